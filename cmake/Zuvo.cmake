@@ -1,0 +1,85 @@
+# Build helpers shared by every folder.
+#
+# zuvo_module(NAME <lib> [WIN32] [LIBS <libs...>] [TEST_LIBS <libs...>])
+#   Builds every *.cpp of the calling folder into the static library <lib> and every
+#   tests/*.cpp into one test program <lib>_tests. A portable module (no WIN32) gets a
+#   native GoogleTest program; a WIN32 module is compiled against Wine's headers and its
+#   test program is a winelib program run headless under Wine.
+
+set(ZUVO_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+
+if(ZUVO_WINE)
+  find_program(WINEGXX wineg++ REQUIRED)
+  find_program(WINE_PROGRAM wine REQUIRED)
+  add_library(win32 INTERFACE)
+  target_include_directories(win32 SYSTEM INTERFACE /usr/include/wine/wine/windows)
+  target_compile_definitions(win32 INTERFACE "__stdcall=__attribute__((ms_abi))"
+                                             "__cdecl=__attribute__((ms_abi))")
+
+  # One Wine prefix inside the build folder, one persistent server for the whole test run.
+  set(ZUVO_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+  add_test(NAME wine_start COMMAND sh ${ZUVO_ROOT}/cmake/wine-fixture.sh start ${ZUVO_WINEPREFIX})
+  add_test(NAME wine_stop COMMAND sh ${ZUVO_ROOT}/cmake/wine-fixture.sh stop ${ZUVO_WINEPREFIX})
+  set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+  set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
+endif()
+
+# Links a target as a winelib program (<name>.exe script plus <name>.exe.so).
+function(zuvo_winelib_program target)
+  set_target_properties(${target} PROPERTIES SUFFIX ".exe"
+    RULE_LAUNCH_LINK "sh ${ZUVO_ROOT}/cmake/wine-link.sh")
+  target_link_libraries(${target} PRIVATE win32)
+endfunction()
+
+# Registers a winelib test program with CTest, inside the shared Wine fixture.
+function(zuvo_wine_test target)
+  add_test(NAME ${target} COMMAND ${CMAKE_CURRENT_BINARY_DIR}/${target}.exe)
+  set_tests_properties(${target} PROPERTIES
+    FIXTURES_REQUIRED wine
+    TIMEOUT 600
+    ENVIRONMENT "WINEPREFIX=${ZUVO_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+endfunction()
+
+function(zuvo_module)
+  cmake_parse_arguments(M "WIN32" "NAME" "LIBS;TEST_LIBS" ${ARGN})
+  if(M_WIN32 AND NOT ZUVO_WINE)
+    return()
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(sources)
+    add_library(${M_NAME} STATIC ${sources})
+  else()
+    add_library(${M_NAME} INTERFACE)
+  endif()
+  get_target_property(kind ${M_NAME} TYPE)
+  if(kind STREQUAL "INTERFACE_LIBRARY")
+    set(scope INTERFACE)
+  else()
+    set(scope PUBLIC)
+  endif()
+  target_include_directories(${M_NAME} ${scope} ${ZUVO_ROOT})
+  if(M_LIBS)
+    target_link_libraries(${M_NAME} ${scope} ${M_LIBS})
+  endif()
+  if(M_WIN32)
+    target_link_libraries(${M_NAME} ${scope} win32)
+  endif()
+  if(NOT tests)
+    return()
+  endif()
+  if(M_WIN32)
+    add_executable(${M_NAME}_tests ${tests})
+    target_link_libraries(${M_NAME}_tests PRIVATE ${M_NAME} ${M_TEST_LIBS} GTest::gtest GTest::gmock
+                          GTest::gtest_main)
+    zuvo_winelib_program(${M_NAME}_tests)
+    zuvo_wine_test(${M_NAME}_tests)
+  elseif(ZUVO_NATIVE_TESTS)
+    add_executable(${M_NAME}_tests ${tests})
+    target_link_libraries(${M_NAME}_tests PRIVATE ${M_NAME} ${M_TEST_LIBS} GTest::gtest GTest::gmock
+                          GTest::gtest_main)
+    add_test(NAME ${M_NAME}_tests COMMAND ${M_NAME}_tests)
+    set_tests_properties(${M_NAME}_tests PROPERTIES TIMEOUT 600
+      ENVIRONMENT "ZUVO_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+  endif()
+endfunction()

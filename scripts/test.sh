@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs every test:
+#   build/      the program and the Win32 code (winelib), tests run headless under Wine;
+#   build-san/  the portable modules with AddressSanitizer and UndefinedBehaviorSanitizer,
+#               their native tests.
+# Extra arguments are passed to ctest (e.g. -R engine).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/setup.sh
+
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+jobs=$(nproc)
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_WINE=ON -DZUVO_NATIVE_TESTS=OFF
+cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUVO_WINE=OFF -DZUVO_SANITIZE=ON
+
+cmake --build build-san -j "$jobs"
+cmake --build build -j "$jobs"
+
+stop_wine() { WINEPREFIX="$root/build/wineprefix" wineserver -k >/dev/null 2>&1 || true; }
+trap stop_wine EXIT
+
+status=0
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd build-san && ctest --output-on-failure -j "$jobs" "$@") || status=1
+(cd build && ctest --output-on-failure -j "$jobs" "$@") || status=1
+exit $status
