@@ -1,0 +1,222 @@
+// Path-aware file layer: maps program paths to host paths and wraps the C library's calls.
+#include "platform/pathfile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+PathfileMapper gMapper = nullptr;
+
+char* dupString(const std::string& s)
+{
+    char* out = static_cast<char*>(malloc(s.size() + 1));
+    if (out)
+        memcpy(out, s.c_str(), s.size() + 1);
+    return out;
+}
+
+// Host path as a string; false when the path cannot be mapped.
+bool hostPath(const char* path, std::string& out)
+{
+    if (!path)
+        return false;
+    char* mapped = pathfileHostPath(path);
+    if (!mapped)
+        return false;
+    out = mapped;
+    free(mapped);
+    return true;
+}
+
+} // namespace
+
+char* pathfileNativePath(const char* path)
+{
+    if (!path)
+        return nullptr;
+    std::string s(path);
+    if (s.size() >= 2 && (s[0] == 'Z' || s[0] == 'z') && s[1] == ':') {
+        s.erase(0, 2);
+        if (s.empty())
+            s = "/";
+    }
+    std::replace(s.begin(), s.end(), '\\', '/');
+    return dupString(s);
+}
+
+void pathfileSetMapper(PathfileMapper mapper)
+{
+    gMapper = mapper;
+}
+
+char* pathfileHostPath(const char* path)
+{
+    if (!path)
+        return nullptr;
+    if (gMapper && path[0] != '/')
+        return gMapper(path);
+    return pathfileNativePath(path);
+}
+
+FILE* pathfileOpen(const char* path, const char* mode)
+{
+    std::string host;
+    if (!mode || !hostPath(path, host))
+        return nullptr;
+    return fopen(host.c_str(), mode);
+}
+
+int pathfileExists(const char* path)
+{
+    std::string host;
+    struct stat st;
+    return hostPath(path, host) && !host.empty() && stat(host.c_str(), &st) == 0 ? 1 : 0;
+}
+
+int pathfileIsFolder(const char* path)
+{
+    std::string host;
+    struct stat st;
+    return hostPath(path, host) && !host.empty() && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 1
+                                                                                                        : 0;
+}
+
+int pathfileMakeFolder(const char* path)
+{
+    std::string host;
+    if (!hostPath(path, host) || host.empty())
+        return -1;
+    return mkdir(host.c_str(), 0777) == 0 ? 0 : -1;
+}
+
+int pathfileRemove(const char* path)
+{
+    std::string host;
+    struct stat st;
+    if (!hostPath(path, host) || host.empty() || lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return -1;
+    return unlink(host.c_str()) == 0 ? 0 : -1;
+}
+
+int pathfileRemoveFolder(const char* path)
+{
+    std::string host;
+    if (!hostPath(path, host) || host.empty())
+        return -1;
+    return rmdir(host.c_str()) == 0 ? 0 : -1;
+}
+
+int pathfileRename(const char* from, const char* to)
+{
+    std::string hostFrom, hostTo;
+    struct stat st;
+    if (!hostPath(from, hostFrom) || !hostPath(to, hostTo) || hostFrom.empty() || hostTo.empty())
+        return -1;
+    if (lstat(hostTo.c_str(), &st) == 0)
+        return -1; // the platform's rename never replaces an existing target
+    return rename(hostFrom.c_str(), hostTo.c_str()) == 0 ? 0 : -1;
+}
+
+long long pathfileSize(const char* path)
+{
+    std::string host;
+    struct stat st;
+    if (!hostPath(path, host) || stat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return -1;
+    return static_cast<long long>(st.st_size);
+}
+
+int pathfileMatch(const char* pattern, const char* name)
+{
+    if (!pattern || !name)
+        return 0;
+    if (strcmp(pattern, "*.*") == 0)
+        return 1;
+    // Iterative wildcard match with backtracking to the last '*'.
+    const char* p = pattern;
+    const char* n = name;
+    const char* star = nullptr;
+    const char* starName = nullptr;
+    while (*n) {
+        if (*p == '*') {
+            star = p++;
+            starName = n;
+        } else if (*p && (*p == '?' || tolower(static_cast<unsigned char>(*p)) ==
+                                           tolower(static_cast<unsigned char>(*n)))) {
+            ++p;
+            ++n;
+        } else if (star) {
+            p = star + 1;
+            n = ++starName;
+        } else {
+            return 0;
+        }
+    }
+    while (*p == '*')
+        ++p;
+    return *p == '\0' ? 1 : 0;
+}
+
+int pathfileList(const char* search, PathfileListFn fn, void* context)
+{
+    if (!search || !*search)
+        return -1;
+    // Split at the last separator of the program path: folder and pattern.
+    std::string s(search);
+    size_t cut = s.find_last_of("\\/:");
+    std::string folder, pattern;
+    if (cut == std::string::npos) {
+        folder = ".";
+        pattern = s;
+    } else {
+        folder = s.substr(0, cut + 1);
+        pattern = s.substr(cut + 1);
+    }
+    if (pattern.empty())
+        return -1;
+    std::string hostFolder;
+    if (!hostPath(folder.c_str(), hostFolder))
+        return -1;
+    if (hostFolder.empty())
+        hostFolder = ".";
+    DIR* dir = opendir(hostFolder.c_str());
+    if (!dir)
+        return -1;
+    std::vector<std::string> names;
+    while (struct dirent* e = readdir(dir)) {
+        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
+            continue;
+        if (pathfileMatch(pattern.c_str(), e->d_name))
+            names.push_back(e->d_name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    if (hostFolder.back() != '/')
+        hostFolder += '/';
+    int count = 0;
+    for (const std::string& name : names) {
+        std::string full = hostFolder + name;
+        struct stat st;
+        if (stat(full.c_str(), &st) != 0)
+            continue; // vanished or a dangling link
+        PathfileEntry entry;
+        entry.name = name.c_str();
+        entry.isFolder = S_ISDIR(st.st_mode) ? 1 : 0;
+        entry.isHidden = name[0] == '.' ? 1 : 0;
+        entry.size = entry.isFolder ? 0 : static_cast<long long>(st.st_size);
+        ++count;
+        if (fn && fn(&entry, context))
+            break;
+    }
+    return count;
+}
