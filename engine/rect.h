@@ -21,8 +21,14 @@ struct EngRect {
 #pragma pack(pop)
 static_assert(sizeof(EngRect) == 16, "EngRect is four 32-bit integers");
 
-inline EngRect rectEmpty() { return EngRect{0, 0, -1, -1}; }
-inline bool rectIsValid(const EngRect& r) { return r.right >= r.left && r.bottom >= r.top; }
+inline EngRect rectEmpty()
+{
+    return EngRect{0, 0, -1, -1};
+}
+inline bool rectIsValid(const EngRect& r)
+{
+    return r.right >= r.left && r.bottom >= r.top;
+}
 
 EngRect* rectUnion(EngRect* out, EngRect a, EngRect b);
 void rectAddPoint(EngRect* r, int x, int y);
