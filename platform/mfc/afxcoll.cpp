@@ -1,0 +1,238 @@
+#include "platform/mfc/afxcoll.h"
+
+#include "platform/mfc/afxarchive.h"
+
+IMPLEMENT_SERIAL(CObList, CObject, 0)
+
+CObList::CObList(int nBlockSize) : m_pNodeHead(NULL), m_pNodeTail(NULL), m_nCount(0), m_nBlockSize(nBlockSize)
+{
+}
+
+CObList::~CObList()
+{
+    RemoveAll();
+}
+
+void CObList::RemoveAll()
+{
+    CNode* p = m_pNodeHead;
+    while (p != NULL) {
+        CNode* next = p->pNext;
+        delete p;
+        p = next;
+    }
+    m_pNodeHead = m_pNodeTail = NULL;
+    m_nCount = 0;
+}
+
+CObject*& CObList::GetHead()
+{
+    return m_pNodeHead->data;
+}
+CObject* CObList::GetHead() const
+{
+    return m_pNodeHead != NULL ? m_pNodeHead->data : NULL;
+}
+CObject*& CObList::GetTail()
+{
+    return m_pNodeTail->data;
+}
+CObject* CObList::GetTail() const
+{
+    return m_pNodeTail != NULL ? m_pNodeTail->data : NULL;
+}
+
+CObject* CObList::RemoveHead()
+{
+    if (m_pNodeHead == NULL)
+        return NULL;
+    CObject* data = m_pNodeHead->data;
+    RemoveAt((POSITION)m_pNodeHead);
+    return data;
+}
+
+CObject* CObList::RemoveTail()
+{
+    if (m_pNodeTail == NULL)
+        return NULL;
+    CObject* data = m_pNodeTail->data;
+    RemoveAt((POSITION)m_pNodeTail);
+    return data;
+}
+
+POSITION CObList::AddHead(CObject* newElement)
+{
+    CNode* node = new CNode{m_pNodeHead, NULL, newElement};
+    if (m_pNodeHead != NULL)
+        m_pNodeHead->pPrev = node;
+    else
+        m_pNodeTail = node;
+    m_pNodeHead = node;
+    m_nCount++;
+    return (POSITION)node;
+}
+
+POSITION CObList::AddTail(CObject* newElement)
+{
+    CNode* node = new CNode{NULL, m_pNodeTail, newElement};
+    if (m_pNodeTail != NULL)
+        m_pNodeTail->pNext = node;
+    else
+        m_pNodeHead = node;
+    m_pNodeTail = node;
+    m_nCount++;
+    return (POSITION)node;
+}
+
+void CObList::AddHead(CObList* pNewList)
+{
+    if (pNewList == NULL)
+        return;
+    // Walk backwards so that the other list keeps its order at our head.
+    CNode* stop = pNewList->m_pNodeHead;
+    for (CNode* p = pNewList->m_pNodeTail; p != NULL; p = p == stop ? NULL : p->pPrev)
+        AddHead(p->data);
+}
+
+void CObList::AddTail(CObList* pNewList)
+{
+    if (pNewList == NULL)
+        return;
+    CNode* stop = pNewList->m_pNodeTail;
+    for (CNode* p = pNewList->m_pNodeHead; p != NULL; p = p == stop ? NULL : p->pNext)
+        AddTail(p->data);
+}
+
+CObject*& CObList::GetNext(POSITION& rPosition)
+{
+    CNode* node = (CNode*)rPosition;
+    rPosition = (POSITION)node->pNext;
+    return node->data;
+}
+
+CObject* CObList::GetNext(POSITION& rPosition) const
+{
+    CNode* node = (CNode*)rPosition;
+    if (node == NULL)
+        return NULL;
+    rPosition = (POSITION)node->pNext;
+    return node->data;
+}
+
+CObject*& CObList::GetPrev(POSITION& rPosition)
+{
+    CNode* node = (CNode*)rPosition;
+    rPosition = (POSITION)node->pPrev;
+    return node->data;
+}
+
+CObject* CObList::GetPrev(POSITION& rPosition) const
+{
+    CNode* node = (CNode*)rPosition;
+    if (node == NULL)
+        return NULL;
+    rPosition = (POSITION)node->pPrev;
+    return node->data;
+}
+
+CObject*& CObList::GetAt(POSITION position)
+{
+    return ((CNode*)position)->data;
+}
+
+CObject* CObList::GetAt(POSITION position) const
+{
+    return position != NULL ? ((CNode*)position)->data : NULL;
+}
+
+void CObList::SetAt(POSITION pos, CObject* newElement)
+{
+    if (pos != NULL)
+        ((CNode*)pos)->data = newElement;
+}
+
+void CObList::RemoveAt(POSITION position)
+{
+    CNode* node = (CNode*)position;
+    if (node == NULL)
+        return;
+    if (node->pPrev != NULL)
+        node->pPrev->pNext = node->pNext;
+    else
+        m_pNodeHead = node->pNext;
+    if (node->pNext != NULL)
+        node->pNext->pPrev = node->pPrev;
+    else
+        m_pNodeTail = node->pPrev;
+    delete node;
+    m_nCount--;
+}
+
+POSITION CObList::InsertBefore(POSITION position, CObject* newElement)
+{
+    CNode* old = (CNode*)position;
+    if (old == NULL)
+        return AddHead(newElement);
+    CNode* node = new CNode{old, old->pPrev, newElement};
+    if (old->pPrev != NULL)
+        old->pPrev->pNext = node;
+    else
+        m_pNodeHead = node;
+    old->pPrev = node;
+    m_nCount++;
+    return (POSITION)node;
+}
+
+POSITION CObList::InsertAfter(POSITION position, CObject* newElement)
+{
+    CNode* old = (CNode*)position;
+    if (old == NULL)
+        return AddTail(newElement);
+    CNode* node = new CNode{old->pNext, old, newElement};
+    if (old->pNext != NULL)
+        old->pNext->pPrev = node;
+    else
+        m_pNodeTail = node;
+    old->pNext = node;
+    m_nCount++;
+    return (POSITION)node;
+}
+
+POSITION CObList::Find(CObject* searchValue, POSITION startAfter) const
+{
+    CNode* node = startAfter == NULL ? m_pNodeHead : ((CNode*)startAfter)->pNext;
+    for (; node != NULL; node = node->pNext)
+        if (node->data == searchValue)
+            return (POSITION)node;
+    return NULL;
+}
+
+POSITION CObList::FindIndex(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= m_nCount)
+        return NULL;
+    CNode* node = m_pNodeHead;
+    while (nIndex-- > 0)
+        node = node->pNext;
+    return (POSITION)node;
+}
+
+void CObList::Serialize(CArchive& ar)
+{
+    CObject::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteCount((DWORD)m_nCount);
+        for (CNode* node = m_pNodeHead; node != NULL; node = node->pNext)
+            ar << node->data;
+    } else {
+        // Each entry takes at least its 2-byte tag: a larger count cannot be real.
+        DWORD nNewCount = ar.ReadCount();
+        if (nNewCount > ar.GetBytesLeft() / 2)
+            AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+        while (nNewCount--) {
+            CObject* newData;
+            ar >> newData;
+            AddTail(newData);
+        }
+    }
+}
