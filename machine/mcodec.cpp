@@ -1,0 +1,636 @@
+#include "machine/mcodec.h"
+
+#include "machine/mcodecdst.h"
+#include "machine/mpath.h"
+#include "platform/pathfile.h"
+
+#include <cstdlib>
+#include <cstring>
+
+// ---- Codec table ----
+
+namespace
+{
+
+const MachineCodecOps kDstOps = {dstReadOpen,  dstReadNext, dstReadClose,
+                                 dstWriteOpen, dstWritePut, dstWriteClose};
+
+// The codec of a type, null for a type without one.
+const MachineCodecOps* codecFor(int type)
+{
+    switch (type) {
+    case MCODEC_DST:
+        return &kDstOps;
+    default:
+        return nullptr;
+    }
+}
+
+int streamFilePath(char* out, size_t size, const MachineJob* job)
+{
+    return mpathJoin(out, size, nullptr, job->streamPath, ".tap");
+}
+
+} // namespace
+
+int mcodecReadFile(int type, MachineJob* job)
+{
+    if (!job)
+        return -1;
+    char streamPath[kMachinePathMax + 8];
+    if (streamFilePath(streamPath, sizeof streamPath, job) < 0)
+        return -1;
+    const MachineCodecOps* ops = codecFor(type);
+    if (!ops)
+        return -1;
+    FILE* stream = pathfileOpen(streamPath, "wb");
+    if (!stream)
+        return -1;
+    if (ops->readOpen(job) < 0) {
+        fclose(stream);
+        pathfileRemove(streamPath);
+        return -1;
+    }
+    bool ok = true;
+    int32_t x = 0, y = 0, minX = 0, maxX = 0, minY = 0, maxY = 0;
+    MachineStitch record;
+    ops->readNext(&record);
+    if (record.dx != 0 || record.dy != 0) {
+        MachineStitch lead = {MF_JUMP, 0, 0};
+        ok = mstreamWriteRecord(stream, &lead) == 0;
+    }
+    while (ok) {
+        if (mstreamWriteRecord(stream, &record) < 0) {
+            ok = false;
+            break;
+        }
+        x += record.dx;
+        y += record.dy;
+        minX = x < minX ? x : minX;
+        maxX = x > maxX ? x : maxX;
+        minY = y < minY ? y : minY;
+        maxY = y > maxY ? y : maxY;
+        if (record.code == MF_EOF_CODE)
+            break;
+        ops->readNext(&record);
+    }
+    job->extentLeft = minX;
+    job->extentTop = minY;
+    job->extentRight = maxX;
+    job->extentBottom = maxY;
+    ops->readClose(job);
+    if (maxX - minX + 1 > job->width || maxY - minY + 1 > job->height) {
+        job->width = 0;
+        job->height = 0;
+        job->startX = -1;
+        job->startY = -1;
+    }
+    if (fclose(stream) != 0)
+        ok = false;
+    if (!ok) {
+        pathfileRemove(streamPath);
+        return -1;
+    }
+    return 0;
+}
+
+int mcodecWriteFile(int type, MachineJob* job)
+{
+    if (type == MCODEC_NONE)
+        return 0;
+    if (!job)
+        return -1;
+    const MachineCodecOps* ops = codecFor(type);
+    if (!ops)
+        return -1;
+    char streamPath[kMachinePathMax + 8];
+    if (streamFilePath(streamPath, sizeof streamPath, job) < 0)
+        return -1;
+    FILE* stream = pathfileOpen(streamPath, "rb");
+    if (!stream)
+        return -1;
+    if (ops->writeOpen(job) < 0) {
+        fclose(stream);
+        return -1;
+    }
+    bool ok = true;
+    MachineStitch record;
+    for (;;) {
+        int got = mstreamReadRecord(stream, &record);
+        if (got < 0)
+            ok = false;
+        if (got <= 0 || record.code == MF_EOF_CODE)
+            break;
+        if (ops->writePut(&record) < 0) {
+            ok = false;
+            break;
+        }
+    }
+    if (!ok)
+        mcodecOutFail();
+    if (ops->writeClose(job) < 0)
+        ok = false;
+    fclose(stream);
+    return ok ? 0 : -1;
+}
+
+// ---- Output buffer ----
+
+namespace
+{
+
+struct OutputBuffer {
+    FILE* file;
+    uint8_t* bytes;
+    int count;
+    bool failed;
+    char path[kMachinePathMax + 8]; // empty for a temporary file
+};
+
+OutputBuffer out;
+
+int writeHeld()
+{
+    if (out.count > 0 && fwrite(out.bytes, 1, (size_t)out.count, out.file) != (size_t)out.count)
+        out.failed = true;
+    out.count = 0;
+    return out.failed ? -1 : 0;
+}
+
+} // namespace
+
+FILE* mcodecOutOpen(const char* path)
+{
+    if (out.file)
+        mcodecOutClose();
+    out = OutputBuffer{};
+    if (path && snprintf(out.path, sizeof out.path, "%s", path) >= (int)sizeof out.path)
+        return nullptr;
+    out.bytes = (uint8_t*)malloc(kMcodecOutSize);
+    if (!out.bytes)
+        return nullptr;
+    out.file = path ? pathfileOpen(path, "w+b") : tmpfile();
+    if (!out.file) {
+        free(out.bytes);
+        out.bytes = nullptr;
+    }
+    return out.file;
+}
+
+int mcodecOutPut(const void* bytes, int length)
+{
+    if (!out.file || length < 0 || (length > 0 && !bytes)) {
+        out.failed = true;
+        return -1;
+    }
+    if (out.count + length > kMcodecOutSize) {
+        writeHeld();
+        if (length > kMcodecOutSize) {
+            if (fwrite(bytes, 1, (size_t)length, out.file) != (size_t)length)
+                out.failed = true;
+            return out.failed ? -1 : 0;
+        }
+    }
+    memcpy(out.bytes + out.count, bytes, (size_t)length);
+    out.count += length;
+    return out.failed ? -1 : 0;
+}
+
+int mcodecOutFlush()
+{
+    if (!out.file)
+        return -1;
+    writeHeld();
+    if (fflush(out.file) != 0)
+        out.failed = true;
+    return out.failed ? -1 : 0;
+}
+
+int mcodecOutSeek(long offset)
+{
+    if (mcodecOutFlush() < 0)
+        return -1;
+    if (fseek(out.file, offset, SEEK_SET) != 0)
+        out.failed = true;
+    return out.failed ? -1 : 0;
+}
+
+void mcodecOutFail()
+{
+    out.failed = true;
+}
+
+int mcodecOutClose()
+{
+    if (!out.file) {
+        free(out.bytes);
+        out = OutputBuffer{};
+        return -1;
+    }
+    mcodecOutFlush();
+    if (fclose(out.file) != 0)
+        out.failed = true;
+    bool failed = out.failed;
+    if (failed && out.path[0])
+        pathfileRemove(out.path);
+    free(out.bytes);
+    out = OutputBuffer{};
+    return failed ? -1 : 0;
+}
+
+// ---- Input window ----
+
+void mcodecWindowOpen(McodecWindow* window, FILE* file, int size)
+{
+    window->file = file;
+    window->size = size > (int)sizeof window->bytes ? (int)sizeof window->bytes : size;
+    window->pos = 0;
+    window->valid = 0;
+}
+
+int mcodecWindowFill(McodecWindow* window)
+{
+    int tail = window->valid - window->pos;
+    if (tail < 0)
+        tail = 0;
+    if (tail > 0 && window->pos > 0)
+        memmove(window->bytes, window->bytes + window->pos, (size_t)tail);
+    window->pos = 0;
+    size_t got = 0;
+    if (window->file && tail < window->size)
+        got = fread(window->bytes + tail, 1, (size_t)(window->size - tail), window->file);
+    window->valid = tail + (int)got;
+    if (got == 0 && tail == 0)
+        window->valid = 0;
+    return window->valid;
+}
+
+// ---- Record queue ----
+
+namespace
+{
+
+bool fifoTagOk(const StitchFifo* fifo)
+{
+    return fifo && memcmp(fifo->tag, "FIFO", 5) == 0;
+}
+
+} // namespace
+
+StitchFifo* fifoNew(int capacity, int recordSize)
+{
+    if (capacity < 2 || recordSize < 1)
+        return nullptr;
+    StitchFifo* fifo = (StitchFifo*)calloc(1, sizeof(StitchFifo));
+    if (!fifo)
+        return nullptr;
+    fifo->storage = (uint8_t*)calloc((size_t)capacity, (size_t)recordSize);
+    if (!fifo->storage) {
+        free(fifo);
+        return nullptr;
+    }
+    memcpy(fifo->tag, "FIFO", 5);
+    fifo->capacity = capacity;
+    fifo->recordSize = recordSize;
+    return fifo;
+}
+
+int fifoFree(StitchFifo* fifo)
+{
+    if (!fifoTagOk(fifo))
+        return 0;
+    memset(fifo->tag, 0, sizeof fifo->tag);
+    free(fifo->storage);
+    free(fifo);
+    return 1;
+}
+
+int fifoIsEmpty(const StitchFifo* fifo)
+{
+    return fifoTagOk(fifo) && fifo->readIndex == fifo->writeIndex;
+}
+
+int fifoIsFull(const StitchFifo* fifo)
+{
+    return fifoTagOk(fifo) && (fifo->writeIndex + 1) % fifo->capacity == fifo->readIndex;
+}
+
+int fifoPut(StitchFifo* fifo, const void* record)
+{
+    if (!fifoTagOk(fifo) || !record || fifoIsFull(fifo))
+        return -1;
+    memcpy(fifo->storage + (size_t)fifo->writeIndex * (size_t)fifo->recordSize, record,
+           (size_t)fifo->recordSize);
+    fifo->writeIndex = (fifo->writeIndex + 1) % fifo->capacity;
+    return 0;
+}
+
+void* fifoGet(StitchFifo* fifo)
+{
+    if (!fifoTagOk(fifo) || fifo->readIndex == fifo->writeIndex)
+        return nullptr;
+    void* record = fifo->storage + (size_t)fifo->readIndex * (size_t)fifo->recordSize;
+    fifo->readIndex = (fifo->readIndex + 1) % fifo->capacity;
+    return record;
+}
+
+// ---- Palettes and hoops ----
+
+namespace
+{
+
+const uint32_t kPaletteHus[29] = {
+    0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0x848284, 0xFF8200, 0x84FF00, 0x0082FF,
+    0xB5A2FF, 0x0041C6, 0xFFFFFF, 0x840000, 0x008200, 0x0000A5, 0x7B79FF, 0x840084, 0xFF82FF, 0x00C3C6,
+    0xA5FFFF, 0x424142, 0xC6C3C6, 0x0041E7, 0x42AEFF, 0x7B59FF, 0xD6D3FF, 0x002084, 0x2161E7,
+};
+const uint32_t kPaletteSew[78] = {
+    0x000000, 0xFFFFFF, 0x17FFFF, 0x0066FF, 0x33592F, 0x367323, 0xC8C265, 0x965AAB, 0xA069F6, 0x0000FF,
+    0x4E70B1, 0x842F0B, 0x5DC3E4, 0x051A48, 0xC79CAC, 0x94F2FC, 0xB799F9, 0x81B3FA, 0x80A4C9, 0x330597,
+    0xCCB8A0, 0x1CC27F, 0xE5E5E5, 0x9B9B88, 0xBDD698, 0xE3E1B2, 0xA08B36, 0xAB834F, 0x916A38, 0x501607,
+    0xA299F9, 0x6B67F9, 0x1F31E3, 0x88A1E2, 0x7494B5, 0x99CFE4, 0x00CBE1, 0xD4ADE1, 0x7E00C3, 0x4B0080,
+    0x710554, 0x2505B1, 0xC0E0CA, 0x569889, 0x1A945C, 0x143100, 0x94AE5D, 0x8FBF4C, 0x727700, 0x615B59,
+    0xF2FFFF, 0x1858B1, 0x078ACB, 0x806C98, 0x2D6998, 0x19344D, 0x0B334C, 0x0A2033, 0x973A52, 0x7E210D,
+    0xAF771E, 0x53DDB2, 0x8936F3, 0x9E64DE, 0x614198, 0x12564C, 0x1F884C, 0x79DCE4, 0x1A8ACB, 0x1CA2CB,
+    0x0598FF, 0x57B2FC, 0x05E5FF, 0x1F33F0, 0x2D841A, 0xAE6C38, 0xB4C4E3, 0x81ACE3,
+};
+const uint32_t kPalettePec[66] = {
+    0xC6DFC6, 0x940818, 0xFF7508, 0x4A9200, 0xFFBEBD, 0x0000EF, 0x5A9AE7, 0xAD49CE, 0xFFC7FF, 0xCE86DE,
+    0x8CD36B, 0x42AAE7, 0x42BEFF, 0x00E7FF, 0x00DB6B, 0x42AAC6, 0x94AEB5, 0x5A9EBD, 0x9CF7FF, 0x848284,
+    0x000000, 0xDE1C00, 0xBD00DE, 0x636163, 0x08246B, 0x6300FF, 0x0082BD, 0x7B92F7, 0x0069FF, 0xF7F3F7,
+    0xCE30CE, 0x38BEB5, 0xEFBE63, 0x00BAFF, 0x6BF3FF, 0x10CBFF, 0x0082F7, 0x21AA31, 0x5A4521, 0x94A6A5,
+    0xA5BECE, 0x00AA94, 0xC6E3FF, 0xD69AFF, 0x007100, 0xFFCFEF, 0xDE8AC6, 0xB5DBE7, 0x840CEF, 0x2969CE,
+    0x108642, 0x9414DE, 0x00A6FF, 0xFFFFC6, 0x218A21, 0xCE10B5, 0x00AA00, 0xDEAAFF, 0x10D7FF, 0xDE9600,
+    0x84FFFF, 0x73E7CE, 0x63CBFF, 0x94CBFF, 0xCECBFF, 0xDEDFDE,
+};
+const uint32_t kPalettePcm[16] = {
+    0x000000, 0x800000, 0xFF0000, 0x808000, 0xFFFF00, 0x800080, 0xFF00FF, 0x000080,
+    0x0000FF, 0x008000, 0x00FF00, 0x008080, 0x00FFFF, 0x808080, 0xC0C0C0, 0xFFFFFF,
+};
+
+struct Palette {
+    const uint32_t* colours;
+    int count;
+};
+
+Palette paletteOf(int type)
+{
+    switch (type) {
+    case MCODEC_HUS:
+        return {kPaletteHus, 29};
+    case MCODEC_SEW:
+        return {kPaletteSew, 78};
+    case MCODEC_PEC:
+        return {kPalettePec, 66};
+    case MCODEC_PCS:
+    case MCODEC_PCM:
+        return {kPalettePcm, 16};
+    default:
+        return {nullptr, 0};
+    }
+}
+
+} // namespace
+
+const McodecHoop kHoopsPec[3] = {{1000, 1000}, {600, 200}, {1300, 1800}};
+const McodecHoop kHoopsSew[5] = {{1260, 900}, {500, 500}, {1100, 1100}, {2000, 1400}, {2000, 2300}};
+const McodecHoop kHoopsHus[3] = {{1000, 1000}, {1500, 2400}, {2400, 1500}};
+
+uint32_t mcolorFromPalette(int type, int index)
+{
+    Palette palette = paletteOf(type);
+    if (!palette.colours)
+        return 0;
+    if (index < 0 || index >= palette.count)
+        return 0x80000000u;
+    return palette.colours[index];
+}
+
+int mcolorNearest(int type, uint32_t colour)
+{
+    Palette palette = paletteOf(type);
+    int best = 0;
+    long bestDistance = -1;
+    for (int i = 0; i < palette.count; i++) {
+        uint32_t c = palette.colours[i];
+        long dr = (long)(c & 0xFF) - (long)(colour & 0xFF);
+        long dg = (long)((c >> 8) & 0xFF) - (long)((colour >> 8) & 0xFF);
+        long db = (long)((c >> 16) & 0xFF) - (long)((colour >> 16) & 0xFF);
+        long distance = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void mcodecFitHoop(MachineJob* job, const McodecHoop* hoops, int count)
+{
+    if (!job || !hoops)
+        return;
+    int32_t width = job->extentRight - job->extentLeft + 1;
+    int32_t height = job->extentBottom - job->extentTop + 1;
+    for (int i = 0; i < count; i++) {
+        if (hoops[i].width > width && hoops[i].height > height) {
+            job->width = hoops[i].width;
+            job->height = hoops[i].height;
+            return;
+        }
+    }
+}
+
+void mcodecRelativeToStart(MachineJob* job)
+{
+    if (!job)
+        return;
+    job->extentLeft -= job->startX;
+    job->extentRight -= job->startX;
+    job->endX -= job->startX;
+    job->extentTop -= job->startY;
+    job->extentBottom -= job->startY;
+    job->endY -= job->startY;
+    job->startX = 0;
+    job->startY = 0;
+}
+
+uint16_t mcodecSwap16(uint16_t value)
+{
+    return (uint16_t)((value >> 8) | (value << 8));
+}
+
+// ---- Work files ----
+
+namespace
+{
+
+// Extension of the file a type's codec reads or writes beside the stream.
+const char* workExtension(int type)
+{
+    switch (type) {
+    case MCODEC_DST:
+        return "dst";
+    case MCODEC_EXP:
+        return "exp";
+    case MCODEC_PLINZ:
+        return "plz";
+    default:
+        return "wrk";
+    }
+}
+
+// Moves "<from>.tap" to a new unique name in the temporary folder; its base goes to `base`.
+int moveStreamOut(const char* from, char* base, size_t size)
+{
+    char source[kMachinePathMax + 8];
+    if (mpathJoin(source, sizeof source, nullptr, from, ".tap") < 0)
+        return -1;
+    for (int attempt = 0; attempt < 20; attempt++) {
+        const char* name = mstreamTempName(nullptr, "zvs");
+        char target[kMachinePathMax + 8];
+        if (!name || snprintf(base, size, "%s", name) >= (int)size ||
+            mpathJoin(target, sizeof target, nullptr, base, ".tap") < 0)
+            return -1;
+        if (pathfileExists(target))
+            continue;
+        if (pathfileRename(source, target) == 0)
+            return 0;
+        if (mpathCopyFile(source, target) == 0)
+            return 0;
+    }
+    return -1;
+}
+
+} // namespace
+
+int mcodecReadEntry(int type, const char* ext, MachineJob* job)
+{
+    if (!job || !ext)
+        return -1;
+    char folder[kMachinePathMax], name[kMachinePathMax], safeName[kMachinePathMax];
+    char source[kMachinePathMax], work[kMachinePathMax], workFile[kMachinePathMax];
+    if (mpathSplit(job->streamPath, folder, sizeof folder, name, sizeof name, nullptr, 0) < 0 ||
+        mpathJoin(source, sizeof source, folder, name, ext) < 0 ||
+        mpathSafeName(safeName, sizeof safeName, name) < 0)
+        return -1;
+    if (mpathWorkFolderNew(work, sizeof work) < 0)
+        return -1;
+    int result = -1;
+    MachineJob local = *job;
+    if (mpathJoin(local.streamPath, sizeof local.streamPath, work, safeName, nullptr) == 0 &&
+        mpathJoin(workFile, sizeof workFile, nullptr, local.streamPath, workExtension(type)) == 0 &&
+        mpathCopyFile(source, workFile) == 0) {
+        bool copied = true;
+        if (type == MCODEC_PLINZ) {
+            // The Plinz pair: its description file travels with the record file.
+            char mon[kMachinePathMax], monWork[kMachinePathMax];
+            copied = mpathJoin(mon, sizeof mon, folder, name, "mon") == 0 &&
+                     mpathJoin(monWork, sizeof monWork, nullptr, local.streamPath, "mon") == 0 &&
+                     mpathCopyFile(mon, monWork) == 0;
+        }
+        char base[kMachinePathMax];
+        if (copied && mcodecReadFile(type, &local) == 0 &&
+            moveStreamOut(local.streamPath, base, sizeof base) == 0) {
+            local.streamPath[0] = 0;
+            memcpy(local.streamPath, base, sizeof base);
+            *job = local;
+            result = 0;
+        }
+    }
+    mpathWorkFolderRemove(work);
+    return result;
+}
+
+int mcodecWriteEntry(int type, const char* ext, MachineJob* job)
+{
+    if (!job || !ext)
+        return -1;
+    char name[kMachinePathMax], safeName[kMachinePathMax], work[kMachinePathMax];
+    char stream[kMachinePathMax + 8], workStream[kMachinePathMax + 8], workFile[kMachinePathMax + 8];
+    char destination[kMachinePathMax + 8];
+    if (mpathSplit(job->streamPath, nullptr, 0, name, sizeof name, nullptr, 0) < 0 ||
+        mpathSafeName(safeName, sizeof safeName, name) < 0 ||
+        mpathJoin(stream, sizeof stream, nullptr, job->streamPath, ".tap") < 0 ||
+        mpathJoin(destination, sizeof destination, nullptr, job->machinePath, ext) < 0)
+        return -1;
+    if (mpathWorkFolderNew(work, sizeof work) < 0)
+        return -1;
+    int result = -1;
+    MachineJob local = *job;
+    if (mpathJoin(local.streamPath, sizeof local.streamPath, work, safeName, nullptr) == 0 &&
+        mpathJoin(workStream, sizeof workStream, nullptr, local.streamPath, ".tap") == 0 &&
+        mpathJoin(workFile, sizeof workFile, nullptr, local.streamPath, workExtension(type)) == 0 &&
+        mpathCopyFile(stream, workStream) == 0 && mcodecWriteFile(type, &local) == 0 &&
+        mpathCopyFile(workFile, destination) == 0) {
+        memcpy(local.streamPath, job->streamPath, sizeof local.streamPath);
+        *job = local;
+        result = 0;
+    }
+    mpathWorkFolderRemove(work);
+    return result;
+}
+
+int mcodecReadDst(MachineJob* job)
+{
+    return mcodecReadEntry(MCODEC_DST, "dst", job);
+}
+int mcodecReadHus(MachineJob* job)
+{
+    return mcodecReadEntry(MCODEC_HUS, "hus", job);
+}
+int mcodecReadSew(MachineJob* job)
+{
+    return mcodecReadEntry(MCODEC_SEW, "sew", job);
+}
+int mcodecReadPec(MachineJob* job)
+{
+    return mcodecReadEntry(MCODEC_PEC, "pec", job);
+}
+int mcodecReadPes(MachineJob* job)
+{
+    return mcodecReadEntry(MCODEC_PES, "pes", job);
+}
+int mcodecReadKsm(MachineJob* job)
+{
+    return mcodecReadEntry(MCODEC_KSM, "ksm", job);
+}
+int mcodecReadPcs(MachineJob* job)
+{
+    return mcodecReadEntry(MCODEC_PCS, "pcs", job);
+}
+int mcodecReadPcm(MachineJob* job)
+{
+    return mcodecReadEntry(MCODEC_PCM, "pcm", job);
+}
+int mcodecWriteDst(MachineJob* job)
+{
+    return mcodecWriteEntry(MCODEC_DST, "dst", job);
+}
+int mcodecWriteHus(MachineJob* job)
+{
+    return mcodecWriteEntry(MCODEC_HUS, "hus", job);
+}
+int mcodecWriteSew(MachineJob* job)
+{
+    return mcodecWriteEntry(MCODEC_SEW, "sew", job);
+}
+int mcodecWritePec(MachineJob* job)
+{
+    return mcodecWriteEntry(MCODEC_PEC, "pec", job);
+}
+int mcodecWritePes(MachineJob* job)
+{
+    return mcodecWriteEntry(MCODEC_PES, "pes", job);
+}
+int mcodecWriteKsm(MachineJob* job)
+{
+    return mcodecWriteEntry(MCODEC_KSM, "ksm", job);
+}
+int mcodecWritePcs(MachineJob* job)
+{
+    return mcodecWriteEntry(MCODEC_PCS, "pcs", job);
+}
+int mcodecWritePcm(MachineJob* job)
+{
+    return mcodecWriteEntry(MCODEC_PCM, "pcm", job);
+}

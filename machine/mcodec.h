@@ -1,0 +1,158 @@
+// The common frame of the machine format codecs: the two conversion entries that pick a codec
+// by its type code and drive it record by record, the output buffer every writer writes
+// through, the input window and record queue of the readers, and the thread palettes, hoop
+// fitting and start-point bookkeeping the codecs share.
+#pragma once
+
+#include "machine/mformat.h"
+#include "machine/mfunc.h"
+
+#include <cstdint>
+#include <cstdio>
+
+// Codec type codes.
+enum MachineCodecType {
+    MCODEC_DST = 0,
+    MCODEC_FDR = 1,
+    MCODEC_FMC = 2,
+    MCODEC_NONE = 3, // writes nothing and reports success; reading fails
+    MCODEC_EXP = 4,
+    MCODEC_ZSK = 5,
+    MCODEC_PLINZ = 6,
+    MCODEC_HUS = 7,
+    MCODEC_SEW = 8,
+    MCODEC_PEC = 9,
+    MCODEC_PES = 10,
+    MCODEC_KSM = 11,
+    MCODEC_PCS = 12,
+    MCODEC_PCM = 13,
+};
+
+// The six operations of one codec. Readers: open (-1 on failure), next (fills one record; the
+// last is code 32), close. Writers: open (-1 on failure), put (0, or -1 on a failed write),
+// close (0, or -1 when anything failed; the partial machine file is then removed).
+struct MachineCodecOps {
+    int (*readOpen)(MachineJob* job);
+    void (*readNext)(MachineStitch* record);
+    void (*readClose)(MachineJob* job);
+    int (*writeOpen)(MachineJob* job);
+    int (*writePut)(const MachineStitch* record);
+    int (*writeClose)(MachineJob* job);
+};
+
+// Machine file to stream: reads the type's machine file and writes the stream file (stream path
+// + ".tap"), filling the job's extents. 0, or -1 when nothing was converted (the stream file is
+// then removed).
+int mcodecReadFile(int type, MachineJob* job);
+// Stream to machine file. 0; -1 when the stream cannot be read, the type has no codec, or a
+// write fails (the partial machine file is removed). Type 3 writes nothing and returns 0.
+int mcodecWriteFile(int type, MachineJob* job);
+
+// ---- Output buffer (one per process) ----
+
+constexpr int kMcodecOutSize = 3600;
+
+// Opens the output file with mode "w+b" (a temporary file when the path is null). Null on failure.
+FILE* mcodecOutOpen(const char* path);
+// Appends bytes: when they do not fit beside what the buffer holds, the held bytes and then the
+// new ones are written straight to the file. 0, or -1 once any write has failed.
+int mcodecOutPut(const void* bytes, int length);
+// Writes what the buffer holds, empties it and flushes the file. 0 or -1.
+int mcodecOutFlush();
+// Flushes and moves the file position. 0 or -1.
+int mcodecOutSeek(long offset);
+// Marks the output as failed, so that the close removes the file.
+void mcodecOutFail();
+// Flushes and closes; when any step failed the file is removed. 0, or -1 on failure.
+int mcodecOutClose();
+
+// ---- Input window (one per reader) ----
+
+struct McodecWindow {
+    FILE* file;
+    uint8_t bytes[4000];
+    int size;  // 3000 or 4000
+    int pos;   // next unread byte
+    int valid; // bytes held
+};
+
+// Opens the window on a file (already opened "rb") with the given size (at most 4000).
+void mcodecWindowOpen(McodecWindow* window, FILE* file, int size);
+// Moves the unread tail to the front and fills up from the file; returns the bytes held, 0 when
+// nothing is left.
+int mcodecWindowFill(McodecWindow* window);
+
+// ---- Record queue ----
+
+struct StitchFifo {
+    char tag[5]; // "FIFO"
+    int32_t capacity;
+    int32_t recordSize;
+    int32_t readIndex;
+    int32_t writeIndex;
+    uint8_t* storage;
+};
+
+StitchFifo* fifoNew(int capacity, int recordSize);
+// 0 when the tag is wrong (nothing freed), else 1.
+int fifoFree(StitchFifo* fifo);
+// 0, or -1 when the tag is wrong or the queue is full (one slot always stays free).
+int fifoPut(StitchFifo* fifo, const void* record);
+// The oldest record (valid until its slot is reused), or null when empty or the tag is wrong.
+void* fifoGet(StitchFifo* fifo);
+int fifoIsEmpty(const StitchFifo* fifo);
+int fifoIsFull(const StitchFifo* fifo);
+
+// ---- Thread palettes, hoops, start point ----
+
+// The palette colour (R + 256 G + 65536 B) of a type (7 HUS, 8 SEW, 9 PEC, 12 PCS and 13 PCM);
+// 0x80000000 past the palette's end (or for a negative index); 0 for a type without a palette.
+uint32_t mcolorFromPalette(int type, int index);
+// The palette index nearest to the colour (squared RGB distance, the lower index on ties); 0 for
+// a type without a palette.
+int mcolorNearest(int type, uint32_t colour);
+
+struct McodecHoop {
+    int32_t width;
+    int32_t height;
+};
+extern const McodecHoop kHoopsPec[3];
+extern const McodecHoop kHoopsSew[5];
+extern const McodecHoop kHoopsHus[3];
+
+// Sets the job's size to the first hoop strictly larger than its extents in both directions;
+// the size stays when none is.
+void mcodecFitHoop(MachineJob* job, const McodecHoop* hoops, int count);
+// Makes the extents and the end point relative to the start point and sets the start to (0, 0).
+void mcodecRelativeToStart(MachineJob* job);
+uint16_t mcodecSwap16(uint16_t value);
+
+// ---- Work files ----
+
+// Machine file to stream. The job's stream path holds the machine file's path on entry; the
+// file with the same folder and name and the extension `ext` is copied into a new private work
+// folder and converted there, and the stream is moved out to a new unique name in the temporary
+// folder, whose path (without ".tap") replaces the job's stream path. The work folder is removed
+// on every path. 0, or -1 when the copy or the conversion failed (no stream is left).
+int mcodecReadEntry(int type, const char* ext, MachineJob* job);
+// Stream to machine file: the stream is converted in a new private work folder and the result
+// copied to the job's machine path with ".<ext>". 0, or -1 (a partial destination is removed).
+int mcodecWriteEntry(int type, const char* ext, MachineJob* job);
+
+// The read and write entries of the formats that travel as work files.
+int mcodecReadDst(MachineJob* job);
+int mcodecReadHus(MachineJob* job);
+int mcodecReadSew(MachineJob* job);
+int mcodecReadPec(MachineJob* job);
+int mcodecReadPes(MachineJob* job);
+int mcodecReadKsm(MachineJob* job);
+int mcodecReadPcs(MachineJob* job);
+int mcodecReadPcm(MachineJob* job);
+int mcodecWriteDst(MachineJob* job);
+int mcodecWriteHus(MachineJob* job);
+int mcodecWriteSew(MachineJob* job);
+int mcodecWritePec(MachineJob* job);
+int mcodecWritePes(MachineJob* job);
+int mcodecWriteKsm(MachineJob* job);
+int mcodecWritePcs(MachineJob* job);
+int mcodecWritePcm(MachineJob* job);

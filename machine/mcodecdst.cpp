@@ -1,0 +1,315 @@
+#include "machine/mcodecdst.h"
+
+#include "machine/mcodec.h"
+#include "machine/mpath.h"
+#include "platform/pathfile.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+// Bits of one axis for the weights 1, 3, 9, 27, 81: {byte, add bit, subtract bit}.
+struct TritBits {
+    int byte;
+    uint8_t plus;
+    uint8_t minus;
+};
+const TritBits kBitsX[5] = {
+    {0, 0x01, 0x02}, {1, 0x01, 0x02}, {0, 0x04, 0x08}, {1, 0x04, 0x08}, {2, 0x04, 0x08}};
+const TritBits kBitsY[5] = {
+    {0, 0x80, 0x40}, {1, 0x80, 0x40}, {0, 0x20, 0x10}, {1, 0x20, 0x10}, {2, 0x20, 0x10}};
+const int kWeights[5] = {1, 3, 9, 27, 81};
+
+int clampStep(int v)
+{
+    return v > kDstMaxStep ? kDstMaxStep : (v < -kDstMaxStep ? -kDstMaxStep : v);
+}
+
+void encodeAxis(int v, const TritBits* bits, uint8_t bytes[3])
+{
+    int t = clampStep(v) + kDstMaxStep;
+    for (int i = 0; i < 5; i++) {
+        int digit = t % 3;
+        t /= 3;
+        if (digit == 0)
+            bytes[bits[i].byte] |= bits[i].minus;
+        else if (digit == 2)
+            bytes[bits[i].byte] |= bits[i].plus;
+    }
+}
+
+int decodeAxis(const uint8_t bytes[3], const TritBits* bits)
+{
+    int v = 0;
+    for (int i = 0; i < 5; i++) {
+        if (bytes[bits[i].byte] & bits[i].plus)
+            v += kWeights[i];
+        if (bytes[bits[i].byte] & bits[i].minus)
+            v -= kWeights[i];
+    }
+    return v;
+}
+
+} // namespace
+
+void dstEncodeStep(uint8_t kind, int dx, int dy, uint8_t bytes[3])
+{
+    bytes[0] = 0;
+    bytes[1] = 0;
+    bytes[2] = kind;
+    encodeAxis(dx, kBitsX, bytes);
+    encodeAxis(dy, kBitsY, bytes);
+}
+
+void dstDecodeStep(const uint8_t bytes[3], int* dx, int* dy)
+{
+    *dx = decodeAxis(bytes, kBitsX);
+    *dy = decodeAxis(bytes, kBitsY);
+}
+
+void dstMakeHeader(uint8_t header[512], const char* name, int32_t records, int32_t colorChanges, int32_t maxX,
+                   int32_t minX, int32_t maxY, int32_t minY, int32_t endX, int32_t endY)
+{
+    char label[17];
+    size_t n = 0;
+    for (const char* p = name ? name : ""; *p && n < 16; p++) {
+        unsigned char c = (unsigned char)*p;
+        label[n++] = (c < 32 || c > 126) ? '_' : (char)toupper(c);
+    }
+    while (n < 16)
+        label[n++] = ' ';
+    label[16] = 0;
+
+    char ax[16], ay[16];
+    snprintf(ax, sizeof ax, "%5d", endX < 0 ? -endX : endX);
+    snprintf(ay, sizeof ay, "%5d", endY < 0 ? -endY : endY);
+    char text[512];
+    int len = snprintf(
+        text, sizeof text,
+        "LA:%s\rST:%7d\rCO:%3d\r+X:%5d\r-X:%5d\r+Y:%5d\r-Y:%5d\rAX:%c%s\rAY:%c%s\rMX:+     \rMY:+     "
+        "\rPD:******\r\x1a",
+        label, records, colorChanges, maxX < 0 ? -maxX : maxX, minX < 0 ? -minX : minX,
+        maxY < 0 ? -maxY : maxY, minY < 0 ? -minY : minY, endX < 0 ? '-' : '+', ax, endY < 0 ? '-' : '+', ay);
+    if (len < 0)
+        len = 0;
+    if (len > 511)
+        len = 511;
+    memset(header, ' ', 512);
+    memcpy(header, text, (size_t)len);
+    header[len] = 0;
+}
+
+// ---- Reader ----
+
+namespace
+{
+
+struct DstReader {
+    FILE* file;
+    StitchFifo* fifo;
+    McodecWindow window;
+    bool ended;
+};
+
+DstReader reader;
+
+void putRecord(uint8_t code, int dx, int dy)
+{
+    MachineStitch record = {code, (int16_t)dx, (int16_t)dy};
+    fifoPut(reader.fifo, &record);
+}
+
+void endStream()
+{
+    putRecord(MF_EOF_CODE, 0, 0);
+    reader.ended = true;
+}
+
+void decodeBatch()
+{
+    if (reader.ended || mcodecWindowFill(&reader.window) < 3) {
+        endStream();
+        return;
+    }
+    McodecWindow& w = reader.window;
+    while (w.valid - w.pos >= 3) {
+        const uint8_t* bytes = w.bytes + w.pos;
+        int dx, dy;
+        dstDecodeStep(bytes, &dx, &dy);
+        if (bytes[2] == DST_END) {
+            putRecord(MF_TAPE_END, dx, dy);
+            endStream();
+            return;
+        }
+        uint8_t code;
+        switch (bytes[2] & 0xC3) {
+        case DST_STITCH:
+            code = MF_HIT;
+            break;
+        case DST_JUMP:
+            code = MF_JUMP;
+            break;
+        case DST_COLOR:
+            code = MF_STOP;
+            break;
+        default:
+            w.pos += 3;
+            endStream();
+            return;
+        }
+        putRecord(code, dx, dy);
+        w.pos += 3;
+    }
+}
+
+} // namespace
+
+int dstReadOpen(MachineJob* job)
+{
+    dstReadClose(nullptr);
+    char path[kMachinePathMax + 8];
+    if (!job || mpathJoin(path, sizeof path, nullptr, job->streamPath, ".dst") < 0)
+        return -1;
+    reader.file = pathfileOpen(path, "rb");
+    if (!reader.file)
+        return -1;
+    reader.fifo = fifoNew(1200, kMachineStitchSize);
+    if (!reader.fifo || fseek(reader.file, 512, SEEK_SET) != 0) {
+        dstReadClose(nullptr);
+        return -1;
+    }
+    mcodecWindowOpen(&reader.window, reader.file, 3000);
+    reader.ended = false;
+    return 0;
+}
+
+void dstReadNext(MachineStitch* record)
+{
+    if (fifoIsEmpty(reader.fifo))
+        decodeBatch();
+    const void* next = fifoGet(reader.fifo);
+    if (next)
+        memcpy(record, next, sizeof *record);
+    else
+        *record = MachineStitch{MF_EOF_CODE, 0, 0};
+}
+
+void dstReadClose(MachineJob* job)
+{
+    if (reader.file)
+        fclose(reader.file);
+    if (reader.fifo)
+        fifoFree(reader.fifo);
+    reader = DstReader{};
+    if (job) {
+        job->startX = -1;
+        job->startY = -1;
+        job->colorMode = 0;
+    }
+}
+
+// ---- Writer ----
+
+namespace
+{
+
+struct DstWriter {
+    int32_t x, y, minX, maxX, minY, maxY;
+    int32_t records;
+    int32_t colorChanges;
+    bool ended;
+    bool failed;
+};
+
+DstWriter writer;
+
+void putBytes(uint8_t kind, int dx, int dy)
+{
+    uint8_t bytes[3];
+    dstEncodeStep(kind, dx, dy, bytes);
+    if (mcodecOutPut(bytes, 3) < 0)
+        writer.failed = true;
+    writer.records++;
+    if (kind == DST_COLOR)
+        writer.colorChanges++;
+    if (kind == DST_END)
+        return;
+    writer.x += dx;
+    writer.y += dy;
+    writer.minX = writer.x < writer.minX ? writer.x : writer.minX;
+    writer.maxX = writer.x > writer.maxX ? writer.x : writer.maxX;
+    writer.minY = writer.y < writer.minY ? writer.y : writer.minY;
+    writer.maxY = writer.y > writer.maxY ? writer.y : writer.maxY;
+}
+
+// One move of any length: the excess beyond one record goes first, as jumps.
+void putMove(uint8_t kind, int dx, int dy)
+{
+    int ex = dx - clampStep(dx), ey = dy - clampStep(dy);
+    while (ex != 0 || ey != 0) {
+        int sx = clampStep(ex), sy = clampStep(ey);
+        putBytes(DST_JUMP, sx, sy);
+        ex -= sx;
+        ey -= sy;
+    }
+    putBytes(kind, clampStep(dx), clampStep(dy));
+}
+
+} // namespace
+
+int dstWriteOpen(MachineJob* job)
+{
+    writer = DstWriter{};
+    char path[kMachinePathMax + 8];
+    if (!job || mpathJoin(path, sizeof path, nullptr, job->streamPath, ".dst") < 0)
+        return -1;
+    if (!mcodecOutOpen(path))
+        return -1;
+    if (mcodecOutSeek(512) < 0) {
+        mcodecOutClose();
+        return -1;
+    }
+    return 0;
+}
+
+int dstWritePut(const MachineStitch* record)
+{
+    if (writer.ended)
+        return writer.failed ? -1 : 0;
+    int dx = record->dx, dy = record->dy;
+    bool moves = dx != 0 || dy != 0;
+    int code = record->code;
+    if (code == MF_HIT) {
+        putMove(DST_STITCH, dx, dy);
+    } else if (code >= MF_STOP && code <= MF_NEEDLE_16) {
+        putMove(DST_COLOR, dx, dy);
+    } else if (code == MF_TAPE_END) {
+        if (moves)
+            putMove(DST_JUMP, dx, dy);
+        putBytes(DST_END, 0, 0);
+        writer.ended = true;
+    } else if (code == MF_JUMP || code == MF_NEEDLE_UP || moves) {
+        putMove(DST_JUMP, dx, dy);
+    }
+    return writer.failed ? -1 : 0;
+}
+
+int dstWriteClose(MachineJob* job)
+{
+    if (!writer.ended)
+        putBytes(DST_END, 0, 0);
+    char name[kMachinePathMax];
+    if (!job || mpathSplit(job->streamPath, nullptr, 0, name, sizeof name, nullptr, 0) < 0)
+        name[0] = 0;
+    if (job)
+        mcodecRelativeToStart(job);
+    uint8_t header[512];
+    dstMakeHeader(header, name, writer.records, writer.colorChanges, writer.maxX, writer.minX, writer.maxY,
+                  writer.minY, writer.x, writer.y);
+    if (writer.failed || mcodecOutSeek(0) < 0 || mcodecOutPut(header, 512) < 0)
+        mcodecOutFail();
+    return mcodecOutClose();
+}

@@ -1,0 +1,141 @@
+#include "machine/mformat.h"
+
+#include <cstdio>
+#include <cstring>
+
+const MachineFormatInfo MachineFormats[kMachineFormatCount] = {
+    {0, 4, "Tajima", "DST"},
+    {1, 5, "Barudan FMC", "FMC"},
+    {2, 5, "Barudan FDR", "FDR"},
+    {3, 5, "ZSK", "ZSK"},
+    {4, 12, "Melco CND (DOS)", "CND"},
+    {5, 13, "Melco CND (NORMAL/CPM)", "CND"},
+    {7, 4, "Melco EXP (DOS)", "EXP"},
+    {8, 5, "Melco EXP (NORMAL/CPM)", "EXP"},
+    {10, 2, "Plinz", "TAP"},
+    {6, 13, "Melco CND (HI-RAL)", "CND"},
+    {9, 5, "Melco EXP (HI-RAL)", "EXP"},
+    {11, 4, "Viking Husqvarna", "HUS"},
+    {12, 4, "Janome", "SEW"},
+    {13, 4, "Babylock, Bernina, Brother", "PEC"},
+    {14, 4, "Babylock, Bernina, Brother", "PES"},
+    {15, 4, "Pfaff", "KSM"},
+    {16, 4, "Pfaff", "PCS"},
+    {17, 4, "Pfaff", "PCM"},
+};
+
+int mfmtIsDosFile(int key)
+{
+    switch (key) {
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+    case 8:
+    case 9:
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+const MachineFormatInfo* mfmtFind(int key)
+{
+    for (const MachineFormatInfo& row : MachineFormats) {
+        if (row.key == key)
+            return &row;
+    }
+    return nullptr;
+}
+
+int mfmtGetFilter(int key, char* out)
+{
+    if (!out)
+        return -1;
+    out[0] = 0;
+    const MachineFormatInfo* row = mfmtFind(key);
+    if (!row)
+        return -1;
+    sprintf(out, "%s Files(*.%s)", row->name, row->extension);
+    return 0;
+}
+
+int mfmtGetExtension(int key, char* out)
+{
+    if (!out)
+        return -1;
+    out[0] = 0;
+    const MachineFormatInfo* row = mfmtFind(key);
+    if (!row)
+        return -1;
+    strcpy(out, row->extension);
+    return 0;
+}
+
+int mfmtCodecType(int key)
+{
+    switch (key) {
+    case 0:
+        return 0;
+    case 1:
+        return 2;
+    case 2:
+        return 1;
+    case 3:
+        return 5;
+    case 7:
+    case 8:
+    case 9:
+        return 4;
+    case 10:
+        return 6;
+    default:
+        return (key >= 11 && key <= 17) ? key - 4 : -1;
+    }
+}
+
+int mfmtMachineIdFor(int key)
+{
+    switch (key) {
+    case 0:
+        return 1;
+    case 1:
+    case 2:
+        return 2;
+    case 3:
+        return 3;
+    case 7:
+    case 8:
+    case 9:
+        return 4;
+    case 10:
+        return 5;
+    default:
+        return (key >= 11 && key <= 17) ? key - 5 : 0;
+    }
+}
+
+int fileGetDesignExt(char* out)
+{
+    if (!out)
+        return -1;
+    strcpy(out, ".dud");
+    return 0;
+}
+
+int fileGetDesignTypeName(char* out)
+{
+    if (!out)
+        return -1;
+    strcpy(out, "ZUVO II Files");
+    return 0;
+}
+
+int fileGetTempExt(char* out)
+{
+    if (!out)
+        return -1;
+    strcpy(out, ".~tql");
+    return 0;
+}

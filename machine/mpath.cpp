@@ -1,0 +1,208 @@
+#include "machine/mpath.h"
+
+#include "platform/pathfile.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <sys/stat.h>
+
+namespace
+{
+
+bool isSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+} // namespace
+
+int mpathJoin(char* out, size_t size, const char* folder, const char* name, const char* ext)
+{
+    if (!out || size == 0)
+        return -1;
+    out[0] = 0;
+    if (!name)
+        return -1;
+    if (!folder)
+        folder = "";
+    if (!ext)
+        ext = "";
+    size_t folderLen = strlen(folder);
+    const char* sep = "";
+    if (folderLen && !isSeparator(folder[folderLen - 1]))
+        sep = (strchr(folder, '\\') && !strchr(folder, '/')) ? "\\" : "/";
+    const char* dot = (*ext && *ext != '.') ? "." : "";
+    int n = snprintf(out, size, "%s%s%s%s%s", folder, sep, name, dot, ext);
+    if (n < 0 || (size_t)n >= size) {
+        out[0] = 0;
+        return -1;
+    }
+    return 0;
+}
+
+static int copyPart(char* out, size_t size, const char* from, size_t len)
+{
+    if (!out)
+        return 0;
+    if (len >= size) {
+        if (size)
+            out[0] = 0;
+        return -1;
+    }
+    memcpy(out, from, len);
+    out[len] = 0;
+    return 0;
+}
+
+int mpathSplit(const char* path, char* folder, size_t folderSize, char* name, size_t nameSize, char* ext,
+               size_t extSize)
+{
+    if (!path)
+        return -1;
+    size_t len = strlen(path);
+    size_t nameStart = 0;
+    for (size_t i = 0; i < len; i++) {
+        if (isSeparator(path[i]) || (i == 1 && path[1] == ':'))
+            nameStart = i + 1;
+    }
+    size_t extStart = len;
+    for (size_t i = len; i > nameStart; i--) {
+        if (path[i - 1] == '.') {
+            extStart = i - 1;
+            break;
+        }
+    }
+    int result = 0;
+    result |= copyPart(folder, folderSize, path, nameStart);
+    result |= copyPart(name, nameSize, path + nameStart, extStart - nameStart);
+    result |= copyPart(ext, extSize, extStart < len ? path + extStart + 1 : path + len,
+                       extStart < len ? len - extStart - 1 : 0);
+    return result ? -1 : 0;
+}
+
+int mpathSafeName(char* out, size_t size, const char* name)
+{
+    if (!out || size == 0 || !name)
+        return -1;
+    const char* start = name;
+    for (const char* p = name; *p; p++) {
+        if (isSeparator(*p) || *p == ':')
+            start = p + 1;
+    }
+    while (*start == '.' || *start == ' ')
+        start++;
+    size_t n = 0;
+    for (const char* p = start; *p && n + 1 < size; p++) {
+        unsigned char c = (unsigned char)*p;
+        out[n++] = (c < 32 || c == 127 || strchr("<>:\"/\\|?*", c)) ? '_' : (char)c;
+    }
+    while (n > 0 && (out[n - 1] == '.' || out[n - 1] == ' '))
+        n--;
+    if (n == 0 && size > 1)
+        out[n++] = '_';
+    out[n] = 0;
+    return 0;
+}
+
+int mpathTempFolder(char* out, size_t size)
+{
+    const char* candidates[] = {getenv("TMP"), getenv("TMPDIR"), "/tmp"};
+    for (const char* folder : candidates) {
+        if (folder && *folder && pathfileIsFolder(folder)) {
+            int n = snprintf(out, size, "%s", folder);
+            return (n < 0 || (size_t)n >= size) ? -1 : 0;
+        }
+    }
+    return -1;
+}
+
+int mpathWorkFolderNew(char* out, size_t size)
+{
+    static unsigned counter;
+    char temp[kMachinePathMax];
+    if (!out || size == 0 || mpathTempFolder(temp, sizeof temp) < 0)
+        return -1;
+    unsigned seed = (unsigned)time(nullptr) * 2654435761u ^ (unsigned)(uintptr_t)&counter;
+    for (int attempt = 0; attempt < 100; attempt++) {
+        char name[32];
+        snprintf(name, sizeof name, "zvmach%08x", seed + ++counter * 40503u);
+        if (mpathJoin(out, size, temp, name, nullptr) < 0)
+            return -1;
+        if (pathfileMakeFolder(out) == 0)
+            return 0;
+    }
+    out[0] = 0;
+    return -1;
+}
+
+static int removeEntry(const PathfileEntry* entry, void* context)
+{
+    const char* folder = (const char*)context;
+    char path[kMachinePathMax + 64];
+    if (!entry->isFolder && mpathJoin(path, sizeof path, folder, entry->name, nullptr) == 0)
+        pathfileRemove(path);
+    return 0;
+}
+
+int mpathWorkFolderRemove(const char* folder)
+{
+    if (!folder || !*folder)
+        return -1;
+    char search[kMachinePathMax + 8];
+    if (mpathJoin(search, sizeof search, folder, "*", nullptr) == 0)
+        pathfileList(search, removeEntry, (void*)folder);
+    return pathfileRemoveFolder(folder);
+}
+
+int mpathSameFile(const char* a, const char* b)
+{
+    if (!a || !b)
+        return 0;
+    char* hostA = pathfileHostPath(a);
+    char* hostB = pathfileHostPath(b);
+    int same = 0;
+    struct stat sa, sb;
+    if (hostA && hostB && stat(hostA, &sa) == 0 && stat(hostB, &sb) == 0)
+        same = sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    free(hostA);
+    free(hostB);
+    return same;
+}
+
+int mpathCopyFile(const char* from, const char* to)
+{
+    if (!from || !to)
+        return -1;
+    if (mpathSameFile(from, to))
+        return 1;
+    FILE* in = pathfileOpen(from, "rb");
+    if (!in)
+        return -1;
+    FILE* out = pathfileOpen(to, "wb");
+    if (!out) {
+        fclose(in);
+        return -1;
+    }
+    char buffer[8192];
+    bool ok = true;
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, in)) > 0) {
+        if (fwrite(buffer, 1, n, out) != n) {
+            ok = false;
+            break;
+        }
+    }
+    if (ferror(in))
+        ok = false;
+    fclose(in);
+    if (fclose(out) != 0)
+        ok = false;
+    if (!ok) {
+        pathfileRemove(to);
+        return -1;
+    }
+    return 0;
+}

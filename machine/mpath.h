@@ -1,0 +1,43 @@
+// Bounded path composition and private work folders for the machine formats.
+//
+// Every path that machine output builds goes through these calls: a composition that does not
+// fit its buffer fails instead of being cut, names that come from outside are reduced to one
+// safe file-name component, and conversions keep their work files in a folder of their own
+// under the temporary folder, removed when the conversion ends.
+#pragma once
+
+#include <cstddef>
+
+// Longest path the machine code builds, terminator included (the MachineJob path fields).
+constexpr size_t kMachinePathMax = 260;
+
+// out := folder + separator + name + ext (ext given with or without its dot, may be null or
+// empty; folder may be null or empty). The separator is '\' when the folder uses backslashes
+// only, else '/'. 0, or -1 (out emptied) for null arguments or when the result does not fit.
+int mpathJoin(char* out, size_t size, const char* folder, const char* name, const char* ext);
+
+// Splits a path into its folder (with the trailing separator), its name without extension and
+// its extension without the dot; each out may be null. -1 when a part does not fit its buffer.
+int mpathSplit(const char* path, char* folder, size_t folderSize, char* name, size_t nameSize, char* ext,
+               size_t extSize);
+
+// Reduces a name from outside to one safe file-name component: the part after the last
+// separator, control characters and any of <>:"/\|?* made '_', leading and trailing dots and
+// blanks dropped, "_" when nothing is left. Cut to fit. 0, or -1 for null arguments.
+int mpathSafeName(char* out, size_t size, const char* name);
+
+// The temporary folder (TMP, then TMPDIR, then /tmp). 0, or -1 when it does not fit.
+int mpathTempFolder(char* out, size_t size);
+
+// Creates a new private folder under the temporary folder (exclusive: an existing folder is
+// never reused). 0 with its path, -1 when none can be made.
+int mpathWorkFolderNew(char* out, size_t size);
+// Removes the files of a work folder and the folder. 0, or -1 when something stayed.
+int mpathWorkFolderRemove(const char* folder);
+
+// 1 when both paths name the same existing file, else 0.
+int mpathSameFile(const char* a, const char* b);
+
+// Copies a file. 0 copied; 1 when source and destination are the same file (nothing is done);
+// -1 on failure (a partly written destination is removed).
+int mpathCopyFile(const char* from, const char* to);
