@@ -45,6 +45,10 @@ char* pathfileNativePath(const char* path)
     if (!path)
         return nullptr;
     std::string s(path);
+    if (s.size() >= 2 && s[0] == '\\' && s[1] == '\\') {
+        errno = ENOENT; // a network path names no host file here
+        return nullptr;
+    }
     if (s.size() >= 2 && (s[0] == 'Z' || s[0] == 'z') && s[1] == ':') {
         s.erase(0, 2);
         if (s.empty())
@@ -73,6 +77,12 @@ FILE* pathfileOpen(const char* path, const char* mode)
     std::string host;
     if (!mode || !hostPath(path, host))
         return nullptr;
+    // The C library here opens a folder for reading; the program's platform never does.
+    struct stat st;
+    if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return nullptr;
+    }
     return fopen(host.c_str(), mode);
 }
 

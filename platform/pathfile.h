@@ -8,6 +8,7 @@
 //     (the drive under which Wine shows the Unix root) is dropped, so "Z:\home\ann\a.dud" is
 //     "/home/ann/a.dud" in both builds. Any other drive prefix ("C:") is left as it is and so
 //     names a relative path component; the program's own paths never use one natively.
+//     A network path ("\\server\share") cannot be mapped: every call on it fails.
 //   - Under Wine the Win32 side installs a mapper at start-up (pathfileWin32Install(), in
 //     platform/win32/pathfile_win32.h) that asks Wine for the Unix name of a Windows path. A
 //     path that begins with '/' is already a host path and is used as it is.
@@ -18,7 +19,7 @@
 #include <cstddef>
 #include <cstdio>
 
-// Opens a C stream on a program path (fopen modes). Null on failure.
+// Opens a C stream on a program path (fopen modes). Null on failure, also for a folder.
 FILE* pathfileOpen(const char* path, const char* mode);
 
 // 1 when something (file or folder) exists at the path, else 0.
@@ -74,5 +75,5 @@ typedef char* (*PathfileMapper)(const char* path);
 // Installs the mapper used by pathfileHostPath (null restores the native mapping).
 void pathfileSetMapper(PathfileMapper mapper);
 
-// The native mapping (described above), malloc'd; null only when memory fails.
+// The native mapping (described above), malloc'd; null for a network path or when memory fails.
 char* pathfileNativePath(const char* path);

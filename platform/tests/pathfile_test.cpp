@@ -31,6 +31,8 @@ TEST(PathfileMapping, NativePathsOfProgramPaths)
         free(host);
     }
     EXPECT_EQ(pathfileHostPath(nullptr), nullptr);
+    EXPECT_EQ(pathfileHostPath("\\\\server\\share"), nullptr);
+    EXPECT_EQ(pathfileMakeFolder("\\\\server"), -1);
 }
 
 char* upperMapper(const char* path)
@@ -116,6 +118,7 @@ TEST_F(PathfileFolder, FilesAndFoldersByBackslashPaths)
     EXPECT_EQ(pathfileMakeFolder(at("sub").c_str()), -1);  // exists already
     EXPECT_EQ(pathfileMakeFolder(at("x\\y").c_str()), -1); // parent missing
     EXPECT_EQ(pathfileIsFolder(at("sub").c_str()), 1);
+    EXPECT_EQ(pathfileOpen(at("sub").c_str(), "rb"), nullptr);
     EXPECT_EQ(pathfileIsFolder(at("sub\\").c_str()), 1);
     EXPECT_EQ(pathfileRemove(at("sub").c_str()), -1); // not a file
 
