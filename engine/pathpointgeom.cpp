@@ -164,7 +164,14 @@ float geomNearestOnOutline(int32_t closed, int32_t count, const PathPoint* point
     PathPoint bestPoint = points[0];
     int32_t bestIndex = 0;
     float best = distSquared10(p, points[0]);
-    bool done = (double)best < kNearSquared;
+    if ((double)best < kNearSquared) {
+        if (nearest)
+            *nearest = bestPoint;
+        if (index)
+            *index = 0;
+        return 0.0f;
+    }
+    bool done = false;
     for (int32_t i = 1; i < count && !done; ++i) {
         PathPoint s0 = points[i - 1];
         PathPoint s1 = points[i];
