@@ -1,5 +1,8 @@
 #include "machine/mformat.h"
 
+#include "engine/itemlist.h"
+#include "machine/mcodeset.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -138,4 +141,18 @@ int fileGetTempExt(char* out)
         return -1;
     strcpy(out, ".~tql");
     return 0;
+}
+
+MachineCodeSet* mfmtCodeSetFor(MCFArchive* archive, int key)
+{
+    int id = mfmtMachineIdFor(key);
+    if (!archive || id == 0)
+        return nullptr;
+    int count = dlistCount(archive->sets);
+    for (int i = 0; i < count; i++) {
+        MachineCodeSet* set = (MachineCodeSet*)dlistNth(archive->sets, i);
+        if (set->machineId == id)
+            return set;
+    }
+    return nullptr;
 }
