@@ -45,7 +45,7 @@ TEST(PointRecordsBuild, SetUnpackCompact)
 {
     PathPoint p{};
     geomPointSet(&p, 1.5f, 2.5f, 0x12B);
-    EXPECT_EQ(p.x, 1.5f);
+    EXPECT_EQ((float)p.x, 1.5f);
     EXPECT_EQ(p.kind, 0x2B);
     EXPECT_EQ(p.flags, 0);
     geomPointSetFlags(&p, 3, 4, 0x107, 0x281);
@@ -62,13 +62,13 @@ TEST(PointRecordsBuild, SetUnpackCompact)
     CompactPoint c{};
     uint8_t flag = 0;
     EXPECT_EQ(geomPointToCompact(&c, p, &flag), &c);
-    EXPECT_EQ(c.x, 3.0f);
+    EXPECT_EQ((float)c.x, 3.0f);
     EXPECT_EQ(c.kind, 0x07);
     EXPECT_EQ(flag, 0x81);
 
     PathPoint q{9, 9, 9, 9};
     ptsSwap10(&p, &q);
-    EXPECT_EQ(p.x, 9.0f);
+    EXPECT_EQ((float)p.x, 9.0f);
     EXPECT_EQ(q.flags, 0x81);
 }
 
