@@ -85,8 +85,9 @@ TEST(ShapeTypes, TooFewPointsGiveNothingAndLeaveTheType)
     for (auto& c : cases) {
         int32_t type = -1;
         EXPECT_EQ(0, shapeToPoints(c.type, in.data(), c.count, 0, 5, &type, nullptr)) << c.type;
-        if (c.type != 1007)
+        if (c.type != 1007) {
             EXPECT_EQ(-1, type) << c.type;
+        }
     }
     EXPECT_EQ(0, shapeToPoints(1011, nullptr, 2, 0, 0, nullptr, nullptr));
     EXPECT_EQ(0, shapeToPoints(1005, nullptr, 2, 0, 0, nullptr, nullptr));
