@@ -1,0 +1,262 @@
+#include "machine/mstream.h"
+
+#include "engine/design.h"
+#include "engine/params.h"
+#include "engine/pathutil.h"
+#include "machine/mfunc.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+
+struct WriterState {
+    float x;
+    float y;
+    int kindWord;
+    MachineStitch buffer[kMstreamBufferRecords];
+    int count;
+    FILE* file;
+    bool failed;
+};
+
+WriterState writer;
+
+// Rounds halves away from zero, kept within a range the record splitting can walk.
+int roundStep(float v)
+{
+    const float limit = 16777216.0f;
+    if (!(v == v))
+        return 0;
+    if (v > limit)
+        v = limit;
+    if (v < -limit)
+        v = -limit;
+    return v >= 0 ? (int)(v + 0.5f) : (int)(v - 0.5f);
+}
+
+void bufferRecord(int dx, int dy, int code)
+{
+    if (writer.count == kMstreamBufferRecords)
+        mstreamFlush();
+    writer.buffer[writer.count++] = MachineStitch{(uint8_t)code, (int16_t)dx, (int16_t)dy};
+    if (writer.count == kMstreamBufferRecords)
+        mstreamFlush();
+}
+
+// Piece i of n of a split axis. The plain split gives every piece v / n and the last the
+// remainder; when that remainder would exceed the largest piece a record may hold, the remainder
+// is spread one unit each over the last pieces instead.
+int piece(int v, int n, int i)
+{
+    int q = v / n;
+    int last = v - (n - 1) * q;
+    if (std::abs(last) <= kMstreamMaxPiece)
+        return i == n - 1 ? last : q;
+    int r = v - n * q;
+    return q + (i >= n - std::abs(r) ? (r > 0 ? 1 : -1) : 0);
+}
+
+bool isFunctionKind(int kind)
+{
+    return (kind >= 1 && kind <= 32) || kind == 40 || kind == 43 || kind == 44 || (kind >= 46 && kind <= 52);
+}
+
+} // namespace
+
+void mstreamAttach(FILE* file)
+{
+    writer.file = file;
+    writer.failed = false;
+    writer.count = 0;
+}
+
+int mstreamFailed()
+{
+    return writer.failed ? 1 : 0;
+}
+
+void mstreamSetPosition(float x, float y, int kindWord)
+{
+    writer.x = x;
+    writer.y = y;
+    writer.kindWord = kindWord;
+    writer.count = 0;
+}
+
+PathPoint mstreamGetPosition()
+{
+    PathPoint p = {writer.x, writer.y, (uint8_t)writer.kindWord, 0};
+    return p;
+}
+
+int mstreamFlush()
+{
+    if (writer.count > 0 && writer.file) {
+        uint8_t bytes[kMstreamBufferRecords * kMachineStitchSize];
+        for (int i = 0; i < writer.count; i++)
+            mstreamRecordToBytes(&writer.buffer[i], bytes + i * kMachineStitchSize);
+        size_t size = (size_t)writer.count * kMachineStitchSize;
+        if (fwrite(bytes, 1, size, writer.file) != size)
+            writer.failed = true;
+    }
+    writer.count = 0;
+    return writer.failed ? -1 : 0;
+}
+
+void mstreamPutRecord(int dx, int dy, int code)
+{
+    if (std::abs(dx) <= kMstreamSplitStep && std::abs(dy) <= kMstreamSplitStep) {
+        bufferRecord(dx, dy, code);
+        return;
+    }
+    int m = std::abs(dx) > std::abs(dy) ? std::abs(dx) : std::abs(dy);
+    int n = (int)std::ceil(m / (double)kMstreamSplitStep);
+    for (int i = 0; i < n; i++)
+        bufferRecord(piece(dx, n, i), piece(dy, n, i), i == n - 1 ? code : MF_JUMP);
+}
+
+void mstreamEmitItem(const MachineCodeItem* item, float height)
+{
+    if (!item)
+        return;
+    int code = item->code;
+    if (code == 0 || (code > MF_JUMP && code != MF_NEEDLE_UP)) {
+        mstreamPutRecord(0, 0, code);
+        return;
+    }
+    float tx = item->dx, ty = item->dy;
+    if (item->kind == MCK_LITERAL) {
+        tx += writer.x;
+        ty += writer.y;
+    }
+    int dx = roundStep(tx - writer.x);
+    int dy = roundStep((height - ty) - (height - writer.y));
+    if (item->kind == MCK_TARGET_MOVED && dx == 0 && dy == 0)
+        return;
+    mstreamPutRecord(dx, dy, code);
+    writer.x += (float)dx;
+    writer.y = height - ((height - writer.y) + (float)dy);
+}
+
+void mstreamEmitCode(float x, float y, int code, float height, MachineCodeSet* codeSet)
+{
+    const MachineCodeItem* items = mcsLookup(codeSet, x, y, code);
+    if (!items) {
+        MachineCodeItem key = {x, y, (uint8_t)code, MCK_TARGET};
+        mstreamEmitItem(&key, height);
+        return;
+    }
+    for (int i = 0; items[i].kind != MCK_END; i++)
+        mstreamEmitItem(&items[i], height);
+}
+
+int mstreamEmitPoints(DesignRecord* design, uint8_t* needle, PathPoint* points, int count,
+                      MachineCodeSet* codeSet)
+{
+    if (!design || !points || count <= 0)
+        return 0;
+    bool jumpMode = false;
+    for (int i = 0; i < count; i++) {
+        PathPoint& p = points[i];
+        int kind = ptKind(p);
+        float x = p.x, y = p.y;
+        if (!designPointInArea(design, p.x, p.y)) {
+            // A function must still reach the machine: it is given at the needle's position.
+            if (!isFunctionKind(kind))
+                continue;
+            x = writer.x;
+            y = writer.y;
+        }
+        int code;
+        if (kind == 0) {
+            code = MF_HIT;
+            jumpMode = false;
+        } else if (kind >= 1 && kind <= 32) {
+            if (needle && *needle == kind)
+                continue;
+            code = kind <= 16 ? kind + 5 : kind - 11;
+            if (needle)
+                *needle = (uint8_t)kind;
+        } else {
+            switch (kind) {
+            case 40:
+                code = MF_NEEDLE_CHG;
+                break;
+            case 41:
+                ptSetKind(&p, 0);
+                code = MF_HIT;
+                jumpMode = false;
+                break;
+            case 42:
+                code = MF_JUMP;
+                jumpMode = true;
+                break;
+            case 43:
+                code = MF_TRIM;
+                break;
+            case 44:
+                code = MF_STOP;
+                break;
+            case 45:
+                continue;
+            case 46:
+                code = MF_SLOW;
+                break;
+            case 47:
+                code = MF_FAST;
+                break;
+            case 48:
+                code = MF_FRAME_IN;
+                break;
+            case 49:
+                code = MF_FRAME_OUT;
+                break;
+            case 50:
+                code = MF_BORDER_ON;
+                break;
+            case 51:
+                code = MF_BORDER_OFF;
+                break;
+            case 52:
+                code = MF_SEQ_ON;
+                break;
+            default:
+                code = jumpMode ? MF_JUMP : MF_HIT;
+                break;
+            }
+        }
+        mstreamEmitCode(x, y, code, design->height, codeSet);
+    }
+    return count;
+}
+
+void mstreamMoveTo(DesignRecord* design, PathPoint target, MachineCodeSet* codeSet, int emitLast)
+{
+    if (!design)
+        return;
+    PathPoint from = mstreamGetPosition();
+    int n = paramsMoveCount(design, from, target);
+    if (n <= 0)
+        return;
+    float stepX = (target.x - from.x) / (float)n, stepY = (target.y - from.y) / (float)n;
+    float px = from.x, py = from.y;
+    for (int i = 1; i < n; i++) {
+        px += stepX;
+        py += stepY;
+        mstreamEmitCode(px, py, MF_JUMP, design->height, codeSet);
+    }
+    if (emitLast)
+        mstreamEmitCode(target.x, target.y, MF_JUMP, design->height, codeSet);
+}
+
+void mstreamMoveToEnd(DesignRecord* design, PathPoint end, MachineCodeSet* codeSet)
+{
+    if (!design)
+        return;
+    mstreamMoveTo(design, end, codeSet, 0);
+    if (std::fabs(writer.x - end.x) >= 0.01f || std::fabs(writer.y - end.y) >= 0.01f)
+        mstreamEmitCode(end.x, end.y, MF_JUMP, design->height, codeSet);
+}

@@ -1,0 +1,64 @@
+// Design to machine stream: walks a design's stitch paths in sewing order, turns every point
+// kind into machine functions through the chosen machine's code set, and writes the result as
+// rounded relative steps in machine orientation (y upward) to a stream file. Moves longer than
+// one record are split so that no piece exceeds 121 units.
+//
+// The writer keeps one needle position and one record buffer per process: one design is
+// written at a time.
+#pragma once
+
+#include "engine/points.h"
+#include "machine/mcodeset.h"
+
+#include <cstdint>
+#include <cstdio>
+
+struct DesignRecord;
+struct ItemList;
+
+// Longest step of one stream record before a move is split, and the most any piece may reach.
+constexpr int kMstreamSplitStep = 120;
+constexpr int kMstreamMaxPiece = 121;
+constexpr int kMstreamBufferRecords = 300;
+
+// Writes a design for a machine format key. Keys 4-6 (Melco CND) go to the CND element-file
+// writer; every other key to mstreamWriteDesign. *error is set to 0 first (27 or 28 from the CND
+// writer when the design is too wide or too high). 1 on success, 0 on failure.
+int mstreamWrite(DesignRecord* design, const char* streamPath, int formatKey, MachineCodeSet* codeSet,
+                 int startNumber, int count, int outlineFirst, int* error);
+// The walk: 1 when the whole stream was written, 0 on any failure (the stream file is then
+// removed). A null code set writes every function as itself.
+int mstreamWriteDesign(DesignRecord* design, const char* streamPath, MachineCodeSet* codeSet,
+                       int outlineFirst);
+
+// Sets the needle position (engine units, y downward) and empties the record buffer.
+void mstreamSetPosition(float x, float y, int kindWord);
+// The needle position as a point (kind from the kind word).
+PathPoint mstreamGetPosition();
+// Emits the functions of the points in order; points outside the design area are dropped, except
+// that their functions (needle, trim, stop, speed, frame, border, sequence) are emitted at the
+// current position without a move. `needle` (may be null) is the current needle byte. Returns the
+// number of points visited.
+int mstreamEmitPoints(DesignRecord* design, uint8_t* needle, PathPoint* points, int count,
+                      MachineCodeSet* codeSet);
+// Writes one function at a target point through the code set (the function itself without a set
+// entry).
+void mstreamEmitCode(float x, float y, int code, float height, MachineCodeSet* codeSet);
+// Writes one code-set item.
+void mstreamEmitItem(const MachineCodeItem* item, float height);
+// Appends a record, splitting a move longer than 120 into pieces of at most 121, all JUMP but the
+// last, which keeps the code.
+void mstreamPutRecord(int dx, int dy, int code);
+// Jumps from the needle position toward the target in steps of at most the design's move length;
+// the last step only with emitLast.
+void mstreamMoveTo(DesignRecord* design, PathPoint target, MachineCodeSet* codeSet, int emitLast);
+// mstreamMoveTo without the last step, then a jump onto the end point when the needle is not there.
+void mstreamMoveToEnd(DesignRecord* design, PathPoint end, MachineCodeSet* codeSet);
+// Writes the buffered records. 0, or -1 once any write failed.
+int mstreamFlush();
+// The needle byte of the first stitch path of the first object that has one. 1 when found.
+int mstreamFirstNeedle(ItemList* objects, uint8_t* needle);
+
+// The open stream the writer appends to (null: records are only counted), and its failure state.
+void mstreamAttach(FILE* file);
+int mstreamFailed();
