@@ -545,11 +545,10 @@ int mcodecWriteEntry(int type, const char* ext, MachineJob* job)
 {
     if (!job || !ext)
         return -1;
-    char name[kMachinePathMax], safeName[kMachinePathMax], work[kMachinePathMax];
+    char safeName[kMachinePathMax], work[kMachinePathMax];
     char stream[kMachinePathMax + 8], workStream[kMachinePathMax + 8], workFile[kMachinePathMax + 8];
     char destination[kMachinePathMax + 8];
-    if (mpathSplit(job->streamPath, nullptr, 0, name, sizeof name, nullptr, 0) < 0 ||
-        mpathSafeName(safeName, sizeof safeName, name) < 0 ||
+    if (mpathSafeName(safeName, sizeof safeName, mpathName(job->streamPath)) < 0 ||
         mpathJoin(stream, sizeof stream, nullptr, job->streamPath, ".tap") < 0 ||
         mpathJoin(destination, sizeof destination, nullptr, job->machinePath, ext) < 0)
         return -1;

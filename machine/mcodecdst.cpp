@@ -301,9 +301,7 @@ int dstWriteClose(MachineJob* job)
 {
     if (!writer.ended)
         putBytes(DST_END, 0, 0);
-    char name[kMachinePathMax];
-    if (!job || mpathSplit(job->streamPath, nullptr, 0, name, sizeof name, nullptr, 0) < 0)
-        name[0] = 0;
+    const char* name = job ? mpathName(job->streamPath) : "";
     if (job)
         mcodecRelativeToStart(job);
     uint8_t header[512];

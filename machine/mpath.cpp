@@ -83,6 +83,18 @@ int mpathSplit(const char* path, char* folder, size_t folderSize, char* name, si
     return result ? -1 : 0;
 }
 
+const char* mpathName(const char* path)
+{
+    if (!path)
+        return "";
+    const char* name = path;
+    for (const char* p = path; *p; p++) {
+        if (isSeparator(*p) || (p == path + 1 && *p == ':'))
+            name = p + 1;
+    }
+    return name;
+}
+
 int mpathSafeName(char* out, size_t size, const char* name)
 {
     if (!out || size == 0 || !name)

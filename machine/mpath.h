@@ -21,6 +21,9 @@ int mpathJoin(char* out, size_t size, const char* folder, const char* name, cons
 int mpathSplit(const char* path, char* folder, size_t folderSize, char* name, size_t nameSize, char* ext,
                size_t extSize);
 
+// The last component of a path (after the last '/', '\' or drive colon), extension kept.
+const char* mpathName(const char* path);
+
 // Reduces a name from outside to one safe file-name component: the part after the last
 // separator, control characters and any of <>:"/\|?* made '_', leading and trailing dots and
 // blanks dropped, "_" when nothing is left. Cut to fit. 0, or -1 for null arguments.
