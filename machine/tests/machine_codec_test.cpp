@@ -483,6 +483,15 @@ TEST_F(MachineDstFile, WriteEntryCopiesToTheDestination)
     EXPECT_EQ(std::string((const char*)file.data(), 8), "LA:LILY ");
     EXPECT_EQ(entries().size(), 2u); // lily.tap and out.dst
 
+    // The stream path has no extension: a dot in the design name stays in the label.
+    writeBytes(path("my.rose.tap"), streamBytes({{1, 10, 10}}));
+    MachineJob dotted = newJob(path("my.rose"));
+    snprintf(dotted.machinePath, sizeof dotted.machinePath, "%s", path("dotted").c_str());
+    ASSERT_EQ(mcodecWriteDst(&dotted), 0);
+    EXPECT_EQ(std::string((const char*)readBytes(path("dotted.dst")).data(), 12), "LA:MY.ROSE  ");
+    ASSERT_EQ(remove(path("my.rose.tap").c_str()), 0);
+    ASSERT_EQ(remove(path("dotted.dst").c_str()), 0);
+
     // A format whose codec is missing leaves nothing behind.
     snprintf(job.machinePath, sizeof job.machinePath, "%s", path("other").c_str());
     EXPECT_EQ(mcodecWriteHus(&job), -1);
@@ -617,6 +626,9 @@ TEST(MachinePath, JoinSplitAndSafeNames)
     EXPECT_EQ(mpathJoin(out, sizeof out, "/a/very/long/folder/name", "design", "tap"), -1);
     EXPECT_STREQ(out, "");
 
+    EXPECT_STREQ(mpathName("/x/y.z/rose.dst"), "rose.dst");
+    EXPECT_STREQ(mpathName("C:rose"), "rose");
+    EXPECT_STREQ(mpathName("a\\b"), "b");
     char folder[32], name[16], ext[8];
     EXPECT_EQ(mpathSplit("/x/y.z/rose.dst", folder, sizeof folder, name, sizeof name, ext, sizeof ext), 0);
     EXPECT_STREQ(folder, "/x/y.z/");
