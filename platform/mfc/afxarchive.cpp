@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -30,7 +31,7 @@ typedef std::vector<LoadEntry> LoadArray;
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
     : m_nObjectSchema((int)0xFFFFFFFF), m_nMode(nMode), m_pFile(pFile),
       m_nBufSize(nBufSize < 128 ? 128 : nBufSize), m_bUserBuf(lpBuf != NULL), m_bClosed(FALSE),
-      m_nMapCount(1), m_pStoreMap(NULL), m_pLoadArray(NULL)
+      m_nMapCount(1), m_pStoreMap(NULL), m_pLoadArray(NULL), m_pOwnedSet(NULL)
 {
     if (pFile != NULL)
         m_strFileName = pFile->GetFilePath();
@@ -58,8 +59,10 @@ void CArchive::Abort()
     m_lpBufStart = m_lpBufCur = m_lpBufMax = NULL;
     delete (StoreMap*)m_pStoreMap;
     delete (LoadArray*)m_pLoadArray;
+    delete (std::unordered_set<const void*>*)m_pOwnedSet;
     m_pStoreMap = NULL;
     m_pLoadArray = NULL;
+    m_pOwnedSet = NULL;
     m_pFile = NULL;
     m_bClosed = TRUE;
 }
@@ -174,6 +177,15 @@ DWORD CArchive::GetBytesLeft() const
     if (!IsLoading())
         return 0;
     return buffered + (m_pFile != NULL ? m_pFile->GetBytesLeft() : 0);
+}
+
+BOOL CArchive::ClaimOwnership(const CObject* pOb)
+{
+    if (pOb == NULL)
+        return TRUE;
+    if (m_pOwnedSet == NULL)
+        m_pOwnedSet = new std::unordered_set<const void*>;
+    return ((std::unordered_set<const void*>*)m_pOwnedSet)->insert(pOb).second ? TRUE : FALSE;
 }
 
 // ---- scalars: little-endian, fixed widths ----

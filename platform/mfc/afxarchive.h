@@ -48,6 +48,11 @@ public:
     // check counts taken from the archive against it before allocating.
     DWORD GetBytesLeft() const;
 
+    // Records that the object being read takes ownership of pOb. FALSE when another
+    // owner has already claimed it: a back reference in a corrupt archive would
+    // otherwise hand one object to two owners (and have it deleted twice).
+    BOOL ClaimOwnership(const CObject* pOb);
+
     CArchive& operator<<(BYTE by);
     CArchive& operator<<(WORD w);
     CArchive& operator<<(LONG l);
@@ -99,6 +104,7 @@ private:
     DWORD m_nMapCount;
     void* m_pStoreMap;  // pointer -> index (store mode)
     void* m_pLoadArray; // index -> class or object (load mode)
+    void* m_pOwnedSet;  // objects claimed by an owner while loading
 };
 
 CArchive& operator<<(CArchive& ar, const CString& string);

@@ -1,0 +1,40 @@
+// CDrawer: the renderer interface through which design objects draw themselves
+// (double dispatch: an element's Draw, DrawTransformed or DrawRange calls the
+// renderer operation of its own class, passing itself). This base draws nothing
+// and answers false; the design view's renderers derive from it.
+#pragma once
+
+#include "platform/mfc/afx.h"
+
+class CElement;
+class CElePoint;
+class CRectD;
+class CPly;
+class CPlygon;
+class CDudGl;
+
+class CDrawer : public CObject
+{
+public:
+    CDrawer();
+    ~CDrawer() override = default;
+
+    // Pushes a pen state (raster operation, colour, object whose colour and style are
+    // used or null, width, style, three further values; -1 and -2 mean the defaults).
+    virtual int PushPen(int rop, int color, CElement* object, int width, int style, int extra1, int extra2,
+                        int extra3);
+    virtual int PopPen(int unused);
+
+    virtual BOOL DrawPoint(CElePoint* point);
+    virtual BOOL DrawRect(CRectD* rect);
+    virtual BOOL DrawPlyRange(CPly* ply, double start, double span);
+    virtual BOOL DrawPly(CPly* ply, CDudGl* gl);
+    virtual BOOL DrawPolygonRange(CPlygon* polygon, double start, double span);
+    virtual BOOL DrawPolygon(CPlygon* polygon, CDudGl* gl);
+
+    void SetColorIndex(int index) { m_nColorIndex = (BYTE)index; }
+    int GetColorIndex() const { return m_nColorIndex; }
+
+    BYTE m_nColorIndex;
+    COLORREF m_colorTable[256]; // colour of every colour index, filled by the owner
+};
