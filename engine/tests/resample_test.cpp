@@ -126,8 +126,9 @@ TEST(ResampleEven, ClosedOutlineAtSeveralLengths)
         expectSame(out.back(), square[0]);
         for (size_t k = 1; k < out.size(); ++k) {
             EXPECT_NEAR(dist(out[k - 1], out[k]), 10.0f / c.perSide, 1e-3) << c.stitch;
-            if (k % c.perSide)
+            if (k % c.perSide) {
                 EXPECT_EQ(out[k].kind, 7);
+            }
         }
     }
 }
