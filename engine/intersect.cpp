@@ -6,6 +6,7 @@
 #include "engine/ptarray.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -242,6 +243,8 @@ PointF* geomPolylineIntersections(int32_t closed1, const PointF* points1, int32_
     int32_t n1 = count1 + (closed1 ? 1 : 0);
     int32_t n2 = count2 + (closed2 ? 1 : 0);
     size_t room = (size_t)n1 * (size_t)n2;
+    if (room / (size_t)n2 != (size_t)n1 || room > SIZE_MAX / sizeof(PointF))
+        return nullptr;
     PointF* copy1 = (PointF*)malloc((size_t)n1 * sizeof(PointF));
     PointF* copy2 = (PointF*)malloc((size_t)n2 * sizeof(PointF));
     PointF* found = (PointF*)malloc(room * sizeof(PointF));
