@@ -45,6 +45,13 @@ TEST(PolylineNearest, FindsFootAndVertexIndex)
     expectPoint(n, 10, 10);
     EXPECT_EQ(idx, 2);
 
+    // A foot within 0.01 of vertex 1 reports index 1, not 0.
+    EXPECT_FLOAT_EQ(geomNearestOnPolyline(0, 4, kSquare.data(), &n, &idx, P(10.005f, -3)), 3.0f);
+    expectPoint(n, 10.005f, 0);
+    EXPECT_EQ(idx, 1);
+    EXPECT_FLOAT_EQ(geomNearestOnPolyline(0, 4, kSquare.data(), &n, &idx, P(9.98f, -3)), 3.0f);
+    EXPECT_EQ(idx, 0);
+
     // Within 0.01 of point 0: 0 at once even though a later segment passes nearer still.
     std::vector<PointF> pts = {P(0, 0), P(10, 0), P(0.005f, 5), P(0.005f, -5)};
     EXPECT_EQ(geomNearestOnPolyline(0, 4, pts.data(), &n, &idx, P(0.005f, 0)), 0.0f);
@@ -304,6 +311,13 @@ TEST(PolylineSection, RingsAndRanges)
     ASSERT_NE(r, nullptr);
     std::vector<PointF> got(r, r + n);
     std::vector<PointF> want = {P(10, 5), P(10, 10), P(0, 10), P(0, 0), P(10, 0), P(10, 5)};
+    EXPECT_EQ(got, want);
+    free(r);
+    // A polygon that repeats its first point keeps one pair of coinciding points.
+    r = geomSectionOfClosed(kSquareRing.data(), 5, P(10, 5), &n);
+    ASSERT_NE(r, nullptr);
+    got.assign(r, r + n);
+    want = {P(10, 5), P(10, 10), P(0, 10), P(0, 0), P(0, 0), P(10, 0), P(10, 5)};
     EXPECT_EQ(got, want);
     free(r);
     EXPECT_EQ(geomSectionOfClosed(kSquare.data(), 4, P(5, 5), &n), nullptr);
