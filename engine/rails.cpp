@@ -239,10 +239,17 @@ PointF* geomBuildRungs(int32_t n, const PointF* points, int32_t open, float w, f
         return nullptr;
     memcpy(p, points, sizeof(PointF) * (size_t)n);
     if (!open) {
-        // The seam vertex gets a mitred rung too.
-        p[n] = p[0];
-        p[n + 1] = p[1];
-        n += 2;
+        // The seam vertex gets a mitred rung too: the line runs on over its first two points. A line
+        // that already ends on its first point (as a reopened closed line does) gets only the second
+        // point, so that no zero-length segment reaches the rails: it would count as a fold.
+        if (dist(p[n - 1], p[0]) < 0.001f) {
+            p[n] = p[1];
+            n += 1;
+        } else {
+            p[n] = p[0];
+            p[n + 1] = p[1];
+            n += 2;
+        }
     }
     PointF* rungs = (PointF*)malloc(sizeof(PointF) * 2 * (size_t)(3 * n + 100));
     if (!rungs) {
