@@ -1,0 +1,102 @@
+// Menus.
+#include "platform/mfc/afxwin.h"
+
+#include <map>
+
+IMPLEMENT_DYNCREATE(CMenu, CObject)
+
+namespace
+{
+
+std::map<HMENU, CMenu*>& menuPermanent()
+{
+    static std::map<HMENU, CMenu*> map;
+    return map;
+}
+
+std::map<HMENU, CMenu*>& menuTemporary()
+{
+    static std::map<HMENU, CMenu*> map;
+    return map;
+}
+
+} // namespace
+
+CMenu* CMenu::FromHandle(HMENU hMenu)
+{
+    if (hMenu == NULL)
+        return NULL;
+    auto it = menuPermanent().find(hMenu);
+    if (it != menuPermanent().end())
+        return it->second;
+    CMenu*& temp = menuTemporary()[hMenu];
+    if (temp == NULL) {
+        temp = new CMenu;
+        temp->m_hMenu = hMenu;
+    }
+    return temp;
+}
+
+void CMenu::DeleteTempMap()
+{
+    std::map<HMENU, CMenu*> temps;
+    temps.swap(menuTemporary());
+    for (auto& entry : temps) {
+        entry.second->m_hMenu = NULL;
+        delete entry.second;
+    }
+}
+
+BOOL CMenu::Attach(HMENU hMenu)
+{
+    if (hMenu == NULL)
+        return FALSE;
+    m_hMenu = hMenu;
+    menuPermanent()[hMenu] = this;
+    return TRUE;
+}
+
+HMENU CMenu::Detach()
+{
+    HMENU hMenu = m_hMenu;
+    if (hMenu != NULL) {
+        auto it = menuPermanent().find(hMenu);
+        if (it != menuPermanent().end() && it->second == this)
+            menuPermanent().erase(it);
+    }
+    m_hMenu = NULL;
+    return hMenu;
+}
+
+BOOL CMenu::DestroyMenu()
+{
+    if (m_hMenu == NULL)
+        return FALSE;
+    return ::DestroyMenu(Detach());
+}
+
+BOOL CMenu::LoadMenu(UINT nIDResource)
+{
+    return LoadMenu(MAKEINTRESOURCEA(nIDResource));
+}
+
+BOOL CMenu::LoadMenu(LPCSTR lpszResourceName)
+{
+    HMENU hMenu = ::LoadMenuA(AfxGetResourceHandle(), lpszResourceName);
+    if (hMenu == NULL && AfxGetResourceHandle() != AfxGetInstanceHandle())
+        hMenu = ::LoadMenuA(AfxGetInstanceHandle(), lpszResourceName);
+    return Attach(hMenu);
+}
+
+int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const
+{
+    char buffer[256];
+    int n = ::GetMenuStringA(m_hMenu, nIDItem, buffer, sizeof buffer, nFlags);
+    rString = n > 0 ? buffer : "";
+    return n;
+}
+
+BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect)
+{
+    return ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, pWnd ? pWnd->m_hWnd : NULL, lpRect);
+}
