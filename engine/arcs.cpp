@@ -12,6 +12,8 @@ namespace
 const double kEpsilon = 1.1920929e-7;
 const double kPi = 3.141592653589793;
 const float kTwoPi = 6.2831855f;
+// Rounding of an angle held in single precision (radians up to 4 pi).
+const double kAngleRounding = 1e-6;
 
 struct Circle {
     double x, y;
@@ -101,15 +103,17 @@ int32_t arcThrough3(PointF p1, PointF p2, PointF p3, double cx, double cy, int32
     // At most 360 / step points before the end point, whatever rounding does to the angles.
     int32_t limit = 360 / step + 1;
     int32_t n = 0;
+    // An angle within rounding of the end angle counts as the end itself, so that a span of whole
+    // steps does not get a second point on the end.
     if (s > 0) {
         if (t1 < t3)
             t1 += kTwoPi;
-        for (double t = t1; t > t3 && n < limit; t -= stepRad, ++n)
+        for (double t = t1; t > t3 + kAngleRounding && n < limit; t -= stepRad, ++n)
             emit(cx + r * std::cos(t), cy + r * std::sin(t));
     } else {
         if (t3 < t1)
             t3 += kTwoPi;
-        for (double t = t1; t < t3 && n < limit; t += stepRad, ++n)
+        for (double t = t1; t < t3 - kAngleRounding && n < limit; t += stepRad, ++n)
             emit(cx + r * std::cos(t), cy + r * std::sin(t));
     }
     emit(cx + r * std::cos(t3), cy + r * std::sin(t3));

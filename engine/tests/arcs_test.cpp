@@ -85,6 +85,27 @@ TEST(ArcsThrough3, OtherTurnRunsWithDecreasingAngle)
     EXPECT_NEAR(10, outI[26].x, 1);
 }
 
+TEST(ArcsThrough3, SpanOfWholeStepsEndsOnce)
+{
+    // 180 degrees in steps of 5 or 10: the steps before the end, then the end, with no second point
+    // on the end from the rounding of pi.
+    struct {
+        PointF p1, p2, p3;
+        int32_t step, count;
+    } cases[] = {{pt(10, 0), pt(0, 10), pt(-10, 0), 5, 37},
+                 {pt(10, 0), pt(0, 10), pt(-10, 0), 10, 19},
+                 {pt(-10, 0), pt(0, 10), pt(10, 0), 10, 19},
+                 {pt(0, -10), pt(10, 0), pt(0, 10), 30, 7}};
+    for (auto& c : cases) {
+        PointF out[74];
+        int32_t count = 0;
+        geomArcThrough3(c.p1, c.p2, c.p3, c.step, &count, out);
+        ASSERT_EQ(c.count, count) << c.step;
+        float gap = std::hypot(out[count - 1].x - out[count - 2].x, out[count - 1].y - out[count - 2].y);
+        EXPECT_GT(gap, 0.5f) << c.step;
+    }
+}
+
 TEST(ArcsAboutCentre, WholeNumberPointsUpToTheEndDirection)
 {
     PointF out[37];

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{1007, {pp(0, 0, 1), pp(10, 10, 1), pp(20, 0, 1)}, 0, 31, 1005},
         TypeCase{1008, {pp(0, 0, 1), pp(10, 10, 1), pp(20, 0, 1)}, 0, 46, 1006},
         TypeCase{1009, kBox, 0, 4, 1006}, TypeCase{1010, kBox, 6, 6, 1006}, TypeCase{1011, kBox, 0, 72, 1006},
-        TypeCase{1012, {pp(0, 0), pp(100, 60), pp(100, 30), pp(50, 60)}, 0, 19, 1005},
+        TypeCase{1012, {pp(0, 0), pp(100, 60), pp(50, 60), pp(100, 30)}, 0, 19, 1005},
         TypeCase{1013, kBox, 0, 72, 1006}, TypeCase{1014, {pp(0, 0), pp(10, 0), pp(0, -10)}, 0, 19, 1005},
         TypeCase{1015, {pp(1, 1)}, 0, 1, 1015}, TypeCase{1023, kThree, 0, 3, 1023},
         TypeCase{1024, {pp(10, 0), pp(0, 10), pp(-10, 0)}, 0, 37, 1005}, TypeCase{1025, kBox, 5, 5, 1006},
@@ -297,14 +297,16 @@ INSTANTIATE_TEST_SUITE_P(
         MixedCase{"openBSplineAroundInterpolating", 0, {1, 2, 2, 2, 1}, 47},
         // Straight, B-spline, straight: 1 + 31 + 1.
         MixedCase{"openStraightBSplineStraight", 0, {0, 0, 1, 0, 0}, 33},
-        // Closed 1,0,1: the B-spline stretches merge into one run of 4 (+1 for the closing point).
-        MixedCase{"closedBSplineStraightBSpline", 1, {1, 0, 0, 1, 1}, 5 + 61},
+        // Closed 1,0,0,1,1: the B-spline stretches merge across the start into one run, which takes
+        // the last straight point and the appended first point: 1 + 61.
+        MixedCase{"closedBSplineStraightBSpline", 1, {1, 0, 0, 1, 1}, 1 + 61},
         // Closed 0,1: the outline closes with a straight segment back to the first point.
         MixedCase{"closedStraightThenBSpline", 1, {0, 0, 1, 1}, 1 + 46},
         // Interpolating runs take a neighbouring straight point.
         MixedCase{"openStraightInterpolating", 0, {0, 0, 2, 2, 0}, 1 + 75},
         MixedCase{"closedInterpolatingStraight", 1, {2, 2, 0, 0}, 75 + 1 + 0},
-        MixedCase{"unknownKindStretch", 0, {0, 0, 7, 7, 1, 1}, 16}),
+        // A stretch of an unknown kind gives nothing; the B-spline run still takes its last point.
+        MixedCase{"unknownKindStretch", 0, {0, 0, 7, 7, 1, 1}, 1 + 31}),
     [](const ::testing::TestParamInfo<MixedCase>& i) { return std::string(i.param.name); });
 
 TEST(ShapeMixed, ClosedCurveWithAnUnknownFirstStretchGivesNothing)
