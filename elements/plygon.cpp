@@ -264,8 +264,10 @@ CElement* CPlygon::ResampleClosed(int m)
         m = 1;
     CElement* open = MakeOpen();
     CPly* resampled = (CPly*)open->Resample(m + 1);
-    CPointD* points = resampled->GetKnotArray();
-    resampled->SetKnots(0, NULL); // the array moves to the new polygon
+    // The first m resampled points; the last one (knot n - 1) is left out.
+    CPointD* points = new CPointD[m];
+    for (int i = 0; i < m; i++)
+        points[i] = resampled->GetKnotArray()[i];
     CPlygon* polygon = new CPlygon(points, m);
     polygon->CopyBaseFields(*this);
     delete resampled;
@@ -363,7 +365,12 @@ void CPlygon::TakeOverKnots(CPly* other)
     if (other == NULL || other == this)
         return;
     int n = other->GetKnotCount();
-    CPointD* knots = other->GetKnotArray();
+    CPointD* knots = NULL;
+    if (n > 0 && other->GetKnotArray() != NULL) {
+        knots = new CPointD[n];
+        for (int i = 0; i < n; i++)
+            knots[i] = other->GetKnotArray()[i];
+    }
     other->SetKnots(0, NULL);
     replaceKnots(knots, n);
     TakeOverBaseFields(other);
