@@ -101,6 +101,9 @@ int CFrameWnd::OnCreate(LPCREATESTRUCTA lpcs)
     if (CWnd::OnCreate(lpcs) == -1)
         return -1;
     CCreateContext* pContext = (CCreateContext*)lpcs->lpCreateParams;
+    // An MDI child gets its creation data inside the MDICREATESTRUCT.
+    if ((lpcs->dwExStyle & WS_EX_MDICHILD) && lpcs->lpCreateParams != NULL)
+        pContext = (CCreateContext*)((MDICREATESTRUCTA*)lpcs->lpCreateParams)->lParam;
     if (!OnCreateClient(lpcs, pContext))
         return -1;
     RecalcLayout();
@@ -820,7 +823,7 @@ void CMDIChildWnd::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU h
     if (hMenuAlt != NULL && bActivate) {
         ::SendMessageA(pFrame->m_hWndMDIClient, WM_MDISETMENU, (WPARAM)hMenuAlt,
                        (LPARAM)pFrame->GetWindowMenuPopup(hMenuAlt));
-    } else if (hMenuAlt != NULL && !bActivate && pActivateWnd == NULL) {
+    } else if (!bActivate && pActivateWnd == NULL) {
         // The last child goes: back to the frame's own menu.
         HMENU hMenuDefault = pFrame->m_hMenuDefault;
         if (hMenuDefault != NULL)

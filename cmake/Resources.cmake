@@ -1,0 +1,42 @@
+# Resource libraries: a resource script compiled by wrc and linked by the mingw binutils into a
+# resource-only PE DLL, which the program loads by name and makes its resource handle.
+#
+# zuvo_resource_dll(NAME <dll name without .dll> RC <script> DESTINATIONS <dir...> [DEPENDS <files...>])
+#   Builds <dir>/<name>.dll for every destination folder (e.g. beside each program that loads it)
+#   and a target <name>_dll that the programs depend on. The script may include files relative to
+#   the repository root (platform/mfc/afxres.h) and to its own folder.
+
+find_program(ZUVO_WRC wrc)
+find_program(ZUVO_WINDRES x86_64-w64-mingw32-windres)
+find_program(ZUVO_MINGW_LD x86_64-w64-mingw32-ld)
+
+function(zuvo_resource_dll)
+  cmake_parse_arguments(R "" "NAME;RC" "DESTINATIONS;DEPENDS" ${ARGN})
+  if(NOT ZUVO_WRC OR NOT ZUVO_WINDRES OR NOT ZUVO_MINGW_LD)
+    message(FATAL_ERROR "zuvo_resource_dll needs wrc (wine64-tools/libwine-dev) and binutils-mingw-w64-x86-64")
+  endif()
+  get_filename_component(rc ${R_RC} ABSOLUTE)
+  get_filename_component(rcdir ${rc} DIRECTORY)
+  set(res ${CMAKE_CURRENT_BINARY_DIR}/${R_NAME}.res)
+  set(obj ${CMAKE_CURRENT_BINARY_DIR}/${R_NAME}.o)
+  set(dll ${CMAKE_CURRENT_BINARY_DIR}/${R_NAME}.dll)
+  add_custom_command(OUTPUT ${dll}
+    COMMAND ${ZUVO_WRC} -I/usr/include/wine/wine/windows -I${ZUVO_ROOT} -I${rcdir} -o ${res} ${rc}
+    COMMAND ${ZUVO_WINDRES} -i ${res} -O coff -o ${obj}
+    COMMAND ${ZUVO_MINGW_LD} --dll -e 0 -o ${dll} ${obj}
+    DEPENDS ${rc} ${R_DEPENDS}
+    COMMENT "Resource library ${R_NAME}.dll"
+    VERBATIM)
+  set(outputs ${dll})
+  foreach(dest ${R_DESTINATIONS})
+    if(NOT dest STREQUAL CMAKE_CURRENT_BINARY_DIR)
+      add_custom_command(OUTPUT ${dest}/${R_NAME}.dll
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${dest}
+        COMMAND ${CMAKE_COMMAND} -E copy ${dll} ${dest}/${R_NAME}.dll
+        DEPENDS ${dll}
+        VERBATIM)
+      list(APPEND outputs ${dest}/${R_NAME}.dll)
+    endif()
+  endforeach()
+  add_custom_target(${R_NAME}_dll ALL DEPENDS ${outputs})
+endfunction()

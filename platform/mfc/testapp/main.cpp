@@ -1,0 +1,24 @@
+// The test application as a program: shows the main frame with two documents.
+#include "platform/mfc/testapp/testapp.h"
+
+class CShowApp : public CTestApp
+{
+public:
+    BOOL InitInstance() override
+    {
+        m_bHeadless = FALSE;
+        if (!CTestApp::InitInstance())
+            return FALSE;
+        OnFileNew();
+        OnFileNew();
+        ((CMDIFrameWnd*)m_pMainWnd)->MDITile(MDITILE_VERTICAL);
+        return TRUE;
+    }
+};
+
+CShowApp theApp;
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
+{
+    return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
+}

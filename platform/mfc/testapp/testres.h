@@ -1,0 +1,19 @@
+// Resource ids of the test application of the class library.
+#ifndef ZUVO_MFC_TESTAPP_TESTRES_H
+#define ZUVO_MFC_TESTAPP_TESTRES_H
+
+#define IDR_MAINFRAME 128
+#define IDR_TESTTYPE 129
+#define IDD_TEST_DIALOG 200
+#define IDD_TEST_MODELESS 201
+#define IDC_TEST_VALUE 1001
+#define IDC_TEST_NAME 1002
+#define ID_TEST_ROUTE 32771
+#define ID_TEST_ENABLE 32772
+#define ID_TEST_CHECK 32773
+#define ID_TEST_NOHANDLER 32774
+#define ID_TEST_DIALOG 32775
+#define ID_TEST_MODELESS 32776
+#define IDS_TEST_HELLO 40001
+
+#endif
