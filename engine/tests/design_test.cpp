@@ -10,7 +10,7 @@ namespace
 {
 
 // A design record set to its values when made, released by hand at the end.
-struct DesignFixture : ::testing::Test {
+struct DesignRecordTest : ::testing::Test {
     DesignRecord d;
     void SetUp() override { designInit(&d); }
     void TearDown() override
@@ -23,7 +23,7 @@ struct DesignFixture : ::testing::Test {
     }
 };
 
-TEST_F(DesignFixture, ValuesWhenMade)
+TEST_F(DesignRecordTest, ValuesWhenMade)
 {
     EXPECT_EQ(1, designIsValid(&d));
     EXPECT_STREQ("WVESK_dsgnInfo1", +d.guard);
@@ -68,7 +68,7 @@ TEST_F(DesignFixture, ValuesWhenMade)
     EXPECT_EQ(nullptr, +d.groupsBackup);
 }
 
-TEST_F(DesignFixture, DefaultPaletteAndThreads)
+TEST_F(DesignRecordTest, DefaultPaletteAndThreads)
 {
     struct Case {
         int index;
@@ -90,7 +90,7 @@ TEST_F(DesignFixture, DefaultPaletteAndThreads)
     EXPECT_STREQ("2AN9", +d.threads[9].code2);
 }
 
-TEST_F(DesignFixture, DamagedGuardFailsValidity)
+TEST_F(DesignRecordTest, DamagedGuardFailsValidity)
 {
     d.guard[3] = 'x';
     EXPECT_EQ(0, designIsValid(&d));
@@ -101,7 +101,7 @@ TEST_F(DesignFixture, DamagedGuardFailsValidity)
     EXPECT_EQ(0, designIsValid(nullptr));
 }
 
-TEST_F(DesignFixture, ThreadIndexRange)
+TEST_F(DesignRecordTest, ThreadIndexRange)
 {
     EXPECT_EQ(&d.threads[0], designThread(&d, 0));
     EXPECT_EQ(&d.threads[255], designThread(&d, 255));
@@ -110,7 +110,7 @@ TEST_F(DesignFixture, ThreadIndexRange)
     EXPECT_EQ(nullptr, designThread(nullptr, 0));
 }
 
-TEST_F(DesignFixture, WorkRectAndArea)
+TEST_F(DesignRecordTest, WorkRectAndArea)
 {
     d.width = 2000;
     d.height = 1000;
@@ -135,7 +135,7 @@ TEST_F(DesignFixture, WorkRectAndArea)
     EXPECT_EQ(0, designRectInWork(&d, &outside));
 }
 
-TEST_F(DesignFixture, ErrorCodeAndInfoClear)
+TEST_F(DesignRecordTest, ErrorCodeAndInfoClear)
 {
     EXPECT_EQ(&d, designSetError(&d, 75));
     EXPECT_EQ(75, designGetError(&d));

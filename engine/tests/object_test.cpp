@@ -159,7 +159,7 @@ TEST(ObjectRotate, AngleWrapsAndSurvivesWildValues)
 
 // Builds a design-like setting: a shared outline list and an object that uses two
 // of its nodes (plus one of its own reference nodes), and an owning object.
-struct SharedFixture : ::testing::Test {
+struct ObjectShared : ::testing::Test {
     ItemList* design = nullptr;
     PathNode* n0 = nullptr;
     PathNode* n1 = nullptr;
@@ -200,7 +200,7 @@ struct SharedFixture : ::testing::Test {
     }
 };
 
-TEST_F(SharedFixture, LinksAreRegistered)
+TEST_F(ObjectShared, LinksAreRegistered)
 {
     ASSERT_NE(nullptr, +n0->users);
     EXPECT_EQ(1, listCountAll(n0->users));
@@ -216,7 +216,7 @@ TEST_F(SharedFixture, LinksAreRegistered)
     user->state = ITEM_NORMAL;
 }
 
-TEST_F(SharedFixture, CopiesShareOrOwnAndFreeCleanly)
+TEST_F(ObjectShared, CopiesShareOrOwnAndFreeCleanly)
 {
     EngObject* userCopy = objCopy(user);
     EngObject* ownerCopy = objCopy(owner);
@@ -250,7 +250,7 @@ TEST_F(SharedFixture, CopiesShareOrOwnAndFreeCleanly)
     EXPECT_EQ(1, listCountAll(owner->outlines));
 }
 
-TEST_F(SharedFixture, FreeingTheSharingObjectThenTheNodes)
+TEST_F(ObjectShared, FreeingTheSharingObjectThenTheNodes)
 {
     objFree(user);
     user = nullptr;
@@ -260,7 +260,7 @@ TEST_F(SharedFixture, FreeingTheSharingObjectThenTheNodes)
     EXPECT_EQ(2, listCountAll(design));
 }
 
-TEST_F(SharedFixture, FreeingASharedNodeFirst)
+TEST_F(ObjectShared, FreeingASharedNodeFirst)
 {
     // The node goes first: it leaves the object's outline list, and the object then
     // frees cleanly.
@@ -271,7 +271,7 @@ TEST_F(SharedFixture, FreeingASharedNodeFirst)
     EXPECT_EQ(n1, listFirst(user->outlines, nullptr));
 }
 
-TEST_F(SharedFixture, UnlinkAndPredicates)
+TEST_F(ObjectShared, UnlinkAndPredicates)
 {
     EXPECT_EQ(0, objIsSelectedOrUsesSelected(user));
     n1->state = ITEM_SELECTED;
@@ -291,7 +291,7 @@ TEST_F(SharedFixture, UnlinkAndPredicates)
     EXPECT_EQ(0, objHasOnlyRefNodes(nullptr));
 }
 
-TEST_F(SharedFixture, ListsOfObjects)
+TEST_F(ObjectShared, ListsOfObjects)
 {
     ItemList* objs = objListNew(user);
     listAppendItem(objs, owner);
@@ -347,7 +347,7 @@ TEST_F(SharedFixture, ListsOfObjects)
     listDestroy(objs, nullptr);
 }
 
-TEST_F(SharedFixture, TransformsMoveStitchesAndOwnedNodes)
+TEST_F(ObjectShared, TransformsMoveStitchesAndOwnedNodes)
 {
     objTranslate(user, 5, 0, 0);
     EXPECT_FLOAT_EQ(5.0f, +static_cast<Path*>(listFirst(user->primary->paths, nullptr))->points[0].x);

@@ -10,7 +10,7 @@
 namespace
 {
 
-struct ParamsFixture : ::testing::Test {
+struct ParamsDesign : ::testing::Test {
     DesignRecord d;
     void SetUp() override { designInit(&d); }
     void TearDown() override
@@ -107,7 +107,7 @@ TEST(ParamsTable, RecordValues)
     paramTableFree(nullptr);
 }
 
-TEST_F(ParamsFixture, LookupByType)
+TEST_F(ParamsDesign, LookupByType)
 {
     struct Case {
         int type;
@@ -143,7 +143,7 @@ TEST_F(ParamsFixture, LookupByType)
 }
 
 // One broken field per row, validated for a type of each family.
-TEST_F(ParamsFixture, ValidationCodes)
+TEST_F(ParamsDesign, ValidationCodes)
 {
     enum Field { None, LongStitch, ShortStitch, LongRun, ShortRun, ThinSpacing, Random, Stagger, NoSplit };
     struct Case {
@@ -200,7 +200,7 @@ TEST_F(ParamsFixture, ValidationCodes)
     }
 }
 
-TEST_F(ParamsFixture, ValidationOrderAndBounds)
+TEST_F(ParamsDesign, ValidationOrderAndBounds)
 {
     StitchParams p;
     paramsInit(&p);
@@ -293,7 +293,7 @@ TEST(ParamsRecord, Equality)
     EXPECT_EQ(0, paramsEqual(&a, nullptr));
 }
 
-TEST_F(ParamsFixture, MoveCountAndCopy)
+TEST_F(ParamsDesign, MoveCountAndCopy)
 {
     PathPoint a = {0, 0, 0, 0};
     PathPoint b = {0.005f, 0, 0, 0};

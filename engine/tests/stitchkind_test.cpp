@@ -152,7 +152,7 @@ TEST(StitchKind, StripMarkedRuns)
 }
 
 // Two objects, the first with a secondary part, in a design with a cursor.
-struct CursorFixture : ::testing::Test {
+struct StitchKindCursor : ::testing::Test {
     DesignRecord d;
     EngObject* a = nullptr;
     EngObject* b = nullptr;
@@ -185,7 +185,7 @@ struct CursorFixture : ::testing::Test {
     }
 };
 
-TEST_F(CursorFixture, PointAndValidity)
+TEST_F(StitchKindCursor, PointAndValidity)
 {
     EXPECT_EQ(nullptr, designCursorPoint(&d));
     place(a, a->primary, 2);
@@ -201,7 +201,7 @@ TEST_F(CursorFixture, PointAndValidity)
     EXPECT_EQ(43, +primaryPath(a)->points[0].kind);
 }
 
-TEST_F(CursorFixture, StepThroughSewingOrder)
+TEST_F(StitchKindCursor, StepThroughSewingOrder)
 {
     place(a, a->secondary, 1); // last point of the secondary part
     StitchCursor* c = designCursorStep(&d, nullptr, 1);
@@ -233,7 +233,7 @@ TEST_F(CursorFixture, StepThroughSewingOrder)
     EXPECT_NE(nullptr, designCursorStep(&d, nullptr, 0));
 }
 
-TEST_F(CursorFixture, StepIntoAnObjectWithoutPrimaryStitches)
+TEST_F(StitchKindCursor, StepIntoAnObjectWithoutPrimaryStitches)
 {
     // The next object has only a secondary part with stitches: the step lands in it.
     EngObject* c3 = objNew();
@@ -258,7 +258,7 @@ TEST_F(CursorFixture, StepIntoAnObjectWithoutPrimaryStitches)
     EXPECT_EQ(1, +c->index);
 }
 
-TEST_F(CursorFixture, InsertUnitesThePartRectangle)
+TEST_F(StitchKindCursor, InsertUnitesThePartRectangle)
 {
     place(a, a->primary, 1);
     a->primary->rect = EngRect{-500, -500, 20, 0}; // wider than the Path
@@ -277,7 +277,7 @@ TEST_F(CursorFixture, InsertUnitesThePartRectangle)
     EXPECT_EQ(0, designInsertAtCursor(&d, &extra, 0));
 }
 
-TEST_F(CursorFixture, StartPoint)
+TEST_F(StitchKindCursor, StartPoint)
 {
     DesignRecord e;
     designInit(&e);
