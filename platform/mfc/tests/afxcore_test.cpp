@@ -734,3 +734,20 @@ TEST(AfxException, MessagesAndKinds)
     }
     EXPECT_EQ(caught, 1);
 }
+
+TEST(AfxArchive, OwnershipClaims)
+{
+    CTestLeaf a, b;
+    Bytes none;
+    EXPECT_EQ(loadCause(none,
+                        [&](CArchive& ar) {
+                            EXPECT_TRUE(ar.ClaimOwnership(&a));
+                            EXPECT_TRUE(ar.ClaimOwnership(&b));
+                            EXPECT_FALSE(ar.ClaimOwnership(&a)); // a second owner
+                            EXPECT_TRUE(ar.ClaimOwnership(NULL));
+                            EXPECT_TRUE(ar.ClaimOwnership(NULL));
+                        }),
+              -1);
+    // Claims belong to one archive.
+    EXPECT_EQ(loadCause(none, [&](CArchive& ar) { EXPECT_TRUE(ar.ClaimOwnership(&a)); }), -1);
+}
