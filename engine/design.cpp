@@ -19,8 +19,8 @@ static const uint8_t kDefaultColours[32][3] = {
 static void copyText(char* dst, size_t size, const char* src)
 {
     std::memset(dst, 0, size);
-    if (src)
-        std::strncpy(dst, src, size - 1);
+    const size_t n = src ? std::strlen(src) : 0;
+    std::memcpy(dst, src, n < size - 1 ? n : size - 1);
 }
 
 void designInit(DesignRecord* d)
