@@ -20,7 +20,8 @@ static void copyText(char* dst, size_t size, const char* src)
 {
     std::memset(dst, 0, size);
     const size_t n = src ? std::strlen(src) : 0;
-    std::memcpy(dst, src, n < size - 1 ? n : size - 1);
+    if (n > 0)
+        std::memcpy(dst, src, n < size - 1 ? n : size - 1);
 }
 
 void designInit(DesignRecord* d)
