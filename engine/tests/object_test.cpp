@@ -379,6 +379,37 @@ TEST_F(ObjectShared, TransformsMoveStitchesAndOwnedNodes)
     listDestroy(objs, nullptr);
 }
 
+TEST_F(ObjectShared, PurgeAndRemoveFromLists)
+{
+    // Removing without freeing unregisters the object from the shared nodes.
+    ItemList* objs = objListNew(user);
+    listAppend(objs, owner);
+    EngRect r;
+    EXPECT_EQ(
+        1, objListRemove(
+               objs, [](void* o) { return static_cast<EngObject*>(o)->ownsOutlines == 0 ? 1 : 0; }, 0, &r));
+    EXPECT_EQ(0, listCountAll(n0->users));
+    EXPECT_EQ(0, +r.left);
+    EXPECT_EQ(1, listCountAll(objs));
+    objLinkPaths(user);
+    EXPECT_EQ(1, listCountAll(n0->users));
+
+    // Purging a deleted sharing object frees it and leaves the shared nodes alive.
+    ItemList* more = objListNew(nullptr);
+    EXPECT_EQ(1, objListAppendAll(more, objs));
+    EXPECT_EQ(0, objListAppendAll(more, nullptr));
+    listAppend(more, user);
+    user->state = ITEM_DELETED;
+    objListPurgeDeleted(more);
+    user = nullptr;
+    EXPECT_EQ(1, listCountAll(more));
+    EXPECT_EQ(0, listCountAll(n0->users));
+    EXPECT_EQ(2, listCountAll(design));
+    EXPECT_EQ(1, objListRemoveLive(more, owner));
+    listDestroy(more, nullptr);
+    listDestroy(objs, nullptr);
+}
+
 TEST(ObjectAccess, BoundsUniteOnlyValidRectangles)
 {
     EngObject* o = objNew();
