@@ -543,7 +543,7 @@ TEST(ObjectAccess, StitchRuns)
     EXPECT_EQ(4, +p->attribute);
     ASSERT_EQ(1, partSetStitchRun(part, &entry, &exit, 100, nullptr, 0, 4));
     p = static_cast<Path*>(listFirst(part->paths, nullptr));
-    EXPECT_EQ(4, +p->count); // 250 at length 100: three pieces
+    EXPECT_EQ(4, +p->count); // 250 at length 100: three stitches
     EXPECT_EQ(250, +part->rect.right);
     ASSERT_EQ(1, partSetStitchRun(part, &entry, &exit, 0.005f, nullptr, 0, 4));
     EXPECT_EQ(2, +static_cast<Path*>(listFirst(part->paths, nullptr))->count);
