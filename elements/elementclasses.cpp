@@ -2,6 +2,7 @@
 
 #include "elements/dudgl.h"
 #include "elements/elepoint.h"
+#include "elements/intersect.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 
@@ -10,7 +11,7 @@ void elementsRegisterClasses()
     CRuntimeClass* classes[] = {RUNTIME_CLASS(CPointD),  RUNTIME_CLASS(CVector),   RUNTIME_CLASS(CDudList),
                                 RUNTIME_CLASS(CElement), RUNTIME_CLASS(CRectD),    RUNTIME_CLASS(CSepBox),
                                 RUNTIME_CLASS(CDudGl),   RUNTIME_CLASS(CElePoint), RUNTIME_CLASS(CRef),
-                                RUNTIME_CLASS(CPly),     RUNTIME_CLASS(CPlygon)};
+                                RUNTIME_CLASS(CPly),     RUNTIME_CLASS(CPlygon),   RUNTIME_CLASS(CIntersect)};
     for (CRuntimeClass* c : classes)
         AfxRegisterRuntimeClass(c);
 }

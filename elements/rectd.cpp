@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "elements/drawer.h"
+#include "elements/intersect.h"
 
 IMPLEMENT_SERIAL(CRectD, CElement, 1)
 IMPLEMENT_SERIAL(CSepBox, CRectD, 1)
@@ -143,6 +144,91 @@ CRectD CRectD::operator|(const CRectD& other)
     CRectD copy(other);
     CRectD result;
     result.Union(this, &copy);
+    return result;
+}
+
+namespace
+{
+double clamp01(double v)
+{
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+
+// Signed length of [lo, hi] clipped to [0, 1], negative when the ends run downwards.
+double clippedSpan(double from, double to)
+{
+    double lo = from < to ? from : to;
+    double hi = from < to ? to : from;
+    double span = (hi < 1 ? hi : 1) - (lo > 0 ? lo : 0);
+    return from > to ? -span : span;
+}
+} // namespace
+
+CIntersect* CRectD::IntersectLine(CPointD a, CPointD b)
+{
+    const double e = 0.00001;
+    CIntersect* result = new CIntersect;
+    result->m_pResults = new CDudList;
+    result->m_pSecond = this;
+    const CPointD corners[4] = {CPointD(left, bottom), CPointD(right, bottom), CPointD(right, top),
+                                CPointD(left, top)};
+    CPointD d = b - a;
+    for (int i = 0; i < 4; i++) {
+        const CPointD& P = corners[i];
+        const CPointD& Q = corners[(i + 1) % 4];
+        double H = (Q.x - P.x) * d.y - d.x * (Q.y - P.y);
+        double I = d.x * (P.y - b.y) - (P.x - b.x) * d.y;
+        if (H > -e && H < e) {
+            if (std::fabs(I) > e)
+                continue; // parallel to the edge, beside it
+            // The line runs along the edge. Its parameters at P and Q, and the edge's
+            // at a and b, are measured along an axis the line (or edge) is not
+            // perpendicular to; a degenerate line or edge gives no record.
+            double sP, sQ, fa, fb;
+            if (std::fabs(d.x) < e && std::fabs(d.y) >= e) {
+                sP = (P.y - a.y) / d.y;
+                sQ = (Q.y - a.y) / d.y;
+            } else if (std::fabs(d.y) < e && std::fabs(d.x) >= e) {
+                sP = (P.x - a.x) / d.x;
+                sQ = (Q.x - a.x) / d.x;
+            } else {
+                continue;
+            }
+            if (std::fabs(Q.x - P.x) < e && std::fabs(Q.y - P.y) >= e) {
+                fa = (a.y - P.y) / (Q.y - P.y);
+                fb = (b.y - P.y) / (Q.y - P.y);
+            } else if (std::fabs(Q.y - P.y) < e && std::fabs(Q.x - P.x) >= e) {
+                fa = (a.x - P.x) / (Q.x - P.x);
+                fb = (b.x - P.x) / (Q.x - P.x);
+            } else {
+                continue;
+            }
+            CIntersectPoint* rec = new CIntersectPoint;
+            double s = clamp01(sP);
+            rec->m_point = a + d * s;
+            rec->m_dParamA = s;
+            rec->m_dParamB = i + clamp01(fa);
+            rec->m_bOverlap = 1;
+            rec->m_dSpanA = clippedSpan(sP, sQ);
+            rec->m_dSpanB = clippedSpan(fa, fb);
+            result->m_pResults->AddTail(rec);
+            continue;
+        }
+        double s = ((Q.x - P.x) * (P.y - a.y) - (P.x - a.x) * (Q.y - P.y)) / H;
+        double f = (d.x * (P.y - a.y) - (P.x - a.x) * d.y) / H;
+        if (f < -e || f > 1 + e)
+            continue;
+        CIntersectPoint* rec = new CIntersectPoint;
+        rec->m_point = a + d * s;
+        rec->m_dParamA = s;
+        rec->m_dParamB = i + f;
+        rec->m_bOverlap = 0;
+        result->m_pResults->AddTail(rec);
+    }
+    if (result->m_pResults->IsEmpty()) {
+        delete result;
+        return NULL;
+    }
     return result;
 }
 

@@ -5,6 +5,8 @@
 
 #include "elements/element.h"
 
+class CIntersect;
+
 class CRectD : public CElement
 {
     DECLARE_SERIAL(CRectD)
@@ -65,6 +67,11 @@ public:
     WORD HitTest(CPointD p, double tol) const;
     BOOL ContainsRect(const CRectD& other) const;
     BOOL ContainsRectPtr(const CRectD* other) const { return other != NULL && ContainsRect(*other); }
+
+    // Crossings of the unlimited line through a and b with the outline (edges from
+    // the bottom-left corner counter-clockwise, outline parameter = edge + fraction);
+    // a new CIntersect, or null when there is none.
+    CIntersect* IntersectLine(CPointD a, CPointD b);
 
     int Union(CRectD* a, CRectD* b);
     CRectD operator|(const CRectD& other);

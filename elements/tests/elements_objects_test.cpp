@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "elements/drawer.h"
 #include "elements/dudgl.h"
 #include "elements/elementclasses.h"
 #include "elements/elepoint.h"
+#include "elements/intersect.h"
 #include "elements/ply.h"
 #include "elements/rectd.h"
 #include "elements_fixture.h"
@@ -543,4 +545,54 @@ TEST(ElementsReference, ParametersAndDrawing)
     ASSERT_NE(back, (CObject*)NULL);
     EXPECT_EQ(((CRef*)back)->GetTarget(), (CElement*)NULL);
     delete back;
+}
+
+TEST(ElementsRect, LineCrossings)
+{
+    struct Record {
+        double x, y, paramA, paramB;
+        int overlap;
+    };
+    struct Case {
+        const char* what;
+        CPointD a, b;
+        std::vector<Record> want;
+    } cases[] = {
+        {"across", CPointD(-5, 5), CPointD(15, 5), {{10, 5, 0.75, 1.5, 0}, {0, 5, 0.25, 3.5, 0}}},
+        {"line beyond its points", CPointD(20, 5), CPointD(30, 5), {{10, 5, -1, 1.5, 0}, {0, 5, -2, 3.5, 0}}},
+        {"diagonal through corners",
+         CPointD(0, 0),
+         CPointD(10, 10),
+         {{0, 0, 0, 0, 0}, {10, 10, 1, 2, 0}, {10, 10, 1, 2, 0}, {0, 0, 0, 4, 0}}},
+        {"along the bottom edge",
+         CPointD(-5, 0),
+         CPointD(5, 0),
+         {{0, 0, 0.5, 0, 1}, {10, 0, 1.5, 1, 0}, {0, 0, 0.5, 4, 0}}},
+        {"missing", CPointD(-5, 20), CPointD(15, 20), {}},
+        {"a point, not a line", CPointD(5, 5), CPointD(5, 5), {}},
+    };
+    CRectD r(0, 0, 10, 10);
+    for (const Case& c : cases) {
+        CIntersect* x = r.IntersectLine(c.a, c.b);
+        if (c.want.empty()) {
+            EXPECT_EQ(x, (CIntersect*)NULL) << c.what;
+            delete x;
+            continue;
+        }
+        ASSERT_NE(x, (CIntersect*)NULL) << c.what;
+        EXPECT_EQ(x->m_pSecond, &r);
+        EXPECT_EQ(x->m_pFirst, (CElement*)NULL);
+        ASSERT_EQ(x->m_pResults->GetCount(), (int)c.want.size()) << c.what;
+        int i = 0;
+        for (POSITION pos = x->m_pResults->GetHeadPosition(); pos != NULL; i++) {
+            CIntersectPoint* p = (CIntersectPoint*)x->m_pResults->GetNext(pos);
+            const Record& w = c.want[i];
+            EXPECT_NEAR(p->m_point.x, w.x, 1e-9) << c.what << " " << i;
+            EXPECT_NEAR(p->m_point.y, w.y, 1e-9) << c.what << " " << i;
+            EXPECT_NEAR(p->m_dParamA, w.paramA, 1e-9) << c.what << " " << i;
+            EXPECT_NEAR(p->m_dParamB, w.paramB, 1e-9) << c.what << " " << i;
+            EXPECT_EQ(p->m_bOverlap, w.overlap) << c.what << " " << i;
+        }
+        delete x;
+    }
 }
