@@ -53,6 +53,7 @@ int mcodecReadFile(int type, MachineJob* job)
     }
     bool ok = true;
     int32_t x = 0, y = 0, minX = 0, maxX = 0, minY = 0, maxY = 0;
+    long records = 0;
     MachineStitch record;
     ops->readNext(&record);
     if (record.dx != 0 || record.dy != 0) {
@@ -72,7 +73,11 @@ int mcodecReadFile(int type, MachineJob* job)
         maxY = y > maxY ? y : maxY;
         if (record.code == MF_EOF_CODE)
             break;
-        ops->readNext(&record);
+        // An input that never ends (a device, a pipe) still ends the stream.
+        if (++records >= kMcodecMaxRecords)
+            record = MachineStitch{MF_EOF_CODE, 0, 0};
+        else
+            ops->readNext(&record);
     }
     job->extentLeft = minX;
     job->extentTop = minY;

@@ -40,6 +40,9 @@ struct MachineCodecOps {
     int (*writeClose)(MachineJob* job);
 };
 
+// Most records one conversion reads; a longer input ends there with a code-32 record.
+constexpr long kMcodecMaxRecords = 1L << 24;
+
 // Machine file to stream: reads the type's machine file and writes the stream file (stream path
 // + ".tap"), filling the job's extents. 0, or -1 when nothing was converted (the stream file is
 // then removed).
