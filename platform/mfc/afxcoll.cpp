@@ -25,9 +25,21 @@ void CObList::RemoveAll()
     m_nCount = 0;
 }
 
+namespace
+{
+// What the reference-returning accessors answer for a null position or an empty
+// list: a null pointer that writes through it cannot reach any list.
+CObject*& nullSlot()
+{
+    static CObject* slot;
+    slot = NULL;
+    return slot;
+}
+} // namespace
+
 CObject*& CObList::GetHead()
 {
-    return m_pNodeHead->data;
+    return m_pNodeHead != NULL ? m_pNodeHead->data : nullSlot();
 }
 CObject* CObList::GetHead() const
 {
@@ -35,7 +47,7 @@ CObject* CObList::GetHead() const
 }
 CObject*& CObList::GetTail()
 {
-    return m_pNodeTail->data;
+    return m_pNodeTail != NULL ? m_pNodeTail->data : nullSlot();
 }
 CObject* CObList::GetTail() const
 {
@@ -106,6 +118,8 @@ void CObList::AddTail(CObList* pNewList)
 CObject*& CObList::GetNext(POSITION& rPosition)
 {
     CNode* node = (CNode*)rPosition;
+    if (node == NULL)
+        return nullSlot();
     rPosition = (POSITION)node->pNext;
     return node->data;
 }
@@ -122,6 +136,8 @@ CObject* CObList::GetNext(POSITION& rPosition) const
 CObject*& CObList::GetPrev(POSITION& rPosition)
 {
     CNode* node = (CNode*)rPosition;
+    if (node == NULL)
+        return nullSlot();
     rPosition = (POSITION)node->pPrev;
     return node->data;
 }
@@ -137,7 +153,7 @@ CObject* CObList::GetPrev(POSITION& rPosition) const
 
 CObject*& CObList::GetAt(POSITION position)
 {
-    return ((CNode*)position)->data;
+    return position != NULL ? ((CNode*)position)->data : nullSlot();
 }
 
 CObject* CObList::GetAt(POSITION position) const

@@ -751,3 +751,18 @@ TEST(AfxArchive, OwnershipClaims)
     // Claims belong to one archive.
     EXPECT_EQ(loadCause(none, [&](CArchive& ar) { EXPECT_TRUE(ar.ClaimOwnership(&a)); }), -1);
 }
+
+TEST(AfxObList, NullPositionsAnswerNull)
+{
+    CObList list;
+    POSITION pos = NULL;
+    EXPECT_EQ(list.GetNext(pos), (CObject*)NULL);
+    EXPECT_EQ(list.GetPrev(pos), (CObject*)NULL);
+    EXPECT_EQ(list.GetAt(NULL), (CObject*)NULL);
+    EXPECT_EQ(list.GetHead(), (CObject*)NULL);
+    EXPECT_EQ(list.GetTail(), (CObject*)NULL);
+    CTestLeaf leaf;
+    list.GetAt(NULL) = &leaf; // a write through a null position reaches no list
+    EXPECT_EQ(list.GetAt(NULL), (CObject*)NULL);
+    EXPECT_TRUE(list.IsEmpty());
+}
