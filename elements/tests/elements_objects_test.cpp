@@ -10,7 +10,7 @@
 #include "elements/elementclasses.h"
 #include "elements/elepoint.h"
 #include "elements/intersect.h"
-#include "elements/ply.h"
+#include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "elements_fixture.h"
 
@@ -594,5 +594,68 @@ TEST(ElementsRect, LineCrossings)
             EXPECT_EQ(p->m_bOverlap, w.overlap) << c.what << " " << i;
         }
         delete x;
+    }
+}
+
+// Stored forms of the classes not covered above, each stored as an object and read back.
+TEST(ElementsClasses, StoredFormsAsObjects)
+{
+    elementsRegisterClasses();
+    CPointD point(1.5, -2);
+    CDudGl gl;
+    gl.TranslateXY(5, 6);
+    CDudList list;
+    CElePoint marker(3, 4);
+    list.AddTail(&marker);
+    list.AddTail((CObject*)NULL);
+    list.AddTail(&marker);
+    CPlygon triangle(CPointD(0, 0), CPointD(4, 0), CPointD(0, 3));
+    CIntersect crossings;
+
+    struct Case {
+        const char* what;
+        CObject* object;
+        Bytes want;
+    } cases[] = {
+        {"CPointD", &point, ByteWriter().newClass("CPointD").dbl(1.5).dbl(-2).b},
+        {"CDudGl", &gl,
+         ByteWriter().newClass("CDudGl").dbl(1).dbl(0).dbl(5).dbl(0).dbl(1).dbl(6).dbl(0).dbl(0).dbl(1).b},
+        {"CDudList", &list,
+         ByteWriter()
+             .newClass("CDudList")
+             .word(3)
+             .newClass("CElePoint")
+             .dbl(3)
+             .dbl(4)
+             .elementFields()
+             .word(0)
+             .word(4)
+             .b},
+        {"CPlygon", &triangle,
+         ByteWriter()
+             .newClass("CPlygon")
+             .dword(3)
+             .dbl(0)
+             .dbl(0)
+             .dbl(4)
+             .dbl(0)
+             .dbl(0)
+             .dbl(3)
+             .elementFields(4, ELEKIND_CLOSED)
+             .b},
+        {"CIntersect", &crossings, ByteWriter().newClass("CIntersect").b},
+    };
+    for (const Case& c : cases) {
+        Bytes got = storeBytes([&](CArchive& ar) { ar << c.object; });
+        EXPECT_EQ(got, c.want) << c.what;
+        CObject* back = NULL;
+        EXPECT_EQ(loadCause(got, [&](CArchive& ar) { ar >> back; }), -1) << c.what;
+        ASSERT_NE(back, (CObject*)NULL) << c.what;
+        EXPECT_EQ(back->GetRuntimeClass(), c.object->GetRuntimeClass()) << c.what;
+        // Storing what was read gives the same bytes again.
+        EXPECT_EQ(storeBytes([&](CArchive& ar) { ar << back; }), got) << c.what;
+        if (back->IsKindOf(RUNTIME_CLASS(CDudList)))
+            ((CDudList*)back)->RemoveDuplicates(), ((CDudList*)back)->DeleteAll();
+        delete back;
     }
 }
