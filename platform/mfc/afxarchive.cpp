@@ -14,6 +14,7 @@ const WORD wClassTag = 0x8000;
 const DWORD dwBigClassTag = 0x80000000;
 const WORD wBigObjectTag = 0x7FFF;
 const DWORD nMaxMapCount = 0x3FFFFFFE;
+const int maxObjectDepth = 1000;
 } // namespace
 
 namespace
@@ -31,7 +32,7 @@ typedef std::vector<LoadEntry> LoadArray;
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
     : m_nObjectSchema((int)0xFFFFFFFF), m_nMode(nMode), m_pFile(pFile),
       m_nBufSize(nBufSize < 128 ? 128 : nBufSize), m_bUserBuf(lpBuf != NULL), m_bClosed(FALSE),
-      m_nMapCount(1), m_pStoreMap(NULL), m_pLoadArray(NULL), m_pOwnedSet(NULL)
+      m_nMapCount(1), m_nDepth(0), m_pStoreMap(NULL), m_pLoadArray(NULL), m_pOwnedSet(NULL)
 {
     if (pFile != NULL)
         m_strFileName = pFile->GetFilePath();
@@ -435,9 +436,20 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
         AfxThrowArchiveException(CArchiveException::badClass, m_strFileName);
     newIndex();
     loaded.push_back(LoadEntry{pOb, false, nSchema});
+    // Objects of a design nest a few levels deep; an archive nesting them beyond
+    // this limit would only exhaust the stack.
+    if (m_nDepth >= maxObjectDepth)
+        AfxThrowArchiveException(CArchiveException::generic, m_strFileName);
     int nSchemaSave = m_nObjectSchema;
     m_nObjectSchema = (int)nSchema;
-    pOb->Serialize(*this);
+    m_nDepth++;
+    try {
+        pOb->Serialize(*this);
+    } catch (...) {
+        m_nDepth--;
+        throw;
+    }
+    m_nDepth--;
     m_nObjectSchema = nSchemaSave;
     return pOb;
 }

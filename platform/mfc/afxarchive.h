@@ -102,6 +102,7 @@ private:
     BOOL m_bUserBuf;
     BOOL m_bClosed;
     DWORD m_nMapCount;
+    int m_nDepth;       // objects being read inside one another
     void* m_pStoreMap;  // pointer -> index (store mode)
     void* m_pLoadArray; // index -> class or object (load mode)
     void* m_pOwnedSet;  // objects claimed by an owner while loading

@@ -766,3 +766,33 @@ TEST(AfxObList, NullPositionsAnswerNull)
     EXPECT_EQ(list.GetAt(NULL), (CObject*)NULL);
     EXPECT_TRUE(list.IsEmpty());
 }
+
+// A chain of nested objects far deeper than any design nests them: refused, not a stack overflow.
+TEST(AfxArchive, DeepNestingIsRefused)
+{
+    for (int depth : {500, 200000}) {
+        Bytes b;
+        putNewClass(b, "CTestNode", 1);
+        for (int i = 0; i < depth; i++) {
+            putDword(b, i);
+            put(b, {0});
+            putWord(b, 0x8001);
+        }
+        putDword(b, 0);
+        put(b, {0});
+        putWord(b, 0);
+        std::vector<CTestNode*> made;
+        int cause = loadCause(b, [&](CArchive& ar) {
+            CTestNode* p;
+            ar >> p;
+            for (; p != NULL; p = p->m_next)
+                made.push_back(p);
+        });
+        for (CTestNode* p : made)
+            delete p;
+        if (depth == 500)
+            EXPECT_EQ(cause, -1);
+        else
+            EXPECT_EQ(cause, CArchiveException::generic);
+    }
+}
