@@ -47,6 +47,8 @@ void CPointD::Serialize(CArchive& ar)
         ar << x << y;
     } else {
         ar >> x >> y;
+        if (!std::isfinite(x) || !std::isfinite(y))
+            AfxThrowArchiveException(CArchiveException::generic, ar.m_strFileName);
     }
 }
 

@@ -27,8 +27,11 @@ void CRectD::Serialize(CArchive& ar)
 {
     if (ar.IsStoring())
         ar << bottom << left << right << top;
-    else
+    else {
         ar >> bottom >> left >> right >> top;
+        if (!std::isfinite(bottom) || !std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top))
+            AfxThrowArchiveException(CArchiveException::generic, ar.m_strFileName);
+    }
     CElement::Serialize(ar);
 }
 

@@ -8,6 +8,8 @@
 
 #include "elements/drawer.h"
 #include "elements/dudgl.h"
+#include "elements/elementclasses.h"
+#include "elements/elepoint.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "elements_fixture.h"
@@ -423,7 +425,21 @@ TEST(ElementsPly, StoredFormAndBadCounts)
         {"NaN coordinate",
          ByteWriter().newClass("CPlygon").dword(1).dbl(0).dbl(std::nan("")).elementFields().b,
          CArchiveException::generic},
+        {"NaN rectangle",
+         ByteWriter().newClass("CRectD").dbl(0).dbl(std::nan("")).dbl(1).dbl(1).elementFields().b,
+         CArchiveException::generic},
+        {"infinite point element",
+         ByteWriter()
+             .newClass("CElePoint")
+             .dbl(0)
+             .dbl(-std::numeric_limits<double>::infinity())
+             .elementFields()
+             .b,
+         CArchiveException::generic},
+        {"NaN point", ByteWriter().newClass("CPointD").dbl(std::nan("")).dbl(0).b,
+         CArchiveException::generic},
     };
+    elementsRegisterClasses();
     for (const Case& c : cases)
         EXPECT_EQ(loadCause(c.bytes,
                             [&](CArchive& ar) {
