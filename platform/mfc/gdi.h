@@ -16,7 +16,11 @@ public:
     CGdiObject() : m_hObject(NULL) {}
     ~CGdiObject() override { DeleteObject(); }
     operator HGDIOBJ() const { return m_hObject; }
-    HGDIOBJ GetSafeHandle() const { return m_hObject; }
+    HGDIOBJ GetSafeHandle() const
+    {
+        const CGdiObject* volatile self = this;
+        return self == NULL ? NULL : self->m_hObject;
+    }
 
     // A temporary object for a handle not owned by any object; valid until the next idle time.
     static CGdiObject* FromHandle(HGDIOBJ hObject);
@@ -215,7 +219,11 @@ public:
     CDC();
     ~CDC() override;
     operator HDC() const { return m_hDC; }
-    HDC GetSafeHdc() const { return m_hDC; }
+    HDC GetSafeHdc() const
+    {
+        const CDC* volatile self = this;
+        return self == NULL ? NULL : self->m_hDC;
+    }
 
     static CDC* FromHandle(HDC hDC);
     static void DeleteTempMap();

@@ -16,7 +16,11 @@ public:
     CMenu() : m_hMenu(NULL) {}
     ~CMenu() override { DestroyMenu(); }
     operator HMENU() const { return m_hMenu; }
-    HMENU GetSafeHmenu() const { return m_hMenu; }
+    HMENU GetSafeHmenu() const
+    {
+        const CMenu* volatile self = this;
+        return self == NULL ? NULL : self->m_hMenu;
+    }
 
     static CMenu* FromHandle(HMENU hMenu);
     static void DeleteTempMap();

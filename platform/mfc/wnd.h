@@ -69,7 +69,12 @@ public:
     ~CWnd() override;
 
     operator HWND() const { return m_hWnd; }
-    HWND GetSafeHwnd() const { return m_hWnd; }
+    // Answers NULL for a null object, as callers of the class library expect.
+    HWND GetSafeHwnd() const
+    {
+        const CWnd* volatile self = this;
+        return self == NULL ? NULL : self->m_hWnd;
+    }
     BOOL operator==(const CWnd& wnd) const { return m_hWnd == wnd.m_hWnd; }
     BOOL operator!=(const CWnd& wnd) const { return m_hWnd != wnd.m_hWnd; }
 

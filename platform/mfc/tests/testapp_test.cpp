@@ -196,6 +196,117 @@ TEST_F(MfcTestApp, MenuUpdatesEnableDisableAndCheck)
     EXPECT_FALSE(app->OnIdle(1));
 }
 
+// A stand-in for a control bar: takes a strip at the top of its frame and updates the states of its
+// buttons at idle time through the frame's command route.
+class CStripBar : public CWnd
+{
+public:
+    CButton enableButton, noHandlerButton;
+    int height = 30;
+    afx_msg LRESULT OnSizeParent(WPARAM, LPARAM lParam)
+    {
+        AFX_SIZEPARENTPARAMS* layout = (AFX_SIZEPARENTPARAMS*)lParam;
+        RECT rect = layout->rect;
+        rect.bottom = rect.top + height;
+        layout->rect.top += height;
+        if (layout->hDWP != NULL)
+            layout->hDWP = ::DeferWindowPos(layout->hDWP, m_hWnd, NULL, rect.left, rect.top,
+                                            rect.right - rect.left, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM)
+    {
+        CFrameWnd* pTarget = GetTopLevelFrame();
+        for (CButton* pButton : {&enableButton, &noHandlerButton}) {
+            CCmdUI state;
+            state.m_pOther = pButton;
+            state.m_nID = (UINT)pButton->GetDlgCtrlID();
+            state.DoUpdate(pTarget, TRUE);
+        }
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CStripBar, CWnd)
+ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+END_MESSAGE_MAP()
+
+TEST_F(MfcTestApp, RecalcLayoutGivesBarsTheirSpaceAndIdleUpdatesReachThem)
+{
+    CStripBar bar;
+    ASSERT_TRUE(bar.Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, AFX_IDW_TOOLBAR));
+    ASSERT_TRUE(
+        bar.enableButton.Create("E", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), &bar, ID_TEST_ENABLE));
+    ASSERT_TRUE(bar.noHandlerButton.Create("N", WS_CHILD | WS_VISIBLE, CRect(20, 0, 40, 20), &bar,
+                                           ID_TEST_NOHANDLER));
+    frame->RecalcLayout();
+    CRect client, barRect, mdiRect;
+    frame->GetClientRect(&client);
+    bar.GetWindowRect(&barRect);
+    frame->ScreenToClient(&barRect);
+    ::GetWindowRect(frame->m_hWndMDIClient, &mdiRect);
+    frame->ScreenToClient(&mdiRect);
+    EXPECT_EQ(barRect, CRect(0, 0, client.right, 30));
+    EXPECT_EQ(mdiRect.top, 30);
+    EXPECT_EQ(mdiRect.bottom, client.bottom);
+    bar.height = 50;
+    frame->RecalcLayout();
+    ::GetWindowRect(frame->m_hWndMDIClient, &mdiRect);
+    frame->ScreenToClient(&mdiRect);
+    EXPECT_EQ(mdiRect.top, 50);
+
+    // Idle time: the button of a command with an update handler follows it; one without any
+    // handler is disabled.
+    testEnable = FALSE;
+    app->OnIdle(0);
+    EXPECT_FALSE(bar.enableButton.IsWindowEnabled());
+    EXPECT_FALSE(bar.noHandlerButton.IsWindowEnabled());
+    testEnable = TRUE;
+    app->OnIdle(0);
+    EXPECT_TRUE(bar.enableButton.IsWindowEnabled());
+    EXPECT_FALSE(bar.noHandlerButton.IsWindowEnabled());
+    bar.DestroyWindow();
+}
+
+TEST_F(MfcTestApp, ScrollViewFollowsScrollMessagesAndDocumentUpdates)
+{
+    CTestDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    CMDIChildWnd* child = frame->MDIGetActive();
+    child->MDIRestore();
+    child->MoveWindow(0, 0, 300, 250);
+    CTestView* view = (CTestView*)child->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    int mapMode;
+    SIZE total, page, line;
+    view->GetDeviceScrollSizes(mapMode, total, page, line);
+    EXPECT_EQ(mapMode, MM_TEXT);
+    EXPECT_EQ(page.cy, 150); // a tenth of the total
+    EXPECT_EQ(line.cy, 15);  // a tenth of the page
+    view->SendMessage(WM_VSCROLL, SB_LINEDOWN);
+    EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 15));
+    view->SendMessage(WM_VSCROLL, SB_PAGEDOWN);
+    EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 165));
+    view->SendMessage(WM_VSCROLL, SB_TOP);
+    EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 0));
+    view->SendMessage(WM_VSCROLL, SB_LINEUP); // nothing above the top
+    EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 0));
+    view->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 120));
+    EXPECT_EQ(view->GetScrollPosition(), CPoint(120, 0));
+    // The drawing origin follows the scroll position.
+    CClientDC dc(view);
+    view->OnPrepareDC(&dc);
+    EXPECT_EQ(dc.GetViewportOrg(), CPoint(-120, 0));
+    // Updating the document's views repaints them.
+    view->UpdateWindow();
+    int draws = view->m_nDraws;
+    doc->UpdateAllViews(NULL);
+    view->UpdateWindow();
+    EXPECT_GT(view->m_nDraws, draws);
+}
+
 // Presses the OK button of the dialog once it is shown.
 class PressOkDialog : public CTestDialog
 {
