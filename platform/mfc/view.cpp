@@ -1,6 +1,7 @@
 // Views.
 #include "platform/mfc/afxwin.h"
 
+#include <commdlg.h>
 #include <limits.h>
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
@@ -8,7 +9,8 @@ IMPLEMENT_DYNAMIC(CScrollView, CView)
 
 CPrintInfo::CPrintInfo()
     : m_bPreview(FALSE), m_bDirect(FALSE), m_bContinuePrinting(TRUE), m_nCurPage(1), m_nNumPreviewPages(0),
-      m_lpUserData(NULL), m_nFromPage(1), m_nToPage(0xFFFF), m_nMinPage(1), m_nMaxPage(0xFFFF)
+      m_lpUserData(NULL), m_nFromPage(1), m_nToPage(0xFFFF), m_nMinPage(1), m_nMaxPage(0xFFFF),
+      m_hPrinterDC(NULL)
 {
 }
 
@@ -444,4 +446,84 @@ void CScrollView::ResizeParentToFit(BOOL bShrinkOnly)
             cy = rectFrame.Height();
     }
     pFrame->SetWindowPos(NULL, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Printing
+
+BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
+{
+    PRINTDLGA pd;
+    memset(&pd, 0, sizeof pd);
+    pd.lStructSize = sizeof pd;
+    pd.hwndOwner = AfxGetMainWnd() != NULL ? AfxGetMainWnd()->m_hWnd : NULL;
+    pd.Flags = PD_RETURNDC | PD_NOSELECTION | (pInfo->m_bDirect ? PD_RETURNDEFAULT : 0);
+    pd.nMinPage = (WORD)pInfo->m_nMinPage;
+    pd.nMaxPage = (WORD)(pInfo->m_nMaxPage > 0xFFFF ? 0xFFFF : pInfo->m_nMaxPage);
+    pd.nFromPage = (WORD)pInfo->m_nMinPage;
+    pd.nToPage = (WORD)pd.nMaxPage;
+    if (pd.nMinPage > pd.nMaxPage)
+        pd.nMaxPage = pd.nMinPage;
+    BOOL bOk = ::PrintDlgA(&pd);
+    if (pd.hDevMode != NULL)
+        ::GlobalFree(pd.hDevMode);
+    if (pd.hDevNames != NULL)
+        ::GlobalFree(pd.hDevNames);
+    if (!bOk || pd.hDC == NULL) {
+        if (pd.hDC != NULL)
+            ::DeleteDC(pd.hDC);
+        return FALSE;
+    }
+    if (pd.Flags & PD_PAGENUMS) {
+        pInfo->m_nFromPage = pd.nFromPage;
+        pInfo->m_nToPage = pd.nToPage;
+    } else {
+        pInfo->m_nFromPage = pInfo->m_nMinPage;
+        pInfo->m_nToPage = pInfo->m_nMaxPage;
+    }
+    pInfo->m_hPrinterDC = pd.hDC;
+    return TRUE;
+}
+
+void CView::OnFilePrint()
+{
+    CPrintInfo info;
+    const MSG* pMsg = GetCurrentMessage();
+    info.m_bDirect = pMsg->message == WM_COMMAND && LOWORD(pMsg->wParam) == ID_FILE_PRINT_DIRECT;
+    if (!OnPreparePrinting(&info) || info.m_hPrinterDC == NULL) {
+        if (info.m_hPrinterDC != NULL)
+            ::DeleteDC(info.m_hPrinterDC);
+        return;
+    }
+    CDC dc;
+    dc.Attach(info.m_hPrinterDC);
+    dc.m_bPrinting = TRUE;
+    CString title = m_pDocument != NULL ? m_pDocument->GetTitle() : CString(AfxGetAppName());
+    DOCINFOA docInfo;
+    memset(&docInfo, 0, sizeof docInfo);
+    docInfo.cbSize = sizeof docInfo;
+    docInfo.lpszDocName = title;
+    OnBeginPrinting(&dc, &info);
+    BOOL bError = dc.StartDoc(&docInfo) <= 0;
+    for (UINT nPage = info.m_nFromPage; !bError && nPage <= info.m_nToPage; nPage++) {
+        info.m_nCurPage = nPage;
+        OnPrepareDC(&dc, &info);
+        if (!info.m_bContinuePrinting)
+            break;
+        if (dc.StartPage() <= 0) {
+            bError = TRUE;
+            break;
+        }
+        info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+        dc.DPtoLP(&info.m_rectDraw);
+        OnPrint(&dc, &info);
+        if (dc.EndPage() <= 0)
+            bError = TRUE;
+    }
+    if (bError)
+        dc.AbortDoc();
+    else
+        dc.EndDoc();
+    OnEndPrinting(&dc, &info);
+    dc.DeleteDC();
 }

@@ -16,6 +16,7 @@ struct CPrintInfo {
     LPVOID m_lpUserData;
     CRect m_rectDraw;
     UINT m_nFromPage, m_nToPage, m_nMinPage, m_nMaxPage;
+    HDC m_hPrinterDC; // the printer chosen by DoPreparePrinting (owned by the print job)
     void SetMinPage(UINT nMinPage) { m_nMinPage = nMinPage; }
     void SetMaxPage(UINT nMaxPage) { m_nMaxPage = nMaxPage; }
     UINT GetMinPage() const { return m_nMinPage; }
@@ -43,6 +44,9 @@ public:
         (void)pInfo;
         return FALSE;
     }
+    // The print dialog (or, for a direct print, the default printer); FALSE when cancelled or when
+    // there is no printer.
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
     virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) { (void)pDC, (void)pInfo; }
     virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
     virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) { (void)pDC, (void)pInfo; }
@@ -58,6 +62,9 @@ public:
     afx_msg void OnDestroy();
     afx_msg void OnPaint();
     afx_msg void OnSetFocus(CWnd* pOldWnd);
+    // The print commands a view maps to the class library (ID_FILE_PRINT, ID_FILE_PRINT_DIRECT):
+    // prepares, then prints the pages from the first to the last through OnPrepareDC and OnPrint.
+    afx_msg void OnFilePrint();
 
     DECLARE_MESSAGE_MAP()
     friend class CDocument;

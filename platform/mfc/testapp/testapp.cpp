@@ -57,9 +57,23 @@ IMPLEMENT_DYNCREATE(CTestView, CScrollView)
 
 BEGIN_MESSAGE_MAP(CTestView, CScrollView)
 ON_COMMAND_EX(ID_TEST_ROUTE, OnRoute)
+ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
 END_MESSAGE_MAP()
 
-CTestView::CTestView() : m_nDraws(0) {}
+CTestView::CTestView() : m_nDraws(0), m_nPrepares(0), m_nPagesPrinted(0) {}
+
+BOOL CTestView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    m_nPrepares++;
+    pInfo->SetMaxPage(1);
+    return DoPreparePrinting(pInfo);
+}
+
+void CTestView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    m_nPagesPrinted++;
+    CScrollView::OnPrint(pDC, pInfo);
+}
 
 void CTestView::OnInitialUpdate()
 {

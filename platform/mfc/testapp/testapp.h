@@ -36,7 +36,11 @@ public:
     CTestDoc* GetDocument() const { return (CTestDoc*)m_pDocument; }
     void OnDraw(CDC* pDC) override;
     void OnInitialUpdate() override;
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
     int m_nDraws;
+    int m_nPrepares;
+    int m_nPagesPrinted;
     afx_msg BOOL OnRoute(UINT nID);
     DECLARE_MESSAGE_MAP()
 };

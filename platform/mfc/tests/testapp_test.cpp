@@ -307,6 +307,16 @@ TEST_F(MfcTestApp, ScrollViewFollowsScrollMessagesAndDocumentUpdates)
     EXPECT_GT(view->m_nDraws, draws);
 }
 
+TEST_F(MfcTestApp, DirectPrintWithoutPrinterPreparesAndPrintsNothing)
+{
+    ASSERT_NE(newDocument(), nullptr);
+    CTestView* view = (CTestView*)frame->MDIGetActive()->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
+    EXPECT_EQ(view->m_nPrepares, 1);
+    EXPECT_EQ(view->m_nPagesPrinted, 0); // the headless Wine has no default printer
+}
+
 // Presses the OK button of the dialog once it is shown.
 class PressOkDialog : public CTestDialog
 {
