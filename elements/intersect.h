@@ -4,7 +4,7 @@
 // the same records.
 #pragma once
 
-#include "elements/element.h"
+#include "elements/rectd.h"
 
 // One crossing (or, for a line along a rectangle's edge, one overlap).
 class CIntersectPoint : public CObject
@@ -27,6 +27,18 @@ public:
     ~CIntersect() override;
     // Forgets both elements and deletes the records and their list.
     void Clear();
+
+    // Finds where a and b cross: true with the records in m_pResults, ordered along a.
+    bool Compute(CElement* a, CElement* b);
+
+    // A new list of the same boxes by decreasing diagonal (earlier first among equals).
+    static CDudList* SortedByDiagonal(CDudList* boxes);
+    // Inserts the box before the first smaller one; true when the list then holds more than 700 boxes.
+    static bool InsertByDiagonal(CDudList* list, CSepBox* box);
+    // Orders the records by increasing parameter on the second element.
+    void SortByParamB();
+    // Exchanges the two elements and the two parameters of every record.
+    void SwapElements();
 
     CDudList* m_pResults; // CIntersectPoint records, owned; null when there is none
     CElement* m_pFirst;   // not owned

@@ -5,6 +5,7 @@
 #include "elements/drawer.h"
 #include "elements/dudgl.h"
 #include "elements/geomhelp.h"
+#include "elements/intersect.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 
@@ -346,6 +347,50 @@ BOOL CPly::SplitAtParam(double t, CElement** out1, CElement** out2)
     second->CopyBaseFields(*this);
     *out1 = first;
     *out2 = second;
+    return TRUE;
+}
+
+BOOL CPly::CutByElement(CElement* other, CElement** out1, CElement** out2, CElement** out3)
+{
+    CIntersect first;
+    if (!first.Compute(this, other) || first.m_pResults == NULL || first.m_pResults->IsEmpty())
+        return FALSE;
+    double t1 = ((CIntersectPoint*)first.m_pResults->GetHead())->m_dParamA;
+    CElement* piece1 = NULL;
+    CElement* rest = NULL;
+    if (!SplitAtParam(t1, &piece1, &rest) || rest == NULL) {
+        delete piece1;
+        delete rest;
+        return FALSE;
+    }
+    CElement* piece2 = rest;
+    CElement* piece3 = NULL;
+    CIntersect second;
+    if (second.Compute(rest, other)) {
+        // The rest starts at the first cut, where it meets the other element again:
+        // only a crossing beyond that start cuts it a second time.
+        CIntersectPoint* last = NULL;
+        for (POSITION pos = second.m_pResults->GetTailPosition(); pos != NULL && last == NULL;) {
+            CIntersectPoint* p = (CIntersectPoint*)second.m_pResults->GetPrev(pos);
+            if (p->m_dParamA > 0.001)
+                last = p;
+        }
+        if (last != NULL) {
+            CElement* a = NULL;
+            CElement* b = NULL;
+            if (rest->SplitAtParam(last->m_dParamA, &a, &b)) {
+                piece2 = a;
+                piece3 = b;
+                delete rest;
+            } else {
+                delete a;
+                delete b;
+            }
+        }
+    }
+    *out1 = piece1;
+    *out2 = piece2;
+    *out3 = piece3;
     return TRUE;
 }
 

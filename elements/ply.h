@@ -37,6 +37,7 @@ public:
     void Move(CPointD offset, CElement* ref) override;
     void Rotate(CPointD centre, double radians, CElement* ref) override;
     void ApplyGl(CDudGl* gl, CElement* ref) override;
+    BOOL CutByElement(CElement* other, CElement** out1, CElement** out2, CElement** out3) override;
     BOOL SplitAtParam(double t, CElement** first, CElement** second) override;
     double GetParamRange() override { return (double)(m_nKnots - 1); }
     CPointD GetEndDirectionGl(CPointD* dir, CDudGl* gl) override;

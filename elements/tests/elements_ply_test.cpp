@@ -10,6 +10,7 @@
 #include "elements/dudgl.h"
 #include "elements/elementclasses.h"
 #include "elements/elepoint.h"
+#include "elements/intersect.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "elements_fixture.h"
@@ -588,4 +589,87 @@ TEST(ElementsPolygon, RegionTests)
     delete across;
     delete apart;
     delete beside;
+}
+
+TEST(ElementsIntersect, CrossingsOfPointLists)
+{
+    CPly d1(CPointD(0, 0), CPointD(10, 10));
+    CPly d2(CPointD(0, 10), CPointD(10, 0));
+    CIntersect x;
+    ASSERT_TRUE(x.Compute(&d1, &d2));
+    ASSERT_EQ(x.m_pResults->GetCount(), 1);
+    CIntersectPoint* p = (CIntersectPoint*)x.m_pResults->GetHead();
+    EXPECT_NEAR(p->m_point.x, 5, 0.00002);
+    EXPECT_NEAR(p->m_point.y, 5, 0.00002);
+    EXPECT_NEAR(p->m_dParamA, 0.5, 0.00001);
+    EXPECT_NEAR(p->m_dParamB, 0.5, 0.00001);
+    EXPECT_EQ(x.m_pFirst, &d1);
+
+    CPly p1(CPointD(0, 0), CPointD(10, 0));
+    CPly p2(CPointD(0, 1), CPointD(10, 1));
+    EXPECT_FALSE(x.Compute(&p1, &p2));
+    EXPECT_EQ(x.m_pResults, (CDudList*)NULL);
+
+    CPly zigzag(knots({CPointD(0, 0), CPointD(10, 10), CPointD(20, 0)}), 3);
+    CPly across(CPointD(0, 5), CPointD(20, 5));
+    ASSERT_TRUE(x.Compute(&zigzag, &across));
+    ASSERT_EQ(x.m_pResults->GetCount(), 2);
+    CIntersectPoint* a = (CIntersectPoint*)x.m_pResults->GetHead();
+    CIntersectPoint* b = (CIntersectPoint*)x.m_pResults->GetTail();
+    EXPECT_NEAR(a->m_dParamA, 0.5, 0.00001);
+    EXPECT_NEAR(b->m_dParamA, 1.5, 0.00001);
+    EXPECT_NEAR(a->m_dParamB, 0.25, 0.00001);
+    EXPECT_NEAR(b->m_dParamB, 0.75, 0.00001);
+    x.SortByParamB();
+    EXPECT_EQ(x.m_pResults->GetHead(), a);
+    x.SwapElements();
+    EXPECT_EQ(x.m_pFirst, &across);
+    EXPECT_NEAR(a->m_dParamA, 0.25, 0.00001);
+
+    // Elements without parameter boxes never cross anything.
+    CElement plain;
+    EXPECT_FALSE(x.Compute(&plain, &d1));
+    EXPECT_FALSE(x.Compute(&d1, &plain));
+
+    // Lying along each other: the 700-box ceiling ends the work with a merged record.
+    CPly s1(CPointD(0, 0), CPointD(10, 0));
+    CPly s2(CPointD(2, 0), CPointD(5, 0));
+    ASSERT_TRUE(x.Compute(&s1, &s2));
+    EXPECT_EQ(x.m_pResults->GetCount(), 1);
+}
+
+TEST(ElementsIntersect, CuttingPolylines)
+{
+    CPly line(CPointD(0, 0), CPointD(10, 0));
+    line.SetColor(3);
+    CPly once(CPointD(5, -1), CPointD(5, 1));
+    CElement *a = NULL, *b = NULL, *c = (CElement*)1;
+    // One crossing: two pieces; the cut point at the start of the rest does not cut again.
+    ASSERT_TRUE(line.CutByElement(&once, &a, &b, &c));
+    EXPECT_EQ(c, (CElement*)NULL);
+    ASSERT_NE(a, (CElement*)NULL);
+    ASSERT_NE(b, (CElement*)NULL);
+    EXPECT_NEAR(a->GetLastPoint().x, 5, 0.0001);
+    EXPECT_NEAR(b->GetFirstPoint().x, 5, 0.0001);
+    EXPECT_EQ(b->GetLastPoint().x, 10);
+    EXPECT_EQ(a->GetColor(), 3u);
+    delete a;
+    delete b;
+
+    CPly twice(knots({CPointD(2, -1), CPointD(4, 1), CPointD(6, -1)}), 3);
+    ASSERT_TRUE(line.CutByElement(&twice, &a, &b, &c));
+    ASSERT_NE(c, (CElement*)NULL);
+    EXPECT_NEAR(a->GetLastPoint().x, 3, 0.0001);
+    EXPECT_NEAR(b->GetFirstPoint().x, 3, 0.0001);
+    EXPECT_NEAR(b->GetLastPoint().x, 5, 0.0001);
+    EXPECT_NEAR(c->GetFirstPoint().x, 5, 0.0001);
+    EXPECT_EQ(c->GetLastPoint().x, 10);
+    delete a;
+    delete b;
+    delete c;
+
+    CPly apart(CPointD(0, 5), CPointD(10, 5));
+    a = b = c = (CElement*)1;
+    EXPECT_FALSE(line.CutByElement(&apart, &a, &b, &c));
+    EXPECT_EQ(a, (CElement*)1); // outputs untouched
 }
