@@ -5,6 +5,7 @@
 #include <set>
 #include <stdio.h>
 #include <string>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
@@ -32,6 +33,12 @@ std::map<HWND, CWnd*>& temporaryMap()
 {
     static std::map<HWND, CWnd*> map;
     return map;
+}
+
+std::vector<CWnd*>& retiredTemporaries()
+{
+    static std::vector<CWnd*> list;
+    return list;
 }
 
 CWnd* windowInCreation = NULL;
@@ -181,9 +188,13 @@ void CWnd::DeleteTempMap()
 {
     std::map<HWND, CWnd*> temps;
     temps.swap(temporaryMap());
-    for (auto& entry : temps) {
-        entry.second->m_hWnd = NULL; // a temporary object never destroys the window
-        delete entry.second;
+    std::vector<CWnd*> retired;
+    retired.swap(retiredTemporaries());
+    for (auto& entry : temps)
+        retired.push_back(entry.second);
+    for (CWnd* pWnd : retired) {
+        pWnd->m_hWnd = NULL; // a temporary object never destroys the window
+        delete pWnd;
     }
 }
 
@@ -195,9 +206,9 @@ BOOL CWnd::Attach(HWND hWndNew)
     permanentMap()[hWndNew] = this;
     auto it = temporaryMap().find(hWndNew);
     if (it != temporaryMap().end()) {
-        // Pointers handed out before stay usable until the next idle time.
-        it->second->m_hWnd = NULL;
-        delete it->second;
+        // The permanent object answers from now on; pointers to the temporary one handed out before
+        // stay usable until the next idle time.
+        retiredTemporaries().push_back(it->second);
         temporaryMap().erase(it);
     }
     return TRUE;

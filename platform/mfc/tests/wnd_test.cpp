@@ -237,6 +237,7 @@ TEST(MfcWnd, SubclassingAControlKeepsItsBehaviour)
     CEditSubclass edit;
     ASSERT_TRUE(edit.SubclassDlgItem(800, &parent));
     EXPECT_EQ(CWnd::FromHandlePermanent(hEdit), &edit);
+    EXPECT_EQ(temp->m_hWnd, hEdit);  // the temporary object handed out before stays usable
     edit.SendMessage(WM_CHAR, 'a', 1);
     edit.SendMessage(WM_CHAR, 'x', 1);
     edit.SendMessage(WM_CHAR, 'b', 1);
