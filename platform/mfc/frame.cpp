@@ -35,8 +35,6 @@ CFrameWnd::~CFrameWnd()
     if (m_hMenuDefault != NULL && ::IsMenu(m_hMenuDefault) &&
         (m_hWnd == NULL || ::GetMenu(m_hWnd) != m_hMenuDefault))
         ::DestroyMenu(m_hMenuDefault);
-    if (m_hAccelTable != NULL)
-        ::DestroyAcceleratorTable(m_hAccelTable);
 }
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTA& cs)
@@ -724,7 +722,7 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
         pContext->m_pNewDocTemplate->IsKindOf(RUNTIME_CLASS(CMultiDocTemplate))) {
         CMultiDocTemplate* pTemplate = (CMultiDocTemplate*)pContext->m_pNewDocTemplate;
         m_hMenuShared = pTemplate->m_hMenuShared;
-        m_hAccelTable = NULL;
+        m_hAccelTable = pTemplate->m_hAccelTable;  // loaded from resources: shared, never destroyed
     }
     AfxRegisterStandardClasses();
     HICON hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
