@@ -659,3 +659,20 @@ TEST(ElementsClasses, StoredFormsAsObjects)
         delete back;
     }
 }
+
+TEST(ElementsBase, BoxesThatOwnTheirOwnersAreRefused)
+{
+    // A rectangle whose bounding box is the rectangle itself.
+    Bytes self = ByteWriter().newClass("CRectD").dbl(0).dbl(0).dbl(1).dbl(1).dword(0).word(2).b;
+    // Two rectangles each the box of the other.
+    ByteWriter ring;
+    ring.newClass("CRectD").dbl(0).dbl(0).dbl(1).dbl(1).dword(0);
+    ring.word(0x8001).dbl(0).dbl(0).dbl(1).dbl(1).dword(0).word(2);
+    for (const Bytes* b : {&self, &ring.b})
+        EXPECT_EQ(loadCause(*b,
+                            [&](CArchive& ar) {
+                                CObject* p;
+                                ar >> p;
+                            }),
+                  CArchiveException::badIndex);
+}

@@ -14,7 +14,7 @@ const WORD wClassTag = 0x8000;
 const DWORD dwBigClassTag = 0x80000000;
 const WORD wBigObjectTag = 0x7FFF;
 const DWORD nMaxMapCount = 0x3FFFFFFE;
-const int maxObjectDepth = 1000;
+const size_t maxObjectDepth = 1000;
 } // namespace
 
 namespace
@@ -32,7 +32,7 @@ typedef std::vector<LoadEntry> LoadArray;
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
     : m_nObjectSchema((int)0xFFFFFFFF), m_nMode(nMode), m_pFile(pFile),
       m_nBufSize(nBufSize < 128 ? 128 : nBufSize), m_bUserBuf(lpBuf != NULL), m_bClosed(FALSE),
-      m_nMapCount(1), m_nDepth(0), m_pStoreMap(NULL), m_pLoadArray(NULL), m_pOwnedSet(NULL)
+      m_nMapCount(1), m_pLoading(NULL), m_pStoreMap(NULL), m_pLoadArray(NULL), m_pOwnedSet(NULL)
 {
     if (pFile != NULL)
         m_strFileName = pFile->GetFilePath();
@@ -61,6 +61,8 @@ void CArchive::Abort()
     delete (StoreMap*)m_pStoreMap;
     delete (LoadArray*)m_pLoadArray;
     delete (std::unordered_set<const void*>*)m_pOwnedSet;
+    delete (std::vector<const void*>*)m_pLoading;
+    m_pLoading = NULL;
     m_pStoreMap = NULL;
     m_pLoadArray = NULL;
     m_pOwnedSet = NULL;
@@ -184,6 +186,10 @@ BOOL CArchive::ClaimOwnership(const CObject* pOb)
 {
     if (pOb == NULL)
         return TRUE;
+    if (m_pLoading != NULL)
+        for (const void* p : *(std::vector<const void*>*)m_pLoading)
+            if (p == pOb)
+                return FALSE;
     if (m_pOwnedSet == NULL)
         m_pOwnedSet = new std::unordered_set<const void*>;
     return ((std::unordered_set<const void*>*)m_pOwnedSet)->insert(pOb).second ? TRUE : FALSE;
@@ -438,18 +444,21 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     loaded.push_back(LoadEntry{pOb, false, nSchema});
     // Objects of a design nest a few levels deep; an archive nesting them beyond
     // this limit would only exhaust the stack.
-    if (m_nDepth >= maxObjectDepth)
+    if (m_pLoading == NULL)
+        m_pLoading = new std::vector<const void*>;
+    std::vector<const void*>& loading = *(std::vector<const void*>*)m_pLoading;
+    if (loading.size() >= maxObjectDepth)
         AfxThrowArchiveException(CArchiveException::generic, m_strFileName);
     int nSchemaSave = m_nObjectSchema;
     m_nObjectSchema = (int)nSchema;
-    m_nDepth++;
+    loading.push_back(pOb);
     try {
         pOb->Serialize(*this);
     } catch (...) {
-        m_nDepth--;
+        loading.pop_back();
         throw;
     }
-    m_nDepth--;
+    loading.pop_back();
     m_nObjectSchema = nSchemaSave;
     return pOb;
 }

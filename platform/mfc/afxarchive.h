@@ -49,8 +49,10 @@ public:
     DWORD GetBytesLeft() const;
 
     // Records that the object being read takes ownership of pOb. FALSE when another
-    // owner has already claimed it: a back reference in a corrupt archive would
-    // otherwise hand one object to two owners (and have it deleted twice).
+    // owner has already claimed it, or when pOb is still being read (the claimant
+    // itself or an object it is nested in): a back reference in a corrupt archive
+    // would otherwise hand one object to two owners or make an object own itself,
+    // and have it deleted twice.
     BOOL ClaimOwnership(const CObject* pOb);
 
     CArchive& operator<<(BYTE by);
@@ -102,7 +104,7 @@ private:
     BOOL m_bUserBuf;
     BOOL m_bClosed;
     DWORD m_nMapCount;
-    int m_nDepth;       // objects being read inside one another
+    void* m_pLoading;   // objects being read, outermost first
     void* m_pStoreMap;  // pointer -> index (store mode)
     void* m_pLoadArray; // index -> class or object (load mode)
     void* m_pOwnedSet;  // objects claimed by an owner while loading

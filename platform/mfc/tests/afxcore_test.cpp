@@ -796,3 +796,51 @@ TEST(AfxArchive, DeepNestingIsRefused)
             EXPECT_EQ(cause, CArchiveException::generic);
     }
 }
+
+// An owner reading the object it owns; the archive decides which object that is.
+class CTestOwner : public CObject
+{
+    DECLARE_SERIAL(CTestOwner)
+public:
+    CTestOwner() = default;
+    CObject* m_owned = NULL;
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) {
+            ar << m_owned;
+        } else {
+            ar >> m_owned;
+            if (!ar.ClaimOwnership(m_owned))
+                AfxThrowArchiveException(CArchiveException::badIndex);
+        }
+    }
+};
+IMPLEMENT_SERIAL(CTestOwner, CObject, 1)
+
+TEST(AfxArchive, OwnershipCyclesAreRefused)
+{
+    Bytes self; // an owner owning itself
+    putNewClass(self, "CTestOwner", 1);
+    putWord(self, 2);
+    Bytes ring; // two owners owning each other
+    putNewClass(ring, "CTestOwner", 1);
+    putWord(ring, 0x8001);
+    putWord(ring, 2);
+    Bytes chain; // a plain chain of owners is fine
+    putNewClass(chain, "CTestOwner", 1);
+    putWord(chain, 0x8001);
+    putWord(chain, 0);
+    struct Case {
+        const Bytes* bytes;
+        int cause;
+    } cases[] = {{&self, CArchiveException::badIndex}, {&ring, CArchiveException::badIndex}, {&chain, -1}};
+    for (const Case& c : cases) {
+        CObject* p = NULL;
+        EXPECT_EQ(loadCause(*c.bytes, [&](CArchive& ar) { ar >> p; }), c.cause);
+        if (c.cause == -1) {
+            ASSERT_NE(p, (CObject*)NULL);
+            delete ((CTestOwner*)p)->m_owned;
+            delete p;
+        }
+    }
+}
