@@ -104,10 +104,8 @@ Path* objListMarkColorChanges(Path* prev, ItemList* objects, ListPredicate predi
         prev = nullptr;
     if (!objects)
         return prev;
-    // Collect first: the walk must not depend on the list's cursor.
-    int32_t count = listCount(objects, predicate);
-    for (int32_t i = 0; i < count; ++i)
-        prev = objMarkColorChanges(prev, (EngObject*)listNth(objects, predicate, i));
+    for (void* it = listFirst(objects, predicate); it; it = listNext(objects, predicate))
+        prev = objMarkColorChanges(prev, (EngObject*)it);
     return prev;
 }
 

@@ -106,6 +106,25 @@ TEST(ColorMarks, ColourChangesAndRepeatedWalks)
     EXPECT_EQ(objMarkColorChangesFromPrevious(design.d, a), nullptr);
 }
 
+TEST(ColorMarks, PredicateSkipsObjects)
+{
+    Design design;
+    EngObject* a = design.add({3}, 0);
+    EngObject* b = design.add({7}, 20);
+    EngObject* c = design.add({3}, 40);
+    a->state = c->state = ITEM_NORMAL;
+    b->state = ITEM_DELETED;
+    EXPECT_EQ(objListMarkColorChanges(nullptr, design.d->objects, objIsLive), nthPath(c->primary, 0));
+    // The deleted object in between takes no part: colours 3 and 3, no change point.
+    EXPECT_EQ(nthPath(a->primary, 0)->count, 2);
+    EXPECT_EQ(nthPath(b->primary, 0)->count, 2);
+    // A start that is not a stitch run is ignored.
+    Path* notRun = pathNewWithCount(2, 1005, 9);
+    EXPECT_EQ(objMarkColorChanges(notRun, a), nthPath(a->primary, 0));
+    EXPECT_EQ(notRun->count, 2);
+    pathFree(notRun);
+}
+
 TEST(ColorMarks, JumpsAtTheMaximumLength)
 {
     Design design;
