@@ -59,8 +59,3 @@ int32_t gridDropLoops(PointF* points, int32_t* count, int32_t first, double s);
 // A, B, C, D with D - A = (+-s, 0) and B - A = C - D = (0, +-s) of one sign -> A, D; likewise with
 // x and y exchanged.
 int32_t gridDropDetours(PointF* points, int32_t* count, int32_t first, double s);
-
-// Hooks of the fill engine, without effect: after each batch of points (returns 1), after each
-// merged row of style 11.
-int32_t fillTraceHook(const PointF* points, int32_t count);
-void fillProgressHook(int32_t percentage);
