@@ -387,6 +387,20 @@ TEST_F(MfcTestApp, ModelessDialogStaysAndHides)
     CString name;
     dlg->GetDlgItemText(IDC_TEST_NAME, name);
     EXPECT_STREQ(name, "rose");
+
+    // Shown again, the dialog takes Esc typed into its edit control through the message loop.
+    frame->SendMessage(WM_COMMAND, ID_TEST_MODELESS, 0);
+    EXPECT_TRUE(dlg->IsWindowVisible());
+    ::PostMessageA(::GetDlgItem(dlg->m_hWnd, IDC_TEST_NAME), WM_KEYDOWN, VK_ESCAPE, 1);
+    MSG msg;
+    while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+        if (!app->PreTranslateMessage(&msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+    EXPECT_EQ(dlg->m_nCancels, 2);
+    EXPECT_FALSE(dlg->IsWindowVisible());
 }
 
 TEST_F(MfcTestApp, ClosePromptAnsweredByMessageBoxHook)
