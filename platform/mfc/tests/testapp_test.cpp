@@ -113,6 +113,16 @@ TEST_F(MfcTestApp, TwoDocumentsGetChildFramesScrollViewsAndNumberedTitles)
     frame->MDIActivate(child1);
     EXPECT_EQ(frame->MDIGetActive(), child1);
     EXPECT_EQ(frame->GetActiveFrame()->GetActiveDocument(), doc1);
+    // The main frame's title names the active document, unless its child is maximized (the system
+    // then shows the child's name itself).
+    frame->GetWindowText(title);
+    EXPECT_STREQ(title, "MFC Test - Design1");
+    child1->MDIMaximize();
+    frame->GetWindowText(title);
+    EXPECT_STREQ(title, "MFC Test - [Design1]");
+    child1->MDIRestore();
+    frame->GetWindowText(title);
+    EXPECT_STREQ(title, "MFC Test - Design1");
 
     // The scroll view scrolls within its total size.
     child2->MoveWindow(0, 0, 300, 200);
