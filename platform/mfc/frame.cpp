@@ -312,8 +312,8 @@ void CFrameWnd::OnDestroy()
 {
     if (m_pViewActive != NULL)
         m_pViewActive = NULL;
-    // The menu of a shared template is not this frame's to destroy.
-    HMENU hMenu = ::GetMenu(m_hWnd);
+    // The menu of a shared template is not this frame's to destroy (a child window has no menu).
+    HMENU hMenu = (GetStyle() & WS_CHILD) ? NULL : ::GetMenu(m_hWnd);
     if (hMenu != NULL && hMenu != m_hMenuDefault)
         ::SetMenu(m_hWnd, m_hMenuDefault);
     CWnd::OnDestroy();
