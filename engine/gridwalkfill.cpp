@@ -1,6 +1,7 @@
 #include "engine/gridwalkfill.h"
 
 #include "engine/fillparams.h"
+#include "engine/fillscan.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -13,7 +14,8 @@ namespace
 constexpr int64_t kMaxRescue = 4 * 1024 * 1024;
 constexpr int64_t kMaxRepairBuffer = int64_t(1) << 28;
 
-// State of the current generation, read by the row routine and the travel of the fill engine.
+// State of the last generation, read by the row routine and the travel of the fill engine; it keeps
+// its values until the next generation (before the first one both routines do nothing).
 struct GridWalkState {
     bool active;
     double s;
@@ -606,4 +608,148 @@ int32_t gridDropDetours(PointF* points, int32_t* count, int32_t first, double s)
     }
     *count = j;
     return j < n ? 1 : 0;
+}
+
+PointF* gridWalkGenerate(GridWalkParams params)
+{
+    if (params.count != nullptr)
+        *params.count = 0;
+    const double s = params.stitchLength, g = params.rowSpacing;
+    if (params.contours == nullptr || params.contourCount <= 0 || !std::isfinite(s) || !(s > 0) ||
+        !std::isfinite(g) || g < 0 || g > s || !std::isfinite(params.angle) ||
+        !std::isfinite(params.start.x) || !std::isfinite(params.start.y) || !std::isfinite(params.end.x) ||
+        !std::isfinite(params.end.y))
+        return nullptr;
+    const int32_t nc = params.contourCount;
+    int64_t total = 0;
+    for (int32_t k = 0; k < nc; ++k) {
+        if (params.contours[k].count < 0 ||
+            (params.contours[k].count > 0 && params.contours[k].points == nullptr))
+            return nullptr;
+        total += params.contours[k].count;
+    }
+    if (total <= 0 || total > INT32_MAX / 2)
+        return nullptr;
+
+    FillParams fp;
+    memset(&fp, 0, sizeof fp);
+    fp.maxStitchLength = 40.0f;
+    fp.minStitchLength = 0.0f;
+    fp.travelLength = 40.0f;
+    fp.rowSpacing = static_cast<float>(g);
+    fp.stitchLength = static_cast<float>(s);
+    fillSetGridWalk(gridWalkRows, gridWalkTravel);
+    fillSetParams(8, &fp, 1.0f, 1, nullptr, nullptr, nullptr, 0, 0);
+
+    float cx = 0, cy = 0;
+    int32_t outer = 0;
+    if (!gridOuterContour(params.contours, nc, &cx, &cy, &outer))
+        return nullptr;
+
+    // The working frame: turned by the fill angle plus a quarter of pi about the centre.
+    const double theta = params.angle * 0.017453292519943278 + 0.7853981633974475;
+    PointF start = params.start, end = params.end;
+    gridRotatePoint(&start, theta, cx, cy);
+    gridRotatePoint(&end, theta, cx, cy);
+
+    PointF* rotated = static_cast<PointF*>(malloc(static_cast<size_t>(total) * sizeof(PointF)));
+    PointF* work = static_cast<PointF*>(malloc(static_cast<size_t>(total) * sizeof(PointF)));
+    ContourRef* refs = static_cast<ContourRef*>(malloc(static_cast<size_t>(nc) * sizeof(ContourRef)));
+    GridContour* rings = static_cast<GridContour*>(malloc(static_cast<size_t>(nc) * sizeof(GridContour)));
+    if (rotated == nullptr || work == nullptr || refs == nullptr || rings == nullptr) {
+        free(rotated);
+        free(work);
+        free(refs);
+        free(rings);
+        return nullptr;
+    }
+    // The outer contour first, then the others in their order.
+    int32_t used = 0, ringCount = 0;
+    for (int32_t step = 0; step < nc; ++step) {
+        const int32_t k = step == 0 ? outer : (step <= outer ? step - 1 : step);
+        const GridContour& c = params.contours[k];
+        refs[step] = ContourRef{1006, used, c.count};
+        rings[ringCount++] = GridContour{rotated + used, c.count};
+        for (int32_t i = 0; i < c.count; ++i) {
+            rotated[used + i] = c.points[i];
+            gridRotatePoint(&rotated[used + i], theta, cx, cy);
+        }
+        used += c.count;
+    }
+    GridBox box;
+    gridBounds(&box, 0, used, rotated);
+    const double ox = static_cast<double>(box.minX) - 2 * s, oy = static_cast<double>(box.minY) - 2 * s;
+    for (int32_t i = 0; i < used; ++i)
+        work[i] = PointF{static_cast<float>(rotated[i].x - ox), static_cast<float>(rotated[i].y - oy)};
+    double rescueCap = std::floor((box.maxX - ox) * 4 * (box.maxY - oy) / (s * s));
+    if (!(rescueCap >= 1))
+        rescueCap = 1;
+    if (rescueCap > static_cast<double>(kMaxRescue))
+        rescueCap = static_cast<double>(kMaxRescue);
+    if (!gridRescueOpen(static_cast<int32_t>(rescueCap))) {
+        free(rotated);
+        free(work);
+        free(refs);
+        free(rings);
+        return nullptr;
+    }
+
+    PointF workStart{static_cast<float>(start.x - ox), static_cast<float>(start.y - oy)};
+    PointF workEnd{static_cast<float>(end.x - ox), static_cast<float>(end.y - oy)};
+    gState = GridWalkState{true, s, g, 1, workStart, workEnd};
+    PointF* points = nullptr;
+    int32_t n = fillScanRegion(nc, refs, work, &workStart, &workEnd, &points);
+    free(work);
+    free(refs);
+    if (n <= 0 || points == nullptr) {
+        free(points);
+        free(rotated);
+        free(rings);
+        gridRescueClose();
+        return nullptr;
+    }
+    for (int32_t i = 0; i < n; ++i)
+        points[i] = PointF{static_cast<float>(points[i].x + ox), static_cast<float>(points[i].y + oy)};
+
+    // The final lattice over the whole region, with the cells rescued in the pieces.
+    int32_t cols = 0, rows = 0;
+    GridCell* lattice = gridNew(rings[0].points, rings[0].count, static_cast<float>(2 * s), start.x, start.y,
+                                1, &cols, &rows);
+    if (lattice != nullptr) {
+        int32_t rescued = 0;
+        const PointF* rescue = gridRescuePoints(&rescued);
+        // Cells rescued by this marking are its own; only the pieces' rescues are matched below.
+        const int32_t cellCount = cols * rows;
+        gridMark(rings, ringCount, lattice, cols, cellCount, 0);
+        for (int32_t i = 0; i < cellCount; ++i) {
+            for (int32_t k = 0; k < rescued; ++k) {
+                if (std::fabs(lattice[i].x - (rescue[k].x + ox)) <= 0.01 &&
+                    std::fabs(lattice[i].y - (rescue[k].y + oy)) <= 0.01) {
+                    lattice[i].state = 1;
+                    break;
+                }
+            }
+        }
+        gridRescueClose();
+
+        if (gridWalkRepairGaps(&points, &n, s, g, lattice, cols, cellCount))
+            gridWalkRepairGaps(&points, &n, s, g, lattice, cols, cellCount);
+        gridDropDuplicates(points, &n, 0);
+        if (g != 0)
+            while (gridDropSpikes(points, &n, 0)) {
+            }
+        gridDropLoops(points, &n, 0, s);
+        while (gridDropDetours(points, &n, 0, s)) {
+        }
+        free(lattice);
+    }
+    gridRescueClose();
+    free(rotated);
+    free(rings);
+
+    for (int32_t i = 0; i < n; ++i)
+        gridRotatePoint(&points[i], -theta, cx, cy);
+    if (params.count != nullptr)
+        *params.count = n;
+    return points;
 }
