@@ -215,8 +215,6 @@ void CScrollView::ScrollToPosition(POINT pt)
         dc.SetMapMode(m_nMapMode);
         dc.LPtoDP((LPPOINT)&pt);
     }
-    if (pt.y < 0)
-        pt.y = -pt.y;
     int xMax = GetScrollLimit(SB_HORZ), yMax = GetScrollLimit(SB_VERT);
     if (pt.x > xMax)
         pt.x = xMax;
@@ -224,6 +222,8 @@ void CScrollView::ScrollToPosition(POINT pt)
         pt.y = yMax;
     if (pt.x < 0)
         pt.x = 0;
+    if (pt.y < 0)
+        pt.y = 0;
     CPoint orig = GetDeviceScrollPosition();
     SetScrollPos(SB_HORZ, pt.x);
     SetScrollPos(SB_VERT, pt.y);

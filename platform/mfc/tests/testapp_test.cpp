@@ -305,6 +305,15 @@ TEST_F(MfcTestApp, ScrollViewFollowsScrollMessagesAndDocumentUpdates)
     EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 0));
     view->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 120));
     EXPECT_EQ(view->GetScrollPosition(), CPoint(120, 0));
+    // In a map mode with y upwards, logical positions below the origin are negative.
+    view->SetScrollSizes(MM_LOMETRIC, CSize(5000, 4000));
+    view->ScrollToPosition(CPoint(100, -200));
+    CPoint lometric = view->GetScrollPosition();
+    EXPECT_NEAR(lometric.x, 100, 3);
+    EXPECT_NEAR(lometric.y, -200, 3);
+    EXPECT_GT(view->GetDeviceScrollPosition().y, 0);
+    view->SetScrollSizes(MM_TEXT, CSize(2000, 1500));
+    view->ScrollToPosition(CPoint(120, 0));
     // The drawing origin follows the scroll position.
     CClientDC dc(view);
     view->OnPrepareDC(&dc);
