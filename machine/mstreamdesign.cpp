@@ -1,0 +1,152 @@
+#include "machine/mstream.h"
+
+#include "engine/colormarks.h"
+#include "engine/design.h"
+#include "engine/itemlist.h"
+#include "engine/objaccess.h"
+#include "engine/path.h"
+#include "engine/pathutil.h"
+#include "engine/records.h"
+#include "engine/resample.h"
+#include "engine/stitchkind.h"
+#include "machine/mfunc.h"
+#include "platform/pathfile.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+
+// Visits the stitch paths of one object in sewing order: the secondary part, then the primary.
+template <typename Fn> void forEachPath(EngObject* object, Fn fn)
+{
+    ObjectPart* parts[2] = {object->secondary, object->primary};
+    for (ObjectPart* part : parts) {
+        if (!part || !dlistIsValid(part->paths))
+            continue;
+        for (ListNode* node = part->paths->first; node; node = node->next)
+            fn((Path*)node->item);
+    }
+}
+
+template <typename Fn> void forEachObject(ItemList* objects, Fn fn)
+{
+    if (!dlistIsValid(objects))
+        return;
+    for (ListNode* node = objects->first; node; node = node->next)
+        fn((EngObject*)node->item);
+}
+
+// Prepares the stitch paths for machine output: a jump in front of every object that starts
+// more than one move away from where the previous one ended, and no needle-change points left at
+// the end of a path that another path follows. 1, or 0 without an object list or stitch path.
+int designPrepareMachineOutput(DesignRecord* design)
+{
+    if (!design || !dlistIsValid(design->objects))
+        return 0;
+    designMarkJumps(design);
+    Path* previous = nullptr;
+    forEachObject(design->objects, [&](EngObject* object) {
+        forEachPath(object, [&](Path* path) {
+            if (!pathIsStitchRun(path))
+                return;
+            if (previous)
+                pathStripTrailingMarks(previous, isNeedleCode);
+            previous = path;
+        });
+    });
+    return previous ? 1 : 0;
+}
+
+} // namespace
+
+int mstreamFirstNeedle(ItemList* objects, uint8_t* needle)
+{
+    int found = 0;
+    forEachObject(objects, [&](EngObject* object) {
+        Path* first = nullptr;
+        if (found || !objFindStitchEnds(object, &first, nullptr, nullptr, nullptr) || !first)
+            return;
+        if (needle)
+            *needle = (uint8_t)colorNeedleNumber(first->attribute);
+        found = 1;
+    });
+    return found;
+}
+
+int mstreamWriteDesign(DesignRecord* design, const char* streamPath, MachineCodeSet* codeSet,
+                       int outlineFirst)
+{
+    if (!design || !streamPath || !dlistIsValid(design->objects))
+        return 0;
+    FILE* file = pathfileOpen(streamPath, "w+b");
+    if (!file)
+        return 0;
+    uint8_t needle = 0;
+    if (!designPrepareMachineOutput(design) || !mstreamFirstNeedle(design->objects, &needle)) {
+        fclose(file);
+        pathfileRemove(streamPath);
+        return 0;
+    }
+    mstreamAttach(file);
+    PathPoint start = design->startPoint, end = design->endPoint;
+    mstreamSetPosition(start.x, start.y, start.kind);
+    ptSetKind(&start, 42);
+
+    // Start: a zero jump, unless the first stitch is the start point itself. The outline trace of
+    // the frame check needs the design's flat outline path, which this build does not have yet.
+    (void)outlineFirst;
+    EngObject* firstObject = design->objects->first ? (EngObject*)design->objects->first->item : nullptr;
+    PathPoint* first = nullptr;
+    objFindStitchEnds(firstObject, nullptr, &first, nullptr, nullptr);
+    if (!first || std::fabs(first->x - start.x) >= 0.01f || std::fabs(first->y - start.y) >= 0.01f)
+        mstreamEmitPoints(design, nullptr, &start, 1, codeSet);
+
+    bool ok = true;
+    forEachObject(design->objects, [&](EngObject* object) {
+        forEachPath(object, [&](Path* path) {
+            if (!ok || !path || path->count < 1 || !path->points)
+                return;
+            int32_t count = 0;
+            PathPoint* points =
+                geomResampleOutline(0, path->points, path->count, 118.0f, 0.0f, 0, 42, &count);
+            if (!points) {
+                ok = false;
+                return;
+            }
+            if (count > 0) {
+                mstreamMoveTo(design, points[0], codeSet, 0);
+                mstreamEmitPoints(design, &needle, points, count, codeSet);
+            }
+            free(points);
+        });
+    });
+
+    mstreamMoveToEnd(design, end, codeSet);
+    mstreamEmitCode(end.x, end.y, MF_TAPE_END, design->height, codeSet);
+    if (mstreamFlush() < 0)
+        ok = false;
+    mstreamAttach(nullptr);
+    if (fclose(file) != 0)
+        ok = false;
+    if (!ok) {
+        pathfileRemove(streamPath);
+        return 0;
+    }
+    return 1;
+}
+
+int mstreamWrite(DesignRecord* design, const char* streamPath, int formatKey, MachineCodeSet* codeSet,
+                 int startNumber, int count, int outlineFirst, int* error)
+{
+    (void)startNumber;
+    (void)count;
+    if (error)
+        *error = 0;
+    if (!design)
+        return 0;
+    if (formatKey >= 4 && formatKey <= 6)
+        return 0; // the Melco CND element-file writer is not part of this build yet
+    return mstreamWriteDesign(design, streamPath, codeSet, outlineFirst);
+}

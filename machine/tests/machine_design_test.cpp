@@ -1,0 +1,192 @@
+#include "engine/design.h"
+#include "engine/designlife.h"
+#include "engine/itemlist.h"
+#include "engine/object.h"
+#include "engine/path.h"
+#include "engine/records.h"
+#include "machine/mcodec.h"
+#include "machine/mcodecdst.h"
+#include "machine/mcodeset.h"
+#include "machine/mfunc.h"
+#include "machine/mstream.h"
+#include "machine_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct Rec {
+    int code, dx, dy;
+    bool operator==(const Rec& o) const { return code == o.code && dx == o.dx && dy == o.dy; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Rec& r)
+{
+    return os << "{" << r.code << ", " << r.dx << ", " << r.dy << "}";
+}
+
+std::vector<Rec> load(const std::string& file)
+{
+    MachineStitch* records = nullptr;
+    int n = mstreamLoad(file.c_str(), &records);
+    std::vector<Rec> out;
+    for (int i = 0; i < n; i++)
+        out.push_back({records[i].code, records[i].dx, records[i].dy});
+    free(records);
+    return out;
+}
+
+PathPoint pt(float x, float y, int kind = 0)
+{
+    PathPoint p = {x, y, (uint8_t)kind, 0};
+    return p;
+}
+
+// Adds an object whose primary part holds one stitch path of the colour.
+void addObject(DesignRecord* design, int colour, const std::vector<PathPoint>& points)
+{
+    EngObject* object = objNew();
+    ASSERT_NE(object, nullptr);
+    object->primary = partNew();
+    ASSERT_NE(object->primary, nullptr);
+    object->primary->colour = (int16_t)colour;
+    Path* path = pathFromPoints(points.data(), (int32_t)points.size(), 1004, (int16_t)colour);
+    ASSERT_NE(path, nullptr);
+    object->primary->paths = listNew(path);
+    ASSERT_TRUE(listAppend(design->objects, object));
+}
+
+// Two colours, a long stitch, a far start, trims and long moves to and from the design.
+DesignRecord* sampleDesign()
+{
+    DesignRecord* design = designNew(2000.0f, 1000.0f, 0.0f, 0.0f);
+    design->startPoint = pt(100, 500);
+    design->endPoint = pt(1900, 500);
+    addObject(design, 0, {pt(110, 500), pt(150, 500), pt(150, 460), pt(400, 460), pt(400, 460, 43)});
+    addObject(design, 3, {pt(1200, 700, 4), pt(1210, 700), pt(1210, 760), pt(1300, 760)});
+    addObject(design, 3, {pt(1310, 760), pt(1310, 700), pt(1310, 700, 43)});
+    return design;
+}
+
+int countCode(const std::vector<Rec>& records, int code)
+{
+    int n = 0;
+    for (const Rec& r : records)
+        n += r.code == code;
+    return n;
+}
+
+// The records' running position at the end.
+std::pair<int, int> endOf(const std::vector<Rec>& records)
+{
+    int x = 0, y = 0;
+    for (const Rec& r : records) {
+        x += r.dx;
+        y += r.dy;
+    }
+    return {x, y};
+}
+
+} // namespace
+
+class MachineDesignOutput : public MachineTempDir
+{
+};
+
+TEST_F(MachineDesignOutput, TajimaStreamToDstAndBack)
+{
+    MachineCodeSet* tajima = mcsNewBuiltIn("Tajima");
+    DesignRecord* design = sampleDesign();
+    int error = -1;
+    ASSERT_EQ(mstreamWrite(design, path("rose.tap").c_str(), 0, tajima, 0, 0, 0, &error), 1);
+    EXPECT_EQ(error, 0);
+    std::vector<Rec> stream = load(path("rose.tap"));
+    ASSERT_FALSE(stream.empty());
+
+    // The start point is not the first stitch: the stream opens with a zero jump.
+    EXPECT_EQ(stream.front(), (Rec{2, 0, 0}));
+    // It ends with the machine's end: the jump to the end point and TAPE_END.
+    EXPECT_EQ(stream.back(), (Rec{30, 0, 0}));
+    // From the start (100, 500) to the end (1900, 500): machine y is up, so no net y.
+    EXPECT_EQ(endOf(stream), std::make_pair(1800, 0));
+    // One needle change (colour 0 to 3) is a STOP; each trim is three small jumps.
+    EXPECT_EQ(countCode(stream, MF_STOP), 1);
+    int trims = 0;
+    for (size_t i = 0; i + 2 < stream.size(); i++)
+        trims += stream[i] == Rec{2, 10, 0} && stream[i + 1] == Rec{2, -5, -10} &&
+                 stream[i + 2] == Rec{2, -5, -10};
+    EXPECT_EQ(trims, 2);
+    for (const Rec& r : stream) {
+        EXPECT_LE(std::abs(r.dx), 121);
+        EXPECT_LE(std::abs(r.dy), 121);
+    }
+
+    MachineJob job;
+    memset(&job, 0, sizeof job);
+    snprintf(job.streamPath, sizeof job.streamPath, "%s", path("rose").c_str());
+    job.width = 20000;
+    job.height = 20000;
+    ASSERT_EQ(mcodecWriteFile(MCODEC_DST, &job), 0);
+    std::vector<uint8_t> dst = readBytes(path("rose.dst"));
+    ASSERT_EQ((dst.size() - 512) % 3, 0u);
+    EXPECT_EQ(std::string((const char*)dst.data(), 20), "LA:ROSE            \r");
+    EXPECT_EQ(dst[124], 0x1A);
+    int colourChanges = 0;
+    for (size_t i = 512; i + 3 <= dst.size(); i += 3) {
+        int dx, dy;
+        dstDecodeStep(&dst[i], &dx, &dy);
+        EXPECT_LE(std::abs(dx), 121);
+        EXPECT_LE(std::abs(dy), 121);
+        colourChanges += dst[i + 2] == DST_COLOR;
+    }
+    EXPECT_EQ(colourChanges, 1);
+    char co[8];
+    snprintf(co, sizeof co, "CO:%3d", colourChanges);
+    EXPECT_EQ(std::string((const char*)dst.data() + 31, 6), co);
+
+    ASSERT_EQ(remove(path("rose.tap").c_str()), 0);
+    MachineJob in;
+    memset(&in, 0, sizeof in);
+    snprintf(in.streamPath, sizeof in.streamPath, "%s", path("rose").c_str());
+    in.width = 20000;
+    in.height = 20000;
+    ASSERT_EQ(mcodecReadFile(MCODEC_DST, &in), 0);
+    EXPECT_EQ(load(path("rose.tap")), stream);
+
+    designFree(design);
+    mcsFree(tajima);
+}
+
+TEST_F(MachineDesignOutput, BarudanKeepsTrimsAndNeedles)
+{
+    MachineCodeSet* barudan = mcsNewBuiltIn("Barudan");
+    DesignRecord* design = sampleDesign();
+    ASSERT_EQ(mstreamWriteDesign(design, path("b.tap").c_str(), barudan, 0), 1);
+    std::vector<Rec> stream = load(path("b.tap"));
+    EXPECT_EQ(countCode(stream, MF_TRIM), 2);
+    EXPECT_EQ(countCode(stream, MF_NEEDLE_1 + 3), 1); // needle 4
+    EXPECT_EQ(stream.back(), (Rec{30, 0, 0}));
+    designFree(design);
+    mcsFree(barudan);
+}
+
+TEST_F(MachineDesignOutput, FailuresWriteNoStream)
+{
+    MachineCodeSet* tajima = mcsNewBuiltIn("Tajima");
+    int error = -1;
+    EXPECT_EQ(mstreamWrite(nullptr, path("x.tap").c_str(), 0, tajima, 0, 0, 0, &error), 0);
+    EXPECT_EQ(error, 0);
+    DesignRecord* empty = designNew(100.0f, 100.0f, 0.0f, 0.0f);
+    EXPECT_EQ(mstreamWriteDesign(empty, path("e.tap").c_str(), tajima, 0), 0);
+    EXPECT_FALSE(exists(path("e.tap")));
+    DesignRecord* design = sampleDesign();
+    EXPECT_EQ(mstreamWriteDesign(design, path("no/such/folder/d.tap").c_str(), tajima, 0), 0);
+    designFree(design);
+    designFree(empty);
+    mcsFree(tajima);
+}
