@@ -77,6 +77,15 @@ TEST(HullConvex, DegenerateInputs)
     EXPECT_EQ(5, h[0].y);
 }
 
+TEST(HullConvex, TwoStartPointsWithAPointBeside)
+{
+    // Largest x and y coincide, as do smallest x and y: the start is a two-edge polygon.
+    int32_t status;
+    std::vector<PointI> h = hullOf({{0, 0}, {10, 10}, {3, 7}, {6, 6}}, &status);
+    EXPECT_EQ(0, status);
+    expectHull({{10, 10}, {3, 7}, {0, 0}, {10, 10}}, h);
+}
+
 TEST(HullConvex, LargeCoordinatesDoNotOverflow)
 {
     int32_t status;
