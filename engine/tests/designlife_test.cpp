@@ -74,7 +74,8 @@ bool contains(ItemList* list, const void* item)
 }
 
 // Nodes: A (normal), D (deleted), B (locked), C (as made).
-// Objects: O1 (selected) sharing A and B; O2 (locked) owning its outline; O3 deleted; O4 normal.
+// Objects: O1 (selected) sharing A and B; O2 (locked) owning its outline, with a
+// reference node; O3 deleted; O4 normal, sharing the deleted node and B.
 struct Fixture {
     DesignRecord* d;
     PathNode *a, *b, *c, *del;
@@ -102,6 +103,13 @@ Fixture makeDesign()
     f.o2->outlines = listNew(square(600.0f, 0.0f, 20.0f, ITEM_NORMAL));
     f.o3 = stitchedObject(200.0f, ITEM_DELETED);
     f.o4 = stitchedObject(300.0f, ITEM_NORMAL);
+    f.o4->ownsOutlines = 0;
+    f.o4->outlines = listNew(f.del);
+    listAppend(f.o4->outlines, f.b);
+    objLinkPaths(f.o4);
+    PathNode* entry = square(700.0f, 0.0f, 5.0f, ITEM_NORMAL);
+    f.o2->refNodes = listNew(entry);
+    nodeAddUser(entry, f.o2);
     for (EngObject* o : {f.o1, f.o2, f.o3, f.o4})
         EXPECT_EQ(1, designAddItems(f.d, nullptr, o));
     return f;
@@ -123,6 +131,10 @@ void expectSelfContained(DesignRecord* c)
     for (void* it : items(c->outlines))
         for (void* user : items(static_cast<PathNode*>(it)->users))
             EXPECT_TRUE(contains(c->objects, user));
+    for (void* it : items(c->objects))
+        for (void* ref : items(static_cast<EngObject*>(it)->refNodes))
+            for (void* user : items(static_cast<PathNode*>(ref)->users))
+                EXPECT_TRUE(contains(c->objects, user));
 }
 
 // Reads every Path and rectangle of the copy, so that the sanitizer sees any link
@@ -141,6 +153,9 @@ float touchAll(DesignRecord* c)
         EngObject* o = static_cast<EngObject*>(it);
         for (void* n : items(o->outlines))
             sum += static_cast<PathNode*>(n)->rect.right;
+        for (void* n : items(o->refNodes))
+            for (void* user : items(static_cast<PathNode*>(n)->users))
+                sum += static_cast<EngObject*>(user)->state;
         for (void* p : items(o->primary ? o->primary->paths : nullptr))
             sum += static_cast<Path*>(p)->points[0].x;
     }
@@ -219,8 +234,8 @@ TEST(DesignLifeTest, CopyIsDeepAndSurvivesTheSourceInEitherOrder)
         EXPECT_EQ('X', +c->threads[3].name[0]);
         EXPECT_EQ(7, +c->errorCode);
 
-        // Live items only: three nodes, three objects; no item of the source.
-        ASSERT_EQ(3u, items(+c->outlines).size());
+        // Live items only, and the deleted node O4 shares, copied once at the end.
+        ASSERT_EQ(4u, items(+c->outlines).size());
         ASSERT_EQ(3u, items(+c->objects).size());
         for (void* it : items(c->outlines))
             EXPECT_FALSE(contains(f.d->outlines, it));
@@ -391,4 +406,24 @@ TEST(DesignLifeTest, AddItemsMakesMissingLists)
     EXPECT_EQ(1, listCountAll(+d->objects));
     EXPECT_EQ(0, designAddItems(nullptr, nullptr, nullptr));
     designFree(d);
+}
+
+TEST(DesignLifeTest, CopyFailsWhenASharedNodeCannotBeCopied)
+{
+    // The deleted node O4 shares has no Path, so it cannot be copied: the copy fails
+    // as a whole instead of leaving O4's copy pointing at the source node.
+    Fixture f = makeDesign();
+    pathFree(f.del->path);
+    f.del->path = nullptr;
+    EXPECT_EQ(nullptr, designCopy(f.d));
+    f.o4->state = ITEM_SELECTED;
+    ItemList* nodes = nullptr;
+    ItemList* objects = nullptr;
+    EXPECT_EQ(0, designCopyItems(f.d, &nodes, &objects));
+    EXPECT_EQ(nullptr, nodes);
+    EXPECT_EQ(nullptr, objects);
+    // The source is untouched.
+    EXPECT_EQ(ITEM_LOCKED, +f.b->state);
+    EXPECT_EQ(ITEM_SELECTED, +f.o1->state);
+    designFree(f.d);
 }
