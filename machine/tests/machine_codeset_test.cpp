@@ -371,3 +371,21 @@ TEST_F(MachineCodeSetFile, SystemArchiveReplacesADamagedFileAndKeepsIt)
     mcfFree(reread);
     mcfFree(again);
 }
+
+TEST_F(MachineCodeSetFile, FailedWriteKeepsTheOldArchive)
+{
+    MCFArchive* archive = mcfNew("System MCFArchive");
+    ASSERT_EQ(mcfLoadDefaults(archive), 0);
+    ASSERT_EQ(mcfWrite(archive, path("Sysfltr.ftr").c_str()), 0);
+    std::vector<uint8_t> before = readBytes(path("Sysfltr.ftr"));
+    EXPECT_EQ(mcfWrite(archive, path("missing/Sysfltr.ftr").c_str()), 1);
+    if (exists("/dev/full")) {
+        // The temporary file beside the archive refuses every write.
+        ASSERT_EQ(symlink("/dev/full", path("Sysfltr.ftr.new").c_str()), 0);
+        mcfClear(archive);
+        EXPECT_EQ(mcfWrite(archive, path("Sysfltr.ftr").c_str()), 1);
+        EXPECT_FALSE(exists(path("Sysfltr.ftr.new")));
+    }
+    EXPECT_EQ(readBytes(path("Sysfltr.ftr")), before);
+    mcfFree(archive);
+}

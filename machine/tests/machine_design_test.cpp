@@ -190,3 +190,35 @@ TEST_F(MachineDesignOutput, FailuresWriteNoStream)
     designFree(empty);
     mcsFree(tajima);
 }
+
+TEST_F(MachineDesignOutput, NeedleMarksAtAPathEndAreDroppedBeforeTheNextPath)
+{
+    MachineCodeSet* barudan = mcsNewBuiltIn("Barudan");
+    DesignRecord* design = designNew(1000.0f, 1000.0f, 0.0f, 0.0f);
+    design->startPoint = pt(100, 100);
+    design->endPoint = pt(200, 100);
+    // The first path ends with a needle-5 mark, the second starts with a needle-7 mark.
+    addObject(design, 0, {pt(100, 100), pt(150, 100), pt(150, 100, 5)});
+    addObject(design, 6, {pt(160, 100, 7), pt(170, 100), pt(180, 100)});
+    ASSERT_EQ(mstreamWriteDesign(design, path("n.tap").c_str(), barudan, 0), 1);
+    std::vector<Rec> stream = load(path("n.tap"));
+    EXPECT_EQ(countCode(stream, MF_NEEDLE_1 + 4), 0); // stripped
+    EXPECT_EQ(countCode(stream, MF_NEEDLE_1 + 6), 1);
+    // The first stitch is the start point: no start record.
+    EXPECT_EQ(stream.front(), (Rec{1, 0, 0}));
+    designFree(design);
+    mcsFree(barudan);
+}
+
+TEST_F(MachineDesignOutput, FailedWritesAreReported)
+{
+    if (!exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    MachineCodeSet* tajima = mcsNewBuiltIn("Tajima");
+    DesignRecord* design = sampleDesign();
+    ASSERT_EQ(symlink("/dev/full", path("full.tap").c_str()), 0);
+    EXPECT_EQ(mstreamWriteDesign(design, path("full.tap").c_str(), tajima, 0), 0);
+    EXPECT_FALSE(exists(path("full.tap")));
+    designFree(design);
+    mcsFree(tajima);
+}

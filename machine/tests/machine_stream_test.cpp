@@ -258,3 +258,49 @@ TEST(MachineStreamWriter, MovesToATargetAndToTheEnd)
     }
     free(design);
 }
+
+TEST(MachineStreamWriter, FunctionsFollowEachMachinesCodeSet)
+{
+    // From (100, 100) to a point 30 to the right and 40 up (engine y 60), design height 1000.
+    struct Case {
+        const char* machine;
+        int kind; // point kind, or -code for a function emitted directly
+        float x, y;
+        std::vector<Rec> records;
+    } cases[] = {
+        {"Tajima", 0, 130, 60, {{1, 30, 40}}},
+        {"Tajima", 5, 130, 60, {{2, 30, 40}, {4, 0, 0}}},
+        {"Tajima", 47, 130, 60, {{2, 30, 40}, {4, 0, 0}}},
+        {"Tajima", 50, 130, 60, {{2, 30, 40}, {2, 0, -60}, {2, 0, -60}, {4, 0, 0}}},
+        {"Tajima", -MF_TAPE_END, 130, 60, {{2, 30, 40}, {30, 0, 0}}},
+        {"Barudan", 43, 130, 60, {{1, 30, 40}, {3, 0, 0}}},
+        {"Barudan", 44, 130, 60, {{4, 0, 0}}},
+        {"Barudan", 40, 130, 60, {{6, 0, 0}}},
+        {"ZSK", 9, 130, 60, {{7, 0, 0}}},
+        {"ZSK", 51, 130, 60, {{2, 30, 40}, {2, 0, -60}, {2, 0, -60}, {2, 0, -60}, {29, 0, 0}}},
+        {"Melco", 44, 130, 60, {{2, 30, 40}}},
+        {"Melco", 12, 130, 60, {{5, 0, 0}}},
+        {"Melco", 43, 130, 60, {{1, 30, 40}, {2, 0, 0}, {2, 0, 0}, {2, 0, 0}}},
+        {"SEW", 40, 130, 60, {{5, 0, 0}, {2, 0, 0}}},
+        {"HUS", 43, 130, 60, {{3, 0, 0}}},
+        {"PES", 43, 130, 60, {{2, 30, 40}}},
+        {"PES", 43, 100, 100, {}},
+        {"KSM", -MF_TAPE_END, 100, 100, {{5, 0, 0}, {30, 0, 0}}},
+    };
+    DesignRecord* design = newArea(1000.0f, 1000.0f);
+    for (const Case& c : cases) {
+        MachineCodeSet* set = mcsNewBuiltIn(c.machine);
+        ASSERT_NE(set, nullptr);
+        Capture capture;
+        mstreamSetPosition(100, 100, 0);
+        if (c.kind < 0) {
+            mstreamEmitCode(c.x, c.y, -c.kind, design->height, set);
+        } else {
+            PathPoint points[] = {pt(c.x, c.y, c.kind)};
+            mstreamEmitPoints(design, nullptr, points, 1, set);
+        }
+        EXPECT_EQ(capture.records(), c.records) << c.machine << " kind " << c.kind;
+        mcsFree(set);
+    }
+    free(design);
+}
