@@ -478,7 +478,10 @@ int patternInsertNeedle(PatternRecord* p, PathPoint point, int row, int after)
     if (!rowHasPoints(r) || !(point.x >= 0.0f) || point.x > p->width)
         return 0;
     const PathPoint q = rowPoint(point.x, r->points[0].y);
-    if (!pathInsertAt(r, after + 1, &q, 1))
+    // Never in front of the row's first point: the normalisation measures the row
+    // from its first point and would drop the real row start.
+    const int at = after + 1 < 1 ? 1 : after + 1;
+    if (!pathInsertAt(r, at, &q, 1))
         return 0;
     return patternNormalize(p, kGap);
 }

@@ -117,6 +117,9 @@ TEST(PatternTest, InsertNeedleChecksRangeAndSorts)
     EXPECT_EQ(1, patternInsertNeedle(p, pt(20.0f, 0.0f), 1, 0));
     EXPECT_EQ((std::vector<float>{0, 100, 100}), rowXs(p, 0));
     EXPECT_EQ((std::vector<float>{0, 20, 30, 100}), rowXs(p, 1));
+    // An index in front of the row start keeps the row start.
+    EXPECT_EQ(1, patternInsertNeedle(p, pt(50.0f, 0.0f), 1, -1));
+    EXPECT_EQ((std::vector<float>{0, 20, 30, 50, 100}), rowXs(p, 1));
     EXPECT_FLOAT_EQ(10.0f, +p->rows[1]->points[2].y);
     patternFree(p);
 }
