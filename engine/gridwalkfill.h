@@ -4,8 +4,10 @@
 // lattice, and the finished walk is repaired, cleaned and turned back.
 //
 // gridWalkRows and gridWalkTravel are the fill engine's style-8 row routine and travel; they read the
-// state that gridWalkGenerate sets up for one generation (stitch length, row spacing, start point,
-// rescue list). One grid walk runs at a time.
+// state that gridWalkGenerate sets up for a generation (stitch length, row spacing, start point in
+// the working frame), which keeps its values until the next generation; before the first one they
+// write nothing. Cells rescued in thin rows are recorded only during a generation. One grid walk
+// runs at a time.
 #pragma once
 
 #include "engine/gridwalk.h"
@@ -24,11 +26,11 @@ struct GridWalkParams {
     int32_t* count; // receives the number of points returned (0 on failure)
 };
 
-// Side codes of the fill engine: 1 the left end of a row, -1 the right end, 0 either.
 // The needle points of the fill (a new array owned by the caller) or null with count 0: no contours,
 // s not positive and finite, g negative, not finite or above s, a failed scan or memory.
 PointF* gridWalkGenerate(GridWalkParams params);
 
+// Side codes of the fill engine: 1 the left end of a row, -1 the right end, 0 either.
 // Style-8 row routine: stitches one piece (its outline) into out, at most room points. topSide -1
 // starts at the right end of the first run, bottomSide -1 leaves along the last run's row to the
 // right (otherwise to the left vertex); downward is not read. The number of points written, or -1009
