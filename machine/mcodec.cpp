@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 // ---- Codec table ----
 
@@ -514,10 +515,14 @@ int mcodecReadEntry(int type, const char* ext, MachineJob* job)
         return -1;
     char folder[kMachinePathMax], name[kMachinePathMax], safeName[kMachinePathMax];
     char source[kMachinePathMax], work[kMachinePathMax], workFile[kMachinePathMax];
-    if (mpathSplit(job->streamPath, folder, sizeof folder, name, sizeof name, nullptr, 0) < 0 ||
+    char pathExt[kMachinePathMax];
+    if (mpathSplit(job->streamPath, folder, sizeof folder, name, sizeof name, pathExt, sizeof pathExt) < 0 ||
         mpathJoin(source, sizeof source, folder, name, ext) < 0 ||
         mpathSafeName(safeName, sizeof safeName, name) < 0)
         return -1;
+    // A path that already carries the format's extension, in any case, is the machine file itself.
+    if (strcasecmp(pathExt, ext) == 0 && pathfileExists(job->streamPath))
+        snprintf(source, sizeof source, "%s", job->streamPath);
     if (mpathWorkFolderNew(work, sizeof work) < 0)
         return -1;
     int result = -1;

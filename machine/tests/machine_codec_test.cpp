@@ -467,6 +467,13 @@ TEST_F(MachineDstRead, ReadEntryLeavesTheUsersFileAndNoWorkFiles)
     // Only the designs folder and the stream are left in the temporary folder.
     EXPECT_EQ(entries().size(), 2u);
 
+    // Upper-case extensions of the machine file are found as they are.
+    writeBytes(path("designs/LILY.DST"), file);
+    MachineJob upper = newJob(path("designs/LILY.DST"));
+    ASSERT_EQ(mcodecReadDst(&upper), 0);
+    EXPECT_EQ(rawStream(std::string(upper.streamPath) + ".tap").size(), 4u);
+    ASSERT_EQ(remove((std::string(upper.streamPath) + ".tap").c_str()), 0);
+
     MachineJob missing = newJob(path("designs/tulip"));
     EXPECT_EQ(mcodecReadDst(&missing), -1);
     EXPECT_EQ(entries().size(), 2u);
