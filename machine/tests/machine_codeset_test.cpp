@@ -225,6 +225,17 @@ TEST(MachineCodeSet, ArchiveOperations)
     MachineCodeSet* zsk = mcfFind(copy, "ZSK");
     ASSERT_NE(zsk, nullptr);
     EXPECT_EQ(expansion(zsk, MF_TRIM), "TRIM(X0,Y0);");
+    // The walks stop when the callback says so.
+    int seen = 0;
+    auto countTo3 = [](MachineCodeSet*, void* user) { return ++*(int*)user < 3 ? 1 : 0; };
+    EXPECT_EQ(mcfForEach(copy, countTo3, &seen), 3);
+    seen = 0;
+    EXPECT_EQ(mcsForEachBuiltIn(countTo3, &seen), 3);
+    seen = 100;
+    EXPECT_EQ(mcsForEachBuiltIn(countTo3, &seen), 1);
+    int codes = 0;
+    auto countAll = [](MachineCode*, void* user) { return ++*(int*)user > 0 ? 1 : 0; };
+    EXPECT_EQ(mcsForEachCode(zsk, countAll, &codes), 32);
     mcfClear(copy);
     EXPECT_EQ(dlistCount(copy->sets), 0);
     mcfFree(copy);
