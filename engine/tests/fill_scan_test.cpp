@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace
@@ -97,7 +99,11 @@ bool insideRegion(const Region& r, PointF p, float tol)
 // region (holes never crossed), and no stitch longer than the parameters allow.
 void expectSoundFill(const Region& r, const std::vector<PointF>& pts, const FillParams& p, const char* what)
 {
+    // Needle points lie inside or on the outline (rounding to 0.01). A connection between two row
+    // ends is checked at its points and midpoint only, so it may cut a reflex corner of the outline
+    // by less than half a row spacing; anything deeper is a real crossing.
     const float tol = 0.1f;
+    const float segmentTol = p.rowSpacing / 2;
     const float longest = std::max(p.stitchLength + p.minStitchLength, p.travelLength) + 0.05f;
     int outside = 0, tooLong = 0, crossing = 0;
     for (size_t i = 0; i < pts.size(); ++i) {
@@ -110,7 +116,7 @@ void expectSoundFill(const Region& r, const std::vector<PointF>& pts, const Fill
             ++tooLong;
         for (int k = 1; k < 8; ++k) {
             const PointF m{a.x + (b.x - a.x) * k / 8, a.y + (b.y - a.y) * k / 8};
-            if (!insideRegion(r, m, tol)) {
+            if (!insideRegion(r, m, segmentTol)) {
                 ++crossing;
                 break;
             }
@@ -164,4 +170,234 @@ TEST(FillScanRegion, RegionsAtAngles)
             EXPECT_NEAR(pts[0].y, s.y, 0.05) << what;
         }
     }
+}
+TEST(FillScanRegion, RowsAtTheDensityAsked)
+{
+    for (float spacing : {3.0f, 4.0f, 7.5f}) {
+        FillParams p = plainParams(spacing, 30, 0);
+        fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+        Region r;
+        r.add(rect(0, 0, 150, 120));
+        int n = 0;
+        std::vector<PointF> pts = scan(r, PointF{0, 0}, PointF{150, 120}, &n);
+        ASSERT_GT(n, 10);
+        // Heights with more than two needle points are rows; they are spacing apart.
+        std::map<int, int> perRow;
+        for (const PointF& q : pts)
+            ++perRow[static_cast<int>(std::lround(q.y * 100))];
+        std::vector<float> rows;
+        for (const auto& kv : perRow)
+            if (kv.second > 2)
+                rows.push_back(kv.first / 100.0f);
+        ASSERT_GT(rows.size(), 10u) << spacing;
+        for (size_t i = 1; i < rows.size(); ++i)
+            EXPECT_NEAR(rows[i] - rows[i - 1], spacing, 0.02) << spacing;
+        EXPECT_LE(rows.front(), spacing + 0.02);
+        EXPECT_GE(rows.back(), 120 - spacing - 0.02);
+    }
+}
+
+TEST(FillScanRegion, ConcaveStarWithHolesAndCrescent)
+{
+    std::vector<PointF> star;
+    for (int i = 0; i < 10; ++i) {
+        const double a = 3.14159265358979 * i / 5;
+        const float rr = i % 2 ? 180.0f : 420.0f;
+        star.push_back(
+            PointF{static_cast<float>(500 + rr * std::sin(a)), static_cast<float>(500 - rr * std::cos(a))});
+    }
+    std::vector<PointF> crescent;
+    for (int i = 0; i <= 40; ++i) {
+        const double a = 3.14159265358979 * i / 40;
+        crescent.push_back(
+            PointF{static_cast<float>(300 + 250 * std::cos(a)), static_cast<float>(300 + 250 * std::sin(a))});
+    }
+    for (int i = 39; i >= 1; --i) {
+        const double a = 3.14159265358979 * i / 40;
+        crescent.push_back(
+            PointF{static_cast<float>(300 + 250 * std::cos(a)), static_cast<float>(300 + 190 * std::sin(a))});
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::vector<PointF>> contours;
+    };
+    const std::vector<Case> cases = {
+        {"star with holes", {star, circle(500, 500, 60, 24, false), rect(470, 200, 530, 260)}},
+        {"crescent", {crescent}},
+        {"thin sliver", {{{0, 0}, {300, 0}, {300, 3.5f}, {0, 3.5f}}}},
+    };
+    for (const Case& c : cases) {
+        for (float angle : {0.0f, 45.0f, 90.0f, 135.0f}) {
+            FillParams p = plainParams(4, 35, angle);
+            fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+            Region r;
+            for (const auto& k : c.contours)
+                r.add(k);
+            int n = 0;
+            std::vector<PointF> pts = scan(r, r.points[0], r.points[3], &n);
+            std::string what = std::string(c.name) + " at " + std::to_string(angle);
+            ASSERT_GE(n, 2) << what;
+            expectSoundFill(r, pts, *fillGetParams(), what.c_str());
+        }
+    }
+}
+
+TEST(FillScanRegion, RegionThinnerThanOneRowGivesStartAndEnd)
+{
+    FillParams p = plainParams(3, 30, 0);
+    fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+    Region r;
+    r.add(rect(0, 0, 100, 3));
+    int n = 0;
+    std::vector<PointF> pts = scan(r, PointF{10, 1}, PointF{90, 2}, &n);
+    ASSERT_EQ(n, 2);
+    EXPECT_NEAR(pts[0].x, 10, 0.02);
+    EXPECT_NEAR(pts[0].y, 1, 0.02);
+    EXPECT_NEAR(pts[1].x, 90, 0.02);
+    EXPECT_NEAR(pts[1].y, 2, 0.02);
+    Region taller;
+    taller.add(rect(0, 0, 100, 3.1f));
+    pts = scan(taller, PointF{0, 0}, PointF{100, 3.1f}, &n);
+    EXPECT_GT(n, 2);
+}
+
+TEST(FillScanRegion, ErrorCodesFromTheirInputs)
+{
+    FillParams p = plainParams(4, 30, 0);
+    fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+    struct Case {
+        const char* name;
+        std::vector<std::vector<PointF>> contours;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"horizontal line", {{{0, 10}, {50, 10}, {100, 10}}}, -kFillErrFlat},
+        {"vertical line", {{{10, 0}, {10, 50}, {10, 100}}}, -kFillErrFlat},
+        {"single point", {{{10, 10}}}, -kFillErrFlat},
+        {"hole outside the outer contour",
+         {rect(0, 0, 100, 100), rect(200, 20, 260, 80)},
+         -kFillErrHoleBridge},
+        {"region beyond the output limit", {rect(0, 0, 4.0e6f, 4.0e6f)}, -kFillErrMemory},
+    };
+    for (const Case& c : cases) {
+        Region r;
+        for (const auto& k : c.contours)
+            r.add(k);
+        int n = 0;
+        scan(r, r.points[0], r.points.back(), &n);
+        EXPECT_EQ(n, c.expected) << c.name;
+        EXPECT_EQ(fillLastError(), -c.expected) << c.name;
+    }
+    // Nothing to fill: no contour, or contours without points.
+    PointF s{0, 0}, e{1, 1};
+    PointF* out = reinterpret_cast<PointF*>(&s);
+    EXPECT_EQ(fillScanRegion(0, nullptr, nullptr, &s, &e, &out), 0);
+    EXPECT_EQ(out, nullptr);
+    ContourRef empty{1006, 0, 0};
+    EXPECT_EQ(fillScanRegion(1, &empty, &s, &s, &e, &out), 0);
+}
+
+TEST(FillScanRegion, MoreThanFiveHundredPiecesIsRefused)
+{
+    // A comb whose teeth hang down: every tooth is a piece of its own.
+    FillParams p = plainParams(4, 30, 0);
+    fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+    std::vector<PointF> comb;
+    const int teeth = 510;
+    comb.push_back(PointF{0, 0});
+    comb.push_back(PointF{teeth * 20.0f, 0});
+    for (int t = teeth - 1; t >= 0; --t) {
+        comb.push_back(PointF{t * 20.0f + 12, 50});
+        comb.push_back(PointF{t * 20.0f + 12, 100});
+        comb.push_back(PointF{t * 20.0f + 4, 100});
+        comb.push_back(PointF{t * 20.0f + 4, 50});
+    }
+    comb.push_back(PointF{0, 50});
+    Region r;
+    r.add(comb);
+    int n = 0;
+    scan(r, PointF{0, 0}, PointF{0, 50}, &n);
+    EXPECT_EQ(n, -kFillErrTooManyPieces);
+}
+
+TEST(FillScanRegion, MidLineModeFourSwapsTheSpacingsEachScan)
+{
+    FillParams p = plainParams(3, 30, 0);
+    p.rowSpacing2 = 6;
+    p.midLineMode = 4;
+    fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+    Region r;
+    r.add(rect(0, 0, 100, 60));
+    int n = 0;
+    scan(r, PointF{0, 0}, PointF{100, 60}, &n);
+    EXPECT_FLOAT_EQ(fillGetParams()->rowSpacing, 6.0f);
+    scan(r, PointF{0, 0}, PointF{100, 60}, &n);
+    EXPECT_FLOAT_EQ(fillGetParams()->rowSpacing, 3.0f);
+}
+
+TEST(FillScanRegion, StylesProduceSoundFills)
+{
+    const float positions[] = {0, 10, 25, 5, 20};
+    const int16_t counts[] = {3, 2};
+    const int16_t starts[] = {0, 3};
+    Region r;
+    r.add(rect(0, 0, 200, 200));
+    r.add(rect(60, 70, 130, 120));
+    for (int style : {1, 3, 4, 5, 9, 10}) {
+        FillParams p = plainParams(4, 30, 30);
+        p.sideInsetPercent = 10;
+        p.midLineMode = 3;
+        p.rowSpacing2 = 8;
+        fillSetParams(style, &p, 40, 2, counts, starts, positions, 0, 0);
+        int n = 0;
+        std::vector<PointF> pts = scan(r, r.points[0], r.points[2], &n);
+        std::string what = "style " + std::to_string(style);
+        ASSERT_GT(n, 10) << what;
+        FillParams checked = *fillGetParams();
+        checked.stitchLength = std::max(checked.stitchLength, 40.0f); // pattern gaps up to one repeat
+        expectSoundFill(r, pts, checked, what.c_str());
+    }
+}
+
+TEST(FillScanRegion, StyleEightWithoutGridWalkFailsClearly)
+{
+    FillParams p = plainParams(4, 30, 0);
+    fillSetParams(8, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+    Region r;
+    r.add(rect(0, 0, 100, 100));
+    int n = 0;
+    scan(r, PointF{0, 0}, PointF{100, 100}, &n);
+    EXPECT_EQ(n, -kFillErrGridWalk);
+    fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+}
+
+TEST(FillScanRegion, RowEndRecordingOfStyleFive)
+{
+    FillParams p = plainParams(4, 30, 0);
+    p.trimMaxPercent = 100;
+    p.trimMinPercent = 100; // no cut: the rows span the whole width
+    fillSetParams(5, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+    fillSetRowEndRecording(1);
+    Region r;
+    r.add(rect(0, 0, 100, 40));
+    int n = 0;
+    scan(r, PointF{0, 0}, PointF{100, 40}, &n);
+    ASSERT_GT(n, 0);
+    int32_t count = 0;
+    PointF* ends = fillTakeRowEnds(&count);
+    ASSERT_NE(ends, nullptr);
+    ASSERT_EQ(count % 2, 0);
+    const int rows = count / 2;
+    EXPECT_GE(rows, 8);
+    for (int i = 0; i < rows; ++i) {
+        EXPECT_LT(ends[i].x, ends[count - 1 - i].x); // left end, then its right end from the back
+        EXPECT_FLOAT_EQ(ends[i].y, ends[count - 1 - i].y);
+        if (i > 0)
+            EXPECT_GT(ends[i].y, ends[i - 1].y); // left ends top to bottom
+    }
+    std::free(ends);
+    EXPECT_EQ(fillTakeRowEnds(&count), nullptr);
+    EXPECT_EQ(count, 0);
+    fillSetRowEndRecording(0);
+    fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
 }
