@@ -106,6 +106,18 @@ TEST(MachineStream, FunctionNamesAndRecordBytes)
     EXPECT_TRUE(sameRecord(back, 4, 30, -12));
 }
 
+TEST(MachineStream, ReloadNamesFromStrings)
+{
+    auto loader = [](int id, void*) -> const char* { return id == 61880 ? "STITCH" : nullptr; };
+    EXPECT_EQ(mfuncReloadNames(loader, nullptr), 1);
+    EXPECT_STREQ(mfuncName(1), "STITCH");
+    EXPECT_STREQ(mfuncName(2), "JUMP");
+    auto restore = [](int id, void*) -> const char* { return id == 61880 ? "HIT" : nullptr; };
+    EXPECT_EQ(mfuncReloadNames(restore, nullptr), 1);
+    EXPECT_STREQ(mfuncName(1), "HIT");
+    EXPECT_EQ(mfuncReloadNames(nullptr, nullptr), 0);
+}
+
 class MachineStreamFile : public MachineTempDir
 {
 };
