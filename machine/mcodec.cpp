@@ -431,6 +431,18 @@ int mcolorNearest(int type, uint32_t colour)
     return best;
 }
 
+void mcodecColorsFromPalette(MachineJob* job, int type)
+{
+    if (!job)
+        return;
+    int runs = job->colorCount < 0 ? 0 : (job->colorCount > 256 ? 256 : job->colorCount);
+    for (int i = 0; i < runs; i++) {
+        job->colors[i] = mcolorFromPalette(type, job->colorIndex[i]);
+        job->colorIndex[i] = (int16_t)i;
+    }
+    job->colorMode = 2;
+}
+
 void mcodecFitHoop(MachineJob* job, const McodecHoop* hoops, int count)
 {
     if (!job || !hoops)
@@ -458,6 +470,31 @@ void mcodecRelativeToStart(MachineJob* job)
     job->endY -= job->startY;
     job->startX = 0;
     job->startY = 0;
+}
+
+void mcodecStartJump(int a, int b, McodecJumpFn jump, void* user)
+{
+    if (!jump || (std::abs(a) <= 3 && std::abs(b) <= 3))
+        return;
+    int x = a, y = b;
+    if (std::abs(b) < std::abs(a)) {
+        int e = b * 127 / std::abs(a);
+        int step = a > 0 ? 127 : -127;
+        while (std::abs(x) >= 128) {
+            jump(step, e, user);
+            x -= step;
+            y -= e;
+        }
+    } else {
+        int e = a * 127 / std::abs(b);
+        int step = b > 0 ? 127 : -127;
+        while (std::abs(y) >= 128) {
+            jump(e, step, user);
+            x -= e;
+            y -= step;
+        }
+    }
+    jump(x, y, user);
 }
 
 uint16_t mcodecSwap16(uint16_t value)

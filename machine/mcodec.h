@@ -115,6 +115,10 @@ uint32_t mcolorFromPalette(int type, int index);
 // a type without a palette.
 int mcolorNearest(int type, uint32_t colour);
 
+// Colour conversion at the close of a reader: each colour run takes the palette colour of its
+// colour index and its index becomes its run number; colour mode 2. Runs beyond 256 are ignored.
+void mcodecColorsFromPalette(MachineJob* job, int type);
+
 struct McodecHoop {
     int32_t width;
     int32_t height;
@@ -129,6 +133,13 @@ void mcodecFitHoop(MachineJob* job, const McodecHoop* hoops, int count);
 // Makes the extents and the end point relative to the start point and sets the start to (0, 0).
 void mcodecRelativeToStart(MachineJob* job);
 uint16_t mcodecSwap16(uint16_t value);
+
+// The move of a writer from its format's fixed point to the design's start point, offset (a, b),
+// as jumps of at most 127 on the longer axis: nothing when both |a| and |b| are at most 3; else
+// steps of 127 along the longer axis (the other axis in proportion) while 128 or more remain, then
+// one jump of the rest. `jump` receives each step.
+typedef void (*McodecJumpFn)(int dx, int dy, void* user);
+void mcodecStartJump(int a, int b, McodecJumpFn jump, void* user);
 
 // ---- Work files ----
 

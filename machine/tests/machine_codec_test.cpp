@@ -601,6 +601,25 @@ TEST(MachineCodec, PalettesAndNearestColour)
     EXPECT_EQ(mcolorNearest(MCODEC_PCM, 0xA0A0A0), 13);
 }
 
+TEST(MachineCodec, ColoursFromThePaletteAtClose)
+{
+    MachineJob job;
+    memset(&job, 0, sizeof job);
+    job.colorCount = 3;
+    job.colorIndex[0] = 13;
+    job.colorIndex[1] = 0;
+    job.colorIndex[2] = 99;
+    mcodecColorsFromPalette(&job, MCODEC_PCM);
+    EXPECT_EQ(job.colors[0], 0x808080u);
+    EXPECT_EQ(job.colors[1], 0u);
+    EXPECT_EQ(job.colors[2], 0x80000000u);
+    EXPECT_EQ(job.colorIndex[2], 2);
+    EXPECT_EQ(job.colorMode, 2);
+    job.colorCount = 100000; // never past the tables
+    mcodecColorsFromPalette(&job, MCODEC_PCM);
+    EXPECT_EQ(job.colorIndex[255], 255);
+}
+
 TEST(MachineCodec, HoopStartAndByteSwap)
 {
     MachineJob job;
@@ -629,6 +648,32 @@ TEST(MachineCodec, HoopStartAndByteSwap)
     EXPECT_EQ(job.endY, -15);
     EXPECT_EQ(job.startX, 0);
     EXPECT_EQ(mcodecSwap16(0x1234), 0x3412);
+}
+
+TEST(MachineCodec, StartJumpSteps)
+{
+    struct Case {
+        int a, b;
+        std::vector<std::pair<int, int>> jumps;
+    } cases[] = {
+        {3, -3, {}},
+        {0, 0, {}},
+        {-500, -2, {{-127, 0}, {-127, 0}, {-127, 0}, {-119, -2}}},
+        {300, 100, {{127, 42}, {127, 42}, {46, 16}}},
+        {-100, 300, {{-42, 127}, {-42, 127}, {-16, 46}}},
+        {4, 0, {{4, 0}}},
+        {-127, -127, {{-127, -127}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, int>> jumps;
+        mcodecStartJump(
+            c.a, c.b,
+            [](int dx, int dy, void* user) {
+                ((std::vector<std::pair<int, int>>*)user)->push_back({dx, dy});
+            },
+            &jumps);
+        EXPECT_EQ(jumps, c.jumps) << c.a << "," << c.b;
+    }
 }
 
 // ---- Paths ----
