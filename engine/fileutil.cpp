@@ -2,6 +2,8 @@
 // mapped files use the POSIX calls on the host path's stream.
 #include "engine/fileutil.h"
 
+#include <cerrno>
+
 #include "platform/pathfile.h"
 
 #include <cctype>
@@ -87,7 +89,18 @@ int fileWriteBlock(FILE* file, const void* buffer, long size)
 
 int fileWriteAll(const char* path, const void* buffer, long size)
 {
-    FILE* file = pathfileOpen(path, "wb");
+    if (!path || !*path || pathfileIsFolder(path))
+        return 1;
+    // The data goes to a new file beside the target, which replaces the target only when every
+    // byte is written: a failed write never leaves the user with a damaged or truncated file.
+    std::string temp;
+    FILE* file = nullptr;
+    for (int n = 0; n < 100 && !file; ++n) {
+        temp = std::string(path) + ".~" + std::to_string(n) + ".tmp";
+        file = pathfileOpen(temp.c_str(), "wbx");
+        if (!file && errno != EEXIST)
+            return 1;
+    }
     if (!file)
         return 1;
     // A buffered write can fail only when the stream is flushed: the close counts too.
@@ -95,8 +108,12 @@ int fileWriteAll(const char* path, const void* buffer, long size)
     if (fclose(file) != 0)
         failed = 1;
     if (failed) {
-        pathfileRemove(path);
+        pathfileRemove(temp.c_str());
         return 2;
+    }
+    if (pathfileReplace(temp.c_str(), path) != 0) {
+        pathfileRemove(temp.c_str());
+        return 1;
     }
     return 0;
 }

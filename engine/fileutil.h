@@ -25,8 +25,9 @@ int fileReadAll(const char* path, char** buffer, long* size);
 // 0 ok, 1 empty, 2 no memory, 3 read failed.
 int fileReadOpen(FILE* file, char** buffer, long* size);
 
-// Writes the buffer as the whole file. 0 ok, 1 open failed, 2 write failed (the partial
-// file is removed).
+// Writes the buffer as the whole file: into a new file beside it, which then replaces the
+// target, so the old file stays whole when the write fails. 0 ok, 1 open (or replace) failed,
+// 2 write failed (the partial new file is removed).
 int fileWriteAll(const char* path, const void* buffer, long size);
 
 // 0 when the block was written whole, 1 otherwise.

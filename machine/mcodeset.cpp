@@ -978,11 +978,7 @@ int mcfWrite(MCFArchive* archive, const char* path)
         ok = false;
     if (ok) {
         // Replace the old file in one step, so a failed write never leaves a damaged archive.
-        char* hostTemp = pathfileHostPath(temp);
-        char* hostPath = pathfileHostPath(path);
-        ok = hostTemp && hostPath && rename(hostTemp, hostPath) == 0;
-        free(hostTemp);
-        free(hostPath);
+        ok = pathfileReplace(temp, path) == 0;
     }
     if (!ok) {
         pathfileRemove(temp);

@@ -137,6 +137,17 @@ int pathfileRename(const char* from, const char* to)
     return rename(hostFrom.c_str(), hostTo.c_str()) == 0 ? 0 : -1;
 }
 
+int pathfileReplace(const char* from, const char* to)
+{
+    std::string hostFrom, hostTo;
+    struct stat st;
+    if (!hostPath(from, hostFrom) || !hostPath(to, hostTo) || hostFrom.empty() || hostTo.empty())
+        return -1;
+    if (stat(hostTo.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return -1;
+    return rename(hostFrom.c_str(), hostTo.c_str()) == 0 ? 0 : -1;
+}
+
 long long pathfileSize(const char* path)
 {
     std::string host;

@@ -41,6 +41,10 @@ int pathfileRemoveFolder(const char* path);
 // replaced: the call fails, as the platform's rename does.
 int pathfileRename(const char* from, const char* to);
 
+// Moves a file over another in one step, replacing an existing target file (never a folder),
+// so that readers see either the old or the new file. 0 ok, -1 failure.
+int pathfileReplace(const char* from, const char* to);
+
 // Size of a file in bytes, -1 when it cannot be read.
 long long pathfileSize(const char* path);
 

@@ -133,6 +133,16 @@ TEST_F(FileutilTest, WriteAllResultCodes)
         EXPECT_EQ(fileWriteAll(at("big.dat").c_str(), big.data(), static_cast<long>(big.size())), 2);
     }
     EXPECT_FALSE(exists("big.dat")) << "the partial file is removed";
+
+    // A failed rewrite keeps the old file whole and leaves no work file behind.
+    put("keep.dat", "old contents");
+    {
+        FileSizeLimit limit(1000);
+        EXPECT_EQ(fileWriteAll(at("keep.dat").c_str(), big.data(), static_cast<long>(big.size())), 2);
+    }
+    EXPECT_EQ(get("keep.dat"), "old contents");
+    std::string left = "ls '" + dir + "' | grep -c tmp > /dev/null";
+    EXPECT_NE(system(left.c_str()), 0) << "no work file is left beside the target";
 }
 
 TEST_F(FileutilTest, WriteBlockReportsShortWrites)

@@ -126,6 +126,13 @@ TEST_F(PathfileFolder, FilesAndFoldersByBackslashPaths)
     EXPECT_EQ(pathfileRemoveFolder(at("sub").c_str()), -1);                       // not empty
     EXPECT_EQ(pathfileRename(at("sub\\b.txt").c_str(), at("a.txt").c_str()), -1); // target exists
     EXPECT_EQ(pathfileRename(at("sub\\b.txt").c_str(), at("c.txt").c_str()), 0);
+    touch("sub\\d.txt", "new");
+    EXPECT_EQ(pathfileReplace(at("sub\\d.txt").c_str(), at("c.txt").c_str()), 0); // replaces the target
+    EXPECT_EQ(pathfileSize(at("c.txt").c_str()), 3);
+    EXPECT_EQ(pathfileExists(at("sub\\d.txt").c_str()), 0);
+    touch("sub\\e.txt");
+    EXPECT_EQ(pathfileReplace(at("sub\\e.txt").c_str(), at("sub").c_str()), -1); // never over a folder
+    EXPECT_EQ(pathfileRemove(at("sub\\e.txt").c_str()), 0);
     EXPECT_EQ(pathfileRemoveFolder(at("sub").c_str()), 0);
     EXPECT_EQ(pathfileExists(at("sub").c_str()), 0);
     EXPECT_EQ(pathfileRemove(at("c.txt").c_str()), 0);
