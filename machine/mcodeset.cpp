@@ -755,6 +755,13 @@ void putU32(uint8_t* p, uint32_t v)
     p[3] = (uint8_t)(v >> 24);
 }
 
+// A name field of the archive: the name's bytes, cut to the field and padded with zeros.
+void putName(uint8_t* field, const char* name, size_t size)
+{
+    memset(field, 0, size);
+    memcpy(field, name, strnlen(name, size));
+}
+
 uint32_t getU32(const uint8_t* p)
 {
     return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
@@ -865,7 +872,7 @@ int32_t writeSet(void* item, FILE* stream)
     long end = ftell(stream);
     memcpy(header, "IFCM", 4);
     putU32(header + 8, (uint32_t)(64 + listTotal));
-    strncpy((char*)header + 12, set->name, 32);
+    putName(header + 12, set->name, 32);
     putU32(header + 44, listTotal ? (uint32_t)(chunk + 64) : 0);
     putU32(header + 48, (uint32_t)set->machineId);
     if (chunk < 0 || end < 0 || fseek(stream, chunk, SEEK_SET) != 0)
@@ -970,7 +977,7 @@ int mcfWrite(MCFArchive* archive, const char* path)
         total = dlistWrite(archive->sets, file, writeSet);
     memcpy(header, "AFCM", 4);
     putU32(header + 8, (uint32_t)(64 + total));
-    strncpy((char*)header + 12, archive->name, 32);
+    putName(header + 12, archive->name, 32);
     putU32(header + 44, total ? 64u : 0u);
     ok = ok && fseek(file, 0, SEEK_SET) == 0 && fwrite(header, 1, 64, file) == 64 && fflush(file) == 0 &&
          !ferror(file);
