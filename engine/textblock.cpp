@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "engine/node.h"
+#include "engine/objhit.h"
+#include "engine/path.h"
+#include "engine/regionhit.h"
 
 namespace
 {
@@ -18,6 +21,71 @@ void freeNodeItem(void* item)
 void freeLetterItem(void* item)
 {
     letterFree(static_cast<TextLetter*>(item));
+}
+
+void freeRegionItem(void* item)
+{
+    touchObjectFree(static_cast<TouchObject*>(item));
+}
+
+// Calls the function on every region of the letter.
+template <typename Fn> void eachRegion(TextLetter* letter, Fn fn)
+{
+    if (!letter || !letter->regions)
+        return;
+    for (const ListNode* n = letter->regions->first; n; n = n->next)
+        fn(static_cast<TouchObject*>(n->item));
+}
+
+// Calls the function on every letter of the layout.
+template <typename Fn> void eachLetter(TextLayout* layout, Fn fn)
+{
+    if (!layout || !layout->letters)
+        return;
+    for (const ListNode* n = layout->letters->first; n; n = n->next)
+        fn(static_cast<TextLetter*>(n->item));
+}
+
+// Unites rectangles found one after the other.
+struct RectUnion {
+    EngRect acc = rectEmpty();
+    bool any = false;
+    void add(const EngRect& r)
+    {
+        if (any)
+            rectUnion(&acc, acc, r);
+        else
+            acc = r;
+        any = true;
+    }
+    int result(EngRect* out) const
+    {
+        if (any && out)
+            *out = acc;
+        return any ? 1 : 0;
+    }
+};
+
+// The hit point of the first node of a list hit at a stored point with a valid index.
+PathPoint* hitNodePoint(ItemList* list, PathPoint q, float tolerance, PathNode** node)
+{
+    if (node)
+        *node = nullptr;
+    if (!list)
+        return nullptr;
+    for (const ListNode* n = list->first; n; n = n->next) {
+        PathNode* candidate = static_cast<PathNode*>(n->item);
+        int index = -1;
+        if (!nodeHitControl(candidate, q, tolerance, &index))
+            continue;
+        const Path* path = candidate->path;
+        if (!path || !path->points || path->count <= 0 || index < 0 || index >= path->count)
+            continue;
+        if (node)
+            *node = candidate;
+        return &path->points[index];
+    }
+    return nullptr;
 }
 
 // A copy of a node list; an empty list gives an empty list, a missing one null.
@@ -210,8 +278,7 @@ void letterClear(TextLetter* letter)
         return;
     nodeListFree(letter->outlines, freeNodeItem);
     nodeListFree(letter->second, freeNodeItem);
-    // The regions themselves have no release in this module; only the list goes.
-    listDestroy(letter->regions, nullptr);
+    touchObjectListFree(letter->regions, freeRegionItem);
     letter->outlines = nullptr;
     letter->second = nullptr;
     letter->regions = nullptr;
@@ -229,15 +296,17 @@ TextLetter* letterCopy(const TextLetter* letter)
 {
     if (!letter)
         return nullptr;
-    // Regions cannot be copied here; a letter holding any is not copied at all
-    // rather than copied without them.
-    if (letter->regions && listCountAll(letter->regions) > 0)
-        return nullptr;
     TextLetter* copy = letterNew();
     if (!copy)
         return nullptr;
     copy->value = letter->value;
     if (!copyNodeList(letter->outlines, &copy->outlines) || !copyNodeList(letter->second, &copy->second)) {
+        letterFree(copy);
+        return nullptr;
+    }
+    // A region list without regions copies to no list.
+    if (letter->regions && letter->regions->first &&
+        !(copy->regions = touchObjectListCopy(letter->regions, nullptr))) {
         letterFree(copy);
         return nullptr;
     }
@@ -275,6 +344,220 @@ ItemList* letterListCopy(ItemList* list, ListPredicate predicate)
         }
     }
     return out;
+}
+
+int letterRegionCount(const TextLetter* letter)
+{
+    int count = 0;
+    for (const ListNode* n = letter && letter->regions ? letter->regions->first : nullptr; n; n = n->next)
+        ++count;
+    return count;
+}
+
+void letterSelectByMarker(TextLetter* letter, int flag)
+{
+    eachRegion(letter, [flag](TouchObject* region) { regionSelectByMarker(region, flag); });
+}
+
+void letterSelectRegions(TextLetter* letter)
+{
+    eachRegion(letter, touchObjectSelect);
+}
+
+void letterDeselectRegions(TextLetter* letter)
+{
+    eachRegion(letter, touchObjectDeselect);
+}
+
+void letterDropFirstPaths(TextLetter* letter)
+{
+    eachRegion(letter, touchObjectDropFirstPaths);
+}
+
+void letterForEachNode(TextLetter* letter, DualNodeFn function, int32_t a, int32_t b, int32_t c, int32_t d)
+{
+    if (letter)
+        regionListForEachNode(letter->regions, nullptr, function, a, b, c, d);
+}
+
+void letterListForEachNode(ItemList* list, ListPredicate predicate, DualNodeFn function, int32_t a, int32_t b,
+                           int32_t c, int32_t d)
+{
+    if (!list || !function)
+        return;
+    for (const ListNode* n = list->first; n; n = n->next) {
+        if (predicate && !predicate(n->item))
+            continue;
+        letterForEachNode(static_cast<TextLetter*>(n->item), function, a, b, c, d);
+    }
+}
+
+int letterRegionBounds(TextLetter* letter, int which, int marker, EngRect* out)
+{
+    RectUnion all;
+    eachRegion(letter, [&](TouchObject* region) {
+        EngRect r;
+        if (regionBounds(region, which, marker, &r))
+            all.add(r);
+    });
+    return all.result(out);
+}
+
+int letterRegionParamMax(TextLetter* letter, float* fifth, float* fourth, float* third, float* first)
+{
+    // The nine middle values of the extra block follow its first four values.
+    enum { MIDDLE = 4 };
+    float best[4] = {0, 0, 0, 0};
+    bool any = false;
+    eachRegion(letter, [&](TouchObject* region) {
+        if (!region->extra || !region->parts || !region->parts->first)
+            return;
+        const float* v = region->extra->values + MIDDLE;
+        const float found[4] = {v[4], v[3], v[2], v[0]};
+        for (int i = 0; i < 4; ++i)
+            if (!any || found[i] > best[i])
+                best[i] = found[i];
+        any = true;
+    });
+    if (!any)
+        return 0;
+    float* outs[4] = {fifth, fourth, third, first};
+    for (int i = 0; i < 4; ++i)
+        if (outs[i])
+            *outs[i] = best[i];
+    return 1;
+}
+
+TouchObject* letterHitNode(TextLetter* letter, PathPoint q, float tolerance, DualPathNode** node)
+{
+    return letter ? regionListHitNode(letter->regions, q, tolerance, node) : nullptr;
+}
+
+TouchObject* letterHitGroup(TextLetter* letter, PathPoint q, float tolerance)
+{
+    return letter ? regionListHitGroup(letter->regions, q, tolerance) : nullptr;
+}
+
+TextLetter* letterListHitNode(ItemList* list, PathPoint q, float tolerance, TouchObject** region,
+                              DualPathNode** node)
+{
+    if (!list)
+        return nullptr;
+    for (const ListNode* n = list->first; n; n = n->next) {
+        TextLetter* letter = static_cast<TextLetter*>(n->item);
+        DualPathNode* hit = nullptr;
+        TouchObject* found = letterHitNode(letter, q, tolerance, &hit);
+        if (found) {
+            if (region)
+                *region = found;
+            if (node)
+                *node = hit;
+            return letter;
+        }
+    }
+    return nullptr;
+}
+
+TextLetter* letterListHitGroup(ItemList* list, PathPoint q, float tolerance, TouchObject** region)
+{
+    if (!list)
+        return nullptr;
+    for (const ListNode* n = list->first; n; n = n->next) {
+        TextLetter* letter = static_cast<TextLetter*>(n->item);
+        TouchObject* found = letterHitGroup(letter, q, tolerance);
+        if (found) {
+            if (region)
+                *region = found;
+            return letter;
+        }
+    }
+    return nullptr;
+}
+
+PathPoint* letterHitOutlinePoint(TextLetter* letter, PathPoint q, float tolerance, PathNode** node)
+{
+    if (node)
+        *node = nullptr;
+    return letter ? hitNodePoint(letter->outlines, q, tolerance, node) : nullptr;
+}
+
+PathPoint* letterHitSecondPoint(TextLetter* letter, PathPoint q, float tolerance, PathNode** node)
+{
+    if (node)
+        *node = nullptr;
+    return letter ? hitNodePoint(letter->second, q, tolerance, node) : nullptr;
+}
+
+PathNode* letterFirstHitOutline(TextLetter* letter, PathPoint q, float tolerance)
+{
+    if (!letter)
+        return nullptr;
+    ItemList* hits = nodeListHitSegments(letter->outlines, nullptr, q, tolerance, 0);
+    PathNode* first = hits && hits->first ? static_cast<PathNode*>(hits->first->item) : nullptr;
+    listDestroy(hits, nullptr);
+    return first;
+}
+
+int textLayoutRegionBounds(TextLayout* layout, int which, int marker, EngRect* out)
+{
+    RectUnion all;
+    eachLetter(layout, [&](TextLetter* letter) {
+        EngRect r;
+        if (letterRegionBounds(letter, which, marker, &r))
+            all.add(r);
+    });
+    return all.result(out);
+}
+
+void textLayoutSelectByMarker(TextLayout* layout, int flag)
+{
+    eachLetter(layout, [flag](TextLetter* letter) { letterSelectByMarker(letter, flag); });
+}
+
+void textLayoutSelectRegions(TextLayout* layout)
+{
+    eachLetter(layout, letterSelectRegions);
+}
+
+void textLayoutDeselectRegions(TextLayout* layout)
+{
+    eachLetter(layout, letterDeselectRegions);
+}
+
+void textLayoutDropFirstPaths(TextLayout* layout)
+{
+    eachLetter(layout, letterDropFirstPaths);
+}
+
+void textLayoutForEachNode(TextLayout* layout, DualNodeFn function, int32_t a, int32_t b, int32_t c,
+                           int32_t d)
+{
+    if (layout)
+        letterListForEachNode(layout->letters, nullptr, function, a, b, c, d);
+}
+
+TouchObject* textLayoutHitNode(TextLayout* layout, PathPoint q, float tolerance, TextLetter** letter,
+                               DualPathNode** node)
+{
+    if (letter)
+        *letter = nullptr;
+    if (node)
+        *node = nullptr;
+    if (!layout)
+        return nullptr;
+    TouchObject* region = nullptr;
+    TextLetter* hit = letterListHitNode(layout->letters, q, tolerance, &region, node);
+    if (hit && letter)
+        *letter = hit;
+    return hit ? region : nullptr;
+}
+
+TouchObject* textLayoutHitGroup(TextLayout* layout, PathPoint q, float tolerance)
+{
+    if (!layout)
+        return nullptr;
+    TouchObject* region = nullptr;
+    return letterListHitGroup(layout->letters, q, tolerance, &region) ? region : nullptr;
 }
 
 static bool usesBaseline(const TextLayout* layout)

@@ -12,6 +12,7 @@
 #include "engine/itemlist.h"
 #include "engine/node.h"
 #include "engine/rect.h"
+#include "engine/region.h"
 
 struct PathNode;
 
@@ -37,7 +38,7 @@ struct TextBaseline {
 struct TextLetter {
     ItemList* outlines; // PathNodes, owned
     ItemList* second;   // PathNodes, owned
-    ItemList* regions;  // punch regions, owned
+    ItemList* regions;  // punch regions (TouchObjects), owned
     int32_t value;
 };
 
@@ -91,8 +92,7 @@ int textShapeIs3(const TextParams* params);
 int textShapeIs4Or5(const TextParams* params);
 int textShapeIs6(const TextParams* params);
 
-// Letter records. The punch-region records are not available to this module: a
-// letter whose region list holds regions is neither copied nor released with them.
+// Letter records: a letter owns its node lists and its punch regions; copies are deep.
 TextLetter* letterNew();
 TextLetter* letterInit(TextLetter* letter);
 void letterClear(TextLetter* letter);
@@ -102,10 +102,49 @@ ItemList* letterListNew(TextLetter* first);
 void letterListFree(ItemList* list, ListItemFn callback);
 ItemList* letterListCopy(ItemList* list, ListPredicate predicate);
 
+// Region queries of a letter, over its punch regions. which: 1 the nodes' first
+// Paths and rectangles, 0 their second ones.
+int letterRegionCount(const TextLetter* letter);
+void letterSelectByMarker(TextLetter* letter, int flag);
+void letterSelectRegions(TextLetter* letter);
+void letterDeselectRegions(TextLetter* letter);
+void letterDropFirstPaths(TextLetter* letter);
+void letterForEachNode(TextLetter* letter, DualNodeFn function, int32_t a, int32_t b, int32_t c, int32_t d);
+void letterListForEachNode(ItemList* list, ListPredicate predicate, DualNodeFn function, int32_t a, int32_t b,
+                           int32_t c, int32_t d);
+int letterRegionBounds(TextLetter* letter, int which, int marker, EngRect* out);
+// Largest fifth, fourth, third and first of the nine middle values of the regions'
+// extra blocks, over the regions that have one and at least one part.
+int letterRegionParamMax(TextLetter* letter, float* fifth, float* fourth, float* third, float* first);
+// The region holding the hit node; the node goes to node (untouched on a miss).
+TouchObject* letterHitNode(TextLetter* letter, PathPoint q, float tolerance, DualPathNode** node);
+TouchObject* letterHitGroup(TextLetter* letter, PathPoint q, float tolerance);
+// The first letter with a hit; region and node go to the outs (untouched on a miss).
+TextLetter* letterListHitNode(ItemList* list, PathPoint q, float tolerance, TouchObject** region,
+                              DualPathNode** node);
+TextLetter* letterListHitGroup(ItemList* list, PathPoint q, float tolerance, TouchObject** region);
+// The hit point of the first outline (second) node hit at a stored point; the node
+// goes to node (cleared first). Null when none.
+PathPoint* letterHitOutlinePoint(TextLetter* letter, PathPoint q, float tolerance, PathNode** node);
+PathPoint* letterHitSecondPoint(TextLetter* letter, PathPoint q, float tolerance, PathNode** node);
+// First outline node whose segments are hit; null when none.
+PathNode* letterFirstHitOutline(TextLetter* letter, PathPoint q, float tolerance);
+
 void textLayoutForEachOutline(TextLayout* layout, NodeListFn function, float a, float b, float c);
 void textLayoutForBaseline(TextLayout* layout, NodeListFn function, float a, float b, float c);
 int textLayoutBounds(TextLayout* layout, EngRect* out);
 PathNode* textLayoutFirstLiveSecondNode(TextLayout* layout, TextLetter** letter);
+int textLayoutRegionBounds(TextLayout* layout, int which, int marker, EngRect* out);
+void textLayoutSelectByMarker(TextLayout* layout, int flag);
+void textLayoutSelectRegions(TextLayout* layout);
+void textLayoutDeselectRegions(TextLayout* layout);
+void textLayoutDropFirstPaths(TextLayout* layout);
+void textLayoutForEachNode(TextLayout* layout, DualNodeFn function, int32_t a, int32_t b, int32_t c,
+                           int32_t d);
+// The region hit; letter and node go to the outs (both cleared first).
+TouchObject* textLayoutHitNode(TextLayout* layout, PathPoint q, float tolerance, TextLetter** letter,
+                               DualPathNode** node);
+TouchObject* textLayoutHitGroup(TextLayout* layout, PathPoint q, float tolerance);
 
 // Number of characters: multi-byte characters of the current locale with the flag,
 // else bytes.
