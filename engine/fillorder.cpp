@@ -233,6 +233,8 @@ bool writeAt(PointF* base, int position, const PointF* pts, int n)
 int pieceRowsAt(Generation& g, int at, int count, const PointF* pts, bool downward, int bottom, int top)
 {
     const int n = fillPieceRows(count, pts, downward ? 1 : 0, bottom, top, g.out + at);
+    if (fillModule.rowRoutine == kRowsMerge)
+        return 0; // merge rows add to the merge target, not to the scan's output
     if (fillModule.error)
         return -fillModule.error;
     return n;

@@ -736,6 +736,13 @@ int32_t fillRowStitches(const PointF* a, const PointF* b, PointF* out)
     return o.n;
 }
 
+int32_t fillPatternRowStitches(const PointF* a, const PointF* b, PointF* out)
+{
+    Out o{out, 0};
+    rowStitches(o, *a, *b, patternCandidates(a->y));
+    return o.n;
+}
+
 int32_t fillStraightRun(const PointF* from, const PointF* to, float length, PointF* out)
 {
     Out o{out, 0};

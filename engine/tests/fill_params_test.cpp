@@ -362,14 +362,16 @@ TEST(FillRegion, DecompositionIntoLinkedRowMonotonePieces)
             const PointF* pp = piecePoints + pieces[p].first;
             const int n = pieces[p].count;
             EXPECT_EQ(fillOrientation(n, pp, nullptr), 1) << c.name << " piece " << p;
-            if (count > 1)
+            if (count > 1) {
                 EXPECT_GE(pieces[p].linkCount, 1) << c.name;
+            }
             for (int k = 0; k < pieces[p].linkCount; ++k) {
                 const PieceLink& l = links[pieces[p].firstLink + k];
                 EXPECT_GE(l.neighbour, 0);
                 EXPECT_NE(l.neighbour, p);
-                if (k > 0)
+                if (k > 0) {
                     EXPECT_GE(l.point, links[pieces[p].firstLink + k - 1].point);
+                }
             }
             // Row-monotone: every height crosses the piece in at most two edges.
             for (float y = 0.5f; y < 200; y += 1.0f) {
@@ -382,8 +384,9 @@ TEST(FillRegion, DecompositionIntoLinkedRowMonotonePieces)
                 EXPECT_LE(crossings, 2) << c.name << " piece " << p << " y " << y;
             }
             const PointF holeCentre{95, 95};
-            if (c.contours.size() > 1)
+            if (c.contours.size() > 1) {
                 EXPECT_FALSE(fillPointInPiece(n, pp, &holeCentre)) << "piece holds the hole";
+            }
         }
         std::free(pieces);
         std::free(piecePoints);

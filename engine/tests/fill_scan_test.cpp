@@ -392,8 +392,9 @@ TEST(FillScanRegion, RowEndRecordingOfStyleFive)
     for (int i = 0; i < rows; ++i) {
         EXPECT_LT(ends[i].x, ends[count - 1 - i].x); // left end, then its right end from the back
         EXPECT_FLOAT_EQ(ends[i].y, ends[count - 1 - i].y);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(ends[i].y, ends[i - 1].y); // left ends top to bottom
+        }
     }
     std::free(ends);
     EXPECT_EQ(fillTakeRowEnds(&count), nullptr);
