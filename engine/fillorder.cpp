@@ -11,6 +11,9 @@
 #include <new>
 #include <vector>
 
+static std::vector<PointF> travelInPieceVector(int32_t count, const PointF* piece, const PointF* from,
+                                               const PointF* to, float fraction);
+
 namespace
 {
 
@@ -188,13 +191,7 @@ std::vector<PointF> travelIn(int count, const PointF* piece, PointF from, PointF
             t.assign(buf.begin(), buf.begin() + std::min<int>(n, static_cast<int>(buf.size())));
         return t;
     }
-    t.resize(static_cast<size_t>(count) * 2 + 1200 + 8);
-    PointF* limit = m.outLimit;
-    m.outLimit = nullptr; // a private buffer sized for the travel
-    const int n = fillTravelInPiece(count, piece, &from, &to, f, t.data());
-    m.outLimit = limit;
-    t.resize(n);
-    return t;
+    return travelInPieceVector(count, piece, &from, &to, f);
 }
 
 // Simplifies (with the outline of the path) and cuts a travel at the travel length.
@@ -524,15 +521,17 @@ int32_t fillGenerate(const PointF* start, const PointF* end, PointF* out)
     return result;
 }
 
-int32_t fillTravelInPiece(int32_t count, const PointF* piece, const PointF* from, const PointF* to,
-                          float fraction, PointF* out)
+// The travel points of fillTravelInPiece.
+static std::vector<PointF> travelInPieceVector(int32_t count, const PointF* piece, const PointF* from,
+                                               const PointF* to, float fraction)
 {
-    if (count < 2 || !piece || !from || !to || !out)
-        return 0;
+    std::vector<PointF> none;
+    if (count < 2 || !piece || !from || !to)
+        return none;
     int32_t rc = 0;
     PointF* ring = geomResamplePoints(1, piece, count, 2.0f, 0.1f, 0, &rc);
     if (!ring)
-        return 0;
+        return none;
     for (int i = 0; i < rc; ++i) {
         ring[i].x = std::round(ring[i].x * 100.0f) / 100.0f;
         ring[i].y = std::round(ring[i].y * 100.0f) / 100.0f;
@@ -542,7 +541,7 @@ int32_t fillTravelInPiece(int32_t count, const PointF* piece, const PointF* from
         --rc;
     if (rc < 1) {
         std::free(ring);
-        return 0;
+        return none;
     }
     PieceRowInfo pl;
     {
@@ -657,6 +656,15 @@ int32_t fillTravelInPiece(int32_t count, const PointF* piece, const PointF* from
         });
     }
     std::free(ring);
+    return w;
+}
+
+int32_t fillTravelInPiece(int32_t count, const PointF* piece, const PointF* from, const PointF* to,
+                          float fraction, PointF* out)
+{
+    if (!out)
+        return 0;
+    const std::vector<PointF> w = travelInPieceVector(count, piece, from, to, fraction);
     int written = 0;
     for (const PointF& p : w) {
         if (fillRoomFrom(out + written) <= 0) {

@@ -151,6 +151,8 @@ TEST(FillScanRegion, RegionsAtAngles)
         {"U shape", {{{0, 0}, {40, 0}, {40, 100}, {80, 100}, {80, 0}, {120, 0}, {120, 150}, {0, 150}}}},
         {"ring", {circle(100, 100, 90, 72, true), circle(100, 100, 40, 36, false)}},
         {"two holes", {rect(0, 0, 300, 160), rect(40, 40, 100, 120), rect(180, 50, 250, 120)}},
+        // Travel through large pieces resamples long outlines.
+        {"large square with a hole", {rect(0, 0, 1500, 1500), rect(400, 500, 1100, 900)}},
     };
     for (const Case& c : cases) {
         for (float angle : {0.0f, 45.0f, 90.0f, 135.0f}) {
