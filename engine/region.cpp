@@ -14,9 +14,18 @@
 namespace
 {
 
-Path*& slotPath(DualPathNode* node, int slot)
+Path* slotPath(DualPathNode* node, int slot)
 {
     return slot == 0 ? node->path : node->path2;
+}
+
+// Packed fields are written by value: never bound to references.
+void setSlotPath(DualPathNode* node, int slot, Path* path)
+{
+    if (slot == 0)
+        node->path = path;
+    else
+        node->path2 = path;
 }
 
 const Path* slotPath(const DualPathNode* node, int slot)
@@ -198,7 +207,7 @@ DualPathNode* dualNodeFromPath(Path* path, int slot)
         pathFree(path);
         return nullptr;
     }
-    slotPath(node, slot) = path;
+    setSlotPath(node, slot, path);
     refreshSlotRect(node, slot);
     return node;
 }
@@ -260,7 +269,7 @@ DualPathNode* dualNodeFromPathNode(const PathNode* source, int slot)
     node->groupWord = static_cast<int32_t>(source->reserved[1]);
     node->link8 = source->reserved[2];
     node->state = source->state;
-    slotPath(node, slot) = copy;
+    setSlotPath(node, slot, copy);
     if (slot == 0)
         node->rect = source->rect;
     else
@@ -435,7 +444,7 @@ void dualNodeRotate(DualPathNode* node, float cx, float cy, float angle, int slo
 {
     if (!node || !slotPath(node, slot))
         return;
-    Path*& path = slotPath(node, slot);
+    Path* path = slotPath(node, slot);
     if (pathTypeIsShape(path->type)) {
         // A rotated shape is no longer described by its parameters: keep its points.
         Path* flat = pathFlatten(path);
@@ -444,6 +453,7 @@ void dualNodeRotate(DualPathNode* node, float cx, float cy, float angle, int slo
         flat->type = pathTypeIsClosed(flat->type) ? 1008 : 1007;
         pathFree(path);
         path = flat;
+        setSlotPath(node, slot, path);
     }
     if (path->points && path->count > 0)
         geomRotatePoints10(path->points, path->count, cx, cy, angle);

@@ -412,8 +412,9 @@ int letterRegionParamMax(TextLetter* letter, float* fifth, float* fourth, float*
     eachRegion(letter, [&](TouchObject* region) {
         if (!region->extra || !region->parts || !region->parts->first)
             return;
-        const float* v = region->extra->values + MIDDLE;
-        const float found[4] = {v[4], v[3], v[2], v[0]};
+        const TouchObjectExtra* e = region->extra;
+        const float found[4] = {e->values[MIDDLE + 4], e->values[MIDDLE + 3], e->values[MIDDLE + 2],
+                                e->values[MIDDLE]};
         for (int i = 0; i < 4; ++i)
             if (!any || found[i] > best[i])
                 best[i] = found[i];
