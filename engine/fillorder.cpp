@@ -185,7 +185,11 @@ std::vector<PointF> travelIn(int count, const PointF* piece, PointF from, PointF
     if (m.style == 8) {
         if (!m.gridTravel)
             return t;
-        std::vector<PointF> buf(4096);
+        // The grid walk gets the room left in the scan's output (it refuses below 100 points).
+        const int64_t left = m.outBase ? fillRoomFrom(m.outBase) : 4096;
+        std::vector<PointF> buf(static_cast<size_t>(std::max<int64_t>(0, std::min<int64_t>(left, 1 << 22))));
+        if (buf.empty())
+            return t;
         const int n = m.gridTravel(count, piece, &from, &to, f, buf.data(), static_cast<int>(buf.size()));
         if (n > 0)
             t.assign(buf.begin(), buf.begin() + std::min<int>(n, static_cast<int>(buf.size())));

@@ -404,3 +404,31 @@ TEST(FillScanRegion, RowEndRecordingOfStyleFive)
     fillSetRowEndRecording(0);
     fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
 }
+
+TEST(FillScanRegion, EntersAtTheSnappedStartAndEndsNearTheExit)
+{
+    struct Case {
+        PointF start, end;
+        PointF snapped; // where the start lies on the outline
+    };
+    const Case cases[] = {
+        {{0, 0}, {100, 100}, {0, 0}},    {{100, 0}, {0, 100}, {100, 0}},
+        {{40, -1}, {100, 100}, {40, 0}}, // snapped onto the top edge as a new vertex
+        {{1.5f, 0}, {0, 100}, {0, 0}},   // within 2.5 of a vertex: that vertex
+        {{0, 100}, {100, 0}, {0, 100}},  // from the bottom upwards
+    };
+    for (const Case& c : cases) {
+        FillParams p = plainParams(4, 30, 0);
+        fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+        Region r;
+        r.add(rect(0, 0, 100, 100));
+        int n = 0;
+        std::vector<PointF> pts = scan(r, c.start, c.end, &n);
+        ASSERT_GT(n, 10);
+        EXPECT_NEAR(pts[0].x, c.snapped.x, 0.02);
+        EXPECT_NEAR(pts[0].y, c.snapped.y, 0.02);
+        // The fill ends with the row nearest the exit, at the row end on the exit's side.
+        EXPECT_NEAR(pts[n - 1].x, c.end.x, 0.02);
+        EXPECT_LE(std::fabs(pts[n - 1].y - c.end.y), p.rowSpacing + 0.02);
+    }
+}
