@@ -48,6 +48,12 @@ void refreshSlotRect(DualPathNode* node, int slot)
         node->rect2 = r;
 }
 
+// A list copy of a list without items is no list, not a failure.
+bool hasItems(const ItemList* list)
+{
+    return list && list->first;
+}
+
 void freeDualItem(void* item)
 {
     dualNodeFree(static_cast<DualPathNode*>(item));
@@ -542,21 +548,25 @@ DualPathNode* dualListAddPointsF(ItemList** list, const PointF* points, int coun
 
 int dualListBounds(ItemList* list, int slot, EngRect* out)
 {
-    if (!list || !list->first)
+    if (!list)
         return 0;
     EngRect acc = rectEmpty();
     bool any = false;
     for (const ListNode* n = list->first; n; n = n->next) {
         const EngRect r = slotRect(static_cast<const DualPathNode*>(n->item), slot);
+        // A node without a Path on this side has the empty rectangle, which would
+        // pull the union toward the origin.
+        if (!rectIsValid(r))
+            continue;
         if (any)
             rectUnion(&acc, acc, r);
         else
             acc = r;
         any = true;
     }
-    if (out)
+    if (any && out)
         *out = acc;
-    return 1;
+    return any ? 1 : 0;
 }
 
 PointF* dualListNthToPointsF(ItemList* list, ListPredicate predicate, int n, int slot, int* closed,
@@ -638,8 +648,8 @@ TouchPart* touchPartCopy(const TouchPart* part)
         return nullptr;
     copy->kind = part->kind;
     copy->automatic = part->automatic;
-    if ((part->outlines && !(copy->outlines = dualListCopy(part->outlines, nullptr))) ||
-        (part->markers && !(copy->markers = dualListCopy(part->markers, nullptr)))) {
+    if ((hasItems(part->outlines) && !(copy->outlines = dualListCopy(part->outlines, nullptr))) ||
+        (hasItems(part->markers) && !(copy->markers = dualListCopy(part->markers, nullptr)))) {
         touchPartFree(copy);
         return nullptr;
     }
@@ -789,9 +799,9 @@ TouchObject* touchObjectCopy(const TouchObject* object)
         else
             ok = false;
     }
-    if (ok && object->parts)
+    if (ok && hasItems(object->parts))
         ok = (copy->parts = touchPartListCopy(object->parts, nullptr)) != nullptr;
-    if (ok && object->markers)
+    if (ok && hasItems(object->markers))
         ok = (copy->markers = dualListCopy(object->markers, nullptr)) != nullptr;
     if (!ok) {
         touchObjectFree(copy);

@@ -141,6 +141,8 @@ DualPathNode* dualListAddPoints(ItemList** list, const PathPoint* points, int co
                                 int16_t attribute);
 DualPathNode* dualListAddPointsF(ItemList** list, const PointF* points, int count, int type,
                                  int16_t attribute);
+// Union of the slot's rectangles; nodes with an empty rectangle on that side are
+// passed over. 0 (out untouched) when no rectangle was found.
 int dualListBounds(ItemList* list, int slot, EngRect* out);
 PointF* dualListNthToPointsF(ItemList* list, ListPredicate predicate, int n, int slot, int* closed,
                              int* count);
@@ -154,6 +156,7 @@ TouchPart* touchPartNew();
 TouchPart* touchPartInit(TouchPart* part);
 void touchPartClear(TouchPart* part);
 void touchPartFree(TouchPart* part);
+// Lists without items copy to no list.
 TouchPart* touchPartCopy(const TouchPart* part);
 ItemList* touchPartListNew(TouchPart* first);
 void touchPartListFree(ItemList* list, ListItemFn callback);

@@ -205,6 +205,19 @@ TEST(RegionTest, ObjectCopyIsDeepAndOutlivesTheSource)
     EXPECT_FLOAT_EQ(4.0f, +touchObjectExit(c)->y);
     touchObjectFree(c);
 
+    // Lists without items copy to no list rather than failing the copy.
+    TouchObject* hollow = touchObjectNew();
+    hollow->markers = dualListNew(nullptr);
+    hollow->parts = touchPartListNew(touchPartNew());
+    static_cast<TouchPart*>(hollow->parts->first->item)->outlines = dualListNew(nullptr);
+    c = touchObjectCopy(hollow);
+    ASSERT_NE(nullptr, c);
+    EXPECT_EQ(nullptr, +c->markers);
+    ASSERT_NE(nullptr, +c->parts);
+    EXPECT_EQ(nullptr, +static_cast<TouchPart*>(c->parts->first->item)->outlines);
+    touchObjectFree(c);
+    touchObjectFree(hollow);
+
     // Missing lists stay missing (not empty).
     TouchObject* bare = touchObjectNew();
     c = touchObjectCopy(bare);
@@ -330,6 +343,21 @@ TEST(RegionTest, ListBoundsBySlot)
     ASSERT_EQ(1, dualListBounds(list, 1, &out));
     EXPECT_EQ(-5, +out.top);
     EXPECT_EQ(35, +out.bottom);
+    // A node without a Path on the chosen side does not pull the union to the origin.
+    listAppend(list, dualNodeNew());
+    ASSERT_EQ(1, dualListBounds(list, 0, &out));
+    EXPECT_EQ(0, +out.left);
+    EXPECT_EQ(0, +out.top);
+    ItemList* far = dualListNew(lineNode(100, 100, 110, 100));
+    static_cast<DualPathNode*>(far->first->item)->rect2 = rectEmpty();
+    listAppend(far, dualNodeNew());
+    ASSERT_EQ(1, dualListBounds(far, 0, &out));
+    EXPECT_EQ(100, +out.left);
+    EXPECT_EQ(100, +out.top);
+    out = EngRect{1, 2, 3, 4};
+    EXPECT_EQ(0, dualListBounds(far, 1, &out));
+    EXPECT_EQ(1, +out.left);
+    dualListFree(far, freeDual);
     EngRect r;
     EXPECT_EQ(1, dualNodeRect(static_cast<DualPathNode*>(list->first->item), 1, &r));
     EXPECT_EQ(5, +r.bottom);
