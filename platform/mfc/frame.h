@@ -10,6 +10,8 @@
 #define AFX_WS_DEFAULT_VIEW (WS_CHILD | WS_VISIBLE | WS_BORDER)
 
 class CMDIChildWnd;
+class CControlBar;
+class CDockBar;
 
 class CFrameWnd : public CWnd
 {
@@ -46,6 +48,15 @@ public:
     void SetMessageText(UINT nID);
     virtual CWnd* GetMessageBar();
     int m_nWindow; // the window number shown after the title (":2"), 0 when single
+
+    // Control bars and docking (defined with the control bars, afxext.h). Dock bars are made on the
+    // edges named by CBRS_ALIGN_* bits; FloatControlBar's style is a CBRS_ALIGN_* value (0x2000 top).
+    void EnableDocking(DWORD dwDockStyle);
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = NULL);
+    void DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = NULL);
+    void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = 0x2000L);
+    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    CControlBar* GetControlBar(UINT nID);
 
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
