@@ -812,6 +812,11 @@ bool reachable(PointF a, PointF b, float T, const PointF* outline, int n)
         return false;
     const float minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
     const float minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
+    // Places where the segment meets the outline (crossing, or touching at a vertex); the parts
+    // between them must lie inside: a segment through two outline vertices crosses no edge
+    // properly, yet may run through a hole.
+    std::vector<double> meets{0.0, 1.0};
+    const double ex = b.x - a.x, ey = b.y - a.y;
     for (int i = 0; i < n; ++i) {
         const PointF c = outline[i], d = outline[wrapNext(i, n)];
         if (std::max(c.x, d.x) < minX || std::min(c.x, d.x) > maxX || std::max(c.y, d.y) < minY ||
@@ -819,6 +824,30 @@ bool reachable(PointF a, PointF b, float T, const PointF* outline, int n)
             continue;
         if (segmentsCross(a, b, c, d))
             return false;
+        const double fx = d.x - c.x, fy = d.y - c.y;
+        const double den = ex * fy - ey * fx;
+        if (std::fabs(den) < 1e-12)
+            continue;
+        const double t = ((c.x - a.x) * fy - (c.y - a.y) * fx) / den;
+        const double u = ((c.x - a.x) * ey - (c.y - a.y) * ex) / den;
+        if (t > 1e-6 && t < 1 - 1e-6 && u >= -1e-6 && u <= 1 + 1e-6)
+            meets.push_back(t);
+    }
+    if (meets.size() > 2) {
+        std::sort(meets.begin(), meets.end());
+        for (size_t k = 1; k < meets.size(); ++k) {
+            if (meets[k] - meets[k - 1] < 1e-6)
+                continue;
+            const double t = (meets[k - 1] + meets[k]) / 2;
+            const PointF m{static_cast<float>(a.x + t * ex), static_cast<float>(a.y + t * ey)};
+            if (geomPointInPolygon(outline, n, m.x, m.y))
+                continue;
+            float nearest = 3.0e38f;
+            for (int i = 0; i < n; ++i)
+                nearest = std::min(nearest, geomPointSegmentDistance(outline[i], outline[wrapNext(i, n)], m));
+            if (nearest > 0.05f)
+                return false;
+        }
     }
     return true;
 }

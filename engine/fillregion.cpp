@@ -318,10 +318,12 @@ void cutPlateau(Combined& c, int first, int last, int leftEnd, int rightEnd)
         if (a.own && a.param == -2.0f && b.own)
             continue;
         if (!a.own && !b.own) {
-            if (a.vertex >= 0 && a.param == 0.0f)
-                c.marks[a.vertex] = kRegular;
-            if (b.vertex >= 0 && b.param == 0.0f)
-                c.marks[b.vertex] = kRegular;
+            // A vertex on the line inside such a span starts no cut of its own; a cut that an
+            // earlier extreme made there stays.
+            if (a.vertex >= 0 && a.param == 0.0f && c.marks[a.vertex] == kUnvisited)
+                c.marks[a.vertex] = kVisited;
+            if (b.vertex >= 0 && b.param == 0.0f && c.marks[b.vertex] == kUnvisited)
+                c.marks[b.vertex] = kVisited;
             continue;
         }
         addCross(a);

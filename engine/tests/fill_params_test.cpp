@@ -539,3 +539,39 @@ TEST(FillScanHelpers, RowTablesOfStylesFourAndNine)
     load(1, p);
     EXPECT_EQ(fillBuildRowTable(0, 50, 100), 1);
 }
+
+TEST(FillRegion, CutsOfAnEarlierExtremeSurviveALaterOne)
+{
+    // A hole whose top vertex lies at the height of a notch of the outer boundary: the notch's
+    // extreme must not undo the cuts that the hole's top made on that line.
+    const std::vector<PointF> outer{
+        {812.5f, 375},  {964.5f, 40},   {906.5f, 346}, {1145.5f, 266}, {1065.5f, 413}, {928.5f, 478},
+        {1001.5f, 567}, {1005.5f, 688}, {969.5f, 889}, {812.5f, 925},  {742.5f, 651},  {593.5f, 718},
+        {408.5f, 691},  {525.5f, 509},  {457.5f, 395}, {557.5f, 311},  {518.5f, 107},  {735.5f, 247}};
+    const std::vector<PointF> hole{{727.12f, 366.62f}, {690.5f, 385}, {729.24f, 401.26f}, {745.5f, 417},
+                                   {784.39f, 423.89f}, {766.5f, 385}, {770.96f, 359.54f}, {745.5f, 346}};
+    std::vector<PointF> pts = outer;
+    pts.insert(pts.end(), hole.begin(), hole.end());
+    ContourRef refs[2] = {{1006, 0, static_cast<int32_t>(outer.size())},
+                          {1006, static_cast<int32_t>(outer.size()), static_cast<int32_t>(hole.size())}};
+    int32_t count = 0;
+    PieceRecord* pieces = nullptr;
+    PointF* piecePoints = nullptr;
+    PieceLink* links = nullptr;
+    PointF s = pts[0], e = pts[1];
+    ASSERT_GT(fillDecompose(2, refs, pts.data(), &count, &pieces, &piecePoints, &links, &s, &e), 0);
+    for (int p = 0; p < count; ++p) {
+        const PointF* pp = piecePoints + pieces[p].first;
+        const int n = pieces[p].count;
+        for (float y = 40.37f; y < 925; y += 1.0f) {
+            int crossings = 0;
+            for (int i = 0; i < n; ++i)
+                if ((pp[i].y < y) != (pp[(i + 1) % n].y < y))
+                    ++crossings;
+            ASSERT_LE(crossings, 2) << "piece " << p << " y " << y;
+        }
+    }
+    std::free(pieces);
+    std::free(piecePoints);
+    std::free(links);
+}
