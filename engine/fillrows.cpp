@@ -770,12 +770,35 @@ int32_t fillKeepInside(const PointF* extra, float length, float tolerance, Point
         int32_t seg;
         return geomNearestOnPolyline(1, pieceCount, piece, &near, &seg, p) > limit;
     };
+    // A segment is also tested between the places where it crosses the outline: its midpoint
+    // alone would miss a corner of the outline (a hole's corner) reaching into a long stitch.
+    auto segmentBad = [&](PointF a, PointF b) {
+        std::vector<double> cuts{0.0, 1.0};
+        const double ex = b.x - a.x, ey = b.y - a.y;
+        for (int k = 0; k < pieceCount; ++k) {
+            const PointF c = piece[k], d = piece[k + 1 < pieceCount ? k + 1 : 0];
+            const double fx = d.x - c.x, fy = d.y - c.y;
+            const double den = ex * fy - ey * fx;
+            if (std::fabs(den) < 1e-12)
+                continue;
+            const double t = ((c.x - a.x) * fy - (c.y - a.y) * fx) / den;
+            const double u = ((c.x - a.x) * ey - (c.y - a.y) * ex) / den;
+            if (t > 0.0 && t < 1.0 && u >= 0.0 && u <= 1.0)
+                cuts.push_back(t);
+        }
+        std::sort(cuts.begin(), cuts.end());
+        for (size_t k = 1; k < cuts.size(); ++k) {
+            const double t = (cuts[k - 1] + cuts[k]) / 2;
+            if (bad(PointF{static_cast<float>(a.x + t * ex), static_cast<float>(a.y + t * ey)}))
+                return true;
+        }
+        return false;
+    };
     bool valid = true;
     for (int i = 0; i < pathCount && valid; ++i) {
         if (bad(path[i]))
             valid = false;
-        else if (i + 1 < pathCount &&
-                 bad(PointF{(path[i].x + path[i + 1].x) / 2, (path[i].y + path[i + 1].y) / 2}))
+        else if (i + 1 < pathCount && segmentBad(path[i], path[i + 1]))
             valid = false;
     }
     if (valid)
