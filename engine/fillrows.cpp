@@ -548,7 +548,16 @@ int betweenRows(int count, const PointF* pts, int downward, int bottomSide, int 
     const PointF bottom = pts[bottomSide == 1 ? info.bottomLeft : info.bottomRight];
     if (!o.put(downward ? top : bottom) || !o.put(downward ? bottom : top))
         return o.n;
-    return fillKeepInside(nullptr, fillModule.params.travelLength, 0.8f, out, 2, count, pts);
+    const int kept = fillKeepInside(nullptr, fillModule.params.travelLength, 0.8f, out, 2, count, pts);
+    if (kept != 2)
+        return kept;
+    // The straight join is kept: it is cut at the travel length like every other connection (a
+    // long thin piece would otherwise get one stitch across its whole length).
+    const PointF last = out[1];
+    o.n = 1;
+    straightRun(o, out[0], last, fillModule.params.travelLength);
+    o.put(last);
+    return o.n;
 }
 
 } // namespace

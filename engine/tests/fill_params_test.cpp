@@ -237,14 +237,17 @@ TEST(FillRows, PieceRowsEnterAndLeaveOnTheRequestedSides)
     EXPECT_NEAR(out[0].x, 100, 1e-3);
     EXPECT_NEAR(out[m - 1].y, 4, 1e-3);
     EXPECT_NEAR(out[m - 1].x, 100, 1e-3);
-    // A piece between two rows: its two plateau vertices on the requested sides.
+    // A piece between two rows: its two plateau vertices on the requested sides, joined inside
+    // by stitches no longer than the travel length.
     const PointF flat[] = {{0, 5}, {100, 5}, {100, 7}, {0, 7}};
     const int k = fillPieceRows(4, flat, 1, -1, 1, out.data());
-    ASSERT_EQ(k, 2);
+    ASSERT_EQ(k, 4);
     EXPECT_FLOAT_EQ(out[0].x, 0);
     EXPECT_FLOAT_EQ(out[0].y, 5);
-    EXPECT_FLOAT_EQ(out[1].x, 100);
-    EXPECT_FLOAT_EQ(out[1].y, 7);
+    EXPECT_FLOAT_EQ(out[k - 1].x, 100);
+    EXPECT_FLOAT_EQ(out[k - 1].y, 7);
+    for (int i = 1; i < k; ++i)
+        EXPECT_LE(std::hypot(out[i].x - out[i - 1].x, out[i].y - out[i - 1].y), 40.01);
 }
 
 TEST(FillRows, PullCompensationWidensAndShortensRows)

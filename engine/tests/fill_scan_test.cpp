@@ -4,6 +4,7 @@
 #include "engine/fillrows.h"
 #include "engine/fillscan.h"
 #include "engine/geomprim.h"
+#include "engine/intersect.h"
 #include "platform/random15.h"
 
 #include <gtest/gtest.h>
@@ -112,8 +113,9 @@ void expectSoundFill(const Region& r, const std::vector<PointF>& pts, const Fill
         if (i == 0)
             continue;
         const PointF a = pts[i - 1], b = pts[i];
-        if (std::hypot(b.x - a.x, b.y - a.y) > longest)
-            ++tooLong;
+        if (std::hypot(b.x - a.x, b.y - a.y) > longest && tooLong++ == 0)
+            ADD_FAILURE() << what << ": stitch " << i << " from (" << a.x << ", " << a.y << ") to (" << b.x
+                          << ", " << b.y << ") longer than " << longest;
         for (int k = 1; k < 8; ++k) {
             const PointF m{a.x + (b.x - a.x) * k / 8, a.y + (b.y - a.y) * k / 8};
             if (!insideRegion(r, m, segmentTol)) {
@@ -430,5 +432,60 @@ TEST(FillScanRegion, EntersAtTheSnappedStartAndEndsNearTheExit)
         // The fill ends with the row nearest the exit, at the row end on the exit's side.
         EXPECT_NEAR(pts[n - 1].x, c.end.x, 0.02);
         EXPECT_LE(std::fabs(pts[n - 1].y - c.end.y), p.rowSpacing + 0.02);
+    }
+}
+
+TEST(FillScanRegion, RandomRegionsWithHolesAreFilledSoundly)
+{
+    // Star-shaped outlines with random radii and up to four random holes that lie well inside,
+    // at random angles (every other one a multiple of 45 degrees, where vertices meet rows).
+    random15Seed(5);
+    for (int iter = 0; iter < 100; ++iter) {
+        Region r;
+        const int n = 5 + random15Next() % 30;
+        std::vector<PointF> outer;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * 3.14159265358979 * i / n;
+            const float radius = 60 + random15Next() % 440;
+            outer.push_back(PointF{std::round(static_cast<float>(500 + radius * std::cos(a))),
+                                   std::round(static_cast<float>(500 + radius * std::sin(a)))});
+        }
+        r.add(outer);
+        const int holes = random15Next() % 5;
+        for (int h = 0; h < holes; ++h) {
+            const float cx = 500 + (random15Next() % 200) - 100 + 300 * h,
+                        cy = 500 + (random15Next() % 200) - 100;
+            const int m = 3 + random15Next() % 8;
+            std::vector<PointF> hole;
+            for (int i = 0; i < m; ++i) {
+                const double a = 2 * 3.14159265358979 * i / m;
+                const float radius = 20 + random15Next() % 40;
+                hole.push_back(PointF{static_cast<float>(cx + radius * std::cos(a)),
+                                      static_cast<float>(cy + radius * std::sin(a))});
+            }
+            bool clear = true;
+            for (int i = 0; i < m && clear; ++i) {
+                clear = insideRegion(r, hole[i], 0) && distanceToContour(r.contour(0), hole[i]) > 3;
+                for (size_t c = 0; c < r.contours.size() && clear; ++c) {
+                    const std::vector<PointF> k = r.contour(c);
+                    for (size_t q = 0; q < k.size() && clear; ++q) {
+                        PointF x;
+                        const PointF a = hole[i], b = hole[(i + 1) % m], u = k[q], v = k[(q + 1) % k.size()];
+                        clear = !geomSegmentCrossing(a.x, a.y, b.x, b.y, u.x, u.y, v.x, v.y, &x) &&
+                                geomPointSegmentDistance(u, v, a) > 3;
+                    }
+                }
+            }
+            if (clear)
+                r.add(hole);
+        }
+        FillParams p = plainParams(4, 40, 0);
+        p.angle = (iter % 2) ? static_cast<float>(random15Next() % 180) : 45.0f * (random15Next() % 4);
+        fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+        int count = 0;
+        const std::vector<PointF> pts = scan(r, outer[0], outer[n / 2], &count);
+        const std::string what = "region " + std::to_string(iter);
+        ASSERT_GT(count, 2) << what;
+        expectSoundFill(r, pts, *fillGetParams(), what.c_str());
     }
 }
