@@ -813,8 +813,8 @@ bool reachable(PointF a, PointF b, float T, const PointF* outline, int n)
     const float minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
     const float minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
     // Places where the segment meets the outline (crossing, or touching at a vertex); the parts
-    // between them must lie inside: a segment through two outline vertices crosses no edge
-    // properly, yet may run through a hole.
+    // between them must lie inside: a segment from the outline to an outline vertex, or through
+    // two vertices, crosses no edge properly, yet may run outside or through a hole.
     std::vector<double> meets{0.0, 1.0};
     const double ex = b.x - a.x, ey = b.y - a.y;
     for (int i = 0; i < n; ++i) {
@@ -833,7 +833,7 @@ bool reachable(PointF a, PointF b, float T, const PointF* outline, int n)
         if (t > 1e-6 && t < 1 - 1e-6 && u >= -1e-6 && u <= 1 + 1e-6)
             meets.push_back(t);
     }
-    if (meets.size() > 2) {
+    {
         std::sort(meets.begin(), meets.end());
         for (size_t k = 1; k < meets.size(); ++k) {
             if (meets[k] - meets[k - 1] < 1e-6)

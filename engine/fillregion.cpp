@@ -92,8 +92,14 @@ bool castLeft(const Combined& c, float x, float y, int* kOut, float* xOut)
     }
     if (crossings % 2 == 0)
         return false;
-    if (c.pts[candidate].y > c.pts[pc].y + 0.000001f)
-        return false;
+    // The met edge must run upward. A vertex that touches the ray from above (the boundary comes
+    // down to it and goes up again) takes the bridge as well.
+    if (c.pts[candidate].y > c.pts[pc].y + 0.000001f) {
+        const bool touching = sideOf(c.pts[candidate].y, y, 0.001f) == 0 &&
+                              c.pts[c.next(candidate)].y < c.pts[candidate].y - 0.000001f;
+        if (!touching)
+            return false;
+    }
     *kOut = candidate;
     *xOut = bestX;
     return true;

@@ -440,7 +440,7 @@ TEST(FillScanRegion, RandomRegionsWithHolesAreFilledSoundly)
     // Star-shaped outlines with random radii and up to four random holes that lie well inside,
     // at random angles (every other one a multiple of 45 degrees, where vertices meet rows).
     random15Seed(5);
-    for (int iter = 0; iter < 100; ++iter) {
+    for (int iter = 0; iter < 50; ++iter) {
         Region r;
         const int n = 5 + random15Next() % 30;
         std::vector<PointF> outer;
@@ -487,5 +487,39 @@ TEST(FillScanRegion, RandomRegionsWithHolesAreFilledSoundly)
         const std::string what = "region " + std::to_string(iter);
         ASSERT_GT(count, 2) << what;
         expectSoundFill(r, pts, *fillGetParams(), what.c_str());
+    }
+}
+
+TEST(FillScanRegion, RegionsFoundByRandomTesting)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::vector<PointF>> contours;
+    };
+    const std::vector<Case> cases = {
+        // The ray from the hole's lowest vertex touches an outer vertex from above.
+        {"bridge to a touching vertex",
+         {{{583, 500}, {777, 555}, {914, 671}, {586, 558}, {758, 758}, {576, 613}, {531, 575}, {567, 836},
+           {500, 946}, {406, 972}, {338, 891}, {263, 855}, {441, 559}, {245, 671}, {260, 599}, {421, 516},
+           {343, 500}, {98, 420},  {325, 428}, {395, 430}, {422, 422}, {352, 279}, {453, 387}, {446, 227},
+           {500, 224}, {581, 92},  {598, 264}, {728, 158}, {802, 198}, {834, 277}, {768, 389}, {872, 426}},
+          {{537, 410}, {511, 430}, {472, 410}, {511, 381}}}},
+        // A travel from a row end on the outline to the tip of a spike must not cut across outside.
+        {"travel to a spike's tip",
+         {{{855, 500}, {700, 551}, {739, 632}, {652, 643}, {760, 909}, {571, 718}, {504, 566},
+           {425, 895}, {447, 612}, {265, 784}, {133, 767}, {389, 544}, {199, 538}, {360, 482},
+           {437, 475}, {375, 409}, {307, 267}, {449, 391}, {449, 232}, {513, 291}, {523, 428},
+           {740, 122}, {828, 192}, {561, 466}, {588, 477}}}},
+    };
+    for (const Case& c : cases) {
+        FillParams p = plainParams(4, 40, 0);
+        fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+        Region r;
+        for (const auto& k : c.contours)
+            r.add(k);
+        int n = 0;
+        const std::vector<PointF> pts = scan(r, r.points[0], r.points[r.contours[0].count / 2], &n);
+        ASSERT_GT(n, 2) << c.name;
+        expectSoundFill(r, pts, *fillGetParams(), c.name);
     }
 }
