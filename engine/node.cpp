@@ -4,28 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/itemlistops.h"
 #include "engine/path.h"
 #include "engine/points.h"
 #include "engine/rect.h"
 #include "engine/shape.h"
-
-// Removes one item (by pointer) from a list without freeing it; 1 when it was there.
-static int removeListItem(ItemList* list, void* item)
-{
-    if (!list || !item || !listContains(list, nullptr, item))
-        return 0;
-    return listRemoveCurrent(list);
-}
-
-// The items of a list that pass the predicate, in order. Walks that remove or
-// free items work on this snapshot so the list's cursor rules never matter.
-static std::vector<void*> passingItems(ItemList* list, ListPredicate predicate)
-{
-    std::vector<void*> items;
-    for (void* it = listFirst(list, predicate); it; it = listNext(list, predicate))
-        items.push_back(it);
-    return items;
-}
 
 PathNode* nodeInit(PathNode* node)
 {
@@ -186,7 +169,7 @@ void nodeClear(PathNode* node)
     if (node->users) {
         for (void* it = listFirst(node->users, nullptr); it; it = listNext(node->users, nullptr)) {
             EngObject* obj = static_cast<EngObject*>(it);
-            removeListItem(obj->outlines, node);
+            itemListRemoveItem(obj->outlines, node);
         }
         listDestroy(node->users, nullptr);
         node->users = nullptr;
@@ -212,6 +195,11 @@ void nodeDropUsers(PathNode* node)
 static PathNode* asNode(void* item)
 {
     return static_cast<PathNode*>(item);
+}
+
+static void freeNodeItem(void* item)
+{
+    nodeFree(static_cast<PathNode*>(item));
 }
 
 int nodeIsDeleted(void* item)
@@ -425,19 +413,17 @@ int nodeListRemoveLive(ItemList* list, PathNode* node)
 {
     if (!node || !nodeIsLive(node))
         return 0;
-    return removeListItem(list, node);
+    return itemListRemoveItem(list, node);
 }
 
 void nodeListSelectLive(ItemList* list)
 {
-    for (void* it = listFirst(list, nodeIsLive); it; it = listNext(list, nodeIsLive))
-        asNode(it)->state = ITEM_SELECTED;
+    itemListSetState<PathNode>(list, nodeIsLive, ITEM_SELECTED);
 }
 
 void nodeListDeselect(ItemList* list)
 {
-    for (void* it = listFirst(list, nodeIsSelected); it; it = listNext(list, nodeIsSelected))
-        asNode(it)->state = ITEM_NORMAL;
+    itemListSetState<PathNode>(list, nodeIsSelected, ITEM_NORMAL);
 }
 
 PathNode* nodeListSelectNth(ItemList* list, int n)
@@ -458,63 +444,24 @@ PathNode* nodeListDeselectNth(ItemList* list, int n)
 
 void nodeListDeleteSelected(ItemList* list)
 {
-    for (void* it = listFirst(list, nodeIsSelected); it; it = listNext(list, nodeIsSelected))
-        asNode(it)->state = ITEM_DELETED;
+    itemListSetState<PathNode>(list, nodeIsSelected, ITEM_DELETED);
 }
 
 void nodeListPurgeDeleted(ItemList* list)
 {
-    for (void* it : passingItems(list, nodeIsDeleted)) {
-        removeListItem(list, it);
-        nodeFree(asNode(it));
-    }
+    itemListPurge(list, nodeIsDeleted, freeNodeItem);
 }
 
 int nodeListAppendAll(ItemList* target, ItemList* source)
 {
-    if (!source)
-        return 0;
-    if (!target)
-        return 1;
-    int appended = 0;
-    for (void* it : passingItems(source, nullptr)) {
-        if (!listAppend(target, it)) {
-            // Take back what this call appended: the last items of the target.
-            for (; appended > 0; --appended) {
-                listLast(target, nullptr);
-                listRemoveCurrent(target);
-            }
-            return 0;
-        }
-        ++appended;
-    }
-    return 1;
-}
-
-static void freeNodeItem(void* item)
-{
-    nodeFree(static_cast<PathNode*>(item));
+    return itemListAppendAll(target, source);
 }
 
 ItemList* nodeListCopy(ItemList* list, ListPredicate predicate)
 {
-    ItemList* out = nullptr;
-    for (void* it : passingItems(list, predicate)) {
-        PathNode* copy = nodeCopyMerged(asNode(it), nullptr);
-        bool ok = copy != nullptr;
-        if (ok && !out) {
-            out = listNew(nullptr);
-            ok = out != nullptr;
-        }
-        if (ok)
-            ok = listAppend(out, copy) != 0;
-        if (!ok) {
-            nodeFree(copy);
-            listDestroy(out, freeNodeItem);
-            return nullptr;
-        }
-    }
-    return out;
+    return itemListCopy(
+        list, predicate, [](void* item) -> void* { return nodeCopyMerged(asNode(item), nullptr); },
+        freeNodeItem);
 }
 
 static int nodeHasNoUsers(PathNode* node)
@@ -529,9 +476,9 @@ static int removeUnshared(ItemList* list, ListPredicate predicate, int freeNodes
     EngRect all = rectEmpty();
     bool anyRect = false;
     int removed = 0;
-    for (void* it : passingItems(list, predicate)) {
+    for (void* it : itemListPassing(list, predicate)) {
         PathNode* node = asNode(it);
-        if (!nodeHasNoUsers(node) || !removeListItem(list, node))
+        if (!nodeHasNoUsers(node) || !itemListRemoveItem(list, node))
             continue;
         ++removed;
         if (rectIsValid(node->rect)) {
@@ -597,7 +544,7 @@ void nodeListForEach(ItemList* list, ListPredicate predicate, NodeListFn functio
 {
     if (!list || !function)
         return;
-    for (void* it : passingItems(list, predicate))
+    for (void* it : itemListPassing(list, predicate))
         function(asNode(it), a, b, c);
 }
 

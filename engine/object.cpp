@@ -7,6 +7,7 @@
 
 #include "engine/block.h"
 #include "engine/hittest.h"
+#include "engine/itemlistops.h"
 #include "engine/objaccess.h"
 #include "engine/params.h"
 #include "engine/pathutil.h"
@@ -34,23 +35,6 @@ static void freeNodeItem(void* item)
 static void freeObjItem(void* item)
 {
     objFree(asObj(item));
-}
-
-// Removes one item (by pointer) from a list without freeing it; 1 when it was there.
-static int removeListItem(ItemList* list, void* item)
-{
-    if (!list || !item || !listContains(list, nullptr, item))
-        return 0;
-    return listRemoveCurrent(list);
-}
-
-// Snapshot of the passing items, so walks that change lists stay simple.
-static std::vector<void*> passingItems(ItemList* list, ListPredicate predicate)
-{
-    std::vector<void*> items;
-    for (void* it = listFirst(list, predicate); it; it = listNext(list, predicate))
-        items.push_back(it);
-    return items;
 }
 
 // Unites r into acc when r is valid; the first valid rectangle starts the union.
@@ -240,7 +224,7 @@ void partForEachPath(ObjectPart* part, ListPredicate predicate, PathListFn funct
         return;
     EngRect acc = rectEmpty();
     bool any = false;
-    for (void* it : passingItems(part->paths, predicate)) {
+    for (void* it : itemListPassing(part->paths, predicate)) {
         Path* p = static_cast<Path*>(it);
         function(p, a, b, c);
         EngRect r;
@@ -340,7 +324,7 @@ EngObject* objCopy(EngObject* src)
     if (ok && !copy->ownsOutlines && copy->outlines && src->refNodes && copy->refNodes) {
         // Outline entries that are the source's own reference nodes point at the
         // copy's reference nodes of the same live index.
-        for (void* it : passingItems(copy->outlines, nullptr)) {
+        for (void* it : itemListPassing(copy->outlines, nullptr)) {
             const int i = listIndexOf(src->refNodes, nodeIsLive, it);
             if (i < 0)
                 continue;
@@ -350,7 +334,7 @@ EngObject* objCopy(EngObject* src)
         }
     }
     if (ok && copy->refNodes) {
-        for (void* it : passingItems(copy->refNodes, nullptr)) {
+        for (void* it : itemListPassing(copy->refNodes, nullptr)) {
             PathNode* node = asNode(it);
             if (node->users)
                 listReplace(node->users, src, copy);
@@ -369,7 +353,7 @@ void objLinkPaths(EngObject* object)
 {
     if (!object || object->ownsOutlines)
         return;
-    for (void* it : passingItems(object->outlines, nullptr))
+    for (void* it : itemListPassing(object->outlines, nullptr))
         nodeAddUser(asNode(it), object);
 }
 
@@ -377,7 +361,7 @@ void objUnlinkNodes(EngObject* object)
 {
     if (!object || object->ownsOutlines)
         return;
-    for (void* it : passingItems(object->outlines, nullptr))
+    for (void* it : itemListPassing(object->outlines, nullptr))
         nodeRemoveUser(asNode(it), object);
 }
 
@@ -410,14 +394,14 @@ int nodeRemoveUser(PathNode* node, EngObject* object)
 {
     if (!node || !object)
         return 0;
-    return removeListItem(node->users, object);
+    return itemListRemoveItem(node->users, object);
 }
 
 int objUnlinkNode(PathNode* node, EngObject* object)
 {
     if (!node || !object)
         return 0;
-    return removeListItem(object->outlines, node);
+    return itemListRemoveItem(object->outlines, node);
 }
 
 int objHasFlaggedPoint(EngObject* object, uint8_t flags)
@@ -546,7 +530,7 @@ int objListRemoveLive(ItemList* list, EngObject* object)
 {
     if (!object || !objIsLive(object))
         return 0;
-    return removeListItem(list, object);
+    return itemListRemoveItem(list, object);
 }
 
 int objListHas(ItemList* list, EngObject* object)
@@ -558,69 +542,33 @@ int objListHas(ItemList* list, EngObject* object)
 
 void objListSelectLive(ItemList* list)
 {
-    for (void* it = listFirst(list, objIsLive); it; it = listNext(list, objIsLive))
-        asObj(it)->state = ITEM_SELECTED;
+    itemListSetState<EngObject>(list, objIsLive, ITEM_SELECTED);
 }
 
 void objListDeselect(ItemList* list)
 {
-    for (void* it = listFirst(list, objIsSelected); it; it = listNext(list, objIsSelected))
-        asObj(it)->state = ITEM_NORMAL;
+    itemListSetState<EngObject>(list, objIsSelected, ITEM_NORMAL);
 }
 
 void objListDeleteSelected(ItemList* list)
 {
-    for (void* it = listFirst(list, objIsSelected); it; it = listNext(list, objIsSelected))
-        asObj(it)->state = ITEM_DELETED;
+    itemListSetState<EngObject>(list, objIsSelected, ITEM_DELETED);
 }
 
 void objListPurgeDeleted(ItemList* list)
 {
-    for (void* it : passingItems(list, objIsDeleted)) {
-        removeListItem(list, it);
-        objFree(asObj(it));
-    }
+    itemListPurge(list, objIsDeleted, freeObjItem);
 }
 
 int objListAppendAll(ItemList* target, ItemList* source)
 {
-    if (!source)
-        return 0;
-    if (!target)
-        return 1;
-    int appended = 0;
-    for (void* it : passingItems(source, nullptr)) {
-        if (!listAppend(target, it)) {
-            for (; appended > 0; --appended) {
-                listLast(target, nullptr);
-                listRemoveCurrent(target);
-            }
-            return 0;
-        }
-        ++appended;
-    }
-    return 1;
+    return itemListAppendAll(target, source);
 }
 
 ItemList* objListCopy(ItemList* list, ListPredicate predicate)
 {
-    ItemList* out = nullptr;
-    for (void* it : passingItems(list, predicate)) {
-        EngObject* copy = objCopy(asObj(it));
-        bool ok = copy != nullptr;
-        if (ok && !out) {
-            out = listNew(nullptr);
-            ok = out != nullptr;
-        }
-        if (ok)
-            ok = listAppend(out, copy) != 0;
-        if (!ok) {
-            objFree(copy);
-            listDestroy(out, freeObjItem);
-            return nullptr;
-        }
-    }
-    return out;
+    return itemListCopy(
+        list, predicate, [](void* item) -> void* { return objCopy(asObj(item)); }, freeObjItem);
 }
 
 int objListSetColour(ItemList* list, int16_t colour, ListPredicate predicate, EngRect* out)
@@ -647,7 +595,7 @@ int objListSetColour(ItemList* list, int16_t colour, ListPredicate predicate, En
 ItemList* objListBoxNodes(ItemList* list, ListPredicate predicate)
 {
     ItemList* out = nullptr;
-    for (void* it : passingItems(list, predicate)) {
+    for (void* it : itemListPassing(list, predicate)) {
         EngObject* obj = asObj(it);
         EngRect r;
         if (!objBounds(obj, &r) || !rectIsValid(r))
@@ -695,8 +643,8 @@ static bool appendDistinct(ItemList** out, void* item)
 ItemList* nodeListUsers(ItemList* nodes, ListPredicate nodePredicate, ListPredicate objectPredicate)
 {
     ItemList* out = nullptr;
-    for (void* n : passingItems(nodes, nodePredicate)) {
-        for (void* o : passingItems(asNode(n)->users, objectPredicate)) {
+    for (void* n : itemListPassing(nodes, nodePredicate)) {
+        for (void* o : itemListPassing(asNode(n)->users, objectPredicate)) {
             if (!appendDistinct(&out, o)) {
                 listDestroy(out, nullptr);
                 return nullptr;
@@ -712,12 +660,12 @@ ItemList* objListNodes(ItemList* list, int outlines, int refNodes, ListPredicate
     if (!outlines && !refNodes)
         return nullptr;
     ItemList* out = nullptr;
-    for (void* o : passingItems(list, objectPredicate)) {
+    for (void* o : itemListPassing(list, objectPredicate)) {
         EngObject* obj = asObj(o);
         for (int pass = 0; pass < 2; ++pass) {
             if ((pass == 0 && !outlines) || (pass == 1 && !refNodes))
                 continue;
-            for (void* n : passingItems(pass == 0 ? obj->outlines : obj->refNodes, nodePredicate)) {
+            for (void* n : itemListPassing(pass == 0 ? obj->outlines : obj->refNodes, nodePredicate)) {
                 if (!appendDistinct(&out, n)) {
                     listDestroy(out, nullptr);
                     return nullptr;
@@ -731,13 +679,13 @@ ItemList* objListNodes(ItemList* list, int outlines, int refNodes, ListPredicate
 ItemList* objListStitchPaths(ItemList* list, ListPredicate predicate, int secondary, int primary)
 {
     ItemList* out = nullptr;
-    for (void* o : passingItems(list, predicate)) {
+    for (void* o : itemListPassing(list, predicate)) {
         EngObject* obj = asObj(o);
         ObjectPart* parts[2] = {secondary ? obj->secondary : nullptr, primary ? obj->primary : nullptr};
         for (ObjectPart* part : parts) {
             if (!part)
                 continue;
-            for (void* p : passingItems(part->paths, nullptr)) {
+            for (void* p : itemListPassing(part->paths, nullptr)) {
                 if ((!out && !(out = listNew(nullptr))) || !listAppend(out, p)) {
                     listDestroy(out, nullptr);
                     return nullptr;
@@ -752,7 +700,7 @@ ObjectPart* objListFindPartOfPath(ItemList* list, ListPredicate predicate, const
 {
     if (!path)
         return nullptr;
-    for (void* o : passingItems(list, predicate)) {
+    for (void* o : itemListPassing(list, predicate)) {
         EngObject* obj = asObj(o);
         for (ObjectPart* part : {obj->secondary, obj->primary})
             if (part && part->paths && listContains(part->paths, nullptr, const_cast<Path*>(path)))
@@ -765,7 +713,7 @@ void objListForEach(ItemList* list, ListPredicate predicate, ObjListFn function,
 {
     if (!list || !function)
         return;
-    for (void* o : passingItems(list, predicate))
+    for (void* o : itemListPassing(list, predicate))
         function(asObj(o), a, b, c);
 }
 
@@ -775,12 +723,12 @@ void objListFlagStitchesInPolygon(ItemList* list, ListPredicate predicate, const
         return;
     EngRect area;
     rectOfPoints10(&area, polygon, n);
-    for (void* o : passingItems(list, predicate)) {
+    for (void* o : itemListPassing(list, predicate)) {
         EngObject* obj = asObj(o);
         for (ObjectPart* part : {obj->secondary, obj->primary}) {
             if (!part || rectsDisjoint(&part->rect, &area))
                 continue;
-            for (void* it : passingItems(part->paths, nullptr)) {
+            for (void* it : itemListPassing(part->paths, nullptr)) {
                 Path* p = static_cast<Path*>(it);
                 if (!p->points || p->count <= 0)
                     continue;

@@ -1,0 +1,91 @@
+// List mechanics shared by the engine's node-list and object-list operations. Both kinds of item
+// carry an ITEM_* state in a field named `state`; the templates take the item type to reach it.
+// Internal to the engine: callers outside it use the node and object operations.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/itemlist.h"
+
+// Removes one item (by pointer) from a list without freeing it; 1 when it was there.
+inline int itemListRemoveItem(ItemList* list, void* item)
+{
+    if (!list || !item || !listContains(list, nullptr, item))
+        return 0;
+    return listRemoveCurrent(list);
+}
+
+// The items of a list that pass the predicate, in order. Walks that remove or free items, or
+// change other lists, work on this snapshot so the list's cursor rules never matter.
+inline std::vector<void*> itemListPassing(ItemList* list, ListPredicate predicate)
+{
+    std::vector<void*> items;
+    for (void* it = listFirst(list, predicate); it; it = listNext(list, predicate))
+        items.push_back(it);
+    return items;
+}
+
+// Sets the state of every passing item.
+template <class Item> void itemListSetState(ItemList* list, ListPredicate predicate, int16_t state)
+{
+    for (void* it = listFirst(list, predicate); it; it = listNext(list, predicate))
+        static_cast<Item*>(it)->state = state;
+}
+
+// Removes every passing item from the list and releases it.
+inline void itemListPurge(ItemList* list, ListPredicate predicate, ListItemFn release)
+{
+    for (void* it : itemListPassing(list, predicate)) {
+        itemListRemoveItem(list, it);
+        release(it);
+    }
+}
+
+// Appends every item of source to target, sharing them. On a failed append the items this call
+// appended are taken back and 0 returned. 0 for a null source; 1 (nothing done) for a null target.
+inline int itemListAppendAll(ItemList* target, ItemList* source)
+{
+    if (!source)
+        return 0;
+    if (!target)
+        return 1;
+    int appended = 0;
+    for (void* it : itemListPassing(source, nullptr)) {
+        if (!listAppend(target, it)) {
+            // Take back what this call appended: the last items of the target.
+            for (; appended > 0; --appended) {
+                listLast(target, nullptr);
+                listRemoveCurrent(target);
+            }
+            return 0;
+        }
+        ++appended;
+    }
+    return 1;
+}
+
+// New list of copies of the passing items (made by copy, which returns null on failure); null
+// when none passes. On any failure everything made so far is released and null returned.
+template <class Copy>
+ItemList* itemListCopy(ItemList* list, ListPredicate predicate, Copy copy, ListItemFn release)
+{
+    ItemList* out = nullptr;
+    for (void* it : itemListPassing(list, predicate)) {
+        void* made = copy(it);
+        bool ok = made != nullptr;
+        if (ok && !out) {
+            out = listNew(nullptr);
+            ok = out != nullptr;
+        }
+        if (ok)
+            ok = listAppend(out, made) != 0;
+        if (!ok) {
+            if (made)
+                release(made);
+            listDestroy(out, release);
+            return nullptr;
+        }
+    }
+    return out;
+}
