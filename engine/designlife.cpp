@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/itemlist.h"
+#include "engine/itemlistops.h"
 #include "engine/node.h"
 #include "engine/object.h"
 #include "engine/params.h"
@@ -18,24 +19,6 @@
 
 namespace
 {
-
-std::vector<void*> itemsOf(const ItemList* list)
-{
-    std::vector<void*> items;
-    if (list)
-        for (const ListNode* n = list->first; n; n = n->next)
-            items.push_back(n->item);
-    return items;
-}
-
-bool holds(const ItemList* list, const void* item)
-{
-    if (list)
-        for (const ListNode* n = list->first; n; n = n->next)
-            if (n->item == item)
-                return true;
-    return false;
-}
 
 void freeNodeItem(void* item)
 {
@@ -78,7 +61,7 @@ bool copySelectedItems(DesignRecord* d, ItemList** outNodes, ItemList** outObjec
         return false;
     if (!nodes && !(nodes = listNew(nullptr)))
         return false;
-    for (void* it : itemsOf(nodes))
+    for (void* it : itemListItems(nodes))
         nodeDropUsers(static_cast<PathNode*>(it));
     ItemList* objects = objListCopy(d->objects, objIsSelected);
     if (!objects && objListCountSelected(d->objects) > 0) {
@@ -90,16 +73,16 @@ bool copySelectedItems(DesignRecord* d, ItemList** outNodes, ItemList** outObjec
         return false;
     }
 
-    const std::vector<void*> copiedNodes = itemsOf(nodes);
+    const std::vector<void*> copiedNodes = itemListItems(nodes);
     std::map<void*, PathNode*> extra; // copies of shared nodes that were not selected
     bool ok = true;
-    for (void* it : itemsOf(objects)) {
+    for (void* it : itemListItems(objects)) {
         EngObject* obj = static_cast<EngObject*>(it);
         if (obj->ownsOutlines)
             continue;
         if (obj->outlines && listCountAll(obj->outlines) > 0) {
-            for (void* entry : itemsOf(obj->outlines)) {
-                if (holds(obj->refNodes, entry))
+            for (void* entry : itemListItems(obj->outlines)) {
+                if (itemListHolds(obj->refNodes, entry))
                     continue; // already one of the copy's own reference nodes
                 PathNode* source = static_cast<PathNode*>(entry);
                 PathNode* mine = nullptr;
@@ -130,7 +113,7 @@ bool copySelectedItems(DesignRecord* d, ItemList** outNodes, ItemList** outObjec
                 }
             }
         } else {
-            for (void* ref : itemsOf(obj->refNodes)) {
+            for (void* ref : itemListItems(obj->refNodes)) {
                 PathNode* mine = copyNodeAlone(static_cast<PathNode*>(ref));
                 if (!mine || !listAppend(nodes, mine)) {
                     nodeFree(mine);
@@ -338,10 +321,10 @@ DesignRecord* designCopy(DesignRecord* s)
         // so. Copies stand at the positions of their sources among the live items.
         std::vector<std::pair<PathNode*, int16_t>> nodeStates;
         std::vector<std::pair<EngObject*, int16_t>> objectStates;
-        for (void* it : itemsOf(s->outlines))
+        for (void* it : itemListItems(s->outlines))
             if (nodeIsLive(it))
                 nodeStates.emplace_back(static_cast<PathNode*>(it), static_cast<PathNode*>(it)->state);
-        for (void* it : itemsOf(s->objects))
+        for (void* it : itemListItems(s->objects))
             if (objIsLive(it))
                 objectStates.emplace_back(static_cast<EngObject*>(it), static_cast<EngObject*>(it)->state);
         nodeListSelectLive(s->outlines);
@@ -358,10 +341,10 @@ DesignRecord* designCopy(DesignRecord* s)
             listDestroy(c->objects, nullptr);
             c->outlines = nodes;
             c->objects = objects;
-            const std::vector<void*> copiedNodes = itemsOf(nodes);
+            const std::vector<void*> copiedNodes = itemListItems(nodes);
             for (size_t i = 0; i < nodeStates.size() && i < copiedNodes.size(); ++i)
                 static_cast<PathNode*>(copiedNodes[i])->state = nodeStates[i].second;
-            const std::vector<void*> copiedObjects = itemsOf(objects);
+            const std::vector<void*> copiedObjects = itemListItems(objects);
             for (size_t i = 0; i < objectStates.size() && i < copiedObjects.size(); ++i)
                 static_cast<EngObject*>(copiedObjects[i])->state = objectStates[i].second;
         }

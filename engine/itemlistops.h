@@ -89,3 +89,23 @@ ItemList* itemListCopy(ItemList* list, ListPredicate predicate, Copy copy, ListI
     }
     return out;
 }
+
+// The items of a list in order, read without moving its cursor.
+inline std::vector<void*> itemListItems(const ItemList* list)
+{
+    std::vector<void*> items;
+    if (list)
+        for (const ListNode* n = list->first; n; n = n->next)
+            items.push_back(n->item);
+    return items;
+}
+
+// True when the list holds the item (by pointer), found without moving its cursor.
+inline bool itemListHolds(const ItemList* list, const void* item)
+{
+    if (list)
+        for (const ListNode* n = list->first; n; n = n->next)
+            if (n->item == item)
+                return true;
+    return false;
+}

@@ -7,6 +7,7 @@
 
 #include "engine/design.h"
 #include "engine/itemlist.h"
+#include "engine/itemlistops.h"
 #include "engine/node.h"
 #include "engine/objaccess.h"
 #include "engine/object.h"
@@ -18,32 +19,13 @@
 namespace
 {
 
-// The items of a list in order, read without moving its cursor.
-std::vector<void*> itemsOf(const ItemList* list)
-{
-    std::vector<void*> items;
-    if (list)
-        for (const ListNode* n = list->first; n; n = n->next)
-            items.push_back(n->item);
-    return items;
-}
-
-bool holds(const ItemList* list, const void* item)
-{
-    if (list)
-        for (const ListNode* n = list->first; n; n = n->next)
-            if (n->item == item)
-                return true;
-    return false;
-}
-
 // A new list sharing the items of the given one (empty when it has none).
 ItemList* shareList(const ItemList* list)
 {
     ItemList* out = listNew(nullptr);
     if (!out)
         return nullptr;
-    for (void* it : itemsOf(list))
+    for (void* it : itemListItems(list))
         if (!listAppend(out, it)) {
             listDestroy(out, nullptr);
             return nullptr;
@@ -175,7 +157,7 @@ int snapshotCapture(DesignRecord* design, int nodeFlag, int nodeIndex, int objec
     std::vector<EngObject*> objects;
     if (nodeFlag && design->outlines) {
         if (nodeIndex == -1) {
-            for (void* it : itemsOf(design->outlines))
+            for (void* it : itemListItems(design->outlines))
                 if (nodeIsSelected(it))
                     nodes.push_back(static_cast<PathNode*>(it));
             if (nodes.empty())
@@ -216,7 +198,7 @@ int snapshotCapture(DesignRecord* design, int nodeFlag, int nodeIndex, int objec
             objects.push_back(obj);
         }
     } else {
-        std::vector<void*> all = itemsOf(design->objects);
+        std::vector<void*> all = itemListItems(design->objects);
         if (!all.empty())
             objects.push_back(static_cast<EngObject*>(all.back()));
     }
@@ -388,10 +370,10 @@ int snapshotTakeAll(DesignRecord* design, int operation)
     // back as they were, in the design and in the copies.
     std::vector<std::pair<PathNode*, int16_t>> nodeStates;
     std::vector<std::pair<EngObject*, int16_t>> objectStates;
-    for (void* it : itemsOf(design->outlines))
+    for (void* it : itemListItems(design->outlines))
         if (nodeIsLive(it))
             nodeStates.emplace_back(static_cast<PathNode*>(it), static_cast<PathNode*>(it)->state);
-    for (void* it : itemsOf(design->objects))
+    for (void* it : itemListItems(design->objects))
         if (objIsLive(it))
             objectStates.emplace_back(static_cast<EngObject*>(it), static_cast<EngObject*>(it)->state);
     nodeListSelectLive(design->outlines);
@@ -422,8 +404,8 @@ int snapshotRefreshRemoved(DesignRecord* design)
         ItemList* removed = listNew(nullptr);
         if (!removed)
             return 0;
-        for (void* it : itemsOf(s->keptNodes))
-            if (!holds(design->outlines, it))
+        for (void* it : itemListItems(s->keptNodes))
+            if (!itemListHolds(design->outlines, it))
                 listAppend(removed, it);
         listDestroy(s->removedNodes, nullptr);
         s->removedNodes = removed;
@@ -432,8 +414,8 @@ int snapshotRefreshRemoved(DesignRecord* design)
         ItemList* removed = listNew(nullptr);
         if (!removed)
             return 0;
-        for (void* it : itemsOf(s->keptObjects))
-            if (!holds(design->objects, it))
+        for (void* it : itemListItems(s->keptObjects))
+            if (!itemListHolds(design->objects, it))
                 listAppend(removed, it);
         listDestroy(s->removedObjects, nullptr);
         s->removedObjects = removed;
@@ -449,10 +431,10 @@ int snapshotSwap(DesignRecord* design)
     if (s->state != 1 && s->state != 2)
         return 0;
     for (int i = 0; i < s->nodeCount; ++i)
-        if (s->nodeCopies[i] && holds(design->outlines, s->nodes[i]))
+        if (s->nodeCopies[i] && itemListHolds(design->outlines, s->nodes[i]))
             nodeSwap(s->nodes[i], s->nodeCopies[i]);
     for (int i = 0; i < s->objectCount; ++i)
-        if (s->objectCopies[i] && holds(design->objects, s->objects[i]))
+        if (s->objectCopies[i] && itemListHolds(design->objects, s->objects[i]))
             objSwap(s->objects[i], s->objectCopies[i]);
     if (s->keptNodes) {
         ItemList* t = design->outlines;
@@ -502,14 +484,14 @@ int snapshotAffectedBounds(DesignRecord* design, EngRect* out)
     if (s->removedNodes && nodeListBounds(s->removedNodes, nullptr, &r))
         addRect(&acc, &any, r);
     if (s->keptNodes)
-        for (void* it : itemsOf(design->outlines))
-            if (!holds(s->keptNodes, it) && nodeGetRect(static_cast<PathNode*>(it), &r))
+        for (void* it : itemListItems(design->outlines))
+            if (!itemListHolds(s->keptNodes, it) && nodeGetRect(static_cast<PathNode*>(it), &r))
                 addRect(&acc, &any, r);
     if (s->removedObjects && objListBounds(s->removedObjects, nullptr, &r))
         addRect(&acc, &any, r);
     if (s->keptObjects)
-        for (void* it : itemsOf(design->objects))
-            if (!holds(s->keptObjects, it) && objBounds(static_cast<EngObject*>(it), &r))
+        for (void* it : itemListItems(design->objects))
+            if (!itemListHolds(s->keptObjects, it) && objBounds(static_cast<EngObject*>(it), &r))
                 addRect(&acc, &any, r);
     if (any && out)
         *out = acc;
