@@ -18,6 +18,35 @@ namespace
 // Largest output the engine allocates for one scan (points).
 constexpr int64_t kMaxOutputPoints = 20000000;
 
+// Holes whose vertices lie at the very heights of an earlier hole's vertices (a row of equal holes)
+// leave several extremes, bridges and cuts on one line, which the decomposition cannot pair; such
+// a hole is moved down by steps of 0.002 (at most 20) until no vertex shares a height with an
+// earlier hole within 0.0015.
+void separateHoleHeights(int32_t contourCount, const ContourRef* contours, PointF* points)
+{
+    std::vector<float> earlier;
+    for (int c = 1; c < contourCount; ++c) {
+        PointF* p = points + contours[c].first;
+        const int n = contours[c].count;
+        auto clash = [&]() {
+            for (int i = 0; i < n; ++i) {
+                auto it = std::lower_bound(earlier.begin(), earlier.end(), p[i].y - 0.0015f);
+                if (it != earlier.end() && *it <= p[i].y + 0.0015f)
+                    return true;
+            }
+            return false;
+        };
+        for (int step = 0; step < 20 && clash(); ++step)
+            for (int i = 0; i < n; ++i)
+                p[i].y += 0.002f;
+        const size_t before = earlier.size();
+        for (int i = 0; i < n; ++i)
+            earlier.push_back(p[i].y);
+        std::sort(earlier.begin() + before, earlier.end());
+        std::inplace_merge(earlier.begin(), earlier.begin() + before, earlier.end());
+    }
+}
+
 void freeDecomposition()
 {
     FillModule& m = fillModule;
@@ -425,6 +454,7 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRef* contours, const P
     }
     freeDecomposition();
     fillSeparateRows(nc, refs, pts);
+    separateHoleHeights(nc, refs, pts);
     const int total =
         fillDecompose(nc, refs, pts, &m.pieceCount, &m.pieces, &m.piecePoints, &m.links, &S, &E);
     std::free(pts);

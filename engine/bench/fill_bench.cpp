@@ -56,6 +56,13 @@ std::vector<Region> regions()
     star.add(circle(1353, 2890, 100, 40, false));
     all.push_back(star);
 
+    Region disc{"disc with 25 holes", {}, {}};
+    disc.add(circle(2000, 2000, 1900, 720, true));
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j)
+            disc.add(circle(1000 + 500.0f * i, 1000 + 500.0f * j, 120, 36, false));
+    all.push_back(disc);
+
     Region crescent{"thin crescent", {}, {}};
     std::vector<PointF> c;
     for (int i = 0; i <= 200; ++i) {

@@ -523,3 +523,22 @@ TEST(FillScanRegion, RegionsFoundByRandomTesting)
         expectSoundFill(r, pts, *fillGetParams(), c.name);
     }
 }
+
+TEST(FillScanRegion, RowsOfEqualHolesAtOneHeight)
+{
+    // Holes of one shape side by side share the heights of all their vertices.
+    for (float angle : {0.0f, 90.0f}) {
+        FillParams p = plainParams(4, 40, angle);
+        fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+        Region r;
+        r.add(circle(400, 400, 380, 48, true));
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                r.add(circle(200 + 200.0f * i, 200 + 200.0f * j, 50, 12, false));
+        int n = 0;
+        const std::vector<PointF> pts = scan(r, r.points[0], r.points[24], &n);
+        const std::string what = "angle " + std::to_string(angle);
+        ASSERT_GT(n, 100) << what;
+        expectSoundFill(r, pts, *fillGetParams(), what.c_str());
+    }
+}
