@@ -2,6 +2,7 @@
 #include "engine/pathpointgeom.h"
 
 #include "engine/geomprim.h"
+#include "engine/polylinenearest.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -12,8 +13,6 @@ namespace
 
 const double kDegrees = 57.29578018188477;
 const double kPi = 3.14159265358979;
-// 0.01 squared as the single-precision value, compared in double.
-const double kNearSquared = (double)0.0001f;
 
 bool equal10(PathPoint a, PathPoint b)
 {
@@ -159,50 +158,12 @@ float geomEndGap10(PathPoint p1, PathPoint p2, PathPoint p3, PathPoint p4)
 float geomNearestOnOutline(int32_t closed, int32_t count, const PathPoint* points, PathPoint* nearest,
                            int32_t* index, PathPoint p)
 {
-    if (!points || count < 1)
-        return -1.0f;
-    PathPoint bestPoint = points[0];
-    int32_t bestIndex = 0;
-    float best = distSquared10(p, points[0]);
-    if ((double)best < kNearSquared) {
-        if (nearest)
-            *nearest = bestPoint;
-        if (index)
-            *index = 0;
-        return 0.0f;
-    }
-    bool done = false;
-    for (int32_t i = 1; i < count && !done; ++i) {
-        PathPoint s0 = points[i - 1];
-        PathPoint s1 = points[i];
-        if (!(geomBoxGapSquared(p.x, p.y, p.x, p.y, s0.x, s0.y, s1.x, s1.y) < best))
-            continue;
-        PathPoint q;
-        geomClosestOnSegment10(&q, s0, s1, p);
-        float d = distSquared10(p, q);
-        if (d < best) {
-            best = d;
-            bestPoint = q;
-            bestIndex = equal10(q, s1) ? i : i - 1;
-            if ((double)best < kNearSquared)
-                done = true;
-        }
-    }
-    if (!done && closed == 1) {
-        PathPoint q;
-        geomClosestOnSegment10(&q, points[count - 1], points[0], p);
-        float d = distSquared10(p, q);
-        if (d < best) {
-            best = d;
-            bestPoint = q;
-            bestIndex = equal10(q, points[0]) ? 0 : count - 1;
-        }
-    }
-    if (nearest)
-        *nearest = bestPoint;
-    if (index)
-        *index = bestIndex;
-    return std::sqrt(best);
+    return polylineNearestOf(closed, count, points, nearest, index, p,
+                             [](PathPoint a, PathPoint b, PathPoint q) {
+                                 PathPoint c;
+                                 geomClosestOnSegment10(&c, a, b, q);
+                                 return c;
+                             });
 }
 
 PathPoint* geomNearestWithRest10(PathPoint* out, const PathPoint* points, int32_t count,

@@ -2,6 +2,7 @@
 #include "engine/polyline.h"
 
 #include "engine/geomprim.h"
+#include "engine/polylinenearest.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -9,9 +10,6 @@
 
 namespace
 {
-
-// Squared distances below this count as one point: 0.01 squared, held in single precision.
-const double kNearSquared = (double)0.0001f;
 
 bool coincide(PointF a, PointF b)
 {
@@ -106,48 +104,8 @@ int32_t locateStart(int32_t count, const PointF* points, int32_t* ia, int32_t* i
 float geomNearestOnPolyline(int32_t closed, int32_t count, const PointF* points, PointF* nearest,
                             int32_t* index, PointF p)
 {
-    if (!points || count < 1)
-        return -1.0f;
-    PointF bestPoint = points[0];
-    int32_t bestIndex = 0;
-    float best = distSquared(p, points[0]);
-    if ((double)best < kNearSquared) {
-        if (nearest)
-            *nearest = bestPoint;
-        if (index)
-            *index = 0;
-        return 0.0f;
-    }
-    bool done = false;
-    for (int32_t i = 1; i < count && !done; ++i) {
-        PointF s0 = points[i - 1];
-        PointF s1 = points[i];
-        if (!(geomBoxGapSquared(p.x, p.y, p.x, p.y, s0.x, s0.y, s1.x, s1.y) < best))
-            continue;
-        PointF c = geomClosestOnSegment(s0, s1, p);
-        float d = distSquared(p, c);
-        if (d < best) {
-            best = d;
-            bestPoint = c;
-            bestIndex = coincide(c, s1) ? i : i - 1;
-            if ((double)best < kNearSquared)
-                done = true;
-        }
-    }
-    if (!done && closed == 1) {
-        PointF c = geomClosestOnSegment(points[count - 1], points[0], p);
-        float d = distSquared(p, c);
-        if (d < best) {
-            best = d;
-            bestPoint = c;
-            bestIndex = coincide(c, points[0]) ? 0 : count - 1;
-        }
-    }
-    if (nearest)
-        *nearest = bestPoint;
-    if (index)
-        *index = bestIndex;
-    return std::sqrt(best);
+    return polylineNearestOf(closed, count, points, nearest, index, p,
+                             [](PointF a, PointF b, PointF q) { return geomClosestOnSegment(a, b, q); });
 }
 
 PointF geomNearestWithRest(const PointF* points, int32_t count, const PointF** rest, int32_t* restCount,
