@@ -6,17 +6,7 @@
 
 #include "engine/node.h"
 #include "engine/path.h"
-
-// Points in use: 0 for a null path, a missing array or a count below 1.
-static int32_t pointsIn(const CompactPath* p)
-{
-    return p && p->points && p->count > 0 ? p->count : 0;
-}
-
-static CompactPoint* newPoints(int32_t n)
-{
-    return static_cast<CompactPoint*>(std::calloc(static_cast<size_t>(n), sizeof(CompactPoint)));
-}
+#include "engine/pathrecord.h"
 
 void compactPathInit(CompactPath* path)
 {
@@ -26,133 +16,60 @@ void compactPathInit(CompactPath* path)
 
 CompactPath* compactPathNew(int32_t n)
 {
-    if (n <= 0)
-        return nullptr;
-    CompactPath* p = static_cast<CompactPath*>(std::calloc(1, sizeof(CompactPath)));
-    if (!p)
-        return nullptr;
-    p->points = newPoints(n);
-    if (!p->points) {
-        std::free(p);
-        return nullptr;
-    }
-    p->capacity = n;
-    return p;
+    return pathRecordNew<CompactPath>(n);
 }
 
 CompactPath* compactPathNewWithCount(int32_t n, int32_t type, int16_t attribute)
 {
-    CompactPath* p = compactPathNew(n);
-    if (p) {
-        p->count = n;
-        p->type = type;
-        p->attribute = attribute;
-    }
-    return p;
+    return pathRecordNewWithCount<CompactPath>(n, type, attribute);
 }
 
 void compactPathReleasePoints(CompactPath* path)
 {
-    if (!path)
-        return;
-    std::free(path->points);
-    path->points = nullptr;
+    pathRecordReleasePoints(path);
 }
 
 void compactPathFree(CompactPath* path)
 {
-    if (!path)
-        return;
-    std::free(path->points);
-    std::free(path);
+    pathRecordFree(path);
 }
 
 int32_t compactPathSwap(CompactPath* a, CompactPath* b)
 {
-    if (!a || !b)
-        return 0;
-    CompactPath t = *a;
-    *a = *b;
-    *b = t;
-    return 1;
+    return pathRecordSwap(a, b);
 }
 
 int32_t compactPathAssign(CompactPath* target, const CompactPath* source)
 {
-    if (!target)
-        return 0;
-    const int32_t n = pointsIn(source);
-    if (n == 0 || target == source)
+    // A path assigned to itself keeps its array and capacity.
+    if (target && target == source)
         return 1;
-    CompactPoint* pts = newPoints(n);
-    if (!pts)
-        return 0;
-    std::memcpy(pts, source->points, static_cast<size_t>(n) * sizeof(CompactPoint));
-    std::free(target->points);
-    *target = *source;
-    target->points = pts;
-    target->capacity = n;
-    target->count = n;
-    return 1;
+    return pathRecordAssign(target, source);
 }
 
 int32_t compactPathInsertPoints(CompactPath* path, int32_t index, const CompactPoint* points, int32_t n)
 {
-    if (!path)
-        return 0;
-    if (!points || n <= 0)
-        return 1;
-    const int32_t count = pointsIn(path);
-    if (index < 0)
-        index = 0;
-    if (index > count)
-        index = count;
-    CompactPoint* joined = newPoints(count + n);
-    if (!joined)
-        return 0;
-    if (index > 0)
-        std::memcpy(joined, path->points, static_cast<size_t>(index) * sizeof(CompactPoint));
-    std::memcpy(joined + index, points, static_cast<size_t>(n) * sizeof(CompactPoint));
-    if (count > index)
-        std::memcpy(joined + index + n, path->points + index,
-                    static_cast<size_t>(count - index) * sizeof(CompactPoint));
-    std::free(path->points);
-    path->points = joined;
-    path->capacity = count + n;
-    path->count = count + n;
-    return 1;
+    return pathRecordInsertPoints(path, index, points, n);
 }
 
 int32_t compactPathAppendPath(CompactPath* target, const CompactPath* source)
 {
     if (!target)
         return 0;
-    const int32_t n = pointsIn(source);
+    const int32_t n = pathRecordPointsIn(source);
     if (n == 0)
         return 1;
     if (target == source) {
         // Appending a path to itself: insert from a copy of its points.
         std::vector<CompactPoint> copy(source->points, source->points + n);
-        return compactPathInsertPoints(target, pointsIn(target), copy.data(), n);
+        return compactPathInsertPoints(target, pathRecordPointsIn(target), copy.data(), n);
     }
-    return compactPathInsertPoints(target, pointsIn(target), source->points, n);
+    return compactPathInsertPoints(target, pathRecordPointsIn(target), source->points, n);
 }
 
 int32_t compactPathDeletePoints(CompactPath* path, int32_t index, int32_t n)
 {
-    if (!path)
-        return 0;
-    const int32_t count = pointsIn(path);
-    if (index < 0 || index >= count || n <= 0)
-        return 1;
-    if (n > count - index)
-        n = count - index;
-    const int32_t rest = count - index - n;
-    if (rest > 0)
-        std::memmove(path->points + index, path->points + index + n,
-                     static_cast<size_t>(rest) * sizeof(CompactPoint));
-    path->count = count - n;
-    return 1;
+    return pathRecordDeletePoints(path, index, n);
 }
 
 // New path with the header of head (all zero without one) holding the points of
@@ -160,7 +77,7 @@ int32_t compactPathDeletePoints(CompactPath* path, int32_t index, int32_t n)
 template <typename Fill>
 static CompactPath* buildFrom(const CompactPath* head, const CompactPath* first, int32_t n, Fill fill)
 {
-    const int32_t a = pointsIn(first);
+    const int32_t a = pathRecordPointsIn(first);
     if (n < 0)
         n = 0;
     const int32_t total = a + n;
@@ -185,7 +102,7 @@ CompactPath* compactPathCopy(const CompactPath* a, const CompactPath* b)
 {
     if (!a && !b)
         return nullptr;
-    const int32_t nb = pointsIn(b);
+    const int32_t nb = pathRecordPointsIn(b);
     return buildFrom(a ? a : b, a, nb, [b](CompactPoint* dst, int32_t n) {
         if (n > 0)
             std::memcpy(dst, b->points, static_cast<size_t>(n) * sizeof(CompactPoint));
@@ -352,7 +269,7 @@ CompactPath* compactPathFromPath(const Path* path)
 
 Path* compactPathToPath(const CompactPath* path)
 {
-    const int32_t n = pointsIn(path);
+    const int32_t n = pathRecordPointsIn(path);
     if (n == 0)
         return nullptr;
     Path* out = pathNew(n);
@@ -436,7 +353,7 @@ static T* toArray(const CompactPath* path, int32_t* type, int16_t* attribute, in
 {
     if (count)
         *count = 0;
-    const int32_t n = pointsIn(path);
+    const int32_t n = pathRecordPointsIn(path);
     if (n == 0)
         return nullptr;
     T* out = static_cast<T*>(std::malloc(static_cast<size_t>(n) * sizeof(T)));

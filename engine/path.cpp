@@ -1,16 +1,12 @@
 #include "engine/path.h"
 
+#include "engine/pathrecord.h"
+
 #include <cstdlib>
 #include <cstring>
 
 namespace
 {
-
-// Points a Path actually holds (none once its array was released).
-int32_t pointsIn(const Path* path)
-{
-    return (path && path->points && path->count > 0) ? path->count : 0;
-}
 
 PathPoint* newPoints(int32_t n)
 {
@@ -69,45 +65,22 @@ void pathInit(Path* path)
 
 Path* pathNew(int32_t n)
 {
-    if (n <= 0)
-        return nullptr;
-    Path* path = static_cast<Path*>(calloc(1, sizeof(Path)));
-    if (!path)
-        return nullptr;
-    path->points = static_cast<PathPoint*>(calloc(static_cast<size_t>(n), sizeof(PathPoint)));
-    if (!path->points) {
-        free(path);
-        return nullptr;
-    }
-    path->capacity = n;
-    return path;
+    return pathRecordNew<Path>(n);
 }
 
 Path* pathNewWithCount(int32_t n, int32_t type, int16_t attribute)
 {
-    Path* path = pathNew(n);
-    if (path) {
-        path->count = n;
-        path->type = type;
-        path->attribute = attribute;
-    }
-    return path;
+    return pathRecordNewWithCount<Path>(n, type, attribute);
 }
 
 void pathFree(Path* path)
 {
-    if (!path)
-        return;
-    free(path->points);
-    free(path);
+    pathRecordFree(path);
 }
 
 void pathReleasePoints(Path* path)
 {
-    if (!path)
-        return;
-    free(path->points);
-    path->points = nullptr;
+    pathRecordReleasePoints(path);
 }
 
 Path* pathFromPointsF(const PointF* points, int32_t n, int32_t type, int16_t attribute)
@@ -133,112 +106,58 @@ Path* pathFromPoints(const PathPoint* points, int32_t n, int32_t type, int16_t a
 Path* pathAppendPointsF(const Path* path, const PointF* points, int32_t n)
 {
     const int32_t nb = (points && n > 0) ? n : 0;
-    return buildJoined(path, path ? path->points : nullptr, pointsIn(path), nullptr, points, nb);
+    return buildJoined(path, path ? path->points : nullptr, pathRecordPointsIn(path), nullptr, points, nb);
 }
 
 Path* pathAppendPoints(const Path* path, const PathPoint* points, int32_t n)
 {
     const int32_t nb = (points && n > 0) ? n : 0;
-    return buildJoined(path, path ? path->points : nullptr, pointsIn(path), points, nullptr, nb);
+    return buildJoined(path, path ? path->points : nullptr, pathRecordPointsIn(path), points, nullptr, nb);
 }
 
 Path* pathCopy(const Path* a, const Path* b)
 {
     if (!a && !b)
         return nullptr;
-    return buildJoined(a ? a : b, a ? a->points : nullptr, pointsIn(a), b ? b->points : nullptr, nullptr,
-                       pointsIn(b));
+    return buildJoined(a ? a : b, a ? a->points : nullptr, pathRecordPointsIn(a), b ? b->points : nullptr,
+                       nullptr, pathRecordPointsIn(b));
 }
 
 int32_t pathAssign(Path* target, const Path* source)
 {
-    if (!target)
-        return 0;
-    const int32_t n = pointsIn(source);
-    if (n == 0)
-        return 1;
-    PathPoint* points = newPoints(n);
-    if (!points)
-        return 0;
-    memcpy(points, source->points, static_cast<size_t>(n) * sizeof(PathPoint));
-    free(target->points);
-    *target = *source;
-    target->points = points;
-    target->capacity = n;
-    target->count = n;
-    return 1;
+    return pathRecordAssign(target, source);
 }
 
 int32_t pathAppendPath(Path* target, const Path* source)
 {
     if (!target)
         return 0;
-    const int32_t nb = pointsIn(source);
+    const int32_t nb = pathRecordPointsIn(source);
     if (nb == 0)
         return 1;
-    return pathInsertAt(target, pointsIn(target), source->points, nb);
+    return pathInsertAt(target, pathRecordPointsIn(target), source->points, nb);
 }
 
 int32_t pathInsertAt(Path* path, int32_t index, const PathPoint* points, int32_t n)
 {
-    if (!path)
-        return 0;
-    if (!points || n <= 0)
-        return 1;
-    const int32_t count = pointsIn(path);
-    if (index < 0)
-        index = 0;
-    if (index > count)
-        index = count;
-    const int32_t total = count + n;
-    PathPoint* joined = newPoints(total);
-    if (!joined)
-        return 0;
-    if (index > 0)
-        memcpy(joined, path->points, static_cast<size_t>(index) * sizeof(PathPoint));
-    memcpy(joined + index, points, static_cast<size_t>(n) * sizeof(PathPoint));
-    if (count > index)
-        memcpy(joined + index + n, path->points + index,
-               static_cast<size_t>(count - index) * sizeof(PathPoint));
-    free(path->points);
-    path->points = joined;
-    path->capacity = total;
-    path->count = total;
-    return 1;
+    return pathRecordInsertPoints(path, index, points, n);
 }
 
 int32_t pathDeletePoints(Path* path, int32_t index, int32_t n)
 {
-    if (!path)
-        return 0;
-    const int32_t count = pointsIn(path);
-    if (index < 0 || index >= count || n <= 0)
-        return 1;
-    if (n > count - index)
-        n = count - index;
-    const int32_t rest = count - index - n;
-    if (rest > 0)
-        memmove(path->points + index, path->points + index + n,
-                static_cast<size_t>(rest) * sizeof(PathPoint));
-    path->count = count - n;
-    return 1;
+    return pathRecordDeletePoints(path, index, n);
 }
 
 int32_t pathSwap(Path* a, Path* b)
 {
-    if (!a || !b)
-        return 0;
-    Path t = *a;
-    *a = *b;
-    *b = t;
-    return 1;
+    return pathRecordSwap(a, b);
 }
 
 PointF* pathToPointsF(const Path* path, int32_t* type, int16_t* attribute, int32_t* count)
 {
     if (count)
         *count = 0;
-    const int32_t n = pointsIn(path);
+    const int32_t n = pathRecordPointsIn(path);
     if (n == 0)
         return nullptr;
     PointF* out = static_cast<PointF*>(malloc(static_cast<size_t>(n) * sizeof(PointF)));
@@ -261,7 +180,7 @@ PathPoint* pathToPoints(const Path* path, int32_t* type, int16_t* attribute, int
 {
     if (count)
         *count = 0;
-    const int32_t n = pointsIn(path);
+    const int32_t n = pathRecordPointsIn(path);
     if (n == 0)
         return nullptr;
     PathPoint* out = newPoints(n);
