@@ -18,13 +18,19 @@ namespace
 // Largest output the engine allocates for one scan (points).
 constexpr int64_t kMaxOutputPoints = 20000000;
 
-// Holes whose vertices lie at the very heights of an earlier hole's vertices (a row of equal holes)
-// leave several extremes, bridges and cuts on one line, which the decomposition cannot pair; such
-// a hole is moved down by steps of 0.002 (at most 20) until no vertex shares a height with an
-// earlier hole within 0.0015.
+// Holes whose vertices lie at the very heights of the outer contour's or an earlier hole's
+// vertices (a row of equal holes, a hole's bottom level with a notch of the outline) leave several
+// extremes, bridges and cuts on one line, which the decomposition cannot always pair; such a hole
+// is moved down by steps of 0.002 (at most 20) until no vertex shares a height with an earlier
+// contour within 0.0015.
 void separateHoleHeights(int32_t contourCount, const ContourRef* contours, PointF* points)
 {
     std::vector<float> earlier;
+    if (contourCount > 0) {
+        for (int i = 0; i < contours[0].count; ++i)
+            earlier.push_back(points[contours[0].first + i].y);
+        std::sort(earlier.begin(), earlier.end());
+    }
     for (int c = 1; c < contourCount; ++c) {
         PointF* p = points + contours[c].first;
         const int n = contours[c].count;

@@ -578,3 +578,26 @@ TEST(FillRegion, CutsOfAnEarlierExtremeSurviveALaterOne)
     std::free(piecePoints);
     std::free(links);
 }
+
+TEST(FillRegion, HoleBridgesToAVertexTouchingItsRayFromAbove)
+{
+    // The ray from the hole's lowest vertex (511, 430) meets the outer vertex (395, 430), where the
+    // outline comes down and goes up again.
+    std::vector<PointF> pts{{583, 500}, {777, 555}, {914, 671}, {586, 558}, {758, 758}, {576, 613},
+                            {531, 575}, {567, 836}, {500, 946}, {406, 972}, {338, 891}, {263, 855},
+                            {441, 559}, {245, 671}, {260, 599}, {421, 516}, {343, 500}, {98, 420},
+                            {325, 428}, {395, 430}, {422, 422}, {352, 279}, {453, 387}, {446, 227},
+                            {500, 224}, {581, 92},  {598, 264}, {728, 158}, {802, 198}, {834, 277},
+                            {768, 389}, {872, 426}, {537, 410}, {511, 430}, {472, 410}, {511, 381}};
+    ContourRef refs[2] = {{1006, 0, 32}, {1006, 32, 4}};
+    int32_t count = 0;
+    PieceRecord* pieces = nullptr;
+    PointF* piecePoints = nullptr;
+    PieceLink* links = nullptr;
+    PointF s = pts[0], e = pts[16];
+    EXPECT_GT(fillDecompose(2, refs, pts.data(), &count, &pieces, &piecePoints, &links, &s, &e), 0);
+    EXPECT_GT(count, 1);
+    std::free(pieces);
+    std::free(piecePoints);
+    std::free(links);
+}
