@@ -542,3 +542,52 @@ TEST(FillScanRegion, RowsOfEqualHolesAtOneHeight)
         expectSoundFill(r, pts, *fillGetParams(), what.c_str());
     }
 }
+
+TEST(FillScanRegion, EntryGapLeavesABandAroundAnExitAmongTheRows)
+{
+    for (int16_t gap : {0, 2}) {
+        FillParams p = plainParams(4, 30, 0);
+        p.entryGapRows = gap;
+        fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+        Region r;
+        r.add(rect(0, 0, 100, 100));
+        int n = 0;
+        const std::vector<PointF> pts = scan(r, PointF{0, 0}, PointF{100, 50}, &n);
+        ASSERT_GT(n, 10);
+        expectSoundFill(r, pts, *fillGetParams(), "entry gap");
+        std::map<int, int> perRow;
+        for (const PointF& q : pts)
+            ++perRow[static_cast<int>(std::lround(q.y * 100))];
+        int rowsInBand = 0;
+        for (const auto& kv : perRow)
+            if (kv.second > 2 && kv.first > 4650 && kv.first < 5350)
+                ++rowsInBand;
+        if (gap == 0) {
+            EXPECT_GT(rowsInBand, 0);
+        } else {
+            EXPECT_EQ(rowsInBand, 0); // a band of 2 x 4 around the exit height stays free
+        }
+    }
+}
+
+TEST(FillScanRegion, OutlineFollowingAndExactRowEndsStayInside)
+{
+    Region r;
+    r.add({{0, 0}, {200, 0}, {200, 40}, {60, 60}, {200, 80}, {200, 160}, {0, 160}, {50, 80}});
+    for (int follow : {0, 1}) {
+        for (int exact : {0, 1}) {
+            for (float angle : {0.0f, 90.0f}) {
+                FillParams p = plainParams(4, 30, angle);
+                fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, follow, exact);
+                int n = 0;
+                const std::vector<PointF> pts = scan(r, r.points[0], r.points[5], &n);
+                const std::string what = "follow " + std::to_string(follow) + " exact " +
+                                         std::to_string(exact) + " angle " + std::to_string(angle);
+                ASSERT_GT(n, 10) << what;
+                expectSoundFill(r, pts, *fillGetParams(), what.c_str());
+            }
+        }
+    }
+    FillParams p = plainParams(4, 30, 0);
+    fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+}
