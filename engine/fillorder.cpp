@@ -91,12 +91,6 @@ bool findChain(int p, int from, int startPiece, std::vector<char>& seen, std::ve
     return false;
 }
 
-bool appendAll(std::vector<PointF>& v, const PointF* pts, int n)
-{
-    v.insert(v.end(), pts, pts + n);
-    return true;
-}
-
 // Side of a row (ends l, r) nearer to x: 1 left, -1 right.
 int nearerSide(float l, float r, float x)
 {
@@ -138,7 +132,7 @@ int travelOutline(std::vector<PointF>& ring)
     const int k = static_cast<int>(path.size());
     ring.clear();
     if (k == 1) {
-        appendAll(ring, piecePts(path[0]), pieceCnt(path[0]));
+        ring.assign(piecePts(path[0]), piecePts(path[0]) + pieceCnt(path[0]));
         return 1;
     }
     auto run = [&](int p, int from, int stop, int limit) {

@@ -89,7 +89,7 @@ int32_t fillGetStyle();
 // Loads the merge target of style 11: a list with room for the additions, its count (updated in
 // place by the merge), a keep-first flag and a progress divisor; resets the progress counter.
 void fillSetMergeTarget(int32_t count, PointF* list, int32_t keepFirst, int32_t progressDivisor);
-// Address of the merge target's count (updated by the merge rows).
+// The merge target's count (updated by the merge rows).
 int32_t fillMergeTargetCount();
 
 // Style 5 row-end recording: switching it on or off drops any earlier recording (freed).

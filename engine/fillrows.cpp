@@ -351,11 +351,9 @@ void followChain(Out& o, PointF T, float length, const PointF* pts, int n, bool 
 
 int keepInsideOut(Out& o, int pathStart, float length, float tolerance, const PointF* piece, int pieceCount)
 {
-    const int64_t room = fillRoomFrom(o.base + pathStart);
     const int pathCount = o.n - pathStart;
     const int kept =
         fillKeepInside(nullptr, length, tolerance, o.base + pathStart, pathCount, pieceCount, piece);
-    (void)room;
     return pathStart + kept;
 }
 
