@@ -83,6 +83,17 @@ struct Out {
     PointF last() const { return base[n - 1]; }
 };
 
+// A candidate index from a double, kept within a range whose products stay representable (far or
+// non-finite coordinates give a far index, never an overflow).
+int64_t toIndex(double v)
+{
+    if (!(v > -1e12))
+        return -1000000000000LL;
+    if (!(v < 1e12))
+        return 1000000000000LL;
+    return static_cast<int64_t>(v);
+}
+
 // Stitch candidates along a row: a grid g0 + kL or a repeated pattern row.
 struct Candidates {
     bool pattern = false;
@@ -102,8 +113,8 @@ struct Candidates {
     int64_t lastAtOrBefore(double x) const
     {
         if (!pattern)
-            return static_cast<int64_t>(std::floor((x - 0.001 - g0) / L));
-        int64_t t = (static_cast<int64_t>(std::floor(x / repeat)) - 1) * cnt;
+            return toIndex(std::floor((x - 0.001 - g0) / L));
+        int64_t t = (toIndex(std::floor(x / repeat)) - 1) * cnt;
         for (int g = 0; g < 4 * cnt + 4 && value(t + 1) + 0.001 <= x; ++g)
             ++t;
         for (int g = 0; g < 4 * cnt + 4 && value(t) + 0.001 > x; ++g)

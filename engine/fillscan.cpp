@@ -168,7 +168,10 @@ void fillSeparateRows(int32_t contourCount, const ContourRef* contours, PointF* 
         return;
     // Earlier heights by buckets of 0.01, so that counting the near ones stays cheap.
     std::unordered_map<int64_t, std::vector<float>> buckets;
-    auto bucketOf = [](float y) { return static_cast<int64_t>(std::floor(y / 0.01)); };
+    auto bucketOf = [](float y) {
+        const double b = std::floor(y / 0.01);
+        return static_cast<int64_t>(b < -1e15 ? -1e15 : (b > 1e15 ? 1e15 : b));
+    };
     auto nearCount = [&](float y) {
         int n = 0;
         const int64_t b = bucketOf(y);

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -585,6 +586,44 @@ TEST(FillScanRegion, OutlineFollowingAndExactRowEndsStayInside)
                                          std::to_string(exact) + " angle " + std::to_string(angle);
                 ASSERT_GT(n, 10) << what;
                 expectSoundFill(r, pts, *fillGetParams(), what.c_str());
+            }
+        }
+    }
+    FillParams p = plainParams(4, 30, 0);
+    fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+}
+
+TEST(FillScanRegion, NonFiniteAndHugeCoordinatesFailCleanly)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        std::vector<PointF> contour;
+        int expected; // 1: any count without a crash
+    };
+    const Case cases[] = {
+        {"infinite x", {{0, 0}, {100, 0}, {100, 100}, {inf, 50}, {0, 100}}, -kFillErrMemory},
+        {"huge width", {{0, 0}, {1e30f, 0}, {1e30f, 100}, {0, 100}}, -kFillErrMemory},
+        {"not a number", {{0, 0}, {100, 0}, {100, 100}, {nan, 50}, {0, 100}}, 1},
+        {"bow tie", {{0, 0}, {100, 0}, {0, 100}, {100, 100}}, 1},
+    };
+    for (int style : {1, 2, 3, 4, 5, 6, 7, 9}) {
+        FillParams p = plainParams(4, 30, 30);
+        p.stitchShift = style == 4 ? inf : 0;
+        const float positions[] = {0, 10};
+        const int16_t counts[] = {2};
+        const int16_t starts[] = {0};
+        fillSetParams(style, &p, 30, 1, counts, starts, positions, 1, 0);
+        for (const Case& c : cases) {
+            Region r;
+            r.add(c.contour);
+            int n = 0;
+            scan(r, c.contour[0], c.contour[2], &n);
+            if (c.expected == 1) {
+                EXPECT_GE(n, -kFillErrTooManyPieces) << c.name << " style " << style;
+            } else {
+                EXPECT_EQ(n, c.expected) << c.name << " style " << style;
             }
         }
     }

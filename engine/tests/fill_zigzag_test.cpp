@@ -68,16 +68,27 @@ TEST(FillZigzag, RandomPhaseDrawsStayApart)
         EXPECT_GE(v, 0.0f);
         EXPECT_LE(v, 17.5f);
     }
-    // The random part of two consecutive draws lies at least 8191 apart on the circle.
-    std::vector<int> parts;
+    // The random part of two consecutive draws lies at least 8191 apart on the circle. The phase
+    // position is module state: find the table offset that explains the draws.
     static const int entries[16] = {5, 10, 15, 4, 9, 14, 3, 8, 13, 2, 7, 12, 1, 6, 0, 0};
-    random15Seed(11);
-    load(7, zigzagParams());
-    // The phase position continues from the draws above (64 draws: a multiple of 16).
-    for (int i = 0; i < 32; ++i) {
-        const float v = fillRandomPhase();
-        parts.push_back(static_cast<int>(std::lround((v - entries[i % 16]) / 2.5f * 32767)));
+    std::vector<float> values;
+    for (int i = 0; i < 32; ++i)
+        values.push_back(fillRandomPhase());
+    int offset = -1;
+    for (int o = 0; o < 16 && offset < 0; ++o) {
+        bool fits = true;
+        for (size_t i = 0; i < values.size() && fits; ++i) {
+            const float part = values[i] - entries[(o + i) % 16];
+            fits = part >= -1e-4f && part <= 2.5f + 1e-4f;
+        }
+        if (fits)
+            offset = o;
     }
+    ASSERT_GE(offset, 0);
+    std::vector<int> parts;
+    for (size_t i = 0; i < values.size(); ++i)
+        parts.push_back(
+            static_cast<int>(std::lround((values[i] - entries[(offset + i) % 16]) / 2.5f * 32767)));
     for (size_t i = 1; i < parts.size(); ++i) {
         const int gap = std::abs(parts[i] - parts[i - 1]);
         EXPECT_GE(std::min(gap, 32767 - gap), 8190) << i;
