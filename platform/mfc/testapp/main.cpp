@@ -1,5 +1,6 @@
 // The test application as a program: shows the main frame with two documents.
 #include "platform/mfc/testapp/testapp.h"
+#include "platform/mfc/testapp/ctrlbars.h"
 
 class CShowApp : public CTestApp
 {
@@ -9,6 +10,8 @@ public:
         m_bHeadless = FALSE;
         if (!CTestApp::InitInstance())
             return FALSE;
+        // The control bars (ctrlbars.cpp); the frame's windows own them until the program ends.
+        testCreateControlBars((CFrameWnd*)m_pMainWnd);
         OnFileNew();
         OnFileNew();
         ((CMDIFrameWnd*)m_pMainWnd)->MDITile(MDITILE_VERTICAL);
