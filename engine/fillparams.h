@@ -13,6 +13,7 @@
 // Lengths are engine units (0.1 mm), y pointing down; angles are degrees.
 #pragma once
 
+#include "engine/contours.h"
 #include "engine/points.h"
 
 #include <cstdint>
@@ -45,15 +46,6 @@ struct FillParams {
     int16_t midLineMode; // 0 through (midX, midY), 1 top, 2 bottom, 3 halfway, 4 halfway + swap
 };
 static_assert(sizeof(FillParams) == 68, "FillParams is 68 bytes");
-
-// One contour of a region: i16 path type, index of its first point in the shared PointF array and
-// its number of points. The first contour is the outer boundary, the others are holes.
-struct ContourRef {
-    int16_t type;
-    int32_t first;
-    int32_t count;
-};
-static_assert(sizeof(ContourRef) == 10, "ContourRef is 10 bytes");
 
 #pragma pack(pop)
 

@@ -139,11 +139,11 @@ struct HoleInfo {
     float x, y;
 };
 
-int bridgeHoles(Combined& c, int contourCount, ContourRef* contours, PointF* points)
+int bridgeHoles(Combined& c, int contourCount, ContourRecord* contours, PointF* points)
 {
     std::vector<HoleInfo> holes;
     for (int i = 0; i < contourCount; ++i) {
-        PointF* pts = points + contours[i].first;
+        PointF* pts = points + contours[i].start;
         int32_t cnt = contours[i].count;
         fillDropRepeats(&cnt, pts);
         contours[i].count = cnt;
@@ -167,8 +167,8 @@ int bridgeHoles(Combined& c, int contourCount, ContourRef* contours, PointF* poi
         return a.x < b.x - 0.001f;
     });
     for (const HoleInfo& hole : holes) {
-        const ContourRef& r = contours[hole.contour];
-        if (!bridgeHole(c, points + r.first, r.count, hole.maxIndex))
+        const ContourRecord& r = contours[hole.contour];
+        if (!bridgeHole(c, points + r.start, r.count, hole.maxIndex))
             return kFillErrHoleBridge;
     }
     return 0;
@@ -705,7 +705,7 @@ int32_t fillOrientation(int32_t count, const PointF* points, int32_t* maxIndex)
     return at.x < B.x ? 1 : 0;
 }
 
-int32_t fillDecompose(int32_t contourCount, ContourRef* contours, PointF* points, int32_t* pieceCount,
+int32_t fillDecompose(int32_t contourCount, ContourRecord* contours, PointF* points, int32_t* pieceCount,
                       PieceRecord** pieces, PointF** piecePoints, PieceLink** links, PointF* start,
                       PointF* end)
 {

@@ -32,7 +32,7 @@ struct PieceLink {
 // reversed; the counts of the ContourRefs are updated). Start and end are moved onto the combined
 // boundary. Returns the total number of piece points with the three new arrays (free with free()),
 // or a negative error code with null arrays and count 0 (nothing left allocated).
-int32_t fillDecompose(int32_t contourCount, ContourRef* contours, PointF* points, int32_t* pieceCount,
+int32_t fillDecompose(int32_t contourCount, ContourRecord* contours, PointF* points, int32_t* pieceCount,
                       PieceRecord** pieces, PointF** piecePoints, PieceLink** links, PointF* start,
                       PointF* end);
 // 1 when the contour's shoelace sum is positive (top, right side down, bottom, left side up);

@@ -23,16 +23,16 @@ constexpr int64_t kMaxOutputPoints = 20000000;
 // extremes, bridges and cuts on one line, which the decomposition cannot always pair; such a hole
 // is moved down by steps of 0.002 (at most 20) until no vertex shares a height with an earlier
 // contour within 0.0015.
-void separateHoleHeights(int32_t contourCount, const ContourRef* contours, PointF* points)
+void separateHoleHeights(int32_t contourCount, const ContourRecord* contours, PointF* points)
 {
     std::vector<float> earlier;
     if (contourCount > 0) {
         for (int i = 0; i < contours[0].count; ++i)
-            earlier.push_back(points[contours[0].first + i].y);
+            earlier.push_back(points[contours[0].start + i].y);
         std::sort(earlier.begin(), earlier.end());
     }
     for (int c = 1; c < contourCount; ++c) {
-        PointF* p = points + contours[c].first;
+        PointF* p = points + contours[c].start;
         const int n = contours[c].count;
         auto clash = [&]() {
             for (int i = 0; i < n; ++i) {
@@ -99,8 +99,8 @@ int32_t fillLastError()
     return fillModule.error;
 }
 
-int32_t fillCleanContours(const PointF* points, const ContourRef* contours, int32_t contourCount, int32_t,
-                          PointF** newPoints, ContourRef** newContours, int32_t* newContourCount,
+int32_t fillCleanContours(const PointF* points, const ContourRecord* contours, int32_t contourCount, int32_t,
+                          PointF** newPoints, ContourRecord** newContours, int32_t* newContourCount,
                           int32_t* newPointCount)
 {
     *newPoints = nullptr;
@@ -114,7 +114,7 @@ int32_t fillCleanContours(const PointF* points, const ContourRef* contours, int3
     for (int i = 0; i < contourCount; ++i)
         total += contours[i].count > 0 ? contours[i].count : 0;
     PointF* out = static_cast<PointF*>(std::malloc(sizeof(PointF) * (total + contourCount)));
-    ContourRef* refs = static_cast<ContourRef*>(std::malloc(sizeof(ContourRef) * contourCount));
+    ContourRecord* refs = static_cast<ContourRecord*>(std::malloc(sizeof(ContourRecord) * contourCount));
     if (!out || !refs) {
         std::free(out);
         std::free(refs);
@@ -123,9 +123,9 @@ int32_t fillCleanContours(const PointF* points, const ContourRef* contours, int3
     int written = 0, nc = 0;
     for (int c = 0; c < contourCount; ++c) {
         const int n = contours[c].count;
-        if (n <= 0 || contours[c].first < 0)
+        if (n <= 0 || contours[c].start < 0)
             continue;
-        const PointF* p = points + contours[c].first;
+        const PointF* p = points + contours[c].start;
         const int first = written;
         out[written++] = p[0];
         int b = 0; // index of the last kept input point
@@ -147,7 +147,7 @@ int32_t fillCleanContours(const PointF* points, const ContourRef* contours, int3
         for (int k = first; k < written; ++k)
             out[k] = roundPoint(out[k]);
         refs[nc].type = contours[c].type;
-        refs[nc].first = first;
+        refs[nc].start = first;
         refs[nc].count = written - first;
         ++nc;
     }
@@ -159,7 +159,7 @@ int32_t fillCleanContours(const PointF* points, const ContourRef* contours, int3
     return 1;
 }
 
-void fillSeparateRows(int32_t contourCount, const ContourRef* contours, PointF* points)
+void fillSeparateRows(int32_t contourCount, const ContourRecord* contours, PointF* points)
 {
     int total = 0;
     for (int c = 0; c < contourCount; ++c)
@@ -187,7 +187,7 @@ void fillSeparateRows(int32_t contourCount, const ContourRef* contours, PointF* 
     };
     for (int c = 0; c < contourCount; ++c) {
         for (int i = 0; i < contours[c].count; ++i) {
-            PointF& p = points[contours[c].first + i];
+            PointF& p = points[contours[c].start + i];
             if (std::isfinite(p.y)) {
                 for (int step = 0; step < 50 && nearCount(p.y) > 2; ++step)
                     p.y += 0.01f;
@@ -399,7 +399,7 @@ int32_t fillRoundPoints(PointF* points, int32_t count)
     return count;
 }
 
-int32_t fillScanRegion(int32_t contourCount, const ContourRef* contours, const PointF* points,
+int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, const PointF* points,
                        const PointF* start, const PointF* end, PointF** result)
 {
     FillModule& m = fillModule;
@@ -408,7 +408,7 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRef* contours, const P
     if (!result || !start || !end)
         return 0;
     PointF* pts = nullptr;
-    ContourRef* refs = nullptr;
+    ContourRecord* refs = nullptr;
     int nc = 0, np = 0;
     if (!fillCleanContours(points, contours, contourCount, 0, &pts, &refs, &nc, &np) || nc < 1 || !pts ||
         !refs) {
@@ -421,7 +421,7 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRef* contours, const P
         if (refs[c].count < 1) {
             x0 = x1 = y0 = y1 = 0;
         } else {
-            fillBounds(refs[c].count, pts + refs[c].first, &x0, &y0, &x1, &y1);
+            fillBounds(refs[c].count, pts + refs[c].start, &x0, &y0, &x1, &y1);
         }
         if (!(y1 - y0 > 0.002f) || !(x1 - x0 > 0.002f)) {
             std::free(pts);

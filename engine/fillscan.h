@@ -20,18 +20,18 @@ struct FillTransform {
 
 // Number of points (> 0) with the new array at *result (free with free()); 2 with {start, end}
 // for a region thinner than one row; 0 when nothing was produced; a negative error code.
-int32_t fillScanRegion(int32_t contourCount, const ContourRef* contours, const PointF* points,
+int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, const PointF* points,
                        const PointF* start, const PointF* end, PointF** result);
 // The last scan's error code (0 when it went well).
 int32_t fillLastError();
 // Thins the contours (points closer than 0.8 dropped, straight runs collapsed, rounded to 0.01)
 // into new arrays. 1, or 0 on bad input or memory failure (outputs null / 0).
-int32_t fillCleanContours(const PointF* points, const ContourRef* contours, int32_t contourCount,
-                          int32_t unused, PointF** newPoints, ContourRef** newContours,
+int32_t fillCleanContours(const PointF* points, const ContourRecord* contours, int32_t contourCount,
+                          int32_t unused, PointF** newPoints, ContourRecord** newContours,
                           int32_t* newContourCount, int32_t* newPointCount);
 // Moves vertices down by steps of 0.01 until no vertex has more than two earlier vertices within
 // 0.01 of its height (at most 50 steps each).
-void fillSeparateRows(int32_t contourCount, const ContourRef* contours, PointF* points);
+void fillSeparateRows(int32_t contourCount, const ContourRecord* contours, PointF* points);
 void fillBounds(int32_t count, const PointF* points, float* minX, float* minY, float* maxX, float* maxY);
 void fillRotateToFrame(int32_t count, PointF* points, float angle, float shiftX, float shiftY, float* minX,
                        float* minY, float* maxX, float* maxY, FillTransform* transform);

@@ -654,7 +654,8 @@ PointF* gridWalkGenerate(GridWalkParams params)
 
     PointF* rotated = static_cast<PointF*>(malloc(static_cast<size_t>(total) * sizeof(PointF)));
     PointF* work = static_cast<PointF*>(malloc(static_cast<size_t>(total) * sizeof(PointF)));
-    ContourRef* refs = static_cast<ContourRef*>(malloc(static_cast<size_t>(nc) * sizeof(ContourRef)));
+    ContourRecord* refs =
+        static_cast<ContourRecord*>(malloc(static_cast<size_t>(nc) * sizeof(ContourRecord)));
     GridContour* rings = static_cast<GridContour*>(malloc(static_cast<size_t>(nc) * sizeof(GridContour)));
     if (rotated == nullptr || work == nullptr || refs == nullptr || rings == nullptr) {
         free(rotated);
@@ -668,7 +669,7 @@ PointF* gridWalkGenerate(GridWalkParams params)
     for (int32_t step = 0; step < nc; ++step) {
         const int32_t k = step == 0 ? outer : (step <= outer ? step - 1 : step);
         const GridContour& c = params.contours[k];
-        refs[step] = ContourRef{1006, used, c.count};
+        refs[step] = ContourRecord{1006, used, c.count};
         rings[ringCount++] = GridContour{rotated + used, c.count};
         for (int32_t i = 0; i < c.count; ++i) {
             rotated[used + i] = c.points[i];

@@ -15,11 +15,11 @@ namespace
 struct Region {
     const char* name;
     std::vector<PointF> points;
-    std::vector<ContourRef> contours;
+    std::vector<ContourRecord> contours;
     void add(const std::vector<PointF>& c)
     {
         contours.push_back(
-            ContourRef{1006, static_cast<int32_t>(points.size()), static_cast<int32_t>(c.size())});
+            ContourRecord{1006, static_cast<int32_t>(points.size()), static_cast<int32_t>(c.size())});
         points.insert(points.end(), c.begin(), c.end());
     }
 };

@@ -346,10 +346,10 @@ TEST(FillRegion, DecompositionIntoLinkedRowMonotonePieces)
     };
     for (const Case& c : cases) {
         std::vector<PointF> pts;
-        std::vector<ContourRef> refs;
+        std::vector<ContourRecord> refs;
         for (const auto& k : c.contours) {
             refs.push_back(
-                ContourRef{1006, static_cast<int32_t>(pts.size()), static_cast<int32_t>(k.size())});
+                ContourRecord{1006, static_cast<int32_t>(pts.size()), static_cast<int32_t>(k.size())});
             pts.insert(pts.end(), k.begin(), k.end());
         }
         int32_t count = 0;
@@ -400,7 +400,7 @@ TEST(FillRegion, DecompositionIntoLinkedRowMonotonePieces)
 TEST(FillRegion, StartAndEndSnapToTheOutline)
 {
     std::vector<PointF> pts{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
-    ContourRef ref{1006, 0, 4};
+    ContourRecord ref{1006, 0, 4};
     int32_t count = 0;
     PieceRecord* pieces = nullptr;
     PointF* piecePoints = nullptr;
@@ -484,7 +484,7 @@ TEST(FillScanHelpers, SeparateRowsDropShortAndRounding)
     // 0.01 in single precision, so it moves twice there).
     for (float y : {100.0f, 40.0f}) {
         std::vector<PointF> pts{{0, y}, {10, y}, {20, y}, {30, y}, {40, y + 50}};
-        ContourRef ref{1006, 0, 5};
+        ContourRecord ref{1006, 0, 5};
         fillSeparateRows(1, &ref, pts.data());
         EXPECT_FLOAT_EQ(pts[2].y, y);
         EXPECT_GT(pts[3].y - y, 0.0099f);
@@ -555,8 +555,8 @@ TEST(FillRegion, CutsOfAnEarlierExtremeSurviveALaterOne)
                                    {784.39f, 423.89f}, {766.5f, 385}, {770.96f, 359.54f}, {745.5f, 346}};
     std::vector<PointF> pts = outer;
     pts.insert(pts.end(), hole.begin(), hole.end());
-    ContourRef refs[2] = {{1006, 0, static_cast<int32_t>(outer.size())},
-                          {1006, static_cast<int32_t>(outer.size()), static_cast<int32_t>(hole.size())}};
+    ContourRecord refs[2] = {{1006, 0, static_cast<int32_t>(outer.size())},
+                             {1006, static_cast<int32_t>(outer.size()), static_cast<int32_t>(hole.size())}};
     int32_t count = 0;
     PieceRecord* pieces = nullptr;
     PointF* piecePoints = nullptr;
@@ -589,7 +589,7 @@ TEST(FillRegion, HoleBridgesToAVertexTouchingItsRayFromAbove)
                             {325, 428}, {395, 430}, {422, 422}, {352, 279}, {453, 387}, {446, 227},
                             {500, 224}, {581, 92},  {598, 264}, {728, 158}, {802, 198}, {834, 277},
                             {768, 389}, {872, 426}, {537, 410}, {511, 430}, {472, 410}, {511, 381}};
-    ContourRef refs[2] = {{1006, 0, 32}, {1006, 32, 4}};
+    ContourRecord refs[2] = {{1006, 0, 32}, {1006, 32, 4}};
     int32_t count = 0;
     PieceRecord* pieces = nullptr;
     PointF* piecePoints = nullptr;

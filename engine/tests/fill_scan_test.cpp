@@ -41,17 +41,17 @@ FillParams plainParams(float spacing, float stitch, float angle)
 // A region: contours given as point lists, outer first.
 struct Region {
     std::vector<PointF> points;
-    std::vector<ContourRef> contours;
+    std::vector<ContourRecord> contours;
     void add(const std::vector<PointF>& c)
     {
         contours.push_back(
-            ContourRef{1006, static_cast<int32_t>(points.size()), static_cast<int32_t>(c.size())});
+            ContourRecord{1006, static_cast<int32_t>(points.size()), static_cast<int32_t>(c.size())});
         points.insert(points.end(), c.begin(), c.end());
     }
     std::vector<PointF> contour(size_t i) const
     {
-        return std::vector<PointF>(points.begin() + contours[i].first,
-                                   points.begin() + contours[i].first + contours[i].count);
+        return std::vector<PointF>(points.begin() + contours[i].start,
+                                   points.begin() + contours[i].start + contours[i].count);
     }
 };
 
@@ -298,7 +298,7 @@ TEST(FillScanRegion, ErrorCodesFromTheirInputs)
     PointF* out = reinterpret_cast<PointF*>(&s);
     EXPECT_EQ(fillScanRegion(0, nullptr, nullptr, &s, &e, &out), 0);
     EXPECT_EQ(out, nullptr);
-    ContourRef empty{1006, 0, 0};
+    ContourRecord empty{1006, 0, 0};
     EXPECT_EQ(fillScanRegion(1, &empty, &s, &s, &e, &out), 0);
 }
 

@@ -98,7 +98,7 @@ TEST(FillZigzag, RandomPhaseDrawsStayApart)
 TEST(FillZigzag, StylesFillARectangleWithinItsOutline)
 {
     const std::vector<PointF> rect{{0, 0}, {100, 0}, {100, 60}, {0, 60}};
-    ContourRef ref{1006, 0, 4};
+    ContourRecord ref{1006, 0, 4};
     for (int style : {2, 6, 7}) {
         random15Seed(3);
         load(style, zigzagParams());
