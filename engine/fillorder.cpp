@@ -221,7 +221,8 @@ bool writeAt(PointF* base, int position, const PointF* pts, int n)
         fillSetFull();
         return false;
     }
-    std::memcpy(base + position, pts, sizeof(PointF) * n);
+    if (n > 0)
+        std::memcpy(base + position, pts, sizeof(PointF) * n);
     return true;
 }
 

@@ -665,7 +665,8 @@ int32_t fillPieceRows(int32_t count, const PointF* piece, int32_t downward, int3
     case kRowsMerge:
         return fillMergeRows(count, piece, bottomSide, topSide, downward, out, &info);
     case kRowsGrid:
-        return fillGridRows(count, piece, bottomSide, topSide, downward, out, &info);
+        n = fillGridRows(count, piece, bottomSide, topSide, downward, out, &info);
+        break;
     default:
         n = fillStaggeredRows(count, piece, bottomSide, topSide, downward, out, &info);
         break;

@@ -416,9 +416,13 @@ int32_t fillGridRows(int32_t count, const PointF* piece, int32_t bottomSide, int
     const int64_t room = fillRoomFrom(out);
     const int32_t n = m.gridRows(count, piece, bottomSide, topSide, downward, out,
                                  static_cast<int32_t>(room > 0x3fffffff ? 0x3fffffff : room));
-    if (n > room) {
+    // The grid walk reports a full output as -1009 and other failures as their own codes: keep
+    // the code in the module, as every other row routine does.
+    if (n > room || n == -kFillErrMemory) {
         fillSetFull();
         return -kFillErrMemory;
     }
+    if (n < 0 && m.error == 0)
+        m.error = -n;
     return n;
 }
