@@ -467,6 +467,10 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             if (nID != 0 && CWnd::OnCmdMsg(nID, HIWORD(wParam), NULL, NULL))
                 return 1;
         }
+        // Notifications of the bar's own pop-ups (a tool-bar control's tool tips) stay with it.
+        if (message == WM_NOTIFY && lParam != 0 &&
+            ::GetAncestor(((NMHDR*)lParam)->hwndFrom, GA_PARENT) != m_hWnd)
+            break;
         CWnd* pOwner = GetOwner();
         if (pOwner != NULL && pOwner->m_hWnd != m_hWnd)
             return pOwner->SendMessage(message, wParam, lParam);
