@@ -248,6 +248,11 @@ public:
     CDockBar m_wndDockBar;
     CFrameWnd* m_pDockSite;
 
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The user sizing the frame of a dynamic bar: the bar wraps to the new length and the
+    // proposed window rectangle (screen) snaps to the bar's size, the dragged edge moving.
+    void OnSizing(UINT nSide, LPRECT lpRect);
+
     afx_msg void OnClose();
     afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
     afx_msg void OnNcLButtonDblClk(UINT nHitTest, CPoint point);

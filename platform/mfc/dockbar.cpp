@@ -467,6 +467,51 @@ void CMiniDockFrameWnd::RecalcLayout(BOOL)
     m_bInRecalcLayout = FALSE;
 }
 
+LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZING:
+        OnSizing((UINT)wParam, (LPRECT)lParam);
+        return TRUE;
+    case WM_GETMINMAXINFO: {
+        // The frame is as small as its bar, below the system's smallest tracking size.
+        LRESULT lResult = CFrameWnd::WindowProc(message, wParam, lParam);
+        ((MINMAXINFO*)lParam)->ptMinTrackSize.x = 1;
+        ((MINMAXINFO*)lParam)->ptMinTrackSize.y = 1;
+        return lResult;
+    }
+    default:
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+}
+
+void CMiniDockFrameWnd::OnSizing(UINT nSide, LPRECT lpRect)
+{
+    CControlBar* pBar = GetBar();
+    CRect rectNow;
+    GetWindowRect(&rectNow);
+    if (pBar == NULL || !(pBar->m_dwStyle & CBRS_SIZE_DYNAMIC)) {
+        *lpRect = rectNow;
+        return;
+    }
+    CRect rectFrame(0, 0, 0, 0);
+    ::AdjustWindowRectEx(&rectFrame, GetStyle(), FALSE, GetExStyle());
+    BOOL bVert = nSide == WMSZ_TOP || nSide == WMSZ_BOTTOM;
+    // The bar's outer length: the client plus its borders hidden behind the frame's edges.
+    int nLength = bVert ? (lpRect->bottom - lpRect->top) - rectFrame.Height() + 4
+                        : (lpRect->right - lpRect->left) - rectFrame.Width() + 4;
+    pBar->CalcDynamicLayout(std::max(nLength, 0), LM_HORZ | LM_COMMIT | (bVert ? LM_LENGTHY : 0));
+    RecalcLayout();
+    CRect rect;
+    GetWindowRect(&rect);
+    // The edge being dragged moves; the opposite one stays.
+    if (nSide == WMSZ_LEFT || nSide == WMSZ_TOPLEFT || nSide == WMSZ_BOTTOMLEFT)
+        rect.OffsetRect(rectNow.right - rect.right, 0);
+    if (nSide == WMSZ_TOP || nSide == WMSZ_TOPLEFT || nSide == WMSZ_TOPRIGHT)
+        rect.OffsetRect(0, rectNow.bottom - rect.bottom);
+    *lpRect = rect;
+}
+
 void CMiniDockFrameWnd::OnSize(UINT nType, int cx, int cy)
 {
     CWnd::OnSize(nType, cx, cy);

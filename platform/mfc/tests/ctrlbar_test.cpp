@@ -431,6 +431,26 @@ TEST_F(MfcControlBars, FloatingDynamicBarWrapsToItsWidth)
     frame->DockControlBar(&tb, AFX_IDW_DOCKBAR_TOP);
     EXPECT_FALSE(tb.GetButtonStyle(2) & TBBS_WRAPPED);
     EXPECT_EQ(windowRect(&tb).Size(), CSize(cxToolBar, cyToolBar));
+    // The user narrows a floating frame by its right edge: the bar wraps to the width the frame
+    // leaves and the frame snaps to the bar, its left edge staying.
+    tb.m_nMRUWidth = 32767; // floats on one row again
+    frame->FloatControlBar(&tb, CPoint(200, 200));
+    CFrameWnd* pMini = tb.GetParentFrame();
+    EXPECT_FALSE(tb.GetButtonStyle(2) & TBBS_WRAPPED);
+    CRect rectMini = windowRect(pMini), clientMini;
+    pMini->GetClientRect(&clientMini);
+    int cxFrame = rectMini.Width() - clientMini.Width();
+    CRect rectSizing = rectMini;
+    rectSizing.right = rectSizing.left + cxFrame + 50;
+    pMini->SendMessage(WM_SIZING, WMSZ_RIGHT, (LPARAM)&rectSizing);
+    EXPECT_TRUE(tb.GetButtonStyle(2) & TBBS_WRAPPED);
+    EXPECT_EQ(tb.m_nMRUWidth, 46u);
+    EXPECT_EQ(rectSizing.left, rectMini.left);
+    EXPECT_EQ(rectSizing.Width(), cxFrame + 46);
+    pMini->GetClientRect(&clientMini);
+    EXPECT_EQ(clientMini.Size(), CSize(46, 2 * cyButtons + 4));
+    frame->DockControlBar(&tb, AFX_IDW_DOCKBAR_TOP);
+
     // A fixed-size bar keeps the rows its owner gives it.
     tb.SetBarStyle((tb.GetBarStyle() & ~CBRS_SIZE_DYNAMIC) | CBRS_SIZE_FIXED);
     tb.SetButtonStyle(1, tb.GetButtonStyle(1) | TBBS_WRAPPED);
