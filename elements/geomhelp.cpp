@@ -86,154 +86,93 @@ void geomRectFromPoints(const CPointD* points, int n, CRectD* r)
 
 namespace
 {
-template <typename T> T* newArray(int n)
+// Allocates count elements of Out, fills them by fill(p, i) for every i below n and stores the
+// array in *out. False, storing nothing, for n <= 0, a null input or output, or no memory.
+template <typename Out, typename In, typename Fill>
+bool convertPoints(int n, int count, const In* in, Out** out, Fill fill)
 {
-    return new (std::nothrow) T[n];
+    if (n <= 0 || in == NULL || out == NULL)
+        return false;
+    Out* p = new (std::nothrow) Out[count];
+    if (p == NULL)
+        return false;
+    for (int i = 0; i < n; i++)
+        fill(p, i);
+    *out = p;
+    return true;
 }
 } // namespace
 
 bool geomCopyPairsToPathPoints(int n, const double* pairs, PathPoint** out)
 {
-    if (n <= 0 || pairs == NULL || out == NULL)
-        return false;
-    PathPoint* p = newArray<PathPoint>(n);
-    if (p == NULL)
-        return false;
-    for (int i = 0; i < n; i++) {
+    return convertPoints(n, n, pairs, out, [pairs](PathPoint* p, int i) {
         p[i].x = (float)pairs[2 * i];
         p[i].y = (float)pairs[2 * i + 1];
-    }
-    *out = p;
-    return true;
+    });
 }
 
 bool geomCopyPathPointsToPairs(int n, const PathPoint* in, double** out)
 {
-    if (n <= 0 || in == NULL || out == NULL)
-        return false;
-    double* p = newArray<double>(2 * n);
-    if (p == NULL)
-        return false;
-    for (int i = 0; i < n; i++) {
+    return convertPoints(n, 2 * n, in, out, [in](double* p, int i) {
         p[2 * i] = in[i].x;
         p[2 * i + 1] = in[i].y;
-    }
-    *out = p;
-    return true;
+    });
 }
 
 bool geomCopyPointsToPathPoints(int n, const CPointD* in, PathPoint** out)
 {
-    if (n <= 0 || in == NULL || out == NULL)
-        return false;
-    PathPoint* p = newArray<PathPoint>(n);
-    if (p == NULL)
-        return false;
-    for (int i = 0; i < n; i++) {
+    return convertPoints(n, n, in, out, [in](PathPoint* p, int i) {
         p[i].x = (float)in[i].x;
         p[i].y = (float)in[i].y;
-    }
-    *out = p;
-    return true;
+    });
 }
 
 bool geomCopyPathPointsToPoints(int n, const PathPoint* in, CPointD** out)
 {
-    if (n <= 0 || in == NULL || out == NULL)
-        return false;
-    CPointD* p = newArray<CPointD>(n);
-    if (p == NULL)
-        return false;
-    for (int i = 0; i < n; i++)
-        p[i].Set(in[i].x, in[i].y);
-    *out = p;
-    return true;
+    return convertPoints(n, n, in, out, [in](CPointD* p, int i) { p[i].Set(in[i].x, in[i].y); });
 }
 
 bool geomCopyPointsToPointF(int n, const CPointD* in, PointF** out)
 {
-    if (n <= 0 || in == NULL || out == NULL)
-        return false;
-    PointF* p = newArray<PointF>(n);
-    if (p == NULL)
-        return false;
-    for (int i = 0; i < n; i++) {
+    return convertPoints(n, n, in, out, [in](PointF* p, int i) {
         p[i].x = (float)in[i].x;
         p[i].y = (float)in[i].y;
-    }
-    *out = p;
-    return true;
+    });
 }
 
 bool geomCopyPointFToPoints(int n, const PointF* in, CPointD** out)
 {
-    if (n <= 0 || in == NULL || out == NULL)
-        return false;
-    CPointD* p = newArray<CPointD>(n);
-    if (p == NULL)
-        return false;
-    for (int i = 0; i < n; i++)
-        p[i].Set(in[i].x, in[i].y);
-    *out = p;
-    return true;
+    return convertPoints(n, n, in, out, [in](CPointD* p, int i) { p[i].Set(in[i].x, in[i].y); });
 }
 
 bool geomDesignToEnginePoints(int n, const CPointD* in, PointF** out, double height)
 {
-    if (n <= 0 || in == NULL || out == NULL)
-        return false;
-    PointF* p = newArray<PointF>(n);
-    if (p == NULL)
-        return false;
-    for (int i = 0; i < n; i++) {
+    return convertPoints(n, n, in, out, [in, height](PointF* p, int i) {
         p[i].x = (float)(in[i].x * 10.0);
         p[i].y = (float)((height - in[i].y) * 10.0);
-    }
-    *out = p;
-    return true;
+    });
 }
 
 bool geomDesignToEnginePathPoints(int n, const CPointD* in, PathPoint** out, double height)
 {
-    if (n <= 0 || in == NULL || out == NULL)
-        return false;
-    PathPoint* p = newArray<PathPoint>(n);
-    if (p == NULL)
-        return false;
-    for (int i = 0; i < n; i++) {
+    return convertPoints(n, n, in, out, [in, height](PathPoint* p, int i) {
         p[i].x = (float)(in[i].x * 10.0);
         p[i].y = (float)((height - in[i].y) * 10.0);
         p[i].kind = 0;
         p[i].flags = 0;
-    }
-    *out = p;
-    return true;
+    });
 }
 
 bool geomTenthsToPoints(int n, const PointF* in, CPointD** out, double height)
 {
-    if (n <= 0 || in == NULL || out == NULL)
-        return false;
-    CPointD* p = newArray<CPointD>(n);
-    if (p == NULL)
-        return false;
-    for (int i = 0; i < n; i++)
-        p[i].Set(in[i].x * 0.1, height - in[i].y * 0.1);
-    *out = p;
-    return true;
+    return convertPoints(
+        n, n, in, out, [in, height](CPointD* p, int i) { p[i].Set(in[i].x * 0.1, height - in[i].y * 0.1); });
 }
 
 bool geomPathPointsToPoints(int n, const PathPoint* in, CPointD** out, double height)
 {
-    if (n <= 0 || in == NULL || out == NULL)
-        return false;
-    CPointD* p = newArray<CPointD>(n);
-    if (p == NULL)
-        return false;
-    for (int i = 0; i < n; i++)
-        p[i].Set(in[i].x * 0.1, height - in[i].y * 0.1);
-    *out = p;
-    return true;
+    return convertPoints(
+        n, n, in, out, [in, height](CPointD* p, int i) { p[i].Set(in[i].x * 0.1, height - in[i].y * 0.1); });
 }
 
 void geomBSplineToBezier(const double ctrl[4][2], double out[4][2])
