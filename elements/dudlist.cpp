@@ -192,28 +192,30 @@ CObject* CDudList::ReplaceAtIndex(int index, CObject* element)
     return ReplaceAtPos(FindIndex(index), element);
 }
 
-CObject* CDudList::ReplaceElement(CObject* oldElement, CObject* newElement)
+namespace
 {
-    POSITION pos = Find(oldElement);
+// Puts newElement (when not null) in the place of the entry at pos and removes that entry;
+// returns the removed element, or null when pos is null.
+CObject* exchangeAt(CObList* list, POSITION pos, CObject* newElement)
+{
     if (pos == NULL)
         return NULL;
     if (newElement != NULL)
-        InsertBefore(pos, newElement);
-    CObject* old = GetAt(pos);
-    RemoveAt(pos);
+        list->InsertBefore(pos, newElement);
+    CObject* old = list->GetAt(pos);
+    list->RemoveAt(pos);
     return old;
+}
+} // namespace
+
+CObject* CDudList::ReplaceElement(CObject* oldElement, CObject* newElement)
+{
+    return exchangeAt(this, Find(oldElement), newElement);
 }
 
 CObject* CDudList::ReplaceIndex(int index, CObject* newElement)
 {
-    POSITION pos = FindIndex(index);
-    if (pos == NULL)
-        return NULL;
-    if (newElement != NULL)
-        InsertBefore(pos, newElement);
-    CObject* old = GetAt(pos);
-    RemoveAt(pos);
-    return old;
+    return exchangeAt(this, FindIndex(index), newElement);
 }
 
 void CDudList::TruncateAtPos(POSITION target)
