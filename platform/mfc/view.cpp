@@ -313,57 +313,39 @@ BOOL CScrollView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
     return OnScrollBy(CSize(0, nLines * m_lineDev.cy), TRUE);
 }
 
+namespace
+{
+// The position one scroll-bar code moves to along one axis from pos; a code with no meaning
+// there (such as 0xFF, no scrolling that way) keeps pos.
+int scrollTarget(int pos, UINT code, UINT nPos, int line, int page)
+{
+    switch (code) {
+    case SB_TOP:
+        return 0;
+    case SB_BOTTOM:
+        return INT_MAX;
+    case SB_LINEUP:
+        return pos - line;
+    case SB_LINEDOWN:
+        return pos + line;
+    case SB_PAGEUP:
+        return pos - page;
+    case SB_PAGEDOWN:
+        return pos + page;
+    case SB_THUMBTRACK:
+        return (int)nPos;
+    }
+    return pos;
+}
+} // namespace
+
 BOOL CScrollView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
 {
     // Low byte: horizontal code, high byte: vertical code (0xFF: no scrolling that way).
-    int x = ::GetScrollPos(m_hWnd, SB_HORZ), xOrig = x;
-    switch (LOBYTE(nScrollCode)) {
-    case SB_TOP:
-        x = 0;
-        break;
-    case SB_BOTTOM:
-        x = INT_MAX;
-        break;
-    case SB_LINEUP:
-        x -= m_lineDev.cx;
-        break;
-    case SB_LINEDOWN:
-        x += m_lineDev.cx;
-        break;
-    case SB_PAGEUP:
-        x -= m_pageDev.cx;
-        break;
-    case SB_PAGEDOWN:
-        x += m_pageDev.cx;
-        break;
-    case SB_THUMBTRACK:
-        x = (int)nPos;
-        break;
-    }
-    int y = ::GetScrollPos(m_hWnd, SB_VERT), yOrig = y;
-    switch (HIBYTE(nScrollCode)) {
-    case SB_TOP:
-        y = 0;
-        break;
-    case SB_BOTTOM:
-        y = INT_MAX;
-        break;
-    case SB_LINEUP:
-        y -= m_lineDev.cy;
-        break;
-    case SB_LINEDOWN:
-        y += m_lineDev.cy;
-        break;
-    case SB_PAGEUP:
-        y -= m_pageDev.cy;
-        break;
-    case SB_PAGEDOWN:
-        y += m_pageDev.cy;
-        break;
-    case SB_THUMBTRACK:
-        y = (int)nPos;
-        break;
-    }
+    int xOrig = ::GetScrollPos(m_hWnd, SB_HORZ);
+    int x = scrollTarget(xOrig, LOBYTE(nScrollCode), nPos, m_lineDev.cx, m_pageDev.cx);
+    int yOrig = ::GetScrollPos(m_hWnd, SB_VERT);
+    int y = scrollTarget(yOrig, HIBYTE(nScrollCode), nPos, m_lineDev.cy, m_pageDev.cy);
     long dx = (long)x - xOrig, dy = (long)y - yOrig;
     if (dx > INT_MAX / 2)
         dx = INT_MAX / 2;
