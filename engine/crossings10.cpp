@@ -4,6 +4,7 @@
 #include "engine/geomprim.h"
 #include "engine/outlinewalk.h"
 #include "engine/pathpointgeom.h"
+#include "engine/pointmetric.h"
 #include "engine/ptarray.h"
 
 #include <cmath>
@@ -12,18 +13,6 @@
 
 namespace
 {
-
-bool equal10(PathPoint a, PathPoint b)
-{
-    return std::fabs(a.x - b.x) < 0.01 && std::fabs(a.y - b.y) < 0.01;
-}
-
-float dist10(PathPoint a, PathPoint b)
-{
-    float dx = b.x - a.x;
-    float dy = b.y - a.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
 
 PathPoint plain(float x, float y)
 {
@@ -46,7 +35,7 @@ float cross(PathPoint a, PathPoint b, PathPoint c)
 int32_t meetsAwayFrom(PathPoint a, PathPoint b, PathPoint c, PathPoint d, PathPoint* out)
 {
     PathPoint m;
-    if (!geomSegmentIntersection10(a, b, c, d, &m) || equal10(m, a))
+    if (!geomSegmentIntersection10(a, b, c, d, &m) || pointsCoincide(m, a))
         return 0;
     setOut(out, m);
     return 1;
@@ -55,7 +44,7 @@ int32_t meetsAwayFrom(PathPoint a, PathPoint b, PathPoint c, PathPoint d, PathPo
 // Vertex a alone as the section: on ab and not a itself.
 int32_t vertexOnSegment(PathPoint v, PathPoint a, PathPoint b, PathPoint* out)
 {
-    if (!geomPointOnSegment10(a, b, v) || equal10(v, a))
+    if (!geomPointOnSegment10(a, b, v) || pointsCoincide(v, a))
         return 0;
     setOut(out, v);
     return 1;
@@ -66,8 +55,8 @@ PathPoint gCutReference;
 
 int compareByReference(const void* l, const void* r)
 {
-    float dl = dist10(gCutReference, *(const PathPoint*)l);
-    float dr = dist10(gCutReference, *(const PathPoint*)r);
+    float dl = pointDist(gCutReference, *(const PathPoint*)l);
+    float dr = pointDist(gCutReference, *(const PathPoint*)r);
     return dl < dr ? -1 : (dl > dr ? 1 : 0);
 }
 
@@ -207,18 +196,18 @@ int32_t geomSegmentCrossesPolylineStrict10(int32_t closed, int32_t count, const 
     if (!points || count < 2)
         return 0;
     int32_t first = 0;
-    while (first < count - 1 && dist10(points[first], points[first + 1]) < 0.02f)
+    while (first < count - 1 && pointDist(points[first], points[first + 1]) < 0.02f)
         ++first;
     if (first == count - 1)
         return 0;
     int32_t last = count - 1;
-    while (last > first && dist10(points[last], points[last - 1]) < 0.02f)
+    while (last > first && pointDist(points[last], points[last - 1]) < 0.02f)
         --last;
     int32_t n = last - first + 1;
     if (n < 2)
         return 0;
     const PathPoint* run = points + first;
-    if (geomPolylineLength10(closed, n, run) < 0.02f || dist10(a, b) < 0.02f)
+    if (geomPolylineLength10(closed, n, run) < 0.02f || pointDist(a, b) < 0.02f)
         return 0;
     PathPoint e1, e2;
     geomStepToward10(&e1, a, b, 0.02f);
@@ -246,13 +235,13 @@ int32_t geomLinkCrossesRail10(int32_t count, const PathPoint* points, PathPoint 
         return 0;
     int32_t first = 0;
     int32_t last = count - 1;
-    while (first <= last && equal10(points[first], a))
+    while (first <= last && pointsCoincide(points[first], a))
         ++first;
-    while (first <= last && equal10(points[first], b))
+    while (first <= last && pointsCoincide(points[first], b))
         ++first;
-    while (last >= first && equal10(points[last], a))
+    while (last >= first && pointsCoincide(points[last], a))
         --last;
-    while (last >= first && equal10(points[last], b))
+    while (last >= first && pointsCoincide(points[last], b))
         --last;
     if (last < first)
         return 0;
@@ -291,7 +280,7 @@ PathPoint* geomPolylineCrossings10(int32_t closedA, const PathPoint* a, int32_t 
                 m = a1;
             else if (!geomSegmentsCross10(a0, a1, b0, b1, &m))
                 continue;
-            if (n > 0 && equal10(found[n - 1], m))
+            if (n > 0 && pointsCoincide(found[n - 1], m))
                 continue;
             if (n < room)
                 found[n++] = m;
@@ -313,15 +302,16 @@ int32_t geomFirstSelfCrossing10(int32_t closed, int32_t count, const PathPoint* 
 {
     if (!points || count <= 2)
         return 0;
-    if (!closed && equal10(points[0], points[count - 1]))
+    if (!closed && pointsCoincide(points[0], points[count - 1]))
         closed = 1;
     PathPoint last = points[1];
     int32_t result = 0;
     PathPoint meeting{0, 0, 0, 0};
     for (int32_t s = 1; s <= count - 2; ++s) {
-        if (!equal10(points[s + 1], last)) {
+        if (!pointsCoincide(points[s + 1], last)) {
             PathPoint m;
-            if (geomSegmentHitsPolyline10(s + 1, points, last, points[s + 1], &m) && !equal10(m, last)) {
+            if (geomSegmentHitsPolyline10(s + 1, points, last, points[s + 1], &m) &&
+                !pointsCoincide(m, last)) {
                 result = s;
                 meeting = m;
                 break;
@@ -329,10 +319,10 @@ int32_t geomFirstSelfCrossing10(int32_t closed, int32_t count, const PathPoint* 
         }
         last = points[s + 1];
     }
-    if (result && closed && equal10(meeting, points[count - 1])) {
+    if (result && closed && pointsCoincide(meeting, points[count - 1])) {
         bool allSame = true;
         for (int32_t k = result + 2; k < count; ++k)
-            allSame = allSame && equal10(points[k], meeting);
+            allSame = allSame && pointsCoincide(points[k], meeting);
         if (allSame)
             result = 0;
     }
@@ -405,7 +395,7 @@ float geomRailGapSum10(const PathPoint* p, int32_t countP, const PathPoint* q, i
         int32_t reachedQ =
             geomAdvanceAlongPolyline10(&onQ, q[0], (float)i * lengthQ / 50.0f, countQ, q, &indexQ);
         if (reachedP && reachedQ)
-            sum += dist10(onP, onQ);
+            sum += pointDist(onP, onQ);
     }
     return sum;
 }
@@ -491,11 +481,11 @@ PathPoint* geomSegmentCutPoints10(int32_t closed, const PathPoint* points, int32
     for (int32_t c = 0; c < candidateCount; ++c) {
         bool apart = true;
         for (int32_t k = 0; k < n && apart; ++k)
-            apart = dist10(result[k], candidates[c]) > reach;
+            apart = pointDist(result[k], candidates[c]) > reach;
         if (apart)
             result[n++] = candidates[c];
     }
-    geomStepToward10(&gCutReference, p2, p1, dist10(p1, p2) + reach + 100.0f);
+    geomStepToward10(&gCutReference, p2, p1, pointDist(p1, p2) + reach + 100.0f);
     qsort(result, (size_t)n, sizeof(PathPoint), compareByReference);
     if (outCount)
         *outCount = n;

@@ -1,5 +1,7 @@
 #include "engine/geomprim.h"
 
+#include "engine/pointmetric.h"
+
 #include <cmath>
 
 namespace
@@ -7,18 +9,6 @@ namespace
 
 // Degrees per radian, as a single-precision value.
 constexpr float kDegrees = 57.29578f;
-
-float distSq(PointF a, PointF b)
-{
-    const float dx = b.x - a.x;
-    const float dy = b.y - a.y;
-    return dx * dx + dy * dy;
-}
-
-bool coincide(PointF a, PointF b)
-{
-    return std::fabs(a.x - b.x) < 0.01 && std::fabs(a.y - b.y) < 0.01;
-}
 
 // Whether p lies in the box of segment ab widened by 0.01, bounds included.
 bool inSegmentBox(PointF a, PointF b, PointF p)
@@ -116,7 +106,7 @@ PointF geomClosestOnSegment(PointF a, PointF b, PointF p)
     const PointF foot = geomProjectOnLine(p, a, b);
     if (inSegmentBox(a, b, foot))
         return foot;
-    return distSq(p, a) <= distSq(p, b) ? a : b;
+    return pointDistSquared(p, a) <= pointDistSquared(p, b) ? a : b;
 }
 
 int32_t geomPointsExtent(const PointF* points, int32_t count, float* minX, float* minY, float* maxX,
@@ -145,7 +135,7 @@ float geomBoxGap(float x1, float y1, float x2, float y2, float x3, float y3, flo
 
 int32_t geomWithinDistance(PointF p, PointF q, float d)
 {
-    return distSq(p, q) <= d * d ? 1 : 0;
+    return pointDistSquared(p, q) <= d * d ? 1 : 0;
 }
 
 float geomPolylineLength(int32_t count, const PointF* points)
@@ -159,9 +149,9 @@ float geomPolylineLengthClosable(int32_t closed, int32_t count, const PointF* po
         return 0;
     float sum = 0;
     for (int32_t i = 0; i + 1 < count; ++i)
-        sum += std::sqrt(distSq(points[i], points[i + 1]));
+        sum += std::sqrt(pointDistSquared(points[i], points[i + 1]));
     if (closed)
-        sum += std::sqrt(distSq(points[count - 1], points[0]));
+        sum += std::sqrt(pointDistSquared(points[count - 1], points[0]));
     return sum;
 }
 
@@ -187,7 +177,7 @@ PointF geomStepToward(PointF a, PointF b, float d)
 {
     if (d <= 0.01)
         return a;
-    const float length = std::sqrt(distSq(a, b));
+    const float length = std::sqrt(pointDistSquared(a, b));
     if (length - d <= 0.01)
         return b;
     const float r = d / (length - d);
@@ -198,7 +188,7 @@ PointF geomPointTowardAtDistance(PointF a, PointF b, float d)
 {
     if (d <= 0.01)
         return a;
-    const float length = std::sqrt(distSq(a, b));
+    const float length = std::sqrt(pointDistSquared(a, b));
     if (length <= 0.01)
         return b;
     const float f = d / length;
@@ -254,9 +244,9 @@ int32_t geomPointInPolygon(const PointF* points, int32_t count, float x, float y
 
 float geomPointSegmentDistance(PointF a, PointF b, PointF p)
 {
-    if (coincide(a, b))
-        return std::sqrt(distSq(p, a));
-    return std::sqrt(distSq(p, geomClosestOnSegment(a, b, p)));
+    if (pointsCoincide(a, b))
+        return std::sqrt(pointDistSquared(p, a));
+    return std::sqrt(pointDistSquared(p, geomClosestOnSegment(a, b, p)));
 }
 
 float geomAngleAt(PointF p1, PointF v, PointF p2)
@@ -266,7 +256,7 @@ float geomAngleAt(PointF p1, PointF v, PointF p2)
 
 float geomSegmentAngle(PointF a1, PointF b1, PointF a2, PointF b2)
 {
-    if (coincide(a1, b1) || coincide(a2, b2))
+    if (pointsCoincide(a1, b1) || pointsCoincide(a2, b2))
         return -1;
     const PointF tip{b1.x + a2.x - b2.x, b1.y + a2.y - b2.y};
     const float a = std::fabs(geomAngleAt(a1, b1, tip));
@@ -304,10 +294,10 @@ int32_t geomRingTurn(const PointF* rail1, int32_t count1, const PointF* rail2, i
 
 float geomSegmentDistance(PointF p1, PointF p2, PointF p3, PointF p4)
 {
-    const float d1 = distSq(p3, geomClosestOnSegment(p2, p4, p3));
-    const float d2 = distSq(p4, geomClosestOnSegment(p1, p3, p4));
-    const float d3 = distSq(p1, geomClosestOnSegment(p2, p4, p1));
-    const float d4 = distSq(p2, geomClosestOnSegment(p1, p3, p2));
+    const float d1 = pointDistSquared(p3, geomClosestOnSegment(p2, p4, p3));
+    const float d2 = pointDistSquared(p4, geomClosestOnSegment(p1, p3, p4));
+    const float d3 = pointDistSquared(p1, geomClosestOnSegment(p2, p4, p1));
+    const float d4 = pointDistSquared(p2, geomClosestOnSegment(p1, p3, p2));
     const float e = std::fmin(d1, d2);
     const float s = std::fmin(d3, d4);
     return std::sqrt(std::fmax(e, s));
@@ -315,5 +305,5 @@ float geomSegmentDistance(PointF p1, PointF p2, PointF p3, PointF p4)
 
 float geomEndGap(PointF p1, PointF p2, PointF p3, PointF p4)
 {
-    return std::sqrt(std::fmax(distSq(p1, p2), distSq(p3, p4)));
+    return std::sqrt(std::fmax(pointDistSquared(p1, p2), pointDistSquared(p3, p4)));
 }

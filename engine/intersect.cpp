@@ -2,6 +2,7 @@
 #include "engine/intersect.h"
 
 #include "engine/geomprim.h"
+#include "engine/pointmetric.h"
 #include "engine/polyline.h"
 #include "engine/ptarray.h"
 
@@ -12,18 +13,6 @@
 
 namespace
 {
-
-bool coincide(PointF a, PointF b)
-{
-    return std::fabs(a.x - b.x) < 0.01 && std::fabs(a.y - b.y) < 0.01;
-}
-
-float distF(PointF a, PointF b)
-{
-    float dx = b.x - a.x;
-    float dy = b.y - a.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
 
 void setOut(PointF* out, PointF p)
 {
@@ -100,18 +89,18 @@ int32_t geomSegmentCrossesPolyline(int32_t count, const PointF* points, PointF a
     if (!points || count < 2)
         return 0;
     int32_t first = 0;
-    while (first < count - 1 && distF(points[first], points[first + 1]) < 0.02)
+    while (first < count - 1 && pointDist(points[first], points[first + 1]) < 0.02)
         ++first;
     if (first == count - 1)
         return 0;
     int32_t last = count - 1;
-    while (last > first && distF(points[last], points[last - 1]) < 0.02)
+    while (last > first && pointDist(points[last], points[last - 1]) < 0.02)
         --last;
     int32_t n = last - first + 1;
     if (n < 2)
         return 0;
     const PointF* run = points + first;
-    if (geomPolylineLength(n, run) < 0.02 || distF(a, b) < 0.02)
+    if (geomPolylineLength(n, run) < 0.02 || pointDist(a, b) < 0.02)
         return 0;
     PointF e1 = geomStepToward(a, b, 0.02f);
     PointF e2 = geomStepToward(b, a, 0.02f);
@@ -155,27 +144,27 @@ int32_t geomPolylineSelfCrossing(int32_t count, const PointF* points, PointF* ou
 {
     if (!points || count < 3)
         return 0;
-    bool closed = coincide(points[0], points[count - 1]);
+    bool closed = pointsCoincide(points[0], points[count - 1]);
     PointF tracked = points[1];
     int32_t answer = 0;
     PointF hit{0, 0};
     for (int32_t i = 1; i <= count - 2; ++i) {
-        if (coincide(tracked, points[i + 1]))
+        if (pointsCoincide(tracked, points[i + 1]))
             continue;
         PointF start = tracked;
         PointF x{0, 0};
         int32_t found = geomSegmentHitsPolyline(i + 1, points, start, points[i + 1], &x);
         tracked = points[i + 1];
-        if (found && !coincide(x, start)) {
+        if (found && !pointsCoincide(x, start)) {
             answer = i;
             hit = x;
             break;
         }
     }
-    if (answer && closed && coincide(hit, points[count - 1])) {
+    if (answer && closed && pointsCoincide(hit, points[count - 1])) {
         bool onlyClosing = true;
         for (int32_t k = answer + 1; k < count; ++k) {
-            if (!coincide(points[k], hit)) {
+            if (!pointsCoincide(points[k], hit)) {
                 onlyClosing = false;
                 break;
             }
@@ -277,7 +266,7 @@ PointF* geomPolylineIntersections(int32_t closed1, const PointF* points1, int32_
                 cand = p1;
             else if (!geomSegmentCrossing(p0.x, p0.y, p1.x, p1.y, q0.x, q0.y, q1.x, q1.y, &cand))
                 continue;
-            if (stored > 0 && coincide(found[stored - 1], cand))
+            if (stored > 0 && pointsCoincide(found[stored - 1], cand))
                 continue;
             found[stored++] = cand;
         }

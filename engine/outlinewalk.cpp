@@ -2,6 +2,7 @@
 #include "engine/outlinewalk.h"
 
 #include "engine/pathpointgeom.h"
+#include "engine/pointmetric.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -9,18 +10,6 @@
 
 namespace
 {
-
-bool equal10(PathPoint a, PathPoint b)
-{
-    return std::fabs(a.x - b.x) < 0.01 && std::fabs(a.y - b.y) < 0.01;
-}
-
-float dist10(PathPoint a, PathPoint b)
-{
-    float dx = b.x - a.x;
-    float dy = b.y - a.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
 
 PathPoint* allocPoints(int32_t count)
 {
@@ -41,7 +30,7 @@ float geomLocateOnPolyline10(int32_t count, const PathPoint* points, int32_t* in
     if (!points || count <= 0)
         return -1.0f;
     if (count == 1)
-        return (equal10(p1, points[0]) && equal10(p2, points[0])) ? 0.0f : -1.0f;
+        return (pointsCoincide(p1, points[0]) && pointsCoincide(p2, points[0])) ? 0.0f : -1.0f;
     int32_t i = -1;
     for (int32_t k = 0; k < count - 1; ++k) {
         if (geomPointOnSegment10(points[k], points[k + 1], p1)) {
@@ -51,30 +40,30 @@ float geomLocateOnPolyline10(int32_t count, const PathPoint* points, int32_t* in
     }
     if (i < 0)
         return -1.0f;
-    while (i < count - 1 && equal10(points[i + 1], p1))
+    while (i < count - 1 && pointsCoincide(points[i + 1], p1))
         ++i;
     if (index1)
         *index1 = i;
     if (index2)
         *index2 = i;
     if (i == count - 1)
-        return equal10(p2, points[i]) ? 0.0f : -1.0f;
+        return pointsCoincide(p2, points[i]) ? 0.0f : -1.0f;
     float result;
     if (geomPointOnSegment10(points[i], points[i + 1], p2)) {
-        result = dist10(p1, p2);
+        result = pointDist(p1, p2);
     } else {
-        result = dist10(p1, points[i + 1]);
+        result = pointDist(p1, points[i + 1]);
         int32_t t = i + 1;
         for (; t < count - 1; ++t) {
             if (geomPointOnSegment10(points[t], points[t + 1], p2))
                 break;
-            result += dist10(points[t], points[t + 1]);
+            result += pointDist(points[t], points[t + 1]);
         }
         if (t >= count - 1)
             return -1.0f;
-        result += dist10(points[t], p2);
+        result += pointDist(points[t], p2);
         if (index2)
-            *index2 = equal10(p2, points[t + 1]) ? t + 1 : t;
+            *index2 = pointsCoincide(p2, points[t + 1]) ? t + 1 : t;
     }
     if (result > -0.01f)
         result = std::fabs(result);
@@ -108,7 +97,7 @@ int32_t geomAdvanceAlongPolyline10(PathPoint* out, PathPoint p, float d, int32_t
             *out = p;
         return 0;
     }
-    float target = dist10(points[start], q) + d;
+    float target = pointDist(points[start], q) + d;
     int32_t cur = start;
     int32_t prev = start;
     float sum = 0.0f;
@@ -116,7 +105,7 @@ int32_t geomAdvanceAlongPolyline10(PathPoint* out, PathPoint p, float d, int32_t
     while (count - cur > 1 && sum < target) {
         prev = cur;
         previousSum = sum;
-        sum += dist10(points[cur], points[cur + 1]);
+        sum += pointDist(points[cur], points[cur + 1]);
         ++cur;
     }
     PathPoint answer;
@@ -124,7 +113,7 @@ int32_t geomAdvanceAlongPolyline10(PathPoint* out, PathPoint p, float d, int32_t
     if (sum >= target) {
         const PathPoint& a = points[prev];
         const PathPoint& c = points[cur];
-        if (equal10(a, c) || sum <= target || sum - target < 0.01f) {
+        if (pointsCoincide(a, c) || sum <= target || sum - target < 0.01f) {
             answer = c;
         } else {
             float u = std::fabs(target - previousSum) / std::fabs(sum - target);
@@ -138,7 +127,7 @@ int32_t geomAdvanceAlongPolyline10(PathPoint* out, PathPoint p, float d, int32_t
         answer = points[cur];
         result = (target - sum < 0.01f) ? 1 : 0;
     }
-    int32_t newIndex = equal10(answer, points[cur]) ? cur : cur - 1;
+    int32_t newIndex = pointsCoincide(answer, points[cur]) ? cur : cur - 1;
     if (newIndex < 0)
         newIndex = 0;
     if (newIndex > count - 1)
@@ -189,7 +178,8 @@ PathPoint* geomPolylineSection10(const PathPoint* points, int32_t count, PathPoi
         *outCount = 0;
     if (!points || count <= 0)
         return nullptr;
-    if (equal10(p1, p2) && equal10(p1, points[0]) && equal10(points[0], points[count - 1])) {
+    if (pointsCoincide(p1, p2) && pointsCoincide(p1, points[0]) &&
+        pointsCoincide(points[0], points[count - 1])) {
         PathPoint* copy = allocPoints(count);
         if (!copy)
             return nullptr;
@@ -214,7 +204,7 @@ PathPoint* geomPolylineSection10(const PathPoint* points, int32_t count, PathPoi
         section[k] = section[copied - 1];
     section[0] = p1;
     section[n - 1] = p2;
-    if (equal10(section[n - 2], section[n - 1]))
+    if (pointsCoincide(section[n - 2], section[n - 1]))
         --n;
     if (outCount)
         *outCount = n;
@@ -250,7 +240,7 @@ PathPoint* geomOutlineStartAt(const PathPoint* points, int32_t count, PathPoint 
         ring[n++] = work[k];
     for (int32_t k = 0; k <= i; ++k)
         ring[n++] = work[k];
-    if (!equal10(ring[n - 1], p))
+    if (!pointsCoincide(ring[n - 1], p))
         ring[n++] = p;
     free(work);
     if (outCount)
@@ -265,7 +255,7 @@ PathPoint* geomRingStartAtIndex10(const PathPoint* points, int32_t count, int32_
     if (!points || count <= 0 || a < 0 || a >= count)
         return nullptr;
     int32_t n = count;
-    if (count > 1 && equal10(points[0], points[count - 1]) && points[0].kind == points[count - 1].kind)
+    if (count > 1 && pointsCoincide(points[0], points[count - 1]) && points[0].kind == points[count - 1].kind)
         n = count - 1;
     // The dropped last point repeats point 0.
     if (a >= n)

@@ -2,6 +2,7 @@
 #include "engine/pathpointgeom.h"
 
 #include "engine/geomprim.h"
+#include "engine/pointmetric.h"
 #include "engine/polylinenearest.h"
 
 #include <cmath>
@@ -13,23 +14,6 @@ namespace
 
 const double kDegrees = 57.29578018188477;
 const double kPi = 3.14159265358979;
-
-bool equal10(PathPoint a, PathPoint b)
-{
-    return std::fabs(a.x - b.x) < 0.01 && std::fabs(a.y - b.y) < 0.01;
-}
-
-float distSquared10(PathPoint a, PathPoint b)
-{
-    float dx = b.x - a.x;
-    float dy = b.y - a.y;
-    return dx * dx + dy * dy;
-}
-
-float dist10(PathPoint a, PathPoint b)
-{
-    return std::sqrt(distSquared10(a, b));
-}
 
 bool inWidenedBox(PathPoint a, PathPoint b, PathPoint p)
 {
@@ -122,27 +106,27 @@ PathPoint* geomClosestOnSegment10(PathPoint* out, PathPoint a, PathPoint b, Path
     if (inWidenedBox(a, b, foot))
         *out = foot;
     else
-        *out = distSquared10(p, a) > distSquared10(p, b) ? b : a;
+        *out = pointDistSquared(p, a) > pointDistSquared(p, b) ? b : a;
     return out;
 }
 
 float geomPointSegmentDistance10(PathPoint a, PathPoint b, PathPoint p)
 {
-    if (equal10(a, b))
-        return dist10(p, a);
+    if (pointsCoincide(a, b))
+        return pointDist(p, a);
     PathPoint c;
     geomClosestOnSegment10(&c, a, b, p);
-    return dist10(p, c);
+    return pointDist(p, c);
 }
 
 float geomSegmentDistance10(PathPoint p1, PathPoint p2, PathPoint p3, PathPoint p4)
 {
     PathPoint c;
     // Squared distances of each end to the other segment: S = p1-p3, T = p2-p4.
-    float d3T = distSquared10(p3, *geomClosestOnSegment10(&c, p2, p4, p3));
-    float d4S = distSquared10(p4, *geomClosestOnSegment10(&c, p1, p3, p4));
-    float d1T = distSquared10(p1, *geomClosestOnSegment10(&c, p2, p4, p1));
-    float d2S = distSquared10(p2, *geomClosestOnSegment10(&c, p1, p3, p2));
+    float d3T = pointDistSquared(p3, *geomClosestOnSegment10(&c, p2, p4, p3));
+    float d4S = pointDistSquared(p4, *geomClosestOnSegment10(&c, p1, p3, p4));
+    float d1T = pointDistSquared(p1, *geomClosestOnSegment10(&c, p2, p4, p1));
+    float d2S = pointDistSquared(p2, *geomClosestOnSegment10(&c, p1, p3, p2));
     float e = d3T < d4S ? d3T : d4S;
     float s = d1T < d2S ? d1T : d2S;
     return std::sqrt(e > s ? e : s);
@@ -150,8 +134,8 @@ float geomSegmentDistance10(PathPoint p1, PathPoint p2, PathPoint p3, PathPoint 
 
 float geomEndGap10(PathPoint p1, PathPoint p2, PathPoint p3, PathPoint p4)
 {
-    float a = distSquared10(p1, p2);
-    float b = distSquared10(p3, p4);
+    float a = pointDistSquared(p1, p2);
+    float b = pointDistSquared(p3, p4);
     return std::sqrt(a > b ? a : b);
 }
 
@@ -236,7 +220,7 @@ float geomAngleAt10(PathPoint a, PathPoint v, PathPoint b)
 
 float geomSegmentAngle10(PathPoint a, PathPoint b, PathPoint c, PathPoint d)
 {
-    if (equal10(a, b) || equal10(c, d))
+    if (pointsCoincide(a, b) || pointsCoincide(c, d))
         return -1.0f;
     PathPoint e = b;
     e.x = b.x + c.x - d.x;
@@ -264,7 +248,7 @@ PathPoint* geomStepToward10(PathPoint* out, PathPoint a, PathPoint b, float d)
     *out = a;
     if (d <= 0.01)
         return out;
-    float len = dist10(a, b);
+    float len = pointDist(a, b);
     if (len <= 0.01) {
         out->x = b.x;
         out->y = b.y;
@@ -289,7 +273,7 @@ int32_t geomPointOnSegment10(PathPoint a, PathPoint b, PathPoint p)
     double lenSq = (by - ay) * (by - ay) + (ax - bx) * (ax - bx);
     if (v * v <= 0.0016 * lenSq)
         return 1;
-    if (equal10(p, a) || equal10(p, b))
+    if (pointsCoincide(p, a) || pointsCoincide(p, b))
         return 1;
     if (std::fabs(p.y - a.y) < 0.01 && std::fabs(p.y - b.y) < 0.01) {
         float left = a.x < b.x ? a.x : b.x;
@@ -310,10 +294,10 @@ int32_t geomSegmentsThroughPoint10(int32_t closed, const PathPoint* points, int3
         return 0;
     int32_t n = 0;
     for (int32_t i = 0; i + 1 < count; ++i) {
-        if (geomPointOnSegment10(points[i], points[i + 1], p) && !equal10(points[i + 1], p))
+        if (geomPointOnSegment10(points[i], points[i + 1], p) && !pointsCoincide(points[i + 1], p))
             ++n;
     }
-    if (closed && geomPointOnSegment10(points[count - 1], points[0], p) && !equal10(points[0], p))
+    if (closed && geomPointOnSegment10(points[count - 1], points[0], p) && !pointsCoincide(points[0], p))
         ++n;
     return n;
 }
@@ -324,9 +308,9 @@ float geomPolylineLength10(int32_t closed, int32_t count, const PathPoint* point
         return 0.0f;
     float sum = 0.0f;
     for (int32_t i = 0; i + 1 < count; ++i)
-        sum += dist10(points[i], points[i + 1]);
+        sum += pointDist(points[i], points[i + 1]);
     if (closed)
-        sum += dist10(points[count - 1], points[0]);
+        sum += pointDist(points[count - 1], points[0]);
     return sum;
 }
 
@@ -341,11 +325,11 @@ float geomLengthToPoint10(int32_t closed, int32_t count, const PathPoint* points
     float sum = 0.0f;
     for (int32_t i = 0; i + 1 < count; ++i) {
         if (geomPointOnSegment10(points[i], points[i + 1], q))
-            return sum + dist10(points[i], q);
-        sum += dist10(points[i], points[i + 1]);
+            return sum + pointDist(points[i], q);
+        sum += pointDist(points[i], points[i + 1]);
     }
     if (closed)
-        return sum + dist10(points[count - 1], q);
+        return sum + pointDist(points[count - 1], q);
     return sum;
 }
 
@@ -358,13 +342,13 @@ float geomLengthBetweenVertices(int32_t closed, int32_t count, const PathPoint* 
     float sum = 0.0f;
     if (closed) {
         for (int32_t i = a; i != b; i = (i + 1) % count)
-            sum += dist10(points[i], points[(i + 1) % count]);
+            sum += pointDist(points[i], points[(i + 1) % count]);
         return sum;
     }
     if (b < a)
         return -1.0f;
     for (int32_t i = a; i < b; ++i)
-        sum += dist10(points[i], points[i + 1]);
+        sum += pointDist(points[i], points[i + 1]);
     return sum;
 }
 

@@ -2,6 +2,7 @@
 #include "engine/polyline.h"
 
 #include "engine/geomprim.h"
+#include "engine/pointmetric.h"
 #include "engine/polylinenearest.h"
 
 #include <cmath>
@@ -10,23 +11,6 @@
 
 namespace
 {
-
-bool coincide(PointF a, PointF b)
-{
-    return std::fabs(a.x - b.x) < 0.01 && std::fabs(a.y - b.y) < 0.01;
-}
-
-float distSquared(PointF a, PointF b)
-{
-    float dx = b.x - a.x;
-    float dy = b.y - a.y;
-    return dx * dx + dy * dy;
-}
-
-float dist(PointF a, PointF b)
-{
-    return std::sqrt(distSquared(a, b));
-}
 
 PointF* allocPoints(int32_t n)
 {
@@ -71,7 +55,7 @@ int32_t locateStart(int32_t count, const PointF* points, int32_t* ia, int32_t* i
         return 0;
     }
     if (count == 1) {
-        *result = (coincide(a, points[0]) && coincide(b, points[0])) ? 0.0f : -1.0f;
+        *result = (pointsCoincide(a, points[0]) && pointsCoincide(b, points[0])) ? 0.0f : -1.0f;
         return 0;
     }
     int32_t seg = -1;
@@ -85,14 +69,14 @@ int32_t locateStart(int32_t count, const PointF* points, int32_t* ia, int32_t* i
         *result = -1.0f;
         return 0;
     }
-    while (seg < count - 1 && coincide(a, points[seg + 1]))
+    while (seg < count - 1 && pointsCoincide(a, points[seg + 1]))
         ++seg;
     if (ia)
         *ia = seg;
     if (ib)
         *ib = seg;
     if (seg == count - 1) {
-        *result = coincide(b, points[seg]) ? 0.0f : -1.0f;
+        *result = pointsCoincide(b, points[seg]) ? 0.0f : -1.0f;
         return 0;
     }
     *s = seg;
@@ -139,11 +123,11 @@ PointF geomNearestVertex(const PointF* points, int32_t count, int32_t* remaining
     if (remaining)
         *remaining = count;
     PointF cand = points[0];
-    float c = dist(p, cand);
+    float c = pointDist(p, cand);
     if (c < 0.01)
         return cand;
     for (int32_t i = 1; i < count; ++i) {
-        float d = dist(p, points[i]);
+        float d = pointDist(p, points[i]);
         if (d < c) {
             c = d;
             cand = points[i];
@@ -166,11 +150,11 @@ float geomLengthToNearest(int32_t closed, int32_t count, const PointF* points, P
     float sum = 0.0f;
     for (int32_t i = 0; i < count - 1; ++i) {
         if (geomPointOnSegment(points[i], points[i + 1], n))
-            return sum + dist(points[i], n);
-        sum += dist(points[i], points[i + 1]);
+            return sum + pointDist(points[i], n);
+        sum += pointDist(points[i], points[i + 1]);
     }
     if (closed)
-        return sum + dist(points[count - 1], n);
+        return sum + pointDist(points[count - 1], n);
     return sum;
 }
 
@@ -184,9 +168,9 @@ float geomLengthBetweenNearest(int32_t closed, int32_t count, const PointF* poin
         return -1.0f;
     if (geomNearestOnPolyline(closed, count, points, &n2, &i2, p2) < -0.01)
         return -1.0f;
-    if (coincide(n1, n2))
+    if (pointsCoincide(n1, n2))
         return 0.0f;
-    if (i2 < i1 || (i2 == i1 && dist(points[i1], n1) > dist(points[i2], n2))) {
+    if (i2 < i1 || (i2 == i1 && pointDist(points[i1], n1) > pointDist(points[i2], n2))) {
         PointF t = n1;
         n1 = n2;
         n2 = t;
@@ -197,24 +181,24 @@ float geomLengthBetweenNearest(int32_t closed, int32_t count, const PointF* poin
     float total = 0.0f;
     float running = 0.0f;
     for (int32_t g = 0; g < count - 1; ++g) {
-        float seg = dist(points[g], points[g + 1]);
+        float seg = pointDist(points[g], points[g + 1]);
         total += seg;
         if (g < i1 || g > i2)
             continue;
         if (g == i1)
-            running = -dist(points[g], n1);
+            running = -pointDist(points[g], n1);
         if (g < i2)
             running += seg;
         if (g == i2)
-            running += dist(points[g], n2);
+            running += pointDist(points[g], n2);
     }
     if (!closed)
         return running;
-    total += dist(points[count - 1], points[0]);
+    total += pointDist(points[count - 1], points[0]);
     if (i2 == count - 1) {
         if (i1 == count - 1)
-            running = -dist(points[count - 1], n1);
-        running += dist(points[count - 1], n2);
+            running = -pointDist(points[count - 1], n1);
+        running += pointDist(points[count - 1], n2);
     }
     if (running < total / 2)
         return running;
@@ -228,16 +212,16 @@ float geomLocateOnPolyline(int32_t count, const PointF* points, int32_t* ia, int
     if (!locateStart(count, points, ia, ib, a, b, &s, &result))
         return result;
     if (geomPointOnSegment(points[s], points[s + 1], b))
-        return std::fabs(dist(a, b));
-    result = dist(a, points[s + 1]);
+        return std::fabs(pointDist(a, b));
+    result = pointDist(a, points[s + 1]);
     for (int32_t t = s + 1; t < count - 1; ++t) {
         if (geomPointOnSegment(points[t], points[t + 1], b)) {
-            result += dist(points[t], b);
+            result += pointDist(points[t], b);
             if (ib)
-                *ib = coincide(b, points[t + 1]) ? t + 1 : t;
+                *ib = pointsCoincide(b, points[t + 1]) ? t + 1 : t;
             return std::fabs(result);
         }
-        result += dist(points[t], points[t + 1]);
+        result += pointDist(points[t], points[t + 1]);
     }
     return -1.0f;
 }
@@ -254,21 +238,21 @@ float geomLocateLastOnPolyline(int32_t count, const PointF* points, int32_t* ia,
     int32_t candIndex = s;
     if (geomPointOnSegment(points[s], points[s + 1], b)) {
         found = true;
-        candidate = dist(a, b);
+        candidate = pointDist(a, b);
         candIndex = s;
     }
-    float running = dist(a, points[s + 1]);
+    float running = pointDist(a, points[s + 1]);
     for (int32_t t = s + 1; t < count - 1; ++t) {
         if (geomPointOnSegmentTol(points[t], points[t + 1], b, 0.03f)) {
             found = true;
-            candidate = running + dist(points[t], b);
+            candidate = running + pointDist(points[t], b);
             candIndex = t;
         }
-        running += dist(points[t], points[t + 1]);
+        running += pointDist(points[t], points[t + 1]);
     }
     if (!found)
         return -1.0f;
-    if (candIndex + 1 < count && coincide(b, points[candIndex + 1]))
+    if (candIndex + 1 < count && pointsCoincide(b, points[candIndex + 1]))
         ++candIndex;
     if (ib)
         *ib = candIndex;
@@ -278,7 +262,7 @@ float geomLocateLastOnPolyline(int32_t count, const PointF* points, int32_t* ia,
 PointF geomNearestOnSection(int32_t count, PointF* points, PointF a, PointF b, PointF p)
 {
     PointF result = a;
-    if (count < 1 || !points || coincide(a, b))
+    if (count < 1 || !points || pointsCoincide(a, b))
         return result;
     int32_t ia = 0, ib = 0;
     if (geomLocateOnPolyline(count, points, &ia, &ib, a, b) < -0.01 || ib < ia)
@@ -334,7 +318,7 @@ float geomSectionFarthestFromChord(int32_t count, PointF* points, PointF* farPoi
     for (int32_t k = 0; k < size; ++k) {
         PointF q = points[ia + k];
         PointF f = geomClosestOnSegment(a, b, q);
-        float d = distSquared(q, f);
+        float d = pointDistSquared(q, f);
         if (d > largest) {
             largest = d;
             bestFar = q;
@@ -374,20 +358,20 @@ int32_t geomAdvanceAlongPolyline(PointF* out, PointF s, float d, int32_t count, 
         *out = start;
     if (d < 0.01)
         return 0;
-    float target = d + dist(points[j], start);
+    float target = d + pointDist(points[j], start);
     int32_t prev = j;
     float lengthBefore = 0.0f;
     float acc = 0.0f;
     while (count - j > 1 && acc < target) {
         prev = j;
         lengthBefore = acc;
-        acc += dist(points[j], points[j + 1]);
+        acc += pointDist(points[j], points[j + 1]);
         ++j;
     }
     PointF reached;
     int32_t result;
     if (acc >= target) {
-        if (coincide(points[prev], points[j]) || acc == target || acc - target < 0.01)
+        if (pointsCoincide(points[prev], points[j]) || acc == target || acc - target < 0.01)
             reached = points[j];
         else
             reached = geomStepToward(points[prev], points[j], target - lengthBefore);
@@ -399,7 +383,7 @@ int32_t geomAdvanceAlongPolyline(PointF* out, PointF s, float d, int32_t count, 
     }
     if (out)
         *out = reached;
-    int32_t newIndex = coincide(reached, points[j]) ? j : j - 1;
+    int32_t newIndex = pointsCoincide(reached, points[j]) ? j : j - 1;
     if (newIndex < 0)
         newIndex = 0;
     if (newIndex > count - 1)
@@ -418,7 +402,8 @@ PointF* sectionBetween(const PointF* points, int32_t count, PointF a, PointF b, 
         *outCount = 0;
     if (!points || count < 1)
         return nullptr;
-    if (coincide(a, b) && coincide(a, points[0]) && coincide(points[0], points[count - 1])) {
+    if (pointsCoincide(a, b) && pointsCoincide(a, points[0]) &&
+        pointsCoincide(points[0], points[count - 1])) {
         PointF* copy = allocPoints(count);
         if (!copy)
             return nullptr;
@@ -443,7 +428,7 @@ PointF* sectionBetween(const PointF* points, int32_t count, PointF a, PointF b, 
         section[n - 1] = section[copied - 1];
     section[0] = a;
     section[n - 1] = b;
-    if (coincide(section[n - 2], b))
+    if (pointsCoincide(section[n - 2], b))
         --n;
     if (outCount)
         *outCount = n;
@@ -490,11 +475,11 @@ PointF* geomSectionOfClosed(const PointF* points, int32_t count, PointF a, int32
         ring[n++] = work[k];
         ++added;
     }
-    if (added > 0 && coincide(ring[n - 1], work[0]))
+    if (added > 0 && pointsCoincide(ring[n - 1], work[0]))
         --n;
     for (int32_t k = 0; k <= ia; ++k)
         ring[n++] = work[k];
-    if (!coincide(ring[n - 1], a))
+    if (!pointsCoincide(ring[n - 1], a))
         ring[n++] = a;
     free(work);
     if (outCount)
@@ -509,7 +494,7 @@ PointF* geomRingFromIndex(const PointF* points, int32_t count, int32_t a, int32_
     if (!points || count < 1 || a < 0 || a >= count)
         return nullptr;
     int32_t n = count;
-    if (count > 1 && coincide(points[0], points[count - 1]))
+    if (count > 1 && pointsCoincide(points[0], points[count - 1]))
         n = count - 1;
     if (a >= n)
         a = 0;

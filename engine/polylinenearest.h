@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/geomprim.h"
+#include "engine/pointmetric.h"
 
 // Nearest point to p on the polyline (closed when closed is 1), its distance, and the index of the
 // vertex that starts the segment it lies on (the segment's end vertex when it falls on that vertex).
@@ -17,17 +18,11 @@ float polylineNearestOf(int32_t closed, int32_t count, const P* points, P* neare
 {
     // Squared distances below this count as one point: 0.01 squared, held in single precision.
     const double nearSquared = (double)0.0001f;
-    auto distSquared = [](P a, P b) {
-        float dx = b.x - a.x;
-        float dy = b.y - a.y;
-        return dx * dx + dy * dy;
-    };
-    auto coincide = [](P a, P b) { return std::fabs(a.x - b.x) < 0.01 && std::fabs(a.y - b.y) < 0.01; };
     if (!points || count < 1)
         return -1.0f;
     P bestPoint = points[0];
     int32_t bestIndex = 0;
-    float best = distSquared(p, points[0]);
+    float best = pointDistSquared(p, points[0]);
     if ((double)best < nearSquared) {
         if (nearest)
             *nearest = bestPoint;
@@ -42,22 +37,22 @@ float polylineNearestOf(int32_t closed, int32_t count, const P* points, P* neare
         if (!(geomBoxGapSquared(p.x, p.y, p.x, p.y, s0.x, s0.y, s1.x, s1.y) < best))
             continue;
         P c = closest(s0, s1, p);
-        float d = distSquared(p, c);
+        float d = pointDistSquared(p, c);
         if (d < best) {
             best = d;
             bestPoint = c;
-            bestIndex = coincide(c, s1) ? i : i - 1;
+            bestIndex = pointsCoincide(c, s1) ? i : i - 1;
             if ((double)best < nearSquared)
                 done = true;
         }
     }
     if (!done && closed == 1) {
         P c = closest(points[count - 1], points[0], p);
-        float d = distSquared(p, c);
+        float d = pointDistSquared(p, c);
         if (d < best) {
             best = d;
             bestPoint = c;
-            bestIndex = coincide(c, points[0]) ? 0 : count - 1;
+            bestIndex = pointsCoincide(c, points[0]) ? 0 : count - 1;
         }
     }
     if (nearest)

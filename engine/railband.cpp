@@ -5,24 +5,13 @@
 #include "engine/hittest.h"
 #include "engine/intersect.h"
 #include "engine/pathpointgeom.h"
+#include "engine/pointmetric.h"
 #include "engine/polyline.h"
 
 #include <cmath>
 
 namespace
 {
-
-bool coincide(PointF a, PointF b)
-{
-    return std::fabs(a.x - b.x) < 0.01 && std::fabs(a.y - b.y) < 0.01;
-}
-
-float distF(PointF a, PointF b)
-{
-    float dx = b.x - a.x;
-    float dy = b.y - a.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
 
 bool railsUsable(const PointF* rail1, int32_t k, const PointF* rail2, int32_t m)
 {
@@ -43,7 +32,7 @@ int32_t edgeCounts(PointF u, PointF v, float x, float y)
 void improve(PointF a, PointF b, PointF p, PointF* best, float* bestDistance)
 {
     PointF c = geomClosestOnSegment(a, b, p);
-    float d = distF(c, p);
+    float d = pointDist(c, p);
     if (d < *bestDistance) {
         *bestDistance = d;
         *best = c;
@@ -84,7 +73,7 @@ float geomNearestOnRailBand(const PointF* rail1, int32_t k, const PointF* rail2,
     if (!railsUsable(rail1, k, rail2, m))
         return -1.0f;
     PointF best = geomClosestOnSegment(rail2[0], rail1[0], p);
-    float bestDistance = distF(best, p);
+    float bestDistance = pointDist(best, p);
     for (int32_t i = 1; i < k; ++i)
         improve(rail1[i], rail1[i - 1], p, &best, &bestDistance);
     improve(rail1[k - 1], rail2[m - 1], p, &best, &bestDistance);
@@ -101,13 +90,13 @@ int32_t geomSegmentHitsRailInterior(int32_t count, const PointF* rail, PointF a,
         return 0;
     int32_t first = 0;
     int32_t last = count - 1;
-    while (first < last && coincide(rail[first], a))
+    while (first < last && pointsCoincide(rail[first], a))
         ++first;
-    while (first < last && coincide(rail[first], b))
+    while (first < last && pointsCoincide(rail[first], b))
         ++first;
-    while (last >= first && coincide(rail[last], a))
+    while (last >= first && pointsCoincide(rail[last], a))
         --last;
-    while (last >= first && coincide(rail[last], b))
+    while (last >= first && pointsCoincide(rail[last], b))
         --last;
     if (last < first)
         return 0;
@@ -129,7 +118,7 @@ float geomRailsSampledGap(const PointF* rail1, int32_t k, const PointF* rail2, i
         int32_t reached2 =
             geomAdvanceAlongPolyline(&p2, rail2[0], (float)i * length2 / 50.0f, m, rail2, &index2);
         if (reached1 && reached2)
-            sum += distF(p1, p2);
+            sum += pointDist(p1, p2);
     }
     return sum;
 }

@@ -1,6 +1,7 @@
 // Resampling at a stitch length.
 #include "engine/resample.h"
 
+#include "engine/pointmetric.h"
 #include "engine/pointrecords.h"
 #include "platform/random15.h"
 
@@ -14,13 +15,6 @@ namespace
 const int32_t kAppendBlock = 1024;
 // Squared segments longer than this (327670 squared, as f32) are skipped as nonsense.
 const float kCapSquared = 107367628800.0f;
-
-float distSquared10(PathPoint a, PathPoint b)
-{
-    float dx = b.x - a.x;
-    float dy = b.y - a.y;
-    return dx * dx + dy * dy;
-}
 
 // Per-call working state of the resampler.
 struct Resampler {
@@ -139,7 +133,7 @@ PathPoint* geomStepTowardClamped10(PathPoint* out, PathPoint a, PathPoint b, flo
         *out = a;
         return out;
     }
-    float len = std::sqrt(distSquared10(a, b));
+    float len = std::sqrt(pointDistSquared(a, b));
     if (len - d <= 0.01) {
         *out = b;
         return out;
@@ -184,7 +178,7 @@ PathPoint* geomResampleOutline(int32_t closed, const PathPoint* points, int32_t 
             ok = rs.append(c);
             continue;
         }
-        float d2 = distSquared10(p, c);
+        float d2 = pointDistSquared(p, c);
         if (d2 > kCapSquared || d2 <= rs.dropSquared)
             continue;
         if (d2 <= rs.splitSquared) {
@@ -198,7 +192,7 @@ PathPoint* geomResampleOutline(int32_t closed, const PathPoint* points, int32_t 
         PathPoint finalPoint = closed ? points[0] : points[count - 1];
         if (rs.count > 1)
             rs.out[rs.count - 1] = finalPoint;
-        else if (distSquared10(rs.last(), finalPoint) > rs.dropSquared / 4)
+        else if (pointDistSquared(rs.last(), finalPoint) > rs.dropSquared / 4)
             ok = rs.append(finalPoint);
     }
     if (!ok) {
