@@ -246,13 +246,15 @@ PathNode* nodeListHitVertex(ItemList* list, PathPoint q, float tolerance)
     return nullptr;
 }
 
-ItemList* nodeListHitSegments(ItemList* list, ListPredicate predicate, PathPoint q, float tolerance, int all)
+// New list sharing the passing items for which hit(item) is true: the first one, or all of them
+// when all is set; null when none hits or memory fails.
+template <class Hit> static ItemList* collectHits(ItemList* list, ListPredicate predicate, int all, Hit hit)
 {
     if (!list)
         return nullptr;
     std::vector<void*> hits;
     for (void* it = listFirst(list, predicate); it; it = listNext(list, predicate)) {
-        if (!nodeHitSegment(static_cast<PathNode*>(it), q, tolerance))
+        if (!hit(it))
             continue;
         hits.push_back(it);
         if (!all)
@@ -269,6 +271,13 @@ ItemList* nodeListHitSegments(ItemList* list, ListPredicate predicate, PathPoint
             return nullptr;
         }
     return out;
+}
+
+ItemList* nodeListHitSegments(ItemList* list, ListPredicate predicate, PathPoint q, float tolerance, int all)
+{
+    return collectHits(list, predicate, all, [&](void* it) {
+        return nodeHitSegment(static_cast<PathNode*>(it), q, tolerance) != 0;
+    });
 }
 
 Path* partFindPathInside(ObjectPart* part, const PathPoint* polygon, int n)
@@ -387,26 +396,8 @@ EngObject* objListHitSegment(ItemList* list, ListPredicate predicate, PathPoint 
 ItemList* objListHitSegments(ItemList* list, ListPredicate predicate, PathPoint q, float tolerance,
                              int searchSecondary, int searchPrimary, int all)
 {
-    if (!list)
-        return nullptr;
-    std::vector<void*> hits;
-    for (void* it = listFirst(list, predicate); it; it = listNext(list, predicate)) {
-        if (!objHitSegment(static_cast<EngObject*>(it), q, tolerance, searchSecondary, searchPrimary,
-                           nullptr))
-            continue;
-        hits.push_back(it);
-        if (!all)
-            break;
-    }
-    if (hits.empty())
-        return nullptr;
-    ItemList* out = listNew(nullptr);
-    if (!out)
-        return nullptr;
-    for (void* it : hits)
-        if (!listAppend(out, it)) {
-            listDestroy(out, nullptr);
-            return nullptr;
-        }
-    return out;
+    return collectHits(list, predicate, all, [&](void* it) {
+        return objHitSegment(static_cast<EngObject*>(it), q, tolerance, searchSecondary, searchPrimary,
+                             nullptr) != nullptr;
+    });
 }
