@@ -165,11 +165,13 @@ int32_t geomOrientationI(const PointI* points, int32_t count)
     return -1;
 }
 
-int32_t geomBounds(const PointF* points, int32_t count, float* minX, float* minY, float* maxX, float* maxY)
+// Smallest and largest coordinates of the points; the outputs are left alone for no points.
+template <class P, class T>
+static int32_t boundsOf(const P* points, int32_t count, T* minX, T* minY, T* maxX, T* maxY)
 {
     if (points == nullptr || count < 1)
         return 0;
-    float x0 = points[0].x, y0 = points[0].y, x1 = points[0].x, y1 = points[0].y;
+    T x0 = points[0].x, y0 = points[0].y, x1 = points[0].x, y1 = points[0].y;
     for (int32_t i = 1; i < count; ++i) {
         if (points[i].x < x0)
             x0 = points[i].x;
@@ -187,27 +189,15 @@ int32_t geomBounds(const PointF* points, int32_t count, float* minX, float* minY
     return 0;
 }
 
+int32_t geomBounds(const PointF* points, int32_t count, float* minX, float* minY, float* maxX, float* maxY)
+{
+    return boundsOf(points, count, minX, minY, maxX, maxY);
+}
+
 int32_t geomBoundsI(const PointI* points, int32_t count, int32_t* minX, int32_t* minY, int32_t* maxX,
                     int32_t* maxY)
 {
-    if (points == nullptr || count < 1)
-        return 0;
-    int32_t x0 = points[0].x, y0 = points[0].y, x1 = points[0].x, y1 = points[0].y;
-    for (int32_t i = 1; i < count; ++i) {
-        if (points[i].x < x0)
-            x0 = points[i].x;
-        if (points[i].y < y0)
-            y0 = points[i].y;
-        if (points[i].x > x1)
-            x1 = points[i].x;
-        if (points[i].y > y1)
-            y1 = points[i].y;
-    }
-    *minX = x0;
-    *minY = y0;
-    *maxX = x1;
-    *maxY = y1;
-    return 0;
+    return boundsOf(points, count, minX, minY, maxX, maxY);
 }
 
 int32_t geomFirstCrossingOpen(const PointF* a, int32_t countA, const PointF* b, int32_t countB, PointF* out,
