@@ -37,42 +37,35 @@ PathNode* nodeNewFromPath(Path* path)
     return node;
 }
 
+// A node holding the given new path; the path is freed when no node can be made.
+static PathNode* nodeOwningPath(Path* path)
+{
+    PathNode* node = nodeNewFromPath(path);
+    if (!node)
+        pathFree(path);
+    return node;
+}
+
 PathNode* nodeNewFromPathCopy(const Path* path)
 {
     if (!path)
         return nullptr;
-    Path* copy = pathCopy(path, nullptr);
-    PathNode* node = nodeNewFromPath(copy);
-    if (!node)
-        pathFree(copy);
-    return node;
+    return nodeOwningPath(pathCopy(path, nullptr));
 }
 
 PathNode* nodeNewFromPointsF(const PointF* points, int n, int type, int16_t attribute)
 {
-    Path* path = pathFromPointsF(points, n, type, attribute);
-    PathNode* node = nodeNewFromPath(path);
-    if (!node)
-        pathFree(path);
-    return node;
+    return nodeOwningPath(pathFromPointsF(points, n, type, attribute));
 }
 
 PathNode* nodeNewFromPoints(const PathPoint* points, int n, int type, int16_t attribute)
 {
-    Path* path = pathFromPoints(points, n, type, attribute);
-    PathNode* node = nodeNewFromPath(path);
-    if (!node)
-        pathFree(path);
-    return node;
+    return nodeOwningPath(pathFromPoints(points, n, type, attribute));
 }
 
 PathNode* nodeFromRun(int type, const PathPoint* points, int count, int16_t shapeParam2, int16_t attribute)
 {
-    Path* path = pathFromRun(type, points, count, shapeParam2, attribute);
-    PathNode* node = nodeNewFromPath(path);
-    if (!node)
-        pathFree(path);
-    return node;
+    return nodeOwningPath(pathFromRun(type, points, count, shapeParam2, attribute));
 }
 
 PathNode* nodeFromRunF(int type, const PointF* points, int count, int16_t shapeParam2, int16_t attribute)
