@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/itemlistops.h"
 #include "engine/node.h"
 #include "engine/path.h"
 #include "engine/pathrecord.h"
@@ -220,23 +221,10 @@ static void freeCompactItem(void* item)
 
 ItemList* compactPathListCopy(ItemList* list, ListPredicate predicate)
 {
-    std::vector<CompactPath*> items;
-    for (void* it = listFirst(list, predicate); it; it = listNext(list, predicate))
-        items.push_back(static_cast<CompactPath*>(it));
-    if (items.empty())
-        return nullptr;
-    ItemList* out = listNew(nullptr);
-    if (!out)
-        return nullptr;
-    for (CompactPath* p : items) {
-        CompactPath* c = compactPathCopy(p, nullptr);
-        if (!c || !listAppend(out, c)) {
-            compactPathFree(c);
-            listDestroy(out, freeCompactItem);
-            return nullptr;
-        }
-    }
-    return out;
+    return itemListCopy(
+        list, predicate,
+        [](void* item) -> void* { return compactPathCopy(static_cast<CompactPath*>(item), nullptr); },
+        freeCompactItem);
 }
 
 int32_t compactPathListForEach(ItemList* list, ListPredicate predicate, CompactPathListFn function, int a,

@@ -109,3 +109,30 @@ inline bool itemListHolds(const ItemList* list, const void* item)
                 return true;
     return false;
 }
+
+// New list of copies of the passing items, walked through the links so that the cursor does not
+// move; otherwise as itemListCopy.
+template <class Copy>
+ItemList* itemListCopyUnmoved(ItemList* list, ListPredicate predicate, Copy copy, ListItemFn release)
+{
+    if (!list)
+        return nullptr;
+    ItemList* out = nullptr;
+    for (const ListNode* n = list->first; n; n = n->next) {
+        if (predicate && !predicate(n->item))
+            continue;
+        void* item = copy(n->item);
+        bool ok = item != nullptr;
+        if (ok && !out)
+            ok = (out = listNew(nullptr)) != nullptr;
+        if (ok)
+            ok = listAppend(out, item) != 0;
+        if (!ok) {
+            if (item)
+                release(item);
+            listDestroy(out, release);
+            return nullptr;
+        }
+    }
+    return out;
+}

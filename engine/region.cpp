@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/itemlistops.h"
 #include "engine/node.h"
 #include "engine/objhit.h"
 #include "engine/path.h"
@@ -72,34 +73,6 @@ void freeObjectItem(void* item)
 void freePathNodeItem(void* item)
 {
     nodeFree(static_cast<PathNode*>(item));
-}
-
-// Copies the passing items of a list with the item copy; the result is created on
-// the first copy. Null when nothing passes; on any failure everything built is
-// released with the item release and null is returned.
-template <typename Copy>
-ItemList* copyList(ItemList* list, ListPredicate predicate, Copy copy, ListItemFn release)
-{
-    if (!list)
-        return nullptr;
-    ItemList* out = nullptr;
-    for (const ListNode* n = list->first; n; n = n->next) {
-        if (predicate && !predicate(n->item))
-            continue;
-        void* item = copy(n->item);
-        bool ok = item != nullptr;
-        if (ok && !out)
-            ok = (out = listNew(nullptr)) != nullptr;
-        if (ok)
-            ok = listAppend(out, item) != 0;
-        if (!ok) {
-            if (item)
-                release(item);
-            listDestroy(out, release);
-            return nullptr;
-        }
-    }
-    return out;
 }
 
 // The point data of the first marker of the type with points; null when none.
@@ -480,14 +453,14 @@ void dualListFree(ItemList* list, ListItemFn callback)
 
 ItemList* dualListCopy(ItemList* list, ListPredicate predicate)
 {
-    return copyList(
+    return itemListCopyUnmoved(
         list, predicate, [](void* item) -> void* { return dualNodeCopy(static_cast<DualPathNode*>(item)); },
         freeDualItem);
 }
 
 ItemList* dualListToPathNodes(ItemList* list, ListPredicate predicate, int slot)
 {
-    return copyList(
+    return itemListCopyUnmoved(
         list, predicate,
         [slot](void* item) -> void* { return dualNodeToPathNode(static_cast<DualPathNode*>(item), slot); },
         freePathNodeItem);
@@ -495,7 +468,7 @@ ItemList* dualListToPathNodes(ItemList* list, ListPredicate predicate, int slot)
 
 ItemList* dualListFromPathNodes(ItemList* list, ListPredicate predicate, int slot)
 {
-    return copyList(
+    return itemListCopyUnmoved(
         list, predicate,
         [slot](void* item) -> void* { return dualNodeFromPathNode(static_cast<PathNode*>(item), slot); },
         freeDualItem);
@@ -668,7 +641,7 @@ void touchPartListFree(ItemList* list, ListItemFn callback)
 
 ItemList* touchPartListCopy(ItemList* list, ListPredicate predicate)
 {
-    return copyList(
+    return itemListCopyUnmoved(
         list, predicate, [](void* item) -> void* { return touchPartCopy(static_cast<TouchPart*>(item)); },
         freePartItem);
 }
@@ -822,7 +795,7 @@ void touchObjectListFree(ItemList* list, ListItemFn callback)
 
 ItemList* touchObjectListCopy(ItemList* list, ListPredicate predicate)
 {
-    return copyList(
+    return itemListCopyUnmoved(
         list, predicate, [](void* item) -> void* { return touchObjectCopy(static_cast<TouchObject*>(item)); },
         freeObjectItem);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/itemlistops.h"
 #include "engine/node.h"
 #include "engine/objhit.h"
 #include "engine/path.h"
@@ -325,25 +326,9 @@ void letterListFree(ItemList* list, ListItemFn callback)
 
 ItemList* letterListCopy(ItemList* list, ListPredicate predicate)
 {
-    if (!list)
-        return nullptr;
-    ItemList* out = nullptr;
-    for (const ListNode* n = list->first; n; n = n->next) {
-        if (predicate && !predicate(n->item))
-            continue;
-        TextLetter* copy = letterCopy(static_cast<TextLetter*>(n->item));
-        bool ok = copy != nullptr;
-        if (ok && !out)
-            ok = (out = listNew(nullptr)) != nullptr;
-        if (ok)
-            ok = listAppend(out, copy) != 0;
-        if (!ok) {
-            letterFree(copy);
-            letterListFree(out, freeLetterItem);
-            return nullptr;
-        }
-    }
-    return out;
+    return itemListCopyUnmoved(
+        list, predicate, [](void* item) -> void* { return letterCopy(static_cast<TextLetter*>(item)); },
+        freeLetterItem);
 }
 
 int letterRegionCount(const TextLetter* letter)
