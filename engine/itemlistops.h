@@ -136,3 +136,23 @@ ItemList* itemListCopyUnmoved(ItemList* list, ListPredicate predicate, Copy copy
     }
     return out;
 }
+
+// The first item, in order, for which match(item) is true, found without moving the cursor;
+// null when none matches or the list is null.
+template <class Match> void* itemListFindUnmoved(const ItemList* list, Match match)
+{
+    if (list)
+        for (const ListNode* n = list->first; n; n = n->next)
+            if (match(n->item))
+                return n->item;
+    return nullptr;
+}
+
+// Calls fn on every passing item, in order, without moving the cursor.
+template <class Fn> void itemListEachUnmoved(const ItemList* list, ListPredicate predicate, Fn fn)
+{
+    if (list)
+        for (const ListNode* n = list->first; n; n = n->next)
+            if (!predicate || predicate(n->item))
+                fn(n->item);
+}

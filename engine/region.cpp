@@ -657,13 +657,11 @@ void touchPartForEachNode(TouchPart* part, DualNodeFn function, int32_t a, int32
 void touchPartListForEachNode(ItemList* list, ListPredicate predicate, DualNodeFn function, int32_t a,
                               int32_t b, int32_t c, int32_t d)
 {
-    if (!list || !function)
+    if (!function)
         return;
-    for (const ListNode* n = list->first; n; n = n->next) {
-        if (predicate && !predicate(n->item))
-            continue;
-        touchPartForEachNode(static_cast<TouchPart*>(n->item), function, a, b, c, d);
-    }
+    itemListEachUnmoved(list, predicate, [&](void* item) {
+        touchPartForEachNode(static_cast<TouchPart*>(item), function, a, b, c, d);
+    });
 }
 
 static void dropFirstPathItem(DualPathNode* node, int32_t, int32_t, int32_t, int32_t)
@@ -686,14 +684,9 @@ int touchPartHitTest(TouchPart* part, PathPoint q, float tolerance)
 
 TouchPart* touchPartListHitTest(ItemList* list, PathPoint q, float tolerance)
 {
-    if (!list)
-        return nullptr;
-    for (const ListNode* n = list->first; n; n = n->next) {
-        TouchPart* part = static_cast<TouchPart*>(n->item);
-        if (touchPartHitTest(part, q, tolerance))
-            return part;
-    }
-    return nullptr;
+    return static_cast<TouchPart*>(itemListFindUnmoved(list, [&](void* item) {
+        return touchPartHitTest(static_cast<TouchPart*>(item), q, tolerance) != 0;
+    }));
 }
 
 // ---- Object extra block ----

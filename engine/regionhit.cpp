@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "engine/itemlistops.h"
 #include "engine/path.h"
 
 namespace
@@ -187,14 +188,9 @@ TouchObject* regionListHitNode(ItemList* list, PathPoint q, float tolerance, Dua
 
 TouchObject* regionListHitGroup(ItemList* list, PathPoint q, float tolerance)
 {
-    if (!list)
-        return nullptr;
-    for (const ListNode* n = list->first; n; n = n->next) {
-        TouchObject* region = static_cast<TouchObject*>(n->item);
-        if (regionHitGroup(region, q, tolerance))
-            return region;
-    }
-    return nullptr;
+    return static_cast<TouchObject*>(itemListFindUnmoved(list, [&](void* item) {
+        return regionHitGroup(static_cast<TouchObject*>(item), q, tolerance) != nullptr;
+    }));
 }
 
 void regionForEachNode(TouchObject* region, DualNodeFn function, int32_t a, int32_t b, int32_t c, int32_t d)
@@ -208,11 +204,9 @@ void regionForEachNode(TouchObject* region, DualNodeFn function, int32_t a, int3
 void regionListForEachNode(ItemList* list, ListPredicate predicate, DualNodeFn function, int32_t a, int32_t b,
                            int32_t c, int32_t d)
 {
-    if (!list || !function)
+    if (!function)
         return;
-    for (const ListNode* n = list->first; n; n = n->next) {
-        if (predicate && !predicate(n->item))
-            continue;
-        regionForEachNode(static_cast<TouchObject*>(n->item), function, a, b, c, d);
-    }
+    itemListEachUnmoved(list, predicate, [&](void* item) {
+        regionForEachNode(static_cast<TouchObject*>(item), function, a, b, c, d);
+    });
 }

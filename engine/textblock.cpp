@@ -368,13 +368,11 @@ void letterForEachNode(TextLetter* letter, DualNodeFn function, int32_t a, int32
 void letterListForEachNode(ItemList* list, ListPredicate predicate, DualNodeFn function, int32_t a, int32_t b,
                            int32_t c, int32_t d)
 {
-    if (!list || !function)
+    if (!function)
         return;
-    for (const ListNode* n = list->first; n; n = n->next) {
-        if (predicate && !predicate(n->item))
-            continue;
-        letterForEachNode(static_cast<TextLetter*>(n->item), function, a, b, c, d);
-    }
+    itemListEachUnmoved(list, predicate, [&](void* item) {
+        letterForEachNode(static_cast<TextLetter*>(item), function, a, b, c, d);
+    });
 }
 
 int letterRegionBounds(TextLetter* letter, int which, int marker, EngRect* out)
