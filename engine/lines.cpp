@@ -168,15 +168,21 @@ int32_t geomFootOnParallelI(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int3
     return 0;
 }
 
-int32_t geomPerpendicularOffset(float x1, float y1, float x2, float y2, float d, float* x, float* y)
+// The point at distance d from (x2, y2) along (-dy, dx), the direction (dx, dy) turned a quarter;
+// 1 (nothing written) for a degenerate direction.
+static int32_t offsetAcross(float dx, float dy, float x2, float y2, float d, float* x, float* y)
 {
-    float dx = x2 - x1, dy = y2 - y1;
     if (std::fabs(dx) < kDegenerate && std::fabs(dy) < kDegenerate)
         return 1;
     float len = std::sqrt(dx * dx + dy * dy);
     *x = x2 - dy * d / len;
     *y = y2 + dx * d / len;
     return 0;
+}
+
+int32_t geomPerpendicularOffset(float x1, float y1, float x2, float y2, float d, float* x, float* y)
+{
+    return offsetAcross(x2 - x1, y2 - y1, x2, y2, d, x, y);
 }
 
 int32_t geomPerpendicularOffsetI(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t d, int32_t* x,
@@ -193,13 +199,7 @@ int32_t geomPerpendicularOffsetI(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
 
 int32_t geomPerpendicularOffsetBack(float x1, float y1, float x2, float y2, float d, float* x, float* y)
 {
-    float dx = x1 - x2, dy = y1 - y2;
-    if (std::fabs(dx) < kDegenerate && std::fabs(dy) < kDegenerate)
-        return 1;
-    float len = std::sqrt(dx * dx + dy * dy);
-    *x = x2 - dy * d / len;
-    *y = y2 + dx * d / len;
-    return 0;
+    return offsetAcross(x1 - x2, y1 - y2, x2, y2, d, x, y);
 }
 
 int32_t geomNearSegment(float x1, float y1, float x2, float y2, float px, float py, float g)
