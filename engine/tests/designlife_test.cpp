@@ -14,20 +14,11 @@
 #include "engine/pattern.h"
 #include "engine/records.h"
 #include "engine/snapshot.h"
+#include "engine/tests/pathpoint_fixture.h"
 #include "engine/textblock.h"
 
 namespace
 {
-
-PathPoint pt(float x, float y)
-{
-    PathPoint p;
-    p.x = x;
-    p.y = y;
-    p.kind = 0;
-    p.flags = 0;
-    return p;
-}
 
 PathNode* square(float x, float y, float size, int16_t state)
 {

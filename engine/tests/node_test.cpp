@@ -6,14 +6,10 @@
 #include "engine/itemlist.h"
 #include "engine/node.h"
 #include "engine/path.h"
+#include "engine/tests/pathpoint_fixture.h"
 
 namespace
 {
-
-PathPoint pt(float x, float y, uint8_t kind = 0)
-{
-    return PathPoint{x, y, kind, 0};
-}
 
 PathNode* square(float x, float y, float size, int type = 1006)
 {

@@ -8,14 +8,10 @@
 #include "engine/objaccess.h"
 #include "engine/object.h"
 #include "engine/path.h"
+#include "engine/tests/pathpoint_fixture.h"
 
 namespace
 {
-
-PathPoint pt(float x, float y, uint8_t kind = 0, uint8_t flags = 0)
-{
-    return PathPoint{x, y, kind, flags};
-}
 
 PathNode* square(float x, float y, float size)
 {

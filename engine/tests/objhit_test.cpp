@@ -7,14 +7,10 @@
 #include "engine/object.h"
 #include "engine/objhit.h"
 #include "engine/path.h"
+#include "engine/tests/pathpoint_fixture.h"
 
 namespace
 {
-
-PathPoint pt(float x, float y, uint8_t kind = 0, uint8_t flags = 0)
-{
-    return PathPoint{x, y, kind, flags};
-}
 
 Path* makePath(std::initializer_list<PathPoint> pts, int type)
 {

@@ -5,14 +5,10 @@
 #include "engine/itemlist.h"
 #include "engine/path.h"
 #include "engine/pathutil.h"
+#include "engine/tests/pathpoint_fixture.h"
 
 namespace
 {
-
-PathPoint pt(float x, float y, uint8_t kind = 0, uint8_t flags = 0)
-{
-    return PathPoint{x, y, kind, flags};
-}
 
 Path* makePath(std::initializer_list<PathPoint> pts, int type = 1004)
 {

@@ -12,20 +12,11 @@
 #include "engine/node.h"
 #include "engine/path.h"
 #include "engine/records.h"
+#include "engine/tests/pathpoint_fixture.h"
 #include "engine/transform.h"
 
 namespace
 {
-
-PathPoint pt(float x, float y)
-{
-    PathPoint p;
-    p.x = x;
-    p.y = y;
-    p.kind = 0;
-    p.flags = 0;
-    return p;
-}
 
 std::vector<float> rowXs(const PatternRecord* p, int i)
 {

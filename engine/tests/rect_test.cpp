@@ -6,6 +6,7 @@
 #include "engine/path.h"
 #include "engine/points.h"
 #include "engine/rect.h"
+#include "engine/tests/pathpoint_fixture.h"
 
 namespace
 {
@@ -16,11 +17,6 @@ void expectRect(const EngRect& r, int l, int t, int rt, int b)
     EXPECT_EQ(t, +r.top);
     EXPECT_EQ(rt, +r.right);
     EXPECT_EQ(b, +r.bottom);
-}
-
-PathPoint pt(float x, float y, uint8_t kind = 0, uint8_t flags = 0)
-{
-    return PathPoint{x, y, kind, flags};
 }
 
 TEST(RectPoints, CoveringRectangle)

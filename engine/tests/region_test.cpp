@@ -7,19 +7,10 @@
 #include "engine/itemlist.h"
 #include "engine/node.h"
 #include "engine/path.h"
+#include "engine/tests/pathpoint_fixture.h"
 
 namespace
 {
-
-PathPoint pt(float x, float y)
-{
-    PathPoint p;
-    p.x = x;
-    p.y = y;
-    p.kind = 0;
-    p.flags = 0;
-    return p;
-}
 
 // A dual node holding an open two-point line in the first slot and a box in the second.
 DualPathNode* lineNode(float x0, float y0, float x1, float y1)

@@ -6,19 +6,10 @@
 
 #include "engine/itemlist.h"
 #include "engine/path.h"
+#include "engine/tests/pathpoint_fixture.h"
 
 namespace
 {
-
-PathPoint pt(float x, float y)
-{
-    PathPoint p;
-    p.x = x;
-    p.y = y;
-    p.kind = 0;
-    p.flags = 0;
-    return p;
-}
 
 // A node with a first Path of type1 at (x, y)-(x + 10, y) and, when type2 is not 0,
 // a second Path of type2 at (x, y + 100)-(x + 10, y + 100).

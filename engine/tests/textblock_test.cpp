@@ -11,19 +11,10 @@
 #include "engine/node.h"
 #include "engine/path.h"
 #include "engine/records.h"
+#include "engine/tests/pathpoint_fixture.h"
 
 namespace
 {
-
-PathPoint pt(float x, float y)
-{
-    PathPoint p;
-    p.x = x;
-    p.y = y;
-    p.kind = 0;
-    p.flags = 0;
-    return p;
-}
 
 PathNode* box(float x, float y, float w, float h, int16_t state = ITEM_NORMAL)
 {
