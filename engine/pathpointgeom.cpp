@@ -3,6 +3,7 @@
 
 #include "engine/geomprim.h"
 #include "engine/pointmetric.h"
+#include "engine/pointruns.h"
 #include "engine/polylinenearest.h"
 
 #include <cmath>
@@ -48,31 +49,7 @@ int32_t geomReversePoints10(PathPoint* points, int32_t count)
 PathPoint* geomConcatPoints10(const PathPoint* a, int32_t countA, const PathPoint* b, int32_t countB,
                               const PathPoint* c, int32_t countC, int32_t* outCount)
 {
-    if (outCount)
-        *outCount = 0;
-    const PathPoint* runs[3] = {a, b, c};
-    int32_t counts[3] = {countA, countB, countC};
-    int64_t total = 0;
-    for (int k = 0; k < 3; ++k) {
-        if (!runs[k] || counts[k] < 1)
-            counts[k] = 0;
-        total += counts[k];
-    }
-    if (total < 1 || total > INT32_MAX)
-        return nullptr;
-    PathPoint* joined = (PathPoint*)malloc((size_t)total * sizeof(PathPoint));
-    if (!joined)
-        return nullptr;
-    int32_t n = 0;
-    for (int k = 0; k < 3; ++k) {
-        if (counts[k] > 0) {
-            memcpy(joined + n, runs[k], (size_t)counts[k] * sizeof(PathPoint));
-            n += counts[k];
-        }
-    }
-    if (outCount)
-        *outCount = n;
-    return joined;
+    return concatPointRuns(a, countA, b, countB, c, countC, outCount);
 }
 
 PathPoint* geomPerpendicularFoot10(PathPoint* out, PathPoint p, PathPoint a, PathPoint b)

@@ -3,6 +3,7 @@
 
 #include "engine/geomprim.h"
 #include "engine/pointmetric.h"
+#include "engine/pointruns.h"
 #include "engine/polylinenearest.h"
 
 #include <cmath>
@@ -531,31 +532,7 @@ PointF* geomCopyRangeF(const PointF* points, int32_t count, int32_t b, int32_t c
 PointF* geomConcatPoints(const PointF* points1, int32_t count1, const PointF* points2, int32_t count2,
                          const PointF* points3, int32_t count3, int32_t* outCount)
 {
-    if (outCount)
-        *outCount = 0;
-    const PointF* runs[3] = {points1, points2, points3};
-    int32_t counts[3] = {count1, count2, count3};
-    int64_t total = 0;
-    for (int k = 0; k < 3; ++k) {
-        if (!runs[k] || counts[k] < 1)
-            counts[k] = 0;
-        total += counts[k];
-    }
-    if (total < 1 || total > INT32_MAX)
-        return nullptr;
-    PointF* joined = allocPoints((int32_t)total);
-    if (!joined)
-        return nullptr;
-    int32_t n = 0;
-    for (int k = 0; k < 3; ++k) {
-        if (counts[k] > 0) {
-            memcpy(joined + n, runs[k], (size_t)counts[k] * sizeof(PointF));
-            n += counts[k];
-        }
-    }
-    if (outCount)
-        *outCount = n;
-    return joined;
+    return concatPointRuns(points1, count1, points2, count2, points3, count3, outCount);
 }
 
 void geomSwapPoints(PointF* a, PointF* b)
