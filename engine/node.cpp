@@ -8,6 +8,7 @@
 #include "engine/path.h"
 #include "engine/points.h"
 #include "engine/rect.h"
+#include "engine/rectunite.h"
 #include "engine/shape.h"
 
 PathNode* nodeInit(PathNode* node)
@@ -302,13 +303,7 @@ static int boundsOf(ItemList* list, ListPredicate predicate, EngRect* out, bool 
         PathNode* node = asNode(it);
         if (refresh)
             nodeRefreshRect(node);
-        if (!rectIsValid(node->rect))
-            continue;
-        if (any)
-            rectUnion(&all, all, node->rect);
-        else
-            all = node->rect;
-        any = true;
+        rectUniteValid(&all, &any, node->rect);
     }
     if (!any)
         return 0;
@@ -474,13 +469,7 @@ static int removeUnshared(ItemList* list, ListPredicate predicate, int freeNodes
         if (!nodeHasNoUsers(node) || !itemListRemoveItem(list, node))
             continue;
         ++removed;
-        if (rectIsValid(node->rect)) {
-            if (anyRect)
-                rectUnion(&all, all, node->rect);
-            else
-                all = node->rect;
-            anyRect = true;
-        }
+        rectUniteValid(&all, &anyRect, node->rect);
         if (freeNodes)
             nodeFree(node);
     }
@@ -520,13 +509,7 @@ int nodeListSetAttribute(ItemList* list, int16_t value, ListPredicate predicate,
             continue;
         node->path->attribute = value;
         ++changed;
-        if (rectIsValid(node->rect)) {
-            if (anyRect)
-                rectUnion(&all, all, node->rect);
-            else
-                all = node->rect;
-            anyRect = true;
-        }
+        rectUniteValid(&all, &anyRect, node->rect);
     }
     if (out)
         *out = all;

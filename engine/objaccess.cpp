@@ -9,6 +9,7 @@
 #include "engine/path.h"
 #include "engine/pathutil.h"
 #include "engine/rect.h"
+#include "engine/rectunite.h"
 
 static EngObject* asObj(void* item)
 {
@@ -17,17 +18,6 @@ static EngObject* asObj(void* item)
 static void freePathItem(void* item)
 {
     pathFree(static_cast<Path*>(item));
-}
-
-static void uniteValid(EngRect* acc, bool* any, const EngRect& r)
-{
-    if (!rectIsValid(r))
-        return;
-    if (*any)
-        rectUnion(acc, *acc, r);
-    else
-        *acc = r;
-    *any = true;
 }
 
 ObjectPart* objPrimaryPart(EngObject* o)
@@ -170,9 +160,9 @@ int objBounds(EngObject* o, EngRect* out)
     EngRect acc = rectEmpty();
     bool any = false;
     if (o->primary)
-        uniteValid(&acc, &any, o->primary->rect);
+        rectUniteValid(&acc, &any, o->primary->rect);
     if (o->secondary)
-        uniteValid(&acc, &any, o->secondary->rect);
+        rectUniteValid(&acc, &any, o->secondary->rect);
     *out = acc;
     return 1;
 }
@@ -184,9 +174,9 @@ int objPathBounds(EngObject* o, EngRect* out)
     EngRect a, b, acc = rectEmpty();
     bool any = false;
     if (nodeListBounds(o->outlines, nullptr, &a))
-        uniteValid(&acc, &any, a);
+        rectUniteValid(&acc, &any, a);
     if (nodeListBounds(o->refNodes, nullptr, &b))
-        uniteValid(&acc, &any, b);
+        rectUniteValid(&acc, &any, b);
     if (!any)
         return 0;
     if (out)
@@ -205,7 +195,7 @@ int objListBounds(ItemList* list, ListPredicate predicate, EngRect* out)
         if (!objBounds(asObj(it), &r))
             continue;
         anyBounds = true;
-        uniteValid(&acc, &anyValid, r);
+        rectUniteValid(&acc, &anyValid, r);
     }
     if (!anyBounds)
         return 0;
@@ -227,7 +217,7 @@ int objListRemove(ItemList* list, ListPredicate predicate, int freeObjects, EngR
         ++removed;
         EngRect r;
         if (objBounds(asObj(it), &r))
-            uniteValid(&acc, &any, r);
+            rectUniteValid(&acc, &any, r);
         if (freeObjects)
             objFree(asObj(it));
         else

@@ -12,6 +12,7 @@
 #include "engine/params.h"
 #include "engine/pathutil.h"
 #include "engine/rect.h"
+#include "engine/rectunite.h"
 #include "engine/transform.h"
 
 static const uint8_t kMarkBit = 4;
@@ -35,18 +36,6 @@ static void freeNodeItem(void* item)
 static void freeObjItem(void* item)
 {
     objFree(asObj(item));
-}
-
-// Unites r into acc when r is valid; the first valid rectangle starts the union.
-static void uniteValid(EngRect* acc, bool* any, const EngRect& r)
-{
-    if (!rectIsValid(r))
-        return;
-    if (*any)
-        rectUnion(acc, *acc, r);
-    else
-        *acc = r;
-    *any = true;
 }
 
 // Brings an angle into 0..360 (360 stays). Angles read from files can be huge or
@@ -139,7 +128,7 @@ int partAddPath(ObjectPart** partRef, const PointF* points, int n, int type, int
     bool hadRect = false;
     EngRect acc = rectEmpty();
     if (part->paths) {
-        uniteValid(&acc, &hadRect, part->rect);
+        rectUniteValid(&acc, &hadRect, part->rect);
     } else {
         part->paths = listNew(nullptr);
         madeList = part->paths != nullptr;
@@ -153,7 +142,7 @@ int partAddPath(ObjectPart** partRef, const PointF* points, int n, int type, int
         partFree(madePart);
         return 0;
     }
-    uniteValid(&acc, &hadRect, r);
+    rectUniteValid(&acc, &hadRect, r);
     part->rect = acc;
     *partRef = part;
     return 1;
@@ -229,7 +218,7 @@ void partForEachPath(ObjectPart* part, ListPredicate predicate, PathListFn funct
         function(p, a, b, c);
         EngRect r;
         if (rectOfPath(&r, p))
-            uniteValid(&acc, &any, r);
+            rectUniteValid(&acc, &any, r);
     }
     if (any)
         part->rect = acc;
@@ -583,7 +572,7 @@ int objListSetColour(ItemList* list, int16_t colour, ListPredicate predicate, En
         objSetSecondaryColor(obj, colour);
         EngRect r;
         if (objBounds(obj, &r))
-            uniteValid(&acc, &anyRect, r);
+            rectUniteValid(&acc, &anyRect, r);
     }
     if (out) {
         *out = acc;

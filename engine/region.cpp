@@ -10,6 +10,7 @@
 #include "engine/objhit.h"
 #include "engine/path.h"
 #include "engine/pathpointgeom.h"
+#include "engine/rectunite.h"
 #include "engine/transform.h"
 
 namespace
@@ -528,14 +529,8 @@ int dualListBounds(ItemList* list, int slot, EngRect* out)
     for (const ListNode* n = list->first; n; n = n->next) {
         const EngRect r = slotRect(static_cast<const DualPathNode*>(n->item), slot);
         // A node without a Path on this side has the empty rectangle, which would
-        // pull the union toward the origin.
-        if (!rectIsValid(r))
-            continue;
-        if (any)
-            rectUnion(&acc, acc, r);
-        else
-            acc = r;
-        any = true;
+        // pull the union toward the origin: only valid rectangles count.
+        rectUniteValid(&acc, &any, r);
     }
     if (any && out)
         *out = acc;

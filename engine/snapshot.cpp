@@ -13,6 +13,7 @@
 #include "engine/object.h"
 #include "engine/path.h"
 #include "engine/records.h"
+#include "engine/rectunite.h"
 #include "engine/stitchkind.h"
 #include "engine/transform.h"
 
@@ -87,17 +88,6 @@ void freeRemoved(EditSnapshot* s)
     s->removedObjects = nullptr;
     listDestroy(s->removedNodes, freeNodeItem);
     s->removedNodes = nullptr;
-}
-
-void addRect(EngRect* acc, bool* any, const EngRect& r)
-{
-    if (!rectIsValid(r))
-        return;
-    if (*any)
-        rectUnion(acc, *acc, r);
-    else
-        *acc = r;
-    *any = true;
 }
 
 template <typename T> T** newArray(size_t n)
@@ -469,30 +459,30 @@ int snapshotAffectedBounds(DesignRecord* design, EngRect* out)
         if (nodeGetRect(s->nodes[i], &r) && s->nodeCopies[i]) {
             EngRect rc;
             if (nodeGetRect(s->nodeCopies[i], &rc)) {
-                addRect(&acc, &any, r);
-                addRect(&acc, &any, rc);
+                rectUniteValid(&acc, &any, r);
+                rectUniteValid(&acc, &any, rc);
             }
         }
     for (int i = 0; i < s->objectCount; ++i)
         if (objBounds(s->objects[i], &r) && s->objectCopies[i]) {
             EngRect rc;
             if (objBounds(s->objectCopies[i], &rc)) {
-                addRect(&acc, &any, r);
-                addRect(&acc, &any, rc);
+                rectUniteValid(&acc, &any, r);
+                rectUniteValid(&acc, &any, rc);
             }
         }
     if (s->removedNodes && nodeListBounds(s->removedNodes, nullptr, &r))
-        addRect(&acc, &any, r);
+        rectUniteValid(&acc, &any, r);
     if (s->keptNodes)
         for (void* it : itemListItems(design->outlines))
             if (!itemListHolds(s->keptNodes, it) && nodeGetRect(static_cast<PathNode*>(it), &r))
-                addRect(&acc, &any, r);
+                rectUniteValid(&acc, &any, r);
     if (s->removedObjects && objListBounds(s->removedObjects, nullptr, &r))
-        addRect(&acc, &any, r);
+        rectUniteValid(&acc, &any, r);
     if (s->keptObjects)
         for (void* it : itemListItems(design->objects))
             if (!itemListHolds(s->keptObjects, it) && objBounds(static_cast<EngObject*>(it), &r))
-                addRect(&acc, &any, r);
+                rectUniteValid(&acc, &any, r);
     if (any && out)
         *out = acc;
     return any ? 1 : 0;
