@@ -77,8 +77,10 @@ template <typename P> void tripleEnds(const P* p, int32_t n, P* q)
     q[n + 1] = q[n + 2] = q[n + 3] = p[n - 1];
 }
 
-// Solves the integer control polygon with allocated temporaries; 1 when memory runs out.
-int32_t solveControlI(const PointI* p, int32_t n, PointI* q)
+// Solves the control polygon of n + 4 points with allocated temporaries: rhs fills the right-hand
+// sides, coord turns a solved value into a coordinate of P. 1 when memory runs out.
+template <typename P, typename Rhs, typename Coord>
+int32_t solveControl(const P* p, int32_t n, P* q, Rhs rhs, Coord coord)
 {
     float* g = (float*)malloc(sizeof(float) * n);
     PointF* d = (PointF*)malloc(sizeof(PointF) * n);
@@ -87,16 +89,22 @@ int32_t solveControlI(const PointI* p, int32_t n, PointI* q)
         free(d);
         return 1;
     }
-    rightHandSidesI(p, n, d);
+    rhs(p, n, d);
     solveTridiagonal(d, g, n);
     tripleEnds(p, n, q);
     for (int32_t j = 1; j <= n - 2; ++j) {
-        q[j + 2].x = (int32_t)d[j].x;
-        q[j + 2].y = (int32_t)d[j].y;
+        q[j + 2].x = coord(d[j].x);
+        q[j + 2].y = coord(d[j].y);
     }
     free(g);
     free(d);
     return 0;
+}
+
+// Solves the integer control polygon; 1 when memory runs out.
+int32_t solveControlI(const PointI* p, int32_t n, PointI* q)
+{
+    return solveControl(p, n, q, rightHandSidesI, [](float v) { return (int32_t)v; });
 }
 
 } // namespace
@@ -181,23 +189,7 @@ int32_t geomSplineControlPoints(const PointF* points, int32_t n, PointF* out)
 {
     if (points == nullptr || out == nullptr || n < 4)
         return 1;
-    float* g = (float*)malloc(sizeof(float) * n);
-    PointF* d = (PointF*)malloc(sizeof(PointF) * n);
-    if (g == nullptr || d == nullptr) {
-        free(g);
-        free(d);
-        return 1;
-    }
-    rightHandSides(points, n, d);
-    solveTridiagonal(d, g, n);
-    tripleEnds(points, n, out);
-    for (int32_t j = 1; j <= n - 2; ++j) {
-        out[j + 2].x = truncf(d[j].x);
-        out[j + 2].y = truncf(d[j].y);
-    }
-    free(g);
-    free(d);
-    return 0;
+    return solveControl(points, n, out, rightHandSides, [](float v) { return truncf(v); });
 }
 
 int32_t geomSplineControlPointsI(const PointI* points, int32_t n, PointI* out)
