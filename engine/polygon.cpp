@@ -131,38 +131,33 @@ int32_t geomPointInRings(const PointF* const* rings, const int32_t* counts, int3
     return crossings % 2;
 }
 
-int32_t geomOrientation(const PointF* points, int32_t count)
+// 1 for a positive trapezoid sum over the closed ring, 0 for a negative one, -1 for zero or no
+// points; the sum is kept in S.
+template <typename S, typename P> static int32_t orientationOf(const P* points, int32_t count)
 {
     if (points == nullptr || count < 1)
         return -1;
-    float s = 0.0f;
+    S s = 0;
     for (int32_t i = 0; i < count; ++i) {
-        const PointF& a = points[i];
-        const PointF& b = points[(i + 1) % count];
-        s += (b.x - a.x) * (b.y + a.y);
-    }
-    if (s > 0.0f)
-        return 1;
-    if (s < 0.0f)
-        return 0;
-    return -1;
-}
-
-int32_t geomOrientationI(const PointI* points, int32_t count)
-{
-    if (points == nullptr || count < 1)
-        return -1;
-    int64_t s = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const PointI& a = points[i];
-        const PointI& b = points[(i + 1) % count];
-        s += ((int64_t)b.x - a.x) * ((int64_t)b.y + a.y);
+        const P& a = points[i];
+        const P& b = points[(i + 1) % count];
+        s += ((S)b.x - a.x) * ((S)b.y + a.y);
     }
     if (s > 0)
         return 1;
     if (s < 0)
         return 0;
     return -1;
+}
+
+int32_t geomOrientation(const PointF* points, int32_t count)
+{
+    return orientationOf<float>(points, count);
+}
+
+int32_t geomOrientationI(const PointI* points, int32_t count)
+{
+    return orientationOf<int64_t>(points, count);
 }
 
 // Smallest and largest coordinates of the points; the outputs are left alone for no points.
