@@ -202,17 +202,36 @@ void CFrameWnd::RecalcLayout(BOOL bNotify)
     m_bInRecalcLayout = FALSE;
 }
 
+namespace
+{
+// The document's name followed by the window number (":2") when it is above 0.
+CString numberedDocTitle(const CString& docName, int nWindow)
+{
+    CString title = docName;
+    if (nWindow > 0) {
+        CString n;
+        n.Format(":%d", nWindow);
+        title += n;
+    }
+    return title;
+}
+
+// Sets the caption only when it changes, which spares a repaint of the caption.
+void setCaption(CWnd* wnd, const CString& title)
+{
+    CString current;
+    wnd->GetWindowText(current);
+    if (current != title)
+        wnd->SetWindowText(title);
+}
+} // namespace
+
 void CFrameWnd::UpdateFrameTitleForDocument(LPCSTR lpszDocName)
 {
     CString title;
     if (GetStyle() & FWS_PREFIXTITLE) {
         if (lpszDocName != NULL) {
-            title = lpszDocName;
-            if (m_nWindow > 0) {
-                CString n;
-                n.Format(":%d", m_nWindow);
-                title += n;
-            }
+            title = numberedDocTitle(lpszDocName, m_nWindow);
             title += " - ";
         }
         title += m_strTitle;
@@ -220,18 +239,10 @@ void CFrameWnd::UpdateFrameTitleForDocument(LPCSTR lpszDocName)
         title = m_strTitle;
         if (lpszDocName != NULL) {
             title += " - ";
-            title += lpszDocName;
-            if (m_nWindow > 0) {
-                CString n;
-                n.Format(":%d", m_nWindow);
-                title += n;
-            }
+            title += numberedDocTitle(lpszDocName, m_nWindow);
         }
     }
-    CString current;
-    GetWindowText(current);
-    if (current != title)
-        SetWindowText(title);
+    setCaption(this, title);
 }
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
@@ -722,7 +733,7 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
         pContext->m_pNewDocTemplate->IsKindOf(RUNTIME_CLASS(CMultiDocTemplate))) {
         CMultiDocTemplate* pTemplate = (CMultiDocTemplate*)pContext->m_pNewDocTemplate;
         m_hMenuShared = pTemplate->m_hMenuShared;
-        m_hAccelTable = pTemplate->m_hAccelTable;  // loaded from resources: shared, never destroyed
+        m_hAccelTable = pTemplate->m_hAccelTable; // loaded from resources: shared, never destroyed
     }
     AfxRegisterStandardClasses();
     HICON hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
@@ -799,16 +810,7 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
     CDocument* pDocument = GetActiveDocument();
     if (!bAddToTitle || pDocument == NULL)
         return;
-    CString title = pDocument->GetTitle();
-    if (m_nWindow > 0) {
-        CString n;
-        n.Format(":%d", m_nWindow);
-        title += n;
-    }
-    CString current;
-    GetWindowText(current);
-    if (current != title)
-        SetWindowText(title);
+    setCaption(this, numberedDocTitle(pDocument->GetTitle(), m_nWindow));
 }
 
 void CMDIChildWnd::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hMenuAlt)
