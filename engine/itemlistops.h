@@ -1,6 +1,8 @@
-// List mechanics shared by the engine's node-list and object-list operations. Both kinds of item
-// carry an ITEM_* state in a field named `state`; the templates take the item type to reach it.
-// Internal to the engine: callers outside it use the node and object operations.
+// Item-list mechanics shared by the engine's list operations (nodes, objects, paths, regions,
+// letters, undo snapshots). Items with an ITEM_* state carry it in a field named `state`; the
+// templates that change it take the item type. Walks through the links ("Unmoved", itemListItems,
+// itemListHolds) leave the list's cursor where it was; the others move it as listFirst/listNext do.
+// Internal to the engine: callers outside it use the named list operations.
 #pragma once
 
 #include <cstdint>
