@@ -1,5 +1,7 @@
-# Resource libraries: a resource script compiled by wrc and linked by the mingw binutils into a
-# resource-only PE DLL, which the program loads by name and makes its resource handle.
+# Resource libraries: a resource script compiled by wrc and linked by our own tool resdll
+# (platform/tools) into a resource-only PE DLL, which the program loads by name and makes its
+# resource handle. resdll copies every resource's bytes as wrc wrote them (the mingw windres
+# misreads tool-bar resources).
 #
 # zuvo_resource_dll(NAME <dll name without .dll> RC <script> DESTINATIONS <dir...> [DEPENDS <files...>])
 #   Builds <dir>/<name>.dll for every destination folder (e.g. beside each program that loads it)
@@ -7,24 +9,20 @@
 #   the repository root (platform/mfc/afxres.h) and to its own folder.
 
 find_program(ZUVO_WRC wrc)
-find_program(ZUVO_WINDRES x86_64-w64-mingw32-windres)
-find_program(ZUVO_MINGW_LD x86_64-w64-mingw32-ld)
 
 function(zuvo_resource_dll)
   cmake_parse_arguments(R "" "NAME;RC" "DESTINATIONS;DEPENDS" ${ARGN})
-  if(NOT ZUVO_WRC OR NOT ZUVO_WINDRES OR NOT ZUVO_MINGW_LD)
-    message(FATAL_ERROR "zuvo_resource_dll needs wrc (wine64-tools/libwine-dev) and binutils-mingw-w64-x86-64")
+  if(NOT ZUVO_WRC)
+    message(FATAL_ERROR "zuvo_resource_dll needs wrc (wine64-tools/libwine-dev)")
   endif()
   get_filename_component(rc ${R_RC} ABSOLUTE)
   get_filename_component(rcdir ${rc} DIRECTORY)
   set(res ${CMAKE_CURRENT_BINARY_DIR}/${R_NAME}.res)
-  set(obj ${CMAKE_CURRENT_BINARY_DIR}/${R_NAME}.o)
   set(dll ${CMAKE_CURRENT_BINARY_DIR}/${R_NAME}.dll)
   add_custom_command(OUTPUT ${dll}
     COMMAND ${ZUVO_WRC} -I/usr/include/wine/wine/windows -I${ZUVO_ROOT} -I${rcdir} -o ${res} ${rc}
-    COMMAND ${ZUVO_WINDRES} -i ${res} -O coff -o ${obj}
-    COMMAND ${ZUVO_MINGW_LD} --dll -e 0 -o ${dll} ${obj}
-    DEPENDS ${rc} ${R_DEPENDS}
+    COMMAND resdll ${res} ${dll}
+    DEPENDS ${rc} ${R_DEPENDS} resdll
     COMMENT "Resource library ${R_NAME}.dll"
     VERBATIM)
   set(outputs ${dll})

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ ccache pkg-config clang-format
   libgtest-dev libgmock-dev
   zlib1g-dev libtiff-dev libjpeg-dev
-  wine wine64 wine64-tools libwine-dev binutils-mingw-w64-x86-64
+  wine wine64 wine64-tools libwine-dev
   xvfb x11-apps imagemagick
 )
 

@@ -3,21 +3,6 @@
 #include "platform/mfc/testapp/testres.h"
 
 static const UINT indicators[] = {ID_SEPARATOR, IDS_PANE_POSITION, ID_INDICATOR_CAPS, ID_INDICATOR_NUM};
-const UINT testToolBarButtons[5] = {ID_TEST_ENABLE, ID_TEST_CHECK, ID_SEPARATOR, ID_TEST_NOHANDLER,
-                                    ID_TEST_ROUTE};
-const UINT testToolBar2Buttons[3] = {ID_FILE_NEW, ID_FILE_OPEN, ID_APP_EXIT};
-
-// The tool bar from its tool-bar resource when the resource library has one, else from the
-// button table and the bitmap of the same id.
-static BOOL loadBar(CToolBar& bar, UINT nID, const UINT* pButtons, int nCount)
-{
-    if (bar.LoadToolBar(nID))
-        return TRUE;
-    if (!bar.SetButtons(pButtons, nCount))
-        return FALSE;
-    bar.SetSizes(CSize(23, 22), CSize(16, 15));
-    return bar.LoadBitmap(nID);
-}
 
 TestBars* testCreateControlBars(CFrameWnd* pFrame)
 {
@@ -27,10 +12,10 @@ TestBars* testCreateControlBars(CFrameWnd* pFrame)
     if (!pBars->statusBar.Create(pFrame) ||
         !pBars->statusBar.SetIndicators(indicators, sizeof indicators / sizeof indicators[0]) ||
         !pBars->toolBar.CreateEx(pFrame, TBSTYLE_FLAT, dwToolStyle | CBRS_GRIPPER) ||
-        !loadBar(pBars->toolBar, IDR_TEST_TOOLBAR, testToolBarButtons, 5) ||
+        !pBars->toolBar.LoadToolBar(IDR_TEST_TOOLBAR) ||
         !pBars->toolBar2.CreateEx(pFrame, TBSTYLE_FLAT, dwToolStyle, CRect(0, 0, 0, 0),
                                   AFX_IDW_TOOLBAR + 1) ||
-        !loadBar(pBars->toolBar2, IDR_TEST_TOOLBAR2, testToolBar2Buttons, 3) ||
+        !pBars->toolBar2.LoadToolBar(IDR_TEST_TOOLBAR2) ||
         !pBars->dialogBar.Create(pFrame, IDD_TEST_DIALOGBAR, WS_VISIBLE | CBRS_BOTTOM | CBRS_TOOLTIPS,
                                  AFX_IDW_TOOLBAR + 2)) {
         delete pBars;

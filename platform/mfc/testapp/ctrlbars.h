@@ -13,10 +13,6 @@ struct TestBars {
     CStatusBar statusBar; // the separator pane, IDS_PANE_POSITION, ID_INDICATOR_CAPS, ID_INDICATOR_NUM
 };
 
-// The buttons of the two tool bars (their tool-bar resources hold the same).
-extern const UINT testToolBarButtons[5];
-extern const UINT testToolBar2Buttons[3];
-
 // Creates the bars in the frame (status bar first, then docking on every edge) and docks them;
 // NULL when a bar cannot be created. The caller deletes the result after the frame is gone.
 TestBars* testCreateControlBars(CFrameWnd* pFrame);

@@ -42,8 +42,8 @@ CRect windowRect(CWnd* pWnd)
     return rect;
 }
 
-// A tool-bar resource: version 1, image width and height, count, then the 16-bit ids.
-std::vector<BYTE> toolBarResource(const UINT* ids, int nCount, int cx, int cy, int nVersion = 1)
+// A tool-bar resource: version, image width and height, count, then the 16-bit ids.
+std::vector<BYTE> toolBarResource(const UINT* ids, int nCount, int cx, int cy, int nVersion)
 {
     std::vector<WORD> words = {(WORD)nVersion, (WORD)cx, (WORD)cy, (WORD)nCount};
     for (int i = 0; i < nCount; i++)
@@ -52,9 +52,9 @@ std::vector<BYTE> toolBarResource(const UINT* ids, int nCount, int cx, int cy, i
     return std::vector<BYTE>(p, p + 2 * words.size());
 }
 
-// A copy of the test application's resource library with its tool-bar resources added (the build
-// cannot put type 241 through windres), plus one of an unknown version. Made once per run.
-HINSTANCE barResources()
+// A copy of the test application's resource library with a tool-bar resource of an unknown version
+// added (the resource compiler writes only version 1). Made once per run.
+HINSTANCE unknownVersionResources()
 {
     static HINSTANCE hInst = NULL;
     if (hInst != NULL)
@@ -67,16 +67,10 @@ HINSTANCE barResources()
     HANDLE hUpdate = ::BeginUpdateResourceA(path, FALSE);
     if (hUpdate == NULL)
         return NULL;
-    std::vector<BYTE> tb1 = toolBarResource(testToolBarButtons, 5, 16, 15);
-    std::vector<BYTE> tb2 = toolBarResource(testToolBar2Buttons, 3, 16, 15);
-    std::vector<BYTE> bad = toolBarResource(testToolBar2Buttons, 3, 16, 15, 2);
-    WORD lang = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
-    ::UpdateResourceA(hUpdate, RT_TOOLBAR, MAKEINTRESOURCEA(IDR_TEST_TOOLBAR), lang, tb1.data(),
-                      (DWORD)tb1.size());
-    ::UpdateResourceA(hUpdate, RT_TOOLBAR, MAKEINTRESOURCEA(IDR_TEST_TOOLBAR2), lang, tb2.data(),
-                      (DWORD)tb2.size());
-    ::UpdateResourceA(hUpdate, RT_TOOLBAR, MAKEINTRESOURCEA(IDR_TEST_TOOLBAR + 50), lang, bad.data(),
-                      (DWORD)bad.size());
+    const UINT ids[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_APP_EXIT};
+    std::vector<BYTE> bad = toolBarResource(ids, 3, 16, 15, 2);
+    ::UpdateResourceA(hUpdate, RT_TOOLBAR, MAKEINTRESOURCEA(IDR_TEST_TOOLBAR + 50),
+                      MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), bad.data(), (DWORD)bad.size());
     if (!::EndUpdateResourceA(hUpdate, FALSE))
         return NULL;
     hInst = ::LoadLibraryA(path);
@@ -102,9 +96,8 @@ protected:
         frame = (CMainFrame*)app->m_pMainWnd;
         ASSERT_NE(frame, nullptr);
         frame->MoveWindow(0, 0, 800, 600);
-        HINSTANCE hBarResources = barResources();
-        ASSERT_NE(hBarResources, nullptr);
-        AfxSetResourceHandle(hBarResources);
+        // The bars load their tool-bar resources from the resource library as built.
+        ASSERT_EQ(AfxGetResourceHandle(), app->m_hResources);
         bars = testCreateControlBars(frame);
         ASSERT_NE(bars, nullptr);
         frame->RecalcLayout();
@@ -395,7 +388,13 @@ TEST_F(MfcControlBars, ToolBarButtonsFromTheResourceAndTheirInfo)
     EXPECT_EQ(tb.GetCount(), 3);
     EXPECT_EQ(tb.GetButtonStyle(1) & 0xFFFF, (UINT)TBBS_SEPARATOR);
     EXPECT_FALSE(tb.LoadToolBar(999));
+    HINSTANCE hUnknownVersion = unknownVersionResources();
+    ASSERT_NE(hUnknownVersion, nullptr);
+    ASSERT_NE(::FindResourceA(hUnknownVersion, MAKEINTRESOURCEA(IDR_TEST_TOOLBAR + 50), RT_TOOLBAR), nullptr);
+    AfxSetResourceHandle(hUnknownVersion);
     EXPECT_FALSE(tb.LoadToolBar(IDR_TEST_TOOLBAR + 50)); // unknown version
+    EXPECT_EQ(tb.GetCount(), 3);
+    AfxSetResourceHandle(app->m_hResources);
     ASSERT_TRUE(tb.LoadToolBar(IDR_TEST_TOOLBAR2));
     EXPECT_EQ(tb.GetCount(), 3);
     EXPECT_EQ(tb.GetItemID(2), (UINT)ID_APP_EXIT);
