@@ -78,6 +78,10 @@ bool readKey(const uint8_t* res, size_t* pos, size_t end, ResKey* key, std::stri
         if (c == 0)
             break;
         key->name.push_back(upper(c));
+        if (key->name.size() > 0xFFFF) {
+            *error = std::string("resource ") + what + " longer than 65535 characters";
+            return false;
+        }
     }
     if (key->name.empty()) {
         *error = std::string("empty resource ") + what;
@@ -230,6 +234,14 @@ bool resdllBuild(const uint8_t* res, size_t size, std::vector<uint8_t>* dll, std
                 dirs[d].children.push_back(i);
             }
             i = j;
+        }
+    }
+
+    // A directory counts its named and its id entries in 16 bits each.
+    for (const Directory& dir : dirs) {
+        if (dir.children.size() > 0xFFFF) {
+            *error = "more than 65535 resources in one directory";
+            return false;
         }
     }
 

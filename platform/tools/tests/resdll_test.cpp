@@ -283,6 +283,13 @@ TEST(Resdll, MalformedFilesAreRefused)
     addEntry(twiceNamed, "X", "NAME", 0, Bytes{2});
     cases.push_back({"names differing only in case", twiceNamed});
     cases.push_back({"oversized file", Bytes(resdllMaxInput + 1, 0)});
+    Bytes longName = resFile();
+    addEntry(longName, "#6", std::string(0x10000, 'A'), 0, Bytes{1});
+    cases.push_back({"name longer than its 16-bit length", longName});
+    Bytes languages = resFile();
+    for (uint32_t i = 0; i <= 0xFFFF; i++)
+        addEntry(languages, "#6", "#1", (uint16_t)i, Bytes());
+    cases.push_back({"65536 languages of one resource", languages});
 
     for (const Case& c : cases) {
         Bytes dll;
