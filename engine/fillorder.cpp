@@ -1,4 +1,5 @@
 #include "engine/fillorder.h"
+#include "engine/fillchain.h"
 #include "engine/fillrows.h"
 #include "engine/fillstate.h"
 #include "engine/geomprim.h"
@@ -19,11 +20,6 @@ namespace
 
 constexpr int kToEnd = -2;
 constexpr int kFromStart = -3;
-
-int wrapNext(int i, int n)
-{
-    return i + 1 < n ? i + 1 : 0;
-}
 
 struct Generation {
     PointF* out;

@@ -1,4 +1,5 @@
 #include "engine/fillrows.h"
+#include "engine/fillchain.h"
 #include "engine/fillstate.h"
 #include "engine/geomprim.h"
 #include "engine/intersect.h"
@@ -14,23 +15,6 @@
 
 namespace
 {
-
-int wrapNext(int i, int n)
-{
-    return i + 1 < n ? i + 1 : 0;
-}
-int wrapPrev(int i, int n)
-{
-    return i > 0 ? i - 1 : n - 1;
-}
-
-float edgeSlope(PointF p, PointF q)
-{
-    const float dy = q.y - p.y;
-    if (std::fabs(dy) < 0.001f)
-        return 0.0f;
-    return (q.x - p.x) / dy;
-}
 
 int64_t floorDiv(int64_t a, int64_t b)
 {
@@ -66,22 +50,6 @@ double reduceGrid(double v, double L, bool halfOpenBelow)
     }
     return v;
 }
-
-// Writer into a row buffer; stops (error 1009 in a scan) when the scan's output is full.
-struct Out {
-    PointF* base;
-    int n;
-    bool put(PointF p)
-    {
-        if (fillRoomFrom(base + n) <= 0) {
-            fillSetFull();
-            return false;
-        }
-        base[n++] = p;
-        return true;
-    }
-    PointF last() const { return base[n - 1]; }
-};
 
 // A candidate index from a double, kept within a range whose products stay representable (far or
 // non-finite coordinates give a far index, never an overflow).
@@ -166,7 +134,7 @@ Candidates patternCandidates(float y)
 }
 
 // Needle points of one row from a to b with the given candidates.
-void rowStitches(Out& o, PointF a, PointF b, const Candidates& c)
+void rowStitches(FillRowWriter& o, PointF a, PointF b, const Candidates& c)
 {
     const FillParams& P = fillModule.params;
     const int start = o.n;
@@ -204,7 +172,7 @@ void rowStitches(Out& o, PointF a, PointF b, const Candidates& c)
     }
 }
 
-void straightRun(Out& o, PointF from, PointF to, float length)
+void straightRun(FillRowWriter& o, PointF from, PointF to, float length)
 {
     if (!std::isfinite(length) || !(length > 0.01f))
         return;
@@ -221,33 +189,11 @@ void straightRun(Out& o, PointF from, PointF to, float length)
     }
 }
 
-// A chain (left: decreasing index from topLeft; right: increasing from topRight) followed down the
-// rows; q is the edge end, p the vertex before it.
-struct Chain {
-    const PointF* pts;
-    int n;
-    int dir;
-    int p, q;
-    int step(int i) const { return dir < 0 ? wrapPrev(i, n) : wrapNext(i, n); }
-    float x(float y)
-    {
-        for (int s = 0; s < n && pts[q].y < y - 0.001f; ++s) {
-            p = q;
-            q = step(q);
-        }
-        for (int s = 0; s < n && pts[q].y - pts[p].y < 0.001f && pts[q].y < y + 0.001f; ++s) {
-            p = q;
-            q = step(q);
-        }
-        return (y - pts[p].y) * edgeSlope(pts[p], pts[q]) + pts[p].x;
-    }
-};
-
 struct Rows {
     const PointF* pts;
     int n;
     const PieceRowInfo* info;
-    Chain left, right;
+    FillRowChain left, right;
     float amount;
     int fraction;
 
@@ -301,7 +247,7 @@ float trimDraw()
 }
 
 // Follows the chain between two rows so that the connection bends inward around its vertices.
-void followChain(Out& o, PointF T, float length, const PointF* pts, int n, bool isLeft, int oldPos,
+void followChain(FillRowWriter& o, PointF T, float length, const PointF* pts, int n, bool isLeft, int oldPos,
                  int newPos)
 {
     const FillParams& P = fillModule.params;
@@ -360,7 +306,8 @@ void followChain(Out& o, PointF T, float length, const PointF* pts, int n, bool 
     straightRun(o, Pt, T, length);
 }
 
-int keepInsideOut(Out& o, int pathStart, float length, float tolerance, const PointF* piece, int pieceCount)
+int keepInsideOut(FillRowWriter& o, int pathStart, float length, float tolerance, const PointF* piece,
+                  int pieceCount)
 {
     const int pathCount = o.n - pathStart;
     const int kept =
@@ -427,7 +374,7 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
         return gridCandidates(fillStitchGrid(r.y));
     };
     Rows R(pts, count, info);
-    Out o{out, 0};
+    FillRowWriter o{out, 0};
     const int trimSide = P.trimSide;
     float prevL = 0, prevR = 0, prevCut = 0;
     int prevDir = 0;
@@ -552,7 +499,7 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
 int betweenRows(int count, const PointF* pts, int downward, int bottomSide, int topSide, PointF* out,
                 const PieceRowInfo& info)
 {
-    Out o{out, 0};
+    FillRowWriter o{out, 0};
     const PointF top = pts[topSide == 1 ? info.topLeft : info.topRight];
     const PointF bottom = pts[bottomSide == 1 ? info.bottomLeft : info.bottomRight];
     if (!o.put(downward ? top : bottom) || !o.put(downward ? bottom : top))
@@ -750,21 +697,21 @@ float fillStitchGridTable(int32_t i)
 
 int32_t fillRowStitches(const PointF* a, const PointF* b, PointF* out)
 {
-    Out o{out, 0};
+    FillRowWriter o{out, 0};
     rowStitches(o, *a, *b, gridCandidates(fillStitchGrid(a->y)));
     return o.n;
 }
 
 int32_t fillPatternRowStitches(const PointF* a, const PointF* b, PointF* out)
 {
-    Out o{out, 0};
+    FillRowWriter o{out, 0};
     rowStitches(o, *a, *b, patternCandidates(a->y));
     return o.n;
 }
 
 int32_t fillStraightRun(const PointF* from, const PointF* to, float length, PointF* out)
 {
-    Out o{out, 0};
+    FillRowWriter o{out, 0};
     straightRun(o, *from, *to, length);
     return o.n;
 }

@@ -1,4 +1,5 @@
 // Zigzag, ragged zigzag, merge and grid rows of the fill engine.
+#include "engine/fillchain.h"
 #include "engine/fillrows.h"
 #include "engine/fillstate.h"
 #include "platform/random15.h"
@@ -11,58 +12,8 @@
 namespace
 {
 
-int wrapNext(int i, int n)
-{
-    return i + 1 < n ? i + 1 : 0;
-}
-int wrapPrev(int i, int n)
-{
-    return i > 0 ? i - 1 : n - 1;
-}
-
-float edgeSlope(PointF p, PointF q)
-{
-    const float dy = q.y - p.y;
-    return std::fabs(dy) < 0.001f ? 0.0f : (q.x - p.x) / dy;
-}
-
-struct Writer {
-    PointF* base;
-    int n;
-    bool put(PointF p)
-    {
-        if (fillRoomFrom(base + n) <= 0) {
-            fillSetFull();
-            return false;
-        }
-        base[n++] = p;
-        return true;
-    }
-};
-
-// A chain followed down the rows (as in the staggered rows).
-struct Chain {
-    const PointF* pts;
-    int n;
-    int dir;
-    int p, q;
-    int step(int i) const { return dir < 0 ? wrapPrev(i, n) : wrapNext(i, n); }
-    float x(float y)
-    {
-        for (int s = 0; s < n && pts[q].y < y - 0.001f; ++s) {
-            p = q;
-            q = step(q);
-        }
-        for (int s = 0; s < n && pts[q].y - pts[p].y < 0.001f && pts[q].y < y + 0.001f; ++s) {
-            p = q;
-            q = step(q);
-        }
-        return (y - pts[p].y) * edgeSlope(pts[p], pts[q]) + pts[p].x;
-    }
-};
-
 struct Spans {
-    Chain left, right;
+    FillRowChain left, right;
     float amount;
     int32_t fraction;
     Spans(const PointF* pts, int n, const PieceRowInfo* info)
@@ -98,7 +49,7 @@ int startSide(int downward, int topSide, int bottomSide, int rowCount)
     return topSide != 1 ? 1 : 0;
 }
 
-int split(Writer& w, PointF a, PointF b)
+int split(FillRowWriter& w, PointF a, PointF b)
 {
     if (fillRoomFrom(w.base + w.n) < 2) {
         fillSetFull();
@@ -131,7 +82,7 @@ int zigzag(bool ragged, int count, const PointF* pts, int bottomSide, int topSid
     if (rows.empty())
         return 0;
     Spans sp(pts, count, info);
-    Writer w{out, 0};
+    FillRowWriter w{out, 0};
     int D = startSide(downward, topSide, bottomSide, info->rowCount);
     const int side = P.trimSide;
     float W, E;
@@ -214,7 +165,7 @@ int32_t fillRaggedZigzagRows(int32_t count, const PointF* piece, int32_t bottomS
 int32_t fillSplitEven(const PointF* a, const PointF* b, PointF* out)
 {
     const FillParams& P = fillModule.params;
-    Writer w{out, 0};
+    FillRowWriter w{out, 0};
     const float dx = b->x - a->x;
     const float m = std::fabs(dx) <= 0.001f ? 0.0f : (b->y - a->y) / dx;
     w.put(*a);
@@ -253,7 +204,7 @@ float fillRandomPhase()
 int32_t fillSplitRandom(const PointF* a, const PointF* b, PointF* out)
 {
     const FillParams& P = fillModule.params;
-    Writer w{out, 0};
+    FillRowWriter w{out, 0};
     const float dx = b->x - a->x;
     const float m = std::fabs(dx) <= 0.001f ? 0.0f : (b->y - a->y) / dx;
     const float L = P.stitchLength > 0.001f ? P.stitchLength : 5.0f;
