@@ -1,7 +1,9 @@
-// Ring steps, edge slopes, the bounded row writer and the outline chain followed down the rows, shared
-// by the row generators of the fill engine. Internal to the engine.
+// Ring steps, edge slopes, the bounded row writer, the outline chains followed down the rows and the
+// compensated row spans between them, shared by the row generators of the fill engine. Internal to the
+// engine.
 #pragma once
 
+#include "engine/fillrows.h"
 #include "engine/fillstate.h"
 #include "engine/points.h"
 
@@ -60,5 +62,27 @@ struct FillRowChain {
             q = step(q);
         }
         return (y - pts[p].y) * edgeSlope(pts[p], pts[q]) + pts[p].x;
+    }
+};
+
+// The outline's left and right chains from a piece's top, and the pull compensation that widens each
+// row between them.
+struct FillRowSpans {
+    FillRowChain left, right;
+    float amount;
+    int32_t fraction;
+    FillRowSpans(const PointF* pts, int n, const PieceRowInfo* info)
+        : left{pts, n, -1, info->topLeft, info->topLeft}, right{pts, n, 1, info->topRight, info->topRight}
+    {
+        amount = fillCompensationAmount(fillModule.params.pullCompensation, &fraction);
+    }
+    // The span at height y, widened at each end by the returned amount (0 without compensation).
+    float span(float y, float* l, float* r, bool compensate)
+    {
+        const float lx = left.x(y), rx = right.x(y);
+        const float a = !compensate ? 0.0f : (fraction ? (rx - lx) * amount / 2 : amount);
+        *l = lx - a;
+        *r = rx + a;
+        return a;
     }
 };

@@ -189,31 +189,6 @@ void straightRun(FillRowWriter& o, PointF from, PointF to, float length)
     }
 }
 
-struct Rows {
-    const PointF* pts;
-    int n;
-    const PieceRowInfo* info;
-    FillRowChain left, right;
-    float amount;
-    int fraction;
-
-    Rows(const PointF* points, int count, const PieceRowInfo* i)
-        : pts(points), n(count),
-          info(i), left{points, count, -1, i->topLeft, i->topLeft}, right{points, count, 1, i->topRight,
-                                                                          i->topRight}
-    {
-        amount = fillCompensationAmount(fillModule.params.pullCompensation, &fraction);
-    }
-    // The compensated span at height y; a gets the amount applied at each end.
-    void span(float y, float* l, float* r, float* a)
-    {
-        const float lx = left.x(y), rx = right.x(y);
-        *a = fraction ? (rx - lx) * amount / 2 : amount;
-        *l = lx - *a;
-        *r = rx + *a;
-    }
-};
-
 int firstDirection(int downward, int topSide, int bottomSide, int rowCount)
 {
     if (downward) {
@@ -373,7 +348,7 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
             return gridCandidates(fillStitchGridTable(r.tableIndex));
         return gridCandidates(fillStitchGrid(r.y));
     };
-    Rows R(pts, count, info);
+    FillRowSpans R(pts, count, info);
     FillRowWriter o{out, 0};
     const int trimSide = P.trimSide;
     float prevL = 0, prevR = 0, prevCut = 0;
@@ -383,8 +358,8 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
     for (size_t k = 0; k < rows.size() && m.error == 0; ++k) {
         const RowAt& row = rows[k];
         const int oldLeft = R.left.q, oldRight = R.right.q;
-        float l, r, a;
-        R.span(row.y, &l, &r, &a);
+        float l, r;
+        const float a = R.span(row.y, &l, &r, true);
         float cut = 0;
         const Candidates cand = candidates(row);
         if (k == 0) {

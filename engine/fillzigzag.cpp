@@ -12,24 +12,6 @@
 namespace
 {
 
-struct Spans {
-    FillRowChain left, right;
-    float amount;
-    int32_t fraction;
-    Spans(const PointF* pts, int n, const PieceRowInfo* info)
-        : left{pts, n, -1, info->topLeft, info->topLeft}, right{pts, n, 1, info->topRight, info->topRight}
-    {
-        amount = fillCompensationAmount(fillModule.params.pullCompensation, &fraction);
-    }
-    void span(float y, float* l, float* r, bool compensate)
-    {
-        const float lx = left.x(y), rx = right.x(y);
-        const float a = !compensate ? 0.0f : (fraction ? (rx - lx) * amount / 2 : amount);
-        *l = lx - a;
-        *r = rx + a;
-    }
-};
-
 // The needle's side at the first row: 0 its left end, 1 its right end.
 int startSide(int downward, int topSide, int bottomSide, int rowCount)
 {
@@ -81,7 +63,7 @@ int zigzag(bool ragged, int count, const PointF* pts, int bottomSide, int topSid
         rows.push_back(y);
     if (rows.empty())
         return 0;
-    Spans sp(pts, count, info);
+    FillRowSpans sp(pts, count, info);
     FillRowWriter w{out, 0};
     int D = startSide(downward, topSide, bottomSide, info->rowCount);
     const int side = P.trimSide;
@@ -330,7 +312,7 @@ int32_t fillMergeRows(int32_t count, const PointF* piece, int32_t, int32_t, int3
         m.mergeFirst = 0;
         m.mergeLast = m.mergeCount - 1;
     }
-    Spans sp(piece, count, info);
+    FillRowSpans sp(piece, count, info);
     const int saveExact = m.exactRowEnds;
     int rowNumber = 0;
     for (float y = info->firstRowY; y < info->lastRowY; y += S, ++rowNumber) {
