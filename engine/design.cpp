@@ -7,6 +7,7 @@
 
 #include "engine/itemlist.h"
 #include "engine/params.h"
+#include "engine/rectedge.h"
 
 static const uint8_t kDefaultColours[32][3] = {
     {255, 0, 0},     {255, 255, 0},   {0, 0, 255},   {0, 255, 0},     {255, 255, 255}, {0, 0, 0},
@@ -102,26 +103,14 @@ int designPointInArea(const DesignRecord* d, float x, float y)
     return x >= 0.0f && x <= d->width && y >= 0.0f && y <= d->height ? 1 : 0;
 }
 
-// Truncates toward zero, keeping values that do not fit an int at its bounds.
-static int32_t truncToInt(float v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= 2147483647.0f)
-        return 2147483647;
-    if (v <= -2147483648.0f)
-        return -2147483647 - 1;
-    return static_cast<int32_t>(v);
-}
-
 int designWorkRect(const DesignRecord* d, EngRect* out)
 {
     if (!d || !out)
         return 0;
-    out->left = truncToInt(-d->marginX);
-    out->top = truncToInt(-d->marginY);
-    out->right = truncToInt(d->marginX + d->width);
-    out->bottom = truncToInt(d->marginY + d->height);
+    out->left = edgeToInt(-d->marginX);
+    out->top = edgeToInt(-d->marginY);
+    out->right = edgeToInt(d->marginX + d->width);
+    out->bottom = edgeToInt(d->marginY + d->height);
     return 1;
 }
 

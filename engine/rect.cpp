@@ -3,19 +3,7 @@
 #include <cmath>
 
 #include "engine/points.h"
-
-// Float to int for rectangle edges: NaN becomes 0 and values beyond the int range
-// stop at its bounds, so wild coordinates from files never overflow.
-static int32_t edgeToInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int32_t>(v);
-}
+#include "engine/rectedge.h"
 
 EngRect* rectUnion(EngRect* out, EngRect a, EngRect b)
 {

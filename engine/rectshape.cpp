@@ -8,6 +8,7 @@
 #include "engine/path.h"
 #include "engine/points.h"
 #include "engine/rect.h"
+#include "engine/rectedge.h"
 #include "engine/shape.h"
 
 int rectTouchesSegment(PathPoint a, PathPoint b, EngRect r)
@@ -28,20 +29,11 @@ int rectTouchesSegment(PathPoint a, PathPoint b, EngRect r)
     };
     if (inside(a) && inside(b))
         return 1;
-    auto toInt = [](float v) -> int32_t {
-        if (std::isnan(v))
-            return 0;
-        if (v >= 2147483647.0f)
-            return 2147483647;
-        if (v <= -2147483648.0f)
-            return -2147483647 - 1;
-        return static_cast<int32_t>(v);
-    };
     EngRect box;
-    box.left = toInt(a.x < b.x ? a.x : b.x);
-    box.right = toInt(a.x < b.x ? b.x : a.x);
-    box.top = toInt(a.y < b.y ? a.y : b.y);
-    box.bottom = toInt(a.y < b.y ? b.y : a.y);
+    box.left = edgeToInt(a.x < b.x ? a.x : b.x);
+    box.right = edgeToInt(a.x < b.x ? b.x : a.x);
+    box.top = edgeToInt(a.y < b.y ? a.y : b.y);
+    box.bottom = edgeToInt(a.y < b.y ? b.y : a.y);
     if (rectsDisjoint(&box, &r))
         return 0;
     PointF outline[5] = {{static_cast<float>(r.left), static_cast<float>(r.top)},
