@@ -201,7 +201,10 @@ int32_t geomRunLeavesChord(const PointF* p, int32_t n, float tolerance)
     return 0;
 }
 
-PointF* geomSimplifyAnchored(const PointF* p, int32_t n, float tolerance, int32_t* outCount)
+// Keeps the first point, the anchors that pickAnchors hands to keep, and the last point (each only
+// where it differs from the one before); a failed append frees the result.
+template <class PickAnchors>
+static PointF* simplifyKeepingEnds(const PointF* p, int32_t n, int32_t* outCount, PickAnchors pickAnchors)
 {
     if (outCount)
         *outCount = 0;
@@ -209,18 +212,12 @@ PointF* geomSimplifyAnchored(const PointF* p, int32_t n, float tolerance, int32_
         return nullptr;
     PointF* out = nullptr;
     int32_t count = 0;
-    bool ok = ptsAppendDistinctF(&out, &count, p[0].x, p[0].y) == 0;
+    auto keep = [&out, &count](PointF q) { return ptsAppendDistinctF(&out, &count, q.x, q.y) == 0; };
+    bool ok = keep(p[0]);
     if (ok && n > 1) {
-        int32_t s = 0;
-        for (int32_t i = 1; ok && i <= n - 1; ++i) {
-            if (geomRunLeavesChord(p + s, i - s + 1, tolerance)) {
-                ok = ptsAppendDistinctF(&out, &count, p[i - 1].x, p[i - 1].y) == 0;
-                s = i - 1;
-                --i; // test the same point against the new anchor
-            }
-        }
+        ok = pickAnchors(keep);
         if (ok)
-            ok = ptsAppendDistinctF(&out, &count, p[n - 1].x, p[n - 1].y) == 0;
+            ok = keep(p[n - 1]);
     }
     if (!ok) {
         free(out);
@@ -231,34 +228,36 @@ PointF* geomSimplifyAnchored(const PointF* p, int32_t n, float tolerance, int32_
     return out;
 }
 
+PointF* geomSimplifyAnchored(const PointF* p, int32_t n, float tolerance, int32_t* outCount)
+{
+    return simplifyKeepingEnds(p, n, outCount, [p, n, tolerance](auto keep) {
+        bool ok = true;
+        int32_t s = 0;
+        for (int32_t i = 1; ok && i <= n - 1; ++i) {
+            if (geomRunLeavesChord(p + s, i - s + 1, tolerance)) {
+                ok = keep(p[i - 1]);
+                s = i - 1;
+                --i; // test the same point against the new anchor
+            }
+        }
+        return ok;
+    });
+}
+
 PointF* geomSimplifyLongestChord(const PointF* p, int32_t n, float tolerance, int32_t* outCount)
 {
-    if (outCount)
-        *outCount = 0;
-    if (!p || n < 1)
-        return nullptr;
-    PointF* out = nullptr;
-    int32_t count = 0;
-    bool ok = ptsAppendDistinctF(&out, &count, p[0].x, p[0].y) == 0;
-    if (ok && n > 1) {
+    return simplifyKeepingEnds(p, n, outCount, [p, n, tolerance](auto keep) {
+        bool ok = true;
         int32_t s = 0;
         while (ok && s < n - 1) {
             int32_t len = n - s;
             while (geomRunLeavesChord(p + s, len, tolerance))
                 --len;
-            ok = ptsAppendDistinctF(&out, &count, p[s + len - 1].x, p[s + len - 1].y) == 0;
+            ok = keep(p[s + len - 1]);
             s = s + len - 1;
         }
-        if (ok)
-            ok = ptsAppendDistinctF(&out, &count, p[n - 1].x, p[n - 1].y) == 0;
-    }
-    if (!ok) {
-        free(out);
-        return nullptr;
-    }
-    if (outCount)
-        *outCount = count;
-    return out;
+        return ok;
+    });
 }
 
 PointF* geomSimplifyPolyline(const PointF* points, int32_t count, float tolerance, int32_t* outCount)
