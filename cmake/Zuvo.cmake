@@ -1,10 +1,10 @@
 # Build helpers shared by every folder.
 #
-# zuvo_module(NAME <lib> [WIN32] [LIBS <libs...>] [TEST_LIBS <libs...>])
-#   Builds every *.cpp of the calling folder into the static library <lib> and every
-#   tests/*.cpp into one test program <lib>_tests. A portable module (no WIN32) gets a
-#   native GoogleTest program; a WIN32 module is compiled against Wine's headers and its
-#   test program is a winelib program run headless under Wine.
+# zuvo_module(NAME <lib> [WIN32] [DIRS <subfolders...>] [LIBS <libs...>] [TEST_LIBS <libs...>])
+#   Builds every *.cpp of the calling folder (or of each DIRS sub-folder) into the static
+#   library <lib> and every tests/*.cpp beside them into one test program <lib>_tests. A
+#   portable module (no WIN32) gets a native GoogleTest program; a WIN32 module is compiled
+#   against Wine's headers and its test program is a winelib program run headless under Wine.
 
 set(ZUVO_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
@@ -41,12 +41,21 @@ function(zuvo_wine_test target)
 endfunction()
 
 function(zuvo_module)
-  cmake_parse_arguments(M "WIN32" "NAME" "LIBS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(M "WIN32" "NAME" "DIRS;LIBS;TEST_LIBS" ${ARGN})
   if(M_WIN32 AND NOT ZUVO_WINE)
     return()
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT M_DIRS)
+    set(M_DIRS .)
+  endif()
+  set(sources)
+  set(tests)
+  foreach(dir ${M_DIRS})
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    file(GLOB dir_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/tests/*.cpp)
+    list(APPEND sources ${dir_sources})
+    list(APPEND tests ${dir_tests})
+  endforeach()
   if(sources)
     add_library(${M_NAME} STATIC ${sources})
   else()

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "elements/pointd.h"
-#include "engine/points.h"
+#include "engine/records/points.h"
 
 class CRectD;
 

@@ -6,7 +6,7 @@
 #include "elements/drawer.h"
 #include "elements/geomhelp.h"
 #include "elements/rectd.h"
-#include "engine/hittest.h"
+#include "engine/geometry/hittest.h"
 
 IMPLEMENT_SERIAL(CPlygon, CPly, 1)
 

@@ -1,6 +1,6 @@
 #include "machine/mcodeset.h"
 
-#include "engine/itemlist.h"
+#include "engine/records/itemlist.h"
 #include "machine/mfunc.h"
 #include "machine/mpath.h"
 #include "platform/pathfile.h"

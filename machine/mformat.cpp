@@ -1,6 +1,6 @@
 #include "machine/mformat.h"
 
-#include "engine/itemlist.h"
+#include "engine/records/itemlist.h"
 #include "machine/mcodeset.h"
 
 #include <cstdio>

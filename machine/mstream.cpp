@@ -1,8 +1,8 @@
 #include "machine/mstream.h"
 
-#include "engine/design.h"
-#include "engine/params.h"
-#include "engine/pathutil.h"
+#include "engine/geometry/pathutil.h"
+#include "engine/records/design.h"
+#include "engine/records/params.h"
 #include "machine/mfunc.h"
 
 #include <cmath>

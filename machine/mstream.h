@@ -7,7 +7,7 @@
 // written at a time.
 #pragma once
 
-#include "engine/points.h"
+#include "engine/records/points.h"
 #include "machine/mcodeset.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Fills real-sized regions (400 x 400 mm at 0.4 mm spacing and others) at several angles and
 // prints the needle points per second. Engine units are 0.1 mm.
-#include "engine/fillparams.h"
-#include "engine/fillscan.h"
+#include "engine/areas/fillparams.h"
+#include "engine/areas/fillscan.h"
 
 #include <chrono>
 #include <cmath>

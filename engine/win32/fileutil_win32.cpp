@@ -1,7 +1,7 @@
 // Win32 file utilities: list-control fillers, link time stamp, library text module.
 #include "engine/win32/fileutil_win32.h"
 
-#include "engine/fileutil.h"
+#include "engine/records/fileutil.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,7 +2,7 @@
 // of the screen text and the immediate repaint after each message.
 #include "engine/win32/tracemon.h"
 
-#include "engine/trace.h"
+#include "engine/records/trace.h"
 
 #include <cstring>
 

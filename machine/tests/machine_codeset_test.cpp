@@ -1,4 +1,4 @@
-#include "engine/itemlist.h"
+#include "engine/records/itemlist.h"
 #include "machine/mcodeset.h"
 #include "machine/mformat.h"
 #include "machine/mfunc.h"

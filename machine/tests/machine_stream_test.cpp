@@ -1,4 +1,4 @@
-#include "engine/design.h"
+#include "engine/records/design.h"
 #include "machine/mcodeset.h"
 #include "machine/mfunc.h"
 #include "machine/mstream.h"

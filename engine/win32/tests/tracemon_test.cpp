@@ -1,7 +1,7 @@
 // The trace monitor window under the headless Wine: opened, fed with traces, read back.
 #include "engine/win32/tracemon.h"
 
-#include "engine/trace.h"
+#include "engine/records/trace.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,0 +1,905 @@
+#include "engine/areas/fillorder.h"
+#include "engine/areas/fillchain.h"
+#include "engine/areas/fillrows.h"
+#include "engine/areas/fillstate.h"
+#include "engine/geometry/geomprim.h"
+#include "engine/geometry/resample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+static std::vector<PointF> travelInPieceVector(int32_t count, const PointF* piece, const PointF* from,
+                                               const PointF* to, float fraction);
+
+namespace
+{
+
+constexpr int kToEnd = -2;
+constexpr int kFromStart = -3;
+
+struct Generation {
+    PointF* out;
+    int written;
+    int startIndex, endIndex; // in the piece-point array
+    PointF endPoint;
+    std::vector<int> chainIndex;
+};
+
+const PointF* piecePts(int p)
+{
+    return fillModule.piecePoints + fillModule.pieces[p].first;
+}
+int pieceCnt(int p)
+{
+    return fillModule.pieces[p].count;
+}
+
+int pieceOfIndex(int index)
+{
+    const FillModule& m = fillModule;
+    for (int p = 0; p < m.pieceCount; ++p)
+        if (index >= m.pieces[p].first && index < m.pieces[p].first + m.pieces[p].count)
+            return p;
+    return 0;
+}
+
+// Point index (within piece a) of a's last link to piece b; -1 when none.
+int linkPoint(int a, int b)
+{
+    const FillModule& m = fillModule;
+    int found = -1;
+    for (int k = 0; k < m.pieces[a].linkCount; ++k) {
+        const PieceLink& l = m.links[m.pieces[a].firstLink + k];
+        if (l.neighbour == b)
+            found = l.point;
+    }
+    return found;
+}
+
+// Chain search from piece p towards a piece linked to the start piece; pieces on the current path
+// and pieces already searched are skipped.
+bool findChain(int p, int from, int startPiece, std::vector<char>& seen, std::vector<int>& found, int depth)
+{
+    const FillModule& m = fillModule;
+    if (depth > m.pieceCount)
+        return false;
+    seen[p] = 1;
+    const PieceRecord& r = m.pieces[p];
+    for (int k = 0; k < r.linkCount; ++k) {
+        if (m.links[r.firstLink + k].neighbour == startPiece) {
+            found.push_back(p);
+            return true;
+        }
+    }
+    for (int k = 0; k < r.linkCount; ++k) {
+        const int nb = m.links[r.firstLink + k].neighbour;
+        if (nb < 0 || nb == from || nb == p || seen[nb])
+            continue;
+        if (findChain(nb, p, startPiece, seen, found, depth + 1)) {
+            found.push_back(p);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Side of a row (ends l, r) nearer to x: 1 left, -1 right.
+int nearerSide(float l, float r, float x)
+{
+    return (r - x > x - l) ? 1 : -1;
+}
+
+int entrySide(float rowY, float l, float r)
+{
+    const PointF C = fillModule.current;
+    if (std::fabs(C.y - rowY) <= fillModule.params.rowSpacing + 0.001f)
+        return nearerSide(l, r, C.x);
+    return 0;
+}
+
+// Exit side of row (l, r) towards piece `to` (or the end point q), leaving downward or upward.
+int exitSide(float l, float r, int to, PointF q, bool downward)
+{
+    if (to == kToEnd)
+        return nearerSide(l, r, q.x);
+    if (to < 0)
+        return 0;
+    PieceRowInfo ni;
+    fillPieceInfo(pieceCnt(to), piecePts(to), &ni);
+    const float nl = downward ? ni.firstLeftX : ni.lastLeftX;
+    const float nr = downward ? ni.firstRightX : ni.lastRightX;
+    const bool outRight = r > nr, outLeft = l < nl;
+    if (!outRight && !outLeft)
+        return 0;
+    if (outRight && !outLeft)
+        return 1;
+    if (outLeft && !outRight)
+        return -1;
+    return std::fabs(r - nr) > std::fabs(l - nl) ? 1 : -1;
+}
+
+int travelOutline(std::vector<PointF>& ring)
+{
+    const std::vector<int>& path = fillModule.path;
+    const int k = static_cast<int>(path.size());
+    ring.clear();
+    if (k == 1) {
+        ring.assign(piecePts(path[0]), piecePts(path[0]) + pieceCnt(path[0]));
+        return 1;
+    }
+    auto run = [&](int p, int from, int stop, int limit) {
+        const PointF* pts = piecePts(p);
+        const int n = pieceCnt(p);
+        for (int i = from, s = 0; s < limit && i != stop; i = wrapNext(i, n), ++s)
+            ring.push_back(pts[i]);
+    };
+    for (int i = 1; i < k; ++i) {
+        const int p = path[i], n = pieceCnt(p);
+        const int oPrev = linkPoint(p, path[i - 1]);
+        if (oPrev < 0)
+            return 0;
+        if (i == k - 1) {
+            run(p, wrapNext(oPrev, n), -1, n - 1);
+        } else {
+            const int oNext = linkPoint(p, path[i + 1]);
+            if (oNext < 0)
+                return 0;
+            run(p, wrapNext(oPrev, n), oNext, n);
+        }
+    }
+    for (int i = k - 2; i >= 0; --i) {
+        const int p = path[i], n = pieceCnt(p);
+        const int oNext = linkPoint(p, path[i + 1]);
+        if (oNext < 0)
+            return 0;
+        if (i == 0) {
+            run(p, wrapNext(oNext, n), -1, n - 1);
+        } else {
+            const int oPrev = linkPoint(p, path[i - 1]);
+            if (oPrev < 0)
+                return 0;
+            run(p, wrapNext(oNext, n), oPrev, n);
+        }
+    }
+    return 1;
+}
+
+std::vector<PointF> travelIn(int count, const PointF* piece, PointF from, PointF to, float f)
+{
+    std::vector<PointF> t;
+    FillModule& m = fillModule;
+    if (m.style == 8) {
+        if (!m.gridTravel)
+            return t;
+        // The grid walk gets the room left in the scan's output (it refuses below 100 points).
+        const int64_t left = m.outBase ? fillRoomFrom(m.outBase) : 4096;
+        std::vector<PointF> buf(static_cast<size_t>(std::max<int64_t>(0, std::min<int64_t>(left, 1 << 22))));
+        if (buf.empty())
+            return t;
+        const int n = m.gridTravel(count, piece, &from, &to, f, buf.data(), static_cast<int>(buf.size()));
+        if (n > 0)
+            t.assign(buf.begin(), buf.begin() + std::min<int>(n, static_cast<int>(buf.size())));
+        return t;
+    }
+    return travelInPieceVector(count, piece, &from, &to, f);
+}
+
+// Simplifies (with the outline of the path) and cuts a travel at the travel length.
+void finishTravel(std::vector<PointF>& t, const std::vector<PointF>& outline)
+{
+    const float T = fillModule.params.travelLength;
+    if (t.size() >= 2 && !outline.empty()) {
+        const int n0 = static_cast<int>(t.size());
+        t.resize(std::max(n0, 3));
+        const int n = fillSimplifyTravel(t.data(), n0, T, outline.data(), static_cast<int>(outline.size()));
+        t.resize(n);
+    }
+    if (t.size() >= 2) {
+        PointF* buf = static_cast<PointF*>(std::malloc(sizeof(PointF) * t.size()));
+        if (!buf)
+            return;
+        std::memcpy(buf, t.data(), sizeof(PointF) * t.size());
+        const int n = fillSubdivide(&buf, static_cast<int>(t.size()), T);
+        if (n > 0)
+            t.assign(buf, buf + n);
+        std::free(buf);
+    }
+}
+
+// Writes points at out + position after checking the room.
+bool writeAt(PointF* base, int position, const PointF* pts, int n)
+{
+    if (fillRoomFrom(base + position) < n) {
+        fillSetFull();
+        return false;
+    }
+    if (n > 0)
+        std::memcpy(base + position, pts, sizeof(PointF) * n);
+    return true;
+}
+
+int pieceRowsAt(Generation& g, int at, int count, const PointF* pts, bool downward, int bottom, int top)
+{
+    const int n = fillPieceRows(count, pts, downward ? 1 : 0, bottom, top, g.out + at);
+    if (fillModule.rowRoutine == kRowsMerge)
+        return 0; // merge rows add to the merge target, not to the scan's output
+    if (fillModule.error)
+        return -fillModule.error;
+    return n;
+}
+
+// Entry and exit of one piece; rows written at g.out + g.written. Returns their number.
+int fillPiece(Generation& g, int piece, int to)
+{
+    FillModule& m = fillModule;
+    const PointF* pts = piecePts(piece);
+    const int count = pieceCnt(piece);
+    PointF q;
+    if (to == kToEnd) {
+        q = m.piecePoints[g.endIndex];
+    } else {
+        const int o = linkPoint(piece, to);
+        q = pts[o >= 0 ? o : 0];
+    }
+    PieceRowInfo info;
+    fillPieceInfo(count, pts, &info);
+    const float S = m.params.rowSpacing;
+    if (q.y > info.lastRowY - 0.001f) {
+        const int top = entrySide(info.firstRowY, info.firstLeftX, info.firstRightX);
+        const int bottom = exitSide(info.lastLeftX, info.lastRightX, to, q, true);
+        return pieceRowsAt(g, g.written, count, pts, true, bottom, top);
+    }
+    if (q.y < info.firstRowY + 0.001f) {
+        const int bottom = entrySide(info.lastRowY, info.lastLeftX, info.lastRightX);
+        const int top = exitSide(info.firstLeftX, info.firstRightX, to, q, false);
+        return pieceRowsAt(g, g.written, count, pts, false, bottom, top);
+    }
+    std::vector<PointF> upper(static_cast<size_t>(count) * 2 + 8), lower(static_cast<size_t>(count) * 2 + 8);
+    int nu = 0, nl = 0;
+    fillSplitPieceAtRow(count, pts, q.y, S * m.params.entryGapRows, &nu, upper.data(), &nl, lower.data());
+    const bool upperFirst = info.lastRowY - q.y > q.y - info.firstRowY;
+    int first = 0;
+    std::vector<PointF> second;
+    // The second part goes to a scratch buffer so that the travel can be placed in front of it.
+    auto secondRows = [&](const std::vector<PointF>& part, int n, bool down, int bottom, int top) {
+        if (n < 3)
+            return 0;
+        const int room =
+            static_cast<int>(std::min<int64_t>(fillRoomFrom(g.out + g.written + first), 1 << 28));
+        if (room <= 0)
+            return 0;
+        second.resize(static_cast<size_t>(room));
+        PointF* limit = m.outLimit;
+        m.outLimit = second.data() + second.size();
+        const int r = fillPieceRows(n, part.data(), down ? 1 : 0, bottom, top, second.data());
+        m.outLimit = limit;
+        second.resize(r > 0 ? r : 0);
+        return r;
+    };
+    int r2 = 0;
+    if (upperFirst) {
+        if (nu >= 3) {
+            PieceRowInfo ui;
+            fillPieceInfo(nu, upper.data(), &ui);
+            first = pieceRowsAt(g, g.written, nu, upper.data(), false,
+                                entrySide(info.lastRowY, info.lastLeftX, info.lastRightX), 0);
+        }
+        if (first < 0)
+            return first;
+        PieceRowInfo li;
+        fillPieceInfo(nl, lower.data(), &li);
+        r2 = secondRows(lower, nl, true, exitSide(li.lastLeftX, li.lastRightX, to, q, true), 0);
+    } else {
+        if (nl >= 3)
+            first = pieceRowsAt(g, g.written, nl, lower.data(), true, 0,
+                                entrySide(info.firstRowY, info.firstLeftX, info.firstRightX));
+        if (first < 0)
+            return first;
+        PieceRowInfo ui;
+        fillPieceInfo(nu, upper.data(), &ui);
+        r2 = secondRows(upper, nu, false, 0, exitSide(ui.firstLeftX, ui.firstRightX, to, q, false));
+    }
+    if (m.error)
+        return -m.error;
+    if (r2 <= 0)
+        return first;
+    std::vector<PointF> travel;
+    if (first > 0) {
+        travel = travelIn(count, pts, g.out[g.written + first - 1], second[0], 0.5f);
+        if (m.style != 8) {
+            std::vector<PointF> outline(pts, pts + count);
+            finishTravel(travel, outline);
+        }
+    }
+    if (!writeAt(g.out, g.written + first, travel.data(), static_cast<int>(travel.size())) ||
+        !writeAt(g.out, g.written + first + static_cast<int>(travel.size()), second.data(), r2))
+        return -m.error;
+    return first + static_cast<int>(travel.size()) + r2;
+}
+
+std::vector<PointF> travelTo(PointF target)
+{
+    FillModule& m = fillModule;
+    const PointF C0 = m.current;
+    const float S = m.params.rowSpacing;
+    std::vector<PointF> result;
+    const std::vector<int>& path = m.path;
+    if (m.style != 8 && std::hypot(C0.x - target.x, C0.y - target.y) < 3 * S &&
+        std::fabs(C0.y - target.y) < 1.1f * S && path.size() == 2) {
+        result.push_back(target);
+        return result;
+    }
+    PointF C = C0;
+    float f = 0.5f;
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        const int A = path[i], B = path[i + 1];
+        const PieceRecord& ra = m.pieces[A];
+        const PointF* pts = piecePts(A);
+        const int n = pieceCnt(A);
+        bool hasX = false;
+        PointF X{0, 0};
+        for (int k = 0; k < ra.linkCount; ++k) {
+            const PieceLink& l = m.links[ra.firstLink + k];
+            f = 0.3f;
+            if (l.neighbour == B) {
+                const PointF o = pts[l.point], o1 = pts[wrapNext(l.point, n)];
+                if (std::fabs(o1.x - C.x) < std::fabs(o.x - C.x))
+                    f = 0.7f;
+                X = PointF{(1 - f) * o.x + f * o1.x, (1 - f) * o.y + f * o1.y};
+                hasX = true;
+            }
+        }
+        if (!hasX)
+            continue;
+        std::vector<PointF> leg = travelIn(n, pts, C, X, f);
+        if (!result.empty() && !leg.empty())
+            leg.erase(leg.begin());
+        result.insert(result.end(), leg.begin(), leg.end());
+        C = X;
+    }
+    const int last = path.empty() ? -1 : path.back();
+    if (last >= 0) {
+        if (path.size() == 1)
+            f = 0.5f;
+        std::vector<PointF> leg = travelIn(pieceCnt(last), piecePts(last), C, target, f);
+        if (!result.empty() && !leg.empty())
+            leg.erase(leg.begin());
+        result.insert(result.end(), leg.begin(), leg.end());
+    }
+    if (m.style == 8)
+        return result;
+    std::vector<PointF> outline;
+    if (travelOutline(outline))
+        finishTravel(result, outline);
+    return result;
+}
+
+int visitPiece(Generation& g, int piece, int from, int to)
+{
+    FillModule& m = fillModule;
+    if (m.visitDepth > m.pieceCount) {
+        m.error = kFillErrVisitDepth;
+        return -kFillErrVisitDepth;
+    }
+    ++m.visitDepth;
+    m.path.push_back(piece);
+    const PieceRecord rec = m.pieces[piece];
+    for (int k = 0; k < rec.linkCount; ++k) {
+        const int nb = m.links[rec.firstLink + k].neighbour;
+        if (nb < 0 || nb == from || nb == to || nb == piece || m.pieces[nb].visited)
+            continue;
+        if (g.chainIndex[nb] >= m.chainPosition)
+            continue;
+        const int r = visitPiece(g, nb, piece, piece);
+        m.path.push_back(piece);
+        if (r < 0) {
+            --m.visitDepth;
+            return r;
+        }
+    }
+    const int n = fillPiece(g, piece, to);
+    m.pieces[piece].visited = 1;
+    if (n < 0 || m.error) {
+        --m.visitDepth;
+        return n < 0 ? n : -m.error;
+    }
+    if (n > 0) {
+        std::vector<PointF> travel = travelTo(g.out[g.written]);
+        const int t = static_cast<int>(travel.size());
+        if (fillRoomFrom(g.out + g.written) < n + t) {
+            fillSetFull();
+            --m.visitDepth;
+            return -m.error;
+        }
+        std::memmove(g.out + g.written + t, g.out + g.written, sizeof(PointF) * n);
+        if (t)
+            std::memcpy(g.out + g.written, travel.data(), sizeof(PointF) * t);
+        g.written += n + t;
+        m.current = g.out[g.written - 1];
+        m.path.assign(1, piece);
+        fillTraceHook(g.out, g.written);
+    } else if (m.path.size() >= 2 && m.path[m.path.size() - 2] == to) {
+        m.path.pop_back();
+        m.path.pop_back();
+    }
+    --m.visitDepth;
+    return n;
+}
+
+} // namespace
+
+float fillNearestPoint(int32_t count, const PointF* points, const PointF* point, int32_t* index)
+{
+    if (count <= 0 || !points || !point)
+        return 3.0e38f;
+    float best = std::hypot(points[0].x - point->x, points[0].y - point->y) + 10.0f;
+    int bestIndex = count - 1;
+    for (int32_t i = count - 1; i >= 0; --i) {
+        const float d = std::hypot(points[i].x - point->x, points[i].y - point->y);
+        if (d < best) {
+            best = d;
+            bestIndex = i;
+        }
+    }
+    if (index)
+        *index = bestIndex;
+    return best;
+}
+
+int32_t fillGenerate(const PointF* start, const PointF* end, PointF* out)
+{
+    FillModule& m = fillModule;
+    if (m.error)
+        return 0;
+    if (m.pieceCount < 1 || !m.pieces || !out)
+        return 0;
+    int result = 0;
+    int failure = 0;
+    try {
+        Generation g;
+        g.out = out;
+        g.written = 0;
+        const PieceRecord& lastPiece = m.pieces[m.pieceCount - 1];
+        const int total = lastPiece.first + lastPiece.count;
+        g.startIndex = 0;
+        g.endIndex = 0;
+        fillNearestPoint(total, m.piecePoints, start, &g.startIndex);
+        fillNearestPoint(total, m.piecePoints, end, &g.endIndex);
+        g.endPoint = *end;
+        const int startPiece = pieceOfIndex(g.startIndex);
+        const int endPiece = pieceOfIndex(g.endIndex);
+        m.chain.assign(1, startPiece);
+        if (endPiece != startPiece) {
+            std::vector<char> seen(m.pieceCount, 0);
+            std::vector<int> found;
+            seen[startPiece] = 1;
+            if (!findChain(endPiece, -1, startPiece, seen, found, 0)) {
+                m.error = kFillErrNoChain;
+                return -kFillErrNoChain;
+            }
+            // found runs from the piece next to the start piece to the end piece.
+            m.chain.insert(m.chain.end(), found.begin(), found.end());
+        }
+        g.chainIndex.assign(m.pieceCount, -1);
+        for (size_t k = 0; k < m.chain.size(); ++k)
+            g.chainIndex[m.chain[k]] = static_cast<int>(k);
+        m.current = m.piecePoints[g.startIndex];
+        m.path.clear();
+        m.visitDepth = 0;
+        const int chainLength = static_cast<int>(m.chain.size());
+        for (int k = 0; k < chainLength; ++k) {
+            m.chainPosition = k;
+            const int from = k == 0 ? kFromStart : m.chain[k - 1];
+            const int to = k == chainLength - 1 ? kToEnd : m.chain[k + 1];
+            const int r = visitPiece(g, m.chain[k], from, to);
+            if (r < 0 || m.error) {
+                failure = r < 0 ? r : -m.error;
+                break;
+            }
+        }
+        result = g.written;
+    } catch (const std::bad_alloc&) {
+        m.error = kFillErrMemory;
+    }
+    m.chain.clear();
+    m.chain.shrink_to_fit();
+    m.path.clear();
+    m.path.shrink_to_fit();
+    if (m.error)
+        return -m.error;
+    if (failure < 0)
+        return failure;
+    return result;
+}
+
+// The travel points of fillTravelInPiece.
+static std::vector<PointF> travelInPieceVector(int32_t count, const PointF* piece, const PointF* from,
+                                               const PointF* to, float fraction)
+{
+    std::vector<PointF> none;
+    if (count < 2 || !piece || !from || !to)
+        return none;
+    int32_t rc = 0;
+    PointF* ring = geomResamplePoints(1, piece, count, 2.0f, 0.1f, 0, &rc);
+    if (!ring)
+        return none;
+    for (int i = 0; i < rc; ++i) {
+        ring[i].x = std::round(ring[i].x * 100.0f) / 100.0f;
+        ring[i].y = std::round(ring[i].y * 100.0f) / 100.0f;
+    }
+    while (rc > 1 && std::fabs(ring[rc - 1].x - ring[0].x) < 0.01f &&
+           std::fabs(ring[rc - 1].y - ring[0].y) < 0.01f)
+        --rc;
+    if (rc < 1) {
+        std::free(ring);
+        return none;
+    }
+    PieceRowInfo pl;
+    {
+        // Plateaus only (the row fields are not used here).
+        fillPieceInfo(rc, ring, &pl);
+    }
+    std::vector<PointF> w;
+    const PointF A = *from, B = *to;
+    w.push_back(A);
+    if (std::fabs(A.y - B.y) < 0.001f) {
+        const float height = ring[pl.bottomLeft].y - ring[pl.topLeft].y;
+        const float h = std::min(height / 5, std::fabs(A.x - B.x) / 3);
+        PointF M{(A.x + B.x) / 2, A.y + h};
+        if (fillPointInPiece(rc, ring, &M)) {
+            w.push_back(M);
+        } else {
+            M.y = A.y - h;
+            if (fillPointInPiece(rc, ring, &M))
+                w.push_back(M);
+        }
+        w.push_back(B);
+    } else {
+        const bool aUpper = A.y < B.y;
+        const PointF U = aUpper ? A : B, D = aUpper ? B : A;
+        const float h = aUpper ? 1 - fraction : fraction;
+        const int n = rc;
+        // Other chain's x at height y, with a cursor moving monotonically.
+        struct Cursor {
+            const PointF* r;
+            int n, dir, stop, i;
+            float x(float y)
+            {
+                for (int s = 0; s < n; ++s) {
+                    const int j = dir > 0 ? wrapNext(i, n) : (i > 0 ? i - 1 : n - 1);
+                    const PointF a = r[i], b = r[j];
+                    if ((a.y - y) * (b.y - y) <= 0.0f) {
+                        if (std::fabs(b.y - a.y) < 0.001f)
+                            return a.x;
+                        return a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x);
+                    }
+                    if (i == stop)
+                        break;
+                    i = j;
+                }
+                return r[i].x;
+            }
+        };
+        auto level = [&](float X1, float X2, float y, float& PL, float& PR) {
+            const float width = PR - PL;
+            float nl, nr;
+            if (X1 > PL && X1 + width < X2) {
+                nl = X1, nr = X1 + width;
+            } else if (X2 < PR && X2 - width > X1) {
+                nl = X2 - width, nr = X2;
+            } else if (X1 < PL && X2 > PR) {
+                const float grow = std::min(PL - X1, X2 - PR);
+                nl = PL - grow, nr = PR + grow;
+            } else {
+                nl = X1, nr = X2;
+            }
+            PL = nl;
+            PR = nr;
+            w.push_back(PointF{(1 - h) * nl + h * nr, y});
+        };
+        // Left chain upwards from the bottom plateau's left vertex (increasing index).
+        {
+            float PL = -3.4028235e37f, PR = 3.4028235e37f;
+            Cursor right{ring, n, -1, pl.topRight, pl.bottomRight};
+            int i = pl.bottomLeft;
+            for (int s = 0; s < n && ring[i].y > U.y; ++s) {
+                int best = i;
+                int j = i;
+                while (s < n && std::fabs(ring[wrapNext(j, n)].y - ring[i].y) <= 0.001f &&
+                       wrapNext(j, n) != pl.topLeft) {
+                    j = wrapNext(j, n);
+                    ++s;
+                    if (ring[j].x > ring[best].x)
+                        best = j;
+                }
+                if (ring[best].y < D.y)
+                    level(ring[best].x, right.x(ring[best].y), ring[best].y, PL, PR);
+                if (j == pl.topLeft || wrapNext(j, n) == pl.topLeft)
+                    break;
+                i = wrapNext(j, n);
+            }
+        }
+        // Right chain downwards from the top plateau's right vertex (increasing index).
+        {
+            float PL = -3.4028235e37f, PR = 3.4028235e37f;
+            Cursor left{ring, n, -1, pl.bottomLeft, pl.topLeft};
+            int i = pl.topRight;
+            for (int s = 0; s < n && ring[i].y < D.y; ++s) {
+                int best = i;
+                int j = i;
+                while (s < n && std::fabs(ring[wrapNext(j, n)].y - ring[i].y) <= 0.001f &&
+                       wrapNext(j, n) != pl.bottomRight) {
+                    j = wrapNext(j, n);
+                    ++s;
+                    if (ring[j].x < ring[best].x)
+                        best = j;
+                }
+                if (ring[best].y > U.y)
+                    level(left.x(ring[best].y), ring[best].x, ring[best].y, PL, PR);
+                if (j == pl.bottomRight || wrapNext(j, n) == pl.bottomRight)
+                    break;
+                i = wrapNext(j, n);
+            }
+        }
+        w.push_back(B);
+        std::stable_sort(w.begin(), w.end(), [aUpper](const PointF& p, const PointF& q) {
+            return aUpper ? p.y < q.y : p.y > q.y;
+        });
+    }
+    std::free(ring);
+    return w;
+}
+
+int32_t fillTravelInPiece(int32_t count, const PointF* piece, const PointF* from, const PointF* to,
+                          float fraction, PointF* out)
+{
+    if (!out)
+        return 0;
+    const std::vector<PointF> w = travelInPieceVector(count, piece, from, to, fraction);
+    int written = 0;
+    for (const PointF& p : w) {
+        if (fillRoomFrom(out + written) <= 0) {
+            fillSetFull();
+            break;
+        }
+        out[written++] = p;
+    }
+    return written;
+}
+
+void fillSplitPieceAtRow(int32_t count, const PointF* piece, float y, float w, int32_t* upperCount,
+                         PointF* upper, int32_t* lowerCount, PointF* lower)
+{
+    *upperCount = 0;
+    *lowerCount = 0;
+    if (count < 1 || !piece)
+        return;
+    float minY = piece[0].y, maxY = piece[0].y;
+    for (int i = 1; i < count; ++i) {
+        minY = std::min(minY, piece[i].y);
+        maxY = std::max(maxY, piece[i].y);
+    }
+    auto clip = [&](float line, bool keepAbove, PointF* out) {
+        int n = 0;
+        for (int i = 0; i < count; ++i) {
+            const PointF a = piece[i], b = piece[wrapNext(i, count)];
+            const bool aIn = keepAbove ? a.y <= line + 0.001f : a.y >= line - 0.001f;
+            if (aIn)
+                out[n++] = a;
+            const bool aStrictIn = keepAbove ? a.y < line - 0.001f : a.y > line + 0.001f;
+            const bool aStrictOut = keepAbove ? a.y > line + 0.001f : a.y < line - 0.001f;
+            const bool bStrictIn = keepAbove ? b.y < line - 0.001f : b.y > line + 0.001f;
+            const bool bStrictOut = keepAbove ? b.y > line + 0.001f : b.y < line - 0.001f;
+            if ((aStrictIn && bStrictOut) || (aStrictOut && bStrictIn)) {
+                const float t = (line - a.y) / (b.y - a.y);
+                out[n++] = PointF{a.x + t * (b.x - a.x), line};
+            }
+        }
+        return n;
+    };
+    const float y1 = y - w / 2, y2 = y + w / 2;
+    if (y1 < minY + 0.001f) {
+        std::memcpy(upper, piece, sizeof(PointF) * count);
+        *upperCount = count;
+        return;
+    }
+    *upperCount = clip(y1, true, upper);
+    if (!(y2 <= maxY - 0.001f)) {
+        std::memcpy(lower, piece, sizeof(PointF) * count);
+        *lowerCount = count;
+        *upperCount = 0;
+        return;
+    }
+    *lowerCount = clip(y2, false, lower);
+}
+
+int32_t fillPointInPiece(int32_t count, const PointF* outline, const PointF* point)
+{
+    if (count < 2 || !outline || !point)
+        return 0;
+    auto side = [&](const PointF& v) {
+        if (v.y > point->y + 0.001f)
+            return 1;
+        if (v.y < point->y - 0.001f)
+            return -1;
+        return 0;
+    };
+    int left = 0, right = 0;
+    for (int i = 0; i < count; ++i) {
+        const PointF a = outline[i], b = outline[wrapNext(i, count)];
+        const int sa = side(a), sb = side(b);
+        if (sa != 0 && sb != 0 && sa != sb) {
+            const float x = a.x + (point->y - a.y) / (b.y - a.y) * (b.x - a.x);
+            if (x < point->x)
+                ++left;
+            else
+                ++right;
+        }
+    }
+    return (left % 2 == 1 && right % 2 == 1) ? 1 : 0;
+}
+
+int32_t fillSubdivide(PointF** points, int32_t count, float length)
+{
+    if (!points || !*points || count < 2 || !std::isfinite(length) || !(length > 0.01f))
+        return count;
+    std::vector<PointF> r;
+    const PointF* p = *points;
+    r.push_back(p[0]);
+    for (int i = 1; i < count; ++i) {
+        const PointF a = p[i - 1], b = p[i];
+        const double d = std::hypot(b.x - a.x, b.y - a.y);
+        if (d > length && d / length < 1e6) {
+            const int k = static_cast<int>(d / length);
+            for (int j = 1; j <= k; ++j) {
+                const double t = static_cast<double>(j) / (k + 1);
+                r.push_back(PointF{static_cast<float>(a.x + t * (b.x - a.x)),
+                                   static_cast<float>(a.y + t * (b.y - a.y))});
+            }
+        }
+        r.push_back(b);
+    }
+    PointF* grown = static_cast<PointF*>(std::realloc(*points, sizeof(PointF) * r.size()));
+    if (!grown)
+        return count;
+    std::memcpy(grown, r.data(), sizeof(PointF) * r.size());
+    *points = grown;
+    return static_cast<int32_t>(r.size());
+}
+
+namespace
+{
+
+int sideOfLine(PointF p, PointF q, PointF r)
+{
+    const double cross =
+        static_cast<double>(q.x - p.x) * (r.y - p.y) - static_cast<double>(q.y - p.y) * (r.x - p.x);
+    if (cross > 0)
+        return 1;
+    if (cross < 0)
+        return -1;
+    const double dot =
+        static_cast<double>(r.x - p.x) * (q.x - p.x) + static_cast<double>(r.y - p.y) * (q.y - p.y);
+    if (dot < 0)
+        return -1;
+    const double len2 =
+        static_cast<double>(q.x - p.x) * (q.x - p.x) + static_cast<double>(q.y - p.y) * (q.y - p.y);
+    return dot <= len2 ? 0 : 1;
+}
+
+bool segmentsCross(PointF a, PointF b, PointF c, PointF d)
+{
+    return sideOfLine(a, b, c) * sideOfLine(a, b, d) < 0 && sideOfLine(c, d, a) * sideOfLine(c, d, b) < 0;
+}
+
+bool reachable(PointF a, PointF b, float T, const PointF* outline, int n)
+{
+    const float len = std::hypot(b.x - a.x, b.y - a.y);
+    if (!(len <= 2 * T || std::fabs(b.y - a.y) <= T))
+        return false;
+    const float minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
+    const float minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
+    // Places where the segment meets the outline (crossing, or touching at a vertex); the parts
+    // between them must lie inside: a segment from the outline to an outline vertex, or through
+    // two vertices, crosses no edge properly, yet may run outside or through a hole.
+    std::vector<double> meets{0.0, 1.0};
+    const double ex = b.x - a.x, ey = b.y - a.y;
+    for (int i = 0; i < n; ++i) {
+        const PointF c = outline[i], d = outline[wrapNext(i, n)];
+        if (std::max(c.x, d.x) < minX || std::min(c.x, d.x) > maxX || std::max(c.y, d.y) < minY ||
+            std::min(c.y, d.y) > maxY)
+            continue;
+        if (segmentsCross(a, b, c, d))
+            return false;
+        const double fx = d.x - c.x, fy = d.y - c.y;
+        const double den = ex * fy - ey * fx;
+        if (std::fabs(den) < 1e-12)
+            continue;
+        const double t = ((c.x - a.x) * fy - (c.y - a.y) * fx) / den;
+        const double u = ((c.x - a.x) * ey - (c.y - a.y) * ex) / den;
+        if (t > 1e-6 && t < 1 - 1e-6 && u >= -1e-6 && u <= 1 + 1e-6)
+            meets.push_back(t);
+    }
+    {
+        std::sort(meets.begin(), meets.end());
+        for (size_t k = 1; k < meets.size(); ++k) {
+            if (meets[k] - meets[k - 1] < 1e-6)
+                continue;
+            const double t = (meets[k - 1] + meets[k]) / 2;
+            const PointF m{static_cast<float>(a.x + t * ex), static_cast<float>(a.y + t * ey)};
+            if (geomPointInPolygon(outline, n, m.x, m.y))
+                continue;
+            float nearest = 3.0e38f;
+            for (int i = 0; i < n; ++i)
+                nearest = std::min(nearest, geomPointSegmentDistance(outline[i], outline[wrapNext(i, n)], m));
+            if (nearest > 0.05f)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int32_t fillSimplifyTravel(PointF* points, int32_t count, float length, const PointF* outline,
+                           int32_t outlineCount)
+{
+    if (!points || count < 2 || !outline || outlineCount < 2)
+        return count;
+    if (count >= 3) {
+        int kept = 0;
+        int i = 0;
+        while (i < count - 1) {
+            int j = i + 1;
+            while (j + 1 < count && reachable(points[i], points[j + 1], length, outline, outlineCount))
+                ++j;
+            points[++kept] = points[j];
+            i = j;
+        }
+        return kept + 1;
+    }
+    // Two points: bend around the outline vertex between them.
+    const PointF a = points[0], b = points[1];
+    auto nearest = [&](PointF p) {
+        int best = 0;
+        float bd = std::hypot(outline[0].x - p.x, outline[0].y - p.y);
+        for (int i = 1; i < outlineCount; ++i) {
+            const float d = std::hypot(outline[i].x - p.x, outline[i].y - p.y);
+            if (d < bd)
+                bd = d, best = i;
+        }
+        return best;
+    };
+    const int na = nearest(a), nb = nearest(b);
+    const bool neighbours =
+        std::abs(na - nb) == 1 || (std::min(na, nb) == 0 && std::max(na, nb) == outlineCount - 1);
+    if (!neighbours)
+        return count;
+    int far = -1;
+    float fd = -1;
+    for (int i = 0; i < outlineCount; ++i) {
+        if (i == na || i == nb)
+            continue;
+        const float d = std::hypot(outline[i].x - a.x, outline[i].y - a.y);
+        if (d > fd)
+            fd = d, far = i;
+    }
+    if (far < 0)
+        return count;
+    const float L = fillModule.params.stitchLength;
+    const PointF e0 = outline[na], e1 = outline[nb];
+    PointF mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    if (std::fabs(e1.y - e0.y) > std::fabs(e1.x - e0.x))
+        mid.x += std::max(-L, std::min(L, (outline[far].x - e0.x) / 2));
+    else
+        mid.y += std::max(-L, std::min(L, (outline[far].y - e0.y) / 2));
+    if (!geomPointInPolygon(outline, outlineCount, mid.x, mid.y))
+        return count;
+    points[1] = mid;
+    points[2] = b;
+    return 3;
+}

@@ -1,0 +1,753 @@
+#include "engine/areas/fillregion.h"
+#include "engine/areas/fillstate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace
+{
+
+// Vertex marks of the combined polygon (an int per vertex, so that piece numbers above 127 fit).
+constexpr int kUnvisited = 1;
+constexpr int kVisited = 0;
+constexpr int kCut = -1;
+constexpr int kDoubleCut = -3; // two cuts start here (split before pairing)
+constexpr int kRegular = -2;
+
+// The combined polygon with its marks. Insertions keep the registered walk indices in step.
+struct Combined {
+    std::vector<PointF> pts;
+    std::vector<int> marks;
+    std::vector<int*> tracked;
+    int error = 0;
+
+    int n() const { return static_cast<int>(pts.size()); }
+    int next(int i) const { return i + 1 < n() ? i + 1 : 0; }
+    int prev(int i) const { return i > 0 ? i - 1 : n() - 1; }
+    // Inserts p at position pos (before the vertex now there).
+    void insertAt(int pos, PointF p, int mark)
+    {
+        pts.insert(pts.begin() + pos, p);
+        if (!marks.empty())
+            marks.insert(marks.begin() + pos, mark);
+        for (int* t : tracked)
+            if (*t >= pos)
+                ++*t;
+    }
+};
+
+int sideOf(float vy, float y, float tol)
+{
+    if (vy > y + tol)
+        return 1;
+    if (vy < y - tol)
+        return -1;
+    return 0;
+}
+
+// Ray from (x, y) towards -x: index k of the vertex ending the met edge (k-1, k) and the meeting x.
+bool castLeft(const Combined& c, float x, float y, int* kOut, float* xOut)
+{
+    const int n = c.n();
+    int current = 0;
+    for (int i = n - 1; i >= 0 && current == 0; --i)
+        current = sideOf(c.pts[i].y, y, 0.001f);
+    int candidate = -1;
+    float bestX = 0.0f;
+    int crossings = 0;
+    for (int i = 0; i < n; ++i) {
+        const int p = c.prev(i);
+        const int s = sideOf(c.pts[i].y, y, 0.001f);
+        if (s != 0 && s == -current) {
+            PointF at;
+            fillEdgeXAtY(&at, y, &c.pts[p], &c.pts[i]);
+            if (at.x < x) {
+                ++crossings;
+                if (candidate < 0 || at.x > bestX) {
+                    candidate = i;
+                    bestX = at.x;
+                }
+            }
+            current = s;
+        } else if (s == 0 && c.pts[i].x < x) {
+            if (candidate < 0 || c.pts[i].x > bestX) {
+                candidate = i;
+                bestX = c.pts[i].x;
+            }
+        }
+    }
+    if (candidate < 0)
+        return false;
+    const int pc = c.prev(candidate);
+    if (sideOf(c.pts[candidate].y, y, 0.001f) != 0 && sideOf(c.pts[pc].y, y, 0.001f) == 0) {
+        if (crossings % 2 == 0)
+            return false;
+        *kOut = pc;
+        *xOut = c.pts[pc].x;
+        return true;
+    }
+    if (crossings % 2 == 0)
+        return false;
+    // The met edge must run upward. A vertex that touches the ray from above (the boundary comes
+    // down to it and goes up again) takes the bridge as well.
+    if (c.pts[candidate].y > c.pts[pc].y + 0.000001f) {
+        const bool touching = sideOf(c.pts[candidate].y, y, 0.001f) == 0 &&
+                              c.pts[c.next(candidate)].y < c.pts[candidate].y - 0.000001f;
+        if (!touching)
+            return false;
+    }
+    *kOut = candidate;
+    *xOut = bestX;
+    return true;
+}
+
+bool bridgeHole(Combined& c, const PointF* hole, int count, int maxIndex)
+{
+    int h = maxIndex;
+    const float hy = hole[maxIndex].y;
+    for (int steps = 0; steps < count; ++steps) {
+        int b = h > 0 ? h - 1 : count - 1;
+        if (std::fabs(hole[b].y - hy) > 0.001f || b == maxIndex)
+            break;
+        h = b;
+    }
+    int k = 0;
+    float mx = 0.0f;
+    if (!castLeft(c, hole[h].x, hole[h].y, &k, &mx))
+        return false;
+    std::vector<PointF> splice;
+    splice.reserve(count + 3);
+    const bool onRay = c.pts[k].y >= hole[h].y - 0.001f;
+    const PointF meet = onRay ? c.pts[k] : PointF{mx, hole[h].y};
+    splice.push_back(meet);
+    for (int i = 0; i < count; ++i)
+        splice.push_back(hole[(h + i) % count]);
+    splice.push_back(hole[h]);
+    if (!onRay)
+        splice.push_back(meet);
+    c.pts.insert(c.pts.begin() + k, splice.begin(), splice.end());
+    return true;
+}
+
+struct HoleInfo {
+    int contour;
+    int maxIndex;
+    float x, y;
+};
+
+int bridgeHoles(Combined& c, int contourCount, ContourRecord* contours, PointF* points)
+{
+    std::vector<HoleInfo> holes;
+    for (int i = 0; i < contourCount; ++i) {
+        PointF* pts = points + contours[i].start;
+        int32_t cnt = contours[i].count;
+        fillDropRepeats(&cnt, pts);
+        contours[i].count = cnt;
+        if (cnt < 1)
+            continue;
+        int maxIndex = 0;
+        int orient = fillOrientation(cnt, pts, &maxIndex);
+        if (i == 0) {
+            if (orient == 0)
+                fillReverseContour(cnt, pts, &maxIndex);
+            c.pts.assign(pts, pts + cnt);
+        } else {
+            if (orient == 1)
+                fillReverseContour(cnt, pts, &maxIndex);
+            holes.push_back({i, maxIndex, pts[maxIndex].x, pts[maxIndex].y});
+        }
+    }
+    std::stable_sort(holes.begin(), holes.end(), [](const HoleInfo& a, const HoleInfo& b) {
+        if (std::fabs(a.y - b.y) > 0.001f)
+            return a.y > b.y;
+        return a.x < b.x - 0.001f;
+    });
+    for (const HoleInfo& hole : holes) {
+        const ContourRecord& r = contours[hole.contour];
+        if (!bridgeHole(c, points + r.start, r.count, hole.maxIndex))
+            return kFillErrHoleBridge;
+    }
+    return 0;
+}
+
+void snapToOutline(Combined& c, PointF* point)
+{
+    const int n = c.n();
+    int best = -1;
+    float bestDist = 0.0f, bestT = 0.0f, bestLen = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const PointF a = c.pts[i], b = c.pts[c.next(i)];
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        const float len = std::sqrt(dx * dx + dy * dy);
+        if (len <= 0.001f)
+            continue;
+        const float t = ((point->x - a.x) * dx + (point->y - a.y) * dy) / (len * len);
+        float d;
+        if (t < -0.001f)
+            d = std::hypot(point->x - a.x, point->y - a.y);
+        else if (t > 1.001f)
+            d = std::hypot(point->x - b.x, point->y - b.y);
+        else
+            d = std::fabs((point->x - a.x) * dy - (point->y - a.y) * dx) / len;
+        if (best < 0 || d < bestDist) {
+            best = i;
+            bestDist = d;
+            bestT = t;
+            bestLen = len;
+        }
+    }
+    if (best < 0) {
+        if (n > 0)
+            *point = c.pts[0];
+        return;
+    }
+    const PointF a = c.pts[best], b = c.pts[c.next(best)];
+    if (bestT * bestLen < 2.5f) {
+        *point = a;
+    } else if ((1.0f - bestT) * bestLen < 2.5f) {
+        *point = b;
+    } else {
+        const PointF foot{a.x + bestT * (b.x - a.x), a.y + bestT * (b.y - a.y)};
+        c.pts.insert(c.pts.begin() + best + 1, foot);
+        *point = foot;
+    }
+}
+
+struct Entry {
+    float x;
+    float param; // -2 left run end, -1 right run end, 0..1 crossing
+    int vertex;  // vertex of a run end or an on-line vertex, else -1
+    int edge;    // start vertex of a crossed edge, else -1
+    bool own;    // an end of the extreme's own run
+};
+
+void markCut(Combined& c, int v)
+{
+    c.marks[v] = (c.marks[v] == kCut || c.marks[v] == kDoubleCut) ? kDoubleCut : kCut;
+}
+
+// The cuts at one local extreme: the run of vertices first..last at height y.
+void cutPlateau(Combined& c, int first, int last, int leftEnd, int rightEnd)
+{
+    const float y = c.pts[first].y;
+    const int n = c.n();
+    std::vector<Entry> entries;
+    entries.push_back({c.pts[leftEnd].x, -2.0f, leftEnd, -1, true});
+    entries.push_back({c.pts[rightEnd].x, -1.0f, rightEnd, -1, true});
+    const int stop = c.prev(first);
+    int v = c.next(last);
+    for (int steps = 0; steps < n && v != first; ++steps) {
+        if (sideOf(c.pts[v].y, y, 0.0005f) == 0) {
+            // A run of the boundary lying on the line.
+            const int runStart = v;
+            int runEnd = v;
+            bool reachedStop = runEnd == stop;
+            while (!reachedStop && sideOf(c.pts[c.next(runEnd)].y, y, 0.0005f) == 0 &&
+                   c.next(runEnd) != first) {
+                runEnd = c.next(runEnd);
+                reachedStop = runEnd == stop;
+            }
+            const int before = sideOf(c.pts[c.prev(runStart)].y, y, 0.0005f);
+            const int after = sideOf(c.pts[c.next(runEnd)].y, y, 0.0005f);
+            const int l = c.pts[runStart].x <= c.pts[runEnd].x ? runStart : runEnd;
+            const int r = l == runStart ? runEnd : runStart;
+            if (before == after)
+                entries.push_back({c.pts[l].x, -2.0f, l, -1, false}),
+                    entries.push_back({c.pts[r].x, -1.0f, r, -1, false});
+            else {
+                // The boundary passes through the line along the run: the crossing is taken at
+                // the run's end on the region's side (right when it goes up, left when down).
+                const int at = before > 0 ? r : l;
+                entries.push_back({c.pts[at].x, 0.0f, at, -1, false});
+            }
+            if (reachedStop)
+                break;
+            v = c.next(runEnd);
+            continue;
+        }
+        if (v == stop)
+            break;
+        const int w = c.next(v);
+        const int sv = sideOf(c.pts[v].y, y, 0.0005f), sw = sideOf(c.pts[w].y, y, 0.0005f);
+        if (sv != 0 && sw != 0 && sv != sw) {
+            PointF at;
+            const float t = fillEdgeXAtY(&at, y, &c.pts[v], &c.pts[w]);
+            entries.push_back({at.x, std::min(1.0f, std::max(0.0f, t)), -1, v, false});
+        }
+        v = w;
+    }
+    if (entries.size() % 2 != 0) {
+        c.error = kFillErrOddCrossings;
+        return;
+    }
+    // Insertion sort by x, ties within 0.001 by increasing parameter.
+    for (size_t i = 1; i < entries.size(); ++i) {
+        Entry e = entries[i];
+        size_t j = i;
+        while (j > 0) {
+            const Entry& o = entries[j - 1];
+            const bool before = std::fabs(o.x - e.x) <= 0.001f ? e.param < o.param : e.x < o.x;
+            if (!before)
+                break;
+            entries[j] = entries[j - 1];
+            --j;
+        }
+        entries[j] = e;
+    }
+    struct Action {
+        int index; // vertex to mark, or edge start to split
+        bool split;
+        PointF at;
+    };
+    std::vector<Action> actions;
+    auto addCross = [&](const Entry& e) {
+        if (e.vertex >= 0) {
+            actions.push_back({e.vertex, false, {}});
+            return;
+        }
+        const PointF a = c.pts[e.edge], b = c.pts[c.next(e.edge)];
+        const PointF at{e.x, y};
+        if (std::fabs(a.x - at.x) <= 0.001f && std::fabs(a.y - at.y) <= 0.001f)
+            actions.push_back({e.edge, false, {}});
+        else if (std::fabs(b.x - at.x) <= 0.001f && std::fabs(b.y - at.y) <= 0.001f)
+            actions.push_back({c.next(e.edge), false, {}});
+        else
+            actions.push_back({e.edge, true, at});
+    };
+    for (size_t i = 0; i + 1 < entries.size(); i += 2) {
+        const Entry& a = entries[i];
+        const Entry& b = entries[i + 1];
+        if (a.own && a.param == -2.0f && b.own)
+            continue;
+        if (!a.own && !b.own) {
+            // A vertex on the line inside such a span starts no cut of its own; a cut that an
+            // earlier extreme made there stays.
+            if (a.vertex >= 0 && a.param == 0.0f && c.marks[a.vertex] == kUnvisited)
+                c.marks[a.vertex] = kVisited;
+            if (b.vertex >= 0 && b.param == 0.0f && c.marks[b.vertex] == kUnvisited)
+                c.marks[b.vertex] = kVisited;
+            continue;
+        }
+        addCross(a);
+        addCross(b);
+    }
+    // Apply from the highest index down so that insertions do not move pending indices.
+    std::stable_sort(actions.begin(), actions.end(),
+                     [](const Action& p, const Action& q) { return p.index > q.index; });
+    for (const Action& a : actions) {
+        if (a.split) {
+            c.insertAt(a.index + 1, a.at, kCut);
+        } else {
+            markCut(c, a.index);
+        }
+    }
+}
+
+void markCuts(Combined& c)
+{
+    const int n0 = c.n();
+    c.marks.assign(n0, kUnvisited);
+    if (n0 <= 3) {
+        std::fill(c.marks.begin(), c.marks.end(), kRegular);
+        return;
+    }
+    int m = fillIndexOfMaxY(n0, c.pts.data());
+    const float my = c.pts[m].y;
+    c.marks[m] = kVisited;
+    int plateauEnd = m;
+    for (int i = c.prev(m), s = 0; s < n0 && i != m && std::fabs(c.pts[i].y - my) <= 0.001f;
+         ++s, i = c.prev(i))
+        c.marks[i] = kVisited;
+    for (int i = c.next(m), s = 0; s < n0 && i != m && std::fabs(c.pts[i].y - my) <= 0.001f;
+         ++s, i = c.next(i)) {
+        c.marks[i] = kVisited;
+        plateauEnd = i;
+    }
+    int i = c.next(plateauEnd);
+    c.tracked = {&i, &m};
+    for (int guard = 0; i != m && guard < 4 * c.n() + 16 && c.error == 0; ++guard) {
+        if (std::fabs(c.pts[i].y - my) <= 0.001f) {
+            if (c.marks[i] == kUnvisited)
+                c.marks[i] = kVisited;
+            i = c.next(i);
+            continue;
+        }
+        if (c.marks[i] != kUnvisited) {
+            i = c.next(i);
+            continue;
+        }
+        int first = i, last = i;
+        const float ry = c.pts[i].y;
+        c.marks[i] = kVisited;
+        while (c.next(last) != m && c.next(last) != first &&
+               std::fabs(c.pts[c.next(last)].y - ry) <= 0.0005f) {
+            last = c.next(last);
+            c.marks[last] = kVisited;
+        }
+        const int before = sideOf(c.pts[c.prev(first)].y, ry, 0.0f);
+        const int after = sideOf(c.pts[c.next(last)].y, ry, 0.0f);
+        int lastTracked = last;
+        c.tracked = {&i, &m, &lastTracked};
+        if (before != 0 && before == after) {
+            const int l = c.pts[first].x <= c.pts[last].x ? first : last;
+            const int r = l == first ? last : first;
+            cutPlateau(c, first, last, l, r);
+        }
+        c.tracked = {&i, &m};
+        i = c.next(lastTracked);
+    }
+    c.tracked.clear();
+    if (c.error)
+        return;
+    // Split the vertices where two cuts start.
+    for (int v = 0; v < c.n(); ++v) {
+        if (c.marks[v] != kDoubleCut)
+            continue;
+        const PointF p = c.pts[v];
+        const bool previousLower = c.pts[c.prev(v)].y > p.y;
+        c.marks[v] = kCut;
+        if (previousLower) {
+            c.pts[v].x = p.x + 0.001f;
+            c.insertAt(v + 1, PointF{p.x - 0.001f, p.y}, kCut);
+        } else {
+            c.pts[v].x = p.x - 0.001f;
+            c.insertAt(v + 1, PointF{p.x + 0.001f, p.y}, kCut);
+        }
+        ++v;
+    }
+    for (int& mk : c.marks)
+        if (mk != kCut)
+            mk = kRegular;
+}
+
+int findPartner(const Combined& c, int i)
+{
+    int leftCount = 0, rightCount = 0, left = -1, right = -1;
+    float leftGap = 0.0f, rightGap = 0.0f;
+    const PointF p = c.pts[i];
+    for (int v = 0; v < c.n(); ++v) {
+        if (v == i || c.marks[v] == kRegular || std::fabs(c.pts[v].y - p.y) > 0.0005f)
+            continue;
+        const float dx = c.pts[v].x - p.x;
+        if (dx < -0.001f) {
+            ++leftCount;
+            if (left < 0 || -dx < leftGap)
+                left = v, leftGap = -dx;
+        } else if (dx > 0.001f) {
+            ++rightCount;
+            if (right < 0 || dx < rightGap)
+                right = v, rightGap = dx;
+        }
+    }
+    if ((leftCount % 2) == (rightCount % 2))
+        return -1;
+    return (leftCount % 2) ? left : right;
+}
+
+// End of the horizontal run through v: the leftmost (towardLeft) or rightmost vertex reached.
+int runEnd(const Combined& c, int v, bool towardLeft)
+{
+    const float y = c.pts[v].y;
+    int found = v;
+    auto better = [&](int w) {
+        return std::fabs(c.pts[w].y - y) <= 0.001f &&
+               (towardLeft ? c.pts[w].x < c.pts[found].x : c.pts[w].x > c.pts[found].x);
+    };
+    for (int w = c.next(v), s = 0; s < c.n() && better(w); ++s, w = c.next(w))
+        found = w;
+    for (int w = c.prev(v), s = 0; s < c.n() && better(w); ++s, w = c.prev(w))
+        found = w;
+    return found;
+}
+
+void pairCuts(Combined& c, std::vector<int>& partner)
+{
+    for (int i = 0; i < c.n(); ++i) {
+        if (c.marks[i] != kCut)
+            continue;
+        const int p = findPartner(c, i);
+        if (p < 0) {
+            c.marks[i] = kRegular;
+            continue;
+        }
+        if (c.pts[i].x > c.pts[p].x) {
+            const int li = runEnd(c, i, true);
+            const int rp = runEnd(c, p, false);
+            c.marks[i] = kRegular;
+            c.marks[p] = kRegular;
+            c.marks[li] = kCut;
+            c.marks[rp] = kCut;
+        }
+    }
+    partner.assign(c.n(), -1);
+    for (int i = 0; i < c.n(); ++i)
+        if (c.marks[i] == kCut)
+            partner[i] = findPartner(c, i);
+    for (int i = 0; i < c.n(); ++i) {
+        if (c.marks[i] != kCut)
+            continue;
+        const int p = partner[i];
+        if (p < 0 || partner[p] != i)
+            c.marks[i] = kRegular;
+    }
+}
+
+int splitPieces(Combined& c, const std::vector<int>& partner, int* pieceCount, PieceRecord** piecesOut,
+                PointF** pointsOut, PieceLink** linksOut, int* totalOut)
+{
+    int cuts = 0;
+    for (int mk : c.marks)
+        if (mk == kCut)
+            ++cuts;
+    int linkCap = std::max(200, 2 * (4 + cuts));
+    const int pieceCap = linkCap / 2 + 1;
+    const int pointCap = 2 * (linkCap + c.n());
+    PieceRecord* pieces = static_cast<PieceRecord*>(std::calloc(pieceCap, sizeof(PieceRecord)));
+    PointF* pts = static_cast<PointF*>(std::malloc(sizeof(PointF) * pointCap));
+    PieceLink* links = static_cast<PieceLink*>(std::malloc(sizeof(PieceLink) * linkCap));
+    int error = 0;
+    int np = 0, nl = 0, total = 0;
+    if (!pieces || !pts || !links)
+        error = kFillErrMemory;
+    int start = c.n() > 0 ? fillIndexOfMaxY(c.n(), c.pts.data()) : -1;
+    while (error == 0 && start >= 0) {
+        if (np >= pieceCap) {
+            error = kFillErrLinkCapacity;
+            break;
+        }
+        PieceRecord& pc = pieces[np];
+        pc.first = total;
+        pc.count = 0;
+        pc.firstLink = nl;
+        pc.linkCount = 0;
+        pc.visited = 0;
+        int v = start;
+        do {
+            const int mk = c.marks[v];
+            if (mk == kRegular) {
+                if (total >= pointCap) {
+                    error = kFillErrPointCapacity;
+                    break;
+                }
+                pts[total++] = c.pts[v];
+                ++pc.count;
+                v = c.next(v);
+                continue;
+            }
+            const int w = partner[v];
+            if (w < 0) {
+                error = kFillErrOddCrossings;
+                break;
+            }
+            if (nl >= linkCap) {
+                error = kFillErrLinkCapacity;
+                break;
+            }
+            if (total + 2 > pointCap) {
+                error = kFillErrPointCapacity;
+                break;
+            }
+            const int earlier = mk >= 0 ? mk : -1;
+            links[nl++] = {earlier, pc.count, v};
+            ++pc.linkCount;
+            pts[total++] = c.pts[v];
+            pts[total++] = c.pts[w];
+            pc.count += 2;
+            c.marks[v] = np;
+            c.marks[w] = np;
+            if (earlier >= 0) {
+                const PieceRecord& q = pieces[earlier];
+                for (int k = 0; k < q.linkCount; ++k) {
+                    PieceLink& lk = links[q.firstLink + k];
+                    if (lk.vertex == v || lk.vertex == w) {
+                        if (q.firstLink + k >= linkCap) {
+                            error = kFillErrLinkIndex;
+                            break;
+                        }
+                        lk.neighbour = np;
+                    }
+                }
+            }
+            v = c.next(w);
+        } while (error == 0 && v != start);
+        if (error)
+            break;
+        ++np;
+        start = -1;
+        for (int k = 0; k < nl && start < 0; ++k)
+            if (links[k].neighbour < 0)
+                start = partner[links[k].vertex];
+    }
+    if (error) {
+        std::free(pieces);
+        std::free(pts);
+        std::free(links);
+        return error;
+    }
+    // Links of each piece in the order of their point index.
+    for (int p = 0; p < np; ++p) {
+        PieceLink* lk = links + pieces[p].firstLink;
+        std::stable_sort(lk, lk + pieces[p].linkCount,
+                         [](const PieceLink& a, const PieceLink& b) { return a.point < b.point; });
+    }
+    *pieceCount = np;
+    *piecesOut = pieces;
+    *pointsOut = pts;
+    *linksOut = links;
+    *totalOut = total;
+    return 0;
+}
+
+} // namespace
+
+float fillEdgeXAtY(PointF* out, float y, const PointF* a, const PointF* b)
+{
+    if (std::fabs(b->y - a->y) < 0.001f) {
+        *out = a->x <= b->x ? *a : *b;
+        return 1.0f;
+    }
+    const float t = (y - a->y) / (b->y - a->y);
+    out->x = a->x + t * (b->x - a->x);
+    out->y = y;
+    return t;
+}
+
+int32_t fillIndexOfMaxY(int32_t count, const PointF* points)
+{
+    int32_t best = 0;
+    for (int32_t i = 1; i < count; ++i)
+        if (points[i].y > points[best].y)
+            best = i;
+    return best;
+}
+
+int32_t fillIndexOfMinY(int32_t count, const PointF* points)
+{
+    int32_t best = 0;
+    for (int32_t i = 1; i < count; ++i)
+        if (points[i].y < points[best].y)
+            best = i;
+    return best;
+}
+
+void fillInsertPoint(int32_t* count, PointF* points, PointF point, int32_t position)
+{
+    const int32_t at = position + 1 < *count ? position + 1 : *count;
+    std::memmove(points + at + 1, points + at, sizeof(PointF) * (*count - at));
+    points[at] = point;
+    ++*count;
+}
+
+void fillRemovePoint(int32_t* count, PointF* points, int32_t position)
+{
+    if (position < 0 || position >= *count)
+        return;
+    std::memmove(points + position, points + position + 1, sizeof(PointF) * (*count - position - 1));
+    --*count;
+}
+
+void fillDropRepeats(int32_t* count, PointF* points)
+{
+    const int32_t n = *count;
+    if (n < 2)
+        return;
+    int32_t kept = 0;
+    PointF last = points[n - 1];
+    for (int32_t i = 0; i < n; ++i) {
+        const PointF p = points[i];
+        const PointF ref = kept > 0 ? points[kept - 1] : last;
+        if (std::fabs(p.x - ref.x) + std::fabs(p.y - ref.y) < 0.001f)
+            continue;
+        points[kept++] = p;
+    }
+    if (kept == 0)
+        kept = 1;
+    *count = kept;
+}
+
+void fillReverseContour(int32_t count, PointF* points, int32_t* index)
+{
+    std::reverse(points, points + count);
+    if (index)
+        *index = count - 1 - *index;
+}
+
+int32_t fillOrientation(int32_t count, const PointF* points, int32_t* maxIndex)
+{
+    if (count < 1 || !points)
+        return 0;
+    const int32_t m = fillIndexOfMaxY(count, points);
+    if (maxIndex)
+        *maxIndex = m;
+    auto nx = [count](int i) { return i + 1 < count ? i + 1 : 0; };
+    auto pv = [count](int i) { return i > 0 ? i - 1 : count - 1; };
+    const float my = points[m].y;
+    int f = m, b = m;
+    for (int s = 0; s < count && nx(f) != m && my - points[nx(f)].y < 0.001f; ++s)
+        f = nx(f);
+    for (int s = 0; s < count && pv(b) != m && pv(b) != f && my - points[pv(b)].y < 0.001f; ++s)
+        b = pv(b);
+    if (f != b && std::fabs(points[f].x - points[b].x) > 0.001f)
+        return points[f].x < points[b].x ? 1 : 0;
+    const PointF mp = points[m];
+    const PointF F = points[nx(f)];
+    const PointF B = points[pv(b)];
+    PointF at;
+    if (F.y >= B.y) {
+        fillEdgeXAtY(&at, F.y, &mp, &B);
+        return F.x < at.x ? 1 : 0;
+    }
+    fillEdgeXAtY(&at, B.y, &mp, &F);
+    return at.x < B.x ? 1 : 0;
+}
+
+int32_t fillDecompose(int32_t contourCount, ContourRecord* contours, PointF* points, int32_t* pieceCount,
+                      PieceRecord** pieces, PointF** piecePoints, PieceLink** links, PointF* start,
+                      PointF* end)
+{
+    FillModule& m = fillModule;
+    m.error = 0;
+    *pieceCount = 0;
+    *pieces = nullptr;
+    *piecePoints = nullptr;
+    *links = nullptr;
+    if (contourCount < 1 || !contours || !points)
+        return 0;
+    int error = 0;
+    int total = 0;
+    try {
+        Combined c;
+        error = bridgeHoles(c, contourCount, contours, points);
+        if (error == 0 && c.n() > 0) {
+            if (start)
+                snapToOutline(c, start);
+            if (end)
+                snapToOutline(c, end);
+            markCuts(c);
+            error = c.error;
+            std::vector<int> partner;
+            if (error == 0) {
+                pairCuts(c, partner);
+                error = splitPieces(c, partner, pieceCount, pieces, piecePoints, links, &total);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        error = kFillErrMemory;
+    }
+    if (error) {
+        std::free(*pieces);
+        std::free(*piecePoints);
+        std::free(*links);
+        *pieces = nullptr;
+        *piecePoints = nullptr;
+        *links = nullptr;
+        *pieceCount = 0;
+        m.error = error;
+        return -error;
+    }
+    return total;
+}

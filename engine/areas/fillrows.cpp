@@ -1,0 +1,810 @@
+#include "engine/areas/fillrows.h"
+#include "engine/areas/fillchain.h"
+#include "engine/areas/fillstate.h"
+#include "engine/geometry/geomprim.h"
+#include "engine/geometry/intersect.h"
+#include "engine/geometry/polyline.h"
+#include "engine/geometry/resample.h"
+#include "platform/random15.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+int64_t floorDiv(int64_t a, int64_t b)
+{
+    int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+int64_t floorMod(int64_t a, int64_t b)
+{
+    return a - floorDiv(a, b) * b;
+}
+
+// Brings v into (-L, 0] (upperOpen false) or [-L, 0) (true): loops within 64 lengths, fmod beyond;
+// a value that is not finite becomes 0.
+double reduceGrid(double v, double L, bool halfOpenBelow)
+{
+    if (!std::isfinite(v) || !(L > 0.0))
+        return 0.0;
+    if (std::fabs(v) > 64.0 * L)
+        v = std::fmod(v, L);
+    if (halfOpenBelow) {
+        while (v >= 0.0)
+            v -= L;
+        while (v < -L)
+            v += L;
+    } else {
+        while (v > 0.0)
+            v -= L;
+        while (v <= -L)
+            v += L;
+    }
+    return v;
+}
+
+// A candidate index from a double, kept within a range whose products stay representable (far or
+// non-finite coordinates give a far index, never an overflow).
+int64_t toIndex(double v)
+{
+    if (!(v > -1e12))
+        return -1000000000000LL;
+    if (!(v < 1e12))
+        return 1000000000000LL;
+    return static_cast<int64_t>(v);
+}
+
+// Stitch candidates along a row: a grid g0 + kL or a repeated pattern row.
+struct Candidates {
+    bool pattern = false;
+    bool usable = true;
+    double g0 = 0.0, L = 1.0;
+    const float* pos = nullptr;
+    int cnt = 0;
+    double repeat = 1.0;
+
+    double value(int64_t t) const
+    {
+        if (!pattern)
+            return g0 + static_cast<double>(t) * L;
+        return static_cast<double>(floorDiv(t, cnt)) * repeat + pos[floorMod(t, cnt)];
+    }
+    // Largest t with value(t) + 0.001 <= x.
+    int64_t lastAtOrBefore(double x) const
+    {
+        if (!pattern)
+            return toIndex(std::floor((x - 0.001 - g0) / L));
+        int64_t t = (toIndex(std::floor(x / repeat)) - 1) * cnt;
+        for (int g = 0; g < 4 * cnt + 4 && value(t + 1) + 0.001 <= x; ++g)
+            ++t;
+        for (int g = 0; g < 4 * cnt + 4 && value(t) + 0.001 > x; ++g)
+            --t;
+        return t;
+    }
+};
+
+double gridLength()
+{
+    const double L = fillModule.params.stitchLength;
+    return L < 0.001 ? 5.0 : L;
+}
+
+int staggerSteps()
+{
+    const int n = fillModule.params.staggerSteps;
+    return n < 1 ? 1 : n;
+}
+
+Candidates gridCandidates(double g0)
+{
+    Candidates c;
+    c.g0 = g0;
+    c.L = gridLength();
+    return c;
+}
+
+Candidates patternCandidates(float y)
+{
+    const FillModule& m = fillModule;
+    Candidates c;
+    c.pattern = true;
+    const float S = m.params.rowSpacing;
+    if (m.patternRowCount < 1 || !(m.patternRepeat > 0.01f) || !std::isfinite(m.patternRepeat) ||
+        !m.patternCounts || !m.patternStarts || !m.patternPositions) {
+        c.usable = false;
+        return c;
+    }
+    const int64_t k = floorMod(static_cast<int64_t>(std::trunc(y / S)) - 1, m.patternRowCount);
+    c.cnt = m.patternCounts[k];
+    if (c.cnt < 1 || m.patternStarts[k] < 0) {
+        c.usable = false;
+        return c;
+    }
+    c.pos = m.patternPositions + m.patternStarts[k];
+    c.repeat = m.patternRepeat;
+    return c;
+}
+
+// Needle points of one row from a to b with the given candidates.
+void rowStitches(FillRowWriter& o, PointF a, PointF b, const Candidates& c)
+{
+    const FillParams& P = fillModule.params;
+    const int start = o.n;
+    if (!o.put(a))
+        return;
+    if (std::fabs(b.x - a.x) <= P.minStitchLength)
+        return;
+    if (!c.usable) {
+        o.n = start; // no candidates: the row counts no point
+        return;
+    }
+    const double minLen = P.minStitchLength;
+    int64_t t = c.lastAtOrBefore(a.x);
+    const int64_t guard = 50000000;
+    if (b.x >= a.x) {
+        ++t;
+        for (int64_t g = 0; g < guard && c.value(t) - a.x < minLen; ++g)
+            ++t;
+        for (int64_t g = 0; g < guard && c.value(t) < b.x; ++g, ++t)
+            if (!o.put(PointF{static_cast<float>(c.value(t)), a.y}))
+                return;
+    } else {
+        for (int64_t g = 0; g < guard && a.x - c.value(t) < minLen; ++g)
+            --t;
+        for (int64_t g = 0; g < guard && c.value(t) > b.x; ++g, --t)
+            if (!o.put(PointF{static_cast<float>(c.value(t)), a.y}))
+                return;
+    }
+    if (fillModule.exactRowEnds) {
+        const PointF l = o.last();
+        if (std::hypot(b.x - l.x, b.y - l.y) <= P.minStitchLength / 2)
+            o.base[o.n - 1] = b;
+        else
+            o.put(b);
+    }
+}
+
+void straightRun(FillRowWriter& o, PointF from, PointF to, float length)
+{
+    if (!std::isfinite(length) || !(length > 0.01f))
+        return;
+    const double d = std::hypot(to.x - from.x, to.y - from.y);
+    const double q = d / length;
+    if (!(q < 1e7))
+        return;
+    const int n = static_cast<int>(q);
+    for (int i = 1; i <= n; ++i) {
+        const double t = static_cast<double>(i) / (n + 1);
+        if (!o.put(PointF{static_cast<float>(from.x + t * (to.x - from.x)),
+                          static_cast<float>(from.y + t * (to.y - from.y))}))
+            return;
+    }
+}
+
+int firstDirection(int downward, int topSide, int bottomSide, int rowCount)
+{
+    if (downward) {
+        if (topSide == 1)
+            return 0;
+        if (topSide == -1)
+            return 1;
+        if (bottomSide == 1)
+            return rowCount % 2;
+        return 0;
+    }
+    if (bottomSide == 1)
+        return rowCount % 2;
+    if (bottomSide == -1)
+        return 1 - rowCount % 2;
+    return topSide != 1 ? 1 : 0;
+}
+
+enum RowKind { kStaggered, kTable, kPattern, kTrimmed };
+
+struct RowAt {
+    float y;
+    int tableIndex;
+};
+
+float trimDraw()
+{
+    const FillParams& P = fillModule.params;
+    const float r = static_cast<float>(random15Next()) / 32767.0f;
+    return P.trimMinPercent / 100.0f + (P.trimMaxPercent - P.trimMinPercent) / 100.0f * r;
+}
+
+// Follows the chain between two rows so that the connection bends inward around its vertices.
+void fillFollowChain(FillRowWriter& o, PointF T, float length, const PointF* pts, int n, bool isLeft,
+                     int oldPos, int newPos)
+{
+    const FillParams& P = fillModule.params;
+    PointF Pt = o.last();
+    auto step = [&](int i) { return isLeft ? wrapPrev(i, n) : wrapNext(i, n); };
+    auto lineX = [](PointF a, PointF b, float y) {
+        if (std::fabs(b.y - a.y) < 0.001f)
+            return a.x;
+        return a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x);
+    };
+    auto outer = [&](PointF a, PointF b, PointF c) {
+        const float xl = lineX(a, b, c.y);
+        return isLeft ? xl < c.x - 0.001f : xl > c.x + 0.001f;
+    };
+    float X = isLeft ? std::min(Pt.x, T.x) : std::max(Pt.x, T.x);
+    int v = -1;
+    for (int c = oldPos, s = 0; c != newPos && s < n; c = step(c), ++s) {
+        if (outer(Pt, T, pts[c]) && (isLeft ? pts[c].x > X : pts[c].x < X)) {
+            X = pts[c].x;
+            v = c;
+        }
+    }
+    if (v < 0) {
+        straightRun(o, Pt, T, length);
+        return;
+    }
+    X += isLeft ? 5 * P.minStitchLength : -5 * P.minStitchLength;
+    int legs = 0;
+    for (int c = oldPos, s = 0; c != v && s < n; c = step(c), ++s) {
+        const PointF turn{X, pts[v].y};
+        if (outer(Pt, turn, pts[c])) {
+            const PointF to{X, pts[c].y};
+            straightRun(o, Pt, to, length);
+            Pt = to;
+            ++legs;
+        }
+    }
+    if (legs == 0) {
+        const PointF to{X, pts[v].y};
+        straightRun(o, Pt, to, length);
+        Pt = to;
+        ++legs;
+    }
+    int counted = 0;
+    PointF lastTurn = Pt;
+    for (int c = v, s = 0; c != newPos && s < n; c = step(c), ++s) {
+        if (outer(Pt, T, pts[c])) {
+            lastTurn = PointF{X, pts[c].y};
+            ++counted;
+        }
+    }
+    if (legs + counted > 1 && counted > 0) {
+        straightRun(o, Pt, lastTurn, length);
+        Pt = lastTurn;
+    }
+    straightRun(o, Pt, T, length);
+}
+
+int keepInsideOut(FillRowWriter& o, int pathStart, float length, float tolerance, const PointF* piece,
+                  int pieceCount)
+{
+    const int pathCount = o.n - pathStart;
+    const int kept =
+        fillKeepInside(nullptr, length, tolerance, o.base + pathStart, pathCount, pieceCount, piece);
+    return pathStart + kept;
+}
+
+int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topSide, int downward,
+            PointF* out, const PieceRowInfo* info)
+{
+    FillModule& m = fillModule;
+    const FillParams& P = m.params;
+    const float S = P.rowSpacing;
+    const float L = static_cast<float>(gridLength());
+    // Row heights.
+    std::vector<RowAt> rows;
+    if (kind == kTable) {
+        if (info->firstRowY + 0.001f > info->lastRowY || !m.rowTable)
+            return 0;
+        float topY = pts[0].y, bottomY = pts[0].y;
+        for (int i = 1; i < count; ++i) {
+            topY = std::min(topY, pts[i].y);
+            bottomY = std::max(bottomY, pts[i].y);
+        }
+        int i = 0;
+        while (i < m.rowTableCount && m.rowTable[i] < topY - 0.001f)
+            ++i;
+        if (i < m.rowTableCount && m.rowTable[i] <= bottomY - 0.001f) {
+            for (; i < m.rowTableCount && m.rowTable[i] <= bottomY + 0.001f; ++i)
+                rows.push_back({m.rowTable[i], i});
+        }
+    } else {
+        if ((kind == kTrimmed && info->firstRowY + 0.001f > info->lastRowY) ||
+            (kind == kPattern && info->lastRowY < info->firstRowY))
+            return 0;
+        float y = info->firstRowY;
+        const int limit = info->rowCount + 4;
+        rows.push_back({y, 0});
+        y += S;
+        while ((y < info->lastRowY || std::fabs(y - info->lastRowY) <= 0.001f) &&
+               static_cast<int>(rows.size()) < limit) {
+            rows.push_back({y, 0});
+            y += S;
+        }
+    }
+    if (rows.empty())
+        return 0;
+    // Row-end recording of style 5.
+    PointF* record = nullptr;
+    int recordCap = 0, recorded = 0;
+    if (kind == kTrimmed && m.recordRowEnds) {
+        recordCap = info->rowCount + 10;
+        if (recordCap < static_cast<int>(rows.size()))
+            recordCap = static_cast<int>(rows.size());
+        record = static_cast<PointF*>(std::malloc(sizeof(PointF) * 2 * recordCap));
+        if (!record)
+            return -kFillErrMemory;
+    }
+    auto candidates = [&](const RowAt& r) {
+        if (kind == kPattern)
+            return patternCandidates(r.y);
+        if (kind == kTable)
+            return gridCandidates(fillStitchGridTable(r.tableIndex));
+        return gridCandidates(fillStitchGrid(r.y));
+    };
+    FillRowSpans R(pts, count, info);
+    FillRowWriter o{out, 0};
+    const int trimSide = P.trimSide;
+    float prevL = 0, prevR = 0, prevCut = 0;
+    int prevDir = 0;
+    int dir = 0;
+    float lastY = rows[0].y;
+    for (size_t k = 0; k < rows.size() && m.error == 0; ++k) {
+        const RowAt& row = rows[k];
+        const int oldLeft = R.left.q, oldRight = R.right.q;
+        float l, r;
+        const float a = R.span(row.y, &l, &r, true);
+        float cut = 0;
+        const Candidates cand = candidates(row);
+        if (k == 0) {
+            dir = firstDirection(downward, topSide, bottomSide, info->rowCount);
+            if (kind == kTrimmed) {
+                cut = (r - l) * (1.0f - trimDraw());
+                if (trimSide == -1)
+                    l += cut;
+                else if (trimSide == 1)
+                    r -= cut;
+                else
+                    l += cut, r -= cut;
+            }
+            const PointF L0{l, row.y}, R0{r, row.y};
+            if (topSide == 1 && dir == 1)
+                rowStitches(o, L0, R0, cand);
+            else if (topSide == -1 && dir == 0)
+                rowStitches(o, R0, L0, cand);
+            if (dir == 0)
+                rowStitches(o, L0, R0, cand);
+            else
+                rowStitches(o, R0, L0, cand);
+        } else {
+            dir = 1 - prevDir;
+            if (kind == kTrimmed) {
+                cut = (r - l) * (1.0f - trimDraw());
+                const bool leftAllowed = trimSide != 1, rightAllowed = trimSide != -1;
+                // The end where the row starts takes the previous cut, the other end the new one.
+                const float startCut = prevCut, endCut = cut;
+                if (dir == 0) {
+                    if (leftAllowed)
+                        l += startCut;
+                    if (rightAllowed)
+                        r -= endCut;
+                } else {
+                    if (rightAllowed)
+                        r -= startCut;
+                    if (leftAllowed)
+                        l += endCut;
+                }
+            }
+            const PointF T{dir == 0 ? l : r, row.y};
+            const PointF other{dir == 0 ? r : l, row.y};
+            const int pathStart = o.n - 1;
+            const bool onLeft = dir == 0;
+            const bool moved = onLeft ? R.left.q != oldLeft : R.right.q != oldRight;
+            if (pathStart >= 0) {
+                if (m.followOutline && moved)
+                    fillFollowChain(o, T, P.travelLength, pts, count, onLeft, onLeft ? oldLeft : oldRight,
+                                    onLeft ? R.left.q : R.right.q);
+                else
+                    straightRun(o, o.last(), T, P.travelLength);
+                if (o.put(T))
+                    o.n = keepInsideOut(o, pathStart, P.travelLength, std::fabs(a), pts, count);
+                --o.n; // the row writes T again as its start
+            }
+            rowStitches(o, T, other, cand);
+            if (o.n > 0) {
+                const float x1 = o.last().x;
+                const float x0 = dir == 0 ? prevR : prevL;
+                const float measure = dir == 1 ? x1 - x0 : x0 - x1;
+                if (measure > L + 0.001f)
+                    o.put(other);
+            }
+        }
+        if (record && recorded < recordCap) {
+            record[recorded] = PointF{l, row.y};
+            record[recordCap + recorded] = PointF{r, row.y};
+            ++recorded;
+        }
+        prevL = l;
+        prevR = r;
+        prevCut = cut;
+        prevDir = dir;
+        lastY = row.y;
+    }
+    // Extra last pass back to the required side.
+    PointF endPoint{dir == 0 ? prevR : prevL, lastY};
+    int endDir = dir;
+    if ((bottomSide == -1 && dir == 1) || (bottomSide == 1 && dir == 0)) {
+        const PointF from = endPoint;
+        const PointF to{dir == 0 ? prevL : prevR, lastY};
+        rowStitches(o, from, to, candidates(rows.back()));
+        endPoint = to;
+        endDir = 1 - dir;
+    }
+    if (kind == kPattern) {
+        o.put(endPoint);
+    } else if (!m.exactRowEnds || kind == kTrimmed) {
+        if (o.n > 0) {
+            const PointF l = o.last();
+            const float shortBy = endDir == 0 ? endPoint.x - l.x : l.x - endPoint.x;
+            if (shortBy < P.minStitchLength)
+                o.base[o.n - 1] = endPoint;
+            else
+                o.put(endPoint);
+        } else {
+            o.put(endPoint);
+        }
+    }
+    if (record) {
+        std::reverse(record + recordCap, record + recordCap + recorded);
+        std::memmove(record + recorded, record + recordCap, sizeof(PointF) * recorded);
+        std::free(m.rowEnds);
+        m.rowEnds = record;
+        m.rowEndCount = 2 * recorded;
+    }
+    return o.n;
+}
+
+// Pieces between two rows: the two plateau vertices on the requested sides, joined inside.
+int betweenRows(int count, const PointF* pts, int downward, int bottomSide, int topSide, PointF* out,
+                const PieceRowInfo& info)
+{
+    FillRowWriter o{out, 0};
+    const PointF top = pts[topSide == 1 ? info.topLeft : info.topRight];
+    const PointF bottom = pts[bottomSide == 1 ? info.bottomLeft : info.bottomRight];
+    if (!o.put(downward ? top : bottom) || !o.put(downward ? bottom : top))
+        return o.n;
+    const int kept = fillKeepInside(nullptr, fillModule.params.travelLength, 0.8f, out, 2, count, pts);
+    if (kept != 2)
+        return kept;
+    // The straight join is kept: it is cut at the travel length like every other connection (a
+    // long thin piece would otherwise get one stitch across its whole length).
+    const PointF last = out[1];
+    o.n = 1;
+    straightRun(o, out[0], last, fillModule.params.travelLength);
+    o.put(last);
+    return o.n;
+}
+
+} // namespace
+
+void fillPieceInfo(int32_t count, const PointF* pts, PieceRowInfo* info)
+{
+    std::memset(info, 0, sizeof(*info));
+    if (count < 1 || !pts)
+        return;
+    int tl = 0, tr = 0, bl = 0, br = 0;
+    for (int i = 1; i < count; ++i) {
+        const PointF p = pts[i];
+        if (p.y < pts[tl].y - 0.001f) {
+            tl = tr = i;
+        } else if (std::fabs(p.y - pts[tl].y) <= 0.001f) {
+            if (p.x < pts[tl].x)
+                tl = i;
+            else if (p.x > pts[tr].x)
+                tr = i;
+        }
+        if (p.y > pts[bl].y + 0.001f) {
+            bl = br = i;
+        } else if (std::fabs(p.y - pts[bl].y) <= 0.001f) {
+            if (p.x < pts[bl].x)
+                bl = i;
+            else if (p.x > pts[br].x)
+                br = i;
+        }
+    }
+    info->topLeft = tl;
+    info->topRight = tr;
+    info->bottomLeft = bl;
+    info->bottomRight = br;
+    const float S = fillModule.params.rowSpacing;
+    const float maxY = pts[bl].y, minY = pts[tl].y;
+    const float lastN = std::trunc(maxY / S), firstN = std::trunc(minY / S + 1);
+    info->lastRowY = lastN * S;
+    info->firstRowY = firstN * S;
+    const double rc = static_cast<double>(lastN) - firstN + 1;
+    info->rowCount = rc > 1e9 ? 1000000000 : (rc < -1e9 ? -1000000000 : static_cast<int32_t>(rc));
+    if (info->rowCount < 1)
+        return;
+    // Crossings of the last row (walking up from the bottom plateau) and of the first row.
+    auto crossing = [&](int from, bool forward, float rowY, bool fromBottom) {
+        int prev = from, cur = from;
+        auto step = [&](int i) { return forward ? wrapNext(i, count) : wrapPrev(i, count); };
+        for (int s = 0; s < count; ++s) {
+            const bool go = fromBottom ? pts[cur].y > rowY + 0.001f : pts[cur].y < rowY - 0.001f;
+            if (!go)
+                break;
+            prev = cur;
+            cur = step(cur);
+        }
+        for (int s = 0; s < count; ++s) {
+            const bool go =
+                fromBottom ? pts[cur].y > pts[prev].y - 0.001f : pts[cur].y < pts[prev].y + 0.001f;
+            if (!go)
+                break;
+            prev = cur;
+            cur = step(cur);
+        }
+        return (rowY - pts[prev].y) * edgeSlope(pts[prev], pts[cur]) + pts[prev].x;
+    };
+    info->lastLeftX = crossing(bl, true, info->lastRowY, true);
+    info->lastRightX = crossing(br, false, info->lastRowY, true);
+    info->firstLeftX = crossing(tl, false, info->firstRowY, false);
+    info->firstRightX = crossing(tr, true, info->firstRowY, false);
+}
+
+int32_t fillPieceRows(int32_t count, const PointF* piece, int32_t downward, int32_t bottomSide,
+                      int32_t topSide, PointF* out)
+{
+    if (count <= 0 || !piece || !out)
+        return 0;
+    PieceRowInfo info;
+    fillPieceInfo(count, piece, &info);
+    if (info.rowCount < 1)
+        return betweenRows(count, piece, downward, bottomSide, topSide, out, info);
+    int32_t n = 0;
+    switch (fillModule.rowRoutine) {
+    case kRowsTable:
+        n = fillTableRows(count, piece, bottomSide, topSide, downward, out, &info);
+        break;
+    case kRowsPattern:
+        n = fillPatternRows(count, piece, bottomSide, topSide, downward, out, &info);
+        break;
+    case kRowsTrimmed:
+        n = fillTrimmedRows(count, piece, bottomSide, topSide, downward, out, &info);
+        break;
+    case kRowsZigzag:
+        n = fillZigzagRows(count, piece, bottomSide, topSide, downward, out, &info);
+        break;
+    case kRowsRagged:
+        n = fillRaggedZigzagRows(count, piece, bottomSide, topSide, downward, out, &info);
+        break;
+    case kRowsMerge:
+        return fillMergeRows(count, piece, bottomSide, topSide, downward, out, &info);
+    case kRowsGrid:
+        n = fillGridRows(count, piece, bottomSide, topSide, downward, out, &info);
+        break;
+    default:
+        n = fillStaggeredRows(count, piece, bottomSide, topSide, downward, out, &info);
+        break;
+    }
+    if (!downward && n > 0)
+        std::reverse(out, out + n);
+    return n;
+}
+
+int32_t fillStaggeredRows(int32_t count, const PointF* piece, int32_t bottomSide, int32_t topSide,
+                          int32_t downward, PointF* out, const PieceRowInfo* info)
+{
+    return layRows(kStaggered, count, piece, bottomSide, topSide, downward, out, info);
+}
+
+int32_t fillTableRows(int32_t count, const PointF* piece, int32_t bottomSide, int32_t topSide,
+                      int32_t downward, PointF* out, const PieceRowInfo* info)
+{
+    return layRows(kTable, count, piece, bottomSide, topSide, downward, out, info);
+}
+
+int32_t fillPatternRows(int32_t count, const PointF* piece, int32_t bottomSide, int32_t topSide,
+                        int32_t downward, PointF* out, const PieceRowInfo* info)
+{
+    return layRows(kPattern, count, piece, bottomSide, topSide, downward, out, info);
+}
+
+int32_t fillTrimmedRows(int32_t count, const PointF* piece, int32_t bottomSide, int32_t topSide,
+                        int32_t downward, PointF* out, const PieceRowInfo* info)
+{
+    return layRows(kTrimmed, count, piece, bottomSide, topSide, downward, out, info);
+}
+
+float fillStitchGrid(float y)
+{
+    const FillModule& m = fillModule;
+    const double L = gridLength();
+    const int n = staggerSteps();
+    const double S = m.params.rowSpacing;
+    const double rr = std::trunc((y + 0.001) / S);
+    const int64_t r = std::isfinite(rr) && std::fabs(rr) < 1e15 ? static_cast<int64_t>(rr) : 0;
+    double g0;
+    if (m.rowPatternMode) {
+        const int shift = m.rowShifts ? m.rowShifts[floorMod(r, n)] : 0;
+        g0 = m.params.stitchShift * static_cast<double>(r) - (L / n) * shift;
+        g0 = reduceGrid(g0, L, false);
+    } else if (m.params.stitchShift != 0.0f) {
+        g0 = -(L / n) * static_cast<double>(floorMod(floorDiv(r, 2), n));
+        if (floorMod(r, 2) == 1)
+            g0 -= m.params.stitchShift;
+        g0 = reduceGrid(g0, L, false);
+    } else {
+        g0 = -(L / n) * static_cast<double>(floorMod(r, n));
+    }
+    return static_cast<float>(g0);
+}
+
+float fillStitchGridTable(int32_t i)
+{
+    const FillModule& m = fillModule;
+    const double L = gridLength();
+    const int n = staggerSteps();
+    const double s = m.params.stitchShift;
+    double g0;
+    if (s == 0.0 || !std::isfinite(s)) {
+        g0 = (L / n) * (i % n) - L;
+    } else {
+        const double step = L / n;
+        auto raise = [&](double v) {
+            if (std::fabs(v) > 64.0 * L)
+                v = std::fmod(v, step);
+            while (v < 0.0)
+                v += step;
+            return v;
+        };
+        const double e = s <= L / 2 ? raise(-s) : -raise(s - L);
+        g0 = -std::trunc(i / 2.0) * (s + e) - ((i % 2) ? e : 0.0);
+    }
+    return static_cast<float>(reduceGrid(g0, L, true));
+}
+
+int32_t fillRowStitches(const PointF* a, const PointF* b, PointF* out)
+{
+    FillRowWriter o{out, 0};
+    rowStitches(o, *a, *b, gridCandidates(fillStitchGrid(a->y)));
+    return o.n;
+}
+
+int32_t fillPatternRowStitches(const PointF* a, const PointF* b, PointF* out)
+{
+    FillRowWriter o{out, 0};
+    rowStitches(o, *a, *b, patternCandidates(a->y));
+    return o.n;
+}
+
+int32_t fillStraightRun(const PointF* from, const PointF* to, float length, PointF* out)
+{
+    FillRowWriter o{out, 0};
+    straightRun(o, *from, *to, length);
+    return o.n;
+}
+
+int32_t fillKeepInside(const PointF* extra, float length, float tolerance, PointF* path, int32_t pathCount,
+                       int32_t pieceCount, const PointF* piece)
+{
+    if (extra) {
+        if (fillRoomFrom(path + pathCount) <= 0) {
+            fillSetFull();
+            return pathCount;
+        }
+        path[pathCount++] = *extra;
+    }
+    if (pathCount < 2 || pieceCount < 2)
+        return pathCount;
+    const float limit = std::fabs(tolerance) + 0.01f;
+    auto bad = [&](PointF p) {
+        if (geomPointInPolygon(piece, pieceCount, p.x, p.y))
+            return false;
+        PointF near;
+        int32_t seg;
+        return geomNearestOnPolyline(1, pieceCount, piece, &near, &seg, p) > limit;
+    };
+    // A segment is also tested between the places where it crosses the outline: its midpoint
+    // alone would miss a corner of the outline (a hole's corner) reaching into a long stitch.
+    auto segmentBad = [&](PointF a, PointF b) {
+        std::vector<double> cuts{0.0, 1.0};
+        const double ex = b.x - a.x, ey = b.y - a.y;
+        for (int k = 0; k < pieceCount; ++k) {
+            const PointF c = piece[k], d = piece[k + 1 < pieceCount ? k + 1 : 0];
+            const double fx = d.x - c.x, fy = d.y - c.y;
+            const double den = ex * fy - ey * fx;
+            if (std::fabs(den) < 1e-12)
+                continue;
+            const double t = ((c.x - a.x) * fy - (c.y - a.y) * fx) / den;
+            const double u = ((c.x - a.x) * ey - (c.y - a.y) * ex) / den;
+            if (t > 0.0 && t < 1.0 && u >= 0.0 && u <= 1.0)
+                cuts.push_back(t);
+        }
+        std::sort(cuts.begin(), cuts.end());
+        for (size_t k = 1; k < cuts.size(); ++k) {
+            const double t = (cuts[k - 1] + cuts[k]) / 2;
+            if (bad(PointF{static_cast<float>(a.x + t * ex), static_cast<float>(a.y + t * ey)}))
+                return true;
+        }
+        return false;
+    };
+    bool valid = true;
+    for (int i = 0; i < pathCount && valid; ++i) {
+        if (bad(path[i]))
+            valid = false;
+        else if (i + 1 < pathCount && segmentBad(path[i], path[i + 1]))
+            valid = false;
+    }
+    if (valid)
+        return pathCount;
+    const PointF first = path[0], last = path[pathCount - 1];
+    PointF startNear, endNear;
+    int32_t seg;
+    if (geomNearestOnPolyline(1, pieceCount, piece, &startNear, &seg, first) < -0.01f ||
+        geomNearestOnPolyline(1, pieceCount, piece, &endNear, &seg, last) < -0.01f)
+        return pathCount;
+    int32_t ringCount = 0;
+    PointF* ring = geomSectionOfClosed(piece, pieceCount, startNear, &ringCount);
+    if (!ring)
+        return pathCount;
+    const float total = geomPolylineLengthClosable(0, ringCount, ring);
+    float l = geomLengthToNearest(0, ringCount, ring, endNear);
+    if (l > total / 2) {
+        geomReversePointsInPlace(ring, ringCount);
+        l = total - l;
+    }
+    if (l <= -0.1f) {
+        std::free(ring);
+        return pathCount;
+    }
+    PointF hit;
+    bool found = geomSegmentMeetsPolyline(0, ringCount, ring, PointF{endNear.x + 0.2f, endNear.y},
+                                          PointF{endNear.x + 100000.0f, endNear.y}, &hit) != 0;
+    if (!found)
+        found = geomSegmentMeetsPolyline(0, ringCount, ring, PointF{endNear.x - 0.2f, endNear.y},
+                                         PointF{endNear.x - 100000.0f, endNear.y}, &hit) != 0;
+    if (found) {
+        const float l2 = geomLengthToNearest(0, ringCount, ring, hit);
+        if (l2 >= 0 && l2 < l)
+            endNear = hit;
+    }
+    int32_t sectionCount = 0;
+    PointF* section = geomPolylineSection(ring, ringCount, ring[0], endNear, &sectionCount);
+    std::free(ring);
+    if (!section)
+        return pathCount;
+    int32_t joinedCount = 0;
+    PointF* joined = geomConcatPoints(&first, 1, section, sectionCount, &last, 1, &joinedCount);
+    std::free(section);
+    if (!joined)
+        return pathCount;
+    PointF* result = joined;
+    int32_t resultCount = joinedCount;
+    PointF* resampled = nullptr;
+    if (std::isfinite(length) && length > 0.01f) {
+        int32_t rc = 0;
+        resampled = geomResamplePoints(0, joined, joinedCount, length, 0.0f, 0, &rc);
+        if (resampled) {
+            result = resampled;
+            resultCount = rc;
+        }
+    }
+    int32_t written = 0;
+    for (; written < resultCount; ++written) {
+        if (fillRoomFrom(path + written) <= 0) {
+            fillSetFull();
+            break;
+        }
+        path[written] = result[written];
+    }
+    std::free(joined);
+    std::free(resampled);
+    return written;
+}

@@ -1,0 +1,542 @@
+#include "engine/areas/fillscan.h"
+#include "engine/areas/fillorder.h"
+#include "engine/areas/fillregion.h"
+#include "engine/areas/fillstate.h"
+#include "engine/geometry/geomprim.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+
+// Largest output the engine allocates for one scan (points).
+constexpr int64_t kMaxOutputPoints = 20000000;
+
+// Holes whose vertices lie at the very heights of the outer contour's or an earlier hole's
+// vertices (a row of equal holes, a hole's bottom level with a notch of the outline) leave several
+// extremes, bridges and cuts on one line, which the decomposition cannot always pair; such a hole
+// is moved down by steps of 0.002 (at most 20) until no vertex shares a height with an earlier
+// contour within 0.0015.
+void separateHoleHeights(int32_t contourCount, const ContourRecord* contours, PointF* points)
+{
+    std::vector<float> earlier;
+    if (contourCount > 0) {
+        for (int i = 0; i < contours[0].count; ++i)
+            earlier.push_back(points[contours[0].start + i].y);
+        std::sort(earlier.begin(), earlier.end());
+    }
+    for (int c = 1; c < contourCount; ++c) {
+        PointF* p = points + contours[c].start;
+        const int n = contours[c].count;
+        auto clash = [&]() {
+            for (int i = 0; i < n; ++i) {
+                auto it = std::lower_bound(earlier.begin(), earlier.end(), p[i].y - 0.0015f);
+                if (it != earlier.end() && *it <= p[i].y + 0.0015f)
+                    return true;
+            }
+            return false;
+        };
+        for (int step = 0; step < 20 && clash(); ++step)
+            for (int i = 0; i < n; ++i)
+                p[i].y += 0.002f;
+        const size_t before = earlier.size();
+        for (int i = 0; i < n; ++i)
+            earlier.push_back(p[i].y);
+        std::sort(earlier.begin() + before, earlier.end());
+        std::inplace_merge(earlier.begin(), earlier.begin() + before, earlier.end());
+    }
+}
+
+void freeDecomposition()
+{
+    FillModule& m = fillModule;
+    std::free(m.pieces);
+    std::free(m.piecePoints);
+    std::free(m.links);
+    m.pieces = nullptr;
+    m.piecePoints = nullptr;
+    m.links = nullptr;
+    m.pieceCount = 0;
+}
+
+PointF mapPoint(const FillTransform& t, PointF p)
+{
+    return PointF{static_cast<float>(t.a * p.x + t.b * p.y + t.e),
+                  static_cast<float>(t.c * p.x + t.d * p.y + t.f)};
+}
+
+PointF roundPoint(PointF p)
+{
+    return PointF{static_cast<float>(fillRoundHalfAway(p.x * 100.0) / 100.0),
+                  static_cast<float>(fillRoundHalfAway(p.y * 100.0) / 100.0)};
+}
+
+// Ends the scan: releases its state.
+void endScan()
+{
+    FillModule& m = fillModule;
+    freeDecomposition();
+    fillFreeRowTable();
+    m.outBase = nullptr;
+    m.outLimit = nullptr;
+}
+
+} // namespace
+
+double fillRoundHalfAway(double v)
+{
+    return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
+}
+
+int32_t fillLastError()
+{
+    return fillModule.error;
+}
+
+int32_t fillCleanContours(const PointF* points, const ContourRecord* contours, int32_t contourCount, int32_t,
+                          PointF** newPoints, ContourRecord** newContours, int32_t* newContourCount,
+                          int32_t* newPointCount)
+{
+    *newPoints = nullptr;
+    *newContours = nullptr;
+    *newContourCount = 0;
+    if (newPointCount)
+        *newPointCount = 0;
+    if (!points || !contours || contourCount <= 0)
+        return 0;
+    int64_t total = 0;
+    for (int i = 0; i < contourCount; ++i)
+        total += contours[i].count > 0 ? contours[i].count : 0;
+    PointF* out = static_cast<PointF*>(std::malloc(sizeof(PointF) * (total + contourCount)));
+    ContourRecord* refs = static_cast<ContourRecord*>(std::malloc(sizeof(ContourRecord) * contourCount));
+    if (!out || !refs) {
+        std::free(out);
+        std::free(refs);
+        return 0;
+    }
+    int written = 0, nc = 0;
+    for (int c = 0; c < contourCount; ++c) {
+        const int n = contours[c].count;
+        if (n <= 0 || contours[c].start < 0)
+            continue;
+        const PointF* p = points + contours[c].start;
+        const int first = written;
+        out[written++] = p[0];
+        int b = 0; // index of the last kept input point
+        for (int k = 1; k < n; ++k) {
+            const PointF last = p[b];
+            if (std::hypot(p[k].x - last.x, p[k].y - last.y) < 0.8f)
+                continue;
+            if (k < n - 1) {
+                bool keep = false;
+                for (int j = b + 1; j <= k && !keep; ++j)
+                    if (geomPointSegmentDistance(last, p[k + 1], p[j]) > 0.02f)
+                        keep = true;
+                if (!keep)
+                    continue;
+            }
+            out[written++] = p[k];
+            b = k;
+        }
+        for (int k = first; k < written; ++k)
+            out[k] = roundPoint(out[k]);
+        refs[nc].type = contours[c].type;
+        refs[nc].start = first;
+        refs[nc].count = written - first;
+        ++nc;
+    }
+    *newPoints = out;
+    *newContours = refs;
+    *newContourCount = nc;
+    if (newPointCount)
+        *newPointCount = written;
+    return 1;
+}
+
+void fillSeparateRows(int32_t contourCount, const ContourRecord* contours, PointF* points)
+{
+    int total = 0;
+    for (int c = 0; c < contourCount; ++c)
+        total += contours[c].count;
+    if (total < 2)
+        return;
+    // Earlier heights by buckets of 0.01, so that counting the near ones stays cheap.
+    std::unordered_map<int64_t, std::vector<float>> buckets;
+    auto bucketOf = [](float y) {
+        const double b = std::floor(y / 0.01);
+        return static_cast<int64_t>(b < -1e15 ? -1e15 : (b > 1e15 ? 1e15 : b));
+    };
+    auto nearCount = [&](float y) {
+        int n = 0;
+        const int64_t b = bucketOf(y);
+        for (int64_t k = b - 1; k <= b + 1; ++k) {
+            auto it = buckets.find(k);
+            if (it == buckets.end())
+                continue;
+            for (float v : it->second)
+                if (std::fabs(v - y) < 0.01f)
+                    ++n;
+        }
+        return n;
+    };
+    for (int c = 0; c < contourCount; ++c) {
+        for (int i = 0; i < contours[c].count; ++i) {
+            PointF& p = points[contours[c].start + i];
+            if (std::isfinite(p.y)) {
+                for (int step = 0; step < 50 && nearCount(p.y) > 2; ++step)
+                    p.y += 0.01f;
+                buckets[bucketOf(p.y)].push_back(p.y);
+            }
+        }
+    }
+}
+
+void fillBounds(int32_t count, const PointF* points, float* minX, float* minY, float* maxX, float* maxY)
+{
+    float x0 = points[0].x, y0 = points[0].y, x1 = x0, y1 = y0;
+    for (int i = count - 1; i >= 1; --i) {
+        const PointF p = points[i];
+        if (p.x < x0 - 0.001f)
+            x0 = p.x;
+        if (p.x > x1 + 0.001f)
+            x1 = p.x;
+        if (p.y < y0 - 0.001f)
+            y0 = p.y;
+        if (p.y > y1 + 0.001f)
+            y1 = p.y;
+    }
+    *minX = x0;
+    *minY = y0;
+    *maxX = x1;
+    *maxY = y1;
+}
+
+int32_t fillTransformPoints(FillTransform t, int32_t count, PointF* points)
+{
+    for (int i = 0; i < count; ++i)
+        points[i] = mapPoint(t, points[i]);
+    return count;
+}
+
+void fillRotateToFrame(int32_t count, PointF* points, float angle, float shiftX, float shiftY, float* minX,
+                       float* minY, float* maxX, float* maxY, FillTransform* transform)
+{
+    FillTransform t{1, 0, 0, 1, 0, 0};
+    if (angle != 0.0f) {
+        const double th = angle / 180.0 * 3.14159265358979;
+        t.a = t.d = std::cos(th);
+        t.b = std::sin(th);
+        t.c = -std::sin(th);
+        fillTransformPoints(t, count, points);
+    }
+    fillBounds(count, points, minX, minY, maxX, maxY);
+    const float dx = shiftX - *minX + (*maxX - *minX) / 2;
+    const float dy = shiftY - *minY;
+    for (int i = 0; i < count; ++i) {
+        points[i].x += dx;
+        points[i].y += dy;
+    }
+    *minX += dx;
+    *maxX += dx;
+    *minY += dy;
+    *maxY += dy;
+    t.e = dx;
+    t.f = dy;
+    *transform = t;
+}
+
+void fillInvertTransform(FillTransform t, FillTransform* inverse)
+{
+    const double det = t.a * t.d - t.b * t.c;
+    FillTransform r;
+    r.a = t.d / det;
+    r.b = -t.b / det;
+    r.c = -t.c / det;
+    r.d = t.a / det;
+    r.e = -(r.a * t.e + r.b * t.f);
+    r.f = -(r.c * t.e + r.d * t.f);
+    *inverse = r;
+}
+
+int32_t fillCapacity(float width, float height, int32_t piecePoints)
+{
+    const FillModule& m = fillModule;
+    const FillParams& P = m.params;
+    double v = 4.0 * piecePoints;
+    if (m.style == 3 || m.style == 11) {
+        const bool usable = m.patternRowCount >= 1 && m.patternRepeat > 0.01f &&
+                            std::isfinite(m.patternRepeat) && m.patternCounts && m.patternStarts &&
+                            m.patternPositions;
+        if (usable)
+            v += (std::trunc(width / m.patternRepeat + 0.5) + 5) * m.patternMaxCount *
+                 std::trunc(height / P.rowSpacing + 0.5) * 2;
+    } else if (m.style == 8) {
+        v += std::trunc(width / P.stitchLength + 0.5) * 8 * std::trunc(height / P.stitchLength + 0.5);
+    } else {
+        v += (std::trunc(width / P.stitchLength + 0.5) + 5) * std::trunc(height / P.rowSpacing + 0.5) * 2;
+    }
+    if (v < 1000)
+        v = 1000;
+    v = std::trunc(1.5 * v);
+    if (!(v <= static_cast<double>(kMaxOutputPoints)))
+        return -1;
+    return static_cast<int32_t>(v);
+}
+
+int32_t fillBuildRowTable(float top, float middle, float bottom)
+{
+    FillModule& m = fillModule;
+    fillFreeRowTable();
+    const FillParams& P = m.params;
+    const float H = bottom - top;
+    const float avg = (P.rowSpacing + P.rowSpacing2) / 2;
+    std::vector<float> e;
+    if (m.style == 4) {
+        const float t = H * P.edgeInsetPercent / 100.0f / 2;
+        const double nn = std::trunc((H - 2 * t) / P.rowSpacing) + 3;
+        if (!(nn > 0) || nn > 1e7)
+            return 0;
+        const int n = static_cast<int>(nn);
+        const float t2 = (H - (n - 3) * P.rowSpacing) / 2;
+        e.resize(n);
+        e[0] = top - 0.004f;
+        for (int i = 1; i <= n - 2; ++i)
+            e[i] = top + t2 + (i - 1) * P.rowSpacing;
+        e[n - 1] = bottom + 0.004f;
+    } else if (m.style == 9) {
+        if (middle <= top)
+            middle = top + 0.001f;
+        if (middle >= bottom)
+            middle = bottom - 0.001f;
+        const double ff = std::trunc((middle - top) / avg), gg = std::trunc((bottom - middle) / avg);
+        if (!(ff + gg + 3 > 0) || ff + gg > 1e7)
+            return 0;
+        const int F = static_cast<int>(ff), G = static_cast<int>(gg);
+        const int n = F + G + 3;
+        e.resize(n);
+        e[F + 1] = middle;
+        float step = P.rowSpacing2;
+        float inc = F > 1 ? ((middle - top) / F - P.rowSpacing2) * 2 / (F - 1) : 0.0f;
+        for (int i = 1; i <= F; ++i) {
+            e[F + 1 - i] = e[F + 2 - i] - step;
+            step += inc;
+        }
+        e[0] = top - 0.004f;
+        step = P.rowSpacing2;
+        inc = G > 1 ? ((bottom - middle) / G - P.rowSpacing2) * 2 / (G - 1) : 0.0f;
+        for (int i = F + 1; i <= F + G; ++i) {
+            e[i + 1] = e[i] + step;
+            step += inc;
+        }
+        e[F + G + 2] = bottom + 0.004f;
+    } else if (m.style == 10) {
+        const double nn = std::trunc(H / avg) + 4;
+        if (!(nn > 0) || nn > 1e7)
+            return 0;
+        const int n = static_cast<int>(nn);
+        e.resize(n);
+        e[0] = P.rowSpacing * std::trunc(top / P.rowSpacing - 0.5f);
+        float step = P.rowSpacing;
+        for (int i = 1; i < n; ++i) {
+            e[i] = e[i - 1] + step;
+            step += (P.rowSpacing2 - P.rowSpacing) / n;
+        }
+    } else {
+        return 1;
+    }
+    m.rowTable = static_cast<float*>(std::malloc(sizeof(float) * e.size()));
+    if (!m.rowTable)
+        return 0;
+    std::memcpy(m.rowTable, e.data(), sizeof(float) * e.size());
+    m.rowTableCount = static_cast<int32_t>(e.size());
+    return 1;
+}
+
+void fillFreeRowTable()
+{
+    std::free(fillModule.rowTable);
+    fillModule.rowTable = nullptr;
+    fillModule.rowTableCount = 0;
+}
+
+void fillDropShort(int32_t* count, PointF* points)
+{
+    if (!count || !points || *count <= 0)
+        return;
+    const FillParams& P = fillModule.params;
+    const float threshold = std::min(P.minStitchLength, P.rowSpacing);
+    int kept = 1;
+    for (int i = 1; i < *count; ++i) {
+        const PointF l = points[kept - 1];
+        if (std::hypot(points[i].x - l.x, points[i].y - l.y) + 0.01f >= threshold)
+            points[kept++] = points[i];
+    }
+    *count = kept;
+}
+
+void fillZeroTiny(int32_t count, PointF* points)
+{
+    for (int i = 0; i < count; ++i) {
+        if (points[i].x < 0 && points[i].x > -0.01f)
+            points[i].x = 0;
+        if (points[i].y < 0 && points[i].y > -0.01f)
+            points[i].y = 0;
+    }
+}
+
+int32_t fillRoundPoints(PointF* points, int32_t count)
+{
+    if (!points || count <= 0)
+        return 0;
+    for (int i = 0; i < count; ++i)
+        points[i] = roundPoint(points[i]);
+    return count;
+}
+
+int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, const PointF* points,
+                       const PointF* start, const PointF* end, PointF** result)
+{
+    FillModule& m = fillModule;
+    if (result)
+        *result = nullptr;
+    if (!result || !start || !end)
+        return 0;
+    PointF* pts = nullptr;
+    ContourRecord* refs = nullptr;
+    int nc = 0, np = 0;
+    if (!fillCleanContours(points, contours, contourCount, 0, &pts, &refs, &nc, &np) || nc < 1 || !pts ||
+        !refs) {
+        std::free(pts);
+        std::free(refs);
+        return 0;
+    }
+    for (int c = 0; c < nc; ++c) {
+        float x0, y0, x1, y1;
+        if (refs[c].count < 1) {
+            x0 = x1 = y0 = y1 = 0;
+        } else {
+            fillBounds(refs[c].count, pts + refs[c].start, &x0, &y0, &x1, &y1);
+        }
+        if (!(y1 - y0 > 0.002f) || !(x1 - x0 > 0.002f)) {
+            std::free(pts);
+            std::free(refs);
+            m.error = kFillErrFlat;
+            return -kFillErrFlat;
+        }
+    }
+    m.error = 0;
+    PointF S = *start, E = *end, M{m.params.midX, m.params.midY};
+    float minX, minY, maxX, maxY;
+    FillTransform back{1, 0, 0, 1, 0, 0};
+    const bool grid = m.style == 8;
+    if (!grid) {
+        FillTransform t;
+        fillRotateToFrame(np, pts, m.params.angle, m.params.stitchLength, m.params.stitchLength, &minX, &minY,
+                          &maxX, &maxY, &t);
+        fillRoundPoints(pts, np);
+        S = roundPoint(mapPoint(t, S));
+        E = roundPoint(mapPoint(t, E));
+        M = roundPoint(mapPoint(t, M));
+        fillInvertTransform(t, &back);
+    } else {
+        fillBounds(np, pts, &minX, &minY, &maxX, &maxY);
+    }
+    const float w = maxX - minX, h = maxY - minY;
+    if (h < m.params.rowSpacing + 0.001f) {
+        std::free(pts);
+        std::free(refs);
+        PointF* two = static_cast<PointF*>(std::malloc(sizeof(PointF) * 2));
+        if (!two) {
+            m.error = kFillErrMemory;
+            return -kFillErrMemory;
+        }
+        two[0] = grid ? S : mapPoint(back, S);
+        two[1] = grid ? E : mapPoint(back, E);
+        *result = two;
+        return 2;
+    }
+    freeDecomposition();
+    fillSeparateRows(nc, refs, pts);
+    separateHoleHeights(nc, refs, pts);
+    const int total =
+        fillDecompose(nc, refs, pts, &m.pieceCount, &m.pieces, &m.piecePoints, &m.links, &S, &E);
+    std::free(pts);
+    std::free(refs);
+    if (total < 0) {
+        endScan();
+        return total;
+    }
+    if (m.pieceCount > 500) {
+        endScan();
+        return -kFillErrTooManyPieces;
+    }
+    const int32_t cap = fillCapacity(w + 5 * m.params.stitchLength, h + 5 * m.params.rowSpacing, total);
+    const int64_t room = cap < 0 ? -1 : 3 * static_cast<int64_t>(cap) + 4000;
+    PointF* out = room > 0 && room <= kMaxOutputPoints * 3 + 4000
+                      ? static_cast<PointF*>(std::malloc(sizeof(PointF) * room))
+                      : nullptr;
+    if (!out) {
+        endScan();
+        m.error = kFillErrMemory;
+        return -kFillErrMemory;
+    }
+    m.outBase = out;
+    m.outLimit = out + room;
+    float middle;
+    switch (m.params.midLineMode) {
+    case 1:
+        middle = minY;
+        break;
+    case 2:
+        middle = maxY;
+        break;
+    case 3:
+        middle = (minY + maxY) / 2;
+        break;
+    case 4:
+        std::swap(m.params.rowSpacing, m.params.rowSpacing2);
+        middle = (minY + maxY) / 2;
+        break;
+    default:
+        middle = M.y;
+        break;
+    }
+    if (!fillBuildRowTable(minY, middle, maxY)) {
+        std::free(out);
+        endScan();
+        m.error = kFillErrMemory;
+        return -kFillErrMemory;
+    }
+    for (int p = 0; p < m.pieceCount; ++p)
+        m.pieces[p].visited = 0;
+    int32_t count = fillGenerate(&S, &E, out);
+    endScan();
+    if (m.error) {
+        std::free(out);
+        return -m.error;
+    }
+    if (count < 0) {
+        std::free(out);
+        return count;
+    }
+    fillDropShort(&count, out);
+    if (!grid) {
+        fillTransformPoints(back, count, out);
+        fillRoundPoints(out, count);
+    }
+    fillZeroTiny(count, out);
+    fillTraceHook(out, count);
+    if (count <= 0) {
+        std::free(out);
+        return 0;
+    }
+    PointF* shrunk = static_cast<PointF*>(std::realloc(out, sizeof(PointF) * count));
+    *result = shrunk ? shrunk : out;
+    return count;
+}

@@ -1,0 +1,51 @@
+// The fill engine's region scan: fillScanRegion turns a region (outer contour first, then holes,
+// as ContourRefs over one shared PointF array) into the needle points of a fill with the loaded
+// parameters and style. The region is cleaned, rotated into the row frame (rows along x, shifted
+// to positive coordinates, rounded to 0.01), decomposed into pieces, filled piece by piece with
+// travel between them, cleaned of short stitches and rotated back.
+//
+// One scan runs at a time (module state; see fillparams.h). Every intermediate array is released
+// before the scan returns, on every path; the caller's arrays are never changed.
+#pragma once
+
+#include "engine/areas/fillparams.h"
+#include "engine/records/points.h"
+
+#include <cstdint>
+
+// Affine map x' = a x + b y + e, y' = c x + d y + f.
+struct FillTransform {
+    double a, b, c, d, e, f;
+};
+
+// Number of points (> 0) with the new array at *result (free with free()); 2 with {start, end}
+// for a region thinner than one row; 0 when nothing was produced; a negative error code.
+int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, const PointF* points,
+                       const PointF* start, const PointF* end, PointF** result);
+// The last scan's error code (0 when it went well).
+int32_t fillLastError();
+// Thins the contours (points closer than 0.8 dropped, straight runs collapsed, rounded to 0.01)
+// into new arrays. 1, or 0 on bad input or memory failure (outputs null / 0).
+int32_t fillCleanContours(const PointF* points, const ContourRecord* contours, int32_t contourCount,
+                          int32_t unused, PointF** newPoints, ContourRecord** newContours,
+                          int32_t* newContourCount, int32_t* newPointCount);
+// Moves vertices down by steps of 0.01 until no vertex has more than two earlier vertices within
+// 0.01 of its height (at most 50 steps each).
+void fillSeparateRows(int32_t contourCount, const ContourRecord* contours, PointF* points);
+void fillBounds(int32_t count, const PointF* points, float* minX, float* minY, float* maxX, float* maxY);
+void fillRotateToFrame(int32_t count, PointF* points, float angle, float shiftX, float shiftY, float* minX,
+                       float* minY, float* maxX, float* maxY, FillTransform* transform);
+int32_t fillTransformPoints(FillTransform t, int32_t count, PointF* points);
+void fillInvertTransform(FillTransform t, FillTransform* inverse);
+// Estimated number of output points for a region of the given size; -1 when it exceeds the
+// engine's limit or is not a number.
+int32_t fillCapacity(float width, float height, int32_t piecePoints);
+// Row-position table of styles 4, 9 and 10 (module state). 1 when built or not needed, 0 on
+// memory failure or an empty table.
+int32_t fillBuildRowTable(float top, float middle, float bottom);
+void fillFreeRowTable();
+void fillDropShort(int32_t* count, PointF* points);
+void fillZeroTiny(int32_t count, PointF* points);
+int32_t fillRoundPoints(PointF* points, int32_t count);
+// Rounds half away from zero.
+double fillRoundHalfAway(double v);

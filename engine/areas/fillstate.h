@@ -1,0 +1,79 @@
+// The fill engine's one module record (shared by the fill modules only). Everything the fill engine
+// keeps between calls lives here; see fillparams.h for the one-generation-at-a-time rule.
+#pragma once
+
+#include "engine/areas/fillparams.h"
+#include "engine/areas/fillregion.h"
+
+#include <cstdint>
+#include <vector>
+
+enum FillRowRoutine {
+    kRowsStaggered,
+    kRowsTable,
+    kRowsPattern,
+    kRowsTrimmed,
+    kRowsZigzag,
+    kRowsRagged,
+    kRowsGrid,
+    kRowsMerge
+};
+
+struct FillModule {
+    // Loaded parameters.
+    FillParams params;
+    int32_t style;
+    FillRowRoutine rowRoutine;
+    int32_t splitEven; // splitter of the zigzag styles: 1 even, 0 random
+    int32_t followOutline;
+    int32_t exactRowEnds;
+    int32_t rowPatternMode;
+    const int8_t* rowShifts;
+    // Pattern description (kept by address).
+    float patternRepeat;
+    int32_t patternRowCount;
+    const int16_t* patternCounts;
+    const int16_t* patternStarts;
+    const float* patternPositions;
+    int32_t patternMaxCount;
+    // Random phase of the random splitter.
+    int32_t phasePosition;
+    int32_t phaseLastDraw;
+    // Merge target of style 11.
+    PointF* mergeList;
+    int32_t mergeCount;
+    int32_t mergeKeepFirst;
+    int32_t mergeDivisor;
+    int32_t mergeProgress;
+    int32_t mergeFirst;
+    int32_t mergeLast;
+    // Row-end recording of style 5.
+    int32_t recordRowEnds;
+    PointF* rowEnds;
+    int32_t rowEndCount;
+    // Grid walk routines of style 8.
+    FillGridRowsFn gridRows;
+    FillGridTravelFn gridTravel;
+    // Scan state (valid during one scan; null / empty outside it).
+    int32_t error;
+    float* rowTable;
+    int32_t rowTableCount;
+    int32_t pieceCount;
+    PieceRecord* pieces;
+    PointF* piecePoints;
+    PieceLink* links;
+    PointF* outBase;  // output buffer of the scan
+    PointF* outLimit; // one past its end; null: the caller sized the buffer (no check)
+    PointF current;   // where the needle is
+    std::vector<int32_t> chain;
+    std::vector<int32_t> path;
+    int32_t chainPosition;
+    int32_t visitDepth;
+};
+
+extern FillModule fillModule;
+
+// Room left in the output buffer from out on (a large number without a limit).
+int64_t fillRoomFrom(const PointF* out);
+// Marks the output as full (error 1009).
+void fillSetFull();

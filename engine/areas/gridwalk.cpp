@@ -1,0 +1,602 @@
+#include "engine/areas/gridwalk.h"
+
+#include "engine/geometry/geomprim.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+
+// Lattices beyond this many cells are refused (a stitch length far too small for the region).
+constexpr int64_t kMaxCells = 8 * 1024 * 1024;
+
+// Rescue list of the current grid walk.
+PointF* gRescue = nullptr;
+int32_t gRescueCapacity = 0;
+int32_t gRescueCount = 0;
+
+// Cell pairs whose bisection is running; a leg that asks for one of them again is walked directly.
+// Beyond the stack's depth legs are walked directly as well, so nested bisection always ends.
+struct BisectPair {
+    int32_t from;
+    int32_t to;
+};
+constexpr int32_t kMaxBisectDepth = 32;
+BisectPair gBisecting[kMaxBisectDepth];
+int32_t gBisectDepth = 0;
+
+bool bisectAllowed(int32_t from, int32_t to)
+{
+    if (gBisectDepth >= kMaxBisectDepth)
+        return false;
+    for (int32_t i = 0; i < gBisectDepth; ++i)
+        if (gBisecting[i].from == from && gBisecting[i].to == to)
+            return false;
+    return true;
+}
+
+void rescueRecord(float x, float y)
+{
+    if (gRescue == nullptr || gRescueCount >= gRescueCapacity)
+        return;
+    gRescue[gRescueCount++] = PointF{x, y};
+}
+
+double halfStep(const GridCell* lattice, int32_t cols, int32_t cellCount)
+{
+    if (cols < 2 || cellCount < 2)
+        return 0.0;
+    return (static_cast<double>(lattice[1].x) - lattice[0].x) / 2.0;
+}
+
+double cellDistance(const GridCell* lattice, int32_t a, int32_t b)
+{
+    const double dx = static_cast<double>(lattice[a].x) - lattice[b].x;
+    const double dy = static_cast<double>(lattice[a].y) - lattice[b].y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The walker: its position, the blocked map and the output.
+struct Walker {
+    const GridCell* lattice;
+    uint8_t* blocked;
+    int32_t cols;
+    int32_t rows;
+    int32_t col;
+    int32_t row;
+    double e;
+    PointF* output;
+    int32_t* count;
+    int32_t room;
+    bool full;
+};
+
+bool emit(Walker& w, float x, float y)
+{
+    if (*w.count >= w.room) {
+        w.full = true;
+        return false;
+    }
+    w.output[(*w.count)++] = PointF{x, y};
+    return true;
+}
+
+bool cellFree(const Walker& w, int32_t col, int32_t row)
+{
+    if (col < 0 || col >= w.cols || row < 0 || row >= w.rows)
+        return false;
+    return w.blocked[row * w.cols + col] == 0;
+}
+
+// Moves to (col, row) when that cell is free: a half step along x (dx = -1, +1) or along y
+// (dx = 0, dy = -1, +1) from the last point, then the cell's centre, which becomes blocked.
+bool stepTo(Walker& w, int32_t col, int32_t row, int dx, int dy)
+{
+    if (!cellFree(w, col, row))
+        return false;
+    const PointF last = w.output[*w.count - 1];
+    if (dx != 0) {
+        if (!emit(w, static_cast<float>(last.x + dx * w.e), last.y))
+            return true;
+    } else {
+        if (!emit(w, last.x, static_cast<float>(last.y + dy * w.e)))
+            return true;
+    }
+    const int32_t index = row * w.cols + col;
+    if (!emit(w, w.lattice[index].x, w.lattice[index].y))
+        return true;
+    w.blocked[index] = 1;
+    w.col = col;
+    w.row = row;
+    return true;
+}
+
+bool gridStepLeft(Walker& w)
+{
+    return stepTo(w, w.col - 1, w.row, -1, 0);
+}
+bool gridStepRight(Walker& w)
+{
+    return stepTo(w, w.col + 1, w.row, 1, 0);
+}
+bool gridStepUp(Walker& w)
+{
+    return stepTo(w, w.col, w.row - 2, 0, -1);
+}
+bool gridStepDown(Walker& w)
+{
+    return stepTo(w, w.col, w.row + 2, 0, 1);
+}
+bool gridStepUpLeft(Walker& w)
+{
+    return stepTo(w, (w.row % 2 == 0) ? w.col - 1 : w.col, w.row - 1, -1, 0);
+}
+bool gridStepUpRight(Walker& w)
+{
+    return stepTo(w, (w.row % 2 == 0) ? w.col : w.col + 1, w.row - 1, 1, 0);
+}
+bool gridStepDownLeft(Walker& w)
+{
+    return stepTo(w, (w.row % 2 == 0) ? w.col - 1 : w.col, w.row + 1, -1, 0);
+}
+bool gridStepDownRight(Walker& w)
+{
+    return stepTo(w, (w.row % 2 == 0) ? w.col : w.col + 1, w.row + 1, 1, 0);
+}
+
+using Move = bool (*)(Walker&);
+
+// One move towards the target, from the priority list of its direction; false when none is free.
+bool moveToward(Walker& w, int32_t toCol, int32_t toRow)
+{
+    static const Move leftBelow[] = {gridStepLeft, gridStepDownLeft,  gridStepDown,    gridStepUpLeft,
+                                     gridStepUp,   gridStepDownRight, gridStepUpRight, gridStepRight};
+    static const Move leftAbove[] = {gridStepLeft, gridStepUpLeft,  gridStepUp,        gridStepDownLeft,
+                                     gridStepDown, gridStepUpRight, gridStepDownRight, gridStepRight};
+    static const Move rightBelow[] = {gridStepRight, gridStepDownRight, gridStepDown,    gridStepUpLeft,
+                                      gridStepUp,    gridStepDownLeft,  gridStepUpRight, gridStepLeft};
+    static const Move rightAbove[] = {gridStepRight, gridStepUpRight, gridStepUp,       gridStepDownRight,
+                                      gridStepDown,  gridStepUpLeft,  gridStepDownLeft, gridStepLeft};
+    static const Move sameBelow[] = {gridStepDown,  gridStepDownRight, gridStepDownLeft, gridStepLeft,
+                                     gridStepRight, gridStepUpRight,   gridStepUpLeft,   gridStepUp};
+    static const Move sameAbove[] = {gridStepUp,   gridStepUpRight,   gridStepUpLeft,   gridStepRight,
+                                     gridStepLeft, gridStepDownRight, gridStepDownLeft, gridStepDown};
+    const Move* order;
+    if (toCol < w.col)
+        order = (toRow < w.row) ? leftAbove : leftBelow; // same row as below
+    else if (toCol > w.col)
+        order = (toRow < w.row) ? rightAbove : rightBelow;
+    else
+        order = (toRow < w.row) ? sameAbove : sameBelow;
+    for (int i = 0; i < 8; ++i)
+        if (order[i](w))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void gridBounds(GridBox* box, int32_t first, int32_t end, const PointF* points)
+{
+    if (box == nullptr || points == nullptr || end <= first)
+        return;
+    box->minX = box->maxX = points[first].x;
+    box->minY = box->maxY = points[first].y;
+    for (int32_t i = first + 1; i < end; ++i) {
+        if (points[i].x < box->minX)
+            box->minX = points[i].x;
+        if (points[i].x > box->maxX)
+            box->maxX = points[i].x;
+        if (points[i].y < box->minY)
+            box->minY = points[i].y;
+        if (points[i].y > box->maxY)
+            box->maxY = points[i].y;
+    }
+}
+
+void gridRotatePoint(PointF* point, double angle, double cx, double cy)
+{
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double dx = point->x - cx, dy = point->y - cy;
+    point->x = static_cast<float>(cx + c * dx - s * dy);
+    point->y = static_cast<float>(cy + c * dy + s * dx);
+}
+
+int32_t gridOuterContour(const GridContour* contours, int32_t count, float* cx, float* cy, int32_t* outer)
+{
+    if (contours == nullptr || count <= 0 || contours[0].points == nullptr || contours[0].count <= 0)
+        return 0;
+    GridBox run;
+    gridBounds(&run, 0, contours[0].count, contours[0].points);
+    int32_t chosen = 0;
+    for (int32_t i = 1; i < count; ++i) {
+        if (contours[i].points == nullptr || contours[i].count <= 0)
+            continue;
+        GridBox b;
+        gridBounds(&b, 0, contours[i].count, contours[i].points);
+        // Each bound is taken only when the ones before it were; the contour that widens all four
+        // is the outer one.
+        if (b.minX < run.minX) {
+            run.minX = b.minX;
+            if (b.minY < run.minY) {
+                run.minY = b.minY;
+                if (b.maxX > run.maxX) {
+                    run.maxX = b.maxX;
+                    if (b.maxY > run.maxY) {
+                        run.maxY = b.maxY;
+                        chosen = i;
+                    }
+                }
+            }
+        }
+    }
+    *cx = (run.minX + run.maxX) / 2;
+    *cy = (run.minY + run.maxY) / 2;
+    *outer = chosen;
+    return 1;
+}
+
+GridCell* gridNew(const PointF* points, int32_t count, float c, float ax, float ay, int32_t mode,
+                  int32_t* cols, int32_t* rows)
+{
+    *cols = 0;
+    *rows = 0;
+    if (points == nullptr || count <= 0 || !(c > 0) || !std::isfinite(c) || !std::isfinite(ax) ||
+        !std::isfinite(ay))
+        return nullptr;
+    GridBox box;
+    gridBounds(&box, 0, count, points);
+    switch (mode) {
+    case 0:
+        ay -= c / 2;
+        break;
+    case 1:
+        ax += c / 2;
+        break;
+    case 2:
+        ay += c / 2;
+        break;
+    case 3:
+        ax -= c / 2;
+        break;
+    default:
+        break;
+    }
+    const double mx = static_cast<double>(box.minX) - c;
+    const double my = static_cast<double>(box.minY) - c;
+    const double ox = (ax > mx) ? ax - c * std::floor((ax - mx) / c + 1) : ax;
+    const double oy = (ay > my) ? ay - c * std::floor((ay - my) / c + 1) : ay;
+    const double colsD = std::floor((box.maxX - ox) / c + 2);
+    const double rowsD = 2 * std::floor((box.maxY - oy) / c + 2);
+    if (!std::isfinite(colsD) || !std::isfinite(rowsD) || colsD < 2 || rowsD < 2 ||
+        colsD * rowsD > static_cast<double>(kMaxCells))
+        return nullptr;
+    const int32_t nc = static_cast<int32_t>(colsD), nr = static_cast<int32_t>(rowsD);
+    GridCell* lattice = static_cast<GridCell*>(calloc(static_cast<size_t>(nc) * nr, sizeof(GridCell)));
+    if (lattice == nullptr)
+        return nullptr;
+    for (int32_t r = 0; r < nr; ++r) {
+        const double j = r / 2;
+        const double shift = (r % 2 == 0) ? 0.0 : 0.5;
+        for (int32_t i = 0; i < nc; ++i) {
+            GridCell& cell = lattice[r * nc + i];
+            cell.x = static_cast<float>(ox + c * (i + shift));
+            cell.y = static_cast<float>(oy + c * (j + shift));
+            cell.state = 0;
+        }
+    }
+    *cols = nc;
+    *rows = nr;
+    return lattice;
+}
+
+int32_t gridRowCrossing(float x0, float y0, float dx, float dy, float ex, float ey, float edx, float edy,
+                        PointF* point)
+{
+    (void)x0;
+    (void)dx;
+    if (std::fabs(dy) >= 0.0001f)
+        return 0;
+    if (edy == 0)
+        return 0;
+    const float t = (y0 - ey) / edy;
+    if (!(t > 0 && t < 1))
+        return 0;
+    point->x = ex + t * edx;
+    point->y = ey + t * edy;
+    return 1;
+}
+
+void gridMark(const GridContour* contours, int32_t contourCount, GridCell* lattice, int32_t cols,
+              int32_t cellCount, int32_t outer)
+{
+    if (contours == nullptr || lattice == nullptr || cols <= 0 || cellCount <= 0 || outer < 0 ||
+        outer >= contourCount)
+        return;
+    const GridContour& o = contours[outer];
+    if (o.points == nullptr || o.count <= 0) {
+        for (int32_t i = 0; i < cellCount; ++i)
+            lattice[i].state = 0;
+        return;
+    }
+    const float q = static_cast<float>(halfStep(lattice, cols, cellCount));
+    GridBox box;
+    gridBounds(&box, 0, o.count, o.points);
+    const float lowY = box.minY + q / 8, highY = box.maxY - q / 8;
+
+    bool rowInside = false;
+    for (int32_t i = 0; i < cellCount; ++i) {
+        const bool inside = geomPointInPolygon(o.points, o.count, lattice[i].x, lattice[i].y) != 0;
+        lattice[i].state = inside ? 1 : 0;
+        rowInside = rowInside || inside;
+        if ((i + 1) % cols != 0)
+            continue;
+        // Last cell of a row: rescue a row that passes through a sliver without an inside centre.
+        const int32_t first = i + 1 - cols;
+        const float rowY = lattice[first].y;
+        if (!rowInside && rowY > lowY && rowY < highY) {
+            PointF cross{(box.minX + box.maxX) / 2, rowY};
+            const float dx = lattice[i].x - lattice[first].x, dy = lattice[i].y - lattice[first].y;
+            for (int32_t k = 1; k < o.count; ++k) {
+                const PointF& a = o.points[k - 1];
+                const PointF& b = o.points[k];
+                PointF hit;
+                if (gridRowCrossing(lattice[first].x, rowY, dx, dy, a.x, a.y, b.x - a.x, b.y - a.y, &hit)) {
+                    cross = hit;
+                    break;
+                }
+            }
+            bool anyBetween = false;
+            for (int32_t k = first + 1; k <= i; ++k)
+                if (lattice[k].x > box.minX && lattice[k].x < box.maxX)
+                    anyBetween = true;
+            int32_t best = -1;
+            double bestD = 0;
+            for (int32_t k = first; k <= i; ++k) {
+                if (anyBetween && k != first && !(lattice[k].x > box.minX && lattice[k].x < box.maxX))
+                    continue;
+                const double ddx = static_cast<double>(lattice[k].x) - cross.x;
+                const double ddy = static_cast<double>(lattice[k].y) - cross.y;
+                const double d = ddx * ddx + ddy * ddy;
+                if (best < 0 || d < bestD) {
+                    best = k;
+                    bestD = d;
+                }
+            }
+            lattice[best].state = 1;
+            rescueRecord(lattice[best].x, lattice[best].y);
+        }
+        rowInside = false;
+    }
+
+    if (contourCount > 1) {
+        for (int32_t i = 0; i < cellCount; ++i) {
+            if (lattice[i].state != 1)
+                continue;
+            for (int32_t k = 0; k < contourCount; ++k) {
+                if (k == outer || contours[k].points == nullptr || contours[k].count <= 0)
+                    continue;
+                if (geomPointInPolygon(contours[k].points, contours[k].count, lattice[i].x, lattice[i].y)) {
+                    lattice[i].state = 0;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+int32_t gridNearestCell(const GridCell* lattice, int32_t cellCount, float x, float y)
+{
+    if (lattice == nullptr)
+        return -1;
+    int32_t best = -1;
+    double bestD = 0;
+    for (int32_t i = 0; i < cellCount; ++i) {
+        if (lattice[i].state != 1)
+            continue;
+        const double dx = static_cast<double>(lattice[i].x) - x;
+        const double dy = static_cast<double>(lattice[i].y) - y;
+        const double d = dx * dx + dy * dy;
+        if (best < 0 || d < bestD) {
+            best = i;
+            bestD = d;
+            if (d == 0)
+                break;
+        }
+    }
+    return best;
+}
+
+int32_t gridWalkPath(const GridCell* lattice, int32_t cellCount, int32_t cols, PointF* output, int32_t* count,
+                     int32_t from, int32_t to, int32_t fallback, int32_t room)
+{
+    if (lattice == nullptr || output == nullptr || count == nullptr || cols <= 0 || cellCount < cols ||
+        from < 0 || from >= cellCount || to < 0 || to >= cellCount)
+        return 0;
+    const double e = halfStep(lattice, cols, cellCount);
+    const bool mayBisect = bisectAllowed(from, to);
+    if (mayBisect && cellDistance(lattice, from, to) >= 12 * e)
+        return gridWalkBisect(lattice, cols, cellCount, from, to, e, output, count, room);
+
+    uint8_t* blocked = static_cast<uint8_t*>(malloc(static_cast<size_t>(cellCount)));
+    if (blocked == nullptr)
+        return 0;
+    for (int32_t i = 0; i < cellCount; ++i)
+        blocked[i] = lattice[i].state == 0 ? 1 : 0;
+
+    const int32_t start = *count;
+    Walker w{lattice, blocked, cols, cellCount / cols, from % cols, from / cols, e, output,
+             count,   room,    false};
+    const int32_t toCol = to % cols, toRow = to / cols;
+    int32_t result = 1;
+    if (emit(w, lattice[from].x, lattice[from].y)) {
+        blocked[from] = 1;
+        while (!blocked[to] && !w.full) {
+            if (moveToward(w, toCol, toRow))
+                continue;
+            if (w.full)
+                break;
+            if (fallback && mayBisect) {
+                const int32_t r = gridWalkBisect(lattice, cols, cellCount, from, to, e, output, count, room);
+                if (r == kGridWalkFull)
+                    w.full = true;
+            } else {
+                *count = start;
+                result = 0;
+            }
+            break;
+        }
+    }
+    free(blocked);
+    if (w.full) {
+        *count = start;
+        return kGridWalkFull;
+    }
+    return result;
+}
+
+namespace
+{
+
+struct Bisection {
+    const GridCell* lattice;
+    int32_t cellCount;
+    int32_t* points;
+    int32_t capacity;
+    int32_t used;
+    int64_t calls;
+    int64_t budget;
+    double e;
+};
+
+void append(Bisection& b, int32_t cell)
+{
+    if (b.used < b.capacity)
+        b.points[b.used++] = cell;
+}
+
+// A pending call of the bisection: stage 0 not started, 1 after the first half, 2 after the second.
+struct BisectFrame {
+    int32_t a;
+    int32_t b;
+    int32_t m;
+    int32_t stage;
+};
+
+// gridBisect(A, B): stop past the call budget or when A and B lie within 4e; otherwise
+// M = the inside cell nearest their midpoint, gridBisect(A, M), append M, gridBisect(M, B), append B.
+// Run on an explicit stack (its depth never exceeds the budget) instead of native recursion.
+bool gridBisect(Bisection& b, int32_t A, int32_t B)
+{
+    const int64_t capacity = b.budget + 4;
+    BisectFrame* stack =
+        static_cast<BisectFrame*>(malloc(static_cast<size_t>(capacity) * sizeof(BisectFrame)));
+    if (stack == nullptr)
+        return false;
+    int64_t depth = 0;
+    stack[depth++] = BisectFrame{A, B, -1, 0};
+    while (depth > 0) {
+        BisectFrame& f = stack[depth - 1];
+        if (f.stage == 0) {
+            const int64_t before = b.calls++;
+            const double dx = static_cast<double>(b.lattice[f.a].x) - b.lattice[f.b].x;
+            const double dy = static_cast<double>(b.lattice[f.a].y) - b.lattice[f.b].y;
+            if (before > b.budget || dx * dx + dy * dy <= (4 * b.e) * (4 * b.e)) {
+                --depth;
+                continue;
+            }
+            const float mx = (b.lattice[f.a].x + b.lattice[f.b].x) / 2;
+            const float my = (b.lattice[f.a].y + b.lattice[f.b].y) / 2;
+            f.m = gridNearestCell(b.lattice, b.cellCount, mx, my);
+            if (f.m < 0) {
+                --depth;
+                continue;
+            }
+            f.stage = 1;
+            if (depth < capacity)
+                stack[depth++] = BisectFrame{f.a, f.m, -1, 0};
+        } else if (f.stage == 1) {
+            append(b, f.m);
+            f.stage = 2;
+            if (depth < capacity)
+                stack[depth++] = BisectFrame{f.m, f.b, -1, 0};
+        } else {
+            append(b, f.b);
+            --depth;
+        }
+    }
+    free(stack);
+    return true;
+}
+
+} // namespace
+
+int32_t gridWalkBisect(const GridCell* lattice, int32_t cols, int32_t cellCount, int32_t from, int32_t to,
+                       double e, PointF* output, int32_t* count, int32_t room)
+{
+    if (lattice == nullptr || output == nullptr || count == nullptr || from < 0 || from >= cellCount ||
+        to < 0 || to >= cellCount || !(e > 0))
+        return 0;
+    const double k = std::floor(cellDistance(lattice, from, to) / e);
+    if (!(k >= 1) || k > 1e7)
+        return 0;
+    const int64_t capacity = static_cast<int64_t>(32 * k);
+    Bisection b{lattice, cellCount, nullptr, 0, 0, 0, static_cast<int64_t>(4 * k), e};
+    b.points = static_cast<int32_t*>(malloc(static_cast<size_t>(capacity) * sizeof(int32_t)));
+    if (b.points == nullptr)
+        return 0;
+    b.capacity = static_cast<int32_t>(capacity);
+
+    append(b, from);
+    if (!gridBisect(b, from, to)) {
+        free(b.points);
+        return 0;
+    }
+    append(b, to);
+
+    const int32_t start = *count;
+    gBisecting[gBisectDepth++] = BisectPair{from, to};
+    int32_t result = 0;
+    for (int32_t i = 0; i + 1 < b.used; ++i) {
+        const int32_t r =
+            gridWalkPath(lattice, cellCount, cols, output, count, b.points[i], b.points[i + 1], 0, room);
+        if (r == kGridWalkFull) {
+            result = kGridWalkFull;
+            break;
+        }
+    }
+    --gBisectDepth;
+    free(b.points);
+    if (result == kGridWalkFull) {
+        *count = start;
+        return kGridWalkFull;
+    }
+    return *count > start ? 1 : 0;
+}
+
+int32_t gridRescueOpen(int32_t capacity)
+{
+    gridRescueClose();
+    if (capacity <= 0)
+        capacity = 1;
+    gRescue = static_cast<PointF*>(malloc(static_cast<size_t>(capacity) * sizeof(PointF)));
+    if (gRescue == nullptr)
+        return 0;
+    gRescueCapacity = capacity;
+    return 1;
+}
+
+const PointF* gridRescuePoints(int32_t* count)
+{
+    *count = gRescueCount;
+    return gRescue;
+}
+
+void gridRescueClose()
+{
+    free(gRescue);
+    gRescue = nullptr;
+    gRescueCapacity = 0;
+    gRescueCount = 0;
+}

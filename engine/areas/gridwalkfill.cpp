@@ -1,0 +1,756 @@
+#include "engine/areas/gridwalkfill.h"
+
+#include "engine/areas/fillparams.h"
+#include "engine/areas/fillscan.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+// Lattices and lists beyond these sizes are refused rather than allocated.
+constexpr int64_t kMaxRescue = 4 * 1024 * 1024;
+constexpr int64_t kMaxRepairBuffer = int64_t(1) << 28;
+
+// State of the last generation, read by the row routine and the travel of the fill engine; it keeps
+// its values until the next generation (before the first one both routines do nothing).
+struct GridWalkState {
+    bool active;
+    double s;
+    double g;
+    int32_t mode;
+    PointF start;
+    PointF end;
+};
+GridWalkState gState = {false, 0.0, 0.0, 1, {0, 0}, {0, 0}};
+
+// Bounded output of the row routine.
+struct Out {
+    PointF* p;
+    int32_t n;
+    int32_t room;
+    bool full;
+};
+
+void put(Out& o, double x, double y)
+{
+    if (o.n >= o.room) {
+        o.full = true;
+        return;
+    }
+    o.p[o.n++] = PointF{static_cast<float>(x), static_cast<float>(y)};
+}
+
+PointF last(const Out& o)
+{
+    return o.p[o.n - 1];
+}
+
+// Vertex codes between rows: 0 top, 1 left, 2 bottom, 3 right; 4 (entry only) the centre.
+enum { kTop = 0, kLeft = 1, kBottom = 2, kRight = 3, kCentre = 4 };
+
+// One piece's lattice with its row routine's work.
+struct Piece {
+    GridCell* cells;
+    int32_t cols;
+    int32_t rows;
+    int32_t cellCount;
+    double s;
+    double h; // half the row spacing: offset of the inner points
+    Out* out;
+};
+
+// The square of a cell: vertices and inner points.
+void vertex(const Piece& pc, int32_t cell, int code, double* x, double* y)
+{
+    const double cx = pc.cells[cell].x, cy = pc.cells[cell].y;
+    switch (code) {
+    case kTop:
+        *x = cx;
+        *y = cy - pc.s;
+        break;
+    case kLeft:
+        *x = cx - pc.s;
+        *y = cy;
+        break;
+    case kBottom:
+        *x = cx;
+        *y = cy + pc.s;
+        break;
+    case kRight:
+        *x = cx + pc.s;
+        *y = cy;
+        break;
+    default:
+        *x = cx;
+        *y = cy;
+        break;
+    }
+}
+
+void putVertex(Piece& pc, int32_t cell, int code)
+{
+    double x, y;
+    vertex(pc, cell, code, &x, &y);
+    put(*pc.out, x, y);
+}
+
+// Inner points: -1/+1 along x and y from the centre by h.
+void putInner(Piece& pc, int32_t cell, int sx, int sy)
+{
+    put(*pc.out, pc.cells[cell].x + sx * pc.h, pc.cells[cell].y + sy * pc.h);
+}
+
+void putCentre(Piece& pc, int32_t cell)
+{
+    put(*pc.out, pc.cells[cell].x, pc.cells[cell].y);
+}
+
+// Columns of the first run of inside cells of a row: [first, end); first = end = cols when none.
+void firstRun(const Piece& pc, int32_t row, int32_t* first, int32_t* end)
+{
+    *first = *end = pc.cols;
+    if (row < 0 || row >= pc.rows)
+        return;
+    const GridCell* r = pc.cells + static_cast<int64_t>(row) * pc.cols;
+    int32_t i = 0;
+    while (i < pc.cols && r[i].state != 1)
+        ++i;
+    if (i == pc.cols)
+        return;
+    *first = i;
+    while (i < pc.cols && r[i].state == 1)
+        ++i;
+    *end = i;
+}
+
+// The column of the next inside cell of a row at or after column c; cols when none.
+int32_t nextInside(const Piece& pc, int32_t row, int32_t c)
+{
+    if (row < 0 || row >= pc.rows)
+        return pc.cols;
+    const GridCell* r = pc.cells + static_cast<int64_t>(row) * pc.cols;
+    while (c < pc.cols && r[c].state != 1)
+        ++c;
+    return c;
+}
+
+// The values the rules between a row and the next one read.
+struct RowRelation {
+    int32_t f;    // first inside column of this row
+    int32_t fn;   // first inside column of the next row (cols when none)
+    int32_t en;   // end of the next row's first run (cols when none)
+    int32_t nn;   // next inside column of the next row after en (cols when none)
+    bool odd;     // parity of this row
+    bool nextAny; // the next row has an inside cell
+};
+
+RowRelation relation(const Piece& pc, int32_t row, int32_t f)
+{
+    RowRelation rel;
+    rel.f = f;
+    rel.odd = (row % 2) != 0;
+    firstRun(pc, row + 1, &rel.fn, &rel.en);
+    rel.nextAny = rel.fn < pc.cols;
+    rel.nn = rel.nextAny ? nextInside(pc, row + 1, rel.en) : pc.cols;
+    return rel;
+}
+
+int gridRunExit(const RowRelation& r, int E)
+{
+    if (r.fn == r.f) {
+        if (!r.odd)
+            return (E == kTop || E == kRight) ? kRight : kBottom;
+        return (E == kTop || E == kLeft) ? kLeft : kBottom;
+    }
+    if (r.fn < r.f) {
+        if (r.fn + 1 == r.f && !r.odd)
+            return kLeft;
+        if (r.en < r.f)
+            return (r.f < r.nn) ? kRight : kBottom;
+        return kBottom;
+    }
+    return kRight;
+}
+
+int gridNextEntry(const RowRelation& r, int K)
+{
+    if (r.fn == r.f) {
+        if (!r.odd)
+            return K == kRight ? kTop : kLeft;
+        return K == kLeft ? kTop : kRight;
+    }
+    if (r.fn < r.f) {
+        if (r.en - r.fn == 1 && r.en + 1 < r.f)
+            return kBottom;
+        if (!r.odd && r.fn + 1 == r.f)
+            return K == kLeft ? kTop : kRight;
+        return kRight;
+    }
+    return kTop;
+}
+
+// Squares of the run's cells c0 .. c0 + n - 1: out along the top, back along the bottom, closing
+// round the first cell and leaving at the exit vertex K.
+void gridEmitRun(Piece& pc, int32_t c0, int32_t n, int E, int K)
+{
+    switch (E) {
+    case kTop:
+        putVertex(pc, c0, kTop);
+        putInner(pc, c0, 1, -1);
+        break;
+    case kLeft:
+        putVertex(pc, c0, kLeft);
+        putInner(pc, c0, -1, -1);
+        putVertex(pc, c0, kTop);
+        putInner(pc, c0, 1, -1);
+        break;
+    case kBottom:
+        putVertex(pc, c0, kBottom);
+        putInner(pc, c0, 1, 1);
+        break;
+    default:
+        break;
+    }
+    putVertex(pc, c0, kRight);
+    for (int32_t i = 1; i < n; ++i) {
+        putInner(pc, c0 + i, -1, -1);
+        putVertex(pc, c0 + i, kTop);
+        putInner(pc, c0 + i, 1, -1);
+        putVertex(pc, c0 + i, kRight);
+    }
+    for (int32_t i = n - 1; i >= 1; --i) {
+        putInner(pc, c0 + i, 1, 1);
+        putVertex(pc, c0 + i, kBottom);
+        putInner(pc, c0 + i, -1, 1);
+        putVertex(pc, c0 + i, kLeft);
+    }
+    switch (E) {
+    case kTop:
+        putInner(pc, c0, 1, 1);
+        putVertex(pc, c0, kBottom);
+        putInner(pc, c0, -1, 1);
+        putVertex(pc, c0, kLeft);
+        putInner(pc, c0, -1, -1);
+        putVertex(pc, c0, kTop);
+        break;
+    case kLeft:
+        putInner(pc, c0, 1, 1);
+        putVertex(pc, c0, kBottom);
+        putInner(pc, c0, -1, 1);
+        putVertex(pc, c0, kLeft);
+        break;
+    case kBottom:
+        putInner(pc, c0, 1, -1);
+        putVertex(pc, c0, kTop);
+        putInner(pc, c0, -1, -1);
+        putVertex(pc, c0, kLeft);
+        putInner(pc, c0, -1, 1);
+        putVertex(pc, c0, kBottom);
+        break;
+    default:
+        putInner(pc, c0, 1, -1);
+        putVertex(pc, c0, kTop);
+        putInner(pc, c0, -1, -1);
+        putVertex(pc, c0, kLeft);
+        putInner(pc, c0, -1, 1);
+        putVertex(pc, c0, kBottom);
+        putInner(pc, c0, 1, 1);
+        putVertex(pc, c0, kRight);
+        break;
+    }
+    putCentre(pc, c0);
+    if (E == kCentre)
+        return;
+    // The vertex just before the centre is the one the closing ended on (E = 3 ends on the right).
+    if (E == K) {
+        if (!pc.out->full)
+            --pc.out->n;
+    } else {
+        putVertex(pc, c0, K);
+    }
+}
+
+bool walk(Piece& pc, int32_t from, int32_t to)
+{
+    Out& o = *pc.out;
+    if (o.full)
+        return false;
+    const int32_t r = gridWalkPath(pc.cells, pc.cellCount, pc.cols, o.p, &o.n, from, to, 0, o.room);
+    if (r == kGridWalkFull)
+        o.full = true;
+    return r == 1;
+}
+
+// Connection from this row's run to the next row's first run (absolute cell indices).
+void gridConnectRows(Piece& pc, int32_t row, RowRelation rel)
+{
+    if (!rel.nextAny)
+        return;
+    const int32_t w = pc.cols, r = row * w;
+    int32_t f = rel.f;
+    const int32_t fn = rel.fn, en = rel.en;
+    if (rel.odd && en == f)
+        f = f + 1;
+    if (f == fn)
+        return;
+    if (en < f) {
+        walk(pc, (f < rel.nn) ? f + r : f + r + w, en - 1 + r + w);
+        return;
+    }
+    int32_t e = f + r;
+    while (e < r + w && pc.cells[e].state == 1)
+        ++e;
+    Out& o = *pc.out;
+    if (f < fn && (f + 1 != fn || e - r <= fn)) {
+        walk(pc, f + r, (fn < e - r) ? fn - 1 + r : fn + r + w);
+    } else if (fn < f && fn + 1 != f) {
+        walk(pc, (rel.odd ? f + r : f + r - 1) + w, fn + r + 1 + w);
+    } else if (fn == f + 1 && !rel.odd) {
+        if (o.n > 0)
+            put(o, last(o).x + pc.s, last(o).y);
+    } else if (fn + 1 == f && rel.odd) {
+        if (o.n > 0)
+            put(o, last(o).x - pc.s, last(o).y);
+    }
+}
+
+// From the last run's first cell along the row to the first blocked cell: centre and right vertex
+// of each cell.
+void gridWalkAlongRow(Piece& pc, int32_t cell)
+{
+    const int32_t rowEnd = (cell / pc.cols + 1) * pc.cols;
+    for (int32_t i = cell; i < rowEnd && pc.cells[i].state != 0; ++i) {
+        putCentre(pc, i);
+        putVertex(pc, i, kRight);
+    }
+}
+
+// Leaves the piece from the last run's first cell: to its left vertex, or along its row to the
+// right when the piece is left on the right (X = 3).
+void gridWalkFinish(Piece& pc, int32_t cell, int K, int X)
+{
+    Out& o = *pc.out;
+    if (o.n == 0)
+        return;
+    if (K == kTop || K == kBottom) {
+        const PointF p = last(o);
+        put(o, p.x, p.y + (K == kTop ? pc.s : -pc.s));
+        if (X == 1) {
+            const PointF c = last(o);
+            put(o, c.x - pc.s, c.y);
+            return;
+        }
+    } else if (X == 1) {
+        if (K == kRight) {
+            const PointF p = last(o);
+            put(o, p.x - pc.s, p.y);
+            put(o, p.x - 2 * pc.s, p.y);
+        }
+        return;
+    }
+    gridWalkAlongRow(pc, cell);
+}
+
+// Lattice of a piece (cell 2s, anchored half a cell right of the start point), marked with the
+// piece as its only contour.
+GridCell* pieceLattice(int32_t count, const PointF* piece, int32_t* cols, int32_t* rows)
+{
+    const double s = gState.s;
+    GridCell* cells = gridNew(piece, count, static_cast<float>(2 * s), gState.start.x, gState.start.y,
+                              gState.mode, cols, rows);
+    if (cells == nullptr)
+        return nullptr;
+    GridContour contour{piece, count};
+    gridMark(&contour, 1, cells, *cols, *cols * *rows, 0);
+    return cells;
+}
+
+bool samePoint(PointF a, PointF b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+} // namespace
+
+int32_t gridWalkPiece(int32_t count, const PointF* piece, int32_t bottomSide, int32_t topSide,
+                      int32_t downward, PointF* out, int32_t room)
+{
+    (void)downward;
+    if (!gState.active || piece == nullptr || count <= 0 || out == nullptr || room <= 0)
+        return 0;
+    int32_t cols = 0, rows = 0;
+    GridCell* cells = pieceLattice(count, piece, &cols, &rows);
+    if (cells == nullptr)
+        return 0;
+    Out o{out, 0, room, false};
+    Piece pc{cells, cols, rows, cols * rows, gState.s, gState.g / 2, &o};
+
+    int E = kLeft, K = kLeft;
+    int32_t lastFirst = -1;
+    for (int32_t row = 0; row < rows && !o.full; ++row) {
+        int32_t f, end;
+        firstRun(pc, row, &f, &end);
+        if (f >= cols)
+            continue;
+        const int32_t P = row * cols + f, Q = row * cols + end;
+        if (o.n == 0 && topSide == -1) {
+            putVertex(pc, Q - 1, kRight);
+            walk(pc, Q - 1, P);
+        }
+        const RowRelation rel = relation(pc, row, f);
+        K = gridRunExit(rel, E);
+        gridEmitRun(pc, P, Q - P, E, K);
+        E = gridNextEntry(rel, K);
+        if (row + 1 < rows)
+            gridConnectRows(pc, row, rel);
+        for (int32_t i = P; i < row * cols + cols && cells[i].state == 1; ++i)
+            cells[i].state = 3;
+        lastFirst = P;
+    }
+    if (lastFirst >= 0 && !o.full)
+        gridWalkFinish(pc, lastFirst, K, bottomSide == -1 ? 3 : 1);
+    free(cells);
+    if (o.full)
+        return -kFillErrMemory;
+    return o.n;
+}
+
+int32_t gridWalkConnect(int32_t count, const PointF* piece, const PointF* from, const PointF* to,
+                        float fraction, PointF* out, int32_t room)
+{
+    (void)fraction;
+    if (!gState.active || room < 100 || count <= 1 || piece == nullptr || from == nullptr || to == nullptr ||
+        out == nullptr)
+        return 0;
+    int32_t cols = 0, rows = 0;
+    GridCell* cells = pieceLattice(count, piece, &cols, &rows);
+    if (cells == nullptr)
+        return 0;
+    const int32_t cellCount = cols * rows;
+    const int32_t a = gridNearestCell(cells, cellCount, from->x, from->y);
+    const int32_t b = gridNearestCell(cells, cellCount, to->x, to->y);
+    int32_t n = 0;
+    if (a >= 0 && b >= 0) {
+        if (gridWalkPath(cells, cellCount, cols, out, &n, a, b, 1, room) != 1)
+            n = 0;
+    }
+    free(cells);
+    return n;
+}
+
+int32_t gridWalkRepairGaps(PointF** points, int32_t* count, double s, double g, const GridCell* lattice,
+                           int32_t cols, int32_t cellCount)
+{
+    if (points == nullptr || *points == nullptr || count == nullptr || *count < 2 || lattice == nullptr ||
+        cols <= 0 || cellCount <= 0 || !(s > 0))
+        return 0;
+    const PointF* in = *points;
+    const int32_t n = *count;
+    const double limit = (1.01 * s) * (1.01 * s);
+    int64_t outCap = 2 * static_cast<int64_t>(n);
+    int64_t walkCap = cellCount;
+    for (;;) {
+        if (outCap > kMaxRepairBuffer || walkCap > kMaxRepairBuffer)
+            return 0;
+        PointF* out = static_cast<PointF*>(malloc(static_cast<size_t>(outCap) * sizeof(PointF)));
+        PointF* buf = static_cast<PointF*>(malloc(static_cast<size_t>(walkCap) * sizeof(PointF)));
+        if (out == nullptr || buf == nullptr) {
+            free(out);
+            free(buf);
+            return 0;
+        }
+        int64_t m = 0;
+        out[m++] = in[0];
+        bool repaired = false, restart = false;
+        for (int32_t i = 1; i < n && !restart; ++i) {
+            PointF p = in[i];
+            const PointF q = out[m - 1];
+            const double dx = static_cast<double>(p.x) - q.x, dy = static_cast<double>(p.y) - q.y;
+            bool need = dx * dx + dy * dy > limit;
+            if (!need && p.x != q.x && p.y != q.y) {
+                const double slope = std::fabs(dy / dx);
+                need = (g == 0) ? true : (slope > g / s && slope < s / g);
+            }
+            if (need) {
+                const int32_t a = gridNearestCell(lattice, cellCount, q.x, q.y);
+                const int32_t b = gridNearestCell(lattice, cellCount, p.x, p.y);
+                if (a >= 0 && b >= 0) {
+                    int32_t wn = 0;
+                    const int32_t room = static_cast<int32_t>(walkCap > 20 ? walkCap - 20 : 0);
+                    const int32_t r = gridWalkPath(lattice, cellCount, cols, buf, &wn, a, b, 0, room);
+                    if (r == kGridWalkFull) {
+                        walkCap *= 2;
+                        restart = true;
+                        break;
+                    }
+                    // A failed walk leaves the step as it was.
+                    if (r == 1 && wn > 0) {
+                        if (m + wn + 1 > outCap) {
+                            outCap *= 2;
+                            restart = true;
+                            break;
+                        }
+                        memcpy(out + m, buf, static_cast<size_t>(wn) * sizeof(PointF));
+                        m += wn;
+                        p = buf[wn - 1];
+                        repaired = true;
+                    }
+                }
+            }
+            if (m + 1 > outCap) {
+                outCap *= 2;
+                restart = true;
+                break;
+            }
+            out[m++] = p;
+        }
+        free(buf);
+        if (restart) {
+            free(out);
+            continue;
+        }
+        if (!repaired) {
+            free(out);
+            return 0;
+        }
+        PointF* shrunk = static_cast<PointF*>(realloc(out, static_cast<size_t>(m) * sizeof(PointF)));
+        free(*points);
+        *points = shrunk != nullptr ? shrunk : out;
+        *count = static_cast<int32_t>(m);
+        return 1;
+    }
+}
+
+int32_t gridDropDuplicates(PointF* points, int32_t* count, int32_t first)
+{
+    if (points == nullptr || count == nullptr || first < 0 || *count - first < 2)
+        return 0;
+    const int32_t n = *count;
+    int32_t j = first + 1;
+    for (int32_t i = first + 1; i < n; ++i) {
+        if (samePoint(points[i], points[j - 1]))
+            continue;
+        points[j++] = points[i];
+    }
+    *count = j;
+    return j < n ? 1 : 0;
+}
+
+int32_t gridDropSpikes(PointF* points, int32_t* count, int32_t first)
+{
+    if (points == nullptr || count == nullptr || first < 0 || *count - first < 3)
+        return 0;
+    const int32_t n = *count;
+    int32_t i = first, j = first;
+    while (i < n) {
+        if (i + 2 < n && samePoint(points[i], points[i + 2]) &&
+            (points[i + 1].x == points[i].x || points[i + 1].y == points[i].y)) {
+            i += 2; // A, B, A: go on from the second A
+            continue;
+        }
+        points[j++] = points[i++];
+    }
+    *count = j;
+    return j < n ? 1 : 0;
+}
+
+int32_t gridDropLoops(PointF* points, int32_t* count, int32_t first, double s)
+{
+    if (points == nullptr || count == nullptr || first < 0 || *count - first < 5)
+        return 0;
+    const float sf = static_cast<float>(s), s2 = 2 * sf * sf;
+    const int32_t n = *count;
+    int32_t i = first, j = first;
+    while (i < n) {
+        if (i + 4 < n) {
+            const PointF A = points[i], B = points[i + 1], C = points[i + 2], D = points[i + 3];
+            const float bx = B.x - D.x, by = B.y - D.y;
+            if (samePoint(A, points[i + 4]) && std::fabs(A.x - C.x) == sf && std::fabs(A.y - B.y) == sf &&
+                bx * bx + by * by == s2) {
+                i += 4; // A, B, C, D, A: go on from the second A
+                continue;
+            }
+        }
+        points[j++] = points[i++];
+    }
+    *count = j;
+    return j < n ? 1 : 0;
+}
+
+int32_t gridDropDetours(PointF* points, int32_t* count, int32_t first, double s)
+{
+    if (points == nullptr || count == nullptr || first < 0 || *count - first < 4)
+        return 0;
+    const float sf = static_cast<float>(s);
+    const int32_t n = *count;
+    int32_t i = first, j = first;
+    while (i < n) {
+        if (i + 3 < n) {
+            const PointF A = points[i], B = points[i + 1], C = points[i + 2], D = points[i + 3];
+            bool detour;
+            if (D.y == A.y && std::fabs(D.x - A.x) == sf) {
+                // A step along x, made as a step along y, the step, and the step back.
+                detour = B.x == A.x && C.x == D.x && std::fabs(B.y - A.y) == sf && B.y - A.y == C.y - D.y;
+            } else {
+                detour = D.x == A.x && std::fabs(D.y - A.y) == sf && B.y == A.y && C.y == D.y &&
+                         std::fabs(B.x - A.x) == sf && B.x - A.x == C.x - D.x;
+            }
+            if (detour) {
+                points[j++] = A;
+                i += 3; // go on from D
+                continue;
+            }
+        }
+        points[j++] = points[i++];
+    }
+    *count = j;
+    return j < n ? 1 : 0;
+}
+
+PointF* gridWalkGenerate(GridWalkParams params)
+{
+    if (params.count != nullptr)
+        *params.count = 0;
+    const double s = params.stitchLength, g = params.rowSpacing;
+    if (params.contours == nullptr || params.contourCount <= 0 || !std::isfinite(s) || !(s > 0) ||
+        !std::isfinite(g) || g < 0 || g > s || !std::isfinite(params.angle) ||
+        !std::isfinite(params.start.x) || !std::isfinite(params.start.y) || !std::isfinite(params.end.x) ||
+        !std::isfinite(params.end.y))
+        return nullptr;
+    const int32_t nc = params.contourCount;
+    int64_t total = 0;
+    for (int32_t k = 0; k < nc; ++k) {
+        if (params.contours[k].count < 0 ||
+            (params.contours[k].count > 0 && params.contours[k].points == nullptr))
+            return nullptr;
+        total += params.contours[k].count;
+    }
+    if (total <= 0 || total > INT32_MAX / 2)
+        return nullptr;
+
+    FillParams fp;
+    memset(&fp, 0, sizeof fp);
+    fp.maxStitchLength = 40.0f;
+    fp.minStitchLength = 0.0f;
+    fp.travelLength = 40.0f;
+    fp.rowSpacing = static_cast<float>(g);
+    fp.stitchLength = static_cast<float>(s);
+    fillSetGridWalk(gridWalkPiece, gridWalkConnect);
+    fillSetParams(8, &fp, 1.0f, 1, nullptr, nullptr, nullptr, 0, 0);
+
+    float cx = 0, cy = 0;
+    int32_t outer = 0;
+    if (!gridOuterContour(params.contours, nc, &cx, &cy, &outer))
+        return nullptr;
+
+    // The working frame: turned by the fill angle plus a quarter of pi about the centre.
+    const double theta = params.angle * 0.017453292519943278 + 0.7853981633974475;
+    PointF start = params.start, end = params.end;
+    gridRotatePoint(&start, theta, cx, cy);
+    gridRotatePoint(&end, theta, cx, cy);
+
+    PointF* rotated = static_cast<PointF*>(malloc(static_cast<size_t>(total) * sizeof(PointF)));
+    PointF* work = static_cast<PointF*>(malloc(static_cast<size_t>(total) * sizeof(PointF)));
+    ContourRecord* refs =
+        static_cast<ContourRecord*>(malloc(static_cast<size_t>(nc) * sizeof(ContourRecord)));
+    GridContour* rings = static_cast<GridContour*>(malloc(static_cast<size_t>(nc) * sizeof(GridContour)));
+    if (rotated == nullptr || work == nullptr || refs == nullptr || rings == nullptr) {
+        free(rotated);
+        free(work);
+        free(refs);
+        free(rings);
+        return nullptr;
+    }
+    // The outer contour first, then the others in their order.
+    int32_t used = 0, ringCount = 0;
+    for (int32_t step = 0; step < nc; ++step) {
+        const int32_t k = step == 0 ? outer : (step <= outer ? step - 1 : step);
+        const GridContour& c = params.contours[k];
+        refs[step] = ContourRecord{1006, used, c.count};
+        rings[ringCount++] = GridContour{rotated + used, c.count};
+        for (int32_t i = 0; i < c.count; ++i) {
+            rotated[used + i] = c.points[i];
+            gridRotatePoint(&rotated[used + i], theta, cx, cy);
+        }
+        used += c.count;
+    }
+    GridBox box;
+    gridBounds(&box, 0, used, rotated);
+    const double ox = static_cast<double>(box.minX) - 2 * s, oy = static_cast<double>(box.minY) - 2 * s;
+    for (int32_t i = 0; i < used; ++i)
+        work[i] = PointF{static_cast<float>(rotated[i].x - ox), static_cast<float>(rotated[i].y - oy)};
+    double rescueCap = std::floor((box.maxX - ox) * 4 * (box.maxY - oy) / (s * s));
+    if (!(rescueCap >= 1))
+        rescueCap = 1;
+    if (rescueCap > static_cast<double>(kMaxRescue))
+        rescueCap = static_cast<double>(kMaxRescue);
+    if (!gridRescueOpen(static_cast<int32_t>(rescueCap))) {
+        free(rotated);
+        free(work);
+        free(refs);
+        free(rings);
+        return nullptr;
+    }
+
+    PointF workStart{static_cast<float>(start.x - ox), static_cast<float>(start.y - oy)};
+    PointF workEnd{static_cast<float>(end.x - ox), static_cast<float>(end.y - oy)};
+    gState = GridWalkState{true, s, g, 1, workStart, workEnd};
+    PointF* points = nullptr;
+    int32_t n = fillScanRegion(nc, refs, work, &workStart, &workEnd, &points);
+    free(work);
+    free(refs);
+    if (n <= 0 || points == nullptr) {
+        free(points);
+        free(rotated);
+        free(rings);
+        gridRescueClose();
+        return nullptr;
+    }
+    for (int32_t i = 0; i < n; ++i)
+        points[i] = PointF{static_cast<float>(points[i].x + ox), static_cast<float>(points[i].y + oy)};
+
+    // The final lattice over the whole region, with the cells rescued in the pieces.
+    int32_t cols = 0, rows = 0;
+    GridCell* lattice = gridNew(rings[0].points, rings[0].count, static_cast<float>(2 * s), start.x, start.y,
+                                1, &cols, &rows);
+    if (lattice != nullptr) {
+        int32_t rescued = 0;
+        const PointF* rescue = gridRescuePoints(&rescued);
+        // Cells rescued by this marking are its own; only the pieces' rescues are matched below.
+        const int32_t cellCount = cols * rows;
+        gridMark(rings, ringCount, lattice, cols, cellCount, 0);
+        for (int32_t i = 0; i < cellCount; ++i) {
+            for (int32_t k = 0; k < rescued; ++k) {
+                if (std::fabs(lattice[i].x - (rescue[k].x + ox)) <= 0.01 &&
+                    std::fabs(lattice[i].y - (rescue[k].y + oy)) <= 0.01) {
+                    lattice[i].state = 1;
+                    break;
+                }
+            }
+        }
+        gridRescueClose();
+
+        if (gridWalkRepairGaps(&points, &n, s, g, lattice, cols, cellCount))
+            gridWalkRepairGaps(&points, &n, s, g, lattice, cols, cellCount);
+        gridDropDuplicates(points, &n, 0);
+        if (g != 0)
+            while (gridDropSpikes(points, &n, 0)) {
+            }
+        gridDropLoops(points, &n, 0, s);
+        while (gridDropDetours(points, &n, 0, s)) {
+        }
+        free(lattice);
+    }
+    gridRescueClose();
+    free(rotated);
+    free(rings);
+
+    for (int32_t i = 0; i < n; ++i)
+        gridRotatePoint(&points[i], -theta, cx, cy);
+    if (params.count != nullptr)
+        *params.count = n;
+    return points;
+}

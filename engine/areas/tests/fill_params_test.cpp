@@ -1,0 +1,603 @@
+#include "engine/areas/fillorder.h"
+#include "engine/areas/fillparams.h"
+#include "engine/areas/fillregion.h"
+#include "engine/areas/fillrows.h"
+#include "engine/areas/fillscan.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+namespace
+{
+
+FillParams baseParams()
+{
+    FillParams p{};
+    p.maxStitchLength = 40;
+    p.minStitchLength = 2;
+    p.travelLength = 40;
+    p.rowSpacing = 4;
+    p.rowSpacing2 = 4;
+    p.stitchLength = 40;
+    p.staggerSteps = 1;
+    p.trimMaxPercent = 100;
+    p.trimMinPercent = 100;
+    return p;
+}
+
+void load(int style, const FillParams& p)
+{
+    fillSetParams(style, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+}
+
+} // namespace
+
+TEST(FillParams, ClampsInOrder)
+{
+    struct Case {
+        float rowSpacing, stitchLength, minStitch, travel, maxStitch;
+        int16_t pull;
+        float wantSpacing, wantStitch, wantMin, wantTravel, wantMax;
+        int16_t wantPull;
+    };
+    const Case cases[] = {
+        {0.1f, 0.2f, 3, 0, 0, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0},
+        {4, 300, 1, 500, 10, -500, 4, 240, 1, 240, 240, -200},
+        {250, 10, 0.2f, 10, 10, 250, 200, 200, 0.5f, 200, 200, 200},
+        {4, 40, 2, 40, 40, 9999, 4, 40, 2, 40, 40, 200},
+        {4, 40, 2, 40, 40, 10000, 4, 40, 2, 40, 40, 10000},
+        {4, 40, 2, 40, 40, 12000, 4, 40, 2, 40, 40, 10500},
+        {std::numeric_limits<float>::quiet_NaN(), 40, 2, 40, 40, 0, 0.5f, 40, 2, 40, 40, 0},
+    };
+    for (const Case& c : cases) {
+        FillParams p = baseParams();
+        p.rowSpacing = c.rowSpacing;
+        p.stitchLength = c.stitchLength;
+        p.minStitchLength = c.minStitch;
+        p.travelLength = c.travel;
+        p.maxStitchLength = c.maxStitch;
+        p.pullCompensation = c.pull;
+        load(1, p);
+        const FillParams* g = fillGetParams();
+        EXPECT_FLOAT_EQ(g->rowSpacing, c.wantSpacing);
+        EXPECT_FLOAT_EQ(g->stitchLength, c.wantStitch);
+        EXPECT_FLOAT_EQ(g->minStitchLength, c.wantMin);
+        EXPECT_FLOAT_EQ(g->travelLength, c.wantTravel);
+        EXPECT_FLOAT_EQ(g->maxStitchLength, c.wantMax);
+        EXPECT_EQ(g->pullCompensation, c.wantPull);
+    }
+}
+
+TEST(FillParams, StyleSelectionAndItsSideEffects)
+{
+    FillParams p = baseParams();
+    p.sideInsetPercent = 10;
+    p.pullCompensation = 50;
+    p.entryGapRows = 3;
+    load(4, p);
+    EXPECT_EQ(fillGetParams()->pullCompensation, -10);
+    EXPECT_EQ(fillGetParams()->entryGapRows, 0);
+    load(8, p);
+    EXPECT_EQ(fillGetParams()->pullCompensation, 0);
+    EXPECT_EQ(fillGetStyle(), 8);
+    load(5, p);
+    load(0, p);
+    EXPECT_EQ(fillGetStyle(), 5);
+    // The staggered rows bring the shift into [0, stitch length); far values and NaN too.
+    struct Shift {
+        float in, out;
+    };
+    for (Shift s : {Shift{-5, 35}, Shift{85, 5}, Shift{40, 0}, Shift{4000005, 5},
+                    Shift{std::numeric_limits<float>::infinity(), 0}}) {
+        p.stitchShift = s.in;
+        load(1, p);
+        EXPECT_NEAR(fillGetParams()->stitchShift, s.out, 0.01) << s.in;
+    }
+    p.stitchShift = -5;
+    load(2, p); // zigzag styles keep the shift
+    EXPECT_FLOAT_EQ(fillGetParams()->stitchShift, -5);
+    load(1, p);
+}
+
+TEST(FillParams, PatternDescriptionOnlyWithStylesThreeAndEleven)
+{
+    const int16_t counts[] = {2, 5, -1};
+    const int16_t starts[] = {0, 2, 7};
+    const float positions[] = {0, 1, 2, 3, 4, 5, 6};
+    FillParams p = baseParams();
+    fillSetParams(3, &p, 30, 3, counts, starts, positions, 0, 0);
+    int32_t rows = 0, largest = 0;
+    float repeat = 0;
+    ASSERT_EQ(fillGetPatternInfo(&rows, &largest, &repeat), 1);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(largest, 5);
+    EXPECT_FLOAT_EQ(repeat, 30);
+    fillSetParams(0, &p, 99, 1, nullptr, nullptr, nullptr, 0, 0); // stored style still 3
+    ASSERT_EQ(fillGetPatternInfo(&rows, &largest, &repeat), 1);
+    EXPECT_FLOAT_EQ(repeat, 30);
+    load(1, p);
+    EXPECT_EQ(fillGetPatternInfo(&rows, &largest, &repeat), 0);
+}
+
+TEST(FillParams, RowParamsKeepTheStyleAndClampOnlySpacingAndLength)
+{
+    FillParams p = baseParams();
+    load(5, p);
+    p.rowSpacing = 0.2f;
+    p.stitchLength = 0.3f;
+    p.travelLength = 0.001f;
+    p.pullCompensation = 100;
+    const int8_t shifts[] = {0, 1, 2};
+    fillSetRowParams(&p, shifts, 0);
+    EXPECT_EQ(fillGetStyle(), 5);
+    EXPECT_FLOAT_EQ(fillGetParams()->rowSpacing, 0.5f);
+    EXPECT_FLOAT_EQ(fillGetParams()->stitchLength, 0.5f);
+    EXPECT_FLOAT_EQ(fillGetParams()->travelLength, 0.001f);
+    EXPECT_EQ(fillGetParams()->pullCompensation, 0);
+    load(1, baseParams());
+}
+
+TEST(FillParams, CompensationAmountAndHooks)
+{
+    struct Case {
+        int value;
+        float amount;
+        int fraction;
+    };
+    for (Case c : {Case{10004, 4, 0}, Case{10600, 500, 0}, Case{-10, -0.1f, 1}, Case{-300, -1, 1},
+                   Case{80, 0.5f, 1}}) {
+        int32_t f = -1;
+        EXPECT_FLOAT_EQ(fillCompensationAmount(c.value, &f), c.amount) << c.value;
+        EXPECT_EQ(f, c.fraction) << c.value;
+    }
+    fillProgressHook(50);
+    EXPECT_EQ(fillTraceHook(nullptr, 0), 1);
+}
+
+TEST(FillRows, PieceInfoRowsOnTheSharedGrid)
+{
+    const PointF piece[] = {{0, 40}, {100, 40}, {100, 50}, {0, 50}};
+    struct Case {
+        float spacing, first, last;
+        int rows;
+    };
+    for (Case c : {Case{4, 44, 48, 2}, Case{5, 45, 50, 2}, Case{20, 60, 40, 0}}) {
+        FillParams p = baseParams();
+        p.rowSpacing = c.spacing;
+        load(1, p);
+        PieceRowInfo info;
+        fillPieceInfo(4, piece, &info);
+        EXPECT_FLOAT_EQ(info.firstRowY, c.first);
+        EXPECT_FLOAT_EQ(info.lastRowY, c.last);
+        EXPECT_EQ(info.rowCount, c.rows);
+        if (c.rows > 0) {
+            EXPECT_FLOAT_EQ(info.firstLeftX, 0);
+            EXPECT_FLOAT_EQ(info.firstRightX, 100);
+        }
+    }
+}
+
+TEST(FillRows, StaggeredGridMovesByAStepPerRow)
+{
+    FillParams p = baseParams();
+    p.stitchLength = 30;
+    p.staggerSteps = 3;
+    load(1, p);
+    const float expected[] = {0, -10, -20, 0};
+    for (int r = 0; r < 4; ++r)
+        EXPECT_NEAR(fillStitchGrid(r * 4.0f), expected[r], 1e-4) << r;
+    p.staggerSteps = 0; // taken as one step
+    load(1, p);
+    EXPECT_NEAR(fillStitchGrid(8.0f), 0, 1e-4);
+}
+
+TEST(FillRows, RowStitchesStayOnTheGridAndInsideTheRow)
+{
+    FillParams p = baseParams();
+    p.stitchLength = 30;
+    p.staggerSteps = 3;
+    load(1, p);
+    std::vector<PointF> out(64);
+    const PointF a{-45, 4}, b{95, 4}; // starts left of the candidates' first repeat
+    const int n = fillRowStitches(&a, &b, out.data());
+    ASSERT_GE(n, 4);
+    EXPECT_FLOAT_EQ(out[0].x, a.x);
+    for (int i = 1; i < n; ++i) {
+        EXPECT_GT(out[i].x, out[i - 1].x);
+        EXPECT_LT(out[i].x, b.x);
+        EXPECT_LE(out[i].x - out[i - 1].x, 30 + p.minStitchLength + 1e-3);
+        EXPECT_NEAR(std::remainder(out[i].x - fillStitchGrid(4), 30), 0, 1e-3);
+    }
+    const PointF c{10, 4}, d{11.5f, 4}; // no wider than the shortest stitch: the start alone
+    EXPECT_EQ(fillRowStitches(&c, &d, out.data()), 1);
+}
+
+TEST(FillRows, PieceRowsEnterAndLeaveOnTheRequestedSides)
+{
+    // Three rows (4, 8, 12); entered and left on the left: an extra pass brings the needle back.
+    FillParams p = baseParams();
+    p.stitchLength = 30;
+    load(1, p);
+    const PointF piece[] = {{0, 1}, {100, 1}, {100, 13}, {0, 13}};
+    std::vector<PointF> out(200);
+    const int n = fillPieceRows(4, piece, 1, 1, 1, out.data());
+    ASSERT_GT(n, 6);
+    EXPECT_NEAR(out[0].x, 0, 1e-3);
+    EXPECT_NEAR(out[0].y, 4, 1e-3);
+    EXPECT_NEAR(out[n - 1].x, 0, 1e-3);
+    EXPECT_NEAR(out[n - 1].y, 12, 1e-3);
+    // Upward from the right end of the bottom row to the right end of the top row.
+    const int m = fillPieceRows(4, piece, 0, -1, -1, out.data());
+    ASSERT_GT(m, 6);
+    EXPECT_NEAR(out[0].y, 12, 1e-3);
+    EXPECT_NEAR(out[0].x, 100, 1e-3);
+    EXPECT_NEAR(out[m - 1].y, 4, 1e-3);
+    EXPECT_NEAR(out[m - 1].x, 100, 1e-3);
+    // A piece between two rows: its two plateau vertices on the requested sides, joined inside
+    // by stitches no longer than the travel length.
+    const PointF flat[] = {{0, 5}, {100, 5}, {100, 7}, {0, 7}};
+    const int k = fillPieceRows(4, flat, 1, -1, 1, out.data());
+    ASSERT_EQ(k, 4);
+    EXPECT_FLOAT_EQ(out[0].x, 0);
+    EXPECT_FLOAT_EQ(out[0].y, 5);
+    EXPECT_FLOAT_EQ(out[k - 1].x, 100);
+    EXPECT_FLOAT_EQ(out[k - 1].y, 7);
+    for (int i = 1; i < k; ++i)
+        EXPECT_LE(std::hypot(out[i].x - out[i - 1].x, out[i].y - out[i - 1].y), 40.01);
+}
+
+TEST(FillRows, PullCompensationWidensAndShortensRows)
+{
+    const PointF piece[] = {{0, 1}, {100, 1}, {100, 5}, {0, 5}};
+    struct Case {
+        int16_t pull;
+        float left, right;
+    };
+    for (Case c : {Case{10004, -4, 104}, Case{-10, 5, 95}}) {
+        FillParams p = baseParams();
+        p.pullCompensation = c.pull;
+        p.stitchLength = 30;
+        load(1, p);
+        std::vector<PointF> out(64);
+        const int n = fillPieceRows(4, piece, 1, -1, 1, out.data());
+        ASSERT_GE(n, 2);
+        EXPECT_NEAR(out[0].x, c.left, 1e-3) << c.pull;
+        EXPECT_NEAR(out[n - 1].x, c.right, 1e-3) << c.pull;
+    }
+    load(1, baseParams());
+}
+
+TEST(FillRows, StraightRunsAndTheirLengths)
+{
+    std::vector<PointF> out(16);
+    const PointF a{0, 0}, b{50, 0};
+    EXPECT_EQ(fillStraightRun(&a, &b, 20, out.data()), 2);
+    EXPECT_NEAR(out[0].x, 50.0 / 3, 1e-3);
+    EXPECT_EQ(fillStraightRun(&a, &b, 0.005f, out.data()), 0);
+    EXPECT_EQ(fillStraightRun(&a, &b, std::numeric_limits<float>::quiet_NaN(), out.data()), 0);
+}
+
+TEST(FillRows, KeepInsideReplacesAConnectionThatLeavesThePiece)
+{
+    // A C-shaped piece: the straight line between the two arms runs through the notch.
+    const PointF piece[] = {{0, 0}, {100, 0}, {100, 20}, {20, 20}, {20, 60}, {100, 60}, {100, 80}, {0, 80}};
+    std::vector<PointF> path(200);
+    path[0] = PointF{90, 10};
+    path[1] = PointF{90, 70};
+    const int n = fillKeepInside(nullptr, 15, 0, path.data(), 2, 8, piece);
+    ASSERT_GT(n, 3);
+    EXPECT_FLOAT_EQ(path[0].x, 90);
+    EXPECT_FLOAT_EQ(path[n - 1].y, 70);
+    for (int i = 1; i < n; ++i) {
+        EXPECT_LE(std::hypot(path[i].x - path[i - 1].x, path[i].y - path[i - 1].y), 15.01);
+        EXPECT_FALSE(path[i].x > 20.5f && path[i].y > 20.5f && path[i].y < 59.5f) << i; // not in the notch
+    }
+    // A connection inside the piece stays as it is.
+    path[0] = PointF{10, 10};
+    path[1] = PointF{10, 70};
+    EXPECT_EQ(fillKeepInside(nullptr, 15, 0, path.data(), 2, 8, piece), 2);
+}
+
+TEST(FillRegion, OrientationReversalAndRepeats)
+{
+    std::vector<PointF> sq{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    int32_t maxIndex = -1;
+    EXPECT_EQ(fillOrientation(4, sq.data(), &maxIndex), 1);
+    EXPECT_EQ(maxIndex, 2);
+    fillReverseContour(4, sq.data(), &maxIndex);
+    EXPECT_EQ(maxIndex, 1);
+    EXPECT_EQ(fillOrientation(4, sq.data(), nullptr), 0);
+    std::vector<PointF> rep{{0, 0}, {0.0004f, 0}, {10, 0}, {10, 10}, {0, 0.0002f}};
+    int32_t n = 5;
+    fillDropRepeats(&n, rep.data());
+    EXPECT_EQ(n, 3);
+    std::vector<PointF> arr(8);
+    arr[0] = {1, 1};
+    arr[1] = {2, 2};
+    int32_t c = 2;
+    fillInsertPoint(&c, arr.data(), PointF{9, 9}, 0);
+    EXPECT_EQ(c, 3);
+    EXPECT_FLOAT_EQ(arr[1].x, 9);
+    fillRemovePoint(&c, arr.data(), 0);
+    EXPECT_EQ(c, 2);
+    EXPECT_FLOAT_EQ(arr[0].x, 9);
+}
+
+TEST(FillRegion, DecompositionIntoLinkedRowMonotonePieces)
+{
+    load(1, baseParams());
+    struct Case {
+        const char* name;
+        std::vector<std::vector<PointF>> contours;
+        int pieces;
+    };
+    const std::vector<Case> cases = {
+        {"convex", {{{0, 0}, {100, 0}, {120, 50}, {50, 90}, {0, 60}}}, 1},
+        {"U opening upwards",
+         {{{0, 0}, {40, 0}, {40, 100}, {80, 100}, {80, 0}, {120, 0}, {120, 150}, {0, 150}}},
+         3},
+        {"square with a hole",
+         {{{0, 0}, {200, 0}, {200, 200}, {0, 200}}, {{60, 70}, {130, 70}, {130, 120}, {60, 120}}},
+         3},
+    };
+    for (const Case& c : cases) {
+        std::vector<PointF> pts;
+        std::vector<ContourRecord> refs;
+        for (const auto& k : c.contours) {
+            refs.push_back(
+                ContourRecord{1006, static_cast<int32_t>(pts.size()), static_cast<int32_t>(k.size())});
+            pts.insert(pts.end(), k.begin(), k.end());
+        }
+        int32_t count = 0;
+        PieceRecord* pieces = nullptr;
+        PointF* piecePoints = nullptr;
+        PieceLink* links = nullptr;
+        PointF s = pts[0], e = pts[1];
+        const int total = fillDecompose(static_cast<int32_t>(refs.size()), refs.data(), pts.data(), &count,
+                                        &pieces, &piecePoints, &links, &s, &e);
+        ASSERT_GT(total, 0) << c.name;
+        EXPECT_EQ(count, c.pieces) << c.name;
+        for (int p = 0; p < count; ++p) {
+            const PointF* pp = piecePoints + pieces[p].first;
+            const int n = pieces[p].count;
+            EXPECT_EQ(fillOrientation(n, pp, nullptr), 1) << c.name << " piece " << p;
+            if (count > 1) {
+                EXPECT_GE(pieces[p].linkCount, 1) << c.name;
+            }
+            for (int k = 0; k < pieces[p].linkCount; ++k) {
+                const PieceLink& l = links[pieces[p].firstLink + k];
+                EXPECT_GE(l.neighbour, 0);
+                EXPECT_NE(l.neighbour, p);
+                if (k > 0) {
+                    EXPECT_GE(l.point, links[pieces[p].firstLink + k - 1].point);
+                }
+            }
+            // Row-monotone: every height crosses the piece in at most two edges.
+            for (float y = 0.5f; y < 200; y += 1.0f) {
+                int crossings = 0;
+                for (int i = 0; i < n; ++i) {
+                    const PointF a = pp[i], b = pp[(i + 1) % n];
+                    if ((a.y < y) != (b.y < y))
+                        ++crossings;
+                }
+                EXPECT_LE(crossings, 2) << c.name << " piece " << p << " y " << y;
+            }
+            const PointF holeCentre{95, 95};
+            if (c.contours.size() > 1) {
+                EXPECT_FALSE(fillPointInPiece(n, pp, &holeCentre)) << "piece holds the hole";
+            }
+        }
+        std::free(pieces);
+        std::free(piecePoints);
+        std::free(links);
+    }
+}
+
+TEST(FillRegion, StartAndEndSnapToTheOutline)
+{
+    std::vector<PointF> pts{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    ContourRecord ref{1006, 0, 4};
+    int32_t count = 0;
+    PieceRecord* pieces = nullptr;
+    PointF* piecePoints = nullptr;
+    PieceLink* links = nullptr;
+    PointF s{1, -0.5f}, e{40, 100.5f};
+    ASSERT_GT(fillDecompose(1, &ref, pts.data(), &count, &pieces, &piecePoints, &links, &s, &e), 0);
+    EXPECT_FLOAT_EQ(s.x, 0);
+    EXPECT_FLOAT_EQ(s.y, 0);
+    EXPECT_FLOAT_EQ(e.x, 40);
+    EXPECT_FLOAT_EQ(e.y, 100);
+    EXPECT_EQ(pieces[0].count, 5); // the foot became a vertex
+    std::free(pieces);
+    std::free(piecePoints);
+    std::free(links);
+}
+
+TEST(FillOrder, NearestPointTravelAndSubdivision)
+{
+    const PointF pts[] = {{0, 0}, {5, 0}, {10, 0}, {5, 0}};
+    const PointF q{5, 1};
+    int32_t index = -1;
+    EXPECT_FLOAT_EQ(fillNearestPoint(4, pts, &q, &index), 1);
+    EXPECT_EQ(index, 3);
+    index = -7;
+    EXPECT_GT(fillNearestPoint(0, pts, &q, &index), 1e20f);
+    EXPECT_EQ(index, -7);
+    struct Case {
+        float length;
+        int points;
+    };
+    for (Case c : {Case{50, 4}, Case{40, 4}, Case{20, 2}, Case{10, 2}}) {
+        PointF* run = static_cast<PointF*>(std::malloc(2 * sizeof(PointF)));
+        run[0] = PointF{0, 0};
+        run[1] = PointF{c.length, 0};
+        const int n = fillSubdivide(&run, 2, 20);
+        EXPECT_EQ(n, c.points) << c.length;
+        for (int i = 1; i < n; ++i)
+            EXPECT_NEAR(run[i].x - run[i - 1].x, c.length / (n - 1), 1e-3);
+        std::free(run);
+    }
+}
+
+TEST(FillOrder, TravelInsideAPieceRunsMonotonicallyAndStaysInside)
+{
+    load(1, baseParams());
+    // A piece leaning to the right: the straight line from top left to bottom right leaves it.
+    const PointF piece[] = {{0, 0}, {20, 0}, {120, 100}, {100, 100}};
+    const PointF from{2, 1}, to{101, 99};
+    std::vector<PointF> out(1000);
+    const int n = fillTravelInPiece(4, piece, &from, &to, 0.5f, out.data());
+    ASSERT_GE(n, 3);
+    EXPECT_FLOAT_EQ(out[0].x, from.x);
+    EXPECT_FLOAT_EQ(out[n - 1].x, to.x);
+    for (int i = 1; i < n; ++i) {
+        EXPECT_GE(out[i].y, out[i - 1].y);
+        const PointF m = out[i];
+        EXPECT_TRUE(fillPointInPiece(4, piece, &m) || i == n - 1) << i;
+    }
+}
+
+TEST(FillOrder, SplitAtARowLeavesTheBandFree)
+{
+    const PointF piece[] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    std::vector<PointF> upper(16), lower(16);
+    int32_t nu = 0, nl = 0;
+    fillSplitPieceAtRow(4, piece, 50, 8, &nu, upper.data(), &nl, lower.data());
+    ASSERT_EQ(nu, 4);
+    ASSERT_EQ(nl, 4);
+    for (int i = 0; i < nu; ++i)
+        EXPECT_LE(upper[i].y, 46.001f);
+    for (int i = 0; i < nl; ++i)
+        EXPECT_GE(lower[i].y, 53.999f);
+    fillSplitPieceAtRow(4, piece, 2, 8, &nu, upper.data(), &nl, lower.data());
+    EXPECT_EQ(nu, 4);
+    EXPECT_EQ(nl, 0);
+}
+
+TEST(FillScanHelpers, SeparateRowsDropShortAndRounding)
+{
+    // Vertices at one height: the fourth moves down until separated (40 + 0.01 is still within
+    // 0.01 in single precision, so it moves twice there).
+    for (float y : {100.0f, 40.0f}) {
+        std::vector<PointF> pts{{0, y}, {10, y}, {20, y}, {30, y}, {40, y + 50}};
+        ContourRecord ref{1006, 0, 5};
+        fillSeparateRows(1, &ref, pts.data());
+        EXPECT_FLOAT_EQ(pts[2].y, y);
+        EXPECT_GT(pts[3].y - y, 0.0099f);
+        EXPECT_LT(pts[3].y - y, 0.021f);
+    }
+    FillParams p = baseParams();
+    p.minStitchLength = 2;
+    load(1, p);
+    std::vector<PointF> pts{{0, 0}, {1.9f, 0}, {1.995f, 0}, {1.995f, 0}};
+    int32_t n = 4;
+    fillDropShort(&n, pts.data());
+    EXPECT_EQ(n, 2);
+    EXPECT_FLOAT_EQ(pts[1].x, 1.995f);
+    std::vector<PointF> tiny{{-0.005f, -0.02f}};
+    fillZeroTiny(1, tiny.data());
+    EXPECT_EQ(tiny[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(tiny[0].y, -0.02f);
+    EXPECT_DOUBLE_EQ(fillRoundHalfAway(-2.5), -3.0);
+    EXPECT_DOUBLE_EQ(fillRoundHalfAway(2.5), 3.0);
+}
+
+TEST(FillScanHelpers, TransformRoundTripAndCapacity)
+{
+    std::vector<PointF> pts{{10, 20}, {-30, 5}, {7, -9}};
+    std::vector<PointF> orig = pts;
+    float x0, y0, x1, y1;
+    FillTransform t, inv;
+    fillRotateToFrame(3, pts.data(), 30, 40, 40, &x0, &y0, &x1, &y1, &t);
+    EXPECT_NEAR(y0, 40, 1e-3);
+    EXPECT_NEAR(x0 + (x1 - x0) / 2 - (x1 - x0) / 2, x0, 1e-3);
+    fillInvertTransform(t, &inv);
+    fillTransformPoints(inv, 3, pts.data());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(pts[i].x, orig[i].x, 1e-3);
+        EXPECT_NEAR(pts[i].y, orig[i].y, 1e-3);
+    }
+    load(1, baseParams());
+    EXPECT_EQ(fillCapacity(100, 100, 10), 1500); // raised to 1000, times 1.5
+    EXPECT_EQ(fillCapacity(4.0e6f, 4.0e6f, 10), -1);
+    EXPECT_EQ(fillCapacity(std::numeric_limits<float>::quiet_NaN(), 10, 10), -1);
+}
+
+TEST(FillScanHelpers, RowTablesOfStylesFourAndNine)
+{
+    FillParams p = baseParams();
+    p.edgeInsetPercent = 20;
+    load(4, p);
+    ASSERT_EQ(fillBuildRowTable(0, 50, 100), 1);
+    fillFreeRowTable();
+    p.rowSpacing = 4;
+    p.rowSpacing2 = 8;
+    load(9, p);
+    ASSERT_EQ(fillBuildRowTable(0, 50, 100), 1);
+    fillFreeRowTable();
+    load(1, p);
+    EXPECT_EQ(fillBuildRowTable(0, 50, 100), 1);
+}
+
+TEST(FillRegion, CutsOfAnEarlierExtremeSurviveALaterOne)
+{
+    // A hole whose top vertex lies at the height of a notch of the outer boundary: the notch's
+    // extreme must not undo the cuts that the hole's top made on that line.
+    const std::vector<PointF> outer{
+        {812.5f, 375},  {964.5f, 40},   {906.5f, 346}, {1145.5f, 266}, {1065.5f, 413}, {928.5f, 478},
+        {1001.5f, 567}, {1005.5f, 688}, {969.5f, 889}, {812.5f, 925},  {742.5f, 651},  {593.5f, 718},
+        {408.5f, 691},  {525.5f, 509},  {457.5f, 395}, {557.5f, 311},  {518.5f, 107},  {735.5f, 247}};
+    const std::vector<PointF> hole{{727.12f, 366.62f}, {690.5f, 385}, {729.24f, 401.26f}, {745.5f, 417},
+                                   {784.39f, 423.89f}, {766.5f, 385}, {770.96f, 359.54f}, {745.5f, 346}};
+    std::vector<PointF> pts = outer;
+    pts.insert(pts.end(), hole.begin(), hole.end());
+    ContourRecord refs[2] = {{1006, 0, static_cast<int32_t>(outer.size())},
+                             {1006, static_cast<int32_t>(outer.size()), static_cast<int32_t>(hole.size())}};
+    int32_t count = 0;
+    PieceRecord* pieces = nullptr;
+    PointF* piecePoints = nullptr;
+    PieceLink* links = nullptr;
+    PointF s = pts[0], e = pts[1];
+    ASSERT_GT(fillDecompose(2, refs, pts.data(), &count, &pieces, &piecePoints, &links, &s, &e), 0);
+    for (int p = 0; p < count; ++p) {
+        const PointF* pp = piecePoints + pieces[p].first;
+        const int n = pieces[p].count;
+        for (float y = 40.37f; y < 925; y += 1.0f) {
+            int crossings = 0;
+            for (int i = 0; i < n; ++i)
+                if ((pp[i].y < y) != (pp[(i + 1) % n].y < y))
+                    ++crossings;
+            ASSERT_LE(crossings, 2) << "piece " << p << " y " << y;
+        }
+    }
+    std::free(pieces);
+    std::free(piecePoints);
+    std::free(links);
+}
+
+TEST(FillRegion, HoleBridgesToAVertexTouchingItsRayFromAbove)
+{
+    // The ray from the hole's lowest vertex (511, 430) meets the outer vertex (395, 430), where the
+    // outline comes down and goes up again.
+    std::vector<PointF> pts{{583, 500}, {777, 555}, {914, 671}, {586, 558}, {758, 758}, {576, 613},
+                            {531, 575}, {567, 836}, {500, 946}, {406, 972}, {338, 891}, {263, 855},
+                            {441, 559}, {245, 671}, {260, 599}, {421, 516}, {343, 500}, {98, 420},
+                            {325, 428}, {395, 430}, {422, 422}, {352, 279}, {453, 387}, {446, 227},
+                            {500, 224}, {581, 92},  {598, 264}, {728, 158}, {802, 198}, {834, 277},
+                            {768, 389}, {872, 426}, {537, 410}, {511, 430}, {472, 410}, {511, 381}};
+    ContourRecord refs[2] = {{1006, 0, 32}, {1006, 32, 4}};
+    int32_t count = 0;
+    PieceRecord* pieces = nullptr;
+    PointF* piecePoints = nullptr;
+    PieceLink* links = nullptr;
+    PointF s = pts[0], e = pts[16];
+    EXPECT_GT(fillDecompose(2, refs, pts.data(), &count, &pieces, &piecePoints, &links, &s, &e), 0);
+    EXPECT_GT(count, 1);
+    std::free(pieces);
+    std::free(piecePoints);
+    std::free(links);
+}

@@ -1,0 +1,64 @@
+// Point and segment primitives of the plane geometry on PointF: projections and closest points,
+// extents and box gaps, lengths and areas, points at a distance, on-segment, on-polyline and
+// point-in-polygon tests, angles, orientation sums and rung gaps.
+//
+// Tolerances: two points coincide when |dx| < 0.01 and |dy| < 0.01. The box of a segment AB is its
+// bounding box widened by 0.01 on every side, bounds included. A point lies on a segment when it is
+// inside that box and within 0.04 of the segment's line. Arithmetic is single precision; angles are
+// degrees. Nothing here allocates or keeps state.
+#pragma once
+
+#include "engine/records/points.h"
+
+#include <cstdint>
+
+// Foot of the perpendicular from p on the line ab (a nearly vertical or horizontal line, within 0.01,
+// is taken as exactly so).
+PointF geomProjectOnLine(PointF p, PointF a, PointF b);
+// Closest point of segment ab to p.
+PointF geomClosestOnSegment(PointF a, PointF b, PointF p);
+// Extent of the points; for count < 1 writes -1, -1, -2, -2 and returns 0.
+int32_t geomPointsExtent(const PointF* points, int32_t count, float* minX, float* minY, float* maxX,
+                         float* maxY);
+int32_t geomPointsExtent10(const PathPoint* points, int32_t count, float* minX, float* minY, float* maxX,
+                           float* maxY);
+// Squared gap between box (x1,y1)-(x2,y2) and box (x3,y3)-(x4,y4), corners in any order.
+float geomBoxGapSquared(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4);
+float geomBoxGap(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4);
+// 1 when q lies within distance d of p (bounds included).
+int32_t geomWithinDistance(PointF p, PointF q, float d);
+// Sum of the segment lengths; 0 for count < 2.
+float geomPolylineLength(int32_t count, const PointF* points);
+// The same, plus the closing segment when closed is non-zero.
+float geomPolylineLengthClosable(int32_t closed, int32_t count, const PointF* points);
+// Unsigned area; 0 for null points or count < 3.
+float geomPolygonArea(const PointF* points, int32_t count);
+PointF geomMidpoint(PointF a, PointF b);
+// Point at distance d from a toward b, never beyond b.
+PointF geomStepToward(PointF a, PointF b, float d);
+// Point at distance d from a on the ray toward b, not clamped.
+PointF geomPointTowardAtDistance(PointF a, PointF b, float d);
+// 1 when p lies on segment ab.
+int32_t geomPointOnSegment(PointF a, PointF b, PointF p);
+// The same test with tolerance t: within 4t of the line, end tests at t/2 (the box stays 0.01).
+int32_t geomPointOnSegmentTol(PointF a, PointF b, PointF p, float t);
+// 1 when p lies on one of the polyline's segments; 0 for null points.
+int32_t geomPointOnPolyline(const PointF* points, int32_t count, PointF p);
+int32_t geomPointOnPolylineClosable(int32_t closed, const PointF* points, int32_t count, PointF p);
+// 1 inside, 0 outside (even-odd rule; edges no wider than 0.01 in x never count).
+int32_t geomPointInPolygon(const PointF* points, int32_t count, float x, float y);
+float geomPointSegmentDistance(PointF a, PointF b, PointF p);
+// Signed angle in degrees from direction v->p1 to direction v->p2, in (-360, 360), not normalised.
+float geomAngleAt(PointF p1, PointF v, PointF p2);
+// Angle 0..180 between the directions of the two segments; -1 when either is degenerate.
+float geomSegmentAngle(PointF a1, PointF b1, PointF a2, PointF b2);
+// 1 when the shoelace sum of the triangle is positive.
+int32_t geomTriangleTurnF(PointF a, PointF b, PointF c);
+// 1 when the trapezoid sum (minus the shoelace sum) of the polygon is positive.
+int32_t geomPolygonTurn(const PointF* points, int32_t count);
+// 1 when the trapezoid sum of the band rail 1 forward, rail 2 backward is positive.
+int32_t geomRingTurn(const PointF* rail1, int32_t count1, const PointF* rail2, int32_t count2);
+// Spacing of rung p1-p3 and rung p2-p4.
+float geomSegmentDistance(PointF p1, PointF p2, PointF p3, PointF p4);
+// The larger of |p1 - p2| and |p3 - p4|.
+float geomEndGap(PointF p1, PointF p2, PointF p3, PointF p4);

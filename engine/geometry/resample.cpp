@@ -1,0 +1,228 @@
+// Resampling at a stitch length.
+#include "engine/geometry/resample.h"
+
+#include "engine/geometry/pointmetric.h"
+#include "engine/geometry/pointrecords.h"
+#include "platform/random15.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+const int32_t kAppendBlock = 1024;
+// Squared segments longer than this (327670 squared, as f32) are skipped as nonsense.
+const float kCapSquared = 107367628800.0f;
+
+// Per-call working state of the resampler.
+struct Resampler {
+    float stitch;
+    float minimum;
+    uint8_t insertKind;
+    float low, high, spread, quarter;
+    float splitSquared, dropSquared;
+    float lastRest;
+    PathPoint* out;
+    int32_t count;
+
+    bool append(PathPoint p) { return ptsAppendDistinct10(&out, &count, p) != 0; }
+    PathPoint last() const { return out[count - 1]; }
+
+    bool splitEven(PathPoint p, PathPoint c, float d)
+    {
+        int32_t n = (int32_t)(d / stitch);
+        if (d - n * stitch > 0.01)
+            ++n;
+        float step = d / n;
+        for (int32_t k = 1; k <= n; ++k) {
+            PathPoint q;
+            geomStepTowardClamped10(&q, p, c, k * step);
+            q.kind = k < n ? insertKind : c.kind;
+            if (!append(q))
+                return false;
+        }
+        return true;
+    }
+
+    bool splitRandom(PathPoint p, PathPoint c, float d)
+    {
+        int32_t modulus = (int32_t)spread;
+        int32_t r = std::abs(random15Next());
+        // A spread below 1 leaves no room for a random part: the first piece is the low length.
+        r = modulus >= 1 ? r % modulus : 0;
+        float s = r + low;
+        if (std::fabs(s - lastRest) < quarter) {
+            if (s < lastRest)
+                s = (s - quarter > low) ? s - quarter : s + 2 * quarter;
+            else
+                s = (s + quarter < high) ? s + quarter : s - 2 * quarter;
+        }
+        uint8_t kind = insertKind;
+        if (d - s < minimum) {
+            s = d;
+            kind = c.kind;
+        }
+        PathPoint q;
+        geomStepTowardClamped10(&q, p, c, s);
+        q.kind = kind;
+        if (!append(q))
+            return false;
+        float rest = d - s;
+        if (rest - minimum > 0.01) {
+            int32_t n = (int32_t)(rest / stitch);
+            if (rest - n * stitch < minimum)
+                --n;
+            for (int32_t k = 1; k <= n; ++k) {
+                PathPoint piece;
+                geomStepTowardClamped10(&piece, q, c, k * stitch);
+                piece.kind = insertKind;
+                if (!append(piece))
+                    return false;
+            }
+            lastRest = rest - n * stitch;
+            if (!append(c))
+                return false;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+int32_t ptsAppend10(PathPoint** array, int32_t* count, PathPoint point)
+{
+    if (!array || !count)
+        return 0;
+    if (!*array) {
+        PathPoint* block = (PathPoint*)malloc((size_t)kAppendBlock * sizeof(PathPoint));
+        if (!block)
+            return 0;
+        *array = block;
+        *count = 0;
+    } else if (*count > 0 && *count % kAppendBlock == 0) {
+        PathPoint* grown = (PathPoint*)malloc(((size_t)*count + kAppendBlock) * sizeof(PathPoint));
+        if (!grown)
+            return 0;
+        memcpy(grown, *array, (size_t)*count * sizeof(PathPoint));
+        free(*array);
+        *array = grown;
+    }
+    (*array)[*count] = point;
+    ++*count;
+    return 1;
+}
+
+int32_t ptsAppendDistinct10(PathPoint** array, int32_t* count, PathPoint point)
+{
+    if (array && count && *array && *count > 0) {
+        PathPoint last = (*array)[*count - 1];
+        if (std::fabs(last.x - point.x) < 0.01 && std::fabs(last.y - point.y) < 0.01 &&
+            last.kind == point.kind)
+            return 1;
+    }
+    return ptsAppend10(array, count, point);
+}
+
+PathPoint* geomStepTowardClamped10(PathPoint* out, PathPoint a, PathPoint b, float d)
+{
+    if (!out)
+        return out;
+    if (d <= 0.01) {
+        *out = a;
+        return out;
+    }
+    float len = std::sqrt(pointDistSquared(a, b));
+    if (len - d <= 0.01) {
+        *out = b;
+        return out;
+    }
+    float r = d / (len - d);
+    *out = a;
+    out->x = (r * b.x + a.x) / (1 + r);
+    out->y = (r * b.y + a.y) / (1 + r);
+    return out;
+}
+
+PathPoint* geomResampleOutline(int32_t closed, const PathPoint* points, int32_t count, float stitchLength,
+                               float minimumLength, int32_t randomMode, int32_t insertKind, int32_t* outCount)
+{
+    if (outCount)
+        *outCount = 0;
+    if (!points || count < 1 || stitchLength < 0.01)
+        return nullptr;
+
+    Resampler rs;
+    rs.stitch = stitchLength;
+    rs.minimum = minimumLength;
+    rs.insertKind = (uint8_t)(insertKind & 0xFF);
+    rs.low = stitchLength / 8;
+    if (minimumLength > rs.low)
+        rs.low = minimumLength;
+    rs.high = stitchLength - rs.low;
+    rs.spread = std::fabs(rs.high - rs.low);
+    rs.quarter = rs.spread / 4;
+    rs.splitSquared = (float)((stitchLength + 0.01) * (stitchLength + 0.01));
+    rs.dropSquared = (float)((minimumLength + 0.01) * (minimumLength + 0.01));
+    rs.lastRest = rs.low;
+    rs.out = nullptr;
+    rs.count = 0;
+
+    bool ok = rs.append(points[0]);
+    int32_t steps = closed ? count : count - 1;
+    for (int32_t i = 1; ok && i <= steps; ++i) {
+        PathPoint c = points[i == count ? 0 : i];
+        PathPoint p = rs.last();
+        if (p.kind != c.kind) {
+            ok = rs.append(c);
+            continue;
+        }
+        float d2 = pointDistSquared(p, c);
+        if (d2 > kCapSquared || d2 <= rs.dropSquared)
+            continue;
+        if (d2 <= rs.splitSquared) {
+            ok = rs.append(c);
+            continue;
+        }
+        float d = std::sqrt(d2);
+        ok = randomMode ? rs.splitRandom(p, c, d) : rs.splitEven(p, c, d);
+    }
+    if (ok) {
+        PathPoint finalPoint = closed ? points[0] : points[count - 1];
+        if (rs.count > 1)
+            rs.out[rs.count - 1] = finalPoint;
+        else if (pointDistSquared(rs.last(), finalPoint) > rs.dropSquared / 4)
+            ok = rs.append(finalPoint);
+    }
+    if (!ok) {
+        free(rs.out);
+        return nullptr;
+    }
+    if (outCount)
+        *outCount = rs.count;
+    return rs.out;
+}
+
+PointF* geomResamplePoints(int32_t closed, const PointF* points, int32_t count, float stitchLength,
+                           float minimumLength, int32_t randomMode, int32_t* outCount)
+{
+    if (outCount)
+        *outCount = 0;
+    PathPoint* in = geomPointsTo10(points, count);
+    if (!in)
+        return nullptr;
+    int32_t n = 0;
+    PathPoint* resampled =
+        geomResampleOutline(closed, in, count, stitchLength, minimumLength, randomMode, 0, &n);
+    free(in);
+    if (!resampled)
+        return nullptr;
+    PointF* result = geomPointsFrom10(resampled, n);
+    free(resampled);
+    if (!result)
+        return nullptr;
+    if (outCount)
+        *outCount = n;
+    return result;
+}
