@@ -19,7 +19,7 @@ inline int wrapPrev(int i, int n)
 }
 
 // dx/dy of the edge p-q; 0 for an edge flatter than 0.001.
-inline float edgeSlope(PointF p, PointF q)
+inline float fillEdgeSlope(PointF p, PointF q)
 {
     const float dy = q.y - p.y;
     if (std::fabs(dy) < 0.001f)
@@ -61,7 +61,7 @@ struct FillRowChain {
             p = q;
             q = step(q);
         }
-        return (y - pts[p].y) * edgeSlope(pts[p], pts[q]) + pts[p].x;
+        return (y - pts[p].y) * fillEdgeSlope(pts[p], pts[q]) + pts[p].x;
     }
 };
 

@@ -12,8 +12,8 @@
 #include <new>
 #include <vector>
 
-static std::vector<PointF> travelInPieceVector(int32_t count, const PointF* piece, const PointF* from,
-                                               const PointF* to, float fraction);
+static std::vector<PointF> fillTravelInPiece(int32_t count, const PointF* piece, const PointF* from,
+                                             const PointF* to, float fraction);
 
 namespace
 {
@@ -62,7 +62,8 @@ int linkPoint(int a, int b)
 
 // Chain search from piece p towards a piece linked to the start piece; pieces on the current path
 // and pieces already searched are skipped.
-bool findChain(int p, int from, int startPiece, std::vector<char>& seen, std::vector<int>& found, int depth)
+bool fillFindPieceChain(int p, int from, int startPiece, std::vector<char>& seen, std::vector<int>& found,
+                        int depth)
 {
     const FillModule& m = fillModule;
     if (depth > m.pieceCount)
@@ -79,7 +80,7 @@ bool findChain(int p, int from, int startPiece, std::vector<char>& seen, std::ve
         const int nb = m.links[r.firstLink + k].neighbour;
         if (nb < 0 || nb == from || nb == p || seen[nb])
             continue;
-        if (findChain(nb, p, startPiece, seen, found, depth + 1)) {
+        if (fillFindPieceChain(nb, p, startPiece, seen, found, depth + 1)) {
             found.push_back(p);
             return true;
         }
@@ -173,19 +174,19 @@ std::vector<PointF> travelIn(int count, const PointF* piece, PointF from, PointF
     std::vector<PointF> t;
     FillModule& m = fillModule;
     if (m.style == 8) {
-        if (!m.gridTravel)
+        if (!m.gridConnect)
             return t;
         // The grid walk gets the room left in the scan's output (it refuses below 100 points).
         const int64_t left = m.outBase ? fillRoomFrom(m.outBase) : 4096;
         std::vector<PointF> buf(static_cast<size_t>(std::max<int64_t>(0, std::min<int64_t>(left, 1 << 22))));
         if (buf.empty())
             return t;
-        const int n = m.gridTravel(count, piece, &from, &to, f, buf.data(), static_cast<int>(buf.size()));
+        const int n = m.gridConnect(count, piece, &from, &to, f, buf.data(), static_cast<int>(buf.size()));
         if (n > 0)
             t.assign(buf.begin(), buf.begin() + std::min<int>(n, static_cast<int>(buf.size())));
         return t;
     }
-    return travelInPieceVector(count, piece, &from, &to, f);
+    return fillTravelInPiece(count, piece, &from, &to, f);
 }
 
 // Simplifies (with the outline of the path) and cuts a travel at the travel length.
@@ -321,7 +322,7 @@ int fillPiece(Generation& g, int piece, int to)
     return first + static_cast<int>(travel.size()) + r2;
 }
 
-std::vector<PointF> travelTo(PointF target)
+std::vector<PointF> fillTravelTo(PointF target)
 {
     FillModule& m = fillModule;
     const PointF C0 = m.current;
@@ -378,7 +379,7 @@ std::vector<PointF> travelTo(PointF target)
     return result;
 }
 
-int visitPiece(Generation& g, int piece, int from, int to)
+int fillVisitPiece(Generation& g, int piece, int from, int to)
 {
     FillModule& m = fillModule;
     if (m.visitDepth > m.pieceCount) {
@@ -394,7 +395,7 @@ int visitPiece(Generation& g, int piece, int from, int to)
             continue;
         if (g.chainIndex[nb] >= m.chainPosition)
             continue;
-        const int r = visitPiece(g, nb, piece, piece);
+        const int r = fillVisitPiece(g, nb, piece, piece);
         m.path.push_back(piece);
         if (r < 0) {
             --m.visitDepth;
@@ -408,7 +409,7 @@ int visitPiece(Generation& g, int piece, int from, int to)
         return n < 0 ? n : -m.error;
     }
     if (n > 0) {
-        std::vector<PointF> travel = travelTo(g.out[g.written]);
+        std::vector<PointF> travel = fillTravelTo(g.out[g.written]);
         const int t = static_cast<int>(travel.size());
         if (fillRoomFrom(g.out + g.written) < n + t) {
             fillSetFull();
@@ -421,7 +422,7 @@ int visitPiece(Generation& g, int piece, int from, int to)
         g.written += n + t;
         m.current = g.out[g.written - 1];
         m.path.assign(1, piece);
-        fillTraceHook(g.out, g.written);
+        fillPointsHook(g.out, g.written);
     } else if (m.path.size() >= 2 && m.path[m.path.size() - 2] == to) {
         m.path.pop_back();
         m.path.pop_back();
@@ -477,7 +478,7 @@ int32_t fillGenerate(const PointF* start, const PointF* end, PointF* out)
             std::vector<char> seen(m.pieceCount, 0);
             std::vector<int> found;
             seen[startPiece] = 1;
-            if (!findChain(endPiece, -1, startPiece, seen, found, 0)) {
+            if (!fillFindPieceChain(endPiece, -1, startPiece, seen, found, 0)) {
                 m.error = kFillErrNoChain;
                 return -kFillErrNoChain;
             }
@@ -495,7 +496,7 @@ int32_t fillGenerate(const PointF* start, const PointF* end, PointF* out)
             m.chainPosition = k;
             const int from = k == 0 ? kFromStart : m.chain[k - 1];
             const int to = k == chainLength - 1 ? kToEnd : m.chain[k + 1];
-            const int r = visitPiece(g, m.chain[k], from, to);
+            const int r = fillVisitPiece(g, m.chain[k], from, to);
             if (r < 0 || m.error) {
                 failure = r < 0 ? r : -m.error;
                 break;
@@ -516,9 +517,9 @@ int32_t fillGenerate(const PointF* start, const PointF* end, PointF* out)
     return result;
 }
 
-// The travel points of fillTravelInPiece.
-static std::vector<PointF> travelInPieceVector(int32_t count, const PointF* piece, const PointF* from,
-                                               const PointF* to, float fraction)
+// The travel points of fillTravelInPiece, before they are written to the caller's buffer.
+static std::vector<PointF> fillTravelInPiece(int32_t count, const PointF* piece, const PointF* from,
+                                             const PointF* to, float fraction)
 {
     std::vector<PointF> none;
     if (count < 2 || !piece || !from || !to)
@@ -567,7 +568,7 @@ static std::vector<PointF> travelInPieceVector(int32_t count, const PointF* piec
         struct Cursor {
             const PointF* r;
             int n, dir, stop, i;
-            float x(float y)
+            float fillOtherChainX(float y)
             {
                 for (int s = 0; s < n; ++s) {
                     const int j = dir > 0 ? wrapNext(i, n) : (i > 0 ? i - 1 : n - 1);
@@ -617,7 +618,7 @@ static std::vector<PointF> travelInPieceVector(int32_t count, const PointF* piec
                         best = j;
                 }
                 if (ring[best].y < D.y)
-                    level(ring[best].x, right.x(ring[best].y), ring[best].y, PL, PR);
+                    level(ring[best].x, right.fillOtherChainX(ring[best].y), ring[best].y, PL, PR);
                 if (j == pl.topLeft || wrapNext(j, n) == pl.topLeft)
                     break;
                 i = wrapNext(j, n);
@@ -639,7 +640,7 @@ static std::vector<PointF> travelInPieceVector(int32_t count, const PointF* piec
                         best = j;
                 }
                 if (ring[best].y > U.y)
-                    level(left.x(ring[best].y), ring[best].x, ring[best].y, PL, PR);
+                    level(left.fillOtherChainX(ring[best].y), ring[best].x, ring[best].y, PL, PR);
                 if (j == pl.bottomRight || wrapNext(j, n) == pl.bottomRight)
                     break;
                 i = wrapNext(j, n);
@@ -659,7 +660,7 @@ int32_t fillTravelInPiece(int32_t count, const PointF* piece, const PointF* from
 {
     if (!out)
         return 0;
-    const std::vector<PointF> w = travelInPieceVector(count, piece, from, to, fraction);
+    const std::vector<PointF> w = fillTravelInPiece(count, piece, from, to, fraction);
     int written = 0;
     for (const PointF& p : w) {
         if (fillRoomFrom(out + written) <= 0) {
@@ -774,7 +775,7 @@ int32_t fillSubdivide(PointF** points, int32_t count, float length)
 namespace
 {
 
-int sideOfLine(PointF p, PointF q, PointF r)
+int fillSide(PointF p, PointF q, PointF r)
 {
     const double cross =
         static_cast<double>(q.x - p.x) * (r.y - p.y) - static_cast<double>(q.y - p.y) * (r.x - p.x);
@@ -791,9 +792,9 @@ int sideOfLine(PointF p, PointF q, PointF r)
     return dot <= len2 ? 0 : 1;
 }
 
-bool segmentsCross(PointF a, PointF b, PointF c, PointF d)
+bool fillSegmentsCross(PointF a, PointF b, PointF c, PointF d)
 {
-    return sideOfLine(a, b, c) * sideOfLine(a, b, d) < 0 && sideOfLine(c, d, a) * sideOfLine(c, d, b) < 0;
+    return fillSide(a, b, c) * fillSide(a, b, d) < 0 && fillSide(c, d, a) * fillSide(c, d, b) < 0;
 }
 
 bool reachable(PointF a, PointF b, float T, const PointF* outline, int n)
@@ -813,7 +814,7 @@ bool reachable(PointF a, PointF b, float T, const PointF* outline, int n)
         if (std::max(c.x, d.x) < minX || std::min(c.x, d.x) > maxX || std::max(c.y, d.y) < minY ||
             std::min(c.y, d.y) > maxY)
             continue;
-        if (segmentsCross(a, b, c, d))
+        if (fillSegmentsCross(a, b, c, d))
             return false;
         const double fx = d.x - c.x, fy = d.y - c.y;
         const double den = ex * fy - ey * fx;

@@ -268,17 +268,17 @@ float fillCompensationAmount(int32_t pullCompensation, int32_t* isFraction)
     return f;
 }
 
-void fillProgressHook(int32_t) {}
+void fillRowHook(int32_t) {}
 
-int32_t fillTraceHook(const PointF*, int32_t)
+int32_t fillPointsHook(const PointF*, int32_t)
 {
     return 1;
 }
 
-void fillSetGridWalk(FillGridRowsFn rows, FillGridTravelFn travel)
+void fillSetGridWalk(FillGridPieceFn piece, FillGridConnectFn connect)
 {
-    fillModule.gridRows = rows;
-    fillModule.gridTravel = travel;
+    fillModule.gridPiece = piece;
+    fillModule.gridConnect = connect;
 }
 
 int64_t fillRoomFrom(const PointF* out)

@@ -94,16 +94,17 @@ PointF* fillTakeRowEnds(int32_t* count);
 // or a fraction of the row width (flag set); see the row routines.
 float fillCompensationAmount(int32_t pullCompensation, int32_t* isFraction);
 
-// Hooks of the object-level fills: both do nothing (the trace hook returns 1).
-void fillProgressHook(int32_t percentage);
-int32_t fillTraceHook(const PointF* points, int32_t count);
+// Hooks of the fill engine: both do nothing. fillRowHook is called after each merge row with the
+// progress in percent, fillPointsHook after each batch of points (it returns 1).
+void fillRowHook(int32_t percentage);
+int32_t fillPointsHook(const PointF* points, int32_t count);
 
-// The grid walk (style 8) lays the rows and travel of a piece through these routines, which it
-// registers before it loads style 8. Rows: writes at most room points to out and returns their
-// number (a negative value is an error). Travel: writes the travel from one point to another
-// inside a piece, at most room points; returns their number.
-typedef int32_t (*FillGridRowsFn)(int32_t count, const PointF* piece, int32_t bottomSide, int32_t topSide,
-                                  int32_t downward, PointF* out, int32_t room);
-typedef int32_t (*FillGridTravelFn)(int32_t count, const PointF* piece, const PointF* from, const PointF* to,
-                                    float fraction, PointF* out, int32_t room);
-void fillSetGridWalk(FillGridRowsFn rows, FillGridTravelFn travel);
+// The grid walk (style 8) lays each piece and the connection between pieces through these
+// routines, which it registers before it loads style 8. Piece: writes at most room points to out
+// and returns their number (a negative value is an error). Connect: writes the travel from one
+// point to another inside a piece, at most room points; returns their number.
+typedef int32_t (*FillGridPieceFn)(int32_t count, const PointF* piece, int32_t bottomSide, int32_t topSide,
+                                   int32_t downward, PointF* out, int32_t room);
+typedef int32_t (*FillGridConnectFn)(int32_t count, const PointF* piece, const PointF* from, const PointF* to,
+                                     float fraction, PointF* out, int32_t room);
+void fillSetGridWalk(FillGridPieceFn piece, FillGridConnectFn connect);

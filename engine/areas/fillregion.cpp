@@ -50,7 +50,7 @@ int sideOf(float vy, float y, float tol)
 }
 
 // Ray from (x, y) towards -x: index k of the vertex ending the met edge (k-1, k) and the meeting x.
-bool castLeft(const Combined& c, float x, float y, int* kOut, float* xOut)
+bool fillCastLeft(const Combined& c, float x, float y, int* kOut, float* xOut)
 {
     const int n = c.n();
     int current = 0;
@@ -105,7 +105,7 @@ bool castLeft(const Combined& c, float x, float y, int* kOut, float* xOut)
     return true;
 }
 
-bool bridgeHole(Combined& c, const PointF* hole, int count, int maxIndex)
+bool fillBridgeHole(Combined& c, const PointF* hole, int count, int maxIndex)
 {
     int h = maxIndex;
     const float hy = hole[maxIndex].y;
@@ -117,7 +117,7 @@ bool bridgeHole(Combined& c, const PointF* hole, int count, int maxIndex)
     }
     int k = 0;
     float mx = 0.0f;
-    if (!castLeft(c, hole[h].x, hole[h].y, &k, &mx))
+    if (!fillCastLeft(c, hole[h].x, hole[h].y, &k, &mx))
         return false;
     std::vector<PointF> splice;
     splice.reserve(count + 3);
@@ -139,7 +139,7 @@ struct HoleInfo {
     float x, y;
 };
 
-int bridgeHoles(Combined& c, int contourCount, ContourRecord* contours, PointF* points)
+int fillBridgeHoles(Combined& c, int contourCount, ContourRecord* contours, PointF* points)
 {
     std::vector<HoleInfo> holes;
     for (int i = 0; i < contourCount; ++i) {
@@ -168,13 +168,13 @@ int bridgeHoles(Combined& c, int contourCount, ContourRecord* contours, PointF* 
     });
     for (const HoleInfo& hole : holes) {
         const ContourRecord& r = contours[hole.contour];
-        if (!bridgeHole(c, points + r.start, r.count, hole.maxIndex))
+        if (!fillBridgeHole(c, points + r.start, r.count, hole.maxIndex))
             return kFillErrHoleBridge;
     }
     return 0;
 }
 
-void snapToOutline(Combined& c, PointF* point)
+void fillSnapToOutline(Combined& c, PointF* point)
 {
     const int n = c.n();
     int best = -1;
@@ -231,7 +231,7 @@ void markCut(Combined& c, int v)
 }
 
 // The cuts at one local extreme: the run of vertices first..last at height y.
-void cutPlateau(Combined& c, int first, int last, int leftEnd, int rightEnd)
+void fillCutPlateau(Combined& c, int first, int last, int leftEnd, int rightEnd)
 {
     const float y = c.pts[first].y;
     const int n = c.n();
@@ -347,7 +347,7 @@ void cutPlateau(Combined& c, int first, int last, int leftEnd, int rightEnd)
     }
 }
 
-void markCuts(Combined& c)
+void fillMarkCuts(Combined& c)
 {
     const int n0 = c.n();
     c.marks.assign(n0, kUnvisited);
@@ -395,7 +395,7 @@ void markCuts(Combined& c)
         if (before != 0 && before == after) {
             const int l = c.pts[first].x <= c.pts[last].x ? first : last;
             const int r = l == first ? last : first;
-            cutPlateau(c, first, last, l, r);
+            fillCutPlateau(c, first, last, l, r);
         }
         c.tracked = {&i, &m};
         i = c.next(lastTracked);
@@ -424,7 +424,7 @@ void markCuts(Combined& c)
             mk = kRegular;
 }
 
-int findPartner(const Combined& c, int i)
+int fillFindPartner(const Combined& c, int i)
 {
     int leftCount = 0, rightCount = 0, left = -1, right = -1;
     float leftGap = 0.0f, rightGap = 0.0f;
@@ -464,12 +464,12 @@ int runEnd(const Combined& c, int v, bool towardLeft)
     return found;
 }
 
-void pairCuts(Combined& c, std::vector<int>& partner)
+void fillPairCuts(Combined& c, std::vector<int>& partner)
 {
     for (int i = 0; i < c.n(); ++i) {
         if (c.marks[i] != kCut)
             continue;
-        const int p = findPartner(c, i);
+        const int p = fillFindPartner(c, i);
         if (p < 0) {
             c.marks[i] = kRegular;
             continue;
@@ -486,7 +486,7 @@ void pairCuts(Combined& c, std::vector<int>& partner)
     partner.assign(c.n(), -1);
     for (int i = 0; i < c.n(); ++i)
         if (c.marks[i] == kCut)
-            partner[i] = findPartner(c, i);
+            partner[i] = fillFindPartner(c, i);
     for (int i = 0; i < c.n(); ++i) {
         if (c.marks[i] != kCut)
             continue;
@@ -496,8 +496,8 @@ void pairCuts(Combined& c, std::vector<int>& partner)
     }
 }
 
-int splitPieces(Combined& c, const std::vector<int>& partner, int* pieceCount, PieceRecord** piecesOut,
-                PointF** pointsOut, PieceLink** linksOut, int* totalOut)
+int fillSplitPieces(Combined& c, const std::vector<int>& partner, int* pieceCount, PieceRecord** piecesOut,
+                    PointF** pointsOut, PieceLink** linksOut, int* totalOut)
 {
     int cuts = 0;
     for (int mk : c.marks)
@@ -721,18 +721,18 @@ int32_t fillDecompose(int32_t contourCount, ContourRecord* contours, PointF* poi
     int total = 0;
     try {
         Combined c;
-        error = bridgeHoles(c, contourCount, contours, points);
+        error = fillBridgeHoles(c, contourCount, contours, points);
         if (error == 0 && c.n() > 0) {
             if (start)
-                snapToOutline(c, start);
+                fillSnapToOutline(c, start);
             if (end)
-                snapToOutline(c, end);
-            markCuts(c);
+                fillSnapToOutline(c, end);
+            fillMarkCuts(c);
             error = c.error;
             std::vector<int> partner;
             if (error == 0) {
-                pairCuts(c, partner);
-                error = splitPieces(c, partner, pieceCount, pieces, piecePoints, links, &total);
+                fillPairCuts(c, partner);
+                error = fillSplitPieces(c, partner, pieceCount, pieces, piecePoints, links, &total);
             }
         }
     } catch (const std::bad_alloc&) {

@@ -111,7 +111,7 @@ Candidates gridCandidates(double g0)
     return c;
 }
 
-Candidates patternCandidates(float y)
+Candidates fillPatternGrid(float y)
 {
     const FillModule& m = fillModule;
     Candidates c;
@@ -134,7 +134,7 @@ Candidates patternCandidates(float y)
 }
 
 // Needle points of one row from a to b with the given candidates.
-void rowStitches(FillRowWriter& o, PointF a, PointF b, const Candidates& c)
+void fillRowStitches(FillRowWriter& o, PointF a, PointF b, const Candidates& c)
 {
     const FillParams& P = fillModule.params;
     const int start = o.n;
@@ -172,7 +172,7 @@ void rowStitches(FillRowWriter& o, PointF a, PointF b, const Candidates& c)
     }
 }
 
-void straightRun(FillRowWriter& o, PointF from, PointF to, float length)
+void fillStraightRun(FillRowWriter& o, PointF from, PointF to, float length)
 {
     if (!std::isfinite(length) || !(length > 0.01f))
         return;
@@ -246,7 +246,7 @@ void fillFollowChain(FillRowWriter& o, PointF T, float length, const PointF* pts
         }
     }
     if (v < 0) {
-        straightRun(o, Pt, T, length);
+        fillStraightRun(o, Pt, T, length);
         return;
     }
     X += isLeft ? 5 * P.minStitchLength : -5 * P.minStitchLength;
@@ -255,14 +255,14 @@ void fillFollowChain(FillRowWriter& o, PointF T, float length, const PointF* pts
         const PointF turn{X, pts[v].y};
         if (outer(Pt, turn, pts[c])) {
             const PointF to{X, pts[c].y};
-            straightRun(o, Pt, to, length);
+            fillStraightRun(o, Pt, to, length);
             Pt = to;
             ++legs;
         }
     }
     if (legs == 0) {
         const PointF to{X, pts[v].y};
-        straightRun(o, Pt, to, length);
+        fillStraightRun(o, Pt, to, length);
         Pt = to;
         ++legs;
     }
@@ -275,10 +275,10 @@ void fillFollowChain(FillRowWriter& o, PointF T, float length, const PointF* pts
         }
     }
     if (legs + counted > 1 && counted > 0) {
-        straightRun(o, Pt, lastTurn, length);
+        fillStraightRun(o, Pt, lastTurn, length);
         Pt = lastTurn;
     }
-    straightRun(o, Pt, T, length);
+    fillStraightRun(o, Pt, T, length);
 }
 
 int keepInsideOut(FillRowWriter& o, int pathStart, float length, float tolerance, const PointF* piece,
@@ -343,7 +343,7 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
     }
     auto candidates = [&](const RowAt& r) {
         if (kind == kPattern)
-            return patternCandidates(r.y);
+            return fillPatternGrid(r.y);
         if (kind == kTable)
             return gridCandidates(fillStitchGridTable(r.tableIndex));
         return gridCandidates(fillStitchGrid(r.y));
@@ -375,13 +375,13 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
             }
             const PointF L0{l, row.y}, R0{r, row.y};
             if (topSide == 1 && dir == 1)
-                rowStitches(o, L0, R0, cand);
+                fillRowStitches(o, L0, R0, cand);
             else if (topSide == -1 && dir == 0)
-                rowStitches(o, R0, L0, cand);
+                fillRowStitches(o, R0, L0, cand);
             if (dir == 0)
-                rowStitches(o, L0, R0, cand);
+                fillRowStitches(o, L0, R0, cand);
             else
-                rowStitches(o, R0, L0, cand);
+                fillRowStitches(o, R0, L0, cand);
         } else {
             dir = 1 - prevDir;
             if (kind == kTrimmed) {
@@ -411,12 +411,12 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
                     fillFollowChain(o, T, P.travelLength, pts, count, onLeft, onLeft ? oldLeft : oldRight,
                                     onLeft ? R.left.q : R.right.q);
                 else
-                    straightRun(o, o.last(), T, P.travelLength);
+                    fillStraightRun(o, o.last(), T, P.travelLength);
                 if (o.put(T))
                     o.n = keepInsideOut(o, pathStart, P.travelLength, std::fabs(a), pts, count);
                 --o.n; // the row writes T again as its start
             }
-            rowStitches(o, T, other, cand);
+            fillRowStitches(o, T, other, cand);
             if (o.n > 0) {
                 const float x1 = o.last().x;
                 const float x0 = dir == 0 ? prevR : prevL;
@@ -442,7 +442,7 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
     if ((bottomSide == -1 && dir == 1) || (bottomSide == 1 && dir == 0)) {
         const PointF from = endPoint;
         const PointF to{dir == 0 ? prevL : prevR, lastY};
-        rowStitches(o, from, to, candidates(rows.back()));
+        fillRowStitches(o, from, to, candidates(rows.back()));
         endPoint = to;
         endDir = 1 - dir;
     }
@@ -486,7 +486,7 @@ int betweenRows(int count, const PointF* pts, int downward, int bottomSide, int 
     // long thin piece would otherwise get one stitch across its whole length).
     const PointF last = out[1];
     o.n = 1;
-    straightRun(o, out[0], last, fillModule.params.travelLength);
+    fillStraightRun(o, out[0], last, fillModule.params.travelLength);
     o.put(last);
     return o.n;
 }
@@ -550,7 +550,7 @@ void fillPieceInfo(int32_t count, const PointF* pts, PieceRowInfo* info)
             prev = cur;
             cur = step(cur);
         }
-        return (rowY - pts[prev].y) * edgeSlope(pts[prev], pts[cur]) + pts[prev].x;
+        return (rowY - pts[prev].y) * fillEdgeSlope(pts[prev], pts[cur]) + pts[prev].x;
     };
     info->lastLeftX = crossing(bl, true, info->lastRowY, true);
     info->lastRightX = crossing(br, false, info->lastRowY, true);
@@ -673,21 +673,21 @@ float fillStitchGridTable(int32_t i)
 int32_t fillRowStitches(const PointF* a, const PointF* b, PointF* out)
 {
     FillRowWriter o{out, 0};
-    rowStitches(o, *a, *b, gridCandidates(fillStitchGrid(a->y)));
+    fillRowStitches(o, *a, *b, gridCandidates(fillStitchGrid(a->y)));
     return o.n;
 }
 
-int32_t fillPatternRowStitches(const PointF* a, const PointF* b, PointF* out)
+int32_t fillRowStitchesPattern(const PointF* a, const PointF* b, PointF* out)
 {
     FillRowWriter o{out, 0};
-    rowStitches(o, *a, *b, patternCandidates(a->y));
+    fillRowStitches(o, *a, *b, fillPatternGrid(a->y));
     return o.n;
 }
 
 int32_t fillStraightRun(const PointF* from, const PointF* to, float length, PointF* out)
 {
     FillRowWriter o{out, 0};
-    straightRun(o, *from, *to, length);
+    fillStraightRun(o, *from, *to, length);
     return o.n;
 }
 

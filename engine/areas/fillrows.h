@@ -56,7 +56,7 @@ float fillStitchGridTable(int32_t i);
 int32_t fillRowStitches(const PointF* a, const PointF* b, PointF* out);
 // The same with the candidates of the loaded pattern row at a's height (none for an unusable
 // pattern: the row then counts no point).
-int32_t fillPatternRowStitches(const PointF* a, const PointF* b, PointF* out);
+int32_t fillRowStitchesPattern(const PointF* a, const PointF* b, PointF* out);
 // trunc(d / length) points evenly spaced strictly between from and to; none for a length that is
 // not finite or not above 0.01.
 int32_t fillStraightRun(const PointF* from, const PointF* to, float length, PointF* out);

@@ -531,7 +531,7 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, cons
         fillRoundPoints(out, count);
     }
     fillZeroTiny(count, out);
-    fillTraceHook(out, count);
+    fillPointsHook(out, count);
     if (count <= 0) {
         std::free(out);
         return 0;

@@ -52,8 +52,8 @@ struct FillModule {
     PointF* rowEnds;
     int32_t rowEndCount;
     // Grid walk routines of style 8.
-    FillGridRowsFn gridRows;
-    FillGridTravelFn gridTravel;
+    FillGridPieceFn gridPiece;
+    FillGridConnectFn gridConnect;
     // Scan state (valid during one scan; null / empty outside it).
     int32_t error;
     float* rowTable;

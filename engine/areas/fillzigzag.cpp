@@ -222,7 +222,7 @@ namespace
 {
 
 // Merges one row of pattern stitches into the touched part of the merge target.
-int mergeRow(std::vector<PointF>& row)
+int fillMergeRow(std::vector<PointF>& row)
 {
     FillModule& m = fillModule;
     const float half = m.params.rowSpacing / 2;
@@ -324,15 +324,14 @@ int32_t fillMergeRows(int32_t count, const PointF* piece, int32_t, int32_t, int3
         m.outLimit = row.data() + row.size();
         m.exactRowEnds = 0;
         const PointF a{l, y}, b{r, y};
-        const int k = fillPatternRowStitches(&a, &b, row.data());
+        const int k = fillRowStitchesPattern(&a, &b, row.data());
         m.outLimit = limit;
         m.exactRowEnds = saveExact;
         row.resize(std::max(k, 0));
         row.push_back(b);
-        mergeRow(row);
+        fillMergeRow(row);
         if (m.mergeDivisor != 0 && info->rowCount != 0)
-            fillProgressHook((m.mergeProgress * 100 + (rowNumber + 1) * 100 / info->rowCount) /
-                             m.mergeDivisor);
+            fillRowHook((m.mergeProgress * 100 + (rowNumber + 1) * 100 / info->rowCount) / m.mergeDivisor);
     }
     ++m.mergeProgress;
     return m.mergeCount;
@@ -342,13 +341,13 @@ int32_t fillGridRows(int32_t count, const PointF* piece, int32_t bottomSide, int
                      int32_t downward, PointF* out, const PieceRowInfo*)
 {
     FillModule& m = fillModule;
-    if (!m.gridRows) {
+    if (!m.gridPiece) {
         m.error = kFillErrGridWalk;
         return -kFillErrGridWalk;
     }
     const int64_t room = fillRoomFrom(out);
-    const int32_t n = m.gridRows(count, piece, bottomSide, topSide, downward, out,
-                                 static_cast<int32_t>(room > 0x3fffffff ? 0x3fffffff : room));
+    const int32_t n = m.gridPiece(count, piece, bottomSide, topSide, downward, out,
+                                  static_cast<int32_t>(room > 0x3fffffff ? 0x3fffffff : room));
     // The grid walk reports a full output as -1009 and other failures as their own codes: keep
     // the code in the module, as every other row routine does.
     if (n > room || n == -kFillErrMemory) {

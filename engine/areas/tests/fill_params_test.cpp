@@ -154,8 +154,8 @@ TEST(FillParams, CompensationAmountAndHooks)
         EXPECT_FLOAT_EQ(fillCompensationAmount(c.value, &f), c.amount) << c.value;
         EXPECT_EQ(f, c.fraction) << c.value;
     }
-    fillProgressHook(50);
-    EXPECT_EQ(fillTraceHook(nullptr, 0), 1);
+    fillRowHook(50);
+    EXPECT_EQ(fillPointsHook(nullptr, 0), 1);
 }
 
 TEST(FillRows, PieceInfoRowsOnTheSharedGrid)
