@@ -1,0 +1,75 @@
+// Test helpers for the raster library: canvases whose pixel block sits between guard bytes, so any
+// write outside the block shows, and small random helpers on the project's generator.
+#pragma once
+
+#include "imaging/raster.h"
+#include "platform/random15.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace rastertest
+{
+
+constexpr size_t kGuard = 64;
+constexpr uint8_t kGuardByte = 0xA5;
+
+// A borrowed 8-bit canvas over a block framed by guard bytes.
+struct GuardedCanvas {
+    std::vector<uint8_t> memory;
+    RasterCanvas* canvas = nullptr;
+    int w = 0, h = 0;
+
+    GuardedCanvas(int width, int height, uint8_t fill = 0) : w(width), h(height)
+    {
+        memory.assign(kGuard + size_t(width) * height + kGuard, kGuardByte);
+        std::fill(memory.begin() + kGuard, memory.end() - kGuard, fill);
+        canvas = rasterNew(0, 0, uint16_t(width), uint16_t(height), memory.data() + kGuard);
+    }
+    ~GuardedCanvas() { rasterFree(canvas); }
+    GuardedCanvas(const GuardedCanvas&) = delete;
+    GuardedCanvas& operator=(const GuardedCanvas&) = delete;
+
+    uint8_t* pixels() { return memory.data() + kGuard; }
+    uint8_t& at(int x, int y) { return pixels()[size_t(y) * w + x]; }
+    uint8_t at(int x, int y) const { return memory[kGuard + size_t(y) * w + x]; }
+    std::vector<uint8_t> snapshot() const
+    {
+        return std::vector<uint8_t>(memory.begin() + kGuard, memory.end() - kGuard);
+    }
+    bool guardsIntact() const
+    {
+        for (size_t i = 0; i < kGuard; ++i)
+            if (memory[i] != kGuardByte || memory[memory.size() - 1 - i] != kGuardByte)
+                return false;
+        return true;
+    }
+    // Fills the block with random values below `values`.
+    void randomize(int values)
+    {
+        for (int i = 0; i < w * h; ++i)
+            pixels()[i] = uint8_t(random15Next() % values);
+    }
+};
+
+// A random integer in [lo, hi].
+inline int randomIn(int lo, int hi)
+{
+    return lo + random15Next() % (hi - lo + 1);
+}
+
+// An 8-bit ImageBlock with the given rows, freed by its owner.
+struct Block {
+    ImageBlock* block;
+    Block(int width, int height, std::vector<uint8_t> bytes) : block(imageBlockNew(uint16_t(width), uint16_t(height), 8))
+    {
+        std::copy(bytes.begin(), bytes.end(), imageBlockPixels(block));
+    }
+    ~Block() { imageBlockFree(block); }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+};
+
+} // namespace rastertest
