@@ -358,13 +358,16 @@ Rotation rotationAbout(double angle, int32_t cx, int32_t cy)
 {
     double t = angle * 0.01745329252 / 65536.0;
     double c = std::cos(t), s = std::sin(t);
+    // Rounded to the nearest 1/65536: truncated, cos 180 degrees would be -65535/65536 and a half
+    // turn would come out shifted by a pixel.
+    auto fix = [](double v) { return int32_t(std::llround(v * 65536.0)); };
     Rotation r;
-    r.m[0] = int32_t(c * 65536.0);
-    r.m[1] = int32_t(-s * 65536.0);
-    r.m[2] = int32_t((cx * (1.0 - c) + cy * s) * 65536.0);
-    r.m[3] = int32_t(s * 65536.0);
-    r.m[4] = int32_t(c * 65536.0);
-    r.m[5] = int32_t((cy * (1.0 - c) - cx * s) * 65536.0);
+    r.m[0] = fix(c);
+    r.m[1] = fix(-s);
+    r.m[2] = fix(cx * (1.0 - c) + cy * s);
+    r.m[3] = fix(s);
+    r.m[4] = fix(c);
+    r.m[5] = fix(cy * (1.0 - c) - cx * s);
     return r;
 }
 
