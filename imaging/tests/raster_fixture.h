@@ -63,7 +63,8 @@ inline int randomIn(int lo, int hi)
 // An 8-bit ImageBlock with the given rows, freed by its owner.
 struct Block {
     ImageBlock* block;
-    Block(int width, int height, std::vector<uint8_t> bytes) : block(imageBlockNew(uint16_t(width), uint16_t(height), 8))
+    Block(int width, int height, std::vector<uint8_t> bytes)
+        : block(imageBlockNew(uint16_t(width), uint16_t(height), 8))
     {
         std::copy(bytes.begin(), bytes.end(), imageBlockPixels(block));
     }

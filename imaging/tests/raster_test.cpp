@@ -199,7 +199,8 @@ TEST(RasterCanvas, ResizeRefusals)
         int w, h, mode;
     } cases[] = {{10, 4, 0}, {0, 4, 0}, {10, 0, 1}, {5, 5, 3}, {5, 5, 15}, {11, 4, kRasterResizeFields}};
     for (const Case& k : cases) {
-        EXPECT_EQ(-1, rasterResize(c, uint16_t(k.w), uint16_t(k.h), k.mode)) << k.w << "x" << k.h << " " << k.mode;
+        EXPECT_EQ(-1, rasterResize(c, uint16_t(k.w), uint16_t(k.h), k.mode))
+            << k.w << "x" << k.h << " " << k.mode;
         EXPECT_EQ(10, c->width);
         EXPECT_EQ(4, c->height);
     }

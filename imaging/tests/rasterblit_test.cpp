@@ -50,7 +50,8 @@ TEST(RasterBlit, BetweenCanvasesMatchesThePerPixelReference)
                 uint8_t& d = want[size_t(ty) * dst.w + tx];
                 d = type == 0 ? s : type == 1 ? (s ? s : d) : uint8_t(d ^ s);
             }
-        EXPECT_EQ(any ? 0 : -1, rasterBlit(dst.canvas, dx, dy, src.canvas, sx, sy, w, h)) << "round " << round;
+        EXPECT_EQ(any ? 0 : -1, rasterBlit(dst.canvas, dx, dy, src.canvas, sx, sy, w, h))
+            << "round " << round;
         ASSERT_EQ(want, dst.snapshot()) << "round " << round;
         ASSERT_TRUE(dst.guardsIntact() && src.guardsIntact());
     }
@@ -147,8 +148,8 @@ TEST(RasterBlitThroughMask, MaskAreaCutToTheMaskCanvas)
                 if ((mask.at(ax, ay) != 0) == (invert != 0))
                     want[size_t(ty) * dst.w + tx] = src.at(x, y);
             }
-        EXPECT_EQ(any ? 0 : -1,
-                  rasterBlitThroughMask(dst.canvas, dx, dy, mask.canvas, mx, my, src.canvas, sx, sy, w, h, invert));
+        EXPECT_EQ(any ? 0 : -1, rasterBlitThroughMask(dst.canvas, dx, dy, mask.canvas, mx, my, src.canvas, sx,
+                                                      sy, w, h, invert));
         ASSERT_EQ(want, dst.snapshot()) << "round " << round;
         ASSERT_TRUE(dst.guardsIntact());
     }
@@ -296,7 +297,9 @@ TEST(RasterMirrorBlit, MatchesThePerPixelReference)
                 any = true;
                 want[size_t(dy + j) * dst.w + dx + i] = src.at(x, y);
             }
-        EXPECT_EQ(!inSource ? 1 : any ? 0 : 2,
+        EXPECT_EQ(!inSource ? 1
+                  : any     ? 0
+                            : 2,
                   rasterMirrorBlit(dst.canvas, dx, dy, src.canvas, sx, sy, w, h, mirror));
         ASSERT_EQ(want, dst.snapshot()) << "round " << round;
         ASSERT_TRUE(dst.guardsIntact());

@@ -29,8 +29,18 @@ TEST(RasterCircle, RadiusTwoStopsTheMiddleRowShort)
     GuardedCanvas g(20, 20);
     rasterSetColor(g.canvas, 1);
     EXPECT_EQ(0, rasterCircle(g.canvas, 10, 10, 2));
-    EXPECT_EQ((Points{{10, 8}, {10, 12}, {9, 8}, {11, 8}, {9, 12}, {11, 12}, {9, 9}, {11, 9}, {9, 11}, {11, 11},
-                      {9, 10}, {11, 10}}),
+    EXPECT_EQ((Points{{10, 8},
+                      {10, 12},
+                      {9, 8},
+                      {11, 8},
+                      {9, 12},
+                      {11, 12},
+                      {9, 9},
+                      {11, 9},
+                      {9, 11},
+                      {11, 11},
+                      {9, 10},
+                      {11, 10}}),
               painted(g));
     // The fill covers the outline's rows between its ends.
     GuardedCanvas f(20, 20);
@@ -50,7 +60,8 @@ TEST(RasterEllipseInBox, ThinBoxesAndSymmetry)
     RasterRect box = rasterGetLastBox(g.canvas);
     EXPECT_TRUE(box.left == 2 && box.top == 1 && box.right == 4 && box.bottom == 10);
 
-    for (auto size : {std::make_pair(4, 2), std::make_pair(5, 3), std::make_pair(9, 6), std::make_pair(10, 10)}) {
+    for (auto size :
+         {std::make_pair(4, 2), std::make_pair(5, 3), std::make_pair(9, 6), std::make_pair(10, 10)}) {
         GuardedCanvas f(12, 12);
         rasterSetColor(f.canvas, 1);
         rasterSetDrawMode(f.canvas, kRasterXor); // each row once: no pixel cancels
@@ -101,7 +112,8 @@ TEST(RasterEllipse, FillPaintsEachRowOnceWithItsWidestRun)
                 if (outline.at(x, y))
                     lo = std::min(lo, x), hi = std::max(hi, x);
             for (int x = 0; x < 40; ++x)
-                EXPECT_EQ(x >= lo && x <= hi ? 1 : 0, set.at(x, y)) << k.rx << "," << k.ry << " " << x << "," << y;
+                EXPECT_EQ(x >= lo && x <= hi ? 1 : 0, set.at(x, y))
+                    << k.rx << "," << k.ry << " " << x << "," << y;
         }
     }
 }

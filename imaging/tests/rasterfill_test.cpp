@@ -56,11 +56,20 @@ TEST(RasterFloodFill, MatchesBreadthFirstSearchWithSeedsOnEveryClipEdge)
         // Seeds on the four edges of the clip come first, then anywhere inside.
         int sx, sy;
         switch (round % 5) {
-        case 0: sx = clip.right, sy = randomIn(clip.top, clip.bottom); break;
-        case 1: sx = randomIn(clip.left, clip.right), sy = clip.bottom; break;
-        case 2: sx = clip.left, sy = randomIn(clip.top, clip.bottom); break;
-        case 3: sx = randomIn(clip.left, clip.right), sy = clip.top; break;
-        default: sx = randomIn(clip.left, clip.right), sy = randomIn(clip.top, clip.bottom);
+        case 0:
+            sx = clip.right, sy = randomIn(clip.top, clip.bottom);
+            break;
+        case 1:
+            sx = randomIn(clip.left, clip.right), sy = clip.bottom;
+            break;
+        case 2:
+            sx = clip.left, sy = randomIn(clip.top, clip.bottom);
+            break;
+        case 3:
+            sx = randomIn(clip.left, clip.right), sy = clip.top;
+            break;
+        default:
+            sx = randomIn(clip.left, clip.right), sy = randomIn(clip.top, clip.bottom);
         }
         bool eight = (round / 5) % 2 == 1;
         std::vector<uint8_t> before = g.snapshot();
@@ -253,7 +262,8 @@ void expectFill(GuardedCanvas& g, const std::vector<bool>& want, int round)
 {
     for (int y = 0; y < g.h; ++y)
         for (int x = 0; x < g.w; ++x)
-            ASSERT_EQ(want[size_t(y) * g.w + x] ? 1 : 0, g.at(x, y)) << "round " << round << " " << x << "," << y;
+            ASSERT_EQ(want[size_t(y) * g.w + x] ? 1 : 0, g.at(x, y))
+                << "round " << round << " " << x << "," << y;
     ASSERT_TRUE(g.guardsIntact());
 }
 

@@ -214,7 +214,8 @@ TEST(RasterRect, FillAndFrame)
     rasterSetColor(f.canvas, 1);
     rasterSetDrawMode(f.canvas, kRasterXor);
     rasterFrameRect(f.canvas, 6, 1, 1, 5);
-    for (auto corner : {std::make_pair(1, 1), std::make_pair(6, 1), std::make_pair(1, 5), std::make_pair(6, 5)})
+    for (auto corner :
+         {std::make_pair(1, 1), std::make_pair(6, 1), std::make_pair(1, 5), std::make_pair(6, 5)})
         EXPECT_EQ(0, f.at(corner.first, corner.second));
     EXPECT_EQ(1, f.at(3, 1));
     EXPECT_EQ(1, f.at(6, 3));
@@ -292,7 +293,8 @@ TEST(RasterLineTransfer, ReadAndWriteLinesAndFrames)
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 6; ++x) {
             bool outline = (x == 1 || x == 5 || y == 1 || y == 4) && x >= 1 && y >= 1;
-            EXPECT_EQ(outline || x == 0 || y == 0 ? before[size_t(y) * 6 + x] : 0, g.at(x, y)) << x << "," << y;
+            EXPECT_EQ(outline || x == 0 || y == 0 ? before[size_t(y) * 6 + x] : 0, g.at(x, y))
+                << x << "," << y;
         }
     EXPECT_EQ(buffer, rasterReadLine(nullptr, 0, 0, 1, 1, buffer));
     EXPECT_EQ(buffer, rasterReadLine(g.canvas, 10, 10, 20, 20, buffer));

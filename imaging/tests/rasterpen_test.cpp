@@ -76,7 +76,8 @@ TEST(RasterPenLine, UnionOfPenRectangles)
         int pw = rastertest::randomIn(1, 5), ph = rastertest::randomIn(2, 5);
         int cx0 = x0, cy0 = y0, cx1 = x1, cy1 = y1;
         RasterRect clip = rasterGetClip(g.canvas);
-        if (rasterClipLine(clip.left, clip.top, clip.right, clip.bottom, &cx0, &cy0, &cx1, &cy1, nullptr) != 0) {
+        if (rasterClipLine(clip.left, clip.top, clip.right, clip.bottom, &cx0, &cy0, &cx1, &cy1, nullptr) !=
+            0) {
             EXPECT_EQ(1, rasterPenLine(g.canvas, x0, y0, x1, y1, pw, ph));
             continue;
         }
@@ -135,18 +136,21 @@ TEST(RasterStyledLines, PatternMaskAndTile)
     Block colours(3, 1, {1, 2, 3});
     rasterSetBrush(g.canvas, colours.block);
     EXPECT_EQ(0, rasterPatternLine(g.canvas, 0, 0, 6, 0));
-    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 1, 2, 3, 1, 0}), std::vector<uint8_t>(&g.at(0, 0), &g.at(0, 0) + 8));
+    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 1, 2, 3, 1, 0}),
+              std::vector<uint8_t>(&g.at(0, 0), &g.at(0, 0) + 8));
 
     Block mask(2, 1, {1, 0});
     rasterSetLineMask(g.canvas, mask.block);
     rasterSetColor(g.canvas, 9);
     EXPECT_EQ(0, rasterMaskLine(g.canvas, 0, 1, 6, 1));
-    EXPECT_EQ((std::vector<uint8_t>{9, 0, 9, 0, 9, 0, 9, 0}), std::vector<uint8_t>(&g.at(0, 1), &g.at(0, 1) + 8));
+    EXPECT_EQ((std::vector<uint8_t>{9, 0, 9, 0, 9, 0, 9, 0}),
+              std::vector<uint8_t>(&g.at(0, 1), &g.at(0, 1) + 8));
 
     Block tile(2, 2, {5, 6, 7, 8});
     rasterSetFillTile(g.canvas, tile.block);
     EXPECT_EQ(0, rasterTileLine(g.canvas, 0, 2, 20, 2));
-    EXPECT_EQ((std::vector<uint8_t>{5, 6, 5, 6, 5, 6, 5, 6}), std::vector<uint8_t>(&g.at(0, 2), &g.at(0, 2) + 8));
+    EXPECT_EQ((std::vector<uint8_t>{5, 6, 5, 6, 5, 6, 5, 6}),
+              std::vector<uint8_t>(&g.at(0, 2), &g.at(0, 2) + 8));
     RasterRect box = rasterGetLastBox(g.canvas);
     EXPECT_TRUE(box.left == 0 && box.right == 7 && box.top == 2 && box.bottom == 2);
     rasterSetLineMask(g.canvas, nullptr);

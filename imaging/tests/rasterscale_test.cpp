@@ -46,7 +46,8 @@ TEST(RasterStretchBlit, MatchesTheTablesAndStaysInside)
         auto want = reference(
             dst, src, dx, dy, dw, dh,
             [&](int j, int i) {
-                return std::make_pair((long long)sx + rasterMulDiv(j, sw, dw), (long long)sy + rasterMulDiv(i, sh, dh));
+                return std::make_pair((long long)sx + rasterMulDiv(j, sw, dw),
+                                      (long long)sy + rasterMulDiv(i, sh, dh));
             },
             [&](int x, int y) { return x >= 0 && y >= 0 && x < dst.w && y < dst.h; });
         EXPECT_EQ(0, rasterStretchBlit(dst.canvas, dx, dy, dw, dh, src.canvas, sx, sy, sw, sh));
@@ -105,8 +106,8 @@ TEST(RasterExpandRow, FactorsIncludingLargeOnes)
 }
 
 // The zoom reference: factor n enlarges (bottom-aligned rows with bottomUp), step s reduces.
-std::pair<long long, long long> zoomSource(int j, int i, int sx, int sy, int sh, int dh, int fx, int fy, int stepX,
-                                           int stepY, bool half, bool bottomUp)
+std::pair<long long, long long> zoomSource(int j, int i, int sx, int sy, int sh, int dh, int fx, int fy,
+                                           int stepX, int stepY, bool half, bool bottomUp)
 {
     long long x = fx ? sx + j / fx : sx + (half ? stepX / 2 : 0) + (long long)j * stepX;
     long long y;
@@ -140,8 +141,9 @@ TEST(RasterZoomBlit, SixteenthsAnd256thsMatchTheReference)
             dst, src, dx, dy, dw, dh,
             [&](int j, int i) { return zoomSource(j, i, sx, sy, sh, dh, f, f, s, s, true, bottomUp); },
             [&](int x, int y) { return inClip(dst.canvas, x, y); });
-        int32_t result = big ? rasterZoomBlit256(dst.canvas, dx, dy, dw, dh, src.canvas, sx, sy, sw, sh, zoom, bottomUp)
-                             : rasterZoomBlit16(dst.canvas, dx, dy, dw, dh, src.canvas, sx, sy, sw, sh, zoom, bottomUp);
+        int32_t result =
+            big ? rasterZoomBlit256(dst.canvas, dx, dy, dw, dh, src.canvas, sx, sy, sw, sh, zoom, bottomUp)
+                : rasterZoomBlit16(dst.canvas, dx, dy, dw, dh, src.canvas, sx, sy, sw, sh, zoom, bottomUp);
         EXPECT_EQ(0, result);
         ASSERT_EQ(want, dst.snapshot()) << "round " << round << " zoom " << zoom;
         ASSERT_TRUE(dst.guardsIntact());
@@ -195,7 +197,8 @@ TEST(RasterZoomBlitXY, SeparateZoomsMatchTheReference)
             dst, src, dx, dy, dw, dh,
             [&](int j, int i) { return zoomSource(j, i, sx, sy, sh, dh, fx, fy, stx, sty, false, bottomUp); },
             [&](int x, int y) { return inClip(dst.canvas, x, y); });
-        EXPECT_EQ(0, rasterZoomBlitXY(dst.canvas, dx, dy, dw, dh, src.canvas, sx, sy, sw, sh, zx, zy, bottomUp));
+        EXPECT_EQ(0,
+                  rasterZoomBlitXY(dst.canvas, dx, dy, dw, dh, src.canvas, sx, sy, sw, sh, zx, zy, bottomUp));
         ASSERT_EQ(want, dst.snapshot()) << "round " << round << " zooms " << zx << "," << zy;
         ASSERT_TRUE(dst.guardsIntact());
     }
@@ -224,7 +227,8 @@ TEST(RasterTileBlit, TilesMatchTheReference)
         int rl = std::max(sx, 0), rt = std::max(sy, 0), rr = std::min(sx + sw - 1, src.w - 1),
             rb = std::min(sy + sh - 1, src.h - 1);
         int vl = std::max(dx, dst.canvas->clipLeft), vt = std::max(dy, dst.canvas->clipTop);
-        int vr = std::min(dx + dw - 1, dst.canvas->clipRight), vb = std::min(dy + dh - 1, dst.canvas->clipBottom);
+        int vr = std::min(dx + dw - 1, dst.canvas->clipRight),
+            vb = std::min(dy + dh - 1, dst.canvas->clipBottom);
         bool visible = rl <= rr && rt <= rb && vl <= vr && vt <= vb;
         std::vector<uint8_t> want = dst.snapshot();
         if (visible) {
@@ -243,8 +247,8 @@ TEST(RasterTileBlit, TilesMatchTheReference)
         }
         int32_t result = (zx == 16 && zy == 16 && round % 2)
                              ? rasterTileBlit(dst.canvas, dx, dy, dw, dh, src.canvas, px, py, sx, sy, sw, sh)
-                             : rasterTileZoomBlit(dst.canvas, dx, dy, dw, dh, src.canvas, px, py, sx, sy, sw, sh, zx,
-                                                  zy, 0);
+                             : rasterTileZoomBlit(dst.canvas, dx, dy, dw, dh, src.canvas, px, py, sx, sy, sw,
+                                                  sh, zx, zy, 0);
         EXPECT_EQ(visible ? 0 : -1, result) << "round " << round;
         ASSERT_EQ(want, dst.snapshot()) << "round " << round << " zooms " << zx << "," << zy;
         ASSERT_TRUE(dst.guardsIntact());
@@ -316,7 +320,8 @@ TEST(RasterRotateBlit, AnyAngleStaysInTheClip)
         rasterSetClip(dst.canvas, l, t, randomIn(l, dst.w - 1), randomIn(t, dst.h - 1));
         int angle = randomIn(-360, 360) * 65536 + randomIn(0, 65535);
         rasterRotateBlit(dst.canvas, randomIn(-5, 20), randomIn(-5, 20), src.canvas, randomIn(-5, 10),
-                         randomIn(-5, 10), randomIn(1, 15), randomIn(1, 15), randomIn(-5, 15), randomIn(-5, 15), angle);
+                         randomIn(-5, 10), randomIn(1, 15), randomIn(1, 15), randomIn(-5, 15),
+                         randomIn(-5, 15), angle);
         for (int y = 0; y < dst.h; ++y)
             for (int x = 0; x < dst.w; ++x)
                 ASSERT_TRUE(inClip(dst.canvas, x, y) || dst.at(x, y) == 0) << "round " << round;
