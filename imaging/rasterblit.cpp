@@ -403,37 +403,42 @@ int32_t rasterShearBlit(RasterCanvas* destination, int32_t dx, int32_t dy, int32
     return 0;
 }
 
-uint8_t* rasterRowCopyMasked(uint8_t* destination, const uint8_t* source, int32_t length, const uint8_t* mask)
+namespace
+{
+
+// Copies byte i of the row where allowed(i) says so.
+template <typename Allowed>
+uint8_t* rowCopyWhere(uint8_t* destination, const uint8_t* source, int32_t length, Allowed allowed)
 {
     for (int32_t i = 0; i < length; ++i)
-        if (mask[i] == 0)
+        if (allowed(i))
             destination[i] = source[i];
     return destination + std::max(length, 0);
+}
+
+} // namespace
+
+uint8_t* rasterRowCopyMasked(uint8_t* destination, const uint8_t* source, int32_t length, const uint8_t* mask)
+{
+    return rowCopyWhere(destination, source, length, [&](int32_t i) { return mask[i] == 0; });
 }
 
 uint8_t* rasterRowCopyKeyed(uint8_t* destination, const uint8_t* source, int32_t length,
                             const uint8_t* keyTable)
 {
-    for (int32_t i = 0; i < length; ++i)
-        if (!keyTable[source[i]])
-            destination[i] = source[i];
-    return destination + std::max(length, 0);
+    return rowCopyWhere(destination, source, length, [&](int32_t i) { return !keyTable[source[i]]; });
 }
 
 uint8_t* rasterRowCopyProtected(uint8_t* destination, const uint8_t* source, int32_t length,
                                 const uint8_t* protectTable)
 {
-    for (int32_t i = 0; i < length; ++i)
-        if (!protectTable[destination[i]])
-            destination[i] = source[i];
-    return destination + std::max(length, 0);
+    return rowCopyWhere(destination, source, length,
+                        [&](int32_t i) { return !protectTable[destination[i]]; });
 }
 
 uint8_t* rasterRowCopyKeyedProtected(uint8_t* destination, const uint8_t* source, int32_t length,
                                      const uint8_t* keyTable, const uint8_t* protectTable)
 {
-    for (int32_t i = 0; i < length; ++i)
-        if (!keyTable[source[i]] && !protectTable[destination[i]])
-            destination[i] = source[i];
-    return destination + std::max(length, 0);
+    return rowCopyWhere(destination, source, length,
+                        [&](int32_t i) { return !keyTable[source[i]] && !protectTable[destination[i]]; });
 }

@@ -43,6 +43,21 @@ inline bool rasterBlockUsable(const ImageBlock* b)
     return b && b->width > 0 && b->height > 0 && b->bitsPerPixel == 8;
 }
 
+// Orders two corners so that x0 <= x1 and y0 <= y1.
+inline void rasterOrderCorners(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1)
+{
+    if (*x0 > *x1) {
+        int32_t t = *x0;
+        *x0 = *x1;
+        *x1 = t;
+    }
+    if (*y0 > *y1) {
+        int32_t t = *y0;
+        *y0 = *y1;
+        *y1 = t;
+    }
+}
+
 // 64-bit a * b / c truncated toward zero; 0 for c = 0.
 inline int64_t rasterMulDiv64(int64_t a, int64_t b, int64_t c)
 {

@@ -181,10 +181,7 @@ int32_t rasterThickFrameRect(RasterCanvas* canvas, int32_t x0, int32_t y0, int32
 {
     if (!rasterIsValid(canvas))
         return 0;
-    if (x0 > x1)
-        std::swap(x0, x1);
-    if (y0 > y1)
-        std::swap(y0, y1);
+    rasterOrderCorners(&x0, &y0, &x1, &y1);
     int32_t tx = thicknessX, ty = thicknessY;
     rasterFillRect(canvas, rasterClamp32(int64_t(x0) + tx - 1), y0, rasterClamp32(int64_t(x1) - tx + 1),
                    rasterClamp32(int64_t(y0) + ty - 1));

@@ -196,10 +196,7 @@ int64_t transferLine(RasterCanvas* c, int32_t x0, int32_t y0, int32_t x1, int32_
 // The four sides of a frame as line transfers, each advancing the buffer.
 template <typename Line> void frameSides(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Line line)
 {
-    if (x0 > x1)
-        std::swap(x0, x1);
-    if (y0 > y1)
-        std::swap(y0, y1);
+    rasterOrderCorners(&x0, &y0, &x1, &y1);
     line(x0, y0, x1 - 1, y0);
     line(x1, y0, x1, y1 - 1);
     line(x1, y1, x0 + 1, y1);
@@ -356,10 +353,7 @@ int32_t rasterFillRect(RasterCanvas* canvas, int32_t x0, int32_t y0, int32_t x1,
 {
     if (!rasterIsValid(canvas))
         return 0;
-    if (x0 > x1)
-        std::swap(x0, x1);
-    if (y0 > y1)
-        std::swap(y0, y1);
+    rasterOrderCorners(&x0, &y0, &x1, &y1);
     rasterStoreLastBox(canvas, x0, y0, x1, y1);
     bool protect = protectOn(canvas);
     int32_t from = std::max(y0, canvas->clipTop), to = std::min(y1, canvas->clipBottom);

@@ -87,7 +87,11 @@ ImageBlock* rasterSaveBlock(RasterCanvas* canvas, int32_t x, int32_t y, int32_t 
     return b;
 }
 
-int32_t rasterRestoreBlock(RasterCanvas* canvas, int32_t x, int32_t y, ImageBlock* block)
+namespace
+{
+
+// Copies the block placed at (x, y) onto the canvas, or exchanges the two, over the visible part.
+int32_t putBlock(RasterCanvas* canvas, int32_t x, int32_t y, ImageBlock* block, bool exchange)
 {
     if (!hasPixels(canvas) || !block)
         return 0;
@@ -95,24 +99,27 @@ int32_t rasterRestoreBlock(RasterCanvas* canvas, int32_t x, int32_t y, ImageBloc
     if (!blockVisible(canvas, x, y, block, &v))
         return -1;
     int32_t pb = pixelBytes(canvas);
-    rasterMoveRectCore(canvas->pixels, canvas->rowLength, v.left, v.top, imageBlockPixels(block),
-                       uint32_t(block->width) * pb, v.left - x, v.top - y, v.right - v.left + 1,
-                       v.bottom - v.top + 1, kRasterMoveCopy, false, pb);
+    int32_t width = v.right - v.left + 1, rows = v.bottom - v.top + 1;
+    uint32_t blockRow = uint32_t(block->width) * pb;
+    if (exchange)
+        rasterSwapRectCore(canvas->pixels, canvas->rowLength, v.left, v.top, imageBlockPixels(block),
+                           blockRow, v.left - x, v.top - y, width, rows, pb);
+    else
+        rasterMoveRectCore(canvas->pixels, canvas->rowLength, v.left, v.top, imageBlockPixels(block),
+                           blockRow, v.left - x, v.top - y, width, rows, kRasterMoveCopy, false, pb);
     return 0;
+}
+
+} // namespace
+
+int32_t rasterRestoreBlock(RasterCanvas* canvas, int32_t x, int32_t y, ImageBlock* block)
+{
+    return putBlock(canvas, x, y, block, false);
 }
 
 int32_t rasterSwapBlock(RasterCanvas* canvas, int32_t x, int32_t y, ImageBlock* block)
 {
-    if (!hasPixels(canvas) || !block)
-        return 0;
-    RasterRect v;
-    if (!blockVisible(canvas, x, y, block, &v))
-        return -1;
-    int32_t pb = pixelBytes(canvas);
-    rasterSwapRectCore(canvas->pixels, canvas->rowLength, v.left, v.top, imageBlockPixels(block),
-                       uint32_t(block->width) * pb, v.left - x, v.top - y, v.right - v.left + 1,
-                       v.bottom - v.top + 1, pb);
-    return 0;
+    return putBlock(canvas, x, y, block, true);
 }
 
 int32_t rasterPushSnapshot(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height,

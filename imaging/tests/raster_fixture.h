@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace rastertest
@@ -54,10 +56,34 @@ struct GuardedCanvas {
     }
 };
 
+// The set pixels of a canvas.
+using Points = std::set<std::pair<int, int>>;
+inline Points painted(const GuardedCanvas& g)
+{
+    Points p;
+    for (int y = 0; y < g.h; ++y)
+        for (int x = 0; x < g.w; ++x)
+            if (g.at(x, y))
+                p.insert({x, y});
+    return p;
+}
+
 // A random integer in [lo, hi].
 inline int randomIn(int lo, int hi)
 {
     return lo + random15Next() % (hi - lo + 1);
+}
+
+// A random clip inside the canvas.
+inline void randomClip(GuardedCanvas& g)
+{
+    int l = randomIn(0, g.w - 1), t = randomIn(0, g.h - 1);
+    rasterSetClip(g.canvas, l, t, randomIn(l, g.w - 1), randomIn(t, g.h - 1));
+}
+
+inline bool inClip(const RasterCanvas* c, int x, int y)
+{
+    return x >= c->clipLeft && x <= c->clipRight && y >= c->clipTop && y <= c->clipBottom;
 }
 
 // An 8-bit ImageBlock with the given rows, freed by its owner.

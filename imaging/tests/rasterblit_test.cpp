@@ -9,18 +9,9 @@ namespace
 {
 
 using rastertest::GuardedCanvas;
+using rastertest::inClip;
+using rastertest::randomClip;
 using rastertest::randomIn;
-
-void randomClip(GuardedCanvas& g)
-{
-    int l = randomIn(0, g.w - 1), t = randomIn(0, g.h - 1);
-    rasterSetClip(g.canvas, l, t, randomIn(l, g.w - 1), randomIn(t, g.h - 1));
-}
-
-bool inClip(const RasterCanvas* c, int x, int y)
-{
-    return x >= c->clipLeft && x <= c->clipRight && y >= c->clipTop && y <= c->clipBottom;
-}
 
 TEST(RasterBlit, BetweenCanvasesMatchesThePerPixelReference)
 {

@@ -12,17 +12,8 @@ namespace
 {
 
 using rastertest::GuardedCanvas;
-using Points = std::set<std::pair<int, int>>;
-
-Points painted(GuardedCanvas& g)
-{
-    Points p;
-    for (int y = 0; y < g.h; ++y)
-        for (int x = 0; x < g.w; ++x)
-            if (g.at(x, y))
-                p.insert({x, y});
-    return p;
-}
+using rastertest::painted;
+using rastertest::Points;
 
 TEST(RasterCircle, RadiusTwoStopsTheMiddleRowShort)
 {

@@ -11,17 +11,8 @@ namespace
 {
 
 using rastertest::GuardedCanvas;
-using Points = std::set<std::pair<int, int>>;
-
-Points paintedPoints(GuardedCanvas& g)
-{
-    Points p;
-    for (int y = 0; y < g.h; ++y)
-        for (int x = 0; x < g.w; ++x)
-            if (g.at(x, y))
-                p.insert({x, y});
-    return p;
-}
+using rastertest::painted;
+using rastertest::Points;
 
 TEST(RasterClipLine, TableOfSegments)
 {
@@ -97,7 +88,7 @@ TEST(RasterLine, BresenhamPixelsAndLastBox)
     GuardedCanvas g(8, 6);
     rasterSetColor(g.canvas, 1);
     EXPECT_EQ(0, rasterLine(g.canvas, 0, 0, 4, 2));
-    EXPECT_EQ((Points{{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}), paintedPoints(g));
+    EXPECT_EQ((Points{{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}), painted(g));
     RasterRect box = rasterGetLastBox(g.canvas);
     EXPECT_EQ(0, box.left);
     EXPECT_EQ(4, box.right);
@@ -110,12 +101,12 @@ TEST(RasterLine, ModesAndRefusals)
     rasterSetColor(g.canvas, 3);
     rasterSetDrawMode(g.canvas, 2);
     EXPECT_EQ(0, rasterLine(g.canvas, 7, 5, 1, 1));
-    EXPECT_TRUE(paintedPoints(g).empty());
+    EXPECT_TRUE(painted(g).empty());
     EXPECT_EQ(1, rasterGetLastBox(g.canvas).left);
     rasterSetDrawMode(g.canvas, kRasterXor);
     rasterLine(g.canvas, 7, 5, -3, -2);
     rasterLine(g.canvas, 7, 5, -3, -2);
-    EXPECT_TRUE(paintedPoints(g).empty());
+    EXPECT_TRUE(painted(g).empty());
     EXPECT_EQ(1, rasterLine(g.canvas, 20, 20, 30, 30));
     EXPECT_EQ(1, rasterLine(nullptr, 0, 0, 1, 1));
     EXPECT_TRUE(g.guardsIntact());
@@ -134,7 +125,7 @@ TEST(RasterLine, LineToPaintsInnerJointsOnce)
         want.insert({x, 0});
     for (int y = 0; y <= 4; ++y)
         want.insert({5, y});
-    EXPECT_EQ(want, paintedPoints(g));
+    EXPECT_EQ(want, painted(g));
     EXPECT_EQ(5, g.canvas->penX);
     EXPECT_EQ(5, g.canvas->penY);
     // An end moved by clipping is drawn; the pen goes where it was asked.
@@ -204,7 +195,7 @@ TEST(RasterRect, FillAndFrame)
     for (int y = 2; y <= 5; ++y)
         for (int x = 2; x <= 5; ++x)
             want.insert({x, y});
-    EXPECT_EQ(want, paintedPoints(g));
+    EXPECT_EQ(want, painted(g));
     RasterRect box = rasterGetLastBox(g.canvas);
     EXPECT_EQ(2, box.left);
     EXPECT_EQ(5, box.bottom);

@@ -10,12 +10,9 @@ namespace
 {
 
 using rastertest::GuardedCanvas;
+using rastertest::inClip;
+using rastertest::randomClip;
 using rastertest::randomIn;
-
-bool inClip(const RasterCanvas* c, int x, int y)
-{
-    return x >= c->clipLeft && x <= c->clipRight && y >= c->clipTop && y <= c->clipBottom;
-}
 
 // The reference of a geometric copy: destination pixel (dx + j, dy + i) of the dw x dh area takes
 // source pixel map(j, i) when that lies in the source and the destination pixel is allowed.
@@ -125,8 +122,7 @@ TEST(RasterZoomBlit, SixteenthsAnd256thsMatchTheReference)
         GuardedCanvas src(randomIn(1, 10), randomIn(1, 10)), dst(randomIn(1, 14), randomIn(1, 14));
         src.randomize(256);
         dst.randomize(256);
-        int l = randomIn(0, dst.w - 1), t = randomIn(0, dst.h - 1);
-        rasterSetClip(dst.canvas, l, t, randomIn(l, dst.w - 1), randomIn(t, dst.h - 1));
+        randomClip(dst);
         bool big = round % 2;
         int unit = big ? 256 : 16;
         const int zooms[] = {1, 3, 4, 8, 12, 24, 32, 48, 100, 800, 1000};
@@ -217,8 +213,7 @@ TEST(RasterTileBlit, TilesMatchTheReference)
         GuardedCanvas src(randomIn(1, 8), randomIn(1, 8)), dst(randomIn(1, 14), randomIn(1, 14));
         src.randomize(256);
         dst.randomize(256);
-        int l = randomIn(0, dst.w - 1), t = randomIn(0, dst.h - 1);
-        rasterSetClip(dst.canvas, l, t, randomIn(l, dst.w - 1), randomIn(t, dst.h - 1));
+        randomClip(dst);
         int zx = zooms[randomIn(0, 6)], zy = zooms[randomIn(0, 6)];
         int sx = randomIn(-3, 7), sy = randomIn(-3, 7), sw = randomIn(1, 9), sh = randomIn(1, 9);
         int dx = randomIn(-5, 12), dy = randomIn(-5, 12), dw = randomIn(1, 16), dh = randomIn(1, 16);
@@ -316,8 +311,7 @@ TEST(RasterRotateBlit, AnyAngleStaysInTheClip)
         src.randomize(254);
         for (int i = 0; i < src.w * src.h; ++i)
             ++src.pixels()[i]; // no zeros: painted pixels show
-        int l = randomIn(0, dst.w - 1), t = randomIn(0, dst.h - 1);
-        rasterSetClip(dst.canvas, l, t, randomIn(l, dst.w - 1), randomIn(t, dst.h - 1));
+        randomClip(dst);
         int angle = randomIn(-360, 360) * 65536 + randomIn(0, 65535);
         rasterRotateBlit(dst.canvas, randomIn(-5, 20), randomIn(-5, 20), src.canvas, randomIn(-5, 10),
                          randomIn(-5, 10), randomIn(1, 15), randomIn(1, 15), randomIn(-5, 15),
