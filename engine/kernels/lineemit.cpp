@@ -88,25 +88,32 @@ struct Line {
     }
 };
 
-// Shared argument checks; true when the pattern is to be laid (n >= 2). A line of one point is
-// written once.
-bool begin(int32_t n, const PointF* R, int32_t s, int32_t e, Emit& w, int32_t* result)
-{
-    *result = 0;
-    if (n < 1 || !R || !w.out || s < 0 || s >= n || e < 0 || e >= n)
-        return false;
-    if (n < 2) {
-        w.put(R[0]);
-        *result = w.result();
-        return false;
-    }
-    return true;
-}
+// The start every pattern shares: the argument checks, the bounded writer and the line, and for the
+// offset patterns half the width and the ratio clamped to 0..1. A line of one point is written once.
+struct Pattern {
+    Emit w;
+    Line line;
+    double half;
+    double r;
+    bool ready = false; // the pattern is to be laid (n >= 2); else result is the emitter's result
+    int32_t result = 0;
 
-float clampRatio(float ratio)
-{
-    return ratio < 0 ? 0.0f : ratio > 1 ? 1.0f : ratio;
-}
+    Pattern(int32_t n, const PointF* R, int32_t closed, int32_t s, int32_t e, float width, float ratio,
+            PointF* out, int32_t capacity)
+        : w(out, capacity), line{R, n, closed != 0}, half(width / 2.0), r(ratio < 0   ? 0.0
+                                                                          : ratio > 1 ? 1.0
+                                                                                      : (double)ratio)
+    {
+        if (n < 1 || !R || !out || s < 0 || s >= n || e < 0 || e >= n)
+            return;
+        if (n < 2) {
+            w.put(R[0]);
+            result = w.result();
+            return;
+        }
+        ready = true;
+    }
+};
 
 // A ring is walked forward from s to e when that is the shorter way (integer halves).
 bool ringForward(int32_t n, int32_t s, int32_t e)
@@ -119,11 +126,11 @@ bool ringForward(int32_t n, int32_t s, int32_t e)
 int32_t lineEmitRun(int32_t n, const PointF* R, int32_t closed, int32_t s, int32_t e, PointF* out,
                     int32_t capacity)
 {
-    Emit w(out, capacity);
-    int32_t result;
-    if (!begin(n, R, s, e, w, &result))
-        return result;
-    const Line line{R, n, closed != 0};
+    Pattern pattern(n, R, closed, s, e, 0, 0, out, capacity);
+    if (!pattern.ready)
+        return pattern.result;
+    Emit& w = pattern.w;
+    const Line& line = pattern.line;
     if (closed) {
         const bool backward = !ringForward(n, s, e);
         for (int32_t k = s; k != e; k = line.step(k, backward))
@@ -152,13 +159,12 @@ int32_t lineEmitRun(int32_t n, const PointF* R, int32_t closed, int32_t s, int32
 int32_t lineEmitDouble(int32_t n, const PointF* R, int32_t closed, int32_t s, int32_t e, float width,
                        float ratio, PointF* out, int32_t capacity)
 {
-    Emit w(out, capacity);
-    int32_t result;
-    if (!begin(n, R, s, e, w, &result))
-        return result;
-    const Line line{R, n, closed != 0};
-    const double half = width / 2.0;
-    const double r = clampRatio(ratio);
+    Pattern pattern(n, R, closed, s, e, width, ratio, out, capacity);
+    if (!pattern.ready)
+        return pattern.result;
+    Emit& w = pattern.w;
+    const Line& line = pattern.line;
+    const double half = pattern.half, r = pattern.r;
     if (!closed) {
         // The loop out along the first side (no corner factor) and back along the other side, its
         // ends on the line's ends, started at the entry and closed on its first point.
@@ -203,13 +209,12 @@ int32_t lineEmitDouble(int32_t n, const PointF* R, int32_t closed, int32_t s, in
 int32_t lineEmitBean(int32_t n, const PointF* R, int32_t closed, int32_t s, int32_t e, float width,
                      float ratio, PointF* out, int32_t capacity)
 {
-    Emit w(out, capacity);
-    int32_t result;
-    if (!begin(n, R, s, e, w, &result))
-        return result;
-    const Line line{R, n, closed != 0};
-    const double half = width / 2.0;
-    const double r = clampRatio(ratio);
+    Pattern pattern(n, R, closed, s, e, width, ratio, out, capacity);
+    if (!pattern.ready)
+        return pattern.result;
+    Emit& w = pattern.w;
+    const Line& line = pattern.line;
+    const double half = pattern.half, r = pattern.r;
     double sigma = half; // signed half width, swapping sides at every step
     int32_t p = 0;       // step counter: the even steps put the first track at share 2r
     float lastN = 0;     // offset direction used at the step's start vertex
@@ -272,13 +277,12 @@ int32_t lineEmitBean(int32_t n, const PointF* R, int32_t closed, int32_t s, int3
 int32_t lineEmitEType(int32_t n, const PointF* R, int32_t closed, int32_t s, int32_t e, float width,
                       float spread, float ratio, PointF* out, int32_t capacity)
 {
-    Emit w(out, capacity);
-    int32_t result;
-    if (!begin(n, R, s, e, w, &result))
-        return result;
-    const Line line{R, n, closed != 0};
-    const double half = width / 2.0;
-    const double r = clampRatio(ratio);
+    Pattern pattern(n, R, closed, s, e, width, ratio, out, capacity);
+    if (!pattern.ready)
+        return pattern.result;
+    Emit& w = pattern.w;
+    const Line& line = pattern.line;
+    const double half = pattern.half, r = pattern.r;
     auto track = [&](int32_t k) {
         const Corner c = line.corner(k);
         return line.offset(k, c.n, 2 * (1 - r) * half * c.m);

@@ -95,6 +95,20 @@ struct Walk {
         }
         return true;
     }
+    // Checks the input and puts the walk's first point; false with *result set when the walk cannot
+    // start (0 for bad input, kLineNoRoom for no room).
+    bool begin(const Contours& cs, int32_t* result)
+    {
+        *result = 0;
+        if (!out || !(step >= 0.01) || !std::isfinite(step) || !cs.valid())
+            return false;
+        prev = cs.first();
+        if (!put(prev)) {
+            *result = kLineNoRoom;
+            return false;
+        }
+        return true;
+    }
     void redraw()
     {
         if (jitter)
@@ -119,56 +133,43 @@ struct Walk {
     }
 };
 
-// Steps 3 to 5 of the exact walk at source point p: the interpolated point, then whole steps towards
-// p that stop short of it.
-bool exactStep(Walk& w, PointF p, double dist)
-{
-    if (!w.putInterpolated(p, dist))
-        return false;
-    const double dist2 = distance(p, w.last());
-    if (dist2 >= w.d) {
-        const double m = std::floor(dist2 / w.d);
-        if (!w.room(m))
-            return false;
-        const PointF anchor = w.last();
-        const double s = w.d / dist2;
-        for (int32_t k = 1; k <= (int32_t)m; ++k)
-            w.put(anchor.x + (k * s) * ((double)p.x - anchor.x),
-                  anchor.y + (k * s) * ((double)p.y - anchor.y));
-    }
-    w.rem = distance(p, w.last());
-    w.prev = p;
-    return true;
-}
-
-// Step 4 of the corner walk at source point p: the interpolated point, then the rest of the way to p
-// divided evenly so that p is hit.
-bool cornerStep(Walk& w, PointF p, double dist)
+// The stitches at source point p (dist = |p - last|): the interpolated point, then the rest of the
+// way towards p. The exact walk puts whole steps that stop short of p; the corner walk divides the
+// rest into the nearest whole number of even pieces ending on p, or, when less than a step is left,
+// moves its last points so that p is hit.
+bool placeSteps(Walk& w, PointF p, double dist, bool corners)
 {
     if (!w.putInterpolated(p, dist))
         return false;
     const double dist2 = distance(p, w.last());
     if (dist2 >= w.d) {
         double m = std::floor(dist2 / w.d);
-        if (dist2 - m * w.d > w.d / 2)
+        if (corners && dist2 - m * w.d > w.d / 2)
             m += 1;
         if (!w.room(m))
             return false;
         const PointF anchor = w.last();
         const int32_t pieces = (int32_t)m;
-        const float inc = 1.0f / pieces;
-        float f = 0;
-        for (int32_t j = 1; j < pieces; ++j) {
-            f += inc;
-            w.put(anchor.x + f * ((double)p.x - anchor.x), anchor.y + f * ((double)p.y - anchor.y));
+        if (corners) {
+            const float inc = 1.0f / pieces;
+            float f = 0;
+            for (int32_t j = 1; j < pieces; ++j) {
+                f += inc;
+                w.put(anchor.x + f * ((double)p.x - anchor.x), anchor.y + f * ((double)p.y - anchor.y));
+            }
+            w.put(p);
+        } else {
+            const double s = w.d / dist2;
+            for (int32_t k = 1; k <= pieces; ++k)
+                w.put(anchor.x + (k * s) * ((double)p.x - anchor.x),
+                      anchor.y + (k * s) * ((double)p.y - anchor.y));
         }
-        w.put(p);
-    } else if (dist2 > w.d / 2) {
+    } else if (corners && dist2 > w.d / 2) {
         const PointF before = w.out[w.count - 2];
         w.out[w.count - 1] = PointF{(before.x + p.x) / 2, (before.y + p.y) / 2};
         if (!w.put(p))
             return false;
-    } else {
+    } else if (corners) {
         w.out[w.count - 1] = p;
     }
     w.rem = distance(p, w.last());
@@ -187,13 +188,11 @@ int32_t lineResampleExact(int32_t nContours, const ContourRecord* contours, cons
                           int32_t capacity)
 {
     const Contours cs{nContours, contours, points};
-    if (!out || !(step >= 0.01) || !std::isfinite(step) || !cs.valid())
-        return 0;
     Walk w(out, capacity, step, jitter);
-    const PointF first = cs.first();
-    if (!w.put(first))
-        return kLineNoRoom;
-    w.prev = first;
+    int32_t refused = 0;
+    if (!w.begin(cs, &refused))
+        return refused;
+    const PointF first = w.prev;
     for (int32_t c = 0; c < nContours; ++c) {
         const ContourRecord r = contours[c];
         if (r.count <= 0)
@@ -207,14 +206,15 @@ int32_t lineResampleExact(int32_t nContours, const ContourRecord* contours, cons
                 w.prev = p;
                 continue;
             }
-            if (!exactStep(w, p, dist))
+            if (!placeSteps(w, p, dist, false))
                 return kLineNoRoom;
+            w.prev = p;
         }
     }
     if (closed) {
         w.redraw();
         const double dist = distance(first, w.last());
-        if (dist >= w.d && !exactStep(w, first, dist))
+        if (dist >= w.d && !placeSteps(w, first, dist, false))
             return kLineNoRoom;
         // The start point itself always stays.
         if (!keepLast && w.rem < w.d / 2 && w.count >= 2)
@@ -230,14 +230,12 @@ int32_t lineResampleCorners(int32_t nContours, const ContourRecord* contours, co
                             int32_t capacity)
 {
     const Contours cs{nContours, contours, points};
-    if (!out || !(step >= 0.01) || !std::isfinite(step) || !cs.valid())
-        return 0;
-    const float tol = step / 20;
     Walk w(out, capacity, step, jitter);
-    const PointF first = cs.first();
-    if (!w.put(first))
-        return kLineNoRoom;
-    w.prev = first;
+    int32_t refused = 0;
+    if (!w.begin(cs, &refused))
+        return refused;
+    const PointF first = w.prev;
+    const float tol = step / 20;
     for (int32_t c = 0; c < nContours; ++c) {
         const ContourRecord r = contours[c];
         if (r.count <= 0)
@@ -263,7 +261,7 @@ int32_t lineResampleCorners(int32_t nContours, const ContourRecord* contours, co
             if (dist < w.d) {
                 w.rem = dist;
             } else {
-                if (!cornerStep(w, p, dist))
+                if (!placeSteps(w, p, dist, true))
                     return kLineNoRoom;
                 g = k;
             }
@@ -280,7 +278,7 @@ int32_t lineResampleCorners(int32_t nContours, const ContourRecord* contours, co
     if (closed) {
         w.redraw();
         const double dist = distance(first, w.last());
-        if (dist >= w.d && !cornerStep(w, first, dist))
+        if (dist >= w.d && !placeSteps(w, first, dist, true))
             return kLineNoRoom;
         if (!keepLast && w.rem < w.d / 2 && w.count >= 2 &&
             geomPointSegmentDistance(w.out[w.count - 2], first, w.last()) < tol)

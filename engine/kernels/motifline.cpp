@@ -1,6 +1,7 @@
 // The motif line.
 #include "engine/kernels/motifline.h"
 
+#include "engine/geometry/pointmetric.h"
 #include "engine/geometry/polyline.h"
 #include "engine/geometry/resample.h"
 #include "engine/kernels/lineresample.h"
@@ -21,11 +22,6 @@ namespace
 const double kMotifClosedGap = 1.0;
 const int32_t kStitchPathType = 1004;
 const uint8_t kSkipLayer = 0xFF;
-
-double distance(PointF a, PointF b)
-{
-    return std::hypot((double)a.x - b.x, (double)a.y - b.y);
-}
 
 // How a normalised motif was moved: turned by phi about F, F moved to the origin.
 struct MotifFrame {
@@ -66,10 +62,10 @@ struct Motif {
         points = buffer + 1;
         memcpy(points, motif, (size_t)K * sizeof(PointF));
         count = K;
-        if (distance(points[0], points[K - 1]) < kMotifClosedGap) {
-            if (distance(points[0], points[K - 2]) >= kMotifClosedGap) {
+        if (pointDist(points[0], points[K - 1]) < kMotifClosedGap) {
+            if (pointDist(points[0], points[K - 2]) >= kMotifClosedGap) {
                 points[K] = points[K - 2];
-            } else if (distance(points[0], points[1]) >= kMotifClosedGap) {
+            } else if (pointDist(points[0], points[1]) >= kMotifClosedGap) {
                 points = buffer;
                 points[0] = points[2];
             } else {
@@ -162,7 +158,7 @@ int32_t alongLine(int32_t nContours, const ContourRecord* contours, const PointF
     if (count < 0)
         return count;
     if (!evenEnds && closed) {
-        if (count > 1 && distance(line[count - 1], line[0]) < g / 2)
+        if (count > 1 && pointDist(line[count - 1], line[0]) < g / 2)
             --count;
     } else if (evenEnds && count > 1) {
         count = lineEvenOutStep(nContours, contours, points, closed, (float)g, 0, line, count, capacity);

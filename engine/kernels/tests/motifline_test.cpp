@@ -57,6 +57,17 @@ std::vector<PointF> generate(MotifLineParams p, int32_t* degenerate = nullptr)
     return v;
 }
 
+// The layered stitch Paths of the motif along (0,0)-(100,0) from its start to its end.
+ItemList* layeredAlongLine(ItemList* motif, const std::vector<uint8_t>& colours)
+{
+    const std::vector<PointF> pts{{0, 0}, {100, 0}};
+    MotifLineParams p = params(pts, motif, {0, 0}, {100, 0});
+    p.layered = 1;
+    p.minStitch = 0;
+    p.colours = colours.data();
+    return lineMotifGenerateList(p);
+}
+
 // Places the motif along the line; the placed points, with the code in *result.
 std::vector<PointF> along(const Outline& o, bool closed, const std::vector<PointF>& motif, PointF entry,
                           PointF exit, float spacing, float angle, int32_t* result = nullptr,
@@ -343,15 +354,9 @@ TEST(MotifLine, LayersStayInRegister)
 {
     const std::vector<PointF> square{{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}};
     const std::vector<PointF> bar{{9, 10}, {11, 10}};
-    const std::vector<PointF> pts{{0, 0}, {100, 0}};
     {
         Motif motif({square, bar});
-        const std::vector<uint8_t> colours{1, 2};
-        MotifLineParams p = params(pts, motif.list, {0, 0}, {100, 0});
-        p.layered = 1;
-        p.minStitch = 0;
-        p.colours = colours.data();
-        ItemList* list = lineMotifGenerateList(p);
+        ItemList* list = layeredAlongLine(motif.list, {1, 2});
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(dlistCount(list), 2);
         const Path* squares = pathListNth(list, 0);
@@ -383,14 +388,8 @@ TEST(MotifLine, LayersStayInRegister)
 
 TEST(MotifLine, LayeredWithoutTheFirstLayerUsesTheNextAsLead)
 {
-    const std::vector<PointF> pts{{0, 0}, {100, 0}};
     Motif motif({kDash, {{0, 0}, {5, 5}, {10, 0}}, {{0, 0}, {5, -5}, {10, 0}}});
-    const std::vector<uint8_t> colours{0xFF, 4, 6};
-    MotifLineParams p = params(pts, motif.list, {0, 0}, {100, 0});
-    p.layered = 1;
-    p.minStitch = 0;
-    p.colours = colours.data();
-    ItemList* list = lineMotifGenerateList(p);
+    ItemList* list = layeredAlongLine(motif.list, {0xFF, 4, 6});
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(dlistCount(list), 2);
     const Path* up = pathListNth(list, 0);
