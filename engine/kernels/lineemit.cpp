@@ -88,6 +88,11 @@ struct Line {
     }
 };
 
+double clampRatio(float ratio)
+{
+    return ratio < 0 ? 0.0 : ratio > 1 ? 1.0 : ratio;
+}
+
 // The start every pattern shares: the argument checks, the bounded writer and the line, and for the
 // offset patterns half the width and the ratio clamped to 0..1. A line of one point is written once.
 struct Pattern {
@@ -100,9 +105,7 @@ struct Pattern {
 
     Pattern(int32_t n, const PointF* R, int32_t closed, int32_t s, int32_t e, float width, float ratio,
             PointF* out, int32_t capacity)
-        : w(out, capacity), line{R, n, closed != 0}, half(width / 2.0), r(ratio < 0   ? 0.0
-                                                                          : ratio > 1 ? 1.0
-                                                                                      : (double)ratio)
+        : w(out, capacity), line{R, n, closed != 0}, half(width / 2.0), r(clampRatio(ratio))
     {
         if (n < 1 || !R || !out || s < 0 || s >= n || e < 0 || e >= n)
             return;

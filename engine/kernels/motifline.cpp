@@ -49,6 +49,9 @@ struct Motif {
     MotifFrame frame{};
     double extent = 0; // t: the motif's extent along the line
 
+    Motif() = default;
+    Motif(const Motif&) = delete;
+    Motif& operator=(const Motif&) = delete;
     ~Motif() { free(buffer); }
 
     // 0, kLineNoPoints (fewer than 2 points, no memory) or kLineDegenerate.
@@ -218,6 +221,9 @@ struct MotifLine {
     PointF* motif = nullptr;
     int32_t K = 0;
 
+    MotifLine() = default;
+    MotifLine(const MotifLine&) = delete;
+    MotifLine& operator=(const MotifLine&) = delete;
     ~MotifLine()
     {
         free(line);
