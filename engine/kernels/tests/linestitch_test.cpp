@@ -14,8 +14,6 @@
 namespace
 {
 
-const float kPiF = 3.14159265f;
-
 // lineGenerate over an outline; the points, or empty with the code in *result.
 std::vector<PointF> generate(const Outline& o, bool closed, int32_t kind, float step, float width,
                              PointF entry, PointF exit, int32_t* result = nullptr, float ratio = 0.5f,
