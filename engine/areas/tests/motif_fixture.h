@@ -1,0 +1,163 @@
+// Shapes, contour records and output chains shared by the motif fill tests.
+#pragma once
+
+#include "engine/areas/motifcontour.h"
+#include "engine/records/node.h"
+#include "engine/records/path.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace motiftest
+{
+
+using Ring = std::vector<PointF>;
+
+inline Ring rectangle(float x0, float y0, float x1, float y1)
+{
+    return Ring{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+inline Ring circle(float cx, float cy, float r, int n)
+{
+    Ring ring;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * 3.14159265358979 * i / n;
+        ring.push_back(PointF{static_cast<float>(cx + r * std::cos(a)), static_cast<float>(cy + r * std::sin(a))});
+    }
+    return ring;
+}
+
+// A contour record of the ring (type 1006 unless given), freed with the holder.
+struct Contour {
+    MotifContour record;
+    explicit Contour(const Ring& ring, int32_t type = 1006)
+    {
+        Path* path = pathFromPointsF(ring.data(), static_cast<int32_t>(ring.size()), type, 0);
+        record = motifContourFromPath(path);
+        pathFree(path);
+    }
+    ~Contour() { motifContourClear(&record); }
+    Contour(const Contour&) = delete;
+    Contour& operator=(const Contour&) = delete;
+};
+
+// Region records (outer first) as the placement takes them: an array of records and the hole
+// pointers.
+struct Region {
+    std::vector<MotifContour> records;
+    std::vector<MotifContour*> holes;
+    explicit Region(const std::vector<Ring>& rings)
+    {
+        for (const Ring& ring : rings) {
+            Path* path = pathFromPointsF(ring.data(), static_cast<int32_t>(ring.size()), 1006, 0);
+            records.push_back(motifContourFromPath(path));
+            pathFree(path);
+        }
+        for (size_t i = 1; i < records.size(); ++i)
+            holes.push_back(&records[i]);
+    }
+    ~Region()
+    {
+        for (MotifContour& r : records)
+            motifContourClear(&r);
+    }
+    Region(const Region&) = delete;
+    Region& operator=(const Region&) = delete;
+    int32_t count() const { return static_cast<int32_t>(records.size()); }
+    int32_t holeCount() const { return static_cast<int32_t>(holes.size()); }
+    MotifContour** holeArray() { return holes.empty() ? nullptr : holes.data(); }
+};
+
+inline void freeNode(void* node)
+{
+    nodeFree(static_cast<PathNode*>(node));
+}
+
+// An outline node list of the rings (closed polylines), freed with the holder.
+struct Outlines {
+    ItemList* list = nullptr;
+    explicit Outlines(const std::vector<Ring>& rings)
+    {
+        for (const Ring& ring : rings) {
+            PathNode* node = nodeNewFromPointsF(ring.data(), static_cast<int32_t>(ring.size()), 1006, 0);
+            if (!list)
+                list = nodeListNew(node);
+            else
+                nodeListAppend(list, node);
+        }
+    }
+    ~Outlines() { nodeListFree(list, freeNode); }
+    Outlines(const Outlines&) = delete;
+    Outlines& operator=(const Outlines&) = delete;
+};
+
+// A list of motif Paths (open polylines unless a type is given), freed with the holder.
+struct Motifs {
+    ItemList* list = nullptr;
+    explicit Motifs(const std::vector<Ring>& paths, int32_t type = 1005)
+    {
+        for (const Ring& p : paths) {
+            Path* path = pathFromPointsF(p.data(), static_cast<int32_t>(p.size()), type, 0);
+            if (!list)
+                list = pathListNew(path);
+            else
+                pathListAppend(list, path);
+        }
+    }
+    ~Motifs() { pathListFree(list, pathFree); }
+    Motifs(const Motifs&) = delete;
+    Motifs& operator=(const Motifs&) = delete;
+};
+
+struct ChainPoint {
+    float x, y;
+    int32_t kind;
+};
+
+// The state's output chain, every node.
+inline std::vector<ChainPoint> chain()
+{
+    std::vector<ChainPoint> out;
+    for (const MotifPointNode* n = motifState.head; n; n = n->next)
+        out.push_back(ChainPoint{n->x, n->y, n->kind});
+    return out;
+}
+
+// Empties the state's chains (freeing them) and resets it with the given shortest stitch.
+inline void resetState(double minStitchLength)
+{
+    motifFreePoints(motifState.head);
+    motifFreePoints(motifState.linkHead);
+    motifFreeCrossings();
+    motifState.minStitchLength = minStitchLength;
+    motifResetState();
+}
+
+inline double distanceToRing(const Ring& ring, PointF p)
+{
+    double best = 1e300;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        const PointF a = ring[i], b = ring[(i + 1) % ring.size()];
+        const double ex = b.x - a.x, ey = b.y - a.y, len = ex * ex + ey * ey;
+        double t = len > 0 ? ((p.x - a.x) * ex + (p.y - a.y) * ey) / len : 0;
+        t = t < 0 ? 0 : (t > 1 ? 1 : t);
+        best = std::fmin(best, std::hypot(a.x + t * ex - p.x, a.y + t * ey - p.y));
+    }
+    return best;
+}
+
+// Even-odd inside test of a ring, for checking results independently of the module's own test.
+inline bool insideRing(const Ring& ring, PointF p)
+{
+    bool in = false;
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const PointF a = ring[i], b = ring[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            in = !in;
+    }
+    return in;
+}
+
+} // namespace motiftest
