@@ -2,11 +2,13 @@
 #pragma once
 
 #include "engine/areas/motifcontour.h"
+#include "engine/areas/motifplace.h"
 #include "engine/records/node.h"
 #include "engine/records/path.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace motiftest
@@ -158,6 +160,52 @@ inline bool insideRing(const Ring& ring, PointF p)
             in = !in;
     }
     return in;
+}
+
+// Arguments of a single placement, with the defaults most tests use.
+struct Layout {
+    PointF entry{0, 0};
+    PointF exit{0, 0};
+    double angle = 0.0; // radians
+    double minStitchLength = 0.5;
+    int32_t separate = 0;
+    double columnShift = 0, rowShift = 0, columnGap = 0, rowGap = 0;
+    int32_t keepCell = 0;
+    ProgressBeginFn begin = nullptr;
+    ProgressAdvanceFn advance = nullptr;
+    ProgressEndFn end = nullptr;
+};
+
+struct Placed {
+    PointF* points = nullptr;
+    int32_t count = 0;
+    Placed() = default;
+    Placed(const Placed&) = delete;
+    Placed& operator=(const Placed&) = delete;
+    Placed(Placed&& o) noexcept : points(o.points), count(o.count) { o.points = nullptr; }
+    Placed& operator=(Placed&& o) noexcept
+    {
+        std::swap(points, o.points);
+        count = o.count;
+        return *this;
+    }
+    ~Placed() { std::free(points); }
+    std::vector<PointF> vector() const { return std::vector<PointF>(points, points + (points ? count : 0)); }
+};
+
+inline Placed placeSingle(Region& region, MotifContour* motif, const Layout& l)
+{
+    Placed p;
+    p.points = motifPlaceSingle(region.records.data(), region.count(), motif, region.holeArray(), region.holeCount(),
+                                l.entry.x, l.entry.y, l.exit.x, l.exit.y, l.angle, l.minStitchLength, l.separate,
+                                l.columnShift, l.rowShift, l.columnGap, l.rowGap, l.keepCell, &p.count, l.begin,
+                                l.advance, l.end);
+    return p;
+}
+
+inline double radians(double degrees)
+{
+    return degrees / 180.0 * 3.14159265358979;
 }
 
 } // namespace motiftest
