@@ -51,6 +51,7 @@ FillModule fillModule = {
     {},
     0,
     0,
+    0,
 };
 
 namespace
@@ -215,11 +216,13 @@ int32_t fillGetPatternInfo(int32_t* rowCount, int32_t* maxCount, float* repeat)
     return 1;
 }
 
-void fillSetMergeTarget(int32_t count, PointF* list, int32_t keepFirst, int32_t progressDivisor)
+void fillSetMergeTarget(int32_t count, PointF* list, int32_t capacity, int32_t keepFirst,
+                        int32_t progressDivisor)
 {
     FillModule& m = fillModule;
     m.mergeCount = count;
     m.mergeList = list;
+    m.mergeCapacity = capacity;
     m.mergeKeepFirst = keepFirst;
     m.mergeDivisor = progressDivisor;
     m.mergeProgress = 0;
@@ -228,6 +231,14 @@ void fillSetMergeTarget(int32_t count, PointF* list, int32_t keepFirst, int32_t 
 int32_t fillMergeTargetCount()
 {
     return fillModule.mergeCount;
+}
+
+void fillSetOutputRoom(PointF* out, int32_t room)
+{
+    FillModule& m = fillModule;
+    m.error = 0;
+    m.outBase = out;
+    m.outLimit = out ? out + (room > 0 ? room : 0) : nullptr;
 }
 
 void fillSetRowEndRecording(int32_t on)

@@ -78,11 +78,18 @@ FillParams* fillGetParams();
 int32_t fillGetPatternInfo(int32_t* rowCount, int32_t* maxCount, float* repeat);
 // The stored style.
 int32_t fillGetStyle();
-// Loads the merge target of style 11: a list with room for the additions, its count (updated in
-// place by the merge), a keep-first flag and a progress divisor; resets the progress counter.
-void fillSetMergeTarget(int32_t count, PointF* list, int32_t keepFirst, int32_t progressDivisor);
+// Loads the merge target of style 11: a list of capacity points, its count (updated in place by
+// the merge), a keep-first flag and a progress divisor; resets the progress counter. A merge that
+// would pass the capacity stops with the error 1009 (the list keeps what was merged before).
+void fillSetMergeTarget(int32_t count, PointF* list, int32_t capacity, int32_t keepFirst,
+                        int32_t progressDivisor);
 // The merge target's count (updated by the merge rows).
 int32_t fillMergeTargetCount();
+
+// Bounds the output of row routines called outside a scan (fillPieceRows): they write at most room
+// points from out on and stop with the error 1009 (fillLastError) when it is full. Clears the
+// engine's error; a null out lifts the bound again.
+void fillSetOutputRoom(PointF* out, int32_t room);
 
 // Style 5 row-end recording: switching it on or off drops any earlier recording (freed).
 void fillSetRowEndRecording(int32_t on);

@@ -561,10 +561,16 @@ void fillPieceInfo(int32_t count, const PointF* pts, PieceRowInfo* info)
 int32_t fillPieceRows(int32_t count, const PointF* piece, int32_t downward, int32_t bottomSide,
                       int32_t topSide, PointF* out)
 {
-    if (count <= 0 || !piece || !out)
+    // The merge rows write into the merge target, never into out; a piece that no row crosses adds
+    // nothing to it.
+    const bool merge = fillModule.rowRoutine == kRowsMerge;
+    if (count <= 0 || !piece || (!out && !merge))
         return 0;
     PieceRowInfo info;
     fillPieceInfo(count, piece, &info);
+    if (merge)
+        return info.rowCount < 1 ? fillModule.mergeCount
+                                 : fillMergeRows(count, piece, bottomSide, topSide, downward, out, &info);
     if (info.rowCount < 1)
         return betweenRows(count, piece, downward, bottomSide, topSide, out, info);
     int32_t n = 0;

@@ -69,6 +69,8 @@ struct FillModule {
     std::vector<int32_t> path;
     int32_t chainPosition;
     int32_t visitDepth;
+    // Room of the merge target of style 11 (points).
+    int32_t mergeCapacity;
 };
 
 extern FillModule fillModule;

@@ -221,7 +221,8 @@ int32_t fillSplitRandom(const PointF* a, const PointF* b, PointF* out)
 namespace
 {
 
-// Merges one row of pattern stitches into the touched part of the merge target.
+// Merges one row of pattern stitches into the touched part of the merge target. 0 (error 1009) when
+// an insertion would pass the target's capacity.
 int fillMergeRow(std::vector<PointF>& row)
 {
     FillModule& m = fillModule;
@@ -254,11 +255,18 @@ int fillMergeRow(std::vector<PointF>& row)
         }
     }
     int inserted = 0, removed = 0;
+    bool full = false;
     auto insertAfter = [&](int pos, PointF p) {
+        if (m.mergeCount >= m.mergeCapacity) {
+            fillSetFull();
+            full = true;
+            return false;
+        }
         std::memmove(list + pos + 2, list + pos + 1, sizeof(PointF) * (m.mergeCount - pos - 1));
         list[pos + 1] = p;
         ++m.mergeCount;
         ++inserted;
+        return true;
     };
     auto removeAt = [&](int pos) {
         std::memmove(list + pos, list + pos + 1, sizeof(PointF) * (m.mergeCount - pos - 1));
@@ -270,8 +278,8 @@ int fillMergeRow(std::vector<PointF>& row)
         if (seg[j] < 0)
             break;
         const bool pointRight = row[j].x > list[seg[j]].x;
-        if (j > 0 || m.mergeKeepFirst)
-            insertAfter(seg[j], row[j]);
+        if ((j > 0 || m.mergeKeepFirst) && !insertAfter(seg[j], row[j]))
+            break;
         if (seg[j + 1] < 0)
             break;
         for (int k = seg[j]; k > seg[j + 1] && k > 0;) {
@@ -283,10 +291,10 @@ int fillMergeRow(std::vector<PointF>& row)
             --k;
         }
     }
-    if (m.mergeKeepFirst && seg[n - 1] >= 0)
+    if (!full && m.mergeKeepFirst && seg[n - 1] >= 0)
         insertAfter(seg[n - 1], row[n - 1]);
     m.mergeLast += inserted - removed;
-    return 1;
+    return full ? 0 : 1;
 }
 
 } // namespace
@@ -329,7 +337,8 @@ int32_t fillMergeRows(int32_t count, const PointF* piece, int32_t, int32_t, int3
         m.exactRowEnds = saveExact;
         row.resize(std::max(k, 0));
         row.push_back(b);
-        fillMergeRow(row);
+        if (!fillMergeRow(row))
+            return -kFillErrMemory;
         if (m.mergeDivisor != 0 && info->rowCount != 0)
             fillRowHook((m.mergeProgress * 100 + (rowNumber + 1) * 100 / info->rowCount) / m.mergeDivisor);
     }

@@ -156,7 +156,7 @@ TEST(FillZigzag, MergeRowsAddPatternStitchesToTheTargetList)
         for (int k = 0; k <= 12; ++k)
             list[count++] = PointF{row % 2 ? -7.0f + 10 * k : 113.0f - 10 * k, y};
     }
-    fillSetMergeTarget(count, list.data(), 1, 1);
+    fillSetMergeTarget(count, list.data(), static_cast<int32_t>(list.size()), 1, 1);
     const PointF piece[] = {{0, 1}, {100, 1}, {100, 14}, {0, 14}};
     PieceRowInfo info;
     fillPieceInfo(4, piece, &info);
