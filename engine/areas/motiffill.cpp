@@ -7,8 +7,8 @@
 #include "engine/records/design.h"
 #include "engine/records/node.h"
 #include "engine/records/params.h"
-#include "engine/records/rect.h"
 #include "engine/records/records.h"
+#include "engine/records/rect.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -43,7 +43,8 @@ bool buildRegion(ItemList* outlines, Region* region)
     if (n <= 0 || !nodeListOuterFirst(outlines))
         return false;
     region->records = static_cast<MotifContour*>(std::malloc(sizeof(MotifContour) * n));
-    region->holes = n > 1 ? static_cast<MotifContour**>(std::malloc(sizeof(MotifContour*) * (n - 1))) : nullptr;
+    region->holes =
+        n > 1 ? static_cast<MotifContour**>(std::malloc(sizeof(MotifContour*) * (n - 1))) : nullptr;
     if (!region->records || (n > 1 && !region->holes)) {
         engineIgnoreError(kMotifErrSetup);
         return false;
@@ -178,9 +179,10 @@ PointF* motifFillGenerate(ItemList* outlines, ItemList* motifPaths, int32_t layo
         return nullptr;
     }
     motifSetLayout(layoutMode, 0.0);
-    PointF* points = motifPlaceSingle(region.records, region.count, &motif, region.holes, region.count - 1, entryX,
-                                      entryY, exitX, exitY, radians(angle), minStitchLength, 0, columnShift,
-                                      rowShift, columnGap, rowGap, keepCell, &placed, cb.begin, cb.advance, cb.end);
+    PointF* points =
+        motifPlaceSingle(region.records, region.count, &motif, region.holes, region.count - 1, entryX, entryY,
+                         exitX, exitY, radians(angle), minStitchLength, 0, columnShift, rowShift, columnGap,
+                         rowGap, keepCell, &placed, cb.begin, cb.advance, cb.end);
     motifContourClear(&motif);
     if (!points || placed <= 0) {
         std::free(points);
@@ -194,8 +196,8 @@ PointF* motifFillGenerate(ItemList* outlines, ItemList* motifPaths, int32_t layo
 ItemList* motifFillGenerateRuns(ItemList* outlines, ItemList* motifPaths, int32_t layoutMode, int32_t perPath,
                                 float entryX, float entryY, float exitX, float exitY, float angle,
                                 float minStitchLength, float columnShift, float rowShift, float columnGap,
-                                float rowGap, float shiftFraction, const uint8_t* colours, ProgressBeginFn begin,
-                                ProgressAdvanceFn advance, ProgressEndFn end)
+                                float rowGap, float shiftFraction, const uint8_t* colours,
+                                ProgressBeginFn begin, ProgressAdvanceFn advance, ProgressEndFn end)
 {
     const ProgressCallbacks cb = progressWithDefaults(begin, advance, end);
     paramsClamp(nullptr, &angle, nullptr, nullptr, nullptr, nullptr, &minStitchLength);
@@ -253,9 +255,10 @@ ItemList* motifFillGenerateRuns(ItemList* outlines, ItemList* motifPaths, int32_
                 continue;
         }
         int32_t placed = 0;
-        PointF* points = motifPlaceRun(region.records, region.count, run, region.holes, region.count - 1, entryX,
-                                       entryY, exitX, exitY, radians(angle), minStitchLength, 0, columnShift,
-                                       rowShift, columnGap, rowGap, &placed, cb.begin, cb.advance, cb.end);
+        PointF* points =
+            motifPlaceRun(region.records, region.count, run, region.holes, region.count - 1, entryX, entryY,
+                          exitX, exitY, radians(angle), minStitchLength, 0, columnShift, rowShift, columnGap,
+                          rowGap, &placed, cb.begin, cb.advance, cb.end);
         freeRun(run);
         run = nullptr;
         Path* path = runPath(points, placed, colour);

@@ -39,8 +39,8 @@ PointF* motifFillGenerate(ItemList* outlines, ItemList* motifPaths, int32_t layo
 ItemList* motifFillGenerateRuns(ItemList* outlines, ItemList* motifPaths, int32_t layoutMode, int32_t perPath,
                                 float entryX, float entryY, float exitX, float exitY, float angle,
                                 float minStitchLength, float columnShift, float rowShift, float columnGap,
-                                float rowGap, float shiftFraction, const uint8_t* colours, ProgressBeginFn begin,
-                                ProgressAdvanceFn advance, ProgressEndFn end);
+                                float rowGap, float shiftFraction, const uint8_t* colours,
+                                ProgressBeginFn begin, ProgressAdvanceFn advance, ProgressEndFn end);
 
 // Moves the Path so that its smallest x and y become 0. 1, or 0 for a null Path, one without point
 // data or with a negative count.

@@ -252,8 +252,8 @@ int32_t motifCellFarOutside(float m, float n)
 {
     const MotifState& s = motifState;
     const double pitch = std::fmax(s.columnPitch, s.rowPitch);
-    return (m + pitch < s.outlineMinX || n + pitch < s.outlineMinY || s.outlineMinX + s.outlineWidth <= m - pitch ||
-            s.outlineMinY + s.outlineHeight <= n - pitch)
+    return (m + pitch < s.outlineMinX || n + pitch < s.outlineMinY ||
+            s.outlineMinX + s.outlineWidth <= m - pitch || s.outlineMinY + s.outlineHeight <= n - pitch)
                ? 1
                : 0;
 }

@@ -244,7 +244,8 @@ int32_t motifWalkContourLink(MotifContour* contour, PointF from, PointF to)
     if (!contour || !contour->points || contour->count <= 0)
         return 1;
     const int32_t closed = pathTypeIsClosed(static_cast<int32_t>(contour->pathType));
-    const int32_t i = geomHitPolylineSegment(closed, contour->count, contour->points, from.x, from.y, kOnContour);
+    const int32_t i =
+        geomHitPolylineSegment(closed, contour->count, contour->points, from.x, from.y, kOnContour);
     const int32_t e = geomHitPolylineSegment(closed, contour->count, contour->points, to.x, to.y, kOnContour);
     if (i < 0 || e < 0 || i == e)
         return 1;
@@ -268,7 +269,9 @@ PointF motifNearestOnContour(const MotifContour* contour, PointF point)
     // The nearest vertex at any distance: a shape of any size has one.
     const int32_t e = nearestVertex(contour, point);
     const bool closed = pathTypeIsClosed(static_cast<int32_t>(contour->pathType)) != 0;
-    auto foot = [&](int32_t a, int32_t b) { return geomPerpendicularFootF(point.x, point.y, p[a].x, p[a].y, p[b].x, p[b].y); };
+    auto foot = [&](int32_t a, int32_t b) {
+        return geomPerpendicularFootF(point.x, point.y, p[a].x, p[a].y, p[b].x, p[b].y);
+    };
     if (n < 2)
         return p[e];
     const bool following = closed || e < n - 1;
@@ -279,8 +282,10 @@ PointF motifNearestOnContour(const MotifContour* contour, PointF point)
         candidate = withPrevious ? foot(e - 1, e) : p[e];
     } else if (withPrevious) {
         const PointF f2 = foot(e - 1, e);
-        const double d1 = std::hypot(static_cast<double>(f1.x) - point.x, static_cast<double>(f1.y) - point.y);
-        const double d2 = std::hypot(static_cast<double>(f2.x) - point.x, static_cast<double>(f2.y) - point.y);
+        const double d1 =
+            std::hypot(static_cast<double>(f1.x) - point.x, static_cast<double>(f1.y) - point.y);
+        const double d2 =
+            std::hypot(static_cast<double>(f2.x) - point.x, static_cast<double>(f2.y) - point.y);
         candidate = d2 < d1 ? f2 : f1;
     } else {
         candidate = f1;
@@ -303,8 +308,10 @@ void motifFitToKeptCell(MotifContour* motif, double* height, double* width, Poin
     const MotifState& s = motifState;
     if (!motif || !motif->points || motif->count <= 0 || !(s.keptWidth > 0.01) || !(s.keptHeight > 0.01))
         return;
-    const float dx = static_cast<float>(s.keptMinX + s.keptWidth / 2) - static_cast<float>(min->x + *width / 2);
-    const float dy = static_cast<float>(s.keptMinY + s.keptHeight / 2) - static_cast<float>(min->y + *height / 2);
+    const float dx =
+        static_cast<float>(s.keptMinX + s.keptWidth / 2) - static_cast<float>(min->x + *width / 2);
+    const float dy =
+        static_cast<float>(s.keptMinY + s.keptHeight / 2) - static_cast<float>(min->y + *height / 2);
     for (int32_t i = 0; i < motif->count; ++i) {
         motif->points[i].x += dx;
         motif->points[i].y += dy;
@@ -318,11 +325,12 @@ void motifFitToKeptCell(MotifContour* motif, double* height, double* width, Poin
     *min = PointF{s.keptMinX, s.keptMinY};
 }
 
-PointF* motifPlaceSingle(MotifContour* regions, int32_t regionCount, MotifContour* motif, MotifContour** holes,
-                         int32_t holeCount, float entryX, float entryY, float exitX, float exitY, double angle,
-                         double minStitchLength, int32_t separate, double columnShift, double rowShift,
-                         double columnGap, double rowGap, int32_t keepCell, int32_t* count,
-                         ProgressBeginFn begin, ProgressAdvanceFn advance, ProgressEndFn end)
+PointF* motifPlaceSingle(MotifContour* regions, int32_t regionCount, MotifContour* motif,
+                         MotifContour** holes, int32_t holeCount, float entryX, float entryY, float exitX,
+                         float exitY, double angle, double minStitchLength, int32_t separate,
+                         double columnShift, double rowShift, double columnGap, double rowGap,
+                         int32_t keepCell, int32_t* count, ProgressBeginFn begin, ProgressAdvanceFn advance,
+                         ProgressEndFn end)
 {
     int32_t ignored;
     if (!count)
@@ -342,7 +350,8 @@ PointF* motifPlaceSingle(MotifContour* regions, int32_t regionCount, MotifContou
         *count = -3;
         return nullptr;
     }
-    const double lattice = motifLatticeBegin(angle, separate, minStitchLength, columnGap, rowGap, &regions[0]);
+    const double lattice =
+        motifLatticeBegin(angle, separate, minStitchLength, columnGap, rowGap, &regions[0]);
     Copies copies;
     copies.items[0] = leftToRightCopy(motif);
     if (!copies.items[0]) {
@@ -377,8 +386,8 @@ PointF* motifPlaceSingle(MotifContour* regions, int32_t regionCount, MotifContou
         *count = finished;
         return nullptr;
     }
-    return placeSequence(regions, holes, holeCount, copies, false, PointF{entryX, entryY}, PointF{exitX, exitY},
-                         count, cb);
+    return placeSequence(regions, holes, holeCount, copies, false, PointF{entryX, entryY},
+                         PointF{exitX, exitY}, count, cb);
 }
 
 PointF* motifPlaceRun(MotifContour* regions, int32_t regionCount, ItemList* run, MotifContour** holes,
@@ -404,7 +413,8 @@ PointF* motifPlaceRun(MotifContour* regions, int32_t regionCount, ItemList* run,
         *count = -2;
         return nullptr;
     }
-    const double lattice = motifLatticeBegin(angle, separate, minStitchLength, columnGap, rowGap, &regions[0]);
+    const double lattice =
+        motifLatticeBegin(angle, separate, minStitchLength, columnGap, rowGap, &regions[0]);
     Copies copies;
     for (int32_t i = 0; i < length; ++i) {
         const MotifContour* entry = static_cast<const MotifContour*>(listNth(run, nullptr, i));
@@ -435,6 +445,6 @@ PointF* motifPlaceRun(MotifContour* regions, int32_t regionCount, ItemList* run,
         *count = finished;
         return nullptr;
     }
-    return placeSequence(regions, holes, holeCount, copies, true, PointF{entryX, entryY}, PointF{exitX, exitY},
-                         count, cb);
+    return placeSequence(regions, holes, holeCount, copies, true, PointF{entryX, entryY},
+                         PointF{exitX, exitY}, count, cb);
 }

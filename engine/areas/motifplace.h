@@ -35,11 +35,12 @@ constexpr int32_t kMotifMaxRun = 256;
 
 // Places one motif contour (angle in radians). keepCell: centre the motif in the cell remembered
 // from an earlier generation (when its width and height are above 0.01). Any callback may be null.
-PointF* motifPlaceSingle(MotifContour* regions, int32_t regionCount, MotifContour* motif, MotifContour** holes,
-                         int32_t holeCount, float entryX, float entryY, float exitX, float exitY, double angle,
-                         double minStitchLength, int32_t separate, double columnShift, double rowShift,
-                         double columnGap, double rowGap, int32_t keepCell, int32_t* count,
-                         ProgressBeginFn begin, ProgressAdvanceFn advance, ProgressEndFn end);
+PointF* motifPlaceSingle(MotifContour* regions, int32_t regionCount, MotifContour* motif,
+                         MotifContour** holes, int32_t holeCount, float entryX, float entryY, float exitX,
+                         float exitY, double angle, double minStitchLength, int32_t separate,
+                         double columnShift, double rowShift, double columnGap, double rowGap,
+                         int32_t keepCell, int32_t* count, ProgressBeginFn begin, ProgressAdvanceFn advance,
+                         ProgressEndFn end);
 // Places a run (an ItemList of MotifContour records) in the remembered cell.
 PointF* motifPlaceRun(MotifContour* regions, int32_t regionCount, ItemList* run, MotifContour** holes,
                       int32_t holeCount, float entryX, float entryY, float exitX, float exitY, double angle,

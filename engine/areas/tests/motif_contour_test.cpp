@@ -192,7 +192,8 @@ TEST_F(MotifContourTest, WalksFollowTheShorterSide)
     };
     for (const Case& c : cases) {
         resetState(0.0);
-        EXPECT_EQ(motifWalkContour(&ring.record, c.from.x, c.from.y, &ring.record, c.to.x, c.to.y), 1) << c.name;
+        EXPECT_EQ(motifWalkContour(&ring.record, c.from.x, c.from.y, &ring.record, c.to.x, c.to.y), 1)
+            << c.name;
         const std::vector<ChainPoint> got = chain();
         ASSERT_EQ(got.size(), c.expected.size()) << c.name;
         for (size_t i = 0; i < got.size(); ++i) {

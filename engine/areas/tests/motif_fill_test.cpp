@@ -73,16 +73,18 @@ TEST_F(MotifFillTest, CoversTheShapeFromEntryToExit)
             Outlines outlines({kHole, kOuter}); // the outer outline is moved to the front
             Motifs motif(kMotif);
             int32_t count = -1;
-            PointF* points = motifFillGenerate(outlines.list, motif.list, mode, 0, entry.x, entry.y, exit.x, exit.y,
-                                               static_cast<float>(angle), static_cast<float>(minStitch), 0, 0, 5,
-                                               5, &count, nullptr, nullptr, nullptr);
+            PointF* points =
+                motifFillGenerate(outlines.list, motif.list, mode, 0, entry.x, entry.y, exit.x, exit.y,
+                                  static_cast<float>(angle), static_cast<float>(minStitch), 0, 0, 5, 5,
+                                  &count, nullptr, nullptr, nullptr);
             ASSERT_NE(points, nullptr) << where(angle, mode);
             ASSERT_GT(count, 100) << where(angle, mode);
             const std::vector<PointF> got(points, points + count);
             std::free(points);
             EXPECT_FLOAT_EQ(got.front().x, entry.x) << where(angle, mode);
             EXPECT_FLOAT_EQ(got.front().y, entry.y) << where(angle, mode);
-            EXPECT_LE(std::hypot(got.back().x - exit.x, got.back().y - exit.y), minStitch) << where(angle, mode);
+            EXPECT_LE(std::hypot(got.back().x - exit.x, got.back().y - exit.y), minStitch)
+                << where(angle, mode);
             expectInsideTheShape(got, where(angle, mode));
         }
     }
@@ -100,9 +102,9 @@ TEST_F(MotifFillTest, RunsPerColour)
         for (int mode = 0; mode <= 3; ++mode) {
             Outlines outlines({kOuter, kHole});
             Motifs motif(paths);
-            ItemList* runs = motifFillGenerateRuns(outlines.list, motif.list, mode, 1, entry.x, entry.y, exit.x,
-                                                   exit.y, static_cast<float>(angle), 1, 0, 0, 5, 5, 0.5f, colours,
-                                                   nullptr, nullptr, nullptr);
+            ItemList* runs = motifFillGenerateRuns(outlines.list, motif.list, mode, 1, entry.x, entry.y,
+                                                   exit.x, exit.y, static_cast<float>(angle), 1, 0, 0, 5, 5,
+                                                   0.5f, colours, nullptr, nullptr, nullptr);
             ASSERT_NE(runs, nullptr) << where(angle, mode);
             ASSERT_EQ(listCountAll(runs), 3) << where(angle, mode);
             const int16_t expected[] = {3, 5, 3};
@@ -132,9 +134,9 @@ TEST_F(MotifFillTest, RunsReadColoursUnsignedAndClampTheShortestStitch)
     auto generate = [&](float minStitch, int32_t perPath) {
         Outlines outlines({kOuter, kHole});
         Motifs motif(paths);
-        ItemList* runs = motifFillGenerateRuns(outlines.list, motif.list, 1, perPath, entry.x, entry.y, exit.x,
-                                               exit.y, 390, minStitch, 0, 0, 5, 5, 0, colours, nullptr, nullptr,
-                                               nullptr);
+        ItemList* runs =
+            motifFillGenerateRuns(outlines.list, motif.list, 1, perPath, entry.x, entry.y, exit.x, exit.y,
+                                  390, minStitch, 0, 0, 5, 5, 0, colours, nullptr, nullptr, nullptr);
         std::vector<PointF> got;
         EXPECT_NE(runs, nullptr);
         if (!runs)
@@ -182,24 +184,24 @@ TEST_F(MotifFillTest, FailuresGiveNothing)
     };
     for (const Case& c : cases) {
         int32_t count = 5;
-        EXPECT_EQ(motifFillGenerate(c.outlines, c.motif, 0, 0, 0, 200, 1000, 450, 0, 1, 0, 0, 0, 0, &count, nullptr,
-                                    nullptr, nullptr),
+        EXPECT_EQ(motifFillGenerate(c.outlines, c.motif, 0, 0, 0, 200, 1000, 450, 0, 1, 0, 0, 0, 0, &count,
+                                    nullptr, nullptr, nullptr),
                   nullptr)
             << c.name;
         EXPECT_EQ(count, 0) << c.name;
     }
     const uint8_t colours[] = {1, 2};
-    EXPECT_EQ(motifFillGenerateRuns(apart.list, motif.list, 0, 1, 0, 200, 1000, 450, 0, 1, 0, 0, 0, 0, 0, colours,
-                                    nullptr, nullptr, nullptr),
+    EXPECT_EQ(motifFillGenerateRuns(apart.list, motif.list, 0, 1, 0, 200, 1000, 450, 0, 1, 0, 0, 0, 0, 0,
+                                    colours, nullptr, nullptr, nullptr),
               nullptr);
-    EXPECT_EQ(motifFillGenerateRuns(outlines.list, motif.list, 0, 1, 0, 200, 1000, 450, 0, 1, 0, 0, 0, 0, 0, nullptr,
-                                    nullptr, nullptr, nullptr),
+    EXPECT_EQ(motifFillGenerateRuns(outlines.list, motif.list, 0, 1, 0, 200, 1000, 450, 0, 1, 0, 0, 0, 0, 0,
+                                    nullptr, nullptr, nullptr, nullptr),
               nullptr);
     // A run whose placement fails still gives its Path, without points: the flat first Path
     // makes the first run's motif too flat.
     Motifs mixed({{{0, 0}, {40, 0}}, {{0, 0}, {10, 10}}});
-    ItemList* runs = motifFillGenerateRuns(outlines.list, mixed.list, 0, 1, 0, 200, 1000, 450, 0, 1, 0, 0, 0, 0, 0,
-                                           colours, nullptr, nullptr, nullptr);
+    ItemList* runs = motifFillGenerateRuns(outlines.list, mixed.list, 0, 1, 0, 200, 1000, 450, 0, 1, 0, 0, 0,
+                                           0, 0, colours, nullptr, nullptr, nullptr);
     ASSERT_NE(runs, nullptr);
     ASSERT_EQ(listCountAll(runs), 2);
     EXPECT_EQ(pathListNth(runs, 0)->count, 0);

@@ -26,7 +26,8 @@ inline Ring circle(float cx, float cy, float r, int n)
     Ring ring;
     for (int i = 0; i < n; ++i) {
         const double a = 2 * 3.14159265358979 * i / n;
-        ring.push_back(PointF{static_cast<float>(cx + r * std::cos(a)), static_cast<float>(cy + r * std::sin(a))});
+        ring.push_back(
+            PointF{static_cast<float>(cx + r * std::cos(a)), static_cast<float>(cy + r * std::sin(a))});
     }
     return ring;
 }
@@ -196,10 +197,10 @@ struct Placed {
 inline Placed placeSingle(Region& region, MotifContour* motif, const Layout& l)
 {
     Placed p;
-    p.points = motifPlaceSingle(region.records.data(), region.count(), motif, region.holeArray(), region.holeCount(),
-                                l.entry.x, l.entry.y, l.exit.x, l.exit.y, l.angle, l.minStitchLength, l.separate,
-                                l.columnShift, l.rowShift, l.columnGap, l.rowGap, l.keepCell, &p.count, l.begin,
-                                l.advance, l.end);
+    p.points = motifPlaceSingle(region.records.data(), region.count(), motif, region.holeArray(),
+                                region.holeCount(), l.entry.x, l.entry.y, l.exit.x, l.exit.y, l.angle,
+                                l.minStitchLength, l.separate, l.columnShift, l.rowShift, l.columnGap,
+                                l.rowGap, l.keepCell, &p.count, l.begin, l.advance, l.end);
     return p;
 }
 

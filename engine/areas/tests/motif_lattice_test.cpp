@@ -61,7 +61,8 @@ TEST_F(MotifLatticeTest, FrameAtAngles)
         const double lattice = motifLatticeBegin(radians(c.degrees), 0, 0.5, 0, 0, &outer.record);
         EXPECT_NEAR(lattice, c.lattice, 1e-9) << c.degrees;
         PointF min;
-        ASSERT_EQ(motifContourExtent(&motif.record, &motifState.motifHeight, &motifState.motifWidth, &min), 1);
+        ASSERT_EQ(motifContourExtent(&motif.record, &motifState.motifHeight, &motifState.motifWidth, &min),
+                  1);
         motifState.motifMinX = min.x;
         motifState.motifMinY = min.y;
         ASSERT_EQ(motifCellFrame(&motif.record, lattice), 1) << c.degrees;
@@ -147,7 +148,8 @@ TEST_F(MotifLatticeTest, RowShiftsOfTheLayoutModes)
             if (distanceToRing(square, q) <= 1.0)
                 continue;
             const double u = std::fmod(q.y, c.rowPitch);
-            ASSERT_TRUE(std::fabs(u) < 1e-3 || std::fabs(u - 4) < 1e-3) << c.mode << ": " << q.x << ", " << q.y;
+            ASSERT_TRUE(std::fabs(u) < 1e-3 || std::fabs(u - 4) < 1e-3)
+                << c.mode << ": " << q.x << ", " << q.y;
             const double firstY = u < 1 ? q.y : q.y - 4;
             const int r = static_cast<int>(std::lround(firstY / c.rowPitch));
             const double firstX = u < 1 ? q.x : q.x - 4;

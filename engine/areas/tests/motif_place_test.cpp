@@ -227,9 +227,9 @@ TEST_F(MotifPlaceTest, NearestPointOnLargeShapes)
     struct Case {
         PointF p, expected;
     } cases[] = {
-        {{50, -3}, {50, 0}},       // foot on the edge after the nearest vertex
-        {{5990, 40}, {6000, 40}},  // the nearer of the two feet at a vertex
-        {{-5, -5}, {0, 0}},        // both feet off the contour: the vertex
+        {{50, -3}, {50, 0}},      // foot on the edge after the nearest vertex
+        {{5990, 40}, {6000, 40}}, // the nearer of the two feet at a vertex
+        {{-5, -5}, {0, 0}},       // both feet off the contour: the vertex
         {{6100, 3000}, {6000, 3000}},
     };
     for (const Case& c : cases) {
@@ -279,8 +279,8 @@ TEST_F(MotifPlaceTest, RunPlacement)
     int32_t count = 0;
     // No remembered cell: no pitch.
     motifState.keptWidth = motifState.keptHeight = 0;
-    PointF* points = motifPlaceRun(square.records.data(), 1, run, nullptr, 0, 0, 0, 100, 100, 0.0, 0.5, 0, 0, 0,
-                                   0, 0, &count, nullptr, nullptr, nullptr);
+    PointF* points = motifPlaceRun(square.records.data(), 1, run, nullptr, 0, 0, 0, 100, 100, 0.0, 0.5, 0, 0,
+                                   0, 0, 0, &count, nullptr, nullptr, nullptr);
     EXPECT_EQ(points, nullptr);
     EXPECT_EQ(count, -5);
     motifState.keptWidth = motifState.keptHeight = 10;
@@ -306,8 +306,8 @@ TEST_F(MotifPlaceTest, RunPlacement)
     std::free(points);
     listDestroy(run, nullptr);
     ItemList* empty = listNew(nullptr);
-    EXPECT_EQ(motifPlaceRun(square.records.data(), 1, empty, nullptr, 0, 0, 0, 100, 100, 0.0, 0.5, 0, 0, 0, 0, 0,
-                            &count, nullptr, nullptr, nullptr),
+    EXPECT_EQ(motifPlaceRun(square.records.data(), 1, empty, nullptr, 0, 0, 0, 100, 100, 0.0, 0.5, 0, 0, 0, 0,
+                            0, &count, nullptr, nullptr, nullptr),
               nullptr);
     EXPECT_EQ(count, -1);
     listDestroy(empty, nullptr);
