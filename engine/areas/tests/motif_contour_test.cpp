@@ -1,5 +1,6 @@
 #include "engine/areas/motifcontour.h"
 
+#include "failing_alloc.h"
 #include "motif_fixture.h"
 
 #include <gtest/gtest.h>
@@ -299,4 +300,35 @@ TEST_F(MotifContourTest, HandlersStopAtTheEndOfTheList)
     EXPECT_GT(got.size(), 12u);
     for (const ChainPoint& p : got)
         EXPECT_GE(p.y, 10);
+}
+
+TEST_F(MotifContourTest, MemoryFailureWhileListingAborts)
+{
+    Contour teeth(comb(6));
+    MotifContour* region[] = {&teeth.record};
+    int failures = 0;
+    for (int n = 1; n < 1000; ++n) {
+        resetState(0.0);
+        allocFailAfter(n);
+        const int32_t found = motifSegmentCrossings(PointF{-5, 25}, PointF{125, 25}, region, 1);
+        const bool hit = allocFailed() != 0;
+        allocFailAfter(0);
+        if (!hit) {
+            EXPECT_EQ(found, 12);
+            break;
+        }
+        ++failures;
+        EXPECT_EQ(found, -1) << n;
+        EXPECT_EQ(motifState.abort, 1) << n;
+        EXPECT_EQ(motifState.crossings, nullptr) << n;
+    }
+    EXPECT_GE(failures, 12);
+    motifFreeCrossings();
+    // A handler whose crossings cannot be listed emits nothing, not even its current point.
+    resetState(0.0);
+    allocFailAfter(1);
+    motifClipOutIn(-5, 25, 5, 25, region, 1);
+    allocFailAfter(0);
+    EXPECT_EQ(motifState.abort, 1);
+    EXPECT_TRUE(chain().empty());
 }

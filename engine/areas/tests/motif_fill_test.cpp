@@ -1,6 +1,7 @@
 #include "engine/areas/motiffill.h"
 
 #include "engine/areas/motiflattice.h"
+#include "failing_alloc.h"
 #include "motif_fixture.h"
 
 #include <gtest/gtest.h>
@@ -35,15 +36,16 @@ std::string where(double angle, int mode)
 
 // Every point but the first and the last lies inside the shape or on one of its contours (within
 // 1.0) and none inside the hole; no marker is among them.
-void expectInsideTheShape(const std::vector<PointF>& points, const std::string& label)
+void expectInsideTheShape(const std::vector<PointF>& points, const std::string& label,
+                          const Ring& outer = kOuter, const Ring& hole = kHole)
 {
     for (size_t i = 0; i < points.size(); ++i) {
         const PointF p = points[i];
         ASSERT_FALSE(p.x == kMotifLinkMarker || p.x == kMotifSeparator) << label << " at " << i;
         if (i == 0 || i + 1 == points.size())
             continue;
-        const bool onContour = distanceToRing(kOuter, p) <= 1.0 || distanceToRing(kHole, p) <= 1.0;
-        const bool inside = insideRing(kOuter, p) && !insideRing(kHole, p);
+        const bool onContour = distanceToRing(outer, p) <= 1.0 || distanceToRing(hole, p) <= 1.0;
+        const bool inside = insideRing(outer, p) && !insideRing(hole, p);
         ASSERT_TRUE(onContour || inside) << label << ": " << p.x << ", " << p.y << " at " << i;
     }
 }
@@ -226,4 +228,48 @@ TEST_F(MotifFillTest, CallbacksMayBeMissingOrCancel)
                                nullptr, cancel, nullptr);
     EXPECT_EQ(points, nullptr);
     EXPECT_EQ(count, 0);
+}
+
+TEST_F(MotifFillTest, EveryAllocationFailingInTurn)
+{
+    // A small shape keeps the number of allocations (one per output point) low.
+    const Ring outer = rectangle(0, 0, 200, 120);
+    const Ring hole = circle(80, 60, 30, 16);
+    const std::vector<Ring> motifPaths{{{0, 0}, {8, 15}, {16, 0}}, {{18, 5}, {24, 12}}};
+    const uint8_t colours[] = {1, 2};
+    int failures = 0;
+    for (int n = 1; n < 100000; ++n) {
+        Outlines outlines({outer, hole});
+        Motifs motif(motifPaths);
+        int32_t count = -1;
+        allocFailAfter(n);
+        PointF* points = motifFillGenerate(outlines.list, motif.list, 1, 0, 0, 40, 200, 90, 30, 1, 0, 0, 3, 3,
+                                           &count, nullptr, nullptr, nullptr);
+        ItemList* runs = allocFailed()
+                             ? nullptr
+                             : motifFillGenerateRuns(outlines.list, motif.list, 1, 1, 0, 40, 200, 90, 30, 1,
+                                                     0, 0, 3, 3, 0.5f, colours, nullptr, nullptr, nullptr);
+        const bool hit = allocFailed() != 0;
+        allocFailAfter(0);
+        // Whatever comes out is a sound fill: a failure is never passed off as success with the
+        // clipping left out.
+        EXPECT_EQ(points != nullptr, count > 0) << n;
+        if (points)
+            expectInsideTheShape(std::vector<PointF>(points, points + count), std::to_string(n), outer, hole);
+        std::free(points);
+        for (int i = 0; runs && i < listCountAll(runs); ++i) {
+            const Path* path = pathListNth(runs, i);
+            std::vector<PointF> got;
+            for (int32_t k = 0; k < path->count; ++k)
+                got.push_back(PointF{path->points[k].x, path->points[k].y});
+            expectInsideTheShape(got, std::to_string(n) + " run " + std::to_string(i), outer, hole);
+        }
+        pathListFree(runs, pathFree);
+        EXPECT_EQ(motifState.head, nullptr) << n; // the chains are freed on every path
+        EXPECT_EQ(motifState.crossings, nullptr) << n;
+        if (!hit)
+            break;
+        ++failures;
+    }
+    EXPECT_GT(failures, 100);
 }

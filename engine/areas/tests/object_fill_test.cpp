@@ -7,6 +7,7 @@
 #include "engine/records/node.h"
 #include "engine/records/objaccess.h"
 #include "engine/records/object.h"
+#include "failing_alloc.h"
 #include "motif_fixture.h"
 
 #include <gtest/gtest.h>
@@ -501,4 +502,63 @@ TEST(ObjectFillFill, StaggerZeroFills)
     Band b;
     bleed(b, rectangle(50, 50, 350, 250), 60, 90, 0, o);
     EXPECT_GT(b.result, 0);
+}
+
+TEST(ObjectFillFill, EveryAllocationFailingInTurn)
+{
+    int failures = 0;
+    for (int n = 1; n < 100000; ++n) {
+        Object o({rectangle(0, 0, 400, 300)});
+        o.plainFill();
+        const std::vector<PointF> before = o.stitches();
+        Ring outline = rectangle(50, 50, 350, 250);
+        Band b;
+        allocFailAfter(n);
+        b.result = fillGenerateFillFill(4, outline.data(), 60, 90, 0, &b.stitches, o.object, &b.node);
+        const bool hit = allocFailed() != 0;
+        allocFailAfter(0);
+        if (!hit) {
+            EXPECT_GT(b.result, 0);
+            break;
+        }
+        ++failures;
+        if (b.result > 0) {
+            EXPECT_NE(b.stitches, nullptr) << n;
+            EXPECT_NE(b.node, nullptr) << n;
+            continue;
+        }
+        // A failure hands out nothing and leaves the object's stitches as they were.
+        EXPECT_EQ(b.stitches, nullptr) << n;
+        EXPECT_EQ(b.node, nullptr) << n;
+        const std::vector<PointF> after = o.stitches();
+        ASSERT_EQ(after.size(), before.size()) << n;
+        for (size_t i = 0; i < after.size(); ++i)
+            ASSERT_TRUE(samePoint(after[i], before[i])) << n << " at " << i;
+    }
+    EXPECT_GT(failures, 5);
+}
+
+TEST(ObjectFill, EveryAllocationFailingInTurn)
+{
+    Object o({rectangle(0, 0, 300, 200)});
+    o.plainFill();
+    const std::vector<PointF> plain = o.stitches();
+    Outlines item({rectangle(40, 30, 260, 170)});
+    Pattern p;
+    int failures = 0;
+    for (int n = 1; n < 100000; ++n) {
+        Result r;
+        allocFailAfter(n);
+        generate(r, o, p, 1, item.list);
+        const bool hit = allocFailed() != 0;
+        allocFailAfter(0);
+        if (!hit) {
+            EXPECT_GT(r.count, 0);
+            break;
+        }
+        ++failures;
+        EXPECT_EQ(r.count > 0, r.points != nullptr) << n;
+        EXPECT_EQ(o.stitches().size(), plain.size()) << n;
+    }
+    EXPECT_GT(failures, 5);
 }
