@@ -69,14 +69,6 @@ int32_t locate(const MotifContour* c, float x, float y)
                                   y, kOnContour);
 }
 
-MotifPointNode* newNode(float x, float y, int32_t kind)
-{
-    MotifPointNode* node = static_cast<MotifPointNode*>(std::malloc(sizeof(MotifPointNode)));
-    if (node)
-        *node = MotifPointNode{x, y, kind, nullptr};
-    return node;
-}
-
 // Appends a table entry, growing the table; false (abort set) on memory failure.
 bool tableAppend(MotifContour* contour, PointF at, double key)
 {
@@ -266,18 +258,16 @@ int32_t motifPointInRegion(float x, float y, MotifContour* const* region, int32_
 
 int32_t motifSegmentsCross(PointF p, PointF q, PointF e1, PointF e2, PointF* out)
 {
-    // Differences in single precision, products in double.
-    const float dx = q.x - p.x, dy = q.y - p.y;
-    const float a1x = e1.x - p.x, a1y = e1.y - p.y, a2x = e2.x - p.x, a2y = e2.y - p.y;
-    const double side1 = static_cast<double>(dx) * a1y - static_cast<double>(dy) * a1x;
-    const double side2 = static_cast<double>(dx) * a2y - static_cast<double>(dy) * a2x;
-    if (side1 * side2 > 0)
-        return 0;
-    const float ex = e2.x - e1.x, ey = e2.y - e1.y;
-    const float b1x = p.x - e1.x, b1y = p.y - e1.y, b2x = q.x - e1.x, b2y = q.y - e1.y;
-    const double side3 = static_cast<double>(ex) * b1y - static_cast<double>(ey) * b1x;
-    const double side4 = static_cast<double>(ex) * b2y - static_cast<double>(ey) * b2x;
-    if (side3 * side4 > 0)
+    // The product of the sides of c and d from the line through a and b: above 0 when both lie
+    // strictly on one side. Differences in single precision, products in double.
+    auto sameSide = [](PointF a, PointF b, PointF c, PointF d) {
+        const float ux = b.x - a.x, uy = b.y - a.y;
+        const float cx = c.x - a.x, cy = c.y - a.y, dx = d.x - a.x, dy = d.y - a.y;
+        const double sideC = static_cast<double>(ux) * cy - static_cast<double>(uy) * cx;
+        const double sideD = static_cast<double>(ux) * dy - static_cast<double>(uy) * dx;
+        return sideC * sideD > 0;
+    };
+    if (sameSide(p, q, e1, e2) || sameSide(e1, e2, p, q))
         return 0;
     return geomLineIntersection(p.x, p.y, q.x, q.y, e1.x, e1.y, e2.x, e2.y, out);
 }
@@ -377,17 +367,8 @@ int32_t motifEmitPoint(float x, float y, int32_t kind)
     } else if (kind != kMotifPointSeparator) {
         return 1;
     }
-    MotifPointNode* node = newNode(atX, atY, kind);
-    if (!node) {
-        memoryFailed();
+    if (!motifChainAppend(&s.head, &s.tail, &s.pointCount, atX, atY, kind))
         return 0;
-    }
-    if (s.tail)
-        s.tail->next = node;
-    else
-        s.head = node;
-    s.tail = node;
-    ++s.pointCount;
     if (kind == kMotifPointStitch) {
         s.lastX = x;
         s.lastY = y;
@@ -432,6 +413,24 @@ int32_t motifWalkContour(MotifContour* contour1, float x1, float y1, MotifContou
         }
     }
     return motifState.abort ? 0 : 1;
+}
+
+int32_t motifChainAppend(MotifPointNode** head, MotifPointNode** tail, int32_t* count, float x, float y,
+                         int32_t kind)
+{
+    MotifPointNode* node = static_cast<MotifPointNode*>(std::malloc(sizeof(MotifPointNode)));
+    if (!node) {
+        memoryFailed();
+        return 0;
+    }
+    *node = MotifPointNode{x, y, kind, nullptr};
+    if (*tail)
+        (*tail)->next = node;
+    else
+        *head = node;
+    *tail = node;
+    ++*count;
+    return 1;
 }
 
 void motifFreePoints(MotifPointNode* head)

@@ -123,7 +123,6 @@ struct MotifState {
     MotifContour* exitContour;
     float exitX, exitY;
     int32_t exitRow, exitColumn;
-    PointF* result;
     // Remembered cell: outlives a generation.
     double keptWidth, keptHeight;
     float keptMinX, keptMinY;
@@ -177,6 +176,9 @@ int32_t motifEmitPoint(float x, float y, int32_t kind);
 // located or an emission failed.
 int32_t motifWalkContour(MotifContour* contour1, float x1, float y1, MotifContour* contour2, float x2,
                          float y2);
+// Appends a node to a chain (its head, tail and count); 0 (error 94, abort set) on memory failure.
+int32_t motifChainAppend(MotifPointNode** head, MotifPointNode** tail, int32_t* count, float x, float y,
+                         int32_t kind);
 void motifFreePoints(MotifPointNode* head);
 // Empties the state for a new generation (see the header comment).
 void motifResetState();

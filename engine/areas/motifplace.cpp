@@ -13,9 +13,8 @@
 namespace
 {
 
-// Engine errors reported on memory failures: setup and assembly, points.
+// Engine error reported on a memory failure in the setup or the assembly.
 constexpr int kMotifErrSetup = 62;
-constexpr int kMotifErrPoints = 94;
 constexpr double kOnContour = 1.0;
 
 bool onContour(const MotifContour* c, PointF p)
@@ -218,25 +217,32 @@ PointF* placeSequence(MotifContour* regions, MotifContour** holes, int32_t holeC
     return assemble(outer, count, cb);
 }
 
+// The rest of the setup once the motif is measured (the cell frame from the first copy, the cell
+// size, the origin, pitches and counts), then the sequence; the error code of the setup in *count.
+PointF* frameAndPlace(MotifContour* regions, MotifContour** holes, int32_t holeCount, const Copies& copies,
+                      bool run, double lattice, double cellWidth, double cellHeight, double columnShift,
+                      double rowShift, PointF entry, PointF exit, int32_t* count, const ProgressCallbacks& cb)
+{
+    MotifState& s = motifState;
+    int32_t result = motifCellFrame(copies.items[0], lattice);
+    if (result == 1) {
+        s.cellWidth = cellWidth;
+        s.cellHeight = cellHeight;
+        result = motifLatticeFinish(&regions[0], columnShift, rowShift);
+    }
+    if (result != 1) {
+        *count = result;
+        return nullptr;
+    }
+    return placeSequence(regions, holes, holeCount, copies, run, entry, exit, count, cb);
+}
+
 } // namespace
 
 int32_t motifEmitLinkPoint(float x, float y)
 {
     MotifState& s = motifState;
-    MotifPointNode* node = static_cast<MotifPointNode*>(std::malloc(sizeof(MotifPointNode)));
-    if (!node) {
-        engineIgnoreError(kMotifErrPoints);
-        s.abort = 1;
-        return 0;
-    }
-    *node = MotifPointNode{x, y, kMotifPointStitch, nullptr};
-    if (s.linkTail)
-        s.linkTail->next = node;
-    else
-        s.linkHead = node;
-    s.linkTail = node;
-    ++s.linkCount;
-    return 1;
+    return motifChainAppend(&s.linkHead, &s.linkTail, &s.linkCount, x, y, kMotifPointStitch);
 }
 
 int32_t motifWalkContourLink(MotifContour* contour, PointF from, PointF to)
@@ -374,20 +380,8 @@ PointF* motifPlaceSingle(MotifContour* regions, int32_t regionCount, MotifContou
     s.keptHeight = s.motifHeight;
     s.keptMinX = s.motifMinX;
     s.keptMinY = s.motifMinY;
-    const int32_t frame = motifCellFrame(copy, lattice);
-    if (frame != 1) {
-        *count = frame;
-        return nullptr;
-    }
-    s.cellWidth = s.motifWidth;
-    s.cellHeight = s.motifHeight;
-    const int32_t finished = motifLatticeFinish(&regions[0], columnShift, rowShift);
-    if (finished != 1) {
-        *count = finished;
-        return nullptr;
-    }
-    return placeSequence(regions, holes, holeCount, copies, false, PointF{entryX, entryY},
-                         PointF{exitX, exitY}, count, cb);
+    return frameAndPlace(regions, holes, holeCount, copies, false, lattice, s.motifWidth, s.motifHeight,
+                         columnShift, rowShift, PointF{entryX, entryY}, PointF{exitX, exitY}, count, cb);
 }
 
 PointF* motifPlaceRun(MotifContour* regions, int32_t regionCount, ItemList* run, MotifContour** holes,
@@ -433,18 +427,6 @@ PointF* motifPlaceRun(MotifContour* regions, int32_t regionCount, ItemList* run,
         *count = -5;
         return nullptr;
     }
-    const int32_t frame = motifCellFrame(copies.items[0], lattice);
-    if (frame != 1) {
-        *count = frame;
-        return nullptr;
-    }
-    s.cellWidth = s.keptWidth;
-    s.cellHeight = s.keptHeight;
-    const int32_t finished = motifLatticeFinish(&regions[0], columnShift, rowShift);
-    if (finished != 1) {
-        *count = finished;
-        return nullptr;
-    }
-    return placeSequence(regions, holes, holeCount, copies, true, PointF{entryX, entryY},
-                         PointF{exitX, exitY}, count, cb);
+    return frameAndPlace(regions, holes, holeCount, copies, true, lattice, s.keptWidth, s.keptHeight,
+                         columnShift, rowShift, PointF{entryX, entryY}, PointF{exitX, exitY}, count, cb);
 }
