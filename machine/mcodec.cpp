@@ -13,8 +13,13 @@
 namespace
 {
 
-const MachineCodecOps kDstOps = {dstReadOpen,  dstReadNext, dstReadClose,
-                                 dstWriteOpen, dstWritePut, dstWriteClose};
+const MachineCodecOps kDstOps = {dstReadOpen,
+                                 dstReadNext,
+                                 dstReadClose,
+                                 dstWriteOpen,
+                                 dstWritePut,
+                                 dstWriteClose,
+                                 kDstHeaderSize + 3LL * kMcodecMaxRecords};
 
 // The codec of a type, null for a type without one.
 const MachineCodecOps* codecFor(int type)
@@ -538,7 +543,7 @@ int moveStreamOut(const char* from, char* base, size_t size)
             continue;
         if (pathfileRename(source, target) == 0)
             return 0;
-        if (mpathCopyFile(source, target) == 0)
+        if (mpathCopyFile(source, target, -1) == 0)
             return 0;
     }
     return -1;
@@ -548,7 +553,8 @@ int moveStreamOut(const char* from, char* base, size_t size)
 
 int mcodecReadEntry(int type, const char* ext, MachineJob* job)
 {
-    if (!job || !ext)
+    const MachineCodecOps* ops = codecFor(type);
+    if (!job || !ext || !ops)
         return -1;
     char folder[kMachinePathMax], name[kMachinePathMax], safeName[kMachinePathMax];
     char source[kMachinePathMax], work[kMachinePathMax], workFile[kMachinePathMax];
@@ -566,14 +572,14 @@ int mcodecReadEntry(int type, const char* ext, MachineJob* job)
     MachineJob local = *job;
     if (mpathJoin(local.streamPath, sizeof local.streamPath, work, safeName, nullptr) == 0 &&
         mpathJoin(workFile, sizeof workFile, nullptr, local.streamPath, workExtension(type)) == 0 &&
-        mpathCopyFile(source, workFile) == 0) {
+        mpathCopyFile(source, workFile, ops->maxFileSize) == 0) {
         bool copied = true;
         if (type == MCODEC_PLINZ) {
             // The Plinz pair: its description file travels with the record file.
             char mon[kMachinePathMax], monWork[kMachinePathMax];
             copied = mpathJoin(mon, sizeof mon, folder, name, "mon") == 0 &&
                      mpathJoin(monWork, sizeof monWork, nullptr, local.streamPath, "mon") == 0 &&
-                     mpathCopyFile(mon, monWork) == 0;
+                     mpathCopyFile(mon, monWork, ops->maxFileSize) == 0;
         }
         char base[kMachinePathMax];
         if (copied && mcodecReadFile(type, &local) == 0 &&
@@ -606,8 +612,8 @@ int mcodecWriteEntry(int type, const char* ext, MachineJob* job)
     if (mpathJoin(local.streamPath, sizeof local.streamPath, work, safeName, nullptr) == 0 &&
         mpathJoin(workStream, sizeof workStream, nullptr, local.streamPath, ".tap") == 0 &&
         mpathJoin(workFile, sizeof workFile, nullptr, local.streamPath, workExtension(type)) == 0 &&
-        mpathCopyFile(stream, workStream) == 0 && mcodecWriteFile(type, &local) == 0 &&
-        mpathCopyFile(workFile, destination) == 0) {
+        mpathCopyFile(stream, workStream, -1) == 0 && mcodecWriteFile(type, &local) == 0 &&
+        mpathCopyFile(workFile, destination, -1) == 0) {
         memcpy(local.streamPath, job->streamPath, sizeof local.streamPath);
         *job = local;
         result = 0;

@@ -28,9 +28,14 @@ enum MachineCodecType {
     MCODEC_PCM = 13,
 };
 
+// Most records one conversion reads; a longer input ends there with a code-32 record.
+constexpr long kMcodecMaxRecords = 1L << 24;
+
 // The six operations of one codec. Readers: open (-1 on failure), next (fills one record; the
 // last is code 32), close. Writers: open (-1 on failure), put (0, or -1 on a failed write),
 // close (0, or -1 when anything failed; the partial machine file is then removed).
+// `maxFileSize` is the largest machine file of the format that the reader can use (its header
+// and kMcodecMaxRecords records): the read entries refuse a larger input before copying it.
 struct MachineCodecOps {
     int (*readOpen)(MachineJob* job);
     void (*readNext)(MachineStitch* record);
@@ -38,10 +43,8 @@ struct MachineCodecOps {
     int (*writeOpen)(MachineJob* job);
     int (*writePut)(const MachineStitch* record);
     int (*writeClose)(MachineJob* job);
+    long long maxFileSize;
 };
-
-// Most records one conversion reads; a longer input ends there with a code-32 record.
-constexpr long kMcodecMaxRecords = 1L << 24;
 
 // Machine file to stream: reads the type's machine file and writes the stream file (stream path
 // + ".tap"), filling the job's extents. 0, or -1 when nothing was converted (the stream file is
@@ -147,10 +150,13 @@ void mcodecStartJump(int a, int b, McodecJumpFn jump, void* user);
 // file with the same folder and name and the extension `ext` is copied into a new private work
 // folder and converted there, and the stream is moved out to a new unique name in the temporary
 // folder, whose path (without ".tap") replaces the job's stream path. The work folder is removed
-// on every path. 0, or -1 when the copy or the conversion failed (no stream is left).
+// on every path. 0, or -1 when the copy or the conversion failed (no stream is left); only a
+// regular file no larger than the codec's maxFileSize is copied (a link to a device or a pipe,
+// or an oversized file, fails at once).
 int mcodecReadEntry(int type, const char* ext, MachineJob* job);
 // Stream to machine file: the stream is converted in a new private work folder and the result
-// copied to the job's machine path with ".<ext>". 0, or -1 (a partial destination is removed).
+// copied to the job's machine path with ".<ext>", replacing an existing file only once the copy
+// is complete. 0, or -1 (an existing destination is then left as it was).
 int mcodecWriteEntry(int type, const char* ext, MachineJob* job);
 
 // The read and write entries of the formats that travel as work files.

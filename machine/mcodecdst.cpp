@@ -70,8 +70,8 @@ void dstDecodeStep(const uint8_t bytes[3], int* dx, int* dy)
     *dy = decodeAxis(bytes, kBitsY);
 }
 
-void dstMakeHeader(uint8_t header[512], const char* name, int32_t records, int32_t colorChanges, int32_t maxX,
-                   int32_t minX, int32_t maxY, int32_t minY, int32_t endX, int32_t endY)
+void dstMakeHeader(uint8_t header[kDstHeaderSize], const char* name, int32_t records, int32_t colorChanges,
+                   int32_t maxX, int32_t minX, int32_t maxY, int32_t minY, int32_t endX, int32_t endY)
 {
     char label[17];
     size_t n = 0;
@@ -97,7 +97,7 @@ void dstMakeHeader(uint8_t header[512], const char* name, int32_t records, int32
         len = 0;
     if (len > 511)
         len = 511;
-    memset(header, ' ', 512);
+    memset(header, ' ', kDstHeaderSize);
     memcpy(header, text, (size_t)len);
     header[len] = 0;
 }
@@ -177,7 +177,9 @@ int dstReadOpen(MachineJob* job)
     if (!reader.file)
         return -1;
     reader.fifo = fifoNew(1200, kMachineStitchSize);
-    if (!reader.fifo || fseek(reader.file, 512, SEEK_SET) != 0) {
+    // The header is skipped, not parsed; but a file too short to hold it is no DST file.
+    uint8_t header[kDstHeaderSize];
+    if (!reader.fifo || fread(header, 1, sizeof header, reader.file) != sizeof header) {
         dstReadClose(nullptr);
         return -1;
     }
@@ -268,7 +270,7 @@ int dstWriteOpen(MachineJob* job)
         return -1;
     if (!mcodecOutOpen(path))
         return -1;
-    if (mcodecOutSeek(512) < 0) {
+    if (mcodecOutSeek(kDstHeaderSize) < 0) {
         mcodecOutClose();
         return -1;
     }
@@ -304,10 +306,10 @@ int dstWriteClose(MachineJob* job)
     const char* name = job ? mpathName(job->streamPath) : "";
     if (job)
         mcodecRelativeToStart(job);
-    uint8_t header[512];
+    uint8_t header[kDstHeaderSize];
     dstMakeHeader(header, name, writer.records, writer.colorChanges, writer.maxX, writer.minX, writer.maxY,
                   writer.minY, writer.x, writer.y);
-    if (writer.failed || mcodecOutSeek(0) < 0 || mcodecOutPut(header, 512) < 0)
+    if (writer.failed || mcodecOutSeek(0) < 0 || mcodecOutPut(header, kDstHeaderSize) < 0)
         mcodecOutFail();
     return mcodecOutClose();
 }

@@ -14,6 +14,8 @@ constexpr uint8_t DST_COLOR = 0xC3;
 constexpr uint8_t DST_END = 0xF3;
 // Largest step one record codes on each axis.
 constexpr int kDstMaxStep = 121;
+// Bytes of the text header before the first record.
+constexpr int kDstHeaderSize = 512;
 
 // Codes one record: the kind bits and the steps dx, dy (each clamped to -121..121).
 void dstEncodeStep(uint8_t kind, int dx, int dy, uint8_t bytes[3]);
@@ -24,11 +26,11 @@ void dstDecodeStep(const uint8_t bytes[3], int* dx, int* dy);
 // usual widths), a zero byte, then spaces. `name` is cut or padded to 16 characters, upper case,
 // with non-printable characters as '_'. Positions are the running sums of the records written,
 // y upward, the origin included.
-void dstMakeHeader(uint8_t header[512], const char* name, int32_t records, int32_t colorChanges, int32_t maxX,
-                   int32_t minX, int32_t maxY, int32_t minY, int32_t endX, int32_t endY);
+void dstMakeHeader(uint8_t header[kDstHeaderSize], const char* name, int32_t records, int32_t colorChanges,
+                   int32_t maxX, int32_t minX, int32_t maxY, int32_t minY, int32_t endX, int32_t endY);
 
 // Reader (codec type 0): opens "<stream path>.dst" past its header; -1 when the file or the
-// queue cannot be had.
+// queue cannot be had, or when the file is shorter than its header (not a DST file).
 int dstReadOpen(MachineJob* job);
 // The next stream record; after the end mark, a bad kind byte or the end of the file every call
 // gives {32, 0, 0}.

@@ -1,5 +1,6 @@
 #include "machine/mcodeset.h"
 
+#include "engine/records/fileutil.h"
 #include "engine/records/itemlist.h"
 #include "machine/mfunc.h"
 #include "machine/mpath.h"
@@ -783,18 +784,48 @@ void itemFromBytes(const uint8_t* p, MachineCodeItem* item)
     item->kind = (int32_t)getU32(p + 9);
 }
 
-// Size of the file being read, for the offset checks of the readers.
+// Bounds of the archive being read: the file's size for the code-set chunks, and the end of
+// the current set's own item for its code chunks, so that no item reaches into another's bytes.
 long gReadFileSize;
+long gSetEnd;
+// Set when a chunk was refused: the archive is damaged even where reading could go on.
+bool gDamaged;
 
-// Length of the current item as its list record gives it (the 4 bytes before the item).
-bool recordLength(FILE* stream, uint32_t* length)
+// The bytes the current item may occupy: from the stream position up to the least of the length
+// its list record gives, its next record (when it has one) and `limit`. False when the record
+// cannot be read.
+bool itemExtent(FILE* stream, long limit, long* start, long* end)
 {
     long at = ftell(stream);
-    uint8_t bytes[4];
-    if (at < 4 || fseek(stream, at - 4, SEEK_SET) != 0 || fread(bytes, 1, 4, stream) != 4)
+    uint8_t record[8];
+    if (at < 8 || fseek(stream, at - 8, SEEK_SET) != 0 || fread(record, 1, 8, stream) != 8)
         return false;
-    *length = getU32(bytes);
-    return true;
+    uint32_t next = getU32(record);
+    uint32_t length = getU32(record + 4);
+    long long e = limit;
+    if ((long long)at + length < e)
+        e = (long long)at + length;
+    if (next != 0 && (long long)next < e)
+        e = next;
+    *start = at;
+    *end = (long)e;
+    return e >= at;
+}
+
+// Reads an item list at the stream position; `complete` tells whether every item its header
+// declares was read (a list cut short by a refused or missing item is not). Returns what
+// dlistRead returns.
+int32_t readWholeList(ItemList* list, FILE* stream, ListItemReader reader, bool* complete)
+{
+    *complete = false;
+    long at = ftell(stream);
+    uint8_t header[16];
+    if (at < 0 || fread(header, 1, 16, stream) != 16 || fseek(stream, at, SEEK_SET) != 0)
+        return 0;
+    int before = dlistCount(list);
+    int32_t read = dlistRead(list, stream, reader);
+    *complete = read > 0 && (uint32_t)(dlistCount(list) - before) == getU32(header + 12);
+    return read;
 }
 
 int32_t writeCode(void* item, FILE* stream)
@@ -821,15 +852,15 @@ int32_t writeCode(void* item, FILE* stream)
 int32_t readCode(void** item, FILE* stream)
 {
     *item = nullptr;
-    uint32_t length;
-    if (!recordLength(stream, &length) || length < 16 + 13)
+    long at, end;
+    if (!itemExtent(stream, gSetEnd, &at, &end) || end - at < 16 + 13)
         return 0;
-    long at = ftell(stream);
     uint8_t header[16];
     if (fread(header, 1, 16, stream) != 16 || memcmp(header, "CFCM", 4) != 0 || getU32(header + 4) != 0)
         return 0;
+    // The key and the items lie inside the chunk's own item.
     uint32_t count = getU32(header + 12);
-    if (count < 1 || count > (length - 16) / 13 || (long)(16 + 13 * count) > gReadFileSize - at)
+    if (count < 1 || count > (uint32_t)(end - at - 16) / 13)
         return 0;
     uint8_t* bytes = (uint8_t*)malloc((size_t)count * 13);
     if (!bytes)
@@ -885,10 +916,10 @@ int32_t writeSet(void* item, FILE* stream)
 int32_t readSet(void** item, FILE* stream)
 {
     *item = nullptr;
-    long at = ftell(stream);
+    long at, end;
     uint8_t header[64];
-    if (at < 0 || fread(header, 1, 64, stream) != 64 || memcmp(header, "IFCM", 4) != 0 ||
-        getU32(header + 4) != 0)
+    if (!itemExtent(stream, gReadFileSize, &at, &end) || end - at < 64 ||
+        fread(header, 1, 64, stream) != 64 || memcmp(header, "IFCM", 4) != 0 || getU32(header + 4) != 0)
         return 0;
     char name[33];
     memcpy(name, header + 12, 32);
@@ -901,11 +932,22 @@ int32_t readSet(void** item, FILE* stream)
     set->machineId = (int32_t)getU32(header + 48);
     uint32_t listOffset = getU32(header + 44);
     int32_t consumed = 64;
-    if (listOffset != 0 && (long)listOffset > at && (long)listOffset < gReadFileSize &&
-        fseek(stream, (long)listOffset, SEEK_SET) == 0) {
-        int32_t read = dlistRead(set->codes, stream, readCode);
-        if (read > 0)
-            consumed += read;
+    if (listOffset != 0) {
+        // The code list lies inside the set's own item: sets cannot share one list, so a small
+        // file never loads as more codes than it holds.
+        bool complete = false;
+        if ((long long)listOffset >= (long long)at + 64 && (long long)listOffset + 16 <= end &&
+            fseek(stream, (long)listOffset, SEEK_SET) == 0) {
+            gSetEnd = end;
+            int32_t read = readWholeList(set->codes, stream, readCode, &complete);
+            if (read > 0)
+                consumed += read;
+        }
+        if (!complete) {
+            mcsFree(set);
+            gDamaged = true;
+            return 0;
+        }
     }
     *item = set;
     return consumed;
@@ -939,10 +981,12 @@ int mcfRead(MCFArchive* archive, const char* path)
     }
     uint32_t listOffset = getU32(header + 44);
     int32_t read = 0;
+    bool complete = false;
+    gDamaged = false;
     if (listOffset >= 64 && (long)listOffset < gReadFileSize &&
         fseek(file, (long)listOffset, SEEK_SET) == 0) {
         dlistSetStopOnFailure(1);
-        read = dlistRead(archive->sets, file, readSet);
+        read = readWholeList(archive->sets, file, readSet, &complete);
         dlistSetStopOnFailure(0);
     }
     fclose(file);
@@ -957,19 +1001,18 @@ int mcfRead(MCFArchive* archive, const char* path)
             return 5;
         }
     }
-    return 0;
+    return complete && !gDamaged ? 0 : 4;
 }
 
 int mcfWrite(MCFArchive* archive, const char* path)
 {
     if (!archive || !path)
         return 1;
-    char temp[kMachinePathMax + 16];
-    if (snprintf(temp, sizeof temp, "%s.new", path) >= (int)sizeof temp)
+    // The archive goes to a new file beside the old one, which it replaces only when whole.
+    FileReplacement replacement;
+    if (fileReplaceBegin(&replacement, path) != 0)
         return 1;
-    FILE* file = pathfileOpen(temp, "w+b");
-    if (!file)
-        return 1;
+    FILE* file = replacement.file;
     uint8_t header[64] = {};
     bool ok = fwrite(header, 1, 64, file) == 64;
     int32_t total = 0;
@@ -979,19 +1022,8 @@ int mcfWrite(MCFArchive* archive, const char* path)
     putU32(header + 8, (uint32_t)(64 + total));
     putName(header + 12, archive->name, 32);
     putU32(header + 44, total ? 64u : 0u);
-    ok = ok && fseek(file, 0, SEEK_SET) == 0 && fwrite(header, 1, 64, file) == 64 && fflush(file) == 0 &&
-         !ferror(file);
-    if (fclose(file) != 0)
-        ok = false;
-    if (ok) {
-        // Replace the old file in one step, so a failed write never leaves a damaged archive.
-        ok = pathfileReplace(temp, path) == 0;
-    }
-    if (!ok) {
-        pathfileRemove(temp);
-        return 1;
-    }
-    return 0;
+    ok = ok && fseek(file, 0, SEEK_SET) == 0 && fwrite(header, 1, 64, file) == 64 && fflush(file) == 0;
+    return fileReplaceEnd(&replacement, ok ? 0 : 1) == 0 ? 0 : 1;
 }
 
 MCFArchive* mcfLoadSystem(const char* programFolder)

@@ -115,13 +115,15 @@ int mcfCopyAll(MCFArchive* destination, MCFArchive* source);
 int mcfLoadDefaults(MCFArchive* archive);
 
 // Reads an archive file, appending its code sets. 0; 1 the file cannot be opened; 2 not an
-// archive; 3 no code-set list; 5 no memory. A damaged chunk ends reading there; built-in machines
-// whose id is then missing are appended.
+// archive; 3 no code-set list; 4 damaged: a list ends before the items its header declares (a
+// cut file), a chunk is refused, or a set's code list does not lie inside the set's own item;
+// 5 no memory. Reading ends at the damage, what was read stays, and built-in machines whose id
+// is then missing are appended (also for 4).
 int mcfRead(MCFArchive* archive, const char* path);
-// Writes the archive to a temporary file beside the path and renames it over the path. 0, or 1
-// when anything failed (the old file then stays).
+// Writes the archive to a new file beside the path, which replaces the path only when written
+// whole. 0, or 1 when anything failed (the old file then stays).
 int mcfWrite(MCFArchive* archive, const char* path);
-// The system archive from "Sysfltr.ftr" in the program folder. A missing or unreadable file is
-// replaced by the built-in machines (an unreadable one is first kept as "Sysfltr.bak"). Null only
-// when memory fails.
+// The system archive from "Sysfltr.ftr" in the program folder. A missing, unreadable or damaged
+// file is replaced by the built-in machines (one that exists is first kept as "Sysfltr.bak").
+// Null only when memory fails.
 MCFArchive* mcfLoadSystem(const char* programFolder);

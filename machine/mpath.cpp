@@ -1,5 +1,6 @@
 #include "machine/mpath.h"
 
+#include "engine/records/fileutil.h"
 #include "platform/pathfile.h"
 
 #include <cstdint>
@@ -184,37 +185,62 @@ int mpathSameFile(const char* a, const char* b)
     return same;
 }
 
-int mpathCopyFile(const char* from, const char* to)
+namespace
+{
+
+// Size of the regular file at a program path; -1 for anything else (missing, a folder, a
+// device, a pipe, a socket), which a copy never opens: reading a device or a pipe could block
+// or never end.
+long long regularFileSize(const char* path)
+{
+    char* host = pathfileHostPath(path);
+    struct stat st;
+    bool regular = host && stat(host, &st) == 0 && S_ISREG(st.st_mode);
+    free(host);
+    return regular ? (long long)st.st_size : -1;
+}
+
+} // namespace
+
+int mpathCopyFile(const char* from, const char* to, long long maxBytes)
 {
     if (!from || !to)
         return -1;
     if (mpathSameFile(from, to))
         return 1;
+    long long size = regularFileSize(from);
+    if (size < 0 || (maxBytes >= 0 && size > maxBytes))
+        return -1;
     FILE* in = pathfileOpen(from, "rb");
     if (!in)
         return -1;
-    FILE* out = pathfileOpen(to, "wb");
-    if (!out) {
+    // The file opened must be the one tested: a name swapped for a device in between fails.
+    struct stat st;
+    if (fstat(fileno(in), &st) != 0 || !S_ISREG(st.st_mode)) {
+        fclose(in);
+        return -1;
+    }
+    // The destination is written as a new file beside it and replaces it only when complete:
+    // a full disk or a failed close leaves the user's old file as it was.
+    FileReplacement out;
+    if (fileReplaceBegin(&out, to) != 0) {
         fclose(in);
         return -1;
     }
     char buffer[8192];
-    bool ok = true;
+    int failed = 0;
+    long long copied = 0;
     size_t n;
     while ((n = fread(buffer, 1, sizeof buffer, in)) > 0) {
-        if (fwrite(buffer, 1, n, out) != n) {
-            ok = false;
+        copied += (long long)n;
+        // A file that grows while it is copied still stops at the bound.
+        if ((maxBytes >= 0 && copied > maxBytes) || fwrite(buffer, 1, n, out.file) != n) {
+            failed = 1;
             break;
         }
     }
     if (ferror(in))
-        ok = false;
+        failed = 1;
     fclose(in);
-    if (fclose(out) != 0)
-        ok = false;
-    if (!ok) {
-        pathfileRemove(to);
-        return -1;
-    }
-    return 0;
+    return fileReplaceEnd(&out, failed) == 0 ? 0 : -1;
 }

@@ -41,6 +41,9 @@ int mpathWorkFolderRemove(const char* folder);
 // 1 when both paths name the same existing file, else 0.
 int mpathSameFile(const char* a, const char* b);
 
-// Copies a file. 0 copied; 1 when source and destination are the same file (nothing is done);
-// -1 on failure (a partly written destination is removed).
-int mpathCopyFile(const char* from, const char* to);
+// Copies a regular file of at most `maxBytes` bytes (no bound when negative). The copy is
+// written beside the destination and replaces it only when every byte is written, so on any
+// failure an existing destination stays as it was. 0 copied; 1 when source and destination are
+// the same file (nothing is done); -1 on failure: the source is missing, not a regular file
+// (a device, a pipe, a folder) or larger than the bound, or a write failed.
+int mpathCopyFile(const char* from, const char* to, long long maxBytes);

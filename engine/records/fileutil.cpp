@@ -87,35 +87,65 @@ int fileWriteBlock(FILE* file, const void* buffer, long size)
     return fwrite(buffer, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size) ? 0 : 1;
 }
 
-int fileWriteAll(const char* path, const void* buffer, long size)
+int fileReplaceBegin(FileReplacement* replacement, const char* path)
 {
+    *replacement = FileReplacement{};
     if (!path || !*path || pathfileIsFolder(path))
         return 1;
-    // The data goes to a new file beside the target, which replaces the target only when every
-    // byte is written: a failed write never leaves the user with a damaged or truncated file.
+    // A fresh name beside the target: an existing file (another writer's, or a link placed
+    // there) is never opened, and the final move stays inside one folder and one disk.
     std::string temp;
     FILE* file = nullptr;
     for (int n = 0; n < 100 && !file; ++n) {
         temp = std::string(path) + ".~" + std::to_string(n) + ".tmp";
-        file = pathfileOpen(temp.c_str(), "wbx");
+        file = pathfileOpen(temp.c_str(), "w+bx");
         if (!file && errno != EEXIST)
             return 1;
     }
     if (!file)
         return 1;
-    // A buffered write can fail only when the stream is flushed: the close counts too.
-    int failed = fileWriteBlock(file, buffer, size);
-    if (fclose(file) != 0)
-        failed = 1;
-    if (failed) {
+    replacement->temp = strdup(temp.c_str());
+    replacement->target = strdup(path);
+    if (!replacement->temp || !replacement->target) {
+        fclose(file);
         pathfileRemove(temp.c_str());
-        return 2;
-    }
-    if (pathfileReplace(temp.c_str(), path) != 0) {
-        pathfileRemove(temp.c_str());
+        free(replacement->temp);
+        free(replacement->target);
+        *replacement = FileReplacement{};
         return 1;
     }
+    replacement->file = file;
     return 0;
+}
+
+int fileReplaceEnd(FileReplacement* replacement, int failed)
+{
+    if (!replacement->file)
+        return 1;
+    // A buffered write can fail only when the stream is flushed: the close counts too.
+    if (ferror(replacement->file))
+        failed = 1;
+    if (fclose(replacement->file) != 0)
+        failed = 1;
+    int result = 0;
+    if (failed)
+        result = 2;
+    else if (pathfileReplace(replacement->temp, replacement->target) != 0)
+        result = 1;
+    if (result != 0)
+        pathfileRemove(replacement->temp);
+    free(replacement->temp);
+    free(replacement->target);
+    *replacement = FileReplacement{};
+    return result;
+}
+
+int fileWriteAll(const char* path, const void* buffer, long size)
+{
+    FileReplacement replacement;
+    if (fileReplaceBegin(&replacement, path) != 0)
+        return 1;
+    return fileReplaceEnd(&replacement, fileWriteBlock(replacement.file, buffer, size));
 }
 
 int fileMakeBackup(const char* path)

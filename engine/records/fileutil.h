@@ -30,6 +30,24 @@ int fileReadOpen(FILE* file, char** buffer, long* size);
 // 2 write failed (the partial new file is removed).
 int fileWriteAll(const char* path, const void* buffer, long size);
 
+// A file rewritten through a new file beside it, for writers that produce their bytes bit by
+// bit (copies, archives): the new file replaces the target only once every byte is written
+// and the file closed, so a failed write (a full disk, a failed close) leaves the target as
+// it was. The record owns the open file and both paths until fileReplaceEnd.
+struct FileReplacement {
+    FILE* file;   // the new file, open "w+b"; null when none is open
+    char* temp;   // malloc'd path of the new file ("<target>.~N.tmp")
+    char* target; // malloc'd copy of the target's path
+};
+
+// Creates the new file under a fresh name beside `path` (an existing file is never opened).
+// 0, or 1 when the path is empty or a folder or no new file can be made (nothing stays open).
+int fileReplaceBegin(FileReplacement* replacement, const char* path);
+// Closes the new file and, unless `failed` is non-zero or the stream reports an error or the
+// close fails, moves it over the target; otherwise the new file is removed and the target is
+// untouched. 0 replaced, 1 the move failed, 2 a write or the close failed. Frees the paths.
+int fileReplaceEnd(FileReplacement* replacement, int failed);
+
 // 0 when the block was written whole, 1 otherwise.
 int fileWriteBlock(FILE* file, const void* buffer, long size);
 

@@ -5,6 +5,8 @@
 #include "machine/mpath.h"
 #include "machine_test_util.h"
 
+#include "engine/records/tests/filelimit_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -394,7 +396,6 @@ TEST_F(MachineDstRead, DamagedFilesEndCleanly)
         size_t records; // code-32 record included
     } cases[] = {
         {"header only", {}, true, 1},
-        {"shorter than a header", {0x20, 0x20}, false, 1},
         {"one record and a short tail", {0x00, 0x00, 0x03, 0x01, 0x00}, true, 2},
         {"garbage kind byte", {0x00, 0x00, 0x03, 0x00, 0x00, 0x40, 0x00, 0x00, 0x03}, true, 2},
         {"zero kind byte", {0x00, 0x00, 0x00}, true, 1},
@@ -404,6 +405,35 @@ TEST_F(MachineDstRead, DamagedFilesEndCleanly)
         ASSERT_EQ(s.size(), c.records) << c.what;
         EXPECT_TRUE(sameRecord(s.back(), 32, 0, 0)) << c.what;
     }
+}
+
+TEST_F(MachineDstRead, FileShorterThanItsHeaderIsNoDstFile)
+{
+    for (size_t size : {0, 2, 511}) {
+        writeBytes(path("short.dst"), std::vector<uint8_t>(size, ' '));
+        MachineJob job = newJob(path("short"));
+        EXPECT_EQ(mcodecReadFile(MCODEC_DST, &job), -1) << size << " bytes";
+        EXPECT_FALSE(exists(path("short.tap"))) << size << " bytes";
+        MachineJob entry = newJob(path("short.dst"));
+        EXPECT_EQ(mcodecReadDst(&entry), -1) << size << " bytes";
+    }
+    EXPECT_EQ(entries().size(), 1u) << "no stream or work file is left";
+}
+
+TEST_F(MachineDstRead, ReadEntryTakesOnlyARegularFileOfADstsSize)
+{
+    // Largest file the reader can use: the header and 2^24 records of 3 bytes.
+    const long long largest = 512 + 3LL * (1LL << 24);
+    writeBytes(path("huge.dst"), {});
+    ASSERT_EQ(truncate(path("huge.dst").c_str(), (off_t)largest + 1), 0);
+    ASSERT_EQ(symlink("/dev/zero", path("endless.dst").c_str()), 0);
+    ASSERT_EQ(mkfifo(path("pipe.dst").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(path("folder.dst").c_str(), 0700), 0);
+    for (const char* name : {"huge.dst", "endless.dst", "pipe.dst", "folder.dst"}) {
+        MachineJob job = newJob(path(name));
+        EXPECT_EQ(mcodecReadDst(&job), -1) << name;
+    }
+    EXPECT_EQ(entries().size(), 4u) << "nothing was copied into the temporary folder";
 }
 
 TEST_F(MachineDstRead, FileWithoutEndMarkReadsAcrossWindows)
@@ -735,13 +765,64 @@ TEST_F(MachinePathFiles, WorkFoldersAreNewAndRemovedWithTheirFiles)
     EXPECT_TRUE(entries().empty());
 
     writeBytes(path("f"), {1, 2, 3});
-    EXPECT_EQ(mpathCopyFile(path("f").c_str(), path("f").c_str()), 1);
+    EXPECT_EQ(mpathCopyFile(path("f").c_str(), path("f").c_str(), -1), 1);
     EXPECT_EQ(readBytes(path("f")).size(), 3u);
-    EXPECT_EQ(mpathCopyFile(path("f").c_str(), path("g").c_str()), 0);
+    EXPECT_EQ(mpathCopyFile(path("f").c_str(), path("g").c_str(), -1), 0);
     EXPECT_EQ(readBytes(path("g")).size(), 3u);
     EXPECT_EQ(mpathSameFile(path("f").c_str(), path("./f").c_str()), 1);
-    EXPECT_EQ(mpathCopyFile(path("missing").c_str(), path("h").c_str()), -1);
+    EXPECT_EQ(mpathCopyFile(path("missing").c_str(), path("h").c_str(), -1), -1);
     EXPECT_FALSE(exists(path("h")));
+}
+
+TEST_F(MachinePathFiles, CopyTakesOnlyRegularFilesWithinTheBound)
+{
+    writeBytes(path("ten"), std::vector<uint8_t>(10, 7));
+    ASSERT_EQ(mkdir(path("folder").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(symlink(path("ten").c_str(), path("link").c_str()), 0);
+    struct Case {
+        const char* what;
+        std::string from;
+        long long maxBytes;
+        int result;
+    } cases[] = {
+        {"no bound", path("ten"), -1, 0},
+        {"exactly the bound", path("ten"), 10, 0},
+        {"one byte over the bound", path("ten"), 9, -1},
+        {"a link to a regular file", path("link"), 10, 0},
+        {"a folder", path("folder"), -1, -1},
+        // Opening a pipe would wait for a writer; a device never ends.
+        {"a pipe", path("pipe"), -1, -1},
+        {"an endless device", "/dev/zero", -1, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mpathCopyFile(c.from.c_str(), path("copy").c_str(), c.maxBytes), c.result) << c.what;
+        EXPECT_EQ(exists(path("copy")), c.result == 0) << c.what;
+        if (c.result == 0) {
+            EXPECT_EQ(readBytes(path("copy")), readBytes(path("ten"))) << c.what;
+        }
+        remove(path("copy").c_str());
+    }
+    EXPECT_EQ(entries().size(), 4u) << "no work file is left";
+}
+
+TEST_F(MachinePathFiles, FailedCopyKeepsTheFileItReplaces)
+{
+    // The copy that finishes every write entry, onto a disk that fills up part-way: the user's
+    // old file stays whole and nothing is left beside it.
+    std::vector<uint8_t> design(64 * 1024, 0x83);
+    writeBytes(path("new.dst"), design);
+    writeBytes(path("rose.dst"), {'o', 'l', 'd'});
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_EQ(mpathCopyFile(path("new.dst").c_str(), path("rose.dst").c_str(), -1), -1);
+    }
+    EXPECT_EQ(readBytes(path("rose.dst")), std::vector<uint8_t>({'o', 'l', 'd'}));
+    EXPECT_EQ(entries().size(), 2u);
+    // With room the copy replaces it.
+    EXPECT_EQ(mpathCopyFile(path("new.dst").c_str(), path("rose.dst").c_str(), -1), 0);
+    EXPECT_EQ(readBytes(path("rose.dst")), design);
+    EXPECT_EQ(entries().size(), 2u);
 }
 
 // ---- Format table ----

@@ -4,6 +4,8 @@
 #include "machine/mfunc.h"
 #include "machine_test_util.h"
 
+#include "engine/records/tests/filelimit_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -244,6 +246,16 @@ TEST(MachineCodeSet, ArchiveOperations)
 
 class MachineCodeSetFile : public MachineTempDir
 {
+protected:
+    // Writes the built-in machines as an archive file; returns its bytes.
+    std::vector<uint8_t> writeDefaults(const std::string& name)
+    {
+        MCFArchive* archive = mcfNew("System MCFArchive");
+        EXPECT_EQ(mcfLoadDefaults(archive), 0);
+        EXPECT_EQ(mcfWrite(archive, path(name).c_str()), 0);
+        mcfFree(archive);
+        return readBytes(path(name));
+    }
 };
 
 TEST_F(MachineCodeSetFile, WriteAndReadBack)
@@ -256,7 +268,7 @@ TEST_F(MachineCodeSetFile, WriteAndReadBack)
     ASSERT_EQ(mcsParseItemList(extra, "JUMP(3,-4);STOP(0,0)"), 0);
     ASSERT_EQ(mcsAddCode(tajima, extra), 0);
     ASSERT_EQ(mcfWrite(archive, path("Sysfltr.ftr").c_str()), 0);
-    EXPECT_FALSE(exists(path("Sysfltr.ftr.new")));
+    EXPECT_EQ(entries().size(), 1u) << "only the archive is left";
 
     std::vector<uint8_t> bytes = readBytes(path("Sysfltr.ftr"));
     ASSERT_GT(bytes.size(), 64u);
@@ -312,11 +324,7 @@ TEST_F(MachineCodeSetFile, MissingMachinesAreAddedById)
 
 TEST_F(MachineCodeSetFile, DamagedArchivesNeverReadOutOfBounds)
 {
-    MCFArchive* archive = mcfNew("System MCFArchive");
-    ASSERT_EQ(mcfLoadDefaults(archive), 0);
-    ASSERT_EQ(mcfWrite(archive, path("good.ftr").c_str()), 0);
-    mcfFree(archive);
-    std::vector<uint8_t> good = readBytes(path("good.ftr"));
+    std::vector<uint8_t> good = writeDefaults("good.ftr");
 
     struct Case {
         const char* what;
@@ -329,12 +337,16 @@ TEST_F(MachineCodeSetFile, DamagedArchivesNeverReadOutOfBounds)
         {"no list", 44, 0, 3},
         {"list offset past the end", 46, 0x7F, 3},
         {"cut in the header", 40, -1, 2},
-        {"cut in the first chunk", 120, -1, 0},
-        {"cut half way", good.size() / 2, -1, 0},
-        {"first set's code list offset", 64 + 24 + 44, 0xFF, 0},
-        {"first code count huge", 64 + 24 + 64 + 24 + 12, 0xFF, 0},
-        {"first code count zero", 64 + 24 + 64 + 24 + 12, 0, 0},
-        {"first set's tag", 64 + 24, 'x', 0},
+        {"cut in the first chunk", 120, -1, 4},
+        {"cut half way", good.size() / 2, -1, 4},
+        {"cut before the last code", good.size() - 1, -1, 4},
+        {"first set's code list offset", 64 + 24 + 44, 0xFF, 4},
+        {"first set's code list before its chunk", 64 + 24 + 44, 0x10, 4},
+        {"first code count huge", 64 + 24 + 64 + 24 + 12, 0xFF, 4},
+        {"first code count zero", 64 + 24 + 64 + 24 + 12, 0, 4},
+        {"first code's tag", 64 + 24 + 64 + 24, 'x', 4},
+        {"first set's tag", 64 + 24, 'x', 4},
+        {"code list claims more codes", 64 + 24 + 64 + 12, 33, 4},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;
@@ -345,7 +357,7 @@ TEST_F(MachineCodeSetFile, DamagedArchivesNeverReadOutOfBounds)
         writeBytes(path("bad.ftr"), bytes);
         MCFArchive* back = mcfNew("z");
         EXPECT_EQ(mcfRead(back, path("bad.ftr").c_str()), c.result) << c.what;
-        if (c.result == 0) {
+        if (c.result == 4) {
             // What could be read stays; every built-in machine is there by id.
             for (int id = 1; id <= 12; id++) {
                 bool found = false;
@@ -390,13 +402,137 @@ TEST_F(MachineCodeSetFile, FailedWriteKeepsTheOldArchive)
     ASSERT_EQ(mcfWrite(archive, path("Sysfltr.ftr").c_str()), 0);
     std::vector<uint8_t> before = readBytes(path("Sysfltr.ftr"));
     EXPECT_EQ(mcfWrite(archive, path("missing/Sysfltr.ftr").c_str()), 1);
-    if (exists("/dev/full")) {
-        // The temporary file beside the archive refuses every write.
-        ASSERT_EQ(symlink("/dev/full", path("Sysfltr.ftr.new").c_str()), 0);
-        mcfClear(archive);
+    // The disk fills up part-way through the rewrite.
+    MachineCodeSet* extra = mcsNew("Extra");
+    ASSERT_EQ(mcsFromBuiltIn(extra, 0), 0);
+    ASSERT_EQ(mcfAdd(archive, extra), 0);
+    {
+        FileSizeLimit limit(4096);
         EXPECT_EQ(mcfWrite(archive, path("Sysfltr.ftr").c_str()), 1);
-        EXPECT_FALSE(exists(path("Sysfltr.ftr.new")));
     }
     EXPECT_EQ(readBytes(path("Sysfltr.ftr")), before);
+    EXPECT_EQ(entries().size(), 1u) << "no work file is left beside the archive";
     mcfFree(archive);
+}
+
+namespace
+{
+
+// Little-endian pieces of hand-made archive files.
+struct ArchiveBytes {
+    std::vector<uint8_t> b;
+    void u32(uint32_t v)
+    {
+        for (int i = 0; i < 4; i++)
+            b.push_back((uint8_t)(v >> (8 * i)));
+    }
+    void text(const char* s, size_t width)
+    {
+        for (size_t i = 0; i < width; i++)
+            b.push_back(i < strlen(s) ? (uint8_t)s[i] : 0);
+    }
+    void item(uint8_t code, int32_t kind)
+    {
+        for (int i = 0; i < 8; i++)
+            b.push_back(0); // dx, dy 0.0f
+        b.push_back(code);
+        u32((uint32_t)kind);
+    }
+    void put32(size_t at, uint32_t v)
+    {
+        for (int i = 0; i < 4; i++)
+            b[at + i] = (uint8_t)(v >> (8 * i));
+    }
+};
+
+} // namespace
+
+TEST_F(MachineCodeSetFile, SetsCannotShareOneCodeList)
+{
+    // Every set points at one code list at the end of the file (each offset inside the file and
+    // beyond its own record): read as it stands, the file would hold sets x codes codes.
+    const int sets = 40, codes = 50;
+    ArchiveBytes a;
+    a.text("AFCM", 4);
+    a.u32(0);
+    a.u32(0); // size, unchecked
+    a.text("Crafted", 32);
+    a.u32(64);
+    a.text("", 16);
+    a.text("LLBD", 4);
+    a.u32(0);
+    size_t listTotal = a.b.size();
+    a.u32(0);
+    a.u32(sets);
+    const size_t shared = 80 + (size_t)sets * 72;
+    std::vector<size_t> lengths;
+    for (int k = 0; k < sets; k++) {
+        a.u32(k + 1 < sets ? (uint32_t)(80 + (k + 1) * 72) : 0);
+        lengths.push_back(a.b.size());
+        a.u32(0); // the item's length: patched to reach the end of the file
+        a.text("IFCM", 4);
+        a.u32(0);
+        a.u32(0);
+        char name[8];
+        snprintf(name, sizeof name, "S%d", k);
+        a.text(name, 32);
+        a.u32((uint32_t)shared);
+        a.u32(100 + k);
+        a.text("", 12);
+    }
+    ASSERT_EQ(a.b.size(), shared);
+    a.text("LLBD", 4);
+    a.u32(0);
+    a.u32(16 + (uint32_t)codes * (8 + 42));
+    a.u32(codes);
+    for (int i = 0; i < codes; i++) {
+        size_t record = a.b.size();
+        a.u32(i + 1 < codes ? (uint32_t)(record + 8 + 42) : 0);
+        a.u32(58);
+        a.text("CFCM", 4);
+        a.u32(0);
+        a.u32(58);
+        a.u32(2);
+        a.item(MF_HIT, MCK_TARGET);
+        a.item(MF_HIT, MCK_TARGET);
+    }
+    for (size_t at : lengths)
+        a.put32(at, (uint32_t)(a.b.size() - (at + 4)));
+    a.put32(listTotal, (uint32_t)(a.b.size() - 64));
+    writeBytes(path("crafted.ftr"), a.b);
+
+    MCFArchive* back = mcfNew("c");
+    EXPECT_EQ(mcfRead(back, path("crafted.ftr").c_str()), 4);
+    long fromFile = 0;
+    for (int i = 0; i < dlistCount(back->sets); i++) {
+        MachineCodeSet* set = (MachineCodeSet*)dlistNth(back->sets, i);
+        if (set->machineId >= 100)
+            fromFile += dlistCount(set->codes);
+    }
+    EXPECT_LE(fromFile, codes) << "no more codes than the file holds";
+    EXPECT_EQ(dlistCount(back->sets), 12) << "the built-in machines stand in";
+    mcfFree(back);
+}
+
+TEST_F(MachineCodeSetFile, CutArchiveIsDamagedAndKeptAsBackup)
+{
+    std::vector<uint8_t> whole = writeDefaults("Sysfltr.ftr");
+    // Cut at 268 bytes the file ends right after the second code of the first set.
+    std::vector<uint8_t> cut(whole.begin(), whole.begin() + 268);
+    writeBytes(path("Sysfltr.ftr"), cut);
+
+    MCFArchive* partial = mcfNew("p");
+    EXPECT_EQ(mcfRead(partial, path("Sysfltr.ftr").c_str()), 4);
+    mcfFree(partial);
+
+    MCFArchive* system = mcfLoadSystem(dir.c_str());
+    ASSERT_NE(system, nullptr);
+    ASSERT_EQ(dlistCount(system->sets), 12);
+    MachineCodeSet* tajima = mcfFind(system, "Tajima");
+    ASSERT_NE(tajima, nullptr);
+    EXPECT_EQ(dlistCount(tajima->codes), 32);
+    EXPECT_EQ(expansion(tajima, MF_TRIM), "HIT(X0,Y0);JUMP(10,0);JUMP(-5,10);JUMP(-5,10);");
+    EXPECT_EQ(readBytes(path("Sysfltr.bak")), cut);
+    EXPECT_EQ(readBytes(path("Sysfltr.ftr")), whole);
+    mcfFree(system);
 }

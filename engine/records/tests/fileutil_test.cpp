@@ -1,15 +1,14 @@
 // Whole-file reads and writes, backup names, path building, folder tests and trees, and
 // mapped files, on a scratch folder reached through backslash paths.
 #include "engine/records/fileutil.h"
+#include "engine/records/tests/filelimit_fixture.h"
 
 #include "platform/pathfile.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
@@ -46,29 +45,6 @@ protected:
     }
     bool exists(const std::string& name) const { return pathfileExists(at(name).c_str()) == 1; }
     std::string dir;
-};
-
-// Lowers the file size limit so that writes past `bytes` fail (EFBIG instead of a signal).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit lower = saved;
-        lower.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        signal(SIGXFSZ, oldHandler);
-    }
-
-private:
-    rlimit saved;
-    void (*oldHandler)(int);
 };
 
 TEST_F(FileutilTest, ReadAllResultCodes)
