@@ -1,6 +1,11 @@
 #include "machine/mcodec.h"
 
 #include "machine/mcodecdst.h"
+#include "machine/mcodecexp.h"
+#include "machine/mcodecfdr.h"
+#include "machine/mcodecksm.h"
+#include "machine/mcodecpcm.h"
+#include "machine/mcodecplz.h"
 #include "machine/mpath.h"
 #include "platform/pathfile.h"
 
@@ -13,13 +18,25 @@
 namespace
 {
 
-const MachineCodecOps kDstOps = {dstReadOpen,
-                                 dstReadNext,
-                                 dstReadClose,
-                                 dstWriteOpen,
-                                 dstWritePut,
-                                 dstWriteClose,
-                                 kDstHeaderSize + 3LL * kMcodecMaxRecords};
+constexpr long long kRecords = kMcodecMaxRecords;
+
+const MachineCodecOps kDstOps = {dstReadOpen,  dstReadNext, dstReadClose,
+                                 dstWriteOpen, dstWritePut, dstWriteClose,
+                                 kDstHeaderSize + 3 * kRecords};
+const MachineCodecOps kFdrOps = {fdrReadOpen, fdrReadNext, fdrReadClose, fdrWriteOpen,
+                                 fdrWritePut, fdrWriteClose, 3 * kRecords};
+const MachineCodecOps kZskOps = {zskReadOpen, zskReadNext, zskReadClose, zskWriteOpen,
+                                 zskWritePut, fdrWriteClose, 3 * kRecords};
+const MachineCodecOps kExpOps = {expReadOpen, expReadNext, expReadClose, expWriteOpen,
+                                 expWritePut, expWriteClose, 4 * kRecords};
+const MachineCodecOps kPlinzOps = {plzReadOpen, plzReadNext, plzReadClose, plzWriteOpen,
+                                   plzWritePut, plzWriteClose, 3 * kRecords};
+const MachineCodecOps kKsmOps = {ksmReadOpen, ksmReadNext, ksmReadClose, ksmWriteOpen,
+                                 ksmWritePut, ksmWriteClose, kKsmHeaderSize + 3 * kRecords};
+const MachineCodecOps kPcsOps = {pcsReadOpen, pcmReadNext, pcmReadClose, pcsWriteOpen,
+                                 pcmWritePut, pcmWriteClose, kPcsHeaderSize + kPcmRecordSize * kRecords};
+const MachineCodecOps kPcmOps = {pcmReadOpen, pcmReadNext, pcmReadClose, pcmWriteOpen,
+                                 pcmWritePut, pcmWriteClose, kPcmHeaderSize + kPcmRecordSize * kRecords};
 
 // The codec of a type, null for a type without one.
 const MachineCodecOps* codecFor(int type)
@@ -27,6 +44,21 @@ const MachineCodecOps* codecFor(int type)
     switch (type) {
     case MCODEC_DST:
         return &kDstOps;
+    case MCODEC_FDR:
+    case MCODEC_FMC:
+        return &kFdrOps;
+    case MCODEC_EXP:
+        return &kExpOps;
+    case MCODEC_ZSK:
+        return &kZskOps;
+    case MCODEC_PLINZ:
+        return &kPlinzOps;
+    case MCODEC_KSM:
+        return &kKsmOps;
+    case MCODEC_PCS:
+        return &kPcsOps;
+    case MCODEC_PCM:
+        return &kPcmOps;
     default:
         return nullptr;
     }
@@ -120,9 +152,11 @@ int mcodecWriteFile(int type, MachineJob* job)
     FILE* stream = pathfileOpen(streamPath, "rb");
     if (!stream)
         return -1;
-    if (ops->writeOpen(job) < 0) {
+    // A writer's own refusal (too many colours, too large a design) is passed on as it is.
+    int opened = ops->writeOpen(job);
+    if (opened < 0) {
         fclose(stream);
-        return -1;
+        return opened;
     }
     bool ok = true;
     MachineStitch record;
@@ -343,6 +377,86 @@ void* fifoGet(StitchFifo* fifo)
     void* record = fifo->storage + (size_t)fifo->readIndex * (size_t)fifo->recordSize;
     fifo->readIndex = (fifo->readIndex + 1) % fifo->capacity;
     return record;
+}
+
+// ---- Reader state ----
+
+int mcodecReaderOpen(McodecReader* reader, const char* path, int skip, int capacity, int windowSize)
+{
+    *reader = McodecReader{};
+    if (!path)
+        return -1;
+    reader->file = pathfileOpen(path, "rb");
+    if (!reader->file)
+        return -1;
+    reader->fifo = fifoNew(capacity, kMachineStitchSize);
+    bool ok = reader->fifo != nullptr;
+    // A header is skipped, not parsed; but a file too short to hold it is not of the format.
+    uint8_t bytes[512];
+    for (int left = skip; ok && left > 0;) {
+        int n = left < (int)sizeof bytes ? left : (int)sizeof bytes;
+        ok = fread(bytes, 1, (size_t)n, reader->file) == (size_t)n;
+        left -= n;
+    }
+    if (!ok) {
+        mcodecReaderClose(reader);
+        return -1;
+    }
+    mcodecWindowOpen(&reader->window, reader->file, windowSize);
+    return 0;
+}
+
+void mcodecReaderPut(McodecReader* reader, int code, int dx, int dy)
+{
+    MachineStitch record = {(uint8_t)code, (int16_t)dx, (int16_t)dy};
+    fifoPut(reader->fifo, &record);
+}
+
+void mcodecReaderEnd(McodecReader* reader)
+{
+    if (!reader->ended)
+        mcodecReaderPut(reader, MF_EOF_CODE, 0, 0);
+    reader->ended = true;
+}
+
+void mcodecReaderNext(McodecReader* reader, McodecDecodeFn decode, MachineStitch* record)
+{
+    if (fifoIsEmpty(reader->fifo) && !reader->ended) {
+        if (mcodecWindowFill(&reader->window) > 0)
+            decode(reader);
+        if (fifoIsEmpty(reader->fifo))
+            mcodecReaderEnd(reader);
+    }
+    const void* next = fifoGet(reader->fifo);
+    if (next)
+        memcpy(record, next, sizeof *record);
+    else
+        *record = MachineStitch{MF_EOF_CODE, 0, 0};
+}
+
+void mcodecReaderClose(McodecReader* reader)
+{
+    if (reader->file)
+        fclose(reader->file);
+    if (reader->fifo)
+        fifoFree(reader->fifo);
+    *reader = McodecReader{};
+}
+
+// ---- Writer helpers ----
+
+void mcodecSplitMove(int* dx, int* dy, int limit, McodecJumpFn jump, void* user)
+{
+    auto clamp = [limit](int v) { return v > limit ? limit : (v < -limit ? -limit : v); };
+    int ex = *dx - clamp(*dx), ey = *dy - clamp(*dy);
+    while (ex != 0 || ey != 0) {
+        int sx = clamp(ex), sy = clamp(ey);
+        jump(sx, sy, user);
+        ex -= sx;
+        ey -= sy;
+    }
+    *dx = clamp(*dx);
+    *dy = clamp(*dy);
 }
 
 // ---- Palettes and hoops ----
@@ -575,11 +689,12 @@ int mcodecReadEntry(int type, const char* ext, MachineJob* job)
         mpathCopyFile(source, workFile, ops->maxFileSize) == 0) {
         bool copied = true;
         if (type == MCODEC_PLINZ) {
-            // The Plinz pair: its description file travels with the record file.
             char mon[kMachinePathMax], monWork[kMachinePathMax];
+            // The Plinz pair: its description file travels with the record file; without one the
+            // records are read as DST records.
             copied = mpathJoin(mon, sizeof mon, folder, name, "mon") == 0 &&
                      mpathJoin(monWork, sizeof monWork, nullptr, local.streamPath, "mon") == 0 &&
-                     mpathCopyFile(mon, monWork, ops->maxFileSize) == 0;
+                     (!pathfileExists(mon) || mpathCopyFile(mon, monWork, ops->maxFileSize) == 0);
         }
         char base[kMachinePathMax];
         if (copied && mcodecReadFile(type, &local) == 0 &&
@@ -612,11 +727,15 @@ int mcodecWriteEntry(int type, const char* ext, MachineJob* job)
     if (mpathJoin(local.streamPath, sizeof local.streamPath, work, safeName, nullptr) == 0 &&
         mpathJoin(workStream, sizeof workStream, nullptr, local.streamPath, ".tap") == 0 &&
         mpathJoin(workFile, sizeof workFile, nullptr, local.streamPath, workExtension(type)) == 0 &&
-        mpathCopyFile(stream, workStream, -1) == 0 && mcodecWriteFile(type, &local) == 0 &&
-        mpathCopyFile(workFile, destination, -1) == 0) {
-        memcpy(local.streamPath, job->streamPath, sizeof local.streamPath);
-        *job = local;
-        result = 0;
+        mpathCopyFile(stream, workStream, -1) == 0) {
+        int written = mcodecWriteFile(type, &local);
+        if (written < 0) {
+            result = written;
+        } else if (mpathCopyFile(workFile, destination, -1) == 0) {
+            memcpy(local.streamPath, job->streamPath, sizeof local.streamPath);
+            *job = local;
+            result = 0;
+        }
     }
     mpathWorkFolderRemove(work);
     return result;

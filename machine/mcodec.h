@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 
+// Receives one jump (dx, dy) of a split move or a start jump.
+typedef void (*McodecJumpFn)(int dx, int dy, void* user);
+
 // Codec type codes.
 enum MachineCodecType {
     MCODEC_DST = 0,
@@ -51,7 +54,9 @@ struct MachineCodecOps {
 // then removed).
 int mcodecReadFile(int type, MachineJob* job);
 // Stream to machine file. 0; -1 when the stream cannot be read, the type has no codec, or a
-// write fails (the partial machine file is removed). Type 3 writes nothing and returns 0.
+// write fails (the partial machine file is removed); a writer's own refusal at its open step
+// (PCS/PCM: -2 more than 16 colours, -3 larger than the largest hoop) is returned as it is, so
+// the caller can name it. Type 3 writes nothing and returns 0.
 int mcodecWriteFile(int type, MachineJob* job);
 
 // ---- Output buffer (one per process) ----
@@ -109,6 +114,39 @@ void* fifoGet(StitchFifo* fifo);
 int fifoIsEmpty(const StitchFifo* fifo);
 int fifoIsFull(const StitchFifo* fifo);
 
+// ---- Reader state ----
+
+// What every reader keeps between its batches: the open file, its input window and its record
+// queue. Once the stream has ended every further record is {32, 0, 0}.
+struct McodecReader {
+    FILE* file;
+    StitchFifo* fifo;
+    McodecWindow window;
+    bool ended;
+};
+// A format's decoder: turns whole records of the window into queued stream records.
+typedef void (*McodecDecodeFn)(McodecReader* reader);
+
+// Opens the file "rb", skips `skip` leading bytes (a header, which must be there whole), creates
+// a queue of `capacity` records and a window of `windowSize` bytes. 0, or -1 with nothing open.
+int mcodecReaderOpen(McodecReader* reader, const char* path, int skip, int capacity, int windowSize);
+// Queues one stream record.
+void mcodecReaderPut(McodecReader* reader, int code, int dx, int dy);
+// Queues {32, 0, 0} and ends the stream.
+void mcodecReaderEnd(McodecReader* reader);
+// The next stream record. An empty queue first takes a batch: the window is refilled and the
+// decoder runs; the stream ends when nothing is left to read or a batch queues nothing.
+void mcodecReaderNext(McodecReader* reader, McodecDecodeFn decode, MachineStitch* record);
+// Closes the file and frees the queue; the record is cleared.
+void mcodecReaderClose(McodecReader* reader);
+
+// ---- Writer helpers ----
+
+// Splits a move that one record of a format cannot hold (more than `limit` on an axis): the
+// excess goes first, as pieces of at most `limit` handed to `jump`; the last piece, within the
+// limit, is left in *dx and *dy for the record's own code.
+void mcodecSplitMove(int* dx, int* dy, int limit, McodecJumpFn jump, void* user);
+
 // ---- Thread palettes, hoops, start point ----
 
 // The palette colour (R + 256 G + 65536 B) of a type (7 HUS, 8 SEW, 9 PEC, 12 PCS and 13 PCM);
@@ -141,7 +179,6 @@ uint16_t mcodecSwap16(uint16_t value);
 // as jumps of at most 127 on the longer axis: nothing when both |a| and |b| are at most 3; else
 // steps of 127 along the longer axis (the other axis in proportion) while 128 or more remain, then
 // one jump of the rest. `jump` receives each step.
-typedef void (*McodecJumpFn)(int dx, int dy, void* user);
 void mcodecStartJump(int a, int b, McodecJumpFn jump, void* user);
 
 // ---- Work files ----
@@ -156,7 +193,8 @@ void mcodecStartJump(int a, int b, McodecJumpFn jump, void* user);
 int mcodecReadEntry(int type, const char* ext, MachineJob* job);
 // Stream to machine file: the stream is converted in a new private work folder and the result
 // copied to the job's machine path with ".<ext>", replacing an existing file only once the copy
-// is complete. 0, or -1 (an existing destination is then left as it was).
+// is complete. 0, or a negative result (an existing destination is then left as it was): the
+// writer's own refusal as mcodecWriteFile returns it, else -1.
 int mcodecWriteEntry(int type, const char* ext, MachineJob* job);
 
 // The read and write entries of the formats that travel as work files.

@@ -107,41 +107,18 @@ void dstMakeHeader(uint8_t header[kDstHeaderSize], const char* name, int32_t rec
 namespace
 {
 
-struct DstReader {
-    FILE* file;
-    StitchFifo* fifo;
-    McodecWindow window;
-    bool ended;
-};
+McodecReader reader;
 
-DstReader reader;
-
-void putRecord(uint8_t code, int dx, int dy)
+void decodeBatch(McodecReader* r)
 {
-    MachineStitch record = {code, (int16_t)dx, (int16_t)dy};
-    fifoPut(reader.fifo, &record);
-}
-
-void endStream()
-{
-    putRecord(MF_EOF_CODE, 0, 0);
-    reader.ended = true;
-}
-
-void decodeBatch()
-{
-    if (reader.ended || mcodecWindowFill(&reader.window) < 3) {
-        endStream();
-        return;
-    }
-    McodecWindow& w = reader.window;
+    McodecWindow& w = r->window;
     while (w.valid - w.pos >= 3) {
         const uint8_t* bytes = w.bytes + w.pos;
         int dx, dy;
         dstDecodeStep(bytes, &dx, &dy);
         if (bytes[2] == DST_END) {
-            putRecord(MF_TAPE_END, dx, dy);
-            endStream();
+            mcodecReaderPut(r, MF_TAPE_END, dx, dy);
+            mcodecReaderEnd(r);
             return;
         }
         uint8_t code;
@@ -157,55 +134,38 @@ void decodeBatch()
             break;
         default:
             w.pos += 3;
-            endStream();
+            mcodecReaderEnd(r);
             return;
         }
-        putRecord(code, dx, dy);
+        mcodecReaderPut(r, code, dx, dy);
         w.pos += 3;
     }
 }
 
 } // namespace
 
-int dstReadOpen(MachineJob* job)
+int dstReadOpenFile(const char* path, int header)
 {
     dstReadClose(nullptr);
+    return mcodecReaderOpen(&reader, path, header ? kDstHeaderSize : 0, 1200, 3000);
+}
+
+int dstReadOpen(MachineJob* job)
+{
     char path[kMachinePathMax + 8];
     if (!job || mpathJoin(path, sizeof path, nullptr, job->streamPath, ".dst") < 0)
         return -1;
-    reader.file = pathfileOpen(path, "rb");
-    if (!reader.file)
-        return -1;
-    reader.fifo = fifoNew(1200, kMachineStitchSize);
-    // The header is skipped, not parsed; but a file too short to hold it is no DST file.
-    uint8_t header[kDstHeaderSize];
-    if (!reader.fifo || fread(header, 1, sizeof header, reader.file) != sizeof header) {
-        dstReadClose(nullptr);
-        return -1;
-    }
-    mcodecWindowOpen(&reader.window, reader.file, 3000);
-    reader.ended = false;
-    return 0;
+    return dstReadOpenFile(path, 1);
 }
 
 void dstReadNext(MachineStitch* record)
 {
-    if (fifoIsEmpty(reader.fifo))
-        decodeBatch();
-    const void* next = fifoGet(reader.fifo);
-    if (next)
-        memcpy(record, next, sizeof *record);
-    else
-        *record = MachineStitch{MF_EOF_CODE, 0, 0};
+    mcodecReaderNext(&reader, decodeBatch, record);
 }
 
 void dstReadClose(MachineJob* job)
 {
-    if (reader.file)
-        fclose(reader.file);
-    if (reader.fifo)
-        fifoFree(reader.fifo);
-    reader = DstReader{};
+    mcodecReaderClose(&reader);
     if (job) {
         job->startX = -1;
         job->startY = -1;
@@ -218,15 +178,7 @@ void dstReadClose(MachineJob* job)
 namespace
 {
 
-struct DstWriter {
-    int32_t x, y, minX, maxX, minY, maxY;
-    int32_t records;
-    int32_t colorChanges;
-    bool ended;
-    bool failed;
-};
-
-DstWriter writer;
+DstWriterState writer;
 
 void putBytes(uint8_t kind, int dx, int dy)
 {
@@ -247,24 +199,36 @@ void putBytes(uint8_t kind, int dx, int dy)
     writer.maxY = writer.y > writer.maxY ? writer.y : writer.maxY;
 }
 
+void putJump(int dx, int dy, void*)
+{
+    putBytes(DST_JUMP, dx, dy);
+}
+
 // One move of any length: the excess beyond one record goes first, as jumps.
 void putMove(uint8_t kind, int dx, int dy)
 {
-    int ex = dx - clampStep(dx), ey = dy - clampStep(dy);
-    while (ex != 0 || ey != 0) {
-        int sx = clampStep(ex), sy = clampStep(ey);
-        putBytes(DST_JUMP, sx, sy);
-        ex -= sx;
-        ey -= sy;
-    }
-    putBytes(kind, clampStep(dx), clampStep(dy));
+    mcodecSplitMove(&dx, &dy, kDstMaxStep, putJump, nullptr);
+    putBytes(kind, dx, dy);
 }
 
 } // namespace
 
+void dstWriterReset()
+{
+    writer = DstWriterState{};
+}
+
+const DstWriterState* dstWriterFinish()
+{
+    if (!writer.ended)
+        putBytes(DST_END, 0, 0);
+    writer.ended = true;
+    return &writer;
+}
+
 int dstWriteOpen(MachineJob* job)
 {
-    writer = DstWriter{};
+    dstWriterReset();
     char path[kMachinePathMax + 8];
     if (!job || mpathJoin(path, sizeof path, nullptr, job->streamPath, ".dst") < 0)
         return -1;
@@ -301,15 +265,13 @@ int dstWritePut(const MachineStitch* record)
 
 int dstWriteClose(MachineJob* job)
 {
-    if (!writer.ended)
-        putBytes(DST_END, 0, 0);
+    const DstWriterState* w = dstWriterFinish();
     const char* name = job ? mpathName(job->streamPath) : "";
     if (job)
         mcodecRelativeToStart(job);
     uint8_t header[kDstHeaderSize];
-    dstMakeHeader(header, name, writer.records, writer.colorChanges, writer.maxX, writer.minX, writer.maxY,
-                  writer.minY, writer.x, writer.y);
-    if (writer.failed || mcodecOutSeek(0) < 0 || mcodecOutPut(header, kDstHeaderSize) < 0)
+    dstMakeHeader(header, name, w->records, w->colorChanges, w->maxX, w->minX, w->maxY, w->minY, w->x, w->y);
+    if (w->failed || mcodecOutSeek(0) < 0 || mcodecOutPut(header, kDstHeaderSize) < 0)
         mcodecOutFail();
     return mcodecOutClose();
 }

@@ -32,15 +32,32 @@ void dstMakeHeader(uint8_t header[kDstHeaderSize], const char* name, int32_t rec
 // Reader (codec type 0): opens "<stream path>.dst" past its header; -1 when the file or the
 // queue cannot be had, or when the file is shorter than its header (not a DST file).
 int dstReadOpen(MachineJob* job);
+// The same reader on any file of DST records, past a header when `header` is non-zero (the
+// Plinz record file has none).
+int dstReadOpenFile(const char* path, int header);
 // The next stream record; after the end mark, a bad kind byte or the end of the file every call
 // gives {32, 0, 0}.
 void dstReadNext(MachineStitch* record);
 // Closes; the start point becomes (-1, -1), colour mode 0.
 void dstReadClose(MachineJob* job);
 
+// The record writer's running state: the position and extents of the records written (y
+// upward, the origin included), their count and the colour changes among them.
+struct DstWriterState {
+    int32_t x, y, minX, maxX, minY, maxY;
+    int32_t records;
+    int32_t colorChanges;
+    bool ended;  // the end record is written; later records are ignored
+    bool failed; // a write failed
+};
+// Clears the record writer's state (the output buffer is opened by the caller).
+void dstWriterReset();
+// Writes the end record when none was written; the state of the records written.
+const DstWriterState* dstWriterFinish();
+
 // Writer: creates "<stream path>.dst" and leaves room for the header; -1 on failure.
 int dstWriteOpen(MachineJob* job);
-// Codes one stream record. Steps beyond +-121 become leading jumps; NEEDLE_UP is a jump, 4-21
+// Codes one stream record into the output buffer. Steps beyond +-121 become leading jumps; NEEDLE_UP is a jump, 4-21
 // colour changes, TAPE_END one end record (its move as a jump before it); other codes a jump
 // with their move, or nothing without one. Records after the first TAPE_END are ignored.
 int dstWritePut(const MachineStitch* record);
