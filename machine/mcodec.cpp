@@ -20,23 +20,42 @@ namespace
 
 constexpr long long kRecords = kMcodecMaxRecords;
 
-const MachineCodecOps kDstOps = {dstReadOpen,  dstReadNext, dstReadClose,
-                                 dstWriteOpen, dstWritePut, dstWriteClose,
+const MachineCodecOps kDstOps = {dstReadOpen,
+                                 dstReadNext,
+                                 dstReadClose,
+                                 dstWriteOpen,
+                                 dstWritePut,
+                                 dstWriteClose,
                                  kDstHeaderSize + 3 * kRecords};
-const MachineCodecOps kFdrOps = {fdrReadOpen, fdrReadNext, fdrReadClose, fdrWriteOpen,
+const MachineCodecOps kFdrOps = {fdrReadOpen, fdrReadNext,   fdrReadClose, fdrWriteOpen,
                                  fdrWritePut, fdrWriteClose, 3 * kRecords};
-const MachineCodecOps kZskOps = {zskReadOpen, zskReadNext, zskReadClose, zskWriteOpen,
+const MachineCodecOps kZskOps = {zskReadOpen, zskReadNext,   zskReadClose, zskWriteOpen,
                                  zskWritePut, fdrWriteClose, 3 * kRecords};
-const MachineCodecOps kExpOps = {expReadOpen, expReadNext, expReadClose, expWriteOpen,
+const MachineCodecOps kExpOps = {expReadOpen, expReadNext,   expReadClose, expWriteOpen,
                                  expWritePut, expWriteClose, 4 * kRecords};
-const MachineCodecOps kPlinzOps = {plzReadOpen, plzReadNext, plzReadClose, plzWriteOpen,
+const MachineCodecOps kPlinzOps = {plzReadOpen, plzReadNext,   plzReadClose, plzWriteOpen,
                                    plzWritePut, plzWriteClose, 3 * kRecords};
-const MachineCodecOps kKsmOps = {ksmReadOpen, ksmReadNext, ksmReadClose, ksmWriteOpen,
-                                 ksmWritePut, ksmWriteClose, kKsmHeaderSize + 3 * kRecords};
-const MachineCodecOps kPcsOps = {pcsReadOpen, pcmReadNext, pcmReadClose, pcsWriteOpen,
-                                 pcmWritePut, pcmWriteClose, kPcsHeaderSize + kPcmRecordSize * kRecords};
-const MachineCodecOps kPcmOps = {pcmReadOpen, pcmReadNext, pcmReadClose, pcmWriteOpen,
-                                 pcmWritePut, pcmWriteClose, kPcmHeaderSize + kPcmRecordSize * kRecords};
+const MachineCodecOps kKsmOps = {ksmReadOpen,
+                                 ksmReadNext,
+                                 ksmReadClose,
+                                 ksmWriteOpen,
+                                 ksmWritePut,
+                                 ksmWriteClose,
+                                 kKsmHeaderSize + 3 * kRecords};
+const MachineCodecOps kPcsOps = {pcsReadOpen,
+                                 pcmReadNext,
+                                 pcmReadClose,
+                                 pcsWriteOpen,
+                                 pcmWritePut,
+                                 pcmWriteClose,
+                                 kPcsHeaderSize + kPcmRecordSize* kRecords};
+const MachineCodecOps kPcmOps = {pcmReadOpen,
+                                 pcmReadNext,
+                                 pcmReadClose,
+                                 pcmWriteOpen,
+                                 pcmWritePut,
+                                 pcmWriteClose,
+                                 kPcmHeaderSize + kPcmRecordSize* kRecords};
 
 // The codec of a type, null for a type without one.
 const MachineCodecOps* codecFor(int type)

@@ -57,9 +57,9 @@ const DstWriterState* dstWriterFinish();
 
 // Writer: creates "<stream path>.dst" and leaves room for the header; -1 on failure.
 int dstWriteOpen(MachineJob* job);
-// Codes one stream record into the output buffer. Steps beyond +-121 become leading jumps; NEEDLE_UP is a jump, 4-21
-// colour changes, TAPE_END one end record (its move as a jump before it); other codes a jump
-// with their move, or nothing without one. Records after the first TAPE_END are ignored.
+// Codes one stream record into the output buffer. Steps beyond +-121 become leading jumps; NEEDLE_UP is a
+// jump, 4-21 colour changes, TAPE_END one end record (its move as a jump before it); other codes a jump with
+// their move, or nothing without one. Records after the first TAPE_END are ignored.
 int dstWritePut(const MachineStitch* record);
 // Adds the end record when none was written, writes the header and closes. 0, or -1 when a write
 // failed (the file is then removed).

@@ -34,8 +34,8 @@ uint8_t functionByte(int code)
 // Stream code of a function byte; 0 for none.
 int functionCode(uint8_t f)
 {
-    static const int kCodes[8] = {0,        MF_SLOW,      MF_FAST,      MF_TAKEUP_OFF,
-                                  MF_TAKEUP_ON, MF_BORDER_ON, MF_BORDER_OFF, MF_TRIM};
+    static const int kCodes[8] = {
+        0, MF_SLOW, MF_FAST, MF_TAKEUP_OFF, MF_TAKEUP_ON, MF_BORDER_ON, MF_BORDER_OFF, MF_TRIM};
     if (f >= 1 && f <= 7)
         return kCodes[f];
     return f == 0x20 ? MF_SEQ_ON : 0;

@@ -38,8 +38,8 @@ void recordSteps(const Layout& layout, const uint8_t* bytes, int* dx, int* dy)
 struct FamilyReader {
     McodecReader base;
     const Layout* layout;
-    bool prefix;        // the previous record was a needle prefix
-    int prefixDx;       // its move, added to the needle change it introduces
+    bool prefix;  // the previous record was a needle prefix
+    int prefixDx; // its move, added to the needle change it introduces
     int prefixDy;
 };
 

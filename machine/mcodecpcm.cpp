@@ -60,9 +60,9 @@ struct PcmReader {
     MachineJob* job;
     bool pcs;
     uint8_t header[kPcsHeaderSize];
-    uint16_t records;     // coordinate records the header announces
-    int32_t decoded;      // coordinate records read so far
-    int32_t x, y;         // previous position
+    uint16_t records; // coordinate records the header announces
+    int32_t decoded;  // coordinate records read so far
+    int32_t x, y;     // previous position
     int32_t hoopHeight;
 };
 
@@ -147,9 +147,9 @@ struct PcmWriter {
     MachineJob* job;
     bool pcs;
     uint8_t header[kPcsHeaderSize];
-    int32_t x, y;     // running position in the hoop
-    int32_t colours;  // colour records written
-    long records;     // coordinate records written
+    int32_t x, y;    // running position in the hoop
+    int32_t colours; // colour records written
+    long records;    // coordinate records written
     bool failed;
 };
 
@@ -179,7 +179,8 @@ void putColour()
 {
     MachineJob* job = writer.job;
     int run = writer.colours < 255 ? writer.colours : 255;
-    uint8_t index = writer.pcs ? (uint8_t)writer.colours : (uint8_t)mcolorNearest(MCODEC_PCM, job->colors[run]);
+    uint8_t index =
+        writer.pcs ? (uint8_t)writer.colours : (uint8_t)mcolorNearest(MCODEC_PCM, job->colors[run]);
     uint8_t record[kPcmRecordSize] = {};
     record[writer.pcs ? 0 : 3] = index;
     record[8] = kColour;

@@ -167,7 +167,8 @@ int plzWriteClose(MachineJob* job)
     plzMakeDescription(descriptionBytes, job ? mpathName(job->streamPath) : "", state);
     bool ok = !state->failed;
     if (description) {
-        ok = fwrite(descriptionBytes, 1, sizeof descriptionBytes, description) == sizeof descriptionBytes && ok;
+        ok = fwrite(descriptionBytes, 1, sizeof descriptionBytes, description) == sizeof descriptionBytes &&
+             ok;
         ok = fclose(description) == 0 && ok;
     } else {
         ok = false;

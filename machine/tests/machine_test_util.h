@@ -2,11 +2,15 @@
 // folders land in it) and small file helpers.
 #pragma once
 
+#include "machine/mformat.h"
+#include "machine/mfunc.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -85,3 +89,56 @@ public:
         return names;
     }
 };
+
+// ---- Streams and jobs ----
+
+inline std::vector<uint8_t> streamBytes(const std::vector<MachineStitch>& records)
+{
+    std::vector<uint8_t> bytes;
+    for (const MachineStitch& r : records) {
+        uint8_t b[5];
+        mstreamRecordToBytes(&r, b);
+        bytes.insert(bytes.end(), b, b + 5);
+    }
+    return bytes;
+}
+
+inline std::vector<MachineStitch> loadStream(const std::string& file)
+{
+    MachineStitch* records = nullptr;
+    int n = mstreamLoad(file.c_str(), &records);
+    std::vector<MachineStitch> result;
+    for (int i = 0; i < n; i++)
+        result.push_back(records[i]);
+    free(records);
+    return result;
+}
+
+// All stream records of a file, the code-32 record included.
+inline std::vector<MachineStitch> rawStream(const std::string& file)
+{
+    std::vector<uint8_t> bytes = MachineTempDir::readBytes(file);
+    std::vector<MachineStitch> result;
+    for (size_t i = 0; i + 5 <= bytes.size(); i += 5) {
+        MachineStitch r;
+        mstreamRecordFromBytes(&bytes[i], &r);
+        result.push_back(r);
+    }
+    return result;
+}
+
+inline bool sameRecord(const MachineStitch& a, int code, int dx, int dy)
+{
+    return a.code == code && a.dx == dx && a.dy == dy;
+}
+
+inline MachineJob newJob(const std::string& streamBase)
+{
+    MachineJob job;
+    memset(&job, 0, sizeof job);
+    snprintf(job.streamPath, sizeof job.streamPath, "%s", streamBase.c_str());
+    job.width = 10000;
+    job.height = 10000;
+    job.colorCount = 1;
+    return job;
+}

@@ -1,0 +1,832 @@
+// The three-byte and two-byte formats (Barudan FDR/FMC, ZSK, Melco EXP, Pfaff KSM), Pfaff's
+// absolute-coordinate PCS and PCM, and the Plinz pair: byte fixtures for the writers and
+// readers, round trips through the files, and a second reader of the files written here.
+#include "machine/mcodec.h"
+#include "machine/mcodecfdr.h"
+#include "machine/mcodecpcm.h"
+#include "machine/mcodecplz.h"
+#include "machine/mformat.h"
+#include "machine/mfunc.h"
+#include "machine_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+typedef std::vector<uint8_t> Bytes;
+typedef std::vector<MachineStitch> Stream;
+
+const char* extensionOf(int type)
+{
+    switch (type) {
+    case MCODEC_DST:
+        return ".dst";
+    case MCODEC_EXP:
+        return ".exp";
+    case MCODEC_PLINZ:
+        return ".plz";
+    default:
+        return ".wrk";
+    }
+}
+
+// Bytes of the header each format starts with.
+size_t headerSize(int type)
+{
+    switch (type) {
+    case MCODEC_DST:
+    case MCODEC_KSM:
+        return 512;
+    case MCODEC_PCM:
+        return 38;
+    case MCODEC_PCS:
+        return 70;
+    default:
+        return 0;
+    }
+}
+
+std::string codeText(const MachineStitch& r)
+{
+    return "{" + std::to_string(r.code) + ", " + std::to_string(r.dx) + ", " + std::to_string(r.dy) + "}";
+}
+
+std::string streamText(const Stream& s)
+{
+    std::string text;
+    for (const MachineStitch& r : s)
+        text += codeText(r) + " ";
+    return text;
+}
+
+std::string hex(const Bytes& bytes)
+{
+    std::string text;
+    char b[4];
+    for (uint8_t v : bytes) {
+        snprintf(b, sizeof b, "%02X ", v);
+        text += b;
+    }
+    return text;
+}
+
+} // namespace
+
+class MachineFormats : public MachineTempDir
+{
+protected:
+    // Writes the records as a stream and converts it; returns the machine file's bytes.
+    Bytes write(int type, const Stream& records, MachineJob* jobInOut = nullptr, int result = 0)
+    {
+        writeBytes(path("d.tap"), streamBytes(records));
+        MachineJob job = newJob(path("d"));
+        // The largest design every writer takes (PCS and PCM refuse larger ones).
+        job.width = 800;
+        job.height = 800;
+        if (jobInOut)
+            job = *jobInOut;
+        snprintf(job.streamPath, sizeof job.streamPath, "%s", path("d").c_str());
+        EXPECT_EQ(mcodecWriteFile(type, &job), result) << "type " << type;
+        if (jobInOut)
+            *jobInOut = job;
+        Bytes file = readBytes(path(std::string("d") + extensionOf(type)));
+        remove(path("d.tap").c_str());
+        remove(path(std::string("d") + extensionOf(type)).c_str());
+        return file;
+    }
+
+    // The bytes after the format's header.
+    Bytes body(int type, const Stream& records)
+    {
+        Bytes file = write(type, records);
+        size_t skip = headerSize(type);
+        return file.size() >= skip ? Bytes(file.begin() + (long)skip, file.end()) : Bytes();
+    }
+
+    // Reads a machine file of the type; the stream read, its code-32 record included.
+    Stream read(int type, const Bytes& file, MachineJob* jobOut = nullptr, int result = 0)
+    {
+        writeBytes(path(std::string("r") + extensionOf(type)), file);
+        MachineJob job = newJob(path("r"));
+        EXPECT_EQ(mcodecReadFile(type, &job), result) << "type " << type;
+        if (jobOut)
+            *jobOut = job;
+        Stream s = rawStream(path("r.tap"));
+        remove(path("r.tap").c_str());
+        remove(path(std::string("r") + extensionOf(type)).c_str());
+        return s;
+    }
+
+    // Reads the records after a header of zeros (KSM) or none.
+    Stream readBody(int type, const Bytes& records)
+    {
+        Bytes file(headerSize(type), 0);
+        file.insert(file.end(), records.begin(), records.end());
+        return read(type, file);
+    }
+};
+
+// ---- Writers against the byte examples ----
+
+TEST_F(MachineFormats, WrittenBytesMatchTheLayouts)
+{
+    struct Case {
+        const char* what;
+        int type;
+        Stream records;
+        Bytes bytes; // after the header
+    } cases[] = {
+        {"FDR stitch", MCODEC_FDR, {{1, 5, -3}}, {0xC0, 0x03, 0x05}},
+        {"FDR zero stitch has both sign bits", MCODEC_FDR, {{1, 0, 0}}, {0xE0, 0x00, 0x00}},
+        {"FDR frame out is two records", MCODEC_FDR, {{25, 0, 0}}, {0xF7, 0, 0, 0xFC, 0, 0}},
+        {"FDR needle 3", MCODEC_FDR, {{8, 0, 0}}, {0xEB, 0, 0}},
+        {"FMC as FDR", MCODEC_FMC, {{2, -7, 9}}, {0xA1, 0x09, 0x07}},
+        {"FDR needle up is a jump", MCODEC_FDR, {{31, 4, 5}}, {0x81, 0x05, 0x04}},
+        // A value from 0xE0 up holds both sign bits: its move goes first, as a jump.
+        {"FDR trim with a move", MCODEC_FDR, {{3, 6, 2}}, {0x81, 0x02, 0x06, 0xE7, 0, 0}},
+        {"FDR end with a move", MCODEC_FDR, {{30, -2, 0}}, {0xE1, 0x00, 0x02, 0xF8, 0, 0}},
+        {"ZSK stitch", MCODEC_ZSK, {{1, 5, -3}}, {0x03, 0x05, 0xA0}},
+        {"ZSK needle 7", MCODEC_ZSK, {{12, 0, 0}}, {0x00, 0x00, 0xF3}},
+        {"ZSK trim keeps its move", MCODEC_ZSK, {{3, 6, 2}}, {0x02, 0x06, 0x9B}},
+        {"ZSK needle up is a jump", MCODEC_ZSK, {{31, 4, -5}}, {0x05, 0x04, 0xA1}},
+        {"EXP stitch", MCODEC_EXP, {{1, 5, -3}}, {0x05, 0xFD}},
+        {"EXP jump", MCODEC_EXP, {{2, 100, -121}}, {0x80, 0x04, 0x64, 0x87}},
+        {"EXP trim", MCODEC_EXP, {{3, 0, 0}}, {0x80, 0x80, 0x07, 0x00}},
+        {"EXP trim with a move", MCODEC_EXP, {{3, 7, 9}}, {0x80, 0x04, 0x07, 0x09, 0x80, 0x80, 0x07, 0x00}},
+        {"EXP needle 3", MCODEC_EXP, {{8, 0, 0}}, {0x80, 0x31, 0x00, 0x00}},
+        {"EXP needle change", MCODEC_EXP, {{5, 0, 0}}, {0x80, 0x01, 0x00, 0x00}},
+        {"EXP needle 14 is a stitch", MCODEC_EXP, {{19, 0, 0}}, {0x00, 0x00}},
+        {"EXP needle up", MCODEC_EXP, {{31, 1, 2}}, {0x80, 0x02, 0x01, 0x02}},
+        {"EXP end is a stitch", MCODEC_EXP, {{30, 3, 0}}, {0x03, 0x00}},
+        {"KSM jumps and a stitch",
+         MCODEC_KSM,
+         {{2, 10, 0}, {2, 10, 0}, {1, 1, -1}, {30, 0, 0}},
+         {0, 0, 0x87, 0, 0x0A, 0x80, 0, 0x0A, 0x80, 0, 0, 0x99, 1, 1, 0xA0, 0, 0, 0x88}},
+        {"KSM needle change", MCODEC_KSM, {{5, 0, 0}, {2, 3, 0}}, {0, 0, 0x87, 0, 0, 0x9B, 0, 3, 0x80}},
+        // The writer is in a jump run after the initial record, as the reader is.
+        {"KSM first stitch ends the run", MCODEC_KSM, {{1, 1, 1}}, {0, 0, 0x87, 0, 0, 0x99, 1, 1, 0x80}},
+        {"KSM trim outside a run",
+         MCODEC_KSM,
+         {{1, 1, 1}, {3, 0, 0}},
+         {0, 0, 0x87, 0, 0, 0x99, 1, 1, 0x80, 0, 0, 0x93}},
+        {"Plinz records are DST records",
+         MCODEC_PLINZ,
+         {{1, 1, 0}, {30, 0, 0}},
+         {0x01, 0x00, 0x03, 0x00, 0x00, 0xF3}},
+        {"PCM colour record and one stitch",
+         MCODEC_PCM,
+         {{1, 100, 0}},
+         {0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0x3C, 0, 0, 0x01, 0xE0, 0, 0}},
+        {"PCS colour record and one stitch",
+         MCODEC_PCS,
+         {{1, 100, 0}},
+         {0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0x3C, 0, 0, 0, 0xE0, 0x01, 0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hex(body(c.type, c.records)), hex(c.bytes)) << c.what;
+}
+
+TEST_F(MachineFormats, PcmAndPcsHeaders)
+{
+    MachineJob job = newJob(path("d"));
+    job.width = 900;
+    job.height = 700;
+    job.colorCount = 2;
+    job.colors[0] = 0x0000FF; // red: palette entry 8 (FF0000 as RRGGBB)
+    job.colors[1] = 0x7F7F7F; // grey: entry 13
+    Bytes pcm = write(MCODEC_PCM, {{1, 1, 0}, {5, 0, 0}, {1, 0, 1}}, &job);
+    EXPECT_EQ(job.width, 1200);
+    EXPECT_EQ(job.height, 1150);
+    ASSERT_EQ(pcm.size(), 38u + 4 * 9);
+    EXPECT_EQ(hex(Bytes(pcm.begin(), pcm.begin() + 8)), "32 03 00 02 00 00 00 01 ");
+    EXPECT_EQ(hex(Bytes(pcm.begin() + 34, pcm.begin() + 38)), "00 0F 00 02 ");
+    EXPECT_EQ(pcm[38 + 3], 8) << "nearest palette entry of the first colour";
+    EXPECT_EQ(pcm[38 + 9 + 9 + 3], 13) << "nearest palette entry of the second colour";
+    EXPECT_EQ(pcm[38 + 9 + 9 + 8], 3);
+
+    job = newJob(path("d"));
+    job.width = 800;
+    job.height = 800;
+    job.colorCount = 1;
+    job.colors[0] = 0x123456;
+    Bytes pcs = write(MCODEC_PCS, {{1, 1, 0}, {5, 0, 0}}, &job);
+    EXPECT_EQ(job.width, 800);
+    ASSERT_EQ(pcs.size(), 70u + 3 * 9);
+    EXPECT_EQ(hex(Bytes(pcs.begin(), pcs.begin() + 12)), "32 02 01 00 56 34 12 00 00 00 80 00 ")
+        << "the colour, then the palette's entry 1";
+    EXPECT_EQ(hex(Bytes(pcs.begin() + 68, pcs.begin() + 70)), "01 00 ");
+    EXPECT_EQ(pcs[70 + 9 + 9], 1) << "the second colour record names colour 1";
+}
+
+TEST_F(MachineFormats, PcmAndPcsWritersRefuseWhatTheyCannotHold)
+{
+    struct Case {
+        int width, height, colours;
+        int result;
+    } cases[] = {
+        {1250, 600, 1, kPcmTooLarge}, {600, 1151, 1, kPcmTooLarge}, {500, 500, 17, kPcmTooManyColours}};
+    for (int type : {MCODEC_PCM, MCODEC_PCS}) {
+        for (const Case& c : cases) {
+            MachineJob job = newJob(path("d"));
+            job.width = c.width;
+            job.height = c.height;
+            job.colorCount = c.colours;
+            EXPECT_TRUE(write(type, {{1, 1, 1}}, &job, c.result).empty());
+            // The write entry passes the writer's own code on, for the caller to name it.
+            writeBytes(path("d.tap"), streamBytes({{1, 1, 1}}));
+            snprintf(job.machinePath, sizeof job.machinePath, "%s", path("out").c_str());
+            int entry = type == MCODEC_PCM ? mcodecWritePcm(&job) : mcodecWritePcs(&job);
+            EXPECT_EQ(entry, c.result);
+            EXPECT_FALSE(exists(path(type == MCODEC_PCM ? "out.pcm" : "out.pcs")));
+            remove(path("d.tap").c_str());
+        }
+    }
+    EXPECT_TRUE(entries().empty());
+}
+
+TEST(MachinePcmCoordinates, FieldsAndTheirValues)
+{
+    struct Case {
+        int32_t c;
+        Bytes pcm;
+        Bytes pcs;
+    } cases[] = {
+        {100, {0x00, 0x00, 0x3C, 0x00}, {0x00, 0x3C, 0x00, 0x00}},
+        {1, {0x00, 0x00, 0x00, 0x99}, {0x99, 0x00, 0x00, 0x00}},
+        {-1, {0x00, 0xFF, 0xFF, 0x66}, {0x66, 0xFF, 0xFF, 0x00}},
+    };
+    for (const Case& c : cases) {
+        uint8_t field[4];
+        ASSERT_EQ(pcmEncodeCoordinate(c.c, 0, field), 0);
+        EXPECT_EQ(hex(Bytes(field, field + 4)), hex(c.pcm)) << c.c;
+        EXPECT_EQ(pcmDecodeCoordinate(field, 0), c.c);
+        ASSERT_EQ(pcmEncodeCoordinate(c.c, 1, field), 0);
+        EXPECT_EQ(hex(Bytes(field, field + 4)), hex(c.pcs)) << c.c;
+        EXPECT_EQ(pcmDecodeCoordinate(field, 1), c.c);
+    }
+    // Every position of the hoops and around them comes back as it was written.
+    for (int32_t c = -3000; c <= 3000; c++) {
+        uint8_t field[4];
+        ASSERT_EQ(pcmEncodeCoordinate(c, 0, field), 0);
+        ASSERT_EQ(pcmDecodeCoordinate(field, 0), c);
+    }
+    uint8_t field[4];
+    EXPECT_EQ(pcmEncodeCoordinate(60000, 0, field), -1) << "beyond 16 bits";
+}
+
+// ---- Readers against the byte examples ----
+
+TEST_F(MachineFormats, ReadRecordsMatchTheLayouts)
+{
+    struct Case {
+        const char* what;
+        int type;
+        Bytes bytes;    // after the header
+        Stream records; // the stream read, code-32 record included
+    } cases[] = {
+        {"FDR unwritten space ends", MCODEC_FDR, {0xE5, 0xE5, 0xE5, 0xC0, 0x03, 0x05}, {{32, 0, 0}}},
+        {"FDR end mark", MCODEC_FDR, {0xF8, 0, 0, 0xC0, 0x03, 0x05}, {{30, 0, 0}, {32, 0, 0}}},
+        // The end mark's move counts once.
+        {"FDR end mark with a move", MCODEC_FDR, {0x98, 0x02, 0x04}, {{2, 0, 0}, {30, 4, 2}, {32, 0, 0}}},
+        {"FDR frame out", MCODEC_FDR, {0xF7, 0, 0, 0xFC, 0, 0}, {{25, 0, 0}, {28, 0, 0}, {32, 0, 0}}},
+        {"FDR needle 3", MCODEC_FDR, {0xEB, 0, 0}, {{5, 0, 0}, {32, 0, 0}}},
+        {"FDR functions",
+         MCODEC_FDR,
+         {0xE2, 0, 0, 0xE4, 0, 0, 0xE7, 0, 0, 0xFE, 0, 0, 0xE8, 0, 0},
+         {{22, 0, 0}, {23, 0, 0}, {3, 0, 0}, {29, 0, 0}, {4, 0, 0}, {32, 0, 0}}},
+        // A needle prefix's move belongs to the needle change it introduces.
+        {"FDR needle prefix",
+         MCODEC_FDR,
+         {0xD2, 0x00, 0x03, 0xE9, 0x00, 0x00, 0xC0, 0x01, 0x01},
+         {{2, 0, 0}, {5, 3, 0}, {1, 1, -1}, {32, 0, 0}}},
+        {"FDR needle prefix before a stop",
+         MCODEC_FDR,
+         {0xF2, 0, 0, 0xE8, 0, 0, 0xC0, 1, 1},
+         {{5, 0, 0}, {32, 0, 0}}},
+        {"FDR prefix before anything else", MCODEC_FDR, {0xF2, 0, 0, 0xC0, 1, 1}, {{32, 0, 0}}},
+        {"FDR unknown function", MCODEC_FDR, {0x95, 0, 0, 0xC0, 1, 1}, {{32, 0, 0}}},
+        {"ZSK needle 7 then a stitch",
+         MCODEC_ZSK,
+         {0x00, 0x00, 0xF3, 0x03, 0x05, 0xA0},
+         {{5, 0, 0}, {1, 5, -3}, {32, 0, 0}}},
+        {"ZSK held needle record and its needle",
+         MCODEC_ZSK,
+         {0x00, 0x02, 0xB3, 0x01, 0x00, 0xC5},
+         {{2, 0, 0}, {5, 2, 1}, {32, 0, 0}}},
+        {"ZSK end mark",
+         MCODEC_ZSK,
+         {0x02, 0x04, 0x91, 0x03, 0x05, 0xA0},
+         {{2, 0, 0}, {30, 4, 2}, {32, 0, 0}}},
+        {"ZSK functions",
+         MCODEC_ZSK,
+         {0, 0, 0xFB, 0, 0, 0xE3, 0, 0, 0xF5, 0, 0, 0xF6, 0, 0, 0xFD, 0, 0, 0xFF},
+         {{3, 0, 0}, {4, 0, 0}, {22, 0, 0}, {23, 0, 0}, {28, 0, 0}, {29, 0, 0}, {32, 0, 0}}},
+        {"EXP jump at the end",
+         MCODEC_EXP,
+         {0x05, 0xFD, 0x80, 0x04, 0x64, 0x87},
+         {{2, 0, 0}, {1, 5, -3}, {2, 100, -121}, {32, 0, 0}}},
+        {"EXP needles",
+         MCODEC_EXP,
+         {0x80, 0x31, 0, 0, 0x80, 0x01, 0, 0, 0x80, 0xC1, 0, 0, 0x80, 0x03, 0, 0},
+         {{8, 0, 0}, {5, 0, 0}, {17, 0, 0}, {5, 0, 0}, {32, 0, 0}}},
+        {"EXP functions",
+         MCODEC_EXP,
+         {0x80, 0x80, 0x07, 0, 0x80, 0x80, 0x20, 0, 0x80, 0x02, 1, 2},
+         {{3, 0, 0}, {26, 0, 0}, {31, 1, 2}, {32, 0, 0}}},
+        {"EXP trim with a non-zero last byte",
+         MCODEC_EXP,
+         {0x80, 0x80, 0x07, 0x01, 0x01, 0x01},
+         {{32, 0, 0}}},
+        // One byte left is no stitch.
+        {"EXP stale last byte", MCODEC_EXP, {0x05, 0xFD, 0x07}, {{2, 0, 0}, {1, 5, -3}, {32, 0, 0}}},
+        {"EXP cut escape", MCODEC_EXP, {0x05, 0xFD, 0x80, 0x04, 0x01}, {{2, 0, 0}, {1, 5, -3}, {32, 0, 0}}},
+        {"KSM example",
+         MCODEC_KSM,
+         {0, 0, 0x87, 0, 0x0A, 0x80, 0, 0x0A, 0x80, 0, 0, 0x99, 1, 1, 0xA0, 0, 0, 0x88},
+         {{2, 0, 0}, {2, 10, 0}, {2, 10, 0}, {1, 0, 0}, {1, 1, -1}, {1, 0, 0}, {32, 0, 0}}},
+        {"KSM end in a jump run",
+         MCODEC_KSM,
+         {0, 0, 0x93, 0, 0, 0x88, 1, 1, 0x80},
+         {{2, 0, 0}, {30, 0, 0}, {2, 1, 1}, {32, 0, 0}}},
+        {"KSM end outside a run", MCODEC_KSM, {0, 0, 0x88}, {{1, 0, 0}, {32, 0, 0}}},
+        {"KSM needle change", MCODEC_KSM, {0, 0, 0x9B, 0, 2, 0x80}, {{5, 0, 0}, {2, 2, 0}, {32, 0, 0}}},
+        {"KSM magnitudes up to 255",
+         MCODEC_KSM,
+         {0xC8, 0xFF, 0xE0},
+         {{2, 0, 0}, {1, -255, -200}, {32, 0, 0}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(streamText(readBody(c.type, c.bytes)), streamText(c.records)) << c.what;
+}
+
+TEST_F(MachineFormats, ShortAndDamagedFiles)
+{
+    // A file of one byte, a cut record or a header too short gives the documented result and
+    // nothing is read beyond the data.
+    struct Case {
+        const char* what;
+        int type;
+        Bytes file;
+        int result;
+        size_t records;
+    } cases[] = {
+        {"FDR one byte", MCODEC_FDR, {0xC0}, 0, 1},
+        {"FDR cut record", MCODEC_FDR, {0xC0, 1, 1, 0xC0}, 0, 3},
+        {"ZSK one byte", MCODEC_ZSK, {0x80}, 0, 1},
+        {"EXP one byte", MCODEC_EXP, {0x80}, 0, 1},
+        {"EXP empty", MCODEC_EXP, {}, 0, 1},
+        {"KSM header cut", MCODEC_KSM, Bytes(100, 0), -1, 0},
+        {"KSM header only", MCODEC_KSM, Bytes(512, 0), 0, 1},
+        {"PCM no header", MCODEC_PCM, {0x32, 2}, -1, 0},
+        {"PCM wrong mark", MCODEC_PCM, Bytes(38, 0), -1, 0},
+        {"PCS wrong hoop", MCODEC_PCS,
+         [] {
+             Bytes b(70, 0);
+             b[0] = 0x32;
+             b[1] = 7;
+             return b;
+         }(),
+         -1, 0},
+        {"PCM unknown hoop read", MCODEC_PCM,
+         [] {
+             Bytes b(38, 0);
+             b[0] = 0x32;
+             b[1] = 7;
+             return b;
+         }(),
+         0, 1},
+        {"Plinz one byte", MCODEC_PLINZ, {0x01}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        Stream s = read(c.type, c.file, nullptr, c.result);
+        EXPECT_EQ(s.size(), c.records) << c.what;
+        if (!s.empty()) {
+            EXPECT_EQ(s.back().code, MF_EOF_CODE) << c.what;
+        }
+    }
+}
+
+TEST_F(MachineFormats, PcmReadingStopsAtTheHeadersCountAndBoundsColours)
+{
+    auto record = [](int32_t x, int32_t y, uint8_t flag) {
+        Bytes r(9, 0);
+        pcmEncodeCoordinate(x, 0, &r[0]);
+        pcmEncodeCoordinate(y, 0, &r[4]);
+        r[8] = flag;
+        return r;
+    };
+    Bytes file(38, 0);
+    file[0] = 0x32;
+    file[1] = 2;
+    file[4 + 2 * 1 + 1] = 13; // slot 1 holds palette entry 13
+    file[37] = 3;             // three coordinate records
+    Bytes colour(9, 0);
+    colour[8] = 3;
+    colour[3] = 1;
+    file.insert(file.end(), colour.begin(), colour.end());
+    for (Bytes r : {record(100, 200, 0), record(130, 190, 2), record(140, 200, 0), record(500, 500, 0)})
+        file.insert(file.end(), r.begin(), r.end());
+    MachineJob job;
+    Stream s = read(MCODEC_PCM, file, &job);
+    EXPECT_EQ(streamText(s), "{1, 0, 0} {2, 30, -10} {1, 10, 10} {32, 0, 0} ");
+    EXPECT_EQ(job.width, 800);
+    EXPECT_EQ(job.startX, 100);
+    EXPECT_EQ(job.startY, 600);
+    EXPECT_EQ(job.colorCount, 1);
+    EXPECT_EQ(job.colors[0], 0x808080u);
+    EXPECT_EQ(job.colorMode, 2);
+
+    // 300 colour records: 256 runs are kept, every change still reads; an index past the
+    // header's 16 is an unknown colour.
+    Bytes many(38, 0);
+    many[0] = 0x32;
+    many[1] = 3;
+    many[37] = 1;
+    Bytes first = record(0, 0, 0);
+    many.insert(many.end(), first.begin(), first.end());
+    for (int i = 0; i < 300; i++) {
+        colour[3] = (uint8_t)(i == 0 ? 40 : i % 16);
+        many.insert(many.end(), colour.begin(), colour.end());
+    }
+    many[37] = 2;
+    Bytes last = record(5, 5, 0);
+    many.insert(many.end(), last.begin(), last.end());
+    s = read(MCODEC_PCM, many, &job);
+    EXPECT_EQ(s.size(), 1u + 300 + 1 + 1);
+    EXPECT_EQ(job.colorCount, 256);
+    EXPECT_EQ(job.colors[0], 0x80000000u);
+    EXPECT_EQ(job.colorIndex[255], 255);
+}
+
+TEST_F(MachineFormats, PlinzDescription)
+{
+    struct Case {
+        const char* name;
+        const char* atZero;
+    } names[] = {{"flower01", "FLOWER01"}, {"tulip", "TULIP   "}, {"longername", "LONGERNA"}};
+    for (const Case& c : names) {
+        DstWriterState state = {};
+        uint8_t d[kPlinzDescriptionSize];
+        plzMakeDescription(d, c.name, &state);
+        EXPECT_EQ(std::string((const char*)d, 8), c.atZero);
+        EXPECT_EQ(std::string((const char*)d + 256, 8), c.atZero);
+        EXPECT_EQ(std::string((const char*)d + 8, 3), "TAP");
+        EXPECT_EQ(d[41], '$');
+        EXPECT_EQ(d[68], 1);
+    }
+    DstWriterState state = {};
+    state.records = 1000;
+    state.colorChanges = 3;
+    state.maxX = 600;
+    state.minX = -253;
+    state.maxY = 120;
+    state.minY = -80;
+    state.x = 25;
+    state.y = -40;
+    uint8_t d[kPlinzDescriptionSize];
+    plzMakeDescription(d, "rose", &state);
+    EXPECT_EQ(std::string((const char*)d + 272), "  1000$");
+    EXPECT_EQ(std::string((const char*)d + 280), "  4$");
+    EXPECT_EQ(std::string((const char*)d + 288), "   2.5$");
+    EXPECT_EQ(std::string((const char*)d + 296), "  -4.0$");
+    EXPECT_EQ(std::string((const char*)d + 304), "  85.3$");
+    EXPECT_EQ(std::string((const char*)d + 312), "  20.0$");
+    EXPECT_EQ(std::string((const char*)d + 320), "  60.0$");
+    EXPECT_EQ(std::string((const char*)d + 328), "  -8.0$");
+    EXPECT_EQ(std::string((const char*)d + 336), "PLINZ$  ");
+    auto le16 = [&](int at) { return (int16_t)(d[at] | d[at + 1] << 8); };
+    EXPECT_EQ(d[46] | d[47] << 8, 1000);
+    EXPECT_EQ(le16(50), 4);
+    EXPECT_EQ(le16(52), 25);
+    EXPECT_EQ(le16(54), -40);
+    EXPECT_EQ(le16(56), 600);
+    EXPECT_EQ(le16(58), 253);
+    EXPECT_EQ(le16(60), 120);
+    EXPECT_EQ(le16(62), 80);
+    EXPECT_EQ(le16(64), 853);
+    EXPECT_EQ(le16(66), 200);
+}
+
+TEST_F(MachineFormats, PlinzVariants)
+{
+    const Bytes fdrRecords = {0xC0, 0x03, 0x05, 0xF8, 0, 0};
+    const Bytes dstRecords = {0x01, 0x00, 0x03, 0x00, 0x00, 0xF3};
+    struct Case {
+        const char* what;
+        int monSize; // -1: no description file
+        uint8_t variant;
+        Bytes records;
+        int result;
+        const char* stream;
+    } cases[] = {
+        {"no description: DST records", -1, 0, dstRecords, 0, "{2, 0, 0} {1, 1, 0} {30, 0, 0} {32, 0, 0} "},
+        {"variant 1", 1024, 1, dstRecords, 0, "{2, 0, 0} {1, 1, 0} {30, 0, 0} {32, 0, 0} "},
+        {"variant 2: FDR records", 1024, 2, fdrRecords, 0, "{2, 0, 0} {1, 5, -3} {30, 0, 0} {32, 0, 0} "},
+        {"variant 3: ZSK records", 1024, 3, {0x03, 0x05, 0xA0}, 0, "{2, 0, 0} {1, 5, -3} {32, 0, 0} "},
+        {"variant 7 is refused", 1024, 7, dstRecords, -1, ""},
+        {"a description too short for its variant", 68, 2, dstRecords, 0,
+         "{2, 0, 0} {1, 1, 0} {30, 0, 0} {32, 0, 0} "},
+    };
+    for (const Case& c : cases) {
+        remove(path("r.mon").c_str());
+        if (c.monSize >= 0) {
+            Bytes mon((size_t)c.monSize, 0);
+            if (c.monSize > 68)
+                mon[68] = c.variant;
+            writeBytes(path("r.mon"), mon);
+        }
+        EXPECT_EQ(streamText(read(MCODEC_PLINZ, c.records, nullptr, c.result)), c.stream) << c.what;
+    }
+}
+
+TEST_F(MachineFormats, EachOpenStartsWithAFreshDecoder)
+{
+    // A file that ends inside a needle prefix or a jump run leaves nothing for the next file.
+    struct Case {
+        int type;
+        Bytes first;
+        Bytes second;
+        const char* stream;
+    } cases[] = {
+        {MCODEC_FDR, {0xF2, 0, 0}, {0xC0, 0x03, 0x05}, "{2, 0, 0} {1, 5, -3} {32, 0, 0} "},
+        {MCODEC_ZSK, {0, 0, 0xF3}, {0x03, 0x05, 0xA0}, "{2, 0, 0} {1, 5, -3} {32, 0, 0} "},
+        {MCODEC_KSM, {0, 0, 0x93}, {1, 1, 0x80}, "{2, 0, 0} {1, 1, 1} {32, 0, 0} "},
+    };
+    for (const Case& c : cases) {
+        readBody(c.type, c.first);
+        EXPECT_EQ(streamText(readBody(c.type, c.second)), c.stream) << "type " << c.type;
+    }
+}
+
+// ---- Round trips ----
+
+namespace
+{
+
+// How a format carries each stream code: the code it reads back as, 0 when it reads back only
+// as a move (a jump) or not at all.
+struct Carry {
+    int type;
+    int limit; // largest step of one record
+    int hit, trim, needleChg, needle3, stop, slow, borderOn, tapeEnd;
+    bool markers; // stitches in place read back from jump-run markers (KSM)
+};
+
+const Carry kCarries[] = {
+    {MCODEC_DST, 121, 1, 0, 4, 4, 4, 0, 0, 30, false},   {MCODEC_FDR, 127, 1, 3, 4, 5, 4, 22, 28, 30, false},
+    {MCODEC_FMC, 127, 1, 3, 4, 5, 4, 22, 28, 30, false}, {MCODEC_ZSK, 127, 1, 3, 4, 5, 4, 22, 28, 30, false},
+    {MCODEC_EXP, 127, 1, 3, 5, 8, 1, 22, 28, 1, false},  {MCODEC_KSM, 255, 1, 0, 5, 0, 5, 0, 0, 0, true},
+    {MCODEC_PCS, 0, 1, 1, 5, 1, 1, 1, 1, 1, false},      {MCODEC_PCM, 0, 1, 1, 5, 1, 1, 1, 1, 1, false},
+    {MCODEC_PLINZ, 121, 1, 0, 4, 4, 4, 0, 0, 30, false},
+};
+
+int carried(const Carry& c, int code)
+{
+    switch (code) {
+    case MF_HIT:
+        return c.hit;
+    case MF_TRIM:
+        return c.trim;
+    case MF_NEEDLE_CHG:
+        return c.needleChg;
+    case MF_NEEDLE_1 + 2:
+        return c.needle3;
+    case MF_STOP:
+        return c.stop;
+    case MF_SLOW:
+        return c.slow;
+    case MF_BORDER_ON:
+        return c.borderOn;
+    case MF_TAPE_END:
+        return c.tapeEnd;
+    default:
+        return 0;
+    }
+}
+
+struct Placed {
+    int code;
+    int x, y;
+    bool operator==(const Placed& o) const { return code == o.code && x == o.x && y == o.y; }
+};
+
+std::string placedText(const std::vector<Placed>& list)
+{
+    std::string text;
+    for (const Placed& p : list)
+        text += std::to_string(p.code) + "@" + std::to_string(p.x) + "," + std::to_string(p.y) + " ";
+    return text;
+}
+
+// The records that are more than a move, each at the needle position it is done at, relative to
+// the first of them; moves (jumps, needle-up) only move the needle.
+std::vector<Placed> placed(const Stream& s, const Carry* carry, bool readBack)
+{
+    std::vector<Placed> list;
+    int x = 0, y = 0;
+    for (const MachineStitch& r : s) {
+        x += r.dx;
+        y += r.dy;
+        if (r.code == MF_JUMP || r.code == MF_NEEDLE_UP || r.code == MF_EOF_CODE)
+            continue;
+        int code = readBack ? r.code : carried(*carry, r.code);
+        if (code == 0 || (carry->markers && code == MF_HIT && r.dx == 0 && r.dy == 0))
+            continue;
+        list.push_back({code, x, y});
+    }
+    for (size_t i = list.size(); i-- > 0;) {
+        list[i].x -= list[0].x;
+        list[i].y -= list[0].y;
+    }
+    return list;
+}
+
+// A stream with stitches, jumps, trims, colours, needle-up moves, steps beyond every format's
+// range and the end.
+const Stream kMixed = {
+    {1, 10, 5}, {1, -127, 127}, {2, 128, -128}, {1, 200, -200}, {3, 0, 0}, {2, -300, 300}, {1, 300, -300},
+    {5, 0, 0},  {1, 4, 4},      {31, 15, -15},  {1, -128, 3},   {8, 0, 0}, {1, 1, 1},      {4, 0, 0},
+    {1, 2, 2},  {22, 0, 0},     {28, 0, 0},     {1, 7, -7},     {2, 0, 0}, {1, 121, -121}, {30, 0, 0},
+};
+
+} // namespace
+
+TEST_F(MachineFormats, StreamsComeBackEqualExceptForWhatAFormatCannotCarry)
+{
+    for (const Carry& c : kCarries) {
+        MachineJob job = newJob(path("d"));
+        job.width = 800;
+        job.height = 800;
+        job.startX = 400;
+        job.startY = 400;
+        Bytes file = write(c.type, kMixed, &job);
+        ASSERT_FALSE(file.empty()) << "type " << c.type;
+        Stream back = read(c.type, file);
+        EXPECT_EQ(placedText(placed(back, &c, true)), placedText(placed(kMixed, &c, false)))
+            << "type " << c.type;
+        if (c.limit) {
+            for (const MachineStitch& r : back) {
+                EXPECT_LE(std::abs(r.dx), c.limit) << "type " << c.type;
+                EXPECT_LE(std::abs(r.dy), c.limit) << "type " << c.type;
+            }
+        }
+    }
+}
+
+TEST_F(MachineFormats, StepsBeyondARecordAreSplitIntoLeadingJumps)
+{
+    for (const Carry& c : kCarries) {
+        if (!c.limit)
+            continue;
+        for (int v : {127, -127, 128, -128, 200, -200, 300, -300}) {
+            for (bool onX : {true, false}) {
+                int dx = onX ? v : 3, dy = onX ? -3 : v;
+                Stream back = read(c.type, write(c.type, {{1, 1, 1}, {1, (int16_t)dx, (int16_t)dy}}));
+                // The stitches land where they were sent; every piece but the last is a jump.
+                std::vector<Placed> stitches = placed(back, &c, true);
+                ASSERT_GE(stitches.size(), 2u) << c.type << " " << v;
+                EXPECT_EQ(stitches[1].x, dx) << "type " << c.type << " step " << v;
+                EXPECT_EQ(stitches[1].y, dy) << "type " << c.type << " step " << v;
+                int pieces = 0;
+                for (const MachineStitch& r : back) {
+                    EXPECT_LE(std::abs(r.dx), c.limit);
+                    EXPECT_LE(std::abs(r.dy), c.limit);
+                    pieces += r.code == MF_JUMP && (r.dx != 0 || r.dy != 0);
+                }
+                int needed = (std::abs(v) + c.limit - 1) / c.limit - 1;
+                EXPECT_EQ(pieces, needed) << "type " << c.type << " step " << v;
+            }
+        }
+    }
+}
+
+// ---- A second reader of the files written here ----
+
+namespace
+{
+
+// Needle penetrations of a file, decoded from the formats' published layouts alone.
+std::vector<std::pair<int, int>> stitchesOf(int type, const Bytes& f)
+{
+    std::vector<std::pair<int, int>> out;
+    int x = 0, y = 0;
+    auto mag = [](uint8_t m, bool negative) { return negative ? -(int)(int8_t)m : (int)(int8_t)m; };
+    if (type == MCODEC_FDR || type == MCODEC_FMC || type == MCODEC_ZSK) {
+        bool zsk = type == MCODEC_ZSK;
+        for (size_t i = 0; i + 3 <= f.size(); i += 3) {
+            uint8_t fn = f[i + (zsk ? 2 : 0)];
+            x += mag(f[i + (zsk ? 1 : 2)], fn & (zsk ? 0x40 : 0x20));
+            y += mag(f[i + (zsk ? 0 : 1)], fn & (zsk ? 0x20 : 0x40));
+            if ((fn & 0x9F) == 0x80)
+                out.push_back({x, y});
+        }
+    } else if (type == MCODEC_EXP) {
+        for (size_t i = 0; i + 2 <= f.size();) {
+            if (f[i] != 0x80) {
+                x += (int8_t)f[i];
+                y += (int8_t)f[i + 1];
+                out.push_back({x, y});
+                i += 2;
+            } else {
+                if (f[i + 1] != 0x80) {
+                    x += (int8_t)f[i + 2];
+                    y += (int8_t)f[i + 3];
+                }
+                i += 4;
+            }
+        }
+    } else if (type == MCODEC_KSM) {
+        bool jumping = false;
+        for (size_t i = 512; i + 3 <= f.size(); i += 3) {
+            uint8_t fl = f[i + 2];
+            x += (fl & 0x40) ? -f[i + 1] : f[i + 1];
+            y += (fl & 0x20) ? -f[i] : f[i];
+            bool stitch;
+            if ((fl & 3) == 3) {
+                jumping = true;
+                stitch = false;
+            } else if ((fl & 9) == 9) {
+                jumping = false;
+                stitch = true;
+            } else {
+                stitch = !jumping;
+            }
+            // Markers carry no move: they are not penetrations of their own.
+            if (stitch && (f[i] || f[i + 1]))
+                out.push_back({x, y});
+        }
+    } else if (type == MCODEC_PCM || type == MCODEC_PCS) {
+        bool pcs = type == MCODEC_PCS;
+        size_t header = pcs ? 70 : 38;
+        auto coordinate = [&](size_t at) {
+            int i = pcs ? (int16_t)(f[at + 1] | f[at + 2] << 8) : (int16_t)(f[at + 1] << 8 | f[at + 2]);
+            int fr = pcs ? f[at] : f[at + 3];
+            return (10 * i + 10 * fr / 255) / 6;
+        };
+        for (size_t i = header; i + 9 <= f.size(); i += 9) {
+            if (f[i + 8] == 3)
+                continue;
+            if (f[i + 8] == 0)
+                out.push_back({coordinate(i), coordinate(i + 4)});
+        }
+    } else if (type == MCODEC_PLINZ || type == MCODEC_DST) {
+        // Balanced-ternary bits: {byte, bit, amount} for x and y.
+        static const int kX[10][3] = {{0, 0x01, 1},  {0, 0x02, -1}, {1, 0x01, 3},  {1, 0x02, -3},
+                                      {0, 0x04, 9},  {0, 0x08, -9}, {1, 0x04, 27}, {1, 0x08, -27},
+                                      {2, 0x04, 81}, {2, 0x08, -81}};
+        static const int kY[10][3] = {{0, 0x80, 1},  {0, 0x40, -1}, {1, 0x80, 3},  {1, 0x40, -3},
+                                      {0, 0x20, 9},  {0, 0x10, -9}, {1, 0x20, 27}, {1, 0x10, -27},
+                                      {2, 0x20, 81}, {2, 0x10, -81}};
+        for (size_t i = type == MCODEC_DST ? 512 : 0; i + 3 <= f.size(); i += 3) {
+            if (f[i + 2] == 0xF3)
+                break;
+            for (const auto& b : kX)
+                x += (f[i + b[0]] & b[1]) ? b[2] : 0;
+            for (const auto& b : kY)
+                y += (f[i + b[0]] & b[1]) ? b[2] : 0;
+            if ((f[i + 2] & 0xC3) == 0x03)
+                out.push_back({x, y});
+        }
+    }
+    // Relative to the first stitch, as the stream's positions are.
+    for (size_t i = out.size(); i-- > 0;) {
+        out[i].first -= out[0].first;
+        out[i].second -= out[0].second;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(MachineFormats, ASecondReaderFindsTheSameStitches)
+{
+    for (const Carry& c : kCarries) {
+        MachineJob job = newJob(path("d"));
+        job.width = 800;
+        job.height = 800;
+        job.startX = 400;
+        job.startY = 400;
+        Bytes file = write(c.type, kMixed, &job);
+        Stream back = read(c.type, file);
+        std::vector<std::pair<int, int>> ours;
+        int x = 0, y = 0;
+        for (const MachineStitch& r : back) {
+            x += r.dx;
+            y += r.dy;
+            if (r.code == MF_HIT && !(c.markers && r.dx == 0 && r.dy == 0))
+                ours.push_back({x, y});
+        }
+        for (size_t i = ours.size(); i-- > 0;) {
+            ours[i].first -= ours[0].first;
+            ours[i].second -= ours[0].second;
+        }
+        EXPECT_EQ(stitchesOf(c.type, file), ours) << "type " << c.type;
+        EXPECT_GE(ours.size(), 9u) << "type " << c.type;
+    }
+}
