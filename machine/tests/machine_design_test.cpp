@@ -8,6 +8,7 @@
 #include "machine/mcodecdst.h"
 #include "machine/mcodeset.h"
 #include "machine/mfunc.h"
+#include "machine/mimport.h"
 #include "machine/mstream.h"
 #include "machine_test_util.h"
 
@@ -158,6 +159,65 @@ TEST_F(MachineDesignOutput, TajimaStreamToDstAndBack)
     ASSERT_EQ(mcodecReadFile(MCODEC_DST, &in), 0);
     EXPECT_EQ(load(path("rose.tap")), stream);
 
+    designFree(design);
+    mcsFree(tajima);
+}
+
+TEST_F(MachineDesignOutput, TajimaFileImportsWithItsStitchesAndTrims)
+{
+    // Design -> Tajima stream -> DST file -> stream -> design, in the converting mode.
+    MachineCodeSet* tajima = mcsNewBuiltIn("Tajima");
+    DesignRecord* design = sampleDesign();
+    ASSERT_EQ(mstreamWriteDesign(design, path("rose.tap").c_str(), tajima, 0), 1);
+    MachineJob job;
+    memset(&job, 0, sizeof job);
+    snprintf(job.streamPath, sizeof job.streamPath, "%s", path("rose").c_str());
+    job.width = job.height = 20000;
+    ASSERT_EQ(mcodecWriteFile(MCODEC_DST, &job), 0);
+    ASSERT_EQ(mcodecReadFile(MCODEC_DST, &job), 0);
+    const int convert = 1;
+    DesignRecord* back =
+        mimportDesign(path("rose.tap").c_str(), 0, &convert, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(back, nullptr);
+
+    // Every stitch comes back where it was, relative to the first, and in the same order.
+    auto stitches = [](DesignRecord* d) {
+        std::vector<std::pair<float, float>> out;
+        for (ListNode* node = d->objects->first; node; node = node->next) {
+            EngObject* object = (EngObject*)node->item;
+            Path* path = (Path*)dlistFirst(object->primary->paths);
+            for (int32_t i = 0; path && i < path->count; i++) {
+                PathPoint p = path->points[i];
+                if ((p.kind & 0x3F) == 0)
+                    out.push_back({p.x, p.y});
+            }
+        }
+        for (size_t i = out.size(); i-- > 0;) {
+            out[i].first -= out[0].first;
+            out[i].second -= out[0].second;
+        }
+        return out;
+    };
+    std::vector<std::pair<float, float>> sent = stitches(design), got = stitches(back);
+    EXPECT_EQ(got, sent);
+    EXPECT_EQ(sent.size(), 9u);
+
+    // Each trim (three small jumps in the file) is one trim point again; the object it ends
+    // carries the trim flag, and the jumps are gone.
+    int trimPoints = 0, flagged = 0, jumps = 0;
+    for (ListNode* node = back->objects->first; node; node = node->next) {
+        EngObject* object = (EngObject*)node->item;
+        flagged += (object->flags & 16) != 0;
+        Path* path = (Path*)dlistFirst(object->primary->paths);
+        for (int32_t i = 0; path && i < path->count; i++) {
+            trimPoints += (path->points[i].kind & 0x3F) == 43;
+            jumps += (path->points[i].kind & 0x3F) == 42;
+        }
+    }
+    EXPECT_EQ(trimPoints, 2);
+    EXPECT_EQ(flagged, 1) << "the last trim is followed by the end, which flushes the run";
+    EXPECT_EQ(jumps, 0);
+    designFree(back);
     designFree(design);
     mcsFree(tajima);
 }
