@@ -35,9 +35,55 @@ void recordSteps(const Layout& layout, const uint8_t* bytes, int* dx, int* dy)
 
 // ---- Readers ----
 
+// Stream codes of the decoding rules besides the machine functions.
+constexpr int kEndMark = -1;      // the end of the design: {30} with the move, then the end
+constexpr int kNeedlePrefix = -2; // a needle record that introduces the next one
+
+// A function value matches a rule when (value AND mask) = match; the first match wins.
+struct Rule {
+    uint8_t mask;
+    uint8_t match;
+    int code;
+};
+
+const Rule kFdrRules[] = {
+    {0x9F, 0x80, MF_HIT},        {0x9F, 0x81, MF_JUMP},       {0x9F, 0x98, kEndMark},
+    {0x9F, 0x88, MF_STOP},       {0x9E, 0x84, MF_FAST},       {0x9E, 0x82, MF_SLOW},
+    {0x9E, 0x86, MF_TRIM},       {0x9E, 0x9C, MF_BORDER_ON},  {0x9E, 0x9E, MF_BORDER_OFF},
+    {0x9F, 0x97, MF_FRAME_OUT},  {0x9F, 0x89, MF_NEEDLE_CHG}, {0x9F, 0x8A, MF_NEEDLE_CHG},
+    {0x9F, 0x8B, MF_NEEDLE_CHG}, {0x9F, 0x8C, MF_NEEDLE_CHG}, {0x9F, 0x8D, MF_NEEDLE_CHG},
+    {0x9F, 0x8E, MF_NEEDLE_CHG}, {0x9F, 0x8F, MF_NEEDLE_CHG}, {0x9F, 0x90, MF_NEEDLE_CHG},
+    {0x9F, 0x91, MF_NEEDLE_CHG}, {0x9F, 0x93, MF_NEEDLE_CHG}, {0x9F, 0x94, MF_NEEDLE_CHG},
+    {0x9F, 0x92, kNeedlePrefix},
+};
+const Rule kZskRules[] = {
+    {0x9F, 0x80, MF_HIT},        {0x9F, 0x81, MF_JUMP},       {0x9E, 0x82, MF_STOP},
+    {0x9E, 0x9A, MF_TRIM},       {0x9F, 0x9D, MF_BORDER_ON},  {0x9F, 0x9F, MF_BORDER_OFF},
+    {0x9F, 0x96, MF_FAST},       {0x9F, 0x95, MF_SLOW},       {0x9E, 0x90, kEndMark},
+    {0x9E, 0x84, MF_NEEDLE_CHG}, {0x9E, 0x86, MF_NEEDLE_CHG}, {0x9E, 0x88, MF_NEEDLE_CHG},
+    {0x9E, 0x8A, MF_NEEDLE_CHG}, {0x9E, 0x8C, MF_NEEDLE_CHG}, {0x9E, 0x8E, MF_NEEDLE_CHG},
+    {0x9E, 0x92, kNeedlePrefix},
+};
+
+// The family's record layout, rules, and the needle values that may follow a prefix.
+struct Family {
+    const Layout* layout;
+    const Rule* rules;
+    int ruleCount;
+    uint8_t followMask;
+    uint8_t followFirst; // the values after a prefix: followFirst..followLast, in steps
+    uint8_t followLast;
+    uint8_t followStep;
+    bool fdr; // FDR: anything else after a prefix ends the stream, 0x88 ends it after the change
+};
+const Family kFdrFamily = {&kFdr, kFdrRules, (int)(sizeof kFdrRules / sizeof kFdrRules[0]), 0x9F, 0x89, 0x8D,
+                           1,     true};
+const Family kZskFamily = {&kZsk, kZskRules, (int)(sizeof kZskRules / sizeof kZskRules[0]), 0x9E, 0x84, 0x8A,
+                           2,     false};
+
 struct FamilyReader {
     McodecReader base;
-    const Layout* layout;
+    const Family* family;
     bool prefix;  // the previous record was a needle prefix
     int prefixDx; // its move, added to the needle change it introduces
     int prefixDy;
@@ -46,141 +92,92 @@ struct FamilyReader {
 FamilyReader fdrReader;
 FamilyReader zskReader;
 
-void decodeFdr(McodecReader* r)
+int ruleCode(const Family& family, uint8_t f)
 {
-    FamilyReader& s = fdrReader;
+    for (int i = 0; i < family.ruleCount; i++) {
+        if ((f & family.rules[i].mask) == family.rules[i].match)
+            return family.rules[i].code;
+    }
+    return 0;
+}
+
+bool followsPrefix(const Family& family, uint8_t f)
+{
+    uint8_t v = f & family.followMask;
+    return v >= family.followFirst && v <= family.followLast &&
+           (v - family.followFirst) % family.followStep == 0;
+}
+
+void decodeFamily(FamilyReader& s, McodecReader* r)
+{
+    const Family& family = *s.family;
     McodecWindow& w = r->window;
     while (w.valid - w.pos >= 3) {
         const uint8_t* b = w.bytes + w.pos;
         int dx, dy;
-        recordSteps(kFdr, b, &dx, &dy);
-        uint8_t f = b[0];
-        uint8_t f9f = f & 0x9F, f9e = f & 0x9E;
+        recordSteps(*family.layout, b, &dx, &dy);
+        uint8_t f = b[family.layout->function];
         if (s.prefix) {
-            // The record after a needle prefix: a needle change that carries both moves.
+            // The record after a needle prefix: one needle change that carries both moves.
             s.prefix = false;
-            w.pos += 3;
-            if (f9f >= 0x88 && f9f <= 0x8D)
+            if (followsPrefix(family, f)) {
                 mcodecReaderPut(r, MF_NEEDLE_CHG, dx + s.prefixDx, dy + s.prefixDy);
-            if (f9f < 0x89 || f9f > 0x8D) {
+                w.pos += 3;
+                continue;
+            }
+            if (family.fdr) {
+                w.pos += 3;
+                // A stop value after the prefix is the needle change that ends the design.
+                if ((f & 0x9F) == 0x88)
+                    mcodecReaderPut(r, MF_NEEDLE_CHG, dx + s.prefixDx, dy + s.prefixDy);
                 mcodecReaderEnd(r);
                 return;
             }
-            continue;
+            mcodecReaderPut(r, MF_NEEDLE_CHG, s.prefixDx, s.prefixDy);
         }
-        if (b[0] == 0xE5 && b[1] == 0xE5 && b[2] == 0xE5) {
+        if (family.fdr && b[0] == 0xE5 && b[1] == 0xE5 && b[2] == 0xE5) {
             // Unwritten disk space.
             w.pos += 3;
             mcodecReaderEnd(r);
             return;
         }
-        int code = 0;
-        if (f9f == 0x80)
-            code = MF_HIT;
-        else if (f9f == 0x81)
-            code = MF_JUMP;
-        else if (f9f == 0x98) {
-            // The end mark: its move once, then the end of the stream.
+        int code = ruleCode(family, f);
+        if (code == kEndMark) {
+            // The end mark's move counts once; the stream ends here.
             mcodecReaderPut(r, MF_TAPE_END, dx, dy);
             mcodecReaderEnd(r);
             return;
-        } else if (f9f == 0x88)
-            code = MF_STOP;
-        else if (f9e == 0x84)
-            code = MF_FAST;
-        else if (f9e == 0x82)
-            code = MF_SLOW;
-        else if (f9e == 0x86)
-            code = MF_TRIM;
-        else if (f9e == 0x9C)
-            code = MF_BORDER_ON;
-        else if (f9e == 0x9E)
-            code = MF_BORDER_OFF;
-        else if (f9f == 0x97)
-            code = MF_FRAME_OUT;
-        else if ((f9f >= 0x89 && f9f <= 0x91) || f9f == 0x93 || f9f == 0x94)
-            code = MF_NEEDLE_CHG;
-        else if (f9f == 0x92) {
+        }
+        w.pos += 3;
+        if (code == kNeedlePrefix) {
             s.prefix = true;
             s.prefixDx = dx;
             s.prefixDy = dy;
-            w.pos += 3;
             continue;
         }
-        w.pos += 3;
         if (!code) {
             mcodecReaderEnd(r);
             return;
         }
         mcodecReaderPut(r, code, dx, dy);
     }
+}
+
+void decodeFdr(McodecReader* r)
+{
+    decodeFamily(fdrReader, r);
 }
 
 void decodeZsk(McodecReader* r)
 {
-    FamilyReader& s = zskReader;
-    McodecWindow& w = r->window;
-    while (w.valid - w.pos >= 3) {
-        const uint8_t* b = w.bytes + w.pos;
-        int dx, dy;
-        recordSteps(kZsk, b, &dx, &dy);
-        uint8_t f = b[2];
-        uint8_t f9f = f & 0x9F, f9e = f & 0x9E;
-        bool needle = f9e == 0x84 || f9e == 0x86 || f9e == 0x88 || f9e == 0x8A;
-        if (s.prefix) {
-            s.prefix = false;
-            if (needle) {
-                // A held needle record and the needle record after it: one change, both moves.
-                mcodecReaderPut(r, MF_NEEDLE_CHG, dx + s.prefixDx, dy + s.prefixDy);
-                w.pos += 3;
-                continue;
-            }
-            mcodecReaderPut(r, MF_NEEDLE_CHG, s.prefixDx, s.prefixDy);
-        }
-        int code = 0;
-        if (f9f == 0x80)
-            code = MF_HIT;
-        else if (f9f == 0x81)
-            code = MF_JUMP;
-        else if (f9e == 0x82)
-            code = MF_STOP;
-        else if (f9e == 0x9A)
-            code = MF_TRIM;
-        else if (f9f == 0x9D)
-            code = MF_BORDER_ON;
-        else if (f9f == 0x9F)
-            code = MF_BORDER_OFF;
-        else if (f9f == 0x96)
-            code = MF_FAST;
-        else if (f9f == 0x95)
-            code = MF_SLOW;
-        else if (f9e == 0x90) {
-            mcodecReaderPut(r, MF_TAPE_END, dx, dy);
-            mcodecReaderEnd(r);
-            return;
-        } else if (needle || f9e == 0x8C || f9e == 0x8E)
-            code = MF_NEEDLE_CHG;
-        else if (f9e == 0x92) {
-            s.prefix = true;
-            s.prefixDx = dx;
-            s.prefixDy = dy;
-            w.pos += 3;
-            continue;
-        }
-        w.pos += 3;
-        if (!code) {
-            mcodecReaderEnd(r);
-            return;
-        }
-        mcodecReaderPut(r, code, dx, dy);
-    }
+    decodeFamily(zskReader, r);
 }
 
-int openFamily(FamilyReader* reader, const Layout* layout, const char* path)
+int openFamily(FamilyReader* reader, const Family* family, const char* path)
 {
     mcodecReaderClose(&reader->base);
     *reader = FamilyReader{};
-    reader->layout = layout;
+    reader->family = family;
     return mcodecReaderOpen(&reader->base, path, 0, 1200, 3000);
 }
 
@@ -302,12 +299,12 @@ uint8_t zskFunctionValue(int code)
 
 int fdrReadOpenFile(const char* path)
 {
-    return openFamily(&fdrReader, &kFdr, path);
+    return openFamily(&fdrReader, &kFdrFamily, path);
 }
 
 int zskReadOpenFile(const char* path)
 {
-    return openFamily(&zskReader, &kZsk, path);
+    return openFamily(&zskReader, &kZskFamily, path);
 }
 
 int fdrReadOpen(MachineJob* job)

@@ -5,8 +5,10 @@
 #include "machine/mcodecfdr.h"
 #include "machine/mcodecpcm.h"
 #include "machine/mcodecplz.h"
+#include "machine/mcodeset.h"
 #include "machine/mformat.h"
 #include "machine/mfunc.h"
+#include "machine/mstream.h"
 #include "machine_test_util.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,18 @@ size_t headerSize(int type)
     default:
         return 0;
     }
+}
+
+typedef std::vector<std::pair<int, int>> Positions;
+
+// Makes the positions relative to the first, as a stream's running positions are.
+Positions relativeToFirst(Positions list)
+{
+    for (size_t i = list.size(); i-- > 0;) {
+        list[i].first -= list[0].first;
+        list[i].second -= list[0].second;
+    }
+    return list;
 }
 
 std::string codeText(const MachineStitch& r)
@@ -123,6 +137,17 @@ protected:
         return s;
     }
 
+    // The mixed stream written in a format, placed in an 800 x 800 hoop.
+    Bytes writeMixed(int type, const Stream& records)
+    {
+        MachineJob job = newJob(path("d"));
+        job.width = 800;
+        job.height = 800;
+        job.startX = 400;
+        job.startY = 400;
+        return write(type, records, &job);
+    }
+
     // Reads the records after a header of zeros (KSM) or none.
     Stream readBody(int type, const Bytes& records)
     {
@@ -183,6 +208,14 @@ TEST_F(MachineFormats, WrittenBytesMatchTheLayouts)
          MCODEC_PCM,
          {{1, 100, 0}},
          {0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0x3C, 0, 0, 0x01, 0xE0, 0, 0}},
+        // The colour record has no move: the move goes first, as a jump.
+        {"PCM needle change with a move", MCODEC_PCM, {{5, 10, 0}}, {0, 0, 0,    0, 0, 0,    0,    0, 3,
+                                                                     0, 0, 0x06, 0, 0, 0x01, 0xE0, 0, 2,
+                                                                     0, 0, 0,    0, 0, 0,    0,    0, 3}},
+        {"PCM needle up is a jump",
+         MCODEC_PCM,
+         {{31, 10, 0}},
+         {0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0x06, 0, 0, 0x01, 0xE0, 0, 2}},
         {"PCS colour record and one stitch",
          MCODEC_PCS,
          {{1, 100, 0}},
@@ -647,12 +680,12 @@ std::vector<Placed> placed(const Stream& s, const Carry* carry, bool readBack)
     return list;
 }
 
-// A stream with stitches, jumps, trims, colours, needle-up moves, steps beyond every format's
-// range and the end.
+// A stream with stitches, jumps, trims, colours, needle-up moves, functions that carry a move (as
+// streams read from other formats can), steps beyond every format's range and the end.
 const Stream kMixed = {
-    {1, 10, 5}, {1, -127, 127}, {2, 128, -128}, {1, 200, -200}, {3, 0, 0}, {2, -300, 300}, {1, 300, -300},
-    {5, 0, 0},  {1, 4, 4},      {31, 15, -15},  {1, -128, 3},   {8, 0, 0}, {1, 1, 1},      {4, 0, 0},
-    {1, 2, 2},  {22, 0, 0},     {28, 0, 0},     {1, 7, -7},     {2, 0, 0}, {1, 121, -121}, {30, 0, 0},
+    {1, 10, 5}, {1, -127, 127}, {2, 128, -128}, {1, 200, -200}, {3, 7, -7}, {2, -300, 300}, {1, 300, -300},
+    {5, -3, 4}, {1, 4, 4},      {31, 15, -15},  {1, -128, 3},   {8, 0, 0},  {1, 1, 1},      {4, 0, 0},
+    {1, 2, 2},  {22, 5, 5},     {28, -5, 0},    {1, 7, -7},     {2, 0, 0},  {1, 121, -121}, {30, 0, 0},
 };
 
 } // namespace
@@ -660,12 +693,7 @@ const Stream kMixed = {
 TEST_F(MachineFormats, StreamsComeBackEqualExceptForWhatAFormatCannotCarry)
 {
     for (const Carry& c : kCarries) {
-        MachineJob job = newJob(path("d"));
-        job.width = 800;
-        job.height = 800;
-        job.startX = 400;
-        job.startY = 400;
-        Bytes file = write(c.type, kMixed, &job);
+        Bytes file = writeMixed(c.type, kMixed);
         ASSERT_FALSE(file.empty()) << "type " << c.type;
         Stream back = read(c.type, file);
         EXPECT_EQ(placedText(placed(back, &c, true)), placedText(placed(kMixed, &c, false)))
@@ -712,9 +740,9 @@ namespace
 {
 
 // Needle penetrations of a file, decoded from the formats' published layouts alone.
-std::vector<std::pair<int, int>> stitchesOf(int type, const Bytes& f)
+Positions stitchesOf(int type, const Bytes& f)
 {
-    std::vector<std::pair<int, int>> out;
+    Positions out;
     int x = 0, y = 0;
     auto mag = [](uint8_t m, bool negative) { return negative ? -(int)(int8_t)m : (int)(int8_t)m; };
     if (type == MCODEC_FDR || type == MCODEC_FMC || type == MCODEC_ZSK) {
@@ -747,18 +775,14 @@ std::vector<std::pair<int, int>> stitchesOf(int type, const Bytes& f)
             uint8_t fl = f[i + 2];
             x += (fl & 0x40) ? -f[i + 1] : f[i + 1];
             y += (fl & 0x20) ? -f[i] : f[i];
-            bool stitch;
-            if ((fl & 3) == 3) {
+            // The writer's flag values: 0x87 initial, 0x93 run start, 0x99 run end, 0x9B colour
+            // change, 0x88 end; 0x80 a stitch, or a jump inside a run.
+            uint8_t kind = fl & 0x9F;
+            if (kind == 0x87 || kind == 0x93 || kind == 0x9B)
                 jumping = true;
-                stitch = false;
-            } else if ((fl & 9) == 9) {
+            else if (kind == 0x99)
                 jumping = false;
-                stitch = true;
-            } else {
-                stitch = !jumping;
-            }
-            // Markers carry no move: they are not penetrations of their own.
-            if (stitch && (f[i] || f[i + 1]))
+            else if (kind == 0x80 && !jumping)
                 out.push_back({x, y});
         }
     } else if (type == MCODEC_PCM || type == MCODEC_PCS) {
@@ -794,12 +818,22 @@ std::vector<std::pair<int, int>> stitchesOf(int type, const Bytes& f)
                 out.push_back({x, y});
         }
     }
-    // Relative to the first stitch, as the stream's positions are.
-    for (size_t i = out.size(); i-- > 0;) {
-        out[i].first -= out[0].first;
-        out[i].second -= out[0].second;
+    return relativeToFirst(out);
+}
+
+// The stitches of a stream read back. With `markers` (KSM) the stitches in place that the
+// format's jump-run markers read back as are left out.
+Positions stitchesRead(const Stream& s, bool markers)
+{
+    Positions out;
+    int x = 0, y = 0;
+    for (const MachineStitch& r : s) {
+        x += r.dx;
+        y += r.dy;
+        if (r.code == MF_HIT && !(markers && r.dx == 0 && r.dy == 0))
+            out.push_back({x, y});
     }
-    return out;
+    return relativeToFirst(out);
 }
 
 } // namespace
@@ -807,26 +841,69 @@ std::vector<std::pair<int, int>> stitchesOf(int type, const Bytes& f)
 TEST_F(MachineFormats, ASecondReaderFindsTheSameStitches)
 {
     for (const Carry& c : kCarries) {
-        MachineJob job = newJob(path("d"));
-        job.width = 800;
-        job.height = 800;
-        job.startX = 400;
-        job.startY = 400;
-        Bytes file = write(c.type, kMixed, &job);
+        Bytes file = writeMixed(c.type, kMixed);
         Stream back = read(c.type, file);
-        std::vector<std::pair<int, int>> ours;
-        int x = 0, y = 0;
-        for (const MachineStitch& r : back) {
-            x += r.dx;
-            y += r.dy;
-            if (r.code == MF_HIT && !(c.markers && r.dx == 0 && r.dy == 0))
-                ours.push_back({x, y});
-        }
-        for (size_t i = ours.size(); i-- > 0;) {
-            ours[i].first -= ours[0].first;
-            ours[i].second -= ours[0].second;
-        }
+        Positions ours = stitchesRead(back, c.markers);
         EXPECT_EQ(stitchesOf(c.type, file), ours) << "type " << c.type;
         EXPECT_GE(ours.size(), 9u) << "type " << c.type;
     }
+}
+
+TEST_F(MachineFormats, DesignsThroughEachMachinesCodeSet)
+{
+    // A design written through the built-in code set of each format's machine, and through that
+    // set edited so that its moves are needle-up moves, keeps its stitches in the file.
+    MCFArchive* archive = mcfNew("Default MCFArchive");
+    ASSERT_EQ(mcfLoadDefaults(archive), 0);
+    struct Case {
+        int key;
+        int type;
+        bool endStitch; // the format writes the end as a stitch at the end point
+    } cases[] = {
+        {0, MCODEC_DST, false},  {2, MCODEC_FDR, false}, {1, MCODEC_FMC, false},
+        {3, MCODEC_ZSK, false},  {7, MCODEC_EXP, false}, {10, MCODEC_PLINZ, false},
+        {15, MCODEC_KSM, false}, {16, MCODEC_PCS, true}, {17, MCODEC_PCM, true},
+    };
+    DesignRecord* design = sampleDesign();
+    // The design's stitches in machine orientation (y upward), relative to the first.
+    Positions sent;
+    for (ListNode* node = design->objects->first; node; node = node->next) {
+        Path* p = (Path*)dlistFirst(((EngObject*)node->item)->primary->paths);
+        for (int32_t i = 0; i < p->count; i++) {
+            if ((p->points[i].kind & 0x3F) == 0)
+                sent.push_back({(int)p->points[i].x, -(int)p->points[i].y});
+        }
+    }
+    PathPoint end = design->endPoint;
+    std::pair<int, int> endStitch = {(int)end.x - sent[0].first, -(int)end.y - sent[0].second};
+    sent = relativeToFirst(sent);
+    for (const Case& c : cases) {
+        for (bool edit : {false, true}) {
+            MachineCodeSet* set = mcsNew("Machine");
+            ASSERT_EQ(mcsCopy(set, mfmtCodeSetFor(archive, c.key)), 0);
+            for (int i = 0; edit && mcsCodeAt(set, i); i++) {
+                if (mcsCodeAt(set, i)->key.code == MF_JUMP) {
+                    ASSERT_EQ(mcsParseItemList(mcsCodeAt(set, i), "NEEDLE_UP(X,Y)"), 0);
+                }
+            }
+            ASSERT_EQ(mstreamWriteDesign(design, path("d.tap").c_str(), set, 0), 1);
+            mcsFree(set);
+            MachineJob job = newJob(path("d"));
+            job.width = 1200;
+            job.height = 1150;
+            job.startX = 100;
+            job.startY = 500;
+            Bytes file = write(c.type, rawStream(path("d.tap")), &job);
+            ASSERT_FALSE(file.empty()) << "key " << c.key;
+            Positions expected = sent;
+            if (c.endStitch)
+                expected.push_back(endStitch);
+            bool markers = c.type == MCODEC_KSM;
+            EXPECT_EQ(stitchesRead(read(c.type, file), markers), expected)
+                << "key " << c.key << " edited " << edit;
+            EXPECT_EQ(stitchesOf(c.type, file), expected) << "key " << c.key << " edited " << edit;
+        }
+    }
+    designFree(design);
+    mcfFree(archive);
 }

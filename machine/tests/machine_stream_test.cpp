@@ -66,12 +66,6 @@ DesignRecord* newArea(float width, float height)
     return d;
 }
 
-PathPoint pt(float x, float y, int kind = 0)
-{
-    PathPoint p = {x, y, (uint8_t)kind, 0};
-    return p;
-}
-
 } // namespace
 
 TEST(MachineStreamWriter, LongMovesSplitIntoPiecesOfAtMost121)

@@ -2,6 +2,12 @@
 // folders land in it) and small file helpers.
 #pragma once
 
+#include "engine/records/design.h"
+#include "engine/records/designlife.h"
+#include "engine/records/itemlist.h"
+#include "engine/records/object.h"
+#include "engine/records/path.h"
+#include "engine/records/records.h"
 #include "machine/mformat.h"
 #include "machine/mfunc.h"
 
@@ -141,4 +147,38 @@ inline MachineJob newJob(const std::string& streamBase)
     job.height = 10000;
     job.colorCount = 1;
     return job;
+}
+
+// ---- Designs ----
+
+inline PathPoint pt(float x, float y, int kind = 0)
+{
+    PathPoint p = {x, y, (uint8_t)kind, 0};
+    return p;
+}
+
+// Adds an object whose primary part holds one stitch path of the colour.
+inline void addObject(DesignRecord* design, int colour, const std::vector<PathPoint>& points)
+{
+    EngObject* object = objNew();
+    ASSERT_NE(object, nullptr);
+    object->primary = partNew();
+    ASSERT_NE(object->primary, nullptr);
+    object->primary->colour = (int16_t)colour;
+    Path* path = pathFromPoints(points.data(), (int32_t)points.size(), 1004, (int16_t)colour);
+    ASSERT_NE(path, nullptr);
+    object->primary->paths = listNew(path);
+    ASSERT_TRUE(listAppend(design->objects, object));
+}
+
+// Two colours, a long stitch, a far start, trims and long moves to and from the design.
+inline DesignRecord* sampleDesign()
+{
+    DesignRecord* design = designNew(2000.0f, 1000.0f, 0.0f, 0.0f);
+    design->startPoint = pt(100, 500);
+    design->endPoint = pt(1900, 500);
+    addObject(design, 0, {pt(110, 500), pt(150, 500), pt(150, 460), pt(400, 460), pt(400, 460, 43)});
+    addObject(design, 3, {pt(1200, 700, 4), pt(1210, 700), pt(1210, 760), pt(1300, 760)});
+    addObject(design, 3, {pt(1310, 760), pt(1310, 700), pt(1310, 700, 43)});
+    return design;
 }
