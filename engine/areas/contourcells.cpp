@@ -29,6 +29,15 @@ int32_t sampleCell(const ContourCellGrid* g, ContourRowSet* rows, float px, floa
     return level == 255 ? 0 : level;
 }
 
+// Crosses an empty cell: adds point when the row's last point lies farther than maxTravel from
+// the probe. 0 when memory runs out.
+int32_t crossEmpty(ContourRowSet* rows, PointF probe, PointF point, int32_t region, float maxTravel)
+{
+    PointF last;
+    contourRowsLast(rows, &last);
+    return distance(last, probe) > maxTravel ? contourRowsAdd(rows, point, region) : 1;
+}
+
 } // namespace
 
 int32_t contourCellSize(float extentW, float extentH, float cellSize, float* cellW, float* cellH)
@@ -165,12 +174,9 @@ PointF* contourWalkAxis(const ContourCellGrid* g, int32_t columns, float baseOff
             int32_t painted = -1;
             if (level >= 1)
                 painted = paint(g, context, &rows, columns, r, base, level, region);
-            if (painted < 0) {
-                PointF last;
-                contourRowsLast(&rows, &last);
-                if (distance(last, contourAxisPoint(columns, r + cellAlong, base)) > g->maxTravel)
-                    painted = contourRowsAdd(&rows, contourAxisPoint(columns, r, base), region);
-            }
+            if (painted < 0)
+                painted = crossEmpty(&rows, contourAxisPoint(columns, r + cellAlong, base),
+                                     contourAxisPoint(columns, r, base), region, g->maxTravel);
             ok = painted != 0;
         }
         ok = ok &&
@@ -197,22 +203,14 @@ PointF* contourWalkDiagonal(const ContourCellGrid* g, int32_t up, float cellStep
     ContourRowSet rows;
     contourRowsInit(&rows, W, H);
     bool ok = true;
-    double previous = up ? 0.0 : W;
-    for (int64_t j = 0; ok; ++j) {
-        if (up ? !(previous < W + static_cast<double>(H) - pitch) : !(previous > pitch - H))
-            break;
-        const double d = up ? (j + 1) * pitch : W - (j + 1) * pitch;
-        previous = d;
-        const double done = (up ? d : W - d) / (W + static_cast<double>(H));
+    ContourDiagonalWalk walk{up, pitch, pitch, pitch, W, H, 0};
+    PointF a, b;
+    double done = 0;
+    while (ok && contourDiagonalNext(&walk, &a, &b, &done)) {
         if (g->progress && g->progress(0, done) == 0) {
             ok = false;
             break;
         }
-        PointF a, b;
-        if (up)
-            contourLine45(static_cast<float>(d), W, H, &a, &b);
-        else
-            contourLine135(static_cast<float>(d), W, H, &a, &b);
         const double length = distance(a, b);
         ok = contourRowsAdd(&rows, a, 0) != 0;
         for (int64_t k = 0; ok && k * static_cast<double>(cellStep) <= length - g->cellW / 2.0; ++k) {
@@ -226,11 +224,8 @@ PointF* contourWalkDiagonal(const ContourCellGrid* g, int32_t up, float cellStep
             int32_t painted = -1;
             if (level >= 1)
                 painted = paint(g, context, &rows, start, end, turn, level, region);
-            if (painted < 0) {
-                PointF last;
-                contourRowsLast(&rows, &last);
-                painted = distance(last, end) > g->maxTravel ? contourRowsAdd(&rows, end, region) : 1;
-            }
+            if (painted < 0)
+                painted = crossEmpty(&rows, end, end, region, g->maxTravel);
             ok = painted != 0;
         }
         ok = ok && contourAddAway(&rows, b, 0, g->minStep, 1, nullptr) && contourRowsEnd(&rows);

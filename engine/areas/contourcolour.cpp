@@ -50,20 +50,28 @@ int32_t directionOf(int32_t angle)
     }
 }
 
+// The four outputs in ink order.
 struct Outputs {
     PointF** points[4];
     int32_t* counts[4];
-};
 
-void clearOutputs(const Outputs& out, bool release)
-{
-    for (int32_t i = 0; i < 4; ++i) {
-        if (release)
-            std::free(*out.points[i]);
-        *out.points[i] = nullptr;
-        *out.counts[i] = 0;
+    bool given() const
+    {
+        for (int32_t i = 0; i < 4; ++i)
+            if (!points[i] || !counts[i])
+                return false;
+        return true;
     }
-}
+    void clear(bool release) const
+    {
+        for (int32_t i = 0; i < 4; ++i) {
+            if (release)
+                std::free(*points[i]);
+            *points[i] = nullptr;
+            *counts[i] = 0;
+        }
+    }
+};
 
 // The layers of both modes: teeth when stitchStep is given (above 0), figures otherwise.
 int32_t generateLayers(bool teeth, ItemList* outlines, const uint8_t* palette, const uint8_t* pixels,
@@ -132,7 +140,7 @@ int32_t generateLayers(bool teeth, ItemList* outlines, const uint8_t* palette, c
     }
     std::free(mask);
     if (!ok) {
-        clearOutputs(out, true);
+        out.clear(true);
         return 0;
     }
     if (teeth)
@@ -190,12 +198,8 @@ int32_t contourGenerateD(ItemList* outlines, const uint8_t* palette, const uint8
                          ProgressBeginFn rangeFn, ProgressAdvanceFn progressFn, ProgressEndFn phaseEndFn,
                          void* user)
 {
-    if (!blackOut || !blackCount || !cyanOut || !cyanCount || !magentaOut || !magentaCount || !yellowOut ||
-        !yellowCount)
-        return 0;
     const Outputs out{{blackOut, cyanOut, magentaOut, yellowOut},
                       {blackCount, cyanCount, magentaCount, yellowCount}};
-    clearOutputs(out, false);
     return generateLayers(true, outlines, palette, pixels, width, height, extentW, extentH, stitchStep,
                           cellSize, maxTravel, gapX, gapY, direction, transparentIndex, invert, split, out,
                           progressWithDefaults(rangeFn, progressFn, phaseEndFn), user);
@@ -209,12 +213,8 @@ int32_t contourGenerateE(ItemList* outlines, const uint8_t* palette, const uint8
                          PointF** yellowOut, int32_t* yellowCount, ProgressBeginFn rangeFn,
                          ProgressAdvanceFn progressFn, ProgressEndFn phaseEndFn, void* user)
 {
-    if (!blackOut || !blackCount || !cyanOut || !cyanCount || !magentaOut || !magentaCount || !yellowOut ||
-        !yellowCount)
-        return 0;
     const Outputs out{{blackOut, cyanOut, magentaOut, yellowOut},
                       {blackCount, cyanCount, magentaCount, yellowCount}};
-    clearOutputs(out, false);
     return generateLayers(false, outlines, palette, pixels, width, height, extentW, extentH, 0, cellSize,
                           maxTravel, gapX, gapY, direction, transparentIndex, invert, split, out,
                           progressWithDefaults(rangeFn, progressFn, phaseEndFn), user);

@@ -313,19 +313,14 @@ PointF* bandsDiagonal(bool up, ItemList* outlines, const uint8_t* picture, const
     ContourRowSet rows;
     contourRowsInit(&rows, W, H);
     bool ok = true;
-    for (int64_t j = 1; ok; ++j) {
-        if (up ? !(W + static_cast<double>(H) - step > (j - 1) * a) : !(W - (j - 1) * a > pitch - H))
-            break;
-        const double s = up ? j * a : W - j * a;
-        if (advance && advance(0, (up ? s : W - s) / (W + static_cast<double>(H))) == 0) {
+    ContourDiagonalWalk walk{up, a, step, pitch, W, H, 0};
+    PointF start, end;
+    double done = 0;
+    while (ok && contourDiagonalNext(&walk, &start, &end, &done)) {
+        if (advance && advance(0, done) == 0) {
             ok = false;
             break;
         }
-        PointF start, end;
-        if (up)
-            contourLine45(static_cast<float>(s), W, H, &start, &end);
-        else
-            contourLine135(static_cast<float>(s), W, H, &start, &end);
         const double length = distance(start, end);
         ok = contourRowsAdd(&rows, start, 0) != 0;
         ContourRun run{};

@@ -371,3 +371,19 @@ void contourLine135(float d, float w, float h, PointF* a, PointF* b)
     *a = d < 0 ? PointF{0, -d} : PointF{d, 0};
     *b = w - d > h ? PointF{d + h, h} : PointF{w, w - d};
 }
+
+int32_t contourDiagonalNext(ContourDiagonalWalk* walk, PointF* a, PointF* b, double* done)
+{
+    const double w = walk->w, h = walk->h;
+    const double before = walk->up ? walk->line * walk->spacing : w - walk->line * walk->spacing;
+    if (walk->up ? !(before < w + h - walk->endUp) : !(before > walk->endDown - h))
+        return 0;
+    ++walk->line;
+    const double d = walk->up ? walk->line * walk->spacing : w - walk->line * walk->spacing;
+    *done = (walk->up ? d : w - d) / (w + h);
+    if (walk->up)
+        contourLine45(static_cast<float>(d), walk->w, walk->h, a, b);
+    else
+        contourLine135(static_cast<float>(d), walk->w, walk->h, a, b);
+    return 1;
+}

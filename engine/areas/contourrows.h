@@ -99,6 +99,20 @@ int32_t contourRunEnd(ContourRun* run, ContourRowSet* rows, int32_t region);
 
 // ---- Diagonal row lines across the rectangle (0, 0)-(w, h) ----
 
+// The lines of a diagonal walk: line j = 1, 2, ... lies on x + y = j spacing (up) or on
+// x - y = w - j spacing; the walk goes on while the line before it (x + y = 0, or x - y = w, at
+// first) lies below w + h - endUp (up) or above endDown - h. Start with line 0.
+struct ContourDiagonalWalk {
+    int32_t up;
+    double spacing, endUp, endDown;
+    float w, h;
+    int64_t line; // lines given so far
+};
+
+// 1 with the next line's ends (contourLine45 or contourLine135) and the share of the walk done
+// at it ((w - d) / (w + h) down, d / (w + h) up); 0 when the walk is over.
+int32_t contourDiagonalNext(ContourDiagonalWalk* walk, PointF* a, PointF* b, double* done);
+
 // The line x + y = d from a on the left or bottom edge to b on the top or right edge.
 void contourLine45(float d, float w, float h, PointF* a, PointF* b);
 // The line x - y = d from a on the top or left edge to b on the right or bottom edge.

@@ -129,22 +129,14 @@ PointF* traceDiagonal(const Zigzag& z, bool up, int32_t* countOut)
     ContourRowSet rows;
     contourRowsInit(&rows, W, H);
     bool ok = true;
-    double previous = up ? 0.0 : W;
-    for (int64_t j = 0; ok; ++j) {
-        if (up ? !(previous < static_cast<double>(W) + H - e) : !(previous > static_cast<double>(P) - H))
-            break;
-        const double d = up ? (j + 1) * kSqrt2 * P : W - (j + 1) * kSqrt2 * P;
-        previous = d;
-        const double done = up ? d / (W + static_cast<double>(H)) : (W - d) / (W + static_cast<double>(H));
+    ContourDiagonalWalk walk{up, kSqrt2 * P, e, P, W, H, 0};
+    PointF a, b;
+    double done = 0;
+    while (ok && contourDiagonalNext(&walk, &a, &b, &done)) {
         if (z.progress && z.progress(0, done) == 0) {
             ok = false;
             break;
         }
-        PointF a, b;
-        if (up)
-            contourLine45(static_cast<float>(d), W, H, &a, &b);
-        else
-            contourLine135(static_cast<float>(d), W, H, &a, &b);
         const float length = std::hypot(b.x - a.x, b.y - a.y);
         ok = contourRowsAdd(&rows, a, 0) != 0;
         ContourRun run{};

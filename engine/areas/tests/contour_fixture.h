@@ -2,20 +2,25 @@
 // generator tests.
 #pragma once
 
-#include "engine/records/itemlist.h"
-#include "engine/records/node.h"
+#include "ring_fixture.h"
+
 #include "engine/records/points.h"
-#include "engine/records/transform.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace contourtest
 {
 
-using Ring = std::vector<PointF>;
+using areatest::circle;
+using areatest::freeNode;
+using areatest::rectangle;
+using areatest::Ring;
 
 // A palette picture: width x height indices and a 768-byte palette.
 struct Picture {
@@ -54,45 +59,12 @@ inline Picture greyRamp(int32_t width = 64, int32_t height = 64)
     return p;
 }
 
-inline Ring rectangle(float x0, float y0, float x1, float y1)
-{
-    return Ring{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
-
-inline Ring circle(float cx, float cy, float r, int n)
-{
-    Ring ring;
-    for (int i = 0; i < n; ++i) {
-        const double a = 2 * 3.14159265358979 * i / n;
-        ring.push_back(
-            PointF{static_cast<float>(cx + r * std::cos(a)), static_cast<float>(cy + r * std::sin(a))});
-    }
-    return ring;
-}
-
-inline void freeNode(void* node)
-{
-    nodeFree(static_cast<PathNode*>(node));
-}
-
-// An outline list of closed polylines, each selected unless told otherwise; freed with the holder.
-struct Outlines {
-    ItemList* list = nullptr;
-    explicit Outlines(const std::vector<Ring>& rings, bool selected = true, int32_t type = 1006)
+// An outline list whose rings are selected unless told otherwise.
+struct Outlines : areatest::Outlines {
+    explicit Outlines(const std::vector<Ring>& rings, bool selected = true)
+        : areatest::Outlines(rings, selected)
     {
-        for (const Ring& ring : rings) {
-            PathNode* node = nodeNewFromPointsF(ring.data(), static_cast<int32_t>(ring.size()), type, 0);
-            if (selected)
-                nodeSelect(node);
-            if (!list)
-                list = nodeListNew(node);
-            else
-                nodeListAppend(list, node);
-        }
     }
-    ~Outlines() { nodeListFree(list, freeNode); }
-    Outlines(const Outlines&) = delete;
-    Outlines& operator=(const Outlines&) = delete;
 };
 
 // A result array with its count, freed with the holder.
@@ -141,6 +113,17 @@ inline void resetRecorder(int32_t cancelAt = 0)
 {
     recorder = Recorder{};
     recorder.cancelAt = cancelAt;
+}
+
+// The two point lists are the same, point for point.
+inline void expectSamePoints(const std::vector<PointF>& a, const std::vector<PointF>& b,
+                             const std::string& what)
+{
+    ASSERT_EQ(a.size(), b.size()) << what;
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].x, b[i].x) << what << " " << i;
+        EXPECT_EQ(a[i].y, b[i].y) << what << " " << i;
+    }
 }
 
 inline bool insideRect(PointF p, float w, float h)

@@ -190,12 +190,7 @@ TEST(ContourGenerators, IdenticalCallsGiveIdenticalStitches)
                 Result a, b;
                 e.run(c, a);
                 e.run(c, b);
-                const std::vector<PointF> pa = a.all(), pb = b.all();
-                ASSERT_EQ(pa.size(), pb.size()) << label(e, direction, m);
-                for (size_t i = 0; i < pa.size(); ++i) {
-                    EXPECT_EQ(pa[i].x, pb[i].x) << label(e, direction, m) << " " << i;
-                    EXPECT_EQ(pa[i].y, pb[i].y) << label(e, direction, m) << " " << i;
-                }
+                expectSamePoints(a.all(), b.all(), label(e, direction, m));
             }
 }
 

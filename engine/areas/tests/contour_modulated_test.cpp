@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 using namespace contourtest;
@@ -240,18 +241,14 @@ TEST(ContourModulated, IdenticalCallsGiveIdenticalStitches)
         generate(other, p, 1000, 1000, o);
         generate(second, p, 1000, 1000, b);
         ASSERT_GT(first.count, 0);
-        ASSERT_EQ(first.count, second.count) << direction;
-        for (int32_t i = 0; i < first.count; ++i) {
-            EXPECT_EQ(first.data[i].x, second.data[i].x) << direction << " " << i;
-            EXPECT_EQ(first.data[i].y, second.data[i].y) << direction << " " << i;
-        }
+        expectSamePoints(first.vec(), second.vec(), "direction " + std::to_string(direction));
     }
 }
 
 TEST(ContourModulated, ADiagonalPeakDoesNotDependOnThePictureScale)
 {
-    // The same picture at two scales, finer than the design's units. Its two indices have one colour, and the black and
-    // white of the unused indices between them make that colour a middle level, so every cell is
+    // The same picture at two scales, finer than the design's units. Its two indices have one colour, and the
+    // black and white of the unused indices between them make that colour a middle level, so every cell is
     // stitched with the same grey at both scales and only the peak could tell the scales apart.
     auto picture = [](int32_t size) {
         Picture p = greyPalette(size, size, 1);
@@ -275,11 +272,7 @@ TEST(ContourModulated, ADiagonalPeakDoesNotDependOnThePictureScale)
         generate(a, small, 250, 250, b);
         generate(c, large, 250, 250, b);
         ASSERT_GT(a.count, 0);
-        ASSERT_EQ(a.count, c.count) << direction;
-        for (int32_t i = 0; i < a.count; ++i) {
-            EXPECT_EQ(a.data[i].x, c.data[i].x) << direction << " " << i;
-            EXPECT_EQ(a.data[i].y, c.data[i].y) << direction << " " << i;
-        }
+        expectSamePoints(a.vec(), c.vec(), "direction " + std::to_string(direction));
     }
 }
 

@@ -1,6 +1,8 @@
 // Shapes, contour records and output chains shared by the motif fill tests.
 #pragma once
 
+#include "ring_fixture.h"
+
 #include "engine/areas/motifcontour.h"
 #include "engine/areas/motifplace.h"
 #include "engine/records/node.h"
@@ -14,23 +16,11 @@
 namespace motiftest
 {
 
-using Ring = std::vector<PointF>;
-
-inline Ring rectangle(float x0, float y0, float x1, float y1)
-{
-    return Ring{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
-
-inline Ring circle(float cx, float cy, float r, int n)
-{
-    Ring ring;
-    for (int i = 0; i < n; ++i) {
-        const double a = 2 * 3.14159265358979 * i / n;
-        ring.push_back(
-            PointF{static_cast<float>(cx + r * std::cos(a)), static_cast<float>(cy + r * std::sin(a))});
-    }
-    return ring;
-}
+using areatest::circle;
+using areatest::freeNode;
+using areatest::Outlines;
+using areatest::rectangle;
+using areatest::Ring;
 
 // A contour record of the ring (type 1006 unless given), freed with the holder.
 struct Contour {
@@ -71,29 +61,6 @@ struct Region {
     int32_t count() const { return static_cast<int32_t>(records.size()); }
     int32_t holeCount() const { return static_cast<int32_t>(holes.size()); }
     MotifContour** holeArray() { return holes.empty() ? nullptr : holes.data(); }
-};
-
-inline void freeNode(void* node)
-{
-    nodeFree(static_cast<PathNode*>(node));
-}
-
-// An outline node list of the rings (closed polylines), freed with the holder.
-struct Outlines {
-    ItemList* list = nullptr;
-    explicit Outlines(const std::vector<Ring>& rings)
-    {
-        for (const Ring& ring : rings) {
-            PathNode* node = nodeNewFromPointsF(ring.data(), static_cast<int32_t>(ring.size()), 1006, 0);
-            if (!list)
-                list = nodeListNew(node);
-            else
-                nodeListAppend(list, node);
-        }
-    }
-    ~Outlines() { nodeListFree(list, freeNode); }
-    Outlines(const Outlines&) = delete;
-    Outlines& operator=(const Outlines&) = delete;
 };
 
 // A list of motif Paths (open polylines unless a type is given), freed with the holder.
