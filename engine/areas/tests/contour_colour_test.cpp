@@ -61,19 +61,19 @@ struct Layers {
 
 int32_t generate(bool teeth, Layers& l, const Picture& p, int32_t direction, ItemList* outlines = nullptr,
                  ProgressBeginFn begin = nullptr, ProgressAdvanceFn advance = nullptr,
-                 ProgressEndFn end = nullptr)
+                 ProgressEndFn end = nullptr, float cellSize = 50)
 {
     for (Points& o : l.out)
         o.reset();
     if (teeth)
-        return contourGenerateD(outlines, p.palette.data(), p.pixels.data(), p.width, p.height, 500, 500, 4,
-                                50, 90, 5, 5, direction, -1, 1, 0, 0, 0, &l.out[0].data, &l.out[0].count,
-                                &l.out[1].data, &l.out[1].count, &l.out[2].data, &l.out[2].count,
-                                &l.out[3].data, &l.out[3].count, begin, advance, end, nullptr);
-    return contourGenerateE(outlines, p.palette.data(), p.pixels.data(), p.width, p.height, 500, 500, 50, 90,
-                            5, 5, direction, -1, 1, 0, 0, 0, &l.out[0].data, &l.out[0].count, &l.out[1].data,
-                            &l.out[1].count, &l.out[2].data, &l.out[2].count, &l.out[3].data, &l.out[3].count,
-                            begin, advance, end, nullptr);
+        return contourGenerateD(
+            outlines, p.palette.data(), p.pixels.data(), p.width, p.height, 500, 500, 4, cellSize, 90, 5, 5,
+            direction, -1, 1, 0, 0, 0, &l.out[0].data, &l.out[0].count, &l.out[1].data, &l.out[1].count,
+            &l.out[2].data, &l.out[2].count, &l.out[3].data, &l.out[3].count, begin, advance, end, nullptr);
+    return contourGenerateE(outlines, p.palette.data(), p.pixels.data(), p.width, p.height, 500, 500,
+                            cellSize, 90, 5, 5, direction, -1, 1, 0, 0, 0, &l.out[0].data, &l.out[0].count,
+                            &l.out[1].data, &l.out[1].count, &l.out[2].data, &l.out[2].count, &l.out[3].data,
+                            &l.out[3].count, begin, advance, end, nullptr);
 }
 
 // A colourful picture: red, green, blue and grey quarters.
@@ -102,12 +102,15 @@ TEST(ContourColour, FourLayersOrNone)
                 for (const PointF& q : o.vec())
                     EXPECT_TRUE(insideRect(q, 500, 500));
             }
-            Layers none;
+            Layers none, refused;
             EXPECT_EQ(generate(teeth, none, p, 4), 1);
-            for (const Points& o : none.out) {
-                EXPECT_EQ(o.data, nullptr);
-                EXPECT_EQ(o.count, 0);
-            }
+            // A cell three times the picture's width leaves no whole cell.
+            EXPECT_EQ(generate(teeth, refused, p, direction, nullptr, nullptr, nullptr, nullptr, 1500), 0);
+            for (const Layers* nothing : {&none, &refused})
+                for (const Points& o : nothing->out) {
+                    EXPECT_EQ(o.data, nullptr);
+                    EXPECT_EQ(o.count, 0);
+                }
         }
 }
 
