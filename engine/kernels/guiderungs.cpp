@@ -281,16 +281,6 @@ int32_t stitchBalanceRungPair(Rail& rail1, PointF* p, PointF* q)
                : 1;
 }
 
-PointF* exactCopy(PointF* data, int32_t count)
-{
-    PointF* copy = static_cast<PointF*>(malloc((size_t)count * sizeof(PointF)));
-    if (!copy)
-        return data;
-    memcpy(copy, data, (size_t)count * sizeof(PointF));
-    free(data);
-    return copy;
-}
-
 } // namespace
 
 void stitchThinRungs(int32_t nA, PointF* a, int32_t nB, PointF* b, PointF* rungs, int32_t* count,
@@ -433,7 +423,7 @@ PointF* stitchBuildRungs(int32_t nA, PointF* a, int32_t nB, PointF* b, float spa
         return rungs;
     }
     *count = n;
-    return exactCopy(rungs, n);
+    return pointsTakeExact(&rungs, n);
 }
 
 PointF* stitchGuideRungs(int32_t bothClosed, int32_t nA, const PointF* a, int32_t nB, const PointF* b,

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -117,6 +118,24 @@ int32_t pointsAppendRung(PointF** data, int32_t* count, float ax, float ay, floa
         return append();
     }
     return 1;
+}
+
+PointF* pointsTakeExact(PointF** data, int32_t count)
+{
+    if (!data)
+        return nullptr;
+    PointF* held = *data;
+    *data = nullptr;
+    if (!held || count < 1) {
+        free(held);
+        return nullptr;
+    }
+    PointF* exact = static_cast<PointF*>(malloc((size_t)count * sizeof(PointF)));
+    if (!exact)
+        return held;
+    memcpy(exact, held, (size_t)count * sizeof(PointF));
+    free(held);
+    return exact;
 }
 
 void pointsFree(PointF** data)

@@ -55,6 +55,10 @@ int32_t pointsAppendRung(PointF** data, int32_t* count, float ax, float ay, floa
                          int32_t order);
 // Frees the data (when not null) and sets the pointer to null; the count is not touched.
 void pointsFree(PointF** data);
+// Hands the array over as an exactly sized block of count points: a new copy, the growable block
+// freed and *data set to null; when the copy cannot be allocated, the growable block itself (which
+// holds the same points). Null (and the block freed) for count < 1.
+PointF* pointsTakeExact(PointF** data, int32_t count);
 
 // New growable array holding the polyline re-cut so that no step is longer than the stitch length:
 // the first point stays; a following point within the minimum length (+ 0.01) of the last kept

@@ -458,13 +458,8 @@ int32_t stitchCornerRungs(int32_t nA, const PointF* a, int32_t nB, const PointF*
         pointsFree(&list.data);
         return 0;
     }
-    PointF* exact = copyPoints(list.data, list.count);
-    if (exact)
-        pointsFree(&list.data);
-    else
-        exact = list.data;
-    *rungs = exact;
     *count = list.count;
+    *rungs = pointsTakeExact(&list.data, list.count);
     if (partial)
         *partial = stoppedEarly ? 1 : 0;
     return 1;
