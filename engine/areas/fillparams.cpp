@@ -1,5 +1,7 @@
 #include "engine/areas/fillparams.h"
+
 #include "engine/areas/fillstate.h"
+#include "engine/geometry/period.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -85,21 +87,6 @@ void clampBlock(FillParams& p)
     }
 }
 
-// Brings the shift into [0, length): the loops run within 64 lengths, larger values are reduced
-// with fmod first; a value that is not finite becomes 0.
-float reduceShift(float shift, float length)
-{
-    if (!std::isfinite(shift) || !(length > 0.0f))
-        return 0.0f;
-    if (std::fabs(shift) > 64.0f * length)
-        shift = std::fmod(shift, length);
-    while (shift < 0.0f)
-        shift += length;
-    while (shift >= length)
-        shift -= length;
-    return shift;
-}
-
 void selectRoutine(FillModule& m)
 {
     switch (m.style) {
@@ -138,7 +125,7 @@ void selectRoutine(FillModule& m)
         break;
     default:
         m.rowRoutine = kRowsStaggered;
-        m.params.stitchShift = reduceShift(m.params.stitchShift, m.params.stitchLength);
+        m.params.stitchShift = geomReduceToPeriod(m.params.stitchShift, m.params.stitchLength);
         break;
     }
 }

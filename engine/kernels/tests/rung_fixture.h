@@ -22,6 +22,15 @@ inline Points takePoints(PointF* data, int32_t count)
     return v;
 }
 
+// The result of a kernel that returns a new array and writes its count through the pointer it is
+// handed: takeResult([&](int32_t* n) { return kernel(..., n); }).
+template <class Kernel> Points takeResult(Kernel kernel)
+{
+    int32_t n = 0;
+    PointF* data = kernel(&n);
+    return takePoints(data, n);
+}
+
 // n + 1 points evenly from (x0, y0) to (x1, y1).
 inline Points linePoints(float x0, float y0, float x1, float y1, int n)
 {
