@@ -24,13 +24,15 @@ void expectInBand(const Points& run, const Points& a, const Points& b, float len
 {
     for (size_t i = 1; i < run.size(); ++i) {
         const PointF p = run[i];
-        if (i + 1 < run.size())
+        if (i + 1 < run.size()) {
             EXPECT_TRUE(
                 geomPointInRailBand(a.data(), (int32_t)a.size(), b.data(), (int32_t)b.size(), p.x, p.y) ||
                 geomPointOnRailBand(a.data(), (int32_t)a.size(), b.data(), (int32_t)b.size(), p.x, p.y))
                 << what << " point " << i << " (" << p.x << ", " << p.y << ")";
-        if (i > 1)
+        }
+        if (i > 1) {
             EXPECT_LE(distance(run[i - 1], p), length + 0.02) << what << " stitch " << i;
+        }
     }
 }
 
