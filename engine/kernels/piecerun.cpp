@@ -206,43 +206,40 @@ int32_t stitchPrepareRails(const PointF* a, int32_t nA, const PointF* b, int32_t
     const int32_t closedA = nA > 1 && pointsCoincide(a[0], a[nA - 1]) ? 1 : 0;
     const int32_t closedB = nB > 1 && pointsCoincide(b[0], b[nB - 1]) ? 1 : 0;
     int32_t both = 0;
-    PointF* ra = nullptr;
-    PointF* rb = nullptr;
-    int32_t na = 0, nb = 0;
-    if (!stitchPairLists(closedA, a, nA, closedB, b, nB, &ra, &na, &rb, &nb, &both))
+    if (!stitchPairLists(closedA, a, nA, closedB, b, nB, a2, nA2, b2, nB2, &both))
         return 0;
-    bool ok = true;
-    if (both) {
-        PointF pa = ra[0], pb = rb[0];
-        geomPolylinesDistance(na, ra, &pa, nb, rb, &pb);
-        // Both rings are re-opened from their paired copies, which run the same way.
-        ok = reopenAt(&ra, &na, pa) && reopenAt(&rb, &nb, pb);
-        if (ok && p && q) {
-            PointF onA, onB;
-            pairedPlaces(ra, na, rb, nb, *p, &onA, &onB);
-            ok = reopenAt(&ra, &na, onA) && reopenAt(&rb, &nb, onB);
-            if (ok) {
-                pairedPlaces(ra, na, rb, nb, *q, &onA, &onB);
-                const float dA = arcTo(ra, na, onA), dB = arcTo(rb, nb, onB);
-                ok = dA >= -0.01 && dB >= -0.01;
-                if (ok && geomPolylineLength(na, ra) < 2 * dA && geomPolylineLength(nb, rb) < 2 * dB) {
-                    geomReversePoints(ra, na);
-                    geomReversePoints(rb, nb);
-                }
+    if (bothClosed)
+        *bothClosed = both;
+    if (!both)
+        return 1;
+    PointF*& ra = *a2;
+    PointF*& rb = *b2;
+    int32_t& na = *nA2;
+    int32_t& nb = *nB2;
+    PointF pa = ra[0], pb = rb[0];
+    geomPolylinesDistance(na, ra, &pa, nb, rb, &pb);
+    // Both rings are re-opened from their paired copies, which run the same way.
+    bool ok = reopenAt(&ra, &na, pa) && reopenAt(&rb, &nb, pb);
+    if (ok && p && q) {
+        PointF onA, onB;
+        pairedPlaces(ra, na, rb, nb, *p, &onA, &onB);
+        ok = reopenAt(&ra, &na, onA) && reopenAt(&rb, &nb, onB);
+        if (ok) {
+            pairedPlaces(ra, na, rb, nb, *q, &onA, &onB);
+            const float dA = arcTo(ra, na, onA), dB = arcTo(rb, nb, onB);
+            ok = dA >= -0.01 && dB >= -0.01;
+            if (ok && geomPolylineLength(na, ra) < 2 * dA && geomPolylineLength(nb, rb) < 2 * dB) {
+                geomReversePoints(ra, na);
+                geomReversePoints(rb, nb);
             }
         }
     }
     if (!ok) {
-        free(ra);
-        free(rb);
+        pointsFree(a2);
+        pointsFree(b2);
+        *nA2 = *nB2 = 0;
         return 0;
     }
-    *a2 = ra;
-    *nA2 = na;
-    *b2 = rb;
-    *nB2 = nb;
-    if (bothClosed)
-        *bothClosed = both;
     return 1;
 }
 

@@ -17,15 +17,15 @@ TEST(ZigzagLists, EqualCountsPairPointByPointOthersGetGuideRungs)
         takeResult([&](int32_t* n) { return stitchZigzagLists(1005, a.data(), 3, 1005, b.data(), 3, n); });
     ASSERT_EQ(same.size(), 6u);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(distance(same[2 * i], a[i]), 0);
-        EXPECT_EQ(distance(same[2 * i + 1], b[i]), 0);
+        EXPECT_EQ(dist(same[2 * i], a[i]), 0);
+        EXPECT_EQ(dist(same[2 * i + 1], b[i]), 0);
     }
     const Points b4 = linePoints(0, 10, 100, 10, 3);
     const Points guided =
         takeResult([&](int32_t* n) { return stitchZigzagLists(1005, a.data(), 3, 1005, b4.data(), 4, n); });
     ASSERT_GE(guided.size(), 4u);
-    EXPECT_LT(distance(guided.front(), a.front()), 0.01);
-    EXPECT_LT(distance(guided.back(), b4.back()), 0.01);
+    EXPECT_LT(dist(guided.front(), a.front()), 0.01);
+    EXPECT_LT(dist(guided.back(), b4.back()), 0.01);
     EXPECT_TRUE(takeResult([&](int32_t* n) {
                     return stitchZigzagLists(1005, a.data(), 0, 1005, b.data(), 3, n);
                 }).empty());

@@ -107,13 +107,13 @@ TEST(ConnectPoints, RunsThroughTouchingStrokesAndEndsOnTo)
         EXPECT_EQ(r.result, 1) << c.what;
         EXPECT_EQ(r.found, 1) << c.what;
         ASSERT_GE(r.run.size(), 2u) << c.what;
-        EXPECT_LT(distance(r.run.front(), c.from), 1e-4) << c.what;
-        EXPECT_LT(distance(r.run.back(), c.to), 1e-4) << c.what;
+        EXPECT_LT(dist(r.run.front(), c.from), 1e-4) << c.what;
+        EXPECT_LT(dist(r.run.back(), c.to), 1e-4) << c.what;
         for (size_t i = 0; i < r.run.size(); ++i) {
             EXPECT_TRUE(h.covers(r.run[i]))
                 << c.what << " point " << i << " (" << r.run[i].x << ", " << r.run[i].y << ")";
             if (i) {
-                EXPECT_LE(distance(r.run[i - 1], r.run[i]), 20 + 0.02) << c.what << " stitch " << i;
+                EXPECT_LE(dist(r.run[i - 1], r.run[i]), 20 + 0.02) << c.what << " stitch " << i;
             }
         }
     }
@@ -127,13 +127,13 @@ TEST(ConnectPoints, EndsOutsideTheSet)
     EXPECT_EQ(r.result, 1);
     EXPECT_EQ(r.found, 0);
     ASSERT_GE(r.run.size(), 3u);
-    EXPECT_LT(distance(r.run[0], {-20, 10}), 1e-4);
-    EXPECT_LT(distance(r.run[1], {5, 10}), 1e-3);
+    EXPECT_LT(dist(r.run[0], {-20, 10}), 1e-4);
+    EXPECT_LT(dist(r.run[1], {5, 10}), 1e-3);
 
     // Without the ends, a target outside its stroke is moved onto the nearer rail.
     const Connected inner = connect(h, {10, 5}, {110, 95}, 20, 0);
     ASSERT_GE(inner.run.size(), 2u);
-    EXPECT_LT(distance(inner.run.back(), {95, 95}), 1e-3);
+    EXPECT_LT(dist(inner.run.back(), {95, 95}), 1e-3);
 
     EXPECT_EQ(connect(h, {10, 5}, {90, 95}, 0.005f, 1).result, 0);
 }
@@ -150,7 +150,7 @@ TEST(ConnectPoints, NoRouteGivesTheStartPointAlone)
     const Points r = takePoints(run, n);
     EXPECT_EQ(found, 0);
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_LT(distance(r[0], {5, 0}), 1e-4);
+    EXPECT_LT(dist(r[0], {5, 0}), 1e-4);
 
     // The aligned form drops such a run: success without a run.
     const Connected aligned = connect(apart, {5, 0}, {140, 0}, 20, 1, true);
@@ -171,7 +171,7 @@ TEST(ConnectSets, SourceNearestPieceZeroStaysThere)
     const Points r = takePoints(run, n);
     EXPECT_EQ(found, 1);
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_LT(distance(r[0], {12, 30}), 1e-4);
+    EXPECT_LT(dist(r[0], {12, 30}), 1e-4);
 
     // From the far post to a target inside piece 0: the last piece's run goes straight to it.
     PointF target{8, 80};
@@ -179,8 +179,8 @@ TEST(ConnectSets, SourceNearestPieceZeroStaysThere)
     const Points toTarget = takePoints(run, n);
     EXPECT_EQ(found, 1);
     ASSERT_GE(toTarget.size(), 2u);
-    EXPECT_LT(distance(toTarget.back(), {8, 80}), 1e-4);
-    EXPECT_LT(distance(target, {8, 80}), 1e-4);
+    EXPECT_LT(dist(toTarget.back(), {8, 80}), 1e-4);
+    EXPECT_LT(dist(target, {8, 80}), 1e-4);
 }
 
 // The unlimited depth-first search of every simple route, for comparison.
@@ -281,7 +281,7 @@ TEST(SearchRoutes, DenseGridCornerToCornerReturnsAtOnce)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     EXPECT_EQ(found, 1);
     ASSERT_GE(r.size(), 2u);
-    EXPECT_LT(distance(r.back(), {115, 115}), 1e-3);
+    EXPECT_LT(dist(r.back(), {115, 115}), 1e-3);
     for (PointF p : r)
         EXPECT_TRUE(g.covers(p)) << p.x << ", " << p.y;
     EXPECT_LT(seconds, 5.0);
@@ -304,8 +304,8 @@ TEST(BuildLinks, TouchPointsFarApartOffAPieceKeepOnlyTheFirst)
     ASSERT_EQ(links[1].count, 1);
     EXPECT_EQ(links[0].neighbours[0], 1);
     EXPECT_EQ(links[1].neighbours[0], 0);
-    EXPECT_LT(distance(links[0].touchFirst[0], {0, 0}), 1e-4);
-    EXPECT_LT(distance(links[0].touchSecond[0], {0, 0}), 1e-4);
+    EXPECT_LT(dist(links[0].touchFirst[0], {0, 0}), 1e-4);
+    EXPECT_LT(dist(links[0].touchSecond[0], {0, 0}), 1e-4);
 
     // Two straight strokes crossing: both touch points kept.
     PieceSet cross;
@@ -313,7 +313,7 @@ TEST(BuildLinks, TouchPointsFarApartOffAPieceKeepOnlyTheFirst)
     cross.stroke(50, 0, 50, 100, 10);
     stitchBuildLinks(cross.pairs.data(), 2, links.data(), neighbours.data(), first.data(), second.data());
     ASSERT_EQ(links[0].count, 1);
-    EXPECT_GT(distance(links[0].touchFirst[0], links[0].touchSecond[0]), 1);
+    EXPECT_GT(dist(links[0].touchFirst[0], links[0].touchSecond[0]), 1);
 }
 
 } // namespace

@@ -30,7 +30,7 @@ std::string names(const Points& run, const Points& rungs)
     for (PointF p : run) {
         std::string name = "?";
         for (size_t i = 0; i < rungs.size(); ++i)
-            if (distance(p, rungs[i]) < 1e-3) {
+            if (dist(p, rungs[i]) < 1e-3) {
                 name = (i % 2 ? "B" : "A") + std::to_string(i / 2);
                 break;
             }
@@ -83,8 +83,8 @@ TEST(CrossedZigzag, OddListsAndBadInput)
     Points rungs{{0, 0}, {0, 5}, {1, 0}, {1, 5}, {2, 0}, {2, 5}, {2, 0}};
     const ZigzagRun r = zigzag(rungs, 100.0f);
     ASSERT_GE(r.forward, 2);
-    EXPECT_LT(distance(r.points[r.forward - 1], {2, 5}), 1e-4);
-    EXPECT_LT(distance(r.points.back(), {0, 0}), 1e-4);
+    EXPECT_LT(dist(r.points[r.forward - 1], {2, 5}), 1e-4);
+    EXPECT_LT(dist(r.points.back(), {0, 0}), 1e-4);
 }
 
 } // namespace

@@ -53,10 +53,10 @@ TEST(BetweenLists, OpenRailsGetRungsFromEndToEndThatNeverCross)
         const Points r = between(0, c.a, 0, c.b, 1.0f, &partial);
         expectRungsOnRails(r, c.a, c.b, c.what);
         ASSERT_GE(r.size(), 4u) << c.what;
-        EXPECT_LT(distance(r.front(), c.a.front()), 0.05) << c.what;
-        EXPECT_LT(distance(r[1], c.b.front()), 0.05) << c.what;
-        EXPECT_LT(distance(r[r.size() - 2], c.a.back()), 0.05) << c.what;
-        EXPECT_LT(distance(r.back(), c.b.back()), 0.05) << c.what;
+        EXPECT_LT(dist(r.front(), c.a.front()), 0.05) << c.what;
+        EXPECT_LT(dist(r[1], c.b.front()), 0.05) << c.what;
+        EXPECT_LT(dist(r[r.size() - 2], c.a.back()), 0.05) << c.what;
+        EXPECT_LT(dist(r.back(), c.b.back()), 0.05) << c.what;
         EXPECT_EQ(partial, 0) << c.what;
     }
 }
@@ -76,7 +76,7 @@ TEST(BetweenLists, ConcentricRingsAreOpenedAtTheirNearestPointsAndGoRound)
         gap = std::fmin(gap, 2 * M_PI - gap);
         EXPECT_LT(gap, M_PI / 2) << k;
     }
-    EXPECT_FALSE(distance(r[0], r[r.size() - 2]) <= 0.01 && distance(r[1], r.back()) <= 0.01);
+    EXPECT_FALSE(dist(r[0], r[r.size() - 2]) <= 0.01 && dist(r[1], r.back()) <= 0.01);
 
     // Squares 20 apart: the first rung joins the rings' nearest points.
     const Points big{{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}};
@@ -84,17 +84,17 @@ TEST(BetweenLists, ConcentricRingsAreOpenedAtTheirNearestPointsAndGoRound)
     const Points s = between(1, big, 1, small, 1.0f);
     expectRungsOnRails(s, big, small, "squares");
     ASSERT_GE(s.size(), 2u);
-    EXPECT_NEAR(distance(s[0], s[1]), 20, 0.05);
+    EXPECT_NEAR(dist(s[0], s[1]), 20, 0.05);
 }
 
 TEST(BetweenLists, ProportionalMiddleRungIsDropped)
 {
     const Points r = between(0, linePoints(0, 0, 100, 0, 2), 0, linePoints(0, 10, 100, 10, 2), 1.0f);
     ASSERT_EQ(r.size(), 4u);
-    EXPECT_LT(distance(r[0], {0, 0}), 0.01);
-    EXPECT_LT(distance(r[1], {0, 10}), 0.01);
-    EXPECT_LT(distance(r[2], {100, 0}), 0.01);
-    EXPECT_LT(distance(r[3], {100, 10}), 0.01);
+    EXPECT_LT(dist(r[0], {0, 0}), 0.01);
+    EXPECT_LT(dist(r[1], {0, 10}), 0.01);
+    EXPECT_LT(dist(r[2], {100, 0}), 0.01);
+    EXPECT_LT(dist(r[3], {100, 10}), 0.01);
 }
 
 TEST(BetweenLists, BadInputAndSmallSpacingsGiveNull)
@@ -110,8 +110,8 @@ TEST(BetweenLists, BadInputAndSmallSpacingsGiveNull)
     // One point on each rail: the padded second rung repeats the first and is filtered out.
     const Points one = between(0, {{5, 5}}, 0, {{5, 15}}, 1.0f);
     ASSERT_EQ(one.size(), 2u);
-    EXPECT_LT(distance(one[0], {5, 5}), 0.01);
-    EXPECT_LT(distance(one[1], {5, 15}), 0.01);
+    EXPECT_LT(dist(one[0], {5, 5}), 0.01);
+    EXPECT_LT(dist(one[1], {5, 15}), 0.01);
 }
 
 TEST(ThinRungs, ARungWithoutACornerThatCannotBeDroppedEndsTheLook)
@@ -123,8 +123,8 @@ TEST(ThinRungs, ARungWithoutACornerThatCannotBeDroppedEndsTheLook)
     int32_t n = (int32_t)r.size();
     stitchThinRungs(2, a.data(), 2, b.data(), r.data(), &n, 1.0f);
     ASSERT_EQ(n, 6);
-    EXPECT_LT(distance(r[2], {100, 0}), 0.01);
-    EXPECT_LT(distance(r[3], {100, 10}), 0.01);
+    EXPECT_LT(dist(r[2], {100, 0}), 0.01);
+    EXPECT_LT(dist(r[3], {100, 10}), 0.01);
     // The rails are restored after every search.
     EXPECT_EQ(a[0].x, 0);
     EXPECT_EQ(b[1].x, 100);
@@ -142,7 +142,7 @@ TEST(ThinRungs, PassesLeaveShortListsAlone)
     stitchBalanceRungs(2, a.data(), 2, b.data(), r.data(), &n);
     EXPECT_EQ(n, 5);
     for (size_t i = 0; i < r.size(); ++i)
-        EXPECT_EQ(distance(r[i], two[i]), 0) << i;
+        EXPECT_EQ(dist(r[i], two[i]), 0) << i;
 }
 
 TEST(PullCrowdedRungs, RungCrowdingTheFirstIsPulledAStepAway)

@@ -40,14 +40,14 @@ TEST(NearestPoints, FindsTheClosestApproachOverTheSet)
     Nearest r = nearest(lineOf(src), {lineOf(far), lineOf(near)});
     EXPECT_NEAR(r.d, std::hypot(2, 3), 1e-4);
     EXPECT_EQ(r.index, 1);
-    EXPECT_LT(distance(r.onSource, {10, 0}), 1e-4);
-    EXPECT_LT(distance(r.onSet, {12, 3}), 1e-4);
+    EXPECT_LT(dist(r.onSource, {10, 0}), 1e-4);
+    EXPECT_LT(dist(r.onSet, {12, 3}), 1e-4);
 
     r = nearest(lineOf(src), {lineOf(far), lineOf(near), lineOf(crossing)});
     EXPECT_EQ(r.d, 0);
     EXPECT_EQ(r.index, 2);
-    EXPECT_LT(distance(r.onSource, {5, 0}), 1e-4);
-    EXPECT_LT(distance(r.onSet, {5, 0}), 1e-4);
+    EXPECT_LT(dist(r.onSource, {5, 0}), 1e-4);
+    EXPECT_LT(dist(r.onSet, {5, 0}), 1e-4);
 }
 
 TEST(NearestPoints, TiesKeepTheEarlierEntryAndTheSourcesListBFirst)
@@ -77,7 +77,7 @@ TEST(NearestPoints, SeedsFromTheFirstEntryWithPoints)
     Points away{{30, 30}, {40, 30}};
     const Nearest r = nearest(lineOf(src), {pairOf(none, none), lineOf(away)});
     EXPECT_EQ(r.index, 1);
-    EXPECT_NEAR(r.d, distance({1, 0}, {30, 30}), 1e-3);
+    EXPECT_NEAR(r.d, dist({1, 0}, {30, 30}), 1e-3);
 
     // Every box at least as far as the seed: the seed stands (source's first point, the nearest
     // box's entry's first point).

@@ -31,7 +31,7 @@ void expectInBand(const Points& run, const Points& a, const Points& b, float len
                 << what << " point " << i << " (" << p.x << ", " << p.y << ")";
         }
         if (i > 1) {
-            EXPECT_LE(distance(run[i - 1], p), length + 0.02) << what << " stitch " << i;
+            EXPECT_LE(dist(run[i - 1], p), length + 0.02) << what << " stitch " << i;
         }
     }
 }
@@ -65,9 +65,9 @@ TEST(PieceRun, TravelsInsideTheBandFromPToQ)
     for (const Case& c : cases) {
         const Points run = pieceRun(c.a, c.b, c.p, c.q, 20);
         ASSERT_GE(run.size(), 2u) << c.what;
-        EXPECT_LT(distance(run.front(), c.p), 1e-4) << c.what;
-        EXPECT_LT(distance(run.back(), c.q), 1e-4) << c.what;
-        EXPECT_EQ(std::count_if(run.begin(), run.end(), [&](PointF x) { return distance(x, c.q) < 0.01; }), 1)
+        EXPECT_LT(dist(run.front(), c.p), 1e-4) << c.what;
+        EXPECT_LT(dist(run.back(), c.q), 1e-4) << c.what;
+        EXPECT_EQ(std::count_if(run.begin(), run.end(), [&](PointF x) { return dist(x, c.q) < 0.01; }), 1)
             << c.what << ": Q stored once";
         expectInBand(run, c.a, c.b, 20, c.what);
     }
@@ -78,8 +78,8 @@ TEST(PieceRun, PointsOutsideEnterAtTheNearerRail)
     const Points a = linePoints(0, 0, 100, 0, 2), b = linePoints(0, 10, 100, 10, 2);
     const Points run = pieceRun(a, b, {30, -20}, {70, 30}, 20);
     ASSERT_GE(run.size(), 4u);
-    EXPECT_LT(distance(run[1], {30, 0}), 1e-3);
-    EXPECT_LT(distance(run[run.size() - 2], {70, 10}), 1e-3);
+    EXPECT_LT(dist(run[1], {30, 0}), 1e-3);
+    EXPECT_LT(dist(run[run.size() - 2], {70, 10}), 1e-3);
     EXPECT_TRUE(pieceRun(a, {}, {0, 0}, {1, 1}, 20).empty());
     EXPECT_TRUE(pieceRun(a, b, {0, 0}, {1, 1}, 0.01f).empty());
 }
@@ -92,14 +92,14 @@ TEST(PieceRun, ConcentricRingsDrawnOppositeWaysTakeTheShortWay)
     const PointF p{25, 0}, q{(float)(25 * std::cos(1.9)), (float)(25 * std::sin(1.9))};
     const Points run = pieceRun(outer, inner, p, q, 10);
     ASSERT_GE(run.size(), 3u);
-    EXPECT_LT(distance(run.back(), q), 1e-4);
+    EXPECT_LT(dist(run.back(), q), 1e-4);
     double length = 0;
     for (size_t i = 0; i < run.size(); ++i) {
         const double r = std::hypot(run[i].x, run[i].y);
         EXPECT_GE(r, 20 - 0.05) << i;
         EXPECT_LE(r, 30 + 0.05) << i;
         if (i)
-            length += distance(run[i - 1], run[i]);
+            length += dist(run[i - 1], run[i]);
     }
     // The way round through angle 0 to 1.9 radians, not the long way.
     EXPECT_LT(length, 25 * 1.9 * 1.3);

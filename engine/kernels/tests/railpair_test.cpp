@@ -189,7 +189,7 @@ TEST(CornerRungs, CornersOfEitherRailAreAnsweredOnTheOther)
     for (size_t k = 0; k + 1 < r.size(); k += 2) {
         EXPECT_LT(toPolyline(a, r[k]), 0.02) << k;
         EXPECT_LT(toPolyline(b, r[k + 1]), 0.02) << k;
-        if (distance(r[k], {100, 0}) < 0.02 && distance(r[k + 1], {90, 10}) < 0.02)
+        if (dist(r[k], {100, 0}) < 0.02 && dist(r[k + 1], {90, 10}) < 0.02)
             cornerRung = true;
     }
     EXPECT_TRUE(cornerRung);

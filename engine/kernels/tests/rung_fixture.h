@@ -3,6 +3,7 @@
 // precision.
 #pragma once
 
+#include "engine/kernels/tests/outline_fixture.h"
 #include "engine/records/points.h"
 
 #include <cmath>
@@ -31,6 +32,17 @@ template <class Kernel> Points takeResult(Kernel kernel)
     return takePoints(data, n);
 }
 
+// Rungs across the straight column between y = 0 (rail A) and y = 5 (rail B) at the given xs.
+inline Points straightRungs(const std::vector<float>& xs)
+{
+    Points r;
+    for (float x : xs) {
+        r.push_back({x, 0});
+        r.push_back({x, 5});
+    }
+    return r;
+}
+
 // n + 1 points evenly from (x0, y0) to (x1, y1).
 inline Points linePoints(float x0, float y0, float x1, float y1, int n)
 {
@@ -57,29 +69,14 @@ inline Points ringPoints(float cx, float cy, float r, int n)
     return arcPoints(cx, cy, r, 0, 360, n);
 }
 
-inline double distance(PointF a, PointF b)
-{
-    return std::hypot((double)a.x - b.x, (double)a.y - b.y);
-}
-
-// Distance from p to segment a-b.
-inline double toSegment(PointF a, PointF b, PointF p)
-{
-    const double dx = (double)b.x - a.x, dy = (double)b.y - a.y;
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? (((double)p.x - a.x) * dx + ((double)p.y - a.y) * dy) / len2 : 0;
-    t = t < 0 ? 0 : t > 1 ? 1 : t;
-    return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
-}
-
 // Distance from p to the polyline.
 inline double toPolyline(const Points& line, PointF p)
 {
     if (line.size() == 1)
-        return distance(line[0], p);
+        return dist(line[0], p);
     double best = 1e30;
     for (size_t i = 1; i < line.size(); ++i)
-        best = std::fmin(best, toSegment(line[i - 1], line[i], p));
+        best = std::fmin(best, segmentDistance(line[i - 1], line[i], p));
     return best;
 }
 
@@ -95,7 +92,7 @@ inline bool crossProperly(PointF a, PointF b, PointF c, PointF d, double tol = 0
         return false;
     const double t = d1 / (d1 - d2);
     const PointF x{(float)(a.x + t * ((double)b.x - a.x)), (float)(a.y + t * ((double)b.y - a.y))};
-    return distance(x, a) > tol && distance(x, b) > tol && distance(x, c) > tol && distance(x, d) > tol;
+    return dist(x, a) > tol && dist(x, b) > tol && dist(x, c) > tol && dist(x, d) > tol;
 }
 
 // True when the segment a-b meets the segment c-d (ends included, within tol).
@@ -103,8 +100,8 @@ inline bool meets(PointF a, PointF b, PointF c, PointF d, double tol = 0.02)
 {
     if (crossProperly(a, b, c, d, 0))
         return true;
-    return toSegment(c, d, a) <= tol || toSegment(c, d, b) <= tol || toSegment(a, b, c) <= tol ||
-           toSegment(a, b, d) <= tol;
+    return segmentDistance(c, d, a) <= tol || segmentDistance(c, d, b) <= tol ||
+           segmentDistance(a, b, c) <= tol || segmentDistance(a, b, d) <= tol;
 }
 
 // Index pairs of rungs of the list that cross each other (empty when none do).

@@ -8,17 +8,6 @@
 namespace
 {
 
-// Rungs across the straight column between y = 0 (rail A) and y = 5 (rail B) at the given xs.
-Points straightRungs(const std::vector<float>& xs)
-{
-    Points r;
-    for (float x : xs) {
-        r.push_back({x, 0});
-        r.push_back({x, 5});
-    }
-    return r;
-}
-
 // Rungs of the half ring: rung k from (20 cos 10k, 20 sin 10k) to (25 cos 10k, 25 sin 10k).
 Points halfRingRungs(int last = 18)
 {
@@ -37,8 +26,8 @@ void expectInsideColumn(const Points& run, const Points& rungs, const char* what
     auto nearestRung = [&](PointF p) {
         int best = 0;
         for (int k = 0; k < (int)rungs.size() / 2; ++k)
-            if (toSegment(rungs[2 * k], rungs[2 * k + 1], p) <
-                toSegment(rungs[2 * best], rungs[2 * best + 1], p))
+            if (segmentDistance(rungs[2 * k], rungs[2 * k + 1], p) <
+                segmentDistance(rungs[2 * best], rungs[2 * best + 1], p))
                 best = k;
         return best;
     };
@@ -109,7 +98,7 @@ TEST(EvenRungs, EvensTheEntriesOfEachRailBetweenTheirEnds)
         stitchEvenRungs((int32_t)c.railA.size(), c.railA.data(), (int32_t)c.railB.size(), c.railB.data(),
                         (int32_t)c.list.size(), c.list.data());
         for (size_t i = 0; i < c.want.size(); ++i)
-            EXPECT_LT(distance(c.list[i], c.want[i]), 1e-4) << c.what << " entry " << i;
+            EXPECT_LT(dist(c.list[i], c.want[i]), 1e-4) << c.what << " entry " << i;
     }
 }
 
@@ -152,9 +141,9 @@ TEST(SpaceRungs, PlacesRungsAtTheTablesSpacingFromFirstToLastRung)
     for (const Points& table : {Points{{0, 3}, {100, 3}}, Points{{0, 0.005f}, {100, 0.005f}}}) {
         const Spaced s = spaceRungs(a, b, input, 3, table);
         ASSERT_GE(s.rungs.size(), 12u);
-        EXPECT_LT(distance(s.rungs[0], {0, 0}), 0.01);
-        EXPECT_LT(distance(s.rungs[s.rungs.size() - 2], {20, 0}), 0.01);
-        EXPECT_LT(distance(s.rungs.back(), {20, 5}), 0.01);
+        EXPECT_LT(dist(s.rungs[0], {0, 0}), 0.01);
+        EXPECT_LT(dist(s.rungs[s.rungs.size() - 2], {20, 0}), 0.01);
+        EXPECT_LT(dist(s.rungs.back(), {20, 5}), 0.01);
         for (size_t k = 2; k + 2 < s.rungs.size(); k += 2)
             EXPECT_NEAR(s.rungs[k].x - s.rungs[k - 2].x, 20.0 / ((s.rungs.size() - 2) / 2), 0.8) << k;
     }
@@ -172,13 +161,13 @@ TEST(SpaceRungs, RungEndOffItsRailKeepsTheInputRungAndTheListGoesOn)
     // The list still runs to the last input rung, passing through the rung that cannot be located:
     // no gap is wider than the spacing plus the input's own gap of 4.
     ASSERT_GE(s.rungs.size(), 4u);
-    EXPECT_LT(distance(s.rungs[s.rungs.size() - 2], {20, 0}), 0.01);
-    EXPECT_LT(distance(s.rungs.back(), {20, 5}), 0.01);
+    EXPECT_LT(dist(s.rungs[s.rungs.size() - 2], {20, 0}), 0.01);
+    EXPECT_LT(dist(s.rungs.back(), {20, 5}), 0.01);
     bool throughOffRung = false;
     for (size_t k = 2; k < s.rungs.size(); k += 2) {
         EXPECT_LE(s.rungs[k].x - s.rungs[k - 2].x, 3 + 4.01) << k;
         EXPECT_LE(s.rungs[k + 1].x - s.rungs[k - 1].x, 3 + 4.01) << k;
-        throughOffRung = throughOffRung || distance(s.rungs[k], {8, 0.5f}) < 0.01;
+        throughOffRung = throughOffRung || dist(s.rungs[k], {8, 0.5f}) < 0.01;
     }
     EXPECT_TRUE(throughOffRung);
 }
@@ -195,7 +184,7 @@ TEST(SpaceRungs, ClosedRingWithAClosingPointEndsOnItsFirstPoint)
     odd.push_back(rungs[0]);
     const Spaced closed = spaceRungs(ringA, ringB, odd, 3, {{0, 5}});
     ASSERT_GE(closed.rungs.size(), 3u);
-    EXPECT_LT(distance(closed.rungs.back(), closed.rungs.front()), 0.01);
+    EXPECT_LT(dist(closed.rungs.back(), closed.rungs.front()), 0.01);
     EXPECT_EQ(closed.rungs.size() % 2, 1u);
 
     Points even = rungs;
@@ -218,8 +207,8 @@ TEST(RungLines, PutsPointsAtTheFractionsOfEveryRung)
     ASSERT_EQ(ends.size(), 6u);
     ASSERT_EQ(inner.size(), 6u);
     for (int k = 0; k < 3; ++k) {
-        EXPECT_LT(distance(ends[2 * k], rungs[2 * k]), 1e-4);
-        EXPECT_LT(distance(ends[2 * k + 1], rungs[2 * k + 1]), 1e-4);
+        EXPECT_LT(dist(ends[2 * k], rungs[2 * k]), 1e-4);
+        EXPECT_LT(dist(ends[2 * k + 1], rungs[2 * k + 1]), 1e-4);
         EXPECT_NEAR(inner[2 * k].y, 1.25, 1e-4);
         EXPECT_NEAR(inner[2 * k + 1].y, 3.75, 1e-4);
     }
@@ -256,17 +245,17 @@ TEST(AdjustRungCount, InsertsAndRemovesPairsSpreadAlongTheList)
     const Points grown = adjust({}, {}, rungs, 24);
     ASSERT_EQ(grown.size(), 24u);
     for (int i : {6, 7}) {
-        EXPECT_EQ(distance(grown[i], rungs[i]), 0) << i;
-        EXPECT_EQ(distance(grown[i + 2], rungs[i]), 0) << i;
+        EXPECT_EQ(dist(grown[i], rungs[i]), 0) << i;
+        EXPECT_EQ(dist(grown[i + 2], rungs[i]), 0) << i;
     }
     for (int i : {14, 15}) {
-        EXPECT_EQ(distance(grown[i], rungs[i - 2]), 0) << i;
-        EXPECT_EQ(distance(grown[i + 2], rungs[i - 2]), 0) << i;
+        EXPECT_EQ(dist(grown[i], rungs[i - 2]), 0) << i;
+        EXPECT_EQ(dist(grown[i + 2], rungs[i - 2]), 0) << i;
     }
     const Points same = adjust({}, {}, rungs, 20);
     ASSERT_EQ(same.size(), rungs.size());
     for (size_t i = 0; i < same.size(); ++i)
-        EXPECT_EQ(distance(same[i], rungs[i]), 0) << i;
+        EXPECT_EQ(dist(same[i], rungs[i]), 0) << i;
     const Points shrunk = adjust({}, {}, rungs, 16);
     ASSERT_EQ(shrunk.size(), 16u);
 
@@ -324,13 +313,13 @@ TEST(CentreWalk, RunsThroughTheMidpointsInsideTheColumn)
         const Points run = centreWalk(ring, length);
         ASSERT_GE(run.size(), 2u);
         expectInsideColumn(run, ring, "half ring");
-        EXPECT_LT(distance(run.back(), {-22.5f, 0}), 0.01);
+        EXPECT_LT(dist(run.back(), {-22.5f, 0}), 0.01);
     }
     random15Seed(7);
     const Points drawn = centreWalk(ring, 6, 0, 1);
     expectInsideColumn(drawn, ring, "random lengths");
     for (size_t i = 2; i + 1 < drawn.size(); ++i)
-        EXPECT_LE(distance(drawn[i - 1], drawn[i]), 6 * 0.995 + 0.01) << i;
+        EXPECT_LE(dist(drawn[i - 1], drawn[i]), 6 * 0.995 + 0.01) << i;
 }
 
 TEST(CentreWalk, SinglePointAndBadInput)
@@ -340,7 +329,7 @@ TEST(CentreWalk, SinglePointAndBadInput)
     EXPECT_EQ(centreWalk(one, 4, 0, 0, 1).size(), 1u);
     const Points closed = centreWalk(straightRungs({0, 10, 20}), 4, 0, 0, 1);
     ASSERT_GE(closed.size(), 3u);
-    EXPECT_EQ(distance(closed.front(), closed.back()), 0);
+    EXPECT_EQ(dist(closed.front(), closed.back()), 0);
     EXPECT_TRUE(centreWalk(one, 0.005f).empty());
     EXPECT_TRUE(centreWalk({}, 4).empty());
 }

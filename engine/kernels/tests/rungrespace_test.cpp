@@ -21,19 +21,9 @@ Points respace(const Points& rungs, float spacing, int32_t measure = 0, const Po
     return takePoints(r, n);
 }
 
-Points rungsAt(const std::vector<float>& xs)
-{
-    Points r;
-    for (float x : xs) {
-        r.push_back({x, 0});
-        r.push_back({x, 5});
-    }
-    return r;
-}
-
 Points elevenRungs()
 {
-    return rungsAt({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    return straightRungs({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
 }
 
 void expectXs(const Points& got, const std::vector<float>& xs, float tol, const char* what)
@@ -54,8 +44,8 @@ TEST(RespaceRungs, NewRungsAreMadeOnTheRailsAndTheTailIsEvened)
         Points rungs;
         int32_t measure;
     } cases[] = {
-        {"two rungs", rungsAt({0, 10}), 0},
-        {"two rungs, end steps", rungsAt({0, 10}), 1},
+        {"two rungs", straightRungs({0, 10}), 0},
+        {"two rungs, end steps", straightRungs({0, 10}), 1},
         {"eleven rungs 1.0 apart", elevenRungs(), 0},
         {"eleven rungs, end steps", elevenRungs(), 1},
     };
@@ -75,30 +65,30 @@ TEST(RespaceRungs, LoneLastPointReplacesTheLastRailBEnd)
     rungs.push_back({10, 0});
     const Points r = respace(rungs, 3.0f);
     ASSERT_EQ(r.size(), 9u);
-    EXPECT_LT(distance(r[7], {10, 5}), 1e-4);
-    EXPECT_LT(distance(r[8], {10, 0}), 1e-4);
-    EXPECT_LT(distance(r[0], {0, 0}), 1e-4);
+    EXPECT_LT(dist(r[7], {10, 5}), 1e-4);
+    EXPECT_LT(dist(r[8], {10, 0}), 1e-4);
+    EXPECT_LT(dist(r[0], {0, 0}), 1e-4);
     for (size_t i = 0; i < r.size(); ++i)
         EXPECT_NEAR(r[i].y, i % 2 ? 5 : 0, 1e-4) << i;
 }
 
 TEST(RespaceRungs, ShortListsComeBackAsTheyAre)
 {
-    expectXs(respace(rungsAt({2}), 3.0f), {2, 2}, 0, "one rung");
+    expectXs(respace(straightRungs({2}), 3.0f), {2, 2}, 0, "one rung");
     const Points lone = respace({{2, 0}, {2, 5}, {4, 0}}, 3.0f);
     ASSERT_EQ(lone.size(), 3u);
-    EXPECT_LT(distance(lone[2], {4, 0}), 1e-4);
+    EXPECT_LT(dist(lone[2], {4, 0}), 1e-4);
 }
 
 TEST(RespaceRungs, BadInputAndRungEndsOffTheRails)
 {
-    EXPECT_TRUE(respace(rungsAt({0, 10}), 0.01f).empty());
-    EXPECT_FALSE(respace(rungsAt({0, 10}), 0.011f).empty());
+    EXPECT_TRUE(respace(straightRungs({0, 10}), 0.01f).empty());
+    EXPECT_FALSE(respace(straightRungs({0, 10}), 0.011f).empty());
     EXPECT_TRUE(respace({{0, 0}}, 3.0f).empty());
-    EXPECT_TRUE(respace(rungsAt({0, 10}), 3.0f, 0, {}, kRailB).empty());
+    EXPECT_TRUE(respace(straightRungs({0, 10}), 3.0f, 0, {}, kRailB).empty());
 
     // A rung end that has to be located lies 0.5 off its rail: null.
-    Points off = rungsAt({0, 10});
+    Points off = straightRungs({0, 10});
     off[2].y = 0.5f;
     EXPECT_TRUE(respace(off, 3.0f).empty());
     // A rung that is only stepped over is never located.

@@ -76,12 +76,12 @@ TEST(PatternSplit, CutsEachStitchAtItsRowsNeedles)
     const Points out = takeResult(
         [&](int32_t* c) { return radialPatternSplit(0, rungs.data(), 8, rungs.data(), &p.record, c); });
     ASSERT_GT(out.size(), rungs.size());
-    EXPECT_LT(distance(out.front(), rungs.front()), 1e-4);
-    EXPECT_LT(distance(out.back(), rungs.back()), 1e-4);
+    EXPECT_LT(dist(out.front(), rungs.front()), 1e-4);
+    EXPECT_LT(dist(out.back(), rungs.back()), 1e-4);
     // Every rung end is passed in order and every cut lies on the column.
     size_t next = 0;
     for (PointF q : out) {
-        if (next < rungs.size() && distance(q, rungs[next]) < 1e-4)
+        if (next < rungs.size() && dist(q, rungs[next]) < 1e-4)
             ++next;
         EXPECT_GE(q.y, -1e-3);
         EXPECT_LE(q.y, 30 + 1e-3);
@@ -96,10 +96,10 @@ TEST(SplitStitches, CutsEveryStitchAtMostOneStitchLengthApart)
         const Points out = takeResult(
             [&](int32_t* c) { return radialSplitStitches(rungs.data(), 10, 7, 3, 0, midReturns, c); });
         ASSERT_GT(out.size(), 10u) << midReturns;
-        EXPECT_LT(distance(out.front(), rungs.front()), 1e-4);
-        EXPECT_LT(distance(out.back(), rungs.back()), 1e-4);
+        EXPECT_LT(dist(out.front(), rungs.front()), 1e-4);
+        EXPECT_LT(dist(out.back(), rungs.back()), 1e-4);
         for (size_t i = 1; i < out.size(); ++i)
-            EXPECT_LE(distance(out[i - 1], out[i]), 7 + 0.01) << midReturns << " step " << i;
+            EXPECT_LE(dist(out[i - 1], out[i]), 7 + 0.01) << midReturns << " step " << i;
     }
     // A rung shorter than the stitch length keeps its two ends only.
     int32_t n = -1;

@@ -73,8 +73,8 @@ TEST(TravelRun, RunsInsideTheColumnFromOneIndexToTheOther)
         const Points run = travel(rungs, c.from, c.to, c.length, &result);
         EXPECT_EQ(result, 1) << c.what;
         ASSERT_GE(run.size(), 3u) << c.what;
-        EXPECT_LT(distance(run.front(), rungs[c.from]), 1e-4) << c.what;
-        EXPECT_LT(distance(run.back(), rungs[c.to]), 1e-4) << c.what;
+        EXPECT_LT(dist(run.front(), rungs[c.from]), 1e-4) << c.what;
+        EXPECT_LT(dist(run.back(), rungs[c.to]), 1e-4) << c.what;
         expectInsideColumn(run, rungs, c.what);
         // Between its ends the run keeps to the middle of the column.
         for (size_t i = 2; i + 2 < run.size(); ++i) {
@@ -98,8 +98,8 @@ TEST(TravelRun, NothingToDoAndBadInput)
     // Two rungs: the centre walk has two points and the run still has a middle point.
     const Points run = travel({{0, 0}, {0, 10}, {2, 0}, {2, 10}}, 0, 3, 40);
     ASSERT_GE(run.size(), 3u);
-    EXPECT_LT(distance(run.front(), {0, 0}), 1e-4);
-    EXPECT_LT(distance(run.back(), {2, 10}), 1e-4);
+    EXPECT_LT(dist(run.front(), {0, 0}), 1e-4);
+    EXPECT_LT(dist(run.back(), {2, 10}), 1e-4);
 }
 
 TEST(TravelRun, WithAReferenceTheRunFollowsTheReference)
@@ -115,7 +115,7 @@ TEST(TravelRun, WithAReferenceTheRunFollowsTheReference)
               1);
     const Points r = takePoints(run, n);
     ASSERT_GE(r.size(), 3u);
-    EXPECT_LT(distance(r.front(), ref.front()), 1e-4);
+    EXPECT_LT(dist(r.front(), ref.front()), 1e-4);
     expectInsideColumn(r, ref, "reference");
 }
 
@@ -127,8 +127,8 @@ TEST(TravelEntryExit, OpenColumnsAndRings)
         radialTravelEntryExit(0, (int32_t)column.size(), column.data(), 0, nullptr, 26, 1, -26, 1, &n, 6);
     const Points open = takePoints(run, n);
     ASSERT_GE(open.size(), 3u);
-    EXPECT_LT(distance(open.front(), column[1]), 1e-4);
-    EXPECT_LT(distance(open.back(), column[column.size() - 1]), 1e-4);
+    EXPECT_LT(dist(open.front(), column[1]), 1e-4);
+    EXPECT_LT(dist(open.back(), column[column.size() - 1]), 1e-4);
 
     // Entry and exit at one point: no run.
     EXPECT_EQ(
@@ -143,13 +143,13 @@ TEST(TravelEntryExit, OpenColumnsAndRings)
         radialTravelEntryExit(1, (int32_t)ring.size(), ring.data(), 0, nullptr, 25, 0, exit.x, exit.y, &n, 6);
     const Points closed = takePoints(run, n);
     ASSERT_GE(closed.size(), 3u);
-    EXPECT_LT(distance(closed.back(), exit), 1e-4);
+    EXPECT_LT(dist(closed.back(), exit), 1e-4);
     double longest = 0;
     for (size_t i = 1; i < closed.size(); ++i)
-        longest = std::fmax(longest, distance(closed[i - 1], closed[i]));
+        longest = std::fmax(longest, dist(closed[i - 1], closed[i]));
     double length = 0;
     for (size_t i = 1; i < closed.size(); ++i)
-        length += distance(closed[i - 1], closed[i]);
+        length += dist(closed[i - 1], closed[i]);
     EXPECT_LT(length, 2 * M_PI * 25 / 2) << "took the long way round";
     EXPECT_LT(longest, 8);
 }
