@@ -173,6 +173,16 @@ TEST(RailMatch, SectionsThatCollapseOrRepeat)
         EXPECT_NEAR(m.a[i].x, 0, 1e-4);
         EXPECT_NEAR(m.b[i].x, 50.0f * i, 1e-3);
     }
+    // A vertex so near the start of the longer rail that its partner lies within 0.01 of the other
+    // rail's start pairs with that start; it is not a point beyond reach.
+    Points e{{0, 0}, {10, 0}};
+    Points f{{0, 50}, {0.02f, 50}, {100, 50}};
+    m = match(e, f, {e.front(), f.front(), e.back(), f.back()});
+    ASSERT_EQ(m.result, 1);
+    ASSERT_EQ(m.a.size(), 3u);
+    EXPECT_EQ(m.a[1].x, 0);
+    EXPECT_EQ(m.b[1].x, 0.02f);
+    EXPECT_EQ(m.a.back().x, 10);
     // A repeated rung adds nothing.
     Points c{{0, 0}, {40, 0}, {100, 0}};
     Points d{{0, 50}, {70, 50}, {100, 50}};
