@@ -33,16 +33,9 @@ bool insideOfSegment(PointF s, float dx, float dy, PointF p)
     return gState.orientation == 1 ? c >= 0 : c < 0;
 }
 
-PointF* newPoints(int64_t count)
-{
-    if (count < 1 || count > kParallelMaxPoints)
-        return nullptr;
-    return (PointF*)malloc((size_t)count * sizeof(PointF));
-}
-
 PointF* copyPoints(const PointF* points, int32_t from, int32_t to)
 {
-    PointF* copy = newPoints(to - from);
+    PointF* copy = parallelNewPoints(to - from);
     if (copy)
         memcpy(copy, points + from, (size_t)(to - from) * sizeof(PointF));
     return copy;
@@ -88,7 +81,7 @@ bool fillLobe(const PointF* src, int32_t from, int32_t to, PointF* dst, int32_t*
 {
     if (to - from < 1)
         return true;
-    PointF* ring = newPoints((int64_t)to - from + 1);
+    PointF* ring = parallelNewPoints((int64_t)to - from + 1);
     if (!ring)
         return false;
     int32_t n = to - from;
@@ -167,6 +160,13 @@ float searchAdvance(const PointF* points, int32_t first, int32_t last, PointF e,
 ParallelState* parallelState()
 {
     return &gState;
+}
+
+PointF* parallelNewPoints(int64_t count)
+{
+    if (count < 1 || count > kParallelMaxPoints)
+        return nullptr;
+    return (PointF*)malloc((size_t)count * sizeof(PointF));
 }
 
 void parallelBounds(ParallelBounds* out, int32_t from, int32_t to, const PointF* points)
@@ -595,7 +595,8 @@ PointF* growSpiral(const PointF* firstTurn, int32_t n, double spacing, int32_t* 
         return nullptr;
     for (double factor = 1.0;; factor *= 2) {
         const double estimate = 2.0 * std::floor(factor * rings * n) + 1000;
-        PointF* spiral = estimate <= (double)kParallelMaxPoints ? newPoints((int64_t)estimate) : nullptr;
+        PointF* spiral =
+            estimate <= (double)kParallelMaxPoints ? parallelNewPoints((int64_t)estimate) : nullptr;
         if (!spiral) {
             *outOfRoom = true;
             return nullptr;

@@ -30,6 +30,10 @@
 // that would need more fails.
 constexpr int64_t kParallelMaxPoints = int64_t(1) << 24;
 
+// A new array of count points (malloc); null for count < 1, above kParallelMaxPoints or without
+// memory.
+PointF* parallelNewPoints(int64_t count);
+
 struct ParallelState {
     int32_t orientation;
     int32_t recentCount;

@@ -20,13 +20,6 @@ constexpr float kCornerCosine = -0.5f;            // corners sharper than 120 de
 constexpr float kStraightCosine = -0.9998476952f; // a turn of less than about one degree
 constexpr float kShrink = 0.75f;                  // a stitch that leaves the spiral is shortened by this
 
-PointF* newPoints(int64_t count)
-{
-    if (count < 1 || count > kParallelMaxPoints)
-        return nullptr;
-    return (PointF*)malloc((size_t)count * sizeof(PointF));
-}
-
 bool finitePoints(const PointF* points, int32_t n)
 {
     for (int32_t i = 0; i < n; ++i)
@@ -42,7 +35,7 @@ enum class Walk { kDone, kNoRoom, kNoMemory };
 Walk resampleAttempt(const PointF* spiral, int32_t n, float stitchLength, float tolerance, PointF* out,
                      int32_t capacity, int32_t* outCount)
 {
-    PointF* p = newPoints(n);
+    PointF* p = parallelNewPoints(n);
     if (!p)
         return Walk::kNoMemory;
     memcpy(p, spiral, (size_t)n * sizeof(PointF));
@@ -286,7 +279,7 @@ PointF* parallelResample(const PointF* spiral, int32_t* count, float stitchLengt
         const double capacity = 2 * h + 1000;
         if (!(capacity <= (double)kParallelMaxPoints))
             return nullptr;
-        PointF* out = newPoints((int64_t)capacity);
+        PointF* out = parallelNewPoints((int64_t)capacity);
         if (!out)
             return nullptr;
         int32_t written = 0;
@@ -313,7 +306,7 @@ PointF* parallelGenerate(const PointF* outline, int32_t n, double stitchLength, 
         !parallelFits(outline, n, space))
         return nullptr;
     const int64_t lower = 2 * (int64_t)n + 1000;
-    PointF* work = newPoints(lower + n);
+    PointF* work = parallelNewPoints(lower + n);
     if (!work)
         return nullptr;
     PointF* copy = work + lower;

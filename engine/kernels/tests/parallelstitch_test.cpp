@@ -3,7 +3,7 @@
 #include "engine/areas/tests/failing_alloc.h"
 #include "engine/geometry/hittest.h"
 #include "engine/kernels/parallelspiral.h"
-#include "engine/records/trace.h"
+#include "engine/records/tests/trace_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -289,14 +289,7 @@ protected:
         traceMonitorOpen();
         traceSetThreshold(-1); // echo messages to the debugger output
     }
-    void TearDown() override
-    {
-        while (traceIsOpen() == 1)
-            traceMonitorClose();
-        traceSetDisplay(nullptr);
-        traceSetDebugSink(nullptr);
-        traceSetThreshold(0);
-    }
+    void TearDown() override { traceResetForTests(); }
 };
 
 Points resample(const Points& spiral, float length, float spacing)

@@ -2,6 +2,8 @@
 // thresholds and the debugger output.
 #include "engine/records/trace.h"
 
+#include "engine/records/tests/trace_fixture.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -71,14 +73,7 @@ protected:
         traceSetDebugSink(recDebug);
         traceSetThreshold(0);
     }
-    void TearDown() override
-    {
-        while (traceIsOpen() == 1)
-            traceMonitorClose();
-        traceSetDisplay(nullptr);
-        traceSetDebugSink(nullptr);
-        traceSetThreshold(0);
-    }
+    void TearDown() override { traceResetForTests(); }
 };
 
 TEST_F(TraceTest, ClosedMonitorDropsEveryKind)
