@@ -4,7 +4,10 @@
 // inserted between its vertices, loops cut), builds the spiral both ways round
 // (engine/kernels/parallelspiral.h) and keeps the one with more points, then cuts it into stitches
 // of at most the stitch length, shortened wherever a straight stitch would leave the spiral by a
-// quarter of the row spacing or more, keeping sharp corners as needle points.
+// quarter of the row spacing or more, keeping sharp corners as needle points. Cleanups then drop
+// points nearer than about 1.4 units, lengthen stitches shorter than about 2.8 and drop points on
+// straight runs; a stitch that they (or the spiral's last segment) leave longer than the stitch
+// length is divided evenly.
 //
 // Points are PointF in engine units (0.1 mm, y down). The spiral's module values
 // (parallelspiral.h) make this one generation at a time. The only output besides the result is a
@@ -28,10 +31,10 @@ PointF* parallelGenerate(const PointF* outline, int32_t n, double stitchLength, 
 // bounds, else 0.
 int32_t parallelFits(const PointF* points, int32_t n, float spacing);
 // Writes the outline as a ring starting near the entry point: the entry point itself when it lies
-// between two vertices, then from the nearest vertex (the next one when the entry lies on the
-// segment leaving it) every vertex once, each preceded by the middle of the segment that arrives
-// there moved by (+0.5, +0.5); points nearer than 0.70710677 to the point kept before are dropped.
-// out holds room for 2n points; *count gets the number written.
+// between two vertices, then from the nearer end r of the outline segment nearest to the entry (the
+// vertex after r when the entry lies on the segment leaving r) every vertex once, each preceded by the middle
+// of the segment that arrives there moved by (+0.5, +0.5); points nearer than 0.70710677 to the point kept
+// before are dropped. out holds room for 2n points; *count gets the number written.
 void parallelStartAtEntry(const PointF* outline, int32_t n, float entryX, float entryY, PointF* out,
                           int32_t* count);
 // The spiral cut into stitches of at most the stitch length, each shortened by factors of 0.75
