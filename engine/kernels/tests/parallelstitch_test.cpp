@@ -1,6 +1,7 @@
 #include "engine/kernels/parallelstitch.h"
 
 #include "engine/areas/tests/failing_alloc.h"
+#include "engine/areas/tests/ring_fixture.h"
 #include "engine/geometry/hittest.h"
 #include "engine/kernels/parallelspiral.h"
 #include "engine/records/tests/trace_fixture.h"
@@ -42,15 +43,6 @@ double outlineDistance(const Points& outline, PointF p)
     for (size_t i = 0; i < outline.size(); ++i)
         best = std::fmin(best, segmentDistance(outline[i], outline[(i + 1) % outline.size()], p));
     return best;
-}
-
-Points disc(float r, int n, float cx = 0, float cy = 0)
-{
-    Points p;
-    for (int i = 0; i < n; ++i)
-        p.push_back(
-            {(float)(cx + r * std::cos(2 * kPi * i / n)), (float)(cy + r * std::sin(2 * kPi * i / n))});
-    return p;
 }
 
 // Two discs of radius 150, 500 apart, joined by a neck 60 wide (at scale 1).
@@ -153,7 +145,7 @@ TEST(ParallelGenerate, ShapesAreFilledWithOneRun)
         PointF entry;
     } cases[] = {
         {"rectangle", {{0, 0}, {600, 0}, {600, 400}, {0, 400}}, {0, 0}},
-        {"disc", disc(250, 64), {250, 0}},
+        {"disc", areatest::circle(0, 0, 250, 64), {250, 0}},
         {"L-shape", {{0, 0}, {400, 0}, {400, 150}, {150, 150}, {150, 500}, {0, 500}}, {200, 0}},
         {"dumbbell", dumbbell(), dumbbell()[60]},
     };
