@@ -1,5 +1,7 @@
 #include "engine/kernels/parallelspiral.h"
 
+#include "engine/kernels/tests/outline_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,11 +11,6 @@ namespace
 {
 
 using Points = std::vector<PointF>;
-
-double dist(PointF a, PointF b)
-{
-    return std::hypot((double)a.x - b.x, (double)a.y - b.y);
-}
 
 // Rings of one to three points, and rings without length, reach the first turn only by mistake:
 // they are refused instead of dividing by their length or reading past their end.

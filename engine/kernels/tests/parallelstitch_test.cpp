@@ -4,6 +4,7 @@
 #include "engine/areas/tests/ring_fixture.h"
 #include "engine/geometry/hittest.h"
 #include "engine/kernels/parallelspiral.h"
+#include "engine/kernels/tests/outline_fixture.h"
 #include "engine/records/tests/trace_fixture.h"
 
 #include <gtest/gtest.h>
@@ -23,19 +24,6 @@ using Points = std::vector<PointF>;
 const double kPi = 3.141592653589793;
 const float kLength = 30; // stitch length of the shape tests
 const float kSpacing = 4; // row spacing of the shape tests
-
-double dist(PointF a, PointF b)
-{
-    return std::hypot((double)a.x - b.x, (double)a.y - b.y);
-}
-
-double segmentDistance(PointF a, PointF b, PointF p)
-{
-    const double dx = (double)b.x - a.x, dy = (double)b.y - a.y, l2 = dx * dx + dy * dy;
-    double t = l2 > 0 ? (((double)p.x - a.x) * dx + ((double)p.y - a.y) * dy) / l2 : 0;
-    t = t < 0 ? 0 : t > 1 ? 1 : t;
-    return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
-}
 
 double outlineDistance(const Points& outline, PointF p)
 {
@@ -266,7 +254,7 @@ TEST(ParallelStartAtEntry, RingStartsAtTheEntry)
 // Traces of the resampling land in this buffer.
 std::string gTraced;
 
-class TraceCapture : public ::testing::Test
+class ParallelResampleTraces : public ::testing::Test
 {
 protected:
     static int create() { return 1; }
@@ -299,7 +287,7 @@ Points resample(const Points& spiral, float length, float spacing)
 // holds: the resampling starts again with more room. The spiral stays as it came in, so the result
 // is the one a first attempt with enough room gives: the same spiral with a long tail (a larger
 // estimate, no restart) gives the same points up to where the shorter spiral ends.
-TEST_F(TraceCapture, RestartsGiveTheResultOfAFirstAttempt)
+TEST_F(ParallelResampleTraces, RestartsGiveTheResultOfAFirstAttempt)
 {
     Points zigzag;
     for (int i = 0; i <= 2000; ++i)

@@ -1,6 +1,7 @@
 #include "engine/kernels/railmatch.h"
 
 #include "engine/areas/tests/failing_alloc.h"
+#include "engine/kernels/tests/outline_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +42,6 @@ Match match(Points& railA, Points& railB, const Points& rungs)
         EXPECT_EQ(countB, 0);
     }
     return m;
-}
-
-double dist(PointF p, PointF q)
-{
-    return std::hypot((double)p.x - q.x, (double)p.y - q.y);
 }
 
 // Arc length along the polyline to p (p lies on it).
