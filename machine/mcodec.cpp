@@ -8,6 +8,7 @@
 #include "machine/mcodecplz.h"
 #include "machine/mpath.h"
 #include "platform/pathfile.h"
+#include "platform/tempfile.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -699,7 +700,7 @@ int mcodecReadEntry(int type, const char* ext, MachineJob* job)
     // A path that already carries the format's extension, in any case, is the machine file itself.
     if (strcasecmp(pathExt, ext) == 0 && pathfileExists(job->streamPath))
         snprintf(source, sizeof source, "%s", job->streamPath);
-    if (mpathWorkFolderNew(work, sizeof work) < 0)
+    if (tempfileFolderNew(work, sizeof work, "zvmach") < 0)
         return -1;
     int result = -1;
     MachineJob local = *job;
@@ -724,7 +725,7 @@ int mcodecReadEntry(int type, const char* ext, MachineJob* job)
             result = 0;
         }
     }
-    mpathWorkFolderRemove(work);
+    tempfileFolderRemove(work);
     return result;
 }
 
@@ -739,7 +740,7 @@ int mcodecWriteEntry(int type, const char* ext, MachineJob* job)
         mpathJoin(stream, sizeof stream, nullptr, job->streamPath, ".tap") < 0 ||
         mpathJoin(destination, sizeof destination, nullptr, job->machinePath, ext) < 0)
         return -1;
-    if (mpathWorkFolderNew(work, sizeof work) < 0)
+    if (tempfileFolderNew(work, sizeof work, "zvmach") < 0)
         return -1;
     int result = -1;
     MachineJob local = *job;
@@ -756,7 +757,7 @@ int mcodecWriteEntry(int type, const char* ext, MachineJob* job)
             result = 0;
         }
     }
-    mpathWorkFolderRemove(work);
+    tempfileFolderRemove(work);
     return result;
 }
 

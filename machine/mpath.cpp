@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <sys/stat.h>
 
 namespace
@@ -118,56 +117,6 @@ int mpathSafeName(char* out, size_t size, const char* name)
         out[n++] = '_';
     out[n] = 0;
     return 0;
-}
-
-int mpathTempFolder(char* out, size_t size)
-{
-    const char* candidates[] = {getenv("TMP"), getenv("TMPDIR"), "/tmp"};
-    for (const char* folder : candidates) {
-        if (folder && *folder && pathfileIsFolder(folder)) {
-            int n = snprintf(out, size, "%s", folder);
-            return (n < 0 || (size_t)n >= size) ? -1 : 0;
-        }
-    }
-    return -1;
-}
-
-int mpathWorkFolderNew(char* out, size_t size)
-{
-    static unsigned counter;
-    char temp[kMachinePathMax];
-    if (!out || size == 0 || mpathTempFolder(temp, sizeof temp) < 0)
-        return -1;
-    unsigned seed = (unsigned)time(nullptr) * 2654435761u ^ (unsigned)(uintptr_t)&counter;
-    for (int attempt = 0; attempt < 100; attempt++) {
-        char name[32];
-        snprintf(name, sizeof name, "zvmach%08x", seed + ++counter * 40503u);
-        if (mpathJoin(out, size, temp, name, nullptr) < 0)
-            return -1;
-        if (pathfileMakeFolder(out) == 0)
-            return 0;
-    }
-    out[0] = 0;
-    return -1;
-}
-
-static int removeEntry(const PathfileEntry* entry, void* context)
-{
-    const char* folder = (const char*)context;
-    char path[kMachinePathMax + 64];
-    if (!entry->isFolder && mpathJoin(path, sizeof path, folder, entry->name, nullptr) == 0)
-        pathfileRemove(path);
-    return 0;
-}
-
-int mpathWorkFolderRemove(const char* folder)
-{
-    if (!folder || !*folder)
-        return -1;
-    char search[kMachinePathMax + 8];
-    if (mpathJoin(search, sizeof search, folder, "*", nullptr) == 0)
-        pathfileList(search, removeEntry, (void*)folder);
-    return pathfileRemoveFolder(folder);
 }
 
 int mpathSameFile(const char* a, const char* b)

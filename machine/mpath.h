@@ -2,8 +2,8 @@
 //
 // Every path that machine output builds goes through these calls: a composition that does not
 // fit its buffer fails instead of being cut, names that come from outside are reduced to one
-// safe file-name component, and conversions keep their work files in a folder of their own
-// under the temporary folder, removed when the conversion ends.
+// safe file-name component. Conversions keep their work files in a private folder of their own
+// (platform/tempfile.h), removed when the conversion ends.
 #pragma once
 
 #include <cstddef>
@@ -28,15 +28,6 @@ const char* mpathName(const char* path);
 // separator, control characters and any of <>:"/\|?* made '_', leading and trailing dots and
 // blanks dropped, "_" when nothing is left. Cut to fit. 0, or -1 for null arguments.
 int mpathSafeName(char* out, size_t size, const char* name);
-
-// The temporary folder (TMP, then TMPDIR, then /tmp). 0, or -1 when it does not fit.
-int mpathTempFolder(char* out, size_t size);
-
-// Creates a new private folder under the temporary folder (exclusive: an existing folder is
-// never reused). 0 with its path, -1 when none can be made.
-int mpathWorkFolderNew(char* out, size_t size);
-// Removes the files of a work folder and the folder. 0, or -1 when something stayed.
-int mpathWorkFolderRemove(const char* folder);
 
 // 1 when both paths name the same existing file, else 0.
 int mpathSameFile(const char* a, const char* b);

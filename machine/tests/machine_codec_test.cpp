@@ -3,6 +3,7 @@
 #include "machine/mformat.h"
 #include "machine/mfunc.h"
 #include "machine/mpath.h"
+#include "platform/tempfile.h"
 #include "machine_test_util.h"
 
 #include "engine/records/tests/filelimit_fixture.h"
@@ -704,13 +705,13 @@ class MachinePathFiles : public MachineTempDir
 TEST_F(MachinePathFiles, WorkFoldersAreNewAndRemovedWithTheirFiles)
 {
     char a[260], b[260];
-    ASSERT_EQ(mpathWorkFolderNew(a, sizeof a), 0);
-    ASSERT_EQ(mpathWorkFolderNew(b, sizeof b), 0);
+    ASSERT_EQ(tempfileFolderNew(a, sizeof a, "zvmach"), 0);
+    ASSERT_EQ(tempfileFolderNew(b, sizeof b, "zvmach"), 0);
     EXPECT_STRNE(a, b);
     EXPECT_EQ(std::string(a).rfind(dir, 0), 0u);
     writeBytes(std::string(a) + "/x.wrk", {1, 2, 3});
-    EXPECT_EQ(mpathWorkFolderRemove(a), 0);
-    EXPECT_EQ(mpathWorkFolderRemove(b), 0);
+    EXPECT_EQ(tempfileFolderRemove(a), 0);
+    EXPECT_EQ(tempfileFolderRemove(b), 0);
     EXPECT_TRUE(entries().empty());
 
     writeBytes(path("f"), {1, 2, 3});
