@@ -223,8 +223,9 @@ TEST_F(Gif, EveryTruncationEndsWithTheRestZero)
         for (size_t i = m; i < back.size(); i++) {
             ASSERT_EQ(back[i], 0) << "length " << length << ", pixel " << i;
         }
-        if (length == file.size() - 1)
+        if (length == file.size() - 1) {
             EXPECT_EQ(back, picture); // only the trailer is missing
+        }
     }
 }
 
