@@ -99,14 +99,14 @@ TEST(DibPackedInit, HeaderOfTheLoaders)
 {
     DibInfoHeader h;
     EXPECT_EQ(dibPackedInit(&h, 5, 3, 4), 40u + 64u + 12u);
-    EXPECT_EQ(h.size, 40u);
-    EXPECT_EQ(h.width, 5);
-    EXPECT_EQ(h.height, 3);
-    EXPECT_EQ(h.planes, 1);
-    EXPECT_EQ(h.sizeImage, 12u);
-    EXPECT_EQ(h.xPelsPerMeter, 2834);
-    EXPECT_EQ(h.yPelsPerMeter, 2834);
-    EXPECT_EQ(h.clrUsed, 0u);
+    EXPECT_EQ(+h.size, 40u);
+    EXPECT_EQ(+h.width, 5);
+    EXPECT_EQ(+h.height, 3);
+    EXPECT_EQ(+h.planes, 1);
+    EXPECT_EQ(+h.sizeImage, 12u);
+    EXPECT_EQ(+h.xPelsPerMeter, 2834);
+    EXPECT_EQ(+h.yPelsPerMeter, 2834);
+    EXPECT_EQ(+h.clrUsed, 0u);
     EXPECT_EQ(dibPackedInit(&h, 3, 2, 24), 40u + 24u);
     EXPECT_EQ(dibPackedInit(&h, 0, 2, 8), 0u);
     EXPECT_EQ(dibPackedInit(&h, 2, 2, 16), 0u);
