@@ -215,6 +215,9 @@ int32_t realViewBegin(DibCanvas* canvas, uint8_t* palette, int32_t keepColors, c
 {
     if (!canvas || !palette || !colors || !rasterIsValid(canvas->canvas))
         return 0;
+    // The colours may live in the palette buffer itself: take them before anything is written.
+    uint8_t threads[3 * kRealViewColors];
+    memcpy(threads, colors, sizeof threads);
     gCanvas = canvas;
     gPalette = palette;
     memset(palette + 3 * kBlackFrom, 0, size_t(3 * (256 - kBlackFrom)));
@@ -223,8 +226,6 @@ int32_t realViewBegin(DibCanvas* canvas, uint8_t* palette, int32_t keepColors, c
     for (int32_t i = 0; i < kRealViewShades; i++)
         shadeColor(palette + 3 * (kFirstRamp + i), white, i);
     paintBackground();
-    uint8_t threads[3 * kRealViewColors];
-    memcpy(threads, colors, sizeof threads);
     if (!keepColors)
         for (int32_t s = 0; s < kRealViewColors; s++)
             realViewLiftColor(threads + 3 * s);

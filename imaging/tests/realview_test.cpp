@@ -78,6 +78,21 @@ TEST_F(RealView, BeginWritesTheRampsAndLeavesTheCallersEntries)
     // 120 is (30 - 16) x 4.
     EXPECT_EQ(palette[3 * 236], 56);
 
+    // The colours may be the buffer's own first entries: they are read before anything is written.
+    // Slot 20's ramp is chosen by its own colour (that of slot 3), not by what the white ramp
+    // wrote over entry 20.
+    Canvas first(40, 30);
+    memcpy(&colors[3 * 20], &colors[3 * 3], 3);
+    ASSERT_EQ(realViewBegin(first.c, palette, 1, colors.data()), 1);
+    realViewDrawStitch(2, 5, 30, 9, 13 * 21);
+    Canvas again(40, 30);
+    uint8_t shared[768] = {};
+    memcpy(shared, colors.data(), 3 * kRealViewColors);
+    EXPECT_EQ(realViewBegin(again.c, shared, 1, shared), 1);
+    realViewDrawStitch(2, 5, 30, 9, 13 * 21);
+    EXPECT_EQ(0, memcmp(shared + 3 * 20, palette + 3 * 20, 3 * 221));
+    EXPECT_EQ(again.bits, first.bits);
+
     EXPECT_EQ(realViewBegin(nullptr, palette, 1, colors.data()), 0);
     EXPECT_EQ(realViewBegin(canvas.c, nullptr, 1, colors.data()), 0);
     EXPECT_EQ(realViewBegin(canvas.c, palette, 1, nullptr), 0);
