@@ -300,7 +300,7 @@ uint8_t* bmpReadPacked(FILE* stream, size_t* size)
         return nullptr;
     DibInfoHeader info = layout.info;
     info.size = sizeof(DibInfoHeader);
-    info.clrUsed = info.bitCount <= 8 ? uint32_t(layout.entries) : 0;
+    info.clrUsed = info.bitCount <= 8 && info.clrUsed != 0 ? uint32_t(layout.entries) : 0;
     info.sizeImage = uint32_t(rowsSize);
     memcpy(block, &info, sizeof info);
     if ((table && !readAt(stream, layout.tableOffset, block + sizeof info, size_t(table))) ||

@@ -64,8 +64,7 @@ TEST_F(Gif, RandomPicturesReadBackEqual)
     struct Case {
         int w, h, colours;
     } cases[] = {{1, 1, 256},   {2, 3, 2},       {17, 5, 4},
-                 {64, 64, 16},  {300, 200, 256}, // noise: thousands of strings, so the table is cleared again
-                                                 // and again
+                 {64, 64, 16},  {300, 200, 256}, // noise: the table is cleared again and again
                  {300, 200, 3}, {255, 1, 256},   {1, 300, 7}};
     std::vector<uint8_t> palette = grey();
     for (const Case& c : cases) {

@@ -3,44 +3,12 @@
 #include "imaging/jpegload.h"
 
 #include "image_fixture.h"
+#include "image_writers.h"
 
 #include <cstring>
-#include <jpeglib.h>
 
 namespace
 {
-
-// Writes a JPEG of width x height with the given components (1 grey, 3 RGB, 4 CMYK); pixel(x, y, c)
-// gives the samples.
-template <typename Pixel>
-void writeJpeg(const std::string& path, int width, int height, int components, Pixel pixel)
-{
-    jpeg_compress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    jpeg_stdio_dest(&info, f);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = components;
-    info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(size_t(width) * components);
-    while (info.next_scanline < info.image_height) {
-        for (int x = 0; x < width; x++)
-            for (int c = 0; c < components; c++)
-                row[size_t(x) * components + c] = uint8_t(pixel(x, int(info.next_scanline), c));
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    fclose(f);
-}
 
 // Four solid quadrants.
 int quadrant(int x, int y, int c, int w, int h)

@@ -3,82 +3,13 @@
 #include "imaging/tiffload.h"
 
 #include "image_fixture.h"
+#include "image_writers.h"
 #include "imaging/dib.h"
 
 #include <cstring>
-#include <tiffio.h>
 
 namespace
 {
-
-struct TiffSpec {
-    uint32_t width = 5;
-    uint32_t height = 4;
-    uint16_t samples = 1;
-    uint16_t bits = 8;
-    uint16_t photometric = PHOTOMETRIC_MINISBLACK;
-    uint16_t planar = PLANARCONFIG_CONTIG;
-    uint32_t rowsPerStrip = 0; // 0: the library's choice
-    uint16_t compression = COMPRESSION_NONE;
-    bool tiled = false;
-    std::vector<uint16_t> red, green, blue; // colour map of a palette picture
-};
-
-// Scanline bytes of a spec (contiguous samples).
-size_t scanline(const TiffSpec& s)
-{
-    return (size_t(s.width) * s.samples * s.bits + 7) / 8;
-}
-
-// Rows whose byte i of row r is 37 r + 11 i + 3.
-std::vector<std::vector<uint8_t>> rowsFor(const TiffSpec& s)
-{
-    std::vector<std::vector<uint8_t>> rows(s.height, std::vector<uint8_t>(scanline(s)));
-    for (uint32_t r = 0; r < s.height; r++)
-        for (size_t i = 0; i < rows[r].size(); i++)
-            rows[r][i] = uint8_t(37 * r + 11 * i + 3);
-    return rows;
-}
-
-bool writeTiff(const std::string& path, const TiffSpec& s, const std::vector<std::vector<uint8_t>>& rows)
-{
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
-    if (!tif)
-        return false;
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, s.width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, s.height);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, s.samples);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, s.bits);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, s.photometric);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, s.planar);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, s.compression);
-    if (s.samples == 4 || s.samples == 2) {
-        uint16_t extra = EXTRASAMPLE_UNASSALPHA;
-        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
-    }
-    if (!s.red.empty())
-        TIFFSetField(tif, TIFFTAG_COLORMAP, s.red.data(), s.green.data(), s.blue.data());
-    bool ok = true;
-    if (s.tiled) {
-        TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16);
-        TIFFSetField(tif, TIFFTAG_TILELENGTH, 16);
-        std::vector<uint8_t> tile(TIFFTileSize(tif), 0);
-        ok = TIFFWriteTile(tif, tile.data(), 0, 0, 0, 0) >= 0;
-    } else if (s.planar == PLANARCONFIG_SEPARATE) {
-        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, s.height);
-        std::vector<uint8_t> plane(s.width);
-        for (uint16_t sample = 0; sample < s.samples; sample++)
-            for (uint32_t r = 0; r < s.height && ok; r++)
-                ok = TIFFWriteScanline(tif, plane.data(), r, sample) >= 0;
-    } else {
-        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP,
-                     s.rowsPerStrip ? s.rowsPerStrip : TIFFDefaultStripSize(tif, 0));
-        for (uint32_t r = 0; r < s.height && ok; r++)
-            ok = TIFFWriteScanline(tif, const_cast<uint8_t*>(rows[r].data()), r, 0) >= 0;
-    }
-    TIFFClose(tif);
-    return ok;
-}
 
 // Rewrites the value of a one-value SHORT or LONG tag in the first directory of a little-endian
 // classic TIFF file, or the tag number itself when newTag is given.
