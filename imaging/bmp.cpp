@@ -42,7 +42,7 @@ int32_t parseLayout(const uint8_t* head, int64_t length, BmpLayout* out)
     out->topDown = info.height < 0;
     out->rows = info.height < 0 ? -info.height : info.height;
     out->fileRow = dibRowBytes(info.width, bits);
-    if (out->fileRow * out->rows > INT32_MAX)
+    if (dibImageBytes(info.width, bits, out->rows) < 0)
         return kBmpBadHeader;
     int64_t table = bits == 1 ? 2 : bits == 4 ? 16 : bits == 8 ? 256 : 0;
     if (bits <= 8 && info.clrUsed > table)
@@ -328,13 +328,12 @@ int32_t dibWriteBmp(FILE* stream, const uint8_t* dib, size_t size)
     if (headerSize == sizeof(DibCoreHeader)) {
         DibCoreHeader core;
         memcpy(&core, dib, sizeof core);
-        image = dibRowBytes(core.width, core.bitCount) * core.height;
+        image = dibImageBytes(core.width, core.bitCount, core.height);
     } else {
         DibInfoHeader info;
         memcpy(&info, dib, sizeof info);
         if (info.compression == 0)
-            info.sizeImage = uint32_t(dibRowBytes(info.width, info.bitCount) *
-                                      (info.height < 0 ? -int64_t(info.height) : info.height));
+            info.sizeImage = uint32_t(dibImageBytes(info.width, info.bitCount, info.height));
         image = info.sizeImage;
         memcpy(first, &info, sizeof info);
     }
@@ -351,7 +350,7 @@ uint8_t* rowsRepack(int32_t align, const uint8_t* rows, int32_t width, int32_t h
     int64_t raw = bmpRowBytes(width, bits);
     int64_t out = bmpAlignedRowBytes(width, bits, align);
     int64_t count = height < 0 ? -int64_t(height) : height;
-    if (!rows || width < 1 || count == 0 || raw == 0 || out * count > INT32_MAX)
+    if (!rows || width < 1 || count == 0 || raw == 0 || out > INT32_MAX / count)
         return nullptr;
     uint8_t* block = static_cast<uint8_t*>(calloc(size_t(out * count), 1));
     if (!block)

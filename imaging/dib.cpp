@@ -99,13 +99,27 @@ int64_t dibRowBytes(int64_t width, int64_t bitCount)
     return (width * bitCount + 31) / 32 * 4;
 }
 
+int64_t dibImageBytes(int64_t width, int64_t bitCount, int64_t rows)
+{
+    if (width < 0 || bitCount < 0 || width > INT32_MAX || bitCount > INT32_MAX)
+        return -1;
+    int64_t row = dibRowBytes(width, bitCount);
+    if (rows < 0)
+        rows = -rows;
+    if (row > 0 && rows > INT32_MAX / row)
+        return -1;
+    return row * rows;
+}
+
 size_t dibPackedInit(DibInfoHeader* header, int32_t width, int32_t height, int32_t bitCount)
 {
     if (!header || width < 1 || height < 1)
         return 0;
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24)
         return 0;
-    int64_t image = dibRowBytes(width, bitCount) * height;
+    int64_t image = dibImageBytes(width, bitCount, height);
+    if (image < 0)
+        return 0;
     int64_t table = bitCount <= 8 ? int64_t(4) << bitCount : 0;
     int64_t total = int64_t(sizeof(DibInfoHeader)) + table + image;
     if (total > INT32_MAX)
@@ -178,8 +192,7 @@ int32_t dibCheckPacked(const void* info, size_t size)
     default:
         return kDibPackedRows;
     }
-    int64_t rows = height < 0 ? -height : height;
-    int64_t bytes = dibRowBytes(width, bits) * rows;
+    int64_t bytes = dibImageBytes(width, bits, height);
     if (compression != 0) {
         DibInfoHeader h;
         memcpy(&h, info, sizeof h);
@@ -187,7 +200,7 @@ int32_t dibCheckPacked(const void* info, size_t size)
         if (bytes == 0)
             return kDibPackedRows;
     }
-    if (bytes > INT32_MAX || uint64_t(hsize) + uint64_t(dibColorTableSize(info)) + uint64_t(bytes) > size)
+    if (bytes < 0 || bytes > INT32_MAX || uint64_t(hsize) + uint64_t(dibColorTableSize(info)) + uint64_t(bytes) > size)
         return kDibPackedRows;
     return kDibPackedOk;
 }

@@ -54,6 +54,10 @@ constexpr int32_t kDibPelsPerMeter = 2834;
 // 32-bit widths). 0 for a negative width or bit count.
 int64_t dibRowBytes(int64_t width, int64_t bitCount);
 
+// Bytes of |rows| rows of width pixels at bitCount bits, each padded to 4 bytes; -1 for a negative
+// width or bit count or when the total passes INT32_MAX (computed without overflow).
+int64_t dibImageBytes(int64_t width, int64_t bitCount, int64_t rows);
+
 // Fills the 40-byte header of an uncompressed bottom-up packed DIB of width x height at bitCount
 // (1, 4, 8 or 24) bits: 1 plane, image size = row bytes x height, 2834 pixels per metre, colours
 // used and important 0. Returns the block's whole size (header, 2^bits table entries up to 8 bits,

@@ -216,6 +216,16 @@ TEST_F(Bmp, RefusedFiles)
         EXPECT_NE(bmpParseMemory(c.file.data(), c.file.size(), &w, &w, &h, &bits, nullptr, nullptr), 0)
             << c.what;
     }
+    // Sides whose rows' size passes 64 bits.
+    std::vector<uint8_t> huge = good;
+    const int32_t side = INT32_MAX;
+    memcpy(huge.data() + 18, &side, 4);
+    memcpy(huge.data() + 22, &side, 4);
+    huge[28] = 24;
+    std::vector<uint8_t> hugeRows, hugePalette;
+    int32_t hw, hh, hbits;
+    EXPECT_EQ(load(huge, 4, &hugeRows, &hw, &hh, &hbits, &hugePalette), kBmpBadHeader);
+    EXPECT_EQ(bmpParseMemory(huge.data(), huge.size(), &hw, &hw, &hh, &hbits, nullptr, nullptr), 3);
     // A pixel offset pointing past the end.
     std::vector<uint8_t> far = good;
     uint32_t offset = 1u << 30;

@@ -75,6 +75,8 @@ TEST(DibCheckPacked, EveryPartMustLieInsideTheBlock)
         {infoHeader(5, 3, 2), kDibPackedRows},
         {infoHeader(5, 3, 8, 1000), kDibPackedOk}, // the table is capped at 256 entries
         {infoHeader(1 << 30, 1 << 30, 24), kDibPackedRows},
+        {infoHeader(INT32_MAX, INT32_MAX, 32), kDibPackedRows}, // the product passes 64 bits
+        {infoHeader(1610585872, -1610585872, 24), kDibPackedRows},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> block = packed(c.header, 256, 24);
@@ -93,6 +95,18 @@ TEST(DibCheckPacked, EveryPartMustLieInsideTheBlock)
     memcpy(coreBlock.data(), &core, sizeof core);
     EXPECT_EQ(dibCheckPacked(coreBlock.data(), coreBlock.size()), kDibPackedOk);
     EXPECT_EQ(dibCheckPacked(coreBlock.data(), coreBlock.size() - 1), kDibPackedRows);
+}
+
+TEST(DibImageBytes, PaddedRowsWithoutOverflow)
+{
+    EXPECT_EQ(dibImageBytes(5, 8, 3), 24);
+    EXPECT_EQ(dibImageBytes(5, 8, -3), 24);
+    EXPECT_EQ(dibImageBytes(3, 24, 2), 24);
+    EXPECT_EQ(dibImageBytes(0, 24, 2), 0);
+    EXPECT_EQ(dibImageBytes(-1, 24, 2), -1);
+    EXPECT_EQ(dibImageBytes(INT32_MAX, 32, INT32_MAX), -1);
+    EXPECT_EQ(dibImageBytes(INT32_MAX, 1, 8), -1);
+    EXPECT_EQ(dibImageBytes(4, 8, INT32_MAX / 4), int64_t(INT32_MAX / 4) * 4);
 }
 
 TEST(DibPackedInit, HeaderOfTheLoaders)

@@ -377,7 +377,7 @@ HBITMAP dibFromRows(HDC hdc, int32_t width, int32_t sourceRowBytes, int32_t heig
     int32_t rowCount = height < 0 ? -height : height;
     int64_t dibRow = dibRowBytes(width, bits);
     if (!rows || width < 1 || rowCount < 1 || height == INT32_MIN || bmpRowBytes(width, bits) == 0 ||
-        sourceRowBytes < bmpRowBytes(width, bits) || dibRow * rowCount > INT32_MAX)
+        sourceRowBytes < bmpRowBytes(width, bits) || dibImageBytes(width, bits, rowCount) < 0)
         return nullptr;
     struct {
         BITMAPINFOHEADER header;

@@ -28,9 +28,8 @@ BITMAPINFO* scratch(int32_t entries)
 // Fills the scratch header; false when the image size does not fit.
 bool fillHeader(BITMAPINFO* info, int32_t width, int32_t height, int32_t bits)
 {
-    int64_t rows = height < 0 ? -int64_t(height) : height;
-    int64_t image = dibRowBytes(width, bits) * rows;
-    if (width < 1 || rows < 1 || bits < 1 || bits > 32 || image > INT32_MAX)
+    int64_t image = dibImageBytes(width, bits, height);
+    if (width < 1 || height == 0 || height == INT32_MIN || bits < 1 || bits > 32 || image < 0)
         return false;
     BITMAPINFOHEADER& h = info->bmiHeader;
     h.biSize = sizeof(BITMAPINFOHEADER);
@@ -95,7 +94,7 @@ int32_t copyInfo(const uint8_t* header, size_t size, int64_t rowsOffset, InfoCop
     memcpy(&h, header, sizeof h);
     int64_t table = h.compression == BI_BITFIELDS ? 12 : dibColorTableSize(header);
     int64_t rows = h.compression == BI_RGB || h.compression == BI_BITFIELDS
-                       ? dibRowBytes(h.width, h.bitCount) * (h.height < 0 ? -int64_t(h.height) : h.height)
+                       ? dibImageBytes(h.width, h.bitCount, h.height)
                        : int64_t(h.sizeImage);
     if (rowsOffset < 0)
         rowsOffset = int64_t(sizeof h) + table;
