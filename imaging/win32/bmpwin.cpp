@@ -52,50 +52,46 @@ struct LockedDib {
     LockedDib& operator=(const LockedDib&) = delete;
 };
 
-// Width, height and bits of either header kind.
-void headerSize(const uint8_t* dib, int32_t* width, int32_t* height, int32_t* bits)
+// Width, height and bits of a packed DIB of either header kind; zeros when it is not usable.
+struct DibSize {
+    int32_t width = 0, height = 0, bits = 0;
+};
+
+DibSize sizeOf(HGLOBAL handle)
 {
+    LockedDib locked(handle);
+    DibSize out;
+    if (!locked.dib)
+        return out;
     uint32_t size;
-    memcpy(&size, dib, sizeof size);
+    memcpy(&size, locked.dib, sizeof size);
     if (size == sizeof(DibCoreHeader)) {
         DibCoreHeader h;
-        memcpy(&h, dib, sizeof h);
-        *width = h.width, *height = h.height, *bits = h.bitCount;
+        memcpy(&h, locked.dib, sizeof h);
+        out.width = h.width, out.height = h.height, out.bits = h.bitCount;
     } else {
         DibInfoHeader h;
-        memcpy(&h, dib, sizeof h);
-        *width = h.width, *height = h.height, *bits = h.bitCount;
+        memcpy(&h, locked.dib, sizeof h);
+        out.width = h.width, out.height = h.height, out.bits = h.bitCount;
     }
+    return out;
 }
 
-HGLOBAL globalCopy(const uint8_t* data, size_t size, UINT flags)
+// Asks for a path with the common file dialog (save or open) into chosen (kPathChars + 1 bytes).
+bool askPath(bool save, const char* filter, DWORD flags, char* chosen)
 {
-    HGLOBAL block = GlobalAlloc(flags, size);
-    void* p = block ? GlobalLock(block) : nullptr;
-    if (!p) {
-        if (block)
-            GlobalFree(block);
-        return nullptr;
-    }
-    memcpy(p, data, size);
-    GlobalUnlock(block);
-    return block;
-}
-
-// The packed DIB of a BMP file in a new global block.
-HGLOBAL readPacked(const char* path, UINT flags)
-{
-    FILE* f = pathfileOpen(path, "rb");
-    if (!f)
-        return nullptr;
-    size_t size = 0;
-    uint8_t* dib = bmpReadPacked(f, &size);
-    fclose(f);
-    if (!dib)
-        return nullptr;
-    HGLOBAL block = globalCopy(dib, size, flags);
-    free(dib);
-    return block;
+    OPENFILENAMEA dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.lpstrFilter = filter;
+    dialog.lpstrFile = chosen;
+    dialog.nMaxFile = kPathChars;
+    dialog.Flags = flags;
+    if (!(save ? GetSaveFileNameA(&dialog) : GetOpenFileNameA(&dialog)))
+        return false;
+    const char* name = chosen + dialog.nFileOffset;
+    if (save && !strchr(name, '.') && strlen(chosen) + 4 <= kPathChars)
+        strcat(chosen, ".bmp");
+    return true;
 }
 
 // The built-in palette: the twenty static colours, and between them a grey ramp and a 6 x 6 x 6
@@ -125,20 +121,6 @@ void builtInPalette(PALETTEENTRY* entries)
                 PALETTEENTRY{BYTE(51 * (k / 36)), BYTE(51 * (k / 6 % 6)), BYTE(51 * (k % 6)), PC_NOCOLLAPSE};
         }
     }
-}
-
-HPALETTE paletteOfEntries(const PALETTEENTRY* entries, int32_t count)
-{
-    LOGPALETTE* log =
-        static_cast<LOGPALETTE*>(calloc(1, sizeof(LOGPALETTE) + size_t(count) * sizeof(PALETTEENTRY)));
-    if (!log)
-        return nullptr;
-    log->palVersion = 0x300;
-    log->palNumEntries = WORD(count);
-    memcpy(log->palPalEntry, entries, size_t(count) * sizeof(PALETTEENTRY));
-    HPALETTE palette = CreatePalette(log);
-    free(log);
-    return palette;
 }
 
 // The DC to draw into: hdc, or the window's own (released by the caller when owned).
@@ -210,7 +192,7 @@ void drawRows(HWND window, HDC hdc, HDC* kept, const uint8_t* rows, int32_t widt
 
 HGLOBAL bmpLoadDib(const char* path, int32_t* width, int32_t* height)
 {
-    HGLOBAL block = readPacked(path, GMEM_MOVEABLE);
+    HGLOBAL block = dibGlobalFromFile(path, bmpReadPacked, GMEM_MOVEABLE);
     if (block) {
         int32_t w = dibGetWidth(block), h = dibGetHeight(block);
         if (width)
@@ -251,17 +233,8 @@ int32_t dibSaveBmp(HGLOBAL dib, const char* path)
 {
     char chosen[kPathChars + 1] = {};
     if (!path || !*path) {
-        OPENFILENAMEA dialog = {};
-        dialog.lStructSize = sizeof dialog;
-        dialog.lpstrFilter = "Windows Bitmap (*.bmp)\0*.bmp\0";
-        dialog.lpstrFile = chosen;
-        dialog.nMaxFile = kPathChars;
-        dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
-        if (!GetSaveFileNameA(&dialog))
+        if (!askPath(true, "Windows Bitmap (*.bmp)\0*.bmp\0", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, chosen))
             return -1;
-        const char* name = chosen + dialog.nFileOffset;
-        if (!strchr(name, '.') && strlen(chosen) + 4 <= kPathChars)
-            strcat(chosen, ".bmp");
         path = chosen;
     }
     LockedDib locked(dib);
@@ -280,17 +253,11 @@ HGLOBAL dibLoadBmp(const char* path)
 {
     char chosen[kPathChars + 1] = {};
     if (!path || !*path) {
-        OPENFILENAMEA dialog = {};
-        dialog.lStructSize = sizeof dialog;
-        dialog.lpstrFilter = "Windows Bitmaps (*.bmp)\0*.bmp\0";
-        dialog.lpstrFile = chosen;
-        dialog.nMaxFile = kPathChars;
-        dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-        if (!GetOpenFileNameA(&dialog))
+        if (!askPath(false, "Windows Bitmaps (*.bmp)\0*.bmp\0", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, chosen))
             return nullptr;
         path = chosen;
     }
-    return readPacked(path, GMEM_FIXED);
+    return dibGlobalFromFile(path, bmpReadPacked, GMEM_FIXED);
 }
 
 void dibFree(HGLOBAL dib)
@@ -301,29 +268,17 @@ void dibFree(HGLOBAL dib)
 
 int32_t dibGetBitCount(HGLOBAL dib)
 {
-    LockedDib locked(dib);
-    int32_t w = 0, h = 0, bits = 0;
-    if (locked.dib)
-        headerSize(locked.dib, &w, &h, &bits);
-    return bits;
+    return sizeOf(dib).bits;
 }
 
 int32_t dibGetWidth(HGLOBAL dib)
 {
-    LockedDib locked(dib);
-    int32_t w = 0, h = 0, bits = 0;
-    if (locked.dib)
-        headerSize(locked.dib, &w, &h, &bits);
-    return w;
+    return sizeOf(dib).width;
 }
 
 int32_t dibGetHeight(HGLOBAL dib)
 {
-    LockedDib locked(dib);
-    int32_t w = 0, h = 0, bits = 0;
-    if (locked.dib)
-        headerSize(locked.dib, &w, &h, &bits);
-    return h;
+    return sizeOf(dib).height;
 }
 
 int32_t dibGetColorCount(HGLOBAL dib)
@@ -341,7 +296,7 @@ HPALETTE dibHandleCreatePalette(HGLOBAL dib)
     int32_t count = dibColorCount(locked.dib);
     if (count == 0) {
         builtInPalette(entries);
-        return paletteOfEntries(entries, 256);
+        return dibPaletteFromEntries(entries, 256);
     }
     uint32_t size;
     memcpy(&size, locked.dib, sizeof size);
@@ -349,7 +304,7 @@ HPALETTE dibHandleCreatePalette(HGLOBAL dib)
     const uint8_t* table = locked.dib + size;
     for (int32_t i = 0; i < count; i++)
         entries[i] = PALETTEENTRY{table[step * i + 2], table[step * i + 1], table[step * i], 0};
-    return paletteOfEntries(entries, count);
+    return dibPaletteFromEntries(entries, count);
 }
 
 int32_t dibDrawVfw(HDC hdc, int32_t x, int32_t y, int32_t width, int32_t height, HGLOBAL dib, int32_t sx,
@@ -472,7 +427,7 @@ int32_t palRealize(HDC hdc, int32_t first, int32_t count, const uint8_t* rgb)
     PALETTEENTRY entries[256] = {};
     for (int32_t i = 0; i < count; i++)
         entries[first + i] = PALETTEENTRY{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], PC_NOCOLLAPSE};
-    HPALETTE palette = paletteOfEntries(entries, first + count);
+    HPALETTE palette = dibPaletteFromEntries(entries, first + count);
     if (!palette)
         return 0;
     gReplaced = SelectPalette(hdc, palette, FALSE);

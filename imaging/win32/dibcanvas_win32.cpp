@@ -3,15 +3,30 @@
 
 #include "imaging/win32/dibsection.h"
 
+namespace
+{
+
+// A new 8-bit top-down section for a canvas; null when it cannot be made.
+HBITMAP canvasSection(HDC hdc, int32_t width, int32_t height, HPALETTE palette, uint8_t** bits)
+{
+    HBITMAP bitmap = nullptr;
+    void* pixels = nullptr;
+    if (width < 1 || height < 1 ||
+        dibCreateSection(hdc, width, -height, 8, palette, &bitmap, &pixels) != kDibSectionOk)
+        return nullptr;
+    *bits = static_cast<uint8_t*>(pixels);
+    return bitmap;
+}
+
+} // namespace
+
 DibCanvas* dibCanvasCreate(HDC hdc, int32_t width, int32_t height, HPALETTE palette)
 {
-    if (width < 1 || height < 1)
+    uint8_t* bits = nullptr;
+    HBITMAP bitmap = canvasSection(hdc, width, height, palette, &bits);
+    if (!bitmap)
         return nullptr;
-    HBITMAP bitmap = nullptr;
-    void* bits = nullptr;
-    if (dibCreateSection(hdc, width, -height, 8, palette, &bitmap, &bits) != kDibSectionOk)
-        return nullptr;
-    DibCanvas* canvas = dibCanvasAttach(static_cast<uint8_t*>(bits), width, height);
+    DibCanvas* canvas = dibCanvasAttach(bits, width, height);
     if (!canvas) {
         DeleteObject(bitmap);
         return nullptr;
@@ -33,13 +48,11 @@ DibCanvas* dibCanvasResize(DibCanvas* canvas, HDC hdc, int32_t width, int32_t he
 {
     if (!canvas)
         return dibCanvasCreate(hdc, width, height, palette);
-    if (width < 1 || height < 1)
+    uint8_t* bits = nullptr;
+    HBITMAP bitmap = canvasSection(hdc, width, height, palette, &bits);
+    if (!bitmap)
         return nullptr;
-    HBITMAP bitmap = nullptr;
-    void* bits = nullptr;
-    if (dibCreateSection(hdc, width, -height, 8, palette, &bitmap, &bits) != kDibSectionOk)
-        return nullptr;
-    if (!dibCanvasRebind(canvas, static_cast<uint8_t*>(bits), width, height)) {
+    if (!dibCanvasRebind(canvas, bits, width, height)) {
         DeleteObject(bitmap);
         return nullptr;
     }

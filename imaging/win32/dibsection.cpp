@@ -2,6 +2,7 @@
 #include "imaging/win32/dibsection.h"
 
 #include "imaging/dib.h"
+#include "platform/pathfile.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -59,21 +60,33 @@ int32_t makeSection(HDC hdc, BITMAPINFO* info, HBITMAP* bitmap, void** bits)
     return kDibSectionOk;
 }
 
-HPALETTE paletteOf(int32_t count, const uint8_t* rgb, BYTE flags)
+HPALETTE paletteOf(int32_t count, const uint8_t* rgb)
 {
     if (count < 1 || count > 256)
         return nullptr;
-    LOGPALETTE* log =
-        static_cast<LOGPALETTE*>(calloc(1, sizeof(LOGPALETTE) + size_t(count) * sizeof(PALETTEENTRY)));
-    if (!log)
-        return nullptr;
-    log->palVersion = 0x300;
-    log->palNumEntries = WORD(count);
+    PALETTEENTRY entries[256];
     for (int32_t i = 0; i < count; i++)
-        log->palPalEntry[i] = PALETTEENTRY{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], flags};
-    HPALETTE palette = CreatePalette(log);
-    free(log);
-    return palette;
+        entries[i] = PALETTEENTRY{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 0};
+    return dibPaletteFromEntries(entries, count);
+}
+
+// The section makers' common road: the scratch with its header, the table filled by fill(info,
+// entries), the section.
+template <typename Fill>
+int32_t createSection(HDC hdc, int32_t width, int32_t height, int32_t bitsPerPixel, HBITMAP* bitmap,
+                      void** bits, Fill fill)
+{
+    if (!bitmap)
+        return kDibSectionFailed;
+    *bitmap = nullptr;
+    int32_t entries = bitsPerPixel >= 1 && bitsPerPixel <= 8 ? 1 << bitsPerPixel : 0;
+    BITMAPINFO* info = scratch(entries);
+    if (!info)
+        return kDibSectionNoScratch;
+    if (!fillHeader(info, width, height, bitsPerPixel))
+        return kDibSectionFailed;
+    fill(info, entries);
+    return makeSection(hdc, info, bitmap, bits);
 }
 
 // A header and its colour table as GDI is given them: copied into a block with the colours used set
@@ -148,42 +161,73 @@ int32_t drawRows(HDC hdc, const RECT* destination, const InfoCopy* info, const v
 int32_t dibCreateSection(HDC hdc, int32_t width, int32_t height, int32_t bitsPerPixel, HPALETTE palette,
                          HBITMAP* bitmap, void** bits)
 {
-    if (!bitmap)
-        return kDibSectionFailed;
-    *bitmap = nullptr;
-    int32_t entries = bitsPerPixel >= 1 && bitsPerPixel <= 8 ? 1 << bitsPerPixel : 0;
-    BITMAPINFO* info = scratch(entries);
-    if (!info)
-        return kDibSectionNoScratch;
-    if (!fillHeader(info, width, height, bitsPerPixel))
-        return kDibSectionFailed;
-    if (entries) {
-        PALETTEENTRY table[256] = {};
-        if (palette)
-            GetPaletteEntries(palette, 0, UINT(entries), table);
-        else if (hdc)
-            GetSystemPaletteEntries(hdc, 0, UINT(entries), table);
-        for (int32_t i = 0; i < entries; i++)
-            info->bmiColors[i] = RGBQUAD{table[i].peBlue, table[i].peGreen, table[i].peRed, 0};
-    }
-    return makeSection(hdc, info, bitmap, bits);
+    return createSection(
+        hdc, width, height, bitsPerPixel, bitmap, bits, [&](BITMAPINFO* info, int32_t entries) {
+            if (!entries)
+                return;
+            PALETTEENTRY table[256] = {};
+            if (palette)
+                GetPaletteEntries(palette, 0, UINT(entries), table);
+            else if (hdc)
+                GetSystemPaletteEntries(hdc, 0, UINT(entries), table);
+            for (int32_t i = 0; i < entries; i++)
+                info->bmiColors[i] = RGBQUAD{table[i].peBlue, table[i].peGreen, table[i].peRed, 0};
+        });
 }
 
 int32_t dibCreateSectionRgb(HDC hdc, int32_t width, int32_t height, int32_t bitsPerPixel, const uint8_t* rgb,
                             HBITMAP* bitmap, void** bits)
 {
-    if (!bitmap)
-        return kDibSectionFailed;
-    *bitmap = nullptr;
-    int32_t entries = bitsPerPixel >= 1 && bitsPerPixel <= 8 ? 1 << bitsPerPixel : 0;
-    BITMAPINFO* info = scratch(entries);
-    if (!info)
-        return kDibSectionNoScratch;
-    if (!fillHeader(info, width, height, bitsPerPixel))
-        return kDibSectionFailed;
-    for (int32_t i = 0; rgb && i < entries; i++)
-        info->bmiColors[i] = RGBQUAD{rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i], 0};
-    return makeSection(hdc, info, bitmap, bits);
+    return createSection(hdc, width, height, bitsPerPixel, bitmap, bits,
+                         [&](BITMAPINFO* info, int32_t entries) {
+                             for (int32_t i = 0; rgb && i < entries; i++)
+                                 info->bmiColors[i] = RGBQUAD{rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i], 0};
+                         });
+}
+
+HPALETTE dibPaletteFromEntries(const PALETTEENTRY* entries, int32_t count)
+{
+    if (!entries || count < 1 || count > 256)
+        return nullptr;
+    LOGPALETTE* log =
+        static_cast<LOGPALETTE*>(calloc(1, sizeof(LOGPALETTE) + size_t(count) * sizeof(PALETTEENTRY)));
+    if (!log)
+        return nullptr;
+    log->palVersion = 0x300;
+    log->palNumEntries = WORD(count);
+    memcpy(log->palPalEntry, entries, size_t(count) * sizeof(PALETTEENTRY));
+    HPALETTE palette = CreatePalette(log);
+    free(log);
+    return palette;
+}
+
+HGLOBAL dibGlobalCopy(const void* data, size_t size, UINT flags)
+{
+    HGLOBAL block = GlobalAlloc(flags, size);
+    void* p = block ? GlobalLock(block) : nullptr;
+    if (!p) {
+        if (block)
+            GlobalFree(block);
+        return nullptr;
+    }
+    memcpy(p, data, size);
+    GlobalUnlock(block);
+    return block;
+}
+
+HGLOBAL dibGlobalFromFile(const char* path, DibFileReader read, UINT flags)
+{
+    FILE* f = pathfileOpen(path, "rb");
+    if (!f)
+        return nullptr;
+    size_t size = 0;
+    uint8_t* dib = read(f, &size);
+    fclose(f);
+    if (!dib)
+        return nullptr;
+    HGLOBAL block = dibGlobalCopy(dib, size, flags);
+    free(dib);
+    return block;
 }
 
 int32_t dibFreeScratch()
@@ -209,14 +253,14 @@ HPALETTE dibCreatePalette(HDC, int32_t count, const uint8_t* rgb)
 {
     if (count == 0 || !rgb)
         return dibDefaultPalette();
-    return paletteOf(count, rgb, 0);
+    return paletteOf(count, rgb);
 }
 
 HPALETTE dibDefaultPalette()
 {
     uint8_t rgb[768];
     dibDefaultPaletteRgb(rgb);
-    return paletteOf(256, rgb, 0);
+    return paletteOf(256, rgb);
 }
 
 int32_t dibPaletteToRgb(HPALETTE palette, int32_t start, int32_t count, uint8_t* rgb)
@@ -250,7 +294,7 @@ HPALETTE dibPaletteFromInfo(const BITMAPINFOHEADER* info)
         rgb[3 * i + 1] = table[i].rgbGreen;
         rgb[3 * i + 2] = table[i].rgbBlue;
     }
-    return paletteOf(count, rgb, 0);
+    return paletteOf(count, rgb);
 }
 
 int32_t dibDrawBitmap(HDC hdc, const RECT* destination, HBITMAP bitmap, HPALETTE palette, const RECT* source)

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #ifndef NOMINMAX
 #define NOMINMAX // keep the C++ library's min and max usable
 #endif
@@ -42,6 +43,14 @@ int32_t dibDeletePalette(HPALETTE palette);
 // A palette of count entries from RGB triples; with count 0 or no triples the default palette.
 // hdc is not used. Null on failure.
 HPALETTE dibCreatePalette(HDC hdc, int32_t count, const uint8_t* rgb);
+// A palette (version 0x300) of count (1..256) entries as given, flags included; null on failure.
+HPALETTE dibPaletteFromEntries(const PALETTEENTRY* entries, int32_t count);
+// A global block (GlobalAlloc flags) holding a copy of size bytes; null when memory runs out.
+HGLOBAL dibGlobalCopy(const void* data, size_t size, UINT flags);
+// A file decoded by read (which gives a malloc'd packed DIB and its size, or null) into a global
+// block; null when the file cannot be opened or read.
+typedef uint8_t* (*DibFileReader)(FILE* stream, size_t* size);
+HGLOBAL dibGlobalFromFile(const char* path, DibFileReader read, UINT flags);
 // The 256 default entries (imaging/dib.h, dibDefaultPaletteRgb).
 HPALETTE dibDefaultPalette();
 // count entries (at most 256) of a palette from start into RGB triples. The number read.

@@ -13,21 +13,6 @@
 namespace
 {
 
-// A movable global block holding a copy of size bytes.
-HGLOBAL globalCopy(const void* data, size_t size)
-{
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-    void* p = block ? GlobalLock(block) : nullptr;
-    if (!p) {
-        if (block)
-            GlobalFree(block);
-        return nullptr;
-    }
-    memcpy(p, data, size);
-    GlobalUnlock(block);
-    return block;
-}
-
 // The section of the full-size JPEG decode, made when the decoder knows the size.
 struct JpegSection {
     HBITMAP bitmap = nullptr;
@@ -66,17 +51,7 @@ HGLOBAL dibAlloc(int32_t width, int32_t height, int32_t bitCount)
 
 HGLOBAL imageLoadTiffDib(const char* path)
 {
-    FILE* f = pathfileOpen(path, "rb");
-    if (!f)
-        return nullptr;
-    size_t size = 0;
-    uint8_t* dib = tiffReadDib(f, &size);
-    fclose(f);
-    if (!dib)
-        return nullptr;
-    HGLOBAL block = globalCopy(dib, size);
-    free(dib);
-    return block;
+    return dibGlobalFromFile(path, tiffReadDib, GMEM_MOVEABLE);
 }
 
 LoadedImage* imageLoadTiff(const char* path, int32_t* width, int32_t* height)

@@ -41,7 +41,7 @@ TEST_F(BmpWin, FilesToGlobalBlocksAndBack)
     EXPECT_EQ(dibGetColorCount(dib), 256);
 
     ASSERT_EQ(dibSaveBmp(dib, path("again.bmp").c_str()), 0);
-    EXPECT_EQ(readTestBytes(path("again.bmp")), readTestBytes(file));
+    EXPECT_EQ(readFileBytes(path("again.bmp")), readFileBytes(file));
     dibFree(dib);
 
     HGLOBAL fixed = dibLoadBmp(file.c_str());
@@ -60,7 +60,7 @@ TEST_F(BmpWin, FilesToGlobalBlocksAndBack)
     dibFree(record->handle);
     free(record);
 
-    ASSERT_TRUE(writeTestBytes(path("junk.bmp"), {'B', 'M', 1, 2, 3}));
+    ASSERT_TRUE(writeFileBytes(path("junk.bmp"), {'B', 'M', 1, 2, 3}));
     EXPECT_EQ(bmpLoadDib(path("junk.bmp").c_str(), &w, &h), nullptr);
     EXPECT_EQ(dibLoadBmp(path("junk.bmp").c_str()), nullptr);
     EXPECT_EQ(bmpLoadDibRecord(path("missing.bmp").c_str(), &w, &h), nullptr);

@@ -100,7 +100,7 @@ TEST_F(ImageLoadWin32, SectionsOfJpegTiffAndGif)
     EXPECT_NEAR(bits[64 + 6 + 2], want[0], 30); // top-down rows, red third
     EXPECT_NEAR(bits[64 + 6], want[2], 30);
     DeleteObject(bitmap);
-    ASSERT_TRUE(writeTestBytes(path("bad.jpg"), {0xFF, 0xD8, 0xFF, 0xC0, 0, 3, 1}));
+    ASSERT_TRUE(writeFileBytes(path("bad.jpg"), {0xFF, 0xD8, 0xFF, 0xC0, 0, 3, 1}));
     EXPECT_EQ(imageLoadJpegBitmap(nullptr, path("bad.jpg").c_str(), IMAGE_BITMAP, 0, 0, 0), nullptr);
 
     ASSERT_TRUE(writeTestTiffRgb(path("c.tif"), 6, 4));
@@ -200,7 +200,7 @@ TEST_F(Clipboard, RefusedFilesAndABusyClipboardGiveMinusOne)
 {
     emptyClipboard();
     ASSERT_TRUE(
-        writeTestBytes(path("junk.bin"), {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}));
+        writeFileBytes(path("junk.bin"), {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}));
     EXPECT_EQ(dibImageToClipboard(window, windowsPath("junk.bin").c_str()), -1);
     EXPECT_EQ(dibImageToClipboard(window, windowsPath("missing.gif").c_str()), -1);
     EXPECT_EQ(dibImageToClipboard(window, nullptr), -1);

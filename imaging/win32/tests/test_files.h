@@ -13,6 +13,3 @@ bool writeTestJpeg(const std::string& path, int width, int height);
 // An RGB TIFF of the quadrants; an 8-bit grey TIFF whose pixel (x, y) is (x + 3 y) & 255.
 bool writeTestTiffRgb(const std::string& path, int width, int height);
 bool writeTestTiffGrey(const std::string& path, int width, int height);
-// A file of bytes.
-bool writeTestBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-std::vector<uint8_t> readTestBytes(const std::string& path);

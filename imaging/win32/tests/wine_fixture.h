@@ -1,12 +1,12 @@
-// Fixture of the Wine tests of the imaging layer: a private temporary folder with Unix and
-// Windows ("Z:\...") names of its files, the path layer's Wine mapper installed, and a 24-bit
-// top-down DIB section in a memory DC to draw into and read back.
+// Fixture of the Wine tests of the imaging layer: the image tests' private folder with Windows
+// ("Z:\...") names of its files and the path layer's Wine mapper installed, and a 24-bit top-down
+// DIB section in a memory DC to draw into and read back.
 #pragma once
 
+#include "imaging/tests/image_fixture.h"
 #include "platform/win32/pathfile_win32.h"
 #include "test_files.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #ifndef NOMINMAX
@@ -14,22 +14,14 @@
 #endif
 #include <windows.h>
 
-class WineImageFiles : public ::testing::Test
+class WineImageFiles : public ImageFiles
 {
 protected:
     void SetUp() override
     {
         pathfileWin32Install();
-        char tmpl[] = "/tmp/zuvo-wine-image-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ImageFiles::SetUp();
     }
-    void TearDown() override
-    {
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
-    }
-    std::string path(const std::string& name) const { return dir + "/" + name; }
     std::string windowsPath(const std::string& name) const
     {
         std::string p = "Z:" + path(name);
@@ -38,7 +30,6 @@ protected:
                 c = '\\';
         return p;
     }
-    std::string dir;
 };
 
 // A 24-bit top-down DIB section selected into a memory DC; pixels read as RGB.
