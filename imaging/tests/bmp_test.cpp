@@ -13,7 +13,7 @@ namespace
 
 // A BMP file by hand. Rows are given top row first, unpadded; the file stores them bottom-up
 // (top-down for a negative height), padded to 4 bytes, after `gap` filler bytes.
-struct BmpSpec {
+struct BmpFixture {
     int32_t width = 5;
     int32_t height = 3;
     uint16_t bits = 8;
@@ -25,7 +25,7 @@ struct BmpSpec {
     uint16_t type = kDibFileType;
 };
 
-std::vector<uint8_t> bmpFile(const BmpSpec& s, const std::vector<std::vector<uint8_t>>& rows)
+std::vector<uint8_t> bmpFile(const BmpFixture& s, const std::vector<std::vector<uint8_t>>& rows)
 {
     DibFileHeader file = {s.type, 0, 0, 0, uint32_t(14 + s.headerSize + 4 * s.entries + s.gap)};
     DibInfoHeader info = {s.headerSize, s.width, s.height, 1, s.bits, s.compression, 0, 0, 0, s.used, 0};
@@ -130,7 +130,7 @@ TEST_F(Bmp, EveryDepthLoadsTopDownWithItsTable)
         {8, 20, 20, 768, 20}, {24, 0, 0, 0, 0}, {24, 7, 7, 0, 0}, // a 24-bit table is skipped
     };
     for (const Case& c : cases) {
-        BmpSpec s;
+        BmpFixture s;
         s.bits = c.bits, s.used = c.used, s.entries = c.entries;
         int raw = int(bmpRowBytes(s.width, c.bits));
         auto rows = rowsOf(3, raw);
@@ -153,7 +153,7 @@ TEST_F(Bmp, LaterHeadersGapsAndTopDownFiles)
     for (uint32_t header : {40u, 108u, 124u})
         for (uint32_t gap : {0u, 9u})
             for (int32_t height : {4, -4}) {
-                BmpSpec s;
+                BmpFixture s;
                 s.width = 6, s.height = height, s.headerSize = header, s.gap = gap;
                 std::vector<uint8_t> back, palette;
                 int32_t w, h, bits;
@@ -171,9 +171,9 @@ TEST_F(Bmp, LaterHeadersGapsAndTopDownFiles)
 TEST_F(Bmp, RefusedFiles)
 {
     auto rows = rowsOf(3, 5);
-    std::vector<uint8_t> good = bmpFile(BmpSpec{}, rows);
+    std::vector<uint8_t> good = bmpFile(BmpFixture{}, rows);
     auto with = [&](auto change) {
-        BmpSpec s;
+        BmpFixture s;
         change(s);
         return bmpFile(s, rowsOf(3, int(bmpRowBytes(s.width < 1 ? 1 : s.width, s.bits ? s.bits : 8))));
     };
@@ -182,23 +182,24 @@ TEST_F(Bmp, RefusedFiles)
         std::vector<uint8_t> file;
         int32_t result;
     } cases[] = {
-        {"not BM", with([](BmpSpec& s) { s.type = 0x4142; }), kBmpNotBmp},
-        {"compressed", with([](BmpSpec& s) { s.compression = 1; }), kBmpNotBmp},
-        {"core header", with([](BmpSpec& s) { s.headerSize = 12; }), kBmpNotBmp},
-        {"width 0", with([](BmpSpec& s) { s.width = 0; }), kBmpBadHeader},
-        {"negative width", with([](BmpSpec& s) { s.width = -5; }), kBmpBadHeader},
-        {"height 0", with([](BmpSpec& s) { s.height = 0; }), kBmpBadHeader},
-        {"rows past INT32_MAX", with([](BmpSpec& s) { s.width = 1 << 20, s.height = 1 << 14; }),
+        {"not BM", with([](BmpFixture& s) { s.type = 0x4142; }), kBmpNotBmp},
+        {"compressed", with([](BmpFixture& s) { s.compression = 1; }), kBmpNotBmp},
+        {"core header", with([](BmpFixture& s) { s.headerSize = 12; }), kBmpNotBmp},
+        {"width 0", with([](BmpFixture& s) { s.width = 0; }), kBmpBadHeader},
+        {"negative width", with([](BmpFixture& s) { s.width = -5; }), kBmpBadHeader},
+        {"height 0", with([](BmpFixture& s) { s.height = 0; }), kBmpBadHeader},
+        {"rows past INT32_MAX", with([](BmpFixture& s) { s.width = 1 << 20, s.height = 1 << 14; }),
          kBmpBadHeader},
-        {"16 bits", with([](BmpSpec& s) {
+        {"16 bits", with([](BmpFixture& s) {
              s.bits = 16;
              s.entries = 0;
          }),
          kBmpBadDepth},
-        {"1 bit, 3 colours", with([](BmpSpec& s) { s.bits = 1, s.used = 3, s.entries = 3; }), kBmpBadTable},
-        {"4 bits, 17 colours", with([](BmpSpec& s) { s.bits = 4, s.used = 17, s.entries = 17; }),
+        {"1 bit, 3 colours", with([](BmpFixture& s) { s.bits = 1, s.used = 3, s.entries = 3; }),
          kBmpBadTable},
-        {"8 bits, 257 colours", with([](BmpSpec& s) { s.used = 257; }), kBmpBadTable},
+        {"4 bits, 17 colours", with([](BmpFixture& s) { s.bits = 4, s.used = 17, s.entries = 17; }),
+         kBmpBadTable},
+        {"8 bits, 257 colours", with([](BmpFixture& s) { s.used = 257; }), kBmpBadTable},
         {"table past the end", std::vector<uint8_t>(good.begin(), good.begin() + 54 + 1000), kBmpBadTable},
         {"rows past the end", std::vector<uint8_t>(good.begin(), good.end() - 1), kBmpBadRows},
         {"headers cut", std::vector<uint8_t>(good.begin(), good.begin() + 50), kBmpBadHeader},
@@ -238,7 +239,7 @@ TEST_F(Bmp, RefusedFiles)
 
 TEST_F(Bmp, InfoAndFilesInMemory)
 {
-    BmpSpec s;
+    BmpFixture s;
     s.width = 7, s.height = -2, s.bits = 4, s.entries = 16, s.gap = 3;
     std::vector<uint8_t> file = bmpFile(s, rowsOf(2, 4));
     std::string p = write("i.bmp", file);
@@ -272,7 +273,7 @@ TEST_F(Bmp, InfoAndFilesInMemory)
 
 TEST_F(Bmp, PackedDibsFromAndToFiles)
 {
-    BmpSpec s;
+    BmpFixture s;
     s.width = 6, s.height = 3, s.headerSize = 124, s.gap = 5, s.used = 0, s.entries = 256;
     auto rows = rowsOf(3, 6);
     std::string p = write("v5.bmp", bmpFile(s, rows));

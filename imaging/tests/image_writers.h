@@ -10,7 +10,7 @@
 #include <tiffio.h>
 #include <vector>
 
-struct TiffSpec {
+struct TiffFixture {
     uint32_t width = 5;
     uint32_t height = 4;
     uint16_t samples = 1;
@@ -23,14 +23,14 @@ struct TiffSpec {
     std::vector<uint16_t> red, green, blue; // colour map of a palette picture
 };
 
-// Scanline bytes of a spec (contiguous samples).
-inline size_t scanline(const TiffSpec& s)
+// Scanline bytes of a fixture (contiguous samples).
+inline size_t scanline(const TiffFixture& s)
 {
     return (size_t(s.width) * s.samples * s.bits + 7) / 8;
 }
 
 // Rows whose byte i of row r is 37 r + 11 i + 3.
-inline std::vector<std::vector<uint8_t>> rowsFor(const TiffSpec& s)
+inline std::vector<std::vector<uint8_t>> rowsFor(const TiffFixture& s)
 {
     std::vector<std::vector<uint8_t>> rows(s.height, std::vector<uint8_t>(scanline(s)));
     for (uint32_t r = 0; r < s.height; r++)
@@ -39,7 +39,7 @@ inline std::vector<std::vector<uint8_t>> rowsFor(const TiffSpec& s)
     return rows;
 }
 
-inline bool writeTiff(const std::string& path, const TiffSpec& s,
+inline bool writeTiff(const std::string& path, const TiffFixture& s,
                       const std::vector<std::vector<uint8_t>>& rows)
 {
     TIFF* tif = TIFFOpen(path.c_str(), "w");

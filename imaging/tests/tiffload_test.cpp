@@ -65,7 +65,7 @@ protected:
         free(dib);
         return out;
     }
-    std::vector<uint8_t> make(const TiffSpec& s)
+    std::vector<uint8_t> make(const TiffFixture& s)
     {
         std::string p = path("made.tif");
         EXPECT_TRUE(writeTiff(p, s, rowsFor(s)));
@@ -105,7 +105,7 @@ TEST_F(TiffLoad, AcceptedLayoutsGiveBottomUpDibs)
         {3, 8, PHOTOMETRIC_RGB, 0, COMPRESSION_LZW, 24},
     };
     for (const Case& c : cases) {
-        TiffSpec s;
+        TiffFixture s;
         s.samples = c.samples, s.bits = c.bits, s.photometric = c.photometric;
         s.rowsPerStrip = c.rowsPerStrip, s.compression = c.compression;
         auto rows = rowsFor(s);
@@ -148,7 +148,7 @@ TEST_F(TiffLoad, PaletteMapsOfEightAndSixteenBits)
 {
     for (bool wide : {false, true})
         for (uint16_t bits : {4, 8}) {
-            TiffSpec s;
+            TiffFixture s;
             s.bits = bits, s.photometric = PHOTOMETRIC_PALETTE;
             int n = 1 << bits;
             for (int i = 0; i < n; i++) {
@@ -188,7 +188,7 @@ TEST_F(TiffLoad, RefusedLayoutsGiveNothing)
         {"tiles", 1, 8, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG, true},
     };
     for (const Case& c : cases) {
-        TiffSpec s;
+        TiffFixture s;
         s.samples = c.samples, s.bits = c.bits, s.photometric = c.photometric, s.planar = c.planar;
         s.tiled = c.tiled;
         std::vector<uint8_t> file = make(s);
@@ -202,7 +202,7 @@ TEST_F(TiffLoad, RefusedLayoutsGiveNothing)
 
 TEST_F(TiffLoad, DamagedSizeAndStripTags)
 {
-    TiffSpec s;
+    TiffFixture s;
     s.rowsPerStrip = 4; // one strip
     std::vector<uint8_t> good = make(s);
     auto rows = rowsFor(s);

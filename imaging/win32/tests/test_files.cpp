@@ -22,7 +22,7 @@ bool writeTestJpeg(const std::string& path, int width, int height)
 
 bool writeTestTiffRgb(const std::string& path, int width, int height)
 {
-    TiffSpec s;
+    TiffFixture s;
     s.width = uint32_t(width), s.height = uint32_t(height), s.samples = 3, s.photometric = PHOTOMETRIC_RGB;
     std::vector<std::vector<uint8_t>> rows(height, std::vector<uint8_t>(size_t(width) * 3));
     for (int y = 0; y < height; y++)
@@ -33,7 +33,7 @@ bool writeTestTiffRgb(const std::string& path, int width, int height)
 
 bool writeTestTiffGrey(const std::string& path, int width, int height)
 {
-    TiffSpec s;
+    TiffFixture s;
     s.width = uint32_t(width), s.height = uint32_t(height);
     std::vector<std::vector<uint8_t>> rows(height, std::vector<uint8_t>(size_t(width)));
     for (int y = 0; y < height; y++)
