@@ -5,6 +5,7 @@
 #include "image_fixture.h"
 #include "platform/random15.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -225,6 +226,38 @@ TEST_F(Gif, EveryTruncationEndsWithTheRestZero)
         if (length == file.size() - 1) {
             EXPECT_EQ(back, picture); // only the trailer is missing
         }
+    }
+}
+
+TEST_F(Gif, CodesAcrossManySmallSubBlocks)
+{
+    // The same data re-cut into sub-blocks of 1 and 2 bytes: a 9- to 12-bit code then spans
+    // several sub-blocks, which are read until the code is whole.
+    random15Seed(5);
+    std::vector<uint8_t> picture(90 * 70);
+    for (uint8_t& p : picture)
+        p = uint8_t(random15Next() % 256);
+    std::vector<uint8_t> file = encode(picture, 90, 70, grey().data());
+    size_t start = 13 + 768 + 10 + 1;
+    std::vector<uint8_t> data;
+    size_t at = start;
+    while (file[at] != 0) {
+        data.insert(data.end(), file.begin() + at + 1, file.begin() + at + 1 + file[at]);
+        at += 1 + file[at];
+    }
+    for (size_t piece : {1, 2}) {
+        std::vector<uint8_t> cut(file.begin(), file.begin() + start);
+        for (size_t i = 0; i < data.size(); i += piece) {
+            size_t n = std::min(piece, data.size() - i);
+            cut.push_back(uint8_t(n));
+            cut.insert(cut.end(), data.begin() + i, data.begin() + i + n);
+        }
+        cut.push_back(0);
+        cut.push_back(';');
+        std::vector<uint8_t> back;
+        int32_t w, h;
+        ASSERT_EQ(decode(cut, &back, &w, &h), 0) << piece;
+        EXPECT_EQ(back, picture) << piece;
     }
 }
 
