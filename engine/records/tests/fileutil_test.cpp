@@ -4,6 +4,7 @@
 #include "engine/records/tests/filelimit_fixture.h"
 
 #include "platform/pathfile.h"
+#include "platform/tests/scratch_fixture.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -14,21 +15,9 @@
 namespace
 {
 
-class FileutilTest : public ::testing::Test
+class FileutilTest : public ScratchFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/fileutil-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override
-    {
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
-    }
-    std::string at(const std::string& name) const { return dir + "\\" + name; }
     void put(const std::string& name, const std::string& text)
     {
         ASSERT_EQ(fileWriteAll(at(name).c_str(), text.data(), static_cast<long>(text.size())), 0);
@@ -44,7 +33,6 @@ protected:
         return text;
     }
     bool exists(const std::string& name) const { return pathfileExists(at(name).c_str()) == 1; }
-    std::string dir;
 };
 
 TEST_F(FileutilTest, ReadAllResultCodes)

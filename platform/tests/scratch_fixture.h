@@ -1,0 +1,28 @@
+// A private scratch folder for tests that work on files, removed after each test. The lowered
+// file-size limit of failing writes is engine/records/tests/filelimit_fixture.h.
+#pragma once
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+class ScratchFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/zuvo-scratch-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override
+    {
+        std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+    // A name in the folder as the program builds paths (backslash-separated).
+    std::string at(const std::string& name) const { return dir + "\\" + name; }
+
+    std::string dir;
+};
