@@ -6,6 +6,7 @@
 #include "stitches/defstifile.h"
 
 #include <cstring>
+#include <tuple>
 
 namespace
 {
@@ -832,59 +833,32 @@ CDefStiPara::CDefStiPara()
 
 CDefStiPara::~CDefStiPara() = default;
 
+namespace
+{
+
+// The parts of a set in their declared order, the order every whole-set operation follows.
+template <class Set> auto partsOf(Set& s)
+{
+    return std::tie(s.General, s.Fill, s.Radial, s.Line, s.FontFill, s.FontRadial, s.FontLine, s.FontMotif,
+                    s.Cross, s.Contour, s.Motif, s.Parallel, s.Flow, s.Overlap);
+}
+
+} // namespace
+
 CDefStiPara& CDefStiPara::operator=(const CDefStiPara& other)
 {
-    General = other.General;
-    Fill = other.Fill;
-    Radial = other.Radial;
-    Line = other.Line;
-    FontFill = other.FontFill;
-    FontRadial = other.FontRadial;
-    FontLine = other.FontLine;
-    FontMotif = other.FontMotif;
-    Cross = other.Cross;
-    Contour = other.Contour;
-    Motif = other.Motif;
-    Parallel = other.Parallel;
-    Flow = other.Flow;
-    Overlap = other.Overlap;
+    partsOf(*this) = partsOf(other);
     return *this;
 }
 
 void CDefStiPara::ResetDefaults()
 {
-    General.ResetDefaults();
-    Fill.ResetDefaults();
-    Radial.ResetDefaults();
-    Line.ResetDefaults();
-    FontFill.ResetDefaults();
-    FontRadial.ResetDefaults();
-    FontLine.ResetDefaults();
-    FontMotif.ResetDefaults();
-    Cross.ResetDefaults();
-    Contour.ResetDefaults();
-    Motif.ResetDefaults();
-    Parallel.ResetDefaults();
-    Flow.ResetDefaults();
-    Overlap.ResetDefaults();
+    std::apply([](auto&... part) { (part.ResetDefaults(), ...); }, partsOf(*this));
 }
 
 void CDefStiPara::Validate()
 {
-    General.Validate();
-    Fill.Validate();
-    Radial.Validate();
-    Line.Validate();
-    FontFill.Validate();
-    FontRadial.Validate();
-    FontLine.Validate();
-    FontMotif.Validate();
-    Cross.Validate();
-    Contour.Validate();
-    Motif.Validate();
-    Parallel.Validate();
-    Flow.Validate();
-    Overlap.Validate();
+    std::apply([](auto&... part) { (part.Validate(), ...); }, partsOf(*this));
 }
 
 namespace

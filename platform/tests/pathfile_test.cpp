@@ -1,5 +1,6 @@
 // The file layer in a native build: path mapping, folder and file operations, listings.
 #include "platform/pathfile.h"
+#include "platform/tests/scratch_fixture.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -80,21 +81,9 @@ TEST(PathfileMatch, WildcardsAreCaseInsensitive)
         EXPECT_EQ(pathfileMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
 
-class PathfileFolder : public ::testing::Test
+class PathfileFolder : public ScratchFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/fileplat-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override
-    {
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
-    }
-    std::string at(const char* name) const { return dir + "\\" + name; }
     void touch(const char* name, const char* text = "")
     {
         FILE* f = pathfileOpen(at(name).c_str(), "wb");
@@ -102,7 +91,6 @@ protected:
         fputs(text, f);
         fclose(f);
     }
-    std::string dir;
 };
 
 TEST_F(PathfileFolder, FilesAndFoldersByBackslashPaths)
