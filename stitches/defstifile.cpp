@@ -62,7 +62,8 @@ void packGeneral(const CDefStiPara_General& p, DefStiRecGeneral& r)
     r.ManualLengthB = toFloat(p.ManualLengthB);
 }
 
-void packFill(const CDefStiPara_Fill& p, DefStiRecFill& r)
+// The fields that the fill and the radial parts share are stored alike.
+template <class Part, class Rec> void packFillFamily(const Part& p, Rec& r)
 {
     r.AdjustIsPercent = storedFlag(p.AdjustIsPercent);
     r.AdjustPercent = toFloat(p.AdjustPercent);
@@ -70,7 +71,6 @@ void packFill(const CDefStiPara_Fill& p, DefStiRecFill& r)
     r.ExtraPercent = toFloat(p.ExtraPercent);
     r.AuxLength = toFloat(p.AuxLength);
     r.Divisions = low16(p.Divisions);
-    r.Angle = low16(p.Angle);
     r.UnderlayPercent = toFloat(p.UnderlayPercent);
     r.Spacing = toFloat(p.Spacing);
     r.StitchLength = toFloat(p.StitchLength);
@@ -78,25 +78,19 @@ void packFill(const CDefStiPara_Fill& p, DefStiRecFill& r)
     r.UnderlayStitchLength = toFloat(p.UnderlayStitchLength);
     r.BleedsPercentA = low16(p.BleedsPercentA);
     r.BleedsPercentB = low16(p.BleedsPercentB);
+}
+
+void packFill(const CDefStiPara_Fill& p, DefStiRecFill& r)
+{
+    packFillFamily(p, r);
+    r.Angle = low16(p.Angle);
     r.UnderlayMode = lowByte(p.UnderlayMode);
     r.MaxSpacing = low16(truncToInt(p.MaxSpacing));
 }
 
 void packRadial(const CDefStiPara_Radial& p, DefStiRecRadial& r)
 {
-    r.AdjustIsPercent = storedFlag(p.AdjustIsPercent);
-    r.AdjustPercent = toFloat(p.AdjustPercent);
-    r.AdjustDistance = toFloat(p.AdjustDistance);
-    r.ExtraPercent = toFloat(p.ExtraPercent);
-    r.AuxLength = toFloat(p.AuxLength);
-    r.Divisions = low16(p.Divisions);
-    r.UnderlayPercent = toFloat(p.UnderlayPercent);
-    r.Spacing = toFloat(p.Spacing);
-    r.StitchLength = toFloat(p.StitchLength);
-    r.UnderlaySpacing = toFloat(p.UnderlaySpacing);
-    r.UnderlayStitchLength = toFloat(p.UnderlayStitchLength);
-    r.BleedsPercentA = low16(p.BleedsPercentA);
-    r.BleedsPercentB = low16(p.BleedsPercentB);
+    packFillFamily(p, r);
     r.MaxSpacing = toFloat(p.MaxSpacing);
     r.RatioPercent = low16(p.RatioPercent);
     r.Width = toFloat(p.Width);
@@ -235,7 +229,7 @@ void unpackGeneral(const DefStiRecGeneral& r, CDefStiPara_General& p)
     p.ManualLengthB = r.ManualLengthB;
 }
 
-void unpackFill(const DefStiRecFill& r, CDefStiPara_Fill& p)
+template <class Rec, class Part> void unpackFillFamily(const Rec& r, Part& p)
 {
     p.AdjustIsPercent = readFlag(r.AdjustIsPercent);
     p.AdjustPercent = rd(r.AdjustPercent);
@@ -243,7 +237,6 @@ void unpackFill(const DefStiRecFill& r, CDefStiPara_Fill& p)
     p.ExtraPercent = rd(r.ExtraPercent);
     p.AuxLength = rd(r.AuxLength);
     p.Divisions = r.Divisions;
-    p.Angle = r.Angle;
     p.UnderlayPercent = rd(r.UnderlayPercent);
     p.Spacing = rd(r.Spacing);
     p.StitchLength = rd(r.StitchLength);
@@ -251,25 +244,19 @@ void unpackFill(const DefStiRecFill& r, CDefStiPara_Fill& p)
     p.UnderlayStitchLength = rd(r.UnderlayStitchLength);
     p.BleedsPercentA = r.BleedsPercentA;
     p.BleedsPercentB = r.BleedsPercentB;
+}
+
+void unpackFill(const DefStiRecFill& r, CDefStiPara_Fill& p)
+{
+    unpackFillFamily(r, p);
+    p.Angle = r.Angle;
     p.UnderlayMode = r.UnderlayMode;
     p.MaxSpacing = r.MaxSpacing;
 }
 
 void unpackRadial(const DefStiRecRadial& r, int version, CDefStiPara_Radial& p)
 {
-    p.AdjustIsPercent = readFlag(r.AdjustIsPercent);
-    p.AdjustPercent = rd(r.AdjustPercent);
-    p.AdjustDistance = rd(r.AdjustDistance);
-    p.ExtraPercent = rd(r.ExtraPercent);
-    p.AuxLength = rd(r.AuxLength);
-    p.Divisions = r.Divisions;
-    p.UnderlayPercent = rd(r.UnderlayPercent);
-    p.Spacing = rd(r.Spacing);
-    p.StitchLength = rd(r.StitchLength);
-    p.UnderlaySpacing = rd(r.UnderlaySpacing);
-    p.UnderlayStitchLength = rd(r.UnderlayStitchLength);
-    p.BleedsPercentA = r.BleedsPercentA;
-    p.BleedsPercentB = r.BleedsPercentB;
+    unpackFillFamily(r, p);
     p.MaxSpacing = rd(r.MaxSpacing);
     p.RatioPercent = r.RatioPercent;
     p.Width = rd(r.Width);

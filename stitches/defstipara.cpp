@@ -701,6 +701,31 @@ CDefStiPara_Motif& CDefStiPara_Motif::operator=(const CDefStiPara_Motif& other)
 
 // ---------------------------------------------------------------------------------------------
 
+namespace
+{
+
+// CDefStiPara_Parallel and CDefStiPara_Flow: two parts of one shape, with the same values and
+// rules.
+template <class Part> void resetLengthAndSpacing(Part& p)
+{
+    p.StitchLength = 4.0;
+    p.Spacing = 0.25;
+}
+
+template <class Part> void validateLengthAndSpacing(Part& p)
+{
+    ClampParamDouble(p.StitchLength, 17);
+    ClampParamDouble(p.Spacing, 16);
+}
+
+template <class Part> void copyLengthAndSpacing(Part& to, const Part& from)
+{
+    to.StitchLength = from.StitchLength;
+    to.Spacing = from.Spacing;
+}
+
+} // namespace
+
 IMPLEMENT_SERIAL(CDefStiPara_Parallel, CObject, 1)
 
 CDefStiPara_Parallel::CDefStiPara_Parallel()
@@ -712,20 +737,17 @@ CDefStiPara_Parallel::~CDefStiPara_Parallel() = default;
 
 void CDefStiPara_Parallel::ResetDefaults()
 {
-    StitchLength = 4.0;
-    Spacing = 0.25;
+    resetLengthAndSpacing(*this);
 }
 
 void CDefStiPara_Parallel::Validate()
 {
-    ClampParamDouble(StitchLength, 17);
-    ClampParamDouble(Spacing, 16);
+    validateLengthAndSpacing(*this);
 }
 
 CDefStiPara_Parallel& CDefStiPara_Parallel::operator=(const CDefStiPara_Parallel& other)
 {
-    StitchLength = other.StitchLength;
-    Spacing = other.Spacing;
+    copyLengthAndSpacing(*this, other);
     return *this;
 }
 
@@ -742,20 +764,17 @@ CDefStiPara_Flow::~CDefStiPara_Flow() = default;
 
 void CDefStiPara_Flow::ResetDefaults()
 {
-    StitchLength = 4.0;
-    Spacing = 0.25;
+    resetLengthAndSpacing(*this);
 }
 
 void CDefStiPara_Flow::Validate()
 {
-    ClampParamDouble(StitchLength, 17);
-    ClampParamDouble(Spacing, 16);
+    validateLengthAndSpacing(*this);
 }
 
 CDefStiPara_Flow& CDefStiPara_Flow::operator=(const CDefStiPara_Flow& other)
 {
-    StitchLength = other.StitchLength;
-    Spacing = other.Spacing;
+    copyLengthAndSpacing(*this, other);
     return *this;
 }
 
