@@ -940,6 +940,8 @@ BOOL CDefStiPara::LoadAtStartup(LPCSTR settingEntry, CString& path)
     }
     if (LoadFromFile(path))
         return TRUE;
+    if (!pathFits(path))
+        return FALSE; // nothing can be written there: the file, if any, stays where it is
     // The user's file is kept under its backup name before the defaults take its place; when it
     // cannot be moved aside, it is left as it is and nothing is written.
     if (pathfileExists(path) && !pathfileIsFolder(path)) {

@@ -809,6 +809,9 @@ TEST_F(DefStiFiles, PathsOf260CharactersAreRefused)
     a.Fill.Angle = 12;
     EXPECT_FALSE(a.LoadFromFile(tooLong.c_str()));
     EXPECT_EQ(a.Fill.Angle, 0) << "factory values";
+    CString path;
+    EXPECT_FALSE(a.LoadAtStartup(tooLong.c_str(), path));
+    EXPECT_TRUE(pathfileExists(tooLong.c_str())) << "not moved aside";
 }
 
 TEST_F(DefStiFiles, StartUpWithoutAFileWritesTheDefaults)
