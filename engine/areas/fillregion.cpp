@@ -1,5 +1,6 @@
 #include "engine/areas/fillregion.h"
 #include "engine/areas/fillstate.h"
+#include "engine/geometry/polygon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -680,29 +681,11 @@ int32_t fillOrientation(int32_t count, const PointF* points, int32_t* maxIndex)
 {
     if (count < 1 || !points)
         return 0;
-    const int32_t m = fillIndexOfMaxY(count, points);
     if (maxIndex)
-        *maxIndex = m;
-    auto nx = [count](int i) { return i + 1 < count ? i + 1 : 0; };
-    auto pv = [count](int i) { return i > 0 ? i - 1 : count - 1; };
-    const float my = points[m].y;
-    int f = m, b = m;
-    for (int s = 0; s < count && nx(f) != m && my - points[nx(f)].y < 0.001f; ++s)
-        f = nx(f);
-    for (int s = 0; s < count && pv(b) != m && pv(b) != f && my - points[pv(b)].y < 0.001f; ++s)
-        b = pv(b);
-    if (f != b && std::fabs(points[f].x - points[b].x) > 0.001f)
-        return points[f].x < points[b].x ? 1 : 0;
-    const PointF mp = points[m];
-    const PointF F = points[nx(f)];
-    const PointF B = points[pv(b)];
-    PointF at;
-    if (F.y >= B.y) {
-        fillEdgeXAtY(&at, F.y, &mp, &B);
-        return F.x < at.x ? 1 : 0;
-    }
-    fillEdgeXAtY(&at, B.y, &mp, &F);
-    return at.x < B.x ? 1 : 0;
+        *maxIndex = fillIndexOfMaxY(count, points);
+    // The sign of the whole sum: a test at the largest-y vertex alone reads a sliver tip whose two
+    // sides crossed when the points were rounded as the orientation of the whole contour.
+    return geomOrientation(points, count) == 0 ? 1 : 0;
 }
 
 int32_t fillDecompose(int32_t contourCount, ContourRecord* contours, PointF* points, int32_t* pieceCount,

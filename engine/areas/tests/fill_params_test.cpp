@@ -311,6 +311,14 @@ TEST(FillRegion, OrientationReversalAndRepeats)
     fillReverseContour(4, sq.data(), &maxIndex);
     EXPECT_EQ(maxIndex, 1);
     EXPECT_EQ(fillOrientation(4, sq.data(), nullptr), 0);
+    // The orientation is the whole contour's, not the lowest tip's: here the two sides of a tip
+    // thinner than the rounding have crossed just above it.
+    std::vector<PointF> tip{{0, 0},    {100, 0},         {100, 50}, {49.99f, 99.0f},
+                            {50, 100}, {50.01f, 99.02f}, {0, 50}};
+    EXPECT_EQ(fillOrientation(7, tip.data(), &maxIndex), 1);
+    EXPECT_EQ(maxIndex, 4);
+    fillReverseContour(7, tip.data(), nullptr);
+    EXPECT_EQ(fillOrientation(7, tip.data(), nullptr), 0);
     std::vector<PointF> rep{{0, 0}, {0.0004f, 0}, {10, 0}, {10, 10}, {0, 0.0002f}};
     int32_t n = 5;
     fillDropRepeats(&n, rep.data());
