@@ -250,20 +250,23 @@ void fillFollowChain(FillRowWriter& o, PointF T, float length, const PointF* pts
         return;
     }
     X += isLeft ? 5 * P.minStitchLength : -5 * P.minStitchLength;
+    // A leg ends at its turning point, which is written too: leaving it out joined the last
+    // stitch of one leg to the first of the next, up to twice the travel length long.
+    auto leg = [&](PointF to) {
+        fillStraightRun(o, Pt, to, length);
+        o.put(to);
+        Pt = to;
+    };
     int legs = 0;
     for (int c = oldPos, s = 0; c != v && s < n; c = step(c), ++s) {
         const PointF turn{X, pts[v].y};
         if (outer(Pt, turn, pts[c])) {
-            const PointF to{X, pts[c].y};
-            fillStraightRun(o, Pt, to, length);
-            Pt = to;
+            leg(PointF{X, pts[c].y});
             ++legs;
         }
     }
     if (legs == 0) {
-        const PointF to{X, pts[v].y};
-        fillStraightRun(o, Pt, to, length);
-        Pt = to;
+        leg(PointF{X, pts[v].y});
         ++legs;
     }
     int counted = 0;
@@ -274,10 +277,8 @@ void fillFollowChain(FillRowWriter& o, PointF T, float length, const PointF* pts
             ++counted;
         }
     }
-    if (legs + counted > 1 && counted > 0) {
-        fillStraightRun(o, Pt, lastTurn, length);
-        Pt = lastTurn;
-    }
+    if (legs + counted > 1 && counted > 0)
+        leg(lastTurn);
     fillStraightRun(o, Pt, T, length);
 }
 
