@@ -1,6 +1,6 @@
-// Ring steps, edge slopes, the bounded row writer, the outline chains followed down the rows and the
-// compensated row spans between them, shared by the row generators of the fill engine. Internal to the
-// engine.
+// Ring steps, edge slopes, the cutting of a long stitch, the bounded row writer, the outline chains
+// followed down the rows and the compensated row spans between them, shared by the row generators,
+// the travel and the routing of the fill engine. Internal to the engine.
 #pragma once
 
 #include "engine/areas/fillrows.h"
@@ -25,6 +25,23 @@ inline float fillEdgeSlope(PointF p, PointF q)
     if (std::fabs(dy) < 0.001f)
         return 0.0f;
     return (q.x - p.x) / dy;
+}
+
+// Calls put with each point strictly between a and b that cuts the stitch a-b into equal stitches
+// no longer than length: trunc(d / length) of them for a stitch of length d longer than length; none
+// for a length that is not finite or not above 0.01.
+template <class Put> void fillCutStitch(PointF a, PointF b, float length, Put put)
+{
+    if (!std::isfinite(length) || !(length > 0.01f))
+        return;
+    const double d = std::hypot(b.x - a.x, b.y - a.y);
+    if (!(d > length) || !(d / length < 1e6))
+        return;
+    const int k = static_cast<int>(d / length);
+    for (int j = 1; j <= k; ++j) {
+        const double t = static_cast<double>(j) / (k + 1);
+        put(PointF{static_cast<float>(a.x + t * (b.x - a.x)), static_cast<float>(a.y + t * (b.y - a.y))});
+    }
 }
 
 // Writer into a row buffer; stops (error 1009 in a scan) when the scan's output is full.

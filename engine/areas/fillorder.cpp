@@ -752,17 +752,8 @@ int32_t fillSubdivide(PointF** points, int32_t count, float length)
     const PointF* p = *points;
     r.push_back(p[0]);
     for (int i = 1; i < count; ++i) {
-        const PointF a = p[i - 1], b = p[i];
-        const double d = std::hypot(b.x - a.x, b.y - a.y);
-        if (d > length && d / length < 1e6) {
-            const int k = static_cast<int>(d / length);
-            for (int j = 1; j <= k; ++j) {
-                const double t = static_cast<double>(j) / (k + 1);
-                r.push_back(PointF{static_cast<float>(a.x + t * (b.x - a.x)),
-                                   static_cast<float>(a.y + t * (b.y - a.y))});
-            }
-        }
-        r.push_back(b);
+        fillCutStitch(p[i - 1], p[i], length, [&](PointF q) { r.push_back(q); });
+        r.push_back(p[i]);
     }
     PointF* grown = static_cast<PointF*>(std::realloc(*points, sizeof(PointF) * r.size()));
     if (!grown)

@@ -54,6 +54,13 @@ FillModule fillModule = {
     0,
     0,
     0,
+    {},
+    {},
+    {},
+    {},
+    {},
+    0.0f,
+    0.0f,
 };
 
 namespace

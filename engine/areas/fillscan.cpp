@@ -1,6 +1,7 @@
 #include "engine/areas/fillscan.h"
 #include "engine/areas/fillorder.h"
 #include "engine/areas/fillregion.h"
+#include "engine/areas/fillroute.h"
 #include "engine/areas/fillstate.h"
 #include "engine/geometry/geomprim.h"
 
@@ -77,14 +78,27 @@ PointF roundPoint(PointF p)
                   static_cast<float>(fillRoundHalfAway(p.y * 100.0) / 100.0)};
 }
 
-// Ends the scan: releases its state.
-void endScan()
+// Ends the scan: releases its state (the region of the routing only when asked: the generated
+// points are routed after the rest is released).
+void endScan(bool keepRouteRegion = false)
 {
     FillModule& m = fillModule;
     freeDecomposition();
     fillFreeRowTable();
+    if (!keepRouteRegion)
+        fillClearRouteRegion();
     m.outBase = nullptr;
     m.outLimit = nullptr;
+}
+
+// The pull compensation's widening of a row end at most (0 when rows are shortened): stitches may
+// lie outside the outline by that much.
+float widening(float regionWidth)
+{
+    int32_t fraction = 0;
+    const float amount = fillCompensationAmount(fillModule.params.pullCompensation, &fraction);
+    const float a = fraction ? regionWidth * amount / 2 : amount;
+    return a > 0 && std::isfinite(a) ? a : 0.0f;
 }
 
 } // namespace
@@ -466,11 +480,17 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, cons
     separateHoleHeights(nc, refs, pts);
     const int total =
         fillDecompose(nc, refs, pts, &m.pieceCount, &m.pieces, &m.piecePoints, &m.links, &S, &E);
+    const bool routeFailed = total >= 0 && m.pieceCount <= 500 && !grid && !fillSetRouteRegion(nc, refs, pts);
     std::free(pts);
     std::free(refs);
     if (total < 0) {
         endScan();
         return total;
+    }
+    if (routeFailed) {
+        endScan();
+        m.error = kFillErrMemory;
+        return -kFillErrMemory;
     }
     if (m.pieceCount > 500) {
         endScan();
@@ -516,17 +536,23 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, cons
     for (int p = 0; p < m.pieceCount; ++p)
         m.pieces[p].visited = 0;
     int32_t count = fillGenerate(&S, &E, out);
-    endScan();
-    if (m.error) {
+    endScan(true);
+    if (m.error || count < 0) {
+        fillClearRouteRegion();
         std::free(out);
-        return -m.error;
-    }
-    if (count < 0) {
-        std::free(out);
-        return count;
+        return m.error ? -m.error : count;
     }
     fillDropShort(&count, out);
     if (!grid) {
+        // Every stitch is tested against the region, after the short ones are gone: dropping a
+        // point can cut the corner that it turned.
+        count = fillRouteInside(&out, count, m.params.travelLength, 0.005f + widening(w));
+        fillClearRouteRegion();
+        if (count < 0) {
+            std::free(out);
+            m.error = kFillErrMemory;
+            return -kFillErrMemory;
+        }
         fillTransformPoints(back, count, out);
         fillRoundPoints(out, count);
     }

@@ -19,6 +19,13 @@ enum FillRowRoutine {
     kRowsMerge
 };
 
+// An edge of the region being routed in (fillroute.h): its ends, its ring, its index in the ring
+// (the edge from point index to the next) and the first band of height it lies in.
+struct FillRouteEdge {
+    PointF from, to;
+    int32_t ring, index, firstBand;
+};
+
 struct FillModule {
     // Loaded parameters.
     FillParams params;
@@ -71,6 +78,15 @@ struct FillModule {
     int32_t visitDepth;
     // Room of the merge target of style 11 (points).
     int32_t mergeCapacity;
+    // The region of the scan in the row frame, for keeping the stitches inside (fillroute.h): the
+    // points of its contours, where each ring starts (plus one past the last), and its edges
+    // listed by bands of height.
+    std::vector<PointF> routePoints;
+    std::vector<int32_t> routeRings;
+    std::vector<FillRouteEdge> routeEdges;
+    std::vector<int32_t> routeBandStart; // band b lists routeBandEdges[start[b] .. start[b + 1])
+    std::vector<int32_t> routeBandEdges;
+    float routeTop, routeBandHeight;
 };
 
 extern FillModule fillModule;

@@ -1,0 +1,419 @@
+#include "engine/areas/fillroute.h"
+#include "engine/areas/fillchain.h"
+#include "engine/areas/fillstate.h"
+#include "engine/geometry/geomprim.h"
+#include "engine/geometry/pointmetric.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace
+{
+
+// An end of a stitch within this distance of an edge lies on it (row ends are computed on the
+// edges, with float error).
+constexpr double kOnEdge = 0.005;
+// Shorter stretches of a stitch are not told apart.
+constexpr double kStretch = 1e-4;
+
+// A place where a stitch meets the boundary: its parameter t on the stitch and the point there,
+// the ring and the edge (from point `edge` of the ring to the next).
+struct Meet {
+    double t;
+    PointF at;
+    int ring;
+    int edge;
+};
+
+struct Ring {
+    const PointF* v;
+    int n;
+    int next(int i) const { return i + 1 < n ? i + 1 : 0; }
+    int prev(int i) const { return i > 0 ? i - 1 : n - 1; }
+};
+
+Ring ringOf(int r)
+{
+    const FillModule& m = fillModule;
+    return Ring{m.routePoints.data() + m.routeRings[r], m.routeRings[r + 1] - m.routeRings[r]};
+}
+
+int bandCount()
+{
+    return static_cast<int>(fillModule.routeBandStart.size()) - 1;
+}
+
+int bandOf(double y)
+{
+    const FillModule& m = fillModule;
+    const double b = (y - m.routeTop) / m.routeBandHeight;
+    if (!(b >= 1))
+        return 0;
+    const int last = bandCount() - 1;
+    return b < last ? static_cast<int>(b) : last;
+}
+
+// Even-odd test over every ring: inside the outline and outside the holes. Only the edges of the
+// band of y can cross the line y.
+bool insideRegion(double x, double y)
+{
+    const FillModule& m = fillModule;
+    bool in = false;
+    const int b = bandOf(y);
+    for (int k = m.routeBandStart[b]; k < m.routeBandStart[b + 1]; ++k) {
+        const FillRouteEdge& e = m.routeEdges[m.routeBandEdges[k]];
+        const PointF p = e.from, q = e.to;
+        if ((p.y > y) != (q.y > y) && x < q.x + (y - q.y) / (static_cast<double>(p.y) - q.y) * (p.x - q.x))
+            in = !in;
+    }
+    return in;
+}
+
+// True when p lies within kOnEdge of the edge c-d.
+bool onEdge(PointF c, PointF d, PointF p)
+{
+    return geomPointSegmentDistance(c, d, p) < kOnEdge;
+}
+
+// The places where a-b meets the boundary (where it crosses or touches an edge, and its ends when
+// they lie on an edge), by increasing t.
+void meetsOf(PointF a, PointF b, std::vector<Meet>& meets)
+{
+    const FillModule& m = fillModule;
+    constexpr double kEps = 1e-9;
+    meets.clear();
+    const double ex = static_cast<double>(b.x) - a.x, ey = static_cast<double>(b.y) - a.y;
+    const double len = std::sqrt(ex * ex + ey * ey);
+    const float x0 = static_cast<float>(std::min(a.x, b.x) - kOnEdge);
+    const float x1 = static_cast<float>(std::max(a.x, b.x) + kOnEdge);
+    const float y0 = static_cast<float>(std::min(a.y, b.y) - kOnEdge);
+    const float y1 = static_cast<float>(std::max(a.y, b.y) + kOnEdge);
+    const int b0 = bandOf(y0), b1 = bandOf(y1);
+    for (int band = b0; band <= b1; ++band) {
+        for (int k = m.routeBandStart[band]; k < m.routeBandStart[band + 1]; ++k) {
+            const FillRouteEdge& e = m.routeEdges[m.routeBandEdges[k]];
+            const PointF c = e.from, d = e.to;
+            if (std::max(c.x, d.x) < x0 || std::min(c.x, d.x) > x1 || std::max(c.y, d.y) < y0 ||
+                std::min(c.y, d.y) > y1)
+                continue;
+            // An edge listed in several bands is taken in the first of them the stitch visits.
+            if (band > b0 && e.firstBand < band)
+                continue;
+            if (onEdge(c, d, a))
+                meets.push_back(Meet{0.0, a, e.ring, e.index});
+            if (onEdge(c, d, b))
+                meets.push_back(Meet{1.0, b, e.ring, e.index});
+            const double fx = static_cast<double>(d.x) - c.x, fy = static_cast<double>(d.y) - c.y;
+            const double den = ex * fy - ey * fx;
+            if (std::fabs(den) <= 1e-12 * len * std::sqrt(fx * fx + fy * fy))
+                continue; // parallel: a part along the edge lies on the boundary
+            const double cx = static_cast<double>(c.x) - a.x, cy = static_cast<double>(c.y) - a.y;
+            const double t = (cx * fy - cy * fx) / den;
+            const double u = (cx * ey - cy * ex) / den;
+            if (t < -kEps || t > 1 + kEps || u < -kEps || u > 1 + kEps)
+                continue;
+            const double tc = std::max(0.0, std::min(1.0, t));
+            meets.push_back(Meet{tc,
+                                 PointF{static_cast<float>(a.x + tc * ex), static_cast<float>(a.y + tc * ey)},
+                                 e.ring, e.index});
+        }
+    }
+    std::sort(meets.begin(), meets.end(), [](const Meet& p, const Meet& q) { return p.t < q.t; });
+}
+
+double wayLength(const std::vector<PointF>& w)
+{
+    double l = 0;
+    for (size_t i = 1; i < w.size(); ++i)
+        l += pointDist(w[i - 1], w[i]);
+    return l;
+}
+
+// The way along the ring from p to q (on the same ring), both ends included, the shorter way round.
+void wayAlong(const Meet& p, const Meet& q, std::vector<PointF>& way)
+{
+    const Ring g = ringOf(p.ring);
+    const bool sameEdge = p.edge == q.edge;
+    const bool ahead = pointDist(g.v[p.edge], q.at) >= pointDist(g.v[p.edge], p.at);
+    std::vector<PointF> forward{p.at}, backward{p.at};
+    if (!sameEdge || !ahead) {
+        for (int j = p.edge, s = 0; s < g.n; ++s) {
+            j = g.next(j);
+            forward.push_back(g.v[j]);
+            if (j == q.edge)
+                break;
+        }
+    }
+    forward.push_back(q.at);
+    if (!sameEdge || ahead) {
+        int j = p.edge;
+        backward.push_back(g.v[j]);
+        for (int s = 0; s < g.n && j != g.next(q.edge); ++s) {
+            j = g.prev(j);
+            backward.push_back(g.v[j]);
+        }
+    }
+    backward.push_back(q.at);
+    way.swap(wayLength(forward) <= wayLength(backward) ? forward : backward);
+}
+
+// Appends p to w, cut into stitches no longer than length from the last point; a point on the last
+// one is not repeated.
+void appendCut(std::vector<PointF>& w, PointF p, float length)
+{
+    if (pointDist(w.back(), p) < kStretch)
+        return;
+    fillCutStitch(w.back(), p, length, [&](PointF q) { w.push_back(q); });
+    w.push_back(p);
+}
+
+// Distance from p to the polyline w.
+float polylineDistance(const std::vector<PointF>& w, PointF p)
+{
+    float best = w.empty() ? 0.0f : pointDist(w[0], p);
+    for (size_t i = 1; i < w.size(); ++i)
+        best = std::min(best, geomPointSegmentDistance(w[i - 1], w[i], p));
+    return best;
+}
+
+// Walks the stitches of a path piece by piece between the places where they meet the boundary.
+// The side of the region can change only at such a place, so only the piece that starts there is
+// tested. A run of pieces outside between two places on the boundary (an excursion, over one
+// stitch or several) is replaced by the way along the boundary, unless it keeps within the
+// tolerance of that way. The routed path is only written out from the first change on (before
+// it, it is the path itself).
+struct Router {
+    const PointF* path;
+    float length, tolerance;
+    int index = 0; // of the stitch walked (from path[index] to path[index + 1])
+    std::vector<PointF> result;
+    bool changed = false;
+    bool routedTo = false; // the last point written ends a way along the boundary
+    // The excursion under way: where it left the region (when it did so on the boundary), the
+    // stitch it left on, and the path's points it passed.
+    bool outside = false;
+    bool leftOnBoundary = false;
+    Meet left{};
+    int leftIndex = 0;
+    std::vector<PointF> passed;
+    std::vector<Meet> meets;
+    std::vector<PointF> way, run;
+    bool endsOnBoundary = false; // the last stitch walked ends on the boundary, at endMeet
+    Meet endMeet{};
+
+    void write(PointF p)
+    {
+        if (changed)
+            result.push_back(p);
+    }
+    void writePassed()
+    {
+        if (changed)
+            result.insert(result.end(), passed.begin(), passed.end());
+    }
+    void leave(const Meet* at)
+    {
+        outside = true;
+        leftOnBoundary = at != nullptr;
+        if (at)
+            left = *at;
+        leftIndex = index;
+        passed.clear();
+    }
+    // The excursion ends on the boundary (at) or with the path (null).
+    void enter(const Meet* at)
+    {
+        outside = false;
+        if (at && leftOnBoundary && left.ring == at->ring && !keptAsIs(*at)) {
+            if (!changed)
+                result.assign(path, path + leftIndex + 1);
+            changed = true;
+            for (const PointF& w : way)
+                appendCut(result, w, length);
+            routedTo = true;
+            return;
+        }
+        writePassed();
+    }
+    // True when the excursion to `at` may stay as it is: it keeps within the tolerance of the way
+    // along the boundary, and the way within the tolerance of it (the way is left in `way`).
+    bool keptAsIs(const Meet& at)
+    {
+        wayAlong(left, at, way);
+        run.assign(1, left.at);
+        run.insert(run.end(), passed.begin(), passed.end());
+        run.push_back(at.at);
+        for (const PointF& p : run)
+            if (polylineDistance(way, p) > tolerance)
+                return false;
+        for (const PointF& p : way)
+            if (polylineDistance(run, p) > tolerance)
+                return false;
+        return true;
+    }
+    void stitch(int i)
+    {
+        index = i;
+        const PointF a = path[i], b = path[i + 1];
+        const double len = pointDist(a, b);
+        if (len > kStretch && std::isfinite(len))
+            meetsOf(a, b, meets);
+        else
+            meets.clear();
+        double from = 0.0;
+        const Meet* fromMeet = nullptr;
+        for (size_t k = 0; k <= meets.size(); ++k) {
+            const bool last = k == meets.size();
+            const double to = last ? 1.0 : meets[k].t;
+            const bool stretch = (to - from) * len >= kStretch;
+            if (stretch && fromMeet) {
+                const double t = (from + to) / 2;
+                const bool in = insideRegion(a.x + t * (static_cast<double>(b.x) - a.x),
+                                             a.y + t * (static_cast<double>(b.y) - a.y));
+                if (outside) {
+                    enter(fromMeet);
+                    if (!in)
+                        leave(fromMeet); // it touched the boundary from outside
+                } else if (!in) {
+                    leave(fromMeet);
+                }
+            }
+            if (stretch)
+                from = to;
+            if (!last)
+                fromMeet = &meets[k];
+        }
+        endsOnBoundary = !meets.empty() && meets.back().t >= 1.0;
+        if (endsOnBoundary)
+            endMeet = meets.back();
+        if (!outside) {
+            if (!routedTo || pointDist(result.back(), b) > 0)
+                write(b);
+            routedTo = false;
+            return;
+        }
+        // The points an excursion passes lie outside; one found inside means that a place on the
+        // boundary was missed: the excursion is given up and the path kept as it is.
+        if (!endsOnBoundary && insideRegion(b.x, b.y)) {
+            writePassed();
+            write(b);
+            outside = false;
+            routedTo = false;
+            return;
+        }
+        passed.push_back(b);
+    }
+    // The end of the path: an excursion under way ends there, on the boundary or not.
+    void finish()
+    {
+        if (outside)
+            enter(endsOnBoundary ? &endMeet : nullptr);
+    }
+};
+
+} // namespace
+
+int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, const PointF* points)
+{
+    FillModule& m = fillModule;
+    fillClearRouteRegion();
+    try {
+        m.routeRings.push_back(0);
+        for (int c = 0; c < contourCount; ++c) {
+            if (contours[c].count < 3)
+                continue;
+            const int r = static_cast<int>(m.routeRings.size()) - 1;
+            const PointF* v = points + contours[c].start;
+            const int n = contours[c].count;
+            m.routePoints.insert(m.routePoints.end(), v, v + n);
+            m.routeRings.push_back(static_cast<int32_t>(m.routePoints.size()));
+            for (int i = 0; i < n; ++i)
+                m.routeEdges.push_back(FillRouteEdge{v[i], v[i + 1 < n ? i + 1 : 0], r, i, 0});
+        }
+        const int edges = static_cast<int>(m.routeEdges.size());
+        if (edges < 3) {
+            fillClearRouteRegion();
+            return 1;
+        }
+        // Bands of height: about as many as edges, fewer when tall edges would be listed in too
+        // many of them.
+        float top = m.routePoints[0].y, bottom = top;
+        double rise = 0;
+        for (const FillRouteEdge& e : m.routeEdges) {
+            top = std::min(top, e.from.y);
+            bottom = std::max(bottom, e.from.y);
+            rise += std::fabs(static_cast<double>(e.to.y) - e.from.y);
+        }
+        const double height = static_cast<double>(bottom) - top;
+        double bands = std::min<double>(edges, 65536);
+        if (rise > 0)
+            bands = std::min(bands, 4.0 * edges * height / rise);
+        const int nb = std::isfinite(bands) && bands >= 1 ? static_cast<int>(bands) : 1;
+        m.routeTop = top;
+        m.routeBandHeight = height > 0 && std::isfinite(height) ? static_cast<float>(height / nb) : 1.0f;
+        m.routeBandStart.assign(nb + 1, 0);
+        for (FillRouteEdge& e : m.routeEdges) {
+            e.firstBand = bandOf(std::min(e.from.y, e.to.y));
+            for (int b = e.firstBand, last = bandOf(std::max(e.from.y, e.to.y)); b <= last; ++b)
+                ++m.routeBandStart[b + 1];
+        }
+        for (int b = 0; b < nb; ++b)
+            m.routeBandStart[b + 1] += m.routeBandStart[b];
+        m.routeBandEdges.resize(m.routeBandStart[nb]);
+        std::vector<int32_t> fill(m.routeBandStart.begin(), m.routeBandStart.end() - 1);
+        for (int i = 0; i < edges; ++i) {
+            const FillRouteEdge& e = m.routeEdges[i];
+            for (int b = e.firstBand, last = bandOf(std::max(e.from.y, e.to.y)); b <= last; ++b)
+                m.routeBandEdges[fill[b]++] = i;
+        }
+    } catch (const std::bad_alloc&) {
+        fillClearRouteRegion();
+        return 0;
+    }
+    return 1;
+}
+
+void fillClearRouteRegion()
+{
+    FillModule& m = fillModule;
+    std::vector<PointF>().swap(m.routePoints);
+    std::vector<int32_t>().swap(m.routeRings);
+    std::vector<FillRouteEdge>().swap(m.routeEdges);
+    std::vector<int32_t>().swap(m.routeBandStart);
+    std::vector<int32_t>().swap(m.routeBandEdges);
+}
+
+int32_t fillRouteInside(PointF** points, int32_t count, float length, float tolerance)
+{
+    if (!points || !*points || count < 2 || fillModule.routeEdges.empty() || bandCount() < 1)
+        return count;
+    const PointF* p = *points;
+    Router r;
+    r.path = p;
+    r.length = length;
+    r.tolerance = tolerance;
+    try {
+        if (!insideRegion(p[0].x, p[0].y))
+            r.leave(nullptr);
+        for (int i = 0; i + 1 < count; ++i)
+            r.stitch(i);
+        r.finish();
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    if (!r.changed)
+        return count;
+    if (r.result.size() > 0x7fffffffu)
+        return -1;
+    PointF* block = static_cast<PointF*>(std::malloc(sizeof(PointF) * r.result.size()));
+    if (!block)
+        return -1;
+    std::memcpy(block, r.result.data(), sizeof(PointF) * r.result.size());
+    std::free(*points);
+    *points = block;
+    return static_cast<int32_t>(r.result.size());
+}

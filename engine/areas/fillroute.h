@@ -1,0 +1,35 @@
+// The fill's stitches kept inside the region being scanned. Rows lie inside their pieces, but the
+// stitches that join them (row connections, joins across thin pieces, short hops and travel between
+// pieces, zigzag lines) run straight between points of the region, and such a stitch can still
+// leave it where the outline or a hole reaches in between its ends: a reflex corner, a hole's
+// corner, a neighbouring arm of the outline; dropping short stitches at the end of a scan can cut
+// such a corner again. fillRouteInside tests every stitch of the scan's output against the region's
+// outline and holes as segments, and replaces each part that lies outside by the way along the
+// boundary (the shorter way round) between the place where the stitch leaves the region and the
+// place where it comes back, cut at the travel length.
+//
+// The region is the scan's, in the row frame, as the decomposition saw it (fillSetRouteRegion,
+// called by the scan after the decomposition; module state, released by fillClearRouteRegion when
+// the scan ends). Internal to the fill engine.
+#pragma once
+
+#include "engine/records/contours.h"
+#include "engine/records/points.h"
+
+#include <cstdint>
+
+// Keeps a copy of the region's contours (outer first, then holes) with an index of its edges by
+// height. 1, or 0 on memory failure (nothing kept).
+int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, const PointF* points);
+// Forgets the region.
+void fillClearRouteRegion();
+// Keeps the path points[0..count) inside the region. A run of the path outside the region, from
+// the place on the boundary where it leaves to the place where it comes back (within one stitch or
+// over several), is replaced by the way along the boundary between the two, the shorter way round,
+// cut into stitches no longer than length. A run is kept when it and that way lie within tolerance
+// of each other (a stitch along the boundary; rows widened by the pull compensation, which end
+// outside by design), and so is a run that does not start or end on the boundary (a path that
+// starts or ends outside). Returns the new count; *points is replaced by a new block (the old one
+// freed) only when something was routed. -1 on memory failure (*points unchanged). Without a
+// region: count.
+int32_t fillRouteInside(PointF** points, int32_t count, float length, float tolerance);
