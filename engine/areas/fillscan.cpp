@@ -101,6 +101,64 @@ float widening(float regionWidth)
     return a > 0 && std::isfinite(a) ? a : 0.0f;
 }
 
+// Whether the scan's last step splits stitches longer than the loaded lengths allow: not for the
+// pattern styles, whose needles lie where the pattern puts them, nor for the grid walk's lattice.
+bool splitsLongStitches()
+{
+    const int style = fillModule.style;
+    return style != 3 && style != 8 && style != 11;
+}
+
+// Splits every stitch longer than limit into equal stitches short enough to stay within it after
+// the new points are rounded to 0.01. A row's stitches are a stitch length apart, its first and
+// last up to the minimum stitch longer, and travel is cut at the travel length; but some stitches
+// come out longer: the end of a piece's last row replaces a needle point short of it even when
+// that point was the row's only one, a zigzag line is cut at stitch lengths measured along x, and
+// dropping a short stitch joins its neighbours. Returns the new count (*points replaced by a new
+// block when something was split), -1 on memory failure.
+int32_t splitLong(PointF** points, int32_t count, float limit)
+{
+    const PointF* p = *points;
+    const double step = limit - 0.02;
+    if (!(step > 0.01) || !std::isfinite(step))
+        return count;
+    std::vector<PointF> out;
+    try {
+        const double limit2 = static_cast<double>(limit) * limit;
+        for (int i = 1; i < count; ++i) {
+            const double dx = static_cast<double>(p[i].x) - p[i - 1].x,
+                         dy = static_cast<double>(p[i].y) - p[i - 1].y;
+            const double d2 = dx * dx + dy * dy;
+            const double d = d2 > limit2 ? std::sqrt(d2) : 0.0;
+            if (!(d2 > limit2) || !std::isfinite(d) || d / step > 1e6) {
+                if (!out.empty())
+                    out.push_back(p[i]);
+                continue;
+            }
+            if (out.empty())
+                out.assign(p, p + i);
+            const int pieces = static_cast<int>(std::ceil(d / step));
+            for (int k = 1; k < pieces; ++k) {
+                const double t = static_cast<double>(k) / pieces;
+                out.push_back(roundPoint(PointF{static_cast<float>(p[i - 1].x + t * (p[i].x - p[i - 1].x)),
+                                                static_cast<float>(p[i - 1].y + t * (p[i].y - p[i - 1].y))}));
+            }
+            out.push_back(p[i]);
+        }
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    if (out.empty())
+        return count;
+    PointF* block = static_cast<PointF*>(std::malloc(sizeof(PointF) * out.size()));
+    if (!block)
+        return -1;
+    std::memcpy(block, out.data(), sizeof(PointF) * out.size());
+    std::free(*points);
+    *points = block;
+    return static_cast<int32_t>(out.size());
+}
+
 } // namespace
 
 double fillRoundHalfAway(double v)
@@ -555,6 +613,17 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, cons
         }
         fillTransformPoints(back, count, out);
         fillRoundPoints(out, count);
+    }
+    if (splitsLongStitches()) {
+        // No stitch longer than the stitch length plus the minimum stitch, nor than the travel
+        // length that the travel may take.
+        const FillParams& P = m.params;
+        count = splitLong(&out, count, std::max(P.stitchLength + P.minStitchLength, P.travelLength));
+        if (count < 0) {
+            std::free(out);
+            m.error = kFillErrMemory;
+            return -kFillErrMemory;
+        }
     }
     fillZeroTiny(count, out);
     fillPointsHook(out, count);
