@@ -3,6 +3,7 @@
 #include "engine/areas/fillregion.h"
 #include "engine/areas/fillrows.h"
 #include "engine/areas/fillscan.h"
+#include "engine/areas/tests/fill_bounds.h"
 #include "engine/geometry/geomprim.h"
 #include "engine/geometry/intersect.h"
 #include "platform/random15.h"
@@ -98,36 +99,17 @@ bool insideRegion(const Region& r, PointF p, float tol)
 }
 
 // The properties every fill must have: needle points and the stitches between them inside the
-// region (holes never crossed), and no stitch longer than the parameters allow.
+// region (holes never crossed), and no stitch longer than the parameters allow; all measured
+// exactly, to the bounds of fill_bounds.h.
 void expectSoundFill(const Region& r, const std::vector<PointF>& pts, const FillParams& p, const char* what)
 {
-    // Needle points lie inside or on the outline (rounding to 0.01). A connection between two row
-    // ends is checked at its points and midpoint only, so it may cut a reflex corner of the outline
-    // by less than half a row spacing; anything deeper is a real crossing.
-    const float tol = 0.1f;
-    const float segmentTol = p.rowSpacing / 2;
-    const float longest = std::max(p.stitchLength + p.minStitchLength, p.travelLength) + 0.05f;
-    int outside = 0, tooLong = 0, crossing = 0;
-    for (size_t i = 0; i < pts.size(); ++i) {
-        if (!insideRegion(r, pts[i], tol))
-            ++outside;
-        if (i == 0)
-            continue;
-        const PointF a = pts[i - 1], b = pts[i];
-        if (std::hypot(b.x - a.x, b.y - a.y) > longest && tooLong++ == 0)
-            ADD_FAILURE() << what << ": stitch " << i << " from (" << a.x << ", " << a.y << ") to (" << b.x
-                          << ", " << b.y << ") longer than " << longest;
-        for (int k = 1; k < 8; ++k) {
-            const PointF m{a.x + (b.x - a.x) * k / 8, a.y + (b.y - a.y) * k / 8};
-            if (!insideRegion(r, m, segmentTol)) {
-                ++crossing;
-                break;
-            }
-        }
-    }
-    EXPECT_EQ(outside, 0) << what;
-    EXPECT_EQ(tooLong, 0) << what;
-    EXPECT_EQ(crossing, 0) << what;
+    fillbounds::Region g;
+    for (size_t c = 0; c < r.contours.size(); ++c)
+        g.add(r.contour(c));
+    const double limit = std::max(p.stitchLength + p.minStitchLength, p.travelLength);
+    const fillbounds::Measure m = fillbounds::measureFill(g, pts.data(), static_cast<int>(pts.size()), limit);
+    EXPECT_TRUE(m.holds()) << what << ": point outside " << m.pointOut << ", stitch in a hole " << m.holeDepth
+                           << ", outside " << m.outerDepth << ", too long by " << m.tooLong;
 }
 
 std::vector<PointF> circle(float cx, float cy, float radius, int n, bool clockwise)
