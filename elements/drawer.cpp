@@ -39,3 +39,39 @@ BOOL CDrawer::DrawPolygon(CPlygon*, CDudGl*)
 {
     return FALSE;
 }
+BOOL CDrawer::DrawCurveRange(CCurve*, double, double)
+{
+    return FALSE;
+}
+BOOL CDrawer::DrawCurve(CCurve*)
+{
+    return FALSE;
+}
+BOOL CDrawer::DrawClsCurveRange(CClsCurve*, double, double)
+{
+    return FALSE;
+}
+BOOL CDrawer::DrawClsCurve(CClsCurve*)
+{
+    return FALSE;
+}
+BOOL CDrawer::DrawEllipse(CEllipse*)
+{
+    return FALSE;
+}
+BOOL CDrawer::DrawArcRange(CArc*, double, double)
+{
+    return FALSE;
+}
+BOOL CDrawer::DrawArc(CArc*)
+{
+    return FALSE;
+}
+BOOL CDrawer::DrawGroup(CEleGroup*, CDudGl*)
+{
+    return FALSE;
+}
+BOOL CDrawer::DrawCompoundRange(CCompound*, double, double)
+{
+    return FALSE;
+}

@@ -11,6 +11,12 @@ class CElePoint;
 class CRectD;
 class CPly;
 class CPlygon;
+class CCurve;
+class CClsCurve;
+class CArc;
+class CEllipse;
+class CEleGroup;
+class CCompound;
 class CDudGl;
 
 class CDrawer : public CObject
@@ -31,6 +37,18 @@ public:
     virtual BOOL DrawPly(CPly* ply, CDudGl* gl);
     virtual BOOL DrawPolygonRange(CPlygon* polygon, double start, double span);
     virtual BOOL DrawPolygon(CPlygon* polygon, CDudGl* gl);
+    // The generated points of a curve over a knot-parameter range, and all of them.
+    virtual BOOL DrawCurveRange(CCurve* curve, double start, double span);
+    virtual BOOL DrawCurve(CCurve* curve);
+    virtual BOOL DrawClsCurveRange(CClsCurve* curve, double start, double span);
+    virtual BOOL DrawClsCurve(CClsCurve* curve);
+    virtual BOOL DrawEllipse(CEllipse* ellipse);
+    // The arc between two arc parameters, and the whole arc.
+    virtual BOOL DrawArcRange(CArc* arc, double start, double span);
+    virtual BOOL DrawArc(CArc* arc);
+    // Every member of a group (transformed when gl is given) and the group's marks.
+    virtual BOOL DrawGroup(CEleGroup* group, CDudGl* gl);
+    virtual BOOL DrawCompoundRange(CCompound* compound, double start, double span);
 
     void SetColorIndex(int index) { m_nColorIndex = (BYTE)index; }
     int GetColorIndex() const { return m_nColorIndex; }

@@ -1,5 +1,6 @@
 #include "elements/element.h"
 
+#include "elements/elegroup.h"
 #include "elements/paramfinder.h"
 #include "elements/rectd.h"
 
@@ -169,6 +170,8 @@ BOOL CElement::HitTest(CPointD p, double r)
 
 BOOL CElement::PickParam(CPointD p, double r, double* param)
 {
+    if (!(r > 0))
+        return FALSE;
     CDudList* list = GetSegmentBoxes();
     if (list == NULL)
         return FALSE;
@@ -289,25 +292,10 @@ BOOL CElement::SplitAtParam(double, CElement** first, CElement** second)
     return FALSE;
 }
 
-int CElement::CutClosedByElement(CElement*, CElement**, CElement**)
-{
-    return 0;
-}
-
 CPointD* CElement::GetKnots(int* count)
 {
     if (count != NULL)
         *count = 0;
-    return NULL;
-}
-
-CElement* CElement::ToClosed()
-{
-    return NULL;
-}
-
-CElement* CElement::JoinWith(CElement*)
-{
     return NULL;
 }
 
@@ -393,5 +381,9 @@ void CElement::SetAttachedFromSelection(CElement* element)
     if (m_pAttached == NULL)
         m_pAttached = new CDudList;
     m_pAttached->RemoveAll();
-    m_pAttached->AddTail(element);
+    CSelectedGroup* selection = DYNAMIC_DOWNCAST(CSelectedGroup, element);
+    if (selection == NULL)
+        m_pAttached->AddTail(element);
+    else
+        m_pAttached->AppendList(selection->GetMemberList());
 }

@@ -14,13 +14,14 @@ class CDrawer;
 
 // Kind word bits.
 enum : WORD {
-    ELEKIND_MARKER = 0x0002,     // design start or end marker; filled-square point
-    ELEKIND_FRAME = 0x0004,      // design frame; curve through its knots; hollow-square point
-    ELEKIND_CLOSED = 0x0008,     // closed outline
-    ELEKIND_FROM_SHAPE = 0x0010, // knots generated from a shape: GetKnots yields none
-    ELEKIND_MACHINE = 0x0080,    // machine-function point marker (code in the high byte)
-    ELEKIND_TRIM = 0x4000,       // stitch object ends with a trim
-    ELEKIND_BORDER = 0x8000      // border line of a lettering stitch
+    ELEKIND_MARKER = 0x0002,        // design start or end marker; filled-square point
+    ELEKIND_FRAME = 0x0004,         // design frame; hollow-square point
+    ELEKIND_THROUGH_KNOTS = 0x0004, // on a curve: the curve passes through its knots
+    ELEKIND_CLOSED = 0x0008,        // closed outline
+    ELEKIND_FROM_SHAPE = 0x0010,    // knots generated from a shape: GetKnots yields none
+    ELEKIND_MACHINE = 0x0080,       // machine-function point marker (code in the high byte)
+    ELEKIND_TRIM = 0x4000,          // stitch object ends with a trim
+    ELEKIND_BORDER = 0x8000         // border line of a lettering stitch
 };
 
 // Flag word bits.
@@ -135,8 +136,16 @@ public:
     void SetAttachedList(CDudList* list);
     void SetAttachedFromSelection(CElement* element);
 
+    // The point-list form of an arc (open) or an ellipse (closed); for a group, a
+    // clone whose arc and ellipse members are replaced by those forms. Null for
+    // any other object and for a group without such members.
+    CElement* ToPointForm();
+
 protected:
     BOOL setFlag(WORD bit, BOOL on);
+    // Cuts this closed outline along the cutter (CutClosedByElement) and answers the
+    // two pieces opened again, second piece first; false when it was not cut in two.
+    BOOL cutClosedAsOpen(CElement* cutter, CElement** out1, CElement** out2, CElement** out3);
 
     UINT m_nColor;
     WORD m_wKind;

@@ -40,6 +40,16 @@ void geomNormalizeDegrees(double* a)
     normalize(a, 360.0, false);
 }
 
+CPointD* geomCopyPoints(const CPointD* points, int n)
+{
+    if (points == NULL || n <= 0)
+        return NULL;
+    CPointD* copy = new CPointD[n];
+    for (int i = 0; i < n; i++)
+        copy[i] = points[i];
+    return copy;
+}
+
 void geomPairsExtent(const double* pairs, int n, CPointD* min, CPointD* max)
 {
     if (n <= 0 || pairs == NULL)

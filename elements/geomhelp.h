@@ -18,6 +18,9 @@ void geomPairsExtent(const double* pairs, int n, CPointD* min, CPointD* max);
 void geomRectFromPairs(const double* pairs, int n, CRectD* r);
 void geomRectFromPoints(const CPointD* points, int n, CRectD* r);
 
+// A new array (array new) holding the n points; null for n <= 0 or no points.
+CPointD* geomCopyPoints(const CPointD* points, int n);
+
 // Each answers true with a new array (array new) in *out; false for a zero count,
 // a null input or output pointer.
 bool geomCopyPairsToPathPoints(int n, const double* pairs, PathPoint** out);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "elements/compound.h"
+#include "elements/curve.h"
+
 IMPLEMENT_SERIAL(CIntersect, CObject, 1)
 
 CIntersect::CIntersect() : m_pResults(NULL), m_pFirst(NULL), m_pSecond(NULL) {}
@@ -100,6 +103,63 @@ void deleteBoxList(CDudList* list)
 }
 } // namespace
 
+void CIntersect::takeResults(CIntersect* other)
+{
+    m_pResults = other->m_pResults;
+    other->m_pResults = NULL;
+}
+
+int CIntersect::computeSpecial(CElement* a, CElement* b)
+{
+    // Compounds cross piece by piece, the parameters counted along the compound.
+    if (CCompound* compound = DYNAMIC_DOWNCAST(CCompound, a)) {
+        CIntersect* pieces = compound->IntersectPieces(b);
+        if (pieces == NULL)
+            return 0;
+        takeResults(pieces);
+        delete pieces;
+        return 1;
+    }
+    if (CCompound* compound = DYNAMIC_DOWNCAST(CCompound, b)) {
+        CIntersect* pieces = compound->IntersectPieces(a);
+        if (pieces == NULL)
+            return 0;
+        pieces->SortByParamB();
+        pieces->SwapElements();
+        takeResults(pieces);
+        delete pieces;
+        return 1;
+    }
+    // Curves cross as the polyline of their generated points; the parameters on
+    // the curve go back to knot parameters.
+    if (CCurve* curve = DYNAMIC_DOWNCAST(CCurve, a)) {
+        CElement* line = curve->MakeOpen();
+        if (line == NULL)
+            return 0;
+        CIntersect crossings;
+        bool met = crossings.Compute(line, b);
+        delete line;
+        if (!met)
+            return 0;
+        takeResults(&crossings);
+        for (POSITION pos = m_pResults->GetHeadPosition(); pos != NULL;) {
+            CIntersectPoint* record = (CIntersectPoint*)m_pResults->GetNext(pos);
+            record->m_dParamA = curve->CurveToKnotParam(record->m_dParamA);
+        }
+        return 1;
+    }
+    if (b->IsKindOf(RUNTIME_CLASS(CCurve))) {
+        CIntersect crossings;
+        if (!crossings.Compute(b, a))
+            return 0;
+        crossings.SortByParamB();
+        crossings.SwapElements();
+        takeResults(&crossings);
+        return 1;
+    }
+    return -1;
+}
+
 bool CIntersect::Compute(CElement* a, CElement* b)
 {
     Clear();
@@ -107,8 +167,9 @@ bool CIntersect::Compute(CElement* a, CElement* b)
     m_pSecond = b;
     if (a == NULL || b == NULL)
         return false;
-    // Curves and compounds, whose pieces are intersected one by one, are handled by
-    // their own classes; every other element crosses through its parameter boxes.
+    int special = computeSpecial(a, b);
+    if (special >= 0)
+        return special != 0;
     CDudList* la = a->GetSegmentBoxes();
     if (la == NULL)
         return false;

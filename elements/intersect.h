@@ -1,7 +1,8 @@
 // CIntersect: the crossings found between two design elements, as a list of
-// CIntersectPoint records ordered along the first element. The rectangle's line
-// crossing fills it here; the general element-by-element computation builds on
-// the same records.
+// CIntersectPoint records ordered along the first element (by parameter on it).
+// Elements cross through their parameter boxes, split until tiny; curves cross as
+// the polyline of their generated points and compounds piece by piece. The
+// rectangle's line crossing fills the same records.
 #pragma once
 
 #include "elements/rectd.h"
@@ -43,4 +44,10 @@ public:
     CDudList* m_pResults; // CIntersectPoint records, owned; null when there is none
     CElement* m_pFirst;   // not owned
     CElement* m_pSecond;  // not owned
+
+private:
+    // Compounds and curves: 1 or 0 when they decide the answer, -1 when neither is one.
+    int computeSpecial(CElement* a, CElement* b);
+    // Takes over the other's result list.
+    void takeResults(CIntersect* other);
 };

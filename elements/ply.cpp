@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "elements/curve.h"
 #include "elements/drawer.h"
 #include "elements/dudgl.h"
 #include "elements/geomhelp.h"
@@ -290,14 +291,10 @@ CElement* CPly::Clone(CElement* target)
         target = new CPly;
     CPly* t = DYNAMIC_DOWNCAST(CPly, target);
     if (t != NULL && t != this) {
-        if (m_pKnots != NULL && m_nKnots > 0) {
-            CPointD* copy = new CPointD[m_nKnots];
-            for (int i = 0; i < m_nKnots; i++)
-                copy[i] = m_pKnots[i];
-            t->SetKnots(m_nKnots, copy);
-        } else {
+        if (m_pKnots != NULL && m_nKnots > 0)
+            t->SetKnots(m_nKnots, geomCopyPoints(m_pKnots, m_nKnots));
+        else
             t->replaceKnots(NULL, 0);
-        }
     }
     return CElement::Clone(target);
 }
@@ -739,4 +736,27 @@ BOOL CPly::JoinFront(CPly* other)
         knots[m + i] = m_pKnots[i];
     replaceKnots(knots, m + m_nKnots);
     return TRUE;
+}
+
+namespace
+{
+// Base fields and the closed bit first: the curve generates its points as what it is.
+CCurve* copyIntoCurve(CCurve* curve, CPly* from, bool closed)
+{
+    curve->CopyBaseFields(*from);
+    WORD kind = curve->GetKind() & ~ELEKIND_CLOSED;
+    curve->SetKind(closed ? kind | ELEKIND_CLOSED : kind);
+    curve->SetKnots(from->GetKnotCount(), geomCopyPoints(from->GetKnotArray(), from->GetKnotCount()));
+    return curve;
+}
+} // namespace
+
+CCurve* CPly::CopyAsCurve()
+{
+    return copyIntoCurve(new CCurve, this, false);
+}
+
+CClsCurve* CPly::CopyAsClsCurve()
+{
+    return (CClsCurve*)copyIntoCurve(new CClsCurve, this, true);
 }

@@ -6,6 +6,9 @@
 
 #include "elements/element.h"
 
+class CCurve;
+class CClsCurve;
+
 class CPly : public CElement
 {
     DECLARE_SERIAL(CPly)
@@ -72,6 +75,9 @@ public:
 
     CPointD* GetKnotArray() const { return m_pKnots; }
     BOOL SetLineEnds(CPointD a, CPointD b);
+    // Curves with the same knots and base fields: open, or closed.
+    CCurve* CopyAsCurve();
+    CClsCurve* CopyAsClsCurve();
 
 protected:
     // The element whose knots a transform reads: ref when it is a point list with

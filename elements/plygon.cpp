@@ -169,20 +169,7 @@ CElement* CPlygon::Clone(CElement* target)
 
 BOOL CPlygon::CutByElement(CElement* other, CElement** out1, CElement** out2, CElement** out3)
 {
-    CElement* first = NULL;
-    CElement* second = NULL;
-    int result = CutClosedByElement(other, &first, &second);
-    if (first == NULL || second == NULL) {
-        delete first;
-        delete second;
-        return FALSE;
-    }
-    *out1 = second->MakeOpen();
-    *out2 = first->MakeOpen();
-    *out3 = NULL;
-    delete first;
-    delete second;
-    return result != 0;
+    return cutClosedAsOpen(other, out1, out2, out3);
 }
 
 BOOL CPlygon::SplitAtParam(double t, CElement** out1, CElement** out2)
