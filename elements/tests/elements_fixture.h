@@ -2,11 +2,23 @@
 #pragma once
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "elements/pointd.h"
 #include "platform/mfc/afx.h"
 #include "platform/mfc/tests/archive_fixture.h"
+
+// A new knot array (array new) of the points.
+inline CPointD* knots(std::initializer_list<CPointD> pts)
+{
+    CPointD* k = new CPointD[pts.size()];
+    int i = 0;
+    for (const CPointD& p : pts)
+        k[i++] = p;
+    return k;
+}
 
 struct ByteWriter {
     Bytes b;

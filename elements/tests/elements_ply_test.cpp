@@ -20,15 +20,6 @@ namespace
 
 const double pi = 3.14159265358979;
 
-CPointD* knots(std::initializer_list<CPointD> pts)
-{
-    CPointD* k = new CPointD[pts.size()];
-    int i = 0;
-    for (const CPointD& p : pts)
-        k[i++] = p;
-    return k;
-}
-
 CPly* path3()
 {
     return new CPly(knots({CPointD(0, 0), CPointD(10, 0), CPointD(10, 10)}), 3);

@@ -393,8 +393,10 @@ TEST(ElementsTables, StitchTypesAndPalettes)
 TEST(ElementsClasses, RegisteredByName)
 {
     elementsRegisterClasses();
-    const char* names[] = {"CPointD", "CVector",   "CDudList", "CElement", "CRectD", "CSepBox",
-                           "CDudGl",  "CElePoint", "CRef",     "CPly",     "CPlygon"};
+    const char* names[] = {"CPointD",   "CVector",   "CDudList",     "CElement",      "CRectD",
+                           "CSepBox",   "CDudGl",    "CElePoint",    "CRef",          "CPly",
+                           "CPlygon",   "CCurve",    "CClsCurve",    "CArc",          "CEllipse",
+                           "CEleGroup", "CCompound", "CClsCompound", "CSelectedGroup"};
     for (const char* name : names) {
         CRuntimeClass* c = CRuntimeClass::FromName(name);
         ASSERT_NE(c, (CRuntimeClass*)NULL) << name;
