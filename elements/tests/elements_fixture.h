@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/pointd.h"
+#include "elements/plygon.h"
 #include "platform/mfc/afx.h"
 #include "platform/mfc/tests/archive_fixture.h"
 
@@ -18,6 +18,14 @@ inline CPointD* knots(std::initializer_list<CPointD> pts)
     for (const CPointD& p : pts)
         k[i++] = p;
     return k;
+}
+
+// The square of the given side with its lower-left corner at (x0, y0), counter-clockwise.
+inline CPlygon* square(double x0 = 0, double y0 = 0, double size = 10)
+{
+    return new CPlygon(knots({CPointD(x0, y0), CPointD(x0 + size, y0), CPointD(x0 + size, y0 + size),
+                              CPointD(x0, y0 + size)}),
+                       4);
 }
 
 struct ByteWriter {

@@ -25,13 +25,6 @@ CPly* path3()
     return new CPly(knots({CPointD(0, 0), CPointD(10, 0), CPointD(10, 10)}), 3);
 }
 
-CPlygon* square(double x0 = 0, double y0 = 0, double size = 10)
-{
-    return new CPlygon(knots({CPointD(x0, y0), CPointD(x0 + size, y0), CPointD(x0 + size, y0 + size),
-                              CPointD(x0, y0 + size)}),
-                       4);
-}
-
 std::vector<CPointD> knotsOf(CElement* e)
 {
     CPly* p = (CPly*)e;
