@@ -699,6 +699,20 @@ CCompound* CCompound::MakeClosedCopy()
     return closed;
 }
 
+void CCompound::MovePiecesFrom(CCompound* other, bool atHead)
+{
+    CDudList* pieces = other != NULL && other != this ? other->m_pMembers : NULL;
+    if (pieces == NULL)
+        return;
+    if (atHead)
+        for (POSITION pos = pieces->GetTailPosition(); pos != NULL;)
+            AddHead((CElement*)pieces->GetPrev(pos));
+    else
+        for (POSITION pos = pieces->GetHeadPosition(); pos != NULL;)
+            AddMember((CElement*)pieces->GetNext(pos));
+    pieces->RemoveAll();
+}
+
 // ---- CClsCompound ----
 
 CClsCompound::CClsCompound()
@@ -731,11 +745,7 @@ CElement* CClsCompound::openAt(CElement* a, CElement* b)
     }
     CCompound* rest = DYNAMIC_DOWNCAST(CCompound, b);
     if (rest != NULL) {
-        CDudList* pieces = rest->GetMemberList();
-        if (pieces != NULL)
-            for (POSITION pos = pieces->GetTailPosition(); pos != NULL;)
-                open->AddHead((CElement*)pieces->GetPrev(pos));
-        rest->RemoveAllMembers();
+        open->MovePiecesFrom(rest, true);
         delete rest;
     } else {
         clearClosed(b);

@@ -72,6 +72,9 @@ public:
     // parameters on this side counted along the compound; null when none.
     CIntersect* IntersectPieces(CElement* other);
     CCompound* MakeClosedCopy();
+    // Moves the other compound's pieces, in their order, to the head or the tail of
+    // this one's; the other is left empty.
+    void MovePiecesFrom(CCompound* other, bool atHead);
 
 protected:
     // Step of the split walk: the pieces before t cloned into first, the rest into

@@ -58,11 +58,7 @@ void addJoinPiece(CCompound* into, CElement* piece)
         into->AddMember(piece);
         return;
     }
-    CDudList* list = pieces->GetMemberList();
-    if (list != NULL)
-        for (POSITION pos = list->GetHeadPosition(); pos != NULL;)
-            into->AddMember((CElement*)list->GetNext(pos));
-    pieces->RemoveAllMembers();
+    into->MovePiecesFrom(pieces, false);
     delete pieces;
 }
 } // namespace
