@@ -63,9 +63,19 @@ void addJoinPiece(CCompound* into, CElement* piece)
 }
 } // namespace
 
+namespace
+{
+// Pieces of a compound are paths: point lists, curves and arcs (or a compound's own
+// pieces). A compound holding anything else could not be read back from a file.
+bool isPath(CElement* e)
+{
+    return e->IsKindOf(RUNTIME_CLASS(CPly)) || e->IsKindOf(RUNTIME_CLASS(CCompound));
+}
+} // namespace
+
 CElement* CElement::ToClosed()
 {
-    if (m_wKind & ELEKIND_CLOSED)
+    if ((m_wKind & ELEKIND_CLOSED) || !isPath(this))
         return NULL;
     CPointD first = GetFirstPoint();
     CPointD last = GetLastPoint();
@@ -87,7 +97,7 @@ CElement* CElement::ToClosed()
 
 CElement* CElement::JoinWith(CElement* other)
 {
-    if (other == NULL)
+    if (other == NULL || !isPath(this) || !isPath(other))
         return NULL;
     CPointD a0 = GetFirstPoint(), a1 = GetLastPoint();
     CPointD b0 = other->GetFirstPoint(), b1 = other->GetLastPoint();

@@ -92,6 +92,13 @@ int loadObject(const Bytes& bytes, CObject** out)
     return loadCause(bytes, [&](CArchive& ar) { ar >> *out; });
 }
 
+// A point list that closes as any element does.
+class BaseClosingPly : public CPly
+{
+public:
+    CElement* ToClosed() override { return CElement::ToClosed(); }
+};
+
 class GroupDrawer : public CDrawer
 {
 public:
@@ -606,15 +613,23 @@ TEST(ElementsPaths, ClosingAndJoining)
         bool compound;
     } closes[] = {{0.01, true}, {0.0099, false}};
     for (const Close& c : closes) {
-        CEleGroup g;
-        g.AddMember(ply({CPointD(0, 0), CPointD(10, 0), CPointD(10, 10), CPointD(c.gap, 0)}));
-        CElement* closed = g.ToClosed();
+        BaseClosingPly path;
+        path.SetKnots(4, knots({CPointD(0, 0), CPointD(10, 0), CPointD(10, 10), CPointD(c.gap, 0)}));
+        CElement* closed = path.ToClosed();
         ASSERT_NE(closed, (CElement*)NULL);
         EXPECT_EQ(closed->IsKindOf(RUNTIME_CLASS(CClsCompound)) != FALSE, c.compound) << c.gap;
         EXPECT_TRUE(closed->GetKind() & ELEKIND_CLOSED);
         EXPECT_TRUE(closed->GetFlags() & ELEFLAG_GROUP_COLOR);
+        expectPoint(closed->GetLastPoint(), 0, 0);
         delete closed;
     }
+    // Other elements are no paths: a compound of them could not be read back.
+    CEleGroup g;
+    g.AddMember(ply({CPointD(0, 0), CPointD(10, 0)}));
+    EXPECT_EQ(g.ToClosed(), (CElement*)NULL);
+    CPly line(CPointD(0, 0), CPointD(1, 0));
+    EXPECT_EQ(line.JoinWith(&g), (CElement*)NULL);
+    EXPECT_EQ(g.JoinWith(&line), (CElement*)NULL);
     CEllipse e(2, 1);
     EXPECT_EQ(e.ToClosed(), (CElement*)NULL);
 
