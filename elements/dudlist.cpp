@@ -30,16 +30,22 @@ void CDudList::Serialize(CArchive& ar)
     DWORD n = ar.ReadCount();
     if (n > ar.GetBytesLeft() / 2)
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
-    while (n--)
-        AddTail(ar.ReadObject(RUNTIME_CLASS(CElement)));
-}
-
-void CDudList::ClaimEntries(CArchive& ar)
-{
-    for (POSITION pos = GetHeadPosition(); pos != NULL;) {
-        CObject* p = GetNext(pos);
-        if (p != NULL && !ar.ClaimOwnership(p))
-            AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    // A list owns its entries (DeleteAll deletes them), so it claims each one as it
+    // reads it, unless it was read as references only (an element's attached list).
+    const BOOL owns = !ar.IsLoadingReferences(this);
+    const int before = GetCount();
+    try {
+        while (n--)
+            AddTail(owns ? ar.ReadOwnedObject(RUNTIME_CLASS(CElement))
+                         : ar.ReadObject(RUNTIME_CLASS(CElement)));
+    } catch (...) {
+        // The entries read so far are this list's alone: a failed load frees them.
+        while (GetCount() > before) {
+            CObject* p = RemoveTail();
+            if (owns)
+                delete p;
+        }
+        throw;
     }
 }
 

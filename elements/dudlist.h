@@ -1,5 +1,11 @@
 // CDudList: the class layer's list of object pointers. Only DeleteAll deletes the
 // objects it holds; every other removal only unlinks them.
+//
+// Loading: a list owns its entries, so its loading claims each entry in the archive
+// (an entry another owner holds, or one read twice, is refused); a list read with
+// CArchive::ReadOwnedObject(..., TRUE) (an element's attached list) only refers to
+// its entries and claims none. A failed load deletes the entries an owning list
+// had read.
 #pragma once
 
 #include "elements/pointd.h"
@@ -20,10 +26,6 @@ public:
     virtual void DeleteAll();
     virtual CObject* ReplaceIndex(int index, CObject* newElement);
     virtual CObject* ReplaceElement(CObject* oldElement, CObject* newElement);
-
-    // After loading a list whose entries the caller owns: claims each entry in the
-    // archive, so that an archive handing one object to two owners is refused.
-    void ClaimEntries(CArchive& ar);
 
     int GetSize() const { return GetCount(); }
     BOOL IsEqual(const CDudList& other) const;

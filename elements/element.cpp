@@ -35,20 +35,16 @@ void CElement::Serialize(CArchive& ar)
     DWORD color;
     ar >> penStyle;
     m_nPenStyle = penStyle;
-    // The box and the attached list belong to this element alone: an archive that
-    // hands either to a second owner is corrupt.
-    CRectD* box = (CRectD*)ar.ReadObject(RUNTIME_CLASS(CRectD));
-    if (!ar.ClaimOwnership(box))
-        AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    // The box and the attached list object belong to this element alone; the
+    // attached list's entries belong to their own owners.
+    CRectD* box = (CRectD*)ar.ReadOwnedObject(RUNTIME_CLASS(CRectD));
     if (box != m_pBox) {
         delete m_pBox;
         m_pBox = box;
     }
     ar >> m_wFlags >> m_wKind >> layer;
     m_nLayer = layer;
-    CDudList* attached = (CDudList*)ar.ReadObject(RUNTIME_CLASS(CDudList));
-    if (!ar.ClaimOwnership(attached))
-        AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    CDudList* attached = (CDudList*)ar.ReadOwnedObject(RUNTIME_CLASS(CDudList), TRUE);
     if (attached != m_pAttached) {
         if (m_pAttached != NULL) {
             m_pAttached->RemoveAll();

@@ -14,6 +14,31 @@
 #include "elements/rectd.h"
 #include "elements_fixture.h"
 
+// Design objects that count their live instances, to see what a load leaves behind.
+int liveCounted = 0;
+class CCountedPly : public CPly
+{
+    DECLARE_SERIAL(CCountedPly)
+public:
+    CCountedPly() { liveCounted++; }
+    ~CCountedPly() override { liveCounted--; }
+    void TakeBox(CRectD* box)
+    {
+        delete m_pBox;
+        m_pBox = box;
+    }
+};
+IMPLEMENT_SERIAL(CCountedPly, CPly, 1)
+
+class CCountedBox : public CRectD
+{
+    DECLARE_SERIAL(CCountedBox)
+public:
+    CCountedBox() { liveCounted++; }
+    ~CCountedBox() override { liveCounted--; }
+};
+IMPLEMENT_SERIAL(CCountedBox, CRectD, 1)
+
 namespace
 {
 
@@ -334,7 +359,6 @@ TEST(ElementsBase, StoredFormAndLoadChecks)
                             CObject* p;
                             ar >> p;
                             loaded = (CDudList*)p;
-                            loaded->ClaimEntries(ar);
                         }),
               -1);
     ASSERT_NE(loaded, (CDudList*)NULL);
@@ -345,18 +369,6 @@ TEST(ElementsBase, StoredFormAndLoadChecks)
     loaded->DeleteAll();
     delete loaded;
 
-    // The same entry twice in an owning list is refused by the owner's claim.
-    CDudList twice;
-    twice.AddTail(&a);
-    twice.AddTail(&a);
-    Bytes dup = storeBytes([&](CArchive& ar) { ar << &twice; });
-    EXPECT_EQ(loadCause(dup,
-                        [&](CArchive& ar) {
-                            CObject* p;
-                            ar >> p;
-                            ((CDudList*)p)->ClaimEntries(ar);
-                        }),
-              CArchiveException::badIndex);
     a.DeleteAttachedList();
 }
 
@@ -605,10 +617,10 @@ TEST(ElementsClasses, StoredFormsAsObjects)
     CDudGl gl;
     gl.TranslateXY(5, 6);
     CDudList list;
-    CElePoint marker(3, 4);
+    CElePoint marker(3, 4), second(5, 6);
     list.AddTail(&marker);
     list.AddTail((CObject*)NULL);
-    list.AddTail(&marker);
+    list.AddTail(&second);
     CPlygon triangle(CPointD(0, 0), CPointD(4, 0), CPointD(0, 3));
     CIntersect crossings;
 
@@ -629,7 +641,10 @@ TEST(ElementsClasses, StoredFormsAsObjects)
              .dbl(4)
              .elementFields()
              .word(0)
-             .word(4)
+             .word(0x8003)
+             .dbl(5)
+             .dbl(6)
+             .elementFields()
              .b},
         {"CPlygon", &triangle,
          ByteWriter()
@@ -655,7 +670,7 @@ TEST(ElementsClasses, StoredFormsAsObjects)
         // Storing what was read gives the same bytes again.
         EXPECT_EQ(storeBytes([&](CArchive& ar) { ar << back; }), got) << c.what;
         if (back->IsKindOf(RUNTIME_CLASS(CDudList)))
-            ((CDudList*)back)->RemoveDuplicates(), ((CDudList*)back)->DeleteAll();
+            ((CDudList*)back)->DeleteAll();
         delete back;
     }
 }
@@ -675,4 +690,109 @@ TEST(ElementsBase, BoxesThatOwnTheirOwnersAreRefused)
                                 ar >> p;
                             }),
                   CArchiveException::badIndex);
+}
+
+// A list owns its entries: its own loading claims them, whoever reads it. Attached lists only
+// refer to theirs.
+TEST(ElementsList, LoadingClaimsEntries)
+{
+    CElePoint a(1, 1), b(2, 2), c(3, 3);
+    CDudList one, twice, shared, attachedOnly;
+    one.AddTail(&a);
+    twice.AddTail(&a);
+    twice.AddTail(&a);
+    a.AttachObject(&b);
+    c.AttachObject(&b);
+    shared.AddTail(&a);
+    shared.AddTail(&c);
+    shared.AddTail(&b);
+    attachedOnly.AddTail(&a); // b is stored inside a's attached list only
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        int roots;  // lists read one after the other
+        int cause;  // -1: loads
+        int owners; // objects no list owns, after a load
+    } cases[] = {
+        {"an entry twice in one list", storeBytes([&](CArchive& ar) { ar << &twice; }), 1,
+         CArchiveException::badIndex, 0},
+        {"an entry of one list in a second list", storeBytes([&](CArchive& ar) { ar << &shared << &one; }), 2,
+         CArchiveException::badIndex, 0},
+        {"attached lists sharing an entry of the list", storeBytes([&](CArchive& ar) { ar << &shared; }), 1,
+         -1, 0},
+        {"an entry only in an attached list", storeBytes([&](CArchive& ar) { ar << &attachedOnly; }), 1, -1,
+         1},
+    };
+    for (const Case& k : cases) {
+        std::vector<CDudList*> lists;
+        CObList unowned;
+        EXPECT_EQ(loadCause(k.bytes,
+                            [&](CArchive& ar) {
+                                for (int i = 0; i < k.roots; i++) {
+                                    CDudList* p = NULL;
+                                    ar >> p;
+                                    lists.push_back(p);
+                                }
+                                ar.TakeUnowned(unowned);
+                            }),
+                  k.cause)
+            << k.what;
+        EXPECT_EQ(unowned.GetCount(), k.owners) << k.what;
+        for (CDudList* l : lists) {
+            l->DeleteAll();
+            delete l;
+        }
+        while (!unowned.IsEmpty())
+            delete unowned.RemoveHead();
+    }
+    a.DeleteAttachedList();
+    c.DeleteAttachedList();
+}
+
+// A load refused at any byte frees every object it read: list entries, their boxes and attached
+// lists, and objects reached only through attached lists.
+TEST(ElementsList, RefusedLoadsFreeWhatTheyRead)
+{
+    Bytes full;
+    {
+        CCountedPly p1, p2, p3, p4;
+        p1.TakeBox(new CCountedBox);
+        p2.TakeBox(new CCountedBox);
+        p1.AttachObject(&p3);
+        p1.AttachObject(&p4); // p4 is in no list
+        p2.AttachObject(&p1);
+        CDudList doc;
+        doc.AddTail(&p1);
+        doc.AddTail(&p2);
+        doc.AddTail(&p3);
+        full = storeBytes([&](CArchive& ar) { ar << &doc; });
+    }
+    ASSERT_EQ(liveCounted, 0);
+    for (size_t len = 0; len < full.size(); len++) {
+        Bytes part(full.begin(), full.begin() + len);
+        EXPECT_EQ(loadCause(part,
+                            [&](CArchive& ar) {
+                                CDudList* p;
+                                ar >> p;
+                            }),
+                  CArchiveException::endOfFile)
+            << len;
+        ASSERT_EQ(liveCounted, 0) << len;
+    }
+    CDudList* doc = NULL;
+    CObList unowned;
+    EXPECT_EQ(loadCause(full,
+                        [&](CArchive& ar) {
+                            ar >> doc;
+                            ar.TakeUnowned(unowned);
+                        }),
+              -1);
+    ASSERT_NE(doc, (CDudList*)NULL);
+    EXPECT_EQ(doc->GetCount(), 3);
+    EXPECT_EQ(unowned.GetCount(), 1);
+    EXPECT_EQ(liveCounted, 6);
+    doc->DeleteAll();
+    delete doc;
+    delete unowned.RemoveHead();
+    EXPECT_EQ(liveCounted, 0);
 }

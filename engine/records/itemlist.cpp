@@ -1,7 +1,9 @@
 #include "engine/records/itemlist.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/types.h>
 
 namespace
 {
@@ -291,6 +293,65 @@ int32_t dlistWrite(ItemList* list, FILE* stream, ListItemWriter writer)
     return static_cast<int32_t>(total);
 }
 
+namespace
+{
+
+// A read-only window [lo, hi) of a stream, itself a stream whose positions are those of the
+// underlying stream: an item reader given it cannot read or seek outside the window, and nested
+// lists, whose record positions are absolute, read through it unchanged.
+struct StreamWindow {
+    FILE* base;
+    int64_t lo;
+    int64_t hi;
+    int64_t pos;
+};
+
+ssize_t windowRead(void* cookie, char* buf, size_t size)
+{
+    StreamWindow* w = static_cast<StreamWindow*>(cookie);
+    if (w->pos >= w->hi)
+        return 0;
+    const int64_t room = w->hi - w->pos;
+    if (static_cast<int64_t>(size) > room)
+        size = static_cast<size_t>(room);
+    if (fseek(w->base, static_cast<long>(w->pos), SEEK_SET) != 0)
+        return -1;
+    const size_t got = fread(buf, 1, size, w->base);
+    w->pos += static_cast<int64_t>(got);
+    return static_cast<ssize_t>(got);
+}
+
+int windowSeek(void* cookie, off64_t* offset, int whence)
+{
+    StreamWindow* w = static_cast<StreamWindow*>(cookie);
+    int64_t to;
+    switch (whence) {
+    case SEEK_SET:
+        to = *offset;
+        break;
+    case SEEK_CUR:
+        to = w->pos + *offset;
+        break;
+    case SEEK_END:
+        to = w->hi + *offset;
+        break;
+    default:
+        return -1;
+    }
+    if (to < w->lo || to > w->hi)
+        return -1;
+    w->pos = to;
+    *offset = to;
+    return 0;
+}
+
+int windowClose(void*)
+{
+    return 0;
+}
+
+} // namespace
+
 int32_t dlistRead(ItemList* list, FILE* stream, ListItemReader reader)
 {
     if (!dlistIsValid(list) || !stream || !reader)
@@ -307,9 +368,11 @@ int32_t dlistRead(ItemList* list, FILE* stream, ListItemReader reader)
         return 16;
 
     // Records must lie inside the list's form and move strictly forward, so a corrupt file can
-    // neither loop nor run past the list.
+    // neither loop nor run past the list; each item reader sees only the bytes from its record (it
+    // may read the item length there) to the list's end.
     const int64_t end = static_cast<int64_t>(p0) + total;
     int64_t pos = static_cast<int64_t>(p0) + 16;
+    const cookie_io_functions_t windowIo = {windowRead, nullptr, windowSeek, windowClose};
     for (;;) {
         if (pos + 8 > end || fseek(stream, static_cast<long>(pos), SEEK_SET) != 0)
             break;
@@ -319,13 +382,24 @@ int32_t dlistRead(ItemList* list, FILE* stream, ListItemReader reader)
         result += 8;
         const uint32_t next = getU32(record);
 
-        void* item = nullptr;
-        const int32_t consumed = reader(&item, stream);
+        StreamWindow window = {stream, pos, end, pos + 8};
+        FILE* item = fopencookie(&window, "rb", windowIo);
+        if (!item)
+            break;
+        // Unbuffered, so that seeks land exactly (a buffered stream seeks to a block boundary
+        // first, which may lie before the window).
+        setvbuf(item, nullptr, _IONBF, 0);
+        void* read = nullptr;
+        const int32_t consumed = reader(&read, item);
+        // The stream stays where the reader left the window, as when it read the stream itself.
+        const long after = ftell(item);
+        fclose(item);
+        fseek(stream, after >= 0 ? after : static_cast<long>(window.pos), SEEK_SET);
         if (gStopOnFailure && consumed <= 0)
             break;
         result += consumed;
-        if (item)
-            dlistAppend(list, item);
+        if (read)
+            dlistAppend(list, read);
 
         if (next == 0 || static_cast<int64_t>(next) < pos + 8)
             break;

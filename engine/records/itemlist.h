@@ -92,7 +92,10 @@ int32_t dlistWrite(ItemList* list, FILE* stream, ListItemWriter writer);
 // Reads a list written by dlistWrite, appending the items to the given list; returns the bytes read.
 // A stream that does not start with "LLBD" gives 0 with the position restored. Reading stops, keeping
 // what was read, at a short read, and at a record position that does not move forward or lies past
-// the end the header gives.
+// the end the header gives. Each item reader gets a read-only stream, positioned after the item's
+// record, over the bytes from that record to the list's end (same positions as the stream given, so
+// nested lists read as they are); it cannot read or seek outside them. Afterwards the stream is
+// where the reader left it.
 int32_t dlistRead(ItemList* list, FILE* stream, ListItemReader reader);
 
 // ---- Item-list operations ----

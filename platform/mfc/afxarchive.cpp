@@ -20,19 +20,29 @@ const size_t maxObjectDepth = 1000;
 namespace
 {
 struct LoadEntry {
-    void* p; // CRuntimeClass* or CObject*
+    void* p; // CRuntimeClass* or CObject*; null once a failed load deleted the object
     bool isClass;
     UINT schema;
+    bool received; // handed to the caller by an outermost ReadObject
+};
+
+// An object whose Serialize is running.
+struct LoadingFrame {
+    const CObject* pOb;
+    bool refersOnly; // read by ReadOwnedObject with bRefersOnly
 };
 
 typedef std::unordered_map<const void*, DWORD> StoreMap;
 typedef std::vector<LoadEntry> LoadArray;
+typedef std::vector<LoadingFrame> LoadingStack;
+typedef std::unordered_set<const void*> OwnedSet;
 } // namespace
 
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
     : m_nObjectSchema((int)0xFFFFFFFF), m_nMode(nMode), m_pFile(pFile),
       m_nBufSize(nBufSize < 128 ? 128 : nBufSize), m_bUserBuf(lpBuf != NULL), m_bClosed(FALSE),
-      m_nMapCount(1), m_pLoading(NULL), m_pStoreMap(NULL), m_pLoadArray(NULL), m_pOwnedSet(NULL)
+      m_nMapCount(1), m_bLoadFailed(FALSE), m_pLoading(NULL), m_pStoreMap(NULL), m_pLoadArray(NULL),
+      m_pOwnedSet(NULL)
 {
     if (pFile != NULL)
         m_strFileName = pFile->GetFilePath();
@@ -60,8 +70,8 @@ void CArchive::Abort()
     m_lpBufStart = m_lpBufCur = m_lpBufMax = NULL;
     delete (StoreMap*)m_pStoreMap;
     delete (LoadArray*)m_pLoadArray;
-    delete (std::unordered_set<const void*>*)m_pOwnedSet;
-    delete (std::vector<const void*>*)m_pLoading;
+    delete (OwnedSet*)m_pOwnedSet;
+    delete (LoadingStack*)m_pLoading;
     m_pLoading = NULL;
     m_pStoreMap = NULL;
     m_pLoadArray = NULL;
@@ -187,12 +197,34 @@ BOOL CArchive::ClaimOwnership(const CObject* pOb)
     if (pOb == NULL)
         return TRUE;
     if (m_pLoading != NULL)
-        for (const void* p : *(std::vector<const void*>*)m_pLoading)
-            if (p == pOb)
+        for (const LoadingFrame& f : *(LoadingStack*)m_pLoading)
+            if (f.pOb == pOb)
                 return FALSE;
     if (m_pOwnedSet == NULL)
-        m_pOwnedSet = new std::unordered_set<const void*>;
-    return ((std::unordered_set<const void*>*)m_pOwnedSet)->insert(pOb).second ? TRUE : FALSE;
+        m_pOwnedSet = new OwnedSet;
+    return ((OwnedSet*)m_pOwnedSet)->insert(pOb).second ? TRUE : FALSE;
+}
+
+BOOL CArchive::IsLoadingReferences(const CObject* pOb) const
+{
+    if (m_pLoading == NULL || ((LoadingStack*)m_pLoading)->empty())
+        return FALSE;
+    const LoadingFrame& top = ((LoadingStack*)m_pLoading)->back();
+    return top.pOb == pOb && top.refersOnly ? TRUE : FALSE;
+}
+
+void CArchive::TakeUnowned(CObList& unowned)
+{
+    if (m_pLoadArray == NULL)
+        return;
+    LoadArray& loaded = *(LoadArray*)m_pLoadArray;
+    for (LoadEntry& e : loaded) {
+        if (e.isClass || e.p == NULL || e.received ||
+            (m_pOwnedSet != NULL && ((OwnedSet*)m_pOwnedSet)->count(e.p) != 0))
+            continue;
+        e.received = true;
+        unowned.AddTail((CObject*)e.p);
+    }
 }
 
 // ---- scalars: little-endian, fixed widths ----
@@ -375,9 +407,11 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT
         AfxThrowArchiveException(CArchiveException::writeOnly, m_strFileName);
     if (m_pLoadArray == NULL) {
         m_pLoadArray = new LoadArray;
-        ((LoadArray*)m_pLoadArray)->push_back(LoadEntry{NULL, false, 0}); // index 0: null
+        ((LoadArray*)m_pLoadArray)->push_back(LoadEntry{NULL, false, 0, false}); // index 0: null
     }
     LoadArray& loaded = *(LoadArray*)m_pLoadArray;
+    if (m_bLoadFailed)
+        AfxThrowArchiveException(CArchiveException::generic, m_strFileName);
 
     WORD wTag;
     *this >> wTag;
@@ -404,7 +438,7 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT
             AfxThrowArchiveException(CArchiveException::badSchema, m_strFileName);
         DWORD index = newIndex();
         (void)index;
-        loaded.push_back(LoadEntry{pClassRef, true, nSchema});
+        loaded.push_back(LoadEntry{pClassRef, true, nSchema, false});
     } else {
         DWORD nClassIndex = obTag & ~dwBigClassTag;
         if (nClassIndex == 0 || nClassIndex >= loaded.size() || !loaded[nClassIndex].isClass)
@@ -424,43 +458,96 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT
 
 CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
 {
-    UINT nSchema = 0;
-    DWORD obTag = 0;
-    CRuntimeClass* pClassRef = ReadClass(pClassRefRequested, &nSchema, &obTag);
-    LoadArray& loaded = *(LoadArray*)m_pLoadArray;
-    if (pClassRef == NULL) {
-        // A reference to an object loaded before (or null); a class entry is no object.
-        if (obTag >= loaded.size() || loaded[obTag].isClass)
-            AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
-        CObject* pOb = (CObject*)loaded[obTag].p;
-        if (pOb != NULL && pClassRefRequested != NULL && !pOb->IsKindOf(pClassRefRequested))
-            AfxThrowArchiveException(CArchiveException::badClass, m_strFileName);
-        return pOb;
+    return readObject(pClassRefRequested, false);
+}
+
+CObject* CArchive::ReadOwnedObject(const CRuntimeClass* pClassRefRequested, BOOL bRefersOnly)
+{
+    CObject* pOb = readObject(pClassRefRequested, bRefersOnly != FALSE);
+    if (!ClaimOwnership(pOb)) {
+        if (m_pLoading == NULL || ((LoadingStack*)m_pLoading)->empty())
+            abandonLoad();
+        AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
     }
-    CObject* pOb = pClassRef->CreateObject();
-    if (pOb == NULL)
-        AfxThrowArchiveException(CArchiveException::badClass, m_strFileName);
-    newIndex();
-    loaded.push_back(LoadEntry{pOb, false, nSchema});
-    // Objects of a design nest a few levels deep; an archive nesting them beyond
-    // this limit would only exhaust the stack.
+    return pOb;
+}
+
+CObject* CArchive::readObject(const CRuntimeClass* pClassRefRequested, bool bRefersOnly)
+{
     if (m_pLoading == NULL)
-        m_pLoading = new std::vector<const void*>;
-    std::vector<const void*>& loading = *(std::vector<const void*>*)m_pLoading;
-    if (loading.size() >= maxObjectDepth)
-        AfxThrowArchiveException(CArchiveException::generic, m_strFileName);
-    int nSchemaSave = m_nObjectSchema;
-    m_nObjectSchema = (int)nSchema;
-    loading.push_back(pOb);
+        m_pLoading = new LoadingStack;
+    LoadingStack& loading = *(LoadingStack*)m_pLoading;
+    const bool outermost = loading.empty();
     try {
-        pOb->Serialize(*this);
-    } catch (...) {
+        UINT nSchema = 0;
+        DWORD obTag = 0;
+        CRuntimeClass* pClassRef = ReadClass(pClassRefRequested, &nSchema, &obTag);
+        LoadArray& loaded = *(LoadArray*)m_pLoadArray;
+        if (pClassRef == NULL) {
+            // A reference to an object loaded before (or null); a class entry is no object,
+            // and an object a failed load deleted is gone.
+            if (obTag >= loaded.size() || loaded[obTag].isClass || (obTag != 0 && loaded[obTag].p == NULL))
+                AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
+            CObject* pOb = (CObject*)loaded[obTag].p;
+            if (pOb != NULL && pClassRefRequested != NULL && !pOb->IsKindOf(pClassRefRequested))
+                AfxThrowArchiveException(CArchiveException::badClass, m_strFileName);
+            if (outermost && obTag != 0)
+                loaded[obTag].received = true;
+            return pOb;
+        }
+        // Objects of a design nest a few levels deep; an archive nesting them beyond
+        // this limit would only exhaust the stack.
+        if (loading.size() >= maxObjectDepth)
+            AfxThrowArchiveException(CArchiveException::generic, m_strFileName);
+        CObject* pOb = pClassRef->CreateObject();
+        if (pOb == NULL)
+            AfxThrowArchiveException(CArchiveException::badClass, m_strFileName);
+        newIndex();
+        const size_t index = loaded.size();
+        loaded.push_back(LoadEntry{pOb, false, nSchema, false});
+        int nSchemaSave = m_nObjectSchema;
+        m_nObjectSchema = (int)nSchema;
+        loading.push_back(LoadingFrame{pOb, bRefersOnly});
+        try {
+            pOb->Serialize(*this);
+        } catch (...) {
+            // The object is incomplete: nobody can hold it, so it goes now, with
+            // whatever its destructor finds it already owns.
+            loading.pop_back();
+            loaded[index].p = NULL;
+            delete pOb;
+            throw;
+        }
         loading.pop_back();
+        m_nObjectSchema = nSchemaSave;
+        if (outermost)
+            loaded[index].received = true;
+        return pOb;
+    } catch (...) {
+        if (outermost)
+            abandonLoad();
         throw;
     }
-    loading.pop_back();
-    m_nObjectSchema = nSchemaSave;
-    return pOb;
+}
+
+void CArchive::abandonLoad()
+{
+    m_bLoadFailed = TRUE;
+    if (m_pLoadArray == NULL)
+        return;
+    // Owned objects go with their owners; what remains unowned, and was never
+    // handed to the caller, is reachable only through references: delete it,
+    // newest first.
+    LoadArray& loaded = *(LoadArray*)m_pLoadArray;
+    const OwnedSet* owned = (const OwnedSet*)m_pOwnedSet;
+    for (size_t i = loaded.size(); i-- > 1;) {
+        LoadEntry& e = loaded[i];
+        if (e.isClass || e.p == NULL || e.received || (owned != NULL && owned->count(e.p) != 0))
+            continue;
+        CObject* pOb = (CObject*)e.p;
+        e.p = NULL;
+        delete pOb;
+    }
 }
 
 // ---- strings ----

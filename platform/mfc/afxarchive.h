@@ -10,6 +10,7 @@
 // cyclic graphs round-trip.
 #pragma once
 
+#include "platform/mfc/afxcoll.h"
 #include "platform/mfc/afxfile.h"
 
 class CArchive
@@ -48,12 +49,41 @@ public:
     // check counts taken from the archive against it before allocating.
     DWORD GetBytesLeft() const;
 
-    // Records that the object being read takes ownership of pOb. FALSE when another
-    // owner has already claimed it, or when pOb is still being read (the claimant
-    // itself or an object it is nested in): a back reference in a corrupt archive
-    // would otherwise hand one object to two owners or make an object own itself,
-    // and have it deleted twice.
+    // Ownership while loading. Every object the archive creates has at most one
+    // owner: the object whose destructor deletes it (a bounding box, a member
+    // list, the entries of an owning list). A reader takes an object for a field
+    // it deletes with itself through ReadOwnedObject, never through ReadObject, so
+    // that a corrupt archive cannot hand one object to two owners (deleted twice)
+    // or make an object own itself or an object it is nested in.
+    //
+    // A failed load frees what it made: when an object's Serialize throws, the
+    // archive deletes that object (its destructor frees what it already took),
+    // and when the exception leaves the outermost ReadObject the archive also
+    // deletes every object it created that nobody owns and no caller received
+    // (objects reached only through references). Later reads of objects from a
+    // failed archive are refused. Objects a caller received from an outermost
+    // ReadObject before the failure stay the caller's.
+
+    // ReadObject for a field the reader owns: the object read is claimed for the
+    // reader; a reference to an object claimed before, or to one still being read,
+    // is refused (badIndex). With bRefersOnly the object read owns nothing of what
+    // it holds (an element's attached list): IsLoadingReferences answers TRUE for
+    // it while it loads.
+    CObject* ReadOwnedObject(const CRuntimeClass* pClassRefRequested, BOOL bRefersOnly = FALSE);
+    // TRUE while pOb is being read by a ReadOwnedObject with bRefersOnly.
+    BOOL IsLoadingReferences(const CObject* pOb) const;
+
+    // Records that the object being read takes ownership of pOb; ReadOwnedObject
+    // does this. FALSE when another owner has already claimed it, or when pOb is
+    // still being read (the claimant itself or an object it is nested in).
     BOOL ClaimOwnership(const CObject* pOb);
+
+    // After a successful load: moves to the list the objects read that no owner
+    // claimed and no caller received (for example stitch objects stored only in
+    // an attached list, whose owning list was not in the archive). The caller owns
+    // them from then on; references to them (attached lists) stay valid until the
+    // caller deletes them.
+    void TakeUnowned(CObList& unowned);
 
     CArchive& operator<<(BYTE by);
     CArchive& operator<<(WORD w);
@@ -92,6 +122,8 @@ private:
     void operator=(const CArchive&) = delete;
 
     void fillBuffer(UINT nBytesNeeded);
+    CObject* readObject(const CRuntimeClass* pClassRefRequested, bool bRefersOnly);
+    void abandonLoad();
     void writeTag(DWORD nIndex, bool bClass);
     DWORD newIndex();
 
@@ -104,6 +136,7 @@ private:
     BOOL m_bUserBuf;
     BOOL m_bClosed;
     DWORD m_nMapCount;
+    BOOL m_bLoadFailed; // an object read failed: no further objects are read
     void* m_pLoading;   // objects being read, outermost first
     void* m_pStoreMap;  // pointer -> index (store mode)
     void* m_pLoadArray; // index -> class or object (load mode)

@@ -732,4 +732,72 @@ TEST_F(ItemListFile, CorruptFilesEndTheReading)
     listDestroy(list, free);
 }
 
+// Item readers see only their part of the list: from their record to the list's end.
+TEST_F(ItemListFile, ItemReadersStayInsideTheList)
+{
+    // A reader that reads a string after checking that it can reach its own record but not the
+    // bytes before it.
+    auto readStringConfined = [](void** item, FILE* stream) -> int32_t {
+        const long at = ftell(stream);
+        if (fseek(stream, 0, SEEK_SET) == 0) {
+            *item = strdup("escaped");
+            return 1;
+        }
+        if (fseek(stream, at - 8, SEEK_SET) != 0)
+            return 0;
+        fseek(stream, at, SEEK_SET);
+        return readString(item, stream);
+    };
+    struct Case {
+        const char* what;
+        uint32_t total;      // the header's total
+        uint32_t itemLength; // the record's item length
+        size_t fillerAfter;  // 0xFF bytes after the record
+        ListItemReader reader;
+        int32_t result;
+        std::vector<size_t> lengths; // of the strings read
+    };
+    const Case cases[] = {
+        // The string's length 0xFFFF would take 65,535 bytes from past the list's end.
+        {"item running past the list's end", 16 + 8 + 4, 4, 70000, readString, 16 + 8, {}},
+        {"item inside the list",
+         16 + 8 + 2 + 65535,
+         2 + 65535,
+         70000,
+         readString,
+         16 + 8 + 2 + 65535,
+         {65535}},
+        {"reader seeking before its record",
+         16 + 8 + 2 + 65535,
+         2 + 65535,
+         70000,
+         readStringConfined,
+         16 + 8 + 2 + 65535,
+         {65535}},
+    };
+    for (const Case& c : cases) {
+        FILE* g = tmpfile();
+        ASSERT_NE(nullptr, g);
+        fputs("before", g);
+        unsigned char head[24] = {'L', 'L', 'B', 'D'};
+        for (int i = 0; i < 4; ++i) {
+            head[8 + i] = static_cast<unsigned char>(c.total >> (8 * i));
+            head[20 + i] = static_cast<unsigned char>(c.itemLength >> (8 * i));
+        }
+        head[12] = 1; // one item; record 0: no next
+        fwrite(head, 1, sizeof head, g);
+        for (size_t i = 0; i < c.fillerAfter; ++i)
+            fputc(0xFF, g);
+        fseek(g, 6, SEEK_SET);
+        ItemList* back = listNew(nullptr);
+        EXPECT_EQ(c.result, dlistRead(back, g, c.reader)) << c.what;
+        std::vector<size_t> lengths;
+        for (const std::string& t : texts(back))
+            lengths.push_back(t.size());
+        EXPECT_EQ(c.lengths, lengths) << c.what;
+        listDestroy(back, free);
+        fclose(g);
+    }
+}
+
 } // namespace

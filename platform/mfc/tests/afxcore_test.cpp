@@ -769,16 +769,14 @@ class CTestOwner : public CObject
     DECLARE_SERIAL(CTestOwner)
 public:
     CTestOwner() = default;
+    ~CTestOwner() override { delete m_owned; }
     CObject* m_owned = NULL;
     void Serialize(CArchive& ar) override
     {
-        if (ar.IsStoring()) {
+        if (ar.IsStoring())
             ar << m_owned;
-        } else {
-            ar >> m_owned;
-            if (!ar.ClaimOwnership(m_owned))
-                AfxThrowArchiveException(CArchiveException::badIndex);
-        }
+        else
+            m_owned = ar.ReadOwnedObject(NULL);
     }
 };
 IMPLEMENT_SERIAL(CTestOwner, CObject, 1)
@@ -805,8 +803,113 @@ TEST(AfxArchive, OwnershipCyclesAreRefused)
         EXPECT_EQ(loadCause(*c.bytes, [&](CArchive& ar) { ar >> p; }), c.cause);
         if (c.cause == -1) {
             ASSERT_NE(p, (CObject*)NULL);
-            delete ((CTestOwner*)p)->m_owned;
             delete p;
         }
     }
+}
+
+// A holder that owns one object, refers to another, and counts the live holders.
+int liveHolders = 0;
+class CTestHolder : public CObject
+{
+    DECLARE_SERIAL(CTestHolder)
+public:
+    CTestHolder() { liveHolders++; }
+    ~CTestHolder() override
+    {
+        delete m_owned;
+        liveHolders--;
+    }
+    LONG m_value = 0;
+    CTestHolder* m_owned = NULL;
+    CTestHolder* m_ref = NULL;
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) {
+            ar << m_value << m_owned << m_ref;
+        } else {
+            ar >> m_value;
+            m_owned = (CTestHolder*)ar.ReadOwnedObject(RUNTIME_CLASS(CTestHolder));
+            m_ref = (CTestHolder*)ar.ReadObject(RUNTIME_CLASS(CTestHolder));
+        }
+    }
+};
+IMPLEMENT_SERIAL(CTestHolder, CObject, 1)
+
+// Every object a failed load made is freed: those it owned through their owners, the one being
+// read, and those reached only through references. What a caller received before stays its own.
+TEST(AfxArchive, FailedLoadsFreeWhatTheyMade)
+{
+    // r owns c1; c1 refers to o, stored there in full and owned by nobody; o owns c2 and refers
+    // back to r. A second root s refers to o.
+    Bytes full;
+    size_t firstRootEnd = 0;
+    {
+        CTestHolder r, c1, o, c2, s;
+        r.m_owned = &c1;
+        c1.m_ref = &o;
+        o.m_owned = &c2;
+        o.m_ref = &r;
+        s.m_ref = &o;
+        full = storeBytes([&](CArchive& ar) { ar << &r << &s; });
+        firstRootEnd = storeBytes([&](CArchive& ar) { ar << &r; }).size();
+        r.m_owned = o.m_owned = NULL;
+    }
+    ASSERT_EQ(liveHolders, 0);
+    for (size_t len = 0; len < full.size(); len++) {
+        Bytes part(full.begin(), full.begin() + len);
+        CTestHolder* r = NULL;
+        CTestHolder* s = NULL;
+        EXPECT_EQ(loadCause(part, [&](CArchive& ar) { ar >> r >> s; }), CArchiveException::endOfFile) << len;
+        // The first root, read whole, is the caller's; nothing else is left.
+        EXPECT_EQ(liveHolders, r != NULL ? 2 : 0) << len;
+        EXPECT_EQ(r != NULL, len >= firstRootEnd) << len;
+        delete r;
+        ASSERT_EQ(liveHolders, 0) << len;
+    }
+
+    // A whole load: the object owned by nobody is handed over on request.
+    CTestHolder* r = NULL;
+    CTestHolder* s = NULL;
+    CObList unowned;
+    EXPECT_EQ(loadCause(full,
+                        [&](CArchive& ar) {
+                            ar >> r >> s;
+                            ar.TakeUnowned(unowned);
+                        }),
+              -1);
+    ASSERT_NE(r, (CTestHolder*)NULL);
+    ASSERT_EQ(unowned.GetCount(), 1);
+    EXPECT_EQ(unowned.GetHead(), r->m_owned->m_ref);
+    EXPECT_EQ(s->m_ref, r->m_owned->m_ref);
+    EXPECT_EQ(liveHolders, 5);
+    delete unowned.RemoveHead();
+    delete r;
+    delete s;
+    EXPECT_EQ(liveHolders, 0);
+}
+
+// After a failure no object is read from the archive again: a reference to an object the failure
+// deleted must not hand it out.
+TEST(AfxArchive, FailedArchivesReadNoMoreObjects)
+{
+    Bytes b;
+    putNewClass(b, "CTestHolder", 1);
+    putDword(b, 7);
+    putWord(b, 2); // the holder owning itself: refused
+    putWord(b, 2); // then a reference to it
+    CObject* second = NULL;
+    EXPECT_EQ(loadCause(b,
+                        [&](CArchive& ar) {
+                            try {
+                                ar.ReadObject(NULL);
+                            } catch (CArchiveException* e) {
+                                EXPECT_EQ(e->m_cause, CArchiveException::badIndex);
+                                e->Delete();
+                            }
+                            second = ar.ReadObject(NULL);
+                        }),
+              CArchiveException::generic);
+    EXPECT_EQ(second, (CObject*)NULL);
+    EXPECT_EQ(liveHolders, 0);
 }
