@@ -1,20 +1,30 @@
 # Build helpers shared by every folder.
 #
-# zuvo_module(NAME <lib> [WIN32] [DIRS <subfolders...>] [LIBS <libs...>] [TEST_LIBS <libs...>])
+# zuvo_module(NAME <lib> [WIN32 | WIN32_TYPES] [DIRS <subfolders...>] [SOURCES <files...>]
+#             [TESTS <files...>] [EXCLUDE <files...>] [LIBS <libs...>] [TEST_LIBS <libs...>])
 #   Builds every *.cpp of the calling folder (or of each DIRS sub-folder) into the static
-#   library <lib> and every tests/*.cpp beside them into one test program <lib>_tests. A
-#   portable module (no WIN32) gets a native GoogleTest program; a WIN32 module is compiled
-#   against Wine's headers and its test program is a winelib program run headless under Wine.
+#   library <lib> and every tests/*.cpp beside them into one test program <lib>_tests.
+#   SOURCES and TESTS name the files instead (relative to the folder); EXCLUDE drops files
+#   from the folder's. A portable module gets a native GoogleTest program. A WIN32 module is
+#   compiled against Wine's headers and its test program is a winelib program run headless
+#   under Wine; it exists only in the Wine build. A WIN32_TYPES module uses Wine's headers for
+#   the Win32 types and macros only and calls no Win32 function: it is portable, built in both
+#   builds, and its tests run natively (under the sanitizers) and, in the Wine build, under Wine.
 
 set(ZUVO_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+
+# Wine's headers supply the Win32 types on their own (no _WIN32 defined, so the C library and
+# GoogleTest keep their Linux paths); the calling conventions matter only to code that calls Win32.
+add_library(win32types INTERFACE)
+target_include_directories(win32types SYSTEM INTERFACE /usr/include/wine/wine/windows)
+target_compile_definitions(win32types INTERFACE "__stdcall=__attribute__((ms_abi))"
+                                                "__cdecl=__attribute__((ms_abi))")
 
 if(ZUVO_WINE)
   find_program(WINEGXX wineg++ REQUIRED)
   find_program(WINE_PROGRAM wine REQUIRED)
   add_library(win32 INTERFACE)
-  target_include_directories(win32 SYSTEM INTERFACE /usr/include/wine/wine/windows)
-  target_compile_definitions(win32 INTERFACE "__stdcall=__attribute__((ms_abi))"
-                                             "__cdecl=__attribute__((ms_abi))")
+  target_link_libraries(win32 INTERFACE win32types)
 
   # One Wine prefix inside the build folder, one persistent server for the whole test run.
   set(ZUVO_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
@@ -41,7 +51,7 @@ function(zuvo_wine_test target)
 endfunction()
 
 function(zuvo_module)
-  cmake_parse_arguments(M "WIN32" "NAME" "DIRS;LIBS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(M "WIN32;WIN32_TYPES" "NAME" "DIRS;SOURCES;TESTS;EXCLUDE;LIBS;TEST_LIBS" ${ARGN})
   if(M_WIN32 AND NOT ZUVO_WINE)
     return()
   endif()
@@ -50,11 +60,24 @@ function(zuvo_module)
   endif()
   set(sources)
   set(tests)
-  foreach(dir ${M_DIRS})
-    file(GLOB dir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
-    file(GLOB dir_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/tests/*.cpp)
-    list(APPEND sources ${dir_sources})
-    list(APPEND tests ${dir_tests})
+  if(M_SOURCES OR M_TESTS)
+    foreach(f ${M_SOURCES})
+      list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    endforeach()
+    foreach(f ${M_TESTS})
+      list(APPEND tests ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    endforeach()
+  else()
+    foreach(dir ${M_DIRS})
+      file(GLOB dir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+      file(GLOB dir_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/tests/*.cpp)
+      list(APPEND sources ${dir_sources})
+      list(APPEND tests ${dir_tests})
+    endforeach()
+  endif()
+  foreach(f ${M_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    list(REMOVE_ITEM tests ${CMAKE_CURRENT_SOURCE_DIR}/${f})
   endforeach()
   if(sources)
     add_library(${M_NAME} STATIC ${sources})
@@ -73,11 +96,13 @@ function(zuvo_module)
   endif()
   if(M_WIN32)
     target_link_libraries(${M_NAME} ${scope} win32)
+  elseif(M_WIN32_TYPES)
+    target_link_libraries(${M_NAME} ${scope} win32types)
   endif()
   if(NOT tests)
     return()
   endif()
-  if(M_WIN32)
+  if(M_WIN32 OR (M_WIN32_TYPES AND ZUVO_WINE))
     add_executable(${M_NAME}_tests ${tests})
     target_link_libraries(${M_NAME}_tests PRIVATE ${M_NAME} ${M_TEST_LIBS} GTest::gtest GTest::gmock
                           GTest::gtest_main)

@@ -148,8 +148,10 @@ TEST(ElementsPly, EmptyAndSingleKnotElements)
     EXPECT_FALSE(one.SetKnot(-1, CPointD(0, 0)));
     EXPECT_TRUE(one.SetKnot(0, CPointD(4, 4)));
 
-    CPly negative(knots({CPointD(1, 1)}), -3); // a negative count takes nothing over
+    CPointD* kept = knots({CPointD(1, 1)});
+    CPly negative(kept, -3); // a negative count takes nothing over: the array stays the caller's
     EXPECT_EQ(negative.GetKnotCount(), 0);
+    delete[] kept;
 }
 
 TEST(ElementsPly, NearestPoint)

@@ -571,6 +571,22 @@ CArchive& operator<<(CArchive& ar, const CString& string)
 
 namespace
 {
+// The character of the Western Windows code page (1252) for a UTF-16 unit, '?' where it has none.
+char ansiOf(WCHAR u)
+{
+    // Code points of the bytes 0x80..0x9F; 0 where the code page leaves the byte undefined.
+    static const WORD high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return (char)u;
+    for (int i = 0; i < 32; i++)
+        if (high[i] != 0 && high[i] == u)
+            return (char)(0x80 + i);
+    return '?';
+}
+
 DWORD readStringLength(CArchive& ar)
 {
     BYTE bLen;
@@ -628,12 +644,10 @@ CArchive& operator>>(CArchive& ar, CString& string)
     std::vector<WCHAR> w(len);
     if (ar.Read(w.data(), nBytes) != nBytes)
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
-    int n = WideCharToMultiByte(CP_ACP, 0, w.data(), (int)len, NULL, 0, NULL, NULL);
-    if (n > 0) {
-        LPSTR p = string.GetBuffer(n);
-        WideCharToMultiByte(CP_ACP, 0, w.data(), (int)len, p, n, NULL, NULL);
-        string.ReleaseBuffer(n);
-    }
+    LPSTR p = string.GetBuffer((int)len);
+    for (DWORD i = 0; i < len; i++)
+        p[i] = ansiOf(w[i]);
+    string.ReleaseBuffer((int)len);
     return ar;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/mfc/afxexception.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -84,50 +85,50 @@ BOOL CFileException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, PUINT pnHe
     return copyMessage(text, lpszError, nMaxError);
 }
 
-int CFileException::OsErrorToException(LONG lOsError)
+int CFileException::ErrnoToException(int nErrno)
 {
-    switch (lOsError) {
-    case NO_ERROR:
+    switch (nErrno) {
+    case 0:
         return none;
-    case ERROR_FILE_NOT_FOUND:
+    case ENOENT:
         return fileNotFound;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_INVALID_DRIVE:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+    case ELOOP:
         return badPath;
-    case ERROR_TOO_MANY_OPEN_FILES:
+    case EMFILE:
+    case ENFILE:
         return tooManyOpenFiles;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
         return accessDenied;
-    case ERROR_INVALID_HANDLE:
+    case EBADF:
         return invalidFile;
-    case ERROR_CURRENT_DIRECTORY:
+    case EBUSY:
         return removeCurrentDir;
-    case ERROR_CANNOT_MAKE:
-        return directoryFull;
-    case ERROR_SEEK:
-    case ERROR_NEGATIVE_SEEK:
-        return badSeek;
-    case ERROR_SHARING_VIOLATION:
-        return sharingViolation;
-    case ERROR_LOCK_VIOLATION:
-        return lockViolation;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
+    case ENOSPC:
+    case EFBIG:
         return diskFull;
-    case ERROR_HANDLE_EOF:
-        return endOfFile;
+    case ESPIPE:
+        return badSeek;
+    case EIO:
+        return hardIO;
+    case EAGAIN:
+        return sharingViolation;
+    case EDEADLK:
+        return lockViolation;
     default:
         return generic;
     }
 }
 
-void CFileException::ThrowOsError(LONG lOsError, LPCSTR lpszFileName)
+void CFileException::ThrowErrno(int nErrno, LPCSTR lpszFileName)
 {
-    if (lOsError != 0)
-        AfxThrowFileException(OsErrorToException(lOsError), lOsError, lpszFileName);
+    if (nErrno != 0)
+        AfxThrowFileException(ErrnoToException(nErrno), nErrno, lpszFileName);
 }
 
 void AfxThrowArchiveException(int cause, LPCSTR lpszArchiveName)

@@ -54,9 +54,10 @@ public:
     explicit CFileException(int cause = CFileException::none, LONG lOsError = -1, LPCSTR lpszFileName = NULL);
     BOOL GetErrorMessage(LPSTR lpszError, UINT nMaxError, PUINT pnHelpContext = NULL) override;
 
-    // Maps a Win32 error code to a cause.
-    static int OsErrorToException(LONG lOsError);
-    static void ThrowOsError(LONG lOsError, LPCSTR lpszFileName = NULL);
+    // Maps a C library error (errno) to a cause; m_lOsError keeps the errno.
+    static int ErrnoToException(int nErrno);
+    // Throws the CFileException of a C library error (nothing for 0).
+    static void ThrowErrno(int nErrno, LPCSTR lpszFileName = NULL);
 
     int m_cause;
     LONG m_lOsError;

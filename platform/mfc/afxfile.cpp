@@ -1,18 +1,19 @@
 #include "platform/mfc/afxfile.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/pathfile.h"
 
 IMPLEMENT_DYNAMIC(CFile, CObject)
 IMPLEMENT_DYNAMIC(CMemFile, CFile)
 
-const HANDLE CFile::hFileNull = INVALID_HANDLE_VALUE;
+CFile::CFile() : m_pStream(NULL), m_bCloseOnDelete(FALSE) {}
 
-CFile::CFile() : m_hFile(hFileNull), m_bCloseOnDelete(FALSE) {}
-
-CFile::CFile(HANDLE hFile) : m_hFile(hFile), m_bCloseOnDelete(FALSE) {}
-
-CFile::CFile(LPCSTR lpszFileName, UINT nOpenFlags) : m_hFile(hFileNull), m_bCloseOnDelete(FALSE)
+CFile::CFile(LPCSTR lpszFileName, UINT nOpenFlags) : m_pStream(NULL), m_bCloseOnDelete(FALSE)
 {
     CFileException e;
     if (!Open(lpszFileName, nOpenFlags, &e))
@@ -21,59 +22,44 @@ CFile::CFile(LPCSTR lpszFileName, UINT nOpenFlags) : m_hFile(hFileNull), m_bClos
 
 CFile::~CFile()
 {
-    if (m_hFile != hFileNull && m_bCloseOnDelete)
-        Close();
+    if (m_pStream != NULL && m_bCloseOnDelete)
+        Abort();
 }
 
 BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
 {
     m_bCloseOnDelete = FALSE;
-    m_hFile = hFileNull;
+    m_pStream = NULL;
     m_strFileName = lpszFileName;
 
-    DWORD access;
-    switch (nOpenFlags & 3) {
-    case modeRead:
-        access = GENERIC_READ;
-        break;
-    case modeWrite:
-        access = GENERIC_WRITE;
-        break;
-    default:
-        access = GENERIC_READ | GENERIC_WRITE;
-        break;
+    // The stream is always opened for update where writing is asked, so that reads, writes and
+    // seeks mix as a Win32 handle allows.
+    const bool write = (nOpenFlags & 3) != modeRead;
+    FILE* f = NULL;
+    errno = 0;
+    if (lpszFileName == NULL) {
+        errno = EINVAL;
+    } else if (!(nOpenFlags & modeCreate)) {
+        f = pathfileOpen(lpszFileName, write ? "r+b" : "rb");
+    } else if (nOpenFlags & modeNoTruncate) {
+        f = pathfileOpen(lpszFileName, "r+b");
+        if (f == NULL && !pathfileExists(lpszFileName))
+            f = pathfileOpen(lpszFileName, "w+b");
+    } else {
+        f = pathfileOpen(lpszFileName, "w+b");
     }
-    DWORD share;
-    switch (nOpenFlags & 0x70) {
-    case shareExclusive:
-        share = 0;
-        break;
-    case shareDenyWrite:
-        share = FILE_SHARE_READ;
-        break;
-    case shareDenyRead:
-        share = FILE_SHARE_WRITE;
-        break;
-    default:
-        share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-        break;
-    }
-    DWORD create;
-    if (nOpenFlags & modeCreate)
-        create = (nOpenFlags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
-    else
-        create = OPEN_EXISTING;
-
-    HANDLE h = CreateFileA(lpszFileName, access, share, NULL, create, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE) {
+    if (f == NULL) {
         if (pError != NULL) {
-            pError->m_lOsError = (LONG)GetLastError();
-            pError->m_cause = CFileException::OsErrorToException(pError->m_lOsError);
+            int err = errno != 0 ? errno : ENOENT;
+            if (!(nOpenFlags & modeCreate) && !pathfileExists(lpszFileName))
+                err = ENOENT;
+            pError->m_lOsError = err;
+            pError->m_cause = CFileException::ErrnoToException(err);
             pError->m_strFileName = lpszFileName;
         }
         return FALSE;
     }
-    m_hFile = h;
+    m_pStream = f;
     m_bCloseOnDelete = TRUE;
     return TRUE;
 }
@@ -87,36 +73,49 @@ CString CFile::GetFileName() const
     return m_strFileName.Mid(slash + 1);
 }
 
+namespace
+{
+// The stream of an open file; a closed file is an invalid one.
+FILE* streamOf(const CFile* file)
+{
+    if (file->m_pStream == NULL)
+        AfxThrowFileException(CFileException::invalidFile, EBADF, file->m_strFileName);
+    return file->m_pStream;
+}
+} // namespace
+
 DWORD CFile::GetPosition() const
 {
-    DWORD pos = SetFilePointer(m_hFile, 0, NULL, FILE_CURRENT);
-    if (pos == INVALID_SET_FILE_POINTER)
-        CFileException::ThrowOsError((LONG)GetLastError(), m_strFileName);
-    return pos;
+    long pos = std::ftell(streamOf(this));
+    if (pos < 0)
+        CFileException::ThrowErrno(errno, m_strFileName);
+    return (DWORD)pos;
 }
 
 LONG CFile::Seek(LONG lOff, UINT nFrom)
 {
-    DWORD method = nFrom == begin ? FILE_BEGIN : nFrom == current ? FILE_CURRENT : FILE_END;
-    DWORD pos = SetFilePointer(m_hFile, lOff, NULL, method);
-    if (pos == INVALID_SET_FILE_POINTER)
-        CFileException::ThrowOsError((LONG)GetLastError(), m_strFileName);
-    return (LONG)pos;
+    int whence = nFrom == begin ? SEEK_SET : nFrom == current ? SEEK_CUR : SEEK_END;
+    FILE* f = streamOf(this);
+    if (std::fseek(f, lOff, whence) != 0)
+        AfxThrowFileException(CFileException::badSeek, errno, m_strFileName);
+    return (LONG)std::ftell(f);
 }
 
 void CFile::SetLength(DWORD dwNewLen)
 {
+    FILE* f = streamOf(this);
+    if (std::fflush(f) != 0 || ftruncate(fileno(f), (off_t)dwNewLen) != 0)
+        CFileException::ThrowErrno(errno, m_strFileName);
     Seek((LONG)dwNewLen, begin);
-    if (!SetEndOfFile(m_hFile))
-        CFileException::ThrowOsError((LONG)GetLastError(), m_strFileName);
 }
 
 DWORD CFile::GetLength() const
 {
-    DWORD size = GetFileSize(m_hFile, NULL);
-    if (size == INVALID_FILE_SIZE)
-        CFileException::ThrowOsError((LONG)GetLastError(), m_strFileName);
-    return size;
+    FILE* f = streamOf(this);
+    struct stat st;
+    if (std::fflush(f) != 0 || fstat(fileno(f), &st) != 0)
+        CFileException::ThrowErrno(errno, m_strFileName);
+    return (DWORD)st.st_size;
 }
 
 DWORD CFile::GetBytesLeft() const
@@ -130,60 +129,70 @@ UINT CFile::Read(void* lpBuf, UINT nCount)
 {
     if (nCount == 0)
         return 0;
-    DWORD nRead = 0;
-    if (!ReadFile(m_hFile, lpBuf, nCount, &nRead, NULL))
-        CFileException::ThrowOsError((LONG)GetLastError(), m_strFileName);
-    return nRead;
+    FILE* f = streamOf(this);
+    // A read after a write needs a positioning call between them on a C stream.
+    std::fseek(f, 0, SEEK_CUR);
+    size_t n = std::fread(lpBuf, 1, nCount, f);
+    if (n < nCount && std::ferror(f))
+        CFileException::ThrowErrno(errno, m_strFileName);
+    return (UINT)n;
 }
 
 void CFile::Write(const void* lpBuf, UINT nCount)
 {
     if (nCount == 0)
         return;
-    DWORD nWritten = 0;
-    if (!WriteFile(m_hFile, lpBuf, nCount, &nWritten, NULL))
-        CFileException::ThrowOsError((LONG)GetLastError(), m_strFileName);
-    if (nWritten != nCount)
-        AfxThrowFileException(CFileException::diskFull, -1, m_strFileName);
+    FILE* f = streamOf(this);
+    std::fseek(f, 0, SEEK_CUR);
+    if (std::fwrite(lpBuf, 1, nCount, f) != nCount) {
+        int err = errno;
+        std::clearerr(f);
+        if (err == ENOSPC || err == 0)
+            AfxThrowFileException(CFileException::diskFull, err, m_strFileName);
+        CFileException::ThrowErrno(err, m_strFileName);
+    }
 }
 
 void CFile::Flush()
 {
-    if (m_hFile != hFileNull && !FlushFileBuffers(m_hFile))
-        CFileException::ThrowOsError((LONG)GetLastError(), m_strFileName);
+    if (m_pStream != NULL && std::fflush(m_pStream) != 0)
+        CFileException::ThrowErrno(errno, m_strFileName);
 }
 
 void CFile::Close()
 {
-    BOOL bError = FALSE;
-    if (m_hFile != hFileNull)
-        bError = !CloseHandle(m_hFile);
-    m_hFile = hFileNull;
+    int err = 0;
+    if (m_pStream != NULL && std::fclose(m_pStream) != 0)
+        err = errno != 0 ? errno : EIO;
+    CString name = m_strFileName;
+    m_pStream = NULL;
     m_bCloseOnDelete = FALSE;
     m_strFileName.Empty();
-    if (bError)
-        CFileException::ThrowOsError((LONG)GetLastError(), m_strFileName);
+    if (err != 0)
+        CFileException::ThrowErrno(err, name);
 }
 
 void CFile::Abort()
 {
-    if (m_hFile != hFileNull)
-        CloseHandle(m_hFile);
-    m_hFile = hFileNull;
+    if (m_pStream != NULL)
+        std::fclose(m_pStream);
+    m_pStream = NULL;
     m_bCloseOnDelete = FALSE;
     m_strFileName.Empty();
 }
 
 void CFile::Rename(LPCSTR lpszOldName, LPCSTR lpszNewName)
 {
-    if (!MoveFileA(lpszOldName, lpszNewName))
-        CFileException::ThrowOsError((LONG)GetLastError(), lpszOldName);
+    errno = 0;
+    if (pathfileRename(lpszOldName, lpszNewName) != 0)
+        CFileException::ThrowErrno(errno != 0 ? errno : EIO, lpszOldName);
 }
 
 void CFile::Remove(LPCSTR lpszFileName)
 {
-    if (!DeleteFileA(lpszFileName))
-        CFileException::ThrowOsError((LONG)GetLastError(), lpszFileName);
+    errno = 0;
+    if (pathfileRemove(lpszFileName) != 0)
+        CFileException::ThrowErrno(errno != 0 ? errno : ENOENT, lpszFileName);
 }
 
 // ---- CMemFile ----

@@ -1,5 +1,10 @@
-// CFile (a Win32 file handle) and CMemFile (a file in memory).
+// CFile (a file opened by its program path through the platform file layer) and CMemFile (a
+// file in memory). Both builds share one implementation: CFile holds a C stream that
+// platform/pathfile.h opened, so a Windows path works under Wine once the Win32 start-up has
+// installed the path mapper. Errors are C library errors (errno), turned into CFileException causes.
 #pragma once
+
+#include <cstdio>
 
 #include "platform/mfc/afxexception.h"
 
@@ -23,18 +28,17 @@ public:
         typeBinary = (int)0x8000
     };
     enum SeekPosition { begin = 0x0, current = 0x1, end = 0x2 };
-    static const HANDLE hFileNull;
 
     CFile();
-    explicit CFile(HANDLE hFile);
     CFile(LPCSTR lpszFileName, UINT nOpenFlags); // throws CFileException
     ~CFile() override;
 
-    HANDLE m_hFile;
+    FILE* m_pStream; // null when no file is open
     BOOL m_bCloseOnDelete;
     CString m_strFileName;
 
-    // Opens a file by its Windows path; on failure answers FALSE and fills *pError.
+    // Opens a file by its program path; on failure answers FALSE and fills *pError. The share
+    // modes are accepted and not enforced (the host has no such locks).
     virtual BOOL Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError = NULL);
     virtual CString GetFileName() const;
     virtual CString GetFilePath() const { return m_strFileName; }

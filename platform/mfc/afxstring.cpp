@@ -10,22 +10,16 @@ namespace
 {
 char emptyBuffer[1] = {0};
 
-HINSTANCE& resourceHandle()
+AfxStringLoader& stringLoader()
 {
-    static HINSTANCE h = NULL;
-    return h;
+    static AfxStringLoader loader = NULL;
+    return loader;
 }
 } // namespace
 
-HINSTANCE AfxGetResourceHandle()
+void AfxSetStringLoader(AfxStringLoader loader)
 {
-    HINSTANCE h = resourceHandle();
-    return h != NULL ? h : GetModuleHandleA(NULL);
-}
-
-void AfxSetResourceHandle(HINSTANCE hInstResource)
-{
-    resourceHandle() = hInstResource;
+    stringLoader() = loader;
 }
 
 CString::CString() : m_pchData(emptyBuffer), m_nLength(0), m_nAlloc(0) {}
@@ -489,15 +483,16 @@ void CString::Format(UINT nFormatID, ...)
 
 BOOL CString::LoadString(UINT nID)
 {
+    AfxStringLoader loader = stringLoader();
     char buffer[256];
-    int n = ::LoadStringA(AfxGetResourceHandle(), nID, buffer, sizeof(buffer));
+    int n = loader != NULL ? loader(nID, buffer, sizeof(buffer)) : 0;
     if (n >= (int)sizeof(buffer) - 1) {
         // Long strings: grow until the text fits.
         for (int size = 512; size <= 65536; size *= 2) {
             char* big = new char[size];
-            n = ::LoadStringA(AfxGetResourceHandle(), nID, big, size);
+            n = loader(nID, big, size);
             if (n < size - 1) {
-                assign(big, n);
+                assign(big, n > 0 ? n : 0);
                 delete[] big;
                 return n > 0;
             }

@@ -80,7 +80,8 @@ public:
     void Format(UINT nFormatID, ...);
     void FormatV(LPCSTR lpszFormat, va_list argList);
 
-    // Loads a string from the resource module (AfxGetResourceHandle); FALSE when absent.
+    // Loads a resource string through the installed string loader; FALSE when absent (and
+    // always without a loader).
     BOOL LoadString(UINT nID);
 
     // Direct buffer access: the buffer holds at least nMinBufLength characters
@@ -112,7 +113,10 @@ bool operator>(const CString& s1, LPCSTR s2);
 bool operator<=(const CString& s1, const CString& s2);
 bool operator>=(const CString& s1, const CString& s2);
 
-// Module whose resources (strings, dialogs, menus) the class library loads.
-// Null until the application sets it; then resources come from the program itself.
-HINSTANCE AfxGetResourceHandle();
-void AfxSetResourceHandle(HINSTANCE hInstResource);
+// Copies resource string nID into lpBuffer (at most nBufferMax bytes with the terminator) and
+// answers its length, 0 when there is no such string; a result of nBufferMax - 1 may mean the
+// text was cut. The core has no resources of its own: the Win32 start-up installs a loader that
+// reads the resource module (AfxWin32Install, platform/mfc/winapp.h).
+typedef int (*AfxStringLoader)(UINT nID, LPSTR lpBuffer, int nBufferMax);
+// Installs the loader behind CString::LoadString (null: none).
+void AfxSetStringLoader(AfxStringLoader loader);

@@ -1,5 +1,6 @@
 // The application object.
 #include "platform/mfc/afxwin.h"
+#include "platform/win32/pathfile_win32.h"
 
 #include <commdlg.h>
 #include <stdio.h>
@@ -43,7 +44,34 @@ const BuiltinString builtinStrings[] = {
     {AFX_IDP_PARSE_STRING_SIZE, "Please enter no more than %1 characters."},
 };
 
+HINSTANCE& resourceHandle()
+{
+    static HINSTANCE h = NULL;
+    return h;
+}
+
+int loadResourceString(UINT nID, LPSTR lpBuffer, int nBufferMax)
+{
+    return ::LoadStringA(AfxGetResourceHandle(), nID, lpBuffer, nBufferMax);
+}
 } // namespace
+
+HINSTANCE AfxGetResourceHandle()
+{
+    HINSTANCE h = resourceHandle();
+    return h != NULL ? h : GetModuleHandleA(NULL);
+}
+
+void AfxSetResourceHandle(HINSTANCE hInstResource)
+{
+    resourceHandle() = hInstResource;
+}
+
+void AfxWin32Install()
+{
+    pathfileWin32Install();
+    AfxSetStringLoader(loadResourceString);
+}
 
 CWinApp* AfxGetApp()
 {
@@ -135,6 +163,7 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
 
 BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
 {
+    AfxWin32Install();
     CWinApp* pApp = theApp;
     if (pApp == NULL)
         return FALSE;
@@ -190,6 +219,7 @@ CWinApp::CWinApp(LPCSTR lpszAppName)
 {
     memset(&m_msgCur, 0, sizeof m_msgCur);
     theApp = this;
+    AfxWin32Install();
 }
 
 CWinApp::~CWinApp()

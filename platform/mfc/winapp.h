@@ -171,6 +171,15 @@ public:
     void Restore();
 };
 
+// Module whose resources (strings, dialogs, menus) the class library loads.
+// Null until the application sets it; then resources come from the program itself.
+HINSTANCE AfxGetResourceHandle();
+void AfxSetResourceHandle(HINSTANCE hInstResource);
+// Installs the Win32 sides of the window-free core: files opened by Windows paths (the Wine path
+// mapper of platform/pathfile.h) and CString::LoadString reading the strings of the resource
+// module. CWinApp's constructor and AfxWinInit call it; calling it again changes nothing.
+void AfxWin32Install();
+
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 HINSTANCE AfxGetInstanceHandle();

@@ -2,12 +2,15 @@
 // of the original class library, strings, files, lists and geometry types.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/mfc/afx.h"
 #include "platform/mfc/tests/archive_fixture.h"
+#include "platform/pathfile.h"
 
 // A serialisable node: a value, a name and a reference to another node.
 class CTestNode : public CObject
@@ -310,13 +313,15 @@ TEST(AfxArchive, StringLengthForms)
     }
 }
 
+// A string of 2-byte characters is read into the Western Windows code page, '?' where it has no
+// character.
 TEST(AfxArchive, WideStringMarkerIsRead)
 {
-    Bytes b = {0xFF, 0xFE, 0xFF, 3, 'a', 0, 'b', 0, 'c', 0, 7};
+    Bytes b = {0xFF, 0xFE, 0xFF, 5, 'a', 0, 0xE9, 0, 0xAC, 0x20, 0x16, 0x04, 'c', 0, 7};
     CString s;
     BYTE after = 0;
     EXPECT_EQ(loadCause(b, [&](CArchive& ar) { ar >> s >> after; }), -1);
-    EXPECT_STREQ((LPCSTR)s, "abc");
+    EXPECT_STREQ((LPCSTR)s, "a\xE9\x80?c");
     EXPECT_EQ(after, 7);
 }
 
@@ -496,9 +501,10 @@ TEST(AfxMemFile, GrowableAndAttachedBuffers)
 
 TEST(AfxFile, WriteReadSeekRemove)
 {
-    char dir[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    CString path = CString(dir) + "afxcore_test.bin";
+    const char* tmp = std::getenv("ZUVO_TEST_TMP");
+    CString dir = tmp != NULL ? tmp : "/tmp";
+    pathfileMakeFolder(dir);
+    CString path = dir + "/afxcore_test.bin";
     {
         CFile f;
         ASSERT_TRUE(f.Open(path, CFile::modeCreate | CFile::modeWrite));
@@ -639,8 +645,24 @@ TEST(AfxString, Operations)
     buf.Empty();
     EXPECT_TRUE(buf.IsEmpty());
     EXPECT_STREQ((LPCSTR)buf, "");
-    EXPECT_FALSE(buf.LoadString(54321)); // no such resource
+    EXPECT_FALSE(buf.LoadString(54321)); // no loader: no resources
     EXPECT_TRUE(buf.IsEmpty());
+
+    // Resource strings come from the installed loader; a long one grows the buffer until it fits.
+    AfxSetStringLoader([](UINT nID, LPSTR buffer, int max) -> int {
+        std::string text = nID == 1 ? "short" : nID == 2 ? std::string(1000, 'L') : "";
+        int n = (int)text.size() < max - 1 ? (int)text.size() : max - 1;
+        std::memcpy(buffer, text.data(), (size_t)n);
+        buffer[n] = 0;
+        return n;
+    });
+    EXPECT_TRUE(buf.LoadString(1));
+    EXPECT_STREQ((LPCSTR)buf, "short");
+    EXPECT_TRUE(buf.LoadString(2));
+    EXPECT_EQ(buf.GetLength(), 1000);
+    EXPECT_FALSE(buf.LoadString(3));
+    EXPECT_TRUE(buf.IsEmpty());
+    AfxSetStringLoader(NULL);
 }
 
 TEST(AfxGeometry, RectOperations)
@@ -689,7 +711,7 @@ TEST(AfxException, MessagesAndKinds)
     EXPECT_TRUE(a.GetErrorMessage(text, sizeof(text)));
     EXPECT_NE(std::strstr(text, "x.dud"), (char*)NULL);
     EXPECT_TRUE(a.IsKindOf(RUNTIME_CLASS(CException)));
-    CFileException f(CFileException::OsErrorToException(ERROR_ACCESS_DENIED), ERROR_ACCESS_DENIED);
+    CFileException f(CFileException::ErrnoToException(EACCES), EACCES);
     EXPECT_EQ(f.m_cause, CFileException::accessDenied);
     int caught = 0;
     try {
