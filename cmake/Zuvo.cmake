@@ -117,4 +117,26 @@ function(zuvo_module)
       ENVIRONMENT "ZUVO_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
   endif()
 endfunction()
+# zuvo_fuzz_target(NAME <name> LIBS <libs...>)
+#   In the fuzz build (ZUVO_FUZZ): the libFuzzer program fuzz_<name> from fuzz/<name>.cpp, seeded
+#   from fuzz/corpus/<name>/, and a test fuzz_<name> that replays the seeds and then fuzzes for
+#   ZUVO_FUZZ_SECONDS with a fixed seed, so that a reader crashing on a known input fails the run.
+#   New inputs go to <build>/fuzz/corpus/<name>/ and crashing ones to <build>/fuzz/crashes/<name>/.
+function(zuvo_fuzz_target)
+  cmake_parse_arguments(F "" "NAME" "LIBS" ${ARGN})
+  set(target fuzz_${F_NAME})
+  add_executable(${target} ${ZUVO_ROOT}/fuzz/${F_NAME}.cpp)
+  target_include_directories(${target} PRIVATE ${ZUVO_ROOT})
+  target_link_libraries(${target} PRIVATE ${F_LIBS})
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(fuzz_targets ${target})
+  set(found ${CMAKE_BINARY_DIR}/fuzz/corpus/${F_NAME})
+  set(crashes ${CMAKE_BINARY_DIR}/fuzz/crashes/${F_NAME})
+  file(MAKE_DIRECTORY ${found} ${crashes})
+  add_test(NAME ${target}
+    COMMAND ${target} -seed=1 -max_total_time=${ZUVO_FUZZ_SECONDS} -timeout=20 -rss_limit_mb=2560
+            -artifact_prefix=${crashes}/ ${found} ${ZUVO_ROOT}/fuzz/corpus/${F_NAME})
+  set_tests_properties(${target} PROPERTIES TIMEOUT 300)
+endfunction()
+
 include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake OPTIONAL)

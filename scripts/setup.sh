@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ ccache pkg-config clang-format
+  clang libclang-rt-dev
   libgtest-dev libgmock-dev
   zlib1g-dev libtiff-dev libjpeg-dev
   wine wine64 wine64-tools libwine-dev

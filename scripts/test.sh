@@ -2,7 +2,9 @@
 # Sets up the machine, builds everything and runs every test:
 #   build/      the program and the Win32 code (winelib), tests run headless under Wine;
 #   build-san/  the portable modules with AddressSanitizer and UndefinedBehaviorSanitizer,
-#               their native tests.
+#               their native tests;
+#   build-fuzz/ the fuzz targets of fuzz/ (clang, libFuzzer): each replays its seeds and fuzzes a
+#               few seconds, so a reader that crashes on a known input fails the run.
 # Extra arguments are passed to ctest (e.g. -R engine).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,9 +18,12 @@ jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_WINE=ON -DZUVO_NATIVE_TESTS=OFF
 cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUVO_WINE=OFF -DZUVO_SANITIZE=ON
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZUVO_WINE=OFF \
+  -DZUVO_NATIVE_TESTS=OFF -DZUVO_FUZZ=ON
 
 cmake --build build-san -j "$jobs"
 cmake --build build -j "$jobs"
+cmake --build build-fuzz --target fuzz_targets -j "$jobs"
 
 stop_wine() { WINEPREFIX="$root/build/wineprefix" wineserver -k >/dev/null 2>&1 || true; }
 trap stop_wine EXIT
@@ -28,4 +33,5 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-san && ctest --output-on-failure -j "$jobs" "$@") || status=1
 (cd build && ctest --output-on-failure -j "$jobs" "$@") || status=1
+(cd build-fuzz && ctest --output-on-failure -j "$jobs" "$@") || status=1
 exit $status

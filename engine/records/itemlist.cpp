@@ -304,6 +304,7 @@ struct StreamWindow {
     int64_t lo;
     int64_t hi;
     int64_t pos;
+    int64_t basePos; // where the last read left the underlying stream, -1 when not known
 };
 
 ssize_t windowRead(void* cookie, char* buf, size_t size)
@@ -314,10 +315,13 @@ ssize_t windowRead(void* cookie, char* buf, size_t size)
     const int64_t room = w->hi - w->pos;
     if (static_cast<int64_t>(size) > room)
         size = static_cast<size_t>(room);
-    if (fseek(w->base, static_cast<long>(w->pos), SEEK_SET) != 0)
+    // Only this window moves the underlying stream while the reader runs, so a read that goes
+    // on where the last one stopped needs no seek.
+    if (w->basePos != w->pos && fseek(w->base, static_cast<long>(w->pos), SEEK_SET) != 0)
         return -1;
     const size_t got = fread(buf, 1, size, w->base);
     w->pos += static_cast<int64_t>(got);
+    w->basePos = got == size ? w->pos : -1;
     return static_cast<ssize_t>(got);
 }
 
@@ -382,7 +386,7 @@ int32_t dlistRead(ItemList* list, FILE* stream, ListItemReader reader)
         result += 8;
         const uint32_t next = getU32(record);
 
-        StreamWindow window = {stream, pos, end, pos + 8};
+        StreamWindow window = {stream, pos, end, pos + 8, -1};
         FILE* item = fopencookie(&window, "rb", windowIo);
         if (!item)
             break;

@@ -1,4 +1,5 @@
 #include "engine/records/itemlist.h"
+#include "engine/records/tests/itemlist_groups.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 namespace
 {
+using namespace itemlist_groups;
 
 // Items are the addresses of a fixture's integers; even values pass the predicate.
 int isEven(void* item)
@@ -409,73 +411,6 @@ TEST_F(ItemListCursor, ReverseTurnsTheOrderAround)
 // ---------------------------------------------------------------------------------------------
 // File form
 
-// Items are malloc'd C strings, stored as a u16 length and the characters.
-int32_t writeString(void* item, FILE* stream)
-{
-    const char* s = static_cast<const char*>(item);
-    const uint16_t n = static_cast<uint16_t>(strlen(s));
-    unsigned char len[2] = {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8)};
-    fwrite(len, 1, 2, stream);
-    fwrite(s, 1, n, stream);
-    return 2 + n;
-}
-
-int32_t readString(void** item, FILE* stream)
-{
-    *item = nullptr;
-    unsigned char len[2];
-    if (fread(len, 1, 2, stream) != 2)
-        return 0;
-    const size_t n = len[0] | (len[1] << 8);
-    char* s = static_cast<char*>(calloc(n + 1, 1));
-    if (fread(s, 1, n, stream) != n) {
-        free(s);
-        return 0;
-    }
-    *item = s;
-    return static_cast<int32_t>(2 + n);
-}
-
-// A group item: a name and a nested list of strings.
-struct Group {
-    char* name;
-    ItemList* members;
-};
-
-int32_t writeGroup(void* item, FILE* stream)
-{
-    Group* g = static_cast<Group*>(item);
-    int32_t n = writeString(g->name, stream);
-    return n + dlistWrite(g->members, stream, writeString);
-}
-
-int32_t readGroup(void** item, FILE* stream)
-{
-    *item = nullptr;
-    Group* g = static_cast<Group*>(calloc(1, sizeof(Group)));
-    void* name = nullptr;
-    int32_t n = readString(&name, stream);
-    g->name = static_cast<char*>(name);
-    g->members = listNew(nullptr);
-    int32_t m = dlistRead(g->members, stream, readString);
-    if (n <= 0 || m <= 0) {
-        free(g->name);
-        listDestroy(g->members, free);
-        free(g);
-        return 0;
-    }
-    *item = g;
-    return n + m;
-}
-
-void freeGroup(void* item)
-{
-    Group* g = static_cast<Group*>(item);
-    free(g->name);
-    listDestroy(g->members, free);
-    free(g);
-}
-
 uint32_t u32At(const std::vector<unsigned char>& b, size_t at)
 {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
@@ -757,23 +692,12 @@ TEST_F(ItemListFile, ItemReadersStayInsideTheList)
         int32_t result;
         std::vector<size_t> lengths; // of the strings read
     };
+    const uint32_t item = 2 + 65535, whole = 16 + 8 + item; // a list holding the longest string
     const Case cases[] = {
         // The string's length 0xFFFF would take 65,535 bytes from past the list's end.
         {"item running past the list's end", 16 + 8 + 4, 4, 70000, readString, 16 + 8, {}},
-        {"item inside the list",
-         16 + 8 + 2 + 65535,
-         2 + 65535,
-         70000,
-         readString,
-         16 + 8 + 2 + 65535,
-         {65535}},
-        {"reader seeking before its record",
-         16 + 8 + 2 + 65535,
-         2 + 65535,
-         70000,
-         readStringConfined,
-         16 + 8 + 2 + 65535,
-         {65535}},
+        {"item inside the list", whole, item, 70000, readString, (int32_t)whole, {65535}},
+        {"reader seeking before its record", whole, item, 70000, readStringConfined, (int32_t)whole, {65535}},
     };
     for (const Case& c : cases) {
         FILE* g = tmpfile();
