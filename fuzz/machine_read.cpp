@@ -1,11 +1,7 @@
 // The readers of the other machine formats (Barudan FDR and FMC, ZSK, Melco EXP, Plinz, Pfaff KSM,
 // PCS, PCM): the first byte picks the format and the rest is its machine file (for Plinz, a 2-byte
 // length first splits it into the ".mon" and ".plz" pair), converted to a stream file.
-#include <cstring>
-
-#include "fuzz/fuzz_files.h"
-#include "machine/mcodec.h"
-#include "machine/mformat.h"
+#include "fuzz/fuzz_machine.h"
 
 namespace
 {
@@ -38,13 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzzWriteFile("design.mon", data, mon);
         fuzzWriteFile("design.plz", data + mon, size - mon);
     }
-    MachineJob job;
-    std::memset(&job, 0, sizeof job);
-    std::snprintf(job.streamPath, sizeof job.streamPath, "%s/design", fuzzFolder().c_str());
-    job.width = 10000;
-    job.height = 10000;
-    job.colorCount = 1;
-    mcodecReadFile(format.type, &job);
-    std::remove((fuzzFolder() + "/design.tap").c_str());
+    fuzzReadMachineFile(format.type);
     return 0;
 }
