@@ -1,10 +1,5 @@
 // Fuzz harness of the JPEG decoders: any bytes as a JPEG file, decoded both as a reduced palette
 // preview and at full size into padded rows.
-//
-// Built by hand from the tree's root with libFuzzer (clang):
-//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -I. imaging/fuzz/jpeg_fuzz.cpp \
-//       imaging/jpegload.cpp platform/pathfile.cpp -ljpeg -o jpeg_fuzz
-//   ./jpeg_fuzz -max_total_time=60 imaging/fuzz/seeds/jpeg
 #include "imaging/jpegload.h"
 
 #include <csetjmp>

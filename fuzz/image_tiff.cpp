@@ -1,10 +1,5 @@
 // Fuzz harness of the TIFF decoder: any bytes as a TIFF file (through an in-memory file, as the
 // decoder reads a descriptor).
-//
-// Built by hand from the tree's root with libFuzzer (clang):
-//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -I. imaging/fuzz/tiff_fuzz.cpp \
-//       imaging/tiffload.cpp imaging/dib.cpp -ltiff -o tiff_fuzz
-//   ./tiff_fuzz -max_total_time=60 imaging/fuzz/seeds/tiff
 #include "imaging/tiffload.h"
 
 #include <cstdint>

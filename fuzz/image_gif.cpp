@@ -1,9 +1,4 @@
 // Fuzz harness of the GIF reader: any bytes as a GIF file, decoded from memory in full.
-//
-// Built by hand from the tree's root with libFuzzer (clang):
-//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -I. imaging/fuzz/gif_fuzz.cpp \
-//       imaging/gif.cpp platform/pathfile.cpp -o gif_fuzz
-//   ./gif_fuzz -max_total_time=60 imaging/fuzz/seeds/gif
 #include "imaging/gif.h"
 
 #include <cstdint>

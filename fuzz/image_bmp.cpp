@@ -1,10 +1,5 @@
 // Fuzz harness of the BMP readers: any bytes as a BMP file image in memory, as a BMP file turned
 // into a packed DIB (written back as a file), and as a packed DIB with its size.
-//
-// Built by hand from the tree's root with libFuzzer (clang):
-//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -I. imaging/fuzz/bmp_fuzz.cpp \
-//       imaging/bmp.cpp imaging/dib.cpp platform/pathfile.cpp -o bmp_fuzz
-//   ./bmp_fuzz -max_total_time=60 imaging/fuzz/seeds/bmp
 #include "imaging/bmp.h"
 #include "imaging/dib.h"
 
