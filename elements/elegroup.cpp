@@ -27,11 +27,9 @@ void CEleGroup::Serialize(CArchive& ar)
     if (ar.IsStoring()) {
         ar << (CObject*)m_pMembers;
     } else {
-        // The member list and its members belong to this group alone, and every
-        // member is an element.
-        CDudList* list = (CDudList*)ar.ReadObject(RUNTIME_CLASS(CDudList));
-        if (!ar.ClaimOwnership(list))
-            AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+        // The member list belongs to this group alone, and the list's own loading
+        // claims its members; every member is an element.
+        CDudList* list = (CDudList*)ar.ReadOwnedObject(RUNTIME_CLASS(CDudList));
         if (list != m_pMembers) {
             if (m_pMembers != NULL) {
                 m_pMembers->DeleteAll();
@@ -39,11 +37,8 @@ void CEleGroup::Serialize(CArchive& ar)
             }
             m_pMembers = list;
         }
-        if (list != NULL) {
-            list->ClaimEntries(ar);
-            if (list->Find(NULL) != NULL)
-                AfxThrowArchiveException(CArchiveException::generic, ar.m_strFileName);
-        }
+        if (list != NULL && list->Find(NULL) != NULL)
+            AfxThrowArchiveException(CArchiveException::generic, ar.m_strFileName);
     }
     CElement::Serialize(ar);
 }
