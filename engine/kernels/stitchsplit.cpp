@@ -96,8 +96,9 @@ PointF* radialPatternSplitSegment(const BlockPattern* pattern, int32_t row, Poin
 }
 
 PointF* radialPatternSplit(int32_t closed, const PointF* rungs, int32_t n, const PointF* reference,
-                           const BlockPattern* pattern, int32_t* outCount)
+                           int32_t nRef, const BlockPattern* pattern, int32_t* outCount)
 {
+    auto ref = [&](int32_t k) { return k < nRef ? reference[k] : rungs[k]; };
     if (outCount)
         *outCount = 0;
     if (!outCount || !rungs || !reference || n < 1 || !patternUsable(pattern))
@@ -113,7 +114,7 @@ PointF* radialPatternSplit(int32_t closed, const PointF* rungs, int32_t n, const
         free(points);
     };
     for (int32_t i = 1; i <= n - 1 && cuts.ok; i += 2) {
-        const PointF a = rungs[i - 1], a0 = reference[i - 1], b = rungs[i];
+        const PointF a = rungs[i - 1], a0 = ref(i - 1), b = rungs[i];
         cuts.add(a);
         addCuts(i, a, b, geomReduceToPeriod(pointDist(a, a0), period), false);
         cuts.add(b);
@@ -127,8 +128,7 @@ PointF* radialPatternSplit(int32_t closed, const PointF* rungs, int32_t n, const
         const PointF re = geomMidpoint(next, foot);
         const bool inside = foot.x >= std::fmin(a.x, b.x) - 0.01f && foot.x <= std::fmax(a.x, b.x) + 0.01f &&
                             foot.y >= std::fmin(a.y, b.y) - 0.01f && foot.y <= std::fmax(a.y, b.y) + 0.01f;
-        const PointF ref = geomMidpoint(reference[i - 1], reference[(i + 1) % n]);
-        const float distance = pointDist(re, ref);
+        const float distance = pointDist(re, geomMidpoint(ref(i - 1), ref((i + 1) % n)));
         addCuts(i + 1, re, rs, geomReduceToPeriod(inside ? distance : -distance, period), true);
     }
     cuts.add(closed ? rungs[0] : rungs[n - 1]);

@@ -39,11 +39,12 @@ PointF* radialPatternSplitSegment(const BlockPattern* pattern, int32_t row, Poin
 
 // New point list: each rung a -> b cut at the positions of row i (i its rail-B index), phased by how
 // far a has moved from the reference rung end reference[i - 1]; each return stitch cut at row i + 1
-// and sewn from the next rung's side; closed runs round to rungs[0]. reference holds n points read
-// at the same indices. Null with *outCount 0 for null rungs or reference, n < 1, an unusable pattern
-// or on failure.
+// and sewn from the next rung's side; closed runs round to rungs[0]. reference holds nRef points read
+// at the same indices; an index at or beyond nRef reads the rung list itself (a rung there has phase
+// 0), so a reference shorter than the list is never read past its end. Null with *outCount 0 for
+// null rungs or reference, n < 1, an unusable pattern or on failure.
 PointF* radialPatternSplit(int32_t closed, const PointF* rungs, int32_t n, const PointF* reference,
-                           const BlockPattern* pattern, int32_t* outCount);
+                           int32_t nRef, const BlockPattern* pattern, int32_t* outCount);
 
 // New point list: every rung and return stitch cut one stitch length apart, the cuts of each stitch
 // aligned with those of the stitch before it and shifted by stitchLength / phasesPerLength; return

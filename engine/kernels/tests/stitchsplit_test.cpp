@@ -74,7 +74,7 @@ TEST(PatternSplit, CutsEachStitchAtItsRowsNeedles)
 
     const Points rungs = straightColumn(4);
     const Points out = takeResult(
-        [&](int32_t* c) { return radialPatternSplit(0, rungs.data(), 8, rungs.data(), &p.record, c); });
+        [&](int32_t* c) { return radialPatternSplit(0, rungs.data(), 8, rungs.data(), 8, &p.record, c); });
     ASSERT_GT(out.size(), rungs.size());
     EXPECT_LT(dist(out.front(), rungs.front()), 1e-4);
     EXPECT_LT(dist(out.back(), rungs.back()), 1e-4);
@@ -121,10 +121,10 @@ TEST(SplitStitches, DamagedCoordinatesEndTheSplit)
         rungs[3].y = bad;
         int32_t n = -1;
         free(radialSplitStitches(rungs.data(), 8, 7, 3, 0.5f, 1, &n));
-        free(radialPatternSplit(1, rungs.data(), 8, straightColumn(4).data(), &p.record, &n));
+        free(radialPatternSplit(1, rungs.data(), 8, straightColumn(4).data(), 8, &p.record, &n));
         Points reference = straightColumn(4);
         reference[2].x = bad;
-        free(radialPatternSplit(1, straightColumn(4).data(), 8, reference.data(), &p.record, &n));
+        free(radialPatternSplit(1, straightColumn(4).data(), 8, reference.data(), 8, &p.record, &n));
         free(radialSplitStitches(rungs.data(), 8, 7, 3, bad, 0, &n));
     }
     SUCCEED();
