@@ -175,12 +175,22 @@ void geomUntangleRails(int32_t count, const PointF* centre, PointF* rungs)
     untangleRail(count, centre, rungs, 0);
 }
 
-void geomOffsetRungs(int32_t n, const PointF* p, float w, float r, int32_t cornerLimit, PointF* rungs)
+namespace
+{
+
+// The offset loop of both rung builders. radialLimit: a mitre is pulled in only when it also lies
+// farther from its offset segment's start than the centre segment is long; untangle: the folded
+// stretches are drawn onto fold points afterwards; cornerMade (n entries, when given) marks each
+// rung i - 1 made at the end of a segment longer than 0.001.
+void offsetRungs(int32_t n, const PointF* p, float w, float r, int32_t cornerLimit, PointF* rungs, bool radialLimit,
+                 bool untangle, uint8_t* cornerMade)
 {
     r = clampRatio(r);
     float d2 = w * r, d1 = (1 - r) * w;
     if (n < 2)
         return;
+    if (cornerMade)
+        memset(cornerMade, 0, (size_t)n);
     int32_t i0 = 1;
     while (i0 < n && dist(p[i0], p[i0 - 1]) < 0.001f)
         ++i0;
@@ -194,7 +204,7 @@ void geomOffsetRungs(int32_t n, const PointF* p, float w, float r, int32_t corne
     geomUnitNormal(p[i0 - 1].x, p[i0 - 1].y, p[i0].x, p[i0].y, &nv);
     RailSegment second = {add(p[i0 - 1], nv, d2), add(p[i0], nv, d2)};
     RailSegment first = {add(p[i0 - 1], nv, -d1), add(p[i0], nv, -d1)};
-    PointF v = p[i0];
+    PointF v = p[i0], segmentStart = p[i0 - 1];
     for (int32_t i = 0; i <= i0 - 1; ++i) {
         rungs[2 * i] = first.a;
         rungs[2 * i + 1] = second.a;
@@ -212,20 +222,38 @@ void geomOffsetRungs(int32_t n, const PointF* p, float w, float r, int32_t corne
         geomLineIntersection4(first.a, first.b, nextFirst.a, nextFirst.b, &a, nullptr, nullptr);
         geomLineIntersection4(second.a, second.b, nextSecond.a, nextSecond.b, &b, nullptr, nullptr);
         if (cornerLimit) {
-            if (dist(a, v) > 2 * d1)
+            const float centreLength = dist(v, segmentStart);
+            if (dist(a, v) > 2 * d1 && (!radialLimit || dist(a, first.a) > centreLength))
                 a = geomStepToward(v, a, 2 * d1);
-            if (dist(b, v) > 2 * d2)
+            if (dist(b, v) > 2 * d2 && (!radialLimit || dist(b, second.a) > centreLength))
                 b = geomStepToward(v, b, 2 * d2);
         }
         rungs[2 * (i - 1)] = a;
         rungs[2 * (i - 1) + 1] = b;
+        if (cornerMade)
+            cornerMade[i - 1] = 1;
         first = nextFirst;
         second = nextSecond;
+        segmentStart = p[i - 1];
         v = p[i];
     }
     rungs[2 * (n - 1)] = first.b;
     rungs[2 * (n - 1) + 1] = second.b;
-    geomUntangleRails(n, p, rungs);
+    if (untangle)
+        geomUntangleRails(n, p, rungs);
+}
+
+} // namespace
+
+void geomOffsetRungs(int32_t n, const PointF* p, float w, float r, int32_t cornerLimit, PointF* rungs)
+{
+    offsetRungs(n, p, w, r, cornerLimit, rungs, false, true, nullptr);
+}
+
+void geomOffsetRungsRadial(int32_t n, const PointF* p, float w, float r, int32_t cornerLimit, PointF* rungs,
+                           uint8_t* cornerMade)
+{
+    offsetRungs(n, p, w, r, cornerLimit, rungs, true, false, cornerMade);
 }
 
 PointF* geomBuildRungs(int32_t n, const PointF* points, int32_t open, float w, float r, int32_t cornerLimit,
@@ -315,6 +343,54 @@ void geomRailsRepairKinks(PointF* a, PointF* b, int32_t* count)
     *count = kept;
 }
 
+int32_t geomCentreLineBox(const PointF* points, int32_t count, float* width, float* box)
+{
+    float minX, minY, maxX, maxY;
+    if (!geomPointsExtent(points, count, &minX, &minY, &maxX, &maxY))
+        return 0;
+    float extW = std::fabs(maxX - minX), extH = std::fabs(maxY - minY);
+    float larger = extW > extH ? extW : extH;
+    if (larger < *width)
+        *width = larger;
+    box[0] = minX - 2 * (extW + *width);
+    box[1] = minY - 2 * (extH + *width);
+    box[2] = maxX + 2 * (extW + *width);
+    box[3] = maxY + 2 * (extH + *width);
+    return 1;
+}
+
+int32_t geomRailsFromRungs(PointF* rungs, int32_t rungCount, const float* box, PointF** firstRail,
+                           int32_t* firstCount, PointF** secondRail, int32_t* secondCount)
+{
+    *firstRail = *secondRail = nullptr;
+    *firstCount = *secondCount = 0;
+    if (!rungs || rungCount < 1)
+        return 0;
+    PointF* a = (PointF*)malloc(sizeof(PointF) * (size_t)rungCount);
+    PointF* b = (PointF*)malloc(sizeof(PointF) * (size_t)rungCount);
+    if (!a || !b) {
+        free(a);
+        free(b);
+        return 0;
+    }
+    for (int32_t i = 0; i < 2 * rungCount; ++i)
+        rungs[i] = clampInto(rungs[i], box[0], box[1], box[2], box[3]);
+    int32_t n = 0;
+    for (int32_t i = 0; i < rungCount; ++i) {
+        PointF fa = rungs[2 * i], sb = rungs[2 * i + 1];
+        if (n > 0 && coincide(fa, a[n - 1]) && coincide(sb, b[n - 1]))
+            continue;
+        a[n] = fa;
+        b[n] = sb;
+        ++n;
+    }
+    geomRailsRepairKinks(a, b, &n);
+    *firstRail = a;
+    *secondRail = b;
+    *firstCount = *secondCount = n;
+    return 1;
+}
+
 int32_t geomCentreLineToRails(double width, double ratio, int32_t cornerLimit, int16_t closed,
                               const PointF* points, int32_t count, PointF** firstRail, int32_t* firstCount,
                               PointF** secondRail, int32_t* secondCount)
@@ -325,16 +401,10 @@ int32_t geomCentreLineToRails(double width, double ratio, int32_t cornerLimit, i
     *firstCount = *secondCount = 0;
     if (!(width >= 0 && width <= 2000) || !points)
         return 0;
-    float minX, minY, maxX, maxY;
-    if (!geomPointsExtent(points, count, &minX, &minY, &maxX, &maxY))
-        return 0;
-    float extW = std::fabs(maxX - minX), extH = std::fabs(maxY - minY);
     float w = (float)width;
-    float larger = extW > extH ? extW : extH;
-    if (larger < w)
-        w = larger;
-    float boxMinX = minX - 2 * (extW + w), boxMaxX = maxX + 2 * (extW + w);
-    float boxMinY = minY - 2 * (extH + w), boxMaxY = maxY + 2 * (extH + w);
+    float box[4];
+    if (!geomCentreLineBox(points, count, &w, box))
+        return 0;
 
     int32_t preparedCount = 0;
     PointF* prepared = geomPrepareCentreLine(closed, points, count, w, &preparedCount);
@@ -353,31 +423,9 @@ int32_t geomCentreLineToRails(double width, double ratio, int32_t cornerLimit, i
         free(rungs);
         return 0;
     }
-    PointF* a = (PointF*)malloc(sizeof(PointF) * (size_t)rungCount);
-    PointF* b = (PointF*)malloc(sizeof(PointF) * (size_t)rungCount);
-    if (!a || !b) {
-        free(a);
-        free(b);
-        free(rungs);
-        return 0;
-    }
-    for (int32_t i = 0; i < 2 * rungCount; ++i)
-        rungs[i] = clampInto(rungs[i], boxMinX, boxMinY, boxMaxX, boxMaxY);
-    int32_t n = 0;
-    for (int32_t i = 0; i < rungCount; ++i) {
-        PointF fa = rungs[2 * i], sb = rungs[2 * i + 1];
-        if (n > 0 && coincide(fa, a[n - 1]) && coincide(sb, b[n - 1]))
-            continue;
-        a[n] = fa;
-        b[n] = sb;
-        ++n;
-    }
-    geomRailsRepairKinks(a, b, &n);
+    const int32_t ok = geomRailsFromRungs(rungs, rungCount, box, firstRail, firstCount, secondRail, secondCount);
     free(rungs);
-    *firstRail = a;
-    *secondRail = b;
-    *firstCount = *secondCount = n;
-    return 1;
+    return ok;
 }
 
 PointF* geomRotateCopyF(const PointF* points, int32_t count, int32_t start, int32_t* outCount)

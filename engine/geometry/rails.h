@@ -24,6 +24,19 @@ PointF* geomBuildRungs(int32_t count, const PointF* points, int32_t open, float 
 // Fills rungs 0 .. count - 1 (the buffer holds at least count rungs, 2 count points).
 void geomOffsetRungs(int32_t count, const PointF* points, float width, float ratio, int32_t cornerLimit,
                      PointF* rungs);
+// The same for the radial column along a centre line: no untangling, and with the corner limit a
+// mitre point is pulled in only when it also lies farther from the start of its rail's offset segment
+// than the centre segment is long. cornerMade (count entries, may be null) gets 1 for each rung made
+// at a corner between two segments longer than 0.001, else 0.
+void geomOffsetRungsRadial(int32_t count, const PointF* points, float width, float ratio, int32_t cornerLimit,
+                           PointF* rungs, uint8_t* cornerMade);
+// The width reduced to the line's larger extent, and the clamp box (minX, minY, maxX, maxY) of the
+// rails: the line's extent enlarged by twice its size and the width. 0 for no points.
+int32_t geomCentreLineBox(const PointF* points, int32_t count, float* width, float* box);
+// The rails of a rung buffer: every rung point clamped into the box (in place), repeated rungs
+// dropped, kinks repaired. 1 with two new arrays of equal count, or 0 with both null.
+int32_t geomRailsFromRungs(PointF* rungs, int32_t rungCount, const float* box, PointF** firstRail,
+                           int32_t* firstCount, PointF** secondRail, int32_t* secondCount);
 // Unit normal ((y1 - y2), (x2 - x1)) / length; left unscaled when the length is not above 0.001.
 void geomUnitNormal(float x1, float y1, float x2, float y2, PointF* out);
 // Crossing of the lines AB and CD with its parameters t on AB and u on CD; for (nearly) parallel
