@@ -6,6 +6,7 @@
 #include "engine/geometry/pointmetric.h"
 #include "engine/geometry/polyline.h"
 #include "engine/kernels/pointarray.h"
+#include "engine/kernels/pointlist.h"
 #include "engine/kernels/railpair.h"
 
 #include <algorithm>
@@ -17,22 +18,12 @@
 namespace
 {
 
-using Points = std::vector<PointF>;
 
-bool isClosed(const Points& p)
+bool isClosed(const PointList& p)
 {
     return p.size() > 1 && pointsCoincide(p.front(), p.back());
 }
 
-// A malloc'd result taken over into a vector (and freed).
-Points take(PointF* data, int32_t count)
-{
-    Points v;
-    if (data && count > 0)
-        v.assign(data, data + count);
-    free(data);
-    return v;
-}
 
 // Arc length from the rail's first point to p; below -0.01 when p is not on the rail.
 float arcTo(const PointF* rail, int32_t n, PointF p)
@@ -40,19 +31,19 @@ float arcTo(const PointF* rail, int32_t n, PointF p)
     int32_t ia = 0, ib = 0;
     return n > 0 ? geomLocateOnPolyline(n, rail, &ia, &ib, rail[0], p) : -1.0f;
 }
-float arcTo(const Points& rail, PointF p)
+float arcTo(const PointList& rail, PointF p)
 {
     return arcTo(rail.data(), (int32_t)rail.size(), p);
 }
 
 // Rungs in order of their keys (a selection of the smallest, the earlier rung first on equal keys),
 // repeated rungs dropped.
-PointF* sortByKeys(const Points& kept, std::vector<float> keys, int32_t* outCount)
+PointF* sortByKeys(const PointList& kept, std::vector<float> keys, int32_t* outCount)
 {
     *outCount = 0;
     if (kept.empty())
         return nullptr;
-    Points sorted;
+    PointList sorted;
     const size_t m = keys.size();
     std::vector<bool> used(m, false);
     for (size_t round = 0; round < m; ++round) {
@@ -78,7 +69,7 @@ PointF* ordered(const PointF* mainRail, int32_t nMain, const PointF* otherRail, 
     const bool closedMain = nMain > 1 && pointsCoincide(mainRail[0], mainRail[nMain - 1]);
     const float length = geomPolylineLength(nMain, mainRail);
     const int32_t nRungs = count / 2;
-    Points kept;
+    PointList kept;
     std::vector<float> keys;
     for (int32_t r = 0; r < nRungs; ++r) {
         const PointF p = rungs[2 * r + own], q = rungs[2 * r + 1 - own];
@@ -140,22 +131,22 @@ void snapPass(int32_t closed, const PointF* rail, int32_t nRail, PointF* rungs, 
 }
 
 // The ring restarted at p (on it), ending with p again; empty when p is not on it.
-Points reopen(const Points& ring, PointF p)
+PointList reopen(const PointList& ring, PointF p)
 {
     int32_t m = 0;
-    return take(geomSectionOfClosed(ring.data(), (int32_t)ring.size(), p, &m), m);
+    return pointListTake(geomSectionOfClosed(ring.data(), (int32_t)ring.size(), p, &m), m);
 }
 
-Points section(const Points& rail, PointF a, PointF b, bool wrap)
+PointList section(const PointList& rail, PointF a, PointF b, bool wrap)
 {
     int32_t m = 0;
     PointF* s = wrap ? geomPolylineSectionWrap(rail.data(), (int32_t)rail.size(), a, b, &m)
                      : geomPolylineSection(rail.data(), (int32_t)rail.size(), a, b, &m);
-    return take(s, m);
+    return pointListTake(s, m);
 }
 
 // The point at half the rail's length.
-PointF halfway(const Points& rail)
+PointF halfway(const PointList& rail)
 {
     PointF out = rail[0];
     int32_t index = 0;
@@ -209,9 +200,9 @@ int32_t stitchStartRung(PointF start, const PointF* a, int32_t nA, PointF lastA,
     if (!a || !b || nA < 1 || nB < 1 || !outA || !outB)
         return 0;
     int32_t mA = 0, mB = 0;
-    const Points sa = take(geomPolylineSection(a, nA, lastA, firstA, &mA), mA);
-    const Points sb = take(geomPolylineSection(b, nB, lastB, firstB, &mB), mB);
-    auto gap = [](const Points& s, PointF from, PointF to) {
+    const PointList sa = pointListTake(geomPolylineSection(a, nA, lastA, firstA, &mA), mA);
+    const PointList sb = pointListTake(geomPolylineSection(b, nB, lastB, firstB, &mB), mB);
+    auto gap = [](const PointList& s, PointF from, PointF to) {
         if (s.empty())
             return 0.0f;
         int32_t ia = 0, ib = 0;
@@ -228,8 +219,8 @@ int32_t stitchStartRung(PointF start, const PointF* a, int32_t nA, PointF lastA,
     const PointF pb = geomNearestPoint(0, sb.data(), (int32_t)sb.size(), start);
     // The nearer rail takes its nearest point; the other the same share of its own gap.
     const bool aNearer = pointDist(pb, start) > pointDist(pa, start);
-    const Points& near = aNearer ? sa : sb;
-    const Points& far = aNearer ? sb : sa;
+    const PointList& near = aNearer ? sa : sb;
+    const PointList& far = aNearer ? sb : sa;
     const float gNear = aNearer ? gA : gB, gFar = aNearer ? gB : gA;
     const PointF pNear = aNearer ? pa : pb;
     int32_t ia = 0, ib = 0;
@@ -268,21 +259,21 @@ PointF* stitchFillBetweenRails(float startX, float startY, int32_t closedA, cons
     ox -= 1;
     oy -= 1;
     auto moved = [&](const PointF* p, int32_t m) {
-        Points v(p, p + m);
+        PointList v(p, p + m);
         for (PointF& q : v)
             q = PointF{q.x - ox, q.y - oy};
         return v;
     };
-    const Points wa = moved(a, nA), wb = moved(b, nB);
-    Points guides = moved(rungs, n & ~1);
+    const PointList wa = moved(a, nA), wb = moved(b, nB);
+    PointList guides = moved(rungs, n & ~1);
     const PointF start{startX - ox, startY - oy};
 
     PointF *pa = nullptr, *pb = nullptr;
     int32_t npa = 0, npb = 0, bothClosed = 0;
     if (!stitchPairLists(closedA, wa.data(), nA, closedB, wb.data(), nB, &pa, &npa, &pb, &npb, &bothClosed))
         return nullptr;
-    Points ra = take(pa, npa), rb = take(pb, npb);
-    Points list, outA, outB;
+    PointList ra = pointListTake(pa, npa), rb = pointListTake(pb, npb);
+    PointList list, outA, outB;
 
     if (bothClosed && !closedBand) {
         if (guides.size() < 6)
@@ -310,15 +301,15 @@ PointF* stitchFillBetweenRails(float startX, float startY, int32_t closedA, cons
 
     if (!(closedBand && bothClosed)) {
         int32_t m = 0;
-        list = take(stitchOrderRungs(ra.data(), (int32_t)ra.size(), rb.data(), (int32_t)rb.size(),
+        list = pointListTake(stitchOrderRungs(ra.data(), (int32_t)ra.size(), rb.data(), (int32_t)rb.size(),
                                      guides.data(), (int32_t)guides.size(), &m),
                     m);
         if (list.size() < 2)
             return nullptr;
         // Each rail is cut between the first and last rung's ends on it.
         for (int32_t side = 0; side < 2; ++side) {
-            const Points& rail = side == 0 ? ra : rb;
-            Points cut = section(rail, list[side], list[list.size() - 2 + side], true);
+            const PointList& rail = side == 0 ? ra : rb;
+            PointList cut = section(rail, list[side], list[list.size() - 2 + side], true);
             if (cut.empty() && list.size() == 4) {
                 std::swap(list[side], list[2 + side]);
                 cut = section(rail, list[side], list[list.size() - 2 + side], true);
@@ -338,8 +329,8 @@ PointF* stitchFillBetweenRails(float startX, float startY, int32_t closedA, cons
         const PointF na = geomNearestPoint(0, ra.data(), (int32_t)ra.size(), start);
         const PointF nb = geomNearestPoint(0, rb.data(), (int32_t)rb.size(), start);
         const bool aLeads = pointDist(nb, start) > pointDist(na, start);
-        Points& lead = aLeads ? ra : rb;
-        Points& other = aLeads ? rb : ra;
+        PointList& lead = aLeads ? ra : rb;
+        PointList& other = aLeads ? rb : ra;
         const PointF nLead = aLeads ? na : nb;
         lead = reopen(lead, nLead);
         if (lead.empty())
@@ -359,7 +350,7 @@ PointF* stitchFillBetweenRails(float startX, float startY, int32_t closedA, cons
         // R3, R4: ordered along the leading ring, both rings opened at the first rung and, with a start
         // rung, at that rung.
         int32_t m = 0;
-        Points v = take(stitchSortRungsAlongRail(lead.data(), (int32_t)lead.size(), guides.data(),
+        PointList v = pointListTake(stitchSortRungsAlongRail(lead.data(), (int32_t)lead.size(), guides.data(),
                                                  (int32_t)guides.size(), aLeads ? 1 : 0, &m),
                         m);
         if (v.size() < 2)
@@ -381,7 +372,7 @@ PointF* stitchFillBetweenRails(float startX, float startY, int32_t closedA, cons
                 return nullptr;
         }
         // R5 to R7: ordered along both rings and closed.
-        list = take(stitchOrderRungs(ra.data(), (int32_t)ra.size(), rb.data(), (int32_t)rb.size(), v.data(),
+        list = pointListTake(stitchOrderRungs(ra.data(), (int32_t)ra.size(), rb.data(), (int32_t)rb.size(), v.data(),
                                      (int32_t)v.size(), &m),
                     m);
         if (list.size() < 2)
@@ -400,19 +391,13 @@ PointF* stitchFillBetweenRails(float startX, float startY, int32_t closedA, cons
     }
 
     // Back to the caller's coordinates.
-    auto give = [&](const Points& v, int32_t* m) {
-        PointF* out = static_cast<PointF*>(malloc(v.size() * sizeof(PointF)));
-        if (out) {
-            for (size_t i = 0; i < v.size(); ++i)
-                out[i] = PointF{v[i].x + ox, v[i].y + oy};
-            *m = (int32_t)v.size();
-        }
-        return out;
-    };
+    for (PointList* v : {&list, &outA, &outB})
+        for (PointF& q : *v)
+            q = PointF{q.x + ox, q.y + oy};
     int32_t cl = 0, ca = 0, cb = 0;
-    PointF* l = give(list, &cl);
-    PointF* ga = give(outA, &ca);
-    PointF* gb = give(outB, &cb);
+    PointF* l = pointListGive(list, &cl);
+    PointF* ga = pointListGive(outA, &ca);
+    PointF* gb = pointListGive(outB, &cb);
     if (!l || !ga || !gb) {
         free(l);
         free(ga);

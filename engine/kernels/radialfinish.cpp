@@ -44,9 +44,10 @@ int32_t nearestIndex(const PointF* points, int32_t n, PointF p)
     return n - remaining;
 }
 
-// Replaces *list (count *n) by next (count m) when next is not null; frees the old list. False (the
+// Replaces *list (count *n) by next (count m, read after next was made) when next is not null; frees
+// the old list. False (the
 // old list kept) when next is null.
-bool replaceList(PointF** list, int32_t* n, PointF* next, int32_t m)
+bool replaceList(PointF** list, int32_t* n, PointF* next, const int32_t& m)
 {
     if (!next)
         return false;

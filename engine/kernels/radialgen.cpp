@@ -225,6 +225,19 @@ template <class Params> void handOverUnderlay(Generation& g, Params& p)
 
 } // namespace
 
+int32_t radialNextSpokeDrop(int32_t k, int32_t spokeCount)
+{
+    if (spokeCount < 8)
+        return -1;
+    if (k < kFrontDrops && k < spokeCount / 2)
+        return k + 2;
+    if (k == kFrontDrops)
+        k = spokeCount - 2;
+    if (k <= spokeCount / 2 || spokeCount - k >= 8 || k <= 10)
+        return -1;
+    return k - 2;
+}
+
 PointF* radialDropSpoke(const PointF* spokes, int32_t count, int32_t k, int32_t* outCount)
 {
     if (outCount)
@@ -262,30 +275,19 @@ PointF* radialGenerate(RadialParams p)
     if (!progressGoesOn(p.progress, 0.1))
         return nullptr;
 
-    // The rung list, retried without one spoke at a time: the second to fifth spokes, then up to three
-    // from the end. The first and last spoke are never dropped.
+    // The rung list, retried without one spoke at a time.
     Generation g;
-    const int32_t spokeCount = p.spokeCount;
-    for (int32_t k = 0;;) {
+    for (int32_t k = 0; k >= 0; k = radialNextSpokeDrop(k, p.spokeCount)) {
         int32_t m = 0;
-        PointF* copy = radialDropSpoke(p.spokes, spokeCount, k, &m);
+        PointF* copy = radialDropSpoke(p.spokes, p.spokeCount, k, &m);
         g.rungs = radialRungsFromSpokes(p.railA, p.countA, p.railB, p.countB, copy, m, p.rungSpacing, p.pinned,
                                         p.spanMode > 1 ? 1 : 0, &g.closed, &g.n);
         free(copy);
         if (g.rungs)
             break;
-        if (spokeCount < 8)
-            return nullptr;
-        if (k < kFrontDrops && k < spokeCount / 2) {
-            k += 2;
-            continue;
-        }
-        if (k == kFrontDrops)
-            k = spokeCount - 2;
-        if (k <= spokeCount / 2 || spokeCount - k >= 8 || k <= 10)
-            return nullptr;
-        k -= 2;
     }
+    if (!g.rungs)
+        return nullptr;
     if (!progressGoesOn(p.progress, 0.4))
         return nullptr;
 

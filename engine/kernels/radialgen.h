@@ -127,6 +127,11 @@ PointF* radialGenerate(RadialParams params);
 // The same for a column built along a centre line.
 PointF* radialGenerateFromLine(RadialLineParams params);
 
+// The next spoke to drop after the attempt that dropped the spoke at point index k (0: none) failed:
+// the second to fifth spokes, each while its index is below half the count, then up to three from the
+// end; -1 when the retries are over (at once for fewer than 8 points). The first and the last spoke
+// are never dropped.
+int32_t radialNextSpokeDrop(int32_t k, int32_t spokeCount);
 // New copy of the spoke list without the spoke at the point index j = 2 x (k / 2) (nothing dropped
 // when k / 2 <= 0 or j > count - 2). Null with *outCount 0 for a null list, a negative count, an
 // empty copy or no memory.

@@ -7,6 +7,7 @@
 #include "engine/kernels/connectrun.h"
 #include "engine/kernels/crossedzigzag.h"
 #include "engine/kernels/pointarray.h"
+#include "engine/kernels/pointlist.h"
 #include "engine/kernels/rungkernels.h"
 #include "engine/kernels/spokerungs.h"
 #include "engine/kernels/travelrun.h"
@@ -20,46 +21,25 @@
 namespace
 {
 
-using Points = std::vector<PointF>;
 
-Points take(PointF* data, int32_t count)
-{
-    Points v;
-    if (data && count > 0)
-        v.assign(data, data + count);
-    free(data);
-    return v;
-}
 
-PointF* give(const Points& v, int32_t* count)
-{
-    *count = 0;
-    if (v.empty())
-        return nullptr;
-    PointF* out = static_cast<PointF*>(malloc(v.size() * sizeof(PointF)));
-    if (!out)
-        return nullptr;
-    memcpy(out, v.data(), v.size() * sizeof(PointF));
-    *count = (int32_t)v.size();
-    return out;
-}
 
 // The walk through the midpoints of the band's pairs at the stitch length.
-Points walkOf(int32_t closeRun, const PointF* band, int32_t n, float stitchLength)
+PointList walkOf(int32_t closeRun, const PointF* band, int32_t n, float stitchLength)
 {
     int32_t m = 0;
-    return take(radialCentreWalk(closeRun, band, n, stitchLength, stitchLength, 0, &m), m);
+    return pointListTake(radialCentreWalk(closeRun, band, n, stitchLength, stitchLength, 0, &m), m);
 }
 
 // The band restarted at the pair holding its vertex nearest p (a pair is never split, so that every
 // pair still joins the two sides of one rung).
-Points restartAtPair(const PointF* band, int32_t n, PointF p)
+PointList restartAtPair(const PointF* band, int32_t n, PointF p)
 {
     int32_t remaining = n;
     geomNearestVertex(band, n, &remaining, p);
     const int32_t v = (n - remaining) & ~1;
     int32_t m = 0;
-    return take(geomSectionOfClosed(band, n, band[v], &m), m);
+    return pointListTake(geomSectionOfClosed(band, n, band[v], &m), m);
 }
 
 // How many points the underlay leaves out at the two ends of an open column.
@@ -202,19 +182,19 @@ int32_t radialSideWalksAndZigzag(int32_t closed, const PointF* sideA, int32_t nS
         return 0;
     if (zigzagKind != 0 && (!middle || nMiddle < 1 || !((double)spacing >= 0.01)))
         return 0;
-    Points wa = walkOf(closed, sideA, nSideA, stitchLength), wb = walkOf(closed, sideB, nSideB, stitchLength);
+    PointList wa = walkOf(closed, sideA, nSideA, stitchLength), wb = walkOf(closed, sideB, nSideB, stitchLength);
     if (wa.empty() || wb.empty())
         return 0;
-    Points zig;
+    PointList zig;
     if (zigzagKind != 0) {
-        Points conn, band;
+        PointList conn, band;
         if (!closed) {
             PointListPair pair{wa.data(), (int32_t)wa.size(), wb.data(), (int32_t)wb.size()};
             PointF* run = nullptr;
             int32_t nRun = 0;
             if (!stitchConnectPoints(PointF{entryX, entryY}, wa[0], &pair, 1, &run, &nRun, stitchLength, 0, nullptr))
                 return 0;
-            conn = take(run, nRun);
+            conn = pointListTake(run, nRun);
             band.assign(middle, middle + nMiddle);
         } else {
             band = restartAtPair(middle, nMiddle, PointF{entryX, entryY});
@@ -222,7 +202,7 @@ int32_t radialSideWalksAndZigzag(int32_t closed, const PointF* sideA, int32_t nS
                 return 0;
         }
         int32_t forward = 0, total = 0;
-        const Points z = take(stitchCrossedZigzagRun(band.data(), (int32_t)band.size(), spacing, &forward, &total),
+        const PointList z = pointListTake(stitchCrossedZigzagRun(band.data(), (int32_t)band.size(), spacing, &forward, &total),
                               total);
         if (z.empty())
             return 0;
@@ -244,9 +224,9 @@ int32_t radialSideWalksAndZigzag(int32_t closed, const PointF* sideA, int32_t nS
             }
         }
     }
-    PointF* ga = give(wa, nWalkA);
-    PointF* gb = give(wb, nWalkB);
-    PointF* gz = zigzagKind != 0 ? give(zig, nZigzag) : nullptr;
+    PointF* ga = pointListGive(wa, nWalkA);
+    PointF* gb = pointListGive(wb, nWalkB);
+    PointF* gz = zigzagKind != 0 ? pointListGive(zig, nZigzag) : nullptr;
     if (!ga || !gb || (zigzagKind != 0 && !gz)) {
         free(ga);
         free(gb);
@@ -274,9 +254,9 @@ PointF* radialUnderlay(int32_t closed, const PointF* a, int32_t nA, const PointF
     const int32_t zigzagKind = (mode == 3 || mode == 5 || mode == 7) ? 1 : (mode == 4 || mode == 6 || mode == 8) ? 2 : 0;
     const bool centreRun = mode == 1 || mode == 5 || mode == 6;
     const bool edgeLoop = mode == 2 || mode == 7 || mode == 8;
-    Points run, loop, zig;
+    PointList run, loop, zig;
     if (centreRun) {
-        const Points walk = walkOf(closed, centre, nCentre, stitchLength);
+        const PointList walk = walkOf(closed, centre, nCentre, stitchLength);
         if (walk.empty())
             return nullptr;
         PointF* r = nullptr;
@@ -284,7 +264,7 @@ PointF* radialUnderlay(int32_t closed, const PointF* a, int32_t nA, const PointF
         if (!radialCentreRunToEnd(closed, a, nA, walk.data(), (int32_t)walk.size(), entryX, entryY, exitX, exitY, &r,
                                   &nr))
             return nullptr;
-        run = take(r, nr);
+        run = pointListTake(r, nr);
         if (!run.empty()) {
             entryX = run.back().x;
             entryY = run.back().y;
@@ -306,17 +286,17 @@ PointF* radialUnderlay(int32_t closed, const PointF* a, int32_t nA, const PointF
         if (!radialSideWalksAndZigzag(closed, bandA.p, bandA.n, bandB.p, bandB.n, bandM.p, bandM.n, entryX, entryY,
                                       zigzagKind, spacing, stitchLength, h, &wa, &nwa, &wb, &nwb, &z, &nz))
             return nullptr;
-        zig = take(z, nz);
+        zig = pointListTake(z, nz);
         if (edgeLoop) {
             int32_t ne = 0;
-            loop = take(radialEdgeLoop(closed, wa, nwa, wb, nwb, entryX, entryY, stitchLength, &ne), ne);
+            loop = pointListTake(radialEdgeLoop(closed, wa, nwa, wb, nwb, entryX, entryY, stitchLength, &ne), ne);
         }
         free(wa);
         free(wb);
         if (edgeLoop && loop.empty())
             return nullptr;
     }
-    Points all = centreRun ? run : loop;
+    PointList all = centreRun ? run : loop;
     all.insert(all.end(), zig.begin(), zig.end());
     if (all.empty())
         return nullptr;
@@ -397,38 +377,38 @@ int32_t radialParallelRuns(int32_t closed, const PointF* band, int32_t n, float 
     const double w = radialBandWidth(band, n);
     const double q = spacing / 4.0;
     if (2 * q > w) {
-        *out = give(Points{v}, outCount);
+        *out = pointListGive(PointList{v}, outCount);
         return *out ? 1 : 0;
     }
     const int32_t k = std::max(1, (int32_t)((w - 2 * q) / spacing));
     const double step = (w - 2 * q) / k / w, qf = q / w;
-    Points result;
+    PointList result;
     if (!closed) {
         for (int32_t i = 0; i <= k; ++i) {
             int32_t m = 0;
-            Points slice = take(radialBandSlice(band, n, i * step, qf, &m), m);
+            PointList slice = pointListTake(radialBandSlice(band, n, i * step, qf, &m), m);
             if (slice.empty())
                 return 0;
             if (i & 1)
                 geomReversePointsInPlace(slice.data(), (int32_t)slice.size());
-            const Points run = walkOf(0, slice.data(), (int32_t)slice.size(), stitchLength);
+            const PointList run = walkOf(0, slice.data(), (int32_t)slice.size(), stitchLength);
             if (run.empty())
                 return 0;
             result.insert(result.end(), run.begin(), run.end());
         }
     } else {
-        const Points ring = restartAtPair(band, n, PointF{startX, startY});
+        const PointList ring = restartAtPair(band, n, PointF{startX, startY});
         if (ring.empty())
             return 0;
         int32_t m = 0;
-        const Points spiral = take(radialBandSpiral(ring.data(), (int32_t)ring.size(), k, 0.0, step, qf, &m), m);
+        const PointList spiral = pointListTake(radialBandSpiral(ring.data(), (int32_t)ring.size(), k, 0.0, step, qf, &m), m);
         if (spiral.empty())
             return 0;
         result = walkOf(0, spiral.data(), (int32_t)spiral.size(), stitchLength);
         if (result.empty())
             return 0;
     }
-    *out = give(result, outCount);
+    *out = pointListGive(result, outCount);
     return *out ? 1 : 0;
 }
 
@@ -450,23 +430,23 @@ PointF* radialUnderlayParallel(int32_t closed, const PointF* a, int32_t nA, cons
     }
     auto travel = [&](PointF from, PointF to) {
         int32_t m = 0;
-        return take(radialTravelEntryExit(closed, band.n, band.p, band.n, band.p, from.x, from.y, to.x, to.y, &m,
+        return pointListTake(radialTravelEntryExit(closed, band.n, band.p, band.n, band.p, from.x, from.y, to.x, to.y, &m,
                                           stitchLength),
                     m);
     };
     const PointF entry{entryX, entryY}, exit{exitX, exitY};
     PointF* z = nullptr;
     int32_t nz = 0;
-    Points result;
+    PointList result;
     if (!closed) {
         if (!band.p || band.n < 1)
             return nullptr;
-        const Points lead = travel(entry, band.p[0]);
+        const PointList lead = travel(entry, band.p[0]);
         if (!radialParallelRuns(0, band.p, band.n, band.p[0].x, band.p[0].y, spacing, stitchLength, &z, &nz)) {
             result = travel(entry, exit);
         } else {
-            const Points runs = take(z, nz);
-            const Points tail = travel(runs.back(), exit);
+            const PointList runs = pointListTake(z, nz);
+            const PointList tail = travel(runs.back(), exit);
             result = lead;
             result.insert(result.end(), runs.begin(), runs.end());
             result.insert(result.end(), tail.begin(), tail.end());
@@ -476,16 +456,16 @@ PointF* radialUnderlayParallel(int32_t closed, const PointF* a, int32_t nA, cons
         if (!radialParallelRuns(1, band.p, band.n, v.x, v.y, spacing, stitchLength, &z, &nz)) {
             result = travel(entry, exit);
         } else {
-            Points runs = take(z, nz);
+            PointList runs = pointListTake(z, nz);
             std::reverse(runs.begin(), runs.end());
-            Points lead = travel(entry, runs[0]);
+            PointList lead = travel(entry, runs[0]);
             if (lead.size() > 2)
                 lead.pop_back();
             result = lead;
             result.insert(result.end(), runs.begin(), runs.end());
         }
     }
-    return give(result, outCount);
+    return pointListGive(result, outCount);
 }
 
 PointF* radialCentreRunFromSpokes(int32_t closeRun, int32_t nA, const PointF* a, int32_t nB, const PointF* b,
@@ -510,7 +490,7 @@ PointF* radialCentreRunFromSpokes(int32_t closeRun, int32_t nA, const PointF* a,
         return nullptr;
     }
     free(stitches);
-    const Points walk = walkOf(closeRun, line, nLine, stitchLength);
+    const PointList walk = walkOf(closeRun, line, nLine, stitchLength);
     free(line);
-    return give(walk, outCount);
+    return pointListGive(walk, outCount);
 }

@@ -7,6 +7,7 @@
 #include "engine/geometry/polyline.h"
 #include "engine/geometry/resample.h"
 #include "engine/kernels/pointarray.h"
+#include "engine/kernels/pointlist.h"
 #include "engine/kernels/rungkernels.h"
 #include "engine/kernels/travelrun.h"
 #include "platform/random15.h"
@@ -20,7 +21,6 @@
 namespace
 {
 
-using Points = std::vector<PointF>;
 
 // How far the pairs of a row reach toward its neighbours, and beyond and inside a column's edge.
 const float kPairReach = 0.2f;
@@ -29,29 +29,9 @@ const float kSpiralEdge = 0.2f;
 // The rays that extend a row to a cap reach this far.
 const float kCapRay = 10000.0f;
 
-Points take(PointF* data, int32_t count)
-{
-    Points v;
-    if (data && count > 0)
-        v.assign(data, data + count);
-    free(data);
-    return v;
-}
 
-PointF* give(const Points& v, int32_t* count)
-{
-    *count = 0;
-    if (v.empty())
-        return nullptr;
-    PointF* out = static_cast<PointF*>(malloc(v.size() * sizeof(PointF)));
-    if (!out)
-        return nullptr;
-    memcpy(out, v.data(), v.size() * sizeof(PointF));
-    *count = (int32_t)v.size();
-    return out;
-}
 
-void appendUnique(Points& v, PointF p)
+void appendUnique(PointList& v, PointF p)
 {
     if (v.empty() || !pointsCoincide(v.back(), p))
         v.push_back(p);
@@ -80,7 +60,7 @@ PointF* radialRandomRun(float fromX, float fromY, float toX, float toY, float st
         return nullptr;
     const float half = stitchLength / 2;
     const PointF from{fromX, fromY}, to{toX, toY};
-    Points run{from};
+    PointList run{from};
     const float d = pointDist(to, from);
     if (d > 0.01f) {
         float pos = 0;
@@ -96,7 +76,7 @@ PointF* radialRandomRun(float fromX, float fromY, float toX, float toY, float st
             appendUnique(run, geomStepToward(from, to, pos));
         }
     }
-    return give(run, outCount);
+    return pointListGive(run, outCount);
 }
 
 PointF* radialRowRun(int32_t nPrev, const PointF* prev, int32_t nCur, const PointF* cur, int32_t nNext,
@@ -110,7 +90,7 @@ PointF* radialRowRun(int32_t nPrev, const PointF* prev, int32_t nCur, const Poin
     const float firstLength = half + (float)(random15Next() % 100) * half * 0.01f;
     const bool hasPrev = prev && nPrev > 0, hasNext = next && nNext > 0;
     if (!hasPrev && !hasNext)
-        return give(Points(cur, cur + nCur), outCount);
+        return pointListGive(PointList(cur, cur + nCur), outCount);
     int32_t count = 0;
     auto pair = [&](PointF e, PointF f, float t0, float t1) {
         const float len = pointDist(e, f);
@@ -128,16 +108,16 @@ PointF* radialRowRun(int32_t nPrev, const PointF* prev, int32_t nCur, const Poin
             pair(other[s], cur[s], 1 + kPairReach / 2, 1 - kPairReach);
     }
     int32_t nWalk = 0;
-    Points walk = take(radialCentreWalk(0, scratch, count, stitchLength, firstLength, 1, &nWalk), nWalk);
+    PointList walk = pointListTake(radialCentreWalk(0, scratch, count, stitchLength, firstLength, 1, &nWalk), nWalk);
     if (walk.empty())
         return nullptr;
-    Points run;
+    PointList run;
     if (!pointsCoincide(walk.front(), cur[0]))
         run.push_back(cur[0]);
     run.insert(run.end(), walk.begin(), walk.end());
     if (!pointsCoincide(walk.back(), cur[nCur - 1]))
         run.push_back(cur[nCur - 1]);
-    return give(run, outCount);
+    return pointListGive(run, outCount);
 }
 
 PointF* radialClipRowToCaps(const PointF* run, int32_t n, const PointF* capC, int32_t nC, const PointF* capD,
@@ -147,21 +127,21 @@ PointF* radialClipRowToCaps(const PointF* run, int32_t n, const PointF* capC, in
         *outCount = 0;
     if (!outCount || !run || n < 1)
         return nullptr;
-    Points r(run, run + n);
+    PointList r(run, run + n);
     auto crossings = [&](const PointF* cap, int32_t nCap) {
         int32_t m = 0;
-        return take(geomPolylineIntersections(0, r.data(), (int32_t)r.size(), 0, cap, nCap, &m), m);
+        return pointListTake(geomPolylineIntersections(0, r.data(), (int32_t)r.size(), 0, cap, nCap, &m), m);
     };
     auto extension = [&](PointF from, PointF to) {
         int32_t m = 0;
-        return take(radialRandomRun(from.x, from.y, to.x, to.y, stitchLength, &m), m);
+        return pointListTake(radialRandomRun(from.x, from.y, to.x, to.y, stitchLength, &m), m);
     };
     if (capC && nC > 0) {
-        const Points hits = crossings(capC, nC);
+        const PointList hits = crossings(capC, nC);
         if (!hits.empty()) {
             int32_t m = 0;
-            Points cut =
-                take(geomPolylineSectionWrap(r.data(), (int32_t)r.size(), hits.back(), r.back(), &m), m);
+            PointList cut =
+                pointListTake(geomPolylineSectionWrap(r.data(), (int32_t)r.size(), hits.back(), r.back(), &m), m);
             if (!cut.empty())
                 r = cut;
         } else {
@@ -172,7 +152,7 @@ PointF* radialClipRowToCaps(const PointF* run, int32_t n, const PointF* capC, in
             if (j < r.size() &&
                 geomSegmentHitsPolyline(nC, capC, r[0], geomPointTowardAtDistance(r[j], r[0], kCapRay), &h) &&
                 !pointsCoincide(h, r[0])) {
-                Points e = extension(h, r[j]);
+                PointList e = extension(h, r[j]);
                 if (!e.empty()) {
                     e.pop_back();
                     e.insert(e.end(), r.begin() + (long)j, r.end());
@@ -182,11 +162,11 @@ PointF* radialClipRowToCaps(const PointF* run, int32_t n, const PointF* capC, in
         }
     }
     if (capD && nD > 0 && !r.empty()) {
-        const Points hits = crossings(capD, nD);
+        const PointList hits = crossings(capD, nD);
         if (!hits.empty()) {
             int32_t m = 0;
-            Points cut =
-                take(geomPolylineSectionWrap(r.data(), (int32_t)r.size(), r[0], hits.front(), &m), m);
+            PointList cut =
+                pointListTake(geomPolylineSectionWrap(r.data(), (int32_t)r.size(), r[0], hits.front(), &m), m);
             if (!cut.empty())
                 r = cut;
         } else if (r.size() >= 2) {
@@ -198,7 +178,7 @@ PointF* radialClipRowToCaps(const PointF* run, int32_t n, const PointF* capC, in
                 geomSegmentHitsPolyline(nD, capD, r.back(),
                                         geomPointTowardAtDistance(r[(size_t)j], r.back(), kCapRay), &h) &&
                 !pointsCoincide(h, r.back())) {
-                const Points e = extension(r[(size_t)j], h);
+                const PointList e = extension(r[(size_t)j], h);
                 if (!e.empty()) {
                     r.pop_back();
                     for (PointF p : e)
@@ -207,7 +187,7 @@ PointF* radialClipRowToCaps(const PointF* run, int32_t n, const PointF* capC, in
             }
         }
     }
-    return give(r, outCount);
+    return pointListGive(r, outCount);
 }
 
 PointF* radialRowsAndSpiral(int32_t closed, const PointF* rungs, int32_t n, const PointF* capC, int32_t nC,
@@ -232,11 +212,11 @@ PointF* radialRowsAndSpiral(int32_t closed, const PointF* rungs, int32_t n, cons
         widest = std::max(widest, pointDist(rungs[i - 1], rungs[i]));
     int32_t g = (int32_t)std::floor(widest / rungSpacing + 0.5f);
     const int32_t pairsCount = n / 2;
-    Points body, firstRow, lastRow;
+    PointList body, firstRow, lastRow;
 
     if (closed) {
         // The spiral: lap 0 on rail A, laps 1..g across the ring, lap g + 1 on rail B.
-        Points pairs;
+        PointList pairs;
         auto lapPoint = [&](PointF from, PointF to, float d) {
             pairs.push_back(geomPointTowardAtDistance(from, to, d));
         };
@@ -263,7 +243,7 @@ PointF* radialRowsAndSpiral(int32_t closed, const PointF* rungs, int32_t n, cons
             }
         }
         int32_t m = 0;
-        body = take(radialCentreWalk(0, pairs.data(), (int32_t)pairs.size(), stitchLength, 0, 1, &m), m);
+        body = pointListTake(radialCentreWalk(0, pairs.data(), (int32_t)pairs.size(), stitchLength, 0, 1, &m), m);
     } else {
         if (endFlag)
             g += g & 1;
@@ -274,29 +254,29 @@ PointF* radialRowsAndSpiral(int32_t closed, const PointF* rungs, int32_t n, cons
             return nullptr;
         const bool useC = capFits(capC, nC, rungs[0], rungs[1]);
         const bool useD = capFits(capD, nD, rungs[2 * pairsCount - 2], rungs[2 * pairsCount - 1]);
-        std::vector<Points> rows((size_t)g + 1);
+        std::vector<PointList> rows((size_t)g + 1);
         for (int32_t m = 0; m <= g; ++m)
             for (int32_t k = 0; k < pairsCount; ++k) {
                 const PointF a = rungs[2 * k], b = rungs[2 * k + 1];
                 rows[(size_t)m].push_back(
                     m == 0 ? a : geomStepToward(a, b, (float)m / (float)g * pointDist(a, b)));
             }
-        Points scratch(2 * (size_t)pairsCount + 2);
+        PointList scratch(2 * (size_t)pairsCount + 2);
         int32_t appended = 0;
         for (int32_t m = 0; m <= g; ++m) {
-            const Points* prev = m >= 1 ? &rows[(size_t)m - 1] : nullptr;
-            const Points* next = m < g ? &rows[(size_t)m + 1] : nullptr;
-            const Points& cur = rows[(size_t)m];
+            const PointList* prev = m >= 1 ? &rows[(size_t)m - 1] : nullptr;
+            const PointList* next = m < g ? &rows[(size_t)m + 1] : nullptr;
+            const PointList& cur = rows[(size_t)m];
             int32_t np = 0;
-            Points piece =
-                take(radialRowRun(prev ? (int32_t)prev->size() : 0, prev ? prev->data() : nullptr,
+            PointList piece =
+                pointListTake(radialRowRun(prev ? (int32_t)prev->size() : 0, prev ? prev->data() : nullptr,
                                   (int32_t)cur.size(), cur.data(), next ? (int32_t)next->size() : 0,
                                   next ? next->data() : nullptr, scratch.data(), stitchLength, &np),
                      np);
             if (piece.empty())
                 continue;
             int32_t nc = 0;
-            Points clipped = take(
+            PointList clipped = pointListTake(
                 radialClipRowToCaps(piece.data(), (int32_t)piece.size(), useC ? capC : nullptr, useC ? nC : 0,
                                     useD ? capD : nullptr, useD ? nD : 0, stitchLength, &nc),
                 nc);
@@ -314,10 +294,10 @@ PointF* radialRowsAndSpiral(int32_t closed, const PointF* rungs, int32_t n, cons
     if (body.empty())
         return nullptr;
     if (first && nFirst)
-        *first = give(firstRow, nFirst);
+        *first = pointListGive(firstRow, nFirst);
     if (last && nLast)
-        *last = give(lastRow, nLast);
-    return give(body, outCount);
+        *last = pointListGive(lastRow, nLast);
+    return pointListGive(body, outCount);
 }
 
 PointF* radialFinishRows(int32_t closed, const PointF* rungs, int32_t n, const PointF* capC, int32_t nC,
@@ -332,29 +312,29 @@ PointF* radialFinishRows(int32_t closed, const PointF* rungs, int32_t n, const P
     if (!rungs || n < 2)
         return nullptr;
     const PointF entry{entryX, entryY}, exit{exitX, exitY};
-    Points lead, body, tail;
+    PointList lead, body, tail;
     if (closed) {
         const int32_t iv = nearestIndex(rungs, n, exit);
         const PointF v = rungs[iv];
-        Points work((size_t)n);
+        PointList work((size_t)n);
         for (int32_t f = 0; f < n; ++f)
             work[(size_t)f] = rungs[(f + iv + 1) % n];
         int32_t c = 0;
-        lead = take(radialTravelEntryExit(1, n, work.data(), n, work.data(), entryX, entryY, work[0].x,
+        lead = pointListTake(radialTravelEntryExit(1, n, work.data(), n, work.data(), entryX, entryY, work[0].x,
                                           work[0].y, &c, stitchLength),
                     c);
         int32_t nb = 0;
-        body = take(radialRowsAndSpiral(1, work.data(), n, capC, nC, capD, nD, rungSpacing, stitchLength, 0,
+        body = pointListTake(radialRowsAndSpiral(1, work.data(), n, capC, nC, capD, nD, rungSpacing, stitchLength, 0,
                                         nullptr, nullptr, nullptr, nullptr, &nb),
                     nb);
         const PointF line[2] = {v, exit};
         int32_t nt = 0;
-        tail = take(pointsResample(line, 2, stitchLength, 0, &nt), nt);
+        tail = pointListTake(pointsResample(line, 2, stitchLength, 0, &nt), nt);
     } else {
-        Points work(rungs, rungs + n);
+        PointList work(rungs, rungs + n);
         // The caps are turned with the rungs on copies: the caller's lines keep their direction.
-        Points c(capC ? capC : rungs, capC ? capC + std::max(nC, 0) : rungs);
-        Points d(capD ? capD : rungs, capD ? capD + std::max(nD, 0) : rungs);
+        PointList c(capC ? capC : rungs, capC ? capC + std::max(nC, 0) : rungs);
+        PointList d(capD ? capD : rungs, capD ? capD + std::max(nD, 0) : rungs);
         const int32_t rE = n - nearestIndex(rungs, n, exit);
         if ((rE & 1) == 0) {
             for (int32_t i = 0; i + 1 < n; i += 2)
@@ -373,19 +353,19 @@ PointF* radialFinishRows(int32_t closed, const PointF* rungs, int32_t n, const P
         }
         PointF *first = nullptr, *last = nullptr;
         int32_t nFirst = 0, nLast = 0, nb = 0;
-        body = take(radialRowsAndSpiral(0, work.data(), n, c.empty() ? nullptr : c.data(), (int32_t)c.size(),
+        body = pointListTake(radialRowsAndSpiral(0, work.data(), n, c.empty() ? nullptr : c.data(), (int32_t)c.size(),
                                         d.empty() ? nullptr : d.data(), (int32_t)d.size(), rungSpacing,
                                         stitchLength, endFlag, &first, &nFirst, &last, &nLast, &nb),
                     nb);
-        const Points firstRow = take(first, nFirst), lastRow = take(last, nLast);
+        const PointList firstRow = pointListTake(first, nFirst), lastRow = pointListTake(last, nLast);
         lead.push_back(entry);
         PointF p;
         int32_t seg = 0;
         if (!firstRow.empty() &&
             geomNearestOnPolyline(0, (int32_t)firstRow.size(), firstRow.data(), &p, &seg, entry) > -0.01f) {
             int32_t m = 0;
-            Points s =
-                take(geomPolylineSection(firstRow.data(), (int32_t)firstRow.size(), firstRow[0], p, &m), m);
+            PointList s =
+                pointListTake(geomPolylineSection(firstRow.data(), (int32_t)firstRow.size(), firstRow[0], p, &m), m);
             std::reverse(s.begin(), s.end());
             if (!s.empty())
                 s.pop_back();
@@ -394,8 +374,8 @@ PointF* radialFinishRows(int32_t closed, const PointF* rungs, int32_t n, const P
         if (!lastRow.empty() &&
             geomNearestOnPolyline(0, (int32_t)lastRow.size(), lastRow.data(), &p, &seg, exit) > -0.01f) {
             int32_t m = 0;
-            Points s =
-                take(geomPolylineSection(lastRow.data(), (int32_t)lastRow.size(), p, lastRow.back(), &m), m);
+            PointList s =
+                pointListTake(geomPolylineSection(lastRow.data(), (int32_t)lastRow.size(), p, lastRow.back(), &m), m);
             if (!s.empty())
                 s.pop_back();
             std::reverse(s.begin(), s.end());
@@ -404,7 +384,7 @@ PointF* radialFinishRows(int32_t closed, const PointF* rungs, int32_t n, const P
         tail.push_back(exit);
     }
     if (stitchLength > 0.01f) {
-        for (Points* part : {&lead, &tail}) {
+        for (PointList* part : {&lead, &tail}) {
             if (part->size() <= 1)
                 continue;
             int32_t m = 0;
@@ -412,13 +392,13 @@ PointF* radialFinishRows(int32_t closed, const PointF* rungs, int32_t n, const P
                 geomResamplePoints(0, part->data(), (int32_t)part->size(), stitchLength, 0, 1, &m);
             if (!resampled)
                 return nullptr;
-            *part = take(resampled, m);
+            *part = pointListTake(resampled, m);
         }
     }
     if (!body.empty())
         body.pop_back();
-    Points all(lead);
+    PointList all(lead);
     all.insert(all.end(), body.begin(), body.end());
     all.insert(all.end(), tail.begin(), tail.end());
-    return give(all, outCount);
+    return pointListGive(all, outCount);
 }

@@ -7,6 +7,7 @@
 #include "engine/geometry/pointrecords.h"
 #include "engine/geometry/polyline.h"
 #include "engine/kernels/pointarray.h"
+#include "engine/kernels/pointlist.h"
 #include "engine/kernels/radialfinish.h"
 #include "engine/kernels/rungkernels.h"
 #include "engine/kernels/rungrespace.h"
@@ -22,7 +23,6 @@
 namespace
 {
 
-using Points = std::vector<PointF>;
 
 // The step of a section's rung ends jumps at its centre rung when the blending span is this short.
 const float kJumpSlope = 32767.0f;
@@ -65,10 +65,10 @@ struct Cursor {
     }
 };
 
-// Points moved by (-ox, -oy), or back by (ox, oy).
-Points shifted(const PointF* p, int32_t n, double ox, double oy)
+// PointList moved by (-ox, -oy), or back by (ox, oy).
+PointList shifted(const PointF* p, int32_t n, double ox, double oy)
 {
-    Points v(p, p + n);
+    PointList v(p, p + n);
     for (PointF& q : v) {
         q.x = (float)(q.x - ox);
         q.y = (float)(q.y - oy);
@@ -129,7 +129,7 @@ PathPoint* respacePart(int32_t nA, const PointF* a, int32_t nB, const PointF* b,
     rectOfPointsF(&r, points, count);
     rectUnion(&box, box, r);
     const double ox = std::min(box.left, box.right) - 1, oy = std::min(box.top, box.bottom) - 1;
-    const Points sa = shifted(a, nA, ox, oy), sb = shifted(b, nB, ox, oy);
+    const PointList sa = shifted(a, nA, ox, oy), sb = shifted(b, nB, ox, oy);
     for (int32_t i = 0; i < count; ++i) {
         points[i].x = (float)(points[i].x - ox);
         points[i].y = (float)(points[i].y - oy);
@@ -479,7 +479,7 @@ PointF* radialRungsFromSpokes(const PointF* a, int32_t nA, const PointF* b, int3
         }
     ox -= 1;
     oy -= 1;
-    const Points sa = shifted(a, nA, ox, oy), sb = shifted(b, nB, ox, oy), ss = shifted(spokes, nS, ox, oy);
+    const PointList sa = shifted(a, nA, ox, oy), sb = shifted(b, nB, ox, oy), ss = shifted(spokes, nS, ox, oy);
     PathPoint* rungs = nullptr;
     int32_t n = 0;
     const int32_t built =

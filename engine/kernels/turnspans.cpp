@@ -6,6 +6,7 @@
 #include "engine/geometry/pointmetric.h"
 #include "engine/geometry/polyline.h"
 #include "engine/kernels/pointarray.h"
+#include "engine/kernels/pointlist.h"
 #include "engine/kernels/rungkernels.h"
 #include "engine/kernels/rungrespace.h"
 #include "engine/records/rect.h"
@@ -32,7 +33,6 @@ const float kBoxMargin = 10.0f;
 // Evenings of each approach.
 const int32_t kApproachEvenings = 80;
 
-using Points = std::vector<PointF>;
 
 // The angle that turns the direction from h to g straight up (y down: towards smaller y).
 float uprightAngle(PointF h, PointF g)
@@ -41,7 +41,7 @@ float uprightAngle(PointF h, PointF g)
 }
 
 // Where the horizontal line at height y first meets the polyline.
-bool horizontalHit(const Points& line, float y, PointF* hit)
+bool horizontalHit(const PointList& line, float y, PointF* hit)
 {
     return line.size() >= 2 &&
            geomSegmentHitsPolyline((int32_t)line.size(), line.data(), PointF{-kPerpendicularReach, y},
@@ -377,7 +377,7 @@ PointF* radialRebuildTurn(int32_t n, const PointF* window, float spacing, float 
     if (k < 1 || !(hubLen / (float)k > 0.01))
         return nullptr;
 
-    Points w(window, window + n);
+    PointList w(window, window + n);
     const float angle = uprightAngle(h0, g0);
     geomRotatePoints(w.data(), n, h0.x, h0.y, angle);
     PointF cr[2] = {{span->crossBeforeX, span->crossBeforeY}, {span->crossAfterX, span->crossAfterY}};
@@ -391,7 +391,7 @@ PointF* radialRebuildTurn(int32_t n, const PointF* window, float spacing, float 
         lo += 2;
     while (hi > n - 1)
         hi -= 2;
-    Points outerBefore, outerAfter;
+    PointList outerBefore, outerAfter;
     for (int32_t i = hub + 1; i >= lo; i -= 2)
         outerBefore.push_back(w[i]);
     for (int32_t i = hub + 1; i <= hi; i += 2)
@@ -418,9 +418,9 @@ PointF* radialRebuildTurn(int32_t n, const PointF* window, float spacing, float 
     }
 
     // Approach before the turn.
-    Points approachBefore;
+    PointList approachBefore;
     {
-        Points other, hubRail;
+        PointList other, hubRail;
         for (int32_t i = e0; i <= hub + 1; ++i)
             (((i - hub - 1) & 1) == 0 ? other : hubRail).push_back(w[i]);
         int32_t a0 = e0;
@@ -454,7 +454,7 @@ PointF* radialRebuildTurn(int32_t n, const PointF* window, float spacing, float 
         for (int32_t e = 0; e < kApproachEvenings; ++e)
             stitchEvenRungs((int32_t)other.size(), other.data(), (int32_t)hubRail.size(), hubRail.data(),
                             count, region);
-        Points ra, rb;
+        PointList ra, rb;
         for (int32_t i = 0; i < count; ++i)
             (((i & 1) == 0) ? ra : rb).push_back(region[i]);
         int32_t m = 0;
@@ -468,9 +468,9 @@ PointF* radialRebuildTurn(int32_t n, const PointF* window, float spacing, float 
     }
 
     // Approach after the turn, mirrored.
-    Points approachAfter;
+    PointList approachAfter;
     {
-        Points other, hubRail;
+        PointList other, hubRail;
         for (int32_t i = hub + 1; i <= e1; ++i)
             (((i - hub - 1) & 1) == 0 ? other : hubRail).push_back(w[i]);
         for (int32_t i = last + 1; i < crossAfter; i += 2)
@@ -499,7 +499,7 @@ PointF* radialRebuildTurn(int32_t n, const PointF* window, float spacing, float 
         for (int32_t e = 0; e < kApproachEvenings; ++e)
             stitchEvenRungs((int32_t)hubRail.size(), hubRail.data(), (int32_t)other.size(), other.data(),
                             count, region);
-        Points ra, rb;
+        PointList ra, rb;
         for (int32_t i = 0; i < count; ++i)
             (((i & 1) == 0) ? ra : rb).push_back(region[i]);
         int32_t m = 0;
@@ -520,12 +520,12 @@ PointF* radialRebuildTurn(int32_t n, const PointF* window, float spacing, float 
     if (!(step > 0.01f))
         return nullptr;
     const int32_t k2 = travelLength > 0.01f ? (int32_t)(hg / travelLength) : 0;
-    Points middle;
+    PointList middle;
     middle.push_back(H);
     for (int32_t j = 1; j <= k2; ++j)
         middle.push_back(geomStepToward(H, G, hg * (float)j / (float)(k2 + 1)));
     middle.push_back(G);
-    Points across;
+    PointList across;
     for (int32_t i = 1; i <= kTurn; ++i) {
         const PointF q = geomStepToward(G, H, (float)i * step);
         PointF b, a;
@@ -546,7 +546,7 @@ PointF* radialRebuildTurn(int32_t n, const PointF* window, float spacing, float 
     }
     middle.insert(middle.end(), across.begin(), across.end());
 
-    Points result(approachBefore);
+    PointList result(approachBefore);
     result.insert(result.end(), middle.begin(), middle.end());
     const int32_t end = (int32_t)result.size();
     result.insert(result.end(), approachAfter.begin(), approachAfter.end());
@@ -630,6 +630,19 @@ PointF* radialRebuildSpans(int32_t closed, int32_t n, const PointF* rungs, float
     return out;
 }
 
+int32_t radialSpanSeam(const SpanRecord* spans, int32_t nSpans, int32_t n)
+{
+    if (!spans || nSpans < 1 || n < 1)
+        return n / 2;
+    const int32_t s0 = std::min(spans[0].first, spans[0].crossBefore);
+    int32_t best = n + 100;
+    for (int32_t i = 0; i < nSpans; ++i) {
+        const int32_t e = std::max(spans[i].last, spans[i].crossAfter);
+        best = std::min(best, n - (((e - s0) % n + n) % n));
+    }
+    return ((s0 - best / 2) % n + n) % n;
+}
+
 PointF* radialTurnSpans(int32_t closed, int32_t n, PointF* rungs, float travelLength, PointF* table,
                         int32_t nT, float spacing, int32_t exitIndex, PointF* exitPoint, int32_t* exitMoved,
                         int32_t* outCount)
@@ -643,18 +656,7 @@ PointF* radialTurnSpans(int32_t closed, int32_t n, PointF* rungs, float travelLe
     int32_t nSpans = 0;
     SpanRecord* spans = radialFindSpans(closed, n, rungs, spacing, &nSpans);
     if (closed) {
-        int32_t start = n / 2;
-        if (spans) {
-            const int32_t s0 = std::min(spans[0].first, spans[0].crossBefore);
-            int32_t best = n + 100;
-            for (int32_t i = 0; i < nSpans; ++i) {
-                const int32_t e = std::max(spans[i].last, spans[i].crossAfter);
-                const int32_t gap = n - (((e - s0 + n) % n + n) % n);
-                if (gap < best)
-                    best = gap;
-            }
-            start = ((s0 - best / 2 + n) % n + n) % n;
-        }
+        int32_t start = radialSpanSeam(spans, nSpans, n);
         start -= start & 1;
         start -= 2;
         if (start < 1)

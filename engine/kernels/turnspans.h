@@ -52,6 +52,11 @@ void radialSpanShift(SpanRecord* span, int32_t offset);
 PointF* radialTurnSpans(int32_t closed, int32_t n, PointF* rungs, float travelLength, PointF* table,
                         int32_t nT, float spacing, int32_t exitIndex, PointF* exitPoint, int32_t* exitMoved,
                         int32_t* outCount);
+// Where a closed ring of n entries is restarted before its turns are rebuilt (before it is made even
+// and moved back by one rung): n / 2 without spans; else from the start s0 of the first span, half the
+// smallest gap n - ((e - s0) mod n) back, e the end of each span. The gap is the stretch from a span's
+// end round to the first span's start, so the seam falls after the last span.
+int32_t radialSpanSeam(const SpanRecord* spans, int32_t nSpans, int32_t n);
 // Span list of both rails sorted by hub, or null with *count 0 when there is none.
 SpanRecord* radialFindSpans(int32_t closed, int32_t n, PointF* rungs, float spacing, int32_t* count);
 // Span list of the rail of entry 0 (indices relative to entries). Null with *count 0 for a spacing
