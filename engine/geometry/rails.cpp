@@ -182,8 +182,8 @@ namespace
 // farther from its offset segment's start than the centre segment is long; untangle: the folded
 // stretches are drawn onto fold points afterwards; cornerMade (n entries, when given) marks each
 // rung i - 1 made at the end of a segment longer than 0.001.
-void offsetRungs(int32_t n, const PointF* p, float w, float r, int32_t cornerLimit, PointF* rungs, bool radialLimit,
-                 bool untangle, uint8_t* cornerMade)
+void offsetRungs(int32_t n, const PointF* p, float w, float r, int32_t cornerLimit, PointF* rungs,
+                 bool radialLimit, bool untangle, uint8_t* cornerMade)
 {
     r = clampRatio(r);
     float d2 = w * r, d1 = (1 - r) * w;
@@ -423,7 +423,8 @@ int32_t geomCentreLineToRails(double width, double ratio, int32_t cornerLimit, i
         free(rungs);
         return 0;
     }
-    const int32_t ok = geomRailsFromRungs(rungs, rungCount, box, firstRail, firstCount, secondRail, secondCount);
+    const int32_t ok =
+        geomRailsFromRungs(rungs, rungCount, box, firstRail, firstCount, secondRail, secondCount);
     free(rungs);
     return ok;
 }

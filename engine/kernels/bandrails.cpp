@@ -18,12 +18,10 @@
 namespace
 {
 
-
 bool isClosed(const PointList& p)
 {
     return p.size() > 1 && pointsCoincide(p.front(), p.back());
 }
-
 
 // Arc length from the rail's first point to p; below -0.01 when p is not on the rail.
 float arcTo(const PointF* rail, int32_t n, PointF p)
@@ -302,8 +300,8 @@ PointF* stitchFillBetweenRails(float startX, float startY, int32_t closedA, cons
     if (!(closedBand && bothClosed)) {
         int32_t m = 0;
         list = pointListTake(stitchOrderRungs(ra.data(), (int32_t)ra.size(), rb.data(), (int32_t)rb.size(),
-                                     guides.data(), (int32_t)guides.size(), &m),
-                    m);
+                                              guides.data(), (int32_t)guides.size(), &m),
+                             m);
         if (list.size() < 2)
             return nullptr;
         // Each rail is cut between the first and last rung's ends on it.
@@ -351,8 +349,8 @@ PointF* stitchFillBetweenRails(float startX, float startY, int32_t closedA, cons
         // rung, at that rung.
         int32_t m = 0;
         PointList v = pointListTake(stitchSortRungsAlongRail(lead.data(), (int32_t)lead.size(), guides.data(),
-                                                 (int32_t)guides.size(), aLeads ? 1 : 0, &m),
-                        m);
+                                                             (int32_t)guides.size(), aLeads ? 1 : 0, &m),
+                                    m);
         if (v.size() < 2)
             return nullptr;
         ra = reopen(ra, v[0]);
@@ -372,9 +370,9 @@ PointF* stitchFillBetweenRails(float startX, float startY, int32_t closedA, cons
                 return nullptr;
         }
         // R5 to R7: ordered along both rings and closed.
-        list = pointListTake(stitchOrderRungs(ra.data(), (int32_t)ra.size(), rb.data(), (int32_t)rb.size(), v.data(),
-                                     (int32_t)v.size(), &m),
-                    m);
+        list = pointListTake(stitchOrderRungs(ra.data(), (int32_t)ra.size(), rb.data(), (int32_t)rb.size(),
+                                              v.data(), (int32_t)v.size(), &m),
+                             m);
         if (list.size() < 2)
             return nullptr;
         if (list.size() == 2) {

@@ -238,7 +238,8 @@ int32_t geomRadialQuad(PointF a0, PointF a1, PointF b0, PointF b1, float s, int3
         if (*count >= 2 && i + 3 < m) {
             const PointF pp = (*zigzag)[*count - 2], qp = (*zigzag)[*count - 1];
             const PointF pn = r[i + 2], qn = r[i + 3];
-            const float d1 = pointDist(p, pp), d2 = pointDist(pn, p), d3 = pointDist(q, qp), d4 = pointDist(qn, q);
+            const float d1 = pointDist(p, pp), d2 = pointDist(pn, p), d3 = pointDist(q, qp),
+                        d4 = pointDist(qn, q);
             const bool uneven = d1 + d2 <= d3 + d4
                                     ? d3 / (d4 + 0.01f) < kUnevenShare || d4 / (d3 + 0.01f) < kUnevenShare
                                     : d1 / (d2 + 0.01f) < kUnevenShare || d2 / (d1 + 0.01f) < kUnevenShare;
@@ -369,8 +370,8 @@ PointF* geomCentreLineToRadial(int16_t closed, const PointF* points, int32_t cou
     auto quad = [&](int32_t i) {
         if (!closed && zn == 0 && ptsAppendPairF(&zigzag, &zn, rungs[2 * i], rungs[2 * i + 1]) < 0)
             return false;
-        return geomRadialQuad(rungs[2 * i], rungs[2 * i + 2], rungs[2 * i + 1], rungs[2 * i + 3], spacing, mode, &stepA,
-                              &stepB, &restA, &restB, &zn, &zigzag) != 0;
+        return geomRadialQuad(rungs[2 * i], rungs[2 * i + 2], rungs[2 * i + 1], rungs[2 * i + 3], spacing,
+                              mode, &stepA, &stepB, &restA, &restB, &zn, &zigzag) != 0;
     };
     for (int32_t i = 1; i < n - 1; ++i)
         if (corner[i] && !quad(i - 1))

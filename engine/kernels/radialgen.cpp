@@ -98,8 +98,8 @@ void buildTable(PointF* table, float span, float innerSpacing, float rungSpacing
 {
     for (int32_t i = 0; i < kTableEntries; ++i) {
         table[i].x = std::max((float)i * span / (float)(kTableEntries - 1), 0.1f);
-        table[i].y =
-            std::max(innerSpacing - (float)i * (innerSpacing - rungSpacing) / (float)(kTableEntries - 1), rungSpacing);
+        table[i].y = std::max(
+            innerSpacing - (float)i * (innerSpacing - rungSpacing) / (float)(kTableEntries - 1), rungSpacing);
     }
 }
 
@@ -123,7 +123,8 @@ PointF* finishGeneration(Generation& g, Params& p, float h, const Lines& lines, 
         const int32_t target = radialPatternTarget(pairs, rows);
         g.n = 2 * pairs;
         if (g.n != target) {
-            PointF* adjusted = radialAdjustRungCount(g.railA, g.countA, g.railB, g.countB, g.rungs, g.n, target);
+            PointF* adjusted =
+                radialAdjustRungCount(g.railA, g.countA, g.railB, g.countB, g.rungs, g.n, target);
             if (adjusted) {
                 free(g.rungs);
                 g.rungs = adjusted;
@@ -139,19 +140,21 @@ PointF* finishGeneration(Generation& g, Params& p, float h, const Lines& lines, 
         PointF* line[4] = {};
         int32_t count[4] = {};
         auto want = [&](int k) { return lines.wanted[k] ? &count[k] : nullptr; };
-        const bool made = radialRungLines(g.rungs, g.n, lines.f[0][0], lines.f[0][1], &line[0], want(0), lines.f[1][0],
-                                          lines.f[1][1], &line[1], want(1), lines.f[2][0], lines.f[2][1], &line[2],
-                                          want(2), lines.f[3][0], lines.f[3][1], &line[3], want(3)) != 0;
+        const bool made =
+            radialRungLines(g.rungs, g.n, lines.f[0][0], lines.f[0][1], &line[0], want(0), lines.f[1][0],
+                            lines.f[1][1], &line[1], want(1), lines.f[2][0], lines.f[2][1], &line[2], want(2),
+                            lines.f[3][0], lines.f[3][1], &line[3], want(3)) != 0;
         if (made) {
             const int32_t m = p.underlayMode;
             g.underlay =
-                m == 9 ? radialUnderlayParallel(g.closed, g.railA, g.countA, g.railB, g.countB, p.rungSpacing, line[2],
-                                                count[2], g.entryX, g.entryY, p.exitX, p.exitY, p.underlayStitchLength,
-                                                h, p.underlaySpacing, &g.underlayCount)
-                       : radialUnderlay(g.closed, g.railA, g.countA, g.railB, g.countB, p.rungSpacing, line[0],
-                                        count[0], line[1], count[1], line[2], count[2], line[3], count[3], g.entryX,
-                                        g.entryY, p.exitX, p.exitY, m, p.underlayStitchLength, h, p.underlaySpacing,
-                                        &g.underlayCount);
+                m == 9
+                    ? radialUnderlayParallel(g.closed, g.railA, g.countA, g.railB, g.countB, p.rungSpacing,
+                                             line[2], count[2], g.entryX, g.entryY, p.exitX, p.exitY,
+                                             p.underlayStitchLength, h, p.underlaySpacing, &g.underlayCount)
+                    : radialUnderlay(g.closed, g.railA, g.countA, g.railB, g.countB, p.rungSpacing, line[0],
+                                     count[0], line[1], count[1], line[2], count[2], line[3], count[3],
+                                     g.entryX, g.entryY, p.exitX, p.exitY, m, p.underlayStitchLength, h,
+                                     p.underlaySpacing, &g.underlayCount);
         }
         for (PointF* l : line)
             free(l);
@@ -164,8 +167,8 @@ PointF* finishGeneration(Generation& g, Params& p, float h, const Lines& lines, 
         return nullptr;
     *finished = true;
     if (p.rowFinish)
-        return radialFinishRows(g.closed, g.rungs, g.n, guideC, countC, guideD, countD, g.entryX, g.entryY, p.exitX,
-                                p.exitY, p.rungSpacing, p.stitchLength, p.outCount);
+        return radialFinishRows(g.closed, g.rungs, g.n, guideC, countC, guideD, countD, g.entryX, g.entryY,
+                                p.exitX, p.exitY, p.rungSpacing, p.stitchLength, p.outCount);
     PointF own[kTableEntries];
     PointF* table = nullptr;
     int32_t tableCount = 0;
@@ -189,8 +192,8 @@ PointF* finishGeneration(Generation& g, Params& p, float h, const Lines& lines, 
         int32_t c = 0;
         // The spaced list replaces the rungs only; the rails stay until the generation ends, and are
         // freed once.
-        PointF* spaced = radialSpaceRungs(g.countA, g.railA, g.countB, g.railB, g.n, g.rungs, p.rungSpacing, table,
-                                          tableCount, &c);
+        PointF* spaced = radialSpaceRungs(g.countA, g.railA, g.countB, g.railB, g.n, g.rungs, p.rungSpacing,
+                                          table, tableCount, &c);
         if (spaced && c > 0) {
             free(g.rungs);
             g.rungs = spaced;
@@ -199,10 +202,10 @@ PointF* finishGeneration(Generation& g, Params& p, float h, const Lines& lines, 
             free(spaced);
         }
     }
-    return radialFinish(g.closed, g.rungs, g.n, p.rungSpacing, g.entryX, g.entryY, p.exitX, p.exitY, p.stitchLength,
-                        p.compensation, p.spanMode, p.spanValue, table, tableCount, p.bleeds, p.bleedDirection,
-                        p.bleedStart, p.bleedEnd, p.splitStitches, p.splitLength, p.phasesPerLength, p.returnOffset,
-                        p.midReturns, p.pattern, p.outCount);
+    return radialFinish(g.closed, g.rungs, g.n, p.rungSpacing, g.entryX, g.entryY, p.exitX, p.exitY,
+                        p.stitchLength, p.compensation, p.spanMode, p.spanValue, table, tableCount, p.bleeds,
+                        p.bleedDirection, p.bleedStart, p.bleedEnd, p.splitStitches, p.splitLength,
+                        p.phasesPerLength, p.returnOffset, p.midReturns, p.pattern, p.outCount);
 }
 
 // Clamps of both entries, on the block's own copy.
@@ -280,8 +283,8 @@ PointF* radialGenerate(RadialParams p)
     for (int32_t k = 0; k >= 0; k = radialNextSpokeDrop(k, p.spokeCount)) {
         int32_t m = 0;
         PointF* copy = radialDropSpoke(p.spokes, p.spokeCount, k, &m);
-        g.rungs = radialRungsFromSpokes(p.railA, p.countA, p.railB, p.countB, copy, m, p.rungSpacing, p.pinned,
-                                        p.spanMode > 1 ? 1 : 0, &g.closed, &g.n);
+        g.rungs = radialRungsFromSpokes(p.railA, p.countA, p.railB, p.countB, copy, m, p.rungSpacing,
+                                        p.pinned, p.spanMode > 1 ? 1 : 0, &g.closed, &g.n);
         free(copy);
         if (g.rungs)
             break;
@@ -315,7 +318,8 @@ PointF* radialGenerate(RadialParams p)
         return nullptr;
 
     bool finished = false;
-    PointF* result = finishGeneration(g, p, p.underlayInset, lines, p.guideC, p.countC, p.guideD, p.countD, &finished);
+    PointF* result =
+        finishGeneration(g, p, p.underlayInset, lines, p.guideC, p.countC, p.guideD, p.countD, &finished);
     if (!result)
         return nullptr;
     if (!progressGoesOn(p.progress, 1.0)) {

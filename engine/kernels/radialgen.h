@@ -64,10 +64,10 @@ struct RadialParams {
     float tableWidth;        // rung length at which the table reaches rungSpacing (below 0.01: the widest)
     PointF* table;           // a caller's table, or null
     int32_t tableCount;
-    BlockPattern* pattern; // pattern of the pattern-fill kinds, or null
-    int32_t rowFinish;     // finish with the row finish
-    int32_t* outCount;     // receives the number of needle points
-    int32_t underlayMode;  // 0 none, 1 to 9
+    BlockPattern* pattern;      // pattern of the pattern-fill kinds, or null
+    int32_t rowFinish;          // finish with the row finish
+    int32_t* outCount;          // receives the number of needle points
+    int32_t underlayMode;       // 0 none, 1 to 9
     float underlayStitchLength; // clamped to 0.5..240 with an underlay
     float underlayInset;        // fraction of the rung, 0..1
     float underlaySpacing;      // clamped to 0.5..200 with an underlay
@@ -83,7 +83,7 @@ struct RadialLineParams {
     PointF* line;
     int32_t lineCount;
     float width;
-    float ratio;       // share of the width on one side, 0..1
+    float ratio;        // share of the width on one side, 0..1
     int32_t railOption; // corner limit of the rails builder
     float rungSpacing;
     float entryX;

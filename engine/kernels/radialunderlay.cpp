@@ -21,9 +21,6 @@
 namespace
 {
 
-
-
-
 // The walk through the midpoints of the band's pairs at the stitch length.
 PointList walkOf(int32_t closeRun, const PointF* band, int32_t n, float stitchLength)
 {
@@ -43,8 +40,8 @@ PointList restartAtPair(const PointF* band, int32_t n, PointF p)
 }
 
 // How many points the underlay leaves out at the two ends of an open column.
-void endTrim(const PointF* a, int32_t nA, const PointF* b, int32_t nB, float h, float rungSpacing, int32_t* k0,
-             int32_t* k1)
+void endTrim(const PointF* a, int32_t nA, const PointF* b, int32_t nB, float h, float rungSpacing,
+             int32_t* k0, int32_t* k1)
 {
     *k0 = *k1 = 0;
     if (!a || !b || nA < 1 || nB < 1 || !(rungSpacing > 0))
@@ -70,7 +67,8 @@ struct Band {
 } // namespace
 
 int32_t radialCentreRunToEnd(int32_t closed, const PointF* a, int32_t nA, const PointF* walk, int32_t nWalk,
-                             float entryX, float entryY, float exitX, float exitY, PointF** out, int32_t* outCount)
+                             float entryX, float entryY, float exitX, float exitY, PointF** out,
+                             int32_t* outCount)
 {
     if (!out || !outCount)
         return 0;
@@ -169,10 +167,10 @@ PointF* radialEdgeLoop(int32_t closed, const PointF* walkA, int32_t nA, const Po
 }
 
 int32_t radialSideWalksAndZigzag(int32_t closed, const PointF* sideA, int32_t nSideA, const PointF* sideB,
-                                 int32_t nSideB, const PointF* middle, int32_t nMiddle, float entryX, float entryY,
-                                 int32_t zigzagKind, float spacing, float stitchLength, float, PointF** walkA,
-                                 int32_t* nWalkA, PointF** walkB, int32_t* nWalkB, PointF** zigzag,
-                                 int32_t* nZigzag)
+                                 int32_t nSideB, const PointF* middle, int32_t nMiddle, float entryX,
+                                 float entryY, int32_t zigzagKind, float spacing, float stitchLength, float,
+                                 PointF** walkA, int32_t* nWalkA, PointF** walkB, int32_t* nWalkB,
+                                 PointF** zigzag, int32_t* nZigzag)
 {
     if (!walkA || !nWalkA || !walkB || !nWalkB || !zigzag || !nZigzag)
         return 0;
@@ -182,7 +180,8 @@ int32_t radialSideWalksAndZigzag(int32_t closed, const PointF* sideA, int32_t nS
         return 0;
     if (zigzagKind != 0 && (!middle || nMiddle < 1 || !((double)spacing >= 0.01)))
         return 0;
-    PointList wa = walkOf(closed, sideA, nSideA, stitchLength), wb = walkOf(closed, sideB, nSideB, stitchLength);
+    PointList wa = walkOf(closed, sideA, nSideA, stitchLength),
+              wb = walkOf(closed, sideB, nSideB, stitchLength);
     if (wa.empty() || wb.empty())
         return 0;
     PointList zig;
@@ -192,7 +191,8 @@ int32_t radialSideWalksAndZigzag(int32_t closed, const PointF* sideA, int32_t nS
             PointListPair pair{wa.data(), (int32_t)wa.size(), wb.data(), (int32_t)wb.size()};
             PointF* run = nullptr;
             int32_t nRun = 0;
-            if (!stitchConnectPoints(PointF{entryX, entryY}, wa[0], &pair, 1, &run, &nRun, stitchLength, 0, nullptr))
+            if (!stitchConnectPoints(PointF{entryX, entryY}, wa[0], &pair, 1, &run, &nRun, stitchLength, 0,
+                                     nullptr))
                 return 0;
             conn = pointListTake(run, nRun);
             band.assign(middle, middle + nMiddle);
@@ -202,8 +202,8 @@ int32_t radialSideWalksAndZigzag(int32_t closed, const PointF* sideA, int32_t nS
                 return 0;
         }
         int32_t forward = 0, total = 0;
-        const PointList z = pointListTake(stitchCrossedZigzagRun(band.data(), (int32_t)band.size(), spacing, &forward, &total),
-                              total);
+        const PointList z = pointListTake(
+            stitchCrossedZigzagRun(band.data(), (int32_t)band.size(), spacing, &forward, &total), total);
         if (z.empty())
             return 0;
         if (!closed) {
@@ -240,18 +240,20 @@ int32_t radialSideWalksAndZigzag(int32_t closed, const PointF* sideA, int32_t nS
     return 1;
 }
 
-PointF* radialUnderlay(int32_t closed, const PointF* a, int32_t nA, const PointF* b, int32_t nB, float rungSpacing,
-                       const PointF* sideA, int32_t nSideA, const PointF* sideB, int32_t nSideB,
-                       const PointF* middle, int32_t nMiddle, const PointF* centre, int32_t nCentre, float entryX,
-                       float entryY, float exitX, float exitY, int32_t mode, float stitchLength, float h,
-                       float spacing, int32_t* outCount)
+PointF* radialUnderlay(int32_t closed, const PointF* a, int32_t nA, const PointF* b, int32_t nB,
+                       float rungSpacing, const PointF* sideA, int32_t nSideA, const PointF* sideB,
+                       int32_t nSideB, const PointF* middle, int32_t nMiddle, const PointF* centre,
+                       int32_t nCentre, float entryX, float entryY, float exitX, float exitY, int32_t mode,
+                       float stitchLength, float h, float spacing, int32_t* outCount)
 {
     if (outCount)
         *outCount = 0;
     if (!outCount || mode < 1 || mode > 8 || !((double)stitchLength >= 0.01) ||
         (mode >= 3 && !((double)spacing >= 0.01)))
         return nullptr;
-    const int32_t zigzagKind = (mode == 3 || mode == 5 || mode == 7) ? 1 : (mode == 4 || mode == 6 || mode == 8) ? 2 : 0;
+    const int32_t zigzagKind = (mode == 3 || mode == 5 || mode == 7)   ? 1
+                               : (mode == 4 || mode == 6 || mode == 8) ? 2
+                                                                       : 0;
     const bool centreRun = mode == 1 || mode == 5 || mode == 6;
     const bool edgeLoop = mode == 2 || mode == 7 || mode == 8;
     PointList run, loop, zig;
@@ -261,8 +263,8 @@ PointF* radialUnderlay(int32_t closed, const PointF* a, int32_t nA, const PointF
             return nullptr;
         PointF* r = nullptr;
         int32_t nr = 0;
-        if (!radialCentreRunToEnd(closed, a, nA, walk.data(), (int32_t)walk.size(), entryX, entryY, exitX, exitY, &r,
-                                  &nr))
+        if (!radialCentreRunToEnd(closed, a, nA, walk.data(), (int32_t)walk.size(), entryX, entryY, exitX,
+                                  exitY, &r, &nr))
             return nullptr;
         run = pointListTake(r, nr);
         if (!run.empty()) {
@@ -283,13 +285,15 @@ PointF* radialUnderlay(int32_t closed, const PointF* a, int32_t nA, const PointF
         }
         PointF *wa = nullptr, *wb = nullptr, *z = nullptr;
         int32_t nwa = 0, nwb = 0, nz = 0;
-        if (!radialSideWalksAndZigzag(closed, bandA.p, bandA.n, bandB.p, bandB.n, bandM.p, bandM.n, entryX, entryY,
-                                      zigzagKind, spacing, stitchLength, h, &wa, &nwa, &wb, &nwb, &z, &nz))
+        if (!radialSideWalksAndZigzag(closed, bandA.p, bandA.n, bandB.p, bandB.n, bandM.p, bandM.n, entryX,
+                                      entryY, zigzagKind, spacing, stitchLength, h, &wa, &nwa, &wb, &nwb, &z,
+                                      &nz))
             return nullptr;
         zig = pointListTake(z, nz);
         if (edgeLoop) {
             int32_t ne = 0;
-            loop = pointListTake(radialEdgeLoop(closed, wa, nwa, wb, nwb, entryX, entryY, stitchLength, &ne), ne);
+            loop = pointListTake(radialEdgeLoop(closed, wa, nwa, wb, nwb, entryX, entryY, stitchLength, &ne),
+                                 ne);
         }
         free(wa);
         free(wb);
@@ -364,8 +368,8 @@ float radialBandWidth(const PointF* band, int32_t n)
     return std::sqrt(widest);
 }
 
-int32_t radialParallelRuns(int32_t closed, const PointF* band, int32_t n, float startX, float startY, float spacing,
-                           float stitchLength, PointF** out, int32_t* outCount)
+int32_t radialParallelRuns(int32_t closed, const PointF* band, int32_t n, float startX, float startY,
+                           float spacing, float stitchLength, PointF** out, int32_t* outCount)
 {
     if (!out || !outCount)
         return 0;
@@ -401,7 +405,8 @@ int32_t radialParallelRuns(int32_t closed, const PointF* band, int32_t n, float 
         if (ring.empty())
             return 0;
         int32_t m = 0;
-        const PointList spiral = pointListTake(radialBandSpiral(ring.data(), (int32_t)ring.size(), k, 0.0, step, qf, &m), m);
+        const PointList spiral =
+            pointListTake(radialBandSpiral(ring.data(), (int32_t)ring.size(), k, 0.0, step, qf, &m), m);
         if (spiral.empty())
             return 0;
         result = walkOf(0, spiral.data(), (int32_t)spiral.size(), stitchLength);
@@ -413,9 +418,9 @@ int32_t radialParallelRuns(int32_t closed, const PointF* band, int32_t n, float 
 }
 
 PointF* radialUnderlayParallel(int32_t closed, const PointF* a, int32_t nA, const PointF* b, int32_t nB,
-                               float rungSpacing, const PointF* middle, int32_t nMiddle, float entryX, float entryY,
-                               float exitX, float exitY, float stitchLength, float h, float spacing,
-                               int32_t* outCount)
+                               float rungSpacing, const PointF* middle, int32_t nMiddle, float entryX,
+                               float entryY, float exitX, float exitY, float stitchLength, float h,
+                               float spacing, int32_t* outCount)
 {
     if (outCount)
         *outCount = 0;
@@ -430,9 +435,9 @@ PointF* radialUnderlayParallel(int32_t closed, const PointF* a, int32_t nA, cons
     }
     auto travel = [&](PointF from, PointF to) {
         int32_t m = 0;
-        return pointListTake(radialTravelEntryExit(closed, band.n, band.p, band.n, band.p, from.x, from.y, to.x, to.y, &m,
-                                          stitchLength),
-                    m);
+        return pointListTake(radialTravelEntryExit(closed, band.n, band.p, band.n, band.p, from.x, from.y,
+                                                   to.x, to.y, &m, stitchLength),
+                             m);
     };
     const PointF entry{entryX, entryY}, exit{exitX, exitY};
     PointF* z = nullptr;
@@ -442,7 +447,8 @@ PointF* radialUnderlayParallel(int32_t closed, const PointF* a, int32_t nA, cons
         if (!band.p || band.n < 1)
             return nullptr;
         const PointList lead = travel(entry, band.p[0]);
-        if (!radialParallelRuns(0, band.p, band.n, band.p[0].x, band.p[0].y, spacing, stitchLength, &z, &nz)) {
+        if (!radialParallelRuns(0, band.p, band.n, band.p[0].x, band.p[0].y, spacing, stitchLength, &z,
+                                &nz)) {
             result = travel(entry, exit);
         } else {
             const PointList runs = pointListTake(z, nz);
@@ -474,17 +480,17 @@ PointF* radialCentreRunFromSpokes(int32_t closeRun, int32_t nA, const PointF* a,
 {
     if (outCount)
         *outCount = 0;
-    if (!outCount || !a || nA < 1 || !b || nB < 1 || !spokes || nSpokes < 1 || !((double)stitchLength >= 0.01) ||
-        !((double)spacing >= 0.01) || !((double)widthPercent >= 0.01))
+    if (!outCount || !a || nA < 1 || !b || nB < 1 || !spokes || nSpokes < 1 ||
+        !((double)stitchLength >= 0.01) || !((double)spacing >= 0.01) || !((double)widthPercent >= 0.01))
         return nullptr;
     const float p = std::clamp(widthPercent / 100.0f, 0.0f, 1.0f) / 2;
     const float f1 = std::clamp(0.5f - p, 0.0f, 1.0f), f2 = std::clamp(p + 0.5f, 0.0f, 1.0f);
     PointF* line = nullptr;
     int32_t nLine = 0, nStitches = 0;
     PointF* stitches = radialGenerateFromSpokes(
-        a, nA, b, nB, spokes, nSpokes, spacing, 0, b[0].x, b[0].y, b[0].x, b[0].y, stitchLength, 1.0f, 0, 0, nullptr, 0,
-        0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, &nStitches, 0, 0, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0, nullptr,
-        nullptr, f1, f2, &line, &nLine);
+        a, nA, b, nB, spokes, nSpokes, spacing, 0, b[0].x, b[0].y, b[0].x, b[0].y, stitchLength, 1.0f, 0, 0,
+        nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, &nStitches, 0, 0, nullptr, nullptr, 0, 0, nullptr,
+        nullptr, 0, 0, nullptr, nullptr, f1, f2, &line, &nLine);
     if (!stitches) {
         free(line);
         return nullptr;

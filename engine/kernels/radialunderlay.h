@@ -25,16 +25,17 @@
 // The run of modes 1 to 8, resampled at the stitch length. Null with *outCount 0 for mode 0 or 9 or
 // another mode, a stitch length below 0.01, a spacing below 0.01 with mode 3 or more, a band that
 // the mode needs and lacks, or no memory.
-PointF* radialUnderlay(int32_t closed, const PointF* a, int32_t nA, const PointF* b, int32_t nB, float rungSpacing,
-                       const PointF* sideA, int32_t nSideA, const PointF* sideB, int32_t nSideB,
-                       const PointF* middle, int32_t nMiddle, const PointF* centre, int32_t nCentre, float entryX,
-                       float entryY, float exitX, float exitY, int32_t mode, float stitchLength, float h,
-                       float spacing, int32_t* outCount);
+PointF* radialUnderlay(int32_t closed, const PointF* a, int32_t nA, const PointF* b, int32_t nB,
+                       float rungSpacing, const PointF* sideA, int32_t nSideA, const PointF* sideB,
+                       int32_t nSideB, const PointF* middle, int32_t nMiddle, const PointF* centre,
+                       int32_t nCentre, float entryX, float entryY, float exitX, float exitY, int32_t mode,
+                       float stitchLength, float h, float spacing, int32_t* outCount);
 
 // The centre run: the entry point, the walk from its point nearest the entry toward the end of the
 // walk that lies on the exit's side (once round a ring), and rail A's end there. 1 with the run, or 0.
 int32_t radialCentreRunToEnd(int32_t closed, const PointF* a, int32_t nA, const PointF* walk, int32_t nWalk,
-                             float entryX, float entryY, float exitX, float exitY, PointF** out, int32_t* outCount);
+                             float entryX, float entryY, float exitX, float exitY, PointF** out,
+                             int32_t* outCount);
 
 // The loop from the entry point along the nearer side walk (walk A on a tie) to its end, across, along
 // the other walk (backwards on an open column, forwards round a ring), across and back. Null for an
@@ -46,24 +47,24 @@ PointF* radialEdgeLoop(int32_t closed, const PointF* walkA, int32_t nA, const Po
 // middle band, joined on an open column to the entry point by a travel run along the side walks. 1
 // with the outputs, or 0 with all six outputs null and 0.
 int32_t radialSideWalksAndZigzag(int32_t closed, const PointF* sideA, int32_t nSideA, const PointF* sideB,
-                                 int32_t nSideB, const PointF* middle, int32_t nMiddle, float entryX, float entryY,
-                                 int32_t zigzagKind, float spacing, float stitchLength, float h, PointF** walkA,
-                                 int32_t* nWalkA, PointF** walkB, int32_t* nWalkB, PointF** zigzag,
-                                 int32_t* nZigzag);
+                                 int32_t nSideB, const PointF* middle, int32_t nMiddle, float entryX,
+                                 float entryY, int32_t zigzagKind, float spacing, float stitchLength, float h,
+                                 PointF** walkA, int32_t* nWalkA, PointF** walkB, int32_t* nWalkB,
+                                 PointF** zigzag, int32_t* nZigzag);
 
 // The run of mode 9: travel from the entry point, the parallel runs of the middle band, travel to the
 // exit point; when no parallel run can be made, the travel run from entry to exit. Null with
 // *outCount 0 for a stitch length or spacing below 0.01, or on failure.
 PointF* radialUnderlayParallel(int32_t closed, const PointF* a, int32_t nA, const PointF* b, int32_t nB,
-                               float rungSpacing, const PointF* middle, int32_t nMiddle, float entryX, float entryY,
-                               float exitX, float exitY, float stitchLength, float h, float spacing,
-                               int32_t* outCount);
+                               float rungSpacing, const PointF* middle, int32_t nMiddle, float entryX,
+                               float entryY, float exitX, float exitY, float stitchLength, float h,
+                               float spacing, int32_t* outCount);
 
 // k + 1 runs along the band at evenly spread fractions of every pair, a quarter spacing wide, the odd
 // ones reversed (open), or one spiral of k laps (closed, started at the pair nearest the start point);
 // a band narrower than half the spacing gives its vertex nearest the start. 1 with the run, or 0.
-int32_t radialParallelRuns(int32_t closed, const PointF* band, int32_t n, float startX, float startY, float spacing,
-                           float stitchLength, PointF** out, int32_t* outCount);
+int32_t radialParallelRuns(int32_t closed, const PointF* band, int32_t n, float startX, float startY,
+                           float spacing, float stitchLength, PointF** out, int32_t* outCount);
 // New band of the sub-range [t, t + q] of every pair (both clamped to [0, 1]). Null for a null band,
 // n < 1 or no memory.
 PointF* radialBandSlice(const PointF* band, int32_t n, double t, double q, int32_t* outCount);

@@ -21,15 +21,12 @@
 namespace
 {
 
-
 // How far the pairs of a row reach toward its neighbours, and beyond and inside a column's edge.
 const float kPairReach = 0.2f;
 // The least distance of a spiral point from the rail it starts from.
 const float kSpiralEdge = 0.2f;
 // The rays that extend a row to a cap reach this far.
 const float kCapRay = 10000.0f;
-
-
 
 void appendUnique(PointList& v, PointF p)
 {
@@ -108,7 +105,8 @@ PointF* radialRowRun(int32_t nPrev, const PointF* prev, int32_t nCur, const Poin
             pair(other[s], cur[s], 1 + kPairReach / 2, 1 - kPairReach);
     }
     int32_t nWalk = 0;
-    PointList walk = pointListTake(radialCentreWalk(0, scratch, count, stitchLength, firstLength, 1, &nWalk), nWalk);
+    PointList walk =
+        pointListTake(radialCentreWalk(0, scratch, count, stitchLength, firstLength, 1, &nWalk), nWalk);
     if (walk.empty())
         return nullptr;
     PointList run;
@@ -140,8 +138,8 @@ PointF* radialClipRowToCaps(const PointF* run, int32_t n, const PointF* capC, in
         const PointList hits = crossings(capC, nC);
         if (!hits.empty()) {
             int32_t m = 0;
-            PointList cut =
-                pointListTake(geomPolylineSectionWrap(r.data(), (int32_t)r.size(), hits.back(), r.back(), &m), m);
+            PointList cut = pointListTake(
+                geomPolylineSectionWrap(r.data(), (int32_t)r.size(), hits.back(), r.back(), &m), m);
             if (!cut.empty())
                 r = cut;
         } else {
@@ -165,8 +163,8 @@ PointF* radialClipRowToCaps(const PointF* run, int32_t n, const PointF* capC, in
         const PointList hits = crossings(capD, nD);
         if (!hits.empty()) {
             int32_t m = 0;
-            PointList cut =
-                pointListTake(geomPolylineSectionWrap(r.data(), (int32_t)r.size(), r[0], hits.front(), &m), m);
+            PointList cut = pointListTake(
+                geomPolylineSectionWrap(r.data(), (int32_t)r.size(), r[0], hits.front(), &m), m);
             if (!cut.empty())
                 r = cut;
         } else if (r.size() >= 2) {
@@ -243,7 +241,8 @@ PointF* radialRowsAndSpiral(int32_t closed, const PointF* rungs, int32_t n, cons
             }
         }
         int32_t m = 0;
-        body = pointListTake(radialCentreWalk(0, pairs.data(), (int32_t)pairs.size(), stitchLength, 0, 1, &m), m);
+        body = pointListTake(radialCentreWalk(0, pairs.data(), (int32_t)pairs.size(), stitchLength, 0, 1, &m),
+                             m);
     } else {
         if (endFlag)
             g += g & 1;
@@ -270,9 +269,9 @@ PointF* radialRowsAndSpiral(int32_t closed, const PointF* rungs, int32_t n, cons
             int32_t np = 0;
             PointList piece =
                 pointListTake(radialRowRun(prev ? (int32_t)prev->size() : 0, prev ? prev->data() : nullptr,
-                                  (int32_t)cur.size(), cur.data(), next ? (int32_t)next->size() : 0,
-                                  next ? next->data() : nullptr, scratch.data(), stitchLength, &np),
-                     np);
+                                           (int32_t)cur.size(), cur.data(), next ? (int32_t)next->size() : 0,
+                                           next ? next->data() : nullptr, scratch.data(), stitchLength, &np),
+                              np);
             if (piece.empty())
                 continue;
             int32_t nc = 0;
@@ -320,13 +319,13 @@ PointF* radialFinishRows(int32_t closed, const PointF* rungs, int32_t n, const P
         for (int32_t f = 0; f < n; ++f)
             work[(size_t)f] = rungs[(f + iv + 1) % n];
         int32_t c = 0;
-        lead = pointListTake(radialTravelEntryExit(1, n, work.data(), n, work.data(), entryX, entryY, work[0].x,
-                                          work[0].y, &c, stitchLength),
-                    c);
+        lead = pointListTake(radialTravelEntryExit(1, n, work.data(), n, work.data(), entryX, entryY,
+                                                   work[0].x, work[0].y, &c, stitchLength),
+                             c);
         int32_t nb = 0;
-        body = pointListTake(radialRowsAndSpiral(1, work.data(), n, capC, nC, capD, nD, rungSpacing, stitchLength, 0,
-                                        nullptr, nullptr, nullptr, nullptr, &nb),
-                    nb);
+        body = pointListTake(radialRowsAndSpiral(1, work.data(), n, capC, nC, capD, nD, rungSpacing,
+                                                 stitchLength, 0, nullptr, nullptr, nullptr, nullptr, &nb),
+                             nb);
         const PointF line[2] = {v, exit};
         int32_t nt = 0;
         tail = pointListTake(pointsResample(line, 2, stitchLength, 0, &nt), nt);
@@ -353,10 +352,11 @@ PointF* radialFinishRows(int32_t closed, const PointF* rungs, int32_t n, const P
         }
         PointF *first = nullptr, *last = nullptr;
         int32_t nFirst = 0, nLast = 0, nb = 0;
-        body = pointListTake(radialRowsAndSpiral(0, work.data(), n, c.empty() ? nullptr : c.data(), (int32_t)c.size(),
-                                        d.empty() ? nullptr : d.data(), (int32_t)d.size(), rungSpacing,
-                                        stitchLength, endFlag, &first, &nFirst, &last, &nLast, &nb),
-                    nb);
+        body = pointListTake(radialRowsAndSpiral(0, work.data(), n, c.empty() ? nullptr : c.data(),
+                                                 (int32_t)c.size(), d.empty() ? nullptr : d.data(),
+                                                 (int32_t)d.size(), rungSpacing, stitchLength, endFlag,
+                                                 &first, &nFirst, &last, &nLast, &nb),
+                             nb);
         const PointList firstRow = pointListTake(first, nFirst), lastRow = pointListTake(last, nLast);
         lead.push_back(entry);
         PointF p;
@@ -364,8 +364,8 @@ PointF* radialFinishRows(int32_t closed, const PointF* rungs, int32_t n, const P
         if (!firstRow.empty() &&
             geomNearestOnPolyline(0, (int32_t)firstRow.size(), firstRow.data(), &p, &seg, entry) > -0.01f) {
             int32_t m = 0;
-            PointList s =
-                pointListTake(geomPolylineSection(firstRow.data(), (int32_t)firstRow.size(), firstRow[0], p, &m), m);
+            PointList s = pointListTake(
+                geomPolylineSection(firstRow.data(), (int32_t)firstRow.size(), firstRow[0], p, &m), m);
             std::reverse(s.begin(), s.end());
             if (!s.empty())
                 s.pop_back();
@@ -374,8 +374,8 @@ PointF* radialFinishRows(int32_t closed, const PointF* rungs, int32_t n, const P
         if (!lastRow.empty() &&
             geomNearestOnPolyline(0, (int32_t)lastRow.size(), lastRow.data(), &p, &seg, exit) > -0.01f) {
             int32_t m = 0;
-            PointList s =
-                pointListTake(geomPolylineSection(lastRow.data(), (int32_t)lastRow.size(), p, lastRow.back(), &m), m);
+            PointList s = pointListTake(
+                geomPolylineSection(lastRow.data(), (int32_t)lastRow.size(), p, lastRow.back(), &m), m);
             if (!s.empty())
                 s.pop_back();
             std::reverse(s.begin(), s.end());

@@ -23,7 +23,6 @@
 namespace
 {
 
-
 // The step of a section's rung ends jumps at its centre rung when the blending span is this short.
 const float kJumpSlope = 32767.0f;
 // Steps below this cannot advance a rung end.
@@ -479,7 +478,8 @@ PointF* radialRungsFromSpokes(const PointF* a, int32_t nA, const PointF* b, int3
         }
     ox -= 1;
     oy -= 1;
-    const PointList sa = shifted(a, nA, ox, oy), sb = shifted(b, nB, ox, oy), ss = shifted(spokes, nS, ox, oy);
+    const PointList sa = shifted(a, nA, ox, oy), sb = shifted(b, nB, ox, oy),
+                    ss = shifted(spokes, nS, ox, oy);
     PathPoint* rungs = nullptr;
     int32_t n = 0;
     const int32_t built =

@@ -33,7 +33,6 @@ const float kBoxMargin = 10.0f;
 // Evenings of each approach.
 const int32_t kApproachEvenings = 80;
 
-
 // The angle that turns the direction from h to g straight up (y down: towards smaller y).
 float uprightAngle(PointF h, PointF g)
 {

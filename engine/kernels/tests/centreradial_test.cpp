@@ -16,8 +16,8 @@ Column column(const Points& line, int16_t closed, float width, float spacing, in
 {
     PointF *a = nullptr, *b = nullptr;
     int32_t na = -1, nb = -1, n = -1;
-    PointF* z = geomCentreLineToRadial(closed, line.data(), (int32_t)line.size(), width, 0.5f, 0, spacing, mode, &a,
-                                       &na, &b, &nb, &n);
+    PointF* z = geomCentreLineToRadial(closed, line.data(), (int32_t)line.size(), width, 0.5f, 0, spacing,
+                                       mode, &a, &na, &b, &nb, &n);
     Column c;
     c.zigzag = takePoints(z, n);
     c.first = takePoints(a, na);
@@ -58,7 +58,8 @@ TEST(CentreLineToRadial, RefusesBadInputWithEveryOutputCleared)
     EXPECT_TRUE(column(line, 0, 20, 0.01f, 1).zigzag.empty());
     // The outputs may be left out.
     int32_t n = 0;
-    PointF* z = geomCentreLineToRadial(0, line.data(), 2, 20, 0.5f, 0, 4, 0, nullptr, nullptr, nullptr, nullptr, &n);
+    PointF* z =
+        geomCentreLineToRadial(0, line.data(), 2, 20, 0.5f, 0, 4, 0, nullptr, nullptr, nullptr, nullptr, &n);
     EXPECT_EQ(n, 52);
     free(z);
 }
@@ -87,7 +88,8 @@ TEST(RadialRows, RowsFollowTheLongerRailAndCarryTheirRest)
     float stepA = 4, stepB = 4, restA = 0, restB = 0;
     PointF* z = nullptr;
     int32_t n = 0;
-    ASSERT_EQ(geomRadialRows({0, 0}, {40, 0}, {0, 10}, {20, 10}, 4, &stepA, &stepB, &restA, &restB, &n, &z), 1);
+    ASSERT_EQ(geomRadialRows({0, 0}, {40, 0}, {0, 10}, {20, 10}, 4, &stepA, &stepB, &restA, &restB, &n, &z),
+              1);
     const Points rows = takePoints(z, n);
     ASSERT_EQ(rows.size(), 20u);
     for (size_t k = 0; k < 10; ++k) {
@@ -107,7 +109,8 @@ TEST(RadialRows, RowsFollowTheLongerRailAndCarryTheirRest)
     EXPECT_EQ(n, 0);
     EXPECT_NEAR(restA, 2, 1e-4);
     free(z);
-    EXPECT_EQ(geomRadialRows({0, 0}, {1, 0}, {0, 10}, {1, 10}, 0.005f, &stepA, &stepB, &restA, &restB, &n, &z), 0);
+    EXPECT_EQ(
+        geomRadialRows({0, 0}, {1, 0}, {0, 10}, {1, 10}, 0.005f, &stepA, &stepB, &restA, &restB, &n, &z), 0);
 }
 
 TEST(RadialQuad, AnOverhangIsStitchedAsItsOwnFanFirst)
@@ -117,7 +120,8 @@ TEST(RadialQuad, AnOverhangIsStitchedAsItsOwnFanFirst)
         float stepA = 4, stepB = 4, restA = 0, restB = 0;
         PointF* z = nullptr;
         int32_t n = 0;
-        ASSERT_EQ(geomRadialQuad({0, 0}, {100, 0}, {30, 10}, {100, 10}, 4, mode, &stepA, &stepB, &restA, &restB, &n, &z),
+        ASSERT_EQ(geomRadialQuad({0, 0}, {100, 0}, {30, 10}, {100, 10}, 4, mode, &stepA, &stepB, &restA,
+                                 &restB, &n, &z),
                   1)
             << mode;
         const Points rows = takePoints(z, n);

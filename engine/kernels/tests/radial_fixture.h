@@ -31,8 +31,8 @@ struct RingColumn {
 struct TurnColumn {
     Points a{{0, 0}, {0, 200}, {200, 200}};
     Points b{{40, 0}, {40, 160}, {200, 160}};
-    Points spokes{{0, 0}, {40, 0}, {0, 140}, {40, 140}, {0, 200}, {40, 160}, {60, 200}, {60, 160},
-                  {200, 200}, {200, 160}};
+    Points spokes{{0, 0},    {40, 0},   {0, 140},  {40, 140},  {0, 200},
+                  {40, 160}, {60, 200}, {60, 160}, {200, 200}, {200, 160}};
 };
 
 // Plain settings: no underlay, no compensation, no span mode, no split, no table; entry at the first

@@ -132,7 +132,8 @@ TEST(RadialGenerate, RingStartsAtEntryEndsAtExitAndStaysBetweenTheCircles)
             const Result r = generate(p);
             ASSERT_TRUE(r.made) << rowFinish;
             EXPECT_LE(dist(r.points.front(), {p.entryX, p.entryY}), p.rungSpacing) << rowFinish;
-            EXPECT_LE(dist(r.points.back(), exit), p.rungSpacing) << exit.x << " " << exit.y << " " << rowFinish;
+            EXPECT_LE(dist(r.points.back(), exit), p.rungSpacing)
+                << exit.x << " " << exit.y << " " << rowFinish;
             // The circles are drawn as 72-gons: the inner one's chords come within 60 cos 2.5 of the centre.
             const double tol = rowFinish ? 0.25 : 0.01;
             for (PointF q : r.points) {
@@ -223,7 +224,8 @@ TEST(RadialGenerateFromLine, StartsAtEntryEndsAtExitAndStaysInTheColumn)
         // The rails of the column, as the generator builds them (mode on without a span mode).
         PointF *ra = nullptr, *rb = nullptr;
         int32_t na = 0, nb = 0, nz = 0;
-        free(geomCentreLineToRadial(isRing, l->data(), (int32_t)l->size(), 30, 0.5f, 0, 8, 1, &ra, &na, &rb, &nb, &nz));
+        free(geomCentreLineToRadial(isRing, l->data(), (int32_t)l->size(), 30, 0.5f, 0, 8, 1, &ra, &na, &rb,
+                                    &nb, &nz));
         const Points a = takePoints(ra, na), b = takePoints(rb, nb);
         ASSERT_FALSE(a.empty());
         for (int32_t rowFinish : {0, 1}) {
@@ -245,7 +247,8 @@ TEST(RadialGenerateFromLine, StartsAtEntryEndsAtExitAndStaysInTheColumn)
             // and the row finish's rows reach 0.25 beyond the rung ends.
             const float tol = rowFinish ? 1.25f : 1.0f;
             for (PointF q : r.points)
-                EXPECT_TRUE(inBand(a, b, q, tol)) << q.x << " " << q.y << " ring " << isRing << " rows " << rowFinish;
+                EXPECT_TRUE(inBand(a, b, q, tol))
+                    << q.x << " " << q.y << " ring " << isRing << " rows " << rowFinish;
         }
     }
 }
@@ -300,9 +303,12 @@ TEST(RadialGenerate, SpokesAreDroppedInTheirRetryOrder)
 
     // The dropped spoke is the pair at 2 (k / 2); the first and an index past the list drop nothing.
     const Points spokes = linePoints(0, 0, 7, 0, 7);
-    for (auto [k, kept] : std::vector<std::pair<int32_t, std::vector<float>>>{
-             {0, {0, 1, 2, 3, 4, 5, 6, 7}}, {1, {0, 1, 2, 3, 4, 5, 6, 7}}, {3, {0, 1, 4, 5, 6, 7}},
-             {6, {0, 1, 2, 3, 4, 5}}, {8, {0, 1, 2, 3, 4, 5, 6, 7}}}) {
+    for (auto [k, kept] :
+         std::vector<std::pair<int32_t, std::vector<float>>>{{0, {0, 1, 2, 3, 4, 5, 6, 7}},
+                                                             {1, {0, 1, 2, 3, 4, 5, 6, 7}},
+                                                             {3, {0, 1, 4, 5, 6, 7}},
+                                                             {6, {0, 1, 2, 3, 4, 5}},
+                                                             {8, {0, 1, 2, 3, 4, 5, 6, 7}}}) {
         const Points copy = takeResult([&](int32_t* n) { return radialDropSpoke(spokes.data(), 8, k, n); });
         ASSERT_EQ(copy.size(), kept.size()) << k;
         for (size_t i = 0; i < kept.size(); ++i)
