@@ -15,14 +15,14 @@ struct Band {
     bool made = false;
 };
 
-Band fill(float sx, float sy, int32_t closedA, const Points& a, int32_t closedB, const Points& b, Points& rungs,
-          int32_t closedBand)
+Band fill(float sx, float sy, int32_t closedA, const Points& a, int32_t closedB, const Points& b,
+          Points& rungs, int32_t closedBand)
 {
     PointF *ra = nullptr, *rb = nullptr;
     int32_t na = -1, nb = -1, n = -1;
     PointF* out = stitchFillBetweenRails(sx, sy, closedA, a.data(), (int32_t)a.size(), closedB, b.data(),
-                                         (int32_t)b.size(), rungs.data(), (int32_t)rungs.size(), closedBand, &ra, &na,
-                                         &rb, &nb, 1, &n);
+                                         (int32_t)b.size(), rungs.data(), (int32_t)rungs.size(), closedBand,
+                                         &ra, &na, &rb, &nb, 1, &n);
     Band r;
     r.made = out != nullptr;
     r.rungs = takePoints(out, n);
@@ -147,7 +147,8 @@ TEST(FillBetweenRails, ARingStartsAtTheStartPointAndCloses)
 
 TEST(FillBetweenRails, TheRailsAreLeftAsTheyCame)
 {
-    Points a = linePoints(1000.1f, 2000.3f, 1100.7f, 2000.3f, 4), b = linePoints(1000.1f, 2010.9f, 1100.7f, 2010.9f, 4);
+    Points a = linePoints(1000.1f, 2000.3f, 1100.7f, 2000.3f, 4),
+           b = linePoints(1000.1f, 2010.9f, 1100.7f, 2010.9f, 4);
     const Points a0 = a, b0 = b;
     Points rungs{{1020.3f, 2000.3f}, {1020.3f, 2010.9f}, {1080.1f, 2000.3f}, {1080.1f, 2010.9f}};
     EXPECT_TRUE(fill(1000.1f, 2000.3f, 0, a, 0, b, rungs, 0).made);
