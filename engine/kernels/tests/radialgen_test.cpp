@@ -1,5 +1,6 @@
 #include "engine/kernels/radialgen.h"
 
+#include "engine/areas/tests/failing_alloc.h"
 #include "engine/geometry/railband.h"
 #include "engine/kernels/centreradial.h"
 #include "engine/kernels/spokerungs.h"
@@ -433,6 +434,45 @@ TEST(RadialGenerate, CompensationWidensALineColumnByTheAmountAndARailColumnAtBot
     const Result r = generate(p);
     ASSERT_TRUE(r.made);
     EXPECT_NEAR(halfWidth(r.points), 25, 0.05);
+}
+
+// Every allocation of a generation may fail: the generation then gives null (and no underlay) or a
+// result, and leaves nothing allocated (the leak checker of the sanitizer build watches the rest).
+TEST(RadialGenerate, AllocationFailuresLeaveNothing)
+{
+    TurnColumn turn;
+    const Points line{{0, 0}, {150, 0}, {250, 100}};
+    for (int entry = 0; entry < 2; ++entry) {
+        int failures = 0;
+        for (int n = 1; n < 5000; ++n) {
+            random15Seed(12);
+            allocFailAfter(n);
+            Result r;
+            if (entry == 0) {
+                RadialParams p = plainParams(turn.a, turn.b, turn.spokes, nullptr, nullptr, nullptr);
+                p.exitX = 200;
+                p.exitY = 180;
+                p.underlayMode = 8;
+                p.useSpacingTable = 1;
+                p.spanMode = 4;
+                r = generate(p);
+            } else {
+                RadialLineParams p = plainLineParams(line, 0, 30, nullptr, nullptr, nullptr);
+                p.underlayMode = 9;
+                p.useSpacingTable = 1;
+                p.splitStitches = 1;
+                r = generate(p);
+            }
+            const bool hit = allocFailed() != 0;
+            allocFailAfter(0);
+            if (!hit) {
+                EXPECT_TRUE(r.made) << entry;
+                break;
+            }
+            ++failures;
+        }
+        EXPECT_GT(failures, 50) << entry;
+    }
 }
 
 } // namespace
