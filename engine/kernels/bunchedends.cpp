@@ -15,8 +15,6 @@
 namespace
 {
 
-// Consecutive rail ends closer than this share of the spacing start a cluster.
-const float kClusterShare = 0.45f;
 // Extensions are clamped to this length.
 const float kMaxExtension = 120.0f;
 // Relaxation and smoothing passes after a rebuild.
@@ -129,7 +127,7 @@ void radialSpreadRail(int32_t n, PointF* entries, float spacing)
 {
     if (!entries || n <= 0 || !((double)spacing >= 0.01))
         return;
-    const float thr = kClusterShare * spacing;
+    const float thr = kBunchedEndShare * spacing;
     const float step = 0.02f * thr;
     PointF* p = entries;
     int32_t c = n;
@@ -430,7 +428,7 @@ void radialFanRail(int32_t n, PointF* entries, int32_t exitIndex, int32_t closed
 {
     if (!entries || n <= 0 || !((double)spacing >= 0.01))
         return;
-    const float thr = kClusterShare * spacing;
+    const float thr = kBunchedEndShare * spacing;
     exitIndex = std::max(0, std::min(exitIndex, n - 1));
     extA = clampf(extA, 0, kMaxExtension);
     extB = clampf(extB, 0, kMaxExtension);

@@ -26,6 +26,9 @@
 
 #include <cstdint>
 
+// Consecutive ends of one rail closer than this share of the spacing start a cluster.
+constexpr float kBunchedEndShare = 0.45f;
+
 // Spreads the crowded ends of both rails: radialSpreadRail on the list and on the list shifted by
 // one. Nothing for null rungs or n <= 0.
 void radialSpreadBunched(int32_t n, PointF* rungs, float spacing);

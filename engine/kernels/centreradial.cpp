@@ -36,6 +36,50 @@ float clampf(float v, float lo, float hi)
     return v < lo ? lo : v > hi ? hi : v;
 }
 
+// A rail that overhangs the other at one end of a quad: the first rows fan from the other rail's end
+// point to the foot of it on the overhanging rail (x); with the mode on the fan ends a little beyond
+// the foot (u on x, t along y). within: the foot falls within x's segment (the other way round is
+// then not tried); overhang: it lies more than 3 spacings from x's end.
+struct Wedge {
+    bool within = false, overhang = false;
+    PointF onX{}, onY{};
+};
+
+// The wedge's length t along the rail that runs on, limited by half the other rail's reach.
+float wedgeLength(float d, float reach, float s)
+{
+    float t = clampf(d / 10, s, 3 * s);
+    if (reach / 2 < t)
+        t = clampf(reach / 2, s, 3 * s);
+    return t;
+}
+
+// At the start of x0-x1: y0's foot on it lies beyond x0 (reach 3). The end of a quad is the start of
+// its segments walked backwards (reach 2).
+Wedge overhangWedge(PointF x0, PointF x1, PointF y0, PointF y1, float s, int32_t mode, float reach)
+{
+    Wedge w;
+    const PointF f = geomProjectOnLine(y0, x0, x1);
+    w.within = withinBox(f, x0, x1);
+    const float d = pointDist(f, x0);
+    if (!w.within || d <= 3 * s)
+        return w;
+    w.overhang = true;
+    w.onX = f;
+    w.onY = y0;
+    if (mode) {
+        PointF g = geomProjectOnLine(x1, y0, y1);
+        if (!withinBox(g, y0, y1))
+            g = y1;
+        const float t = wedgeLength(d, pointDist(g, y0), s), u = t / 3;
+        if (pointDist(x1, f) > reach * u && pointDist(y1, y0) > reach * t && d > 4 * s) {
+            w.onX = geomStepToward(f, x1, u);
+            w.onY = geomStepToward(y0, y1, t);
+        }
+    }
+    return w;
+}
+
 // A growing zigzag of the quad.
 struct Rows {
     PointF* p = nullptr;
@@ -114,108 +158,33 @@ int32_t geomRadialQuad(PointF a0, PointF a1, PointF b0, PointF b1, float s, int3
     auto rows = [&](PointF p0, PointF p1, PointF q0, PointF q1) {
         return geomRadialRows(p0, p1, q0, q1, s, stepA, stepB, restA, restB, &local.n, &local.p) != 0;
     };
-    // The wedge of an overhang: t on the rail that runs on, limited by half the other's reach, and a
-    // third of it on the overhanging rail.
-    auto wedge = [&](float d, float reach) {
-        float t = clampf(d / 10, s, 3 * s);
-        if (reach / 2 < t)
-            t = clampf(reach / 2, s, 3 * s);
-        return t;
-    };
 
-    // Start of the quad: one rail overhangs the other.
-    const PointF f = geomProjectOnLine(b0, a0, a1);
-    if (withinBox(f, a0, a1)) {
-        const float d = pointDist(f, a0);
-        if (d > 3 * s) {
-            PointF p = f, q = b0;
-            if (mode) {
-                PointF g = geomProjectOnLine(a1, b0, b1);
-                if (!withinBox(g, b0, b1))
-                    g = b1;
-                const float t = wedge(d, pointDist(g, b0)), u = t / 3;
-                if (pointDist(a1, f) > 3 * u && pointDist(b1, b0) > 3 * t && d > 4 * s) {
-                    p = geomStepToward(f, a1, u);
-                    q = geomStepToward(b0, b1, t);
-                }
-            }
-            if (!rows(a0, p, b0, q))
-                return 0;
-            a0 = p;
-            b0 = q;
-        }
-    } else {
-        const PointF g = geomProjectOnLine(a0, b0, b1);
-        const float d = pointDist(g, b0);
-        if (withinBox(g, b0, b1) && d > 3 * s) {
-            PointF p = a0, q = g;
-            if (mode) {
-                PointF h = geomProjectOnLine(b1, a0, a1);
-                if (!withinBox(h, a0, a1))
-                    h = a1;
-                const float t = wedge(d, pointDist(h, a0)), u = t / 3;
-                if (pointDist(a1, a0) > 3 * t && pointDist(b1, g) > 3 * u && d > 4 * s) {
-                    p = geomStepToward(a0, a1, t);
-                    q = geomStepToward(g, b1, u);
-                }
-            }
-            if (!rows(a0, p, b0, q))
-                return 0;
-            a0 = p;
-            b0 = q;
-        }
-    }
-
-    // End of the quad.
-    const PointF h = geomProjectOnLine(b1, a0, a1);
-    bool done = false;
-    if (withinBox(h, a0, a1)) {
-        const float d = pointDist(a1, h);
-        if (d <= 3 * s) {
-            if (!rows(a0, a1, b0, b1))
-                return 0;
-        } else {
-            PointF p = h, q = b1;
-            if (mode) {
-                PointF g = geomProjectOnLine(a0, b0, b1);
-                if (!withinBox(g, b0, b1))
-                    g = b0;
-                const float t = wedge(d, pointDist(b1, g)), u = t / 3;
-                if (pointDist(h, a0) > 2 * u && pointDist(b1, b0) > 2 * t && d > 4 * s) {
-                    p = geomStepToward(h, a0, u);
-                    q = geomStepToward(b1, b0, t);
-                }
-            }
-            if (!rows(a0, p, b0, q) || !rows(p, a1, q, b1))
-                return 0;
-        }
-        done = true;
-    }
-    if (!done) {
-        const PointF g = geomProjectOnLine(a1, b0, b1);
-        if (withinBox(g, b0, b1)) {
-            const float d = pointDist(b1, g);
-            if (d <= 3 * s) {
-                if (!rows(a0, a1, b0, b1))
-                    return 0;
-            } else {
-                PointF p = a1, q = g;
-                if (mode) {
-                    PointF k = geomProjectOnLine(b0, a0, a1);
-                    if (!withinBox(k, a0, a1))
-                        k = a0;
-                    const float t = wedge(d, pointDist(a1, k)), u = t / 3;
-                    if (pointDist(a1, a0) > 2 * t && pointDist(g, b0) > 2 * u && d > 4 * s) {
-                        p = geomStepToward(a1, a0, t);
-                        q = geomStepToward(g, b0, u);
-                    }
-                }
-                if (!rows(a0, p, b0, q) || !rows(p, a1, q, b1))
-                    return 0;
-            }
-        } else if (!rows(a0, a1, b0, b1)) {
+    // Start of the quad: the first rail overhangs, else perhaps the second (the same wedge with the
+    // rails' roles exchanged).
+    Wedge w = overhangWedge(a0, a1, b0, b1, s, mode, 3);
+    bool firstOverhangs = w.within;
+    if (!w.within)
+        w = overhangWedge(b0, b1, a0, a1, s, mode, 3);
+    if (w.overhang) {
+        const PointF p = firstOverhangs ? w.onX : w.onY, q = firstOverhangs ? w.onY : w.onX;
+        if (!rows(a0, p, b0, q))
             return 0;
-        }
+        a0 = p;
+        b0 = q;
+    }
+
+    // End of the quad, the same way round.
+    w = overhangWedge(a1, a0, b1, b0, s, mode, 2);
+    firstOverhangs = w.within;
+    if (!w.within)
+        w = overhangWedge(b1, b0, a1, a0, s, mode, 2);
+    if (!w.overhang) {
+        if (!rows(a0, a1, b0, b1))
+            return 0;
+    } else {
+        const PointF p = firstOverhangs ? w.onX : w.onY, q = firstOverhangs ? w.onY : w.onX;
+        if (!rows(a0, p, b0, q) || !rows(p, a1, q, b1))
+            return 0;
     }
 
     // Hand the rows over.

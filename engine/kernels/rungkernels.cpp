@@ -7,6 +7,7 @@
 #include "engine/geometry/pointmetric.h"
 #include "engine/geometry/polyline.h"
 #include "engine/kernels/pointarray.h"
+#include "engine/kernels/railrelax.h"
 #include "platform/random15.h"
 
 #include <algorithm>
@@ -26,33 +27,6 @@ bool isClosed(const PointF* points, int32_t n)
 {
     return n > 0 && pointsCoincide(points[0], points[n - 1]);
 }
-
-// The part of a rail from a start index on; it only moves forward.
-struct RailCursor {
-    const PointF* p;
-    int32_t n;
-
-    void advance(int32_t k)
-    {
-        k = std::max(0, std::min(k, n - 1));
-        p += k;
-        n -= k;
-    }
-    // Distance along the rail from a to b with the segment indices of both; -1 when either is not
-    // on the rest of the rail.
-    float locate(PointF a, PointF b, int32_t* ia, int32_t* ib) const
-    {
-        return geomLocateOnPolyline(n, p, ia, ib, a, b);
-    }
-    // The point d along the rail from `from`, searched within the first `within` points.
-    PointF advanceFrom(PointF from, float d, int32_t within) const
-    {
-        PointF out = from;
-        int32_t index = 0;
-        geomAdvanceAlongPolyline(&out, from, d, std::min(within, n), p, &index);
-        return out;
-    }
-};
 
 int compareWidth(const void* a, const void* b)
 {
@@ -77,33 +51,7 @@ int32_t stitchRungsCrossSegment(const PointF* rungs, int32_t n, PointF a, PointF
 
 void radialRelaxRail(int32_t nRail, const PointF* rail, int32_t n, PointF* entries)
 {
-    if (!rail || !entries || nRail < 1 || n <= 4)
-        return;
-    RailCursor cursor{rail, nRail};
-    for (int32_t k = 1; n - 2 * k > 2; ++k) {
-        const PointF p0 = entries[2 * k - 2], p1 = entries[2 * k], p2 = entries[2 * k + 2];
-        const PointF q0 = entries[2 * k - 1], q1 = entries[2 * k + 1];
-        float d1, d2;
-        if (2 * k + 2 == n - 1) {
-            d1 = pointDist(p0, p1);
-            d2 = pointDist(p1, p2);
-        } else {
-            d1 = std::fabs(geomSegmentDistance(p0, p1, q0, q0));
-            d2 = std::fabs(geomSegmentDistance(p1, p2, q1, q1));
-        }
-        if (!(std::max(d1, d2) > 0.01 && std::fabs(d1 / (d1 + d2) - 0.5) > 0.01))
-            continue;
-        int32_t i0 = 0, i1 = 0, i1b = 0, i2 = 0;
-        float l1 = cursor.locate(p0, p1, &i0, &i1);
-        float l2 = cursor.locate(p1, p2, &i1b, &i2);
-        if (l1 < -0.01 || l2 < -0.01)
-            return;
-        l1 = std::fabs(l1);
-        l2 = std::fabs(l2);
-        const float offset = d1 >= d2 ? l1 - l1 * (1 - d2 / d1) / 2 : l1 + (1 - d1 / d2) * l2 / 2;
-        cursor.advance(i0);
-        entries[2 * k] = cursor.advanceFrom(p0, offset, std::abs(i2 - i0) + 2);
-    }
+    railRelaxEntries(nRail, rail, n, entries, 0.01, false);
 }
 
 void stitchEvenRungs(int32_t nA, const PointF* railA, int32_t nB, const PointF* railB, int32_t n,

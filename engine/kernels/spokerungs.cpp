@@ -9,6 +9,7 @@
 #include "engine/kernels/pointarray.h"
 #include "engine/kernels/pointlist.h"
 #include "engine/kernels/radialfinish.h"
+#include "engine/kernels/railrelax.h"
 #include "engine/kernels/rungkernels.h"
 #include "engine/kernels/rungrespace.h"
 #include "engine/records/rect.h"
@@ -47,24 +48,7 @@ bool isClosed(const PointF* p, int32_t n)
     return n > 0 && pointsCoincide(p[0], p[n - 1]);
 }
 
-// The part of a rail from a start index on.
-struct Cursor {
-    const PointF* p;
-    int32_t n;
-    void advance(int32_t k)
-    {
-        k = std::max(0, std::min(k, n - 1));
-        p += k;
-        n -= k;
-    }
-    float locate(PointF a, PointF b, int32_t* ia, int32_t* ib) const
-    {
-        *ia = *ib = 0;
-        return geomLocateOnPolyline(n, p, ia, ib, a, b);
-    }
-};
-
-// PointList moved by (-ox, -oy), or back by (ox, oy).
+// The points moved by (-ox, -oy).
 PointList shifted(const PointF* p, int32_t n, double ox, double oy)
 {
     PointList v(p, p + n);
@@ -73,44 +57,6 @@ PointList shifted(const PointF* p, int32_t n, double ox, double oy)
         q.y = (float)(q.y - oy);
     }
     return v;
-}
-
-// The PathPoint form of radialRelaxRail: pinned entries stay, the balance test allows 5 %, and
-// measure mode 1 takes the plain steps between the rail's ends.
-void relaxRail10(int32_t nRail, const PointF* rail, int32_t n, PathPoint* entries, int32_t mode)
-{
-    if (!rail || !entries || nRail < 1 || n <= 4)
-        return;
-    Cursor cursor{rail, nRail};
-    for (int32_t k = 1; n - 2 * k > 2; ++k) {
-        const PathPoint p0 = entries[2 * k - 2], p1 = entries[2 * k], p2 = entries[2 * k + 2];
-        const PathPoint q0 = entries[2 * k - 1], q1 = entries[2 * k + 1];
-        float d1, d2;
-        if (mode == 1 || 2 * k + 2 == n - 1) {
-            d1 = pointDist(p0, p1);
-            d2 = pointDist(p1, p2);
-        } else {
-            d1 = std::fabs(geomSegmentDistance10(p0, p1, q0, q0));
-            d2 = std::fabs(geomSegmentDistance10(p1, p2, q1, q1));
-        }
-        if (p1.flags != 0 || !(std::max(d1, d2) > 0.01 && std::fabs(d1 / (d1 + d2) - 0.5) > 0.05))
-            continue;
-        int32_t i0 = 0, i1 = 0, i1b = 0, i2 = 0;
-        float l1 = cursor.locate(plain(p0), plain(p1), &i0, &i1);
-        float l2 = cursor.locate(plain(p1), plain(p2), &i1b, &i2);
-        if (l1 < -0.01 || l2 < -0.01)
-            return;
-        l1 = std::fabs(l1);
-        l2 = std::fabs(l2);
-        const float offset = d1 >= d2 ? l1 - l1 * (1 - d2 / d1) / 2 : l1 + (1 - d1 / d2) * l2 / 2;
-        cursor.advance(i0);
-        PointF moved = plain(p0);
-        int32_t index = 0;
-        geomAdvanceAlongPolyline(&moved, plain(p0), offset, std::min(std::abs(i2 - i0) + 2, cursor.n),
-                                 cursor.p, &index);
-        entries[2 * k].x = moved.x;
-        entries[2 * k].y = moved.y;
-    }
 }
 
 // Re-spaces one part between pins, on rails and part moved so that their box starts at (1, 1).
@@ -215,22 +161,53 @@ int32_t radialRungSection(int32_t limitA, const PointF* a, PointF* a0, float sta
 namespace
 {
 
-// The exact-size copy a builder returns (the growable array when the copy fails).
-PathPoint* exactCopy(PathPoint* list, int32_t count)
-{
-    PathPoint* exact = static_cast<PathPoint*>(malloc((size_t)std::max(count, 1) * sizeof(PathPoint)));
-    if (!exact)
-        return list;
-    memcpy(exact, list, (size_t)count * sizeof(PathPoint));
-    free(list);
-    return exact;
-}
+// The rung list a builder grows: checked arguments, the rails' cursors and the hand-over.
+struct Builder {
+    PathPoint* list = nullptr;
+    int32_t count = 0;
+    RailCursor ca, cb;
+    bool ok;
 
-bool builderInputsOk(int32_t nA, const PointF* a, int32_t nB, const PointF* b, int32_t nS,
-                     const PointF* spokes, float spacing)
-{
-    return a && b && nA > 0 && nB > 0 && spokes && nS >= 4 && (double)spacing >= 0.01;
-}
+    Builder(int32_t nA, const PointF* a, int32_t nB, const PointF* b, int32_t nS, const PointF* spokes,
+            float spacing, int32_t* outCount, PathPoint** out)
+        : ca{a, nA}, cb{b, nB}
+    {
+        ok = outCount && out;
+        if (ok) {
+            *outCount = 0;
+            *out = nullptr;
+        }
+        ok = ok && a && b && nA > 0 && nB > 0 && spokes && nS >= 4 && (double)spacing >= 0.01;
+    }
+    ~Builder() { free(list); }
+    bool append(PointF p, PointF q)
+    {
+        return pathPointsAppendNoBacktrack(&list, &count, pathPoint(p)) &&
+               pathPointsAppendNoBacktrack(&list, &count, pathPoint(q));
+    }
+    // The rails' last points as the final rung (pinned with pinEnds, as the first rung), and the list
+    // handed over exactly sized (the growable array when the copy cannot be had).
+    int32_t finish(const PointF* a, int32_t nA, const PointF* b, int32_t nB, bool pinEnds, PathPoint** out,
+                   int32_t* outCount)
+    {
+        if (!append(a[nA - 1], b[nB - 1]))
+            return 0;
+        if (pinEnds)
+            for (int32_t i : {0, 1, count - 2, count - 1})
+                list[i].flags = 1;
+        PathPoint* exact = static_cast<PathPoint*>(malloc((size_t)count * sizeof(PathPoint)));
+        if (exact) {
+            memcpy(exact, list, (size_t)count * sizeof(PathPoint));
+            free(list);
+        } else {
+            exact = list;
+        }
+        list = nullptr;
+        *out = exact;
+        *outCount = count;
+        return 1;
+    }
+};
 
 // The slope of a step that blends from one value to another over 2m rungs; a jump, in the direction
 // of the change, when m is too short.
@@ -246,21 +223,12 @@ float blendSlope(float from, float to, float m)
 int32_t radialRungsEased(int32_t nA, const PointF* a, int32_t nB, const PointF* b, int32_t nS,
                          const PointF* spokes, int32_t* outCount, PathPoint** out, float spacing)
 {
-    if (!outCount || !out)
-        return 0;
-    *outCount = 0;
-    *out = nullptr;
-    if (!builderInputsOk(nA, a, nB, b, nS, spokes, spacing))
+    Builder r(nA, a, nB, b, nS, spokes, spacing, outCount, out);
+    if (!r.ok)
         return 0;
     const PointF* s = spokes;
     const int32_t spokeCount = nS / 2;
-    PathPoint* list = nullptr;
-    int32_t count = 0;
-    auto fail = [&]() {
-        free(list);
-        return 0;
-    };
-    Cursor ca{a, nA}, cb{b, nB};
+    RailCursor &ca = r.ca, &cb = r.cb;
     int32_t ia0 = 0, ia2 = 0, ib1 = 0, ib3 = 0;
     float la = ca.locate(s[0], s[2], &ia0, &ia2);
     float lb = cb.locate(s[1], s[3], &ib1, &ib3);
@@ -271,8 +239,8 @@ int32_t radialRungsEased(int32_t nA, const PointF* a, int32_t nB, const PointF* 
         la = lb = 0;
     PointF a0 = s[0], b0 = s[1];
     if (!radialRungSection(std::min(nA, ia2 + 2), a, &a0, dA, dA, 0, la / 2, std::min(nB, ib3 + 2), b, &b0,
-                           dB, dB, 0, lb / 2, 0, &count, &list))
-        return fail();
+                           dB, dB, 0, lb / 2, 0, &r.count, &r.list))
+        return 0;
     for (int32_t k = 1; k + 1 < spokeCount; ++k) {
         int32_t iA0 = 0, iA1 = 0, iB0 = 0, iB1 = 0;
         float la1 = ca.locate(a0, s[2 * k], &iA0, &iA1);
@@ -298,9 +266,9 @@ int32_t radialRungsEased(int32_t nA, const PointF* a, int32_t nB, const PointF* 
         const float k0 = n1 - m;
         const float incA = blendSlope(dA1, dA2, m), incB = blendSlope(dB1, dB2, m);
         if (!radialRungSection(std::min(ca.n, jA2 + 2), ca.p, &a0, dA1, dA2, incA, la1 + la2 / 2,
-                               std::min(cb.n, jB2 + 2), cb.p, &b0, dB1, dB2, incB, lb1 + lb2 / 2, k0, &count,
-                               &list))
-            return fail();
+                               std::min(cb.n, jB2 + 2), cb.p, &b0, dB1, dB2, incB, lb1 + lb2 / 2, k0,
+                               &r.count, &r.list))
+            return 0;
         ca.advance(iA0);
         cb.advance(iB0);
     }
@@ -313,36 +281,24 @@ int32_t radialRungsEased(int32_t nA, const PointF* a, int32_t nB, const PointF* 
         if (la1 >= -0.01f && lb1 >= -0.01f) {
             radialSectionSteps(&dA1, &dB1, la1, lb1, spacing);
             if (!radialRungSection(ca.n, ca.p, &a0, dA1, dA1, 0, la1, cb.n, cb.p, &b0, dB1, dB1, 0, lb1, 0,
-                                   &count, &list))
-                return fail();
+                                   &r.count, &r.list))
+                return 0;
         }
     }
-    if (!pathPointsAppendNoBacktrack(&list, &count, pathPoint(a[nA - 1])) ||
-        !pathPointsAppendNoBacktrack(&list, &count, pathPoint(b[nB - 1])))
-        return fail();
-    *out = exactCopy(list, count);
-    *outCount = count;
-    return 1;
+    return r.finish(a, nA, b, nB, false, out, outCount);
 }
 
 int32_t radialRungsPinned(int32_t nA, const PointF* a, int32_t nB, const PointF* b, int32_t nS,
                           const PointF* spokes, int32_t* outCount, PathPoint** out, float spacing)
 {
-    if (!outCount || !out)
-        return 0;
-    *outCount = 0;
-    *out = nullptr;
-    if (!builderInputsOk(nA, a, nB, b, nS, spokes, spacing))
+    Builder r(nA, a, nB, b, nS, spokes, spacing, outCount, out);
+    if (!r.ok)
         return 0;
     const PointF* s = spokes;
     const int32_t spokeCount = nS / 2;
-    PathPoint* list = nullptr;
-    int32_t count = 0;
-    auto fail = [&]() {
-        free(list);
-        return 0;
-    };
-    Cursor ca{a, nA}, cb{b, nB};
+    RailCursor &ca = r.ca, &cb = r.cb;
+    PathPoint*& list = r.list;
+    int32_t& count = r.count;
     PointF a0 = s[0], b0 = s[1];
     for (int32_t k = 1; k < spokeCount; ++k) {
         int32_t iA0 = 0, iA1 = 0, iB0 = 0, iB1 = 0;
@@ -355,16 +311,15 @@ int32_t radialRungsPinned(int32_t nA, const PointF* a, int32_t nB, const PointF*
             la = lb = 0;
         if (!radialRungSection(std::min(ca.n, iA1 + 2), ca.p, &a0, dA, dA, 0, la, std::min(cb.n, iB1 + 2),
                                cb.p, &b0, dB, dB, 0, lb, 0, &count, &list))
-            return fail();
+            return 0;
         if (count >= 2) {
             const float e = std::max(pointDist(plain(list[count - 2]), s[2 * k]),
                                      pointDist(plain(list[count - 1]), s[2 * k + 1]));
             if (2 * e <= spacing) {
                 list[count - 2] = pathPoint(s[2 * k]);
                 list[count - 1] = pathPoint(s[2 * k + 1]);
-            } else if (!pathPointsAppendNoBacktrack(&list, &count, pathPoint(s[2 * k])) ||
-                       !pathPointsAppendNoBacktrack(&list, &count, pathPoint(s[2 * k + 1]))) {
-                return fail();
+            } else if (!r.append(s[2 * k], s[2 * k + 1])) {
+                return 0;
             }
             list[count - 2].flags = 1;
             list[count - 1].flags = 1;
@@ -374,17 +329,7 @@ int32_t radialRungsPinned(int32_t nA, const PointF* a, int32_t nB, const PointF*
         ca.advance(iA0);
         cb.advance(iB0);
     }
-    if (!pathPointsAppendNoBacktrack(&list, &count, pathPoint(a[nA - 1])) ||
-        !pathPointsAppendNoBacktrack(&list, &count, pathPoint(b[nB - 1])))
-        return fail();
-    list[0].flags = 1;
-    if (count > 1)
-        list[1].flags = 1;
-    list[count - 2 >= 0 ? count - 2 : 0].flags = 1;
-    list[count - 1].flags = 1;
-    *out = exactCopy(list, count);
-    *outCount = count;
-    return 1;
+    return r.finish(a, nA, b, nB, true, out, outCount);
 }
 
 PathPoint* radialRespaceBetweenPins(int32_t nA, const PointF* a, int32_t nB, const PointF* b, int32_t n,
@@ -452,8 +397,8 @@ void radialEvenRungs10(int32_t nA, const PointF* a, int32_t nB, const PointF* b,
     if (std::min(dA, dB) > 0.01f)
         return;
     const bool firstOnA = dA <= dB;
-    relaxRail10(firstOnA ? nA : nB, firstOnA ? a : b, n, rungs, mode);
-    relaxRail10(firstOnA ? nB : nA, firstOnA ? b : a, n - 1, rungs + 1, mode);
+    railRelaxEntries(firstOnA ? nA : nB, firstOnA ? a : b, n, rungs, 0.05, mode == 1);
+    railRelaxEntries(firstOnA ? nB : nA, firstOnA ? b : a, n - 1, rungs + 1, 0.05, mode == 1);
 }
 
 PointF* radialRungsFromSpokes(const PointF* a, int32_t nA, const PointF* b, int32_t nB, const PointF* spokes,

@@ -5,6 +5,7 @@
 #include "engine/geometry/intersect.h"
 #include "engine/geometry/pointmetric.h"
 #include "engine/geometry/polyline.h"
+#include "engine/kernels/bunchedends.h"
 #include "engine/kernels/pointarray.h"
 #include "engine/kernels/pointlist.h"
 #include "engine/kernels/rungkernels.h"
@@ -19,7 +20,6 @@
 namespace
 {
 
-const float kClusterShare = 0.45f;
 // Half the length of the perpendicular through the hub's rail end.
 const float kPerpendicularReach = 30000.0f;
 // The turn reaches this many spacings of other-rail length on each side.
@@ -53,6 +53,29 @@ int compareHub(const void* a, const void* b)
     if (x < 0 || y < 0)
         return x < 0 ? (y < 0 ? 0 : 1) : -1;
     return x < y ? -1 : x > y ? 1 : 0;
+}
+
+// The rungs of one approach to a turn: the part of the region from `from` (`part` entries) re-placed
+// evenly along the rails (its even entries along `even`, the rail of the region's first entry, its
+// odd ones along `odd`), the whole region evened 80 times, then re-spaced at the spacing on its own
+// two rails. False when the re-spacing fails.
+bool approachRungs(PointF* region, int32_t count, int32_t from, int32_t part, const PointList& even,
+                   const PointList& odd, float spacing, PointList* out)
+{
+    if (part > 4) {
+        radialEvenAlongRail((int32_t)even.size(), even.data(), part, region + from);
+        radialEvenAlongRail((int32_t)odd.size(), odd.data(), part - 1, region + from + 1);
+    }
+    for (int32_t e = 0; e < kApproachEvenings; ++e)
+        stitchEvenRungs((int32_t)even.size(), even.data(), (int32_t)odd.size(), odd.data(), count, region);
+    PointList ra, rb;
+    for (int32_t i = 0; i < count; ++i)
+        (((i & 1) == 0) ? ra : rb).push_back(region[i]);
+    int32_t m = 0;
+    *out = pointListTake(stitchRespaceRungs((int32_t)ra.size(), ra.data(), (int32_t)rb.size(), rb.data(),
+                                            count, region, &m, spacing, 0),
+                         m);
+    return !out->empty();
 }
 
 } // namespace
@@ -169,7 +192,7 @@ SpanRecord* radialFindRailSpans(int32_t, int32_t n, PointF* entries, float spaci
         *count = 0;
     if (!count || !entries || n < 1 || !((double)spacing >= 0.01))
         return nullptr;
-    const float thr = kClusterShare * spacing;
+    const float thr = kBunchedEndShare * spacing;
     PointF* work = static_cast<PointF*>(malloc((size_t)n * sizeof(PointF)));
     if (!work)
         return nullptr;
@@ -445,25 +468,11 @@ PointF* radialRebuildTurn(int32_t n, const PointF* window, float spacing, float 
             start = std::min(i - 2, count - 4);
         }
         start = std::max(0, start & ~1);
-        if (count - start > 4) {
-            radialEvenAlongRail((int32_t)other.size(), other.data(), count - start, region + start);
-            radialEvenAlongRail((int32_t)hubRail.size(), hubRail.data(), count - start - 1,
-                                region + start + 1);
-        }
-        for (int32_t e = 0; e < kApproachEvenings; ++e)
-            stitchEvenRungs((int32_t)other.size(), other.data(), (int32_t)hubRail.size(), hubRail.data(),
-                            count, region);
-        PointList ra, rb;
-        for (int32_t i = 0; i < count; ++i)
-            (((i & 1) == 0) ? ra : rb).push_back(region[i]);
-        int32_t m = 0;
-        PointF* spaced = stitchRespaceRungs((int32_t)ra.size(), ra.data(), (int32_t)rb.size(), rb.data(),
-                                            count, region, &m, spacing, 0);
-        if (!spaced)
+        PointList spaced;
+        if (!approachRungs(region, count, start, count - start, other, hubRail, spacing, &spaced))
             return nullptr;
         approachBefore.assign(w.begin(), w.begin() + a0);
-        approachBefore.insert(approachBefore.end(), spaced, spaced + m);
-        free(spaced);
+        approachBefore.insert(approachBefore.end(), spaced.begin(), spaced.end());
     }
 
     // Approach after the turn, mirrored.
@@ -491,23 +500,8 @@ PointF* radialRebuildTurn(int32_t n, const PointF* window, float spacing, float 
         part = std::max(part, 4);
         if (count - part < 4)
             part = count;
-        if (part > 4) {
-            radialEvenAlongRail((int32_t)hubRail.size(), hubRail.data(), part, region);
-            radialEvenAlongRail((int32_t)other.size(), other.data(), part - 1, region + 1);
-        }
-        for (int32_t e = 0; e < kApproachEvenings; ++e)
-            stitchEvenRungs((int32_t)hubRail.size(), hubRail.data(), (int32_t)other.size(), other.data(),
-                            count, region);
-        PointList ra, rb;
-        for (int32_t i = 0; i < count; ++i)
-            (((i & 1) == 0) ? ra : rb).push_back(region[i]);
-        int32_t m = 0;
-        PointF* spaced = stitchRespaceRungs((int32_t)ra.size(), ra.data(), (int32_t)rb.size(), rb.data(),
-                                            count, region, &m, spacing, 0);
-        if (!spaced)
+        if (!approachRungs(region, count, 0, part, hubRail, other, spacing, &approachAfter))
             return nullptr;
-        approachAfter.assign(spaced, spaced + m);
-        free(spaced);
         approachAfter.insert(approachAfter.end(), w.begin() + e1 + 1, w.end());
     }
 

@@ -35,8 +35,26 @@ struct TurnColumn {
                   {40, 160}, {60, 200}, {60, 160}, {200, 200}, {200, 160}};
 };
 
-// Plain settings: no underlay, no compensation, no span mode, no split, no table; entry at the first
-// rung's rail-A end side, exit given.
+// Plain settings of either parameter block: no underlay, no compensation, no span mode, no split,
+// no table; the counts go to the given storage.
+template <class Params>
+void setPlain(Params& p, int32_t* outCount, PointF** outUnderlay, int32_t* outUnderlayCount)
+{
+    p.rungSpacing = 8;
+    p.stitchLength = 30;
+    p.compensation = 1;
+    p.splitLength = 30;
+    p.phasesPerLength = 3;
+    p.midReturns = 1;
+    p.innerSpacing = 4;
+    p.underlayStitchLength = 20;
+    p.underlayInset = 0.5f;
+    p.underlaySpacing = 10;
+    p.outCount = outCount;
+    p.outUnderlay = outUnderlay;
+    p.outUnderlayCount = outUnderlayCount;
+}
+
 inline RadialParams plainParams(const Points& a, const Points& b, const Points& spokes, int32_t* outCount,
                                 PointF** outUnderlay, int32_t* outUnderlayCount)
 {
@@ -47,23 +65,11 @@ inline RadialParams plainParams(const Points& a, const Points& b, const Points& 
     p.countB = (int32_t)b.size();
     p.spokes = const_cast<PointF*>(spokes.data());
     p.spokeCount = (int32_t)spokes.size();
-    p.rungSpacing = 8;
-    p.stitchLength = 30;
-    p.compensation = 1;
-    p.splitLength = 30;
-    p.phasesPerLength = 3;
-    p.midReturns = 1;
-    p.innerSpacing = 4;
-    p.underlayStitchLength = 20;
-    p.underlayInset = 0.5f;
-    p.underlaySpacing = 10;
-    p.outCount = outCount;
-    p.outUnderlay = outUnderlay;
-    p.outUnderlayCount = outUnderlayCount;
+    setPlain(p, outCount, outUnderlay, outUnderlayCount);
     return p;
 }
 
-// The same settings for a column along a centre line.
+// The same settings for a column along a centre line, centred on it.
 inline RadialLineParams plainLineParams(const Points& line, int32_t closed, float width, int32_t* outCount,
                                         PointF** outUnderlay, int32_t* outUnderlayCount)
 {
@@ -73,18 +79,6 @@ inline RadialLineParams plainLineParams(const Points& line, int32_t closed, floa
     p.lineCount = (int32_t)line.size();
     p.width = width;
     p.ratio = 0.5f;
-    p.rungSpacing = 8;
-    p.stitchLength = 30;
-    p.compensation = 1;
-    p.splitLength = 30;
-    p.phasesPerLength = 3;
-    p.midReturns = 1;
-    p.innerSpacing = 4;
-    p.underlayStitchLength = 20;
-    p.underlayInset = 0.5f;
-    p.underlaySpacing = 10;
-    p.outCount = outCount;
-    p.outUnderlay = outUnderlay;
-    p.outUnderlayCount = outUnderlayCount;
+    setPlain(p, outCount, outUnderlay, outUnderlayCount);
     return p;
 }

@@ -35,6 +35,15 @@ struct FourRows {
     }
 };
 
+PointF* radialEntry(const RadialParams& p)
+{
+    return radialGenerate(p);
+}
+PointF* radialEntry(const RadialLineParams& p)
+{
+    return radialGenerateFromLine(p);
+}
+
 // The needle points and the underlay of one generation; the underlay is freed here.
 struct Result {
     Points points;
@@ -42,33 +51,15 @@ struct Result {
     bool made = false;
 };
 
-Result generate(RadialParams p)
+// One generation by either entry; on failure no underlay may be left.
+template <class Params> Result generate(Params p)
 {
     int32_t n = -1, nu = -1;
     PointF* u = reinterpret_cast<PointF*>(&n); // not null before the call: the generator clears it
     p.outCount = &n;
     p.outUnderlay = &u;
     p.outUnderlayCount = &nu;
-    PointF* out = radialGenerate(p);
-    Result r;
-    r.made = out != nullptr;
-    r.points = takePoints(out, n);
-    r.underlay = takePoints(u, nu);
-    if (!r.made) {
-        EXPECT_EQ(u, nullptr);
-        EXPECT_EQ(nu, 0);
-    }
-    return r;
-}
-
-Result generate(RadialLineParams p)
-{
-    int32_t n = -1, nu = -1;
-    PointF* u = nullptr;
-    p.outCount = &n;
-    p.outUnderlay = &u;
-    p.outUnderlayCount = &nu;
-    PointF* out = radialGenerateFromLine(p);
+    PointF* out = radialEntry(p);
     Result r;
     r.made = out != nullptr;
     r.points = takePoints(out, n);
