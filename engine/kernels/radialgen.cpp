@@ -273,6 +273,7 @@ PointF* radialGenerate(RadialParams p)
         *p.outUnderlayCount = 0;
     if (!p.outCount)
         return nullptr;
+    *p.outCount = 0;
     clampParams(p);
     const Lines lines = underlayLines(p.underlayMode, &p.underlayInset);
     if (!progressGoesOn(p.progress, 0.1))

@@ -117,29 +117,46 @@ TEST(TurnSpans, ARingRestartsAfterTheLastSpan)
     EXPECT_EQ(radialSpanSeam(nullptr, 0, 100), 50);
 }
 
+// Eleven rungs whose rail-A ends crowd 0.5 apart and whose rail-B ends fan round them, 0.4 rad from
+// one rung to the next about rung `centre`; rung `hub` is the longest.
+Points fan(int hub, int centre)
+{
+    Points rungs;
+    for (int k = 0; k < 11; ++k) {
+        const float length = k == hub ? 60.0f : 40.0f;
+        const float angle = (float)((k - centre) * 0.4);
+        rungs.push_back({0.5f * k, 0});
+        rungs.push_back({0.5f * k + length * std::sin(angle), length * std::cos(angle)});
+    }
+    return rungs;
+}
+
 TEST(TurnSpans, AHubAtTheEdgeOfItsClusterMakesNoSpan)
 {
-    // Eleven rungs whose rail-A ends crowd and whose rail-B ends fan round them by more than a half
-    // turn; the longest rung is the first of the core (share 0, no span) or in the middle (a span).
+    // The longest rung first in the core (share 0): no span; in the middle: a span, crossed on both
+    // sides where the fan passes the perpendicular.
     for (int hubRung : {1, 5}) {
-        Points rungs;
-        for (int k = 0; k < 11; ++k) {
-            const float length = k == hubRung ? 60.0f : 40.0f;
-            const float angle = (float)((k - 5) * 0.4);
-            rungs.push_back({0.5f * k, 0});
-            rungs.push_back({0.5f * k + length * std::sin(angle), length * std::cos(angle)});
-        }
+        const Points rungs = fan(hubRung, 5);
         std::vector<PointF> work(rungs.size());
         SpanRecord out{};
         const int32_t found =
             radialSpanMake((int32_t)rungs.size(), rungs.data(), 0, 20, 8, work.data(), &out);
         EXPECT_EQ(found, hubRung == 5 ? 1 : 0) << hubRung;
         if (found) {
-            EXPECT_EQ(out.hub, 2 * hubRung);
-            EXPECT_LT(out.crossBefore, out.hub);
-            EXPECT_GT(out.crossAfter, out.hub + 1);
+            EXPECT_EQ(out.hub, 10);
+            EXPECT_EQ(out.crossBefore, 3);
+            EXPECT_EQ(out.crossAfter, 19);
         }
     }
+    // A cluster of 17 entries about rung 4: the crossing after the hub is entry 17. It must lie inside
+    // the list, as the one before the hub must: with the list cut just after it, there is no span.
+    const Points rungs = fan(4, 4);
+    std::vector<PointF> work(rungs.size());
+    SpanRecord out{};
+    ASSERT_EQ(radialSpanMake((int32_t)rungs.size(), rungs.data(), 0, 16, 8, work.data(), &out), 1);
+    EXPECT_EQ(out.crossAfter, 17);
+    EXPECT_EQ(radialSpanMake(19, rungs.data(), 0, 16, 8, work.data(), &out), 1);
+    EXPECT_EQ(radialSpanMake(18, rungs.data(), 0, 16, 8, work.data(), &out), 0);
 }
 
 TEST(TurnSpans, SplicingAndEveningAlongARail)
