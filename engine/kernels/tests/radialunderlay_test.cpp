@@ -181,6 +181,30 @@ TEST(RadialUnderlay, ParallelUnderlayFromEntryToExit)
     }
 }
 
+TEST(RadialUnderlay, ARingBandRestartsAtAWholePair)
+{
+    // Eight rungs 45 degrees apart between radii 100 and 60, their middle band, and a start nearest a
+    // rail-B end: the band restarts at that rung's pair, so every stitch of the spiral lies on a rung.
+    Points band;
+    for (int k = 0; k < 8; ++k) {
+        const double t = k * M_PI / 4;
+        const PointF dir{(float)std::cos(t), (float)std::sin(t)};
+        band.push_back({70 * dir.x, 70 * dir.y});
+        band.push_back({90 * dir.x, 90 * dir.y});
+    }
+    for (PointF start : {PointF{0, 95}, PointF{0, 65}}) {
+        PointF* out = nullptr;
+        int32_t n = 0;
+        ASSERT_EQ(radialParallelRuns(1, band.data(), 16, start.x, start.y, 4, 5, &out, &n), 1);
+        const Points run = takePoints(out, n);
+        ASSERT_GT(run.size(), 8u);
+        for (PointF q : run) {
+            const double a = std::atan2(q.y, q.x) / (M_PI / 4);
+            EXPECT_NEAR(a, std::round(a), 1e-3) << q.x << " " << q.y;
+        }
+    }
+}
+
 TEST(RadialUnderlay, LoopsAndCentreRunsChooseTheirWay)
 {
     // Equally near both walks: the loop starts on walk A.

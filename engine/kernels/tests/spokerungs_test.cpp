@@ -119,6 +119,18 @@ TEST(RungsFromSpokes, AShrinkingStepJumpsOnlyAtItsCentreRung)
         }
 }
 
+TEST(RungsFromSpokes, ARepeatedSpokeEndsItsSection)
+{
+    // The section after a spoke given twice has no length: its step falls to nothing after the centre
+    // rung, and the builder goes on to the next spoke instead of stepping in place.
+    const Points spokes{{0, 0}, {0, 10}, {100, 0}, {50, 10}, {100, 0}, {50, 10}, {200, 0}, {200, 10}};
+    const Built r = build(false, kRailA, kRailB, spokes, 8);
+    ASSERT_GE(r.rungs.size(), 8u);
+    EXPECT_LT(dist(r.rungs[r.rungs.size() - 2], {200, 0}), 1e-4);
+    for (size_t k = 2; k < r.rungs.size(); k += 2)
+        EXPECT_GE(r.rungs[k].x, r.rungs[k - 2].x) << k;
+}
+
 TEST(RungsFromSpokes, ARingIsClosedOnItsFirstRung)
 {
     RingColumn ring;
