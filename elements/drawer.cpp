@@ -75,3 +75,11 @@ BOOL CDrawer::DrawCompoundRange(CCompound*, double, double)
 {
     return FALSE;
 }
+BOOL CDrawer::DrawStitchRange(CStitch*, double, double)
+{
+    return FALSE;
+}
+BOOL CDrawer::DrawStitchObject(CStitch*)
+{
+    return FALSE;
+}

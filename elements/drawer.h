@@ -18,6 +18,7 @@ class CEllipse;
 class CEleGroup;
 class CCompound;
 class CDudGl;
+class CStitch;
 
 class CDrawer : public CObject
 {
@@ -49,6 +50,10 @@ public:
     // Every member of a group (transformed when gl is given) and the group's marks.
     virtual BOOL DrawGroup(CEleGroup* group, CDudGl* gl);
     virtual BOOL DrawCompoundRange(CCompound* compound, double start, double span);
+    // The part of a stitch object over a parameter range, and one whole stitch object (needle
+    // points, markers, entry and exit points; drawn as selected when its draw-selected mark is set).
+    virtual BOOL DrawStitchRange(CStitch* stitch, double start, double span);
+    virtual BOOL DrawStitchObject(CStitch* stitch);
 
     void SetColorIndex(int index) { m_nColorIndex = (BYTE)index; }
     int GetColorIndex() const { return m_nColorIndex; }

@@ -725,7 +725,8 @@ BOOL CPly::JoinFront(CPly* other)
 {
     if (other == NULL || other == this)
         return FALSE;
-    int m = other->GetKnotCount();
+    // The other's own knots: a subclass may count more (its members) than its array holds.
+    int m = other->m_nKnots;
     CPointD* theirs = other->GetKnotArray();
     if (m <= 0 || theirs == NULL)
         return TRUE;

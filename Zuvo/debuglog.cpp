@@ -1,0 +1,8 @@
+#include "Zuvo/debuglog.h"
+
+int debugLogNoop(const char*, ...)
+{
+    return 0;
+}
+
+DebugTraceFn _debug_mprintf3 = debugLogNoop;

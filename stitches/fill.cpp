@@ -1,0 +1,555 @@
+#include "stitches/fill.h"
+
+#include <cmath>
+
+#include "elements/drawer.h"
+#include "elements/dudgl.h"
+#include "elements/rectd.h"
+#include "interfacetool/tbstitch.h"
+#include "stitches/defstipara.h"
+#include "stitches/fillglue.h"
+
+IMPLEMENT_SERIAL(CStitch_Fill, CStitch, 1)
+IMPLEMENT_SERIAL(CStitch_Fill_Fill, CStitch_Fill, 1)
+
+namespace
+{
+void deleteList(CDudList*& list)
+{
+    if (list == NULL)
+        return;
+    list->DeleteAll();
+    delete list;
+    list = NULL;
+}
+
+int countOf(CDudList* list)
+{
+    return list != NULL ? list->GetCount() : 0;
+}
+
+// A new list of clones of the list's elements; null (nothing kept) when a clone fails.
+CDudList* cloneAll(CDudList* list)
+{
+    CDudList* out = new CDudList;
+    for (POSITION pos = list->GetHeadPosition(); pos != NULL;) {
+        CElement* e = (CElement*)list->GetNext(pos);
+        CElement* c = e != NULL ? e->Clone(NULL) : NULL;
+        if (c == NULL) {
+            deleteList(out);
+            return NULL;
+        }
+        out->AddTail(c);
+    }
+    return out;
+}
+
+// The truncated value of a parameter item meant for an integer field; false when it is no number.
+bool itemInt(double v, int* out)
+{
+    if (!std::isfinite(v))
+        return false;
+    double t = std::trunc(v);
+    *out = t >= 2147483647.0 ? 2147483647 : (t <= -2147483648.0 ? (-2147483647 - 1) : (int)t);
+    return true;
+}
+
+// The onlySet rules: a double is taken only when it is set (above 0.0001 in magnitude), an int
+// or a byte only when non-zero.
+void takeDouble(double* field, double value, BOOL onlySet, BYTE* changed)
+{
+    if (!onlySet || std::fabs(value) > 0.0001)
+        paraSetDoubleIfChanged(field, value, changed);
+}
+
+void takeInt(int* field, int value, BOOL onlySet, BYTE* changed)
+{
+    if (!onlySet || value != 0)
+        paraSetIntIfChanged(field, value, changed);
+}
+
+void takeByte(BYTE* field, int value, BOOL onlySet, BYTE* changed)
+{
+    if (!onlySet || value != 0)
+        paraSetByteIfChanged(field, value, changed);
+}
+} // namespace
+
+CStitch_Fill::CStitch_Fill() : EndAtExit(1), MultiPatterns(NULL), PartGuides(NULL), PartOutlines(NULL)
+{
+    m_nFamily = STI_FAMILY_FILL;
+    CDefStiPara_Fill factory;
+    Angle = factory.Angle;
+    StitchLength = factory.StitchLength;
+    Spacing = factory.Spacing;
+}
+
+CStitch_Fill::~CStitch_Fill()
+{
+    deleteList(MultiPatterns);
+    deleteList(PartGuides);
+    deleteList(PartOutlines);
+}
+
+void CStitch_Fill::Serialize(CArchive& ar)
+{
+    CStitch::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << (LONG)Angle << StitchLength << Spacing;
+    } else {
+        LONG angle;
+        ar >> angle >> StitchLength >> Spacing;
+        Angle = angle;
+        m_nFamily = STI_FAMILY_FILL;
+    }
+}
+
+void CStitch_Fill::SetPartLists(CDudList* guides, CDudList* outlines)
+{
+    if (guides != PartGuides)
+        deleteList(PartGuides);
+    if (outlines != PartOutlines)
+        deleteList(PartOutlines);
+    PartGuides = guides;
+    PartOutlines = outlines;
+}
+
+void CStitch_Fill::SetMultiPatterns(CDudList* list)
+{
+    if (list != MultiPatterns)
+        deleteList(MultiPatterns);
+    MultiPatterns = list;
+}
+
+BOOL CStitch_Fill::Draw(CDrawer* drawer)
+{
+    if (drawer == NULL)
+        return FALSE;
+    if (m_pMembers == NULL)
+        return CStitch::Draw(drawer);
+    m_pMembers->SetSelected(FALSE);
+    if (m_pBox == NULL)
+        ComputeBoundingBox();
+    CDudList* members = GetMemberList();
+    bool selected = IsSelected() != 0;
+    if (selected && members != NULL)
+        for (POSITION pos = members->GetHeadPosition(); pos != NULL;) {
+            CStitch* m = DYNAMIC_DOWNCAST(CStitch, members->GetNext(pos));
+            if (m != NULL)
+                m->SetDrawSelected(1);
+        }
+    m_pMembers->Draw(drawer);
+    if (members != NULL)
+        for (POSITION pos = members->GetHeadPosition(); pos != NULL;) {
+            CStitch* m = DYNAMIC_DOWNCAST(CStitch, members->GetNext(pos));
+            if (m != NULL)
+                m->SetDrawSelected(0);
+        }
+    return drawer->DrawStitchObject(this);
+}
+
+CDudList* CStitch_Fill::CollectLinkedElements()
+{
+    CDudList* out = new CDudList;
+    if (MultiPatterns != NULL)
+        for (POSITION pos = MultiPatterns->GetHeadPosition(); pos != NULL;) {
+            CElement* mp = (CElement*)MultiPatterns->GetNext(pos);
+            CDudList* region = mp != NULL ? mp->CElement::GetAttachedList() : NULL;
+            if (region != NULL)
+                out->AppendList(region);
+        }
+    if (out->IsEmpty()) {
+        delete out;
+        return NULL;
+    }
+    return out;
+}
+
+template <typename Fn> void CStitch_Fill::transformLinked(Fn apply)
+{
+    CDudList* linked = new CDudList;
+    CDudList* regions = CollectLinkedElements();
+    if (regions != NULL) {
+        linked->AppendList(regions);
+        delete regions;
+    }
+    if (PartGuides != NULL)
+        linked->AppendList(PartGuides);
+    if (PartOutlines != NULL)
+        linked->AppendList(PartOutlines);
+    if (linked->IsEmpty()) {
+        delete linked;
+        return;
+    }
+    // The group owns the list for the time of the transform; emptied first, it then deletes only
+    // the list, and the elements survive.
+    CEleGroup group(linked);
+    apply(group);
+    group.RemoveAllMembers();
+}
+
+void CStitch_Fill::Move(CPointD offset, CElement* ref)
+{
+    CStitch::Move(offset, ref);
+    if (!(ref == NULL || ref->IsKindOf(RUNTIME_CLASS(CStitch_Fill))))
+        return;
+    transformLinked([&](CEleGroup& g) { g.Move(offset, NULL); });
+}
+
+void CStitch_Fill::Rotate(CPointD centre, double radians, CElement* ref)
+{
+    CStitch::Rotate(centre, radians, ref);
+    if (!(ref == NULL || ref->IsKindOf(RUNTIME_CLASS(CStitch_Fill))))
+        return;
+    transformLinked([&](CEleGroup& g) { g.Rotate(centre, radians, NULL); });
+}
+
+void CStitch_Fill::ApplyGl(CDudGl* gl, CElement* ref)
+{
+    CStitch::ApplyGl(gl, ref);
+    if (gl == NULL || !(ref == NULL || ref->IsKindOf(RUNTIME_CLASS(CStitch_Fill))))
+        return;
+    transformLinked([&](CEleGroup& g) { g.ApplyGl(gl, NULL); });
+}
+
+// The linked elements follow the fill's own scaling: the one that maps a copy of the reference's
+// box, taken before the fill moves.
+BOOL CStitch_Fill::ResizeBy(CPointD c1, CPointD c2, CElement* ref)
+{
+    CElement* r = ref != NULL ? ref : this;
+    CRectD frame;
+    CRectD* box = r->GetBoundingBox();
+    if (box != NULL)
+        frame.CopyCoords(*box);
+    CDudGl scaling;
+    scaling.ScaleRectBy(c1, c2, &frame);
+    CStitch::ResizeBy(c1, c2, ref);
+    transformLinked([&](CEleGroup& g) { g.ApplyGl(&scaling, NULL); });
+    return TRUE;
+}
+
+BOOL CStitch_Fill::CloneMultiPatterns(CElement* target)
+{
+    CStitch_Fill* t = DYNAMIC_DOWNCAST(CStitch_Fill, target);
+    if (t == NULL)
+        return FALSE;
+    if (t == this)
+        return TRUE;
+    if (MultiPatterns != NULL) {
+        if (t->MultiPatterns != NULL)
+            t->MultiPatterns->DeleteAll();
+        else
+            t->MultiPatterns = new CDudList;
+        for (POSITION pos = MultiPatterns->GetHeadPosition(); pos != NULL;) {
+            CElement* mp = (CElement*)MultiPatterns->GetNext(pos);
+            if (mp != NULL)
+                t->MultiPatterns->AddTail(mp->Clone(NULL));
+        }
+    } else {
+        deleteList(t->MultiPatterns);
+    }
+    return TRUE;
+}
+
+BOOL CStitch_Fill::ClonePartLists(CElement* target)
+{
+    CStitch_Fill* t = DYNAMIC_DOWNCAST(CStitch_Fill, target);
+    if (t == NULL)
+        return FALSE;
+    if (t == this)
+        return TRUE;
+    t->SetPartLists(NULL, NULL);
+    if (PartGuides == NULL && PartOutlines == NULL)
+        return TRUE;
+    if (countOf(PartGuides) != countOf(PartOutlines))
+        return FALSE;
+    if (countOf(PartGuides) == 0)
+        return TRUE;
+    CDudList* guides = cloneAll(PartGuides);
+    CDudList* outlines = guides != NULL ? cloneAll(PartOutlines) : NULL;
+    if (guides == NULL || outlines == NULL) {
+        deleteList(guides);
+        return FALSE;
+    }
+    t->SetPartLists(guides, outlines);
+    return TRUE;
+}
+
+CElement* CStitch_Fill::Clone(CElement* target)
+{
+    if (target == NULL)
+        target = new CStitch_Fill;
+    CStitch::Clone(target);
+    CStitch_Fill* t = DYNAMIC_DOWNCAST(CStitch_Fill, target);
+    if (t != NULL && t != this) {
+        t->Angle = Angle;
+        t->StitchLength = StitchLength;
+        t->Spacing = Spacing;
+        t->EndAtExit = EndAtExit;
+    }
+    CloneMultiPatterns(target);
+    ClonePartLists(target);
+    return target;
+}
+
+int CStitch_Fill::SplitParts(CDudList** outlinesOut, CDudList** partsOut)
+{
+    if (outlinesOut == NULL || partsOut == NULL)
+        return 0;
+    *outlinesOut = NULL;
+    *partsOut = NULL;
+    if (m_pMembers == NULL)
+        return 1;
+    CDudList* members = GetMemberList();
+    int g = countOf(PartGuides), o = countOf(PartOutlines);
+    int m = members != NULL && members->GetCount() > 0 ? members->GetCount() - 1 : 0;
+    if (g != o || m != o)
+        return -1;
+    if (g == 0)
+        return 1;
+    CDudList* outlines = new CDudList;
+    CDudList* parts = new CDudList;
+    POSITION memberPos = members->GetHeadPosition();
+    CStitch* F = (CStitch*)((CElement*)members->GetNext(memberPos))->Clone(NULL);
+    parts->AddTail(F);
+    CDudList* sources = new CDudList;
+    if (GetAttachedList() != NULL)
+        sources->AppendList(CElement::GetAttachedList());
+    F->SetAttachedList(sources);
+    for (POSITION pos = sources->GetHeadPosition(); pos != NULL;) {
+        CElement* src = (CElement*)sources->GetNext(pos);
+        if (src != NULL)
+            src->AttachObject(F);
+    }
+    POSITION outlinePos = PartOutlines->GetHeadPosition();
+    while (memberPos != NULL && outlinePos != NULL) {
+        CElement* P = ((CElement*)members->GetNext(memberPos))->Clone(NULL);
+        parts->AddTail(P);
+        CStitch* ps = DYNAMIC_DOWNCAST(CStitch, P);
+        if (ps != NULL) {
+            ps->Entry().SetPoint(ps->GetFirstPoint());
+            ps->Exit().SetPoint(ps->GetLastPoint());
+        }
+        CElement* O = ((CElement*)PartOutlines->GetNext(outlinePos))->Clone(NULL);
+        outlines->AddTail(O);
+        CDudList* pl = new CDudList;
+        pl->AddTail(O);
+        P->SetAttachedList(pl);
+        CDudList* ol = new CDudList;
+        ol->AddTail(P);
+        O->SetAttachedList(ol);
+        F->AttachObject(O);
+        O->AttachObject(F);
+    }
+    *outlinesOut = outlines;
+    *partsOut = parts;
+    return 1;
+}
+
+BOOL CStitch_Fill::TakeSources(CCmdStiAuto* cmd)
+{
+    return takeSourcesFrom(cmd);
+}
+
+BOOL CStitch_Fill::ApplyParamPage(CTBStitch* bar, BOOL onlySet)
+{
+    BYTE changed = CStitch::ApplyParamPage(bar, onlySet) ? 1 : 0;
+    CTBStitch_Fill* fill = dynamic_cast<CTBStitch_Fill*>(bar);
+    if (fill == NULL)
+        return changed;
+    takeInt(&Angle, fill->Angle, onlySet, &changed);
+    takeDouble(&StitchLength, fill->StitchLength, onlySet, &changed);
+    takeDouble(&Spacing, fill->Spacing, onlySet, &changed);
+    return changed;
+}
+
+BOOL CStitch_Fill::FillParamPage(CTBStitch* bar)
+{
+    CTBStitch_Fill* fill = dynamic_cast<CTBStitch_Fill*>(bar);
+    if (fill != NULL) {
+        fill->Angle = Angle;
+        fill->StitchLength = StitchLength;
+        fill->Spacing = Spacing;
+    }
+    return CStitch::FillParamPage(bar);
+}
+
+void CStitch_Fill::SetParamList(const ParamItem* items, int n)
+{
+    for (int i = 0; items != NULL && i < n; i++) {
+        int v;
+        switch (items[i].key) {
+        case 7:
+            if (itemInt(items[i].value, &v))
+                Angle = v;
+            break;
+        case 12:
+            StitchLength = items[i].value;
+            break;
+        case 13:
+            Spacing = items[i].value;
+            break;
+        }
+    }
+}
+
+BOOL CStitch_Fill::Generate()
+{
+    if (MultiPatterns == NULL || MultiPatterns->IsEmpty()) {
+        CStitch::Generate();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+CStitch_Fill_Fill::CStitch_Fill_Fill()
+{
+    m_nType = STI_FILL_FILL;
+    CDefStiPara_Fill factory;
+    AdjustIsPercent = factory.AdjustIsPercent;
+    AdjustPercent = factory.AdjustPercent;
+    AdjustDistance = factory.AdjustDistance;
+    ExtraPercent = factory.ExtraPercent;
+    Divisions = factory.Divisions;
+    AuxLength = factory.AuxLength;
+    UnderlaySpacing = factory.UnderlaySpacing;
+    UnderlayMode = factory.UnderlayMode;
+    UnderlayPercent = factory.UnderlayPercent;
+    UnderlayStitchLength = factory.UnderlayStitchLength;
+    ShortStitchOption = 0;
+}
+
+void CStitch_Fill_Fill::Serialize(CArchive& ar)
+{
+    CStitch_Fill::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << (LONG)(AdjustIsPercent ? 1 : 0) << AdjustDistance << AdjustPercent << ExtraPercent
+           << (LONG)Divisions << AuxLength << UnderlaySpacing << (LONG)UnderlayMode << UnderlayPercent
+           << UnderlayStitchLength << (LONG)(ShortStitchOption ? 1 : 0);
+    } else {
+        LONG isPercent, divisions, mode, shortStitch;
+        ar >> isPercent >> AdjustDistance >> AdjustPercent >> ExtraPercent >> divisions >> AuxLength >>
+            UnderlaySpacing >> mode >> UnderlayPercent >> UnderlayStitchLength >> shortStitch;
+        AdjustIsPercent = isPercent != 0;
+        Divisions = divisions;
+        UnderlayMode = mode;
+        ShortStitchOption = shortStitch != 0;
+        m_nType = STI_FILL_FILL;
+    }
+}
+
+CElement* CStitch_Fill_Fill::Clone(CElement* target)
+{
+    if (target == NULL)
+        target = new CStitch_Fill_Fill;
+    CStitch_Fill::Clone(target);
+    CElement* first = m_pMembers != NULL ? m_pMembers->GetFirstMember() : NULL;
+    if (first != NULL)
+        first->SetSelected(FALSE);
+    CStitch_Fill_Fill* t = DYNAMIC_DOWNCAST(CStitch_Fill_Fill, target);
+    if (t != NULL && t != this) {
+        t->AdjustIsPercent = AdjustIsPercent;
+        t->AdjustPercent = AdjustPercent;
+        t->AdjustDistance = AdjustDistance;
+        t->ExtraPercent = ExtraPercent;
+        t->Divisions = Divisions;
+        t->AuxLength = AuxLength;
+        t->UnderlaySpacing = UnderlaySpacing;
+        t->UnderlayMode = UnderlayMode;
+        t->UnderlayPercent = UnderlayPercent;
+        t->UnderlayStitchLength = UnderlayStitchLength;
+        t->ShortStitchOption = ShortStitchOption;
+    }
+    return target;
+}
+
+BOOL CStitch_Fill_Fill::ApplyParamPage(CTBStitch* bar, BOOL onlySet)
+{
+    BYTE changed = CStitch_Fill::ApplyParamPage(bar, onlySet) ? 1 : 0;
+    CTBStitch_Fill_Fill* b = dynamic_cast<CTBStitch_Fill_Fill*>(bar);
+    if (b == NULL)
+        return changed;
+    takeByte(&AdjustIsPercent, b->AdjustIsPercent, onlySet, &changed);
+    takeDouble(&AdjustDistance, b->AdjustDistance, onlySet, &changed);
+    takeDouble(&AdjustPercent, b->AdjustPercent, onlySet, &changed);
+    takeDouble(&ExtraPercent, b->ExtraPercent, onlySet, &changed);
+    takeInt(&Divisions, b->Divisions, onlySet, &changed);
+    takeDouble(&AuxLength, b->AuxLength, onlySet, &changed);
+    takeDouble(&UnderlaySpacing, b->UnderlaySpacing, onlySet, &changed);
+    takeInt(&UnderlayMode, b->UnderlayMode, onlySet, &changed);
+    takeDouble(&UnderlayPercent, b->UnderlayPercent, onlySet, &changed);
+    takeDouble(&UnderlayStitchLength, b->UnderlayStitchLength, onlySet, &changed);
+    paraSetByteIfChanged(&ShortStitchOption, b->ShortStitchOption, &changed);
+    return changed;
+}
+
+BOOL CStitch_Fill_Fill::FillParamPage(CTBStitch* bar)
+{
+    CTBStitch_Fill_Fill* b = dynamic_cast<CTBStitch_Fill_Fill*>(bar);
+    if (b == NULL || bar->GetTypeId() != STI_ID_FILL_FILL)
+        return FALSE;
+    b->AdjustIsPercent = AdjustIsPercent;
+    b->AdjustPercent = AdjustPercent;
+    b->AdjustDistance = AdjustDistance;
+    b->ExtraPercent = ExtraPercent;
+    b->Divisions = Divisions;
+    b->AuxLength = AuxLength;
+    b->UnderlaySpacing = UnderlaySpacing;
+    b->UnderlayMode = UnderlayMode;
+    b->UnderlayPercent = UnderlayPercent;
+    b->UnderlayStitchLength = UnderlayStitchLength;
+    b->ShortStitchOption = ShortStitchOption;
+    CStitch_Fill::FillParamPage(bar);
+    return TRUE;
+}
+
+void CStitch_Fill_Fill::SetParamList(const ParamItem* items, int n)
+{
+    CStitch_Fill::SetParamList(items, n);
+    for (int i = 0; items != NULL && i < n; i++) {
+        double v = items[i].value;
+        int k;
+        switch (items[i].key) {
+        case 1:
+            AdjustPercent = v;
+            AdjustIsPercent = 1;
+            break;
+        case 2:
+            AdjustDistance = v;
+            AdjustIsPercent = 0;
+            break;
+        case 3:
+            ExtraPercent = v;
+            break;
+        case 4:
+            if (itemInt(v, &k))
+                Divisions = k;
+            break;
+        case 5:
+            AuxLength = v;
+            break;
+        case 8:
+            UnderlaySpacing = v;
+            break;
+        case 9:
+            if (itemInt(v, &k))
+                UnderlayMode = k;
+            break;
+        case 10:
+            UnderlayPercent = v;
+            break;
+        case 11:
+            UnderlayStitchLength = v;
+            break;
+        }
+    }
+}
+
+BOOL CStitch_Fill_Fill::Generate()
+{
+    if (m_pMembers != NULL && m_pMembers->GetMemberCount() > 0)
+        return FALSE;
+    if (fillGlueLayers(this) == 0)
+        return TRUE;
+    return CStitch_Fill::Generate();
+}

@@ -1,0 +1,99 @@
+// CStitch_Fill: the base of the fill family (family 1010): the stitch angle, stitch length and row
+// spacing that every fill shares, whether the top stitches end on the exit point, and three owned
+// lists that only fills have: the multi-pattern objects filling regions inside the fill, and for a
+// fill split into parts, the guide elements and the outlines of the further parts. The lists and
+// EndAtExit live in memory only; Clone copies the lists deeply and the destructor deletes them
+// with their objects.
+//
+// CStitch_Fill_Fill: the tatami fill (type 1011), rows with an optional underlay of one layer
+// across them or two crossing layers; its generation glue is stitches/fillglue.h.
+#pragma once
+
+#include "stitches/stitch.h"
+
+class CStitch_Fill : public CStitch
+{
+    DECLARE_SERIAL(CStitch_Fill)
+public:
+    CStitch_Fill();
+    ~CStitch_Fill() override;
+
+    void Serialize(CArchive& ar) override;
+    BOOL Draw(CDrawer* drawer) override;
+    BOOL ResizeBy(CPointD c1, CPointD c2, CElement* ref) override;
+    CElement* Clone(CElement* target) override;
+    void Move(CPointD offset, CElement* ref) override;
+    void Rotate(CPointD centre, double radians, CElement* ref) override;
+    void ApplyGl(CDudGl* gl, CElement* ref) override;
+    BOOL TakeSources(CCmdStiAuto* cmd) override;
+    BOOL ApplyParamPage(CTBStitch* bar, BOOL onlySet) override;
+    BOOL FillParamPage(CTBStitch* bar) override;
+    // Without multi-patterns: the finishing of CStitch, true. The multi-pattern regions are not
+    // generated yet: a fill that holds multi-pattern objects answers false, unfinished.
+    BOOL Generate() override;
+    void SetParamList(const ParamItem* items, int n) override;
+
+    // Copies of the source's multi-pattern objects into the target's list; false when the target
+    // is no fill.
+    BOOL CloneMultiPatterns(CElement* target);
+    // Copies of the part guides and part outlines; false (the target without part lists) when the
+    // target is no fill, the two lists disagree in count or a copy fails.
+    BOOL ClonePartLists(CElement* target);
+    // A new list (not owning) of the region elements of every multi-pattern object; null when none.
+    CDudList* CollectLinkedElements();
+    // For the conversion of a fill with parts: new lists of copies of the part outlines and of the
+    // members, linked to each other and to the sources (Algorithms of the fill Part). 1 (both
+    // outputs null without a member group), 0 for a missing output, -1 when guides, outlines and
+    // further members disagree in count.
+    int SplitParts(CDudList** outlinesOut, CDudList** partsOut);
+
+    CDudList* GetMultiPatterns() const { return MultiPatterns; }
+    CDudList* GetPartGuides() const { return PartGuides; }
+    CDudList* GetPartOutlines() const { return PartOutlines; }
+    void SetPartLists(CDudList* guides, CDudList* outlines);
+    void SetMultiPatterns(CDudList* list);
+
+    int Angle;           // whole degrees
+    double StitchLength; // millimetres
+    double Spacing;      // row spacing, millimetres
+    BYTE EndAtExit;      // the top stitches end on the exit point; not stored
+
+protected:
+    // The linked elements (multi-pattern regions, part guides, part outlines) take a transform
+    // through a temporary group with a null reference.
+    template <typename Fn> void transformLinked(Fn apply);
+
+    CDudList* MultiPatterns;
+    CDudList* PartGuides;
+    CDudList* PartOutlines;
+};
+
+class CStitch_Fill_Fill : public CStitch_Fill
+{
+    DECLARE_SERIAL(CStitch_Fill_Fill)
+public:
+    CStitch_Fill_Fill();
+
+    void Serialize(CArchive& ar) override;
+    CElement* Clone(CElement* target) override;
+    BOOL ApplyParamPage(CTBStitch* bar, BOOL onlySet) override;
+    // Only into the tatami bar (type id 17421); false for any other bar.
+    BOOL FillParamPage(CTBStitch* bar) override;
+    // Underlay layers and top rows through the fill glue, then the finishing. A glue that changed
+    // nothing (no sources) leaves the object as it was. A fill with parts (a member group) is not
+    // generated yet: it answers false, unchanged.
+    BOOL Generate() override;
+    void SetParamList(const ParamItem* items, int n) override;
+
+    BYTE AdjustIsPercent; // the row-end adjustment is AdjustPercent, else AdjustDistance
+    double AdjustPercent;
+    double AdjustDistance; // millimetres
+    double ExtraPercent;   // handed to the engine in hundredths
+    int Divisions;         // rows after which the needle offsets repeat
+    double AuxLength;      // offset between the two rows of a row pair, millimetres
+    double UnderlaySpacing;
+    int UnderlayMode; // 0 none, 1 one layer at +90 degrees, 2 two layers at +45 and -45
+    double UnderlayPercent;
+    double UnderlayStitchLength; // also the stitches along the outline between rows
+    BYTE ShortStitchOption;
+};

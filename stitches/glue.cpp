@@ -1,0 +1,298 @@
+#include "stitches/glue.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "elements/dudlist.h"
+#include "elements/geomhelp.h"
+#include "elements/ply.h"
+#include "elements/rectd.h"
+#include "engine/records/node.h"
+#include "engine/records/path.h"
+#include "stitches/defstipara.h"
+#include "stitches/stitchhost.h"
+
+namespace
+{
+CStitchFrame* installedFrame = nullptr;
+
+// Defaults of the 16-bit fields 11-19 and 22 (the block is packed: fields are read and written by
+// name, never through pointers).
+int16_t defaultOf(int field)
+{
+    switch (field) {
+    case 11:
+    case 14:
+    case 17:
+        return 1;
+    case 12:
+        return 100;
+    case 13:
+        return 70;
+    default:
+        return 0;
+    }
+}
+
+float finiteOr(float v, float def)
+{
+    return std::isfinite(v) ? v : def;
+}
+
+float clampF(float v, float lo, float hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+int64_t clampI(int64_t v, int64_t lo, int64_t hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+// The limit of an integer field on a value already saturated to 32 bits.
+int64_t limitField(int field, int64_t v)
+{
+    switch (field) {
+    case 11:
+        return clampI(v, 1, 20);
+    case 12:
+    case 13:
+        return clampI(v, 1, 100);
+    case 15:
+    case 16:
+    case 18:
+        return clampI(v, 0, 100);
+    case 17:
+        return (v + 1) % 3 - 1;
+    case 19:
+        if (v < 0 || v > 10500)
+            return 0;
+        if (v > 50 && v < 9999)
+            return 50;
+        return v;
+    case 22:
+        return v % 5;
+    default:
+        return clampI(v, INT16_MIN, INT16_MAX);
+    }
+}
+
+} // namespace
+
+void stitchSetFrame(CStitchFrame* frame)
+{
+    installedFrame = frame;
+}
+
+CStitchFrame* stitchGetFrame()
+{
+    return installedFrame;
+}
+
+double glueDesignHeight()
+{
+    CStitchDoc* doc = installedFrame != nullptr ? installedFrame->GetActiveDocument() : nullptr;
+    CDudList* aux = doc != nullptr ? doc->GetAuxList() : nullptr;
+    if (aux == nullptr || aux->IsEmpty())
+        return 100.0;
+    CRectD* frame = DYNAMIC_DOWNCAST(CRectD, aux->GetHead());
+    if (frame == nullptr || !std::isfinite(frame->top))
+        return 100.0;
+    return frame->top;
+}
+
+PointF glueEnginePoint(CPointD p, double height)
+{
+    PointF e;
+    e.x = (float)(p.x * 10);
+    e.y = (float)((height - p.y) * 10);
+    return e;
+}
+
+void glueEnginePointTo(CPointD p, PointF* out, const double* height)
+{
+    if (out != nullptr && height != nullptr)
+        *out = glueEnginePoint(p, *height);
+}
+
+void glueStitchLengthLimits(float* maxOut, float* minOut)
+{
+    if (maxOut == nullptr && minOut == nullptr)
+        return;
+    CDefStiPara* set = installedFrame != nullptr ? installedFrame->GetDefaults() : nullptr;
+    CDefStiPara_General factory;
+    const CDefStiPara_General& general = set != nullptr ? set->General : factory;
+    if (maxOut != nullptr)
+        *maxOut = (float)(general.MaxStitchLength * 10);
+    if (minOut != nullptr)
+        *minOut = (float)(general.MinStitchLength * 10);
+}
+
+int glueOutlinesToEngine(CDudList* list, PointF** points, ContourRecord** items, int* outlineCount,
+                         int* total)
+{
+    if (points != nullptr)
+        *points = nullptr;
+    if (items != nullptr)
+        *items = nullptr;
+    if (outlineCount != nullptr)
+        *outlineCount = 0;
+    if (total != nullptr)
+        *total = 0;
+    if (list == nullptr || list->IsEmpty())
+        return 0;
+    int n = list->GetCount();
+    ContourRecord* records = new ContourRecord[n];
+    CElement** forms = new CElement*[n];
+    int sum = 0, k = 0;
+    for (POSITION pos = list->GetHeadPosition(); pos != NULL; k++) {
+        CElement* e = (CElement*)list->GetNext(pos);
+        CElement* form = nullptr;
+        if (e != nullptr)
+            form = (e->GetKind() & ELEKIND_CLOSED) != 0 ? e->MakeClosed() : e->MakeOpen();
+        records[k].type = form != nullptr ? 1 : 0;
+        forms[k] = form != nullptr ? form : e;
+        int count = forms[k] != nullptr ? forms[k]->GetKnotCount() : 0;
+        records[k].start = sum;
+        records[k].count = count > 0 ? count : 0;
+        sum += records[k].count;
+    }
+    PointF* buffer = sum > 0 ? new PointF[sum] : nullptr;
+    double height = glueDesignHeight();
+    for (k = 0; k < n; k++) {
+        CPly* ply = DYNAMIC_DOWNCAST(CPly, forms[k]);
+        PointF* converted = nullptr;
+        // An outline whose knot array does not hold its count is taken as empty.
+        if (ply != nullptr && records[k].count > 0 && ply->CPly::GetKnotCount() >= records[k].count &&
+            geomDesignToEnginePoints(records[k].count, ply->GetKnotArray(), &converted, height)) {
+            for (int i = 0; i < records[k].count; i++)
+                buffer[records[k].start + i] = converted[i];
+        } else {
+            for (int i = 0; i < records[k].count; i++)
+                buffer[records[k].start + i] = PointF{0.0f, 0.0f};
+        }
+        delete[] converted;
+        if (records[k].type == 1)
+            delete forms[k];
+    }
+    delete[] forms;
+    if (points != nullptr)
+        *points = buffer;
+    else
+        delete[] buffer;
+    if (items != nullptr)
+        *items = records;
+    else
+        delete[] records;
+    if (outlineCount != nullptr)
+        *outlineCount = n;
+    if (total != nullptr)
+        *total = sum;
+    return 1;
+}
+
+void glueFillParamsDefaults(FillParams* block)
+{
+    if (block == nullptr)
+        return;
+    FillParams b;
+    b.maxStitchLength = 120.0f;
+    b.minStitchLength = 2.0f;
+    b.spare1 = 40.0f;
+    b.travelLength = 40.0f;
+    b.rowSpacing = 2.5f;
+    b.rowSpacing2 = 25.0f;
+    b.spare2 = 40.0f;
+    b.stitchLength = 40.0f;
+    b.stitchShift = 1.0f;
+    b.angle = 0.0f;
+    b.staggerSteps = 1;
+    b.trimMaxPercent = 100;
+    b.trimMinPercent = 70;
+    b.spare3 = 1;
+    b.edgeInsetPercent = 0;
+    b.sideInsetPercent = 0;
+    b.trimSide = 1;
+    b.entryGapRows = 0;
+    b.pullCompensation = 0;
+    b.midX = 0.0f;
+    b.midY = 0.0f;
+    b.midLineMode = 0;
+    *block = b;
+}
+
+int16_t glueFillParamsField(int field, double value)
+{
+    if (!std::isfinite(value))
+        return defaultOf(field);
+    double t = std::trunc(value);
+    int64_t v = t >= 2147483647.0 ? INT32_MAX : (t <= -2147483648.0 ? INT32_MIN : (int64_t)t);
+    return (int16_t)limitField(field, v);
+}
+
+void glueFillParamsClamp(FillParams* block)
+{
+    if (block == nullptr)
+        return;
+    FillParams b = *block;
+    FillParams def;
+    glueFillParamsDefaults(&def);
+    b.maxStitchLength = finiteOr(b.maxStitchLength, def.maxStitchLength);
+    b.minStitchLength = finiteOr(b.minStitchLength, def.minStitchLength);
+    b.spare1 = finiteOr(b.spare1, def.spare1);
+    b.travelLength = finiteOr(b.travelLength, def.travelLength);
+    b.rowSpacing = finiteOr(b.rowSpacing, def.rowSpacing);
+    b.rowSpacing2 = finiteOr(b.rowSpacing2, def.rowSpacing2);
+    b.spare2 = finiteOr(b.spare2, def.spare2);
+    b.stitchLength = finiteOr(b.stitchLength, def.stitchLength);
+    b.stitchShift = finiteOr(b.stitchShift, def.stitchShift);
+    b.angle = finiteOr(b.angle, def.angle);
+    b.midX = finiteOr(b.midX, def.midX);
+    b.midY = finiteOr(b.midY, def.midY);
+
+    if (b.maxStitchLength > 150)
+        b.maxStitchLength = 150;
+    if (b.minStitchLength < 1)
+        b.minStitchLength = 1;
+    if (b.maxStitchLength < b.minStitchLength)
+        b.maxStitchLength = b.minStitchLength + 1;
+    b.rowSpacing = clampF(b.rowSpacing, 1.0f, 99.9f);
+    b.rowSpacing2 = clampF(b.rowSpacing2, 1.0f, 99.9f);
+    b.stitchLength = clampF(b.stitchLength, 5.0f, 150.0f);
+    b.stitchShift = clampF(b.stitchShift, 0.1f, 99.9f);
+    // Whole degrees: add 0.5, truncate, integer remainder by 360 (the sign of the angle kept).
+    b.angle = (float)(std::fmod(std::trunc((double)b.angle + 0.5), 360.0) + 0.0);
+    b.staggerSteps = (int16_t)limitField(11, b.staggerSteps);
+    b.trimMaxPercent = (int16_t)limitField(12, b.trimMaxPercent);
+    b.trimMinPercent = (int16_t)limitField(13, b.trimMinPercent);
+    if (b.trimMinPercent > b.trimMaxPercent)
+        b.trimMinPercent = b.trimMaxPercent;
+    b.edgeInsetPercent = (int16_t)limitField(15, b.edgeInsetPercent);
+    b.sideInsetPercent = (int16_t)limitField(16, b.sideInsetPercent);
+    b.trimSide = (int16_t)limitField(17, b.trimSide);
+    b.entryGapRows = (int16_t)limitField(18, b.entryGapRows);
+    b.pullCompensation = (int16_t)limitField(19, b.pullCompensation);
+    b.midX = clampF(b.midX, 0.0f, 99999.0f);
+    b.midY = clampF(b.midY, 0.0f, 99999.0f);
+    b.midLineMode = (int16_t)limitField(22, b.midLineMode);
+    *block = b;
+}
+
+void glueProgressNone(int, double) {}
+
+int glueContinue()
+{
+    return 1;
+}
+
+void glueFinishNone() {}
+
+void glueFreePath(void* path)
+{
+    pathFree(static_cast<Path*>(path));
+}
+
+void glueFreeNode(void* node)
+{
+    nodeFree(static_cast<PathNode*>(node));
+}

@@ -1,0 +1,44 @@
+// Conversion of the class layer's design into the engine's records: one element into an outline
+// node, one stitch object into an engine object with up to two parts (the leading underlay points
+// in the secondary part, the rest in the primary), and a whole document into a DesignRecord with
+// the links between its nodes and objects. Machine output and Save As use the whole-document
+// conversion; the fill and radial glue use the single ones.
+//
+// State: the conversion height, the design height in tenths of a millimetre that flips y (engine
+// y = height − y × 10, engine x = x × 10). The single conversions set it from their height for the
+// call and restore it; the whole-document conversion leaves the record's height in it.
+//
+// Ownership: every record made here is the caller's (nodes and objects through the lists they
+// are appended to, a design record through designFree). The class-layer objects are left as they
+// were; the temporary pieces of a fill with parts are deleted before the document conversion
+// returns. Objects or elements that cannot be translated write the untranslated-object trace and
+// the conversion goes on.
+#pragma once
+
+#include "engine/records/design.h"
+#include "engine/records/itemlist.h"
+#include "engine/records/path.h"
+#include "engine/records/records.h"
+
+class CElement;
+class CStitch;
+class CStitchDoc;
+class CDudList;
+
+// Appends the element's node to the list, the conversion height set from height (millimetres).
+// 1, or 0 for a null element or list or a node that cannot be made.
+int convElementAppend(CElement* element, ItemList* list, double height);
+// The stitch object's engine object, the conversion height set from height; null for null.
+EngObject* convElementToEngine(CStitch* stitch, double height);
+// A new design record of the document into *record (null on failure). 1, or 0 for a null document
+// or record pointer or a record that cannot be made.
+int convDocToDesignRecord(CStitchDoc* doc, DesignRecord** record);
+
+// A new node (state 1, 2 for a selected element) with the element's engine rectangle and path.
+PathNode* convElementToNode(CElement* element);
+// The element's outline path (its exact class decides the path type), or null.
+Path* convElementToPath(CElement* element);
+// A new engine object (state 2 for a selected stitch object, else 1) with its parts and extras.
+EngObject* convStitchToObject(CStitch* stitch);
+// The entry and exit point as engine points (either output may be null), with the height given.
+void convEntryExitToEngine(CStitch* stitch, PointF* entryOut, PointF* exitOut, double height);
