@@ -23,7 +23,8 @@ CDudList* CollectStitchObjects(CDudList* list, BOOL onlySelected)
         return NULL;
     CDudList* out = new CDudList;
     for (POSITION pos = list->GetHeadPosition(); pos != NULL;) {
-        CStitch* s = DYNAMIC_DOWNCAST(CStitch, list->GetNext(pos));
+        CObject* sEntry = list->GetNext(pos);
+        CStitch* s = DYNAMIC_DOWNCAST(CStitch, sEntry);
         if (s == NULL || (onlySelected && !s->IsSelected()))
             continue;
         CDudList* members = s->GetMemberList();
@@ -33,7 +34,8 @@ CDudList* CollectStitchObjects(CDudList* list, BOOL onlySelected)
             continue;
         }
         for (POSITION m = members->GetHeadPosition(); m != NULL;) {
-            CStitch* member = DYNAMIC_DOWNCAST(CStitch, members->GetNext(m));
+            CObject* memberEntry = members->GetNext(m);
+            CStitch* member = DYNAMIC_DOWNCAST(CStitch, memberEntry);
             if (member == NULL || !hasPoints(member))
                 continue;
             member->SetLayer(s->GetLayer());

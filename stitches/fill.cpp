@@ -134,14 +134,16 @@ BOOL CStitch_Fill::Draw(CDrawer* drawer)
     bool selected = IsSelected() != 0;
     if (selected && members != NULL)
         for (POSITION pos = members->GetHeadPosition(); pos != NULL;) {
-            CStitch* m = DYNAMIC_DOWNCAST(CStitch, members->GetNext(pos));
+            CObject* mEntry = members->GetNext(pos);
+            CStitch* m = DYNAMIC_DOWNCAST(CStitch, mEntry);
             if (m != NULL)
                 m->SetDrawSelected(1);
         }
     m_pMembers->Draw(drawer);
     if (members != NULL)
         for (POSITION pos = members->GetHeadPosition(); pos != NULL;) {
-            CStitch* m = DYNAMIC_DOWNCAST(CStitch, members->GetNext(pos));
+            CObject* mEntry = members->GetNext(pos);
+            CStitch* m = DYNAMIC_DOWNCAST(CStitch, mEntry);
             if (m != NULL)
                 m->SetDrawSelected(0);
         }

@@ -242,7 +242,8 @@ int CStitch::GetTotalPointCount()
     CDudList* list = GetMemberList();
     if (list != NULL)
         for (POSITION pos = list->GetHeadPosition(); pos != NULL;) {
-            CPly* m = DYNAMIC_DOWNCAST(CPly, (CObject*)list->GetNext(pos));
+            CObject* mEntry = list->GetNext(pos);
+            CPly* m = DYNAMIC_DOWNCAST(CPly, mEntry);
             if (m != NULL)
                 total += m->CPly::GetKnotCount();
         }
@@ -317,7 +318,8 @@ BOOL CStitch::AddEndTrim()
 {
     if (hasMembers()) {
         for (POSITION pos = GetMemberList()->GetHeadPosition(); pos != NULL;) {
-            CStitch* m = DYNAMIC_DOWNCAST(CStitch, (CObject*)GetMemberList()->GetNext(pos));
+            CObject* mEntry = GetMemberList()->GetNext(pos);
+            CStitch* m = DYNAMIC_DOWNCAST(CStitch, mEntry);
             if (m != NULL)
                 m->AddEndTrim();
         }
@@ -336,7 +338,8 @@ BOOL CStitch::RemoveEndTrim()
 {
     if (hasMembers()) {
         for (POSITION pos = GetMemberList()->GetHeadPosition(); pos != NULL;) {
-            CStitch* m = DYNAMIC_DOWNCAST(CStitch, (CObject*)GetMemberList()->GetNext(pos));
+            CObject* mEntry = GetMemberList()->GetNext(pos);
+            CStitch* m = DYNAMIC_DOWNCAST(CStitch, mEntry);
             if (m != NULL)
                 m->RemoveEndTrim();
         }

@@ -86,7 +86,8 @@ DesignSummary* stitchBuildDesignSummary(CDudList* list)
     Extents ext;
     CPointD exit;
     for (POSITION pos = sum != nullptr ? objects->GetHeadPosition() : NULL; pos != NULL;) {
-        CStitch* s = DYNAMIC_DOWNCAST(CStitch, objects->GetNext(pos));
+        CObject* sEntry = objects->GetNext(pos);
+        CStitch* s = DYNAMIC_DOWNCAST(CStitch, sEntry);
         if (s == nullptr)
             continue;
         uint8_t colour = (uint8_t)(s->GetColor() % 32);

@@ -110,7 +110,8 @@ Path* compoundPath(CCompound* compound, bool closed, int16_t colour)
         return NULL;
     std::vector<CPly*> plies;
     for (POSITION pos = pieces->GetHeadPosition(); pos != NULL;) {
-        CPly* ply = DYNAMIC_DOWNCAST(CPly, pieces->GetNext(pos));
+        CObject* plyEntry = pieces->GetNext(pos);
+        CPly* ply = DYNAMIC_DOWNCAST(CPly, plyEntry);
         if (ply == NULL) {
             trace(TRACE_COMPOUND);
             return NULL;
@@ -300,7 +301,8 @@ ObjectPart* convStitchPart(CStitch* s, bool underlay)
     std::vector<CStitch*> sources;
     if (members != NULL && !members->IsEmpty()) {
         for (POSITION pos = members->GetHeadPosition(); pos != NULL;) {
-            CStitch* m = DYNAMIC_DOWNCAST(CStitch, members->GetNext(pos));
+            CObject* mEntry = members->GetNext(pos);
+            CStitch* m = DYNAMIC_DOWNCAST(CStitch, mEntry);
             if (m != NULL)
                 sources.push_back(m);
         }
