@@ -321,8 +321,16 @@ ObjectPart* convStitchPart(CStitch* s, bool underlay)
     return part;
 }
 
+// The parts come from the members when there are any (a fill with parts that is not split is
+// converted whole that way), else from the object's own points.
 void convStitchParts(EngObject* o, CStitch* s)
 {
+    CDudList* members = s->GetMemberList();
+    if (members != NULL && !members->IsEmpty()) {
+        o->secondary = convStitchPart(s, true);
+        o->primary = convStitchPart(s, false);
+        return;
+    }
     if (s->CPly::GetKnotCount() <= 0 || s->GetKnotArray() == NULL || s->GetAttributes() == NULL)
         return;
     if ((s->GetAttribute(0) & STI_ATTR_UNDERLAY) != 0)
