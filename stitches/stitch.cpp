@@ -175,10 +175,7 @@ void CStitch::Serialize(CArchive& ar)
         m_pHitMember = NULL;
         // The group and its members belong to this object alone, and every member is a stitch
         // object: the point operations treat them as such.
-        CEleGroup* group = (CEleGroup*)ar.ReadObject(RUNTIME_CLASS(CEleGroup));
-        if (!ar.ClaimOwnership(group))
-            AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-        m_pMembers = group;
+        m_pMembers = (CEleGroup*)ar.ReadOwnedObject(RUNTIME_CLASS(CEleGroup));
         CDudList* members = GetMemberList();
         if (members != NULL)
             for (POSITION pos = members->GetHeadPosition(); pos != NULL;) {
