@@ -200,7 +200,8 @@ int32_t dibCheckPacked(const void* info, size_t size)
         if (bytes == 0)
             return kDibPackedRows;
     }
-    if (bytes < 0 || bytes > INT32_MAX || uint64_t(hsize) + uint64_t(dibColorTableSize(info)) + uint64_t(bytes) > size)
+    if (bytes < 0 || bytes > INT32_MAX ||
+        uint64_t(hsize) + uint64_t(dibColorTableSize(info)) + uint64_t(bytes) > size)
         return kDibPackedRows;
     return kDibPackedOk;
 }

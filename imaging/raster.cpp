@@ -30,12 +30,24 @@ RasterRect ordered(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     return RasterRect{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
 }
 
+// Bytes of a padded row of this depth and width.
+uint32_t paddedRow(uint32_t bitsPerPixel, uint16_t width)
+{
+    return ((bitsPerPixel * width) / 8 + 3) & ~3u;
+}
+
 // Bytes of one row of a canvas of this depth and width.
 uint32_t rowBytes(const RasterCanvas* c, uint16_t width)
 {
     if (c->bitsPerPixel == 8 && !(c->flags & kRasterPaddedRows))
         return width;
-    return ((uint32_t(c->bitsPerPixel) * width) / 8 + 3) & ~3u;
+    return paddedRow(c->bitsPerPixel, width);
+}
+
+// Rows longer than 16 bits or blocks beyond 2^31 bytes are refused.
+bool sizeAllowed(uint32_t rowLength, uint16_t height)
+{
+    return rowLength <= 65535 && uint64_t(rowLength) * height <= (uint64_t(1) << 31);
 }
 
 template <typename T> T getField(const RasterCanvas* c, T RasterCanvas::*field)
@@ -104,6 +116,56 @@ RasterCanvas* rasterNew(int32_t originX, int32_t originY, uint16_t width, uint16
     return c;
 }
 
+RasterCanvas* rasterCreate(int32_t bitsPerPixel, uint16_t width, uint16_t height, uint8_t* pixels)
+{
+    if (bitsPerPixel != 8 && bitsPerPixel != 24)
+        return nullptr;
+    uint32_t rowLength = paddedRow(uint32_t(bitsPerPixel), width);
+    if (!sizeAllowed(rowLength, height))
+        return nullptr;
+    RasterCanvas* c = static_cast<RasterCanvas*>(calloc(1, sizeof(RasterCanvas)));
+    if (!c)
+        return nullptr;
+    size_t bytes = size_t(rowLength) * height;
+    c->flags = kRasterPaddedRows;
+    if (pixels) {
+        c->flags |= kRasterBorrowed;
+    } else {
+        pixels = static_cast<uint8_t*>(malloc(std::max<size_t>(bytes, 1)));
+        if (!pixels) {
+            free(c);
+            return nullptr;
+        }
+    }
+    c->self = c;
+    c->width = bitsPerPixel == 8 ? uint16_t(rowLength) : width;
+    c->height = height;
+    c->bitsPerPixel = uint16_t(bitsPerPixel);
+    c->rowLength = rowLength;
+    c->pixels = pixels;
+    c->blockBytes = bytes;
+    storeClip(c, RasterRect{0, 0, int32_t(width) - 1, int32_t(height) - 1});
+    return c;
+}
+
+RasterCanvas* rasterClone(RasterCanvas* canvas, int32_t copy)
+{
+    if (!rasterIsValid(canvas))
+        return nullptr;
+    bool created = canvas->bitsPerPixel == 24 || (canvas->flags & kRasterPaddedRows);
+    RasterCanvas* c = created ? rasterCreate(canvas->bitsPerPixel, canvas->width, canvas->height, nullptr)
+                              : rasterNew(0, 0, canvas->width, canvas->height, nullptr);
+    if (!c || !copy || !canvas->pixels)
+        return c;
+    if (canvas->bitsPerPixel == 24) {
+        rasterCopyRect(c, 0, 0, canvas, 0, 0, canvas->width, canvas->height);
+    } else {
+        rasterBlit(c, 0, 0, canvas, 0, 0, canvas->width, canvas->height);
+        memcpy(c->palette, canvas->palette, sizeof c->palette);
+    }
+    return c;
+}
+
 int32_t rasterFree(RasterCanvas* canvas)
 {
     if (!rasterIsValid(canvas))
@@ -131,6 +193,14 @@ uint8_t* rasterGetPixels(const RasterCanvas* canvas)
 uint8_t* rasterSetPixelPointer(RasterCanvas* canvas, uint8_t* pixels)
 {
     return setField(canvas, &RasterCanvas::pixels, pixels);
+}
+uint16_t rasterGetBitsPerPixel(const RasterCanvas* canvas)
+{
+    return getField(canvas, &RasterCanvas::bitsPerPixel);
+}
+uint32_t rasterGetRowLength(const RasterCanvas* canvas)
+{
+    return getField(canvas, &RasterCanvas::rowLength);
 }
 uint16_t rasterGetFlags(const RasterCanvas* canvas)
 {
@@ -256,6 +326,26 @@ const uint8_t* rasterGetProtectTable(const RasterCanvas* canvas)
 {
     return getField(canvas, &RasterCanvas::protectTable);
 }
+RasterCallback rasterSetChangeCallback(RasterCanvas* canvas, RasterCallback callback, intptr_t userData)
+{
+    if (!rasterIsValid(canvas))
+        return nullptr;
+    RasterCallback old = canvas->callback;
+    canvas->callback = callback;
+    canvas->userData = userData;
+    return old;
+}
+RasterCallback rasterGetChangeCallback(const RasterCanvas* canvas, intptr_t* userData)
+{
+    if (!rasterIsValid(canvas)) {
+        if (userData)
+            *userData = 0;
+        return nullptr;
+    }
+    if (userData)
+        *userData = canvas->userData;
+    return canvas->callback;
+}
 int32_t rasterGetUndoLimit(const RasterCanvas* canvas)
 {
     return getField(canvas, &RasterCanvas::undoLimit);
@@ -303,16 +393,28 @@ void rasterPutPixel(RasterCanvas* canvas, int32_t x, int32_t y, int32_t value)
     canvas->pixels[size_t(y) * canvas->rowLength + size_t(x)] = uint8_t(value);
 }
 
+int32_t rasterSetPixel(RasterCanvas* canvas, int32_t x, int32_t y, int32_t value)
+{
+    if (!rasterIsDrawable(canvas) || !rasterInClip(canvas, x, y))
+        return 0;
+    uint8_t* p = rasterAt(canvas, x, y);
+    if (canvas->bitsPerPixel == 24) {
+        run24Put(p, value);
+        return (value >> 16) & 0xFF;
+    }
+    int32_t old = *p;
+    *p = uint8_t(value);
+    return old;
+}
+
 int32_t rasterGetPixel(const RasterCanvas* canvas, int32_t x, int32_t y)
 {
     if (!rasterIsValid(canvas) || !canvas->pixels || x < 0 || y < 0 || x >= canvas->width ||
         y >= canvas->height)
         return 0;
     const uint8_t* p = canvas->pixels + size_t(y) * canvas->rowLength;
-    if (canvas->bitsPerPixel == 24) {
-        p += size_t(x) * 3;
-        return int32_t(p[0] | (p[1] << 8) | (p[2] << 16));
-    }
+    if (canvas->bitsPerPixel == 24)
+        return run24Get(p + size_t(x) * 3);
     return p[x];
 }
 
@@ -321,14 +423,8 @@ void rasterClear(RasterCanvas* canvas, int32_t value)
     if (!rasterIsValid(canvas) || !canvas->pixels)
         return;
     if (canvas->bitsPerPixel == 24) {
-        for (uint32_t y = 0; y < canvas->height; ++y) {
-            uint8_t* p = canvas->pixels + size_t(y) * canvas->rowLength;
-            for (uint32_t x = 0; x < canvas->width; ++x, p += 3) {
-                p[0] = uint8_t(value);
-                p[1] = uint8_t(value >> 8);
-                p[2] = uint8_t(value >> 16);
-            }
-        }
+        for (uint32_t y = 0; y < canvas->height; ++y)
+            run24Fill(canvas->pixels + size_t(y) * canvas->rowLength, canvas->width, value);
         return;
     }
     memset(canvas->pixels, uint8_t(value), size_t(canvas->rowLength) * canvas->height);
@@ -340,6 +436,8 @@ int32_t rasterResize(RasterCanvas* canvas, uint16_t width, uint16_t height, int3
         (width == canvas->width && height == canvas->height))
         return -1;
     uint32_t rowLength = rowBytes(canvas, width);
+    if (!sizeAllowed(rowLength, height))
+        return -1;
     size_t bytes = size_t(rowLength) * height;
     bool borrowed = (canvas->flags & kRasterBorrowed) != 0;
     switch (mode & 15) {
@@ -387,10 +485,14 @@ int32_t rasterResize(RasterCanvas* canvas, uint16_t width, uint16_t height, int3
     default:
         return -1;
     }
-    canvas->width = width;
+    // The clip never grows, and it stays inside the width as given.
+    RasterRect clip = rasterClipOf(canvas);
+    clip.right = std::min(clip.right, int32_t(width) - 1);
+    canvas->width =
+        (canvas->bitsPerPixel == 8 && (canvas->flags & kRasterPaddedRows)) ? uint16_t(rowLength) : width;
     canvas->rowLength = rowLength;
     canvas->height = height;
-    storeClip(canvas, rasterClipOf(canvas));
+    storeClip(canvas, clip);
     return 0;
 }
 

@@ -128,6 +128,18 @@ struct RasterCanvas {
 // With pixels non-null the canvas borrows that block (width * height bytes); otherwise it allocates
 // one whose contents are not initialised. Null when memory runs out.
 RasterCanvas* rasterNew(int32_t originX, int32_t originY, uint16_t width, uint16_t height, uint8_t* pixels);
+// A new canvas of 8 or 24 bits per pixel with rows padded to 4 bytes: rowLength =
+// ((bitsPerPixel * width) / 8 + 3) rounded down to a multiple of 4; for 8 bits the width field is
+// the row length; clip (0, 0, width - 1, height - 1) from the width as given, cut to the block;
+// origin 0; flag bit 3 (kRasterPaddedRows). With pixels non-null the canvas borrows that block
+// (rowLength * height bytes, flag bit 0); otherwise it allocates one, not initialised. Null for
+// another bit count, a row length above 65535 or a block above 2^31 bytes, or when memory runs out
+// (nothing is left allocated).
+RasterCanvas* rasterCreate(int32_t bitsPerPixel, uint16_t width, uint16_t height, uint8_t* pixels);
+// A new canvas of the same depth and size: by rasterCreate for a 24-bit canvas or one made by it
+// (flag bit 3), else by rasterNew. With copy non-zero the picture is copied (and for 8 bits the
+// palette). Null for an invalid canvas or when memory runs out.
+RasterCanvas* rasterClone(RasterCanvas* canvas, int32_t copy);
 // Sends and frees the snapshots (rasterDiscardSnapshots(canvas, 0, 0)), clears self, frees an owned
 // pixel block and the record. 0; an invalid canvas is ignored.
 int32_t rasterFree(RasterCanvas* canvas);
@@ -143,6 +155,8 @@ uint16_t rasterGetHeight(const RasterCanvas* canvas);
 uint8_t* rasterGetPixels(const RasterCanvas* canvas);
 // Changes neither sizes, flags nor the known block size.
 uint8_t* rasterSetPixelPointer(RasterCanvas* canvas, uint8_t* pixels);
+uint16_t rasterGetBitsPerPixel(const RasterCanvas* canvas);
+uint32_t rasterGetRowLength(const RasterCanvas* canvas);
 uint16_t rasterGetFlags(const RasterCanvas* canvas);
 uint16_t rasterSetFlags(RasterCanvas* canvas, uint16_t flags);
 uint8_t* rasterGetPalette(RasterCanvas* canvas);
@@ -175,6 +189,10 @@ int32_t rasterSetSourceKeyTable(RasterCanvas* canvas, int32_t value, const uint8
 const uint8_t* rasterGetSourceKeyTable(const RasterCanvas* canvas);
 int32_t rasterSetProtectTable(RasterCanvas* canvas, int32_t value, const uint8_t* table);
 const uint8_t* rasterGetProtectTable(const RasterCanvas* canvas);
+// The change callback of the undo history and its user value: the setter returns the previous
+// callback; the getter gives the user value through userData (may be null). 0 when invalid.
+RasterCallback rasterSetChangeCallback(RasterCanvas* canvas, RasterCallback callback, intptr_t userData);
+RasterCallback rasterGetChangeCallback(const RasterCanvas* canvas, intptr_t* userData);
 int32_t rasterGetUndoLimit(const RasterCanvas* canvas);
 int32_t rasterSetUndoLimit(RasterCanvas* canvas, int32_t limit);
 
@@ -193,6 +211,9 @@ RasterRect rasterGetLastBox(const RasterCanvas* canvas);
 // Sets the pixel to the low byte of value (a plain set whatever the draw mode) when it lies in the
 // clip; otherwise, or for an invalid or 24-bit canvas, nothing.
 void rasterPutPixel(RasterCanvas* canvas, int32_t x, int32_t y, int32_t value);
+// Either depth: outside the clip (or for an invalid canvas) nothing, 0. 8 bits: writes the low
+// byte and returns the previous index; 24 bits: writes the colour and returns its bits 16-23.
+int32_t rasterSetPixel(RasterCanvas* canvas, int32_t x, int32_t y, int32_t value);
 // The pixel (0..255 on 8-bit canvases, the colour on 24-bit ones); 0 for an invalid canvas or a
 // point outside the pixel block.
 int32_t rasterGetPixel(const RasterCanvas* canvas, int32_t x, int32_t y);
@@ -210,7 +231,9 @@ enum : int32_t {
     kRasterResizeBottom = 0x80,
 };
 // 0, or -1 for an invalid canvas, a width or height of 0, the present size, an unknown mode, a
-// mode-2 size larger than the block or no memory (the canvas unchanged). Modes 0 and 1 on a
+// mode-2 size larger than the block, a padded row above 65535 bytes or a block above 2^31 bytes,
+// or no memory (the canvas unchanged). Rows are width bytes for rasterNew's canvases and padded to
+// 4 bytes for rasterCreate's (whose 8-bit width field is then the row length). Modes 0 and 1 on a
 // borrowed block make a new owned block and clear flag bit 0; the caller's block is left alone.
 // The clip is intersected with the new size (it never grows).
 int32_t rasterResize(RasterCanvas* canvas, uint16_t width, uint16_t height, int32_t mode);

@@ -49,9 +49,10 @@ RasterRect rectOf(int64_t x, int64_t y, int64_t width, int64_t height)
                       rasterClamp32(y + height - 1)};
 }
 
-bool bothValid(const RasterCanvas* a, const RasterCanvas* b)
+// Both canvases drawable at the given depth.
+bool bothAt(const RasterCanvas* a, const RasterCanvas* b, int32_t bits)
 {
-    return rasterIs8(a) && rasterIs8(b);
+    return rasterIsDrawable(a) && rasterIsDrawable(b) && a->bitsPerPixel == bits && b->bitsPerPixel == bits;
 }
 
 // The offsets i (columns) or j (rows) of a transfer that lie in the source canvas and in the
@@ -144,11 +145,58 @@ void rasterMoveRect8(uint8_t* destination, uint32_t destinationRow, int32_t x, i
                        viaScratch != 0, 1);
 }
 
-int32_t rasterBlit(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* source, int32_t sx,
-                   int32_t sy, int32_t width, int32_t height)
+void rasterMoveRect24(uint8_t* destination, uint32_t destinationRow, int32_t x, int32_t y,
+                      const uint8_t* source, uint32_t sourceRow, int32_t sx, int32_t sy, int32_t width,
+                      int32_t rows, int32_t mode)
 {
-    if (!bothValid(destination, source))
-        return 0;
+    rasterMoveRectCore(destination, destinationRow, x, y, source, sourceRow, sx, sy, width, rows, mode, false,
+                       3);
+}
+
+void rasterSwapRect24(uint8_t* destination, uint32_t destinationRow, int32_t x, int32_t y, uint8_t* source,
+                      uint32_t sourceRow, int32_t sx, int32_t sy, int32_t width, int32_t rows, int32_t mode)
+{
+    if (width <= 0 || rows <= 0)
+        return;
+    uint8_t* d0 = destination + size_t(y) * destinationRow + size_t(x) * 3;
+    uint8_t* s0 = source + size_t(sy) * sourceRow + size_t(sx) * 3;
+    if (destination != source) {
+        for (int32_t r = 0; r < rows; ++r) {
+            uint8_t* d = d0 + size_t(r) * destinationRow;
+            uint8_t* s = s0 + size_t(r) * sourceRow;
+            if (mode == kRasterMoveCopy)
+                run24Swap(d, s, width);
+            else if (mode == kRasterMoveTransparent)
+                run24CopyTransparent(d, s, width);
+            else if (mode == kRasterMoveXor)
+                run24XorCopy(d, s, width);
+        }
+        return;
+    }
+    if (d0 == s0)
+        return;
+    size_t last = size_t(width - 1) * 3;
+    // Rows in the overlap-safe order: top to bottom when the destination row lies above.
+    bool upward = y > sy;
+    for (int32_t k = 0; k < rows; ++k) {
+        int32_t r = upward ? rows - 1 - k : k;
+        uint8_t* d = d0 + size_t(r) * destinationRow;
+        uint8_t* s = s0 + size_t(r) * sourceRow;
+        if (y == sy && x > sx)
+            run24SwapBackward(d + last, s + last, width);
+        else
+            run24Swap(d, s, width);
+    }
+}
+
+namespace
+{
+
+// The clipped copy of either depth: source cut to its canvas, destination to its clip, by the
+// destination's transfer type (a plain overlap-safe copy within one block).
+int32_t copyClipped(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* source, int32_t sx,
+                    int32_t sy, int32_t width, int32_t height)
+{
     RasterRange columns =
         visibleRange(width, sx, source->width, dx, destination->clipLeft, destination->clipRight);
     RasterRange rows =
@@ -160,39 +208,124 @@ int32_t rasterBlit(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanv
     rasterMoveRectCore(destination->pixels, destination->rowLength, int32_t(dx + columns.lo),
                        int32_t(dy + rows.lo), source->pixels, source->rowLength, int32_t(sx + columns.lo),
                        int32_t(sy + rows.lo), int32_t(columns.size()), int32_t(rows.size()), mode,
-                       (destination->flags & kRasterScratchRows) != 0, 1);
+                       (destination->flags & kRasterScratchRows) != 0, rasterPixelBytes(destination));
     return 0;
+}
+
+// The masked copy of either depth: mask pixel (mx + i * columnStep, my + j * rowStep) decides for
+// the pixel at offset (i, j) of the clipped area; a mask position outside the mask canvas copies
+// nothing.
+int32_t maskedCopy(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* mask, int32_t mx,
+                   int32_t my, RasterCanvas* source, int32_t sx, int32_t sy, int32_t width, int32_t height,
+                   int32_t columnStep, int32_t rowStep, int32_t sense)
+{
+    RasterRange columns =
+        visibleRange(width, sx, source->width, dx, destination->clipLeft, destination->clipRight);
+    RasterRange rows =
+        visibleRange(height, sy, source->height, dy, destination->clipTop, destination->clipBottom);
+    if (columnStep == 1 && rowStep == 1) {
+        columns = rasterRangeMeet(columns, RasterRange{-int64_t(mx), int64_t(mask->width) - 1 - mx});
+        rows = rasterRangeMeet(rows, RasterRange{-int64_t(my), int64_t(mask->height) - 1 - my});
+    }
+    if (columns.empty() || rows.empty())
+        return -1;
+    size_t pb = size_t(rasterPixelBytes(destination));
+    for (int64_t j = rows.lo; j <= rows.hi; ++j) {
+        // Clipping moves the mask start by the same number of bytes and rows as the source start.
+        int64_t maskRow = int64_t(my) + rows.lo + (j - rows.lo) * rowStep;
+        if (maskRow < 0 || maskRow >= mask->height)
+            continue;
+        uint8_t* d = rasterAt(destination, int32_t(dx + columns.lo), int32_t(dy + j));
+        const uint8_t* s = rasterAt(source, int32_t(sx + columns.lo), int32_t(sy + j));
+        const uint8_t* m = mask->pixels + size_t(maskRow) * mask->rowLength;
+        for (int64_t i = 0; i < columns.size(); ++i) {
+            int64_t maskColumn = int64_t(mx) + columns.lo + i * columnStep;
+            if (maskColumn < 0 || maskColumn >= mask->width)
+                continue;
+            if ((m[maskColumn] != 0) == (sense != 0))
+                memcpy(d + size_t(i) * pb, s + size_t(i) * pb, pb);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int32_t rasterBlit(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* source, int32_t sx,
+                   int32_t sy, int32_t width, int32_t height)
+{
+    return bothAt(destination, source, 8) ? copyClipped(destination, dx, dy, source, sx, sy, width, height)
+                                          : 0;
+}
+
+int32_t rasterCopyRect(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* source, int32_t sx,
+                       int32_t sy, int32_t width, int32_t height)
+{
+    return bothAt(destination, source, 24) ? copyClipped(destination, dx, dy, source, sx, sy, width, height)
+                                           : 0;
 }
 
 int32_t rasterBlitThroughMask(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* mask,
                               int32_t mx, int32_t my, RasterCanvas* source, int32_t sx, int32_t sy,
                               int32_t width, int32_t height, int32_t invert)
 {
-    if (!bothValid(destination, source) || !rasterIs8(mask))
+    if (!bothAt(destination, source, 8) || !rasterIs8(mask))
         return 0;
-    RasterRange columns =
-        visibleRange(width, sx, source->width, dx, destination->clipLeft, destination->clipRight);
-    RasterRange rows =
-        visibleRange(height, sy, source->height, dy, destination->clipTop, destination->clipBottom);
-    columns = rasterRangeMeet(columns, RasterRange{-int64_t(mx), int64_t(mask->width) - 1 - mx});
-    rows = rasterRangeMeet(rows, RasterRange{-int64_t(my), int64_t(mask->height) - 1 - my});
-    if (columns.empty() || rows.empty())
+    return maskedCopy(destination, dx, dy, mask, mx, my, source, sx, sy, width, height, 1, 1, invert);
+}
+
+int32_t rasterMaskedCopy(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* mask, int32_t mx,
+                         int32_t my, RasterCanvas* source, int32_t sx, int32_t sy, int32_t width,
+                         int32_t height, int32_t sense)
+{
+    if (!bothAt(destination, source, 24) || !rasterIs8(mask))
+        return 0;
+    return maskedCopy(destination, dx, dy, mask, mx, my, source, sx, sy, width, height, 1, 1, sense);
+}
+
+int32_t rasterMaskedCopyStep(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* mask,
+                             int32_t mx, int32_t my, RasterCanvas* source, int32_t sx, int32_t sy,
+                             int32_t width, int32_t height, int32_t columnStep, int32_t rowStep,
+                             int32_t sense)
+{
+    if (!bothAt(destination, source, 24) || !rasterIs8(mask))
+        return 0;
+    return maskedCopy(destination, dx, dy, mask, mx, my, source, sx, sy, width, height, columnStep, rowStep,
+                      sense);
+}
+
+int32_t rasterCopyFromBottomUp(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* source,
+                               int32_t sx, int32_t sy, int32_t width, int32_t height)
+{
+    if (!bothAt(destination, source, 24) || width <= 0 || height <= 0)
+        return 0;
+    bool bottomUp = (source->flags & kRasterKeyedUpsideDown) != 0;
+    int64_t y = bottomUp ? int64_t(source->height) - sy - height : sy;
+    RasterRect inSource;
+    if (rasterIntersectRect(rectOf(sx, y, width, height),
+                            RasterRect{0, 0, int32_t(source->width) - 1, int32_t(source->height) - 1},
+                            &inSource) != 0)
         return -1;
-    for (int64_t j = rows.lo; j <= rows.hi; ++j) {
-        uint8_t* d = rasterAt(destination, int32_t(dx + columns.lo), int32_t(dy + j));
-        const uint8_t* s = rasterAt(source, int32_t(sx + columns.lo), int32_t(sy + j));
-        const uint8_t* m = rasterAt(mask, int32_t(mx + columns.lo), int32_t(my + j));
-        for (int64_t i = 0; i < columns.size(); ++i)
-            if ((m[i] != 0) == (invert != 0))
-                d[i] = s[i];
-    }
+    int64_t movedLeft = int64_t(dx) + inSource.left - sx, movedTop = dy + inSource.top - y;
+    RasterRect target;
+    if (rasterIntersectRect(rectOf(movedLeft, movedTop, int64_t(inSource.right) - inSource.left + 1,
+                                   int64_t(inSource.bottom) - inSource.top + 1),
+                            rasterClipOf(destination), &target) != 0)
+        return -1;
+    int64_t columnStart = inSource.left + (target.left - movedLeft);
+    int64_t rowStart = bottomUp ? int64_t(source->height) + movedTop - inSource.top - target.bottom - 1
+                                : inSource.top + (target.top - movedTop);
+    rasterMoveRectCore(destination->pixels, destination->rowLength, target.left, target.top, source->pixels,
+                       source->rowLength, int32_t(columnStart), int32_t(rowStart),
+                       target.right - target.left + 1, target.bottom - target.top + 1, kRasterMoveCopy, false,
+                       3);
     return 0;
 }
 
 int32_t rasterBlitKeyed(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* source, int32_t sx,
                         int32_t sy, int32_t width, int32_t height)
 {
-    if (!bothValid(destination, source))
+    if (!bothAt(destination, source, 8))
         return 0;
     bool upsideDown = (source->flags & kRasterKeyedUpsideDown) != 0;
     RasterRange columns =
@@ -228,52 +361,50 @@ int32_t rasterBlitKeyed(RasterCanvas* destination, int32_t dx, int32_t dy, Raste
 namespace
 {
 
-// The visible part of (x, y, width, height) and, for each of its rows, the buffer row it uses.
+// The visible part of (x, y, width, height) and, for each of its rows, the buffer row it uses
+// (stride bytes a row).
 template <typename Row>
-int32_t bufferTransfer(RasterCanvas* c, int32_t x, int32_t y, int32_t width, int32_t height, int32_t bottomUp,
-                       Row row)
+int32_t bufferTransfer(RasterCanvas* c, int32_t x, int32_t y, int32_t width, int32_t height, size_t stride,
+                       int32_t bottomUp, Row row)
 {
-    if (!rasterIs8(c))
-        return 0;
     RasterRect visible;
     if (width <= 0 || height <= 0 ||
         rasterIntersectRect(rectOf(x, y, width, height), rasterClipOf(c), &visible) != 0)
         return -1;
+    size_t pb = size_t(rasterPixelBytes(c));
     int64_t column = int64_t(visible.left) - x;
     int64_t n = int64_t(visible.right) - visible.left + 1;
     for (int32_t cy = visible.top; cy <= visible.bottom; ++cy) {
         int64_t bufferRow = bottomUp ? int64_t(height) + y - cy - 1 : int64_t(cy) - y;
-        row(rasterAt(c, visible.left, cy), size_t(bufferRow) * size_t(width) + size_t(column), size_t(n));
+        row(rasterAt(c, visible.left, cy), size_t(bufferRow) * stride + size_t(column) * pb, size_t(n));
     }
     return 0;
 }
 
-} // namespace
-
-int32_t rasterCopyToBuffer(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height,
-                           uint8_t* buffer, int32_t bottomUp)
+int32_t readRect(RasterCanvas* c, int32_t x, int32_t y, int32_t width, int32_t height, size_t stride,
+                 uint8_t* buffer, int32_t bottomUp)
 {
-    return bufferTransfer(canvas, x, y, width, height, bottomUp,
-                          [&](uint8_t* p, size_t at, size_t n) { memcpy(buffer + at, p, n); });
+    size_t pb = size_t(rasterPixelBytes(c));
+    return bufferTransfer(c, x, y, width, height, stride, bottomUp,
+                          [&](uint8_t* p, size_t at, size_t n) { memcpy(buffer + at, p, n * pb); });
 }
 
-int32_t rasterCopyFromBuffer(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height,
-                             const uint8_t* buffer, int32_t bottomUp)
+int32_t writeRect(RasterCanvas* c, int32_t x, int32_t y, int32_t width, int32_t height, size_t stride,
+                  const uint8_t* buffer, int32_t bottomUp)
 {
-    int32_t mode = rasterIs8(canvas) ? rasterTransferType(canvas) : kRasterMoveCopy;
-    return bufferTransfer(canvas, x, y, width, height, bottomUp,
-                          [&](uint8_t* p, size_t at, size_t n) { moveRow(p, buffer + at, n, mode, 1); });
+    int32_t mode = rasterTransferType(c), pb = rasterPixelBytes(c);
+    return bufferTransfer(c, x, y, width, height, stride, bottomUp,
+                          [&](uint8_t* p, size_t at, size_t n) { moveRow(p, buffer + at, n, mode, pb); });
 }
 
-int32_t rasterFlipVertical(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height)
+// Turns the visible part of the rectangle upside down through a row buffer.
+int32_t flipRows(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    if (!rasterIs8(canvas))
-        return 0;
     RasterRect v;
     if (width <= 0 || height <= 0 ||
         rasterIntersectRect(rectOf(x, y, width, height), rasterClipOf(canvas), &v) != 0)
         return -1;
-    size_t n = size_t(v.right - v.left + 1);
+    size_t n = size_t(v.right - v.left + 1) * size_t(rasterPixelBytes(canvas));
     uint8_t* row = static_cast<uint8_t*>(malloc(n));
     if (!row)
         return -1;
@@ -286,11 +417,66 @@ int32_t rasterFlipVertical(RasterCanvas* canvas, int32_t x, int32_t y, int32_t w
     return 0;
 }
 
-int32_t rasterMirrorBlit(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* source, int32_t sx,
-                         int32_t sy, int32_t width, int32_t height, int32_t mirror)
+// Reverses the order of n pixels of pb bytes each.
+void reversePixels(uint8_t* p, size_t n, size_t pb)
 {
-    if (!bothValid(destination, source))
-        return 0;
+    for (size_t i = 0, j = n - 1; i < j; ++i, --j)
+        for (size_t b = 0; b < pb; ++b)
+            std::swap(p[i * pb + b], p[j * pb + b]);
+}
+
+} // namespace
+
+int32_t rasterCopyToBuffer(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height,
+                           uint8_t* buffer, int32_t bottomUp)
+{
+    return rasterIs8(canvas)
+               ? readRect(canvas, x, y, width, height, size_t(std::max(width, 0)), buffer, bottomUp)
+               : 0;
+}
+
+int32_t rasterCopyFromBuffer(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height,
+                             const uint8_t* buffer, int32_t bottomUp)
+{
+    return rasterIs8(canvas)
+               ? writeRect(canvas, x, y, width, height, size_t(std::max(width, 0)), buffer, bottomUp)
+               : 0;
+}
+
+int32_t rasterReadRect(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t stride,
+                       int32_t height, uint8_t* buffer, int32_t flip)
+{
+    return rasterIs24(canvas) && stride >= 0
+               ? readRect(canvas, x, y, width, height, size_t(stride), buffer, flip)
+               : 0;
+}
+
+int32_t rasterWriteRect(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t stride,
+                        int32_t height, const uint8_t* buffer, int32_t flip)
+{
+    return rasterIs24(canvas) && stride >= 0
+               ? writeRect(canvas, x, y, width, height, size_t(stride), buffer, flip)
+               : 0;
+}
+
+int32_t rasterFlipVertical(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    return rasterIs8(canvas) ? flipRows(canvas, x, y, width, height) : 0;
+}
+
+int32_t rasterFlipRect(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    return rasterIs24(canvas) ? flipRows(canvas, x, y, width, height) : 0;
+}
+
+namespace
+{
+
+// The mirrored copy of either depth.
+int32_t mirrorCopy(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* source, int32_t sx,
+                   int32_t sy, int32_t width, int32_t height, int32_t mirror)
+{
+    size_t pb = size_t(rasterPixelBytes(destination));
     bool mx = (mirror & kRasterMirrorX) != 0, my = (mirror & kRasterMirrorY) != 0;
     RasterRect inSource;
     if (width <= 0 || height <= 0 ||
@@ -303,13 +489,11 @@ int32_t rasterMirrorBlit(RasterCanvas* destination, int32_t dx, int32_t dy, Rast
         RasterRect v;
         if (rasterIntersectRect(inSource, rasterClipOf(destination), &v) != 0)
             return 2;
-        size_t n = size_t(v.right - v.left + 1);
+        size_t count = size_t(v.right - v.left + 1), n = count * pb;
         uint8_t* row = static_cast<uint8_t*>(malloc(n));
         if (!row)
             return 5;
-        auto reverse = [&](int32_t y) {
-            std::reverse(rasterAt(destination, v.left, y), rasterAt(destination, v.left, y) + n);
-        };
+        auto reverse = [&](int32_t y) { reversePixels(rasterAt(destination, v.left, y), count, pb); };
         if (my) {
             int32_t top = v.top, bottom = v.bottom;
             for (; top < bottom; ++top, --bottom) {
@@ -351,20 +535,22 @@ int32_t rasterMirrorBlit(RasterCanvas* destination, int32_t dx, int32_t dy, Rast
         int64_t sourceRow = my ? int64_t(sy) + height - 1 - j : int64_t(sy) + j;
         uint8_t* d = rasterAt(destination, int32_t(dx + columns.lo), int32_t(dy + j));
         const uint8_t* s = source->pixels + size_t(sourceRow) * source->rowLength;
-        for (int64_t i = columns.lo; i <= columns.hi; ++i)
-            *d++ = s[mx ? int64_t(sx) + width - 1 - i : int64_t(sx) + i];
+        for (int64_t i = columns.lo; i <= columns.hi; ++i, d += pb)
+            memcpy(d, s + size_t(mx ? int64_t(sx) + width - 1 - i : int64_t(sx) + i) * pb, pb);
     }
     rasterStoreLastBox(destination, int32_t(dx + columns.lo), int32_t(dy + rows.lo), int32_t(dx + columns.hi),
                        int32_t(dy + rows.hi));
     return 0;
 }
 
-int32_t rasterShearBlit(RasterCanvas* destination, int32_t dx, int32_t dy, int32_t shearX, int32_t shearY,
-                        RasterCanvas* source, int32_t sx, int32_t sy, int32_t width, int32_t height)
+// The sheared copy of either depth.
+int32_t shearCopy(RasterCanvas* destination, int32_t dx, int32_t dy, int32_t shearX, int32_t shearY,
+                  RasterCanvas* source, int32_t sx, int32_t sy, int32_t width, int32_t height)
 {
-    if (!bothValid(destination, source) || (shearX == 0 && shearY == 0) || width <= 0 || height <= 0)
+    if ((shearX == 0 && shearY == 0) || width <= 0 || height <= 0)
         return 0;
     RasterCanvas* d = destination;
+    size_t pb = size_t(rasterPixelBytes(destination));
     // Along the sheared axis: offsets k of the source run that lie in the source and land in the
     // clip once shifted.
     if (shearX != 0) {
@@ -376,7 +562,7 @@ int32_t rasterShearBlit(RasterCanvas* destination, int32_t dx, int32_t dy, int32
             RasterRange k = visibleRange(width, sx, source->width, start, d->clipLeft, d->clipRight);
             if (!k.empty())
                 memmove(rasterAt(d, int32_t(start + k.lo), int32_t(to)),
-                        rasterAt(source, int32_t(sx + k.lo), int32_t(row)), size_t(k.size()));
+                        rasterAt(source, int32_t(sx + k.lo), int32_t(row)), size_t(k.size()) * pb);
         }
         rasterStoreLastBox(
             d, std::max<int32_t>(d->clipLeft, rasterClamp32(int64_t(dx) - 1 + std::min(shearX, 0))),
@@ -392,8 +578,8 @@ int32_t rasterShearBlit(RasterCanvas* destination, int32_t dx, int32_t dy, int32
         int64_t start = int64_t(dy) + rasterMulDiv(int32_t(i), shearY, width);
         RasterRange k = visibleRange(height, sy, source->height, start, d->clipTop, d->clipBottom);
         for (int64_t r = k.lo; r <= k.hi; ++r)
-            *rasterAt(d, int32_t(to), int32_t(start + r)) =
-                *rasterAt(source, int32_t(column), int32_t(sy + r));
+            memmove(rasterAt(d, int32_t(to), int32_t(start + r)),
+                    rasterAt(source, int32_t(column), int32_t(sy + r)), pb);
     }
     rasterStoreLastBox(
         d, std::max<int32_t>(d->clipLeft, rasterClamp32(int64_t(dx) - 1)),
@@ -401,6 +587,40 @@ int32_t rasterShearBlit(RasterCanvas* destination, int32_t dx, int32_t dy, int32
         std::min<int32_t>(d->clipRight, rasterClamp32(int64_t(dx) + width)),
         std::min<int32_t>(d->clipBottom, rasterClamp32(int64_t(dy) + height + std::max(shearY, 0))));
     return 0;
+}
+
+} // namespace
+
+int32_t rasterMirrorBlit(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* source, int32_t sx,
+                         int32_t sy, int32_t width, int32_t height, int32_t mirror)
+{
+    return bothAt(destination, source, 8)
+               ? mirrorCopy(destination, dx, dy, source, sx, sy, width, height, mirror)
+               : 0;
+}
+
+int32_t rasterMirror(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* source, int32_t sx,
+                     int32_t sy, int32_t width, int32_t height, int32_t mirror)
+{
+    return bothAt(destination, source, 24)
+               ? mirrorCopy(destination, dx, dy, source, sx, sy, width, height, mirror)
+               : 0;
+}
+
+int32_t rasterShearBlit(RasterCanvas* destination, int32_t dx, int32_t dy, int32_t shearX, int32_t shearY,
+                        RasterCanvas* source, int32_t sx, int32_t sy, int32_t width, int32_t height)
+{
+    return bothAt(destination, source, 8)
+               ? shearCopy(destination, dx, dy, shearX, shearY, source, sx, sy, width, height)
+               : 0;
+}
+
+int32_t rasterShear(RasterCanvas* destination, int32_t dx, int32_t dy, int32_t shearX, int32_t shearY,
+                    RasterCanvas* source, int32_t sx, int32_t sy, int32_t width, int32_t height)
+{
+    return bothAt(destination, source, 24)
+               ? shearCopy(destination, dx, dy, shearX, shearY, source, sx, sy, width, height)
+               : 0;
 }
 
 namespace

@@ -1,8 +1,13 @@
 // Rectangle transfers between RasterCanvases (imaging/raster.h), within one canvas and between a
 // canvas and a plain buffer: the clipped blit (copy, transparent or exclusive-or by the
 // destination's transfer type), blits through a mask canvas or the source-key and protect tables,
-// mirrored and sheared copies, vertical flipping in place, the byte-rectangle core and the row
-// kernels. All of them work on 8-bit canvases; other canvases are treated as invalid.
+// mirrored and sheared copies, vertical flipping in place, the rectangle cores and the row
+// kernels. Each entry serves one depth and treats a canvas of the other depth as invalid: the
+// 8-bit ones (rasterBlit, rasterBlitThroughMask, rasterBlitKeyed, rasterCopyToBuffer,
+// rasterCopyFromBuffer, rasterFlipVertical, rasterMirrorBlit, rasterShearBlit) and their 24-bit
+// twins (rasterCopyRect, rasterMaskedCopy, rasterReadRect, rasterWriteRect, rasterFlipRect,
+// rasterMirror, rasterShear) share one core by pixel size; rasterMaskedCopyStep and
+// rasterCopyFromBottomUp are 24-bit only. Masks are 8-bit canvases.
 //
 // Transfer type of a destination: transparent when options bit 0 is set (source value 0 is
 // skipped), otherwise exclusive-or in draw mode 1, otherwise copy. Same-block copies are plain
@@ -26,23 +31,56 @@ void rasterMoveRect8(uint8_t* destination, uint32_t destinationRow, int32_t x, i
                      const uint8_t* source, uint32_t sourceRow, int32_t sx, int32_t sy, int32_t width,
                      int32_t rows, int32_t mode, int32_t viaScratch);
 
+// The same for 24-bit pixels (width in pixels). Within one block a plain overlap-safe copy; between
+// blocks mode 0 copies, 1 skips black source pixels, 2 exclusive-ors.
+void rasterMoveRect24(uint8_t* destination, uint32_t destinationRow, int32_t x, int32_t y,
+                      const uint8_t* source, uint32_t sourceRow, int32_t sx, int32_t sy, int32_t width,
+                      int32_t rows, int32_t mode);
+// The 24-bit exchange core: between blocks mode 0 exchanges the rectangles, 1 copies the source into
+// the destination skipping black pixels, 2 exclusive-ors the source into the destination; within
+// one block the rows are exchanged in the overlap-safe order (from the ends of the rows when the
+// destination lies to the right on the same row), whatever the mode.
+void rasterSwapRect24(uint8_t* destination, uint32_t destinationRow, int32_t x, int32_t y, uint8_t* source,
+                      uint32_t sourceRow, int32_t sx, int32_t sy, int32_t width, int32_t rows, int32_t mode);
+
 // The source rectangle (sx, sy, width, height) cut to the source canvas, moved to (dx, dy), cut
 // to the destination clip, transferred by the destination's transfer type (a plain overlap-safe
 // copy when both share one block). 0 done; -1 nothing visible; 0 for an invalid canvas. The last
 // box is kept.
 int32_t rasterBlit(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* source, int32_t sx,
                    int32_t sy, int32_t width, int32_t height);
+int32_t rasterCopyRect(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* source, int32_t sx,
+                       int32_t sy, int32_t width, int32_t height);
 // As rasterBlit, copying a source byte where the mask pixel (mx + i, my + j) of source pixel
 // (sx + i, sy + j) is 0 (non-zero with invert); the mask area is cut to the mask canvas too. No
 // transfer type.
 int32_t rasterBlitThroughMask(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* mask,
                               int32_t mx, int32_t my, RasterCanvas* source, int32_t sx, int32_t sy,
                               int32_t width, int32_t height, int32_t invert);
+// The 24-bit twin: copies where the mask byte is 0 (sense 0) or non-zero (other senses).
+int32_t rasterMaskedCopy(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* mask, int32_t mx,
+                         int32_t my, RasterCanvas* source, int32_t sx, int32_t sy, int32_t width,
+                         int32_t height, int32_t sense);
+// As rasterMaskedCopy, reading the mask every columnStep bytes along a row and rowStep mask rows per
+// destination row; when clipping moves the source start by (i, j) pixels the mask start moves by
+// i bytes and j rows. Mask positions outside the mask canvas copy nothing.
+int32_t rasterMaskedCopyStep(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* mask,
+                             int32_t mx, int32_t my, RasterCanvas* source, int32_t sx, int32_t sy,
+                             int32_t width, int32_t height, int32_t columnStep, int32_t rowStep,
+                             int32_t sense);
 // As rasterBlit through the destination's source-key (options bit 1) and protect (bit 2) tables;
 // a source with flag bit 1 is read upside down (destination row dy + j takes source row
 // sy + height - 1 - j). Rows top to bottom, no transfer type.
 int32_t rasterBlitKeyed(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* source, int32_t sx,
                         int32_t sy, int32_t width, int32_t height);
+
+// A plain 24-bit copy as rasterCopyRect from a source whose flag bit 1 says its rows are stored
+// bottom-up: the requested source y is first mirrored (source height - y - height); after clipping
+// the source start row is source height + (moved destination top before clipping) - (clipped source
+// top) - (clipped destination bottom) - 1, and rows are copied top to bottom. 0; -1 nothing visible;
+// 0 for invalid canvases or an empty size.
+int32_t rasterCopyFromBottomUp(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* source,
+                               int32_t sx, int32_t sy, int32_t width, int32_t height);
 
 // The visible part of (x, y, width, height) into a width x height buffer (width bytes a row) at
 // its own place; with bottomUp the buffer is the rectangle bottom row first. 0; -1 outside the
@@ -52,10 +90,17 @@ int32_t rasterCopyToBuffer(RasterCanvas* canvas, int32_t x, int32_t y, int32_t w
 // The reverse, by the canvas's transfer type.
 int32_t rasterCopyFromBuffer(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height,
                              const uint8_t* buffer, int32_t bottomUp);
+// The 24-bit twins with the buffer's stride in bytes (flip: the buffer holds the rectangle bottom
+// row first).
+int32_t rasterReadRect(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t stride,
+                       int32_t height, uint8_t* buffer, int32_t flip);
+int32_t rasterWriteRect(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t stride,
+                        int32_t height, const uint8_t* buffer, int32_t flip);
 
 // Turns the visible part of the rectangle upside down. 0; -1 outside the clip or no memory; 0 for an
 // invalid canvas.
 int32_t rasterFlipVertical(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height);
+int32_t rasterFlipRect(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height);
 
 // Mirror bits.
 enum : int32_t {
@@ -69,6 +114,8 @@ enum : int32_t {
 // 0; 1 nothing of the area in the source; 2 nothing visible; 5 no memory; 0 for an invalid canvas.
 int32_t rasterMirrorBlit(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* source, int32_t sx,
                          int32_t sy, int32_t width, int32_t height, int32_t mirror);
+int32_t rasterMirror(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* source, int32_t sx,
+                     int32_t sy, int32_t width, int32_t height, int32_t mirror);
 // With shearX non-zero source row sy + i goes to row dy + i from column dx + rasterMulDiv(i,
 // shearX, height); otherwise with shearY non-zero source column sx + i goes to column dx + i from
 // row dy + rasterMulDiv(i, shearY, width). The source is cut to its canvas, the destination to its
@@ -76,6 +123,8 @@ int32_t rasterMirrorBlit(RasterCanvas* destination, int32_t dx, int32_t dy, Rast
 // when both shears are 0). 0.
 int32_t rasterShearBlit(RasterCanvas* destination, int32_t dx, int32_t dy, int32_t shearX, int32_t shearY,
                         RasterCanvas* source, int32_t sx, int32_t sy, int32_t width, int32_t height);
+int32_t rasterShear(RasterCanvas* destination, int32_t dx, int32_t dy, int32_t shearX, int32_t shearY,
+                    RasterCanvas* source, int32_t sx, int32_t sy, int32_t width, int32_t height);
 
 // Row kernels; each returns the destination pointer past the row. Masked: byte i is copied where
 // mask byte i is 0. Keyed: unless keyTable[source byte] is non-zero. Protected: unless

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "imaging/raster.h"
+#include "imaging/run24.h"
 
 #include <cstdint>
 
@@ -12,6 +13,24 @@
 inline bool rasterIs8(const RasterCanvas* c)
 {
     return rasterIsValid(c) && c->bitsPerPixel == 8 && c->pixels;
+}
+
+// A valid canvas of 24 bits per pixel with a pixel block: what the 24-bit operations draw on.
+inline bool rasterIs24(const RasterCanvas* c)
+{
+    return rasterIsValid(c) && c->bitsPerPixel == 24 && c->pixels;
+}
+
+// Either depth: what the operations that serve both depths draw on.
+inline bool rasterIsDrawable(const RasterCanvas* c)
+{
+    return rasterIs8(c) || rasterIs24(c);
+}
+
+// Bytes of one pixel of a drawable canvas (1 or 3).
+inline int32_t rasterPixelBytes(const RasterCanvas* c)
+{
+    return c->bitsPerPixel / 8;
 }
 
 inline RasterRect rasterClipOf(const RasterCanvas* c)
@@ -32,15 +51,38 @@ inline void rasterStoreLastBox(RasterCanvas* c, int32_t left, int32_t top, int32
     c->lastBottom = bottom;
 }
 
+// The address of pixel (x, y) of a drawable canvas.
 inline uint8_t* rasterAt(const RasterCanvas* c, int32_t x, int32_t y)
 {
-    return c->pixels + size_t(y) * c->rowLength + size_t(x);
+    return c->pixels + size_t(y) * c->rowLength + size_t(x) * size_t(rasterPixelBytes(c));
+}
+
+// Draws the current colour into one pixel by the draw mode: set, exclusive-or, or nothing.
+inline void rasterPaintPixel(const RasterCanvas* c, uint8_t* p)
+{
+    if (c->bitsPerPixel == 24) {
+        if (c->drawMode == kRasterSet)
+            run24Put(p, c->color);
+        else if (c->drawMode == kRasterXor)
+            run24XorPixel(p, c->color);
+        return;
+    }
+    if (c->drawMode == kRasterSet)
+        *p = uint8_t(c->color);
+    else if (c->drawMode == kRasterXor)
+        *p ^= uint8_t(c->color);
 }
 
 // An 8-bit brush, tile or mask that has pixels; a block of width or height 0 counts as absent.
 inline bool rasterBlockUsable(const ImageBlock* b)
 {
     return b && b->width > 0 && b->height > 0 && b->bitsPerPixel == 8;
+}
+
+// A 24-bit pattern block or colour sequence that has pixels.
+inline bool rasterBlock24Usable(const ImageBlock* b)
+{
+    return b && b->width > 0 && b->height > 0 && b->bitsPerPixel == 24;
 }
 
 // Orders two corners so that x0 <= x1 and y0 <= y1.

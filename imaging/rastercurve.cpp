@@ -118,13 +118,18 @@ int64_t magnitude(int32_t v)
 // One pixel by the draw mode when it lies in the clip.
 void plot(RasterCanvas* c, int64_t x, int64_t y)
 {
-    if (!rasterInClip(c, x, y))
-        return;
-    uint8_t* p = rasterAt(c, int32_t(x), int32_t(y));
-    if (c->drawMode == kRasterSet)
-        *p = uint8_t(c->color);
-    else if (c->drawMode == kRasterXor)
-        *p ^= uint8_t(c->color);
+    if (rasterInClip(c, x, y))
+        rasterPaintPixel(c, rasterAt(c, int32_t(x), int32_t(y)));
+}
+
+// A vertical run of either depth.
+void column(RasterCanvas* c, int64_t x, int64_t y, int64_t n)
+{
+    int32_t cx = rasterClamp32(x), cy = rasterClamp32(y), cn = rasterClamp32(n);
+    if (c->bitsPerPixel == 24)
+        rasterSpanV(c, cx, cy, cn);
+    else
+        rasterVSpan(c, cx, cy, cn);
 }
 
 void row(RasterCanvas* c, int64_t y, int64_t from, int64_t to)
@@ -176,13 +181,14 @@ template <typename Move> int64_t transferPoints(RasterCanvas* c, Move move, int6
 
 } // namespace
 
-int32_t rasterThickFrameRect(RasterCanvas* canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                             int32_t thicknessX, int32_t thicknessY)
+namespace
 {
-    if (!rasterIsValid(canvas))
-        return 0;
+
+// Four filled bands inside the ordered rectangle.
+int32_t frameBands(RasterCanvas* canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t tx,
+                   int32_t ty)
+{
     rasterOrderCorners(&x0, &y0, &x1, &y1);
-    int32_t tx = thicknessX, ty = thicknessY;
     rasterFillRect(canvas, rasterClamp32(int64_t(x0) + tx - 1), y0, rasterClamp32(int64_t(x1) - tx + 1),
                    rasterClamp32(int64_t(y0) + ty - 1));
     rasterFillRect(canvas, rasterClamp32(int64_t(x0) + tx - 1), y1, rasterClamp32(int64_t(x1) - tx + 1),
@@ -193,11 +199,10 @@ int32_t rasterThickFrameRect(RasterCanvas* canvas, int32_t x0, int32_t y0, int32
     return 0;
 }
 
-int32_t rasterRoundRect(RasterCanvas* canvas, int32_t cx, int32_t cy, int32_t halfWidth, int32_t halfHeight,
-                        int32_t radiusX, int32_t radiusY)
+// The rounded rectangle's corner arcs pushed outward and its four straight sides.
+int32_t roundOutline(RasterCanvas* canvas, int32_t cx, int32_t cy, int32_t halfWidth, int32_t halfHeight,
+                     int32_t radiusX, int32_t radiusY)
 {
-    if (!rasterIs8(canvas))
-        return 0;
     int64_t hw = magnitude(halfWidth), hh = magnitude(halfHeight), rx = magnitude(radiusX),
             ry = magnitude(radiusY);
     int64_t ox = hw - rx, oy = hh - ry;
@@ -213,23 +218,50 @@ int32_t rasterRoundRect(RasterCanvas* canvas, int32_t cx, int32_t cy, int32_t ha
         plot(canvas, cx - x - ox, cy + oy);
         plot(canvas, cx - x - ox, cy - oy);
     }
-    int32_t across = rasterClamp32(2 * ox + 1), down = rasterClamp32(2 * oy + 1);
-    rasterHSpan(canvas, rasterClamp32(cx - hw + rx), rasterClamp32(cy + hh), across);
-    rasterHSpan(canvas, rasterClamp32(cx - hw + rx), rasterClamp32(cy - hh), across);
-    rasterVSpan(canvas, rasterClamp32(cx - hw), rasterClamp32(cy - hh + ry), down);
-    rasterVSpan(canvas, rasterClamp32(cx + hw), rasterClamp32(cy - hh + ry), down);
+    int32_t across = rasterClamp32(2 * ox + 1);
+    rasterSpanH(canvas, rasterClamp32(cx - hw + rx), rasterClamp32(cy + hh), across);
+    rasterSpanH(canvas, rasterClamp32(cx - hw + rx), rasterClamp32(cy - hh), across);
+    column(canvas, cx - hw, cy - hh + ry, 2 * oy + 1);
+    column(canvas, cx + hw, cy - hh + ry, 2 * oy + 1);
     storeBox(canvas, cx - hw - 1, cy - hh - 1, cx + hw + 1, cy + hh + 1);
     return 0;
+}
+
+} // namespace
+
+int32_t rasterThickFrameRect(RasterCanvas* canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                             int32_t thicknessX, int32_t thicknessY)
+{
+    return rasterIs8(canvas) ? frameBands(canvas, x0, y0, x1, y1, thicknessX, thicknessY) : 0;
+}
+
+int32_t rasterRectFrame(RasterCanvas* canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                        int32_t thicknessX, int32_t thicknessY)
+{
+    return rasterIs24(canvas) ? frameBands(canvas, x0, y0, x1, y1, thicknessX, thicknessY) : 0;
+}
+
+int32_t rasterRoundRect(RasterCanvas* canvas, int32_t cx, int32_t cy, int32_t halfWidth, int32_t halfHeight,
+                        int32_t radiusX, int32_t radiusY)
+{
+    return rasterIs8(canvas) ? roundOutline(canvas, cx, cy, halfWidth, halfHeight, radiusX, radiusY) : 0;
+}
+
+int32_t rasterRoundRectOutline(RasterCanvas* canvas, int32_t cx, int32_t cy, int32_t halfWidth,
+                               int32_t halfHeight, int32_t radiusX, int32_t radiusY)
+{
+    return rasterIs24(canvas) ? roundOutline(canvas, cx, cy, halfWidth, halfHeight, radiusX, radiusY) : 0;
 }
 
 int32_t rasterFillRoundRect(RasterCanvas* canvas, int32_t cx, int32_t cy, int32_t halfWidth,
                             int32_t halfHeight, int32_t radiusX, int32_t radiusY)
 {
-    if (!rasterIs8(canvas))
+    if (!rasterIsDrawable(canvas))
         return 0;
     int64_t hw = magnitude(halfWidth), hh = magnitude(halfHeight), rx = magnitude(radiusX),
             ry = magnitude(radiusY);
     int64_t ox = hw - rx, oy = hh - ry;
+    // A radius above the half size gives corner spans of length 0 or less: row() skips them.
     ellipseWalk(rx, ry, [&](int64_t ex, int64_t ey) {
         row(canvas, cy + ey + oy, cx - ex - ox, cx + ex + ox);
         row(canvas, cy - ey - oy, cx - ex - ox, cx + ex + ox);
@@ -242,7 +274,7 @@ int32_t rasterFillRoundRect(RasterCanvas* canvas, int32_t cx, int32_t cy, int32_
 
 int32_t rasterEllipse(RasterCanvas* canvas, int32_t cx, int32_t cy, int32_t rx, int32_t ry)
 {
-    if (!rasterIs8(canvas))
+    if (!rasterIsDrawable(canvas))
         return 0;
     int64_t a = magnitude(rx), b = magnitude(ry);
     ellipsePoints(cx, cy, a, b, [&](int64_t x, int64_t y) { plot(canvas, x, y); });
@@ -252,7 +284,7 @@ int32_t rasterEllipse(RasterCanvas* canvas, int32_t cx, int32_t cy, int32_t rx, 
 
 int32_t rasterFillEllipse(RasterCanvas* canvas, int32_t cx, int32_t cy, int32_t rx, int32_t ry)
 {
-    if (!rasterIs8(canvas))
+    if (!rasterIsDrawable(canvas))
         return 0;
     // The walk's y only falls and its x only grows, so a row's last offset is its widest.
     int64_t rowY = -1, rowX = 0;
@@ -270,12 +302,15 @@ int32_t rasterFillEllipse(RasterCanvas* canvas, int32_t cx, int32_t cy, int32_t 
         rowX = x;
     });
     flush();
+    if (canvas->bitsPerPixel == 24)
+        storeBox(canvas, int64_t(cx) - magnitude(rx) - 1, int64_t(cy) - magnitude(ry) - 1,
+                 int64_t(cx) + magnitude(rx) + 1, int64_t(cy) + magnitude(ry) + 1);
     return 0;
 }
 
 int32_t rasterCircle(RasterCanvas* canvas, int32_t cx, int32_t cy, int32_t r)
 {
-    if (!rasterIs8(canvas))
+    if (!rasterIsDrawable(canvas))
         return 0;
     circlePoints(cx, cy, r, [&](int64_t x, int64_t y) { plot(canvas, x, y); });
     return 0;
@@ -283,7 +318,7 @@ int32_t rasterCircle(RasterCanvas* canvas, int32_t cx, int32_t cy, int32_t r)
 
 int32_t rasterFillCircle(RasterCanvas* canvas, int32_t cx, int32_t cy, int32_t r)
 {
-    if (!rasterIs8(canvas))
+    if (!rasterIsDrawable(canvas))
         return 0;
     int64_t x = circleWalk(r, [&](int64_t ex, int64_t ey) {
         row(canvas, int64_t(cy) - ey, int64_t(cx) - ex, int64_t(cx) + ex);
@@ -320,7 +355,7 @@ Box boxOf(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 
 int32_t rasterEllipseInBox(RasterCanvas* canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
-    if (!rasterIs8(canvas))
+    if (!rasterIsDrawable(canvas))
         return 0;
     Box k = boxOf(x0, y0, x1, y1);
     if (k.a == 0 || k.b == 0) {
@@ -340,7 +375,7 @@ int32_t rasterEllipseInBox(RasterCanvas* canvas, int32_t x0, int32_t y0, int32_t
 
 int32_t rasterFillEllipseInBox(RasterCanvas* canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
-    if (!rasterIs8(canvas))
+    if (!rasterIsDrawable(canvas))
         return 0;
     Box k = boxOf(x0, y0, x1, y1);
     if (k.a == 0 || k.b == 0) {
@@ -364,7 +399,7 @@ int32_t rasterFillEllipseInBox(RasterCanvas* canvas, int32_t x0, int32_t y0, int
 
 int32_t rasterBrushEllipse(RasterCanvas* canvas, int32_t cx, int32_t cy, int32_t rx, int32_t ry)
 {
-    if (!rasterIs8(canvas))
+    if (!rasterIsDrawable(canvas))
         return 0;
     ellipsePoints(cx, cy, magnitude(rx), magnitude(ry), [&](int64_t x, int64_t y) {
         rasterStampBrush(canvas, rasterClamp32(x), rasterClamp32(y));

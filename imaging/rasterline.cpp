@@ -92,10 +92,18 @@ int32_t clipStraight(int64_t lo, int64_t hi, int64_t blo, int64_t bhi, int32_t* 
     return 0;
 }
 
-// The plain or protected span after clipping (clipped coordinates inside the clip, n >= 1).
+// The plain or protected span after clipping (clipped coordinates inside the clip, n >= 1). The
+// protect table speaks of 8-bit values; 24-bit spans are plain.
 void paintRow(RasterCanvas* c, int32_t x, int32_t y, int64_t n, bool protect)
 {
     uint8_t* p = rasterAt(c, x, y);
+    if (c->bitsPerPixel == 24) {
+        if (c->drawMode == kRasterSet)
+            run24Fill(p, int32_t(n), c->color);
+        else if (c->drawMode == kRasterXor)
+            run24Xor(p, int32_t(n), c->color);
+        return;
+    }
     uint8_t color = uint8_t(c->color);
     if (c->drawMode == kRasterSet) {
         if (protect && c->protectTable) {
@@ -114,6 +122,13 @@ void paintRow(RasterCanvas* c, int32_t x, int32_t y, int64_t n, bool protect)
 void paintColumn(RasterCanvas* c, int32_t x, int32_t y, int64_t n, bool protect)
 {
     uint8_t* p = rasterAt(c, x, y);
+    if (c->bitsPerPixel == 24) {
+        if (c->drawMode == kRasterSet)
+            run24FillColumn(p, int32_t(n), c->rowLength, c->color);
+        else if (c->drawMode == kRasterXor)
+            run24XorColumn(p, int32_t(n), c->rowLength, c->color);
+        return;
+    }
     uint8_t color = uint8_t(c->color);
     for (int64_t i = 0; i < n; ++i, p += c->rowLength) {
         if (c->drawMode == kRasterSet) {
@@ -125,9 +140,10 @@ void paintColumn(RasterCanvas* c, int32_t x, int32_t y, int64_t n, bool protect)
     }
 }
 
+// The clipped horizontal span of a drawable canvas: 0 drawn, 1 outside, 2 nothing left.
 int32_t hspan(RasterCanvas* c, int64_t x, int64_t y, int64_t length, bool protect)
 {
-    if (!rasterIs8(c))
+    if (!rasterIsDrawable(c))
         return 1;
     if (x > c->clipRight || x + length < c->clipLeft || y < c->clipTop || y > c->clipBottom)
         return 1;
@@ -145,9 +161,10 @@ int32_t hspan(RasterCanvas* c, int64_t x, int64_t y, int64_t length, bool protec
     return 0;
 }
 
+// The clipped vertical span of a drawable canvas: 0 drawn, 1 otherwise.
 int32_t vspan(RasterCanvas* c, int64_t x, int64_t y, int64_t length, bool protect)
 {
-    if (!rasterIs8(c))
+    if (!rasterIsDrawable(c))
         return 1;
     if (x < c->clipLeft || x > c->clipRight || y + length < c->clipTop || y > c->clipBottom)
         return 1;
@@ -167,7 +184,21 @@ int32_t vspan(RasterCanvas* c, int64_t x, int64_t y, int64_t length, bool protec
 
 bool protectOn(const RasterCanvas* c)
 {
-    return (c->options & kRasterProtect) && c->protectTable;
+    return c->bitsPerPixel == 8 && (c->options & kRasterProtect) && c->protectTable;
+}
+
+// The run of a horizontal or vertical line from a0 to a1 along its axis: with drawEnd both ends,
+// without it the second end left out. false when nothing is left.
+bool straightRun(int32_t a0, int32_t a1, bool drawEnd, int64_t* from, int64_t* to)
+{
+    if (a0 < a1) {
+        *from = a0;
+        *to = drawEnd ? a1 : int64_t(a1) - 1;
+    } else {
+        *from = drawEnd ? a1 : int64_t(a1) + 1;
+        *to = a0;
+    }
+    return *to >= *from;
 }
 
 // Moves the bytes along a clipped segment between the canvas and a buffer; returns the count.
@@ -194,7 +225,7 @@ int64_t transferLine(RasterCanvas* c, int32_t x0, int32_t y0, int32_t x1, int32_
 }
 
 // The four sides of a frame as line transfers, each advancing the buffer.
-template <typename Line> void frameSides(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Line line)
+template <typename Line> void frameLines(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Line line)
 {
     rasterOrderCorners(&x0, &y0, &x1, &y1);
     line(x0, y0, x1 - 1, y0);
@@ -240,22 +271,17 @@ int32_t rasterClipLine(int32_t left, int32_t top, int32_t right, int32_t bottom,
 
 void rasterThinLine(RasterCanvas* c, int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool drawEnd)
 {
+    if (c->bitsPerPixel == 24) {
+        rasterLine24(c->pixels, c->rowLength, x0, y0, x1, y1, c->color, c->drawMode, drawEnd ? 1 : 0);
+        return;
+    }
     if (c->drawMode != kRasterSet && c->drawMode != kRasterXor)
         return;
     if (y0 == y1 || x0 == x1) {
-        bool horizontal = y0 == y1;
-        int32_t a0 = horizontal ? x0 : y0, a1 = horizontal ? x1 : y1;
         int64_t from, to;
-        if (a0 < a1) {
-            from = a0;
-            to = drawEnd ? a1 : int64_t(a1) - 1;
-        } else {
-            from = drawEnd ? a1 : int64_t(a1) + 1;
-            to = a0;
-        }
-        if (to < from)
+        if (!straightRun(y0 == y1 ? x0 : y0, y0 == y1 ? x1 : y1, drawEnd, &from, &to))
             return;
-        if (horizontal)
+        if (y0 == y1)
             paintRow(c, int32_t(from), y0, to - from + 1, false);
         else
             paintColumn(c, x0, int32_t(from), to - from + 1, false);
@@ -271,9 +297,36 @@ void rasterThinLine(RasterCanvas* c, int32_t x0, int32_t y0, int32_t x1, int32_t
     });
 }
 
+void rasterLine24(uint8_t* pixels, uint32_t rowLength, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                  int32_t color, int32_t drawMode, int32_t endIncluded)
+{
+    if (drawMode != kRasterSet && drawMode != kRasterXor)
+        return;
+    bool set = drawMode == kRasterSet;
+    auto at = [&](int64_t x, int64_t y) { return pixels + size_t(y) * rowLength + size_t(x) * 3; };
+    if (y0 == y1 || x0 == x1) {
+        int64_t from, to;
+        if (!straightRun(y0 == y1 ? x0 : y0, y0 == y1 ? x1 : y1, endIncluded != 0, &from, &to))
+            return;
+        int32_t n = int32_t(to - from + 1);
+        if (y0 == y1)
+            set ? run24Fill(at(from, y0), n, color) : run24Xor(at(from, y0), n, color);
+        else
+            set ? run24FillColumn(at(x0, from), n, rowLength, color)
+                : run24XorColumn(at(x0, from), n, rowLength, color);
+        return;
+    }
+    // A slanted line always gets both of its end points.
+    int64_t major = std::max(std::llabs(int64_t(x1) - x0), std::llabs(int64_t(y1) - y0));
+    rasterBresenham(x0, y0, x1, y1, major + 1, [&](int32_t x, int32_t y) {
+        set ? run24Put(at(x, y), color) : run24XorPixel(at(x, y), color);
+        return true;
+    });
+}
+
 int32_t rasterLine(RasterCanvas* canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
-    if (!rasterIs8(canvas))
+    if (!rasterIsDrawable(canvas))
         return 1;
     if (rasterClipLine(canvas->clipLeft, canvas->clipTop, canvas->clipRight, canvas->clipBottom, &x0, &y0,
                        &x1, &y1, nullptr) != 0)
@@ -299,7 +352,7 @@ int32_t rasterLineTo(RasterCanvas* canvas, int32_t x, int32_t y)
     int32_t x0 = canvas->penX, y0 = canvas->penY, x1 = x, y1 = y;
     canvas->penX = x;
     canvas->penY = y;
-    if (!rasterIs8(canvas))
+    if (!rasterIsDrawable(canvas))
         return 0;
     int32_t moved = 0;
     if (rasterClipLine(canvas->clipLeft, canvas->clipTop, canvas->clipRight, canvas->clipBottom, &x0, &y0,
@@ -311,22 +364,32 @@ int32_t rasterLineTo(RasterCanvas* canvas, int32_t x, int32_t y)
 
 int32_t rasterHSpan(RasterCanvas* canvas, int32_t x, int32_t y, int32_t length)
 {
-    return hspan(canvas, x, y, length, false);
+    return rasterIs8(canvas) ? hspan(canvas, x, y, length, false) : 1;
 }
 
 int32_t rasterHSpanProtected(RasterCanvas* canvas, int32_t x, int32_t y, int32_t length)
 {
-    return hspan(canvas, x, y, length, true);
+    return rasterIs8(canvas) ? hspan(canvas, x, y, length, true) : 1;
 }
 
 int32_t rasterVSpan(RasterCanvas* canvas, int32_t x, int32_t y, int32_t length)
 {
-    return vspan(canvas, x, y, length, false);
+    return rasterIs8(canvas) ? vspan(canvas, x, y, length, false) : 1;
 }
 
 int32_t rasterVSpanProtected(RasterCanvas* canvas, int32_t x, int32_t y, int32_t length)
 {
-    return vspan(canvas, x, y, length, true);
+    return rasterIs8(canvas) ? vspan(canvas, x, y, length, true) : 1;
+}
+
+int32_t rasterSpanH(RasterCanvas* canvas, int32_t x, int32_t y, int32_t length)
+{
+    return hspan(canvas, x, y, length, false);
+}
+
+int32_t rasterSpanV(RasterCanvas* canvas, int32_t x, int32_t y, int32_t length)
+{
+    return rasterIs24(canvas) ? vspan(canvas, x, y, length, false) : 1;
 }
 
 int32_t rasterSpanAuto(RasterCanvas* c, int64_t x, int64_t y, int64_t length)
@@ -334,10 +397,12 @@ int32_t rasterSpanAuto(RasterCanvas* c, int64_t x, int64_t y, int64_t length)
     return hspan(c, x, y, length, protectOn(c));
 }
 
-int32_t rasterFrameRect(RasterCanvas* canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+namespace
 {
-    if (!rasterIsValid(canvas))
-        return 0;
+
+// The four sides: vertical spans first, so in exclusive-or mode the corners end unchanged.
+int32_t frameSides(RasterCanvas* canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
     bool protect = protectOn(canvas);
     int64_t left = std::min(x0, x1), top = std::min(y0, y1), right = std::max(x0, x1),
             bottom = std::max(y0, y1);
@@ -349,9 +414,21 @@ int32_t rasterFrameRect(RasterCanvas* canvas, int32_t x0, int32_t y0, int32_t x1
     return 0;
 }
 
+} // namespace
+
+int32_t rasterFrameRect(RasterCanvas* canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    return rasterIs8(canvas) ? frameSides(canvas, x0, y0, x1, y1) : 0;
+}
+
+int32_t rasterRectOutline(RasterCanvas* canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    return rasterIsDrawable(canvas) ? frameSides(canvas, x0, y0, x1, y1) : 0;
+}
+
 int32_t rasterFillRect(RasterCanvas* canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
-    if (!rasterIsValid(canvas))
+    if (!rasterIsDrawable(canvas))
         return 0;
     rasterOrderCorners(&x0, &y0, &x1, &y1);
     rasterStoreLastBox(canvas, x0, y0, x1, y1);
@@ -384,7 +461,7 @@ const uint8_t* rasterWriteLine(RasterCanvas* canvas, int32_t x0, int32_t y0, int
 uint8_t* rasterReadFrame(RasterCanvas* canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                          uint8_t* buffer)
 {
-    frameSides(x0, y0, x1, y1, [&](int32_t a, int32_t b, int32_t c, int32_t d) {
+    frameLines(x0, y0, x1, y1, [&](int32_t a, int32_t b, int32_t c, int32_t d) {
         buffer = rasterReadLine(canvas, a, b, c, d, buffer);
     });
     return buffer;
@@ -393,7 +470,7 @@ uint8_t* rasterReadFrame(RasterCanvas* canvas, int32_t x0, int32_t y0, int32_t x
 const uint8_t* rasterWriteFrame(RasterCanvas* canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                                 const uint8_t* buffer)
 {
-    frameSides(x0, y0, x1, y1, [&](int32_t a, int32_t b, int32_t c, int32_t d) {
+    frameLines(x0, y0, x1, y1, [&](int32_t a, int32_t b, int32_t c, int32_t d) {
         buffer = rasterWriteLine(canvas, a, b, c, d, buffer);
     });
     return buffer;

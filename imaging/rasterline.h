@@ -1,11 +1,14 @@
 // Basic drawing on a RasterCanvas (imaging/raster.h): the integer segment clipper, one-pixel lines
 // (Bresenham), the pen pair rasterMoveTo / rasterLineTo, horizontal and vertical spans, rectangle
 // outlines and filled rectangles, a line walker with a callback, and reading or writing the pixels
-// along a line or a rectangle outline. Everything is in integer pixel coordinates and draws the low
-// byte of the canvas colour on 8-bit canvases; other canvases are left alone.
+// along a line or a rectangle outline. Everything is in integer pixel coordinates. The lines, the
+// rectangle fill and outline, rasterSpanH and rasterLineTo serve both depths (the low byte of the
+// colour on 8-bit canvases, the three bytes of it on 24-bit ones); the other operations are one
+// depth's and treat a canvas of the other depth as invalid: rasterHSpan, rasterVSpan, their
+// protected forms, rasterFrameRect and the transfers are 8-bit, rasterSpanV is 24-bit.
 //
-// Spans honour the protect table: every operation of the library that fills with spans uses the
-// protected variant when options bit 2 is set and a protect table is present. No state outside the
+// Spans of 8-bit canvases honour the protect table: every operation of the library that fills with spans uses
+// the protected variant when options bit 2 is set and a protect table is present. No state outside the
 // canvas; nothing here allocates.
 #pragma once
 
@@ -24,10 +27,16 @@ int32_t rasterClipLine(int32_t left, int32_t top, int32_t right, int32_t bottom,
 // nothing but still succeed); the last box becomes the box of the clipped end points. 0 drawn; 1
 // for an invalid canvas or when nothing is left.
 int32_t rasterLine(RasterCanvas* canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+// The 24-bit line core on a pixel block, end points already inside it: horizontal and vertical
+// lines are runs that leave out the second end point when endIncluded is 0; slanted lines are the
+// Bresenham walk with both end points. Draw mode 0 sets, 1 exclusive-ors, others draw nothing.
+void rasterLine24(uint8_t* pixels, uint32_t rowLength, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                  int32_t color, int32_t drawMode, int32_t endIncluded);
 // Sets the pen position. 0.
 int32_t rasterMoveTo(RasterCanvas* canvas, int32_t x, int32_t y);
 // Draws from the pen to (x, y) and moves the pen there (before clipping). The end point is drawn
-// only when clipping moved it, so a chain paints each inner joint once. The last box is kept. 0.
+// only when clipping moved it, so a chain paints each inner joint once (on 24-bit canvases only
+// horizontal and vertical pieces leave it out). The last box is kept. 0.
 int32_t rasterLineTo(RasterCanvas* canvas, int32_t x, int32_t y);
 
 // length pixels from (x, y) to the right, clipped. 0 drawn; 1 invalid canvas or outside the clip;
@@ -39,10 +48,16 @@ int32_t rasterHSpanProtected(RasterCanvas* canvas, int32_t x, int32_t y, int32_t
 // length pixels from (x, y) downwards. 0 drawn; 1 invalid, outside or nothing left.
 int32_t rasterVSpan(RasterCanvas* canvas, int32_t x, int32_t y, int32_t length);
 int32_t rasterVSpanProtected(RasterCanvas* canvas, int32_t x, int32_t y, int32_t length);
+// Either depth: rasterHSpan on an 8-bit canvas, the same clipping and results on a 24-bit one.
+int32_t rasterSpanH(RasterCanvas* canvas, int32_t x, int32_t y, int32_t length);
+// length pixels of a 24-bit canvas from (x, y) downwards. 0 drawn; 1 otherwise.
+int32_t rasterSpanV(RasterCanvas* canvas, int32_t x, int32_t y, int32_t length);
 
 // The outline of the rectangle with corners in any order: vertical sides, then horizontal sides,
 // so in exclusive-or mode the corners end unchanged. Last box = the ordered rectangle. 0.
 int32_t rasterFrameRect(RasterCanvas* canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+// Either depth: the same four sides (24-bit canvases through rasterSpanV and rasterSpanH).
+int32_t rasterRectOutline(RasterCanvas* canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 // The filled rectangle with corners in any order, row by row (only the rows inside the clip).
 // Last box = the ordered rectangle. 0.
 int32_t rasterFillRect(RasterCanvas* canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1);

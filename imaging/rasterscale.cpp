@@ -50,41 +50,72 @@ RasterRect canvasRect(const RasterCanvas* c)
     return RasterRect{0, 0, int32_t(c->width) - 1, int32_t(c->height) - 1};
 }
 
+// A pixel block of either depth as the geometric copies see it.
+struct View {
+    uint8_t* pixels;
+    uint32_t rowLength;
+    int64_t width, height;
+    size_t pixelBytes;
+    uint8_t* row(int64_t y) const { return pixels + size_t(y) * rowLength; }
+};
+
+View viewOf(const RasterCanvas* c)
+{
+    return View{c->pixels, c->rowLength, c->width, c->height, size_t(rasterPixelBytes(c))};
+}
+
+// Both canvases drawable at the given depth.
+bool bothAt(const RasterCanvas* a, const RasterCanvas* b, int32_t bits)
+{
+    return rasterIsDrawable(a) && rasterIsDrawable(b) && a->bitsPerPixel == bits && b->bitsPerPixel == bits;
+}
+
+enum : int32_t {
+    kMappedDone = 0,
+    kMappedNoTable = 1,
+    kMappedNothing = 2,
+};
+
 // Writes the destination rectangle (dx, dy, dw, dh), cut to bounds: destination pixel
 // (dx + j, dy + i) takes source pixel (columnOf(j), rowOf(i)). Columns whose source lies outside the
-// source canvas are cut from the ends (columnOf is monotone or always inside); rows whose source lies
+// source are cut from the ends (columnOf is monotone or always inside); rows whose source lies
 // outside are skipped. A plain copy; a destination row with the previous row's source row is a copy
-// of it. false when the tables cannot grow.
+// of it. kMappedNoTable when the tables cannot grow, kMappedNothing when nothing is visible.
 template <typename ColumnOf, typename RowOf>
-bool mappedBlit(RasterCanvas* d, int64_t dx, int64_t dy, int64_t dw, int64_t dh, RasterRect bounds,
-                const RasterCanvas* s, ColumnOf columnOf, RowOf rowOf)
+int32_t mappedBlit(View d, int64_t dx, int64_t dy, int64_t dw, int64_t dh, RasterRect bounds, View s,
+                   ColumnOf columnOf, RowOf rowOf)
 {
     RasterRange js =
         rasterRangeMeet(RasterRange{0, dw - 1}, RasterRange{bounds.left - dx, bounds.right - dx});
     RasterRange is =
         rasterRangeMeet(RasterRange{0, dh - 1}, RasterRange{bounds.top - dy, bounds.bottom - dy});
     if (js.empty() || is.empty())
-        return true;
+        return kMappedNothing;
     auto columnInside = [&](int64_t j) {
         int64_t x = columnOf(j);
-        return x >= 0 && x < s->width;
+        return x >= 0 && x < s.width;
     };
     while (!js.empty() && !columnInside(js.lo))
         ++js.lo;
     while (!js.empty() && !columnInside(js.hi))
         --js.hi;
     if (js.empty())
-        return true;
+        return kMappedNothing;
     if (!growTable(&gColumns, &gColumnCount, size_t(js.size())) ||
         !growTable(&gRows, &gRowCount, size_t(is.size())))
-        return false;
+        return kMappedNoTable;
     for (int64_t j = js.lo; j <= js.hi; ++j)
         gColumns[j - js.lo] = int32_t(columnOf(j));
+    bool any = false;
     for (int64_t i = is.lo; i <= is.hi; ++i) {
         int64_t y = rowOf(i);
-        gRows[i - is.lo] = (y >= 0 && y < s->height) ? int32_t(y) : int32_t(kNoRow);
+        bool inside = y >= 0 && y < s.height;
+        gRows[i - is.lo] = inside ? int32_t(y) : int32_t(kNoRow);
+        any = any || inside;
     }
-    size_t n = size_t(js.size());
+    if (!any)
+        return kMappedNothing;
+    size_t n = size_t(js.size()), pb = d.pixelBytes;
     const uint8_t* previous = nullptr;
     int32_t previousRow = int32_t(kNoRow);
     for (int64_t i = is.lo; i <= is.hi; ++i) {
@@ -93,18 +124,19 @@ bool mappedBlit(RasterCanvas* d, int64_t dx, int64_t dy, int64_t dw, int64_t dh,
             previous = nullptr;
             continue;
         }
-        uint8_t* out = rasterAt(d, int32_t(dx + js.lo), int32_t(dy + i));
-        if (previous && sourceRow == previousRow && d->pixels != s->pixels) {
-            memcpy(out, previous, n);
-        } else {
-            const uint8_t* in = s->pixels + size_t(sourceRow) * s->rowLength;
+        uint8_t* out = d.row(dy + i) + size_t(dx + js.lo) * pb;
+        const uint8_t* in = s.row(sourceRow);
+        if (previous && sourceRow == previousRow && d.pixels != s.pixels)
+            memcpy(out, previous, n * pb);
+        else if (pb == 3)
+            run24Gather(out, in, gColumns, int32_t(n));
+        else
             for (size_t j = 0; j < n; ++j)
                 out[j] = in[gColumns[j]];
-        }
         previous = out;
         previousRow = sourceRow;
     }
-    return true;
+    return kMappedDone;
 }
 
 // How one axis of a zoom maps destination offsets to source offsets.
@@ -137,20 +169,29 @@ void zoomCopy(RasterCanvas* d, int32_t dx, int32_t dy, int32_t dw, int32_t dh, R
             return int64_t(sy) + sh - 1 - (int64_t(dh) - 1 - i) / ay.factor;
         return int64_t(sy) + ay.map(i);
     };
-    mappedBlit(d, dx, dy, dw, dh, rasterClipOf(d), s, columnOf, rowOf);
+    mappedBlit(viewOf(d), dx, dy, dw, dh, rasterClipOf(d), viewOf(s), columnOf, rowOf);
 }
 
+// The 1:1 transfer of either depth by the destination's transfer type.
+void copyOneToOne(RasterCanvas* d, int32_t dx, int32_t dy, RasterCanvas* s, int32_t sx, int32_t sy, int32_t w,
+                  int32_t h)
+{
+    if (d->bitsPerPixel == 24)
+        rasterCopyRect(d, dx, dy, s, sx, sy, w, h);
+    else
+        rasterBlit(d, dx, dy, s, sx, sy, w, h);
+}
+
+// The zoom of either depth (the caller has checked the canvases).
 int32_t zoomBlit(RasterCanvas* d, int32_t dx, int32_t dy, int32_t dw, int32_t dh, RasterCanvas* s, int32_t sx,
                  int32_t sy, int32_t sw, int32_t sh, int32_t zoom, int32_t bottomUp, int32_t unit)
 {
-    if (!rasterIs8(d) || !rasterIs8(s))
-        return 0;
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
         return 1;
     if (zoom <= 0)
         return 0;
     if (zoom == unit) {
-        rasterBlit(d, dx, dy, s, sx, sy, std::min(dw, sw), std::min(dh, sh));
+        copyOneToOne(d, dx, dy, s, sx, sy, std::min(dw, sw), std::min(dh, sh));
     } else if (zoom > unit) {
         Axis a = enlarge(zoom / unit);
         zoomCopy(d, dx, dy, dw, dh, s, sx, sy, sh, a, a, bottomUp != 0);
@@ -195,6 +236,113 @@ bool tileFrame(RasterCanvas* d, int32_t dx, int32_t dy, int32_t dw, int32_t dh, 
 
 } // namespace
 
+namespace
+{
+
+// The stretch of either depth: destination (dx, dy, dw, dh) from source (sx, sy, sw, sh), cut to
+// both blocks.
+int32_t stretch(View d, int32_t dx, int32_t dy, int32_t dw, int32_t dh, View s, int32_t sx, int32_t sy,
+                int32_t sw, int32_t sh)
+{
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
+        return kMappedDone;
+    RasterRect bounds{0, 0, rasterClamp32(d.width - 1), rasterClamp32(d.height - 1)};
+    return mappedBlit(
+        d, dx, dy, dw, dh, bounds, s, [&](int64_t j) { return int64_t(sx) + rasterMulDiv64(j, sw, dw); },
+        [&](int64_t i) { return int64_t(sy) + rasterMulDiv64(i, sh, dh); });
+}
+
+// Destination row dy + i takes width pixels of source row rowNumbers[firstIndex + i] from sx.
+void copyRows(RasterCanvas* d, int32_t dx, int32_t dy, RasterCanvas* s, int32_t sx, int32_t firstIndex,
+              int32_t width, int32_t height, const int32_t* rowNumbers, int32_t rowNumberCount)
+{
+    mappedBlit(
+        viewOf(d), dx, dy, width, height, canvasRect(d), viewOf(s),
+        [&](int64_t j) { return int64_t(sx) + j; },
+        [&](int64_t i) {
+            int64_t at = int64_t(firstIndex) + i;
+            return (at >= 0 && at < rowNumberCount) ? int64_t(rowNumbers[at]) : kNoRow;
+        });
+    rasterStoreLastBox(d, rasterClamp32(int64_t(dx) - 1), rasterClamp32(int64_t(dy) - 1),
+                       rasterClamp32(int64_t(dx) + width), rasterClamp32(int64_t(dy) + height));
+}
+
+int32_t zoomXY(RasterCanvas* destination, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
+               RasterCanvas* source, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t zoomX,
+               int32_t zoomY, int32_t bottomUpOrder)
+{
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
+        return 1;
+    if (zoomX <= 0 || zoomY <= 0)
+        return 0;
+    if (zoomX == 16 && zoomY == 16) {
+        copyOneToOne(destination, dx, dy, source, sx, sy, std::min(dw, sw), std::min(dh, sh));
+        return 0;
+    }
+    Axis ax, ay;
+    axesXY(zoomX, zoomY, &ax, &ay);
+    zoomCopy(destination, dx, dy, dw, dh, source, sx, sy, sh, ax, ay, bottomUpOrder != 0);
+    return 0;
+}
+
+// Tiles the destination with the source rectangle at the phase, by the transfer type.
+int32_t tile(RasterCanvas* destination, int32_t dx, int32_t dy, int32_t dw, int32_t dh, RasterCanvas* source,
+             int32_t phaseX, int32_t phaseY, int32_t sx, int32_t sy, int32_t sw, int32_t sh)
+{
+    RasterRect r, v;
+    if (!tileFrame(destination, dx, dy, dw, dh, source, &phaseX, &phaseY, sx, sy, sw, sh, &r, &v))
+        return -1;
+    int32_t mode = destination->pixels == source->pixels ? kRasterMoveCopy : rasterTransferType(destination);
+    bool viaScratch = (destination->flags & kRasterScratchRows) != 0;
+    int32_t pb = rasterPixelBytes(destination);
+    int64_t tileHeight = int64_t(r.bottom) - r.top + 1;
+    int64_t width = int64_t(v.right) - v.left + 1;
+    for (int64_t b = 0; b <= int64_t(v.bottom) - v.top; ++b) {
+        int32_t sourceRow = int32_t(r.top + floorMod(int64_t(phaseY) - r.top + b, tileHeight));
+        int64_t a = 0, column = phaseX;
+        while (a < width) {
+            int64_t n = std::min<int64_t>(r.right - column + 1, width - a);
+            rasterMoveRectCore(destination->pixels, destination->rowLength, int32_t(v.left + a),
+                               int32_t(v.top + b), source->pixels, source->rowLength, int32_t(column),
+                               sourceRow, int32_t(n), 1, mode, viaScratch, pb);
+            a += n;
+            column = r.left;
+        }
+    }
+    return 0;
+}
+
+// The zoomed tiling of either depth over the tile (sx, sy, sw, sh).
+int32_t tileZoom(RasterCanvas* destination, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
+                 RasterCanvas* source, int32_t phaseX, int32_t phaseY, int32_t sx, int32_t sy, int32_t sw,
+                 int32_t sh, int32_t zoomX, int32_t zoomY)
+{
+    if (zoomX <= 0 || zoomY <= 0)
+        return 0;
+    if (zoomX == 16 && zoomY == 16)
+        return tile(destination, dx, dy, dw, dh, source, phaseX, phaseY, sx, sy, sw, sh);
+    RasterRect r, v;
+    if (!tileFrame(destination, dx, dy, dw, dh, source, &phaseX, &phaseY, sx, sy, sw, sh, &r, &v))
+        return -1;
+    Axis ax, ay;
+    axesXY(zoomX, zoomY, &ax, &ay);
+    int64_t tileWidth = int64_t(r.right) - r.left + 1, tileHeight = int64_t(r.bottom) - r.top + 1;
+    int64_t columnFactor = ax.factor > 0 ? ax.factor : 1, rowFactor = ay.factor > 0 ? ay.factor : 1;
+    auto columnOf = [&](int64_t a) {
+        int64_t advance = ax.factor > 0 ? a / columnFactor : a * ax.step;
+        return r.left + floorMod(int64_t(phaseX) - r.left + advance, tileWidth);
+    };
+    auto rowOf = [&](int64_t b) {
+        int64_t advance = ay.factor > 0 ? b / rowFactor : b * ay.step;
+        return r.top + floorMod(int64_t(phaseY) - r.top + advance, tileHeight);
+    };
+    mappedBlit(viewOf(destination), v.left, v.top, int64_t(v.right) - v.left + 1,
+               int64_t(v.bottom) - v.top + 1, v, viewOf(source), columnOf, rowOf);
+    return 0;
+}
+
+} // namespace
+
 uint8_t* rasterExpandRow(uint8_t* destination, const uint8_t* source, int32_t destinationLength,
                          int32_t factor)
 {
@@ -216,12 +364,32 @@ uint8_t* rasterExpandRow(uint8_t* destination, const uint8_t* source, int32_t de
 int32_t rasterStretchBlit(RasterCanvas* destination, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
                           RasterCanvas* source, int32_t sx, int32_t sy, int32_t sw, int32_t sh)
 {
-    if (!rasterIs8(destination) || !rasterIs8(source) || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
+    if (!bothAt(destination, source, 8) || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
         return 0;
-    mappedBlit(
-        destination, dx, dy, dw, dh, canvasRect(destination), source,
-        [&](int64_t j) { return int64_t(sx) + rasterMulDiv64(j, sw, dw); },
-        [&](int64_t i) { return int64_t(sy) + rasterMulDiv64(i, sh, dh); });
+    stretch(viewOf(destination), dx, dy, dw, dh, viewOf(source), sx, sy, sw, sh);
+    rasterStoreLastBox(destination, rasterClamp32(int64_t(dx) - 1), rasterClamp32(int64_t(dy) - 1),
+                       rasterClamp32(int64_t(dx) + dw), rasterClamp32(int64_t(dy) + dh));
+    return 0;
+}
+
+int32_t rasterStretch24(uint8_t* destination, int32_t destinationWidth, uint32_t destinationRow,
+                        int32_t destinationHeight, int32_t x, int32_t y, int32_t w, int32_t h,
+                        const uint8_t* source, int32_t sourceWidth, uint32_t sourceRow, int32_t sourceHeight,
+                        int32_t sx, int32_t sy, int32_t sw, int32_t sh)
+{
+    if (!destination || !source)
+        return kMappedNothing;
+    View d{destination, destinationRow, destinationWidth, destinationHeight, 3};
+    View s{const_cast<uint8_t*>(source), sourceRow, sourceWidth, sourceHeight, 3};
+    return stretch(d, x, y, w, h, s, sx, sy, sw, sh);
+}
+
+int32_t rasterStretch(RasterCanvas* destination, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
+                      RasterCanvas* source, int32_t sx, int32_t sy, int32_t sw, int32_t sh)
+{
+    if (!bothAt(destination, source, 24))
+        return 0;
+    stretch(viewOf(destination), dx, dy, dw, dh, viewOf(source), sx, sy, sw, sh);
     rasterStoreLastBox(destination, rasterClamp32(int64_t(dx) - 1), rasterClamp32(int64_t(dy) - 1),
                        rasterClamp32(int64_t(dx) + dw), rasterClamp32(int64_t(dy) + dh));
     return 0;
@@ -231,17 +399,17 @@ int32_t rasterBlitRowsIndexed(RasterCanvas* destination, int32_t dx, int32_t dy,
                               int32_t sx, int32_t firstIndex, int32_t width, int32_t height,
                               const int32_t* rowNumbers, int32_t rowNumberCount)
 {
-    if (!rasterIs8(destination) || !rasterIs8(source) || !rowNumbers)
-        return 0;
-    mappedBlit(
-        destination, dx, dy, width, height, canvasRect(destination), source,
-        [&](int64_t j) { return int64_t(sx) + j; },
-        [&](int64_t i) {
-            int64_t at = int64_t(firstIndex) + i;
-            return (at >= 0 && at < rowNumberCount) ? int64_t(rowNumbers[at]) : kNoRow;
-        });
-    rasterStoreLastBox(destination, rasterClamp32(int64_t(dx) - 1), rasterClamp32(int64_t(dy) - 1),
-                       rasterClamp32(int64_t(dx) + width), rasterClamp32(int64_t(dy) + height));
+    if (bothAt(destination, source, 8) && rowNumbers)
+        copyRows(destination, dx, dy, source, sx, firstIndex, width, height, rowNumbers, rowNumberCount);
+    return 0;
+}
+
+int32_t rasterCopyRows(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* source, int32_t sx,
+                       int32_t firstIndex, int32_t width, int32_t height, const int32_t* rowTable,
+                       int32_t tableLength)
+{
+    if (bothAt(destination, source, 24) && rowTable)
+        copyRows(destination, dx, dy, source, sx, firstIndex, width, height, rowTable, tableLength);
     return 0;
 }
 
@@ -249,6 +417,8 @@ int32_t rasterZoomBlit16(RasterCanvas* destination, int32_t dx, int32_t dy, int3
                          RasterCanvas* source, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t zoom,
                          int32_t bottomUpOrder)
 {
+    if (!bothAt(destination, source, 8))
+        return 0;
     return zoomBlit(destination, dx, dy, dw, dh, source, sx, sy, sw, sh, zoom, bottomUpOrder, 16);
 }
 
@@ -256,6 +426,26 @@ int32_t rasterZoomBlit256(RasterCanvas* destination, int32_t dx, int32_t dy, int
                           RasterCanvas* source, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t zoom,
                           int32_t bottomUpOrder)
 {
+    if (!bothAt(destination, source, 8))
+        return 0;
+    return zoomBlit(destination, dx, dy, dw, dh, source, sx, sy, sw, sh, zoom, bottomUpOrder, 256);
+}
+
+int32_t rasterZoom16(RasterCanvas* destination, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
+                     RasterCanvas* source, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t zoom,
+                     int32_t bottomUpOrder)
+{
+    if (!bothAt(destination, source, 24))
+        return 0;
+    return zoomBlit(destination, dx, dy, dw, dh, source, sx, sy, sw, sh, zoom, bottomUpOrder, 16);
+}
+
+int32_t rasterZoom256(RasterCanvas* destination, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
+                      RasterCanvas* source, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t zoom,
+                      int32_t bottomUpOrder)
+{
+    if (!bothAt(destination, source, 24))
+        return 0;
     return zoomBlit(destination, dx, dy, dw, dh, source, sx, sy, sw, sh, zoom, bottomUpOrder, 256);
 }
 
@@ -263,48 +453,36 @@ int32_t rasterZoomBlitXY(RasterCanvas* destination, int32_t dx, int32_t dy, int3
                          RasterCanvas* source, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t zoomX,
                          int32_t zoomY, int32_t bottomUpOrder)
 {
-    if (!rasterIs8(destination) || !rasterIs8(source))
+    if (!bothAt(destination, source, 8))
         return 0;
-    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
-        return 1;
-    if (zoomX <= 0 || zoomY <= 0)
+    return zoomXY(destination, dx, dy, dw, dh, source, sx, sy, sw, sh, zoomX, zoomY, bottomUpOrder);
+}
+
+int32_t rasterZoomXY16(RasterCanvas* destination, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
+                       RasterCanvas* source, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t zoomX,
+                       int32_t zoomY, int32_t bottomUpOrder)
+{
+    if (!bothAt(destination, source, 24))
         return 0;
-    if (zoomX == 16 && zoomY == 16) {
-        rasterBlit(destination, dx, dy, source, sx, sy, std::min(dw, sw), std::min(dh, sh));
-        return 0;
-    }
-    Axis ax, ay;
-    axesXY(zoomX, zoomY, &ax, &ay);
-    zoomCopy(destination, dx, dy, dw, dh, source, sx, sy, sh, ax, ay, bottomUpOrder != 0);
-    return 0;
+    return zoomXY(destination, dx, dy, dw, dh, source, sx, sy, sw, sh, zoomX, zoomY, bottomUpOrder);
 }
 
 int32_t rasterTileBlit(RasterCanvas* destination, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
                        RasterCanvas* source, int32_t phaseX, int32_t phaseY, int32_t sx, int32_t sy,
                        int32_t sw, int32_t sh)
 {
-    if (!rasterIs8(destination) || !rasterIs8(source))
+    if (!bothAt(destination, source, 8))
         return 0;
-    RasterRect r, v;
-    if (!tileFrame(destination, dx, dy, dw, dh, source, &phaseX, &phaseY, sx, sy, sw, sh, &r, &v))
-        return -1;
-    int32_t mode = destination->pixels == source->pixels ? kRasterMoveCopy : rasterTransferType(destination);
-    bool viaScratch = (destination->flags & kRasterScratchRows) != 0;
-    int64_t tileHeight = int64_t(r.bottom) - r.top + 1;
-    int64_t width = int64_t(v.right) - v.left + 1;
-    for (int64_t b = 0; b <= int64_t(v.bottom) - v.top; ++b) {
-        int32_t sourceRow = int32_t(r.top + floorMod(int64_t(phaseY) - r.top + b, tileHeight));
-        int64_t a = 0, column = phaseX;
-        while (a < width) {
-            int64_t n = std::min<int64_t>(r.right - column + 1, width - a);
-            rasterMoveRectCore(destination->pixels, destination->rowLength, int32_t(v.left + a),
-                               int32_t(v.top + b), source->pixels, source->rowLength, int32_t(column),
-                               sourceRow, int32_t(n), 1, mode, viaScratch, 1);
-            a += n;
-            column = r.left;
-        }
-    }
-    return 0;
+    return tile(destination, dx, dy, dw, dh, source, phaseX, phaseY, sx, sy, sw, sh);
+}
+
+int32_t rasterTileRect(RasterCanvas* destination, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
+                       RasterCanvas* source, int32_t phaseX, int32_t phaseY, int32_t sx, int32_t sy,
+                       int32_t sw, int32_t sh)
+{
+    if (!bothAt(destination, source, 24))
+        return 0;
+    return tile(destination, dx, dy, dw, dh, source, phaseX, phaseY, sx, sy, sw, sh);
 }
 
 int32_t rasterTileZoomBlit(RasterCanvas* destination, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
@@ -312,28 +490,27 @@ int32_t rasterTileZoomBlit(RasterCanvas* destination, int32_t dx, int32_t dy, in
                            int32_t sw, int32_t sh, int32_t zoomX, int32_t zoomY, int32_t bottomUpOrder)
 {
     (void)bottomUpOrder;
-    if (!rasterIs8(destination) || !rasterIs8(source) || zoomX <= 0 || zoomY <= 0)
+    if (!bothAt(destination, source, 8))
         return 0;
-    if (zoomX == 16 && zoomY == 16)
-        return rasterTileBlit(destination, dx, dy, dw, dh, source, phaseX, phaseY, sx, sy, sw, sh);
-    RasterRect r, v;
-    if (!tileFrame(destination, dx, dy, dw, dh, source, &phaseX, &phaseY, sx, sy, sw, sh, &r, &v))
+    return tileZoom(destination, dx, dy, dw, dh, source, phaseX, phaseY, sx, sy, sw, sh, zoomX, zoomY);
+}
+
+int32_t rasterTileZoom16(RasterCanvas* destination, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
+                         RasterCanvas* source, int32_t phaseX, int32_t phaseY, int32_t sx, int32_t sy,
+                         int32_t sw, int32_t sh, int32_t zoomX, int32_t zoomY, int32_t bottomUpOrder)
+{
+    (void)bottomUpOrder;
+    if (!bothAt(destination, source, 24) || sw <= 0 || sh <= 0)
+        return bothAt(destination, source, 24) ? -1 : 0;
+    // This tiling leaves out the tile's last column and row; a tile one pixel wide or high keeps
+    // its one column or row.
+    RasterRect t;
+    if (rasterIntersectRect(
+            RasterRect{sx, sy, rasterClamp32(int64_t(sx) + sw - 1), rasterClamp32(int64_t(sy) + sh - 1)},
+            canvasRect(source), &t) != 0)
         return -1;
-    Axis ax, ay;
-    axesXY(zoomX, zoomY, &ax, &ay);
-    int64_t tileWidth = int64_t(r.right) - r.left + 1, tileHeight = int64_t(r.bottom) - r.top + 1;
-    int64_t columnFactor = ax.factor > 0 ? ax.factor : 1, rowFactor = ay.factor > 0 ? ay.factor : 1;
-    auto columnOf = [&](int64_t a) {
-        int64_t advance = ax.factor > 0 ? a / columnFactor : a * ax.step;
-        return r.left + floorMod(int64_t(phaseX) - r.left + advance, tileWidth);
-    };
-    auto rowOf = [&](int64_t b) {
-        int64_t advance = ay.factor > 0 ? b / rowFactor : b * ay.step;
-        return r.top + floorMod(int64_t(phaseY) - r.top + advance, tileHeight);
-    };
-    mappedBlit(destination, v.left, v.top, int64_t(v.right) - v.left + 1, int64_t(v.bottom) - v.top + 1, v,
-               source, columnOf, rowOf);
-    return 0;
+    int32_t w = std::max(t.right - t.left, 1), h = std::max(t.bottom - t.top, 1);
+    return tileZoom(destination, dx, dy, dw, dh, source, phaseX, phaseY, t.left, t.top, w, h, zoomX, zoomY);
 }
 
 int64_t fixAffine(int32_t m0, int32_t m1, int32_t m2, int64_t x, int64_t y)
@@ -376,13 +553,11 @@ bool fixRange(int64_t v)
     return v >= -32768 && v <= 32767;
 }
 
-} // namespace
-
-int32_t rasterRotateBlit(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* source, int32_t sx,
-                         int32_t sy, int32_t sw, int32_t sh, int32_t cx, int32_t cy, int32_t angle)
+// The rotation of either depth.
+int32_t rotate(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* source, int32_t sx,
+               int32_t sy, int32_t sw, int32_t sh, int32_t cx, int32_t cy, int32_t angle)
 {
-    if (!rasterIs8(destination) || !rasterIs8(source))
-        return 0;
+    size_t pb = size_t(rasterPixelBytes(destination));
     if (source->width == 0 || source->height == 0)
         return 1;
     int64_t right = int64_t(sx) + sw - 1, bottom = int64_t(sy) + sh - 1;
@@ -457,7 +632,8 @@ int32_t rasterRotateBlit(RasterCanvas* destination, int32_t dx, int32_t dy, Rast
                 int64_t w = fixAffineInt(inv.m[3], inv.m[4], inv.m[5], x, row) / 65536;
                 u = std::min<int64_t>(std::max<int64_t>(u, 0), source->width - 1);
                 w = std::min<int64_t>(std::max<int64_t>(w, 0), source->height - 1);
-                out[x + shiftX] = source->pixels[size_t(w) * source->rowLength + size_t(u)];
+                memcpy(out + size_t(x + shiftX) * pb,
+                       source->pixels + size_t(w) * source->rowLength + size_t(u) * pb, pb);
             }
         }
         free(spans);
@@ -468,4 +644,21 @@ int32_t rasterRotateBlit(RasterCanvas* destination, int32_t dx, int32_t dy, Rast
                        rasterClamp32(std::min<int64_t>(destination->clipRight, maxX + shiftX + 1)),
                        rasterClamp32(std::min<int64_t>(destination->clipBottom, lastRow + shiftY + 1)));
     return 0;
+}
+
+} // namespace
+
+int32_t rasterRotateBlit(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* source, int32_t sx,
+                         int32_t sy, int32_t sw, int32_t sh, int32_t cx, int32_t cy, int32_t angle)
+{
+    return bothAt(destination, source, 8) ? rotate(destination, dx, dy, source, sx, sy, sw, sh, cx, cy, angle)
+                                          : 0;
+}
+
+int32_t rasterRotate(RasterCanvas* destination, int32_t dx, int32_t dy, RasterCanvas* source, int32_t sx,
+                     int32_t sy, int32_t sw, int32_t sh, int32_t cx, int32_t cy, int32_t angle)
+{
+    return bothAt(destination, source, 24)
+               ? rotate(destination, dx, dy, source, sx, sy, sw, sh, cx, cy, angle)
+               : 0;
 }

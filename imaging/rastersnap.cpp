@@ -23,7 +23,13 @@ int32_t pixelBytes(const RasterCanvas* c)
 
 bool hasPixels(const RasterCanvas* c)
 {
-    return rasterIsValid(c) && c->pixels && (c->bitsPerPixel == 8 || c->bitsPerPixel == 24);
+    return rasterIsDrawable(c);
+}
+
+// A drawable canvas of the given depth.
+bool isDepth(const RasterCanvas* c, int32_t bits)
+{
+    return rasterIsDrawable(c) && c->bitsPerPixel == bits;
 }
 
 // The block placed at (x, y) cut to the clip: the visible rectangle, or false.
@@ -44,6 +50,8 @@ ImageBlock* popTop(RasterCanvas* c)
     return reinterpret_cast<ImageBlock*>(v);
 }
 
+ImageBlock* saveBlock(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height);
+
 int32_t pushBlock(RasterCanvas* canvas, RasterCanvas* from, int32_t x, int32_t y, int32_t width,
                   int32_t height, uint32_t value)
 {
@@ -53,7 +61,7 @@ int32_t pushBlock(RasterCanvas* canvas, RasterCanvas* from, int32_t x, int32_t y
     }
     if (!canvas->undoStack && !(canvas->undoStack = pstackNew(0)))
         return -1;
-    ImageBlock* block = rasterSaveBlock(from, x, y, width, height);
+    ImageBlock* block = saveBlock(from, x, y, width, height);
     if (!block)
         return -1;
     block->value = value;
@@ -65,9 +73,8 @@ int32_t pushBlock(RasterCanvas* canvas, RasterCanvas* from, int32_t x, int32_t y
     return 0;
 }
 
-} // namespace
-
-ImageBlock* rasterSaveBlock(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height)
+// A new block of the part of the rectangle inside the clip, of the canvas's depth.
+ImageBlock* saveBlock(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     if (!hasPixels(canvas) || width <= 0 || height <= 0)
         return nullptr;
@@ -86,9 +93,6 @@ ImageBlock* rasterSaveBlock(RasterCanvas* canvas, int32_t x, int32_t y, int32_t 
                        v.left, v.top, b->width, b->height, kRasterMoveCopy, false, pb);
     return b;
 }
-
-namespace
-{
 
 // Copies the block placed at (x, y) onto the canvas, or exchanges the two, over the visible part.
 int32_t putBlock(RasterCanvas* canvas, int32_t x, int32_t y, ImageBlock* block, bool exchange)
@@ -122,25 +126,13 @@ int32_t rasterSwapBlock(RasterCanvas* canvas, int32_t x, int32_t y, ImageBlock* 
     return putBlock(canvas, x, y, block, true);
 }
 
-int32_t rasterPushSnapshot(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height,
-                           uint32_t value)
+namespace
 {
-    if (!rasterIsValid(canvas) || (width == 0 && height == 0))
-        return -1;
-    return pushBlock(canvas, canvas, x, y, width, height, value);
-}
 
-int32_t rasterPushSnapshotFrom(RasterCanvas* canvas, RasterCanvas* source, int32_t x, int32_t y,
-                               int32_t width, int32_t height, uint32_t value)
+// Pops the newest snapshot and copies it back at its own place.
+int32_t popSnapshot(RasterCanvas* canvas, uint32_t* value)
 {
-    if (!rasterIsValid(canvas) || !rasterIsValid(source))
-        return -1;
-    return pushBlock(canvas, source, x, y, width, height, value);
-}
-
-int32_t rasterUndo(RasterCanvas* canvas, uint32_t* value)
-{
-    if (!rasterIsValid(canvas) || !canvas->undoStack)
+    if (!canvas->undoStack)
         return -1;
     ImageBlock* block = popTop(canvas);
     if (!block)
@@ -155,10 +147,9 @@ int32_t rasterUndo(RasterCanvas* canvas, uint32_t* value)
     return 0;
 }
 
-int32_t rasterUndoRedo(RasterCanvas* canvas, int32_t forward, uint32_t* value)
+// Exchanges the snapshot at the depth the step needs with the canvas.
+int32_t stepSnapshot(RasterCanvas* canvas, int32_t forward, uint32_t* value)
 {
-    if (!rasterIsValid(canvas))
-        return -1;
     if (forward && canvas->redoCount == 0)
         return 1;
     if (!canvas->undoStack && !(canvas->undoStack = pstackNew(0)))
@@ -176,9 +167,10 @@ int32_t rasterUndoRedo(RasterCanvas* canvas, int32_t forward, uint32_t* value)
     return 0;
 }
 
-int32_t rasterTrimSnapshot(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height)
+// Replaces the newest snapshot by its part (x, y, width, height).
+int32_t trimSnapshot(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    if (!rasterIsValid(canvas) || !canvas->undoStack)
+    if (!canvas->undoStack)
         return -1;
     int64_t w = width, h = height;
     if (x < 0) {
@@ -217,6 +209,78 @@ int32_t rasterTrimSnapshot(RasterCanvas* canvas, int32_t x, int32_t y, int32_t w
     // The stack just gave this entry up, so it has room to take it back.
     pstackPush(&canvas->undoStack, reinterpret_cast<uintptr_t>(old));
     return -1;
+}
+
+} // namespace
+
+ImageBlock* rasterSaveBlock(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    return isDepth(canvas, 8) ? saveBlock(canvas, x, y, width, height) : nullptr;
+}
+
+ImageBlock* rasterSaveRect(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    return isDepth(canvas, 24) ? saveBlock(canvas, x, y, width, height) : nullptr;
+}
+
+int32_t rasterPushSnapshot(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height,
+                           uint32_t value)
+{
+    if (!isDepth(canvas, 8) || (width == 0 && height == 0))
+        return -1;
+    return pushBlock(canvas, canvas, x, y, width, height, value);
+}
+
+int32_t rasterPushUndo(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height,
+                       uint32_t value)
+{
+    return isDepth(canvas, 24) ? pushBlock(canvas, canvas, x, y, width, height, value) : -1;
+}
+
+int32_t rasterPushSnapshotFrom(RasterCanvas* canvas, RasterCanvas* source, int32_t x, int32_t y,
+                               int32_t width, int32_t height, uint32_t value)
+{
+    if (!isDepth(canvas, 8) || !isDepth(source, 8))
+        return -1;
+    return pushBlock(canvas, source, x, y, width, height, value);
+}
+
+int32_t rasterPushUndoFrom(RasterCanvas* canvas, RasterCanvas* source, int32_t x, int32_t y, int32_t width,
+                           int32_t height, uint32_t value)
+{
+    if (!isDepth(canvas, 24) || !isDepth(source, 24))
+        return -1;
+    return pushBlock(canvas, source, x, y, width, height, value);
+}
+
+int32_t rasterUndo(RasterCanvas* canvas, uint32_t* value)
+{
+    return isDepth(canvas, 8) ? popSnapshot(canvas, value) : -1;
+}
+
+int32_t rasterPopUndo(RasterCanvas* canvas, uint32_t* value)
+{
+    return isDepth(canvas, 24) ? popSnapshot(canvas, value) : -1;
+}
+
+int32_t rasterUndoRedo(RasterCanvas* canvas, int32_t forward, uint32_t* value)
+{
+    return isDepth(canvas, 8) ? stepSnapshot(canvas, forward, value) : -1;
+}
+
+int32_t rasterUndoStep(RasterCanvas* canvas, int32_t direction, uint32_t* value)
+{
+    return isDepth(canvas, 24) ? stepSnapshot(canvas, direction, value) : -1;
+}
+
+int32_t rasterTrimSnapshot(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    return isDepth(canvas, 8) ? trimSnapshot(canvas, x, y, width, height) : -1;
+}
+
+int32_t rasterCropUndoTop(RasterCanvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    return isDepth(canvas, 24) ? trimSnapshot(canvas, x, y, width, height) : -1;
 }
 
 int32_t rasterDiscardSnapshots(RasterCanvas* canvas, int32_t count, int32_t fromOldest)
