@@ -51,21 +51,37 @@ EmfForm emfFormOf(const uint8_t* bytes, size_t size)
     return kEmfFormPlain;
 }
 
+size_t emfEnhancedLength(const uint8_t* bytes, size_t size)
+{
+    if (emfFormOf(bytes, size) != kEmfFormEnhanced || size < 52)
+        return 0;
+    size_t length = readU32(bytes + 48);
+    return (length >= 80 && length <= size) ? length : 0;
+}
+
+size_t wmfPlainLength(const uint8_t* bytes, size_t size)
+{
+    if (!bytes || size < 18)
+        return 0;
+    size_t words = readU32(bytes + 6);
+    return words <= size / 2 ? 2 * words : 0;
+}
+
 int32_t wmfPlaceableSplit(const uint8_t* bytes, size_t size, WmfPlaceableHeader* header, const uint8_t** wmf,
                           size_t* wmfSize)
 {
-    constexpr size_t kHead = sizeof(WmfPlaceableHeader), kWmfHead = 18;
-    if (!bytes || size < kHead + kWmfHead)
+    constexpr size_t kHead = sizeof(WmfPlaceableHeader);
+    if (!bytes || size < kHead)
         return 0;
-    size_t words = readU32(bytes + kHead + 6);
-    if (words > (size - kHead) / 2)
+    size_t length = wmfPlainLength(bytes + kHead, size - kHead);
+    if (length == 0)
         return 0;
     if (header)
         memcpy(header, bytes, kHead);
     if (wmf)
         *wmf = bytes + kHead;
     if (wmfSize)
-        *wmfSize = 2 * words;
+        *wmfSize = length;
     return 1;
 }
 
@@ -77,7 +93,8 @@ WmfPlaceableHeader wmfPlaceableMake(int16_t left, int16_t top, int16_t right, in
     return h;
 }
 
-int32_t emfFitRect(int32_t width0, int32_t height0, int32_t right, int32_t bottom, int32_t margin, EmfRect* out)
+int32_t emfFitRect(int32_t width0, int32_t height0, int32_t right, int32_t bottom, int32_t margin,
+                   EmfRect* out)
 {
     if (width0 == 0 || height0 == 0 || !out)
         return 0;

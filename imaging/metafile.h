@@ -42,6 +42,12 @@ enum EmfForm : int32_t {
 uint16_t wmfPlaceableChecksum(const uint8_t* header);
 // Which form the data are; the signatures count only where the data reach them.
 EmfForm emfFormOf(const uint8_t* bytes, size_t size);
+// The length of an enhanced metafile's data: its header's byte count (at byte 48) when that is at
+// least the 80-byte header and no more than size; 0 otherwise (also for another form).
+size_t emfEnhancedLength(const uint8_t* bytes, size_t size);
+// The length of a plain Windows metafile's data: 2 * its size in words (the u32 at byte 6) when
+// its 18-byte header fits and the words are there; 0 otherwise.
+size_t wmfPlainLength(const uint8_t* bytes, size_t size);
 // Checks a placeable metafile of size bytes: the header and the plain metafile's 18-byte header
 // must fit, and so must the 2 * (its size in words) bytes it announces. 1 with the header and the
 // plain metafile's bytes and size; 0 when the data are too short.
@@ -58,7 +64,8 @@ struct EmfRect {
 // Fits a picture of width0 x height0 pixels into the area (0, 0)-(right, bottom) less the margin:
 // centred across when its width at the area's height is smaller than right, else at the bottom
 // with the area's width. 1 with the rectangle; 0 for a picture of zero width or height.
-int32_t emfFitRect(int32_t width0, int32_t height0, int32_t right, int32_t bottom, int32_t margin, EmfRect* out);
+int32_t emfFitRect(int32_t width0, int32_t height0, int32_t right, int32_t bottom, int32_t margin,
+                   EmfRect* out);
 
 // How the cache makes and deletes metafiles: load(script, name) gives a metafile or null.
 struct EmfCacheLoader {

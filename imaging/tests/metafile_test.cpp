@@ -60,6 +60,22 @@ TEST(Metafile, PlaceableChecksumHeaderAndTruncatedData)
     EXPECT_EQ(0, wmfPlaceableSplit(file.data(), file.size(), &out, &wmf, &wmfSize));
 }
 
+TEST(Metafile, DataLengthsFromTheHeaders)
+{
+    std::vector<uint8_t> emf(120, 0);
+    putU32(emf, 40, kEmfSignature);
+    putU32(emf, 48, 100);
+    EXPECT_EQ(100u, emfEnhancedLength(emf.data(), emf.size()));
+    EXPECT_EQ(0u, emfEnhancedLength(emf.data(), 99));
+    putU32(emf, 48, 60);
+    EXPECT_EQ(0u, emfEnhancedLength(emf.data(), emf.size()));
+    std::vector<uint8_t> wmf(30, 0);
+    putU32(wmf, 6, 15);
+    EXPECT_EQ(30u, wmfPlainLength(wmf.data(), wmf.size()));
+    EXPECT_EQ(0u, wmfPlainLength(wmf.data(), 29));
+    EXPECT_EQ(0u, wmfPlainLength(wmf.data(), 17));
+}
+
 TEST(Metafile, FittedRectangles)
 {
     struct Case {

@@ -1,0 +1,140 @@
+// Metafiles under Wine: the three forms from memory and from files, truncated data refused, the
+// placeable save with its box at the screen's resolution, sizes, palettes and buffered drawing.
+#include "imaging/win32/emf.h"
+
+#include "imaging/metafile.h"
+#include "wine_fixture.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+class Emf : public WineImageFiles
+{
+};
+
+// An enhanced metafile with a black square from (0, 0) to (96, 96) exclusive: bounds 0..95.
+HENHMETAFILE makeSquare()
+{
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    RECT frame{0, 0, MulDiv(96, 2540, dpi), MulDiv(96, 2540, dpi)};
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    Rectangle(dc, 0, 0, 96, 96);
+    return CloseEnhMetaFile(dc);
+}
+
+std::vector<uint8_t> enhancedBytes(HENHMETAFILE metafile)
+{
+    std::vector<uint8_t> bytes(GetEnhMetaFileBits(metafile, 0, nullptr));
+    GetEnhMetaFileBits(metafile, UINT(bytes.size()), bytes.data());
+    return bytes;
+}
+
+TEST_F(Emf, EnhancedPlaceableAndPlainFormsAndTruncatedData)
+{
+    HENHMETAFILE square = makeSquare();
+    ASSERT_NE(nullptr, square);
+    std::vector<uint8_t> bytes = enhancedBytes(square);
+    HENHMETAFILE copy = emfFromBytes(bytes.data(), bytes.size());
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(emfWidthPixels(square), emfWidthPixels(copy));
+    EXPECT_GT(emfWidthPixels(copy), 90);
+    EXPECT_GT(emfHeightPixels(copy), 90);
+    emfFree(copy);
+    // Truncated enhanced data and nothing at all are refused.
+    EXPECT_EQ(nullptr, emfFromBytes(bytes.data(), bytes.size() - 1));
+    EXPECT_EQ(nullptr, emfFromBytes(bytes.data(), 50));
+    EXPECT_EQ(nullptr, emfFromBytes(bytes.data(), 0));
+
+    // The placeable file written from it loads back; cut short it is refused.
+    std::string file = windowsPath("square.wmf");
+    ASSERT_EQ(1, emfSaveAsPlaceableWmf(square, file.c_str()));
+    std::vector<uint8_t> wmf = read(path("square.wmf"));
+    ASSERT_GT(wmf.size(), 40u);
+    WmfPlaceableHeader header;
+    memcpy(&header, wmf.data(), sizeof header);
+    EXPECT_EQ(kWmfPlaceableMagic, header.magic);
+    EXPECT_EQ(1000, header.unitsPerInch);
+    EXPECT_EQ(wmfPlaceableChecksum(wmf.data()), header.checksum);
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    ENHMETAHEADER eh;
+    GetEnhMetaFileHeader(square, sizeof eh, &eh);
+    EXPECT_EQ(MulDiv(eh.rclBounds.right, 1000, dpi), header.right);
+    // On the 96-dots-per-inch screen the bounds 0, 0, 95, 95 give the box 0, 0, 990, 990 (MulDiv
+    // rounds 989.58).
+    EXPECT_EQ(96, dpi);
+    EXPECT_EQ(95, eh.rclBounds.right);
+    EXPECT_EQ(990, header.right);
+    EXPECT_EQ(990, header.bottom);
+    EXPECT_EQ(0, header.left);
+    HENHMETAFILE loaded = emfLoadFile(file.c_str());
+    EXPECT_NE(nullptr, loaded);
+    emfFree(loaded);
+    HENHMETAFILE fromPlaceable = emfFromBytes(wmf.data(), wmf.size());
+    EXPECT_NE(nullptr, fromPlaceable);
+    emfFree(fromPlaceable);
+    EXPECT_EQ(nullptr, emfFromBytes(wmf.data(), wmf.size() - 2));
+    EXPECT_EQ(nullptr, wmfPlaceableToEmf(wmf.data(), 30));
+    // The plain metafile inside it is the third form.
+    HENHMETAFILE plain = emfFromBytes(wmf.data() + 22, wmf.size() - 22);
+    EXPECT_NE(nullptr, plain);
+    emfFree(plain);
+    EXPECT_EQ(nullptr, emfFromBytes(wmf.data() + 22, 17));
+
+    EXPECT_EQ(0, emfSaveAsPlaceableWmf(square, ""));
+    EXPECT_EQ(0, emfSaveAsPlaceableWmf(nullptr, file.c_str()));
+    EXPECT_EQ(nullptr, emfLoadFile(windowsPath("missing.emf").c_str()));
+    EXPECT_EQ(0, emfWidthPixels(nullptr));
+    EXPECT_EQ(nullptr, emfCreatePalette(square));
+    emfFree(square);
+}
+
+TEST_F(Emf, PaletteOfAMetafileThatHasOne)
+{
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    struct {
+        WORD version, count;
+        PALETTEENTRY entries[2];
+    } lp = {0x300, 2, {{10, 20, 30, 0}, {40, 50, 60, 0}}};
+    HPALETTE source = CreatePalette(reinterpret_cast<LOGPALETTE*>(&lp));
+    SelectPalette(dc, source, FALSE);
+    RealizePalette(dc);
+    Rectangle(dc, 0, 0, 10, 10);
+    HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+    DeleteObject(source);
+    HPALETTE palette = emfCreatePalette(metafile);
+    if (GetEnhMetaFilePaletteEntries(metafile, 0, nullptr) > 0) {
+        ASSERT_NE(nullptr, palette);
+        PALETTEENTRY e[2];
+        EXPECT_EQ(2u, GetPaletteEntries(palette, 0, 2, e));
+        EXPECT_EQ(40, e[1].peRed);
+        DeleteObject(palette);
+    } else {
+        EXPECT_EQ(nullptr, palette);
+    }
+    emfFree(metafile);
+}
+
+TEST_F(Emf, BufferedDrawingIntoAWindow)
+{
+    HWND window =
+        CreateWindowExA(0, "STATIC", "emf", WS_POPUP, 0, 0, 120, 120, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, window);
+    HENHMETAFILE square = makeSquare();
+    RECT rect{0, 0, 100, 100}, clip{10, 10, 60, 60};
+    EXPECT_EQ(
+        0, emfDrawBuffered(window, square, &rect, &clip, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
+    EXPECT_EQ(0, emfDrawBuffered(window, square, &rect, nullptr, nullptr));
+    EXPECT_EQ(0, emfDrawBuffered(window, nullptr, &rect, nullptr, nullptr));
+    emfFree(square);
+    DestroyWindow(window);
+}
+
+} // namespace
