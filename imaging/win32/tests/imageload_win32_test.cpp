@@ -139,45 +139,6 @@ TEST_F(ImageLoadWin32, SectionsOfJpegTiffAndGif)
     EXPECT_EQ(gifLoadSection(path("c.jpg").c_str()), nullptr);
 }
 
-class Clipboard : public WineImageFiles
-{
-protected:
-    void SetUp() override
-    {
-        WineImageFiles::SetUp();
-        window = CreateWindowExA(0, "STATIC", "clip", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(window, nullptr);
-    }
-    void TearDown() override
-    {
-        DestroyWindow(window);
-        WineImageFiles::TearDown();
-    }
-    // The clipboard's picture as a DIB: width and height, or (0, 0) when there is none.
-    std::pair<int, int> clipboardDibSize()
-    {
-        std::pair<int, int> size{0, 0};
-        if (!OpenClipboard(window))
-            return size;
-        HANDLE dib = GetClipboardData(CF_DIB);
-        const BITMAPINFOHEADER* header =
-            dib ? static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib)) : nullptr;
-        if (header) {
-            size = {header->biWidth, header->biHeight < 0 ? -header->biHeight : header->biHeight};
-            GlobalUnlock(dib);
-        }
-        CloseClipboard();
-        return size;
-    }
-    void emptyClipboard()
-    {
-        ASSERT_TRUE(OpenClipboard(window));
-        EmptyClipboard();
-        CloseClipboard();
-    }
-    HWND window = nullptr;
-};
-
 TEST_F(Clipboard, EveryLoaderReachesTheClipboard)
 {
     std::vector<uint8_t> rows(13 * 7, 3), palette(768, 128);

@@ -5,48 +5,11 @@
 
 #include "wine_fixture.h"
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace
 {
-
-std::vector<std::string>* gCreated = nullptr;
-
-// Notes the titles of the windows made while it is installed and cancels any dialog that comes
-// up (Wine's manager lists its camera source in a selection dialog).
-LRESULT CALLBACK watchCreation(int code, WPARAM wParam, LPARAM lParam)
-{
-    if (code == HCBT_CREATEWND && gCreated) {
-        const CBT_CREATEWNDA* c = reinterpret_cast<const CBT_CREATEWNDA*>(lParam);
-        if (c->lpcs && c->lpcs->lpszName && !IS_INTRESOURCE(c->lpcs->lpszName))
-            gCreated->push_back(c->lpcs->lpszName);
-    }
-    if (code == HCBT_ACTIVATE) {
-        char name[16] = {};
-        HWND window = reinterpret_cast<HWND>(wParam);
-        if (GetClassNameA(window, name, sizeof name) && strcmp(name, "#32770") == 0)
-            PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-// The hook for the length of a test.
-struct Watch {
-    std::vector<std::string> created;
-    HHOOK hook;
-    Watch()
-    {
-        gCreated = &created;
-        hook = SetWindowsHookExA(WH_CBT, watchCreation, nullptr, GetCurrentThreadId());
-    }
-    ~Watch()
-    {
-        UnhookWindowsHookEx(hook);
-        gCreated = nullptr;
-    }
-};
 
 TEST(Twain, NoSourceSelectionAndAcquisitionEndInStateOne)
 {
@@ -56,7 +19,7 @@ TEST(Twain, NoSourceSelectionAndAcquisitionEndInStateOne)
     EXPECT_EQ(1, twainIsAvailable());
     EXPECT_EQ(1, twainState());
 
-    Watch watch;
+    DialogCanceller watch;
     ASSERT_NE(nullptr, watch.hook);
     EXPECT_EQ(0, twainSelectSource(nullptr));
     EXPECT_EQ(1, twainState());
@@ -82,7 +45,7 @@ TEST(Twain, NoSourceSelectionAndAcquisitionEndInStateOne)
 
 TEST(Twain, CapabilitiesNeedAnOpenSource)
 {
-    Watch watch;
+    DialogCanceller watch;
     EXPECT_EQ(0, twainSetXferCount(1));
     EXPECT_EQ(0, twainGetUnits());
     EXPECT_EQ(0, twainSetUnits(0));

@@ -7,8 +7,11 @@
 #include "platform/win32/pathfile_win32.h"
 #include "test_files.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
+#include <vector>
 #ifndef NOMINMAX
 #define NOMINMAX // keep the C++ library's min and max usable
 #endif
@@ -62,5 +65,89 @@ struct Surface {
         GdiFlush();
         const uint8_t* p = bits + y * stride + 3 * x;
         return {p[2], p[1], p[0]};
+    }
+};
+
+// The image files fixture with a window that owns the clipboard.
+class Clipboard : public WineImageFiles
+{
+protected:
+    void SetUp() override
+    {
+        WineImageFiles::SetUp();
+        window = CreateWindowExA(0, "STATIC", "clip", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override
+    {
+        DestroyWindow(window);
+        WineImageFiles::TearDown();
+    }
+    // The clipboard's picture as a DIB: width and height, or (0, 0) when there is none.
+    std::pair<int, int> clipboardDibSize()
+    {
+        std::pair<int, int> size{0, 0};
+        if (!OpenClipboard(window))
+            return size;
+        HANDLE dib = GetClipboardData(CF_DIB);
+        const BITMAPINFOHEADER* header =
+            dib ? static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib)) : nullptr;
+        if (header) {
+            size = {header->biWidth, header->biHeight < 0 ? -header->biHeight : header->biHeight};
+            GlobalUnlock(dib);
+        }
+        CloseClipboard();
+        return size;
+    }
+    void emptyClipboard()
+    {
+        ASSERT_TRUE(OpenClipboard(window));
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    HWND window = nullptr;
+};
+
+// While it lives: notes the titles of the windows made on this thread and cancels every dialog
+// that comes up (Wine's TWAIN manager lists its camera source in a selection dialog).
+class DialogCanceller
+{
+public:
+    DialogCanceller()
+    {
+        current() = this;
+        hook = SetWindowsHookExA(WH_CBT, watch, nullptr, GetCurrentThreadId());
+    }
+    ~DialogCanceller()
+    {
+        UnhookWindowsHookEx(hook);
+        current() = nullptr;
+    }
+    DialogCanceller(const DialogCanceller&) = delete;
+    DialogCanceller& operator=(const DialogCanceller&) = delete;
+    std::vector<std::string> created;
+    HHOOK hook = nullptr;
+
+private:
+    static DialogCanceller*& current()
+    {
+        static DialogCanceller* instance = nullptr;
+        return instance;
+    }
+    static LRESULT CALLBACK watch(int code, WPARAM wParam, LPARAM lParam)
+    {
+        DialogCanceller* self = current();
+        if (code == HCBT_CREATEWND && self) {
+            const CBT_CREATEWNDA* c = reinterpret_cast<const CBT_CREATEWNDA*>(lParam);
+            if (c->lpcs && c->lpcs->lpszName && !IS_INTRESOURCE(c->lpcs->lpszName))
+                self->created.push_back(c->lpcs->lpszName);
+        }
+        if (code == HCBT_ACTIVATE) {
+            char name[16] = {};
+            HWND window = reinterpret_cast<HWND>(wParam);
+            if (GetClassNameA(window, name, sizeof name) && strcmp(name, "#32770") == 0)
+                PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
     }
 };
