@@ -88,14 +88,20 @@ bool rasterIsValid(const RasterCanvas* canvas)
     return canvas && canvas->self == canvas;
 }
 
-RasterCanvas* rasterNew(int32_t originX, int32_t originY, uint16_t width, uint16_t height, uint8_t* pixels)
+namespace
+{
+
+// A new record over the given block (borrowed) or a new one of rowLength * height bytes (not
+// initialised); self, sizes, depth and flags set, the rest zero. Null when memory runs out.
+RasterCanvas* newRecord(uint16_t width, uint16_t height, uint16_t bits, uint32_t rowLength, uint8_t* pixels,
+                        uint16_t flags)
 {
     RasterCanvas* c = static_cast<RasterCanvas*>(calloc(1, sizeof(RasterCanvas)));
     if (!c)
         return nullptr;
-    size_t bytes = size_t(width) * height;
+    size_t bytes = size_t(rowLength) * height;
     if (pixels) {
-        c->flags = kRasterBorrowed;
+        flags |= kRasterBorrowed;
     } else {
         pixels = static_cast<uint8_t*>(malloc(std::max<size_t>(bytes, 1)));
         if (!pixels) {
@@ -106,10 +112,21 @@ RasterCanvas* rasterNew(int32_t originX, int32_t originY, uint16_t width, uint16
     c->self = c;
     c->width = width;
     c->height = height;
-    c->bitsPerPixel = 8;
-    c->rowLength = width;
+    c->bitsPerPixel = bits;
+    c->rowLength = rowLength;
+    c->flags = flags;
     c->pixels = pixels;
     c->blockBytes = bytes;
+    return c;
+}
+
+} // namespace
+
+RasterCanvas* rasterNew(int32_t originX, int32_t originY, uint16_t width, uint16_t height, uint8_t* pixels)
+{
+    RasterCanvas* c = newRecord(width, height, 8, width, pixels, 0);
+    if (!c)
+        return nullptr;
     c->originX = originX;
     c->originY = originY;
     storeClip(c, RasterRect{-originX, -originY, int32_t(width) - originX - 1, int32_t(height) - originY - 1});
@@ -123,28 +140,10 @@ RasterCanvas* rasterCreate(int32_t bitsPerPixel, uint16_t width, uint16_t height
     uint32_t rowLength = paddedRow(uint32_t(bitsPerPixel), width);
     if (!sizeAllowed(rowLength, height))
         return nullptr;
-    RasterCanvas* c = static_cast<RasterCanvas*>(calloc(1, sizeof(RasterCanvas)));
-    if (!c)
-        return nullptr;
-    size_t bytes = size_t(rowLength) * height;
-    c->flags = kRasterPaddedRows;
-    if (pixels) {
-        c->flags |= kRasterBorrowed;
-    } else {
-        pixels = static_cast<uint8_t*>(malloc(std::max<size_t>(bytes, 1)));
-        if (!pixels) {
-            free(c);
-            return nullptr;
-        }
-    }
-    c->self = c;
-    c->width = bitsPerPixel == 8 ? uint16_t(rowLength) : width;
-    c->height = height;
-    c->bitsPerPixel = uint16_t(bitsPerPixel);
-    c->rowLength = rowLength;
-    c->pixels = pixels;
-    c->blockBytes = bytes;
-    storeClip(c, RasterRect{0, 0, int32_t(width) - 1, int32_t(height) - 1});
+    RasterCanvas* c = newRecord(bitsPerPixel == 8 ? uint16_t(rowLength) : width, height,
+                                uint16_t(bitsPerPixel), rowLength, pixels, kRasterPaddedRows);
+    if (c)
+        storeClip(c, RasterRect{0, 0, int32_t(width) - 1, int32_t(height) - 1});
     return c;
 }
 

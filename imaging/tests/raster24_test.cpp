@@ -26,16 +26,7 @@ using rastertest::randomIn;
 
 constexpr int32_t kInk = 0x123456;
 
-// The points of the rectangle [x0, x1] x [y0, y1].
-Points rect(int x0, int y0, int x1, int y1)
-{
-    Points p;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            p.insert({x, y});
-    return p;
-}
-
+using rastertest::rect;
 TEST(RasterCreate, RowLengthsWidthsAndClipsByDepth)
 {
     struct Case {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <vector>
 
 namespace
@@ -21,29 +20,12 @@ using rastertest::randomIn;
 
 constexpr int32_t kInk = 0x00C0DE;
 
-// The 4-connected component of the seed's colour inside the clip, by breadth-first search.
+// The 4-connected component of the seed's colour inside the clip.
 std::vector<bool> component(const GuardedCanvas24& g, RasterRect clip, int sx, int sy)
 {
-    std::vector<bool> in(size_t(g.w) * g.h, false);
     int32_t v = g.at(sx, sy);
-    std::deque<std::pair<int, int>> queue{{sx, sy}};
-    in[size_t(sy) * g.w + sx] = true;
-    const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    while (!queue.empty()) {
-        auto [x, y] = queue.front();
-        queue.pop_front();
-        for (const auto& d : steps) {
-            int nx = x + d[0], ny = y + d[1];
-            if (nx < clip.left || nx > clip.right || ny < clip.top || ny > clip.bottom)
-                continue;
-            size_t i = size_t(ny) * g.w + nx;
-            if (!in[i] && g.at(nx, ny) == v) {
-                in[i] = true;
-                queue.push_back({nx, ny});
-            }
-        }
-    }
-    return in;
+    return rastertest::componentOf(g.w, g.h, clip, sx, sy, false,
+                                   [&](int x, int y) { return g.at(x, y) == v; });
 }
 
 RasterRect boxOf(const std::vector<bool>& in, int w, int h)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <set>
 #include <utility>
 #include <vector>
@@ -18,15 +19,28 @@ namespace rastertest
 constexpr size_t kGuard = 64;
 constexpr uint8_t kGuardByte = 0xA5;
 
-// A borrowed 8-bit canvas over a block framed by guard bytes.
-struct GuardedCanvas {
+// A block of bytes framed by guard bytes.
+struct GuardedBlock {
     std::vector<uint8_t> memory;
+    explicit GuardedBlock(size_t bytes) : memory(kGuard + bytes + kGuard, kGuardByte) {}
+    uint8_t* pixels() { return memory.data() + kGuard; }
+    bool guardsIntact() const
+    {
+        for (size_t i = 0; i < kGuard; ++i)
+            if (memory[i] != kGuardByte || memory[memory.size() - 1 - i] != kGuardByte)
+                return false;
+        return true;
+    }
+};
+
+// A borrowed 8-bit canvas over a block framed by guard bytes.
+struct GuardedCanvas : GuardedBlock {
     RasterCanvas* canvas = nullptr;
     int w = 0, h = 0;
 
-    GuardedCanvas(int width, int height, uint8_t fill = 0) : w(width), h(height)
+    GuardedCanvas(int width, int height, uint8_t fill = 0)
+        : GuardedBlock(size_t(width) * height), w(width), h(height)
     {
-        memory.assign(kGuard + size_t(width) * height + kGuard, kGuardByte);
         std::fill(memory.begin() + kGuard, memory.end() - kGuard, fill);
         canvas = rasterNew(0, 0, uint16_t(width), uint16_t(height), memory.data() + kGuard);
     }
@@ -34,19 +48,11 @@ struct GuardedCanvas {
     GuardedCanvas(const GuardedCanvas&) = delete;
     GuardedCanvas& operator=(const GuardedCanvas&) = delete;
 
-    uint8_t* pixels() { return memory.data() + kGuard; }
     uint8_t& at(int x, int y) { return pixels()[size_t(y) * w + x]; }
     uint8_t at(int x, int y) const { return memory[kGuard + size_t(y) * w + x]; }
     std::vector<uint8_t> snapshot() const
     {
         return std::vector<uint8_t>(memory.begin() + kGuard, memory.end() - kGuard);
-    }
-    bool guardsIntact() const
-    {
-        for (size_t i = 0; i < kGuard; ++i)
-            if (memory[i] != kGuardByte || memory[memory.size() - 1 - i] != kGuardByte)
-                return false;
-        return true;
     }
     // Fills the block with random values below `values`.
     void randomize(int values)
@@ -57,16 +63,15 @@ struct GuardedCanvas {
 };
 
 // A borrowed 24-bit canvas made by rasterCreate over a block of padded rows framed by guard bytes.
-struct GuardedCanvas24 {
-    std::vector<uint8_t> memory;
+struct GuardedCanvas24 : GuardedBlock {
     RasterCanvas* canvas = nullptr;
     int w = 0, h = 0;
     size_t row = 0;
 
-    GuardedCanvas24(int width, int height, int32_t fill = 0) : w(width), h(height)
+    GuardedCanvas24(int width, int height, int32_t fill = 0)
+        : GuardedBlock((((size_t(24) * width) / 8 + 3) & ~size_t(3)) * height), w(width), h(height),
+          row(((size_t(24) * width) / 8 + 3) & ~size_t(3))
     {
-        row = ((size_t(24) * width) / 8 + 3) & ~size_t(3);
-        memory.assign(kGuard + row * height + kGuard, kGuardByte);
         std::fill(memory.begin() + kGuard, memory.end() - kGuard, 0);
         canvas = rasterCreate(24, uint16_t(width), uint16_t(height), memory.data() + kGuard);
         rasterClear(canvas, fill);
@@ -75,7 +80,6 @@ struct GuardedCanvas24 {
     GuardedCanvas24(const GuardedCanvas24&) = delete;
     GuardedCanvas24& operator=(const GuardedCanvas24&) = delete;
 
-    uint8_t* pixels() { return memory.data() + kGuard; }
     int32_t at(int x, int y) const
     {
         const uint8_t* p = memory.data() + kGuard + size_t(y) * row + size_t(x) * 3;
@@ -95,13 +99,6 @@ struct GuardedCanvas24 {
             for (int x = 0; x < w; ++x)
                 v.push_back(at(x, y));
         return v;
-    }
-    bool guardsIntact() const
-    {
-        for (size_t i = 0; i < kGuard; ++i)
-            if (memory[i] != kGuardByte || memory[memory.size() - 1 - i] != kGuardByte)
-                return false;
-        return true;
     }
     // Random colours among `values` distinct ones (value i is colour i * 0x010101).
     void randomize(int values)
@@ -132,6 +129,44 @@ inline Points painted(const GuardedCanvas24& g)
             if (g.at(x, y))
                 p.insert({x, y});
     return p;
+}
+
+// The points of the rectangle [x0, x1] x [y0, y1].
+inline Points rect(int x0, int y0, int x1, int y1)
+{
+    Points p;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            p.insert({x, y});
+    return p;
+}
+
+// The 4- or 8-connected component of the seed inside the clip of a w x h picture, by breadth-first
+// search: a pixel joins when same(x, y) says it has the seed's value.
+template <typename Same>
+std::vector<bool> componentOf(int w, int h, RasterRect clip, int sx, int sy, bool eight, Same same)
+{
+    std::vector<bool> in(size_t(w) * h, false);
+    std::deque<std::pair<int, int>> queue{{sx, sy}};
+    in[size_t(sy) * w + sx] = true;
+    while (!queue.empty()) {
+        auto [x, y] = queue.front();
+        queue.pop_front();
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                if ((dx == 0 && dy == 0) || (!eight && dx != 0 && dy != 0))
+                    continue;
+                int nx = x + dx, ny = y + dy;
+                if (nx < clip.left || nx > clip.right || ny < clip.top || ny > clip.bottom)
+                    continue;
+                size_t i = size_t(ny) * w + nx;
+                if (!in[i] && same(nx, ny)) {
+                    in[i] = true;
+                    queue.push_back({nx, ny});
+                }
+            }
+    }
+    return in;
 }
 
 // A random integer in [lo, hi].

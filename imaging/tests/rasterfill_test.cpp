@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <vector>
 
 namespace
@@ -15,31 +14,12 @@ using rastertest::Block;
 using rastertest::GuardedCanvas;
 using rastertest::randomIn;
 
-// The 4- or 8-connected component of the seed's value inside the clip, by breadth-first search.
+// The 4- or 8-connected component of the seed's value inside the clip.
 std::vector<bool> component(GuardedCanvas& g, RasterRect clip, int sx, int sy, bool eight)
 {
-    std::vector<bool> in(size_t(g.w) * g.h, false);
     uint8_t v = g.at(sx, sy);
-    std::deque<std::pair<int, int>> queue{{sx, sy}};
-    in[size_t(sy) * g.w + sx] = true;
-    while (!queue.empty()) {
-        auto [x, y] = queue.front();
-        queue.pop_front();
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                if ((dx == 0 && dy == 0) || (!eight && dx != 0 && dy != 0))
-                    continue;
-                int nx = x + dx, ny = y + dy;
-                if (nx < clip.left || nx > clip.right || ny < clip.top || ny > clip.bottom)
-                    continue;
-                size_t i = size_t(ny) * g.w + nx;
-                if (!in[i] && g.at(nx, ny) == v) {
-                    in[i] = true;
-                    queue.push_back({nx, ny});
-                }
-            }
-    }
-    return in;
+    return rastertest::componentOf(g.w, g.h, clip, sx, sy, eight,
+                                   [&](int x, int y) { return g.at(x, y) == v; });
 }
 
 TEST(RasterFloodFill, MatchesBreadthFirstSearchWithSeedsOnEveryClipEdge)

@@ -15,15 +15,7 @@ using rastertest::GuardedCanvas;
 using rastertest::painted;
 using rastertest::Points;
 
-Points rect(int x0, int y0, int x1, int y1)
-{
-    Points p;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            p.insert({x, y});
-    return p;
-}
-
+using rastertest::rect;
 TEST(RasterThickLine, CrossSections)
 {
     GuardedCanvas g(24, 24);

@@ -32,3 +32,17 @@ int32_t dibImageToClipboard(HWND window, const char* path)
     }
     return 0;
 }
+
+int32_t dibToClipboard(HWND window, HGLOBAL dib)
+{
+    if (!dib)
+        return 0;
+    bool placed = false;
+    if (OpenClipboard(window)) {
+        placed = EmptyClipboard() && SetClipboardData(CF_DIB, dib) != nullptr;
+        CloseClipboard();
+    }
+    if (!placed)
+        GlobalFree(dib);
+    return placed ? 1 : 0;
+}

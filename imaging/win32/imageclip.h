@@ -14,3 +14,7 @@
 // -1 when no loader accepts the file, the clipboard cannot be opened or emptied, or it refuses
 // the bitmap. No bitmap is left behind on any path.
 int32_t dibImageToClipboard(HWND window, const char* path);
+
+// Hands a packed DIB to the clipboard (opened for the window, emptied) as CF_DIB. 1 when the
+// clipboard took it (it then owns it); 0 otherwise, and the DIB is freed.
+int32_t dibToClipboard(HWND window, HGLOBAL dib);

@@ -3,6 +3,7 @@
 
 #include "imaging/dib.h"
 #include "imaging/palette.h"
+#include "imaging/win32/imageclip.h"
 #include "platform/imagekit/kitstandin.h"
 
 #include <algorithm>
@@ -189,12 +190,9 @@ int32_t metafileToClipboard(HWND window, const char* path)
                 int lines = GetDIBits(memory, bitmap, 0, UINT(height), info + 1,
                                       reinterpret_cast<BITMAPINFO*>(info), DIB_RGB_COLORS);
                 GlobalUnlock(block);
-                if (lines == int(height) && OpenClipboard(window)) {
-                    if (EmptyClipboard() && SetClipboardData(CF_DIB, block)) {
-                        block = nullptr;
-                        result = 0;
-                    }
-                    CloseClipboard();
+                if (lines == int(height)) {
+                    result = dibToClipboard(window, block) ? 0 : -1;
+                    block = nullptr; // the clipboard took it, or it was freed
                 }
             }
             if (block)

@@ -2,6 +2,7 @@
 #include "imaging/win32/twain.h"
 
 #include "imaging/win32/bmpwin.h"
+#include "imaging/win32/imageclip.h"
 
 #include <cstring>
 #include <twain.h>
@@ -390,17 +391,7 @@ HGLOBAL twainAcquireNative(HWND window, uint32_t pixelTypes)
 
 int32_t twainAcquireToClipboard(HWND window, uint32_t pixelTypes)
 {
-    HGLOBAL dib = twainAcquireNative(window, pixelTypes);
-    if (!dib)
-        return 0;
-    bool placed = false;
-    if (OpenClipboard(window)) {
-        placed = EmptyClipboard() && SetClipboardData(CF_DIB, dib) != nullptr;
-        CloseClipboard();
-    }
-    if (!placed)
-        GlobalFree(dib);
-    return placed ? 1 : 0;
+    return dibToClipboard(window, twainAcquireNative(window, pixelTypes));
 }
 
 int32_t twainAcquireToFile(HWND window, const char* path)

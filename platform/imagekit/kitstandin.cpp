@@ -11,6 +11,7 @@
 #include "imaging/raster.h"
 #include "imaging/rasterscale.h"
 #include "imaging/tiffload.h"
+#include "imaging/win32/imageclip.h"
 #include "imaging/win32/twain.h"
 #include "platform/pathfile.h"
 
@@ -489,17 +490,7 @@ int32_t WINAPI standInCopyFromClipboard(HWND window, KitBitmap* bitmap)
 
 int32_t WINAPI standInCopyToClipboard(HWND window, KitBitmap* bitmap)
 {
-    HGLOBAL dib = toPacked(bitmap);
-    if (!dib)
-        return 0;
-    bool placed = false;
-    if (OpenClipboard(window)) {
-        placed = EmptyClipboard() && SetClipboardData(CF_DIB, dib) != nullptr;
-        CloseClipboard();
-    }
-    if (!placed)
-        GlobalFree(dib);
-    return placed ? 1 : 0;
+    return dibToClipboard(window, toPacked(bitmap));
 }
 
 // Draws the bitmap's source rectangle into the destination rectangle with StretchDIBits.
