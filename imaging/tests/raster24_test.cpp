@@ -420,6 +420,26 @@ TEST(RasterSharedNames, TwinNamesRefuseTheOtherDepth)
     EXPECT_EQ(p8, p24);
 }
 
+TEST(RasterBlocks24, BlocksWithoutPixelsCountAsAbsent)
+{
+    GuardedCanvas24 g(6, 6);
+    rasterSetColor(g.canvas, kInk);
+    ImageBlock* empty = imageBlockNew(0, 3, 8);
+    ImageBlock* flat = imageBlockNew(2, 0, 24);
+    rasterSetLineMask(g.canvas, empty);
+    rasterSetBrush(g.canvas, flat);
+    rasterSetFillTile(g.canvas, flat);
+    EXPECT_EQ(1, rasterDashLine(g.canvas, 0, 0, 5, 0));
+    EXPECT_EQ(1, rasterSequenceLine(g.canvas, 0, 0, 5, 0));
+    EXPECT_EQ(1, rasterPatternLine(g.canvas, 0, 0, 5, 0));
+    EXPECT_EQ(0, rasterStampBrush(g.canvas, 2, 2));
+    EXPECT_EQ(-1, rasterPatternFloodFill(g.canvas, 2, 2));
+    EXPECT_EQ(-1, rasterPatternReplace(g.canvas));
+    EXPECT_TRUE(painted(g).empty());
+    imageBlockFree(empty);
+    imageBlockFree(flat);
+}
+
 TEST(RasterShapes24, PartEdgeCases)
 {
     {
