@@ -66,9 +66,7 @@ TEST(RasterFloodFill24, MatchesBreadthFirstSearchWithSeedsOnEveryClipEdge)
         int w = randomIn(1, 16), h = randomIn(1, 12);
         GuardedCanvas24 g(w, h);
         g.randomize(randomIn(2, 3));
-        RasterRect clip{randomIn(0, w - 1), randomIn(0, h - 1), 0, 0};
-        clip.right = randomIn(clip.left, w - 1);
-        clip.bottom = randomIn(clip.top, h - 1);
+        RasterRect clip = rastertest::randomClipRect(w, h);
         rasterSetClip(g.canvas, clip.left, clip.top, clip.right, clip.bottom);
         int sx, sy;
         seedFor(round, clip, &sx, &sy);

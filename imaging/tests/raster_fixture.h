@@ -111,17 +111,7 @@ struct GuardedCanvas24 : GuardedBlock {
 
 // The set pixels of a canvas.
 using Points = std::set<std::pair<int, int>>;
-inline Points painted(const GuardedCanvas& g)
-{
-    Points p;
-    for (int y = 0; y < g.h; ++y)
-        for (int x = 0; x < g.w; ++x)
-            if (g.at(x, y))
-                p.insert({x, y});
-    return p;
-}
-
-inline Points painted(const GuardedCanvas24& g)
+template <typename Guarded> Points painted(const Guarded& g)
 {
     Points p;
     for (int y = 0; y < g.h; ++y)
@@ -175,14 +165,17 @@ inline int randomIn(int lo, int hi)
     return lo + random15Next() % (hi - lo + 1);
 }
 
-// A random clip inside the canvas.
-inline void randomClip(GuardedCanvas& g)
+// A random rectangle inside a w x h canvas.
+inline RasterRect randomClipRect(int w, int h)
 {
-    int l = randomIn(0, g.w - 1), t = randomIn(0, g.h - 1);
-    rasterSetClip(g.canvas, l, t, randomIn(l, g.w - 1), randomIn(t, g.h - 1));
+    RasterRect clip{randomIn(0, w - 1), randomIn(0, h - 1), 0, 0};
+    clip.right = randomIn(clip.left, w - 1);
+    clip.bottom = randomIn(clip.top, h - 1);
+    return clip;
 }
 
-inline void randomClip(GuardedCanvas24& g)
+// A random clip inside the canvas.
+template <typename Guarded> void randomClip(Guarded& g)
 {
     int l = randomIn(0, g.w - 1), t = randomIn(0, g.h - 1);
     rasterSetClip(g.canvas, l, t, randomIn(l, g.w - 1), randomIn(t, g.h - 1));

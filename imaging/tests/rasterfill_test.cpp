@@ -29,9 +29,7 @@ TEST(RasterFloodFill, MatchesBreadthFirstSearchWithSeedsOnEveryClipEdge)
         int w = randomIn(1, 14), h = randomIn(1, 12);
         GuardedCanvas g(w, h);
         g.randomize(randomIn(2, 3));
-        RasterRect clip{randomIn(0, w - 1), randomIn(0, h - 1), 0, 0};
-        clip.right = randomIn(clip.left, w - 1);
-        clip.bottom = randomIn(clip.top, h - 1);
+        RasterRect clip = rastertest::randomClipRect(w, h);
         rasterSetClip(g.canvas, clip.left, clip.top, clip.right, clip.bottom);
         // Seeds on the four edges of the clip come first, then anywhere inside.
         int sx, sy;
