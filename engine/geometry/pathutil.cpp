@@ -92,6 +92,12 @@ int32_t ptsHaveNoMarks(int32_t count, const PathPoint* points)
     return 1;
 }
 
+// The predicate sees a copy, so that the caller's points stay as they are.
+static bool selects(PointPredicate predicate, PathPoint point)
+{
+    return !predicate || predicate(&point) != 0;
+}
+
 PathPoint* ptsSelect(const PathPoint* points, int32_t count, PointPredicate predicate, int32_t* outCount)
 {
     if (outCount)
@@ -102,7 +108,7 @@ PathPoint* ptsSelect(const PathPoint* points, int32_t count, PointPredicate pred
     if (predicate) {
         n = 0;
         for (int32_t i = 0; i < count; ++i)
-            if (predicate(&points[i]))
+            if (selects(predicate, points[i]))
                 ++n;
         if (n == 0)
             return nullptr;
@@ -112,7 +118,7 @@ PathPoint* ptsSelect(const PathPoint* points, int32_t count, PointPredicate pred
         return nullptr;
     int32_t k = 0;
     for (int32_t i = 0; i < count && k < n; ++i)
-        if (!predicate || predicate(&points[i]))
+        if (selects(predicate, points[i]))
             out[k++] = points[i];
     if (outCount)
         *outCount = k;

@@ -4,12 +4,11 @@
 
 #include <cstdint>
 
+#include "engine/geometry/pointrecords.h"
 #include "engine/records/itemlist.h"
 #include "engine/records/points.h"
 
 struct Path;
-
-typedef int (*PointPredicate)(const PathPoint* point);
 
 int32_t ptKind(PathPoint p);
 PathPoint* ptSetKind(PathPoint* p, int32_t code);

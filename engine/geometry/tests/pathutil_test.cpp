@@ -67,11 +67,11 @@ TEST(PathUtilKinds, PathFlags)
     pathFree(b);
 }
 
-int kindIsZero(const PathPoint* p)
+int kindIsZero(PathPoint* p)
 {
     return p->kind == 0;
 }
-int never(const PathPoint*)
+int never(PathPoint*)
 {
     return 0;
 }
