@@ -580,5 +580,6 @@ void shapeMarkColumnEnds(PathNode* node)
         pathScale(path, 1.0f / v, 1.0f / v, 0.0f);
         pathTranslate(path, mx, my, 0.0f);
     }
-    nodeRefreshRect(node);
+    if (!nodeRefreshRect(node))
+        node->rect = rectEmpty();
 }
