@@ -1,0 +1,148 @@
+#include "engine/prepare/railfill.h"
+
+#include "engine/geometry/pointrecords.h"
+#include "engine/geometry/polyline.h"
+#include "engine/kernels/centrerails.h"
+#include "engine/prepare/outlinesplit.h"
+#include "engine/records/itemlist.h"
+#include "engine/records/itemlistops.h"
+#include "engine/records/node.h"
+#include "engine/records/path.h"
+#include "engine/records/records.h"
+#include "engine/records/rect.h"
+
+#include <cstdlib>
+
+namespace
+{
+
+// The snap distance of outlineSnapPoint; snapping acts only from 0.01 on.
+float gSnapLimit = 0.0f;
+
+template <class T> void clear(T* out, T value)
+{
+    if (out)
+        *out = value;
+}
+
+} // namespace
+
+void outlinesSetSnapLimit(float distance)
+{
+    if (distance >= 0.0f)
+        gSnapLimit = distance;
+}
+
+void outlineSnapPoint(int closed, const PointF* points, int count, PointF* point)
+{
+    if (!point || !points || count < 1 || !(gSnapLimit >= 0.01f))
+        return;
+    PointF nearest;
+    int32_t index = 0;
+    const float d = geomNearestOnPolyline(closed, count, points, &nearest, &index, *point);
+    if (d >= 0.01f && d <= gSnapLimit)
+        *point = nearest;
+}
+
+void outlinesSnapEntryExit(ItemList* list, PointF* entry, PointF* exit)
+{
+    itemListEachUnmoved(list, nodeIsLive, [&](void* item) {
+        const Path* path = static_cast<const PathNode*>(item)->path;
+        if (!path)
+            return;
+        int closed = 0, count = 0;
+        PointF* points = pathFlatPointsF(path, &closed, &count);
+        if (!points)
+            return;
+        closed = pathTypeIsClosed(path->type);
+        outlineSnapPoint(closed, points, count, entry);
+        outlineSnapPoint(closed, points, count, exit);
+        free(points);
+    });
+}
+
+void outlinesSnapEntryExitMarks(ItemList* list, PathPoint* entry, PathPoint* exit)
+{
+    uint8_t entryKind = 0, exitKind = 0;
+    PointF in{}, out{};
+    if (entry)
+        in = geomPointUnpack(*entry, &entryKind);
+    if (exit)
+        out = geomPointUnpack(*exit, &exitKind);
+    outlinesSnapEntryExit(list, entry ? &in : nullptr, exit ? &out : nullptr);
+    if (entry)
+        geomPointSet(entry, in.x, in.y, entryKind);
+    if (exit)
+        geomPointSet(exit, out.x, out.y, exitKind);
+}
+
+int objEntryExitPoints(EngObject* object, PointF* entry, PointF* exit)
+{
+    if (!object)
+        return 0;
+    return nodeListTypePairStarts(object->refNodes, entry, exit);
+}
+
+int objRailsFromCentreLine(EngObject* object, float width, float ratio, int option, PathNode** rail1,
+                           PathNode** rail2, PathNode** cut)
+{
+    clear(rail1, static_cast<PathNode*>(nullptr));
+    clear(rail2, static_cast<PathNode*>(nullptr));
+    clear(cut, static_cast<PathNode*>(nullptr));
+    if (!object || !rail1 || !rail2 || !cut || nodeListCountLive(object->outlines) != 1)
+        return 0;
+    PathNode* centre = nodeListFirstLive(object->outlines);
+    if (!centre || !(width >= 0.01f))
+        return 0;
+    if (ratio < 0.0f)
+        ratio = 0.0f;
+    if (ratio > 1.0f)
+        ratio = 1.0f;
+    return stitchRailsFromCentreLine(width, ratio, option, centre, rail1, rail2, cut) ? 1 : 0;
+}
+
+int objRailPiecesFromCentreLine(EngObject* object, float width, float ratio, int option, int* closed1,
+                                PointF** rail1, int* count1, int* closed2, PointF** rail2, int* count2,
+                                PointF** chords, int* chordCount)
+{
+    clear(rail1, static_cast<PointF*>(nullptr));
+    clear(rail2, static_cast<PointF*>(nullptr));
+    clear(chords, static_cast<PointF*>(nullptr));
+    clear(count1, 0);
+    clear(count2, 0);
+    clear(chordCount, 0);
+    PathNode *r1 = nullptr, *r2 = nullptr, *cut = nullptr;
+    if (!objRailsFromCentreLine(object, width, ratio, option, &r1, &r2, &cut))
+        return 0;
+    const int done =
+        outlineSplitPair(r1->path, r2->path, cut->path, closed1, rail1, count1, nullptr, closed2, rail2,
+                         count2, nullptr, nullptr, nullptr, nullptr, nullptr, chords, chordCount, nullptr);
+    nodeFree(r1);
+    nodeFree(r2);
+    nodeFree(cut);
+    return done;
+}
+
+int objOutlinesAndCutPath(EngObject* object, Path** outline1, Path** outline2, Path** cut)
+{
+    Path *first = nullptr, *second = nullptr, *guide = nullptr;
+    const int found = object && nodeListGetOutlines(object->outlines, &first, &second) &&
+                      nodeListFindType1003(object->refNodes, &guide);
+    clear(outline1, found ? first : nullptr);
+    clear(outline2, found ? second : nullptr);
+    clear(cut, found ? guide : nullptr);
+    return found ? 1 : 0;
+}
+
+int objRailPiecesFromOutlines(EngObject* object, int* aClosed, PointF** aPoints, int* aCount, int16_t* aAttr,
+                              int* bClosed, PointF** bPoints, int* bCount, int16_t* bAttr, PointF** cap1,
+                              int* cap1Count, PointF** cap2, int* cap2Count, PointF** cutPoints,
+                              int* cutCount, int16_t* cutAttr)
+{
+    Path *first = nullptr, *second = nullptr, *cut = nullptr;
+    // The lookup fails (and the outputs are cleared below) when there is no cut path.
+    objOutlinesAndCutPath(object, &first, &second, &cut);
+    return outlineSplitPair(cut ? first : nullptr, second, cut, aClosed, aPoints, aCount, aAttr, bClosed,
+                            bPoints, bCount, bAttr, cap1, cap1Count, cap2, cap2Count, cutPoints, cutCount,
+                            cutAttr);
+}
