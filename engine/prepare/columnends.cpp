@@ -3,9 +3,9 @@
 #include "engine/geometry/outlinewalk.h"
 #include "engine/geometry/pathpointgeom.h"
 #include "engine/geometry/pointmetric.h"
-#include "engine/prepare/foldangle.h"
 #include "engine/prepare/outlinesimplify.h"
 #include "engine/prepare/pointmarks.h"
+#include "engine/prepare/prephelpers.h"
 #include "engine/prepare/splitcost.h"
 #include "engine/records/node.h"
 #include "engine/records/path.h"
@@ -24,41 +24,40 @@ namespace
 // points of the closing cut edge do not count as lying on each other's chain.
 constexpr float kEndInset = 0.08f;
 
-int notConcave(PathPoint* p)
-{
-    return !(p->flags & MARK_CONCAVE);
-}
-
-int isCut(PathPoint* p)
-{
-    return (p->flags & MARK_CUT) != 0;
-}
-
 void markEnd(PathPoint* points, int i)
 {
     points[i].flags = static_cast<uint8_t>(points[i].flags | MARK_COLUMN_END);
 }
 
-PathPoint* newScratch(int n)
-{
-    return static_cast<PathPoint*>(malloc(static_cast<size_t>(n) * sizeof(PathPoint)));
-}
-
-// The chain's two end points moved inward for the measuring, and put back.
-struct InsetEnds {
+// The measuring of splits on a chain: a scratch buffer for the split costs, and the chain's two end
+// points moved inward meanwhile, so that the two points of the closing cut edge do not count as
+// lying on each other's chain. Both are undone when the measuring ends (restore, or leaving scope).
+struct Measuring {
     PathPoint* points;
     int n;
     PathPoint first, last;
-    InsetEnds(PathPoint* p, int count) : points(p), n(count), first(p[0]), last(p[count - 1])
+    PathPoint* scratch;
+    bool restored = false;
+    Measuring(PathPoint* p, int count)
+        : points(p), n(count), first(p[0]), last(p[count - 1]),
+          scratch(static_cast<PathPoint*>(malloc(static_cast<size_t>(count) * sizeof(PathPoint))))
     {
         geomStepToward10(&points[0], first, points[1], kEndInset);
         geomStepToward10(&points[n - 1], last, points[n - 2], kEndInset);
     }
     void restore()
     {
+        if (restored)
+            return;
         points[0] = first;
         points[n - 1] = last;
+        free(scratch);
+        scratch = nullptr;
+        restored = true;
     }
+    ~Measuring() { restore(); }
+    Measuring(const Measuring&) = delete;
+    Measuring& operator=(const Measuring&) = delete;
 };
 
 // Re-orders the chain in place to run from index from forward round to index to (from > to); the
@@ -246,7 +245,7 @@ PathPoint* outlineEndsFromCorners(PathPoint* ring, int n, int* outCount)
         *outCount = 0;
     if (!ring || n <= 2)
         return nullptr;
-    PathPoint* scratch = newScratch(n);
+    PathPoint* scratch = static_cast<PathPoint*>(malloc(static_cast<size_t>(n) * sizeof(PathPoint)));
     if (!scratch)
         return nullptr;
     int a = -1, b = -1;
@@ -325,34 +324,28 @@ int outlineEndsOpen(PathPoint* points, int n)
 {
     if (!points || n <= 2)
         return 0;
-    PathPoint* scratch = newScratch(n);
+    Measuring measure(points, n);
+    PathPoint* scratch = measure.scratch;
     if (!scratch)
         return 0;
-    InsetEnds ends(points, n);
-    auto fail = [&]() {
-        ends.restore();
-        free(scratch);
-        return 0;
-    };
     int m = -1, m1 = -1;
     const float e0 = outlineBestPartner(points, n, 0, &m, scratch, n - 1);
     if (e0 < 0.0f)
-        return fail();
+        return 0;
     const float e1 = outlineBestPartner(points, n, n - 1, &m1, scratch, 0);
     if (e1 < 0.0f)
-        return fail();
+        return 0;
     const int end = e1 < e0 ? n - 1 : 0;
     const int mid = e1 < e0 ? m1 : m;
     const float cost = e1 < e0 ? e1 : e0;
     int unused = -1;
     const float h = outlineBestPartner(points, n, mid, &unused, scratch, -1);
     if (h < 0.0f || 2.0f * h < cost)
-        return fail();
+        return 0;
     int across = outlineOppositeEnd(points, n, mid, end, nullptr, scratch, 0, n - 1, -1);
     if (across < 0)
         across = outlineOppositeEnd(points, n, mid, end, nullptr, scratch, -1, -1, -1);
-    ends.restore();
-    free(scratch);
+    measure.restore();
     markEnd(points, 0);
     markEnd(points, n - 1);
     markEnd(points, mid);
@@ -368,34 +361,28 @@ int outlineEndsFromFourCuts(PathPoint* points, int n, int* outCount)
     if (!points || n <= 2 || ptsCountMarked(points, n, MARK_CUT) != 4)
         return 0;
     int c1 = -1, c2 = -1, c3 = -1, c4 = -1;
-    ptsFirstFourMatching(points, n, isCut, &c1, &c4, &c2, &c3);
-    PathPoint* scratch = newScratch(n);
+    ptsFirstFourMatching(points, n, ptHasCut, &c1, &c4, &c2, &c3);
+    Measuring measure(points, n);
+    PathPoint* scratch = measure.scratch;
     if (!scratch)
         return 0;
-    InsetEnds ends(points, n);
-    auto fail = [&]() {
-        ends.restore();
-        free(scratch);
-        return 0;
-    };
     const float pairCost = splitCostOfPairs(points, n, c4, c1, c2, c3, scratch);
     if (pairCost < 0.0f)
-        return fail();
+        return 0;
     int m = -1, m2 = -1;
     if (outlineBestPartner(points, n, c1, &m, scratch, c4) < 0.0f)
-        return fail();
+        return 0;
     const float a1 = splitCostOfPairs(points, n, c4, c1, m, -1, scratch);
     if (outlineBestPartner(points, n, c3, &m2, scratch, c2) < 0.0f)
-        return fail();
+        return 0;
     const float a2 = splitCostOfPairs(points, n, c2, c3, m2, -1, scratch);
     if (a1 < 0.0f && a2 < 0.0f)
-        return fail();
+        return 0;
     // A pairing without a valid cost never wins the comparison.
     const float alt1 = a1 < 0.0f ? HUGE_VALF : a1;
     const float alt2 = a2 < 0.0f ? HUGE_VALF : a2;
     const float alternative = std::sqrt(alt1 < alt2 ? alt1 : alt2);
-    ends.restore();
-    free(scratch);
+    measure.restore();
     ptsClearMarks(points, n, MARK_COLUMN_END);
     if (std::sqrt(pairCost) < 2.0f * alternative) {
         markEnd(points, c1);
@@ -423,10 +410,10 @@ int outlineEndsFromManyCuts(PathPoint* points, int n, int* outCount)
         *outCount = n;
     if (!points || n <= 2)
         return 0;
-    PathPoint* scratch = newScratch(n);
+    Measuring measure(points, n);
+    PathPoint* scratch = measure.scratch;
     if (!scratch)
         return 0;
-    InsetEnds ends(points, n);
     struct Pair {
         int a, b;
     };
@@ -465,8 +452,7 @@ int outlineEndsFromManyCuts(PathPoint* points, int n, int* outCount)
             break;
         previous = firstPair;
     }
-    ends.restore();
-    free(scratch);
+    measure.restore();
     if (best < 0.0f)
         return 0;
     markEnd(points, bestPrevious.a);
@@ -559,26 +545,21 @@ void shapeMarkColumnEnds(PathNode* node)
         return;
     Path* path = node->path;
     ptsCopyMark(path->points, path->count, MARK_CORNER, MARK_CUT_TO);
-    ptsMarkCorners(1, path->points, path->count, notConcave, 0, 150.0f);
+    ptsMarkCorners(1, path->points, path->count, ptIsNotConcave, 0, 150.0f);
     ptsCopyMark(path->points, path->count, MARK_CORNER, MARK_CUT_FROM);
     ptsCopyMark(path->points, path->count, MARK_CUT_TO, MARK_CORNER);
     ptsClearMarks(path->points, path->count, MARK_CUT_TO);
     EngRect r;
     rectOfPoints10(&r, path->points, path->count);
-    const double width = std::fabs(static_cast<double>(r.right) - r.left);
-    const double height = std::fabs(static_cast<double>(r.bottom) - r.top);
-    const float side = static_cast<float>(width > height ? width : height);
-    const float mx = static_cast<float>(r.left) - 1.0f;
-    const float my = static_cast<float>(r.top) - 1.0f;
-    const float v = 100.0f / (side + 0.01f);
-    pathTranslate(path, -mx, -my, 0.0f);
-    pathScale(path, v, v, 0.0f);
+    const ShapeScale scale = shapeScaleOf(r);
+    pathTranslate(path, -scale.mx, -scale.my, 0.0f);
+    pathScale(path, scale.v, scale.v, 0.0f);
     outlineFindColumnEnds(path);
     if (pathRecordPointsIn(path) > 0) {
         ptsKindBitToMark(path->points, path->count, KIND_NEXT_TO_CUT_END, MARK_CUT_FROM);
         ptsKindBitToMark(path->points, path->count, KIND_AT_CUT_END, MARK_CUT_TO);
-        pathScale(path, 1.0f / v, 1.0f / v, 0.0f);
-        pathTranslate(path, mx, my, 0.0f);
+        pathScale(path, 1.0f / scale.v, 1.0f / scale.v, 0.0f);
+        pathTranslate(path, scale.mx, scale.my, 0.0f);
     }
     if (!nodeRefreshRect(node))
         node->rect = rectEmpty();

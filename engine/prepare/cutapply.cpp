@@ -8,6 +8,7 @@
 #include "engine/prepare/cutsearch.h"
 #include "engine/prepare/holebridge.h"
 #include "engine/prepare/pointmarks.h"
+#include "engine/prepare/prephelpers.h"
 #include "engine/records/itemlist.h"
 #include "engine/records/node.h"
 #include "engine/records/path.h"
@@ -25,11 +26,6 @@ namespace
 
 // How far two coincident cut vertices are moved apart along their edges.
 constexpr float kSeamSeparation = 0.02f;
-
-void freeNodeItem(void* node)
-{
-    nodeFree(static_cast<PathNode*>(node));
-}
 
 // The end marks of a new piece end at index i of the ring.
 void setEndMarks(PathPoint* points, int count, int i)
@@ -363,7 +359,7 @@ ItemList* outlineApplyCut(Path* path, const CutRecord* record, int trim)
     }
     if (other && !listAppend(result, other)) {
         nodeFree(other);
-        nodeListFree(result, freeNodeItem);
+        nodeListFree(result, nodeFreeItem);
         return nullptr;
     }
     return result;

@@ -7,8 +7,8 @@
 #include "engine/geometry/pointrecords.h"
 #include "engine/prepare/cutapply.h"
 #include "engine/prepare/cutrules.h"
-#include "engine/prepare/foldangle.h"
 #include "engine/prepare/pointmarks.h"
+#include "engine/prepare/prephelpers.h"
 #include "engine/records/itemlist.h"
 #include "engine/records/itemlistops.h"
 #include "engine/records/node.h"
@@ -24,16 +24,6 @@ namespace
 
 // The best cut of the last cutFromSharpCorner.
 CutRecord gSharpCut;
-
-void freeNodeItem(void* node)
-{
-    nodeFree(static_cast<PathNode*>(node));
-}
-
-int notConcave(PathPoint* p)
-{
-    return !(p->flags & MARK_CONCAVE);
-}
 
 int wrap(int i, int n)
 {
@@ -81,9 +71,9 @@ bool takesCandidatePart(CutRecord* best, CutRecord* candidate, bool sharpStartRu
     const bool squareC = candidate->square != 0;
     if (squareB != squareC)
         return squareC;
-    const double lengthB = cutRecordLength(best);
-    const double lengthC = cutRecordLength(candidate);
     if (squareB && squareC) {
+        const double lengthB = cutRecordLength(best);
+        const double lengthC = cutRecordLength(candidate);
         if (cutsParallelAndClose(best, candidate))
             return lengthC <= lengthB;
         if (lengthC > 2.0 * lengthB)
@@ -100,12 +90,7 @@ bool takesCandidatePart(CutRecord* best, CutRecord* candidate, bool sharpStartRu
         const int sharpC = candidate->edgeCut;
         if (sharpStartRule && sharpB != sharpC && (sharpB == 1 || sharpC == 1))
             return sharpC == 1;
-        const double factor = 1.5 + 0.5 * difference / 40.0;
-        if (lengthC > factor * lengthB)
-            return false;
-        if (lengthB > factor * lengthC)
-            return true;
-        const int rule = cutCornerRule(best, candidate);
+        const int rule = cutLengthRule(best, candidate, 1.5 + 0.5 * difference / 40.0);
         if (rule != 0)
             return rule > 0;
     }
@@ -170,7 +155,7 @@ int cutSectionHasBody(PathPoint* points, int count, const CutRecord* record)
         return 0;
     const int from = record->side == 1 ? record->fromVertex : record->toVertex;
     const int to = record->side == 1 ? record->toVertex : record->fromVertex;
-    return ptsCountInRange(1, count, points, notConcave, from, to) > 2 ? 1 : 0;
+    return ptsCountInRange(1, count, points, ptIsNotConcave, from, to) > 2 ? 1 : 0;
 }
 
 int cutsParallelAndClose(const CutRecord* a, const CutRecord* b)
@@ -190,17 +175,9 @@ int cutsParallelAndClose(const CutRecord* a, const CutRecord* b)
 CutRecord cutChooseBetterPart(const CutRecord* best, const CutRecord* candidate, double* score,
                               int sharpStartRule)
 {
-    CutRecord b, c;
-    cutRecordInit(&b);
-    cutRecordInit(&c);
-    if (best)
-        b = *best;
-    if (candidate)
-        c = *candidate;
-    const CutRecord chosen = takesCandidatePart(&b, &c, sharpStartRule != 0) ? c : b;
-    if (score)
-        *score = chosen.score;
-    return chosen;
+    return cutChooseWith(best, candidate, score, [&](CutRecord* b, CutRecord* c) {
+        return takesCandidatePart(b, c, sharpStartRule != 0);
+    });
 }
 
 int cutEvaluate(PathPoint* points, int count, int fromPrev, int from, int fromNext, int toPrev, int to,
@@ -421,7 +398,7 @@ int cutPass(ItemList* list, int flags, int* budget)
         // The pieces take the node's place; the walk goes on with the first of them.
         listNth(list, nullptr, i);
         if (!listInsertList(list, pieces)) {
-            nodeListFree(pieces, freeNodeItem);
+            nodeListFree(pieces, nodeFreeItem);
             return 0;
         }
         listNth(list, nullptr, i);

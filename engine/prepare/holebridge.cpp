@@ -6,9 +6,9 @@
 #include "engine/geometry/pathutil.h"
 #include "engine/geometry/pointmetric.h"
 #include "engine/prepare/cutrules.h"
-#include "engine/prepare/foldangle.h"
 #include "engine/prepare/outlinesimplify.h"
 #include "engine/prepare/pointmarks.h"
+#include "engine/prepare/prephelpers.h"
 #include "engine/records/itemlist.h"
 #include "engine/records/itemlistops.h"
 #include "engine/records/node.h"
@@ -20,23 +20,6 @@
 
 namespace
 {
-
-void freeNodeItem(void* node)
-{
-    nodeFree(static_cast<PathNode*>(node));
-}
-
-int markConcave(PathPoint* p)
-{
-    p->flags = static_cast<uint8_t>(p->flags | MARK_CONCAVE);
-    return 1;
-}
-
-int unmarkConcave(PathPoint* p)
-{
-    p->flags = static_cast<uint8_t>(p->flags & ~MARK_CONCAVE);
-    return 1;
-}
 
 bool hasPoints(const PathNode* node)
 {
@@ -168,6 +151,17 @@ int cutCornerRule(const CutRecord* best, const CutRecord* candidate)
     return shorter == candidate ? 1 : -1;
 }
 
+int cutLengthRule(const CutRecord* best, const CutRecord* candidate, double factor)
+{
+    const double lengthB = cutRecordLength(best);
+    const double lengthC = cutRecordLength(candidate);
+    if (lengthC > factor * lengthB)
+        return -1;
+    if (lengthB > factor * lengthC)
+        return 1;
+    return cutCornerRule(best, candidate);
+}
+
 bool cutTakesCandidate(CutRecord* best, CutRecord* candidate)
 {
     const double scoreB = cutRecordScore(best);
@@ -178,14 +172,7 @@ bool cutTakesCandidate(CutRecord* best, CutRecord* candidate)
         return true;
     const double difference = std::fabs(scoreB - scoreC);
     if (difference < 20.0) {
-        const double factor = 1.0 + 0.5 * difference / 20.0;
-        const double lengthB = cutRecordLength(best);
-        const double lengthC = cutRecordLength(candidate);
-        if (lengthC > factor * lengthB)
-            return false;
-        if (lengthB > factor * lengthC)
-            return true;
-        const int rule = cutCornerRule(best, candidate);
+        const int rule = cutLengthRule(best, candidate, 1.0 + 0.5 * difference / 20.0);
         if (rule != 0)
             return rule > 0;
     }
@@ -194,17 +181,7 @@ bool cutTakesCandidate(CutRecord* best, CutRecord* candidate)
 
 CutRecord cutChooseBetter(const CutRecord* best, const CutRecord* candidate, double* score)
 {
-    CutRecord b, c;
-    cutRecordInit(&b);
-    cutRecordInit(&c);
-    if (best)
-        b = *best;
-    if (candidate)
-        c = *candidate;
-    const CutRecord chosen = cutTakesCandidate(&b, &c) ? c : b;
-    if (score)
-        *score = chosen.score;
-    return chosen;
+    return cutChooseWith(best, candidate, score, cutTakesCandidate);
 }
 
 int bridgeCrossesOthers(PathPoint p, PathPoint q, const PathNode* excluded, ItemList* list)
@@ -329,7 +306,7 @@ Path* shapeSpliceBridge(const Path* hole, const Path* target, const CutRecord* r
     free(h);
     if (!merged)
         return nullptr;
-    ptsMarkConcave(1, merged, total, nullptr, markConcave, unmarkConcave);
+    ptsMarkConcave(1, merged, total, nullptr, ptMarkConcave, ptUnmarkConcave);
     Path* path =
         pathFromPoints(merged, total, ptsHaveNoMarks(total, merged) ? 1006 : 1008, target->attribute);
     free(merged);
@@ -380,7 +357,7 @@ ItemList* shapeBridgeAll(ItemList* list)
             break;
     if (listCountAll(copy) == 1)
         return copy;
-    nodeListFree(copy, freeNodeItem);
+    nodeListFree(copy, nodeFreeItem);
     return nullptr;
 }
 

@@ -2,8 +2,8 @@
 
 #include "engine/geometry/pathpointgeom.h"
 #include "engine/geometry/pathutil.h"
-#include "engine/prepare/foldangle.h"
 #include "engine/prepare/pointmarks.h"
+#include "engine/prepare/prephelpers.h"
 #include "engine/records/path.h"
 #include "engine/records/pathrecord.h"
 #include "engine/records/rect.h"
@@ -13,23 +13,6 @@
 
 namespace
 {
-
-int setWorkMark(PathPoint* point)
-{
-    point->flags = static_cast<uint8_t>(point->flags | MARK_CUT_FROM);
-    return 1;
-}
-
-int clearWorkMark(PathPoint* point)
-{
-    point->flags = static_cast<uint8_t>(point->flags & ~MARK_CUT_FROM);
-    return 1;
-}
-
-int hasWorkMark(PathPoint* point)
-{
-    return (point->flags & MARK_CUT_FROM) != 0;
-}
 
 bool accepts(PointPredicate candidate, PathPoint* point)
 {
@@ -68,8 +51,8 @@ int outlineSimplify(Path* path)
             return 0;
     }
     ptsClearMarks(path->points, path->count, 0xFF);
-    ptsMarkSimplified(1, path->points, path->count, nullptr, setWorkMark, clearWorkMark, tolerance);
-    Path* kept = pathSelect(path, hasWorkMark);
+    ptsMarkSimplified(1, path->points, path->count, nullptr, ptMarkCutFrom, ptUnmarkCutFrom, tolerance);
+    Path* kept = pathSelect(path, ptHasCutFrom);
     if (kept) {
         free(path->points);
         path->points = kept->points;

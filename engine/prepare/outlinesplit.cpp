@@ -5,6 +5,7 @@
 #include "engine/geometry/pointmetric.h"
 #include "engine/geometry/polyline.h"
 #include "engine/kernels/guiderungs.h"
+#include "engine/prepare/prephelpers.h"
 #include "engine/records/node.h"
 #include "engine/records/path.h"
 #include "engine/records/rect.h"
@@ -20,18 +21,12 @@ namespace
 // The rung spacing of the cut path between two outlines: twice the default row spacing of 2.5.
 constexpr float kPairSpacing = 5.0f;
 
-template <class T> void clear(T* out, T value)
-{
-    if (out)
-        *out = value;
-}
-
 // Hands a list to an output pair, or frees it when the caller did not ask for it.
 void handOut(PointF** out, int* outCount, PointF* points, int count)
 {
     if (out) {
         *out = points;
-        clear(outCount, count);
+        clearOut(outCount, count);
     } else {
         free(points);
     }
@@ -78,7 +73,7 @@ struct Chord {
 PointF* outlineCutChords(const PointF* outline, int outlineCount, const PointF* cuts, int cutsCount,
                          int* count)
 {
-    clear(count, 0);
+    clearOut(count, 0);
     if (!outline || outlineCount < 1 || !cuts || cutsCount < 2)
         return nullptr;
     EngRect r;
@@ -149,7 +144,7 @@ PointF* outlineCutChords(const PointF* outline, int outlineCount, const PointF* 
         return nullptr;
     for (size_t k = 0; k < table.size(); ++k)
         out[k] = table[k];
-    clear(count, static_cast<int>(table.size()));
+    clearOut(count, static_cast<int>(table.size()));
     return out;
 }
 
@@ -157,16 +152,16 @@ int outlineSplitByCuts(const PointF* outline, int outlineCount, const PointF* cu
                        PointF** rail1, int* rail1Count, PointF** rail2, int* rail2Count, PointF** chords,
                        int* chordsCount, PointF** cap1, int* cap1Count, PointF** cap2, int* cap2Count)
 {
-    clear(rail1, static_cast<PointF*>(nullptr));
-    clear(rail2, static_cast<PointF*>(nullptr));
-    clear(chords, static_cast<PointF*>(nullptr));
-    clear(cap1, static_cast<PointF*>(nullptr));
-    clear(cap2, static_cast<PointF*>(nullptr));
-    clear(rail1Count, 0);
-    clear(rail2Count, 0);
-    clear(chordsCount, 0);
-    clear(cap1Count, 0);
-    clear(cap2Count, 0);
+    clearOut(rail1, static_cast<PointF*>(nullptr));
+    clearOut(rail2, static_cast<PointF*>(nullptr));
+    clearOut(chords, static_cast<PointF*>(nullptr));
+    clearOut(cap1, static_cast<PointF*>(nullptr));
+    clearOut(cap2, static_cast<PointF*>(nullptr));
+    clearOut(rail1Count, 0);
+    clearOut(rail2Count, 0);
+    clearOut(chordsCount, 0);
+    clearOut(cap1Count, 0);
+    clearOut(cap2Count, 0);
     if (!rail1 || !rail1Count || !rail2 || !rail2Count || !chords || !chordsCount)
         return 0;
     const bool wantCap1 = cap1 && cap1Count;
@@ -305,21 +300,21 @@ int outlineSplitPair(const Path* a, const Path* b, const Path* cut, int* aClosed
                      PointF** cap1, int* cap1Count, PointF** cap2, int* cap2Count, PointF** cutPoints,
                      int* cutCount, int16_t* cutAttr)
 {
-    clear(aClosed, 0);
-    clear(aPoints, static_cast<PointF*>(nullptr));
-    clear(aCount, 0);
-    clear(aAttr, static_cast<int16_t>(0));
-    clear(bClosed, 0);
-    clear(bPoints, static_cast<PointF*>(nullptr));
-    clear(bCount, 0);
-    clear(bAttr, static_cast<int16_t>(0));
-    clear(cap1, static_cast<PointF*>(nullptr));
-    clear(cap1Count, 0);
-    clear(cap2, static_cast<PointF*>(nullptr));
-    clear(cap2Count, 0);
-    clear(cutPoints, static_cast<PointF*>(nullptr));
-    clear(cutCount, 0);
-    clear(cutAttr, static_cast<int16_t>(0));
+    clearOut(aClosed, 0);
+    clearOut(aPoints, static_cast<PointF*>(nullptr));
+    clearOut(aCount, 0);
+    clearOut(aAttr, static_cast<int16_t>(0));
+    clearOut(bClosed, 0);
+    clearOut(bPoints, static_cast<PointF*>(nullptr));
+    clearOut(bCount, 0);
+    clearOut(bAttr, static_cast<int16_t>(0));
+    clearOut(cap1, static_cast<PointF*>(nullptr));
+    clearOut(cap1Count, 0);
+    clearOut(cap2, static_cast<PointF*>(nullptr));
+    clearOut(cap2Count, 0);
+    clearOut(cutPoints, static_cast<PointF*>(nullptr));
+    clearOut(cutCount, 0);
+    clearOut(cutAttr, static_cast<int16_t>(0));
     if (!a)
         return 0;
     // One outline as float points with its closed flag and attribute, flattened when a shape.
@@ -356,15 +351,15 @@ int outlineSplitPair(const Path* a, const Path* b, const Path* cut, int* aClosed
             free(pc);
             return 0;
         }
-        clear(cutAttr, attrCut);
+        clearOut(cutAttr, attrCut);
     }
     if (b) {
-        clear(aClosed, closedA);
-        clear(bClosed, closedB);
+        clearOut(aClosed, closedA);
+        clearOut(bClosed, closedB);
         handOut(aPoints, aCount, pa, nA);
         handOut(bPoints, bCount, pb, nB);
-        clear(aAttr, attrA);
-        clear(bAttr, attrB);
+        clearOut(aAttr, attrA);
+        clearOut(bAttr, attrB);
         handOut(cutPoints, cutCount, pc, nCut);
         return 1;
     }
@@ -378,7 +373,7 @@ int outlineSplitPair(const Path* a, const Path* b, const Path* cut, int* aClosed
     free(pa);
     free(pc);
     if (!split) {
-        clear(cutAttr, static_cast<int16_t>(0));
+        clearOut(cutAttr, static_cast<int16_t>(0));
         return 0;
     }
     if (!closedA) {
@@ -403,8 +398,8 @@ int outlineSplitPair(const Path* a, const Path* b, const Path* cut, int* aClosed
     handOut(cutPoints, cutCount, chords, nChords);
     handOut(cap1 && cap1Count ? cap1 : nullptr, cap1Count, c1, nCap1);
     handOut(cap2 && cap2Count ? cap2 : nullptr, cap2Count, c2, nCap2);
-    clear(aAttr, attrA);
-    clear(bAttr, attrCut);
+    clearOut(aAttr, attrA);
+    clearOut(bAttr, attrCut);
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/prepare/columnends.h"
 #include "engine/prepare/outlinesplit.h"
 #include "engine/prepare/pointmarks.h"
+#include "engine/prepare/prephelpers.h"
 #include "engine/records/itemlist.h"
 #include "engine/records/itemlistops.h"
 #include "engine/records/node.h"
@@ -24,20 +25,9 @@ namespace
 // The flag byte that marks a guide point for deletion during partExtendCutEdges.
 constexpr uint8_t kDeleted = 0xFF;
 
-int isColumnEnd(PathPoint* p)
-{
-    return (p->flags & MARK_COLUMN_END) != 0;
-}
-
 int wrap(int i, int n)
 {
     return ((i % n) + n) % n;
-}
-
-template <class T> void clear(T** out)
-{
-    if (out)
-        *out = nullptr;
 }
 
 } // namespace
@@ -186,13 +176,13 @@ void nodeSeparateTouches(PathNode* node)
 int outlineSplitAtColumnEnds(const PathPoint* points, int count, int16_t attribute, Path** rail1,
                              Path** rail2)
 {
-    clear(rail1);
-    clear(rail2);
+    clearOut(rail1, static_cast<Path*>(nullptr));
+    clearOut(rail2, static_cast<Path*>(nullptr));
     if (!points || count < 1 || !rail1 || !rail2)
         return 0;
     int e1 = -1, e2 = -1, e3 = -1, e4 = -1;
     const int k =
-        ptsFirstFourMatching(const_cast<PathPoint*>(points), count, isColumnEnd, &e1, &e4, &e2, &e3);
+        ptsFirstFourMatching(const_cast<PathPoint*>(points), count, ptIsColumnEnd, &e1, &e4, &e2, &e3);
     if (k < 2 || k > 4)
         return 0;
     if (k == 3) {
@@ -313,7 +303,7 @@ int railsMiddleSections(const Path* rail1, const Path* rail2, int* aClosed, Poin
                               rail1Last,  rail2Last,  rail1BeforeCap, rail2BeforeCap};
     auto clearPoints = [&]() {
         for (PathPoint** out : outputs)
-            clear(out);
+            clearOut(out, static_cast<PathPoint*>(nullptr));
     };
     clearPoints();
     if (aPoints)

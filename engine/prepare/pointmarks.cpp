@@ -76,6 +76,51 @@ int ptSetKindBit20(PathPoint* point)
     return addKind(point, KIND_AT_CUT_END);
 }
 
+int ptMarkConcave(PathPoint* point)
+{
+    return addFlag(point, MARK_CONCAVE);
+}
+
+int ptUnmarkConcave(PathPoint* point)
+{
+    return clearFlag(point, MARK_CONCAVE);
+}
+
+int ptIsConcave(PathPoint* point)
+{
+    return point && (point->flags & MARK_CONCAVE) ? 1 : 0;
+}
+
+int ptIsNotConcave(PathPoint* point)
+{
+    return point && !(point->flags & MARK_CONCAVE) ? 1 : 0;
+}
+
+int ptMarkCutFrom(PathPoint* point)
+{
+    return addFlag(point, MARK_CUT_FROM);
+}
+
+int ptUnmarkCutFrom(PathPoint* point)
+{
+    return clearFlag(point, MARK_CUT_FROM);
+}
+
+int ptHasCutFrom(PathPoint* point)
+{
+    return point && (point->flags & MARK_CUT_FROM) ? 1 : 0;
+}
+
+int ptHasCut(PathPoint* point)
+{
+    return point && (point->flags & MARK_CUT) ? 1 : 0;
+}
+
+int ptIsColumnEnd(PathPoint* point)
+{
+    return point && (point->flags & MARK_COLUMN_END) ? 1 : 0;
+}
+
 int ptTurnNotPositive(int closed, const PathPoint* points, int count, int index)
 {
     if (!usable(points, count) || index < 0 || index >= count)

@@ -41,6 +41,18 @@ int ptIsPlainCutMark(const PathPoint* point);
 int ptSetKindBit10(PathPoint* point);
 int ptSetKindBit20(PathPoint* point);
 
+// Point actions and predicates for the point scans (pointrecords.h): set or clear one mark and
+// return 1, or tell whether a point carries it.
+int ptMarkConcave(PathPoint* point);
+int ptUnmarkConcave(PathPoint* point);
+int ptIsConcave(PathPoint* point);
+int ptIsNotConcave(PathPoint* point);
+int ptMarkCutFrom(PathPoint* point);
+int ptUnmarkCutFrom(PathPoint* point);
+int ptHasCutFrom(PathPoint* point);
+int ptHasCut(PathPoint* point);
+int ptIsColumnEnd(PathPoint* point);
+
 // 1 when the previous, the given and the next vertex (wrapping) do not turn the positive way
 // (geomTriangleTurn is not 1). For an open outline the two end points give 0. 0 for bad arguments.
 int ptTurnNotPositive(int closed, const PathPoint* points, int count, int index);

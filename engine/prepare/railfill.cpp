@@ -4,6 +4,7 @@
 #include "engine/geometry/polyline.h"
 #include "engine/kernels/centrerails.h"
 #include "engine/prepare/outlinesplit.h"
+#include "engine/prepare/prephelpers.h"
 #include "engine/records/itemlist.h"
 #include "engine/records/itemlistops.h"
 #include "engine/records/node.h"
@@ -18,12 +19,6 @@ namespace
 
 // The snap distance of outlineSnapPoint; snapping acts only from 0.01 on.
 float gSnapLimit = 0.0f;
-
-template <class T> void clear(T* out, T value)
-{
-    if (out)
-        *out = value;
-}
 
 } // namespace
 
@@ -86,9 +81,9 @@ int objEntryExitPoints(EngObject* object, PointF* entry, PointF* exit)
 int objRailsFromCentreLine(EngObject* object, float width, float ratio, int option, PathNode** rail1,
                            PathNode** rail2, PathNode** cut)
 {
-    clear(rail1, static_cast<PathNode*>(nullptr));
-    clear(rail2, static_cast<PathNode*>(nullptr));
-    clear(cut, static_cast<PathNode*>(nullptr));
+    clearOut(rail1, static_cast<PathNode*>(nullptr));
+    clearOut(rail2, static_cast<PathNode*>(nullptr));
+    clearOut(cut, static_cast<PathNode*>(nullptr));
     if (!object || !rail1 || !rail2 || !cut || nodeListCountLive(object->outlines) != 1)
         return 0;
     PathNode* centre = nodeListFirstLive(object->outlines);
@@ -105,12 +100,12 @@ int objRailPiecesFromCentreLine(EngObject* object, float width, float ratio, int
                                 PointF** rail1, int* count1, int* closed2, PointF** rail2, int* count2,
                                 PointF** chords, int* chordCount)
 {
-    clear(rail1, static_cast<PointF*>(nullptr));
-    clear(rail2, static_cast<PointF*>(nullptr));
-    clear(chords, static_cast<PointF*>(nullptr));
-    clear(count1, 0);
-    clear(count2, 0);
-    clear(chordCount, 0);
+    clearOut(rail1, static_cast<PointF*>(nullptr));
+    clearOut(rail2, static_cast<PointF*>(nullptr));
+    clearOut(chords, static_cast<PointF*>(nullptr));
+    clearOut(count1, 0);
+    clearOut(count2, 0);
+    clearOut(chordCount, 0);
     PathNode *r1 = nullptr, *r2 = nullptr, *cut = nullptr;
     if (!objRailsFromCentreLine(object, width, ratio, option, &r1, &r2, &cut))
         return 0;
@@ -128,9 +123,9 @@ int objOutlinesAndCutPath(EngObject* object, Path** outline1, Path** outline2, P
     Path *first = nullptr, *second = nullptr, *guide = nullptr;
     const int found = object && nodeListGetOutlines(object->outlines, &first, &second) &&
                       nodeListFindType1003(object->refNodes, &guide);
-    clear(outline1, found ? first : nullptr);
-    clear(outline2, found ? second : nullptr);
-    clear(cut, found ? guide : nullptr);
+    clearOut(outline1, found ? first : nullptr);
+    clearOut(outline2, found ? second : nullptr);
+    clearOut(cut, found ? guide : nullptr);
     return found ? 1 : 0;
 }
 

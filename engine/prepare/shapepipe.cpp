@@ -6,6 +6,7 @@
 #include "engine/prepare/outlinesimplify.h"
 #include "engine/prepare/partorder.h"
 #include "engine/prepare/pointmarks.h"
+#include "engine/prepare/prephelpers.h"
 #include "engine/prepare/shapeholes.h"
 #include "engine/records/itemlist.h"
 #include "engine/records/itemlistops.h"
@@ -23,28 +24,6 @@ namespace
 constexpr int kGroupNumbers = 8192;
 // The next group number handed out.
 uint16_t gGroupCounter = 256;
-
-void freeNodeItem(void* node)
-{
-    nodeFree(static_cast<PathNode*>(node));
-}
-
-int markConcave(PathPoint* p)
-{
-    p->flags = static_cast<uint8_t>(p->flags | MARK_CONCAVE);
-    return 1;
-}
-
-int unmarkConcave(PathPoint* p)
-{
-    p->flags = static_cast<uint8_t>(p->flags & ~MARK_CONCAVE);
-    return 1;
-}
-
-int isConcave(PathPoint* p)
-{
-    return (p->flags & MARK_CONCAVE) != 0;
-}
 
 // Runs fn on the points of every node of the list that has some.
 template <class Fn> void eachRing(ItemList* list, Fn fn)
@@ -128,8 +107,8 @@ ItemList* shapeRunPasses(ItemList* shape, int order, int cutOptions)
         return nullptr;
     eachRing(shape, [](PathPoint* p, int n) { ptsClearMarks(p, n, 0xFF); });
     eachRing(shape,
-             [](PathPoint* p, int n) { ptsMarkConcave(1, p, n, nullptr, markConcave, unmarkConcave); });
-    eachRing(shape, [](PathPoint* p, int n) { ptsMarkCorners(1, p, n, isConcave, 1, 165.0f); });
+             [](PathPoint* p, int n) { ptsMarkConcave(1, p, n, nullptr, ptMarkConcave, ptUnmarkConcave); });
+    eachRing(shape, [](PathPoint* p, int n) { ptsMarkCorners(1, p, n, ptIsConcave, 1, 165.0f); });
     ItemList* parts = shapeBridgeHoles(shape);
     if (!parts)
         return nullptr;
@@ -148,7 +127,7 @@ ItemList* shapeRunPasses(ItemList* shape, int order, int cutOptions)
         return parts;
     }
     if (count != 1) {
-        nodeListFree(parts, freeNodeItem);
+        nodeListFree(parts, nodeFreeItem);
         return nullptr;
     }
     PathNode* merged = static_cast<PathNode*>(parts->first->item);
@@ -180,7 +159,7 @@ ItemList* shapeRunPasses(ItemList* shape, int order, int cutOptions)
     if (order) {
         ItemList* ordered = shapeOrderParts(parts, 1);
         if (!ordered) {
-            nodeListFree(parts, freeNodeItem);
+            nodeListFree(parts, nodeFreeItem);
             return nullptr;
         }
         listDestroy(parts, nullptr);
@@ -208,7 +187,7 @@ int shapeProcessShape(ItemList* output, ItemList* shape, int decompose, int orde
             ++visited;
         });
         if (visited == 0) {
-            nodeListFree(copies, freeNodeItem);
+            nodeListFree(copies, nodeFreeItem);
             return 0;
         }
         itemListEachUnmoved(copies, nullptr,
@@ -217,7 +196,7 @@ int shapeProcessShape(ItemList* output, ItemList* shape, int decompose, int orde
         markFirst(copies, kGroupObjectStart);
         ItemList* target = output;
         if (!appendAll(&target, copies)) {
-            nodeListFree(copies, freeNodeItem);
+            nodeListFree(copies, nodeFreeItem);
             return 0;
         }
         return 1;
@@ -225,21 +204,16 @@ int shapeProcessShape(ItemList* output, ItemList* shape, int decompose, int orde
     EngRect bounds;
     if (!nodeListBounds(shape, nullptr, &bounds))
         return 0;
-    const double width = std::fabs(static_cast<double>(bounds.right) - bounds.left);
-    const double height = std::fabs(static_cast<double>(bounds.bottom) - bounds.top);
-    const float side = static_cast<float>(width > height ? width : height);
-    const float mx = static_cast<float>(bounds.left) - 1.0f;
-    const float my = static_cast<float>(bounds.top) - 1.0f;
-    const float v = 100.0f / (side + 0.01f);
-    transformAll(shape, v, -mx, -my, false);
+    const ShapeScale scale = shapeScaleOf(bounds);
+    transformAll(shape, scale.v, -scale.mx, -scale.my, false);
     ItemList* results = shapeRunPasses(shape, order, cutOptions);
-    transformAll(results, 1.0f / v, mx, my, true);
-    transformAll(shape, 1.0f / v, mx, my, true);
+    transformAll(results, 1.0f / scale.v, scale.mx, scale.my, true);
+    transformAll(shape, 1.0f / scale.v, scale.mx, scale.my, true);
     if (!results)
         return 0;
     ItemList* target = output;
     if (!results->first || !appendAll(&target, results)) {
-        nodeListFree(results, freeNodeItem);
+        nodeListFree(results, nodeFreeItem);
         return 0;
     }
     return 1;
@@ -265,7 +239,7 @@ ItemList* shapeProcessGroup(ItemList* run, int decompose, int order, int cutOpti
         listDestroy(shape, nullptr);
         if (!ok) {
             listDestroy(work, nullptr);
-            nodeListFree(result, freeNodeItem);
+            nodeListFree(result, nodeFreeItem);
             return nullptr;
         }
     }
@@ -293,7 +267,7 @@ ItemList* shapeProcessGroups(ItemList* list, int decompose, int order, int cutOp
             return;
         markFirst(results, kGroupRunStart);
         if (!appendAll(&output, results)) {
-            nodeListFree(results, freeNodeItem);
+            nodeListFree(results, nodeFreeItem);
             failed = true;
         }
     };
@@ -320,7 +294,7 @@ ItemList* shapeProcessGroups(ItemList* list, int decompose, int order, int cutOp
         finishRun();
     listDestroy(run, nullptr);
     if (failed) {
-        nodeListFree(output, freeNodeItem);
+        nodeListFree(output, nodeFreeItem);
         return nullptr;
     }
     return output;

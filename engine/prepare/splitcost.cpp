@@ -5,8 +5,8 @@
 #include "engine/geometry/hittest.h"
 #include "engine/geometry/pathpointgeom.h"
 #include "engine/geometry/pointmetric.h"
-#include "engine/prepare/foldangle.h"
 #include "engine/prepare/pointmarks.h"
+#include "engine/prepare/prephelpers.h"
 
 #include <cmath>
 

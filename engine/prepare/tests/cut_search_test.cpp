@@ -101,23 +101,6 @@ TEST(CutSearch, RepeatedPointsAreDropped)
     }
 }
 
-CutRecord cut(PathPoint from, PathPoint to, double score, int square)
-{
-    CutRecord r;
-    cutRecordInit(&r);
-    r.fromPrev = 0;
-    r.fromVertex = 1;
-    r.fromNext = 2;
-    r.toPrev = 3;
-    r.toVertex = 4;
-    r.toNext = 5;
-    r.fromVertexPt = from;
-    r.toVertexPt = to;
-    r.score = score;
-    r.square = square;
-    return r;
-}
-
 TEST(CutSearch, PreferenceBetweenCuts)
 {
     struct Case {
@@ -126,20 +109,22 @@ TEST(CutSearch, PreferenceBetweenCuts)
         int sharpRule;
         bool candidateWins;
     };
-    CutRecord sharp = cut(pt(0, 0), pt(0, 20), 30.0, 0);
+    CutRecord sharp = recordBetween(pt(0, 0), pt(0, 20), 30.0, 1, 4, 0);
     sharp.edgeCut = 1;
     const Case cases[] = {
-        {"square over not square", cut(pt(0, 0), pt(0, 10), 5.0, 0), cut(pt(0, 0), pt(0, 30), 50.0, 1), 1,
-         true},
-        {"parallel and close: the shorter", cut(pt(0, 0), pt(0, 20), 5.0, 1),
-         cut(pt(1, 0), pt(1, 18), 9.0, 1), 1, true},
-        {"parallel and close: the shorter best", cut(pt(0, 0), pt(0, 18), 9.0, 1),
-         cut(pt(1, 0), pt(1, 20), 5.0, 1), 1, false},
-        {"square, far apart: the longer", cut(pt(0, 0), pt(0, 10), 5.0, 1),
-         cut(pt(50, 0), pt(50, 25), 9.0, 1), 1, true},
-        {"sharp start wins with the rule", cut(pt(0, 0), pt(0, 20), 10.0, 0), sharp, 1, true},
-        {"sharp start counts nothing without it", cut(pt(0, 0), pt(0, 20), 10.0, 0), sharp, 0, false},
-        {"much longer loses", cut(pt(0, 0), pt(0, 10), 30.0, 0), cut(pt(0, 0), pt(0, 30), 5.0, 0), 1, false},
+        {"square over not square", recordBetween(pt(0, 0), pt(0, 10), 5.0, 1, 4, 0),
+         recordBetween(pt(0, 0), pt(0, 30), 50.0, 1, 4, 1), 1, true},
+        {"parallel and close: the shorter", recordBetween(pt(0, 0), pt(0, 20), 5.0, 1, 4, 1),
+         recordBetween(pt(1, 0), pt(1, 18), 9.0, 1, 4, 1), 1, true},
+        {"parallel and close: the shorter best", recordBetween(pt(0, 0), pt(0, 18), 9.0, 1, 4, 1),
+         recordBetween(pt(1, 0), pt(1, 20), 5.0, 1, 4, 1), 1, false},
+        {"square, far apart: the longer", recordBetween(pt(0, 0), pt(0, 10), 5.0, 1, 4, 1),
+         recordBetween(pt(50, 0), pt(50, 25), 9.0, 1, 4, 1), 1, true},
+        {"sharp start wins with the rule", recordBetween(pt(0, 0), pt(0, 20), 10.0, 1, 4, 0), sharp, 1, true},
+        {"sharp start counts nothing without it", recordBetween(pt(0, 0), pt(0, 20), 10.0, 1, 4, 0), sharp, 0,
+         false},
+        {"much longer loses", recordBetween(pt(0, 0), pt(0, 10), 30.0, 1, 4, 0),
+         recordBetween(pt(0, 0), pt(0, 30), 5.0, 1, 4, 0), 1, false},
     };
     for (const Case& c : cases) {
         CutRecord candidate = c.candidate;

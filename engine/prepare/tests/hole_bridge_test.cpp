@@ -13,24 +13,12 @@ using namespace preptest;
 namespace
 {
 
-int markConcave(PathPoint* p)
-{
-    p->flags = static_cast<uint8_t>(p->flags | MARK_CONCAVE);
-    return 1;
-}
-
-int unmarkConcave(PathPoint* p)
-{
-    p->flags = static_cast<uint8_t>(p->flags & ~MARK_CONCAVE);
-    return 1;
-}
-
 // The shape prepared as the pipeline leaves it for bridging: oriented, concave marks set.
 void prepare(Nodes& shape)
 {
     shapeNormalizeOrientation(shape.list);
     for (PathNode* node : shape.nodes())
-        ptsMarkConcave(1, node->path->points, node->path->count, nullptr, markConcave, unmarkConcave);
+        ptsMarkConcave(1, node->path->points, node->path->count, nullptr, ptMarkConcave, ptUnmarkConcave);
 }
 
 int flagsSet(const PathNode* node)
@@ -93,22 +81,6 @@ TEST(HoleBridge, HolesMergeUntilOneOutlineIsLeft)
     EXPECT_EQ(6, ptsCountMarked(merged->points, merged->count, MARK_CUT));
 }
 
-CutRecord bridge(float fromX, float toX, int fromVertex, int toVertex, double score)
-{
-    CutRecord r;
-    cutRecordInit(&r);
-    r.fromPrev = 0;
-    r.fromVertex = fromVertex;
-    r.fromNext = 2;
-    r.toPrev = 3;
-    r.toVertex = toVertex;
-    r.toNext = 5;
-    r.fromVertexPt = pt(fromX, 0);
-    r.toVertexPt = pt(toX, 0);
-    r.score = score;
-    return r;
-}
-
 TEST(HoleBridge, PreferenceBetweenBridges)
 {
     struct Case {
@@ -118,17 +90,23 @@ TEST(HoleBridge, PreferenceBetweenBridges)
     };
     CutRecord empty;
     cutRecordInit(&empty);
-    CutRecord cornerBest = bridge(0, 10, 1, 4, 5.0);
+    CutRecord cornerBest = recordBetween(pt(0, 0), pt(10, 0), 5.0, 1, 4);
     cornerBest.fromVertexPt.flags = MARK_CORNER;
     const Case cases[] = {
-        {"equal scores and lengths: the later one", bridge(0, 10, 1, 4, 5.0), bridge(0, 10, 1, 4, 5.0), true},
-        {"equal scores: the shorter one", bridge(0, 10, 1, 4, 5.0), bridge(0, 12, 1, 4, 5.0), false},
-        {"equal scores: the shorter candidate", bridge(0, 12, 1, 4, 5.0), bridge(0, 10, 1, 4, 5.0), true},
-        {"comparable lengths: the lower score", bridge(0, 10, 1, 4, 5.0), bridge(0, 13, 1, 4, 20.0), false},
-        {"the shorter one with the corner mark", cornerBest, bridge(0, 10.5f, 2, 4, 4.0), false},
-        {"scores far apart: the lower one", bridge(0, 10, 1, 4, 50.0), bridge(0, 30, 1, 4, 10.0), true},
-        {"an empty best", empty, bridge(0, 10, 1, 4, 5.0), true},
-        {"an empty candidate", bridge(0, 10, 1, 4, 5.0), empty, false},
+        {"equal scores and lengths: the later one", recordBetween(pt(0, 0), pt(10, 0), 5.0, 1, 4),
+         recordBetween(pt(0, 0), pt(10, 0), 5.0, 1, 4), true},
+        {"equal scores: the shorter one", recordBetween(pt(0, 0), pt(10, 0), 5.0, 1, 4),
+         recordBetween(pt(0, 0), pt(12, 0), 5.0, 1, 4), false},
+        {"equal scores: the shorter candidate", recordBetween(pt(0, 0), pt(12, 0), 5.0, 1, 4),
+         recordBetween(pt(0, 0), pt(10, 0), 5.0, 1, 4), true},
+        {"comparable lengths: the lower score", recordBetween(pt(0, 0), pt(10, 0), 5.0, 1, 4),
+         recordBetween(pt(0, 0), pt(13, 0), 20.0, 1, 4), false},
+        {"the shorter one with the corner mark", cornerBest, recordBetween(pt(0, 0), pt(10.5f, 0), 4.0, 2, 4),
+         false},
+        {"scores far apart: the lower one", recordBetween(pt(0, 0), pt(10, 0), 50.0, 1, 4),
+         recordBetween(pt(0, 0), pt(30, 0), 10.0, 1, 4), true},
+        {"an empty best", empty, recordBetween(pt(0, 0), pt(10, 0), 5.0, 1, 4), true},
+        {"an empty candidate", recordBetween(pt(0, 0), pt(10, 0), 5.0, 1, 4), empty, false},
     };
     for (const Case& c : cases) {
         CutRecord candidate = c.candidate;

@@ -36,30 +36,6 @@ Path* pathOf(const std::vector<PathPoint>& points, int32_t type = 1006)
     return pathFromPoints(points.data(), static_cast<int32_t>(points.size()), type, 0);
 }
 
-int keep(PathPoint* p)
-{
-    p->flags = static_cast<uint8_t>(p->flags | MARK_CUT_FROM);
-    return 1;
-}
-
-int unkeep(PathPoint* p)
-{
-    p->flags = static_cast<uint8_t>(p->flags & ~MARK_CUT_FROM);
-    return 1;
-}
-
-int markConcave(PathPoint* p)
-{
-    p->flags = static_cast<uint8_t>(p->flags | MARK_CONCAVE);
-    return 1;
-}
-
-int unmarkConcave(PathPoint* p)
-{
-    p->flags = static_cast<uint8_t>(p->flags & ~MARK_CONCAVE);
-    return 1;
-}
-
 std::vector<int> marked(const std::vector<PathPoint>& points, uint8_t mask)
 {
     std::vector<int> out;
@@ -104,8 +80,8 @@ TEST(OutlineSimplify, NoDroppedPointStraysFartherThanTheTolerance)
 {
     const std::vector<PathPoint> circle = polygon(50, 50, 50, 90);
     std::vector<PathPoint> work = circle;
-    ASSERT_EQ(1,
-              ptsMarkSimplified(1, work.data(), static_cast<int>(work.size()), nullptr, keep, unkeep, 0.4f));
+    ASSERT_EQ(1, ptsMarkSimplified(1, work.data(), static_cast<int>(work.size()), nullptr, ptMarkCutFrom,
+                                   ptUnmarkCutFrom, 0.4f));
     const std::vector<int> kept = marked(work, MARK_CUT_FROM);
     ASSERT_GE(kept.size(), 3u);
     ASSERT_LT(kept.size(), circle.size());
@@ -148,14 +124,14 @@ TEST(OutlineSimplify, ConcaveMarksFindTheReflexVertexWhereverTheRingStarts)
         std::vector<PathPoint> r;
         for (int k = 0; k < 6; ++k)
             r.push_back(ell[(start + k) % 6]);
-        ASSERT_EQ(1, ptsMarkConcave(1, r.data(), 6, nullptr, markConcave, unmarkConcave));
+        ASSERT_EQ(1, ptsMarkConcave(1, r.data(), 6, nullptr, ptMarkConcave, ptUnmarkConcave));
         const std::vector<int> found = marked(r, MARK_CONCAVE);
         ASSERT_EQ(1u, found.size()) << start;
         EXPECT_FLOAT_EQ(40.0f, r[found[0]].x) << start;
         EXPECT_FLOAT_EQ(40.0f, r[found[0]].y) << start;
     }
     std::vector<PathPoint> one = ring({{0, 0}});
-    EXPECT_EQ(0, ptsMarkConcave(1, one.data(), 1, nullptr, markConcave, unmarkConcave));
+    EXPECT_EQ(0, ptsMarkConcave(1, one.data(), 1, nullptr, ptMarkConcave, ptUnmarkConcave));
 }
 
 TEST(OutlineSimplify, CornersNeedMoreThanTheThresholdTurn)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/areas/tests/ring_fixture.h"
+#include "engine/prepare/holebridge.h"
 #include "engine/records/itemlist.h"
 #include "engine/records/itemlistops.h"
 #include "engine/records/node.h"
@@ -125,6 +126,25 @@ inline std::vector<PathPoint> pointsOf(const Path* path)
     if (!path || !path->points || path->count < 1)
         return {};
     return std::vector<PathPoint>(path->points, path->points + path->count);
+}
+
+// A scored cut record between the two points, its six indices set.
+inline CutRecord recordBetween(PathPoint from, PathPoint to, double score, int fromVertex = 1,
+                               int toVertex = 4, int square = 0)
+{
+    CutRecord r;
+    cutRecordInit(&r);
+    r.fromPrev = 0;
+    r.fromVertex = fromVertex;
+    r.fromNext = 2;
+    r.toPrev = 3;
+    r.toVertex = toVertex;
+    r.toNext = 5;
+    r.fromVertexPt = from;
+    r.toVertexPt = to;
+    r.score = score;
+    r.square = square;
+    return r;
 }
 
 } // namespace preptest
