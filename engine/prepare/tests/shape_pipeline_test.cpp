@@ -1,5 +1,6 @@
 #include "engine/prepare/shapepipe.h"
 
+#include "engine/areas/tests/failing_alloc.h"
 #include "engine/geometry/pointmetric.h"
 #include "engine/prepare/partorder.h"
 #include "engine/prepare/pointmarks.h"
@@ -197,6 +198,50 @@ TEST(ShapePipeline, ATinyShapeIsNormalisedAndReturnedAtItsOwnSize)
     // The input outline went through the passes and is back at its place and size.
     for (const PathPoint& p : pointsOf(in.nodes()[0]->path))
         EXPECT_TRUE(box.holds(p, 0.01f));
+}
+
+TEST(ShapePipeline, DegenerateOutlinesGiveRingsOrNothingButNeverFail)
+{
+    const std::vector<Ring> rings = {
+        {{5, 5}, {40, 5}},                                     // two points
+        {{0, 0}, {0, 0}, {30, 0}, {30, 0}, {30, 30}, {0, 30}}, // repeated points
+        {{0, 0}, {10, 10}, {20, 20}, {30, 30}},                // no area
+        {{7, 7}},                                              // one point
+        {{0, 0}, {30, 0}, {30, 30}, {15, 30}, {0, 30}},        // odd count
+        {{0, 0}, {30, 0}, {0, 0}, {30, 0}},                    // back and forth
+    };
+    for (size_t k = 0; k < rings.size(); ++k) {
+        for (int decompose : {0, 1}) {
+            Box box;
+            box.add(rings[k]);
+            Nodes in({rings[k]});
+            Owned out(shapeProcessGroups(in.list, decompose, 1, 3));
+            expectRingsWithin(out, box, "ring " + std::to_string(k));
+        }
+    }
+}
+
+TEST(ShapePipeline, MemoryFailuresLeaveClosedPartsOrNothing)
+{
+    for (const Shape& shape : {letterShapes()[4], letterShapes()[5]}) {
+        int attempts = 0;
+        for (int n = 1;; ++n) {
+            const std::vector<Ring> rings = placed(shape, 50.0f);
+            Box box;
+            for (const Ring& ring : rings)
+                box.add(ring);
+            Nodes in(rings);
+            allocFailAfter(n);
+            Owned out(shapeProcessGroups(in.list, 1, 1, 3));
+            const int failed = allocFailed();
+            allocFailAfter(0);
+            expectRingsWithin(out, box, shape.name + " failing at " + std::to_string(n));
+            ++attempts;
+            if (!failed || ::testing::Test::HasFailure())
+                break;
+        }
+        EXPECT_GT(attempts, 10) << shape.name;
+    }
 }
 
 TEST(ShapePipeline, NullAndEmptyListsGiveNothing)
