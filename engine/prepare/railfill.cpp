@@ -1,13 +1,16 @@
 #include "engine/prepare/railfill.h"
 
+#include "engine/geometry/pointmetric.h"
 #include "engine/geometry/pointrecords.h"
 #include "engine/geometry/polyline.h"
+#include "engine/kernels/bandrails.h"
 #include "engine/kernels/centrerails.h"
 #include "engine/prepare/outlinesplit.h"
 #include "engine/prepare/prephelpers.h"
 #include "engine/records/itemlist.h"
 #include "engine/records/itemlistops.h"
 #include "engine/records/node.h"
+#include "engine/records/objaccess.h"
 #include "engine/records/path.h"
 #include "engine/records/records.h"
 #include "engine/records/rect.h"
@@ -140,4 +143,89 @@ int objRailPiecesFromOutlines(EngObject* object, int* aClosed, PointF** aPoints,
     return outlineSplitPair(cut ? first : nullptr, second, cut, aClosed, aPoints, aCount, aAttr, bClosed,
                             bPoints, bCount, bAttr, cap1, cap1Count, cap2, cap2Count, cutPoints, cutCount,
                             cutAttr);
+}
+
+int objFillRails(int kind, EngObject* object, float width, float ratio, int option, PointF** railA,
+                 int* railACount, PointF** railB, int* railBCount, PointF** cap1, int* cap1Count,
+                 PointF** cap2, int* cap2Count, PointF** rows, int* rowCount, PointF* entry, PointF* exit)
+{
+    clearOut(railA, static_cast<PointF*>(nullptr));
+    clearOut(railB, static_cast<PointF*>(nullptr));
+    clearOut(cap1, static_cast<PointF*>(nullptr));
+    clearOut(cap2, static_cast<PointF*>(nullptr));
+    clearOut(rows, static_cast<PointF*>(nullptr));
+    clearOut(railACount, 0);
+    clearOut(railBCount, 0);
+    clearOut(cap1Count, 0);
+    clearOut(cap2Count, 0);
+    clearOut(rowCount, 0);
+    if (!railA || !railACount || !railB || !railBCount || !rows || !rowCount)
+        return 0;
+    PointF in{}, out{};
+    if (!objEntryExitPoints(object, &in, &out))
+        return 0;
+    int closedA = 0, closedB = 0, nA = 0, nB = 0, nChords = 0, nCap1 = 0, nCap2 = 0;
+    PointF *a = nullptr, *b = nullptr, *chords = nullptr, *c1 = nullptr, *c2 = nullptr;
+    const int made =
+        objTypeIsRadial2027(kind)
+            ? objRailPiecesFromCentreLine(object, width, ratio, option, &closedA, &a, &nA, &closedB, &b, &nB,
+                                          &chords, &nChords)
+            : objRailPiecesFromOutlines(object, &closedA, &a, &nA, nullptr, &closedB, &b, &nB, nullptr, &c1,
+                                        &nCap1, &c2, &nCap2, &chords, &nChords, nullptr);
+    if (!made)
+        return 0;
+    outlineSnapPoint(closedA, a, nA, &in);
+    outlineSnapPoint(closedB, b, nB, &in);
+    outlineSnapPoint(closedA, a, nA, &out);
+    outlineSnapPoint(closedB, b, nB, &out);
+    clearOut(entry, in);
+    clearOut(exit, out);
+    PointF *usedA = nullptr, *usedB = nullptr, *band = nullptr;
+    int nUsedA = 0, nUsedB = 0, nBand = 0;
+    if (stitchSnapRowsToRails(closedA, a, nA, closedB, b, nB, chords, nChords))
+        band =
+            stitchFillBetweenRails(in.x, in.y, closedA, a, nA, closedB, b, nB, chords, nChords,
+                                   closedA && closedB ? 1 : 0, &usedA, &nUsedA, &usedB, &nUsedB, 1, &nBand);
+    free(a);
+    free(b);
+    free(chords);
+    const bool railsUsed = usedA && nUsedA > 0 && usedB && nUsedB > 0;
+    // A cap stays only while its ends still meet the first (cap 1) or last (cap 2) points of the
+    // rails as the rows use them.
+    auto keepCap = [&](PointF** cap, int* count, bool atStart) {
+        const bool fits = railsUsed && *cap && *count > 0 &&
+                          pointsCoincide((*cap)[0], atStart ? usedA[0] : usedA[nUsedA - 1]) &&
+                          pointsCoincide((*cap)[*count - 1], atStart ? usedB[0] : usedB[nUsedB - 1]);
+        if (!fits) {
+            free(*cap);
+            *cap = nullptr;
+            *count = 0;
+        }
+    };
+    keepCap(&c1, &nCap1, true);
+    keepCap(&c2, &nCap2, false);
+    if (!railsUsed || !band || nBand <= 1) {
+        for (PointF* list : {usedA, usedB, band, c1, c2})
+            free(list);
+        return 0;
+    }
+    *railA = usedA;
+    *railACount = nUsedA;
+    *railB = usedB;
+    *railBCount = nUsedB;
+    *rows = band;
+    *rowCount = nBand;
+    if (cap1 && cap1Count) {
+        *cap1 = c1;
+        *cap1Count = nCap1;
+    } else {
+        free(c1);
+    }
+    if (cap2 && cap2Count) {
+        *cap2 = c2;
+        *cap2Count = nCap2;
+    } else {
+        free(c2);
+    }
+    return 1;
 }

@@ -44,6 +44,17 @@ int objRailPiecesFromOutlines(EngObject* object, int* aClosed, PointF** aPoints,
                               int* bClosed, PointF** bPoints, int* bCount, int16_t* bAttr, PointF** cap1,
                               int* cap1Count, PointF** cap2, int* cap2Count, PointF** cutPoints,
                               int* cutCount, int16_t* cutAttr);
+// The rails, caps and rows of a fill object (kind: its object type code; width, ratio and option:
+// the centre-line parameters of kinds 2027-2032 and 2089). Reads the markers into entry and exit
+// (optional; written once the rails exist, snapped onto them), builds the rails (from the centre line, or
+// from the outlines and cut path with their caps), snaps the marker points and the chords onto the rails and
+// has the rows prepared between them. railA, railB and rows with their counts are required, the caps
+// optional; a cap whose ends no longer meet the ends of the rails as used is dropped. 1 with new lists owned
+// by the caller, or 0 with every output cleared (no marker, no rails, chords that cannot be snapped, rows of
+// fewer than two points).
+int objFillRails(int kind, EngObject* object, float width, float ratio, int option, PointF** railA,
+                 int* railACount, PointF** railB, int* railBCount, PointF** cap1, int* cap1Count,
+                 PointF** cap2, int* cap2Count, PointF** rows, int* rowCount, PointF* entry, PointF* exit);
 
 // Moves the point onto the nearest point of the polyline when it lies at least 0.01 and at most the
 // snap distance from it; nothing while the snap distance is below 0.01.

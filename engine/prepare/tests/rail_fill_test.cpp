@@ -3,6 +3,8 @@
 #include "engine/kernels/centrerails.h"
 #include "engine/prepare/elemprep.h"
 #include "engine/prepare/tests/shape_fixture.h"
+#include "engine/records/design.h"
+#include "engine/records/designlife.h"
 #include "engine/records/object.h"
 #include "engine/records/path.h"
 #include "engine/records/tests/pathpoint_fixture.h"
@@ -19,13 +21,14 @@ namespace
 // An object holding the given outline nodes (owned) and entry and exit markers.
 struct Prepared {
     EngObject* object = objNew();
-    explicit Prepared(const std::vector<Ring>& outlines, int kind = 2018, PathNode* guide = nullptr)
+    explicit Prepared(const std::vector<Ring>& outlines, int kind = 2018, PathNode* guide = nullptr,
+                      int32_t type = 1005)
     {
         object->primary = partNew();
         object->primary->type = kind;
         std::vector<PathNode*> nodes;
         for (const Ring& ring : outlines)
-            nodes.push_back(nodeNewFromPointsF(ring.data(), static_cast<int>(ring.size()), 1005, 0));
+            nodes.push_back(nodeNewFromPointsF(ring.data(), static_cast<int>(ring.size()), type, 0));
         const PathPoint entry = pt(2, 3), exit = pt(90, 25);
         objSetOutlinesAndMarkers(object, nodes.size() > 0 ? nodes[0] : nullptr,
                                  nodes.size() > 1 ? nodes[1] : nullptr, nullptr, guide, &entry, &exit);
@@ -133,6 +136,111 @@ TEST(RailFill, SnappingActsOnlyWithinTheSnapDistance)
     outlinesSnapEntryExitMarks(outlines.list, &still, nullptr);
     EXPECT_FLOAT_EQ(23.0f, still.y);
     EXPECT_EQ(0, still.flags);
+}
+
+} // namespace
+
+namespace
+{
+
+// The outputs of objFillRails, freed with the holder.
+struct FillRails {
+    PointF *a = nullptr, *b = nullptr, *cap1 = nullptr, *cap2 = nullptr, *rows = nullptr;
+    int nA = -1, nB = -1, nCap1 = -1, nCap2 = -1, nRows = -1;
+    PointF entry{-1, -1}, exit{-1, -1};
+    int run(int kind, EngObject* object, float width = 20.0f)
+    {
+        return objFillRails(kind, object, width, 0.5f, 0, &a, &nA, &b, &nB, &cap1, &nCap1, &cap2, &nCap2,
+                            &rows, &nRows, &entry, &exit);
+    }
+    ~FillRails()
+    {
+        for (PointF* p : {a, b, cap1, cap2, rows})
+            free(p);
+    }
+};
+
+TEST(RailFill, FillObjectsGetRailsAndRows)
+{
+    // Two outlines prepared with the cut path between them.
+    DesignRecord* design = designCreate();
+    for (const Ring& ring : {Ring{{0, 0}, {300, 0}}, Ring{{0, 60}, {300, 60}}}) {
+        PathNode* node = nodeNewFromPointsF(ring.data(), 2, 1005, 0);
+        nodeSelect(node);
+        designAddItems(design, node, nullptr);
+    }
+    design->punchEntry = pt(0, 0);
+    design->punchExit = pt(300, 60);
+    EngObject* pair = objNew();
+    pair->primary = partNew();
+    pair->primary->type = 2018;
+    ASSERT_EQ(1, fillPrepareElement(design, pair));
+    FillRails two;
+    ASSERT_EQ(1, two.run(2018, pair));
+    EXPECT_GE(two.nA, 2);
+    EXPECT_GE(two.nB, 2);
+    EXPECT_GT(two.nRows, 1);
+    EXPECT_EQ(0, two.nCap1);
+    EXPECT_FLOAT_EQ(0.0f, two.entry.x);
+    EXPECT_FLOAT_EQ(60.0f, two.exit.y);
+    // The same outlines with a stored guide of odd length: the chord table drops its last point.
+    const std::vector<PathPoint> guide{pt(20, 0), pt(20, 60), pt(150, 0), pt(150, 60), pt(280, 0)};
+    design->guidePath = pathFromPoints(guide.data(), 5, 1003, 0);
+    EngObject* guided = objNew();
+    guided->primary = partNew();
+    guided->primary->type = 2018;
+    ASSERT_EQ(1, fillPrepareElement(design, guided));
+    int aClosed = 0, bClosed = 0, nA = 0, nB = 0, nCut = 0;
+    PointF *a = nullptr, *b = nullptr, *cut = nullptr;
+    ASSERT_EQ(1, objRailPiecesFromOutlines(guided, &aClosed, &a, &nA, nullptr, &bClosed, &b, &nB, nullptr,
+                                           nullptr, nullptr, nullptr, nullptr, &cut, &nCut, nullptr));
+    EXPECT_EQ(4, nCut);
+    for (PointF* list : {a, b, cut})
+        free(list);
+    FillRails odd;
+    ASSERT_EQ(1, odd.run(2018, guided));
+    EXPECT_GT(odd.nRows, 1);
+    objFree(pair);
+    objFree(guided);
+    designFree(design);
+}
+
+TEST(RailFill, OneOutlineWithACutPathGivesRailsCapsAndRows)
+{
+    const PointF cuts[4] = {{5, -5}, {5, 25}, {95, -5}, {95, 25}};
+    Prepared band({areatest::rectangle(0, 0, 100, 20)}, 2018, nodeNewFromPointsF(cuts, 4, 1003, 43), 1006);
+    FillRails one;
+    ASSERT_EQ(1, one.run(2018, band.object));
+    EXPECT_GE(one.nA, 2);
+    EXPECT_GE(one.nB, 2);
+    EXPECT_GT(one.nRows, 1);
+    EXPECT_GE(one.nCap1, 2);
+    EXPECT_GE(one.nCap2, 2);
+    // Without the optional outputs the caps are released.
+    PointF *a = nullptr, *b = nullptr, *rows = nullptr;
+    int nA = 0, nB = 0, nRows = 0;
+    ASSERT_EQ(1, objFillRails(2018, band.object, 20, 0.5f, 0, &a, &nA, &b, &nB, nullptr, nullptr, nullptr,
+                              nullptr, &rows, &nRows, nullptr, nullptr));
+    for (PointF* list : {a, b, rows})
+        free(list);
+}
+
+TEST(RailFill, CentreLineFillsNeedAWidthAndEveryFillNeedsMarkers)
+{
+    Prepared line({kCentre}, 2027);
+    FillRails fine;
+    ASSERT_EQ(1, fine.run(2027, line.object));
+    EXPECT_GT(fine.nRows, 1);
+    EXPECT_FLOAT_EQ(2.0f, fine.entry.x);
+    FillRails flat;
+    EXPECT_EQ(0, flat.run(2027, line.object, 0.0f));
+    EXPECT_EQ(nullptr, flat.a);
+    EXPECT_EQ(0, flat.nRows);
+    EngObject* bare = objNew();
+    FillRails none;
+    EXPECT_EQ(0, none.run(2018, bare));
+    EXPECT_EQ(0, none.run(2018, nullptr));
+    objFree(bare);
 }
 
 } // namespace
