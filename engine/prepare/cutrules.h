@@ -6,6 +6,10 @@
 
 // The record's score when computed (not below -0.01), else cutScore of it (stored in the record).
 double cutRecordScore(CutRecord* record);
+// The first rule of both preferences: the scores of both records (computed when needed) go to
+// *scoreB and *scoreC; a candidate without a valid score loses, a best without one gives way. 1 takes
+// the candidate, -1 keeps the best, 0 leaves it to the further rules.
+int cutScoreRule(CutRecord* best, CutRecord* candidate, double* scoreB, double* scoreC);
 // |fromVertexPt toVertexPt|: the length of the bridge or cut.
 float cutRecordLength(const CutRecord* record);
 // The corner-mark rule between two records of different length: the shorter one wins when its first

@@ -61,12 +61,9 @@ bool hasCutFrom(const Path* path)
 
 bool takesCandidatePart(CutRecord* best, CutRecord* candidate, bool sharpStartRule)
 {
-    const double scoreB = cutRecordScore(best);
-    const double scoreC = cutRecordScore(candidate);
-    if (scoreC < -0.01)
-        return false;
-    if (scoreB < -0.01)
-        return true;
+    double scoreB = 0.0, scoreC = 0.0;
+    if (const int rule = cutScoreRule(best, candidate, &scoreB, &scoreC))
+        return rule > 0;
     const bool squareB = best->square != 0;
     const bool squareC = candidate->square != 0;
     if (squareB != squareC)

@@ -128,6 +128,17 @@ double cutRecordScore(CutRecord* record)
     return stored >= -0.01 ? stored : cutScore(record);
 }
 
+int cutScoreRule(CutRecord* best, CutRecord* candidate, double* scoreB, double* scoreC)
+{
+    *scoreB = cutRecordScore(best);
+    *scoreC = cutRecordScore(candidate);
+    if (*scoreC < -0.01)
+        return -1;
+    if (*scoreB < -0.01)
+        return 1;
+    return 0;
+}
+
 float cutRecordLength(const CutRecord* record)
 {
     return pointDist(record->fromVertexPt, record->toVertexPt);
@@ -164,12 +175,9 @@ int cutLengthRule(const CutRecord* best, const CutRecord* candidate, double fact
 
 bool cutTakesCandidate(CutRecord* best, CutRecord* candidate)
 {
-    const double scoreB = cutRecordScore(best);
-    const double scoreC = cutRecordScore(candidate);
-    if (scoreC < -0.01)
-        return false;
-    if (scoreB < -0.01)
-        return true;
+    double scoreB = 0.0, scoreC = 0.0;
+    if (const int rule = cutScoreRule(best, candidate, &scoreB, &scoreC))
+        return rule > 0;
     const double difference = std::fabs(scoreB - scoreC);
     if (difference < 20.0) {
         const int rule = cutLengthRule(best, candidate, 1.0 + 0.5 * difference / 20.0);
