@@ -3,9 +3,14 @@
 #include "machine/mcodecdst.h"
 #include "machine/mcodecexp.h"
 #include "machine/mcodecfdr.h"
+#include "machine/mcodechus.h"
 #include "machine/mcodecksm.h"
 #include "machine/mcodecpcm.h"
+#include "machine/mcodecpec.h"
+#include "machine/mcodecpes.h"
 #include "machine/mcodecplz.h"
+#include "machine/mcodecsew.h"
+#include "machine/mhuspack.h"
 #include "machine/mpath.h"
 #include "platform/pathfile.h"
 #include "platform/tempfile.h"
@@ -58,6 +63,41 @@ const MachineCodecOps kPcmOps = {pcmReadOpen,
                                  pcmWriteClose,
                                  kPcmHeaderSize + kPcmRecordSize* kRecords};
 
+// A HUS file: its head, 256 colours and three planes, which never take more than five bytes a
+// record each.
+const MachineCodecOps kHusOps = {husReadOpen,
+                                 husReadNext,
+                                 husReadClose,
+                                 husWriteOpen,
+                                 husWritePut,
+                                 husWriteClose,
+                                 kHusHeaderSize + 2 * kHusMaxColours + 3 * 5 * kHusMaxRecords};
+const MachineCodecOps kSewOps = {sewReadOpen,
+                                 sewReadNext,
+                                 sewReadClose,
+                                 sewWriteOpen,
+                                 sewWritePut,
+                                 sewWriteClose,
+                                 kSewHeaderSize + 4 * kRecords};
+// A PEC section: its block, stitch data within the block's 24-bit length and the pictures.
+constexpr long long kPecSectionMax = kPecBlockSize + 0xFFFFFF + kPecPictureSize * (kPecMaxColours + 1);
+const MachineCodecOps kPecOps = {pecReadOpen,
+                                 pecReadNext,
+                                 pecReadClose,
+                                 pecWriteOpen,
+                                 pecWritePut,
+                                 pecWriteClose,
+                                 kPecMarkSize + kPecSectionMax};
+// A PES file: its blocks (a point and its share of block heads for every record) before the
+// section.
+const MachineCodecOps kPesOps = {pesReadOpen,
+                                 pecReadNext,
+                                 pecReadClose,
+                                 pesWriteOpen,
+                                 pesWritePut,
+                                 pesWriteClose,
+                                 12 * kRecords + kPecSectionMax};
+
 // The codec of a type, null for a type without one.
 const MachineCodecOps* codecFor(int type)
 {
@@ -73,6 +113,14 @@ const MachineCodecOps* codecFor(int type)
         return &kZskOps;
     case MCODEC_PLINZ:
         return &kPlinzOps;
+    case MCODEC_HUS:
+        return &kHusOps;
+    case MCODEC_SEW:
+        return &kSewOps;
+    case MCODEC_PEC:
+        return &kPecOps;
+    case MCODEC_PES:
+        return &kPesOps;
     case MCODEC_KSM:
         return &kKsmOps;
     case MCODEC_PCS:
@@ -516,22 +564,24 @@ const uint32_t kPalettePcm[16] = {
 struct Palette {
     const uint32_t* colours;
     int count;
+    int firstChoice; // the entries mcolorNearest chooses among
+    int lastChoice;
 };
 
 Palette paletteOf(int type)
 {
     switch (type) {
     case MCODEC_HUS:
-        return {kPaletteHus, 29};
+        return {kPaletteHus, 29, 0, 28};
     case MCODEC_SEW:
-        return {kPaletteSew, 78};
+        return {kPaletteSew, 78, 0, 77};
     case MCODEC_PEC:
-        return {kPalettePec, 66};
+        return {kPalettePec, 66, 1, 64};
     case MCODEC_PCS:
     case MCODEC_PCM:
-        return {kPalettePcm, 16};
+        return {kPalettePcm, 16, 0, 15};
     default:
-        return {nullptr, 0};
+        return {nullptr, 0, 0, -1};
     }
 }
 
@@ -556,7 +606,7 @@ int mcolorNearest(int type, uint32_t colour)
     Palette palette = paletteOf(type);
     int best = 0;
     long bestDistance = -1;
-    for (int i = 0; i < palette.count; i++) {
+    for (int i = palette.firstChoice; i <= palette.lastChoice; i++) {
         uint32_t c = palette.colours[i];
         long dr = (long)(c & 0xFF) - (long)(colour & 0xFF);
         long dg = (long)((c >> 8) & 0xFF) - (long)((colour >> 8) & 0xFF);
@@ -616,22 +666,21 @@ void mcodecStartJump(int a, int b, McodecJumpFn jump, void* user)
     if (!jump || (std::abs(a) <= 3 && std::abs(b) <= 3))
         return;
     int x = a, y = b;
-    if (std::abs(b) < std::abs(a)) {
-        int e = b * 127 / std::abs(a);
-        int step = a > 0 ? 127 : -127;
-        while (std::abs(x) >= 128) {
+    bool alongX = std::abs(b) < std::abs(a);
+    int* along = alongX ? &x : &y;
+    int* across = alongX ? &y : &x;
+    int step = (alongX ? a : b) > 0 ? 127 : -127;
+    int e = (int)((long long)(alongX ? b : a) * 127 / std::abs(alongX ? a : b));
+    // The proportional step is truncated, so the other axis can still hold 128 or more once the
+    // longer one is within one step: the steps go on while either axis needs them, as long as
+    // the longer axis stays within one step of its target.
+    while (std::abs(*along) >= 128 || (std::abs(*across) >= 128 && std::abs(*along - step) <= 127)) {
+        if (alongX)
             jump(step, e, user);
-            x -= step;
-            y -= e;
-        }
-    } else {
-        int e = a * 127 / std::abs(b);
-        int step = b > 0 ? 127 : -127;
-        while (std::abs(y) >= 128) {
+        else
             jump(e, step, user);
-            x -= e;
-            y -= step;
-        }
+        *along -= step;
+        *across -= e;
     }
     jump(x, y, user);
 }

@@ -153,7 +153,7 @@ void mcodecSplitMove(int* dx, int* dy, int limit, McodecJumpFn jump, void* user)
 // 0x80000000 past the palette's end (or for a negative index); 0 for a type without a palette.
 uint32_t mcolorFromPalette(int type, int index);
 // The palette index nearest to the colour (squared RGB distance, the lower index on ties); 0 for
-// a type without a palette.
+// a type without a palette. PEC chooses among the Brother threads 1-64 only.
 int mcolorNearest(int type, uint32_t colour);
 
 // Colour conversion at the close of a reader: each colour run takes the palette colour of its
@@ -177,8 +177,10 @@ uint16_t mcodecSwap16(uint16_t value);
 
 // The move of a writer from its format's fixed point to the design's start point, offset (a, b),
 // as jumps of at most 127 on the longer axis: nothing when both |a| and |b| are at most 3; else
-// steps of 127 along the longer axis (the other axis in proportion) while 128 or more remain, then
-// one jump of the rest. `jump` receives each step.
+// steps of 127 along the longer axis (the other axis in proportion, truncated) while either axis
+// has 128 or more left and the longer axis stays within one step of its target, then one jump
+// of the rest. `jump` receives each step; the rest can exceed 127 only for an offset beyond
+// 16,000 on one axis with little on the other, which the writers split.
 void mcodecStartJump(int a, int b, McodecJumpFn jump, void* user);
 
 // ---- Work files ----

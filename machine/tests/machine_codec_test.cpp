@@ -491,9 +491,9 @@ TEST_F(MachineDstFile, WriteEntryCopiesToTheDestination)
     ASSERT_EQ(remove(path("my.rose.tap").c_str()), 0);
     ASSERT_EQ(remove(path("dotted.dst").c_str()), 0);
 
-    // A format whose codec is missing leaves nothing behind.
+    // A type without a codec writes no machine file and leaves nothing behind.
     snprintf(job.machinePath, sizeof job.machinePath, "%s", path("other").c_str());
-    EXPECT_EQ(mcodecWriteHus(&job), -1);
+    EXPECT_EQ(mcodecWriteEntry(MCODEC_NONE, "xyz", &job), -1);
     EXPECT_EQ(entries().size(), 2u);
 }
 
@@ -643,6 +643,9 @@ TEST(MachineCodec, StartJumpSteps)
         {-100, 300, {{-42, 127}, {-42, 127}, {-16, 46}}},
         {4, 0, {{4, 0}}},
         {-127, -127, {{-127, -127}}},
+        // The truncated proportion leaves 130 on the shorter axis: one more step takes it.
+        {-635, 634, {{-127, 126}, {-127, 126}, {-127, 126}, {-127, 126}, {-127, 126}, {0, 4}}},
+        {634, -635, {{126, -127}, {126, -127}, {126, -127}, {126, -127}, {126, -127}, {4, 0}}},
     };
     for (const Case& c : cases) {
         std::vector<std::pair<int, int>> jumps;
@@ -654,6 +657,38 @@ TEST(MachineCodec, StartJumpSteps)
             &jumps);
         EXPECT_EQ(jumps, c.jumps) << c.a << "," << c.b;
     }
+}
+
+TEST(MachineCodec, StartJumpStepsStayWithinOneRecordAndEnd)
+{
+    // Over every offset a hoop allows, each step is a one-byte record and the steps add up to
+    // the offset; a far offset along one axis with little on the other still ends.
+    auto steps = [](int a, int b) {
+        std::vector<std::pair<int, int>> jumps;
+        mcodecStartJump(
+            a, b,
+            [](int dx, int dy, void* user) {
+                ((std::vector<std::pair<int, int>>*)user)->push_back({dx, dy});
+            },
+            &jumps);
+        return jumps;
+    };
+    for (int a = -2500; a <= 2500; a += 17) {
+        for (int b = -2500; b <= 2500; b += 23) {
+            int sx = 0, sy = 0;
+            for (const auto& j : steps(a, b)) {
+                ASSERT_LE(std::abs(j.first), 127) << a << "," << b;
+                ASSERT_LE(std::abs(j.second), 127) << a << "," << b;
+                sx += j.first;
+                sy += j.second;
+            }
+            ASSERT_EQ(sx, std::abs(a) <= 3 && std::abs(b) <= 3 ? 0 : a);
+            ASSERT_EQ(sy, std::abs(a) <= 3 && std::abs(b) <= 3 ? 0 : b);
+        }
+    }
+    std::vector<std::pair<int, int>> far = steps(32767, 255);
+    ASSERT_EQ(far.size(), 260u);
+    EXPECT_EQ(far.back(), std::make_pair(-126, 255));
 }
 
 // ---- Paths ----

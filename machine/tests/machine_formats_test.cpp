@@ -9,6 +9,8 @@
 #include "machine/mformat.h"
 #include "machine/mfunc.h"
 #include "machine/mstream.h"
+#include "machine_format_fixture.h"
+#include "machine_hus_second_reader.h"
 #include "machine_test_util.h"
 
 #include <gtest/gtest.h>
@@ -17,145 +19,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-namespace
-{
-
-typedef std::vector<uint8_t> Bytes;
-typedef std::vector<MachineStitch> Stream;
-
-const char* extensionOf(int type)
-{
-    switch (type) {
-    case MCODEC_DST:
-        return ".dst";
-    case MCODEC_EXP:
-        return ".exp";
-    case MCODEC_PLINZ:
-        return ".plz";
-    default:
-        return ".wrk";
-    }
-}
-
-// Bytes of the header each format starts with.
-size_t headerSize(int type)
-{
-    switch (type) {
-    case MCODEC_DST:
-    case MCODEC_KSM:
-        return 512;
-    case MCODEC_PCM:
-        return 38;
-    case MCODEC_PCS:
-        return 70;
-    default:
-        return 0;
-    }
-}
-
-typedef std::vector<std::pair<int, int>> Positions;
-
-// Makes the positions relative to the first, as a stream's running positions are.
-Positions relativeToFirst(Positions list)
-{
-    for (size_t i = list.size(); i-- > 0;) {
-        list[i].first -= list[0].first;
-        list[i].second -= list[0].second;
-    }
-    return list;
-}
-
-std::string codeText(const MachineStitch& r)
-{
-    return "{" + std::to_string(r.code) + ", " + std::to_string(r.dx) + ", " + std::to_string(r.dy) + "}";
-}
-
-std::string streamText(const Stream& s)
-{
-    std::string text;
-    for (const MachineStitch& r : s)
-        text += codeText(r) + " ";
-    return text;
-}
-
-std::string hex(const Bytes& bytes)
-{
-    std::string text;
-    char b[4];
-    for (uint8_t v : bytes) {
-        snprintf(b, sizeof b, "%02X ", v);
-        text += b;
-    }
-    return text;
-}
-
-} // namespace
-
-class MachineFormats : public MachineTempDir
-{
-protected:
-    // Writes the records as a stream and converts it; returns the machine file's bytes.
-    Bytes write(int type, const Stream& records, MachineJob* jobInOut = nullptr, int result = 0)
-    {
-        writeBytes(path("d.tap"), streamBytes(records));
-        MachineJob job = newJob(path("d"));
-        // The largest design every writer takes (PCS and PCM refuse larger ones).
-        job.width = 800;
-        job.height = 800;
-        if (jobInOut)
-            job = *jobInOut;
-        snprintf(job.streamPath, sizeof job.streamPath, "%s", path("d").c_str());
-        EXPECT_EQ(mcodecWriteFile(type, &job), result) << "type " << type;
-        if (jobInOut)
-            *jobInOut = job;
-        Bytes file = readBytes(path(std::string("d") + extensionOf(type)));
-        remove(path("d.tap").c_str());
-        remove(path(std::string("d") + extensionOf(type)).c_str());
-        return file;
-    }
-
-    // The bytes after the format's header.
-    Bytes body(int type, const Stream& records)
-    {
-        Bytes file = write(type, records);
-        size_t skip = headerSize(type);
-        return file.size() >= skip ? Bytes(file.begin() + (long)skip, file.end()) : Bytes();
-    }
-
-    // Reads a machine file of the type; the stream read, its code-32 record included.
-    Stream read(int type, const Bytes& file, MachineJob* jobOut = nullptr, int result = 0)
-    {
-        writeBytes(path(std::string("r") + extensionOf(type)), file);
-        MachineJob job = newJob(path("r"));
-        EXPECT_EQ(mcodecReadFile(type, &job), result) << "type " << type;
-        if (jobOut)
-            *jobOut = job;
-        Stream s = rawStream(path("r.tap"));
-        remove(path("r.tap").c_str());
-        remove(path(std::string("r") + extensionOf(type)).c_str());
-        return s;
-    }
-
-    // The mixed stream written in a format, placed in an 800 x 800 hoop.
-    Bytes writeMixed(int type, const Stream& records)
-    {
-        MachineJob job = newJob(path("d"));
-        job.width = 800;
-        job.height = 800;
-        job.startX = 400;
-        job.startY = 400;
-        return write(type, records, &job);
-    }
-
-    // Reads the records after a header of zeros (KSM) or none.
-    Stream readBody(int type, const Bytes& records)
-    {
-        Bytes file(headerSize(type), 0);
-        file.insert(file.end(), records.begin(), records.end());
-        return read(type, file);
-    }
-};
 
 // ---- Writers against the byte examples ----
 
@@ -612,11 +475,21 @@ struct Carry {
 };
 
 const Carry kCarries[] = {
-    {MCODEC_DST, 121, 1, 0, 4, 4, 4, 0, 0, 30, false},   {MCODEC_FDR, 127, 1, 3, 4, 5, 4, 22, 28, 30, false},
-    {MCODEC_FMC, 127, 1, 3, 4, 5, 4, 22, 28, 30, false}, {MCODEC_ZSK, 127, 1, 3, 4, 5, 4, 22, 28, 30, false},
-    {MCODEC_EXP, 127, 1, 3, 5, 8, 1, 22, 28, 1, false},  {MCODEC_KSM, 255, 1, 0, 5, 0, 5, 0, 0, 0, true},
-    {MCODEC_PCS, 0, 1, 1, 5, 1, 1, 1, 1, 1, false},      {MCODEC_PCM, 0, 1, 1, 5, 1, 1, 1, 1, 1, false},
+    {MCODEC_DST, 121, 1, 0, 4, 4, 4, 0, 0, 30, false},
+    {MCODEC_FDR, 127, 1, 3, 4, 5, 4, 22, 28, 30, false},
+    {MCODEC_FMC, 127, 1, 3, 4, 5, 4, 22, 28, 30, false},
+    {MCODEC_ZSK, 127, 1, 3, 4, 5, 4, 22, 28, 30, false},
+    {MCODEC_EXP, 127, 1, 3, 5, 8, 1, 22, 28, 1, false},
+    {MCODEC_KSM, 255, 1, 0, 5, 0, 5, 0, 0, 0, true},
+    {MCODEC_PCS, 0, 1, 1, 5, 1, 1, 1, 1, 1, false},
+    {MCODEC_PCM, 0, 1, 1, 5, 1, 1, 1, 1, 1, false},
     {MCODEC_PLINZ, 121, 1, 0, 4, 4, 4, 0, 0, 30, false},
+    // Codes without a function byte of their own: colour changes (HUS), stitches (SEW, PEC,
+    // PES). The end record of SEW and the end byte of PEC end the stream.
+    {MCODEC_HUS, 127, 1, 3, 5, 5, 5, 5, 5, 30, false},
+    {MCODEC_SEW, 127, 1, 1, 5, 1, 1, 1, 1, 0, false},
+    {MCODEC_PEC, 2047, 1, 3, 5, 1, 1, 1, 1, 0, false},
+    {MCODEC_PES, 2047, 1, 3, 5, 1, 1, 1, 1, 0, false},
 };
 
 int carried(const Carry& c, int code)
@@ -712,7 +585,7 @@ TEST_F(MachineFormats, StepsBeyondARecordAreSplitIntoLeadingJumps)
     for (const Carry& c : kCarries) {
         if (!c.limit)
             continue;
-        for (int v : {127, -127, 128, -128, 200, -200, 300, -300}) {
+        for (int v : {127, -127, 128, -128, 200, -200, 300, -300, 2047, -2048, 2048, 5000, -5000}) {
             for (bool onX : {true, false}) {
                 int dx = onX ? v : 3, dy = onX ? -3 : v;
                 Stream back = read(c.type, write(c.type, {{1, 1, 1}, {1, (int16_t)dx, (int16_t)dy}}));
@@ -721,11 +594,14 @@ TEST_F(MachineFormats, StepsBeyondARecordAreSplitIntoLeadingJumps)
                 ASSERT_GE(stitches.size(), 2u) << c.type << " " << v;
                 EXPECT_EQ(stitches[1].x, dx) << "type " << c.type << " step " << v;
                 EXPECT_EQ(stitches[1].y, dy) << "type " << c.type << " step " << v;
+                // Jumps before the first stitch move to the design's start.
                 int pieces = 0;
+                bool sewing = false;
                 for (const MachineStitch& r : back) {
                     EXPECT_LE(std::abs(r.dx), c.limit);
                     EXPECT_LE(std::abs(r.dy), c.limit);
-                    pieces += r.code == MF_JUMP && (r.dx != 0 || r.dy != 0);
+                    pieces += sewing && r.code == MF_JUMP && (r.dx != 0 || r.dy != 0);
+                    sewing = sewing || r.code == MF_HIT;
                 }
                 int needed = (std::abs(v) + c.limit - 1) / c.limit - 1;
                 EXPECT_EQ(pieces, needed) << "type " << c.type << " step " << v;
@@ -738,6 +614,43 @@ TEST_F(MachineFormats, StepsBeyondARecordAreSplitIntoLeadingJumps)
 
 namespace
 {
+
+// Needle penetrations of the stitch data of a PEC section that starts at `data`: one- and
+// two-byte values, x then y (y written downward); long forms with the jump or trim bit move
+// only.
+Positions pecSectionStitches(const Bytes& f, size_t data)
+{
+    Positions out;
+    int x = 0, y = 0;
+    size_t i = data;
+    auto value = [&](bool* moveOnly) {
+        if (f[i] & 0x80) {
+            int v = (f[i] & 0x0F) << 8 | f[i + 1];
+            *moveOnly = *moveOnly || (f[i] & 0x30);
+            i += 2;
+            return v >= 0x800 ? v - 0x1000 : v;
+        }
+        int v = f[i++] & 0x7F;
+        return v >= 0x40 ? v - 0x80 : v;
+    };
+    while (i + 4 < f.size() && f[i] != 0xFF) {
+        if (f[i] == 0xFE && f[i + 1] == 0xB0) {
+            i += 3;
+            continue;
+        }
+        bool moveOnly = false;
+        x += value(&moveOnly);
+        y -= value(&moveOnly);
+        if (!moveOnly)
+            out.push_back({x, y});
+    }
+    return relativeToFirst(out);
+}
+
+int le16(const Bytes& f, size_t at)
+{
+    return f[at] | f[at + 1] << 8;
+}
 
 // Needle penetrations of a file, decoded from the formats' published layouts alone.
 Positions stitchesOf(int type, const Bytes& f)
@@ -799,6 +712,46 @@ Positions stitchesOf(int type, const Bytes& f)
             if (f[i + 8] == 0)
                 out.push_back({coordinate(i), coordinate(i + 4)});
         }
+    } else if (type == MCODEC_SEW) {
+        for (size_t i = 7544; i + 2 <= f.size();) {
+            if (f[i] != 0x80) {
+                x += (int8_t)f[i];
+                y += (int8_t)f[i + 1];
+                out.push_back({x, y});
+                i += 2;
+            } else if (f[i + 1] == 0x10) {
+                break;
+            } else {
+                x += (int8_t)f[i + 2];
+                y += (int8_t)f[i + 3];
+                i += 4;
+            }
+        }
+    } else if (type == MCODEC_HUS) {
+        Bytes r = secondReadHusRecords(f);
+        for (size_t i = 0; i + 3 <= r.size() && r[i] != 0x90; i += 3) {
+            x += (int8_t)r[i + 1];
+            y += (int8_t)r[i + 2];
+            if (r[i] == 0x80)
+                out.push_back({x, y});
+        }
+    } else if (type == MCODEC_PEC) {
+        return pecSectionStitches(f, 8 + 528);
+    } else if (type == MCODEC_PES) {
+        // The blocks of absolute points: stitch blocks (kind 0) sew every point but the repeat
+        // of the previous block's last position that opens each later block.
+        size_t i = 18 + 86;
+        int blocks = le16(f, 18 + 71);
+        for (int b = 0; b < blocks; b++) {
+            if (b > 0)
+                i += 2;
+            int kind = le16(f, i), count = le16(f, i + 4);
+            i += 6;
+            for (int k = 0; k < count; k++, i += 4) {
+                if (kind == 0 && !(b > 0 && k == 0))
+                    out.push_back({(int16_t)le16(f, i), -(int16_t)le16(f, i + 2)});
+            }
+        }
     } else if (type == MCODEC_PLINZ || type == MCODEC_DST) {
         // Balanced-ternary bits: {byte, bit, amount} for x and y.
         static const int kX[10][3] = {{0, 0x01, 1},  {0, 0x02, -1}, {1, 0x01, 3},  {1, 0x02, -3},
@@ -844,8 +797,24 @@ TEST_F(MachineFormats, ASecondReaderFindsTheSameStitches)
         Bytes file = writeMixed(c.type, kMixed);
         Stream back = read(c.type, file);
         Positions ours = stitchesRead(back, c.markers);
-        EXPECT_EQ(stitchesOf(c.type, file), ours) << "type " << c.type;
+        Positions theirs = stitchesOf(c.type, file);
+        if (c.type == MCODEC_PES) {
+            // The blocks keep no stitch in place for a code without a move, which the PEC
+            // section sews.
+            Positions moved;
+            for (const auto& p : ours) {
+                if (moved.empty() || moved.back() != p)
+                    moved.push_back(p);
+            }
+            EXPECT_EQ(theirs, moved) << "the PES blocks";
+        } else {
+            EXPECT_EQ(theirs, ours) << "type " << c.type;
+        }
         EXPECT_GE(ours.size(), 9u) << "type " << c.type;
+        if (c.type == MCODEC_PES) {
+            size_t section = (size_t)le16(file, 8) | (size_t)le16(file, 10) << 16;
+            EXPECT_EQ(pecSectionStitches(file, section + 528), ours) << "the PEC section of PES";
+        }
     }
 }
 
@@ -860,9 +829,10 @@ TEST_F(MachineFormats, DesignsThroughEachMachinesCodeSet)
         int type;
         bool endStitch; // the format writes the end as a stitch at the end point
     } cases[] = {
-        {0, MCODEC_DST, false},  {2, MCODEC_FDR, false}, {1, MCODEC_FMC, false},
-        {3, MCODEC_ZSK, false},  {7, MCODEC_EXP, false}, {10, MCODEC_PLINZ, false},
-        {15, MCODEC_KSM, false}, {16, MCODEC_PCS, true}, {17, MCODEC_PCM, true},
+        {0, MCODEC_DST, false},  {2, MCODEC_FDR, false},    {1, MCODEC_FMC, false},  {3, MCODEC_ZSK, false},
+        {7, MCODEC_EXP, false},  {10, MCODEC_PLINZ, false}, {15, MCODEC_KSM, false}, {16, MCODEC_PCS, true},
+        {17, MCODEC_PCM, true},  {11, MCODEC_HUS, false},   {12, MCODEC_SEW, false}, {13, MCODEC_PEC, false},
+        {14, MCODEC_PES, false},
     };
     DesignRecord* design = sampleDesign();
     // The design's stitches in machine orientation (y upward), relative to the first.

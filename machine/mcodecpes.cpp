@@ -1,0 +1,349 @@
+#include "machine/mcodecpes.h"
+
+#include "machine/mcodec.h"
+#include "machine/mcodecpec.h"
+#include "machine/mpath.h"
+#include "platform/pathfile.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+int workPath(char* out, size_t size, const MachineJob* job)
+{
+    return job ? mpathJoin(out, size, nullptr, job->streamPath, ".wrk") : -1;
+}
+
+// ---- Writer ----
+
+constexpr int kStitches = 0;
+constexpr int kJumps = 1;
+constexpr int kNoKind = -1;
+constexpr int kMaxBlocks = 0xFFFF;
+
+struct Block {
+    int32_t kind;   // kStitches, kJumps, or kNoKind for a block ended before any point
+    int32_t colour; // colour number, from 1
+    int32_t count;
+};
+
+struct Point {
+    int16_t dx, dy;
+};
+
+struct PesWriter {
+    MachineJob* job;
+    FILE* file;    // the PES file
+    FILE* section; // the output buffer's temporary file with the PEC section
+    char path[kMachinePathMax + 8];
+    Block* blocks;
+    long blockCount, blockRoom;
+    Point* points;
+    long pointCount, pointRoom;
+    long long blockPoints; // points of the ended blocks
+    int32_t kind;          // of the current block
+    int32_t colour;        // current colour number
+    int32_t count;         // points of the current block
+    bool ended;
+    bool failed;
+};
+
+PesWriter writer;
+
+bool grow(void** array, long* room, long need, size_t item)
+{
+    if (need <= *room)
+        return true;
+    long next = *room ? *room * 2 : 1000;
+    while (next < need)
+        next *= 2;
+    void* p = realloc(*array, (size_t)next * item);
+    if (!p)
+        return false;
+    *array = p;
+    *room = next;
+    return true;
+}
+
+void appendPoint(int dx, int dy)
+{
+    if (!grow((void**)&writer.points, &writer.pointRoom, writer.pointCount + 1, sizeof(Point))) {
+        writer.failed = true;
+        return;
+    }
+    writer.points[writer.pointCount++] = Point{(int16_t)dx, (int16_t)dy};
+}
+
+// Records the current block (even without points) and opens the next with a repeat of the
+// last position.
+void endBlock()
+{
+    if (!grow((void**)&writer.blocks, &writer.blockRoom, writer.blockCount + 1, sizeof(Block))) {
+        writer.failed = true;
+        return;
+    }
+    writer.blocks[writer.blockCount++] = Block{writer.kind, writer.colour, writer.count};
+    writer.blockPoints += writer.count;
+    writer.kind = kNoKind;
+    appendPoint(0, 0);
+    writer.count = 1;
+}
+
+void addPoint(int kind, int dx, int dy)
+{
+    if (writer.kind != kNoKind && writer.kind != kind)
+        endBlock();
+    // A block's count has 16 bits: a longer run goes on in a new block of the same kind.
+    if (writer.count >= kPesBlockPoints)
+        endBlock();
+    writer.kind = kind;
+    appendPoint(dx, dy);
+    writer.count++;
+}
+
+void jumpPiece(int dx, int dy, void*)
+{
+    const MachineStitch piece = {MF_JUMP, (int16_t)dx, (int16_t)dy};
+    if (pecSectionPut(&piece) < 0)
+        writer.failed = true;
+    addPoint(kJumps, dx, dy);
+}
+
+// The PEC thread index of a colour number.
+int threadOf(int32_t colour)
+{
+    int i = colour - 1;
+    i = i < 0 ? 0 : (i > 255 ? 255 : i);
+    return mcolorNearest(MCODEC_PEC, writer.job->colors[i]);
+}
+
+void putLe16(uint8_t* p, uint32_t v)
+{
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+}
+
+void putLe32(uint8_t* p, uint32_t v)
+{
+    putLe16(p, v);
+    putLe16(p + 2, v >> 16);
+}
+
+void putFloat(uint8_t* p, float f)
+{
+    uint32_t v;
+    memcpy(&v, &f, 4);
+    putLe32(p, v);
+}
+
+void write(const void* bytes, size_t length)
+{
+    if (fwrite(bytes, 1, length, writer.file) != length)
+        writer.failed = true;
+}
+
+void write16(uint32_t v)
+{
+    uint8_t b[2];
+    putLe16(b, v);
+    write(b, 2);
+}
+
+// The header, the design object, the blocks with their points, the colour table and the four
+// closing zeros.
+void writePesPart()
+{
+    const MachineJob* job = writer.job;
+    int32_t colours = 0;
+    for (long i = 0; i < writer.blockCount; i++)
+        colours = writer.blocks[i].colour > colours ? writer.blocks[i].colour : colours;
+    long long offset = (colours + writer.blockPoints + 2LL * writer.blockCount) * 4 + 108;
+    if (writer.blockCount > kMaxBlocks || offset > 0xFFFFFFFFLL) {
+        writer.failed = true;
+        return;
+    }
+    uint8_t head[kPesHeaderSize + kPesObjectSize] = {};
+    memcpy(head, "#PES0001", 8);
+    putLe32(head + 8, (uint32_t)offset);
+    putLe16(head + 14, 1);
+    putLe16(head + 16, 1);
+    uint8_t* o = head + kPesHeaderSize;
+    o[0] = 0xFF;
+    o[1] = 0xFF;
+    putLe16(o + 4, 7);
+    memcpy(o + 6, "CEmbOne", 7);
+    const float matrix[6] = {1.0f, 0.0f, 0.0f, 1.0f, 1000.0f, 1000.0f};
+    for (int i = 0; i < 6; i++)
+        putFloat(o + 29 + 4 * i, matrix[i]);
+    putLe16(o + 53, 1);
+    putLe16(o + 59, (uint32_t)(job->extentRight - job->extentLeft));
+    putLe16(o + 61, (uint32_t)(job->extentBottom - job->extentTop));
+    putLe16(o + 71, (uint32_t)writer.blockCount);
+    o[73] = 0xFF;
+    o[74] = 0xFF;
+    putLe16(o + 77, 7);
+    memcpy(o + 79, "CSewSeg", 7);
+    write(head, sizeof head);
+
+    long next = 0;
+    int32_t x = 0, y = 0;
+    for (long i = 0; i < writer.blockCount; i++) {
+        const Block& b = writer.blocks[i];
+        if (i > 0) {
+            const uint8_t separator[2] = {0x03, 0x80};
+            write(separator, 2);
+        }
+        write16(b.kind == kNoKind ? 0xFFFF : (uint32_t)b.kind);
+        write16((uint32_t)threadOf(b.colour));
+        write16((uint32_t)b.count);
+        for (int32_t k = 0; k < b.count && next < writer.pointCount; k++, next++) {
+            x += writer.points[next].dx;
+            y += writer.points[next].dy;
+            write16((uint32_t)x);
+            write16((uint32_t)-y);
+        }
+    }
+    write16((uint32_t)colours);
+    for (int32_t k = 1; k <= colours; k++) {
+        long first = 0;
+        while (first < writer.blockCount && writer.blocks[first].colour != k)
+            first++;
+        write16((uint32_t)first);
+        write16((uint32_t)threadOf(k));
+    }
+    const uint8_t zeros[4] = {};
+    write(zeros, 4);
+}
+
+// Appends the PEC section from its temporary file.
+void appendSection()
+{
+    uint8_t* piece = (uint8_t*)malloc(1000);
+    if (!piece || fseek(writer.section, 0, SEEK_SET) != 0) {
+        writer.failed = true;
+        free(piece);
+        return;
+    }
+    size_t got;
+    while ((got = fread(piece, 1, 1000, writer.section)) > 0)
+        write(piece, got);
+    if (ferror(writer.section))
+        writer.failed = true;
+    free(piece);
+}
+
+void freeWriter()
+{
+    free(writer.blocks);
+    free(writer.points);
+    writer = PesWriter{};
+}
+
+} // namespace
+
+int pesReadOpen(MachineJob* job)
+{
+    char path[kMachinePathMax + 8];
+    if (workPath(path, sizeof path, job) < 0)
+        return -1;
+    FILE* file = pathfileOpen(path, "rb");
+    if (!file)
+        return -1;
+    uint8_t head[12];
+    if (fread(head, 1, 12, file) != 12 || memcmp(head, "#PES", 4) != 0) {
+        fclose(file);
+        return -1;
+    }
+    uint32_t offset =
+        (uint32_t)head[8] | (uint32_t)head[9] << 8 | (uint32_t)head[10] << 16 | (uint32_t)head[11] << 24;
+    return pecReadSectionOfPes(file, (long)offset, job);
+}
+
+int pesWriteOpen(MachineJob* job)
+{
+    freeWriter();
+    if (!job || workPath(writer.path, sizeof writer.path, job) < 0)
+        return -1;
+    writer.job = job;
+    writer.file = pathfileOpen(writer.path, "w+b");
+    if (!writer.file)
+        return -1;
+    writer.section = mcodecOutOpen(nullptr);
+    if (!writer.section || pecSectionOpen(job, 0) < 0) {
+        mcodecOutFail();
+        mcodecOutClose();
+        fclose(writer.file);
+        pathfileRemove(writer.path);
+        freeWriter();
+        return -1;
+    }
+    writer.kind = kNoKind;
+    writer.colour = 1;
+    return 0;
+}
+
+int pesWritePut(const MachineStitch* record)
+{
+    if (writer.ended)
+        return writer.failed ? -1 : 0;
+    int dx = record->dx, dy = record->dy;
+    mcodecSplitMove(&dx, &dy, kPecMaxStep, jumpPiece, nullptr);
+    const MachineStitch rest = {record->code, (int16_t)dx, (int16_t)dy};
+    if (pecSectionPut(&rest) < 0)
+        writer.failed = true;
+    bool moves = dx != 0 || dy != 0;
+    switch (record->code) {
+    case MF_NEEDLE_CHG:
+        if (moves)
+            addPoint(kJumps, dx, dy);
+        endBlock();
+        writer.colour++;
+        break;
+    case MF_HIT:
+        addPoint(kStitches, dx, dy);
+        break;
+    case MF_JUMP:
+    case MF_NEEDLE_UP:
+        addPoint(kJumps, dx, dy);
+        break;
+    case MF_TAPE_END:
+        if (moves)
+            addPoint(kStitches, dx, dy);
+        endBlock();
+        writer.ended = true;
+        break;
+    case MF_TRIM:
+        if (moves)
+            addPoint(kJumps, dx, dy);
+        break;
+    default:
+        // The section sews the move of any other code.
+        if (moves)
+            addPoint(kStitches, dx, dy);
+        break;
+    }
+    return writer.failed ? -1 : 0;
+}
+
+int pesWriteClose(MachineJob*)
+{
+    // A stream without TAPE_END still keeps its last block.
+    if (writer.kind != kNoKind)
+        endBlock();
+    if (!writer.failed)
+        writePesPart();
+    if (pecSectionClose() < 0)
+        writer.failed = true;
+    if (!writer.failed)
+        appendSection();
+    mcodecOutClose();
+    if (fclose(writer.file) != 0)
+        writer.failed = true;
+    bool failed = writer.failed;
+    if (failed)
+        pathfileRemove(writer.path);
+    freeWriter();
+    return failed ? -1 : 0;
+}
