@@ -565,16 +565,25 @@ const Stream kMixed = {
 
 TEST_F(MachineFormats, StreamsComeBackEqualExceptForWhatAFormatCannotCarry)
 {
-    for (const Carry& c : kCarries) {
-        Bytes file = writeMixed(c.type, kMixed);
-        ASSERT_FALSE(file.empty()) << "type " << c.type;
-        Stream back = read(c.type, file);
-        EXPECT_EQ(placedText(placed(back, &c, true)), placedText(placed(kMixed, &c, false)))
-            << "type " << c.type;
-        if (c.limit) {
-            for (const MachineStitch& r : back) {
-                EXPECT_LE(std::abs(r.dx), c.limit) << "type " << c.type;
-                EXPECT_LE(std::abs(r.dy), c.limit) << "type " << c.type;
+    // The mixed stream, and the same with 40 colours: more than the pictures of PEC (32) and
+    // SEW (12) describe.
+    Stream colourful = kMixed;
+    for (int i = 0; i < 40; i++) {
+        colourful.insert(colourful.end() - 1, {MF_NEEDLE_CHG, 0, 0});
+        colourful.insert(colourful.end() - 1, {MF_HIT, (int16_t)(i % 7), 3});
+    }
+    for (const Stream* stream : {&kMixed, (const Stream*)&colourful}) {
+        for (const Carry& c : kCarries) {
+            Bytes file = writeMixed(c.type, *stream);
+            ASSERT_FALSE(file.empty()) << "type " << c.type;
+            Stream back = read(c.type, file);
+            EXPECT_EQ(placedText(placed(back, &c, true)), placedText(placed(*stream, &c, false)))
+                << "type " << c.type;
+            if (c.limit) {
+                for (const MachineStitch& r : back) {
+                    EXPECT_LE(std::abs(r.dx), c.limit) << "type " << c.type;
+                    EXPECT_LE(std::abs(r.dy), c.limit) << "type " << c.type;
+                }
             }
         }
     }
