@@ -132,19 +132,24 @@ const MachineCodecOps* codecFor(int type)
     }
 }
 
-int streamFilePath(char* out, size_t size, const MachineJob* job)
-{
-    return mpathJoin(out, size, nullptr, job->streamPath, ".tap");
-}
-
 } // namespace
+
+int mcodecJobPath(char* out, size_t size, const MachineJob* job, const char* ext)
+{
+    if (!job) {
+        if (out && size > 0)
+            out[0] = 0;
+        return -1;
+    }
+    return mpathJoin(out, size, nullptr, job->streamPath, ext);
+}
 
 int mcodecReadFile(int type, MachineJob* job)
 {
     if (!job)
         return -1;
     char streamPath[kMachinePathMax + 8];
-    if (streamFilePath(streamPath, sizeof streamPath, job) < 0)
+    if (mcodecJobPath(streamPath, sizeof streamPath, job, ".tap") < 0)
         return -1;
     const MachineCodecOps* ops = codecFor(type);
     if (!ops)
@@ -215,7 +220,7 @@ int mcodecWriteFile(int type, MachineJob* job)
     if (!ops)
         return -1;
     char streamPath[kMachinePathMax + 8];
-    if (streamFilePath(streamPath, sizeof streamPath, job) < 0)
+    if (mcodecJobPath(streamPath, sizeof streamPath, job, ".tap") < 0)
         return -1;
     FILE* stream = pathfileOpen(streamPath, "rb");
     if (!stream)

@@ -59,6 +59,10 @@ int mcodecReadFile(int type, MachineJob* job);
 // the caller can name it. Type 3 writes nothing and returns 0.
 int mcodecWriteFile(int type, MachineJob* job);
 
+// The job's stream path with an extension appended (".tap", ".wrk", ".dst", ...): the files
+// of a conversion lie side by side. 0, or -1 for a null job or a path that does not fit.
+int mcodecJobPath(char* out, size_t size, const MachineJob* job, const char* ext);
+
 // ---- Output buffer (one per process) ----
 
 constexpr int kMcodecOutSize = 3600;

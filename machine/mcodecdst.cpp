@@ -153,7 +153,7 @@ int dstReadOpenFile(const char* path, int header)
 int dstReadOpen(MachineJob* job)
 {
     char path[kMachinePathMax + 8];
-    if (!job || mpathJoin(path, sizeof path, nullptr, job->streamPath, ".dst") < 0)
+    if (mcodecJobPath(path, sizeof path, job, ".dst") < 0)
         return -1;
     return dstReadOpenFile(path, 1);
 }
@@ -230,7 +230,7 @@ int dstWriteOpen(MachineJob* job)
 {
     dstWriterReset();
     char path[kMachinePathMax + 8];
-    if (!job || mpathJoin(path, sizeof path, nullptr, job->streamPath, ".dst") < 0)
+    if (mcodecJobPath(path, sizeof path, job, ".dst") < 0)
         return -1;
     if (!mcodecOutOpen(path))
         return -1;

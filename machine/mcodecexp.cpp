@@ -124,18 +124,13 @@ void putJump(int dx, int dy, void*)
     putEscape(0x04, dx, dy);
 }
 
-int filePath(char* out, size_t size, const MachineJob* job)
-{
-    return job ? mpathJoin(out, size, nullptr, job->streamPath, ".exp") : -1;
-}
-
 } // namespace
 
 int expReadOpen(MachineJob* job)
 {
     mcodecReaderClose(&reader);
     char path[kMachinePathMax + 8];
-    if (filePath(path, sizeof path, job) < 0)
+    if (mcodecJobPath(path, sizeof path, job, ".exp") < 0)
         return -1;
     return mcodecReaderOpen(&reader, path, 0, 2200, 4000);
 }
@@ -159,7 +154,7 @@ int expWriteOpen(MachineJob* job)
 {
     failed = false;
     char path[kMachinePathMax + 8];
-    if (filePath(path, sizeof path, job) < 0 || !mcodecOutOpen(path))
+    if (mcodecJobPath(path, sizeof path, job, ".exp") < 0 || !mcodecOutOpen(path))
         return -1;
     return 0;
 }

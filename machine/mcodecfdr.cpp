@@ -181,11 +181,6 @@ int openFamily(FamilyReader* reader, const Family* family, const char* path)
     return mcodecReaderOpen(&reader->base, path, 0, 1200, 3000);
 }
 
-int workPath(char* out, size_t size, const MachineJob* job)
-{
-    return job ? mpathJoin(out, size, nullptr, job->streamPath, ".wrk") : -1;
-}
-
 void closeFamily(FamilyReader* reader, MachineJob* job)
 {
     mcodecReaderClose(&reader->base);
@@ -233,7 +228,7 @@ int openWriter(const Layout* layout, MachineJob* job)
 {
     writer = FamilyWriter{layout, false};
     char path[kMachinePathMax + 8];
-    if (workPath(path, sizeof path, job) < 0 || !mcodecOutOpen(path))
+    if (mcodecJobPath(path, sizeof path, job, ".wrk") < 0 || !mcodecOutOpen(path))
         return -1;
     return 0;
 }
@@ -310,13 +305,13 @@ int zskReadOpenFile(const char* path)
 int fdrReadOpen(MachineJob* job)
 {
     char path[kMachinePathMax + 8];
-    return workPath(path, sizeof path, job) < 0 ? -1 : fdrReadOpenFile(path);
+    return mcodecJobPath(path, sizeof path, job, ".wrk") < 0 ? -1 : fdrReadOpenFile(path);
 }
 
 int zskReadOpen(MachineJob* job)
 {
     char path[kMachinePathMax + 8];
-    return workPath(path, sizeof path, job) < 0 ? -1 : zskReadOpenFile(path);
+    return mcodecJobPath(path, sizeof path, job, ".wrk") < 0 ? -1 : zskReadOpenFile(path);
 }
 
 void fdrReadNext(MachineStitch* record)

@@ -1,5 +1,6 @@
 #include "machine/mcodechus.h"
 
+#include "machine/mbytes.h"
 #include "machine/mcodec.h"
 #include "machine/mhuspack.h"
 #include "machine/mpath.h"
@@ -110,26 +111,14 @@ uint8_t functionOf(int code)
     }
 }
 
-void putLe16(uint8_t* p, int32_t v)
-{
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-}
-
-void putLe32(uint8_t* p, uint32_t v)
-{
-    putLe16(p, (int32_t)v);
-    putLe16(p + 2, (int32_t)(v >> 16));
-}
-
 } // namespace
 
 int husReadOpen(MachineJob* job)
 {
     closeReader();
     char packed[kMachinePathMax + 8];
-    if (!job || mpathJoin(packed, sizeof packed, nullptr, job->streamPath, ".wrk") < 0 ||
-        mpathJoin(reader.records, sizeof reader.records, nullptr, job->streamPath, ".wk1") < 0) {
+    if (mcodecJobPath(packed, sizeof packed, job, ".wrk") < 0 ||
+        mcodecJobPath(reader.records, sizeof reader.records, job, ".wk1") < 0) {
         reader = HusReader{};
         return -1;
     }
@@ -189,24 +178,23 @@ int husWriteClose(MachineJob* job)
     if (job && !writer.failed) {
         mcodecRelativeToStart(job);
         uint8_t head[kHusHeaderSize] = {};
-        putLe32(head, kHusMark);
-        putLe32(head + 4, (uint32_t)writer.count);
-        putLe32(head + 8, (uint32_t)writer.colours);
-        putLe16(head + 12, job->extentRight);
-        putLe16(head + 14, -job->extentTop);
-        putLe16(head + 16, job->extentLeft);
-        putLe16(head + 18, -job->extentBottom);
+        mbytesPut32(head, kHusMark);
+        mbytesPut32(head + 4, (uint32_t)writer.count);
+        mbytesPut32(head + 8, (uint32_t)writer.colours);
+        mbytesPut16(head + 12, job->extentRight);
+        mbytesPut16(head + 14, -job->extentTop);
+        mbytesPut16(head + 16, job->extentLeft);
+        mbytesPut16(head + 18, -job->extentBottom);
         const char* name = mpathName(job->streamPath);
         for (int i = 0; i < 10 && name[i]; i++)
             head[32 + i] = (uint8_t)toupper((unsigned char)name[i]);
         uint8_t list[2 * kHusMaxColours];
         for (int i = 0; i < writer.colours; i++)
-            putLe16(list + 2 * i, mcolorNearest(MCODEC_HUS, job->colors[i]));
+            mbytesPut16(list + 2 * i, mcolorNearest(MCODEC_HUS, job->colors[i]));
         char packed[kMachinePathMax + 8];
         if (mcodecOutSeek(0) < 0 || mcodecOutPut(head, kHusHeaderSize) < 0 ||
             mcodecOutPut(list, 2 * writer.colours) < 0 || mcodecOutFlush() < 0 ||
-            mpathJoin(packed, sizeof packed, nullptr, job->streamPath, ".wrk") < 0 ||
-            !husCompress(packed, writer.records))
+            mcodecJobPath(packed, sizeof packed, job, ".wrk") < 0 || !husCompress(packed, writer.records))
             writer.failed = true;
     }
     bool failed = writer.failed || !job;

@@ -15,11 +15,6 @@ constexpr uint8_t kRunEnd = 0x99;
 constexpr uint8_t kColour = 0x9B;
 constexpr uint8_t kEnd = 0x88;
 
-int workPath(char* out, size_t size, const MachineJob* job)
-{
-    return job ? mpathJoin(out, size, nullptr, job->streamPath, ".wrk") : -1;
-}
-
 // ---- Reader ----
 
 struct KsmReader {
@@ -117,7 +112,7 @@ int ksmReadOpen(MachineJob* job)
     mcodecReaderClose(&reader.base);
     reader = KsmReader{};
     char path[kMachinePathMax + 8];
-    if (workPath(path, sizeof path, job) < 0)
+    if (mcodecJobPath(path, sizeof path, job, ".wrk") < 0)
         return -1;
     return mcodecReaderOpen(&reader.base, path, kKsmHeaderSize, 1200, 3000);
 }
@@ -142,7 +137,7 @@ int ksmWriteOpen(MachineJob* job)
 {
     writer = KsmWriter{};
     char path[kMachinePathMax + 8];
-    if (workPath(path, sizeof path, job) < 0 || !mcodecOutOpen(path))
+    if (mcodecJobPath(path, sizeof path, job, ".wrk") < 0 || !mcodecOutOpen(path))
         return -1;
     const uint8_t header[kKsmHeaderSize] = {};
     if (mcodecOutPut(header, kKsmHeaderSize) < 0) {

@@ -1,5 +1,6 @@
 #include "machine/mcodecpcm.h"
 
+#include "machine/mbytes.h"
 #include "machine/mcodec.h"
 #include "machine/mpath.h"
 
@@ -21,36 +22,15 @@ struct Hoop {
 };
 const Hoop kHoops[2] = {{2, 800, 800}, {3, 1200, 1150}};
 
-int workPath(char* out, size_t size, const MachineJob* job)
-{
-    return job ? mpathJoin(out, size, nullptr, job->streamPath, ".wrk") : -1;
-}
-
 void putBe16(uint8_t* p, uint16_t v)
 {
     p[0] = (uint8_t)(v >> 8);
     p[1] = (uint8_t)v;
 }
 
-void putLe16(uint8_t* p, uint16_t v)
-{
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-}
-
 uint16_t getBe16(const uint8_t* p)
 {
     return (uint16_t)(p[0] << 8 | p[1]);
-}
-
-uint16_t getLe16(const uint8_t* p)
-{
-    return (uint16_t)(p[1] << 8 | p[0]);
-}
-
-uint32_t getLe32(const uint8_t* p)
-{
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
 
 // ---- Reader ----
@@ -110,7 +90,7 @@ int openReader(MachineJob* job, bool pcs)
     mcodecReaderClose(&reader.base);
     reader = PcmReader{};
     char path[kMachinePathMax + 8];
-    if (workPath(path, sizeof path, job) < 0)
+    if (mcodecJobPath(path, sizeof path, job, ".wrk") < 0)
         return -1;
     int headerSize = pcs ? kPcsHeaderSize : kPcmHeaderSize;
     if (mcodecReaderOpen(&reader.base, path, 0, 1200, 3000) < 0)
@@ -136,7 +116,7 @@ int openReader(MachineJob* job, bool pcs)
     reader.job = job;
     reader.pcs = pcs;
     reader.hoopHeight = job->height;
-    reader.records = pcs ? getLe16(reader.header + 68) : getBe16(reader.header + 36);
+    reader.records = pcs ? mbytesGet16(reader.header + 68) : getBe16(reader.header + 36);
     job->colorCount = 0;
     return 0;
 }
@@ -205,7 +185,7 @@ int openWriter(MachineJob* job, bool pcs)
     job->width = hoop->width;
     job->height = hoop->height;
     char path[kMachinePathMax + 8];
-    if (workPath(path, sizeof path, job) < 0 || !mcodecOutOpen(path))
+    if (mcodecJobPath(path, sizeof path, job, ".wrk") < 0 || !mcodecOutOpen(path))
         return -1;
     writer.job = job;
     writer.pcs = pcs;
@@ -223,7 +203,7 @@ int openWriter(MachineJob* job, bool pcs)
         }
     }
     if (pcs)
-        putLe16(h + 2, (uint16_t)count);
+        mbytesPut16(h + 2, (uint16_t)count);
     else
         putBe16(h + 2, (uint16_t)count);
     if (mcodecOutSeek(pcs ? kPcsHeaderSize : kPcmHeaderSize) < 0) {
@@ -251,7 +231,7 @@ int pcmEncodeCoordinate(int32_t c, int pcs, uint8_t field[4])
     uint16_t i = (uint16_t)(int16_t)whole;
     if (pcs) {
         field[0] = (uint8_t)fraction;
-        putLe16(field + 1, i);
+        mbytesPut16(field + 1, i);
         field[3] = 0;
     } else {
         field[0] = 0;
@@ -263,7 +243,7 @@ int pcmEncodeCoordinate(int32_t c, int pcs, uint8_t field[4])
 
 int32_t pcmDecodeCoordinate(const uint8_t field[4], int pcs)
 {
-    int32_t i = (int16_t)(pcs ? getLe16(field + 1) : getBe16(field + 1));
+    int32_t i = (int16_t)(pcs ? mbytesGet16(field + 1) : getBe16(field + 1));
     int32_t f = pcs ? field[0] : field[3];
     return (10 * i + (10 * f) / 255) / 6;
 }
@@ -292,7 +272,7 @@ void pcmReadClose(MachineJob* job)
             int index = job->colorIndex[i];
             uint32_t colour = 0x80000000u;
             if (index >= 0 && index < 16) {
-                colour = reader.pcs ? getLe32(reader.header + 4 + 4 * index)
+                colour = reader.pcs ? mbytesGet32(reader.header + 4 + 4 * index)
                                     : mcolorFromPalette(MCODEC_PCM, getBe16(reader.header + 4 + 2 * index));
             }
             job->colors[i] = colour;
@@ -335,7 +315,7 @@ int pcmWriteClose(MachineJob*)
     if (writer.records > 0xFFFF)
         writer.failed = true;
     if (writer.pcs)
-        putLe16(h + 68, (uint16_t)writer.records);
+        mbytesPut16(h + 68, (uint16_t)writer.records);
     else
         putBe16(h + 36, (uint16_t)writer.records);
     if (writer.failed || mcodecOutSeek(0) < 0 || mcodecOutPut(h, headerSize) < 0)

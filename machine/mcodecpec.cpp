@@ -1,5 +1,6 @@
 #include "machine/mcodecpec.h"
 
+#include "machine/mbytes.h"
 #include "machine/mcodec.h"
 #include "machine/mpath.h"
 #include "platform/pathfile.h"
@@ -16,11 +17,6 @@ constexpr uint8_t kEnd = 0xFF;
 constexpr uint8_t kColourChange[2] = {0xFE, 0xB0};
 // The block's bytes 514-516: the distance from offset 512 to the pictures, 24 bits.
 constexpr long long kMaxDataLength = 0xFFFFFF - 16;
-
-int workPath(char* out, size_t size, const MachineJob* job)
-{
-    return job ? mpathJoin(out, size, nullptr, job->streamPath, ".wrk") : -1;
-}
 
 // ---- Pictures ----
 
@@ -128,12 +124,6 @@ void markPicture()
         setPixel(section.pictures[section.colours], index);
 }
 
-void putLe16(uint8_t* p, int32_t v)
-{
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-}
-
 void fillBlock(const MachineJob* job, int32_t width, int32_t height)
 {
     uint8_t* b = section.block;
@@ -152,8 +142,8 @@ void fillBlock(const MachineJob* job, int32_t width, int32_t height)
     b[517] = 0x31;
     b[518] = 0xFF;
     b[519] = 0xF0;
-    putLe16(b + 520, width);
-    putLe16(b + 522, height);
+    mbytesPut16(b + 520, width);
+    mbytesPut16(b + 522, height);
     b[524] = 0xE0;
     b[525] = 0x01;
     b[526] = 0xB0;
@@ -475,7 +465,8 @@ int pecReadOpen(MachineJob* job)
     mcodecReaderClose(&reader.base);
     reader = PecReader{};
     char path[kMachinePathMax + 8];
-    if (workPath(path, sizeof path, job) < 0 || mcodecReaderOpen(&reader.base, path, 0, 4200, 4000) < 0)
+    if (mcodecJobPath(path, sizeof path, job, ".wrk") < 0 ||
+        mcodecReaderOpen(&reader.base, path, 0, 4200, 4000) < 0)
         return -1;
     return startSection(job, kPecMarkSize, false);
 }
@@ -528,7 +519,7 @@ void writeJumpPiece(int dx, int dy, void*)
 int pecWriteOpen(MachineJob* job)
 {
     char path[kMachinePathMax + 8];
-    if (workPath(path, sizeof path, job) < 0 || !mcodecOutOpen(path))
+    if (mcodecJobPath(path, sizeof path, job, ".wrk") < 0 || !mcodecOutOpen(path))
         return -1;
     if (pecSectionOpen(job, kPecMarkSize) < 0) {
         mcodecOutFail();

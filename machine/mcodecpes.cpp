@@ -1,5 +1,6 @@
 #include "machine/mcodecpes.h"
 
+#include "machine/mbytes.h"
 #include "machine/mcodec.h"
 #include "machine/mcodecpec.h"
 #include "machine/mpath.h"
@@ -10,11 +11,6 @@
 
 namespace
 {
-
-int workPath(char* out, size_t size, const MachineJob* job)
-{
-    return job ? mpathJoin(out, size, nullptr, job->streamPath, ".wrk") : -1;
-}
 
 // ---- Writer ----
 
@@ -119,23 +115,11 @@ int threadOf(int32_t colour)
     return mcolorNearest(MCODEC_PEC, writer.job->colors[i]);
 }
 
-void putLe16(uint8_t* p, uint32_t v)
-{
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-}
-
-void putLe32(uint8_t* p, uint32_t v)
-{
-    putLe16(p, v);
-    putLe16(p + 2, v >> 16);
-}
-
 void putFloat(uint8_t* p, float f)
 {
     uint32_t v;
     memcpy(&v, &f, 4);
-    putLe32(p, v);
+    mbytesPut32(p, v);
 }
 
 void write(const void* bytes, size_t length)
@@ -147,7 +131,7 @@ void write(const void* bytes, size_t length)
 void write16(uint32_t v)
 {
     uint8_t b[2];
-    putLe16(b, v);
+    mbytesPut16(b, v);
     write(b, 2);
 }
 
@@ -166,24 +150,24 @@ void writePesPart()
     }
     uint8_t head[kPesHeaderSize + kPesObjectSize] = {};
     memcpy(head, "#PES0001", 8);
-    putLe32(head + 8, (uint32_t)offset);
-    putLe16(head + 14, 1);
-    putLe16(head + 16, 1);
+    mbytesPut32(head + 8, (uint32_t)offset);
+    mbytesPut16(head + 14, 1);
+    mbytesPut16(head + 16, 1);
     uint8_t* o = head + kPesHeaderSize;
     o[0] = 0xFF;
     o[1] = 0xFF;
-    putLe16(o + 4, 7);
+    mbytesPut16(o + 4, 7);
     memcpy(o + 6, "CEmbOne", 7);
     const float matrix[6] = {1.0f, 0.0f, 0.0f, 1.0f, 1000.0f, 1000.0f};
     for (int i = 0; i < 6; i++)
         putFloat(o + 29 + 4 * i, matrix[i]);
-    putLe16(o + 53, 1);
-    putLe16(o + 59, (uint32_t)(job->extentRight - job->extentLeft));
-    putLe16(o + 61, (uint32_t)(job->extentBottom - job->extentTop));
-    putLe16(o + 71, (uint32_t)writer.blockCount);
+    mbytesPut16(o + 53, 1);
+    mbytesPut16(o + 59, (uint32_t)(job->extentRight - job->extentLeft));
+    mbytesPut16(o + 61, (uint32_t)(job->extentBottom - job->extentTop));
+    mbytesPut16(o + 71, (uint32_t)writer.blockCount);
     o[73] = 0xFF;
     o[74] = 0xFF;
-    putLe16(o + 77, 7);
+    mbytesPut16(o + 77, 7);
     memcpy(o + 79, "CSewSeg", 7);
     write(head, sizeof head);
 
@@ -246,7 +230,7 @@ void freeWriter()
 int pesReadOpen(MachineJob* job)
 {
     char path[kMachinePathMax + 8];
-    if (workPath(path, sizeof path, job) < 0)
+    if (mcodecJobPath(path, sizeof path, job, ".wrk") < 0)
         return -1;
     FILE* file = pathfileOpen(path, "rb");
     if (!file)
@@ -264,7 +248,7 @@ int pesReadOpen(MachineJob* job)
 int pesWriteOpen(MachineJob* job)
 {
     freeWriter();
-    if (!job || workPath(writer.path, sizeof writer.path, job) < 0)
+    if (!job || mcodecJobPath(writer.path, sizeof writer.path, job, ".wrk") < 0)
         return -1;
     writer.job = job;
     writer.file = pathfileOpen(writer.path, "w+b");

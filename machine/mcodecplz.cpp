@@ -1,5 +1,6 @@
 #include "machine/mcodecplz.h"
 
+#include "machine/mbytes.h"
 #include "machine/mcodec.h"
 #include "machine/mcodecfdr.h"
 #include "machine/mpath.h"
@@ -11,17 +12,6 @@
 
 namespace
 {
-
-int pairPath(char* out, size_t size, const MachineJob* job, const char* ext)
-{
-    return job ? mpathJoin(out, size, nullptr, job->streamPath, ext) : -1;
-}
-
-void putLe16(uint8_t* p, int32_t v)
-{
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)((uint32_t)v >> 8);
-}
 
 // The name in 8 characters, upper case, padded with spaces.
 void putName(uint8_t* p, const char* name)
@@ -68,15 +58,15 @@ void plzMakeDescription(uint8_t out[kPlinzDescriptionSize], const char* name, co
     for (int i = 0; i < 4; i++)
         out[46 + i] = (uint8_t)((uint32_t)s->records >> (8 * i));
     // The positions run y upward from the start: the description's "negated" y values are these.
-    putLe16(out + 50, s->colorChanges + 1);
-    putLe16(out + 52, s->x);
-    putLe16(out + 54, s->y);
-    putLe16(out + 56, s->maxX);
-    putLe16(out + 58, s->minX < 0 ? -s->minX : s->minX);
-    putLe16(out + 60, s->maxY);
-    putLe16(out + 62, s->minY < 0 ? -s->minY : s->minY);
-    putLe16(out + 64, width);
-    putLe16(out + 66, height);
+    mbytesPut16(out + 50, s->colorChanges + 1);
+    mbytesPut16(out + 52, s->x);
+    mbytesPut16(out + 54, s->y);
+    mbytesPut16(out + 56, s->maxX);
+    mbytesPut16(out + 58, s->minX < 0 ? -s->minX : s->minX);
+    mbytesPut16(out + 60, s->maxY);
+    mbytesPut16(out + 62, s->minY < 0 ? -s->minY : s->minY);
+    mbytesPut16(out + 64, width);
+    mbytesPut16(out + 66, height);
     out[kPlinzVariantOffset] = 1;
     putName(out + 256, name);
     out[264] = '$';
@@ -95,7 +85,7 @@ int plzReadOpen(MachineJob* job)
 {
     reader = PlinzReader{};
     char mon[kMachinePathMax + 8], plz[kMachinePathMax + 8];
-    if (pairPath(mon, sizeof mon, job, ".mon") < 0 || pairPath(plz, sizeof plz, job, ".plz") < 0)
+    if (mcodecJobPath(mon, sizeof mon, job, ".mon") < 0 || mcodecJobPath(plz, sizeof plz, job, ".plz") < 0)
         return -1;
     int variant = 1;
     if (FILE* file = pathfileOpen(mon, "rb")) {
@@ -139,8 +129,8 @@ int plzWriteOpen(MachineJob* job)
 {
     dstWriterReset();
     char plz[kMachinePathMax + 8];
-    if (pairPath(descriptionPath, sizeof descriptionPath, job, ".mon") < 0 ||
-        pairPath(plz, sizeof plz, job, ".plz") < 0)
+    if (mcodecJobPath(descriptionPath, sizeof descriptionPath, job, ".mon") < 0 ||
+        mcodecJobPath(plz, sizeof plz, job, ".plz") < 0)
         return -1;
     description = pathfileOpen(descriptionPath, "wb");
     if (!description)

@@ -1,5 +1,6 @@
 #include "machine/mcodecsew.h"
 
+#include "machine/mbytes.h"
 #include "machine/mcodec.h"
 #include "machine/mpath.h"
 
@@ -13,22 +14,6 @@ constexpr uint8_t kEscape = 0x80;
 constexpr uint8_t kJump = 0x02;
 constexpr uint8_t kColour = 0x01;
 constexpr uint8_t kEnd = 0x10;
-
-int workPath(char* out, size_t size, const MachineJob* job)
-{
-    return job ? mpathJoin(out, size, nullptr, job->streamPath, ".wrk") : -1;
-}
-
-uint16_t getLe16(const uint8_t* p)
-{
-    return (uint16_t)(p[0] | p[1] << 8);
-}
-
-void putLe16(uint8_t* p, uint32_t v)
-{
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-}
 
 // ---- Reader ----
 
@@ -163,7 +148,7 @@ void putStartJump(int dx, int dy, void*)
 
 void packPicture(uint8_t* out, uint16_t sizeWord, const Picture& p, int bytes)
 {
-    putLe16(out, sizeWord);
+    mbytesPut16(out, sizeWord);
     memcpy(out + 2, p.bits, (size_t)bytes);
 }
 
@@ -173,7 +158,8 @@ int sewReadOpen(MachineJob* job)
 {
     mcodecReaderClose(&reader);
     char path[kMachinePathMax + 8];
-    if (workPath(path, sizeof path, job) < 0 || mcodecReaderOpen(&reader, path, 0, 2200, 4000) < 0)
+    if (mcodecJobPath(path, sizeof path, job, ".wrk") < 0 ||
+        mcodecReaderOpen(&reader, path, 0, 2200, 4000) < 0)
         return -1;
     uint8_t* header = (uint8_t*)malloc(kSewHeaderSize);
     if (!header || fread(header, 1, kSewHeaderSize, reader.file) != (size_t)kSewHeaderSize) {
@@ -181,11 +167,11 @@ int sewReadOpen(MachineJob* job)
         mcodecReaderClose(&reader);
         return -1;
     }
-    int count = getLe16(header);
+    int count = mbytesGet16(header);
     count = count < kSewIndexSlots ? count : kSewIndexSlots;
     job->colorCount = count;
     for (int i = 0; i < count; i++)
-        job->colorIndex[i] = (int16_t)((int)getLe16(header + 2 + 2 * i) - 1);
+        job->colorIndex[i] = (int16_t)((int)mbytesGet16(header + 2 + 2 * i) - 1);
     free(header);
     return 0;
 }
@@ -210,7 +196,7 @@ int sewWriteOpen(MachineJob* job)
 {
     writer = SewWriter{};
     char path[kMachinePathMax + 8];
-    if (workPath(path, sizeof path, job) < 0 || !mcodecOutOpen(path))
+    if (mcodecJobPath(path, sizeof path, job, ".wrk") < 0 || !mcodecOutOpen(path))
         return -1;
     writer.job = job;
     writer.colour = 1;
@@ -240,12 +226,12 @@ int sewWriteClose(MachineJob*)
         writer.failed = true;
     } else {
         int colours = writer.colour < kSewIndexSlots ? writer.colour : kSewIndexSlots;
-        putLe16(header, (uint32_t)colours);
+        mbytesPut16(header, (uint32_t)colours);
         for (int i = 0; i < colours; i++)
-            putLe16(header + 2 + 2 * i, (uint32_t)mcolorNearest(MCODEC_SEW, writer.job->colors[i]) + 1);
+            mbytesPut16(header + 2 + 2 * i, (uint32_t)mcolorNearest(MCODEC_SEW, writer.job->colors[i]) + 1);
         int described = writer.colour < kSewPictureSlots ? writer.colour : kSewPictureSlots;
         for (int i = 0; i < described; i++)
-            putLe16(header + 50 + 2 * i, writer.counts[i] & 0xFFFF);
+            mbytesPut16(header + 50 + 2 * i, writer.counts[i] & 0xFFFF);
         packPicture(header + 74, 0x2006, writer.small, 192);
         packPicture(header + 1084, 0x3008, writer.large[0], 384);
         for (int c = 0; c < described; c++) {

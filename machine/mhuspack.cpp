@@ -1,6 +1,7 @@
 #include "machine/mhuspack.h"
 
 #include "engine/records/fileutil.h"
+#include "machine/mbytes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -611,17 +612,6 @@ int husDecompressPlane(const uint8_t* in, long inLength, uint8_t* out, long leng
 namespace
 {
 
-uint32_t getLe32(const uint8_t* p)
-{
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-
-void putLe32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        p[i] = (uint8_t)(v >> (8 * i));
-}
-
 } // namespace
 
 int husCompress(const char* outputPath, FILE* recordFile)
@@ -631,8 +621,8 @@ int husCompress(const char* outputPath, FILE* recordFile)
     uint8_t head[kHusHeaderSize];
     if (fread(head, 1, kHusHeaderSize, recordFile) != (size_t)kHusHeaderSize)
         return 0;
-    long long records = getLe32(head + 4);
-    long long colours = getLe32(head + 8);
+    long long records = mbytesGet32(head + 4);
+    long long colours = mbytesGet32(head + 8);
     if (records > kHusMaxRecords || colours > kHusMaxColours)
         return 0;
     size_t listBytes = (size_t)colours * 2;
@@ -657,7 +647,7 @@ int husCompress(const char* outputPath, FILE* recordFile)
         if (ok && total <= 0x7FFFFFFF && (file = (uint8_t*)malloc((size_t)total)) != nullptr) {
             long long at = kHusHeaderSize + (long long)listBytes;
             for (int k = 0; k < 3; k++) {
-                putLe32(head + 20 + 4 * k, (uint32_t)at);
+                mbytesPut32(head + 20 + 4 * k, (uint32_t)at);
                 memcpy(file + at, packed[k], (size_t)packedLength[k]);
                 at += packedLength[k];
             }
@@ -685,9 +675,9 @@ int husDecompressFile(const char* outputPath, const char* inputPath, MachineJob*
     const uint8_t* in = (const uint8_t*)raw;
     int result = 0;
     if (size >= kHusHeaderSize) {
-        long long records = getLe32(in + 4);
-        long long colours = getLe32(in + 8);
-        long long offsets[4] = {getLe32(in + 20), getLe32(in + 24), getLe32(in + 28), size};
+        long long records = mbytesGet32(in + 4);
+        long long colours = mbytesGet32(in + 8);
+        long long offsets[4] = {mbytesGet32(in + 20), mbytesGet32(in + 24), mbytesGet32(in + 28), size};
         bool ok = records <= kHusMaxRecords && colours <= kHusMaxColours &&
                   kHusHeaderSize + 2 * colours <= offsets[0];
         for (int k = 0; ok && k < 3; k++)

@@ -42,6 +42,24 @@ OutlineRecord* element(int type, const Points& points, int countA = -1)
     return r;
 }
 
+// A column with every switch's values: the selector, pattern and angle, and an underlay.
+OutlineRecord* fullColumn(const Points& points, int countA, uint16_t flags)
+{
+    OutlineRecord* r = element(11, points, countA);
+    r->flags = flags;
+    r->stitchLength = 500;
+    r->column.spacing = 60;
+    r->column.maximum = 1270;
+    r->column.selector = 3;
+    r->column.pattern = 0x12345678;
+    r->column.angle = 300;
+    r->column.underlayKind = 2;
+    r->column.underlayPercent = 80;
+    r->column.underlayLength = 300;
+    r->column.underlaySpacing = 250;
+    return r;
+}
+
 Points pointsOf(OutlineRecord* r)
 {
     int n = r->type == kCndChain || r->type == kCndCurveChain ? r->chain.count
@@ -159,16 +177,8 @@ TEST_F(MachineCnd, FunctionRecordsOfTheElements)
     OutlineRecord* marked = element(1, {{0, 0}, {10, 0}});
     marked->marks = kCndMarkClose | kCndMarkColour | kCndMarkNine | kCndMarkSix;
     marked->flags |= kCndFlagMode;
-    OutlineRecord* column = element(11, {{0, 0}, {0, 10}, {10, 0}, {10, 10}}, 2);
-    column->flags = kCndFlagSwitch19 | kCndFlagUnderlay | kCndFlagSwitch11;
-    column->stitchLength = 500;
-    column->column.spacing = 60;
-    column->column.maximum = 1270;
-    column->column.pattern = 0x12345678;
-    column->column.underlayKind = 2;
-    column->column.underlayPercent = 80;
-    column->column.underlayLength = 300;
-    column->column.underlaySpacing = 250;
+    OutlineRecord* column = fullColumn({{0, 0}, {0, 10}, {10, 0}, {10, 10}}, 2,
+                                       kCndFlagSwitch19 | kCndFlagUnderlay | kCndFlagSwitch11);
     OutlineRecord* fill = element(21, {{0, 0}, {5, 5}, {10, 0}, {0, 10}, {10, 10}}, 3);
     fill->fill.corners[0] = {0, 0};
     fill->fill.corners[3] = {10, 10};
@@ -300,19 +310,9 @@ TEST_F(MachineCnd, ParametersMarksAndFlagsComeBack)
     OutlineRecord* chain = element(1, {{0, 0}, {50, 0}});
     chain->marks = kCndMarkColour | kCndMarkNine;
     chain->stitchLength = 250;
-    OutlineRecord* column = element(11, {{0, 10}, {10, 10}, {0, 30}, {10, 30}}, 2);
-    column->flags = kCndFlagSwitch19 | kCndFlagUnderlay | kCndFlagSwitch11 | kCndFlagMode;
+    OutlineRecord* column = fullColumn({{0, 10}, {10, 10}, {0, 30}, {10, 30}}, 2,
+                                       kCndFlagSwitch19 | kCndFlagUnderlay | kCndFlagSwitch11 | kCndFlagMode);
     column->marks = kCndMarkClose;
-    column->stitchLength = 500;
-    column->column.spacing = 60;
-    column->column.maximum = 1270;
-    column->column.selector = 3;
-    column->column.pattern = 0x12345678;
-    column->column.angle = 300;
-    column->column.underlayKind = 2;
-    column->column.underlayPercent = 80;
-    column->column.underlayLength = 300;
-    column->column.underlaySpacing = 250;
     uint16_t flags = column->flags;
     std::vector<OutlineRecord*> back = readFile(writeList({chain, column}));
     ASSERT_EQ(back.size(), 2u);

@@ -133,6 +133,19 @@ protected:
         return job;
     }
 
+    // A job of the extents whose start is their top left corner.
+    MachineJob extentsJob(int type, int left, int right, int top, int bottom)
+    {
+        MachineJob job = placedJob(type);
+        job.extentLeft = left;
+        job.extentRight = right;
+        job.extentTop = top;
+        job.extentBottom = bottom;
+        job.startX = left;
+        job.startY = top;
+        return job;
+    }
+
     Bytes writePlaced(int type, const Stream& records)
     {
         MachineJob job = placedJob(type);
@@ -196,13 +209,7 @@ TEST_F(MachineHomeFormats, PecStartJumpFromTheTopLeftCorner)
 
 TEST_F(MachineHomeFormats, PecBlockAndPictures)
 {
-    MachineJob job = placedJob(MCODEC_PEC);
-    job.extentLeft = -100;
-    job.extentRight = 300;
-    job.extentTop = -50;
-    job.extentBottom = 150;
-    job.startX = -100;
-    job.startY = -50;
+    MachineJob job = extentsJob(MCODEC_PEC, -100, 300, -50, 150);
     job.colorCount = 2;
     job.colors[0] = 0x940818; // thread 1
     job.colors[1] = 0xDEDFDE; // the last palette entry, no thread: thread 45 (EFCFFF) is nearest
@@ -337,13 +344,7 @@ TEST_F(MachineHomeFormats, BrotherColoursAreThreadsOneToSixtyFour)
 
 TEST_F(MachineHomeFormats, PesBlocksOfThePartExample)
 {
-    MachineJob job = placedJob(MCODEC_PES);
-    job.extentLeft = -10;
-    job.extentRight = 30;
-    job.extentTop = -20;
-    job.extentBottom = 5;
-    job.startX = -10;
-    job.startY = -20;
+    MachineJob job = extentsJob(MCODEC_PES, -10, 30, -20, 5);
     job.colors[0] = 0x940818; // thread 1
     Bytes file = write(MCODEC_PES, {{2, 10, 0}, {1, 5, 5}, {1, 5, -5}, {30, 0, 0}}, &job);
     ASSERT_GT(file.size(), 144u);

@@ -219,6 +219,34 @@ TEST(MachineHusPack, HandMadeBlocks)
         {"data that runs out", kHandBlock.substr(0, 60), 3, "", 0},
         {"stops at the length asked, inside the block", kHandBlock, 2, "01 02 ", 1},
         {"a plane that ends early leaves zeros", kHandBlock, 5, "01 02 03 00 00 ", 1},
+        // Codes of one symbol have the length 1: a length code whose every main length is 1
+        // (symbols 0 and 1), and a main code of the literal 7 alone.
+        {"a length code of one symbol",
+         "0000000000000100"
+         "00100"
+         "000000000"
+         "00"
+         "001"
+         "000000010"
+         "00"
+         "00001"
+         "000"
+         "0110",
+         4, "00 01 01 00 ", 1},
+        {"a main code of one symbol",
+         "0000000000000011"
+         "00100"
+         "000001000"
+         "00"
+         "001"
+         "000001000"
+         "0"
+         "0100"
+         "1"
+         "00001"
+         "000"
+         "000",
+         3, "07 07 07 ", 1},
         {"stops inside a match",
          sevenBlock("0000000000000011", "00001001",
                     "10110"
@@ -230,6 +258,9 @@ TEST(MachineHusPack, HandMadeBlocks)
         EXPECT_EQ(ok, c.ok) << c.what;
         if (c.ok) {
             EXPECT_EQ(hex(out), c.bytes) << c.what;
+            Bytes packed = packBits(c.bits);
+            EXPECT_EQ(hex(secondReadHusPlane(packed.data(), packed.size(), c.length).bytes), c.bytes)
+                << c.what;
         }
     }
 }

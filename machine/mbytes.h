@@ -1,0 +1,28 @@
+// Little-endian fields of the machine formats' stored records, read and written byte by byte
+// (the records are never laid over packed structures). Nothing is kept.
+#pragma once
+
+#include <cstdint>
+
+inline uint16_t mbytesGet16(const uint8_t* p)
+{
+    return (uint16_t)(p[0] | p[1] << 8);
+}
+
+inline uint32_t mbytesGet32(const uint8_t* p)
+{
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+// The low 16 or 32 bits of the value (negative values in two's complement).
+inline void mbytesPut16(uint8_t* p, int64_t value)
+{
+    p[0] = (uint8_t)value;
+    p[1] = (uint8_t)(value >> 8);
+}
+
+inline void mbytesPut32(uint8_t* p, int64_t value)
+{
+    for (int i = 0; i < 4; i++)
+        p[i] = (uint8_t)(value >> (8 * i));
+}
