@@ -791,3 +791,48 @@ TEST_F(MachineHomeFormats, EachOpenStartsAfresh)
     Bytes sew = writePlaced(MCODEC_SEW, coloured(3));
     EXPECT_EQ(hex(writePlaced(MCODEC_SEW, coloured(3))), hex(sew));
 }
+
+TEST_F(MachineHomeFormats, EntriesWriteAndReadEachFormatAndRefuseOversizedFiles)
+{
+    struct Case {
+        const char* ext;
+        int (*write)(MachineJob*);
+        int (*read)(MachineJob*);
+    } cases[] = {
+        {"pec", mcodecWritePec, mcodecReadPec},
+        {"pes", mcodecWritePes, mcodecReadPes},
+        {"sew", mcodecWriteSew, mcodecReadSew},
+        {"hus", mcodecWriteHus, mcodecReadHus},
+    };
+    for (const Case& c : cases) {
+        writeBytes(path("lily.tap"), streamBytes({{1, 10, 10}, {2, 30, 0}, {1, 5, 5}, {30, 0, 0}}));
+        MachineJob job = placedJob(MCODEC_PEC);
+        snprintf(job.streamPath, sizeof job.streamPath, "%s", path("lily").c_str());
+        snprintf(job.machinePath, sizeof job.machinePath, "%s", path("out").c_str());
+        ASSERT_EQ(c.write(&job), 0) << c.ext;
+        std::string machineFile = path(std::string("out.") + c.ext);
+        ASSERT_TRUE(exists(machineFile)) << c.ext;
+
+        MachineJob back = newJob(machineFile);
+        ASSERT_EQ(c.read(&back), 0) << c.ext;
+        std::string stream = std::string(back.streamPath) + ".tap";
+        Stream s = rawStream(stream);
+        int stitches = 0;
+        for (const MachineStitch& r : s)
+            stitches += r.code == MF_HIT;
+        EXPECT_EQ(stitches, 2) << c.ext;
+        ASSERT_EQ(remove(stream.c_str()), 0);
+        EXPECT_EQ(entries().size(), 2u) << c.ext << ": only the stream and the machine file";
+
+        // A file larger than any the format holds is not copied.
+        std::string huge = path(std::string("huge.") + c.ext);
+        writeBytes(huge, {});
+        ASSERT_EQ(truncate(huge.c_str(), (off_t)1 << 36), 0);
+        MachineJob refused = newJob(huge);
+        EXPECT_EQ(c.read(&refused), -1) << c.ext;
+        remove(huge.c_str());
+        remove(machineFile.c_str());
+        remove(path("lily.tap").c_str());
+        EXPECT_TRUE(entries().empty()) << c.ext;
+    }
+}
