@@ -310,8 +310,10 @@ private:
     std::vector<CndState> states_;
     long gatherAt_ = 0;
     bool gatherEnded_ = false;
-    // The remembered points of the last element built.
+    // The remembered points of the last element built. Chains change only the last point: until
+    // an element has set the second one, it is the last.
     bool built_ = false;
+    bool haveSecond_ = false;
     OutlinePoint last_ = {0, 0};
     OutlinePoint second_ = {0, 0};
 
@@ -618,6 +620,7 @@ private:
         last_ = pts.back();
         if (type == kCndArcColumn && pts.size() > 1) {
             second_ = pts[pts.size() - 2];
+            haveSecond_ = true;
         } else if (isColumn(type)) {
             int other = 1 - rail.back();
             second_ = pts.back();
@@ -625,6 +628,7 @@ private:
                 if (rail[i] == other)
                     second_ = pts[i];
             }
+            haveSecond_ = true;
         }
         built_ = true;
     }
@@ -668,6 +672,7 @@ private:
             r->fill.countA = (uint16_t)first.size();
             r->fill.countB = (uint16_t)second.size();
             second_ = r->fill.corners[2];
+            haveSecond_ = true;
             last_ = r->fill.corners[3];
             built_ = true;
         }
@@ -728,7 +733,7 @@ private:
             stored.push_back(n);
         std::vector<OutlinePoint> lead;
         if (type != kCndCurveChain)
-            lead.push_back(second_);
+            lead.push_back(haveSecond_ ? second_ : last_);
         lead.push_back(last_);
         buildFrom(type, stored, states_[(size_t)points_[end - 1].state], marks, lead);
         consume(end);

@@ -368,6 +368,12 @@ TEST_F(MachineCnd, ReaderPatterns)
                functionRecord(10, 0, 0), pointRecord(2, 20, 0), pointRecord(2, 20, 10)}),
          {11, 11},
          {"(0,10)(10,10)(0,0)(10,0)", "(10,10)(20,10)(10,0)(20,0)"}},
+        // After a chain, which leaves only its last point, a continuation starts from it twice.
+        {"a continuation after a chain",
+         join({pointRecord(1, 0, 0), pointRecord(1, 10, 0), functionRecord(10, 0, 0), pointRecord(2, 20, 0),
+               pointRecord(2, 20, 10)}),
+         {1, 11},
+         {"(0,10)(10,10)", "(10,10)(20,10)(10,10)(20,0)"}},
         // The run before an unknown pattern is a chain; unknown points are passed over.
         {"points matching no pattern are passed over",
          join({pointRecord(3, 0, 0), pointRecord(1, 5, 0), pointRecord(2, 6, 0), pointRecord(1, 7, 0),
