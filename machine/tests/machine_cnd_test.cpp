@@ -145,7 +145,7 @@ protected:
     }
 };
 
-TEST_F(MachineCnd, RecordsOfThePartExamples)
+TEST_F(MachineCnd, RecordsOfOneChainAndItsStitchLength)
 {
     // One chain: centred, (-50, 0) and (50, 0): 300 = 2 x 128 + 44.
     EXPECT_EQ(hex(writeList({element(1, {{0, 0}, {100, 0}})})), "C1 02 2C 00 00 81 02 2C 00 00 ");
@@ -287,7 +287,7 @@ TEST_F(MachineCnd, EveryElementTypeReadsBackAsItself)
     EXPECT_EQ(back[6]->fill.pattern, 0x65412309u);
 }
 
-TEST_F(MachineCnd, PartExamplesOfTheRails)
+TEST_F(MachineCnd, RailsOfABlockColumnAndAColumn)
 {
     // A block column A0 A1 / B0 B1 is written A0 A1 B0 B1 and read back alternating.
     std::vector<OutlineRecord*> back =

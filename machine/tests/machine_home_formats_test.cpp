@@ -342,7 +342,7 @@ TEST_F(MachineHomeFormats, BrotherColoursAreThreadsOneToSixtyFour)
 
 // ---- PES ----
 
-TEST_F(MachineHomeFormats, PesBlocksOfThePartExample)
+TEST_F(MachineHomeFormats, PesBlocksOfAJumpAndTwoStitches)
 {
     MachineJob job = extentsJob(MCODEC_PES, -10, 30, -20, 5);
     job.colors[0] = 0x940818; // thread 1
