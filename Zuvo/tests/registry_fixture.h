@@ -8,7 +8,9 @@
 #include "platform/tests/scratch_fixture.h"
 #include "platform/win32/pathfile_win32.h"
 
-#include <windows.h>
+#include "platform/mfc/afxwin.h"
+
+#include <commctrl.h>
 
 #include <string>
 
@@ -71,3 +73,17 @@ protected:
         return true;
     }
 };
+
+// Makes the program's resource library (built beside the test program) the resource module and
+// registers the common controls, once.
+inline void loadShellResources()
+{
+    static HINSTANCE library = NULL;
+    if (library != NULL)
+        return;
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
+    library = LoadLibraryA("ZuvoRes.dll");
+    ASSERT_NE(library, nullptr);
+    AfxSetResourceHandle(library);
+}

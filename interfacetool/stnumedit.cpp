@@ -1,0 +1,1 @@
+#include "interfacetool/stnumedit.h"
