@@ -1,0 +1,226 @@
+// The DIB helpers under the headless Wine: sizes, colour tables read back, copies, rectangles
+// clamped into their images, nearest-neighbour columns (rounded and truncated) and index offsets.
+#include "output/dibutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+std::vector<uint8_t> grey(int count)
+{
+    std::vector<uint8_t> rgb(768, 0);
+    for (int i = 0; i < count; i++)
+        rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = (uint8_t)i;
+    return rgb;
+}
+
+// A pixel of a section, counted from the top.
+int pixel(HBITMAP b, int x, int y)
+{
+    DIBSECTION ds;
+    GetObjectA(b, sizeof ds, &ds);
+    GdiFlush();
+    int row = ds.dsBmih.biHeight > 0 ? ds.dsBm.bmHeight - 1 - y : y;
+    return ((uint8_t*)ds.dsBm.bmBits)[row * ds.dsBm.bmWidthBytes + x];
+}
+
+// A 10 x 3 index buffer whose value is its column (plus 10 per row).
+std::vector<uint8_t> columns()
+{
+    std::vector<uint8_t> p(30);
+    for (int y = 0; y < 3; y++)
+        for (int x = 0; x < 10; x++)
+            p[y * 10 + x] = (uint8_t)(x + 10 * y);
+    return p;
+}
+
+TEST(Dib, CreationLimitsAndColourTables)
+{
+    std::vector<uint8_t> rgb = grey(256);
+    const struct {
+        int w, h;
+        bool made;
+    } sizes[] = {{0, 5, false},    {5, 0, false},      {8001, 5, false},
+                 {5, 8001, false}, {8000, 8000, true}, {1, 1, true}};
+    for (const auto& s : sizes) {
+        HBITMAP b = dibCreate8Bit(s.w, s.h, rgb.data(), 4, 2);
+        EXPECT_EQ(b != NULL, s.made) << s.w << " x " << s.h;
+        if (b != NULL)
+            DeleteObject(b);
+    }
+    EXPECT_EQ(dibCreate8Bit(4, 4, NULL, 4, 0), nullptr);
+    EXPECT_EQ(dibCreate8Bit(4, 4, rgb.data(), 0, 0), nullptr);
+    EXPECT_EQ(dibCreate8Bit(4, 4, rgb.data(), 257, 0), nullptr);
+
+    std::vector<uint8_t> table = {10, 20, 30, 40, 50, 60};
+    HBITMAP b = dibCreate8Bit(5, 3, table.data(), 2, 7);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(pixel(b, 0, 0), 7);
+    EXPECT_EQ(pixel(b, 4, 2), 7);
+    uint8_t back[768];
+    std::memset(back, 0xEE, sizeof back);
+    EXPECT_EQ(dibGetColorTable(b, back, 256), 256);
+    EXPECT_EQ(std::vector<uint8_t>(back, back + 9), (std::vector<uint8_t>{10, 20, 30, 40, 50, 60, 0, 0, 0}));
+    EXPECT_EQ(dibGetColorTable(b, NULL, 1), 256);
+    std::memset(back, 0xEE, sizeof back);
+    EXPECT_EQ(dibGetColorTable(b, back, 1), 256);
+    EXPECT_EQ(back[3], 0xEE) << "only the maximum is copied";
+    EXPECT_EQ(dibGetColorTable(b, back, 0), -1);
+    EXPECT_EQ(dibGetColorTable(NULL, back, 5), -1);
+
+    // Setting a whole table, then entries 250-255 only through a device context.
+    std::vector<uint8_t> other(768, 9);
+    EXPECT_EQ(dibSetColorTable(b, 256, rgb.data()), 0);
+    HDC dc = CreateCompatibleDC(NULL);
+    HGDIOBJ old = SelectObject(dc, b);
+    EXPECT_EQ(dibSetDcColorTable(dc, 250, 20, other.data()), 0);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    EXPECT_EQ(dibGetColorTable(b, back, 256), 256);
+    EXPECT_EQ(back[249 * 3], 249);
+    EXPECT_EQ(back[250 * 3], 9);
+    EXPECT_EQ(back[255 * 3 + 2], 9);
+    EXPECT_EQ(dibSetDcColorTable(NULL, 0, 1, rgb.data()), -1);
+    EXPECT_EQ(dibSetColorTable(NULL, 1, rgb.data()), -1);
+    DeleteObject(b);
+
+    HBITMAP full = dibCreate8Bit256(3, 2, rgb.data(), 255);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(pixel(full, 2, 1), 255);
+    EXPECT_EQ(dibGetColorTable(full, back, 256), 256);
+    EXPECT_EQ(back[100 * 3 + 1], 100);
+    DeleteObject(full);
+}
+
+TEST(Dib, DeeperSectionsHaveNoTableAndNoCopy)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 4;
+    info.bmiHeader.biHeight = 4;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = NULL;
+    HBITMAP deep = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    ASSERT_NE(deep, nullptr);
+    uint8_t rgb[768];
+    EXPECT_EQ(dibGetColorTable(deep, rgb, 256), 0);
+    EXPECT_EQ(dibCopySection(deep), nullptr);
+    int x = 0, y = 0, w = 0, h = 0;
+    EXPECT_EQ(dibExtractRect(deep, &x, &y, &w, &h, NULL, 0), nullptr);
+    DeleteObject(deep);
+}
+
+TEST(Dib, CopiesKeepPixelsAndTable)
+{
+    std::vector<uint8_t> rgb = grey(256);
+    std::vector<uint8_t> p = columns();
+    HBITMAP b = dibScaleIndexRect(p.data(), rgb.data(), 10, 3, 10, 3, 0, 0, 10, 3, 0, 0, 10, 3);
+    ASSERT_NE(b, nullptr);
+    HBITMAP copy = dibCopySection(b);
+    ASSERT_NE(copy, nullptr);
+    for (int y = 0; y < 3; y++)
+        for (int x = 0; x < 10; x++)
+            EXPECT_EQ(pixel(copy, x, y), x + 10 * y);
+    uint8_t back[768];
+    EXPECT_EQ(dibGetColorTable(copy, back, 256), 256);
+    EXPECT_EQ(back[77 * 3], 77);
+    DeleteObject(copy);
+    DeleteObject(b);
+}
+
+TEST(Dib, ExtractClampsTheRectangleIntoTheSection)
+{
+    std::vector<uint8_t> rgb = grey(256);
+    std::vector<uint8_t> wide(100 * 2);
+    for (int i = 0; i < 200; i++)
+        wide[i] = (uint8_t)(i % 100);
+    HBITMAP b = dibScaleIndexRect(wide.data(), rgb.data(), 100, 2, 100, 2, 0, 0, 100, 2, 0, 0, 100, 2);
+    ASSERT_NE(b, nullptr);
+    const struct {
+        int x, y, w, h;
+        int ex, ey, ew, eh;
+    } cases[] = {{95, 0, 10, 1, 90, 0, 10, 1}, {-5, 7, 0, 0, 0, 0, 100, 2}, {150, 1, 200, 1, 0, 1, 100, 1}};
+    for (const auto& c : cases) {
+        int x = c.x, y = c.y, w = c.w, h = c.h;
+        uint8_t table[6] = {};
+        uint8_t* got = dibExtractRect(b, &x, &y, &w, &h, table, 2);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(x, c.ex);
+        EXPECT_EQ(y, c.ey);
+        EXPECT_EQ(w, c.ew);
+        EXPECT_EQ(h, c.eh);
+        EXPECT_EQ(got[0], c.ex);
+        EXPECT_EQ(table[3], 1);
+        std::free(got);
+    }
+    int x = 0, y = 0, w = 1, h = 1;
+    EXPECT_EQ(dibExtractRect(b, NULL, &y, &w, &h, NULL, 0), nullptr);
+    EXPECT_EQ(dibExtractRect(NULL, &x, &y, &w, &h, NULL, 0), nullptr);
+    DeleteObject(b);
+}
+
+TEST(Dib, ScalingRoundsAndDrawingTruncates)
+{
+    std::vector<uint8_t> rgb = grey(256);
+    std::vector<uint8_t> p = columns();
+    // Ten source columns onto four target columns.
+    HBITMAP scaled = dibScaleIndexRect(p.data(), rgb.data(), 10, 3, 6, 1, 1, 0, 4, 1, 0, 0, 10, 1);
+    ASSERT_NE(scaled, nullptr);
+    const int rounded[] = {0, 3, 5, 8};
+    for (int k = 0; k < 4; k++)
+        EXPECT_EQ(pixel(scaled, 1 + k, 0), rounded[k]);
+    EXPECT_EQ(pixel(scaled, 0, 0), 0) << "outside the target nothing is written";
+    EXPECT_EQ(pixel(scaled, 5, 0), 0);
+    HBITMAP target = dibCreate8Bit(4, 1, rgb.data(), 256, 200);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(dibDrawIndexRect(target, p.data(), 10, 3, 0, 0, 10, 1, 0, 0, 4, 1, 0), 0);
+    const int truncated[] = {0, 2, 5, 7};
+    for (int k = 0; k < 4; k++)
+        EXPECT_EQ(pixel(target, k, 0), truncated[k]);
+    // An offset of -40 keeps indices at 0; +250 keeps them at 255.
+    std::vector<uint8_t> high = {10, 39, 40, 41, 200};
+    HBITMAP offsets = dibCreate8Bit(5, 1, rgb.data(), 256, 0);
+    EXPECT_EQ(dibDrawIndexRect(offsets, high.data(), 5, 1, 0, 0, 5, 1, 0, 0, 5, 1, -40), 0);
+    const int shifted[] = {0, 0, 0, 1, 160};
+    for (int k = 0; k < 5; k++)
+        EXPECT_EQ(pixel(offsets, k, 0), shifted[k]);
+    EXPECT_EQ(dibDrawIndexRect(offsets, high.data(), 5, 1, 0, 0, 5, 1, 0, 0, 5, 1, 250), 0);
+    EXPECT_EQ(pixel(offsets, 0, 0), 255);
+    // The target rectangle is cut to the section; bad arguments are refused.
+    EXPECT_EQ(dibDrawIndexRect(offsets, high.data(), 5, 1, 0, 0, 5, 1, 3, 0, 10, 1, 0), 0);
+    // Columns 3 and 4 show the five source columns scaled onto the two that remain.
+    EXPECT_EQ(pixel(offsets, 3, 0), 10);
+    EXPECT_EQ(pixel(offsets, 4, 0), 40);
+    EXPECT_EQ(dibDrawIndexRect(offsets, high.data(), 5, 1, 0, 0, 0, 1, 0, 0, 5, 1, 0), -1);
+    EXPECT_EQ(dibDrawIndexRect(offsets, NULL, 5, 1, 0, 0, 5, 1, 0, 0, 5, 1, 0), -1);
+    EXPECT_EQ(dibDrawIndexRect(offsets, high.data(), 0, 1, 0, 0, 5, 1, 0, 0, 5, 1, 0), -1);
+    DeleteObject(offsets);
+    DeleteObject(target);
+    DeleteObject(scaled);
+}
+
+TEST(Dib, ScalingEdgeCases)
+{
+    std::vector<uint8_t> p = columns();
+    // A target without width gives the untouched section; a source without width gives none.
+    HBITMAP untouched = dibScaleIndexRect(p.data(), NULL, 10, 3, 4, 4, 0, 0, 0, 4, 0, 0, 10, 3);
+    ASSERT_NE(untouched, nullptr);
+    EXPECT_EQ(pixel(untouched, 3, 3), 0);
+    DeleteObject(untouched);
+    EXPECT_EQ(dibScaleIndexRect(p.data(), NULL, 10, 3, 4, 4, 0, 0, 4, 4, 0, 0, 0, 3), nullptr);
+    EXPECT_EQ(dibScaleIndexRect(NULL, NULL, 10, 3, 4, 4, 0, 0, 4, 4, 0, 0, 10, 3), nullptr);
+    EXPECT_EQ(dibScaleIndexRect(p.data(), NULL, 10, 3, 10000, 4, 0, 0, 4, 4, 0, 0, 10, 3), nullptr);
+    EXPECT_EQ(dibScaleIndexRect(p.data(), NULL, 10, 3, 4, 0, 0, 0, 4, 4, 0, 0, 10, 3), nullptr);
+    // A target past the bitmap is pulled back inside it.
+    HBITMAP pulled = dibScaleIndexRect(p.data(), NULL, 10, 3, 4, 1, 3, 0, 2, 1, 4, 0, 2, 1);
+    ASSERT_NE(pulled, nullptr);
+    EXPECT_EQ(pixel(pulled, 2, 0), 4);
+    EXPECT_EQ(pixel(pulled, 3, 0), 5);
+    DeleteObject(pulled);
+}
+} // namespace
