@@ -9,11 +9,37 @@
 
 namespace
 {
-const uint32_t defaultColours[kOptColourCount] = {0x0000FF, 0xFFFFFF, 0xFF0000, 0x000000,
-                                                  0xC0C0C0, 0xE0E7E0, 0xFFFF00};
-const float defaultTieOffs[6] = {-0.5f, 0.5f, -0.5f, 0.0f, 0.0f, 0.0f};
 
-DesignOptions options;
+// The factory values (the screen size is the platform's, read when the options are loaded).
+constexpr DesignOptions factory = {0,      // add to selection
+                                   0,      // auto-save
+                                   10,     // minutes
+                                   0,      // millimetres
+                                   0,      // COM1
+                                   100.0f, // new design width
+                                   100.0f, // height
+                                   0,      // full cross hair
+                                   1,      // grid entered as a distance
+                                   0,      // grid hidden
+                                   1.0f,   // grid spacing x
+                                   1.0f,   // y
+                                   0.0f,   // grid origin x
+                                   0.0f,   // y
+                                   0,      // grid lines
+                                   0,      // no snap
+                                   {0x0000FF, 0xFFFFFF, 0xFF0000, 0x000000, 0xC0C0C0, 0xE0E7E0, 0xFFFF00},
+                                   {},
+                                   0, // no backup
+                                   1, // tie-off list in use
+                                   {-0.5f, 0.5f, -0.5f, 0.0f, 0.0f, 0.0f},
+                                   0.0f, // screen width and height
+                                   0.0f,
+                                   6, // zoom preset
+                                   1, // TrueType options
+                                   0,
+                                   {}};
+// In force from program start, so callers that run before optLoad read the factory values.
+DesignOptions options = factory;
 OptScreenMetrics screen = {1024, 768, 320, 240, 96, 96};
 float dpiX = 96.0f;
 float dpiY = 96.0f;
@@ -38,18 +64,7 @@ void resetScreenCalibration()
 
 void setDefaults()
 {
-    std::memset(&options, 0, sizeof options);
-    options.autoSaveMinutes = 10;
-    options.newWidth = 100.0f;
-    options.newHeight = 100.0f;
-    options.gridDistance = 1;
-    options.gridX = 1.0f;
-    options.gridY = 1.0f;
-    std::memcpy(options.colours, defaultColours, sizeof options.colours);
-    options.tieOffInUse = 1;
-    std::memcpy(options.tieOffs, defaultTieOffs, sizeof options.tieOffs);
-    options.zoomPreset = 6;
-    options.trueType1 = 1;
+    options = factory;
     resetScreenCalibration();
 }
 
@@ -105,8 +120,8 @@ void normaliseTieOffs()
         options.tieOffInUse = 0;
     }
     if (options.tieOffInUse == 0) {
-        std::memcpy(t, defaultTieOffs, sizeof options.tieOffs);
-        t[1] = t[2] = 0.0f;
+        for (int i = 0; i < 6; i++)
+            t[i] = i == 0 ? -0.5f : 0.0f;
         options.tieOffInUse = 1;
     }
 }
@@ -237,6 +252,11 @@ int optSave()
 const DesignOptions* optGetOptions()
 {
     return &options;
+}
+
+const DesignOptions* optGetFactoryOptions()
+{
+    return &factory;
 }
 
 int optIsAddToSelection()

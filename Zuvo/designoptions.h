@@ -63,8 +63,9 @@ int optLoad();
 int optReload();
 // Writes the block. 0, or -1 when the key can neither be opened nor created.
 int optSave();
-// The block in force (the dialog and the tests read it whole).
+// The block in force (the dialog and the tests read it whole), and the factory values.
 const DesignOptions* optGetOptions();
+const DesignOptions* optGetFactoryOptions();
 
 int optIsAddToSelection();
 int optSetAddToSelection(int flag); // stores and returns 0 or 1

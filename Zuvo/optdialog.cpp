@@ -531,10 +531,9 @@ BOOL command(HWND dialog, int id, int code)
         break;
     case kResetColours:
         for (int i = 0; i < kOptColourCount; i++) {
-            const COLORREF defaults[kOptColourCount] = {0x0000FF, 0xFFFFFF, 0xFF0000, 0x000000,
-                                                        0xC0C0C0, 0xE0E7E0, 0xFFFF00};
-            if (working.colours[i] != defaults[i])
-                setRoleColour(dialog, i, defaults[i]);
+            COLORREF factory = optGetFactoryOptions()->colours[i];
+            if (working.colours[i] != factory)
+                setRoleColour(dialog, i, factory);
         }
         break;
     case kGridDots:

@@ -260,6 +260,7 @@ TEST_F(DesignOptionsTest, AccessorsAndDisplayColours)
 // The dialog, driven by messages from a timer inside its modal loop.
 
 std::function<void(HWND)> script;
+UINT_PTR cancelTimer = 0;
 
 BOOL CALLBACK findOptions(HWND window, LPARAM found)
 {
@@ -273,6 +274,7 @@ BOOL CALLBACK findOptions(HWND window, LPARAM found)
 VOID CALLBACK cancelLeftOpen(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(NULL, id);
+    cancelTimer = 0;
     HWND dialog = NULL;
     EnumThreadWindows(GetCurrentThreadId(), findOptions, (LPARAM)&dialog);
     if (dialog != NULL)
@@ -286,7 +288,8 @@ VOID CALLBACK runScript(HWND, UINT, UINT_PTR id, DWORD)
     EnumThreadWindows(GetCurrentThreadId(), findOptions, (LPARAM)&dialog);
     ASSERT_NE(dialog, nullptr);
     script(dialog);
-    SetTimer(NULL, 0, 3000, cancelLeftOpen); // a script that left the dialog open cannot hang the run
+    cancelTimer = SetTimer(NULL, 0, 3000, cancelLeftOpen); // a script that leaves the dialog open
+                                                           // cannot hang the run
 }
 
 std::string text(HWND dialog, int id)
@@ -337,7 +340,12 @@ protected:
     {
         script = steps;
         SetTimer(NULL, 0, 10, runScript);
-        return optRunDialog(owner);
+        int result = optRunDialog(owner);
+        // The guard of this run must not end the next run's dialog.
+        if (cancelTimer != 0)
+            KillTimer(NULL, cancelTimer);
+        cancelTimer = 0;
+        return result;
     }
     std::string storedBlock()
     {
