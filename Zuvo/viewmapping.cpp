@@ -26,6 +26,21 @@ double clampTo(double v, double lo, double hi)
     return v < lo ? lo : v > hi ? hi : v;
 }
 
+// Moves the visible span [low, high) of one axis by -d, growing the extent when it passes 0.
+void scrollAxis(LONG& low, LONG& high, LONG& extent, int d)
+{
+    if (low - d < 0) {
+        low = 0;
+        high -= d;
+        extent += d;
+    } else {
+        low -= d;
+        high -= d;
+    }
+    if (extent < high)
+        extent = high;
+}
+
 void showOnMainFrame(int percent)
 {
     CZoomDisplay* display = dynamic_cast<CZoomDisplay*>(AfxGetMainWnd());
@@ -345,26 +360,8 @@ void CViewMapping::ScrollBy(int dx, int dy)
     if ((dx == 0 && dy == 0) || m_pView == NULL)
         return;
     UpdateClipBox();
-    if (m_clip.left - dx < 0) {
-        m_clip.left = 0;
-        m_clip.right -= dx;
-        m_extent.cx += dx;
-    } else {
-        m_clip.left -= dx;
-        m_clip.right -= dx;
-    }
-    if (m_extent.cx < m_clip.right)
-        m_extent.cx = m_clip.right;
-    if (m_clip.top - dy < 0) {
-        m_clip.top = 0;
-        m_clip.bottom -= dy;
-        m_extent.cy += dy;
-    } else {
-        m_clip.top -= dy;
-        m_clip.bottom -= dy;
-    }
-    if (m_extent.cy < m_clip.bottom)
-        m_extent.cy = m_clip.bottom;
+    scrollAxis(m_clip.left, m_clip.right, m_extent.cx, dx);
+    scrollAxis(m_clip.top, m_clip.bottom, m_extent.cy, dy);
     m_pView->ScrollToPosition(CPoint(m_clip.left, m_clip.top));
 }
 

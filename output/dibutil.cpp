@@ -46,18 +46,25 @@ bool eightBit(HBITMAP section, Rows* rows)
            rows->height > 0;
 }
 
-HBITMAP create(int width, int height, const uint8_t* rgb768, int fill)
+// A bottom-up section on the screen's device context with 2^bits entries of the RGB table;
+// its pixels are zero.
+HBITMAP newSection(int width, int height, int bitsPerPixel, const uint8_t* rgb768, void** bits)
 {
     HDC screen = GetDC(NULL);
     if (screen == NULL)
         return NULL;
     HBITMAP bitmap = NULL;
-    void* bits = NULL;
-    int32_t r = dibCreateSectionRgb(screen, width, height, 8, rgb768, &bitmap, &bits);
+    int32_t r = dibCreateSectionRgb(screen, width, height, bitsPerPixel, rgb768, &bitmap, bits);
     ReleaseDC(NULL, screen);
-    if (r != kDibSectionOk)
-        return NULL;
-    std::memset(bits, fill & 0xFF, (size_t)dibRowBytes(width, 8) * (size_t)height);
+    return r == kDibSectionOk ? bitmap : NULL;
+}
+
+HBITMAP create(int width, int height, const uint8_t* rgb768, int fill)
+{
+    void* bits = NULL;
+    HBITMAP bitmap = newSection(width, height, 8, rgb768, &bits);
+    if (bitmap != NULL)
+        std::memset(bits, fill & 0xFF, (size_t)dibRowBytes(width, 8) * (size_t)height);
     return bitmap;
 }
 
@@ -154,14 +161,9 @@ HBITMAP dibCopySection(HBITMAP section)
         rgb[3 * i + 1] = quads[i].rgbGreen;
         rgb[3 * i + 2] = quads[i].rgbBlue;
     }
-    HDC screen = GetDC(NULL);
-    if (screen == NULL)
-        return NULL;
-    HBITMAP copy = NULL;
     void* bits = NULL;
-    int32_t r = dibCreateSectionRgb(screen, rows.width, rows.height, rows.bitsPerPixel, rgb, &copy, &bits);
-    ReleaseDC(NULL, screen);
-    if (r != kDibSectionOk)
+    HBITMAP copy = newSection(rows.width, rows.height, rows.bitsPerPixel, rgb, &bits);
+    if (copy == NULL)
         return NULL;
     HDC from = CreateCompatibleDC(NULL);
     HDC to = CreateCompatibleDC(NULL);
@@ -308,14 +310,9 @@ HBITMAP dibScaleIndexRect(const uint8_t* pixels, const uint8_t* rgb, int pixelsW
     uint8_t table[768] = {};
     if (rgb != NULL)
         std::memcpy(table, rgb, sizeof table);
-    HDC screen = GetDC(NULL);
-    if (screen == NULL)
-        return NULL;
-    HBITMAP bitmap = NULL;
     void* bits = NULL;
-    int32_t made = dibCreateSectionRgb(screen, bitmapWidth, bitmapHeight, 8, table, &bitmap, &bits);
-    ReleaseDC(NULL, screen);
-    if (made != kDibSectionOk)
+    HBITMAP bitmap = newSection(bitmapWidth, bitmapHeight, 8, table, &bits);
+    if (bitmap == NULL)
         return NULL;
     if (!clampScaled(&targetX, &targetY, &targetWidth, &targetHeight, bitmapWidth, bitmapHeight))
         return bitmap;
