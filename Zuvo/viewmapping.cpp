@@ -124,46 +124,33 @@ CPointD CViewMapping::DeviceToDesign(double x, double y) const
     return CPointD((x - m_originX) / scale(), m_designExtent.y - (y - m_originY) / scale());
 }
 
-CPointD CViewMapping::DesignToRuler(const CPointD& p) const
+// The ruler corner mirrors the axes it names (x for the right corners, y for the top ones);
+// ruler coordinates are the mirrored design coordinates less the ruler origin.
+CPointD CViewMapping::rulerMap(const CPointD& p, bool toRuler) const
 {
     int corner = 2;
     CPointD r(0, 0);
     if (m_pView != NULL)
         m_pView->GetRulerOrigin(&corner, &r);
-    double w = m_designExtent.x, h = m_designExtent.y;
-    switch (corner) {
-    case 0:
-        return CPointD(p.x - r.x, (h - p.y) - r.y);
-    case 1:
-        return CPointD((w - p.x) - r.x, (h - p.y) - r.y);
-    case 2:
-        return CPointD(p.x - r.x, p.y - r.y);
-    case 3:
-        return CPointD((w - p.x) - r.x, p.y - r.y);
-    default:
+    if (corner < 0 || corner > 3)
         return p;
-    }
+    bool mirrorX = corner == 1 || corner == 3;
+    bool mirrorY = corner == 0 || corner == 1;
+    double w = m_designExtent.x, h = m_designExtent.y;
+    if (toRuler)
+        return CPointD((mirrorX ? w - p.x : p.x) - r.x, (mirrorY ? h - p.y : p.y) - r.y);
+    double x = p.x + r.x, y = p.y + r.y;
+    return CPointD(mirrorX ? w - x : x, mirrorY ? h - y : y);
+}
+
+CPointD CViewMapping::DesignToRuler(const CPointD& p) const
+{
+    return rulerMap(p, true);
 }
 
 CPointD CViewMapping::RulerToDesign(const CPointD& p) const
 {
-    int corner = 2;
-    CPointD r(0, 0);
-    if (m_pView != NULL)
-        m_pView->GetRulerOrigin(&corner, &r);
-    double w = m_designExtent.x, h = m_designExtent.y;
-    switch (corner) {
-    case 0:
-        return CPointD(p.x + r.x, h - (p.y + r.y));
-    case 1:
-        return CPointD(w - (p.x + r.x), h - (p.y + r.y));
-    case 2:
-        return CPointD(p.x + r.x, p.y + r.y);
-    case 3:
-        return CPointD(w - (p.x + r.x), p.y + r.y);
-    default:
-        return p;
-    }
+    return rulerMap(p, false);
 }
 
 CPointD CViewMapping::DeviceToRuler(double x, double y) const

@@ -108,5 +108,6 @@ public:
 
 private:
     double scale() const { return kPixelsPerMm * m_zoom; }
+    CPointD rulerMap(const CPointD& p, bool toRuler) const;
     CSize usableClient() const;
 };
