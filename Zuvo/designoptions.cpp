@@ -41,8 +41,6 @@ constexpr DesignOptions factory = {0,      // add to selection
 // In force from program start, so callers that run before optLoad read the factory values.
 DesignOptions options = factory;
 OptScreenMetrics screen = {1024, 768, 320, 240, 96, 96};
-float dpiX = 96.0f;
-float dpiY = 96.0f;
 double pixelsPerMm = 96.0 / 25.4;
 bool loaded = false;
 
@@ -58,8 +56,7 @@ void resetScreenCalibration()
 {
     options.screenWidth = (float)screen.horzSize;
     options.screenHeight = (float)screen.vertSize;
-    dpiX = (float)screen.logPixelsX;
-    dpiY = (float)screen.logPixelsY;
+    optSetScreenDpi((float)screen.logPixelsX, (float)screen.logPixelsY);
 }
 
 void setDefaults()
@@ -129,12 +126,15 @@ void normaliseTieOffs()
 // Both resolutions become the smaller one; the display scale and the screen size follow.
 void settleResolution()
 {
+    float dpiX, dpiY;
+    optGetScreenDpi(&dpiX, &dpiY);
     float dpi = dpiX < dpiY ? dpiX : dpiY;
     if (!std::isfinite(dpi) || dpi <= 0.0f) {
         resetScreenCalibration();
+        optGetScreenDpi(&dpiX, &dpiY);
         dpi = dpiX < dpiY ? dpiX : dpiY;
     }
-    dpiX = dpiY = dpi;
+    optSetScreenDpi(dpi, dpi);
     pixelsPerMm = dpi / 25.4;
     options.screenWidth = (float)(screen.horzRes * 25.4 / dpi);
     options.screenHeight = (float)(screen.vertRes * 25.4 / dpi);
@@ -143,8 +143,9 @@ void settleResolution()
 void calibrate()
 {
     if (options.screenWidth > 1.0f && options.screenHeight > 1.0f) {
-        dpiX = (float)(screen.horzRes / (options.screenWidth / 25.4));
-        dpiY = (float)(screen.vertRes / (options.screenHeight / 25.4));
+        float dpiX = (float)(screen.horzRes / (options.screenWidth / 25.4));
+        float dpiY = (float)(screen.vertRes / (options.screenHeight / 25.4));
+        optSetScreenDpi(dpiX, dpiY);
         if (inRange(dpiX, 50.0f, 400.0f) && inRange(dpiY, 50.0f, 400.0f))
             return;
     }
@@ -363,14 +364,6 @@ void optApplyDisplayColours()
     palette[252] = channelsLessThan(base, 17, 31, 17);
 }
 
-void optGetScreenDpi(float* x, float* y)
-{
-    if (x != NULL)
-        *x = dpiX;
-    if (y != NULL)
-        *y = dpiY;
-}
-
 int optGetTieOffList(int* inUse, float* list, int* count)
 {
     if (inUse != NULL)
@@ -412,8 +405,8 @@ void optCommitDialog(const DesignOptions* working)
         t[i] = 0.0f;
     if (!(std::fabs(t[0]) >= 0.05f))
         options.tieOffInUse = 0;
-    dpiX = (float)(screen.horzRes / (options.screenWidth / 25.4));
-    dpiY = (float)(screen.vertRes / (options.screenHeight / 25.4));
+    optSetScreenDpi((float)(screen.horzRes / (options.screenWidth / 25.4)),
+                    (float)(screen.vertRes / (options.screenHeight / 25.4)));
     settleResolution();
 }
 

@@ -11,6 +11,8 @@
 // user: defaults replace unusable values. One thread.
 #pragma once
 
+#include "Zuvo/screendpi.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -85,8 +87,6 @@ int optIsBackupOnSave();
 void optGetTrueTypeFlags(uint8_t* option1, uint8_t* option2);
 // Writes display colours 1..6 into the program palette (entries 255, 247, 240, 251, 254-252, 249).
 void optApplyDisplayColours();
-// The true-size resolutions in pixels per inch (both optional).
-void optGetScreenDpi(float* x, float* y);
 // Copies the usable tie-off distances into list (six floats): in order, while each one's magnitude
 // lies within 0.05..20; none usable gives -0.5 alone. *inUse (optional) becomes 1, *count
 // (optional) the number copied. 0, or -1 for a null list (the count stays 0).
