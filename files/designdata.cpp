@@ -106,6 +106,15 @@ void clampSpan(int64_t limit, int64_t* position, int64_t* length)
         *length = limit - *position;
 }
 
+// Gives two float fields of a valid record through optional out-pointers.
+void getPair(const DesignData* record, float DesignData::*a, float DesignData::*b, float* x, float* y)
+{
+    if (x != nullptr)
+        *x = record->*a;
+    if (y != nullptr)
+        *y = record->*b;
+}
+
 bool hasBackImage(const DesignData* record)
 {
     return record->backPixels != nullptr && record->backWidth != 0 && record->backHeight != 0;
@@ -196,10 +205,7 @@ int dsgGetDesignSize(const DesignData* record, float* width, float* height)
 {
     if (!dsgIsValid(record))
         return 0;
-    if (width != nullptr)
-        *width = record->width;
-    if (height != nullptr)
-        *height = record->height;
+    getPair(record, &DesignData::width, &DesignData::height, width, height);
     return 1;
 }
 
@@ -216,10 +222,7 @@ int dsgGetMargins(const DesignData* record, float* x, float* y)
 {
     if (!dsgIsValid(record))
         return 0;
-    if (x != nullptr)
-        *x = record->marginX;
-    if (y != nullptr)
-        *y = record->marginY;
+    getPair(record, &DesignData::marginX, &DesignData::marginY, x, y);
     return 0;
 }
 
@@ -277,10 +280,7 @@ int dsgGetStartPoint(const DesignData* record, float* x, float* y)
 {
     if (!dsgIsValid(record))
         return 0;
-    if (x != nullptr)
-        *x = record->startX;
-    if (y != nullptr)
-        *y = record->startY;
+    getPair(record, &DesignData::startX, &DesignData::startY, x, y);
     return 1;
 }
 
@@ -288,10 +288,7 @@ int dsgGetEndPoint(const DesignData* record, float* x, float* y)
 {
     if (!dsgIsValid(record))
         return 0;
-    if (x != nullptr)
-        *x = record->endX;
-    if (y != nullptr)
-        *y = record->endY;
+    getPair(record, &DesignData::endX, &DesignData::endY, x, y);
     return 1;
 }
 
