@@ -1,108 +1,44 @@
-// CTBStitch: the stitch parameter tool bar, as far as the stitch objects use it: its identity (the
-// group and type command ids it shows), the stitch-length flag and tie-off mode it mirrors, and the
-// value blocks of the fill and line bars, whose fields a stitch object's ApplyParamPage reads and
-// FillParamPage writes, in the bars' order with their values at construction.
+// CTBStitch: the stitch parameter tool bar, as far as the stitch objects use it. The bar carries
+// its value block (interfacetool/tbvalues.h), which the stitch objects read and write, and binds
+// its controls to it: ShowValues of the block reaches the bar's.
 //
 // The bars' windows and controls, and the control side of ShowValues, belong to the tool-bar
 // subsystem; until it exists ShowValues keeps the value block as it is in both directions.
 #pragma once
 
+#include "interfacetool/tbvalues.h"
 #include "platform/mfc/afxext.h"
-#include "stitches/defstipara.h"
 
-class CTBStitch : public CToolBar
+class CTBStitch : public CToolBar, public CTBControls
 {
 public:
-    CTBStitch() : m_nMode(0), m_bStitchFlag(0), m_nTieOffMode(0), m_nTypeId(0), m_nGroupId(0) {}
+    CTBStitch() : m_nMode(0) {}
 
-    int GetTypeId() const { return m_nTypeId; }
-    int GetGroupId() const { return m_nGroupId; }
+    // The bar's value block; it lives as long as the bar.
+    virtual CTBValues* GetValues() = 0;
+    int GetTypeId() { return GetValues()->GetTypeId(); }
+    int GetGroupId() { return GetValues()->GetGroupId(); }
     // save false: the value block into the controls; save true: the controls back into the block.
-    virtual int ShowValues(bool /*save*/) { return 1; }
+    int ShowValues(bool /*save*/) override { return 1; }
 
-    int m_nMode;        // 0 normal, 1 edits existing objects, 2 or more both leading buttons fixed
-    BYTE m_bStitchFlag; // the stitch-length flag of a stitch object
-    int m_nTieOffMode;  // the end mode of a stitch object
-    int m_nTypeId;      // command id of the type shown
-    int m_nGroupId;     // command id of the group shown
+    int m_nMode; // 0 normal, 1 edits existing objects, 2 or more both leading buttons fixed
 };
 
-// The fill family: angle, stitch length and row spacing of a fresh CDefStiPara_Fill.
-class CTBStitch_Fill : public CTBStitch
+// A bar carrying a value block of class V.
+template <class V> class CTBStitchOf : public CTBStitch
 {
 public:
-    CTBStitch_Fill()
-    {
-        CDefStiPara_Fill factory;
-        Angle = factory.Angle;
-        StitchLength = factory.StitchLength;
-        Spacing = factory.Spacing;
-    }
+    CTBStitchOf() { Values.SetControls(this); }
+    ~CTBStitchOf() override { Values.SetControls(NULL); }
+    V* GetValues() override { return &Values; }
 
-    int Angle;
-    double StitchLength;
-    double Spacing;
+    V Values;
 };
 
-// The tatami fill's bar (group 17420, type 17421).
-class CTBStitch_Fill_Fill : public CTBStitch_Fill
+class CTBStitch_Fill_Fill : public CTBStitchOf<CTBValues_Fill_Fill>
 {
-public:
-    CTBStitch_Fill_Fill()
-    {
-        CDefStiPara_Fill factory;
-        AdjustIsPercent = factory.AdjustIsPercent;
-        AdjustPercent = factory.AdjustPercent;
-        AdjustDistance = factory.AdjustDistance;
-        ExtraPercent = factory.ExtraPercent;
-        Divisions = factory.Divisions;
-        AuxLength = factory.AuxLength;
-        UnderlaySpacing = factory.UnderlaySpacing;
-        UnderlayMode = factory.UnderlayMode;
-        UnderlayPercent = factory.UnderlayPercent;
-        UnderlayStitchLength = factory.UnderlayStitchLength;
-        ShortStitchOption = 0;
-        m_nGroupId = 17420;
-        m_nTypeId = 17421;
-    }
-
-    BYTE AdjustIsPercent;
-    double AdjustPercent;
-    double AdjustDistance;
-    double ExtraPercent;
-    int Divisions;
-    double AuxLength;
-    double UnderlaySpacing;
-    int UnderlayMode;
-    double UnderlayPercent;
-    double UnderlayStitchLength;
-    BYTE ShortStitchOption;
 };
 
-// The line family: stitch length and line spacing of a fresh CDefStiPara_Line.
-class CTBStitch_Line : public CTBStitch
+class CTBStitch_Line_Walk : public CTBStitchOf<CTBValues_Line_Walk>
 {
-public:
-    CTBStitch_Line()
-    {
-        CDefStiPara_Line factory;
-        StitchLength = factory.StitchLength;
-        Width = factory.Width;
-    }
-
-    double StitchLength;
-    double Width;
-};
-
-// The walking line's bar (group 17433, type 17434); the manual stitches use it too.
-class CTBStitch_Line_Walk : public CTBStitch_Line
-{
-public:
-    CTBStitch_Line_Walk() : Corner(0)
-    {
-        m_nGroupId = 17433;
-        m_nTypeId = 17434;
-    }
-
-    BYTE Corner;
 };

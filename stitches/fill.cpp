@@ -5,7 +5,7 @@
 #include "elements/drawer.h"
 #include "elements/dudgl.h"
 #include "elements/rectd.h"
-#include "interfacetool/tbstitch.h"
+#include "interfacetool/tbvalues.h"
 #include "stitches/defstipara.h"
 #include "stitches/fillglue.h"
 
@@ -353,10 +353,10 @@ BOOL CStitch_Fill::TakeSources(CCmdStiAuto* cmd)
     return takeSourcesFrom(cmd);
 }
 
-BOOL CStitch_Fill::ApplyParamPage(CTBStitch* bar, BOOL onlySet)
+BOOL CStitch_Fill::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBStitch_Fill* fill = dynamic_cast<CTBStitch_Fill*>(bar);
+    CTBValues_Fill* fill = dynamic_cast<CTBValues_Fill*>(bar);
     if (fill == NULL)
         return changed;
     takeInt(&Angle, fill->Angle, onlySet, &changed);
@@ -365,9 +365,9 @@ BOOL CStitch_Fill::ApplyParamPage(CTBStitch* bar, BOOL onlySet)
     return changed;
 }
 
-BOOL CStitch_Fill::FillParamPage(CTBStitch* bar)
+BOOL CStitch_Fill::FillParamPage(CTBValues* bar)
 {
-    CTBStitch_Fill* fill = dynamic_cast<CTBStitch_Fill*>(bar);
+    CTBValues_Fill* fill = dynamic_cast<CTBValues_Fill*>(bar);
     if (fill != NULL) {
         fill->Angle = Angle;
         fill->StitchLength = StitchLength;
@@ -465,10 +465,10 @@ CElement* CStitch_Fill_Fill::Clone(CElement* target)
     return target;
 }
 
-BOOL CStitch_Fill_Fill::ApplyParamPage(CTBStitch* bar, BOOL onlySet)
+BOOL CStitch_Fill_Fill::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Fill::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBStitch_Fill_Fill* b = dynamic_cast<CTBStitch_Fill_Fill*>(bar);
+    CTBValues_Fill_Fill* b = dynamic_cast<CTBValues_Fill_Fill*>(bar);
     if (b == NULL)
         return changed;
     takeByte(&AdjustIsPercent, b->AdjustIsPercent, onlySet, &changed);
@@ -485,9 +485,9 @@ BOOL CStitch_Fill_Fill::ApplyParamPage(CTBStitch* bar, BOOL onlySet)
     return changed;
 }
 
-BOOL CStitch_Fill_Fill::FillParamPage(CTBStitch* bar)
+BOOL CStitch_Fill_Fill::FillParamPage(CTBValues* bar)
 {
-    CTBStitch_Fill_Fill* b = dynamic_cast<CTBStitch_Fill_Fill*>(bar);
+    CTBValues_Fill_Fill* b = dynamic_cast<CTBValues_Fill_Fill*>(bar);
     if (b == NULL || bar->GetTypeId() != STI_ID_FILL_FILL)
         return FALSE;
     b->AdjustIsPercent = AdjustIsPercent;

@@ -26,8 +26,8 @@ public:
     void Rotate(CPointD centre, double radians, CElement* ref) override;
     void ApplyGl(CDudGl* gl, CElement* ref) override;
     BOOL TakeSources(CCmdStiAuto* cmd) override;
-    BOOL ApplyParamPage(CTBStitch* bar, BOOL onlySet) override;
-    BOOL FillParamPage(CTBStitch* bar) override;
+    BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet) override;
+    BOOL FillParamPage(CTBValues* bar) override;
     // Without multi-patterns: the finishing of CStitch, true. The multi-pattern regions are not
     // generated yet: a fill that holds multi-pattern objects answers false, unfinished.
     BOOL Generate() override;
@@ -76,9 +76,9 @@ public:
 
     void Serialize(CArchive& ar) override;
     CElement* Clone(CElement* target) override;
-    BOOL ApplyParamPage(CTBStitch* bar, BOOL onlySet) override;
+    BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet) override;
     // Only into the tatami bar (type id 17421); false for any other bar.
-    BOOL FillParamPage(CTBStitch* bar) override;
+    BOOL FillParamPage(CTBValues* bar) override;
     // Underlay layers and top rows through the fill glue, then the finishing. A glue that changed
     // nothing (no sources) leaves the object as it was. A fill with parts (a member group) is not
     // generated yet: it answers false, unchanged.

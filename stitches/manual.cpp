@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "interfacetool/tbstitch.h"
+#include "interfacetool/tbvalues.h"
 #include "stitches/defstipara.h"
 
 IMPLEMENT_SERIAL(CStitch_Manual, CStitch, 1)
@@ -76,18 +76,18 @@ CElement* CStitch_Manual::Clone(CElement* target)
     return target;
 }
 
-BOOL CStitch_Manual::ApplyParamPage(CTBStitch* bar, BOOL onlySet)
+BOOL CStitch_Manual::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBStitch_Line* line = dynamic_cast<CTBStitch_Line*>(bar);
+    CTBValues_Line* line = dynamic_cast<CTBValues_Line*>(bar);
     if (line != NULL)
         paraSetDoubleIfChanged(&m_dManualLength, line->StitchLength, &changed);
     return changed;
 }
 
-BOOL CStitch_Manual::FillParamPage(CTBStitch* bar)
+BOOL CStitch_Manual::FillParamPage(CTBValues* bar)
 {
-    CTBStitch_Line* line = dynamic_cast<CTBStitch_Line*>(bar);
+    CTBValues_Line* line = dynamic_cast<CTBValues_Line*>(bar);
     if (line == NULL || bar->GetTypeId() != STI_ID_LINE_WALK)
         return FALSE;
     line->StitchLength = m_dManualLength;
@@ -178,7 +178,7 @@ CElement* CStitch_Manual_Normal::Clone(CElement* target)
     return CStitch_Manual::Clone(target);
 }
 
-BOOL CStitch_Manual_Normal::ApplyParamPage(CTBStitch* bar, BOOL onlySet)
+BOOL CStitch_Manual_Normal::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BOOL changed = CStitch_Manual::ApplyParamPage(bar, onlySet);
     SetCodes(STI_FAMILY_MANUAL, STI_MANUAL_NORMAL);
@@ -217,7 +217,7 @@ CElement* CStitch_Manual_Jump::Clone(CElement* target)
     return CStitch_Manual::Clone(target);
 }
 
-BOOL CStitch_Manual_Jump::ApplyParamPage(CTBStitch* bar, BOOL onlySet)
+BOOL CStitch_Manual_Jump::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BOOL changed = CStitch_Manual::ApplyParamPage(bar, onlySet);
     SetCodes(STI_FAMILY_MANUAL, STI_MANUAL_JUMP);

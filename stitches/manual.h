@@ -19,9 +19,9 @@ public:
     CElement* Clone(CElement* target) override;
     BOOL TakeSources(CCmdStiAuto*) override { return FALSE; }
     // Takes the manual length from a line bar's stitch length; any other bar leaves it.
-    BOOL ApplyParamPage(CTBStitch* bar, BOOL onlySet) override;
+    BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet) override;
     // Only into the walking-line bar (type id 17434); false for any other bar.
-    BOOL FillParamPage(CTBStitch* bar) override;
+    BOOL FillParamPage(CTBValues* bar) override;
     BOOL Generate() override;
     void SetParamList(const ParamItem* items, int n) override;
 
@@ -45,7 +45,7 @@ public:
 
     void Serialize(CArchive& ar) override;
     CElement* Clone(CElement* target) override;
-    BOOL ApplyParamPage(CTBStitch* bar, BOOL onlySet) override;
+    BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet) override;
 };
 
 class CStitch_Manual_Jump : public CStitch_Manual
@@ -58,8 +58,8 @@ public:
 
     void Serialize(CArchive& ar) override;
     CElement* Clone(CElement* target) override;
-    BOOL ApplyParamPage(CTBStitch* bar, BOOL onlySet) override;
-    BOOL FillParamPage(CTBStitch*) override { return TRUE; }
+    BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet) override;
+    BOOL FillParamPage(CTBValues*) override { return TRUE; }
     // The manual generation, then the jump code on every point but a closing trim point, which
     // keeps its trim code so that the object still ends with a trim when stored or copied.
     BOOL Generate() override;

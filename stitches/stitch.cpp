@@ -8,7 +8,7 @@
 #include "elements/dudgl.h"
 #include "elements/rectd.h"
 #include "elements/stitypes.h"
-#include "interfacetool/tbstitch.h"
+#include "interfacetool/tbvalues.h"
 #include "stitchtool/cmdstiauto.h"
 
 IMPLEMENT_SERIAL(CStitch, CPly, 1)
@@ -443,7 +443,7 @@ BOOL CStitch::takeSourcesFrom(CCmdStiAuto* cmd)
     return TRUE;
 }
 
-BOOL CStitch::ApplyParamPage(CTBStitch* bar, BOOL onlySet)
+BOOL CStitch::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     if (bar == NULL)
         return FALSE;
@@ -470,7 +470,7 @@ BOOL CStitch::ApplyParamPage(CTBStitch* bar, BOOL onlySet)
     return changed;
 }
 
-BOOL CStitch::FillParamPage(CTBStitch* bar)
+BOOL CStitch::FillParamPage(CTBValues* bar)
 {
     if (bar == NULL)
         return FALSE;

@@ -19,7 +19,7 @@
 #include "elements/ply.h"
 #include "stitches/stitchcodes.h"
 
-class CTBStitch;
+class CTBValues;
 class CCmdStiAuto;
 
 class CStitch : public CPly
@@ -59,8 +59,8 @@ public:
     virtual BOOL TakeSources(CCmdStiAuto* cmd);
     // Takes the bar's values; with onlySet, only values the bar sets (non-zero). True when any
     // parameter changed; false at once when the bar's ids name no stitch type.
-    virtual BOOL ApplyParamPage(CTBStitch* bar, BOOL onlySet);
-    virtual BOOL FillParamPage(CTBStitch* bar);
+    virtual BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet);
+    virtual BOOL FillParamPage(CTBValues* bar);
     virtual BOOL Generate();
     virtual CStitch* CloneWithoutPoints();
     virtual void SetParamList(const ParamItem* items, int n);

@@ -472,10 +472,11 @@ void convListsToDesign(DesignRecord* d, FlatLists& flat)
         objAt[j] = o;
     }
     for (size_t j = 0; j < flat.stitches.size(); j++) {
+        // Only entries that became objects are stitch objects (the list may hold other elements).
         EngObject* o = objAt[j];
-        CStitch* s = (CStitch*)flat.stitches[j];
-        if (o == NULL || s->IsKindOf(RUNTIME_CLASS(CStitch_Manual)))
+        if (o == NULL || flat.stitches[j]->IsKindOf(RUNTIME_CLASS(CStitch_Manual)))
             continue;
+        CStitch* s = (CStitch*)flat.stitches[j];
         o->ownsOutlines = 0;
         o->outlines = listNew(NULL);
         CDudList* sources = s->CElement::GetAttachedList();

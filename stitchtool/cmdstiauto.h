@@ -6,12 +6,12 @@
 
 #include "elements/elepoint.h"
 
-class CTBStitch;
+class CTBValues;
 
 class CCmdStiAuto : public CObject
 {
 public:
-    explicit CCmdStiAuto(CTBStitch* bar = NULL) : m_pSource(NULL), m_pParamBar(bar)
+    explicit CCmdStiAuto(CTBValues* bar = NULL) : m_pSource(NULL), m_pParamBar(bar)
     {
         m_entry.SetKind(ELEKIND_MARKER);
         m_entry.SetColor(250);
@@ -19,10 +19,10 @@ public:
         m_exit.SetColor(243);
     }
 
-    CTBStitch* GetParamBar() const { return m_pParamBar; }
+    CTBValues* GetParamBar() const { return m_pParamBar; }
 
     CElement* m_pSource;    // the selection group or one element; not owned
     CElePoint m_entry;      // where the new stitching starts
     CElePoint m_exit;       // where it ends
-    CTBStitch* m_pParamBar; // not owned
+    CTBValues* m_pParamBar; // not owned
 };

@@ -7,7 +7,7 @@
 #include "elements/dudgl.h"
 #include "elements/elementclasses.h"
 #include "elements/geomhelp.h"
-#include "interfacetool/tbstitch.h"
+#include "interfacetool/tbvalues.h"
 #include "stitch_fixture.h"
 #include "stitches/fill.h"
 #include "stitches/stitchclasses.h"
@@ -242,7 +242,7 @@ TEST(StitchBase, TransformsMoveEntryAndExitFromTheReference)
 
 TEST(StitchBase, ParameterExchangeWithABar)
 {
-    CTBStitch_Fill_Fill bar;
+    CTBValues_Fill_Fill bar;
     bar.m_bStitchFlag = 1;
     bar.m_nTieOffMode = 2;
     CStitch s;
@@ -273,7 +273,7 @@ TEST(StitchBase, ParameterExchangeWithABar)
     EXPECT_EQ(s.GetType(), STI_FILL_MOTIF);
     EXPECT_EQ(s.GetEndMode(), 1);
 
-    CTBStitch_Line_Walk walk;
+    CTBValues_Line_Walk walk;
     s.SetStitchLengthFlag(1);
     EXPECT_TRUE(s.FillParamPage(&walk));
     EXPECT_EQ(walk.m_bStitchFlag, 1);
@@ -282,7 +282,7 @@ TEST(StitchBase, ParameterExchangeWithABar)
 
 TEST(StitchBase, TakeSourcesFromTheCommand)
 {
-    CTBStitch_Fill_Fill bar;
+    CTBValues_Fill_Fill bar;
     CCmdStiAuto cmd(&bar);
     CPlygon* a = square();
     CPlygon* b = square(2, 2, 1);

@@ -12,7 +12,7 @@
 #include "engine/records/itemlist.h"
 #include "engine/records/node.h"
 #include "engine/records/object.h"
-#include "interfacetool/tbstitch.h"
+#include "interfacetool/tbvalues.h"
 #include "stitch_fixture.h"
 #include "stitches/fill.h"
 #include "stitches/manual.h"
@@ -79,8 +79,8 @@ TEST(StitchConvert, ElementPaths)
     for (int i = 0; i < 5; i++) {
         Path* p = pathOf((PathNode*)nodes[i]);
         ASSERT_NE(p, (Path*)NULL) << i;
-        EXPECT_EQ(p->type, want[i].type) << i;
-        EXPECT_EQ(p->count, want[i].count) << i;
+        EXPECT_EQ(+p->type, want[i].type) << i;
+        EXPECT_EQ(+p->count, want[i].count) << i;
     }
     EXPECT_FLOAT_EQ(pathOf((PathNode*)nodes[0])->points[0].y, 1000);
     EXPECT_FLOAT_EQ(pathOf((PathNode*)nodes[1])->points[0].y, 500);
@@ -113,8 +113,8 @@ TEST(StitchConvert, CompoundPaths)
             EXPECT_EQ(p, (Path*)NULL);
         } else {
             ASSERT_NE(p, (Path*)NULL);
-            EXPECT_EQ(p->type, c.type);
-            EXPECT_EQ(p->count, c.points);
+            EXPECT_EQ(+p->type, c.type);
+            EXPECT_EQ(+p->count, c.points);
             CPly* last = (CPly*)comp->GetLastMember();
             CPointD end = last->GetKnotArray()[last->CPly::GetKnotCount() - 1];
             PathPoint want = c.closed ? p->points[0] : p->points[p->count - 1];
@@ -134,15 +134,15 @@ TEST(StitchConvert, StitchObjectParts)
         fill->SetAttribute(i, STI_ATTR_UNDERLAY);
     fill->SetAttribute(4, STI_CODE_TRIM);
     EngObject* o = convElementToEngine(fill, 100.0);
-    ASSERT_NE(o->secondary, (ObjectPart*)NULL);
-    ASSERT_NE(o->primary, (ObjectPart*)NULL);
+    ASSERT_NE(+o->secondary, (ObjectPart*)NULL);
+    ASSERT_NE(+o->primary, (ObjectPart*)NULL);
     EXPECT_EQ(((Path*)listFirst(o->secondary->paths, NULL))->count, 3);
     Path* top = (Path*)listFirst(o->primary->paths, NULL);
-    EXPECT_EQ(top->count, 2);
-    EXPECT_EQ(top->type, 1004);
+    EXPECT_EQ(+top->count, 2);
+    EXPECT_EQ(+top->type, 1004);
     EXPECT_EQ(top->points[1].kind, STI_CODE_TRIM);
-    EXPECT_EQ(o->primary->type, ENG_KIND_FILL);
-    EXPECT_EQ(o->secondary->type, ENG_KIND_FILL_UNDERLAY_1);
+    EXPECT_EQ(+o->primary->type, ENG_KIND_FILL);
+    EXPECT_EQ(+o->secondary->type, ENG_KIND_FILL_UNDERLAY_1);
     StitchParams p = o->primary->params;
     EXPECT_FLOAT_EQ(p.angle, 330);
     EXPECT_FLOAT_EQ(p.stitchLength, 40);
@@ -172,21 +172,21 @@ TEST(StitchConvert, StitchObjectParts)
     // No bit on the first point: no secondary part, whatever follows.
     fill->SetAttribute(0, 0);
     o = convElementToEngine(fill, 100.0);
-    EXPECT_EQ(o->secondary, (ObjectPart*)NULL);
+    EXPECT_EQ(+o->secondary, (ObjectPart*)NULL);
     objFree(o);
     // No knots: no parts, but the entry and exit nodes.
     fill->SetKnots(0, NULL);
     o = convElementToEngine(fill, 100.0);
-    EXPECT_EQ(o->primary, (ObjectPart*)NULL);
+    EXPECT_EQ(+o->primary, (ObjectPart*)NULL);
     EXPECT_EQ(listCountAll(o->refNodes), 2);
     objFree(o);
     delete fill;
 
     CStitch_Manual_Jump* jump = stitchOf<CStitch_Manual_Jump>({CPointD(0, 0), CPointD(5, 5)});
     o = convElementToEngine(jump, 100.0);
-    EXPECT_EQ(o->primary->type, ENG_KIND_MANUAL_JUMP);
+    EXPECT_EQ(+o->primary->type, ENG_KIND_MANUAL_JUMP);
     EXPECT_FLOAT_EQ(o->primary->params.stitchLength, 40);
-    EXPECT_EQ(o->ownsOutlines, 1);
+    EXPECT_EQ(+o->ownsOutlines, 1);
     objFree(o);
     delete jump;
 }
@@ -211,7 +211,7 @@ TEST(StitchConvert, DocumentWithLinks)
     doc.elements.AddTail(compound);
     doc.elements.AddTail(stray);
 
-    CTBStitch_Fill_Fill bar;
+    CTBValues_Fill_Fill bar;
     CCmdStiAuto cmd(&bar);
     CSelectedGroup selection;
     selection.AddMember(outer);
@@ -244,8 +244,8 @@ TEST(StitchConvert, DocumentWithLinks)
     EXPECT_FLOAT_EQ(d->height, 800);
     EXPECT_FLOAT_EQ(d->startPoint.x, 10);
     EXPECT_FLOAT_EQ(d->startPoint.y, 780);
-    EXPECT_EQ(d->colourCount, 32);
-    EXPECT_EQ(d->palette[3 * 5 + 2], 15);
+    EXPECT_EQ((int)d->colourCount, 32); // a packed field, read by value
+    EXPECT_EQ(+d->palette[3 * 5 + 2], 15);
 
     std::vector<void*> nodes = itemsOf(d->outlines);
     std::vector<void*> objects = itemsOf(d->objects);
@@ -253,27 +253,27 @@ TEST(StitchConvert, DocumentWithLinks)
     ASSERT_EQ(objects.size(), 3u);
     PathNode *nOuter = (PathNode*)nodes[0], *nGroup = (PathNode*)nodes[1], *nHole = (PathNode*)nodes[2];
     PathNode *nEllipse = (PathNode*)nodes[3], *nCompound = (PathNode*)nodes[4], *nStray = (PathNode*)nodes[5];
-    EXPECT_EQ(nOuter->path->type, 1006);
-    EXPECT_EQ(nGroup->path, (Path*)NULL);
-    EXPECT_EQ(nHole->path->type, 1006);
-    EXPECT_EQ(nEllipse->path->type, 1011);
-    EXPECT_EQ(nCompound->path->count, 10);
+    EXPECT_EQ(+nOuter->path->type, 1006);
+    EXPECT_EQ(+nGroup->path, (Path*)NULL);
+    EXPECT_EQ(+nHole->path->type, 1006);
+    EXPECT_EQ(+nEllipse->path->type, 1011);
+    EXPECT_EQ(+nCompound->path->count, 10);
     EngObject *oFill = (EngObject*)objects[0], *oManual = (EngObject*)objects[1],
               *oJump = (EngObject*)objects[2];
-    EXPECT_EQ(oFill->state, 2);
-    EXPECT_EQ(oFill->primary->type, ENG_KIND_FILL);
-    EXPECT_EQ(oFill->secondary->type, ENG_KIND_FILL_UNDERLAY_1);
-    EXPECT_EQ(oManual->primary->type, ENG_KIND_MANUAL);
-    EXPECT_EQ(oJump->primary->type, ENG_KIND_MANUAL_JUMP);
+    EXPECT_EQ(+oFill->state, 2);
+    EXPECT_EQ(+oFill->primary->type, ENG_KIND_FILL);
+    EXPECT_EQ(+oFill->secondary->type, ENG_KIND_FILL_UNDERLAY_1);
+    EXPECT_EQ(+oManual->primary->type, ENG_KIND_MANUAL);
+    EXPECT_EQ(+oJump->primary->type, ENG_KIND_MANUAL_JUMP);
 
     // Both directions agree: the fill uses the outer outline and the hole, they list it, and
     // nothing else is linked.
-    EXPECT_EQ(oFill->ownsOutlines, 0);
+    EXPECT_EQ(+oFill->ownsOutlines, 0);
     EXPECT_EQ(itemsOf(oFill->outlines), (std::vector<void*>{nOuter, nHole}));
     EXPECT_EQ(itemsOf(nOuter->users), (std::vector<void*>{oFill}));
     EXPECT_EQ(itemsOf(nHole->users), (std::vector<void*>{oFill}));
     EXPECT_EQ(listCountAll(nStray->users), 0);
-    EXPECT_EQ(oManual->outlines, (ItemList*)NULL);
+    EXPECT_EQ(+oManual->outlines, (ItemList*)NULL);
     for (void* n : nodes)
         for (void* user : itemsOf(((PathNode*)n)->users))
             EXPECT_TRUE(listContains(((EngObject*)user)->outlines, NULL, n));
@@ -363,14 +363,14 @@ TEST(StitchStats, TotalsAndSummary)
 
     DesignSummary* s = stitchBuildDesignSummary(&list);
     ASSERT_NE(s, (DesignSummary*)NULL);
-    EXPECT_EQ(s->total, 6);
-    EXPECT_EQ(s->objects, 3);
-    EXPECT_EQ(s->changes, 0);
-    EXPECT_EQ(s->colours, 1);
+    EXPECT_EQ(+s->total, 6);
+    EXPECT_EQ(+s->objects, 3);
+    EXPECT_EQ(+s->changes, 0);
+    EXPECT_EQ(+s->colours, 1);
     EXPECT_FLOAT_EQ(s->length, 11);
     EXPECT_FLOAT_EQ(s->width, 10);
     DesignSummaryEntry e = *(DesignSummaryEntry*)(s + 1);
-    EXPECT_EQ(e.count, 6);
+    EXPECT_EQ(+e.count, 6);
     std::free(s);
 
     // Colours 1, 2, 1: three runs, two colours.
@@ -378,8 +378,8 @@ TEST(StitchStats, TotalsAndSummary)
     b->SetColor(2);
     c->SetColor(1);
     s = stitchBuildDesignSummary(&list);
-    EXPECT_EQ(s->changes, 2);
-    EXPECT_EQ(s->colours, 2);
+    EXPECT_EQ(+s->changes, 2);
+    EXPECT_EQ(+s->colours, 2);
     std::free(s);
     list.DeleteAll();
 

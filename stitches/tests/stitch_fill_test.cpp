@@ -10,7 +10,7 @@
 #include "elements/elementclasses.h"
 #include "elements/geomhelp.h"
 #include "engine/areas/fillparams.h"
-#include "interfacetool/tbstitch.h"
+#include "interfacetool/tbvalues.h"
 #include "stitch_fixture.h"
 #include "stitches/fill.h"
 #include "stitches/fillglue.h"
@@ -48,7 +48,7 @@ struct HoledRegion {
 };
 
 // The fill made as the automatic command makes it.
-CStitch_Fill_Fill* fillFrom(HoledRegion& region, CTBStitch_Fill_Fill& bar, CPointD entry, CPointD exit)
+CStitch_Fill_Fill* fillFrom(HoledRegion& region, CTBValues_Fill_Fill& bar, CPointD entry, CPointD exit)
 {
     CCmdStiAuto cmd(&bar);
     cmd.m_pSource = &region.selection;
@@ -109,7 +109,7 @@ TEST(StitchFill, ParameterListsAndBars)
     EXPECT_EQ(f.Divisions, 3);
 
     // onlySet: a spacing of 0.00005 is not taken; the short-stitch option always is.
-    CTBStitch_Fill_Fill bar;
+    CTBValues_Fill_Fill bar;
     bar.Spacing = 0.00005;
     bar.ShortStitchOption = 0;
     f.ShortStitchOption = 1;
@@ -123,12 +123,12 @@ TEST(StitchFill, ParameterListsAndBars)
     EXPECT_EQ(f.UnderlayMode, 0);
 
     // The tatami fill writes only into the tatami bar.
-    CTBStitch_Fill_Fill bleeds;
+    CTBValues_Fill_Fill bleeds;
     bleeds.m_nTypeId = 17422;
     bleeds.Angle = 7;
     EXPECT_FALSE(f.FillParamPage(&bleeds));
     EXPECT_EQ(bleeds.Angle, 7);
-    CTBStitch_Fill_Fill tatami;
+    CTBValues_Fill_Fill tatami;
     f.AuxLength = 2.5;
     EXPECT_TRUE(f.FillParamPage(&tatami));
     EXPECT_EQ(tatami.Angle, 30);
@@ -276,11 +276,11 @@ TEST(StitchFill, GlueUnitsAndOutlines)
     int n = 0, total = 0;
     ASSERT_EQ(glueOutlinesToEngine(&list, &pts, &items, &n, &total), 1);
     ASSERT_EQ(n, 2);
-    EXPECT_EQ(items[0].start, 0);
-    EXPECT_EQ(items[0].count, 4);
-    EXPECT_EQ(items[1].start, 4);
-    EXPECT_GT(items[1].count, 3);
-    EXPECT_EQ(items[1].type, 1); // the curve's generated polygon, deleted again
+    EXPECT_EQ(+items[0].start, 0);
+    EXPECT_EQ(+items[0].count, 4);
+    EXPECT_EQ(+items[1].start, 4);
+    EXPECT_GT(+items[1].count, 3);
+    EXPECT_EQ(+items[1].type, 1); // the curve's generated polygon, deleted again
     EXPECT_EQ(total, items[0].count + items[1].count);
     EXPECT_FLOAT_EQ(pts[1].x, 100);
     EXPECT_FLOAT_EQ(pts[1].y, 1200);
@@ -395,7 +395,7 @@ TEST(StitchFill, TatamiFillOfARegionWithAHole)
     const double eps = 0.01;
     for (int mode : {0, 1, 2})
         for (int angle : {0, 30, 90}) {
-            CTBStitch_Fill_Fill bar;
+            CTBValues_Fill_Fill bar;
             bar.Angle = angle;
             bar.UnderlayMode = mode;
             bar.AdjustDistance = 0;
@@ -435,7 +435,7 @@ TEST(StitchFill, TatamiFillOfARegionWithAHole)
 TEST(StitchFill, TatamiLayersAndFinishing)
 {
     HoledRegion region;
-    CTBStitch_Fill_Fill bar;
+    CTBValues_Fill_Fill bar;
     bar.Angle = 30;
     bar.m_nTieOffMode = 1;
     CStitch_Fill_Fill* fill = fillFrom(region, bar, CPointD(0, 0), CPointD(40, 30));
@@ -498,7 +498,7 @@ TEST(StitchFill, EndAtExitAndFailedRegions)
     CPlygon* flat = new CPlygon(knots({CPointD(0, 0), CPointD(10, 0), CPointD(10, 0.0001)}), 3);
     CSelectedGroup sel;
     sel.AddMember(flat);
-    CTBStitch_Fill_Fill bar;
+    CTBValues_Fill_Fill bar;
     bar.UnderlayMode = 0;
     CCmdStiAuto cmd(&bar);
     cmd.m_pSource = &sel;
@@ -516,7 +516,7 @@ TEST(StitchFill, EndAtExitAndFailedRegions)
     delete flat;
 
     HoledRegion region;
-    CTBStitch_Fill_Fill open;
+    CTBValues_Fill_Fill open;
     open.UnderlayMode = 0;
     CStitch_Fill_Fill* fill = fillFrom(region, open, CPointD(0, 0), CPointD(40, 30));
     fill->EndAtExit = 0;

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "elements/elementclasses.h"
-#include "interfacetool/tbstitch.h"
+#include "interfacetool/tbvalues.h"
 #include "stitch_fixture.h"
 #include "stitches/manual.h"
 #include "stitches/stitchclasses.h"
@@ -122,7 +122,7 @@ TEST_F(ManualRegistered, JumpKeepsItsClosingTrim)
 
 TEST(StitchManual, ParameterExchange)
 {
-    CTBStitch_Line_Walk walk;
+    CTBValues_Line_Walk walk;
     walk.StitchLength = 2.5;
     CStitch_Manual_Normal m;
     EXPECT_DOUBLE_EQ(m.GetManualLength(), 4.0);
@@ -132,7 +132,7 @@ TEST(StitchManual, ParameterExchange)
     EXPECT_EQ(m.GetType(), STI_MANUAL_NORMAL);
 
     // Any other bar leaves the length.
-    CTBStitch_Fill_Fill fill;
+    CTBValues_Fill_Fill fill;
     m.ApplyParamPage(&fill, FALSE);
     EXPECT_DOUBLE_EQ(m.GetManualLength(), 2.5);
     EXPECT_EQ(m.GetFamily(), STI_FAMILY_MANUAL);
@@ -141,7 +141,7 @@ TEST(StitchManual, ParameterExchange)
     EXPECT_TRUE(m.FillParamPage(&walk));
     EXPECT_DOUBLE_EQ(walk.StitchLength, 2.5);
     EXPECT_FALSE(m.FillParamPage(&fill));
-    CTBStitch_Line_Walk other;
+    CTBValues_Line_Walk other;
     other.m_nTypeId = 17435;
     EXPECT_FALSE(m.FillParamPage(&other));
     EXPECT_DOUBLE_EQ(other.StitchLength, 4.0);
