@@ -1,10 +1,14 @@
 #include "files/convrecord.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/records/design.h"
 #include "engine/records/designlife.h"
+#include "engine/records/itemlist.h"
+#include "engine/records/path.h"
+#include "engine/records/records.h"
 
 DesignRecord* convNewDesignRecord(float width, float height, float margin1, float margin2)
 {
@@ -15,4 +19,46 @@ DesignRecord* convNewDesignRecord(float width, float height, float margin1, floa
     std::free(d->image);
     d->image = nullptr;
     return d;
+}
+
+namespace
+{
+// The first stitch path of a part; null without one.
+const Path* firstPath(const ObjectPart* part)
+{
+    if (part == nullptr || part->paths == nullptr)
+        return nullptr;
+    const Path* p = (const Path*)listFirst(part->paths, nullptr);
+    return p != nullptr && p->points != nullptr && p->count > 0 ? p : nullptr;
+}
+} // namespace
+
+int convCollectStitchPoints(const EngObject* object, int which, PointF** pointsOut)
+{
+    if (pointsOut != nullptr)
+        *pointsOut = nullptr;
+    if (object == nullptr || which < 1 || which > 3)
+        return 0;
+    const Path* paths[2] = {which & 1 ? firstPath(object->secondary) : nullptr,
+                            which & 2 ? firstPath(object->primary) : nullptr};
+    int64_t total = 0;
+    for (const Path* p : paths)
+        if (p != nullptr)
+            total += p->count;
+    if (total <= 0 || total > INT32_MAX / (int64_t)sizeof(PointF))
+        return 0;
+    if (pointsOut == nullptr)
+        return (int)total;
+    PointF* out = (PointF*)std::malloc((size_t)total * sizeof(PointF));
+    if (out == nullptr)
+        return 0;
+    int k = 0;
+    for (const Path* p : paths)
+        for (int i = 0; p != nullptr && i < p->count; i++) {
+            out[k].x = p->points[i].x;
+            out[k].y = p->points[i].y;
+            k++;
+        }
+    *pointsOut = out;
+    return (int)total;
 }

@@ -121,3 +121,245 @@ public:
 
     BYTE Corner;
 };
+
+// The column fill's and the pattern fill's bars (types 17424 and 17425): the row-end adjustment,
+// the extra value, the underlay and the short-stitch option of a fresh CDefStiPara_Fill.
+class CTBValues_Fill_Column : public CTBValues_Fill
+{
+public:
+    explicit CTBValues_Fill_Column(int typeId = 17424)
+    {
+        CDefStiPara_Fill factory;
+        AdjustIsPercent = factory.AdjustIsPercent;
+        AdjustPercent = factory.AdjustPercent;
+        AdjustDistance = factory.AdjustDistance;
+        ExtraPercent = factory.ExtraPercent;
+        UnderlaySpacing = factory.UnderlaySpacing;
+        UnderlayMode = factory.UnderlayMode;
+        UnderlayPercent = factory.UnderlayPercent;
+        UnderlayStitchLength = factory.UnderlayStitchLength;
+        ShortStitchOption = 0;
+        m_nGroupId = 17420;
+        m_nTypeId = typeId;
+    }
+
+    BYTE AdjustIsPercent;
+    double AdjustPercent;
+    double AdjustDistance;
+    double ExtraPercent;
+    double UnderlaySpacing;
+    int UnderlayMode;
+    double UnderlayPercent;
+    double UnderlayStitchLength;
+    BYTE ShortStitchOption;
+};
+
+class CTBValues_Fill_PatternFill : public CTBValues_Fill_Column
+{
+public:
+    CTBValues_Fill_PatternFill() : CTBValues_Fill_Column(17425) {}
+};
+
+// The fill bleeds' bar (type 17422).
+class CTBValues_Fill_FillBleeds : public CTBValues_Fill
+{
+public:
+    CTBValues_Fill_FillBleeds()
+    {
+        CDefStiPara_Fill factory;
+        AdjustIsPercent = factory.AdjustIsPercent;
+        AdjustPercent = factory.AdjustPercent;
+        AdjustDistance = factory.AdjustDistance;
+        ExtraPercent = factory.ExtraPercent;
+        Divisions = factory.Divisions;
+        AuxLength = factory.AuxLength;
+        BleedsPercentB = factory.BleedsPercentB;
+        BleedsPercentA = factory.BleedsPercentA;
+        BleedDirection = -1;
+        m_nGroupId = 17420;
+        m_nTypeId = 17422;
+    }
+
+    BYTE AdjustIsPercent;
+    double AdjustPercent;
+    double AdjustDistance;
+    double ExtraPercent;
+    int Divisions;
+    double AuxLength;
+    int BleedsPercentB;
+    int BleedsPercentA;
+    int BleedDirection; // -1, 0 or 1
+};
+
+// The column bleeds' bar (type 17423).
+class CTBValues_Fill_ColumnBleeds : public CTBValues_Fill
+{
+public:
+    CTBValues_Fill_ColumnBleeds()
+    {
+        CDefStiPara_Fill factory;
+        BleedsPercentB = factory.BleedsPercentB;
+        BleedsPercentA = factory.BleedsPercentA;
+        BleedDirection = -1;
+        m_nGroupId = 17420;
+        m_nTypeId = 17423;
+    }
+
+    int BleedsPercentB;
+    int BleedsPercentA;
+    int BleedDirection;
+};
+
+// The motif fill's bar (special group 17454, type 17426): the motif lengths of a fresh
+// CDefStiPara_Motif and the arrangement 1-4.
+class CTBValues_Fill_Motif : public CTBValues_Fill
+{
+public:
+    CTBValues_Fill_Motif()
+    {
+        CDefStiPara_Motif factory;
+        MotifLengthA = factory.MotifLengthA;
+        MotifLengthB = factory.MotifLengthB;
+        MotifSize = factory.MotifSize;
+        MotifLengthD = factory.MotifLengthD;
+        MotifArrangement = 1;
+        m_nGroupId = 17454;
+        m_nTypeId = 17426;
+    }
+
+    double MotifLengthA;
+    double MotifLengthB;
+    double MotifSize;
+    double MotifLengthD;
+    int MotifArrangement;
+};
+
+// The special family (group 17454): the special spacing.
+class CTBValues_Special : public CTBValues
+{
+public:
+    explicit CTBValues_Special(double spacing = 0.2, int typeId = 0) : Spacing(spacing)
+    {
+        m_nGroupId = 17454;
+        m_nTypeId = typeId;
+    }
+
+    double Spacing;
+};
+
+// The parallel stitch's bar (type 17459).
+class CTBValues_Special_Parallel : public CTBValues_Special
+{
+public:
+    CTBValues_Special_Parallel() : CTBValues_Special(CDefStiPara_Parallel().Spacing, 17459), RowCount(0)
+    {
+        StitchLength = CDefStiPara_Parallel().StitchLength;
+    }
+
+    double StitchLength;
+    int RowCount;
+};
+
+// The contour stitch's bar (type 17457): the two contour lengths, stitch length and minimum length
+// of a fresh CDefStiPara_Contour, the mode 1-8 and the alternate flag.
+class CTBValues_Special_Contour : public CTBValues_Special
+{
+public:
+    CTBValues_Special_Contour() : CTBValues_Special(CDefStiPara_Contour().Spacing, 17457), Mode(1), Flag(0)
+    {
+        CDefStiPara_Contour factory;
+        ContourLengthA = factory.ContourLengthA;
+        ContourLengthB = factory.ContourLengthB;
+        StitchLength = factory.StitchLength;
+        MinLength = factory.ContourLengthE;
+    }
+
+    double ContourLengthA;
+    double ContourLengthB;
+    double StitchLength;
+    double MinLength;
+    int Mode;
+    int Flag;
+};
+
+// The cross stitch's bar (type 17455).
+class CTBValues_Special_Cross : public CTBValues_Special
+{
+public:
+    CTBValues_Special_Cross() : CTBValues_Special(CDefStiPara_Cross().Spacing, 17455)
+    {
+        CDefStiPara_Cross factory;
+        StitchLength = factory.StitchLength;
+        Angle = factory.Angle;
+    }
+
+    double StitchLength;
+    int Angle;
+};
+
+// The gradual fill's bar (fill group 17420, type 17458; the special spacing first).
+class CTBValues_Special_Gradual : public CTBValues_Special
+{
+public:
+    CTBValues_Special_Gradual()
+    {
+        CDefStiPara_Fill factory;
+        Spacing = factory.Spacing;
+        AdjustIsPercent = factory.AdjustIsPercent;
+        AdjustPercent = factory.AdjustPercent;
+        AdjustDistance = factory.AdjustDistance;
+        ExtraPercent = (int)factory.ExtraPercent;
+        Divisions = factory.Divisions;
+        AuxLength = factory.AuxLength;
+        MaxSpacing = factory.MaxSpacing;
+        Angle = factory.Angle;
+        StitchLength = factory.StitchLength;
+        GradientDirection = 1;
+        ShortStitchOption = 0;
+        m_nGroupId = 17420;
+        m_nTypeId = 17458;
+    }
+
+    BYTE AdjustIsPercent;
+    double AdjustPercent;
+    double AdjustDistance;
+    int ExtraPercent;
+    int Divisions;
+    double AuxLength;
+    double MaxSpacing;
+    int Angle;
+    double StitchLength;
+    int GradientDirection; // 1-4
+    BYTE ShortStitchOption;
+};
+
+// The multi-pattern's bar (type 17456).
+class CTBValues_Special_MultiPattern : public CTBValues_Special
+{
+public:
+    CTBValues_Special_MultiPattern() : CTBValues_Special(0.2, 17456)
+    {
+        CDefStiPara_Fill factory;
+        AdjustIsPercent = factory.AdjustIsPercent;
+        AdjustPercent = factory.AdjustPercent;
+        AdjustDistance = factory.AdjustDistance;
+        ExtraPercent = factory.ExtraPercent;
+        Divisions = factory.Divisions;
+        AuxLength = factory.AuxLength;
+        MultiPatternMode = 0;
+        MultiPatternValueA = MultiPatternValueB = MultiPatternValueC = 0;
+        ShortStitchOption = 0;
+    }
+
+    BYTE AdjustIsPercent;
+    double AdjustPercent;
+    double AdjustDistance;
+    double ExtraPercent;
+    int Divisions;
+    double AuxLength;
+    int MultiPatternMode;
+    double MultiPatternValueA;
+    double MultiPatternValueB;
+    double MultiPatternValueC;
+    BYTE ShortStitchOption;
+};

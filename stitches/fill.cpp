@@ -8,72 +8,12 @@
 #include "interfacetool/tbvalues.h"
 #include "stitches/defstipara.h"
 #include "stitches/fillglue.h"
+#include "stitches/fillkinds.h"
+#include "stitches/fillobjglue.h"
+#include "stitches/fillspecial.h"
 
 IMPLEMENT_SERIAL(CStitch_Fill, CStitch, 1)
 IMPLEMENT_SERIAL(CStitch_Fill_Fill, CStitch_Fill, 1)
-
-namespace
-{
-void deleteList(CDudList*& list)
-{
-    if (list == NULL)
-        return;
-    list->DeleteAll();
-    delete list;
-    list = NULL;
-}
-
-int countOf(CDudList* list)
-{
-    return list != NULL ? list->GetCount() : 0;
-}
-
-// A new list of clones of the list's elements; null (nothing kept) when a clone fails.
-CDudList* cloneAll(CDudList* list)
-{
-    CDudList* out = new CDudList;
-    for (POSITION pos = list->GetHeadPosition(); pos != NULL;) {
-        CElement* e = (CElement*)list->GetNext(pos);
-        CElement* c = e != NULL ? e->Clone(NULL) : NULL;
-        if (c == NULL) {
-            deleteList(out);
-            return NULL;
-        }
-        out->AddTail(c);
-    }
-    return out;
-}
-
-// The truncated value of a parameter item meant for an integer field; false when it is no number.
-bool itemInt(double v, int* out)
-{
-    if (!std::isfinite(v))
-        return false;
-    double t = std::trunc(v);
-    *out = t >= 2147483647.0 ? 2147483647 : (t <= -2147483648.0 ? (-2147483647 - 1) : (int)t);
-    return true;
-}
-
-// The onlySet rules: a double is taken only when it is set (above 0.0001 in magnitude), an int
-// or a byte only when non-zero.
-void takeDouble(double* field, double value, BOOL onlySet, BYTE* changed)
-{
-    if (!onlySet || std::fabs(value) > 0.0001)
-        paraSetDoubleIfChanged(field, value, changed);
-}
-
-void takeInt(int* field, int value, BOOL onlySet, BYTE* changed)
-{
-    if (!onlySet || value != 0)
-        paraSetIntIfChanged(field, value, changed);
-}
-
-void takeByte(BYTE* field, int value, BOOL onlySet, BYTE* changed)
-{
-    if (!onlySet || value != 0)
-        paraSetByteIfChanged(field, value, changed);
-}
-} // namespace
 
 CStitch_Fill::CStitch_Fill() : EndAtExit(1), MultiPatterns(NULL), PartGuides(NULL), PartOutlines(NULL)
 {
@@ -86,9 +26,9 @@ CStitch_Fill::CStitch_Fill() : EndAtExit(1), MultiPatterns(NULL), PartGuides(NUL
 
 CStitch_Fill::~CStitch_Fill()
 {
-    deleteList(MultiPatterns);
-    deleteList(PartGuides);
-    deleteList(PartOutlines);
+    stitchDeleteList(MultiPatterns);
+    stitchDeleteList(PartGuides);
+    stitchDeleteList(PartOutlines);
 }
 
 void CStitch_Fill::Serialize(CArchive& ar)
@@ -107,9 +47,9 @@ void CStitch_Fill::Serialize(CArchive& ar)
 void CStitch_Fill::SetPartLists(CDudList* guides, CDudList* outlines)
 {
     if (guides != PartGuides)
-        deleteList(PartGuides);
+        stitchDeleteList(PartGuides);
     if (outlines != PartOutlines)
-        deleteList(PartOutlines);
+        stitchDeleteList(PartOutlines);
     PartGuides = guides;
     PartOutlines = outlines;
 }
@@ -117,7 +57,7 @@ void CStitch_Fill::SetPartLists(CDudList* guides, CDudList* outlines)
 void CStitch_Fill::SetMultiPatterns(CDudList* list)
 {
     if (list != MultiPatterns)
-        deleteList(MultiPatterns);
+        stitchDeleteList(MultiPatterns);
     MultiPatterns = list;
 }
 
@@ -244,11 +184,18 @@ BOOL CStitch_Fill::CloneMultiPatterns(CElement* target)
             t->MultiPatterns = new CDudList;
         for (POSITION pos = MultiPatterns->GetHeadPosition(); pos != NULL;) {
             CElement* mp = (CElement*)MultiPatterns->GetNext(pos);
-            if (mp != NULL)
-                t->MultiPatterns->AddTail(mp->Clone(NULL));
+            CElement* copy = mp != NULL ? mp->Clone(NULL) : NULL;
+            if (copy == NULL)
+                continue;
+            // The copy belongs to the target when the target can own multi-patterns; otherwise
+            // it keeps the owner it copied.
+            CStitch_Special_MultiPattern* m = DYNAMIC_DOWNCAST(CStitch_Special_MultiPattern, copy);
+            if (m != NULL)
+                m->SetOwner(t);
+            t->MultiPatterns->AddTail(copy);
         }
     } else {
-        deleteList(t->MultiPatterns);
+        stitchDeleteList(t->MultiPatterns);
     }
     return TRUE;
 }
@@ -263,14 +210,14 @@ BOOL CStitch_Fill::ClonePartLists(CElement* target)
     t->SetPartLists(NULL, NULL);
     if (PartGuides == NULL && PartOutlines == NULL)
         return TRUE;
-    if (countOf(PartGuides) != countOf(PartOutlines))
+    if (stitchListCount(PartGuides) != stitchListCount(PartOutlines))
         return FALSE;
-    if (countOf(PartGuides) == 0)
+    if (stitchListCount(PartGuides) == 0)
         return TRUE;
-    CDudList* guides = cloneAll(PartGuides);
-    CDudList* outlines = guides != NULL ? cloneAll(PartOutlines) : NULL;
+    CDudList* guides = stitchCloneList(PartGuides);
+    CDudList* outlines = guides != NULL ? stitchCloneList(PartOutlines) : NULL;
     if (guides == NULL || outlines == NULL) {
-        deleteList(guides);
+        stitchDeleteList(guides);
         return FALSE;
     }
     t->SetPartLists(guides, outlines);
@@ -303,7 +250,7 @@ int CStitch_Fill::SplitParts(CDudList** outlinesOut, CDudList** partsOut)
     if (m_pMembers == NULL)
         return 1;
     CDudList* members = GetMemberList();
-    int g = countOf(PartGuides), o = countOf(PartOutlines);
+    int g = stitchListCount(PartGuides), o = stitchListCount(PartOutlines);
     int m = members != NULL && members->GetCount() > 0 ? members->GetCount() - 1 : 0;
     if (g != o || m != o)
         return -1;
@@ -359,9 +306,9 @@ BOOL CStitch_Fill::ApplyParamPage(CTBValues* bar, BOOL onlySet)
     CTBValues_Fill* fill = dynamic_cast<CTBValues_Fill*>(bar);
     if (fill == NULL)
         return changed;
-    takeInt(&Angle, fill->Angle, onlySet, &changed);
-    takeDouble(&StitchLength, fill->StitchLength, onlySet, &changed);
-    takeDouble(&Spacing, fill->Spacing, onlySet, &changed);
+    paraTakeInt(&Angle, fill->Angle, onlySet, &changed);
+    paraTakeDouble(&StitchLength, fill->StitchLength, onlySet, &changed);
+    paraTakeDouble(&Spacing, fill->Spacing, onlySet, &changed);
     return changed;
 }
 
@@ -382,7 +329,7 @@ void CStitch_Fill::SetParamList(const ParamItem* items, int n)
         int v;
         switch (items[i].key) {
         case 7:
-            if (itemInt(items[i].value, &v))
+            if (paraItemInt(items[i].value, &v))
                 Angle = v;
             break;
         case 12:
@@ -397,11 +344,89 @@ void CStitch_Fill::SetParamList(const ParamItem* items, int n)
 
 BOOL CStitch_Fill::Generate()
 {
-    if (MultiPatterns == NULL || MultiPatterns->IsEmpty()) {
-        CStitch::Generate();
-        return TRUE;
+    if (MultiPatterns != NULL && !MultiPatterns->IsEmpty() && fillGlueMultiPatterns(MultiPatterns) != 1)
+        return FALSE;
+    CStitch::Generate();
+    return TRUE;
+}
+
+void CStitch_Fill::AddMultiPattern(CStitch* mp)
+{
+    CStitch_Special_MultiPattern* m = DYNAMIC_DOWNCAST(CStitch_Special_MultiPattern, mp);
+    if (m == NULL)
+        return;
+    CStitch_Fill* target = this;
+    if (hasMembers()) {
+        target = DYNAMIC_DOWNCAST(CStitch_Fill, m_pMembers->GetFirstMember());
+        if (target == NULL)
+            return;
     }
-    return FALSE;
+    if (target->MultiPatterns == NULL)
+        target->MultiPatterns = new CDudList;
+    target->MultiPatterns->AddTail(m);
+    m->SetOwner(target);
+}
+
+void CStitch_Fill::AddPart(CStitch* part)
+{
+    if (part == NULL)
+        return;
+    if (m_pMembers != NULL) {
+        m_pMembers->AddMember(part);
+        return;
+    }
+    CDudList* patterns = MultiPatterns;
+    CDudList* guides = PartGuides;
+    CDudList* outlines = PartOutlines;
+    MultiPatterns = PartGuides = PartOutlines = NULL;
+    CStitch_Fill* base = (CStitch_Fill*)Clone(NULL);
+    CEleGroup* group = NewMemberGroup();
+    group->AddMember(base);
+    group->AddMember(part);
+    base->MultiPatterns = patterns;
+    adoptMultiPatterns(base);
+    PartGuides = guides;
+    PartOutlines = outlines;
+    SetKnots(0, NULL);
+}
+
+void CStitch_Fill::RemovePart(CStitch* part)
+{
+    CDudList* members = GetMemberList();
+    if (members == NULL || members->GetCount() < 2 || part == NULL ||
+        !part->IsKindOf(RUNTIME_CLASS(CStitch_Fill_FillBleeds)))
+        return;
+    members->RemoveElement(part);
+    if (members->GetCount() != 1)
+        return;
+    CStitch_Fill* last = DYNAMIC_DOWNCAST(CStitch_Fill, members->RemoveHead());
+    CEleGroup* group = SwapMemberGroup(NULL);
+    delete group;
+    if (last == NULL)
+        return;
+    CDudList* patterns = last->MultiPatterns;
+    last->MultiPatterns = NULL;
+    CDudList* guides = PartGuides;
+    CDudList* outlines = PartOutlines;
+    PartGuides = PartOutlines = NULL;
+    last->Clone(this);
+    delete last;
+    SetMultiPatterns(patterns);
+    adoptMultiPatterns(this);
+    PartGuides = guides;
+    PartOutlines = outlines;
+}
+
+void CStitch_Fill::adoptMultiPatterns(CStitch_Fill* owner)
+{
+    if (owner->MultiPatterns == NULL)
+        return;
+    for (POSITION pos = owner->MultiPatterns->GetHeadPosition(); pos != NULL;) {
+        CStitch_Special_MultiPattern* m =
+            DYNAMIC_DOWNCAST(CStitch_Special_MultiPattern, owner->MultiPatterns->GetNext(pos));
+        if (m != NULL)
+            m->SetOwner(owner);
+    }
 }
 
 CStitch_Fill_Fill::CStitch_Fill_Fill()
@@ -471,16 +496,16 @@ BOOL CStitch_Fill_Fill::ApplyParamPage(CTBValues* bar, BOOL onlySet)
     CTBValues_Fill_Fill* b = dynamic_cast<CTBValues_Fill_Fill*>(bar);
     if (b == NULL)
         return changed;
-    takeByte(&AdjustIsPercent, b->AdjustIsPercent, onlySet, &changed);
-    takeDouble(&AdjustDistance, b->AdjustDistance, onlySet, &changed);
-    takeDouble(&AdjustPercent, b->AdjustPercent, onlySet, &changed);
-    takeDouble(&ExtraPercent, b->ExtraPercent, onlySet, &changed);
-    takeInt(&Divisions, b->Divisions, onlySet, &changed);
-    takeDouble(&AuxLength, b->AuxLength, onlySet, &changed);
-    takeDouble(&UnderlaySpacing, b->UnderlaySpacing, onlySet, &changed);
-    takeInt(&UnderlayMode, b->UnderlayMode, onlySet, &changed);
-    takeDouble(&UnderlayPercent, b->UnderlayPercent, onlySet, &changed);
-    takeDouble(&UnderlayStitchLength, b->UnderlayStitchLength, onlySet, &changed);
+    paraTakeByte(&AdjustIsPercent, b->AdjustIsPercent, onlySet, &changed);
+    paraTakeDouble(&AdjustDistance, b->AdjustDistance, onlySet, &changed);
+    paraTakeDouble(&AdjustPercent, b->AdjustPercent, onlySet, &changed);
+    paraTakeDouble(&ExtraPercent, b->ExtraPercent, onlySet, &changed);
+    paraTakeInt(&Divisions, b->Divisions, onlySet, &changed);
+    paraTakeDouble(&AuxLength, b->AuxLength, onlySet, &changed);
+    paraTakeDouble(&UnderlaySpacing, b->UnderlaySpacing, onlySet, &changed);
+    paraTakeInt(&UnderlayMode, b->UnderlayMode, onlySet, &changed);
+    paraTakeDouble(&UnderlayPercent, b->UnderlayPercent, onlySet, &changed);
+    paraTakeDouble(&UnderlayStitchLength, b->UnderlayStitchLength, onlySet, &changed);
     paraSetByteIfChanged(&ShortStitchOption, b->ShortStitchOption, &changed);
     return changed;
 }
@@ -508,40 +533,67 @@ BOOL CStitch_Fill_Fill::FillParamPage(CTBValues* bar)
 void CStitch_Fill_Fill::SetParamList(const ParamItem* items, int n)
 {
     CStitch_Fill::SetParamList(items, n);
+    FillParamRefs r;
+    r.isPercent = &AdjustIsPercent;
+    r.adjustPercent = &AdjustPercent;
+    r.adjustDistance = &AdjustDistance;
+    r.extraPercent = &ExtraPercent;
+    r.divisions = &Divisions;
+    r.auxLength = &AuxLength;
+    r.underlaySpacing = &UnderlaySpacing;
+    r.underlayMode = &UnderlayMode;
+    r.underlayPercent = &UnderlayPercent;
+    r.underlayStitchLength = &UnderlayStitchLength;
+    fillSetParamKeys(items, n, r);
+}
+
+void fillSetParamKeys(const ParamItem* items, int n, const FillParamRefs& r)
+{
     for (int i = 0; items != NULL && i < n; i++) {
         double v = items[i].value;
         int k;
         switch (items[i].key) {
         case 1:
-            AdjustPercent = v;
-            AdjustIsPercent = 1;
+            if (r.adjustPercent != NULL) {
+                *r.adjustPercent = v;
+                *r.isPercent = 1;
+            }
             break;
         case 2:
-            AdjustDistance = v;
-            AdjustIsPercent = 0;
+            if (r.adjustDistance != NULL) {
+                *r.adjustDistance = v;
+                *r.isPercent = 0;
+            }
             break;
         case 3:
-            ExtraPercent = v;
+            if (r.extraPercent != NULL)
+                *r.extraPercent = v;
+            else if (r.extraPercentInt != NULL && paraItemInt(v, &k))
+                *r.extraPercentInt = k;
             break;
         case 4:
-            if (itemInt(v, &k))
-                Divisions = k;
+            if (r.divisions != NULL && paraItemInt(v, &k))
+                *r.divisions = k;
             break;
         case 5:
-            AuxLength = v;
+            if (r.auxLength != NULL)
+                *r.auxLength = v;
             break;
         case 8:
-            UnderlaySpacing = v;
+            if (r.underlaySpacing != NULL)
+                *r.underlaySpacing = v;
             break;
         case 9:
-            if (itemInt(v, &k))
-                UnderlayMode = k;
+            if (r.underlayMode != NULL && paraItemInt(v, &k))
+                *r.underlayMode = k;
             break;
         case 10:
-            UnderlayPercent = v;
+            if (r.underlayPercent != NULL)
+                *r.underlayPercent = v;
             break;
         case 11:
-            UnderlayStitchLength = v;
+            if (r.underlayStitchLength != NULL)
+                *r.underlayStitchLength = v;
             break;
         }
     }
@@ -549,9 +601,41 @@ void CStitch_Fill_Fill::SetParamList(const ParamItem* items, int n)
 
 BOOL CStitch_Fill_Fill::Generate()
 {
-    if (m_pMembers != NULL && m_pMembers->GetMemberCount() > 0)
+    if (!hasMembers()) {
+        if (fillGlueLayers(this) == 0)
+            return TRUE;
+        if (fillGlueParts(this) != 1)
+            return FALSE;
+        return CStitch_Fill::Generate();
+    }
+    // A fill with parts: its first member is the base fill, generated with this object's sources
+    // and parameters.
+    CStitch_Fill_Fill* p = DYNAMIC_DOWNCAST(CStitch_Fill_Fill, m_pMembers->GetFirstMember());
+    if (p == NULL)
         return FALSE;
-    if (fillGlueLayers(this) == 0)
-        return TRUE;
-    return CStitch_Fill::Generate();
+    p->SetAttachedList(NULL);
+    p->m_pAttached = m_pAttached;
+    m_pAttached = NULL;
+    p->Angle = Angle;
+    p->StitchLength = StitchLength;
+    p->Spacing = Spacing;
+    p->AdjustIsPercent = AdjustIsPercent;
+    p->AdjustPercent = AdjustPercent;
+    p->AdjustDistance = AdjustDistance;
+    p->ExtraPercent = ExtraPercent;
+    p->Divisions = Divisions;
+    p->AuxLength = AuxLength;
+    p->UnderlaySpacing = UnderlaySpacing;
+    p->UnderlayMode = UnderlayMode;
+    p->UnderlayPercent = UnderlayPercent;
+    p->UnderlayStitchLength = UnderlayStitchLength;
+    p->ShortStitchOption = ShortStitchOption;
+    p->SetStitchLengthFlag(m_bStitchLength);
+    p->SetEndMode(m_nEndMode);
+    fillGlueLayers(p);
+    m_pAttached = p->m_pAttached;
+    p->m_pAttached = NULL;
+    if (fillGlueParts(this) != 1)
+        return FALSE;
+    return p->CStitch_Fill::Generate();
 }

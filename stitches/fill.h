@@ -28,8 +28,8 @@ public:
     BOOL TakeSources(CCmdStiAuto* cmd) override;
     BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet) override;
     BOOL FillParamPage(CTBValues* bar) override;
-    // Without multi-patterns: the finishing of CStitch, true. The multi-pattern regions are not
-    // generated yet: a fill that holds multi-pattern objects answers false, unfinished.
+    // The multi-pattern regions (when there are any) fill the top stitches, then the finishing of
+    // CStitch; false, unfinished, when the regions fail.
     BOOL Generate() override;
     void SetParamList(const ParamItem* items, int n) override;
 
@@ -47,6 +47,15 @@ public:
     // further members disagree in count.
     int SplitParts(CDudList** outlinesOut, CDudList** partsOut);
 
+    // Editing of multi-patterns and parts. AddMultiPattern takes a multi-pattern object into this
+    // fill's list (the first member's with parts) and makes the fill its owner. AddPart appends a
+    // part to the member group, making one (a copy of this fill first) when there is none.
+    // RemovePart takes a fill bleeds part out of the members (not deleted); with one member left
+    // this fill becomes that member again.
+    void AddMultiPattern(CStitch* mp);
+    void AddPart(CStitch* part);
+    void RemovePart(CStitch* part);
+
     CDudList* GetMultiPatterns() const { return MultiPatterns; }
     CDudList* GetPartGuides() const { return PartGuides; }
     CDudList* GetPartOutlines() const { return PartOutlines; }
@@ -62,6 +71,8 @@ protected:
     // The linked elements (multi-pattern regions, part guides, part outlines) take a transform
     // through a temporary group with a null reference.
     template <typename Fn> void transformLinked(Fn apply);
+    // Makes the owner the owner of every multi-pattern object in its list.
+    static void adoptMultiPatterns(CStitch_Fill* owner);
 
     CDudList* MultiPatterns;
     CDudList* PartGuides;
@@ -79,9 +90,10 @@ public:
     BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet) override;
     // Only into the tatami bar (type id 17421); false for any other bar.
     BOOL FillParamPage(CTBValues* bar) override;
-    // Underlay layers and top rows through the fill glue, then the finishing. A glue that changed
-    // nothing (no sources) leaves the object as it was. A fill with parts (a member group) is not
-    // generated yet: it answers false, unchanged.
+    // Underlay layers and top rows through the fill glue, then the parts step and the finishing. A
+    // glue that changed nothing (no sources) leaves the object as it was. A fill with parts
+    // generates its first member with this object's sources and parameters, then the parts; false
+    // when the parts step fails.
     BOOL Generate() override;
     void SetParamList(const ParamItem* items, int n) override;
 
@@ -97,3 +109,21 @@ public:
     double UnderlayStitchLength; // also the stitches along the outline between rows
     BYTE ShortStitchOption;
 };
+
+// The fields a fill type's SetParamList sets by the keys 1-5 and 8-11; a field the type lacks is
+// null and its key is ignored. Key 1 sets the percentage and isPercent, key 2 the distance and
+// clears it; values for integer fields are truncated (an int ExtraPercent takes extraPercentInt).
+struct FillParamRefs {
+    BYTE* isPercent = nullptr;
+    double* adjustPercent = nullptr;
+    double* adjustDistance = nullptr;
+    double* extraPercent = nullptr;
+    int* extraPercentInt = nullptr;
+    int* divisions = nullptr;
+    double* auxLength = nullptr;
+    double* underlaySpacing = nullptr;
+    int* underlayMode = nullptr;
+    double* underlayPercent = nullptr;
+    double* underlayStitchLength = nullptr;
+};
+void fillSetParamKeys(const ParamItem* items, int n, const FillParamRefs& refs);

@@ -720,3 +720,63 @@ void paraSetDoubleIfChanged(double* field, double value, BYTE* changed)
         *changed = 1;
     *field = value;
 }
+
+void stitchDeleteList(CDudList*& list)
+{
+    if (list == NULL)
+        return;
+    list->DeleteAll();
+    delete list;
+    list = NULL;
+}
+
+int stitchListCount(CDudList* list)
+{
+    return list != NULL ? list->GetCount() : 0;
+}
+
+// A new list of clones of the list's elements; null (nothing kept) when a clone fails.
+CDudList* stitchCloneList(CDudList* list)
+{
+    CDudList* out = new CDudList;
+    for (POSITION pos = list->GetHeadPosition(); pos != NULL;) {
+        CElement* e = (CElement*)list->GetNext(pos);
+        CElement* c = e != NULL ? e->Clone(NULL) : NULL;
+        if (c == NULL) {
+            stitchDeleteList(out);
+            return NULL;
+        }
+        out->AddTail(c);
+    }
+    return out;
+}
+
+// The truncated value of a parameter item meant for an integer field; false when it is no number.
+bool paraItemInt(double v, int* out)
+{
+    if (!std::isfinite(v))
+        return false;
+    double t = std::trunc(v);
+    *out = t >= 2147483647.0 ? 2147483647 : (t <= -2147483648.0 ? (-2147483647 - 1) : (int)t);
+    return true;
+}
+
+// The onlySet rules: a double is taken only when it is set (above 0.0001 in magnitude), an int
+// or a byte only when non-zero.
+void paraTakeDouble(double* field, double value, BOOL onlySet, BYTE* changed)
+{
+    if (!onlySet || std::fabs(value) > 0.0001)
+        paraSetDoubleIfChanged(field, value, changed);
+}
+
+void paraTakeInt(int* field, int value, BOOL onlySet, BYTE* changed)
+{
+    if (!onlySet || value != 0)
+        paraSetIntIfChanged(field, value, changed);
+}
+
+void paraTakeByte(BYTE* field, int value, BOOL onlySet, BYTE* changed)
+{
+    if (!onlySet || value != 0)
+        paraSetByteIfChanged(field, value, changed);
+}

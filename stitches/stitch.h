@@ -137,3 +137,18 @@ private:
 void paraSetByteIfChanged(BYTE* field, int value, BYTE* changed);
 void paraSetIntIfChanged(int* field, int value, BYTE* changed);
 void paraSetDoubleIfChanged(double* field, double value, BYTE* changed);
+
+// The onlySet rules of ApplyParamPage: a double is taken only when it is set (above 0.0001 in
+// magnitude), an int or a byte only when non-zero; without onlySet every value is taken.
+void paraTakeDouble(double* field, double value, BOOL onlySet, BYTE* changed);
+void paraTakeInt(int* field, int value, BOOL onlySet, BYTE* changed);
+void paraTakeByte(BYTE* field, int value, BOOL onlySet, BYTE* changed);
+// The truncated value of a parameter item meant for an integer field (saturated to 32 bits); false
+// when it is no number.
+bool paraItemInt(double v, int* out);
+
+// Owned element lists: deletes the list with its elements and clears the pointer; the count (0 for
+// null); a new list of clones of the elements, null (nothing kept) when a clone fails.
+void stitchDeleteList(CDudList*& list);
+int stitchListCount(CDudList* list);
+CDudList* stitchCloneList(CDudList* list);

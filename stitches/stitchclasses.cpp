@@ -1,7 +1,11 @@
 #include "stitches/stitchclasses.h"
 
+#include "editors/fillpattern.h"
 #include "stitches/fill.h"
+#include "stitches/fillkinds.h"
+#include "stitches/fillspecial.h"
 #include "stitches/manual.h"
+#include "stitches/special.h"
 
 void stitchesRegisterClasses()
 {
@@ -11,7 +15,21 @@ void stitchesRegisterClasses()
                                 RUNTIME_CLASS(CStitch_Manual_Jump),
                                 RUNTIME_CLASS(CGuideLine),
                                 RUNTIME_CLASS(CStitch_Fill),
-                                RUNTIME_CLASS(CStitch_Fill_Fill)};
+                                RUNTIME_CLASS(CStitch_Fill_Fill),
+                                RUNTIME_CLASS(CStitch_Fill_Column),
+                                RUNTIME_CLASS(CStitch_Fill_PatternFill),
+                                RUNTIME_CLASS(CStitch_Fill_FillBleeds),
+                                RUNTIME_CLASS(CStitch_Fill_ColumnBleeds),
+                                RUNTIME_CLASS(CStitch_Fill_Melco),
+                                RUNTIME_CLASS(CStitch_Fill_Motif),
+                                RUNTIME_CLASS(CStitch_Special),
+                                RUNTIME_CLASS(CStitch_Special_FrmMv),
+                                RUNTIME_CLASS(CStitch_Special_Parallel),
+                                RUNTIME_CLASS(CStitch_Special_Contour),
+                                RUNTIME_CLASS(CStitch_Special_Cross),
+                                RUNTIME_CLASS(CStitch_Special_Gradual),
+                                RUNTIME_CLASS(CStitch_Special_MultiPattern),
+                                RUNTIME_CLASS(CFillPattern)};
     for (CRuntimeClass* c : classes)
         AfxRegisterRuntimeClass(c);
 }

@@ -9,6 +9,18 @@
 class CDefStiPara;
 class CDudList;
 
+// The design's background picture as the contour stitch reads it: its size, its resolution in
+// pixels per metre and its 8-bit pixels (width bytes a row, top row first, held by the document),
+// and its placement: the source rectangle cut from it and the target rectangle it covers in the
+// design area (pixels).
+struct StitchBackImage {
+    int width, height;
+    int resX, resY;
+    const BYTE* pixels;
+    int srcX, srcY, srcW, srcH;
+    int dstX, dstY, dstW, dstH;
+};
+
 // The design document: its object lists, size, start and end points and thread colours.
 class CStitchDoc
 {
@@ -26,6 +38,14 @@ public:
     virtual int GetColorCount() = 0;
     // The colour value (red in the low byte) of thread colour i.
     virtual COLORREF GetThreadColor(int i) = 0;
+    // Stores thread colour i (clamped to 31) with only its colour set.
+    virtual void SetThreadColor(int /*i*/, COLORREF /*colour*/) {}
+    // The selected elements; null when nothing is selected.
+    virtual CDudList* GetSelection() { return NULL; }
+    // The background picture; false when the design has none.
+    virtual bool GetBackImage(StitchBackImage* /*out*/) { return false; }
+    // The design's 256-colour palette as 768 bytes of red, green, blue; zeros by default.
+    virtual void GetPalette(BYTE* /*rgb768*/) {}
 };
 
 // The main frame: the application's default stitch parameters and the active view's document.
@@ -36,6 +56,8 @@ public:
     virtual CDefStiPara* GetDefaults() = 0;
     // Null when no child frame is active.
     virtual CStitchDoc* GetActiveDocument() = 0;
+    // The platform's default beep.
+    virtual void Beep() {}
 };
 
 // Installs the frame (null uninstalls it); the caller keeps it alive while installed.

@@ -20,7 +20,10 @@
 #include "engine/records/rectedge.h"
 #include "files/convrecord.h"
 #include "stitches/fill.h"
+#include "stitches/fillkinds.h"
+#include "stitches/fillspecial.h"
 #include "stitches/manual.h"
+#include "stitches/special.h"
 #include "stitches/stitchhost.h"
 
 namespace
@@ -190,6 +193,79 @@ int underlayKind(int mode)
     return mode == 1 ? ENG_KIND_FILL_UNDERLAY_1 : (mode == 2 ? ENG_KIND_FILL_UNDERLAY_2 : 0);
 }
 
+// The kinds and parameters of the fill types beyond the common angle, stitch length and spacing.
+void convFillKind(ObjectPart* part, StitchParams& p, CStitch* s, bool underlay)
+{
+    switch (s->GetType()) {
+    case STI_FILL_FILL:
+        if (CStitch_Fill_Fill* t = DYNAMIC_DOWNCAST(CStitch_Fill_Fill, s)) {
+            if (!underlay) {
+                part->type = ENG_KIND_FILL;
+                p.extraOption1 = t->ShortStitchOption ? 1 : 0;
+                p.compensation =
+                    (float)(t->AdjustIsPercent ? t->AdjustPercent / 100 : -10 * t->AdjustDistance);
+                p.extraValue3 = (float)(t->ExtraPercent / 100);
+                p.staggerCount = (int16_t)t->Divisions;
+                p.extraLength2 = (float)(t->AuxLength * 10);
+            } else {
+                part->type = underlayKind(t->UnderlayMode);
+                p.stitchLength = (float)(t->UnderlayStitchLength * 10);
+                p.spacing = (float)(t->UnderlaySpacing * 10);
+                p.extraValue1 = (float)t->UnderlayPercent;
+                if (t->UnderlayMode == 2)
+                    p.extraValue2 = (float)t->UnderlayPercent;
+            }
+            return;
+        }
+        break;
+    case STI_FILL_FILLBLEEDS:
+        if (CStitch_Fill_FillBleeds* b = DYNAMIC_DOWNCAST(CStitch_Fill_FillBleeds, s)) {
+            if (b->BleedDirection >= -1 && b->BleedDirection <= 1)
+                part->type = ENG_KIND_FILL_BLEEDS + 1 + b->BleedDirection;
+            return;
+        }
+        break;
+    case STI_FILL_COLUMN:
+        if (CStitch_Fill_Column* c = DYNAMIC_DOWNCAST(CStitch_Fill_Column, s)) {
+            if (!underlay)
+                part->type = c->ShortStitchOption ? ENG_KIND_COLUMN_SHORT : ENG_KIND_COLUMN;
+            else
+                part->type = underlayKind(c->UnderlayMode);
+            return;
+        }
+        break;
+    case STI_FILL_COLUMNBLEEDS:
+        if (CStitch_Fill_ColumnBleeds* b = DYNAMIC_DOWNCAST(CStitch_Fill_ColumnBleeds, s)) {
+            if (b->BleedDirection >= -1 && b->BleedDirection <= 1)
+                part->type = ENG_KIND_COLUMN_BLEEDS + 1 + b->BleedDirection;
+            return;
+        }
+        break;
+    case STI_FILL_PATTERNFILL:
+        if (CStitch_Fill_PatternFill* f = DYNAMIC_DOWNCAST(CStitch_Fill_PatternFill, s)) {
+            if (!underlay) {
+                p.extraOption1 = f->ShortStitchOption ? 1 : 0;
+                part->type = ENG_KIND_FILL;
+            } else {
+                part->type = underlayKind(f->UnderlayMode);
+            }
+            return;
+        }
+        break;
+    }
+    if (CStitch_Fill_Melco* m = DYNAMIC_DOWNCAST(CStitch_Fill_Melco, s)) {
+        part->type = ENG_KIND_MELCO;
+        double angle = (double)m->Angle * 10;
+        p.extraOption1 =
+            angle >= 2147483647.0 ? 2147483647 : (angle <= -2147483648.0 ? INT32_MIN : (int32_t)angle);
+        p.mode = (int32_t)m->RailPattern;
+        p.extraOption2 = m->RailDivisions;
+        p.extraOption3 = m->RailFlags;
+        return;
+    }
+    trace(TRACE_FILL);
+}
+
 void convPartKind(ObjectPart* part, CStitch* s, bool underlay)
 {
     StitchParams& p = part->params;
@@ -220,27 +296,7 @@ void convPartKind(ObjectPart* part, CStitch* s, bool underlay)
         p.angle = (float)angle;
         p.stitchLength = (float)(fill->StitchLength * 10);
         p.spacing = (float)(fill->Spacing * 10);
-        CStitch_Fill_Fill* tatami = DYNAMIC_DOWNCAST(CStitch_Fill_Fill, s);
-        if (s->GetType() != STI_FILL_FILL || tatami == NULL) {
-            trace(TRACE_FILL);
-            return;
-        }
-        if (!underlay) {
-            part->type = ENG_KIND_FILL;
-            p.extraOption1 = tatami->ShortStitchOption ? 1 : 0;
-            p.compensation =
-                (float)(tatami->AdjustIsPercent ? tatami->AdjustPercent / 100 : -10 * tatami->AdjustDistance);
-            p.extraValue3 = (float)(tatami->ExtraPercent / 100);
-            p.staggerCount = (int16_t)tatami->Divisions;
-            p.extraLength2 = (float)(tatami->AuxLength * 10);
-        } else {
-            part->type = underlayKind(tatami->UnderlayMode);
-            p.stitchLength = (float)(tatami->UnderlayStitchLength * 10);
-            p.spacing = (float)(tatami->UnderlaySpacing * 10);
-            p.extraValue1 = (float)tatami->UnderlayPercent;
-            if (tatami->UnderlayMode == 2)
-                p.extraValue2 = (float)tatami->UnderlayPercent;
-        }
+        convFillKind(part, p, s, underlay);
         return;
     }
     case STI_FAMILY_LINE:
@@ -264,6 +320,20 @@ void convPartKind(ObjectPart* part, CStitch* s, bool underlay)
         break;
     case STI_FAMILY_SPECIAL:
         switch (s->GetType()) {
+        case STI_FILL_MOTIF:
+            if (CStitch_Fill_Motif* motif = DYNAMIC_DOWNCAST(CStitch_Fill_Motif, s)) {
+                p.extraOption1 = (motif->MotifArrangement - 1) % 4;
+                part->type = ENG_KIND_MOTIF_FILL;
+                return;
+            }
+            break;
+        case STI_SPECIAL_CONTOUR:
+            if (CStitch_Special_Contour* contour = DYNAMIC_DOWNCAST(CStitch_Special_Contour, s)) {
+                part->type =
+                    contour->Mode == 1 || contour->Mode == 2 ? ENG_KIND_CONTOUR_IMAGE : ENG_KIND_CONTOUR;
+                return;
+            }
+            break;
         case STI_SPECIAL_CROSS:
             part->type = ENG_KIND_CROSS;
             return;
@@ -325,6 +395,11 @@ ObjectPart* convStitchPart(CStitch* s, bool underlay)
 // converted whole that way), else from the object's own points.
 void convStitchParts(EngObject* o, CStitch* s)
 {
+    // A motif fill's runs are its stitches as they are: one primary part.
+    if (s->IsKindOf(RUNTIME_CLASS(CStitch_Fill_Motif))) {
+        o->primary = convStitchPart(s, false);
+        return;
+    }
     CDudList* members = s->GetMemberList();
     if (members != NULL && !members->IsEmpty()) {
         o->secondary = convStitchPart(s, true);
@@ -357,6 +432,21 @@ void convStitchExtras(EngObject* o, CStitch* s)
     for (PathNode* n : {entry, exit})
         if (n != NULL && !listAppend(o->refNodes, n))
             nodeFree(n);
+    // The Melco fill's four corners, each on its rail.
+    CStitch_Fill_Melco* melco = DYNAMIC_DOWNCAST(CStitch_Fill_Melco, s);
+    CDudList* rails = melco != NULL ? s->CElement::GetAttachedList() : NULL;
+    if (rails == NULL || rails->IsEmpty())
+        return;
+    PathPoint corners[4];
+    for (int i = 0; i < 4; i++) {
+        CElement* rail = (CElement*)(melco->Corners[i].rail == 0 ? rails->GetHead() : rails->GetTail());
+        if (melco->Corners[i].rail > 1 || rail == NULL)
+            return;
+        corners[i] = enginePoint(rail->PointAtParam(melco->Corners[i].param), 0);
+    }
+    PathNode* node = nodeNewFromPoints(corners, 4, 1003, colourOf(s));
+    if (node != NULL && !listAppend(o->refNodes, node))
+        nodeFree(node);
 }
 
 // The flat lists of a document: its elements and stitch objects, with a fill with parts replaced

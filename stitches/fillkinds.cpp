@@ -1,0 +1,565 @@
+#include "stitches/fillkinds.h"
+
+#include <cmath>
+
+#include "editors/fillpattern.h"
+#include "engine/kernels/railrows.h"
+#include "interfacetool/tbvalues.h"
+#include "stitches/defstipara.h"
+#include "stitches/fillglue.h"
+#include "stitches/glue.h"
+
+IMPLEMENT_SERIAL(CStitch_Fill_Column, CStitch_Fill, 1)
+IMPLEMENT_SERIAL(CStitch_Fill_PatternFill, CStitch_Fill, 1)
+IMPLEMENT_SERIAL(CStitch_Fill_FillBleeds, CStitch_Fill, 1)
+IMPLEMENT_SERIAL(CStitch_Fill_ColumnBleeds, CStitch_Fill, 1)
+IMPLEMENT_SERIAL(CStitch_Fill_Melco, CStitch_Fill, 1)
+
+namespace
+{
+void setColumnKeys(FillColumnFields* f, const ParamItem* items, int n)
+{
+    FillParamRefs r;
+    r.isPercent = &f->AdjustIsPercent;
+    r.adjustPercent = &f->AdjustPercent;
+    r.adjustDistance = &f->AdjustDistance;
+    r.extraPercent = &f->ExtraPercent;
+    r.underlaySpacing = &f->UnderlaySpacing;
+    r.underlayMode = &f->UnderlayMode;
+    r.underlayPercent = &f->UnderlayPercent;
+    r.underlayStitchLength = &f->UnderlayStitchLength;
+    fillSetParamKeys(items, n, r);
+}
+
+BYTE loadedBool(LONG v, bool anyNonZero)
+{
+    return anyNonZero ? v != 0 : v == 1;
+}
+
+// Generates through a glue; a glue that changed nothing leaves the object as it was, unfinished.
+BOOL generateThrough(CStitch_Fill* fill, int (*glue)(CStitch*))
+{
+    if (glue(fill) != 1)
+        return TRUE;
+    fill->CStitch_Fill::Generate();
+    return TRUE;
+}
+} // namespace
+
+// ---- Column and pattern fields ----
+
+FillColumnFields::FillColumnFields()
+{
+    CDefStiPara_Fill factory;
+    AdjustIsPercent = factory.AdjustIsPercent;
+    AdjustPercent = factory.AdjustPercent;
+    AdjustDistance = factory.AdjustDistance;
+    ExtraPercent = factory.ExtraPercent;
+    UnderlaySpacing = factory.UnderlaySpacing;
+    UnderlayMode = factory.UnderlayMode;
+    UnderlayPercent = factory.UnderlayPercent;
+    UnderlayStitchLength = factory.UnderlayStitchLength;
+    ShortStitchOption = 0;
+}
+
+void FillColumnFields::takeFrom(const CTBValues_Fill_Column* b, BOOL onlySet, BYTE* changed)
+{
+    paraTakeByte(&AdjustIsPercent, b->AdjustIsPercent, onlySet, changed);
+    paraTakeDouble(&AdjustDistance, b->AdjustDistance, onlySet, changed);
+    paraTakeDouble(&AdjustPercent, b->AdjustPercent, onlySet, changed);
+    paraTakeDouble(&ExtraPercent, b->ExtraPercent, onlySet, changed);
+    paraTakeDouble(&UnderlaySpacing, b->UnderlaySpacing, onlySet, changed);
+    paraTakeInt(&UnderlayMode, b->UnderlayMode, onlySet, changed);
+    paraTakeDouble(&UnderlayPercent, b->UnderlayPercent, onlySet, changed);
+    paraTakeDouble(&UnderlayStitchLength, b->UnderlayStitchLength, onlySet, changed);
+    paraSetByteIfChanged(&ShortStitchOption, b->ShortStitchOption, changed);
+}
+
+void FillColumnFields::fillInto(CTBValues_Fill_Column* b) const
+{
+    b->AdjustIsPercent = AdjustIsPercent;
+    b->AdjustPercent = AdjustPercent;
+    b->AdjustDistance = AdjustDistance;
+    b->ExtraPercent = ExtraPercent;
+    b->UnderlaySpacing = UnderlaySpacing;
+    b->UnderlayMode = UnderlayMode;
+    b->UnderlayPercent = UnderlayPercent;
+    b->UnderlayStitchLength = UnderlayStitchLength;
+    b->ShortStitchOption = ShortStitchOption;
+}
+
+void FillColumnFields::copyTo(FillColumnFields* t) const
+{
+    *t = *this;
+}
+
+void FillColumnFields::store(CArchive& ar) const
+{
+    ar << (LONG)(AdjustIsPercent ? 1 : 0) << AdjustDistance << AdjustPercent << ExtraPercent
+       << UnderlaySpacing << (LONG)UnderlayMode << UnderlayPercent << UnderlayStitchLength
+       << (LONG)(ShortStitchOption ? 1 : 0);
+}
+
+void FillColumnFields::load(CArchive& ar, bool anyNonZero)
+{
+    LONG isPercent, mode, shortStitch;
+    ar >> isPercent >> AdjustDistance >> AdjustPercent >> ExtraPercent >> UnderlaySpacing >> mode >>
+        UnderlayPercent >> UnderlayStitchLength >> shortStitch;
+    AdjustIsPercent = loadedBool(isPercent, anyNonZero);
+    UnderlayMode = mode;
+    ShortStitchOption = loadedBool(shortStitch, anyNonZero);
+}
+
+// ---- Column fill ----
+
+CStitch_Fill_Column::CStitch_Fill_Column()
+{
+    m_nType = STI_FILL_COLUMN;
+}
+
+void CStitch_Fill_Column::Serialize(CArchive& ar)
+{
+    CStitch_Fill::Serialize(ar);
+    if (ar.IsStoring()) {
+        store(ar);
+    } else {
+        load(ar, false);
+        m_nType = STI_FILL_COLUMN;
+    }
+}
+
+CElement* CStitch_Fill_Column::Clone(CElement* target)
+{
+    if (target == NULL)
+        target = new CStitch_Fill_Column;
+    CStitch_Fill::Clone(target);
+    CStitch_Fill_Column* t = DYNAMIC_DOWNCAST(CStitch_Fill_Column, target);
+    if (t != NULL && t != this)
+        copyTo(t);
+    return target;
+}
+
+BOOL CStitch_Fill_Column::ApplyParamPage(CTBValues* bar, BOOL onlySet)
+{
+    BYTE changed = CStitch_Fill::ApplyParamPage(bar, onlySet) ? 1 : 0;
+    CTBValues_Fill_Column* b = dynamic_cast<CTBValues_Fill_Column*>(bar);
+    if (b != NULL)
+        takeFrom(b, onlySet, &changed);
+    SetCodes(STI_FAMILY_FILL, STI_FILL_COLUMN);
+    return changed;
+}
+
+BOOL CStitch_Fill_Column::FillParamPage(CTBValues* bar)
+{
+    CTBValues_Fill_Column* b = dynamic_cast<CTBValues_Fill_Column*>(bar);
+    if (b != NULL)
+        fillInto(b);
+    CStitch_Fill::FillParamPage(bar);
+    return TRUE;
+}
+
+BOOL CStitch_Fill_Column::Generate()
+{
+    ShortStitchOption = 0;
+    return generateThrough(this, fillGlueLayers);
+}
+
+void CStitch_Fill_Column::SetParamList(const ParamItem* items, int n)
+{
+    CStitch_Fill::SetParamList(items, n);
+    setColumnKeys(this, items, n);
+}
+
+// ---- Pattern fill ----
+
+CStitch_Fill_PatternFill::CStitch_Fill_PatternFill() : FillPattern(NULL)
+{
+    m_nType = STI_FILL_PATTERNFILL;
+}
+
+CStitch_Fill_PatternFill::~CStitch_Fill_PatternFill()
+{
+    delete FillPattern;
+}
+
+void CStitch_Fill_PatternFill::SetFillPattern(CFillPattern* pattern)
+{
+    if (FillPattern != pattern)
+        delete FillPattern;
+    FillPattern = pattern;
+}
+
+void CStitch_Fill_PatternFill::Serialize(CArchive& ar)
+{
+    CStitch_Fill::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << (LONG)(FillPattern != NULL ? 1 : 0);
+        if (FillPattern != NULL)
+            FillPattern->Serialize(ar);
+        store(ar);
+    } else {
+        LONG present;
+        ar >> present;
+        SetFillPattern(NULL);
+        if (present != 0) {
+            FillPattern = new CFillPattern;
+            FillPattern->Serialize(ar);
+        }
+        load(ar, true);
+        m_nType = STI_FILL_PATTERNFILL;
+    }
+}
+
+CElement* CStitch_Fill_PatternFill::Clone(CElement* target)
+{
+    if (target == NULL)
+        target = new CStitch_Fill_PatternFill;
+    CStitch_Fill_PatternFill* t = DYNAMIC_DOWNCAST(CStitch_Fill_PatternFill, target);
+    if (t != NULL && t != this)
+        t->SetFillPattern(FillPattern != NULL ? FillPattern->Clone() : NULL);
+    CStitch_Fill::Clone(target);
+    if (t != NULL && t != this)
+        copyTo(t);
+    return target;
+}
+
+BOOL CStitch_Fill_PatternFill::ApplyParamPage(CTBValues* bar, BOOL onlySet)
+{
+    BYTE changed = CStitch_Fill::ApplyParamPage(bar, onlySet) ? 1 : 0;
+    CTBValues_Fill_Column* b = dynamic_cast<CTBValues_Fill_Column*>(bar);
+    if (b != NULL)
+        takeFrom(b, onlySet, &changed);
+    return changed;
+}
+
+BOOL CStitch_Fill_PatternFill::FillParamPage(CTBValues* bar)
+{
+    CTBValues_Fill_Column* b = dynamic_cast<CTBValues_Fill_Column*>(bar);
+    if (b != NULL)
+        fillInto(b);
+    CStitch_Fill::FillParamPage(bar);
+    return TRUE;
+}
+
+BOOL CStitch_Fill_PatternFill::Generate()
+{
+    if (FillPattern == NULL)
+        return FALSE;
+    return generateThrough(this, fillGlueLayers);
+}
+
+void CStitch_Fill_PatternFill::SetParamList(const ParamItem* items, int n)
+{
+    CStitch_Fill::SetParamList(items, n);
+    setColumnKeys(this, items, n);
+}
+
+// ---- Fill bleeds ----
+
+CStitch_Fill_FillBleeds::CStitch_Fill_FillBleeds()
+{
+    m_nType = STI_FILL_FILLBLEEDS;
+    CDefStiPara_Fill factory;
+    AdjustIsPercent = factory.AdjustIsPercent;
+    AdjustPercent = factory.AdjustPercent;
+    AdjustDistance = factory.AdjustDistance;
+    ExtraPercent = factory.ExtraPercent;
+    Divisions = factory.Divisions;
+    AuxLength = factory.AuxLength;
+    BleedsPercentB = factory.BleedsPercentB;
+    BleedsPercentA = factory.BleedsPercentA;
+    BleedDirection = -1;
+    m_bStitchLength = 1;
+    m_nEndMode = 2;
+}
+
+void CStitch_Fill_FillBleeds::Serialize(CArchive& ar)
+{
+    CStitch_Fill::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << (LONG)(AdjustIsPercent ? 1 : 0) << AdjustDistance << AdjustPercent << ExtraPercent
+           << (LONG)Divisions << AuxLength << (LONG)BleedsPercentB << (LONG)BleedsPercentA
+           << (LONG)BleedDirection;
+    } else {
+        LONG isPercent, divisions, b, a, direction;
+        ar >> isPercent >> AdjustDistance >> AdjustPercent >> ExtraPercent >> divisions >> AuxLength >> b >>
+            a >> direction;
+        AdjustIsPercent = isPercent == 1;
+        Divisions = divisions;
+        BleedsPercentB = b;
+        BleedsPercentA = a;
+        BleedDirection = direction;
+        m_nType = STI_FILL_FILLBLEEDS;
+    }
+}
+
+CElement* CStitch_Fill_FillBleeds::Clone(CElement* target)
+{
+    if (target == NULL)
+        target = new CStitch_Fill_FillBleeds;
+    CStitch_Fill::Clone(target);
+    CStitch_Fill_FillBleeds* t = DYNAMIC_DOWNCAST(CStitch_Fill_FillBleeds, target);
+    if (t != NULL && t != this) {
+        t->AdjustIsPercent = AdjustIsPercent;
+        t->AdjustPercent = AdjustPercent;
+        t->AdjustDistance = AdjustDistance;
+        t->ExtraPercent = ExtraPercent;
+        t->Divisions = Divisions;
+        t->AuxLength = AuxLength;
+        t->BleedsPercentB = BleedsPercentB;
+        t->BleedsPercentA = BleedsPercentA;
+        t->BleedDirection = BleedDirection;
+    }
+    return target;
+}
+
+BOOL CStitch_Fill_FillBleeds::ApplyParamPage(CTBValues* bar, BOOL onlySet)
+{
+    BYTE changed = CStitch_Fill::ApplyParamPage(bar, onlySet) ? 1 : 0;
+    CTBValues_Fill_FillBleeds* b = dynamic_cast<CTBValues_Fill_FillBleeds*>(bar);
+    if (b == NULL)
+        return changed;
+    paraTakeByte(&AdjustIsPercent, b->AdjustIsPercent, onlySet, &changed);
+    paraTakeDouble(&AdjustDistance, b->AdjustDistance, onlySet, &changed);
+    paraTakeDouble(&AdjustPercent, b->AdjustPercent, onlySet, &changed);
+    paraTakeDouble(&ExtraPercent, b->ExtraPercent, onlySet, &changed);
+    paraTakeInt(&Divisions, b->Divisions, onlySet, &changed);
+    paraTakeDouble(&AuxLength, b->AuxLength, onlySet, &changed);
+    paraTakeInt(&BleedsPercentB, b->BleedsPercentB, onlySet, &changed);
+    paraTakeInt(&BleedsPercentA, b->BleedsPercentA, onlySet, &changed);
+    paraSetIntIfChanged(&BleedDirection, b->BleedDirection, &changed);
+    return changed;
+}
+
+BOOL CStitch_Fill_FillBleeds::FillParamPage(CTBValues* bar)
+{
+    CTBValues_Fill_FillBleeds* b = dynamic_cast<CTBValues_Fill_FillBleeds*>(bar);
+    if (b != NULL) {
+        b->AdjustIsPercent = AdjustIsPercent;
+        b->AdjustPercent = AdjustPercent;
+        b->AdjustDistance = AdjustDistance;
+        b->ExtraPercent = ExtraPercent;
+        b->Divisions = Divisions;
+        b->AuxLength = AuxLength;
+        b->BleedsPercentB = BleedsPercentB;
+        b->BleedsPercentA = BleedsPercentA;
+        b->BleedDirection = BleedDirection;
+    }
+    CStitch_Fill::FillParamPage(bar);
+    return TRUE;
+}
+
+BOOL CStitch_Fill_FillBleeds::Generate()
+{
+    return generateThrough(this, fillGlueSingleLayer);
+}
+
+void CStitch_Fill_FillBleeds::SetParamList(const ParamItem* items, int n)
+{
+    CStitch_Fill::SetParamList(items, n);
+    FillParamRefs r;
+    r.isPercent = &AdjustIsPercent;
+    r.adjustPercent = &AdjustPercent;
+    r.adjustDistance = &AdjustDistance;
+    r.extraPercent = &ExtraPercent;
+    r.divisions = &Divisions;
+    r.auxLength = &AuxLength;
+    fillSetParamKeys(items, n, r);
+}
+
+// ---- Column bleeds ----
+
+CStitch_Fill_ColumnBleeds::CStitch_Fill_ColumnBleeds()
+{
+    m_nType = STI_FILL_COLUMNBLEEDS;
+    CDefStiPara_Fill factory;
+    BleedsPercentB = factory.BleedsPercentB;
+    BleedsPercentA = factory.BleedsPercentA;
+    BleedDirection = -1;
+}
+
+void CStitch_Fill_ColumnBleeds::Serialize(CArchive& ar)
+{
+    CStitch_Fill::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << (LONG)BleedsPercentB << (LONG)BleedsPercentA << (LONG)BleedDirection;
+    } else {
+        LONG b, a, direction;
+        ar >> b >> a >> direction;
+        BleedsPercentB = b;
+        BleedsPercentA = a;
+        BleedDirection = direction;
+        m_nType = STI_FILL_COLUMNBLEEDS;
+    }
+}
+
+CElement* CStitch_Fill_ColumnBleeds::Clone(CElement* target)
+{
+    if (target == NULL)
+        target = new CStitch_Fill_ColumnBleeds;
+    CStitch_Fill::Clone(target);
+    CStitch_Fill_ColumnBleeds* t = DYNAMIC_DOWNCAST(CStitch_Fill_ColumnBleeds, target);
+    if (t != NULL && t != this) {
+        t->BleedsPercentB = BleedsPercentB;
+        t->BleedsPercentA = BleedsPercentA;
+        t->BleedDirection = BleedDirection;
+    }
+    return target;
+}
+
+BOOL CStitch_Fill_ColumnBleeds::ApplyParamPage(CTBValues* bar, BOOL onlySet)
+{
+    BYTE changed = CStitch_Fill::ApplyParamPage(bar, onlySet) ? 1 : 0;
+    CTBValues_Fill_ColumnBleeds* b = dynamic_cast<CTBValues_Fill_ColumnBleeds*>(bar);
+    if (b != NULL) {
+        paraTakeInt(&BleedsPercentB, b->BleedsPercentB, onlySet, &changed);
+        paraTakeInt(&BleedsPercentA, b->BleedsPercentA, onlySet, &changed);
+        paraSetIntIfChanged(&BleedDirection, b->BleedDirection, &changed);
+    }
+    SetCodes(STI_FAMILY_FILL, STI_FILL_COLUMNBLEEDS);
+    return changed;
+}
+
+BOOL CStitch_Fill_ColumnBleeds::FillParamPage(CTBValues* bar)
+{
+    CTBValues_Fill_ColumnBleeds* b = dynamic_cast<CTBValues_Fill_ColumnBleeds*>(bar);
+    if (b != NULL) {
+        b->BleedsPercentB = BleedsPercentB;
+        b->BleedsPercentA = BleedsPercentA;
+        b->BleedDirection = BleedDirection;
+    }
+    CStitch_Fill::FillParamPage(bar);
+    return TRUE;
+}
+
+BOOL CStitch_Fill_ColumnBleeds::Generate()
+{
+    return generateThrough(this, fillGlueSingleLayer);
+}
+
+// ---- Melco fill ----
+
+CStitch_Fill_Melco::CStitch_Fill_Melco() : RailFlags(0), RailDivisions(2), RailPattern(0x999999)
+{
+    m_nType = STI_FILL_MELCO;
+    CDefStiPara_Fill factory;
+    Angle = factory.Angle;
+    Spacing = factory.Spacing;
+    Corners[0] = {0, 0.0f};
+    Corners[1] = {0, 1.0f};
+    Corners[2] = {1, 0.0f};
+    Corners[3] = {1, 1.0f};
+}
+
+void CStitch_Fill_Melco::Serialize(CArchive& ar)
+{
+    CStitch_Fill::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << (LONG)RailFlags << (LONG)RailDivisions << (DWORD)RailPattern;
+    } else {
+        LONG flags, divisions;
+        DWORD pattern;
+        ar >> flags >> divisions >> pattern;
+        RailFlags = flags;
+        RailDivisions = divisions;
+        RailPattern = pattern;
+    }
+}
+
+CElement* CStitch_Fill_Melco::Clone(CElement* target)
+{
+    if (target == NULL)
+        target = new CStitch_Fill_Melco;
+    CStitch_Fill::Clone(target);
+    CStitch_Fill_Melco* t = DYNAMIC_DOWNCAST(CStitch_Fill_Melco, target);
+    if (t != NULL && t != this) {
+        t->RailFlags = RailFlags;
+        t->RailDivisions = RailDivisions;
+        t->RailPattern = RailPattern;
+        for (int i = 0; i < 4; i++)
+            t->Corners[i] = Corners[i];
+    }
+    return target;
+}
+
+namespace
+{
+// A design point in engine units of 1/1024, truncated; false when it does not fit 32 bits.
+bool fixPoint(CPointD p, double height, FixPoint* out)
+{
+    double x = std::trunc(p.x * 10 * 1024), y = std::trunc((height - p.y) * 10 * 1024);
+    if (!(std::fabs(x) < 2147483647.0 && std::fabs(y) < 2147483647.0))
+        return false;
+    out->x = (int32_t)x;
+    out->y = (int32_t)y;
+    return true;
+}
+
+// The element's knots as fixed points (array new); null when it has none or one does not fit.
+FixPoint* railOf(CElement* e, double height, int* count)
+{
+    CPly* ply = DYNAMIC_DOWNCAST(CPly, e);
+    int n = ply != NULL ? ply->CPly::GetKnotCount() : 0;
+    const CPointD* k = ply != NULL ? ply->GetKnotArray() : NULL;
+    if (n <= 0 || k == NULL)
+        return NULL;
+    FixPoint* out = new FixPoint[n];
+    for (int i = 0; i < n; i++)
+        if (!fixPoint(k[i], height, &out[i])) {
+            delete[] out;
+            return NULL;
+        }
+    *count = n;
+    return out;
+}
+} // namespace
+
+BOOL CStitch_Fill_Melco::Generate()
+{
+    CDudList* sources = CElement::GetAttachedList();
+    if (sources == NULL || sources->IsEmpty())
+        return FALSE;
+    double height = glueDesignHeight();
+    CElement* r1 = (CElement*)sources->GetHead();
+    CElement* r2 = (CElement*)sources->GetTail();
+    if (r1 == NULL || r2 == NULL)
+        return FALSE;
+    FixPoint g[4];
+    for (int i = 0; i < 4; i++) {
+        if (Corners[i].rail > 1)
+            return FALSE;
+        CElement* rail = Corners[i].rail == 0 ? r1 : r2;
+        if (!fixPoint(rail->PointAtParam(Corners[i].param), height, &g[i]))
+            return FALSE;
+    }
+    int nA = 0, nB = 0;
+    FixPoint* a = railOf(r1, height, &nA);
+    FixPoint* b = railOf(r2, height, &nB);
+    if (a == NULL || b == NULL) {
+        delete[] a;
+        delete[] b;
+        return FALSE;
+    }
+    int32_t s = (int32_t)std::trunc(Spacing * 10 * 20 + 0.5);
+    int32_t length = (int32_t)std::trunc(StitchLength * 100);
+    FixPoint* out = NULL;
+    int32_t count = 0;
+    // RailDivisions goes through as stored: the generator clamps it to 1..8.
+    int32_t r = railsGenerate(&g[0], &g[1], &g[2], &g[3], a, nA, b, nB, (uint32_t)RailFlags, length, s,
+                              RailDivisions, RailPattern, Angle * 10, &out, &count);
+    delete[] a;
+    delete[] b;
+    if (r != 0 || out == NULL || count <= 0) {
+        railsFreeResult();
+        return FALSE;
+    }
+    CPointD* knots = new CPointD[count];
+    for (int i = 0; i < count; i++)
+        knots[i] = CPointD(out[i].x / 1024.0 / 10.0, height - out[i].y / 1024.0 / 10.0);
+    railsFreeResult();
+    SetKnots(count, knots);
+    m_entry.SetPoint(GetFirstPoint());
+    m_exit.SetPoint(GetLastPoint());
+    CStitch_Fill::Generate();
+    return TRUE;
+}

@@ -1,0 +1,337 @@
+#include "stitches/special.h"
+
+#include "interfacetool/tbvalues.h"
+#include "stitches/defstipara.h"
+#include "stitches/glue.h"
+#include "stitches/specialglue.h"
+#include "stitches/stitchhost.h"
+#include "stitchtool/cmdstiauto.h"
+
+IMPLEMENT_SERIAL(CStitch_Special, CStitch, 1)
+IMPLEMENT_SERIAL(CStitch_Special_FrmMv, CStitch_Special, 1)
+IMPLEMENT_SERIAL(CStitch_Special_Parallel, CStitch_Special, 1)
+IMPLEMENT_SERIAL(CStitch_Special_Contour, CStitch_Special, 1)
+
+CStitch_Special::CStitch_Special() : Spacing(0.2)
+{
+    m_nFamily = STI_FAMILY_SPECIAL;
+}
+
+void CStitch_Special::Serialize(CArchive& ar)
+{
+    CStitch::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << Spacing;
+    } else {
+        ar >> Spacing;
+        m_nFamily = STI_FAMILY_SPECIAL;
+    }
+}
+
+CElement* CStitch_Special::Clone(CElement* target)
+{
+    if (target == NULL)
+        target = new CStitch_Special;
+    CStitch::Clone(target);
+    CStitch_Special* t = DYNAMIC_DOWNCAST(CStitch_Special, target);
+    if (t != NULL && t != this)
+        t->Spacing = Spacing;
+    return target;
+}
+
+BOOL CStitch_Special::TakeSources(CCmdStiAuto* cmd)
+{
+    return takeSourcesFrom(cmd);
+}
+
+BOOL CStitch_Special::ApplyParamPage(CTBValues* bar, BOOL onlySet)
+{
+    BYTE changed = CStitch::ApplyParamPage(bar, onlySet) ? 1 : 0;
+    CTBValues_Special* b = dynamic_cast<CTBValues_Special*>(bar);
+    if (b != NULL)
+        paraTakeDouble(&Spacing, b->Spacing, onlySet, &changed);
+    return changed;
+}
+
+BOOL CStitch_Special::FillParamPage(CTBValues* bar)
+{
+    CTBValues_Special* b = dynamic_cast<CTBValues_Special*>(bar);
+    if (b != NULL)
+        b->Spacing = Spacing;
+    CStitch::FillParamPage(bar);
+    return TRUE;
+}
+
+void CStitch_Special::SetParamList(const ParamItem* items, int n)
+{
+    for (int i = 0; items != NULL && i < n; i++)
+        if (items[i].key == 13)
+            Spacing = items[i].value;
+}
+
+// ---- Frame move ----
+
+CStitch_Special_FrmMv::CStitch_Special_FrmMv()
+{
+    m_nType = STI_SPECIAL_FRAMEMOVE;
+}
+
+void CStitch_Special_FrmMv::Serialize(CArchive& ar)
+{
+    CStitch_Special::Serialize(ar);
+}
+
+CElement* CStitch_Special_FrmMv::Clone(CElement* target)
+{
+    if (target == NULL)
+        target = new CStitch_Special_FrmMv;
+    return CStitch_Special::Clone(target);
+}
+
+BOOL CStitch_Special_FrmMv::ApplyParamPage(CTBValues*, BOOL)
+{
+    return FALSE;
+}
+
+BOOL CStitch_Special_FrmMv::FillParamPage(CTBValues*)
+{
+    return TRUE;
+}
+
+BOOL CStitch_Special_FrmMv::Generate()
+{
+    SetKnots(2, new CPointD[2]{m_entry.GetPoint(), m_exit.GetPoint()});
+    SetFunctionCode(0, STI_CODE_FRAME_ENTRY);
+    SetFunctionCode(1, STI_CODE_FRAME_EXIT);
+    return TRUE;
+}
+
+BOOL CStitch_Special_FrmMv::FromOldForm()
+{
+    int n = CPly::GetKnotCount();
+    const CPointD* k = GetKnotArray();
+    if (n > 1 && k != NULL) {
+        double sx = 0, sy = 0;
+        for (int i = 0; i < n; i++) {
+            sx += k[i].x;
+            sy += k[i].y;
+        }
+        CPointD mean(sx / n, sy / n);
+        CPointD* moved = new CPointD[n];
+        for (int i = 0; i < n; i++)
+            moved[i] = mean;
+        // Same count: the words stay; an object loaded without words gets zeroed ones.
+        DWORD* words = new DWORD[n]();
+        for (int i = 0; i < n; i++)
+            words[i] = GetAttribute(i);
+        CPly::SetKnots(n, moved);
+        SetAttributes(words, n);
+    } else {
+        CPointD first = n == 1 && k != NULL ? k[0] : CPointD(0, 0);
+        SetKnots(2, new CPointD[2]{first, first});
+    }
+    n = CPly::GetKnotCount();
+    SetFunctionCode(0, STI_CODE_FRAME_ENTRY);
+    SetFunctionCode(n - 1, STI_CODE_FRAME_EXIT);
+    CPointD first = GetKnotArray()[0];
+    m_entry.SetPoint(first);
+    m_exit.SetPoint(first);
+    return TRUE;
+}
+
+// ---- Parallel ----
+
+CStitch_Special_Parallel::CStitch_Special_Parallel() : RowCount(0)
+{
+    m_nType = STI_SPECIAL_PARALLEL;
+    CDefStiPara_Parallel factory;
+    StitchLength = factory.StitchLength;
+    Spacing = factory.Spacing;
+}
+
+void CStitch_Special_Parallel::Serialize(CArchive& ar)
+{
+    CStitch_Special::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << StitchLength << (LONG)RowCount;
+    } else {
+        LONG rows;
+        ar >> StitchLength >> rows;
+        RowCount = rows;
+        m_nType = STI_SPECIAL_PARALLEL;
+    }
+}
+
+CElement* CStitch_Special_Parallel::Clone(CElement* target)
+{
+    if (target == NULL)
+        target = new CStitch_Special_Parallel;
+    CStitch_Special::Clone(target);
+    CStitch_Special_Parallel* t = DYNAMIC_DOWNCAST(CStitch_Special_Parallel, target);
+    if (t != NULL && t != this) {
+        t->StitchLength = StitchLength;
+        t->RowCount = RowCount;
+    }
+    return target;
+}
+
+BOOL CStitch_Special_Parallel::ApplyParamPage(CTBValues* bar, BOOL onlySet)
+{
+    BYTE changed = CStitch_Special::ApplyParamPage(bar, onlySet) ? 1 : 0;
+    CTBValues_Special_Parallel* b = dynamic_cast<CTBValues_Special_Parallel*>(bar);
+    if (b != NULL)
+        paraTakeDouble(&StitchLength, b->StitchLength, onlySet, &changed);
+    return changed;
+}
+
+BOOL CStitch_Special_Parallel::FillParamPage(CTBValues* bar)
+{
+    CTBValues_Special_Parallel* b = dynamic_cast<CTBValues_Special_Parallel*>(bar);
+    if (b != NULL) {
+        b->StitchLength = StitchLength;
+        b->RowCount = RowCount;
+    }
+    return CStitch_Special::FillParamPage(bar);
+}
+
+BOOL CStitch_Special_Parallel::Generate()
+{
+    if (specialGlueParallel(this) != 1)
+        return FALSE;
+    CStitch::Generate();
+    return TRUE;
+}
+
+void CStitch_Special_Parallel::SetParamList(const ParamItem* items, int n)
+{
+    CStitch_Special::SetParamList(items, n);
+    for (int i = 0; items != NULL && i < n; i++) {
+        int v;
+        if (items[i].key == 12)
+            StitchLength = items[i].value;
+        else if (items[i].key == 5 && paraItemInt(items[i].value, &v))
+            RowCount = v;
+    }
+}
+
+// ---- Contour ----
+
+CStitch_Special_Contour::CStitch_Special_Contour()
+    : Mode(1), Flag(0), m_pView(NULL), m_pLayers(NULL), m_bHadLayers(false)
+{
+    m_nType = STI_SPECIAL_CONTOUR;
+    CDefStiPara_Contour factory;
+    ContourLengthA = factory.ContourLengthA;
+    ContourLengthB = factory.ContourLengthB;
+    StitchLength = factory.StitchLength;
+    MinLength = factory.ContourLengthE;
+    Spacing = factory.Spacing;
+}
+
+CStitch_Special_Contour::~CStitch_Special_Contour()
+{
+    delete m_pLayers;
+}
+
+void CStitch_Special_Contour::SetColourLayers(CDudList* layers)
+{
+    if (m_pLayers != NULL && m_pLayers != layers)
+        delete m_pLayers;
+    m_pLayers = layers;
+    if (layers != NULL)
+        m_bHadLayers = true;
+}
+
+void CStitch_Special_Contour::Serialize(CArchive& ar)
+{
+    CStitch_Special::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << ContourLengthA << ContourLengthB << StitchLength << MinLength << (LONG)Mode << (LONG)Flag;
+    } else {
+        LONG mode, flag;
+        ar >> ContourLengthA >> ContourLengthB >> StitchLength >> MinLength >> mode >> flag;
+        Mode = mode;
+        Flag = flag;
+        m_nType = STI_SPECIAL_CONTOUR;
+    }
+}
+
+CElement* CStitch_Special_Contour::Clone(CElement* target)
+{
+    if (target == NULL)
+        target = new CStitch_Special_Contour;
+    CStitch_Special::Clone(target);
+    CStitch_Special_Contour* t = DYNAMIC_DOWNCAST(CStitch_Special_Contour, target);
+    if (t != NULL && t != this) {
+        t->m_pView = m_pView;
+        t->ContourLengthA = ContourLengthA;
+        t->ContourLengthB = ContourLengthB;
+        t->StitchLength = StitchLength;
+        t->MinLength = MinLength;
+        t->Mode = Mode;
+        t->Flag = Flag;
+    }
+    return target;
+}
+
+BOOL CStitch_Special_Contour::TakeSources(CCmdStiAuto* cmd)
+{
+    if (cmd == NULL)
+        return FALSE;
+    SetAttachedList(NULL);
+    ApplyParamPage(cmd->GetParamBar(), FALSE);
+    return TRUE;
+}
+
+BOOL CStitch_Special_Contour::ApplyParamPage(CTBValues* bar, BOOL onlySet)
+{
+    BYTE changed = CStitch_Special::ApplyParamPage(bar, onlySet) ? 1 : 0;
+    CTBValues_Special_Contour* b = dynamic_cast<CTBValues_Special_Contour*>(bar);
+    if (b != NULL) {
+        paraTakeDouble(&ContourLengthA, b->ContourLengthA, onlySet, &changed);
+        paraTakeDouble(&ContourLengthB, b->ContourLengthB, onlySet, &changed);
+        paraTakeDouble(&StitchLength, b->StitchLength, onlySet, &changed);
+        paraTakeDouble(&MinLength, b->MinLength, onlySet, &changed);
+        paraSetIntIfChanged(&Mode, b->Mode, &changed);
+        paraSetIntIfChanged(&Flag, b->Flag, &changed);
+    }
+    SetCodes(STI_FAMILY_SPECIAL, STI_SPECIAL_CONTOUR);
+    return changed;
+}
+
+BOOL CStitch_Special_Contour::FillParamPage(CTBValues* bar)
+{
+    CTBValues_Special_Contour* b = dynamic_cast<CTBValues_Special_Contour*>(bar);
+    if (b != NULL) {
+        b->ContourLengthA = ContourLengthA;
+        b->ContourLengthB = ContourLengthB;
+        b->StitchLength = StitchLength;
+        b->MinLength = MinLength;
+        b->Mode = Mode;
+        b->Flag = Flag;
+    }
+    return CStitch_Special::FillParamPage(bar);
+}
+
+BOOL CStitch_Special_Contour::Generate()
+{
+    // The view is taken again at every run: a stored one may belong to a closed window.
+    CStitchFrame* frame = stitchGetFrame();
+    m_pView = frame != NULL ? frame->GetActiveDocument() : NULL;
+    if (m_pView == NULL)
+        return FALSE;
+    bool fourColour = Mode == 7 || Mode == 8;
+    if (specialGlueContour(this) != 1)
+        return FALSE;
+    // Only the layers this run made are finished: earlier ones belong to the document, which may
+    // have deleted them.
+    if (fourColour && m_pLayers != NULL)
+        for (POSITION pos = m_pLayers->GetHeadPosition(); pos != NULL;) {
+            CStitch* layer = DYNAMIC_DOWNCAST(CStitch, m_pLayers->GetNext(pos));
+            if (layer != NULL)
+                layer->CStitch::Generate();
+        }
+    if (m_bHadLayers)
+        CStitch::Generate();
+    return TRUE;
+}
