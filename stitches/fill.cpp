@@ -399,7 +399,8 @@ void CStitch_Fill::RemovePart(CStitch* part)
     members->RemoveElement(part);
     if (members->GetCount() != 1)
         return;
-    CStitch_Fill* last = DYNAMIC_DOWNCAST(CStitch_Fill, members->RemoveHead());
+    CObject* remaining = members->RemoveHead();
+    CStitch_Fill* last = DYNAMIC_DOWNCAST(CStitch_Fill, remaining);
     CEleGroup* group = SwapMemberGroup(NULL);
     delete group;
     if (last == NULL)
@@ -422,8 +423,8 @@ void CStitch_Fill::adoptMultiPatterns(CStitch_Fill* owner)
     if (owner->MultiPatterns == NULL)
         return;
     for (POSITION pos = owner->MultiPatterns->GetHeadPosition(); pos != NULL;) {
-        CStitch_Special_MultiPattern* m =
-            DYNAMIC_DOWNCAST(CStitch_Special_MultiPattern, owner->MultiPatterns->GetNext(pos));
+        CObject* entry = owner->MultiPatterns->GetNext(pos);
+        CStitch_Special_MultiPattern* m = DYNAMIC_DOWNCAST(CStitch_Special_MultiPattern, entry);
         if (m != NULL)
             m->SetOwner(owner);
     }

@@ -166,7 +166,8 @@ int fillGluePartsEngine(CStitch* first, CDudList* sources, CDudList* guides, CDu
     std::vector<CStitch_Fill_FillBleeds*> bleeds;
     if (parts != NULL)
         for (POSITION pos = parts->GetHeadPosition(); pos != NULL;) {
-            CStitch_Fill_FillBleeds* p = DYNAMIC_DOWNCAST(CStitch_Fill_FillBleeds, parts->GetNext(pos));
+            CObject* entry = parts->GetNext(pos);
+            CStitch_Fill_FillBleeds* p = DYNAMIC_DOWNCAST(CStitch_Fill_FillBleeds, entry);
             if (p == NULL)
                 return -1;
             bleeds.push_back(p);
@@ -274,7 +275,8 @@ int fillGlueMotif(CStitch* obj)
     ItemList* paths = listNew(NULL);
     std::vector<uint8_t> colours;
     for (POSITION pos = motif->GetHeadPosition(); paths != NULL && pos != NULL;) {
-        CPly* e = DYNAMIC_DOWNCAST(CPly, motif->GetNext(pos));
+        CObject* entry = motif->GetNext(pos);
+        CPly* e = DYNAMIC_DOWNCAST(CPly, entry);
         int n = e != NULL ? e->CPly::GetKnotCount() : 0;
         const CPointD* k = e != NULL ? e->GetKnotArray() : NULL;
         if (n <= 0 || k == NULL)

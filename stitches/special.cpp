@@ -327,7 +327,8 @@ BOOL CStitch_Special_Contour::Generate()
     // have deleted them.
     if (fourColour && m_pLayers != NULL)
         for (POSITION pos = m_pLayers->GetHeadPosition(); pos != NULL;) {
-            CStitch* layer = DYNAMIC_DOWNCAST(CStitch, m_pLayers->GetNext(pos));
+            CObject* entry = m_pLayers->GetNext(pos);
+            CStitch* layer = DYNAMIC_DOWNCAST(CStitch, entry);
             if (layer != NULL)
                 layer->CStitch::Generate();
         }

@@ -1,0 +1,80 @@
+// Helpers of the tests of the fill kinds and special stitches: a region to fill, objects made as
+// the automatic command makes them, and patterns.
+#pragma once
+
+#include <cmath>
+
+#include "editors/fillpattern.h"
+#include "elements/elegroup.h"
+#include "engine/records/path.h"
+#include "stitch_fixture.h"
+#include "stitchtool/cmdstiauto.h"
+
+// A w x h mm rectangle at (x0, y0), possibly with a square hole, as the command's selection.
+struct Region {
+    CSelectedGroup selection;
+    explicit Region(double w = 40, double h = 30, double x0 = 0, double y0 = 0, double hole = 0)
+    {
+        CPlygon* outer = new CPlygon(
+            knots({CPointD(x0, y0), CPointD(x0 + w, y0), CPointD(x0 + w, y0 + h), CPointD(x0, y0 + h)}), 4);
+        selection.AddMember(outer);
+        if (hole > 0)
+            selection.AddMember(square(x0 + (w - hole) / 2, y0 + (h - hole) / 2, hole));
+    }
+    ~Region()
+    {
+        CDudList* m = selection.GetMemberList();
+        while (m != NULL && !m->IsEmpty())
+            delete m->RemoveHead();
+    }
+    CElement* outer() { return (CElement*)selection.GetMemberList()->GetHead(); }
+};
+
+// A new object of T made from the region and the bar as the automatic command makes it.
+template <typename T> T* madeFrom(Region& region, CTBValues* bar, CPointD entry, CPointD exit)
+{
+    CCmdStiAuto cmd(bar);
+    cmd.m_pSource = &region.selection;
+    cmd.m_entry.SetPoint(entry);
+    cmd.m_exit.SetPoint(exit);
+    T* s = new T;
+    s->TakeSources(&cmd);
+    return s;
+}
+
+// A fill pattern w x h mm with rows `spacing` apart, each holding the needles (engine units).
+inline CFillPattern* patternOf(double w, double h, double spacing, std::initializer_list<float> needles)
+{
+    CFillPattern* p = new CFillPattern;
+    p->m_dWidth = w;
+    p->m_dHeight = h;
+    p->m_dSpacing = spacing;
+    int rows = (int)std::floor(h / spacing + 0.5);
+    PatternRecord* lines = patternNew("t", 0, (float)(spacing * 10), (float)(w * 10), rows);
+    for (int i = 0; i < rows; i++) {
+        float y = (float)(i * spacing * 10);
+        Path* row = pathNewWithCount((int)needles.size() + 2, 1005, 0);
+        int j = 0;
+        row->points[j++] = PathPoint{0, y, 0, 0};
+        for (float x : needles)
+            row->points[j++] = PathPoint{x, y, 0, 0};
+        row->points[j++] = PathPoint{(float)(w * 10), y, 0, 0};
+        pathFree(lines->rows[i]);
+        lines->rows[i] = row;
+    }
+    p->SetNeedleLines(lines);
+    return p;
+}
+
+inline int leadingUnderlayOf(CStitch* s)
+{
+    int n = 0;
+    while (n < s->CPly::GetKnotCount() && (s->GetAttribute(n) & STI_ATTR_UNDERLAY) != 0)
+        n++;
+    return n;
+}
+
+inline bool samePoint(CPointD a, CPointD b, double eps = 1e-9)
+{
+    return std::fabs(a.x - b.x) < eps && std::fabs(a.y - b.y) < eps;
+}
