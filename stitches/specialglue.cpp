@@ -347,10 +347,8 @@ int contourGlueColourSlots(CStitchDoc* doc, int slots[5])
             for (int i = 0; i < 32 && slot < 0; i++)
                 if (!used[i])
                     slot = i;
-            if (slot < 0) {
-                beep();
+            if (slot < 0)
                 return 0;
-            }
             doc->SetThreadColor(slot, wanted[c]);
         }
         used[slot] = true;

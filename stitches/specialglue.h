@@ -60,5 +60,5 @@ void contourGlueParamsB(const CStitch_Special_Contour* obj, ContourParams* out);
 PointF* contourGlueResample(const CStitch_Special_Contour* obj, PointF* points, int* count);
 // The thread colour slots of cyan, magenta, yellow, black and white (slots[0..4]): a thread colour
 // of exactly that value, else the first slot no element or stitch object uses, which takes the
-// colour. 1, or 0 (a beep) when no slot is free.
+// colour. 1, or 0 when no slot is free (the contour glue beeps once for every failure).
 int contourGlueColourSlots(CStitchDoc* doc, int slots[5]);
