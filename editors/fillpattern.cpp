@@ -166,7 +166,9 @@ void CFillPattern::Serialize(CArchive& ar)
         ar << (LONG)(m_pLines != NULL ? 1 : 0);
         if (m_pLines == NULL)
             return;
-        std::strncpy(m_pLines->name, m_szName, sizeof(m_pLines->name));
+        // The record's name holds up to all 256 bytes, unterminated when full; the rest is zeroed.
+        std::memset(m_pLines->name, 0, sizeof(m_pLines->name));
+        std::memcpy(m_pLines->name, m_szName, strnlen(m_szName, sizeof(m_pLines->name)));
         ar << (LONG)m_pLines->id;
         writeCounted(ar, m_pLines->name, (size_t)patternNameLength(m_pLines));
         int rows = m_pLines->rowCount;

@@ -41,8 +41,8 @@ int16_t adjustCode(BYTE isPercent, double percent, double distance)
 
 // The values every route reads, gathered from the route's class.
 struct LayerValues {
-    int angle;
-    double stitchLength, spacing;
+    int angle = 0;
+    double stitchLength = 0, spacing = 0;
     double travel = 0;
     bool hasTravel = false;
     double aux = 0;

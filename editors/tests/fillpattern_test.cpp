@@ -5,35 +5,12 @@
 
 #include "editors/fillpattern.h"
 #include "editors/patcurrent.h"
+#include "editors/tests/fillpattern_fixture.h"
 #include "elements/tests/elements_fixture.h"
 #include "engine/records/path.h"
 
 namespace
 {
-// A pattern of the given size whose every row holds the given needles between its ends.
-CFillPattern* patternOf(double width, double height, double spacing, std::initializer_list<float> needles)
-{
-    CFillPattern* p = new CFillPattern;
-    p->m_dWidth = width;
-    p->m_dHeight = height;
-    p->m_dSpacing = spacing;
-    int rows = (int)std::floor(height / spacing + 0.5);
-    PatternRecord* lines = patternNew("x", 0, (float)(spacing * 10), (float)(width * 10), rows);
-    for (int i = 0; i < rows; i++) {
-        float y = (float)(i * spacing * 10);
-        Path* row = pathNewWithCount((int)needles.size() + 2, 1005, 0);
-        int j = 0;
-        row->points[j++] = PathPoint{0, y, 0, 0};
-        for (float x : needles)
-            row->points[j++] = PathPoint{x, y, 0, 0};
-        row->points[j++] = PathPoint{(float)(width * 10), y, 0, 0};
-        pathFree(lines->rows[i]);
-        lines->rows[i] = row;
-    }
-    p->SetNeedleLines(lines);
-    return p;
-}
-
 // The stored head of a pattern: tag, version, sizes, no element list.
 ByteWriter head(double width, double height, double spacing)
 {
