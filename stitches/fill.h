@@ -42,7 +42,7 @@ public:
     // A new list (not owning) of the region elements of every multi-pattern object; null when none.
     CDudList* CollectLinkedElements();
     // For the conversion of a fill with parts: new lists of copies of the part outlines and of the
-    // members, linked to each other and to the sources (Algorithms of the fill Part). 1 (both
+    // members, linked to each other and to the sources. 1 (both
     // outputs null without a member group), 0 for a missing output, -1 when guides, outlines and
     // further members disagree in count.
     int SplitParts(CDudList** outlinesOut, CDudList** partsOut);

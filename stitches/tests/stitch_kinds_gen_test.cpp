@@ -380,6 +380,50 @@ TEST(FillKinds, TatamiWithTwoRegionsKeepsItsUnderlay)
     EXPECT_FALSE(mp.Generate());
 }
 
+// A part added to a plain tatami fill makes it a group of a copy of itself and the part, the copy
+// owning the regions; removing the part again gives the fill back its own form and its regions.
+TEST(FillKinds, AddAndRemoveAPart)
+{
+    TestDoc doc;
+    TestFrame frame(&doc);
+    Region region;
+    CStitch_Fill_Fill* f = fillWithRegions(region, 1);
+    f->Angle = 30;
+    CDudList* regions = f->GetMultiPatterns();
+    CStitch_Fill_FillBleeds* part = new CStitch_Fill_FillBleeds;
+    f->SetKnots(2, knots({CPointD(1, 1), CPointD(2, 2)}));
+    f->AddPart(part);
+    CDudList* members = f->GetMemberList();
+    ASSERT_NE(members, (CDudList*)NULL);
+    ASSERT_EQ(members->GetCount(), 2);
+    CStitch_Fill_Fill* base = DYNAMIC_DOWNCAST(CStitch_Fill_Fill, members->GetHead());
+    ASSERT_NE(base, (CStitch_Fill_Fill*)NULL);
+    EXPECT_EQ(members->GetTail(), part);
+    EXPECT_EQ(base->Angle, 30);
+    EXPECT_EQ(f->CPly::GetKnotCount(), 0);
+    EXPECT_EQ(f->GetMultiPatterns(), (CDudList*)NULL);
+    ASSERT_EQ(base->GetMultiPatterns(), regions);
+    // A further region goes to the first member.
+    CStitch_Special_MultiPattern* third = new CStitch_Special_MultiPattern;
+    f->AddMultiPattern(third);
+    EXPECT_EQ(regions->GetCount(), 3);
+    for (POSITION pos = regions->GetHeadPosition(); pos != NULL;)
+        EXPECT_EQ(((CStitch_Special_MultiPattern*)regions->GetNext(pos))->GetOwner(), base);
+
+    // Only a fill bleeds member is removed; the last one left becomes the fill again.
+    f->RemovePart(base);
+    EXPECT_EQ(members->GetCount(), 2);
+    f->RemovePart(part);
+    EXPECT_EQ(f->GetMemberGroup(), (CEleGroup*)NULL);
+    EXPECT_EQ(f->Angle, 30);
+    EXPECT_EQ(f->CPly::GetKnotCount(), 2);
+    ASSERT_EQ(f->GetMultiPatterns(), regions);
+    for (POSITION pos = regions->GetHeadPosition(); pos != NULL;)
+        EXPECT_EQ(((CStitch_Special_MultiPattern*)regions->GetNext(pos))->GetOwner(), f);
+    delete part;
+    delete f;
+}
+
 // A multi-pattern made from the special bar takes copies of the selected outlines as its region:
 // when it fails to generate and is deleted, the document's outlines stay valid.
 TEST(FillKinds, MultiPatternFromTheBarOwnsCopies)

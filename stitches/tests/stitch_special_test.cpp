@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "engine/areas/contourzigzag.h"
 #include "engine/records/itemlist.h"
 #include "engine/records/node.h"
 #include "engine/records/object.h"
@@ -15,6 +16,7 @@
 #include "stitch_kinds_fixture.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"
+#include "stitches/glue.h"
 #include "stitches/special.h"
 #include "stitches/specialglue.h"
 #include "stitches/zuvotodud.h"
@@ -229,6 +231,60 @@ TEST(SpecialStitches, ContourModesOnAPicture)
     }
     EXPECT_EQ(frame.beeps, 0);
     doc.selection.RemoveAll();
+}
+
+// Without the stitch-length flag the points are the generator's own, placed at the picture: x by
+// its left edge, y flipped about the picture's height and raised to its bottom edge.
+TEST(SpecialStitches, ContourPointsArePlacedAtThePicture)
+{
+    PictureDoc doc;
+    BeepingFrame frame(&doc);
+    CPlygon* inside = square(15, 55, 20);
+    doc.elements.AddTail(inside);
+    doc.selection.AddTail(inside);
+    CStitch_Special_Contour* c = contourOf(1);
+    c->SetStitchLengthFlag(0);
+    ASSERT_TRUE(c->Generate());
+
+    ContourPicture pic;
+    ASSERT_EQ(contourGluePicture(&doc, 100, &pic), 1);
+    EXPECT_DOUBLE_EQ(pic.offsetX, 10);
+    EXPECT_DOUBLE_EQ(pic.offsetY, 50);
+    EXPECT_DOUBLE_EQ(pic.extentW, 400);
+    EXPECT_DOUBLE_EQ(pic.extentH, 300);
+    ItemList* outlines = contourGlueOutlines(&doc, pic);
+    ASSERT_NE(outlines, (ItemList*)NULL);
+    BYTE palette[768];
+    doc.GetPalette(palette);
+    ContourParams p;
+    contourGlueParamsA(c, &p);
+    int32_t n = 0;
+    PointF* pts = contourGenerateA(outlines, palette, pic.pixels.data(), pic.width, pic.height, 400, 300,
+                                   p.f[0], p.f[1], p.f[2], p.f[3], p.flags[0], p.flags[1], p.flags[2], 0, 0,
+                                   0, &n, NULL, NULL, NULL, NULL);
+    nodeListFree(outlines, glueFreeNode);
+    ASSERT_NE(pts, (PointF*)NULL);
+    ASSERT_EQ(c->CPly::GetKnotCount(), n);
+    for (int i = 0; i < n; i++) {
+        EXPECT_NEAR(c->GetKnotArray()[i].x, 10 + pts[i].x * 0.1, 1e-9) << i;
+        EXPECT_NEAR(c->GetKnotArray()[i].y, 50 + (30 - pts[i].y * 0.1), 1e-9) << i;
+    }
+    std::free(pts);
+    delete c;
+    doc.selection.RemoveAll();
+
+    // The alternate flag picks the contour length of modes 1 and 2 and is passed negated.
+    CStitch_Special_Contour* a = contourOf(2);
+    a->Flag = 1;
+    contourGlueParamsA(a, &p);
+    EXPECT_FLOAT_EQ(p.f[3], 120);
+    EXPECT_EQ(p.flags[0], 0);
+    EXPECT_EQ(p.flags[2], 0);
+    a->Flag = 0;
+    contourGlueParamsA(a, &p);
+    EXPECT_FLOAT_EQ(p.f[3], 10);
+    EXPECT_EQ(p.flags[0], 1);
+    delete a;
 }
 
 // Colour slots: pure cyan already at slot 4 gives the cyan layer colour 4 and changes no thread
