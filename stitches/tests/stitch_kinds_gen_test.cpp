@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "elements/elementclasses.h"
 #include "engine/areas/fillparams.h"
@@ -289,22 +290,42 @@ TEST(FillKinds, MotifFillOfOneAndThreeColours)
     EXPECT_GT(one->CPly::GetKnotCount(), 10);
     delete one;
 
-    // Three colours, the middle element without knots: members for the two that yield paths,
-    // each with its own colour.
-    CStitch_Fill_Motif* three = motifFill(region, {motifLine(3, 4), motifLine(7, 0), motifLine(9, 4, 5)});
-    ASSERT_TRUE(three->Generate());
-    CDudList* members = three->GetMemberList();
-    ASSERT_NE(members, (CDudList*)NULL);
-    ASSERT_EQ(members->GetCount(), 2);
-    CStitch* first = (CStitch*)members->GetHead();
-    CStitch* last = (CStitch*)members->GetTail();
-    EXPECT_EQ(first->GetColor(), 3u);
-    EXPECT_EQ(last->GetColor(), 9u);
-    EXPECT_EQ(first->GetFamily(), STI_UNSET);
-    EXPECT_TRUE(samePoint(first->GetKnotArray()[0], CPointD(0, 0)));
-    EXPECT_TRUE(samePoint(last->GetLastPoint(), CPointD(40, 30)));
-    EXPECT_EQ(three->CPly::GetKnotCount(), 0);
-    delete three;
+    // Several colours: one member per element that yields a path, each with its own colour (an
+    // element without knots shifts no later colour); the first starts at the fill's entry point
+    // and the last ends at its exit point.
+    struct Case {
+        const char* what;
+        std::function<CStitch_Fill_Motif*()> make;
+        std::vector<UINT> colours;
+    } cases[] = {
+        {"three colours",
+         [&] {
+             return motifFill(region, {motifLine(3, 4), motifLine(7, 4, 2.5), motifLine(9, 4, 5)});
+         },
+         {3, 7, 9}},
+        {"the middle element without knots",
+         [&] {
+             return motifFill(region, {motifLine(3, 4), motifLine(7, 0), motifLine(9, 4, 5)});
+         },
+         {3, 9}},
+    };
+    for (const Case& c : cases) {
+        CStitch_Fill_Motif* m = c.make();
+        ASSERT_TRUE(m->Generate()) << c.what;
+        CDudList* members = m->GetMemberList();
+        ASSERT_NE(members, (CDudList*)NULL) << c.what;
+        ASSERT_EQ(members->GetCount(), (int)c.colours.size()) << c.what;
+        size_t i = 0;
+        for (POSITION pos = members->GetHeadPosition(); pos != NULL; i++) {
+            CStitch* k = (CStitch*)members->GetNext(pos);
+            EXPECT_EQ(k->GetColor(), c.colours[i]) << c.what << " " << i;
+            EXPECT_EQ(k->GetFamily(), STI_UNSET) << c.what;
+        }
+        EXPECT_TRUE(samePoint(((CStitch*)members->GetHead())->GetKnotArray()[0], CPointD(0, 0))) << c.what;
+        EXPECT_TRUE(samePoint(((CStitch*)members->GetTail())->GetLastPoint(), CPointD(40, 30))) << c.what;
+        EXPECT_EQ(m->CPly::GetKnotCount(), 0) << c.what;
+        delete m;
+    }
 
     // A motif that yields no stitches leaves the fill as it was.
     CStitch_Fill_Motif* flat = motifFill(region, {motifLine(3, 1), motifLine(4, 1)});
