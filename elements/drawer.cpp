@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-CDrawer::CDrawer() : m_nColorIndex(0)
+CDrawer::CDrawer() : m_nColorIndex(0), m_hDC(NULL)
 {
     std::memset(m_colorTable, 0, sizeof(m_colorTable));
 }
@@ -80,6 +80,14 @@ BOOL CDrawer::DrawStitchRange(CStitch*, double, double)
     return FALSE;
 }
 BOOL CDrawer::DrawStitchObject(CStitch*)
+{
+    return FALSE;
+}
+BOOL CDrawer::DrawLettering(CEleCharGrp*)
+{
+    return FALSE;
+}
+BOOL CDrawer::DrawCharHandles(CEleChar*, CDudGl*)
 {
     return FALSE;
 }

@@ -19,6 +19,8 @@ class CEleGroup;
 class CCompound;
 class CDudGl;
 class CStitch;
+class CEleCharGrp;
+class CEleChar;
 
 class CDrawer : public CObject
 {
@@ -54,10 +56,17 @@ public:
     // points, markers, entry and exit points; drawn as selected when its draw-selected mark is set).
     virtual BOOL DrawStitchRange(CStitch* stitch, double start, double span);
     virtual BOOL DrawStitchObject(CStitch* stitch);
+    // A lettering: every character of it (each through its own Draw) and the lettering's marks.
+    virtual BOOL DrawLettering(CEleCharGrp* lettering);
+    // The four edit handles of a character, placed through gl.
+    virtual BOOL DrawCharHandles(CEleChar* character, CDudGl* gl);
 
     void SetColorIndex(int index) { m_nColorIndex = (BYTE)index; }
     int GetColorIndex() const { return m_nColorIndex; }
 
     BYTE m_nColorIndex;
     COLORREF m_colorTable[256]; // colour of every colour index, filled by the owner
+    // The device context the renderer draws into; null in this base, where elements that select
+    // pens of their own (a character's outline) do no pen work.
+    HDC m_hDC;
 };

@@ -1,0 +1,134 @@
+// Helpers of the lettering tests: glyphs built in code (no font files), characters placed from
+// them, rows typed from text, and the stored bytes of the element parts the lettering forms nest.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "elements/elementclasses.h"
+#include "elements/plygon.h"
+#include "lettering/characters.h"
+#include "lettering/letteringclasses.h"
+#include "lettering/rows.h"
+#include "lettering/strike.h"
+#include "stitches/manual.h"
+#include "stitches/stitchclasses.h"
+#include "stitches/tests/stitch_fixture.h"
+
+struct LetteringTest : ::testing::Test {
+    static void SetUpTestSuite()
+    {
+        elementsRegisterClasses();
+        stitchesRegisterClasses();
+        letteringRegisterClasses();
+    }
+};
+
+inline CPly* plyOf(std::initializer_list<CPointD> pts)
+{
+    return new CPly(knots(pts), (int)pts.size());
+}
+
+inline CPlygon* polygonOf(std::initializer_list<CPointD> pts)
+{
+    return new CPlygon(knots(pts), (int)pts.size());
+}
+
+// A stroke of the given members, with the stroke guide along its first member.
+inline CStrike* strokeOf(std::initializer_list<CElement*> members)
+{
+    CStrike* s = new CStrike;
+    for (CElement* m : members)
+        s->AddMember(m);
+    s->MakeStrokeGuide();
+    return s;
+}
+
+// A glyph of the strokes with its box outline.
+inline CStdChar* glyphOf(std::initializer_list<CStrike*> strokes, BYTE code = 'A')
+{
+    CStdChar* g = new CStdChar;
+    g->m_nCharCode = code;
+    for (CStrike* s : strokes)
+        g->AddMember(s);
+    g->ComputeBoundingBox();
+    g->BuildBoxOutline();
+    return g;
+}
+
+// A fill glyph: one rectangle w wide and h high, centred on x = 0, standing on the baseline.
+inline CStdChar* boxGlyph(double w, double h = 10, BYTE code = 'A')
+{
+    return glyphOf({strokeOf({polygonOf(
+                       {CPointD(-w / 2, 0), CPointD(w / 2, 0), CPointD(w / 2, h), CPointD(-w / 2, h)})})},
+                   code);
+}
+
+// The character placed from its glyph as the font builders leave it.
+inline CEleChar* placed(CStdChar* glyph)
+{
+    CEleChar* c = new CEleChar;
+    c->SetStdChar(glyph);
+    c->RebuildOutline();
+    c->UpdateEntryExit();
+    return c;
+}
+
+// A row typed from the text: a blank position per space, a character (from the factory) for any
+// other letter.
+template <typename F> CEleRow* typedRow(const std::string& text, F glyph)
+{
+    CEleRow* row = new CEleRow;
+    for (char ch : text) {
+        if (ch == ' ') {
+            row->AppendCharBit(1);
+            continue;
+        }
+        row->AddMember(placed(glyph(ch)));
+        row->AppendCharBit(0);
+    }
+    return row;
+}
+
+inline CEleChar* characterAt(CEleGroup* g, int i)
+{
+    return (CEleChar*)g->GetMemberList()->GetAtIndex(i);
+}
+
+inline CElement* memberAt(CEleGroup* g, int i)
+{
+    return (CElement*)g->GetMemberList()->GetAtIndex(i);
+}
+
+inline std::vector<bool> positionsOf(CEleCharGrp* g)
+{
+    std::vector<bool> bits;
+    for (int p = 0; p < g->GetCharPosCount(); p++)
+        bits.push_back(g->IsCharBitSet(p));
+    return bits;
+}
+
+inline void expectPoint(CPointD got, double x, double y, double eps = 1e-9)
+{
+    EXPECT_NEAR(got.x, x, eps);
+    EXPECT_NEAR(got.y, y, eps);
+}
+
+// Bytes writing helpers for archive tags of classes and objects seen before.
+inline ByteWriter& classRef(ByteWriter& w, unsigned classIndex)
+{
+    return w.word(0x8000 | classIndex);
+}
+
+// The CPly part in place: the knots, then the element fields.
+inline ByteWriter& plyFields(ByteWriter& w, std::initializer_list<CPointD> pts, unsigned kind = 0,
+                             unsigned color = 0)
+{
+    w.dword((unsigned)pts.size());
+    for (const CPointD& p : pts)
+        w.dbl(p.x).dbl(p.y);
+    return w.elementFields(4, kind, color);
+}
