@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -123,12 +124,32 @@ inline ByteWriter& classRef(ByteWriter& w, unsigned classIndex)
     return w.word(0x8000 | classIndex);
 }
 
-// The CPly part in place: the knots, then the element fields.
-inline ByteWriter& plyFields(ByteWriter& w, std::initializer_list<CPointD> pts, unsigned kind = 0,
-                             unsigned color = 0)
+// The element fields of an element with a stored box: the box as a new CRectD (rectClass 0) or of
+// the class stored at that index, then flags, kind, layer, no attached list and the colour.
+inline ByteWriter& boxedFields(ByteWriter& w, unsigned rectClass, double left, double bottom, double right,
+                               double top, unsigned kind = 0, unsigned color = 0)
+{
+    w.dword(0);
+    if (rectClass == 0)
+        w.newClass("CRectD");
+    else
+        classRef(w, rectClass);
+    w.dbl(bottom).dbl(left).dbl(right).dbl(top).elementFields();
+    return w.word(4).word(kind).dword(1).word(0).dword(color);
+}
+
+// The CPly part in place: the knots, then the element fields with the knots' box.
+inline ByteWriter& plyFields(ByteWriter& w, std::initializer_list<CPointD> pts, unsigned rectClass,
+                             unsigned kind = 0, unsigned color = 0)
 {
     w.dword((unsigned)pts.size());
-    for (const CPointD& p : pts)
+    double l = 1e300, b = 1e300, r = -1e300, t = -1e300;
+    for (const CPointD& p : pts) {
         w.dbl(p.x).dbl(p.y);
-    return w.elementFields(4, kind, color);
+        l = std::min(l, p.x);
+        r = std::max(r, p.x);
+        b = std::min(b, p.y);
+        t = std::max(t, p.y);
+    }
+    return boxedFields(w, rectClass, l, b, r, t, kind, color);
 }
