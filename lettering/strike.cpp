@@ -1,11 +1,19 @@
 #include "lettering/strike.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 
 #include "elements/geomhelp.h"
+#include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "engine/kernels/guiderungs.h"
+#include "engine/prepare/outlinesplit.h"
+#include "engine/prepare/partorder.h"
+#include "engine/records/node.h"
+#include "engine/records/path.h"
+#include "engine/records/records.h"
 #include "stitches/manual.h"
 
 IMPLEMENT_SERIAL(CStrike, CEleGroup, 1)
@@ -268,4 +276,105 @@ void CStrike::MakeDefaultGuideLines()
         line->AttachObject(rail2);
         m_pGuideLines->AddTail(line);
     }
+}
+
+namespace
+{
+// A rail element of the points: a polygon when closed, else an open polyline.
+CElement* railOf(const PointF* points, int count, bool closed)
+{
+    CPointD* knots = new CPointD[count];
+    for (int i = 0; i < count; i++)
+        knots[i].Set(points[i].x, points[i].y);
+    if (closed)
+        return new CPlygon(knots, count);
+    return new CPly(knots, count);
+}
+
+// A side counts as closed when the engine says so, or when its ends lie closer than sqrt(0.05).
+bool sideClosed(int reported, const PointF* points, int count)
+{
+    if (reported)
+        return true;
+    if (count <= 1)
+        return false;
+    double dx = (double)points[count - 1].x - points[0].x;
+    double dy = (double)points[count - 1].y - points[0].y;
+    return dx * dx + dy * dy < 0.05;
+}
+} // namespace
+
+int CStrike::AddRailsFromPaths(Path* first, Path* second)
+{
+    if (first == NULL || second == NULL)
+        return -1;
+    int closed1 = 0, closed2 = 0, n1 = 0, n2 = 0;
+    PointF *points1 = NULL, *points2 = NULL;
+    if (!outlineSplitPair(first, second, NULL, &closed1, &points1, &n1, NULL, &closed2, &points2, &n2, NULL,
+                          NULL, NULL, NULL, NULL, NULL, NULL, NULL) ||
+        points1 == NULL || points2 == NULL || n1 <= 0 || n2 <= 0) {
+        free(points1);
+        free(points2);
+        return -1;
+    }
+    AddMember(railOf(points1, n1, sideClosed(closed1, points1, n1)));
+    CElement* rail2 = railOf(points2, n2, sideClosed(closed2, points2, n2));
+    // A closed second rail is walked the other way round, as the first one.
+    if ((rail2->GetKind() & ELEKIND_CLOSED) != 0)
+        rail2->Reverse();
+    AddMember(rail2);
+    free(points1);
+    free(points2);
+    return 1;
+}
+
+void CStrike::BuildFromOutlines(PathNode* first, PathNode* second)
+{
+    deleteGuideLines();
+    if (first == NULL || first->path == NULL)
+        return;
+    Path* path1 = first->path;
+    Path* path2 = second != NULL ? second->path : NULL;
+    // One outline: its two rails run between its column-end marks.
+    Path *split1 = NULL, *split2 = NULL;
+    if (second == NULL) {
+        if (!outlineSplitAtColumnEnds(path1->points, path1->count, path1->attribute, &split1, &split2))
+            return;
+        path1 = split1;
+        path2 = split2;
+    }
+    if (path2 != NULL && AddRailsFromPaths(path1, path2) == 1) {
+        PathNode* pairs = outlinePairFromOutlines(path1, path2, NULL);
+        if (pairs != NULL && pairs->path != NULL) {
+            CElement* rail1 = GetFirstMember();
+            CElement* rail2 = GetLastMember();
+            double last1 = rail1->GetKnotCount() - 1;
+            double last2 = rail2->GetKnotCount() - 1;
+            m_pGuideLines = new CDudList;
+            const PathPoint* p = pairs->path->points;
+            for (int l = 0; l + 1 < pairs->path->count; l += 2) {
+                double p1 = 0, p2 = 0;
+                CPointD e = rail1->NearestPoint(CPointD(p[l].x, p[l].y), &p1, NULL);
+                CPointD f = rail2->NearestPoint(CPointD(p[l + 1].x, p[l + 1].y), &p2, NULL);
+                // A line of no length where the rails meet is moved a little inside the column.
+                double dx = e.x - f.x, dy = e.y - f.y;
+                if (dx * dx + dy * dy <= 0.005) {
+                    if (std::fabs(p1 - last1) <= 0.0005 && std::fabs(p2 - last2) <= 0.0005) {
+                        p1 = std::max(p1 - 0.05, 0.0);
+                        p2 = std::max(p2 - 0.05, 0.0);
+                    } else if (std::fabs(p1) <= 0.0005 && std::fabs(p2) <= 0.0005) {
+                        p1 = std::min(p1 + 0.05, last1);
+                        p2 = std::min(p2 + 0.05, last2);
+                    }
+                }
+                CGuideLine* line = new CGuideLine(e, f);
+                line->m_dFirstParam = p1;
+                line->m_dSecondParam = p2;
+                m_pGuideLines->AddTail(line);
+            }
+        }
+        nodeFree(pairs);
+    }
+    pathFree(split1);
+    pathFree(split2);
 }

@@ -118,6 +118,18 @@ inline void expectPoint(CPointD got, double x, double y, double eps = 1e-9)
     EXPECT_NEAR(got.y, y, eps);
 }
 
+// Compares stored bytes, naming the first byte that differs (gtest shows only the start).
+inline void expectBytes(const Bytes& got, const Bytes& want)
+{
+    size_t i = 0;
+    while (i < got.size() && i < want.size() && got[i] == want[i])
+        i++;
+    EXPECT_TRUE(i == got.size() && i == want.size())
+        << "first difference at byte " << i << " of " << got.size() << " (want " << want.size() << ")"
+        << (i < got.size() ? " got " + std::to_string((unsigned char)got[i]) : std::string())
+        << (i < want.size() ? " want " + std::to_string((unsigned char)want[i]) : std::string());
+}
+
 // Bytes writing helpers for archive tags of classes and objects seen before.
 inline ByteWriter& classRef(ByteWriter& w, unsigned classIndex)
 {

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "engine/records/node.h"
+#include "engine/records/path.h"
+#include "engine/records/records.h"
 #include "lettering_fixture.h"
 
 namespace
@@ -34,6 +37,13 @@ std::vector<std::pair<double, double>> paramsOf(CStrike* s)
     for (int i = 0; s->GetGuideLines() != NULL && i < s->GetGuideLines()->GetCount(); i++)
         v.push_back({guideAt(s, i)->m_dFirstParam, guideAt(s, i)->m_dSecondParam});
     return v;
+}
+
+// An engine node of the path: the points with their mark flags.
+PathNode* nodeOf(int type, std::initializer_list<PathPoint> points)
+{
+    std::vector<PathPoint> v(points);
+    return nodeNewFromPoints(v.data(), (int)v.size(), type, 0);
 }
 
 CGuideLine* guideOf(double first, double second)
@@ -237,4 +247,116 @@ TEST_F(LetteringTest, StrikeStoredForm)
     plyFields(wrongGuide, {CPointD(0, 0), CPointD(1, 0)}, 0);
     wrongGuide.word(0).newClass("CDudList").word(0).elementFields();
     EXPECT_EQ(loadCause(wrongGuide.b, [&](CArchive& ar) { ar >> loaded; }), CArchiveException::badClass);
+}
+
+TEST_F(LetteringTest, BuildFromOutlines)
+{
+    const uint8_t end = 0x10; // column-end mark
+    struct Case {
+        const char* name;
+        PathNode* a;
+        PathNode* b;
+    } cases[] = {
+        // Two rails given apart.
+        {"two outlines", nodeOf(1005, {{0, 0, 0, 0}, {5, 0, 0, 0}, {10, 0, 0, 0}}),
+         nodeOf(1005, {{0, 2, 0, 0}, {5, 2, 0, 0}, {10, 2, 0, 0}})},
+        // One closed outline split at its four column ends: the bottom and the top side.
+        {"one marked outline",
+         nodeOf(1006, {{0, 0, 0, end}, {10, 0, 0, end}, {10, 2, 0, end}, {0, 2, 0, end}}), NULL},
+    };
+    for (const Case& c : cases) {
+        CStrike* s = new CStrike;
+        s->SetGuideLines(new CDudList); // replaced
+        s->BuildFromOutlines(c.a, c.b);
+        ASSERT_EQ(s->GetMemberCount(), 2) << c.name;
+        CElement* rail1 = memberAt(s, 0);
+        CElement* rail2 = memberAt(s, 1);
+        EXPECT_FALSE(rail1->IsKindOf(RUNTIME_CLASS(CPlygon))) << c.name;
+        EXPECT_FALSE(rail2->IsKindOf(RUNTIME_CLASS(CPlygon))) << c.name;
+        // Both rails run the same way, left to right.
+        expectPoint(rail1->GetFirstPoint(), 0, 0);
+        expectPoint(rail2->GetFirstPoint(), 0, 2);
+        expectPoint(rail2->GetLastPoint(), 10, 2);
+        ASSERT_NE(s->GetGuideLines(), (CDudList*)NULL) << c.name;
+        ASSERT_GE(s->GetGuideLines()->GetCount(), 2) << c.name;
+        for (int i = 0; i < s->GetGuideLines()->GetCount(); i++) {
+            CGuideLine* g = guideAt(s, i);
+            ASSERT_EQ(g->CPly::GetKnotCount(), 2);
+            // Straight across the column, the knots on the rails at the parameters.
+            CPointD e = g->GetKnotArray()[0], f = g->GetKnotArray()[1];
+            EXPECT_NEAR(e.y, 0, 1e-4) << c.name;
+            EXPECT_NEAR(f.y, 2, 1e-4) << c.name;
+            EXPECT_NEAR(e.x, f.x, 0.05) << c.name;
+            EXPECT_NEAR(rail1->PointAtParam(g->m_dFirstParam).x, e.x, 1e-4) << c.name;
+            EXPECT_NEAR(rail2->PointAtParam(g->m_dSecondParam).x, f.x, 1e-4) << c.name;
+        }
+        nodeFree(c.a);
+        nodeFree(c.b);
+        delete s;
+    }
+
+    // Nothing to build from: no node, or an outline without column ends. An earlier list goes.
+    CStrike s;
+    s.SetGuideLines(new CDudList);
+    s.BuildFromOutlines(NULL, NULL);
+    EXPECT_EQ(s.GetGuideLines(), (CDudList*)NULL);
+    EXPECT_EQ(s.GetMemberCount(), 0);
+    PathNode* unmarked = nodeOf(1006, {{0, 0, 0, 0}, {10, 0, 0, 0}, {10, 2, 0, 0}, {0, 2, 0, 0}});
+    s.BuildFromOutlines(unmarked, NULL);
+    EXPECT_EQ(s.GetGuideLines(), (CDudList*)NULL);
+    EXPECT_EQ(s.GetMemberCount(), 0);
+    nodeFree(unmarked);
+}
+
+TEST_F(LetteringTest, GuideLinesWhereRailsMeet)
+{
+    // Two rails that start at one point: the line of no length there is moved 0.05 inside.
+    PathNode* a = nodeOf(1005, {{0, 0, 0, 0}, {10, 2, 0, 0}});
+    PathNode* b = nodeOf(1005, {{0, 0, 0, 0}, {10, -2, 0, 0}});
+    CStrike s;
+    s.BuildFromOutlines(a, b);
+    ASSERT_NE(s.GetGuideLines(), (CDudList*)NULL);
+    ASSERT_FALSE(s.GetGuideLines()->IsEmpty());
+    std::vector<std::pair<double, double>> p = paramsOf(&s);
+    EXPECT_NEAR(p.front().first, 0.05, 1e-9);
+    EXPECT_NEAR(p.front().second, 0.05, 1e-9);
+    nodeFree(a);
+    nodeFree(b);
+
+    // Meeting at the ends of both rails: pulled back from the ends.
+    a = nodeOf(1005, {{0, 2, 0, 0}, {10, 0, 0, 0}});
+    b = nodeOf(1005, {{0, -2, 0, 0}, {10, 0, 0, 0}});
+    CStrike t;
+    t.BuildFromOutlines(a, b);
+    ASSERT_NE(t.GetGuideLines(), (CDudList*)NULL);
+    ASSERT_FALSE(t.GetGuideLines()->IsEmpty());
+    p = paramsOf(&t);
+    EXPECT_NEAR(p.back().first, 0.95, 1e-9);
+    EXPECT_NEAR(p.back().second, 0.95, 1e-9);
+    nodeFree(a);
+    nodeFree(b);
+}
+
+TEST_F(LetteringTest, RailsFromPaths)
+{
+    // An open side whose ends lie closer than sqrt(0.05) counts as closed; a closed second rail
+    // is reversed.
+    const PathPoint ring1[] = {{0, 0, 0, 0}, {4, 0, 0, 0}, {4, 4, 0, 0}, {0.1f, 0.1f, 0, 0}};
+    const PathPoint ring2[] = {{1, 1, 0, 0}, {3, 1, 0, 0}, {3, 3, 0, 0}};
+    Path* p1 = pathFromPoints(ring1, 4, 1005, 0);
+    Path* p2 = pathFromPoints(ring2, 3, 1006, 0);
+    CStrike s;
+    EXPECT_EQ(s.AddRailsFromPaths(p1, p2), 1);
+    ASSERT_EQ(s.GetMemberCount(), 2);
+    EXPECT_TRUE(memberAt(&s, 0)->IsKindOf(RUNTIME_CLASS(CPlygon)));
+    EXPECT_TRUE(memberAt(&s, 1)->IsKindOf(RUNTIME_CLASS(CPlygon)));
+    CPly* second = (CPly*)memberAt(&s, 1);
+    ASSERT_EQ(second->GetKnotCount(), 3);
+    expectPoint(second->GetKnotArray()[0], 3, 3); // walked the other way round
+    expectPoint(((CPly*)memberAt(&s, 0))->GetKnotArray()[0], 0, 0);
+    EXPECT_EQ(s.AddRailsFromPaths(p1, NULL), -1);
+    EXPECT_EQ(s.AddRailsFromPaths(NULL, p2), -1);
+    EXPECT_EQ(s.GetMemberCount(), 2);
+    pathFree(p1);
+    pathFree(p2);
 }
