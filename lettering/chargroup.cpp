@@ -65,7 +65,10 @@ void layoutRow(CEleRow* row, LayoutPass& pass)
         if (character == NULL || !character->HasPlacement())
             continue;
         CStdChar* glyph = character->GetStdChar();
-        double w0 = glyph->ComputeBoundingBox()->Width();
+        CRectD* box = glyph->ComputeBoundingBox();
+        if (box == NULL)
+            continue;
+        double w0 = box->Width();
         glyph->ApplyGl(&pass.scale, NULL);
         glyph->ComputeBoundingBox();
         glyph->BuildBoxOutline();
