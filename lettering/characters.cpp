@@ -12,6 +12,7 @@
 #include "elements/stitypes.h"
 #include "engine/kernels/connectrun.h"
 #include "engine/kernels/pairnearest.h"
+#include "lettering/ownedfield.h"
 #include "lettering/strike.h"
 #include "stitches/manual.h"
 
@@ -150,10 +151,7 @@ CStdChar::~CStdChar()
 
 void CStdChar::SetOutline(CPlygon* outline)
 {
-    if (outline == m_pOutline)
-        return;
-    delete m_pOutline;
-    m_pOutline = outline;
+    ownedReplace(m_pOutline, outline);
 }
 
 void CStdChar::Serialize(CArchive& ar)
@@ -203,7 +201,7 @@ CElement* CStdChar::Clone(CElement* target)
         t->m_localOffset = m_localOffset;
         t->m_position = m_position;
         t->m_dKerning = m_dKerning;
-        t->SetOutline(m_pOutline != NULL ? (CPlygon*)m_pOutline->Clone(NULL) : NULL);
+        t->SetOutline(ownedClone(m_pOutline));
     }
     return CEleGroup::Clone(target);
 }
@@ -343,10 +341,7 @@ CEleChar::~CEleChar()
 
 void CEleChar::SetStdChar(CStdChar* glyph)
 {
-    if (glyph == m_pStdChar)
-        return;
-    delete m_pStdChar;
-    m_pStdChar = glyph;
+    ownedReplace(m_pStdChar, glyph);
 }
 
 bool CEleChar::HasPlacement()
@@ -375,9 +370,7 @@ void CEleChar::Serialize(CArchive& ar)
         ar >> present;
         if (present != 0 && present != 1)
             AfxThrowArchiveException(CArchiveException::generic, ar.m_strFileName);
-        CElement* outline = present == 1 ? readInPlace<CPlygon>(ar) : NULL;
-        delete m_pOutline;
-        m_pOutline = outline;
+        ownedReplace(m_pOutline, present == 1 ? (CElement*)readInPlace<CPlygon>(ar) : NULL);
     }
     CEleGroup::Serialize(ar);
     if (ar.IsLoading()) {
@@ -417,10 +410,8 @@ CElement* CEleChar::Clone(CElement* target)
     if (t != NULL && t != this) {
         t->m_entry.SetPoint(m_entry.GetPoint());
         t->m_exit.SetPoint(m_exit.GetPoint());
-        CElement* outline = m_pOutline != NULL ? m_pOutline->Clone(NULL) : NULL;
-        delete t->m_pOutline;
-        t->m_pOutline = outline;
-        t->SetStdChar(m_pStdChar != NULL ? (CStdChar*)m_pStdChar->Clone(NULL) : NULL);
+        ownedReplace(t->m_pOutline, ownedClone(m_pOutline));
+        t->SetStdChar(ownedClone(m_pStdChar));
     }
     return CEleGroup::Clone(target);
 }
@@ -466,9 +457,7 @@ void CEleChar::BuildTransform(CDudGl& t)
 
 void CEleChar::cloneGlyphOutline()
 {
-    CPlygon* glyphOutline = m_pStdChar->GetOutline();
-    delete m_pOutline;
-    m_pOutline = glyphOutline != NULL ? glyphOutline->Clone(NULL) : NULL;
+    ownedReplace(m_pOutline, (CElement*)ownedClone(m_pStdChar->GetOutline()));
 }
 
 void CEleChar::placeFromGlyph()

@@ -7,6 +7,7 @@
 #include "elements/ply.h"
 #include "lettering/characters.h"
 #include "lettering/kerning.h"
+#include "lettering/ownedfield.h"
 #include "lettering/rows.h"
 
 IMPLEMENT_SERIAL(CEleCharGrp, CEleGroup, 1)
@@ -125,26 +126,17 @@ CEleCharGrp::~CEleCharGrp()
 
 void CEleCharGrp::SetEnvelope(CPly* envelope)
 {
-    if (envelope != m_pEnvelope) {
-        delete m_pEnvelope;
-        m_pEnvelope = envelope;
-    }
+    ownedReplace(m_pEnvelope, envelope);
 }
 
 void CEleCharGrp::SetGuideA(CElement* guide)
 {
-    if (guide != m_pGuideA) {
-        delete m_pGuideA;
-        m_pGuideA = guide;
-    }
+    ownedReplace(m_pGuideA, guide);
 }
 
 void CEleCharGrp::SetGuideB(CElement* guide)
 {
-    if (guide != m_pGuideB) {
-        delete m_pGuideB;
-        m_pGuideB = guide;
-    }
+    ownedReplace(m_pGuideB, guide);
 }
 
 void CEleCharGrp::Serialize(CArchive& ar)
@@ -215,9 +207,9 @@ void CEleCharGrp::copyLetteringInto(CEleCharGrp* t)
     t->m_strFontName = m_strFontName;
     t->m_bBold = m_bBold;
     t->m_bItalic = m_bItalic;
-    t->SetEnvelope(m_pEnvelope != NULL ? (CPly*)m_pEnvelope->Clone(NULL) : NULL);
-    t->SetGuideA(m_pGuideA != NULL ? m_pGuideA->Clone(NULL) : NULL);
-    t->SetGuideB(m_pGuideB != NULL ? m_pGuideB->Clone(NULL) : NULL);
+    t->SetEnvelope(ownedClone(m_pEnvelope));
+    t->SetGuideA(ownedClone(m_pGuideA));
+    t->SetGuideB(ownedClone(m_pGuideB));
     std::memcpy(t->m_charBits, m_charBits, sizeof(m_charBits));
     t->m_nCharPosCount = m_nCharPosCount;
 }

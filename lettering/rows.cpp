@@ -6,6 +6,7 @@
 #include "elements/curve.h"
 #include "elements/ply.h"
 #include "lettering/characters.h"
+#include "lettering/ownedfield.h"
 
 IMPLEMENT_SERIAL(CEleRow, CEleCharGrp, 1)
 IMPLEMENT_SERIAL(CEleParaGraph, CEleCharGrp, 1)
@@ -38,18 +39,12 @@ CEleRow::~CEleRow()
 
 void CEleRow::SetShapeLineA(CElement* line)
 {
-    if (line != m_pShapeLineA) {
-        delete m_pShapeLineA;
-        m_pShapeLineA = line;
-    }
+    ownedReplace(m_pShapeLineA, line);
 }
 
 void CEleRow::SetShapeLineB(CElement* line)
 {
-    if (line != m_pShapeLineB) {
-        delete m_pShapeLineB;
-        m_pShapeLineB = line;
-    }
+    ownedReplace(m_pShapeLineB, line);
 }
 
 void CEleRow::Serialize(CArchive& ar)
@@ -72,8 +67,8 @@ CElement* CEleRow::Clone(CElement* target)
     CObject* object = target;
     CEleRow* t = DYNAMIC_DOWNCAST(CEleRow, object);
     if (t != NULL && t != this) {
-        t->SetShapeLineA(m_pShapeLineA != NULL ? m_pShapeLineA->Clone(NULL) : NULL);
-        t->SetShapeLineB(m_pShapeLineB != NULL ? m_pShapeLineB->Clone(NULL) : NULL);
+        t->SetShapeLineA(ownedClone(m_pShapeLineA));
+        t->SetShapeLineB(ownedClone(m_pShapeLineB));
     }
     return CEleCharGrp::Clone(target);
 }

@@ -14,6 +14,7 @@
 #include "engine/records/node.h"
 #include "engine/records/path.h"
 #include "engine/records/records.h"
+#include "lettering/ownedfield.h"
 #include "stitches/manual.h"
 
 IMPLEMENT_SERIAL(CStrike, CEleGroup, 1)
@@ -44,10 +45,7 @@ void CStrike::deleteGuideLines()
 
 void CStrike::SetStrokeGuide(CGuideLine* guide)
 {
-    if (guide == m_pStrokeGuide)
-        return;
-    delete m_pStrokeGuide;
-    m_pStrokeGuide = guide;
+    ownedReplace(m_pStrokeGuide, guide);
 }
 
 void CStrike::SetGuideLines(CDudList* lines)
