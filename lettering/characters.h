@@ -99,9 +99,12 @@ public:
     // Entry = the first piece's first point, exit = the last piece's last point; (0, 0) without
     // pieces.
     void UpdateEntryExit();
-    // Outline records of the pieces first..last (see the Part of the lettering stitches): one per
-    // member in outline mode (its knots closed by the first again), one per two-member piece in
-    // rails mode. A new malloc'd array with its length in *count, or null with *count 0.
+    // Outline records of the pieces first..last for the lettering stitches: one per member in
+    // outline mode (its knots closed by the first again), one per two-member piece in rails mode.
+    // A negative last means the last piece; a negative first takes the last piece alone; a last
+    // past the end is the last piece, and the range runs from min(first, last) to last. Members
+    // without knots give no record. A new malloc'd array with its length in *count, or null with
+    // *count 0.
     PointListPair* BuildEngineOutlines(int first, int last, int* count, int railsMode);
 
     CElePoint* GetHandle(int i) { return &m_handles[i]; }

@@ -136,8 +136,8 @@ protected:
     BOOL appendPosition(bool set);
     void clearPositions();
     int setBitsBefore(int end) const;
-    // Copies the shared fields into the target lettering (Algorithms of Clone), its owned
-    // elements replaced by clones of this one's.
+    // Copies the lettering fields into the target (not the members), its owned elements replaced
+    // by clones of this one's.
     void copyLetteringInto(CEleCharGrp* target);
 
     uint32_t m_charBits[PositionWords];
