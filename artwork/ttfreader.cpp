@@ -273,6 +273,11 @@ static bool readCmap(TtfFont* font, const TableRecord* table)
     for (const Encoding& e : encodings)
         if (e.platform == 1 && e.encoding == 0 && e.format == 0)
             return load(e, &font->map0);
+    // Fonts of today often carry no Macintosh format 0 map; their Unicode map serves single-byte
+    // text (its codes below 256 are Latin-1).
+    for (const Encoding& e : encodings)
+        if (e.platform == 3 && e.encoding == 1 && e.format == 4)
+            return load(e, &font->map4);
     return false;
 }
 
@@ -332,9 +337,10 @@ int32_t ttfGlyphIndex(const TtfFont* font, uint32_t code)
 {
     if (!font || font->magic != kTtfMagic)
         return 0;
+    // One subtable at most is loaded; its format decides the lookup.
     uint32_t glyph = 0;
-    if (!font->doubleByteMap) {
-        if (font->map0 && code < 256 && 6 + code < font->mapBytes)
+    if (font->map0) {
+        if (code < 256 && 6 + code < font->mapBytes)
             glyph = font->map0[6 + code];
     } else if (font->map4)
         glyph = lookupFormat4(font, code);

@@ -9,6 +9,10 @@
 // outline converts at most kTtfMaxOutlineGlyphs glyphs (components that share components multiply);
 // the outline writer never writes past the size it is given.
 //
+// Character maps, by preference: a Big5 or PRC map ((3, 4) format 4 or 2, (3, 3) format 4; these
+// make the font double-byte), the Macintosh map ((1, 0) format 0), and for fonts without any of
+// these the Unicode map ((3, 1) format 4), read with single-byte codes.
+//
 // State: a TtfFont record owns its open file and its table copies until ttfClose. Opening reads
 // the file through the path layer (platform/pathfile.h). When opening fails after the file was
 // found, the font resource of the path is removed through the hook set with ttfSetFontRemover (the

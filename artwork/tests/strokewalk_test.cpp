@@ -34,7 +34,7 @@ std::vector<PathNode*> nodesOf(ItemList* list)
 
 void freeNodes(ItemList* list)
 {
-    nodeListFree(list, reinterpret_cast<ListItemFn>(nodeFree));
+    nodeListFree(list, [](void* node) { nodeFree(static_cast<PathNode*>(node)); });
 }
 
 ArtDesign* designOf(std::initializer_list<ArtObject*> objects)

@@ -248,7 +248,10 @@ std::vector<uint8_t> cmapTable(TtfFixtureMap map)
     t.u16(0);
     t.u16(1);
     const uint16_t platform = map == TTF_FIXTURE_MAC0 ? 1 : 3;
-    const uint16_t encoding = map == TTF_FIXTURE_MAC0 ? 0 : map == TTF_FIXTURE_UNICODE4 ? 3 : 4;
+    const uint16_t encoding = map == TTF_FIXTURE_MAC0       ? 0
+                              : map == TTF_FIXTURE_UNICODE4 ? 3
+                              : map == TTF_FIXTURE_WINDOWS4 ? 1
+                                                            : 4;
     t.u16(platform);
     t.u16(encoding);
     t.u32(12);

@@ -28,6 +28,7 @@ enum TtfFixtureMap {
     TTF_FIXTURE_BIG5_4,   // (3, 4) format 4
     TTF_FIXTURE_BIG5_2,   // (3, 4) format 2
     TTF_FIXTURE_UNICODE4, // (3, 3) format 4
+    TTF_FIXTURE_WINDOWS4, // (3, 1) format 4
 };
 
 struct TtfFixtureOptions {

@@ -99,11 +99,9 @@ TEST(TtfReader, OpensTheFixtureWithEveryMapAndLocaForm)
         bool longLoca;
         int32_t doubleByte;
     };
-    const Case cases[] = {{TTF_FIXTURE_MAC0, false, 0},
-                          {TTF_FIXTURE_MAC0, true, 0},
-                          {TTF_FIXTURE_BIG5_4, false, 1},
-                          {TTF_FIXTURE_BIG5_2, true, 1},
-                          {TTF_FIXTURE_UNICODE4, false, 1}};
+    const Case cases[] = {{TTF_FIXTURE_MAC0, false, 0},     {TTF_FIXTURE_MAC0, true, 0},
+                          {TTF_FIXTURE_BIG5_4, false, 1},   {TTF_FIXTURE_BIG5_2, true, 1},
+                          {TTF_FIXTURE_UNICODE4, false, 1}, {TTF_FIXTURE_WINDOWS4, true, 0}};
     for (const Case& c : cases) {
         TtfFixtureOptions options;
         options.map = c.map;
@@ -116,7 +114,7 @@ TEST(TtfReader, OpensTheFixtureWithEveryMapAndLocaForm)
         EXPECT_EQ(ttfGlyphIndex(font, 'A'), 1) << c.map;
         EXPECT_EQ(ttfGlyphIndex(font, ' '), 6) << c.map;
         EXPECT_EQ(ttfGlyphIndex(font, 'Z'), 0) << c.map;
-        EXPECT_EQ(ttfGlyphIndex(font, 0xA440), c.doubleByte ? 2 : 0) << c.map;
+        EXPECT_EQ(ttfGlyphIndex(font, 0xA440), c.map == TTF_FIXTURE_MAC0 ? 0 : 2) << c.map;
         EXPECT_EQ(decode(outlineOf(font, 'C')).size(), 3u) << c.map;
         EXPECT_EQ(ttfClose(font), 1);
     }
