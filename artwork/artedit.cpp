@@ -179,18 +179,6 @@ int32_t artDesignPrune(ArtDesign** design)
 
 // ---- Strokes ----
 
-static int32_t pointCount(const ArtStroke* stroke)
-{
-    if (!artStrokePointsData(stroke->points, stroke->type, ART_POINTS_FLOAT))
-        return 0;
-    return artStrokePointsCount(stroke->points, stroke->type, ART_POINTS_FLOAT);
-}
-
-static PointF* pointData(const ArtStroke* stroke)
-{
-    return static_cast<PointF*>(artStrokePointsData(stroke->points, stroke->type, ART_POINTS_FLOAT));
-}
-
 // Gives the stroke exactly count control points (the first ones kept); false when it cannot.
 static bool resizePoints(ArtStroke* stroke, int32_t count)
 {
@@ -201,21 +189,21 @@ static bool resizePoints(ArtStroke* stroke, int32_t count)
     }
     if (artStrokePointsResize(stroke->points, stroke->type, ART_POINTS_FLOAT, count) != 0)
         return false;
-    return pointCount(stroke) == count;
+    return artControlCount(stroke) == count;
 }
 
 int32_t artStrokeJoin(ArtStroke* a, int32_t indexA, const ArtStroke* b, int32_t indexB)
 {
     if (!a || !b)
         return 1;
-    const int32_t countA = pointCount(a);
-    const int32_t countB = pointCount(b);
+    const int32_t countA = artControlCount(a);
+    const int32_t countB = artControlCount(b);
     if (indexA < -1 || indexA >= countA || indexB < 0 || indexB > countB)
         return 2;
     const int32_t kept = (indexA == -1 ? countA - 1 : indexA) + 1;
     const int32_t taken = countB - indexB;
     // B's points are copied first: when B is A, growing A moves them.
-    std::vector<PointF> tail(pointData(b) + indexB, pointData(b) + countB);
+    std::vector<PointF> tail(artControlPoints(b) + indexB, artControlPoints(b) + countB);
     if (static_cast<int64_t>(kept) + taken > INT32_MAX)
         return 3;
     if (kept + taken == 0) {
@@ -225,7 +213,7 @@ int32_t artStrokeJoin(ArtStroke* a, int32_t indexA, const ArtStroke* b, int32_t 
     if (!resizePoints(a, kept + taken))
         return 3;
     if (taken > 0)
-        memcpy(pointData(a) + kept, tail.data(), static_cast<size_t>(taken) * sizeof(PointF));
+        memcpy(artControlPoints(a) + kept, tail.data(), static_cast<size_t>(taken) * sizeof(PointF));
     return 0;
 }
 
@@ -233,8 +221,8 @@ int32_t artStrokeReverse(ArtStroke* stroke)
 {
     if (!stroke)
         return 1;
-    PointF* p = pointData(stroke);
-    for (int32_t i = 0, j = pointCount(stroke) - 1; i < j; ++i, --j) {
+    PointF* p = artControlPoints(stroke);
+    for (int32_t i = 0, j = artControlCount(stroke) - 1; i < j; ++i, --j) {
         const PointF t = p[i];
         p[i] = p[j];
         p[j] = t;
@@ -248,13 +236,13 @@ int32_t artStrokeSplit(ArtStroke* stroke, int32_t index, ArtStroke** out)
         *out = nullptr;
     if (!stroke || index <= 0)
         return 1;
-    const int32_t count = pointCount(stroke);
+    const int32_t count = artControlCount(stroke);
     if (index >= count - 1)
         return 2;
     ArtStroke* copy = artStrokeCopy(stroke, 0);
     if (!copy)
         return 3;
-    PointF* p = pointData(copy);
+    PointF* p = artControlPoints(copy);
     memmove(p, p + index, static_cast<size_t>(count - index) * sizeof(PointF));
     if (!resizePoints(copy, count - index) || !resizePoints(stroke, index + 1)) {
         artStrokeFree(copy);

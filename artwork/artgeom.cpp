@@ -1,5 +1,7 @@
 #include "artwork/artgeom.h"
 
+#include "artwork/artring.h"
+
 #include "engine/geometry/arcs.h"
 #include "engine/geometry/cubicspline.h"
 #include "engine/geometry/curveseg.h"
@@ -10,23 +12,11 @@
 // Circles and ellipses take a point every so many degrees.
 static constexpr int32_t kAngleStep = 5;
 
-static int32_t controlCount(const ArtStroke* stroke)
-{
-    if (!artStrokePointsData(stroke->points, stroke->type, ART_POINTS_FLOAT))
-        return 0;
-    return artStrokePointsCount(stroke->points, stroke->type, ART_POINTS_FLOAT);
-}
-
-static PointF* controlPoints(const ArtStroke* stroke)
-{
-    return static_cast<PointF*>(artStrokePointsData(stroke->points, stroke->type, ART_POINTS_FLOAT));
-}
-
 int32_t artStrokeShapeType(const ArtStroke* stroke)
 {
     if (!stroke)
         return 0;
-    const int32_t n = controlCount(stroke);
+    const int32_t n = artControlCount(stroke);
     switch (stroke->type) {
     case ART_RECTANGLE:
     case ART_ELLIPSE:
@@ -88,8 +78,8 @@ static PointF* displayPoints(ArtPoints* display)
 // Fills the display points of the stroke's shape; null when they cannot be made.
 static ArtPoints* flattenShape(const ArtStroke* stroke, int32_t steps)
 {
-    const int32_t n = controlCount(stroke);
-    const PointF* p = controlPoints(stroke);
+    const int32_t n = artControlCount(stroke);
+    const PointF* p = artControlPoints(stroke);
     const int64_t s = steps;
     const int32_t type = artStrokeShapeType(stroke);
     const bool curves = steps >= 1;
@@ -226,7 +216,7 @@ int32_t artStrokeSegmentToControl(const ArtStroke* stroke, int32_t* index)
 {
     if (!stroke || !index || !stroke->display || stroke->displayKind != ART_POINTS_FLOAT)
         return 0;
-    const int32_t n = controlCount(stroke);
+    const int32_t n = artControlCount(stroke);
     const int32_t d = artPointsCount(stroke->display, ART_POINTS_FLOAT);
     if (n == 0)
         return 0;
@@ -251,7 +241,7 @@ int32_t artStrokeTransform(ArtStroke* stroke, const Matrix3F* t)
 {
     if (!stroke || !t)
         return 0;
-    const int32_t n = controlCount(stroke);
+    const int32_t n = artControlCount(stroke);
     if (n == 0)
         return 0;
     geomMat3Multiply(&stroke->matrix, t, &stroke->matrix);
@@ -261,7 +251,7 @@ int32_t artStrokeTransform(ArtStroke* stroke, const Matrix3F* t)
     case ART_ARC:
     case ART_BSPLINE:
     case ART_PINNED_BSPLINE:
-        mapPoints(controlPoints(stroke), n, t);
+        mapPoints(artControlPoints(stroke), n, t);
         break;
     default:
         break;

@@ -83,8 +83,7 @@ int64_t artStrokeImageSize(const ArtStroke* stroke)
         return 0;
     if (stroke->type < 1 || stroke->type > 9)
         return kArtStrokeImageBytes;
-    return kArtStrokeImageBytes + kArtPointsImageBytes +
-           8 * static_cast<int64_t>(artStrokePointsCount(stroke->points, stroke->type, ART_POINTS_FLOAT));
+    return kArtStrokeImageBytes + kArtPointsImageBytes + 8 * static_cast<int64_t>(artControlCount(stroke));
 }
 
 static int64_t recordBytes(const ArtContour*)
@@ -579,9 +578,8 @@ static void dumpPoints(const PointF* points, int32_t count)
 
 static void dump(const ArtStroke* s, int32_t position, int32_t options)
 {
-    const PointF* points =
-        static_cast<const PointF*>(artStrokePointsData(s->points, s->type, ART_POINTS_FLOAT));
-    const int32_t count = points ? artStrokePointsCount(s->points, s->type, ART_POINTS_FLOAT) : 0;
+    const PointF* points = artControlPoints(s);
+    const int32_t count = artControlCount(s);
     traceDebugOutput(0, 0, "    stroke(%05d):%08X id:%d size:%d mark:%d bbox=%.2f,%.2f,%.2f,%.2f", position,
                      addressOf(s), s->type, count, s->mark, static_cast<double>(s->box.left),
                      static_cast<double>(s->box.top), static_cast<double>(s->box.right),

@@ -83,6 +83,18 @@ template <class P> bool artHasChild(P* parent, const ArtChild<P>* record)
     return artEachChild(parent, false, [&](ArtChild<P>* child) { return child == record; }) != nullptr;
 }
 
+// A stroke's control points (kind 0, through the stroke-type front ends) and their count; no points
+// and 0 for a stroke without them or of an unknown type.
+inline PointF* artControlPoints(const ArtStroke* stroke)
+{
+    return static_cast<PointF*>(artStrokePointsData(stroke->points, stroke->type, ART_POINTS_FLOAT));
+}
+inline int32_t artControlCount(const ArtStroke* stroke)
+{
+    return artControlPoints(stroke) ? artStrokePointsCount(stroke->points, stroke->type, ART_POINTS_FLOAT)
+                                    : 0;
+}
+
 // Each level's own operations, reached by overloading from the templates.
 inline int32_t artFreeRecord(ArtStroke* r)
 {

@@ -1,5 +1,7 @@
 #include "artwork/strokewalk.h"
 
+#include "artwork/artring.h"
+
 #include "engine/records/itemlist.h"
 #include "engine/records/node.h"
 #include "engine/records/path.h"
@@ -113,9 +115,8 @@ int strokeToOutlineNode(ArtStroke* stroke, void* nodeList)
     const int32_t type = stroke->type;
     if (type != ART_POLYLINE && type != ART_PINNED_BSPLINE)
         return 0;
-    const PointF* points =
-        static_cast<const PointF*>(artStrokePointsData(stroke->points, type, ART_POINTS_FLOAT));
-    const int32_t count = points ? artStrokePointsCount(stroke->points, type, ART_POINTS_FLOAT) : 0;
+    const PointF* points = artControlPoints(stroke);
+    const int32_t count = artControlCount(stroke);
     if (count <= 0)
         return 0;
     PathNode* node = nodeFromRunF(type == ART_POLYLINE ? 1005 : 1007, points, count, 0, kStrokeNodeAttribute);

@@ -27,28 +27,27 @@ inline ArtStroke* makeSquare(float x, float y, float s)
     return makeStroke(ART_POLYLINE, {{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}, {x, y}});
 }
 
+// A new parent holding the children, appended in order.
+template <class P, class C> P* adopt(P* parent, std::initializer_list<C*> children, int32_t (*append)(P*, C*))
+{
+    for (C* child : children)
+        append(parent, child);
+    return parent;
+}
+
 inline ArtContour* makeContour(std::initializer_list<ArtStroke*> strokes)
 {
-    ArtContour* contour = artContourNew();
-    for (ArtStroke* s : strokes)
-        artContourAppend(contour, s);
-    return contour;
+    return adopt(artContourNew(), strokes, artContourAppend);
 }
 
 inline ArtObject* makeObject(std::initializer_list<ArtContour*> contours)
 {
-    ArtObject* object = artObjectNew();
-    for (ArtContour* c : contours)
-        artObjectAppend(object, c);
-    return object;
+    return adopt(artObjectNew(), contours, artObjectAppend);
 }
 
 inline ArtGroup* makeGroup(std::initializer_list<ArtObject*> objects)
 {
-    ArtGroup* group = artGroupNew();
-    for (ArtObject* o : objects)
-        artGroupAppend(group, o);
-    return group;
+    return adopt(artGroupNew(), objects, artGroupAppend);
 }
 
 // A design with the magic and version of a file image, 16 flatten steps.
@@ -75,14 +74,19 @@ inline std::vector<PointF> displayPointsOf(const ArtStroke* stroke)
     return p ? std::vector<PointF>(p, p + stroke->display->count) : std::vector<PointF>();
 }
 
-// The strokes of a contour in list order.
+// The children of a record in list order, for its stored count.
+template <class P, class C> std::vector<C*> childrenOf(const P* parent, C* (*next)(const C*))
+{
+    std::vector<C*> out;
+    C* child = parent ? parent->first : nullptr;
+    for (int32_t i = 0; parent && i < parent->count && child; ++i, child = next(child))
+        out.push_back(child);
+    return out;
+}
+
 inline std::vector<ArtStroke*> strokesOf(const ArtContour* contour)
 {
-    std::vector<ArtStroke*> out;
-    ArtStroke* s = contour->first;
-    for (int32_t i = 0; i < contour->count && s; ++i, s = artStrokeNext(s))
-        out.push_back(s);
-    return out;
+    return childrenOf(contour, artStrokeNext);
 }
 
 inline bool operator==(const PointF& a, const PointF& b)

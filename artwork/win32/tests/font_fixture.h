@@ -2,7 +2,8 @@
 // in MM_TEXT (as the font state selects it), and small readers of artwork and native outlines.
 #pragma once
 
-#include "artwork/arttree.h"
+#include "artwork/tests/artfixture.h"
+#include "artwork/win32/fontstate.h"
 
 #include <gtest/gtest.h>
 
@@ -44,30 +45,28 @@ struct ScreenFont {
 
 inline std::vector<ArtObject*> objectsOf(const ArtGroup* group)
 {
-    std::vector<ArtObject*> out;
-    ArtObject* o = group ? group->first : nullptr;
-    for (int32_t i = 0; group && i < group->count && o; ++i, o = artObjectNext(o))
-        out.push_back(o);
-    return out;
+    return childrenOf(group, artObjectNext);
 }
 
-inline std::vector<ArtContour*> contoursIn(const ArtObject* object)
+inline std::vector<ArtContour*> contoursOf(const ArtObject* object)
 {
-    std::vector<ArtContour*> out;
-    ArtContour* c = object->first;
-    for (int32_t i = 0; i < object->count && c; ++i, c = artContourNext(c))
-        out.push_back(c);
-    return out;
+    return childrenOf(object, artContourNext);
 }
 
-inline std::vector<ArtStroke*> strokesIn(const ArtContour* contour)
+// The lettering font state as lettering fills it: the face and height given (the face empty and
+// the height 0 unless set), normal weight, the default character set; then normalised.
+class LetteringFont : public ::testing::Test
 {
-    std::vector<ArtStroke*> out;
-    ArtStroke* s = contour->first;
-    for (int32_t i = 0; i < contour->count && s; ++i, s = artStrokeNext(s))
-        out.push_back(s);
-    return out;
-}
+protected:
+    void SetUp() override
+    {
+        LOGFONTA* lf = fontStateGetLogFont();
+        memset(lf, 0, sizeof(*lf));
+        lf->lfWeight = FW_NORMAL;
+        lf->lfCharSet = DEFAULT_CHARSET;
+        *fontStateGetHeight() = 0;
+    }
+};
 
 // The first control point of the object's first stroke.
 inline PointF firstPointOf(const ArtObject* object)

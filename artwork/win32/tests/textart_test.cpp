@@ -112,9 +112,9 @@ TEST(GlyphSource, GlyphsBecomeObjectsWithClosedContours)
     TEXTMETRICA tm;
     GetTextMetricsA(font.dc, &tm);
     EXPECT_EQ(lineHeight, tm.tmHeight + tm.tmExternalLeading);
-    for (const ArtContour* c : contoursIn(o)) {
+    for (const ArtContour* c : contoursOf(o)) {
         EXPECT_EQ(c->flags, ART_CONTOUR_GLYPH);
-        const std::vector<ArtStroke*> strokes = strokesIn(c);
+        const std::vector<ArtStroke*> strokes = strokesOf(c);
         ASSERT_FALSE(strokes.empty());
         const PointF start = static_cast<const PointF*>(strokes.front()->points->points)[0];
         const ArtPoints* lastPoints = strokes.back()->points;
@@ -208,18 +208,7 @@ TEST(GlyphSource, FontFileRecordsAreGlyphSourcesToo)
 
 // ---- Font state ----
 
-class FontStateTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        LOGFONTA* lf = fontStateGetLogFont();
-        memset(lf, 0, sizeof(*lf));
-        lf->lfWeight = FW_NORMAL;
-        lf->lfCharSet = DEFAULT_CHARSET;
-        *fontStateGetHeight() = 0;
-    }
-};
+using FontStateTest = LetteringFont;
 
 TEST_F(FontStateTest, NormalisingFillsFaceAndHeight)
 {

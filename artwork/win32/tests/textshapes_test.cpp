@@ -30,16 +30,12 @@ void freeNodes(ItemList* list)
     nodeListFree(list, [](void* node) { nodeFree(static_cast<PathNode*>(node)); });
 }
 
-class TextOutlines : public ::testing::Test
+class TextOutlines : public LetteringFont
 {
 protected:
     void SetUp() override
     {
-        LOGFONTA* lf = fontStateGetLogFont();
-        memset(lf, 0, sizeof(*lf));
-        lf->lfWeight = FW_NORMAL;
-        lf->lfCharSet = DEFAULT_CHARSET;
-        *fontStateGetHeight() = 0;
+        LetteringFont::SetUp();
         fontStateNormalizeFor(nullptr, 0);
     }
 };
