@@ -2,8 +2,11 @@
 
 #include "artwork/strokewalk.h"
 #include "artwork/win32/fontstate.h"
+#include "engine/prepare/shapepipe.h"
 #include "engine/records/itemlist.h"
 #include "engine/records/node.h"
+
+#include <cstdlib>
 
 static void freeNodeItem(void* item)
 {
@@ -31,4 +34,53 @@ static ItemList* walkIntoNodes(ArtGroup* group)
 ItemList* textToOutlineNodes(HWND window, HFONT font, const char* text)
 {
     return walkIntoNodes(textArtworkAtOrigin(window, font, text, kTextOutlineSpacing));
+}
+
+ItemList* textToShapes(HWND window, HFONT font, const char* text, int normalise, int optionA, int optionB)
+{
+    ItemList* nodes = walkIntoNodes(textArtworkWithFont(window, font, text, kTextOutlineSpacing));
+    if (!nodes)
+        return nullptr;
+    ItemList* shapes = shapeProcessGroups(nodes, normalise ? 1 : 0, optionA, optionB);
+    nodeListFree(nodes, freeNodeItem);
+    return shapes;
+}
+
+// The bounding rectangle of the shapes of the text (no decomposing, options 1, 0); 0 when none can
+// be made.
+static int shapesBox(HWND window, HFONT font, const char* text, EngRect* box)
+{
+    ItemList* shapes = textToShapes(window, font, text, 0, 1, 0);
+    if (!shapes)
+        return 0;
+    const int found = nodeListBounds(shapes, nullptr, box);
+    nodeListFree(shapes, freeNodeItem);
+    return found;
+}
+
+int textBoxMetrics(HWND window, HFONT font, RECT* box, int* descent)
+{
+    if (box)
+        *box = RECT{0, 0, 0, 0};
+    if (descent)
+        *descent = 0;
+    const TEXTMETRICA* metrics = fontStateTextMetrics(window, font);
+    if (!metrics)
+        return 0;
+    const LONG width = metrics->tmMaxCharWidth;
+    const LONG height = metrics->tmHeight - metrics->tmInternalLeading - metrics->tmExternalLeading;
+    if (width <= 0 || height <= 0)
+        return 0;
+    const LONG metricsDescent = metrics->tmDescent;
+    RECT result{0, 0, width, height};
+    EngRect shapes;
+    if (shapesBox(window, font, "ABC", &shapes))
+        result.bottom = std::abs(shapes.bottom - shapes.top) + metricsDescent;
+    if (shapesBox(window, font, "A", &shapes))
+        result.right = std::abs(shapes.right - shapes.left);
+    if (box)
+        *box = result;
+    if (descent)
+        *descent = metricsDescent;
+    return 1;
 }

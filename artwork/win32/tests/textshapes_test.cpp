@@ -2,6 +2,7 @@
 #include "artwork/win32/textshapes.h"
 
 #include "artwork/win32/fontstate.h"
+#include "engine/prepare/shapepipe.h"
 #include "engine/records/itemlist.h"
 #include "engine/records/node.h"
 #include "engine/records/path.h"
@@ -72,6 +73,72 @@ TEST_F(TextOutlines, EachGlyphContourBecomesOneClosedNode)
     }
     EXPECT_EQ(textToOutlineNodes(nullptr, nullptr, " "), nullptr) << "no outline, no list";
     EXPECT_EQ(textToOutlineNodes(nullptr, nullptr, ""), nullptr);
+}
+
+// The shape builder gets one run per character. Without decomposing (the measuring call, options
+// 0, 1, 0) each character gives its one shape: the outer outline first, marked as a shape's start,
+// and its hole. Decomposing (any nonzero flag) makes "O" a ring: two nodes of one group number.
+TEST_F(TextOutlines, ShapesOfEachCharacter)
+{
+    struct Case {
+        const char* text;
+        int normalise;
+        size_t runs;
+        size_t shapeStarts; // nodes with the shape-start bit
+        size_t nodes;
+    };
+    const Case cases[] = {
+        {"O", 0, 1, 1, 2}, {"A", 0, 1, 1, 2}, {"g", 0, 1, 1, 2}, {"IO", 0, 2, 2, 3}, {"O", 5, 1, 1, 2},
+    };
+    for (const Case& c : cases) {
+        ItemList* shapes = textToShapes(nullptr, nullptr, c.text, c.normalise, 1, 0);
+        ASSERT_NE(shapes, nullptr) << c.text;
+        size_t runs = 0;
+        size_t starts = 0;
+        std::vector<uint32_t> numbers;
+        for (void* item = dlistFirst(shapes); item; item = dlistNext(shapes)) {
+            const PathNode* node = static_cast<PathNode*>(item);
+            const uint32_t word = node->reserved[1];
+            runs += (word & kGroupRunStart) ? 1 : 0;
+            starts += (word & kGroupObjectStart) ? 1 : 0;
+            numbers.push_back(word & kGroupNumberMask);
+            EXPECT_TRUE(node->path && node->path->count > 2) << c.text;
+        }
+        EXPECT_EQ(runs, c.runs) << c.text;
+        EXPECT_EQ(starts, c.shapeStarts) << c.text;
+        ASSERT_EQ(numbers.size(), c.nodes) << c.text;
+        if (c.normalise)
+            EXPECT_EQ(numbers[0], numbers[1]) << c.text << ": a ring keeps one number";
+        freeNodes(shapes);
+    }
+    EXPECT_EQ(textToShapes(nullptr, nullptr, " ", 0, 1, 0), nullptr) << "no outline, no shapes";
+    EXPECT_EQ(textToShapes(nullptr, nullptr, nullptr, 0, 1, 0), nullptr);
+}
+
+TEST_F(TextOutlines, TextBoxFromMetricsAndShapes)
+{
+    const TEXTMETRICA metrics = *fontStateTextMetrics(nullptr, nullptr);
+    RECT box;
+    int descent = -1;
+    ASSERT_EQ(textBoxMetrics(nullptr, nullptr, &box, &descent), 1);
+    EXPECT_EQ(descent, metrics.tmDescent);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.top, 0);
+
+    // The right is the width of the shapes of "A", the bottom the height of "ABC" plus the descent.
+    auto boxOf = [](const char* text) {
+        ItemList* shapes = textToShapes(nullptr, nullptr, text, 0, 1, 0);
+        EngRect r{};
+        EXPECT_EQ(nodeListBounds(shapes, nullptr, &r), 1);
+        freeNodes(shapes);
+        return r;
+    };
+    const EngRect a = boxOf("A");
+    const EngRect abc = boxOf("ABC");
+    EXPECT_EQ(box.right, a.right - a.left);
+    EXPECT_EQ(box.bottom, abc.bottom - abc.top + metrics.tmDescent);
+    EXPECT_GT(box.right, 0);
+    EXPECT_LT(box.right, metrics.tmMaxCharWidth);
 }
 
 } // namespace
