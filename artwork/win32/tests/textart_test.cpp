@@ -278,6 +278,52 @@ TEST_F(FontStateTest, MeasuresTheFont)
     EXPECT_EQ(fontStateCharBearings(nullptr, nullptr, nullptr, &a, &c), 0);
 }
 
+// Presses one button of every dialog that comes up on this thread while it lives.
+class DialogAnswer
+{
+public:
+    explicit DialogAnswer(int button)
+    {
+        answer() = button;
+        hook = SetWindowsHookExA(WH_CBT, watch, nullptr, GetCurrentThreadId());
+    }
+    ~DialogAnswer() { UnhookWindowsHookEx(hook); }
+    DialogAnswer(const DialogAnswer&) = delete;
+    DialogAnswer& operator=(const DialogAnswer&) = delete;
+
+private:
+    HHOOK hook = nullptr;
+    static int& answer()
+    {
+        static int button = IDCANCEL;
+        return button;
+    }
+    static LRESULT CALLBACK watch(int code, WPARAM wParam, LPARAM lParam)
+    {
+        char name[16] = {};
+        HWND window = reinterpret_cast<HWND>(wParam);
+        if (code == HCBT_ACTIVATE && GetClassNameA(window, name, sizeof name) && strcmp(name, "#32770") == 0)
+            PostMessageA(window, WM_COMMAND, answer(), 0);
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+};
+
+TEST_F(FontStateTest, FontDialogRunsOverTheState)
+{
+    fontStateNormalize();
+    {
+        DialogAnswer cancel(IDCANCEL);
+        EXPECT_EQ(fontStateChooseFont(nullptr), 0u) << "cancelled, not refused for its record";
+    }
+    const CHOOSEFONTA* choose = fontStateGetChooseFont();
+    EXPECT_EQ(choose->lpLogFont, fontStateGetLogFont());
+    {
+        DialogAnswer confirm(IDOK);
+        EXPECT_EQ(fontStateChooseFont(nullptr), 0u) << "confirmed";
+    }
+    EXPECT_NE(fontStateGetFaceName()[0], 0) << "the chosen face is written to the logical font";
+}
+
 TEST(ToolkitFontState, HasItsOwnState)
 {
     FontState* state = toolkitFontState();
