@@ -703,7 +703,7 @@ static int64_t convertComposite(TtfFont* font, const Bytes& g, int32_t dx, int32
 
 static int64_t convertGlyph(TtfFont* font, int32_t glyph, int32_t dx, int32_t dy, int32_t depth, Outline& out)
 {
-    if (depth > kTtfMaxNesting || out.glyphsLeft-- <= 0)
+    if (depth > kTtfMaxNesting || out.glyphsLeft-- <= 0 || out.used > kTtfMaxOutlineBytes)
         return -1;
     uint32_t offset = 0, length = 0;
     if (!glyphExtent(font, glyph, &offset, &length))
@@ -729,7 +729,7 @@ int32_t ttfGlyphOutline(TtfFont* font, uint32_t code, uint32_t, GlyphMetricsRec*
         return 0;
     Outline out{static_cast<uint8_t*>(buffer), buffer ? size : 0, 0, false, kTtfMaxOutlineGlyphs};
     const int64_t made = convertGlyph(font, glyph, 0, 0, 0, out);
-    if (made < 0 || out.overflow || made > INT32_MAX)
+    if (made < 0 || out.overflow || made > kTtfMaxOutlineBytes)
         return -1;
     return static_cast<int32_t>(made);
 }

@@ -6,8 +6,10 @@
 // The file is outside data and nothing in it is trusted: every table, subtable, glyph and string
 // is read within the file and its own declared length; a glyph index at or beyond the font's glyph
 // count counts as glyph 0 (no outline); composite glyphs nest at most kTtfMaxNesting deep and one
-// outline converts at most kTtfMaxOutlineGlyphs glyphs (components that share components multiply);
-// the outline writer never writes past the size it is given.
+// outline converts at most kTtfMaxOutlineGlyphs glyphs (components that share components multiply)
+// into at most kTtfMaxOutlineBytes (a few bytes of flag repeats stand for thousands of points, so a
+// small file could otherwise ask for gigabytes); the outline writer never writes past the size it
+// is given.
 //
 // Character maps, by preference: a Big5 or PRC map ((3, 4) format 4 or 2, (3, 3) format 4; these
 // make the font double-byte), the Macintosh map ((1, 0) format 0), and for fonts without any of
@@ -27,6 +29,8 @@
 constexpr uint32_t kTtfMagic = 0x78545446u; // "FTTx"
 constexpr int32_t kTtfMaxNesting = 8;
 constexpr int32_t kTtfMaxOutlineGlyphs = 1024;
+// 4 MiB: room for seven of the largest simple glyphs (65536 points each).
+constexpr uint32_t kTtfMaxOutlineBytes = 1u << 22;
 constexpr int32_t kTtfPathBytes = 81;
 constexpr int32_t kTtfNameBytes = 255;
 constexpr uint8_t kTtfBig5Charset = 136;
@@ -106,7 +110,8 @@ uint32_t ttfOutlineTextMetrics(TtfFont* font, uint32_t size, TtfOutlineMetrics* 
 // The native outline of the code's glyph (glyphbuild.h); format, metrics and matrix are not used.
 // With a null buffer the bytes needed, else the bytes written; 0 when the code maps to glyph 0 or
 // the glyph has no outline; -1 without the magic, on a read or memory failure, for malformed glyph
-// data, a composite nested too deep or with a component without outline, or a buffer too small.
+// data, a composite nested too deep or with a component without outline, an outline larger than
+// kTtfMaxOutlineBytes, or a buffer too small.
 int32_t ttfGlyphOutline(TtfFont* font, uint32_t code, uint32_t format, GlyphMetricsRec* metrics,
                         uint32_t size, void* buffer, const void* matrix);
 // The glyph index of a code by the loaded character map (0 when none maps it).

@@ -139,15 +139,19 @@ std::vector<uint8_t> compositeGlyph(const std::vector<Component>& components)
 
 constexpr uint16_t kGlyphCount = 18;
 
-std::vector<std::vector<uint8_t>> glyphs()
+std::vector<std::vector<uint8_t>> glyphs(const TtfFixtureOptions& options)
 {
     std::vector<std::vector<uint8_t>> g(kGlyphCount);
-    g[1] = simpleGlyph({{{0, 0, true}, {100, 0, true}, {100, 100, true}, {0, 100, true}}});
+    std::vector<Point> square = {{0, 0, true}, {100, 0, true}, {100, 100, true}, {0, 100, true}};
+    if (options.squarePoints > 4)
+        square.resize(static_cast<size_t>(options.squarePoints), square.back());
+    g[1] = simpleGlyph({square});
     g[2] = simpleGlyph({{{0, 0, true}, {50, 100, false}, {100, 0, true}, {50, -50, false}},
                         {{200, 0, true}, {300, 0, true}, {300, 100, false}, {200, 100, true}}});
     g[3] = compositeGlyph({{1, 100, 0, true}, {2, -50, 20, true}});
     g[4] = compositeGlyph({{4, 0, 0, true}});
-    g[5] = compositeGlyph({{1, -3, 4, false}});
+    g[5] =
+        compositeGlyph(std::vector<Component>(options.eCopies > 1 ? options.eCopies : 1, {1, -3, 4, false}));
     g[7] = simpleGlyph({{{0, 0, true}, {100, 0, true}, {100, 100, false}}});
     for (uint16_t i = 8; i < 17; ++i)
         g[i] = compositeGlyph({{static_cast<uint16_t>(i + 1), 1, 0, true}});
@@ -297,7 +301,7 @@ std::string ttfUtf16be(const std::string& text)
 
 std::vector<uint8_t> ttfFixture(const TtfFixtureOptions& options)
 {
-    const std::vector<std::vector<uint8_t>> g = glyphs();
+    const std::vector<std::vector<uint8_t>> g = glyphs(options);
     std::map<std::string, std::vector<uint8_t>> tables;
 
     Out glyf, loca;

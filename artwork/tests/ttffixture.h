@@ -37,6 +37,8 @@ struct TtfFixtureOptions {
     bool os2 = true;
     int32_t hMetrics = -1; // numberOfHMetrics; -1: one per glyph
     std::vector<TtfFixtureName> names;
+    int32_t squarePoints = 4; // points of glyph 1; those beyond 4 repeat its last corner
+    int32_t eCopies = 1;      // components of glyph 5, each glyph 1 at (-3, 4)
 };
 
 // UTF-16BE bytes of an ASCII text.

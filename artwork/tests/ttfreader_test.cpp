@@ -313,6 +313,31 @@ TEST(TtfReader, GlyphsWithoutOutlineAndBadCompositesAreTold)
     ttfClose(font);
 }
 
+// Flag repeats let a few hundred bytes stand for a glyph of 65535 points; a composite of many copies
+// of it would ask for hundreds of megabytes.
+TEST(TtfReader, OutlinesHaveABoundedSize)
+{
+    struct Case {
+        int32_t copies;
+        bool refused;
+    };
+    for (const Case& c : {Case{2, false}, Case{8, true}, Case{1000, true}}) {
+        TtfFixtureOptions options;
+        options.squarePoints = 65535;
+        options.eCopies = c.copies;
+        TtfFont* font = openFixture(options);
+        ASSERT_NE(font, nullptr);
+        const int32_t single = ttfGlyphOutline(font, 'A', 2, nullptr, 0, nullptr, nullptr);
+        EXPECT_GT(single, 65534 * 8) << "the largest simple glyph";
+        const int32_t copies = ttfGlyphOutline(font, 'E', 2, nullptr, 0, nullptr, nullptr);
+        if (c.refused)
+            EXPECT_EQ(copies, -1) << c.copies << " copies";
+        else
+            EXPECT_EQ(copies, c.copies * single) << c.copies << " copies";
+        ttfClose(font);
+    }
+}
+
 TEST(TtfReader, RecordsWithoutMagicAreRefused)
 {
     TtfFont* font = openFixture();
