@@ -330,10 +330,8 @@ TEST(TtfReader, OutlinesHaveABoundedSize)
         const int32_t single = ttfGlyphOutline(font, 'A', 2, nullptr, 0, nullptr, nullptr);
         EXPECT_GT(single, 65534 * 8) << "the largest simple glyph";
         const int32_t copies = ttfGlyphOutline(font, 'E', 2, nullptr, 0, nullptr, nullptr);
-        if (c.refused)
-            EXPECT_EQ(copies, -1) << c.copies << " copies";
-        else
-            EXPECT_EQ(copies, c.copies * single) << c.copies << " copies";
+        const int32_t expected = c.refused ? -1 : c.copies * single;
+        EXPECT_EQ(copies, expected) << c.copies << " copies";
         ttfClose(font);
     }
 }

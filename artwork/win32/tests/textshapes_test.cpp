@@ -107,8 +107,9 @@ TEST_F(TextOutlines, ShapesOfEachCharacter)
         EXPECT_EQ(runs, c.runs) << c.text;
         EXPECT_EQ(starts, c.shapeStarts) << c.text;
         ASSERT_EQ(numbers.size(), c.nodes) << c.text;
-        if (c.normalise)
+        if (c.normalise) {
             EXPECT_EQ(numbers[0], numbers[1]) << c.text << ": a ring keeps one number";
+        }
         freeNodes(shapes);
     }
     EXPECT_EQ(textToShapes(nullptr, nullptr, " ", 0, 1, 0), nullptr) << "no outline, no shapes";
