@@ -202,16 +202,10 @@ TEST(StrokeWalk, SmallOperations)
 
 // ---- Glyph contours through the reader, builders and walk ----
 
-std::string fixturePath()
-{
-    const char* folder = std::getenv("ZUVO_TEST_TMP");
-    return std::string(folder ? folder : "/tmp") + "/walk.ttf";
-}
-
 TEST(StrokeWalk, GlyphContoursBecomeOneClosedNodeEach)
 {
-    ASSERT_TRUE(ttfWriteFile(fixturePath(), ttfFixture()));
-    TtfFont* font = ttfOpen(fixturePath().c_str());
+    ASSERT_TRUE(ttfWriteFile(ttfTempPath("walk.ttf"), ttfFixture()));
+    TtfFont* font = ttfOpen(ttfTempPath("walk.ttf").c_str());
     ASSERT_NE(font, nullptr);
     struct Case {
         uint32_t code;

@@ -422,6 +422,14 @@ uint32_t ttfFixtureTableOffset(const std::vector<uint8_t>& font, const char* tag
     return 0;
 }
 
+std::string ttfTempPath(const std::string& name)
+{
+    const char* folder = std::getenv("ZUVO_TEST_TMP");
+    const std::string dir = folder ? folder : "/tmp";
+    pathfileMakeFolder(dir.c_str());
+    return dir + "/" + name;
+}
+
 bool ttfWriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     FILE* f = pathfileOpen(path.c_str(), "wb");

@@ -47,5 +47,8 @@ std::string ttfUtf16be(const std::string& text);
 std::vector<uint8_t> ttfFixture(const TtfFixtureOptions& options = TtfFixtureOptions());
 // Byte offset of a table in the font (for tests that damage it); 0 when absent.
 uint32_t ttfFixtureTableOffset(const std::vector<uint8_t>& font, const char* tag);
+// A path for a test file in the test run's scratch folder (ZUVO_TEST_TMP, else /tmp), which is
+// made when missing: a fresh build tree has none before the first test writes there.
+std::string ttfTempPath(const std::string& name);
 // Writes the bytes to a file; false on failure.
 bool ttfWriteFile(const std::string& path, const std::vector<uint8_t>& bytes);

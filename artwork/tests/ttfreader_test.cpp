@@ -14,18 +14,10 @@
 namespace
 {
 
-std::string tempPath(const std::string& name)
-{
-    const char* folder = std::getenv("ZUVO_TEST_TMP");
-    std::string dir = folder ? folder : "/tmp";
-    pathfileMakeFolder(dir.c_str());
-    return dir + "/" + name;
-}
-
 // Opens the bytes as a font file.
 TtfFont* openBytes(const std::vector<uint8_t>& bytes, const std::string& name = "font.ttf")
 {
-    const std::string path = tempPath(name);
+    const std::string path = ttfTempPath(name);
     EXPECT_TRUE(ttfWriteFile(path, bytes));
     return ttfOpen(path.c_str());
 }
@@ -553,12 +545,12 @@ TEST(TtfReader, FailedOpenRemovesTheFontResourceAndFreesEverything)
     removedCalls = 0;
     std::vector<uint8_t> font = ttfFixture();
     patch16(font, "maxp", 4, 65535);
-    const std::string path = tempPath("bad.ttf");
+    const std::string path = ttfTempPath("bad.ttf");
     ASSERT_TRUE(ttfWriteFile(path, font));
     EXPECT_EQ(ttfOpen(path.c_str()), nullptr);
     EXPECT_EQ(removedCalls, 1);
     EXPECT_EQ(removedPath, path);
-    EXPECT_EQ(ttfOpen(tempPath("missing.ttf").c_str()), nullptr);
+    EXPECT_EQ(ttfOpen(ttfTempPath("missing.ttf").c_str()), nullptr);
     EXPECT_EQ(removedCalls, 1) << "a file that cannot be opened has no resource to remove";
     EXPECT_EQ(ttfOpen(("/" + std::string(90, 'p')).c_str()), nullptr)
         << "a path longer than the record holds";
@@ -567,7 +559,7 @@ TEST(TtfReader, FailedOpenRemovesTheFontResourceAndFreesEverything)
 
 TEST(TtfReader, MemoryFailuresWhileOpeningFreeEverything)
 {
-    const std::string path = tempPath("fixture.ttf");
+    const std::string path = ttfTempPath("fixture.ttf");
     ASSERT_TRUE(ttfWriteFile(path, ttfFixture()));
     for (int32_t n = 1;; ++n) {
         allocFailAfter(n);
