@@ -170,6 +170,27 @@ int partMergeFirstPaths(ObjectPart* part, ObjectPart* other)
     return 1;
 }
 
+int partAppendLastPath(ObjectPart* part, ObjectPart* other)
+{
+    Path* last = part ? static_cast<Path*>(listLast(part->paths, nullptr)) : nullptr;
+    if (!last)
+        return 0;
+    Path* otherLast = other ? static_cast<Path*>(listLast(other->paths, nullptr)) : nullptr;
+    if (!otherLast)
+        return 1;
+    Path* joined = pathCopy(last, otherLast);
+    if (!joined)
+        return 0;
+    listLast(part->paths, nullptr);
+    if (!listReplace(part->paths, last, joined)) {
+        pathFree(joined);
+        return 0;
+    }
+    pathFree(last);
+    partRefreshRect(part);
+    return 1;
+}
+
 int partRefreshRect(ObjectPart* part)
 {
     if (!part)

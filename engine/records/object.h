@@ -19,6 +19,10 @@ void partFree(ObjectPart* part);
 ObjectPart* partCopy(const ObjectPart* part);
 int partAddPath(ObjectPart** part, const PointF* points, int n, int type, int16_t attribute);
 int partMergeFirstPaths(ObjectPart* part, ObjectPart* other);
+// Joins the other part's last stitch path onto the end of the part's last stitch path (the part's
+// rectangle grows). 1, also when the other part is null or has no path; 0 when the part has no path
+// or on memory failure (the part unchanged).
+int partAppendLastPath(ObjectPart* part, ObjectPart* other);
 int partRefreshRect(ObjectPart* part);
 int partStitchEnds(ObjectPart* part, PathPoint** firstPoints, PathPoint** lastPoint);
 void partForEachPath(ObjectPart* part, ListPredicate predicate, PathListFn function, float a, float b,
