@@ -1,0 +1,11 @@
+#include "library/libcurrent.h"
+
+int libLoadPatternBlock(EngObject*)
+{
+    return 0;
+}
+
+int libLoadMotifBlock(EngObject*)
+{
+    return 0;
+}
