@@ -403,16 +403,11 @@ int outlineSplitPair(const Path* a, const Path* b, const Path* cut, int* aClosed
     return 1;
 }
 
-PathNode* outlinePairFromOutlines(const Path* outline1, const Path* outline2, int* status)
+float outlinePairScale(const PointF* a, int aCount, const PointF* b, int bCount)
 {
-    int closed1 = 0, closed2 = 0, n1 = 0, n2 = 0;
-    PointF *p1 = nullptr, *p2 = nullptr;
-    if (!outlineSplitPair(outline1, outline2, nullptr, &closed1, &p1, &n1, nullptr, &closed2, &p2, &n2,
-                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr))
-        return nullptr;
     EngRect r1, r2, both;
-    rectOfPointsF(&r1, p1, n1);
-    rectOfPointsF(&r2, p2, n2);
+    rectOfPointsF(&r1, a, aCount);
+    rectOfPointsF(&r2, b, bCount);
     rectUnion(&both, r1, r2);
     const int64_t w = std::llabs(static_cast<int64_t>(both.right) - both.left);
     const int64_t h = std::llabs(static_cast<int64_t>(both.bottom) - both.top);
@@ -422,7 +417,17 @@ PathNode* outlinePairFromOutlines(const Path* outline1, const Path* outline2, in
         scale = 120 / extent;
         scale = scale < 4 ? 4 : scale > 16 ? 16 : scale;
     }
-    const float s = static_cast<float>(scale);
+    return static_cast<float>(scale);
+}
+
+PathNode* outlinePairFromOutlines(const Path* outline1, const Path* outline2, int* status)
+{
+    int closed1 = 0, closed2 = 0, n1 = 0, n2 = 0;
+    PointF *p1 = nullptr, *p2 = nullptr;
+    if (!outlineSplitPair(outline1, outline2, nullptr, &closed1, &p1, &n1, nullptr, &closed2, &p2, &n2,
+                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr))
+        return nullptr;
+    const float s = outlinePairScale(p1, n1, p2, n2);
     for (int k = 0; k < n1; ++k)
         p1[k] = PointF{p1[k].x * s, p1[k].y * s};
     for (int k = 0; k < n2; ++k)
