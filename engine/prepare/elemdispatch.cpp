@@ -169,8 +169,8 @@ bool prepareKind(DesignRecord* design, EngObject* object, int kind)
 
 bool hasDriver(int kind)
 {
-    return isColumnDriverKind(kind) || inRange(kind, 2018, 2042) || kind == 2054 || kind == 2055 ||
-           kind == 2082 || kind == 2088 || kind == 2089;
+    return isColumnDriverKind(kind) || kind == 2007 || kind == 2011 || inRange(kind, 2018, 2042) ||
+           kind == 2054 || kind == 2055 || kind == 2082 || kind == 2088 || kind == 2089;
 }
 
 int rewrittenKind(int kind)
