@@ -46,12 +46,12 @@ int outlineSplitByCuts(const PointF* outline, int outlineCount, const PointF* cu
 // A new chord table with its count, or null.
 PointF* outlineCutChords(const PointF* outline, int outlineCount, const PointF* cuts, int cutsCount,
                          int* count);
-// A new node holding the cut path (type 1003, attribute 43) sewn as guide rungs between the two
-// outlines, computed at a scale that brings small outlines to about 120 units and returned in the
-// outlines' own units. status (optional) receives the rung builder's status (1 when its pairing of
-// the outlines stopped early). Null on failure.
 // The scale at which guide rungs between two point lists are built: 1 when the union of their boxes
 // measures 120 or more (larger side plus one, in whole units), else 120 divided by that size
 // (integer division) kept within 4..16.
 float outlinePairScale(const PointF* a, int aCount, const PointF* b, int bCount);
+// A new node holding the cut path (type 1003, attribute 43) sewn as guide rungs between the two
+// outlines, computed at a scale that brings small outlines to about 120 units and returned in the
+// outlines' own units. status (optional) receives the rung builder's status (1 when its pairing of
+// the outlines stopped early). Null on failure.
 PathNode* outlinePairFromOutlines(const Path* outline1, const Path* outline2, int* status);

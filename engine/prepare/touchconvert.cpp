@@ -63,12 +63,13 @@ void swapAll(ItemList* list)
 
 // Closes the current group into a part appended to the object. false only when the append fails
 // (the caller then gives up); a group that gives no part is dropped.
-bool closeGroup(ItemList* group, TouchObject* object, EngRect* bounds, bool* any)
+bool closeGroup(ItemList* group, TouchObject* object, int16_t attribute, EngRect* bounds, bool* any)
 {
     if (listCount(group, nullptr) < 1)
         return true;
     PathNode* first = static_cast<PathNode*>(listFirst(group, nullptr));
-    const int16_t attribute = first && first->path ? first->path->attribute : 0;
+    if (first && first->path)
+        attribute = first->path->attribute;
     TouchPart* part = touchPartFromNodes(group, attribute, 1);
     while (listFirst(group, nullptr))
         listRemoveCurrent(group);
@@ -475,6 +476,45 @@ int touchObjectToElements(DesignRecord* design, TouchObject* object, int16_t att
     return 1;
 }
 
+int touchObjectAddGroups(TouchObject* object, ItemList* processed, int16_t attribute, EngRect* bounds)
+{
+    if (!object || !object->parts)
+        return 0;
+    ItemList* group = listNew(nullptr);
+    if (!group)
+        return 0;
+    bool any = bounds && rectIsValid(*bounds);
+    EngRect total = bounds ? *bounds : rectEmpty();
+    bool ok = true;
+    uint32_t previous = 0;
+    for (void* item : itemListItems(processed)) {
+        PathNode* node = static_cast<PathNode*>(item);
+        const uint32_t word = node->reserved[1];
+        // A failed part no longer keeps its group open: the node starts a new group either way.
+        if (word != previous && (word & kGroupObjectStart))
+            ok = closeGroup(group, object, attribute, &total, &any);
+        if (ok)
+            ok = listAppend(group, node) != 0;
+        previous = word;
+        node->reserved[1] = 0;
+        if (!ok)
+            break;
+    }
+    if (ok)
+        ok = closeGroup(group, object, attribute, &total, &any);
+    listDestroy(group, nullptr);
+    // Every node of every part, outline or marker, moves to slot 0, so that the automatic guide
+    // made in slot 1 is found where the guide markers are looked for.
+    for (void* item = listFirst(object->parts, nullptr); item; item = listNext(object->parts, nullptr)) {
+        TouchPart* part = static_cast<TouchPart*>(item);
+        swapAll(part->outlines);
+        swapAll(part->markers);
+    }
+    if (bounds && any)
+        *bounds = total;
+    return ok ? 1 : 0;
+}
+
 int touchConvertRegion(DesignRecord* design, ItemList* nodes, const PathPoint* entry, const PathPoint* exit,
                        int16_t attribute, EngRect* bounds, TouchMaker maker)
 {
@@ -493,45 +533,20 @@ int touchConvertRegion(DesignRecord* design, ItemList* nodes, const PathPoint* e
         return 0;
     }
     TouchObject* object = touchObjectNew();
-    ItemList* group = listNew(nullptr);
     if (object)
         object->parts = listNew(nullptr);
-    if (!object || !object->parts || !group) {
+    if (!object || !object->parts) {
         touchObjectFree(object);
-        listDestroy(group, nullptr);
         nodeListFree(processed, nodeFreeItem);
         return 0;
     }
     touchObjectDeselect(object);
 
     EngRect total = rectEmpty();
-    bool any = false;
-    bool ok = true;
-    uint32_t previous = 0;
-    for (void* item : itemListItems(processed)) {
-        if (!ok)
-            break;
-        PathNode* node = static_cast<PathNode*>(item);
-        const uint32_t word = node->reserved[1];
-        // A failed part no longer keeps its group open: the node starts a new group either way.
-        if (word != previous && (word & kGroupObjectStart))
-            ok = closeGroup(group, object, &total, &any);
-        if (ok)
-            ok = listAppend(group, node) != 0;
-        previous = word;
-        node->reserved[1] = 0;
-    }
-    if (ok)
-        ok = closeGroup(group, object, &total, &any);
-    listDestroy(group, nullptr);
+    const bool ok = touchObjectAddGroups(object, processed, attribute, &total);
     nodeListFree(processed, nodeFreeItem);
     int result = 0;
     if (ok && listCount(object->parts, nullptr) > 0) {
-        for (void* item = listFirst(object->parts, nullptr); item; item = listNext(object->parts, nullptr)) {
-            TouchPart* part = static_cast<TouchPart*>(item);
-            swapAll(part->outlines);
-            swapAll(part->markers);
-        }
         PathPoint in{}, out{};
         const bool haveEntry = entry ? (in = *entry, true) : touchObjectFirstEntry(object, &in) != 0;
         const bool haveExit = exit ? (out = *exit, true) : touchObjectLastExit(object, &out) != 0;

@@ -52,6 +52,13 @@ struct TouchMaker {
 // pipeline; they stay the caller's.
 int touchConvertRegion(DesignRecord* design, ItemList* nodes, const PathPoint* entry, const PathPoint* exit,
                        int16_t attribute, EngRect* bounds, TouchMaker maker);
+// Groups the processed nodes of the closed-shape pipeline into column parts appended to the object:
+// a node whose group word differs from the previous node's and has bit 30 set starts a new part. A
+// group that cannot become a part (a node without points) is dropped and the later groups still
+// become parts. The parts are made in slot 1 (their bounds are united into bounds, optional), then
+// every node of every part, outlines and markers, exchanges its slots, so all end in slot 0. The
+// group words of the nodes are cleared. 1, or 0 when an append failed or on a null object.
+int touchObjectAddGroups(TouchObject* object, ItemList* processed, int16_t attribute, EngRect* bounds);
 // The objects of every part with the connecting runs between them; needs the object's entry and exit
 // markers. 1 when at least one object was made.
 int touchObjectToElements(DesignRecord* design, TouchObject* object, int16_t attribute, EngRect* bounds,
