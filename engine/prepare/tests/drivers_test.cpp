@@ -91,21 +91,100 @@ TEST(DriverParameters, RailsBeyondTheGeneratorsRangeFailCleanly)
     }
 }
 
-TEST(DriverParameters, AFailedLayerLeavesNoStitchesAndBalancedCallbacks)
+TEST(ColumnLayers, AFailedLayerLeavesNoStitchesAndBalancedCallbacks)
 {
-    // The underlay stitches first; the top layer then fails on its parameters: nothing of either
-    // layer stays in the object.
+    // Either layer can fail on its parameters: nothing of either layer stays in the object, and the
+    // progress phase opened for the driver is closed on every path.
+    struct Case {
+        std::string name;
+        int underlay;
+        bool topFails;
+    };
+    for (const Case& c : {Case{"top layer over a 2045 underlay", 2045, true},
+                          Case{"first underlay layer", 2044, false}, Case{"2045 underlay", 2045, false}}) {
+        Scene s(2002);
+        s.outline(kSquare);
+        s.underlay(c.underlay);
+        StitchParams& broken = c.topFails ? s.params() : s.object->secondary->params;
+        broken.randomLow = kNaN;
+        progress = ProgressCount{};
+        EXPECT_EQ(
+            engineGenerateElement(s.design, s.object, 1, 0, 0, countBegin, countAdvance, countEnd, nullptr),
+            0)
+            << c.name;
+        EXPECT_EQ(designGetError(s.design), 254) << c.name;
+        EXPECT_EQ(stitchCount(s.object->primary), 0) << c.name;
+        EXPECT_EQ(stitchCount(s.object->secondary), 0) << c.name;
+        EXPECT_EQ(progress.begins, 1) << c.name;
+        EXPECT_EQ(progress.ends, 1) << c.name;
+    }
+}
+
+TEST(ColumnLayers, OnlyUnderlayKindsStayAsSecondLayer)
+{
+    // A secondary part of a kind that is no column underlay is dropped and the top layer stitched.
     Scene s(2002);
     s.outline(kSquare);
-    s.underlay(2045);
-    s.params().compensation = kNaN;
-    progress = ProgressCount{};
-    EXPECT_EQ(engineGenerateElement(s.design, s.object, 1, 0, 0, countBegin, countAdvance, countEnd, nullptr),
+    s.underlay(2046);
+    ASSERT_NE(engineGenerateElement(s.design, s.object, 1, 0, 0, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(s.object->secondary, nullptr);
+    expectStitched(s, "2002 over 2046");
+    // The two kinds that stitch against a reference object fail, as none is ever set.
+    for (int kind : {2009, 2010}) {
+        Scene r(kind);
+        r.install(r.outline(kSquare), nullptr, nullptr);
+        r.ownPattern();
+        EXPECT_EQ(engineGenerateElement(r.design, r.object, 0, 0, 0, nullptr, nullptr, nullptr, nullptr), 0)
+            << kind;
+        EXPECT_EQ(designGetError(r.design), 254) << kind;
+    }
+}
+
+struct ContourCase {
+    std::string name;
+    std::function<void(Scene&)> build;
+    int error;
+};
+
+TEST(ContourDrivers, OutlineModeNeedsOneSelectedClosedOutlineAndAPicture)
+{
+    const std::vector<ContourCase> cases = {
+        {"no selected outline", [](Scene&) {}, 279},
+        {"two selected outlines",
+         [](Scene& s) {
+             s.outline(kSquare);
+             s.outline(rectangle(100, 100, 200, 200));
+         },
+         279},
+        {"one selected open outline",
+         [](Scene& s) {
+             s.outline(Ring{{100, 100}, {400, 300}, {500, 100}}, false);
+         },
+         279},
+    };
+    for (const int kind : {2038, 2039})
+        for (const ContourCase& c : cases) {
+            Scene s(kind);
+            s.picturePalette();
+            s.params().extraOption2 = 1;
+            c.build(s);
+            EXPECT_EQ(engineGenerateElement(s.design, s.object, 1, 0, 0, nullptr, nullptr, nullptr, nullptr),
+                      0)
+                << kind << " " << c.name;
+            EXPECT_EQ(designGetError(s.design), c.error) << kind << " " << c.name;
+        }
+    // With its one selected closed outline the contour follows it.
+    Scene s(2039);
+    s.picturePalette();
+    s.params().extraOption2 = 1;
+    s.outline(kSquare);
+    EXPECT_NE(engineGenerateElement(s.design, s.object, 1, 0, 0, nullptr, nullptr, nullptr, nullptr), 0)
+        << designGetError(s.design);
+    // Without a background picture there is nothing to follow.
+    Scene bare(2038);
+    EXPECT_EQ(engineGenerateElement(bare.design, bare.object, 1, 0, 0, nullptr, nullptr, nullptr, nullptr),
               0);
-    EXPECT_EQ(stitchCount(s.object->primary), 0);
-    EXPECT_EQ(stitchCount(s.object->secondary), 0);
-    EXPECT_EQ(progress.begins, 1);
-    EXPECT_EQ(progress.ends, 1);
+    EXPECT_EQ(designGetError(bare.design), 254);
 }
 
 } // namespace
