@@ -27,15 +27,28 @@ struct Picture {
 
 // Steps 1-4 shared by the drivers: the part, the picture and the outline condition. 1 to go on, 0 or
 // kContourNoOutline to return.
-int contourSetup(DesignRecord* design, EngObject* object, int32_t followOutline, Picture* picture)
+int contourSetup(DesignRecord* design, int32_t followOutline, Picture* picture)
 {
     picture->pixels = designBackgroundPicture(design, &picture->width, &picture->height);
     if (!picture->pixels || picture->width <= 0 || picture->height <= 0)
         return 0;
     if (followOutline && !designHasOneSelectedClosed(design->outlines))
         return kContourNoOutline;
-    (void)object;
     return 1;
+}
+
+// The same for the two drivers that read the common parameters, for a primary part of the kind.
+// The part, or null with *ready the result to return.
+ObjectPart* contourSetupPart(DesignRecord* design, EngObject* object, int kind, ContourParams* params,
+                             Picture* picture, int* ready)
+{
+    *ready = 0;
+    ObjectPart* part = object && design ? object->primary : nullptr;
+    if (!part || part->type != kind)
+        return nullptr;
+    *params = contourReadParams(part);
+    *ready = contourSetup(design, params->followOutline, picture);
+    return *ready == 1 ? part : nullptr;
 }
 
 // Step 6: the points become the part's stitch path.
@@ -107,13 +120,11 @@ ContourBandParams contourReadBandParams(const ObjectPart* part)
 int contourDriveBasic(DesignRecord* design, EngObject* object, ProgressBeginFn begin,
                       ProgressAdvanceFn advance, ProgressEndFn end, void* user)
 {
-    ObjectPart* part = object && design ? object->primary : nullptr;
-    if (!part || part->type != 2038)
-        return 0;
-    const ContourParams c = contourReadParams(part);
+    ContourParams c{};
     Picture picture;
-    const int ready = contourSetup(design, object, c.followOutline, &picture);
-    if (ready != 1)
+    int ready = 0;
+    ObjectPart* part = contourSetupPart(design, object, 2038, &c, &picture, &ready);
+    if (!part)
         return ready;
     int32_t count = 0;
     PointF* points = contourGenerateA(design->outlines, design->imagePalette, picture.pixels, picture.width,
@@ -126,13 +137,11 @@ int contourDriveBasic(DesignRecord* design, EngObject* object, ProgressBeginFn b
 int contourDriveModulated(DesignRecord* design, EngObject* object, ProgressBeginFn begin,
                           ProgressAdvanceFn advance, ProgressEndFn end, void* user)
 {
-    ObjectPart* part = object && design ? object->primary : nullptr;
-    if (!part || part->type != 2039)
-        return 0;
-    const ContourParams c = contourReadParams(part);
+    ContourParams c{};
     Picture picture;
-    const int ready = contourSetup(design, object, c.followOutline, &picture);
-    if (ready != 1)
+    int ready = 0;
+    ObjectPart* part = contourSetupPart(design, object, 2039, &c, &picture, &ready);
+    if (!part)
         return ready;
     int32_t count = 0;
     PointF* points = contourGenerateModulated(
@@ -151,7 +160,7 @@ int contourDriveBands(DesignRecord* design, EngObject* object, ProgressBeginFn b
         return 0;
     const ContourBandParams c = contourReadBandParams(part);
     Picture picture;
-    const int ready = contourSetup(design, object, c.followOutline, &picture);
+    const int ready = contourSetup(design, c.followOutline, &picture);
     if (ready != 1)
         return ready;
     int32_t count = 0;

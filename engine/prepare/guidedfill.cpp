@@ -58,26 +58,15 @@ double offsetStep(double offset, double step)
     return step > 0 ? offset + 1.0 : offset - 1.0;
 }
 
-// The outline arc from a to b appended point by point with the trimming append.
-bool appendArc(Points* out, const PointF* outline, int32_t n, PointF a, PointF b)
+// The outline arc from a to b appended point by point: with the trimming append for the result, as
+// it stands for the row output, which keeps every point.
+bool appendArc(Points* out, const PointF* outline, int32_t n, PointF a, PointF b, bool trimmed)
 {
     int32_t arcCount = 0;
     PointF* arc = contourTravelBetween(outline, n, a.x, a.y, b.x, b.y, &arcCount);
     bool ok = arc != nullptr;
     for (int32_t i = 0; ok && i < arcCount; ++i)
-        ok = out->addTrimmed(arc[i]);
-    std::free(arc);
-    return ok;
-}
-
-// The same for the row output, which keeps every point.
-bool appendArcPlain(Points* out, const PointF* outline, int32_t n, PointF a, PointF b)
-{
-    int32_t arcCount = 0;
-    PointF* arc = contourTravelBetween(outline, n, a.x, a.y, b.x, b.y, &arcCount);
-    bool ok = arc != nullptr;
-    for (int32_t i = 0; ok && i < arcCount; ++i)
-        ok = out->add(arc[i]);
+        ok = trimmed ? out->addTrimmed(arc[i]) : out->add(arc[i]);
     std::free(arc);
     return ok;
 }
@@ -100,7 +89,7 @@ bool rowOutput(const PointF* cut, int32_t cutCount, const PointF* outline, int32
         }
         if (!keep)
             continue;
-        if (lastKept != i - 1 && row->count > 0 && !appendArcPlain(row, outline, n, row->last(), p))
+        if (lastKept != i - 1 && row->count > 0 && !appendArc(row, outline, n, row->last(), p, false))
             return false;
         if (!row->add(p))
             return false;
@@ -285,7 +274,7 @@ PointF* guidedGenerate(const PointF* outline, int32_t n, const PointF* guide, in
         if (direction == 1)
             geomReversePoints(row.data, row.count);
         if (result.count > 0)
-            ok = appendArc(&result, O.data(), n, result.last(), row.data[0]);
+            ok = appendArc(&result, O.data(), n, result.last(), row.data[0], true);
         for (int32_t i = 0; ok && i < row.count; ++i)
             if (result.count == 0 || dist(row.data[i], result.last()) >= m)
                 ok = result.addTrimmed(row.data[i]);
