@@ -27,8 +27,9 @@ struct ItemList;
 struct TouchObject;
 struct TouchPart;
 
-// The node with the widest rectangle (right - left), a later node winning ties on height (bottom -
-// top) when it is not wider; slotZero 1 compares the slot-0 rectangles, 0 the slot-1 rectangles.
+// The node with the widest rectangle (right - left): a later node replaces the choice when it is
+// wider or, when it is not wider, taller (bottom - top). slotZero 1 compares the slot-0 rectangles,
+// 0 the slot-1 rectangles.
 // Null for an empty list.
 DualPathNode* dualListWidest(ItemList* list, int slotZero);
 // The first (last) point of the main outline's slot-0 path, flattened when a shape. 1, or 0.

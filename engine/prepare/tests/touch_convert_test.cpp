@@ -6,6 +6,7 @@
 #include "engine/prepare/touchends.h"
 #include "engine/records/params.h"
 #include "engine/records/region.h"
+
 #include "imaging/punchobject.h"
 
 using areatest::rectangle;
@@ -102,6 +103,46 @@ TEST(TouchGroups, TheAutomaticGuidesAreFoundAfterTheSlotsAreExchanged)
             ++moved;
     }
     EXPECT_GE(moved, 1);
+}
+
+TEST(TouchEnds, TheWidestOutlineIsChosenInTheSlotAsked)
+{
+    // Slot 0 and slot 1 hold different rectangles: flag 1 compares slot 0, flag 0 slot 1.
+    ItemList* list = listNew(nullptr);
+    const Ring wide0 = rectangle(0, 0, 300, 10), narrow0 = rectangle(0, 0, 50, 10);
+    const Ring wide1 = rectangle(0, 0, 400, 10), narrow1 = rectangle(0, 0, 20, 10);
+    // A node holding ring0 in slot 0 and ring1 in slot 1.
+    auto twoSlots = [](const Ring& ring0, const Ring& ring1) {
+        DualPathNode* node = dualNodeFromPointsF(ring0.data(), 4, 1006, 7, 0);
+        DualPathNode* other = dualNodeFromPointsF(ring1.data(), 4, 1006, 7, 1);
+        Path* path = other->path2;
+        const EngRect rect = other->rect2;
+        other->path2 = nullptr;
+        node->path2 = path;
+        node->rect2 = rect;
+        dualNodeFree(other);
+        return node;
+    };
+    DualPathNode* a = twoSlots(wide0, narrow1);
+    DualPathNode* b = twoSlots(narrow0, wide1);
+    listAppend(list, a);
+    listAppend(list, b);
+    EXPECT_EQ(dualListWidest(list, 1), a);
+    EXPECT_EQ(dualListWidest(list, 0), b);
+    EXPECT_EQ(dualListWidest(nullptr, 1), nullptr);
+    // A part of kind 0 starts on its widest outline (slot 0).
+    TouchPart* part = touchPartNew();
+    part->outlines = list;
+    PathPoint start{};
+    ASSERT_EQ(touchPartStartPoint(part, &start), 1);
+    const Path* widest = a->path;
+    EXPECT_EQ(start.x, widest->points[0].x);
+    EXPECT_EQ(start.y, widest->points[0].y);
+    // With a taller node that is not wider, the taller one wins.
+    const Ring tall = rectangle(0, 0, 300, 90);
+    listAppend(list, dualNodeFromPointsF(tall.data(), 4, 1006, 7, 0));
+    EXPECT_EQ(dualListWidest(list, 1), listLast(list, nullptr));
+    touchPartFree(part);
 }
 
 // A design set up as automatic punching leaves it: connecting runs at a stitch length of 3.0.
