@@ -1,0 +1,205 @@
+// The needle points of the fill benchmark's cases, held bit for bit as checksums: the four regions
+// at every angle of the benchmark with the plain fill, the same regions with the other row
+// routines and switches at one angle, and the grid walk's square with a hole. Work on the engine's
+// speed must leave every point as it was; a change of the output that is meant must come with new
+// values here (the failure message gives them).
+#include "engine/areas/fillparams.h"
+#include "engine/areas/fillscan.h"
+#include "engine/areas/gridwalkfill.h"
+#include "engine/bench/benchregions.h"
+#include "platform/random15.h"
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// 64-bit FNV-1a over the bit patterns of the points' coordinates.
+uint64_t checksum(const PointF* points, int32_t count)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t bits[2];
+        std::memcpy(bits, &points[i], sizeof bits);
+        for (uint32_t b : bits)
+            for (int shift = 0; shift < 32; shift += 8) {
+                h ^= (b >> shift) & 0xffu;
+                h *= 1099511628211ull;
+            }
+    }
+    return h;
+}
+
+struct Output {
+    int32_t count;
+    uint64_t sum;
+};
+
+Output scanRegion(const benchregions::Region& r)
+{
+    PointF* out = nullptr;
+    const PointF s = r.start(), e = r.end();
+    const int32_t n = fillScanRegion(static_cast<int32_t>(r.contours.size()), r.contours.data(),
+                                     r.points.data(), &s, &e, &out);
+    const Output o{n, n > 0 ? checksum(out, n) : 0};
+    std::free(out);
+    return o;
+}
+
+std::string describe(const Output& o)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%d, 0x%016" PRIx64, o.count, o.sum);
+    return text;
+}
+
+} // namespace
+
+TEST(FillOutput, BenchmarkRegionsAtEveryAngle)
+{
+    // Per region, per angle of benchregions::kAngles: the number of points and their checksum.
+    const Output expected[4][5] = {
+        {{101103, 0x45efe28b4766ef84},
+         {101650, 0x9d6978f065b9a256},
+         {101502, 0xb8371b507648c5f7},
+         {101102, 0x75c3917c95ea79ac},
+         {101359, 0xcb0513e4dc3a66e2}},
+        {{32279, 0x0956cf855daab5c4},
+         {32214, 0x6a7336e6598bf96b},
+         {32319, 0x39cd0bfa48f2e368},
+         {32253, 0x8311cf4649c0e397},
+         {32189, 0xefca18d9d6a5e0ac}},
+        {{68807, 0x5d1d05a9fb0a8b13},
+         {68992, 0x67b2f1f40cebe4d1},
+         {69735, 0x75117320372b15b4},
+         {69403, 0x99fd3794b7892d65},
+         {69790, 0xade665a211a20aaf}},
+        {{3713, 0xe92079e38f678df8},
+         {3738, 0x48c030bfdb4a1cf7},
+         {3735, 0x5a93a6dc7d502890},
+         {3742, 0x921aa537d2b5f875},
+         {3755, 0x9024bad57e6bedc4}},
+    };
+    const std::vector<benchregions::Region> regions = benchregions::regions();
+    ASSERT_EQ(regions.size(), 4u);
+    for (size_t r = 0; r < regions.size(); ++r) {
+        for (size_t a = 0; a < 5; ++a) {
+            const FillParams p = benchregions::params(benchregions::kAngles[a]);
+            fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+            const Output o = scanRegion(regions[r]);
+            EXPECT_TRUE(o.count == expected[r][a].count && o.sum == expected[r][a].sum)
+                << regions[r].name << " at " << benchregions::kAngles[a] << ": {" << describe(o) << "}";
+        }
+    }
+}
+
+TEST(FillOutput, BenchmarkRegionsWithEveryRowRoutine)
+{
+    // A pattern of two rows for the pattern style.
+    static const float positions[] = {0, 10, 25, 5, 20};
+    static const int16_t counts[] = {3, 2};
+    static const int16_t starts[] = {0, 3};
+    struct Case {
+        const char* what;
+        int style;
+        int follow, exactEnds;
+        int16_t pull, entryGap;
+    };
+    const Case cases[] = {
+        {"outline following, exact row ends", 1, 1, 1, 0, 0},
+        {"pull compensation, entry gap", 1, 0, 0, 10002, 2},
+        {"zigzag, even splitter", 2, 0, 0, 0, 0},
+        {"pattern rows", 3, 0, 0, 0, 0},
+        {"table rows with insets", 4, 0, 0, 0, 0},
+        {"randomly trimmed rows", 5, 0, 0, 0, 0},
+        {"ragged zigzag", 6, 0, 0, 0, 0},
+        {"zigzag, random splitter", 7, 1, 0, 0, 0},
+        {"rows narrowing to a middle line", 9, 0, 0, 0, 0},
+    };
+    // Per case, per region: the number of points and their checksum.
+    const Output expected[][4] = {
+        {{102740, 0xf745199fe683522f},
+         {33406, 0xb4f01e1454040d69},
+         {71348, 0xa296f923a6e2d69a},
+         {4482, 0x5be615cb1b5cb997}},
+        {{101551, 0x9a8c3bf728b64527},
+         {32367, 0x6104111d759720ef},
+         {69598, 0x421c736efe5f8d5f},
+         {3835, 0xe021f822499e057b}},
+        {{100767, 0xca417f47bcd6ac37},
+         {31142, 0xeeb7a90d64028c92},
+         {65753, 0x3fd8d1943e86c817},
+         {3182, 0xa0e72ca4279706bb}},
+        {{251252, 0xe37acb7a89badbd4},
+         {77198, 0xe9e312beff812e88},
+         {164324, 0x5fc52d53acb8f678},
+         {7709, 0x35606d6333d1df9d}},
+        {{87472, 0x1b9a4a496efb10c7},
+         {28016, 0x7f6203dff235655b},
+         {55294, 0x95603f0895ae1614},
+         {2167, 0xdf3c384cd06cb4f7}},
+        {{42941, 0xf649ecb04eca00cf},
+         {14680, 0x2309a6fb34072ddf},
+         {31524, 0xbf13d9508a3aa8d9},
+         {2182, 0x4c606957288481e5}},
+        {{41385, 0xc8aaed78787cdff0},
+         {13282, 0x00506ea4187c93cb},
+         {28074, 0xe2ca6535ee57368d},
+         {1444, 0xce8d0ce35cf74864}},
+        {{101234, 0x27b46566b434d720},
+         {31647, 0x2f226ec3ab6105c1},
+         {66542, 0xd613ec7d3a420b0a},
+         {3448, 0x8cefe71b98235335}},
+        {{61061, 0x96f7e2ffecc99fa6},
+         {19673, 0xa4f08cbd60efd511},
+         {44878, 0x2094a2c2503afbb2},
+         {2776, 0xce36c0b62cf6dff7}},
+    };
+    ASSERT_EQ(sizeof cases / sizeof cases[0], sizeof expected / sizeof expected[0]);
+    const std::vector<benchregions::Region> regions = benchregions::regions();
+    for (size_t k = 0; k < sizeof cases / sizeof cases[0]; ++k) {
+        const Case& c = cases[k];
+        for (size_t r = 0; r < regions.size(); ++r) {
+            FillParams p = benchregions::params(30);
+            p.trimMinPercent = 40;
+            p.pullCompensation = c.pull;
+            p.entryGapRows = c.entryGap;
+            p.edgeInsetPercent = 20;
+            p.sideInsetPercent = 10;
+            p.rowSpacing2 = 8;
+            p.midLineMode = 3;
+            fillSetParams(c.style, &p, 40, 2, counts, starts, positions, c.follow, c.exactEnds);
+            random15Seed(1);
+            const Output o = scanRegion(regions[r]);
+            EXPECT_TRUE(o.count == expected[k][r].count && o.sum == expected[k][r].sum)
+                << c.what << ", " << regions[r].name << ": {" << describe(o) << "}";
+        }
+    }
+    const FillParams plain = benchregions::params(0);
+    fillSetParams(1, &plain, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+}
+
+TEST(FillOutput, BenchmarkGridWalk)
+{
+    const benchregions::GridCase g = benchregions::gridCase();
+    const std::vector<GridContour> c = g.contours();
+    int32_t n = 0;
+    PointF* out = gridWalkGenerate(GridWalkParams{c.data(), static_cast<int32_t>(c.size()), g.stitchLength,
+                                                  g.rowSpacing, g.angle, g.start, g.end, &n});
+    // The grid walk registers its routines with the fill engine and loads style 8: both are undone
+    // for the tests that follow.
+    fillSetGridWalk(nullptr, nullptr);
+    const FillParams plain = benchregions::params(0);
+    fillSetParams(1, &plain, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+    ASSERT_NE(out, nullptr);
+    const Output o{n, checksum(out, n)};
+    std::free(out);
+    EXPECT_TRUE(o.count == 1928651 && o.sum == 0xf4874d4055b4e9e3) << g.name << ": {" << describe(o) << "}";
+}
