@@ -176,14 +176,24 @@ std::vector<PointF> travelIn(int count, const PointF* piece, PointF from, PointF
     if (m.style == 8) {
         if (!m.gridConnect)
             return t;
-        // The grid walk gets the room left in the scan's output (it refuses below 100 points).
+        // The grid walk gets the room of the scan's output, at most 4 M points (it refuses below
+        // 100), in the generation's one work buffer: allocated once at that size and never
+        // cleared, so only the pages a walk writes are touched.
         const int64_t left = m.outBase ? fillRoomFrom(m.outBase) : 4096;
-        std::vector<PointF> buf(static_cast<size_t>(std::max<int64_t>(0, std::min<int64_t>(left, 1 << 22))));
-        if (buf.empty())
+        const int room = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(left, 1 << 22)));
+        if (room == 0)
             return t;
-        const int n = m.gridConnect(count, piece, &from, &to, f, buf.data(), static_cast<int>(buf.size()));
+        if (m.travelWorkSize < room) {
+            PointF* grown = static_cast<PointF*>(std::malloc(sizeof(PointF) * room));
+            if (!grown)
+                throw std::bad_alloc();
+            std::free(m.travelWork);
+            m.travelWork = grown;
+            m.travelWorkSize = room;
+        }
+        const int n = m.gridConnect(count, piece, &from, &to, f, m.travelWork, room);
         if (n > 0)
-            t.assign(buf.begin(), buf.begin() + std::min<int>(n, static_cast<int>(buf.size())));
+            t.assign(m.travelWork, m.travelWork + std::min(n, room));
         return t;
     }
     return fillTravelInPiece(count, piece, &from, &to, f);
@@ -209,18 +219,6 @@ void finishTravel(std::vector<PointF>& t, const std::vector<PointF>& outline)
             t.assign(buf, buf + n);
         std::free(buf);
     }
-}
-
-// Writes points at out + position after checking the room.
-bool writeAt(PointF* base, int position, const PointF* pts, int n)
-{
-    if (fillRoomFrom(base + position) < n) {
-        fillSetFull();
-        return false;
-    }
-    if (n > 0)
-        std::memcpy(base + position, pts, sizeof(PointF) * n);
-    return true;
 }
 
 int pieceRowsAt(Generation& g, int at, int count, const PointF* pts, bool downward, int bottom, int top)
@@ -264,21 +262,19 @@ int fillPiece(Generation& g, int piece, int to)
     fillSplitPieceAtRow(count, pts, q.y, S * m.params.entryGapRows, &nu, upper.data(), &nl, lower.data());
     const bool upperFirst = info.lastRowY - q.y > q.y - info.firstRowY;
     int first = 0;
-    std::vector<PointF> second;
-    // The second part goes to a scratch buffer so that the travel can be placed in front of it.
+    // The second part's rows are laid straight after the first part's; the travel between the two
+    // parts is then put in front of them.
     auto secondRows = [&](const std::vector<PointF>& part, int n, bool down, int bottom, int top) {
         if (n < 3)
             return 0;
-        const int room =
-            static_cast<int>(std::min<int64_t>(fillRoomFrom(g.out + g.written + first), 1 << 28));
+        PointF* at = g.out + g.written + first;
+        const int64_t room = std::min<int64_t>(fillRoomFrom(at), 1 << 28);
         if (room <= 0)
             return 0;
-        second.resize(static_cast<size_t>(room));
         PointF* limit = m.outLimit;
-        m.outLimit = second.data() + second.size();
-        const int r = fillPieceRows(n, part.data(), down ? 1 : 0, bottom, top, second.data());
+        m.outLimit = at + room;
+        const int r = pieceRowsAt(g, g.written + first, n, part.data(), down, bottom, top);
         m.outLimit = limit;
-        second.resize(r > 0 ? r : 0);
         return r;
     };
     int r2 = 0;
@@ -308,18 +304,25 @@ int fillPiece(Generation& g, int piece, int to)
         return -m.error;
     if (r2 <= 0)
         return first;
+    PointF* second = g.out + g.written + first;
     std::vector<PointF> travel;
     if (first > 0) {
-        travel = travelIn(count, pts, g.out[g.written + first - 1], second[0], 0.5f);
+        travel = travelIn(count, pts, second[-1], second[0], 0.5f);
         if (m.style != 8) {
             std::vector<PointF> outline(pts, pts + count);
             finishTravel(travel, outline);
         }
     }
-    if (!writeAt(g.out, g.written + first, travel.data(), static_cast<int>(travel.size())) ||
-        !writeAt(g.out, g.written + first + static_cast<int>(travel.size()), second.data(), r2))
+    const int t = static_cast<int>(travel.size());
+    if (fillRoomFrom(second) < static_cast<int64_t>(t) + r2) {
+        fillSetFull();
         return -m.error;
-    return first + static_cast<int>(travel.size()) + r2;
+    }
+    if (t > 0) {
+        std::memmove(second + t, second, sizeof(PointF) * r2);
+        std::memcpy(second, travel.data(), sizeof(PointF) * t);
+    }
+    return first + t + r2;
 }
 
 std::vector<PointF> fillTravelTo(PointF target)
@@ -506,6 +509,9 @@ int32_t fillGenerate(const PointF* start, const PointF* end, PointF* out)
     } catch (const std::bad_alloc&) {
         m.error = kFillErrMemory;
     }
+    std::free(m.travelWork);
+    m.travelWork = nullptr;
+    m.travelWorkSize = 0;
     m.chain.clear();
     m.chain.shrink_to_fit();
     m.path.clear();

@@ -53,6 +53,8 @@ FillModule fillModule = {
     {},
     0,
     0,
+    nullptr,
+    0,
     0,
     {},
     {},

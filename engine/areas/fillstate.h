@@ -76,6 +76,9 @@ struct FillModule {
     std::vector<int32_t> path;
     int32_t chainPosition;
     int32_t visitDepth;
+    // Work buffer of the grid walk's travel (one generation; freed when it ends).
+    PointF* travelWork;
+    int32_t travelWorkSize;
     // Room of the merge target of style 11 (points).
     int32_t mergeCapacity;
     // The region of the scan in the row frame, for keeping the stitches inside (fillroute.h): the

@@ -176,3 +176,36 @@ TEST(FillZigzag, MergeRowsAddPatternStitchesToTheTargetList)
     }
     load(1, zigzagParams());
 }
+
+TEST(FillZigzag, MergeScanLeavesItsRowsToTheTarget)
+{
+    // The merge style lays each piece's rows into the merge target, none into the scan's own
+    // output: also when the end lies halfway down the outline, where the piece is split at the
+    // end's row and its second part used to add as many points at the row frame's origin as the
+    // target held (stitches far outside the region).
+    const float positions[] = {5, 15, 25};
+    const int16_t counts[] = {3};
+    const int16_t starts[] = {0};
+    FillParams p = zigzagParams();
+    fillSetParams(11, &p, 30, 1, counts, starts, positions, 0, 0);
+    std::vector<PointF> list(4000);
+    int count = 0;
+    for (int row = 1; row <= 14; ++row)
+        for (int k = 0; k <= 12; ++k)
+            list[count++] = PointF{row % 2 ? -7.0f + 10 * k : 113.0f - 10 * k, row * 4.0f};
+    fillSetMergeTarget(count, list.data(), static_cast<int32_t>(list.size()), 1, 1);
+    const std::vector<PointF> rect{{0, 0}, {100, 0}, {100, 60}, {0, 60}};
+    const ContourRecord contour{1006, 0, 4};
+    for (const PointF end : {PointF{100, 60}, PointF{100, 30}, PointF{0, 30}}) {
+        PointF* out = nullptr;
+        const PointF start{0, 0};
+        const int n = fillScanRegion(1, &contour, rect.data(), &start, &end, &out);
+        EXPECT_LE(n, 0) << "end " << end.x << ", " << end.y;
+        for (int i = 0; i < n; ++i)
+            EXPECT_TRUE(insideRect(out[i], 0, 0, 100, 60, 1)) << out[i].x << ", " << out[i].y;
+        std::free(out);
+    }
+    EXPECT_GT(fillMergeTargetCount(), count);
+    fillSetMergeTarget(0, nullptr, 0, 0, 0);
+    load(1, zigzagParams());
+}
