@@ -57,10 +57,38 @@ double cellDistance(const GridCell* lattice, int32_t a, int32_t b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// The walker: its position, the blocked map and the output.
+// Cells a walk has passed: one mark per cell, kept between walks so that a walk costs only its
+// own steps (a map cleared for every walk cost a pass over the whole lattice). Each walk takes a
+// new mark; a cell is passed when its stamp equals the walk's mark. Released by gridWalkRelease.
+uint32_t* gStamps = nullptr;
+int32_t gStampCount = 0;
+uint32_t gLastMark = 0;
+
+// A new mark for a walk over cellCount cells; 0 when memory runs out.
+uint32_t newMark(int32_t cellCount)
+{
+    if (cellCount > gStampCount) {
+        uint32_t* grown = static_cast<uint32_t*>(calloc(static_cast<size_t>(cellCount), sizeof(uint32_t)));
+        if (grown == nullptr)
+            return 0;
+        free(gStamps);
+        gStamps = grown;
+        gStampCount = cellCount;
+        gLastMark = 0;
+    }
+    if (gLastMark == UINT32_MAX) {
+        for (int32_t i = 0; i < gStampCount; ++i)
+            gStamps[i] = 0;
+        gLastMark = 0;
+    }
+    return ++gLastMark;
+}
+
+// The walker: its position, its mark on the passed cells and the output. A cell is blocked when it
+// lies outside the region (state 0) or the walk has passed it.
 struct Walker {
     const GridCell* lattice;
-    uint8_t* blocked;
+    uint32_t mark;
     int32_t cols;
     int32_t rows;
     int32_t col;
@@ -82,11 +110,21 @@ bool emit(Walker& w, float x, float y)
     return true;
 }
 
+bool blocked(const Walker& w, int32_t index)
+{
+    return w.lattice[index].state == 0 || gStamps[index] == w.mark;
+}
+
+void pass(const Walker& w, int32_t index)
+{
+    gStamps[index] = w.mark;
+}
+
 bool cellFree(const Walker& w, int32_t col, int32_t row)
 {
     if (col < 0 || col >= w.cols || row < 0 || row >= w.rows)
         return false;
-    return w.blocked[row * w.cols + col] == 0;
+    return !blocked(w, row * w.cols + col);
 }
 
 // Moves to (col, row) when that cell is free: a half step along x (dx = -1, +1) or along y
@@ -106,7 +144,7 @@ bool stepTo(Walker& w, int32_t col, int32_t row, int dx, int dy)
     const int32_t index = row * w.cols + col;
     if (!emit(w, w.lattice[index].x, w.lattice[index].y))
         return true;
-    w.blocked[index] = 1;
+    pass(w, index);
     w.col = col;
     w.row = row;
     return true;
@@ -195,12 +233,14 @@ void gridBounds(GridBox* box, int32_t first, int32_t end, const PointF* points)
     }
 }
 
-void gridRotatePoint(PointF* point, double angle, double cx, double cy)
+void gridRotatePoints(PointF* points, int32_t count, double angle, double cx, double cy)
 {
     const double c = std::cos(angle), s = std::sin(angle);
-    const double dx = point->x - cx, dy = point->y - cy;
-    point->x = static_cast<float>(cx + c * dx - s * dy);
-    point->y = static_cast<float>(cy + c * dy + s * dx);
+    for (int32_t i = 0; i < count; ++i) {
+        const double dx = points[i].x - cx, dy = points[i].y - cy;
+        points[i].x = static_cast<float>(cx + c * dx - s * dy);
+        points[i].y = static_cast<float>(cy + c * dy + s * dx);
+    }
 }
 
 int32_t gridOuterContour(const GridContour* contours, int32_t count, float* cx, float* cy, int32_t* outer)
@@ -273,7 +313,7 @@ GridCell* gridNew(const PointF* points, int32_t count, float c, float ax, float 
         colsD * rowsD > static_cast<double>(kMaxCells))
         return nullptr;
     const int32_t nc = static_cast<int32_t>(colsD), nr = static_cast<int32_t>(rowsD);
-    GridCell* lattice = static_cast<GridCell*>(calloc(static_cast<size_t>(nc) * nr, sizeof(GridCell)));
+    GridCell* lattice = static_cast<GridCell*>(malloc(static_cast<size_t>(nc) * nr * sizeof(GridCell)));
     if (lattice == nullptr)
         return nullptr;
     for (int32_t r = 0; r < nr; ++r) {
@@ -386,24 +426,69 @@ void gridMark(const GridContour* contours, int32_t contourCount, GridCell* latti
     }
 }
 
-int32_t gridNearestCell(const GridCell* lattice, int32_t cellCount, float x, float y)
+int32_t gridNearestCell(const GridCell* lattice, int32_t cols, int32_t cellCount, float x, float y)
 {
-    if (lattice == nullptr)
+    if (lattice == nullptr || cellCount <= 0)
         return -1;
     int32_t best = -1;
     double bestD = 0;
-    for (int32_t i = 0; i < cellCount; ++i) {
-        if (lattice[i].state != 1)
-            continue;
+    // Of equally near cells the first in the lattice's order is taken.
+    auto consider = [&](int32_t i) {
         const double dx = static_cast<double>(lattice[i].x) - x;
         const double dy = static_cast<double>(lattice[i].y) - y;
         const double d = dx * dx + dy * dy;
-        if (best < 0 || d < bestD) {
+        if (best < 0 || d < bestD || (d == bestD && i < best)) {
             best = i;
             bestD = d;
-            if (d == 0)
-                break;
         }
+    };
+    if (cols <= 0 || cellCount % cols != 0 || !std::isfinite(x) || !std::isfinite(y)) {
+        for (int32_t i = 0; i < cellCount; ++i)
+            if (lattice[i].state == 1)
+                consider(i);
+        return best;
+    }
+    // Rows by rising height, cells of a row by rising x: the search starts at the rows next to y
+    // and goes outwards, and along each row outwards from x, until the rows and cells left are
+    // farther than the nearest cell found (their squared distance is at least their dy or dx
+    // squared).
+    const int32_t rows = cellCount / cols;
+    auto beyond = [&](double delta) { return best >= 0 && delta * delta > bestD; };
+    auto searchRow = [&](int32_t r) {
+        const GridCell* row = lattice + static_cast<int64_t>(r) * cols;
+        int32_t lo = 0, hi = cols;
+        while (lo < hi) {
+            const int32_t mid = lo + (hi - lo) / 2;
+            if (row[mid].x < x)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        for (int32_t c = lo; c < cols && !beyond(static_cast<double>(row[c].x) - x); ++c)
+            if (row[c].state == 1)
+                consider(r * cols + c);
+        for (int32_t c = lo - 1; c >= 0 && !beyond(static_cast<double>(row[c].x) - x); --c)
+            if (row[c].state == 1)
+                consider(r * cols + c);
+    };
+    int32_t below = 0, above = rows; // rows [0, below) lie above y, [below, rows) at or below it
+    while (below < above) {
+        const int32_t mid = below + (above - below) / 2;
+        if (lattice[static_cast<int64_t>(mid) * cols].y < y)
+            below = mid + 1;
+        else
+            above = mid;
+    }
+    int32_t up = below - 1, down = below;
+    while (up >= 0 || down < rows) {
+        if (up >= 0 && beyond(static_cast<double>(lattice[static_cast<int64_t>(up) * cols].y) - y))
+            up = -1;
+        if (down < rows && beyond(static_cast<double>(lattice[static_cast<int64_t>(down) * cols].y) - y))
+            down = rows;
+        if (down < rows)
+            searchRow(down++);
+        if (up >= 0)
+            searchRow(up--);
     }
     return best;
 }
@@ -419,20 +504,17 @@ int32_t gridWalkPath(const GridCell* lattice, int32_t cellCount, int32_t cols, P
     if (mayBisect && cellDistance(lattice, from, to) >= 12 * e)
         return gridWalkBisect(lattice, cols, cellCount, from, to, e, output, count, room);
 
-    uint8_t* blocked = static_cast<uint8_t*>(malloc(static_cast<size_t>(cellCount)));
-    if (blocked == nullptr)
+    const uint32_t mark = newMark(cellCount);
+    if (mark == 0)
         return 0;
-    for (int32_t i = 0; i < cellCount; ++i)
-        blocked[i] = lattice[i].state == 0 ? 1 : 0;
 
     const int32_t start = *count;
-    Walker w{lattice, blocked, cols, cellCount / cols, from % cols, from / cols, e, output,
-             count,   room,    false};
+    Walker w{lattice, mark, cols, cellCount / cols, from % cols, from / cols, e, output, count, room, false};
     const int32_t toCol = to % cols, toRow = to / cols;
     int32_t result = 1;
     if (emit(w, lattice[from].x, lattice[from].y)) {
-        blocked[from] = 1;
-        while (!blocked[to] && !w.full) {
+        pass(w, from);
+        while (!blocked(w, to) && !w.full) {
             if (moveToward(w, toCol, toRow))
                 continue;
             if (w.full)
@@ -448,7 +530,6 @@ int32_t gridWalkPath(const GridCell* lattice, int32_t cellCount, int32_t cols, P
             break;
         }
     }
-    free(blocked);
     if (w.full) {
         *count = start;
         return kGridWalkFull;
@@ -461,6 +542,7 @@ namespace
 
 struct Bisection {
     const GridCell* lattice;
+    int32_t cols;
     int32_t cellCount;
     int32_t* points;
     int32_t capacity;
@@ -508,7 +590,7 @@ bool gridBisect(Bisection& b, int32_t A, int32_t B)
             }
             const float mx = (b.lattice[f.a].x + b.lattice[f.b].x) / 2;
             const float my = (b.lattice[f.a].y + b.lattice[f.b].y) / 2;
-            f.m = gridNearestCell(b.lattice, b.cellCount, mx, my);
+            f.m = gridNearestCell(b.lattice, b.cols, b.cellCount, mx, my);
             if (f.m < 0) {
                 --depth;
                 continue;
@@ -542,7 +624,7 @@ int32_t gridWalkBisect(const GridCell* lattice, int32_t cols, int32_t cellCount,
     if (!(k >= 1) || k > 1e7)
         return 0;
     const int64_t capacity = static_cast<int64_t>(32 * k);
-    Bisection b{lattice, cellCount, nullptr, 0, 0, 0, static_cast<int64_t>(4 * k), e};
+    Bisection b{lattice, cols, cellCount, nullptr, 0, 0, 0, static_cast<int64_t>(4 * k), e};
     b.points = static_cast<int32_t*>(malloc(static_cast<size_t>(capacity) * sizeof(int32_t)));
     if (b.points == nullptr)
         return 0;
@@ -591,6 +673,14 @@ const PointF* gridRescuePoints(int32_t* count)
 {
     *count = gRescueCount;
     return gRescue;
+}
+
+void gridWalkRelease()
+{
+    free(gStamps);
+    gStamps = nullptr;
+    gStampCount = 0;
+    gLastMark = 0;
 }
 
 void gridRescueClose()

@@ -10,8 +10,9 @@
 // blocked (state 0): a move emits a half step (along x, or along y for the moves of two rows) and
 // then the centre of the reached cell.
 //
-// Module state: the rescue list (rows that pass through a sliver of the region) and the stack of
-// cell pairs being bisected. One grid walk runs at a time.
+// Module state: the rescue list (rows that pass through a sliver of the region), the stack of
+// cell pairs being bisected and the walks' map of passed cells (gridWalkRelease). One grid walk
+// runs at a time.
 #pragma once
 
 #include "engine/records/points.h"
@@ -45,8 +46,8 @@ constexpr int32_t kGridWalkFull = -1;
 // Box of points[first .. end - 1]; nothing is written for an empty range.
 void gridBounds(GridBox* box, int32_t first, int32_t end, const PointF* points);
 
-// Rotates the point in place by angle radians about (cx, cy).
-void gridRotatePoint(PointF* point, double angle, double cx, double cy);
+// Rotates the points in place by angle radians about (cx, cy).
+void gridRotatePoints(PointF* points, int32_t count, double angle, double cx, double cy);
 
 // Chooses the outer contour by the growth of a running box and gives the middle of that box.
 // 1, or 0 for no contours.
@@ -63,8 +64,10 @@ GridCell* gridNew(const PointF* points, int32_t count, float c, float ax, float 
 void gridMark(const GridContour* contours, int32_t contourCount, GridCell* lattice, int32_t cols,
               int32_t cellCount, int32_t outer);
 
-// Index of the cell with state 1 nearest (x, y) (first on ties); -1 when there is none.
-int32_t gridNearestCell(const GridCell* lattice, int32_t cellCount, float x, float y);
+// Index of the cell with state 1 nearest (x, y) (first on ties); -1 when there is none. The
+// lattice is laid out as gridNew lays it (rows of cols cells by rising height, each row by rising
+// x), which lets the search look only at the rows and cells near (x, y).
+int32_t gridNearestCell(const GridCell* lattice, int32_t cols, int32_t cellCount, float x, float y);
 
 // 1 when the horizontal row line through (x0, y0) crosses the edge from (ex, ey) along (edx, edy)
 // strictly inside the edge, with the crossing point; 0 otherwise (also for rows that are not
@@ -83,6 +86,10 @@ int32_t gridWalkPath(const GridCell* lattice, int32_t cellCount, int32_t cols, P
 // kGridWalkFull when the room ran out (output count unchanged).
 int32_t gridWalkBisect(const GridCell* lattice, int32_t cols, int32_t cellCount, int32_t from, int32_t to,
                        double e, PointF* output, int32_t* count, int32_t room);
+
+// Walks keep a work map of the cells they pass between calls (made when a walk first needs it,
+// grown for larger lattices); this frees it.
+void gridWalkRelease();
 
 // Rescue list: open with a capacity (points beyond it are not recorded), read, close (frees it).
 // While it is closed nothing is recorded. Open returns 0 when memory runs out.

@@ -3,9 +3,12 @@
 #include "engine/areas/fillparams.h"
 #include "engine/areas/fillscan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace
 {
@@ -368,9 +371,71 @@ GridCell* pieceLattice(int32_t count, const PointF* piece, int32_t* cols, int32_
     return cells;
 }
 
+// During a generation the lattices of the last few pieces are kept: the fill engine lays a piece's
+// rows and then travels through it, and through its neighbours, more than once, and a lattice
+// costs a pass over its cells. A kept lattice holds the marks of pieceLattice (the rows put back
+// the cells they stitched).
+struct KeptLattice {
+    std::vector<PointF> piece;
+    GridCell* cells;
+    int32_t cols, rows;
+};
+constexpr size_t kKeptLattices = 4;
+bool gKeeping = false;
+std::vector<KeptLattice> gKept; // most recently used last
+
+void dropKeptLattices()
+{
+    for (KeptLattice& k : gKept)
+        free(k.cells);
+    gKept.clear();
+    gKept.shrink_to_fit();
+}
+
+// The piece's lattice: a kept one, or a new one (kept during a generation). Null when it cannot
+// be made; *owned tells whether the caller frees it.
+GridCell* lattice(int32_t count, const PointF* piece, int32_t* cols, int32_t* rows, bool* owned)
+{
+    *owned = true;
+    if (!gKeeping)
+        return pieceLattice(count, piece, cols, rows);
+    for (size_t i = 0; i < gKept.size(); ++i) {
+        KeptLattice& k = gKept[i];
+        if (k.piece.size() == static_cast<size_t>(count) &&
+            memcmp(k.piece.data(), piece, sizeof(PointF) * static_cast<size_t>(count)) == 0) {
+            std::rotate(gKept.begin() + static_cast<std::ptrdiff_t>(i),
+                        gKept.begin() + static_cast<std::ptrdiff_t>(i) + 1, gKept.end());
+            *cols = gKept.back().cols;
+            *rows = gKept.back().rows;
+            *owned = false;
+            return gKept.back().cells;
+        }
+    }
+    GridCell* cells = pieceLattice(count, piece, cols, rows);
+    if (cells == nullptr)
+        return nullptr;
+    try {
+        KeptLattice k{std::vector<PointF>(piece, piece + count), cells, *cols, *rows};
+        if (gKept.size() >= kKeptLattices) {
+            free(gKept.front().cells);
+            gKept.erase(gKept.begin());
+        }
+        gKept.push_back(std::move(k));
+        *owned = false;
+    } catch (const std::bad_alloc&) {
+    }
+    return cells;
+}
+
 bool samePoint(PointF a, PointF b)
 {
     return a.x == b.x && a.y == b.y;
+}
+
+// A, B, A where B shares x or y with A.
+bool spikeAt(PointF a, PointF b, PointF c)
+{
+    return samePoint(a, c) && (b.x == a.x || b.y == a.y);
 }
 
 } // namespace
@@ -382,7 +447,8 @@ int32_t gridWalkPiece(int32_t count, const PointF* piece, int32_t bottomSide, in
     if (!gState.active || piece == nullptr || count <= 0 || out == nullptr || room <= 0)
         return 0;
     int32_t cols = 0, rows = 0;
-    GridCell* cells = pieceLattice(count, piece, &cols, &rows);
+    bool owned = true;
+    GridCell* cells = lattice(count, piece, &cols, &rows, &owned);
     if (cells == nullptr)
         return 0;
     Out o{out, 0, room, false};
@@ -412,7 +478,13 @@ int32_t gridWalkPiece(int32_t count, const PointF* piece, int32_t bottomSide, in
     }
     if (lastFirst >= 0 && !o.full)
         gridWalkFinish(pc, lastFirst, K, bottomSide == -1 ? 3 : 1);
-    free(cells);
+    if (owned) {
+        free(cells);
+    } else {
+        for (int32_t i = 0; i < cols * rows; ++i)
+            if (cells[i].state == 3)
+                cells[i].state = 1;
+    }
     if (o.full)
         return -kFillErrMemory;
     return o.n;
@@ -426,18 +498,20 @@ int32_t gridWalkConnect(int32_t count, const PointF* piece, const PointF* from, 
         out == nullptr)
         return 0;
     int32_t cols = 0, rows = 0;
-    GridCell* cells = pieceLattice(count, piece, &cols, &rows);
+    bool owned = true;
+    GridCell* cells = lattice(count, piece, &cols, &rows, &owned);
     if (cells == nullptr)
         return 0;
     const int32_t cellCount = cols * rows;
-    const int32_t a = gridNearestCell(cells, cellCount, from->x, from->y);
-    const int32_t b = gridNearestCell(cells, cellCount, to->x, to->y);
+    const int32_t a = gridNearestCell(cells, cols, cellCount, from->x, from->y);
+    const int32_t b = gridNearestCell(cells, cols, cellCount, to->x, to->y);
     int32_t n = 0;
     if (a >= 0 && b >= 0) {
         if (gridWalkPath(cells, cellCount, cols, out, &n, a, b, 1, room) != 1)
             n = 0;
     }
-    free(cells);
+    if (owned)
+        free(cells);
     return n;
 }
 
@@ -450,24 +524,29 @@ int32_t gridWalkRepairGaps(PointF** points, int32_t* count, double s, double g, 
     const PointF* in = *points;
     const int32_t n = *count;
     const double limit = (1.01 * s) * (1.01 * s);
+    // The repaired walk may take up to twice the points of the walk and each repair as many
+    // points as the lattice has cells; both bounds double when they do not suffice, and a repair
+    // that would pass kMaxRepairBuffer is given up.
     int64_t outCap = 2 * static_cast<int64_t>(n);
     int64_t walkCap = cellCount;
-    for (;;) {
-        if (outCap > kMaxRepairBuffer || walkCap > kMaxRepairBuffer)
-            return 0;
-        PointF* out = static_cast<PointF*>(malloc(static_cast<size_t>(outCap) * sizeof(PointF)));
-        PointF* buf = static_cast<PointF*>(malloc(static_cast<size_t>(walkCap) * sizeof(PointF)));
-        if (out == nullptr || buf == nullptr) {
-            free(out);
-            free(buf);
-            return 0;
-        }
-        int64_t m = 0;
-        out[m++] = in[0];
-        bool repaired = false, restart = false;
-        for (int32_t i = 1; i < n && !restart; ++i) {
+    if (outCap > kMaxRepairBuffer || walkCap > kMaxRepairBuffer)
+        return 0;
+    // First the repairs: at step i the points walked[first[k] .. first[k + 1]) come in front of the
+    // step's end, which becomes the last of them. Then the walk is moved apart in place to make
+    // room for them (a new block for the whole walk would be written afresh).
+    std::vector<int32_t> steps, first;
+    std::vector<PointF> walked;
+    PointF* buf = nullptr;
+    int64_t m = 1;
+    PointF q = in[0];
+    auto fits = [&](int64_t needed) {
+        while (needed > outCap)
+            outCap *= 2;
+        return outCap <= kMaxRepairBuffer;
+    };
+    try {
+        for (int32_t i = 1; i < n; ++i) {
             PointF p = in[i];
-            const PointF q = out[m - 1];
             const double dx = static_cast<double>(p.x) - q.x, dy = static_cast<double>(p.y) - q.y;
             bool need = dx * dx + dy * dy > limit;
             if (!need && p.x != q.x && p.y != q.y) {
@@ -475,53 +554,75 @@ int32_t gridWalkRepairGaps(PointF** points, int32_t* count, double s, double g, 
                 need = (g == 0) ? true : (slope > g / s && slope < s / g);
             }
             if (need) {
-                const int32_t a = gridNearestCell(lattice, cellCount, q.x, q.y);
-                const int32_t b = gridNearestCell(lattice, cellCount, p.x, p.y);
+                const int32_t a = gridNearestCell(lattice, cols, cellCount, q.x, q.y);
+                const int32_t b = gridNearestCell(lattice, cols, cellCount, p.x, p.y);
                 if (a >= 0 && b >= 0) {
-                    int32_t wn = 0;
-                    const int32_t room = static_cast<int32_t>(walkCap > 20 ? walkCap - 20 : 0);
-                    const int32_t r = gridWalkPath(lattice, cellCount, cols, buf, &wn, a, b, 0, room);
-                    if (r == kGridWalkFull) {
+                    int32_t wn = 0, r = 0;
+                    for (;;) {
+                        if (buf == nullptr)
+                            buf = static_cast<PointF*>(malloc(static_cast<size_t>(walkCap) * sizeof(PointF)));
+                        if (buf == nullptr)
+                            return 0;
+                        wn = 0;
+                        const int32_t room = static_cast<int32_t>(walkCap > 20 ? walkCap - 20 : 0);
+                        r = gridWalkPath(lattice, cellCount, cols, buf, &wn, a, b, 0, room);
+                        if (r != kGridWalkFull)
+                            break;
                         walkCap *= 2;
-                        restart = true;
-                        break;
+                        free(buf);
+                        buf = nullptr;
+                        if (walkCap > kMaxRepairBuffer)
+                            return 0;
                     }
                     // A failed walk leaves the step as it was.
                     if (r == 1 && wn > 0) {
-                        if (m + wn + 1 > outCap) {
-                            outCap *= 2;
-                            restart = true;
-                            break;
+                        if (!fits(m + wn + 1)) {
+                            free(buf);
+                            return 0;
                         }
-                        memcpy(out + m, buf, static_cast<size_t>(wn) * sizeof(PointF));
+                        steps.push_back(i);
+                        first.push_back(static_cast<int32_t>(walked.size()));
+                        walked.insert(walked.end(), buf, buf + wn);
                         m += wn;
                         p = buf[wn - 1];
-                        repaired = true;
                     }
                 }
             }
-            if (m + 1 > outCap) {
-                outCap *= 2;
-                restart = true;
-                break;
+            if (!fits(m + 1)) {
+                free(buf);
+                return 0;
             }
-            out[m++] = p;
+            ++m;
+            q = p;
         }
+        first.push_back(static_cast<int32_t>(walked.size()));
+    } catch (const std::bad_alloc&) {
         free(buf);
-        if (restart) {
-            free(out);
-            continue;
-        }
-        if (!repaired) {
-            free(out);
-            return 0;
-        }
-        PointF* shrunk = static_cast<PointF*>(realloc(out, static_cast<size_t>(m) * sizeof(PointF)));
-        free(*points);
-        *points = shrunk != nullptr ? shrunk : out;
-        *count = static_cast<int32_t>(m);
-        return 1;
+        return 0;
     }
+    free(buf);
+    if (steps.empty())
+        return 0;
+    PointF* block = static_cast<PointF*>(realloc(*points, static_cast<size_t>(m) * sizeof(PointF)));
+    if (block == nullptr)
+        return 0;
+    // From the end: the steps after the last repair move up by all the walked points, and so on.
+    int64_t end = m;
+    int32_t next = n; // input steps [steps[k] + 1, next) follow repair k unchanged
+    for (size_t k = steps.size(); k-- > 0;) {
+        const int32_t i = steps[k];
+        const int64_t tail = next - (i + 1);
+        end -= tail;
+        memmove(block + end, block + i + 1, static_cast<size_t>(tail) * sizeof(PointF));
+        const int32_t w = first[k + 1] - first[k];
+        block[--end] = walked[first[k + 1] - 1];
+        end -= w;
+        memcpy(block + end, walked.data() + first[k], static_cast<size_t>(w) * sizeof(PointF));
+        next = i;
+    }
+    *points = block;
+    *count = static_cast<int32_t>(m);
+    return 1;
 }
 
 int32_t gridDropDuplicates(PointF* points, int32_t* count, int32_t first)
@@ -546,8 +647,7 @@ int32_t gridDropSpikes(PointF* points, int32_t* count, int32_t first)
     const int32_t n = *count;
     int32_t i = first, j = first;
     while (i < n) {
-        if (i + 2 < n && samePoint(points[i], points[i + 2]) &&
-            (points[i + 1].x == points[i].x || points[i + 1].y == points[i].y)) {
+        if (i + 2 < n && spikeAt(points[i], points[i + 1], points[i + 2])) {
             i += 2; // A, B, A: go on from the second A
             continue;
         }
@@ -555,6 +655,95 @@ int32_t gridDropSpikes(PointF* points, int32_t* count, int32_t first)
     }
     *count = j;
     return j < n ? 1 : 0;
+}
+
+int32_t gridDropAllSpikes(PointF* points, int32_t* count, int32_t first)
+{
+    if (points == nullptr || count == nullptr || first < 0 || *count - first < 3)
+        return 0;
+    // A pass drops a spike at e (e and the point after it) and goes on from the point after those
+    // two. A point whose next two points are the ones the pass before saw is no spike (that pass
+    // looked at it). Dropping the spike A, B, A changes the next two points of the two points kept
+    // before it, but for the one before those the change is from A to the equal A; so after the
+    // first pass each pass looks only at the point kept before each spike the pass before dropped.
+    // Later passes mark the points they drop and find the kept ones across the marks; the points
+    // are moved together at the end.
+    constexpr uint8_t kLook = 1, kGone = 2;
+    const int32_t n = *count;
+    std::vector<uint8_t> mark;
+    try {
+        mark.assign(n, 0);
+    } catch (const std::bad_alloc&) {
+        int32_t any = 0;
+        while (gridDropSpikes(points, count, first))
+            any = 1;
+        return any;
+    }
+    int32_t m = first;
+    for (int32_t i = first; i < n;) {
+        if (i + 2 < n && spikeAt(points[i], points[i + 1], points[i + 2])) {
+            i += 2;
+            if (m - 1 >= first)
+                mark[m - 1] = kLook;
+            continue;
+        }
+        points[m++] = points[i++];
+    }
+    if (m == n)
+        return 0;
+    *count = m;
+    auto after = [&](int32_t k) {
+        do
+            ++k;
+        while (k < m && (mark[k] & kGone));
+        return k;
+    };
+    auto before = [&](int32_t k) {
+        do
+            --k;
+        while (k >= first && (mark[k] & kGone));
+        return k;
+    };
+    auto compact = [&]() {
+        int32_t j = first;
+        for (int32_t i = first; i < m; ++i)
+            if (!(mark[i] & kGone))
+                points[j++] = points[i];
+        *count = j;
+    };
+    std::vector<int32_t> look, found;
+    try {
+        for (int32_t k = first; k < m; ++k)
+            if (mark[k] & kLook)
+                look.push_back(k);
+        while (!look.empty()) {
+            found.clear();
+            found.reserve(look.size()); // nothing is allocated while a pass runs
+            for (const int32_t e : look) {
+                if (mark[e] & kGone)
+                    continue;
+                const int32_t b = after(e);
+                const int32_t c = b < m ? after(b) : m;
+                if (c >= m || !spikeAt(points[e], points[b], points[c]))
+                    continue;
+                mark[e] = mark[b] = kGone;
+                const int32_t p = before(e);
+                if (p >= first)
+                    found.push_back(p);
+            }
+            std::sort(found.begin(), found.end());
+            found.erase(std::unique(found.begin(), found.end()), found.end());
+            look.swap(found);
+        }
+    } catch (const std::bad_alloc&) {
+        // Between two passes: the rest goes pass by pass.
+        compact();
+        while (gridDropSpikes(points, count, first)) {
+        }
+        return 1;
+    }
+    compact();
+    return 1;
 }
 
 int32_t gridDropLoops(PointF* points, int32_t* count, int32_t first, double s)
@@ -649,8 +838,8 @@ PointF* gridWalkGenerate(GridWalkParams params)
     // The working frame: turned by the fill angle plus a quarter of pi about the centre.
     const double theta = params.angle * 0.017453292519943278 + 0.7853981633974475;
     PointF start = params.start, end = params.end;
-    gridRotatePoint(&start, theta, cx, cy);
-    gridRotatePoint(&end, theta, cx, cy);
+    gridRotatePoints(&start, 1, theta, cx, cy);
+    gridRotatePoints(&end, 1, theta, cx, cy);
 
     PointF* rotated = static_cast<PointF*>(malloc(static_cast<size_t>(total) * sizeof(PointF)));
     PointF* work = static_cast<PointF*>(malloc(static_cast<size_t>(total) * sizeof(PointF)));
@@ -671,10 +860,9 @@ PointF* gridWalkGenerate(GridWalkParams params)
         const GridContour& c = params.contours[k];
         refs[step] = ContourRecord{1006, used, c.count};
         rings[ringCount++] = GridContour{rotated + used, c.count};
-        for (int32_t i = 0; i < c.count; ++i) {
+        for (int32_t i = 0; i < c.count; ++i)
             rotated[used + i] = c.points[i];
-            gridRotatePoint(&rotated[used + i], theta, cx, cy);
-        }
+        gridRotatePoints(rotated + used, c.count, theta, cx, cy);
         used += c.count;
     }
     GridBox box;
@@ -699,7 +887,10 @@ PointF* gridWalkGenerate(GridWalkParams params)
     PointF workEnd{static_cast<float>(end.x - ox), static_cast<float>(end.y - oy)};
     gState = GridWalkState{true, s, g, 1, workStart, workEnd};
     PointF* points = nullptr;
+    gKeeping = true;
     int32_t n = fillScanRegion(nc, refs, work, &workStart, &workEnd, &points);
+    gKeeping = false;
+    dropKeptLattices();
     free(work);
     free(refs);
     if (n <= 0 || points == nullptr) {
@@ -707,6 +898,7 @@ PointF* gridWalkGenerate(GridWalkParams params)
         free(rotated);
         free(rings);
         gridRescueClose();
+        gridWalkRelease();
         return nullptr;
     }
     for (int32_t i = 0; i < n; ++i)
@@ -737,19 +929,18 @@ PointF* gridWalkGenerate(GridWalkParams params)
             gridWalkRepairGaps(&points, &n, s, g, lattice, cols, cellCount);
         gridDropDuplicates(points, &n, 0);
         if (g != 0)
-            while (gridDropSpikes(points, &n, 0)) {
-            }
+            gridDropAllSpikes(points, &n, 0);
         gridDropLoops(points, &n, 0, s);
         while (gridDropDetours(points, &n, 0, s)) {
         }
         free(lattice);
     }
     gridRescueClose();
+    gridWalkRelease();
     free(rotated);
     free(rings);
 
-    for (int32_t i = 0; i < n; ++i)
-        gridRotatePoint(&points[i], -theta, cx, cy);
+    gridRotatePoints(points, n, -theta, cx, cy);
     if (params.count != nullptr)
         *params.count = n;
     return points;

@@ -56,6 +56,9 @@ int32_t gridWalkRepairGaps(PointF** points, int32_t* count, double s, double g, 
 int32_t gridDropDuplicates(PointF* points, int32_t* count, int32_t first);
 // A, B, A where B shares x or y with A -> A.
 int32_t gridDropSpikes(PointF* points, int32_t* count, int32_t first);
+// gridDropSpikes repeated until a pass removes nothing, with the same result in time that grows
+// with the points and the spikes rather than with the passes (nested spikes take a pass each).
+int32_t gridDropAllSpikes(PointF* points, int32_t* count, int32_t first);
 // A, B, C, D, A with |A.x - C.x| = s, |A.y - B.y| = s and |B - D|^2 = 2 s^2 -> A.
 int32_t gridDropLoops(PointF* points, int32_t* count, int32_t first, double s);
 // A, B, C, D with D - A = (+-s, 0) and B - A = C - D = (0, +-s) of one sign -> A, D; likewise with

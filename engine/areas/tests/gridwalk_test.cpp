@@ -1,4 +1,5 @@
 #include "engine/areas/gridwalk.h"
+#include "platform/random15.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ TEST(GridWalk, BoundsRotationAndOuterContour)
     EXPECT_FLOAT_EQ(7, box.maxY);
 
     PointF p{3, 1};
-    gridRotatePoint(&p, M_PI / 2, 1, 1); // (2, 0) about the centre turns to (0, 2)
+    gridRotatePoints(&p, 1, M_PI / 2, 1, 1); // (2, 0) about the centre turns to (0, 2)
     EXPECT_NEAR(1, p.x, 1e-5);
     EXPECT_NEAR(3, p.y, 1e-5);
 
@@ -179,7 +180,7 @@ TEST(GridWalk, NearestCellAndRowCrossing)
 {
     Lattice l;
     openLattice(l, 20, 20);
-    const int32_t i = gridNearestCell(l.cells, l.count(), 8.9f, 4.2f);
+    const int32_t i = gridNearestCell(l.cells, l.cols, l.count(), 8.9f, 4.2f);
     ASSERT_GE(i, 0);
     for (int32_t k = 0; k < l.count(); ++k) {
         const float d0 = std::hypot(l.cells[i].x - 8.9f, l.cells[i].y - 4.2f);
@@ -187,9 +188,9 @@ TEST(GridWalk, NearestCellAndRowCrossing)
     }
     // Only state 1 counts; none gives -1.
     l.cells[i].state = 3;
-    EXPECT_NE(i, gridNearestCell(l.cells, l.count(), 8.9f, 4.2f));
+    EXPECT_NE(i, gridNearestCell(l.cells, l.cols, l.count(), 8.9f, 4.2f));
     l.setAll(0);
-    EXPECT_EQ(-1, gridNearestCell(l.cells, l.count(), 8.9f, 4.2f));
+    EXPECT_EQ(-1, gridNearestCell(l.cells, l.cols, l.count(), 8.9f, 4.2f));
 
     PointF p{0, 0};
     EXPECT_EQ(1, gridRowCrossing(0, 5, 10, 0, 2, 0, 4, 10, &p));
@@ -198,6 +199,64 @@ TEST(GridWalk, NearestCellAndRowCrossing)
     EXPECT_EQ(0, gridRowCrossing(0, 10, 10, 0, 2, 0, 4, 10, &p)); // at the edge's end
     EXPECT_EQ(0, gridRowCrossing(0, 5, 10, 1, 2, 0, 4, 10, &p));  // row not horizontal
     EXPECT_EQ(0, gridRowCrossing(0, 5, 10, 0, 2, 5, 4, 0, &p));   // edge along the row
+}
+
+TEST(GridWalk, NearestCellIsTheFirstOfTheNearestOnes)
+{
+    // The search looks only at rows and cells near the point; it must give what a look at every
+    // cell gives: the nearest inside cell, the first in the lattice's order when several are as
+    // near. Lattices with ragged inside areas; points on cells, halfway between them (ties),
+    // beside the lattice and far outside it.
+    random15Seed(7);
+    auto brute = [](const Lattice& l, float x, float y) {
+        int32_t best = -1;
+        double bestD = 0;
+        for (int32_t i = 0; i < l.count(); ++i) {
+            if (l.cells[i].state != 1)
+                continue;
+            const double dx = static_cast<double>(l.cells[i].x) - x,
+                         dy = static_cast<double>(l.cells[i].y) - y;
+            if (best < 0 || dx * dx + dy * dy < bestD) {
+                best = i;
+                bestD = dx * dx + dy * dy;
+            }
+        }
+        return best;
+    };
+    for (int trial = 0; trial < 40; ++trial) {
+        Lattice l;
+        openLattice(l, 20.0f + random15Next() % 60, 20.0f + random15Next() % 60);
+        const int holes = random15Next() % 4;
+        for (int32_t i = 0; i < l.count(); ++i) {
+            const float x = l.cells[i].x, y = l.cells[i].y;
+            bool out = random15Next() % 8 == 0;
+            for (int h = 0; h < holes; ++h)
+                out = out || (std::fabs(x - 10.0f * (h + 1)) < 5 && std::fabs(y - 12.0f * (h + 1)) < 7);
+            l.cells[i].state = out ? 0 : (random15Next() % 5 == 0 ? 3 : 1);
+        }
+        if (trial % 10 == 9)
+            l.setAll(0);
+        for (int q = 0; q < 60; ++q) {
+            const int32_t a = random15Next() % l.count(), b = random15Next() % l.count();
+            float x, y;
+            switch (q % 4) {
+            case 0:
+                x = l.cells[a].x, y = l.cells[a].y;
+                break;
+            case 1:
+                x = (l.cells[a].x + l.cells[b].x) / 2, y = (l.cells[a].y + l.cells[b].y) / 2;
+                break;
+            case 2:
+                x = l.cells[a].x + 1.0f, y = l.cells[a].y;
+                break;
+            default:
+                x = -50.0f + random15Next() % 200, y = -50.0f + random15Next() % 200;
+                break;
+            }
+            EXPECT_EQ(brute(l, x, y), gridNearestCell(l.cells, l.cols, l.count(), x, y))
+                << "trial " << trial << " at " << x << ", " << y;
+        }
+    }
 }
 
 TEST(GridWalk, WalkEmitsHalfStepsAndCentres)
@@ -288,8 +347,8 @@ TEST(GridWalk, FarWalksBisectAndUGapsTerminate)
     l.cells = gridNew(u, 8, 4.0f, 0, 0, 1, &l.cols, &l.rows);
     ASSERT_NE(nullptr, l.cells);
     gridMark(contours, 1, l.cells, l.cols, l.count(), 0);
-    const int32_t a = gridNearestCell(l.cells, l.count(), 10, 4);
-    const int32_t b = gridNearestCell(l.cells, l.count(), 70, 4);
+    const int32_t a = gridNearestCell(l.cells, l.cols, l.count(), 10, 4);
+    const int32_t b = gridNearestCell(l.cells, l.cols, l.count(), 70, 4);
     ASSERT_GE(a, 0);
     ASSERT_GE(b, 0);
     std::vector<PointF> out(200000);
@@ -313,8 +372,8 @@ TEST(GridWalk, FarWalksBisectAndUGapsTerminate)
     lh.cells = gridNew(h, 12, 4.0f, 0, 0, 1, &lh.cols, &lh.rows);
     ASSERT_NE(nullptr, lh.cells);
     gridMark(hc, 1, lh.cells, lh.cols, lh.count(), 0);
-    const int32_t c = gridNearestCell(lh.cells, lh.count(), 10, 4);
-    const int32_t d = gridNearestCell(lh.cells, lh.count(), 70, 96);
+    const int32_t c = gridNearestCell(lh.cells, lh.cols, lh.count(), 10, 4);
+    const int32_t d = gridNearestCell(lh.cells, lh.cols, lh.count(), 70, 96);
     int32_t n = 0;
     EXPECT_GE(gridWalkPath(lh.cells, lh.count(), lh.cols, out.data(), &n, c, d, 1, 200000), 0);
 

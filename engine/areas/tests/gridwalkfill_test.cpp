@@ -1,9 +1,11 @@
 #include "engine/areas/gridwalkfill.h"
 
 #include "engine/geometry/geomprim.h"
+#include "platform/random15.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -137,8 +139,8 @@ TEST(GridWalkFill, SquareWithHoleAtSeveralAngles)
                     ++longSteps;
                 // In the working frame a step runs along an axis (walks, centre crossings) or is no
                 // more slanted than the squares' inner points allow.
-                gridRotatePoint(&a, f.theta, f.cx, f.cy);
-                gridRotatePoint(&b, f.theta, f.cx, f.cy);
+                gridRotatePoints(&a, 1, f.theta, f.cx, f.cy);
+                gridRotatePoints(&b, 1, f.theta, f.cx, f.cy);
                 const double dx = std::fabs(b.x - a.x), dy = std::fabs(b.y - a.y);
                 if (dx > 0.02 && dy > 0.02) {
                     const double slope = dy / dx;
@@ -247,11 +249,11 @@ TEST(GridWalkFill, RowsOfOneRunAndFullOutput)
     const Frame f = frameOf(region, 0);
     std::vector<PointF> turned = region.rings[0];
     for (PointF& p : turned)
-        gridRotatePoint(&p, f.theta, f.cx, f.cy);
+        gridRotatePoints(&p, 1, f.theta, f.cx, f.cy);
     GridBox box;
     gridBounds(&box, 0, 4, turned.data());
     PointF ws = start;
-    gridRotatePoint(&ws, f.theta, f.cx, f.cy);
+    gridRotatePoints(&ws, 1, f.theta, f.cx, f.cy);
     ws.x -= box.minX - 2 * static_cast<float>(s);
     ws.y -= box.minY - 2 * static_cast<float>(s);
     // A lattice centre (anchored half a cell right of the start) well inside the frame.
@@ -339,6 +341,66 @@ TEST(GridWalkFill, RepairWalksTheGapsAndRestartsWhenFull)
     EXPECT_EQ(2, n);
     EXPECT_FLOAT_EQ(100, pts[1].x);
     free(pts);
+}
+
+TEST(GridWalkFill, RepairOfSeveralGapsKeepsTheWalkInOrder)
+{
+    // Row 0 of the lattice of the test above, cells 20 apart, stitch 10: a walk with two gaps. Each
+    // gap is bridged by the walk between the cells nearest its ends, whose last point then stands
+    // for the step's end; the rest of the walk follows in order.
+    const int32_t cols = 12, rows = 2;
+    std::vector<GridCell> lattice(cols * rows);
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t i = 0; i < cols; ++i)
+            lattice[r * cols + i] = GridCell{20.0f * i + 10.0f * r, 10.0f * r, 1};
+    const std::vector<PointF> walk{{0, 0}, {10, 0}, {20, 0}, {60, 0}, {70, 0}, {80, 0}, {140, 0}, {150, 0}};
+    const std::vector<PointF> repaired{{0, 0},   {10, 0},  {20, 0},  {20, 0},  {30, 0},  {40, 0}, {50, 0},
+                                       {60, 0},  {60, 0},  {70, 0},  {80, 0},  {80, 0},  {90, 0}, {100, 0},
+                                       {110, 0}, {120, 0}, {130, 0}, {140, 0}, {140, 0}, {150, 0}};
+    PointF* pts = static_cast<PointF*>(malloc(walk.size() * sizeof(PointF)));
+    std::copy(walk.begin(), walk.end(), pts);
+    int32_t n = static_cast<int32_t>(walk.size());
+    ASSERT_EQ(1, gridWalkRepairGaps(&pts, &n, 10, 10, lattice.data(), cols, cols * rows));
+    ASSERT_EQ(static_cast<int32_t>(repaired.size()), n);
+    for (int32_t i = 0; i < n; ++i) {
+        EXPECT_EQ(repaired[i].x, pts[i].x) << i;
+        EXPECT_EQ(repaired[i].y, pts[i].y) << i;
+    }
+    free(pts);
+}
+
+TEST(GridWalkFill, AllSpikesGoAsPassAfterPassTakesThem)
+{
+    // Walks that go out and come back the same way leave spikes inside spikes, one pass each.
+    // Dropping them all at once must leave what passes until one removes nothing leave, from the
+    // start of the walk or from a later point on.
+    random15Seed(11);
+    for (int trial = 0; trial < 200; ++trial) {
+        std::vector<PointF> walk{{0, 0}};
+        const int steps = 5 + random15Next() % 80;
+        for (int i = 0; i < steps; ++i) {
+            const PointF last = walk.back();
+            const int kind = random15Next() % 6;
+            if (kind < 2 && walk.size() >= 2) {
+                walk.push_back(walk[walk.size() - 2]); // back the way it came
+            } else {
+                const float d = kind == 5 ? 5.0f : (random15Next() % 2 ? 1.0f : -1.0f);
+                walk.push_back(random15Next() % 2 ? PointF{last.x + d, last.y} : PointF{last.x, last.y + d});
+            }
+        }
+        const int32_t first = trial % 3 == 0 ? static_cast<int32_t>(random15Next() % 4) : 0;
+        std::vector<PointF> byPasses = walk, atOnce = walk;
+        int32_t nPasses = static_cast<int32_t>(walk.size()), nOnce = nPasses;
+        int32_t anyPass = 0;
+        while (gridDropSpikes(byPasses.data(), &nPasses, first))
+            anyPass = 1;
+        EXPECT_EQ(anyPass, gridDropAllSpikes(atOnce.data(), &nOnce, first)) << "trial " << trial;
+        ASSERT_EQ(nPasses, nOnce) << "trial " << trial;
+        for (int32_t i = 0; i < nOnce; ++i) {
+            EXPECT_EQ(byPasses[i].x, atOnce[i].x) << "trial " << trial << " point " << i;
+            EXPECT_EQ(byPasses[i].y, atOnce[i].y) << "trial " << trial << " point " << i;
+        }
+    }
 }
 
 TEST(GridWalkFill, CleanUpPasses)
