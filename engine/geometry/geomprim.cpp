@@ -229,16 +229,9 @@ int32_t geomPointInPolygon(const PointF* points, int32_t count, float x, float y
     if (!points || count < 1)
         return 0;
     int32_t crossings = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const PointF& p = points[i];
-        const PointF& q = points[i + 1 < count ? i + 1 : 0];
-        const bool straddles = (p.x <= x && x < q.x) || (q.x <= x && x < p.x);
-        if (!straddles || std::fabs(q.x - p.x) <= 0.01)
-            continue;
-        const float yEdge = p.y + (x - p.x) * (q.y - p.y) / (q.x - p.x);
-        if (yEdge >= y)
+    for (int32_t i = 0; i < count; ++i)
+        if (geomEdgeBelow(points[i], points[i + 1 < count ? i + 1 : 0], x, y))
             ++crossings;
-    }
     return crossings % 2;
 }
 

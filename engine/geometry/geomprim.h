@@ -10,6 +10,7 @@
 
 #include "engine/records/points.h"
 
+#include <cmath>
 #include <cstdint>
 
 // Foot of the perpendicular from p on the line ab (a nearly vertical or horizontal line, within 0.01,
@@ -47,6 +48,16 @@ int32_t geomPointOnPolyline(const PointF* points, int32_t count, PointF p);
 int32_t geomPointOnPolylineClosable(int32_t closed, const PointF* points, int32_t count, PointF p);
 // 1 inside, 0 outside (even-odd rule; edges no wider than 0.01 in x never count).
 int32_t geomPointInPolygon(const PointF* points, int32_t count, float x, float y);
+// The step of geomPointInPolygon for the edge p-q: it spans x (p.x <= x < q.x or q.x <= x < p.x), is
+// wider than 0.01 in x and meets the vertical through x at or below y.
+inline bool geomEdgeBelow(PointF p, PointF q, float x, float y)
+{
+    const bool straddles = (p.x <= x && x < q.x) || (q.x <= x && x < p.x);
+    if (!straddles || std::fabs(q.x - p.x) <= 0.01)
+        return false;
+    const float yEdge = p.y + (x - p.x) * (q.y - p.y) / (q.x - p.x);
+    return yEdge >= y;
+}
 float geomPointSegmentDistance(PointF a, PointF b, PointF p);
 // Signed angle in degrees from direction v->p1 to direction v->p2, in (-360, 360), not normalised.
 float geomAngleAt(PointF p1, PointF v, PointF p2);

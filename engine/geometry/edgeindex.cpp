@@ -1,0 +1,116 @@
+#include "engine/geometry/edgeindex.h"
+
+#include "engine/geometry/geomprim.h"
+#include "engine/geometry/pointmetric.h"
+#include "engine/geometry/polyline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
+int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t count)
+{
+    index->points = points;
+    index->count = points && count > 0 ? count : 0;
+    index->boxes.clear();
+    index->levelStart.clear();
+    index->reach = 0;
+    const int32_t n = index->count;
+    try {
+        std::vector<RectF>& boxes = index->boxes;
+        boxes.reserve(static_cast<size_t>(n) + n / 7 + 8);
+        index->levelStart.push_back(0);
+        const float inf = std::numeric_limits<float>::infinity();
+        for (int32_t i = 0; i < n; ++i) {
+            const PointF p = points[i], q = points[i + 1 < n ? i + 1 : 0];
+            RectF r{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+            if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(q.x) || std::isnan(q.y))
+                r = RectF{-inf, -inf, inf, inf};
+            boxes.push_back(r);
+            const double far =
+                std::isfinite(p.x) && std::isfinite(p.y)
+                    ? std::max(std::fabs(static_cast<double>(p.x)), std::fabs(static_cast<double>(p.y)))
+                    : std::numeric_limits<double>::infinity();
+            index->reach = std::max(index->reach, far);
+        }
+        index->levelStart.push_back(n);
+        // Eight boxes of a level make one of the next, until a level has eight or fewer.
+        for (int32_t first = 0, size = n; size > 8;) {
+            const int32_t groups = (size + 7) / 8;
+            for (int32_t g = 0; g < groups; ++g) {
+                RectF u = boxes[first + 8 * g];
+                for (int32_t k = 8 * g + 1; k < std::min(8 * g + 8, size); ++k) {
+                    const RectF b = boxes[first + k];
+                    u = RectF{std::min(u.left, b.left), std::min(u.top, b.top), std::max(u.right, b.right),
+                              std::max(u.bottom, b.bottom)};
+                }
+                boxes.push_back(u);
+            }
+            first += size;
+            size = groups;
+            index->levelStart.push_back(first + size);
+        }
+    } catch (const std::bad_alloc&) {
+        index->boxes.clear();
+        index->levelStart.clear();
+        return 0;
+    }
+    return 1;
+}
+
+int32_t geomEdgeIndexInside(const GeomEdgeIndex& index, float x, float y)
+{
+    const PointF* v = index.points;
+    const int32_t n = index.count;
+    if (!v || n < 1)
+        return 0;
+    // Only an edge that spans x counts, and its box holds x.
+    const float inf = std::numeric_limits<float>::infinity();
+    int32_t crossings = 0;
+    geomEdgeIndexInBox(index, RectF{x, -inf, x, inf}, [&](int32_t i) {
+        if (geomEdgeBelow(v[i], v[i + 1 < n ? i + 1 : 0], x, y))
+            ++crossings;
+    });
+    return crossings % 2;
+}
+
+int32_t geomEdgeIndexFartherThan(const GeomEdgeIndex& index, PointF p, float limit)
+{
+    const PointF* v = index.points;
+    const int32_t n = index.count;
+    auto plain = [&]() { return geomNearestOnPolyline(1, n, v, nullptr, nullptr, p) > limit ? 1 : 0; };
+    // The plain walk takes the distance to the first point, then each segment in turn whose box
+    // lies nearer than the best distance so far, and stops at a distance below 0.01 (squared:
+    // nearSquared); the closing segment comes last. So its squared result is at least the least
+    // of all the squared distances (low), and for every segment at most the larger of its distance
+    // and its box gap, or below nearSquared (high). Far segments are farther than limit by every
+    // measure: when the near ones settle the question, it is settled.
+    const double nearSquared = static_cast<double>(0.0001f);
+    if (!v || n < 2 || !(limit >= 0.01f) || !std::isfinite(index.reach) || !std::isfinite(p.x) ||
+        !std::isfinite(p.y))
+        return plain();
+    const float first = pointDistSquared(p, v[0]);
+    if (static_cast<double>(first) < nearSquared)
+        return 0.0f > limit ? 1 : 0;
+    float low = first, high = first;
+    geomEdgeIndexNear(index, p, limit, [&](int32_t i) {
+        if (i == n - 1) {
+            const float d = pointDistSquared(p, geomClosestOnSegment(v[n - 1], v[0], p));
+            low = std::min(low, d);
+            high = std::min(high, d);
+            return;
+        }
+        const PointF s0 = v[i], s1 = v[i + 1];
+        const float gap = geomBoxGapSquared(p.x, p.y, p.x, p.y, s0.x, s0.y, s1.x, s1.y);
+        const float d = pointDistSquared(p, geomClosestOnSegment(s0, s1, p));
+        low = std::min(low, d);
+        high = std::min(high, std::max(d, gap));
+    });
+    // A result below nearSquared is at most 0.01 once its root is taken, and limit is not below.
+    if (!(std::sqrt(high) > limit))
+        return 0;
+    if (std::sqrt(low) > limit)
+        return 1;
+    return plain();
+}

@@ -1,0 +1,151 @@
+// A closed outline's edges indexed for the questions asked of one outline again and again: whether
+// a point lies inside it, whether a point lies farther from it than a distance, and which edges
+// come near a box or a point. Edge i runs from points[i] to points[(i + 1) % count].
+//
+// The edges' boxes are grouped eight by eight in their order, the groups eight by eight again, and
+// so on up to eight groups or fewer; a question looks only into the groups whose box can matter.
+// Each question gives the same answer, bit for bit, as the plain function named with it, in time
+// that grows with the edges near the question rather than with all of them.
+//
+// The index keeps the points by address: they must stay unchanged while it is used. Its boxes are
+// its own and go with it. Building allocates; the questions allocate nothing. An index that could
+// not be built (memory) answers every question by looking at every edge.
+#pragma once
+
+#include "engine/geometry/rectops.h"
+#include "engine/records/points.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+struct GeomEdgeIndex {
+    const PointF* points = nullptr;
+    int32_t count = 0;
+    // Level 0 holds one box per edge, level k + 1 one box per eight boxes of level k:
+    // boxes[levelStart[k] .. levelStart[k + 1]). A box with a coordinate that is not a number
+    // spans everything.
+    std::vector<RectF> boxes;
+    std::vector<int32_t> levelStart;
+    // The largest coordinate (absolute value) of the points: single-precision error grows with it.
+    double reach = 0;
+};
+
+// Indexes the outline (count >= 1). 1, or 0 when memory ran out (the index then holds no boxes).
+int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t count);
+
+// geomPointInPolygon(points, count, x, y).
+int32_t geomEdgeIndexInside(const GeomEdgeIndex& index, float x, float y);
+
+// geomNearestOnPolyline(1, count, points, ...) > limit: the distance from p to the closed outline as
+// that function measures it is above limit.
+int32_t geomEdgeIndexFartherThan(const GeomEdgeIndex& index, PointF p, float limit);
+
+// Calls visit(i) for every edge i whose box meets the box (bounds included), by increasing i; other
+// edges' boxes do not meet it.
+template <class Visit> void geomEdgeIndexInBox(const GeomEdgeIndex& index, RectF box, Visit visit);
+
+// Calls visit(i), by increasing i, for every edge that may lie within distance of p as the
+// geometry's single-precision functions measure it (geomPointSegmentDistance, the closest point of
+// geomClosestOnSegment); the others lie farther, by those measures too.
+template <class Visit>
+void geomEdgeIndexNear(const GeomEdgeIndex& index, PointF p, double distance, Visit visit);
+
+// Calls visit(i), by increasing i, for every edge that may cross or touch the segment a-b as the
+// geometry's single-precision steps find it (intersection parameters computed from coordinate
+// differences, closest points); the others keep clear of it, by those steps too.
+template <class Visit>
+void geomEdgeIndexNearSegment(const GeomEdgeIndex& index, PointF a, PointF b, Visit visit);
+
+// ---- implementation of the templates ----
+
+namespace edgeindex
+{
+
+// Walks the boxes of level `level` in [first, end) that `meets` accepts, down to the edges.
+template <class Meets, class Visit>
+void walk(const GeomEdgeIndex& index, int level, int32_t first, int32_t end, Meets& meets, Visit& visit)
+{
+    const RectF* level0 = index.boxes.data() + index.levelStart[level];
+    for (int32_t i = first; i < end; ++i) {
+        if (!meets(level0[i]))
+            continue;
+        if (level == 0) {
+            visit(i);
+        } else {
+            const int32_t below = index.levelStart[level] - index.levelStart[level - 1];
+            const int32_t childEnd = 8 * i + 8 < below ? 8 * i + 8 : below;
+            walk(index, level - 1, 8 * i, childEnd, meets, visit);
+        }
+    }
+}
+
+template <class Meets, class Visit> void visit(const GeomEdgeIndex& index, Meets meets, Visit visit)
+{
+    if (index.levelStart.size() < 2) {
+        for (int32_t i = 0; i < index.count; ++i)
+            visit(i);
+        return;
+    }
+    const int top = static_cast<int>(index.levelStart.size()) - 2;
+    walk(index, top, 0, index.levelStart[top + 1] - index.levelStart[top], meets, visit);
+}
+
+// The margin by which an edge's box must lie farther from a point than a distance for the edge to
+// lie farther by the geometry's single-precision measures: the closest point of a segment may lie
+// 0.01 outside its box, and the single-precision steps err by a little more than the coordinates'
+// last bits.
+inline double nearMargin(const GeomEdgeIndex& index, PointF p)
+{
+    const double ax = p.x < 0 ? -p.x : p.x, ay = p.y < 0 ? -p.y : p.y;
+    const double reach = index.reach > ax ? (index.reach > ay ? index.reach : ay) : (ax > ay ? ax : ay);
+    return 0.5 + 1e-5 * reach;
+}
+
+} // namespace edgeindex
+
+template <class Visit> void geomEdgeIndexInBox(const GeomEdgeIndex& index, RectF box, Visit visit)
+{
+    edgeindex::visit(
+        index,
+        [&](const RectF& r) {
+            return !(r.right < box.left || r.left > box.right || r.bottom < box.top || r.top > box.bottom);
+        },
+        visit);
+}
+
+template <class Visit>
+void geomEdgeIndexNear(const GeomEdgeIndex& index, PointF p, double distance, Visit visit)
+{
+    const double reach = distance + edgeindex::nearMargin(index, p);
+    const double reach2 = reach * reach;
+    edgeindex::visit(
+        index,
+        [&](const RectF& r) {
+            double gx = 0, gy = 0;
+            if (p.x < r.left)
+                gx = static_cast<double>(r.left) - p.x;
+            else if (p.x > r.right)
+                gx = static_cast<double>(p.x) - r.right;
+            if (p.y < r.top)
+                gy = static_cast<double>(r.top) - p.y;
+            else if (p.y > r.bottom)
+                gy = static_cast<double>(p.y) - r.bottom;
+            return !(gx * gx + gy * gy > reach2);
+        },
+        visit);
+}
+
+template <class Visit>
+void geomEdgeIndexNearSegment(const GeomEdgeIndex& index, PointF a, PointF b, Visit visit)
+{
+    const double margin = std::max(edgeindex::nearMargin(index, a), edgeindex::nearMargin(index, b));
+    const double left = std::min(a.x, b.x) - margin, right = std::max(a.x, b.x) + margin;
+    const double top = std::min(a.y, b.y) - margin, bottom = std::max(a.y, b.y) + margin;
+    edgeindex::visit(
+        index,
+        [&](const RectF& r) {
+            return !(r.right < left || r.left > right || r.bottom < top || r.top > bottom);
+        },
+        visit);
+}

@@ -1,0 +1,224 @@
+#include "engine/geometry/edgeindex.h"
+
+#include "engine/geometry/geomprim.h"
+#include "engine/geometry/polyline.h"
+#include "platform/random15.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr double kPi = 3.14159265358979323846;
+
+double uniform(double lo, double hi)
+{
+    return lo + (hi - lo) * random15Next() / kRandom15Max;
+}
+
+struct Outline {
+    std::string name;
+    std::vector<PointF> points;
+};
+
+// Outlines of several sizes and shapes: the index has no groups below nine edges, one level of
+// groups for a few dozen, several for hundreds. Coordinates are rounded to 0.01 as the fill
+// engine's are, and lie in the thousands, where single precision is coarse.
+std::vector<Outline> outlines()
+{
+    std::vector<Outline> all;
+    auto round = [](double v) { return static_cast<float>(std::round(v * 100) / 100); };
+    auto star = [&](const char* name, int tips, double inner, double cx, double cy, double r) {
+        Outline o{name, {}};
+        for (int i = 0; i < 2 * tips; ++i) {
+            const double a = kPi * i / tips, radius = (i % 2 ? inner : 1.0) * r * uniform(0.9, 1.1);
+            o.points.push_back(PointF{round(cx + radius * std::cos(a)), round(cy + radius * std::sin(a))});
+        }
+        return o;
+    };
+    all.push_back(Outline{"triangle", {{10, 10}, {90, 20}, {40, 80}}});
+    all.push_back(Outline{"square with a repeated vertex and a vertical edge",
+                          {{0, 0}, {100, 0}, {100, 0}, {100, 100}, {0, 100}}});
+    all.push_back(star("star of 12", 6, 0.4, 50, 50, 40));
+    all.push_back(star("star of 90", 45, 0.7, 3000, 2500, 1800));
+    all.push_back(star("star of 1000", 500, 0.9, 4100, 4100, 3900));
+    Outline comb{"comb", {}};
+    for (int t = 0; t < 40; ++t) {
+        comb.points.push_back(PointF{round(100.0 * t), 3000});
+        comb.points.push_back(PointF{round(100.0 * t + 50), 3000});
+        comb.points.push_back(PointF{round(100.0 * t + 50), 3500});
+        comb.points.push_back(PointF{round(100.0 * t + 100), 3500});
+    }
+    comb.points.push_back(PointF{4000, 4000});
+    comb.points.push_back(PointF{0, 4000});
+    all.push_back(comb);
+    Outline sliver{"sliver", {}};
+    for (int i = 0; i <= 100; ++i)
+        sliver.points.push_back(PointF{round(2000 + 1900 * std::cos(kPi * i / 100)),
+                                       round(2000 + 1900 * std::sin(kPi * i / 100))});
+    for (int i = 99; i >= 1; --i)
+        sliver.points.push_back(PointF{round(2000 + 1899.9 * std::cos(kPi * i / 100)),
+                                       round(2000 + 1899.9 * std::sin(kPi * i / 100))});
+    all.push_back(sliver);
+    return all;
+}
+
+// Points to ask about: on vertices, on edges, beside edges at small distances either side, in the
+// outline's box and around it.
+std::vector<PointF> probes(const std::vector<PointF>& v)
+{
+    std::vector<PointF> p;
+    float x0 = v[0].x, x1 = x0, y0 = v[0].y, y1 = y0;
+    for (const PointF& q : v) {
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    }
+    const int n = static_cast<int>(v.size());
+    for (int k = 0; k < 300; ++k) {
+        const int i = random15Next() % n;
+        const PointF a = v[i], b = v[(i + 1) % n];
+        const double t = uniform(0, 1);
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        const double side = (random15Next() % 2 ? 1 : -1) *
+                            (k % 3 == 0 ? 0.0 : (k % 3 == 1 ? uniform(0, 0.03) : uniform(0, 2)));
+        const double nx = len > 0 ? -(b.y - a.y) / len : 0, ny = len > 0 ? (b.x - a.x) / len : 0;
+        switch (k % 5) {
+        case 0:
+            p.push_back(a);
+            break;
+        case 1:
+        case 2:
+            p.push_back(PointF{static_cast<float>(a.x + t * (b.x - a.x) + side * nx),
+                               static_cast<float>(a.y + t * (b.y - a.y) + side * ny)});
+            break;
+        case 3:
+            p.push_back(PointF{static_cast<float>(uniform(x0, x1)), static_cast<float>(uniform(y0, y1))});
+            break;
+        default:
+            p.push_back(PointF{static_cast<float>(uniform(x0 - 100, x1 + 100)),
+                               static_cast<float>(uniform(y0 - 100, y1 + 100))});
+            break;
+        }
+    }
+    // On a vertex's x (edges ending there count on one side only) and exactly on a vertical edge.
+    p.push_back(PointF{v[0].x, (y0 + y1) / 2});
+    p.push_back(PointF{v[n / 2].x, v[n / 2].y + 0.005f});
+    return p;
+}
+
+bool boxesMeet(PointF a, PointF b, RectF r)
+{
+    return !(std::max(a.x, b.x) < r.left || std::min(a.x, b.x) > r.right || std::max(a.y, b.y) < r.top ||
+             std::min(a.y, b.y) > r.bottom);
+}
+
+} // namespace
+
+TEST(EdgeIndex, AnswersAsThePlainFunctions)
+{
+    random15Seed(3);
+    for (const Outline& o : outlines()) {
+        const PointF* v = o.points.data();
+        const int n = static_cast<int>(o.points.size());
+        GeomEdgeIndex index;
+        ASSERT_EQ(1, geomEdgeIndexBuild(&index, v, n)) << o.name;
+        for (const PointF p : probes(o.points)) {
+            const std::string at = o.name + " at " + std::to_string(p.x) + ", " + std::to_string(p.y);
+            EXPECT_EQ(geomPointInPolygon(v, n, p.x, p.y), geomEdgeIndexInside(index, p.x, p.y)) << at;
+            const float d = geomNearestOnPolyline(1, n, v, nullptr, nullptr, p);
+            for (float limit : {0.01f, 0.0105f, 0.015f, 0.5f, 3.0f, d, std::nextafter(d, 0.0f)})
+                EXPECT_EQ(d > limit ? 1 : 0, geomEdgeIndexFartherThan(index, p, limit))
+                    << at << " limit " << limit;
+        }
+    }
+}
+
+TEST(EdgeIndex, VisitsEveryEdgeThatCanMatterInOrder)
+{
+    random15Seed(5);
+    for (const Outline& o : outlines()) {
+        const PointF* v = o.points.data();
+        const int n = static_cast<int>(o.points.size());
+        GeomEdgeIndex index;
+        ASSERT_EQ(1, geomEdgeIndexBuild(&index, v, n)) << o.name;
+        const std::vector<PointF> p = probes(o.points);
+        for (size_t k = 0; k + 1 < p.size(); ++k) {
+            const PointF a = p[k], b = p[k + 1];
+            const RectF box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+            std::vector<int> seen, near, crossing;
+            geomEdgeIndexInBox(index, box, [&](int32_t i) { seen.push_back(i); });
+            geomEdgeIndexNear(index, a, 0.05, [&](int32_t i) { near.push_back(i); });
+            geomEdgeIndexNearSegment(index, a, b, [&](int32_t i) { crossing.push_back(i); });
+            for (const std::vector<int>* list : {&seen, &near, &crossing})
+                for (size_t j = 1; j < list->size(); ++j)
+                    EXPECT_LT((*list)[j - 1], (*list)[j]) << o.name;
+            auto has = [](const std::vector<int>& list, int i) {
+                return std::find(list.begin(), list.end(), i) != list.end();
+            };
+            for (int i = 0; i < n; ++i) {
+                const PointF c = v[i], d = v[(i + 1) % n];
+                EXPECT_EQ(boxesMeet(c, d, box), has(seen, i)) << o.name << " edge " << i;
+                if (geomPointSegmentDistance(c, d, a) <= 0.05f) {
+                    EXPECT_TRUE(has(near, i)) << o.name << " edge " << i;
+                }
+                // The crossing test of the fill engine, on differences of single-precision
+                // coordinates.
+                const double ex = b.x - a.x, ey = b.y - a.y, fx = d.x - c.x, fy = d.y - c.y;
+                const double den = ex * fy - ey * fx;
+                if (std::fabs(den) >= 1e-12) {
+                    const double t = ((c.x - a.x) * fy - (c.y - a.y) * fx) / den;
+                    const double u = ((c.x - a.x) * ey - (c.y - a.y) * ex) / den;
+                    if (t >= -1e-6 && t <= 1 + 1e-6 && u >= -1e-6 && u <= 1 + 1e-6) {
+                        EXPECT_TRUE(has(crossing, i)) << o.name << " edge " << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(EdgeIndex, OutlinesWithoutEdgesOrNumbers)
+{
+    GeomEdgeIndex none;
+    EXPECT_EQ(1, geomEdgeIndexBuild(&none, nullptr, 0));
+    EXPECT_EQ(0, geomEdgeIndexInside(none, 1, 1));
+    int visited = 0;
+    geomEdgeIndexNear(none, PointF{0, 0}, 1.0, [&](int32_t) { ++visited; });
+    EXPECT_EQ(0, visited);
+
+    // A coordinate that is not a number: its edges are always visited, and the answers stay those
+    // of the plain functions.
+    const std::vector<PointF> odd{{0, 0}, {100, 0}, {NAN, 50}, {100, 100}, {0, 100}};
+    GeomEdgeIndex index;
+    ASSERT_EQ(1, geomEdgeIndexBuild(&index, odd.data(), 5));
+    for (const PointF p : {PointF{50, 50}, PointF{0, 50}, PointF{100, 20}, PointF{-5, -5}}) {
+        EXPECT_EQ(geomPointInPolygon(odd.data(), 5, p.x, p.y), geomEdgeIndexInside(index, p.x, p.y));
+        EXPECT_EQ(geomNearestOnPolyline(1, 5, odd.data(), nullptr, nullptr, p) > 0.5f ? 1 : 0,
+                  geomEdgeIndexFartherThan(index, p, 0.5f));
+    }
+    std::vector<int> seen;
+    geomEdgeIndexInBox(index, RectF{-10, -10, -5, -5}, [&](int32_t i) { seen.push_back(i); });
+    EXPECT_EQ((std::vector<int>{1, 2}), seen);
+}
+
+TEST(EdgeIndex, DistanceAsThePlainWalkMeasuresIt)
+{
+    // The plain walk skips a segment whose box lies no nearer than the best distance so far, but
+    // a segment's closest point may lie up to 0.01 beyond its box: here the segment P4-P5 runs
+    // towards p and stops 0.009 short of it in x and y, its line through p. The walk starts 0.011
+    // from p (at P0), skips P4-P5 (box 0.0127 away) and answers 0.011, farther than 0.01, though
+    // the segment's closest point lies on p.
+    const std::vector<PointF> v{{0.011f, 0}, {100, 0},           {100, -100}, {-100, -100},
+                                {-5, -5},    {-0.009f, -0.009f}, {-50, 50},   {0.011f, 100}};
+    const PointF p{0, 0};
+    GeomEdgeIndex index;
+    ASSERT_EQ(1, geomEdgeIndexBuild(&index, v.data(), static_cast<int32_t>(v.size())));
+    const float plain =
+        geomNearestOnPolyline(1, static_cast<int32_t>(v.size()), v.data(), nullptr, nullptr, p);
+    EXPECT_GT(plain, 0.01f);
+    EXPECT_EQ(1, geomEdgeIndexFartherThan(index, p, 0.01f));
+    EXPECT_EQ(0, geomEdgeIndexFartherThan(index, p, 0.011f));
+}
