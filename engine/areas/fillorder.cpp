@@ -2,6 +2,7 @@
 #include "engine/areas/fillchain.h"
 #include "engine/areas/fillrows.h"
 #include "engine/areas/fillstate.h"
+#include "engine/geometry/edgeindex.h"
 #include "engine/geometry/geomprim.h"
 #include "engine/geometry/resample.h"
 
@@ -12,8 +13,9 @@
 #include <new>
 #include <vector>
 
-static std::vector<PointF> fillTravelInPiece(int32_t count, const PointF* piece, const PointF* from,
-                                             const PointF* to, float fraction);
+static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* ring);
+static std::vector<PointF> fillTravelAlong(const FillTravelRing& ring, PointF from, PointF to,
+                                           float fraction);
 
 namespace
 {
@@ -196,7 +198,18 @@ std::vector<PointF> travelIn(int count, const PointF* piece, PointF from, PointF
             t.assign(m.travelWork, m.travelWork + std::min(n, room));
         return t;
     }
-    return fillTravelInPiece(count, piece, &from, &to, f);
+    if (count < 2 || !piece)
+        return t;
+    // A piece is travelled through again and again (every travel between pieces crosses the
+    // pieces on its way): its ring is made once per generation.
+    for (const FillTravelRing& r : m.travelRings)
+        if (r.piece == piece && r.count == count)
+            return fillTravelAlong(r, from, to, f);
+    FillTravelRing ring;
+    if (!fillTravelRing(count, piece, &ring))
+        return t;
+    m.travelRings.push_back(std::move(ring));
+    return fillTravelAlong(m.travelRings.back(), from, to, f);
 }
 
 // Simplifies (with the outline of the path) and cuts a travel at the travel length.
@@ -512,6 +525,7 @@ int32_t fillGenerate(const PointF* start, const PointF* end, PointF* out)
     std::free(m.travelWork);
     m.travelWork = nullptr;
     m.travelWorkSize = 0;
+    std::vector<FillTravelRing>().swap(m.travelRings);
     m.chain.clear();
     m.chain.shrink_to_fit();
     m.path.clear();
@@ -523,17 +537,14 @@ int32_t fillGenerate(const PointF* start, const PointF* end, PointF* out)
     return result;
 }
 
-// The travel points of fillTravelInPiece, before they are written to the caller's buffer.
-static std::vector<PointF> fillTravelInPiece(int32_t count, const PointF* piece, const PointF* from,
-                                             const PointF* to, float fraction)
+// The ring a travel inside the piece follows: the outline resampled at 2 and rounded to 0.01, with
+// its plateaus (the row fields of pl are not used). False when it cannot be made.
+static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* r)
 {
-    std::vector<PointF> none;
-    if (count < 2 || !piece || !from || !to)
-        return none;
     int32_t rc = 0;
     PointF* ring = geomResamplePoints(1, piece, count, 2.0f, 0.1f, 0, &rc);
     if (!ring)
-        return none;
+        return false;
     for (int i = 0; i < rc; ++i) {
         ring[i].x = std::round(ring[i].x * 100.0f) / 100.0f;
         ring[i].y = std::round(ring[i].y * 100.0f) / 100.0f;
@@ -543,15 +554,33 @@ static std::vector<PointF> fillTravelInPiece(int32_t count, const PointF* piece,
         --rc;
     if (rc < 1) {
         std::free(ring);
-        return none;
+        return false;
     }
-    PieceRowInfo pl;
-    {
-        // Plateaus only (the row fields are not used here).
-        fillPieceInfo(rc, ring, &pl);
-    }
+    r->piece = piece;
+    r->count = count;
+    r->points.assign(ring, ring + rc);
+    std::free(ring);
+    fillPieceInfo(rc, r->points.data(), &r->plateaus);
+    return true;
+}
+
+// The travel points of fillTravelInPiece, before they are written to the caller's buffer.
+static std::vector<PointF> fillTravelInPiece(int32_t count, const PointF* piece, const PointF* from,
+                                             const PointF* to, float fraction)
+{
+    FillTravelRing r;
+    if (count < 2 || !piece || !from || !to || !fillTravelRing(count, piece, &r))
+        return {};
+    return fillTravelAlong(r, *from, *to, fraction);
+}
+
+static std::vector<PointF> fillTravelAlong(const FillTravelRing& r, PointF from, PointF to, float fraction)
+{
+    const PointF* ring = r.points.data();
+    const int rc = static_cast<int>(r.points.size());
+    const PieceRowInfo& pl = r.plateaus;
     std::vector<PointF> w;
-    const PointF A = *from, B = *to;
+    const PointF A = from, B = to;
     w.push_back(A);
     if (std::fabs(A.y - B.y) < 0.001f) {
         const float height = ring[pl.bottomLeft].y - ring[pl.topLeft].y;
@@ -657,7 +686,6 @@ static std::vector<PointF> fillTravelInPiece(int32_t count, const PointF* piece,
             return aUpper ? p.y < q.y : p.y > q.y;
         });
     }
-    std::free(ring);
     return w;
 }
 
@@ -794,8 +822,10 @@ bool fillSegmentsCross(PointF a, PointF b, PointF c, PointF d)
     return fillSide(a, b, c) * fillSide(a, b, d) < 0 && fillSide(c, d, a) * fillSide(c, d, b) < 0;
 }
 
-bool reachable(PointF a, PointF b, float T, const PointF* outline, int n)
+bool reachable(PointF a, PointF b, float T, const GeomEdgeIndex& edges, std::vector<double>& meets)
 {
+    const PointF* outline = edges.points;
+    const int n = edges.count;
     const float len = std::hypot(b.x - a.x, b.y - a.y);
     if (!(len <= 2 * T || std::fabs(b.y - a.y) <= T))
         return false;
@@ -803,40 +833,46 @@ bool reachable(PointF a, PointF b, float T, const PointF* outline, int n)
     const float minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
     // Places where the segment meets the outline (crossing, or touching at a vertex); the parts
     // between them must lie inside: a segment from the outline to an outline vertex, or through
-    // two vertices, crosses no edge properly, yet may run outside or through a hole.
-    std::vector<double> meets{0.0, 1.0};
+    // two vertices, crosses no edge properly, yet may run outside or through a hole. Only edges
+    // whose box meets the segment's can meet it.
+    meets.assign({0.0, 1.0});
     const double ex = b.x - a.x, ey = b.y - a.y;
-    for (int i = 0; i < n; ++i) {
+    bool crossed = false;
+    geomEdgeIndexInBox(edges, RectF{minX, minY, maxX, maxY}, [&](int32_t i) {
+        if (crossed)
+            return;
         const PointF c = outline[i], d = outline[wrapNext(i, n)];
-        if (std::max(c.x, d.x) < minX || std::min(c.x, d.x) > maxX || std::max(c.y, d.y) < minY ||
-            std::min(c.y, d.y) > maxY)
-            continue;
-        if (fillSegmentsCross(a, b, c, d))
-            return false;
+        if (fillSegmentsCross(a, b, c, d)) {
+            crossed = true;
+            return;
+        }
         const double fx = d.x - c.x, fy = d.y - c.y;
         const double den = ex * fy - ey * fx;
         if (std::fabs(den) < 1e-12)
-            continue;
+            return;
         const double t = ((c.x - a.x) * fy - (c.y - a.y) * fx) / den;
         const double u = ((c.x - a.x) * ey - (c.y - a.y) * ex) / den;
         if (t > 1e-6 && t < 1 - 1e-6 && u >= -1e-6 && u <= 1 + 1e-6)
             meets.push_back(t);
-    }
-    {
-        std::sort(meets.begin(), meets.end());
-        for (size_t k = 1; k < meets.size(); ++k) {
-            if (meets[k] - meets[k - 1] < 1e-6)
-                continue;
-            const double t = (meets[k - 1] + meets[k]) / 2;
-            const PointF m{static_cast<float>(a.x + t * ex), static_cast<float>(a.y + t * ey)};
-            if (geomPointInPolygon(outline, n, m.x, m.y))
-                continue;
-            float nearest = 3.0e38f;
-            for (int i = 0; i < n; ++i)
-                nearest = std::min(nearest, geomPointSegmentDistance(outline[i], outline[wrapNext(i, n)], m));
-            if (nearest > 0.05f)
-                return false;
-        }
+    });
+    if (crossed)
+        return false;
+    std::sort(meets.begin(), meets.end());
+    for (size_t k = 1; k < meets.size(); ++k) {
+        if (meets[k] - meets[k - 1] < 1e-6)
+            continue;
+        const double t = (meets[k - 1] + meets[k]) / 2;
+        const PointF m{static_cast<float>(a.x + t * ex), static_cast<float>(a.y + t * ey)};
+        if (geomEdgeIndexInside(edges, m.x, m.y))
+            continue;
+        // Outside, but it may run along the outline: the nearest edge decides (edges far from m
+        // cannot be within 0.05 of it).
+        float nearest = 3.0e38f;
+        geomEdgeIndexNear(edges, m, 0.05, [&](int32_t i) {
+            nearest = std::min(nearest, geomPointSegmentDistance(outline[i], outline[wrapNext(i, n)], m));
+        });
+        if (nearest > 0.05f)
+            return false;
     }
     return true;
 }
@@ -849,11 +885,14 @@ int32_t fillSimplifyTravel(PointF* points, int32_t count, float length, const Po
     if (!points || count < 2 || !outline || outlineCount < 2)
         return count;
     if (count >= 3) {
+        GeomEdgeIndex edges;
+        geomEdgeIndexBuild(&edges, outline, outlineCount);
+        std::vector<double> meets;
         int kept = 0;
         int i = 0;
         while (i < count - 1) {
             int j = i + 1;
-            while (j + 1 < count && reachable(points[i], points[j + 1], length, outline, outlineCount))
+            while (j + 1 < count && reachable(points[i], points[j + 1], length, edges, meets))
                 ++j;
             points[++kept] = points[j];
             i = j;

@@ -55,14 +55,17 @@ FillModule fillModule = {
     0,
     nullptr,
     0,
+    {},
     0,
     {},
     {},
     {},
     {},
     {},
+    {},
     0.0f,
     0.0f,
+    0.0,
 };
 
 namespace

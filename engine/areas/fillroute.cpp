@@ -103,6 +103,11 @@ void meetsOf(PointF a, PointF b, std::vector<Meet>& meets)
             // An edge listed in several bands is taken in the first of them the stitch visits.
             if (band > b0 && e.firstBand < band)
                 continue;
+            // Both ends well to one side of the edge's line: the stitch neither crosses the edge
+            // nor ends on it (a long slanted edge has a box that holds many stitches).
+            const double sa = e.nx * a.x + e.ny * a.y - e.offset, sb = e.nx * b.x + e.ny * b.y - e.offset;
+            if ((sa > m.routeClear && sb > m.routeClear) || (sa < -m.routeClear && sb < -m.routeClear))
+                continue;
             if (onEdge(c, d, a))
                 meets.push_back(Meet{0.0, a, e.ring, e.index});
             if (onEdge(c, d, b))
@@ -133,32 +138,74 @@ double wayLength(const std::vector<PointF>& w)
     return l;
 }
 
-// The way along the ring from p to q (on the same ring), both ends included, the shorter way round.
+// The way along the ring from p to q (on the same ring), both ends included, the shorter way round
+// (forwards when both are as long).
 void wayAlong(const Meet& p, const Meet& q, std::vector<PointF>& way)
 {
     const Ring g = ringOf(p.ring);
     const bool sameEdge = p.edge == q.edge;
     const bool ahead = pointDist(g.v[p.edge], q.at) >= pointDist(g.v[p.edge], p.at);
-    std::vector<PointF> forward{p.at}, backward{p.at};
-    if (!sameEdge || !ahead) {
-        for (int j = p.edge, s = 0; s < g.n; ++s) {
-            j = g.next(j);
-            forward.push_back(g.v[j]);
-            if (j == q.edge)
-                break;
+    auto forward = [&](std::vector<PointF>& w) {
+        w.assign(1, p.at);
+        if (!sameEdge || !ahead) {
+            for (int j = p.edge, s = 0; s < g.n; ++s) {
+                j = g.next(j);
+                w.push_back(g.v[j]);
+                if (j == q.edge)
+                    break;
+            }
         }
-    }
-    forward.push_back(q.at);
-    if (!sameEdge || ahead) {
-        int j = p.edge;
-        backward.push_back(g.v[j]);
-        for (int s = 0; s < g.n && j != g.next(q.edge); ++s) {
-            j = g.prev(j);
-            backward.push_back(g.v[j]);
+        w.push_back(q.at);
+    };
+    auto backward = [&](std::vector<PointF>& w) {
+        w.assign(1, p.at);
+        if (!sameEdge || ahead) {
+            int j = p.edge;
+            w.push_back(g.v[j]);
+            for (int s = 0; s < g.n && j != g.next(q.edge); ++s) {
+                j = g.prev(j);
+                w.push_back(g.v[j]);
+            }
         }
+        w.push_back(q.at);
+    };
+    // The two lengths from the ring's summed lengths: one way is often far longer than the other
+    // (round the whole ring), and only the shorter one is built. Sums taken in another order may
+    // differ in their last bits: when the two come that close, both ways are built and measured
+    // point by point, as the choice is made on those sums.
+    const FillModule& m = fillModule;
+    const double* along = m.routeLengths.data() + m.routeRings[p.ring] + p.ring;
+    const double ring = along[g.n];
+    auto between = [&](int from, int to) { // from point `from` forwards to point `to`
+        return to >= from ? along[to] - along[from] : ring - along[from] + along[to];
+    };
+    double f, b;
+    if (sameEdge && ahead) {
+        f = pointDist(p.at, q.at);
+        b = pointDist(p.at, g.v[p.edge]) + (ring - between(p.edge, g.next(p.edge))) +
+            pointDist(g.v[g.next(p.edge)], q.at);
+    } else if (sameEdge) {
+        f = pointDist(p.at, g.v[g.next(p.edge)]) + (ring - between(p.edge, g.next(p.edge))) +
+            pointDist(g.v[p.edge], q.at);
+        b = pointDist(p.at, q.at);
+    } else {
+        f = pointDist(p.at, g.v[g.next(p.edge)]) + between(g.next(p.edge), q.edge) +
+            pointDist(g.v[q.edge], q.at);
+        b = pointDist(p.at, g.v[p.edge]) + between(g.next(q.edge), p.edge) +
+            pointDist(g.v[g.next(q.edge)], q.at);
     }
-    backward.push_back(q.at);
-    way.swap(wayLength(forward) <= wayLength(backward) ? forward : backward);
+    const double close = 1e-9 * (f + b + ring + 1);
+    if (f < b - close) {
+        forward(way);
+    } else if (b < f - close) {
+        backward(way);
+    } else {
+        std::vector<PointF> other;
+        forward(way);
+        backward(other);
+        if (!(wayLength(way) <= wayLength(other)))
+            way.swap(other);
+    }
 }
 
 // Appends p to w, cut into stitches no longer than length from the last point; a point on the last
@@ -331,14 +378,37 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
             const int n = contours[c].count;
             m.routePoints.insert(m.routePoints.end(), v, v + n);
             m.routeRings.push_back(static_cast<int32_t>(m.routePoints.size()));
-            for (int i = 0; i < n; ++i)
-                m.routeEdges.push_back(FillRouteEdge{v[i], v[i + 1 < n ? i + 1 : 0], r, i, 0});
+            for (int i = 0; i < n; ++i) {
+                const PointF p = v[i], q = v[i + 1 < n ? i + 1 : 0];
+                const double dx = static_cast<double>(q.x) - p.x, dy = static_cast<double>(q.y) - p.y;
+                const double len = std::sqrt(dx * dx + dy * dy);
+                const double nx = len > 0 ? -dy / len : 0, ny = len > 0 ? dx / len : 0;
+                m.routeEdges.push_back(FillRouteEdge{p, q, r, i, 0, nx, ny, nx * p.x + ny * p.y});
+            }
         }
         const int edges = static_cast<int>(m.routeEdges.size());
         if (edges < 3) {
             fillClearRouteRegion();
             return 1;
         }
+        for (size_t r = 0; r + 1 < m.routeRings.size(); ++r) {
+            const Ring g = ringOf(static_cast<int>(r));
+            double sum = 0;
+            m.routeLengths.push_back(0);
+            for (int i = 0; i < g.n; ++i) {
+                sum += pointDist(g.v[i], g.v[g.next(i)]);
+                m.routeLengths.push_back(sum);
+            }
+        }
+        // A stitch end counts as on an edge within kOnEdge of it, as measured in single precision,
+        // whose error grows with the size of the coordinates: one unit, and a little more for far
+        // coordinates, leaves room for both. (An edge of no length has the line 0 = 0, which keeps
+        // it.)
+        double reach = 0;
+        for (const PointF& p : m.routePoints)
+            reach = std::max(
+                reach, std::max(std::fabs(static_cast<double>(p.x)), std::fabs(static_cast<double>(p.y))));
+        m.routeClear = 1.0 + 1e-5 * reach;
         // Bands of height: about as many as edges, fewer when tall edges would be listed in too
         // many of them.
         float top = m.routePoints[0].y, bottom = top;
@@ -385,6 +455,7 @@ void fillClearRouteRegion()
     std::vector<FillRouteEdge>().swap(m.routeEdges);
     std::vector<int32_t>().swap(m.routeBandStart);
     std::vector<int32_t>().swap(m.routeBandEdges);
+    std::vector<double>().swap(m.routeLengths);
 }
 
 int32_t fillRouteInside(PointF** points, int32_t count, float length, float tolerance)

@@ -1,6 +1,7 @@
 #include "engine/areas/fillrows.h"
 #include "engine/areas/fillchain.h"
 #include "engine/areas/fillstate.h"
+#include "engine/geometry/edgeindex.h"
 #include "engine/geometry/geomprim.h"
 #include "engine/geometry/intersect.h"
 #include "engine/geometry/polyline.h"
@@ -282,12 +283,15 @@ void fillFollowChain(FillRowWriter& o, PointF T, float length, const PointF* pts
     fillStraightRun(o, Pt, T, length);
 }
 
-int keepInsideOut(FillRowWriter& o, int pathStart, float length, float tolerance, const PointF* piece,
-                  int pieceCount)
+int32_t keepInside(const GeomEdgeIndex& edges, const PointF* extra, float length, float tolerance,
+                   PointF* path, int32_t pathCount, int32_t pieceCount, const PointF* piece);
+
+int keepInsideOut(const GeomEdgeIndex& edges, FillRowWriter& o, int pathStart, float length, float tolerance,
+                  const PointF* piece, int pieceCount)
 {
     const int pathCount = o.n - pathStart;
     const int kept =
-        fillKeepInside(nullptr, length, tolerance, o.base + pathStart, pathCount, pieceCount, piece);
+        keepInside(edges, nullptr, length, tolerance, o.base + pathStart, pathCount, pieceCount, piece);
     return pathStart + kept;
 }
 
@@ -351,6 +355,9 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
     };
     FillRowSpans R(pts, count, info);
     FillRowWriter o{out, 0};
+    // The piece's edges, indexed once for the connections of all its rows.
+    GeomEdgeIndex edges;
+    geomEdgeIndexBuild(&edges, pts, count);
     const int trimSide = P.trimSide;
     float prevL = 0, prevR = 0, prevCut = 0;
     int prevDir = 0;
@@ -414,7 +421,7 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
                 else
                     fillStraightRun(o, o.last(), T, P.travelLength);
                 if (o.put(T))
-                    o.n = keepInsideOut(o, pathStart, P.travelLength, std::fabs(a), pts, count);
+                    o.n = keepInsideOut(edges, o, pathStart, P.travelLength, std::fabs(a), pts, count);
                 --o.n; // the row writes T again as its start
             }
             fillRowStitches(o, T, other, cand);
@@ -701,6 +708,17 @@ int32_t fillStraightRun(const PointF* from, const PointF* to, float length, Poin
 int32_t fillKeepInside(const PointF* extra, float length, float tolerance, PointF* path, int32_t pathCount,
                        int32_t pieceCount, const PointF* piece)
 {
+    GeomEdgeIndex edges;
+    geomEdgeIndexBuild(&edges, piece, pieceCount);
+    return keepInside(edges, extra, length, tolerance, path, pathCount, pieceCount, piece);
+}
+
+namespace
+{
+
+int32_t keepInside(const GeomEdgeIndex& edges, const PointF* extra, float length, float tolerance,
+                   PointF* path, int32_t pathCount, int32_t pieceCount, const PointF* piece)
+{
     if (extra) {
         if (fillRoomFrom(path + pathCount) <= 0) {
             fillSetFull();
@@ -712,28 +730,27 @@ int32_t fillKeepInside(const PointF* extra, float length, float tolerance, Point
         return pathCount;
     const float limit = std::fabs(tolerance) + 0.01f;
     auto bad = [&](PointF p) {
-        if (geomPointInPolygon(piece, pieceCount, p.x, p.y))
+        if (geomEdgeIndexInside(edges, p.x, p.y))
             return false;
-        PointF near;
-        int32_t seg;
-        return geomNearestOnPolyline(1, pieceCount, piece, &near, &seg, p) > limit;
+        return geomEdgeIndexFartherThan(edges, p, limit) != 0;
     };
     // A segment is also tested between the places where it crosses the outline: its midpoint
     // alone would miss a corner of the outline (a hole's corner) reaching into a long stitch.
+    std::vector<double> cuts;
     auto segmentBad = [&](PointF a, PointF b) {
-        std::vector<double> cuts{0.0, 1.0};
+        cuts.assign({0.0, 1.0});
         const double ex = b.x - a.x, ey = b.y - a.y;
-        for (int k = 0; k < pieceCount; ++k) {
+        geomEdgeIndexNearSegment(edges, a, b, [&](int32_t k) {
             const PointF c = piece[k], d = piece[k + 1 < pieceCount ? k + 1 : 0];
             const double fx = d.x - c.x, fy = d.y - c.y;
             const double den = ex * fy - ey * fx;
             if (std::fabs(den) < 1e-12)
-                continue;
+                return;
             const double t = ((c.x - a.x) * fy - (c.y - a.y) * fx) / den;
             const double u = ((c.x - a.x) * ey - (c.y - a.y) * ex) / den;
             if (t > 0.0 && t < 1.0 && u >= 0.0 && u <= 1.0)
                 cuts.push_back(t);
-        }
+        });
         std::sort(cuts.begin(), cuts.end());
         for (size_t k = 1; k < cuts.size(); ++k) {
             const double t = (cuts[k - 1] + cuts[k]) / 2;
@@ -815,3 +832,5 @@ int32_t fillKeepInside(const PointF* extra, float length, float tolerance, Point
     std::free(resampled);
     return written;
 }
+
+} // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/areas/fillparams.h"
 #include "engine/areas/fillregion.h"
+#include "engine/areas/fillrows.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,10 +21,21 @@ enum FillRowRoutine {
 };
 
 // An edge of the region being routed in (fillroute.h): its ends, its ring, its index in the ring
-// (the edge from point index to the next) and the first band of height it lies in.
+// (the edge from point index to the next), the first band of height it lies in, and its line as
+// nx x + ny y = offset with (nx, ny) of length 1 (0, 0, 0 for an edge of no length).
 struct FillRouteEdge {
     PointF from, to;
     int32_t ring, index, firstBand;
+    double nx, ny, offset;
+};
+
+// The ring that travel inside a piece follows (fillorder.cpp): the piece (by address) and its
+// count, the resampled outline and its plateaus.
+struct FillTravelRing {
+    const PointF* piece;
+    int32_t count;
+    std::vector<PointF> points;
+    PieceRowInfo plateaus;
 };
 
 struct FillModule {
@@ -76,9 +88,11 @@ struct FillModule {
     std::vector<int32_t> path;
     int32_t chainPosition;
     int32_t visitDepth;
-    // Work buffer of the grid walk's travel (one generation; freed when it ends).
+    // Work buffer of the grid walk's travel and the rings of the pieces travelled through (one
+    // generation; freed when it ends).
     PointF* travelWork;
     int32_t travelWorkSize;
+    std::vector<FillTravelRing> travelRings;
     // Room of the merge target of style 11 (points).
     int32_t mergeCapacity;
     // The region of the scan in the row frame, for keeping the stitches inside (fillroute.h): the
@@ -89,7 +103,13 @@ struct FillModule {
     std::vector<FillRouteEdge> routeEdges;
     std::vector<int32_t> routeBandStart; // band b lists routeBandEdges[start[b] .. start[b + 1])
     std::vector<int32_t> routeBandEdges;
+    // Each ring's length from its first point to each point and round to the first again (ring r
+    // from routeLengths[routeRings[r] + r] on, one entry more than it has points).
+    std::vector<double> routeLengths;
     float routeTop, routeBandHeight;
+    // A stitch whose ends lie this far on one side of an edge's line neither meets nor touches
+    // the edge (fillroute.cpp).
+    double routeClear;
 };
 
 extern FillModule fillModule;
