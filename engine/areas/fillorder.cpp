@@ -839,21 +839,20 @@ bool reachable(PointF a, PointF b, float T, const GeomEdgeIndex& edges, std::vec
     const double ex = b.x - a.x, ey = b.y - a.y;
     bool crossed = false;
     geomEdgeIndexInBox(edges, RectF{minX, minY, maxX, maxY}, [&](int32_t i) {
-        if (crossed)
-            return;
         const PointF c = outline[i], d = outline[wrapNext(i, n)];
         if (fillSegmentsCross(a, b, c, d)) {
             crossed = true;
-            return;
+            return true;
         }
         const double fx = d.x - c.x, fy = d.y - c.y;
         const double den = ex * fy - ey * fx;
         if (std::fabs(den) < 1e-12)
-            return;
+            return false;
         const double t = ((c.x - a.x) * fy - (c.y - a.y) * fx) / den;
         const double u = ((c.x - a.x) * ey - (c.y - a.y) * ex) / den;
         if (t > 1e-6 && t < 1 - 1e-6 && u >= -1e-6 && u <= 1 + 1e-6)
             meets.push_back(t);
+        return false;
     });
     if (crossed)
         return false;
@@ -870,6 +869,7 @@ bool reachable(PointF a, PointF b, float T, const GeomEdgeIndex& edges, std::vec
         float nearest = 3.0e38f;
         geomEdgeIndexNear(edges, m, 0.05, [&](int32_t i) {
             nearest = std::min(nearest, geomPointSegmentDistance(outline[i], outline[wrapNext(i, n)], m));
+            return !(nearest > 0.05f);
         });
         if (nearest > 0.05f)
             return false;

@@ -66,6 +66,10 @@ FillModule fillModule = {
     0.0f,
     0.0f,
     0.0,
+    {},
+    {},
+    0.0,
+    0.0,
 };
 
 namespace

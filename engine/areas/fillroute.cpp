@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace
@@ -71,6 +73,122 @@ bool insideRegion(double x, double y)
             in = !in;
     }
     return in;
+}
+
+int nearBandCount()
+{
+    return static_cast<int>(fillModule.routeNearStart.size()) - 1;
+}
+
+int nearBandOf(double y)
+{
+    const FillModule& m = fillModule;
+    const double b = (y - m.routeNearTop) / m.routeNearHeight;
+    if (!(b >= 1))
+        return 0;
+    const int last = nearBandCount() - 1;
+    return b < last ? static_cast<int>(b) : last;
+}
+
+// The thin bands and the stretches of x near the edges in each (routeNear): the part of each edge
+// whose height lies within routeClear of the band's heights, widened by routeClear, merged. The
+// bands are about four times routeClear high, fewer when the edges would be listed in too many.
+void nearStretches(float top, float bottom, double rise)
+{
+    FillModule& m = fillModule;
+    const double reach = m.routeClear, inf = std::numeric_limits<double>::infinity();
+    const double height = static_cast<double>(bottom) - top;
+    const int edges = static_cast<int>(m.routeEdges.size());
+    double bands = std::min(65536.0, height / (4 * reach));
+    if (rise > 0)
+        bands = std::min(bands, 4.0 * edges * height / rise);
+    const int nb = std::isfinite(bands) && bands >= 1 ? static_cast<int>(bands) : 1;
+    m.routeNearTop = top;
+    m.routeNearHeight = height > 0 && std::isfinite(height) ? height / nb : 1.0;
+    m.routeNearStart.assign(nb + 1, 0);
+    // The stretches of each band go by band (counted first), then are sorted and merged in place.
+    auto forEachStretch = [&](auto put) {
+        for (const FillRouteEdge& e : m.routeEdges) {
+            const double px = e.from.x, py = e.from.y, dx = static_cast<double>(e.to.x) - px,
+                         dy = static_cast<double>(e.to.y) - py;
+            const double low = std::min(py, py + dy), high = std::max(py, py + dy);
+            if (!(low <= high)) { // not numbers: near everywhere
+                for (int b = 0; b < nb; ++b)
+                    put(b, -inf, inf);
+                continue;
+            }
+            // One band more each way than the heights reach: a band too many only keeps stitches
+            // on the slow path.
+            const int first = std::max(0, nearBandOf(low - reach) - 1);
+            const int last = std::min(nb - 1, nearBandOf(high + reach) + 1);
+            for (int b = first; b <= last; ++b) {
+                const double lo = b == 0 ? -inf : m.routeNearTop + m.routeNearHeight * b - reach;
+                const double hi = b == nb - 1 ? inf : m.routeNearTop + m.routeNearHeight * (b + 1) + reach;
+                double t0 = 0, t1 = 1;
+                if (dy != 0) {
+                    const double ta = (lo - py) / dy, tb = (hi - py) / dy;
+                    t0 = std::max(0.0, std::min(ta, tb));
+                    t1 = std::min(1.0, std::max(ta, tb));
+                } else if (!(py >= lo && py <= hi)) {
+                    continue;
+                }
+                if (!(t0 <= t1))
+                    continue;
+                const double xa = px + t0 * dx, xb = px + t1 * dx;
+                put(b, std::min(xa, xb) - reach, std::max(xa, xb) + reach);
+            }
+        }
+    };
+    std::vector<int32_t>& start = m.routeNearStart;
+    forEachStretch([&](int b, double, double) { ++start[b + 1]; });
+    for (int b = 0; b < nb; ++b)
+        start[b + 1] += start[b];
+    std::vector<std::pair<double, double>>& near = m.routeNear;
+    near.resize(start[nb]);
+    std::vector<int32_t> fill(start.begin(), start.end() - 1);
+    forEachStretch([&](int b, double from, double to) { near[fill[b]++] = {from, to}; });
+    int32_t kept = 0;
+    for (int b = 0; b < nb; ++b) {
+        const int32_t first = start[b], last = start[b + 1];
+        std::sort(near.begin() + first, near.begin() + last);
+        start[b] = kept;
+        for (int32_t k = first; k < last;) {
+            std::pair<double, double> merged = near[k];
+            for (++k; k < last && near[k].first <= merged.second; ++k)
+                merged.second = std::max(merged.second, near[k].second);
+            near[kept++] = merged;
+        }
+    }
+    start[nb] = kept;
+    near.resize(kept);
+}
+
+// True when the stitch a-b lies within one thin band, away from the stretches near the edges: it
+// then meets no edge (meetsOf finds nothing). False when unsure.
+bool clearOfEdges(PointF a, PointF b)
+{
+    const FillModule& m = fillModule;
+    if (m.routeNearStart.empty())
+        return false;
+    const double y0 = static_cast<double>(std::min(a.y, b.y)) - kOnEdge;
+    const double y1 = static_cast<double>(std::max(a.y, b.y)) + kOnEdge;
+    const int band = nearBandOf(y0);
+    if (band != nearBandOf(y1))
+        return false;
+    const double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+    if (!(x0 <= x1))
+        return false;
+    // The first stretch that ends at or after x0 must start after x1.
+    int lo = m.routeNearStart[band], hi = m.routeNearStart[band + 1];
+    const int end = hi;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (m.routeNear[mid].second < x0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo == end || m.routeNear[lo].first > x1;
 }
 
 // True when p lies within kOnEdge of the edge c-d.
@@ -306,6 +424,15 @@ struct Router {
     {
         index = i;
         const PointF a = path[i], b = path[i + 1];
+        if (!outside && clearOfEdges(a, b)) {
+            // Inside, away from the boundary: it stays inside.
+            meets.clear();
+            endsOnBoundary = false;
+            if (!routedTo || pointDist(result.back(), b) > 0)
+                write(b);
+            routedTo = false;
+            return;
+        }
         const double len = pointDist(a, b);
         if (len > kStretch && std::isfinite(len))
             meetsOf(a, b, meets);
@@ -440,6 +567,7 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
             for (int b = e.firstBand, last = bandOf(std::max(e.from.y, e.to.y)); b <= last; ++b)
                 m.routeBandEdges[fill[b]++] = i;
         }
+        nearStretches(top, bottom, rise);
     } catch (const std::bad_alloc&) {
         fillClearRouteRegion();
         return 0;
@@ -456,6 +584,8 @@ void fillClearRouteRegion()
     std::vector<int32_t>().swap(m.routeBandStart);
     std::vector<int32_t>().swap(m.routeBandEdges);
     std::vector<double>().swap(m.routeLengths);
+    std::vector<int32_t>().swap(m.routeNearStart);
+    std::vector<std::pair<double, double>>().swap(m.routeNear);
 }
 
 int32_t fillRouteInside(PointF** points, int32_t count, float length, float tolerance)

@@ -161,11 +161,6 @@ int32_t splitLong(PointF** points, int32_t count, float limit)
 
 } // namespace
 
-double fillRoundHalfAway(double v)
-{
-    return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
-}
-
 int32_t fillLastError()
 {
     return fillModule.error;

@@ -11,6 +11,7 @@
 #include "engine/areas/fillparams.h"
 #include "engine/records/points.h"
 
+#include <cmath>
 #include <cstdint>
 
 // Affine map x' = a x + b y + e, y' = c x + d y + f.
@@ -48,4 +49,7 @@ void fillDropShort(int32_t* count, PointF* points);
 void fillZeroTiny(int32_t count, PointF* points);
 int32_t fillRoundPoints(PointF* points, int32_t count);
 // Rounds half away from zero.
-double fillRoundHalfAway(double v);
+inline double fillRoundHalfAway(double v)
+{
+    return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
+}

@@ -7,6 +7,7 @@
 #include "engine/areas/fillrows.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 enum FillRowRoutine {
@@ -110,6 +111,13 @@ struct FillModule {
     // A stitch whose ends lie this far on one side of an edge's line neither meets nor touches
     // the edge (fillroute.cpp).
     double routeClear;
+    // Thin bands of height (from routeNearTop, routeNearHeight high) with the stretches of x that
+    // lie within routeClear of the parts of the edges within routeClear of the band (from, to; by
+    // rising x): band b lists routeNear[routeNearStart[b] .. routeNearStart[b + 1]). A stitch
+    // within one band outside them meets no edge.
+    std::vector<int32_t> routeNearStart;
+    std::vector<std::pair<double, double>> routeNear;
+    double routeNearTop, routeNearHeight;
 };
 
 extern FillModule fillModule;

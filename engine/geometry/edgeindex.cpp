@@ -9,12 +9,61 @@
 #include <limits>
 #include <new>
 
+namespace
+{
+
+int32_t columnOf(const GeomEdgeIndex& index, double x)
+{
+    const double c = (x - index.columnLeft) / index.columnWidth;
+    if (!(c >= 1))
+        return 0;
+    const int32_t last = static_cast<int32_t>(index.columnStart.size()) - 2;
+    return c < last ? static_cast<int32_t>(c) : last;
+}
+
+// Columns: about as many as edges, fewer when wide edges would be listed in too many of them.
+void buildColumns(GeomEdgeIndex* index)
+{
+    const std::vector<RectF>& boxes = index->boxes;
+    const int32_t n = index->count;
+    double left = boxes[0].left, right = boxes[0].right, span = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        left = std::min(left, static_cast<double>(boxes[i].left));
+        right = std::max(right, static_cast<double>(boxes[i].right));
+        span += static_cast<double>(boxes[i].right) - boxes[i].left;
+    }
+    const double width = right - left;
+    double columns = std::min<double>(n, 65536);
+    if (span > 0)
+        columns = std::min(columns, 4.0 * n * width / span);
+    const int32_t nc = std::isfinite(columns) && columns >= 1 ? static_cast<int32_t>(columns) : 1;
+    index->columnLeft = left;
+    index->columnWidth = width > 0 && std::isfinite(width) ? width / nc : 1.0;
+    index->columnStart.assign(static_cast<size_t>(nc) + 1, 0);
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t c = columnOf(*index, boxes[i].left), last = columnOf(*index, boxes[i].right); c <= last;
+             ++c)
+            ++index->columnStart[c + 1];
+    for (int32_t c = 0; c < nc; ++c)
+        index->columnStart[c + 1] += index->columnStart[c];
+    index->columnEdges.resize(index->columnStart[nc]);
+    std::vector<int32_t> fill(index->columnStart.begin(), index->columnStart.end() - 1);
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t c = columnOf(*index, boxes[i].left), last = columnOf(*index, boxes[i].right); c <= last;
+             ++c)
+            index->columnEdges[fill[c]++] = i;
+}
+
+} // namespace
+
 int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t count)
 {
     index->points = points;
     index->count = points && count > 0 ? count : 0;
     index->boxes.clear();
     index->levelStart.clear();
+    index->columnStart.clear();
+    index->columnEdges.clear();
     index->reach = 0;
     const int32_t n = index->count;
     try {
@@ -51,9 +100,15 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
             size = groups;
             index->levelStart.push_back(first + size);
         }
+        // Columns only for coordinates that are all numbers (an edge with one that is not spans
+        // every column otherwise).
+        if (n > 0 && std::isfinite(index->reach))
+            buildColumns(index);
     } catch (const std::bad_alloc&) {
         index->boxes.clear();
         index->levelStart.clear();
+        index->columnStart.clear();
+        index->columnEdges.clear();
         return 0;
     }
     return 1;
@@ -65,13 +120,20 @@ int32_t geomEdgeIndexInside(const GeomEdgeIndex& index, float x, float y)
     const int32_t n = index.count;
     if (!v || n < 1)
         return 0;
-    // Only an edge that spans x counts, and its box holds x.
-    const float inf = std::numeric_limits<float>::infinity();
+    // Only an edge that spans x counts: its x range holds x, so it is listed in x's column.
     int32_t crossings = 0;
-    geomEdgeIndexInBox(index, RectF{x, -inf, x, inf}, [&](int32_t i) {
+    if (index.columnStart.size() >= 2) {
+        const int32_t c = columnOf(index, x);
+        for (int32_t k = index.columnStart[c]; k < index.columnStart[c + 1]; ++k) {
+            const int32_t i = index.columnEdges[k];
+            if (geomEdgeBelow(v[i], v[i + 1 < n ? i + 1 : 0], x, y))
+                ++crossings;
+        }
+        return crossings % 2;
+    }
+    for (int32_t i = 0; i < n; ++i)
         if (geomEdgeBelow(v[i], v[i + 1 < n ? i + 1 : 0], x, y))
             ++crossings;
-    });
     return crossings % 2;
 }
 
@@ -93,22 +155,28 @@ int32_t geomEdgeIndexFartherThan(const GeomEdgeIndex& index, PointF p, float lim
     const float first = pointDistSquared(p, v[0]);
     if (static_cast<double>(first) < nearSquared)
         return 0.0f > limit ? 1 : 0;
+    // A result below nearSquared is at most 0.01 once its root is taken, and limit is not below:
+    // once high settles the question the other segments do not matter.
     float low = first, high = first;
-    geomEdgeIndexNear(index, p, limit, [&](int32_t i) {
-        if (i == n - 1) {
-            const float d = pointDistSquared(p, geomClosestOnSegment(v[n - 1], v[0], p));
+    bool near = !(std::sqrt(high) > limit);
+    if (!near)
+        geomEdgeIndexNear(index, p, limit, [&](int32_t i) {
+            float d, bound;
+            if (i == n - 1) {
+                d = pointDistSquared(p, geomClosestOnSegment(v[n - 1], v[0], p));
+                bound = d;
+            } else {
+                const PointF s0 = v[i], s1 = v[i + 1];
+                const float gap = geomBoxGapSquared(p.x, p.y, p.x, p.y, s0.x, s0.y, s1.x, s1.y);
+                d = pointDistSquared(p, geomClosestOnSegment(s0, s1, p));
+                bound = std::max(d, gap);
+            }
             low = std::min(low, d);
-            high = std::min(high, d);
-            return;
-        }
-        const PointF s0 = v[i], s1 = v[i + 1];
-        const float gap = geomBoxGapSquared(p.x, p.y, p.x, p.y, s0.x, s0.y, s1.x, s1.y);
-        const float d = pointDistSquared(p, geomClosestOnSegment(s0, s1, p));
-        low = std::min(low, d);
-        high = std::min(high, std::max(d, gap));
-    });
-    // A result below nearSquared is at most 0.01 once its root is taken, and limit is not below.
-    if (!(std::sqrt(high) > limit))
+            high = std::min(high, bound);
+            near = !(std::sqrt(high) > limit);
+            return near;
+        });
+    if (near)
         return 0;
     if (std::sqrt(low) > limit)
         return 1;

@@ -4,6 +4,8 @@
 //
 // The edges' boxes are grouped eight by eight in their order, the groups eight by eight again, and
 // so on up to eight groups or fewer; a question looks only into the groups whose box can matter.
+// The point-in-polygon question uses columns of x instead, each listing the edges that reach into
+// it.
 // Each question gives the same answer, bit for bit, as the plain function named with it, in time
 // that grows with the edges near the question rather than with all of them.
 //
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 struct GeomEdgeIndex {
@@ -29,6 +32,11 @@ struct GeomEdgeIndex {
     std::vector<int32_t> levelStart;
     // The largest coordinate (absolute value) of the points: single-precision error grows with it.
     double reach = 0;
+    // The edges again by columns of x for the point-in-polygon question (only an edge that spans
+    // x counts): column c lists columnEdges[columnStart[c] .. columnStart[c + 1]), the edges whose
+    // x range reaches into it; columns start at columnLeft, columnWidth wide.
+    std::vector<int32_t> columnStart, columnEdges;
+    double columnLeft = 0, columnWidth = 1;
 };
 
 // Indexes the outline (count >= 1). 1, or 0 when memory ran out (the index then holds no boxes).
@@ -40,6 +48,9 @@ int32_t geomEdgeIndexInside(const GeomEdgeIndex& index, float x, float y);
 // geomNearestOnPolyline(1, count, points, ...) > limit: the distance from p to the closed outline as
 // that function measures it is above limit.
 int32_t geomEdgeIndexFartherThan(const GeomEdgeIndex& index, PointF p, float limit);
+
+// The visits below go by increasing i; a visitor that returns bool stops the visits by returning
+// true.
 
 // Calls visit(i) for every edge i whose box meets the box (bounds included), by increasing i; other
 // edges' boxes do not meet it.
@@ -62,29 +73,45 @@ void geomEdgeIndexNearSegment(const GeomEdgeIndex& index, PointF a, PointF b, Vi
 namespace edgeindex
 {
 
-// Walks the boxes of level `level` in [first, end) that `meets` accepts, down to the edges.
-template <class Meets, class Visit>
-void walk(const GeomEdgeIndex& index, int level, int32_t first, int32_t end, Meets& meets, Visit& visit)
+// Calls visit(i); true when a visitor that answers (bool) asks to stop.
+template <class Visit> bool call(Visit& visit, int32_t i)
 {
-    const RectF* level0 = index.boxes.data() + index.levelStart[level];
+    if constexpr (std::is_same<decltype(visit(i)), bool>::value) {
+        return visit(i);
+    } else {
+        visit(i);
+        return false;
+    }
+}
+
+// Walks the boxes of level `level` in [first, end) that `meets` accepts, down to the edges. True
+// when the visitor stopped the walk.
+template <class Meets, class Visit>
+bool walk(const GeomEdgeIndex& index, int level, int32_t first, int32_t end, Meets& meets, Visit& visit)
+{
+    const RectF* boxes = index.boxes.data() + index.levelStart[level];
     for (int32_t i = first; i < end; ++i) {
-        if (!meets(level0[i]))
+        if (!meets(boxes[i]))
             continue;
         if (level == 0) {
-            visit(i);
+            if (call(visit, i))
+                return true;
         } else {
             const int32_t below = index.levelStart[level] - index.levelStart[level - 1];
             const int32_t childEnd = 8 * i + 8 < below ? 8 * i + 8 : below;
-            walk(index, level - 1, 8 * i, childEnd, meets, visit);
+            if (walk(index, level - 1, 8 * i, childEnd, meets, visit))
+                return true;
         }
     }
+    return false;
 }
 
 template <class Meets, class Visit> void visit(const GeomEdgeIndex& index, Meets meets, Visit visit)
 {
     if (index.levelStart.size() < 2) {
         for (int32_t i = 0; i < index.count; ++i)
-            visit(i);
+            if (call(visit, i))
+                return;
         return;
     }
     const int top = static_cast<int>(index.levelStart.size()) - 2;
