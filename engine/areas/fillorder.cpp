@@ -14,6 +14,21 @@
 #include <vector>
 
 static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* ring);
+
+// std::round of a float (halves away from zero, the sign of a zero kept), without the library
+// call: the truncation by conversion is exact below 2^23, and above it every float is whole.
+static float roundFloat(float v)
+{
+    if (!(std::fabs(v) < 8388608.0f))
+        return v;
+    float t = std::copysign(static_cast<float>(static_cast<int32_t>(v)), v);
+    const float d = v - t;
+    if (d >= 0.5f)
+        t += 1.0f;
+    else if (d <= -0.5f)
+        t -= 1.0f;
+    return t;
+}
 static std::vector<PointF> fillTravelAlong(const FillTravelRing& ring, PointF from, PointF to,
                                            float fraction);
 
@@ -546,8 +561,8 @@ static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* r
     if (!ring)
         return false;
     for (int i = 0; i < rc; ++i) {
-        ring[i].x = std::round(ring[i].x * 100.0f) / 100.0f;
-        ring[i].y = std::round(ring[i].y * 100.0f) / 100.0f;
+        ring[i].x = roundFloat(ring[i].x * 100.0f) / 100.0f;
+        ring[i].y = roundFloat(ring[i].y * 100.0f) / 100.0f;
     }
     while (rc > 1 && std::fabs(ring[rc - 1].x - ring[0].x) < 0.01f &&
            std::fabs(ring[rc - 1].y - ring[0].y) < 0.01f)
@@ -558,9 +573,9 @@ static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* r
     }
     r->piece = piece;
     r->count = count;
-    r->points.assign(ring, ring + rc);
-    std::free(ring);
-    fillPieceInfo(rc, r->points.data(), &r->plateaus);
+    r->points.reset(ring);
+    r->size = rc;
+    fillPieceInfo(rc, ring, &r->plateaus);
     return true;
 }
 
@@ -576,8 +591,8 @@ static std::vector<PointF> fillTravelInPiece(int32_t count, const PointF* piece,
 
 static std::vector<PointF> fillTravelAlong(const FillTravelRing& r, PointF from, PointF to, float fraction)
 {
-    const PointF* ring = r.points.data();
-    const int rc = static_cast<int>(r.points.size());
+    const PointF* ring = r.points.get();
+    const int rc = r.size;
     const PieceRowInfo& pl = r.plateaus;
     std::vector<PointF> w;
     const PointF A = from, B = to;

@@ -163,24 +163,47 @@ void nearStretches(float top, float bottom, double rise)
     near.resize(kept);
 }
 
+// The gap between stretches last found for a row of stitches at one height (rows are most of a
+// fill): within it a stitch of that row is clear without a search.
+struct NearGap {
+    bool valid = false;
+    float y = 0;
+    bool oneBand = false;
+    double after = 0, before = 0; // the gap: x above after and below before
+};
+
 // True when the stitch a-b lies within one thin band, away from the stretches near the edges: it
 // then meets no edge (meetsOf finds nothing). False when unsure.
-bool clearOfEdges(PointF a, PointF b)
+bool clearOfEdges(PointF a, PointF b, NearGap& gap)
 {
     const FillModule& m = fillModule;
     if (m.routeNearStart.empty())
         return false;
-    const double y0 = static_cast<double>(std::min(a.y, b.y)) - kOnEdge;
-    const double y1 = static_cast<double>(std::max(a.y, b.y)) + kOnEdge;
-    const int band = nearBandOf(y0);
-    if (band != nearBandOf(y1))
-        return false;
     const double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
     if (!(x0 <= x1))
         return false;
+    const bool level = a.y == b.y;
+    if (level && gap.valid && gap.y == a.y) {
+        if (!gap.oneBand)
+            return false;
+        if (x0 > gap.after && x1 < gap.before)
+            return true;
+    }
+    const double y0 = static_cast<double>(std::min(a.y, b.y)) - kOnEdge;
+    const double y1 = static_cast<double>(std::max(a.y, b.y)) + kOnEdge;
+    const int band = nearBandOf(y0);
+    const bool oneBand = band == nearBandOf(y1);
+    if (level) {
+        gap.valid = true;
+        gap.y = a.y;
+        gap.oneBand = oneBand;
+        gap.after = gap.before = 0; // an empty gap until one is found
+    }
+    if (!oneBand)
+        return false;
     // The first stretch that ends at or after x0 must start after x1.
     int lo = m.routeNearStart[band], hi = m.routeNearStart[band + 1];
-    const int end = hi;
+    const int first = lo, end = hi;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
         if (m.routeNear[mid].second < x0)
@@ -188,7 +211,13 @@ bool clearOfEdges(PointF a, PointF b)
         else
             hi = mid;
     }
-    return lo == end || m.routeNear[lo].first > x1;
+    const bool clear = lo == end || m.routeNear[lo].first > x1;
+    if (level && clear) {
+        const double inf = std::numeric_limits<double>::infinity();
+        gap.after = lo > first ? m.routeNear[lo - 1].second : -inf;
+        gap.before = lo < end ? m.routeNear[lo].first : inf;
+    }
+    return clear;
 }
 
 // True when p lies within kOnEdge of the edge c-d.
@@ -367,6 +396,7 @@ struct Router {
     std::vector<PointF> passed;
     std::vector<Meet> meets;
     std::vector<PointF> way, run;
+    NearGap gap;
     bool endsOnBoundary = false; // the last stitch walked ends on the boundary, at endMeet
     Meet endMeet{};
 
@@ -424,7 +454,7 @@ struct Router {
     {
         index = i;
         const PointF a = path[i], b = path[i + 1];
-        if (!outside && clearOfEdges(a, b)) {
+        if (!outside && clearOfEdges(a, b, gap)) {
             // Inside, away from the boundary: it stays inside.
             meets.clear();
             endsOnBoundary = false;

@@ -7,6 +7,8 @@
 #include "engine/areas/fillrows.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -30,12 +32,18 @@ struct FillRouteEdge {
     double nx, ny, offset;
 };
 
+// Frees a block of malloc (for blocks held by std::unique_ptr).
+struct FillFree {
+    void operator()(void* p) const { std::free(p); }
+};
+
 // The ring that travel inside a piece follows (fillorder.cpp): the piece (by address) and its
-// count, the resampled outline and its plateaus.
+// count, the resampled outline (size points) and its plateaus.
 struct FillTravelRing {
     const PointF* piece;
     int32_t count;
-    std::vector<PointF> points;
+    std::unique_ptr<PointF, FillFree> points;
+    int32_t size;
     PieceRowInfo plateaus;
 };
 

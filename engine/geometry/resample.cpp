@@ -5,6 +5,7 @@
 #include "engine/geometry/pointrecords.h"
 #include "platform/random15.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,23 @@ namespace
 {
 
 const int32_t kAppendBlock = 1024;
+
+// geomStepTowardClamped10 with the length of a-b given.
+void stepToward(PathPoint* out, PathPoint a, PathPoint b, float d, float len)
+{
+    if (d <= 0.01) {
+        *out = a;
+        return;
+    }
+    if (len - d <= 0.01) {
+        *out = b;
+        return;
+    }
+    float r = d / (len - d);
+    *out = a;
+    out->x = (r * b.x + a.x) / (1 + r);
+    out->y = (r * b.y + a.y) / (1 + r);
+}
 // Squared segments longer than this (327670 squared, as f32) are skipped as nonsense.
 const float kCapSquared = 107367628800.0f;
 
@@ -26,8 +44,31 @@ struct Resampler {
     float lastRest;
     PathPoint* out;
     int32_t count;
+    int32_t capacity;
 
-    bool append(PathPoint p) { return ptsAppendDistinct10(&out, &count, p) != 0; }
+    // As ptsAppendDistinct10 (a point within 0.01 of the last one, of its kind, is not stored),
+    // into a buffer that doubles when full (the output is made point by point: growing it by
+    // fixed blocks copied it over and over).
+    bool append(PathPoint p)
+    {
+        if (count > 0) {
+            const PathPoint last = out[count - 1];
+            if (std::fabs(last.x - p.x) < 0.01 && std::fabs(last.y - p.y) < 0.01 && last.kind == p.kind)
+                return true;
+        }
+        if (count == capacity) {
+            if (capacity > INT32_MAX / 2)
+                return false;
+            const int32_t grown = capacity > 0 ? 2 * capacity : kAppendBlock;
+            PathPoint* block = (PathPoint*)realloc(out, (size_t)grown * sizeof(PathPoint));
+            if (!block)
+                return false;
+            out = block;
+            capacity = grown;
+        }
+        out[count++] = p;
+        return true;
+    }
     PathPoint last() const { return out[count - 1]; }
 
     bool splitEven(PathPoint p, PathPoint c, float d)
@@ -36,9 +77,11 @@ struct Resampler {
         if (d - n * stitch > 0.01)
             ++n;
         float step = d / n;
+        // Every step runs from p towards c: the segment's length is taken once.
+        const float len = std::sqrt(pointDistSquared(p, c));
         for (int32_t k = 1; k <= n; ++k) {
             PathPoint q;
-            geomStepTowardClamped10(&q, p, c, k * step);
+            stepToward(&q, p, c, k * step, len);
             q.kind = k < n ? insertKind : c.kind;
             if (!append(q))
                 return false;
@@ -129,19 +172,7 @@ PathPoint* geomStepTowardClamped10(PathPoint* out, PathPoint a, PathPoint b, flo
 {
     if (!out)
         return out;
-    if (d <= 0.01) {
-        *out = a;
-        return out;
-    }
-    float len = std::sqrt(pointDistSquared(a, b));
-    if (len - d <= 0.01) {
-        *out = b;
-        return out;
-    }
-    float r = d / (len - d);
-    *out = a;
-    out->x = (r * b.x + a.x) / (1 + r);
-    out->y = (r * b.y + a.y) / (1 + r);
+    stepToward(out, a, b, d, d <= 0.01 ? 0.0f : std::sqrt(pointDistSquared(a, b)));
     return out;
 }
 
@@ -168,6 +199,7 @@ PathPoint* geomResampleOutline(int32_t closed, const PathPoint* points, int32_t 
     rs.lastRest = rs.low;
     rs.out = nullptr;
     rs.count = 0;
+    rs.capacity = 0;
 
     bool ok = rs.append(points[0]);
     int32_t steps = closed ? count : count - 1;
