@@ -626,6 +626,19 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, cons
         std::free(out);
         return 0;
     }
+    // The C library's allocator gives a large block a mapping of its own. Shrunk in place, the work
+    // block (sized for the most the fill could make) stays one, the caller's free unmaps it, and the
+    // next scan writes to fresh pages, each a page fault. Up to 32 MB the allocator takes a block
+    // freed whole back into its heap for the next scan, so there the result moves to a block of its
+    // own size instead.
+    constexpr int64_t kReusedRoom = (int64_t{32} << 20) / static_cast<int64_t>(sizeof(PointF));
+    PointF* exact = room <= kReusedRoom ? static_cast<PointF*>(std::malloc(sizeof(PointF) * count)) : nullptr;
+    if (exact) {
+        std::memcpy(exact, out, sizeof(PointF) * count);
+        std::free(out);
+        *result = exact;
+        return count;
+    }
     PointF* shrunk = static_cast<PointF*>(std::realloc(out, sizeof(PointF) * count));
     *result = shrunk ? shrunk : out;
     return count;
