@@ -16,18 +16,15 @@
 static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* ring);
 
 // std::round of a float (halves away from zero, the sign of a zero kept), without the library
-// call: the truncation by conversion is exact below 2^23, and above it every float is whole.
+// call and without branches, so that a loop of it vectorizes: the truncation by conversion is exact
+// below 2^23, and above it (or for a value that is not a number) the value is returned as it is.
 static float roundFloat(float v)
 {
-    if (!(std::fabs(v) < 8388608.0f))
-        return v;
-    float t = std::copysign(static_cast<float>(static_cast<int32_t>(v)), v);
-    const float d = v - t;
-    if (d >= 0.5f)
-        t += 1.0f;
-    else if (d <= -0.5f)
-        t -= 1.0f;
-    return t;
+    const float a = std::fabs(v);
+    const bool whole = !(a < 8388608.0f);
+    const float t = static_cast<float>(static_cast<int32_t>(whole ? 0.0f : a));
+    const float r = std::copysign(a - t >= 0.5f ? t + 1.0f : t, v);
+    return whole ? v : r;
 }
 static std::vector<PointF> fillTravelAlong(const FillTravelRing& ring, PointF from, PointF to,
                                            float fraction);
