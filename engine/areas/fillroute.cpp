@@ -67,7 +67,7 @@ bool insideRegion(double x, double y)
     bool in = false;
     const int b = bandOf(y);
     for (int k = m.routeBandStart[b]; k < m.routeBandStart[b + 1]; ++k) {
-        const FillRouteEdge& e = m.routeEdges[m.routeBandEdges[k]];
+        const FillBandEdge& e = m.routeBandEdges[k];
         const PointF p = e.from, q = e.to;
         if ((p.y > y) != (q.y > y) && x < q.x + (y - q.y) / (static_cast<double>(p.y) - q.y) * (p.x - q.x))
             in = !in;
@@ -242,14 +242,15 @@ void meetsOf(PointF a, PointF b, std::vector<Meet>& meets)
     const int b0 = bandOf(y0), b1 = bandOf(y1);
     for (int band = b0; band <= b1; ++band) {
         for (int k = m.routeBandStart[band]; k < m.routeBandStart[band + 1]; ++k) {
-            const FillRouteEdge& e = m.routeEdges[m.routeBandEdges[k]];
-            const PointF c = e.from, d = e.to;
+            const FillBandEdge& be = m.routeBandEdges[k];
+            const PointF c = be.from, d = be.to;
             if (std::max(c.x, d.x) < x0 || std::min(c.x, d.x) > x1 || std::max(c.y, d.y) < y0 ||
                 std::min(c.y, d.y) > y1)
                 continue;
             // An edge listed in several bands is taken in the first of them the stitch visits.
-            if (band > b0 && e.firstBand < band)
+            if (band > b0 && be.firstBand < band)
                 continue;
+            const FillRouteEdge& e = m.routeEdges[be.edge];
             // Both ends well to one side of the edge's line: the stitch neither crosses the edge
             // nor ends on it (a long slanted edge has a box that holds many stitches).
             const double sa = e.nx * a.x + e.ny * a.y - e.offset, sb = e.nx * b.x + e.ny * b.y - e.offset;
@@ -382,6 +383,7 @@ float polylineDistance(const std::vector<PointF>& w, PointF p)
 // it, it is the path itself).
 struct Router {
     const PointF* path;
+    int count; // of the path's points
     float length, tolerance;
     int index = 0; // of the stitch walked (from path[index] to path[index + 1])
     std::vector<PointF> result;
@@ -424,8 +426,11 @@ struct Router {
     {
         outside = false;
         if (at && leftOnBoundary && left.ring == at->ring && !keptAsIs(*at)) {
-            if (!changed)
+            if (!changed) {
+                // Routed paths come out a little longer than they went in: room for all at once.
+                result.reserve(static_cast<size_t>(count) + count / 4 + 64);
                 result.assign(path, path + leftIndex + 1);
+            }
             changed = true;
             for (const PointF& w : way)
                 appendCut(result, w, length);
@@ -595,7 +600,7 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
         for (int i = 0; i < edges; ++i) {
             const FillRouteEdge& e = m.routeEdges[i];
             for (int b = e.firstBand, last = bandOf(std::max(e.from.y, e.to.y)); b <= last; ++b)
-                m.routeBandEdges[fill[b]++] = i;
+                m.routeBandEdges[fill[b]++] = FillBandEdge{e.from, e.to, i, e.firstBand};
         }
         nearStretches(top, bottom, rise);
     } catch (const std::bad_alloc&) {
@@ -612,7 +617,7 @@ void fillClearRouteRegion()
     std::vector<int32_t>().swap(m.routeRings);
     std::vector<FillRouteEdge>().swap(m.routeEdges);
     std::vector<int32_t>().swap(m.routeBandStart);
-    std::vector<int32_t>().swap(m.routeBandEdges);
+    std::vector<FillBandEdge>().swap(m.routeBandEdges);
     std::vector<double>().swap(m.routeLengths);
     std::vector<int32_t>().swap(m.routeNearStart);
     std::vector<std::pair<double, double>>().swap(m.routeNear);
@@ -625,6 +630,7 @@ int32_t fillRouteInside(PointF** points, int32_t count, float length, float tole
     const PointF* p = *points;
     Router r;
     r.path = p;
+    r.count = count;
     r.length = length;
     r.tolerance = tolerance;
     try {

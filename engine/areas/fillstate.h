@@ -32,6 +32,13 @@ struct FillRouteEdge {
     double nx, ny, offset;
 };
 
+// An edge as listed in a band of height: its ends again, beside its index in routeEdges and the
+// first band it lies in, so that the bands' lists are read without going to the edges.
+struct FillBandEdge {
+    PointF from, to;
+    int32_t edge, firstBand;
+};
+
 // Frees a block of malloc (for blocks held by std::unique_ptr).
 struct FillFree {
     void operator()(void* p) const { std::free(p); }
@@ -111,7 +118,7 @@ struct FillModule {
     std::vector<int32_t> routeRings;
     std::vector<FillRouteEdge> routeEdges;
     std::vector<int32_t> routeBandStart; // band b lists routeBandEdges[start[b] .. start[b + 1])
-    std::vector<int32_t> routeBandEdges;
+    std::vector<FillBandEdge> routeBandEdges;
     // Each ring's length from its first point to each point and round to the first again (ring r
     // from routeLengths[routeRings[r] + r] on, one entry more than it has points).
     std::vector<double> routeLengths;
