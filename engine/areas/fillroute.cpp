@@ -49,14 +49,21 @@ int bandCount()
     return static_cast<int>(fillModule.routeBandStart.size()) - 1;
 }
 
+// The band of y among bands `height` high from `top`, listed by `start` (one entry more than
+// there are bands); heights above or below them fall in the first or the last.
+int bandIndex(double y, double top, double height, const std::vector<int32_t>& start)
+{
+    const double b = (y - top) / height;
+    if (!(b >= 1))
+        return 0;
+    const int last = static_cast<int>(start.size()) - 2;
+    return b < last ? static_cast<int>(b) : last;
+}
+
 int bandOf(double y)
 {
     const FillModule& m = fillModule;
-    const double b = (y - m.routeTop) / m.routeBandHeight;
-    if (!(b >= 1))
-        return 0;
-    const int last = bandCount() - 1;
-    return b < last ? static_cast<int>(b) : last;
+    return bandIndex(y, m.routeTop, m.routeBandHeight, m.routeBandStart);
 }
 
 // Even-odd test over every ring: inside the outline and outside the holes. Only the edges of the
@@ -75,19 +82,10 @@ bool insideRegion(double x, double y)
     return in;
 }
 
-int nearBandCount()
-{
-    return static_cast<int>(fillModule.routeNearStart.size()) - 1;
-}
-
 int nearBandOf(double y)
 {
     const FillModule& m = fillModule;
-    const double b = (y - m.routeNearTop) / m.routeNearHeight;
-    if (!(b >= 1))
-        return 0;
-    const int last = nearBandCount() - 1;
-    return b < last ? static_cast<int>(b) : last;
+    return bandIndex(y, m.routeNearTop, m.routeNearHeight, m.routeNearStart);
 }
 
 // The thin bands and the stretches of x near the edges in each (routeNear): the part of each edge
