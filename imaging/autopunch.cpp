@@ -221,9 +221,9 @@ int32_t imageAutoPunchOnParams(StitchParams* params, DesignRecord*)
     return 1;
 }
 
-int32_t imageAutoPunchAll(DesignRecord* design, int32_t order, int32_t reverse, int32_t background, int32_t count,
-                          const int32_t* list, const uint8_t* remap, int32_t firstOption, int32_t secondOption,
-                          const PunchProgress* progress)
+int32_t imageAutoPunchAll(DesignRecord* design, int32_t order, int32_t reverse, int32_t background,
+                          int32_t count, const int32_t* list, const uint8_t* remap, int32_t firstOption,
+                          int32_t secondOption, const PunchProgress* progress)
 {
     // Even the one pass over every colour reads the list's first entry.
     if (!list)
@@ -254,8 +254,8 @@ int32_t imageAutoPunchAll(DesignRecord* design, int32_t order, int32_t reverse, 
     return finishScan(design, cancelled);
 }
 
-int32_t imageAutoPunchOneColor(DesignRecord* design, int32_t column, int32_t row, int32_t order, int32_t reverse,
-                               int32_t background, const uint8_t* remap, int32_t firstOption,
+int32_t imageAutoPunchOneColor(DesignRecord* design, int32_t column, int32_t row, int32_t order,
+                               int32_t reverse, int32_t background, const uint8_t* remap, int32_t firstOption,
                                int32_t secondOption, const PunchProgress* progress)
 {
     Scan scan{};

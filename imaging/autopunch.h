@@ -43,13 +43,13 @@ struct PunchProgress {
 // sends area regions through the one-touch conversion and switches off the objects' resampling;
 // secondOption gives area objects the angle of their outline. progress may be null (no display, no
 // cancel). 0 done; -1 refused or cancelled.
-int32_t imageAutoPunchAll(DesignRecord* design, int32_t order, int32_t reverse, int32_t background, int32_t count,
-                          const int32_t* list, const uint8_t* remap, int32_t firstOption, int32_t secondOption,
-                          const PunchProgress* progress);
+int32_t imageAutoPunchAll(DesignRecord* design, int32_t order, int32_t reverse, int32_t background,
+                          int32_t count, const int32_t* list, const uint8_t* remap, int32_t firstOption,
+                          int32_t secondOption, const PunchProgress* progress);
 // Punches every unpunched region of the colour of pixel (column, row). 0 done; -1 refused (pixel
 // outside, of value 32 or more, the background or done) or cancelled.
-int32_t imageAutoPunchOneColor(DesignRecord* design, int32_t column, int32_t row, int32_t order, int32_t reverse,
-                               int32_t background, const uint8_t* remap, int32_t firstOption,
+int32_t imageAutoPunchOneColor(DesignRecord* design, int32_t column, int32_t row, int32_t order,
+                               int32_t reverse, int32_t background, const uint8_t* remap, int32_t firstOption,
                                int32_t secondOption, const PunchProgress* progress);
 // Punches the region of pixel (column, row). 0 when it was punched, -1 otherwise.
 int32_t imageAutoPunchRegion(DesignRecord* design, int32_t column, int32_t row, int32_t background,

@@ -54,8 +54,8 @@ int32_t traceAppendPoint(TracePoint** array, int32_t* count, TracePoint point)
     return 0;
 }
 
-TracePoint* traceBoundary(const uint8_t* bitmap, int32_t width, int32_t height, int32_t value, TracePoint start,
-                          int32_t eightDirections, int32_t* count)
+TracePoint* traceBoundary(const uint8_t* bitmap, int32_t width, int32_t height, int32_t value,
+                          TracePoint start, int32_t eightDirections, int32_t* count)
 {
     if (count)
         *count = 0;

@@ -36,8 +36,8 @@ inline int32_t tracePointY(TracePoint p)
 // (Moore-neighbour following, 8 directions when eightDirections is non-zero, else 4). The closed
 // chain start, ..., start, or a single point for an isolated pixel. Null when start lies outside the
 // bitmap or holds another value, or on memory failure.
-TracePoint* traceBoundary(const uint8_t* bitmap, int32_t width, int32_t height, int32_t value, TracePoint start,
-                          int32_t eightDirections, int32_t* count);
+TracePoint* traceBoundary(const uint8_t* bitmap, int32_t width, int32_t height, int32_t value,
+                          TracePoint start, int32_t eightDirections, int32_t* count);
 // Writes value at every point that lies inside the bitmap.
 void tracePaint(uint8_t* bitmap, int32_t width, int32_t height, int32_t value, const TracePoint* points,
                 int32_t count);
@@ -61,6 +61,7 @@ int32_t traceRunDeviates(const TracePoint* points, int32_t count, double toleran
 TracePoint* traceSimplifyGreedy(const TracePoint* points, int32_t count, double tolerance, int32_t* outCount);
 // Longest-run simplification: from each kept point the longest run that does not deviate, keeping
 // its end. The first and last points are kept.
-TracePoint* traceSimplifyLongest(const TracePoint* points, int32_t count, double tolerance, int32_t* outCount);
+TracePoint* traceSimplifyLongest(const TracePoint* points, int32_t count, double tolerance,
+                                 int32_t* outCount);
 // (max x - min x + 1) x (max y - min y + 1); 0 for a null array or a non-positive count.
 double traceBoxArea(const TracePoint* points, int32_t count);

@@ -34,7 +34,8 @@ void freeNodeItem(void* node)
 }
 
 // The checks every entry shares; 0 when the arguments are usable.
-int32_t checkArguments(const uint8_t* picture, int32_t width, int32_t height, int32_t outWidth, int32_t outHeight)
+int32_t checkArguments(const uint8_t* picture, int32_t width, int32_t height, int32_t outWidth,
+                       int32_t outHeight)
 {
     if (!picture)
         return kErrNoPicture;
@@ -125,8 +126,8 @@ int32_t appendNodes(TraceContour* ring, int32_t count, const OutputMap& map, Ite
 
 // traceOneContour with the reason of a null result: failed is set when tracing or a copy ran out
 // of memory (as opposed to a contour dropped as too small).
-TraceContour* traceContour(uint8_t* bitmap, int32_t width, int32_t height, int32_t value, int32_t fill, int32_t x,
-                           int32_t y, bool* failed)
+TraceContour* traceContour(uint8_t* bitmap, int32_t width, int32_t height, int32_t value, int32_t fill,
+                           int32_t x, int32_t y, bool* failed)
 {
     *failed = false;
     int32_t n = 0;
@@ -202,9 +203,9 @@ int32_t findContours(const uint8_t* bitmap, int32_t width, int32_t height, int32
             break;
         at = static_cast<size_t>(hit - copy);
         bool failed = false;
-        TraceContour* record =
-            traceContour(copy, width, height, value, fill, static_cast<int32_t>(at % static_cast<size_t>(width)),
-                         static_cast<int32_t>(at / static_cast<size_t>(width)), &failed);
+        TraceContour* record = traceContour(copy, width, height, value, fill,
+                                            static_cast<int32_t>(at % static_cast<size_t>(width)),
+                                            static_cast<int32_t>(at / static_cast<size_t>(width)), &failed);
         if (failed) {
             // The pixel may still hold the value and would be found again for ever; the scan ends.
             traceContourFree(record);
@@ -374,15 +375,15 @@ int32_t traceHollow(const uint8_t* source, uint8_t* target, int32_t width, int32
         const uint8_t* here = above + w;
         const uint8_t* below = here + w;
         for (int32_t x = left + 1; x < right; ++x)
-            if (above[x - 1] == v && above[x] == v && above[x + 1] == v && here[x - 1] == v && here[x + 1] == v &&
-                below[x - 1] == v && below[x] == v && below[x + 1] == v)
+            if (above[x - 1] == v && above[x] == v && above[x + 1] == v && here[x - 1] == v &&
+                here[x + 1] == v && below[x - 1] == v && below[x] == v && below[x + 1] == v)
                 target[static_cast<size_t>(y) * w + static_cast<size_t>(x)] = f;
     }
     return 0;
 }
 
-ItemList* traceImageEdges(const uint8_t* picture, int32_t width, int32_t height, int32_t value, int32_t outWidth,
-                          int32_t outHeight, int16_t attribute, int32_t* error)
+ItemList* traceImageEdges(const uint8_t* picture, int32_t width, int32_t height, int32_t value,
+                          int32_t outWidth, int32_t outHeight, int16_t attribute, int32_t* error)
 {
     setError(error, 0);
     const int32_t bad = checkArguments(picture, width, height, outWidth, outHeight);
@@ -410,8 +411,8 @@ ItemList* traceImageEdges(const uint8_t* picture, int32_t width, int32_t height,
     }
     ItemList* list = nullptr;
     int32_t added = 0;
-    const int32_t failed = appendNodes(ring, count, outputMap(width, height, outWidth, outHeight, attribute), &list,
-                                       &added);
+    const int32_t failed =
+        appendNodes(ring, count, outputMap(width, height, outWidth, outHeight, attribute), &list, &added);
     traceContourListFree(&ring);
     if (failed) {
         setError(error, failed);
@@ -459,8 +460,8 @@ ItemList* traceRegionEdges(const uint8_t* picture, int32_t width, int32_t height
     }
     ItemList* list = nullptr;
     int32_t added = 0;
-    const int32_t failed = appendNodes(ring, count, outputMap(width, height, outWidth, outHeight, attribute), &list,
-                                       &added);
+    const int32_t failed =
+        appendNodes(ring, count, outputMap(width, height, outWidth, outHeight, attribute), &list, &added);
     traceContourListFree(&ring);
     if (failed) {
         setError(error, failed);
@@ -521,12 +522,14 @@ ItemList* traceAllRegions(const uint8_t* picture, int32_t width, int32_t height,
             RasterRect box;
             if (!punchFloodRegion(b, width, height, l, k, kRegionMark, &box))
                 return giveUp();
-            if ((box.right - box.left > box.bottom - box.top ? box.right - box.left : box.bottom - box.top) == 0)
+            if ((box.right - box.left > box.bottom - box.top ? box.right - box.left : box.bottom - box.top) ==
+                0)
                 continue;
             const int32_t rows = box.bottom - box.top + 1;
             const int32_t rect[4] = {box.left, 0, box.right, rows - 1};
             traceHollow(b + static_cast<size_t>(box.top) * w, a, width, rows, kRegionMark, kHollowFill, rect);
-            punchReplaceColor(b, width, height, kRegionMark, kIgnored, box.left, box.top, box.right, box.bottom);
+            punchReplaceColor(b, width, height, kRegionMark, kIgnored, box.left, box.top, box.right,
+                              box.bottom);
             TraceContour* ring = nullptr;
             int32_t count = 0;
             int32_t code = 0;

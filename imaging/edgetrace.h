@@ -34,8 +34,8 @@ typedef int32_t (*TraceProgressFn)(double fraction);
 typedef void (*TraceRegionFn)(ItemList* list);
 
 // Every edge of value in the picture, scaled to an output of outWidth x outHeight.
-ItemList* traceImageEdges(const uint8_t* picture, int32_t width, int32_t height, int32_t value, int32_t outWidth,
-                          int32_t outHeight, int16_t attribute, int32_t* error);
+ItemList* traceImageEdges(const uint8_t* picture, int32_t width, int32_t height, int32_t value,
+                          int32_t outWidth, int32_t outHeight, int16_t attribute, int32_t* error);
 // The edges of the 8-connected region of pixel (x, y) (clamped into the picture); null with error
 // 31 when the region cannot be marked (a seed of value 255).
 ItemList* traceRegionEdges(const uint8_t* picture, int32_t width, int32_t height, int32_t x, int32_t y,

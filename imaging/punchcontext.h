@@ -31,8 +31,8 @@ struct PunchContext {
     float designWidth, designHeight;
     float scaleX, scaleY; // design units per pixel; 1.0 until first opened
     int32_t background;
-    uint8_t colourMap[32]; // picture value -> design thread colour
-    uint8_t used[256];     // per design colour: 0 free, 1 used (2 only while opening)
+    uint8_t colourMap[32];  // picture value -> design thread colour
+    uint8_t used[256];      // per design colour: 0 free, 1 used (2 only while opening)
     float columnWidthLimit; // widest rung of a band (40.0 at most)
     float runWidthLimit;    // bands narrower than this become run lines
     float minContourX, minContourY;

@@ -280,7 +280,8 @@ PathNode* punchTraceContour(uint8_t* buffer, int32_t width, int32_t height, int3
     node->rect = EngRect{static_cast<int32_t>(std::floor(minX)), static_cast<int32_t>(std::floor(minY)),
                          static_cast<int32_t>(std::ceil(maxX)), static_cast<int32_t>(std::ceil(maxY))};
     const EngRect r = node->rect;
-    const int32_t large = eightDir ? 1 : punchContourLargeEnough(points, kept, r.left, r.top, r.right, r.bottom);
+    const int32_t large =
+        eightDir ? 1 : punchContourLargeEnough(points, kept, r.left, r.top, r.right, r.bottom);
     std::free(points);
     if (!large) {
         nodeFree(node);
@@ -307,9 +308,9 @@ ItemList* punchTraceAll(uint8_t* buffer, int32_t width, int32_t height, int32_t 
         if (!hit)
             break;
         const size_t offset = static_cast<size_t>(hit - buffer);
-        PathNode* node = punchTraceContour(buffer, width, height, value, fill, colour,
-                                           static_cast<int32_t>(offset % w), static_cast<int32_t>(offset / w),
-                                           eightDir);
+        PathNode* node =
+            punchTraceContour(buffer, width, height, value, fill, colour, static_cast<int32_t>(offset % w),
+                              static_cast<int32_t>(offset / w), eightDir);
         // A traced contour is painted over, start pixel included; a pixel still holding the value
         // could not be traced (no memory) and would be found again for ever.
         if (*hit == static_cast<uint8_t>(value)) {
@@ -356,7 +357,8 @@ ItemList* punchRegionOutlines(const uint8_t* bitmap, int32_t width, int32_t heig
     const size_t rowBytes = static_cast<size_t>(b.right - b.left + 1);
     for (int32_t y = b.top; y <= b.bottom; ++y)
         std::memcpy(work + static_cast<size_t>(y - b.top + my) * static_cast<size_t>(bw) + mx,
-                    bitmap + static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(b.left),
+                    bitmap + static_cast<size_t>(y) * static_cast<size_t>(width) +
+                        static_cast<size_t>(b.left),
                     rowBytes);
     if (dilate && !punchMorphology(work, bw, bh, value, fill, 1, 0, 0, bw - 1, bh - 1)) {
         std::free(work);

@@ -45,9 +45,10 @@ void growRect(EngRect* total, const EngRect& more)
 
 } // namespace
 
-int32_t punchRegion(DesignRecord* design, int32_t shapePipeline, int32_t angleFlag, uint8_t* bitmap, int32_t width,
-                    int32_t height, int32_t background, const ThreadEntry* threadEntry, int32_t x, int32_t y,
-                    EngRect* outRect, PunchColourHook colourHook, ObjectParamHook paramHook)
+int32_t punchRegion(DesignRecord* design, int32_t shapePipeline, int32_t angleFlag, uint8_t* bitmap,
+                    int32_t width, int32_t height, int32_t background, const ThreadEntry* threadEntry,
+                    int32_t x, int32_t y, EngRect* outRect, PunchColourHook colourHook,
+                    ObjectParamHook paramHook)
 {
     if (!design || !bitmap || width <= 0 || height <= 0 || x < 0 || y < 0 || x >= width || y >= height)
         return 0;

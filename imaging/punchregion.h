@@ -32,6 +32,7 @@ typedef int32_t (*PunchColourHook)(DesignRecord* design, int32_t colour);
 // receives the rectangle of the region's outlines and objects. 1 when the region was punched, 0
 // when the seed was refused (outside the bitmap; the background, 254 or a value above 31; a
 // background outside 0..31) or the region produced nothing.
-int32_t punchRegion(DesignRecord* design, int32_t shapePipeline, int32_t angleFlag, uint8_t* bitmap, int32_t width,
-                    int32_t height, int32_t background, const ThreadEntry* threadEntry, int32_t x, int32_t y,
-                    EngRect* outRect, PunchColourHook colourHook, ObjectParamHook paramHook);
+int32_t punchRegion(DesignRecord* design, int32_t shapePipeline, int32_t angleFlag, uint8_t* bitmap,
+                    int32_t width, int32_t height, int32_t background, const ThreadEntry* threadEntry,
+                    int32_t x, int32_t y, EngRect* outRect, PunchColourHook colourHook,
+                    ObjectParamHook paramHook);

@@ -50,7 +50,8 @@ PointF* ringFromPoints(const PathPoint* points, int32_t count, int32_t* n)
     for (int32_t i = 0; i < count; ++i)
         ring[i] = PointF{points[i].x, points[i].y};
     int32_t k = count;
-    while (k > 1 && std::fabs(ring[k - 1].x - ring[0].x) < 0.01f && std::fabs(ring[k - 1].y - ring[0].y) < 0.01f)
+    while (k > 1 && std::fabs(ring[k - 1].x - ring[0].x) < 0.01f &&
+           std::fabs(ring[k - 1].y - ring[0].y) < 0.01f)
         --k;
     *n = k;
     return ring;
@@ -110,8 +111,8 @@ bool cutRing(const PointF* ring, int32_t n, int32_t i, int32_t a, PointF* buffer
 // Widest gap of every point of one chain to the other chain; -1 when a gap exceeds the limit (a
 // negative limit: none), when the way from the other chain to a point crosses that chain, or as
 // soon as the gap reaches best with a result already held.
-float sideGap(const PointF* from, int32_t fromCount, const PointF* to, int32_t toCount, float limit, float best,
-              bool haveResult, float widest)
+float sideGap(const PointF* from, int32_t fromCount, const PointF* to, int32_t toCount, float limit,
+              float best, bool haveResult, float widest)
 {
     for (int32_t k = 0; k < fromCount; ++k) {
         const PointF p = from[k];
@@ -362,7 +363,8 @@ int32_t punchClassifyRegion(ItemList* regionList, int32_t* kind, Path** columnPa
     return 1;
 }
 
-ItemList* punchRunFromOneContour(ItemList* regionList, const Path* columnPath, PathPoint* entry, PathPoint* exit)
+ItemList* punchRunFromOneContour(ItemList* regionList, const Path* columnPath, PathPoint* entry,
+                                 PathPoint* exit)
 {
     if (!columnPath || !columnPath->points || columnPath->count <= 3 || listCountAll(regionList) != 1)
         return nullptr;
@@ -510,10 +512,12 @@ PathPoint* punchHullPoints(const PathPoint* points, int32_t count, int32_t* hull
         }
         hull = made;
     }
-    PathPoint* out = static_cast<PathPoint*>(std::malloc(static_cast<size_t>(h > 0 ? h : 1) * sizeof(PathPoint)));
+    PathPoint* out =
+        static_cast<PathPoint*>(std::malloc(static_cast<size_t>(h > 0 ? h : 1) * sizeof(PathPoint)));
     if (out) {
         for (int32_t i = 0; i < h; ++i)
-            out[i] = PathPoint{static_cast<float>(hull[i].x) / scale, static_cast<float>(hull[i].y) / scale, 0, 0};
+            out[i] =
+                PathPoint{static_cast<float>(hull[i].x) / scale, static_cast<float>(hull[i].y) / scale, 0, 0};
         *hullCount = h;
     }
     geomHullFree(made);
@@ -531,7 +535,8 @@ float punchFillAngle(const Path* contour)
     int32_t n = 0;
     PointF* ring = ringFromPoints(hull, h, &n);
     std::free(hull);
-    PointF* buffer = n >= 3 ? static_cast<PointF*>(std::malloc(static_cast<size_t>(n + 1) * sizeof(PointF))) : nullptr;
+    PointF* buffer =
+        n >= 3 ? static_cast<PointF*>(std::malloc(static_cast<size_t>(n + 1) * sizeof(PointF))) : nullptr;
     if (!buffer) {
         std::free(ring);
         return 0.0f;

@@ -44,7 +44,8 @@ PathNode* punchNegligibleContour(PathNode* first, PathNode* second);
 float punchMaxRungLength(const Path* columnPath);
 // A run along one side of a thin one-contour region, between the ends of the column path: a new
 // list with one open node (type 1005), or null.
-ItemList* punchRunFromOneContour(ItemList* regionList, const Path* columnPath, PathPoint* entry, PathPoint* exit);
+ItemList* punchRunFromOneContour(ItemList* regionList, const Path* columnPath, PathPoint* entry,
+                                 PathPoint* exit);
 // A new list with a copy of the list's last node, its end points as entry and exit; or null.
 ItemList* punchRunFromLastContour(ItemList* regionList, PathPoint* entry, PathPoint* exit);
 // Orders the nodes by decreasing area (the first of equals first). 1, or 0 on memory failure with the
