@@ -49,7 +49,8 @@ void drawCell(uint8_t* px, int cx, int cy, int index)
 
 int main()
 {
-    DesignRecord* design = designNew(static_cast<float>(kSide), static_cast<float>(kSide), 0.0f, 0.0f);
+    // Two engine units (0.2 mm) a pixel: a design of 400 x 400 mm.
+    DesignRecord* design = designNew(2.0f * kSide, 2.0f * kSide, 0.0f, 0.0f);
     if (!design)
         return 1;
     design->image = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(kSide) * kSide, 1));
