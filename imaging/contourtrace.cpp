@@ -33,6 +33,47 @@ PointF asPointF(TracePoint p)
     return PointF{static_cast<float>(tracePointX(p)), static_cast<float>(tracePointY(p))};
 }
 
+// Both simplifiers: the first point, the kept points of the walk, the last point. The greedy walk
+// keeps the point before the first one that makes the run deviate; the longest-run walk keeps the
+// end of the longest run from each kept point.
+TracePoint* simplify(const TracePoint* points, int32_t count, double tolerance, bool longest,
+                     int32_t* outCount)
+{
+    if (outCount)
+        *outCount = 0;
+    if (!points || count <= 0 || !outCount)
+        return nullptr;
+    TracePoint* out = nullptr;
+    int32_t m = 0;
+    if (traceAppendPoint(&out, &m, points[0]) != 0)
+        return failWith(out, outCount);
+    if (count > 1) {
+        int32_t s = 0;
+        if (longest) {
+            while (s < count - 1) {
+                int32_t len = count - s;
+                while (len > 2 && traceRunDeviates(points + s, len, tolerance))
+                    --len;
+                if (traceAppendPoint(&out, &m, points[s + len - 1]) != 0)
+                    return failWith(out, outCount);
+                s += len - 1;
+            }
+        } else {
+            for (int32_t e = 1; e < count; ++e) {
+                if (!traceRunDeviates(points + s, e - s + 1, tolerance))
+                    continue;
+                if (traceAppendPoint(&out, &m, points[e - 1]) != 0)
+                    return failWith(out, outCount);
+                s = e - 1;
+            }
+        }
+        if (traceAppendPoint(&out, &m, points[count - 1]) != 0)
+            return failWith(out, outCount);
+    }
+    *outCount = m;
+    return out;
+}
+
 } // namespace
 
 int32_t traceAppendPoint(TracePoint** array, int32_t* count, TracePoint point)
@@ -256,68 +297,37 @@ int32_t traceRunDeviates(const TracePoint* points, int32_t count, double toleran
 
 TracePoint* traceSimplifyGreedy(const TracePoint* points, int32_t count, double tolerance, int32_t* outCount)
 {
-    if (outCount)
-        *outCount = 0;
-    if (!points || count <= 0 || !outCount)
-        return nullptr;
-    TracePoint* out = nullptr;
-    int32_t m = 0;
-    if (traceAppendPoint(&out, &m, points[0]) != 0)
-        return failWith(out, outCount);
-    if (count > 1) {
-        int32_t s = 0;
-        for (int32_t e = 1; e < count; ++e) {
-            if (!traceRunDeviates(points + s, e - s + 1, tolerance))
-                continue;
-            if (traceAppendPoint(&out, &m, points[e - 1]) != 0)
-                return failWith(out, outCount);
-            s = e - 1;
-        }
-        if (traceAppendPoint(&out, &m, points[count - 1]) != 0)
-            return failWith(out, outCount);
-    }
-    *outCount = m;
-    return out;
+    return simplify(points, count, tolerance, false, outCount);
 }
 
 TracePoint* traceSimplifyLongest(const TracePoint* points, int32_t count, double tolerance, int32_t* outCount)
 {
-    if (outCount)
-        *outCount = 0;
-    if (!points || count <= 0 || !outCount)
-        return nullptr;
-    TracePoint* out = nullptr;
-    int32_t m = 0;
-    if (traceAppendPoint(&out, &m, points[0]) != 0)
-        return failWith(out, outCount);
-    if (count > 1) {
-        int32_t s = 0;
-        while (s < count - 1) {
-            int32_t len = count - s;
-            while (len > 2 && traceRunDeviates(points + s, len, tolerance))
-                --len;
-            if (traceAppendPoint(&out, &m, points[s + len - 1]) != 0)
-                return failWith(out, outCount);
-            s += len - 1;
-        }
-        if (traceAppendPoint(&out, &m, points[count - 1]) != 0)
-            return failWith(out, outCount);
+    return simplify(points, count, tolerance, true, outCount);
+}
+
+void traceBounds(const TracePoint* points, int32_t count, int32_t* minX, int32_t* minY, int32_t* maxX,
+                 int32_t* maxY)
+{
+    *minX = *minY = 0;
+    *maxX = *maxY = -1;
+    if (!points || count <= 0)
+        return;
+    *minX = *maxX = tracePointX(points[0]);
+    *minY = *maxY = tracePointY(points[0]);
+    for (int32_t i = 1; i < count; ++i) {
+        const int32_t x = tracePointX(points[i]), y = tracePointY(points[i]);
+        *minX = x < *minX ? x : *minX;
+        *maxX = x > *maxX ? x : *maxX;
+        *minY = y < *minY ? y : *minY;
+        *maxY = y > *maxY ? y : *maxY;
     }
-    *outCount = m;
-    return out;
 }
 
 double traceBoxArea(const TracePoint* points, int32_t count)
 {
     if (!points || count <= 0)
         return 0.0;
-    int32_t minX = tracePointX(points[0]), maxX = minX, minY = tracePointY(points[0]), maxY = minY;
-    for (int32_t i = 1; i < count; ++i) {
-        const int32_t x = tracePointX(points[i]), y = tracePointY(points[i]);
-        minX = x < minX ? x : minX;
-        maxX = x > maxX ? x : maxX;
-        minY = y < minY ? y : minY;
-        maxY = y > maxY ? y : maxY;
-    }
+    int32_t minX, minY, maxX, maxY;
+    traceBounds(points, count, &minX, &minY, &maxX, &maxY);
     return (static_cast<double>(maxX) - minX + 1.0) * (static_cast<double>(maxY) - minY + 1.0);
 }

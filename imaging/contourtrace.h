@@ -63,5 +63,9 @@ TracePoint* traceSimplifyGreedy(const TracePoint* points, int32_t count, double 
 // its end. The first and last points are kept.
 TracePoint* traceSimplifyLongest(const TracePoint* points, int32_t count, double tolerance,
                                  int32_t* outCount);
+// The smallest and largest x and y of the points; (0, 0, -1, -1) for a null array or a non-positive
+// count.
+void traceBounds(const TracePoint* points, int32_t count, int32_t* minX, int32_t* minY, int32_t* maxX,
+                 int32_t* maxY);
 // (max x - min x + 1) x (max y - min y + 1); 0 for a null array or a non-positive count.
 double traceBoxArea(const TracePoint* points, int32_t count);

@@ -225,6 +225,31 @@ int32_t findContours(const uint8_t* bitmap, int32_t width, int32_t height, int32
     return 0;
 }
 
+// The contours of value in the hollowed bitmap as nodes: the list, or null with the error set (157
+// no memory, 31 nothing found).
+ItemList* traceToNodes(const uint8_t* hollowed, int32_t width, int32_t height, int32_t value, int32_t fill,
+                       const OutputMap& map, int32_t* error)
+{
+    TraceContour* ring = nullptr;
+    int32_t count = 0;
+    int32_t code = 0;
+    if (findContours(hollowed, width, height, value, fill, &ring, &count, &code) < 0) {
+        setError(error, code ? code : kErrMemory);
+        return nullptr;
+    }
+    ItemList* list = nullptr;
+    int32_t added = 0;
+    const int32_t failed = appendNodes(ring, count, map, &list, &added);
+    traceContourListFree(&ring);
+    if (failed) {
+        setError(error, failed);
+        return nullptr;
+    }
+    if (!list)
+        setError(error, kErrNothing);
+    return list;
+}
+
 } // namespace
 
 TraceContour* traceOneContour(uint8_t* bitmap, int32_t width, int32_t height, int32_t value, int32_t fill,
@@ -266,15 +291,8 @@ void traceContourBounds(TraceContour* record)
 {
     if (!record || !record->points || record->count <= 0)
         return;
-    int32_t minX = tracePointX(record->points[0]), maxX = minX;
-    int32_t minY = tracePointY(record->points[0]), maxY = minY;
-    for (int32_t i = 1; i < record->count; ++i) {
-        const int32_t x = tracePointX(record->points[i]), y = tracePointY(record->points[i]);
-        minX = x < minX ? x : minX;
-        maxX = x > maxX ? x : maxX;
-        minY = y < minY ? y : minY;
-        maxY = y > maxY ? y : maxY;
-    }
+    int32_t minX, minY, maxX, maxY;
+    traceBounds(record->points, record->count, &minX, &minY, &maxX, &maxY);
     record->minX = static_cast<int16_t>(minX);
     record->minY = static_cast<int16_t>(minY);
     record->maxX = static_cast<int16_t>(maxX);
@@ -400,26 +418,9 @@ ItemList* traceImageEdges(const uint8_t* picture, int32_t width, int32_t height,
     // the working pictures never hold as a colour to trace.
     const int32_t fill = (value & 0xFF) == kRegionMark ? kIgnored : kRegionMark;
     traceHollow(picture, copy, width, height, value, fill, nullptr);
-    TraceContour* ring = nullptr;
-    int32_t count = 0;
-    int32_t code = 0;
-    const int32_t found = findContours(copy, width, height, value, fill, &ring, &count, &code);
+    ItemList* list = traceToNodes(copy, width, height, value, fill,
+                                  outputMap(width, height, outWidth, outHeight, attribute), error);
     std::free(copy);
-    if (found < 0) {
-        setError(error, code ? code : kErrMemory);
-        return nullptr;
-    }
-    ItemList* list = nullptr;
-    int32_t added = 0;
-    const int32_t failed =
-        appendNodes(ring, count, outputMap(width, height, outWidth, outHeight, attribute), &list, &added);
-    traceContourListFree(&ring);
-    if (failed) {
-        setError(error, failed);
-        return nullptr;
-    }
-    if (!list)
-        setError(error, kErrNothing);
     return list;
 }
 
@@ -449,26 +450,9 @@ ItemList* traceRegionEdges(const uint8_t* picture, int32_t width, int32_t height
     }
     traceHollow(second, first, width, height, kRegionMark, kHollowFill, nullptr);
     std::free(second);
-    TraceContour* ring = nullptr;
-    int32_t count = 0;
-    int32_t code = 0;
-    const int32_t found = findContours(first, width, height, kRegionMark, kHollowFill, &ring, &count, &code);
+    ItemList* list = traceToNodes(first, width, height, kRegionMark, kHollowFill,
+                                  outputMap(width, height, outWidth, outHeight, attribute), error);
     std::free(first);
-    if (found < 0) {
-        setError(error, code ? code : kErrMemory);
-        return nullptr;
-    }
-    ItemList* list = nullptr;
-    int32_t added = 0;
-    const int32_t failed =
-        appendNodes(ring, count, outputMap(width, height, outWidth, outHeight, attribute), &list, &added);
-    traceContourListFree(&ring);
-    if (failed) {
-        setError(error, failed);
-        return nullptr;
-    }
-    if (!list)
-        setError(error, kErrNothing);
     return list;
 }
 

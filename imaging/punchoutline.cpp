@@ -270,15 +270,9 @@ PathNode* punchTraceContour(uint8_t* buffer, int32_t width, int32_t height, int3
         std::free(points);
         return nullptr;
     }
-    float minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
-    for (int32_t i = 1; i < kept; ++i) {
-        minX = std::fmin(minX, points[i].x);
-        maxX = std::fmax(maxX, points[i].x);
-        minY = std::fmin(minY, points[i].y);
-        maxY = std::fmax(maxY, points[i].y);
-    }
-    node->rect = EngRect{static_cast<int32_t>(std::floor(minX)), static_cast<int32_t>(std::floor(minY)),
-                         static_cast<int32_t>(std::ceil(maxX)), static_cast<int32_t>(std::ceil(maxY))};
+    EngRect rect;
+    rectOfPoints10(&rect, points, kept);
+    node->rect = rect;
     const EngRect r = node->rect;
     const int32_t large =
         eightDir ? 1 : punchContourLargeEnough(points, kept, r.left, r.top, r.right, r.bottom);
