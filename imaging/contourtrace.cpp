@@ -331,3 +331,63 @@ double traceBoxArea(const TracePoint* points, int32_t count)
     traceBounds(points, count, &minX, &minY, &maxX, &maxY);
     return (static_cast<double>(maxX) - minX + 1.0) * (static_cast<double>(maxY) - minY + 1.0);
 }
+
+TracePoint* traceReduceContour(uint8_t* bitmap, int32_t width, int32_t height, int32_t value, int32_t fill,
+                               int32_t x, int32_t y, int32_t eightDirections, int32_t clean, int32_t* count,
+                               int32_t* failed)
+{
+    constexpr double kTolerance = 1.01;
+    int32_t failedHere = 0;
+    int32_t* fail = failed ? failed : &failedHere;
+    *fail = 0;
+    if (count)
+        *count = 0;
+    if (!bitmap || !count || width <= 0 || height <= 0)
+        return nullptr;
+    int32_t n = 0;
+    TracePoint* chain = traceBoundary(bitmap, width, height, value, tracePoint(x, y), eightDirections, &n);
+    if (!chain) {
+        *fail = 1;
+        return nullptr;
+    }
+    tracePaint(bitmap, width, height, fill, chain, n);
+    if (clean) {
+        // A null result here is a contour without area (a pixel, a line): dropped, not a failure.
+        int32_t m = 0;
+        TracePoint* cleaned = traceCleanContour(chain, n, &m);
+        std::free(chain);
+        if (!cleaned)
+            return nullptr;
+        chain = cleaned;
+        n = m;
+    }
+    int32_t m = 0;
+    TracePoint* merged = traceMergeRuns(chain, n, &m);
+    std::free(chain);
+    if (!merged) {
+        *fail = 1;
+        return nullptr;
+    }
+    // In double: the product overflows 32 bits for large pictures.
+    const double minimum = static_cast<double>(width) * 40.0 * static_cast<double>(height) / 1728000.0;
+    if (traceBoxArea(merged, m) < minimum) {
+        std::free(merged);
+        return nullptr;
+    }
+    int32_t g = 0;
+    TracePoint* greedy = traceSimplifyGreedy(merged, m, kTolerance, &g);
+    std::free(merged);
+    int32_t k = 0;
+    TracePoint* simple = greedy ? traceSimplifyLongest(greedy, g, kTolerance, &k) : nullptr;
+    std::free(greedy);
+    if (!simple) {
+        *fail = 1;
+        return nullptr;
+    }
+    if (k < 3) {
+        std::free(simple);
+        return nullptr;
+    }
+    *count = k;
+    return simple;
+}

@@ -69,3 +69,14 @@ void traceBounds(const TracePoint* points, int32_t count, int32_t* minX, int32_t
                  int32_t* maxY);
 // (max x - min x + 1) x (max y - min y + 1); 0 for a null array or a non-positive count.
 double traceBoxArea(const TracePoint* points, int32_t count);
+
+// The reduction both contour scans apply: traces the contour through (x, y) (8 directions when
+// eightDirections is non-zero, else 4), paints it with fill, removes its spikes (when clean is
+// non-zero), merges its straight runs, drops it when its box is smaller than
+// width x 40 x height / 1728000 pixels, and simplifies it twice with the tolerance 1.01. The points
+// (at least 3), or null when the contour is dropped or on failure; failed (optional) is set to 1
+// only when the contour could not be traced or reduced for lack of memory (the start pixel may then
+// be left unpainted).
+TracePoint* traceReduceContour(uint8_t* bitmap, int32_t width, int32_t height, int32_t value, int32_t fill,
+                               int32_t x, int32_t y, int32_t eightDirections, int32_t clean, int32_t* count,
+                               int32_t* failed);

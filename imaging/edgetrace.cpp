@@ -13,7 +13,6 @@
 namespace
 {
 
-constexpr double kTolerance = 1.01;
 constexpr int32_t kErrNoPicture = 61;
 constexpr int32_t kErrSize = 122;
 constexpr int32_t kErrMemory = 157;
@@ -33,17 +32,19 @@ void freeNodeItem(void* node)
     nodeFree(static_cast<PathNode*>(node));
 }
 
-// The checks every entry shares; 0 when the arguments are usable.
-int32_t checkArguments(const uint8_t* picture, int32_t width, int32_t height, int32_t outWidth,
-                       int32_t outHeight)
+// The checks every entry shares: the error (0 when the arguments are usable) goes to the caller.
+bool argumentsUsable(const uint8_t* picture, int32_t width, int32_t height, int32_t outWidth,
+                     int32_t outHeight, int32_t* error)
 {
+    int32_t code = 0;
     if (!picture)
-        return kErrNoPicture;
-    if (width <= 0 || height <= 0 || width > kPunchMaxSide || height > kPunchMaxSide)
-        return kErrSize;
-    if (!(outWidth >= 0.1) || !(outHeight >= 0.1))
-        return kErrSize;
-    return 0;
+        code = kErrNoPicture;
+    else if (width <= 0 || height <= 0 || width > kPunchMaxSide || height > kPunchMaxSide)
+        code = kErrSize;
+    else if (!(outWidth >= 0.1) || !(outHeight >= 0.1))
+        code = kErrSize;
+    setError(error, code);
+    return code == 0;
 }
 
 uint8_t* copyPicture(const uint8_t* picture, int32_t width, int32_t height)
@@ -129,46 +130,11 @@ int32_t appendNodes(TraceContour* ring, int32_t count, const OutputMap& map, Ite
 TraceContour* traceContour(uint8_t* bitmap, int32_t width, int32_t height, int32_t value, int32_t fill,
                            int32_t x, int32_t y, bool* failed)
 {
-    *failed = false;
-    int32_t n = 0;
-    TracePoint* chain = traceBoundary(bitmap, width, height, value, tracePoint(x, y), 0, &n);
-    if (!chain) {
-        *failed = true;
+    int32_t s = 0, failedHere = 0;
+    TracePoint* simple = traceReduceContour(bitmap, width, height, value, fill, x, y, 0, 1, &s, &failedHere);
+    *failed = failedHere != 0;
+    if (!simple)
         return nullptr;
-    }
-    tracePaint(bitmap, width, height, fill, chain, n);
-    int32_t m = 0;
-    TracePoint* clean = traceCleanContour(chain, n, &m);
-    std::free(chain);
-    if (!clean)
-        return nullptr; // fewer than 3 points: a pixel or a line without area
-    int32_t k = 0;
-    TracePoint* merged = traceMergeRuns(clean, m, &k);
-    std::free(clean);
-    if (!merged) {
-        *failed = true;
-        return nullptr;
-    }
-    // In double: the product overflows 32 bits for large pictures.
-    const double minimum = static_cast<double>(width) * 40.0 * static_cast<double>(height) / 1728000.0;
-    if (traceBoxArea(merged, k) < minimum) {
-        std::free(merged);
-        return nullptr;
-    }
-    int32_t g = 0;
-    TracePoint* greedy = traceSimplifyGreedy(merged, k, kTolerance, &g);
-    std::free(merged);
-    int32_t s = 0;
-    TracePoint* simple = greedy ? traceSimplifyLongest(greedy, g, kTolerance, &s) : nullptr;
-    std::free(greedy);
-    if (!simple) {
-        *failed = true;
-        return nullptr;
-    }
-    if (s <= 2) {
-        std::free(simple);
-        return nullptr;
-    }
     const int32_t dx = tracePointX(simple[0]) - tracePointX(simple[s - 1]);
     const int32_t dy = tracePointY(simple[0]) - tracePointY(simple[s - 1]);
     const bool closed = std::abs(dx) < 2 && std::abs(dy) < 2;
@@ -403,12 +369,8 @@ int32_t traceHollow(const uint8_t* source, uint8_t* target, int32_t width, int32
 ItemList* traceImageEdges(const uint8_t* picture, int32_t width, int32_t height, int32_t value,
                           int32_t outWidth, int32_t outHeight, int16_t attribute, int32_t* error)
 {
-    setError(error, 0);
-    const int32_t bad = checkArguments(picture, width, height, outWidth, outHeight);
-    if (bad) {
-        setError(error, bad);
+    if (!argumentsUsable(picture, width, height, outWidth, outHeight, error))
         return nullptr;
-    }
     uint8_t* copy = copyPicture(picture, width, height);
     if (!copy) {
         setError(error, kErrMemory);
@@ -427,12 +389,8 @@ ItemList* traceImageEdges(const uint8_t* picture, int32_t width, int32_t height,
 ItemList* traceRegionEdges(const uint8_t* picture, int32_t width, int32_t height, int32_t x, int32_t y,
                            int32_t outWidth, int32_t outHeight, int16_t attribute, int32_t* error)
 {
-    setError(error, 0);
-    const int32_t bad = checkArguments(picture, width, height, outWidth, outHeight);
-    if (bad) {
-        setError(error, bad);
+    if (!argumentsUsable(picture, width, height, outWidth, outHeight, error))
         return nullptr;
-    }
     x = x < 0 ? 0 : x >= width ? width - 1 : x;
     y = y < 0 ? 0 : y >= height ? height - 1 : y;
     uint8_t* first = copyPicture(picture, width, height);
@@ -460,12 +418,8 @@ ItemList* traceAllRegions(const uint8_t* picture, int32_t width, int32_t height,
                           int32_t outWidth, int32_t outHeight, int16_t attribute, int32_t* error,
                           TraceProgressFn progress, TraceRegionFn perRegion)
 {
-    setError(error, 0);
-    const int32_t bad = checkArguments(picture, width, height, outWidth, outHeight);
-    if (bad) {
-        setError(error, bad);
+    if (!argumentsUsable(picture, width, height, outWidth, outHeight, error))
         return nullptr;
-    }
     uint8_t* a = copyPicture(picture, width, height);
     uint8_t* b = a ? copyPicture(picture, width, height) : nullptr;
     if (!b) {

@@ -15,8 +15,6 @@
 namespace
 {
 
-constexpr double kTolerance = 1.01;
-
 struct Box {
     int32_t left, top, right, bottom;
 };
@@ -41,13 +39,6 @@ void freeNodeItem(void* node)
 uint8_t* rowOf(uint8_t* buffer, int32_t width, int32_t y)
 {
     return buffer + static_cast<size_t>(y) * static_cast<size_t>(width);
-}
-
-// Smallest box area a traced contour must reach in a buffer of this size. In double: the product
-// overflows 32 bits for large pictures.
-double minimumBoxArea(int32_t width, int32_t height)
-{
-    return static_cast<double>(width) * 40.0 * static_cast<double>(height) / 1728000.0;
 }
 
 } // namespace
@@ -213,41 +204,11 @@ PathNode* punchTraceContour(uint8_t* buffer, int32_t width, int32_t height, int3
 {
     if (!buffer || width <= 0 || height <= 0)
         return nullptr;
-    int32_t n = 0;
-    TracePoint* chain = traceBoundary(buffer, width, height, value, tracePoint(x, y), eightDir, &n);
-    if (!chain)
-        return nullptr;
-    tracePaint(buffer, width, height, fill, chain, n);
-    if (!eightDir) {
-        int32_t m = 0;
-        TracePoint* clean = traceCleanContour(chain, n, &m);
-        std::free(chain);
-        if (!clean)
-            return nullptr;
-        chain = clean;
-        n = m;
-    }
-    int32_t m = 0;
-    TracePoint* merged = traceMergeRuns(chain, n, &m);
-    std::free(chain);
-    if (!merged)
-        return nullptr;
-    if (traceBoxArea(merged, m) < minimumBoxArea(width, height)) {
-        std::free(merged);
-        return nullptr;
-    }
-    int32_t g = 0;
-    TracePoint* greedy = traceSimplifyGreedy(merged, m, kTolerance, &g);
-    std::free(merged);
-    if (!greedy)
-        return nullptr;
     int32_t k = 0;
-    TracePoint* simple = traceSimplifyLongest(greedy, g, kTolerance, &k);
-    std::free(greedy);
-    if (!simple || k < 3) {
-        std::free(simple);
+    TracePoint* simple =
+        traceReduceContour(buffer, width, height, value, fill, x, y, eightDir, eightDir ? 0 : 1, &k, nullptr);
+    if (!simple)
         return nullptr;
-    }
     PathPoint* points = static_cast<PathPoint*>(std::malloc(static_cast<size_t>(k) * sizeof(PathPoint)));
     if (!points) {
         std::free(simple);
