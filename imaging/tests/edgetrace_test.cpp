@@ -1,8 +1,10 @@
+#include "engine/areas/tests/failing_alloc.h"
 #include "engine/records/itemlist.h"
 #include "engine/records/node.h"
 #include "engine/records/path.h"
 #include "engine/records/records.h"
 #include "imaging/edgetrace.h"
+#include "imaging/punchoutline.h"
 #include "punch_fixture.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +158,13 @@ TEST(TraceRegions, OneRegionAndAllRegions)
         EXPECT_EQ(gRegions, 3);
         EXPECT_EQ(table[5], 255); // the caller's table is not changed
     }
+    {
+        // A seed of value 255 cannot be marked: nothing is traced.
+        Picture q(10, 10, 255);
+        int32_t error = 0;
+        EXPECT_EQ(traceRegionEdges(q.px.data(), 10, 10, 5, 5, 100, 100, 0, &error), nullptr);
+        EXPECT_EQ(error, 31);
+    }
     gRowsLeft = 3;
     int32_t error = -1;
     EXPECT_EQ(traceAllRegions(p.px.data(), 40, 30, nullptr, 400, 300, 0, &error, cancelAfterRows, nullptr),
@@ -184,6 +193,32 @@ TEST(ImageHelpers, MirrorAndRotate)
     ASSERT_NE(half, nullptr);
     EXPECT_EQ(half[5 + 3 * 6], 9); // the top-left corner turned to the bottom right
     std::free(half);
+}
+
+} // namespace
+
+namespace
+{
+
+// A contour that cannot be traced for lack of memory leaves its pixel unpainted: the scans end with
+// a failure instead of finding the pixel again for ever.
+TEST(TraceScans, EndWhenTracingRunsOutOfMemory)
+{
+    Picture p(12, 8, 0);
+    p.rect(2, 2, 8, 5, 6);
+    TraceContour* ring = nullptr;
+    int32_t count = 0, error = 0;
+    allocFailAfter(2); // the copy succeeds, the first traced point does not
+    EXPECT_EQ(traceFindContours(p.px.data(), 12, 8, 6, 255, &ring, &count, &error), -1);
+    allocFailAfter(0);
+    EXPECT_EQ(error, 157);
+    EXPECT_EQ(ring, nullptr);
+    EXPECT_EQ(count, 0);
+
+    allocFailAfter(1);
+    EXPECT_EQ(punchTraceAll(p.px.data(), 12, 8, 6, 0, 1, 0, 0, 0, 11, 7), nullptr);
+    allocFailAfter(0);
+    EXPECT_EQ(p.at(2, 2), 6);
 }
 
 } // namespace
