@@ -2,6 +2,7 @@
 #include "engine/records/node.h"
 #include "engine/records/path.h"
 #include "imaging/punchcontext.h"
+#include "imaging/punchobject.h"
 #include "imaging/punchoutline.h"
 #include "imaging/punchregion.h"
 #include "imaging/punchshape.h"
@@ -343,6 +344,72 @@ TEST(PunchShape, SortByAreaKeepsEveryNodeOnce)
         order.push_back(static_cast<PathNode*>(n->item));
     EXPECT_EQ(order, (std::vector<PathNode*>{made[1], made[3], made[2], made[0], made[4]}));
     nodeListFree(list, freeNodeItem);
+}
+
+} // namespace
+
+namespace
+{
+
+int gParamCalls = 0;
+int32_t noResample(StitchParams* params, DesignRecord*)
+{
+    ++gParamCalls;
+    params->splitLongStitches = 0;
+    return 1;
+}
+
+// Runs the region of (x, y) with the two switches and the parameter hook.
+int punchWith(Design& d, int x, int y, int shapePipeline, int angleFlag, ObjectParamHook hook)
+{
+    uint8_t list[32];
+    if (!punchContextGet(nullptr, nullptr, nullptr, nullptr, nullptr) && punchContextInit(d.d, list) <= 0)
+        return -1;
+    int32_t w = 0, h = 0, bg = 0;
+    uint8_t* bitmap = punchContextGet(&w, &h, nullptr, &bg, nullptr);
+    return punchRegion(d.d, shapePipeline, angleFlag, bitmap, w, h, bg, nullptr, x, y, nullptr, nullptr,
+                       hook);
+}
+
+TEST(PunchRegion, SwitchesAndParameterHook)
+{
+    {
+        // An area gets the angle of its outline: a tall block splits into its long sides.
+        Picture p(30, 50, 0);
+        p.rect(10, 5, 17, 44, 1);
+        Design d(p);
+        ASSERT_EQ(punchWith(d, 12, 10, 0, 1, nullptr), 1);
+        ASSERT_EQ(d.objectCount(), 1);
+        const float angle = d.object(0)->primary->params.angle;
+        EXPECT_TRUE(angle == 90.0f || angle == 270.0f) << angle;
+    }
+    {
+        // The hook sees the band's parameters before they are validated; the slot is empty after.
+        Picture p(40, 40, 0);
+        p.disc(20, 20, 14, 1, 11);
+        Design d(p, 5.0f);
+        gParamCalls = 0;
+        ASSERT_EQ(punchWith(d, 20, 6, 1, 0, noResample), 1);
+        ASSERT_EQ(d.objectCount(), 1);
+        EXPECT_EQ(+d.object(0)->primary->type, 2018);
+        EXPECT_EQ(+d.object(0)->primary->params.splitLongStitches, 0);
+        EXPECT_EQ(gParamCalls, 1);
+        StitchParams probe{};
+        EXPECT_EQ(punchForwardParams(&probe, d.d), 1);
+        EXPECT_EQ(gParamCalls, 1);
+    }
+    {
+        // In the shape-pipeline mode an area is converted part by part; its own outlines are not
+        // added to the design.
+        Picture p(40, 40, 0);
+        p.disc(20, 20, 12, 1);
+        Design d(p);
+        ASSERT_EQ(punchWith(d, 20, 20, 1, 0, nullptr), 1);
+        EXPECT_GE(d.objectCount(), 1);
+        for (int i = 0; i < d.objectCount(); ++i)
+            EXPECT_NE(+d.object(i)->primary->type, 2003);
+        EXPECT_EQ(punchContextState()->used[punchContextState()->colourMap[1]], 1);
+    }
 }
 
 } // namespace
