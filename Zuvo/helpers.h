@@ -1,7 +1,11 @@
-// Small program-wide helpers: the document-opening flag and a dialog item's rectangle.
+// Small program-wide helpers: the document-opening flag, a dialog item's rectangle and the colour
+// an object is shown in.
 #pragma once
 
 #include <windows.h>
+
+class CElement;
+class CZuvoView;
 
 // The document-opening flag: 1 only while the application opens a document file for the user
 // (File Open, crash recovery, the design-file browser); the design preview loader reads it.
@@ -12,3 +16,8 @@ int appIsOpeningDocument();
 // The item's window rectangle in the dialog's client coordinates (empty first; stays empty when
 // either window is missing).
 void GetDlgItemClientRect(HWND dialog, int id, RECT* rect);
+
+// The colour (red in the low byte) of the object's colour index in the view's thread colours;
+// without a view given, the active view of the main window's active child. 0 without an object
+// or a view.
+COLORREF GetObjectColor(CElement* object, CZuvoView* view);

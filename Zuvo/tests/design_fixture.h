@@ -1,0 +1,131 @@
+// Designs in a small MDI program for the document and view tests: a document template of the
+// design document and view in a main frame that records the private messages it is sent, and
+// helpers that make stitch objects with needle points and size the view's client area.
+#pragma once
+
+#include "Zuvo/res/resource.h"
+#include "Zuvo/tests/registry_fixture.h"
+#include "Zuvo/zuvodoc.h"
+#include "Zuvo/zuvoview.h"
+#include "stitches/stitch.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+class CDesignTestFrame : public CMDIFrameWnd
+{
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == 1254 || message == 1236)
+            m_messages.push_back({message, (UINT)lParam});
+        return CMDIFrameWnd::WindowProc(message, wParam, lParam);
+    }
+    int count(UINT message, UINT id = 0) const
+    {
+        int n = 0;
+        for (const auto& m : m_messages)
+            if (m.first == message && (id == 0 || m.second == id))
+                n++;
+        return n;
+    }
+    std::vector<std::pair<UINT, UINT>> m_messages;
+};
+
+class CDesignTestApp : public CWinApp
+{
+public:
+    BOOL InitInstance() override
+    {
+        m_pTemplate = new CMultiDocTemplate(IDR_DESIGNTYPE, RUNTIME_CLASS(CZuvoDoc),
+                                            RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CZuvoView));
+        AddDocTemplate(m_pTemplate);
+        CDesignTestFrame* frame = new CDesignTestFrame;
+        if (!frame->LoadFrame(IDR_MAINFRAME))
+            return FALSE;
+        m_pMainWnd = frame;
+        frame->ShowWindow(SW_SHOW);
+        return TRUE;
+    }
+    CMultiDocTemplate* m_pTemplate = NULL;
+};
+
+inline void pumpDesignMessages()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT)
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// A stitch object through the given points (x, y pairs), every point an ordinary stitch.
+inline CStitch* makeStitch(std::vector<double> pairs, int layer = 1)
+{
+    CStitch* s = new CStitch(pairs.data(), (int)pairs.size() / 2);
+    for (int i = 0; i < (int)pairs.size() / 2; i++)
+        s->SetAttribute(i, 0);
+    s->Entry().SetPoint(CPointD(pairs[0], pairs[1]));
+    s->Exit().SetPoint(CPointD(pairs[pairs.size() - 2], pairs.back()));
+    s->SetLayer(layer);
+    return s;
+}
+
+class DesignAppTest : public ::testing::Test
+{
+protected:
+    CDesignTestApp* app = NULL;
+    CDesignTestFrame* frame = NULL;
+
+    void SetUp() override
+    {
+        loadShellResources();
+        app = new CDesignTestApp;
+        static char cmdLine[] = "";
+        ASSERT_TRUE(AfxWinInit(GetModuleHandleA(NULL), NULL, cmdLine, SW_SHOW));
+        ASSERT_TRUE(app->InitInstance());
+        frame = (CDesignTestFrame*)app->m_pMainWnd;
+        frame->MoveWindow(0, 0, 1000, 800);
+    }
+    void TearDown() override
+    {
+        if (app->m_pMainWnd != NULL)
+            app->m_pMainWnd->DestroyWindow();
+        pumpDesignMessages();
+        app->ExitInstance();
+        delete app;
+    }
+
+    // A new design in its own frame and view.
+    CZuvoDoc* openDesign(CZuvoView** view = NULL)
+    {
+        CZuvoDoc* doc = (CZuvoDoc*)app->m_pTemplate->OpenDocumentFile(NULL);
+        EXPECT_NE(doc, nullptr);
+        if (doc != NULL && view != NULL)
+            *view = doc->GetFirstView();
+        pumpDesignMessages();
+        return doc;
+    }
+
+    // Sizes the view's child frame so that the view's client area is w x h.
+    static void setClientSize(CZuvoView* view, int w, int h)
+    {
+        // Without scroll bars, so that the client area stays as sized when the view fits the design.
+        view->SetScrollSizes(MM_TEXT, CSize(1, 1));
+        CWnd* child = view->GetParentFrame();
+        for (int i = 0; i < 4; i++) {
+            CRect window, client;
+            child->GetWindowRect(&window);
+            view->GetClientRect(&client);
+            child->SetWindowPos(NULL, 0, 0, window.Width() + w - client.Width(),
+                                window.Height() + h - client.Height(), SWP_NOMOVE | SWP_NOZORDER);
+        }
+        CRect client;
+        view->GetClientRect(&client);
+        ASSERT_EQ(client.Width(), w);
+        ASSERT_EQ(client.Height(), h);
+    }
+};

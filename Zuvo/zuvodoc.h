@@ -1,0 +1,162 @@
+// CZuvoDoc: one open design in memory. It owns the design data record (size, points, thread
+// colours, background image, texts), the element list (the outlines), the stitch-object list (in
+// sewing order), the current selection as a group, 100 layers with a current layer, the guide
+// objects (design frame, start marker, end marker), the display buffer of the background image
+// and the undo ring of 20 steps.
+//
+// Ownership: both object lists own their objects and are created on first use; the selection
+// group only borrows elements of the element list (it is emptied before it is deleted); the guide
+// list owns its three objects; the undo ring owns its steps and releases them through
+// ReleaseUndoSnapshot. The first view is referenced only; a document works without one (outlines
+// and stitches then count as shown and the stitch filter as 0).
+//
+// Layers: word i of the 100 layer words belongs to layer i; bit 0x0002 visible, 0x0004 current.
+#pragma once
+
+#include "elements/pointd.h"
+#include "files/designdata.h"
+#include "platform/mfc/afxwin.h"
+
+class CBkImage;
+class CDudList;
+class CEleGroup;
+class CElement;
+class CRectD;
+class CStitch;
+class CZuvoView;
+struct DesignRecord;
+struct UndoRing;
+
+enum : WORD {
+    kLayerVisible = 0x0002,
+    kLayerCurrent = 0x0004,
+};
+constexpr int kLayerCount = 100;
+// Flag-word bits of the members of the selection group.
+constexpr WORD kSelectionMarks = 0x0200 | 0x0008;
+
+// Called with the document's auto-save file when the document is destroyed; the design file
+// module installs the deletion of the file (null: the path is only cleared).
+typedef void (*DocAutoSaveRemover)(const char* path);
+
+class CZuvoDoc : public CDocument
+{
+    DECLARE_DYNCREATE(CZuvoDoc)
+public:
+    CZuvoDoc();
+    ~CZuvoDoc() override;
+
+    // A new design without the New Design dialog (which comes with the document's file commands):
+    // 100 by 100 mm, default thread colours and stitch parameters, the class library's numbered
+    // title as the design name.
+    BOOL OnNewDocument() override;
+
+    DesignData* GetDesignData() const { return m_pDesign; }
+    CDudList* GetEleList() const { return m_pElements; }
+    CDudList* GetStiList() const { return m_pStitches; }
+    CDudList* GetAuxList() const { return m_pGuides; }
+    UndoRing* GetUndoRing() const { return m_pUndo; }
+    CBkImage* GetBkImage() const { return m_pBkImage; }
+    ThreadColor* GetColorTable() { return dsgGetThreadColors(m_pDesign); }
+    int GetColorCount() const { return kDsgThreadColorCount; }
+    // A null record does nothing; an index above 31 becomes 31. Stores the record and its colour
+    // in the first view's colour table.
+    void SetColorEntry(unsigned index, const ThreadColor* color);
+    // The design name (at most 255 characters) into a buffer of at least 256 bytes; without one,
+    // the title cut before its last "(" that follows a blank.
+    void GetDesignFileName(char* buffer);
+    CPointD& GetStartPoint(CPointD& out) const;
+    void SetStartPoint(CPointD) {}
+
+    POSITION AddElement(CElement* element);
+    POSITION AddStitchObject(CStitch* stitch);
+    CDudList* SwapElementList(CDudList* list);
+    CDudList* SwapStitchList(CDudList* list);
+    bool RemoveStitchObject(CStitch* stitch);
+    bool RemoveStitchObjects(CDudList* list);
+    bool ReplaceStitchObject(CStitch* oldStitch, CStitch* newStitch);
+
+    // Recomputes the start and end points by the design's start/end mode and sets the title
+    // "name (w, h)[stitches][colours]".
+    void UpdateTitle();
+    void SetModified(int flag);
+    int IsChangedSinceBackgroundSave() const { return m_nChangedSinceBackgroundSave; }
+    void ClearChangedSinceBackgroundSave() { m_nChangedSinceBackgroundSave = 0; }
+    int IsOneTouchPending() const { return m_nOneTouchPending; }
+    void SetOneTouchPending(int flag) { m_nOneTouchPending = flag != 0; }
+    void EnableBackgroundSave(int flag) { m_nBackgroundSaveEnabled = flag != 0; }
+    int IsBackgroundSaveEnabled() const { return m_nBackgroundSaveEnabled; }
+    void GetAutoSavePath(char* buffer) const;
+    // The seam of the design file's auto-save: its path, and how it is removed at destruction.
+    void SetAutoSavePath(const char* path);
+    static void SetAutoSaveRemover(DocAutoSaveRemover remover);
+    CZuvoView* GetFirstView() const;
+
+    // Layers.
+    WORD* GetLayerWords() const { return m_pLayers; }
+    int GetCurrentLayer() const { return m_nCurrentLayer; }
+    bool IsLayerVisible(int layer) const;
+
+    // Selection.
+    bool DeselectAll();
+    bool DeselectAllStitches();
+    bool UpdateSelectable();
+    int RebuildSelection();
+    CDudList* GetFilteredStitches();
+    CEleGroup* GetSelection() const;
+    CElement* GetSelectedStitches();
+    CDudList* GetSelectedStitchList();
+    CRectD* GetSelectionBounds();
+    void MakeStitchesUnselectable();
+    void RefreshStitchSelectable();
+    bool ApplyCurrentColor();
+    int StoreDesignSummary();
+
+    // Background image.
+    int SetBackImageFromBitmap(HBITMAP bitmap);
+    int SetBackImagePixels(const BYTE* pixels, int width, int height, const BYTE* palette, int count);
+    int SetBackImageFromDesignRecord(const DesignRecord* record);
+    int RebuildBackImage();
+
+    // Documents made from imports.
+    static CZuvoDoc* CreateDetached();
+    int InitFromImport(CZuvoDoc* source);
+    void SetDefaultThreadColors();
+    void StoreDefaultParams();
+    // Deletes the guide objects and makes them again from the design data.
+    void BuildGuideObjects();
+
+    // Undo.
+    int PushUndo(unsigned kind, unsigned flags);
+    bool UndoRedo(bool undo);
+    bool Undo() { return UndoRedo(true); }
+    bool Redo() { return UndoRedo(false); }
+
+protected:
+    // The visibility words of the first view (both shown and filter 0 without one).
+    void displayWords(int* outlines, int* stitches, int* filter) const;
+    // Deletes the display buffer and makes a new one of the placement's target size with the
+    // design palette, bound to the first view.
+    void refreshBackBuffer();
+    // Design size, start and end at the centre, default colours and guide objects: the common
+    // start of the documents made from an image or an import.
+    void prepareDesign(float width, float height);
+    // The view after an image or import: initialised and told to fit on its next draw.
+    void restartView(CZuvoView* view);
+    void notifyMainFrame();
+    int clampLayer(CElement* element) const;
+
+    UndoRing* m_pUndo;
+    DesignData* m_pDesign;
+    CDudList* m_pElements;
+    CDudList* m_pStitches;
+    CEleGroup* m_pSelection;
+    int m_nOneTouchPending;
+    WORD* m_pLayers;
+    int m_nCurrentLayer;
+    CDudList* m_pGuides;
+    CBkImage* m_pBkImage;
+    int m_nChangedSinceBackgroundSave;
+    int m_nBackgroundSaveEnabled;
+    char m_szAutoSavePath[260];
+};

@@ -1,0 +1,194 @@
+// CZuvoView: the design view of a document. It shows the design area at a zoom from two off-screen
+// 8-bit buffers that share the view's 256-entry colour table: the design buffer holds the rendered
+// design, the composition buffer the design plus the feedback of the active command, and painting
+// only copies the composition buffer to the window. It holds the renderer with the coordinate
+// mapping, the display words that choose what is drawn, two feedback lists and the three command
+// slots through which editing runs (a temporary pan or zoom tool, the current command, a handle
+// command).
+//
+// Colour table: 0-31 the design's thread colours, 32-239 background palette entries 0-207 faded
+// toward the background colour, 240-255 sixteen fixed colours, 255 the background colour.
+//
+// Ownership: the view owns both bitmaps, the three DCs, both feedback lists (not their
+// elements), the knot handle array and the commands in its slots, which it deletes only through
+// DeleteCommands. The document, the colour bar and the main frame are referenced only.
+#pragma once
+
+#include "Zuvo/viewdrawer.h"
+#include "elements/dudlist.h"
+
+class CZuvoDoc;
+class CCmd;
+class CCmd4;
+class CElement;
+
+// The grid as every render copies it from the design options.
+struct ViewGrid {
+    double spacingX; // millimetres
+    double spacingY;
+    double originX; // ruler coordinates, millimetres
+    double originY;
+    BYTE dots; // 1 drawn as dots, 0 as lines
+    BYTE shown;
+    BYTE snap;
+};
+
+// Display mode bits.
+enum : WORD {
+    kViewShowStitches = 0x2,
+    kViewShowOutlines = 0x4,
+    kViewSimulation = 8,  // the sewing simulation draws the stitches
+    kViewOutlinesOff = 64 // counts as outlines hidden
+};
+
+class CZuvoView : public CMappedView
+{
+    DECLARE_DYNCREATE(CZuvoView)
+public:
+    CZuvoView();
+    ~CZuvoView() override;
+
+    CZuvoDoc* GetDocument() const;
+    CDC* GetCompositionDC() const { return m_pCompositionDC; }
+    CDC* GetDesignDC() const { return m_pDesignDC; }
+    CBitmap* GetDesignBitmap() const { return m_pDesignBitmap; }
+    CBitmap* GetCompositionBitmap() const { return m_pCompositionBitmap; }
+    int GetCurrentColor() const { return m_nCurrentColor; }
+    int GetAxisLock() const { return m_nAxisLock; }
+    void SetDesignSize(double width, double height);
+    void SetStitchPointFlag(int on) { m_nStitchPointFlag = on != 0; }
+    int IsStitchPointFlag() const { return m_nStitchPointFlag != 0; }
+    void SetImageOnly(int on) { m_nImageOnly = on != 0; }
+    CViewDrawer* GetDrawer() { return &m_drawer; }
+    CViewMapping* GetMapping() { return &m_drawer.m_mapping; }
+    const COLORREF* GetColorTable() const { return m_drawer.m_colorTable; }
+
+    // Rebuilds the colour table from the document: thread colours at 0-31 and the background
+    // palette at 32-239, as it is (keepImageColours non-zero, which also resets the fade factor to
+    // 1.0) or faded toward the background colour by the fade factor when the document has a
+    // background image; then gives both buffers the table.
+    void UpdateColorTable(int keepImageColours);
+    // The sixteen fixed colours into 240-255, then UpdateColorTable(1).
+    void ResetColorTable();
+    HCURSOR SetViewCursor(HCURSOR cursor);
+    void AddFeedbackElement(CElement* element);
+    void AddSecondFeedbackElement(CElement* element);
+    CDudList* GetFeedbackList() const { return m_pFeedbackList; }
+    CDudList* GetSecondFeedbackList() const { return m_pSecondFeedbackList; }
+    // Draws the feedback list into the composition buffer and repaints.
+    void ShowFeedback();
+    void Refresh() { InvalidateDesignRect(NULL); }
+    void OnZoomFit();
+
+    // The command slots. Deletes the handle command (flag 4), the temporary tool (1) and the
+    // current command (2), in that order, each through its virtual destructor (its slot still
+    // points to it meanwhile), and clears each slot afterwards. 0.
+    int DeleteCommands(int flags);
+    // A non-zero mode first drops the handle command (repainting the window when it was
+    // persistent), unless that command is being deleted; then stores the mode. Mode 0 never
+    // drops it.
+    void SetViewMode(int mode);
+    int GetViewMode() const { return m_bViewMode; }
+    WORD GetViewFlags() const { return m_wViewFlags; }
+    void SetViewFlags(WORD flags) { m_wViewFlags = flags; }
+    CCmd* GetTempTool() const { return m_pTempTool; }
+    CCmd* GetCurrentCmd() const { return m_pCurrentCmd; }
+    CCmd4* GetHandleCmd() const { return m_pHandleCmd; }
+    void SetTempTool(CCmd* cmd) { m_pTempTool = cmd; }
+    void SetCurrentCmd(CCmd* cmd) { m_pCurrentCmd = cmd; }
+    void SetHandleCmd(CCmd4* cmd) { m_pHandleCmd = cmd; }
+
+    // Display words.
+    int IsOutlineDisplay() const
+    {
+        return m_wDisplayMode != kViewOutlinesOff && (m_wDisplayMode & kViewShowOutlines) ? 1 : 0;
+    }
+    int IsStitchDisplay() const { return (m_wDisplayMode & kViewShowStitches) ? 1 : 0; }
+    WORD GetDisplayMode() const { return m_wDisplayMode; }
+    void SetDisplayMode(WORD mode) { m_wDisplayMode = mode; }
+    // The stitch display style: 2 the first and second-to-last object, 4 manual, 8 fill, 16
+    // radial, 32 line, 64 selected only, 128 outlines hidden, 256 everything.
+    WORD GetStitchFilter() const { return m_wStitchStyle; }
+    void SetStitchFilter(WORD style) { m_wStitchStyle = style; }
+    float GetFadeFactor() const { return m_fFade; }
+    void SetFadeFactor(float fade) { m_fFade = fade; }
+    // Frees the knot handle array (the renderer's positions of the selected object's knots).
+    void ReleaseKnotHandles();
+
+    // The mapping's view.
+    void GetDesignSize(double* width, double* height) override;
+    CDC* GetClientDC() override { return m_pClientDC; }
+    void InvalidateDesignRect(CRectD* rect) override;
+    void LayoutParentFrame() override;
+    void GetRulerOrigin(int* corner, CPointD* offset) override;
+
+    void OnInitialUpdate() override;
+    void OnDraw(CDC* pDC) override;
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override { return DoPreparePrinting(pInfo); }
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override { return CScrollView::PreCreateWindow(cs); }
+
+    afx_msg int OnCreate(LPCREATESTRUCTA lpCreateStruct);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+
+protected:
+    // Deletes a buffer's DC and bitmap and makes new ones of the client size (the width rounded
+    // up past the next multiple of 4), filled with index 255.
+    void makeBuffer(CDC** dc, CBitmap** bitmap, int width, int height);
+    // The colour table as 256 RGB triples.
+    void tableToRgb(BYTE* rgb) const;
+    // Deletes a command, noting it as the one whose destructor is running meanwhile.
+    void destroyCommand(CCmd* cmd);
+    // Fills both buffers with the background index (the renders come with the render pipeline).
+    void renderAll();
+
+    int m_nCurrentColor;
+    CBitmap* m_pDesignBitmap;
+    CBitmap* m_pCompositionBitmap;
+    ViewGrid m_grid;
+    CDC* m_pCompositionDC;
+    CDC* m_pDesignDC;
+    CClientDC* m_pClientDC;
+    CDudList* m_pSecondFeedbackList;
+    CDudList* m_pFeedbackList;
+    CWnd* m_pColorBar;
+    int m_nReserved[2];
+    COLORREF m_backgroundCopy;
+    int m_nToolFlag;
+    CCmd* m_pTempTool;
+    CCmd* m_pCurrentCmd;
+    CCmd4* m_pHandleCmd;
+    CCmd* m_pDeleting; // the command whose destructor is running
+    CViewDrawer m_drawer;
+    CPoint m_handles[9];
+    CPoint* m_pKnotHandles;
+    int m_nKnotHandles;
+    BYTE m_bBackBufferValid;
+    HCURSOR m_hCursor;
+    HCURSOR m_hSavedCursor;
+    WORD m_wViewFlags;
+    BYTE m_bViewMode;
+    WORD m_wDisplayOptions;
+    WORD m_wStitchStyle;
+    WORD m_wDisplayMode;
+    int m_nScratch[2];
+    int m_nRulerCorner;
+    CPointD m_rulerOrigin;
+    double m_dDesignHeight;
+    double m_dDesignWidth;
+    float m_fFade;
+    int m_nStitchPointFlag;
+    int m_nImageOnly;
+    double m_axisLockPoint[2];
+    float m_crossPosition[2];
+    int m_nAxisLock;
+    int m_nPartialRepaint;
+    int m_nCrossHidden;
+    CRect m_partialRect;
+    CPoint m_framePoints[2];
+    double m_lastPositions[3];
+    BYTE m_bKeyDrag;
+    CPoint m_panLast;
+    void* m_pRealistic;
+
+    DECLARE_MESSAGE_MAP()
+};

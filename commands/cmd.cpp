@@ -1,0 +1,93 @@
+#include "commands/cmd.h"
+
+#include "Zuvo/zuvoview.h"
+
+IMPLEMENT_SERIAL(CCmd, CObject, 1)
+IMPLEMENT_SERIAL(CCmd3, CCmd, 1)
+IMPLEMENT_SERIAL(CCmd4, CCmd3, 1)
+
+CCmd::CCmd()
+    : step(0), view(NULL), drawer(NULL), anchor(NULL), constrainMode(50), prevDirtyRect(NULL), dirtyRect(NULL)
+{
+}
+
+CCmd::~CCmd()
+{
+    delete prevDirtyRect;
+    delete dirtyRect;
+    delete anchor;
+}
+
+short CCmd::OnLButtonDownDev(UINT, int, int)
+{
+    return -1;
+}
+short CCmd::OnLButtonDown(UINT, CPointD)
+{
+    return -1;
+}
+short CCmd::OnLButtonDblClk(UINT, int, int)
+{
+    return -1;
+}
+short CCmd::OnLButtonDblClkDesign(UINT, CPointD)
+{
+    return -1;
+}
+short CCmd::OnMouseMoveDev(UINT, int, int)
+{
+    return -1;
+}
+short CCmd::OnMouseMove(UINT, CPointD)
+{
+    return -1;
+}
+void CCmd::OnKeyDown(UINT, UINT, UINT) {}
+void CCmd::OnChar(UINT, UINT, UINT) {}
+void CCmd::OnCommand(LONG_PTR, UINT) {}
+short CCmd::OnLButtonUpDev(UINT, int, int)
+{
+    return -1;
+}
+short CCmd::OnLButtonUp(UINT, CPointD)
+{
+    return -1;
+}
+short CCmd::OnLButtonUpDesign2(UINT, CPointD)
+{
+    return -1;
+}
+short CCmd::OnRButtonDown(UINT, int, int)
+{
+    return -1;
+}
+
+CCmd3::CCmd3() : launchStitchesOnEnter(0), savedViewMode(0), savedViewFlags(0) {}
+
+CCmd3::CCmd3(CZuvoView* owner) : launchStitchesOnEnter(0), savedViewMode(0), savedViewFlags(0)
+{
+    view = owner;
+    if (owner != NULL) {
+        drawer = owner->GetDrawer();
+        savedViewMode = (BYTE)owner->GetViewMode();
+        savedViewFlags = owner->GetViewFlags();
+    }
+}
+
+CCmd3::~CCmd3()
+{
+    // A command that switched the view into another mode hands it back simply by being deleted;
+    // a saved non-zero mode also drops a handle command made meanwhile.
+    if (view != NULL && view->IsKindOf(RUNTIME_CLASS(CZuvoView))) {
+        view->SetViewMode(savedViewMode);
+        view->SetViewFlags(savedViewFlags);
+    }
+}
+
+void CCmd3::OnKeyDown(UINT key, UINT, UINT)
+{
+    if (key == VK_BACK)
+        OnBackspace();
+    else if (key == VK_RETURN)
+        OnFinish();
+}
