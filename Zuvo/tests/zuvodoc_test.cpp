@@ -541,3 +541,37 @@ TEST(DesignDocument, BackgroundImageWithoutAView)
     EXPECT_EQ(doc->SetBackImagePixels(px, 1, 1, rgb, 1), -1);
     EXPECT_EQ(doc->RebuildBackImage(), 0);
 }
+
+TEST(DesignDocument, CurrentColourAndSummary)
+{
+    auto doc = detachedDesign();
+    CElement* outline = newOutline(1, true);
+    outline->SetColor(5);
+    doc->AddElement(outline);
+    CStitch* stitch = makeStitch({1, 1, 2, 2, 3, 3});
+    stitch->SetColor(4);
+    stitch->SetSelected(TRUE);
+    doc->AddStitchObject(stitch);
+    CStitch* hidden = makeStitch({1, 1, 2, 2}, 7);
+    hidden->SetColor(4);
+    hidden->SetSelected(TRUE);
+    doc->AddStitchObject(hidden);
+    doc->GetLayerWords()[7] &= ~kLayerVisible;
+
+    // Without a view the current colour is 0.
+    EXPECT_TRUE(doc->ApplyCurrentColor());
+    EXPECT_EQ(outline->GetColor(), 0u);
+    EXPECT_EQ(stitch->GetColor(), 0u);
+    EXPECT_EQ(hidden->GetColor(), 4u);
+    EXPECT_EQ(doc->GetUndoRing()->count, 1);
+    void* summary = NULL;
+    EXPECT_EQ(dsgGetSummaryBlob(doc->GetDesignData(), &summary), 100 + 2 * 9); // two colour runs
+    free(summary);
+
+    // Nothing left to change: the step is recorded all the same.
+    doc->SetModified(0);
+    EXPECT_FALSE(doc->ApplyCurrentColor());
+    EXPECT_EQ(doc->GetUndoRing()->count, 2);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->StoreDesignSummary(), 5);
+}
