@@ -175,3 +175,12 @@ int DeleteSelectedStitchObjects(void* owner, CDudList* stitches)
     }
     return 1;
 }
+
+void DeleteObjectList(CDudList*& list)
+{
+    if (list == NULL)
+        return;
+    list->DeleteAll();
+    delete list;
+    list = NULL;
+}

@@ -24,6 +24,9 @@ int DuplicateObjectLists(CDudList* elements, CDudList* stitches, CDudList** outE
 int DuplicateObjectListsAll(CDudList* elements, CDudList* stitches, CDudList** outElements,
                             CDudList** outStitches);
 
+// Deletes the list with its objects and clears the pointer; nothing for a null list.
+void DeleteObjectList(CDudList*& list);
+
 // When `from` and `to` have the same length, every object of `list` that occurs in `from` is
 // replaced by the object at the same position of `to`. 1 done (also nothing to do: a null list, or
 // both `from` and `to` null); 0 when only one of them is given or their lengths differ.

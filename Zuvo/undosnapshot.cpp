@@ -8,15 +8,6 @@
 
 namespace
 {
-void deleteList(CDudList*& list)
-{
-    if (list == NULL)
-        return;
-    list->DeleteAll();
-    delete list;
-    list = NULL;
-}
-
 void freeBlock(uint8_t*& block)
 {
     std::free(block);
@@ -30,8 +21,8 @@ int ReleaseUndoSnapshot(UndoEntry* entry)
         return -1;
     freeBlock(entry->colorTable);
     freeBlock(entry->backPixels);
-    deleteList(entry->elements);
-    deleteList(entry->stitches);
+    DeleteObjectList(entry->elements);
+    DeleteObjectList(entry->stitches);
     freeBlock(entry->palette);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "Zuvo/bkimage.h"
 #include "Zuvo/designoptions.h"
+#include "Zuvo/objectlists.h"
 #include "Zuvo/screendpi.h"
 #include "Zuvo/undosnapshot.h"
 #include "Zuvo/zuvoview.h"
@@ -32,15 +33,6 @@ const double kSnapDistance2 = 0.04; // 0.2 mm, squared
 const int kMaxBackSide = 10000;
 
 DocAutoSaveRemover autoSaveRemover = NULL;
-
-void deleteOwnedList(CDudList*& list)
-{
-    if (list == NULL)
-        return;
-    list->DeleteAll();
-    delete list;
-    list = NULL;
-}
 
 // Empties and deletes a selection group (its members belong to the element list).
 void dropGroup(CEleGroup*& group)
@@ -123,10 +115,10 @@ CZuvoDoc::~CZuvoDoc()
     }
     delete m_pBkImage;
     m_pBkImage = NULL;
-    deleteOwnedList(m_pElements);
+    DeleteObjectList(m_pElements);
     dropGroup(m_pSelection);
-    deleteOwnedList(m_pStitches);
-    deleteOwnedList(m_pGuides);
+    DeleteObjectList(m_pStitches);
+    DeleteObjectList(m_pGuides);
     free(m_pLayers);
     m_pLayers = NULL;
     if (m_pDesign != NULL)
@@ -812,7 +804,7 @@ int CZuvoDoc::InitFromImport(CZuvoDoc* source)
         return -1;
     float width = (float)frame->right, height = (float)frame->top;
     CDudList* previous = SwapElementList(source->SwapElementList(NULL));
-    deleteOwnedList(previous);
+    DeleteObjectList(previous);
 
     prepareDesign(width, height);
     CZuvoView* view = GetFirstView();

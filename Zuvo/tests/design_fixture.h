@@ -1,15 +1,12 @@
-// Designs in a small MDI program for the document and view tests: a document template of the
-// design document and view in a main frame that records the private messages it is sent, and
-// helpers that make stitch objects with needle points and size the view's client area.
+// Designs in a small MDI program for the document and view tests: the design document and view
+// in a main frame that records the private messages it is sent, and helpers that make stitch objects with
+// needle points and size the view's client area.
 #pragma once
 
-#include "Zuvo/res/resource.h"
-#include "Zuvo/tests/registry_fixture.h"
+#include "Zuvo/tests/mdi_fixture.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "stitches/stitch.h"
-
-#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -33,35 +30,6 @@ public:
     std::vector<std::pair<UINT, UINT>> m_messages;
 };
 
-class CDesignTestApp : public CWinApp
-{
-public:
-    BOOL InitInstance() override
-    {
-        m_pTemplate = new CMultiDocTemplate(IDR_DESIGNTYPE, RUNTIME_CLASS(CZuvoDoc),
-                                            RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CZuvoView));
-        AddDocTemplate(m_pTemplate);
-        CDesignTestFrame* frame = new CDesignTestFrame;
-        if (!frame->LoadFrame(IDR_MAINFRAME))
-            return FALSE;
-        m_pMainWnd = frame;
-        frame->ShowWindow(SW_SHOW);
-        return TRUE;
-    }
-    CMultiDocTemplate* m_pTemplate = NULL;
-};
-
-inline void pumpDesignMessages()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT)
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 // A stitch object through the given points (x, y pairs), every point an ordinary stitch.
 inline CStitch* makeStitch(std::vector<double> pairs, int layer = 1)
 {
@@ -74,30 +42,10 @@ inline CStitch* makeStitch(std::vector<double> pairs, int layer = 1)
     return s;
 }
 
-class DesignAppTest : public ::testing::Test
+class DesignAppTest : public MdiAppTest<CDesignTestFrame>
 {
 protected:
-    CDesignTestApp* app = NULL;
-    CDesignTestFrame* frame = NULL;
-
-    void SetUp() override
-    {
-        loadShellResources();
-        app = new CDesignTestApp;
-        static char cmdLine[] = "";
-        ASSERT_TRUE(AfxWinInit(GetModuleHandleA(NULL), NULL, cmdLine, SW_SHOW));
-        ASSERT_TRUE(app->InitInstance());
-        frame = (CDesignTestFrame*)app->m_pMainWnd;
-        frame->MoveWindow(0, 0, 1000, 800);
-    }
-    void TearDown() override
-    {
-        if (app->m_pMainWnd != NULL)
-            app->m_pMainWnd->DestroyWindow();
-        pumpDesignMessages();
-        app->ExitInstance();
-        delete app;
-    }
+    void SetUp() override { startApp(RUNTIME_CLASS(CZuvoDoc), RUNTIME_CLASS(CZuvoView)); }
 
     // A new design in its own frame and view.
     CZuvoDoc* openDesign(CZuvoView** view = NULL)
@@ -106,7 +54,7 @@ protected:
         EXPECT_NE(doc, nullptr);
         if (doc != NULL && view != NULL)
             *view = doc->GetFirstView();
-        pumpDesignMessages();
+        pumpMessages();
         return doc;
     }
 

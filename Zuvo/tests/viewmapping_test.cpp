@@ -2,8 +2,7 @@
 // design into a view made by a document template in a small MDI frame, zooming at a point with the
 // extent limit, zoom changes below the threshold, zooming to a rectangle, scrolling, and the zoom
 // percentage shown by the main frame.
-#include "Zuvo/res/resource.h"
-#include "Zuvo/tests/registry_fixture.h"
+#include "Zuvo/tests/mdi_fixture.h"
 #include "Zuvo/viewmapping.h"
 #include "elements/rectd.h"
 
@@ -68,66 +67,21 @@ public:
     int m_nPercent = 0, m_nShown = 0;
 };
 
-class CMapTestApp : public CWinApp
-{
-public:
-    BOOL InitInstance() override
-    {
-        m_pTemplate = new CMultiDocTemplate(IDR_DESIGNTYPE, RUNTIME_CLASS(CMapTestDoc),
-                                            RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CMapTestView));
-        AddDocTemplate(m_pTemplate);
-        CMapTestFrame* frame = new CMapTestFrame;
-        if (!frame->LoadFrame(IDR_MAINFRAME))
-            return FALSE;
-        m_pMainWnd = frame;
-        frame->ShowWindow(SW_SHOW);
-        return TRUE;
-    }
-    CMultiDocTemplate* m_pTemplate = NULL;
-};
-
-void pumpMessages()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT)
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-class ViewMapping : public ::testing::Test
+class ViewMapping : public MdiAppTest<CMapTestFrame>
 {
 protected:
-    CMapTestApp* app = NULL;
-    CMapTestFrame* frame = NULL;
     CMapTestView* view = NULL;
     CViewMapping mapping;
 
     void SetUp() override
     {
-        loadShellResources();
-        app = new CMapTestApp;
-        static char cmdLine[] = "";
-        ASSERT_TRUE(AfxWinInit(GetModuleHandleA(NULL), NULL, cmdLine, SW_SHOW));
-        ASSERT_TRUE(app->InitInstance());
-        frame = (CMapTestFrame*)app->m_pMainWnd;
-        frame->MoveWindow(0, 0, 1000, 800);
+        startApp(RUNTIME_CLASS(CMapTestDoc), RUNTIME_CLASS(CMapTestView));
         CDocument* doc = app->m_pTemplate->OpenDocumentFile(NULL);
         ASSERT_NE(doc, nullptr);
         POSITION pos = doc->GetFirstViewPosition();
         view = (CMapTestView*)doc->GetNextView(pos);
         ASSERT_NE(view, nullptr);
         pumpMessages();
-    }
-    void TearDown() override
-    {
-        if (app->m_pMainWnd != NULL)
-            app->m_pMainWnd->DestroyWindow();
-        pumpMessages();
-        app->ExitInstance();
-        delete app;
     }
 
     // Gives the view a client area of w x h pixels.

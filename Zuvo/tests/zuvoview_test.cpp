@@ -140,7 +140,7 @@ TEST_F(DesignView, DeletingCommandsInTheirOrder)
     // Deleting the view deletes what is left.
     view->SetHandleCmd(new CLoggedCmd(view, &log, 4));
     view->GetParentFrame()->DestroyWindow();
-    pumpDesignMessages();
+    pumpMessages();
     EXPECT_EQ(log.deleted, (std::vector<int>{4, 1, 4, 2}));
 }
 
