@@ -4,6 +4,7 @@
 #include "interfacetool/tbstitch.h"
 #include "stitches/fill.h"
 #include "stitches/stitch.h"
+#include "stitches/stitchclasses.h"
 
 #include <algorithm>
 #include <cstring>
@@ -95,6 +96,8 @@ const char* StitchClassNameByCmdId(int groupId, int subId)
 
 CStitch* CreateStitchByCmdId(int groupId, int subId)
 {
+    // Every stitch class of the program known by name, whatever else the program links.
+    stitchesRegisterClasses();
     const char* name = StitchClassNameByCmdId(groupId, subId);
     CRuntimeClass* cls = name != NULL ? CRuntimeClass::FromName(name) : NULL;
     if (cls == NULL)
@@ -115,8 +118,28 @@ CTBStitch* CreateStitchToolBarByCmdId(int groupId, int subId)
     switch (subId) {
     case 17421:
         return new CTBStitch_Fill_Fill;
+    case 17422:
+        return new CTBStitch_Fill_FillBleeds;
+    case 17423:
+        return new CTBStitch_Fill_ColumnBleeds;
+    case 17424:
+        return new CTBStitch_Fill_Column;
+    case 17425:
+        return new CTBStitch_Fill_PatternFill;
+    case 17426:
+        return new CTBStitch_Fill_Motif;
     case 17434:
         return new CTBStitch_Line_Walk;
+    case 17455:
+        return new CTBStitch_Special_Cross;
+    case 17456:
+        return new CTBStitch_Special_MultiPattern;
+    case 17457:
+        return new CTBStitch_Special_Contour;
+    case 17458:
+        return new CTBStitch_Special_Gradual;
+    case 17459:
+        return new CTBStitch_Special_Parallel;
     default:
         return NULL;
     }

@@ -4,7 +4,7 @@
 // needle points may be edited one by one.
 //
 // Stitch objects are made by their class name through the class library, so a pair yields an
-// object once its class is part of the program. Nothing here keeps state; every object made is
+// object once its class is part of the program; tool bars once their value blocks exist. Nothing here keeps state; every object made is
 // the caller's.
 #pragma once
 

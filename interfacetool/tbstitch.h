@@ -42,3 +42,43 @@ class CTBStitch_Fill_Fill : public CTBStitchOf<CTBValues_Fill_Fill>
 class CTBStitch_Line_Walk : public CTBStitchOf<CTBValues_Line_Walk>
 {
 };
+
+class CTBStitch_Fill_FillBleeds : public CTBStitchOf<CTBValues_Fill_FillBleeds>
+{
+};
+
+class CTBStitch_Fill_ColumnBleeds : public CTBStitchOf<CTBValues_Fill_ColumnBleeds>
+{
+};
+
+class CTBStitch_Fill_Column : public CTBStitchOf<CTBValues_Fill_Column>
+{
+};
+
+class CTBStitch_Fill_PatternFill : public CTBStitchOf<CTBValues_Fill_PatternFill>
+{
+};
+
+class CTBStitch_Fill_Motif : public CTBStitchOf<CTBValues_Fill_Motif>
+{
+};
+
+class CTBStitch_Special_Gradual : public CTBStitchOf<CTBValues_Special_Gradual>
+{
+};
+
+class CTBStitch_Special_Cross : public CTBStitchOf<CTBValues_Special_Cross>
+{
+};
+
+class CTBStitch_Special_MultiPattern : public CTBStitchOf<CTBValues_Special_MultiPattern>
+{
+};
+
+class CTBStitch_Special_Contour : public CTBStitchOf<CTBValues_Special_Contour>
+{
+};
+
+class CTBStitch_Special_Parallel : public CTBStitchOf<CTBValues_Special_Parallel>
+{
+};

@@ -7,7 +7,10 @@
 #include "elements/rectd.h"
 #include "interfacetool/tbstitch.h"
 #include "stitches/fill.h"
+#include "stitches/fillkinds.h"
+#include "stitches/fillspecial.h"
 #include "stitches/manual.h"
+#include "stitches/special.h"
 
 #include <cstring>
 #include <memory>
@@ -41,22 +44,40 @@ TEST(StitchPairs, ClassesByPair)
 
 TEST(StitchPairs, ObjectsAndToolBars)
 {
-    std::unique_ptr<CStitch> fill(CreateStitchByCmdId(17420, 17421));
-    ASSERT_NE(fill, nullptr);
-    EXPECT_TRUE(fill->IsKindOf(RUNTIME_CLASS(CStitch_Fill_Fill)));
+    struct Case {
+        int group, sub;
+        CRuntimeClass* cls;
+    };
+    const Case objects[] = {
+        {17420, 17421, RUNTIME_CLASS(CStitch_Fill_Fill)},
+        {17420, 17424, RUNTIME_CLASS(CStitch_Fill_Column)},
+        {17420, 17474, RUNTIME_CLASS(CStitch_Fill_Melco)},
+        {17454, 17426, RUNTIME_CLASS(CStitch_Fill_Motif)},
+        {17454, 17459, RUNTIME_CLASS(CStitch_Special_Parallel)},
+        {17420, 17458, RUNTIME_CLASS(CStitch_Special_Gradual)},
+    };
+    for (const Case& c : objects) {
+        std::unique_ptr<CStitch> s(CreateStitchByCmdId(c.group, c.sub));
+        ASSERT_NE(s, nullptr) << c.sub;
+        EXPECT_EQ(s->GetRuntimeClass(), c.cls) << c.sub;
+    }
     EXPECT_EQ(CreateStitchByCmdId(17420, 17428), nullptr);
     EXPECT_EQ(CreateStitchByCmdId(17454, 17460), nullptr);
 
-    std::unique_ptr<CTBStitch> bar(CreateStitchToolBarByCmdId(17420, 17421));
-    ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->GetTypeId(), 17421);
-    std::unique_ptr<CTBStitch> walk(CreateStitchToolBarByCmdId(17433, 17434));
-    ASSERT_NE(walk, nullptr);
-    EXPECT_EQ(walk->GetTypeId(), 17434);
+    // Each bar shows its own pair.
+    const int bars[][2] = {{17420, 17421}, {17420, 17422}, {17420, 17423}, {17420, 17424},
+                           {17420, 17425}, {17454, 17426}, {17433, 17434}, {17454, 17455},
+                           {17454, 17456}, {17454, 17457}, {17420, 17458}, {17454, 17459}};
+    for (const auto& b : bars) {
+        std::unique_ptr<CTBStitch> bar(CreateStitchToolBarByCmdId(b[0], b[1]));
+        ASSERT_NE(bar, nullptr) << b[1];
+        EXPECT_EQ(bar->GetTypeId(), b[1]);
+    }
     // The lettering pairs of motifs, patterns, gradual fills and lines have no bar.
     for (int sub : {17445, 17446, 17447, 17448, 17453})
         EXPECT_EQ(CreateStitchToolBarByCmdId(17439, sub), nullptr) << sub;
     EXPECT_EQ(CreateStitchToolBarByCmdId(17420, 17428), nullptr);
+    EXPECT_EQ(CreateStitchToolBarByCmdId(17433, 17421), nullptr);
 }
 
 TEST(StitchTypeNames, ByFamilyAndType)
@@ -121,6 +142,13 @@ TEST(StitchPoints, Editable)
     EXPECT_EQ(IsStitchPointEditable(&fill), 1);
     fill.NewMemberGroup();
     EXPECT_EQ(IsStitchPointEditable(&fill), 0);
+
+    CStitch_Fill_Column column;
+    EXPECT_EQ(IsStitchPointEditable(&column), 0);
+    CStitch_Special_Parallel parallel;
+    EXPECT_EQ(IsStitchPointEditable(&parallel), 0);
+    CStitch_Fill_Melco melco;
+    EXPECT_EQ(IsStitchPointEditable(&melco), 1);
 
     CStitch_Fill_Fill parts;
     CDudList* guides = new CDudList;
