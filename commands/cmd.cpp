@@ -6,6 +6,12 @@ IMPLEMENT_SERIAL(CCmd, CObject, 1)
 IMPLEMENT_SERIAL(CCmd3, CCmd, 1)
 IMPLEMENT_SERIAL(CCmd4, CCmd3, 1)
 
+namespace
+{
+const UINT kMsgToolCommand = 1236; // a tool-box button pressed (tool box, command id)
+const UINT kCreateStitches = 17182;
+} // namespace
+
 CCmd::CCmd()
     : step(0), view(NULL), drawer(NULL), anchor(NULL), constrainMode(50), prevDirtyRect(NULL), dirtyRect(NULL)
 {
@@ -88,6 +94,11 @@ void CCmd3::OnKeyDown(UINT key, UINT, UINT)
 {
     if (key == VK_BACK)
         OnBackspace();
-    else if (key == VK_RETURN)
+    else if (key == VK_RETURN) {
         OnFinish();
+        // Then stitch creation starts as if its tool-box button had been pressed.
+        CWnd* main = AfxGetMainWnd();
+        if (launchStitchesOnEnter && main != NULL && main->m_hWnd != NULL)
+            main->SendMessage(kMsgToolCommand, 0, kCreateStitches);
+    }
 }

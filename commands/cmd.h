@@ -59,7 +59,8 @@ public:
     // Gives the view back the mode and flags it had at construction.
     ~CCmd3() override;
 
-    // Backspace takes back the last input, Enter finishes the command.
+    // Backspace takes back the last input, Enter finishes the command (and then starts stitch
+    // creation when launchStitchesOnEnter is set).
     void OnKeyDown(UINT key, UINT repeat, UINT keyFlags) override;
 
     virtual void ReservedOperation() {}

@@ -215,6 +215,11 @@ TEST_F(DesignView, CommandDefaults)
     keys.OnKeyDown('A', 1, 0);
     EXPECT_EQ(keys.finished, 1);
     EXPECT_EQ(keys.back, 1);
+    EXPECT_EQ(frame->count(1236, 17182), 0);
+    keys.launchStitchesOnEnter = 1;
+    keys.OnKeyDown(VK_RETURN, 1, 0);
+    EXPECT_EQ(keys.finished, 2);
+    EXPECT_EQ(frame->count(1236, 17182), 1);
 }
 
 TEST(BackgroundImageRecord, SizesAndPalette)
