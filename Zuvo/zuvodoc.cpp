@@ -60,6 +60,17 @@ double distance2(float ax, float ay, float bx, float by)
     return dx * dx + dy * dy;
 }
 
+// The millimetres of a side of n pixels at a resolution in pixels per metre, as the float the
+// design size keeps, rounded up where needed so that the side still holds all n pixels when the
+// design data turns it back into pixels.
+float sideForPixels(int n, int resolution)
+{
+    float side = (float)(n * 1000.0 / resolution);
+    while ((int64_t)((double)side * resolution / 1000.0) < n)
+        side = std::nextafter(side, 1e9f);
+    return side;
+}
+
 // "%-7.2f" without its trailing blanks.
 std::string formatSize(double v)
 {
@@ -856,7 +867,7 @@ int CZuvoDoc::SetBackImageFromBitmap(HBITMAP bitmap)
     if (ry <= 0)
         ry = 3779;
     int w = info.bmWidth, h = std::abs(info.bmHeight);
-    prepareDesign((float)(w * 1000.0 / rx), (float)(h * 1000.0 / ry));
+    prepareDesign(sideForPixels(w, rx), sideForPixels(h, ry));
     CZuvoView* view = GetFirstView();
     if (view == NULL) {
         DeleteObject(bitmap);

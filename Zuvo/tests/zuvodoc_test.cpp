@@ -491,7 +491,7 @@ TEST_F(DesignDocumentWithView, BackgroundImageFromABitmap)
     ASSERT_NE(doc->GetBkImage(), nullptr);
     int tw = 0;
     dsgGetBackImagePlacement(doc->GetDesignData(), NULL, NULL, NULL, NULL, NULL, NULL, &tw, NULL);
-    EXPECT_GE(tw, 39); // the design size holds the image's width in floats
+    EXPECT_EQ(tw, 40); // the design size in floats still holds every column
     EXPECT_EQ(doc->GetBkImage()->GetWidth(), tw);
     EXPECT_EQ(doc->GetBkImage()->GetOwnerView(), view);
     EXPECT_EQ(view->GetColorTable()[33], RGB(40, 50, 60));
