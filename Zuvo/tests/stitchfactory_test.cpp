@@ -135,20 +135,20 @@ TEST(StitchPoints, Editable)
 {
     EXPECT_EQ(IsStitchPointEditable(NULL), -1);
     CStitch plain;
-    EXPECT_EQ(IsStitchPointEditable(&plain), 1);
     CStitch_Manual manual;
-    EXPECT_EQ(IsStitchPointEditable(&manual), 1);
-    CStitch_Fill_Fill fill;
-    EXPECT_EQ(IsStitchPointEditable(&fill), 1);
-    fill.NewMemberGroup();
-    EXPECT_EQ(IsStitchPointEditable(&fill), 0);
-
+    CStitch_Fill_Fill fill, fillInParts;
+    fillInParts.NewMemberGroup();
     CStitch_Fill_Column column;
-    EXPECT_EQ(IsStitchPointEditable(&column), 0);
     CStitch_Special_Parallel parallel;
-    EXPECT_EQ(IsStitchPointEditable(&parallel), 0);
     CStitch_Fill_Melco melco;
-    EXPECT_EQ(IsStitchPointEditable(&melco), 1);
+    const struct {
+        CStitch* stitch;
+        int editable;
+    } cases[] = {{&plain, 1},  {&manual, 1},   {&fill, 1}, {&fillInParts, 0},
+                 {&column, 0}, {&parallel, 0}, {&melco, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsStitchPointEditable(c.stitch), c.editable)
+            << c.stitch->GetRuntimeClass()->m_lpszClassName;
 
     CStitch_Fill_Fill parts;
     CDudList* guides = new CDudList;
