@@ -1,0 +1,573 @@
+// The design file: header check, writer, readers and the auto-save copy.
+#include "files/designfile.h"
+
+#include "engine/records/fileutil.h"
+#include "files/designblocks.h"
+#include "machine/mbytes.h"
+#include "machine/mformat.h"
+#include "machine/mpath.h"
+#include "platform/pathfile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+const char kTag[] = "Zuvo0720";
+const char kEdition[] = "Dravok";
+const int kTagVersionMin = 700, kTagVersionMax = 720;
+const int kEditionSize = 9;
+// Screen resolution in pixels per metre of a background stored without one (96 dpi).
+const uint32_t kDefaultResolution = 3779;
+const float kMinDesignSide = 10.0f;
+
+float getFloat(const uint8_t* p)
+{
+    uint32_t bits = mbytesGet32(p);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void putFloat(uint8_t* p, float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    mbytesPut32(p, bits);
+}
+
+int32_t getInt(const uint8_t* p)
+{
+    return static_cast<int32_t>(mbytesGet32(p));
+}
+
+// Margins and points that are not numbers read as 0.
+float finiteOrZero(float value)
+{
+    return std::isfinite(value) ? value : 0.0f;
+}
+
+bool sideInRange(float side)
+{
+    return std::isfinite(side) && side >= 0.0f && side <= kDsgMaxDesignSide;
+}
+
+// Each checksum field is computed with its own bytes read as 0.
+uint32_t headerSum(uint8_t* header, uint32_t count, int major, int minor)
+{
+    uint32_t stored = mbytesGet32(header + kDsgAtChecksum);
+    mbytesPut32(header + kDsgAtChecksum, 0);
+    uint32_t sum = major <= 7 && minor <= 10 ? dsgByteSum(header, count) : dsgHeaderCrc(header, count);
+    mbytesPut32(header + kDsgAtChecksum, stored);
+    return sum;
+}
+
+// The number that the (at most two) leading digits of two characters spell.
+int twoDigits(const char* text)
+{
+    int value = 0;
+    for (int i = 0; i < 2 && std::isdigit(static_cast<unsigned char>(text[i])); i++)
+        value = value * 10 + (text[i] - '0');
+    return value;
+}
+
+// The tag's numbers: the first two digits after any leading non-digits, then the next two.
+bool parseTag(uint8_t* header, int* major, int* minor)
+{
+    header[kDsgAtEdition - 1] = 0;
+    const char* tag = reinterpret_cast<const char*>(header + kDsgAtTag);
+    size_t length = strnlen(tag, kEditionSize);
+    size_t first = 0;
+    while (first < length && !std::isdigit(static_cast<unsigned char>(tag[first])))
+        first++;
+    if (first == length || length - first < 4)
+        return false;
+    *major = twoDigits(tag + first);
+    *minor = twoDigits(tag + first + 2);
+    return true;
+}
+
+// A section's offset and length from the header pair at `at`: taken only when it lies inside
+// the file behind the header.
+bool sectionAt(const uint8_t* header, int at, size_t fileSize, int32_t* offset, int32_t* length)
+{
+    *offset = getInt(header + at);
+    *length = getInt(header + at + 4);
+    return *offset >= kDsgHeaderSize && *length > 0 &&
+           static_cast<uint64_t>(*offset) + static_cast<uint64_t>(*length) <= fileSize;
+}
+
+// A picture section: its sides in 1..limit and its length exactly their product.
+bool pictureAt(const uint8_t* header, int at, int limit, size_t fileSize, int32_t* width, int32_t* height,
+               int32_t* offset)
+{
+    *width = getInt(header + at);
+    *height = getInt(header + at + 4);
+    int32_t length;
+    return sectionAt(header, at + 8, fileSize, offset, &length) && *width >= 1 && *width <= limit &&
+           *height >= 1 && *height <= limit && static_cast<int64_t>(*width) * *height == length;
+}
+
+// One axis of a stored placement: the length cut to the limit, the position moved back so that
+// the span ends inside it.
+void fitSpan(int64_t limit, int64_t* position, int64_t* length)
+{
+    *length = std::min(*length, limit);
+    if (*position + *length > limit)
+        *position = limit - *length;
+}
+
+uint16_t clamp16(int64_t value)
+{
+    return static_cast<uint16_t>(std::clamp<int64_t>(value, 0, 0xFFFF));
+}
+
+int64_t designPixels(float millimetres, uint32_t resolution)
+{
+    double pixels = static_cast<double>(millimetres) * resolution / 1000.0;
+    return pixels >= 1.0 ? static_cast<int64_t>(std::min(pixels, 1e9)) : 0;
+}
+
+void readPlacement(DesignData* d, const uint8_t* header)
+{
+    const uint8_t* p = header + kDsgAtPlacement;
+    int64_t sx = mbytesGet16(p), sy = mbytesGet16(p + 2), tx = mbytesGet16(p + 4), ty = mbytesGet16(p + 6);
+    int64_t sw = mbytesGet16(p + 8), sh = mbytesGet16(p + 10), tw = mbytesGet16(p + 12),
+            th = mbytesGet16(p + 14);
+    int64_t imageW = d->backWidth, imageH = d->backHeight;
+    int64_t areaW = designPixels(d->width, d->backResolutionX);
+    int64_t areaH = designPixels(d->height, d->backResolutionY);
+    if (sw != 0 && sh != 0) {
+        fitSpan(imageW, &sx, &sw);
+        fitSpan(imageH, &sy, &sh);
+        fitSpan(areaW, &tx, &tw);
+        fitSpan(areaH, &ty, &th);
+    } else {
+        sx = sy = tx = ty = 0;
+        sw = imageW;
+        sh = imageH;
+        tw = areaW;
+        th = areaH;
+    }
+    DsgPlacement& out = d->placement;
+    out.sourceX = clamp16(sx);
+    out.sourceY = clamp16(sy);
+    out.sourceWidth = clamp16(sw);
+    out.sourceHeight = clamp16(sh);
+    out.targetX = clamp16(tx);
+    out.targetY = clamp16(ty);
+    out.targetWidth = clamp16(tw);
+    out.targetHeight = clamp16(th);
+}
+
+// Reads a checked copy of a file into a new record: every section, or (headerOnly) the header
+// fields, the texts, the thumbnail and the summary with sizes and points as stored.
+int readDesign(uint8_t* buf, size_t size, bool headerOnly, DesignData** out, int* majorOut, int* minorOut)
+{
+    *out = nullptr;
+    int major = 0, minor = 0;
+    if (size <= kDsgHeaderSize || dsgCheckHeader(buf, size, &major, &minor) == 0)
+        return 0;
+    if (static_cast<uint64_t>(mbytesGet32(buf + kDsgAtSectionTotal)) + mbytesGet32(buf + kDsgAtHeaderSize) >
+        size)
+        return 0;
+    DesignData* d = nullptr;
+    if (dsgCreate(&d) != 0)
+        return 0;
+    int version = major * 100 + minor;
+
+    d->width = getFloat(buf + kDsgAtWidth); // finite and within 0..5000: the check tested it
+    d->height = getFloat(buf + kDsgAtHeight);
+    d->marginX = finiteOrZero(getFloat(buf + kDsgAtMarginX));
+    d->marginY = finiteOrZero(getFloat(buf + kDsgAtMarginY));
+    d->startX = finiteOrZero(getFloat(buf + kDsgAtStartX));
+    d->startY = finiteOrZero(getFloat(buf + kDsgAtStartY));
+    d->endX = finiteOrZero(getFloat(buf + kDsgAtEndX));
+    d->endY = finiteOrZero(getFloat(buf + kDsgAtEndY));
+    if (!headerOnly) {
+        d->width = std::max(d->width, kMinDesignSide);
+        d->height = std::max(d->height, kMinDesignSide);
+        d->startEndMode = std::min<uint8_t>(buf[kDsgAtStartEndMode], 3);
+        dsgApplyStartEndMode(d);
+    }
+
+    // The check terminated the name and both short texts.
+    std::memcpy(d->name, buf + kDsgAtName, kDsgTextSize);
+    if (version < 720) {
+        std::strcpy(d->infoTexts[5], reinterpret_cast<const char*>(buf + kDsgAtShortText6));
+        std::strcpy(d->infoTexts[6], reinterpret_cast<const char*>(buf + kDsgAtShortText7));
+    }
+    std::memcpy(&d->created, buf + kDsgAtCreated, sizeof d->created);
+    std::memcpy(&d->modified, buf + kDsgAtModified, sizeof d->modified);
+    std::memcpy(d->threadColors, buf + kDsgAtThreadColors, sizeof d->threadColors);
+    for (ThreadColor& color : d->threadColors) {
+        color.name[sizeof color.name - 1] = '\0';
+        color.number[sizeof color.number - 1] = '\0';
+        color.pantone[sizeof color.pantone - 1] = '\0';
+        color.price[sizeof color.price - 1] = '\0';
+        color.aux1[sizeof color.aux1 - 1] = '\0';
+        color.aux2[sizeof color.aux2 - 1] = '\0';
+    }
+    std::memcpy(d->palette, buf + kDsgAtPalette, sizeof d->palette);
+
+    int32_t offset, length, width, height;
+    if (version >= 720 && sectionAt(buf, kDsgAtTextBlock, size, &offset, &length)) {
+        uint8_t* text = nullptr;
+        uint32_t textSize = 0;
+        if (dsgUnpackBlock(buf + offset, static_cast<size_t>(length), &text, &textSize, major, minor) != 0)
+            dsgParseTextBlock(d, text, textSize);
+        std::free(text);
+    }
+    if (pictureAt(buf, kDsgAtThumbnail, kDsgMaxThumbnailSide, size, &width, &height, &offset))
+        dsgSetThumbnail(d, width, height, buf + offset);
+    if (!headerOnly && pictureAt(buf, kDsgAtBack, kDsgMaxBackSide, size, &width, &height, &offset)) {
+        uint32_t rx = mbytesGet32(buf + kDsgAtResolution), ry = mbytesGet32(buf + kDsgAtResolution + 4);
+        if (rx == 0 || ry == 0)
+            rx = ry = kDefaultResolution;
+        rx = std::min<uint32_t>(rx, kDsgMaxResolution);
+        ry = std::min<uint32_t>(ry, kDsgMaxResolution);
+        if (dsgSetBackImage(d, width, height, static_cast<int>(rx), static_cast<int>(ry), buf + offset) != 0)
+            readPlacement(d, buf);
+    }
+    if (!headerOnly && sectionAt(buf, kDsgAtAux, size, &offset, &length))
+        dsgSetAuxBlob(d, static_cast<uint32_t>(length), buf + offset);
+    if (!headerOnly && sectionAt(buf, kDsgAtParams, size, &offset, &length))
+        dsgSetParamBlob(d, static_cast<uint32_t>(length), buf + offset);
+    if (!headerOnly && sectionAt(buf, kDsgAtElements, size, &offset, &length)) {
+        uint8_t* elements = nullptr;
+        uint32_t elementSize = 0;
+        if (dsgUnpackBlock(buf + offset, static_cast<size_t>(length), &elements, &elementSize, major,
+                           minor) != 0) {
+            d->elements = elements;
+            d->elementSize = elementSize;
+        }
+    }
+    if (sectionAt(buf, kDsgAtSummary, size, &offset, &length))
+        dsgSetSummaryBlob(d, buf + offset, length);
+
+    *out = d;
+    if (majorOut != nullptr)
+        *majorOut = major;
+    if (minorOut != nullptr)
+        *minorOut = minor;
+    return 1;
+}
+
+int readDesignPath(const char* path, bool headerOnly, DesignData** record, int* major, int* minor)
+{
+    if (record == nullptr)
+        return 0;
+    *record = nullptr;
+    if (path == nullptr || *path == '\0')
+        return 0;
+    char* buf = nullptr;
+    long size = 0;
+    if (fileReadAll(path, &buf, &size) != 0)
+        return 0;
+    int result = readDesign(reinterpret_cast<uint8_t*>(buf), static_cast<size_t>(size), headerOnly, record,
+                            major, minor);
+    std::free(buf);
+    return result;
+}
+
+// The bytes of one section in the file being built.
+struct Section {
+    const uint8_t* bytes;
+    uint32_t length;
+};
+
+void putSection(uint8_t* file, uint32_t* end, int at, Section section)
+{
+    if (section.length == 0)
+        return;
+    std::memcpy(file + *end, section.bytes, section.length);
+    mbytesPut32(file + at, *end);
+    mbytesPut32(file + at + 4, section.length);
+    *end += section.length;
+}
+
+bool sideOk(uint32_t side, uint32_t limit)
+{
+    return side >= 1 && side <= limit;
+}
+
+bool failWith(int error)
+{
+    dsgSetLastError(error);
+    return false;
+}
+
+} // namespace
+
+int dsgCheckHeader(uint8_t* h, size_t count, int* majorOut, int* minorOut)
+{
+    if (h == nullptr || count < kDsgHeaderSize || mbytesGet32(h + kDsgAtMagic) != kDsgMagic)
+        return 0;
+    int major = 0, minor = 0;
+    if (!parseTag(h, &major, &minor))
+        return 0;
+    int version = major * 100 + minor;
+    if (version < kTagVersionMin || version > kTagVersionMax)
+        return 0;
+    if (majorOut != nullptr)
+        *majorOut = major;
+    if (minorOut != nullptr)
+        *minorOut = minor;
+
+    uint32_t headerSize = mbytesGet32(h + kDsgAtHeaderSize);
+    if (headerSize > count || headerSum(h, headerSize, major, minor) != mbytesGet32(h + kDsgAtChecksum))
+        return 0;
+    if (version == 720 && mbytesGet32(h + kDsgAtElementVersion) > kDsgElementVersion)
+        return 0;
+
+    int32_t thumbW = getInt(h + kDsgAtThumbnail), thumbH = getInt(h + kDsgAtThumbnail + 4);
+    if (h[kDsgAtName] == 0 || !sideInRange(getFloat(h + kDsgAtWidth)) ||
+        !sideInRange(getFloat(h + kDsgAtHeight)) || getInt(h + kDsgAtBack) > kDsgMaxBackSide ||
+        getInt(h + kDsgAtBack + 4) > kDsgMaxBackSide || thumbW > kDsgMaxThumbnailSide ||
+        thumbH > kDsgMaxThumbnailSide ||
+        ((thumbW > 0 || thumbH > 0) && thumbW != kDsgMaxThumbnailSide && thumbH != kDsgMaxThumbnailSide))
+        return 0;
+
+    // The stored total counts every section but the text block; the summary is left out here.
+    uint32_t total = mbytesGet32(h + kDsgAtSectionTotal);
+    if (total != 0) {
+        int64_t sum = 0;
+        for (int at :
+             {kDsgAtThumbnail + 12, kDsgAtBack + 12, kDsgAtAux + 4, kDsgAtParams + 4, kDsgAtElements + 4})
+            sum += getInt(h + at);
+        if (static_cast<int64_t>(total) < sum)
+            return 0;
+    }
+    h[kDsgAtShortText6 - 1] = 0;
+    h[kDsgAtShortText7 - 1] = 0;
+    h[kDsgAtCreated - 1] = 0;
+    return 1;
+}
+
+int dsgMakeDesignPath(char* path, char* name)
+{
+    if (name != nullptr)
+        name[0] = '\0';
+    char folder[kDsgPathMax], base[kDsgTextSize], ext[8];
+    if (path == nullptr || name == nullptr ||
+        mpathSplit(path, folder, sizeof folder, base, sizeof base, nullptr, 0) != 0 ||
+        fileGetDesignExt(ext) != 0 ||
+        std::strlen(folder) + std::strlen(base) + std::strlen(ext) >= kDsgPathMax) {
+        dsgSetLastError(kDsgErrArguments);
+        return -1;
+    }
+    std::strcpy(path, folder);
+    std::strcat(path, base);
+    std::strcat(path, ext);
+    std::strcpy(name, base);
+    return 0;
+}
+
+int dsgWriteDesignFile(const char* path, DesignData* record, const char* headerName, int includeBackground,
+                       int autoSave)
+{
+    dsgClearLastError();
+    char designPath[kDsgPathMax], name[kDsgTextSize];
+    if (!dsgIsValid(record) || path == nullptr || *path == '\0' || std::strlen(path) >= kDsgPathMax ||
+        (headerName != nullptr && std::strlen(headerName) >= kDsgTextSize))
+        return failWith(kDsgErrArguments);
+    std::strcpy(designPath, path);
+    if (dsgMakeDesignPath(designPath, name) != 0 || name[0] == '\0')
+        return failWith(kDsgErrArguments);
+
+    // A thumbnail that the reader's check would refuse (neither side 128) is left out, so that
+    // the file stays readable.
+    Section thumbnail = {}, back = {}, aux = {}, params = {}, summary = {}, text = {}, elements = {};
+    if (record->thumbnail != nullptr && sideOk(record->thumbnailWidth, kDsgMaxThumbnailSide) &&
+        sideOk(record->thumbnailHeight, kDsgMaxThumbnailSide) &&
+        (record->thumbnailWidth == kDsgMaxThumbnailSide || record->thumbnailHeight == kDsgMaxThumbnailSide))
+        thumbnail = {record->thumbnail, record->thumbnailWidth * record->thumbnailHeight};
+    if ((includeBackground != 0 || autoSave != 0) && record->backPixels != nullptr &&
+        sideOk(record->backWidth, kDsgMaxBackSide) && sideOk(record->backHeight, kDsgMaxBackSide))
+        back = {record->backPixels, record->backWidth * record->backHeight};
+    if (record->aux != nullptr)
+        aux = {record->aux, record->auxSize};
+    if (record->params != nullptr)
+        params = {record->params, record->paramSize};
+    if (record->summary != nullptr)
+        summary = {record->summary, record->summarySize};
+
+    // A text block that cannot be built is left out; element data that cannot be packed fails
+    // the write rather than leaving the objects out of the file.
+    uint8_t *textBlock = nullptr, *packedText = nullptr, *packedElements = nullptr;
+    uint32_t textSize = 0;
+    textBlock = dsgBuildTextBlock(record, &textSize);
+    if (textBlock != nullptr && dsgPackBlock(textBlock, textSize, &packedText, &text.length) != 0)
+        text.bytes = packedText;
+    else
+        text.length = 0;
+    std::free(textBlock);
+    bool ok = true;
+    if (record->elements != nullptr && record->elementSize > 0) {
+        if (dsgPackBlock(record->elements, record->elementSize, &packedElements, &elements.length) != 0)
+            elements.bytes = packedElements;
+        else
+            ok = failWith(kDsgErrMemory);
+    }
+
+    uint64_t total = kDsgHeaderSize;
+    for (const Section& s : {text, thumbnail, back, aux, params, elements, summary})
+        total += s.length;
+    if (ok && total > INT32_MAX)
+        ok = failWith(kDsgErrMemory); // sections are placed by signed 32-bit offsets
+    if (ok) {
+        uint64_t freeBytes = dsgGetFreeDiskSpace(path);
+        if (freeBytes > 0) {
+            long long existing = pathfileSize(path);
+            if (existing > 0)
+                freeBytes += static_cast<uint64_t>(existing);
+            if (freeBytes < total + 10)
+                ok = failWith(kDsgErrDiskSpace);
+        }
+    }
+    uint8_t* file = ok ? static_cast<uint8_t*>(std::calloc(1, total)) : nullptr;
+    if (ok && file == nullptr)
+        ok = failWith(kDsgErrMemory);
+    if (ok) {
+        mbytesPut32(file + kDsgAtMagic, kDsgMagic);
+        mbytesPut32(file + kDsgAtHeaderSize, kDsgHeaderSize);
+        std::memcpy(file + kDsgAtTag, kTag, sizeof kTag);
+        std::memcpy(file + kDsgAtEdition, kEdition, sizeof kEdition);
+        dsgScrambleHeaderField(file + kDsgAtEdition, kEditionSize, autoSave);
+        file[kDsgAtAutoSave] = autoSave != 0 ? 1 : 0;
+        mbytesPut32(file + kDsgAtElementVersion, kDsgElementVersion);
+        putFloat(file + kDsgAtWidth, record->width);
+        putFloat(file + kDsgAtHeight, record->height);
+        putFloat(file + kDsgAtMarginX, record->marginX);
+        putFloat(file + kDsgAtMarginY, record->marginY);
+        file[kDsgAtStartEndMode] = record->startEndMode;
+        putFloat(file + kDsgAtStartX, record->startX);
+        putFloat(file + kDsgAtStartY, record->startY);
+        putFloat(file + kDsgAtEndX, record->endX);
+        putFloat(file + kDsgAtEndY, record->endY);
+        const char* stored = headerName != nullptr && *headerName != '\0' ? headerName : name;
+        std::memcpy(file + kDsgAtName, stored, std::strlen(stored));
+        std::memcpy(file + kDsgAtCreated, &record->created, sizeof record->created);
+        std::memcpy(file + kDsgAtModified, &record->modified, sizeof record->modified);
+        std::memcpy(file + kDsgAtThreadColors, record->threadColors, sizeof record->threadColors);
+        std::memcpy(file + kDsgAtPalette, record->palette, sizeof record->palette);
+
+        uint32_t end = kDsgHeaderSize;
+        putSection(file, &end, kDsgAtTextBlock, text);
+        putSection(file, &end, kDsgAtThumbnail + 8, thumbnail);
+        if (thumbnail.length > 0) {
+            mbytesPut32(file + kDsgAtThumbnail, record->thumbnailWidth);
+            mbytesPut32(file + kDsgAtThumbnail + 4, record->thumbnailHeight);
+        }
+        putSection(file, &end, kDsgAtBack + 8, back);
+        if (back.length > 0) {
+            mbytesPut32(file + kDsgAtBack, record->backWidth);
+            mbytesPut32(file + kDsgAtBack + 4, record->backHeight);
+            const DsgPlacement p = record->placement;
+            const uint16_t values[] = {p.sourceX,     p.sourceY,      p.targetX,     p.targetY,
+                                       p.sourceWidth, p.sourceHeight, p.targetWidth, p.targetHeight};
+            for (int i = 0; i < 8; i++)
+                mbytesPut16(file + kDsgAtPlacement + 2 * i, values[i]);
+            mbytesPut32(file + kDsgAtResolution, record->backResolutionX);
+            mbytesPut32(file + kDsgAtResolution + 4, record->backResolutionY);
+        }
+        putSection(file, &end, kDsgAtAux, aux);
+        putSection(file, &end, kDsgAtParams, params);
+        putSection(file, &end, kDsgAtElements, elements);
+        putSection(file, &end, kDsgAtSummary, summary);
+        mbytesPut32(file + kDsgAtSectionTotal, end - kDsgHeaderSize - text.length);
+        mbytesPut32(file + kDsgAtChecksum, dsgHeaderCrc(file, kDsgHeaderSize));
+
+        if (fileWriteAll(path, file, static_cast<long>(total)) != 0)
+            ok = failWith(kDsgErrWrite);
+    }
+    std::free(file);
+    std::free(packedText);
+    std::free(packedElements);
+    if (!ok)
+        return 0;
+    dsgSetPathName(record, name);
+    dsgClearLastError();
+    return 1;
+}
+
+int dsgReadDesignFile(const char* path, DesignData** record, int* major, int* minor)
+{
+    return readDesignPath(path, false, record, major, minor);
+}
+
+int dsgReadDesignBytes(const uint8_t* bytes, size_t size, DesignData** record, int* major, int* minor)
+{
+    if (record == nullptr)
+        return 0;
+    *record = nullptr;
+    if (bytes == nullptr || size <= kDsgHeaderSize)
+        return 0;
+    // The check writes terminators into the header: it works on a copy.
+    uint8_t* copy = static_cast<uint8_t*>(std::malloc(size));
+    if (copy == nullptr)
+        return 0;
+    std::memcpy(copy, bytes, size);
+    int result = readDesign(copy, size, false, record, major, minor);
+    std::free(copy);
+    return result;
+}
+
+int dsgReadDesignHeader(const char* path, DesignData** record)
+{
+    return readDesignPath(path, true, record, nullptr, nullptr);
+}
+
+int dsgIsAutoSaveFile(const char* path, char* designPath)
+{
+    if (path == nullptr || *path == '\0' || pathfileSize(path) <= kDsgHeaderSize)
+        return 0;
+    FILE* file = pathfileOpen(path, "rb");
+    if (file == nullptr)
+        return 0;
+    uint8_t header[kDsgHeaderSize];
+    size_t got = std::fread(header, 1, sizeof header, file);
+    std::fclose(file);
+    if (got != sizeof header || header[kDsgAtAutoSave] == 0 ||
+        dsgCheckHeader(header, sizeof header, nullptr, nullptr) == 0)
+        return 0;
+    if (designPath != nullptr)
+        std::memcpy(designPath, header + kDsgAtName, kDsgTextSize);
+    return 1;
+}
+
+int dsgRestoreAutoSaveFile(const char* autoSavePath, const char* targetPath)
+{
+    char folder[kDsgPathMax], name[kDsgTextSize];
+    if (targetPath == nullptr ||
+        mpathSplit(targetPath, folder, sizeof folder, name, sizeof name, nullptr, 0) != 0 ||
+        name[0] == '\0' || folder[0] == '\0' || dsgIsAutoSaveFile(autoSavePath, nullptr) == 0)
+        return 0;
+    char* buf = nullptr;
+    long size = 0;
+    if (fileReadAll(autoSavePath, &buf, &size) != 0)
+        return 0;
+    uint8_t* h = reinterpret_cast<uint8_t*>(buf);
+    int major = 0, minor = 0;
+    // The file is checked again: it may have changed since the test above.
+    bool ok =
+        size > kDsgHeaderSize && dsgCheckHeader(h, static_cast<size_t>(size), &major, &minor) != 0 &&
+        static_cast<uint64_t>(mbytesGet32(h + kDsgAtSectionTotal)) + mbytesGet32(h + kDsgAtHeaderSize) <=
+            static_cast<uint64_t>(size);
+    if (ok) {
+        std::memset(h + kDsgAtName, 0, kDsgTextSize);
+        std::memcpy(h + kDsgAtName, name, std::strlen(name));
+        dsgScrambleHeaderField(h + kDsgAtEdition, kEditionSize, 1);
+        dsgScrambleHeaderField(h + kDsgAtEdition, kEditionSize, 0);
+        h[kDsgAtAutoSave] = 0;
+        uint32_t headerSize = mbytesGet32(h + kDsgAtHeaderSize);
+        mbytesPut32(h + kDsgAtChecksum, headerSum(h, headerSize, major, minor));
+        ok = fileMakeDirs(folder) == 0 && fileWriteAll(targetPath, buf, size) == 0;
+    }
+    std::free(buf);
+    return ok ? 1 : 0;
+}
