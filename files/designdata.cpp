@@ -74,15 +74,6 @@ uint32_t screenResolution(float dpi)
     return static_cast<uint32_t>(static_cast<double>(dpi) * 1000.0 / 25.4);
 }
 
-// Pixels of the design area along one axis: millimetres x pixels per metre / 1000, truncated.
-int64_t areaPixels(float millimetres, uint32_t resolution)
-{
-    double pixels = static_cast<double>(millimetres) * resolution / 1000.0;
-    if (!(pixels >= 1.0))
-        return 0;
-    return pixels < 1e9 ? static_cast<int64_t>(pixels) : 1000000000;
-}
-
 uint16_t to16(int64_t value)
 {
     return static_cast<uint16_t>(value < 0 ? 0 : value > 0xFFFF ? 0xFFFF : value);
@@ -500,6 +491,14 @@ int dsgGetBackImageResolution(const DesignData* record, int* resolutionX, int* r
     return 1;
 }
 
+int64_t dsgAreaPixels(float millimetres, uint32_t resolution)
+{
+    double pixels = static_cast<double>(millimetres) * resolution / 1000.0;
+    if (!(pixels >= 1.0))
+        return 0;
+    return pixels < 1e9 ? static_cast<int64_t>(pixels) : 1000000000;
+}
+
 int dsgSetBackImagePlacement(DesignData* record, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
                              int targetX, int targetY, int targetWidth, int targetHeight)
 {
@@ -510,8 +509,8 @@ int dsgSetBackImagePlacement(DesignData* record, int sourceX, int sourceY, int s
     clampSpan(record->backWidth, &sx, &sw);
     clampSpan(record->backHeight, &sy, &sh);
     // A design area of no pixels takes no target rather than the position -1.
-    clampSpan(areaPixels(record->width, record->backResolutionX), &tx, &tw);
-    clampSpan(areaPixels(record->height, record->backResolutionY), &ty, &th);
+    clampSpan(dsgAreaPixels(record->width, record->backResolutionX), &tx, &tw);
+    clampSpan(dsgAreaPixels(record->height, record->backResolutionY), &ty, &th);
     DsgPlacement& p = record->placement;
     p.sourceX = to16(sx);
     p.sourceY = to16(sy);

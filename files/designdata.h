@@ -212,6 +212,9 @@ int dsgGetBackImage(const DesignData* record, int* width, int* height, int* reso
                     uint8_t** pixels);
 // 0 and 0 without an image. 1.
 int dsgGetBackImageResolution(const DesignData* record, int* resolutionX, int* resolutionY);
+// Pixels of the design area along one axis: millimetres x pixels per metre / 1000, truncated
+// (0 below one pixel or for a value that is not a number).
+int64_t dsgAreaPixels(float millimetres, uint32_t resolution);
 // Stores the placement, the source kept inside the image and the target inside the design area
 // (sides in pixels: design size x resolution / 1000, truncated), every value within 0..65535.
 // 1, or 0 without an image.

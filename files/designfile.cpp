@@ -121,17 +121,6 @@ void fitSpan(int64_t limit, int64_t* position, int64_t* length)
         *position = limit - *length;
 }
 
-uint16_t clamp16(int64_t value)
-{
-    return static_cast<uint16_t>(std::clamp<int64_t>(value, 0, 0xFFFF));
-}
-
-int64_t designPixels(float millimetres, uint32_t resolution)
-{
-    double pixels = static_cast<double>(millimetres) * resolution / 1000.0;
-    return pixels >= 1.0 ? static_cast<int64_t>(std::min(pixels, 1e9)) : 0;
-}
-
 void readPlacement(DesignData* d, const uint8_t* header)
 {
     const uint8_t* p = header + kDsgAtPlacement;
@@ -139,8 +128,8 @@ void readPlacement(DesignData* d, const uint8_t* header)
     int64_t sw = mbytesGet16(p + 8), sh = mbytesGet16(p + 10), tw = mbytesGet16(p + 12),
             th = mbytesGet16(p + 14);
     int64_t imageW = d->backWidth, imageH = d->backHeight;
-    int64_t areaW = designPixels(d->width, d->backResolutionX);
-    int64_t areaH = designPixels(d->height, d->backResolutionY);
+    int64_t areaW = dsgAreaPixels(d->width, d->backResolutionX);
+    int64_t areaH = dsgAreaPixels(d->height, d->backResolutionY);
     if (sw != 0 && sh != 0) {
         fitSpan(imageW, &sx, &sw);
         fitSpan(imageH, &sy, &sh);
@@ -153,15 +142,10 @@ void readPlacement(DesignData* d, const uint8_t* header)
         tw = areaW;
         th = areaH;
     }
-    DsgPlacement& out = d->placement;
-    out.sourceX = clamp16(sx);
-    out.sourceY = clamp16(sy);
-    out.sourceWidth = clamp16(sw);
-    out.sourceHeight = clamp16(sh);
-    out.targetX = clamp16(tx);
-    out.targetY = clamp16(ty);
-    out.targetWidth = clamp16(tw);
-    out.targetHeight = clamp16(th);
+    // The values lie inside the image and the area now; storing keeps them within 16 bits.
+    dsgSetBackImagePlacement(d, static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(sw),
+                             static_cast<int>(sh), static_cast<int>(tx), static_cast<int>(ty),
+                             static_cast<int>(tw), static_cast<int>(th));
 }
 
 // Reads a checked copy of a file into a new record: every section, or (headerOnly) the header
