@@ -122,6 +122,197 @@ public:
     BYTE Corner;
 };
 
+// The double and bean lines' bars (types 17435 and 17436): the line percentage and the corner
+// option.
+class CTBValues_Line_Double : public CTBValues_Line
+{
+public:
+    explicit CTBValues_Line_Double(int typeId = 17435) : Ratio(CDefStiPara_Line().RatioPercent), Corner(0)
+    {
+        m_nGroupId = 17433;
+        m_nTypeId = typeId;
+    }
+
+    int Ratio; // percent
+    BYTE Corner;
+};
+
+class CTBValues_Line_Bean : public CTBValues_Line_Double
+{
+public:
+    CTBValues_Line_Bean() : CTBValues_Line_Double(17436) {}
+};
+
+// The E-type line's bar (type 17437): the prong length, the line percentage and two options (the
+// side of the prongs, even spacing).
+class CTBValues_Line_EType : public CTBValues_Line
+{
+public:
+    CTBValues_Line_EType() : Side(0), EvenSpacing(0)
+    {
+        CDefStiPara_Line factory;
+        EWidth = factory.EWidth;
+        Ratio = factory.RatioPercent;
+        m_nGroupId = 17433;
+        m_nTypeId = 17437;
+    }
+
+    double EWidth;
+    int Ratio;
+    BYTE Side;
+    BYTE EvenSpacing;
+};
+
+// The motif line's bar (special group 17454, type 17438): the motif size and the even-spacing
+// option.
+class CTBValues_Line_Motif : public CTBValues_Line
+{
+public:
+    CTBValues_Line_Motif() : MotifSize(0), EvenSpacing(0)
+    {
+        m_nGroupId = 17454;
+        m_nTypeId = 17438;
+    }
+
+    double MotifSize;
+    BYTE EvenSpacing;
+};
+
+// The radial family (group 17427): the row-end adjustment in percent or millimetres, stitch
+// length and row spacing of a fresh CDefStiPara_Radial, and the family option.
+class CTBValues_Radial : public CTBValues
+{
+public:
+    explicit CTBValues_Radial(int typeId = 0) : OptionFlag(0)
+    {
+        CDefStiPara_Radial factory;
+        AdjustIsPercent = factory.AdjustIsPercent;
+        AdjustPercent = factory.AdjustPercent;
+        AdjustDistance = factory.AdjustDistance;
+        StitchLength = factory.StitchLength;
+        Spacing = factory.Spacing;
+        m_nGroupId = 17427;
+        m_nTypeId = typeId;
+    }
+
+    BYTE AdjustIsPercent; // 1: AdjustPercent applies, 0: AdjustDistance
+    double AdjustPercent;
+    double AdjustDistance;
+    double StitchLength;
+    double Spacing;
+    BYTE OptionFlag;
+};
+
+// The underlay values that the radial line, two-line radial and radial pattern fill bars show.
+struct TBRadialUnderlay {
+    double UnderlaySpacing;
+    int UnderlayKind; // index of the underlay picture
+    double UnderlayPercent;
+    double UnderlayStitchLength;
+};
+
+// The radial line's bar (type 17428): its underlay, width, ratio and maximum spacing of a fresh
+// CDefStiPara_Radial, and four options.
+class CTBValues_Radial_Line : public CTBValues_Radial, public TBRadialUnderlay
+{
+public:
+    CTBValues_Radial_Line() : CTBValues_Radial(17428), Flag1(0), ResampleVariant(0), SpacingClamp(0), Hold(0)
+    {
+        CDefStiPara_Radial factory;
+        UnderlaySpacing = factory.UnderlaySpacing;
+        UnderlayKind = factory.UnderlayKind;
+        UnderlayPercent = factory.UnderlayPercent;
+        UnderlayStitchLength = factory.UnderlayStitchLength;
+        Width = factory.Width;
+        Ratio = factory.RatioPercent;
+        MaxSpacing = factory.MaxSpacing;
+    }
+
+    double Width;
+    int Ratio; // percent
+    double MaxSpacing;
+    BYTE Flag1;
+    BYTE ResampleVariant;
+    BYTE SpacingClamp;
+    BYTE Hold;
+};
+
+// The two-line radial's bar (type 17429; 17461 for the free-hand radial command).
+class CTBValues_Radial_2Lines : public CTBValues_Radial, public TBRadialUnderlay
+{
+public:
+    explicit CTBValues_Radial_2Lines(int typeId = 17429)
+        : CTBValues_Radial(typeId), Flag1(0), FreeLength(0), ResampleVariant(0), SpacingClamp(0), Hold(0)
+    {
+        CDefStiPara_Radial factory;
+        Divisions = factory.Divisions;
+        AuxLength = factory.AuxLength;
+        UnderlaySpacing = factory.UnderlaySpacing;
+        UnderlayKind = factory.UnderlayKind;
+        UnderlayPercent = factory.UnderlayPercent;
+        UnderlayStitchLength = factory.UnderlayStitchLength;
+        MaxSpacing = factory.MaxSpacing;
+    }
+
+    int Divisions;
+    double AuxLength;
+    double MaxSpacing;
+    BYTE Flag1;
+    BYTE FreeLength;
+    BYTE ResampleVariant;
+    BYTE SpacingClamp;
+    BYTE Hold;
+};
+
+// The radial bleeds fill's bar (type 17430).
+class CTBValues_Radial_BleedsFill : public CTBValues_Radial
+{
+public:
+    CTBValues_Radial_BleedsFill()
+        : CTBValues_Radial(17430), ExtraPercent(0), Divisions(3), AuxLength(0), BleedsPercentB(100),
+          BleedsPercentA(70), BleedDirection(-1)
+    {
+    }
+
+    double ExtraPercent;
+    int Divisions;
+    double AuxLength;
+    int BleedsPercentB;
+    int BleedsPercentA;
+    int BleedDirection; // -1, 0 or 1
+};
+
+// The radial bleeds satin's bar (type 17431).
+class CTBValues_Radial_BleedsSatin : public CTBValues_Radial
+{
+public:
+    CTBValues_Radial_BleedsSatin()
+        : CTBValues_Radial(17431), BleedsPercentB(100), BleedsPercentA(70), MaxSpacing(4.0),
+          BleedDirection(-1), ResampleVariant(0), SpacingClamp(0)
+    {
+    }
+
+    int BleedsPercentB;
+    int BleedsPercentA;
+    double MaxSpacing;
+    int BleedDirection;
+    BYTE ResampleVariant;
+    BYTE SpacingClamp;
+};
+
+// The radial pattern fill's bar (type 17432).
+class CTBValues_Radial_PatternFill : public CTBValues_Radial, public TBRadialUnderlay
+{
+public:
+    CTBValues_Radial_PatternFill() : CTBValues_Radial(17432)
+    {
+        UnderlaySpacing = 4.0;
+        UnderlayKind = 0;
+        UnderlayPercent = 2.5;
+        UnderlayStitchLength = 4.0;
+    }
+};
+
 // The column fill's and the pattern fill's bars (types 17424 and 17425): the row-end adjustment,
 // the extra value, the underlay and the short-stitch option of a fresh CDefStiPara_Fill.
 class CTBValues_Fill_Column : public CTBValues_Fill

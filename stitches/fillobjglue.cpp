@@ -319,54 +319,9 @@ int fillGlueMotif(CStitch* obj)
     if (result == NULL)
         return 0;
 
-    // Paths with points are counted before anything is dropped: none leaves the fill as it was.
-    std::vector<Path*> runs;
-    int pathCount = 0;
-    for (Path* p = (Path*)listFirst(result, NULL); p != NULL; p = (Path*)listNext(result, NULL)) {
-        pathCount++;
-        if (p->points != NULL && p->count > 0)
-            runs.push_back(p);
-    }
-    std::vector<CPointD*> knots;
-    for (Path* p : runs) {
-        CPointD* k = NULL;
-        if (!geomPathPointsToPoints(p->count, p->points, &k, height))
-            break;
-        knots.push_back(k);
-    }
-    if (runs.empty() || knots.size() != runs.size()) {
-        for (CPointD* k : knots)
-            delete[] k;
-        listDestroy(result, glueFreePath);
-        return 0;
-    }
-    fill->SetKnots(0, NULL);
-    fill->SetAttributes(NULL, 0);
-    delete fill->SwapMemberGroup(NULL);
-    if (pathCount > 1) {
-        CEleGroup* g = fill->NewMemberGroup();
-        CStitch* last = NULL;
-        for (size_t i = 0; i < runs.size(); i++) {
-            CStitch* k = new CStitch;
-            g->AddMember(k);
-            k->SetKnots(runs[i]->count, knots[i]);
-            k->SetColor((UINT)(uint16_t)runs[i]->attribute);
-            if (i == 0) {
-                CPointD entryPoint = fill->Entry().GetPoint();
-                k->PrependKnot(&entryPoint);
-            }
-            k->Entry().SetPoint(k->GetFirstPoint());
-            k->Exit().SetPoint(k->GetLastPoint());
-            last = k;
-        }
-        CPointD exitPoint = fill->Exit().GetPoint();
-        last->AppendKnot(&exitPoint);
-        last->Exit().SetPoint(last->GetLastPoint());
-    } else {
-        fill->SetKnots(runs[0]->count, knots[0]);
-    }
+    int done = glueTakeRuns(fill, result, height);
     listDestroy(result, glueFreePath);
-    return 1;
+    return done;
 }
 
 int fillGlueCross(const PointF* points, const ContourRecord* items, int outlineCount, CStitch* obj, int layer,

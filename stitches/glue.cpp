@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "elements/dudlist.h"
 #include "elements/geomhelp.h"
@@ -10,6 +11,7 @@
 #include "engine/records/node.h"
 #include "engine/records/path.h"
 #include "stitches/defstipara.h"
+#include "stitches/stitch.h"
 #include "stitches/stitchhost.h"
 
 namespace
@@ -295,4 +297,56 @@ void glueFreePath(void* path)
 void glueFreeNode(void* node)
 {
     nodeFree(static_cast<PathNode*>(node));
+}
+
+int glueTakeRuns(CStitch* obj, ItemList* result, double height)
+{
+    if (obj == nullptr || result == nullptr)
+        return 0;
+    // Paths with points are counted before anything is dropped: none leaves the object as it was.
+    std::vector<Path*> runs;
+    int pathCount = 0;
+    for (Path* p = (Path*)listFirst(result, NULL); p != NULL; p = (Path*)listNext(result, NULL)) {
+        pathCount++;
+        if (p->points != NULL && p->count > 0)
+            runs.push_back(p);
+    }
+    std::vector<CPointD*> knots;
+    for (Path* p : runs) {
+        CPointD* k = NULL;
+        if (!geomPathPointsToPoints(p->count, p->points, &k, height))
+            break;
+        knots.push_back(k);
+    }
+    if (runs.empty() || knots.size() != runs.size()) {
+        for (CPointD* k : knots)
+            delete[] k;
+        return 0;
+    }
+    obj->SetKnots(0, NULL);
+    obj->SetAttributes(NULL, 0);
+    delete obj->SwapMemberGroup(NULL);
+    if (pathCount > 1) {
+        CEleGroup* g = obj->NewMemberGroup();
+        CStitch* last = NULL;
+        for (size_t i = 0; i < runs.size(); i++) {
+            CStitch* k = new CStitch;
+            g->AddMember(k);
+            k->SetKnots(runs[i]->count, knots[i]);
+            k->SetColor((UINT)(uint16_t)runs[i]->attribute);
+            if (i == 0) {
+                CPointD entryPoint = obj->Entry().GetPoint();
+                k->PrependKnot(&entryPoint);
+            }
+            k->Entry().SetPoint(k->GetFirstPoint());
+            k->Exit().SetPoint(k->GetLastPoint());
+            last = k;
+        }
+        CPointD exitPoint = obj->Exit().GetPoint();
+        last->AppendKnot(&exitPoint);
+        last->Exit().SetPoint(last->GetLastPoint());
+    } else {
+        obj->SetKnots(runs[0]->count, knots[0]);
+    }
+    return 1;
 }

@@ -15,6 +15,8 @@
 #include "engine/records/points.h"
 
 class CDudList;
+class CStitch;
+struct ItemList;
 
 // The top of the design-area frame of the active document; 100.0 when no document is active (or
 // it has no frame).
@@ -50,3 +52,12 @@ int glueContinue();
 void glueFinishNone();
 void glueFreePath(void* path);
 void glueFreeNode(void* node);
+
+// Makes the stitch runs of an engine result list (type 1004 paths in engine units, attribute the
+// colour index) the object's points. Paths without points are passed over; none with points
+// answers 0 and leaves the object as it was. Otherwise the object's knots, words and member group
+// are dropped; a list of more than one path gives a new member group of one plain CStitch per
+// run, coloured from its path, the first led by the object's entry point and the last ended by
+// its exit point; a list of one path gives the object that path's points as they are. The list
+// stays the caller's. 1 or 0.
+int glueTakeRuns(CStitch* obj, ItemList* result, double height);

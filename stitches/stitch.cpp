@@ -434,12 +434,18 @@ BOOL CStitch::takeSourcesFrom(CCmdStiAuto* cmd)
 {
     if (cmd == NULL)
         return FALSE;
-    m_entry = cmd->m_entry;
-    m_exit = cmd->m_exit;
+    return takeSourcesFrom(cmd->m_entry, cmd->m_exit, cmd->m_pSource, cmd->GetParamBar());
+}
+
+BOOL CStitch::takeSourcesFrom(const CElePoint& entry, const CElePoint& exit, CElement* source, CTBValues* bar)
+{
+    m_entry = entry;
+    m_exit = exit;
     SetAttachedList(new CDudList);
-    if (cmd->m_pSource != NULL)
-        SetAttachedFromSelection(cmd->m_pSource);
-    ApplyParamPage(cmd->GetParamBar(), FALSE);
+    if (source != NULL)
+        SetAttachedFromSelection(source);
+    if (bar != NULL)
+        ApplyParamPage(bar, FALSE);
     return TRUE;
 }
 

@@ -109,6 +109,8 @@ protected:
     // The common shape of the families' TakeSources: entry and exit point, a new attached list of
     // the target (the members of a selection group), then ApplyParamPage(bar, false).
     BOOL takeSourcesFrom(CCmdStiAuto* cmd);
+    // The same from the parts of any creating command; a null bar applies nothing.
+    BOOL takeSourcesFrom(const CElePoint& entry, const CElePoint& exit, CElement* source, CTBValues* bar);
     // True with members: a member group holding at least one member.
     bool hasMembers() const;
     // The entry and exit points of ref (this object when ref is no stitch object) through gl.

@@ -4,7 +4,9 @@
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"
+#include "stitches/line.h"
 #include "stitches/manual.h"
+#include "stitches/radial.h"
 #include "stitches/special.h"
 
 void stitchesRegisterClasses()
@@ -29,6 +31,18 @@ void stitchesRegisterClasses()
                                 RUNTIME_CLASS(CStitch_Special_Cross),
                                 RUNTIME_CLASS(CStitch_Special_Gradual),
                                 RUNTIME_CLASS(CStitch_Special_MultiPattern),
+                                RUNTIME_CLASS(CStitch_Line),
+                                RUNTIME_CLASS(CStitch_Line_Walk),
+                                RUNTIME_CLASS(CStitch_Line_Double),
+                                RUNTIME_CLASS(CStitch_Line_Bean),
+                                RUNTIME_CLASS(CStitch_Line_EType),
+                                RUNTIME_CLASS(CStitch_Line_Motif),
+                                RUNTIME_CLASS(CStitch_Radial),
+                                RUNTIME_CLASS(CStitch_Radial_Line),
+                                RUNTIME_CLASS(CStitch_Radial_2Lines),
+                                RUNTIME_CLASS(CStitch_Radial_BleedsFill),
+                                RUNTIME_CLASS(CStitch_Radial_BleedsSatin),
+                                RUNTIME_CLASS(CStitch_Radial_PatternFill),
                                 RUNTIME_CLASS(CFillPattern)};
     for (CRuntimeClass* c : classes)
         AfxRegisterRuntimeClass(c);

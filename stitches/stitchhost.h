@@ -8,6 +8,7 @@
 
 class CDefStiPara;
 class CDudList;
+class CTBValues;
 
 // The design's background picture as the contour stitch reads it: its size, its resolution in
 // pixels per metre and its 8-bit pixels (width bytes a row, top row first, held by the document),
@@ -58,6 +59,8 @@ public:
     virtual CStitchDoc* GetActiveDocument() = 0;
     // The platform's default beep.
     virtual void Beep() {}
+    // The values of the current stitch parameter bar; null when no bar is shown.
+    virtual CTBValues* GetStitchBarValues() { return NULL; }
 };
 
 // Installs the frame (null uninstalls it); the caller keeps it alive while installed.

@@ -22,7 +22,9 @@
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"
+#include "stitches/line.h"
 #include "stitches/manual.h"
+#include "stitches/radial.h"
 #include "stitches/special.h"
 #include "stitches/stitchhost.h"
 
@@ -266,6 +268,54 @@ void convFillKind(ObjectPart* part, StitchParams& p, CStitch* s, bool underlay)
     trace(TRACE_FILL);
 }
 
+int radialUnderlayKind(int kind)
+{
+    return kind >= 1 && kind <= 8 ? ENG_KIND_RADIAL_UNDERLAY + kind - 1 : 0;
+}
+
+// The kinds and parameters of the radial types. False for a type without a radial class.
+bool convRadialKind(ObjectPart* part, StitchParams& p, CStitch* s, bool underlay)
+{
+    if (CStitch_Radial_Line* line = DYNAMIC_DOWNCAST(CStitch_Radial_Line, s)) {
+        if (underlay) {
+            part->type = radialUnderlayKind(line->UnderlayKind);
+            return true;
+        }
+        part->type = ENG_KIND_RADIAL_LINE;
+        p.mode = (line->SpacingClamp ? 1 : 0) + (line->Hold ? 2 : 0);
+        p.extraLength1 = (float)(line->Width * 10);
+        p.extraValue4 = (float)(line->Ratio / 100.0);
+        p.extraOption2 = line->ResampleVariant ? 1 : 0;
+        p.extraOption3 = line->Flag1 ? 1 : 0;
+        return true;
+    }
+    if (CStitch_Radial_2Lines* two = DYNAMIC_DOWNCAST(CStitch_Radial_2Lines, s)) {
+        if (underlay) {
+            part->type = radialUnderlayKind(two->UnderlayKind);
+            return true;
+        }
+        p.mode = two->Hold ? 2 : 0;
+        part->type = two->FreeLength ? ENG_KIND_RADIAL_2LINES_FREE : ENG_KIND_RADIAL_2LINES;
+        return true;
+    }
+    if (CStitch_Radial_BleedsFill* fill = DYNAMIC_DOWNCAST(CStitch_Radial_BleedsFill, s)) {
+        if (fill->BleedDirection >= -1 && fill->BleedDirection <= 1)
+            part->type = ENG_KIND_RADIAL_BLEEDS_FILL + 1 + fill->BleedDirection;
+        return true;
+    }
+    if (CStitch_Radial_BleedsSatin* satin = DYNAMIC_DOWNCAST(CStitch_Radial_BleedsSatin, s)) {
+        if (satin->BleedDirection >= -1 && satin->BleedDirection <= 1)
+            part->type = ENG_KIND_RADIAL_BLEEDS_SATIN + 1 + satin->BleedDirection;
+        return true;
+    }
+    if (CStitch_Radial_PatternFill* pattern = DYNAMIC_DOWNCAST(CStitch_Radial_PatternFill, s)) {
+        if (underlay)
+            part->type = radialUnderlayKind(pattern->UnderlayKind);
+        return true;
+    }
+    return false;
+}
+
 void convPartKind(ObjectPart* part, CStitch* s, bool underlay)
 {
     StitchParams& p = part->params;
@@ -299,6 +349,10 @@ void convPartKind(ObjectPart* part, CStitch* s, bool underlay)
         convFillKind(part, p, s, underlay);
         return;
     }
+    case STI_FAMILY_RADIAL:
+        if (convRadialKind(part, p, s, underlay))
+            return;
+        break;
     case STI_FAMILY_LINE:
         switch (s->GetType()) {
         case STI_LINE_WALK:
@@ -395,8 +449,8 @@ ObjectPart* convStitchPart(CStitch* s, bool underlay)
 // converted whole that way), else from the object's own points.
 void convStitchParts(EngObject* o, CStitch* s)
 {
-    // A motif fill's runs are its stitches as they are: one primary part.
-    if (s->IsKindOf(RUNTIME_CLASS(CStitch_Fill_Motif))) {
+    // A motif fill's or motif line's runs are its stitches as they are: one primary part.
+    if (s->IsKindOf(RUNTIME_CLASS(CStitch_Fill_Motif)) || s->IsKindOf(RUNTIME_CLASS(CStitch_Line_Motif))) {
         o->primary = convStitchPart(s, false);
         return;
     }
@@ -432,6 +486,24 @@ void convStitchExtras(EngObject* o, CStitch* s)
     for (PathNode* n : {entry, exit})
         if (n != NULL && !listAppend(o->refNodes, n))
             nodeFree(n);
+    // A radial object's guide lines: the two ends of each, in list order.
+    if (CStitch_Radial* radial = DYNAMIC_DOWNCAST(CStitch_Radial, s)) {
+        CDudList* guides = radial->GetGuideLines();
+        std::vector<PathPoint> ends;
+        for (POSITION pos = guides != NULL ? guides->GetHeadPosition() : NULL; pos != NULL;) {
+            CGuideLine* g = (CGuideLine*)guides->GetNext(pos);
+            if (g == NULL || g->CPly::GetKnotCount() < 2)
+                continue;
+            ends.push_back(enginePoint(g->GetKnotArray()[0], 0));
+            ends.push_back(enginePoint(g->GetKnotArray()[1], 0));
+        }
+        if (ends.empty())
+            return;
+        PathNode* node = nodeNewFromPoints(ends.data(), (int32_t)ends.size(), 1003, colourOf(s));
+        if (node != NULL && !listAppend(o->refNodes, node))
+            nodeFree(node);
+        return;
+    }
     // The Melco fill's four corners, each on its rail.
     CStitch_Fill_Melco* melco = DYNAMIC_DOWNCAST(CStitch_Fill_Melco, s);
     CDudList* rails = melco != NULL ? s->CElement::GetAttachedList() : NULL;

@@ -1,0 +1,304 @@
+#include "stitches/lineglue.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "elements/dudlist.h"
+#include "elements/geomhelp.h"
+#include "elements/plygon.h"
+#include "engine/kernels/linestitch.h"
+#include "engine/kernels/motifline.h"
+#include "engine/records/path.h"
+#include "stitches/glue.h"
+#include "stitches/line.h"
+
+namespace
+{
+// The sources of a line object in engine units, with the closed bit of the first source and the
+// entry and exit points.
+struct LineSources {
+    PointF* points = nullptr;
+    ContourRecord* items = nullptr;
+    int outlines = 0;
+    int total = 0;
+    bool closed = false;
+    PointF entry{0, 0};
+    PointF exit{0, 0};
+    double height = 100.0;
+
+    ~LineSources()
+    {
+        delete[] points;
+        delete[] items;
+    }
+    bool load(CStitch* s)
+    {
+        CDudList* sources = s->CElement::GetAttachedList();
+        if (!glueOutlinesToEngine(sources, &points, &items, &outlines, &total))
+            return false;
+        CElement* first = (CElement*)sources->GetHead();
+        closed = first != nullptr && (first->GetKind() & ELEKIND_CLOSED) != 0;
+        height = glueDesignHeight();
+        entry = glueEnginePoint(s->Entry().GetPoint(), height);
+        exit = glueEnginePoint(s->Exit().GetPoint(), height);
+        return true;
+    }
+};
+
+// Sets the points (engine units) as the object's knots with zeroed words. 1, or 0 for none.
+int setEnginePoints(CStitch* s, const PointF* pts, int n, double height)
+{
+    CPointD* knots = nullptr;
+    if (n <= 0 || pts == nullptr || !geomTenthsToPoints(n, pts, &knots, height))
+        return 0;
+    s->SetKnots(n, knots);
+    return 1;
+}
+
+// lineGenerate with the block of the kind, then the entry, the points and the exit as the knots.
+int generateWith(CStitch* s, int32_t kind, float width, float spread, float ratio, int32_t even,
+                 int32_t corner)
+{
+    CStitch_Line* line = DYNAMIC_DOWNCAST(CStitch_Line, s);
+    LineSources src;
+    if (line == nullptr || !src.load(s))
+        return 0;
+    PointF* result = nullptr;
+    LineParams p;
+    p.nContours = src.outlines;
+    p.contours = src.items;
+    p.points = src.points;
+    p.closed = src.closed ? 1 : 0;
+    p.kind = kind;
+    p.step = (float)(line->StitchLength * 10);
+    p.width = width;
+    p.spread = spread;
+    p.ratio = ratio;
+    p.entry = &src.entry.x;
+    p.exit = &src.exit.x;
+    p.evenEnds = even;
+    p.keepCorners = corner;
+    p.out = &result;
+    int32_t n = lineGenerate(p);
+    if (n < 1 || result == nullptr) {
+        std::free(result);
+        return 0;
+    }
+    std::vector<PointF> all;
+    all.reserve((size_t)n + 2);
+    all.push_back(src.entry);
+    all.insert(all.end(), result, result + n);
+    all.push_back(src.exit);
+    std::free(result);
+    return setEnginePoints(s, all.data(), (int)all.size(), src.height);
+}
+
+// The integer part of a path parameter, kept within 0..last.
+int knotIndex(double t, int last)
+{
+    int i = t > 0 ? (int)t : 0;
+    return i > last ? last : i;
+}
+} // namespace
+
+int lineGlueWalkKnots(bool closed, const PointF* points, int count, PointF entry, PointF exit, PointF** out)
+{
+    if (out == nullptr)
+        return 0;
+    *out = nullptr;
+    if (points == nullptr || count < 1)
+        return 0;
+    // An open walk can write the entry, P, knots i..0, 1..count-1, count-2..k+1, Q and the exit:
+    // 3 x count + 1 points; a closed one at most 2 x count + 4.
+    PointF* o = new PointF[3 * (size_t)count + 4];
+    int n = 0;
+    CPointD* knots = new CPointD[count];
+    for (int i = 0; i < count; i++)
+        knots[i] = CPointD(points[i].x, points[i].y);
+    CPointD e(entry.x, entry.y), x(exit.x, exit.y);
+    auto put = [&](CPointD p) { o[n++] = PointF{(float)p.x, (float)p.y}; };
+    o[n++] = entry;
+    double t = 0, d = 0, u = 0, f = 0;
+    if (!closed) {
+        CPly run(knots, count);
+        CPointD p = run.NearestPoint(e, &t, &d);
+        const CPointD* k = run.GetKnotArray();
+        if (d > 0.5)
+            put(p);
+        for (int j = knotIndex(t, count - 1); j >= 0; j--)
+            put(k[j]);
+        for (int j = 1; j < count; j++)
+            put(k[j]);
+        CPointD q = run.NearestPoint(x, &u, &f);
+        for (int j = count - 2; j > knotIndex(u, count - 1); j--)
+            put(k[j]);
+        if (f > 0.5)
+            put(q);
+    } else {
+        CPlygon ring(knots, count);
+        CPointD p = ring.NearestPoint(e, &t, &d);
+        int i = knotIndex(t, count) % count;
+        if (i > 0) {
+            const CPointD* k = ring.GetKnotArray();
+            CPointD* turned = new CPointD[count];
+            for (int j = 0; j < count; j++)
+                turned[j] = k[(i + j) % count];
+            ring.SetKnots(count, turned);
+            t -= i;
+        }
+        const CPointD* k = ring.GetKnotArray();
+        if (d > 0.5)
+            put(p);
+        for (int j = 1; j < count; j++)
+            put(k[j]);
+        put(k[0]);
+        if (d > 0.5)
+            put(p);
+        else
+            o[n++] = entry;
+        CPointD q = ring.NearestPoint(x, &u, &f);
+        int last = knotIndex(u, count - 1);
+        for (int j = 1; j <= last; j++)
+            put(k[j]);
+        if (f > 0.05)
+            put(q);
+    }
+    o[n++] = exit;
+    *out = o;
+    return n;
+}
+
+int lineGlueWalk(CStitch* s)
+{
+    CStitch_Line_Walk* walk = DYNAMIC_DOWNCAST(CStitch_Line_Walk, s);
+    if (walk == nullptr)
+        return 0;
+    if (walk->GetStitchLengthFlag())
+        return generateWith(s, kLineKindWalk, (float)(walk->Width * 10), 20.0f, 100.0f, 0, walk->Corner);
+    LineSources src;
+    if (!src.load(s) || src.total < 1)
+        return 0;
+    PointF* run = nullptr;
+    int n = lineGlueWalkKnots(src.closed, src.points, src.total, src.entry, src.exit, &run);
+    int done = setEnginePoints(s, run, n, src.height);
+    delete[] run;
+    return done;
+}
+
+int lineGlueDouble(CStitch* s)
+{
+    CStitch_Line_Double* line = DYNAMIC_DOWNCAST(CStitch_Line_Double, s);
+    if (line == nullptr)
+        return 0;
+    return generateWith(s, kLineKindDouble, (float)(line->Width * 10), 20.0f, (float)(line->Ratio * 0.01), 0,
+                        line->Corner);
+}
+
+int lineGlueBean(CStitch* s)
+{
+    CStitch_Line_Bean* line = DYNAMIC_DOWNCAST(CStitch_Line_Bean, s);
+    if (line == nullptr)
+        return 0;
+    return generateWith(s, kLineKindBean, (float)(line->Width * 10), 20.0f, (float)(line->Ratio * 0.01), 0,
+                        line->Corner);
+}
+
+int lineGlueEType(CStitch* s)
+{
+    CStitch_Line_EType* line = DYNAMIC_DOWNCAST(CStitch_Line_EType, s);
+    if (line == nullptr)
+        return 0;
+    float width = (float)(line->EWidth * 10);
+    return generateWith(s, kLineKindEType, line->Side ? width : -width, (float)(line->Width * 10),
+                        (float)(line->Ratio * 0.01), line->EvenSpacing, 0);
+}
+
+int lineGlueMotif(CStitch* s)
+{
+    CStitch_Line_Motif* line = DYNAMIC_DOWNCAST(CStitch_Line_Motif, s);
+    CDudList* motif = line != nullptr ? line->GetMotifElements() : nullptr;
+    LineSources src;
+    if (motif == nullptr || motif->IsEmpty() || !src.load(s))
+        return 0;
+    ItemList* paths = listNew(nullptr);
+    if (paths == nullptr)
+        return 0;
+    // One colour byte per path made: the engine reads the colours by path, so an element without
+    // knots must not take a byte.
+    std::vector<uint8_t> colours;
+    for (POSITION pos = motif->GetHeadPosition(); pos != NULL;) {
+        CObject* entry = motif->GetNext(pos);
+        CPly* e = DYNAMIC_DOWNCAST(CPly, entry);
+        int n = e != nullptr ? e->CPly::GetKnotCount() : 0;
+        const CPointD* k = e != nullptr ? e->GetKnotArray() : nullptr;
+        if (n <= 0 || k == nullptr)
+            continue;
+        Path* path = pathNewWithCount(n, 1004, 0);
+        if (path == nullptr)
+            continue;
+        for (int i = 0; i < n; i++) {
+            PathPoint p;
+            std::memset(&p, 0, sizeof(p));
+            p.x = (float)(k[i].x * 10);
+            p.y = (float)((11.0 - k[i].y) * 10);
+            path->points[i] = p;
+        }
+        if (!pathListAppend(paths, path)) {
+            pathFree(path);
+            continue;
+        }
+        colours.push_back((uint8_t)(e->GetColor() & 0xFF));
+    }
+    if (colours.empty()) {
+        listDestroy(paths, glueFreePath);
+        return 0;
+    }
+    float minimum = 0;
+    glueStitchLengthLimits(nullptr, &minimum);
+    int32_t degenerate = 0;
+    MotifLineParams p;
+    p.closed = (int32_t)(int16_t)(src.closed ? 1 : 0);
+    p.points = src.points;
+    p.count = src.items[0].count;
+    p.motif = paths;
+    p.layered = motif->GetCount() > 1 ? 1 : 0;
+    p.entryX = src.entry.x;
+    p.entryY = src.entry.y;
+    p.exitX = src.exit.x;
+    p.exitY = src.exit.y;
+    p.angle = 0;
+    p.maxStitch = 40.0f;
+    p.minStitch = minimum;
+    p.startOffset = 0;
+    p.spacing = (float)(line->MotifSize * 10);
+    p.evenEnds = line->EvenSpacing ? 1 : 0;
+    p.colours = colours.data();
+    p.degenerate = &degenerate;
+    ItemList* result = lineMotifGenerateList(p);
+    listDestroy(paths, glueFreePath);
+    if (result == nullptr)
+        return 0;
+    int done = glueTakeRuns(s, result, src.height);
+    listDestroy(result, glueFreePath);
+    return done;
+}
+
+int lineGlueGenerate(CStitch* s)
+{
+    if (s == nullptr)
+        return 0;
+    switch (s->GetType()) {
+    case STI_LINE_WALK:
+        return lineGlueWalk(s);
+    case STI_LINE_DOUBLE:
+        return lineGlueDouble(s);
+    case STI_LINE_BEAN:
+        return lineGlueBean(s);
+    case STI_LINE_ETYPE:
+        return lineGlueEType(s);
+    case STI_LINE_MOTIF:
+        return lineGlueMotif(s);
+    }
+    return 0;
+}
