@@ -56,29 +56,20 @@ int setEnginePoints(CStitch* s, const PointF* pts, int n, double height)
     return 1;
 }
 
-// lineGenerate with the block of the kind, then the entry, the points and the exit as the knots.
-int generateWith(CStitch* s, int32_t kind, float width, float spread, float ratio, int32_t even,
-                 int32_t corner)
+// lineGenerate with the object's block, then the entry, the points and the exit as the knots.
+int generateLine(CStitch* s)
 {
-    CStitch_Line* line = DYNAMIC_DOWNCAST(CStitch_Line, s);
     LineSources src;
-    if (line == nullptr || !src.load(s))
+    LineParams p;
+    if (!lineGlueBlock(s, &p) || !src.load(s))
         return 0;
     PointF* result = nullptr;
-    LineParams p;
     p.nContours = src.outlines;
     p.contours = src.items;
     p.points = src.points;
     p.closed = src.closed ? 1 : 0;
-    p.kind = kind;
-    p.step = (float)(line->StitchLength * 10);
-    p.width = width;
-    p.spread = spread;
-    p.ratio = ratio;
     p.entry = &src.entry.x;
     p.exit = &src.exit.x;
-    p.evenEnds = even;
-    p.keepCorners = corner;
     p.out = &result;
     int32_t n = lineGenerate(p);
     if (n < 1 || result == nullptr) {
@@ -169,13 +160,44 @@ int lineGlueWalkKnots(bool closed, const PointF* points, int count, PointF entry
     return n;
 }
 
+int lineGlueBlock(CStitch* s, LineParams* p)
+{
+    CStitch_Line* line = DYNAMIC_DOWNCAST(CStitch_Line, s);
+    if (line == nullptr || p == nullptr)
+        return 0;
+    LineParams b{};
+    b.step = (float)(line->StitchLength * 10);
+    b.width = (float)(line->Width * 10);
+    b.spread = 20.0f;
+    if (CStitch_Line_Walk* walk = DYNAMIC_DOWNCAST(CStitch_Line_Walk, s)) {
+        b.kind = kLineKindWalk;
+        b.ratio = 100.0f;
+        b.keepCorners = walk->Corner ? 1 : 0;
+    } else if (CStitch_Line_Double* two = DYNAMIC_DOWNCAST(CStitch_Line_Double, s)) {
+        b.kind = s->GetType() == STI_LINE_BEAN ? kLineKindBean : kLineKindDouble;
+        b.ratio = (float)(two->Ratio * 0.01);
+        b.keepCorners = two->Corner ? 1 : 0;
+    } else if (CStitch_Line_EType* e = DYNAMIC_DOWNCAST(CStitch_Line_EType, s)) {
+        b.kind = kLineKindEType;
+        float width = (float)(e->EWidth * 10);
+        b.width = e->Side ? width : -width;
+        b.spread = (float)(e->Width * 10);
+        b.ratio = (float)(e->Ratio * 0.01);
+        b.evenEnds = e->EvenSpacing ? 1 : 0;
+    } else {
+        return 0;
+    }
+    *p = b;
+    return 1;
+}
+
 int lineGlueWalk(CStitch* s)
 {
     CStitch_Line_Walk* walk = DYNAMIC_DOWNCAST(CStitch_Line_Walk, s);
     if (walk == nullptr)
         return 0;
     if (walk->GetStitchLengthFlag())
-        return generateWith(s, kLineKindWalk, (float)(walk->Width * 10), 20.0f, 100.0f, 0, walk->Corner);
+        return generateLine(s);
     LineSources src;
     if (!src.load(s) || src.total < 1)
         return 0;
@@ -188,30 +210,17 @@ int lineGlueWalk(CStitch* s)
 
 int lineGlueDouble(CStitch* s)
 {
-    CStitch_Line_Double* line = DYNAMIC_DOWNCAST(CStitch_Line_Double, s);
-    if (line == nullptr)
-        return 0;
-    return generateWith(s, kLineKindDouble, (float)(line->Width * 10), 20.0f, (float)(line->Ratio * 0.01), 0,
-                        line->Corner);
+    return s != nullptr && s->IsKindOf(RUNTIME_CLASS(CStitch_Line_Double)) ? generateLine(s) : 0;
 }
 
 int lineGlueBean(CStitch* s)
 {
-    CStitch_Line_Bean* line = DYNAMIC_DOWNCAST(CStitch_Line_Bean, s);
-    if (line == nullptr)
-        return 0;
-    return generateWith(s, kLineKindBean, (float)(line->Width * 10), 20.0f, (float)(line->Ratio * 0.01), 0,
-                        line->Corner);
+    return s != nullptr && s->IsKindOf(RUNTIME_CLASS(CStitch_Line_Double)) ? generateLine(s) : 0;
 }
 
 int lineGlueEType(CStitch* s)
 {
-    CStitch_Line_EType* line = DYNAMIC_DOWNCAST(CStitch_Line_EType, s);
-    if (line == nullptr)
-        return 0;
-    float width = (float)(line->EWidth * 10);
-    return generateWith(s, kLineKindEType, line->Side ? width : -width, (float)(line->Width * 10),
-                        (float)(line->Ratio * 0.01), line->EvenSpacing, 0);
+    return s != nullptr && s->IsKindOf(RUNTIME_CLASS(CStitch_Line_EType)) ? generateLine(s) : 0;
 }
 
 int lineGlueMotif(CStitch* s)

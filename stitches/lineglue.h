@@ -12,6 +12,7 @@
 // members as they were.
 #pragma once
 
+#include "engine/kernels/linestitch.h"
 #include "engine/records/points.h"
 
 class CStitch;
@@ -22,6 +23,11 @@ int lineGlueDouble(CStitch* stitch);
 int lineGlueBean(CStitch* stitch);
 int lineGlueEType(CStitch* stitch);
 int lineGlueMotif(CStitch* stitch);
+
+// The lineGenerate block of a walk, double, bean or E-type object: kind, stitch length, width,
+// spread, ratio, even spacing and corner flag (the sources, entry, exit and output left null). 1,
+// or 0 for any other object.
+int lineGlueBlock(CStitch* stitch, LineParams* block);
 
 // The walk along count points in engine units without resampling: the entry, the knots from the
 // one nearest the entry around or along to the one nearest the exit, the exit. On a closed run

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <gtest/gtest.h>
+
 #include "editors/tests/fillpattern_fixture.h"
 #include "elements/elegroup.h"
 #include "engine/records/path.h"
@@ -53,4 +55,25 @@ inline int leadingUnderlayOf(CStitch* s)
 inline bool samePoint(CPointD a, CPointD b, double eps = 1e-9)
 {
     return std::fabs(a.x - b.x) < eps && std::fabs(a.y - b.y) < eps;
+}
+
+// The stored head of a stitch object without knots: class, knot count, element fields, the stitch
+// base.
+inline ByteWriter head(const char* name, int family, int type, unsigned flag = 0, unsigned endMode = 0)
+{
+    ByteWriter w;
+    w.newClass(name).dword(0).elementFields();
+    stitchFields(w, family, type, CPointD(0, 0), CPointD(0, 0), {}, flag, endMode);
+    return w;
+}
+
+// The object the bytes load, when it is a T (null otherwise, and then nothing is kept).
+template <typename T> T* loadAs(const Bytes& b, CRuntimeClass* cls)
+{
+    CObject* o = NULL;
+    EXPECT_EQ(loadCause(b, [&](CArchive& ar) { ar >> o; }), -1);
+    T* t = o != NULL && o->IsKindOf(cls) ? (T*)o : NULL;
+    if (t == NULL)
+        delete o;
+    return t;
 }

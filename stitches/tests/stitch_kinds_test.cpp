@@ -218,16 +218,6 @@ TEST(FillRoutes, BlockOfEveryRoute)
 
 namespace
 {
-// The stored head of a stitch object without knots: class, knot count, element fields, the stitch
-// base.
-ByteWriter head(const char* name, int family, int type, unsigned flag = 0, unsigned endMode = 0)
-{
-    ByteWriter w;
-    w.newClass(name).dword(0).elementFields();
-    stitchFields(w, family, type, CPointD(0, 0), CPointD(0, 0), {}, flag, endMode);
-    return w;
-}
-
 ByteWriter& fillPart(ByteWriter& w, int angle = 0, double length = 4.0, double spacing = 0.2)
 {
     return w.dword((unsigned)angle).dbl(length).dbl(spacing);
@@ -240,16 +230,6 @@ ByteWriter& columnPart(ByteWriter& w, unsigned isPercent, unsigned shortStitch)
         shortStitch);
 }
 
-// The object the bytes load, when it is a T (null otherwise, and then nothing is kept).
-template <typename T> T* loadAs(const Bytes& b, CRuntimeClass* cls)
-{
-    CObject* o = NULL;
-    EXPECT_EQ(loadCause(b, [&](CArchive& ar) { ar >> o; }), -1);
-    T* t = o != NULL && o->IsKindOf(cls) ? (T*)o : NULL;
-    if (t == NULL)
-        delete o;
-    return t;
-}
 } // namespace
 
 // A fresh object of each class stores exactly the hand-made bytes, and those bytes load back with
