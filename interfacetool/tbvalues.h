@@ -205,6 +205,16 @@ public:
 
 // The underlay values that the radial line, two-line radial and radial pattern fill bars show.
 struct TBRadialUnderlay {
+    // The values of a fresh CDefStiPara_Radial.
+    TBRadialUnderlay()
+    {
+        CDefStiPara_Radial factory;
+        UnderlaySpacing = factory.UnderlaySpacing;
+        UnderlayKind = factory.UnderlayKind;
+        UnderlayPercent = factory.UnderlayPercent;
+        UnderlayStitchLength = factory.UnderlayStitchLength;
+    }
+
     double UnderlaySpacing;
     int UnderlayKind; // index of the underlay picture
     double UnderlayPercent;
@@ -219,10 +229,6 @@ public:
     CTBValues_Radial_Line() : CTBValues_Radial(17428), Flag1(0), ResampleVariant(0), SpacingClamp(0), Hold(0)
     {
         CDefStiPara_Radial factory;
-        UnderlaySpacing = factory.UnderlaySpacing;
-        UnderlayKind = factory.UnderlayKind;
-        UnderlayPercent = factory.UnderlayPercent;
-        UnderlayStitchLength = factory.UnderlayStitchLength;
         Width = factory.Width;
         Ratio = factory.RatioPercent;
         MaxSpacing = factory.MaxSpacing;
@@ -247,10 +253,6 @@ public:
         CDefStiPara_Radial factory;
         Divisions = factory.Divisions;
         AuxLength = factory.AuxLength;
-        UnderlaySpacing = factory.UnderlaySpacing;
-        UnderlayKind = factory.UnderlayKind;
-        UnderlayPercent = factory.UnderlayPercent;
-        UnderlayStitchLength = factory.UnderlayStitchLength;
         MaxSpacing = factory.MaxSpacing;
     }
 

@@ -272,32 +272,8 @@ int fillGlueMotif(CStitch* obj)
     double h = box != NULL ? (box->top > box->bottom ? box->top - box->bottom : box->bottom - box->top) : 0;
     group.RemoveAllMembers();
 
-    ItemList* paths = listNew(NULL);
     std::vector<uint8_t> colours;
-    for (POSITION pos = motif->GetHeadPosition(); paths != NULL && pos != NULL;) {
-        CObject* entry = motif->GetNext(pos);
-        CPly* e = DYNAMIC_DOWNCAST(CPly, entry);
-        int n = e != NULL ? e->CPly::GetKnotCount() : 0;
-        const CPointD* k = e != NULL ? e->GetKnotArray() : NULL;
-        if (n <= 0 || k == NULL)
-            continue;
-        Path* path = pathNewWithCount(n, 1004, 0);
-        if (path == NULL)
-            continue;
-        for (int i = 0; i < n; i++) {
-            PathPoint p;
-            std::memset(&p, 0, sizeof(p));
-            p.x = (float)(k[i].x * 10);
-            p.y = (float)((h - k[i].y) * 10);
-            path->points[i] = p;
-        }
-        if (!pathListAppend(paths, path)) {
-            pathFree(path);
-            continue;
-        }
-        // One colour per path: the engine indexes the colours by path.
-        colours.push_back((uint8_t)(e->GetColor() & 0xFF));
-    }
+    ItemList* paths = glueMotifPaths(motif, h, &colours);
     PointF entry, exit;
     glueEnginePointTo(fill->Entry().GetPoint(), &entry, &height);
     glueEnginePointTo(fill->Exit().GetPoint(), &exit, &height);

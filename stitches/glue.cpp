@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "elements/dudlist.h"
@@ -349,4 +350,38 @@ int glueTakeRuns(CStitch* obj, ItemList* result, double height)
         obj->SetKnots(runs[0]->count, knots[0]);
     }
     return 1;
+}
+
+ItemList* glueMotifPaths(CDudList* motif, double flipY, std::vector<uint8_t>* colours)
+{
+    ItemList* paths = listNew(NULL);
+    if (paths == NULL || motif == NULL)
+        return paths;
+    for (POSITION pos = motif->GetHeadPosition(); pos != NULL;) {
+        CObject* entry = motif->GetNext(pos);
+        CPly* e = DYNAMIC_DOWNCAST(CPly, entry);
+        int n = e != NULL ? e->CPly::GetKnotCount() : 0;
+        const CPointD* k = e != NULL ? e->GetKnotArray() : NULL;
+        if (n <= 0 || k == NULL)
+            continue;
+        Path* path = pathNewWithCount(n, 1004, 0);
+        if (path == NULL)
+            continue;
+        for (int i = 0; i < n; i++) {
+            PathPoint p;
+            std::memset(&p, 0, sizeof(p));
+            p.x = (float)(k[i].x * 10);
+            p.y = (float)((flipY - k[i].y) * 10);
+            path->points[i] = p;
+        }
+        if (!pathListAppend(paths, path)) {
+            pathFree(path);
+            continue;
+        }
+        // One colour per path: the engine reads the colours by path, so an element without knots
+        // takes none.
+        if (colours != NULL)
+            colours->push_back((uint8_t)(e->GetColor() & 0xFF));
+    }
+    return paths;
 }

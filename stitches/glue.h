@@ -9,6 +9,9 @@
 // call reads H once and uses it in both directions.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "elements/pointd.h"
 #include "engine/areas/fillparams.h"
 #include "engine/records/contours.h"
@@ -61,3 +64,8 @@ void glueFreeNode(void* node);
 // its exit point; a list of one path gives the object that path's points as they are. The list
 // stays the caller's. 1 or 0.
 int glueTakeRuns(CStitch* obj, ItemList* result, double height);
+
+// The motif elements as engine paths: one type-1004 path per element with knots, each point
+// (x × 10, (flipY − y) × 10), and the low byte of that element's colour appended to colours (may
+// be null). A new list, freed with listDestroy(list, glueFreePath); null when no memory.
+ItemList* glueMotifPaths(CDudList* motif, double flipY, std::vector<uint8_t>* colours);

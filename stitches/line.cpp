@@ -15,19 +15,6 @@ IMPLEMENT_SERIAL(CStitch_Line_Motif, CStitch_Line, 1)
 
 namespace
 {
-LONG flagWord(BYTE flag)
-{
-    return flag ? 1 : 0;
-}
-
-// Stored line flags count as set only when they hold 1.
-BYTE loadFlag(CArchive& ar)
-{
-    LONG v;
-    ar >> v;
-    return v == 1;
-}
-
 // The line glue and the finishing; the glue's answer does not decide the result.
 BOOL generateLine(CStitch_Line* line)
 {
@@ -117,9 +104,9 @@ void CStitch_Line_Walk::Serialize(CArchive& ar)
 {
     CStitch_Line::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << flagWord(Corner);
+        ar << stitchFlagWord(Corner);
     } else {
-        Corner = loadFlag(ar);
+        Corner = stitchLoadFlag(ar);
         m_nType = STI_LINE_WALK;
     }
 }
@@ -170,12 +157,12 @@ void CStitch_Line_Double::Serialize(CArchive& ar)
 {
     CStitch_Line::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << (LONG)Ratio << flagWord(Corner);
+        ar << (LONG)Ratio << stitchFlagWord(Corner);
     } else {
         LONG ratio;
         ar >> ratio;
         Ratio = ratio;
-        Corner = loadFlag(ar);
+        Corner = stitchLoadFlag(ar);
         m_nType = STI_LINE_DOUBLE;
     }
 }
@@ -259,13 +246,13 @@ void CStitch_Line_EType::Serialize(CArchive& ar)
 {
     CStitch_Line::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << (LONG)Ratio << EWidth << flagWord(Side) << flagWord(EvenSpacing);
+        ar << (LONG)Ratio << EWidth << stitchFlagWord(Side) << stitchFlagWord(EvenSpacing);
     } else {
         LONG ratio;
         ar >> ratio >> EWidth;
         Ratio = ratio;
-        Side = loadFlag(ar);
-        EvenSpacing = loadFlag(ar);
+        Side = stitchLoadFlag(ar);
+        EvenSpacing = stitchLoadFlag(ar);
         m_nType = STI_LINE_ETYPE;
     }
 }
@@ -353,7 +340,7 @@ void CStitch_Line_Motif::Serialize(CArchive& ar)
     CStitch_Line::Serialize(ar);
     if (ar.IsStoring()) {
         ar << (CObject*)MotifElements;
-        ar << MotifSize << flagWord(EvenSpacing);
+        ar << MotifSize << stitchFlagWord(EvenSpacing);
     } else {
         SetMotifElements(NULL);
         MotifElements = (CDudList*)ar.ReadOwnedObject(RUNTIME_CLASS(CDudList));

@@ -230,35 +230,11 @@ int lineGlueMotif(CStitch* s)
     LineSources src;
     if (motif == nullptr || motif->IsEmpty() || !src.load(s))
         return 0;
-    ItemList* paths = listNew(nullptr);
+    // The motif is flipped about 11 mm, whatever the design height.
+    std::vector<uint8_t> colours;
+    ItemList* paths = glueMotifPaths(motif, 11.0, &colours);
     if (paths == nullptr)
         return 0;
-    // One colour byte per path made: the engine reads the colours by path, so an element without
-    // knots must not take a byte.
-    std::vector<uint8_t> colours;
-    for (POSITION pos = motif->GetHeadPosition(); pos != NULL;) {
-        CObject* entry = motif->GetNext(pos);
-        CPly* e = DYNAMIC_DOWNCAST(CPly, entry);
-        int n = e != nullptr ? e->CPly::GetKnotCount() : 0;
-        const CPointD* k = e != nullptr ? e->GetKnotArray() : nullptr;
-        if (n <= 0 || k == nullptr)
-            continue;
-        Path* path = pathNewWithCount(n, 1004, 0);
-        if (path == nullptr)
-            continue;
-        for (int i = 0; i < n; i++) {
-            PathPoint p;
-            std::memset(&p, 0, sizeof(p));
-            p.x = (float)(k[i].x * 10);
-            p.y = (float)((11.0 - k[i].y) * 10);
-            path->points[i] = p;
-        }
-        if (!pathListAppend(paths, path)) {
-            pathFree(path);
-            continue;
-        }
-        colours.push_back((uint8_t)(e->GetColor() & 0xFF));
-    }
     if (colours.empty()) {
         listDestroy(paths, glueFreePath);
         return 0;

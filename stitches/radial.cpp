@@ -22,19 +22,6 @@ IMPLEMENT_SERIAL(CStitch_Radial_PatternFill, CStitch_Radial, 1)
 
 namespace
 {
-LONG flagWord(BYTE flag)
-{
-    return flag ? 1 : 0;
-}
-
-// Stored radial flags count as set only when they hold 1.
-BYTE loadFlag(CArchive& ar)
-{
-    LONG v;
-    ar >> v;
-    return v == 1;
-}
-
 int loadInt(CArchive& ar)
 {
     LONG v;
@@ -94,14 +81,14 @@ void CStitch_Radial::Serialize(CArchive& ar)
 {
     CStitch::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << flagWord(AdjustIsPercent) << AdjustDistance << AdjustPercent << StitchLength << Spacing
-           << flagWord(OptionFlag);
+        ar << stitchFlagWord(AdjustIsPercent) << AdjustDistance << AdjustPercent << StitchLength << Spacing
+           << stitchFlagWord(OptionFlag);
         ar << (CObject*)GuideLines;
         return;
     }
-    AdjustIsPercent = loadFlag(ar);
+    AdjustIsPercent = stitchLoadFlag(ar);
     ar >> AdjustDistance >> AdjustPercent >> StitchLength >> Spacing;
-    OptionFlag = loadFlag(ar);
+    OptionFlag = stitchLoadFlag(ar);
     SetGuideLines(NULL);
     GuideLines = (CDudList*)ar.ReadOwnedObject(RUNTIME_CLASS(CDudList));
     // The guide lines are used as such (parameters and two knots): any other entry is refused.
@@ -381,18 +368,18 @@ void CStitch_Radial_Line::Serialize(CArchive& ar)
     CStitch_Radial::Serialize(ar);
     if (ar.IsStoring()) {
         store(ar);
-        ar << Width << (LONG)Ratio << MaxSpacing << flagWord(Flag1) << flagWord(ResampleVariant)
-           << flagWord(SpacingClamp) << flagWord(Hold);
+        ar << Width << (LONG)Ratio << MaxSpacing << stitchFlagWord(Flag1) << stitchFlagWord(ResampleVariant)
+           << stitchFlagWord(SpacingClamp) << stitchFlagWord(Hold);
         return;
     }
     load(ar);
     ar >> Width;
     Ratio = loadInt(ar);
     ar >> MaxSpacing;
-    Flag1 = loadFlag(ar);
-    ResampleVariant = loadFlag(ar);
-    SpacingClamp = loadFlag(ar);
-    Hold = loadFlag(ar);
+    Flag1 = stitchLoadFlag(ar);
+    ResampleVariant = stitchLoadFlag(ar);
+    SpacingClamp = stitchLoadFlag(ar);
+    Hold = stitchLoadFlag(ar);
     m_nType = STI_RADIAL_LINE;
 }
 
@@ -489,19 +476,19 @@ void CStitch_Radial_2Lines::Serialize(CArchive& ar)
     if (ar.IsStoring()) {
         ar << (LONG)Divisions << AuxLength;
         store(ar);
-        ar << MaxSpacing << flagWord(Flag1) << flagWord(FreeLength) << flagWord(ResampleVariant)
-           << flagWord(SpacingClamp) << flagWord(Hold);
+        ar << MaxSpacing << stitchFlagWord(Flag1) << stitchFlagWord(FreeLength)
+           << stitchFlagWord(ResampleVariant) << stitchFlagWord(SpacingClamp) << stitchFlagWord(Hold);
         return;
     }
     Divisions = loadInt(ar);
     ar >> AuxLength;
     load(ar);
     ar >> MaxSpacing;
-    Flag1 = loadFlag(ar);
-    FreeLength = loadFlag(ar);
-    ResampleVariant = loadFlag(ar);
-    SpacingClamp = loadFlag(ar);
-    Hold = loadFlag(ar);
+    Flag1 = stitchLoadFlag(ar);
+    FreeLength = stitchLoadFlag(ar);
+    ResampleVariant = stitchLoadFlag(ar);
+    SpacingClamp = stitchLoadFlag(ar);
+    Hold = stitchLoadFlag(ar);
     m_nType = STI_RADIAL_2LINES;
 }
 
@@ -688,15 +675,15 @@ void CStitch_Radial_BleedsSatin::Serialize(CArchive& ar)
     CStitch_Radial::Serialize(ar);
     if (ar.IsStoring()) {
         ar << (LONG)BleedsPercentB << (LONG)BleedsPercentA << MaxSpacing << (LONG)BleedDirection
-           << flagWord(ResampleVariant) << flagWord(SpacingClamp);
+           << stitchFlagWord(ResampleVariant) << stitchFlagWord(SpacingClamp);
         return;
     }
     BleedsPercentB = loadInt(ar);
     BleedsPercentA = loadInt(ar);
     ar >> MaxSpacing;
     BleedDirection = loadInt(ar);
-    ResampleVariant = loadFlag(ar);
-    SpacingClamp = loadFlag(ar);
+    ResampleVariant = stitchLoadFlag(ar);
+    SpacingClamp = stitchLoadFlag(ar);
     m_nType = STI_RADIAL_BLEEDSSATIN;
 }
 

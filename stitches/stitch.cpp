@@ -786,3 +786,15 @@ void paraTakeByte(BYTE* field, int value, BOOL onlySet, BYTE* changed)
     if (!onlySet || value != 0)
         paraSetByteIfChanged(field, value, changed);
 }
+
+LONG stitchFlagWord(BYTE flag)
+{
+    return flag ? 1 : 0;
+}
+
+BYTE stitchLoadFlag(CArchive& ar)
+{
+    LONG v;
+    ar >> v;
+    return v == 1;
+}

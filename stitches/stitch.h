@@ -149,6 +149,10 @@ void paraTakeByte(BYTE* field, int value, BOOL onlySet, BYTE* changed);
 // when it is no number.
 bool paraItemInt(double v, int* out);
 
+// Stored flags: written as a 4-byte 0 or 1; read back as set only when they hold 1.
+LONG stitchFlagWord(BYTE flag);
+BYTE stitchLoadFlag(CArchive& ar);
+
 // Owned element lists: deletes the list with its elements and clears the pointer; the count (0 for
 // null); a new list of clones of the elements, null (nothing kept) when a clone fails.
 void stitchDeleteList(CDudList*& list);
