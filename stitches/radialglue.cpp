@@ -332,6 +332,22 @@ void radialGlueMarkUnderlay(CStitch* s, int n, int total)
     s->SetAttributes(words, total);
 }
 
+std::vector<PointF> radialGlueLineRows(const PointF* a, int na, const PointF* b, int nb)
+{
+    std::vector<PointF> rows;
+    if (a == nullptr || b == nullptr || na < 1 || nb < 1)
+        return rows;
+    if (na == nb) {
+        for (int i = 0; i < na; i++) {
+            rows.push_back(a[i]);
+            rows.push_back(b[i]);
+        }
+    } else {
+        rows = {a[0], b[0], a[na - 1], b[nb - 1]};
+    }
+    return rows;
+}
+
 int radialGlueLine(CStitch* s)
 {
     CStitch_Radial_Line* line = DYNAMIC_DOWNCAST(CStitch_Radial_Line, s);
@@ -357,16 +373,7 @@ int radialGlueLine(CStitch* s)
         std::free(b);
         return -1;
     }
-    // Rails of one count pair point by point; otherwise their first and last points.
-    std::vector<PointF> rows;
-    if (na == nb) {
-        for (int i = 0; i < na; i++) {
-            rows.push_back(a[i]);
-            rows.push_back(b[i]);
-        }
-    } else {
-        rows = {a[0], b[0], a[na - 1], b[nb - 1]};
-    }
+    std::vector<PointF> rows = radialGlueLineRows(a, na, b, nb);
     RadialBand band;
     band.rows = stitchFillBetweenRails(block.entryX, block.entryY, closed, a, na, closed, b, nb, rows.data(),
                                        (int32_t)rows.size(), closed, &band.railA, &band.countA, &band.railB,

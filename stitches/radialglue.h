@@ -11,6 +11,8 @@
 // object's points change only at the final SetKnots. No function throws.
 #pragma once
 
+#include <vector>
+
 #include "engine/kernels/radialgen.h"
 #include "engine/records/points.h"
 
@@ -38,6 +40,9 @@ void radialBandFree(RadialBand* band);
 // 0, or -1 when no rows can be built (no centre line, rails the builder refuses, fewer than two
 // rows); the object keeps its points unless the generation and join succeed.
 int radialGlueLine(CStitch* stitch);
+// The radial line's rows across its two rails: rails of one count pair point by point; otherwise
+// two rows join their first and their last points. Empty for a missing or empty rail.
+std::vector<PointF> radialGlueLineRows(const PointF* a, int na, const PointF* b, int nb);
 // 1 when the band was prepared (whatever the type function then did), else 0.
 int radialGlueGenerate(CStitch* stitch);
 // The rails, guides and rows of a two-rail object, snapped and ordered. 1 or 0 (band cleared).

@@ -293,6 +293,26 @@ TEST(RadialGlue, BlockOfEachType)
     EXPECT_EQ(radialGlueBlock(&walk, &b), 0);
 }
 
+// The radial line's rows: point by point for rails of one count, else the first and last points.
+TEST(RadialGlue, LineRows)
+{
+    PointF a[] = {{0, 0}, {10, 0}, {20, 0}};
+    PointF b[] = {{0, 10}, {10, 10}, {20, 10}, {30, 10}};
+    std::vector<PointF> same = radialGlueLineRows(a, 3, b, 3);
+    ASSERT_EQ(same.size(), 6u);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_FLOAT_EQ(same[2 * i].x, a[i].x);
+        EXPECT_FLOAT_EQ(same[2 * i + 1].y, b[i].y);
+    }
+    std::vector<PointF> other = radialGlueLineRows(a, 3, b, 4);
+    ASSERT_EQ(other.size(), 4u);
+    EXPECT_FLOAT_EQ(other[0].x, 0);
+    EXPECT_FLOAT_EQ(other[1].y, 10);
+    EXPECT_FLOAT_EQ(other[2].x, 20);
+    EXPECT_FLOAT_EQ(other[3].x, 30);
+    EXPECT_TRUE(radialGlueLineRows(a, 3, nullptr, 0).empty());
+}
+
 // The adjust value in both units with its clamps; key 1 of the parameter list switches to percent.
 TEST(RadialParamsTest, AdjustValuesAndKeys)
 {
