@@ -114,7 +114,7 @@ CTBStitch* CreateStitchToolBarByCmdId(int groupId, int subId)
     const StitchPair* pair = findPair(groupId, subId);
     if (pair == NULL || !pair->hasToolBar)
         return NULL;
-    // The bars whose value blocks exist so far.
+    // The bars that carry a value block (the Melco fill and the lettering pairs have none yet).
     switch (subId) {
     case 17421:
         return new CTBStitch_Fill_Fill;
@@ -140,6 +140,24 @@ CTBStitch* CreateStitchToolBarByCmdId(int groupId, int subId)
         return new CTBStitch_Special_Gradual;
     case 17459:
         return new CTBStitch_Special_Parallel;
+    case 17435:
+        return new CTBStitch_Line_Double;
+    case 17436:
+        return new CTBStitch_Line_Bean;
+    case 17437:
+        return new CTBStitch_Line_EType;
+    case 17438:
+        return new CTBStitch_Line_Motif;
+    case 17428:
+        return new CTBStitch_Radial_Line;
+    case 17429:
+        return new CTBStitch_Radial_2Lines;
+    case 17430:
+        return new CTBStitch_Radial_BleedsFill;
+    case 17431:
+        return new CTBStitch_Radial_BleedsSatin;
+    case 17432:
+        return new CTBStitch_Radial_PatternFill;
     default:
         return NULL;
     }

@@ -82,3 +82,39 @@ class CTBStitch_Special_Contour : public CTBStitchOf<CTBValues_Special_Contour>
 class CTBStitch_Special_Parallel : public CTBStitchOf<CTBValues_Special_Parallel>
 {
 };
+
+class CTBStitch_Line_Double : public CTBStitchOf<CTBValues_Line_Double>
+{
+};
+
+class CTBStitch_Line_Bean : public CTBStitchOf<CTBValues_Line_Bean>
+{
+};
+
+class CTBStitch_Line_EType : public CTBStitchOf<CTBValues_Line_EType>
+{
+};
+
+class CTBStitch_Line_Motif : public CTBStitchOf<CTBValues_Line_Motif>
+{
+};
+
+class CTBStitch_Radial_Line : public CTBStitchOf<CTBValues_Radial_Line>
+{
+};
+
+class CTBStitch_Radial_2Lines : public CTBStitchOf<CTBValues_Radial_2Lines>
+{
+};
+
+class CTBStitch_Radial_BleedsFill : public CTBStitchOf<CTBValues_Radial_BleedsFill>
+{
+};
+
+class CTBStitch_Radial_BleedsSatin : public CTBStitchOf<CTBValues_Radial_BleedsSatin>
+{
+};
+
+class CTBStitch_Radial_PatternFill : public CTBStitchOf<CTBValues_Radial_PatternFill>
+{
+};
