@@ -494,3 +494,27 @@ int32_t geomEllipsePointToward(PointF a, PointF b, PointF* p)
     *p = makeF(cx + rx * std::cos((double)t), cy + ry * std::sin((double)t));
     return 0;
 }
+
+int32_t geomArcColumnMiddles(PointI p0, PointI p1, PointI p3, PointI p4, PointI p2, PointI* middleA,
+                             PointI* middleB)
+{
+    auto roundI = [](double x, double y) {
+        return PointI{static_cast<int32_t>(std::floor(x + 0.5)), static_cast<int32_t>(std::floor(y + 0.5))};
+    };
+    const double sx = (p0.x + static_cast<double>(p1.x)) / 2, sy = (p0.y + static_cast<double>(p1.y)) / 2;
+    const double ex = (p3.x + static_cast<double>(p4.x)) / 2, ey = (p3.y + static_cast<double>(p4.y)) / 2;
+    double cx = 0, cy = 0;
+    const int32_t inLine = circumcentre(sx, sy, p2.x, p2.y, ex, ey, &cx, &cy);
+    const double toP2 = dist(cx, cy, p2.x, p2.y);
+    if (inLine || !(toP2 > kEpsilon)) {
+        *middleA = roundI((p0.x + static_cast<double>(p3.x)) / 2, (p0.y + static_cast<double>(p3.y)) / 2);
+        *middleB = roundI((p1.x + static_cast<double>(p4.x)) / 2, (p1.y + static_cast<double>(p4.y)) / 2);
+        return 1;
+    }
+    const double ux = (p2.x - cx) / toP2, uy = (p2.y - cy) / toP2;
+    const double ra = (dist(cx, cy, p0.x, p0.y) + dist(cx, cy, p3.x, p3.y)) / 2;
+    const double rb = (dist(cx, cy, p1.x, p1.y) + dist(cx, cy, p4.x, p4.y)) / 2;
+    *middleA = roundI(cx + ra * ux, cy + ra * uy);
+    *middleB = roundI(cx + rb * ux, cy + rb * uy);
+    return 0;
+}

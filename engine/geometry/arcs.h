@@ -43,6 +43,16 @@ int32_t geomNodeHandlesI(PointI p, PointI q, PointI r, PointI s, PointI n, Point
 // and p3; 1 (outputs p1, p2) for points on one vertical or horizontal line.
 int32_t geomArcMidpoints3(PointF p1, PointF p2, PointF p3, PointF* m1, PointF* m2);
 
+// Middle points of the two rails of an arc column: the column starts with the pair (p0, p1), ends
+// with the pair (p3, p4), and its centre arc runs through the midpoints of the two pairs and p2.
+// Each rail is taken as an arc about the centre arc's centre: its middle point lies on the ray from
+// that centre through p2, at the mean of the distances of the rail's two ends from the centre.
+// When the three points of the centre arc are in line (or p2 sits on the centre) the middles are
+// the midpoints of (p0, p3) and (p1, p4). Outputs are rounded to the nearest whole unit. 0, or 1
+// for the in-line fallback.
+int32_t geomArcColumnMiddles(PointI p0, PointI p1, PointI p3, PointI p4, PointI p2, PointI* middleA,
+                             PointI* middleB);
+
 // Closed axis-parallel ellipse about c with x radius |c - b| and y radius |c - a|: 360 / step points,
 // the last equal to the first. Always 0.
 int32_t geomEllipsePoints(PointF a, PointF b, PointF c, int32_t step, PointF* out);

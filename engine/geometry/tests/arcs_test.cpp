@@ -243,4 +243,30 @@ TEST(ArcsEllipse, EllipticArcAndPointToward)
     EXPECT_NEAR(10 / std::sqrt(5.0), p.y, 1e-4);
 }
 
+TEST(Arcs, ArcColumnMiddlesLieOnTheRailArcs)
+{
+    struct Case {
+        const char* name;
+        PointI p0, p1, p3, p4, p2;
+        PointI a, b;
+        int32_t result;
+    };
+    const Case cases[] = {
+        // Quarter ring about (0, 0): rail A of radius 100, rail B of radius 120, centre arc 110.
+        {"quarter ring", {100, 0}, {120, 0}, {0, 100}, {0, 120}, {78, 78}, {71, 71}, {85, 85}, 0},
+        // Rail ends at different radii: each middle takes its rail's mean radius (90 and 130).
+        {"uneven rails", {100, 0}, {120, 0}, {0, 80}, {0, 140}, {78, 78}, {64, 64}, {92, 92}, 0},
+        // A straight column: the centre arc is a line, the rails' own midpoints are taken.
+        {"straight", {0, 0}, {0, 20}, {100, 0}, {100, 20}, {50, 10}, {50, 0}, {50, 20}, 1},
+    };
+    for (const Case& c : cases) {
+        PointI a{}, b{};
+        EXPECT_EQ(c.result, geomArcColumnMiddles(c.p0, c.p1, c.p3, c.p4, c.p2, &a, &b)) << c.name;
+        EXPECT_EQ(c.a.x, a.x) << c.name;
+        EXPECT_EQ(c.a.y, a.y) << c.name;
+        EXPECT_EQ(c.b.x, b.x) << c.name;
+        EXPECT_EQ(c.b.y, b.y) << c.name;
+    }
+}
+
 } // namespace
