@@ -247,13 +247,18 @@ bool enoughPoints(const OutlineRecord* r)
 {
     switch (r->type) {
     case kCndChain:
-    case kCndCurveChain: return r->chain.count >= 1;
-    case kCndArcColumn: return r->column.countA + r->column.countB >= 5;
+    case kCndCurveChain:
+        return r->chain.count >= 1;
+    case kCndArcColumn:
+        return r->column.countA + r->column.countB >= 5;
     case kCndColumn:
     case kCndCurvedColumn:
-    case kCndBlockColumn: return r->column.countA >= 1 && r->column.countB >= 1;
-    case kCndFill: return r->fill.countA >= 1 && r->fill.countB >= 1;
-    default: return false;
+    case kCndBlockColumn:
+        return r->column.countA >= 1 && r->column.countB >= 1;
+    case kCndFill:
+        return r->fill.countA >= 1 && r->fill.countB >= 1;
+    default:
+        return false;
     }
 }
 
@@ -297,21 +302,28 @@ ItemList* recToOutlineNodes(const OutlineRecord* record, int index, int* colourC
     case kCndChain:
     case kCndCurveChain:
         total = record->chain.count;
-        out.ok = appendNode(out.list,
-                            recNodeFromPoints(pts, total, 0, record->type == kCndChain ? 1005 : 1024, 0),
-                            ident | (record->type == kCndChain ? 0x01000000u : 0x02000000u));
+        out.ok =
+            appendNode(out.list, recNodeFromPoints(pts, total, 0, record->type == kCndChain ? 1005 : 1024, 0),
+                       ident | (record->type == kCndChain ? 0x01000000u : 0x02000000u));
         out.exit = toPathPoint(pts[total - 1]);
         break;
     case kCndColumn:
-    case kCndBlockColumn: columnNodes(record, pts, ident | 0x0B000000u, &out); break;
+    case kCndBlockColumn:
+        columnNodes(record, pts, ident | 0x0B000000u, &out);
+        break;
     case kCndArcColumn:
         total = record->column.countA + record->column.countB;
         arcColumnNodes(pts, ident | 0x0C000000u, &out);
         out.exit = toPathPoint(pts[total - 1]);
         break;
-    case kCndCurvedColumn: curvedColumnNodes(record, pts, ident | 0x0D000000u, &out); break;
-    case kCndFill: fillNodes(record, pts, ident | 0x15000000u, &out); break;
-    default: break;
+    case kCndCurvedColumn:
+        curvedColumnNodes(record, pts, ident | 0x0D000000u, &out);
+        break;
+    case kCndFill:
+        fillNodes(record, pts, ident | 0x15000000u, &out);
+        break;
+    default:
+        break;
     }
     if (!out.ok) {
         pathFree(out.guide);

@@ -138,10 +138,17 @@ int recObjectKinds(const OutlineRecord* record, int* primary, int* secondary)
             p = (record->flags & kRecSecondColumn) ? 2022 : 2018;
             if (record->flags & kRecUnderlay) {
                 switch (record->column.underlayKind) {
-                case 1: s = 2048; break;
-                case 2: s = 2047; break;
-                case 3: s = 2046; break;
-                default: break;
+                case 1:
+                    s = 2048;
+                    break;
+                case 2:
+                    s = 2047;
+                    break;
+                case 3:
+                    s = 2046;
+                    break;
+                default:
+                    break;
                 }
             }
         } else if (record->type == kCndFill) {
@@ -212,7 +219,8 @@ int recFromParams(OutlineRecord* record, const StitchParams* primary, const Stit
             record->column.underlayLength = len > record->column.maximum ? record->column.maximum : len;
             record->column.underlaySpacing = spacingValue(secondary->spacing, 26);
             const double share = (1.0 - static_cast<double>(secondary->extraValue1)) * 100.0;
-            int percent = std::isnan(share) ? 40 : (share > 95.0 ? 95 : (share < 40.0 ? 40 : static_cast<int>(share)));
+            int percent =
+                std::isnan(share) ? 40 : (share > 95.0 ? 95 : (share < 40.0 ? 40 : static_cast<int>(share)));
             record->column.underlayPercent = static_cast<uint8_t>(percent);
         }
     } else if (type == kCndFill) {

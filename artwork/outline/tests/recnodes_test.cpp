@@ -98,7 +98,15 @@ TEST(RecordNodes, CurvedColumnClosesTheNearlyClosedRail)
     for (Case k : {Case{3, 1008}, Case{5, 1007}}) {
         // Rail A a closed square of side 50; rail B an open square of side 50 (length 200) with a gap.
         Rec rec(13,
-                {{0, 0}, {50, 0}, {50, 50}, {0, 50}, {0, 0}, {100, 0}, {150, 0}, {150, 50}, {100, 50},
+                {{0, 0},
+                 {50, 0},
+                 {50, 50},
+                 {0, 50},
+                 {0, 0},
+                 {100, 0},
+                 {150, 0},
+                 {150, 50},
+                 {100, 50},
                  {100, static_cast<int16_t>(k.gap)}},
                 5);
         Converted c(rec.r, 0);
