@@ -1,5 +1,7 @@
 #include "machine/mimport.h"
 
+#include "artwork/outline/cndimport.h"
+
 #include "engine/geometry/pathutil.h"
 #include "engine/records/design.h"
 #include "engine/records/designlife.h"
@@ -300,12 +302,12 @@ DesignRecord* mimportStream(const char* path, int32_t key, const void* options)
 }
 
 DesignRecord* mimportDesign(const char* path, int32_t key, const void* options, int32_t, int32_t,
-                            MimportRangeFn, MimportStepFn, MimportFinishFn, const void*)
+                            MimportRangeFn range, MimportStepFn step, MimportFinishFn finish,
+                            const void* user)
 {
     if (!path)
         return nullptr;
-    // Melco CND element files go to the vector artwork's reader, which is not built yet.
     if (key >= 4 && key <= 6)
-        return nullptr;
+        return cndImportDesign(path, options, range, step, finish, user);
     return mimportStream(path, key, options);
 }

@@ -35,15 +35,16 @@ constexpr uint8_t kImportRemove = 255;
 constexpr uint8_t kImportTrimJump = 126;
 constexpr uint8_t kImportMerged = 127;
 
-// Progress callbacks of the design file road; the stream import does not call them.
-typedef void (*MimportRangeFn)(int32_t start, int32_t end);
-typedef int32_t (*MimportStepFn)(int32_t position);
+// Progress callbacks of the element-file import; the stream import does not call them. The range
+// gets (user, 0.0, 1.0) once, the step (user, fraction done) and returns 0 to cancel.
+typedef void (*MimportRangeFn)(const void* user, double start, double end);
+typedef int32_t (*MimportStepFn)(const void* user, double fraction);
 typedef void (*MimportFinishFn)();
 
-// A machine file's stream as a new design. Keys 4-6 (Melco CND element files) belong to the
-// vector artwork's CND reader, which is not part of the program yet: they give null. Any other
+// A machine file's stream as a new design. Keys 4-6 (Melco CND element files) go to the element
+// file import (artwork/outline/cndimport.h) with the options, callbacks and user value. Any other
 // key reads `path` as a stream file (mimportStream). `options` non-null selects the converting
-// mode. The two integers are not used; the callbacks and the user value are for the CND reader.
+// mode. The two integers are not used.
 DesignRecord* mimportDesign(const char* path, int32_t key, const void* options, int32_t unused1,
                             int32_t unused2, MimportRangeFn range, MimportStepFn step, MimportFinishFn finish,
                             const void* user);

@@ -22,15 +22,14 @@ constexpr int kMstreamMaxPiece = 121;
 constexpr int kMstreamBufferRecords = 300;
 
 // Writes a design for a machine format key through mstreamWriteDesign. *error is set to 0 first.
-// Keys 4-6 (Melco CND) belong to the CND element-file writer of the artwork code, which reports 27
-// or 28 through *error when the design is too wide or too high; until that writer is linked in
-// they give 0. 1 on success, 0 on failure.
+// Keys 4-6 (Melco CND) go to the element-file export (artwork/outline/recexport.h), which writes
+// the file itself and reports 27 or 28 through *error when the design is too wide or too high.
+// 1 on success, 0 on failure.
 int mstreamWrite(DesignRecord* design, const char* streamPath, int formatKey, MachineCodeSet* codeSet,
                  int startNumber, int count, int outlineFirst, int* error);
 // The walk: 1 when the whole stream was written, 0 on any failure (the stream file is then
-// removed). A null code set writes every function as itself. With outlineFirst the machine is to
-// trace the design's outline with jumps before sewing; that needs the flat outline path of the
-// artwork code, and until it is linked in the start is written as without the flag.
+// removed). A null code set writes every function as itself. With outlineFirst the machine first
+// traces the convex outline of all stitches (designStitchOutline) with jumps.
 int mstreamWriteDesign(DesignRecord* design, const char* streamPath, MachineCodeSet* codeSet,
                        int outlineFirst);
 

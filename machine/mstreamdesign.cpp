@@ -1,5 +1,6 @@
 #include "machine/mstream.h"
 
+#include "artwork/outline/recexport.h"
 #include "engine/geometry/pathutil.h"
 #include "engine/geometry/resample.h"
 #include "engine/records/colormarks.h"
@@ -94,14 +95,27 @@ int mstreamWriteDesign(DesignRecord* design, const char* streamPath, MachineCode
     mstreamSetPosition(start.x, start.y, start.kind);
     ptSetKind(&start, 42);
 
-    // Start: a zero jump, unless the first stitch is the start point itself. The outline trace of
-    // the frame check needs the design's flat outline path, which this build does not have yet.
-    (void)outlineFirst;
-    EngObject* firstObject = design->objects->first ? (EngObject*)design->objects->first->item : nullptr;
-    PathPoint* first = nullptr;
-    objFindStitchEnds(firstObject, nullptr, &first, nullptr, nullptr);
-    if (!first || std::fabs(first->x - start.x) >= 0.01f || std::fabs(first->y - start.y) >= 0.01f)
-        mstreamEmitPoints(design, nullptr, &start, 1, codeSet);
+    if (outlineFirst) {
+        // Frame check: the machine traces the convex outline of all stitches with jumps.
+        Path* outline = designStitchOutline(design);
+        if (outline && outline->count > 0 && outline->points) {
+            const PathPoint o = outline->points[0];
+            if (std::fabs(o.x - start.x) >= 0.01f || std::fabs(o.y - start.y) >= 0.01f)
+                mstreamEmitPoints(design, nullptr, &start, 1, codeSet);
+            for (int32_t i = 0; i < outline->count; ++i)
+                mstreamMoveTo(design, outline->points[i], codeSet, 1);
+        } else {
+            mstreamEmitPoints(design, nullptr, &start, 1, codeSet);
+        }
+        pathFree(outline);
+    } else {
+        // A zero jump, unless the first stitch is the start point itself.
+        EngObject* firstObject = design->objects->first ? (EngObject*)design->objects->first->item : nullptr;
+        PathPoint* first = nullptr;
+        objFindStitchEnds(firstObject, nullptr, &first, nullptr, nullptr);
+        if (!first || std::fabs(first->x - start.x) >= 0.01f || std::fabs(first->y - start.y) >= 0.01f)
+            mstreamEmitPoints(design, nullptr, &start, 1, codeSet);
+    }
 
     bool ok = true;
     forEachObject(design->objects, [&](EngObject* object) {
@@ -147,6 +161,6 @@ int mstreamWrite(DesignRecord* design, const char* streamPath, int formatKey, Ma
     if (!design)
         return 0;
     if (formatKey >= 4 && formatKey <= 6)
-        return 0; // the Melco CND element-file writer is not part of this build yet
+        return recExportDesignFile(streamPath, 0, design, outlineFirst, error);
     return mstreamWriteDesign(design, streamPath, codeSet, outlineFirst);
 }
