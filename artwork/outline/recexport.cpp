@@ -226,18 +226,6 @@ bool twoSidePart(EngObject* object, ObjectPart* part, RecList* list, PathPoint* 
                          &header) == 0;
 }
 
-// Column-kind converter: the part's area as fill records.
-bool columnKindPart(EngObject* object, ObjectPart* part, RecList* list, PathPoint* entry, PathPoint* exit)
-{
-    OutlineRecord header;
-    recInitFill(&header);
-    StitchParams params = part->params;
-    recFromParams(&header, &params, nullptr);
-    const size_t before = static_cast<size_t>(list->count);
-    const int rc = recExportFillArea(&list->head, &list->count, &header, part, object, entry, exit);
-    return rc > 0 && static_cast<size_t>(list->count) > before;
-}
-
 enum PartResult { kPartDone, kPartNoStitches, kPartFailed };
 
 PartResult recExportPart(EngObject* object, ObjectPart* part, RecList* list, PathPoint* entry,
@@ -248,13 +236,9 @@ PartResult recExportPart(EngObject* object, ObjectPart* part, RecList* list, Pat
     RecList own;
     bool done = false;
     switch (part->type) {
-    case 2002:
-    case 2003:
-        done = columnKindPart(object, part, &own, entry, exit);
-        break;
     case 2018:
     case 2027:
-        done = recExportFillPart(&own.head, &own.count, part, nullptr, object->outlines, entry, exit) == 0;
+        done = recExportFillPart(&own.head, &own.count, object, part, nullptr, entry, exit) == 0;
         break;
     case 2034:
     case 2082:
@@ -290,7 +274,7 @@ PartResult recExportObject(EngObject* object, float step, RecList* list, PathPoi
     if (primary && secondary && (primary->type == 2018 || primary->type == 2027) &&
         isUnderlayType(secondary->type) && hasStitchPoints(primary)) {
         RecList own;
-        if (recExportFillPart(&own.head, &own.count, primary, secondary, object->outlines, entry, exit) == 0)
+        if (recExportFillPart(&own.head, &own.count, object, primary, secondary, entry, exit) == 0)
             return own.joinInto(list) ? kPartDone : kPartFailed;
     }
     RecList own;
