@@ -23,10 +23,11 @@ int recPartEnds(ObjectPart* part, ObjectPart* underlay, PathPoint* entry, PathPo
 
 // The object's fill part (and its underlay part of type 2046-2048, or null) as travel runs and
 // column records between the fill's two rails, matched rung by rung from the object's prepared
-// rows and thinned to twice the row spacing; the section runs from where the entry meets the rails
-// to the rail end nearest the exit. 0 done; 1 missing object, part or outline list, or no
-// stitches; 2 no rails; 3 rails of different lengths; 4 no section ends at the exit (a closed ring
-// of rails, or an exit in the middle of the fill); 7 a record could not be appended; 9 the join
-// failed. Nothing is added to the list on failure.
+// rows and thinned to twice the row spacing. A section runs from where the entry meets the rails to
+// the rail end nearest the exit; open rails whose exit lies 20 units or more inside every rail end
+// are cut at the exit's rung into two sections, and closed rails are opened at it. 0 done; 1
+// missing object, part or outline list, or no stitches; 2 no rails; 3 rails of different lengths;
+// 4 routing failed; 7 or 8 the first or second section could not be appended; 9 the join failed.
+// Nothing is added to the list on failure.
 int recExportFillPart(CircNode** list, int* count, EngObject* object, ObjectPart* fill, ObjectPart* underlay,
                       PathPoint* entry, PathPoint* exit);

@@ -2,6 +2,7 @@
 #include "artwork/outline/recfill.h"
 #include "artwork/outline/recnodes.h"
 #include "artwork/outline/recparams.h"
+#include "engine/geometry/outlinewalk.h"
 #include "engine/geometry/pathpointgeom.h"
 #include "engine/geometry/resample.h"
 #include "engine/kernels/railmatch.h"
@@ -158,16 +159,89 @@ Points railsInterleave(const Points& a, const Points& b)
     return z;
 }
 
-// The point of the nearer rail to p.
-PathPoint projectOnRails(const Points& a, const Points& b, const PathPoint& p)
+// Where a point meets the rails: its projection onto the nearer rail (A on a tie), the segment it
+// lies on and the rung through it (the point at the same fraction of that segment on each rail).
+struct Rung {
+    PathPoint point, onA, onB;
+    int32_t segment = 0;
+    float fraction = 0.0f;
+};
+
+bool projectRung(bool closed, const Points& a, const Points& b, const PathPoint& p, Rung* out)
 {
+    const int32_t n = static_cast<int32_t>(a.size());
     PathPoint na{}, nb{};
     int32_t ka = 0, kb = 0;
-    const float da = geomNearestOnOutline(0, static_cast<int32_t>(a.size()), a.data(), &na, &ka, p);
-    const float db = geomNearestOnOutline(0, static_cast<int32_t>(b.size()), b.data(), &nb, &kb, p);
+    const float da = geomNearestOnOutline(closed ? 1 : 0, n, a.data(), &na, &ka, p);
+    const float db = geomNearestOnOutline(closed ? 1 : 0, n, b.data(), &nb, &kb, p);
     if (da < 0 && db < 0)
-        return p;
-    return (db < 0 || (da >= 0 && da <= db)) ? na : nb;
+        return false;
+    const bool onA = db < 0 || (da >= 0 && da <= db);
+    const Points& own = onA ? a : b;
+    const Points& other = onA ? b : a;
+    const int32_t k = onA ? ka : kb;
+    out->point = plain(onA ? na.x : nb.x, onA ? na.y : nb.y);
+    out->segment = k;
+    const int32_t next = k + 1 < n ? k + 1 : (closed ? 0 : k);
+    const float length = distance(own[k], own[next]);
+    out->fraction = length >= 0.01f ? distance(own[k], out->point) / length : 0.0f;
+    PathPoint across = other[k];
+    if (length >= 0.01f && next != k)
+        across = plain(other[k].x + (other[next].x - other[k].x) * out->fraction,
+                       other[k].y + (other[next].y - other[k].y) * out->fraction);
+    out->onA = onA ? out->point : across;
+    out->onB = onA ? across : out->point;
+    return true;
+}
+
+// The entry rung and the exit rung; an exit on a rail point whose predecessor coincides with it
+// counts on the segment before.
+bool recRailRungs(bool closed, const Points& a, const Points& b, const PathPoint& entry,
+                  const PathPoint& exit, Rung* in, Rung* out)
+{
+    if (!projectRung(closed, a, b, entry, in) || !projectRung(closed, a, b, exit, out))
+        return false;
+    const int32_t k = out->segment;
+    if (k > 0 && distance(out->point, a[k]) < 0.01f && distance(a[k - 1], a[k]) < 0.01f)
+        out->segment = k - 1;
+    return true;
+}
+
+// Travel round a closed zig-zag from one point to another, the shorter way by index.
+Points recRingTravel(const Points& ring, const PathPoint& from, const PathPoint& to, float step)
+{
+    int32_t n = 0;
+    PathPoint nearest{};
+    int32_t k = 0;
+    if (geomNearestOnOutline(1, static_cast<int32_t>(ring.size()), ring.data(), &nearest, &k, from) < 0)
+        return Points();
+    PathPoint* turned = geomOutlineStartAt(ring.data(), static_cast<int32_t>(ring.size()), nearest, &n);
+    if (!turned)
+        return Points();
+    Points z(turned, turned + n);
+    std::free(turned);
+    if (z.size() > 1 && distance(z.front(), z.back()) < 0.01f)
+        z.pop_back();
+    n = static_cast<int32_t>(z.size());
+    int32_t j = 0;
+    if (n < 2 || geomNearestOnOutline(1, n, z.data(), &nearest, &j, to) < 0)
+        return Points();
+    auto quarter = [](const PathPoint& p, const PathPoint& q) {
+        return plain(p.x + (q.x - p.x) / 4, p.y + (q.y - p.y) / 4);
+    };
+    Points points{plain(from.x, from.y)};
+    if (j < n / 2) {
+        for (int32_t q = 1; q <= j; ++q)
+            points.push_back(quarter(z[q], z[q - 1]));
+    } else {
+        for (int32_t q = n - 1; q > j; --q)
+            points.push_back(quarter(z[q], z[(q + 1) % n]));
+    }
+    if (points.size() % 2 == 1)
+        points.push_back(plain(to.x, to.y));
+    else
+        points.back() = plain(to.x, to.y);
+    return recTravelResample(points, step);
 }
 
 struct Section {
@@ -175,11 +249,56 @@ struct Section {
     Points travel;        // the run that leads to the section's start (may be empty)
 };
 
-// One section over the whole open rails, oriented so that it ends at the exit.
-bool recFillSection(Points a, Points b, const PathPoint& entry, const PathPoint& exit, float step,
-                    Section* out)
+void pushDistinct(Points* rail, const PathPoint& p)
 {
-    const PathPoint x = projectOnRails(a, b, exit);
+    if (rail->empty() || distance(rail->back(), p) >= 0.01f)
+        rail->push_back(plain(p.x, p.y));
+}
+
+// Closed rails opened at the exit rung: once round from it back to it, the entry rung on its way.
+void openAtRung(const Points& a, const Points& b, const Rung& in, const Rung& out, Points* oa, Points* ob)
+{
+    const int32_t n = static_cast<int32_t>(a.size());
+    auto add = [&](const PathPoint& pa, const PathPoint& pb) {
+        pushDistinct(oa, pa);
+        pushDistinct(ob, pb);
+    };
+    add(out.onA, out.onB);
+    const bool entryFirst = in.segment == out.segment && in.fraction > out.fraction;
+    if (entryFirst)
+        add(in.onA, in.onB);
+    for (int32_t step = 1; step <= n; ++step) {
+        const int32_t i = (out.segment + step) % n;
+        add(a[i], b[i]);
+        if (i == in.segment && !(in.segment == out.segment))
+            add(in.onA, in.onB);
+    }
+    if (in.segment == out.segment && !entryFirst)
+        add(in.onA, in.onB);
+    add(out.onA, out.onB);
+}
+
+// One section from the entry to the exit over the rails, oriented so that it ends at the exit, with
+// the travel that leads from the entry to its start (along the previous rails when given).
+bool recFillSection(Points a, Points b, const PathPoint& entry, const PathPoint& exit, float step,
+                    const Points* prevA, const Points* prevB, bool closed, Section* out)
+{
+    Rung in, at;
+    if (closed) {
+        a.pop_back();
+        b.pop_back();
+        if (a.size() < 2 || !recRailRungs(true, a, b, entry, exit, &in, &at))
+            return false;
+        Points oa, ob;
+        openAtRung(a, b, in, at, &oa, &ob);
+        if (oa.size() != ob.size() || oa.size() < 2)
+            return false;
+        a.swap(oa);
+        b.swap(ob);
+    } else if (!recRailRungs(false, a, b, entry, exit, &in, &at)) {
+        return false;
+    }
+    const PathPoint x = at.point;
     if (distance(x, b.back()) < kNear) {
         out->first = a;
         out->second = b;
@@ -200,14 +319,67 @@ bool recFillSection(Points a, Points b, const PathPoint& entry, const PathPoint&
         return false;
     }
     const PathPoint start = out->first.front();
-    const PathPoint in = projectOnRails(a, b, entry);
     out->travel.clear();
-    if (distance(in, start) >= kNear) {
-        out->travel = recRailTravel(railsInterleave(a, b), in, start, step);
+    if (distance(in.point, start) >= kNear) {
+        if (prevA && prevB)
+            out->travel = recRailTravel(railsInterleave(*prevA, *prevB), in.point, start, step);
+        else if (closed)
+            out->travel = recRingTravel(railsInterleave(a, b), in.point, start, step);
+        else
+            out->travel = recRailTravel(railsInterleave(a, b), in.point, start, step);
         if (out->travel.empty())
             return false;
     }
     return true;
+}
+
+// Up to two sections from the entry to the exit: open rails whose exit lies inside the fill are cut
+// at the exit rung, the part before it sewn first and the part after it ending at the exit.
+int recFillRoute(const Points& a, const Points& b, const PathPoint& entry, const PathPoint& exit, float step,
+                 bool closed, Section sections[2])
+{
+    Rung in, at;
+    if (closed || !recRailRungs(false, a, b, entry, exit, &in, &at))
+        return recFillSection(a, b, entry, exit, step, nullptr, nullptr, closed, &sections[0]) ? 1 : 0;
+    const PathPoint x = at.point;
+    if (distance(x, a.front()) < kNear || distance(x, a.back()) < kNear || distance(x, b.front()) < kNear ||
+        distance(x, b.back()) < kNear)
+        return recFillSection(a, b, entry, exit, step, nullptr, nullptr, false, &sections[0]) ? 1 : 0;
+    const size_t k = static_cast<size_t>(at.segment);
+    if (k + 1 >= a.size())
+        return 0;
+    Points fa(a.begin(), a.begin() + static_cast<long>(k + 1)),
+        fb(b.begin(), b.begin() + static_cast<long>(k + 1));
+    pushDistinct(&fa, at.onA);
+    pushDistinct(&fb, at.onB);
+    if (fa.size() != fb.size())
+        return 0;
+    Points lead;
+    PathPoint start = entry;
+    if (at.segment < in.segment) {
+        lead = recRailTravel(railsInterleave(a, b), in.point, a.front(), step);
+        if (lead.empty())
+            return 0;
+        start = lead.back();
+    }
+    const PathPoint middle = distance(at.onA, x) < 0.01f ? at.onB : at.onA;
+    if (!recFillSection(fa, fb, start, middle, step, &a, &b, false, &sections[0]))
+        return 0;
+    if (!lead.empty()) {
+        if (!sections[0].travel.empty() && distance(lead.back(), sections[0].travel.front()) < 0.01f)
+            lead.pop_back();
+        lead.insert(lead.end(), sections[0].travel.begin(), sections[0].travel.end());
+        sections[0].travel.swap(lead);
+    }
+    Points sa{at.onA}, sb{at.onB};
+    for (size_t i = k + 1; i < a.size(); ++i) {
+        pushDistinct(&sa, a[i]);
+        pushDistinct(&sb, b[i]);
+    }
+    if (sa.size() != sb.size() || sa.size() < 2)
+        return 0;
+    const PathPoint from = sections[0].second.back();
+    return recFillSection(sa, sb, from, exit, step, nullptr, nullptr, false, &sections[1]) ? 2 : 0;
 }
 
 int appendRun(RecList* list, const Points& points, int colour)
@@ -237,8 +409,9 @@ int recExportFillPart(CircNode** list, int* count, EngObject* object, ObjectPart
     const StitchParams params = fill->params;
     const float step = params.stitchLength;
     const bool closed = distance(a.front(), a.back()) < 0.01f && distance(b.front(), b.back()) < 0.01f;
-    Section section;
-    if (closed || !recFillSection(a, b, *entry, *exit, step, &section))
+    Section sections[2];
+    const int made = recFillRoute(a, b, *entry, *exit, step, closed, sections);
+    if (made == 0)
         return 4;
 
     OutlineRecord header;
@@ -253,14 +426,19 @@ int recExportFillPart(CircNode** list, int* count, EngObject* object, ObjectPart
     recFromParams(&header, &params, underlay ? &under : nullptr);
 
     RecList own;
-    if (appendRun(&own, section.travel, colour) != 0)
-        return 7;
-    recMarkColour(&header, colour);
-    const PathPoint start = section.first.front(), end = section.second.back();
-    if (recAppendColumn(&own.head, &own.count, section.first.data(), static_cast<int>(section.first.size()),
-                        section.second.data(), static_cast<int>(section.second.size()), &start, &end,
-                        &header) != 0)
-        return 7;
+    PathPoint end = *entry;
+    for (int s = 0; s < made; ++s) {
+        const Section& section = sections[s];
+        if (appendRun(&own, section.travel, colour) != 0)
+            return 7 + s;
+        recMarkColour(&header, colour);
+        const PathPoint from = section.first.front();
+        end = section.second.back();
+        if (recAppendColumn(&own.head, &own.count, section.first.data(),
+                            static_cast<int>(section.first.size()), section.second.data(),
+                            static_cast<int>(section.second.size()), &from, &end, &header) != 0)
+            return 7 + s;
+    }
     if (distance(end, *exit) >= kNear) {
         const PathPoint ends[2] = {end, plain(exit->x, exit->y)};
         int32_t n = 0;

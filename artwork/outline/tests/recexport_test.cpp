@@ -359,10 +359,60 @@ TEST_F(RecExport, FillsBecomeColumnRecordsBetweenTheirRails)
             ++columns;
             EXPECT_EQ(rec->column.countA, rec->column.countB);
             EXPECT_EQ(underlay ? kRecUnderlay : 0, rec->flags & kRecUnderlay);
-            if (underlay)
+            if (underlay) {
                 EXPECT_EQ(2, rec->column.underlayKind);
+            }
         }
         EXPECT_EQ(1, columns) << "underlay " << underlay;
+        designFree(d);
+    }
+}
+
+// The fill's stitches made to end at another point: the exit the routing aims for.
+void endStitchesAt(DesignRecord* d, float x, float y)
+{
+    EngObject* o = static_cast<EngObject*>(listFirst(d->objects, nullptr));
+    Path* last = static_cast<Path*>(listLast(o->primary->paths, nullptr));
+    const PathPoint p{x, y, 0, 0};
+    pathInsertAt(last, last->count, &p, 1);
+}
+
+TEST_F(RecExport, FillSectionsFollowTheExit)
+{
+    struct Case {
+        const char* name;
+        float x, y;
+        int columns;
+    };
+    const Case cases[] = {
+        {"exit in the middle: two sections meeting at its rung", 170, 230, 2},
+        {"exit at the start of rail A: one section, reversed", 20, 20, 1},
+    };
+    for (const Case& c : cases) {
+        DesignRecord* d = importedFill(0);
+        ASSERT_NE(nullptr, d);
+        endStitchesAt(d, c.x, c.y);
+        ASSERT_EQ(1, recExportDesignFile(path("s.cnd").c_str(), 0, d, 0, nullptr)) << c.name;
+        ReadBack back(path("s.cnd"));
+        std::vector<OutlineRecord*> columns;
+        for (OutlineRecord* rec : back.records())
+            if (rec->type == kCndColumn)
+                columns.push_back(rec);
+        ASSERT_EQ(static_cast<size_t>(c.columns), columns.size()) << c.name;
+        if (c.columns == 2) {
+            // Both sections end on the exit's rung, which runs across the fill at the exit's height.
+            const OutlinePoint* first = recPoints(columns[0]);
+            const OutlinePoint* second = recPoints(columns[1]);
+            const OutlinePoint end1 = first[columns[0]->column.countA + columns[0]->column.countB - 1];
+            const OutlinePoint end2 = second[columns[1]->column.countA + columns[1]->column.countB - 1];
+            EXPECT_LE(std::abs(end1.y - end2.y), 1) << c.name;
+            EXPECT_GT(std::abs(end1.x - end2.x), 250) << "the two ends of the rung";
+        } else {
+            // Sewn from rail B's far end back to rail A's start: the last point is the lowest.
+            const OutlinePoint* pts = recPoints(columns[0]);
+            const int n = columns[0]->column.countA + columns[0]->column.countB;
+            EXPECT_GT(pts[0].y, pts[n - 1].y) << c.name;
+        }
         designFree(d);
     }
 }
