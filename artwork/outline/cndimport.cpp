@@ -14,6 +14,7 @@
 #include "engine/records/params.h"
 #include "engine/records/path.h"
 #include "engine/records/rect.h"
+#include "engine/records/rectunite.h"
 #include "engine/records/stitchkind.h"
 #include "engine/records/stitchorder.h"
 
@@ -40,17 +41,6 @@ std::vector<PathNode*> nodesOf(ItemList* list)
     return out;
 }
 
-void unite(EngRect* acc, bool* any, const EngRect& r)
-{
-    if (!rectIsValid(r))
-        return;
-    if (*any)
-        rectUnion(acc, *acc, r);
-    else
-        *acc = r;
-    *any = true;
-}
-
 // Rectangle of the nodes, the two points (truncated) and the guide.
 bool cndItemsBounds(ItemList* nodes, const PathPoint& entry, const PathPoint& exit, const Path* guide,
                     EngRect* out)
@@ -60,15 +50,15 @@ bool cndItemsBounds(ItemList* nodes, const PathPoint& entry, const PathPoint& ex
     for (PathNode* n : nodesOf(nodes)) {
         EngRect r = rectEmpty();
         if (nodeGetRect(n, &r))
-            unite(&acc, &any, r);
+            rectUniteValid(&acc, &any, r);
     }
     for (const PathPoint& p : {entry, exit}) {
         const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
-        unite(&acc, &any, EngRect{x, y, x, y});
+        rectUniteValid(&acc, &any, EngRect{x, y, x, y});
     }
     EngRect g = rectEmpty();
     if (guide && rectOfPath(&g, guide))
-        unite(&acc, &any, g);
+        rectUniteValid(&acc, &any, g);
     if (any)
         *out = acc;
     return any;
@@ -537,7 +527,7 @@ int cndImportRecords(CircNode** records, int count, DesignRecord** design, int e
     for (size_t i = 0; i < list.size(); ++i) {
         EngRect r = rectEmpty();
         if (cndRecordBounds(list[i], static_cast<int>(i), &r))
-            unite(&box, &any, r);
+            rectUniteValid(&box, &any, r);
     }
     float dx = 0.0f, dy = 0.0f;
     if (any) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -399,6 +400,21 @@ TEST_F(RecExport, FillSectionsFollowTheExit)
             if (rec->type == kCndColumn)
                 columns.push_back(rec);
         ASSERT_EQ(static_cast<size_t>(c.columns), columns.size()) << c.name;
+        // The fill's own travel runs (first line kind) stay within the fill's rails.
+        int minX = 1 << 20, minY = 1 << 20, maxX = -(1 << 20), maxY = -(1 << 20);
+        for (const OutlineRecord* col : columns)
+            for (int i = 0; i < col->column.countA + col->column.countB; ++i) {
+                const OutlinePoint q = recPoints(const_cast<OutlineRecord*>(col))[i];
+                minX = std::min<int>(minX, q.x), maxX = std::max<int>(maxX, q.x);
+                minY = std::min<int>(minY, q.y), maxY = std::max<int>(maxY, q.y);
+            }
+        for (OutlineRecord* rec : back.records())
+            if (rec->type == kCndChain && !(rec->marks & kRecSecondLine))
+                for (int i = 0; i < rec->chain.count; ++i) {
+                    const OutlinePoint q = recPoints(rec)[i];
+                    EXPECT_TRUE(q.x >= minX - 1 && q.x <= maxX + 1 && q.y >= minY - 1 && q.y <= maxY + 1)
+                        << c.name << ": " << q.x << ", " << q.y;
+                }
         if (c.columns == 2) {
             // Both sections end on the exit's rung, which runs across the fill at the exit's height.
             const OutlinePoint* first = recPoints(columns[0]);

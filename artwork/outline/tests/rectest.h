@@ -4,6 +4,7 @@
 
 #include "artwork/outline/recparams.h"
 #include "machine/mcnd.h"
+#include "platform/tests/scratch_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -59,21 +60,9 @@ struct RecordList {
     }
 };
 
-// A folder for the test's files, removed afterwards.
-class RecordFiles : public ::testing::Test
+// A folder for the test's files, removed afterwards; names in it with the local separator.
+class RecordFiles : public ScratchFolderTest
 {
 protected:
-    std::string dir;
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/rec_testXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override
-    {
-        std::string command = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
     std::string path(const char* name) const { return dir + "/" + name; }
 };
