@@ -163,16 +163,22 @@ int recAppendCurveRun(CircNode** list, int* count, const PathPoint* points, int 
     return 0;
 }
 
-int recAppendColumn(CircNode** list, int* count, const PathPoint* railA, int countA, const PathPoint* railB,
-                    int countB, const PathPoint* entry, const PathPoint* exit, const OutlineRecord* tmpl)
+namespace
 {
-    if (!list || !tmpl || !railA || !railB || countA < 1 || countB < 1)
+
+// A column-like record of the type from the points of both rails (rail B may be empty).
+int appendColumnRecord(CircNode** list, int* count, int type, const PathPoint* railA, int countA,
+                       const PathPoint* railB, int countB, const PathPoint* entry, const PathPoint* exit,
+                       const OutlineRecord* tmpl)
+{
+    if (!list || !tmpl || !railA || countA < 1 || countB < 0 || (countB > 0 && !railB))
         return 2;
-    return withConnectors(list, count, railA[0], railB[countB - 1], entry, exit, tmpl, [&](uint8_t marks) {
+    const PathPoint& last = countB > 0 ? railB[countB - 1] : railA[countA - 1];
+    return withConnectors(list, count, railA[0], last, entry, exit, tmpl, [&](uint8_t marks) {
         std::vector<OutlinePoint> stored;
         storeAll(&stored, railA, countA);
         storeAll(&stored, railB, countB);
-        OutlineRecord* r = newRecord(kCndColumn, stored, tmpl);
+        OutlineRecord* r = newRecord(type, stored, tmpl);
         if (!r)
             return false;
         r->marks = marks;
@@ -193,6 +199,31 @@ int recAppendColumn(CircNode** list, int* count, const PathPoint* railA, int cou
         r->column.countB = static_cast<uint16_t>(countB);
         return append(list, count, r);
     });
+}
+
+} // namespace
+
+int recAppendColumn(CircNode** list, int* count, const PathPoint* railA, int countA, const PathPoint* railB,
+                    int countB, const PathPoint* entry, const PathPoint* exit, const OutlineRecord* tmpl)
+{
+    if (countB < 1)
+        return 2;
+    return appendColumnRecord(list, count, kCndColumn, railA, countA, railB, countB, entry, exit, tmpl);
+}
+
+int recAppendCurvedColumn(CircNode** list, int* count, const PathPoint* railA, int countA,
+                          const PathPoint* railB, int countB, const PathPoint* entry, const PathPoint* exit,
+                          const OutlineRecord* tmpl)
+{
+    if (countB < 1)
+        return 2;
+    return appendColumnRecord(list, count, kCndCurvedColumn, railA, countA, railB, countB, entry, exit, tmpl);
+}
+
+int recAppendArcColumn(CircNode** list, int* count, const PathPoint* points, int n, const PathPoint* entry,
+                       const PathPoint* exit, const OutlineRecord* tmpl)
+{
+    return appendColumnRecord(list, count, kCndArcColumn, points, n, nullptr, 0, entry, exit, tmpl);
 }
 
 int recAppendFill(CircNode** list, int* count, const PathPoint* sideA, int countA, const PathPoint* sideB,

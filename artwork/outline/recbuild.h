@@ -45,6 +45,15 @@ int recAppendCurveRun(CircNode** list, int* count, const PathPoint* points, int 
 int recAppendColumn(CircNode** list, int* count, const PathPoint* railA, int countA, const PathPoint* railB,
                     int countB, const PathPoint* entry, const PathPoint* exit, const OutlineRecord* tmpl);
 
+// The same as a curved column (type 13).
+int recAppendCurvedColumn(CircNode** list, int* count, const PathPoint* railA, int countA,
+                          const PathPoint* railB, int countB, const PathPoint* entry, const PathPoint* exit,
+                          const OutlineRecord* tmpl);
+// An arc column (type 12) of one point list (rail B empty); its exit connector starts at the last
+// point.
+int recAppendArcColumn(CircNode** list, int* count, const PathPoint* points, int n, const PathPoint* entry,
+                       const PathPoint* exit, const OutlineRecord* tmpl);
+
 // A fill record (type 21) with its four corners and two sides, connectors to corner 0 and from
 // corner 3. 0, or 1, 2, 3 as for columns.
 int recAppendFill(CircNode** list, int* count, const PathPoint* sideA, int countA, const PathPoint* sideB,

@@ -289,6 +289,29 @@ TEST_F(RecExport, StreamWriterTracesTheOutlineFirstWhenAsked)
     EXPECT_EQ(2, traced[5]);
 }
 
+TEST(RecBuilders, ArcAndCurvedColumnsKeepTheirTypes)
+{
+    RecordList list;
+    OutlineRecord tmpl;
+    recInitColumn(&tmpl);
+    recSetOrigin(0, 0);
+    const auto five = line({{100, 0}, {120, 0}, {78, 78}, {0, 100}, {0, 120}});
+    const PathPoint exit{0, 200, 0, 0};
+    ASSERT_EQ(0, recAppendArcColumn(&list.head, &list.count, five.data(), 5, nullptr, &exit, &tmpl));
+    ASSERT_EQ(2, list.count);
+    EXPECT_EQ(kCndArcColumn, list.at(0)->type);
+    EXPECT_EQ(5, list.at(0)->column.countA);
+    EXPECT_EQ(0, list.at(0)->column.countB);
+    EXPECT_EQ(120, recPoints(list.at(1))[0].y) << "the exit connector starts at the last point";
+    const auto a = line({{0, 0}, {0, 50}, {0, 100}});
+    const auto b = line({{40, 0}, {40, 50}, {40, 100}});
+    ASSERT_EQ(
+        0, recAppendCurvedColumn(&list.head, &list.count, a.data(), 3, b.data(), 3, nullptr, nullptr, &tmpl));
+    EXPECT_EQ(kCndCurvedColumn, list.at(2)->type);
+    EXPECT_EQ(
+        2, recAppendCurvedColumn(&list.head, &list.count, a.data(), 3, b.data(), 0, nullptr, nullptr, &tmpl));
+}
+
 TEST(RecBuilders, ConnectorsAroundAColumnCarryTheColourChangeFirst)
 {
     RecordList list;
