@@ -261,6 +261,7 @@ TEST_F(DesignOptionsTest, AccessorsAndDisplayColours)
 
 std::function<void(HWND)> script;
 UINT_PTR cancelTimer = 0;
+UINT_PTR scriptTimer = 0;
 
 BOOL CALLBACK findOptions(HWND window, LPARAM found)
 {
@@ -284,10 +285,18 @@ VOID CALLBACK cancelLeftOpen(HWND, UINT, UINT_PTR id, DWORD)
 VOID CALLBACK runScript(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(NULL, id);
+    scriptTimer = 0;
     HWND dialog = NULL;
     EnumThreadWindows(GetCurrentThreadId(), findOptions, (LPARAM)&dialog);
-    ASSERT_NE(dialog, nullptr);
+    if (dialog == NULL) {
+        // On a busy machine the timer can fire while the dialog is still being made: try again
+        // shortly (the guard set by run() ends a dialog that never shows).
+        scriptTimer = SetTimer(NULL, 0, 10, runScript);
+        return;
+    }
     script(dialog);
+    if (cancelTimer != 0)
+        KillTimer(NULL, cancelTimer);
     cancelTimer = SetTimer(NULL, 0, 3000, cancelLeftOpen); // a script that leaves the dialog open
                                                            // cannot hang the run
 }
@@ -339,9 +348,13 @@ protected:
     int run(const std::function<void(HWND)>& steps)
     {
         script = steps;
-        SetTimer(NULL, 0, 10, runScript);
+        scriptTimer = SetTimer(NULL, 0, 10, runScript);
+        cancelTimer = SetTimer(NULL, 0, 30000, cancelLeftOpen); // the script never ran
         int result = optRunDialog(owner);
-        // The guard of this run must not end the next run's dialog.
+        // Neither the script nor the guard of this run may reach the next run's dialog.
+        if (scriptTimer != 0)
+            KillTimer(NULL, scriptTimer);
+        scriptTimer = 0;
         if (cancelTimer != 0)
             KillTimer(NULL, cancelTimer);
         cancelTimer = 0;
