@@ -241,10 +241,9 @@ void meetsOf(PointF a, PointF b, std::vector<Meet>& meets)
     for (int band = b0; band <= b1; ++band) {
         for (int k = m.routeBandStart[band]; k < m.routeBandStart[band + 1]; ++k) {
             const FillBandEdge& be = m.routeBandEdges[k];
-            const PointF c = be.from, d = be.to;
-            if (std::max(c.x, d.x) < x0 || std::min(c.x, d.x) > x1 || std::max(c.y, d.y) < y0 ||
-                std::min(c.y, d.y) > y1)
+            if (be.right < x0 || be.left > x1 || be.bottom < y0 || be.top > y1)
                 continue;
+            const PointF c = be.from, d = be.to;
             // An edge listed in several bands is taken in the first of them the stitch visits.
             if (band > b0 && be.firstBand < band)
                 continue;
@@ -254,9 +253,11 @@ void meetsOf(PointF a, PointF b, std::vector<Meet>& meets)
             const double sa = e.nx * a.x + e.ny * a.y - e.offset, sb = e.nx * b.x + e.ny * b.y - e.offset;
             if ((sa > m.routeClear && sb > m.routeClear) || (sa < -m.routeClear && sb < -m.routeClear))
                 continue;
-            if (onEdge(c, d, a))
+            // An end farther than routeClear from the edge's line is farther than kOnEdge from the
+            // edge by the single-precision measure too (as above): its distance is not taken.
+            if (!(std::fabs(sa) > m.routeClear) && onEdge(c, d, a))
                 meets.push_back(Meet{0.0, a, e.ring, e.index});
-            if (onEdge(c, d, b))
+            if (!(std::fabs(sb) > m.routeClear) && onEdge(c, d, b))
                 meets.push_back(Meet{1.0, b, e.ring, e.index});
             const double fx = static_cast<double>(d.x) - c.x, fy = static_cast<double>(d.y) - c.y;
             const double den = ex * fy - ey * fx;
@@ -598,7 +599,14 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
         for (int i = 0; i < edges; ++i) {
             const FillRouteEdge& e = m.routeEdges[i];
             for (int b = e.firstBand, last = bandOf(std::max(e.from.y, e.to.y)); b <= last; ++b)
-                m.routeBandEdges[fill[b]++] = FillBandEdge{e.from, e.to, i, e.firstBand};
+                m.routeBandEdges[fill[b]++] = FillBandEdge{std::min(e.from.x, e.to.x),
+                                                           std::max(e.from.x, e.to.x),
+                                                           std::min(e.from.y, e.to.y),
+                                                           std::max(e.from.y, e.to.y),
+                                                           e.from,
+                                                           e.to,
+                                                           i,
+                                                           e.firstBand};
         }
         nearStretches(top, bottom, rise);
     } catch (const std::bad_alloc&) {

@@ -32,9 +32,11 @@ struct FillRouteEdge {
     double nx, ny, offset;
 };
 
-// An edge as listed in a band of height: its ends again, beside its index in routeEdges and the
-// first band it lies in, so that the bands' lists are read without going to the edges.
+// An edge as listed in a band of height: its box (the least and greatest of its ends' coordinates,
+// as std::min and std::max give them), its ends again, its index in routeEdges and the first band
+// it lies in, so that the bands' lists are read without going to the edges.
 struct FillBandEdge {
+    float left, right, top, bottom;
     PointF from, to;
     int32_t edge, firstBand;
 };

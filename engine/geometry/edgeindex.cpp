@@ -46,12 +46,16 @@ void buildColumns(GeomEdgeIndex* index)
             ++index->columnStart[c + 1];
     for (int32_t c = 0; c < nc; ++c)
         index->columnStart[c + 1] += index->columnStart[c];
-    index->columnEdges.resize(index->columnStart[nc]);
+    index->columnEnds.resize(2 * static_cast<size_t>(index->columnStart[nc]));
     std::vector<int32_t> fill(index->columnStart.begin(), index->columnStart.end() - 1);
+    const PointF* v = index->points;
     for (int32_t i = 0; i < n; ++i)
         for (int32_t c = columnOf(*index, boxes[i].left), last = columnOf(*index, boxes[i].right); c <= last;
-             ++c)
-            index->columnEdges[fill[c]++] = i;
+             ++c) {
+            const int32_t k = fill[c]++;
+            index->columnEnds[2 * static_cast<size_t>(k)] = v[i];
+            index->columnEnds[2 * static_cast<size_t>(k) + 1] = v[i + 1 < n ? i + 1 : 0];
+        }
 }
 
 } // namespace
@@ -63,7 +67,7 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
     index->boxes.clear();
     index->levelStart.clear();
     index->columnStart.clear();
-    index->columnEdges.clear();
+    index->columnEnds.clear();
     index->reach = 0;
     const int32_t n = index->count;
     try {
@@ -108,7 +112,7 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
         index->boxes.clear();
         index->levelStart.clear();
         index->columnStart.clear();
-        index->columnEdges.clear();
+        index->columnEnds.clear();
         return 0;
     }
     return 1;
@@ -124,11 +128,10 @@ int32_t geomEdgeIndexInside(const GeomEdgeIndex& index, float x, float y)
     int32_t crossings = 0;
     if (index.columnStart.size() >= 2) {
         const int32_t c = columnOf(index, x);
-        for (int32_t k = index.columnStart[c]; k < index.columnStart[c + 1]; ++k) {
-            const int32_t i = index.columnEdges[k];
-            if (geomEdgeBelow(v[i], v[i + 1 < n ? i + 1 : 0], x, y))
+        const PointF* e = index.columnEnds.data();
+        for (int32_t k = index.columnStart[c]; k < index.columnStart[c + 1]; ++k)
+            if (geomEdgeBelow(e[2 * k], e[2 * k + 1], x, y))
                 ++crossings;
-        }
         return crossings % 2;
     }
     for (int32_t i = 0; i < n; ++i)

@@ -33,9 +33,12 @@ struct GeomEdgeIndex {
     // The largest coordinate (absolute value) of the points: single-precision error grows with it.
     double reach = 0;
     // The edges again by columns of x for the point-in-polygon question (only an edge that spans
-    // x counts): column c lists columnEdges[columnStart[c] .. columnStart[c + 1]), the edges whose
-    // x range reaches into it; columns start at columnLeft, columnWidth wide.
-    std::vector<int32_t> columnStart, columnEdges;
+    // x counts): column c lists the edges k in [columnStart[c], columnStart[c + 1]) whose x range
+    // reaches into it, each by its two ends, columnEnds[2 k] and columnEnds[2 k + 1] (in the order
+    // of the outline), so that the question reads one list; columns start at columnLeft,
+    // columnWidth wide.
+    std::vector<int32_t> columnStart;
+    std::vector<PointF> columnEnds;
     double columnLeft = 0, columnWidth = 1;
 };
 
