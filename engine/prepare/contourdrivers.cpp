@@ -1,18 +1,25 @@
 #include "engine/prepare/contourdrivers.h"
 
+#include "engine/areas/contourcolour.h"
 #include "engine/areas/contourmodulated.h"
 #include "engine/areas/contourshape.h"
 #include "engine/areas/contourteeth.h"
 #include "engine/areas/contourzigzag.h"
 #include "engine/geometry/pathutil.h"
+#include "engine/prepare/driveframe.h"
+#include "engine/prepare/elemdispatch.h"
+#include "engine/prepare/elemprep.h"
 #include "engine/records/design.h"
+#include "engine/records/itemlistops.h"
 #include "engine/records/node.h"
 #include "engine/records/objaccess.h"
 #include "engine/records/object.h"
 #include "engine/records/path.h"
 #include "engine/records/records.h"
+#include "engine/records/stitchorder.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -64,6 +71,65 @@ int contourStore(ObjectPart* part, PointF* points, int32_t count)
         return 0;
     pathListThin(part->paths, nullptr, 0.01f);
     return 1;
+}
+
+// The layer colours in the order they are looked for: cyan, magenta, yellow, black, white.
+const uint8_t kLayerRgb[5][3] = {{0, 255, 255}, {255, 0, 255}, {255, 255, 0}, {0, 0, 0}, {255, 255, 255}};
+
+// Marks the colours that the design's outline paths and its objects' stitches use.
+void markUsedColours(DesignRecord* design, bool used[256])
+{
+    auto mark = [used](int colour) {
+        if (colour >= 0 && colour < 256)
+            used[colour] = true;
+    };
+    for (void* item : itemListItems(design->outlines)) {
+        const Path* path = static_cast<PathNode*>(item)->path;
+        if (path)
+            mark(path->attribute);
+    }
+    for (void* item : itemListItems(design->objects)) {
+        const EngObject* o = static_cast<EngObject*>(item);
+        for (const ObjectPart* part : {o->primary, o->secondary})
+            if (part)
+                for (void* path : itemListItems(part->paths))
+                    mark(static_cast<Path*>(path)->attribute);
+    }
+}
+
+// The four layers of the split generators, in their output order: black, cyan, magenta, yellow.
+struct Layers {
+    PointF* points[4] = {};
+    int32_t counts[4] = {};
+
+    void release()
+    {
+        for (PointF*& p : points) {
+            std::free(p);
+            p = nullptr;
+        }
+    }
+};
+
+// Stores one layer as the part's stitch path and frees it. 1 stored, 0 the layer is empty, -1 no
+// memory.
+int storeLayer(ObjectPart* part, PointF*& points, int32_t count)
+{
+    PointF* layer = points;
+    points = nullptr;
+    if (!layer || count < 1) {
+        std::free(layer);
+        return 0;
+    }
+    return contourStore(part, layer, count) ? 1 : -1;
+}
+
+void freeCopies(EngObject* copies[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        objFree(copies[i]);
+        copies[i] = nullptr;
+    }
 }
 
 } // namespace
@@ -176,4 +242,156 @@ int contourDriveBands(DesignRecord* design, EngObject* object, ProgressBeginFn b
                          c.insetA, c.insetB, c.variant, kTransparentNone, c.band, c.followOutline, 0, 0,
                          &points, &count, begin, advance, end, user);
     return contourStore(part, points, count);
+}
+
+int contourSplitObjects(DesignRecord* design, ContourColourFn colourFn, int16_t colours[5])
+{
+    for (int c = 0; c < 5; ++c)
+        colours[c] = -1;
+    if (!design)
+        return kContourNoColour;
+    bool used[256] = {};
+    markUsedColours(design, used);
+    // A slot given to one layer colour is not free for the next, though nothing uses it yet.
+    bool taken[256] = {};
+    const int32_t count =
+        design->colourCount < 0 ? 0 : (design->colourCount > 256 ? 256 : design->colourCount);
+    for (int c = 0; c < 5; ++c) {
+        int slot = -1;
+        for (int j = 0; j < 16 && slot < 0; ++j)
+            if (!taken[j] && std::memcmp(&design->palette[3 * j], kLayerRgb[c], 3) == 0)
+                slot = j;
+        if (slot < 0) {
+            for (int j = 0; j < count && slot < 0; ++j)
+                if (!used[j] && !taken[j])
+                    slot = j;
+            if (slot < 0)
+                return kContourNoColour;
+            std::memcpy(&design->palette[3 * slot], kLayerRgb[c], 3);
+            threadEntryClear(designThread(design, slot));
+            if (colourFn)
+                colourFn(design, slot);
+        }
+        taken[slot] = true;
+        colours[c] = static_cast<int16_t>(slot);
+    }
+    return 1;
+}
+
+int contourDriveSplit(DesignRecord* design, EngObject* object, ContourColourFn colourFn,
+                      ProgressBeginFn begin, ProgressAdvanceFn advance, ProgressEndFn end, void* user)
+{
+    ObjectPart* part = object && design ? object->primary : nullptr;
+    if (!part || !objIs2039Mode45(object))
+        return 0;
+    const ContourBandParams c = contourReadBandParams(part);
+    Picture picture;
+    const int ready = contourSetup(design, c.followOutline, &picture);
+    if (ready != 1)
+        return ready;
+    int16_t colours[5];
+    if (contourSplitObjects(design, colourFn, colours) != 1)
+        return kContourNoColour;
+    EngObject* copies[3] = {};
+    for (EngObject*& copy : copies)
+        if (!(copy = objCopy(object)) || !copy->primary) {
+            freeCopies(copies);
+            return 0;
+        }
+
+    Layers layers;
+    int made = 0;
+    if (c.figures) {
+        made = contourGenerateE(design->outlines, design->imagePalette, picture.pixels, picture.width,
+                                picture.height, design->width, design->height, c.longStitch, c.travel,
+                                c.insetA, c.insetB, c.variant, kTransparentNone, c.band, c.followOutline, 0,
+                                0, &layers.points[0], &layers.counts[0], &layers.points[1], &layers.counts[1],
+                                &layers.points[2], &layers.counts[2], &layers.points[3], &layers.counts[3],
+                                begin, advance, end, user);
+    } else {
+        // Once it has traced its layers the tooth generator ends one phase more than it begins: the
+        // driver opens that phase for it and closes it itself when the layers were not traced.
+        const DriveProgress progress{begin, advance, end, user};
+        progress.open();
+        made = contourGenerateD(design->outlines, design->imagePalette, picture.pixels, picture.width,
+                                picture.height, design->width, design->height, c.rowSpacing, c.longStitch,
+                                c.travel, c.insetA, c.insetB, c.variant, kTransparentNone, c.band,
+                                c.followOutline, 0, 0, &layers.points[0], &layers.counts[0],
+                                &layers.points[1], &layers.counts[1], &layers.points[2], &layers.counts[2],
+                                &layers.points[3], &layers.counts[3], begin, advance, end, user);
+        if (!made || !layers.points[0])
+            progress.close();
+    }
+    bool any = false;
+    for (int32_t n : layers.counts)
+        any = any || n > 0;
+    if (!made || !any) {
+        layers.release();
+        freeCopies(copies);
+        return 0;
+    }
+
+    // The object keeps the black layer, the copies take cyan, magenta and yellow.
+    part->colour = colours[c.variant ? 3 : 4];
+    bool ok = storeLayer(part, layers.points[0], layers.counts[0]) >= 0;
+    ItemList* extras = nullptr;
+    for (int i = 0; i < 3 && ok; ++i) {
+        EngObject* copy = copies[i];
+        copy->primary->colour = colours[i];
+        const int stored = storeLayer(copy->primary, layers.points[i + 1], layers.counts[i + 1]);
+        if (stored == 0) {
+            objFree(copy); // an empty layer makes no object
+            copies[i] = nullptr;
+            continue;
+        }
+        ok = stored == 1 && (extras ? listAppend(extras, copy) != 0 : (extras = objListNew(copy)) != nullptr);
+        if (ok)
+            copies[i] = nullptr; // owned by the list
+    }
+    if (!ok) {
+        layers.release();
+        freeCopies(copies);
+        listDestroy(extras, [](void* item) { objFree(static_cast<EngObject*>(item)); });
+        objClearStitches(object);
+        return 0;
+    }
+    objFreeExtraObjects(object);
+    object->extraObjects = extras;
+    return 1;
+}
+
+int engineGenerateContourSplit(DesignRecord* design, EngObject* object, ContourColourFn colourFn,
+                               ProgressBeginFn begin, ProgressAdvanceFn advance, ProgressEndFn end,
+                               void* user)
+{
+    const DriveProgress cb = driveChooseProgress(begin, advance, end, user);
+    if (!design || !object || !object->primary)
+        return 0;
+    if (object->primary->type == 2001 || !objIs2039Mode45(object))
+        return 0;
+    // The extra objects are the layers of the last generation: they go with the object's stitches.
+    objClearStitches(object);
+    objFreeExtraObjects(object);
+    if (!designCheckObjectBounds(design, object, 1, 0))
+        return 0;
+    int result = contourDriveSplit(design, object, colourFn, cb.begin, cb.advance, cb.end, cb.user);
+    if (result != 1) {
+        designSetError(design, result == kContourNoColour ? 270 : result == kContourNoOutline ? 279 : 254);
+        result = 0;
+    } else {
+        for (void* item : itemListItems(object->extraObjects)) {
+            EngObject* extra = static_cast<EngObject*>(item);
+            if (!objFinishGenerated(design, extra)) {
+                objFreeExtraObjects(object);
+                return 0;
+            }
+            objRefreshStitchOrder(extra);
+        }
+        if (!objFinishGenerated(design, object)) {
+            objFreeExtraObjects(object);
+            return 0;
+        }
+    }
+    objRefreshStitchOrder(object);
+    return result;
 }

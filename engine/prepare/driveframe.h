@@ -35,6 +35,12 @@ struct DriveProgress {
     }
 };
 
+// The callbacks the dispatcher entries hand on: the caller's three with its user data when all three
+// are given (a null user data replaced by a pointer to a private dummy value, so a begin callback
+// never sees null), else the do-nothing defaults with no user data.
+DriveProgress driveChooseProgress(ProgressBeginFn begin, ProgressAdvanceFn advance, ProgressEndFn end,
+                                  void* user);
+
 // Truncates v toward zero into [lo, hi]. False (out set to 0) when v is not finite.
 inline bool narrowInto(double v, int64_t lo, int64_t hi, int64_t* out)
 {

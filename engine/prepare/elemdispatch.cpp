@@ -2,6 +2,7 @@
 
 #include "engine/prepare/columndriver.h"
 #include "engine/prepare/contourdrivers.h"
+#include "engine/prepare/driveframe.h"
 #include "engine/prepare/elemprep.h"
 #include "engine/prepare/filldriver.h"
 #include "engine/prepare/guidedfill.h"
@@ -19,21 +20,6 @@ namespace
 {
 
 int16_t gDummyUser = 0;
-
-struct Callbacks {
-    ProgressBeginFn begin;
-    ProgressAdvanceFn advance;
-    ProgressEndFn end;
-    void* user;
-};
-
-Callbacks chooseCallbacks(ProgressBeginFn begin, ProgressAdvanceFn advance, ProgressEndFn end, void* user)
-{
-    if (begin && advance && end)
-        return Callbacks{begin, advance, end, user ? user : &gDummyUser};
-    const ProgressCallbacks d = progressWithDefaults(nullptr, nullptr, nullptr);
-    return Callbacks{d.begin, d.advance, d.end, nullptr};
-}
 
 bool inRange(int kind, int lo, int hi)
 {
@@ -81,7 +67,7 @@ int contourResult(DesignRecord* design, int result, bool* stored)
 // The caller has run the look-up and preparation.
 // stored: set when the row stored its own error for a failed driver.
 int driveKind(DesignRecord* design, EngObject* object, int kind, int32_t optionA, int32_t optionB,
-              const Callbacks& cb, bool* stored)
+              const DriveProgress& cb, bool* stored)
 {
     if (isColumnDriverKind(kind))
         return columnDriveElement(design, object, optionA, optionB, cb.begin, cb.advance, cb.end, cb.user);
@@ -200,6 +186,15 @@ void clearPart(ObjectPart* part)
 
 } // namespace
 
+DriveProgress driveChooseProgress(ProgressBeginFn begin, ProgressAdvanceFn advance, ProgressEndFn end,
+                                  void* user)
+{
+    if (begin && advance && end)
+        return DriveProgress{begin, advance, end, user ? user : &gDummyUser};
+    const ProgressCallbacks d = progressWithDefaults(nullptr, nullptr, nullptr);
+    return DriveProgress{d.begin, d.advance, d.end, nullptr};
+}
+
 void objClearStitches(EngObject* object)
 {
     if (!object)
@@ -250,6 +245,20 @@ int objPlaceEntryExitMarks(EngObject* object)
     return 1;
 }
 
+int objFinishGenerated(DesignRecord* design, EngObject* object)
+{
+    ObjectPart* primary = object ? object->primary : nullptr;
+    if (!primary)
+        return 0;
+    const float longest = primary->params.maxStitchLength;
+    if (primary->type == 2039)
+        primary->params.maxStitchLength = 120.0f;
+    objResampleStitches(object);
+    primary->params.maxStitchLength = longest;
+    objPlaceEntryExitMarks(object);
+    return designCheckObjectBounds(design, object, 1, 1);
+}
+
 int contourUsesModulatedDriver(EngObject* object)
 {
     const int32_t mode = object && object->primary ? object->primary->params.mode : 0;
@@ -260,7 +269,7 @@ int engineGenerateElement(DesignRecord* design, EngObject* object, int prepare, 
                           int32_t optionB, ProgressBeginFn begin, ProgressAdvanceFn advance,
                           ProgressEndFn end, void* user)
 {
-    const Callbacks cb = chooseCallbacks(begin, advance, end, user);
+    const DriveProgress cb = driveChooseProgress(begin, advance, end, user);
     if (!design || !object || !object->primary)
         return 0;
     ObjectPart* primary = object->primary;
@@ -285,16 +294,8 @@ int engineGenerateElement(DesignRecord* design, EngObject* object, int prepare, 
                 designSetError(design, 254);
         }
     }
-    if (result) {
-        const float longest = primary->params.maxStitchLength;
-        if (kind == 2039)
-            primary->params.maxStitchLength = 120.0f;
-        objResampleStitches(object);
-        primary->params.maxStitchLength = longest;
-        objPlaceEntryExitMarks(object);
-        if (!designCheckObjectBounds(design, object, 1, 1))
-            return 0;
-    }
+    if (result && !objFinishGenerated(design, object))
+        return 0;
     objRefreshStitchOrder(object);
     return result;
 }

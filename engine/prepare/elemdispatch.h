@@ -54,5 +54,10 @@ void partResampleGenerated(ObjectPart* part);
 // Copies the first stitch point into the entry marker and the last into the exit marker (all four
 // bytes of the point) and refreshes both markers' rectangles. 1, or 0 without markers or stitches.
 int objPlaceEntryExitMarks(EngObject* object);
+// The finishing of an object whose driver succeeded: its stitches resampled (a kind-2039 primary part
+// at a longest stitch of 120.0 for the call), the entry and exit markers moved onto them, and the
+// stitches checked against the design area. The result of that check (0 stores error 27, 28 or 66
+// and leaves the stitches in place).
+int objFinishGenerated(DesignRecord* design, EngObject* object);
 // 1 when the primary part's mode is 8 or 9 (the band generator of kind 2039).
 int contourUsesModulatedDriver(EngObject* object);

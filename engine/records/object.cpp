@@ -295,6 +295,16 @@ void objClear(EngObject* object)
     ItemList* refs = object->refNodes;
     object->refNodes = nullptr;
     listDestroy(refs, freeNodeItem);
+    objFreeExtraObjects(object);
+}
+
+void objFreeExtraObjects(EngObject* object)
+{
+    if (!object)
+        return;
+    ItemList* extras = object->extraObjects;
+    object->extraObjects = nullptr;
+    listDestroy(extras, freeObjItem);
 }
 
 void objFree(EngObject* object)

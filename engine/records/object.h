@@ -31,9 +31,14 @@ int partHasFlaggedPoint(ObjectPart* part, ListPredicate predicate, uint8_t flags
 
 EngObject* objInit(EngObject* object);
 EngObject* objNew();
+// Frees the parts, the library block, the outline nodes the object owns, the reference nodes and
+// the extra objects.
 void objClear(EngObject* object);
 void objFree(EngObject* object);
+// A deep copy without the extra objects.
 EngObject* objCopy(EngObject* object);
+// Frees the object's extra objects and their list; the object has none afterwards.
+void objFreeExtraObjects(EngObject* object);
 void objLinkPaths(EngObject* object);
 void objUnlinkNodes(EngObject* object);
 int nodeAddUser(PathNode* node, EngObject* object);

@@ -44,20 +44,20 @@ struct ObjectPart {
 struct EngObject {
     uint32_t reserved[3];
     int16_t state;
-    int16_t flags;         // bit value 16: the stitches end with a trim
-    ObjectPart* primary;   // owned, may be null
-    ObjectPart* secondary; // sewn before the primary part; owned, may be null
-    int16_t ownsOutlines;  // 1: outlines owned; 0: shared nodes of the design's list
-    ItemList* outlines;    // PathNodes; null when none
-    ItemList* refNodes;    // entry, exit and guide nodes; always owned
-    int32_t extra;         // not copied
-    LibBlock block;        // embedded
-    int32_t extra2;        // not copied
+    int16_t flags;          // bit value 16: the stitches end with a trim
+    ObjectPart* primary;    // owned, may be null
+    ObjectPart* secondary;  // sewn before the primary part; owned, may be null
+    int16_t ownsOutlines;   // 1: outlines owned; 0: shared nodes of the design's list
+    ItemList* outlines;     // PathNodes; null when none
+    ItemList* refNodes;     // entry, exit and guide nodes; always owned
+    ItemList* extraObjects; // objects made beside this one (colour layers); owned; not copied
+    LibBlock block;         // embedded
+    int32_t extra2;         // not copied
 };
 #pragma pack(pop)
 
 static_assert(sizeof(PathNode) == 12 + 2 + 16 + 2 * sizeof(void*) + 4, "PathNode is packed");
 static_assert(sizeof(ObjectPart) == 4 + 2 + 2 + 16 + sizeof(void*) + 106, "ObjectPart is packed");
 static_assert(sizeof(EngObject) ==
-                  12 + 2 + 2 + 2 * sizeof(void*) + 2 + 2 * sizeof(void*) + 4 + sizeof(LibBlock) + 4,
+                  12 + 2 + 2 + 2 * sizeof(void*) + 2 + 3 * sizeof(void*) + sizeof(LibBlock) + 4,
               "EngObject is packed");

@@ -162,29 +162,34 @@ inline int stitchCount(const ObjectPart* part)
 // Every stitch path of both parts has type 1004 and every needle point lies in the design area;
 // the primary part holds stitches; the entry and exit markers (when the object has them) sit on the
 // first and the last stitch.
-inline void expectStitched(Scene& s, const std::string& what)
+inline void expectStitched(const DesignRecord* design, EngObject* object, const std::string& what)
 {
     SCOPED_TRACE(what);
-    ASSERT_NE(s.object->primary, nullptr);
-    EXPECT_GT(stitchCount(s.object->primary), 0);
-    for (const ObjectPart* part : {s.object->primary, s.object->secondary})
+    ASSERT_NE(object->primary, nullptr);
+    EXPECT_GT(stitchCount(object->primary), 0);
+    for (const ObjectPart* part : {object->primary, object->secondary})
         for (const Path* path : stitchPaths(part)) {
             EXPECT_EQ(path->type, 1004);
             for (int i = 0; i < path->count; ++i) {
                 const PathPoint p = path->points[i];
-                EXPECT_TRUE(p.x >= 0 && p.x <= s.design->width && p.y >= 0 && p.y <= s.design->height)
+                EXPECT_TRUE(p.x >= 0 && p.x <= design->width && p.y >= 0 && p.y <= design->height)
                     << p.x << ", " << p.y;
             }
         }
     PathPoint *entry = nullptr, *exit = nullptr;
-    if (nodeListFindTypePair(s.object->refNodes, nullptr, &entry, nullptr, &exit) && entry && exit) {
+    if (nodeListFindTypePair(object->refNodes, nullptr, &entry, nullptr, &exit) && entry && exit) {
         PathPoint first{}, last{};
-        ASSERT_TRUE(objEndPoints(s.object, &first, &last));
+        ASSERT_TRUE(objEndPoints(object, &first, &last));
         EXPECT_FLOAT_EQ(entry->x, first.x);
         EXPECT_FLOAT_EQ(entry->y, first.y);
         EXPECT_FLOAT_EQ(exit->x, last.x);
         EXPECT_FLOAT_EQ(exit->y, last.y);
     }
+}
+
+inline void expectStitched(Scene& s, const std::string& what)
+{
+    expectStitched(s.design, s.object, what);
 }
 
 } // namespace dispatchtest

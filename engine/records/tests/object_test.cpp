@@ -670,10 +670,10 @@ TEST(ObjectTypes, ModesStatesAndMarks)
     EXPECT_EQ(1, objIsMarkedEnd(o));
     EXPECT_EQ(1, objIsMarkedEnd(b));
     EXPECT_EQ(0, objIsMarkedEnd(a));
-    a->extra = 1;
-    b->extra = 2;
+    a->extra2 = 1;
+    b->extra2 = 2;
     objSwap(a, b);
-    EXPECT_EQ(2, +a->extra);
+    EXPECT_EQ(2, +a->extra2);
     objListFree(list, freeObjItem);
 }
 
