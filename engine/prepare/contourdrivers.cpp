@@ -58,6 +58,19 @@ ObjectPart* contourSetupPart(DesignRecord* design, EngObject* object, int kind, 
     return *ready == 1 ? part : nullptr;
 }
 
+// The same for the band drivers: the split modes 4 and 5 (split set) or every other mode.
+ObjectPart* contourSetupBands(DesignRecord* design, EngObject* object, bool split, ContourBandParams* params,
+                              Picture* picture, int* ready)
+{
+    *ready = 0;
+    ObjectPart* part = object && design ? object->primary : nullptr;
+    if (!part || (objIs2039Mode45(object) != 0) != split)
+        return nullptr;
+    *params = contourReadBandParams(part);
+    *ready = contourSetup(design, params->followOutline, picture);
+    return *ready == 1 ? part : nullptr;
+}
+
 // Step 6: the points become the part's stitch path.
 int contourStore(ObjectPart* part, PointF* points, int32_t count)
 {
@@ -221,13 +234,11 @@ int contourDriveModulated(DesignRecord* design, EngObject* object, ProgressBegin
 int contourDriveBands(DesignRecord* design, EngObject* object, ProgressBeginFn begin,
                       ProgressAdvanceFn advance, ProgressEndFn end, void* user)
 {
-    ObjectPart* part = object && design ? object->primary : nullptr;
-    if (!part || objIs2039Mode45(object))
-        return 0;
-    const ContourBandParams c = contourReadBandParams(part);
+    ContourBandParams c{};
     Picture picture;
-    const int ready = contourSetup(design, c.followOutline, &picture);
-    if (ready != 1)
+    int ready = 0;
+    ObjectPart* part = contourSetupBands(design, object, false, &c, &picture, &ready);
+    if (!part)
         return ready;
     int32_t count = 0;
     PointF* points = nullptr;
@@ -281,13 +292,11 @@ int contourSplitObjects(DesignRecord* design, ContourColourFn colourFn, int16_t 
 int contourDriveSplit(DesignRecord* design, EngObject* object, ContourColourFn colourFn,
                       ProgressBeginFn begin, ProgressAdvanceFn advance, ProgressEndFn end, void* user)
 {
-    ObjectPart* part = object && design ? object->primary : nullptr;
-    if (!part || !objIs2039Mode45(object))
-        return 0;
-    const ContourBandParams c = contourReadBandParams(part);
+    ContourBandParams c{};
     Picture picture;
-    const int ready = contourSetup(design, c.followOutline, &picture);
-    if (ready != 1)
+    int ready = 0;
+    ObjectPart* part = contourSetupBands(design, object, true, &c, &picture, &ready);
+    if (!part)
         return ready;
     int16_t colours[5];
     if (contourSplitObjects(design, colourFn, colours) != 1)
