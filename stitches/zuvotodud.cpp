@@ -477,7 +477,7 @@ void convStitchExtras(EngObject* o, CStitch* s)
 {
     o->ownsOutlines = s->IsKindOf(RUNTIME_CLASS(CStitch_Manual)) ? 1 : 0;
     o->outlines = NULL;
-    o->extra = 0;
+    o->extraObjects = NULL;
     o->refNodes = listNew(NULL);
     if (o->refNodes == NULL)
         return;
