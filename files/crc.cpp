@@ -42,3 +42,8 @@ uint32_t crcUpdate(uint32_t crc, const void* data, size_t length)
         crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
+
+uint32_t crcOfBuffer(const void* data, size_t length)
+{
+    return crcUpdate(0, data, length);
+}

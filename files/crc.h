@@ -13,3 +13,5 @@
 // can run over several buffers: crcUpdate(crcUpdate(0, a, n), b, m) is the CRC of a then b.
 // 0 for a null buffer.
 uint32_t crcUpdate(uint32_t crc, const void* data, size_t length);
+// The CRC of one buffer: crcUpdate(0, data, length).
+uint32_t crcOfBuffer(const void* data, size_t length);
