@@ -1,0 +1,375 @@
+// Element data block: both lists through a build and a parse with their links made two-way, the
+// header of a built block, the build errors, blocks whose header or records do not hold, parses
+// that keep one list only, and the read context after a parse. The stitch-object side is a small
+// stand-in whose records keep a point's x and its links, so the frame is tested on its own.
+#include "elements/arc.h"
+#include "elements/compound.h"
+#include "elements/curve.h"
+#include "elements/elepoint.h"
+#include "elements/ellipse.h"
+#include "elements/plygon.h"
+#include "files/eblk.h"
+#include "machine/mbytes.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace
+{
+
+using Bytes = std::vector<uint8_t>;
+
+// Stand-in stitch-object records: kind 72, size at 2, the point's x as a float at 113, link
+// count at 47 and slots at 49 as the real records keep them, extra links after the 129 bytes.
+uint8_t* writeStandIn(CObject* object, CDudList* elements)
+{
+    if (!object->IsKindOf(RUNTIME_CLASS(CElePoint)))
+        return nullptr;
+    CElePoint* point = static_cast<CElePoint*>(object);
+    std::vector<int> links;
+    CDudList* attached = point->GetAttachedList();
+    for (POSITION pos = attached && elements ? attached->GetHeadPosition() : nullptr; pos;) {
+        int index = elements->IndexOf(attached->GetNext(pos));
+        if (index >= 0)
+            links.push_back(index);
+    }
+    size_t extra = links.size() > 32 ? 2 * (links.size() - 32) : 0;
+    uint8_t* record = static_cast<uint8_t*>(std::calloc(1, 129 + extra));
+    mbytesPut16(record, 72);
+    mbytesPut32(record + 2, 129 + extra);
+    mbytesPut16(record + 47, int(links.size()));
+    for (int i = 0; i < 32; i++)
+        mbytesPut16(record + 49 + 2 * i, i < int(links.size()) ? links[i] : -1);
+    for (size_t i = 32; i < links.size(); i++)
+        mbytesPut16(record + 129 + 2 * (i - 32), links[i]);
+    eblkPutFloat(record + 113, point->GetPoint().x);
+    return record;
+}
+
+RecordLinks* parseStandIn(uint8_t* record, uint64_t available)
+{
+    if (available < 129 || eblkGet16(record) != 72)
+        return nullptr;
+    int count = eblkGet16(record + 47);
+    if (count < 0 || 129 + eblkExtraLinkBytes(count) > available)
+        return nullptr;
+    RecordLinks* links = eblkNewRecordLinks(new CElePoint(eblkGetFloat(record + 113), 0), count);
+    links->count = int16_t(eblkCollectLinks(record + 49, count, record + 129, links->indices));
+    return links;
+}
+
+int afterParseCalls = 0;
+void countAfterParse(CDudList*)
+{
+    afterParseCalls++;
+}
+
+struct StandInSide {
+    StandInSide()
+    {
+        EblkStitchSide side = {writeStandIn, parseStandIn, countAfterParse, nullptr};
+        eblkSetStitchSide(&side);
+    }
+    ~StandInSide() { eblkSetStitchSide(nullptr); }
+};
+
+CPointD* knotArray(std::vector<CPointD> pts)
+{
+    CPointD* k = new CPointD[pts.size()];
+    for (size_t i = 0; i < pts.size(); i++)
+        k[i] = pts[i];
+    return k;
+}
+
+// Lists owning their objects, deleted with them.
+struct Lists {
+    CDudList* elements = new CDudList;
+    CDudList* stitches = new CDudList;
+    ~Lists()
+    {
+        for (CDudList* list : {elements, stitches})
+            if (list) {
+                for (POSITION pos = list->GetHeadPosition(); pos;)
+                    static_cast<CElement*>(list->GetNext(pos))->DeleteAttachedList();
+            }
+        for (CDudList* list : {elements, stitches})
+            if (list) {
+                list->DeleteAll();
+                delete list;
+            }
+    }
+};
+
+CElement* at(CDudList* list, int index)
+{
+    return static_cast<CElement*>(list->GetAtIndex(index));
+}
+
+// A design of six elements and three stitch objects: the first element made both, the second the
+// last one; the third stitch object knows its element but not the other way round.
+void fillDesign(Lists& lists)
+{
+    CCurve* curve = new CCurve;
+    curve->SetKnots(3, knotArray({{0, 0}, {5, 5}, {10, 0}}));
+    CCompound* compound = new CClsCompound;
+    compound->AddMember(new CPly(knotArray({{0, 0}, {4, 0}}), 2));
+    compound->AddMember(new CPly(knotArray({{4, 0}, {4, 4}, {0, 4}}), 3));
+    CEllipse* ellipse = new CEllipse;
+    ellipse->SetFromCorners(CPointD(0, 0), CPointD(6, 4));
+    CElement* elements[] = {new CPly(knotArray({{1, 2}, {3, 4}}), 2),
+                            new CPlygon(knotArray({{0, 0}, {3, 0}, {3, 3}}), 3),
+                            curve,
+                            new CArc(CPointD(1, 0), CPointD(0, 1), CPointD(-1, 0)),
+                            ellipse,
+                            compound};
+    for (CElement* e : elements)
+        lists.elements->AddTail(e);
+    for (int i = 0; i < 3; i++)
+        lists.stitches->AddTail(new CElePoint(10.0 + i, 0));
+    CElement* s0 = at(lists.stitches, 0);
+    CElement* s1 = at(lists.stitches, 1);
+    CElement* s2 = at(lists.stitches, 2);
+    elements[0]->AttachObject(s0);
+    elements[0]->AttachObject(s1);
+    s0->AttachObject(elements[0]);
+    s1->AttachObject(elements[0]);
+    elements[1]->AttachObject(s2);
+    s2->AttachObject(elements[1]);
+    s2->AttachObject(elements[5]);
+}
+
+std::vector<int> linkIndices(CElement* object, CDudList* other)
+{
+    std::vector<int> indices;
+    CDudList* attached = object->GetAttachedList();
+    for (POSITION pos = attached ? attached->GetHeadPosition() : nullptr; pos;)
+        indices.push_back(other->IndexOf(attached->GetNext(pos)));
+    return indices;
+}
+
+Bytes build(Lists& lists, int withCrc = 0)
+{
+    size_t length = 0;
+    uint8_t* block = eblkBuild(lists.elements, lists.stitches, withCrc, &length);
+    Bytes bytes = block ? Bytes(block, block + length) : Bytes();
+    eblkFree(block);
+    return bytes;
+}
+
+} // namespace
+
+TEST(ElementDataBlock, BothListsComeBackLinkedBothWays)
+{
+    StandInSide side;
+    Lists lists;
+    fillDesign(lists);
+    Bytes block = build(lists);
+    ASSERT_FALSE(block.empty());
+    EblkHeader h;
+    ASSERT_EQ(eblkReadHeader(block.data(), block.size(), &h), 1);
+    EXPECT_EQ(h.version, 272);
+    EXPECT_EQ(h.reserved, 1);
+    EXPECT_EQ(h.crc, 0u);
+    EXPECT_EQ(h.totalSize, block.size());
+    EXPECT_EQ(h.totalSize, 86 + h.elementBytes + h.stitchBytes);
+    EXPECT_EQ(h.elementCount, 6);
+    EXPECT_EQ(h.stitchCount, 3);
+    EXPECT_EQ(h.firstStitch, 86 + h.elementBytes);
+    EXPECT_EQ(h.lastStitch, h.totalSize - 129);
+    EXPECT_EQ(eblkValidate(block.data(), block.size()), 1);
+
+    afterParseCalls = 0;
+    Lists back;
+    delete back.elements;
+    delete back.stitches;
+    ASSERT_EQ(eblkParse(block.data(), block.size(), &back.elements, &back.stitches), 0);
+    EXPECT_EQ(afterParseCalls, 1);
+    ASSERT_EQ(back.elements->GetCount(), 6);
+    ASSERT_EQ(back.stitches->GetCount(), 3);
+    for (int i = 0; i < 6; i++)
+        EXPECT_EQ(at(back.elements, i)->GetRuntimeClass(), at(lists.elements, i)->GetRuntimeClass()) << i;
+    EXPECT_EQ(linkIndices(at(back.elements, 0), back.stitches), (std::vector<int>{0, 1}));
+    EXPECT_EQ(linkIndices(at(back.elements, 1), back.stitches), (std::vector<int>{2}));
+    EXPECT_EQ(linkIndices(at(back.elements, 5), back.stitches), (std::vector<int>{2})) << "made two-way";
+    EXPECT_EQ(linkIndices(at(back.stitches, 2), back.elements), (std::vector<int>{1, 5}));
+    EXPECT_EQ(static_cast<CElePoint*>(at(back.stitches, 1))->GetPoint().x, 11.0);
+    EXPECT_EQ(eblkGetReadVersion(nullptr), 272);
+}
+
+TEST(ElementDataBlock, CrcWhenAskedFor)
+{
+    StandInSide side;
+    Lists lists;
+    fillDesign(lists);
+    Bytes block = build(lists, 1);
+    ASSERT_FALSE(block.empty());
+    EXPECT_NE(eblkGet32(block.data() + 10), 0u);
+    EXPECT_EQ(eblkCheckCrc(block.data(), block.size()), 1);
+    block[200] ^= 1;
+    EXPECT_EQ(eblkCheckCrc(block.data(), block.size()), 0);
+}
+
+TEST(ElementDataBlock, BuildErrors)
+{
+    {
+        CDudList empty;
+        EXPECT_EQ(eblkBuild(&empty, nullptr, 0, nullptr), nullptr);
+        EXPECT_EQ(eblkGetBuildError(), 8u);
+        EXPECT_EQ(eblkBuild(nullptr, nullptr, 0, nullptr), nullptr);
+        EXPECT_EQ(eblkGetBuildError(), 8u);
+    }
+    {
+        Lists lists;
+        lists.elements->AddTail(new CPly(knotArray({{0, 0}, {1, 1}}), 2));
+        lists.elements->AddTail(new CElePoint(1, 1));
+        EXPECT_EQ(eblkBuild(lists.elements, nullptr, 0, nullptr), nullptr);
+        EXPECT_EQ(eblkGetBuildError(), 1u) << "an element without record form";
+    }
+    {
+        Lists lists;
+        lists.stitches->AddTail(new CElePoint(1, 1));
+        EXPECT_EQ(eblkBuild(nullptr, lists.stitches, 0, nullptr), nullptr);
+        EXPECT_EQ(eblkGetBuildError(), 2u) << "no stitch-object side";
+    }
+    {
+        // Elements only: an empty stitch section right after them.
+        Lists lists;
+        lists.elements->AddTail(new CPly(knotArray({{0, 0}, {1, 1}}), 2));
+        size_t length = 0;
+        uint8_t* block = eblkBuild(lists.elements, nullptr, 0, &length);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(eblkGetBuildError(), 0u);
+        EblkHeader h;
+        eblkReadHeader(block, length, &h);
+        EXPECT_EQ(h.stitchCount, 0);
+        EXPECT_EQ(h.stitchBytes, 0u);
+        EXPECT_EQ(h.firstStitch, 86 + h.elementBytes);
+        EXPECT_EQ(h.lastStitch, 0u);
+        EXPECT_EQ(h.lastElement, 86u);
+        EXPECT_EQ(eblkFree(block), 0);
+    }
+    EXPECT_EQ(eblkFree(nullptr), -1);
+}
+
+TEST(ElementDataBlock, BlocksThatDoNotHold)
+{
+    StandInSide side;
+    Lists lists;
+    fillDesign(lists);
+    const Bytes good = build(lists);
+    EblkHeader h;
+    eblkReadHeader(good.data(), good.size(), &h);
+    uint32_t secondRecord = 86 + eblkGet32(good.data() + 86 + 4);
+    struct Case {
+        const char* what;
+        void (*change)(Bytes&, uint32_t second);
+        int result;
+        int elements; // elements read when the parse succeeds
+    } cases[] = {
+        {"as built", [](Bytes&, uint32_t) {}, 0, 6},
+        {"version 256", [](Bytes& b, uint32_t) { mbytesPut16(b.data() + 4, 256); }, 0, 6},
+        {"version 255", [](Bytes& b, uint32_t) { mbytesPut16(b.data() + 4, 255); }, -1, 0},
+        {"version 273", [](Bytes& b, uint32_t) { mbytesPut16(b.data() + 4, 273); }, -1, 0},
+        {"total beyond the buffer",
+         [](Bytes& b, uint32_t) { mbytesPut32(b.data() + 6, uint32_t(b.size() + 1)); }, -1, 0},
+        {"element bytes beyond the buffer",
+         [](Bytes& b, uint32_t) { mbytesPut32(b.data() + 18, eblkGet32(b.data() + 18) + 0x10000); }, -1, 0},
+        {"more records than bytes", [](Bytes& b, uint32_t) { mbytesPut32(b.data() + 14, 0x7FFFFFFF); }, -1,
+         0},
+        {"another kind in the middle", [](Bytes& b, uint32_t second) { mbytesPut16(b.data() + second, 71); },
+         0, 1},
+        {"a record of size 0", [](Bytes& b, uint32_t second) { mbytesPut32(b.data() + second + 4, 0); }, 0,
+         1},
+        {"a record running past the section",
+         [](Bytes& b, uint32_t second) { mbytesPut32(b.data() + second + 4, 0x7FFFFFF0); }, 0, 1},
+        {"a first record beyond the block",
+         [](Bytes& b, uint32_t) { mbytesPut32(b.data() + 22, 0xFFFFFF00u); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Bytes b = good;
+        c.change(b, secondRecord);
+        CDudList* elements = nullptr;
+        CDudList* stitches = nullptr;
+        EXPECT_EQ(eblkParse(b.data(), b.size(), &elements, &stitches), c.result) << c.what;
+        EXPECT_EQ(elements ? elements->GetCount() : 0, c.elements) << c.what;
+        Lists owned;
+        delete owned.elements;
+        delete owned.stitches;
+        owned.elements = elements;
+        owned.stitches = stitches;
+        EXPECT_EQ(eblkGetReadVersion(nullptr), 272) << c.what;
+    }
+    CDudList* elements = nullptr;
+    Bytes b = good;
+    EXPECT_EQ(eblkParse(b.data(), b.size(), nullptr, nullptr), -1);
+    EXPECT_EQ(eblkParse(nullptr, 0, &elements, nullptr), -1);
+    for (size_t cut = 0; cut < good.size(); cut++) {
+        Bytes part(good.begin(), good.begin() + cut);
+        EXPECT_EQ(eblkParse(part.data(), part.size(), &elements, nullptr), -1) << "cut at " << cut;
+        EXPECT_EQ(elements, nullptr);
+    }
+}
+
+TEST(ElementDataBlock, ParseKeepingOneListLeavesNoLinkToDeletedObjects)
+{
+    StandInSide side;
+    Lists lists;
+    fillDesign(lists);
+    Bytes block = build(lists);
+    {
+        CDudList* stitches = nullptr;
+        ASSERT_EQ(eblkParse(block.data(), block.size(), nullptr, &stitches), 0);
+        Lists owned;
+        delete owned.elements;
+        delete owned.stitches;
+        owned.elements = nullptr;
+        owned.stitches = stitches;
+        ASSERT_EQ(stitches->GetCount(), 3);
+        for (POSITION pos = stitches->GetHeadPosition(); pos;)
+            EXPECT_EQ(static_cast<CElement*>(stitches->GetNext(pos))->GetAttachedList(), nullptr);
+    }
+    {
+        CDudList* elements = nullptr;
+        ASSERT_EQ(eblkParse(block.data(), block.size(), &elements, nullptr), 0);
+        Lists owned;
+        delete owned.elements;
+        delete owned.stitches;
+        owned.elements = elements;
+        owned.stitches = nullptr;
+        ASSERT_EQ(elements->GetCount(), 6);
+        for (POSITION pos = elements->GetHeadPosition(); pos;)
+            EXPECT_EQ(static_cast<CElement*>(elements->GetNext(pos))->GetAttachedList(), nullptr);
+    }
+}
+
+TEST(ElementDataBlock, OldBlocksReadByTheirVersionAndTheContextIsSetBack)
+{
+    // A four-point arc body is a curve in a block of version 258 and nothing from 261 on.
+    Lists lists;
+    lists.elements->AddTail(new CPly(knotArray({{0, 0}, {1, 1}, {2, 0}, {3, 1}}), 4));
+    size_t length = 0;
+    uint8_t* built = eblkBuild(lists.elements, nullptr, 0, &length);
+    ASSERT_NE(built, nullptr);
+    Bytes block(built, built + length);
+    eblkFree(built);
+    block[86 + 124 + 6] = 4; // the body's shape: an arc
+    for (int version : {258, 262}) {
+        Bytes b = block;
+        mbytesPut16(b.data() + 4, version);
+        CDudList* elements = nullptr;
+        int result = eblkParse(b.data(), b.size(), &elements, nullptr);
+        EXPECT_EQ(eblkGetReadVersion(nullptr), 272) << version;
+        if (version == 258) {
+            ASSERT_EQ(result, 0);
+            ASSERT_EQ(elements->GetCount(), 1);
+            EXPECT_TRUE(at(elements, 0)->IsKindOf(RUNTIME_CLASS(CCurve)));
+            elements->DeleteAll();
+            delete elements;
+        } else {
+            EXPECT_EQ(result, -1) << "no object at all";
+            EXPECT_EQ(elements, nullptr);
+        }
+    }
+}
