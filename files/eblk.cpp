@@ -63,10 +63,35 @@ uint8_t* failBuild(Builder* builder, uint32_t error)
     return nullptr;
 }
 
-// The record's size from its own size field.
-uint32_t recordSize(const uint8_t* record, int kind)
+// Appends the record of every object of `list` (element or stitch-object records by `kind`), with
+// links into `other`, counting them and noting the last one's position. 0, or the build error.
+uint32_t appendSection(Builder* builder, CDudList* list, CDudList* other, int kind, int32_t* count,
+                       uint32_t* bytes, uint64_t* last)
 {
-    return eblkGet32(record + (kind == kEblkElementKind ? 4 : 2));
+    for (POSITION pos = list ? list->GetHeadPosition() : nullptr; pos;) {
+        CObject* object = list->GetNext(pos);
+        if (!object)
+            continue;
+        uint8_t* record = nullptr;
+        if (kind == kEblkElementKind)
+            record = object->IsKindOf(RUNTIME_CLASS(CElement))
+                         ? eblkMakeElementRecord(static_cast<CElement*>(object), other)
+                         : nullptr;
+        else if (gStitchSide.write)
+            record = gStitchSide.write(object, other);
+        if (!record)
+            return kind == kEblkElementKind ? kEblkErrElement : kEblkErrStitch;
+        uint32_t size = eblkGet32(record + (kind == kEblkElementKind ? 4 : 2));
+        uint64_t at = builder->used;
+        bool appended = builder->append(record, size);
+        std::free(record);
+        if (!appended)
+            return kEblkErrMemory;
+        *last = at;
+        (*count)++;
+        *bytes += size;
+    }
+    return 0;
 }
 
 // One section of records: the entries made from them, in order, gaps for refused records.
@@ -202,44 +227,14 @@ uint8_t* eblkBuild(CDudList* elements, CDudList* stitches, int withCrc, size_t* 
     h.reserved = 1;
 
     uint64_t lastElement = 0, lastStitch = 0;
-    for (POSITION pos = elements ? elements->GetHeadPosition() : nullptr; pos;) {
-        CObject* object = elements->GetNext(pos);
-        if (!object)
-            continue;
-        uint8_t* record = object->IsKindOf(RUNTIME_CLASS(CElement))
-                              ? eblkMakeElementRecord(static_cast<CElement*>(object), stitches)
-                              : nullptr;
-        if (!record)
-            return failBuild(&builder, kEblkErrElement);
-        uint32_t size = recordSize(record, kEblkElementKind);
-        uint64_t at = builder.used;
-        bool appended = builder.append(record, size);
-        std::free(record);
-        if (!appended)
-            return failBuild(&builder, kEblkErrMemory);
-        lastElement = at;
-        h.elementCount++;
-        h.elementBytes += size;
-    }
+    uint32_t error = appendSection(&builder, elements, stitches, kEblkElementKind, &h.elementCount,
+                                   &h.elementBytes, &lastElement);
     h.firstStitch = static_cast<uint32_t>(builder.used);
-
-    for (POSITION pos = stitches ? stitches->GetHeadPosition() : nullptr; pos;) {
-        CObject* object = stitches->GetNext(pos);
-        if (!object)
-            continue;
-        uint8_t* record = gStitchSide.write ? gStitchSide.write(object, elements) : nullptr;
-        if (!record)
-            return failBuild(&builder, kEblkErrStitch);
-        uint32_t size = recordSize(record, kEblkStitchKind);
-        uint64_t at = builder.used;
-        bool appended = builder.append(record, size);
-        std::free(record);
-        if (!appended)
-            return failBuild(&builder, kEblkErrMemory);
-        lastStitch = at;
-        h.stitchCount++;
-        h.stitchBytes += size;
-    }
+    if (!error)
+        error = appendSection(&builder, stitches, elements, kEblkStitchKind, &h.stitchCount, &h.stitchBytes,
+                              &lastStitch);
+    if (error)
+        return failBuild(&builder, error);
     h.totalSize = static_cast<uint32_t>(builder.used);
 
     if (builder.capacity - builder.used > kTrimSlack) {

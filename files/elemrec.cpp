@@ -231,11 +231,6 @@ uint8_t* eblkMakeElementRecord(CElement* element, CDudList* stitches)
     return record;
 }
 
-uint32_t eblkElementRecordSize(const uint8_t* record)
-{
-    return eblkGet32(record + (eblkGet16(record) == kEblkElementKind ? kAtSize : 2));
-}
-
 CElement* eblkReadPathBody(uint8_t* body, uint64_t available)
 {
     EblkPathBody path;

@@ -44,9 +44,6 @@ uint8_t* eblkMakeGeometryBody(CElement* element);
 // The element record of a geometry element, its links being the positions of its attached
 // stitch objects in `stitches` (may be null: no links). Null for an element without body form.
 uint8_t* eblkMakeElementRecord(CElement* element, CDudList* stitches);
-// The size of a record or body from its own size field: offset 4 for element records, offset 2
-// for bodies.
-uint32_t eblkElementRecordSize(const uint8_t* record);
 
 // New elements from bodies, or null.
 CElement* eblkReadPathBody(uint8_t* body, uint64_t available);

@@ -9,6 +9,7 @@
 #include "elements/ellipse.h"
 #include "elements/plygon.h"
 #include "files/eblk.h"
+#include "files/tests/eblk_fixture.h"
 #include "machine/mbytes.h"
 
 #include <cstdlib>
@@ -18,8 +19,6 @@
 
 namespace
 {
-
-using Bytes = std::vector<uint8_t>;
 
 // Stand-in stitch-object records: kind 72, size at 2, the point's x as a float at 113, link
 // count at 47 and slots at 49 as the real records keep them, extra links after the 129 bytes.
@@ -75,18 +74,16 @@ struct StandInSide {
     ~StandInSide() { eblkSetStitchSide(nullptr); }
 };
 
-CPointD* knotArray(std::vector<CPointD> pts)
-{
-    CPointD* k = new CPointD[pts.size()];
-    for (size_t i = 0; i < pts.size(); i++)
-        k[i] = pts[i];
-    return k;
-}
-
 // Lists owning their objects, deleted with them.
 struct Lists {
-    CDudList* elements = new CDudList;
-    CDudList* stitches = new CDudList;
+    CDudList* elements;
+    CDudList* stitches;
+    Lists() : elements(new CDudList), stitches(new CDudList) {}
+    // Takes over lists that a parse gave (either may be null).
+    Lists(CDudList* parsedElements, CDudList* parsedStitches)
+        : elements(parsedElements), stitches(parsedStitches)
+    {
+    }
     ~Lists()
     {
         for (CDudList* list : {elements, stitches})
@@ -181,9 +178,7 @@ TEST(ElementDataBlock, BothListsComeBackLinkedBothWays)
     EXPECT_EQ(eblkValidate(block.data(), block.size()), 1);
 
     afterParseCalls = 0;
-    Lists back;
-    delete back.elements;
-    delete back.stitches;
+    Lists back(nullptr, nullptr);
     ASSERT_EQ(eblkParse(block.data(), block.size(), &back.elements, &back.stitches), 0);
     EXPECT_EQ(afterParseCalls, 1);
     ASSERT_EQ(back.elements->GetCount(), 6);
@@ -294,11 +289,7 @@ TEST(ElementDataBlock, BlocksThatDoNotHold)
         CDudList* stitches = nullptr;
         EXPECT_EQ(eblkParse(b.data(), b.size(), &elements, &stitches), c.result) << c.what;
         EXPECT_EQ(elements ? elements->GetCount() : 0, c.elements) << c.what;
-        Lists owned;
-        delete owned.elements;
-        delete owned.stitches;
-        owned.elements = elements;
-        owned.stitches = stitches;
+        Lists owned(elements, stitches);
         EXPECT_EQ(eblkGetReadVersion(nullptr), 272) << c.what;
     }
     CDudList* elements = nullptr;
@@ -321,11 +312,7 @@ TEST(ElementDataBlock, ParseKeepingOneListLeavesNoLinkToDeletedObjects)
     {
         CDudList* stitches = nullptr;
         ASSERT_EQ(eblkParse(block.data(), block.size(), nullptr, &stitches), 0);
-        Lists owned;
-        delete owned.elements;
-        delete owned.stitches;
-        owned.elements = nullptr;
-        owned.stitches = stitches;
+        Lists owned(nullptr, stitches);
         ASSERT_EQ(stitches->GetCount(), 3);
         for (POSITION pos = stitches->GetHeadPosition(); pos;)
             EXPECT_EQ(static_cast<CElement*>(stitches->GetNext(pos))->GetAttachedList(), nullptr);
@@ -333,11 +320,7 @@ TEST(ElementDataBlock, ParseKeepingOneListLeavesNoLinkToDeletedObjects)
     {
         CDudList* elements = nullptr;
         ASSERT_EQ(eblkParse(block.data(), block.size(), &elements, nullptr), 0);
-        Lists owned;
-        delete owned.elements;
-        delete owned.stitches;
-        owned.elements = elements;
-        owned.stitches = nullptr;
+        Lists owned(elements, nullptr);
         ASSERT_EQ(elements->GetCount(), 6);
         for (POSITION pos = elements->GetHeadPosition(); pos;)
             EXPECT_EQ(static_cast<CElement*>(elements->GetNext(pos))->GetAttachedList(), nullptr);

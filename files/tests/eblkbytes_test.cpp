@@ -3,6 +3,7 @@
 // bytes, and the process-wide words.
 #include "files/crc.h"
 #include "files/eblkbytes.h"
+#include "files/tests/eblk_fixture.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -13,27 +14,6 @@
 
 namespace
 {
-
-using Bytes = std::vector<uint8_t>;
-
-void put16(Bytes& b, size_t at, int v)
-{
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
-
-void put32(Bytes& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        b[at + i] = uint8_t(v >> (8 * i));
-}
-
-void putF(Bytes& b, size_t at, float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    put32(b, at, bits);
-}
 
 // A block of `size` bytes with a header of the given sections.
 Bytes makeBlock(size_t size, int32_t elements, uint32_t elementBytes, int32_t stitches, uint32_t stitchBytes)
@@ -285,22 +265,6 @@ TEST(EblkLinks, SkipNegativeAndRepeatedIndicesAcrossSlotsAndExtra)
 
 namespace
 {
-
-// A path body written field by field from its table.
-Bytes pathFixture(int shape, int closed, std::vector<float> xy)
-{
-    uint32_t count = uint32_t(xy.size() / 2);
-    Bytes b(16 + 8 * count, 0);
-    put16(b, 0, 24);
-    put32(b, 2, 16 + 8 * count);
-    b[6] = uint8_t(shape);
-    b[7] = uint8_t(closed);
-    put32(b, 8, count);
-    put32(b, 12, 16);
-    for (size_t i = 0; i < xy.size(); i++)
-        putF(b, 16 + 4 * i, xy[i]);
-    return b;
-}
 
 } // namespace
 
