@@ -206,11 +206,20 @@ uint8_t* eblkMakeElementRecord(CElement* element, CDudList* stitches)
     uint64_t total = kEblkElementHeader + uint64_t(size) + extra;
     uint8_t* record = total <= 0xFFFFFFFFull ? static_cast<uint8_t*>(std::calloc(1, total)) : nullptr;
     if (!record) {
+        // Without memory for the whole record the element keeps its place and its first links in
+        // a record without body, which readers skip.
         std::free(body);
-        return nullptr;
+        record = static_cast<uint8_t*>(std::calloc(1, kEblkElementHeader));
+        if (!record)
+            return nullptr;
+        if (links.size() > size_t(kEblkLinkSlots))
+            links.resize(kEblkLinkSlots);
+        size = 0;
+        total = kEblkElementHeader;
+        body = nullptr;
     }
     mbytesPut16(record, kEblkElementKind);
-    mbytesPut16(record + kAtBodyType, eblkGet16(body));
+    mbytesPut16(record + kAtBodyType, body ? eblkGet16(body) : 0);
     mbytesPut32(record + kAtSize, total);
     record[kAtLayer] = static_cast<uint8_t>(element->GetLayer());
     record[kAtColor] = static_cast<uint8_t>(element->GetColor());
@@ -225,9 +234,11 @@ uint8_t* eblkMakeElementRecord(CElement* element, CDudList* stitches)
                           : record + kEblkElementHeader + size + 2 * (i - kEblkLinkSlots);
         mbytesPut16(at, links[i]);
     }
-    mbytesPut32(record + kAtBodyOffset, kEblkElementHeader);
-    std::memcpy(record + kEblkElementHeader, body, size);
-    std::free(body);
+    if (body) {
+        mbytesPut32(record + kAtBodyOffset, kEblkElementHeader);
+        std::memcpy(record + kEblkElementHeader, body, size);
+        std::free(body);
+    }
     return record;
 }
 

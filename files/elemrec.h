@@ -42,7 +42,9 @@ uint8_t* eblkMakeCompoundBody(CElement* element);
 uint8_t* eblkMakeGeometryBody(CElement* element);
 
 // The element record of a geometry element, its links being the positions of its attached
-// stitch objects in `stitches` (may be null: no links). Null for an element without body form.
+// stitch objects in `stitches` (may be null: no links). Null for an element without body form;
+// without memory for the whole record, a record of the 124-byte header alone (body type 0, its
+// first 32 links) that readers skip.
 uint8_t* eblkMakeElementRecord(CElement* element, CDudList* stitches);
 
 // New elements from bodies, or null.

@@ -8,6 +8,7 @@
 #include "elements/elepoint.h"
 #include "elements/ellipse.h"
 #include "elements/plygon.h"
+#include "engine/areas/tests/failing_alloc.h"
 #include "files/eblk.h"
 #include "files/tests/eblk_fixture.h"
 #include "machine/mbytes.h"
@@ -36,6 +37,8 @@ uint8_t* writeStandIn(CObject* object, CDudList* elements)
     }
     size_t extra = links.size() > 32 ? 2 * (links.size() - 32) : 0;
     uint8_t* record = static_cast<uint8_t*>(std::calloc(1, 129 + extra));
+    if (!record)
+        return nullptr;
     mbytesPut16(record, 72);
     mbytesPut32(record + 2, 129 + extra);
     mbytesPut16(record + 47, int(links.size()));
@@ -54,7 +57,12 @@ RecordLinks* parseStandIn(uint8_t* record, uint64_t available)
     int count = eblkGet16(record + 47);
     if (count < 0 || 129 + eblkExtraLinkBytes(count) > available)
         return nullptr;
-    RecordLinks* links = eblkNewRecordLinks(new CElePoint(eblkGetFloat(record + 113), 0), count);
+    CElePoint* point = new CElePoint(eblkGetFloat(record + 113), 0);
+    RecordLinks* links = eblkNewRecordLinks(point, count);
+    if (!links) {
+        delete point;
+        return nullptr;
+    }
     links->count = int16_t(eblkCollectLinks(record + 49, count, record + 129, links->indices));
     return links;
 }
@@ -353,6 +361,66 @@ TEST(ElementDataBlock, OldBlocksReadByTheirVersionAndTheContextIsSetBack)
         } else {
             EXPECT_EQ(result, -1) << "no object at all";
             EXPECT_EQ(elements, nullptr);
+        }
+    }
+}
+
+TEST(ElementDataBlock, AllocationFailuresLoseNothingSilently)
+{
+    StandInSide side;
+    Lists lists;
+    fillDesign(lists);
+    // Enough elements for the block to grow several times.
+    for (int i = 0; i < 60; i++)
+        lists.elements->AddTail(new CPly(knotArray({{0, 0}, {1, 1}, {2, 0}, {3, 3}, {4, 0}, {5, 5}}), 6));
+    const Bytes good = build(lists);
+    ASSERT_FALSE(good.empty());
+
+    // Every allocation of a build fails in turn: the build gives no block and says why, or a
+    // block that parses (elements without memory for their record become records that are
+    // skipped).
+    for (int n = 1;; n++) {
+        allocFailAfter(n);
+        size_t length = 0;
+        uint8_t* block = eblkBuild(lists.elements, lists.stitches, 0, &length);
+        bool failed = allocFailed();
+        allocFailAfter(0);
+        if (!failed) {
+            ASSERT_NE(block, nullptr);
+            eblkFree(block);
+            break;
+        }
+        if (!block) {
+            EXPECT_TRUE(eblkGetBuildError() == kEblkErrMemory || eblkGetBuildError() == kEblkErrElement ||
+                        eblkGetBuildError() == kEblkErrStitch)
+                << "allocation " << n << ": " << eblkGetBuildError();
+            continue;
+        }
+        EXPECT_EQ(eblkValidate(block, length), 1) << "allocation " << n;
+        CDudList* elements = nullptr;
+        CDudList* stitches = nullptr;
+        EXPECT_EQ(eblkParse(block, length, &elements, &stitches), 0) << "allocation " << n;
+        Lists owned(elements, stitches);
+        eblkFree(block);
+    }
+
+    // Every allocation of a parse fails in turn: no list at all (-1), or lists whose links hold.
+    for (int n = 1;; n++) {
+        Bytes b = good;
+        CDudList* elements = nullptr;
+        CDudList* stitches = nullptr;
+        allocFailAfter(n);
+        int result = eblkParse(b.data(), b.size(), &elements, &stitches);
+        bool failed = allocFailed();
+        allocFailAfter(0);
+        Lists owned(elements, stitches);
+        if (!failed) {
+            EXPECT_EQ(result, 0);
+            break;
+        }
+        if (result != 0) {
+            EXPECT_EQ(elements, nullptr) << "allocation " << n;
+            EXPECT_EQ(stitches, nullptr) << "allocation " << n;
         }
     }
 }

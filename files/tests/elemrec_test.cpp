@@ -7,6 +7,7 @@
 #include "elements/elepoint.h"
 #include "elements/ellipse.h"
 #include "elements/plygon.h"
+#include "engine/areas/tests/failing_alloc.h"
 #include "files/eblkbytes.h"
 #include "files/elemrec.h"
 #include "files/tests/eblk_fixture.h"
@@ -319,4 +320,25 @@ TEST(ElementRecords, RecordsWhoseSizesDoNotHold)
         Bytes b(good.begin(), good.begin() + cut);
         EXPECT_EQ(eblkParseElementRecord(b.data(), b.size()), nullptr) << "cut at " << cut;
     }
+}
+
+TEST(ElementRecords, WithoutMemoryForTheWholeRecordOnlyTheHeaderIsKept)
+{
+    StitchList stitches(40);
+    CPly ply(knotArray({{1, 2}, {3, 4}}), 2);
+    for (int i = 0; i < 40; i++)
+        ply.AttachObject(stitches.objects[i].get());
+    allocFailAfter(2); // the body is made, the record is not
+    uint8_t* made = eblkMakeElementRecord(&ply, &stitches.list);
+    EXPECT_TRUE(allocFailed());
+    allocFailAfter(0);
+    ply.GetAttachedList()->RemoveAll();
+    ASSERT_NE(made, nullptr);
+    Bytes record(made, made + 124);
+    EXPECT_EQ(eblkGet32(made + 4), 124u);
+    std::free(made);
+    EXPECT_EQ(eblkGet16(record.data() + 2), 0) << "no body type";
+    EXPECT_EQ(eblkGet16(record.data() + 14), 32) << "the links of the slots";
+    EXPECT_EQ(eblkGet32(record.data() + 80), 0u) << "no body offset";
+    EXPECT_EQ(eblkParseElementRecord(record.data(), record.size()), nullptr) << "readers skip it";
 }
