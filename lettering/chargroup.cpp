@@ -1,4 +1,5 @@
 #include "lettering/chargroup.h"
+#include "lettering/fontstitch.h"
 
 #include <cmath>
 #include <cstring>
@@ -539,6 +540,7 @@ int CEleCharGrp::BreakApart(CDudList** outlines, CDudList** stitches)
         return 0;
     }
     CDudList* out = new CDudList;
+    CDudList sources;
     for (POSITION pos = pieces->GetHeadPosition(); pos != NULL;) {
         CObject* pieceObject = pieces->GetNext(pos);
         CEleGroup* piece = DYNAMIC_DOWNCAST(CEleGroup, pieceObject);
@@ -546,13 +548,23 @@ int CEleCharGrp::BreakApart(CDudList** outlines, CDudList** stitches)
         if (members == NULL)
             continue;
         for (POSITION m = members->GetHeadPosition(); m != NULL;) {
-            CElement* copy = ((CElement*)members->GetNext(m))->Clone(NULL);
+            CElement* member = (CElement*)members->GetNext(m);
+            CElement* copy = member->Clone(NULL);
             copy->DeleteAttachedList();
             copy->SetColor(GetColor());
             copy->SetLayer(GetLayer());
             out->AddTail(copy);
+            sources.AddTail(member);
         }
     }
+    // The lettering stitch object makes the plain stitch objects of the new outlines.
+    CDudList* attached = CElement::GetAttachedList();
+    CStitch_Font* font = stitches != NULL && attached != NULL && !attached->IsEmpty()
+                             ? DYNAMIC_DOWNCAST(CStitch_Font, attached->GetHead())
+                             : NULL;
+    if (font != NULL)
+        font->BreakApartStitches(pieces, &sources, out, stitches);
+    sources.RemoveAll();
     pieces->RemoveAll();
     delete pieces;
     *outlines = out;

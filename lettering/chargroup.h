@@ -81,8 +81,10 @@ public:
     // Recomputes every character's entry and exit point.
     void RefreshCharacters();
     // New plain outlines: a clone of every member of every piece in the lettering's colour and
-    // layer, in *outlines (the caller's). *stitches is set to null: the matching plain stitch
-    // objects come from the lettering stitches. 0 without an outlines output or without pieces.
+    // layer, in *outlines (the caller's). When asked for and the lettering carries a lettering stitch
+    // object (first attached entry), *stitches receives the plain stitch objects it makes for those
+    // outlines (CStitch_Font::BreakApartStitches; null when none). 0 without an outlines output or
+    // without pieces.
     int BreakApart(CDudList** outlines, CDudList** stitches);
 
     // ---- Positions (rows and paragraphs) ----

@@ -1,7 +1,9 @@
 #include "stitches/zuvotodud.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "Zuvo/debuglog.h"
@@ -19,6 +21,8 @@
 #include "engine/records/params.h"
 #include "engine/records/rectedge.h"
 #include "files/convrecord.h"
+#include "lettering/chargroup.h"
+#include "lettering/fontfill.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"
@@ -316,6 +320,35 @@ bool convRadialKind(ObjectPart* part, StitchParams& p, CStitch* s, bool underlay
     return false;
 }
 
+// A lettering stitch object converted whole: only its underlay part has a kind, by the underlay of
+// the types that have one.
+void convFontKind(ObjectPart* part, CStitch* s, bool underlay)
+{
+    int mode = 0;
+    if (CStitch_Font_Fill* f = DYNAMIC_DOWNCAST(CStitch_Font_Fill, s))
+        mode = f->UnderlayMode;
+    else if (CStitch_Font_Column* c = DYNAMIC_DOWNCAST(CStitch_Font_Column, s))
+        mode = c->UnderlayMode;
+    else if (CStitch_Font_Fill_Pattern* t = DYNAMIC_DOWNCAST(CStitch_Font_Fill_Pattern, s))
+        mode = t->UnderlayMode;
+    switch (s->GetType()) {
+    case STI_FONT_FILL:
+    case STI_FONT_COLUMN:
+    case STI_FONT_FILL_PATTERN:
+        if (underlay)
+            part->type = underlayKind(mode);
+        return;
+    case STI_FONT_MOTIF_LINE:
+    case STI_FONT_FILLBLEEDS:
+    case STI_FONT_COLUMNBLEEDS:
+    case STI_FONT_LINE:
+    case STI_FONT_MOTIF_FILL:
+    case STI_FONT_GRADUAL_FILL:
+        return;
+    }
+    trace(TRACE_FAMILY);
+}
+
 void convPartKind(ObjectPart* part, CStitch* s, bool underlay)
 {
     StitchParams& p = part->params;
@@ -372,6 +405,9 @@ void convPartKind(ObjectPart* part, CStitch* s, bool underlay)
             return;
         }
         break;
+    case STI_FAMILY_FONT:
+        convFontKind(part, s, underlay);
+        return;
     case STI_FAMILY_SPECIAL:
         switch (s->GetType()) {
         case STI_FILL_MOTIF:
@@ -530,15 +566,57 @@ struct FlatLists {
     std::vector<CStitch*> tempParts;
 };
 
+// A lettering broken apart: its outlines in its place among the flat elements, and the plain
+// stitch objects of its lettering stitch object, remembered to take that object's place.
+void convFlattenLettering(CEleCharGrp* lettering, FlatLists& flat,
+                          std::vector<std::pair<CObject*, std::vector<CStitch*>>>& replaced)
+{
+    CDudList *outlines = NULL, *parts = NULL;
+    if (lettering->BreakApart(&outlines, &parts) != 1 || outlines == NULL) {
+        flat.elements.push_back(lettering);
+        return;
+    }
+    for (POSITION p = outlines->GetHeadPosition(); p != NULL;) {
+        CElement* e = (CElement*)outlines->GetNext(p);
+        flat.elements.push_back(e);
+        flat.tempElements.push_back(e);
+    }
+    delete outlines;
+    if (parts == NULL)
+        return;
+    std::vector<CStitch*> made;
+    for (POSITION p = parts->GetHeadPosition(); p != NULL;) {
+        CStitch* part = (CStitch*)parts->GetNext(p);
+        made.push_back(part);
+        flat.tempParts.push_back(part);
+    }
+    delete parts;
+    replaced.emplace_back(lettering->CElement::GetAttachedList()->GetHead(), made);
+}
+
 void convFlattenLists(CDudList* elements, CDudList* stitches, FlatLists& flat)
 {
+    std::vector<std::pair<CObject*, std::vector<CStitch*>>> replaced;
     if (elements != NULL)
-        for (POSITION pos = elements->GetHeadPosition(); pos != NULL;)
-            flat.elements.push_back((CElement*)elements->GetNext(pos));
+        for (POSITION pos = elements->GetHeadPosition(); pos != NULL;) {
+            CElement* e = (CElement*)elements->GetNext(pos);
+            CEleCharGrp* lettering = stitches != NULL ? DYNAMIC_DOWNCAST(CEleCharGrp, e) : NULL;
+            if (lettering != NULL)
+                convFlattenLettering(lettering, flat, replaced);
+            else
+                flat.elements.push_back(e);
+        }
     if (stitches == NULL)
         return;
     for (POSITION pos = stitches->GetHeadPosition(); pos != NULL;) {
         CObject* entry = stitches->GetNext(pos);
+        auto letters = std::find_if(
+            replaced.begin(), replaced.end(),
+            [entry](const std::pair<CObject*, std::vector<CStitch*>>& r) { return r.first == entry; });
+        if (letters != replaced.end()) {
+            flat.stitches.insert(flat.stitches.end(), letters->second.begin(), letters->second.end());
+            continue;
+        }
         // Only a tatami fill splits into parts; any other object, or a fill whose parts do not
         // split, is converted as it is (its members walked).
         CStitch_Fill_Fill* fill = DYNAMIC_DOWNCAST(CStitch_Fill_Fill, entry);

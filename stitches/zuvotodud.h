@@ -10,9 +10,9 @@
 //
 // Ownership: every record made here is the caller's (nodes and objects through the lists they
 // are appended to, a design record through designFree). The class-layer objects are left as they
-// were; the temporary pieces of a fill with parts are deleted before the document conversion
-// returns. Objects or elements that cannot be translated write the untranslated-object trace and
-// the conversion goes on.
+// were; the temporary pieces (a fill's parts, a lettering's outlines and the plain stitch objects
+// of its lettering stitch) are deleted before the document conversion returns. Objects or elements that
+// cannot be translated write the untranslated-object trace and the conversion goes on.
 #pragma once
 
 #include "engine/records/design.h"

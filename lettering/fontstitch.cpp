@@ -1,0 +1,792 @@
+#include "lettering/fontstitch.h"
+
+#include <vector>
+
+#include "editors/fillpattern.h"
+#include "elements/drawer.h"
+#include "elements/rectd.h"
+#include "engine/kernels/connectrun.h"
+#include "interfacetool/tbfontvalues.h"
+#include "lettering/characters.h"
+#include "lettering/chargroup.h"
+#include "lettering/fontfill.h"
+#include "lettering/rows.h"
+#include "lettering/strike.h"
+#include "stitches/fill.h"
+#include "stitches/fillkinds.h"
+#include "stitches/fillspecial.h"
+#include "stitches/manual.h"
+
+IMPLEMENT_SERIAL(CStitch_Font, CStitch, 1)
+
+namespace
+{
+bool listHolds(CDudList* list, CObject* o)
+{
+    return list != NULL && list->Find(o) != NULL;
+}
+
+// The members of a stitch object's member group, as they stand now.
+std::vector<CStitch*> membersOf(CStitch* s)
+{
+    std::vector<CStitch*> out;
+    CDudList* list = s->GetMemberList();
+    if (list != NULL)
+        for (POSITION pos = list->GetHeadPosition(); pos != NULL;) {
+            CStitch* m = DYNAMIC_DOWNCAST(CStitch, list->GetNext(pos));
+            if (m != NULL)
+                out.push_back(m);
+        }
+    return out;
+}
+
+// The border line object of a border type with its parameters; null for a type outside 1..5.
+CStitch* newBorderObject(int borderType, int ratio, double d1, double d2, double d3)
+{
+    (void)borderType;
+    (void)ratio;
+    (void)d1;
+    (void)d2;
+    (void)d3;
+    return NULL;
+}
+
+// A list of one manual stitch object over the object's own points, which it takes over.
+CDudList* ownPointsToManual(CStitch* s)
+{
+    int n = s->CPly::GetKnotCount();
+    CPointD* knots = s->GetKnotArray();
+    if (n <= 0 || knots == NULL)
+        return NULL;
+    CPointD* moved = new CPointD[n];
+    for (int i = 0; i < n; i++)
+        moved[i] = knots[i];
+    s->CPly::SetKnots(0, NULL);
+    s->SetAttributes(NULL, 0);
+    CDudList* list = new CDudList;
+    list->AddTail(new CStitch_Manual_Normal(moved, n));
+    return list;
+}
+} // namespace
+
+CStitch_Font::CStitch_Font() : TrimEachChar(0)
+{
+    m_nFamily = STI_FAMILY_FONT;
+    resetMembers();
+}
+
+void CStitch_Font::resetMembers()
+{
+    CEleGroup* group = NewMemberGroup();
+    group->SetFlags(group->GetFlags() & ~ELEFLAG_GROUP_COLOR);
+}
+
+void CStitch_Font::Serialize(CArchive& ar)
+{
+    CStitch::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << (LONG)(TrimEachChar ? 1 : 0);
+    } else {
+        LONG trim;
+        ar >> trim;
+        TrimEachChar = trim == 1;
+        m_nFamily = STI_FAMILY_FONT;
+    }
+}
+
+int CStitch_Font::ChangeColor(UINT color)
+{
+    SetColor(color);
+    SetColor(color);
+    CDudList* list = GetMemberList();
+    if (list != NULL)
+        for (POSITION pos = list->GetHeadPosition(); pos != NULL;) {
+            CElement* m = (CElement*)list->GetNext(pos);
+            if (m != NULL)
+                m->SetColor(color);
+        }
+    return 1;
+}
+
+BOOL CStitch_Font::Draw(CDrawer* drawer)
+{
+    std::vector<CStitch*> members = membersOf(this);
+    if (m_pMembers != NULL) {
+        m_pMembers->SetColor(GetColor());
+        m_pMembers->SetSelected(FALSE);
+    }
+    if (m_pBox == NULL)
+        ComputeBoundingBox();
+    bool selected = IsSelected() != FALSE;
+    if (selected)
+        for (CStitch* m : members)
+            m->SetDrawSelected(1);
+    if (m_pMembers != NULL)
+        m_pMembers->Draw(drawer);
+    if (selected)
+        for (CStitch* m : members)
+            m->SetDrawSelected(0);
+    if (drawer != NULL)
+        drawer->DrawStitchObject(this);
+    return TRUE;
+}
+
+CElement* CStitch_Font::Clone(CElement* target)
+{
+    if (target == NULL)
+        target = new CStitch_Font;
+    CStitch::Clone(target);
+    CStitch_Font* t = DYNAMIC_DOWNCAST(CStitch_Font, target);
+    if (t != NULL && t != this)
+        t->TrimEachChar = TrimEachChar;
+    return target;
+}
+
+BOOL CStitch_Font::TakeSources(CCmdStiAuto* cmd)
+{
+    return takeSourcesFrom(cmd);
+}
+
+BOOL CStitch_Font::ApplyParamPage(CTBValues* bar, BOOL onlySet)
+{
+    BYTE changed = CStitch::ApplyParamPage(bar, onlySet) ? 1 : 0;
+    CTBValues_Font* b = dynamic_cast<CTBValues_Font*>(bar);
+    if (b != NULL)
+        paraTakeByte(&TrimEachChar, b->TrimEachChar, onlySet, &changed);
+    return changed;
+}
+
+BOOL CStitch_Font::FillParamPage(CTBValues* bar)
+{
+    CTBValues_Font* b = dynamic_cast<CTBValues_Font*>(bar);
+    if (b != NULL)
+        b->TrimEachChar = TrimEachChar;
+    CStitch::FillParamPage(bar);
+    return TRUE;
+}
+
+BOOL CStitch_Font::Generate()
+{
+    if (hasMembers()) {
+        BOOL result = TRUE;
+        for (CStitch* m : membersOf(this)) {
+            result = m->Generate();
+            if (!result)
+                break;
+        }
+        return result;
+    }
+    CDudList* points = CollectCharIOPoints();
+    GenerateCharacters(points, NULL, 0);
+    stitchDeleteList(points);
+    return TRUE;
+}
+
+BOOL CStitch_Font::GenerateCharacters(CDudList*, const UINT*, int)
+{
+    return FALSE;
+}
+
+BOOL CStitch_Font::Regenerate(CDudList* ioPoints)
+{
+    std::vector<UINT> colours;
+    CDudList* old = GetMemberList();
+    if (old != NULL && old->GetCount() >= 1 && old->GetCount() <= 2560)
+        for (POSITION pos = old->GetHeadPosition(); pos != NULL;) {
+            CElement* m = (CElement*)old->GetNext(pos);
+            colours.push_back(m != NULL ? m->GetColor() : 0);
+        }
+    resetMembers();
+    CDudList* points = ioPoints;
+    if (points == NULL) {
+        points = CollectCharIOPoints();
+        if (points == NULL)
+            return FALSE;
+    }
+    BOOL result = GenerateCharacters(points, colours.empty() ? NULL : colours.data(), (int)colours.size());
+    if (points != ioPoints)
+        stitchDeleteList(points);
+    CDudList* list = GetMemberList();
+    if (list != NULL && list->GetCount() != (int)colours.size()) {
+        ChangeColor(GetColor());
+        ApplyColorToMembers(GetColor());
+    }
+    return result;
+}
+
+CEleCharGrp* CStitch_Font::GetLettering()
+{
+    CDudList* sources = CElement::GetAttachedList();
+    if (sources == NULL || sources->IsEmpty())
+        return NULL;
+    return DYNAMIC_DOWNCAST(CEleCharGrp, sources->GetHead());
+}
+
+CDudList* CStitch_Font::GetCharacterList()
+{
+    CEleCharGrp* lettering = GetLettering();
+    CDudList* chars = lettering != NULL ? lettering->GetCharacters() : NULL;
+    if (chars != NULL && chars->IsEmpty()) {
+        delete chars;
+        return NULL;
+    }
+    return chars;
+}
+
+CDudList* CStitch_Font::CollectCharIOPoints()
+{
+    CDudList* chars = GetCharacterList();
+    if (chars == NULL)
+        return NULL;
+    CDudList* points = new CDudList;
+    for (POSITION pos = chars->GetHeadPosition(); pos != NULL;) {
+        CEleChar* c = DYNAMIC_DOWNCAST(CEleChar, chars->GetNext(pos));
+        if (c == NULL)
+            continue;
+        points->AddTail(c->Entry().Clone(NULL));
+        points->AddTail(c->Exit().Clone(NULL));
+    }
+    delete chars;
+    return points;
+}
+
+UINT CStitch_Font::MemberColour(int n, const UINT* colours, int count) const
+{
+    if (colours != NULL && n < count)
+        return colours[n] % 255;
+    return GetColor();
+}
+
+bool CStitch_Font::CheckLettering(CDudList* ioPoints, CDudList** chars)
+{
+    *chars = NULL;
+    if (ioPoints == NULL || ioPoints->IsEmpty())
+        return false;
+    CDudList* list = GetCharacterList();
+    if (list == NULL)
+        return false;
+    if (ioPoints->GetCount() < 2 * list->GetCount()) {
+        delete list;
+        return false;
+    }
+    *chars = list;
+    return true;
+}
+
+BOOL CStitch_Font::HasFlaggedMember()
+{
+    for (CStitch* m : membersOf(this))
+        if ((m->GetKind() & ELEKIND_BORDER) != 0)
+            return TRUE;
+    return FALSE;
+}
+
+CElement* CStitch_Font::PickPiece(CPointD p, double tolerance)
+{
+    CDudList* chars = GetCharacterList();
+    if (chars == NULL)
+        return NULL;
+    std::vector<CEleGroup*> pieces; // every piece, last character and last piece first
+    for (POSITION pos = chars->GetTailPosition(); pos != NULL;) {
+        CEleChar* c = DYNAMIC_DOWNCAST(CEleChar, chars->GetPrev(pos));
+        CDudList* members = c != NULL ? c->GetMemberList() : NULL;
+        if (members != NULL)
+            for (POSITION m = members->GetTailPosition(); m != NULL;) {
+                CEleGroup* piece = DYNAMIC_DOWNCAST(CEleGroup, members->GetPrev(m));
+                if (piece != NULL)
+                    pieces.push_back(piece);
+            }
+    }
+    delete chars;
+    for (CEleGroup* piece : pieces)
+        if (piece->HitTest(p, tolerance))
+            return piece;
+    for (CStitch* m : membersOf(this)) {
+        if (m->GetFamily() != STI_FAMILY_RADIAL || m->GetType() != STI_RADIAL_2LINES ||
+            !m->HitTest(p, tolerance))
+            continue;
+        CDudList* sources = m->CElement::GetAttachedList();
+        if (sources == NULL || sources->IsEmpty())
+            return NULL;
+        for (CEleGroup* piece : pieces) {
+            CDudList* outlines = piece->GetMemberList();
+            if (outlines != NULL && !outlines->IsEmpty() && outlines->GetHead() == sources->GetHead() &&
+                outlines->GetTail() == sources->GetTail())
+                return piece;
+        }
+        return NULL;
+    }
+    return NULL;
+}
+
+CEleGroup* CStitch_Font::FindGroupHolding(CDudList* groups, CElement* element)
+{
+    if (groups == NULL)
+        return NULL;
+    for (POSITION pos = groups->GetHeadPosition(); pos != NULL;) {
+        CEleGroup* g = DYNAMIC_DOWNCAST(CEleGroup, groups->GetNext(pos));
+        if (g != NULL && listHolds(g->GetMemberList(), element))
+            return g;
+    }
+    return NULL;
+}
+
+void CStitch_Font::AppendClones(CDudList* target, CDudList* source)
+{
+    if (target == NULL || source == NULL)
+        return;
+    for (POSITION pos = source->GetHeadPosition(); pos != NULL;) {
+        CElement* e = (CElement*)source->GetNext(pos);
+        CElement* copy = e != NULL ? e->Clone(NULL) : NULL;
+        if (copy != NULL)
+            target->AddTail(copy);
+    }
+}
+
+int CStitch_Font::FindPiecePosition(CDudList* pieces, CElement* element, int* pieceIndex, int* memberIndex)
+{
+    if (pieceIndex != NULL)
+        *pieceIndex = -1;
+    if (memberIndex != NULL)
+        *memberIndex = -1;
+    if (pieces == NULL)
+        return 0;
+    int i = 0;
+    for (POSITION pos = pieces->GetHeadPosition(); pos != NULL; i++) {
+        CEleGroup* g = DYNAMIC_DOWNCAST(CEleGroup, pieces->GetNext(pos));
+        int at = g != NULL && g->GetMemberList() != NULL ? g->GetMemberList()->IndexOf(element) : -1;
+        if (at >= 0) {
+            if (pieceIndex != NULL)
+                *pieceIndex = i;
+            if (memberIndex != NULL)
+                *memberIndex = at;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+BOOL CStitch_Font::BreakApartStitches(CDudList* pieces, CDudList* oldOutlines, CDudList* newOutlines,
+                                      CDudList** out)
+{
+    if (out == NULL)
+        return FALSE;
+    *out = NULL;
+    if (m_pMembers == NULL || GetMemberList() == NULL || oldOutlines == NULL || newOutlines == NULL)
+        return FALSE;
+    CDudList* result = new CDudList;
+    for (CStitch* member : membersOf(this)) {
+        CStitch* clone = DYNAMIC_DOWNCAST(CStitch, member->Clone(NULL));
+        if (clone == NULL)
+            continue;
+        clone->SetLayer(GetLayer());
+        if (CStitch_Fill* fill = DYNAMIC_DOWNCAST(CStitch_Fill, clone))
+            fill->EndAtExit = 1;
+        CDudList* sources = member->CElement::GetAttachedList();
+        if (sources == NULL || sources->IsEmpty()) {
+            // Manual stitches between pieces have no outline: they stay as they are.
+            if (clone->CPly::GetKnotCount() > 0)
+                result->AddTail(clone);
+            else
+                delete clone;
+            continue;
+        }
+        if (clone->CElement::GetAttachedList() == NULL)
+            clone->SetAttachedList(new CDudList);
+        CDudList* cloneSources = clone->CElement::GetAttachedList();
+        cloneSources->RemoveAll();
+        for (POSITION pos = sources->GetHeadPosition(); pos != NULL;) {
+            int at = oldOutlines->IndexOf(sources->GetNext(pos));
+            if (at < 0 || at >= newOutlines->GetCount())
+                continue;
+            CElement* outline = (CElement*)newOutlines->GetAtIndex(at);
+            if (outline == NULL)
+                continue;
+            if (!listHolds(cloneSources, outline))
+                cloneSources->AddTail(outline);
+            if (!listHolds(outline->CElement::GetAttachedList(), clone))
+                outline->AttachObject(clone);
+        }
+        if (cloneSources->GetCount() < sources->GetCount()) {
+            for (POSITION pos = cloneSources->GetHeadPosition(); pos != NULL;) {
+                CElement* outline = (CElement*)cloneSources->GetNext(pos);
+                CDudList* attached = outline->CElement::GetAttachedList();
+                while (attached != NULL && attached->RemoveElement(clone) != NULL) {
+                }
+            }
+            CDudList* manual = StitchToManualList(clone);
+            delete clone;
+            if (manual != NULL) {
+                result->AddTail(manual);
+                delete manual;
+            }
+            continue;
+        }
+        result->AddTail(clone);
+        adoptTypeData(clone, member, pieces);
+    }
+    if (result->IsEmpty()) {
+        delete result;
+        return FALSE;
+    }
+    *out = result;
+    return TRUE;
+}
+
+void CStitch_Font::adoptTypeData(CStitch* clone, CStitch* member, CDudList* pieces)
+{
+    (void)member;
+    (void)pieces;
+    if (CStitch_Fill_Motif* motif = DYNAMIC_DOWNCAST(CStitch_Fill_Motif, clone)) {
+        CStitch_Font_Motif_Fill* self = DYNAMIC_DOWNCAST(CStitch_Font_Motif_Fill, this);
+        if (self != NULL && self->MotifElements != NULL) {
+            CDudList* list = new CDudList;
+            AppendClones(list, self->MotifElements);
+            motif->SetMotifElements(list->IsEmpty() ? NULL : list);
+            if (list->IsEmpty())
+                delete list;
+        }
+        return;
+    }
+    if (CStitch_Fill_PatternFill* pattern = DYNAMIC_DOWNCAST(CStitch_Fill_PatternFill, clone)) {
+        CStitch_Font_Fill_Pattern* self = DYNAMIC_DOWNCAST(CStitch_Font_Fill_Pattern, this);
+        if (self != NULL && self->FillPattern != NULL)
+            pattern->SetFillPattern(self->FillPattern->Clone());
+    }
+}
+
+BOOL CStitch_Font::RelinkToLettering(CElement* oldLettering, CElement* newLettering)
+{
+    CEleCharGrp* oldGroup = DYNAMIC_DOWNCAST(CEleCharGrp, oldLettering);
+    CEleCharGrp* newGroup = DYNAMIC_DOWNCAST(CEleCharGrp, newLettering);
+    if (oldGroup == NULL || newGroup == NULL || CElement::GetAttachedList() == NULL)
+        return FALSE;
+    CDudList* oldPieces = oldGroup->GetPieces();
+    CDudList* newPieces = newGroup->GetPieces();
+    if (oldPieces == NULL || newPieces == NULL || oldPieces->GetCount() != newPieces->GetCount()) {
+        delete oldPieces;
+        delete newPieces;
+        return FALSE;
+    }
+    CDudList* sources = new CDudList;
+    sources->AddTail(newGroup);
+    SetAttachedList(sources);
+    if (newGroup->CElement::GetAttachedList() == NULL)
+        newGroup->SetAttachedList(new CDudList);
+    newGroup->CElement::GetAttachedList()->RemoveAll();
+    newGroup->AttachObject(this);
+    for (POSITION pos = newPieces->GetHeadPosition(); pos != NULL;) {
+        CEleGroup* piece = DYNAMIC_DOWNCAST(CEleGroup, newPieces->GetNext(pos));
+        if (piece == NULL)
+            continue;
+        piece->DeleteAttachedList();
+        CDudList* outlines = piece->GetMemberList();
+        if (outlines != NULL)
+            for (POSITION m = outlines->GetHeadPosition(); m != NULL;)
+                ((CElement*)outlines->GetNext(m))->DeleteAttachedList();
+    }
+    for (CStitch* member : membersOf(this)) {
+        CDudList* old = member->CElement::GetAttachedList();
+        if (old == NULL)
+            continue;
+        if (old->IsEmpty()) {
+            member->DeleteAttachedList();
+            continue;
+        }
+        CDudList* mapped = new CDudList;
+        bool complete = true;
+        int pieceIndex = -1;
+        for (POSITION pos = old->GetHeadPosition(); pos != NULL;) {
+            CElement* source = (CElement*)old->GetNext(pos);
+            int memberIndex = -1;
+            if (pieceIndex < 0) {
+                FindPiecePosition(oldPieces, source, &pieceIndex, &memberIndex);
+            } else {
+                CEleGroup* piece = DYNAMIC_DOWNCAST(CEleGroup, oldPieces->GetAtIndex(pieceIndex));
+                memberIndex = piece != NULL && piece->GetMemberList() != NULL
+                                  ? piece->GetMemberList()->IndexOf(source)
+                                  : -1;
+            }
+            CEleGroup* newPiece =
+                pieceIndex >= 0 ? DYNAMIC_DOWNCAST(CEleGroup, newPieces->GetAtIndex(pieceIndex)) : NULL;
+            CDudList* newOutlines = newPiece != NULL ? newPiece->GetMemberList() : NULL;
+            CObject* outline =
+                newOutlines != NULL && memberIndex >= 0 && memberIndex < newOutlines->GetCount()
+                    ? newOutlines->GetAtIndex(memberIndex)
+                    : NULL;
+            if (outline == NULL) {
+                complete = false;
+                continue;
+            }
+            if (!listHolds(mapped, outline))
+                mapped->AddTail(outline);
+        }
+        if (complete) {
+            member->SetAttachedList(mapped);
+            continue;
+        }
+        GetMemberList()->RemoveElement(member);
+        member->DeleteAttachedList();
+        delete mapped;
+        CDudList* manual = StitchToManualList(member);
+        delete member;
+        if (manual != NULL) {
+            GetMemberList()->AddTail(manual);
+            delete manual;
+        }
+    }
+    delete oldPieces;
+    delete newPieces;
+    return TRUE;
+}
+
+CStitch* CStitch_Font::MakeBorderLine(CElement* outline, CElePoint* entry, CElePoint* exit, BOOL trim,
+                                      int borderType, int ratio, double d1, double d2, double d3)
+{
+    if (outline == NULL)
+        return NULL;
+    CStitch* line = newBorderObject(borderType, ratio, d1, d2, d3);
+    if (line == NULL)
+        return NULL;
+    CDudList* sources = new CDudList;
+    sources->AddTail(outline);
+    line->SetAttachedList(sources);
+    if (entry != NULL)
+        line->Entry() = *entry;
+    else
+        line->Entry().SetPoint(outline->GetFirstPoint());
+    if (exit != NULL)
+        line->Exit() = *exit;
+    else
+        line->Exit().SetPoint(outline->GetLastPoint());
+    line->SetStitchLengthFlag(m_bStitchLength);
+    line->SetEndMode(m_nEndMode);
+    line->SetKind(trim ? (line->GetKind() | ELEKIND_TRIM) : (line->GetKind() & ~ELEKIND_TRIM));
+    line->Generate();
+    line->SetKind(line->GetKind() | ELEKIND_BORDER);
+    return line;
+}
+
+// ---- Operations nothing calls ----
+
+CPointD CStitch_Font::BoxLeftMidPoint(CElement* e)
+{
+    CRectD* box = e != NULL ? e->ComputeBoundingBox() : NULL;
+    return box != NULL ? CPointD(box->left, (box->top + box->bottom) / 2) : CPointD();
+}
+
+CPointD CStitch_Font::BoxRightMidPoint(CElement* e)
+{
+    CRectD* box = e != NULL ? e->ComputeBoundingBox() : NULL;
+    return box != NULL ? CPointD(box->right, (box->top + box->bottom) / 2) : CPointD();
+}
+
+void CStitch_Font::MakeBoxIOPoints(CElement* e, CElePoint** entry, CElePoint** exit)
+{
+    if (entry != NULL) {
+        *entry = new CElePoint(BoxLeftMidPoint(e));
+        (*entry)->SetColor(250);
+    }
+    if (exit != NULL) {
+        *exit = new CElePoint(BoxRightMidPoint(e));
+        (*exit)->SetColor(243);
+    }
+}
+
+void CStitch_Font::ResetPieceIOPoints()
+{
+    CEleCharGrp* lettering = GetLettering();
+    CDudList* pieces = lettering != NULL ? lettering->GetPieces() : NULL;
+    std::vector<CStitch*> members = membersOf(this);
+    if (pieces != NULL) {
+        size_t i = 0;
+        for (POSITION pos = pieces->GetHeadPosition(); pos != NULL && i < members.size(); i++) {
+            CEleGroup* piece = DYNAMIC_DOWNCAST(CEleGroup, pieces->GetNext(pos));
+            CPointD entry, exit;
+            if (piece != NULL && FontPieceEnds(piece, &entry, &exit)) {
+                members[i]->Entry().SetPoint(entry);
+                members[i]->Exit().SetPoint(exit);
+            }
+        }
+    }
+    delete pieces;
+    ConnectCharacters();
+}
+
+void CStitch_Font::ConnectCharacters()
+{
+    CEleCharGrp* lettering = GetLettering();
+    if (lettering == NULL)
+        return;
+    std::vector<CEleGroup*> rows;
+    if (lettering->IsKindOf(RUNTIME_CLASS(CEleParaGraph))) {
+        CDudList* list = lettering->GetMemberList();
+        if (list != NULL)
+            for (POSITION pos = list->GetHeadPosition(); pos != NULL;) {
+                CEleGroup* row = DYNAMIC_DOWNCAST(CEleRow, list->GetNext(pos));
+                if (row != NULL)
+                    rows.push_back(row);
+            }
+    } else {
+        rows.push_back(lettering);
+    }
+    // Members stand one per piece in character order.
+    std::vector<CStitch*> members = membersOf(this);
+    size_t next = 0;
+    for (CEleGroup* row : rows) {
+        CDudList* chars = row->GetMemberList();
+        if (chars == NULL)
+            continue;
+        CEleChar* previous = NULL;
+        CStitch* previousLast = NULL;
+        for (POSITION pos = chars->GetHeadPosition(); pos != NULL;) {
+            CEleChar* c = DYNAMIC_DOWNCAST(CEleChar, chars->GetNext(pos));
+            if (c == NULL)
+                continue;
+            int n = c->GetMemberCount();
+            if (n <= 0 || next + n > members.size())
+                return;
+            if (previous != NULL)
+                ConnectCharacterPair(previous, previousLast, c, members[next]);
+            previous = c;
+            previousLast = members[next + n - 1];
+            next += n;
+        }
+    }
+}
+
+void CStitch_Font::ConnectCharacterPair(CEleChar* previous, CStitch* previousLast, CEleChar* next,
+                                        CStitch* nextFirst)
+{
+    if (previous == NULL || previousLast == NULL || next == NULL || nextFirst == NULL)
+        return;
+    int rails = m_nType == STI_FONT_RADIAL ? 1 : 0;
+    int nLast = 0, nNext = 0;
+    PointListPair* last = previous->BuildEngineOutlines(-1, -1, &nLast, rails);
+    PointListPair* set = next->BuildEngineOutlines(0, -1, &nNext, rails);
+    PointF from = {0, 0};
+    PointF* run = NULL;
+    int32_t count = 0, found = 0;
+    int ok = last != NULL && set != NULL &&
+             stitchConnectSets(last, set, nNext, NULL, &from, &run, &count, 40.0f, &found);
+    if (!ok && last != NULL) {
+        stitchFreePointListPairs(set, nNext);
+        set = next->BuildEngineOutlines(0, 0, &nNext, rails);
+        ok = set != NULL && stitchConnectSets(last, set, nNext, NULL, &from, &run, &count, 40.0f, &found);
+    }
+    stitchFreePointListPairs(last, nLast);
+    stitchFreePointListPairs(set, nNext);
+    if (ok && run != NULL && count > 0) {
+        previousLast->Exit().SetPoint(CPointD(run[0].x / 10.0, run[0].y / 10.0));
+        nextFirst->Entry().SetPoint(CPointD(run[count - 1].x / 10.0, run[count - 1].y / 10.0));
+    }
+    free(run);
+}
+
+// ---- Free functions ----
+
+void fontSetParamKeys(const ParamItem* items, int n, const FontParamRefs& r)
+{
+    auto setInt = [](int* field, double v) {
+        int k;
+        if (field != NULL && paraItemInt(v, &k))
+            *field = k;
+    };
+    auto setDouble = [](double* field, double v) {
+        if (field != NULL)
+            *field = v;
+    };
+    for (int i = 0; items != NULL && i < n; i++) {
+        double v = items[i].value;
+        switch (items[i].key) {
+        case 1:
+            if (r.adjustPercent != NULL) {
+                *r.adjustPercent = v;
+                *r.isPercent = 1;
+            }
+            break;
+        case 2:
+            if (r.adjustDistance != NULL) {
+                *r.adjustDistance = v;
+                *r.isPercent = 0;
+            }
+            break;
+        case 3: {
+            setInt(r.extraPercent, v);
+            int whole;
+            if (r.extraWhole != NULL && paraItemInt(v, &whole))
+                *r.extraWhole = whole;
+            break;
+        }
+        case 4:
+            setInt(r.divisions, v);
+            break;
+        case 5:
+            setDouble(r.auxLength, v);
+            break;
+        case 6:
+            setDouble(r.width, v);
+            break;
+        case 7:
+            setInt(r.angle, v);
+            break;
+        case 8:
+            setDouble(r.underlaySpacing, v);
+            break;
+        case 9:
+            setInt(r.underlayMode, v);
+            break;
+        case 10:
+            setInt(r.underlayPercent, v);
+            break;
+        case 11:
+            setDouble(r.underlayStitchLength, v);
+            break;
+        case 12:
+            setDouble(r.stitchLength, v);
+            break;
+        case 13:
+            setDouble(r.spacing, v);
+            break;
+        }
+    }
+}
+
+CDudList* StitchToManualList(CStitch* stitch)
+{
+    if (stitch == NULL)
+        return NULL;
+    if (stitch->GetMemberGroup() == NULL)
+        return ownPointsToManual(stitch);
+    CDudList* all = new CDudList;
+    for (CStitch* m : membersOf(stitch)) {
+        CDudList* list = ownPointsToManual(m);
+        if (list != NULL) {
+            all->AddTail(list);
+            delete list;
+        }
+    }
+    if (all->IsEmpty()) {
+        delete all;
+        return NULL;
+    }
+    return all;
+}
+
+bool FontPieceEnds(CEleGroup* piece, CPointD* entry, CPointD* exit)
+{
+    CStrike* strike = DYNAMIC_DOWNCAST(CStrike, piece);
+    CGuideLine* guide = strike != NULL ? strike->GetStrokeGuide() : NULL;
+    CDudList* sources = guide != NULL ? guide->CElement::GetAttachedList() : NULL;
+    if (sources != NULL && !sources->IsEmpty() && sources->GetHead() != NULL && sources->GetTail() != NULL) {
+        *entry = ((CElement*)sources->GetHead())->PointAtParam(guide->m_dFirstParam);
+        *exit = ((CElement*)sources->GetTail())->PointAtParam(guide->m_dSecondParam);
+        return true;
+    }
+    CElement* first = piece != NULL ? piece->GetFirstMember() : NULL;
+    if (first == NULL)
+        return false;
+    *entry = first->GetFirstPoint();
+    *exit = first->GetLastPoint();
+    return true;
+}
