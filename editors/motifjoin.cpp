@@ -24,7 +24,8 @@ CDudList* motifJoinToPolyline(CDudList* list)
     bool coloured = false;
     UINT colour = 0;
     for (POSITION pos = list->GetHeadPosition(); pos != NULL;) {
-        CElement* e = DYNAMIC_DOWNCAST(CElement, list->GetNext(pos));
+        CObject* eEntry = list->GetNext(pos);
+        CElement* e = DYNAMIC_DOWNCAST(CElement, eEntry);
         int n = 0;
         CPointD* knots = e != NULL ? e->GetKnots(&n) : NULL;
         if (knots != NULL && n > 0) {

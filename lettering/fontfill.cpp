@@ -79,15 +79,19 @@ BOOL CStitch_Font::GenerateFillPieces(CDudList* ioPoints, const UINT* colours, i
     };
     POSITION io = ioPoints->GetHeadPosition();
     for (POSITION pos = chars->GetHeadPosition(); pos != NULL;) {
-        CEleChar* c = DYNAMIC_DOWNCAST(CEleChar, chars->GetNext(pos));
-        CElePoint* entry = DYNAMIC_DOWNCAST(CElePoint, ioPoints->GetNext(io));
-        CElePoint* exit = DYNAMIC_DOWNCAST(CElePoint, ioPoints->GetNext(io));
+        CObject* cEntry = chars->GetNext(pos);
+        CEleChar* c = DYNAMIC_DOWNCAST(CEleChar, cEntry);
+        CObject* entryEntry = ioPoints->GetNext(io);
+        CElePoint* entry = DYNAMIC_DOWNCAST(CElePoint, entryEntry);
+        CObject* exitEntry = ioPoints->GetNext(io);
+        CElePoint* exit = DYNAMIC_DOWNCAST(CElePoint, exitEntry);
         CDudList* list = c != NULL ? c->GetMemberList() : NULL;
         if (list == NULL)
             continue;
         std::vector<CEleGroup*> pieces;
         for (POSITION p = list->GetHeadPosition(); p != NULL;) {
-            CEleGroup* piece = DYNAMIC_DOWNCAST(CEleGroup, list->GetNext(p));
+            CObject* pieceEntry = list->GetNext(p);
+            CEleGroup* piece = DYNAMIC_DOWNCAST(CEleGroup, pieceEntry);
             if (piece != NULL && piece->GetMemberList() != NULL)
                 pieces.push_back(piece);
         }

@@ -33,7 +33,8 @@ std::vector<CStitch*> membersOf(CStitch* s)
     CDudList* list = s->GetMemberList();
     if (list != NULL)
         for (POSITION pos = list->GetHeadPosition(); pos != NULL;) {
-            CStitch* m = DYNAMIC_DOWNCAST(CStitch, list->GetNext(pos));
+            CObject* mEntry = list->GetNext(pos);
+            CStitch* m = DYNAMIC_DOWNCAST(CStitch, mEntry);
             if (m != NULL)
                 out.push_back(m);
         }
@@ -240,7 +241,8 @@ CDudList* CStitch_Font::CollectCharIOPoints()
         return NULL;
     CDudList* points = new CDudList;
     for (POSITION pos = chars->GetHeadPosition(); pos != NULL;) {
-        CEleChar* c = DYNAMIC_DOWNCAST(CEleChar, chars->GetNext(pos));
+        CObject* cEntry = chars->GetNext(pos);
+        CEleChar* c = DYNAMIC_DOWNCAST(CEleChar, cEntry);
         if (c == NULL)
             continue;
         points->AddTail(c->Entry().Clone(NULL));
@@ -288,11 +290,13 @@ CElement* CStitch_Font::PickPiece(CPointD p, double tolerance)
         return NULL;
     std::vector<CEleGroup*> pieces; // every piece, last character and last piece first
     for (POSITION pos = chars->GetTailPosition(); pos != NULL;) {
-        CEleChar* c = DYNAMIC_DOWNCAST(CEleChar, chars->GetPrev(pos));
+        CObject* cEntry = chars->GetPrev(pos);
+        CEleChar* c = DYNAMIC_DOWNCAST(CEleChar, cEntry);
         CDudList* members = c != NULL ? c->GetMemberList() : NULL;
         if (members != NULL)
             for (POSITION m = members->GetTailPosition(); m != NULL;) {
-                CEleGroup* piece = DYNAMIC_DOWNCAST(CEleGroup, members->GetPrev(m));
+                CObject* pieceEntry = members->GetPrev(m);
+                CEleGroup* piece = DYNAMIC_DOWNCAST(CEleGroup, pieceEntry);
                 if (piece != NULL)
                     pieces.push_back(piece);
             }
@@ -324,7 +328,8 @@ CEleGroup* CStitch_Font::FindGroupHolding(CDudList* groups, CElement* element)
     if (groups == NULL)
         return NULL;
     for (POSITION pos = groups->GetHeadPosition(); pos != NULL;) {
-        CEleGroup* g = DYNAMIC_DOWNCAST(CEleGroup, groups->GetNext(pos));
+        CObject* gEntry = groups->GetNext(pos);
+        CEleGroup* g = DYNAMIC_DOWNCAST(CEleGroup, gEntry);
         if (g != NULL && listHolds(g->GetMemberList(), element))
             return g;
     }
@@ -353,7 +358,8 @@ int CStitch_Font::FindPiecePosition(CDudList* pieces, CElement* element, int* pi
         return 0;
     int i = 0;
     for (POSITION pos = pieces->GetHeadPosition(); pos != NULL; i++) {
-        CEleGroup* g = DYNAMIC_DOWNCAST(CEleGroup, pieces->GetNext(pos));
+        CObject* gEntry = pieces->GetNext(pos);
+        CEleGroup* g = DYNAMIC_DOWNCAST(CEleGroup, gEntry);
         int at = g != NULL && g->GetMemberList() != NULL ? g->GetMemberList()->IndexOf(element) : -1;
         if (at >= 0) {
             if (pieceIndex != NULL)
@@ -438,7 +444,8 @@ void CStitch_Font::adoptTypeData(CStitch* clone, CStitch* member, CDudList* piec
     (void)member;
     (void)pieces;
     if (CStitch_Fill_Motif* motif = DYNAMIC_DOWNCAST(CStitch_Fill_Motif, clone)) {
-        CStitch_Font_Motif_Fill* self = DYNAMIC_DOWNCAST(CStitch_Font_Motif_Fill, this);
+        CStitch_Font_Motif_Fill* self =
+            IsKindOf(RUNTIME_CLASS(CStitch_Font_Motif_Fill)) ? (CStitch_Font_Motif_Fill*)this : NULL;
         if (self != NULL && self->MotifElements != NULL) {
             CDudList* list = new CDudList;
             AppendClones(list, self->MotifElements);
@@ -449,7 +456,8 @@ void CStitch_Font::adoptTypeData(CStitch* clone, CStitch* member, CDudList* piec
         return;
     }
     if (CStitch_Fill_PatternFill* pattern = DYNAMIC_DOWNCAST(CStitch_Fill_PatternFill, clone)) {
-        CStitch_Font_Fill_Pattern* self = DYNAMIC_DOWNCAST(CStitch_Font_Fill_Pattern, this);
+        CStitch_Font_Fill_Pattern* self =
+            IsKindOf(RUNTIME_CLASS(CStitch_Font_Fill_Pattern)) ? (CStitch_Font_Fill_Pattern*)this : NULL;
         if (self != NULL && self->FillPattern != NULL)
             pattern->SetFillPattern(self->FillPattern->Clone());
     }
@@ -476,7 +484,8 @@ BOOL CStitch_Font::RelinkToLettering(CElement* oldLettering, CElement* newLetter
     newGroup->CElement::GetAttachedList()->RemoveAll();
     newGroup->AttachObject(this);
     for (POSITION pos = newPieces->GetHeadPosition(); pos != NULL;) {
-        CEleGroup* piece = DYNAMIC_DOWNCAST(CEleGroup, newPieces->GetNext(pos));
+        CObject* pieceEntry = newPieces->GetNext(pos);
+        CEleGroup* piece = DYNAMIC_DOWNCAST(CEleGroup, pieceEntry);
         if (piece == NULL)
             continue;
         piece->DeleteAttachedList();
@@ -601,7 +610,8 @@ void CStitch_Font::ResetPieceIOPoints()
     if (pieces != NULL) {
         size_t i = 0;
         for (POSITION pos = pieces->GetHeadPosition(); pos != NULL && i < members.size(); i++) {
-            CEleGroup* piece = DYNAMIC_DOWNCAST(CEleGroup, pieces->GetNext(pos));
+            CObject* pieceEntry = pieces->GetNext(pos);
+            CEleGroup* piece = DYNAMIC_DOWNCAST(CEleGroup, pieceEntry);
             CPointD entry, exit;
             if (piece != NULL && FontPieceEnds(piece, &entry, &exit)) {
                 members[i]->Entry().SetPoint(entry);
@@ -623,7 +633,8 @@ void CStitch_Font::ConnectCharacters()
         CDudList* list = lettering->GetMemberList();
         if (list != NULL)
             for (POSITION pos = list->GetHeadPosition(); pos != NULL;) {
-                CEleGroup* row = DYNAMIC_DOWNCAST(CEleRow, list->GetNext(pos));
+                CObject* rowEntry = list->GetNext(pos);
+                CEleGroup* row = DYNAMIC_DOWNCAST(CEleRow, rowEntry);
                 if (row != NULL)
                     rows.push_back(row);
             }
@@ -640,7 +651,8 @@ void CStitch_Font::ConnectCharacters()
         CEleChar* previous = NULL;
         CStitch* previousLast = NULL;
         for (POSITION pos = chars->GetHeadPosition(); pos != NULL;) {
-            CEleChar* c = DYNAMIC_DOWNCAST(CEleChar, chars->GetNext(pos));
+            CObject* cEntry = chars->GetNext(pos);
+            CEleChar* c = DYNAMIC_DOWNCAST(CEleChar, cEntry);
             if (c == NULL)
                 continue;
             int n = c->GetMemberCount();
