@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "editors/tests/fillpattern_fixture.h"
+#include "elements/drawer.h"
 #include "engine/records/designlife.h"
 #include "engine/records/itemlist.h"
 #include "engine/records/records.h"
@@ -12,6 +13,7 @@
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"
 #include "stitches/zuvotodud.h"
+#include "stitchtool/cmdstiauto.h"
 
 namespace
 {
@@ -603,4 +605,65 @@ TEST_F(FontStitchTest, ADocumentWithALetteringConvertsOneObjectPerPart)
     designFree(d);
     // The temporary outlines and parts are gone; the lettering still carries its stitch object.
     EXPECT_EQ(((CElement*)doc.elements.GetHead())->CElement::GetAttachedList()->GetCount(), 1);
+}
+
+namespace
+{
+// Records what a lettering stitch hands the renderer: the members' draw-selected marks while the
+// group draws, and the stitch objects drawn whole.
+struct MarkDrawer : CDrawer {
+    std::vector<DWORD> marks;
+    std::vector<UINT> groupColours;
+    std::vector<CStitch*> drawn;
+    BOOL DrawGroup(CEleGroup* group, CDudGl*) override
+    {
+        groupColours.push_back(group->GetColor());
+        for (POSITION pos = group->GetMemberList()->GetHeadPosition(); pos != NULL;)
+            marks.push_back(((CStitch*)group->GetMemberList()->GetNext(pos))->GetDrawSelected());
+        return TRUE;
+    }
+    BOOL DrawStitchObject(CStitch* s) override
+    {
+        drawn.push_back(s);
+        return TRUE;
+    }
+};
+} // namespace
+
+TEST_F(FontStitchTest, TakesItsLetteringFromTheCommandAndDrawsItsMembersMarked)
+{
+    CTBValues_Font_Column bar;
+    bar.TrimEachChar = 1;
+    CCmdStiAuto cmd(&bar);
+    cmd.m_pSource = row;
+    cmd.m_entry.SetPoint(CPointD(1, 2));
+    CStitch_Font_Column* c = new CStitch_Font_Column;
+    ASSERT_TRUE(c->TakeSources(&cmd));
+    EXPECT_EQ(c->CElement::GetAttachedList()->GetHead(), row);
+    EXPECT_EQ(c->TrimEachChar, 1);
+    EXPECT_EQ(c->GetType(), 1073);
+    expectPoint(c->Entry().GetPoint(), 1, 2);
+    c->BorderType = 0;
+    ASSERT_TRUE(c->Regenerate(NULL));
+    c->SetColor(9);
+
+    MarkDrawer drawer;
+    c->SetSelected(TRUE);
+    EXPECT_TRUE(c->Draw(&drawer));
+    EXPECT_EQ(drawer.marks, std::vector<DWORD>(4, 1));
+    EXPECT_EQ(drawer.groupColours, std::vector<UINT>{9});
+    ASSERT_EQ(drawer.drawn.size(), 1u);
+    EXPECT_EQ(drawer.drawn[0], c);
+    for (CStitch* m : membersOf(c))
+        EXPECT_EQ(m->GetDrawSelected(), 0u);
+    c->SetSelected(FALSE);
+    drawer.marks.clear();
+    c->Draw(&drawer);
+    EXPECT_EQ(drawer.marks, std::vector<DWORD>(4, 0));
+
+    // With members, Generate regenerates each of them in place.
+    CStitch* first = membersOf(c)[0];
+    EXPECT_TRUE(c->Generate());
+    EXPECT_EQ(membersOf(c)[0], first);
+    delete c;
 }
