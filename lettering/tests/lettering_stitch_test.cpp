@@ -319,10 +319,22 @@ TEST_F(FontStitchTest, RegenerationKeepsColoursWhileTheMemberCountStays)
 
 TEST_F(FontStitchTest, StoredForms)
 {
+    Bytes got;
+    // The base form: the stitch object with its member group, then the trim flag.
+    CStitch_Font base;
+    base.TrimEachChar = 1;
+    CStitch_Font* baseBack = roundTrip(&base, &got);
+    ByteWriter wbase;
+    fontHead(wbase, "CStitch_Font", STI_UNSET, 1);
+    expectBytes(got, wbase.b);
+    ASSERT_NE(baseBack, (CStitch_Font*)NULL);
+    EXPECT_EQ(baseBack->TrimEachChar, 1);
+    EXPECT_EQ(baseBack->GetFamily(), 1070);
+    delete baseBack;
+
     CStitch_Font_Fill* f = new CStitch_Font_Fill;
     f->TrimEachChar = 1;
     f->BorderRatioPercent = 30;
-    Bytes got;
     CStitch_Font_Fill* back = roundTrip(f, &got);
     ByteWriter want;
     fontHead(want, "CStitch_Font_Fill", 1072, 1);
