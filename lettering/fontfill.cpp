@@ -59,6 +59,16 @@ void copyFill(CStitch_Fill* m, int angle, double stitchLength, double spacing)
 
 // ---- The fill-like template ----
 
+FontBorderFields::FontBorderFields()
+{
+    CDefStiPara_FontFill f;
+    BorderType = f.BorderType;
+    BorderRatioPercent = f.BorderRatioPercent;
+    BorderWidth = f.BorderWidth;
+    BorderStitchLength = f.BorderStitchLength;
+    BorderSpacing = f.BorderSpacing;
+}
+
 BOOL CStitch_Font::GenerateFillPieces(CDudList* ioPoints, const UINT* colours, int colourCount, bool guarded,
                                       const Border* border, PieceMaker& maker)
 {
@@ -175,11 +185,6 @@ CStitch_Font_Fill::CStitch_Font_Fill()
     UnderlayStitchLength = f.UnderlayStitchLength;
     StitchLength = f.StitchLength;
     Spacing = f.Spacing;
-    BorderType = f.BorderType;
-    BorderRatioPercent = f.BorderRatioPercent;
-    BorderWidth = f.BorderWidth;
-    BorderStitchLength = f.BorderStitchLength;
-    BorderSpacing = f.BorderSpacing;
 }
 
 void CStitch_Font_Fill::Serialize(CArchive& ar)
@@ -229,11 +234,7 @@ CElement* CStitch_Font_Fill::Clone(CElement* target)
     t->UnderlayStitchLength = UnderlayStitchLength;
     t->StitchLength = StitchLength;
     t->Spacing = Spacing;
-    t->BorderType = BorderType;
-    t->BorderRatioPercent = BorderRatioPercent;
-    t->BorderWidth = BorderWidth;
-    t->BorderStitchLength = BorderStitchLength;
-    t->BorderSpacing = BorderSpacing;
+    static_cast<FontBorderFields&>(*t) = *this;
     return target;
 }
 
@@ -256,10 +257,7 @@ BOOL CStitch_Font_Fill::ApplyParamPage(CTBValues* bar, BOOL onlySet)
     paraTakeDouble(&UnderlayStitchLength, b->UnderlayStitchLength, onlySet, &changed);
     paraTakeDouble(&StitchLength, b->StitchLength, onlySet, &changed);
     paraTakeDouble(&Spacing, b->Spacing, onlySet, &changed);
-    paraTakeDouble(&BorderWidth, b->BorderWidth, onlySet, &changed);
-    paraTakeInt(&BorderType, b->BorderType, onlySet, &changed);
-    paraTakeDouble(&BorderStitchLength, b->BorderStitchLength, onlySet, &changed);
-    paraTakeDouble(&BorderSpacing, b->BorderSpacing, onlySet, &changed);
+    takeBorder(b, onlySet, &changed);
     return changed;
 }
 
@@ -280,10 +278,7 @@ BOOL CStitch_Font_Fill::FillParamPage(CTBValues* bar)
         b->UnderlayStitchLength = UnderlayStitchLength;
         b->StitchLength = StitchLength;
         b->Spacing = Spacing;
-        b->BorderWidth = BorderWidth;
-        b->BorderType = BorderType;
-        b->BorderStitchLength = BorderStitchLength;
-        b->BorderSpacing = BorderSpacing;
+        fillBorder(b);
     }
     return CStitch_Font::FillParamPage(bar);
 }
@@ -332,7 +327,7 @@ BOOL CStitch_Font_Fill::GenerateCharacters(CDudList* ioPoints, const UINT* colou
         }
     } maker;
     maker.self = this;
-    Border border = {BorderType, BorderRatioPercent, BorderStitchLength, BorderSpacing, BorderWidth};
+    Border border = GetBorder();
     return GenerateFillPieces(ioPoints, colours, colourCount, false, &border, maker);
 }
 
@@ -350,11 +345,6 @@ CStitch_Font_Column::CStitch_Font_Column() : ShortStitchOption(0)
     Spacing = f.Spacing;
     Width = f.Width;
     Angle = f.Angle;
-    BorderWidth = f.BorderWidth;
-    BorderType = f.BorderType;
-    BorderRatioPercent = f.BorderRatioPercent;
-    BorderStitchLength = f.BorderStitchLength;
-    BorderSpacing = f.BorderSpacing;
 }
 
 void CStitch_Font_Column::Serialize(CArchive& ar)
@@ -393,11 +383,7 @@ CElement* CStitch_Font_Column::Clone(CElement* target)
     t->Spacing = Spacing;
     t->Width = Width;
     t->Angle = Angle;
-    t->BorderWidth = BorderWidth;
-    t->BorderType = BorderType;
-    t->BorderRatioPercent = BorderRatioPercent;
-    t->BorderStitchLength = BorderStitchLength;
-    t->BorderSpacing = BorderSpacing;
+    static_cast<FontBorderFields&>(*t) = *this;
     return target;
 }
 
@@ -415,10 +401,7 @@ BOOL CStitch_Font_Column::ApplyParamPage(CTBValues* bar, BOOL onlySet)
     paraTakeDouble(&Spacing, b->Spacing, onlySet, &changed);
     paraTakeDouble(&Width, b->Width, onlySet, &changed);
     paraTakeInt(&Angle, b->Angle, onlySet, &changed);
-    paraTakeDouble(&BorderWidth, b->BorderWidth, onlySet, &changed);
-    paraTakeInt(&BorderType, b->BorderType, onlySet, &changed);
-    paraTakeDouble(&BorderStitchLength, b->BorderStitchLength, onlySet, &changed);
-    paraTakeDouble(&BorderSpacing, b->BorderSpacing, onlySet, &changed);
+    takeBorder(b, onlySet, &changed);
     paraSetByteIfChanged(&ShortStitchOption, b->ShortStitchOption, &changed);
     return changed;
 }
@@ -434,10 +417,7 @@ BOOL CStitch_Font_Column::FillParamPage(CTBValues* bar)
         b->Spacing = Spacing;
         b->Width = Width;
         b->Angle = Angle;
-        b->BorderWidth = BorderWidth;
-        b->BorderType = BorderType;
-        b->BorderStitchLength = BorderStitchLength;
-        b->BorderSpacing = BorderSpacing;
+        fillBorder(b);
     }
     return CStitch_Font::FillParamPage(bar);
 }
@@ -483,7 +463,7 @@ BOOL CStitch_Font_Column::GenerateCharacters(CDudList* ioPoints, const UINT* col
     maker.self = this;
     maker.ColourFirst = true;
     ShortStitchOption = 0;
-    Border border = {BorderType, BorderRatioPercent, BorderStitchLength, BorderSpacing, BorderWidth};
+    Border border = GetBorder();
     return GenerateFillPieces(ioPoints, colours, colourCount, false, &border, maker);
 }
 
@@ -743,9 +723,6 @@ CStitch_Font_Fill_Pattern::CStitch_Font_Fill_Pattern() : FillPattern(NULL), Shor
     Angle = f.Angle;
     BorderType = f.BorderType % 5;
     BorderRatioPercent = f.BorderRatioPercent % 100;
-    BorderWidth = f.BorderWidth;
-    BorderStitchLength = f.BorderStitchLength;
-    BorderSpacing = f.BorderSpacing;
     UnderlayMode = f.UnderlayMode;
     UnderlaySpacing = f.UnderlaySpacing;
     UnderlayPercent = f.UnderlayPercent;
@@ -776,11 +753,7 @@ CElement* CStitch_Font_Fill_Pattern::Clone(CElement* target)
     t->StitchLength = StitchLength;
     t->Spacing = Spacing;
     t->Angle = Angle;
-    t->BorderType = BorderType;
-    t->BorderRatioPercent = BorderRatioPercent;
-    t->BorderWidth = BorderWidth;
-    t->BorderStitchLength = BorderStitchLength;
-    t->BorderSpacing = BorderSpacing;
+    static_cast<FontBorderFields&>(*t) = *this;
     t->UnderlayMode = UnderlayMode;
     t->UnderlaySpacing = UnderlaySpacing;
     t->UnderlayPercent = UnderlayPercent;
@@ -808,10 +781,7 @@ BOOL CStitch_Font_Fill_Pattern::ApplyParamPage(CTBValues* bar, BOOL onlySet)
     paraTakeInt(&UnderlayMode, b->UnderlayMode, onlySet, &changed);
     paraTakeDouble(&UnderlayPercent, b->UnderlayPercent, onlySet, &changed);
     paraTakeDouble(&UnderlayStitchLength, b->UnderlayStitchLength, onlySet, &changed);
-    paraTakeDouble(&BorderWidth, b->BorderWidth, onlySet, &changed);
-    paraTakeInt(&BorderType, b->BorderType, onlySet, &changed);
-    paraTakeDouble(&BorderStitchLength, b->BorderStitchLength, onlySet, &changed);
-    paraTakeDouble(&BorderSpacing, b->BorderSpacing, onlySet, &changed);
+    takeBorder(b, onlySet, &changed);
     paraSetByteIfChanged(&ShortStitchOption, b->ShortStitchOption, &changed);
     return changed;
 }
@@ -830,10 +800,7 @@ BOOL CStitch_Font_Fill_Pattern::FillParamPage(CTBValues* bar)
         b->UnderlayMode = UnderlayMode;
         b->UnderlayPercent = UnderlayPercent;
         b->UnderlayStitchLength = UnderlayStitchLength;
-        b->BorderWidth = BorderWidth;
-        b->BorderType = BorderType;
-        b->BorderStitchLength = BorderStitchLength;
-        b->BorderSpacing = BorderSpacing;
+        fillBorder(b);
         b->ShortStitchOption = ShortStitchOption;
     }
     return CStitch_Font::FillParamPage(bar);
@@ -872,7 +839,7 @@ BOOL CStitch_Font_Fill_Pattern::GenerateCharacters(CDudList* ioPoints, const UIN
         }
     } maker;
     maker.self = this;
-    Border border = {BorderType, BorderRatioPercent, BorderStitchLength, BorderSpacing, BorderWidth};
+    Border border = GetBorder();
     return GenerateFillPieces(ioPoints, colours, colourCount, true, &border, maker);
 }
 
@@ -890,9 +857,6 @@ CStitch_Font_Motif_Fill::CStitch_Font_Motif_Fill() : MotifElements(NULL), MotifA
     Angle = m.Angle;
     BorderType = f.BorderType % 5;
     BorderRatioPercent = f.BorderRatioPercent % 100;
-    BorderWidth = f.BorderWidth;
-    BorderStitchLength = f.BorderStitchLength;
-    BorderSpacing = f.BorderSpacing;
 }
 
 CStitch_Font_Motif_Fill::~CStitch_Font_Motif_Fill()
@@ -921,11 +885,7 @@ CElement* CStitch_Font_Motif_Fill::Clone(CElement* target)
     t->MotifLengthD = MotifLengthD;
     t->Angle = Angle;
     t->MotifArrangement = MotifArrangement;
-    t->BorderType = BorderType;
-    t->BorderRatioPercent = BorderRatioPercent;
-    t->BorderWidth = BorderWidth;
-    t->BorderStitchLength = BorderStitchLength;
-    t->BorderSpacing = BorderSpacing;
+    static_cast<FontBorderFields&>(*t) = *this;
     return target;
 }
 
@@ -940,10 +900,7 @@ BOOL CStitch_Font_Motif_Fill::ApplyParamPage(CTBValues* bar, BOOL onlySet)
     paraTakeDouble(&MotifLengthB, b->MotifLengthB, onlySet, &changed);
     paraTakeDouble(&MotifSize, b->MotifSize, onlySet, &changed);
     paraTakeDouble(&MotifLengthD, b->MotifLengthD, onlySet, &changed);
-    paraTakeDouble(&BorderWidth, b->BorderWidth, onlySet, &changed);
-    paraTakeInt(&BorderType, b->BorderType, onlySet, &changed);
-    paraTakeDouble(&BorderStitchLength, b->BorderStitchLength, onlySet, &changed);
-    paraTakeDouble(&BorderSpacing, b->BorderSpacing, onlySet, &changed);
+    takeBorder(b, onlySet, &changed);
     paraSetIntIfChanged(&MotifArrangement, b->MotifArrangement, &changed);
     return changed;
 }
@@ -956,10 +913,7 @@ BOOL CStitch_Font_Motif_Fill::FillParamPage(CTBValues* bar)
         b->MotifLengthB = MotifLengthB;
         b->MotifSize = MotifSize;
         b->MotifLengthD = MotifLengthD;
-        b->BorderWidth = BorderWidth;
-        b->BorderType = BorderType;
-        b->BorderStitchLength = BorderStitchLength;
-        b->BorderSpacing = BorderSpacing;
+        fillBorder(b);
         b->MotifArrangement = MotifArrangement;
     }
     return CStitch_Font::FillParamPage(bar);
@@ -993,7 +947,7 @@ BOOL CStitch_Font_Motif_Fill::GenerateCharacters(CDudList* ioPoints, const UINT*
         }
     } maker;
     maker.self = this;
-    Border border = {BorderType, BorderRatioPercent, BorderStitchLength, BorderSpacing, BorderWidth};
+    Border border = GetBorder();
     return GenerateFillPieces(ioPoints, colours, colourCount, true, &border, maker);
 }
 
@@ -1013,11 +967,6 @@ CStitch_Font_Gradual_Fill::CStitch_Font_Gradual_Fill() : GradientDirection(1), S
     MaxSpacing = f.MaxSpacing;
     Angle = f.Angle;
     StitchLength = f.StitchLength;
-    BorderType = f.BorderType;
-    BorderRatioPercent = f.BorderRatioPercent;
-    BorderWidth = f.BorderWidth;
-    BorderStitchLength = f.BorderStitchLength;
-    BorderSpacing = f.BorderSpacing;
 }
 
 CElement* CStitch_Font_Gradual_Fill::Clone(CElement* target)
@@ -1040,11 +989,7 @@ CElement* CStitch_Font_Gradual_Fill::Clone(CElement* target)
     t->StitchLength = StitchLength;
     t->GradientDirection = GradientDirection;
     t->ShortStitchOption = ShortStitchOption;
-    t->BorderType = BorderType;
-    t->BorderRatioPercent = BorderRatioPercent;
-    t->BorderWidth = BorderWidth;
-    t->BorderStitchLength = BorderStitchLength;
-    t->BorderSpacing = BorderSpacing;
+    static_cast<FontBorderFields&>(*t) = *this;
     return target;
 }
 
@@ -1064,10 +1009,7 @@ BOOL CStitch_Font_Gradual_Fill::ApplyParamPage(CTBValues* bar, BOOL onlySet)
     paraTakeDouble(&MaxSpacing, b->MaxSpacing, onlySet, &changed);
     paraTakeInt(&Angle, b->Angle, onlySet, &changed);
     paraTakeDouble(&StitchLength, b->StitchLength, onlySet, &changed);
-    paraTakeDouble(&BorderWidth, b->BorderWidth, onlySet, &changed);
-    paraTakeInt(&BorderType, b->BorderType, onlySet, &changed);
-    paraTakeDouble(&BorderStitchLength, b->BorderStitchLength, onlySet, &changed);
-    paraTakeDouble(&BorderSpacing, b->BorderSpacing, onlySet, &changed);
+    takeBorder(b, onlySet, &changed);
     paraSetIntIfChanged(&GradientDirection, b->GradientDirection, &changed);
     paraSetByteIfChanged(&ShortStitchOption, b->ShortStitchOption, &changed);
     return changed;
@@ -1086,10 +1028,7 @@ BOOL CStitch_Font_Gradual_Fill::FillParamPage(CTBValues* bar)
         b->MaxSpacing = MaxSpacing;
         b->Angle = Angle;
         b->StitchLength = StitchLength;
-        b->BorderWidth = BorderWidth;
-        b->BorderType = BorderType;
-        b->BorderStitchLength = BorderStitchLength;
-        b->BorderSpacing = BorderSpacing;
+        fillBorder(b);
         b->GradientDirection = GradientDirection;
         b->ShortStitchOption = ShortStitchOption;
     }
@@ -1122,6 +1061,6 @@ BOOL CStitch_Font_Gradual_Fill::GenerateCharacters(CDudList* ioPoints, const UIN
         }
     } maker;
     maker.self = this;
-    Border border = {BorderType, BorderRatioPercent, BorderStitchLength, BorderSpacing, BorderWidth};
+    Border border = GetBorder();
     return GenerateFillPieces(ioPoints, colours, colourCount, true, &border, maker);
 }

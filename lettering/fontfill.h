@@ -20,7 +20,39 @@
 
 class CFillPattern;
 
-class CStitch_Font_Fill : public CStitch_Font
+// The border of the five types that have one: the line MakeBorderLine makes along each outline of
+// a piece (BorderType 1 satin line, 2 walk, 3 double, 4 bean, 5 E-type; any other value none), with
+// the factory values of the lettering defaults. BorderRatioPercent is not taken from a bar.
+struct FontBorderFields {
+    FontBorderFields();
+    template <typename Bar> void takeBorder(const Bar* b, BOOL onlySet, BYTE* changed)
+    {
+        paraTakeDouble(&BorderWidth, b->BorderWidth, onlySet, changed);
+        paraTakeInt(&BorderType, b->BorderType, onlySet, changed);
+        paraTakeDouble(&BorderStitchLength, b->BorderStitchLength, onlySet, changed);
+        paraTakeDouble(&BorderSpacing, b->BorderSpacing, onlySet, changed);
+    }
+    template <typename Bar> void fillBorder(Bar* b) const
+    {
+        b->BorderWidth = BorderWidth;
+        b->BorderType = BorderType;
+        b->BorderStitchLength = BorderStitchLength;
+        b->BorderSpacing = BorderSpacing;
+    }
+    CStitch_Font::Border GetBorder() const
+    {
+        return CStitch_Font::Border{BorderType, BorderRatioPercent, BorderStitchLength, BorderSpacing,
+                                    BorderWidth};
+    }
+
+    int BorderType;
+    int BorderRatioPercent; // always 50 after loading
+    double BorderWidth;
+    double BorderStitchLength;
+    double BorderSpacing;
+};
+
+class CStitch_Font_Fill : public CStitch_Font, public FontBorderFields
 {
     DECLARE_SERIAL(CStitch_Font_Fill)
 public:
@@ -47,14 +79,9 @@ public:
     double UnderlayStitchLength;
     double StitchLength;
     double Spacing;
-    int BorderType;
-    int BorderRatioPercent; // always 50 after loading
-    double BorderWidth;
-    double BorderStitchLength;
-    double BorderSpacing;
 };
 
-class CStitch_Font_Column : public CStitch_Font
+class CStitch_Font_Column : public CStitch_Font, public FontBorderFields
 {
     DECLARE_SERIAL(CStitch_Font_Column)
 public:
@@ -75,11 +102,6 @@ public:
     double Spacing;
     double Width; // kept for the bar; not used by the members
     int Angle;
-    double BorderWidth;
-    int BorderType;
-    int BorderRatioPercent;
-    double BorderStitchLength;
-    double BorderSpacing;
     BYTE ShortStitchOption; // cleared by every generation
 };
 
@@ -131,7 +153,7 @@ public:
     int BleedDirection; // not stored
 };
 
-class CStitch_Font_Fill_Pattern : public CStitch_Font
+class CStitch_Font_Fill_Pattern : public CStitch_Font, public FontBorderFields
 {
     DECLARE_SERIAL(CStitch_Font_Fill_Pattern)
 public:
@@ -152,11 +174,6 @@ public:
     double StitchLength;
     double Spacing;
     int Angle;
-    int BorderType;
-    int BorderRatioPercent;
-    double BorderWidth;
-    double BorderStitchLength;
-    double BorderSpacing;
     int UnderlayMode;
     double UnderlaySpacing;
     double UnderlayPercent; // held within 0..100 by generation
@@ -164,7 +181,7 @@ public:
     BYTE ShortStitchOption;
 };
 
-class CStitch_Font_Motif_Fill : public CStitch_Font
+class CStitch_Font_Motif_Fill : public CStitch_Font, public FontBorderFields
 {
     DECLARE_SERIAL(CStitch_Font_Motif_Fill)
 public:
@@ -185,14 +202,9 @@ public:
     double MotifLengthD;
     int Angle;
     int MotifArrangement; // the members get this value % 3 + 1
-    int BorderType;
-    int BorderRatioPercent;
-    double BorderWidth;
-    double BorderStitchLength;
-    double BorderSpacing;
 };
 
-class CStitch_Font_Gradual_Fill : public CStitch_Font
+class CStitch_Font_Gradual_Fill : public CStitch_Font, public FontBorderFields
 {
     DECLARE_SERIAL(CStitch_Font_Gradual_Fill)
 public:
@@ -215,9 +227,4 @@ public:
     double StitchLength;
     int GradientDirection; // the members get this value % 4 + 1
     BYTE ShortStitchOption;
-    int BorderType;
-    int BorderRatioPercent;
-    double BorderWidth;
-    double BorderStitchLength;
-    double BorderSpacing;
 };
