@@ -10,12 +10,15 @@
 #include "lettering/characters.h"
 #include "lettering/chargroup.h"
 #include "lettering/fontfill.h"
+#include "lettering/fontline.h"
 #include "lettering/rows.h"
 #include "lettering/strike.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"
+#include "stitches/line.h"
 #include "stitches/manual.h"
+#include "stitches/radial.h"
 
 IMPLEMENT_SERIAL(CStitch_Font, CStitch, 1)
 
@@ -44,12 +47,68 @@ std::vector<CStitch*> membersOf(CStitch* s)
 // The border line object of a border type with its parameters; null for a type outside 1..5.
 CStitch* newBorderObject(int borderType, int ratio, double d1, double d2, double d3)
 {
-    (void)borderType;
-    (void)ratio;
-    (void)d1;
-    (void)d2;
-    (void)d3;
+    switch (borderType) {
+    case 1: {
+        CStitch_Radial_Line* s = new CStitch_Radial_Line;
+        s->SetCodes(STI_FAMILY_RADIAL, STI_RADIAL_LINE);
+        s->AdjustIsPercent = 1;
+        s->AdjustPercent = 0.0;
+        s->StitchLength = d1;
+        s->Spacing = d2;
+        s->UnderlayKind = 0;
+        s->Width = d3;
+        s->Ratio = ratio;
+        s->RailsFlag = 1;
+        s->MaxSpacing = 1.0;
+        s->Flag1 = 0;
+        s->ResampleVariant = 0;
+        s->SpacingClamp = 0;
+        s->Hold = 0;
+        return s;
+    }
+    case 2: {
+        CStitch_Line_Walk* s = new CStitch_Line_Walk;
+        s->SetCodes(STI_FAMILY_LINE, STI_LINE_WALK);
+        s->StitchLength = d1;
+        s->Width = d2;
+        s->Corner = 1;
+        return s;
+    }
+    case 3:
+    case 4: {
+        CStitch_Line_Double* s = borderType == 3 ? new CStitch_Line_Double : new CStitch_Line_Bean;
+        s->SetCodes(STI_FAMILY_LINE, borderType == 3 ? STI_LINE_DOUBLE : STI_LINE_BEAN);
+        s->StitchLength = d1;
+        s->Width = d2;
+        s->Ratio = ratio;
+        s->Corner = 1;
+        return s;
+    }
+    case 5: {
+        CStitch_Line_EType* s = new CStitch_Line_EType;
+        s->SetCodes(STI_FAMILY_LINE, STI_LINE_ETYPE);
+        s->StitchLength = d1;
+        s->Width = d2;
+        s->Ratio = ratio;
+        s->EWidth = d3;
+        s->Side = 1;
+        s->EvenSpacing = 1;
+        return s;
+    }
+    }
     return NULL;
+}
+
+// A new list of clones of the motif's elements; null when none could be cloned.
+CDudList* cloneMotif(CDudList* motif)
+{
+    CDudList* list = new CDudList;
+    CStitch_Font::AppendClones(list, motif);
+    if (list->IsEmpty()) {
+        delete list;
+        return NULL;
+    }
+    return list;
 }
 
 // A list of one manual stitch object over the object's own points, which it takes over.
@@ -441,18 +500,42 @@ BOOL CStitch_Font::BreakApartStitches(CDudList* pieces, CDudList* oldOutlines, C
 
 void CStitch_Font::adoptTypeData(CStitch* clone, CStitch* member, CDudList* pieces)
 {
-    (void)member;
-    (void)pieces;
+    CStitch_Radial_2Lines* radial = DYNAMIC_DOWNCAST(CStitch_Radial_2Lines, clone);
+    if (radial != NULL && pieces != NULL) {
+        // New guide lines at the parameters of the piece's; without a piece the clone keeps its own.
+        CDudList* sources = member->CElement::GetAttachedList();
+        CEleGroup* holder = FindGroupHolding(pieces, (CElement*)sources->GetHead());
+        CStrike* piece = DYNAMIC_DOWNCAST(CStrike, holder);
+        if (piece == NULL)
+            return;
+        CDudList* lines = new CDudList;
+        CDudList* guides = piece->GetGuideLines();
+        for (POSITION pos = guides != NULL ? guides->GetHeadPosition() : NULL; pos != NULL;) {
+            CObject* gEntry = guides->GetNext(pos);
+            CGuideLine* g = DYNAMIC_DOWNCAST(CGuideLine, gEntry);
+            if (g == NULL)
+                continue;
+            CGuideLine* line = new CGuideLine(CPointD(0, 0), CPointD(0, 0));
+            line->m_dFirstParam = g->m_dFirstParam;
+            line->m_dSecondParam = g->m_dSecondParam;
+            lines->AddTail(line);
+        }
+        radial->SetGuideLines(lines);
+        radial->UpdateGuideLines();
+        return;
+    }
+    if (CStitch_Line_Motif* line = DYNAMIC_DOWNCAST(CStitch_Line_Motif, clone)) {
+        CStitch_Font_Motif_Line* self =
+            IsKindOf(RUNTIME_CLASS(CStitch_Font_Motif_Line)) ? (CStitch_Font_Motif_Line*)this : NULL;
+        if (self != NULL && self->MotifElements != NULL)
+            line->SetMotifElements(cloneMotif(self->MotifElements));
+        return;
+    }
     if (CStitch_Fill_Motif* motif = DYNAMIC_DOWNCAST(CStitch_Fill_Motif, clone)) {
         CStitch_Font_Motif_Fill* self =
             IsKindOf(RUNTIME_CLASS(CStitch_Font_Motif_Fill)) ? (CStitch_Font_Motif_Fill*)this : NULL;
-        if (self != NULL && self->MotifElements != NULL) {
-            CDudList* list = new CDudList;
-            AppendClones(list, self->MotifElements);
-            motif->SetMotifElements(list->IsEmpty() ? NULL : list);
-            if (list->IsEmpty())
-                delete list;
-        }
+        if (self != NULL && self->MotifElements != NULL)
+            motif->SetMotifElements(cloneMotif(self->MotifElements));
         return;
     }
     if (CStitch_Fill_PatternFill* pattern = DYNAMIC_DOWNCAST(CStitch_Fill_PatternFill, clone)) {

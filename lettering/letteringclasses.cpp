@@ -2,6 +2,7 @@
 
 #include "lettering/characters.h"
 #include "lettering/fontfill.h"
+#include "lettering/fontline.h"
 #include "lettering/fontstitch.h"
 #include "lettering/rows.h"
 #include "lettering/strike.h"
@@ -21,7 +22,10 @@ void letteringRegisterClasses()
                                 RUNTIME_CLASS(CStitch_Font_ColumnBleeds),
                                 RUNTIME_CLASS(CStitch_Font_Fill_Pattern),
                                 RUNTIME_CLASS(CStitch_Font_Motif_Fill),
-                                RUNTIME_CLASS(CStitch_Font_Gradual_Fill)};
+                                RUNTIME_CLASS(CStitch_Font_Gradual_Fill),
+                                RUNTIME_CLASS(CStitch_Font_Line),
+                                RUNTIME_CLASS(CStitch_Font_Motif_Line),
+                                RUNTIME_CLASS(CStitch_Font_Radial)};
     for (CRuntimeClass* c : classes)
         AfxRegisterRuntimeClass(c);
 }

@@ -23,6 +23,7 @@
 #include "files/convrecord.h"
 #include "lettering/chargroup.h"
 #include "lettering/fontfill.h"
+#include "lettering/fontline.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"
@@ -325,6 +326,11 @@ bool convRadialKind(ObjectPart* part, StitchParams& p, CStitch* s, bool underlay
 void convFontKind(ObjectPart* part, CStitch* s, bool underlay)
 {
     int mode = 0;
+    if (CStitch_Font_Radial* r = DYNAMIC_DOWNCAST(CStitch_Font_Radial, s)) {
+        if (underlay && s->GetType() == STI_FONT_RADIAL)
+            part->type = radialUnderlayKind(r->UnderlayKind);
+        return;
+    }
     if (CStitch_Font_Fill* f = DYNAMIC_DOWNCAST(CStitch_Font_Fill, s))
         mode = f->UnderlayMode;
     else if (CStitch_Font_Column* c = DYNAMIC_DOWNCAST(CStitch_Font_Column, s))

@@ -1,0 +1,234 @@
+#include <vector>
+
+#include "interfacetool/tbfontvalues.h"
+#include "lettering/fontfill.h"
+#include "lettering/fontline.h"
+#include "lettering_fixture.h"
+#include "stitches/fill.h"
+#include "stitches/line.h"
+#include "stitches/radial.h"
+
+namespace
+{
+// A glyph of two column strokes, each two rails: a stem at x -4..-2 from y 0 to 10 and a bar on
+// top from x -4 to 4 at y 10..12, whose stroke guide starts where the stem's ends.
+CStdChar* columnGlyph(char code)
+{
+    return glyphOf(
+        {strokeOf({plyOf({CPointD(-4, 0), CPointD(-4, 10)}), plyOf({CPointD(-2, 0), CPointD(-2, 10)})}),
+         strokeOf({plyOf({CPointD(-4, 10), CPointD(4, 10)}), plyOf({CPointD(-4, 12), CPointD(4, 12)})})},
+        (BYTE)code);
+}
+
+// The same with the second stroke standing apart: a stem at x 6..8.
+CStdChar* apartGlyph(char code)
+{
+    return glyphOf(
+        {strokeOf({plyOf({CPointD(-4, 0), CPointD(-4, 10)}), plyOf({CPointD(-2, 0), CPointD(-2, 10)})}),
+         strokeOf({plyOf({CPointD(6, 0), CPointD(6, 10)}), plyOf({CPointD(8, 0), CPointD(8, 10)})})},
+        (BYTE)code);
+}
+
+template <typename T> T* stitchFor(CElement* lettering)
+{
+    T* s = new T;
+    CDudList* sources = new CDudList;
+    sources->AddTail(lettering);
+    s->SetAttachedList(sources);
+    lettering->AttachObject(s);
+    return s;
+}
+
+std::vector<CStitch*> membersOf(CStitch* s)
+{
+    std::vector<CStitch*> out;
+    CDudList* list = s->GetMemberList();
+    for (POSITION pos = list != NULL ? list->GetHeadPosition() : NULL; pos != NULL;)
+        out.push_back((CStitch*)list->GetNext(pos));
+    return out;
+}
+
+bool trims(CStitch* s)
+{
+    return (s->GetKind() & ELEKIND_TRIM) != 0;
+}
+
+int countOf(CStitch* s, CRuntimeClass* c)
+{
+    int n = 0;
+    for (CStitch* m : membersOf(s))
+        n += m->GetRuntimeClass() == c;
+    return n;
+}
+} // namespace
+
+struct StrokeStitchTest : LetteringTest {
+    CEleRow* row = NULL;
+    void SetUp() override
+    {
+        row = typedRow("AB", columnGlyph);
+        row->SetKind(row->GetKind() | LETTERKIND_FIRST);
+    }
+    void TearDown() override { delete row; }
+};
+
+TEST_F(StrokeStitchTest, FillBordersFollowEachPieceAndTakeTheCharactersExitAndTrim)
+{
+    CEleRow* boxes = typedRow("AB", [](char c) {
+        return glyphOf(
+            {strokeOf({polygonOf({CPointD(-4, 0), CPointD(-1, 0), CPointD(-1, 10), CPointD(-4, 10)})}),
+             strokeOf({polygonOf({CPointD(1, 0), CPointD(4, 0), CPointD(4, 10), CPointD(1, 10)})})},
+            (BYTE)c);
+    });
+    CStitch_Font_Fill* f = stitchFor<CStitch_Font_Fill>(boxes);
+    f->BorderType = 2;
+    f->TrimEachChar = 1;
+    ASSERT_TRUE(f->Regenerate(NULL));
+    std::vector<CStitch*> m = membersOf(f);
+    ASSERT_EQ(m.size(), 8u);
+    for (int i = 0; i < 8; i++) {
+        SCOPED_TRACE(i);
+        bool border = i % 2 == 1;
+        EXPECT_EQ(m[i]->GetRuntimeClass(),
+                  border ? RUNTIME_CLASS(CStitch_Line_Walk) : RUNTIME_CLASS(CStitch_Fill_Fill));
+        EXPECT_EQ((m[i]->GetKind() & ELEKIND_BORDER) != 0, border);
+        // The trim moves to the border line of the last piece.
+        EXPECT_EQ(trims(m[i]), i == 3 || i == 7);
+    }
+    EXPECT_TRUE(f->HasFlaggedMember());
+
+    // Border type 1: satin lines with the factory lengths.
+    f->BorderType = 1;
+    ASSERT_TRUE(f->Regenerate(NULL));
+    CStitch_Radial_Line* satin = DYNAMIC_DOWNCAST(CStitch_Radial_Line, membersOf(f)[1]);
+    ASSERT_NE(satin, (CStitch_Radial_Line*)NULL);
+    EXPECT_EQ(satin->StitchLength, 1.5);
+    EXPECT_EQ(satin->Spacing, 0.23);
+    EXPECT_EQ(satin->Width, 1.5);
+    EXPECT_EQ(satin->Ratio, 50);
+    delete f;
+    delete boxes;
+}
+
+TEST_F(StrokeStitchTest, LineMembersRunAlongEveryStrokeElement)
+{
+    CStitch_Font_Line* l = stitchFor<CStitch_Font_Line>(row);
+    l->TrimEachChar = 1;
+    ASSERT_TRUE(l->Regenerate(NULL));
+    std::vector<CStitch*> m = membersOf(l);
+    // Two characters, two strokes of two rails each.
+    ASSERT_EQ(m.size(), 8u);
+    for (CStitch* s : m) {
+        EXPECT_TRUE(s->IsKindOf(RUNTIME_CLASS(CStitch_Line_Walk)));
+        EXPECT_TRUE(trims(s));
+    }
+    CPointD exitB = characterAt(row, 1)->Exit().GetPoint();
+    expectPoint(m[7]->Exit().GetPoint(), exitB.x, exitB.y);
+
+    // The ratio and width are brought into range in the lettering stitch itself.
+    struct Case {
+        int ratio;
+        double width;
+        int ratioAfter;
+        double widthAfter;
+    } cases[] = {{150, 0.01, 50, 0.05}, {50, 3000, 50, 2.0}, {20, 1.0, 20, 1.0}};
+    for (const Case& k : cases) {
+        l->RatioPercent = k.ratio;
+        l->Width = k.width;
+        l->LineKind = 4;
+        l->Regenerate(NULL);
+        EXPECT_EQ(l->RatioPercent, k.ratioAfter);
+        EXPECT_EQ(l->Width, k.widthAfter);
+    }
+    EXPECT_TRUE(membersOf(l)[0]->IsKindOf(RUNTIME_CLASS(CStitch_Line_EType)));
+
+    // The second kind of lettering, and a point list short of a point, make nothing.
+    row->SetKind(row->GetKind() & ~LETTERKIND_FIRST);
+    EXPECT_FALSE(l->Regenerate(NULL));
+    EXPECT_EQ(membersOf(l).size(), 0u);
+    row->SetKind(row->GetKind() | LETTERKIND_FIRST);
+    CDudList three;
+    for (int i = 0; i < 3; i++)
+        three.AddTail(new CElePoint(0, 0));
+    EXPECT_FALSE(l->Regenerate(&three));
+    three.DeleteAll();
+    delete l;
+}
+
+TEST_F(StrokeStitchTest, RadialMakesOneMemberPerPieceAndRunsBetweenThem)
+{
+    CStitch_Font_Radial* r = stitchFor<CStitch_Font_Radial>(row);
+    r->UnderlayKind = 0;
+    ASSERT_TRUE(r->Regenerate(NULL));
+    EXPECT_EQ(countOf(r, RUNTIME_CLASS(CStitch_Radial_2Lines)), 4);
+    // The bar starts where the stem ends: no running stitch between them.
+    EXPECT_EQ(countOf(r, RUNTIME_CLASS(CStitch_Manual_Normal)), 0);
+    for (CStitch* m : membersOf(r)) {
+        EXPECT_EQ(((CStitch_Radial*)m)->GetGuideLines(), (CDudList*)NULL);
+        EXPECT_GT(m->CPly::GetKnotCount(), 1);
+    }
+    delete r;
+
+    CEleRow* apart = typedRow("AB", apartGlyph);
+    r = stitchFor<CStitch_Font_Radial>(apart);
+    ASSERT_TRUE(r->Regenerate(NULL));
+    std::vector<CStitch*> m = membersOf(r);
+    EXPECT_EQ(countOf(r, RUNTIME_CLASS(CStitch_Radial_2Lines)), 4);
+    delete r;
+    delete apart;
+}
+
+TEST_F(StrokeStitchTest, RadialStoredForm)
+{
+    CStitch_Font_Radial r;
+    r.Width = 3.5;
+    r.ClampFlag = 1;
+    r.UnderlayKind = 4;
+    Bytes got;
+    CStitch_Font_Radial* back = roundTrip(&r, &got);
+    ASSERT_NE(back, (CStitch_Font_Radial*)NULL);
+    EXPECT_EQ(back->Width, 3.5);
+    EXPECT_EQ(back->ClampFlag, 1);
+    EXPECT_EQ(back->UnderlayKind, 4);
+    EXPECT_EQ(back->GetType(), 1071);
+    delete back;
+}
+
+TEST_F(StrokeStitchTest, BrokenApartRadialMembersTakeTheirPiecesGuideLines)
+{
+    CStitch_Font_Radial* r = stitchFor<CStitch_Font_Radial>(row);
+    ASSERT_TRUE(r->Regenerate(NULL));
+    CDudList* pieces = row->GetPieces();
+    CDudList* old = row->GetPieceOutlines();
+    CDudList copies;
+    CStitch_Font::AppendClones(&copies, old);
+    CDudList* out = NULL;
+    ASSERT_TRUE(r->BreakApartStitches(pieces, old, &copies, &out));
+    CStitch_Radial_2Lines* first = NULL;
+    for (POSITION pos = out->GetHeadPosition(); pos != NULL && first == NULL;) {
+        CObject* o = out->GetNext(pos);
+        first = DYNAMIC_DOWNCAST(CStitch_Radial_2Lines, o);
+    }
+    ASSERT_NE(first, (CStitch_Radial_2Lines*)NULL);
+    CStrike* piece = (CStrike*)pieces->GetHead();
+    ASSERT_NE(first->GetGuideLines(), (CDudList*)NULL);
+    EXPECT_EQ(first->GetGuideLines()->GetCount(), piece->GetGuideLines()->GetCount());
+    out->DeleteAll();
+    delete out;
+
+    // No piece holds the member's source: the clone keeps the guide lines it had (none).
+    CDudList noPieces;
+    ASSERT_TRUE(r->BreakApartStitches(&noPieces, old, &copies, &out));
+    for (POSITION pos = out->GetHeadPosition(); pos != NULL;) {
+        CObject* o = out->GetNext(pos);
+        if (CStitch_Radial_2Lines* m = DYNAMIC_DOWNCAST(CStitch_Radial_2Lines, o)) {
+            EXPECT_EQ(m->GetGuideLines(), (CDudList*)NULL);
+        }
+    }
+    out->DeleteAll();
+    delete out;
+    copies.DeleteAll();
+    delete old;
+    delete pieces;
+    delete r;
+}
