@@ -172,8 +172,19 @@ TEST_F(StrokeStitchTest, RadialMakesOneMemberPerPieceAndRunsBetweenThem)
     CEleRow* apart = typedRow("AB", apartGlyph);
     r = stitchFor<CStitch_Font_Radial>(apart);
     ASSERT_TRUE(r->Regenerate(NULL));
+    // Apart: the walk between the pieces of a character leaves its outlines, so the member before
+    // it ends with a trim, and the walk becomes a running stitch.
     std::vector<CStitch*> m = membersOf(r);
-    EXPECT_EQ(countOf(r, RUNTIME_CLASS(CStitch_Radial_2Lines)), 4);
+    ASSERT_EQ(m.size(), 6u);
+    for (int c = 0; c < 2; c++) {
+        SCOPED_TRACE(c);
+        CStitch* before = m[3 * c];
+        EXPECT_TRUE(before->IsKindOf(RUNTIME_CLASS(CStitch_Radial_2Lines)));
+        EXPECT_EQ(before->GetAttribute(before->CPly::GetKnotCount() - 1) & 0x7F, (DWORD)STI_CODE_TRIM);
+        EXPECT_TRUE(m[3 * c + 1]->IsKindOf(RUNTIME_CLASS(CStitch_Manual_Normal)));
+        EXPECT_GT(m[3 * c + 1]->CPly::GetKnotCount(), 1);
+        EXPECT_TRUE(m[3 * c + 2]->IsKindOf(RUNTIME_CLASS(CStitch_Radial_2Lines)));
+    }
     delete r;
     delete apart;
 }
