@@ -197,6 +197,15 @@ TEST_F(StrokeStitchTest, RadialStoredForm)
     r.UnderlayKind = 4;
     Bytes got;
     CStitch_Font_Radial* back = roundTrip(&r, &got);
+    ByteWriter want;
+    want.newClass("CStitch_Font_Radial").dword(0).elementFields();
+    want.dword(1070).dword(1071);
+    pointFields(want, 0, 0, 250);
+    pointFields(want, 0, 0, 243);
+    want.dword(0).dword(0).newClass("CEleGroup").newClass("CDudList").word(0).elementFields().dword(0);
+    want.dword(0).dbl(0.2).dbl(0.0).dbl(1.5).dword(4).dword(10).dbl(2.0).dbl(3.0).dbl(0.2).dbl(3.5).dbl(1.0);
+    want.dword(0).dword(1).dword(0);
+    expectBytes(got, want.b);
     ASSERT_NE(back, (CStitch_Font_Radial*)NULL);
     EXPECT_EQ(back->Width, 3.5);
     EXPECT_EQ(back->ClampFlag, 1);
@@ -241,5 +250,96 @@ TEST_F(StrokeStitchTest, BrokenApartRadialMembersTakeTheirPiecesGuideLines)
     copies.DeleteAll();
     delete old;
     delete pieces;
+    delete r;
+}
+
+TEST_F(StrokeStitchTest, MotifLineMembersBorrowTheJoinedMotif)
+{
+    CStitch_Font_Motif_Line* l = stitchFor<CStitch_Font_Motif_Line>(row);
+    EXPECT_FALSE(l->Regenerate(NULL)); // no motif
+    l->MotifSpacing = 2.0;
+    l->MotifElements = new CDudList;
+    l->MotifElements->AddTail(plyOf({CPointD(0, 0), CPointD(1, 0)}));
+    l->MotifElements->AddTail(plyOf({CPointD(1, 1), CPointD(0, 1)}));
+    ASSERT_TRUE(l->Regenerate(NULL));
+    // The motif was joined into one polyline, which the members only borrowed.
+    ASSERT_EQ(l->MotifElements->GetCount(), 1);
+    std::vector<CStitch*> m = membersOf(l);
+    ASSERT_EQ(m.size(), 8u);
+    for (CStitch* s : m) {
+        ASSERT_TRUE(s->IsKindOf(RUNTIME_CLASS(CStitch_Line_Motif)));
+        EXPECT_EQ(((CStitch_Line_Motif*)s)->GetMotifElements(), (CDudList*)NULL);
+        EXPECT_EQ(((CStitch_Line_Motif*)s)->MotifSize, 2.0);
+    }
+    // A copy carries its own motif; a loaded one has none and makes nothing.
+    CStitch_Font_Motif_Line* copy = (CStitch_Font_Motif_Line*)l->Clone(NULL);
+    ASSERT_NE(copy->MotifElements, (CDudList*)NULL);
+    EXPECT_NE(copy->MotifElements->GetHead(), l->MotifElements->GetHead());
+    delete copy;
+    CStitch_Font_Motif_Line* back = roundTrip(l);
+    ASSERT_NE(back, (CStitch_Font_Motif_Line*)NULL);
+    EXPECT_EQ(back->MotifElements, (CDudList*)NULL);
+    EXPECT_EQ(back->MotifSpacing, 0.0);
+    EXPECT_EQ(membersOf(back).size(), 8u);
+    delete back;
+    delete l;
+}
+
+TEST_F(StrokeStitchTest, LineAndRadialParameters)
+{
+    // The bar's list position: 0 walk, 1 double, 2 E-type, 3 bean, 4 satin.
+    CStitch_Font_Line l;
+    CTBValues_Font_Line bar;
+    const int kinds[5] = {1, 2, 4, 3, 0};
+    for (int position = 0; position < 5; position++) {
+        bar.LineListPosition = position;
+        l.ApplyParamPage(&bar, TRUE);
+        EXPECT_EQ(l.LineKind, kinds[position]) << position;
+        CTBValues_Font_Line shown;
+        l.FillParamPage(&shown);
+        EXPECT_EQ(shown.LineListPosition, position);
+    }
+    // The line types store nothing of their own.
+    l.StitchLength = 7;
+    CStitch_Font_Line* back = roundTrip(&l);
+    ASSERT_NE(back, (CStitch_Font_Line*)NULL);
+    EXPECT_EQ(back->StitchLength, 4.0);
+    EXPECT_EQ(back->LineKind, 1);
+    delete back;
+
+    CStitch_Font_Radial r;
+    ParamItem items[] = {{2, 0.4}, {9, 3.7}, {13, 0.3}, {6, 4.0}};
+    r.SetParamList(items, 4);
+    EXPECT_EQ(r.AdjustIsPercent, 0);
+    EXPECT_EQ(r.AdjustDistance, 0.4);
+    EXPECT_EQ(r.UnderlayKind, 3);
+    EXPECT_EQ(r.Spacing, 0.3);
+    EXPECT_EQ(r.Width, 4.0);
+    // The three flags are taken from the bar whatever only-set asks.
+    CTBValues_Font_Radial rbar;
+    r.ClampFlag = 1;
+    rbar.FlagB = 0;
+    r.ApplyParamPage(&rbar, TRUE);
+    EXPECT_EQ(r.ClampFlag, 0);
+}
+
+TEST_F(StrokeStitchTest, RadialWidthChangesNoMember)
+{
+    CStitch_Font_Radial* r = stitchFor<CStitch_Font_Radial>(row);
+    r->Width = 2.0;
+    ASSERT_TRUE(r->Regenerate(NULL));
+    std::vector<std::vector<CPointD>> before;
+    for (CStitch* m : membersOf(r))
+        before.push_back(pointsOf(m));
+    r->Width = 9.0;
+    ASSERT_TRUE(r->Regenerate(NULL));
+    std::vector<CStitch*> m = membersOf(r);
+    ASSERT_EQ(m.size(), before.size());
+    for (size_t i = 0; i < m.size(); i++) {
+        std::vector<CPointD> after = pointsOf(m[i]);
+        ASSERT_EQ(after.size(), before[i].size()) << i;
+        for (size_t k = 0; k < after.size(); k++)
+            EXPECT_TRUE(after[k].x == before[i][k].x && after[k].y == before[i][k].y) << i << " " << k;
+    }
     delete r;
 }
