@@ -20,16 +20,6 @@ IMPLEMENT_SERIAL(CStitch_Font_Gradual_Fill, CStitch_Font, 1)
 
 namespace
 {
-BYTE loadedBool(LONG v)
-{
-    return v == 1;
-}
-
-LONG storedBool(BYTE b)
-{
-    return b ? 1 : 0;
-}
-
 // A piece's outlines: a new list (not owning) of its members.
 CDudList* outlinesOf(CEleGroup* piece)
 {
@@ -191,16 +181,16 @@ void CStitch_Font_Fill::Serialize(CArchive& ar)
 {
     CStitch_Font::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << storedBool(AdjustIsPercent) << AdjustDistance << AdjustPercent << (LONG)ExtraPercent
+        ar << stitchFlagWord(AdjustIsPercent) << AdjustDistance << AdjustPercent << (LONG)ExtraPercent
            << (LONG)Divisions << AuxLength << Width << (LONG)Angle << UnderlaySpacing << (LONG)UnderlayMode
            << (LONG)UnderlayPercent << UnderlayStitchLength << StitchLength << Spacing << BorderWidth
            << (LONG)BorderType << BorderStitchLength << BorderSpacing;
     } else {
-        LONG isPercent, extra, divisions, angle, mode, percent, borderType;
-        ar >> isPercent >> AdjustDistance >> AdjustPercent >> extra >> divisions >> AuxLength >> Width >>
-            angle >> UnderlaySpacing >> mode >> percent >> UnderlayStitchLength >> StitchLength >> Spacing >>
+        LONG extra, divisions, angle, mode, percent, borderType;
+        AdjustIsPercent = stitchLoadFlag(ar);
+        ar >> AdjustDistance >> AdjustPercent >> extra >> divisions >> AuxLength >> Width >> angle >>
+            UnderlaySpacing >> mode >> percent >> UnderlayStitchLength >> StitchLength >> Spacing >>
             BorderWidth >> borderType >> BorderStitchLength >> BorderSpacing;
-        AdjustIsPercent = loadedBool(isPercent);
         ExtraPercent = extra;
         Divisions = divisions;
         Angle = angle;
@@ -490,16 +480,17 @@ void CStitch_Font_FillBleeds::Serialize(CArchive& ar)
 {
     CStitch_Font::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << (LONG)BleedsPercentB << (LONG)BleedsPercentA << storedBool(AdjustIsPercent) << AdjustDistance
-           << AdjustPercent << ExtraPercent << (LONG)Divisions << AuxLength << (LONG)Angle << StitchLength
-           << Spacing;
+        ar << (LONG)BleedsPercentB << (LONG)BleedsPercentA << stitchFlagWord(AdjustIsPercent)
+           << AdjustDistance << AdjustPercent << ExtraPercent << (LONG)Divisions << AuxLength << (LONG)Angle
+           << StitchLength << Spacing;
     } else {
-        LONG b, a, isPercent, divisions, angle;
-        ar >> b >> a >> isPercent >> AdjustDistance >> AdjustPercent >> ExtraPercent >> divisions >>
-            AuxLength >> angle >> StitchLength >> Spacing;
+        LONG b, a, divisions, angle;
+        ar >> b >> a;
+        AdjustIsPercent = stitchLoadFlag(ar);
+        ar >> AdjustDistance >> AdjustPercent >> ExtraPercent >> divisions >> AuxLength >> angle >>
+            StitchLength >> Spacing;
         BleedsPercentB = b;
         BleedsPercentA = a;
-        AdjustIsPercent = loadedBool(isPercent);
         Divisions = divisions;
         Angle = angle;
         m_nType = STI_FONT_FILLBLEEDS;
@@ -873,12 +864,7 @@ CElement* CStitch_Font_Motif_Fill::Clone(CElement* target)
     if (t == NULL || t == this)
         return target;
     stitchDeleteList(t->MotifElements);
-    if (MotifElements != NULL) {
-        t->MotifElements = new CDudList;
-        AppendClones(t->MotifElements, MotifElements);
-        if (t->MotifElements->IsEmpty())
-            stitchDeleteList(t->MotifElements);
-    }
+    t->MotifElements = MotifElements != NULL ? CloneMotif(MotifElements) : NULL;
     t->MotifLengthA = MotifLengthA;
     t->MotifLengthB = MotifLengthB;
     t->MotifSize = MotifSize;

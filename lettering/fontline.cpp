@@ -25,16 +25,6 @@ namespace
 const float kRunLength = 40.0f; // engine units between the stitches of a running connection
 const float kSnap = 5.0f;       // engine units within which a point moves onto a rail
 
-BYTE loadedBool(LONG v)
-{
-    return v == 1;
-}
-
-LONG storedBool(BYTE b)
-{
-    return b ? 1 : 0;
-}
-
 // The stroke template: per character (E and X, two points of the list each), every member of every
 // piece is one stroke element; make(element, start, end) gives its member or null.
 template <typename Make> void walkStrokes(CDudList* chars, CDudList* ioPoints, Make make)
@@ -350,12 +340,7 @@ CElement* CStitch_Font_Motif_Line::Clone(CElement* target)
     if (t == NULL || t == this)
         return target;
     stitchDeleteList(t->MotifElements);
-    if (MotifElements != NULL) {
-        t->MotifElements = new CDudList;
-        AppendClones(t->MotifElements, MotifElements);
-        if (t->MotifElements->IsEmpty())
-            stitchDeleteList(t->MotifElements);
-    }
+    t->MotifElements = MotifElements != NULL ? CloneMotif(MotifElements) : NULL;
     t->MotifSpacing = MotifSpacing;
     t->EvenSpacing = EvenSpacing;
     return target;
@@ -441,20 +426,20 @@ void CStitch_Font_Radial::Serialize(CArchive& ar)
 {
     CStitch_Font::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << storedBool(AdjustIsPercent) << AdjustDistance << AdjustPercent << UnderlaySpacing
+        ar << stitchFlagWord(AdjustIsPercent) << AdjustDistance << AdjustPercent << UnderlaySpacing
            << (LONG)UnderlayKind << (LONG)UnderlayPercent << UnderlayStitchLength << StitchLength << Spacing
-           << Width << MaxSpacing << storedBool(FirstFlag) << storedBool(ClampFlag) << storedBool(OptionFlag);
+           << Width << MaxSpacing << stitchFlagWord(FirstFlag) << stitchFlagWord(ClampFlag)
+           << stitchFlagWord(OptionFlag);
     } else {
-        LONG isPercent, kind, percent, first, clamp, option;
-        ar >> isPercent >> AdjustDistance >> AdjustPercent >> UnderlaySpacing >> kind >> percent >>
-            UnderlayStitchLength >> StitchLength >> Spacing >> Width >> MaxSpacing >> first >> clamp >>
-            option;
-        AdjustIsPercent = loadedBool(isPercent);
+        LONG kind, percent;
+        AdjustIsPercent = stitchLoadFlag(ar);
+        ar >> AdjustDistance >> AdjustPercent >> UnderlaySpacing >> kind >> percent >> UnderlayStitchLength >>
+            StitchLength >> Spacing >> Width >> MaxSpacing;
+        FirstFlag = stitchLoadFlag(ar);
+        ClampFlag = stitchLoadFlag(ar);
+        OptionFlag = stitchLoadFlag(ar);
         UnderlayKind = kind;
         UnderlayPercent = percent;
-        FirstFlag = loadedBool(first);
-        ClampFlag = loadedBool(clamp);
-        OptionFlag = loadedBool(option);
         m_nType = STI_FONT_RADIAL;
     }
 }

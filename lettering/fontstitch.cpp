@@ -99,18 +99,6 @@ CStitch* newBorderObject(int borderType, int ratio, double d1, double d2, double
     return NULL;
 }
 
-// A new list of clones of the motif's elements; null when none could be cloned.
-CDudList* cloneMotif(CDudList* motif)
-{
-    CDudList* list = new CDudList;
-    CStitch_Font::AppendClones(list, motif);
-    if (list->IsEmpty()) {
-        delete list;
-        return NULL;
-    }
-    return list;
-}
-
 // A list of one manual stitch object over the object's own points, which it takes over.
 CDudList* ownPointsToManual(CStitch* s)
 {
@@ -145,11 +133,9 @@ void CStitch_Font::Serialize(CArchive& ar)
 {
     CStitch::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << (LONG)(TrimEachChar ? 1 : 0);
+        ar << stitchFlagWord(TrimEachChar);
     } else {
-        LONG trim;
-        ar >> trim;
-        TrimEachChar = trim == 1;
+        TrimEachChar = stitchLoadFlag(ar);
         m_nFamily = STI_FAMILY_FONT;
     }
 }
@@ -407,6 +393,17 @@ void CStitch_Font::AppendClones(CDudList* target, CDudList* source)
     }
 }
 
+CDudList* CStitch_Font::CloneMotif(CDudList* motif)
+{
+    CDudList* list = new CDudList;
+    AppendClones(list, motif);
+    if (list->IsEmpty()) {
+        delete list;
+        return NULL;
+    }
+    return list;
+}
+
 int CStitch_Font::FindPiecePosition(CDudList* pieces, CElement* element, int* pieceIndex, int* memberIndex)
 {
     if (pieceIndex != NULL)
@@ -528,14 +525,14 @@ void CStitch_Font::adoptTypeData(CStitch* clone, CStitch* member, CDudList* piec
         CStitch_Font_Motif_Line* self =
             IsKindOf(RUNTIME_CLASS(CStitch_Font_Motif_Line)) ? (CStitch_Font_Motif_Line*)this : NULL;
         if (self != NULL && self->MotifElements != NULL)
-            line->SetMotifElements(cloneMotif(self->MotifElements));
+            line->SetMotifElements(CloneMotif(self->MotifElements));
         return;
     }
     if (CStitch_Fill_Motif* motif = DYNAMIC_DOWNCAST(CStitch_Fill_Motif, clone)) {
         CStitch_Font_Motif_Fill* self =
             IsKindOf(RUNTIME_CLASS(CStitch_Font_Motif_Fill)) ? (CStitch_Font_Motif_Fill*)this : NULL;
         if (self != NULL && self->MotifElements != NULL)
-            motif->SetMotifElements(cloneMotif(self->MotifElements));
+            motif->SetMotifElements(CloneMotif(self->MotifElements));
         return;
     }
     if (CStitch_Fill_PatternFill* pattern = DYNAMIC_DOWNCAST(CStitch_Fill_PatternFill, clone)) {

@@ -80,6 +80,8 @@ public:
     static CEleGroup* FindGroupHolding(CDudList* groups, CElement* element);
     // Appends a clone of each non-null element of source to target (failed clones skipped).
     static void AppendClones(CDudList* target, CDudList* source);
+    // A new list (the caller's) of clones of the motif's elements; null when none was cloned.
+    static CDudList* CloneMotif(CDudList* motif);
     // The first piece whose members hold the element and the element's index there: 1, else 0 with
     // both -1 (null outputs skipped).
     static int FindPiecePosition(CDudList* pieces, CElement* element, int* pieceIndex, int* memberIndex);
