@@ -1,0 +1,342 @@
+// Library entries as stored blocks.
+#include "library/libentryblock.h"
+
+#include "engine/records/itemlist.h"
+#include "engine/records/path.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+uint16_t get16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+uint32_t get32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+float getFloat(const uint8_t* p)
+{
+    const uint32_t bits = get32(p);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void put16(uint8_t* p, uint32_t value)
+{
+    p[0] = static_cast<uint8_t>(value);
+    p[1] = static_cast<uint8_t>(value >> 8);
+}
+
+void put32(uint8_t* p, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void putFloat(uint8_t* p, float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    put32(p, bits);
+}
+
+// The payload of a pattern: header, row length table, values. With a null output only the size is
+// computed; -1 when the pattern's rows are inconsistent.
+long writePattern(const BlockPattern* pattern, uint8_t* out)
+{
+    const int16_t rowCount = pattern->rowCount;
+    int16_t* rowPoints = pattern->rowPoints;
+    int16_t* rowStart = pattern->rowStart;
+    float* values = pattern->needleX;
+    if (rowCount < 0 || (rowCount > 0 && (!rowPoints || !rowStart)))
+        return -1;
+    long valueCount = 0;
+    for (int r = 0; r < rowCount; ++r) {
+        if (rowPoints[r] < 0 || rowStart[r] < 0)
+            return -1;
+        valueCount += rowPoints[r];
+    }
+    if (valueCount > 0 && !values)
+        return -1;
+    const long rowTable = kLibEntryPayloadHeader;
+    const long valueTable = rowTable + 2L * rowCount;
+    const long size = valueTable + 4 * valueCount;
+    if (!out)
+        return size;
+    put32(out, 16);
+    putFloat(out + 4, pattern->width);
+    put32(out + 8, static_cast<uint32_t>(rowCount));
+    put32(out + 12, static_cast<uint32_t>(rowTable));
+    put32(out + 16, static_cast<uint32_t>(valueTable));
+    putFloat(out + 20, pattern->rowPitch);
+    uint8_t* value = out + valueTable;
+    for (int r = 0; r < rowCount; ++r) {
+        put16(out + rowTable + 2 * r, static_cast<uint16_t>(rowPoints[r]));
+        for (int i = 0; i < rowPoints[r]; ++i, value += 4)
+            putFloat(value, values[rowStart[r] + i]);
+    }
+    return size;
+}
+
+// The payload of a list of paths: header, path records, points without their flag bytes. With a
+// null output only the size is computed; -1 when a path's count does not fit its points.
+long writePaths(ItemList* paths, uint8_t* out)
+{
+    long pathCount = 0;
+    long pointCount = 0;
+    for (Path* path = pathListFirst(paths); path; path = pathListNext(paths)) {
+        const int32_t count = path->count;
+        if (count < 0 || (count > 0 && !path->points))
+            return -1;
+        ++pathCount;
+        pointCount += count;
+    }
+    const long pathTable = kLibEntryPayloadHeader;
+    const long pointTable = pathTable + kLibEntryPathRecord * pathCount;
+    const long size = pointTable + kLibEntryPoint * pointCount;
+    if (!out)
+        return size;
+    put32(out, 16);
+    put32(out + 4, static_cast<uint32_t>(pathCount));
+    put32(out + 8, static_cast<uint32_t>(pathTable));
+    put32(out + 12, static_cast<uint32_t>(pointCount));
+    put32(out + 16, static_cast<uint32_t>(pointTable));
+    uint8_t* record = out + pathTable;
+    uint8_t* point = out + pointTable;
+    uint32_t first = 0;
+    for (Path* path = pathListFirst(paths); path; path = pathListNext(paths), record += kLibEntryPathRecord) {
+        const int32_t count = path->count;
+        put16(record, static_cast<uint32_t>(path->type));
+        put16(record + 2, static_cast<uint16_t>(path->attribute));
+        put32(record + 4, static_cast<uint32_t>(path->shapeParam));
+        put16(record + 8, static_cast<uint16_t>(path->shapeParam2));
+        put32(record + 10, static_cast<uint32_t>(count));
+        put32(record + 14, first);
+        first += static_cast<uint32_t>(count);
+        const PathPoint* points = path->points;
+        for (int32_t i = 0; i < count; ++i, point += kLibEntryPoint) {
+            const PathPoint p = points[i];
+            putFloat(point, p.x);
+            putFloat(point + 4, p.y);
+            point[8] = p.kind;
+        }
+    }
+    return size;
+}
+
+// Appends an item to the block's list, making the list on first use. 0 when memory is short.
+int blockAppend(LibBlock* block, void* item)
+{
+    if (!block->items) {
+        block->items = listNew(nullptr);
+        if (!block->items)
+            return 0;
+    }
+    return listAppend(block->items, item) ? 1 : 0;
+}
+
+// The payload of a pattern entry; false when a table does not lie inside it.
+bool readPattern(const uint8_t* payload, uint64_t size, LibBlock* block)
+{
+    if (size < kLibEntryPayloadHeader)
+        return false;
+    const uint64_t rowCount = get32(payload + 8);
+    const uint64_t rowTable = get32(payload + 12);
+    const uint64_t valueTable = get32(payload + 16);
+    // The row count and the row starts are 16-bit in memory.
+    if (rowCount > 32767 || rowTable < kLibEntryPayloadHeader || rowTable + 2 * rowCount > size)
+        return false;
+    uint64_t valueCount = 0;
+    for (uint64_t r = 0; r < rowCount; ++r) {
+        const int16_t length = static_cast<int16_t>(get16(payload + rowTable + 2 * r));
+        if (length < 0)
+            return false;
+        valueCount += static_cast<uint64_t>(length);
+    }
+    if (valueCount > 32767 || valueTable < kLibEntryPayloadHeader || valueTable + 4 * valueCount > size)
+        return false;
+
+    BlockPattern* pattern = blockPatternNew();
+    if (!pattern)
+        return true;
+    pattern->width = getFloat(payload + 4);
+    pattern->rowCount = static_cast<int16_t>(rowCount);
+    pattern->rowPitch = getFloat(payload + 20);
+    const size_t rows = rowCount > 0 ? static_cast<size_t>(rowCount) : 1;
+    const size_t values = valueCount > 0 ? static_cast<size_t>(valueCount) : 1;
+    int16_t* rowPoints = static_cast<int16_t*>(std::calloc(rows, sizeof(int16_t)));
+    int16_t* rowStart = static_cast<int16_t*>(std::calloc(rows, sizeof(int16_t)));
+    float* needleX = static_cast<float*>(std::calloc(values, sizeof(float)));
+    pattern->rowPoints = rowPoints;
+    pattern->rowStart = rowStart;
+    pattern->needleX = needleX;
+    if (!rowPoints || !rowStart || !needleX) {
+        blockPatternFree(pattern);
+        return true;
+    }
+    int16_t start = 0;
+    for (uint64_t r = 0; r < rowCount; ++r) {
+        rowPoints[r] = static_cast<int16_t>(get16(payload + rowTable + 2 * r));
+        rowStart[r] = start;
+        start = static_cast<int16_t>(start + rowPoints[r]);
+    }
+    for (uint64_t i = 0; i < valueCount; ++i)
+        needleX[i] = getFloat(payload + valueTable + 4 * i);
+    if (!blockAppend(block, pattern))
+        blockPatternFree(pattern);
+    return true;
+}
+
+// The payload of a path-list entry; false when a table or a path's points do not lie inside it.
+bool readPaths(const uint8_t* payload, uint64_t size, LibBlock* block)
+{
+    if (size < kLibEntryPayloadHeader)
+        return false;
+    const uint64_t pathCount = get32(payload + 4);
+    const uint64_t pathTable = get32(payload + 8);
+    const uint64_t pointCount = get32(payload + 12);
+    const uint64_t pointTable = get32(payload + 16);
+    if (pathTable < kLibEntryPayloadHeader || pathTable + kLibEntryPathRecord * pathCount > size ||
+        pointTable < kLibEntryPayloadHeader || pointTable + kLibEntryPoint * pointCount > size)
+        return false;
+    // Every record must name points inside the point table before anything is made.
+    for (uint64_t n = 0; n < pathCount; ++n) {
+        const uint8_t* record = payload + pathTable + kLibEntryPathRecord * n;
+        const uint64_t count = get32(record + 10);
+        const uint64_t first = get32(record + 14);
+        if (count > INT32_MAX || first + count > pointCount)
+            return false;
+    }
+    for (uint64_t n = 0; n < pathCount; ++n) {
+        const uint8_t* record = payload + pathTable + kLibEntryPathRecord * n;
+        const int32_t count = static_cast<int32_t>(get32(record + 10));
+        const uint64_t first = get32(record + 14);
+        Path* path = pathNew(count > 0 ? count : 1);
+        if (!path)
+            break;
+        path->type = get16(record);
+        path->attribute = static_cast<int16_t>(get16(record + 2));
+        path->shapeParam = static_cast<int32_t>(get32(record + 4));
+        path->shapeParam2 = static_cast<int16_t>(get16(record + 8));
+        path->count = count;
+        PathPoint* points = path->points;
+        const uint8_t* point = payload + pointTable + kLibEntryPoint * first;
+        for (int32_t i = 0; i < count; ++i, point += kLibEntryPoint) {
+            PathPoint p{};
+            p.x = getFloat(point);
+            p.y = getFloat(point + 4);
+            p.kind = point[8];
+            points[i] = p;
+        }
+        if (!blockAppend(block, path)) {
+            pathFree(path);
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+uint8_t* libEntryNew(long payloadSize, int type, const char* name, const void* payload)
+{
+    if (payloadSize < 0 || payloadSize > static_cast<long>(UINT32_MAX - kLibEntryHeaderSize))
+        return nullptr;
+    const size_t total = static_cast<size_t>(payloadSize) + kLibEntryHeaderSize;
+    uint8_t* entry = static_cast<uint8_t*>(std::calloc(total, 1));
+    if (!entry)
+        return nullptr;
+    put32(entry + kLibEntryAtLength, static_cast<uint32_t>(total));
+    put16(entry + kLibEntryAtType, static_cast<uint16_t>(type));
+    if (name)
+        for (int i = 0; i < kLibEntryNameMax && name[i]; ++i)
+            entry[kLibEntryAtName + i] = static_cast<uint8_t>(name[i]);
+    if (payload && payloadSize > 0)
+        std::memcpy(entry + kLibEntryHeaderSize, payload, static_cast<size_t>(payloadSize));
+    return entry;
+}
+
+uint8_t* libEntryNewEmpty()
+{
+    return libEntryNew(0, 0, nullptr, nullptr);
+}
+
+uint32_t libEntrySize(const uint8_t* entry)
+{
+    return entry ? get32(entry + kLibEntryAtLength) : 0;
+}
+
+uint8_t* libEntryFromBlock(const LibBlock* block)
+{
+    if (!block || !block->items)
+        return nullptr;
+    const int32_t kind = block->kind;
+    ItemList* items = block->items;
+    if (kind == LIB_BLOCK_PATTERNS) {
+        const BlockPattern* pattern = static_cast<const BlockPattern*>(listNth(items, nullptr, 0));
+        if (!pattern)
+            return nullptr;
+        const long size = writePattern(pattern, nullptr);
+        if (size < 0 || size > static_cast<long>(UINT32_MAX - kLibEntryHeaderSize))
+            return nullptr;
+        uint8_t* entry = libEntryNew(size, LIB_ENTRY_PATTERN, nullptr, nullptr);
+        if (entry)
+            writePattern(pattern, entry + kLibEntryHeaderSize);
+        return entry;
+    }
+    if (kind != LIB_BLOCK_PATH && kind != LIB_BLOCK_COLOUR_PATHS)
+        return nullptr;
+    const long size = writePaths(items, nullptr);
+    if (size < 0 || size > static_cast<long>(UINT32_MAX - kLibEntryHeaderSize))
+        return nullptr;
+    uint8_t* entry =
+        libEntryNew(size, kind == LIB_BLOCK_PATH ? LIB_ENTRY_PATH : LIB_ENTRY_PATHS, nullptr, nullptr);
+    if (entry)
+        writePaths(items, entry + kLibEntryHeaderSize);
+    return entry;
+}
+
+LibBlock* libEntryToBlock(const uint8_t* entry, size_t size)
+{
+    if (!entry || size < kLibEntryHeaderSize)
+        return nullptr;
+    const uint64_t total = get32(entry + kLibEntryAtLength);
+    if (total < kLibEntryHeaderSize || total > size)
+        return nullptr;
+    const int type = get16(entry + kLibEntryAtType);
+    int32_t kind;
+    switch (type) {
+    case LIB_ENTRY_PATHS:
+        kind = LIB_BLOCK_COLOUR_PATHS;
+        break;
+    case LIB_ENTRY_PATH:
+        kind = LIB_BLOCK_PATH;
+        break;
+    case LIB_ENTRY_PATTERN:
+        kind = LIB_BLOCK_PATTERNS;
+        break;
+    default:
+        return nullptr;
+    }
+    LibBlock* block = libBlockNew();
+    if (!block)
+        return nullptr;
+    block->kind = kind;
+    const uint8_t* payload = entry + kLibEntryHeaderSize;
+    const uint64_t payloadSize = total - kLibEntryHeaderSize;
+    const bool read = kind == LIB_BLOCK_PATTERNS ? readPattern(payload, payloadSize, block)
+                                                 : readPaths(payload, payloadSize, block);
+    if (!read) {
+        libBlockFree(block);
+        return nullptr;
+    }
+    return block;
+}
