@@ -542,3 +542,18 @@ int mapfileResize(MappedFile* mf, uint32_t newSize)
     mf->size = newSize;
     return 0;
 }
+
+int fileImageTimeStamp(const unsigned char* image, unsigned long long size, uint32_t* timeStamp)
+{
+    auto word = [image](unsigned long long at) {
+        return static_cast<uint32_t>(image[at] | image[at + 1] << 8);
+    };
+    auto dword = [&word](unsigned long long at) { return word(at) | word(at + 2) << 16; };
+    if (!image || size < 64 || word(0) != 0x5A4D)
+        return 4;
+    const unsigned long long header = dword(60);
+    if (header > size || size - header < 248 || dword(header) != 0x4550)
+        return 4;
+    *timeStamp = dword(header + 8);
+    return 0;
+}

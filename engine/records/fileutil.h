@@ -5,8 +5,8 @@
 // is reached by its program path through the file layer (platform/pathfile.h). Nothing keeps
 // state between calls; results are small codes.
 //
-// The Win32 list-box and combo-box fillers and the link time stamp reader live in
-// engine/win32/fileutil_win32.h.
+// The Win32 list-box and combo-box fillers and the Win32 link time stamp reader live in
+// engine/win32/fileutil_win32.h; the header parse they share with the portable readers is here.
 #pragma once
 
 #include <cstddef>
@@ -81,6 +81,12 @@ int fileMakeDirs(const char* path);
 // Removes the folder's subfolders depth first and then the folder. Files are not deleted,
 // so a folder that holds files stays. Always 0.
 int fileRemoveTree(const char* folder);
+
+// Link time stamp (seconds since 1970 UTC) from the bytes of an executable image: the "MZ"
+// signature at its start, the image header's offset at byte 60, 248 readable bytes there that
+// begin with "PE\0\0", and the stamp at byte 8 of that header. Every offset is checked against
+// the size before it is followed. 0 with the stamp, or 4 when the bytes are not such an image.
+int fileImageTimeStamp(const unsigned char* image, unsigned long long size, uint32_t* timeStamp);
 
 // Creation dispositions of mapfileOpenWrite (the platform's values).
 enum : int32_t {

@@ -46,37 +46,6 @@ int addPatternList(HWND control, const char* folder, const char* patterns, UINT 
     return static_cast<int>(SendMessageA(control, countMessage, 0, 0));
 }
 
-uint16_t readWord(const unsigned char* at)
-{
-    return static_cast<uint16_t>(at[0] | at[1] << 8);
-}
-
-uint32_t readLong(const unsigned char* at)
-{
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
-}
-
-// Time stamp from a mapped image of `size` bytes. Every offset the file holds is checked
-// against its size before it is followed.
-int imageTimeStamp(const unsigned char* image, unsigned long long size, uint32_t* timeStamp)
-{
-    if (size < 2 || readWord(image) != 0x5A4D) {
-        printf("unrecognized file format\n");
-        fflush(stdout);
-        return 4;
-    }
-    if (size < 64)
-        return 4;
-    unsigned long long header = readLong(image + 60);
-    if (header > size || size - header < 248)
-        return 4;
-    if (readLong(image + header) != 0x4550)
-        return 4;
-    *timeStamp = readLong(image + header + 8);
-    return 0;
-}
-
 } // namespace
 
 int fileListToListBox(HWND listBox, const char* pattern)
@@ -134,9 +103,15 @@ int fileLinkTimeStamp(const char* path, uint32_t* timeStamp)
     }
     LARGE_INTEGER size;
     int result = 4;
-    if (GetFileSizeEx(file, &size))
-        result = imageTimeStamp(static_cast<const unsigned char*>(view),
-                                static_cast<unsigned long long>(size.QuadPart), timeStamp);
+    const unsigned char* image = static_cast<const unsigned char*>(view);
+    if (GetFileSizeEx(file, &size)) {
+        const unsigned long long length = static_cast<unsigned long long>(size.QuadPart);
+        result = fileImageTimeStamp(image, length, timeStamp);
+        if (length < 2 || image[0] != 'M' || image[1] != 'Z') {
+            printf("unrecognized file format\n");
+            fflush(stdout);
+        }
+    }
     UnmapViewOfFile(view);
     CloseHandle(mapping);
     CloseHandle(file);

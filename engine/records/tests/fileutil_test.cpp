@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -394,3 +395,40 @@ TEST_F(FileutilTest, FailedResizeLeavesNothingToCloseTwice)
 }
 
 } // namespace
+
+TEST(FileImageTimeStamp, FollowsOnlyOffsetsInsideTheImage)
+{
+    // A minimal image: "MZ", the header offset at 60, "PE\0\0" there, the stamp 8 bytes on.
+    auto image = [](uint32_t headerAt, size_t size, const char* sig) {
+        std::vector<unsigned char> b(size, 0);
+        b[0] = 'M';
+        b[1] = 'Z';
+        std::memcpy(&b[60], &headerAt, 4);
+        if (headerAt + 12 <= size) {
+            std::memcpy(&b[headerAt], sig, 4);
+            const uint32_t stamp = 0x5F5E1234;
+            std::memcpy(&b[headerAt + 8], &stamp, 4);
+        }
+        return b;
+    };
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        int result;
+    };
+    std::vector<unsigned char> noMz = image(64, 64 + 248, "PE\0\0");
+    noMz[0] = 'X';
+    const Case cases[] = {
+        {"an image", image(64, 64 + 248, "PE\0\0"), 0},
+        {"no MZ", noMz, 4},
+        {"shorter than the DOS header", std::vector<unsigned char>{'M', 'Z'}, 4},
+        {"header offset past the end", image(0xFFFFFFF0u, 400, "PE\0\0"), 4},
+        {"header with fewer than 248 bytes after it", image(64, 64 + 247, "PE\0\0"), 4},
+        {"no PE signature", image(64, 64 + 248, "NE\0\0"), 4},
+    };
+    for (const Case& c : cases) {
+        uint32_t stamp = 7;
+        EXPECT_EQ(fileImageTimeStamp(c.bytes.data(), c.bytes.size(), &stamp), c.result) << c.name;
+        EXPECT_EQ(stamp, c.result == 0 ? 0x5F5E1234u : 7u) << c.name;
+    }
+}
