@@ -64,6 +64,24 @@ uint8_t* readPayload(const char* path, uint32_t* length)
     return payload;
 }
 
+// Runs a zlib whole-buffer call (uncompress or compress) from the source's bytes into an output of
+// `capacity` bytes and writes exactly the output to the target; a zlib failure or an empty output
+// is a failure.
+bool zlibToFile(const Buffer& in, uint64_t capacity, const char* target,
+                int (*run)(Bytef*, uLongf*, const Bytef*, uLong))
+{
+    uLongf outLength = static_cast<uLongf>(capacity);
+    Bytef* out = static_cast<Bytef*>(std::malloc(capacity));
+    if (!out)
+        return false;
+    bool ok =
+        run(out, &outLength, reinterpret_cast<const Bytef*>(in.data), static_cast<uLong>(in.size)) == Z_OK &&
+        outLength > 0;
+    ok = ok && fileWriteAll(target, out, static_cast<long>(outLength)) == 0;
+    std::free(out);
+    return ok;
+}
+
 } // namespace
 
 uint32_t oldFileChooseKey(const uint8_t* data, long length)
@@ -119,17 +137,8 @@ bool oldFileInflate(const char* source, const char* target, uint32_t uncompresse
     const uint64_t compressed = static_cast<uint64_t>(in.size);
     if (uncompressedLength > kInflateRatio * compressed || uncompressedLength > kOldUnpackedMax)
         return false;
-    const uint64_t capacity = std::max<uint64_t>(uncompressedLength, compressed * 102 / 100 + 16);
-    uLongf outLength = static_cast<uLongf>(capacity);
-    Bytef* out = static_cast<Bytef*>(std::malloc(capacity));
-    if (!out)
-        return false;
-    bool ok = uncompress(out, &outLength, reinterpret_cast<const Bytef*>(in.data),
-                         static_cast<uLong>(in.size)) == Z_OK &&
-              outLength > 0;
-    ok = ok && fileWriteAll(target, out, static_cast<long>(outLength)) == 0;
-    std::free(out);
-    return ok;
+    return zlibToFile(in, std::max<uint64_t>(uncompressedLength, compressed * 102 / 100 + 16), target,
+                      uncompress);
 }
 
 bool oldFileDeflate(const char* source, const char* target)
@@ -137,16 +146,7 @@ bool oldFileDeflate(const char* source, const char* target)
     Buffer in;
     if (fileReadAll(source, &in.data, &in.size) != 0 || in.size < 1)
         return false;
-    uLongf outLength = compressBound(static_cast<uLong>(in.size));
-    Bytef* out = static_cast<Bytef*>(std::malloc(outLength));
-    if (!out)
-        return false;
-    bool ok = compress(out, &outLength, reinterpret_cast<const Bytef*>(in.data),
-                       static_cast<uLong>(in.size)) == Z_OK &&
-              outLength > 0;
-    ok = ok && fileWriteAll(target, out, static_cast<long>(outLength)) == 0;
-    std::free(out);
-    return ok;
+    return zlibToFile(in, compressBound(static_cast<uLong>(in.size)), target, compress);
 }
 
 bool oldFileCopyWhole(const char* source, const char* target)

@@ -143,6 +143,13 @@ int blockAppend(LibBlock* block, void* item)
     return listAppend(block->items, item) ? 1 : 0;
 }
 
+// A table of `count` items of `width` bytes at `at` lies after the payload's header and inside its
+// `size` bytes (the counts are 32-bit, so the sums cannot overflow 64 bits).
+bool tableInside(uint64_t at, uint64_t count, uint64_t width, uint64_t size)
+{
+    return at >= kLibEntryPayloadHeader && at + width * count <= size;
+}
+
 // The payload of a pattern entry; false when a table does not lie inside it.
 bool readPattern(const uint8_t* payload, uint64_t size, LibBlock* block)
 {
@@ -152,7 +159,7 @@ bool readPattern(const uint8_t* payload, uint64_t size, LibBlock* block)
     const uint64_t rowTable = get32(payload + 12);
     const uint64_t valueTable = get32(payload + 16);
     // The row count and the row starts are 16-bit in memory.
-    if (rowCount > 32767 || rowTable < kLibEntryPayloadHeader || rowTable + 2 * rowCount > size)
+    if (rowCount > 32767 || !tableInside(rowTable, rowCount, 2, size))
         return false;
     uint64_t valueCount = 0;
     for (uint64_t r = 0; r < rowCount; ++r) {
@@ -161,7 +168,7 @@ bool readPattern(const uint8_t* payload, uint64_t size, LibBlock* block)
             return false;
         valueCount += static_cast<uint64_t>(length);
     }
-    if (valueCount > 32767 || valueTable < kLibEntryPayloadHeader || valueTable + 4 * valueCount > size)
+    if (valueCount > 32767 || !tableInside(valueTable, valueCount, 4, size))
         return false;
 
     BlockPattern* pattern = blockPatternNew();
@@ -204,8 +211,8 @@ bool readPaths(const uint8_t* payload, uint64_t size, LibBlock* block)
     const uint64_t pathTable = get32(payload + 8);
     const uint64_t pointCount = get32(payload + 12);
     const uint64_t pointTable = get32(payload + 16);
-    if (pathTable < kLibEntryPayloadHeader || pathTable + kLibEntryPathRecord * pathCount > size ||
-        pointTable < kLibEntryPayloadHeader || pointTable + kLibEntryPoint * pointCount > size)
+    if (!tableInside(pathTable, pathCount, kLibEntryPathRecord, size) ||
+        !tableInside(pointTable, pointCount, kLibEntryPoint, size))
         return false;
     // Every record must name points inside the point table before anything is made.
     for (uint64_t n = 0; n < pathCount; ++n) {

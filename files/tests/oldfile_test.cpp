@@ -1,8 +1,8 @@
 // Older file headers, the summary reader and the preview picture, on hand-made files.
 #include "files/oldfile.h"
 
+#include "files/tests/oldfile_fixture.h"
 #include "machine/mbytes.h"
-#include "platform/tests/scratch_fixture.h"
 
 #include <cstdio>
 #include <cstring>
@@ -82,18 +82,11 @@ Bytes file(const Bytes& head, const std::vector<std::pair<int, Bytes>>& sections
     return f;
 }
 
-class OldFileTest : public ScratchFolderTest
+class OldFileTest : public OldFileFolderTest
 {
 protected:
-    std::string write(const Bytes& bytes, const char* name = "design.sti")
-    {
-        std::string path = dir + "/" + name;
-        FILE* f = fopen(path.c_str(), "wb");
-        if (!bytes.empty())
-            fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
-        return path;
-    }
+    using OldFileFolderTest::write;
+    std::string write(const Bytes& bytes) { return write(bytes, "design.sti"); }
     int read(const Bytes& bytes, OldFileSummary* s)
     {
         s->size = kOldFileSummarySize;

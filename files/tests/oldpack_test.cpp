@@ -2,9 +2,9 @@
 #include "files/oldpack.h"
 
 #include "files/oldfile.h"
+#include "files/tests/oldfile_fixture.h"
 #include "library/bytediff.h"
 #include "machine/mbytes.h"
-#include "platform/tests/scratch_fixture.h"
 
 #include <dirent.h>
 
@@ -17,30 +17,9 @@ namespace
 
 using Bytes = std::vector<uint8_t>;
 
-class OldPackTest : public ScratchFolderTest
+class OldPackTest : public OldFileFolderTest
 {
 protected:
-    std::string write(const Bytes& bytes, const std::string& name)
-    {
-        std::string path = dir + "/" + name;
-        FILE* f = fopen(path.c_str(), "wb");
-        if (!bytes.empty())
-            fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
-        return path;
-    }
-    Bytes load(const std::string& path)
-    {
-        Bytes b;
-        FILE* f = fopen(path.c_str(), "rb");
-        if (!f)
-            return b;
-        int c;
-        while ((c = fgetc(f)) != EOF)
-            b.push_back(static_cast<uint8_t>(c));
-        fclose(f);
-        return b;
-    }
     // A stitch file's bytes: its header, an empty table, then compressible filler.
     Bytes stitchFile(size_t size = 5000)
     {
