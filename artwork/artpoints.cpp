@@ -104,8 +104,7 @@ static int32_t fractionBits(int32_t kind)
     return kind == ART_POINTS_FIX10 ? 10 : kind == ART_POINTS_FIX16 ? 16 : 0;
 }
 
-// Truncation toward zero, saturated at the 32-bit range; NaN gives 0.
-static int32_t saturateToInt32(double v)
+int32_t artPointsTruncate(double v)
 {
     if (std::isnan(v))
         return 0;
@@ -149,7 +148,7 @@ static void writeComponent(void* target, int32_t kind, int64_t index, Component 
     int32_t v;
     const int32_t shift = fractionBits(kind) - fractionBits(sourceKind);
     if (sourceKind == ART_POINTS_FLOAT)
-        v = saturateToInt32(std::ldexp(static_cast<double>(c.f), fractionBits(kind)));
+        v = artPointsTruncate(std::ldexp(static_cast<double>(c.f), fractionBits(kind)));
     else if (shift >= 0)
         v = static_cast<int32_t>(static_cast<uint32_t>(c.raw) << shift);
     else

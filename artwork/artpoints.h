@@ -72,6 +72,10 @@ ArtPoints* artPointsCopy(const ArtPoints* array, int32_t kind);
 // Recomputes the box from the points (the empty box when there are none). 0.
 int32_t artPointsUpdateBox(ArtPoints* array, int32_t kind);
 
+// A coordinate truncated toward zero and saturated at the 32-bit range; NaN gives 0. Every float
+// that becomes an integer point or canvas coordinate goes through it.
+int32_t artPointsTruncate(double v);
+
 // The stroke-type front ends: the operations above for a stroke type 1-9.
 ArtPoints* artStrokePointsNew(int32_t type, int32_t kind, int32_t count);
 int32_t artStrokePointsFree(ArtPoints* array, int32_t type, int32_t kind);
