@@ -1,8 +1,11 @@
 #include "artwork/win32/textshapes.h"
 
+#include "artwork/artmetafile.h"
 #include "artwork/strokewalk.h"
 #include "artwork/win32/fontstate.h"
+#include "artwork/win32/metafileimport.h"
 #include "engine/prepare/shapepipe.h"
+#include "engine/records/fileutil.h"
 #include "engine/records/itemlist.h"
 #include "engine/records/node.h"
 
@@ -13,17 +16,20 @@ static void freeNodeItem(void* item)
     nodeFree(static_cast<PathNode*>(item));
 }
 
-// The nodes of the group's strokes in a new list, the group freed; null when no live node results.
-static ItemList* walkIntoNodes(ArtGroup* group)
+// The nodes of the strokes of the group or design in a new list, the record freed; null when no
+// live node results.
+template <class Record>
+static ItemList* walkIntoNodes(Record* record, int32_t (*forEach)(Record*, ArtStrokeFn, void*),
+                               int32_t (*release)(Record*))
 {
-    if (!group)
+    if (!record)
         return nullptr;
     ItemList* list = nodeListNew(nullptr);
     if (list) {
         strokeWalkReset();
-        artGroupForEachStroke(group, strokeToOutlineNode, list);
+        forEach(record, strokeToOutlineNode, list);
     }
-    artGroupFree(group);
+    release(record);
     if (list && nodeListCountLive(list) == 0) {
         nodeListFree(list, freeNodeItem);
         list = nullptr;
@@ -31,9 +37,30 @@ static ItemList* walkIntoNodes(ArtGroup* group)
     return list;
 }
 
+static ItemList* walkIntoNodes(ArtGroup* group)
+{
+    return walkIntoNodes(group, artGroupForEachStroke, artGroupFree);
+}
+
 ItemList* textToOutlineNodes(HWND window, HFONT font, const char* text)
 {
     return walkIntoNodes(textArtworkAtOrigin(window, font, text, kTextOutlineSpacing));
+}
+
+ItemList* metafileToOutlineNodes(const char* path)
+{
+    if (!path)
+        return nullptr;
+    ArtDesign* design = nullptr;
+    if (artImportEnhMetafile(path, &design, 1) != 0) {
+        char* bytes = nullptr;
+        long size = 0;
+        if (fileReadAll(path, &bytes, &size) != 0)
+            return nullptr;
+        artImportMetafileBits(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(size), &design, 1);
+        std::free(bytes);
+    }
+    return walkIntoNodes(design, artDesignForEachStroke, artDesignFree);
 }
 
 ItemList* textToShapes(HWND window, HFONT font, const char* text, int normalise, int optionA, int optionB)

@@ -1,5 +1,5 @@
-// Text as engine outlines: the lettering road from a TrueType text to the stitch engine. The text
-// becomes artwork in the font state's font (fontstate.h), its strokes are walked into outline nodes
+// Text (and metafiles) as engine outlines: the lettering road from a TrueType text to the stitch engine. The
+// text becomes artwork in the font state's font (fontstate.h), its strokes are walked into outline nodes
 // (artwork/strokewalk.h: one closed node per glyph contour, tagged with its character's number) and
 // the artwork is freed; the shape builder (engine/prepare/shapepipe.h) then makes each character's
 // fill shapes (outer outline with its holes) from those nodes.
@@ -28,6 +28,11 @@ ItemList* textToShapes(HWND window, HFONT font, const char* text, int normalise,
 // The outline nodes of the text (its box's minimum corner at (0, 0)) without shape building; null
 // when the artwork or the list cannot be made or no live node results.
 ItemList* textToOutlineNodes(HWND window, HFONT font, const char* text);
+
+// The outline nodes of a metafile: the enhanced metafile of the path, or when that cannot be read
+// the file's bytes as a Windows metafile, imported keeping its orientation and walked. Null for a
+// null path, when reading fails or no live node results.
+ItemList* metafileToOutlineNodes(const char* path);
 
 // The text box of the font: box = (0, 0, maximum character width, height less both leadings) from
 // the font's text metrics; then the bottom becomes the height of the shapes of "ABC" plus the
