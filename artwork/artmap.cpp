@@ -100,8 +100,7 @@ int32_t artScaleFromDevice(const ArtDesign* design, int32_t dx, int32_t dy, doub
     return 0;
 }
 
-// Display point i as numbers, whatever its kind (0-4).
-static void displayPoint(const ArtPoints* display, int32_t kind, int32_t i, double* x, double* y)
+void artDisplayPoint(const ArtPoints* display, int32_t kind, int32_t i, double* x, double* y)
 {
     switch (kind) {
     case ART_POINTS_FLOAT: {
@@ -153,7 +152,7 @@ int32_t artStrokeMapToDevice(const ArtDesign* design, ArtStroke* stroke)
     PointI* out = static_cast<PointI*>(stroke->device->points);
     for (int32_t i = 0; i < count; i++) {
         double x, y;
-        displayPoint(stroke->display, kind, i, &x, &y);
+        artDisplayPoint(stroke->display, kind, i, &x, &y);
         int32_t dx, dy;
         artMapToDevice(design, x, y, &dx, &dy);
         out[i] = PointI{dx, dy};

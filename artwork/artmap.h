@@ -33,6 +33,9 @@ int32_t artMapFromDevice(const ArtDesign* design, int32_t dx, int32_t dy, double
 int32_t artScaleToDevice(const ArtDesign* design, double x, double y, int32_t* dx, int32_t* dy);
 int32_t artScaleFromDevice(const ArtDesign* design, int32_t dx, int32_t dy, double* x, double* y);
 
+// Point i of a display array of the kind (0-4) as numbers: fixed-point kinds scaled down.
+void artDisplayPoint(const ArtPoints* display, int32_t kind, int32_t i, double* x, double* y);
+
 // Builds the stroke's device points (kind 1) from its display points and sets their box; device
 // valid becomes 1. Nothing (0) for a null stroke or one without display points; a display kind
 // above 4 leaves device valid cleared. 0; 2 when the device array cannot be made, 3 when it cannot
