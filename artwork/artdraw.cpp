@@ -1,5 +1,6 @@
 #include "artwork/artdraw.h"
 
+#include "artwork/artgeom.h"
 #include "artwork/artmap.h"
 #include "engine/geometry/rectops.h"
 #include "imaging/raster.h"
@@ -210,6 +211,8 @@ void shapeHandles(const ArtDesign* design, RasterCanvas* canvas, const ArtPoints
         }
         drawHandleAt(design, canvas, q.x, q.y, marked);
     };
+    // A box shape without the points it needs shows every point it has, as picking tests them.
+    type = artShapeTypeFor(type, n);
     switch (type) {
     case ART_POLYLINE:
     case ART_CURVE:
@@ -223,8 +226,6 @@ void shapeHandles(const ArtDesign* design, RasterCanvas* canvas, const ArtPoints
     case ART_ELLIPSE:
     case ART_FIXED_BOX:
     case ART_ELLIPTIC_ARC: {
-        if (n < 2 || (type == ART_ELLIPTIC_ARC && n < 4))
-            break; // a shape without the points it needs has no handles to show
         const PointF a = p[0], b = p[1];
         const bool mapped = type != ART_FIXED_BOX;
         for (PointF q : {PointF{a.x, a.y}, PointF{b.x, a.y}, PointF{b.x, b.y}, PointF{a.x, b.y}})

@@ -12,21 +12,25 @@
 // Circles and ellipses take a point every so many degrees.
 static constexpr int32_t kAngleStep = 5;
 
+int32_t artShapeTypeFor(int32_t type, int32_t count)
+{
+    switch (type) {
+    case ART_RECTANGLE:
+    case ART_ELLIPSE:
+    case ART_FIXED_BOX:
+        return count < 2 ? int32_t{ART_POLYLINE} : type;
+    case ART_ELLIPTIC_ARC:
+        return count < 4 ? int32_t{ART_POLYLINE} : type;
+    default:
+        return type;
+    }
+}
+
 int32_t artStrokeShapeType(const ArtStroke* stroke)
 {
     if (!stroke)
         return 0;
-    const int32_t n = artControlCount(stroke);
-    switch (stroke->type) {
-    case ART_RECTANGLE:
-    case ART_ELLIPSE:
-    case ART_FIXED_BOX:
-        return n < 2 ? int32_t{ART_POLYLINE} : stroke->type;
-    case ART_ELLIPTIC_ARC:
-        return n < 4 ? int32_t{ART_POLYLINE} : stroke->type;
-    default:
-        return stroke->type;
-    }
+    return artShapeTypeFor(stroke->type, artControlCount(stroke));
 }
 
 // ---- Flattening ----

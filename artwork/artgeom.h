@@ -21,6 +21,8 @@
 // The type the stroke is handled as: its own, or ART_POLYLINE for a shape without the control
 // points it needs.
 int32_t artStrokeShapeType(const ArtStroke* stroke);
+// The same for a stroke type with count control points.
+int32_t artShapeTypeFor(int32_t type, int32_t count);
 
 int32_t artStrokeFlatten(ArtStroke* stroke, int32_t steps);
 int32_t artContourFlatten(ArtContour* contour, int32_t steps);

@@ -37,9 +37,7 @@ int32_t artStrokePickControl(const ArtPoints* points, int32_t type, ArtPick* pic
     const bool ends = (pick->flags & ART_PICK_POINT) && (pick->flags & ART_PICK_ENDS);
     // Candidates in test order, each with the index it reports.
     std::vector<std::pair<PointF, int32_t>> tested;
-    if (((type == ART_RECTANGLE || type == ART_ELLIPSE || type == ART_FIXED_BOX) && n < 2) ||
-        (type == ART_ELLIPTIC_ARC && n < 4))
-        type = ART_POLYLINE;
+    type = artShapeTypeFor(type, n);
     switch (type) {
     case ART_POLYLINE:
     case ART_CURVE:
