@@ -106,9 +106,14 @@ private:
     void operator=(const CObject&) = delete;
 };
 
-// Checked down-cast: null when the object is not of the class.
+// Checked down-cast: null when the object is not of the class. The object expression is evaluated
+// once, so a cast of list->GetNext(pos) moves the position by one entry.
+inline const CObject* AfxDynamicDownCast(const CRuntimeClass* pClass, const CObject* pObject)
+{
+    return pObject != NULL && pObject->IsKindOf(pClass) ? pObject : NULL;
+}
 #define DYNAMIC_DOWNCAST(class_name, object)                                                                 \
-    ((object) != NULL && (object)->IsKindOf(RUNTIME_CLASS(class_name)) ? (class_name*)(object) : NULL)
+    ((class_name*)AfxDynamicDownCast(RUNTIME_CLASS(class_name), (object)))
 #define STATIC_DOWNCAST(class_name, object) ((class_name*)(object))
 
 #ifndef ASSERT

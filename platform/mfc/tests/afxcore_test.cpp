@@ -105,6 +105,16 @@ TEST(AfxRuntimeClass, KindsNamesAndFactories)
     EXPECT_EQ(CRuntimeClass::FromName("CTestNode"), RUNTIME_CLASS(CTestNode));
     EXPECT_EQ(DYNAMIC_DOWNCAST(CTestLeaf, (CObject*)&node), (CTestLeaf*)NULL);
     EXPECT_EQ(DYNAMIC_DOWNCAST(CTestNode, (CObject*)&node), &node);
+    // The object expression is evaluated once.
+    int calls = 0;
+    auto next = [&]() -> CObject* {
+        ++calls;
+        return &node;
+    };
+    EXPECT_EQ(DYNAMIC_DOWNCAST(CTestNode, next()), &node);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(DYNAMIC_DOWNCAST(CTestLeaf, next()), (CTestLeaf*)NULL);
+    EXPECT_EQ(calls, 2);
 }
 
 // Two nodes pointing at each other: the cycle is stored as a back reference.
