@@ -409,12 +409,12 @@ CPointD CClsCurve::PointAtParam(double t)
 
 BOOL CClsCurve::DrawRange(CDrawer* drawer, double start, double span)
 {
-    return drawer != NULL && drawer->DrawClsCurveRange(this, start, span);
+    return drawer != NULL && drawer->DrawClosedCurveRange(this, start, span);
 }
 
 BOOL CClsCurve::Draw(CDrawer* drawer)
 {
-    return drawer != NULL && drawer->DrawClsCurve(this);
+    return drawer != NULL && drawer->DrawClosedCurve(this);
 }
 
 BOOL CClsCurve::GetRangeBox(double t0, double span, CRectD* box)

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-CDrawer::CDrawer() : m_nColorIndex(0), m_hDC(NULL)
+CDrawer::CDrawer() : m_nColorIndex(0), m_nShowMarks(1), m_pOwnerView(NULL), m_pDC(NULL)
 {
     std::memset(m_colorTable, 0, sizeof(m_colorTable));
 }
@@ -14,6 +14,10 @@ int CDrawer::PushPen(int, int, CElement*, int, int, int, int, int)
 int CDrawer::PopPen(int)
 {
     return -1;
+}
+CDC* CDrawer::SetDC(CDC*)
+{
+    return NULL;
 }
 BOOL CDrawer::DrawPoint(CElePoint*)
 {
@@ -47,11 +51,11 @@ BOOL CDrawer::DrawCurve(CCurve*)
 {
     return FALSE;
 }
-BOOL CDrawer::DrawClsCurveRange(CClsCurve*, double, double)
+BOOL CDrawer::DrawClosedCurveRange(CClsCurve*, double, double)
 {
     return FALSE;
 }
-BOOL CDrawer::DrawClsCurve(CClsCurve*)
+BOOL CDrawer::DrawClosedCurve(CClsCurve*)
 {
     return FALSE;
 }
@@ -79,7 +83,7 @@ BOOL CDrawer::DrawStitchRange(CStitch*, double, double)
 {
     return FALSE;
 }
-BOOL CDrawer::DrawStitchObject(CStitch*)
+BOOL CDrawer::DrawStitch(CStitch*)
 {
     return FALSE;
 }

@@ -389,7 +389,7 @@ BOOL CEleChar::Draw(CDrawer* drawer)
     if (m_bShowOutline) {
         // The outline's own pen (colour 251 of the image palette), only where there is a device
         // context to select it into.
-        bool pen = drawer->m_hDC != NULL;
+        bool pen = drawer->m_pDC != NULL;
         if (pen)
             drawer->PushPen(-1, (int)palGetImagePalette()[251], NULL, 1, PS_SOLID, -1, -1, -1);
         CPlygon* outline = DYNAMIC_DOWNCAST(CPlygon, m_pOutline);

@@ -87,7 +87,7 @@ BOOL CStitch_Fill::Draw(CDrawer* drawer)
             if (m != NULL)
                 m->SetDrawSelected(0);
         }
-    return drawer->DrawStitchObject(this);
+    return drawer->DrawStitch(this);
 }
 
 CDudList* CStitch_Fill::CollectLinkedElements()

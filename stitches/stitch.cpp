@@ -218,7 +218,7 @@ BOOL CStitch::DrawRange(CDrawer* drawer, double start, double span)
 
 BOOL CStitch::Draw(CDrawer* drawer)
 {
-    return drawer != NULL && drawer->DrawStitchObject(this);
+    return drawer != NULL && drawer->DrawStitch(this);
 }
 
 int CStitch::GetKnotCount()

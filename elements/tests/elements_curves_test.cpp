@@ -82,8 +82,8 @@ public:
     BOOL DrawPly(CPly*, CDudGl*) override { return note("ply"); }
     BOOL DrawCurveRange(CCurve*, double, double) override { return note("curverange"); }
     BOOL DrawCurve(CCurve*) override { return note("curve"); }
-    BOOL DrawClsCurveRange(CClsCurve*, double, double) override { return note("clscurverange"); }
-    BOOL DrawClsCurve(CClsCurve*) override { return note("clscurve"); }
+    BOOL DrawClosedCurveRange(CClsCurve*, double, double) override { return note("clscurverange"); }
+    BOOL DrawClosedCurve(CClsCurve*) override { return note("clscurve"); }
     BOOL DrawEllipse(CEllipse*) override { return note("ellipse"); }
     BOOL DrawArcRange(CArc*, double, double) override { return note("arcrange"); }
     BOOL DrawArc(CArc*) override { return note("arc"); }

@@ -67,3 +67,51 @@ protected:
     int m_nCount;
     int m_nBlockSize;
 };
+
+// CPtrList: the same list over untyped pointers. It shares CObList's nodes and walk; the
+// pointers are only stored and handed back, never used as objects (and the list is not
+// serialisable). The list does not own what it holds.
+class CPtrList : public CObject
+{
+public:
+    explicit CPtrList(int nBlockSize = 10) : m_list(nBlockSize) {}
+
+    int GetCount() const { return m_list.GetCount(); }
+    BOOL IsEmpty() const { return m_list.IsEmpty(); }
+
+    void* GetHead() const { return m_list.GetHead(); }
+    void* GetTail() const { return m_list.GetTail(); }
+    void* RemoveHead() { return m_list.RemoveHead(); }
+    void* RemoveTail() { return m_list.RemoveTail(); }
+    POSITION AddHead(void* newElement) { return m_list.AddHead(asObject(newElement)); }
+    POSITION AddTail(void* newElement) { return m_list.AddTail(asObject(newElement)); }
+    void AddHead(CPtrList* pNewList) { m_list.AddHead(pNewList != NULL ? &pNewList->m_list : NULL); }
+    void AddTail(CPtrList* pNewList) { m_list.AddTail(pNewList != NULL ? &pNewList->m_list : NULL); }
+    void RemoveAll() { m_list.RemoveAll(); }
+
+    POSITION GetHeadPosition() const { return m_list.GetHeadPosition(); }
+    POSITION GetTailPosition() const { return m_list.GetTailPosition(); }
+    void* GetNext(POSITION& rPosition) const { return m_list.GetNext(rPosition); }
+    void* GetPrev(POSITION& rPosition) const { return m_list.GetPrev(rPosition); }
+    void* GetAt(POSITION position) const { return m_list.GetAt(position); }
+    void SetAt(POSITION pos, void* newElement) { m_list.SetAt(pos, asObject(newElement)); }
+    void RemoveAt(POSITION position) { m_list.RemoveAt(position); }
+    POSITION InsertBefore(POSITION position, void* newElement)
+    {
+        return m_list.InsertBefore(position, asObject(newElement));
+    }
+    POSITION InsertAfter(POSITION position, void* newElement)
+    {
+        return m_list.InsertAfter(position, asObject(newElement));
+    }
+    POSITION Find(void* searchValue, POSITION startAfter = NULL) const
+    {
+        return m_list.Find(asObject(searchValue), startAfter);
+    }
+    POSITION FindIndex(int nIndex) const { return m_list.FindIndex(nIndex); }
+
+private:
+    static CObject* asObject(void* p) { return static_cast<CObject*>(p); }
+
+    CObList m_list;
+};

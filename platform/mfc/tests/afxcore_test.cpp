@@ -945,3 +945,27 @@ TEST(AfxArchive, FailedArchivesReadNoMoreObjects)
     EXPECT_EQ(second, (CObject*)NULL);
     EXPECT_EQ(liveHolders, 0);
 }
+
+// The pointer list hands back exactly the untyped pointers it was given, in list order.
+TEST(AfxPtrList, StoresUntypedPointersInOrder)
+{
+    int a = 1, b = 2, c = 3;
+    CPtrList list;
+    list.AddTail(&b);
+    list.AddTail(&c);
+    list.AddHead(&a);
+    ASSERT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.GetHead(), &a);
+    EXPECT_EQ(list.GetTail(), &c);
+    POSITION pos = list.GetHeadPosition();
+    int sum = 0;
+    while (pos != NULL)
+        sum = sum * 10 + *static_cast<int*>(list.GetNext(pos));
+    EXPECT_EQ(sum, 123);
+    EXPECT_EQ(list.RemoveTail(), &c);
+    EXPECT_EQ(list.Find(&c), nullptr);
+    EXPECT_NE(list.Find(&b), nullptr);
+    list.RemoveAll();
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_EQ(list.RemoveTail(), nullptr);
+}

@@ -1,0 +1,663 @@
+#include "Zuvo/designdrawer.h"
+
+#include "elements/arc.h"
+#include "elements/compound.h"
+#include "elements/curve.h"
+#include "elements/dudgl.h"
+#include "elements/elegroup.h"
+#include "elements/elepoint.h"
+#include "elements/ellipse.h"
+#include "elements/plygon.h"
+#include "elements/rectd.h"
+#include "lettering/chargroup.h"
+#include "platform/mfc/afxcoll.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// A point list of more knots than this is not drawn whole.
+const int kMaxPlyKnots = 99998;
+// Rounding tolerance of range parameters.
+const double kRangeEps = 0.001;
+
+// The label of a machine marker code; null for code 0, which has none.
+const char* markerLabel(int code, char* buffer, size_t size)
+{
+    if (code == 0)
+        return NULL;
+    if (code >= 1 && code <= 32) {
+        std::snprintf(buffer, size, "Needle%d", code);
+        return buffer;
+    }
+    switch (code) {
+    case 40:
+        return "Needle Change";
+    case 41:
+        return "Hit";
+    case 42:
+        return "Jump";
+    case 43:
+        return "Trim";
+    case 44:
+        return "Stop";
+    case 45:
+        return "End";
+    case 46:
+        return "Normal Speed";
+    case 47:
+        return "High Speed";
+    case 48:
+        return "Frame In";
+    case 49:
+        return "Frame Out";
+    case 50:
+        return "Border On";
+    case 51:
+        return "Border Off";
+    case 52:
+        return "Sequin";
+    case 62:
+        return "L Jump";
+    default:
+        return "";
+    }
+}
+
+bool isAxisAligned(double r)
+{
+    static const double kAngles[] = {1.5707963, 3.14159265358979, 4.7123889, 6.2831852};
+    if (r < 0.00001)
+        return true;
+    for (double a : kAngles)
+        if (std::fabs(r - a) < 0.00001)
+            return true;
+    return false;
+}
+} // namespace
+
+CPenStackNode::~CPenStackNode()
+{
+    if (m_pPen != NULL)
+        m_pPen->DeleteObject();
+    delete m_pPen;
+    if (m_pBrush != NULL)
+        m_pBrush->DeleteObject();
+    delete m_pBrush;
+}
+
+CDesignDrawer::CDesignDrawer() : m_pPenStack(new CPtrList)
+{
+    std::memset(m_colorTable, 0, sizeof m_colorTable);
+}
+
+CDesignDrawer::~CDesignDrawer()
+{
+    // States left on the stack by an unbalanced sequence go with their pens and brushes.
+    while (!m_pPenStack->IsEmpty())
+        delete static_cast<CPenStackNode*>(m_pPenStack->RemoveTail());
+    delete m_pPenStack;
+}
+
+HDC CDesignDrawer::hdc() const
+{
+    return m_pDC != NULL ? m_pDC->m_hDC : NULL;
+}
+
+int CDesignDrawer::GetPenDepth() const
+{
+    return m_pPenStack->GetCount();
+}
+
+CDC* CDesignDrawer::SetDC(CDC* dc)
+{
+    CDC* previous = m_pDC;
+    m_pDC = dc;
+    return previous;
+}
+
+int CDesignDrawer::PushPen(int rop, int color, CElement* object, int width, int style, int, int, int)
+{
+    CPenStackNode* current =
+        m_pPenStack->IsEmpty() ? NULL : static_cast<CPenStackNode*>(m_pPenStack->GetTail());
+    CPenStackNode* node = new CPenStackNode;
+    node->m_nRop = rop;
+    m_pPenStack->AddTail(node);
+
+    int penStyle = object != NULL ? object->GetPenStyle() : (style == -1 ? PS_SOLID : style);
+    int penWidth = width == -1 ? 1 : width;
+    HDC dc = hdc();
+    bool create = false;
+    COLORREF penColor = 0;
+    if (color == -2) {
+        bool enclosingPen = current != NULL && (current->m_pPen != NULL || current->m_bFixed);
+        if (object != NULL && !enclosingPen) {
+            create = true;
+            penColor = m_colorTable[object->GetColor() & 0xFF];
+        }
+    } else {
+        penColor = (color == -1 && object != NULL) ? m_colorTable[object->GetColor() & 0xFF] : (COLORREF)color;
+        if (object != NULL || style != -1 || color != -1) {
+            create = true;
+            node->m_bFixed = 1;
+        }
+    }
+    if (create) {
+        node->m_pPen = new CPen(penStyle, penWidth, penColor);
+        if (dc != NULL)
+            node->m_hPreviousPen = ::SelectObject(dc, node->m_pPen->m_hObject);
+    }
+    if (dc != NULL)
+        ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+    if (current != NULL && current->m_bFixed)
+        node->m_bFixed = 1;
+    return 1;
+}
+
+int CDesignDrawer::PopPen(int)
+{
+    if (m_pPenStack->IsEmpty())
+        return -1;
+    CPenStackNode* node = static_cast<CPenStackNode*>(m_pPenStack->RemoveTail());
+    HDC dc = hdc();
+    if (dc != NULL) {
+        if (node->m_pPen != NULL && node->m_hPreviousPen != NULL)
+            ::SelectObject(dc, node->m_hPreviousPen);
+        if (node->m_pBrush != NULL && node->m_hPreviousBrush != NULL)
+            ::SelectObject(dc, node->m_hPreviousBrush);
+    }
+    delete node;
+    if (m_pPenStack->IsEmpty())
+        return 0;
+    CPenStackNode* tail = static_cast<CPenStackNode*>(m_pPenStack->GetTail());
+    if (dc != NULL) {
+        if (tail->m_pPen != NULL)
+            ::SelectObject(dc, tail->m_pPen->m_hObject);
+        if (tail->m_nRop >= R2_BLACK && tail->m_nRop <= R2_WHITE)
+            ::SetROP2(dc, tail->m_nRop);
+        if (tail->m_pBrush != NULL)
+            tail->m_hPreviousBrush = ::SelectObject(dc, tail->m_pBrush->m_hObject);
+        else
+            ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+    }
+    return 1;
+}
+
+CPoint CDesignDrawer::toClient(CPointD p, CDudGl* gl) const
+{
+    return m_mapping.DesignToClient(gl != NULL ? gl->TransformPoint(p) : p);
+}
+
+BOOL CDesignDrawer::DrawPoint(CElePoint* point)
+{
+    if (point == NULL)
+        return FALSE;
+    PushPen(-2, -2, point, -1, -1, -1, 255, -1);
+    CPoint p = toClient(point->GetPoint(), NULL);
+    int x = p.x, y = p.y;
+    HDC dc = hdc();
+    WORD kind = point->GetKind();
+    COLORREF own = m_colorTable[point->GetColor() & 0xFF];
+    if (dc == NULL) {
+    } else if (kind & 0x0002) {
+        m_pDC->FillSolidRect(x - 2, y - 2, 5, 5, own);
+        ::SetBkMode(dc, TRANSPARENT);
+    } else if (kind & 0x0004) {
+        ::Rectangle(dc, x - 2, y - 2, x + 3, y + 3);
+    } else if (kind & 0x0008) {
+        HBRUSH brush = ::CreateSolidBrush(own);
+        HGDIOBJ old = ::SelectObject(dc, brush);
+        ::Ellipse(dc, x - 2, y - 2, x + 3, y + 3);
+        ::MoveToEx(dc, x - 4, y, NULL);
+        ::LineTo(dc, x + 5, y);
+        ::MoveToEx(dc, x, y - 4, NULL);
+        ::LineTo(dc, x, y + 5);
+        ::SelectObject(dc, old);
+        ::DeleteObject(brush);
+        ::SetBkMode(dc, TRANSPARENT);
+    } else if (kind & 0x0080) {
+        int code = kind >> 8;
+        char buffer[16];
+        const char* label = markerLabel(code, buffer, sizeof buffer);
+        HBRUSH brush = ::CreateSolidBrush(m_colorTable[code != 0 ? 250 : 255]);
+        HGDIOBJ old = ::SelectObject(dc, brush);
+        ::SetBkMode(dc, OPAQUE);
+        if (code != 0)
+            ::Rectangle(dc, x - 2, y - 2, x + 3, y + 3);
+        else
+            ::Rectangle(dc, x - 3, y - 3, x + 4, y + 4);
+        ::SelectObject(dc, old);
+        ::DeleteObject(brush);
+        if (code != 0) {
+            HFONT font = ::CreateFontA(14, 5, 0, 0, 400, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, "Arial");
+            HGDIOBJ oldFont = ::SelectObject(dc, font);
+            ::SetBkColor(dc, m_colorTable[250]);
+            ::SetTextColor(dc, m_colorTable[247]);
+            ::TextOutA(dc, x + 3, y, label, (int)std::strlen(label));
+            ::SelectObject(dc, oldFont);
+            ::DeleteObject(font);
+        }
+        ::SetBkMode(dc, TRANSPARENT);
+    } else {
+        ::SetPixelV(dc, x, y, own);
+    }
+    PopPen(0);
+    return TRUE;
+}
+
+BOOL CDesignDrawer::DrawRect(CRectD* rect)
+{
+    if (rect == NULL)
+        return FALSE;
+    PushPen(-2, -2, rect, -1, -1, -1, 255, -1);
+    CPoint a = toClient(rect->BottomLeft(), NULL);
+    CPoint b = toClient(rect->TopRight(), NULL);
+    HDC dc = hdc();
+    if (dc != NULL) {
+        ::Rectangle(dc, a.x, a.y, b.x, b.y);
+        if (rect->GetKind() & 0x0004) {
+            // Drop shadow: a band under the bottom edge and one right of the right edge.
+            POINT shadow[6] = {{a.x + 6, a.y},     {a.x + 6, a.y + 3}, {b.x + 5, a.y + 3},
+                               {b.x + 5, b.y + 4}, {b.x, b.y + 4},     {b.x, a.y}};
+            HPEN pen = ::CreatePen(PS_SOLID, 1, m_colorTable[251]);
+            HBRUSH brush = ::CreateSolidBrush(m_colorTable[251]);
+            HGDIOBJ oldPen = ::SelectObject(dc, pen);
+            HGDIOBJ oldBrush = ::SelectObject(dc, brush);
+            ::Polygon(dc, shadow, 6);
+            ::SelectObject(dc, oldPen);
+            ::SelectObject(dc, oldBrush);
+            ::DeleteObject(pen);
+            ::DeleteObject(brush);
+        }
+    }
+    PopPen(0);
+    return TRUE;
+}
+
+BOOL CDesignDrawer::drawPath(CElement* object, const CPointD* knots, int first, int count, CDudGl* gl)
+{
+    if (knots == NULL || count < 2)
+        return FALSE;
+    std::vector<POINT> points((size_t)count);
+    for (int i = 0; i < count; i++) {
+        CPoint p = toClient(knots[first + i], gl);
+        points[(size_t)i] = {p.x, p.y};
+    }
+    PushPen(-2, -2, object, -1, -1, -1, 255, -1);
+    if (HDC dc = hdc())
+        ::Polyline(dc, points.data(), count);
+    PopPen(0);
+    return TRUE;
+}
+
+BOOL CDesignDrawer::DrawPly(CPly* ply, CDudGl* gl)
+{
+    if (ply == NULL)
+        return FALSE;
+    int n = ply->GetKnotCount();
+    if (n < 1 || n > kMaxPlyKnots || ply->GetKnotArray() == NULL)
+        return FALSE;
+    if (n == 1) {
+        // One knot: a path of one point draws nothing but still counts as drawn.
+        DrawMarks(ply);
+        return TRUE;
+    }
+    drawPath(ply, ply->GetKnotArray(), 0, n, gl);
+    DrawMarks(ply);
+    return TRUE;
+}
+
+BOOL CDesignDrawer::DrawPlyRange(CPly* ply, double start, double span)
+{
+    if (ply == NULL || !std::isfinite(start) || !std::isfinite(span))
+        return FALSE;
+    int n = ply->GetKnotCount();
+    double firstD = std::floor(start + kRangeEps);
+    double countD = std::ceil(span - kRangeEps) + 1.0;
+    // The range is clipped to the knots the list has.
+    if (firstD < 0.0)
+        firstD = 0.0;
+    if (firstD >= n || countD < 2.0)
+        return FALSE;
+    int first = (int)firstD;
+    int count = countD > n - first ? n - first : (int)countD;
+    return drawPath(ply, ply->GetKnotArray(), first, count, NULL);
+}
+
+BOOL CDesignDrawer::DrawPolygon(CPlygon* polygon, CDudGl* gl)
+{
+    if (polygon == NULL)
+        return FALSE;
+    int n = polygon->GetKnotCount();
+    const CPointD* knots = polygon->GetKnotArray();
+    if (n < 1 || knots == NULL)
+        return FALSE;
+    std::vector<POINT> points((size_t)n);
+    for (int i = 0; i < n; i++) {
+        CPoint p = toClient(knots[i], gl);
+        points[(size_t)i] = {p.x, p.y};
+    }
+    PushPen(-2, -2, polygon, -1, -1, -1, 255, -1);
+    if (HDC dc = hdc())
+        ::Polygon(dc, points.data(), n);
+    PopPen(0);
+    DrawMarks(polygon);
+    return TRUE;
+}
+
+BOOL CDesignDrawer::DrawPolygonRange(CPlygon* polygon, double start, double span)
+{
+    if (polygon == NULL || !std::isfinite(start) || !std::isfinite(span))
+        return FALSE;
+    int n = polygon->GetKnotCount();
+    const CPointD* knots = polygon->GetKnotArray();
+    if (n < 2 || knots == NULL || start < -kRangeEps || start + kRangeEps >= n || span <= 0.0)
+        return FALSE;
+    // The main part runs from the start knot; a range past the last knot wraps to knot 0. Each
+    // part is clipped to the polygon's knots.
+    double mainSpan = span;
+    double secondSpan = -1.0;
+    if (start + span > n - 1) {
+        mainSpan = (n - 1) - start;
+        secondSpan = start + span - n;
+    }
+    int first = (int)std::floor(start + kRangeEps);
+    int last = first + (int)std::ceil(mainSpan - kRangeEps);
+    if (last > n - 1)
+        last = n - 1;
+    std::vector<CPointD> path;
+    for (int k = first; k <= last; k++)
+        path.push_back(knots[k]);
+    if (secondSpan >= 0.0) {
+        int wrapLast = (int)std::ceil(secondSpan - kRangeEps);
+        if (wrapLast > n - 1)
+            wrapLast = n - 1;
+        for (int k = 0; k <= wrapLast; k++)
+            path.push_back(knots[k]);
+    }
+    drawPath(polygon, path.data(), 0, (int)path.size(), NULL);
+    DrawMarks(polygon);
+    return TRUE;
+}
+
+BOOL CDesignDrawer::drawCurvePoints(CCurve* curve, int first, int count)
+{
+    const double* pairs = curve->GetGeneratedPoints();
+    int m = curve->GetGeneratedCount();
+    if (pairs == NULL || first < 0 || first >= m)
+        return FALSE;
+    if (count > m - first)
+        count = m - first;
+    if (count < 1)
+        return FALSE;
+    CPoint* points = m_mapping.DesignPointsToClient(pairs + 2 * first, count);
+    if (points == NULL)
+        return FALSE;
+    PushPen(-2, -2, curve, -1, -1, -1, 255, -1);
+    if (HDC dc = hdc())
+        ::Polyline(dc, points, count);
+    PopPen(0);
+    delete[] points;
+    return TRUE;
+}
+
+BOOL CDesignDrawer::DrawCurve(CCurve* curve)
+{
+    if (curve == NULL)
+        return FALSE;
+    if (curve->GetGeneratedCount() < 1)
+        curve->UpdateGeometry();
+    if (curve->GetGeneratedCount() < 1)
+        return FALSE;
+    drawCurvePoints(curve, 0, curve->GetGeneratedCount());
+    DrawMarks(curve);
+    return TRUE;
+}
+
+BOOL CDesignDrawer::DrawClosedCurve(CClsCurve* curve)
+{
+    return curve != NULL && DrawCurve(curve);
+}
+
+BOOL CDesignDrawer::DrawCurveRange(CCurve* curve, double start, double span)
+{
+    if (curve == NULL || !std::isfinite(start) || !std::isfinite(span))
+        return FALSE;
+    int n = curve->GetKnotCount();
+    if (n < 2)
+        return FALSE;
+    if (curve->GetGeneratedCount() < 1)
+        curve->UpdateGeometry();
+    int m = curve->GetGeneratedCount();
+    double s = start / (n - 1) * m;
+    double e = span / (n - 1) * m;
+    double first = std::floor(s + kRangeEps);
+    double count = std::ceil(e - kRangeEps);
+    if (first < 0.0 || first >= m || count < 1.0)
+        return FALSE;
+    return drawCurvePoints(curve, (int)first, count > m ? m : (int)count);
+}
+
+BOOL CDesignDrawer::DrawClosedCurveRange(CClsCurve* curve, double start, double span)
+{
+    if (curve == NULL || !std::isfinite(start) || !std::isfinite(span))
+        return FALSE;
+    int n = curve->GetKnotCount();
+    if (n < 2)
+        return FALSE;
+    if (curve->GetGeneratedCount() < 1)
+        curve->UpdateGeometry();
+    int m = curve->GetGeneratedCount();
+    double scale = (double)m / n;
+    auto part = [&](double from, double over) {
+        double first = std::floor(from * scale + kRangeEps);
+        double count = std::ceil(over * scale - kRangeEps);
+        if (first < 0.0 || first >= m || count < 1.0)
+            return FALSE;
+        return drawCurvePoints(curve, (int)first, count > m ? m : (int)count);
+    };
+    if (start + span > n) {
+        BOOL wrapped = part(0.0, start + span - n);
+        BOOL main = part(start, n - start);
+        return wrapped || main;
+    }
+    return part(start, span);
+}
+
+BOOL CDesignDrawer::DrawEllipse(CEllipse* ellipse)
+{
+    if (ellipse == NULL)
+        return FALSE;
+    PushPen(-2, -2, ellipse, -1, -1, -1, 255, -1);
+    HDC dc = hdc();
+    bool drawn = false;
+    CRectD* box = ellipse->GetBoundingBox();
+    if (isAxisAligned(ellipse->GetAngle()) && box != NULL) {
+        CPoint a = toClient(box->BottomLeft(), NULL);
+        CPoint b = toClient(box->TopRight(), NULL);
+        drawn = dc == NULL || ::Ellipse(dc, a.x, a.y, b.x, b.y);
+    }
+    if (!drawn) {
+        CElement* closed = ellipse->MakeClosed();
+        CPly* outline = DYNAMIC_DOWNCAST(CPly, closed);
+        if (outline == NULL || outline->GetKnotCount() < 2) {
+            delete closed;
+            PopPen(0);
+            DrawMarks(ellipse);
+            return FALSE;
+        }
+        int n = outline->GetKnotCount();
+        std::vector<POINT> points((size_t)n);
+        for (int i = 0; i < n; i++) {
+            CPoint p = toClient(outline->GetKnotArray()[i], NULL);
+            points[(size_t)i] = {p.x, p.y};
+        }
+        delete closed;
+        if (dc != NULL)
+            ::Polygon(dc, points.data(), n);
+    }
+    PopPen(0);
+    DrawMarks(ellipse);
+    return TRUE;
+}
+
+BOOL CDesignDrawer::drawArcOnly(CArc* arc)
+{
+    CPoint s = toClient(arc->GetFirstPoint(), NULL);
+    CPoint e = toClient(arc->GetLastPoint(), NULL);
+    CPoint c = toClient(arc->GetCenter(), NULL);
+    CPoint edge = toClient(CPointD(arc->GetCenter().x - arc->GetRadius(), arc->GetCenter().y), NULL);
+    int r = c.x - edge.x;
+    HDC dc = hdc();
+    if (dc == NULL)
+        return TRUE;
+    // GDI runs counter-clockwise from the start radial.
+    if (arc->GetSweepAngle() >= 0.0)
+        return ::Arc(dc, c.x - r, c.y - r, c.x + r, c.y + r, s.x, s.y, e.x, e.y);
+    return ::Arc(dc, c.x - r, c.y - r, c.x + r, c.y + r, e.x, e.y, s.x, s.y);
+}
+
+BOOL CDesignDrawer::DrawArc(CArc* arc)
+{
+    if (arc == NULL)
+        return FALSE;
+    PushPen(-2, -2, arc, -1, -1, -1, 255, -1);
+    if (!drawArcOnly(arc)) {
+        CElement* open = arc->MakeOpen();
+        CPly* line = DYNAMIC_DOWNCAST(CPly, open);
+        if (line == NULL || line->GetKnotCount() < 2) {
+            delete open;
+            PopPen(0);
+            return FALSE;
+        }
+        drawPath(arc, line->GetKnotArray(), 0, line->GetKnotCount(), NULL);
+        delete open;
+    }
+    PopPen(0);
+    DrawMarks(arc);
+    return TRUE;
+}
+
+BOOL CDesignDrawer::DrawArcRange(CArc* arc, double, double)
+{
+    if (arc == NULL)
+        return FALSE;
+    PushPen(-2, -2, arc, -1, -1, -1, 255, -1);
+    drawArcOnly(arc);
+    PopPen(0);
+    return TRUE;
+}
+
+BOOL CDesignDrawer::DrawGroup(CEleGroup* group, CDudGl* gl)
+{
+    if (group == NULL)
+        return FALSE;
+    CDudList* members = group->GetMemberList();
+    if (!group->IsKindOf(RUNTIME_CLASS(CSelectedGroup)) && members != NULL) {
+        if (group->GetFlags() & ELEFLAG_GROUP_COLOR)
+            PushPen(-1, (int)m_colorTable[group->GetColor() & 0xFF], NULL, -1, -1, -1, 255, -1);
+        else
+            PushPen(-1, -1, NULL, -1, -1, -1, 255, -1);
+        for (POSITION pos = members->GetHeadPosition(); pos != NULL;) {
+            CElement* member = (CElement*)members->GetNext(pos);
+            if (member == NULL)
+                continue;
+            if (gl != NULL)
+                member->DrawTransformed(this, gl);
+            else
+                member->Draw(this);
+        }
+        PopPen(0);
+    }
+    DrawMarks(group);
+    return TRUE;
+}
+
+BOOL CDesignDrawer::DrawLettering(CEleCharGrp* lettering)
+{
+    if (lettering == NULL)
+        return FALSE;
+    CDudList* characters = lettering->GetCharacters();
+    if (characters == NULL)
+        return FALSE;
+    PushPen(-1, (int)m_colorTable[lettering->GetColor() & 0xFF], NULL, -1, -1, -1, 255, -1);
+    for (POSITION pos = characters->GetHeadPosition(); pos != NULL;) {
+        CElement* character = (CElement*)characters->GetNext(pos);
+        if (character != NULL)
+            character->Draw(this);
+    }
+    PopPen(0);
+    DrawMarks(lettering);
+    characters->RemoveAll();
+    delete characters;
+    return TRUE;
+}
+
+BOOL CDesignDrawer::DrawCompoundRange(CCompound* compound, double start, double span)
+{
+    if (compound == NULL || !std::isfinite(start) || !std::isfinite(span))
+        return FALSE;
+    double whole = compound->GetParamRange();
+    // A compound without length has nothing to draw (and would never end the wrap below).
+    if (!(whole > 0.0) || span <= 0.0)
+        return FALSE;
+    if (start + span > whole + 0.00001) {
+        if (start >= whole)
+            return FALSE;
+        BOOL a = DrawCompoundRange(compound, start, whole - start);
+        double rest = span - (whole - start);
+        // Spans of more than the whole compound draw it once.
+        BOOL b = DrawCompoundRange(compound, 0.0, rest > start ? start : rest);
+        return a || b;
+    }
+    double localStart = 0.0, localSpan = 0.0;
+    CElement* first = compound->LocatePiece(start, span, &localStart, &localSpan);
+    if (first != NULL && localSpan > 0.00001)
+        first->DrawRange(this, localStart, localSpan);
+    if (CDudList* inner = compound->GetInnerPieces(start, span)) {
+        for (POSITION pos = inner->GetHeadPosition(); pos != NULL;) {
+            CElement* piece = (CElement*)inner->GetNext(pos);
+            if (piece != NULL)
+                piece->Draw(this);
+        }
+        inner->RemoveAll();
+        delete inner;
+    }
+    double endStart = 0.0, endEnd = 0.0;
+    CElement* last = compound->FindPieceRange(start, span, &endStart, &endEnd);
+    if (last != NULL && endEnd - endStart > 0.00001)
+        last->DrawRange(this, endStart, endEnd - endStart);
+    return TRUE;
+}
+
+void CDesignDrawer::DrawMarks(CElement* object)
+{
+    if (m_nShowMarks != 1 || object == NULL)
+        return;
+    if (object->GetFlags() & ELEFLAG_EXTRA_MARKERS)
+        DrawDirectionArrow(object);
+}
+
+void CDesignDrawer::DrawDirectionArrow(CElement* object)
+{
+    CPointD dir;
+    CPointD end = object->GetEndDirection(&dir);
+    double angle = std::atan2(-dir.y, dir.x);
+    if (angle < 0.0)
+        angle += 2.0 * 3.14159265358979;
+    CPoint tip = toClient(end, NULL);
+    double c = std::cos(angle), s = std::sin(angle);
+    const double shape[3][2] = {{0, 0}, {-10, 3}, {-10, -3}};
+    POINT points[3];
+    for (int i = 0; i < 3; i++)
+        points[i] = {tip.x + (LONG)(shape[i][0] * c - shape[i][1] * s),
+                     tip.y + (LONG)(shape[i][0] * s + shape[i][1] * c)};
+    PushPen(-2, -2, object, -1, -1, -1, 255, -1);
+    if (HDC dc = hdc())
+        ::Polygon(dc, points, 3);
+    PopPen(0);
+}

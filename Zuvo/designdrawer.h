@@ -1,0 +1,94 @@
+// The renderer family that draws designs on a device context: CDrawerDC (the renderer with a
+// coordinate mapping), CDesignDrawer (the one real implementation: a stack of pen states and one
+// drawing operation per kind of design object, with the marks drawn after them) and the saved
+// pen state CPenStackNode. The design view's renderer CViewDrawer derives from CDesignDrawer.
+//
+// Pen stack: every drawing sequence pushes a state and pops it again; each state may create a pen
+// (and a brush), which it selects into the target DC and deselects and deletes when popped. The
+// tail of the list is the current state. A state marked fixed keeps its pen for everything pushed
+// inside it, so a group or lettering drawn in its own colour draws its members in that colour.
+//
+// Ownership: the renderer owns its mapping, its stack list and the nodes on it with their pens and
+// brushes; it never owns the target DC or the owner view.
+#pragma once
+
+#include "Zuvo/viewmapping.h"
+#include "elements/drawer.h"
+#include "elements/pointd.h"
+
+class CPtrList;
+
+// One saved drawing state of the pen stack.
+class CPenStackNode : public CObject
+{
+public:
+    CPenStackNode() = default;
+    ~CPenStackNode() override;
+
+    CPen* m_pPen = NULL;           // created for this state, owned
+    CBrush* m_pBrush = NULL;       // created for this state, owned
+    HGDIOBJ m_hPreviousPen = NULL; // selected before this state's pen
+    HGDIOBJ m_hPreviousBrush = NULL;
+    int m_nRop = R2_COPYPEN; // raster operation of the state; -1 none
+    BYTE m_bFixed = 0;       // the pen holds for every state pushed inside this one
+};
+
+class CDrawerDC : public CDrawer
+{
+public:
+    CDrawerDC() = default;
+    ~CDrawerDC() override = default;
+
+    CViewMapping m_mapping; // design to client pixels
+};
+
+class CDesignDrawer : public CDrawerDC
+{
+public:
+    CDesignDrawer();
+    ~CDesignDrawer() override;
+
+    // colour: -2 the object's colour unless an enclosing state holds a fixed pen; -1 the object's
+    // colour (or no pen without an object and style); else a COLORREF. Answers 1.
+    int PushPen(int rop, int color, CElement* object, int width, int style, int extra1, int extra2,
+                int extra3) override;
+    // Answers 1 while a state remains, 0 when the stack became empty (and -1 when it already was).
+    int PopPen(int unused) override;
+    CDC* SetDC(CDC* dc) override;
+
+    BOOL DrawPoint(CElePoint* point) override;
+    BOOL DrawRect(CRectD* rect) override;
+    BOOL DrawPlyRange(CPly* ply, double start, double span) override;
+    BOOL DrawPly(CPly* ply, CDudGl* gl) override;
+    BOOL DrawPolygonRange(CPlygon* polygon, double start, double span) override;
+    BOOL DrawPolygon(CPlygon* polygon, CDudGl* gl) override;
+    BOOL DrawCurveRange(CCurve* curve, double start, double span) override;
+    BOOL DrawCurve(CCurve* curve) override;
+    BOOL DrawClosedCurveRange(CClsCurve* curve, double start, double span) override;
+    BOOL DrawClosedCurve(CClsCurve* curve) override;
+    BOOL DrawEllipse(CEllipse* ellipse) override;
+    BOOL DrawArcRange(CArc* arc, double start, double span) override;
+    BOOL DrawArc(CArc* arc) override;
+    BOOL DrawGroup(CEleGroup* group, CDudGl* gl) override;
+    BOOL DrawLettering(CEleCharGrp* lettering) override;
+    BOOL DrawCompoundRange(CCompound* compound, double start, double span) override;
+
+    // The marks after an outline: direction arrow, and on a selection group its knot squares and
+    // handles. Nothing with show marks 0.
+    void DrawMarks(CElement* object);
+    void DrawDirectionArrow(CElement* object);
+
+    int GetPenDepth() const;
+
+protected:
+    HDC hdc() const;
+    CPoint toClient(CPointD p, CDudGl* gl) const;
+    // Draws knots [first, first + count) of a point list as one path (MoveTo, LineTo), in the
+    // object's pen. False for fewer than 2 points.
+    BOOL drawPath(CElement* object, const CPointD* knots, int first, int count, CDudGl* gl);
+    // Polyline over generated curve points [first, first + count).
+    BOOL drawCurvePoints(CCurve* curve, int first, int count);
+    BOOL drawArcOnly(CArc* arc);
+
+    CPtrList* m_pPenStack; // of CPenStackNode*, owned with its nodes
+};
