@@ -139,7 +139,8 @@ int CDesignDrawer::PushPen(int rop, int color, CElement* object, int width, int 
             penColor = m_colorTable[object->GetColor() & 0xFF];
         }
     } else {
-        penColor = (color == -1 && object != NULL) ? m_colorTable[object->GetColor() & 0xFF] : (COLORREF)color;
+        penColor =
+            (color == -1 && object != NULL) ? m_colorTable[object->GetColor() & 0xFF] : (COLORREF)color;
         if (object != NULL || style != -1 || color != -1) {
             create = true;
             node->m_bFixed = 1;
@@ -232,8 +233,9 @@ BOOL CDesignDrawer::DrawPoint(CElePoint* point)
         ::SelectObject(dc, old);
         ::DeleteObject(brush);
         if (code != 0) {
-            HFONT font = ::CreateFontA(14, 5, 0, 0, 400, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, "Arial");
+            HFONT font =
+                ::CreateFontA(14, 5, 0, 0, 400, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, "Arial");
             HGDIOBJ oldFont = ::SelectObject(dc, font);
             ::SetBkColor(dc, m_colorTable[250]);
             ::SetTextColor(dc, m_colorTable[247]);
