@@ -1,5 +1,10 @@
 #include "Zuvo/designdrawer.h"
 
+#include "Zuvo/zuvoview.h"
+#include "commands/cmd.h"
+#include "stitches/manual.h"
+#include "stitches/stitch.h"
+
 #include "elements/arc.h"
 #include "elements/compound.h"
 #include "elements/curve.h"
@@ -642,6 +647,158 @@ void CDesignDrawer::DrawMarks(CElement* object)
         return;
     if (object->GetFlags() & ELEFLAG_EXTRA_MARKERS)
         DrawDirectionArrow(object);
+    if (object->IsKindOf(RUNTIME_CLASS(CSelectedGroup))) {
+        CEleGroup* group = static_cast<CEleGroup*>(object);
+        if (group->GetFlags() & ELEFLAG_ROTATION)
+            DrawKnotMarks(group);
+        if (!(group->GetFlags() & ELEFLAG_NO_HANDLES))
+            DrawSelectionHandles(group);
+        if (HDC dc = hdc())
+            ::SetBkMode(dc, TRANSPARENT);
+    }
+}
+
+CPoint* CDesignDrawer::GetRotationCentre()
+{
+    CCmd4* handle = m_pOwnerView != NULL ? m_pOwnerView->GetHandleCmd() : NULL;
+    if (handle == NULL || !handle->IsPersistent())
+        return NULL;
+    // The pivot comes with the scale-and-move command; until then a rotation has no centre.
+    return NULL;
+}
+
+void CDesignDrawer::DrawSelectionHandles(CEleGroup* group)
+{
+    CRectD* box = group->GetBoundingBox();
+    if (box == NULL)
+        return;
+    CCmd4* handle = m_pOwnerView != NULL ? m_pOwnerView->GetHandleCmd() : NULL;
+    bool rotation = handle != NULL && handle->IsPersistent();
+    CPoint bl = toClient(box->BottomLeft(), NULL);
+    CPoint tr = toClient(box->TopRight(), NULL);
+    int x0 = (int)((bl.x + tr.x) * 0.5 - 3.5);
+    int y0 = (int)((bl.y + tr.y) * 0.5 - 3.5);
+    int stepX = (int)((tr.x - bl.x + 11) * 0.5);
+    int stepY = (int)((bl.y - tr.y + 15) * 0.5);
+    // A box of no size still spreads its handles apart.
+    if (stepX < 9)
+        stepX = 9;
+    if (stepY < 9)
+        stepY = 9;
+    COLORREF colour = m_colorTable[(group->GetFlags() & ELEFLAG_ALT_HANDLES) ? 251 : 240];
+    HDC dc = hdc();
+    for (int i = -1; i <= 1; i++)
+        for (int j = -1; j <= 1; j++) {
+            int h = i - 3 * j + 4;
+            int x = x0 + i * stepX, y = y0 + j * stepY;
+            if (m_pOwnerView != NULL)
+                m_pOwnerView->SetHandlePoint(h, CPoint(x + 4, y + 4));
+            if (rotation) {
+                DrawRotationHandle(x + 4, y + 4, h);
+            } else if (dc == NULL) {
+            } else if (h != 4) {
+                m_pDC->FillSolidRect(x, y, 7, 7, colour);
+            } else {
+                HPEN pen = ::CreatePen(PS_SOLID, 2, colour);
+                HGDIOBJ old = ::SelectObject(dc, pen);
+                ::MoveToEx(dc, x, y, NULL);
+                ::LineTo(dc, x + 7, y + 7);
+                ::MoveToEx(dc, x + 7, y, NULL);
+                ::LineTo(dc, x, y + 7);
+                ::SelectObject(dc, old);
+                ::DeleteObject(pen);
+            }
+        }
+}
+
+void CDesignDrawer::DrawRotationHandle(int x, int y, int h)
+{
+    HDC dc = hdc();
+    if (h == 4) {
+        CPoint* centre = GetRotationCentre();
+        if (centre == NULL)
+            return;
+        int cx = centre->x, cy = centre->y;
+        delete centre;
+        if (dc != NULL) {
+            HPEN pen = ::CreatePen(PS_SOLID, 1, m_colorTable[240]);
+            HBRUSH brush = ::CreateSolidBrush(m_colorTable[240]);
+            HGDIOBJ oldPen = ::SelectObject(dc, pen);
+            HGDIOBJ oldBrush = ::SelectObject(dc, brush);
+            ::Rectangle(dc, cx - 2, cy - 2, cx + 1, cy + 1);
+            ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+            ::Ellipse(dc, cx - 8, cy - 8, cx + 7, cy + 7);
+            ::SelectObject(dc, oldPen);
+            ::SelectObject(dc, oldBrush);
+            ::DeleteObject(pen);
+            ::DeleteObject(brush);
+        }
+        if (m_pOwnerView != NULL)
+            m_pOwnerView->SetHandlePoint(4, CPoint(cx, cy));
+        return;
+    }
+    if (dc == NULL || (h != 0 && h != 2 && h != 6 && h != 8))
+        return;
+    // A curved double arrow around the corner: an arc in a 17-pixel box and two arrow heads.
+    int sx = (h == 2 || h == 8) ? -1 : 1; // the box grows inwards
+    int sy = (h == 0 || h == 2) ? -1 : 1;
+    int left = x - 5 * sx, top = y - 5 * sy, right = x + 12 * sx, bottom = y + 12 * sy;
+    POINT a = {x - 2 * sx, y + 2 * sy}, b = {x + 2 * sx, y - 2 * sy};
+    HPEN arcPen = ::CreatePen(PS_SOLID, 2, m_colorTable[240]);
+    HPEN headPen = ::CreatePen(PS_SOLID, 1, m_colorTable[240]);
+    HBRUSH brush = ::CreateSolidBrush(m_colorTable[240]);
+    HGDIOBJ oldPen = ::SelectObject(dc, arcPen);
+    HGDIOBJ oldBrush = ::SelectObject(dc, brush);
+    ::Arc(dc, left, top, right, bottom, a.x, a.y, b.x, b.y);
+    ::SelectObject(dc, headPen);
+    for (POINT tip : {a, b}) {
+        POINT head[3] = {tip, {tip.x + 4 * sx, tip.y}, {tip.x, tip.y + 4 * sy}};
+        ::Polygon(dc, head, 3);
+    }
+    ::SelectObject(dc, oldPen);
+    ::SelectObject(dc, oldBrush);
+    ::DeleteObject(arcPen);
+    ::DeleteObject(headPen);
+    ::DeleteObject(brush);
+}
+
+void CDesignDrawer::DrawKnotMarks(CEleGroup* group)
+{
+    std::vector<CPointD> knots;
+    if (CDudList* members = group->GetMemberList())
+        for (POSITION pos = members->GetHeadPosition(); pos != NULL;) {
+            CElement* member = (CElement*)members->GetNext(pos);
+            if (member == NULL || member->IsKindOf(RUNTIME_CLASS(CStitch)) ||
+                member->IsKindOf(RUNTIME_CLASS(CEleCharGrp)))
+                continue;
+            int count = 0;
+            CPointD* own = member->GetKnots(&count);
+            for (int i = 0; own != NULL && i < count; i++)
+                knots.push_back(own[i]);
+            delete[] own;
+        }
+    if (knots.empty()) {
+        if (m_pOwnerView != NULL)
+            m_pOwnerView->SetKnotHandles(NULL, 0);
+        return;
+    }
+    CPoint* points = new CPoint[knots.size()];
+    HDC dc = hdc();
+    HPEN pen = dc != NULL ? ::CreatePen(PS_SOLID, 1, m_colorTable[240]) : NULL;
+    HGDIOBJ old = pen != NULL ? ::SelectObject(dc, pen) : NULL;
+    for (size_t i = 0; i < knots.size(); i++) {
+        points[i] = toClient(knots[i], NULL);
+        if (dc != NULL)
+            ::Rectangle(dc, points[i].x - 2, points[i].y - 2, points[i].x + 3, points[i].y + 3);
+    }
+    if (pen != NULL) {
+        ::SelectObject(dc, old);
+        ::DeleteObject(pen);
+    }
+    if (m_pOwnerView != NULL)
+        m_pOwnerView->SetKnotHandles(points, (int)knots.size());
+    else
+        delete[] points;
 }
 
 void CDesignDrawer::DrawDirectionArrow(CElement* object)
@@ -662,4 +819,230 @@ void CDesignDrawer::DrawDirectionArrow(CElement* object)
     if (HDC dc = hdc())
         ::Polygon(dc, points, 3);
     PopPen(0);
+}
+
+// --- Stitch objects ----------------------------------------------------------------------------
+
+namespace
+{
+const DWORD kPointSelected = 0x80000000;
+const DWORD kPointSquare = 0x40000000;
+const DWORD kPointMarked = 0x10000000;
+
+bool inside(const RECT& rc, const CPoint& p)
+{
+    return p.x >= rc.left && p.x <= rc.right && p.y >= rc.top && p.y <= rc.bottom;
+}
+} // namespace
+
+BOOL SegmentMeetsRect(int x1, int y1, int x2, int y2, RECT rc)
+{
+    return (x1 < x2 ? x1 : x2) < rc.right && (x1 > x2 ? x1 : x2) > rc.left &&
+           (y1 < y2 ? y1 : y2) < rc.bottom && (y1 > y2 ? y1 : y2) > rc.top;
+}
+
+int DrawPointSquare(HDC dc, int x, int y)
+{
+    if (dc == NULL)
+        return -1;
+    HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(BLACK_BRUSH));
+    ::PatBlt(dc, x - 3, y - 3, 6, 6, PATCOPY);
+    ::SelectObject(dc, old);
+    return 0;
+}
+
+int DrawDottedLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour)
+{
+    if (dc == NULL)
+        return -1;
+    HPEN pen = ::CreatePen(PS_DOT, 1, colour);
+    HGDIOBJ old = ::SelectObject(dc, pen);
+    int rop = ::SetROP2(dc, R2_COPYPEN);
+    ::MoveToEx(dc, x1, y1, NULL);
+    ::LineTo(dc, x2, y2);
+    ::SetROP2(dc, rop);
+    ::SelectObject(dc, old);
+    ::DeleteObject(pen);
+    return 0;
+}
+
+void CDesignDrawer::viewClient(RECT* rc) const
+{
+    if (m_pOwnerView != NULL && m_pOwnerView->GetSafeHwnd() != NULL) {
+        m_pOwnerView->GetClientRect(rc);
+        return;
+    }
+    if (hdc() == NULL || ::GetClipBox(hdc(), rc) == ERROR)
+        ::SetRect(rc, 0, 0, 0, 0);
+}
+
+WORD CDesignDrawer::displayOptions() const
+{
+    return m_pOwnerView != NULL ? m_pOwnerView->GetDisplayOptions() : 0;
+}
+
+WORD CDesignDrawer::stitchStyle() const
+{
+    return m_pOwnerView != NULL ? m_pOwnerView->GetStitchFilter() : 0;
+}
+
+BOOL CDesignDrawer::DrawStitch(CStitch* stitch)
+{
+    // The overview window draws no needle dots; it comes with the overview view.
+    const bool overview = false;
+    if (stitch == NULL || !stitch->IsKindOf(RUNTIME_CLASS(CStitch)))
+        return FALSE;
+    WORD style = stitchStyle();
+    int family = stitch->GetFamily();
+    if ((style == 4 && family != 1000) || (style == 8 && family != 1010) || (style == 16 && family != 1030) ||
+        (style == 32 && family != 1050))
+        return FALSE;
+    int n = stitch->CPly::GetKnotCount();
+    const CPointD* knots = stitch->GetKnotArray();
+    if (n < 2 || knots == NULL || stitch->GetAttributes() == NULL) {
+        if (stitch->GetMemberGroup() != NULL)
+            DrawStitchMarks(stitch);
+        return FALSE;
+    }
+    RECT rc;
+    viewClient(&rc);
+    CRectD* box = stitch->GetBoundingBox();
+    if (box == NULL)
+        box = stitch->ComputeBoundingBox();
+    if (box == NULL)
+        return FALSE;
+    CPoint bl = toClient(box->BottomLeft(), NULL), tr = toClient(box->TopRight(), NULL);
+    if (!(bl.x <= rc.right && tr.x >= rc.left && tr.y <= rc.bottom && bl.y >= rc.top))
+        return FALSE;
+    std::vector<CPoint> points((size_t)n);
+    for (int k = 0; k < n; k++)
+        points[(size_t)k] = toClient(knots[k], NULL);
+    auto attribute = [&](int k) { return stitch->GetAttribute(k); };
+    HDC dc = hdc();
+    if (dc == NULL)
+        return TRUE;
+    WORD options = displayOptions();
+    bool selected = stitch->IsSelected() != 0;
+    bool drawnSelected = selected || stitch->GetDrawSelected() != 0;
+    bool marking =
+        m_pOwnerView != NULL && m_pOwnerView->GetCurrentCmd() != NULL && m_pOwnerView->IsStitchPointFlag();
+    if (marking && selected)
+        for (int k = 0; k < n; k++)
+            if ((attribute(k) & kPointSelected) && inside(rc, points[(size_t)k]))
+                DrawPointSquare(dc, points[(size_t)k].x, points[(size_t)k].y);
+
+    bool silver = style == 128 && !drawnSelected;
+    HPEN pen = ::CreatePen(PS_SOLID, 1, m_colorTable[silver ? 251 : (stitch->GetColor() & 0xFF)]);
+    HGDIOBJ old = ::SelectObject(dc, pen);
+    bool guide = stitch->IsKindOf(RUNTIME_CLASS(CGuideLine)) != 0;
+    for (int k = 0; k + 1 < n; k++) {
+        bool both = (attribute(k) & kPointMarked) && (attribute(k + 1) & kPointMarked);
+        bool eligible =
+            guide || (options & 0x20) || ((options & 0x10) && both) || (!(options & 0x10) && !both);
+        const CPoint& a = points[(size_t)k];
+        const CPoint& b = points[(size_t)k + 1];
+        if (eligible && SegmentMeetsRect(a.x, a.y, b.x, b.y, rc)) {
+            ::MoveToEx(dc, a.x, a.y, NULL);
+            ::LineTo(dc, b.x, b.y);
+        }
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(pen);
+
+    if ((options & 0x2) && !overview && !(style == 128 && !selected)) {
+        HPEN dotPen = ::CreatePen(PS_SOLID, 1, m_colorTable[249]);
+        HGDIOBJ oldDot = ::SelectObject(dc, dotPen);
+        for (int k = 0; k + 1 < n; k++) {
+            bool marked = (attribute(k) & kPointMarked) != 0;
+            bool passes = (options & 0x20) || ((options & 0x10) ? marked : !marked);
+            const CPoint& p = points[(size_t)k];
+            if (passes && inside(rc, p)) {
+                ::MoveToEx(dc, p.x, p.y, NULL);
+                ::LineTo(dc, p.x, p.y + 1);
+            }
+        }
+        ::SelectObject(dc, oldDot);
+        ::DeleteObject(dotPen);
+    }
+
+    if (marking && selected) {
+        COLORREF c = m_colorTable[stitch->GetColor() & 0xFF];
+        COLORREF inverse = RGB(255 - GetRValue(c), 255 - GetGValue(c), 255 - GetBValue(c));
+        for (int k = 1; k + 1 < n; k++) {
+            if (!(attribute(k) & kPointSelected))
+                continue;
+            const CPoint &p = points[(size_t)k - 1], &q = points[(size_t)k], &r = points[(size_t)k + 1];
+            if (SegmentMeetsRect(p.x, p.y, q.x, q.y, rc))
+                DrawDottedLine(dc, p.x, p.y, q.x, q.y, inverse);
+            if (!(attribute(k + 1) & kPointSelected) && SegmentMeetsRect(q.x, q.y, r.x, r.y, rc))
+                DrawDottedLine(dc, q.x, q.y, r.x, r.y, inverse);
+        }
+    }
+    DrawStitchMarks(stitch);
+    return TRUE;
+}
+
+void CDesignDrawer::DrawStitchMarks(CStitch* stitch)
+{
+    if (m_nShowMarks == 0 || stitch == NULL)
+        return;
+    HDC dc = hdc();
+    if (stitch->IsKindOf(RUNTIME_CLASS(CGuideLine))) {
+        if (dc != NULL) {
+            CPoint a = toClient(stitch->GetFirstPoint(), NULL), b = toClient(stitch->GetLastPoint(), NULL);
+            ::SetPixel(dc, a.x, a.y, m_colorTable[249]);
+            ::SetPixel(dc, b.x, b.y, m_colorTable[249]);
+        }
+        return;
+    }
+    if (stitch->IsSelected()) {
+        CRectD* box = stitch->GetBoundingBox();
+        if (box == NULL)
+            box = stitch->ComputeBoundingBox();
+        if (box != NULL) {
+            CPoint bl = toClient(box->BottomLeft(), NULL), tr = toClient(box->TopRight(), NULL);
+            PushPen(-2, (int)m_colorTable[245], NULL, -1, -1, -1, 255, -1);
+            if (dc != NULL) {
+                const POINT corners[4] = {{bl.x, bl.y}, {tr.x, bl.y}, {tr.x, tr.y}, {bl.x, tr.y}};
+                for (const POINT& c : corners)
+                    ::Rectangle(dc, c.x - 2, c.y - 2, c.x + 3, c.y + 3);
+            }
+            PopPen(0);
+        }
+    }
+    if (displayOptions() & 0x4) {
+        CElePoint point(stitch->GetFirstPoint());
+        point.SetKind(0x0002);
+        point.SetColor(250);
+        DrawPoint(&point);
+        point.SetPoint(stitch->GetLastPoint());
+        point.SetColor(243);
+        DrawPoint(&point);
+    }
+}
+
+BOOL CDesignDrawer::DrawStitchRange(CStitch* stitch, double start, double span)
+{
+    if (stitch == NULL || stitch->GetKnotArray() == NULL || !std::isfinite(start) || !std::isfinite(span))
+        return FALSE;
+    int n = stitch->CPly::GetKnotCount();
+    double firstD = std::floor(start + kRangeEps);
+    if (firstD < 0.0 || firstD >= n)
+        return FALSE;
+    int first = (int)firstD;
+    double countD = std::ceil(span - kRangeEps) + 1.0;
+    int count = countD > n - first ? n - first : (countD < 1.0 ? 1 : (int)countD);
+    drawPath(stitch, stitch->GetKnotArray(), first, count, NULL);
+    HDC dc = hdc();
+    for (int k = first; dc != NULL && k < first + count; k++) {
+        CPoint p = toClient(stitch->GetKnotArray()[k], NULL);
+        ::SetPixelV(dc, p.x, p.y, m_colorTable[249]);
+        if (stitch->GetAttribute(k) & kPointSquare) {
+            CElePoint square(stitch->GetKnotArray()[k]);
+            square.SetKind(0x0002);
+            square.SetColor(240);
+            DrawPoint(&square);
+        }
+    }
+    return TRUE;
 }

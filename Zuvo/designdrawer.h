@@ -18,6 +18,13 @@
 
 class CPtrList;
 
+// Stitch drawing helpers: a black 6 x 6 square centred on (x, y); a one-pixel dotted line in a
+// colour (the DC's pen and raster operation restored); whether a segment's box meets a rectangle
+// (strictly). The first two answer -1 for a null DC, else 0.
+int DrawPointSquare(HDC dc, int x, int y);
+int DrawDottedLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour);
+BOOL SegmentMeetsRect(int x1, int y1, int x2, int y2, RECT rc);
+
 // One saved drawing state of the pen stack.
 class CPenStackNode : public CObject
 {
@@ -72,11 +79,22 @@ public:
     BOOL DrawGroup(CEleGroup* group, CDudGl* gl) override;
     BOOL DrawLettering(CEleCharGrp* lettering) override;
     BOOL DrawCompoundRange(CCompound* compound, double start, double span) override;
+    BOOL DrawStitchRange(CStitch* stitch, double start, double span) override;
+    BOOL DrawStitch(CStitch* stitch) override;
 
     // The marks after an outline: direction arrow, and on a selection group its knot squares and
     // handles. Nothing with show marks 0.
     void DrawMarks(CElement* object);
     void DrawDirectionArrow(CElement* object);
+    // The guide line's end pixels, a selected object's box corners and the entry and exit points.
+    void DrawStitchMarks(CStitch* stitch);
+    // The nine handles of a selection group, recorded in the owner view by handle number.
+    void DrawSelectionHandles(CEleGroup* group);
+    void DrawRotationHandle(int x, int y, int h);
+    // The handle command's rotation pivot in client pixels (new, the caller deletes it), or null.
+    CPoint* GetRotationCentre();
+    // Open squares at the knots of the group's outline members, recorded as the view's knot handles.
+    void DrawKnotMarks(CEleGroup* group);
 
     int GetPenDepth() const;
 
@@ -89,6 +107,10 @@ protected:
     // Polyline over generated curve points [first, first + count).
     BOOL drawCurvePoints(CCurve* curve, int first, int count);
     BOOL drawArcOnly(CArc* arc);
+    // What the stitch drawing reads of the owner view; without one the whole DC, all options off.
+    void viewClient(RECT* rc) const;
+    WORD displayOptions() const;
+    WORD stitchStyle() const;
 
     CPtrList* m_pPenStack; // of CPenStackNode*, owned with its nodes
 };

@@ -114,6 +114,31 @@ public:
     void SetFadeFactor(float fade) { m_fFade = fade; }
     // Frees the knot handle array (the renderer's positions of the selected object's knots).
     void ReleaseKnotHandles();
+    // The renderer records the selection's nine handle points (client pixels, by handle number)
+    // and the knot handle array, which the view takes over.
+    CPoint GetHandlePoint(int h) const { return h >= 0 && h < 9 ? m_handles[h] : CPoint(-1024, -1024); }
+    void SetHandlePoint(int h, CPoint p)
+    {
+        if (h >= 0 && h < 9)
+            m_handles[h] = p;
+    }
+    const CPoint* GetKnotHandles(int* count) const
+    {
+        *count = m_nKnotHandles;
+        return m_pKnotHandles;
+    }
+    void SetKnotHandles(CPoint* points, int count)
+    {
+        ReleaseKnotHandles();
+        m_pKnotHandles = points;
+        m_nKnotHandles = points != NULL ? count : 0;
+    }
+    // Display options: 0x2 needle dots, 0x4 entry and exit points, 0x8 connector lines, 0x10 only
+    // the marked needle points, 0x20 all needle points.
+    WORD GetDisplayOptions() const { return m_wDisplayOptions; }
+    void SetDisplayOptions(WORD options) { m_wDisplayOptions = options; }
+    // The realistic image (none until it is built).
+    void* GetRealisticImage() const { return m_pRealistic; }
 
     // The mapping's view.
     void GetDesignSize(double* width, double* height) override;

@@ -12,6 +12,7 @@
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "output/dibutil.h"
+#include "stitches/stitch.h"
 
 #include <gtest/gtest.h>
 
@@ -225,5 +226,28 @@ TEST_F(DesignDrawerTest, RangesStayWithinThePoints)
 
     CCompound empty;
     EXPECT_FALSE(drawer.DrawCompoundRange(&empty, 0, 5));
+}
+
+// Without display options a segment whose two ends are both marked points is left out; a segment
+// with one marked end is drawn.
+TEST_F(DesignDrawerTest, StitchSegmentsSkipDoublyMarkedPoints)
+{
+    const double knots[] = {10, 10, 50, 10, 90, 10, 130, 10};
+    CStitch stitch(knots, 4);
+    stitch.SetColor(3);
+    stitch.SetAttribute(1, 0x10000000);
+    stitch.SetAttribute(2, 0x10000000);
+    EXPECT_TRUE(stitch.Draw(&drawer));
+    EXPECT_EQ(at(30, 10), 3);
+    EXPECT_EQ(at(70, 10), kBackground);
+    EXPECT_EQ(at(110, 10), 3);
+
+    // Ranges: a negative first point answers false, a span past the end stops at the last point.
+    EXPECT_FALSE(drawer.DrawStitchRange(&stitch, -0.5, 1));
+    stitch.SetColor(4);
+    EXPECT_TRUE(drawer.DrawStitchRange(&stitch, 2, 100));
+    EXPECT_EQ(at(110, 10), 4);
+    EXPECT_EQ(at(130, 10), 249); // needle point pixel
+    EXPECT_EQ(at(131, 10), kBackground);
 }
 } // namespace
