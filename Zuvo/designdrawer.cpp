@@ -888,8 +888,8 @@ WORD CDesignDrawer::stitchStyle() const
 
 BOOL CDesignDrawer::DrawStitch(CStitch* stitch)
 {
-    // The overview window draws no needle dots; it comes with the overview view.
-    const bool overview = false;
+    // The overview window draws no needle dots.
+    bool overview = m_pOwnerView != NULL && m_pOwnerView->IsOverview();
     if (stitch == NULL || !stitch->IsKindOf(RUNTIME_CLASS(CStitch)))
         return FALSE;
     WORD style = stitchStyle();

@@ -1,10 +1,15 @@
 #include "Zuvo/zuvoview.h"
 
 #include "Zuvo/bkimage.h"
+#include "Zuvo/designoptions.h"
 #include "Zuvo/zuvodoc.h"
 #include "commands/cmd.h"
+#include "elements/elepoint.h"
 #include "elements/rectd.h"
+#include "files/designdata.h"
 #include "output/dibutil.h"
+#include "stitches/manual.h"
+#include "stitches/stitch.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -311,33 +316,553 @@ void CZuvoView::OnSize(UINT nType, int cx, int cy)
     InvalidateDesignRect(NULL);
 }
 
-void CZuvoView::renderAll()
+// --- Rendering -------------------------------------------------------------------------------
+
+namespace
 {
-    for (CBitmap* bitmap : {m_pDesignBitmap, m_pCompositionBitmap}) {
-        if (bitmap == NULL || bitmap->m_hObject == NULL)
-            continue;
-        DIBSECTION info;
-        if (GetObjectA((HBITMAP)bitmap->m_hObject, sizeof info, &info) != sizeof info ||
-            info.dsBm.bmBits == NULL)
-            continue;
-        memset(info.dsBm.bmBits, 255, (size_t)info.dsBm.bmWidthBytes * std::abs(info.dsBm.bmHeight));
-    }
+// Colour indexes of the fixed colours the pipeline draws in.
+enum : int {
+    kBlack = 240,
+    kRed = 243,
+    kPink = 246,
+    kGreen = 250,
+    kSilver = 251,
+    kGridMajor = 252,
+    kGridMiddle = 253,
+    kGridMinor = 254,
+    kBackgroundIndex = 255
+};
+
+// A member gap above this (millimetres) gets a connector line.
+const double kConnectorGap = 0.2;
+// The attribute of a needle point that ends with a trim, in the low 7 bits.
+const DWORD kTrimCode = 0x2B;
+
+bool endsWithTrim(CElement* element)
+{
+    CStitch* stitch = DYNAMIC_DOWNCAST(CStitch, element);
+    if (stitch == NULL)
+        return false;
+    int n = stitch->CPly::GetKnotCount();
+    return n > 0 && (stitch->GetAttribute(n - 1) & 0x7F) == kTrimCode;
 }
 
-void CZuvoView::InvalidateDesignRect(CRectD*)
+CStitch* firstMemberOrSelf(CStitch* stitch, bool last)
 {
-    if (m_hWnd == NULL || GetDocument() == NULL || m_pCompositionBitmap == NULL)
+    CDudList* members = stitch->GetMemberList();
+    if (members == NULL || members->IsEmpty())
+        return stitch;
+    CStitch* member = DYNAMIC_DOWNCAST(CStitch, last ? members->GetTail() : members->GetHead());
+    return member != NULL ? member : stitch;
+}
+} // namespace
+
+CPointD GetStitchEntryPoint(CStitch* stitch)
+{
+    return firstMemberOrSelf(stitch, false)->GetFirstPoint();
+}
+
+CPointD GetStitchExitPoint(CStitch* stitch, bool* trim)
+{
+    CStitch* last = firstMemberOrSelf(stitch, true);
+    if (trim != NULL)
+        *trim = endsWithTrim(last);
+    return last->GetLastPoint();
+}
+
+void UpdateSelectionBox(CEleGroup* group)
+{
+    CDudList* members = group->GetMemberList();
+    if (members == NULL)
+        return;
+    CDudList work;
+    auto takeOnce = [&work](CElement* e) {
+        if (e != NULL && work.Find(e) == NULL)
+            work.AddTail(e);
+    };
+    for (POSITION pos = members->GetHeadPosition(); pos != NULL;) {
+        CElement* e = (CElement*)members->GetNext(pos);
+        if (e == NULL)
+            continue;
+        if (e->IsKindOf(RUNTIME_CLASS(CStitch)) && !e->IsKindOf(RUNTIME_CLASS(CStitch_Manual))) {
+            // A generated object is boxed by its source outlines.
+            CDudList* sources = e->CElement::GetAttachedList();
+            for (POSITION s = sources != NULL ? sources->GetHeadPosition() : NULL; s != NULL;)
+                takeOnce((CElement*)sources->GetNext(s));
+        } else {
+            takeOnce(e);
+        }
+    }
+    bool any = false;
+    CRectD all;
+    for (POSITION pos = work.GetHeadPosition(); pos != NULL;) {
+        CElement* e = (CElement*)work.GetNext(pos);
+        CRectD* box = e->GetBoundingBox();
+        if (box == NULL)
+            continue;
+        if (!any)
+            all.SetFromRect(*box);
+        else
+            all.SetFromPoints(CPointD(std::min(all.left, box->left), std::min(all.bottom, box->bottom)),
+                              CPointD(std::max(all.right, box->right), std::max(all.top, box->top)));
+        any = true;
+    }
+    work.RemoveAll();
+    if (any)
+        group->SetBoundingBox(all.BottomLeft(), all.TopRight());
+}
+
+void CZuvoView::fillBuffer(CBitmap* bitmap)
+{
+    // The bits are set to the index itself: a brush of entry 255's colour would take the first
+    // entry of that colour, which may be a thread colour.
+    DIBSECTION info;
+    if (bitmap == NULL || bitmap->m_hObject == NULL ||
+        GetObjectA((HBITMAP)bitmap->m_hObject, sizeof info, &info) != sizeof info || info.dsBm.bmBits == NULL)
         return;
     GdiFlush();
-    renderAll();
-    InvalidateRect(NULL, FALSE);
+    memset(info.dsBm.bmBits, kBackgroundIndex, (size_t)info.dsBm.bmWidthBytes * std::abs(info.dsBm.bmHeight));
+}
+
+void CZuvoView::refreshMapping()
+{
+    GetMapping()->Prepare(this);
+    GetMapping()->UpdateClipBox();
+}
+
+bool CZuvoView::backgroundVisible() const
+{
+    CZuvoDoc* doc = GetDocument();
+    return doc != NULL && doc->GetLayerWords() != NULL && (doc->GetLayerWords()[0] & 0x2);
+}
+
+void CZuvoView::DrawBackgroundImage(CBitmap* bitmap)
+{
+    CZuvoDoc* doc = GetDocument();
+    if (m_pRealistic != NULL || m_wDisplayMode == kViewSimulation || bitmap == NULL || doc == NULL ||
+        doc->GetBkImage() == NULL || doc->GetDesignData() == NULL)
+        return;
+    DIBSECTION info;
+    if (GetObjectA((HBITMAP)bitmap->m_hObject, sizeof info, &info) != sizeof info || info.dsBm.bmBits == NULL)
+        return;
+    CRect part;
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    if (!doc->GetBkImage()->GetVisiblePart(&part, &sx, &sy, &sw, &sh))
+        return;
+    GdiFlush();
+    // The section is bottom-up: hand its rows over top-down with a negative stride.
+    DsgBitmap target;
+    target.width = info.dsBm.bmWidth;
+    target.height = std::abs(info.dsBm.bmHeight);
+    target.bytesPerRow = info.dsBm.bmWidthBytes;
+    target.bits = static_cast<uint8_t*>(info.dsBm.bmBits);
+    dsgDrawBackImage(doc->GetDesignData(), &target, part.left, part.top, part.Width(), part.Height(), sx, sy,
+                     sw, sh);
+}
+
+void CZuvoView::drawDesign(CDC* dc, bool selectionLast)
+{
+    CDC* previous = m_drawer.SetDC(dc);
+    m_drawer.PushPen(-1, -1, NULL, -1, -1, -1, 255, -1);
+    DrawGrid();
+    DrawStitches(NULL);
+    DrawElements(NULL);
+    if (!selectionLast)
+        DrawSelection(&m_drawer);
+    DrawDesignFrame();
+    DrawStartEndMarks();
+    DrawTemporaryElements();
+    if (selectionLast)
+        DrawSelection(&m_drawer);
+    m_drawer.PopPen(0);
+    m_drawer.SetDC(previous);
+}
+
+void CZuvoView::composeFeedback()
+{
+    CRect client;
+    GetClientRect(&client);
+    m_pCompositionDC->BitBlt(0, 0, client.Width(), client.Height(), m_pDesignDC, 0, 0, SRCCOPY);
+    CDC* previous = m_drawer.SetDC(m_pCompositionDC);
+    m_drawer.PushPen(-1, -1, NULL, -1, -1, -1, 255, -1);
+    DrawFeedback();
+    m_drawer.PopPen(0);
+    m_drawer.SetDC(previous);
+}
+
+void CZuvoView::RenderAll()
+{
+    if (m_hWnd == NULL || m_pDesignDC == NULL || m_pCompositionDC == NULL || m_pDesignBitmap == NULL)
+        return;
+    fillBuffer(m_pDesignBitmap);
+    refreshMapping();
+    if (backgroundVisible())
+        DrawBackgroundImage(m_pDesignBitmap);
+    drawDesign(m_pDesignDC, false);
+    composeFeedback();
+    NotifyOverview();
+}
+
+void CZuvoView::RenderRect(CRect* rect)
+{
+    if (m_hWnd == NULL || m_pDesignDC == NULL || m_pCompositionDC == NULL || m_pDesignBitmap == NULL)
+        return;
+    if (m_nImageOnly) {
+        // Placing the background image: the image, the grid and the markers only.
+        fillBuffer(m_pCompositionBitmap);
+        DrawBackgroundImage(m_pCompositionBitmap);
+        refreshMapping();
+        CDC* previous = m_drawer.SetDC(m_pCompositionDC);
+        m_drawer.PushPen(-1, -1, NULL, -1, -1, -1, 255, -1);
+        DrawGrid();
+        DrawStartEndMarks();
+        m_drawer.PopPen(0);
+        m_drawer.SetDC(previous);
+        m_bBackBufferValid = 1;
+        m_nPartialRepaint = 0;
+        m_partialRect.SetRectEmpty();
+        UpdateWindow();
+        return;
+    }
+    fillBuffer(m_pDesignBitmap);
+    refreshMapping();
+    if (backgroundVisible())
+        DrawBackgroundImage(m_pDesignBitmap);
+    drawDesign(m_pDesignDC, true);
+    composeFeedback();
+    m_nPartialRepaint = 0;
+    m_partialRect.SetRectEmpty();
+    InvalidateRect(rect, FALSE);
+    NotifyOverview();
+}
+
+void CZuvoView::InvalidateDesignRect(CRectD* rect)
+{
+    if (m_hWnd == NULL)
+        return;
+    GdiFlush();
+    if (rect == NULL) {
+        RenderRect(NULL);
+        return;
+    }
+    CPoint a = GetMapping()->DesignToClient(rect->BottomLeft());
+    CPoint b = GetMapping()->DesignToClient(rect->TopRight());
+    CRect client(a, b);
+    client.NormalizeRect();
+    RenderRect(&client);
 }
 
 void CZuvoView::ShowFeedback()
 {
-    if (m_hWnd == NULL || m_pCompositionBitmap == NULL)
+    if (m_hWnd == NULL || m_pCompositionDC == NULL || m_pCompositionBitmap == NULL)
         return;
+    m_nPartialRepaint = 0;
+    m_partialRect.SetRectEmpty();
+    CDC* previous = m_drawer.SetDC(m_pCompositionDC);
+    m_drawer.PushPen(-1, -1, NULL, -1, -1, -1, 255, -1);
+    DrawFeedback();
+    m_drawer.PopPen(0);
+    m_drawer.SetDC(previous);
     InvalidateRect(NULL, FALSE);
+    UpdateWindow();
+}
+
+void CZuvoView::NotifyOverview()
+{
+    // The main frame refreshes its overview window with the active view; it comes with the frame.
+}
+
+void CZuvoView::DrawGrid()
+{
+    if (m_wDisplayMode == kViewSimulation || m_pRealistic != NULL) {
+        DrawDesignFrame();
+        return;
+    }
+    int shown = 0, snap = 0, style = 0;
+    float sx = 0, sy = 0, ox = 0, oy = 0;
+    optGetGrid(&shown, &snap, &style, &sx, &sy, &ox, &oy);
+    m_grid.shown = (BYTE)shown;
+    m_grid.snap = (BYTE)snap;
+    m_grid.dots = style == 1;
+    m_grid.spacingX = sx;
+    m_grid.spacingY = sy;
+    m_grid.originX = ox;
+    m_grid.originY = oy;
+    CDC* dc = m_drawer.m_pDC;
+    if (m_grid.shown && !IsOverview() && dc != NULL && m_grid.spacingX > 0.0 && m_grid.spacingY > 0.0) {
+        double width = 0, height = 0;
+        GetDesignSize(&width, &height);
+        CPointD origin = GetMapping()->RulerToDesign(CPointD(m_grid.originX, m_grid.originY));
+        double stepX = m_grid.spacingX, stepY = m_grid.spacingY;
+        double firstX = origin.x - std::floor(origin.x / stepX) * stepX;
+        double firstY = origin.y - std::floor(origin.y / stepY) * stepY;
+        if (m_grid.dots)
+            drawGridDots(firstX, firstY, std::floor(origin.x / stepX), width, height);
+        else
+            drawGridLines(firstX, firstY, width, height);
+    }
+    DrawGuides();
+}
+
+void CZuvoView::drawGridDots(double firstX, double firstY, double counter, double width, double height)
+{
+    CRect client;
+    GetClientRect(&client);
+    HDC dc = m_drawer.m_pDC->m_hDC;
+    long long column = -(long long)counter;
+    for (double x = firstX; x < width; x += m_grid.spacingX, column++) {
+        CPoint top = GetMapping()->DesignToClient(CPointD(x, firstY));
+        if (top.x < client.left)
+            continue;
+        if (top.x >= client.right)
+            break;
+        long long c = ((column % 10) + 10) % 10;
+        int index = c == 0 ? kGridMajor : (c % 5 == 0 ? kGridMiddle : kGridMinor);
+        HPEN pen = ::CreatePen(PS_SOLID, 1, m_drawer.m_colorTable[index]);
+        HGDIOBJ old = ::SelectObject(dc, pen);
+        for (double y = firstY; y < height; y += m_grid.spacingY) {
+            CPoint p = GetMapping()->DesignToClient(CPointD(x, y));
+            if (p.y >= client.top && p.y < client.bottom) {
+                ::MoveToEx(dc, p.x, p.y, NULL);
+                ::LineTo(dc, p.x, p.y + 1);
+            }
+        }
+        ::SelectObject(dc, old);
+        ::DeleteObject(pen);
+    }
+}
+
+void CZuvoView::drawGridLines(double firstX, double firstY, double width, double height)
+{
+    double major = optIsInchUnit() ? 25.4 : 10.0;
+    auto colourOf = [major](double v) {
+        double nearest = std::floor(v / major + 0.5) * major;
+        return std::fabs(v - nearest) < 0.00001 ? kGridMajor : kGridMinor;
+    };
+    for (double x = firstX; x < width; x += m_grid.spacingX) {
+        CPly line(CPointD(x, 0), CPointD(x, height));
+        line.SetColor(colourOf(x));
+        line.Draw(&m_drawer);
+    }
+    for (double y = firstY; y < height; y += m_grid.spacingY) {
+        CPly line(CPointD(0, y), CPointD(width, y));
+        line.SetColor(colourOf(y));
+        line.Draw(&m_drawer);
+    }
+}
+
+void CZuvoView::DrawGuides()
+{
+    DrawDesignFrame();
+    CZuvoDoc* doc = GetDocument();
+    CDudList* guides = doc != NULL ? doc->GetAuxList() : NULL;
+    if (IsOverview() || guides == NULL)
+        return;
+    // The first three entries are the frame and the two markers, drawn by steps of their own.
+    int index = 0;
+    for (POSITION pos = guides->GetHeadPosition(); pos != NULL; index++) {
+        CElement* guide = (CElement*)guides->GetNext(pos);
+        if (index >= 3 && guide != NULL)
+            guide->Draw(&m_drawer);
+    }
+}
+
+void CZuvoView::DrawDesignFrame()
+{
+    double width = 0, height = 0;
+    GetDesignSize(&width, &height);
+    CRectD frame(0, 0, width, height);
+    frame.SetColor(kBlack);
+    frame.SetKind(frame.GetKind() | ELEKIND_FRAME);
+    frame.Draw(&m_drawer);
+}
+
+void CZuvoView::DrawStartEndMarks()
+{
+    CZuvoDoc* doc = GetDocument();
+    if (IsOverview() || doc == NULL || doc->GetDesignData() == NULL)
+        return;
+    float x = 0, y = 0;
+    CElePoint mark;
+    mark.SetKind(0x0008);
+    dsgGetStartPoint(doc->GetDesignData(), &x, &y);
+    mark.SetPoint(CPointD(x, y));
+    mark.SetColor(kGreen);
+    mark.Draw(&m_drawer);
+    dsgGetEndPoint(doc->GetDesignData(), &x, &y);
+    mark.SetPoint(CPointD(x, y));
+    mark.SetColor(kRed);
+    mark.Draw(&m_drawer);
+}
+
+void CZuvoView::DrawElements(CDrawer* drawer)
+{
+    if (drawer == NULL)
+        drawer = &m_drawer;
+    CZuvoDoc* doc = GetDocument();
+    CDudList* elements = doc != NULL ? doc->GetEleList() : NULL;
+    if (elements == NULL || !IsOutlineDisplay())
+        return;
+    if (!IsOverview() && (m_wDisplayMode == kViewSimulation || m_wStitchStyle == 64 || m_wStitchStyle == 128))
+        return;
+    for (POSITION pos = elements->GetHeadPosition(); pos != NULL;) {
+        CElement* element = (CElement*)elements->GetNext(pos);
+        if (element != NULL)
+            drawVisible(element, drawer);
+    }
+}
+
+void CZuvoView::drawVisible(CElement* element, CDrawer* drawer)
+{
+    bool hidden = !(element->GetFlags() & ELEFLAG_SELECTABLE);
+    if (hidden && !IsOverview())
+        return;
+    // The overview shows hidden objects too, and leaves them hidden.
+    if (hidden)
+        element->SetFlags(element->GetFlags() | ELEFLAG_SELECTABLE);
+    element->Draw(drawer);
+    if (hidden)
+        element->SetFlags(element->GetFlags() & ~ELEFLAG_SELECTABLE);
+}
+
+void CZuvoView::DrawStitches(CDrawer* drawer)
+{
+    if (drawer == NULL)
+        drawer = &m_drawer;
+    if (m_pRealistic != NULL)
+        return; // the realistic image shows the stitches; it comes with its own work
+    // In the sewing simulation its command draws the stitches.
+    if (m_wDisplayMode == kViewSimulation)
+        return;
+    CZuvoDoc* doc = GetDocument();
+    CDudList* stitches = doc != NULL ? doc->GetStiList() : NULL;
+    if (stitches == NULL || !IsStitchDisplay())
+        return;
+    bool connectors = (m_wDisplayOptions & 0x8) != 0;
+    DesignData* design = doc->GetDesignData();
+    float ex = 0, ey = 0, sx = 0, sy = 0;
+    if (design != NULL) {
+        dsgGetEndPoint(design, &ex, &ey);
+        dsgGetStartPoint(design, &sx, &sy);
+    }
+    int count = stitches->GetCount(), index = 0;
+    bool first = true;
+    for (POSITION pos = stitches->GetHeadPosition(); pos != NULL; index++) {
+        CStitch* stitch = DYNAMIC_DOWNCAST(CStitch, (CObject*)stitches->GetNext(pos));
+        if (stitch == NULL)
+            continue;
+        if (!IsOverview()) {
+            if (m_wStitchStyle == 2 && count - index > 2)
+                continue;
+            if (m_wStitchStyle == 64 && !stitch->IsSelected())
+                continue;
+            if (!(stitch->GetFlags() & ELEFLAG_SELECTABLE))
+                continue;
+        }
+        drawVisible(stitch, drawer);
+        if (!connectors)
+            continue;
+        if (first)
+            drawConnector(CPointD(sx, sy), GetStitchEntryPoint(stitch), kGreen, drawer);
+        first = false;
+        if (CDudList* members = stitch->GetMemberList()) {
+            CElement* previous = NULL;
+            for (POSITION m = members->GetHeadPosition(); m != NULL;) {
+                CElement* member = (CElement*)members->GetNext(m);
+                if (member == NULL)
+                    continue;
+                if (previous != NULL) {
+                    CPointD a = previous->GetLastPoint(), b = member->GetFirstPoint();
+                    if (std::hypot(b.x - a.x, b.y - a.y) > kConnectorGap + 1e-9)
+                        drawConnector(a, b, endsWithTrim(previous) ? kPink : kGreen, drawer);
+                }
+                previous = member;
+            }
+        }
+        bool trim = false;
+        CPointD exit = GetStitchExitPoint(stitch, &trim);
+        CStitch* next = NULL;
+        for (POSITION n = pos; n != NULL && next == NULL;)
+            next = DYNAMIC_DOWNCAST(CStitch, (CObject*)stitches->GetNext(n));
+        drawConnector(exit, next != NULL ? GetStitchEntryPoint(next) : CPointD(ex, ey), trim ? kPink : kGreen,
+                      drawer);
+    }
+}
+
+void CZuvoView::drawConnector(CPointD a, CPointD b, int colour, CDrawer* drawer)
+{
+    CPly line(a, b);
+    line.SetColor(colour);
+    line.SetPenStyle(PS_DOT);
+    line.Draw(drawer);
+}
+
+void CZuvoView::DrawSelection(CDrawer* drawer)
+{
+    if (drawer == NULL)
+        drawer = &m_drawer;
+    m_handles[0] = CPoint(-1024, -1024);
+    bool outlines = IsOutlineDisplay() != 0, stitches = IsStitchDisplay() != 0;
+    if (!outlines && !stitches)
+        return;
+    if ((m_wViewFlags & 0x1) && (m_wViewFlags & 0x8))
+        return;
+    if (m_wDisplayMode == kViewSimulation || m_wStitchStyle == 64 || m_wStitchStyle == 128)
+        return;
+    CZuvoDoc* doc = GetDocument();
+    if (doc == NULL)
+        return;
+    CDudList* list = new CDudList;
+    if (outlines)
+        if (CEleGroup* selection = doc->GetSelection())
+            list->AddTail(selection->GetMemberList());
+    if (stitches && doc->GetStiList() != NULL)
+        for (POSITION pos = doc->GetStiList()->GetHeadPosition(); pos != NULL;) {
+            CElement* e = (CElement*)doc->GetStiList()->GetNext(pos);
+            if (e != NULL && e->IsSelected())
+                list->AddTail(e);
+        }
+    if (list->IsEmpty()) {
+        delete list;
+        return;
+    }
+    CSelectedGroup group(list);
+    UpdateSelectionBox(&group);
+    if (group.GetBoundingBox() != NULL) {
+        WORD flags = (group.GetFlags() | ELEFLAG_ROTATION) & ~(ELEFLAG_ALT_HANDLES | ELEFLAG_NO_HANDLES);
+        if (m_wViewFlags & 0x8)
+            flags &= ~ELEFLAG_ROTATION;
+        if (m_wViewFlags & 0x2)
+            flags |= ELEFLAG_ALT_HANDLES;
+        if (m_wViewFlags & 0x1)
+            flags |= ELEFLAG_NO_HANDLES;
+        group.SetFlags(flags);
+        group.Draw(drawer);
+    }
+    // The members are the document's.
+    group.RemoveAllMembers();
+}
+
+void CZuvoView::DrawTemporaryElements()
+{
+    if (m_wDisplayMode == kViewSimulation)
+        return;
+    for (POSITION pos = m_pSecondFeedbackList->GetHeadPosition(); pos != NULL;) {
+        CElement* element = (CElement*)m_pSecondFeedbackList->GetNext(pos);
+        if (element != NULL)
+            element->Draw(&m_drawer);
+    }
+}
+
+void CZuvoView::DrawFeedback()
+{
+    if (m_wDisplayMode == kViewSimulation)
+        return;
+    for (POSITION pos = m_pFeedbackList->GetHeadPosition(); pos != NULL;) {
+        CElement* element = (CElement*)m_pFeedbackList->GetNext(pos);
+        if (element != NULL && (element->GetFlags() & ELEFLAG_SELECTABLE))
+            element->Draw(&m_drawer);
+    }
 }
 
 void CZuvoView::OnDraw(CDC* pDC)
@@ -350,7 +875,7 @@ void CZuvoView::OnDraw(CDC* pDC)
     if (m_pCompositionBitmap == NULL || pDC == NULL)
         return;
     if (!m_bBackBufferValid) {
-        renderAll();
+        RenderAll();
         m_bBackBufferValid = 1;
         LayoutParentFrame();
     }

@@ -21,6 +21,16 @@ class CZuvoDoc;
 class CCmd;
 class CCmd4;
 class CElement;
+class CEleGroup;
+class CStitch;
+
+// The first point of a stitch object's first member (or of the object), and the last point of its
+// last member; *trim (optional) tells whether that member ends with a trim.
+CPointD GetStitchEntryPoint(CStitch* stitch);
+CPointD GetStitchExitPoint(CStitch* stitch, bool* trim);
+// The selection box of a group over the selected objects: a manual stitch object by itself, any
+// other stitch object by its source outlines, every other object by itself.
+void UpdateSelectionBox(CEleGroup* group);
 
 // The grid as every render copies it from the design options.
 struct ViewGrid {
@@ -77,6 +87,26 @@ public:
     CDudList* GetSecondFeedbackList() const { return m_pSecondFeedbackList; }
     // Draws the feedback list into the composition buffer and repaints.
     void ShowFeedback();
+
+    // The render pipeline. RenderAll fills both buffers without repainting; RenderRect renders
+    // them and invalidates the client rectangle (null: all). The steps draw through the renderer
+    // (null: the view's own) onto its current DC.
+    void RenderAll();
+    void RenderRect(CRect* rect);
+    void DrawBackgroundImage(CBitmap* bitmap);
+    void DrawGrid();
+    void DrawGuides();
+    void DrawDesignFrame();
+    void DrawStartEndMarks();
+    void DrawElements(CDrawer* drawer);
+    void DrawStitches(CDrawer* drawer);
+    void DrawSelection(CDrawer* drawer);
+    void DrawTemporaryElements();
+    void DrawFeedback();
+    // Asks the main frame to refresh the overview window with this view (not from the overview).
+    void NotifyOverview();
+    // The overview view answers true: it draws hidden objects, no grid, guides or markers.
+    virtual BOOL IsOverview() const { return FALSE; }
     void Refresh() { InvalidateDesignRect(NULL); }
     void OnZoomFit();
 
@@ -163,8 +193,19 @@ protected:
     void tableToRgb(BYTE* rgb) const;
     // Deletes a command, noting it as the one whose destructor is running meanwhile.
     void destroyCommand(CCmd* cmd);
-    // Fills both buffers with the background index (the renders come with the render pipeline).
-    void renderAll();
+    void fillBuffer(CBitmap* bitmap);
+    void refreshMapping();
+    bool backgroundVisible() const;
+    // The design steps into dc between a pushed and popped default state; the selection comes
+    // last in a rectangle render, before the frame in a full one.
+    void drawDesign(CDC* dc, bool selectionLast);
+    // The design buffer copied into the composition buffer, and the feedback drawn over it.
+    void composeFeedback();
+    void drawGridDots(double firstX, double firstY, double counter, double width, double height);
+    void drawGridLines(double firstX, double firstY, double width, double height);
+    // Draws an element that is visible, or any element in the overview (left as hidden as it was).
+    void drawVisible(CElement* element, CDrawer* drawer);
+    void drawConnector(CPointD a, CPointD b, int colour, CDrawer* drawer);
 
     int m_nCurrentColor;
     CBitmap* m_pDesignBitmap;
