@@ -430,49 +430,48 @@ BOOL CDesignDrawer::DrawClosedCurve(CClsCurve* curve)
     return curve != NULL && DrawCurve(curve);
 }
 
-BOOL CDesignDrawer::DrawCurveRange(CCurve* curve, double start, double span)
+BOOL CDesignDrawer::drawCurveSpan(CCurve* curve, double from, double over, double scale)
 {
-    if (curve == NULL || !std::isfinite(start) || !std::isfinite(span))
-        return FALSE;
-    int n = curve->GetKnotCount();
-    if (n < 2)
-        return FALSE;
-    if (curve->GetGeneratedCount() < 1)
-        curve->UpdateGeometry();
     int m = curve->GetGeneratedCount();
-    double s = start / (n - 1) * m;
-    double e = span / (n - 1) * m;
-    double first = std::floor(s + kRangeEps);
-    double count = std::ceil(e - kRangeEps);
+    double first = std::floor(from * scale + kRangeEps);
+    double count = std::ceil(over * scale - kRangeEps);
     if (first < 0.0 || first >= m || count < 1.0)
         return FALSE;
     return drawCurvePoints(curve, (int)first, count > m ? m : (int)count);
 }
 
-BOOL CDesignDrawer::DrawClosedCurveRange(CClsCurve* curve, double start, double span)
+int CDesignDrawer::curveRangeKnots(CCurve* curve, double start, double span)
 {
     if (curve == NULL || !std::isfinite(start) || !std::isfinite(span))
-        return FALSE;
+        return 0;
     int n = curve->GetKnotCount();
     if (n < 2)
-        return FALSE;
+        return 0;
     if (curve->GetGeneratedCount() < 1)
         curve->UpdateGeometry();
-    int m = curve->GetGeneratedCount();
-    double scale = (double)m / n;
-    auto part = [&](double from, double over) {
-        double first = std::floor(from * scale + kRangeEps);
-        double count = std::ceil(over * scale - kRangeEps);
-        if (first < 0.0 || first >= m || count < 1.0)
-            return FALSE;
-        return drawCurvePoints(curve, (int)first, count > m ? m : (int)count);
-    };
+    return n;
+}
+
+BOOL CDesignDrawer::DrawCurveRange(CCurve* curve, double start, double span)
+{
+    int n = curveRangeKnots(curve, start, span);
+    if (n < 2)
+        return FALSE;
+    return drawCurveSpan(curve, start, span, (double)curve->GetGeneratedCount() / (n - 1));
+}
+
+BOOL CDesignDrawer::DrawClosedCurveRange(CClsCurve* curve, double start, double span)
+{
+    int n = curveRangeKnots(curve, start, span);
+    if (n < 2)
+        return FALSE;
+    double scale = (double)curve->GetGeneratedCount() / n;
     if (start + span > n) {
-        BOOL wrapped = part(0.0, start + span - n);
-        BOOL main = part(start, n - start);
+        BOOL wrapped = drawCurveSpan(curve, 0.0, start + span - n, scale);
+        BOOL main = drawCurveSpan(curve, start, n - start, scale);
         return wrapped || main;
     }
-    return part(start, span);
+    return drawCurveSpan(curve, start, span, scale);
 }
 
 BOOL CDesignDrawer::DrawEllipse(CEllipse* ellipse)

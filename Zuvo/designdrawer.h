@@ -106,6 +106,10 @@ protected:
     BOOL drawPath(CElement* object, const CPointD* knots, int first, int count, CDudGl* gl);
     // Polyline over generated curve points [first, first + count).
     BOOL drawCurvePoints(CCurve* curve, int first, int count);
+    // The generated points over knot parameters [from, from + over], scale points a knot.
+    BOOL drawCurveSpan(CCurve* curve, double from, double over, double scale);
+    // The knot count of a curve whose range can be drawn (its points generated), else 0.
+    int curveRangeKnots(CCurve* curve, double start, double span);
     BOOL drawArcOnly(CArc* arc);
     // What the stitch drawing reads of the owner view; without one the whole DC, all options off.
     void viewClient(RECT* rc) const;

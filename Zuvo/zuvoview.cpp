@@ -490,22 +490,32 @@ void CZuvoView::composeFeedback()
     m_drawer.SetDC(previous);
 }
 
-void CZuvoView::RenderAll()
+bool CZuvoView::hasBuffers() const
 {
-    if (m_hWnd == NULL || m_pDesignDC == NULL || m_pCompositionDC == NULL || m_pDesignBitmap == NULL)
-        return;
+    return m_hWnd != NULL && m_pDesignDC != NULL && m_pCompositionDC != NULL && m_pDesignBitmap != NULL;
+}
+
+void CZuvoView::renderBuffers(bool selectionLast)
+{
     fillBuffer(m_pDesignBitmap);
     refreshMapping();
     if (backgroundVisible())
         DrawBackgroundImage(m_pDesignBitmap);
-    drawDesign(m_pDesignDC, false);
+    drawDesign(m_pDesignDC, selectionLast);
     composeFeedback();
+}
+
+void CZuvoView::RenderAll()
+{
+    if (!hasBuffers())
+        return;
+    renderBuffers(false);
     NotifyOverview();
 }
 
 void CZuvoView::RenderRect(CRect* rect)
 {
-    if (m_hWnd == NULL || m_pDesignDC == NULL || m_pCompositionDC == NULL || m_pDesignBitmap == NULL)
+    if (!hasBuffers())
         return;
     if (m_nImageOnly) {
         // Placing the background image: the image, the grid and the markers only.
@@ -524,12 +534,7 @@ void CZuvoView::RenderRect(CRect* rect)
         UpdateWindow();
         return;
     }
-    fillBuffer(m_pDesignBitmap);
-    refreshMapping();
-    if (backgroundVisible())
-        DrawBackgroundImage(m_pDesignBitmap);
-    drawDesign(m_pDesignDC, true);
-    composeFeedback();
+    renderBuffers(true);
     m_nPartialRepaint = 0;
     m_partialRect.SetRectEmpty();
     InvalidateRect(rect, FALSE);

@@ -194,6 +194,9 @@ protected:
     // Deletes a command, noting it as the one whose destructor is running meanwhile.
     void destroyCommand(CCmd* cmd);
     void fillBuffer(CBitmap* bitmap);
+    bool hasBuffers() const;
+    // Both buffers: the background, the design steps, then the feedback over a copy.
+    void renderBuffers(bool selectionLast);
     void refreshMapping();
     bool backgroundVisible() const;
     // The design steps into dc between a pushed and popped default state; the selection comes

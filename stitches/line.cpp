@@ -358,7 +358,7 @@ BOOL CStitch_Line_Motif::Draw(CDrawer* drawer)
     if (drawer == NULL)
         return FALSE;
     m_pMembers->Draw(drawer);
-    return drawer->DrawStitchObject(this);
+    return drawer->DrawStitch(this);
 }
 
 CElement* CStitch_Line_Motif::Clone(CElement* target)
