@@ -10,6 +10,7 @@
 #include "elements/drawer.h"
 #include "elements/dudgl.h"
 #include "elements/stitypes.h"
+#include "platform/mfc/afxwin.h"
 #include "engine/kernels/pairnearest.h"
 #include "lettering_fixture.h"
 
@@ -412,7 +413,8 @@ TEST_F(LetteringTest, CharacterDrawing)
     d.calls.clear();
     c->Draw(&d);
     EXPECT_EQ(d.calls, "group(gl) polygon handles ");
-    d.m_hDC = (HDC)1;
+    CDC target;
+    d.m_pDC = &target;
     d.calls.clear();
     c->Draw(&d);
     EXPECT_EQ(d.calls, "group(gl) push polygon pop handles ");
