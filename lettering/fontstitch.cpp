@@ -173,7 +173,7 @@ BOOL CStitch_Font::Draw(CDrawer* drawer)
         for (CStitch* m : members)
             m->SetDrawSelected(0);
     if (drawer != NULL)
-        drawer->DrawStitchObject(this);
+        drawer->DrawStitch(this);
     return TRUE;
 }
 

@@ -634,7 +634,7 @@ struct MarkDrawer : CDrawer {
             marks.push_back(((CStitch*)group->GetMemberList()->GetNext(pos))->GetDrawSelected());
         return TRUE;
     }
-    BOOL DrawStitchObject(CStitch* s) override
+    BOOL DrawStitch(CStitch* s) override
     {
         drawn.push_back(s);
         return TRUE;
