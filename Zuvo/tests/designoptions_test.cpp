@@ -265,7 +265,8 @@ UINT_PTR scriptTimer = 0;
 
 BOOL CALLBACK findOptions(HWND window, LPARAM found)
 {
-    if (GetDlgItem(window, 1008) != NULL && GetDlgItem(window, 1091) != NULL) {
+    // The dialog shows itself once it is initialised; before that its controls may already exist.
+    if (GetDlgItem(window, 1008) != NULL && GetDlgItem(window, 1091) != NULL && IsWindowVisible(window)) {
         *(HWND*)found = window;
         return FALSE;
     }
@@ -289,8 +290,8 @@ VOID CALLBACK runScript(HWND, UINT, UINT_PTR id, DWORD)
     HWND dialog = NULL;
     EnumThreadWindows(GetCurrentThreadId(), findOptions, (LPARAM)&dialog);
     if (dialog == NULL) {
-        // On a busy machine the timer can fire while the dialog is still being made: try again
-        // shortly (the guard set by run() ends a dialog that never shows).
+        // On a busy machine the timer can fire while the dialog is still being made and
+        // initialised: try again shortly (the guard set by run() ends a dialog that never shows).
         scriptTimer = SetTimer(NULL, 0, 10, runScript);
         return;
     }
