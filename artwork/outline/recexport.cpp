@@ -236,6 +236,17 @@ PartResult recExportPart(EngObject* object, ObjectPart* part, RecList* list, Pat
     RecList own;
     bool done = false;
     switch (part->type) {
+    case 2002:
+    case 2003: {
+        // Column kinds go as fill areas; they succeed when they added records.
+        OutlineRecord header;
+        recInitFill(&header);
+        StitchParams params = part->params;
+        recFromParams(&header, &params, nullptr);
+        recExportFillArea(&own.head, &own.count, &header, part, object, entry, exit);
+        done = own.count > 0;
+        break;
+    }
     case 2018:
     case 2027:
         done = recExportFillPart(&own.head, &own.count, object, part, nullptr, entry, exit) == 0;
