@@ -620,7 +620,17 @@ void recWalkRegions(PointF start, PointF end)
     state.current = start;
     state.currentPiece = first;
     for (size_t i = 0; i < chain.size() && !state.error; ++i) {
-        const PointF leave = i + 1 < chain.size() ? touchPoint(chain[i], chain[i + 1]) : end;
+        PointF leave = end;
+        if (i + 1 < chain.size()) {
+            leave = touchPoint(chain[i], chain[i + 1]);
+        } else {
+            // The last region is left at its boundary point nearest the area's exit.
+            int32_t index = 0;
+            const PieceRecord& r = state.pieces[chain[i]];
+            fillNearestPoint(r.count, piecePoints(chain[i]), &end, &index);
+            if (index >= 0 && index < r.count)
+                leave = piecePoints(chain[i])[index];
+        }
         visitRegion(chain[i], leave, 1);
     }
 }
