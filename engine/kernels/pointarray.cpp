@@ -155,9 +155,28 @@ PointF* pointsResample(const PointF* points, int32_t count, float stitchLength, 
         return nullptr;
     const float splitSquared = (float)((stitchLength + 0.01) * (stitchLength + 0.01));
     const float dropSquared = (float)((minimumLength + 0.01) * (minimumLength + 0.01));
+    // The output doubles its room when full (whole blocks, so that the caller can go on
+    // appending): a long resampling copies its points a few times, not once per block.
     PointF* out = nullptr;
     int32_t n = 0;
-    bool ok = pointsAppendUnique(&out, &n, points[0].x, points[0].y) != 0;
+    int32_t room = 0;
+    auto add = [&](PointF q) {
+        if (n > 0 && pointsCoincide(out[n - 1], q))
+            return true;
+        if (n == room) {
+            if (room > INT32_MAX / 2 - kPointsBlock)
+                return false;
+            const int32_t grown = room ? 2 * room : kPointsBlock;
+            PointF* bigger = static_cast<PointF*>(realloc(out, blockBytes<PointF>(grown)));
+            if (!bigger)
+                return false;
+            out = bigger;
+            room = grown;
+        }
+        out[n++] = q;
+        return true;
+    };
+    bool ok = add(points[0]);
     for (int32_t i = 1; ok && i < count; ++i) {
         const PointF s = out[n - 1];
         const PointF c = points[i];
@@ -166,7 +185,7 @@ PointF* pointsResample(const PointF* points, int32_t count, float stitchLength, 
         if (!(d2 <= kResampleJumpSquared) || d2 <= dropSquared)
             continue;
         if (d2 <= splitSquared) {
-            ok = pointsAppendUnique(&out, &n, c.x, c.y) != 0;
+            ok = add(c);
             continue;
         }
         const float d = std::sqrt(d2);
@@ -175,8 +194,7 @@ PointF* pointsResample(const PointF* points, int32_t count, float stitchLength, 
             ++pieces;
         const float step = d / pieces;
         for (int32_t k = 1; ok && k <= pieces; ++k) {
-            const PointF q = geomStepToward(s, c, k * step);
-            ok = pointsAppendUnique(&out, &n, q.x, q.y) != 0;
+            ok = add(geomStepToward(s, c, k * step));
         }
     }
     if (!ok) {
