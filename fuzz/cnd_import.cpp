@@ -1,9 +1,10 @@
-// The element-file import's conversions: arbitrary bytes as a ".cnd" file, each record read turned
-// into outline nodes with entry, exit and guide, object kinds and stitch parameters, and its
-// bounds taken as the import's placement does. (Stitch generation itself is the engine's and is
-// left out: a fill of a crafted record may take the generator long enough to stall the fuzzer.)
+// The element-file import: arbitrary bytes as a ".cnd" file, each record read turned into outline
+// nodes with entry, exit and guide, object kinds and stitch parameters, and its bounds taken as the
+// import's placement does; then the whole import with the stitches generated for every record.
+#include "artwork/outline/cndimport.h"
 #include "artwork/outline/recnodes.h"
 #include "artwork/outline/recparams.h"
+#include "engine/records/designlife.h"
 #include "engine/records/itemlist.h"
 #include "engine/records/node.h"
 #include "engine/records/params.h"
@@ -49,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (has && secondary == kRecKindNone)
             std::abort();
     }
+    DesignRecord* design = nullptr;
+    if (cndImportRecords(&list, count, &design, 1, nullptr, nullptr, nullptr, nullptr) == 0 && !design)
+        std::abort();
+    designFree(design);
     recListFree(&list);
     return 0;
 }

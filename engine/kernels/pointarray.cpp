@@ -18,11 +18,10 @@ const float kRungMergeGap = 2.0f;
 // Squared steps longer than this (327670 squared, as f32: more than 32.767 m) are ignored.
 const float kResampleJumpSquared = 107367628800.0f;
 
-// Bytes of the smallest whole number of blocks that holds count points.
+// Bytes of the room that holds count points.
 template <class P> size_t blockBytes(int32_t count)
 {
-    const size_t blocks = ((size_t)count + kPointsBlock - 1) / kPointsBlock;
-    return (blocks ? blocks : 1) * kPointsBlock * sizeof(P);
+    return (size_t)pointsRoom(count) * sizeof(P);
 }
 
 // The one growth rule of both array forms.
@@ -38,7 +37,7 @@ template <class P> int32_t arrayAppend(P** data, int32_t* count, P point)
         *count = 0;
     } else if (*count < 0 || *count > INT32_MAX - kPointsBlock) {
         return 0;
-    } else if (*count % kPointsBlock == 0) {
+    } else if (*count == pointsRoom(*count)) {
         P* grown = static_cast<P*>(realloc(*data, blockBytes<P>(*count + 1)));
         if (!grown)
             return 0;
@@ -57,6 +56,14 @@ template <class P> bool isBackStep(const P* data, int32_t count, P point)
 }
 
 } // namespace
+
+int32_t pointsRoom(int32_t count)
+{
+    int32_t room = kPointsBlock;
+    while (room < count && room <= INT32_MAX / 2)
+        room *= 2;
+    return room < count ? count : room;
+}
 
 int32_t pointsAppend(PointF** data, int32_t* count, float x, float y)
 {
@@ -155,28 +162,9 @@ PointF* pointsResample(const PointF* points, int32_t count, float stitchLength, 
         return nullptr;
     const float splitSquared = (float)((stitchLength + 0.01) * (stitchLength + 0.01));
     const float dropSquared = (float)((minimumLength + 0.01) * (minimumLength + 0.01));
-    // The output doubles its room when full (whole blocks, so that the caller can go on
-    // appending): a long resampling copies its points a few times, not once per block.
     PointF* out = nullptr;
     int32_t n = 0;
-    int32_t room = 0;
-    auto add = [&](PointF q) {
-        if (n > 0 && pointsCoincide(out[n - 1], q))
-            return true;
-        if (n == room) {
-            if (room > INT32_MAX / 2 - kPointsBlock)
-                return false;
-            const int32_t grown = room ? 2 * room : kPointsBlock;
-            PointF* bigger = static_cast<PointF*>(realloc(out, blockBytes<PointF>(grown)));
-            if (!bigger)
-                return false;
-            out = bigger;
-            room = grown;
-        }
-        out[n++] = q;
-        return true;
-    };
-    bool ok = add(points[0]);
+    bool ok = pointsAppendUnique(&out, &n, points[0].x, points[0].y) != 0;
     for (int32_t i = 1; ok && i < count; ++i) {
         const PointF s = out[n - 1];
         const PointF c = points[i];
@@ -185,7 +173,7 @@ PointF* pointsResample(const PointF* points, int32_t count, float stitchLength, 
         if (!(d2 <= kResampleJumpSquared) || d2 <= dropSquared)
             continue;
         if (d2 <= splitSquared) {
-            ok = add(c);
+            ok = pointsAppendUnique(&out, &n, c.x, c.y) != 0;
             continue;
         }
         const float d = std::sqrt(d2);
@@ -194,7 +182,8 @@ PointF* pointsResample(const PointF* points, int32_t count, float stitchLength, 
             ++pieces;
         const float step = d / pieces;
         for (int32_t k = 1; ok && k <= pieces; ++k) {
-            ok = add(geomStepToward(s, c, k * step));
+            const PointF q = geomStepToward(s, c, k * step);
+            ok = pointsAppendUnique(&out, &n, q.x, q.y) != 0;
         }
     }
     if (!ok) {

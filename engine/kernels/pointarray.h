@@ -5,10 +5,11 @@
 //
 // A growable array is not a record: the caller owns two variables, a data pointer (null while
 // nothing has been appended) and an int32_t count, starts them as null and 0 and passes both by
-// address. Storage is always a whole number of blocks of 64 points (512 bytes of PointF, 640 bytes
-// of PathPoint): the smallest number of blocks that holds the count. There is no capacity field; an
-// append grows the block when the count is a multiple of 64. An array built elsewhere and handed to
-// an append must therefore be allocated in whole blocks of 64 points.
+// address. Storage is always the room pointsRoom(count) gives: 64 points (512 bytes of PointF, 640
+// bytes of PathPoint) doubled until it holds the count. There is no capacity field; an append grows
+// the storage (to twice its room) when the count fills it, so an array of n points is copied about
+// log2(n / 64) times. An array built elsewhere and handed to an append must therefore be allocated
+// with pointsRoom of its count.
 //
 // Memory comes from malloc/realloc. Whoever ends up holding the data pointer frees it, with
 // pointsFree or with free. The arrays returned by pointsResample and pointsDropRepeatedRungs are
@@ -30,6 +31,9 @@
 
 // Points per block of a growable array.
 constexpr int32_t kPointsBlock = 64;
+
+// The room (points) a growable array of count points holds: 64 doubled until it holds the count.
+int32_t pointsRoom(int32_t count);
 
 // Stores (x, y) at index *count. A null data pointer gets a new block and the count is reset to 0
 // first, whatever it held. 1, or 0 for a null count or data-pointer address or no memory.

@@ -447,10 +447,9 @@ PointF* radialRungsFromSpokes(const PointF* a, int32_t nA, const PointF* b, int3
             rungs[n - 2] = rungs[0];
             rungs[n - 1] = rungs[1];
         } else {
-            // Into whole blocks, so that the growable appends may go on.
-            const size_t blocks = (size_t)n / kPointsBlock + 1;
+            // Into the growable arrays' room, so that the appends may go on.
             PathPoint* grown =
-                static_cast<PathPoint*>(realloc(rungs, blocks * kPointsBlock * sizeof(PathPoint)));
+                static_cast<PathPoint*>(realloc(rungs, (size_t)pointsRoom(n + 1) * sizeof(PathPoint)));
             if (!grown) {
                 free(rungs);
                 return nullptr;
