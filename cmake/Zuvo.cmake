@@ -41,11 +41,15 @@ function(zuvo_winelib_program target)
   target_link_libraries(${target} PRIVATE win32)
 endfunction()
 
-# Registers a winelib test program with CTest, inside the shared Wine fixture.
+# Registers a winelib test program with CTest, inside the shared Wine fixture. The programs share
+# one desktop: focus, activation and the foreground window are the desktop's, so a dialog or frame
+# test in one program could lose them to a window another program shows at the same moment. They
+# take turns (one lock), while tests outside Wine still run beside them.
 function(zuvo_wine_test target)
   add_test(NAME ${target} COMMAND ${CMAKE_CURRENT_BINARY_DIR}/${target}.exe)
   set_tests_properties(${target} PROPERTIES
     FIXTURES_REQUIRED wine
+    RESOURCE_LOCK wine_desktop
     TIMEOUT 600
     ENVIRONMENT "WINEPREFIX=${ZUVO_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
 endfunction()
