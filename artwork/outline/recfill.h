@@ -39,8 +39,11 @@ int recExportFillPart(CircNode** list, int* count, EngObject* object, ObjectPart
 // the exit, side branches first, each filled toward where it is left. A region becomes one record
 // of at most 140 side points, or is split at the row line halfway between its extreme edges until
 // its halves fit; a half that keeps all of its region's points (many points on one row line) or
-// that lies 32 splits deep is written whole with its sides thinned evenly. Travel runs that stay
-// inside the area lead from region to region.
+// that lies 32 splits deep is written whole with its sides thinned evenly. A region ends its rows
+// at the end of its last row that faces the region the walk goes on to (the end nearer the exit
+// for the last region). Travel runs lead from region to region through the regions the walk
+// passed since the last rows, shortened where a straight line stays inside them and cut at the
+// travel length; each run takes over the colour-change mark of the records it leads to.
 //
 // The rows and travel are laid into one point buffer sized by the fill engine's estimate; when it
 // runs full, the export starts again with twice the room, up to the engine's 20 M points.

@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <vector>
 
 namespace
@@ -47,8 +47,8 @@ struct RecFillState {
     int error = 0;
     PointF* buffer = nullptr;
     int64_t capacity = 0, used = 0;
-    PointF current{0, 0}; // where the needle is, in the row frame
-    int32_t currentPiece = 0;
+    PointF current{0, 0};       // where the needle is, in the row frame
+    std::vector<int32_t> stack; // the regions the needle passed since the last rows, in order
     PointF exit{0, 0};
     float travel = 120, spacing = 2, stitch = 40;
     OutlineRecord fillTemplate;
@@ -114,14 +114,19 @@ const PieceLink* linkTo(int32_t a, int32_t b)
     return nullptr;
 }
 
+// Index within region a of the first point of its cut to region b; -1 when they share none.
+int32_t cutIndex(int32_t a, int32_t b)
+{
+    const PieceLink* l = linkTo(a, b);
+    const int32_t n = state.pieces[a].count;
+    return l && n > 0 ? ((l->point % n) + n) % n : -1;
+}
+
 // The point where region a touches region b (the first end of their shared cut).
 PointF touchPoint(int32_t a, int32_t b)
 {
-    const PieceLink* l = linkTo(a, b);
-    const PieceRecord& r = state.pieces[a];
-    if (!l || r.count < 1)
-        return piecePoints(a)[0];
-    return piecePoints(a)[((l->point % r.count) + r.count) % r.count];
+    const int32_t k = cutIndex(a, b);
+    return piecePoints(a)[k < 0 ? 0 : k];
 }
 
 // A chain of neighbouring regions from start to end, searched depth first from the end; every
@@ -155,35 +160,6 @@ std::vector<int32_t> findChain(int32_t start, int32_t end)
     return chain;
 }
 
-// The shortest chain of neighbouring regions from a to b (both included).
-std::vector<int32_t> regionRoute(int32_t a, int32_t b)
-{
-    std::vector<int32_t> from(state.pieceCount, -1);
-    std::vector<char> seen(state.pieceCount, 0);
-    std::deque<int32_t> queue{a};
-    seen[a] = 1;
-    while (!queue.empty() && !seen[b]) {
-        const int32_t r = queue.front();
-        queue.pop_front();
-        const PieceRecord& rec = state.pieces[r];
-        for (int32_t k = 0; k < rec.linkCount; ++k) {
-            const int32_t n = state.links[rec.firstLink + k].neighbour;
-            if (n >= 0 && n < state.pieceCount && !seen[n]) {
-                seen[n] = 1;
-                from[n] = r;
-                queue.push_back(n);
-            }
-        }
-    }
-    std::vector<int32_t> route;
-    if (!seen[b])
-        return route;
-    for (int32_t r = b; r != -1; r = from[r])
-        route.push_back(r);
-    std::reverse(route.begin(), route.end());
-    return route;
-}
-
 // Room for n more points in the buffer; the error 1009 when there is none.
 bool haveRoom(int64_t n)
 {
@@ -191,6 +167,19 @@ bool haveRoom(int64_t n)
         return true;
     fail(kFillErrMemory);
     return false;
+}
+
+// Lays the points into the buffer at index `at`; the points from there on move up behind them.
+bool insertPoints(int64_t at, const Poly& pts)
+{
+    const int64_t n = static_cast<int64_t>(pts.size());
+    if (!haveRoom(n))
+        return false;
+    std::memmove(state.buffer + at + n, state.buffer + at,
+                 sizeof(PointF) * static_cast<size_t>(state.used - at));
+    std::memcpy(state.buffer + at, pts.data(), sizeof(PointF) * pts.size());
+    state.used += n;
+    return true;
 }
 
 // Travel inside region p from one point to another, appended to the run.
@@ -225,68 +214,109 @@ bool travelInPiece(int32_t p, PointF from, PointF to, Poly* run)
     return true;
 }
 
-// The travel from the current point in the current region to a point of region `to`, through the
-// shared cuts of the regions on the way (crossing each cut at 0.3 of its length from the end whose
-// x is nearer to the needle), its long segments cut at the travel length. Written into the buffer
-// after the rows already there and appended as one run record before the region's records.
-bool emitTravel(int32_t to, PointF target)
+// The outline of the regions on the stack joined at the cuts between consecutive ones: forward
+// along one side of every region after the first (from just past its cut to the region before
+// up to its cut to the region after; the last one all round but its cut point), then back along
+// the other side of the regions before the last. Empty when two neighbours on the stack share no
+// cut.
+Poly stackOutline(const std::vector<int32_t>& stack)
 {
-    if (dist(state.current, target) < 0.01f && state.currentPiece == to)
-        return true;
-    std::vector<int32_t> route = regionRoute(state.currentPiece, to);
-    if (route.empty())
-        route = {to};
-    Poly run{state.current};
-    PointF at = state.current;
-    for (size_t i = 0; i + 1 < route.size(); ++i) {
-        const int32_t a = route[i];
-        const PieceLink* l = linkTo(a, route[i + 1]);
-        const PieceRecord& r = state.pieces[a];
-        if (!l || r.count < 2)
+    const size_t k = stack.size();
+    if (k == 1)
+        return Poly(piecePoints(stack[0]), piecePoints(stack[0]) + state.pieces[stack[0]].count);
+    Poly ring;
+    // The region's points from index `from` on, stopping before `stop` or after `limit` points.
+    auto run = [&ring](int32_t p, int32_t from, int32_t stop, int32_t limit) {
+        const int32_t n = state.pieces[p].count;
+        for (int32_t i = from, s = 0; s < limit && i != stop; i = (i + 1) % n, ++s)
+            ring.push_back(piecePoints(p)[i]);
+    };
+    for (size_t i = 1; i < k; ++i) {
+        const int32_t p = stack[i], n = state.pieces[p].count;
+        const int32_t before = cutIndex(p, stack[i - 1]);
+        const int32_t after = i + 1 < k ? cutIndex(p, stack[i + 1]) : -1;
+        if (before < 0 || (i + 1 < k && after < 0))
+            return Poly();
+        run(p, (before + 1) % n, after, i + 1 < k ? n : n - 1);
+    }
+    for (size_t i = k - 1; i-- > 0;) {
+        const int32_t p = stack[i], n = state.pieces[p].count;
+        const int32_t after = cutIndex(p, stack[i + 1]);
+        const int32_t before = i > 0 ? cutIndex(p, stack[i - 1]) : -1;
+        if (after < 0 || (i > 0 && before < 0))
+            return Poly();
+        run(p, (after + 1) % n, before, i > 0 ? n : n - 1);
+    }
+    return ring;
+}
+
+// The travel from one point to another through the regions on the stack: across the cut between
+// each pair of consecutive regions, at 0.3 of the cut's length from its end whose x is nearer to
+// where the travel stands, and along each region's boundary between the crossings. It is then
+// shortened inside the outline of those regions (from each kept point the later points that a
+// straight line reaches are skipped; a two-point travel between neighbouring outline points is
+// bent around them) and its segments longer than the travel length are cut into equal pieces.
+bool travelPoints(const std::vector<int32_t>& stack, PointF from, PointF to, Poly* run)
+{
+    run->assign(1, from);
+    PointF at = from;
+    for (size_t i = 0; i + 1 < stack.size(); ++i) {
+        const int32_t a = stack[i];
+        const int32_t k = cutIndex(a, stack[i + 1]);
+        const int32_t n = state.pieces[a].count;
+        if (k < 0 || n < 2)
             continue;
-        const PointF* pts = piecePoints(a);
-        const int32_t k = ((l->point % r.count) + r.count) % r.count;
-        PointF e0 = pts[k], e1 = pts[(k + 1) % r.count];
+        PointF e0 = piecePoints(a)[k], e1 = piecePoints(a)[(k + 1) % n];
         if (std::fabs(e1.x - at.x) < std::fabs(e0.x - at.x))
             std::swap(e0, e1);
         const PointF cross{e0.x + 0.3f * (e1.x - e0.x), e0.y + 0.3f * (e1.y - e0.y)};
-        if (!travelInPiece(a, at, cross, &run))
+        if (!travelInPiece(a, at, cross, run))
             return false;
         at = cross;
     }
-    if (!travelInPiece(to, at, target, &run))
+    if (!travelInPiece(stack.back(), at, to, run))
         return false;
-    PointF* cut = static_cast<PointF*>(std::malloc(sizeof(PointF) * run.size()));
+    const Poly outline = stackOutline(stack);
+    if (run->size() >= 2 && outline.size() >= 2) {
+        const int32_t n = static_cast<int32_t>(run->size());
+        run->resize(std::max<size_t>(run->size(), 3));
+        run->resize(static_cast<size_t>(fillSimplifyTravel(run->data(), n, state.travel, outline.data(),
+                                                           static_cast<int32_t>(outline.size()))));
+    }
+    PointF* cut = static_cast<PointF*>(std::malloc(sizeof(PointF) * run->size()));
     if (!cut) {
         fail(kFillErrMemory);
         return false;
     }
-    std::memcpy(cut, run.data(), sizeof(PointF) * run.size());
-    const int32_t n = fillSubdivide(&cut, static_cast<int32_t>(run.size()), state.travel);
-    if (n < 1 || !haveRoom(n)) {
-        std::free(cut);
-        fail(kFillErrMemory);
-        return false;
-    }
-    std::memcpy(state.buffer + state.used, cut, sizeof(PointF) * n);
-    state.used += n;
-    std::vector<PathPoint> points;
-    points.reserve(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i)
-        points.push_back(toPath(cut[i]));
+    std::memcpy(cut, run->data(), sizeof(PointF) * run->size());
+    const int32_t n = fillSubdivide(&cut, static_cast<int32_t>(run->size()), state.travel);
+    run->assign(cut, cut + std::max(n, 0));
     std::free(cut);
+    return true;
+}
+
+// The travel from one point to another through the regions on the stack, laid into the buffer at
+// index `at` and appended to the list as one run record with a fresh run-line template marked
+// with the area's colour.
+bool travelRecord(const std::vector<int32_t>& stack, PointF from, PointF to, int64_t at, RecList* into)
+{
+    Poly run;
+    if (!travelPoints(stack, from, to, &run) || !insertPoints(at, run))
+        return false;
+    std::vector<PathPoint> points;
+    points.reserve(run.size());
+    for (const PointF& p : run)
+        points.push_back(toPath(p));
     OutlineRecord header;
     recInitLine(&header);
     header.marks &= static_cast<uint8_t>(~(kRecSecondLine | kRecSecondLineB));
     header.stitchLength = 1200;
     recMarkColour(&header, state.colour);
-    if (recAppendRun(&state.records.head, &state.records.count, points.data(), n, nullptr, nullptr,
-                     &header) != 0) {
+    if (recAppendRun(&into->head, &into->count, points.data(), static_cast<int>(points.size()), nullptr,
+                     nullptr, &header) != 0) {
         fail(kFillErrMemory);
         return false;
     }
-    state.current = target;
-    state.currentPiece = to;
     return true;
 }
 
@@ -377,7 +407,7 @@ Poly walk(const Poly& pts, int32_t a, int32_t b)
 
 // One fill record of the region: corners from its two extreme edges, sides along its flanks,
 // thinned evenly when they hold more than one record takes.
-void regionRecord(const Shape& s, int startFlag, int lowFlag, int highFlag)
+void regionRecord(const Shape& s, int startFlag, int lowFlag, int highFlag, RecList* into)
 {
     PointF lowL = s.pts[s.ll], lowR = s.pts[s.lr], highL = s.pts[s.hl], highR = s.pts[s.hr];
     if (lowR.x - lowL.x < 1) {
@@ -423,8 +453,8 @@ void regionRecord(const Shape& s, int startFlag, int lowFlag, int highFlag)
     for (int i = 0; i < 4; ++i)
         corners[i] = toPath(c[i]);
     recMarkColour(&state.fillTemplate, state.colour);
-    if (recAppendFill(&state.records.head, &state.records.count, a.data(), static_cast<int>(a.size()),
-                      b.data(), static_cast<int>(b.size()), corners, &corners[0], &corners[3],
+    if (recAppendFill(&into->head, &into->count, a.data(), static_cast<int>(a.size()), b.data(),
+                      static_cast<int>(b.size()), corners, &corners[0], &corners[3],
                       &state.fillTemplate) != 0)
         fail(kFillErrMemory);
 }
@@ -450,7 +480,7 @@ bool flankCrossing(const Poly& pts, int32_t a, int32_t b, float y, PointF* at, i
 // each half is split again until it fits. A half that is not smaller than its region (all the
 // points of one extreme edge stay together) or one deeper than the depth limit is emitted whole,
 // its sides thinned.
-void splitRegion(const Poly& points, int startFlag, int lowFlag, int highFlag, int depth = 0)
+void splitRegion(const Poly& points, int startFlag, int lowFlag, int highFlag, RecList* into, int depth = 0)
 {
     if (state.error)
         return;
@@ -459,7 +489,7 @@ void splitRegion(const Poly& points, int startFlag, int lowFlag, int highFlag, i
         return;
     const int32_t n = static_cast<int32_t>(s.pts.size());
     if (n <= kFillRecordPoints || depth >= kSplitDepth) {
-        regionRecord(s, startFlag, lowFlag, highFlag);
+        regionRecord(s, startFlag, lowFlag, highFlag, into);
         return;
     }
     const float middle = (s.low + s.high) / 2;
@@ -467,7 +497,7 @@ void splitRegion(const Poly& points, int startFlag, int lowFlag, int highFlag, i
     int32_t i1 = 0, i2 = 0;
     if (!flankCrossing(s.pts, s.lr, s.hr, middle, &c1, &i1) ||
         !flankCrossing(s.pts, s.hl, s.ll, middle, &c2, &i2)) {
-        regionRecord(s, startFlag, lowFlag, highFlag);
+        regionRecord(s, startFlag, lowFlag, highFlag, into);
         return;
     }
     Poly low = walk(s.pts, s.ll, i1);
@@ -482,110 +512,204 @@ void splitRegion(const Poly& points, int startFlag, int lowFlag, int highFlag, i
     high.insert(high.end(), mid.begin(), mid.end());
     high.push_back(c2);
     if (static_cast<int32_t>(low.size()) >= n || static_cast<int32_t>(high.size()) >= n) {
-        regionRecord(s, startFlag, lowFlag, highFlag);
+        regionRecord(s, startFlag, lowFlag, highFlag, into);
         return;
     }
     if (startFlag) {
-        splitRegion(low, startFlag, lowFlag, highFlag, depth + 1);
-        splitRegion(high, startFlag, lowFlag, highFlag, depth + 1);
+        splitRegion(low, startFlag, lowFlag, highFlag, into, depth + 1);
+        splitRegion(high, startFlag, lowFlag, highFlag, into, depth + 1);
     } else {
-        splitRegion(high, startFlag, lowFlag, highFlag, depth + 1);
-        splitRegion(low, startFlag, lowFlag, highFlag, depth + 1);
+        splitRegion(high, startFlag, lowFlag, highFlag, into, depth + 1);
+        splitRegion(low, startFlag, lowFlag, highFlag, into, depth + 1);
     }
 }
 
-// 1 when p lies nearer the smaller-x end of the extent, else -1.
+// 1 when x lies nearer the smaller-x end of the extent than its larger-x end, else -1.
 int sideOf(float x, float left, float right)
 {
-    return std::fabs(x - left) <= std::fabs(x - right) ? 1 : -1;
+    return std::fabs(x - left) < std::fabs(x - right) ? 1 : -1;
 }
 
-// Fills one part of a region from its start edge: the travel to the row start, the rows into the
-// buffer (their last point becomes the needle's place) and the part's records. The start edge's
-// flag follows the needle when it stands within a row spacing of that edge.
-void fillPart(int32_t piece, const Poly& part, int startFlag, int endFlag, bool flagStart)
+// The x extent of region p on the row line y: its points on that line and the crossings of its
+// edges with it. False when the region does not reach the line.
+bool rowExtent(int32_t p, float y, float* left, float* right)
 {
-    if (state.error || part.size() < 3)
-        return;
-    float low = 0, high = 0;
+    const PointF* pts = piecePoints(p);
+    const int32_t n = state.pieces[p].count;
+    *left = 1e30f;
+    *right = -1e30f;
+    for (int32_t i = 0; i < n; ++i) {
+        const PointF a = pts[i], b = pts[(i + 1) % n];
+        float x = 0;
+        if (std::fabs(a.y - y) <= kLevel)
+            x = a.x;
+        else if ((a.y < y - kLevel && b.y > y + kLevel) || (a.y > y + kLevel && b.y < y - kLevel))
+            x = a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x);
+        else
+            continue;
+        *left = std::min(*left, x);
+        *right = std::max(*right, x);
+    }
+    return *left <= *right;
+}
+
+// The flag of the edge where a fill starts: which end of that edge's row lies nearer to the
+// needle, when the needle stands within a row spacing of it; else 0.
+int startFlagOf(const Poly& part, int startFlag)
+{
+    float low = 0, high = 0, left = 0, right = 0;
     yRange(part, &low, &high);
-    const float startY = startFlag ? low : high;
-    float left = 0, right = 0;
-    edgeExtent(part, startY, &left, &right);
-    int startDir = 0;
-    if (flagStart && std::fabs(state.current.y - startY) <= state.spacing + kLevel)
-        startDir = sideOf(state.current.x, left, right);
-    const PointF start{startDir == -1 || (startDir == 0 && sideOf(state.current.x, left, right) == -1) ? right
-                                                                                                       : left,
-                       startY};
-    if (!emitTravel(piece, start))
-        return;
-    const int lowFlag = startFlag ? startDir : endFlag, highFlag = startFlag ? endFlag : startDir;
-    fillSetOutputRoom(state.buffer + state.used, static_cast<int32_t>(state.capacity - state.used));
+    const float y = startFlag ? low : high;
+    edgeExtent(part, y, &left, &right);
+    if (left > right || std::fabs(state.current.y - y) > state.spacing + kLevel)
+        return 0;
+    return sideOf(state.current.x, left, right);
+}
+
+// The flag of the edge (row line y) where a fill ends. Toward the area's exit (next < 0): the end
+// of the row nearer to the exit. Toward a next region, from how the part's extent on that row
+// lies against the next region's: 0 strictly inside it; -1 starting at or before it and ending
+// before it; covering it on both sides, 1 when the overhang at larger x is the larger, else -1;
+// 1 otherwise (starting after it and ending at or after it).
+int endFlagOf(const Poly& part, float y, int32_t next)
+{
+    float l = 0, r = 0, nl = 0, nr = 0;
+    edgeExtent(part, y, &l, &r);
+    if (l > r)
+        return 0;
+    if (next < 0)
+        return sideOf(state.exit.x, l, r);
+    if (!rowExtent(next, y, &nl, &nr))
+        return 0;
+    if (l > nl && r < nr)
+        return 0;
+    if (r < nr)
+        return -1;
+    if (l <= nl)
+        return r - nr > nl - l ? 1 : -1;
+    return 1;
+}
+
+// Fills one part of a region from its start edge: its rows laid into the buffer after the points
+// already there, its records appended to the list. The number of rows, or -1 on an error.
+int32_t fillPart(const Poly& part, int startFlag, int startEdge, int endEdge, RecList* into)
+{
+    if (state.error)
+        return -1;
+    if (part.size() < 3)
+        return 0;
+    const int lowFlag = startFlag ? startEdge : endEdge, highFlag = startFlag ? endEdge : startEdge;
+    fillSetOutputRoom(state.buffer + state.used,
+                      static_cast<int32_t>(std::min<int64_t>(state.capacity - state.used, INT32_MAX)));
     const int32_t rows = fillPieceRows(static_cast<int32_t>(part.size()), part.data(), startFlag ? 1 : 0,
                                        highFlag, lowFlag, state.buffer + state.used);
     const int32_t rowError = fillLastError();
     fillSetOutputRoom(nullptr, 0);
     if (rowError == kFillErrMemory || rows < 0) {
         fail(rows < 0 && rowError != kFillErrMemory ? -rows : kFillErrMemory);
-        return;
+        return -1;
     }
-    if (rows > 0) {
-        state.used += rows;
-        state.current = state.buffer[state.used - 1];
-    }
-    splitRegion(part, startFlag, lowFlag, highFlag);
+    state.used += rows;
+    splitRegion(part, startFlag, lowFlag, highFlag, into);
+    return state.error ? -1 : rows;
 }
 
-// The flag of the edge where a region's fill ends: which end of that edge's row the needle leaves
-// from.
-int endFlagOf(const Poly& part, float y, PointF leave)
-{
-    float left = 0, right = 0;
-    edgeExtent(part, y, &left, &right);
-    return left > right ? 0 : sideOf(leave.x, left, right);
-}
-
-// Emits a region: filled toward the point where it is left, cut at that height when it lies
-// inside the region (the taller part first).
-void recFillRegionRecords(int32_t piece, PointF leave)
+// Emits a region that the walk leaves toward region `next` (or toward the area's exit when next
+// is negative): filled toward the point where it is left, cut at that height when it lies inside
+// the region (the taller part first, a travel between the parts). A travel through the regions on
+// the visit stack leads from the end of the rows before to the start of the region's rows; its
+// record goes before the region's and takes over their colour-change mark. The stack is then the
+// region alone; a region that made no rows stays on it for the travel that passes through it.
+void recFillRegionRecords(int32_t piece, int32_t next)
 {
     const PieceRecord& r = state.pieces[piece];
-    Poly pts(piecePoints(piece), piecePoints(piece) + r.count);
-    if (pts.size() < 3)
-        return;
+    const Poly pts(piecePoints(piece), piecePoints(piece) + r.count);
+    PointF leave = pts.empty() ? state.exit : pts[0];
+    if (next >= 0 && !pts.empty()) {
+        leave = touchPoint(piece, next);
+    } else {
+        int32_t index = 0;
+        fillNearestPoint(r.count, pts.data(), &state.exit, &index);
+        if (index >= 0 && index < r.count)
+            leave = pts[index];
+    }
+    RecList records;
+    const int64_t begin = state.used;
     float low = 0, high = 0;
-    yRange(pts, &low, &high);
-    if (leave.y > low + kLevel && leave.y < high - kLevel) {
+    if (pts.size() >= 3)
+        yRange(pts, &low, &high);
+    if (pts.size() >= 3 && leave.y > low + kLevel && leave.y < high - kLevel) {
         Poly upper(pts.size() + 4), lower(pts.size() + 4);
         int32_t uc = 0, lc = 0;
         fillSplitPieceAtRow(r.count, pts.data(), leave.y, 0.0f, &uc, upper.data(), &lc, lower.data());
         upper.resize(static_cast<size_t>(std::max(uc, 0)));
         lower.resize(static_cast<size_t>(std::max(lc, 0)));
-        // The part of larger y starts at its high edge, the other at its low edge.
+        // The upper part is the one of larger y: it starts at its high edge, the lower part at its
+        // low edge, so that both end at the cut.
         float ul = 0, uh = 0;
         if (!upper.empty()) {
             yRange(upper, &ul, &uh);
             if (uh <= leave.y + kLevel)
                 std::swap(upper, lower);
         }
-        const bool highFirst = high - leave.y > leave.y - low;
-        if (highFirst) {
-            fillPart(piece, upper, 0, 0, true);
-            fillPart(piece, lower, 1, endFlagOf(lower, high, leave), false);
-        } else {
-            fillPart(piece, lower, 1, 0, true);
-            fillPart(piece, upper, 0, endFlagOf(upper, low, leave), false);
+        const bool upperFirst = high - leave.y > leave.y - low;
+        const Poly& first = upperFirst ? upper : lower;
+        const Poly& second = upperFirst ? lower : upper;
+        const int firstStart = upperFirst ? 0 : 1, secondStart = 1 - firstStart;
+        const int32_t rows1 = fillPart(first, firstStart, startFlagOf(first, firstStart), 0, &records);
+        const int64_t middle = state.used;
+        int endFlag = 0;
+        if (second.size() >= 3) {
+            float sl = 0, sh = 0;
+            yRange(second, &sl, &sh);
+            endFlag = endFlagOf(second, secondStart ? sh : sl, next);
         }
-        return;
+        RecList secondRecords;
+        const int32_t rows2 = fillPart(second, secondStart, 0, endFlag, &secondRecords);
+        if (rows1 > 0 && rows2 > 0 && dist(state.buffer[middle - 1], state.buffer[middle]) > 0.01f)
+            travelRecord({piece}, state.buffer[middle - 1], state.buffer[middle], middle, &records);
+        if (!state.error && secondRecords.count > 0 &&
+            recListJoin(&records.head, &records.count, &secondRecords.head, &secondRecords.count) != 0)
+            fail(kFillErrMemory);
+    } else if (pts.size() >= 3) {
+        const bool leaveLow = std::fabs(leave.y - low) <= std::fabs(leave.y - high);
+        const int startFlag = leaveLow ? 0 : 1;
+        fillPart(pts, startFlag, startFlagOf(pts, startFlag), endFlagOf(pts, leaveLow ? low : high, next),
+                 &records);
     }
-    const bool leaveLow = std::fabs(leave.y - low) <= std::fabs(leave.y - high);
-    const int startFlag = leaveLow ? 0 : 1;
-    fillPart(piece, pts, startFlag, endFlagOf(pts, leaveLow ? low : high, leave), true);
+    if (state.error)
+        return;
+    if (state.used > begin) {
+        RecList travel;
+        if (dist(state.current, state.buffer[begin]) > 0.01f &&
+            !travelRecord(state.stack, state.current, state.buffer[begin], begin, &travel))
+            return;
+        if (travel.count > 0 && records.count > 0)
+            recMoveColourMark(reinterpret_cast<OutlineRecord*>(travel.head),
+                              reinterpret_cast<OutlineRecord*>(records.head));
+        if (records.count > 0 &&
+            recListJoin(&travel.head, &travel.count, &records.head, &records.count) != 0) {
+            fail(kFillErrMemory);
+            return;
+        }
+        records.head = travel.head;
+        records.count = travel.count;
+        travel.head = nullptr;
+        travel.count = 0;
+        state.current = state.buffer[state.used - 1];
+        state.stack.assign(1, piece);
+    } else if (state.stack.size() >= 2 && state.stack[state.stack.size() - 2] == next) {
+        state.stack.resize(state.stack.size() - 2);
+    }
+    if (records.count > 0 &&
+        recListJoin(&state.records.head, &state.records.count, &records.head, &records.count) != 0)
+        fail(kFillErrMemory);
 }
 
-// Visits a region: its unvisited side branches first, depth first, then the region itself.
-void visitRegion(int32_t piece, PointF leave, int depth)
+// Visits a region: its unvisited side branches first, depth first (each left toward this region),
+// then the region itself. Regions of the chain are never side branches, and a region is visited
+// once, so the walk ends on any region graph.
+void visitRegion(int32_t piece, int32_t next, int depth)
 {
     if (state.error)
         return;
@@ -594,15 +718,17 @@ void visitRegion(int32_t piece, PointF leave, int depth)
         return;
     }
     state.visited[piece] = 1;
+    state.stack.push_back(piece);
     const PieceRecord& r = state.pieces[piece];
     for (int32_t k = 0; k < r.linkCount && !state.error; ++k) {
         const int32_t n = state.links[r.firstLink + k].neighbour;
         if (n < 0 || n >= state.pieceCount || state.visited[n] || state.onChain[n])
             continue;
-        visitRegion(n, touchPoint(n, piece), depth + 1);
+        visitRegion(n, piece, depth + 1);
+        state.stack.push_back(piece);
     }
     if (!state.error)
-        recFillRegionRecords(piece, leave);
+        recFillRegionRecords(piece, next);
 }
 
 void recWalkRegions(PointF start, PointF end)
@@ -618,21 +744,9 @@ void recWalkRegions(PointF start, PointF end)
     for (int32_t c : chain)
         state.onChain[c] = 1;
     state.current = start;
-    state.currentPiece = first;
-    for (size_t i = 0; i < chain.size() && !state.error; ++i) {
-        PointF leave = end;
-        if (i + 1 < chain.size()) {
-            leave = touchPoint(chain[i], chain[i + 1]);
-        } else {
-            // The last region is left at its boundary point nearest the area's exit.
-            int32_t index = 0;
-            const PieceRecord& r = state.pieces[chain[i]];
-            fillNearestPoint(r.count, piecePoints(chain[i]), &end, &index);
-            if (index >= 0 && index < r.count)
-                leave = piecePoints(chain[i])[index];
-        }
-        visitRegion(chain[i], leave, 1);
-    }
+    state.stack.clear();
+    for (size_t i = 0; i < chain.size() && !state.error; ++i)
+        visitRegion(chain[i], i + 1 < chain.size() ? chain[i + 1] : -1, 1);
 }
 
 void freeRegions()
@@ -839,7 +953,7 @@ int recFillSplitRegion(CircNode** list, int* count, const OutlineRecord* tmpl, c
         return 1;
     state = RecFillState();
     state.fillTemplate = *tmpl;
-    splitRegion(Poly(points, points + n), startFlag, lowFlag, highFlag);
+    splitRegion(Poly(points, points + n), startFlag, lowFlag, highFlag, &state.records);
     if (state.error) {
         recListFree(&state.records.head);
         return state.error;

@@ -111,6 +111,7 @@ TEST(RecFillSplit, RegionsBecomeRecordsOfAtMost140Points)
 
 TEST(RecFillSplit, CornersFollowTheStartEdgeAndFlags)
 {
+    recSetOrigin(0, 0);
     const std::vector<PointF> box = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
     struct Case {
         int start, low, high;
@@ -221,6 +222,132 @@ TEST(RecFillArea, AreasBecomeFillRecordsWithTravelInside)
             }
         }
         EXPECT_GE(fills, shape.size() == 8 ? 2 : 1);
+    }
+}
+
+// A U of two arms 100 wide and 900 long on a base 300 wide and 100 high, filled with rows 4 apart
+// along x, stitch length 40 and travel length 120. The fill engine cuts it into three regions:
+// the left arm, the base and the right arm; the base touches each arm along the arm's low edge
+// (y = 100).
+const std::vector<PathPoint> kTallU =
+    pp({{0, 0}, {300, 0}, {300, 1000}, {200, 1000}, {200, 100}, {100, 100}, {100, 1000}, {0, 1000}});
+
+// The points of a run record.
+std::vector<OutlinePoint> runPoints(OutlineRecord* r)
+{
+    return std::vector<OutlinePoint>(recPoints(r), recPoints(r) + r->chain.count);
+}
+
+void expectPoints(const std::vector<OutlinePoint>& want, const std::vector<OutlinePoint>& got,
+                  const char* what)
+{
+    ASSERT_EQ(want.size(), got.size()) << what;
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(want[i].x, got[i].x, 1) << what << " point " << i;
+        EXPECT_NEAR(want[i].y, got[i].y, 1) << what << " point " << i;
+    }
+}
+
+TEST(RecFillArea, TravelRunsThroughTheVisitedRegionsShortened)
+{
+    recSetOrigin(0, 0);
+    recSetLastColour(5);
+    // Entry and exit in the base: the base is the whole chain and the arms are its side branches,
+    // each filled from its far end toward the base, the left one first.
+    FillObject f(kTallU, PathPoint{150, 10, 0, 0}, PathPoint{160, 10, 0, 0}, 4);
+    OutlineRecord tmpl;
+    recInitFill(&tmpl);
+    RecordList list;
+    PathPoint entry{}, exit{};
+    ASSERT_GT(recExportFillArea(&list.head, &list.count, &tmpl, f.o->primary, f.o, &entry, &exit), 0);
+    ASSERT_EQ(6, list.count);
+    const int kinds[6] = {kCndChain, kCndFill, kCndChain, kCndFill, kCndChain, kCndFill};
+    for (int i = 0; i < 6; ++i)
+        ASSERT_EQ(kinds[i], list.at(i)->type) << "record " << i;
+
+    // From the entry (on the outline at (150, 0)) through the base into the left arm, crossing
+    // their cut at 0.3 of its length from its end nearer in x (x = 70), to the arm's first row at
+    // its top (0, 1000). Shortened: the straight line from the entry reaches the arm's travel
+    // where it grazes the corner (100, 100) of the gap, at y = 160; from there each kept point is
+    // the farthest one no more than twice the travel length away (240). Cut at 120: 179 in two
+    // pieces, 240 in three, the last 139 in two.
+    std::vector<OutlinePoint> first = {{150, 0}, {110, 80}, {70, 160}};
+    for (int16_t y = 240; y <= 880; y = static_cast<int16_t>(y + 80))
+        first.push_back(OutlinePoint{70, y});
+    first.push_back(OutlinePoint{35, 940});
+    first.push_back(OutlinePoint{0, 1000});
+    expectPoints(first, runPoints(list.at(0)), "travel into the left arm");
+
+    // The left arm ends at its low edge, whose extent (0..100) starts with the base's (0..300)
+    // and ends before it: it is left at the larger-x end, its last row at y = 104. The travel to
+    // the right arm crosses into the base at x = 70, runs along the base to the right arm's cut at
+    // x = 230 (the base's middle point between the crossings, 20 below their line, is skipped as
+    // the line between them stays in the area) and up the right arm: farthest reach 240 at a time
+    // from (230, 100), then straight to the arm's first row at (300, 1000).
+    std::vector<OutlinePoint> second = {{100, 104}, {70, 100}, {150, 100}, {230, 100}, {250, 218}};
+    for (int16_t y = 336; y <= 816; y = static_cast<int16_t>(y + 80))
+        second.push_back(OutlinePoint{270, y});
+    second.push_back(OutlinePoint{285, 908});
+    second.push_back(OutlinePoint{300, 1000});
+    expectPoints(second, runPoints(list.at(2)), "travel into the right arm");
+    const OutlineRecord* left = list.at(1);
+    EXPECT_EQ(0, left->fill.corners[2].x);
+    EXPECT_EQ(100, left->fill.corners[3].x);
+    EXPECT_EQ(100, left->fill.corners[3].y);
+
+    // The right arm's low edge (200..300) starts after the base's and ends with it: it is left at
+    // its smaller-x end. The base, the last region, starts at its high edge from the end nearer
+    // the needle (within a row spacing of it) and ends at its low edge at the end nearer the exit.
+    expectPoints({{200, 104}, {300, 100}}, runPoints(list.at(4)), "travel into the base");
+    const OutlineRecord* base = list.at(5);
+    const OutlinePoint corners[4] = {{300, 100}, {0, 100}, {0, 0}, {300, 0}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(corners[k].x, base->fill.corners[k].x) << "base corner " << k;
+        EXPECT_EQ(corners[k].y, base->fill.corners[k].y) << "base corner " << k;
+    }
+
+    // The area's colour change is on its first record, the travel before the first region; the
+    // fill records and the later travel runs carry none.
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(i == 0, (list.at(i)->marks & kRecColourChange) != 0) << "record " << i;
+}
+
+TEST(RecFillArea, RegionsEndTowardTheNextRegion)
+{
+    recSetOrigin(0, 0);
+    // Walking the U from one arm's far end to the other's: arm, base, arm. The exit corner
+    // (corner 3) of the first arm and of the base follow how each region's edge at y = 100 lies
+    // against the next region's there.
+    struct Case {
+        PathPoint entry, exit;
+        const char* why;
+        int16_t armExitX, baseExitX;
+    };
+    const Case cases[] = {
+        // Left arm 0..100 against the base 0..300: starts with it, ends before it, so it leaves
+        // at its larger x. The base covers the right arm (200..300) with the larger overhang on
+        // the left: it leaves at its larger x.
+        {{10, 990, 0, 0}, {290, 990, 0, 0}, "left to right", 100, 300},
+        // Right arm 200..300: starts after the base and ends with it, so it leaves at its smaller
+        // x. The base covers the left arm (0..100) with the larger overhang on the right: it
+        // leaves at its smaller x.
+        {{290, 990, 0, 0}, {10, 990, 0, 0}, "right to left", 200, 0},
+    };
+    for (const Case& c : cases) {
+        FillObject f(kTallU, c.entry, c.exit, 4);
+        OutlineRecord tmpl;
+        recInitFill(&tmpl);
+        RecordList list;
+        PathPoint entry{}, exit{};
+        ASSERT_GT(recExportFillArea(&list.head, &list.count, &tmpl, f.o->primary, f.o, &entry, &exit), 0)
+            << c.why;
+        ASSERT_GE(list.count, 4) << c.why;
+        ASSERT_EQ(kCndFill, list.at(1)->type) << c.why;
+        ASSERT_EQ(kCndFill, list.at(3)->type) << c.why;
+        EXPECT_EQ(c.armExitX, list.at(1)->fill.corners[3].x) << c.why;
+        EXPECT_EQ(100, list.at(1)->fill.corners[3].y) << c.why;
+        EXPECT_EQ(c.baseExitX, list.at(3)->fill.corners[3].x) << c.why;
+        EXPECT_EQ(100, list.at(3)->fill.corners[3].y) << c.why;
     }
 }
 
