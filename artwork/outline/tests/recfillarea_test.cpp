@@ -317,21 +317,30 @@ TEST(RecFillArea, RegionsEndTowardTheNextRegion)
     recSetOrigin(0, 0);
     // Walking the U from one arm's far end to the other's: arm, base, arm. The exit corner
     // (corner 3) of the first arm and of the base follow how each region's edge at y = 100 lies
-    // against the next region's there.
+    // against the next region's there. The last arm is left at its outline point nearest the
+    // exit, below its far edge: it is cut there, its short part filled last toward the cut, which
+    // it leaves at the end nearer the exit.
     struct Case {
-        PathPoint entry, exit;
         const char* why;
-        int16_t armExitX, baseExitX;
+        PathPoint entry, exit;
+        int16_t armExitX, baseExitX, lastExitX, lastExitY;
     };
     const Case cases[] = {
         // Left arm 0..100 against the base 0..300: starts with it, ends before it, so it leaves
         // at its larger x. The base covers the right arm (200..300) with the larger overhang on
         // the left: it leaves at its larger x.
-        {{10, 990, 0, 0}, {290, 990, 0, 0}, "left to right", 100, 300},
+        {"left to right", {10, 990, 0, 0}, {290, 990, 0, 0}, 100, 300, 300, 990},
+        {"left to right, exit on the right arm's left side",
+         {10, 990, 0, 0},
+         {205, 950, 0, 0},
+         100,
+         300,
+         200,
+         950},
         // Right arm 200..300: starts after the base and ends with it, so it leaves at its smaller
         // x. The base covers the left arm (0..100) with the larger overhang on the right: it
         // leaves at its smaller x.
-        {{290, 990, 0, 0}, {10, 990, 0, 0}, "right to left", 200, 0},
+        {"right to left", {290, 990, 0, 0}, {10, 990, 0, 0}, 200, 0, 0, 990},
     };
     for (const Case& c : cases) {
         FillObject f(kTallU, c.entry, c.exit, 4);
@@ -348,6 +357,10 @@ TEST(RecFillArea, RegionsEndTowardTheNextRegion)
         EXPECT_EQ(100, list.at(1)->fill.corners[3].y) << c.why;
         EXPECT_EQ(c.baseExitX, list.at(3)->fill.corners[3].x) << c.why;
         EXPECT_EQ(100, list.at(3)->fill.corners[3].y) << c.why;
+        const OutlineRecord* last = list.at(list.count - 1);
+        ASSERT_EQ(kCndFill, last->type) << c.why;
+        EXPECT_EQ(c.lastExitX, last->fill.corners[3].x) << c.why;
+        EXPECT_EQ(c.lastExitY, last->fill.corners[3].y) << c.why;
     }
 }
 
