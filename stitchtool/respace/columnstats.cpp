@@ -42,32 +42,6 @@ int32_t statArrayPush(StatArray* array, float value)
     return 1;
 }
 
-int32_t statArrayAppend(StatArray* array, const float* values, int32_t count, int32_t attempts)
-{
-    if (!array)
-        return 0;
-    if (count < 0 || !values)
-        count = 0;
-    if (count > 0) {
-        int64_t total = static_cast<int64_t>(array->count) + count;
-        if (total > INT32_MAX)
-            return 0;
-        float* grown = static_cast<float*>(malloc(static_cast<size_t>(total) * sizeof(float)));
-        if (!grown)
-            return 0;
-        if (array->count > 0)
-            memcpy(grown, array->values, static_cast<size_t>(array->count) * sizeof(float));
-        memcpy(grown + array->count, values, static_cast<size_t>(count) * sizeof(float));
-        free(array->values);
-        array->values = grown;
-        array->count = static_cast<int32_t>(total);
-        array->capacity = static_cast<int32_t>(total);
-    }
-    if (attempts > 0)
-        array->attempts += attempts;
-    return 1;
-}
-
 double respaceRound(double x)
 {
     return std::trunc(x >= 0 ? x + 0.5 : x - 0.5);

@@ -7,8 +7,8 @@
 // stitch pair, and every complete window but the very first is measured. columnStatsWalk exposes this
 // walk to other measurements.
 //
-// StatArray is also the growable value list of the manual-stitch measurement: statArrayAppend
-// replaces its buffer by a larger one. Values that are not finite are kept in the array but skipped by
+// StatArray is also the value list of the manual-stitch measurement, which grows it by replacing its
+// buffer. Values that are not finite are kept in the array but skipped by
 // the histogram (statArrayMode); they still count as attempts.
 //
 // Records come from malloc and are freed with their Free function (each accepts null). No state.
@@ -35,10 +35,6 @@ StatArray* statArrayNew(int32_t capacity);
 void statArrayFree(StatArray* array);
 // Counts one attempt and stores the value when there is room. 1 when stored.
 int32_t statArrayPush(StatArray* array, float value);
-// Appends count values (none for a negative count) and adds attempts (a negative number counts 0);
-// the buffer is replaced by a new one holding the old values followed by the new. 1, or 0 when
-// memory runs out (the array unchanged).
-int32_t statArrayAppend(StatArray* array, const float* values, int32_t count, int32_t attempts);
 // The histogram mode: every finite value v adds 1 to bin round(v x scale) (halves away from zero,
 // clamped to 0..bins-1); the window of `window` bins with the most values wins (the first of equals),
 // and the bin inside it at which the running count reaches half the window's count, divided by scale,

@@ -52,19 +52,6 @@ TEST(ColumnStatsTest, ModeFindsTheMedianOfTheBusiestWindow)
     EXPECT_EQ(statArrayMode(nullptr, 10, 512, 25), -1.0f);
 }
 
-TEST(ColumnStatsTest, AppendGrowsTheArrayAndCountsAttempts)
-{
-    ArrayPtr a = arrayOf({1.0f});
-    float more[] = {2.0f, 3.0f};
-    ASSERT_EQ(statArrayAppend(a.get(), more, 2, 5), 1);
-    EXPECT_EQ(a->count, 3);
-    EXPECT_EQ(a->attempts, 6);
-    EXPECT_EQ(a->values[2], 3.0f);
-    ASSERT_EQ(statArrayAppend(a.get(), more, -1, -4), 1);
-    EXPECT_EQ(a->count, 3);
-    EXPECT_EQ(a->attempts, 6);
-}
-
 TEST(ColumnStatsTest, ClassifyCountsDirectionsFarFromTheDominantOne)
 {
     ArrayPtr split = arrayOf(std::vector<float>(20, 3.0f));
