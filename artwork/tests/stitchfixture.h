@@ -22,6 +22,7 @@ inline EngObject* manualObject(const std::vector<PathPoint>& points, int16_t col
     object->primary->params.splitLongStitches = 0;
     Path* path = pathFromPoints(points.data(), static_cast<int32_t>(points.size()), 1004, colour);
     object->primary->paths = pathListNew(path);
+    partRefreshRect(object->primary);
     return object;
 }
 
