@@ -1,5 +1,6 @@
 #include "artwork/stitchrecognize.h"
 
+#include "artwork/stitchitems.h"
 #include "artwork/stitchruns.h"
 #include "artwork/stitchtrace.h"
 #include "engine/geometry/geomprim.h"
@@ -25,27 +26,14 @@
 namespace
 {
 
-void freeNodeItem(void* item)
-{
-    nodeFree(static_cast<PathNode*>(item));
-}
-
-void freeObjectItem(void* item)
-{
-    objFree(static_cast<EngObject*>(item));
-}
-
-double distance(PathPoint a, PathPoint b)
-{
-    return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
-}
-
 // The six points of a window are straight when both sides advance steadily: each two-step gap is
 // longer than either one-step gap and than 0.8 of their sum.
 bool straightWindow(const PathPoint p[6])
 {
-    double d02 = distance(p[0], p[2]), d13 = distance(p[1], p[3]), d24 = distance(p[2], p[4]);
-    double d35 = distance(p[3], p[5]), d04 = distance(p[0], p[4]), d15 = distance(p[1], p[5]);
+    double d02 = stitchPointDistance(p[0], p[2]), d13 = stitchPointDistance(p[1], p[3]),
+           d24 = stitchPointDistance(p[2], p[4]);
+    double d35 = stitchPointDistance(p[3], p[5]), d04 = stitchPointDistance(p[0], p[4]),
+           d15 = stitchPointDistance(p[1], p[5]);
     return d04 > d02 && d04 > d24 && d04 > 0.8 * (d02 + d24) && d15 > d13 && d15 > d35 &&
            d15 > 0.8 * (d13 + d35);
 }
@@ -90,7 +78,7 @@ bool snapToOne(Row* row, const PathPoint* o1, int32_t n1)
     if (geomNearestOnOutline(1, n1, o1, &nearA, &index, row->a) < 0 ||
         geomNearestOnOutline(1, n1, o1, &nearB, &index, row->b) < 0)
         return false;
-    double length = distance(row->a, row->b), snapped = distance(nearA, nearB);
+    double length = stitchPointDistance(row->a, row->b), snapped = stitchPointDistance(nearA, nearB);
     if (length <= 0.01 || snapped <= 0.01 || snapped < 0.3 * length)
         return false;
     float angle = geomSegmentAngle10(row->b, row->a, nearB, nearA);
@@ -190,8 +178,8 @@ Path* stitchColumnRows(const PathPoint* points, int32_t count, const PathPoint* 
         }
         if (w[2] - rowStart < 5)
             continue;
-        double d02 = distance(p[0], p[2]), d13 = distance(p[1], p[3]);
-        double d24 = distance(p[2], p[4]), d35 = distance(p[3], p[5]);
+        double d02 = stitchPointDistance(p[0], p[2]), d13 = stitchPointDistance(p[1], p[3]);
+        double d24 = stitchPointDistance(p[2], p[4]), d35 = stitchPointDistance(p[3], p[5]);
         double h = (d02 / (d13 + 0.00001)) / ((d24 / (d35 + 0.00001)) + 0.00001);
         if (h >= 0.7 && h <= 1.4 && w[2] - rowStart < 21)
             continue;
@@ -356,7 +344,7 @@ PathNode* stitchColumnGuide(EngObject* object, ItemList* outlines)
         }
         pathFree(runRows);
     }
-    objListFree(runs, freeObjectItem);
+    objListFree(runs, stitchFreeObjectItem);
     if (failed || !rows) {
         pathFree(rows);
         return nullptr;
@@ -504,7 +492,7 @@ int32_t stitchRecognize(DesignRecord* design, EngObject* object, const PathPoint
     }
     pathFree(run);
     if (!working) {
-        nodeListFree(outlines, freeNodeItem);
+        nodeListFree(outlines, stitchFreeNodeItem);
         return 0;
     }
     if (est.kind == 2 && nodeListCountLive(outlines) > 2)
@@ -513,14 +501,14 @@ int32_t stitchRecognize(DesignRecord* design, EngObject* object, const PathPoint
         objRecognised(design, working, outlines, est.kind, est.b, est.d, est.c, est.e, est.f, est.g);
     objFree(working);
     if (!result) {
-        nodeListFree(outlines, freeNodeItem);
+        nodeListFree(outlines, stitchFreeNodeItem);
         return 0;
     }
     int32_t index = design->objects ? listIndexOf(design->objects, nullptr, object) : -1;
     result->extra2 = index >= 0 ? index + 1 : -1;
     objFree(design->editObject);
     design->editObject = result;
-    nodeListFree(design->editNodes, freeNodeItem);
+    nodeListFree(design->editNodes, stitchFreeNodeItem);
     design->editNodes = outlines;
     if (found)
         *found = picked;

@@ -1,5 +1,6 @@
 #include "artwork/stitchruns.h"
 
+#include "artwork/stitchitems.h"
 #include "engine/prepare/elemprep.h"
 #include "engine/prepare/kinddrivers.h"
 #include "engine/records/node.h"
@@ -19,16 +20,6 @@ namespace
 {
 
 constexpr uint8_t kTurnMarks = kRespaceCorner | kRunPlainMark;
-
-void freeObjectItem(void* item)
-{
-    objFree(static_cast<EngObject*>(item));
-}
-
-double distance(PathPoint a, PathPoint b)
-{
-    return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
-}
 
 StatArray** listSlot(RunMeasures* m, int i)
 {
@@ -53,7 +44,7 @@ double innerStitchLength(const PathPoint* points, const std::vector<int32_t>& in
         return -1;
     double sum = 0;
     for (size_t i = 1; i < inner.size(); ++i)
-        sum += distance(points[inner[i - 1]], points[inner[i]]);
+        sum += stitchPointDistance(points[inner[i - 1]], points[inner[i]]);
     return sum / static_cast<double>(inner.size() - 1);
 }
 
@@ -104,7 +95,7 @@ void measureWindow(const PathPoint* points, const int32_t w[6], void* user)
         std::vector<int32_t> inner = innerPoints(points, from, to);
         double mean = 0;
         for (int32_t i = from + 1; i <= to; ++i)
-            mean += distance(points[i - 1], points[i]);
+            mean += stitchPointDistance(points[i - 1], points[i]);
         mean /= to - from;
         push(walk, m->a, inner.empty() ? nullptr : &mean);
         double length = innerStitchLength(points, inner);
@@ -300,7 +291,7 @@ int32_t stitchEstimate(EngObject* object, StitchEstimates* out)
             failed = true;
         runMeasuresFree(m);
     }
-    objListFree(runs, freeObjectItem);
+    objListFree(runs, stitchFreeObjectItem);
     int32_t result = !failed && merged ? measuresEstimate(merged, out) : 0;
     runMeasuresFree(merged);
     return result;
@@ -399,7 +390,7 @@ bool closePiece(ItemList** list, const PathPoint* points, int32_t count, int32_t
         return true;
     }
     objFree(object);
-    objListFree(*list, freeObjectItem);
+    objListFree(*list, stitchFreeObjectItem);
     *list = nullptr;
     return false;
 }

@@ -1,5 +1,6 @@
 #include "artwork/stitchsegment.h"
 
+#include "artwork/stitchitems.h"
 #include "artwork/stitchrecognize.h"
 #include "artwork/stitchruns.h"
 #include "engine/geometry/hittest.h"
@@ -28,25 +29,10 @@
 namespace
 {
 
-void freeNodeItem(void* item)
-{
-    nodeFree(static_cast<PathNode*>(item));
-}
-
-void freeObjectItem(void* item)
-{
-    objFree(static_cast<EngObject*>(item));
-}
-
-double distance(PathPoint a, PathPoint b)
-{
-    return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
-}
-
 void resultFree(SegmentResult* result)
 {
-    objListFree(result->objects, freeObjectItem);
-    nodeListFree(result->nodes, freeNodeItem);
+    objListFree(result->objects, stitchFreeObjectItem);
+    nodeListFree(result->nodes, stitchFreeNodeItem);
     result->objects = result->nodes = nullptr;
 }
 
@@ -199,7 +185,7 @@ PathPoint* sideSmooth(const PathPoint* points, int32_t count, int32_t* outCount)
     free(greedy);
     std::vector<PathPoint> out;
     auto add = [&out](PathPoint p) {
-        if (out.empty() || distance(out.back(), p) >= 0.01)
+        if (out.empty() || stitchPointDistance(out.back(), p) >= 0.01)
             out.push_back(p);
     };
     PathPoint head = points[0];
@@ -246,9 +232,9 @@ ItemList* columnOutlines(const PathPoint* points, int32_t count, int32_t colour,
     const double limit = 4.0 * penWidth;
     for (int s = 0; s < 2 && fill; ++s) {
         std::vector<PathPoint>& v = side[s];
-        if (v.size() > 2 && distance(v[0], v[1]) > limit)
+        if (v.size() > 2 && stitchPointDistance(v[0], v[1]) > limit)
             v.erase(v.begin());
-        if (v.size() > 2 && distance(v[v.size() - 2], v[v.size() - 1]) > limit)
+        if (v.size() > 2 && stitchPointDistance(v[v.size() - 2], v[v.size() - 1]) > limit)
             v.pop_back();
     }
     for (int s = 0; s < 2; ++s) {
@@ -266,8 +252,8 @@ ItemList* columnOutlines(const PathPoint* points, int32_t count, int32_t colour,
             const std::vector<PathPoint>& v = side[s];
             double length = 0;
             for (size_t i = 1; i < v.size(); ++i)
-                length += distance(v[i - 1], v[i]);
-            bool closed = distance(v.front(), v.back()) < std::min(limit, length / 2);
+                length += stitchPointDistance(v[i - 1], v[i]);
+            bool closed = stitchPointDistance(v.front(), v.back()) < std::min(limit, length / 2);
             PathNode* node = nodeNewFromPoints(v.data(), static_cast<int>(v.size()), closed ? 1006 : 1005,
                                                static_cast<int16_t>(colour));
             ok = node && appendMade(&nodes, node);
@@ -297,7 +283,7 @@ ItemList* columnOutlines(const PathPoint* points, int32_t count, int32_t colour,
     }
     EngRect bounds;
     if (!ok || !nodeListBoundsRefresh(nodes, nullptr, &bounds)) {
-        nodeListFree(nodes, freeNodeItem);
+        nodeListFree(nodes, stitchFreeNodeItem);
         return nullptr;
     }
     if (rect)
@@ -402,7 +388,7 @@ EngObject* runRecognise(DesignRecord* design, EngObject* object, const PathPoint
         objRecognised(design, working, outlines, est.kind, est.b, est.d, est.c, est.e, est.f, est.g);
     objFree(working);
     if (!result) {
-        nodeListFree(outlines, freeNodeItem);
+        nodeListFree(outlines, stitchFreeNodeItem);
         return nullptr;
     }
     if (absorbed && previous && objIsType2040(previous))
@@ -416,7 +402,7 @@ EngObject* runRecognise(DesignRecord* design, EngObject* object, const PathPoint
     design->outlines = saved;
     if (!generated) {
         objFree(result);
-        nodeListFree(outlines, freeNodeItem);
+        nodeListFree(outlines, stitchFreeNodeItem);
         if (absorbed)
             *absorbed = 0;
         return nullptr;
@@ -468,7 +454,7 @@ int32_t runsToObjects(DesignRecord* design, EngObject* object, const PathPoint* 
         if (made) {
             if (!moveAll(&result->nodes, runNodes)) {
                 objFree(made);
-                nodeListFree(runNodes, freeNodeItem);
+                nodeListFree(runNodes, stitchFreeNodeItem);
                 resultFree(result);
                 return 0;
             }
@@ -522,7 +508,7 @@ ItemList* pathToObjects(DesignRecord* design, EngObject* object, Path* path, Ite
     if (nodes)
         *nodes = result.nodes;
     else
-        nodeListFree(result.nodes, freeNodeItem);
+        nodeListFree(result.nodes, stitchFreeNodeItem);
     return result.objects;
 }
 
@@ -533,14 +519,14 @@ namespace
 bool gather(SegmentResult* all, ItemList* objects, ItemList* nodes)
 {
     if (!moveAll(&all->objects, objects)) {
-        objListFree(objects, freeObjectItem);
+        objListFree(objects, stitchFreeObjectItem);
         objects = nullptr;
     } else if (moveAll(&all->nodes, nodes)) {
         return true;
     }
     // The objects went in but the nodes did not: free the nodes after everything that uses them.
     resultFree(all);
-    nodeListFree(nodes, freeNodeItem);
+    nodeListFree(nodes, stitchFreeNodeItem);
     return false;
 }
 
@@ -566,7 +552,7 @@ ItemList* partToObjects(DesignRecord* design, EngObject* object, ObjectPart* par
     if (nodes)
         *nodes = all.nodes;
     else
-        nodeListFree(all.nodes, freeNodeItem);
+        nodeListFree(all.nodes, stitchFreeNodeItem);
     return all.objects;
 }
 
@@ -586,7 +572,7 @@ ItemList* manualToObjects(DesignRecord* design, EngObject* object, ItemList** no
     if (nodes)
         *nodes = all.nodes;
     else
-        nodeListFree(all.nodes, freeNodeItem);
+        nodeListFree(all.nodes, stitchFreeNodeItem);
     return all.objects;
 }
 
@@ -611,7 +597,7 @@ ItemList* stitchSideNodes(const PathPoint* points, int32_t count)
     free(s1);
     free(s2);
     if (!ok) {
-        nodeListFree(nodes, freeNodeItem);
+        nodeListFree(nodes, stitchFreeNodeItem);
         return nullptr;
     }
     return nodes;
@@ -630,8 +616,8 @@ ItemList* objListSideNodes(ItemList* objects)
         ItemList* sides = joined ? stitchSideNodes(joined->points, joined->count) : nullptr;
         pathFree(joined);
         if (!moveAll(&all, sides)) {
-            nodeListFree(sides, freeNodeItem);
-            nodeListFree(all, freeNodeItem);
+            nodeListFree(sides, stitchFreeNodeItem);
+            nodeListFree(all, stitchFreeNodeItem);
             return nullptr;
         }
     }
@@ -676,7 +662,7 @@ int32_t designSplitColumns(DesignRecord* design, float factor1, float factor2, f
     // The record is packed: its list pointer is read and written by value.
     ItemList* outlines = design->outlines;
     if (!moveAll(&outlines, sides)) {
-        nodeListFree(sides, freeNodeItem);
+        nodeListFree(sides, stitchFreeNodeItem);
         return 0;
     }
     design->outlines = outlines;

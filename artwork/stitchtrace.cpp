@@ -1,6 +1,7 @@
 #include "artwork/stitchtrace.h"
 
 #include "artwork/artpoints.h"
+#include "artwork/stitchitems.h"
 #include "engine/records/contours.h"
 #include "engine/records/design.h"
 #include "engine/records/node.h"
@@ -36,11 +37,6 @@ struct TraceState {
 };
 
 TraceState state;
-
-void freeNodeItem(void* item)
-{
-    nodeFree(static_cast<PathNode*>(item));
-}
 
 // The raster's inclusive rectangle.
 RasterRect rasterBounds(const RasterCanvas* canvas)
@@ -448,7 +444,7 @@ ItemList* canvasTraceAll(RasterCanvas* canvas, int32_t colour, int32_t backgroun
             }
         } else if (!nodeListAppend(kept, node)) {
             nodeFree(node);
-            nodeListFree(kept, freeNodeItem);
+            nodeListFree(kept, stitchFreeNodeItem);
             return nullptr;
         }
     }
@@ -607,7 +603,7 @@ ItemList* traceStitchRegion(DesignRecord* design, EngObject* object, float penWi
     state.busy = 0;
     EngRect bounds;
     if (!nodes || !nodeListBoundsRefresh(nodes, nullptr, &bounds)) {
-        nodeListFree(nodes, freeNodeItem);
+        nodeListFree(nodes, stitchFreeNodeItem);
         pathFree(run);
         return nullptr;
     }

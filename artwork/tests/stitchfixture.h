@@ -56,3 +56,20 @@ inline std::vector<PathPoint> splitRows(int rows, float width, float stitch, flo
     }
     return points;
 }
+
+// An unsplit zigzag in which every third stitch is split into three: mostly unsplit rows, which the
+// measurement takes for a fill of straight rows.
+inline std::vector<PathPoint> mostlyUnsplit(int count, float width, float spacing)
+{
+    std::vector<PathPoint> points;
+    for (int i = 0; i < count; ++i) {
+        PathPoint p = needle(i * spacing, i % 2 ? width : 0.0f);
+        if (i > 0 && i % 3 == 0) {
+            PathPoint q = points.back();
+            for (int k = 1; k < 3; ++k)
+                points.push_back(needle(q.x + (p.x - q.x) * k / 3, q.y + (p.y - q.y) * k / 3));
+        }
+        points.push_back(p);
+    }
+    return points;
+}

@@ -22,22 +22,6 @@ void freeNodeItem(void* item)
     nodeFree(static_cast<PathNode*>(item));
 }
 
-// An unsplit zigzag in which every third stitch is split into three: mostly unsplit rows.
-std::vector<PathPoint> mostlyUnsplit(int count, float width, float spacing)
-{
-    std::vector<PathPoint> points;
-    for (int i = 0; i < count; ++i) {
-        PathPoint p = needle(i * spacing, i % 2 ? width : 0.0f);
-        if (i > 0 && i % 3 == 0) {
-            PathPoint q = points.back();
-            for (int k = 1; k < 3; ++k)
-                points.push_back(needle(q.x + (p.x - q.x) * k / 3, q.y + (p.y - q.y) * k / 3));
-        }
-        points.push_back(p);
-    }
-    return points;
-}
-
 struct Recognised {
     int32_t result = 0;
     int32_t found = -1;

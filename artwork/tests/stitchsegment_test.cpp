@@ -198,22 +198,6 @@ TEST(StitchSegmentTest, ZigzagRunsBecomeRecognisedObjects)
     designFree(design);
 }
 
-// An unsplit zigzag in which every third stitch is split into three: a fill of straight rows.
-std::vector<PathPoint> mostlyUnsplit(int count, float width, float spacing)
-{
-    std::vector<PathPoint> points;
-    for (int i = 0; i < count; ++i) {
-        PathPoint p = needle(i * spacing, i % 2 ? width : 0.0f);
-        if (i > 0 && i % 3 == 0) {
-            PathPoint q = points.back();
-            for (int k = 1; k < 3; ++k)
-                points.push_back(needle(q.x + (p.x - q.x) * k / 3, q.y + (p.y - q.y) * k / 3));
-        }
-        points.push_back(p);
-    }
-    return points;
-}
-
 TEST(StitchSegmentTest, FillAbsorbsThePlainRunItEncloses)
 {
     DesignRecord* design = designNew(3000, 3000, 0, 0);
