@@ -615,3 +615,64 @@ ItemList* traceStitchRegion(DesignRecord* design, EngObject* object, float penWi
         *runPath = run;
     return nodes;
 }
+
+void traceDrawDesign(RasterCanvas* canvas, DesignRecord* design, int32_t marginX, int32_t marginY,
+                     float scaleX, float scaleY)
+{
+    if (!canvas || !design)
+        return;
+    const TraceState saved = state;
+    state.penWidth = 1;
+    state.designWidth = design->width;
+    state.designHeight = design->height;
+    state.originX = state.originY = 0;
+    state.marginX = marginX;
+    state.marginY = marginY;
+    state.scaleX = scaleX;
+    state.scaleY = scaleY;
+    ItemList* objects = design->objects;
+    std::vector<EngObject*> drawn;
+    for (EngObject* o = static_cast<EngObject*>(listFirst(objects, nullptr)); o;
+         o = static_cast<EngObject*>(listNext(objects, nullptr)))
+        drawn.push_back(o);
+    for (EngObject* o : drawn) {
+        EngRect bounds;
+        if (!objBounds(o, &bounds))
+            continue;
+        canvasDrawPart(canvas, o->secondary, nullptr);
+        canvasDrawPart(canvas, o->primary, nullptr);
+    }
+    state = saved;
+}
+
+int32_t traceAllObjects(DesignRecord* design)
+{
+    if (!design)
+        return 0;
+    ItemList* outlines = design->outlines;
+    if (!outlines && !(outlines = nodeListNew(nullptr)))
+        return 0;
+    design->outlines = outlines;
+    std::vector<EngObject*> objects;
+    ItemList* list = design->objects;
+    for (EngObject* o = static_cast<EngObject*>(listFirst(list, nullptr)); o;
+         o = static_cast<EngObject*>(listNext(list, nullptr)))
+        objects.push_back(o);
+    for (EngObject* o : objects) {
+        int32_t found = 0;
+        ItemList* nodes = traceObjectRegion(design, o, nullptr, 3, &found, nullptr);
+        std::vector<PathNode*> made;
+        for (PathNode* n = static_cast<PathNode*>(listFirst(nodes, nullptr)); n;
+             n = static_cast<PathNode*>(listNext(nodes, nullptr)))
+            made.push_back(n);
+        listDestroy(nodes, nullptr);
+        for (size_t i = 0; i < made.size(); ++i) {
+            if (!nodeListAppend(outlines, made[i])) {
+                for (size_t j = i; j < made.size(); ++j)
+                    nodeFree(made[j]);
+                return 0;
+            }
+        }
+    }
+    return 1;
+}

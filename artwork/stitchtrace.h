@@ -106,3 +106,12 @@ void traceMapPoint(float x, float y, int32_t* px, int32_t* py);
 void traceUnmapPoint(int32_t px, int32_t py, PathPoint* out);
 // The module pen width in pixels (at least 1).
 void traceSetPenWidth(int32_t pixels);
+
+// Whole-design variants. traceDrawDesign draws the secondary and then the primary stitches of every
+// object that has a rectangle, each path in its own colour, with a one-pixel pen, origin (0, 0) and
+// the given margins and scales; the module state is as before afterwards. traceAllObjects traces
+// every object of the design without a seed (pen 3 pixels) and adds the outlines to the design's
+// outline list (made when missing): 1, or 0 when that list cannot be made or grown.
+void traceDrawDesign(RasterCanvas* canvas, DesignRecord* design, int32_t marginX, int32_t marginY,
+                     float scaleX, float scaleY);
+int32_t traceAllObjects(DesignRecord* design);

@@ -205,4 +205,31 @@ TEST(StitchTraceTest, ColourSearchAndNeighbourhoodStayInsideTheRaster)
     EXPECT_EQ(canvasHasColorNear(pixels.data(), 8, 4, -7, 2, 9, 0), 1);
 }
 
+TEST(StitchTraceTest, WholeDesignVariants)
+{
+    DesignRecord* design = designNew(2000, 2000, 0, 0);
+    ItemList* objects = design->objects;
+    // Stitches one unit apart: solid even for the three-pixel pen of the whole-design trace.
+    listAppend(objects, manualObject(placed(zigzag(100, 40, {1}), 0, 100, 100), 5));
+    listAppend(objects, manualObject(placed(zigzag(100, 40, {1}), 0, 400, 300), 7));
+    ASSERT_EQ(traceAllObjects(design), 1);
+    EXPECT_EQ(listCount(design->outlines, nullptr), 2);
+
+    RasterRect rect;
+    RasterCanvas* canvas = traceCanvasCreate(2000, 2000, 0, 0, 600, 400, &rect);
+    canvasFill(canvas, 0);
+    int32_t before[2];
+    traceMapPoint(10, 10, &before[0], &before[1]);
+    traceDrawDesign(canvas, design, 0, 0, 1.0f, 1.0f);
+    int32_t after[2];
+    traceMapPoint(10, 10, &after[0], &after[1]);
+    EXPECT_EQ(before[0], after[0]);
+    EXPECT_EQ(before[1], after[1]);
+    // The first stitch of each object in its own colour.
+    EXPECT_EQ(canvas->pixels[100 * canvas->rowLength + 100], 5);
+    EXPECT_EQ(canvas->pixels[300 * canvas->rowLength + 400], 7);
+    stitchTraceCanvasFree(canvas);
+    designFree(design);
+}
+
 } // namespace
