@@ -171,6 +171,26 @@ TEST(StitchTraceTest, SmallContoursBesideALargeOneAreDropped)
     }
 }
 
+TEST(StitchTraceTest, SmallestContourGrowsWithALargeRaster)
+{
+    // 9000 x 40 x 9000 overflows 32 bits; the least area kept is 1875 pixels.
+    const int32_t side = 9000;
+    std::vector<uint8_t> pixels(static_cast<size_t>(side) * side, 6);
+    auto square = [&](int32_t x0, int32_t size) {
+        for (int32_t y = 100; y < 100 + size; ++y)
+            for (int32_t x = x0; x < x0 + size; ++x)
+                pixels[static_cast<size_t>(y) * side + x] = 5;
+    };
+    square(100, 30);
+    square(300, 60);
+    PathNode* small = canvasTraceOne(pixels.data(), side, side, 5, 6, 100, 100);
+    PathNode* large = canvasTraceOne(pixels.data(), side, side, 5, 6, 300, 100);
+    EXPECT_EQ(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(static_cast<int>(large->path->type), 1006);
+    nodeFree(large);
+}
+
 TEST(StitchTraceTest, OpeningRemovesStrokesNarrowerThanThePen)
 {
     Raster r(100);
