@@ -1247,7 +1247,8 @@ bool writePoints(CStitch* s, StiBytes* record)
             if (!main || main->GetFamily() != STI_FAMILY_FILL || main->GetType() != STI_FILL_FILL)
                 return false;
         }
-        if (!appendBlock(record, stiPointsWrite(main, nullptr, &size), size))
+        uint8_t* block = stiPointsWrite(main, nullptr, &size);
+        if (!appendBlock(record, block, size))
             return false;
         for (POSITION pos = members ? members->GetHeadPosition() : nullptr; pos;) {
             CStitch* member = asStitch(members->GetNext(pos));
@@ -1270,12 +1271,14 @@ bool writePoints(CStitch* s, StiBytes* record)
         CStitch* owner = isLettering(s) ? s : nullptr;
         for (POSITION pos = members->GetHeadPosition(); pos;) {
             CStitch* member = asStitch(members->GetNext(pos));
-            if (!member || !appendBlock(record, stiPointsWrite(member, owner, &size), size))
+            uint8_t* block = member ? stiPointsWrite(member, owner, &size) : nullptr;
+            if (!appendBlock(record, block, size))
                 return false;
         }
         return true;
     }
-    return appendBlock(record, stiPointsWrite(s, nullptr, &size), size);
+    uint8_t* block = stiPointsWrite(s, nullptr, &size);
+    return appendBlock(record, block, size);
 }
 
 // Reads the points area of a record into the object; false when the object is to be discarded.

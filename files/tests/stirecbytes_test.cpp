@@ -273,7 +273,8 @@ TEST(StiRecord, DamagedHeaders)
         {"sub-record size disagrees", [](Bytes& b) { put32(b, 129 + 103 + 2, 46); }, 1, false, 2, 34},
         {"sub-record of another kind", [](Bytes& b) { put16(b, 129 + 103, 84); }, 1, false, 2, 34},
         {"three blocks counted, two there", [](Bytes& b) { put32(b, 39, 3); }, 1, true, 2, 34},
-        {"block bytes short of the second", [](Bytes& b) { put32(b, 35, eblkGet32(&b[35]) - 1); }, 1, true, 1, 34},
+        {"block bytes short of the second", [](Bytes& b) { put32(b, 35, eblkGet32(&b[35]) - 1); }, 1, true, 1,
+         34},
         {"huge block count", [](Bytes& b) { put32(b, 39, 0x7FFFFFFF); }, 1, true, 2, 34},
         {"zero-size block", [](Bytes& b) { put32(b, 129 + 103 + 45 + 2, 0); }, 1, true, 0, 34},
         {"link count beyond the record", [](Bytes& b) { put16(b, 47, 30000); }, 1, true, 2, 34},
@@ -318,14 +319,14 @@ TEST(StiParams, SlotWidths)
         double stored;
         double read;
     } cases[] = {
-        {24, 70000, 4464},               // low 16 bits, sign-extended
-        {22, -5, -5},                    // negative ints survive
-        {54, 300, 44},                   // low 8 bits
-        {54, -1, 255},                   // zero-extended
-        {71, 3.9, 3},                    // truncated
-        {50, 7, 7},                      // an int in a float slot
-        {18, 0.1, double(0.1f)},         // float precision
-        {73, std::nan(""), 0},           // not a number into an int slot
+        {24, 70000, 4464},                                // low 16 bits, sign-extended
+        {22, -5, -5},                                     // negative ints survive
+        {54, 300, 44},                                    // low 8 bits
+        {54, -1, 255},                                    // zero-extended
+        {71, 3.9, 3},                                     // truncated
+        {50, 7, 7},                                       // an int in a float slot
+        {18, 0.1, double(0.1f)},                          // float precision
+        {73, std::nan(""), 0},                            // not a number into an int slot
         {30, std::numeric_limits<double>::infinity(), 0}, // infinity reads as 0
     };
     for (const Case& c : cases) {
@@ -496,7 +497,8 @@ TEST(StiSub, OutlineArea)
         {"payload short of the total", [](Bytes& b) { put32(b, 31, 10); }, 0},
         {"header size zero", [](Bytes& b) { put32(b, 6, 0); }, 0},
         {"total beyond the bytes", [](Bytes& b) { put32(b, 2, 200); }, 0},
-        {"payload inside the header", [](Bytes& b) {
+        {"payload inside the header",
+         [](Bytes& b) {
              put32(b, 35, 20);
              put32(b, 31, 80);
          },

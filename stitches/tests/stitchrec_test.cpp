@@ -1,0 +1,942 @@
+// Stitch-object records: every type's parameters through its record and back (the slots each type
+// fills, the read-back rules of old versions and narrow slots), points and members, fill parts,
+// patterns and outlines, lettering member links, and whole designs through the element data block
+// with their links restored both ways.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "editors/fillpattern.h"
+#include "elements/compound.h"
+#include "elements/elementclasses.h"
+#include "elements/plygon.h"
+#include "files/eblk.h"
+#include "files/stirecbytes.h"
+#include "lettering/characters.h"
+#include "lettering/fontfill.h"
+#include "lettering/fontline.h"
+#include "lettering/letteringclasses.h"
+#include "lettering/rows.h"
+#include "machine/mbytes.h"
+#include "stitch_fixture.h"
+#include "stitches/fillkinds.h"
+#include "stitches/fillspecial.h"
+#include "stitches/line.h"
+#include "stitches/manual.h"
+#include "stitches/radial.h"
+#include "stitches/special.h"
+#include "stitches/stitchclasses.h"
+#include "stitches/stitchrec.h"
+
+namespace
+{
+
+using Bytes = std::vector<uint8_t>;
+
+struct StitchRecordTest : ::testing::Test {
+    static void SetUpTestSuite()
+    {
+        elementsRegisterClasses();
+        stitchesRegisterClasses();
+        letteringRegisterClasses();
+        stiRecRegister();
+    }
+    void TearDown() override { eblkResetReadContext(); }
+};
+
+Bytes recordBytes(CStitch* s, CDudList* elements = nullptr)
+{
+    uint8_t* raw = stiRecWrite(s, elements);
+    if (!raw)
+        return Bytes();
+    Bytes b(raw, raw + eblkGet32(raw + 2));
+    std::free(raw);
+    return b;
+}
+
+// Gives the object n points with distinct places and codes, ending with a trim, and its ends,
+// colour and layer.
+template <typename T> T* withPoints(T* s, int n = 4, int colour = 3)
+{
+    CPointD* k = new CPointD[n];
+    for (int i = 0; i < n; i++)
+        k[i] = CPointD(1.5 * i, 0.25 * i + 1);
+    s->SetKnots(n, k);
+    for (int i = 0; i < n; i++)
+        s->SetAttribute(i, i == n - 1 ? DWORD(STI_CODE_TRIM) : DWORD(0x01));
+    s->Entry().SetPoint(CPointD(-1, -2));
+    s->Exit().SetPoint(CPointD(7, 8));
+    s->SetColor(colour);
+    s->SetLayer(2);
+    return s;
+}
+
+CPly* outline(double x, int knotsCount = 3)
+{
+    CPointD* k = new CPointD[knotsCount];
+    for (int i = 0; i < knotsCount; i++)
+        k[i] = CPointD(x + i, i % 2 ? 5 : 0);
+    return new CPly(k, knotsCount);
+}
+
+CDudList* motifList()
+{
+    CDudList* list = new CDudList;
+    list->AddTail(outline(0));
+    list->AddTail(outline(3, 2)); // a stroke of two knots is kept
+    return list;
+}
+
+CFillPattern* pattern()
+{
+    CFillPattern* p = new CFillPattern;
+    PatternRecord* rows = patternNew("dots", 0, 2.5f, 20, 3);
+    p->SetNeedleLines(rows);
+    p->m_dSpacing = 0.25;
+    p->m_dWidth = 2;
+    p->m_dHeight = 0.75;
+    p->SetName("dots");
+    return p;
+}
+
+// An object of every type with a parameter block, ready to be written (points, members, motifs).
+struct TypeCase {
+    int type;
+    std::function<CStitch*()> make;
+    std::set<int> slots; // parameter block slots the type fills
+    uint32_t flags;      // flag bits beside flag byte and end mode
+};
+
+template <typename T> std::function<CStitch*()> plain()
+{
+    return [] { return withPoints(new T); };
+}
+
+template <typename T> std::function<CStitch*()> lettering()
+{
+    return [] {
+        T* s = new T;
+        CEleGroup* group = s->NewMemberGroup();
+        group->AddMember(withPoints(new CStitch_Manual_Normal));
+        return s;
+    };
+}
+
+const std::set<int> kFillBase = {18, 22, 30};
+const std::set<int> kRadialBase = {18, 30, 42, 46};
+
+std::set<int> operator+(std::set<int> a, const std::set<int>& b)
+{
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+std::vector<TypeCase> everyType()
+{
+    return {
+        {1001, plain<CStitch_Manual_Normal>(), {18}, 0},
+        {1002, plain<CStitch_Manual_Jump>(), {18}, 0},
+        {1011, plain<CStitch_Fill_Fill>(), kFillBase + std::set<int>{24, 38, 42, 46, 50, 54, 55, 59, 63},
+         0x100000 | 0x8000 | 0x400},
+        {1012, plain<CStitch_Fill_FillBleeds>(), kFillBase + std::set<int>{24, 38, 42, 46, 50, 67, 69},
+         0x100000 | 0x8000 | 0x20000},
+        {1013, plain<CStitch_Fill_Column>(), kFillBase + std::set<int>{42, 46, 50, 54, 55, 59, 63},
+         0x100000 | 0x8000 | 0x200},
+        {1014, plain<CStitch_Fill_ColumnBleeds>(), kFillBase + std::set<int>{67, 69}, 0x100000 | 0x20000},
+        {1015, plain<CStitch_Fill_PatternFill>(), kFillBase + std::set<int>{42, 46, 50, 54, 55, 59, 63},
+         0x100000 | 0x8000 | 0x400},
+        {1017, plain<CStitch_Fill_Melco>(), kFillBase, 0x100000},
+        {1084, plain<CStitch_Special_Gradual>(), {18, 22, 24, 26, 30, 38, 42, 46, 50}, 0x8000 | 0x400},
+        {1031, plain<CStitch_Radial_Line>(), kRadialBase + std::set<int>{26, 34, 54, 55, 59, 63, 71},
+         0x8000 | 0x800 | 0x1000 | 0x8 | 0x10 | 0x20 | 0x40},
+        {1032, plain<CStitch_Radial_2Lines>(), kRadialBase + std::set<int>{24, 26, 38, 54, 55, 59, 63},
+         0x8000 | 0x800 | 0x80 | 0x100 | 0x10 | 0x20 | 0x40},
+        {1033, plain<CStitch_Radial_BleedsFill>(), kRadialBase + std::set<int>{24, 38, 67, 69},
+         0x8000 | 0x800 | 0x20000},
+        {1034, plain<CStitch_Radial_BleedsSatin>(), kRadialBase + std::set<int>{26, 67, 69},
+         0x8000 | 0x800 | 0x20000 | 0x10 | 0x20},
+        {1035, plain<CStitch_Radial_PatternFill>(), kRadialBase + std::set<int>{54, 55, 59, 63},
+         0x8000 | 0x800},
+        {1051, plain<CStitch_Line_Walk>(), {18, 30}, 0x1000},
+        {1052, plain<CStitch_Line_Double>(), {18, 30, 71}, 0x1000},
+        {1053, plain<CStitch_Line_Bean>(), {18, 30, 71}, 0x1000},
+        {1054, plain<CStitch_Line_EType>(), {18, 30, 34, 71}, 0x2000 | 0x4000},
+        {1069, lettering<CStitch_Font_Motif_Line>(), {55}, 0x4000},
+        {1071,
+         lettering<CStitch_Font_Radial>(),
+         {18, 26, 30, 34, 42, 46, 54, 55, 59, 63},
+         0x8000 | 0x100 | 0x20 | 0x800},
+        {1072,
+         lettering<CStitch_Font_Fill>(),
+         {18, 22, 24, 30, 34, 38, 42, 46, 50, 54, 55, 59, 63, 71},
+         0x8000},
+        {1073, lettering<CStitch_Font_Column>(), {18, 22, 30, 34, 54, 55, 59, 63, 71}, 0x200},
+        {1074,
+         lettering<CStitch_Font_FillBleeds>(),
+         {18, 22, 24, 30, 38, 42, 46, 50, 67, 69},
+         0x8000 | 0x20000},
+        {1075, lettering<CStitch_Font_ColumnBleeds>(), {18, 22, 30, 67, 69}, 0x20000},
+        {1076,
+         lettering<CStitch_Font_Line>(),
+         {18, 26, 30, 34, 42, 46, 54, 55, 59, 63, 71, 73},
+         0x8000 | 0x20 | 0x8 | 0x10 | 0x40 | 0x1000 | 0x2000 | 0x4000},
+        {1077,
+         lettering<CStitch_Font_Fill_Pattern>(),
+         {18, 22, 30, 42, 46, 50, 54, 55, 59, 63},
+         0x8000 | 0x400},
+        {1078, lettering<CStitch_Font_Motif_Fill>(), {22, 42, 46, 54, 55, 59}, 0},
+        {1079,
+         lettering<CStitch_Font_Gradual_Fill>(),
+         {18, 22, 24, 26, 30, 38, 42, 46, 50, 73},
+         0x8000 | 0x400},
+        {1016,
+         [] {
+             CStitch_Fill_Motif* s = withPoints(new CStitch_Fill_Motif);
+             s->SetMotifElements(motifList());
+             return s;
+         },
+         {22},
+         0},
+        {1055,
+         [] {
+             CStitch_Line_Motif* s = withPoints(new CStitch_Line_Motif);
+             s->SetMotifElements(motifList());
+             return s;
+         },
+         {30},
+         0x4000},
+        {1081, plain<CStitch_Special_Cross>(), {18, 22, 30}, 0},
+        {1083, plain<CStitch_Special_Contour>(), {10, 14, 30}, 0},
+        {1085, plain<CStitch_Special_Parallel>(), {18, 30, 71}, 0},
+        {1088, plain<CStitch_Special_FrmMv>(), {30}, 0},
+    };
+}
+
+const int kSlots[] = {10, 14, 18, 22, 24, 26, 30, 34, 38, 42, 46, 50, 54, 55, 59, 63, 67, 69, 71, 73};
+
+} // namespace
+
+TEST_F(StitchRecordTest, EveryTypeRoundTripsItsRecord)
+{
+    for (const TypeCase& c : everyType()) {
+        CStitch* s = c.make();
+        s->SetStitchLengthFlag(1);
+        s->SetEndMode(1);
+        Bytes first = recordBytes(s);
+        ASSERT_GT(first.size(), 129u) << c.type;
+        EXPECT_EQ(eblkGet32(&first[14]), uint32_t(c.type));
+        CStitch* back = stiRecRead(first.data(), first.size());
+        ASSERT_NE(back, nullptr) << c.type;
+        EXPECT_EQ(back->GetRuntimeClass(), s->GetRuntimeClass()) << c.type;
+        EXPECT_EQ(back->GetStitchLengthFlag(), 1) << c.type;
+        EXPECT_EQ(back->GetEndMode(), 1) << c.type;
+        EXPECT_EQ(back->GetLayer(), s->GetLayer()) << c.type;
+        // What was read writes the same record again (a frame move once it is in its normal form).
+        Bytes second = recordBytes(back);
+        if (c.type != STI_SPECIAL_FRAMEMOVE) {
+            EXPECT_EQ(second, first) << c.type;
+        }
+        CStitch* again = stiRecRead(second.data(), second.size());
+        ASSERT_NE(again, nullptr) << c.type;
+        EXPECT_EQ(recordBytes(again), second) << c.type;
+        delete again;
+        delete back;
+        delete s;
+    }
+}
+
+TEST_F(StitchRecordTest, EveryTypeFillsItsSlots)
+{
+    for (const TypeCase& c : everyType()) {
+        CStitch* s = c.make();
+        Bytes record = recordBytes(s);
+        delete s;
+        ASSERT_GT(record.size(), 129u + 103) << c.type;
+        // Every slot and flag of the stored block set; reading keeps those the type uses.
+        uint8_t* params = &record[129];
+        for (int at : kSlots)
+            stiSlotPut(params, at, at == 54 || stiSlotIsInt(at) ? at : at + 0.5);
+        stiParamsSetFlags(params, 0xFFFFFFFFu);
+        CStitch* back = stiRecRead(record.data(), record.size());
+        ASSERT_NE(back, nullptr) << c.type;
+        uint8_t* again = stiParamsWrite(back);
+        ASSERT_NE(again, nullptr);
+        std::set<int> filled;
+        for (int at : kSlots)
+            if (stiSlotGet(again, at) != 0)
+                filled.insert(at);
+        EXPECT_EQ(filled, c.slots) << c.type;
+        EXPECT_EQ(stiParamsFlags(again), c.flags | 0x1 | 0x4) << c.type;
+        std::free(again);
+        delete back;
+    }
+}
+
+TEST_F(StitchRecordTest, ReadBackRules)
+{
+    struct Case {
+        const char* what;
+        int version;
+        std::function<CStitch*()> make;
+        std::function<void(uint8_t* params, uint8_t* sub)> store;
+        std::function<void(CStitch*)> check;
+    } cases[] = {
+        {"16-bit slot keeps its low bits", 272, plain<CStitch_Fill_Fill>(),
+         [](uint8_t* p, uint8_t*) {
+             stiSlotPut(p, 24, 70000);
+             stiSlotPut(p, 54, 300);
+             stiSlotPut(p, 42, 0.1);
+         },
+         [](CStitch* s) {
+             auto* f = static_cast<CStitch_Fill_Fill*>(s);
+             EXPECT_EQ(f->Divisions, 4464);
+             EXPECT_EQ(f->UnderlayMode, 44);
+             EXPECT_EQ(f->AdjustPercent, double(0.1f));
+         }},
+        {"int in a float slot", 272, plain<CStitch_Special_Gradual>(),
+         [](uint8_t* p, uint8_t*) { stiSlotPut(p, 50, 7.9); },
+         [](CStitch* s) { EXPECT_EQ(static_cast<CStitch_Special_Gradual*>(s)->ExtraPercent, 7); }},
+        {"ratio from slot 38 up to version 258", 258, plain<CStitch_Radial_Line>(),
+         [](uint8_t* p, uint8_t*) {
+             stiSlotPut(p, 38, 3.9);
+             stiSlotPut(p, 71, 44);
+         },
+         [](CStitch* s) { EXPECT_EQ(static_cast<CStitch_Radial_Line*>(s)->Ratio, 3); }},
+        {"ratio from slot 71 from version 259", 259, plain<CStitch_Radial_Line>(),
+         [](uint8_t* p, uint8_t*) {
+             stiSlotPut(p, 38, 3.9);
+             stiSlotPut(p, 71, 44);
+         },
+         [](CStitch* s) { EXPECT_EQ(static_cast<CStitch_Radial_Line*>(s)->Ratio, 44); }},
+        {"end at exit before version 261", 260, plain<CStitch_Fill_Fill>(),
+         [](uint8_t* p, uint8_t*) { stiParamsSetFlags(p, 0); },
+         [](CStitch* s) { EXPECT_EQ(static_cast<CStitch_Fill*>(s)->EndAtExit, 1); }},
+        {"border count 50 up to version 258", 258, lettering<CStitch_Font_Fill>(),
+         [](uint8_t* p, uint8_t*) { stiSlotPut(p, 71, 80); },
+         [](CStitch* s) { EXPECT_EQ(static_cast<CStitch_Font_Fill*>(s)->BorderRatioPercent, 50); }},
+        {"gradient direction 6 reads 2", 272, lettering<CStitch_Font_Gradual_Fill>(),
+         [](uint8_t* p, uint8_t*) { stiSlotPut(p, 73, 6); },
+         [](CStitch* s) { EXPECT_EQ(static_cast<CStitch_Font_Gradual_Fill*>(s)->GradientDirection, 2); }},
+        {"gradient direction 0 stays 0", 272, lettering<CStitch_Font_Gradual_Fill>(),
+         [](uint8_t* p, uint8_t*) { stiSlotPut(p, 73, 0); },
+         [](CStitch* s) { EXPECT_EQ(static_cast<CStitch_Font_Gradual_Fill*>(s)->GradientDirection, 0); }},
+        {"motif arrangement 5 reads 2", 272, lettering<CStitch_Font_Motif_Fill>(),
+         [](uint8_t* p, uint8_t*) { stiSlotPut(p, 54, 5); },
+         [](CStitch* s) { EXPECT_EQ(static_cast<CStitch_Font_Motif_Fill*>(s)->MotifArrangement, 2); }},
+        {"contour mode 12 reads 2, flag 7 reads 1", 272, plain<CStitch_Special_Contour>(),
+         [](uint8_t*, uint8_t* sub) {
+             sub[15] = 12;
+             sub[16] = 7;
+         },
+         [](CStitch* s) {
+             EXPECT_EQ(static_cast<CStitch_Special_Contour*>(s)->Mode, 2);
+             EXPECT_EQ(static_cast<CStitch_Special_Contour*>(s)->Flag, 1);
+         }},
+        {"underlay percent of 1077 read whole", 272, lettering<CStitch_Font_Fill_Pattern>(),
+         [](uint8_t* p, uint8_t*) { stiSlotPut(p, 59, 2.75); },
+         [](CStitch* s) { EXPECT_EQ(static_cast<CStitch_Font_Fill_Pattern*>(s)->UnderlayPercent, 2.0); }},
+        {"bleed mode -1 stores no flag", 272,
+         [] {
+             auto* s = withPoints(new CStitch_Fill_FillBleeds);
+             s->BleedDirection = -1;
+             return s;
+         },
+         [](uint8_t* p, uint8_t*) { EXPECT_EQ(stiParamsFlags(p) & 0x30000, 0u); },
+         [](CStitch* s) { EXPECT_EQ(static_cast<CStitch_Fill_FillBleeds*>(s)->BleedDirection, -1); }},
+        {"not a number becomes 0", 272, plain<CStitch_Line_Walk>(),
+         [](uint8_t* p, uint8_t*) { mbytesPut32(p + 18, 0x7FC00000); },
+         [](CStitch* s) { EXPECT_EQ(static_cast<CStitch_Line*>(s)->StitchLength, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CStitch* s = c.make();
+        Bytes record = recordBytes(s);
+        delete s;
+        ASSERT_GT(record.size(), 129u + 103);
+        uint32_t subSize = eblkGet32(&record[27]);
+        c.store(&record[129], subSize ? &record[129 + 103] : nullptr);
+        eblkSetReadContext(int16_t(c.version), 1);
+        CStitch* back = stiRecRead(record.data(), record.size());
+        eblkResetReadContext();
+        ASSERT_NE(back, nullptr);
+        c.check(back);
+        delete back;
+    }
+}
+
+TEST_F(StitchRecordTest, LetteringBorderDefaultsWithoutSubRecord)
+{
+    CStitch* s = lettering<CStitch_Font_Fill>()();
+    static_cast<CStitch_Font_Fill*>(s)->BorderWidth = 9;
+    Bytes record = recordBytes(s);
+    delete s;
+    // The sub-record's own size no longer agrees with the header's: it does not count.
+    mbytesPut32(&record[129 + 103 + 2], 46);
+    CStitch* back = stiRecRead(record.data(), record.size());
+    ASSERT_NE(back, nullptr);
+    auto* fill = static_cast<CStitch_Font_Fill*>(back);
+    EXPECT_EQ(fill->BorderType, 0);
+    EXPECT_EQ(fill->BorderWidth, 1.0);
+    EXPECT_EQ(fill->BorderStitchLength, 3.5);
+    EXPECT_EQ(fill->BorderSpacing, 0.25);
+    delete back;
+}
+
+TEST_F(StitchRecordTest, TypesThatNeedTheirSubRecord)
+{
+    struct Case {
+        const char* what;
+        std::function<CStitch*()> make;
+        bool kept;
+    } cases[] = {
+        {"motif fill", everyType()[28].make, false},
+        {"motif line", everyType()[29].make, false},
+        {"rails fill", plain<CStitch_Fill_Melco>(), false},
+        {"contour", plain<CStitch_Special_Contour>(), false},
+        {"pattern fill stays without pattern", plain<CStitch_Fill_PatternFill>(), true},
+    };
+    for (const Case& c : cases) {
+        CStitch* s = c.make();
+        if (s->GetType() == STI_FILL_PATTERNFILL)
+            static_cast<CStitch_Fill_PatternFill*>(s)->SetFillPattern(pattern());
+        Bytes record = recordBytes(s);
+        delete s;
+        ASSERT_NE(eblkGet32(&record[27]), 0u) << c.what;
+        record[129 + 103] = 84; // the sub-record's kind is wrong
+        CStitch* back = stiRecRead(record.data(), record.size());
+        EXPECT_EQ(back != nullptr, c.kept) << c.what;
+        if (back && back->GetType() == STI_FILL_PATTERNFILL) {
+            EXPECT_EQ(static_cast<CStitch_Fill_PatternFill*>(back)->GetFillPattern(), nullptr);
+        }
+        delete back;
+    }
+}
+
+TEST_F(StitchRecordTest, PointsAndAttributes)
+{
+    CStitch_Fill_Fill* s = withPoints(new CStitch_Fill_Fill, 20);
+    for (int i = 0; i < 12; i++)
+        s->SetAttribute(i, s->GetAttribute(i) | 0x10000000);
+    s->SetAttribute(13, 0x2B | 0x08000000 | 0x80000000);
+    CPointD* k = s->GetKnotArray();
+    k[5] = CPointD(123.456789, -0.1);
+    Bytes record = recordBytes(s);
+    CStitch* back = stiRecRead(record.data(), record.size());
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->CPly::GetKnotCount(), 20);
+    for (int i = 0; i < 20; i++) {
+        DWORD expected = (s->GetAttribute(i) & 0xFF) | (i < 12 ? 0x10000000 : 0);
+        EXPECT_EQ(back->GetAttribute(i), expected) << i;
+    }
+    EXPECT_EQ(back->GetKnotArray()[5].x, double(float(123.456789)));
+    EXPECT_EQ(back->Entry().GetPoint().x, -1);
+    EXPECT_EQ(back->Exit().GetPoint().y, 8);
+    EXPECT_EQ(back->GetColor(), 3u);
+    delete back;
+    delete s;
+}
+
+TEST_F(StitchRecordTest, RadialGuidePairs)
+{
+    CStitch_Radial_2Lines* s = withPoints(new CStitch_Radial_2Lines);
+    CDudList* guides = new CDudList;
+    for (int i = 0; i < 4; i++) {
+        CGuideLine* g = new CGuideLine(CPointD(0, 0), CPointD(1, 1));
+        g->m_dFirstParam = 0.125 * i;
+        g->m_dSecondParam = 1 - 0.125 * i;
+        guides->AddTail(g);
+    }
+    s->SetGuideLines(guides);
+    Bytes record = recordBytes(s);
+    delete s;
+    CStitch* back = stiRecRead(record.data(), record.size());
+    ASSERT_NE(back, nullptr);
+    CDudList* read = static_cast<CStitch_Radial*>(back)->GetGuideLines();
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetCount(), 4);
+    EXPECT_EQ(static_cast<CGuideLine*>(read->GetAtIndex(3))->m_dFirstParam, 0.375);
+    EXPECT_EQ(static_cast<CGuideLine*>(read->GetAtIndex(3))->m_dSecondParam, 0.625);
+    delete back;
+}
+
+TEST_F(StitchRecordTest, MembersOfMotifAndLettering)
+{
+    // A motif fill of two members: two blocks, read back as manual members; the object's own ends
+    // and colour come from the last block.
+    CStitch_Fill_Motif* motif = withPoints(new CStitch_Fill_Motif);
+    motif->SetMotifElements(motifList());
+    motif->CPly::SetKnots(0, nullptr);
+    CEleGroup* group = motif->NewMemberGroup();
+    group->AddMember(withPoints(new CStitch_Manual_Normal, 3, 4));
+    group->AddMember(withPoints(new CStitch_Manual_Normal, 5, 6));
+    Bytes record = recordBytes(motif);
+    delete motif;
+    EXPECT_EQ(eblkGet32(&record[39]), 2u);
+    CStitch* back = stiRecRead(record.data(), record.size());
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->GetMemberList(), nullptr);
+    ASSERT_EQ(back->GetMemberList()->GetCount(), 2);
+    EXPECT_EQ(back->GetColor(), 6u);
+    EXPECT_TRUE(back->GetMemberList()->GetAtIndex(1)->IsKindOf(RUNTIME_CLASS(CStitch_Manual_Normal)));
+    ASSERT_NE(static_cast<CStitch_Fill_Motif*>(back)->GetMotifElements(), nullptr);
+    EXPECT_EQ(static_cast<CStitch_Fill_Motif*>(back)->GetMotifElements()->GetCount(), 2);
+    delete back;
+
+    // A lettering fill of three members of the classes it accepts; the lettering takes its ends
+    // and colour from the first block.
+    CStitch_Font_Fill* font = new CStitch_Font_Fill;
+    font->StitchLength = 2.25;
+    font->BorderStitchLength = 4.5;
+    CEleGroup* members = font->NewMemberGroup();
+    members->AddMember(withPoints(new CStitch_Fill_Fill, 4, 9));
+    members->AddMember(withPoints(new CStitch_Line_Walk, 3, 10));
+    members->AddMember(withPoints(new CStitch_Manual_Normal, 2, 11));
+    record = recordBytes(font);
+    EXPECT_EQ(eblkGet32(&record[39]), 3u);
+    back = stiRecRead(record.data(), record.size());
+    ASSERT_NE(back, nullptr);
+    CDudList* list = back->GetMemberList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetCount(), 3);
+    EXPECT_EQ(back->GetColor(), 9u);
+    auto* fill = static_cast<CStitch_Fill_Fill*>(list->GetAtIndex(0));
+    auto* walk = static_cast<CStitch_Line_Walk*>(list->GetAtIndex(1));
+    auto* manual = static_cast<CStitch_Manual*>(list->GetAtIndex(2));
+    ASSERT_TRUE(fill->IsKindOf(RUNTIME_CLASS(CStitch_Fill_Fill)));
+    ASSERT_TRUE(walk->IsKindOf(RUNTIME_CLASS(CStitch_Line_Walk)));
+    ASSERT_TRUE(manual->IsKindOf(RUNTIME_CLASS(CStitch_Manual_Normal)));
+    EXPECT_EQ(fill->StitchLength, 2.25); // same slots
+    EXPECT_EQ(walk->StitchLength, 4.5);  // border
+    EXPECT_NE(walk->GetKind() & 0x8000, 0);
+    EXPECT_EQ(manual->GetManualLength(), 2.25);
+    EXPECT_EQ(walk->GetColor(), 10u);
+    EXPECT_EQ(walk->CPly::GetKnotCount(), 3);
+    EXPECT_EQ(walk->GetAttachedList(), nullptr);
+    delete back;
+
+    // A member without points makes the object a placeholder, which readers skip.
+    static_cast<CStitch*>(members->GetMemberList()->GetAtIndex(1))->CPly::SetKnots(0, nullptr);
+    record = recordBytes(font);
+    ASSERT_EQ(record.size(), 129u);
+    EXPECT_EQ(eblkGet32(&record[10]), 0u);
+    EXPECT_EQ(stiRecRead(record.data(), record.size()), nullptr);
+    delete font;
+}
+
+TEST_F(StitchRecordTest, EmptyObjectsArePlaceholders)
+{
+    struct Case {
+        const char* what;
+        std::function<CStitch*()> make;
+    } cases[] = {
+        {"no points", [] { return new CStitch_Line_Walk; }},
+        {"empty member group",
+         [] {
+             CStitch* s = new CStitch_Font_Fill;
+             s->NewMemberGroup();
+             return s;
+         }},
+        {"type without parameter block", [] { return withPoints(new CStitch_Special_MultiPattern); }},
+    };
+    for (const Case& c : cases) {
+        CStitch* s = c.make();
+        Bytes record = recordBytes(s);
+        EXPECT_EQ(record.size(), 129u) << c.what;
+        delete s;
+    }
+    CElePoint point;
+    EXPECT_EQ(stiRecWrite(&point, nullptr), nullptr);
+}
+
+TEST_F(StitchRecordTest, FrameMoveOfOnePoint)
+{
+    CStitch_Special_FrmMv* s = withPoints(new CStitch_Special_FrmMv, 1);
+    Bytes record = recordBytes(s);
+    delete s;
+    CStitch* back = stiRecRead(record.data(), record.size());
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->CPly::GetKnotCount(), 2);
+    EXPECT_EQ(back->GetAttribute(0), DWORD(STI_CODE_FRAME_ENTRY));
+    EXPECT_EQ(back->GetAttribute(1), DWORD(STI_CODE_FRAME_EXIT));
+    delete back;
+}
+
+TEST_F(StitchRecordTest, RailCornersKeepTheirFractions)
+{
+    CStitch_Fill_Melco* s = withPoints(new CStitch_Fill_Melco);
+    s->Corners[0] = RailCorner{0, 0.5f};
+    s->Corners[3] = RailCorner{1, 2.75f};
+    s->RailPattern = 0x12345678;
+    Bytes record = recordBytes(s);
+    delete s;
+    const uint8_t* entry = &record[129 + 103 + 45];
+    EXPECT_EQ(eblkGet32(entry + 4), 0u); // the whole part for older readers
+    CStitch_Fill_Melco* back = static_cast<CStitch_Fill_Melco*>(stiRecRead(record.data(), record.size()));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Corners[0].param, 0.5f);
+    EXPECT_EQ(back->Corners[3].param, 2.75f);
+    EXPECT_EQ(back->Corners[3].rail, 1);
+    EXPECT_EQ(back->RailPattern, 0x12345678u);
+    delete back;
+
+    // An exact value that disagrees with the whole part gives way to it.
+    s = withPoints(new CStitch_Fill_Melco);
+    s->Corners[1] = RailCorner{0, 3.5f};
+    record = recordBytes(s);
+    delete s;
+    mbytesPut32(&record[129 + 103 + 45 + 24 + 4], 7);
+    back = static_cast<CStitch_Fill_Melco*>(stiRecRead(record.data(), record.size()));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Corners[1].param, 7.0f);
+    delete back;
+}
+
+namespace
+{
+
+// A tatami fill with two fill-bleeds members and one multi-pattern part whose region is a
+// compound outline.
+CStitch_Fill_Fill* fillWithParts()
+{
+    CStitch_Fill_Fill* fill = withPoints(new CStitch_Fill_Fill, 6, 2);
+    for (int i = 0; i < 2; i++) {
+        CStitch_Fill_FillBleeds* bleeds = withPoints(new CStitch_Fill_FillBleeds, 3 + i, 5 + i);
+        bleeds->BleedsPercentA = 10 + i;
+        bleeds->BleedsPercentB = 90 - i;
+        bleeds->BleedDirection = i;
+        fill->AddPart(bleeds);
+    }
+    CDudList* guides = new CDudList;
+    CDudList* outlines = new CDudList;
+    guides->AddTail(outline(10));
+    guides->AddTail(outline(20));
+    outlines->AddTail(outline(30));
+    fill->SetPartLists(guides, outlines);
+    CStitch_Fill* head = static_cast<CStitch_Fill*>(fill->GetMemberList()->GetHead());
+    CStitch_Special_MultiPattern* multi = new CStitch_Special_MultiPattern;
+    multi->SetStitchLengthFlag(1);
+    multi->SetFillPattern(pattern());
+    CCompound* region = new CCompound;
+    region->AddMember(outline(40));
+    region->AddMember(outline(50));
+    multi->AttachObject(region);
+    head->AddMultiPattern(multi);
+    return fill;
+}
+
+} // namespace
+
+TEST_F(StitchRecordTest, FillParts)
+{
+    CStitch_Fill_Fill* fill = fillWithParts();
+    Bytes record = recordBytes(fill);
+    delete fill;
+    EXPECT_EQ(eblkGet32(&record[39]), 4u); // the first member's points and three parts
+    CStitch* back = stiRecRead(record.data(), record.size());
+    ASSERT_NE(back, nullptr);
+    CStitch_Fill* read = static_cast<CStitch_Fill*>(back);
+    ASSERT_NE(read->GetMemberList(), nullptr);
+    ASSERT_EQ(read->GetMemberList()->GetCount(), 3);
+    CStitch_Fill* head = static_cast<CStitch_Fill*>(read->GetMemberList()->GetHead());
+    EXPECT_TRUE(head->IsKindOf(RUNTIME_CLASS(CStitch_Fill_Fill)));
+    EXPECT_EQ(head->CPly::GetKnotCount(), 6);
+    EXPECT_EQ(read->CPly::GetKnotCount(), 0);
+    auto* second = static_cast<CStitch_Fill_FillBleeds*>(read->GetMemberList()->GetAtIndex(2));
+    EXPECT_EQ(second->BleedsPercentA, 11);
+    EXPECT_EQ(second->BleedsPercentB, 89);
+    EXPECT_EQ(second->BleedDirection, 1);
+    EXPECT_EQ(second->GetColor(), 6u);
+    ASSERT_NE(read->GetPartGuides(), nullptr);
+    EXPECT_EQ(read->GetPartGuides()->GetCount(), 2);
+    ASSERT_NE(read->GetPartOutlines(), nullptr);
+    EXPECT_EQ(read->GetPartOutlines()->GetCount(), 1); // the second list was shorter
+    EXPECT_EQ(read->GetMultiPatterns(), nullptr);
+    ASSERT_NE(head->GetMultiPatterns(), nullptr);
+    ASSERT_EQ(head->GetMultiPatterns()->GetCount(), 1);
+    auto* multi = static_cast<CStitch_Special_MultiPattern*>(head->GetMultiPatterns()->GetHead());
+    EXPECT_EQ(multi->GetOwner(), head);
+    EXPECT_EQ(multi->GetStitchLengthFlag(), 1);
+    ASSERT_NE(multi->GetFillPattern(), nullptr);
+    ASSERT_NE(multi->GetAttachedList(), nullptr);
+    EXPECT_TRUE(multi->GetAttachedList()->GetHead()->IsKindOf(RUNTIME_CLASS(CCompound)));
+    delete back;
+}
+
+TEST_F(StitchRecordTest, PartRecordsOnTheWrongClass)
+{
+    CStitch_Fill_Fill* fill = fillWithParts();
+    Bytes parts = recordBytes(fill);
+    delete fill;
+    CStitch_Special_Gradual* gradual = withPoints(new CStitch_Special_Gradual);
+    Bytes record = recordBytes(gradual);
+    delete gradual;
+    // The gradual fill's record carrying the fill's part records after its own points.
+    uint64_t pointsAt = 129 + 103 + eblkGet32(&record[27]);
+    uint64_t partsAt = 129 + 103 + eblkGet32(&parts[27]);
+    uint32_t ownBlock = eblkGet32(&parts[partsAt + 2]);
+    Bytes tail(parts.begin() + long(partsAt + ownBlock),
+               parts.begin() + long(partsAt + eblkGet32(&parts[35])));
+    record.insert(record.begin() + long(pointsAt + eblkGet32(&record[35])), tail.begin(), tail.end());
+    mbytesPut32(&record[35], eblkGet32(&record[35]) + tail.size());
+    mbytesPut32(&record[39], 4);
+    mbytesPut32(&record[2], record.size());
+    CStitch* back = stiRecRead(record.data(), record.size());
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->IsKindOf(RUNTIME_CLASS(CStitch_Special_Gradual)));
+    EXPECT_EQ(back->GetMemberGroup(), nullptr);
+    EXPECT_EQ(back->CPly::GetKnotCount(), 4);
+    delete back;
+}
+
+TEST_F(StitchRecordTest, PatternsAndOutlines)
+{
+    CFillPattern* p = pattern();
+    CDudList* guides = new CDudList;
+    guides->AddTail(outline(1));
+    CCompound* compound = new CCompound;
+    compound->AddMember(outline(2));
+    compound->AddMember(outline(3));
+    guides->AddTail(compound);
+    guides->AddTail(new CFillPattern); // not an element: not written
+    p->SetElements(guides);
+    uint32_t size;
+    uint8_t* sub = stiPatternForFile(p, &size);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(eblkGet16(sub + 39), 2);
+    CFillPattern* back = stiPatternFromBuffer(sub, size);
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back->GetName(), "dots");
+    EXPECT_DOUBLE_EQ(back->m_dSpacing, 0.25);
+    EXPECT_DOUBLE_EQ(back->m_dHeight, 0.75);
+    ASSERT_NE(back->GetElements(), nullptr);
+    ASSERT_EQ(back->GetElements()->GetCount(), 2);
+    EXPECT_TRUE(back->GetElements()->GetAtIndex(1)->IsKindOf(RUNTIME_CLASS(CCompound)));
+    EXPECT_EQ(stiPatternFromBuffer(sub, size - 1), nullptr);
+    delete back;
+    std::free(sub);
+    EXPECT_EQ(stiPatternForFile(guides, &size), nullptr);
+    EXPECT_EQ(size, 0u);
+    delete p;
+
+    // Outlines of 2 to 10000 knots are written.
+    CDudList outlines;
+    outlines.AddTail(outline(0, 2));
+    outlines.AddTail(outline(0, 3));
+    outlines.AddTail(outline(0, 10001));
+    sub = stiOutlinesWrite(&outlines);
+    ASSERT_NE(sub, nullptr);
+    CDudList* read = stiOutlinesRead(sub, eblkGet32(sub + 2));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetCount(), 2);
+    read->DeleteAll();
+    delete read;
+    std::free(sub);
+    outlines.DeleteAll();
+}
+
+namespace
+{
+
+// A row of two characters, each of one piece of two outlines.
+CEleRow* letteringRow()
+{
+    CEleRow* row = new CEleRow;
+    for (int c = 0; c < 2; c++) {
+        CEleChar* character = new CEleChar;
+        CEleGroup* piece = new CEleGroup;
+        piece->AddMember(outline(10 * c));
+        piece->AddMember(outline(10 * c + 5));
+        character->AddMember(piece);
+        row->AddMember(character);
+    }
+    return row;
+}
+
+CElement* outlineOf(CEleRow* row, int c, int o)
+{
+    CEleGroup* character = static_cast<CEleGroup*>(row->GetMemberList()->GetAtIndex(c));
+    CEleGroup* piece = static_cast<CEleGroup*>(character->GetMemberList()->GetHead());
+    return static_cast<CElement*>(piece->GetMemberList()->GetAtIndex(o));
+}
+
+} // namespace
+
+TEST_F(StitchRecordTest, LetteringMembersFindAndBindTheirOutlines)
+{
+    CEleRow* row = letteringRow();
+    CStitch_Font_Fill* font = new CStitch_Font_Fill;
+    font->AttachObject(row);
+    CEleGroup* members = font->NewMemberGroup();
+    CStitch_Fill_Fill* whole = withPoints(new CStitch_Fill_Fill);
+    whole->AttachObject(outlineOf(row, 1, 0));
+    whole->AttachObject(outlineOf(row, 1, 1));
+    CStitch_Line_Walk* border = withPoints(new CStitch_Line_Walk);
+    border->AttachObject(outlineOf(row, 0, 1));
+    members->AddMember(whole);
+    members->AddMember(border);
+    members->AddMember(withPoints(new CStitch_Manual_Normal));
+
+    StiCharLink link;
+    stiCharLinkFind(whole, font, &link);
+    EXPECT_EQ(link.character, 1);
+    EXPECT_EQ(link.piece, 0);
+    EXPECT_EQ(link.outline, -1);
+    stiCharLinkFind(border, font, &link);
+    EXPECT_EQ(link.character, 0);
+    EXPECT_EQ(link.outline, 1);
+
+    Bytes record = recordBytes(font);
+    CStitch* back = stiRecRead(record.data(), record.size());
+    ASSERT_NE(back, nullptr);
+    // No member holds anything but live elements before binding.
+    for (POSITION pos = back->GetMemberList()->GetHeadPosition(); pos;)
+        EXPECT_EQ(static_cast<CElement*>(back->GetMemberList()->GetNext(pos))->GetAttachedList(), nullptr);
+    back->AttachObject(row);
+    CDudList list;
+    list.AddTail(back);
+    stiRecAfterParse(&list);
+    CStitch* boundWhole = static_cast<CStitch*>(back->GetMemberList()->GetAtIndex(0));
+    CStitch* boundBorder = static_cast<CStitch*>(back->GetMemberList()->GetAtIndex(1));
+    ASSERT_NE(boundWhole->GetAttachedList(), nullptr);
+    EXPECT_EQ(boundWhole->GetAttachedList()->GetCount(), 2);
+    ASSERT_NE(boundBorder->GetAttachedList(), nullptr);
+    EXPECT_EQ(boundBorder->GetAttachedList()->GetHead(), outlineOf(row, 0, 1));
+    EXPECT_NE(outlineOf(row, 0, 1)->GetAttachedList()->Find(boundBorder), nullptr);
+    EXPECT_EQ(static_cast<CElement*>(back->GetMemberList()->GetAtIndex(2))->GetAttachedList(), nullptr);
+
+    // Dropping the members' links leaves the outlines without them.
+    stiRecUnlinkMembers(&list);
+    EXPECT_EQ(outlineOf(row, 0, 1)->GetAttachedList()->Find(boundBorder), nullptr);
+    EXPECT_EQ(boundBorder->GetAttachedList(), nullptr);
+    back->DeleteAttachedList();
+    delete back;
+    font->DeleteAttachedList();
+    for (POSITION pos = members->GetMemberList()->GetHeadPosition(); pos;)
+        static_cast<CElement*>(members->GetMemberList()->GetNext(pos))->DeleteAttachedList();
+    delete font;
+    for (int c = 0; c < 2; c++)
+        for (int o = 0; o < 2; o++)
+            outlineOf(row, c, o)->DeleteAttachedList();
+    delete row;
+}
+
+namespace
+{
+
+// Deletes lists of a parse (either may be null) with their objects.
+void dropLists(CDudList* elements, CDudList* stitches)
+{
+    for (CDudList* list : {elements, stitches})
+        for (POSITION pos = list ? list->GetHeadPosition() : nullptr; pos;)
+            static_cast<CElement*>(list->GetNext(pos))->DeleteAttachedList();
+    stiRecUnlinkMembers(stitches);
+    for (CDudList* list : {elements, stitches})
+        if (list) {
+            list->DeleteAll();
+            delete list;
+        }
+}
+
+// Every link of both lists runs both ways.
+void expectTwoWay(CDudList* a, CDudList* b)
+{
+    for (CDudList* list : {a, b})
+        for (POSITION pos = list->GetHeadPosition(); pos;) {
+            CElement* object = static_cast<CElement*>(list->GetNext(pos));
+            CDudList* attached = object->GetAttachedList();
+            for (POSITION at = attached ? attached->GetHeadPosition() : nullptr; at;) {
+                CElement* other = static_cast<CElement*>(attached->GetNext(at));
+                ASSERT_NE(other->GetAttachedList(), nullptr);
+                EXPECT_NE(other->GetAttachedList()->Find(object), nullptr);
+            }
+        }
+}
+
+} // namespace
+
+TEST_F(StitchRecordTest, DesignThroughTheBlock)
+{
+    TestDoc doc;
+    for (int i = 0; i < 40; i++)
+        doc.elements.AddTail(outline(i));
+    std::vector<TypeCase> types = everyType();
+    for (const TypeCase& c : types) {
+        CStitch* s = c.make();
+        s->AttachObject(doc.elements.GetAtIndex(c.type % 40));
+        static_cast<CElement*>(doc.elements.GetAtIndex(c.type % 40))->AttachObject(s);
+        doc.stitches.AddTail(s);
+    }
+    // One object made from all 40 elements, one empty object that must not stop the save, and a
+    // fill with parts.
+    CStitch_Line_Walk* many = withPoints(new CStitch_Line_Walk);
+    for (int i = 0; i < 40; i++) {
+        many->AttachObject(doc.elements.GetAtIndex(i));
+        static_cast<CElement*>(doc.elements.GetAtIndex(i))->AttachObject(many);
+    }
+    doc.stitches.AddTail(many);
+    doc.stitches.AddTail(new CStitch_Line_Walk);
+    doc.stitches.AddTail(fillWithParts());
+
+    size_t length = 0;
+    uint8_t* block = eblkBuild(&doc.elements, &doc.stitches, 1, &length);
+    ASSERT_NE(block, nullptr) << eblkGetBuildError();
+    EXPECT_EQ(eblkCheckCrc(block, length), 1);
+    CDudList* elements = nullptr;
+    CDudList* stitches = nullptr;
+    ASSERT_EQ(eblkParse(block, length, &elements, &stitches), 0);
+    ASSERT_NE(elements, nullptr);
+    ASSERT_NE(stitches, nullptr);
+    EXPECT_EQ(elements->GetCount(), 40);
+    // The empty object is missing; the rest is kept in order.
+    ASSERT_EQ(stitches->GetCount(), int(types.size()) + 2);
+    for (size_t i = 0; i < types.size(); i++) {
+        CStitch* s = static_cast<CStitch*>(stitches->GetAtIndex(int(i)));
+        EXPECT_EQ(s->GetType(), types[i].type);
+        ASSERT_NE(s->GetAttachedList(), nullptr) << types[i].type;
+        EXPECT_EQ(s->GetAttachedList()->GetHead(), elements->GetAtIndex(types[i].type % 40));
+        // Every object here ends with a trim: the kind bit is set anew.
+        if (s->EndsWithTrim()) {
+            EXPECT_NE(s->GetKind() & ELEKIND_TRIM, 0) << types[i].type;
+        }
+    }
+    CStitch* readMany = static_cast<CStitch*>(stitches->GetAtIndex(int(types.size())));
+    ASSERT_NE(readMany->GetAttachedList(), nullptr);
+    EXPECT_EQ(readMany->GetAttachedList()->GetCount(), 40);
+    expectTwoWay(elements, stitches);
+    dropLists(elements, stitches);
+
+    // The stitch objects alone: no link to a deleted element remains.
+    ASSERT_EQ(eblkParse(block, length, nullptr, &stitches), 0);
+    for (POSITION pos = stitches->GetHeadPosition(); pos;)
+        EXPECT_EQ(static_cast<CElement*>(stitches->GetNext(pos))->GetAttachedList(), nullptr);
+    dropLists(nullptr, stitches);
+    eblkFree(block);
+
+    for (POSITION pos = doc.elements.GetHeadPosition(); pos;)
+        static_cast<CElement*>(doc.elements.GetNext(pos))->DeleteAttachedList();
+    for (POSITION pos = doc.stitches.GetHeadPosition(); pos;)
+        static_cast<CElement*>(doc.stitches.GetNext(pos))->DeleteAttachedList();
+}
+
+TEST_F(StitchRecordTest, DamagedRecordsNeverReadPast)
+{
+    CStitch_Fill_Fill* fill = fillWithParts();
+    Bytes full = recordBytes(fill);
+    delete fill;
+    // Each cut keeps the header's size: the record no longer fits in the bytes given.
+    for (size_t n = 0; n < full.size(); n += 5) {
+        Bytes cut(full.begin(), full.begin() + long(n));
+        EXPECT_EQ(stiRecRead(cut.data(), cut.size()), nullptr) << n;
+    }
+    // Each cut with the sizes trimmed to it: whatever reads, reads inside.
+    for (size_t n = 129; n < full.size(); n += 3) {
+        Bytes cut(full.begin(), full.begin() + long(n));
+        mbytesPut32(&cut[2], uint32_t(n));
+        delete stiRecRead(cut.data(), cut.size());
+    }
+}
