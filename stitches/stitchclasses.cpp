@@ -8,6 +8,7 @@
 #include "stitches/manual.h"
 #include "stitches/radial.h"
 #include "stitches/special.h"
+#include "stitches/stitchrec.h"
 
 void stitchesRegisterClasses()
 {
@@ -46,4 +47,6 @@ void stitchesRegisterClasses()
                                 RUNTIME_CLASS(CFillPattern)};
     for (CRuntimeClass* c : classes)
         AfxRegisterRuntimeClass(c);
+    // The element data block reads and writes stitch objects through this module's records.
+    stiRecRegister();
 }

@@ -23,6 +23,7 @@
 #include "lettering/letteringclasses.h"
 #include "lettering/rows.h"
 #include "machine/mbytes.h"
+#include "platform/random15.h"
 #include "stitch_fixture.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"
@@ -44,7 +45,6 @@ struct StitchRecordTest : ::testing::Test {
         elementsRegisterClasses();
         stitchesRegisterClasses();
         letteringRegisterClasses();
-        stiRecRegister();
     }
     void TearDown() override { eblkResetReadContext(); }
 };
@@ -938,5 +938,191 @@ TEST_F(StitchRecordTest, DamagedRecordsNeverReadPast)
         Bytes cut(full.begin(), full.begin() + long(n));
         mbytesPut32(&cut[2], uint32_t(n));
         delete stiRecRead(cut.data(), cut.size());
+    }
+}
+
+namespace
+{
+
+void putF(Bytes& b, size_t at, float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    mbytesPut32(&b[at], bits);
+}
+
+} // namespace
+
+TEST_F(StitchRecordTest, WalkRecordMatchesTheTables)
+{
+    // A walking line of two points (codes 0x01 and 0x2B), stitch length 2.5 and width 0.5, corner
+    // switch on, flag byte set, end mode 2, colour 4, layer 7, linked to element 1 of the list.
+    CStitch_Line_Walk* walk = new CStitch_Line_Walk;
+    walk->SetKnots(2, new CPointD[2]{CPointD(1, 2), CPointD(3, 4)});
+    walk->SetAttribute(0, 0x01);
+    walk->SetAttribute(1, 0x2B);
+    walk->Entry().SetPoint(CPointD(0.5, 0.25));
+    walk->Exit().SetPoint(CPointD(3, 4));
+    walk->SetColor(4);
+    walk->SetLayer(7);
+    walk->SetFlags(0x0002);
+    walk->SetKind(0x4000);
+    walk->StitchLength = 2.5;
+    walk->Width = 0.5;
+    walk->Corner = 1;
+    walk->SetStitchLengthFlag(1);
+    walk->SetEndMode(2);
+    CDudList elements;
+    CPly* other = outline(0);
+    CPly* source = outline(1);
+    elements.AddTail(other);
+    elements.AddTail(source);
+    walk->AttachObject(source);
+
+    Bytes expected(129 + 103 + 49 + 18, 0);
+    mbytesPut16(&expected[0], 72);
+    mbytesPut32(&expected[2], uint32_t(expected.size()));
+    mbytesPut16(&expected[6], 0x0002);
+    mbytesPut16(&expected[8], 0x4000);
+    mbytesPut32(&expected[10], 1050);
+    mbytesPut32(&expected[14], 1051);
+    expected[18] = 7;
+    mbytesPut32(&expected[19], 103);
+    mbytesPut32(&expected[23], 129);
+    mbytesPut32(&expected[35], 49 + 18);
+    mbytesPut32(&expected[39], 1);
+    mbytesPut32(&expected[43], 129);
+    mbytesPut16(&expected[47], 1);
+    mbytesPut16(&expected[49], 1);
+    for (int i = 1; i < 32; i++)
+        mbytesPut16(&expected[49 + 2 * i], -1);
+    size_t p = 129; // parameter block
+    mbytesPut16(&expected[p], 82);
+    mbytesPut32(&expected[p + 2], 103);
+    mbytesPut32(&expected[p + 6], 0x1 | 0x4 | 0x1000);
+    putF(expected, p + 18, 2.5f);
+    putF(expected, p + 30, 0.5f);
+    size_t b = 129 + 103; // points block
+    mbytesPut16(&expected[b], 80);
+    mbytesPut32(&expected[b + 2], 49 + 18);
+    expected[b + 6] = 4;
+    putF(expected, b + 7, 0.5f);
+    putF(expected, b + 11, 0.25f);
+    putF(expected, b + 15, 3);
+    putF(expected, b + 19, 4);
+    mbytesPut32(&expected[b + 29], 2);
+    mbytesPut32(&expected[b + 37], 49);
+    expected[b + 49] = 0x01;
+    putF(expected, b + 50, 1);
+    putF(expected, b + 54, 2);
+    expected[b + 58] = 0x2B;
+    putF(expected, b + 59, 3);
+    putF(expected, b + 63, 4);
+
+    EXPECT_EQ(recordBytes(walk, &elements), expected);
+    walk->DeleteAttachedList();
+    delete walk;
+    elements.DeleteAll();
+}
+
+TEST_F(StitchRecordTest, SubRecordsMatchTheTables)
+{
+    // A gradual fill keeps its direction in a bare sub-record; a contour its lengths and modes.
+    CStitch_Special_Gradual* gradual = withPoints(new CStitch_Special_Gradual);
+    gradual->GradientDirection = 3;
+    uint8_t* sub = stiSubRecWrite(gradual);
+    ASSERT_NE(sub, nullptr);
+    Bytes expected(45, 0);
+    mbytesPut16(&expected[0], 83);
+    mbytesPut32(&expected[2], 45);
+    mbytesPut32(&expected[6], 45);
+    expected[14] = 3;
+    EXPECT_EQ(Bytes(sub, sub + 45), expected);
+    std::free(sub);
+    delete gradual;
+
+    CStitch_Special_Contour* contour = withPoints(new CStitch_Special_Contour);
+    contour->ContourLengthA = 1.5;
+    contour->ContourLengthB = 2.5;
+    contour->Mode = 7;
+    contour->Flag = 1;
+    sub = stiSubRecWrite(contour);
+    ASSERT_NE(sub, nullptr);
+    expected[14] = 0;
+    expected[15] = 7;
+    expected[16] = 1;
+    putF(expected, 17, 1.5f);
+    putF(expected, 21, 2.5f);
+    EXPECT_EQ(Bytes(sub, sub + 45), expected);
+    std::free(sub);
+    delete contour;
+
+    // Types without a sub-record write none.
+    CStitch_Line_Walk* walk = withPoints(new CStitch_Line_Walk);
+    EXPECT_EQ(stiSubRecWrite(walk), nullptr);
+    delete walk;
+}
+
+TEST_F(StitchRecordTest, OldestBlocksKeepOtherFamilies)
+{
+    struct Case {
+        const char* what;
+        int version;
+        int family;
+        std::function<CStitch*()> make;
+        const CRuntimeClass* read; // null: refused
+    } cases[] = {
+        {"motif fill in the fill family at 256", 256, 1010, everyType()[28].make,
+         RUNTIME_CLASS(CStitch_Fill_Motif)},
+        {"motif fill in the fill family at 257", 257, 1010, everyType()[28].make, nullptr},
+        {"motif line in the line family at 256", 256, 1050, everyType()[29].make,
+         RUNTIME_CLASS(CStitch_Line_Motif)},
+        {"gradual fill in the special family at 256", 256, 1080, plain<CStitch_Special_Gradual>(),
+         RUNTIME_CLASS(CStitch_Special_Gradual)},
+        {"gradual fill in the special family at 272", 272, 1080, plain<CStitch_Special_Gradual>(), nullptr},
+        {"unknown type", 272, 1050, [] { return withPoints(new CStitch_Line_Walk); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        CStitch* s = c.make();
+        Bytes record = recordBytes(s);
+        delete s;
+        mbytesPut32(&record[10], c.family);
+        if (std::strcmp(c.what, "unknown type") == 0)
+            mbytesPut32(&record[14], 1059);
+        eblkSetReadContext(int16_t(c.version), 1);
+        CStitch* back = stiRecRead(record.data(), record.size());
+        eblkResetReadContext();
+        EXPECT_EQ(back ? back->GetRuntimeClass() : nullptr, c.read) << c.what;
+        delete back;
+    }
+}
+
+TEST_F(StitchRecordTest, MutatedBlocksParseSafely)
+{
+    // A design of every type, its block changed at random places many times: each parse ends, and
+    // what it gives can be deleted.
+    TestDoc doc;
+    for (int i = 0; i < 5; i++)
+        doc.elements.AddTail(outline(i));
+    for (const TypeCase& c : everyType())
+        doc.stitches.AddTail(c.make());
+    doc.stitches.AddTail(fillWithParts());
+    size_t length = 0;
+    uint8_t* block = eblkBuild(&doc.elements, &doc.stitches, 0, &length);
+    ASSERT_NE(block, nullptr);
+    Bytes original(block, block + length);
+    eblkFree(block);
+    random15Seed(7);
+    for (int round = 0; round < 1500; round++) {
+        Bytes b = original;
+        int changes = 1 + random15Next() % 8;
+        for (int k = 0; k < changes; k++) {
+            size_t at = 86 + size_t(random15Next() * 32768 + random15Next()) % (b.size() - 86);
+            b[at] = uint8_t(random15Next() % 3 == 0 ? 0xFF : random15Next());
+        }
+        CDudList* elements = nullptr;
+        CDudList* stitches = nullptr;
+        if (eblkParse(b.data(), b.size(), &elements, &stitches) == 0)
+            dropLists(elements, stitches);
     }
 }
