@@ -679,38 +679,10 @@ template <typename Fn> void eachField(const TypeDesc& desc, Fn fn)
             fn(list->fields[i]);
 }
 
-// The border defaults of the bordered lettering types, applied before the sub-record is read.
-void setBorderDefaults(CStitch* s, int type)
+// The border fields of the bordered lettering types (by the type stored), or null.
+FontBorderFields* borderOf(CStitch* s, int type)
 {
-    FontBorderFields* border = nullptr;
     switch (type) {
-    case STI_FONT_FILL:
-        border = static_cast<CStitch_Font_Fill*>(s);
-        break;
-    case STI_FONT_COLUMN:
-        border = static_cast<CStitch_Font_Column*>(s);
-        break;
-    case STI_FONT_FILL_PATTERN:
-        border = static_cast<CStitch_Font_Fill_Pattern*>(s);
-        break;
-    case STI_FONT_MOTIF_FILL:
-        border = static_cast<CStitch_Font_Motif_Fill*>(s);
-        break;
-    case STI_FONT_GRADUAL_FILL:
-        border = static_cast<CStitch_Font_Gradual_Fill*>(s);
-        break;
-    default:
-        return;
-    }
-    border->BorderType = 0;
-    border->BorderWidth = 1.0;
-    border->BorderStitchLength = 3.5;
-    border->BorderSpacing = 0.25;
-}
-
-FontBorderFields* borderOf(CStitch* s)
-{
-    switch (s->GetType()) {
     case STI_FONT_FILL:
         return static_cast<CStitch_Font_Fill*>(s);
     case STI_FONT_COLUMN:
@@ -724,6 +696,18 @@ FontBorderFields* borderOf(CStitch* s)
     default:
         return nullptr;
     }
+}
+
+// The border defaults, applied before the sub-record is read.
+void setBorderDefaults(CStitch* s, int type)
+{
+    FontBorderFields* border = borderOf(s, type);
+    if (!border)
+        return;
+    border->BorderType = 0;
+    border->BorderWidth = 1.0;
+    border->BorderStitchLength = 3.5;
+    border->BorderSpacing = 0.25;
 }
 
 // ---- Rails of the Melco fill ----
@@ -853,6 +837,20 @@ CElement* readOutlineBody(const uint8_t* body, uint64_t available)
 uint32_t bodySizeOf(const uint8_t* body)
 {
     return eblkGet32(body + 2);
+}
+
+// The header of a sub-record whose payload follows it in `sub`.
+uint8_t* finishSub(StiBytes* sub, int16_t items, uint32_t lastItem)
+{
+    uint8_t* h = sub->data;
+    mbytesPut16(h, kStiSubKind);
+    mbytesPut32(h + kSubAtSize, sub->size);
+    mbytesPut32(h + kSubAtHeaderSize, kStiSubHeader);
+    mbytesPut32(h + kSubAtPayloadSize, sub->size - kStiSubHeader);
+    mbytesPut32(h + kSubAtPayloadAt, kStiSubHeader);
+    mbytesPut16(h + kSubAtItems, items);
+    mbytesPut32(h + kSubAtLastItem, lastItem);
+    return h;
 }
 
 // ---- Points of objects ----
@@ -1011,7 +1009,7 @@ void takeSameSlots(CStitch* member, const TypeDesc& memberDesc, const TypeDesc& 
 
 void applyBorder(CStitch* member, CStitch* lettering)
 {
-    FontBorderFields* border = borderOf(lettering);
+    FontBorderFields* border = borderOf(lettering, lettering->GetType());
     if (!border)
         return;
     member->SetKind(member->GetKind() | 0x8000);
@@ -1385,14 +1383,7 @@ uint8_t* stiPatternWrite(CFillPattern* pattern)
         stiBytesFree(&sub);
         return nullptr;
     }
-    mbytesPut16(sub.data, kStiSubKind);
-    mbytesPut32(sub.data + kSubAtSize, sub.size);
-    mbytesPut32(sub.data + kSubAtHeaderSize, kStiSubHeader);
-    mbytesPut32(sub.data + kSubAtPayloadSize, sub.size - kStiSubHeader);
-    mbytesPut32(sub.data + kSubAtPayloadAt, kStiSubHeader);
-    mbytesPut16(sub.data + kSubAtItems, items);
-    mbytesPut32(sub.data + kSubAtLastItem, lastItem);
-    return sub.data;
+    return finishSub(&sub, items, lastItem);
 }
 
 uint8_t* stiOutlinesWrite(CDudList* outlines)
@@ -1424,14 +1415,7 @@ uint8_t* stiOutlinesWrite(CDudList* outlines)
         stiBytesFree(&sub);
         return nullptr;
     }
-    mbytesPut16(sub.data, kStiSubKind);
-    mbytesPut32(sub.data + kSubAtSize, sub.size);
-    mbytesPut32(sub.data + kSubAtHeaderSize, kStiSubHeader);
-    mbytesPut32(sub.data + kSubAtPayloadSize, sub.size - kStiSubHeader);
-    mbytesPut32(sub.data + kSubAtPayloadAt, kStiSubHeader);
-    mbytesPut16(sub.data + kSubAtItems, items);
-    mbytesPut32(sub.data + kSubAtLastItem, lastItem);
-    return sub.data;
+    return finishSub(&sub, items, lastItem);
 }
 
 uint8_t* stiSubRecWrite(CStitch* s)
