@@ -1736,7 +1736,8 @@ int stiPointsRead(CStitch* s, const uint8_t* block, uint64_t available, const St
         if (s->GetFamily() == STI_FAMILY_RADIAL && s->IsKindOf(RUNTIME_CLASS(CStitch_Radial))) {
             CDudList* guides = nullptr;
             for (int i = 0; i < view.guideCount; i++) {
-                CGuideLine* guide = new CGuideLine;
+                // Two ends, which the pass after the parse puts on the source outlines.
+                CGuideLine* guide = new CGuideLine(CPointD(0, 0), CPointD(0, 0));
                 guide->m_dFirstParam = eblkGetFloat(view.guides + 8 * i);
                 guide->m_dSecondParam = eblkGetFloat(view.guides + 8 * i + 4);
                 if (!guides)

@@ -1126,3 +1126,49 @@ TEST_F(StitchRecordTest, MutatedBlocksParseSafely)
             dropLists(elements, stitches);
     }
 }
+
+TEST_F(StitchRecordTest, RadialGuidesArePlacedOnTheirSources)
+{
+    CDudList elements;
+    CPly* first = new CPly(new CPointD[2]{CPointD(0, 0), CPointD(10, 0)}, 2);
+    CPly* second = new CPly(new CPointD[2]{CPointD(0, 5), CPointD(10, 5)}, 2);
+    elements.AddTail(first);
+    elements.AddTail(second);
+    CStitch_Radial_2Lines* radial = withPoints(new CStitch_Radial_2Lines);
+    CGuideLine* guide = new CGuideLine(CPointD(0, 0), CPointD(0, 0));
+    guide->m_dFirstParam = 0.25;
+    guide->m_dSecondParam = 0.75;
+    CDudList* guides = new CDudList;
+    guides->AddTail(guide);
+    radial->SetGuideLines(guides);
+    for (CPly* source : {first, second}) {
+        radial->AttachObject(source);
+        source->AttachObject(radial);
+    }
+    CDudList stitches;
+    stitches.AddTail(radial);
+    size_t length;
+    uint8_t* block = eblkBuild(&elements, &stitches, 0, &length);
+    ASSERT_NE(block, nullptr);
+    CDudList* readElements = nullptr;
+    CDudList* readStitches = nullptr;
+    ASSERT_EQ(eblkParse(block, length, &readElements, &readStitches), 0);
+    eblkFree(block);
+    CStitch_Radial* back = static_cast<CStitch_Radial*>(readStitches->GetHead());
+    ASSERT_NE(back->GetGuideLines(), nullptr);
+    CGuideLine* placed = static_cast<CGuideLine*>(back->GetGuideLines()->GetHead());
+    CElement* readFirst = static_cast<CElement*>(readElements->GetHead());
+    CElement* readSecond = static_cast<CElement*>(readElements->GetTail());
+    for (int end = 0; end < 2; end++) {
+        CPointD want = end == 0 ? readFirst->PointAtParam(0.25) : readSecond->PointAtParam(0.75);
+        EXPECT_NEAR(placed->GetKnotArray()[end].x, want.x, 1e-9);
+        EXPECT_NEAR(placed->GetKnotArray()[end].y, want.y, 1e-9);
+    }
+    EXPECT_NEAR(placed->GetKnotArray()[1].y, 5, 1e-9); // on the second outline
+    dropLists(readElements, readStitches);
+    for (CPly* source : {first, second})
+        source->DeleteAttachedList();
+    radial->DeleteAttachedList();
+    stitches.DeleteAll();
+    elements.DeleteAll();
+}
