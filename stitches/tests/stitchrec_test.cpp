@@ -881,6 +881,17 @@ TEST_F(StitchRecordTest, DesignThroughTheBlock)
     doc.stitches.AddTail(many);
     doc.stitches.AddTail(new CStitch_Line_Walk);
     doc.stitches.AddTail(fillWithParts());
+    // The first element is a source of every object that is written: more than 32 links.
+    CElement* shared = static_cast<CElement*>(doc.elements.GetHead());
+    for (POSITION pos = doc.stitches.GetHeadPosition(); pos;) {
+        CStitch* s = static_cast<CStitch*>(doc.stitches.GetNext(pos));
+        if (s->CPly::GetKnotCount() == 0 && !s->GetMemberGroup())
+            continue;
+        if (!s->GetAttachedList() || !s->GetAttachedList()->Find(shared)) {
+            s->AttachObject(shared);
+            shared->AttachObject(s);
+        }
+    }
 
     size_t length = 0;
     uint8_t* block = eblkBuild(&doc.elements, &doc.stitches, 1, &length);
@@ -898,7 +909,7 @@ TEST_F(StitchRecordTest, DesignThroughTheBlock)
         CStitch* s = static_cast<CStitch*>(stitches->GetAtIndex(int(i)));
         EXPECT_EQ(s->GetType(), types[i].type);
         ASSERT_NE(s->GetAttachedList(), nullptr) << types[i].type;
-        EXPECT_EQ(s->GetAttachedList()->GetHead(), elements->GetAtIndex(types[i].type % 40));
+        EXPECT_NE(s->GetAttachedList()->Find(elements->GetAtIndex(types[i].type % 40)), nullptr);
         // Every object here ends with a trim: the kind bit is set anew.
         if (s->EndsWithTrim()) {
             EXPECT_NE(s->GetKind() & ELEKIND_TRIM, 0) << types[i].type;
@@ -907,6 +918,9 @@ TEST_F(StitchRecordTest, DesignThroughTheBlock)
     CStitch* readMany = static_cast<CStitch*>(stitches->GetAtIndex(int(types.size())));
     ASSERT_NE(readMany->GetAttachedList(), nullptr);
     EXPECT_EQ(readMany->GetAttachedList()->GetCount(), 40);
+    CElement* readShared = static_cast<CElement*>(elements->GetHead());
+    ASSERT_NE(readShared->GetAttachedList(), nullptr);
+    EXPECT_EQ(readShared->GetAttachedList()->GetCount(), stitches->GetCount());
     expectTwoWay(elements, stitches);
     dropLists(elements, stitches);
 
