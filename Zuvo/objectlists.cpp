@@ -8,6 +8,8 @@ namespace
 {
 typedef std::unordered_map<CElement*, CElement*> CloneMap;
 
+StitchCopyRelinker relinkCopy = NULL;
+
 CElement* elementAt(CDudList* list, POSITION& pos)
 {
     CObject* entry = list->GetNext(pos);
@@ -72,10 +74,13 @@ CElement* cloneStitch(CElement* stitch, CDudList* outElements, CloneMap& clones)
         stitch->DeleteAttachedList();
         return copy;
     }
+    CElement* firstSource = NULL;
     for (POSITION pos = sources->GetHeadPosition(); pos != NULL;) {
         CElement* source = elementAt(sources, pos);
         if (source == NULL)
             continue;
+        if (firstSource == NULL)
+            firstSource = source;
         CloneMap::iterator found = clones.find(source);
         if (found != clones.end()) {
             link(found->second, copy);
@@ -91,6 +96,8 @@ CElement* cloneStitch(CElement* stitch, CDudList* outElements, CloneMap& clones)
         outElements->AddTail(sourceCopy);
         clones[source] = sourceCopy;
     }
+    if (relinkCopy != NULL && firstSource != NULL)
+        relinkCopy(copy, firstSource, clones[firstSource]);
     return copy;
 }
 
@@ -103,6 +110,11 @@ CDudList* keepUnlessEmpty(CDudList* list)
     return list;
 }
 } // namespace
+
+void SetStitchCopyRelinker(StitchCopyRelinker relinker)
+{
+    relinkCopy = relinker;
+}
 
 int DuplicateObjectLists(CDudList* elements, CDudList* stitches, CDudList** outElements,
                          CDudList** outStitches, BOOL selectedOnly)

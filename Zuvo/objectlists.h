@@ -10,6 +10,14 @@
 #include "platform/mfc/afx.h"
 
 class CDudList;
+class CElement;
+
+// Re-points the parts of a copied stitch object that refer to its first source outline from that
+// outline to its copy (the lettering stitch object's per-character members follow the copied
+// lettering). The application installs it, as this library does not know the stitch classes;
+// without one the copies keep only the object-level links.
+typedef void (*StitchCopyRelinker)(CElement* copy, CElement* oldSource, CElement* newSource);
+void SetStitchCopyRelinker(StitchCopyRelinker relinker);
 
 // Deep copies of the element list and the stitch-object list (only the selected objects when
 // selectedOnly is set; null entries are skipped). Every copied stitch object is linked to the copies

@@ -11,6 +11,7 @@
 #include "elements/rectd.h"
 #include "elements/stitypes.h"
 #include "engine/records/design.h"
+#include "lettering/fontstitch.h"
 #include "output/dibutil.h"
 #include "stitches/defstifile.h"
 #include "stitches/stitch.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CZuvoDoc, CDocument)
 
@@ -33,6 +35,26 @@ const double kSnapDistance2 = 0.04; // 0.2 mm, squared
 const int kMaxBackSide = 10000;
 
 DocAutoSaveRemover autoSaveRemover = NULL;
+
+// A copied lettering stitch object: its per-character members follow the copied lettering. The
+// re-link leaves the object alone on the lettering copy's attached list, so objects linked to the
+// copy before are linked again.
+void relinkLetteringCopy(CElement* copy, CElement* oldSource, CElement* newSource)
+{
+    CStitch_Font* font = DYNAMIC_DOWNCAST(CStitch_Font, copy);
+    if (font == NULL || oldSource == NULL || newSource == NULL)
+        return;
+    std::vector<CObject*> linked;
+    if (CDudList* attached = newSource->GetAttachedList())
+        for (POSITION pos = attached->GetHeadPosition(); pos != NULL;)
+            linked.push_back(attached->GetNext(pos));
+    font->RelinkToLettering(oldSource, newSource);
+    for (CObject* object : linked) {
+        CDudList* attached = newSource->GetAttachedList();
+        if (attached == NULL || attached->Find(object) == NULL)
+            newSource->AttachObject(object);
+    }
+}
 
 // Empties and deletes a selection group (its members belong to the element list).
 void dropGroup(CEleGroup*& group)
@@ -106,6 +128,7 @@ CZuvoDoc::CZuvoDoc()
       m_nChangedSinceBackgroundSave(0), m_nBackgroundSaveEnabled(1)
 {
     m_szAutoSavePath[0] = 0;
+    SetStitchCopyRelinker(relinkLetteringCopy);
     m_pLayers = (WORD*)calloc(kLayerCount, sizeof(WORD));
     if (m_pLayers != NULL) {
         for (int i = 0; i < kLayerCount; i++)
@@ -198,6 +221,61 @@ CPointD& CZuvoDoc::GetStartPoint(CPointD& out) const
     dsgGetStartPoint(m_pDesign, &x, &y);
     out = CPointD(x, y);
     return out;
+}
+
+void CZuvoDoc::GetDesignSize(float* width, float* height)
+{
+    *width = *height = 0;
+    dsgGetDesignSize(m_pDesign, width, height);
+}
+
+void CZuvoDoc::GetStartPoint(float* x, float* y)
+{
+    *x = *y = 0;
+    dsgGetStartPoint(m_pDesign, x, y);
+}
+
+void CZuvoDoc::GetEndPoint(float* x, float* y)
+{
+    *x = *y = 0;
+    dsgGetEndPoint(m_pDesign, x, y);
+}
+
+COLORREF CZuvoDoc::GetThreadColor(int i)
+{
+    ThreadColor* table = GetColorTable();
+    return table != NULL && i >= 0 && i < kDsgThreadColorCount ? (COLORREF)table[i].rgb : 0;
+}
+
+void CZuvoDoc::SetThreadColor(int i, COLORREF colour)
+{
+    ThreadColor entry;
+    memset(&entry, 0, sizeof entry); // an empty name leaves the stored name alone
+    entry.rgb = colour;
+    SetColorEntry(i < 0 ? 0u : (unsigned)i, &entry);
+}
+
+void CZuvoDoc::GetPalette(BYTE* rgb768)
+{
+    memset(rgb768, 0, 768);
+    dsgGetPalette(m_pDesign, 0, 256, rgb768);
+}
+
+bool CZuvoDoc::GetBackImage(StitchBackImage* out)
+{
+    memset(out, 0, sizeof *out);
+    uint8_t* pixels = NULL;
+    if (!dsgGetBackImage(m_pDesign, &out->width, &out->height, &out->resX, &out->resY, &pixels) ||
+        pixels == NULL) {
+        memset(out, 0, sizeof *out);
+        return false;
+    }
+    m_stitchImage.assign(pixels, pixels + (size_t)out->width * (size_t)out->height);
+    free(pixels);
+    out->pixels = m_stitchImage.data();
+    dsgGetBackImagePlacement(m_pDesign, &out->srcX, &out->srcY, &out->srcW, &out->srcH, &out->dstX,
+                             &out->dstY, &out->dstW, &out->dstH);
+    return true;
 }
 
 POSITION CZuvoDoc::AddElement(CElement* element)

@@ -11,11 +11,17 @@
 // and stitches then count as shown and the stitch filter as 0).
 //
 // Layers: word i of the 100 layer words belongs to layer i; bit 0x0002 visible, 0x0004 current.
+//
+// The document is also the stitch objects' document (CStitchDoc): lists, size, points, thread
+// colours, palette and background picture as they read them from the design data record.
 #pragma once
 
 #include "elements/pointd.h"
 #include "files/designdata.h"
 #include "platform/mfc/afxwin.h"
+#include "stitches/stitchhost.h"
+
+#include <vector>
 
 class CBkImage;
 class CDudList;
@@ -39,7 +45,7 @@ constexpr WORD kSelectionMarks = 0x0200 | 0x0008;
 // module installs the deletion of the file (null: the path is only cleared).
 typedef void (*DocAutoSaveRemover)(const char* path);
 
-class CZuvoDoc : public CDocument
+class CZuvoDoc : public CDocument, public CStitchDoc
 {
     DECLARE_DYNCREATE(CZuvoDoc)
 public:
@@ -52,13 +58,13 @@ public:
     BOOL OnNewDocument() override;
 
     DesignData* GetDesignData() const { return m_pDesign; }
-    CDudList* GetEleList() const { return m_pElements; }
-    CDudList* GetStiList() const { return m_pStitches; }
-    CDudList* GetAuxList() const { return m_pGuides; }
+    CDudList* GetEleList() const override { return m_pElements; }
+    CDudList* GetStiList() const override { return m_pStitches; }
+    CDudList* GetAuxList() const override { return m_pGuides; }
     UndoRing* GetUndoRing() const { return m_pUndo; }
     CBkImage* GetBkImage() const { return m_pBkImage; }
     ThreadColor* GetColorTable() { return dsgGetThreadColors(m_pDesign); }
-    int GetColorCount() const { return kDsgThreadColorCount; }
+    int GetColorCount() const override { return kDsgThreadColorCount; }
     // A null record does nothing; an index above 31 becomes 31. Stores the record and its colour
     // in the first view's colour table.
     void SetColorEntry(unsigned index, const ThreadColor* color);
@@ -66,6 +72,17 @@ public:
     // the title cut before its last "(" that follows a blank.
     void GetDesignFileName(char* buffer);
     CPointD& GetStartPoint(CPointD& out) const;
+
+    // The stitch objects' view of the design data record.
+    void GetDesignSize(float* width, float* height) override;
+    void GetStartPoint(float* x, float* y) override;
+    void GetEndPoint(float* x, float* y) override;
+    COLORREF GetThreadColor(int i) override;
+    // Index clamped to 0..31; only the colour changes (SetColorEntry).
+    void SetThreadColor(int i, COLORREF colour) override;
+    void GetPalette(BYTE* rgb768) override;
+    // The picture's pixels are a copy the document keeps until the next call or its end.
+    bool GetBackImage(StitchBackImage* out) override;
     void SetStartPoint(CPointD) {}
 
     POSITION AddElement(CElement* element);
@@ -103,7 +120,7 @@ public:
     bool UpdateSelectable();
     int RebuildSelection();
     CDudList* GetFilteredStitches();
-    CEleGroup* GetSelection() const;
+    CEleGroup* GetSelection() const override;
     CElement* GetSelectedStitches();
     CDudList* GetSelectedStitchList();
     CRectD* GetSelectionBounds();
@@ -159,4 +176,5 @@ protected:
     int m_nChangedSinceBackgroundSave;
     int m_nBackgroundSaveEnabled;
     char m_szAutoSavePath[260];
+    std::vector<BYTE> m_stitchImage; // the background picture handed to the stitch objects
 };

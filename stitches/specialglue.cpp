@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "elements/dudlist.h"
+#include "elements/elegroup.h"
 #include "elements/geomhelp.h"
 #include "elements/rectd.h"
 #include "engine/areas/contourcolour.h"
@@ -260,7 +261,8 @@ int contourGluePicture(CStitchDoc* doc, double designHeight, ContourPicture* out
 ItemList* contourGlueOutlines(CStitchDoc* doc, const ContourPicture& pic)
 {
     ItemList* list = nodeListNew(NULL);
-    CDudList* selection = doc != NULL ? doc->GetSelection() : NULL;
+    CEleGroup* group = doc != NULL ? doc->GetSelection() : NULL;
+    CDudList* selection = group != NULL ? group->GetMemberList() : NULL;
     if (list == NULL || selection == NULL)
         return list;
     double left = pic.offsetX, right = pic.offsetX + pic.extentW / 10;
@@ -335,7 +337,7 @@ int contourGlueColourSlots(CStitchDoc* doc, int slots[5])
 {
     bool used[32] = {};
     markColours(doc->GetEleList(), used);
-    markColours(doc->GetStitchList(), used);
+    markColours(doc->GetStiList(), used);
     const COLORREF wanted[5] = {rgbOf(0, 255, 255), rgbOf(255, 0, 255), rgbOf(255, 255, 0), rgbOf(0, 0, 0),
                                 rgbOf(255, 255, 255)};
     for (int c = 0; c < 5; c++) {

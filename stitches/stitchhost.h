@@ -8,6 +8,7 @@
 
 class CDefStiPara;
 class CDudList;
+class CEleGroup;
 class CTBValues;
 
 // The design's background picture as the contour stitch reads it: its size, its resolution in
@@ -27,22 +28,22 @@ class CStitchDoc
 {
 public:
     virtual ~CStitchDoc() = default;
-    virtual CDudList* GetEleList() = 0;
-    virtual CDudList* GetStitchList() = 0;
+    virtual CDudList* GetEleList() const = 0;
+    virtual CDudList* GetStiList() const = 0;
     // The guide list; its first object is the design-area frame, a rectangle from (0, 0) to
     // (width, height).
-    virtual CDudList* GetAuxList() = 0;
+    virtual CDudList* GetAuxList() const = 0;
     // Millimetres.
     virtual void GetDesignSize(float* width, float* height) = 0;
     virtual void GetStartPoint(float* x, float* y) = 0;
     virtual void GetEndPoint(float* x, float* y) = 0;
-    virtual int GetColorCount() = 0;
+    virtual int GetColorCount() const = 0;
     // The colour value (red in the low byte) of thread colour i.
     virtual COLORREF GetThreadColor(int i) = 0;
     // Stores thread colour i (clamped to 31) with only its colour set.
     virtual void SetThreadColor(int /*i*/, COLORREF /*colour*/) {}
-    // The selected elements; null when nothing is selected.
-    virtual CDudList* GetSelection() { return NULL; }
+    // The selection group (its members are the selected objects); null when nothing is selected.
+    virtual CEleGroup* GetSelection() const { return NULL; }
     // The background picture; false when the design has none.
     virtual bool GetBackImage(StitchBackImage* /*out*/) { return false; }
     // The design's 256-colour palette as 768 bytes of red, green, blue; zeros by default.

@@ -890,7 +890,7 @@ int convDocToDesignRecord(CStitchDoc* doc, DesignRecord** record)
 
     FlatLists flat;
     CDudList* elements = doc->GetEleList();
-    convFlattenLists(elements, doc->GetStitchList(), flat);
+    convFlattenLists(elements, doc->GetStiList(), flat);
     if (d->outlines == NULL)
         d->outlines = listNew(NULL);
     if (d->objects == NULL)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 // A polyline whose copy can be refused, standing for an object that cannot be copied.
@@ -108,6 +110,40 @@ TEST(DuplicateObjectLists, CopiesAreLinkedAmongThemselves)
     // The originals keep their links.
     EXPECT_EQ(attachedCount(b), 2);
     EXPECT_EQ(b->GetAttachedList()->GetAtIndex(1), s2);
+}
+
+// The re-link the application installs runs once a stitch copy is linked, with the copied
+// object's first source and that source's copy.
+struct RelinkCall {
+    CElement *copy, *oldSource, *newSource;
+};
+std::vector<RelinkCall> relinkCalls;
+
+TEST(DuplicateObjectLists, TheInstalledRelinkSeesEachLinkedCopy)
+{
+    Design d;
+    CPly* a = ply(1);
+    CPly* b = ply(2);
+    CPly* s = ply(10);
+    CPly* loose = ply(11);
+    d.elements.AddTail(a);
+    d.elements.AddTail(b);
+    d.stitches.AddTail(s);
+    d.stitches.AddTail(loose);
+    link(b, s);
+    link(a, s);
+    relinkCalls.clear();
+    SetStitchCopyRelinker([](CElement* copy, CElement* oldSource, CElement* newSource) {
+        EXPECT_EQ(attachedCount(copy), 2); // linked before it runs
+        relinkCalls.push_back({copy, oldSource, newSource});
+    });
+    Copies c;
+    ASSERT_EQ(DuplicateObjectLists(&d.elements, &d.stitches, &c.elements, &c.stitches, FALSE), 0);
+    SetStitchCopyRelinker(NULL);
+    ASSERT_EQ(relinkCalls.size(), 1u); // not for the object without sources
+    EXPECT_EQ(relinkCalls[0].copy, at(c.stitches, 0));
+    EXPECT_EQ(relinkCalls[0].oldSource, b);
+    EXPECT_EQ(relinkCalls[0].newSource, at(c.elements, 1));
 }
 
 TEST(DuplicateObjectLists, ASelectedStitchObjectBringsItsUnselectedOutline)

@@ -382,6 +382,58 @@ TEST(DesignDocument, AnEngineRecordGivesTheBackgroundImage)
     free(record);
 }
 
+TEST(DesignDocument, ServesTheStitchObjectsFromItsDesignRecord)
+{
+    auto doc = detachedDesign();
+    CStitchDoc* host = doc.get();
+    EXPECT_EQ(host->GetStiList(), doc->GetStiList());
+    EXPECT_EQ(host->GetAuxList(), doc->GetAuxList());
+    float w = 0, h = 0;
+    host->GetDesignSize(&w, &h);
+    EXPECT_FLOAT_EQ(w, 100);
+    EXPECT_FLOAT_EQ(h, 100);
+
+    // A thread colour takes only its colour: the name stays.
+    snprintf(doc->GetColorTable()[3].name, sizeof doc->GetColorTable()[3].name, "Ruby");
+    host->SetThreadColor(3, RGB(1, 2, 3));
+    EXPECT_EQ(host->GetThreadColor(3), RGB(1, 2, 3));
+    EXPECT_STREQ(doc->GetColorTable()[3].name, "Ruby");
+    host->SetThreadColor(40, RGB(4, 5, 6)); // clamped to the last
+    EXPECT_EQ(host->GetThreadColor(31), RGB(4, 5, 6));
+    EXPECT_EQ(host->GetThreadColor(32), 0u);
+
+    StitchBackImage image;
+    EXPECT_FALSE(host->GetBackImage(&image));
+    EXPECT_EQ(image.pixels, nullptr);
+
+    DesignRecord* record = (DesignRecord*)calloc(1, sizeof(DesignRecord));
+    uint8_t pixels[20 * 10];
+    for (int i = 0; i < 200; i++)
+        pixels[i] = (uint8_t)i;
+    record->image = pixels;
+    record->imageWidth = 20;
+    record->imageHeight = 10;
+    record->width = 200;
+    record->height = 100;
+    record->imagePaletteCount = 2;
+    record->imagePalette[0] = 200;
+    record->imagePalette[4] = 90;
+    doc->SetBackImageFromDesignRecord(record);
+    free(record);
+    ASSERT_TRUE(host->GetBackImage(&image));
+    EXPECT_EQ(image.width, 20);
+    EXPECT_EQ(image.height, 10);
+    EXPECT_EQ(image.resX, 1000);
+    ASSERT_NE(image.pixels, nullptr);
+    EXPECT_EQ(image.pixels[199], 199);
+    EXPECT_EQ(image.dstW, 20);
+    EXPECT_EQ(image.dstH, 10);
+    BYTE palette[768];
+    host->GetPalette(palette);
+    EXPECT_EQ(palette[0], 200);
+    EXPECT_EQ(palette[4], 90);
+}
+
 class DesignDocumentWithView : public DesignAppTest
 {
 };

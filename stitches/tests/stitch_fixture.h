@@ -24,9 +24,9 @@ public:
         elements.DeleteAll();
         aux.DeleteAll();
     }
-    CDudList* GetEleList() override { return &elements; }
-    CDudList* GetStitchList() override { return &stitches; }
-    CDudList* GetAuxList() override { return &aux; }
+    CDudList* GetEleList() const override { return const_cast<CDudList*>(&elements); }
+    CDudList* GetStiList() const override { return const_cast<CDudList*>(&stitches); }
+    CDudList* GetAuxList() const override { return const_cast<CDudList*>(&aux); }
     void GetDesignSize(float* w, float* h) override
     {
         *w = (float)m_width;
@@ -42,7 +42,7 @@ public:
         *x = 3;
         *y = 4;
     }
-    int GetColorCount() override { return 32; }
+    int GetColorCount() const override { return 32; }
     COLORREF GetThreadColor(int i) override { return RGB(i, 2 * i, 3 * i); }
 
     CDudList elements, stitches, aux;

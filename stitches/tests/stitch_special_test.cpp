@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "elements/elegroup.h"
 #include "engine/areas/contourzigzag.h"
 #include "engine/records/itemlist.h"
 #include "engine/records/node.h"
@@ -129,7 +130,8 @@ namespace
 struct PictureDoc : TestDoc {
     std::vector<BYTE> pixels;
     StitchBackImage image;
-    CDudList selection;
+    CEleGroup group;
+    CDudList& selection = *group.GetMemberList();
     COLORREF colours[32];
     int beeps = 0;
     PictureDoc()
@@ -153,7 +155,10 @@ struct PictureDoc : TestDoc {
             colours[i] = RGB(1 + i, 2, 3); // no pure colour among them
     }
     ~PictureDoc() override { selection.RemoveAll(); }
-    CDudList* GetSelection() override { return selection.IsEmpty() ? NULL : &selection; }
+    CEleGroup* GetSelection() const override
+    {
+        return selection.IsEmpty() ? NULL : const_cast<CEleGroup*>(&group);
+    }
     bool GetBackImage(StitchBackImage* out) override
     {
         *out = image;
