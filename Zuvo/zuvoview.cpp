@@ -4,12 +4,16 @@
 #include "Zuvo/designoptions.h"
 #include "Zuvo/zuvodoc.h"
 #include "commands/cmd.h"
+#include "elements/elegroup.h"
 #include "elements/elepoint.h"
 #include "elements/rectd.h"
 #include "files/designdata.h"
+#include "lettering/chargroup.h"
 #include "output/dibutil.h"
 #include "stitches/manual.h"
 #include "stitches/stitch.h"
+
+#include <commctrl.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -34,6 +38,13 @@ const COLORREF kFixedColours[16] = {
     RGB(128, 0, 0),     RGB(255, 0, 255),   RGB(255, 0, 128),   RGB(0, 0, 255),
     RGB(0, 0, 128),     RGB(0, 255, 255),   RGB(0, 255, 0),     RGB(192, 192, 192),
     RGB(207, 200, 207), RGB(208, 215, 208), RGB(224, 231, 224), RGB(255, 255, 255)};
+
+// The window when its run-time class is the named one (or derives from it).
+CWnd* windowOfClass(CWnd* wnd, const char* className)
+{
+    CRuntimeClass* cls = CRuntimeClass::FromName(className);
+    return wnd != NULL && cls != NULL && wnd->IsKindOf(cls) ? wnd : NULL;
+}
 
 int fadeChannel(int c, int background, float fade)
 {
@@ -249,6 +260,30 @@ int CZuvoView::OnCreate(LPCREATESTRUCTA lpCreateStruct)
     return 0;
 }
 
+CViewMainFrameLink* CZuvoView::GetMainFrameLink() const
+{
+    return dynamic_cast<CViewMainFrameLink*>(windowOfClass(AfxGetMainWnd(), "CMainFrame"));
+}
+
+CViewChildFrameLink* CZuvoView::GetChildFrameLink() const
+{
+    if (m_hWnd == NULL)
+        return NULL;
+    return dynamic_cast<CViewChildFrameLink*>(windowOfClass(GetParentFrame(), "CChildFrame"));
+}
+
+void CZuvoView::ShowPointerPosition(CPointD position, CPointD offset)
+{
+    if (CViewMainFrameLink* main = GetMainFrameLink())
+        main->ShowPointerPosition(position, offset);
+}
+
+void CZuvoView::UpdateRulerMarks(int x, int y)
+{
+    if (CViewChildFrameLink* child = GetChildFrameLink())
+        child->SetRulerMarks(x, y);
+}
+
 void CZuvoView::OnInitialUpdate()
 {
     m_drawer.m_pOwnerView = this;
@@ -262,16 +297,36 @@ void CZuvoView::OnInitialUpdate()
     SetScrollSizes(MM_TEXT, CSize(client.Width(), client.Height()));
     ResetColorTable();
 
+    CViewMainFrameLink* link = GetMainFrameLink();
+    if (GetParent() != NULL && link != NULL)
+        m_pColorBar = link->GetColorBar();
+
     CZuvoDoc* doc = GetDocument();
     CDudList* guides = doc != NULL ? doc->GetAuxList() : NULL;
     if (guides != NULL && !guides->IsEmpty())
         if (CRectD* frame = DYNAMIC_DOWNCAST(CRectD, guides->GetHead()))
             SetDesignSize(frame->right, frame->top);
 
-    // The selection tool becomes the current command through the main frame's routing.
+    // The selection tool becomes the current command through the main frame's routing, and its
+    // button shows pressed.
     CWnd* main = AfxGetMainWnd();
+    CWnd* toolBox = link != NULL ? link->GetFirstToolBox() : NULL;
     if (main != NULL && main->m_hWnd != NULL)
-        main->SendMessage(kMsgToolCommand, 0, kSelectTool);
+        main->SendMessage(kMsgToolCommand, (WPARAM)toolBox, kSelectTool);
+    if (toolBox != NULL && toolBox->m_hWnd != NULL)
+        toolBox->SendMessage(TB_CHECKBUTTON, kSelectTool, MAKELPARAM(TRUE, 0));
+
+    if (link != NULL) {
+        link->RefreshColorBar();
+        link->EnableZoomBox();
+        if (CZoomDisplay* zoom = dynamic_cast<CZoomDisplay*>(main))
+            zoom->ShowZoomPercent(-1);
+        // The lettering bar shows the selected lettering, when the selection is one.
+        CEleGroup* selection = doc != NULL ? doc->GetSelection() : NULL;
+        CDudList* members = selection != NULL ? selection->GetMemberList() : NULL;
+        CObject* only = members != NULL && members->GetCount() == 1 ? members->GetHead() : NULL;
+        link->UpdateLetteringBar(DYNAMIC_DOWNCAST(CEleCharGrp, only));
+    }
 
     m_nToolFlag = 0;
     CScrollView::OnInitialUpdate();
@@ -574,7 +629,10 @@ void CZuvoView::ShowFeedback()
 
 void CZuvoView::NotifyOverview()
 {
-    // The main frame refreshes its overview window with the active view; it comes with the frame.
+    if (IsOverview())
+        return;
+    if (CViewMainFrameLink* main = GetMainFrameLink())
+        main->RefreshOverview();
 }
 
 void CZuvoView::DrawGrid()
@@ -614,7 +672,7 @@ void CZuvoView::drawGridDots(double firstX, double firstY, double counter, doubl
     CRect client;
     GetClientRect(&client);
     HDC dc = m_drawer.m_pDC->m_hDC;
-    long long column = -(long long)counter;
+    long long column = (long long)counter;
     for (double x = firstX; x < width; x += m_grid.spacingX, column++) {
         CPoint top = GetMapping()->DesignToClient(CPointD(x, firstY));
         if (top.x < client.left)

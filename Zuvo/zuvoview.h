@@ -32,6 +32,38 @@ CPointD GetStitchExitPoint(CStitch* stitch, bool* trim);
 // other stitch object by its source outlines, every other object by itself.
 void UpdateSelectionBox(CEleGroup* group);
 
+// What the view asks of the application's main frame and of its child frame. The frame classes
+// implement these beside their class library bases; the view calls them only on a window whose
+// run-time class is "CMainFrame" (or "CChildFrame" for the parent frame), so with other frames the
+// calls do nothing.
+class CViewMainFrameLink
+{
+public:
+    virtual ~CViewMainFrameLink() = default;
+    // The first tool box, the sender of message 1236 for the view's tools; null when none.
+    virtual CWnd* GetFirstToolBox() = 0;
+    virtual CWnd* GetColorBar() = 0;
+    // Redraws the colour bar's swatch buttons.
+    virtual void RefreshColorBar() = 0;
+    // Enables the main tool box's zoom box (its percentage comes through CZoomDisplay).
+    virtual void EnableZoomBox() = 0;
+    // Shows a lettering object's style in the lettering bar, or clears it (null).
+    virtual void UpdateLetteringBar(CElement* element) = 0;
+    // The pointer position and its offset from the design start point (ruler millimetres) in the
+    // status bar.
+    virtual void ShowPointerPosition(CPointD position, CPointD offset) = 0;
+    // Binds the overview window to the active view and renders it again.
+    virtual void RefreshOverview() = 0;
+};
+
+class CViewChildFrameLink
+{
+public:
+    virtual ~CViewChildFrameLink() = default;
+    // The pointer's marks on the horizontal and vertical rulers (device pixels).
+    virtual void SetRulerMarks(int x, int y) = 0;
+};
+
 // The grid as every render copies it from the design options.
 struct ViewGrid {
     double spacingX; // millimetres
@@ -58,7 +90,7 @@ public:
     CZuvoView();
     ~CZuvoView() override;
 
-    CZuvoDoc* GetDocument() const;
+    virtual CZuvoDoc* GetDocument() const;
     CDC* GetCompositionDC() const { return m_pCompositionDC; }
     CDC* GetDesignDC() const { return m_pDesignDC; }
     CBitmap* GetDesignBitmap() const { return m_pDesignBitmap; }
@@ -105,6 +137,14 @@ public:
     void DrawFeedback();
     // Asks the main frame to refresh the overview window with this view (not from the overview).
     void NotifyOverview();
+    // Passed on to the main frame's status bar and to the parent frame's rulers.
+    void ShowPointerPosition(CPointD position, CPointD offset);
+    void UpdateRulerMarks(int x, int y);
+    // The main frame and the parent frame when they are the application's ("CMainFrame",
+    // "CChildFrame"); null otherwise.
+    CViewMainFrameLink* GetMainFrameLink() const;
+    CViewChildFrameLink* GetChildFrameLink() const;
+    CWnd* GetColorBar() const { return m_pColorBar; }
     // The overview view answers true: it draws hidden objects, no grid, guides or markers.
     virtual BOOL IsOverview() const { return FALSE; }
     void Refresh() { InvalidateDesignRect(NULL); }

@@ -42,6 +42,25 @@ inline CStitch* makeStitch(std::vector<double> pairs, int layer = 1)
     return s;
 }
 
+// Sizes the view's child frame so that the view's client area is w x h.
+inline void setClientSize(CZuvoView* view, int w, int h)
+{
+    // Without scroll bars, so that the client area stays as sized when the view fits the design.
+    view->SetScrollSizes(MM_TEXT, CSize(1, 1));
+    CWnd* child = view->GetParentFrame();
+    for (int i = 0; i < 4; i++) {
+        CRect window, client;
+        child->GetWindowRect(&window);
+        view->GetClientRect(&client);
+        child->SetWindowPos(NULL, 0, 0, window.Width() + w - client.Width(),
+                            window.Height() + h - client.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    }
+    CRect client;
+    view->GetClientRect(&client);
+    ASSERT_EQ(client.Width(), w);
+    ASSERT_EQ(client.Height(), h);
+}
+
 class DesignAppTest : public MdiAppTest<CDesignTestFrame>
 {
 protected:
@@ -56,24 +75,5 @@ protected:
             *view = doc->GetFirstView();
         pumpMessages();
         return doc;
-    }
-
-    // Sizes the view's child frame so that the view's client area is w x h.
-    static void setClientSize(CZuvoView* view, int w, int h)
-    {
-        // Without scroll bars, so that the client area stays as sized when the view fits the design.
-        view->SetScrollSizes(MM_TEXT, CSize(1, 1));
-        CWnd* child = view->GetParentFrame();
-        for (int i = 0; i < 4; i++) {
-            CRect window, client;
-            child->GetWindowRect(&window);
-            view->GetClientRect(&client);
-            child->SetWindowPos(NULL, 0, 0, window.Width() + w - client.Width(),
-                                window.Height() + h - client.Height(), SWP_NOMOVE | SWP_NOZORDER);
-        }
-        CRect client;
-        view->GetClientRect(&client);
-        ASSERT_EQ(client.Width(), w);
-        ASSERT_EQ(client.Height(), h);
     }
 };

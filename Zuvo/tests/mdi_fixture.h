@@ -11,11 +11,14 @@
 template <class TFrame> class CMdiTestApp : public CWinApp
 {
 public:
-    CMdiTestApp(CRuntimeClass* doc, CRuntimeClass* view) : m_pDocClass(doc), m_pViewClass(view) {}
+    CMdiTestApp(CRuntimeClass* doc, CRuntimeClass* view, CRuntimeClass* child)
+        : m_pDocClass(doc), m_pViewClass(view),
+          m_pChildClass(child != NULL ? child : RUNTIME_CLASS(CMDIChildWnd))
+    {
+    }
     BOOL InitInstance() override
     {
-        m_pTemplate =
-            new CMultiDocTemplate(IDR_DESIGNTYPE, m_pDocClass, RUNTIME_CLASS(CMDIChildWnd), m_pViewClass);
+        m_pTemplate = new CMultiDocTemplate(IDR_DESIGNTYPE, m_pDocClass, m_pChildClass, m_pViewClass);
         AddDocTemplate(m_pTemplate);
         TFrame* frame = new TFrame;
         if (!frame->LoadFrame(IDR_MAINFRAME))
@@ -26,6 +29,7 @@ public:
     }
     CRuntimeClass* m_pDocClass;
     CRuntimeClass* m_pViewClass;
+    CRuntimeClass* m_pChildClass;
     CMultiDocTemplate* m_pTemplate = NULL;
 };
 
@@ -46,11 +50,12 @@ protected:
     CMdiTestApp<TFrame>* app = NULL;
     TFrame* frame = NULL;
 
-    // Starts the program with a main frame of 1000 x 800 pixels.
-    void startApp(CRuntimeClass* doc, CRuntimeClass* view)
+    // Starts the program with a main frame of 1000 x 800 pixels (child frames plain MDI children
+    // unless a class is given).
+    void startApp(CRuntimeClass* doc, CRuntimeClass* view, CRuntimeClass* child = NULL)
     {
         loadShellResources();
-        app = new CMdiTestApp<TFrame>(doc, view);
+        app = new CMdiTestApp<TFrame>(doc, view, child);
         static char cmdLine[] = "";
         ASSERT_TRUE(AfxWinInit(GetModuleHandleA(NULL), NULL, cmdLine, SW_SHOW));
         ASSERT_TRUE(app->InitInstance());

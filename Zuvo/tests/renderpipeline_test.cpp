@@ -3,11 +3,15 @@
 #include "Zuvo/designoptions.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "commands/cmd.h"
+#include "elements/drawer.h"
 #include "elements/elegroup.h"
+#include "elements/elepoint.h"
+#include "elements/ply.h"
 #include "files/designdata.h"
 #include "output/dibutil.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -140,5 +144,221 @@ TEST_F(RenderPipeline, SelectionHandlesRecorded)
     render();
     EXPECT_EQ(view->GetHandlePoint(2), CPoint(-5, -5));
     view->GetDrawer()->SetShowMarks(1);
+}
+
+// Grid options for one test, given back afterwards.
+struct GridOptions {
+    DesignOptions saved = *optGetOptions();
+    GridOptions(int style, float spacing, float origin)
+    {
+        DesignOptions options = saved;
+        options.gridShown = 1;
+        options.gridStyle = style;
+        options.gridX = options.gridY = spacing;
+        options.gridOriginX = options.gridOriginY = origin;
+        options.inchUnit = 0;
+        optCommitDialog(&options);
+    }
+    ~GridOptions() { optCommitDialog(&saved); }
+};
+
+TEST_F(RenderPipeline, GridDotsStartFromTheOriginsRemainder)
+{
+    // Origin 25, spacing 10: the first column lies at x = 5 with its counter at 2, so the columns
+    // at 35 (counter 5) and 85 (counter 10) take the middle and the major colour.
+    GridOptions grid(1, 10.0f, 25.0f);
+    render();
+    struct {
+        double x, y;
+        int index;
+    } cases[] = {{5, 5, 254},   {15, 5, 254}, {35, 5, 253}, {85, 5, 252},
+                 {35, 15, 253}, {10, 5, 255}, {5, 10, 255}};
+    for (const auto& c : cases)
+        EXPECT_EQ(at(c.x, c.y), c.index) << c.x << ", " << c.y;
+}
+
+TEST_F(RenderPipeline, BackgroundImageDrawsIndex32PlusItsPixel)
+{
+    uint8_t rgb[3 * 16] = {};
+    HBITMAP bitmap = dibCreate8Bit(60, 40, rgb, 16, 10);
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_EQ(doc->SetBackImageFromBitmap(bitmap), 1);
+    setClientSize(view, 400, 300);
+    render();
+    double w = 0, h = 0;
+    designSize(&w, &h);
+    // (The design's centre holds its start and end markers.)
+    EXPECT_EQ(at(w / 4, h / 3), 42);
+    EXPECT_EQ(at(3 * w / 4, 3 * h / 4), 42);
+    // Hidden with the background layer.
+    doc->GetLayerWords()[0] &= ~kLayerVisible;
+    render();
+    EXPECT_EQ(at(w / 4, h / 3), 255);
+}
+
+TEST_F(RenderPipeline, HiddenElementsAndGroupColours)
+{
+    CPly* hidden = addLine(CPointD(10, 60), CPointD(40, 60), 7, false);
+    // A group drawn in its own colour with flag 0x0100, else each member in its own.
+    CEleGroup* group = new CEleGroup;
+    CPly* a = new CPly(CPointD(10, 20), CPointD(40, 20));
+    CPly* b = new CPly(CPointD(10, 30), CPointD(40, 30));
+    a->SetColor(3);
+    b->SetColor(4);
+    group->AddMember(a);
+    group->AddMember(b);
+    group->SetColor(9);
+    group->ComputeBoundingBox();
+    doc->AddElement(group);
+    render();
+    EXPECT_EQ(at(25, 60), 255);
+    EXPECT_EQ(at(25, 20), 3);
+    EXPECT_EQ(at(25, 30), 4);
+    group->SetFlags(group->GetFlags() | 0x0100);
+    render();
+    EXPECT_EQ(at(25, 20), 9);
+    EXPECT_EQ(at(25, 30), 9);
+    EXPECT_FALSE(hidden->GetFlags() & ELEFLAG_SELECTABLE);
+}
+
+TEST_F(RenderPipeline, StitchDisplayStyles)
+{
+    // Three objects along separate rows; the middle one of the fill family.
+    CStitch* first = makeStitch({10, 20, 40, 20});
+    CStitch* fill = makeStitch({10, 40, 40, 40});
+    CStitch* last = makeStitch({10, 60, 40, 60});
+    first->SetColor(3);
+    fill->SetColor(4);
+    last->SetColor(5);
+    fill->SetCodes(1010, 1011);
+    for (CStitch* s : {first, fill, last})
+        doc->AddStitchObject(s);
+    view->SetDisplayOptions(0); // no needle dots
+    struct {
+        WORD style;
+        int row20, row40, row60;
+    } cases[] = {
+        {256, 3, 4, 5},       // everything
+        {8, 255, 4, 255},     // the fill family only
+        {2, 255, 4, 5},       // the last two objects
+        {128, 251, 251, 251}, // unselected objects in silver
+    };
+    for (const auto& c : cases) {
+        view->SetStitchFilter(c.style);
+        render();
+        EXPECT_EQ(at(25, 20), c.row20) << c.style;
+        EXPECT_EQ(at(25, 40), c.row40) << c.style;
+        EXPECT_EQ(at(25, 60), c.row60) << c.style;
+    }
+    // With style 128 a selected object keeps its colour.
+    fill->SetSelected(TRUE);
+    render();
+    EXPECT_EQ(at(25, 40), 4);
+}
+
+TEST_F(RenderPipeline, MachineMarkers)
+{
+    // Code 0: a 7 x 7 square filled with the background colour, no label; the other codes a
+    // green 5 x 5 square with a label on green to its right ("Needle5", "End"), empty for code 70.
+    struct {
+        int code;
+        double x;
+    } cases[] = {{0, 20}, {5, 40}, {45, 60}, {70, 80}};
+    for (const auto& c : cases) {
+        CElePoint* marker = new CElePoint(CPointD(c.x, 50));
+        marker->SetKind((WORD)(0x0080 | (c.code << 8)));
+        marker->SetColor(240);
+        doc->AddElement(marker);
+    }
+    render();
+    for (const auto& c : cases) {
+        CPoint p = view->GetMapping()->DesignToClient(CPointD(c.x, 50));
+        int label = 0;
+        for (int dy = 1; dy <= 10; dy++)
+            for (int dx = 5; dx <= 30; dx++)
+                label += pixel(CPoint(p.x + dx, p.y + dy)) != 255;
+        EXPECT_EQ(pixel(p), c.code == 0 ? 255 : 250) << c.code;
+        EXPECT_EQ(pixel(CPoint(p.x - 3, p.y)), c.code == 0 ? 240 : 255) << c.code; // the 7 x 7 outline
+        if (c.code == 0 || c.code == 70)
+            EXPECT_EQ(label, 0) << c.code;
+        else
+            EXPECT_GT(label, 0) << c.code;
+    }
+}
+
+// A renderer that only records the outlines handed to it (the connector lines are lines).
+struct LineRecorder : CDrawer {
+    std::vector<int> colours;
+    BOOL DrawPly(CPly* ply, CDudGl*) override
+    {
+        colours.push_back((int)ply->GetColor());
+        return TRUE;
+    }
+};
+
+TEST_F(RenderPipeline, ConnectorLinesBetweenMembersFartherThanTheGap)
+{
+    view->SetDisplayOptions(0x8);
+    struct {
+        double gap;
+        size_t lines; // start to entry, member to member when drawn, exit to end
+    } cases[] = {{0.2, 2}, {0.21, 3}};
+    for (const auto& c : cases) {
+        CStitch* object = makeStitch({10, 10, 20, 10});
+        CEleGroup* members = object->NewMemberGroup();
+        CStitch* one = makeStitch({10, 10, 20, 10});
+        CStitch* two = makeStitch({20 + c.gap, 10, 30, 10});
+        members->AddMember(one);
+        members->AddMember(two);
+        doc->AddStitchObject(object);
+        LineRecorder recorder;
+        view->DrawStitches(&recorder);
+        EXPECT_EQ(recorder.colours.size(), c.lines) << c.gap;
+        doc->RemoveStitchObject(object);
+        delete object;
+    }
+}
+
+TEST_F(RenderPipeline, RotationModeRecordsTheCornersWithoutDrawingThem)
+{
+    CPly* line = addLine(CPointD(20, 20), CPointD(60, 40), 5);
+    line->SetSelected(TRUE);
+    doc->RebuildSelection();
+    // A persistent handle command in rotation mode.
+    struct RotateCmd : CCmd4 {
+        explicit RotateCmd(CZuvoView* v) : CCmd4(v) {}
+        BOOL IsPersistent() override { return TRUE; }
+    };
+    view->SetHandleCmd(new RotateCmd(view));
+    for (int h = 0; h < 9; h++)
+        view->SetHandlePoint(h, CPoint(-7, -7));
+    render();
+    for (int h : {1, 3, 5, 7})
+        EXPECT_NE(view->GetHandlePoint(h), CPoint(-7, -7)) << h;
+    // The recorded edge handles are not drawn: their pixels keep the background, where a plain
+    // selection draws its square.
+    EXPECT_EQ(pixel(view->GetHandlePoint(1)), 255);
+    view->DeleteCommands(4);
+    render();
+    EXPECT_EQ(pixel(view->GetHandlePoint(1)), 240);
+}
+
+TEST_F(RenderPipeline, ReferenceRangesStayWithinTheirTarget)
+{
+    // Knots every 10 mm from x = 10 to 50; the reference starts at knot 2 and runs far past the
+    // last one.
+    const double knots[] = {10, 50, 20, 50, 30, 50, 40, 50, 50, 50};
+    CPly* target = new CPly(knots, 5);
+    target->SetColor(6);
+    doc->AddElement(target);
+    CRef* ref = new CRef(target);
+    ref->SetStart(2);
+    ref->SetSpan(40);
+    ref->SetColor(7);
+    doc->AddElement(ref);
+    render();
+    EXPECT_EQ(at(45, 50), 7); // the part it covers, drawn over the target
+    EXPECT_EQ(at(15, 50), 6);
+    EXPECT_EQ(at(60, 50), 255);
 }
 } // namespace
