@@ -9,28 +9,6 @@
 
 namespace
 {
-// A glyph of two fill strokes, each one rectangle.
-CStdChar* twoPieceGlyph(char code)
-{
-    return glyphOf({strokeOf({polygonOf({CPointD(-4, 0), CPointD(-1, 0), CPointD(-1, 10), CPointD(-4, 10)})}),
-                    strokeOf({polygonOf({CPointD(1, 0), CPointD(4, 0), CPointD(4, 10), CPointD(1, 10)})})},
-                   (BYTE)code);
-}
-
-CElement* pieceOutline(CEleCharGrp* g, int character, int piece)
-{
-    return memberAt((CEleGroup*)memberAt(characterAt(g, character), piece), 0);
-}
-
-std::vector<CStitch*> membersOf(CStitch* s)
-{
-    std::vector<CStitch*> out;
-    CDudList* list = s->GetMemberList();
-    for (POSITION pos = list != NULL ? list->GetHeadPosition() : NULL; pos != NULL;)
-        out.push_back((CStitch*)list->GetNext(pos));
-    return out;
-}
-
 struct LetteringCopy : LetteringTest {
     CDudList elements, stitches;
     CEleRow* row = NULL;

@@ -104,6 +104,30 @@ inline CElement* memberAt(CEleGroup* g, int i)
     return (CElement*)g->GetMemberList()->GetAtIndex(i);
 }
 
+// The first outline of a piece of a character of a lettering.
+inline CElement* pieceOutline(CEleCharGrp* g, int character, int piece)
+{
+    return memberAt((CEleGroup*)memberAt(characterAt(g, character), piece), 0);
+}
+
+// A glyph of two fill strokes, each one rectangle: left at x -4..-1, right at 1..4.
+inline CStdChar* twoPieceGlyph(char code)
+{
+    return glyphOf({strokeOf({polygonOf({CPointD(-4, 0), CPointD(-1, 0), CPointD(-1, 10), CPointD(-4, 10)})}),
+                    strokeOf({polygonOf({CPointD(1, 0), CPointD(4, 0), CPointD(4, 10), CPointD(1, 10)})})},
+                   (BYTE)code);
+}
+
+// The members of a stitch object's member group, in order.
+inline std::vector<CStitch*> membersOf(CStitch* s)
+{
+    std::vector<CStitch*> out;
+    CDudList* list = s->GetMemberList();
+    for (POSITION pos = list != NULL ? list->GetHeadPosition() : NULL; pos != NULL;)
+        out.push_back((CStitch*)list->GetNext(pos));
+    return out;
+}
+
 inline std::vector<bool> positionsOf(CEleCharGrp* g)
 {
     std::vector<bool> bits;

@@ -17,14 +17,6 @@
 
 namespace
 {
-// A glyph of two fill strokes, each one rectangle: left at x -4..-1, right at 1..4.
-CStdChar* twoPieceGlyph(char code)
-{
-    return glyphOf({strokeOf({polygonOf({CPointD(-4, 0), CPointD(-1, 0), CPointD(-1, 10), CPointD(-4, 10)})}),
-                    strokeOf({polygonOf({CPointD(1, 0), CPointD(4, 0), CPointD(4, 10), CPointD(1, 10)})})},
-                   (BYTE)code);
-}
-
 // A lettering stitch object of T linked to the lettering both ways.
 template <typename T> T* stitchFor(CElement* lettering)
 {
@@ -36,23 +28,9 @@ template <typename T> T* stitchFor(CElement* lettering)
     return s;
 }
 
-std::vector<CStitch*> membersOf(CStitch* s)
-{
-    std::vector<CStitch*> out;
-    CDudList* list = s->GetMemberList();
-    for (POSITION pos = list != NULL ? list->GetHeadPosition() : NULL; pos != NULL;)
-        out.push_back((CStitch*)list->GetNext(pos));
-    return out;
-}
-
 bool trims(CStitch* s)
 {
     return (s->GetKind() & ELEKIND_TRIM) != 0;
-}
-
-CElement* pieceOutline(CEleCharGrp* g, int character, int piece)
-{
-    return memberAt((CEleGroup*)memberAt(characterAt(g, character), piece), 0);
 }
 
 std::vector<void*> itemsIn(ItemList* list)

@@ -39,15 +39,6 @@ template <typename T> T* stitchFor(CElement* lettering)
     return s;
 }
 
-std::vector<CStitch*> membersOf(CStitch* s)
-{
-    std::vector<CStitch*> out;
-    CDudList* list = s->GetMemberList();
-    for (POSITION pos = list != NULL ? list->GetHeadPosition() : NULL; pos != NULL;)
-        out.push_back((CStitch*)list->GetNext(pos));
-    return out;
-}
-
 bool trims(CStitch* s)
 {
     return (s->GetKind() & ELEKIND_TRIM) != 0;
