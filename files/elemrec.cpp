@@ -30,6 +30,8 @@ enum {
     kAtBodyOffset = 80,
 };
 
+EblkLetteringSide gLetteringSide = {nullptr, nullptr};
+
 // Kind word bit of an element made of several members.
 const uint16_t kKindCompound = 0x0100;
 // Record flag bits that the reader takes over: selected and selectable.
@@ -78,6 +80,11 @@ uint32_t bodySize(const uint8_t* body)
 }
 
 } // namespace
+
+void eblkSetLetteringSide(const EblkLetteringSide* side)
+{
+    gLetteringSide = side ? *side : EblkLetteringSide{nullptr, nullptr};
+}
 
 RecordLinks* eblkNewRecordLinks(CObject* object, int capacity)
 {
@@ -180,6 +187,8 @@ uint8_t* eblkMakeElementRecord(CElement* element, CDudList* stitches)
     if (!element || !element->IsKindOf(RUNTIME_CLASS(CElement)))
         return nullptr;
     uint8_t* body = eblkMakeGeometryBody(element);
+    if (!body && gLetteringSide.write)
+        body = gLetteringSide.write(element);
     if (!body)
         return nullptr;
     uint32_t size = bodySize(body);
@@ -338,6 +347,8 @@ RecordLinks* eblkParseElementRecord(uint8_t* record, uint64_t available)
         element = eblkReadPathBody(bytes, body);
     else if (type == kEblkCompoundBody)
         element = eblkReadCompoundBody(bytes, body);
+    else if (gLetteringSide.read)
+        element = gLetteringSide.read(bytes, body, eblkGet16(record + kAtKind));
     if (element) {
         element->SetLayer(record[kAtLayer]);
         element->SetColor(record[kAtColor]);

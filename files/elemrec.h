@@ -11,6 +11,10 @@
 //
 // Readers follow the read context's version (files/eblkbytes.h): arcs of other than three points
 // are read as curves from blocks of version 260 and below, and the body is written back as such.
+//
+// Lettering bodies are made and read by the lettering classes, which hand their writer and reader
+// to this module with eblkSetLetteringSide (process-wide). Until they do, a lettering has no
+// record form and a record with a lettering body gives an entry without element.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +36,17 @@ struct RecordLinks {
 RecordLinks* eblkNewRecordLinks(CObject* object, int capacity);
 // Frees the entry and its indices, not the object.
 void eblkFreeRecordLinks(RecordLinks* links);
+
+// The lettering side of element records.
+struct EblkLetteringSide {
+    // The lettering body of an element, or null (not a lettering, or a part of it failed).
+    uint8_t* (*write)(CElement* element);
+    // A new lettering from a body of `available` bytes and the record's kind word, or null.
+    CElement* (*read)(uint8_t* body, uint64_t available, uint16_t kind);
+};
+
+// Sets the lettering side (copied); null clears it.
+void eblkSetLetteringSide(const EblkLetteringSide* side);
 
 // Bodies of single elements; each null for an element of another class or without knots.
 uint8_t* eblkMakePathBody(CElement* element);
