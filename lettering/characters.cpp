@@ -344,6 +344,11 @@ void CEleChar::SetStdChar(CStdChar* glyph)
     ownedReplace(m_pStdChar, glyph);
 }
 
+void CEleChar::SetOutline(CElement* outline)
+{
+    ownedReplace(m_pOutline, outline);
+}
+
 bool CEleChar::HasPlacement()
 {
     return m_pStdChar != NULL && m_pStdChar->GetBoundingBox() != NULL;

@@ -75,6 +75,8 @@ public:
     CPointD GetEndDirectionGl(CPointD* dir, CDudGl* gl) override;
 
     CElement* GetOutline() const { return m_pOutline; }
+    // Installs the outline (owned from then on), deleting the previous one.
+    void SetOutline(CElement* outline);
     void SetShowOutline(BOOL on) { m_bShowOutline = on != FALSE; }
     BOOL GetShowOutline() const { return m_bShowOutline; }
     CStdChar* GetStdChar() const { return m_pStdChar; }
