@@ -563,3 +563,24 @@ TEST_F(LetteringRecords, FailingPartsOfABody)
         EXPECT_EQ(eblkReadLetteringBody(part.data(), part.size(), 0), nullptr) << n;
     }
 }
+
+// Any one byte of a body changed: a lettering or nothing, never a crash or a hang.
+TEST_F(LetteringRecords, ChangedBytesAreSurvived)
+{
+    Bytes body = letteringFixture(letteringValues(), {rowBytes(true), rowBytes(false)},
+                                  {pathFixture(1, 0, {-1, -2, 30, -2}), {}, {}, {}, {}});
+    int read = 0;
+    for (int version : {272, 261}) {
+        eblkSetReadContext(int16_t(version), 1);
+        for (size_t i = 0; i < body.size(); i++)
+            for (uint8_t value : {0x00, 0x01, 0x80, 0xFF}) {
+                Bytes changed = body;
+                changed[i] = value;
+                CEleCharGrp* l = eblkReadLetteringBody(changed.data(), changed.size(), 0);
+                read += l != nullptr;
+                delete l;
+            }
+    }
+    eblkResetReadContext();
+    EXPECT_GT(read, 0);
+}
