@@ -584,3 +584,46 @@ TEST_F(LetteringRecords, ChangedBytesAreSurvived)
     eblkResetReadContext();
     EXPECT_GT(read, 0);
 }
+
+// The members of a lettering stitch object are linked to the outlines their indices name, and
+// only to them.
+TEST_F(LetteringRecords, StitchMembersBoundByTheirIndices)
+{
+    std::unique_ptr<CEleRow> lettering(row());
+    std::unique_ptr<CStitch> stitch(new CStitch);
+    stitch->AttachObject(lettering.get());
+    CEleGroup* group = stitch->NewMemberGroup();
+    for (int i = 0; i < 5; i++)
+        group->AddMember(new CStitch);
+    CElement* stray = plyOf({CPointD(0, 0), CPointD(1, 1)});
+    memberAt(group, 4)->AttachObject(stray);
+    const int16_t sources[] = {0, 0, -1, 1, 0, 1, 5, 0, 0, 0, 0, 7};
+    ASSERT_EQ(eblkBindLetteringStitches(stitch.get(), sources, 4), 0);
+
+    CEleGroup* piece0 = (CEleGroup*)memberAt(characterAt(lettering.get(), 0), 0);
+    CEleGroup* piece1 = (CEleGroup*)memberAt(characterAt(lettering.get(), 1), 0);
+    CDudList* all = memberAt(group, 0)->GetAttachedList();
+    ASSERT_NE(all, nullptr);
+    ASSERT_EQ(all->GetCount(), 2);
+    EXPECT_EQ(all->GetHead(), piece0->GetFirstMember());
+    EXPECT_EQ(all->GetTail(), piece0->GetLastMember());
+    EXPECT_EQ(piece0->GetFirstMember()->GetAttachedList(), nullptr);
+    CDudList* one = memberAt(group, 1)->GetAttachedList();
+    ASSERT_NE(one, nullptr);
+    ASSERT_EQ(one->GetCount(), 1);
+    EXPECT_EQ(one->GetHead(), piece1->GetLastMember());
+    ASSERT_NE(piece1->GetLastMember()->GetAttachedList(), nullptr);
+    EXPECT_EQ(piece1->GetLastMember()->GetAttachedList()->GetHead(), memberAt(group, 1));
+    for (int i : {2, 3, 4})
+        EXPECT_EQ(memberAt(group, i)->GetAttachedList(), nullptr) << i;
+
+    // Without a lettering with characters nothing is bound and every member is unlinked.
+    piece1->GetLastMember()->DeleteAttachedList();
+    stitch->DeleteAttachedList();
+    stitch->AttachObject(stray);
+    EXPECT_EQ(eblkBindLetteringStitches(stitch.get(), sources, 4), -1);
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(memberAt(group, i)->GetAttachedList(), nullptr) << i;
+    stitch->DeleteAttachedList();
+    delete stray;
+}
