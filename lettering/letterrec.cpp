@@ -56,7 +56,12 @@ bool appendOwned(Bytes& bytes, uint8_t* record)
     if (!record)
         return false;
     uint32_t size = eblkGet32(record + 2);
-    bytes.insert(bytes.end(), record, record + size);
+    try {
+        bytes.insert(bytes.end(), record, record + size);
+    } catch (const std::bad_alloc&) {
+        std::free(record);
+        throw;
+    }
     std::free(record);
     return true;
 }
@@ -391,14 +396,13 @@ uint8_t* eblkMakeLetteringBody(CElement* element)
             mbytesPut32(&bytes[kLetAtParts + 8 * i], size);
             mbytesPut32(&bytes[kLetAtParts + 8 * i + 4], parts[i] ? kEblkLetteringHeader : 0);
         }
-        // From here on the parts are freed as they are appended.
+        // Each part is freed as it is appended; without memory, the ones not yet appended.
         for (int i = 0; i < kLetParts; i++) {
             try {
                 if (parts[i])
                     appendOwned(bytes, parts[i]);
-                parts[i] = nullptr;
             } catch (const std::bad_alloc&) {
-                for (int k = i; k < kLetParts; k++)
+                for (int k = i + 1; k < kLetParts; k++)
                     std::free(parts[k]);
                 throw;
             }
