@@ -30,7 +30,7 @@ enum {
     kAtBodyOffset = 80,
 };
 
-EblkLetteringSide gLetteringSide = {nullptr, nullptr, nullptr};
+EblkLetteringSide gLetteringSide = {nullptr, nullptr};
 
 // Kind word bit of an element made of several members.
 const uint16_t kKindCompound = 0x0100;
@@ -83,12 +83,7 @@ uint32_t bodySize(const uint8_t* body)
 
 void eblkSetLetteringSide(const EblkLetteringSide* side)
 {
-    gLetteringSide = side ? *side : EblkLetteringSide{nullptr, nullptr, nullptr};
-}
-
-int eblkBindLetteringStitches(CElement* stitch, const int16_t* sources, int count)
-{
-    return gLetteringSide.bind ? gLetteringSide.bind(stitch, sources, count) : -1;
+    gLetteringSide = side ? *side : EblkLetteringSide{nullptr, nullptr};
 }
 
 RecordLinks* eblkNewRecordLinks(CObject* object, int capacity)

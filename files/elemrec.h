@@ -43,21 +43,10 @@ struct EblkLetteringSide {
     uint8_t* (*write)(CElement* element);
     // A new lettering from a body of `available` bytes and the record's kind word, or null.
     CElement* (*read)(uint8_t* body, uint64_t available, uint16_t kind);
-    // Binds the members of a lettering stitch object, as eblkBindLetteringStitches.
-    int (*bind)(CElement* stitch, const int16_t* sources, int count);
 };
 
 // Sets the lettering side (copied); null clears it.
 void eblkSetLetteringSide(const EblkLetteringSide* side);
-
-// Links the members of a parsed lettering stitch object (the first entry of whose attached list is
-// its lettering) to the character outlines their stored indices name. `sources` holds `count`
-// (character, piece, outline) triples, one per member in member order; an outline index below 0
-// names every outline of the piece (linked one way), another one outline (linked both ways). A
-// member whose triple names nothing, or that has none, is left without links. The indices are the
-// parse's and never enter an attached list. 0, or -1 without members, without a lettering that
-// has characters (every member is then unlinked), or without the lettering side.
-int eblkBindLetteringStitches(CElement* stitch, const int16_t* sources, int count);
 
 // Bodies of single elements; each null for an element of another class or without knots.
 uint8_t* eblkMakePathBody(CElement* element);

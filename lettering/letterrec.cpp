@@ -10,7 +10,6 @@
 #include "lettering/strike.h"
 #include "machine/mbytes.h"
 #include "stitches/manual.h"
-#include "stitches/stitch.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -135,59 +134,11 @@ CElement* readLettering(uint8_t* body, uint64_t available, uint16_t kind)
     return eblkReadLetteringBody(body, available, kind);
 }
 
-// The outlines of piece p of character c, or null when the indices name no piece with outlines.
-CDudList* pieceOutlines(CDudList* characters, int c, int p)
-{
-    CEleChar* character = c >= 0 ? DYNAMIC_DOWNCAST(CEleChar, characters->GetAtIndex(c)) : nullptr;
-    CDudList* pieces = character ? character->GetMemberList() : nullptr;
-    CEleGroup* piece = pieces && p >= 0 ? DYNAMIC_DOWNCAST(CEleGroup, pieces->GetAtIndex(p)) : nullptr;
-    CDudList* outlines = piece ? piece->GetMemberList() : nullptr;
-    return outlines && !outlines->IsEmpty() ? outlines : nullptr;
-}
-
-int bindLettering(CElement* element, const int16_t* sources, int count)
-{
-    CStitch* stitch = DYNAMIC_DOWNCAST(CStitch, element);
-    CDudList* members = stitch ? stitch->GetMemberList() : nullptr;
-    if (!members || members->IsEmpty())
-        return -1;
-    // A member's links come from its indices alone.
-    for (POSITION pos = members->GetHeadPosition(); pos;)
-        static_cast<CElement*>(members->GetNext(pos))->DeleteAttachedList();
-    CDudList* attached = stitch->GetAttachedList();
-    CObject* source = attached && !attached->IsEmpty() ? attached->GetHead() : nullptr;
-    CEleCharGrp* lettering = source ? DYNAMIC_DOWNCAST(CEleCharGrp, source) : nullptr;
-    CDudList* characters = lettering ? lettering->GetCharacters() : nullptr;
-    if (!characters || characters->IsEmpty()) {
-        delete characters;
-        return -1;
-    }
-    int k = 0;
-    for (POSITION pos = members->GetHeadPosition(); pos && sources && k < count; k++) {
-        CElement* member = static_cast<CElement*>(members->GetNext(pos));
-        CDudList* outlines = pieceOutlines(characters, sources[3 * k], sources[3 * k + 1]);
-        int o = sources[3 * k + 2];
-        if (!outlines)
-            continue;
-        if (o < 0) {
-            for (POSITION at = outlines->GetHeadPosition(); at;)
-                member->AttachObject(outlines->GetNext(at));
-        } else if (o < outlines->GetCount()) {
-            CElement* outline = static_cast<CElement*>(outlines->GetAtIndex(o));
-            member->AttachObject(outline);
-            outline->AttachObject(member);
-        }
-    }
-    characters->RemoveAll();
-    delete characters;
-    return 0;
-}
-
 } // namespace
 
 void eblkUseLetteringRecords()
 {
-    EblkLetteringSide side = {writeLettering, readLettering, bindLettering};
+    EblkLetteringSide side = {writeLettering, readLettering};
     eblkSetLetteringSide(&side);
 }
 

@@ -4,10 +4,9 @@
 // compound bodies. The byte layouts and their checks are in files/eblkletter.h; this module
 // turns objects into those bytes and back.
 //
-// eblkUseLetteringRecords hands the body writer and reader and the binding of lettering stitch
-// members to the element records (files/elemrec.h), after which a lettering in an element list is
-// written into element data blocks and read back from them. Call it once at start-up, with the
-// classes registered.
+// eblkUseLetteringRecords hands the body writer and reader to the element records
+// (files/elemrec.h), after which a lettering in an element list is written into element data
+// blocks and read back from them. Call it once at start-up, with the classes registered.
 //
 // Writers give malloc'd bytes (free()) or null when the object or any part of it has no record
 // form; readers take a record or body with the bytes they may read and give a new object (the
