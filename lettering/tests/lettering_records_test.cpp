@@ -4,8 +4,13 @@
 #include "files/eblkletter.h"
 #include "files/elemrec.h"
 #include "files/tests/eblk_fixture.h"
+#include "lettering/fontfill.h"
 #include "lettering/letterrec.h"
 #include "lettering/tests/lettering_fixture.h"
+#include "stitches/fill.h"
+#include "stitches/line.h"
+#include "stitches/stitchcodes.h"
+#include "stitches/stitchrec.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -583,4 +588,92 @@ TEST_F(LetteringRecords, ChangedBytesAreSurvived)
     }
     eblkResetReadContext();
     EXPECT_GT(read, 0);
+}
+
+namespace
+{
+
+// Needle points ending with a trim.
+template <typename T> T* sewn(T* s)
+{
+    CPointD* k = new CPointD[3];
+    for (int i = 0; i < 3; i++)
+        k[i] = CPointD(i, 1);
+    s->SetKnots(3, k);
+    for (int i = 0; i < 3; i++)
+        s->SetAttribute(i, i == 2 ? DWORD(STI_CODE_TRIM) : DWORD(0x01));
+    return s;
+}
+
+CElement* railOf(CEleRow* row, int c, int r)
+{
+    CEleGroup* piece = (CEleGroup*)memberAt(characterAt(row, c), 0);
+    return memberAt(piece, r);
+}
+
+} // namespace
+
+// A lettering with its lettering stitch object through a block: the members come back linked to
+// the outlines of the lettering read with them.
+TEST_F(LetteringRecords, LetteringWithItsStitchObjectThroughABlock)
+{
+    stiRecRegister();
+    CEleRow* lettering = row();
+    setLettering(lettering);
+    CStitch_Font_Fill* font = sewn(new CStitch_Font_Fill);
+    font->AttachObject(lettering);
+    lettering->AttachObject(font);
+    CEleGroup* members = font->NewMemberGroup();
+    CStitch_Fill_Fill* whole = sewn(new CStitch_Fill_Fill);
+    whole->AttachObject(railOf(lettering, 1, 0));
+    whole->AttachObject(railOf(lettering, 1, 1));
+    CStitch_Line_Walk* border = sewn(new CStitch_Line_Walk);
+    border->AttachObject(railOf(lettering, 0, 1));
+    members->AddMember(whole);
+    members->AddMember(border);
+    CDudList elements, stitches;
+    elements.AddTail(lettering);
+    stitches.AddTail(font);
+
+    size_t length = 0;
+    uint8_t* block = eblkBuild(&elements, &stitches, 0, &length);
+    ASSERT_NE(block, nullptr) << eblkGetBuildError();
+    CDudList* elementsBack = nullptr;
+    CDudList* stitchesBack = nullptr;
+    ASSERT_EQ(eblkParse(block, length, &elementsBack, &stitchesBack), 0);
+    eblkFree(block);
+    ASSERT_TRUE(elementsBack && stitchesBack);
+    ASSERT_EQ(elementsBack->GetCount(), 1);
+    ASSERT_EQ(stitchesBack->GetCount(), 1);
+    CEleRow* rowBack = DYNAMIC_DOWNCAST(CEleRow, elementsBack->GetHead());
+    CStitch* fontBack = (CStitch*)stitchesBack->GetHead();
+    ASSERT_NE(rowBack, nullptr);
+    expectSameLettering(lettering, rowBack);
+    ASSERT_NE(fontBack->GetAttachedList(), nullptr);
+    EXPECT_EQ(fontBack->GetAttachedList()->GetHead(), rowBack);
+    EXPECT_EQ(rowBack->GetAttachedList()->GetHead(), fontBack);
+    ASSERT_EQ(fontBack->GetMemberList()->GetCount(), 2);
+    CElement* wholeBack = (CElement*)fontBack->GetMemberList()->GetHead();
+    CElement* borderBack = (CElement*)fontBack->GetMemberList()->GetTail();
+    ASSERT_NE(wholeBack->GetAttachedList(), nullptr);
+    EXPECT_EQ(wholeBack->GetAttachedList()->GetCount(), 2);
+    EXPECT_EQ(wholeBack->GetAttachedList()->GetHead(), railOf(rowBack, 1, 0));
+    ASSERT_NE(borderBack->GetAttachedList(), nullptr);
+    EXPECT_EQ(borderBack->GetAttachedList()->GetHead(), railOf(rowBack, 0, 1));
+    ASSERT_NE(railOf(rowBack, 0, 1)->GetAttachedList(), nullptr);
+    EXPECT_NE(railOf(rowBack, 0, 1)->GetAttachedList()->Find(borderBack), nullptr);
+
+    for (CDudList* list : {elementsBack, stitchesBack, &elements, &stitches})
+        for (POSITION pos = list->GetHeadPosition(); pos;)
+            ((CElement*)list->GetNext(pos))->DeleteAttachedList();
+    stiRecUnlinkMembers(stitchesBack);
+    for (POSITION pos = members->GetMemberList()->GetHeadPosition(); pos;)
+        ((CElement*)members->GetMemberList()->GetNext(pos))->DeleteAttachedList();
+    for (CDudList* list : {elementsBack, stitchesBack}) {
+        list->DeleteAll();
+        delete list;
+    }
+    stitches.DeleteAll();
+    elements.DeleteAll();
+    eblkSetStitchSide(nullptr);
 }
