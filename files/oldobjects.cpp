@@ -23,6 +23,16 @@ void deleteList(CDudList* list)
     delete list;
 }
 
+// Deletes the two objects an archive gave, lists with their objects.
+void deleteRead(CObject* const* read)
+{
+    for (int i = 0; i < 2; i++)
+        if (read[i] && read[i]->IsKindOf(RUNTIME_CLASS(CDudList)))
+            deleteList(static_cast<CDudList*>(read[i]));
+        else
+            delete read[i];
+}
+
 // The list read, when it is a list whose every entry is of `kind` (null kind: nothing is); links
 // to objects outside both lists are dropped. False for anything else.
 bool listOf(CObject* object, const CRuntimeClass* kind, CDudList** list)
@@ -76,11 +86,7 @@ int oldObjectsReadArchive(const uint8_t* data, size_t size, CDudList** elements,
     } catch (CException* e) {
         // A failed load frees what it made, apart from the objects it handed out.
         e->Delete();
-        for (CObject* object : read)
-            if (object && object->IsKindOf(RUNTIME_CLASS(CDudList)))
-                deleteList(static_cast<CDudList*>(object));
-            else
-                delete object;
+        deleteRead(read);
         return 0;
     }
     // Stitch objects are known by name: their classes live above this module.
@@ -99,11 +105,7 @@ int oldObjectsReadArchive(const uint8_t* data, size_t size, CDudList** elements,
         delete object;
     }
     if (!good) {
-        for (CObject* object : read)
-            if (object && object->IsKindOf(RUNTIME_CLASS(CDudList)))
-                deleteList(static_cast<CDudList*>(object));
-            else
-                delete object;
+        deleteRead(read);
         return 0;
     }
     *elements = lists[0];

@@ -124,6 +124,26 @@ template <typename T> T* discard(T* object)
     return nullptr;
 }
 
+// Reads the nested records (of `kind`, at least `minSize` bytes) of a section found by a check,
+// each with `read`, into the group's members: false, with the members read so far kept in the
+// group, when one of them gives nothing.
+template <typename Read>
+bool readMembers(CEleGroup* group, uint8_t* base, const EblkNested& nested, uint64_t end, int kind,
+                 uint32_t minSize, Read read)
+{
+    EblkWalk walk;
+    eblkWalkNested(&walk, base, nested, end, kind, minSize);
+    uint64_t offset;
+    uint32_t size;
+    while (eblkWalkNext(&walk, &offset, &size)) {
+        CElement* member = read(base + offset, size);
+        if (!member)
+            return false;
+        group->AddMember(member);
+    }
+    return true;
+}
+
 uint8_t* writeLettering(CElement* element)
 {
     return eblkMakeLetteringBody(element);
@@ -416,16 +436,9 @@ CStrike* eblkReadStrikeRecord(uint8_t* record, uint64_t available)
     if (!eblkCheckStrikeRecord(record, available, &header))
         return nullptr;
     CStrike* strike = new CStrike;
-    EblkWalk walk;
-    eblkWalkNested(&walk, record, header.rails, header.size, kEblkPathBody, kEblkPathHeader + 1);
-    uint64_t offset;
-    uint32_t size;
-    while (eblkWalkNext(&walk, &offset, &size)) {
-        CElement* rail = eblkReadPathBody(record + offset, size);
-        if (!rail)
-            return discard(strike);
-        strike->AddMember(rail);
-    }
+    if (!readMembers(strike, record, header.rails, header.size, kEblkPathBody, kEblkPathHeader + 1,
+                     eblkReadPathBody))
+        return discard(strike);
     CElement* first = strike->GetFirstMember();
     CElement* last = strike->GetLastMember();
 
@@ -465,16 +478,9 @@ CStdChar* eblkReadGlyphRecord(uint8_t* record, uint64_t available)
     if (!eblkCheckGlyphRecord(record, available, &header))
         return nullptr;
     CStdChar* glyph = new CStdChar;
-    EblkWalk walk;
-    eblkWalkNested(&walk, record, header.strikes, header.size, kEblkStrikeRecord, kEblkStrikeHeader + 1);
-    uint64_t offset;
-    uint32_t size;
-    while (eblkWalkNext(&walk, &offset, &size)) {
-        CStrike* strike = eblkReadStrikeRecord(record + offset, size);
-        if (!strike)
-            return discard(glyph);
-        glyph->AddMember(strike);
-    }
+    if (!readMembers(glyph, record, header.strikes, header.size, kEblkStrikeRecord, kEblkStrikeHeader + 1,
+                     eblkReadStrikeRecord))
+        return discard(glyph);
     glyph->SetOutline(fourKnotPolygon(record + kGlyAtFrame));
     glyph->m_nCharCode = record[kGlyAtFlag];
     glyph->m_position = getPoint(record + kGlyAtPosition);
@@ -497,16 +503,9 @@ CEleChar* eblkReadCharRecord(uint8_t* record, uint64_t available)
         return nullptr;
     CEleChar* character = new CEleChar;
     character->SetStdChar(glyph);
-    EblkWalk walk;
-    eblkWalkNested(&walk, record, header.strikes, header.size, kEblkStrikeRecord, kEblkStrikeHeader + 1);
-    uint64_t offset;
-    uint32_t size;
-    while (eblkWalkNext(&walk, &offset, &size)) {
-        CStrike* strike = eblkReadStrikeRecord(record + offset, size);
-        if (!strike)
-            return discard(character);
-        character->AddMember(strike);
-    }
+    if (!readMembers(character, record, header.strikes, header.size, kEblkStrikeRecord, kEblkStrikeHeader + 1,
+                     eblkReadStrikeRecord))
+        return discard(character);
     if (record[kChrAtFramePresent] == 1)
         character->SetOutline(fourKnotPolygon(record + kChrAtFrame));
     character->SetShowOutline(record[kChrAtFlag] != 0);
@@ -521,16 +520,9 @@ CEleRow* eblkReadRowRecord(uint8_t* record, uint64_t available)
     if (!eblkCheckRowRecord(record, available, &header))
         return nullptr;
     CEleRow* row = new CEleRow;
-    EblkWalk walk;
-    eblkWalkNested(&walk, record, header.chars, header.size, kEblkCharRecord, kEblkCharHeader + 1);
-    uint64_t offset;
-    uint32_t size;
-    while (eblkWalkNext(&walk, &offset, &size)) {
-        CEleChar* character = eblkReadCharRecord(record + offset, size);
-        if (!character)
-            return discard(row);
-        row->AddMember(character);
-    }
+    if (!readMembers(row, record, header.chars, header.size, kEblkCharRecord, kEblkCharHeader + 1,
+                     eblkReadCharRecord))
+        return discard(row);
     if (header.flagCount > 0)
         row->SetCharFlags(reinterpret_cast<const int*>(header.flags), header.flagCount);
     else
@@ -566,16 +558,9 @@ CEleCharGrp* eblkReadLetteringBody(uint8_t* body, uint64_t available, uint16_t k
     if (!eblkCheckLetteringBody(body, available, &header))
         return nullptr;
     CEleParaGraph* paragraph = new CEleParaGraph;
-    EblkWalk walk;
-    eblkWalkNested(&walk, body, header.rows, header.partAt[0], kEblkRowRecord, kEblkRowHeader + 1);
-    uint64_t offset;
-    uint32_t size;
-    while (eblkWalkNext(&walk, &offset, &size)) {
-        CEleRow* row = eblkReadRowRecord(body + offset, size);
-        if (!row)
-            return discard(paragraph);
-        paragraph->AddMember(row);
-    }
+    if (!readMembers(paragraph, body, header.rows, header.partAt[0], kEblkRowRecord, kEblkRowHeader + 1,
+                     eblkReadRowRecord))
+        return discard(paragraph);
     CEleCharGrp* lettering = paragraph;
     if (paragraph->GetMemberCount() == 1) {
         // A lettering of one row is that row.
