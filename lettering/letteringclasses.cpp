@@ -4,6 +4,7 @@
 #include "lettering/fontfill.h"
 #include "lettering/fontline.h"
 #include "lettering/fontstitch.h"
+#include "lettering/letterrec.h"
 #include "lettering/rows.h"
 #include "lettering/strike.h"
 
@@ -28,4 +29,6 @@ void letteringRegisterClasses()
                                 RUNTIME_CLASS(CStitch_Font_Radial)};
     for (CRuntimeClass* c : classes)
         AfxRegisterRuntimeClass(c);
+    // The element data block writes and reads letterings through the records of this folder.
+    eblkUseLetteringRecords();
 }
