@@ -3,6 +3,7 @@
 
 #include "engine/records/fileutil.h"
 #include "files/designblocks.h"
+#include "files/eblk.h"
 #include "machine/mbytes.h"
 #include "machine/mformat.h"
 #include "machine/mpath.h"
@@ -285,6 +286,48 @@ bool failWith(int error)
     return false;
 }
 
+// The lists as the record's element data, in place of any it held. False with the last error:
+// 2 when memory ran out, 7 for anything else the block builder refused (no objects, an object
+// without a stored form).
+bool storeElements(DesignData* record, CDudList* elements, CDudList* stitches)
+{
+    size_t length = 0;
+    uint8_t* block = eblkBuild(elements, stitches, 0, &length);
+    if (block == nullptr)
+        return failWith((eblkGetBuildError() & kEblkErrMemory) != 0 ? kDsgErrMemory : kDsgErrElements);
+    bool stored = dsgSetElementBlob(record, static_cast<uint32_t>(length), block) != 0;
+    eblkFree(block);
+    return stored || failWith(kDsgErrMemory);
+}
+
+// Clears the three outputs of a load; false when one is missing.
+bool clearLoadOutputs(DesignData** record, CDudList** elements, CDudList** stitches)
+{
+    if (record == nullptr || elements == nullptr || stitches == nullptr)
+        return false;
+    *record = nullptr;
+    *elements = nullptr;
+    *stitches = nullptr;
+    return true;
+}
+
+// Turns the element data that a read left in the record into the lists and clears it from the
+// record. Element data of files from 07.10 on must be a valid block that yields an object;
+// otherwise the record is destroyed and the result is 0. Older files keep their objects in a form
+// that only the old-object decoder reads; without it they open without objects.
+int takeElements(DesignData** record, int major, int minor, CDudList** elements, CDudList** stitches)
+{
+    DesignData* d = *record;
+    if (d->elements == nullptr)
+        return 1;
+    bool ok = major * 100 + minor < 710 || (eblkValidate(d->elements, d->elementSize) != 0 &&
+                                            eblkParse(d->elements, d->elementSize, elements, stitches) == 0);
+    dsgSetElementBlob(d, 0, nullptr);
+    if (!ok)
+        dsgDestroy(record);
+    return ok ? 1 : 0;
+}
+
 } // namespace
 
 int dsgCheckHeader(uint8_t* h, size_t count, int* majorOut, int* minorOut)
@@ -554,4 +597,54 @@ int dsgRestoreAutoSaveFile(const char* autoSavePath, const char* targetPath)
     }
     std::free(buf);
     return ok ? 1 : 0;
+}
+
+int dsgSaveDesignFile(const char* path, DesignData* record, CDudList* elements, CDudList* stitches,
+                      int includeBackground)
+{
+    dsgClearLastError();
+    if (!dsgIsValid(record))
+        return failWith(kDsgErrArguments);
+    dsgSetElementBlob(record, 0, nullptr);
+    if ((elements != nullptr || stitches != nullptr) && !storeElements(record, elements, stitches))
+        return 0;
+    return dsgWriteDesignFile(path, record, nullptr, includeBackground, 0);
+}
+
+int dsgSaveAutoSaveFile(const char* autoSavePath, const char* designPath, DesignData* record,
+                        CDudList* elements, CDudList* stitches)
+{
+    dsgClearLastError();
+    // The copy stores the design's path in its 256-byte name field: a path that does not fit
+    // fails rather than being cut.
+    char stored[kDsgPathMax], name[kDsgTextSize];
+    if (!dsgIsValid(record) || designPath == nullptr || std::strlen(designPath) >= kDsgPathMax)
+        return failWith(kDsgErrArguments);
+    std::strcpy(stored, designPath);
+    if (dsgMakeDesignPath(stored, name) != 0 || name[0] == '\0' || std::strlen(stored) >= kDsgTextSize)
+        return failWith(kDsgErrArguments);
+    dsgSetElementBlob(record, 0, nullptr);
+    int result = 0;
+    if ((elements == nullptr && stitches == nullptr) || storeElements(record, elements, stitches))
+        result = dsgWriteDesignFile(autoSavePath, record, stored, 1, 1);
+    dsgSetElementBlob(record, 0, nullptr);
+    return result;
+}
+
+int dsgLoadDesignFile(const char* path, DesignData** record, CDudList** elements, CDudList** stitches)
+{
+    int major = 0, minor = 0;
+    if (!clearLoadOutputs(record, elements, stitches) || dsgReadDesignFile(path, record, &major, &minor) == 0)
+        return 0;
+    return takeElements(record, major, minor, elements, stitches);
+}
+
+int dsgLoadDesignBytes(const uint8_t* bytes, size_t size, DesignData** record, CDudList** elements,
+                       CDudList** stitches)
+{
+    int major = 0, minor = 0;
+    if (!clearLoadOutputs(record, elements, stitches) ||
+        dsgReadDesignBytes(bytes, size, record, &major, &minor) == 0)
+        return 0;
+    return takeElements(record, major, minor, elements, stitches);
 }

@@ -4,9 +4,10 @@
 // format with the auto-save flag set in its header is the auto-save copy that crash recovery
 // reopens; its name field holds the path of the design file it stands for.
 //
-// This module reads and writes the file at the byte level: the element data travels as the
+// The file is read and written at two levels: at the byte level the element data travels as the
 // record's element data block (dsgSetElementBlob), packed into the file as it is and unpacked
-// from it as it is. Turning the document's object lists into that block and back is the caller's.
+// from it as it is; the save, auto-save and load calls turn the document's element list and
+// stitch-object list into that block and back (files/eblk.h).
 //
 // Files are reached by their program paths through the file layer (platform/pathfile.h). A file
 // is written into a new file beside the target that replaces it only once every byte is written,
@@ -14,14 +15,16 @@
 // the file: a section that does not lie inside the file, or a picture whose sides do not match
 // its length, is skipped.
 //
-// State: the writers set the design data module's last error (dsgGetLastError). Records given
-// out are the caller's (dsgDestroy). One thread.
+// State: the writers set the design data module's last error (dsgGetLastError). Records and lists
+// given out are the caller's (dsgDestroy; the lists with their objects). One thread.
 #pragma once
 
 #include "files/designdata.h"
 
 #include <cstddef>
 #include <cstdint>
+
+class CDudList;
 
 enum {
     kDsgHeaderSize = 6082,
@@ -115,3 +118,33 @@ int dsgIsAutoSaveFile(const char* path, char* designPath);
 // auto-save flag cleared, the checksum renewed. The target's folder is made when missing; an
 // existing target is replaced only once the new file is whole. 1, or 0 on any failure.
 int dsgRestoreAutoSaveFile(const char* autoSavePath, const char* targetPath);
+
+// Saves the design with its objects: the element list and the stitch-object list (either may be
+// null) become the record's element data, then the file is written as dsgWriteDesignFile writes a
+// design file. With both lists null the file holds no element data. The element data stays in the
+// record until the next save or load replaces it. 1, or 0 with the last error: the writer's, 7
+// when the lists cannot be stored (both empty, or an object without a stored form), 2 when memory
+// runs out while storing them, 1 for an invalid record.
+int dsgSaveDesignFile(const char* path, DesignData* record, CDudList* elements, CDudList* stitches,
+                      int includeBackground);
+
+// Writes the auto-save copy of the design at `designPath` (stored in the copy as that path with
+// the design extension, at most 255 characters) with its objects, background included, into
+// `autoSavePath`. The old copy is replaced only once the new one is whole. The record holds no
+// element data afterwards. 1, or 0 with the last error as dsgSaveDesignFile gives it (1 also for
+// an empty design path or one that does not fit the copy).
+int dsgSaveAutoSaveFile(const char* autoSavePath, const char* designPath, DesignData* record,
+                        CDudList* elements, CDudList* stitches);
+
+// Reads a design file with its objects: a new record (without element data) and new element and
+// stitch-object lists, each null when the file holds none. A file whose element data fails its
+// packed-block check opens without objects; element data that is packed soundly but is no valid
+// element data block, or from which no object can be read, fails the read rather than opening
+// an empty design that a save would write over the file. Object data of files older than 07.10
+// needs the old-object decoder, which this program does not have: such a design opens without
+// its objects. 1, or 0 with every output null for a missing, short or damaged file or a null
+// output address. The last error is not set.
+int dsgLoadDesignFile(const char* path, DesignData** record, CDudList** elements, CDudList** stitches);
+// The same read of a file held in memory (the buffer is left as it was).
+int dsgLoadDesignBytes(const uint8_t* bytes, size_t size, DesignData** record, CDudList** elements,
+                       CDudList** stitches);

@@ -1,7 +1,8 @@
 // The design file reader: arbitrary bytes read as a design file, once as they are and once with
-// a header checksum that fits them (so that inputs get past the check to the sections); a file
-// that reads is written again and read back. The same bytes also go through the packed block and
-// text block readers directly.
+// a header checksum that fits them (so that inputs get past the check to the sections), also with
+// the element data read into object lists; a file that reads is written again and read back. The
+// same bytes also go through the packed block and text block readers directly.
+#include "elements/dudlist.h"
 #include "files/designblocks.h"
 #include "files/designfile.h"
 #include "fuzz/fuzz_files.h"
@@ -13,8 +14,25 @@
 
 namespace
 {
+void deleteList(CDudList* list)
+{
+    if (list == nullptr)
+        return;
+    list->DeleteAll();
+    delete list;
+}
+
 void readAndWrite(const uint8_t* data, size_t size)
 {
+    DesignData* loaded = nullptr;
+    CDudList* elements = nullptr;
+    CDudList* stitches = nullptr;
+    if (dsgLoadDesignBytes(data, size, &loaded, &elements, &stitches) != 0) {
+        deleteList(elements);
+        deleteList(stitches);
+        dsgDestroy(&loaded);
+    }
+
     DesignData* record = nullptr;
     if (dsgReadDesignBytes(data, size, &record, nullptr, nullptr) == 0)
         return;

@@ -1,10 +1,14 @@
 // The design file: a full record written and read back, a hand-made file equal to the writer's
 // output, the header check, sections that do not fit the file, the reader's limits, failed writes
-// that keep the old file, and the auto-save copy with its conversion.
+// that keep the old file, and the auto-save copy with its conversion; then the same with the
+// design's objects: saves, auto-save copies and loads of the element and stitch-object lists
+// (stitch objects through the stand-in side), and element data that does not hold.
 #include "files/designfile.h"
 
+#include "engine/areas/tests/failing_alloc.h"
 #include "engine/records/fileutil.h"
 #include "files/designblocks.h"
+#include "files/tests/eblk_standin.h"
 #include "machine/mbytes.h"
 #include "platform/pathfile.h"
 #include "platform/tempfile.h"
@@ -66,10 +70,10 @@ int withFileLimit(rlim_t limit, const std::function<int()>& write)
 {
     struct rlimit old;
     getrlimit(RLIMIT_FSIZE, &old);
-    struct rlimit small = old;
-    small.rlim_cur = limit;
+    struct rlimit lowered = old;
+    lowered.rlim_cur = limit;
     auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
+    setrlimit(RLIMIT_FSIZE, &lowered);
     int result = write();
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, handler);
@@ -185,6 +189,45 @@ bool sameBlock(const uint8_t* a, uint32_t an, const uint8_t* b, uint32_t bn)
     return an == bn && (an == 0 || (a != nullptr && b != nullptr && std::memcmp(a, b, an) == 0));
 }
 
+// Every field of a record read back equals the one written (fill()), but the design name and the
+// element data; the long comment comes back cut to 32766 characters.
+void expectSameRecord(const DesignData* want, const DesignData* got)
+{
+    EXPECT_EQ(got->width, want->width);
+    EXPECT_EQ(got->height, want->height);
+    EXPECT_EQ(got->marginX, want->marginX);
+    EXPECT_EQ(got->marginY, want->marginY);
+    EXPECT_EQ(got->startEndMode, want->startEndMode);
+    EXPECT_EQ(got->startX, want->startX);
+    EXPECT_EQ(got->startY, want->startY);
+    EXPECT_EQ(got->endX, want->endX);
+    EXPECT_EQ(got->endY, want->endY);
+    EXPECT_EQ(std::memcmp(&got->created, &want->created, 16), 0);
+    EXPECT_EQ(std::memcmp(&got->modified, &want->modified, 16), 0);
+    EXPECT_EQ(std::memcmp(got->threadColors, want->threadColors, sizeof want->threadColors), 0);
+    EXPECT_EQ(std::memcmp(got->palette, want->palette, sizeof want->palette), 0);
+    EXPECT_EQ(got->thumbnailWidth, want->thumbnailWidth);
+    EXPECT_EQ(got->thumbnailHeight, want->thumbnailHeight);
+    EXPECT_TRUE(sameBlock(got->thumbnail, got->thumbnailWidth * got->thumbnailHeight, want->thumbnail,
+                          want->thumbnailWidth * want->thumbnailHeight));
+    EXPECT_EQ(got->backWidth, want->backWidth);
+    EXPECT_EQ(got->backHeight, want->backHeight);
+    EXPECT_EQ(got->backResolutionX, want->backResolutionX);
+    EXPECT_EQ(got->backResolutionY, want->backResolutionY);
+    EXPECT_TRUE(sameBlock(got->backPixels, got->backWidth * got->backHeight, want->backPixels,
+                          want->backWidth * want->backHeight));
+    EXPECT_EQ(std::memcmp(&got->placement, &want->placement, sizeof want->placement), 0);
+    EXPECT_EQ(std::memcmp(got->infoTexts, want->infoTexts, sizeof want->infoTexts), 0);
+    EXPECT_EQ(std::memcmp(got->noteTexts, want->noteTexts, sizeof want->noteTexts), 0);
+    ASSERT_NE(got->comment, nullptr);
+    ASSERT_NE(want->comment, nullptr);
+    EXPECT_EQ(got->commentLength, 32766);
+    EXPECT_EQ(std::string(got->comment), std::string(want->comment).substr(0, 32766));
+    EXPECT_TRUE(sameBlock(got->params, got->paramSize, want->params, want->paramSize));
+    EXPECT_TRUE(sameBlock(got->aux, got->auxSize, want->aux, want->auxSize));
+    EXPECT_TRUE(sameBlock(got->summary, got->summarySize, want->summary, want->summarySize));
+}
+
 TEST_F(DesignFileTest, FullRecordReadsBackEqual)
 {
     fill();
@@ -218,37 +261,8 @@ TEST_F(DesignFileTest, FullRecordReadsBackEqual)
     ASSERT_EQ(dsgReadDesignFile(p.c_str(), &r, &major, &minor), 1);
     EXPECT_EQ(major, 7);
     EXPECT_EQ(minor, 20);
-    EXPECT_EQ(r->width, d->width);
-    EXPECT_EQ(r->height, d->height);
-    EXPECT_EQ(r->marginX, d->marginX);
-    EXPECT_EQ(r->marginY, d->marginY);
-    EXPECT_EQ(r->startEndMode, 2);
-    EXPECT_EQ(r->startX, d->startX);
-    EXPECT_EQ(r->startY, d->startY);
-    EXPECT_EQ(r->endX, d->endX);
-    EXPECT_EQ(r->endY, d->endY);
-    EXPECT_EQ(std::memcmp(&r->created, &d->created, 16), 0);
-    EXPECT_EQ(std::memcmp(&r->modified, &d->modified, 16), 0);
-    EXPECT_EQ(std::memcmp(r->threadColors, d->threadColors, sizeof d->threadColors), 0);
-    EXPECT_EQ(std::memcmp(r->palette, d->palette, sizeof d->palette), 0);
-    EXPECT_EQ(r->thumbnailWidth, 128u);
-    EXPECT_EQ(r->thumbnailHeight, 90u);
-    EXPECT_TRUE(sameBlock(r->thumbnail, 128 * 90, d->thumbnail, 128 * 90));
-    EXPECT_EQ(r->backWidth, 300u);
-    EXPECT_EQ(r->backHeight, 200u);
-    EXPECT_EQ(r->backResolutionX, 3937u);
-    EXPECT_EQ(r->backResolutionY, 3937u);
-    EXPECT_TRUE(sameBlock(r->backPixels, 60000, d->backPixels, 60000));
-    EXPECT_EQ(std::memcmp(&r->placement, &d->placement, sizeof d->placement), 0);
+    expectSameRecord(d, r);
     EXPECT_STREQ(r->name, "garden rose");
-    EXPECT_EQ(std::memcmp(r->infoTexts, d->infoTexts, sizeof d->infoTexts), 0);
-    EXPECT_EQ(std::memcmp(r->noteTexts, d->noteTexts, sizeof d->noteTexts), 0);
-    ASSERT_NE(r->comment, nullptr);
-    EXPECT_EQ(r->commentLength, 32766);
-    EXPECT_EQ(std::string(r->comment), std::string(d->comment).substr(0, 32766));
-    EXPECT_TRUE(sameBlock(r->params, r->paramSize, d->params, d->paramSize));
-    EXPECT_TRUE(sameBlock(r->aux, r->auxSize, d->aux, d->auxSize));
-    EXPECT_TRUE(sameBlock(r->summary, r->summarySize, d->summary, d->summarySize));
     EXPECT_TRUE(sameBlock(r->elements, r->elementSize, d->elements, d->elementSize));
 
     // Without objects: the header fields, texts, thumbnail and summary only.
@@ -757,6 +771,329 @@ TEST_F(DesignFileTest, AutoSaveCopy)
     int result = withFileLimit(20000, [&] { return dsgRestoreAutoSaveFile(copy.c_str(), target.c_str()); });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(readAll(target), old);
+}
+
+// The bytes that a build of the lists gives: equal bytes mean equal objects and links.
+Bytes blockOf(CDudList* elements, CDudList* stitches)
+{
+    size_t length = 0;
+    uint8_t* block = eblkBuild(elements, stitches, 0, &length);
+    Bytes bytes = block != nullptr ? Bytes(block, block + length) : Bytes();
+    eblkFree(block);
+    return bytes;
+}
+
+// The block of the lists that a parse of the block gives: what lists read from a file holding
+// the block must build again.
+Bytes reparsed(Bytes block)
+{
+    Lists parsed(nullptr, nullptr);
+    if (eblkParse(block.data(), block.size(), &parsed.elements, &parsed.stitches) != 0)
+        return Bytes();
+    return blockOf(parsed.elements, parsed.stitches);
+}
+
+// Lists that a load gave come back equal to the design of fillDesign, linked both ways.
+void expectDesignLists(Lists& want, Lists& got)
+{
+    ASSERT_NE(got.elements, nullptr);
+    ASSERT_NE(got.stitches, nullptr);
+    ASSERT_EQ(got.elements->GetCount(), 6);
+    ASSERT_EQ(got.stitches->GetCount(), 3);
+    for (int i = 0; i < 6; i++)
+        EXPECT_EQ(at(got.elements, i)->GetRuntimeClass(), at(want.elements, i)->GetRuntimeClass()) << i;
+    EXPECT_EQ(linkIndices(at(got.elements, 0), got.stitches), (std::vector<int>{0, 1}));
+    EXPECT_EQ(linkIndices(at(got.elements, 5), got.stitches), (std::vector<int>{2}));
+    EXPECT_EQ(linkIndices(at(got.stitches, 2), got.elements), (std::vector<int>{1, 5}));
+    EXPECT_EQ(static_cast<CElePoint*>(at(got.stitches, 1))->GetPoint().x, 11.0);
+    EXPECT_EQ(blockOf(got.elements, got.stitches), reparsed(blockOf(want.elements, want.stitches)));
+}
+
+class DesignObjectsTest : public DesignFileTest
+{
+protected:
+    void TearDown() override
+    {
+        Lists dropped(loadedElements, loadedStitches);
+        DesignFileTest::TearDown();
+    }
+
+    // Loads the file into r and the loaded lists (destroying earlier ones).
+    int load(const std::string& p)
+    {
+        dsgDestroy(&r);
+        Lists dropped(loadedElements, loadedStitches);
+        return dsgLoadDesignFile(p.c_str(), &r, &loadedElements, &loadedStitches);
+    }
+
+    StandInSide side;
+    Lists lists;
+    CDudList* loadedElements = nullptr;
+    CDudList* loadedStitches = nullptr;
+};
+
+TEST_F(DesignObjectsTest, SavedDesignLoadsEqualWithItsObjects)
+{
+    fill();
+    fillDesign(lists);
+    std::string p = path("garden.dud");
+    ASSERT_EQ(dsgSaveDesignFile(p.c_str(), d, lists.elements, lists.stitches, 1), 1);
+    EXPECT_EQ(dsgGetLastError(), 0);
+    EXPECT_STREQ(d->name, "garden");
+    // The lists' block stays in the record until the next save or load.
+    EXPECT_TRUE(sameBlock(d->elements, d->elementSize, blockOf(lists.elements, lists.stitches).data(),
+                          static_cast<uint32_t>(blockOf(lists.elements, lists.stitches).size())));
+
+    ASSERT_EQ(load(p), 1);
+    expectSameRecord(d, r);
+    EXPECT_STREQ(r->name, "garden");
+    EXPECT_EQ(r->elements, nullptr);
+    EXPECT_EQ(r->elementSize, 0u);
+    Lists got(loadedElements, loadedStitches);
+    loadedElements = loadedStitches = nullptr;
+    expectDesignLists(lists, got);
+
+    // Saved again from what was loaded: the same file but for the packed blocks' keys.
+    std::string again = path("garden again.dud");
+    ASSERT_EQ(dsgSaveDesignFile(again.c_str(), r, got.elements, got.stitches, 1), 1);
+    ASSERT_EQ(load(again), 1);
+    Lists twice(loadedElements, loadedStitches);
+    loadedElements = loadedStitches = nullptr;
+    EXPECT_EQ(blockOf(twice.elements, twice.stitches), blockOf(got.elements, got.stitches));
+}
+
+TEST_F(DesignObjectsTest, SaveResults)
+{
+    fillDesign(lists);
+    Lists empty;
+    Lists pointElement;
+    pointElement.elements->AddTail(new CElePoint(1, 1));
+    std::string p = path("rose.dud");
+    struct Case {
+        const char* name;
+        bool record;
+        CDudList* elements;
+        CDudList* stitches;
+        int alloc; // the allocation that fails, 0 none
+        int result;
+        int error;
+        bool objects; // the file holds element data
+    } cases[] = {
+        {"both lists", true, lists.elements, lists.stitches, 0, 1, 0, true},
+        {"elements only", true, lists.elements, nullptr, 0, 1, 0, true},
+        {"no lists: no element data", true, nullptr, nullptr, 0, 1, 0, false},
+        {"two empty lists", true, empty.elements, empty.stitches, 0, 0, kDsgErrElements, false},
+        {"an element without stored form", true, pointElement.elements, nullptr, 0, 0, kDsgErrElements,
+         false},
+        {"no memory for the block", true, lists.elements, lists.stitches, 1, 0, kDsgErrMemory, false},
+        {"no record", false, lists.elements, lists.stitches, 0, 0, kDsgErrArguments, false},
+    };
+    for (const Case& c : cases) {
+        pathfileRemove(p.c_str());
+        dsgSetLastError(9);
+        allocFailAfter(c.alloc);
+        int result = dsgSaveDesignFile(p.c_str(), c.record ? d : nullptr, c.elements, c.stitches, 1);
+        allocFailAfter(0);
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_EQ(dsgGetLastError(), c.error) << c.name;
+        Bytes b = readAll(p);
+        EXPECT_EQ(!b.empty(), c.result == 1) << c.name;
+        if (!b.empty()) {
+            EXPECT_EQ(intAt(b, kDsgAtElements + 4) != 0, c.objects) << c.name;
+        }
+    }
+
+    // Without a stitch-object side the stitch objects have no stored form.
+    eblkSetStitchSide(nullptr);
+    EXPECT_EQ(dsgSaveDesignFile(p.c_str(), d, lists.elements, lists.stitches, 1), 0);
+    EXPECT_EQ(dsgGetLastError(), kDsgErrElements);
+
+    // A save that cannot be written keeps the old file.
+    StandInSide again;
+    Bytes old = pattern(3000, 1);
+    writeAll(p, old);
+    fill();
+    int result = withFileLimit(
+        20000, [&] { return dsgSaveDesignFile(p.c_str(), d, lists.elements, lists.stitches, 1); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(dsgGetLastError(), kDsgErrWrite);
+    EXPECT_EQ(readAll(p), old);
+    std::string missing = std::string(folder) + "/none/rose.dud";
+    EXPECT_EQ(dsgSaveDesignFile(missing.c_str(), d, lists.elements, lists.stitches, 1), 0);
+    EXPECT_EQ(dsgGetLastError(), kDsgErrWrite);
+}
+
+TEST_F(DesignObjectsTest, AutoSaveCopyWithObjects)
+{
+    fill();
+    fillDesign(lists);
+    std::string copy = path("garden.~tql");
+    std::string designPath = std::string(folder) + "/designs/garden.pes";
+
+    // A copy that cannot be written keeps the old copy and says so.
+    Bytes old = pattern(3000, 1);
+    writeAll(copy, old);
+    int result = withFileLimit(20000, [&] {
+        return dsgSaveAutoSaveFile(copy.c_str(), designPath.c_str(), d, lists.elements, lists.stitches);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(dsgGetLastError(), kDsgErrWrite);
+    EXPECT_EQ(readAll(copy), old);
+    EXPECT_EQ(d->elements, nullptr);
+
+    ASSERT_EQ(dsgSaveAutoSaveFile(copy.c_str(), designPath.c_str(), d, lists.elements, lists.stitches), 1);
+    EXPECT_EQ(dsgGetLastError(), 0);
+    EXPECT_EQ(d->elements, nullptr) << "the copy's element data is not kept";
+    char stored[kDsgTextSize] = {};
+    ASSERT_EQ(dsgIsAutoSaveFile(copy.c_str(), stored), 1);
+    EXPECT_EQ(std::string(stored), std::string(folder) + "/designs/garden.dud");
+    EXPECT_NE(intAt(readAll(copy), kDsgAtBack + 12), 0) << "the copy holds the background";
+
+    // Converted into a design file, it reads back the same record and lists.
+    std::string target = path("garden.dud");
+    ASSERT_EQ(dsgRestoreAutoSaveFile(copy.c_str(), target.c_str()), 1);
+    Bytes restored = readAll(target);
+    EXPECT_EQ(dsgCheckHeader(restored.data(), restored.size(), nullptr, nullptr), 1);
+    ASSERT_EQ(load(target), 1);
+    expectSameRecord(d, r);
+    EXPECT_STREQ(r->name, "garden");
+    Lists got(loadedElements, loadedStitches);
+    loadedElements = loadedStitches = nullptr;
+    expectDesignLists(lists, got);
+
+    // Without lists the copy is written without element data.
+    ASSERT_EQ(dsgSaveAutoSaveFile(copy.c_str(), designPath.c_str(), d, nullptr, nullptr), 1);
+    EXPECT_EQ(intAt(readAll(copy), kDsgAtElements + 4), 0);
+
+    Lists empty;
+    std::string longPath = "/" + std::string(250, 'p') + ".pes"; // 255 characters as a design path
+    std::string tooLong = "/" + std::string(251, 'p') + ".pes";
+    std::string missing = std::string(folder) + "/none/garden.~tql";
+    struct Case {
+        const char* name;
+        const char* copy;
+        const char* designPath;
+        bool record;
+        CDudList* elements;
+        int result;
+        int error;
+    } cases[] = {
+        {"longest design path", copy.c_str(), longPath.c_str(), true, lists.elements, 1, 0},
+        {"design path too long for the copy", copy.c_str(), tooLong.c_str(), true, lists.elements, 0,
+         kDsgErrArguments},
+        {"empty design path", copy.c_str(), "", true, lists.elements, 0, kDsgErrArguments},
+        {"no design path", copy.c_str(), nullptr, true, lists.elements, 0, kDsgErrArguments},
+        {"design path without a name", copy.c_str(), "/home/ann/", true, lists.elements, 0, kDsgErrArguments},
+        {"no record", copy.c_str(), designPath.c_str(), false, lists.elements, 0, kDsgErrArguments},
+        {"empty lists", copy.c_str(), designPath.c_str(), true, empty.elements, 0, kDsgErrElements},
+        {"missing folder", missing.c_str(), designPath.c_str(), true, lists.elements, 0, kDsgErrWrite},
+    };
+    for (const Case& c : cases) {
+        dsgSetLastError(9);
+        EXPECT_EQ(dsgSaveAutoSaveFile(c.copy, c.designPath, c.record ? d : nullptr, c.elements, nullptr),
+                  c.result)
+            << c.name;
+        EXPECT_EQ(dsgGetLastError(), c.error) << c.name;
+        EXPECT_EQ(d->elements, nullptr) << c.name;
+    }
+    ASSERT_EQ(dsgIsAutoSaveFile(copy.c_str(), stored), 1);
+    EXPECT_EQ(std::string(stored), "/" + std::string(250, 'p') + ".dud");
+}
+
+// Element data that a file holds, stored as the record's element data and written as it is.
+TEST_F(DesignObjectsTest, LoadedElementData)
+{
+    fillDesign(lists);
+    const Bytes good = blockOf(lists.elements, lists.stitches);
+    // A sound header over one record of another kind: nothing can be read from it.
+    Bytes nothing(86 + 124, 0);
+    put16(nothing, 0, 5656);
+    put16(nothing, 2, 86);
+    put16(nothing, 4, 272);
+    put32(nothing, 6, 86 + 124);
+    put32(nothing, 14, 1);
+    put32(nothing, 18, 124);
+    put32(nothing, 22, 86);
+    put32(nothing, 38, 86 + 124);
+    put16(nothing, 86, 71);
+    put32(nothing, 90, 124);
+    ASSERT_EQ(eblkValidate(nothing.data(), nothing.size()), 1);
+    Bytes badVersion = good;
+    put16(badVersion, 4, 273);
+    Bytes shortBlock(good.begin(), good.end() - 1);
+
+    struct Case {
+        const char* name;
+        Bytes elements;
+        const char* tag;
+        bool damagePacked; // a byte of the packed element data changed
+        int result;
+        bool objects;
+    } cases[] = {
+        {"sound element data", good, "Zuvo0720", false, 1, true},
+        {"no element data", Bytes(), "Zuvo0720", false, 1, false},
+        {"packed block fails its check: no objects", good, "Zuvo0720", true, 1, false},
+        {"no object can be read", nothing, "Zuvo0720", false, 0, false},
+        {"not an element data block", pattern(500, 3), "Zuvo0720", false, 0, false},
+        {"block version 273", badVersion, "Zuvo0720", false, 0, false},
+        {"block shorter than its size", shortBlock, "Zuvo0720", false, 0, false},
+        {"tag 07.10 reads the block", good, "Zuvo0710", false, 1, true},
+        {"tag 07.10 checks it", nothing, "Zuvo0710", false, 0, false},
+        {"old object data: read without objects", pattern(500, 3), "Zuvo0709", false, 1, false},
+    };
+    for (const Case& c : cases) {
+        dsgSetElementBlob(d, static_cast<uint32_t>(c.elements.size()), c.elements.data());
+        Bytes b = written(1, "case.dud");
+        int major = (c.tag[4] - '0') * 10 + (c.tag[5] - '0');
+        int minor = (c.tag[6] - '0') * 10 + (c.tag[7] - '0');
+        int32_t offset = intAt(b, kDsgAtElements), length = intAt(b, kDsgAtElements + 4);
+        if (c.damagePacked)
+            b[offset + length - 1] ^= 0x40;
+        if (major * 100 + minor <= 710) {
+            // The packed blocks of these tags carry byte sums.
+            for (int at : {kDsgAtTextBlock, kDsgAtElements}) {
+                int32_t o = intAt(b, at), n = intAt(b, at + 4);
+                if (n > 0) {
+                    mbytesPut32(&b[o + 12], 0);
+                    mbytesPut32(&b[o + 12], dsgByteSum(&b[o], n));
+                }
+            }
+        }
+        setTag(b, c.tag);
+        reseal(b, major * 100 + minor > 710);
+        std::string p = path("case.dud");
+        writeAll(p, b);
+        ASSERT_EQ(load(p), c.result) << c.name;
+        if (c.result == 0) {
+            EXPECT_EQ(r, nullptr) << c.name;
+            EXPECT_EQ(loadedElements, nullptr) << c.name;
+            EXPECT_EQ(loadedStitches, nullptr) << c.name;
+            continue;
+        }
+        EXPECT_EQ(r->elements, nullptr) << c.name;
+        EXPECT_EQ(loadedElements != nullptr, c.objects) << c.name;
+        EXPECT_EQ(loadedStitches != nullptr, c.objects) << c.name;
+        if (c.objects) {
+            EXPECT_EQ(blockOf(loadedElements, loadedStitches), reparsed(good)) << c.name;
+        }
+    }
+
+    // The same read from memory, and the outputs a load needs.
+    dsgSetElementBlob(d, static_cast<uint32_t>(good.size()), good.data());
+    Bytes b = written(1, "memory.dud");
+    DesignData* record = nullptr;
+    Lists got(nullptr, nullptr);
+    ASSERT_EQ(dsgLoadDesignBytes(b.data(), b.size(), &record, &got.elements, &got.stitches), 1);
+    EXPECT_EQ(blockOf(got.elements, got.stitches), reparsed(good));
+    dsgDestroy(&record);
+    std::string p = path("memory.dud");
+    CDudList* elements = nullptr;
+    CDudList* stitches = nullptr;
+    EXPECT_EQ(dsgLoadDesignFile(p.c_str(), nullptr, &elements, &stitches), 0);
+    EXPECT_EQ(dsgLoadDesignFile(p.c_str(), &record, nullptr, &stitches), 0);
+    EXPECT_EQ(dsgLoadDesignFile(p.c_str(), &record, &elements, nullptr), 0);
+    EXPECT_EQ(dsgLoadDesignFile("", &record, &elements, &stitches), 0);
+    EXPECT_EQ(record, nullptr);
 }
 
 } // namespace
