@@ -40,12 +40,7 @@ TEST(ClipboardBlock, CopiedListsReadBackLinked)
 
     Lists got(nullptr, nullptr);
     ASSERT_EQ(clipReadElements(data.data(), data.size(), &got.elements, &got.stitches), 0);
-    ASSERT_NE(got.elements, nullptr);
-    ASSERT_NE(got.stitches, nullptr);
-    EXPECT_EQ(got.elements->GetCount(), 6);
-    EXPECT_EQ(got.stitches->GetCount(), 3);
-    EXPECT_EQ(linkIndices(at(got.elements, 0), got.stitches), (std::vector<int>{0, 1}));
-    EXPECT_EQ(linkIndices(at(got.stitches, 2), got.elements), (std::vector<int>{1, 5}));
+    expectDesignLists(lists, got);
 
     // Without a stitch-object address the stitch objects are dropped, with every link to them.
     Bytes again = clipOf(lists);

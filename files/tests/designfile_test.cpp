@@ -793,22 +793,6 @@ Bytes reparsed(Bytes block)
     return blockOf(parsed.elements, parsed.stitches);
 }
 
-// Lists that a load gave come back equal to the design of fillDesign, linked both ways.
-void expectDesignLists(Lists& want, Lists& got)
-{
-    ASSERT_NE(got.elements, nullptr);
-    ASSERT_NE(got.stitches, nullptr);
-    ASSERT_EQ(got.elements->GetCount(), 6);
-    ASSERT_EQ(got.stitches->GetCount(), 3);
-    for (int i = 0; i < 6; i++)
-        EXPECT_EQ(at(got.elements, i)->GetRuntimeClass(), at(want.elements, i)->GetRuntimeClass()) << i;
-    EXPECT_EQ(linkIndices(at(got.elements, 0), got.stitches), (std::vector<int>{0, 1}));
-    EXPECT_EQ(linkIndices(at(got.elements, 5), got.stitches), (std::vector<int>{2}));
-    EXPECT_EQ(linkIndices(at(got.stitches, 2), got.elements), (std::vector<int>{1, 5}));
-    EXPECT_EQ(static_cast<CElePoint*>(at(got.stitches, 1))->GetPoint().x, 11.0);
-    EXPECT_EQ(blockOf(got.elements, got.stitches), reparsed(blockOf(want.elements, want.stitches)));
-}
-
 class DesignObjectsTest : public DesignFileTest
 {
 protected:
@@ -852,6 +836,7 @@ TEST_F(DesignObjectsTest, SavedDesignLoadsEqualWithItsObjects)
     Lists got(loadedElements, loadedStitches);
     loadedElements = loadedStitches = nullptr;
     expectDesignLists(lists, got);
+    EXPECT_EQ(blockOf(got.elements, got.stitches), reparsed(blockOf(lists.elements, lists.stitches)));
 
     // Saved again from what was loaded: the same file but for the packed blocks' keys.
     std::string again = path("garden again.dud");
@@ -960,6 +945,7 @@ TEST_F(DesignObjectsTest, AutoSaveCopyWithObjects)
     Lists got(loadedElements, loadedStitches);
     loadedElements = loadedStitches = nullptr;
     expectDesignLists(lists, got);
+    EXPECT_EQ(blockOf(got.elements, got.stitches), reparsed(blockOf(lists.elements, lists.stitches)));
 
     // Without lists the copy is written without element data.
     ASSERT_EQ(dsgSaveAutoSaveFile(copy.c_str(), designPath.c_str(), d, nullptr, nullptr), 1);

@@ -16,6 +16,7 @@
 #include "machine/mbytes.h"
 
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <vector>
 
 inline uint8_t* standInWrite(CObject* object, CDudList* elements)
@@ -145,4 +146,23 @@ inline std::vector<int> linkIndices(CElement* object, CDudList* other)
     for (POSITION pos = attached ? attached->GetHeadPosition() : nullptr; pos;)
         indices.push_back(other->IndexOf(attached->GetNext(pos)));
     return indices;
+}
+
+// Lists read back from the design of fillDesign: its classes in order, the stitch objects' points,
+// every link made two-way.
+inline void expectDesignLists(Lists& want, Lists& got)
+{
+    ASSERT_NE(got.elements, nullptr);
+    ASSERT_NE(got.stitches, nullptr);
+    ASSERT_EQ(got.elements->GetCount(), 6);
+    ASSERT_EQ(got.stitches->GetCount(), 3);
+    for (int i = 0; i < 6; i++)
+        EXPECT_EQ(at(got.elements, i)->GetRuntimeClass(), at(want.elements, i)->GetRuntimeClass()) << i;
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(static_cast<CElePoint*>(at(got.stitches, i))->GetPoint().x, 10.0 + i) << i;
+    EXPECT_EQ(linkIndices(at(got.elements, 0), got.stitches), (std::vector<int>{0, 1}));
+    EXPECT_EQ(linkIndices(at(got.elements, 1), got.stitches), (std::vector<int>{2}));
+    EXPECT_EQ(linkIndices(at(got.elements, 5), got.stitches), (std::vector<int>{2})) << "made two-way";
+    EXPECT_EQ(linkIndices(at(got.stitches, 0), got.elements), (std::vector<int>{0}));
+    EXPECT_EQ(linkIndices(at(got.stitches, 2), got.elements), (std::vector<int>{1, 5}));
 }

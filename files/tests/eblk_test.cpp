@@ -56,15 +56,7 @@ TEST(ElementDataBlock, BothListsComeBackLinkedBothWays)
     Lists back(nullptr, nullptr);
     ASSERT_EQ(eblkParse(block.data(), block.size(), &back.elements, &back.stitches), 0);
     EXPECT_EQ(afterParseCalls, 1);
-    ASSERT_EQ(back.elements->GetCount(), 6);
-    ASSERT_EQ(back.stitches->GetCount(), 3);
-    for (int i = 0; i < 6; i++)
-        EXPECT_EQ(at(back.elements, i)->GetRuntimeClass(), at(lists.elements, i)->GetRuntimeClass()) << i;
-    EXPECT_EQ(linkIndices(at(back.elements, 0), back.stitches), (std::vector<int>{0, 1}));
-    EXPECT_EQ(linkIndices(at(back.elements, 1), back.stitches), (std::vector<int>{2}));
-    EXPECT_EQ(linkIndices(at(back.elements, 5), back.stitches), (std::vector<int>{2})) << "made two-way";
-    EXPECT_EQ(linkIndices(at(back.stitches, 2), back.elements), (std::vector<int>{1, 5}));
-    EXPECT_EQ(static_cast<CElePoint*>(at(back.stitches, 1))->GetPoint().x, 11.0);
+    expectDesignLists(lists, back);
     EXPECT_EQ(eblkGetReadVersion(nullptr), 272);
 }
 

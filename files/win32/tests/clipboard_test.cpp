@@ -53,7 +53,7 @@ Bytes text(const char* s)
     return Bytes(s, s + std::strlen(s) + 1);
 }
 
-// Copies of the lists of fillDesign, as the document makes them for the clipboard.
+// Puts the design of fillDesign on the clipboard, as the document puts copies of its objects.
 void copyDesign()
 {
     Lists lists;
@@ -74,18 +74,12 @@ TEST(Clipboard, CopyThenPasteGivesTheListsWithTheirLinks)
     EXPECT_EQ(mbytesGet32(&data[kClipAtTotal]), mbytesGet32(&data[kClipHeaderSize + 6]) + 50);
     EXPECT_EQ(clipHasElements(), 1);
 
+    Lists want;
+    fillDesign(want);
     for (int round = 0; round < 2; round++) {
         Lists got(nullptr, nullptr);
         ASSERT_EQ(clipPasteElements(&got.elements, &got.stitches), 0);
-        ASSERT_NE(got.elements, nullptr);
-        ASSERT_NE(got.stitches, nullptr);
-        EXPECT_EQ(got.elements->GetCount(), 6);
-        EXPECT_EQ(got.stitches->GetCount(), 3);
-        EXPECT_EQ(linkIndices(at(got.elements, 0), got.stitches), (std::vector<int>{0, 1}));
-        EXPECT_EQ(linkIndices(at(got.elements, 1), got.stitches), (std::vector<int>{2}));
-        EXPECT_EQ(linkIndices(at(got.elements, 5), got.stitches), (std::vector<int>{2}));
-        EXPECT_EQ(linkIndices(at(got.stitches, 2), got.elements), (std::vector<int>{1, 5}));
-        EXPECT_EQ(static_cast<CElePoint*>(at(got.stitches, 2))->GetPoint().x, 12.0);
+        expectDesignLists(want, got);
     }
     Lists elementsOnly(nullptr, nullptr);
     ASSERT_EQ(clipPasteElements(&elementsOnly.elements, nullptr), 0);
