@@ -300,15 +300,16 @@ bool storeElements(DesignData* record, CDudList* elements, CDudList* stitches)
     return stored || failWith(kDsgErrMemory);
 }
 
-// Clears the three outputs of a load; false when one is missing.
+// Clears the outputs of a load that are given; false when one is missing.
 bool clearLoadOutputs(DesignData** record, CDudList** elements, CDudList** stitches)
 {
-    if (record == nullptr || elements == nullptr || stitches == nullptr)
-        return false;
-    *record = nullptr;
-    *elements = nullptr;
-    *stitches = nullptr;
-    return true;
+    if (record != nullptr)
+        *record = nullptr;
+    if (elements != nullptr)
+        *elements = nullptr;
+    if (stitches != nullptr)
+        *stitches = nullptr;
+    return record != nullptr && elements != nullptr && stitches != nullptr;
 }
 
 // Turns the element data that a read left in the record into the lists and clears it from the

@@ -142,8 +142,8 @@ int dsgSaveAutoSaveFile(const char* autoSavePath, const char* designPath, Design
 // element data block, or from which no object can be read, fails the read rather than opening
 // an empty design that a save would write over the file. Object data of files older than 07.10
 // needs the old-object decoder, which this program does not have: such a design opens without
-// its objects. 1, or 0 with every output null for a missing, short or damaged file or a null
-// output address. The last error is not set.
+// its objects. 1, or 0 with every given output null for a missing, short or damaged file or a
+// missing output address. The last error is not set.
 int dsgLoadDesignFile(const char* path, DesignData** record, CDudList** elements, CDudList** stitches);
 // The same read of a file held in memory (the buffer is left as it was).
 int dsgLoadDesignBytes(const uint8_t* bytes, size_t size, DesignData** record, CDudList** elements,

@@ -1073,13 +1073,20 @@ TEST_F(DesignObjectsTest, LoadedElementData)
     EXPECT_EQ(blockOf(got.elements, got.stitches), reparsed(good));
     dsgDestroy(&record);
     std::string p = path("memory.dud");
-    CDudList* elements = nullptr;
-    CDudList* stitches = nullptr;
+    CDudList* stale = reinterpret_cast<CDudList*>(1);
+    CDudList* elements = stale;
+    CDudList* stitches = stale;
     EXPECT_EQ(dsgLoadDesignFile(p.c_str(), nullptr, &elements, &stitches), 0);
+    EXPECT_EQ(elements, nullptr);
+    EXPECT_EQ(stitches, nullptr);
     EXPECT_EQ(dsgLoadDesignFile(p.c_str(), &record, nullptr, &stitches), 0);
     EXPECT_EQ(dsgLoadDesignFile(p.c_str(), &record, &elements, nullptr), 0);
+    EXPECT_EQ(record, nullptr);
+    elements = stitches = stale;
     EXPECT_EQ(dsgLoadDesignFile("", &record, &elements, &stitches), 0);
     EXPECT_EQ(record, nullptr);
+    EXPECT_EQ(elements, nullptr);
+    EXPECT_EQ(stitches, nullptr);
 }
 
 } // namespace
