@@ -4,6 +4,7 @@
 #include "engine/records/fileutil.h"
 #include "files/designblocks.h"
 #include "files/eblk.h"
+#include "files/oldobjects.h"
 #include "machine/mbytes.h"
 #include "machine/mformat.h"
 #include "machine/mpath.h"
@@ -314,15 +315,25 @@ bool clearLoadOutputs(DesignData** record, CDudList** elements, CDudList** stitc
 
 // Turns the element data that a read left in the record into the lists and clears it from the
 // record. Element data of files from 07.10 on must be a valid block that yields an object;
-// otherwise the record is destroyed and the result is 0. Older files keep their objects in a form
-// that only the old-object decoder reads; without it they open without objects.
+// otherwise the record is destroyed and the result is 0. Older files keep their objects as an
+// archive that the old-object decoder turns into a block; when it gives none, or a block without
+// objects, the design opens without objects.
 int takeElements(DesignData** record, int major, int minor, CDudList** elements, CDudList** stitches)
 {
     DesignData* d = *record;
     if (d->elements == nullptr)
         return 1;
-    bool ok = major * 100 + minor < 710 || (eblkValidate(d->elements, d->elementSize) != 0 &&
-                                            eblkParse(d->elements, d->elementSize, elements, stitches) == 0);
+    bool ok = true;
+    if (major * 100 + minor >= 710) {
+        ok = eblkValidate(d->elements, d->elementSize) != 0 &&
+             eblkParse(d->elements, d->elementSize, elements, stitches) == 0;
+    } else {
+        size_t length = 0;
+        uint8_t* block = oldObjectsDecode(d->elements, d->elementSize, &length);
+        if (block != nullptr)
+            eblkParse(block, length, elements, stitches);
+        eblkFree(block);
+    }
     dsgSetElementBlob(d, 0, nullptr);
     if (!ok)
         dsgDestroy(record);

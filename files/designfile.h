@@ -141,8 +141,8 @@ int dsgSaveAutoSaveFile(const char* autoSavePath, const char* designPath, Design
 // packed-block check opens without objects; element data that is packed soundly but is no valid
 // element data block, or from which no object can be read, fails the read rather than opening
 // an empty design that a save would write over the file. Object data of files older than 07.10
-// needs the old-object decoder, which this program does not have: such a design opens without
-// its objects. 1, or 0 with every given output null for a missing, short or damaged file or a
+// goes through the old-object decoder (files/oldobjects.h); when it gives nothing the design opens
+// without objects. 1, or 0 with every given output null for a missing, short or damaged file or a
 // missing output address. The last error is not set.
 int dsgLoadDesignFile(const char* path, DesignData** record, CDudList** elements, CDudList** stitches);
 // The same read of a file held in memory (the buffer is left as it was).

@@ -5,9 +5,11 @@
 // (stitch objects through the stand-in side), and element data that does not hold.
 #include "files/designfile.h"
 
+#include "elements/elementclasses.h"
 #include "engine/areas/tests/failing_alloc.h"
 #include "engine/records/fileutil.h"
 #include "files/designblocks.h"
+#include "files/oldobjects.h"
 #include "files/tests/eblk_standin.h"
 #include "machine/mbytes.h"
 #include "platform/pathfile.h"
@@ -1004,6 +1006,23 @@ TEST_F(DesignObjectsTest, LoadedElementData)
     put16(nothing, 86, 71);
     put32(nothing, 90, 124);
     ASSERT_EQ(eblkValidate(nothing.data(), nothing.size()), 1);
+    // The oldest files keep their objects as the class library's archive of the lists.
+    elementsRegisterClasses();
+    Lists archived;
+    archived.elements->AddTail(new CPly(knotArray({{0, 0}, {5, 1}}), 2));
+    archived.elements->AddTail(new CPlygon(knotArray({{0, 0}, {4, 0}, {4, 4}}), 3));
+    Bytes archive;
+    {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        ar << archived.elements;
+        ar << static_cast<CObject*>(nullptr);
+        ar.Close();
+        DWORD length = file.GetLength();
+        BYTE* data = file.Detach();
+        archive.assign(data, data + length);
+        std::free(data);
+    }
     Bytes badVersion = good;
     put16(badVersion, 4, 273);
     Bytes shortBlock(good.begin(), good.end() - 1);
@@ -1014,18 +1033,20 @@ TEST_F(DesignObjectsTest, LoadedElementData)
         const char* tag;
         bool damagePacked; // a byte of the packed element data changed
         int result;
-        bool objects;
+        Bytes lists; // the block of the lists read, empty for none
     } cases[] = {
-        {"sound element data", good, "Zuvo0720", false, 1, true},
-        {"no element data", Bytes(), "Zuvo0720", false, 1, false},
-        {"packed block fails its check: no objects", good, "Zuvo0720", true, 1, false},
-        {"no object can be read", nothing, "Zuvo0720", false, 0, false},
-        {"not an element data block", pattern(500, 3), "Zuvo0720", false, 0, false},
-        {"block version 273", badVersion, "Zuvo0720", false, 0, false},
-        {"block shorter than its size", shortBlock, "Zuvo0720", false, 0, false},
-        {"tag 07.10 reads the block", good, "Zuvo0710", false, 1, true},
-        {"tag 07.10 checks it", nothing, "Zuvo0710", false, 0, false},
-        {"old object data: read without objects", pattern(500, 3), "Zuvo0709", false, 1, false},
+        {"sound element data", good, "Zuvo0720", false, 1, reparsed(good)},
+        {"no element data", Bytes(), "Zuvo0720", false, 1, Bytes()},
+        {"packed block fails its check: no objects", good, "Zuvo0720", true, 1, Bytes()},
+        {"no object can be read", nothing, "Zuvo0720", false, 0, Bytes()},
+        {"not an element data block", pattern(500, 3), "Zuvo0720", false, 0, Bytes()},
+        {"block version 273", badVersion, "Zuvo0720", false, 0, Bytes()},
+        {"block shorter than its size", shortBlock, "Zuvo0720", false, 0, Bytes()},
+        {"tag 07.10 reads the block", good, "Zuvo0710", false, 1, reparsed(good)},
+        {"tag 07.10 checks it", nothing, "Zuvo0710", false, 0, Bytes()},
+        {"old object data through the decoder", archive, "Zuvo0709", false, 1,
+         reparsed(blockOf(archived.elements, nullptr))},
+        {"old object data it cannot read: no objects", pattern(500, 3), "Zuvo0709", false, 1, Bytes()},
     };
     for (const Case& c : cases) {
         dsgSetElementBlob(d, static_cast<uint32_t>(c.elements.size()), c.elements.data());
@@ -1057,11 +1078,7 @@ TEST_F(DesignObjectsTest, LoadedElementData)
             continue;
         }
         EXPECT_EQ(r->elements, nullptr) << c.name;
-        EXPECT_EQ(loadedElements != nullptr, c.objects) << c.name;
-        EXPECT_EQ(loadedStitches != nullptr, c.objects) << c.name;
-        if (c.objects) {
-            EXPECT_EQ(blockOf(loadedElements, loadedStitches), reparsed(good)) << c.name;
-        }
+        EXPECT_EQ(blockOf(loadedElements, loadedStitches), c.lists) << c.name;
     }
 
     // The same read from memory, and the outputs a load needs.
