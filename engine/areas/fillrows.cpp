@@ -283,15 +283,17 @@ void fillFollowChain(FillRowWriter& o, PointF T, float length, const PointF* pts
     fillStraightRun(o, Pt, T, length);
 }
 
-int32_t keepInside(const GeomEdgeIndex& edges, const PointF* extra, float length, float tolerance,
-                   PointF* path, int32_t pathCount, int32_t pieceCount, const PointF* piece);
+// nearHint: the edge last found near a tested point (see geomEdgeIndexFartherThan), kept between
+// the connections of one piece.
+int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHint, const PointF* extra, float length,
+                   float tolerance, PointF* path, int32_t pathCount, int32_t pieceCount, const PointF* piece);
 
-int keepInsideOut(const GeomEdgeIndex& edges, FillRowWriter& o, int pathStart, float length, float tolerance,
-                  const PointF* piece, int pieceCount)
+int keepInsideOut(const GeomEdgeIndex& edges, int32_t* nearHint, FillRowWriter& o, int pathStart,
+                  float length, float tolerance, const PointF* piece, int pieceCount)
 {
     const int pathCount = o.n - pathStart;
-    const int kept =
-        keepInside(edges, nullptr, length, tolerance, o.base + pathStart, pathCount, pieceCount, piece);
+    const int kept = keepInside(edges, nearHint, nullptr, length, tolerance, o.base + pathStart, pathCount,
+                                pieceCount, piece);
     return pathStart + kept;
 }
 
@@ -358,6 +360,7 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
     // The piece's edges, indexed once for the connections of all its rows.
     GeomEdgeIndex edges;
     geomEdgeIndexBuild(&edges, pts, count);
+    int32_t nearHint = -1;
     const int trimSide = P.trimSide;
     float prevL = 0, prevR = 0, prevCut = 0;
     int prevDir = 0;
@@ -421,7 +424,8 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
                 else
                     fillStraightRun(o, o.last(), T, P.travelLength);
                 if (o.put(T))
-                    o.n = keepInsideOut(edges, o, pathStart, P.travelLength, std::fabs(a), pts, count);
+                    o.n = keepInsideOut(edges, &nearHint, o, pathStart, P.travelLength, std::fabs(a), pts,
+                                        count);
                 --o.n; // the row writes T again as its start
             }
             fillRowStitches(o, T, other, cand);
@@ -710,14 +714,15 @@ int32_t fillKeepInside(const PointF* extra, float length, float tolerance, Point
 {
     GeomEdgeIndex edges;
     geomEdgeIndexBuild(&edges, piece, pieceCount);
-    return keepInside(edges, extra, length, tolerance, path, pathCount, pieceCount, piece);
+    int32_t nearHint = -1;
+    return keepInside(edges, &nearHint, extra, length, tolerance, path, pathCount, pieceCount, piece);
 }
 
 namespace
 {
 
-int32_t keepInside(const GeomEdgeIndex& edges, const PointF* extra, float length, float tolerance,
-                   PointF* path, int32_t pathCount, int32_t pieceCount, const PointF* piece)
+int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHint, const PointF* extra, float length,
+                   float tolerance, PointF* path, int32_t pathCount, int32_t pieceCount, const PointF* piece)
 {
     if (extra) {
         if (fillRoomFrom(path + pathCount) <= 0) {
@@ -732,7 +737,7 @@ int32_t keepInside(const GeomEdgeIndex& edges, const PointF* extra, float length
     auto bad = [&](PointF p) {
         if (geomEdgeIndexInside(edges, p.x, p.y))
             return false;
-        return geomEdgeIndexFartherThan(edges, p, limit) != 0;
+        return geomEdgeIndexFartherThan(edges, p, limit, nearHint) != 0;
     };
     // A segment is also tested between the places where it crosses the outline: its midpoint
     // alone would miss a corner of the outline (a hole's corner) reaching into a long stitch.

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
 namespace
@@ -233,22 +232,25 @@ void fillSeparateRows(int32_t contourCount, const ContourRecord* contours, Point
         total += contours[c].count;
     if (total < 2)
         return;
-    // Earlier heights by buckets of 0.01, so that counting the near ones stays cheap.
-    std::unordered_map<int64_t, std::vector<float>> buckets;
+    // Two heights are near when their buckets of 0.01 are neighbours and they differ by less than
+    // 0.01 in single precision; both bounds keep such heights within 0.02 of each other. The
+    // earlier heights are kept sorted, and only those within 0.02 are looked at.
     auto bucketOf = [](float y) {
         const double b = std::floor(y / 0.01);
         return static_cast<int64_t>(b < -1e15 ? -1e15 : (b > 1e15 ? 1e15 : b));
     };
+    std::vector<float> earlier;
+    earlier.reserve(total);
     auto nearCount = [&](float y) {
         int n = 0;
         const int64_t b = bucketOf(y);
-        for (int64_t k = b - 1; k <= b + 1; ++k) {
-            auto it = buckets.find(k);
-            if (it == buckets.end())
-                continue;
-            for (float v : it->second)
-                if (std::fabs(v - y) < 0.01f)
-                    ++n;
+        const double high = static_cast<double>(y) + 0.02;
+        for (auto it = std::lower_bound(earlier.begin(), earlier.end(), static_cast<double>(y) - 0.02,
+                                        [](float v, double x) { return v < x; });
+             it != earlier.end() && *it <= high; ++it) {
+            const int64_t k = bucketOf(*it);
+            if (k >= b - 1 && k <= b + 1 && std::fabs(*it - y) < 0.01f)
+                ++n;
         }
         return n;
     };
@@ -258,7 +260,7 @@ void fillSeparateRows(int32_t contourCount, const ContourRecord* contours, Point
             if (std::isfinite(p.y)) {
                 for (int step = 0; step < 50 && nearCount(p.y) > 2; ++step)
                     p.y += 0.01f;
-                buckets[bucketOf(p.y)].push_back(p.y);
+                earlier.insert(std::upper_bound(earlier.begin(), earlier.end(), p.y), p.y);
             }
         }
     }
@@ -438,10 +440,21 @@ void fillDropShort(int32_t* count, PointF* points)
         return;
     const FillParams& P = fillModule.params;
     const float threshold = std::min(P.minStitchLength, P.rowSpacing);
+    // A stitch kept is one whose single-precision length plus 0.01 reaches the threshold. The
+    // length is within a few units of its last place of the root of the squared length taken in
+    // double, so a squared length well above the threshold's square, or well below that of the
+    // threshold less 0.01, settles the test without the library's hypot; only stitches near the
+    // threshold are measured as the test states it.
+    const double sure = static_cast<double>(threshold) * threshold * (1 + 1e-5);
+    const double low = (static_cast<double>(threshold) - 0.0101) * (1 - 1e-5);
+    const double never = low > 0 ? low * low : -1.0;
     int kept = 1;
     for (int i = 1; i < *count; ++i) {
         const PointF l = points[kept - 1];
-        if (std::hypot(points[i].x - l.x, points[i].y - l.y) + 0.01f >= threshold)
+        const float dx = points[i].x - l.x, dy = points[i].y - l.y;
+        const double d2 = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy;
+        const bool keep = d2 >= sure ? true : (d2 < never ? false : std::hypot(dx, dy) + 0.01f >= threshold);
+        if (keep)
             points[kept++] = points[i];
     }
     *count = kept;

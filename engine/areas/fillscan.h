@@ -48,8 +48,15 @@ void fillFreeRowTable();
 void fillDropShort(int32_t* count, PointF* points);
 void fillZeroTiny(int32_t count, PointF* points);
 int32_t fillRoundPoints(PointF* points, int32_t count);
-// Rounds half away from zero.
+// Rounds half away from zero (a zero keeps no sign: -0.0 gives 0.0, -0.3 gives -0.0). Below 2^30
+// the floor of the non-negative |v| + 0.5 is its truncation by conversion, which needs no library
+// call: every point of a scan is rounded this way, some twice.
 inline double fillRoundHalfAway(double v)
 {
+    const double a = std::fabs(v);
+    if (a < 1073741824.0) {
+        const double t = static_cast<double>(static_cast<int32_t>(a + 0.5));
+        return v < 0 ? -t : t;
+    }
     return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
 }

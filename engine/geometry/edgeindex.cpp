@@ -140,7 +140,7 @@ int32_t geomEdgeIndexInside(const GeomEdgeIndex& index, float x, float y)
     return crossings % 2;
 }
 
-int32_t geomEdgeIndexFartherThan(const GeomEdgeIndex& index, PointF p, float limit)
+int32_t geomEdgeIndexFartherThan(const GeomEdgeIndex& index, PointF p, float limit, int32_t* hint)
 {
     const PointF* v = index.points;
     const int32_t n = index.count;
@@ -162,21 +162,39 @@ int32_t geomEdgeIndexFartherThan(const GeomEdgeIndex& index, PointF p, float lim
     // once high settles the question the other segments do not matter.
     float low = first, high = first;
     bool near = !(std::sqrt(high) > limit);
+    // Segment i's squared distance as the plain walk takes it, and the bound it sets on the walk's
+    // result.
+    auto measure = [&](int32_t i, float* bound) {
+        if (i == n - 1) {
+            const float d = pointDistSquared(p, geomClosestOnSegment(v[n - 1], v[0], p));
+            *bound = d;
+            return d;
+        }
+        const PointF s0 = v[i], s1 = v[i + 1];
+        const float gap = geomBoxGapSquared(p.x, p.y, p.x, p.y, s0.x, s0.y, s1.x, s1.y);
+        const float d = pointDistSquared(p, geomClosestOnSegment(s0, s1, p));
+        *bound = std::max(d, gap);
+        return d;
+    };
+    // A bound at most limit settles the question whichever segment sets it.
+    if (!near && hint && *hint >= 0 && *hint < n)
+        for (int32_t k = -1; k <= 1 && !near; ++k) {
+            const int32_t i = *hint + k < 0 ? n - 1 : (*hint + k >= n ? 0 : *hint + k);
+            float bound;
+            measure(i, &bound);
+            if (!(std::sqrt(bound) > limit)) {
+                *hint = i;
+                return 0;
+            }
+        }
     if (!near)
         geomEdgeIndexNear(index, p, limit, [&](int32_t i) {
-            float d, bound;
-            if (i == n - 1) {
-                d = pointDistSquared(p, geomClosestOnSegment(v[n - 1], v[0], p));
-                bound = d;
-            } else {
-                const PointF s0 = v[i], s1 = v[i + 1];
-                const float gap = geomBoxGapSquared(p.x, p.y, p.x, p.y, s0.x, s0.y, s1.x, s1.y);
-                d = pointDistSquared(p, geomClosestOnSegment(s0, s1, p));
-                bound = std::max(d, gap);
-            }
-            low = std::min(low, d);
+            float bound;
+            low = std::min(low, measure(i, &bound));
             high = std::min(high, bound);
             near = !(std::sqrt(high) > limit);
+            if (near && hint)
+                *hint = i;
             return near;
         });
     if (near)

@@ -49,8 +49,10 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
 int32_t geomEdgeIndexInside(const GeomEdgeIndex& index, float x, float y);
 
 // geomNearestOnPolyline(1, count, points, ...) > limit: the distance from p to the closed outline as
-// that function measures it is above limit.
-int32_t geomEdgeIndexFartherThan(const GeomEdgeIndex& index, PointF p, float limit);
+// that function measures it is above limit. With hint, the edges *hint - 1 to *hint + 1 are tried
+// before the index (points asked in turn along the outline lie near the same edges), and the edge
+// that showed p near is left in *hint; the answer does not depend on it.
+int32_t geomEdgeIndexFartherThan(const GeomEdgeIndex& index, PointF p, float limit, int32_t* hint = nullptr);
 
 // The visits below go by increasing i; a visitor that returns bool stops the visits by returning
 // true.

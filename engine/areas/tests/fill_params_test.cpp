@@ -514,6 +514,77 @@ TEST(FillScanHelpers, SeparateRowsDropShortAndRounding)
     EXPECT_DOUBLE_EQ(fillRoundHalfAway(2.5), 3.0);
 }
 
+TEST(FillScanHelpers, RoundingAndShortStitchesAsTheirPlainForms)
+{
+    // Rounding half away from zero, bit for bit as floor gives it: the sign of zeros, halves, the
+    // edge of the fast range, values beyond it and values that are not numbers.
+    auto plainRound = [](double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); };
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> values{0.0,
+                               -0.0,
+                               0.3,
+                               -0.3,
+                               0.5,
+                               -0.5,
+                               0.49999999999999994,
+                               -0.49999999999999994,
+                               2.5,
+                               -2.5,
+                               1e-300,
+                               -1e-300,
+                               1073741823.5,
+                               -1073741823.5,
+                               1073741824.5,
+                               -1073741824.5,
+                               3e9 + 0.5,
+                               -3e9 - 0.5,
+                               1e300,
+                               -1e300,
+                               inf,
+                               -inf};
+    for (int k = -4000; k <= 4000; ++k)
+        values.push_back(k * 0.005f * 100.0);
+    for (double v : values) {
+        const double a = fillRoundHalfAway(v), b = plainRound(v);
+        EXPECT_EQ(std::signbit(a), std::signbit(b)) << v;
+        EXPECT_EQ(a, b) << v;
+    }
+    EXPECT_TRUE(std::isnan(fillRoundHalfAway(std::nan(""))));
+
+    // Dropping short stitches: near the threshold (and 0.01 below it) every stitch is measured as
+    // the plain test measures it; far from it the squared length decides alone.
+    for (float minLength : {2.0f, 3.3f, 0.7f}) {
+        FillParams p = baseParams();
+        p.minStitchLength = minLength;
+        load(1, p);
+        const float t = std::min(p.minStitchLength, p.rowSpacing);
+        std::vector<PointF> pts{{0, 0}};
+        for (float d : {t, t - 0.01f, t + 0.01f, t * 3, t / 3, 0.0f, 1e-7f})
+            for (int ulps = -4; ulps <= 4; ++ulps) {
+                float len = d;
+                for (int u = 0; u < std::abs(ulps); ++u)
+                    len = std::nextafter(len, ulps < 0 ? 0.0f : 1e9f);
+                const PointF l = pts.back();
+                pts.push_back(PointF{l.x + len * 0.6f, l.y + len * 0.8f});
+                pts.push_back(PointF{pts.back().x + len, pts.back().y});
+            }
+        std::vector<PointF> plain = pts;
+        int plainCount = 1;
+        for (size_t i = 1; i < plain.size(); ++i) {
+            const PointF l = plain[plainCount - 1];
+            if (std::hypot(plain[i].x - l.x, plain[i].y - l.y) + 0.01f >= t)
+                plain[plainCount++] = plain[i];
+        }
+        int32_t n = static_cast<int32_t>(pts.size());
+        fillDropShort(&n, pts.data());
+        ASSERT_EQ(plainCount, n) << minLength;
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(plain[i].x, pts[i].x) << minLength << " at " << i;
+            EXPECT_EQ(plain[i].y, pts[i].y) << minLength << " at " << i;
+        }
+    }
+}
+
 TEST(FillScanHelpers, TransformRoundTripAndCapacity)
 {
     std::vector<PointF> pts{{10, 20}, {-30, 5}, {7, -9}};
