@@ -283,16 +283,16 @@ void fillFollowChain(FillRowWriter& o, PointF T, float length, const PointF* pts
     fillStraightRun(o, Pt, T, length);
 }
 
-// nearHint: the edge last found near a tested point (see geomEdgeIndexFartherThan), kept between
-// the connections of one piece.
-int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHint, const PointF* extra, float length,
+// nearHints: the edges last found near tested points (see geomEdgeIndexFartherThan), kept between
+// the connections of one piece, which go down its two sides in turn.
+int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, const PointF* extra, float length,
                    float tolerance, PointF* path, int32_t pathCount, int32_t pieceCount, const PointF* piece);
 
-int keepInsideOut(const GeomEdgeIndex& edges, int32_t* nearHint, FillRowWriter& o, int pathStart,
+int keepInsideOut(const GeomEdgeIndex& edges, int32_t* nearHints, FillRowWriter& o, int pathStart,
                   float length, float tolerance, const PointF* piece, int pieceCount)
 {
     const int pathCount = o.n - pathStart;
-    const int kept = keepInside(edges, nearHint, nullptr, length, tolerance, o.base + pathStart, pathCount,
+    const int kept = keepInside(edges, nearHints, nullptr, length, tolerance, o.base + pathStart, pathCount,
                                 pieceCount, piece);
     return pathStart + kept;
 }
@@ -360,7 +360,7 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
     // The piece's edges, indexed once for the connections of all its rows.
     GeomEdgeIndex edges;
     geomEdgeIndexBuild(&edges, pts, count);
-    int32_t nearHint = -1;
+    int32_t nearHints[2] = {-1, -1};
     const int trimSide = P.trimSide;
     float prevL = 0, prevR = 0, prevCut = 0;
     int prevDir = 0;
@@ -424,7 +424,7 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
                 else
                     fillStraightRun(o, o.last(), T, P.travelLength);
                 if (o.put(T))
-                    o.n = keepInsideOut(edges, &nearHint, o, pathStart, P.travelLength, std::fabs(a), pts,
+                    o.n = keepInsideOut(edges, nearHints, o, pathStart, P.travelLength, std::fabs(a), pts,
                                         count);
                 --o.n; // the row writes T again as its start
             }
@@ -714,14 +714,14 @@ int32_t fillKeepInside(const PointF* extra, float length, float tolerance, Point
 {
     GeomEdgeIndex edges;
     geomEdgeIndexBuild(&edges, piece, pieceCount);
-    int32_t nearHint = -1;
-    return keepInside(edges, &nearHint, extra, length, tolerance, path, pathCount, pieceCount, piece);
+    int32_t nearHints[2] = {-1, -1};
+    return keepInside(edges, nearHints, extra, length, tolerance, path, pathCount, pieceCount, piece);
 }
 
 namespace
 {
 
-int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHint, const PointF* extra, float length,
+int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, const PointF* extra, float length,
                    float tolerance, PointF* path, int32_t pathCount, int32_t pieceCount, const PointF* piece)
 {
     if (extra) {
@@ -737,7 +737,7 @@ int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHint, const PointF* 
     auto bad = [&](PointF p) {
         if (geomEdgeIndexInside(edges, p.x, p.y))
             return false;
-        return geomEdgeIndexFartherThan(edges, p, limit, nearHint) != 0;
+        return geomEdgeIndexFartherThan(edges, p, limit, nearHints) != 0;
     };
     // A segment is also tested between the places where it crosses the outline: its midpoint
     // alone would miss a corner of the outline (a hole's corner) reaching into a long stitch.

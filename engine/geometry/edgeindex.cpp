@@ -140,7 +140,7 @@ int32_t geomEdgeIndexInside(const GeomEdgeIndex& index, float x, float y)
     return crossings % 2;
 }
 
-int32_t geomEdgeIndexFartherThan(const GeomEdgeIndex& index, PointF p, float limit, int32_t* hint)
+int32_t geomEdgeIndexFartherThan(const GeomEdgeIndex& index, PointF p, float limit, int32_t* hints)
 {
     const PointF* v = index.points;
     const int32_t n = index.count;
@@ -171,30 +171,43 @@ int32_t geomEdgeIndexFartherThan(const GeomEdgeIndex& index, PointF p, float lim
             return d;
         }
         const PointF s0 = v[i], s1 = v[i + 1];
-        const float gap = geomBoxGapSquared(p.x, p.y, p.x, p.y, s0.x, s0.y, s1.x, s1.y);
+        // A point within the segment's box has a gap of 0 to it (coordinates here are numbers).
+        const bool inBox = p.x >= std::min(s0.x, s1.x) && p.x <= std::max(s0.x, s1.x) &&
+                           p.y >= std::min(s0.y, s1.y) && p.y <= std::max(s0.y, s1.y);
+        const float gap = inBox ? 0.0f : geomBoxGapSquared(p.x, p.y, p.x, p.y, s0.x, s0.y, s1.x, s1.y);
         const float d = pointDistSquared(p, geomClosestOnSegment(s0, s1, p));
         *bound = std::max(d, gap);
         return d;
     };
-    // A bound at most limit settles the question whichever segment sets it.
-    if (!near && hint && *hint >= 0 && *hint < n)
-        for (int32_t k = -1; k <= 1 && !near; ++k) {
-            const int32_t i = *hint + k < 0 ? n - 1 : (*hint + k >= n ? 0 : *hint + k);
-            float bound;
-            measure(i, &bound);
-            if (!(std::sqrt(bound) > limit)) {
-                *hint = i;
-                return 0;
+    auto remember = [&](int32_t i) {
+        if (hints[0] != i)
+            hints[1] = hints[0];
+        hints[0] = i;
+    };
+    // A bound at most limit settles the question whichever segment sets it: the hinted edges
+    // first, then their neighbours.
+    if (!near && hints)
+        for (int32_t k : {0, -1, 1})
+            for (int32_t h = 0; h < 2; ++h) {
+                const int32_t at = hints[h];
+                if (at < 0 || at >= n)
+                    continue;
+                const int32_t i = at + k < 0 ? n - 1 : (at + k >= n ? 0 : at + k);
+                float bound;
+                measure(i, &bound);
+                if (!(std::sqrt(bound) > limit)) {
+                    remember(i);
+                    return 0;
+                }
             }
-        }
     if (!near)
         geomEdgeIndexNear(index, p, limit, [&](int32_t i) {
             float bound;
             low = std::min(low, measure(i, &bound));
             high = std::min(high, bound);
             near = !(std::sqrt(high) > limit);
-            if (near && hint)
-                *hint = i;
+            if (near && hints)
+                remember(i);
             return near;
         });
     if (near)

@@ -49,10 +49,11 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
 int32_t geomEdgeIndexInside(const GeomEdgeIndex& index, float x, float y);
 
 // geomNearestOnPolyline(1, count, points, ...) > limit: the distance from p to the closed outline as
-// that function measures it is above limit. With hint, the edges *hint - 1 to *hint + 1 are tried
-// before the index (points asked in turn along the outline lie near the same edges), and the edge
-// that showed p near is left in *hint; the answer does not depend on it.
-int32_t geomEdgeIndexFartherThan(const GeomEdgeIndex& index, PointF p, float limit, int32_t* hint = nullptr);
+// that function measures it is above limit. With hints (two edges, -1 for none), each hinted edge
+// and its neighbours are tried before the index (points asked in turn along the outline, or in turn
+// along two stretches of it, lie near the same edges); the edge that showed p near becomes hints[0]
+// and the former hints[0] moves to hints[1]. The answer does not depend on them.
+int32_t geomEdgeIndexFartherThan(const GeomEdgeIndex& index, PointF p, float limit, int32_t* hints = nullptr);
 
 // The visits below go by increasing i; a visitor that returns bool stops the visits by returning
 // true.

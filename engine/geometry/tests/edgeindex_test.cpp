@@ -127,7 +127,7 @@ TEST(EdgeIndex, AnswersAsThePlainFunctions)
         ASSERT_EQ(1, geomEdgeIndexBuild(&index, v, n)) << o.name;
         // A hint carried from probe to probe, as callers carry it, and one drawn at random (out of
         // range too) must not change an answer.
-        int32_t carried = -1;
+        int32_t carried[2] = {-1, -1};
         for (const PointF p : probes(o.points)) {
             const std::string at = o.name + " at " + std::to_string(p.x) + ", " + std::to_string(p.y);
             EXPECT_EQ(geomPointInPolygon(v, n, p.x, p.y), geomEdgeIndexInside(index, p.x, p.y)) << at;
@@ -135,10 +135,10 @@ TEST(EdgeIndex, AnswersAsThePlainFunctions)
             for (float limit : {0.01f, 0.0105f, 0.015f, 0.5f, 3.0f, d, std::nextafter(d, 0.0f)}) {
                 const int32_t expected = d > limit ? 1 : 0;
                 EXPECT_EQ(expected, geomEdgeIndexFartherThan(index, p, limit)) << at << " limit " << limit;
-                EXPECT_EQ(expected, geomEdgeIndexFartherThan(index, p, limit, &carried))
+                EXPECT_EQ(expected, geomEdgeIndexFartherThan(index, p, limit, carried))
                     << at << " limit " << limit << " carried hint";
-                int32_t drawn = random15Next() % (n + 2) - 1;
-                EXPECT_EQ(expected, geomEdgeIndexFartherThan(index, p, limit, &drawn))
+                int32_t drawn[2] = {random15Next() % (n + 2) - 1, random15Next() % (n + 2) - 1};
+                EXPECT_EQ(expected, geomEdgeIndexFartherThan(index, p, limit, drawn))
                     << at << " limit " << limit << " drawn hint";
             }
         }
