@@ -1,5 +1,7 @@
 #include "Zuvo/debuglog.h"
 
+#include "Zuvo/helpers.h"
+
 #include <windows.h>
 
 int __cdecl debugLogNoop(const char*, ...)
@@ -53,7 +55,11 @@ int debugLogBind()
     if (library != NULL)
         return 0;
     resetTraces();
-    library = loader->load("Pomrel.Dll");
+    // By its full path beside the program: a "Pomrel.Dll" in the current folder is never run.
+    char path[MAX_PATH];
+    if (appProgramFilePath("Pomrel.Dll", path, sizeof path) != 0)
+        return -1;
+    library = loader->load(path);
     if (library == NULL)
         return -1;
     DebugTraceFn level2 = (DebugTraceFn)loader->find(library, "_debug_mprintf2");

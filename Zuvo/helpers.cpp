@@ -3,6 +3,8 @@
 #include "Zuvo/zuvoview.h"
 #include "elements/element.h"
 
+#include <cstring>
+
 namespace
 {
 int openingDocument = 0;
@@ -16,6 +18,26 @@ void appSetOpeningDocument(int flag)
 int appIsOpeningDocument()
 {
     return openingDocument;
+}
+
+int appProgramFilePath(const char* fileName, char* buffer, size_t size)
+{
+    if (buffer == NULL || size == 0)
+        return -1;
+    buffer[0] = 0;
+    char program[MAX_PATH];
+    DWORD length = GetModuleFileNameA(NULL, program, sizeof program);
+    if (fileName == NULL || length == 0 || length >= sizeof program)
+        return -1;
+    char* slash = strrchr(program, '\\');
+    if (slash == NULL)
+        return -1;
+    slash[1] = 0;
+    if (strlen(program) + strlen(fileName) >= size)
+        return -1;
+    strcpy(buffer, program);
+    strcat(buffer, fileName);
+    return 0;
 }
 
 void GetDlgItemClientRect(HWND dialog, int id, RECT* rect)

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 class CElement;
 class CZuvoView;
 
@@ -12,6 +14,11 @@ class CZuvoView;
 // 0 at program start.
 void appSetOpeningDocument(int flag); // stores 1 for any non-zero flag
 int appIsOpeningDocument();
+
+// The full path of a file beside the program file, into buffer (size bytes): libraries are loaded
+// by it, never by bare name, so a file of that name in the current folder is not taken. 0; -1 when
+// the program's path is unknown or the result does not fit (the buffer then empty).
+int appProgramFilePath(const char* fileName, char* buffer, size_t size);
 
 // The item's window rectangle in the dialog's client coordinates (empty first; stays empty when
 // either window is missing).

@@ -6,13 +6,26 @@
 // subsystem; until it exists ShowValues keeps the value block as it is in both directions.
 #pragma once
 
+#include "interfacetool/dudtbar.h"
 #include "interfacetool/tbvalues.h"
-#include "platform/mfc/afxext.h"
 
-class CTBStitch : public CToolBar, public CTBControls
+class CTBStitch : public CDudTBar, public CTBControls
 {
 public:
     CTBStitch() : m_nMode(0) {}
+
+    // The stitch group table (five group ids) and each group's row of 20 type slots (0: empty,
+    // the filled slots first): 0 outside the tables.
+    static int GroupIdAt(int groupIndex);
+    static int TypeIdAt(int groupIndex, int typeIndex);
+    // The index of a group id in the group table, of a type id in its group's row; -1 when absent.
+    static int GroupIndexOf(int groupId);
+    static int TypeIndexOf(int groupIndex, int typeId);
+
+    // The leading group and type buttons and the type's controls; they come with the bars' own
+    // building (1: nothing to do).
+    virtual int ShowGroupAndType(int /*groupIndex*/, int /*typeIndex*/) { return 1; }
+    virtual int CreateControls() { return 1; }
 
     // The bar's value block; it lives as long as the bar.
     virtual CTBValues* GetValues() = 0;

@@ -1,7 +1,31 @@
 #!/usr/bin/env bash
-# Sets up the machine and starts the program.
+# Sets up the machine, builds the program and starts it on the screen named by $DISPLAY, in a Wine
+# prefix of its own (build/run-prefix; never ~/.wine). Extra arguments go to the program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-echo "The application itself is not built yet: only the engine and platform libraries and their" >&2
-echo "tests exist so far. Run scripts/test.sh to build and test them." >&2
-exit 1
+cd "$root"
+
+if [ -z "${DISPLAY:-}" ]; then
+  cat >&2 <<'MSG'
+No screen: DISPLAY is not set. To run the program on a virtual screen and take a screenshot:
+  sudo apt-get install xvfb x11-apps imagemagick
+  Xvfb :99 -screen 0 1280x1024x24 &
+  DISPLAY=:99 ./scripts/run.sh &
+  sleep 20; xwd -root -display :99 -out shot.xwd && convert shot.xwd shot.png
+MSG
+  exit 1
+fi
+
+bash scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_WINE=ON -DZUVO_NATIVE_TESTS=OFF
+cmake --build build --target zuvo_program -j 4
+
+export WINEPREFIX="$root/build/run-prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES='mscoree,mshtml='
+if [ ! -f "$WINEPREFIX/.zuvo-ready" ]; then
+  mkdir -p "$WINEPREFIX"
+  wineboot -i </dev/null >/dev/null 2>&1 || true
+  touch "$WINEPREFIX/.zuvo-ready"
+fi
+exec "$root/build/Zuvo/Zuvo.exe" "$@"

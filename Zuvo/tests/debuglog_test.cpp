@@ -1,6 +1,7 @@
 // Developer traces: the entries are no-ops from program start, binding a complete or incomplete
 // library through the loader, the optional entries and unbinding.
 #include "Zuvo/debuglog.h"
+#include "Zuvo/helpers.h"
 #include "Zuvo/tests/fakedebuglog.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,11 @@ TEST_F(DebugLog, ACompleteLibraryReceivesTheTraces)
 {
     fakelog::install();
     ASSERT_TRUE(debugLogIsBound());
+    // By its full path beside the program, never by bare name (the current folder would be searched).
+    char expected[MAX_PATH];
+    ASSERT_EQ(appProgramFilePath("Pomrel.Dll", expected, sizeof expected), 0);
+    EXPECT_EQ(fakelog::loadedName, expected);
+    EXPECT_NE(fakelog::loadedName.find(":\\"), std::string::npos);
     EXPECT_EQ(_debug_mprintf3("%s (%d) : Option Bar failed to load tool bar.\n", "MainFrm", 120), 7);
     EXPECT_EQ(_debug_mprintf4("Register Data Error(path not exist or file not exist): %s", "C:\\x"), 7);
     ASSERT_EQ(fakelog::traces.size(), 2u);

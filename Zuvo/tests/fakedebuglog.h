@@ -62,10 +62,16 @@ inline int __cdecl other()
     return -9;
 }
 
+// The name the program last asked to load.
+inline std::string loadedName;
+
+// Answers only a full path whose file is "Pomrel.Dll".
 inline void* load(const char* name)
 {
     loads++;
-    return loadable && std::strcmp(name, "Pomrel.Dll") == 0 ? &handle : NULL;
+    loadedName = name;
+    const char* file = std::strrchr(name, '\\');
+    return loadable && file != NULL && std::strcmp(file + 1, "Pomrel.Dll") == 0 ? &handle : NULL;
 }
 
 inline void* find(void* library, const char* entry)

@@ -1,0 +1,680 @@
+// The main frame: creation, its bars and the status bar services.
+#include "Zuvo/mainfrm.h"
+
+#include "Zuvo/datafolders.h"
+#include "Zuvo/debuglog.h"
+#include "Zuvo/designoptions.h"
+#include "Zuvo/panellayout.h"
+#include "Zuvo/stitchfactory.h"
+#include "Zuvo/zuvodoc.h"
+#include "Zuvo/zuvoview.h"
+#include "interfacetool/paramset.h"
+#include "interfacetool/tbstitch.h"
+#include "lettering/chargroup.h"
+
+#include <cstring>
+
+IMPLEMENT_DYNAMIC(CGenTBarCmd, CObject)
+IMPLEMENT_DYNAMIC(CStiTBarInitCmd, CObject)
+IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
+
+namespace
+{
+
+// Styles of the bars the frame creates.
+constexpr DWORD kToolBoxStyle = 0x50002834; // child, visible, top, fly-by, tool tips, dynamic size
+constexpr DWORD kPopupStyle = 0x40002832;   // child, top, fly-by, tool tips, fixed size
+constexpr DWORD kStitchBarStyle = 0x50002830;
+constexpr DWORD kStatusBarStyle = 0x50008200; // child, visible, bottom
+
+const UINT kIndicators[] = {0, 16780, 16781, 16782, 16783, 16773, 16772};
+
+// The tool boxes with variant buttons: resource, button ids.
+struct ToolBoxSet {
+    int resourceId;
+    int count;
+    int ids[9];
+};
+const ToolBoxSet kToolBoxSets[] = {
+    {101, 4, {17024, 17026, 17038, 17039}},
+    {106, 9, {17021, 17024, 17026, 17038, 17039, 17280, 17390, 17047, 17318}},
+    {103, 4, {17182, 17184, 17187, 17180}},
+    {110, 1, {17350}},
+};
+
+// The option-bar buttons of each stitch type.
+struct StitchOptionSet {
+    int groupId;
+    int typeId;
+    int count;
+    int ids[6];
+};
+const StitchOptionSet kStitchOptionSets[] = {
+    {17420, 17421, 3, {17200, 17202, 17205}},
+    {17420, 17422, 3, {17200, 17202, 17207}},
+    {17420, 17423, 3, {17200, 17202, 17207}},
+    {17420, 17424, 3, {17200, 17202, 17249}},
+    {17420, 17425, 3, {17200, 17202, 17205}},
+    {17420, 17458, 4, {17200, 17202, 17265, 17205}},
+    {17427, 17428, 5, {17201, 17202, 17210, 17215, 17218}},
+    {17427, 17429, 5, {17201, 17202, 17222, 17215, 17247}},
+    {17427, 17430, 4, {17201, 17202, 17207, 17247}},
+    {17427, 17431, 6, {17201, 17202, 17207, 17212, 17215, 17247}},
+    {17427, 17432, 3, {17201, 17202, 17247}},
+    {17433, 17434, 3, {17200, 17202, 17224}},
+    {17433, 17435, 3, {17200, 17202, 17224}},
+    {17433, 17436, 3, {17200, 17202, 17224}},
+    {17433, 17437, 3, {17200, 17202, 17226}},
+    {17439, 17440, 5, {17201, 17202, 17230, 17217, 17247}},
+    {17439, 17441, 3, {17200, 17202, 17230}},
+    {17439, 17442, 4, {17200, 17202, 17230, 17249}},
+    {17439, 17443, 4, {17200, 17202, 17230, 17207}},
+    {17439, 17444, 4, {17200, 17202, 17230, 17207}},
+    {17439, 17445, 4, {17200, 17202, 17230, 17250}},
+    {17439, 17446, 4, {17200, 17202, 17230, 17205}},
+    {17439, 17447, 5, {17200, 17202, 17230, 17265, 17205}},
+    {17439, 17448, 6, {17200, 17202, 17230, 17224, 17226, 17228}},
+    {17439, 17453, 4, {17200, 17202, 17230, 17228}},
+    {17439, 17471, 3, {17232, 17239, 17244}},
+    {17439, 17472, 2, {17270, 17244}},
+    {17439, 17473, 2, {17273, 17244}},
+    {17454, 17426, 3, {17200, 17202, 17250}},
+    {17454, 17438, 3, {17200, 17202, 17228}},
+    {17454, 17455, 2, {17200, 17202}},
+    {17454, 17456, 1, {17253}},
+    {17454, 17457, 4, {17200, 17202, 17255, 17263}},
+    {17454, 17459, 2, {17200, 17202}},
+    {17454, 17460, 1, {17207}},
+};
+static_assert(sizeof kStitchOptionSets / sizeof kStitchOptionSets[0] == 35, "35 stitch option sets");
+
+// Option tool-bar resources by tool command.
+struct OptionRow {
+    int toolId;
+    int resourceId;
+};
+const OptionRow kOptionTable[] = {
+    {17184, 136}, {17185, 136}, {17391, 104}, {17291, 137}, {17288, 137}, {17021, 108},
+    {17350, 111}, {17378, 111}, {17355, 113}, {17333, 141}, {17650, 115}, {17651, 114},
+    {17687, 114}, {17653, 195}, {17679, 195}, {17678, 195},
+};
+
+bool isWindow(CWnd* wnd)
+{
+    return wnd != NULL && wnd->m_hWnd != NULL && ::IsWindow(wnd->m_hWnd);
+}
+
+CString loadText(UINT id, int limit = 199)
+{
+    CString text;
+    text.LoadString(id);
+    if (text.GetLength() > limit)
+        text = text.Left(limit);
+    return text;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Button sets
+
+CGenTBarCmd::CGenTBarCmd(int resourceId, int count, const int* ids)
+    : m_pIds(new int[count > 0 ? count : 1]), m_nCount(count), m_nResourceId(resourceId)
+{
+    for (int i = 0; i < count; i++)
+        m_pIds[i] = ids[i];
+}
+
+CGenTBarCmd::~CGenTBarCmd()
+{
+    delete[] m_pIds;
+}
+
+CStiTBarInitCmd::CStiTBarInitCmd(int groupId, int typeId, int count, const int* ids)
+    : m_nGroupId(groupId), m_nTypeId(typeId), m_pIds(new int[count > 0 ? count : 1]), m_nCount(count)
+{
+    for (int i = 0; i < count; i++)
+        m_pIds[i] = ids[i];
+}
+
+CStiTBarInitCmd::~CStiTBarInitCmd()
+{
+    delete[] m_pIds;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Construction
+
+CMainFrame::CMainFrame()
+    : m_nLetteringKind(3), m_pVariantsPopup(NULL), m_pStitchBar(NULL), m_pStitchDrop(NULL),
+      m_pOptionBar(NULL), m_nZoomMode(0), m_bBusy(0), m_nLastToolCommand(0), m_hHelpProcess(NULL),
+      m_dwHelpProcessId(0)
+{
+}
+
+CMainFrame::~CMainFrame()
+{
+    delete m_pVariantsPopup;
+    delete m_pOptionBar;
+    delete m_pStitchBar;
+    delete m_pStitchDrop;
+    POSITION pos = m_toolBoxSets.GetHeadPosition();
+    while (pos != NULL)
+        delete m_toolBoxSets.GetNext(pos);
+    m_toolBoxSets.RemoveAll();
+    pos = m_stitchOptionSets.GetHeadPosition();
+    while (pos != NULL)
+        delete m_stitchOptionSets.GetNext(pos);
+    m_stitchOptionSets.RemoveAll();
+    if (m_hHelpProcess != NULL)
+        ::CloseHandle(m_hHelpProcess);
+}
+
+CMainFrame* GetMainFrame()
+{
+    CWnd* main = AfxGetMainWnd();
+    return main != NULL && main->IsKindOf(RUNTIME_CLASS(CMainFrame)) ? (CMainFrame*)main : NULL;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
+{
+    if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (!m_wndStatusBar.Create(this, kStatusBarStyle, AFX_IDW_STATUS_BAR) ||
+        !m_wndStatusBar.SetIndicators(kIndicators, (int)(sizeof kIndicators / sizeof kIndicators[0])))
+        return -1;
+    m_wndStatusBar.Init();
+
+    // The default stitch parameters from the "Setting" entry: a settings file, or a folder whose
+    // "Default.set" is used; factory values are written there when it does not load.
+    char entry[kDataPathSize] = "";
+    pathGetSettingFolder(entry);
+    CString path;
+    m_defaults.LoadAtStartup(entry, path);
+    defStiSetSetPath(path);
+
+    if (!CreateToolBox(&m_wndMainToolBox, 142, 16601))
+        return -1;
+    BuildToolBarCmdSets();
+    if (!CreateColorBar() || !RecreateAuxToolBar())
+        return -1;
+    if (!CreateToolBox(&m_wndToolBoxA, 106, 16605) || !CreateToolBox(&m_wndToolBoxC, 103, 16606) ||
+        !CreateToolBox(&m_wndToolBoxB, 110, 16604))
+        return -1;
+    if (!CreateTBStitch(0, 0, 0))
+        return -1;
+    if (isWindow(m_pStitchBar))
+        DockControlBar(m_pStitchBar, AFX_IDW_DOCKBAR_TOP);
+    int select = m_wndMainToolBox.CommandToIndex(17000);
+    if (select != -1)
+        m_wndMainToolBox.SetButtonStyle(select, m_wndMainToolBox.GetButtonStyle(select) | TBBS_CHECKBOX);
+    StartAutoSaveTimer();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Bars
+
+void CMainFrame::BuildToolBarCmdSets()
+{
+    for (const ToolBoxSet& set : kToolBoxSets)
+        m_toolBoxSets.AddHead(new CGenTBarCmd(set.resourceId, set.count, set.ids));
+    for (const StitchOptionSet& set : kStitchOptionSets)
+        m_stitchOptionSets.AddHead(new CStiTBarInitCmd(set.groupId, set.typeId, set.count, set.ids));
+}
+
+CGenTBarCmd* CMainFrame::FindToolBoxSet(int resourceId) const
+{
+    POSITION pos = m_toolBoxSets.GetHeadPosition();
+    while (pos != NULL) {
+        CGenTBarCmd* set = (CGenTBarCmd*)m_toolBoxSets.GetNext(pos);
+        if (set->m_nResourceId == resourceId)
+            return set;
+    }
+    return NULL;
+}
+
+CStiTBarInitCmd* CMainFrame::FindStitchOptionSet(int groupId, int typeId) const
+{
+    POSITION pos = m_stitchOptionSets.GetHeadPosition();
+    while (pos != NULL) {
+        CStiTBarInitCmd* set = (CStiTBarInitCmd*)m_stitchOptionSets.GetNext(pos);
+        if (set->m_nGroupId == groupId && set->m_nTypeId == typeId)
+            return set;
+    }
+    return NULL;
+}
+
+BOOL CMainFrame::CreateToolBox(CTBox* bar, UINT resourceId, UINT captionId)
+{
+    if (!bar->CreateEx(this, TBSTYLE_FLAT, kToolBoxStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR))
+        return FALSE;
+    bar->SetWindowText(loadText(captionId));
+    bar->SetNotifyWnd(this);
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
+    static const int kVariants103[] = {0, 1, 4, 6};
+    static const int kVariants106[] = {1, 3, 4, 5, 6, 8, 11, 12, 13};
+    static const int kVariants110[] = {0};
+    switch (resourceId) {
+    case 103:
+        DockControlBar(bar, AFX_IDW_DOCKBAR_LEFT);
+        bar->SetVariantPositionArray(4, kVariants103);
+        break;
+    case 106:
+        DockControlBar(bar, AFX_IDW_DOCKBAR_LEFT);
+        bar->SetVariantPositionArray(9, kVariants106);
+        break;
+    case 110:
+        DockControlBar(bar, AFX_IDW_DOCKBAR_BOTTOM);
+        bar->SetVariantPositionArray(1, kVariants110);
+        break;
+    default:
+        DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
+        bar->SetVariantPositionArray(0, NULL);
+        break;
+    }
+    bar->m_nResourceId = (int)resourceId;
+    if (!bar->LoadToolBar(resourceId))
+        bar->SetSizes(CSize(23, 23), CSize(16, 16));
+    if (resourceId == 142)
+        return ((CTBoxMain*)bar)->CreateControls();
+    CGenTBarCmd* set = bar->GetVariantCount() > 0 ? FindToolBoxSet((int)resourceId) : NULL;
+    if (set != NULL) {
+        int* images = new int[set->m_nCount];
+        BYTE* shown = new BYTE[set->m_nCount];
+        for (int i = 0; i < set->m_nCount; i++)
+            shown[i] = tbarCommandImage(set->m_pIds[i], &images[i]) ? 1 : 0;
+        bar->SetButtonsFiltered(set->m_nCount, images, set->m_pIds, shown, (int)resourceId, 1);
+        delete[] images;
+        delete[] shown;
+    }
+    if (resourceId == 103) {
+        bar->InsertSeparator(5, 0, 0);
+        bar->InsertSeparator(3, 0, 0);
+    }
+    RecalcLayout();
+    return TRUE;
+}
+
+BOOL CMainFrame::CreateColorBar()
+{
+    if (!m_wndColorBar.CreateEx(this, TBSTYLE_FLAT, kToolBoxStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR) ||
+        !m_wndColorBar.LoadToolBar(100))
+        return FALSE;
+    m_wndColorBar.SetWindowText(loadText(17620));
+    m_wndColorBar.SetNotifyWnd(this);
+    m_wndColorBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_wndColorBar, AFX_IDW_DOCKBAR_BOTTOM);
+    m_wndColorBar.InitButtons();
+    return TRUE;
+}
+
+BOOL CMainFrame::RecreateAuxToolBar()
+{
+    delete m_pVariantsPopup;
+    m_pVariantsPopup = new CDudTBarPopup;
+    if (!m_pVariantsPopup->CreateEx(this, TBSTYLE_FLAT, kPopupStyle, CRect(0, 0, 0, 0), 801) ||
+        !m_pVariantsPopup->LoadToolBar(105))
+        return FALSE;
+    m_pVariantsPopup->EnableDocking(0);
+    EnableDocking(CBRS_ALIGN_ANY);
+    FloatControlBar(m_pVariantsPopup, CPoint(100, 100), CBRS_ALIGN_TOP);
+    return TRUE;
+}
+
+BOOL CMainFrame::CreateTBStitchDrop()
+{
+    delete m_pStitchDrop;
+    m_pStitchDrop = new CTBStitchPopup;
+    if (!m_pStitchDrop->CreateEx(this, TBSTYLE_FLAT, kPopupStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR))
+        return FALSE;
+    m_pStitchDrop->EnableDocking(0);
+    EnableDocking(CBRS_ALIGN_ANY);
+    FloatControlBar(m_pStitchDrop, CPoint(1000, 1000), CBRS_ALIGN_TOP);
+    return TRUE;
+}
+
+BOOL CMainFrame::CreateTBStitch(int nMainIndex, int nSubIndex, int groupLock)
+{
+    // Indexes outside the tables name no stitch type.
+    int groupId = CTBStitch::GroupIdAt(nMainIndex);
+    int typeId = CTBStitch::TypeIdAt(nMainIndex, nSubIndex);
+    if (groupId == 0 || typeId == 0)
+        return FALSE;
+    CTBStitch* bar = CreateStitchToolBarByCmdId(groupId, typeId);
+    if (bar == NULL)
+        return FALSE;
+    layoutCaptureStitchBar(this);
+    delete m_pStitchBar;
+    m_pStitchBar = bar;
+    if (!bar->CreateEx(this, TBSTYLE_FLAT, kStitchBarStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR))
+        return FALSE;
+    bar->m_nMode = groupLock;
+    bar->ShowGroupAndType(nMainIndex, nSubIndex);
+    bar->CreateControls();
+    bar->SetWindowText(loadText(16639));
+    bar->SetNotifyWnd(this);
+    bar->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
+    layoutApplyStitchBar(this);
+    LoadStitchToolBarValues();
+    return TRUE;
+}
+
+void CMainFrame::LoadStitchToolBarValues()
+{
+    if (m_pStitchBar == NULL)
+        return;
+    // The values every bar of a family shows, from the family's part of the defaults; the
+    // type-specific values follow with the bars' own value lists.
+    CTBValues* values = m_pStitchBar->GetValues();
+    if (CTBValues_Fill* fill = dynamic_cast<CTBValues_Fill*>(values)) {
+        fill->Angle = m_defaults.Fill.Angle;
+        fill->StitchLength = m_defaults.Fill.StitchLength;
+        fill->Spacing = m_defaults.Fill.Spacing;
+    } else if (CTBValues_Line* line = dynamic_cast<CTBValues_Line*>(values)) {
+        line->StitchLength = m_defaults.Line.StitchLength;
+        line->Width = m_defaults.Line.Width;
+    } else if (CTBValues_Radial* radial = dynamic_cast<CTBValues_Radial*>(values)) {
+        radial->AdjustIsPercent = m_defaults.Radial.AdjustIsPercent;
+        radial->AdjustPercent = m_defaults.Radial.AdjustPercent;
+        radial->AdjustDistance = m_defaults.Radial.AdjustDistance;
+        radial->StitchLength = m_defaults.Radial.StitchLength;
+        radial->Spacing = m_defaults.Radial.Spacing;
+    }
+    m_pStitchBar->ShowValues(false);
+}
+
+BOOL CMainFrame::ShowOptionBar(int toolId)
+{
+    if (m_pOptionBar != NULL) {
+        if (m_pOptionBar->IsKindOf(RUNTIME_CLASS(COptBarFont))) {
+            COptBarFont* font = (COptBarFont*)m_pOptionBar;
+            font->ExchangeData(TRUE);
+            m_nLetteringKind = font->m_nKind;
+            m_strLetteringFont = font->m_strFontName;
+        }
+        layoutCaptureOptionBar(this);
+        if (isWindow(m_pOptionBar))
+            m_pOptionBar->DestroyWindow();
+        delete m_pOptionBar;
+        m_pOptionBar = NULL;
+    }
+    if (toolId == 17020 || toolId == 17041) {
+        COptBarFont* bar;
+        if (toolId == 17020) {
+            if (MDIGetActive() == NULL)
+                return FALSE;
+            COptBarSelFnt* selection = new COptBarSelFnt;
+            bar = selection;
+        } else
+            bar = new COptBarFont;
+        m_pOptionBar = bar;
+        if (!bar->CreateDocked(this, 10240))
+            return FALSE;
+        if (toolId == 17020) {
+            bar->m_nKind = 0;
+            ((COptBarSelFnt*)bar)->Refresh();
+        } else {
+            bar->m_nKind = m_nLetteringKind;
+            bar->m_strFontName = m_strLetteringFont;
+            bar->FillFontList();
+        }
+        bar->SetWindowText(loadText(16626));
+        layoutApplyOptionBar(this);
+        return TRUE;
+    }
+    COptBar* bar = new COptBar;
+    m_pOptionBar = bar;
+    if (!bar->CreateDocked(this, 10240)) {
+        delete bar;
+        m_pOptionBar = NULL;
+        return FALSE;
+    }
+    bar->m_nKind = m_nLastToolCommand == 17182 ? 3 : 2;
+    int resourceId = 0;
+    for (const OptionRow& row : kOptionTable)
+        if (row.toolId == toolId)
+            resourceId = row.resourceId;
+    if (resourceId == 0 && m_nLastToolCommand != 17182) {
+        delete bar;
+        m_pOptionBar = NULL;
+        return FALSE;
+    }
+    bar->EnableWindow(TRUE);
+    if (m_nLastToolCommand == 17182) {
+        CTBValues* values = m_pStitchBar != NULL ? m_pStitchBar->GetValues() : NULL;
+        if (!isWindow(m_pStitchBar) || values == NULL ||
+            !FillOptionBar(values->GetGroupId(), values->GetTypeId(), NULL)) {
+            bar->LoadToolBar(105);
+            bar->EnableWindow(FALSE);
+            bar->ShowWindow(SW_HIDE);
+            return FALSE;
+        }
+    } else {
+        if (!bar->LoadToolBar((UINT)resourceId) && !bar->LoadBitmap((UINT)resourceId)) {
+            _debug_mprintf3("%s (%d) : Option Bar failed to load tool bar.\n", "MainFrm", 2429);
+            return FALSE;
+        }
+        for (UINT id : {17000u, 17101u}) {
+            int index = bar->CommandToIndex(id);
+            if (index != -1)
+                bar->SetButtonStyle(index, bar->GetButtonStyle(index) | TBBS_CHECKBOX);
+        }
+        bar->SetVariantPositions((UINT)resourceId);
+    }
+    layoutApplyOptionBar(this);
+    bar->ShowWindow(SW_SHOWNA);
+    RecalcLayout();
+    return TRUE;
+}
+
+BOOL CMainFrame::FillOptionBar(int groupId, int typeId, CStitch* stitchObject)
+{
+    // The ids that show a stitch object's own settings come with the option tables of the bars;
+    // until then an object shows the options of its type.
+    (void)stitchObject;
+    CStiTBarInitCmd* set = FindStitchOptionSet(groupId, typeId);
+    if (set == NULL || set->m_nCount <= 0)
+        return FALSE;
+    if (m_pOptionBar == NULL) {
+        m_pOptionBar = new COptBar;
+        if (!m_pOptionBar->CreateDocked(this, 10240)) {
+            delete m_pOptionBar;
+            m_pOptionBar = NULL;
+            return FALSE;
+        }
+        layoutApplyOptionBar(this);
+    }
+    int* positions = new int[set->m_nCount];
+    int* images = new int[set->m_nCount];
+    BYTE* shown = new BYTE[set->m_nCount];
+    for (int i = 0; i < set->m_nCount; i++) {
+        positions[i] = i;
+        images[i] = 0;
+        shown[i] = 1;
+    }
+    m_pOptionBar->SetVariantPositionArray(set->m_nCount, positions);
+    m_pOptionBar->m_nKind = 3;
+    RebuildOptionBar(m_pOptionBar, set->m_nCount, images, set->m_pIds, shown, m_pOptionBar->m_nResourceId);
+    delete[] positions;
+    delete[] images;
+    delete[] shown;
+    m_pOptionBar->EnableWindow(TRUE);
+    m_pOptionBar->SetWindowText(loadText(16626));
+    if (isWindow(m_pOptionBar))
+        layoutApplyOptionBar(this);
+    m_pOptionBar->ShowWindow(SW_SHOWNA);
+    return TRUE;
+}
+
+void CMainFrame::RebuildOptionBar(CDudTBar* bar, int count, const int* imageIds, const int* commandIds,
+                                  const BYTE* enables, int resourceId)
+{
+    if (bar == NULL || !bar->IsKindOf(RUNTIME_CLASS(COptBar)))
+        return;
+    layoutCaptureOptionBar(this);
+    if (isWindow(bar))
+        bar->DestroyWindow();
+    if (!bar->CreateEx(this, TBSTYLE_FLAT, kToolBoxStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR))
+        return;
+    bar->SetNotifyWnd(this);
+    bar->SetSizes(CSize(23, 23), CSize(16, 16));
+    bar->SetButtonsFiltered(count, imageIds, commandIds, enables, resourceId, 1);
+    bar->EnableWindow(TRUE);
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
+    bar->SetWindowText(loadText(16626));
+    layoutApplyOptionBar(this);
+}
+
+void CMainFrame::UpdateLetteringBar(CElement* element)
+{
+    int kind = 0;
+    CString font;
+    BOOL flag1 = FALSE, flag2 = FALSE;
+    CObject* object = (CObject*)element;
+    if (object != NULL && object->IsKindOf(RUNTIME_CLASS(CEleCharGrp))) {
+        CEleCharGrp* group = (CEleCharGrp*)object;
+        bool trueType = group->m_bIsTrueType != 0;
+        bool flag = (group->GetKind() & 0x20) != 0;
+        kind = trueType ? (flag ? 1 : 2) : (flag ? 3 : 4);
+        font = group->m_strFontName;
+        flag1 = group->GetGuideA() != NULL;
+        flag2 = group->GetGuideB() != NULL;
+    }
+    SetLetteringBarData(kind, font, flag1, flag2);
+}
+
+void CMainFrame::SetLetteringBarData(int kind, LPCSTR fontName, BOOL flag1, BOOL flag2)
+{
+    if (m_pOptionBar == NULL || !m_pOptionBar->IsKindOf(RUNTIME_CLASS(COptBarSelFnt)))
+        return;
+    COptBarSelFnt* bar = (COptBarSelFnt*)m_pOptionBar;
+    layoutCaptureOptionBar(this);
+    bar->m_nKind = kind;
+    bar->m_strFontName = fontName != NULL ? fontName : "";
+    bar->m_bFlag1 = flag1;
+    bar->m_bFlag2 = flag2;
+    bar->Refresh();
+    layoutApplyOptionBar(this);
+}
+
+void CMainFrame::DockBarAfter(CControlBar* afterBar, CControlBar* bar, UINT dockBarId)
+{
+    if (!isWindow(bar) || (afterBar != NULL && !isWindow(afterBar)))
+        return;
+    if (dockBarId < AFX_IDW_DOCKBAR_TOP || dockBarId > AFX_IDW_DOCKBAR_BOTTOM)
+        dockBarId = AFX_IDW_DOCKBAR_TOP;
+    bool horizontal = dockBarId == AFX_IDW_DOCKBAR_TOP || dockBarId == AFX_IDW_DOCKBAR_BOTTOM;
+    CRect rect;
+    bar->GetWindowRect(&rect);
+    if (afterBar != NULL) {
+        CRect after;
+        afterBar->GetWindowRect(&after);
+        if (horizontal)
+            rect.OffsetRect(after.right - 2 - rect.left, after.top - rect.top);
+        else
+            rect.OffsetRect(after.left - rect.left, after.bottom - 2 - rect.top);
+    } else if (horizontal)
+        rect.OffsetRect(-2 - rect.left, 0);
+    else
+        rect.OffsetRect(0, -2 - rect.top);
+    DockControlBar(bar, dockBarId, &rect);
+}
+
+void CMainFrame::DockBottomBars()
+{
+    DockBarAfter(&m_wndColorBar, &m_wndToolBoxB, AFX_IDW_DOCKBAR_BOTTOM);
+}
+
+void CMainFrame::DockLeftBars()
+{
+    DockBarAfter(&m_wndToolBoxA, &m_wndToolBoxC, AFX_IDW_DOCKBAR_LEFT);
+}
+
+void CMainFrame::ReleaseToolButtons()
+{
+    m_wndMainToolBox.ReleaseButtons();
+    m_wndToolBoxA.ReleaseButtons();
+    m_wndToolBoxC.ReleaseButtons();
+    m_wndToolBoxB.ReleaseButtons();
+}
+
+void CMainFrame::ShowZoomPercent(int percent)
+{
+    m_wndMainToolBox.m_nZoomValue = percent;
+    m_wndMainToolBox.ExchangeZoom(FALSE);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Status bar
+
+void CMainFrame::SetStatusTextId(UINT stringId)
+{
+    m_wndStatusBar.SetPromptId(stringId);
+}
+
+void CMainFrame::SetStatusText(const CString& text)
+{
+    m_wndStatusBar.SetPrompt(text);
+}
+
+void CMainFrame::SetStatusPosition(CPointD cursor, CPointD relative)
+{
+    m_wndStatusBar.ShowCursorPos(cursor, relative);
+}
+
+void CMainFrame::SetStatusMeasure(const CPointD* point, int kind)
+{
+    // Coordinates beyond the active design's sides show 0; without a design nothing is cut.
+    double width = 999999.0, height = 999999.0;
+    if (CZuvoDoc* doc = GetActiveZuvoDoc()) {
+        float w = 0, h = 0;
+        if (dsgGetDesignSize(doc->GetDesignData(), &w, &h) == 1) {
+            width = w;
+            height = h;
+        }
+    }
+    m_wndStatusBar.ShowMeasure(point, kind, width, height);
+}
+
+void CMainFrame::SetStatusProgress(double fraction)
+{
+    m_wndStatusBar.SetProgress(fraction);
+}
+
+void CMainFrame::SetStatusPercent(int percent)
+{
+    m_wndStatusBar.SetLayer(percent);
+}
+
+void CMainFrame::SetStatusColor(COLORREF colour)
+{
+    m_wndStatusBar.SetSwatchColor(colour);
+    if (isWindow(&m_wndStatusBar))
+        m_wndStatusBar.Invalidate();
+}
+
+void CMainFrame::ClearStatusPanes()
+{
+    m_wndStatusBar.Clear();
+}
+
+CZuvoDoc* CMainFrame::GetActiveZuvoDoc()
+{
+    CMDIChildWnd* child = m_hWnd != NULL ? MDIGetActive() : NULL;
+    CDocument* doc = child != NULL ? child->GetActiveDocument() : NULL;
+    return doc != NULL && doc->IsKindOf(RUNTIME_CLASS(CZuvoDoc)) ? (CZuvoDoc*)doc : NULL;
+}
+
+CZuvoView* CMainFrame::GetActiveZuvoView()
+{
+    CMDIChildWnd* child = m_hWnd != NULL ? MDIGetActive() : NULL;
+    CView* view = child != NULL ? child->GetActiveView() : NULL;
+    return view != NULL && view->IsKindOf(RUNTIME_CLASS(CZuvoView)) ? (CZuvoView*)view : NULL;
+}

@@ -1,0 +1,180 @@
+// CMainFrame: the program's multiple-document main window. It owns every control bar (the main
+// tool box, the colour bar, tool boxes A, B and C, the status bar, the current stitch parameter
+// tool bar, the option bar of the current tool, the variants popup and the stitch drop-down), the
+// button sets of the tool boxes and stitch types, and the program-wide default stitch parameters
+// that every stitch parameter tool bar starts from. It answers its menu commands, runs the
+// auto-save timer, starts and ends the help program and records the panel layout when it closes.
+//
+// Tool commands from the bars (messages 1227, 1234, 1235, 1236, 1244, 1245, 1254) and the stitch
+// commands 600-613 pass to the class library unhandled until the tool-command routing exists.
+// UI thread only.
+#pragma once
+
+#include "Zuvo/viewmapping.h"
+#include "elements/pointd.h"
+#include "interfacetool/dudstatusbar.h"
+#include "interfacetool/toolbox.h"
+#include "platform/mfc/afxcoll.h"
+#include "platform/mfc/afxext.h"
+#include "stitches/defstipara.h"
+
+class CDudList;
+class CElement;
+class CStitch;
+class CTBStitch;
+class CZuvoDoc;
+class CZuvoView;
+
+// The buttons of a tool box that has variant buttons: their current command ids in position order.
+class CGenTBarCmd : public CObject
+{
+    DECLARE_DYNAMIC(CGenTBarCmd)
+public:
+    CGenTBarCmd(int resourceId, int count, const int* ids);
+    ~CGenTBarCmd() override;
+    int* m_pIds;
+    int m_nCount;
+    int m_nResourceId;
+};
+
+// The option-bar buttons of one stitch type.
+class CStiTBarInitCmd : public CObject
+{
+    DECLARE_DYNAMIC(CStiTBarInitCmd)
+public:
+    CStiTBarInitCmd(int groupId, int typeId, int count, const int* ids);
+    ~CStiTBarInitCmd() override;
+    int m_nGroupId;
+    int m_nTypeId;
+    int* m_pIds;
+    int m_nCount;
+};
+
+// What the frame asks of the platform outside the program; tests install their own.
+struct MainFrameShell {
+    // Starts the program at the path; true with the process and thread handles and the id.
+    bool (*startProcess)(const char* path, PROCESS_INFORMATION* info);
+    // Ends a started process.
+    void (*endProcess)(HANDLE process);
+    // Opens a web address in the user's browser.
+    void (*openUrl)(const char* url);
+};
+// Installs the seam (null: the system's CreateProcess, TerminateProcess and ShellExecute).
+void mainFrameSetShell(const MainFrameShell* shell);
+
+// The auto-save of one document (the document's background save); none installed: nothing.
+typedef int (*DocBackgroundSave)(CZuvoDoc* document);
+void mainFrameSetBackgroundSave(DocBackgroundSave save);
+
+// The maker's web address (command 2509).
+extern const char kMakerWebAddress[];
+
+class CMainFrame : public CMDIFrameWnd, public CZoomDisplay
+{
+    DECLARE_DYNAMIC(CMainFrame)
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Bars.
+    BOOL CreateToolBox(CTBox* bar, UINT resourceId, UINT captionId);
+    BOOL CreateColorBar();
+    BOOL RecreateAuxToolBar();
+    BOOL CreateTBStitchDrop();
+    // The stitch tool bar of (group index, type index); false for indexes outside the tables or
+    // a pair without a bar (the old bar stays), or when the window cannot be made.
+    BOOL CreateTBStitch(int nMainIndex, int nSubIndex, int groupLock);
+    void LoadStitchToolBarValues();
+    BOOL ShowOptionBar(int toolId);
+    BOOL FillOptionBar(int groupId, int typeId, CStitch* stitchObject);
+    void RebuildOptionBar(CDudTBar* bar, int count, const int* imageIds, const int* commandIds,
+                          const BYTE* enables, int resourceId);
+    void UpdateLetteringBar(CElement* element);
+    void SetLetteringBarData(int kind, LPCSTR fontName, BOOL flag1, BOOL flag2);
+    void DockBarAfter(CControlBar* afterBar, CControlBar* bar, UINT dockBarId);
+    void DockBottomBars();
+    void DockLeftBars();
+    void ReleaseToolButtons();
+    CTBarColor* GetColorBar() { return &m_wndColorBar; }
+    CTBStitch* GetStitchToolBar() { return m_pStitchBar; }
+    void BuildToolBarCmdSets();
+    CGenTBarCmd* FindToolBoxSet(int resourceId) const;
+    CStiTBarInitCmd* FindStitchOptionSet(int groupId, int typeId) const;
+
+    // Status bar.
+    void SetStatusTextId(UINT stringId);
+    void SetStatusText(const CString& text);
+    void SetStatusPosition(CPointD cursor, CPointD relative);
+    void SetStatusMeasure(const CPointD* point, int kind);
+    void SetStatusProgress(double fraction);
+    void SetStatusPercent(int percent);
+    void SetStatusColor(COLORREF colour);
+    void ClearStatusPanes();
+
+    // The overview window: re-attached to the active view when it exists.
+    void RefreshOverview() {}
+
+    // The zoom box of the main tool box shows the view's zoom.
+    void ShowZoomPercent(int percent) override;
+
+    // Auto-save.
+    void StartAutoSaveTimer();
+    void StopAutoSaveTimer();
+    static void CALLBACK AutoSaveTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+    // The document of the active child frame, null without one.
+    CZuvoDoc* GetActiveZuvoDoc();
+    CZuvoView* GetActiveZuvoView();
+
+    // Commands handled by the frame.
+    void OnHelp();
+    void OnWebSite();
+    void OnDesignOptions();
+    BOOL OnToggleBar(UINT id);
+    void OnUpdateToggleBar(CCmdUI* pCmdUI);
+    void OnToggleAddToSelection();
+    void OnUpdateAddToSelection(CCmdUI* pCmdUI);
+    void OnUpdateFontBarCommand(CCmdUI* pCmdUI);
+    void OnNothing() {}
+    BOOL OnViewDisplayCommand(UINT id);
+    void OnUpdateViewDisplayCommand(CCmdUI* pCmdUI);
+    // Removes a trailing separator and the second of two separators in a row.
+    static void CleanMenuSeparators(HMENU menu);
+
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override { return CMDIFrameWnd::PreCreateWindow(cs); }
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    afx_msg int OnCreate(LPCREATESTRUCTA lpCreateStruct);
+    afx_msg void OnClose();
+
+    // Members, in the order the frame builds them.
+    int m_nLetteringKind;
+    CString m_strLetteringFont;
+    CTBoxMain m_wndMainToolBox;
+    CTBarColor m_wndColorBar;
+    CTBox m_wndToolBoxA;
+    CTBox m_wndToolBoxB;
+    CTBox m_wndToolBoxC;
+    CDudTBarPopup* m_pVariantsPopup;
+    CTBStitch* m_pStitchBar;
+    CTBStitchPopup* m_pStitchDrop;
+    COptBar* m_pOptionBar;
+    CObList m_stitchOptionSets; // CStiTBarInitCmd, owned
+    CObList m_toolBoxSets;      // CGenTBarCmd, owned
+    CDefStiPara m_defaults;
+    int m_nZoomMode;
+    BYTE m_bBusy;
+    int m_nLastToolCommand;
+    CDudStatusBar m_wndStatusBar;
+    // The help program, 0 when none was started.
+    HANDLE m_hHelpProcess;
+    DWORD m_dwHelpProcessId;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void endHelpProgram();
+};
+
+// The main window as a CMainFrame, null when it is another window or none.
+CMainFrame* GetMainFrame();

@@ -1,0 +1,428 @@
+// The main frame's messages and commands: its message map, window procedure and message filter,
+// the bar toggles, the options dialog, help and web site, the auto-save timer and closing.
+#include "Zuvo/mainfrm.h"
+
+#include "Zuvo/childfrm.h"
+#include "Zuvo/datafolders.h"
+#include "Zuvo/designoptions.h"
+#include "Zuvo/panellayout.h"
+#include "Zuvo/zuvodoc.h"
+#include "Zuvo/zuvoview.h"
+#include "interfacetool/paramset.h"
+#include "interfacetool/tbstitch.h"
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstring>
+
+const char kMakerWebAddress[] = "https://www.zaravaz.com/";
+
+namespace
+{
+
+constexpr UINT kAutoSaveTimer = 0;
+constexpr UINT kMsgOverviewClosed = 1085;
+
+bool systemStartProcess(const char* path, PROCESS_INFORMATION* info)
+{
+    STARTUPINFOA startup;
+    memset(&startup, 0, sizeof startup);
+    startup.cb = sizeof startup;
+    return ::CreateProcessA(path, NULL, NULL, NULL, FALSE, NORMAL_PRIORITY_CLASS, NULL, NULL, &startup,
+                            info) != 0;
+}
+
+void systemEndProcess(HANDLE process)
+{
+    ::TerminateProcess(process, 0);
+}
+
+void systemOpenUrl(const char* url)
+{
+    ::ShellExecuteA(NULL, "open", url, NULL, NULL, SW_HIDE);
+}
+
+const MainFrameShell kSystemShell = {systemStartProcess, systemEndProcess, systemOpenUrl};
+const MainFrameShell* shell = &kSystemShell;
+
+DocBackgroundSave backgroundSave = NULL;
+
+// The frame the running auto-save timer belongs to.
+CMainFrame* autoSaveFrame = NULL;
+
+bool isWindow(CWnd* wnd)
+{
+    return wnd != NULL && wnd->m_hWnd != NULL && ::IsWindow(wnd->m_hWnd);
+}
+
+} // namespace
+
+void mainFrameSetShell(const MainFrameShell* newShell)
+{
+    shell = newShell != NULL ? newShell : &kSystemShell;
+}
+
+void mainFrameSetBackgroundSave(DocBackgroundSave save)
+{
+    backgroundSave = save;
+}
+
+BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+ON_UPDATE_COMMAND_UI_RANGE(754, 755, OnUpdateFontBarCommand)
+ON_WM_CREATE()
+ON_COMMAND_EX_RANGE(2480, 2487, OnToggleBar)
+ON_UPDATE_COMMAND_UI_RANGE(2480, 2486, OnUpdateToggleBar)
+ON_COMMAND_EX_RANGE(2435, 2450, OnViewDisplayCommand)
+ON_UPDATE_COMMAND_UI_RANGE(2435, 2450, OnUpdateViewDisplayCommand)
+ON_COMMAND(2509, OnWebSite)
+ON_COMMAND(2508, OnHelp)
+ON_COMMAND(2418, OnToggleAddToSelection)
+ON_UPDATE_COMMAND_UI(2418, OnUpdateAddToSelection)
+ON_WM_CLOSE()
+ON_COMMAND(2495, OnDesignOptions)
+ON_COMMAND(14148, OnNothing)
+ON_COMMAND(2412, OnNothing)
+END_MESSAGE_MAP()
+
+// ---------------------------------------------------------------------------------------------------------
+// Window procedure and filters
+
+void CMainFrame::CleanMenuSeparators(HMENU menu)
+{
+    int count = ::GetMenuItemCount(menu);
+    for (int i = count - 1; i >= 0; i--) {
+        if (::GetMenuItemID(menu, i) != 0)
+            continue;
+        // A separator (or a sub-menu, whose id reads 0 too) is only removed when it is a separator.
+        MENUITEMINFOA info;
+        memset(&info, 0, sizeof info);
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_SUBMENU;
+        if (!::GetMenuItemInfoA(menu, (UINT)i, TRUE, &info) || info.hSubMenu != NULL ||
+            !(info.fType & MFT_SEPARATOR))
+            continue;
+        bool last = i == count - 1;
+        bool afterSeparator = false;
+        if (i > 0 && ::GetMenuItemID(menu, i - 1) == 0) {
+            MENUITEMINFOA before;
+            memset(&before, 0, sizeof before);
+            before.cbSize = sizeof before;
+            before.fMask = MIIM_FTYPE | MIIM_SUBMENU;
+            afterSeparator = ::GetMenuItemInfoA(menu, (UINT)(i - 1), TRUE, &before) &&
+                             before.hSubMenu == NULL && (before.fType & MFT_SEPARATOR);
+        }
+        if (last || afterSeparator)
+            ::DeleteMenu(menu, (UINT)i, MF_BYPOSITION);
+    }
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ACTIVATEAPP:
+        if (wParam == 0 && isWindow(m_pVariantsPopup))
+            m_pVariantsPopup->ShowWindow(SW_HIDE);
+        break;
+    case WM_INITMENUPOPUP:
+        CleanMenuSeparators((HMENU)wParam);
+        break;
+    case WM_COMMAND: {
+        UINT id = LOWORD(wParam);
+        if (id == 2501 || id == 2502)
+            return TRUE;
+        if (HIWORD(wParam) == 1 && id == 17090)
+            return TRUE;
+        break;
+    }
+    default:
+        break;
+    }
+    return CMDIFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
+{
+    // The colour bar's double click and context menu come with its swatches; a right click on
+    // another bar of the frame offers the bar menu.
+    if (pMsg->message == WM_RBUTTONDOWN) {
+        CWnd* target = CWnd::FromHandlePermanent(pMsg->hwnd);
+        if (target != NULL && target->IsKindOf(RUNTIME_CLASS(CControlBar)) && target != &m_wndColorBar) {
+            CWnd* parent = target->GetParent();
+            CWnd* grandparent = parent != NULL ? parent->GetParent() : NULL;
+            if ((parent != NULL && parent->m_hWnd == m_hWnd) ||
+                (grandparent != NULL && grandparent->m_hWnd == m_hWnd)) {
+                HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(2350));
+                if (menu != NULL) {
+                    HMENU popup = ::GetSubMenu(menu, 0);
+                    CString text;
+                    if (popup != NULL && text.LoadString(16285) && !text.IsEmpty())
+                        ::ModifyMenuA(popup, 2480, MF_BYCOMMAND | MF_STRING, 2480, text);
+                    POINT point = {(short)LOWORD(pMsg->lParam), (short)HIWORD(pMsg->lParam)};
+                    ::ClientToScreen(pMsg->hwnd, &point);
+                    if (popup != NULL)
+                        ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, point.x, point.y, 0, m_hWnd, NULL);
+                    ::DestroyMenu(menu);
+                }
+            }
+        }
+    }
+    return CMDIFrameWnd::PreTranslateMessage(pMsg);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Bar toggles and view display commands
+
+namespace
+{
+CControlBar* toggledBar(CMainFrame* frame, UINT id)
+{
+    switch (id) {
+    case 2480:
+        return frame->m_pOptionBar;
+    case 2481:
+        return &frame->m_wndColorBar;
+    case 2482:
+        return &frame->m_wndMainToolBox;
+    case 2483:
+        return &frame->m_wndToolBoxA;
+    case 2484:
+        return &frame->m_wndToolBoxC;
+    case 2485:
+        return &frame->m_wndToolBoxB;
+    case 2486:
+        return frame->m_pStitchBar;
+    default:
+        return NULL;
+    }
+}
+} // namespace
+
+BOOL CMainFrame::OnToggleBar(UINT id)
+{
+    if (id == 2487) {
+        layoutResetArrangement(this);
+        return TRUE;
+    }
+    CControlBar* bar = toggledBar(this, id);
+    if (isWindow(bar)) {
+        BOOL visible = (bar->GetStyle() & WS_VISIBLE) != 0;
+        ShowControlBar(bar, !visible, FALSE);
+    }
+    RecalcLayout();
+    return TRUE;
+}
+
+void CMainFrame::OnUpdateToggleBar(CCmdUI* pCmdUI)
+{
+    CControlBar* bar = toggledBar(this, pCmdUI->m_nID);
+    if (pCmdUI->m_nID == 2480) {
+        pCmdUI->Enable(m_pOptionBar != NULL);
+        if (isWindow(bar))
+            pCmdUI->SetCheck((bar->GetStyle() & WS_VISIBLE) ? 1 : 0);
+        return;
+    }
+    if (!isWindow(bar))
+        return;
+    BOOL enabled = bar->IsWindowEnabled();
+    pCmdUI->Enable(enabled);
+    if (enabled)
+        pCmdUI->SetCheck((bar->GetStyle() & WS_VISIBLE) ? 1 : 0);
+}
+
+BOOL CMainFrame::OnViewDisplayCommand(UINT id)
+{
+    CZuvoView* view = GetActiveZuvoView();
+    if (view != NULL)
+        view->OnCmdMsg(id, CN_COMMAND, NULL, NULL);
+    return TRUE;
+}
+
+void CMainFrame::OnUpdateViewDisplayCommand(CCmdUI* pCmdUI)
+{
+    CZuvoView* view = GetActiveZuvoView();
+    if (view != NULL)
+        view->OnCmdMsg(pCmdUI->m_nID, CN_UPDATE_COMMAND_UI, pCmdUI, NULL);
+}
+
+void CMainFrame::OnUpdateFontBarCommand(CCmdUI* pCmdUI)
+{
+    bool disabled = m_pOptionBar != NULL && m_pOptionBar->IsKindOf(RUNTIME_CLASS(COptBarFont)) &&
+                    !((COptBarFont*)m_pOptionBar)->m_bControlsEnabled;
+    pCmdUI->Enable(!disabled);
+}
+
+void CMainFrame::OnToggleAddToSelection()
+{
+    optSetAddToSelection(!optIsAddToSelection());
+}
+
+void CMainFrame::OnUpdateAddToSelection(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(optIsAddToSelection() ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Options dialog
+
+void CMainFrame::OnDesignOptions()
+{
+    int shown = 0, snap = 0, style = 0;
+    float gx = 0, gy = 0, ox = 0, oy = 0;
+    optGetGrid(&shown, &snap, &style, &gx, &gy, &ox, &oy);
+    int wasInch = optIsInchUnit();
+    if (optRunDialog(m_hWnd) != 0)
+        return;
+    StartAutoSaveTimer();
+    optApplyDisplayColours();
+    if (CZuvoView* view = GetActiveZuvoView()) {
+        view->UpdateColorTable(0);
+        view->InvalidateDesignRect(NULL);
+    }
+    CZuvoDoc* first = NULL;
+    if (optIsInchUnit() != wasInch) {
+        m_wndStatusBar.ShowCursorPos(CPointD(0, 0), CPointD(0, 0));
+        m_wndStatusBar.ShowMeasure(NULL, 0, 0, 0);
+        CWinApp* app = AfxGetApp();
+        POSITION tpos = app->GetFirstDocTemplatePosition();
+        while (tpos != NULL) {
+            CDocTemplate* docTemplate = app->GetNextDocTemplate(tpos);
+            POSITION dpos = docTemplate->GetFirstDocPosition();
+            while (dpos != NULL) {
+                CDocument* doc = docTemplate->GetNextDoc(dpos);
+                if (!doc->IsKindOf(RUNTIME_CLASS(CZuvoDoc)))
+                    continue;
+                ((CZuvoDoc*)doc)->UpdateTitle();
+                POSITION vpos = doc->GetFirstViewPosition();
+                CView* view = vpos != NULL ? doc->GetNextView(vpos) : NULL;
+                CFrameWnd* frame = view != NULL ? view->GetParentFrame() : NULL;
+                if (frame != NULL && frame->IsKindOf(RUNTIME_CLASS(CChildFrame)))
+                    ((CChildFrame*)frame)->RecalcRulerLayout();
+                if (first == NULL)
+                    first = (CZuvoDoc*)doc;
+            }
+        }
+    }
+    if (first == NULL) {
+        CWinApp* app = AfxGetApp();
+        POSITION tpos = app->GetFirstDocTemplatePosition();
+        while (tpos != NULL && first == NULL) {
+            CDocTemplate* docTemplate = app->GetNextDocTemplate(tpos);
+            POSITION dpos = docTemplate->GetFirstDocPosition();
+            if (dpos != NULL) {
+                CDocument* doc = docTemplate->GetNextDoc(dpos);
+                if (doc->IsKindOf(RUNTIME_CLASS(CZuvoDoc)))
+                    first = (CZuvoDoc*)doc;
+            }
+        }
+    }
+    int shown2 = 0, snap2 = 0, style2 = 0;
+    float gx2 = 0, gy2 = 0, ox2 = 0, oy2 = 0;
+    optGetGrid(&shown2, &snap2, &style2, &gx2, &gy2, &ox2, &oy2);
+    bool gridChanged = shown2 != shown || gx2 != gx || gy2 != gy || ox2 != ox || oy2 != oy;
+    if (first != NULL && gridChanged) {
+        POSITION vpos = first->GetFirstViewPosition();
+        CView* view = vpos != NULL ? first->GetNextView(vpos) : NULL;
+        if (view != NULL && view->IsKindOf(RUNTIME_CLASS(CZuvoView)))
+            ((CZuvoView*)view)->InvalidateDesignRect(NULL);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Auto-save
+
+void CMainFrame::StartAutoSaveTimer()
+{
+    uint8_t on = 0;
+    int minutes = optGetAutoSave(&on);
+    StopAutoSaveTimer();
+    if (!on || m_hWnd == NULL)
+        return;
+    autoSaveFrame = this;
+    ::SetTimer(m_hWnd, kAutoSaveTimer, (UINT)minutes * 60000u, AutoSaveTimerProc);
+}
+
+void CMainFrame::StopAutoSaveTimer()
+{
+    if (m_hWnd != NULL)
+        ::KillTimer(m_hWnd, kAutoSaveTimer);
+    if (autoSaveFrame == this)
+        autoSaveFrame = NULL;
+}
+
+void CALLBACK CMainFrame::AutoSaveTimerProc(HWND /*window*/, UINT /*message*/, UINT_PTR id, DWORD /*time*/)
+{
+    if (id != kAutoSaveTimer || autoSaveFrame == NULL)
+        return;
+    CZuvoDoc* active = autoSaveFrame->GetActiveZuvoDoc();
+    if (active == NULL || active->GetDocTemplate() == NULL)
+        return;
+    CWaitCursor wait;
+    CDocTemplate* docTemplate = active->GetDocTemplate();
+    POSITION pos = docTemplate->GetFirstDocPosition();
+    while (pos != NULL) {
+        CDocument* doc = docTemplate->GetNextDoc(pos);
+        if (backgroundSave != NULL && doc->IsKindOf(RUNTIME_CLASS(CZuvoDoc)))
+            backgroundSave((CZuvoDoc*)doc);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Help and web site
+
+void CMainFrame::endHelpProgram()
+{
+    if (m_hHelpProcess == NULL)
+        return;
+    shell->endProcess(m_hHelpProcess);
+    ::CloseHandle(m_hHelpProcess);
+    m_hHelpProcess = NULL;
+    m_dwHelpProcessId = 0;
+}
+
+void CMainFrame::OnHelp()
+{
+    char folder[kDataPathSize] = "";
+    if (pathGetProgramFolder(folder, sizeof folder) != 0 || folder[0] == 0)
+        return;
+    // Drive and folder of the program folder, then "Help\Help.Exe".
+    char* name = strrchr(folder, '\\');
+    if (name == NULL)
+        return;
+    name[1] = 0;
+    char path[kDataPathSize + 16];
+    snprintf(path, sizeof path, "%sHelp\\Help.Exe", folder);
+    PROCESS_INFORMATION info;
+    memset(&info, 0, sizeof info);
+    if (!shell->startProcess(path, &info))
+        return;
+    // A new start replaces the kept handle: the old one is closed, the thread's at once.
+    if (m_hHelpProcess != NULL)
+        ::CloseHandle(m_hHelpProcess);
+    if (info.hThread != NULL)
+        ::CloseHandle(info.hThread);
+    m_hHelpProcess = info.hProcess;
+    m_dwHelpProcessId = info.dwProcessId;
+}
+
+void CMainFrame::OnWebSite()
+{
+    shell->openUrl(kMakerWebAddress);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Closing
+
+void CMainFrame::OnClose()
+{
+    layoutCaptureAll(this);
+    StopAutoSaveTimer();
+    pathSetSettingFolder(defStiGetSetPath());
+    endHelpProgram();
+    // The base closes and deletes the frame unless a save prompt is cancelled: only a window
+    // that still exists (and so its frame) is touched afterwards, to run auto-save again.
+    HWND window = m_hWnd;
+    CMDIFrameWnd::OnClose();
+    if (::IsWindow(window) && CWnd::FromHandlePermanent(window) == this)
+        StartAutoSaveTimer();
+}

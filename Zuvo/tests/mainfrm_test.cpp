@@ -1,0 +1,387 @@
+// The main frame and the design windows with the program's application object: start-up with an
+// empty registry, the bars and the status bar, the stitch tool bar, closing and restarting with
+// the stored layout, the auto-save timer, the help program, menus and the design windows.
+#include "Zuvo/tests/shell_fixture.h"
+
+#include "Zuvo/designoptions.h"
+#include "Zuvo/panellayout.h"
+#include "interfacetool/paramset.h"
+#include "interfacetool/tbstitch.h"
+#include "platform/pathfile.h"
+
+IMPLEMENT_DYNCREATE(CShellTestDoc, CZuvoDoc)
+
+namespace
+{
+
+bool timerRunning(CWnd* frame)
+{
+    // Killing answers whether the timer existed; it is set again for the caller.
+    if (!::KillTimer(frame->m_hWnd, 0))
+        return false;
+    ((CMainFrame*)frame)->StartAutoSaveTimer();
+    return true;
+}
+
+void setAutoSave(bool on)
+{
+    DesignOptions options = *optGetOptions();
+    options.autoSave = on ? 1 : 0;
+    options.autoSaveMinutes = 2;
+    optCommitDialog(&options);
+}
+
+} // namespace
+
+using MainFrameTest = ShellAppTest;
+
+TEST_F(MainFrameTest, EmptyRegistryStartsMaximizedWithBarsStatusPanesAndFactorySettings)
+{
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->IsZoomed());
+    char title[100] = "";
+    main->GetWindowText(title, sizeof title);
+    EXPECT_STREQ(title, "Zuvo");
+    EXPECT_EQ(main->MDIGetActive(), nullptr) << "no document at start";
+
+    EXPECT_EQ(main->m_wndStatusBar.GetCount(), 7);
+    EXPECT_EQ(main->m_wndStatusBar.GetItemID(4), 16783u);
+    for (CControlBar* bar : std::initializer_list<CControlBar*>{&main->m_wndMainToolBox, &main->m_wndToolBoxA,
+                                                                &main->m_wndToolBoxB, &main->m_wndToolBoxC,
+                                                                &main->m_wndColorBar})
+        EXPECT_TRUE(bar->IsWindowVisible() && !bar->IsFloating());
+    ASSERT_NE(main->GetStitchToolBar(), nullptr);
+    EXPECT_EQ(main->GetStitchToolBar()->GetTypeId(), 17421);
+
+    // The variant buttons of tool box A are the flagged ids of its set, at their positions.
+    const int positions[] = {1, 3, 4, 5, 6, 8, 11, 12, 13};
+    const UINT ids[] = {17021, 17024, 17026, 17038, 17039, 17280, 17390, 17047, 17318};
+    for (int i = 0; i < 9; i++)
+        EXPECT_EQ(main->m_wndToolBoxA.GetItemID(positions[i]), ids[i]) << i;
+
+    // Factory settings were written where the "Setting" entry points.
+    CString path = defStiGetSetPath();
+    EXPECT_TRUE(path.Right(11) == "Default.set") << (LPCSTR)path;
+    CDefStiPara read;
+    EXPECT_TRUE(read.LoadFromFile(path));
+}
+
+TEST_F(MainFrameTest, StitchToolBarIndexesOutsideTheTablesKeepTheBar)
+{
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    CTBStitch* before = main->GetStitchToolBar();
+    const int bad[][2] = {{-1, 0}, {5, 0}, {0, -1}, {0, 20}, {1, 2}, {4, 1}};
+    for (const auto& pair : bad) {
+        EXPECT_FALSE(main->CreateTBStitch(pair[0], pair[1], 0)) << pair[0] << "," << pair[1];
+        EXPECT_EQ(main->GetStitchToolBar(), before);
+    }
+    // A valid pair replaces it (also with the same pair again).
+    ASSERT_TRUE(main->CreateTBStitch(2, 0, 1));
+    EXPECT_EQ(main->GetStitchToolBar()->GetTypeId(), 17434);
+    EXPECT_EQ(main->GetStitchToolBar()->m_nMode, 1);
+    ASSERT_TRUE(main->CreateTBStitch(2, 0, 0));
+    EXPECT_TRUE(main->GetStitchToolBar()->IsWindowVisible());
+}
+
+TEST_F(MainFrameTest, RestartRestoresFloatedBarMovedBarAndWindowSize)
+{
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    main->ShowWindow(SW_RESTORE);
+    main->SetWindowPos(NULL, 30, 40, 900, 700, SWP_NOZORDER);
+    main->FloatControlBar(&main->m_wndToolBoxB, CPoint(400, 300), CBRS_ALIGN_TOP);
+    main->ShowControlBar(&main->m_wndColorBar, FALSE, FALSE);
+    closeFrame();
+    ASSERT_EQ(app->m_pMainWnd, nullptr);
+    stopApp();
+
+    main = startApp();
+    ASSERT_NE(main, nullptr);
+    CRect rect;
+    main->GetWindowRect(&rect);
+    EXPECT_EQ(rect.left, 30);
+    EXPECT_EQ(rect.top, 40);
+    EXPECT_EQ(rect.Width(), 900) << "the size is kept, not grown";
+    EXPECT_EQ(rect.Height(), 700);
+    EXPECT_TRUE(main->m_wndToolBoxB.IsFloating());
+    EXPECT_FALSE(main->m_wndColorBar.IsWindowVisible());
+    EXPECT_FALSE(main->m_wndMainToolBox.IsFloating());
+
+    // A damaged stored layout gives the default arrangement.
+    closeFrame();
+    stopApp();
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, layoutGetKeyPath(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    BYTE value[kLayoutValueSize];
+    DWORD size = sizeof value;
+    ASSERT_EQ(RegQueryValueExA(key, "Window Position Layout", NULL, NULL, value, &size), ERROR_SUCCESS);
+    value[60] ^= 0x10;
+    RegSetValueExA(key, "Window Position Layout", 0, REG_BINARY, value, size);
+    RegCloseKey(key);
+    main = startApp();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->IsZoomed());
+    EXPECT_FALSE(main->m_wndToolBoxB.IsFloating());
+    EXPECT_TRUE(main->m_wndColorBar.IsWindowVisible());
+}
+
+TEST_F(MainFrameTest, MainWindowOffScreenMovesOnWithItsSize)
+{
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    main->ShowWindow(SW_RESTORE);
+    main->SetWindowPos(NULL, -50, 10, 600, 400, SWP_NOZORDER);
+    closeFrame();
+    stopApp();
+    main = startApp();
+    ASSERT_NE(main, nullptr);
+    CRect rect;
+    main->GetWindowRect(&rect);
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.top, 10);
+    EXPECT_EQ(rect.Width(), 600);
+    EXPECT_EQ(rect.Height(), 400);
+}
+
+TEST_F(MainFrameTest, CancelledCloseKeepsTheDocumentAndRunsAutoSaveAgain)
+{
+    setAutoSave(true);
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(timerRunning(main));
+    CZuvoDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->SetModified(1);
+
+    app->answers = {IDCANCEL};
+    closeFrame();
+    ASSERT_EQ(app->m_pMainWnd, main) << "the frame stays";
+    EXPECT_EQ(app->boxes.size(), 1u);
+    EXPECT_TRUE(timerRunning(main));
+
+    // Turning auto-save off stops it; a late tick does nothing.
+    setAutoSave(false);
+    main->StartAutoSaveTimer();
+    EXPECT_FALSE(timerRunning(main));
+    CMainFrame::AutoSaveTimerProc(main->m_hWnd, WM_TIMER, 0, 0);
+
+    app->answers = {IDNO};
+    closeFrame();
+    EXPECT_EQ(app->m_pMainWnd, nullptr);
+}
+
+TEST_F(MainFrameTest, AutoSaveTickSavesEveryDocumentOfTheTemplate)
+{
+    static int saves;
+    saves = 0;
+    mainFrameSetBackgroundSave([](CZuvoDoc*) { return saves++; });
+    setAutoSave(true);
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    CMainFrame::AutoSaveTimerProc(main->m_hWnd, WM_TIMER, 0, 0);
+    EXPECT_EQ(saves, 0) << "no active design";
+    newDocument();
+    newDocument();
+    CMainFrame::AutoSaveTimerProc(main->m_hWnd, WM_TIMER, 7, 0);
+    EXPECT_EQ(saves, 0) << "another timer's tick";
+    CMainFrame::AutoSaveTimerProc(main->m_hWnd, WM_TIMER, 0, 0);
+    EXPECT_EQ(saves, 2);
+    mainFrameSetBackgroundSave(NULL);
+    setAutoSave(false);
+}
+
+namespace
+{
+int starts, ends;
+HANDLE lastProcess;
+bool fakeStart(const char* path, PROCESS_INFORMATION* info)
+{
+    starts++;
+    EXPECT_TRUE(strstr(path, "\\Help\\Help.Exe") != NULL) << path;
+    // Two real handles the frame must close: events stand in for the process and its thread.
+    info->hProcess = CreateEventA(NULL, FALSE, FALSE, NULL);
+    info->hThread = CreateEventA(NULL, FALSE, FALSE, NULL);
+    info->dwProcessId = 1234;
+    lastProcess = info->hProcess;
+    return true;
+}
+void fakeEnd(HANDLE process)
+{
+    ends++;
+    EXPECT_EQ(process, lastProcess);
+}
+void fakeOpen(const char*) {}
+bool isOpen(HANDLE handle)
+{
+    DWORD flags;
+    return GetHandleInformation(handle, &flags) != 0;
+}
+} // namespace
+
+TEST_F(MainFrameTest, HelpProgramHandlesAreClosedWhenReplacedAndEnded)
+{
+    const MainFrameShell fake = {fakeStart, fakeEnd, fakeOpen};
+    mainFrameSetShell(&fake);
+    starts = ends = 0;
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    main->SendMessage(WM_COMMAND, 2508);
+    HANDLE first = main->m_hHelpProcess;
+    EXPECT_TRUE(isOpen(first));
+    main->SendMessage(WM_COMMAND, 2508);
+    EXPECT_EQ(starts, 2);
+    EXPECT_FALSE(isOpen(first)) << "the replaced handle is closed";
+    HANDLE second = main->m_hHelpProcess;
+    closeFrame();
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(isOpen(second));
+    mainFrameSetShell(NULL);
+}
+
+TEST(MainFrameMenus, StraySeparatorsAreRemoved)
+{
+    struct Case {
+        const char* items; // '-' a separator, a letter an item
+        const char* kept;
+    };
+    const Case cases[] = {
+        // Only the item that was last when the menu opened goes as a trailing separator.
+        {"a-b-", "a-b"}, {"a--b", "a-b"}, {"a---b--", "a-b-"}, {"ab", "ab"}, {"-a", "-a"},
+    };
+    for (const Case& c : cases) {
+        HMENU menu = CreatePopupMenu();
+        UINT id = 100;
+        for (const char* p = c.items; *p; p++)
+            AppendMenuA(menu, *p == '-' ? MF_SEPARATOR : MF_STRING, *p == '-' ? 0 : id++, "x");
+        CMainFrame::CleanMenuSeparators(menu);
+        std::string kept;
+        for (int i = 0; i < GetMenuItemCount(menu); i++)
+            kept += GetMenuItemID(menu, i) == 0 ? '-' : (char)('a' + (GetMenuItemID(menu, i) - 100));
+        EXPECT_EQ(kept, c.kept) << c.items;
+        DestroyMenu(menu);
+    }
+}
+
+TEST_F(MainFrameTest, AddToSelectionCommandTogglesTheOptionAndItsCheck)
+{
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    int before = optIsAddToSelection();
+    main->SendMessage(WM_COMMAND, 2418);
+    EXPECT_EQ(optIsAddToSelection(), !before);
+    struct Probe : CCmdUI {
+        int check = -1;
+        void SetCheck(int n) override { check = n; }
+    } probe;
+    probe.m_nID = 2418;
+    probe.DoUpdate(main, FALSE);
+    EXPECT_EQ(probe.check, !before ? 1 : 0);
+    main->SendMessage(WM_COMMAND, 2418);
+    EXPECT_EQ(optIsAddToSelection(), before);
+}
+
+TEST_F(MainFrameTest, DesignWindowsOpenMaximizedThenCascadeWithRulers)
+{
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    CZuvoDoc* first = newDocument();
+    ASSERT_NE(first, nullptr);
+    BOOL maximized = FALSE;
+    CMDIChildWnd* child = main->MDIGetActive(&maximized);
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(maximized);
+    ASSERT_TRUE(child->IsKindOf(RUNTIME_CLASS(CChildFrame)));
+    CChildFrame* frame1 = (CChildFrame*)child;
+    EXPECT_EQ(frame1->m_wndHorzRuler.GetKind(), CRulerBar::kHorizontal);
+
+    // Restored and moved, the next window opens 20 pixels right of and below it.
+    main->MDIRestore(frame1);
+    frame1->SetWindowPos(NULL, 10, 15, 300, 200, SWP_NOZORDER);
+    pumpShellMessages();
+    CRect client, rect;
+    ::GetClientRect(main->m_hWndMDIClient, &client);
+    newDocument();
+    CChildFrame* frame2 = (CChildFrame*)main->MDIGetActive(&maximized);
+    ASSERT_NE(frame2, frame1);
+    EXPECT_FALSE(maximized);
+    frame2->GetWindowRect(&rect);
+    ::MapWindowPoints(NULL, main->m_hWndMDIClient, (LPPOINT)&rect, 2);
+    EXPECT_EQ(rect.left, 30);
+    EXPECT_EQ(rect.top, 35);
+    EXPECT_EQ(rect.Width(), std::max(300, client.Width() - 30));
+
+    // Rulers shown: the view starts beside them; hidden, the view fills the window and the next
+    // window (and run) starts without them.
+    frame2->m_nRulers = 1;
+    frame2->RecalcRulerLayout();
+    CRect view;
+    frame2->GetActiveView()->GetWindowRect(&view);
+    frame2->ScreenToClient(&view);
+    EXPECT_EQ(view.left, 24);
+    EXPECT_EQ(view.top, 24);
+    EXPECT_TRUE(frame2->m_wndHorzRuler.IsWindowVisible());
+    frame2->SendMessage(WM_COMMAND, 2477);
+    EXPECT_EQ(frame2->m_nRulers, 0);
+    frame2->GetActiveView()->GetWindowRect(&view);
+    frame2->ScreenToClient(&view);
+    EXPECT_EQ(view.left, 0);
+    EXPECT_FALSE(frame2->m_wndHorzRuler.IsWindowVisible());
+    frame2->SendMessage(WM_CLOSE);
+    pumpShellMessages();
+    EXPECT_EQ(layoutGetRulerFlag(), 0);
+    frame1->SendMessage(WM_CLOSE);
+    pumpShellMessages();
+    EXPECT_EQ(main->MDIGetActive(), nullptr);
+    EXPECT_EQ(main->m_wndStatusBar.GetLayer(), 100) << "the last window cleared the panes";
+}
+
+TEST_F(MainFrameTest, ActivatedDesignGivesItsColoursAndLayerToTheBars)
+{
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    CZuvoDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    ThreadColor red = doc->GetColorTable()[0];
+    red.rgb = RGB(200, 10, 20);
+    doc->SetColorEntry(0, &red);
+    CZuvoDoc* other = newDocument();
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(main->GetColorBar()->GetSlotColor(0), RGB(200, 10, 20));
+
+    POSITION pos = doc->GetFirstViewPosition();
+    CView* view = doc->GetNextView(pos);
+    main->MDIActivate(view->GetParentFrame());
+    pumpShellMessages();
+    EXPECT_EQ(main->GetColorBar()->GetSlotColor(0), RGB(200, 10, 20));
+    EXPECT_EQ(main->m_wndStatusBar.GetSwatchColor(), RGB(200, 10, 20));
+    EXPECT_EQ(main->m_wndStatusBar.GetLayer(), doc->GetCurrentLayer());
+}
+
+TEST_F(MainFrameTest, StatusPanesAreFormatted)
+{
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    CDudStatusBar& bar = main->m_wndStatusBar;
+    main->SetStatusPosition(CPointD(1, 2), CPointD(12.346, -3));
+    EXPECT_EQ(bar.GetPaneTextById(16783), "  12.35, -3.00");
+    CPointD measure(25.4, 50.8);
+    main->SetStatusMeasure(&measure, 0);
+    EXPECT_EQ(bar.GetPaneTextById(16781), " dx:25.40, dy:50.80");
+    main->SetStatusMeasure(&measure, 1);
+    EXPECT_EQ(bar.GetPaneTextById(16781), " w:25.40, h:50.80");
+    main->SetStatusMeasure(NULL, 0);
+    EXPECT_EQ(bar.GetPaneTextById(16781), "");
+    // With a design open, a coordinate beyond its side shows 0.
+    newDocument();
+    CPointD beyond(150, 20);
+    main->SetStatusMeasure(&beyond, 0);
+    EXPECT_EQ(bar.GetPaneTextById(16781), " dx:0.00, dy:20.00");
+    main->SetStatusPercent(7);
+    EXPECT_EQ(bar.GetPaneTextById(16772), " 7");
+    main->SetStatusPercent(120);
+    EXPECT_EQ(bar.GetPaneTextById(16772), "");
+    main->SetStatusTextId(16630);
+    EXPECT_EQ(bar.GetPaneText(0), " ");
+}

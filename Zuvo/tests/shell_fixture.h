@@ -1,0 +1,150 @@
+// The program's application object in the test process: the registry keys cleared, the auto-save
+// folder (the temporary folder) a scratch folder, message boxes answered and recorded, file
+// prompts answered, and the application started before each test and shut down after it.
+#pragma once
+
+#include "Zuvo/childfrm.h"
+#include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
+#include "Zuvo/tests/registry_fixture.h"
+#include "Zuvo/zuvoapp.h"
+#include "Zuvo/zuvodoc.h"
+#include "Zuvo/zuvoview.h"
+#include "files/designfile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// A design document that opens auto-save copies and design files by their header, and fails on
+// those that stand for a design named "Broken" (a copy whose contents the program cannot read).
+class CShellTestDoc : public CZuvoDoc
+{
+    DECLARE_DYNCREATE(CShellTestDoc)
+public:
+    BOOL OnOpenDocument(LPCSTR path) override
+    {
+        char design[kDsgPathMax] = "";
+        if (dsgIsAutoSaveFile(path, design) && strstr(design, "Broken") != NULL)
+            return FALSE;
+        return CZuvoDoc::OnNewDocument();
+    }
+};
+
+class CShellTestApp : public CZuvoApp
+{
+public:
+    int DoMessageBox(LPCSTR prompt, UINT type, UINT) override
+    {
+        boxes.push_back(prompt);
+        captions.push_back(AfxGetAppName());
+        types.push_back(type);
+        return answers.empty() ? IDNO : nextAnswer();
+    }
+    BOOL DoPromptFileName(CString& fileName, UINT, DWORD, BOOL, CDocTemplate*) override
+    {
+        if (chosenFile.empty())
+            return FALSE;
+        fileName = chosenFile.c_str();
+        return TRUE;
+    }
+    int nextAnswer()
+    {
+        int a = answers.front();
+        if (answers.size() > 1)
+            answers.erase(answers.begin());
+        return a;
+    }
+
+    std::vector<std::string> boxes;
+    std::vector<std::string> captions;
+    std::vector<UINT> types;
+    std::vector<int> answers; // the last one repeats
+    std::string chosenFile;
+
+protected:
+    CMultiDocTemplate* makeDocTemplate() override
+    {
+        return new CMultiDocTemplate(IDR_DESIGNTYPE, RUNTIME_CLASS(CShellTestDoc), RUNTIME_CLASS(CChildFrame),
+                                     RUNTIME_CLASS(CZuvoView));
+    }
+};
+
+inline void pumpShellMessages()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT)
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+class ShellAppTest : public ShellRegistryTest
+{
+protected:
+    CShellTestApp* app = NULL;
+
+    void SetUp() override
+    {
+        ShellRegistryTest::SetUp();
+        // Auto-save copies live in the temporary folder: the scratch folder here.
+        SetEnvironmentVariableA("TMP", win().c_str());
+        SetEnvironmentVariableA("TEMP", win().c_str());
+        CChildFrame::s_bFirstShown = FALSE;
+    }
+    void TearDown() override
+    {
+        stopApp();
+        ShellRegistryTest::TearDown();
+    }
+
+    // Makes the application object (prepared by the caller before InitInstance with prepare).
+    CShellTestApp* makeApp()
+    {
+        stopApp();
+        app = new CShellTestApp;
+        static char cmdLine[] = "";
+        EXPECT_TRUE(AfxWinInit(GetModuleHandleA(NULL), NULL, cmdLine, SW_SHOW));
+        return app;
+    }
+    // Starts the program; the main frame afterwards, or null.
+    CMainFrame* startApp()
+    {
+        if (app == NULL)
+            makeApp();
+        if (!app->InitInstance())
+            return NULL;
+        pumpShellMessages();
+        return (CMainFrame*)app->m_pMainWnd;
+    }
+    CMainFrame* frame() { return app != NULL ? (CMainFrame*)app->m_pMainWnd : NULL; }
+    // Closes the main window as the user does (save prompts answered by the app).
+    void closeFrame()
+    {
+        if (frame() != NULL && frame()->m_hWnd != NULL)
+            frame()->SendMessage(WM_CLOSE);
+        pumpShellMessages();
+    }
+    // Ends the program: the main window destroyed, the shut-down of the application object run.
+    void stopApp()
+    {
+        if (app == NULL)
+            return;
+        if (app->m_pMainWnd != NULL && app->m_pMainWnd->m_hWnd != NULL)
+            app->m_pMainWnd->DestroyWindow();
+        pumpShellMessages();
+        app->ExitInstance();
+        delete app;
+        app = NULL;
+        pumpShellMessages();
+    }
+    CZuvoDoc* newDocument()
+    {
+        app->OnFileNew();
+        pumpShellMessages();
+        return frame()->GetActiveZuvoDoc();
+    }
+};

@@ -1,0 +1,73 @@
+// CZuvoApp: the program's application object. Its construction loads the design options and the
+// data folders; InitInstance brings the program up as a single instance (resource library,
+// registry profile, recent files, document template, main frame, panel layout, debug-log library,
+// recovery of auto-save copies left by a crash); its destructor saves what the next start needs
+// and releases the program-wide resources in a fixed order. It also owns the About, Open and New
+// commands and the protocol by which other parts make a document without the New Design dialog.
+//
+// Message boxes go through CWinApp::DoMessageBox and file prompts through DoPromptFileName, so a
+// test's application object answers them. UI thread only.
+#pragma once
+
+#include "platform/mfc/afxwin.h"
+
+class CZuvoDoc;
+
+// The single-instance mapping's name and the text shown to a second instance.
+extern const char kInstanceMappingName[];
+extern const char kSecondInstanceText[];
+// The question of crash recovery.
+extern const char kRecoverText[];
+// The extension given to an auto-save copy that could not be opened: it is kept in the auto-save
+// folder under that extension, which recovery does not look for.
+extern const char kDamagedCopyExtension[];
+
+// Holds the named mapping that keeps a second instance out: 0, or -1 when another instance holds
+// it (or it cannot be made).
+int appCheckSingleInstance();
+// Releases the mapping (nothing when not held).
+void appCloseInstanceMapping();
+// Drops recent-file entries that are not design files (".dud", any case), are missing or are
+// folders, scanning from the first entry to the first empty one.
+void appPruneRecentFiles(CWinApp* app);
+// The folder auto-save copies are kept in (the user's temporary folder), ending in '\'.
+CString appAutoSaveFolder();
+// Deletes every valid auto-save copy in the folder; other files stay.
+void appDeleteAutoSaveFiles();
+// Offers to reopen the valid auto-save copies left by a crash (owner: the main window).
+void appRecoverAutoSaveFiles(CWnd* owner);
+
+class CZuvoApp : public CWinApp
+{
+public:
+    CZuvoApp();
+    ~CZuvoApp() override;
+
+    BOOL InitInstance() override;
+    // Makes a new document without the New Design dialog and gives it the bitmap as background
+    // image (the bitmap is deleted when no document was made). 0.
+    int NewDocumentFromBitmap(HBITMAP bitmap);
+
+    afx_msg void OnAppAbout();
+    afx_msg void OnFileOpen();
+
+    int m_nNewDocFromBitmap;     // 1 while NewDocumentFromBitmap runs OnFileNew
+    CZuvoDoc* m_pNewDocument;    // the document made then (set by the document)
+    HINSTANCE m_hResourceModule; // the resource library, null when it did not load
+
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    // The document template and the main frame; the tests' application objects replace the
+    // template's classes.
+    virtual CMultiDocTemplate* makeDocTemplate();
+};
+
+// The About box (template 1600).
+class CAboutDlg : public CDialog
+{
+public:
+    CAboutDlg();
+    BOOL OnInitDialog() override;
+    DECLARE_MESSAGE_MAP()
+};

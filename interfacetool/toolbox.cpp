@@ -1,0 +1,165 @@
+// The tool boxes, option bars and colour bar of the main frame.
+#include "interfacetool/toolbox.h"
+
+#include "elements/stitypes.h"
+#include "files/designdata.h"
+
+IMPLEMENT_DYNAMIC(CTBox, CDudTBar)
+IMPLEMENT_DYNAMIC(CTBoxMain, CTBox)
+IMPLEMENT_DYNAMIC(COptBar, CTBox)
+IMPLEMENT_DYNAMIC(COptBarFont, COptBar)
+IMPLEMENT_DYNAMIC(COptBarSelFnt, COptBarFont)
+IMPLEMENT_DYNAMIC(CTBarColor, CTBox)
+
+namespace
+{
+// The toggle commands of the tool boxes and the two commands that stay pressed with them.
+const UINT kKeptPressed[] = {17312, 17327, 17326, 17397, 17003, 17394, 17395, 17330, 17160, 17161,
+                             17372, 17373, 17353, 17367, 17368, 17369, 17370, 17313, 17000, 17101};
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// CTBox
+
+void CTBox::SetVariantPositions(UINT resourceId)
+{
+    static const int zero[] = {0};
+    static const int four[] = {4};
+    static const int both[] = {0, 1};
+    switch (resourceId) {
+    case 104:
+    case 137:
+        SetVariantPositionArray(1, zero);
+        break;
+    case 108:
+        SetVariantPositionArray(1, four);
+        break;
+    case 136:
+        SetVariantPositionArray(2, both);
+        break;
+    default:
+        SetVariantPositionArray(0, NULL);
+        break;
+    }
+}
+
+bool CTBox::IsKeptPressed(UINT commandId)
+{
+    for (UINT id : kKeptPressed)
+        if (id == commandId)
+            return true;
+    return false;
+}
+
+void CTBox::ReleaseButtons()
+{
+    if (m_hWnd == NULL)
+        return;
+    for (int i = 0; i < GetCount(); i++) {
+        UINT id = GetItemID(i);
+        if (id != 0 && !IsKeptPressed(id))
+            GetToolBarCtrl().PressButton((int)id, FALSE);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// CTBoxMain
+
+BOOL CTBoxMain::ExchangeZoom(BOOL read)
+{
+    if (read)
+        return TRUE;
+    if (m_nZoomValue == -1)
+        m_strZoomText = "Fit";
+    else if (m_nZoomValue == -2)
+        m_strZoomText = "Selection";
+    else
+        m_strZoomText.Format("%d%%", m_nZoomValue);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// COptBar
+
+BOOL COptBar::CreateDocked(CFrameWnd* frame, int alignment)
+{
+    DWORD side;
+    UINT dockBar;
+    switch (alignment) {
+    case 5120:
+        side = CBRS_LEFT;
+        dockBar = AFX_IDW_DOCKBAR_LEFT;
+        break;
+    case 16640:
+        side = CBRS_RIGHT;
+        dockBar = AFX_IDW_DOCKBAR_RIGHT;
+        break;
+    case 33280:
+        side = CBRS_BOTTOM;
+        dockBar = AFX_IDW_DOCKBAR_BOTTOM;
+        break;
+    default:
+        side = CBRS_TOP;
+        dockBar = AFX_IDW_DOCKBAR_TOP;
+        break;
+    }
+    DWORD size = IsKindOf(RUNTIME_CLASS(COptBarFont)) ? CBRS_SIZE_FIXED : CBRS_SIZE_DYNAMIC;
+    if (frame == NULL ||
+        !CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_FLYBY | CBRS_TOOLTIPS | side | size,
+                  CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR))
+        return FALSE;
+    CString caption;
+    if (caption.LoadString(16626) && !caption.IsEmpty())
+        SetWindowText(caption);
+    SetNotifyWnd(frame);
+    EnableDocking(CBRS_ALIGN_ANY);
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(this, dockBar);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// CTBarColor
+
+CTBarColor::CTBarColor() : m_nCurrentSlot(0)
+{
+    int count = 0;
+    const uint32_t* defaults = palDefaultThreadColors(&count);
+    for (int i = 0; i < 32; i++)
+        m_colors[i] = i < count ? defaults[i] : 0;
+    m_currentColor = m_colors[0];
+}
+
+void CTBarColor::SetColors(const ThreadColor* records, int count)
+{
+    if (records == NULL || count < 1 || count > 32)
+        return;
+    for (int i = 0; i < count; i++)
+        m_colors[i] = records[i].rgb;
+    m_currentColor = m_colors[m_nCurrentSlot];
+}
+
+int CTBarColor::SetCurrentColor(COLORREF colour)
+{
+    if (colour == m_currentColor)
+        return 0;
+    m_currentColor = colour;
+    m_colors[m_nCurrentSlot] = colour;
+    return 1;
+}
+
+int CTBarColor::GetCurrentColor(COLORREF* out) const
+{
+    if (out == NULL)
+        return 0;
+    *out = m_currentColor;
+    return 1;
+}
+
+void CTBarColor::SetCurrentIndex(int slot)
+{
+    if (slot < 0 || slot >= 32)
+        return;
+    m_nCurrentSlot = slot;
+    m_currentColor = m_colors[slot];
+}
