@@ -1,6 +1,6 @@
-// The program Zuvo.exe: its application object and entry point.
-#include "Zuvo/datafolders.h"
-#include "Zuvo/designoptions.h"
+// The program Zuvo.exe: its application object and entry point. The application object's
+// construction (before WinMain) already reads the registry: a winelib program's static objects are
+// made once Wine's loader runs, with the registry at hand.
 #include "Zuvo/zuvoapp.h"
 #include "elements/elementclasses.h"
 #include "platform/win32/pathfile_win32.h"
@@ -10,10 +10,6 @@ CZuvoApp theApp;
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
 {
     pathfileWin32Install();
-    // The application object's construction loads the options and folders once; should the
-    // platform not have been ready for it then, they are loaded here (a second call does nothing).
-    optLoad();
-    pathInitFolders();
     elementsRegisterClasses();
     return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
 }

@@ -273,10 +273,11 @@ BOOL CDocument::CanCloseFrame(CFrameWnd* pFrameArg)
 
 BOOL CDocument::DoFileSave()
 {
+    // A path whose file is missing (never saved there, or gone) or read-only asks for a name.
     DWORD dwAttrib = m_strPathName.IsEmpty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(m_strPathName);
-    if (dwAttrib != INVALID_FILE_ATTRIBUTES && (dwAttrib & FILE_ATTRIBUTE_READONLY))
+    if (dwAttrib == INVALID_FILE_ATTRIBUTES || (dwAttrib & FILE_ATTRIBUTE_READONLY))
         return DoSave(NULL);
-    return DoSave(m_strPathName.IsEmpty() ? NULL : (LPCSTR)m_strPathName);
+    return DoSave(m_strPathName);
 }
 
 BOOL CDocument::DoSave(LPCSTR lpszPathName, BOOL bReplace)

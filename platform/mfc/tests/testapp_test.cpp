@@ -482,6 +482,33 @@ TEST_F(MfcTestApp, ClosePromptAnsweredByMessageBoxHook)
     ::DeleteFileA(path);
 }
 
+TEST_F(MfcTestApp, SaveOfAPathWhoseFileIsMissingAsksForAName)
+{
+    CTestDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    char temp[MAX_PATH];
+    ::GetTempPathA(sizeof temp, temp);
+    CString missing = CString(temp) + "mfcwin_missing";
+    ::DeleteFileA(missing);
+    doc->SetPathName(missing, FALSE);
+
+    // Cancelled: nothing is written under the path.
+    app->m_chosenName.Empty();
+    EXPECT_FALSE(doc->DoFileSave());
+    EXPECT_STREQ(app->m_proposedName, missing);
+    EXPECT_EQ(::GetFileAttributesA(missing), INVALID_FILE_ATTRIBUTES);
+
+    CString chosen = CString(temp) + "mfcwin_chosen.tst";
+    app->m_chosenName = chosen;
+    EXPECT_TRUE(doc->DoFileSave());
+    EXPECT_NE(::GetFileAttributesA(chosen), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(doc->GetPathName().CompareNoCase(chosen), 0);
+    // The file exists now: the next save writes it without asking.
+    app->m_chosenName.Empty();
+    EXPECT_TRUE(doc->DoFileSave());
+    ::DeleteFileA(chosen);
+}
+
 TEST_F(MfcTestApp, OpeningAMissingFileReportsAndCreatesNothing)
 {
     EXPECT_EQ(app->OpenDocumentFile("C:\\no\\such\\folder\\missing.tst"), nullptr);
