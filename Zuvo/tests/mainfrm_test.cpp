@@ -85,33 +85,55 @@ TEST_F(MainFrameTest, StitchToolBarIndexesOutsideTheTablesKeepTheBar)
     EXPECT_TRUE(main->GetStitchToolBar()->IsWindowVisible());
 }
 
-TEST_F(MainFrameTest, RestartRestoresFloatedBarMovedBarAndWindowSize)
+TEST_F(MainFrameTest, RestartRestoresTheWindowPlacementMovedOnScreenWithItsSize)
+{
+    struct Case {
+        CRect closedAt;
+        CRect reopenedAt;
+    };
+    const Case cases[] = {
+        {CRect(30, 40, 930, 740), CRect(30, 40, 930, 740)},
+        {CRect(-50, 10, 550, 410), CRect(0, 10, 600, 410)},
+    };
+    for (const Case& c : cases) {
+        CMainFrame* main = startApp();
+        ASSERT_NE(main, nullptr);
+        main->ShowWindow(SW_RESTORE);
+        main->SetWindowPos(NULL, c.closedAt.left, c.closedAt.top, c.closedAt.Width(), c.closedAt.Height(),
+                           SWP_NOZORDER);
+        closeFrame();
+        ASSERT_EQ(app->m_pMainWnd, nullptr);
+        stopApp();
+        main = startApp();
+        ASSERT_NE(main, nullptr);
+        CRect rect;
+        main->GetWindowRect(&rect);
+        // The stored rectangle is the window's own: its size is kept, not grown by a pixel.
+        EXPECT_TRUE(rect == c.reopenedAt)
+            << rect.left << "," << rect.top << " " << rect.Width() << "x" << rect.Height();
+        closeFrame();
+        stopApp();
+    }
+}
+
+TEST_F(MainFrameTest, RestartRestoresFloatedAndHiddenBarsUnlessTheValueIsDamaged)
 {
     CMainFrame* main = startApp();
     ASSERT_NE(main, nullptr);
-    main->ShowWindow(SW_RESTORE);
-    main->SetWindowPos(NULL, 30, 40, 900, 700, SWP_NOZORDER);
     main->FloatControlBar(&main->m_wndToolBoxB, CPoint(400, 300), CBRS_ALIGN_TOP);
     main->ShowControlBar(&main->m_wndColorBar, FALSE, FALSE);
     closeFrame();
-    ASSERT_EQ(app->m_pMainWnd, nullptr);
     stopApp();
 
     main = startApp();
     ASSERT_NE(main, nullptr);
-    CRect rect;
-    main->GetWindowRect(&rect);
-    EXPECT_EQ(rect.left, 30);
-    EXPECT_EQ(rect.top, 40);
-    EXPECT_EQ(rect.Width(), 900) << "the size is kept, not grown";
-    EXPECT_EQ(rect.Height(), 700);
     EXPECT_TRUE(main->m_wndToolBoxB.IsFloating());
     EXPECT_FALSE(main->m_wndColorBar.IsWindowVisible());
     EXPECT_FALSE(main->m_wndMainToolBox.IsFloating());
-
-    // A damaged stored layout gives the default arrangement.
     closeFrame();
     stopApp();
+
+    // One changed byte fails the checksum: the default arrangement.
     HKEY key;
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, layoutGetKeyPath(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
     BYTE value[kLayoutValueSize];
@@ -125,24 +147,6 @@ TEST_F(MainFrameTest, RestartRestoresFloatedBarMovedBarAndWindowSize)
     EXPECT_TRUE(main->IsZoomed());
     EXPECT_FALSE(main->m_wndToolBoxB.IsFloating());
     EXPECT_TRUE(main->m_wndColorBar.IsWindowVisible());
-}
-
-TEST_F(MainFrameTest, MainWindowOffScreenMovesOnWithItsSize)
-{
-    CMainFrame* main = startApp();
-    ASSERT_NE(main, nullptr);
-    main->ShowWindow(SW_RESTORE);
-    main->SetWindowPos(NULL, -50, 10, 600, 400, SWP_NOZORDER);
-    closeFrame();
-    stopApp();
-    main = startApp();
-    ASSERT_NE(main, nullptr);
-    CRect rect;
-    main->GetWindowRect(&rect);
-    EXPECT_EQ(rect.left, 0);
-    EXPECT_EQ(rect.top, 10);
-    EXPECT_EQ(rect.Width(), 600);
-    EXPECT_EQ(rect.Height(), 400);
 }
 
 TEST_F(MainFrameTest, CancelledCloseKeepsTheDocumentAndRunsAutoSaveAgain)
@@ -299,7 +303,7 @@ TEST_F(MainFrameTest, DesignWindowsOpenMaximizedThenCascadeWithRulers)
     // Restored and moved, the next window opens 20 pixels right of and below it.
     main->MDIRestore(frame1);
     frame1->SetWindowPos(NULL, 10, 15, 300, 200, SWP_NOZORDER);
-    pumpShellMessages();
+    pumpMessages();
     CRect client, rect;
     ::GetClientRect(main->m_hWndMDIClient, &client);
     newDocument();
@@ -329,10 +333,10 @@ TEST_F(MainFrameTest, DesignWindowsOpenMaximizedThenCascadeWithRulers)
     EXPECT_EQ(view.left, 0);
     EXPECT_FALSE(frame2->m_wndHorzRuler.IsWindowVisible());
     frame2->SendMessage(WM_CLOSE);
-    pumpShellMessages();
+    pumpMessages();
     EXPECT_EQ(layoutGetRulerFlag(), 0);
     frame1->SendMessage(WM_CLOSE);
-    pumpShellMessages();
+    pumpMessages();
     EXPECT_EQ(main->MDIGetActive(), nullptr);
     EXPECT_EQ(main->m_wndStatusBar.GetLayer(), 100) << "the last window cleared the panes";
 }
@@ -353,7 +357,7 @@ TEST_F(MainFrameTest, ActivatedDesignGivesItsColoursAndLayerToTheBars)
     POSITION pos = doc->GetFirstViewPosition();
     CView* view = doc->GetNextView(pos);
     main->MDIActivate(view->GetParentFrame());
-    pumpShellMessages();
+    pumpMessages();
     EXPECT_EQ(main->GetColorBar()->GetSlotColor(0), RGB(200, 10, 20));
     EXPECT_EQ(main->m_wndStatusBar.GetSwatchColor(), RGB(200, 10, 20));
     EXPECT_EQ(main->m_wndStatusBar.GetLayer(), doc->GetCurrentLayer());

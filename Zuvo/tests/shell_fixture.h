@@ -6,7 +6,7 @@
 #include "Zuvo/childfrm.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/res/resource.h"
-#include "Zuvo/tests/registry_fixture.h"
+#include "Zuvo/tests/mdi_fixture.h"
 #include "Zuvo/zuvoapp.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -71,17 +71,6 @@ protected:
     }
 };
 
-inline void pumpShellMessages()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT)
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 class ShellAppTest : public ShellRegistryTest
 {
 protected:
@@ -117,7 +106,7 @@ protected:
             makeApp();
         if (!app->InitInstance())
             return NULL;
-        pumpShellMessages();
+        pumpMessages();
         return (CMainFrame*)app->m_pMainWnd;
     }
     CMainFrame* frame() { return app != NULL ? (CMainFrame*)app->m_pMainWnd : NULL; }
@@ -126,7 +115,7 @@ protected:
     {
         if (frame() != NULL && frame()->m_hWnd != NULL)
             frame()->SendMessage(WM_CLOSE);
-        pumpShellMessages();
+        pumpMessages();
     }
     // Ends the program: the main window destroyed, the shut-down of the application object run.
     void stopApp()
@@ -135,16 +124,16 @@ protected:
             return;
         if (app->m_pMainWnd != NULL && app->m_pMainWnd->m_hWnd != NULL)
             app->m_pMainWnd->DestroyWindow();
-        pumpShellMessages();
+        pumpMessages();
         app->ExitInstance();
         delete app;
         app = NULL;
-        pumpShellMessages();
+        pumpMessages();
     }
     CZuvoDoc* newDocument()
     {
         app->OnFileNew();
-        pumpShellMessages();
+        pumpMessages();
         return frame()->GetActiveZuvoDoc();
     }
 };
