@@ -8,9 +8,11 @@
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
+#include "elements/dudlist.h"
 #include "interfacetool/paramset.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/chargroup.h"
+#include "stitches/stitch.h"
 
 #include <cstring>
 
@@ -663,6 +665,38 @@ void CMainFrame::SetStatusColor(COLORREF colour)
 void CMainFrame::ClearStatusPanes()
 {
     m_wndStatusBar.Clear();
+}
+
+void FormatSelectionStatus(CDocument* document)
+{
+    CMainFrame* main = GetMainFrame();
+    if (document == NULL || !document->IsKindOf(RUNTIME_CLASS(CZuvoDoc)) || main == NULL)
+        return;
+    CZuvoDoc* doc = (CZuvoDoc*)document;
+    // The selected objects of both lists; the lists only borrow them.
+    CDudList elements, stitches;
+    for (CDudList* list : {doc->GetEleList(), doc->GetStiList()}) {
+        if (list == NULL)
+            continue;
+        POSITION pos = list->GetHeadPosition();
+        while (pos != NULL) {
+            CElement* object = (CElement*)list->GetNext(pos);
+            if (object->IsSelected())
+                (list == doc->GetStiList() ? stitches : elements).AddTail(object);
+        }
+    }
+    CString text;
+    if (stitches.GetSize() == 1) {
+        CStitch* stitch = (CStitch*)stitches.GetHead();
+        char name[100] = "";
+        GetStitchTypeText(stitch, name, sizeof name);
+        text.Format("Order: %d, \"%s\", Stitches: %d, Color: %d", doc->GetStiList()->IndexOf(stitch) + 1,
+                    name, stitch->GetKnotCount(), (int)stitch->GetColor() + 1);
+    } else
+        text.Format("%d objects selected, %d stitches selected", elements.GetSize(), stitches.GetSize());
+    main->SetStatusText(text);
+    elements.RemoveAll();
+    stitches.RemoveAll();
 }
 
 CZuvoDoc* CMainFrame::GetActiveZuvoDoc()

@@ -176,5 +176,11 @@ private:
     void endHelpProgram();
 };
 
+// The selection of a design document in the first status pane: with exactly one selected stitch
+// object "Order: <sewing position>, "<type name>", Stitches: <needle points>, Color: <colour + 1>",
+// otherwise "<n> objects selected, <m> stitches selected". Anything but a design document does
+// nothing.
+void FormatSelectionStatus(CDocument* document);
+
 // The main window as a CMainFrame, null when it is another window or none.
 CMainFrame* GetMainFrame();

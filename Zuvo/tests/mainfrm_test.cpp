@@ -5,9 +5,10 @@
 
 #include "Zuvo/designoptions.h"
 #include "Zuvo/panellayout.h"
+#include "Zuvo/stitchfactory.h"
 #include "interfacetool/paramset.h"
 #include "interfacetool/tbstitch.h"
-#include "platform/pathfile.h"
+#include "stitches/stitch.h"
 
 IMPLEMENT_DYNCREATE(CShellTestDoc, CZuvoDoc)
 
@@ -388,4 +389,29 @@ TEST_F(MainFrameTest, StatusPanesAreFormatted)
     EXPECT_EQ(bar.GetPaneTextById(16772), "");
     main->SetStatusTextId(16630);
     EXPECT_EQ(bar.GetPaneText(0), " ");
+}
+
+TEST_F(MainFrameTest, SelectionStatusNamesOneStitchObjectOrCountsTheSelection)
+{
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    CZuvoDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    CStitch* walks[3];
+    for (CStitch*& walk : walks) {
+        walk = CreateStitchByCmdId(17433, 17434);
+        ASSERT_NE(walk, nullptr);
+        doc->AddStitchObject(walk);
+    }
+    walks[2]->SetKnots(250, new CPointD[250]);
+    walks[2]->SetColor(4);
+    walks[2]->SetSelectable(true);
+    walks[2]->SetSelected(true);
+    FormatSelectionStatus(doc);
+    EXPECT_EQ(main->m_wndStatusBar.GetPaneText(0), "Order: 3, \"Walk\", Stitches: 250, Color: 5");
+
+    walks[0]->SetSelectable(true);
+    walks[0]->SetSelected(true);
+    FormatSelectionStatus(doc);
+    EXPECT_EQ(main->m_wndStatusBar.GetPaneText(0), "0 objects selected, 2 stitches selected");
 }
