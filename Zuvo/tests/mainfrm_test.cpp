@@ -415,3 +415,67 @@ TEST_F(MainFrameTest, SelectionStatusNamesOneStitchObjectOrCountsTheSelection)
     FormatSelectionStatus(doc);
     EXPECT_EQ(main->m_wndStatusBar.GetPaneText(0), "0 objects selected, 2 stitches selected");
 }
+
+TEST_F(MainFrameTest, OptionBarFollowsTheTool)
+{
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    // The selection tool's lettering bar needs a design window.
+    EXPECT_FALSE(main->ShowOptionBar(17020));
+    EXPECT_EQ(main->m_pOptionBar, nullptr);
+    // A tool without an option resource has no option bar.
+    EXPECT_FALSE(main->ShowOptionBar(17002));
+    EXPECT_EQ(main->m_pOptionBar, nullptr);
+
+    // The lettering tool's bar starts from the kept kind and font and leaves its own behind.
+    ASSERT_TRUE(main->ShowOptionBar(17041));
+    COptBarFont* font = (COptBarFont*)main->m_pOptionBar;
+    EXPECT_EQ(font->m_nKind, 3);
+    font->m_nKind = 2;
+    font->m_strFontName = "Arial";
+    EXPECT_FALSE(main->ShowOptionBar(17002));
+    EXPECT_EQ(main->m_nLetteringKind, 2);
+    EXPECT_EQ(main->m_strLetteringFont, "Arial");
+    ASSERT_TRUE(main->ShowOptionBar(17041));
+    EXPECT_EQ(((COptBarFont*)main->m_pOptionBar)->m_strFontName, "Arial");
+
+    newDocument();
+    ASSERT_TRUE(main->ShowOptionBar(17020));
+    ASSERT_NE(main->m_pOptionBar, nullptr);
+    EXPECT_TRUE(main->m_pOptionBar->IsKindOf(RUNTIME_CLASS(COptBarSelFnt)));
+    EXPECT_EQ(((COptBarSelFnt*)main->m_pOptionBar)->m_nKind, 0);
+
+    // After the create-stitches command the bar shows the options of the current stitch type.
+    main->m_nLastToolCommand = 17182;
+    ASSERT_TRUE(main->ShowOptionBar(17182));
+    COptBar* bar = main->m_pOptionBar;
+    EXPECT_EQ(bar->m_nKind, 3);
+    ASSERT_EQ(bar->GetCount(), 3);
+    EXPECT_EQ(bar->GetItemID(0), 17200u);
+    EXPECT_EQ(bar->GetItemID(2), 17205u);
+}
+
+TEST_F(MainFrameTest, BarCommandsShowHideAndRearrangeTheBars)
+{
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    const struct {
+        UINT id;
+        CControlBar* bar;
+    } bars[] = {{2481, &main->m_wndColorBar}, {2482, &main->m_wndMainToolBox},
+                {2483, &main->m_wndToolBoxA}, {2484, &main->m_wndToolBoxC},
+                {2485, &main->m_wndToolBoxB}, {2486, main->GetStitchToolBar()}};
+    for (const auto& b : bars) {
+        main->SendMessage(WM_COMMAND, b.id);
+        EXPECT_FALSE(b.bar->IsWindowVisible()) << b.id;
+        main->SendMessage(WM_COMMAND, b.id);
+        EXPECT_TRUE(b.bar->IsWindowVisible()) << b.id;
+    }
+    // The default arrangement shows and docks every bar again.
+    main->FloatControlBar(&main->m_wndToolBoxA, CPoint(300, 300), CBRS_ALIGN_TOP);
+    main->SendMessage(WM_COMMAND, 2485);
+    main->SendMessage(WM_COMMAND, 2487);
+    EXPECT_FALSE(main->m_wndToolBoxA.IsFloating());
+    EXPECT_TRUE(main->m_wndToolBoxB.IsWindowVisible());
+    EXPECT_TRUE(main->IsZoomed());
+}
