@@ -348,13 +348,40 @@ BOOL CMainFrame::CreateTBStitch(int nMainIndex, int nSubIndex, int groupLock)
     CTBStitch* bar = CreateStitchToolBarByCmdId(groupId, typeId);
     if (bar == NULL)
         return FALSE;
+    if (!installStitchBar(bar, groupLock))
+        return FALSE;
+    bar->ShowGroupAndType(nMainIndex, nSubIndex);
+    finishStitchBar(bar);
+    LoadStitchToolBarValues();
+    return TRUE;
+}
+
+BOOL CMainFrame::ShowFreeHandRadialBar()
+{
+    // The two-lines radial bar under the free-hand radial type (17461), which no popup offers.
+    CTBStitch_Radial_2Lines* bar = new CTBStitch_Radial_2Lines;
+    bar->Values.m_nGroupId = 17427;
+    bar->Values.m_nTypeId = 17461;
+    if (!installStitchBar(bar, 0))
+        return FALSE;
+    finishStitchBar(bar);
+    LoadStitchToolBarValues();
+    return TRUE;
+}
+
+BOOL CMainFrame::installStitchBar(CTBStitch* bar, int groupLock)
+{
     layoutCaptureStitchBar(this);
     delete m_pStitchBar;
     m_pStitchBar = bar;
     if (!bar->CreateEx(this, TBSTYLE_FLAT, kStitchBarStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR))
         return FALSE;
     bar->m_nMode = groupLock;
-    bar->ShowGroupAndType(nMainIndex, nSubIndex);
+    return TRUE;
+}
+
+void CMainFrame::finishStitchBar(CTBStitch* bar)
+{
     bar->CreateControls();
     bar->SetWindowText(loadText(16639));
     bar->SetNotifyWnd(this);
@@ -362,8 +389,6 @@ BOOL CMainFrame::CreateTBStitch(int nMainIndex, int nSubIndex, int groupLock)
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
     layoutApplyStitchBar(this);
-    LoadStitchToolBarValues();
-    return TRUE;
 }
 
 void CMainFrame::LoadStitchToolBarValues()

@@ -84,6 +84,8 @@ public:
     // The stitch tool bar of (group index, type index); false for indexes outside the tables or
     // a pair without a bar (the old bar stays), or when the window cannot be made.
     BOOL CreateTBStitch(int nMainIndex, int nSubIndex, int groupLock);
+    // The stitch tool bar of the free-hand radial command (group 17427, type 17461).
+    BOOL ShowFreeHandRadialBar();
     void LoadStitchToolBarValues();
     BOOL ShowOptionBar(int toolId);
     BOOL FillOptionBar(int groupId, int typeId, CStitch* stitchObject);
@@ -174,6 +176,11 @@ public:
 
 private:
     void endHelpProgram();
+    // The steps around every replacement of the stitch tool bar: the old bar's place recorded and
+    // the bar deleted, the new bar's window made (false when it cannot be; the bar stays stored),
+    // then its controls, caption, docking and recorded place.
+    BOOL installStitchBar(CTBStitch* bar, int groupLock);
+    void finishStitchBar(CTBStitch* bar);
 };
 
 // The selection of a design document in the first status pane: with exactly one selected stitch

@@ -479,3 +479,16 @@ TEST_F(MainFrameTest, BarCommandsShowHideAndRearrangeTheBars)
     EXPECT_TRUE(main->m_wndToolBoxB.IsWindowVisible());
     EXPECT_TRUE(main->IsZoomed());
 }
+
+TEST_F(MainFrameTest, FreeHandRadialBarShowsItsTypeWithTheRadialDefaults)
+{
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    main->m_defaults.Radial.StitchLength = 3.25;
+    ASSERT_TRUE(main->ShowFreeHandRadialBar());
+    CTBStitch* bar = main->GetStitchToolBar();
+    EXPECT_EQ(bar->GetGroupId(), 17427);
+    EXPECT_EQ(bar->GetTypeId(), 17461);
+    EXPECT_TRUE(bar->IsWindowVisible());
+    EXPECT_EQ(((CTBValues_Radial*)bar->GetValues())->StitchLength, 3.25);
+}
