@@ -7,12 +7,11 @@
 // panel layout. UI thread only.
 #pragma once
 
+#include "Zuvo/zuvoview.h"
 #include "interfacetool/rulerbar.h"
 #include "platform/mfc/afxwin.h"
 
-class CZuvoView;
-
-class CChildFrame : public CMDIChildWnd
+class CChildFrame : public CMDIChildWnd, public CViewChildFrameLink
 {
     DECLARE_DYNCREATE(CChildFrame)
 public:
@@ -30,7 +29,7 @@ public:
     // Places the rulers and the view, and updates the rulers' unit, zoom and origin from the view.
     void RecalcRulerLayout();
     // The cursor marks of both rulers (device pixels of the view).
-    void SetRulerMarks(int x, int y);
+    void SetRulerMarks(int x, int y) override;
     CZuvoView* GetZuvoView();
 
     afx_msg int OnCreate(LPCREATESTRUCTA lpCreateStruct);

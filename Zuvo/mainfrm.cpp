@@ -624,6 +624,12 @@ void CMainFrame::DockLeftBars()
     DockBarAfter(&m_wndToolBoxA, &m_wndToolBoxC, AFX_IDW_DOCKBAR_LEFT);
 }
 
+void CMainFrame::RefreshColorBar()
+{
+    if (isWindow(&m_wndColorBar))
+        m_wndColorBar.Invalidate();
+}
+
 void CMainFrame::ReleaseToolButtons()
 {
     m_wndMainToolBox.ReleaseButtons();

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Zuvo/viewmapping.h"
+#include "Zuvo/zuvoview.h"
 #include "elements/pointd.h"
 #include "interfacetool/dudstatusbar.h"
 #include "interfacetool/toolbox.h"
@@ -69,7 +70,7 @@ void mainFrameSetBackgroundSave(DocBackgroundSave save);
 // The maker's web address (command 2509).
 extern const char kMakerWebAddress[];
 
-class CMainFrame : public CMDIFrameWnd, public CZoomDisplay
+class CMainFrame : public CMDIFrameWnd, public CZoomDisplay, public CViewMainFrameLink
 {
     DECLARE_DYNAMIC(CMainFrame)
 public:
@@ -91,13 +92,21 @@ public:
     BOOL FillOptionBar(int groupId, int typeId, CStitch* stitchObject);
     void RebuildOptionBar(CDudTBar* bar, int count, const int* imageIds, const int* commandIds,
                           const BYTE* enables, int resourceId);
-    void UpdateLetteringBar(CElement* element);
+    void UpdateLetteringBar(CElement* element) override;
     void SetLetteringBarData(int kind, LPCSTR fontName, BOOL flag1, BOOL flag2);
     void DockBarAfter(CControlBar* afterBar, CControlBar* bar, UINT dockBarId);
     void DockBottomBars();
     void DockLeftBars();
     void ReleaseToolButtons();
-    CTBarColor* GetColorBar() { return &m_wndColorBar; }
+    CTBarColor* GetColorBar() override { return &m_wndColorBar; }
+    // What the design views ask of the frame.
+    CWnd* GetFirstToolBox() override { return &m_wndMainToolBox; }
+    void RefreshColorBar() override;
+    void EnableZoomBox() override {} // the zoom box comes with the main tool box's controls
+    void ShowPointerPosition(CPointD position, CPointD offset) override
+    {
+        SetStatusPosition(position, offset);
+    }
     CTBStitch* GetStitchToolBar() { return m_pStitchBar; }
     void BuildToolBarCmdSets();
     CGenTBarCmd* FindToolBoxSet(int resourceId) const;
@@ -114,7 +123,7 @@ public:
     void ClearStatusPanes();
 
     // The overview window: re-attached to the active view when it exists.
-    void RefreshOverview() {}
+    void RefreshOverview() override {}
 
     // The zoom box of the main tool box shows the view's zoom.
     void ShowZoomPercent(int percent) override;
