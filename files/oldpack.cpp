@@ -1,7 +1,9 @@
 // The older packed design file: unpacking, and the payload steps of packing.
 #include "files/oldpack.h"
 
+#include "engine/records/design.h"
 #include "engine/records/fileutil.h"
+#include "files/oldbody.h"
 #include "files/oldfile.h"
 #include "library/bytediff.h"
 #include "machine/mbytes.h"
@@ -185,4 +187,91 @@ const OldPayloadTrailer* oldFileUnpack(const char* packedPath, const char* targe
     if (madeFolder)
         tempfileFolderRemove(folder);
     return ok && trailer ? trailer : nullptr;
+}
+
+void oldFileTrailerFromDesign(const DesignRecord* design, OldPayloadTrailer* trailer)
+{
+    const DesignExtInfo info = design->extInfo;
+    uint8_t* t = trailer->bytes;
+    std::memset(t, 0, kOldTrailerSize);
+    mbytesPut32(t, info.value1);
+    mbytesPut32(t + 4, info.value2);
+    std::memcpy(t + 8, info.text1, sizeof info.text1);
+    mbytesPut32(t + 72, info.value3);
+    for (int i = 0; i < 64; ++i)
+        mbytesPut32(t + 76 + 4 * i, info.table[i]);
+    mbytesPut32(t + kOldTrailerAtMethod, info.value4);
+    mbytesPut32(t + kOldTrailerAtLength, info.value5);
+    std::memcpy(t + 340, info.text2, sizeof info.text2);
+}
+
+bool oldFilePack(bool deleteSource, const char* stitchPath, const char* targetPath, DesignRecord* design,
+                 const OldPreviewPicture* preview)
+{
+    if (!stitchPath || !stitchPath[0] || !targetPath || !targetPath[0] || !design)
+        return false;
+    const long long length = pathfileSize(stitchPath);
+    if (length < 1 || length > static_cast<long long>(kOldUnpackedMax))
+        return false;
+    design->extInfo.value4 = kOldMethodZlib;
+    design->extInfo.value5 = static_cast<int32_t>(length);
+    OldPayloadTrailer trailer;
+    oldFileTrailerFromDesign(design, &trailer);
+    char folder[kFilePathMax], work[kFilePathMax];
+    if (tempfileFolderNew(folder, sizeof folder, "zuvo-pack-") != 0)
+        return false;
+    bool ok =
+        mpathJoin(work, sizeof work, folder, "payload", ".tmp") == 0 && oldFileDeflate(stitchPath, work);
+    if (deleteSource)
+        pathfileRemove(stitchPath);
+    Buffer payload;
+    ok = ok && oldFileWrapPayload(work, &trailer) && fileReadAll(work, &payload.data, &payload.size) == 0;
+    tempfileFolderRemove(folder);
+    if (!ok)
+        return false;
+    const uint64_t previewLength = oldFilePreviewBytes(preview, nullptr);
+    const uint64_t summaryAt = kOldHeaderSize + kOldTableSize;
+    const uint64_t previewAt = summaryAt + kOldSummaryFull;
+    const uint64_t payloadAt = previewAt + previewLength;
+    const uint64_t total = payloadAt + static_cast<uint64_t>(payload.size);
+    uint8_t* bytes = static_cast<uint8_t*>(std::calloc(total, 1));
+    if (!bytes)
+        return false;
+    oldFileMakeHeader(bytes, kOldKindPacked);
+    uint8_t* table = bytes + kOldTableAt;
+    mbytesPut32(table + 8 * kOldSectionSummary, kOldSummaryFull);
+    mbytesPut32(table + 8 * kOldSectionSummary + 4, static_cast<int64_t>(summaryAt));
+    oldSummaryBuild(design, bytes + summaryAt);
+    if (previewLength > 0) {
+        mbytesPut32(table + 8 * kOldSectionPreview, static_cast<int64_t>(previewLength));
+        mbytesPut32(table + 8 * kOldSectionPreview + 4, static_cast<int64_t>(previewAt));
+        oldFilePreviewBytes(preview, bytes + previewAt);
+    }
+    mbytesPut32(table + 8 * kOldSectionPayload, payload.size);
+    mbytesPut32(table + 8 * kOldSectionPayload + 4, static_cast<int64_t>(payloadAt));
+    std::memcpy(bytes + payloadAt, payload.data, static_cast<size_t>(payload.size));
+    ok = fileWriteAll(targetPath, bytes, static_cast<long>(total)) == 0;
+    std::free(bytes);
+    return ok;
+}
+
+int oldFileSaveWrapped(DesignRecord* design, const char* targetPath, const OldPreviewPicture* preview,
+                       bool withoutBackground, const OldProgress* progress)
+{
+    char folder[kFilePathMax], work[kFilePathMax];
+    const bool haveFolder = tempfileFolderNew(folder, sizeof folder, "zuvo-save-") == 0;
+    if (!haveFolder || mpathJoin(work, sizeof work, folder, "design", ".sti") != 0)
+        work[0] = 0;
+    // The background is hidden from the writer for the call and given back afterwards.
+    uint8_t* image = design ? design->image : nullptr;
+    if (design && withoutBackground)
+        design->image = nullptr;
+    int result = oldFileWriteDesign(work, design, preview, progress);
+    if (design)
+        design->image = image;
+    if (result == 0 && !oldFilePack(true, work, targetPath, design, preview))
+        result = -101;
+    if (haveFolder)
+        tempfileFolderRemove(folder);
+    return result;
 }

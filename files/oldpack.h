@@ -16,6 +16,10 @@
 
 #include <cstdint>
 
+struct DesignRecord;
+struct OldPreviewPicture;
+struct OldProgress;
+
 enum {
     kOldTrailerSize = 404,
     kOldTrailerAtMethod = 332,
@@ -37,6 +41,23 @@ struct OldPayloadTrailer {
 // inside it, is 408 bytes or fewer, names an unknown method or an implausible length, or when a
 // file cannot be read or written. A failed unpacking leaves no work file behind.
 const OldPayloadTrailer* oldFileUnpack(const char* packedPath, const char* targetPath);
+
+// Makes a packed file at `targetPath` from the stitch file written from `design`: the design's
+// summary, the preview picture (may be null) and the stitch file compressed and wrapped with the
+// design's information block as trailer (its method and length words are set in the design).
+// With `deleteSource` the stitch file is deleted once compressed, whatever the compression gave.
+// The target is replaced only by a whole file. False on any failure.
+bool oldFilePack(bool deleteSource, const char* stitchPath, const char* targetPath, DesignRecord* design,
+                 const OldPreviewPicture* preview);
+
+// Writes the design as a packed file: the stitch file is written in a private work folder and
+// packed. `withoutBackground` leaves the background picture out. 0 written; the result of the
+// stitch file writer when that failed; -101 when packing failed.
+int oldFileSaveWrapped(DesignRecord* design, const char* targetPath, const OldPreviewPicture* preview,
+                       bool withoutBackground, const OldProgress* progress);
+
+// The trailer of a design: its information block as stored, field by field.
+void oldFileTrailerFromDesign(const DesignRecord* design, OldPayloadTrailer* trailer);
 
 // ---- Steps on whole files ----
 
