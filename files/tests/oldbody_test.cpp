@@ -666,8 +666,9 @@ TEST_F(OldBodyTest, TruncatedFilesGiveResults)
         // A record head cut short ends its list without failing the read.
         const int r = readStrict(cut, &strict);
         EXPECT_TRUE(r >= 0 && r <= 9) << length;
-        if (r != 0)
+        if (r != 0) {
             EXPECT_EQ(0, listCountAll(strict->objects)) << length;
+        }
         const int l = readLenient(cut, &lenient);
         if (length >= ns.offset + 12 + 64 && length < ns.offset + ns.size) {
             // Cut inside the node list: the nodes read so far, no objects.
