@@ -980,6 +980,23 @@ void oldSummaryBuild(DesignRecord* d, uint8_t* s)
     }
 }
 
+int oldFileFillInfo(DesignRecord* design, OldFileInfo* info)
+{
+    if (!design || !info)
+        return 0;
+    uint8_t summary[kOldSummaryFull];
+    oldSummaryBuild(design, summary);
+    uint8_t header[kOldHeaderSize] = {};
+    mbytesPut16(header + kOldAtVersion, kOldVersion); // the medium layout
+    const float width = info->width, height = info->height;
+    oldFileInfoFromSummary(info, header, summary);
+    if (design->width < 0)
+        info->width = width;
+    if (design->height < 0)
+        info->height = height;
+    return 1;
+}
+
 int oldBodyRead(const uint8_t* file, uint64_t size, DesignRecord* design, bool lenient,
                 const OldProgress* progress)
 {

@@ -29,6 +29,7 @@
 #include <vector>
 
 struct DesignRecord;
+struct OldFileInfo;
 struct OldPreviewPicture;
 
 // Progress reports of a whole-design read or write; every member may be null.
@@ -92,6 +93,11 @@ bool oldFileDesignBytes(DesignRecord* design, const OldPreviewPicture* preview, 
 // The full summary (9576 bytes) of the design, as the writers build it: the design's last-saved
 // time is set to now and its creation time, when 0, to the same time.
 void oldSummaryBuild(DesignRecord* design, uint8_t* out);
+
+// Fills the information record from the design through the medium summary that the writer builds
+// (which stamps the design's last-saved time); width and height only when not negative. 1, or 0
+// when an argument is missing.
+int oldFileFillInfo(DesignRecord* design, OldFileInfo* info);
 
 // Applies a summary of the header's layout to the design: sizes, start and end point clamped to
 // the design area, thread entries cleared, texts and times (medium and full), margins, current

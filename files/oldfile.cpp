@@ -346,3 +346,63 @@ int oldFileProbe(const char* path, int kind)
     const bool tagged = kind == kOldKindPacked ? oldFileIsPacked(header) : oldFileIsStitch(header);
     return whole && tagged && oldFileSection(table, kOldSectionPayload).size != 0 ? 1 : 0;
 }
+
+void oldFileInfoClear(OldFileInfo* info)
+{
+    std::memset(info, 0, sizeof *info);
+    info->stitches = -1;
+    info->colours = -1;
+    info->colourChanges = -1;
+    info->firstTextSize = sizeof info->firstText;
+    info->nameSize = sizeof info->name;
+    info->descriptionSize = sizeof info->description;
+    info->fourthTextSize = sizeof info->fourthText;
+}
+
+void oldFileInfoFromSummary(OldFileInfo* info, const uint8_t* header, const uint8_t* s)
+{
+    info->width = getFloat(s + kOldSumWidth);
+    info->height = getFloat(s + kOldSumHeight);
+    info->stitches = static_cast<int32_t>(mbytesGet32(s + kOldSumStitches));
+    info->colours = static_cast<int16_t>(mbytesGet16(s + kOldSumColours));
+    if (!oldSummaryIsFull(header) && !oldSummaryIsMedium(header))
+        return;
+    info->colourChanges = mbytesGet16(s + kOldSumColourChanges);
+    info->created = static_cast<int32_t>(mbytesGet32(s + kOldSumCreated));
+    info->saved = static_cast<int32_t>(mbytesGet32(s + kOldSumSaved));
+    auto copy = [](char* out, const uint8_t* field, size_t capacity) {
+        std::memcpy(out, field, capacity);
+        out[capacity - 1] = 0;
+    };
+    copy(info->firstText, s + kOldSumText1, sizeof info->firstText);
+    copy(info->name, s + kOldSumName, sizeof info->name);
+    copy(info->description, s + kOldSumDescription, sizeof info->description);
+    copy(info->fourthText, s + kOldSumText4, sizeof info->fourthText);
+}
+
+int oldFileReadInfo(const char* path, OldFileInfo* info)
+{
+    if (!info)
+        return 7;
+    oldFileInfoClear(info);
+    FILE* file = path && path[0] ? pathfileOpen(path, "rb") : nullptr;
+    if (!file)
+        return 1;
+    uint8_t header[kOldHeaderSize], table[kOldTableSize];
+    int result = readHeaderAndTable(file, header, table, false);
+    if (result == 3)
+        result = 2;
+    const OldSection sum = oldFileSection(table, kOldSectionSummary);
+    if (result == 0 && sum.size == 0)
+        result = 4;
+    uint8_t bytes[kOldSummaryFull] = {};
+    const size_t length = oldSummaryLength(header);
+    if (result == 0 && fseeko(file, static_cast<off_t>(sum.offset), SEEK_SET) != 0)
+        result = 3;
+    if (result == 0 && fread(bytes, 1, length, file) != length)
+        result = oldSummaryIsFull(header) ? 7 : oldSummaryIsMedium(header) ? 5 : 6;
+    if (result == 0)
+        oldFileInfoFromSummary(info, header, bytes);
+    fclose(file);
+    return result;
+}

@@ -114,6 +114,36 @@ struct OldFileSummary {
     uint8_t palette[kOldPaletteBytes];
 };
 
+// A summary as the design information of older releases kept it (engine units).
+#pragma pack(push, 1)
+struct OldFileInfo {
+    float width, height;
+    int32_t stitches;
+    int16_t colours;
+    int32_t colourChanges;
+    int32_t created, saved;
+    char firstText[32];
+    int32_t firstTextSize;
+    char name[64];
+    int32_t nameSize;
+    char description[128];
+    int32_t descriptionSize;
+    char fourthText[64];
+    int32_t fourthTextSize;
+};
+#pragma pack(pop)
+static_assert(sizeof(OldFileInfo) == 330, "OldFileInfo is 330 bytes");
+
+// Sizes 0, the three counts -1, times 0, texts empty with their capacities.
+void oldFileInfoClear(OldFileInfo* info);
+// Fills the record from an older file's summary. 0; 7 no record; 1 cannot open or header shorter
+// than 128 bytes; 2 not accepted or table shorter than 512 bytes; 3 read error; 4 no summary;
+// 5, 6, 7 the medium, short or full summary shorter than its layout.
+int oldFileReadInfo(const char* path, OldFileInfo* info);
+// Fills the record from the summary layout bytes of a header's layout (texts and times for the
+// medium and full layouts).
+void oldFileInfoFromSummary(OldFileInfo* info, const uint8_t* header, const uint8_t* summary);
+
 // ---- Headers ----
 
 // The tag is one of the two, its NUL included, and the version is at most 200.

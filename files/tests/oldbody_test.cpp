@@ -709,6 +709,49 @@ TEST_F(OldBodyTest, PreviewNamesAndResults)
     EXPECT_STREQ("", path);
 }
 
+// The information record from a written file, from the design itself, and from short summaries.
+TEST_F(OldBodyTest, InformationRecord)
+{
+    DesignPtr source(richDesign());
+    Bytes file = bytesOf(source.get());
+    OldFileInfo fromFile, fromDesign;
+    ASSERT_EQ(0, oldFileReadInfo(write(file, "a.sti").c_str(), &fromFile));
+    EXPECT_EQ(1000.0f, val(fromFile.width));
+    EXPECT_EQ(3 + 4 + 3 + 3, val(fromFile.stitches)); // the stitch points of both parts of both objects
+    EXPECT_EQ(3, val(fromFile.colours));
+    EXPECT_STREQ("Rose", fromFile.name);
+    EXPECT_EQ(64, val(fromFile.nameSize));
+    ASSERT_EQ(1, oldFileFillInfo(source.get(), &fromDesign));
+    EXPECT_EQ(0, std::memcmp(&fromFile, &fromDesign, offsetof(OldFileInfo, created)));
+    EXPECT_STREQ(fromFile.description, fromDesign.description);
+    EXPECT_EQ(0, oldFileFillInfo(nullptr, &fromDesign));
+
+    struct Case {
+        const char* what;
+        uint16_t subVersion;
+        uint32_t summarySize;
+        size_t keep;
+        int result;
+    } cases[] = {
+        {"no summary", 10, 0, file.size(), 4},
+        {"full summary cut", 10, kOldSummaryFull, 640 + 400, 7},
+        {"medium summary cut", 0, kOldSummaryFull, 640 + 300, 5},
+        {"short summary cut", 3, kOldSummaryFull, 640 + 30, 6},
+        {"table cut", 10, kOldSummaryFull, 600, 2},
+    };
+    for (const Case& c : cases) {
+        Bytes edited(file.begin(), file.begin() + static_cast<long>(c.keep));
+        mbytesPut16(&edited[kOldAtSubVersion], c.subVersion);
+        if (c.keep > kOldTableAt + 4)
+            mbytesPut32(&edited[kOldTableAt], c.summarySize);
+        OldFileInfo info;
+        EXPECT_EQ(c.result, oldFileReadInfo(write(edited, "cut.sti").c_str(), &info)) << c.what;
+        EXPECT_EQ(-1, val(info.stitches)) << c.what;
+    }
+    EXPECT_EQ(7, oldFileReadInfo("x", nullptr));
+    EXPECT_EQ(1, oldFileReadInfo((dir + "/missing").c_str(), &fromFile));
+}
+
 // A packed file whose payload is a packed file again, to any depth, ends without a hang and
 // leaves no work folder behind.
 TEST_F(OldBodyTest, NestedPackedFilesEnd)
