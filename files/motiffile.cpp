@@ -19,21 +19,6 @@ const float kSizeMax = 9999.0f;
 const float kSizeMin = 0.2f;
 const uint64_t kRecordMin = 67; // a record of one point: 58 + 9
 
-float getFloat(const uint8_t* p)
-{
-    const uint32_t bits = mbytesGet32(p);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-void putFloat(uint8_t* p, float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    mbytesPut32(p, bits);
-}
-
 uint32_t byteSum(const uint8_t* data, uint64_t length)
 {
     uint32_t sum = 0;
@@ -90,7 +75,7 @@ int motifReadBytes(const uint8_t* data, size_t size, float* width, float* height
     const uint32_t check = sums ? byteSum(copy.data(), tableEnd) : crcOfBuffer(copy.data(), copy.size());
     if (check != mbytesGet32(data + 22))
         return -1;
-    const float w = clampSize(getFloat(data + 6)), h = clampSize(getFloat(data + 10));
+    const float w = clampSize(mbytesGetFloat(data + 6)), h = clampSize(mbytesGetFloat(data + 10));
     const uint8_t* table = data + kMotifHeaderSize;
     if (list) {
         CDudList* lines = new CDudList;
@@ -113,7 +98,7 @@ int motifReadBytes(const uint8_t* data, size_t size, float* width, float* height
             CPointD* knots = new CPointD[k];
             for (uint64_t i = 0; i < k; ++i) {
                 const uint8_t* p = r + kMotifLineHead + 9 * i;
-                knots[i] = CPointD(clampCoord(getFloat(p), w), clampCoord(getFloat(p + 4), h));
+                knots[i] = CPointD(clampCoord(mbytesGetFloat(p), w), clampCoord(mbytesGetFloat(p + 4), h));
             }
             CPly* line = new CPly(knots, static_cast<int>(k));
             line->SetColor(static_cast<UINT>(colour));
@@ -196,8 +181,8 @@ bool motifBuildBytes(CDudList* list, const uint8_t* colours, int count, std::vec
     uint8_t* b = out->data();
     mbytesPut16(b, kMotifMagic);
     mbytesPut32(b + 2, 121);
-    putFloat(b + 6, static_cast<float>(maxX - minX));
-    putFloat(b + 10, static_cast<float>(maxY - minY));
+    mbytesPutFloat(b + 6, static_cast<float>(maxX - minX));
+    mbytesPutFloat(b + 10, static_cast<float>(maxY - minY));
     mbytesPut32(b + 14, static_cast<int64_t>(table.size()));
     mbytesPut32(b + 18, static_cast<int64_t>(lines.size()));
     mbytesPut32(b + 26, static_cast<int64_t>(first));
@@ -217,8 +202,8 @@ bool motifBuildBytes(CDudList* list, const uint8_t* colours, int count, std::vec
         mbytesPut32(r + 6, l.count);
         mbytesPut32(r + 10, kMotifLineHead + 9 * l.count);
         for (int i = 0; i < l.count; ++i) {
-            putFloat(r + kMotifLineHead + 9 * i, static_cast<float>(l.knots[i].x - minX));
-            putFloat(r + kMotifLineHead + 9 * i + 4, static_cast<float>(l.knots[i].y - minY));
+            mbytesPutFloat(r + kMotifLineHead + 9 * i, static_cast<float>(l.knots[i].x - minX));
+            mbytesPutFloat(r + kMotifLineHead + 9 * i + 4, static_cast<float>(l.knots[i].y - minY));
         }
         r += kMotifLineHead + 9 * l.count;
     }

@@ -60,21 +60,6 @@ enum {
 const int kParamEntries[kParamRecords] = {0,  0,  1,  2,  3,  4,  5,  6,  7,  8, 9,
                                           10, 11, 12, 13, 14, 15, 18, 19, 16, 17};
 
-float getFloat(const uint8_t* p)
-{
-    const uint32_t bits = mbytesGet32(p);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-uint32_t floatBits(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 // Truncation toward zero that saturates, NaN as 0.
 int32_t truncInt(float value)
 {
@@ -218,7 +203,7 @@ Path* readPath(Body& b, const Window& w, uint64_t at)
     path->shapeParam = static_cast<int32_t>(mbytesGet32(h + 8));
     const uint8_t* p = b.data + at + kPathHead;
     for (uint64_t i = 0; i < count; ++i, p += kPointBytes)
-        path->points[i] = PathPoint{getFloat(p), getFloat(p + 4), p[8], 0};
+        path->points[i] = PathPoint{mbytesGetFloat(p), mbytesGetFloat(p + 4), p[8], 0};
     return path;
 }
 
@@ -254,24 +239,24 @@ uint64_t readParams(Body& b, const Window& w, uint64_t at, StitchParams* p)
         return length;
     }
     std::memset(r + length, 0, kParamRecord - length);
-    p->maxStitchLength = getFloat(r + 8);
-    p->minStitchLength = getFloat(r + 12);
-    p->stitchLength = getFloat(r + 16);
-    p->randomLow = getFloat(r + 20);
-    p->randomHigh = getFloat(r + 24);
-    p->angle = getFloat(r + 28);
-    p->spacing = getFloat(r + 32);
-    p->extraLength1 = getFloat(r + 36);
-    p->extraLength2 = getFloat(r + 40);
-    p->extraValue1 = getFloat(r + 44);
-    p->extraValue2 = getFloat(r + 48);
-    p->compensation = getFloat(r + 52);
-    p->extraValue3 = getFloat(r + 56);
-    p->runStitchLength = getFloat(r + 60);
+    p->maxStitchLength = mbytesGetFloat(r + 8);
+    p->minStitchLength = mbytesGetFloat(r + 12);
+    p->stitchLength = mbytesGetFloat(r + 16);
+    p->randomLow = mbytesGetFloat(r + 20);
+    p->randomHigh = mbytesGetFloat(r + 24);
+    p->angle = mbytesGetFloat(r + 28);
+    p->spacing = mbytesGetFloat(r + 32);
+    p->extraLength1 = mbytesGetFloat(r + 36);
+    p->extraLength2 = mbytesGetFloat(r + 40);
+    p->extraValue1 = mbytesGetFloat(r + 44);
+    p->extraValue2 = mbytesGetFloat(r + 48);
+    p->compensation = mbytesGetFloat(r + 52);
+    p->extraValue3 = mbytesGetFloat(r + 56);
+    p->runStitchLength = mbytesGetFloat(r + 60);
     p->staggerCount = static_cast<int16_t>(mbytesGet16(r + 64));
     p->splitLongStitches = mbytesGet16(r + 66);
-    p->extraValue4 = getFloat(r + 68);
-    p->extraValue5 = getFloat(r + 72);
+    p->extraValue4 = mbytesGetFloat(r + 68);
+    p->extraValue5 = mbytesGetFloat(r + 72);
     p->extraOption1 = static_cast<int32_t>(mbytesGet32(r + 76));
     p->mode = static_cast<int32_t>(mbytesGet32(r + 80));
     p->extraOption2 = static_cast<int32_t>(mbytesGet32(r + 84));
@@ -315,8 +300,8 @@ ObjectPart* readPart(Body& b, const Window& w, uint64_t at)
     if (!part)
         return nullptr;
     part->type = mbytesGet16(h + 4);
-    part->rect = EngRect{truncInt(getFloat(h + 6)), truncInt(getFloat(h + 14)), truncInt(getFloat(h + 10)),
-                         truncInt(getFloat(h + 18))};
+    part->rect = EngRect{truncInt(mbytesGetFloat(h + 6)), truncInt(mbytesGetFloat(h + 14)),
+                         truncInt(mbytesGetFloat(h + 10)), truncInt(mbytesGetFloat(h + 18))};
     const uint32_t pathsAt = mbytesGet32(h + 22), pathsSize = mbytesGet32(h + 26);
     const uint32_t paramsAt = mbytesGet32(h + 30), paramsSize = mbytesGet32(h + 34);
     if (pathsSize != 0) {
@@ -357,8 +342,8 @@ bool readNode(Body& b, const Window& w, uint64_t at)
     if (!node)
         return false;
     node->state = static_cast<int16_t>(mbytesGet16(h + 4));
-    node->rect = EngRect{truncInt(getFloat(h + 6)), truncInt(getFloat(h + 14)), truncInt(getFloat(h + 10)),
-                         truncInt(getFloat(h + 18))};
+    node->rect = EngRect{truncInt(mbytesGetFloat(h + 6)), truncInt(mbytesGetFloat(h + 14)),
+                         truncInt(mbytesGetFloat(h + 10)), truncInt(mbytesGetFloat(h + 18))};
     if (mbytesGet32(h + 22) > 0)
         node->path = readPath(b, w, at + mbytesGet32(h + 26));
     RawNode raw{node, false, {}};
@@ -646,10 +631,10 @@ int readBackground(Body& b, const Window& w, DesignRecord* d)
     d->image = image;
     d->imageWidth = static_cast<int32_t>(bytesPerRow);
     d->imageHeight = static_cast<int32_t>(rows);
-    d->imageResX = truncInt(getFloat(h + 4));
-    d->imageResY = truncInt(getFloat(h + 8));
-    d->imageScaleX = getFloat(h + 12);
-    d->imageScaleY = getFloat(h + 16);
+    d->imageResX = truncInt(mbytesGetFloat(h + 4));
+    d->imageResY = truncInt(mbytesGetFloat(h + 8));
+    d->imageScaleX = mbytesGetFloat(h + 12);
+    d->imageScaleY = mbytesGetFloat(h + 16);
     d->imagePaletteCount = static_cast<int32_t>(kept);
     std::memcpy(d->imagePalette, palette, sizeof palette);
     return 0;
@@ -672,7 +657,7 @@ void putText(uint8_t* out, const char* text, size_t capacity)
 
 PathPoint getPoint(const uint8_t* p)
 {
-    return PathPoint{getFloat(p), getFloat(p + 4), p[8], 0};
+    return PathPoint{mbytesGetFloat(p), mbytesGetFloat(p + 4), p[8], 0};
 }
 
 // ---------------------------------------------------------------- writing
@@ -691,7 +676,7 @@ public:
     }
     void put16(uint64_t at, int64_t v) { mbytesPut16(&bytes[at], v); }
     void put32(uint64_t at, int64_t v) { mbytesPut32(&bytes[at], v); }
-    void putFloat(uint64_t at, float v) { mbytesPut32(&bytes[at], floatBits(v)); }
+    void putFloat(uint64_t at, float v) { mbytesPutFloat(&bytes[at], v); }
     void append(const void* data, size_t n)
     {
         const uint8_t* p = static_cast<const uint8_t*>(data);
@@ -896,8 +881,8 @@ void oldFileSetTraceHooks(OldTraceFn level3, OldTraceFn level4)
 
 void oldSummaryApply(DesignRecord* d, const uint8_t* header, const uint8_t* s)
 {
-    d->width = getFloat(s + kOldSumWidth);
-    d->height = getFloat(s + kOldSumHeight);
+    d->width = mbytesGetFloat(s + kOldSumWidth);
+    d->height = mbytesGetFloat(s + kOldSumHeight);
     d->startPoint = clampPoint(getPoint(s + kOldSumStart), d->width, d->height);
     d->endPoint = clampPoint(getPoint(s + kOldSumEnd), d->width, d->height);
     for (ThreadEntry& e : d->threads)
@@ -915,8 +900,8 @@ void oldSummaryApply(DesignRecord* d, const uint8_t* header, const uint8_t* s)
     copyField(d->info4, s + kOldSumText4, sizeof d->info4);
     if (!full)
         return;
-    d->marginX = getFloat(s + kOldSumMarginX);
-    d->marginY = getFloat(s + kOldSumMarginY);
+    d->marginX = mbytesGetFloat(s + kOldSumMarginX);
+    d->marginY = mbytesGetFloat(s + kOldSumMarginY);
     d->currentPoint = clampPoint(getPoint(s + kOldSumCurrent), d->width, d->height);
     for (int i = 0; i < 3; ++i)
         d->colourWords[i] = static_cast<int16_t>(mbytesGet16(s + kOldSumColourSettings + 2 * i));
@@ -935,7 +920,7 @@ void oldSummaryApply(DesignRecord* d, const uint8_t* header, const uint8_t* s)
 void oldSummaryBuild(DesignRecord* d, uint8_t* s)
 {
     std::memset(s, 0, kOldSummaryFull);
-    auto putF = [&](size_t at, float v) { mbytesPut32(s + at, floatBits(v)); };
+    auto putF = [&](size_t at, float v) { mbytesPutFloat(s + at, v); };
     auto putPoint = [&](size_t at, PathPoint p) {
         const PathPoint c = clampPoint(p, d->width, d->height);
         putF(at, c.x);

@@ -22,14 +22,6 @@ const uint32_t kReservedWord = 0;
 char gProgramName[kOldProgramNameMax + 1] = "";
 char gProgramFile[kFilePathMax] = "";
 
-float getFloat(const uint8_t* p)
-{
-    const uint32_t bits = mbytesGet32(p);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 bool tagIs(const uint8_t* header, const char* tag)
 {
     return header && std::memcmp(header + kOldAtTag, tag, sizeof kStitchTag) == 0 &&
@@ -272,16 +264,16 @@ int oldFileReadSummary(const char* path, OldFileSummary* summary)
     }
     const bool full = oldSummaryIsFull(header);
     const bool medium = full || oldSummaryIsMedium(header);
-    summary->width = getFloat(bytes + kOldSumWidth) / 10;
-    summary->height = getFloat(bytes + kOldSumHeight) / 10;
+    summary->width = mbytesGetFloat(bytes + kOldSumWidth) / 10;
+    summary->height = mbytesGetFloat(bytes + kOldSumHeight) / 10;
     if (full) {
-        summary->marginX = getFloat(bytes + kOldSumMarginX) / 10;
-        summary->marginY = getFloat(bytes + kOldSumMarginY) / 10;
+        summary->marginX = mbytesGetFloat(bytes + kOldSumMarginX) / 10;
+        summary->marginY = mbytesGetFloat(bytes + kOldSumMarginY) / 10;
     }
-    summary->startX = getFloat(bytes + kOldSumStart) / 10;
-    summary->startY = getFloat(bytes + kOldSumStart + 4) / 10;
-    summary->endX = getFloat(bytes + kOldSumEnd) / 10;
-    summary->endY = getFloat(bytes + kOldSumEnd + 4) / 10;
+    summary->startX = mbytesGetFloat(bytes + kOldSumStart) / 10;
+    summary->startY = mbytesGetFloat(bytes + kOldSumStart + 4) / 10;
+    summary->endX = mbytesGetFloat(bytes + kOldSumEnd) / 10;
+    summary->endY = mbytesGetFloat(bytes + kOldSumEnd + 4) / 10;
     summary->stitches = static_cast<int32_t>(mbytesGet32(bytes + kOldSumStitches));
     summary->colours = mbytesGet16(bytes + kOldSumColours);
     if (medium) {
@@ -361,8 +353,8 @@ void oldFileInfoClear(OldFileInfo* info)
 
 void oldFileInfoFromSummary(OldFileInfo* info, const uint8_t* header, const uint8_t* s)
 {
-    info->width = getFloat(s + kOldSumWidth);
-    info->height = getFloat(s + kOldSumHeight);
+    info->width = mbytesGetFloat(s + kOldSumWidth);
+    info->height = mbytesGetFloat(s + kOldSumHeight);
     info->stitches = static_cast<int32_t>(mbytesGet32(s + kOldSumStitches));
     info->colours = static_cast<int16_t>(mbytesGet16(s + kOldSumColours));
     if (!oldSummaryIsFull(header) && !oldSummaryIsMedium(header))

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 inline uint16_t mbytesGet16(const uint8_t* p)
 {
@@ -25,4 +26,20 @@ inline void mbytesPut32(uint8_t* p, int64_t value)
 {
     for (int i = 0; i < 4; i++)
         p[i] = (uint8_t)(value >> (8 * i));
+}
+
+// A float stored as its 32 bits, every value kept as it is (also NaN and infinities).
+inline float mbytesGetFloat(const uint8_t* p)
+{
+    const uint32_t bits = mbytesGet32(p);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+inline void mbytesPutFloat(uint8_t* p, float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    mbytesPut32(p, bits);
 }
