@@ -752,6 +752,48 @@ TEST_F(OldBodyTest, InformationRecord)
     EXPECT_EQ(1, oldFileReadInfo((dir + "/missing").c_str(), &fromFile));
 }
 
+std::vector<std::string> gReports;
+void onTitle(const char* text, int, int)
+{
+    gReports.push_back(std::string("title") + text);
+}
+void onStep(const char* text, int percent)
+{
+    gReports.push_back(text ? text : std::to_string(percent));
+}
+void onFinish()
+{
+    gReports.push_back("finish");
+}
+
+// Progress of a read and a write: the title, each step's text and percentages, the finish, also
+// when the read fails after the table.
+TEST_F(OldBodyTest, ProgressReports)
+{
+    DesignPtr source(richDesign());
+    const OldProgress progress{nullptr, onTitle, onStep, onFinish, "background", "objects", "nodes"};
+    const std::string path = dir + "/p.sti";
+    gReports.clear();
+    ASSERT_EQ(0, oldFileWriteDesign(path.c_str(), source.get(), nullptr, &progress));
+    EXPECT_EQ("title ", gReports.front());
+    EXPECT_EQ("finish", gReports.back());
+    gReports.clear();
+    DesignPtr back(designNew(1, 1, 0, 0));
+    ASSERT_EQ(0, oldFileReadDesign(path.c_str(), back.get(), &progress));
+    const std::vector<std::string> expected = {"title ", "background", "33", "66", "100", "nodes"};
+    ASSERT_GE(gReports.size(), expected.size());
+    EXPECT_EQ(expected, std::vector<std::string>(gReports.begin(), gReports.begin() + 6));
+    EXPECT_NE(gReports.end(), std::find(gReports.begin(), gReports.end(), "objects"));
+    EXPECT_EQ("100", gReports[gReports.size() - 2]);
+    EXPECT_EQ("finish", gReports.back());
+
+    Bytes cut = load(path);
+    cut.resize(section(cut, kOldSectionColours).offset + 1);
+    gReports.clear();
+    EXPECT_EQ(kOldReadColours, oldFileReadDesign(write(cut, "cut.sti").c_str(), back.get(), &progress));
+    EXPECT_EQ((std::vector<std::string>{"title ", "finish"}), gReports);
+}
+
 // A packed file whose payload is a packed file again, to any depth, ends without a hang and
 // leaves no work folder behind.
 TEST_F(OldBodyTest, NestedPackedFilesEnd)
