@@ -3,6 +3,7 @@
 
 #include "Zuvo/designoptions.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/overview.h"
 #include "Zuvo/panellayout.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -215,6 +216,8 @@ void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeact
         return;
     if (pActivateWnd == NULL) {
         // The last design window is going away.
+        if (main->m_pOverview != NULL)
+            main->m_pOverview->DetachView();
         main->ClearStatusPanes();
         return;
     }

@@ -4,6 +4,7 @@
 #include "Zuvo/datafolders.h"
 #include "Zuvo/debuglog.h"
 #include "Zuvo/designoptions.h"
+#include "Zuvo/overview.h"
 #include "Zuvo/panellayout.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/zuvodoc.h"
@@ -149,8 +150,8 @@ CStiTBarInitCmd::~CStiTBarInitCmd()
 
 CMainFrame::CMainFrame()
     : m_nLetteringKind(3), m_pVariantsPopup(NULL), m_pStitchBar(NULL), m_pStitchDrop(NULL),
-      m_pOptionBar(NULL), m_nZoomMode(0), m_bBusy(0), m_nLastToolCommand(0), m_hHelpProcess(NULL),
-      m_dwHelpProcessId(0)
+      m_pOptionBar(NULL), m_pOverview(NULL), m_nZoomMode(0), m_bBusy(0), m_nLastToolCommand(0),
+      m_hHelpProcess(NULL), m_dwHelpProcessId(0)
 {
 }
 
@@ -160,6 +161,7 @@ CMainFrame::~CMainFrame()
     delete m_pOptionBar;
     delete m_pStitchBar;
     delete m_pStitchDrop;
+    delete m_pOverview;
     POSITION pos = m_toolBoxSets.GetHeadPosition();
     while (pos != NULL)
         delete m_toolBoxSets.GetNext(pos);

@@ -19,6 +19,7 @@
 #include "platform/mfc/afxext.h"
 #include "stitches/defstipara.h"
 
+class CDlgAerialView;
 class CDudList;
 class CElement;
 class CStitch;
@@ -122,8 +123,13 @@ public:
     void SetStatusColor(COLORREF colour);
     void ClearStatusPanes();
 
-    // The overview window: re-attached to the active view when it exists.
-    void RefreshOverview() override {}
+    // The overview window, when it is open, is bound to the active view (none without an active
+    // design window) and rendered again.
+    void RefreshOverview() override;
+    // Command 2470: with an active design window, closes the open overview window (message 1085)
+    // or opens one bound to the active view.
+    void ToggleOverview();
+    void OnUpdateToggleOverview(CCmdUI* pCmdUI);
 
     // The zoom box of the main tool box shows the view's zoom.
     void ShowZoomPercent(int percent) override;
@@ -173,6 +179,7 @@ public:
     CObList m_stitchOptionSets; // CStiTBarInitCmd, owned
     CObList m_toolBoxSets;      // CGenTBarCmd, owned
     CDefStiPara m_defaults;
+    CDlgAerialView* m_pOverview; // the open overview window, null when closed
     int m_nZoomMode;
     BYTE m_bBusy;
     int m_nLastToolCommand;
@@ -185,6 +192,8 @@ public:
 
 private:
     void endHelpProgram();
+    // Message 1085: the overview window's window destroyed, the object deleted, the pointer cleared.
+    void closeOverview();
     // The steps around every replacement of the stitch tool bar: the old bar's place recorded and
     // the bar deleted, the new bar's window made (false when it cannot be; the bar stays stored),
     // then its controls, caption, docking and recorded place.

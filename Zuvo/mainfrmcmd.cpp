@@ -5,6 +5,7 @@
 #include "Zuvo/childfrm.h"
 #include "Zuvo/datafolders.h"
 #include "Zuvo/designoptions.h"
+#include "Zuvo/overview.h"
 #include "Zuvo/panellayout.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -23,6 +24,7 @@ namespace
 
 constexpr UINT kAutoSaveTimer = 0;
 constexpr UINT kMsgOverviewClosed = 1085;
+constexpr UINT kOverviewTemplate = 1125;
 
 bool systemStartProcess(const char* path, PROCESS_INFORMATION* info)
 {
@@ -75,6 +77,8 @@ ON_COMMAND_EX_RANGE(2480, 2487, OnToggleBar)
 ON_UPDATE_COMMAND_UI_RANGE(2480, 2486, OnUpdateToggleBar)
 ON_COMMAND_EX_RANGE(2435, 2450, OnViewDisplayCommand)
 ON_UPDATE_COMMAND_UI_RANGE(2435, 2450, OnUpdateViewDisplayCommand)
+ON_UPDATE_COMMAND_UI(2470, OnUpdateToggleOverview)
+ON_COMMAND(2470, ToggleOverview)
 ON_COMMAND(2509, OnWebSite)
 ON_COMMAND(2508, OnHelp)
 ON_COMMAND(2418, OnToggleAddToSelection)
@@ -126,6 +130,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_INITMENUPOPUP:
         CleanMenuSeparators((HMENU)wParam);
+        break;
+    case kMsgOverviewClosed:
+        closeOverview();
         break;
     case WM_COMMAND: {
         UINT id = LOWORD(wParam);
@@ -260,6 +267,54 @@ void CMainFrame::OnToggleAddToSelection()
 void CMainFrame::OnUpdateAddToSelection(CCmdUI* pCmdUI)
 {
     pCmdUI->SetCheck(optIsAddToSelection() ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Overview window
+
+void CMainFrame::ToggleOverview()
+{
+    if (m_hWnd == NULL || MDIGetActive() == NULL)
+        return;
+    if (m_pOverview != NULL) {
+        SendMessage(kMsgOverviewClosed, (WPARAM)m_pOverview, 0);
+        return;
+    }
+    CDlgAerialView* overview = new CDlgAerialView(this);
+    // A dialog whose frame or view could not be made has destroyed its window already.
+    if (!overview->Create(kOverviewTemplate, this) || !isWindow(overview)) {
+        delete overview;
+        return;
+    }
+    m_pOverview = overview;
+    overview->ShowWindow(SW_SHOW);
+    overview->SetMainView(GetActiveZuvoView());
+    overview->Refresh(NULL);
+}
+
+void CMainFrame::OnUpdateToggleOverview(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_pOverview != NULL ? 1 : 0);
+}
+
+void CMainFrame::RefreshOverview()
+{
+    if (m_pOverview == NULL)
+        return;
+    m_pOverview->SetMainView(GetActiveZuvoView());
+    m_pOverview->Refresh(NULL);
+}
+
+void CMainFrame::closeOverview()
+{
+    CDlgAerialView* overview = m_pOverview;
+    if (overview == NULL)
+        return;
+    // The pointer goes first: the window's destruction may render views that ask for the overview.
+    m_pOverview = NULL;
+    if (isWindow(overview))
+        overview->DestroyWindow();
+    delete overview;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -411,6 +411,12 @@ void CDlgAerialView::Refresh(CRect* client)
         m_pOverview->RenderOverview(client);
 }
 
+void CDlgAerialView::DetachView()
+{
+    SetMainView(NULL);
+    Refresh(NULL);
+}
+
 void CDlgAerialView::requestClose()
 {
     CWnd* main = AfxGetMainWnd();

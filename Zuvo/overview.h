@@ -88,6 +88,8 @@ public:
     void OnCancel() override;
     void SetMainView(CZuvoView* view);
     void Refresh(CRect* client);
+    // The overview forgets its view and shows none (it paints black).
+    void DetachView();
     CAerialView* GetOverview() const { return m_pOverview; }
     CFrameWnd* GetFrame() const { return m_pFrame; }
 

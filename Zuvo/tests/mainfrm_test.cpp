@@ -4,6 +4,7 @@
 #include "Zuvo/tests/shell_fixture.h"
 
 #include "Zuvo/designoptions.h"
+#include "Zuvo/overview.h"
 #include "Zuvo/panellayout.h"
 #include "Zuvo/stitchfactory.h"
 #include "interfacetool/paramset.h"
@@ -22,6 +23,24 @@ bool timerRunning(CWnd* frame)
         return false;
     ((CMainFrame*)frame)->StartAutoSaveTimer();
     return true;
+}
+
+// The check state the frame gives a command's menu item (-1: left alone).
+int commandCheck(CMainFrame* main, UINT id)
+{
+    struct Probe : CCmdUI {
+        int check = -1;
+        void SetCheck(int n) override { check = n; }
+    } probe;
+    probe.m_nID = id;
+    probe.DoUpdate(main, FALSE);
+    return probe.check;
+}
+
+CZuvoView* firstView(CZuvoDoc* doc)
+{
+    POSITION pos = doc->GetFirstViewPosition();
+    return pos != NULL ? (CZuvoView*)doc->GetNextView(pos) : NULL;
 }
 
 void setAutoSave(bool on)
@@ -276,13 +295,7 @@ TEST_F(MainFrameTest, AddToSelectionCommandTogglesTheOptionAndItsCheck)
     int before = optIsAddToSelection();
     main->SendMessage(WM_COMMAND, 2418);
     EXPECT_EQ(optIsAddToSelection(), !before);
-    struct Probe : CCmdUI {
-        int check = -1;
-        void SetCheck(int n) override { check = n; }
-    } probe;
-    probe.m_nID = 2418;
-    probe.DoUpdate(main, FALSE);
-    EXPECT_EQ(probe.check, !before ? 1 : 0);
+    EXPECT_EQ(commandCheck(main, 2418), !before ? 1 : 0);
     main->SendMessage(WM_COMMAND, 2418);
     EXPECT_EQ(optIsAddToSelection(), before);
 }
@@ -491,4 +504,70 @@ TEST_F(MainFrameTest, FreeHandRadialBarShowsItsTypeWithTheRadialDefaults)
     EXPECT_EQ(bar->GetTypeId(), 17461);
     EXPECT_TRUE(bar->IsWindowVisible());
     EXPECT_EQ(((CTBValues_Radial*)bar->GetValues())->StitchLength, 3.25);
+}
+
+TEST_F(MainFrameTest, OverviewCommandOpensTheOverviewOnTheActiveViewAndMessageClosesIt)
+{
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    // Without a design window the command does nothing.
+    main->SendMessage(WM_COMMAND, 2470);
+    EXPECT_EQ(main->m_pOverview, nullptr);
+    EXPECT_EQ(commandCheck(main, 2470), 0);
+
+    CZuvoDoc* first = newDocument();
+    CZuvoDoc* second = newDocument();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    main->SendMessage(WM_COMMAND, 2470);
+    pumpMessages();
+    CDlgAerialView* overview = main->m_pOverview;
+    ASSERT_NE(overview, nullptr);
+    ASSERT_TRUE(::IsWindow(overview->m_hWnd));
+    EXPECT_TRUE(overview->IsWindowVisible());
+    EXPECT_EQ(::GetWindow(overview->m_hWnd, GW_OWNER), main->m_hWnd);
+    ASSERT_NE(overview->GetOverview(), nullptr);
+    EXPECT_EQ(overview->GetOverview()->GetMainView(), firstView(second));
+    EXPECT_EQ(commandCheck(main, 2470), 1);
+
+    // Activating another design window moves the overview to its view; a render of the active
+    // view binds it again when something else took it away.
+    main->MDIActivate(firstView(first)->GetParentFrame());
+    pumpMessages();
+    EXPECT_EQ(overview->GetOverview()->GetMainView(), firstView(first));
+    overview->SetMainView(NULL);
+    firstView(first)->InvalidateDesignRect(NULL);
+    EXPECT_EQ(overview->GetOverview()->GetMainView(), firstView(first));
+
+    // The command again closes it through message 1085.
+    HWND window = overview->m_hWnd;
+    main->SendMessage(WM_COMMAND, 2470);
+    pumpMessages();
+    EXPECT_EQ(main->m_pOverview, nullptr);
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_EQ(commandCheck(main, 2470), 0);
+
+    // The overview's own close asks the frame, which deletes it.
+    main->SendMessage(WM_COMMAND, 2470);
+    ASSERT_NE(main->m_pOverview, nullptr);
+    window = main->m_pOverview->m_hWnd;
+    ::SendMessageA(window, WM_CLOSE, 0, 0);
+    pumpMessages();
+    EXPECT_EQ(main->m_pOverview, nullptr);
+    EXPECT_FALSE(::IsWindow(window));
+
+    // Closing the last design window leaves an open overview without a view; the frame deletes
+    // the overview when it goes.
+    main->SendMessage(WM_COMMAND, 2470);
+    ASSERT_NE(main->m_pOverview, nullptr);
+    firstView(second)->GetParentFrame()->SendMessage(WM_CLOSE);
+    pumpMessages();
+    EXPECT_NE(main->m_pOverview->GetOverview()->GetMainView(), nullptr);
+    firstView(first)->GetParentFrame()->SendMessage(WM_CLOSE);
+    pumpMessages();
+    ASSERT_NE(main->m_pOverview, nullptr);
+    EXPECT_EQ(main->m_pOverview->GetOverview()->GetMainView(), nullptr);
+    window = main->m_pOverview->m_hWnd;
+    closeFrame();
+    EXPECT_FALSE(::IsWindow(window));
 }
