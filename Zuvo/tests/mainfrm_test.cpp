@@ -37,12 +37,6 @@ int commandCheck(CMainFrame* main, UINT id)
     return probe.check;
 }
 
-CZuvoView* firstView(CZuvoDoc* doc)
-{
-    POSITION pos = doc->GetFirstViewPosition();
-    return pos != NULL ? (CZuvoView*)doc->GetNextView(pos) : NULL;
-}
-
 void setAutoSave(bool on)
 {
     DesignOptions options = *optGetOptions();
@@ -527,17 +521,17 @@ TEST_F(MainFrameTest, OverviewCommandOpensTheOverviewOnTheActiveViewAndMessageCl
     EXPECT_TRUE(overview->IsWindowVisible());
     EXPECT_EQ(::GetWindow(overview->m_hWnd, GW_OWNER), main->m_hWnd);
     ASSERT_NE(overview->GetOverview(), nullptr);
-    EXPECT_EQ(overview->GetOverview()->GetMainView(), firstView(second));
+    EXPECT_EQ(overview->GetOverview()->GetMainView(), second->GetFirstView());
     EXPECT_EQ(commandCheck(main, 2470), 1);
 
     // Activating another design window moves the overview to its view; a render of the active
     // view binds it again when something else took it away.
-    main->MDIActivate(firstView(first)->GetParentFrame());
+    main->MDIActivate(first->GetFirstView()->GetParentFrame());
     pumpMessages();
-    EXPECT_EQ(overview->GetOverview()->GetMainView(), firstView(first));
+    EXPECT_EQ(overview->GetOverview()->GetMainView(), first->GetFirstView());
     overview->SetMainView(NULL);
-    firstView(first)->InvalidateDesignRect(NULL);
-    EXPECT_EQ(overview->GetOverview()->GetMainView(), firstView(first));
+    first->GetFirstView()->InvalidateDesignRect(NULL);
+    EXPECT_EQ(overview->GetOverview()->GetMainView(), first->GetFirstView());
 
     // The command again closes it through message 1085.
     HWND window = overview->m_hWnd;
@@ -560,10 +554,10 @@ TEST_F(MainFrameTest, OverviewCommandOpensTheOverviewOnTheActiveViewAndMessageCl
     // the overview when it goes.
     main->SendMessage(WM_COMMAND, 2470);
     ASSERT_NE(main->m_pOverview, nullptr);
-    firstView(second)->GetParentFrame()->SendMessage(WM_CLOSE);
+    second->GetFirstView()->GetParentFrame()->SendMessage(WM_CLOSE);
     pumpMessages();
     EXPECT_NE(main->m_pOverview->GetOverview()->GetMainView(), nullptr);
-    firstView(first)->GetParentFrame()->SendMessage(WM_CLOSE);
+    first->GetFirstView()->GetParentFrame()->SendMessage(WM_CLOSE);
     pumpMessages();
     ASSERT_NE(main->m_pOverview, nullptr);
     EXPECT_EQ(main->m_pOverview->GetOverview()->GetMainView(), nullptr);

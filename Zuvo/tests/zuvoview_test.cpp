@@ -297,3 +297,22 @@ TEST_F(DesignView, TheVisiblePartOfTheBackgroundImage)
     CBkImage unbound;
     EXPECT_EQ(unbound.GetVisiblePart(&client, &sx, &sy, &sw, &sh), 0);
 }
+
+// The view reaches only the program's own main frame and child frame: with frames of other
+// classes its calls into them do nothing.
+using PlainFrames = DesignAppTest;
+
+TEST_F(PlainFrames, CallsIntoOtherFramesDoNothing)
+{
+    CZuvoView* view = NULL;
+    openDesign(&view);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetMainFrameLink(), nullptr);
+    EXPECT_EQ(view->GetChildFrameLink(), nullptr);
+    EXPECT_EQ(view->GetColorBar(), nullptr);
+    view->ShowPointerPosition(CPointD(1, 2), CPointD(3, 4));
+    view->UpdateRulerMarks(1, 2);
+    view->InvalidateDesignRect(NULL);
+    // The tool message still goes out, without a tool box.
+    EXPECT_EQ(frame->count(1236, 17020), 1);
+}
