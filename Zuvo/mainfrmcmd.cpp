@@ -9,6 +9,7 @@
 #include "Zuvo/panellayout.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
+#include "elements/stitypes.h"
 #include "interfacetool/paramset.h"
 #include "interfacetool/tbstitch.h"
 
@@ -331,6 +332,11 @@ void CMainFrame::OnDesignOptions()
     StartAutoSaveTimer();
     optApplyDisplayColours();
     if (CZuvoView* view = GetActiveZuvoView()) {
+        // The view's drawing colours follow the palette entries the options have just set.
+        static const int kDrawingEntries[] = {255, 247, 240, 251, 252, 253, 254, 249};
+        const uint32_t* palette = palGetImagePalette();
+        for (int entry : kDrawingEntries)
+            view->GetDrawer()->m_colorTable[entry] = palette[entry];
         view->UpdateColorTable(0);
         view->InvalidateDesignRect(NULL);
     }

@@ -1,6 +1,7 @@
 // Design options: the first run, unusable stored values, the clamps of every field, the tie-off
 // list, the screen calibration, the display colours, and the options dialog driven by messages.
 #include "Zuvo/designoptions.h"
+#include "Zuvo/tests/options_script.h"
 #include "Zuvo/tests/registry_fixture.h"
 #include "elements/stitypes.h"
 
@@ -259,75 +260,10 @@ TEST_F(DesignOptionsTest, AccessorsAndDisplayColours)
 // ---------------------------------------------------------------------------------------------------------
 // The dialog, driven by messages from a timer inside its modal loop.
 
-std::function<void(HWND)> script;
-UINT_PTR cancelTimer = 0;
-UINT_PTR scriptTimer = 0;
-
-BOOL CALLBACK findOptions(HWND window, LPARAM found)
-{
-    // The dialog shows itself once it is initialised; before that its controls may already exist.
-    if (GetDlgItem(window, 1008) != NULL && GetDlgItem(window, 1091) != NULL && IsWindowVisible(window)) {
-        *(HWND*)found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-VOID CALLBACK cancelLeftOpen(HWND, UINT, UINT_PTR id, DWORD)
-{
-    KillTimer(NULL, id);
-    cancelTimer = 0;
-    HWND dialog = NULL;
-    EnumThreadWindows(GetCurrentThreadId(), findOptions, (LPARAM)&dialog);
-    if (dialog != NULL)
-        EndDialog(dialog, -1);
-}
-
-VOID CALLBACK runScript(HWND, UINT, UINT_PTR id, DWORD)
-{
-    KillTimer(NULL, id);
-    scriptTimer = 0;
-    HWND dialog = NULL;
-    EnumThreadWindows(GetCurrentThreadId(), findOptions, (LPARAM)&dialog);
-    if (dialog == NULL) {
-        // On a busy machine the timer can fire while the dialog is still being made and
-        // initialised: try again shortly (the guard set by run() ends a dialog that never shows).
-        scriptTimer = SetTimer(NULL, 0, 10, runScript);
-        return;
-    }
-    script(dialog);
-    if (cancelTimer != 0)
-        KillTimer(NULL, cancelTimer);
-    cancelTimer = SetTimer(NULL, 0, 3000, cancelLeftOpen); // a script that leaves the dialog open
-                                                           // cannot hang the run
-}
-
-std::string text(HWND dialog, int id)
-{
-    char buffer[256];
-    GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
-    return buffer;
-}
-
-void click(HWND dialog, int id, bool checkIt = true)
-{
-    if (checkIt)
-        CheckDlgButton(dialog, id, BST_CHECKED);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
-}
-
-// Types into an edit and leaves it, as the user tabbing away does.
-void type(HWND dialog, int id, const char* value)
-{
-    SetDlgItemTextA(dialog, id, value);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), (LPARAM)GetDlgItem(dialog, id));
-}
-
-void pressOk(HWND dialog)
-{
-    SetFocus(GetDlgItem(dialog, 1068));
-    click(dialog, IDOK, false);
-}
+using optscript::click;
+using optscript::pressOk;
+using optscript::text;
+using optscript::type;
 
 class OptionsDialog : public DesignOptionsTest
 {
@@ -348,18 +284,7 @@ protected:
     }
     int run(const std::function<void(HWND)>& steps)
     {
-        script = steps;
-        scriptTimer = SetTimer(NULL, 0, 10, runScript);
-        cancelTimer = SetTimer(NULL, 0, 30000, cancelLeftOpen); // the script never ran
-        int result = optRunDialog(owner);
-        // Neither the script nor the guard of this run may reach the next run's dialog.
-        if (scriptTimer != 0)
-            KillTimer(NULL, scriptTimer);
-        scriptTimer = 0;
-        if (cancelTimer != 0)
-            KillTimer(NULL, cancelTimer);
-        cancelTimer = 0;
-        return result;
+        return optscript::run(steps, [this] { return optRunDialog(owner); });
     }
     std::string storedBlock()
     {

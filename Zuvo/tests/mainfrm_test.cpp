@@ -7,6 +7,7 @@
 #include "Zuvo/overview.h"
 #include "Zuvo/panellayout.h"
 #include "Zuvo/stitchfactory.h"
+#include "Zuvo/tests/options_script.h"
 #include "interfacetool/paramset.h"
 #include "interfacetool/tbstitch.h"
 #include "stitches/stitch.h"
@@ -564,4 +565,40 @@ TEST_F(MainFrameTest, OverviewCommandOpensTheOverviewOnTheActiveViewAndMessageCl
     window = main->m_pOverview->m_hWnd;
     closeFrame();
     EXPECT_FALSE(::IsWindow(window));
+}
+
+TEST_F(MainFrameTest, OptionsDialogOkRestartsTheTimerAndRecoloursTheView)
+{
+    setAutoSave(false);
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    CZuvoDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    CZuvoView* view = doc->GetFirstView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(timerRunning(main));
+    COLORREF feedback = view->GetColorTable()[247];
+
+    // Cancel changes nothing.
+    optscript::run(
+        [](HWND d) {
+            optscript::click(d, 1022);
+            optscript::click(d, IDCANCEL, false);
+        },
+        [main] { return (int)main->SendMessage(WM_COMMAND, 2495); });
+    EXPECT_FALSE(timerRunning(main));
+
+    // OK with auto-save on and another feedback colour.
+    optscript::run(
+        [](HWND d) {
+            optscript::click(d, 1022);
+            SendMessageA(GetDlgItem(d, 1054), WM_LBUTTONDOWN, MK_LBUTTON, 0); // the feedback role
+            SendMessageA(GetDlgItem(d, 1045), WM_LBUTTONDOWN, MK_LBUTTON, 0); // palette 0xFFFF00
+            optscript::pressOk(d);
+        },
+        [main] { return (int)main->SendMessage(WM_COMMAND, 2495); });
+    ASSERT_EQ(optGetOptions()->colours[2], 0xFFFF00u);
+    EXPECT_TRUE(timerRunning(main));
+    EXPECT_NE(view->GetColorTable()[247], feedback);
+    EXPECT_EQ(view->GetColorTable()[247], (COLORREF)0xFFFF00);
 }
