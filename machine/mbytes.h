@@ -43,3 +43,20 @@ inline void mbytesPutFloat(uint8_t* p, float value)
     std::memcpy(&bits, &value, sizeof bits);
     mbytesPut32(p, bits);
 }
+
+// A double stored as its 64 bits, every value kept as it is.
+inline double mbytesGetDouble(const uint8_t* p)
+{
+    const uint64_t bits = (uint64_t)mbytesGet32(p) | (uint64_t)mbytesGet32(p + 4) << 32;
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+inline void mbytesPutDouble(uint8_t* p, double value)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    mbytesPut32(p, (int64_t)(bits & 0xFFFFFFFFu));
+    mbytesPut32(p + 4, (int64_t)(bits >> 32));
+}
