@@ -18,17 +18,15 @@
 #include "engine/records/pattern.h"
 #include "files/crc.h"
 #include "files/eblkbytes.h"
+#include "files/tests/oldfile_fixture.h"
 #include "lettering/letteringclasses.h"
 #include "machine/mbytes.h"
 #include "platform/pathfile.h"
-#include "platform/tests/scratch_fixture.h"
 #include "stitches/stitchclasses.h"
 #include "stitches/stitchrec.h"
 
 namespace
 {
-
-using Bytes = std::vector<uint8_t>;
 
 CFillPattern* pattern(const char* name = "dots")
 {
@@ -45,7 +43,7 @@ CFillPattern* pattern(const char* name = "dots")
     return p;
 }
 
-class PatternIoTest : public ScratchFolderTest
+class PatternIoTest : public OldFileFolderTest
 {
 protected:
     static void SetUpTestSuite()
@@ -57,37 +55,21 @@ protected:
     void TearDown() override
     {
         eblkResetReadContext();
-        ScratchFolderTest::TearDown();
+        OldFileFolderTest::TearDown();
     }
-    Bytes load(const std::string& path)
+    // The bytes as the file `name`, their checksum made again; the file's path.
+    std::string store(Bytes b, const std::string& name)
     {
-        Bytes b;
-        FILE* f = pathfileOpen(path.c_str(), "rb");
-        if (!f)
-            return b;
-        int c;
-        while ((c = fgetc(f)) != EOF)
-            b.push_back(static_cast<uint8_t>(c));
-        fclose(f);
-        return b;
-    }
-    void store(const std::string& path, Bytes b, bool restamp = true)
-    {
-        if (restamp) {
-            mbytesPut32(&b[294], 0);
-            mbytesPut32(&b[294], crcOfBuffer(b.data(), b.size()));
-        }
-        FILE* f = pathfileOpen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        fwrite(b.data(), 1, b.size(), f);
-        fclose(f);
+        mbytesPut32(&b[294], 0);
+        mbytesPut32(&b[294], crcOfBuffer(b.data(), b.size()));
+        return write(b, name);
     }
 };
 
 TEST_F(PatternIoTest, WrittenPatternReadsBackUnderAnyReadContext)
 {
     CFillPattern* p = pattern();
-    const std::string path = at("dots.pat");
+    const std::string path = dir + "/dots.pat";
     ASSERT_EQ(patternWriteFile(p, path.c_str()), 1);
 
     const Bytes file = load(path);
@@ -121,7 +103,7 @@ TEST_F(PatternIoTest, WrittenPatternReadsBackUnderAnyReadContext)
 TEST_F(PatternIoTest, HeaderSizesCountWhenTheyAreSizes)
 {
     CFillPattern* p = pattern();
-    const std::string path = at("sizes.pat");
+    const std::string path = dir + "/sizes.pat";
     ASSERT_EQ(patternWriteFile(p, path.c_str()), 1);
     const Bytes written = load(path);
     delete p;
@@ -142,7 +124,7 @@ TEST_F(PatternIoTest, HeaderSizesCountWhenTheyAreSizes)
         Bytes b = written;
         for (int i = 0; i < 3; i++)
             mbytesPutDouble(&b[6 + 8 * i], c.header[i]);
-        store(path, b);
+        store(b, "sizes.pat");
         CFillPattern* back = patternReadFile(path.c_str());
         ASSERT_NE(back, nullptr) << c.header[0];
         EXPECT_DOUBLE_EQ(back->m_dWidth, c.expected[0]) << c.header[0];
@@ -156,7 +138,7 @@ TEST_F(PatternIoTest, LongNamesAreCut)
 {
     const std::string name(300, 'n');
     CFillPattern* p = pattern(name.c_str());
-    const std::string path = at("long.pat");
+    const std::string path = dir + "/long.pat";
     ASSERT_EQ(patternWriteFile(p, path.c_str()), 1);
     CFillPattern* back = patternReadFile(path.c_str());
     ASSERT_NE(back, nullptr);
@@ -169,14 +151,14 @@ TEST_F(PatternIoTest, FailuresGiveNothing)
 {
     CFillPattern* p = pattern();
     CFillPattern* empty = new CFillPattern; // no needle rows: no record
-    EXPECT_EQ(patternWriteFile(nullptr, at("a.pat").c_str()), 0);
+    EXPECT_EQ(patternWriteFile(nullptr, (dir + "/a.pat").c_str()), 0);
     EXPECT_EQ(patternWriteFile(p, ""), 0);
     EXPECT_EQ(patternWriteFile(p, nullptr), 0);
-    EXPECT_EQ(patternWriteFile(empty, at("a.pat").c_str()), 0);
-    EXPECT_EQ(pathfileExists(at("a.pat").c_str()), 0);
+    EXPECT_EQ(patternWriteFile(empty, (dir + "/a.pat").c_str()), 0);
+    EXPECT_EQ(pathfileExists((dir + "/a.pat").c_str()), 0);
 
     // A failed write leaves the pattern that was there.
-    const std::string path = at("kept.pat");
+    const std::string path = dir + "/kept.pat";
     ASSERT_EQ(patternWriteFile(p, path.c_str()), 1);
     const Bytes before = load(path);
     EXPECT_EQ(patternWriteFile(empty, path.c_str()), 0);
@@ -184,18 +166,16 @@ TEST_F(PatternIoTest, FailuresGiveNothing)
 
     EXPECT_EQ(patternReadFile(nullptr), nullptr);
     EXPECT_EQ(patternReadFile(""), nullptr);
-    EXPECT_EQ(patternReadFile(at("missing.pat").c_str()), nullptr);
+    EXPECT_EQ(patternReadFile((dir + "/missing.pat").c_str()), nullptr);
     // A record that is not a pattern record, under a valid checksum.
     Bytes b = before;
     b[298] ^= 1;
-    store(at("kind.pat"), b);
-    EXPECT_EQ(patternReadFile(at("kind.pat").c_str()), nullptr);
+    EXPECT_EQ(patternReadFile(store(b, "kind.pat").c_str()), nullptr);
     // A record cut short, its header size kept.
     b = before;
     b.resize(b.size() - 1);
     mbytesPut32(&b[290], mbytesGet32(&b[290]) - 1);
-    store(at("short.pat"), b);
-    EXPECT_EQ(patternReadFile(at("short.pat").c_str()), nullptr);
+    EXPECT_EQ(patternReadFile(store(b, "short.pat").c_str()), nullptr);
     delete empty;
     delete p;
 }
