@@ -1,0 +1,24 @@
+// Engine objects into stitch objects, as the conversion of older stitch files and of engine
+// designs makes them: the stitch class that each engine object kind becomes. The caller owns
+// every stitch object made.
+#pragma once
+
+class CStitch;
+
+// A new stitch object of the class the engine object kind names, its family and type set by its
+// constructor; manual stitch objects (CStitch_Manual_Normal) get the manual length 4.0 mm. The
+// kinds 2083-2086 are not mapped here: the conversion of an object first rewrites them to 2082,
+// 2034, 2022 and 2018. Null for a kind that has no stitch class.
+CStitch* convNewStitchForKind(int kind);
+
+struct DesignRecord;
+struct EngObject;
+
+// Entry and exit points and guide lines of a stitch object from the engine object's reference
+// nodes, in list order, points flipped by the record's design height: an entry path (1001) sets
+// the entry point and an exit path (1002) the exit point to the path's first point; a guide path
+// (1003) gives a radial stitch object a new guide-line list of one line per consecutive pair of
+// points (an odd last point is left). A manual stitch object whose engine object has no reference
+// nodes takes its entry and exit points from its first and last needle point instead. 1, or 0
+// (nothing changed) for a null argument.
+int convReadReferencePaths(const DesignRecord* record, CStitch* stitch, const EngObject* object);
