@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "engine/records/design.h"
 #include "engine/records/designlife.h"
 #include "engine/records/itemlist.h"
 #include "engine/records/path.h"
 #include "engine/records/records.h"
+#include "files/designdata.h"
 
 DesignRecord* convNewDesignRecord(float width, float height, float margin1, float margin2)
 {
@@ -61,4 +63,22 @@ int convCollectStitchPoints(const EngObject* object, int which, PointF** pointsO
         }
     *pointsOut = out;
     return (int)total;
+}
+
+void convTimeToSystemTime(int32_t time, DesignTime* out)
+{
+    if (out == nullptr)
+        return;
+    std::memset(out, 0, sizeof(*out));
+    std::time_t t = time;
+    std::tm parts;
+    if (time < 0 || localtime_r(&t, &parts) == nullptr)
+        return;
+    out->year = (uint16_t)(parts.tm_year + 1900);
+    out->month = (uint16_t)(parts.tm_mon + 1);
+    out->dayOfWeek = (uint16_t)(parts.tm_wday + 1);
+    out->day = (uint16_t)parts.tm_mday;
+    out->hour = (uint16_t)parts.tm_hour;
+    out->minute = (uint16_t)parts.tm_min;
+    out->second = (uint16_t)parts.tm_sec;
 }

@@ -1,6 +1,8 @@
 // The engine's design record as the conversions of documents and older files start it.
 #pragma once
 
+#include <cstdint>
+
 struct DesignRecord;
 
 // designNew with the record's 15-byte name field cleared and no background-image pixels; null
@@ -15,3 +17,10 @@ struct PointF;
 // (free) of the points as float pairs in engine units. 0 (nothing made) for a null object, another
 // which, no points or no memory.
 int convCollectStitchPoints(const EngObject* object, int which, PointF** pointsOut);
+
+struct DesignTime;
+
+// A time in seconds since 1 January 1970 as a local date and time: month 1-12, day of the week 1
+// (Sunday) to 7 (Saturday), milliseconds 0. A negative time, or one the system cannot turn into
+// local time, gives an all-zero date. A null out does nothing.
+void convTimeToSystemTime(int32_t time, DesignTime* out);

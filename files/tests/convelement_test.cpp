@@ -1,5 +1,6 @@
 // Engine outline nodes into elements: each path type, curve paths cut into compound pieces where
-// the segment kind changes, the flip of Y, and the paths that make nothing (with their trace).
+// the segment kind changes, the flip of Y, the paths that make nothing (with their trace), and the
+// local date of a record time.
 #include "elements/arc.h"
 #include "elements/compound.h"
 #include "elements/curve.h"
@@ -12,10 +13,15 @@
 #include "engine/records/records.h"
 #include "files/convelement.h"
 #include "files/convrecord.h"
+#include "files/designdata.h"
 
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -282,6 +288,60 @@ TEST_F(ConvElement, PathsThatMakeNothing)
     EXPECT_EQ(convNodeToElementAt(0, &list, nullptr), 0);
     NodeFixture ok(1005, 0, {{0, 0, 0}});
     EXPECT_EQ(convNodeToElementAt(0, nullptr, &ok.node), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// Runs the body with the process in UTC, restoring the time zone after.
+struct UtcZone {
+    std::string saved;
+    bool had;
+    UtcZone()
+    {
+        const char* tz = std::getenv("TZ");
+        had = tz != nullptr;
+        saved = had ? tz : "";
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    ~UtcZone()
+    {
+        if (had)
+            setenv("TZ", saved.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+};
+
+TEST(ConvTime, LocalDateWithSundayAsDayOne)
+{
+    UtcZone utc;
+    struct Case {
+        int32_t time;
+        DesignTime want;
+    } cases[] = {
+        // Sunday 1 January 2023, 12:34:56.
+        {1672576496, {2023, 1, 1, 1, 12, 34, 56, 0}},
+        // Saturday 31 December 2022, 23:59:59.
+        {1672531199, {2022, 12, 7, 31, 23, 59, 59, 0}},
+        {0, {1970, 1, 5, 1, 0, 0, 0, 0}},
+        {-1, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {INT32_MIN, {0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        DesignTime got;
+        std::memset(&got, 0xAB, sizeof got);
+        convTimeToSystemTime(c.time, &got);
+        EXPECT_EQ(std::memcmp(&got, &c.want, sizeof got), 0)
+            << got.year << "-" << got.month << "-" << got.day << " wd " << got.dayOfWeek << " " << got.hour
+            << ":" << got.minute << ":" << got.second << "." << got.milliseconds;
+    }
+    convTimeToSystemTime(0, nullptr);
 }
 
 } // namespace
