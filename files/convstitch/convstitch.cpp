@@ -1,8 +1,12 @@
 #include "files/convstitch/convstitch.h"
 
+#include <climits>
+#include <cmath>
+
 #include "elements/dudlist.h"
 #include "engine/records/design.h"
 #include "engine/records/itemlist.h"
+#include "engine/records/params.h"
 #include "engine/records/path.h"
 #include "engine/records/records.h"
 #include "stitches/fill.h"
@@ -120,4 +124,214 @@ int convReadReferencePaths(const DesignRecord* record, CStitch* stitch, const En
         stitch->Exit().SetPoint(stitch->GetLastPoint());
     }
     return 1;
+}
+
+namespace
+{
+// An engine value truncated toward zero into an int: saturated at the int's limits, 0 for
+// not-a-number.
+int truncSat(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    int out = 0;
+    if (!paraItemInt(v, &out))
+        out = v > 0 ? INT_MAX : INT_MIN;
+    return out;
+}
+
+// The adjustment of the row ends (field 13): not below -0.01 a ratio in percent, else a length.
+template <typename T> void readAdjust(T* s, float f13)
+{
+    if (f13 >= -0.01f) {
+        s->AdjustIsPercent = 1;
+        s->AdjustPercent = f13 * 100.0;
+        s->AdjustDistance = 0;
+    } else {
+        s->AdjustIsPercent = 0;
+        s->AdjustPercent = 0;
+        s->AdjustDistance = std::fabs(f13) / 10.0;
+    }
+}
+
+// The underlay of fills and radials from the secondary part: spacing, percentage and stitch
+// length, all 0 without a secondary part.
+template <typename T> void readUnderlay(T* s, const StitchParams* u)
+{
+    s->UnderlaySpacing = u != nullptr ? u->spacing / 10.0 : 0;
+    s->UnderlayPercent = u != nullptr ? u->extraValue1 * 100.0 : 0;
+    s->UnderlayStitchLength = u != nullptr ? u->stitchLength / 10.0 : 0;
+}
+
+// The fill underlay kind: 2044 one layer, 2045 two, none without a secondary part; other kinds
+// keep the member.
+void readFillUnderlayKind(int* mode, const ObjectPart* second)
+{
+    if (second == nullptr)
+        *mode = 0;
+    else if (second->type == 2044 || second->type == 2045)
+        *mode = second->type - 2043;
+}
+
+// The radial underlay kind: 2046-2053 give styles 1-8, none without a secondary part.
+void readRadialUnderlayKind(int* kind, const ObjectPart* second)
+{
+    if (second == nullptr)
+        *kind = 0;
+    else if (second->type >= 2046 && second->type <= 2053)
+        *kind = second->type - 2045;
+}
+
+// The bleed direction of a kind inside its group of three (first, second, third: -1, 0, 1).
+int bleedMode(int kind, int first)
+{
+    return kind - first - 1;
+}
+
+void readFillBase(CStitch_Fill* s, const StitchParams& f)
+{
+    s->Angle = truncSat(f.angle);
+    s->StitchLength = f.stitchLength / 10.0;
+    s->Spacing = f.spacing / 10.0;
+}
+
+void readRadialBase(CStitch_Radial* s, const StitchParams& f)
+{
+    readAdjust(s, f.compensation);
+    s->StitchLength = f.stitchLength / 10.0;
+    s->Spacing = f.spacing / 10.0;
+    s->OptionFlag = (BYTE)(f.extraOption3 & 1);
+}
+} // namespace
+
+void convReadStitchParams(CStitch* stitch, const ObjectPart* part, const ObjectPart* secondPart)
+{
+    if (stitch == nullptr || part == nullptr)
+        return;
+    const StitchParams f = part->params;
+    StitchParams underlay{};
+    if (secondPart != nullptr)
+        underlay = secondPart->params;
+    const StitchParams* u = secondPart != nullptr ? &underlay : nullptr;
+    int kind = part->type;
+
+    static const int kEndModes[3] = {0, 2, 1};
+    if (f.extraFlag >= 0 && f.extraFlag <= 2)
+        stitch->SetEndMode(kEndModes[f.extraFlag]);
+    if (f.splitLongStitches == 0 || f.splitLongStitches == 1)
+        stitch->SetStitchLengthFlag((BYTE)f.splitLongStitches);
+
+    switch (kind) {
+    case 2040:
+    case 2054:
+        if (stitch->IsKindOf(RUNTIME_CLASS(CStitch_Manual)))
+            ((CStitch_Manual*)stitch)->SetManualLength((kind == 2040 ? f.extraValue4 : f.extraValue5) / 10.0);
+        return;
+    default:
+        break;
+    }
+
+    if (CStitch_Fill_Melco* s = dynamic_cast<CStitch_Fill_Melco*>(stitch)) {
+        s->Angle = truncSat(f.extraOption1 / 10.0 + 0.5);
+        s->StitchLength = f.stitchLength / 10.0;
+        s->Spacing = f.spacing / 10.0;
+        s->RailFlags = f.extraOption3;
+        s->RailDivisions = f.extraOption2;
+        s->RailPattern = (uint32_t)f.mode;
+    } else if (CStitch_Fill_Fill* s = dynamic_cast<CStitch_Fill_Fill*>(stitch)) {
+        readFillBase(s, f);
+        readAdjust(s, f.compensation);
+        s->ExtraPercent = f.extraValue3 * 100.0;
+        s->Divisions = f.staggerCount;
+        s->AuxLength = f.extraLength2 / 10.0;
+        readUnderlay(s, u);
+        readFillUnderlayKind(&s->UnderlayMode, secondPart);
+        s->ShortStitchOption = f.extraOption1 != 0;
+    } else if (CStitch_Fill_PatternFill* s = dynamic_cast<CStitch_Fill_PatternFill*>(stitch)) {
+        readFillBase(s, f);
+        readAdjust(s, f.compensation);
+        s->ExtraPercent = f.extraValue3 * 100.0;
+        readUnderlay(s, u);
+        readFillUnderlayKind(&s->UnderlayMode, secondPart);
+        s->ShortStitchOption = f.extraOption1 != 0;
+    } else if (CStitch_Fill_Column* s = dynamic_cast<CStitch_Fill_Column*>(stitch)) {
+        readFillBase(s, f);
+        readAdjust(s, f.compensation);
+        s->ExtraPercent = f.extraValue3 * 100.0;
+        readUnderlay(s, u);
+        readFillUnderlayKind(&s->UnderlayMode, secondPart);
+        s->ShortStitchOption = kind == 2006;
+    } else if (CStitch_Fill_ColumnBleeds* s = dynamic_cast<CStitch_Fill_ColumnBleeds*>(stitch)) {
+        readFillBase(s, f);
+        s->BleedsPercentB = truncSat(f.randomHigh * 100.0);
+        s->BleedsPercentA = truncSat(f.randomLow * 100.0);
+        if (kind >= 2012 && kind <= 2014)
+            s->BleedDirection = bleedMode(kind, 2012);
+    } else if (CStitch_Fill_FillBleeds* s = dynamic_cast<CStitch_Fill_FillBleeds*>(stitch)) {
+        readFillBase(s, f);
+        readAdjust(s, f.compensation);
+        s->ExtraPercent = f.extraValue3 * 100.0;
+        s->Divisions = f.staggerCount;
+        s->AuxLength = f.extraLength2 / 10.0;
+        s->BleedsPercentB = truncSat(f.randomHigh * 100.0);
+        s->BleedsPercentA = truncSat(f.randomLow * 100.0);
+        if (kind >= 2015 && kind <= 2017)
+            s->BleedDirection = bleedMode(kind, 2015);
+    } else if (CStitch_Radial_2Lines* s = dynamic_cast<CStitch_Radial_2Lines*>(stitch)) {
+        readRadialBase(s, f);
+        s->Divisions = f.staggerCount;
+        s->AuxLength = f.extraLength2 / 10.0;
+        readUnderlay(s, u);
+        readRadialUnderlayKind(&s->UnderlayKind, secondPart);
+        s->MaxSpacing = f.extraValue5 / 10.0;
+        s->Flag1 = 0;
+        s->FreeLength = kind == 2022;
+        s->ResampleVariant = f.extraOption2 != 0;
+        s->SpacingClamp = (BYTE)(f.mode & 1);
+        s->Hold = (BYTE)((f.mode >> 1) & 1);
+    } else if (CStitch_Radial_BleedsSatin* s = dynamic_cast<CStitch_Radial_BleedsSatin*>(stitch)) {
+        readRadialBase(s, f);
+        s->BleedsPercentB = truncSat(f.randomHigh * 100.0);
+        s->BleedsPercentA = truncSat(f.randomLow * 100.0);
+        s->MaxSpacing = f.extraValue5 / 10.0;
+        if (kind >= 2019 && kind <= 2021)
+            s->BleedDirection = bleedMode(kind, 2019);
+        s->ResampleVariant = f.extraOption2 != 0;
+        s->SpacingClamp = (BYTE)(f.mode & 1);
+    } else if (CStitch_Radial_BleedsFill* s = dynamic_cast<CStitch_Radial_BleedsFill*>(stitch)) {
+        readRadialBase(s, f);
+        s->ExtraPercent = f.extraValue3 * 100.0;
+        s->Divisions = f.staggerCount;
+        s->AuxLength = f.extraLength2 / 10.0;
+        s->BleedsPercentB = truncSat(f.randomHigh * 100.0);
+        s->BleedsPercentA = truncSat(f.randomLow * 100.0);
+        if (kind >= 2023 && kind <= 2025)
+            s->BleedDirection = bleedMode(kind, 2023);
+    } else if (CStitch_Radial_Line* s = dynamic_cast<CStitch_Radial_Line*>(stitch)) {
+        readRadialBase(s, f);
+        readUnderlay(s, u);
+        readRadialUnderlayKind(&s->UnderlayKind, secondPart);
+        s->Width = f.extraLength1 / 10.0;
+        s->Ratio = truncSat(f.extraValue4 * 100.0);
+        s->RailsFlag = (f.extraOption3 >> 1) & 1;
+        s->MaxSpacing = f.extraValue5 / 10.0;
+        s->Flag1 = 0;
+        s->ResampleVariant = f.extraOption2 != 0;
+        s->SpacingClamp = (BYTE)(f.mode & 1);
+        s->Hold = (BYTE)((f.mode >> 1) & 1);
+    } else if (CStitch_Line* line = dynamic_cast<CStitch_Line*>(stitch)) {
+        line->StitchLength = f.stitchLength / 10.0;
+        line->Width = f.spacing / 10.0;
+        if (CStitch_Line_EType* s = dynamic_cast<CStitch_Line_EType*>(stitch)) {
+            s->EWidth = f.extraLength1 / 10.0;
+            s->Ratio = truncSat(f.randomHigh * 100.0);
+            s->Side = f.mode == 0;
+            s->EvenSpacing = f.extraOption1 != 0;
+        } else if (CStitch_Line_Walk* s = dynamic_cast<CStitch_Line_Walk*>(stitch)) {
+            s->Corner = (BYTE)(f.extraOption3 & 1);
+        } else if (CStitch_Line_Double* s = dynamic_cast<CStitch_Line_Double*>(stitch)) {
+            s->Ratio = truncSat(f.randomHigh * 100.0);
+            s->Corner = (BYTE)(f.extraOption3 & 1);
+        }
+    }
 }

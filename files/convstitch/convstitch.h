@@ -22,3 +22,13 @@ struct EngObject;
 // nodes takes its entry and exit points from its first and last needle point instead. 1, or 0
 // (nothing changed) for a null argument.
 int convReadReferencePaths(const DesignRecord* record, CStitch* stitch, const EngObject* object);
+
+struct ObjectPart;
+
+// The stitch object's own parameters from the primary part's engine stitch parameters and, for
+// the underlay members, from the secondary part's (null: no underlay; those members become 0),
+// by the primary part's object kind: lengths in 0.1 mm become millimetres, fractions percentages,
+// integer members are truncated toward zero (saturated; not-a-number gives 0). For every kind the
+// end mode comes from the tie-off field (0, 1, 2 give 0, 2, 1) and the flag byte from the flag
+// field (0 or 1); other values keep what the object had. Nothing for a null stitch or part.
+void convReadStitchParams(CStitch* stitch, const ObjectPart* part, const ObjectPart* secondPart);

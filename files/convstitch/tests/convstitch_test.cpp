@@ -7,6 +7,7 @@
 #include "engine/records/itemlist.h"
 #include "engine/records/node.h"
 #include "engine/records/object.h"
+#include "engine/records/params.h"
 #include "engine/records/records.h"
 #include "files/convrecord.h"
 #include "stitches/fill.h"
@@ -15,6 +16,8 @@
 #include "stitches/manual.h"
 #include "stitches/radial.h"
 
+#include <climits>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <vector>
@@ -167,6 +170,247 @@ TEST_F(ConvReference, ManualWithoutReferencesUsesItsEnds)
     EXPECT_EQ(convReadReferencePaths(nullptr, &second, entry.object), 0);
     EXPECT_EQ(convReadReferencePaths(record, nullptr, entry.object), 0);
     EXPECT_EQ(convReadReferencePaths(record, &second, nullptr), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// Primary parameters with a distinct value in every field the conversion reads.
+StitchParams primaryParams()
+{
+    StitchParams f{};
+    f.stitchLength = 30; // 3 mm
+    f.staggerCount = 3;
+    f.randomLow = 0.25f;    // 25 %
+    f.randomHigh = 0.4f;    // 40 %
+    f.angle = 45.9f;        // 45 degrees
+    f.spacing = 4;          // 0.4 mm
+    f.extraLength1 = 25;    // 2.5 mm
+    f.extraLength2 = 12;    // 1.2 mm
+    f.compensation = 0.15f; // 15 %
+    f.extraValue3 = 0.3f;   // 30 %
+    f.splitLongStitches = 1;
+    f.extraFlag = 1; // end mode 2
+    f.extraValue4 = 0.6f;
+    f.extraValue5 = 35; // 3.5 mm
+    f.extraOption1 = 455;
+    f.mode = 3;
+    f.extraOption2 = 5;
+    f.extraOption3 = 2; // bit 0 clear, bit 1 set
+    return f;
+}
+
+// A stitch object of the kind read from the parameters, with or without an underlay part.
+struct Converted {
+    ObjectPart part{}, second{};
+    CStitch* stitch;
+    Converted(int kind, int secondKind, StitchParams f = primaryParams())
+    {
+        part.type = kind;
+        part.params = f;
+        second.type = secondKind;
+        StitchParams u{};
+        u.spacing = 6;        // 0.6 mm
+        u.extraValue1 = 0.5f; // 50 %
+        u.stitchLength = 20;  // 2 mm
+        second.params = u;
+        stitch = convNewStitchForKind(kind);
+        if (stitch != nullptr)
+            convReadStitchParams(stitch, &part, secondKind != 0 ? &second : nullptr);
+    }
+    ~Converted() { delete stitch; }
+    template <typename T> T* as() { return dynamic_cast<T*>(stitch); }
+};
+
+const double eps = 1e-5;
+
+TEST(ConvParams, FillsWithTheirUnderlay)
+{
+    {
+        Converted c(2002, 2045);
+        auto* s = c.as<CStitch_Fill_Fill>();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->GetEndMode(), 2);
+        EXPECT_EQ(s->GetStitchLengthFlag(), 1);
+        EXPECT_EQ(s->Angle, 45);
+        EXPECT_NEAR(s->StitchLength, 3, eps);
+        EXPECT_NEAR(s->Spacing, 0.4, eps);
+        EXPECT_EQ(s->AdjustIsPercent, 1);
+        EXPECT_NEAR(s->AdjustPercent, 15, eps);
+        EXPECT_EQ(s->AdjustDistance, 0);
+        EXPECT_NEAR(s->ExtraPercent, 30, eps);
+        EXPECT_EQ(s->Divisions, 3);
+        EXPECT_NEAR(s->AuxLength, 1.2, eps);
+        EXPECT_NEAR(s->UnderlaySpacing, 0.6, eps);
+        EXPECT_EQ(s->UnderlayMode, 2);
+        EXPECT_NEAR(s->UnderlayPercent, 50, eps);
+        EXPECT_NEAR(s->UnderlayStitchLength, 2, eps);
+        EXPECT_EQ(s->ShortStitchOption, 1);
+    }
+    {
+        // Without a secondary part the underlay is zero; a negative adjustment is a length.
+        StitchParams f = primaryParams();
+        f.compensation = -25;
+        f.extraOption1 = 0;
+        Converted c(2004, 0, f);
+        auto* s = c.as<CStitch_Fill_PatternFill>();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->AdjustIsPercent, 0);
+        EXPECT_EQ(s->AdjustPercent, 0);
+        EXPECT_NEAR(s->AdjustDistance, 2.5, eps);
+        EXPECT_EQ(s->UnderlayMode, 0);
+        EXPECT_EQ(s->UnderlaySpacing, 0);
+        EXPECT_EQ(s->UnderlayPercent, 0);
+        EXPECT_EQ(s->UnderlayStitchLength, 0);
+        EXPECT_EQ(s->ShortStitchOption, 0);
+    }
+    for (int kind : {2005, 2006}) {
+        Converted c(kind, 2044);
+        auto* s = c.as<CStitch_Fill_Column>();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->ShortStitchOption, kind == 2006);
+        EXPECT_EQ(s->UnderlayMode, 1);
+    }
+    {
+        Converted c(2042, 0);
+        auto* s = c.as<CStitch_Fill_Melco>();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Angle, 46); // 455 / 10 rounded
+        EXPECT_EQ(s->RailFlags, 2);
+        EXPECT_EQ(s->RailDivisions, 5);
+        EXPECT_EQ(s->RailPattern, 3u);
+    }
+}
+
+TEST(ConvParams, BleedModeByPlaceInItsGroup)
+{
+    struct Case {
+        int kind, direction;
+    } cases[] = {{2012, -1}, {2013, 0}, {2014, 1}, {2015, -1}, {2016, 0}, {2017, 1},
+                 {2019, -1}, {2020, 0}, {2021, 1}, {2023, -1}, {2024, 0}, {2025, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kind);
+        Converted c(k.kind, 0);
+        int direction = 99, b = 0, a = 0;
+        if (auto* s = c.as<CStitch_Fill_ColumnBleeds>())
+            direction = s->BleedDirection, b = s->BleedsPercentB, a = s->BleedsPercentA;
+        else if (auto* s = c.as<CStitch_Fill_FillBleeds>())
+            direction = s->BleedDirection, b = s->BleedsPercentB, a = s->BleedsPercentA;
+        else if (auto* s = c.as<CStitch_Radial_BleedsSatin>())
+            direction = s->BleedDirection, b = s->BleedsPercentB, a = s->BleedsPercentA;
+        else if (auto* s = c.as<CStitch_Radial_BleedsFill>())
+            direction = s->BleedDirection, b = s->BleedsPercentB, a = s->BleedsPercentA;
+        EXPECT_EQ(direction, k.direction);
+        EXPECT_EQ(b, 40);
+        EXPECT_EQ(a, 25);
+    }
+}
+
+TEST(ConvParams, RadialsAndLines)
+{
+    for (int kind : {2018, 2022}) {
+        Converted c(kind, 2047);
+        auto* s = c.as<CStitch_Radial_2Lines>();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->AdjustIsPercent, 1);
+        EXPECT_NEAR(s->StitchLength, 3, eps);
+        EXPECT_NEAR(s->Spacing, 0.4, eps);
+        EXPECT_EQ(s->OptionFlag, 0);
+        EXPECT_EQ(s->Divisions, 3);
+        EXPECT_NEAR(s->AuxLength, 1.2, eps);
+        EXPECT_EQ(s->UnderlayKind, 2);
+        EXPECT_NEAR(s->UnderlaySpacing, 0.6, eps);
+        EXPECT_NEAR(s->MaxSpacing, 3.5, eps);
+        EXPECT_EQ(s->FreeLength, kind == 2022);
+        EXPECT_EQ(s->ResampleVariant, 1);
+        EXPECT_EQ(s->SpacingClamp, 1);
+        EXPECT_EQ(s->Hold, 1);
+    }
+    {
+        Converted c(2027, 0);
+        auto* s = c.as<CStitch_Radial_Line>();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->UnderlayKind, 0);
+        EXPECT_NEAR(s->Width, 2.5, eps);
+        EXPECT_EQ(s->Ratio, 60);
+        EXPECT_EQ(s->RailsFlag, 1);
+    }
+    {
+        Converted c(2033, 0);
+        auto* s = c.as<CStitch_Line_EType>();
+        ASSERT_NE(s, nullptr);
+        EXPECT_NEAR(s->StitchLength, 3, eps);
+        EXPECT_NEAR(s->Width, 0.4, eps);
+        EXPECT_NEAR(s->EWidth, 2.5, eps);
+        EXPECT_EQ(s->Ratio, 40);
+        EXPECT_EQ(s->Side, 0);
+        EXPECT_EQ(s->EvenSpacing, 1);
+    }
+    {
+        Converted c(2036, 0);
+        auto* s = c.as<CStitch_Line_Bean>();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Ratio, 40);
+        EXPECT_EQ(s->Corner, 0);
+    }
+    {
+        StitchParams f = primaryParams();
+        f.extraOption3 = 1;
+        Converted c(2034, 0, f);
+        auto* s = c.as<CStitch_Line_Walk>();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Corner, 1);
+    }
+}
+
+TEST(ConvParams, ManualLengthsAndOddValues)
+{
+    {
+        Converted c(2040, 0);
+        EXPECT_NEAR(c.as<CStitch_Manual>()->GetManualLength(), 0.06, eps);
+    }
+    {
+        Converted c(2054, 0);
+        EXPECT_NEAR(c.as<CStitch_Manual>()->GetManualLength(), 3.5, eps);
+    }
+    {
+        // Other manual kinds keep 4 mm.
+        Converted c(2088, 0);
+        EXPECT_EQ(c.as<CStitch_Manual>()->GetManualLength(), 4.0);
+    }
+    {
+        // Not-a-number truncates to 0, infinity saturates; unknown end modes and flags keep the
+        // object's.
+        StitchParams f = primaryParams();
+        f.angle = std::nanf("");
+        f.randomHigh = INFINITY;
+        f.randomLow = -INFINITY;
+        f.extraFlag = 7;
+        f.splitLongStitches = 5;
+        CStitch* fresh = convNewStitchForKind(2016);
+        int endMode = fresh->GetEndMode();
+        BYTE flag = fresh->GetStitchLengthFlag();
+        delete fresh;
+        Converted c(2016, 0, f);
+        auto* s = c.as<CStitch_Fill_FillBleeds>();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Angle, 0);
+        EXPECT_EQ(s->BleedsPercentB, INT_MAX);
+        EXPECT_EQ(s->BleedsPercentA, INT_MIN);
+        EXPECT_EQ(s->GetEndMode(), endMode);
+        EXPECT_EQ(s->GetStitchLengthFlag(), flag);
+    }
+    for (int mode : {0, 1, 2}) {
+        StitchParams f = primaryParams();
+        f.extraFlag = mode;
+        f.splitLongStitches = 0;
+        Converted c(2034, 0, f);
+        EXPECT_EQ(c.stitch->GetEndMode(), mode == 0 ? 0 : 3 - mode);
+        EXPECT_EQ(c.stitch->GetStitchLengthFlag(), 0);
+    }
+    convReadStitchParams(nullptr, nullptr, nullptr);
 }
 
 } // namespace
