@@ -19,6 +19,8 @@ namespace
 {
 // The manual length of the manual stitch objects the conversion makes, in millimetres.
 const double kManualLength = 4.0;
+// The attribute word of a jump stitch.
+const DWORD kJumpWord = 0x2A;
 
 CStitch* newManual()
 {
@@ -329,6 +331,10 @@ void convReadStitchParams(CStitch* stitch, const ObjectPart* part, const ObjectP
             s->EvenSpacing = f.extraOption1 != 0;
         } else if (CStitch_Line_Walk* s = dynamic_cast<CStitch_Line_Walk*>(stitch)) {
             s->Corner = (BYTE)(f.extraOption3 & 1);
+            // A walking line of kind 2082 is sewn as jumps.
+            if (kind == 2082)
+                for (int i = 0; i < s->GetKnotCount(); i++)
+                    s->SetAttribute(i, kJumpWord);
         } else if (CStitch_Line_Double* s = dynamic_cast<CStitch_Line_Double*>(stitch)) {
             s->Ratio = truncSat(f.randomHigh * 100.0);
             s->Corner = (BYTE)(f.extraOption3 & 1);

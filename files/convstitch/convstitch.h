@@ -30,5 +30,6 @@ struct ObjectPart;
 // by the primary part's object kind: lengths in 0.1 mm become millimetres, fractions percentages,
 // integer members are truncated toward zero (saturated; not-a-number gives 0). For every kind the
 // end mode comes from the tie-off field (0, 1, 2 give 0, 2, 1) and the flag byte from the flag
-// field (0 or 1); other values keep what the object had. Nothing for a null stitch or part.
+// field (0 or 1); other values keep what the object had. The needle points of a walking line of
+// kind 2082 all become jumps. Nothing for a null stitch or part.
 void convReadStitchParams(CStitch* stitch, const ObjectPart* part, const ObjectPart* secondPart);

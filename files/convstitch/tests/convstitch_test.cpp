@@ -363,6 +363,22 @@ TEST(ConvParams, RadialsAndLines)
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->Corner, 1);
     }
+    {
+        // Kind 2082 sews its needle points as jumps; 2034 keeps their words.
+        for (int kind : {2034, 2082}) {
+            CStitch* s = convNewStitchForKind(kind);
+            s->SetKnots(2, new CPointD[2]{CPointD(0, 0), CPointD(1, 1)});
+            s->SetAttribute(0, 0x10000005);
+            s->SetAttribute(1, 0);
+            ObjectPart part{};
+            part.type = kind;
+            part.params = primaryParams();
+            convReadStitchParams(s, &part, nullptr);
+            EXPECT_EQ(s->GetAttribute(0), kind == 2082 ? 0x2Au : 0x10000005u) << kind;
+            EXPECT_EQ(s->GetAttribute(1), kind == 2082 ? 0x2Au : 0u) << kind;
+            delete s;
+        }
+    }
 }
 
 TEST(ConvParams, ManualLengthsAndOddValues)
