@@ -157,6 +157,8 @@ public:
     // Removes a trailing separator and the second of two separators in a row.
     static void CleanMenuSeparators(HMENU menu);
 
+    // Tool commands, variants and the stitch drop-down.
+
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override { return CMDIFrameWnd::PreCreateWindow(cs); }
     BOOL PreTranslateMessage(MSG* pMsg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -187,6 +189,8 @@ public:
     // The help program, 0 when none was started.
     HANDLE m_hHelpProcess;
     DWORD m_dwHelpProcessId;
+
+    // Tool command state.
 
     DECLARE_MESSAGE_MAP()
 

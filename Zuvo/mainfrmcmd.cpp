@@ -88,6 +88,10 @@ ON_WM_CLOSE()
 ON_COMMAND(2495, OnDesignOptions)
 ON_COMMAND(14148, OnNothing)
 ON_COMMAND(2412, OnNothing)
+// Tool commands.
+
+// Document and file commands.
+
 END_MESSAGE_MAP()
 
 // ---------------------------------------------------------------------------------------------------------

@@ -149,6 +149,12 @@ public:
     bool Undo() { return UndoRedo(true); }
     bool Redo() { return UndoRedo(false); }
 
+    // Element operations on the selection.
+
+    // Clipboard pictures.
+
+    // Design files and file commands.
+
 protected:
     // The visibility words of the first view (both shown and filter 0 without one).
     void displayWords(int* outlines, int* stitches, int* filter) const;
@@ -176,5 +182,9 @@ protected:
     int m_nChangedSinceBackgroundSave;
     int m_nBackgroundSaveEnabled;
     char m_szAutoSavePath[260];
+    // Element operation state.
+
+    // File command state.
+
     std::vector<BYTE> m_stitchImage; // the background picture handed to the stitch objects
 };

@@ -25,6 +25,10 @@ IMPLEMENT_DYNCREATE(CZuvoView, CMappedView)
 BEGIN_MESSAGE_MAP(CZuvoView, CMappedView)
 ON_WM_CREATE()
 ON_WM_SIZE()
+// Input dispatch.
+
+// Command routing.
+
 END_MESSAGE_MAP()
 
 namespace

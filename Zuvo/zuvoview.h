@@ -210,6 +210,15 @@ public:
     // The realistic image (none until it is built).
     void* GetRealisticImage() const { return m_pRealistic; }
 
+    // Mouse and keyboard input: the point constraints, the crosshair and the dispatch to the
+    // command slots.
+
+    // Command routing: the view's command ids and their menu states.
+
+    // Picking elements under the cursor.
+
+    // Realistic thread images and bitmap printing.
+
     // The mapping's view.
     void GetDesignSize(double* width, double* height) override;
     CDC* GetClientDC() override { return m_pClientDC; }
@@ -298,6 +307,12 @@ protected:
     BYTE m_bKeyDrag;
     CPoint m_panLast;
     void* m_pRealistic;
+
+    // Input dispatch state.
+
+    // Command routing state.
+
+    // Realistic image state.
 
     DECLARE_MESSAGE_MAP()
 };
