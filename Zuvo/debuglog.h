@@ -22,6 +22,12 @@ extern DebugTraceFn _debug_mprintf4;
 // What every trace entry points at while the library is not bound.
 int __cdecl debugLogNoop(const char* format, ...);
 
+// Level 3 and 4 traces for the portable file modules, whose trace hooks use the platform's own
+// variadic calling convention: the text is formatted here (at most 1023 characters) and handed
+// to the entry bound at the time of the call as one "%s" argument.
+int debugLogTrace3(const char* format, ...);
+int debugLogTrace4(const char* format, ...);
+
 // Binds the library "Pomrel.Dll": 0 when bound (or already bound), -1 when it cannot be loaded or
 // lacks one of the three trace entries (it is then released and every trace stays a no-op).
 int debugLogBind();

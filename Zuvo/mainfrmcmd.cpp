@@ -10,6 +10,7 @@
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/stitypes.h"
+#include "files/win32/clipboard.h"
 #include "interfacetool/paramset.h"
 #include "interfacetool/tbstitch.h"
 
@@ -482,6 +483,7 @@ void CMainFrame::OnClose()
 {
     layoutCaptureAll(this);
     StopAutoSaveTimer();
+    clipReleaseOnExit();
     pathSetSettingFolder(defStiGetSetPath());
     endHelpProgram();
     // The base closes and deletes the frame unless a save prompt is cancelled: only a window

@@ -11,7 +11,10 @@
 #include "Zuvo/res/resource.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
+#include "files/convelement.h"
 #include "files/designfile.h"
+#include "files/oldbody.h"
+#include "files/oldobjects.h"
 
 #include <commctrl.h>
 
@@ -214,6 +217,7 @@ CZuvoApp::~CZuvoApp()
     appDeleteAutoSaveFiles();
     appCloseInstanceMapping();
     layoutSave();
+    oldDecoderRelease();
     optSave();
     pathSaveFolders();
     AfxSetResourceHandle(NULL);
@@ -282,6 +286,9 @@ BOOL CZuvoApp::InitInstance()
 
     layoutRestore(frame);
     debugLogBind();
+    // The file modules trace through the library while it is bound.
+    oldFileSetTraceHooks(debugLogTrace3, debugLogTrace4);
+    convSetTraceHook(debugLogTrace3);
     debugLogQueryWndClosed();
     appRecoverAutoSaveFiles(frame);
     return TRUE;

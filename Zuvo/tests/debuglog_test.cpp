@@ -64,6 +64,25 @@ TEST_F(DebugLog, ACompleteLibraryReceivesTheTraces)
     EXPECT_EQ(fakelog::releases, 1);
 }
 
+TEST_F(DebugLog, FileModuleTracesReachTheBoundEntryAsOneText)
+{
+    EXPECT_EQ(debugLogTrace3("%s (%d) : trace.\n", "Test", 1), 0);
+    fakelog::install();
+    EXPECT_EQ(debugLogTrace3("%s (%d) : I Found An Error\n", "WVESK95_STI_HDR", 250), 7);
+    EXPECT_EQ(debugLogTrace4("STI_INDEXES Damaged %d of %d", 4, 9), 7);
+    std::string longText(3000, 'x');
+    EXPECT_EQ(debugLogTrace4("%s", longText.c_str()), 7);
+    ASSERT_EQ(fakelog::traces.size(), 3u);
+    EXPECT_EQ(fakelog::traces[0].level, 3);
+    EXPECT_EQ(fakelog::traces[0].format, "%s");
+    EXPECT_EQ(fakelog::traces[0].text, "WVESK95_STI_HDR (250) : I Found An Error\n");
+    EXPECT_EQ(fakelog::traces[1].level, 4);
+    EXPECT_EQ(fakelog::traces[1].text, "STI_INDEXES Damaged 4 of 9");
+    EXPECT_EQ(fakelog::traces[2].text, std::string(1023, 'x'));
+    debugLogUnbind();
+    EXPECT_EQ(debugLogTrace4("after %d", 1), 0);
+}
+
 TEST_F(DebugLog, AMissingOrIncompleteLibraryLeavesEveryTraceANoOp)
 {
     const struct {

@@ -8,6 +8,9 @@
 #include "Zuvo/panellayout.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/tests/options_script.h"
+#include "elements/dudlist.h"
+#include "elements/ply.h"
+#include "files/win32/clipboard.h"
 #include "interfacetool/paramset.h"
 #include "interfacetool/tbstitch.h"
 #include "stitches/stitch.h"
@@ -189,6 +192,19 @@ TEST_F(MainFrameTest, CancelledCloseKeepsTheDocumentAndRunsAutoSaveAgain)
     app->answers = {IDNO};
     closeFrame();
     EXPECT_EQ(app->m_pMainWnd, nullptr);
+}
+
+TEST_F(MainFrameTest, ClosingEmptiesTheClipboardOfTheProgramsObjectsOnly)
+{
+    ASSERT_NE(startApp(), nullptr);
+    ASSERT_EQ(clipRegisterFormat(), 0);
+    CDudList* elements = new CDudList;
+    elements->AddTail(new CPly(CPointD(0, 0), CPointD(10, 0), CPointD(10, 10)));
+    ASSERT_EQ(clipCopyElements(elements, nullptr), 0);
+    ASSERT_EQ(clipHasElements(), 1);
+    closeFrame();
+    EXPECT_EQ(app->m_pMainWnd, nullptr);
+    EXPECT_EQ(clipHasElements(), 0);
 }
 
 TEST_F(MainFrameTest, AutoSaveTickSavesEveryDocumentOfTheTemplate)
