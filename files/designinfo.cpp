@@ -24,12 +24,68 @@ bool has(const DesignInfo* info, uint32_t flag)
     return dinfoIsValid(info) && (info->flags & flag) != 0;
 }
 
-void releaseParts(DesignInfo* info)
+DinfoPictureHooks gHooks = {};
+
+// Releases a picture handle and clears it; false when the platform refused to release it.
+bool releaseHandle(void** handle)
+{
+    void* h = *handle;
+    *handle = nullptr;
+    if (h == nullptr || gHooks.release == nullptr)
+        return true;
+    return gHooks.release(h) == 0;
+}
+
+bool releasePictures(DesignInfo* info)
+{
+    const bool thumbnail = releaseHandle(&info->thumbnail);
+    const bool palette = releaseHandle(&info->palette);
+    return thumbnail && palette;
+}
+
+bool releaseParts(DesignInfo* info)
 {
     std::free(info->comment);
     std::free(info->summary);
     info->comment = nullptr;
     info->summary = nullptr;
+    return releasePictures(info);
+}
+
+// Makes the thumbnail and its palette object from pixels and a 256-entry palette.
+void makePictures(DesignInfo* info, const uint8_t* pixels, int width, int height, const uint8_t* rgb)
+{
+    if (gHooks.makeThumbnail != nullptr)
+        info->thumbnail = gHooks.makeThumbnail(pixels, width, height, rgb);
+    if (gHooks.makePalette != nullptr)
+        info->palette = gHooks.makePalette(rgb);
+}
+
+void putRgb(uint8_t* entry, uint32_t color)
+{
+    entry[0] = static_cast<uint8_t>(color);
+    entry[1] = static_cast<uint8_t>(color >> 8);
+    entry[2] = static_cast<uint8_t>(color >> 16);
+}
+
+// The design's thumbnail as the record's picture, drawn with the palette of design pictures: the
+// thread colours, the design palette from entry 32 on, the application workspace at 255. An old
+// picture is released even when the design has none, so a refilled record never shows the
+// previous design.
+void fillThumbnail(DesignInfo* info, const DesignData* design)
+{
+    releasePictures(info);
+    int width = 0, height = 0;
+    uint8_t* pixels = nullptr;
+    if (dsgGetThumbnail(design, &width, &height, &pixels) != 1 || pixels == nullptr)
+        return;
+    uint8_t rgb[256 * 3] = {};
+    for (int i = 0; i < kDsgThreadColorCount; i++)
+        putRgb(rgb + 3 * i, design->threadColors[i].rgb);
+    dsgGetPalette(design, 0, 223, rgb + 3 * 32);
+    putRgb(rgb + 3 * 255, gHooks.workspaceColor != nullptr ? gHooks.workspaceColor() : 0);
+    makePictures(info, pixels, width, height, rgb);
+    std::free(pixels);
 }
 
 void clearKeepingFlags(DesignInfo* info)
@@ -64,6 +120,11 @@ int32_t notNegative(uint32_t value)
 
 } // namespace
 
+void dinfoSetPictureHooks(const DinfoPictureHooks* hooks)
+{
+    gHooks = hooks != nullptr ? *hooks : DinfoPictureHooks{};
+}
+
 DesignInfo* dinfoNew()
 {
     DesignInfo* info = static_cast<DesignInfo*>(std::calloc(1, sizeof(DesignInfo)));
@@ -76,10 +137,10 @@ int dinfoFree(DesignInfo* info)
 {
     if (!dinfoIsValid(info))
         return -1;
-    releaseParts(info);
+    const bool released = releaseParts(info);
     info->magic = 0;
     std::free(info);
-    return 0;
+    return released ? 0 : -1;
 }
 
 int dinfoIsValid(const DesignInfo* info)
@@ -104,10 +165,10 @@ int dinfoClear(DesignInfo* info)
 {
     if (!dinfoIsValid(info))
         return -1;
-    releaseParts(info);
+    const bool released = releaseParts(info);
     std::memset(info, 0, sizeof *info);
     info->magic = kDinfoMagic;
-    return 0;
+    return released ? 0 : -1;
 }
 
 int dinfoFillFromDesign(DesignInfo* info, const DesignData* design)
@@ -141,6 +202,8 @@ int dinfoFillFromDesign(DesignInfo* info, const DesignData* design)
         }
     }
 
+    if (info->flags & kDinfoThumbnail)
+        fillThumbnail(info, design);
     if (info->flags & kDinfoSummary) {
         std::free(info->summary);
         info->summary = nullptr;
@@ -231,6 +294,8 @@ int dinfoReadOlderFile(DesignInfo* info, const char* path)
     copyText(info->texts[5], summary->name);
     copyText(info->texts[6], summary->description);
     copyText(info->texts[kDinfoExtraText], summary->firstText);
+    if ((info->flags & kDinfoThumbnail) && summary->pixels != nullptr)
+        makePictures(info, summary->pixels, summary->bytesPerRow, summary->rows, summary->palette);
     std::free(summary->pixels);
     std::free(summary);
     return 0;

@@ -8,9 +8,13 @@
 // answers -1 and copies nothing. Every function first checks the record (dinfoIsValid) and answers
 // -1 (0 for dinfoGetFlags, null for handles) when it fails.
 //
-// Ownership: the record owns its long comment and summary copy (and the thumbnail and palette
-// handles when a picture layer stores them); dinfoClear and dinfoFree release them. Getters give
-// copies the caller owns (free() for the summary copy). One thread.
+// Ownership: the record owns its long comment, its summary copy and the thumbnail and palette
+// handles; dinfoClear and dinfoFree release them. Getters give copies the caller owns (free() for
+// the summary copy). One thread.
+//
+// The handles are the platform's pictures: the record makes and releases them through the picture
+// hooks, which the platform's picture layer installs (files/win32/dinfopicture.h). Without hooks
+// no thumbnail is made and the rest of every fill stands.
 #pragma once
 
 #include "files/designdata.h"
@@ -68,21 +72,41 @@ struct DesignInfo {
     uint32_t summarySize;
 };
 
+// The picture hooks. The palette tables are 256 entries of red, green, blue (768 bytes).
+struct DinfoPictureHooks {
+    // A thumbnail of width x height 8-bit pixels (top row first; null pixels: a blank picture)
+    // with the palette as its colour table; null on failure.
+    void* (*makeThumbnail)(const uint8_t* pixels, int width, int height, const uint8_t* rgb);
+    // The palette object of a thumbnail; null when none is made.
+    void* (*makePalette)(const uint8_t* rgb);
+    // Releases a thumbnail or palette handle. 0, or -1 when it cannot be released.
+    int (*release)(void* handle);
+    // The application-workspace colour: red in the low byte, then green, then blue.
+    uint32_t (*workspaceColor)();
+};
+// Installs the hooks (copied; null removes them). Records keep the handles they hold.
+void dinfoSetPictureHooks(const DinfoPictureHooks* hooks);
+
 // A new zero-filled record with the magic and flags 0; null when out of memory.
 DesignInfo* dinfoNew();
-// Releases the owned parts and the record. 0, -1 for an invalid record.
+// Releases the owned parts and the record. 0, -1 for an invalid record or when a picture could not
+// be released (the record is freed all the same).
 int dinfoFree(DesignInfo* info);
 // 1 for a record with its magic, else 0.
 int dinfoIsValid(const DesignInfo* info);
 uint32_t dinfoGetFlags(const DesignInfo* info);
 int dinfoSetFlags(DesignInfo* info, uint32_t flags);
-// Releases the owned parts, zero-fills the record and sets the magic again with flags 0. 0.
+// Releases the owned parts, zero-fills the record and sets the magic again with flags 0. 0, or -1
+// when a picture could not be released (the record is emptied all the same).
 int dinfoClear(DesignInfo* info);
 
-// Fills the record from a design data record (the thumbnail is left to the picture layer). 0, or
-// -1 also for an invalid design.
+// Fills the record from a design data record. With the thumbnail flag the old thumbnail and
+// palette are released and, when the design holds a thumbnail, a new one is made with the drawing
+// palette of design pictures (thread colours at 0..31, design palette entries 0..222 at 32..254,
+// the application-workspace colour at 255). 0, or -1 also for an invalid design.
 int dinfoFillFromDesign(DesignInfo* info, const DesignData* design);
-// Fills the record from a file of a kind above, keeping the flag word. 0; -1 for an invalid record,
+// Fills the record from a file of a kind above, keeping the flag word (an older file's preview
+// picture becomes the thumbnail, with the file's own 256 palette entries). 0; -1 for an invalid record,
 // an empty path, an unknown kind or a file that cannot be read (the record is then empty).
 int dinfoReadFile(DesignInfo* info, const char* path, int kind);
 int dinfoReadNativeFile(DesignInfo* info, const char* path);

@@ -4,6 +4,7 @@
 
 #include "files/designfile.h"
 #include "files/oldfile.h"
+#include "files/tests/designinfo_fixture.h"
 #include "files/tests/oldfile_fixture.h"
 #include "machine/mbytes.h"
 
@@ -17,43 +18,7 @@
 namespace
 {
 
-using Bytes = std::vector<uint8_t>;
-
-// A design summary of `size` bytes with the three header counts.
-Bytes summaryBlock(size_t size, int32_t stitches, int32_t colors, int32_t blocks)
-{
-    Bytes s(size, 0);
-    mbytesPut32(&s[0], static_cast<uint32_t>(stitches));
-    mbytesPut32(&s[8], static_cast<uint32_t>(colors));
-    mbytesPut32(&s[56], static_cast<uint32_t>(blocks));
-    return s;
-}
-
-// A design with colours, sizes, points, times, both text groups, a comment and a summary.
-DesignData* makeDesign()
-{
-    DesignData* d = nullptr;
-    if (dsgCreate(&d) != 0)
-        return nullptr;
-    for (int i = 0; i < kDsgThreadColorCount; i++) {
-        ThreadColor c{};
-        c.rgb = 0x010203u * static_cast<uint32_t>(i + 1);
-        dsgSetThreadColor(d, i, &c);
-    }
-    dsgSetPathName(d, "Tulip");
-    dsgSetDesignSize(d, 120, 80);
-    dsgSetMargins(d, 5, 6);
-    dsgSetStartEndMode(d, 0);
-    dsgSetStartPoint(d, 10, 20);
-    dsgSetEndPoint(d, 30, 40);
-    const DesignTime created{2020, 1, 3, 2, 4, 5, 6, 0}, saved{2021, 7, 1, 8, 9, 10, 11, 0};
-    dsgSetTimes(d, &created, &saved);
-    dsgSetInfoTexts(d, 0x7F, "a1", "a2", "a3", "a4", "a5", "a6", "a7");
-    dsgSetNoteTexts(d, 0x3F, "b1", "b2", "b3", "b4", "b5", "the long comment");
-    const Bytes s = summaryBlock(120, 5000, 4, 9);
-    dsgSetSummaryBlob(d, s.data(), static_cast<int>(s.size()));
-    return d;
-}
+using namespace dinfofixture;
 
 class DesignInfoTest : public OldFileFolderTest
 {
@@ -75,49 +40,6 @@ protected:
     DesignInfo* info = nullptr;
     DesignData* design = nullptr;
 };
-
-// An older stitch file with a full summary and a preview picture whose first 32 palette entries
-// are (i, 2i, 3i).
-Bytes olderFile()
-{
-    Bytes f(kOldHeaderSize + kOldTableSize, 0);
-    std::memcpy(f.data(), "WVESK95_STI", 12);
-    mbytesPut16(&f[12], 200);
-    mbytesPut16(&f[14], 10);
-    Bytes sum(kOldSummaryFull, 0);
-    auto putFloat = [&](int at, float v) {
-        uint32_t bits;
-        std::memcpy(&bits, &v, 4);
-        mbytesPut32(&sum[at], bits);
-    };
-    putFloat(kOldSumWidth, 1000);
-    putFloat(kOldSumHeight, 500);
-    putFloat(kOldSumMarginX, 20);
-    putFloat(kOldSumMarginY, 30);
-    putFloat(kOldSumStart, 10);
-    putFloat(kOldSumStart + 4, 20);
-    putFloat(kOldSumEnd, 40);
-    putFloat(kOldSumEnd + 4, 50);
-    mbytesPut32(&sum[kOldSumStitches], 777);
-    mbytesPut16(&sum[kOldSumColours], 3);
-    mbytesPut16(&sum[kOldSumColourChanges], 5);
-    mbytesPut32(&sum[kOldSumCreated], 86400 * 400); // early in February 1971
-    mbytesPut32(&sum[kOldSumSaved], 0xFFFFFFFFu);   // negative: no calendar time
-    std::strcpy(reinterpret_cast<char*>(&sum[kOldSumName]), "Rose");
-    std::strcpy(reinterpret_cast<char*>(&sum[kOldSumDescription]), "A red rose");
-    std::strcpy(reinterpret_cast<char*>(&sum[kOldSumText1]), "first");
-    Bytes pic = {32, 0};
-    for (int i = 0; i < 32; i++)
-        for (int c = 1; c <= 3; c++)
-            pic.push_back(static_cast<uint8_t>(i * c));
-    pic.insert(pic.end(), {2, 0, 2, 0, 1, 2, 3, 4});
-    for (auto [pair, bytes] : {std::make_pair(int(kOldSectionSummary), sum), std::make_pair(3, pic)}) {
-        mbytesPut32(&f[kOldTableAt + 8 * pair], static_cast<uint32_t>(bytes.size()));
-        mbytesPut32(&f[kOldTableAt + 8 * pair + 4], static_cast<uint32_t>(f.size()));
-        f.insert(f.end(), bytes.begin(), bytes.end());
-    }
-    return f;
-}
 
 } // namespace
 
@@ -415,4 +337,176 @@ TEST(DesignInfoTime, LocalCalendarTime)
     EXPECT_EQ(t.hour, parts.tm_hour);
     EXPECT_EQ(t.minute, parts.tm_min);
     EXPECT_EQ(t.second, parts.tm_sec);
+}
+
+namespace
+{
+
+// Picture hooks that hand out numbered tokens and remember what they were given.
+struct FakePictures {
+    std::vector<uint8_t> pixels; // of the last thumbnail made
+    std::vector<uint8_t> rgb;
+    int width = 0, height = 0;
+    std::vector<intptr_t> live; // tokens made and not yet released
+    intptr_t next = 1;
+    bool failMake = false;
+    bool failRelease = false;
+};
+FakePictures* gFake = nullptr;
+
+void* fakeMake(const uint8_t* pixels, int width, int height, const uint8_t* rgb)
+{
+    if (gFake->failMake)
+        return nullptr;
+    gFake->width = width;
+    gFake->height = height;
+    gFake->pixels.assign(pixels, pixels + width * height);
+    gFake->rgb.assign(rgb, rgb + 768);
+    gFake->live.push_back(gFake->next);
+    return reinterpret_cast<void*>(gFake->next++);
+}
+
+int fakeRelease(void* handle)
+{
+    const intptr_t token = reinterpret_cast<intptr_t>(handle);
+    for (size_t i = 0; i < gFake->live.size(); i++) {
+        if (gFake->live[i] == token) {
+            gFake->live.erase(gFake->live.begin() + static_cast<long>(i));
+            return gFake->failRelease ? -1 : 0;
+        }
+    }
+    ADD_FAILURE() << "released a handle that is not live: " << token;
+    return -1;
+}
+
+uint32_t fakeWorkspace()
+{
+    return 0x00332211u;
+}
+
+class DesignInfoPictureTest : public DesignInfoTest
+{
+protected:
+    void SetUp() override
+    {
+        DesignInfoTest::SetUp();
+        gFake = &fake;
+        const DinfoPictureHooks hooks = {fakeMake, nullptr, fakeRelease, fakeWorkspace};
+        dinfoSetPictureHooks(&hooks);
+        // A 3 x 2 thumbnail and a design palette whose entry k is (k, 255 - k, 7).
+        uint8_t rgb[768];
+        for (int k = 0; k < 256; k++) {
+            rgb[3 * k] = static_cast<uint8_t>(k);
+            rgb[3 * k + 1] = static_cast<uint8_t>(255 - k);
+            rgb[3 * k + 2] = 7;
+        }
+        dsgSetPalette(design, 0, 256, rgb);
+        const uint8_t pixels[6] = {0, 31, 32, 254, 255, 9};
+        ASSERT_EQ(dsgSetThumbnail(design, 3, 2, pixels), 1);
+        dinfoSetFlags(info, kDinfoAll);
+    }
+    void TearDown() override
+    {
+        DesignInfoTest::TearDown();
+        EXPECT_TRUE(fake.live.empty()) << "every picture is released with its record";
+        dinfoSetPictureHooks(nullptr);
+        gFake = nullptr;
+    }
+    FakePictures fake;
+};
+
+} // namespace
+
+TEST_F(DesignInfoPictureTest, ThumbnailUsesTheDrawingPaletteOfDesignPictures)
+{
+    ASSERT_EQ(dinfoFillFromDesign(info, design), 0);
+    ASSERT_NE(info->thumbnail, nullptr);
+    EXPECT_EQ(fake.width, 3);
+    EXPECT_EQ(fake.height, 2);
+    EXPECT_EQ(fake.pixels, (std::vector<uint8_t>{0, 31, 32, 254, 255, 9}));
+    ASSERT_EQ(fake.rgb.size(), 768u);
+    const struct {
+        int entry;
+        uint8_t r, g, b;
+    } entries[] = {
+        {0, 3, 2, 1},             // thread colour 0 (0x010203: red in the low byte)
+        {31, 3 * 32, 2 * 32, 32}, // thread colour 31
+        {32, 0, 255, 7},          // design palette entry 0
+        {254, 222, 33, 7},        // design palette entry 222
+        {255, 0x11, 0x22, 0x33},  // the application workspace
+    };
+    for (const auto& e : entries) {
+        EXPECT_EQ(fake.rgb[3 * e.entry], e.r) << e.entry;
+        EXPECT_EQ(fake.rgb[3 * e.entry + 1], e.g) << e.entry;
+        EXPECT_EQ(fake.rgb[3 * e.entry + 2], e.b) << e.entry;
+    }
+    EXPECT_EQ(info->palette, nullptr) << "no palette object without a maker";
+}
+
+TEST_F(DesignInfoPictureTest, RefillAndClearReleaseThePictures)
+{
+    ASSERT_EQ(dinfoFillFromDesign(info, design), 0);
+    ASSERT_EQ(dinfoFillFromDesign(info, design), 0);
+    EXPECT_EQ(fake.live.size(), 1u) << "the refill released the first thumbnail";
+
+    // A design without a thumbnail leaves none, not the previous design's.
+    ASSERT_EQ(dsgSetThumbnail(design, 0, 0, nullptr), 1);
+    ASSERT_EQ(dinfoFillFromDesign(info, design), 0);
+    EXPECT_EQ(info->thumbnail, nullptr);
+    EXPECT_TRUE(fake.live.empty());
+
+    // Without the thumbnail flag the picture is neither made nor touched.
+    const uint8_t pixels[1] = {5};
+    ASSERT_EQ(dsgSetThumbnail(design, 1, 1, pixels), 1);
+    dinfoSetFlags(info, kDinfoAll & ~kDinfoThumbnail);
+    ASSERT_EQ(dinfoFillFromDesign(info, design), 0);
+    EXPECT_EQ(info->thumbnail, nullptr);
+
+    dinfoSetFlags(info, kDinfoAll);
+    ASSERT_EQ(dinfoFillFromDesign(info, design), 0);
+    ASSERT_EQ(fake.live.size(), 1u);
+    EXPECT_EQ(dinfoClear(info), 0);
+    EXPECT_TRUE(fake.live.empty());
+    EXPECT_EQ(info->thumbnail, nullptr);
+}
+
+TEST_F(DesignInfoPictureTest, FailuresOfThePictureLayer)
+{
+    // A thumbnail that cannot be made: the rest of the fill stands.
+    fake.failMake = true;
+    ASSERT_EQ(dinfoFillFromDesign(info, design), 0);
+    EXPECT_EQ(info->thumbnail, nullptr);
+    char name[256];
+    ASSERT_EQ(dinfoGetName(info, name, sizeof name), 0);
+    EXPECT_STREQ(name, "Tulip");
+
+    // A picture that cannot be released: the clear reports it and still empties the record.
+    fake.failMake = false;
+    ASSERT_EQ(dinfoFillFromDesign(info, design), 0);
+    fake.failRelease = true;
+    EXPECT_EQ(dinfoClear(info), -1);
+    EXPECT_EQ(info->thumbnail, nullptr);
+    EXPECT_EQ(dinfoIsValid(info), 1);
+    fake.failRelease = false;
+
+    // Without hooks no picture is made.
+    dinfoSetPictureHooks(nullptr);
+    ASSERT_EQ(dinfoFillFromDesign(info, design), 0);
+    EXPECT_EQ(info->thumbnail, nullptr);
+}
+
+TEST_F(DesignInfoPictureTest, OlderFilePreviewBecomesTheThumbnail)
+{
+    const std::string path = write(olderFile(), "rose.sti");
+    ASSERT_EQ(dinfoReadFile(info, path.c_str(), kDinfoOlderStitchFile), 0);
+    ASSERT_NE(info->thumbnail, nullptr);
+    EXPECT_EQ(fake.width, 2);
+    EXPECT_EQ(fake.height, 2);
+    EXPECT_EQ(fake.pixels, (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(fake.rgb[3 * 5 + 1], 10) << "the file's own palette";
+
+    dinfoSetFlags(info, kDinfoAll & ~kDinfoThumbnail);
+    ASSERT_EQ(dinfoReadFile(info, path.c_str(), kDinfoOlderStitchFile), 0);
+    EXPECT_EQ(info->thumbnail, nullptr);
+    EXPECT_TRUE(fake.live.empty()) << "the read cleared the old thumbnail first";
 }
