@@ -148,13 +148,19 @@ HBITMAP dibCreate8Bit256(int width, int height, const uint8_t* rgb768, int fill)
 
 HBITMAP dibCopySection(HBITMAP section)
 {
+    return dibCopySectionUpTo(section, 8);
+}
+
+HBITMAP dibCopySectionUpTo(HBITMAP section, int maximumBits)
+{
     Rows rows;
-    if (!readSection(section, &rows) || rows.bitsPerPixel > 8)
+    if (!readSection(section, &rows) || rows.bitsPerPixel > maximumBits || rows.width <= 0 ||
+        rows.height <= 0)
         return NULL;
     RGBQUAD quads[256] = {};
     if (readTable(section, quads) < 0)
         return NULL;
-    int entries = 1 << rows.bitsPerPixel;
+    int entries = rows.bitsPerPixel <= 8 ? 1 << rows.bitsPerPixel : 0;
     uint8_t rgb[768] = {};
     for (int i = 0; i < entries; i++) {
         rgb[3 * i] = quads[i].rgbRed;

@@ -22,6 +22,9 @@ HBITMAP dibCreate8Bit256(int width, int height, const uint8_t* rgb768, int fill)
 // A new section of the same size, depth and colour table for a section of at most 8 bits per
 // pixel, its pixels copied; null for a deeper section or on failure.
 HBITMAP dibCopySection(HBITMAP section);
+// The same for a section of at most maximumBits bits per pixel: a copy of a section deeper than 8
+// bits has no colour table. Null for a deeper section or on failure.
+HBITMAP dibCopySectionUpTo(HBITMAP section, int maximumBits);
 // Sets entries 0..count-1 (count at most 256) of a section's colour table through a memory device
 // context (the section must not be selected into another one). 0, or -1 for bad arguments or
 // without a screen device context.

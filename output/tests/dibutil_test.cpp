@@ -115,6 +115,55 @@ TEST(Dib, DeeperSectionsHaveNoTableAndNoCopy)
     DeleteObject(deep);
 }
 
+TEST(Dib, DeeperCopiesUpToTheirLimit)
+{
+    // Sections of each depth, top-down with a known first row, copied bottom-up with their bytes.
+    for (int bits : {1, 4, 8, 16, 24, 32}) {
+        BITMAPINFO* info = (BITMAPINFO*)std::calloc(1, sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+        info->bmiHeader.biSize = sizeof info->bmiHeader;
+        info->bmiHeader.biWidth = 8;
+        info->bmiHeader.biHeight = -3;
+        info->bmiHeader.biPlanes = 1;
+        info->bmiHeader.biBitCount = (WORD)bits;
+        for (int i = 0; i < 256; i++)
+            info->bmiColors[i] = RGBQUAD{(BYTE)i, (BYTE)(255 - i), 9, 0};
+        void* pixels = NULL;
+        HBITMAP source = CreateDIBSection(NULL, info, DIB_RGB_COLORS, &pixels, NULL, 0);
+        std::free(info);
+        ASSERT_NE(source, nullptr) << bits;
+        DIBSECTION from;
+        GetObjectA(source, sizeof from, &from);
+        for (int i = 0; i < from.dsBm.bmWidthBytes; i++)
+            ((uint8_t*)pixels)[i] = (uint8_t)(0x5A ^ (i * 37));
+        if (bits == 16) // the top bit of a 5-5-5 pixel is not kept
+            for (int i = 1; i < from.dsBm.bmWidthBytes; i += 2)
+                ((uint8_t*)pixels)[i] &= 0x7F;
+
+        EXPECT_EQ(dibCopySection(source) != NULL, bits <= 8) << bits;
+        EXPECT_EQ(dibCopySectionUpTo(source, bits - 1), nullptr) << bits;
+        HBITMAP copy = dibCopySectionUpTo(source, 32);
+        ASSERT_NE(copy, nullptr) << bits;
+        DIBSECTION to;
+        ASSERT_EQ(GetObjectA(copy, sizeof to, &to), (int)sizeof to);
+        GdiFlush();
+        EXPECT_EQ(to.dsBm.bmBitsPixel, bits);
+        EXPECT_EQ(to.dsBm.bmWidth, 8);
+        EXPECT_EQ(to.dsBm.bmHeight, 3);
+        EXPECT_GT(to.dsBmih.biHeight, 0) << "bottom-up";
+        const uint8_t* top = (const uint8_t*)to.dsBm.bmBits + 2 * to.dsBm.bmWidthBytes;
+        for (int i = 0; i < bits; i++) // eight pixels fill `bits` bytes
+            EXPECT_EQ(top[i], ((uint8_t*)pixels)[i]) << bits << " bits, byte " << i;
+        uint8_t rgb[768] = {};
+        EXPECT_EQ(dibGetColorTable(copy, rgb, 256), bits <= 8 ? 1 << bits : 0) << bits;
+        if (bits <= 8) {
+            EXPECT_EQ(rgb[3 * 1 + 1], 254) << bits;
+        }
+        DeleteObject(copy);
+        DeleteObject(source);
+    }
+    EXPECT_EQ(dibCopySectionUpTo(NULL, 32), nullptr);
+}
+
 TEST(Dib, CopiesKeepPixelsAndTable)
 {
     std::vector<uint8_t> rgb = grey(256);
