@@ -1,0 +1,433 @@
+// The design preview cache under the headless Wine: machine files loaded once and handed out as
+// copies, thumbnails and their counts, the refused keys and paths, eviction from a full cache,
+// the open path's older files and machine files, and work files that never touch the user's.
+#include "Zuvo/previewcache.h"
+
+#include "Zuvo/designoptions.h"
+#include "Zuvo/helpers.h"
+#include "engine/records/design.h"
+#include "engine/records/designlife.h"
+#include "engine/records/itemlist.h"
+#include "engine/records/object.h"
+#include "engine/records/path.h"
+#include "engine/records/records.h"
+#include "files/oldbody.h"
+#include "machine/mcodecdst.h"
+#include "platform/tests/scratch_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Bytes = std::vector<uint8_t>;
+
+// A DST file of stitches by the given steps (engine units, y upward as the machine counts).
+Bytes dstFile(const std::vector<std::pair<int, int>>& steps)
+{
+    Bytes file(kDstHeaderSize, ' ');
+    for (auto [dx, dy] : steps) {
+        uint8_t record[3];
+        dstEncodeStep(DST_STITCH, dx, dy, record);
+        file.insert(file.end(), record, record + 3);
+    }
+    file.insert(file.end(), {0, 0, DST_END});
+    return file;
+}
+
+// Appends an object whose primary part has the colour and one stitch path per point list.
+void addObject(DesignRecord* design, int colour, const std::vector<std::vector<PointF>>& paths)
+{
+    EngObject* object = objNew();
+    ObjectPart* part = partNew();
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(part, nullptr);
+    part->colour = (int16_t)colour;
+    for (const auto& points : paths) {
+        Path* path = pathFromPointsF(points.data(), (int32_t)points.size(), 1004, (int16_t)colour);
+        ASSERT_NE(path, nullptr);
+        if (part->paths == nullptr)
+            part->paths = pathListNew(path);
+        else
+            pathListAppend(part->paths, path);
+    }
+    partRefreshRect(part);
+    object->primary = part;
+    ASSERT_NE(listAppendItem(design->objects, object), 0);
+}
+
+// The pixel indices of an 8-bit section at (x, y) from the top.
+int pixel(HBITMAP section, int x, int y)
+{
+    DIBSECTION ds;
+    GetObjectA(section, sizeof ds, &ds);
+    GdiFlush();
+    const int row = ds.dsBmih.biHeight > 0 ? ds.dsBm.bmHeight - 1 - y : y;
+    return ((const uint8_t*)ds.dsBm.bmBits)[row * ds.dsBm.bmWidthBytes + x];
+}
+
+SIZE sizeOf(HBITMAP bitmap)
+{
+    BITMAP bm = {};
+    GetObjectA(bitmap, sizeof bm, &bm);
+    return SIZE{bm.bmWidth, bm.bmHeight};
+}
+
+// The bounds of every primary stitch point of the design.
+struct Bounds {
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+};
+Bounds stitchBounds(const DesignRecord* design)
+{
+    Bounds b;
+    for (ListNode* n = design->objects->first; n != nullptr; n = n->next) {
+        const ObjectPart* part = ((const EngObject*)n->item)->primary;
+        for (ListNode* p = part != nullptr && part->paths != nullptr ? part->paths->first : nullptr; p;
+             p = p->next) {
+            const Path* path = (const Path*)p->item;
+            for (int i = 0; i < path->count; i++) {
+                b.minX = std::fmin(b.minX, path->points[i].x);
+                b.maxX = std::fmax(b.maxX, path->points[i].x);
+                b.minY = std::fmin(b.minY, path->points[i].y);
+                b.maxY = std::fmax(b.maxY, path->points[i].y);
+            }
+        }
+    }
+    return b;
+}
+
+// A scratch folder that is also the temporary folder of the test; the cache is emptied around
+// each test and the default design size is set to 30 x 15 mm.
+class PreviewCacheTest : public ScratchFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ScratchFolderTest::SetUp();
+        temp = dir + "/temp";
+        ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
+        const char* old = getenv("TMP");
+        hadTmp = old != nullptr;
+        oldTmp = old != nullptr ? old : "";
+        setenv("TMP", temp.c_str(), 1);
+        optGetNewDesignSize(&oldWidth, &oldHeight);
+        optSetNewDesignSize(30, 15);
+        previewFreeCache();
+    }
+    void TearDown() override
+    {
+        previewFreeCache();
+        appSetOpeningDocument(0);
+        optSetNewDesignSize(oldWidth, oldHeight);
+        if (hadTmp)
+            setenv("TMP", oldTmp.c_str(), 1);
+        else
+            unsetenv("TMP");
+        ScratchFolderTest::TearDown();
+    }
+    std::string write(const std::string& name, const Bytes& bytes)
+    {
+        const std::string path = dir + "/" + name;
+        FILE* f = fopen(path.c_str(), "wb");
+        if (f != nullptr) {
+            fwrite(bytes.data(), 1, bytes.size(), f);
+            fclose(f);
+        }
+        return path;
+    }
+    // The names in the temporary folder.
+    std::vector<std::string> tempNames()
+    {
+        std::vector<std::string> names;
+        DIR* d = opendir(temp.c_str());
+        while (d != nullptr) {
+            dirent* e = readdir(d);
+            if (e == nullptr)
+                break;
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
+        }
+        if (d != nullptr)
+            closedir(d);
+        return names;
+    }
+    // An L of stitches 200 units right and 100 up: smaller than the 300 x 150 default.
+    std::string flower() { return write("flower.dst", dstFile({{100, 0}, {100, 0}, {0, 50}, {0, 50}})); }
+
+    std::string temp, oldTmp;
+    bool hadTmp = false;
+    float oldWidth = 0, oldHeight = 0;
+};
+
+} // namespace
+
+TEST_F(PreviewCacheTest, FileLoadedOnceForTwoRequests)
+{
+    const std::string path = flower();
+    DesignRecord* first = previewGetRecord(path.c_str(), 0, 0);
+    ASSERT_NE(first, nullptr);
+    float width = 0, height = 0;
+    int32_t stitches = -1, colours = -1, changes = -1;
+    HBITMAP thumbnail =
+        previewGetThumbnail(path.c_str(), 0, 0, &width, &height, &stitches, &colours, &changes);
+    ASSERT_NE(thumbnail, nullptr);
+    PreviewEntry* entry = previewFindEntry(path.c_str(), 0, 0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->useCount, 2);
+    EXPECT_EQ(previewEntryCount(), 1);
+    EXPECT_NE((HGDIOBJ)thumbnail, (HGDIOBJ)entry->thumbnail) << "a copy of the thumbnail";
+    DesignRecord* second = previewGetRecord(path.c_str(), 0, 0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(entry->useCount, 3);
+    EXPECT_NE(first, second);
+    EXPECT_NE(first, entry->record);
+
+    // The 300 x 150 unit design of the default size gives a 128 x 64 thumbnail.
+    EXPECT_FLOAT_EQ(width, 30);
+    EXPECT_FLOAT_EQ(height, 15);
+    EXPECT_EQ(sizeOf(thumbnail).cx, 128);
+    EXPECT_EQ(sizeOf(thumbnail).cy, 64);
+    EXPECT_GT(stitches, 0);
+    EXPECT_EQ(colours, 1);
+    EXPECT_EQ(changes, 0);
+
+    // The smaller design is centred in the grown area, its start and end points with it.
+    const Bounds b = stitchBounds(first);
+    EXPECT_NEAR((b.minX + b.maxX) / 2, 150, 2);
+    EXPECT_NEAR((b.minY + b.maxY) / 2, 75, 2);
+    EXPECT_NEAR(b.maxX - b.minX, 200, 1);
+    EXPECT_GT(first->startPoint.x, 20);
+    EXPECT_EQ(first->startPoint.kind, 255);
+
+    // Copies are independent of each other and of the cache.
+    designFree(first);
+    EXPECT_TRUE(designIsValid(second));
+    designFree(second);
+    DeleteObject(thumbnail);
+    EXPECT_TRUE(tempNames().empty()) << "no stream file is left";
+}
+
+TEST_F(PreviewCacheTest, RefusedLoadsLeaveNoEntry)
+{
+    const std::string noExtension = write("flower", dstFile({{10, 10}}));
+    const std::string good = flower();
+    const std::string missing = dir + "/missing.dst";
+    const std::string notDst = write("broken.dst", Bytes(100, 0));
+    const struct {
+        const char* what;
+        std::string path;
+        int kind, index;
+    } cases[] = {
+        {"file kind without extension", noExtension, 0, 0},
+        {"missing file", missing, 0, 0},
+        {"not a DST file", notDst, 0, 0},
+        {"empty path", "", 0, 0},
+        {"key 6", good, 6, 0},
+        {"key 9", good, 9, 0},
+        {"key above 17", good, 18, 0},
+        {"negative key", good, -1, 0},
+        {"disk design", good, 1, 0},
+        {"disk design with a negative index", good, 2, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(previewGetRecord(c.path.c_str(), c.kind, c.index), nullptr) << c.what;
+        EXPECT_EQ(previewGetBitmap(c.path.c_str(), c.kind, c.index), nullptr) << c.what;
+        EXPECT_EQ(previewEntryCount(), 0) << c.what;
+    }
+    EXPECT_EQ(previewGetRecord(nullptr, 0, 0), nullptr);
+    EXPECT_TRUE(tempNames().empty());
+}
+
+TEST_F(PreviewCacheTest, StreamFilesNeverTouchFilesOfTheSameName)
+{
+    // A file in the temporary folder with the name the stream file once had stays as it was.
+    const std::string path = flower();
+    FILE* f = fopen((temp + "/flower.tap").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("keep me", f);
+    fclose(f);
+    DesignRecord* record = previewGetRecord(path.c_str(), 0, 0);
+    ASSERT_NE(record, nullptr);
+    designFree(record);
+    EXPECT_EQ(tempNames(), std::vector<std::string>{"flower.tap"});
+    char text[16] = "";
+    f = fopen((temp + "/flower.tap").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(fgets(text, sizeof text, f), nullptr);
+    fclose(f);
+    EXPECT_STREQ(text, "keep me");
+}
+
+TEST_F(PreviewCacheTest, ThumbnailSizes)
+{
+    const struct {
+        float width, height;
+        bool made;
+        int cx, cy;
+    } cases[] = {
+        {300, 150, true, 128, 64}, {150, 300, true, 64, 128}, {100, 100, true, 128, 128},
+        {1000, 1, true, 128, 1},   {0.01f, 100, false, 0, 0}, {100, -0.01f, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        DesignRecord* design = designNew(c.width, c.height, 0, 0);
+        ASSERT_NE(design, nullptr);
+        int32_t s = -1, k = -1, ch = -1;
+        HBITMAP bitmap = previewRenderThumbnail(design, &s, &k, &ch);
+        EXPECT_EQ(bitmap != NULL, c.made) << c.width << " x " << c.height;
+        if (bitmap != NULL) {
+            EXPECT_EQ(sizeOf(bitmap).cx, c.cx) << c.width << " x " << c.height;
+            EXPECT_EQ(sizeOf(bitmap).cy, c.cy) << c.width << " x " << c.height;
+            EXPECT_EQ(pixel(bitmap, 0, 0), 255) << "the background index";
+            DeleteObject(bitmap);
+        }
+        EXPECT_EQ(s + k + ch, 0);
+        designFree(design);
+    }
+}
+
+TEST_F(PreviewCacheTest, ThumbnailDrawsPrimaryPathsInTheirColours)
+{
+    DesignRecord* design = designNew(128, 128, 0, 0);
+    ASSERT_NE(design, nullptr);
+    for (int k = 0; k < 256; k++) { // distinct colours, so every pixel names its entry
+        design->palette[3 * k] = (uint8_t)k;
+        design->palette[3 * k + 1] = (uint8_t)(255 - k);
+        design->palette[3 * k + 2] = (uint8_t)(k / 2);
+    }
+    addObject(design, 3, {{{10, 10}, {100, 10}}, {{5, 5}}}); // a line and a lone point
+    addObject(design, 258, {{{10, 20}, {100, 20}}});         // 258 modulo 255 is 3 again
+    addObject(design, -1, {{{10, 30}, {100, 30}}});          // a negative index: entry 254
+    addObject(design, 7, {{{10, 40}, {100, 40}}});
+    int32_t stitches = 0, colours = 0, changes = 0;
+    HBITMAP bitmap = previewRenderThumbnail(design, &stitches, &colours, &changes);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(pixel(bitmap, 50, 10), 3);
+    EXPECT_EQ(pixel(bitmap, 50, 20), 3);
+    EXPECT_EQ(pixel(bitmap, 50, 30), 254);
+    EXPECT_EQ(pixel(bitmap, 50, 40), 7);
+    EXPECT_EQ(pixel(bitmap, 50, 50), 255);
+    EXPECT_EQ(stitches, 9) << "the lone point counts";
+    EXPECT_EQ(colours, 3);
+    EXPECT_EQ(changes, 2);
+    DeleteObject(bitmap);
+    designFree(design);
+}
+
+TEST_F(PreviewCacheTest, MovedDesignStaysInsideItsArea)
+{
+    DesignRecord* design = designNew(100, 50, 0, 0);
+    ASSERT_NE(design, nullptr);
+    addObject(design, 1, {{{10, 10}, {95, 45}}});
+    previewMoveDesign(design, 20, -20);
+    const Path* path = (const Path*)((EngObject*)design->objects->first->item)->primary->paths->first->item;
+    EXPECT_FLOAT_EQ(path->points[0].x, 30);
+    EXPECT_FLOAT_EQ(path->points[0].y, 0) << "kept to the top edge";
+    EXPECT_FLOAT_EQ(path->points[1].x, 100) << "kept to the right edge";
+    EXPECT_FLOAT_EQ(path->points[1].y, 25);
+    designFree(design);
+}
+
+TEST_F(PreviewCacheTest, LookupAndEvictionOfDiskDesigns)
+{
+    // Entries made by hand: disk designs cannot be loaded here.
+    auto entry = [](const char* name, int kind, int index, int uses) {
+        PreviewEntry* e = previewNewEntry();
+        snprintf(e->name, sizeof e->name, "%s", name);
+        e->kind = kind;
+        e->index = (int16_t)index;
+        e->useCount = (int16_t)uses;
+        return e;
+    };
+    // One name with two indexes gives two entries; a negative index never matches.
+    PreviewEntry* a = entry("ROSE", 1, 1, 5);
+    PreviewEntry* b = entry("ROSE", 1, 2, 5);
+    ASSERT_EQ(previewInsertEntry(a), 1);
+    ASSERT_EQ(previewInsertEntry(b), 1);
+    EXPECT_EQ(previewFindEntry("ROSE", 1, 1), a);
+    EXPECT_EQ(previewFindEntry("ROSE", 1, 2), b);
+    EXPECT_EQ(previewFindEntry("ROSE", 1, -1), nullptr);
+    EXPECT_EQ(previewFindEntry("rose", 1, 1), nullptr) << "names compare exactly";
+    EXPECT_EQ(previewFindEntry("ROSE", 2, 1), nullptr);
+
+    // A full cache: the least used entry nearest the head makes room, taking its place.
+    for (int i = 2; i < kPreviewMaxEntries; i++) {
+        char name[16];
+        snprintf(name, sizeof name, "D%02d", i);
+        ASSERT_EQ(previewInsertEntry(entry(name, 2, 0, i == 10 || i == 20 ? 1 : 4)), 1);
+    }
+    ASSERT_EQ(previewEntryCount(), kPreviewMaxEntries);
+    PreviewEntry* c = entry("NEW", 3, 0, 1);
+    ASSERT_EQ(previewInsertEntry(c), 1);
+    EXPECT_EQ(previewEntryCount(), kPreviewMaxEntries);
+    EXPECT_EQ(previewFindEntry("D10", 2, 0), nullptr) << "evicted";
+    EXPECT_NE(previewFindEntry("D20", 2, 0), nullptr);
+    EXPECT_EQ(c->previous != nullptr ? c->previous->name : std::string(), "D09")
+        << "in the evicted one's place";
+
+    // Use counts above the pin limit stay unless all are: then the least used but the head goes.
+    for (PreviewEntry* e = a; e != nullptr; e = e->next)
+        e->useCount = e == a ? kPreviewPinnedUses + 1 : kPreviewPinnedUses + 2;
+    c->useCount = kPreviewPinnedUses + 1;
+    ASSERT_EQ(previewInsertEntry(entry("NEWER", 3, 0, 1)), 1);
+    EXPECT_EQ(previewFindEntry("NEW", 3, 0), nullptr);
+    EXPECT_NE(previewFindEntry("ROSE", 1, 1), nullptr) << "the head is not evicted";
+
+    // A full cache holding an entry of an ordinary file keeps no more.
+    EXPECT_EQ(previewFreeCache(), 0);
+    ASSERT_EQ(previewInsertEntry(entry("x.dst", 0, 0, 9)), 1);
+    for (int i = 1; i < kPreviewMaxEntries; i++)
+        ASSERT_EQ(previewInsertEntry(entry("DISK", 1, i, 1)), 1);
+    PreviewEntry* refused = entry("LAST", 1, 0, 1);
+    EXPECT_EQ(previewInsertEntry(refused), 0);
+    EXPECT_EQ(previewEntryCount(), kPreviewMaxEntries);
+    EXPECT_EQ(previewFindEntry("LAST", 1, 0), nullptr);
+    EXPECT_EQ(previewFreeEntry(refused), 0);
+
+    EXPECT_EQ(previewFreeCache(), 0);
+    EXPECT_EQ(previewFreeCache(), -1) << "already empty";
+}
+
+TEST_F(PreviewCacheTest, OpenPathReadsOlderFilesAndMachineFiles)
+{
+    // An older stitch file is read whatever started the open.
+    DesignRecord* older = designNew(500, 400, 0, 0);
+    ASSERT_NE(older, nullptr);
+    addObject(older, 2, {{{10, 10}, {200, 100}}});
+    const std::string olderPath = dir + "/tulip.sti";
+    ASSERT_EQ(oldFileWriteDesign(olderPath.c_str(), older, nullptr, nullptr), 0);
+    designFree(older);
+    DesignRecord* record = previewLoadRecord(olderPath.c_str());
+    ASSERT_NE(record, nullptr);
+    EXPECT_FLOAT_EQ(record->width, 500);
+    designFree(record);
+
+    // A machine file only while the program opens a document for the user; not cached.
+    const std::string path = flower();
+    EXPECT_EQ(previewLoadRecord(path.c_str()), nullptr);
+    appSetOpeningDocument(1);
+    record = previewLoadRecord(path.c_str());
+    ASSERT_NE(record, nullptr);
+    EXPECT_FLOAT_EQ(record->width, 300);
+    EXPECT_EQ(previewEntryCount(), 0);
+    designFree(record);
+
+    // A cached design is handed out as a copy and counted.
+    DesignRecord* cached = previewGetRecord(path.c_str(), 0, 0);
+    ASSERT_NE(cached, nullptr);
+    record = previewLoadRecord(path.c_str());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(previewFindEntry(path.c_str(), 0, 0)->useCount, 2);
+    designFree(record);
+    designFree(cached);
+
+    EXPECT_EQ(previewLoadRecord(""), nullptr);
+    EXPECT_EQ(previewLoadRecord((dir + "/none.xyz").c_str()), nullptr);
+    EXPECT_TRUE(tempNames().empty());
+}
