@@ -12,7 +12,9 @@
 #include "engine/records/path.h"
 #include "engine/records/records.h"
 #include "files/oldbody.h"
+#include "machine/mcodec.h"
 #include "machine/mcodecdst.h"
+#include "machine/mcodecsew.h"
 #include "platform/tests/scratch_fixture.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +222,7 @@ TEST_F(PreviewCacheTest, RefusedLoadsLeaveNoEntry)
     const std::string good = flower();
     const std::string missing = dir + "/missing.dst";
     const std::string notDst = write("broken.dst", Bytes(100, 0));
+    const std::string notCnd = write("broken.cnd", Bytes());
     const struct {
         const char* what;
         std::string path;
@@ -228,6 +231,7 @@ TEST_F(PreviewCacheTest, RefusedLoadsLeaveNoEntry)
         {"file kind without extension", noExtension, 0, 0},
         {"missing file", missing, 0, 0},
         {"not a DST file", notDst, 0, 0},
+        {"not an element file", notCnd, 4, 0},
         {"empty path", "", 0, 0},
         {"key 6", good, 6, 0},
         {"key 9", good, 9, 0},
@@ -430,4 +434,28 @@ TEST_F(PreviewCacheTest, OpenPathReadsOlderFilesAndMachineFiles)
     EXPECT_EQ(previewLoadRecord(""), nullptr);
     EXPECT_EQ(previewLoadRecord((dir + "/none.xyz").c_str()), nullptr);
     EXPECT_TRUE(tempNames().empty());
+}
+
+TEST_F(PreviewCacheTest, ReaderColoursAndStartPointTakeEffect)
+{
+    // A Janome file of two colours (palette indexes 4 and 6) reports its own colours, its hoop
+    // and its start point.
+    Bytes file(kSewHeaderSize, 0);
+    file[0] = 2;
+    file[2] = 4;
+    file[4] = 6;
+    file.insert(file.end(), {0x05, 0xFD, 0x0A, 0x0A, 0x80, 0x01, 0, 0, 0x0A, 0x0A, 0x80, 0x10, 0, 0});
+    const std::string path = write("janome.sew", file);
+    DesignRecord* record = previewGetRecord(path.c_str(), 12, 0);
+    ASSERT_NE(record, nullptr);
+    for (int run = 0; run < 2; run++) {
+        const uint32_t colour = mcolorFromPalette(MCODEC_SEW, run == 0 ? 3 : 5);
+        EXPECT_EQ(record->palette[3 * run], colour & 0xFF) << run;
+        EXPECT_EQ(record->palette[3 * run + 1], (colour >> 8) & 0xFF) << run;
+        EXPECT_EQ(record->palette[3 * run + 2], (colour >> 16) & 0xFF) << run;
+    }
+    EXPECT_GT(record->width, 300) << "the hoop's size";
+    EXPECT_FLOAT_EQ(record->startPoint.x, record->width / 2 - kSewPointX);
+    EXPECT_FLOAT_EQ(record->startPoint.y, record->height / 2 - kSewPointY);
+    designFree(record);
 }
