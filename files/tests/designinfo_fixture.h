@@ -1,10 +1,14 @@
-// Fixtures of the design information tests: a design data record with every section, and an
-// older stitch file with a full summary and a small preview picture.
+// Fixtures of the design information tests: a design data record with every section, an older
+// stitch file with a full summary and a small preview picture, and the test fixture around them.
 #pragma once
 
 #include "files/designdata.h"
+#include "files/designinfo.h"
 #include "files/oldfile.h"
+#include "files/tests/oldfile_fixture.h"
 #include "machine/mbytes.h"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
@@ -92,5 +96,42 @@ inline Bytes olderFile()
     }
     return f;
 }
+
+// Gives the design a 3 x 2 thumbnail of the pixels {0, 31, 32, 254, 255, 9} and a palette whose
+// entry k is (k, 255 - k, 7). False when the thumbnail cannot be stored.
+inline bool addThumbnail(DesignData* design)
+{
+    uint8_t rgb[768];
+    for (int k = 0; k < 256; k++) {
+        rgb[3 * k] = static_cast<uint8_t>(k);
+        rgb[3 * k + 1] = static_cast<uint8_t>(255 - k);
+        rgb[3 * k + 2] = 7;
+    }
+    dsgSetPalette(design, 0, 256, rgb);
+    const uint8_t pixels[6] = {0, 31, 32, 254, 255, 9};
+    return dsgSetThumbnail(design, 3, 2, pixels) == 1;
+}
+
+// A scratch folder, a new record and the design of makeDesign.
+class DesignInfoTest : public OldFileFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        OldFileFolderTest::SetUp();
+        info = dinfoNew();
+        ASSERT_NE(info, nullptr);
+        design = makeDesign();
+        ASSERT_NE(design, nullptr);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(dinfoFree(info), 0);
+        dsgDestroy(&design);
+        OldFileFolderTest::TearDown();
+    }
+    DesignInfo* info = nullptr;
+    DesignData* design = nullptr;
+};
 
 } // namespace dinfofixture

@@ -15,33 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
-
 using namespace dinfofixture;
-
-class DesignInfoTest : public OldFileFolderTest
-{
-protected:
-    void SetUp() override
-    {
-        OldFileFolderTest::SetUp();
-        info = dinfoNew();
-        ASSERT_NE(info, nullptr);
-        design = makeDesign();
-        ASSERT_NE(design, nullptr);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(dinfoFree(info), 0);
-        dsgDestroy(&design);
-        OldFileFolderTest::TearDown();
-    }
-    DesignInfo* info = nullptr;
-    DesignData* design = nullptr;
-};
-
-} // namespace
 
 TEST_F(DesignInfoTest, FillFromDesignAnswersEverySection)
 {
@@ -393,16 +367,7 @@ protected:
         gFake = &fake;
         const DinfoPictureHooks hooks = {fakeMake, nullptr, fakeRelease, fakeWorkspace};
         dinfoSetPictureHooks(&hooks);
-        // A 3 x 2 thumbnail and a design palette whose entry k is (k, 255 - k, 7).
-        uint8_t rgb[768];
-        for (int k = 0; k < 256; k++) {
-            rgb[3 * k] = static_cast<uint8_t>(k);
-            rgb[3 * k + 1] = static_cast<uint8_t>(255 - k);
-            rgb[3 * k + 2] = 7;
-        }
-        dsgSetPalette(design, 0, 256, rgb);
-        const uint8_t pixels[6] = {0, 31, 32, 254, 255, 9};
-        ASSERT_EQ(dsgSetThumbnail(design, 3, 2, pixels), 1);
+        ASSERT_TRUE(addThumbnail(design));
         dinfoSetFlags(info, kDinfoAll);
     }
     void TearDown() override

@@ -44,37 +44,21 @@ COLORREF tableEntry(HBITMAP section, int i)
     return RGB(quad.rgbRed, quad.rgbGreen, quad.rgbBlue);
 }
 
-class DinfoPictureTest : public OldFileFolderTest
+class DinfoPictureTest : public DesignInfoTest
 {
 protected:
     void SetUp() override
     {
-        OldFileFolderTest::SetUp();
+        DesignInfoTest::SetUp();
         dinfoPictureInstall();
-        info = dinfoNew();
-        ASSERT_NE(info, nullptr);
         dinfoSetFlags(info, kDinfoAll);
-        design = makeDesign();
-        ASSERT_NE(design, nullptr);
-        uint8_t rgb[768];
-        for (int k = 0; k < 256; k++) {
-            rgb[3 * k] = (uint8_t)k;
-            rgb[3 * k + 1] = (uint8_t)(255 - k);
-            rgb[3 * k + 2] = 7;
-        }
-        dsgSetPalette(design, 0, 256, rgb);
-        const uint8_t pixels[6] = {0, 31, 32, 254, 255, 9};
-        ASSERT_EQ(dsgSetThumbnail(design, 3, 2, pixels), 1);
+        ASSERT_TRUE(addThumbnail(design));
     }
     void TearDown() override
     {
-        EXPECT_EQ(dinfoFree(info), 0);
-        dsgDestroy(&design);
+        DesignInfoTest::TearDown();
         dinfoSetPictureHooks(nullptr);
-        OldFileFolderTest::TearDown();
     }
-    DesignInfo* info = nullptr;
-    DesignData* design = nullptr;
 };
 
 } // namespace
