@@ -418,9 +418,9 @@ HBITMAP previewGetThumbnail(const char* path, int kind, int index, float* width,
     PreviewEntry* entry = lookUpOrLoad(path, kind, index, &kept);
     if (entry == nullptr)
         return NULL;
-    if (width != nullptr)
+    if (width != nullptr && entry->record != nullptr)
         *width = entry->record->width / 10;
-    if (height != nullptr)
+    if (height != nullptr && entry->record != nullptr)
         *height = entry->record->height / 10;
     if (stitches != nullptr)
         *stitches = entry->stitches;

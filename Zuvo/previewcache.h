@@ -14,8 +14,6 @@
 // left alone. Designs on machine disks cannot be read yet: their loads fail.
 #pragma once
 
-#include "engine/records/points.h"
-
 #ifndef NOMINMAX
 #define NOMINMAX // keep the C++ library's min and max usable
 #endif

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -223,6 +224,11 @@ TEST_F(PreviewCacheTest, RefusedLoadsLeaveNoEntry)
     const std::string missing = dir + "/missing.dst";
     const std::string notDst = write("broken.dst", Bytes(100, 0));
     const std::string notCnd = write("broken.cnd", Bytes());
+    // An existing file whose path does not fit the 260 characters of a path field.
+    const std::string deep = std::string(150, 'a') + "/" + std::string(150, 'b');
+    ASSERT_EQ(mkdir((dir + "/" + deep.substr(0, 150)).c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((dir + "/" + deep).c_str(), 0700), 0);
+    const std::string tooLong = write(deep + "/flower.dst", dstFile({{10, 10}}));
     const struct {
         const char* what;
         std::string path;
@@ -232,6 +238,7 @@ TEST_F(PreviewCacheTest, RefusedLoadsLeaveNoEntry)
         {"missing file", missing, 0, 0},
         {"not a DST file", notDst, 0, 0},
         {"not an element file", notCnd, 4, 0},
+        {"path too long", tooLong, 0, 0},
         {"empty path", "", 0, 0},
         {"key 6", good, 6, 0},
         {"key 9", good, 9, 0},
