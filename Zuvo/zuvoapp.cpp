@@ -8,6 +8,7 @@
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/panellayout.h"
+#include "Zuvo/previewcache.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -216,6 +217,7 @@ CZuvoApp::~CZuvoApp()
 {
     appDeleteAutoSaveFiles();
     appCloseInstanceMapping();
+    previewFreeCache();
     layoutSave();
     oldDecoderRelease();
     optSave();

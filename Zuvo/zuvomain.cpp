@@ -3,6 +3,7 @@
 // made once Wine's loader runs, with the registry at hand.
 #include "Zuvo/zuvoapp.h"
 #include "elements/elementclasses.h"
+#include "files/win32/dinfopicture.h"
 #include "platform/win32/pathfile_win32.h"
 
 CZuvoApp theApp;
@@ -11,5 +12,6 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
 {
     pathfileWin32Install();
     elementsRegisterClasses();
+    dinfoPictureInstall();
     return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
 }
