@@ -98,8 +98,8 @@ void clearKeepingFlags(DesignInfo* info)
 // Copies at most 255 characters of text into a 256-character field.
 void copyText(char* field, const char* text)
 {
-    std::strncpy(field, text, 255);
-    field[255] = 0;
+    std::memset(field, 0, 256);
+    std::memcpy(field, text, strnlen(text, 255));
 }
 
 // Copies text into buffer cut to length characters with the terminator; skipped when buffer is null
