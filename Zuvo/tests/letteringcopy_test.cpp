@@ -17,11 +17,7 @@ struct LetteringCopy : LetteringTest {
     void SetUp() override
     {
         row = typedRow("AB", twoPieceGlyph);
-        lettering = new CStitch_Font_Fill;
-        CDudList* sources = new CDudList;
-        sources->AddTail(row);
-        lettering->SetAttachedList(sources);
-        row->AttachObject(lettering);
+        lettering = stitchFor<CStitch_Font_Fill>(row);
         lettering->BorderType = 0;
         ASSERT_TRUE(lettering->Regenerate(NULL));
         elements.AddTail(row);

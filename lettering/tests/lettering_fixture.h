@@ -118,6 +118,17 @@ inline CStdChar* twoPieceGlyph(char code)
                    (BYTE)code);
 }
 
+// A lettering stitch object of T linked to the lettering both ways.
+template <typename T> T* stitchFor(CElement* lettering)
+{
+    T* s = new T;
+    CDudList* sources = new CDudList;
+    sources->AddTail(lettering);
+    s->SetAttachedList(sources);
+    lettering->AttachObject(s);
+    return s;
+}
+
 // The members of a stitch object's member group, in order.
 inline std::vector<CStitch*> membersOf(CStitch* s)
 {

@@ -17,17 +17,6 @@
 
 namespace
 {
-// A lettering stitch object of T linked to the lettering both ways.
-template <typename T> T* stitchFor(CElement* lettering)
-{
-    T* s = new T;
-    CDudList* sources = new CDudList;
-    sources->AddTail(lettering);
-    s->SetAttachedList(sources);
-    lettering->AttachObject(s);
-    return s;
-}
-
 bool trims(CStitch* s)
 {
     return (s->GetKind() & ELEKIND_TRIM) != 0;

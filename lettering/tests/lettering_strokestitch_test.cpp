@@ -29,16 +29,6 @@ CStdChar* apartGlyph(char code)
         (BYTE)code);
 }
 
-template <typename T> T* stitchFor(CElement* lettering)
-{
-    T* s = new T;
-    CDudList* sources = new CDudList;
-    sources->AddTail(lettering);
-    s->SetAttachedList(sources);
-    lettering->AttachObject(s);
-    return s;
-}
-
 bool trims(CStitch* s)
 {
     return (s->GetKind() & ELEKIND_TRIM) != 0;
