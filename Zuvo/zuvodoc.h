@@ -24,6 +24,7 @@
 #include <vector>
 
 class CBkImage;
+class CDudGl;
 class CDudList;
 class CEleGroup;
 class CElement;
@@ -150,6 +151,61 @@ public:
     bool Redo() { return UndoRedo(false); }
 
     // Element operations on the selection.
+    //
+    // The reflect, rotate and scale-and-move commands transform the selection in two phases: a
+    // preview of copies while the user drags (CopySelectionForTransform), then the document itself
+    // (CheckTransformedRegions, ApplyTransformToDocument), where the stitch objects of the moved
+    // elements are re-attached to the copies and either transformed point by point or generated
+    // again. Replacing the elements by their copies, the undo step and the redraw are the
+    // command's.
+
+    // One entry of the pairing table: an element of the document (selected, or an unselected
+    // source of a selected stitch object) and its copy in the preview group. The table is a heap
+    // array (malloc) that the calling command frees with free().
+    struct TransformPair {
+        int shared;        // 1: the element is unselected and also feeds an unselected stitch object
+        CElement* element; // the document's element
+        CElement* copy;    // its copy, a member of the preview group
+    };
+    // Transform kinds the commands pass.
+    enum : int {
+        kTransformScale = 1,
+        kTransformMove = 2,
+        kTransformRotate = 4,
+        kTransformMirror = 8,
+    };
+
+    // The preview of the selection: copies of the selected elements and of the unselected
+    // sources of selected stitch objects (paired in *table, *count entries), stand-ins for the
+    // selected stitch objects without sources (a clone up to 299 needle points, a dashed box from
+    // 300 on), all in a new group of colour 247 (the caller's). deep: arcs become polylines and
+    // groups compounds of such copies. Null (nothing handed out) when doc is no design, table is
+    // null or nothing was copied.
+    static CEleGroup* CopySelectionForTransform(CDocument* doc, TransformPair** table, int* count, int deep);
+    // A lettering group or a non-group element cloned, an arc as its polyline, any other group
+    // member by member (deselected) in a new closed or open compound; null when nothing was copied.
+    static CElement* CopyElementForTransform(CElement* element);
+    // 1 when every fill stitch object that the transform touches (selected, or made from a
+    // selected element) still has one outer outline around separate holes with the copies in place
+    // of its paired sources; 0 at the first that does not, for a missing table or wrong arguments.
+    // With count <= 0: whether the group has members.
+    static int CheckTransformedRegions(CDocument* doc, CElement* group, TransformPair* table, int count);
+    // Re-attaches the stitch objects of the paired elements to the copies and transforms them by
+    // gl (point by point, or generated again; kinds kTransformMove and kTransformMirror keep the
+    // points where possible); value is the rotation in radians for kTransformRotate. Selected stitch
+    // objects without sources take gl directly. 1, or 0 for a null gl or wrong arguments.
+    static int ApplyTransformToDocument(CDocument* doc, CElement* group, CDudGl* gl, TransformPair* table,
+                                        int count, int kind, float value);
+    // Transforms the stitch objects of the list: those marked for generation (kind bit 0x8000,
+    // cleared here) lose their points and are generated again (their stitch angle turned by the
+    // rotation when their sources moved), the others take gl point by point. Entry and exit points
+    // are kept inside the design area (width x height mm).
+    static void TransformStitchObjects(CDudList* list, CDudGl* gl, int sourcesMoved, double radians,
+                                       double width, double height);
+    // 1 when the object was appended, 0 when it was already there (or an argument is null).
+    static int AddUniqueToList(CDudList* list, CObject* object);
+    // The same on the element's attached list, which is made when missing.
+    static int AddUniqueAttached(CElement* element, CObject* object);
 
     // Clipboard pictures.
 
