@@ -9,6 +9,7 @@
 #include "lettering/fontfill.h"
 #include "lettering/tests/lettering_fixture.h"
 #include "stitches/fill.h"
+#include "stitches/radial.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -426,6 +427,38 @@ TEST_F(DocOps, EntryAndExitPointsStayInTheDesign)
         EXPECT_TRUE(exit.x >= 0 && exit.x <= 100 && exit.y >= 0 && exit.y <= 100);
         commit();
     }
+}
+
+TEST_F(DocOps, RadialGuideLinesStayOnRailsThatBecomePolylines)
+{
+    // An arc rail and a straight rail; the guide line crosses at the arc's middle knot.
+    CElement* arc = addOutline(new CArc(CPointD(0, 20), CPointD(25, 12), CPointD(50, 20)), true);
+    CElement* rail = addOutline(new CPly(CPointD(0, 30), CPointD(50, 30)), true);
+    CStitch_Radial_2Lines* radial = new CStitch_Radial_2Lines;
+    CDudList* sources = new CDudList;
+    sources->AddTail(arc);
+    sources->AddTail(rail);
+    radial->SetAttachedList(sources);
+    arc->AttachObject(radial);
+    rail->AttachObject(radial);
+    CGuideLine* guide = new CGuideLine(CPointD(25, 12), CPointD(25, 30));
+    guide->m_dFirstParam = 1;
+    guide->m_dSecondParam = 0.5;
+    CDudList* guides = new CDudList;
+    guides->AddTail(guide);
+    radial->SetGuideLines(guides);
+    addStitch(radial, false);
+
+    begin(1);
+    ASSERT_EQ(count, 2);
+    ASSERT_FALSE(copyOf(arc)->IsKindOf(RUNTIME_CLASS(CArc)));
+    CDudGl gl;
+    gl.TranslateXY(3, 0);
+    ASSERT_EQ(apply(gl, CZuvoDoc::kTransformScale), 1);
+    EXPECT_EQ(sourcesOf(radial)->GetHead(), copyOf(arc));
+    expectPoint(guide->GetKnotArray()[0], 28, 12, 1e-3);
+    expectPoint(guide->GetKnotArray()[1], 28, 30, 1e-6);
+    commit();
 }
 
 TEST_F(DocOps, StitchObjectsWithoutSourcesTakeTheTransform)
