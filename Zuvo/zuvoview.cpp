@@ -26,6 +26,21 @@ BEGIN_MESSAGE_MAP(CZuvoView, CMappedView)
 ON_WM_CREATE()
 ON_WM_SIZE()
 // Input dispatch.
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_LBUTTONUP()
+ON_WM_RBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_KEYDOWN()
+ON_WM_KEYUP()
+ON_WM_CHAR()
+ON_WM_CAPTURECHANGED()
+ON_WM_MOUSEWHEEL()
+ON_WM_ERASEBKGND()
+ON_WM_MOUSELEAVE()
+ON_COMMAND_RANGE(2490, 2492, OnAxisLock)
+ON_UPDATE_COMMAND_UI_RANGE(2490, 2492, OnUpdateAxisLock)
+ON_UPDATE_COMMAND_UI(2007, OnUpdateAxisLock)
 
 // Command routing.
 
@@ -82,6 +97,7 @@ CZuvoView::CZuvoView()
     m_hCursor = m_hSavedCursor;
     m_axisLockPoint[0] = m_axisLockPoint[1] = 0;
     m_crossPosition[0] = m_crossPosition[1] = -10000.0f;
+    m_panLast = CPoint(-1024, -1024);
     for (double& v : m_lastPositions)
         v = -1024.0;
 }
@@ -588,12 +604,14 @@ void CZuvoView::RenderRect(CRect* rect)
         m_drawer.PopPen(0);
         m_drawer.SetDC(previous);
         m_bBackBufferValid = 1;
+        DrawCrossCursorInto(m_pCompositionDC);
         m_nPartialRepaint = 0;
         m_partialRect.SetRectEmpty();
         UpdateWindow();
         return;
     }
     renderBuffers(true);
+    DrawCrossCursorInto(m_pCompositionDC);
     m_nPartialRepaint = 0;
     m_partialRect.SetRectEmpty();
     InvalidateRect(rect, FALSE);
@@ -621,6 +639,7 @@ void CZuvoView::ShowFeedback()
     if (m_hWnd == NULL || m_pCompositionDC == NULL || m_pCompositionBitmap == NULL)
         return;
     m_nPartialRepaint = 0;
+    DrawCrossCursorInto(m_pCompositionDC);
     m_partialRect.SetRectEmpty();
     CDC* previous = m_drawer.SetDC(m_pCompositionDC);
     m_drawer.PushPen(-1, -1, NULL, -1, -1, -1, 255, -1);

@@ -212,6 +212,81 @@ public:
 
     // Mouse and keyboard input: the point constraints, the crosshair and the dispatch to the
     // command slots.
+    //
+    // Device-point events go to the temporary tool first; design-point events go to the handle
+    // command (in view mode 0), else to the current command. Every design point passes the axis
+    // lock and, in the pass without a command, the grid snap; the pass with the receiving
+    // command applies Ctrl's constraint relative to the command's anchor. An empty slot drops
+    // the input.
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    // Virtual, so that the overview view answers them itself.
+    virtual void OnRButtonDown(UINT flags, CPoint point);
+    virtual void OnMouseMove(UINT flags, CPoint point);
+    virtual void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnKeyDown(UINT key, UINT repeat, UINT keyFlags);
+    afx_msg void OnKeyUp(UINT key, UINT repeat, UINT keyFlags);
+    afx_msg void OnChar(UINT ch, UINT repeat, UINT keyFlags);
+    // Losing the capture to another window ends a key drag.
+    afx_msg void OnCaptureChanged(CWnd* wnd);
+    // The wheel does nothing (the scroll view's scrolling is swallowed).
+    afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    // The buffers cover the whole client area: nothing is erased.
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg void OnMouseLeave();
+    // The value and id to the temporary tool, else to the current command, else nowhere.
+    void SendCommandToCmd(LONG_PTR value, UINT id);
+    // Applies the axis lock, then without a command the grid snap, with a command whose anchor
+    // is set Ctrl's constraint (MK_CONTROL in flags; 50 horizontal, vertical or 45 degrees, 40
+    // equal displacements), showing the displacement from the anchor in the measure pane.
+    void ConstrainPoint(UINT flags, CPointD* point, CCmd* cmd);
+    void SetAxisLockPoint(double x, double y)
+    {
+        m_axisLockPoint[0] = x;
+        m_axisLockPoint[1] = y;
+    }
+    // Commands 2490 (free), 2491 (x held) and 2492 (y held); their check marks, and the
+    // enabling of 2007 (a persistent handle command in view mode 0).
+    afx_msg void OnAxisLock(UINT id);
+    afx_msg void OnUpdateAxisLock(CCmdUI* cmdUI);
+    // The crosshair in the composition buffer, by the cursor style option (0 full-window lines,
+    // 1 upright cross, 2 diagonal cross, 3 none). Moving erases the old cross, redraws the
+    // feedback list and draws the cross at the new design point.
+    void MoveCrossCursor(CPointD point);
+    // Copies the cross's area back from the design buffer; -1 when there was nothing to erase.
+    int EraseCrossCursor();
+    void DrawCrossCursor();
+    void DrawCrossCursorInto(CDC* dc);
+    void SetCrossPosition(double x, double y)
+    {
+        m_crossPosition[0] = (float)x;
+        m_crossPosition[1] = (float)y;
+    }
+    CPointD GetCrossPosition() const { return CPointD(m_crossPosition[0], m_crossPosition[1]); }
+    void SetCrossHidden(int flag) { m_nCrossHidden = flag; }
+    // Ends a space-bar pan or a keyboard nudge of the selection.
+    void EndKeyDrag();
+    // 0 none, 1 space-bar pan, 2 keyboard nudge.
+    int GetKeyDragState() const { return m_bKeyDrag; }
+    int HasPointerLeft() const { return m_nPointerLeft; }
+    // The handle commands that the view creates when the pointer rests on a handle, and for the
+    // keyboard nudge: the scale-and-move command of selection handle `index` (0-8, 4 the
+    // centre), the knot drag of a lettering shape and the knot drag of an element for knot
+    // `index`. The maker answers null when it cannot make one; none installed makes none.
+    enum { kHandleScaleMove = 0, kHandleShapeKnot = 1, kHandleElementKnot = 2 };
+    typedef CCmd4* (*HandleCommandMaker)(CZuvoView* view, int kind, int index);
+    static void SetHandleCommandMaker(HandleCommandMaker maker);
+    // What the view asks of the handle command that moves the selection with Ctrl and the
+    // arrow keys: the first step (direction 0 left, 1 right, 2 up, 3 down; -1 when the move
+    // cannot start), a step for each auto-repeat of the arrow, and the end at its release.
+    class CNudge
+    {
+    public:
+        virtual ~CNudge() = default;
+        virtual int StartNudge(int direction) = 0;
+        virtual int RepeatNudge() = 0;
+        virtual int EndNudge() = 0;
+    };
 
     // Command routing: the view's command ids and their menu states.
 
@@ -309,6 +384,29 @@ protected:
     void* m_pRealistic;
 
     // Input dispatch state.
+    // The common preparation of a mouse handler: the view's cursor shown, the client point
+    // converted to device pixels in place, and its design point.
+    CPointD prepareMousePoint(CPoint* point);
+    // Hover tests in view mode 0; true when the pointer is over a handle (or a handle command
+    // holds on), creating or dropping the handle command as the pointer arrives or leaves.
+    bool hoverSelectionHandles(UINT flags, CPoint client);
+    bool hoverKnotHandles(UINT flags, CPoint client);
+    CCmd4* makeHandleCommand(int kind, int index);
+    // The press given to the current command, constrained with it.
+    void pressCurrentCommand(UINT flags, CPointD point);
+    // Ctrl and an arrow key: starts a keyboard nudge of the selection.
+    void startNudge(UINT key);
+    bool isActiveChildView() const;
+    // The crosshair's client position, and the cross drawn at it into a DC (the rectangles it
+    // covers invalidated when asked).
+    CPoint crossClientPoint() const;
+    void drawCross(CDC* dc, bool invalidate);
+    CSize compositionSize() const;
+    HCURSOR panCursor();
+
+    int m_nPointerLeft = 0;
+    UINT m_nNudgeKey = 0; // the arrow key of a running keyboard nudge
+    HCURSOR m_hPanCursor = NULL;
 
     // Command routing state.
 

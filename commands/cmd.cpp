@@ -1,5 +1,6 @@
 #include "commands/cmd.h"
 
+#include "Zuvo/mainfrm.h"
 #include "Zuvo/zuvoview.h"
 
 IMPLEMENT_SERIAL(CCmd, CObject, 1)
@@ -8,7 +9,6 @@ IMPLEMENT_SERIAL(CCmd4, CCmd3, 1)
 
 namespace
 {
-const UINT kMsgToolCommand = 1236; // a tool-box button pressed (tool box, command id)
 const UINT kCreateStitches = 17182;
 } // namespace
 
@@ -66,6 +66,26 @@ short CCmd::OnLButtonUpDesign2(UINT, CPointD)
 short CCmd::OnRButtonDown(UINT, int, int)
 {
     return -1;
+}
+
+void CCmd::ShowMeasure(const CPointD* value, BYTE kind)
+{
+    if (CMainFrame* main = GetMainFrame())
+        main->SetStatusMeasure(value, kind);
+}
+
+void CCmd::RestoreBackBuffer()
+{
+    if (view == NULL)
+        return;
+    CBitmap* design = view->GetDesignBitmap();
+    CDC* from = view->GetDesignDC();
+    CDC* to = view->GetCompositionDC();
+    BITMAP info = {};
+    if (design == NULL || design->m_hObject == NULL || from == NULL || to == NULL ||
+        GetObjectA((HBITMAP)design->m_hObject, sizeof info, &info) == 0)
+        return;
+    to->BitBlt(0, 0, info.bmWidth, info.bmHeight, from, 0, 0, SRCCOPY);
 }
 
 CCmd3::CCmd3() : launchStitchesOnEnter(0), savedViewMode(0), savedViewFlags(0) {}

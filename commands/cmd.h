@@ -41,6 +41,12 @@ public:
     virtual short OnLButtonUpDesign2(UINT flags, CPointD p);
     virtual short OnRButtonDown(UINT flags, int x, int y);
 
+    // The status bar's measure pane: kind 0 " dx", " dy", kind 1 " w", " h", kind 2 the angle
+    // format; null clears the pane.
+    void ShowMeasure(const CPointD* value, BYTE kind);
+    // Copies the view's design buffer over its composition buffer, erasing all feedback.
+    void RestoreBackBuffer();
+
     int step;             // input step counter; each command gives its values their meaning
     CZuvoView* view;      // owning view
     CViewDrawer* drawer;  // the view's renderer (its mapping is the view's)
