@@ -5,6 +5,7 @@
 #include "Zuvo/designoptions.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "commands/cmd.h"
+#include "elements/rectd.h"
 
 #include <cmath>
 #include <functional>
@@ -510,6 +511,31 @@ TEST_F(ViewInput, HoveringOverASelectionHandleMakesTheHandleCommand)
     view->DeleteCommands(7);
 }
 
+TEST_F(ViewInput, HoveringOverAKnotOfTheSelectionMakesTheKnotCommand)
+{
+    CZuvoView::SetHandleCommandMaker(makeNudging);
+    install("current");
+    CRectD* outline = new CRectD(10, 10, 20, 20);
+    outline->SetLayer(doc->GetCurrentLayer());
+    outline->SetSelectable(TRUE);
+    outline->SetSelected(TRUE);
+    doc->AddElement(outline);
+    doc->RebuildSelection();
+    ASSERT_NE(doc->GetSelection(), nullptr);
+    view->SetKnotHandles(new CPoint[2]{CPoint(60, 60), CPoint(90, 70)}, 2);
+    send(WM_MOUSEMOVE, 0, at(87, 73));
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0], std::make_pair((int)CZuvoView::kHandleElementKnot, 1));
+    send(WM_MOUSEMOVE, 0, at(86, 70)); // past the 3-pixel square
+    EXPECT_EQ(view->GetHandleCmd(), nullptr);
+
+    // With outlines hidden knots are not hovered.
+    view->SetDisplayMode(kViewShowStitches);
+    send(WM_MOUSEMOVE, 0, at(90, 70));
+    EXPECT_EQ(made.size(), 1u);
+    view->DeleteCommands(7);
+}
+
 TEST_F(ViewInput, CtrlAndAnArrowNudgeTheSelection)
 {
     CZuvoView::SetHandleCommandMaker(makeNudging);
@@ -588,5 +614,55 @@ TEST_F(ViewInput, CrosshairDrawnIntoTheCompositionBufferAndErased)
             EXPECT_EQ(composition->GetPixel(centre.x + d.x, centre.y + d.y),
                       design->GetPixel(centre.x + d.x, centre.y + d.y))
                 << "erased at " << d.x << "," << d.y;
+
+        // A render draws the cross again where it was, unless the cross is hidden.
+        view->InvalidateDesignRect(NULL);
+        GdiFlush();
+        for (CPoint d : c.on)
+            EXPECT_EQ(composition->GetPixel(centre.x + d.x, centre.y + d.y), RGB(255, 0, 0))
+                << "rendered at " << d.x << "," << d.y;
+        view->SetCrossHidden(1);
+        view->InvalidateDesignRect(NULL);
+        GdiFlush();
+        for (CPoint d : c.on)
+            EXPECT_EQ(composition->GetPixel(centre.x + d.x, centre.y + d.y),
+                      design->GetPixel(centre.x + d.x, centre.y + d.y))
+                << "hidden at " << d.x << "," << d.y;
+        view->SetCrossHidden(0);
     }
+}
+
+// A document that records its delete command.
+class CDeleteRecordingDoc : public CZuvoDoc
+{
+    DECLARE_DYNCREATE(CDeleteRecordingDoc)
+public:
+    void OnDeleteCommand() { deletes++; }
+    static int deletes;
+    DECLARE_MESSAGE_MAP()
+};
+int CDeleteRecordingDoc::deletes = 0;
+IMPLEMENT_DYNCREATE(CDeleteRecordingDoc, CZuvoDoc)
+BEGIN_MESSAGE_MAP(CDeleteRecordingDoc, CZuvoDoc)
+ON_COMMAND(2417, OnDeleteCommand)
+END_MESSAGE_MAP()
+
+class ViewDeleteKey : public MdiAppTest<CDesignTestFrame>
+{
+protected:
+    void SetUp() override { startApp(RUNTIME_CLASS(CDeleteRecordingDoc), RUNTIME_CLASS(CZuvoView)); }
+};
+
+TEST_F(ViewDeleteKey, DeleteAsksTheDocumentToDeleteTheSelection)
+{
+    CZuvoDoc* doc = (CZuvoDoc*)app->m_pTemplate->OpenDocumentFile(NULL);
+    ASSERT_NE(doc, nullptr);
+    CZuvoView* view = doc->GetFirstView();
+    std::vector<Call> log;
+    view->SetCurrentCmd(new CRecordingCmd(view, &log, "current"));
+    CDeleteRecordingDoc::deletes = 0;
+    view->SendMessage(WM_KEYDOWN, VK_DELETE, 1);
+    EXPECT_EQ(CDeleteRecordingDoc::deletes, 1);
+    EXPECT_TRUE(log.empty()) << "the key is not the command's";
+    view->DeleteCommands(7);
 }
