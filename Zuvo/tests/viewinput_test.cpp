@@ -2,7 +2,9 @@
 // command or the current command; double click, Escape, the axis lock, the space-bar pan, the
 // wheel, Ctrl's constraints, the grid snap, handle hovering, the keyboard nudge and the
 // crosshair drawn into the composition buffer and erased.
+#include "Zuvo/childfrm.h"
 #include "Zuvo/designoptions.h"
+#include "Zuvo/mainfrm.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "commands/cmd.h"
 #include "elements/rectd.h"
@@ -664,5 +666,47 @@ TEST_F(ViewDeleteKey, DeleteAsksTheDocumentToDeleteTheSelection)
     view->SendMessage(WM_KEYDOWN, VK_DELETE, 1);
     EXPECT_EQ(CDeleteRecordingDoc::deletes, 1);
     EXPECT_TRUE(log.empty()) << "the key is not the command's";
+    view->DeleteCommands(7);
+}
+
+// In the program's own frames: the status bar shows the pointer and the displacement from the
+// anchor.
+class ViewInputInMainFrame : public MdiAppTest<CMainFrame>
+{
+protected:
+    void SetUp() override
+    {
+        startApp(RUNTIME_CLASS(CZuvoDoc), RUNTIME_CLASS(CZuvoView), RUNTIME_CLASS(CChildFrame));
+    }
+};
+
+TEST_F(ViewInputInMainFrame, StatusBarShowsThePointerAndTheDisplacement)
+{
+    ASSERT_NE(frame, nullptr);
+    CZuvoDoc* doc = (CZuvoDoc*)app->m_pTemplate->OpenDocumentFile(NULL);
+    ASSERT_NE(doc, nullptr);
+    pumpMessages();
+    CZuvoView* view = doc->GetFirstView();
+    view->GetMapping()->m_fitPending = 1;
+    view->InvalidateRect(NULL, FALSE);
+    view->UpdateWindow();
+    std::vector<Call> log;
+    CRecordingCmd* cmd = new CRecordingCmd(view, &log, "current");
+    view->SetCurrentCmd(cmd);
+    cmd->anchor = new CPointD(20, 30);
+    cmd->constrainMode = 40;
+
+    CPointD p(30, 34);
+    view->ConstrainPoint(MK_CONTROL, &p, cmd);
+    EXPECT_EQ(frame->m_wndStatusBar.GetPaneTextById(16781), " dx:4.00, dy:4.00");
+
+    CPointD start(0, 0);
+    doc->GetStartPoint(start);
+    CPoint scroll = view->GetDeviceScrollPosition();
+    CPointD at = view->GetMapping()->DeviceToDesign(150 + scroll.x, 120 + scroll.y);
+    view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(150, 120));
+    CString expected;
+    expected.Format("  %.2f, %.2f", at.x - start.x, at.y - start.y);
+    EXPECT_EQ(frame->m_wndStatusBar.GetPaneTextById(16783), expected);
     view->DeleteCommands(7);
 }
