@@ -559,6 +559,20 @@ TEST_F(ViewInput, CtrlAndAnArrowNudgeTheSelection)
     EXPECT_EQ(log[1].what, "repeatNudge");
     EXPECT_EQ(log[2].what, "endNudge");
 
+    // Escape drops a running nudge with its handle command; the current command stays.
+    log.clear();
+    install("current");
+    holdKey(VK_CONTROL, true);
+    send(WM_KEYDOWN, VK_DOWN, 1);
+    holdKey(VK_CONTROL, false);
+    ASSERT_EQ(view->GetKeyDragState(), 2);
+    send(WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_EQ(view->GetKeyDragState(), 0);
+    EXPECT_EQ(view->GetHandleCmd(), nullptr);
+    EXPECT_NE(view->GetCurrentCmd(), nullptr);
+    EXPECT_NE(GetCapture(), view->m_hWnd);
+    view->DeleteCommands(7);
+
     // A move that cannot start leaves no handle command; without handles nothing starts.
     log.clear();
     CZuvoView::SetHandleCommandMaker([](CZuvoView* v, int, int) -> CCmd4* {
