@@ -117,7 +117,7 @@ public:
     void SetStatusTextId(UINT stringId);
     void SetStatusText(const CString& text);
     void SetStatusPosition(CPointD cursor, CPointD relative);
-    void SetStatusMeasure(const CPointD* point, int kind);
+    void SetStatusMeasure(const CPointD* point, int kind) override;
     void SetStatusProgress(double fraction);
     void SetStatusPercent(int percent);
     void SetStatusColor(COLORREF colour);

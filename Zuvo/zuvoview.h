@@ -52,6 +52,8 @@ public:
     // The pointer position and its offset from the design start point (ruler millimetres) in the
     // status bar.
     virtual void ShowPointerPosition(CPointD position, CPointD offset) = 0;
+    // The measure pane: kind 0 a displacement, 1 a size, 2 an angle; null clears it.
+    virtual void SetStatusMeasure(const CPointD* point, int kind) = 0;
     // Binds the overview window to the active view and renders it again.
     virtual void RefreshOverview() = 0;
 };

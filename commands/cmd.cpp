@@ -1,6 +1,5 @@
 #include "commands/cmd.h"
 
-#include "Zuvo/mainfrm.h"
 #include "Zuvo/zuvoview.h"
 
 IMPLEMENT_SERIAL(CCmd, CObject, 1)
@@ -9,6 +8,7 @@ IMPLEMENT_SERIAL(CCmd4, CCmd3, 1)
 
 namespace
 {
+const UINT kMsgToolCommand = 1236; // a tool-box button pressed (tool box, command id)
 const UINT kCreateStitches = 17182;
 } // namespace
 
@@ -70,7 +70,8 @@ short CCmd::OnRButtonDown(UINT, int, int)
 
 void CCmd::ShowMeasure(const CPointD* value, BYTE kind)
 {
-    if (CMainFrame* main = GetMainFrame())
+    // Through the view's link to the main frame, so that the commands need no main frame code.
+    if (CViewMainFrameLink* main = view != NULL ? view->GetMainFrameLink() : NULL)
         main->SetStatusMeasure(value, kind);
 }
 
