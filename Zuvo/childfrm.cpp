@@ -242,7 +242,9 @@ void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeact
         return;
     }
     if (pDeactivateWnd == this) {
-        if (CZuvoView* view = GetZuvoView())
+        if (CZuvoView* view = GetZuvoView()) {
+            view->EraseCrossCursor();
             view->DeleteCommands(7);
+        }
     }
 }

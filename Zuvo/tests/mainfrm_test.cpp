@@ -366,6 +366,28 @@ TEST_F(MainFrameTest, DesignWindowsOpenMaximizedThenCascadeWithRulers)
     EXPECT_EQ(main->m_wndStatusBar.GetLayer(), 100) << "the last window cleared the panes";
 }
 
+TEST_F(MainFrameTest, DeactivatedDesignWindowErasesItsCrosshair)
+{
+    DesignOptions options = *optGetOptions();
+    options.cursorStyle = 1;
+    options.colours[kOptCursorColour] = RGB(255, 0, 0);
+    optCommitDialog(&options);
+    ASSERT_NE(startApp(), nullptr);
+    CZuvoDoc* first = newDocument();
+    ASSERT_NE(first, nullptr);
+    CZuvoView* view = first->GetFirstView();
+    view->InvalidateDesignRect(NULL);
+    view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(200, 180));
+    CPoint centre = view->GetMapping()->DesignToClient(view->GetCrossPosition());
+    CPoint arm(centre.x + 20, centre.y);
+    GdiFlush();
+    ASSERT_EQ(view->GetCompositionDC()->GetPixel(arm.x, arm.y), RGB(255, 0, 0));
+
+    ASSERT_NE(newDocument(), nullptr);
+    GdiFlush();
+    EXPECT_EQ(view->GetCompositionDC()->GetPixel(arm.x, arm.y), view->GetDesignDC()->GetPixel(arm.x, arm.y));
+}
+
 TEST_F(MainFrameTest, ActivatedDesignGivesItsColoursAndLayerToTheBars)
 {
     CMainFrame* main = startApp();
