@@ -158,6 +158,51 @@ public:
     static void CleanMenuSeparators(HMENU menu);
 
     // Tool commands, variants and the stitch drop-down.
+    // The messages the bars send the frame (all sent, so they nest; the busy flag marks those the
+    // program sends on its own behalf and keeps them from popping up or reaching the view).
+    afx_msg LRESULT OnColorBarMessage(WPARAM kind, LPARAM value);
+    afx_msg LRESULT OnShowVariantsMessage(WPARAM bar, LPARAM index);
+    afx_msg LRESULT OnVariantPickedMessage(WPARAM popup, LPARAM index);
+    afx_msg LRESULT OnToolCommandMessage(WPARAM bar, LPARAM id);
+    afx_msg LRESULT OnShowStitchDropMessage(WPARAM stitchBar, LPARAM index);
+    afx_msg LRESULT OnStitchDropPickMessage(WPARAM popup, LPARAM index);
+    afx_msg LRESULT OnSelectToolMessage(WPARAM, LPARAM);
+    // Colour bar change of a kind (1 the bar's current colour, 2 a slot for the active view, 3 a
+    // colour that becomes the bar's current colour, 4 a colour); the status swatch shows the
+    // colour. Nothing without an active design window.
+    void OnColorBarNotify(int kind, LPARAM value);
+    // The variants popup of a held button: placed beside the bar and filled with the button's
+    // interchangeable commands; hidden when there are none, shown unless the frame is busy.
+    void ShowToolVariants(CDudTBar* bar, int index);
+    // The popup's side code from the bar's shape and place in the frame: upright bars 64 (left
+    // half) or 16, flat bars 32 (lower half) or 128.
+    void PlaceVariantPopup(CDudTBar* bar);
+    // The popup's command at popupIndex replaces the command of the origin bar's button in the
+    // bar's button set, the bar's variant buttons are rebuilt and the pressed button follows.
+    void ApplyToolVariant(CDudTBar* originBar, int originIndex, CDudTBar* popup, int popupIndex);
+    // The frame's own handling of a tool command; TRUE when the command is handled here and goes
+    // no further, FALSE when it becomes the current tool and is forwarded to the view.
+    BOOL OnToolCommand(CDudTBar* bar, int id);
+    // Shows the tool's button pressed on a tool box (released for a toggle command) after
+    // releasing the others; nothing for the popups, the option bar or a bar that is not the frame's.
+    void PressToolButton(CDudTBar* bar, int id);
+    // The stitch group (index 0) or type (index 1) drop-down of the stitch tool bar's button.
+    void ShowStitchDropdown(CDudTBar* stitchBar, int index);
+    // The drop-down's side code: 32 when the stitch bar lies in the frame's lower half, else 128.
+    void PlaceStitchDropdown(CDudTBar* stitchBar);
+    // Fills the drop-down for the button (groups unless the bar's group is locked, or the types
+    // of the bar's group) and pops it up at the rectangle unless the frame is busy; FALSE when the
+    // fill fails.
+    BOOL SetStitchDropWnd(int index, CTBStitch* stitchBar, LPCRECT rect);
+    // A drop-down entry picked for the remembered button (0 group, 1 type).
+    void OnStitchDropdownPick(int rememberedIndex, CDudTBar* popup, int pickedIndex);
+    // Replaces the stitch tool bar by the picked group (with the type last picked in it) or type;
+    // nothing for the current pair or for indexes outside the stitch tables.
+    void DoStitchDropdownCmd(int rememberedIndex, int pickedIndex);
+    // Whether stitches can be made in the document with the current stitch type: a contour needs
+    // a background image, every other type outlines.
+    BOOL CanCreateStitches(CZuvoDoc* doc);
+    void OnUpdateToolCommand(CCmdUI* pCmdUI);
 
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override { return CMDIFrameWnd::PreCreateWindow(cs); }
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -191,6 +236,11 @@ public:
     DWORD m_dwHelpProcessId;
 
     // Tool command state.
+    CDudTBar* m_pVariantBar = NULL;        // the bar whose button showed the variants popup last
+    HWND m_hVariantBar = NULL;             // and its window, which tells a replaced bar at the same address
+    int m_nVariantIndex = 0;               // and that button's index
+    int m_nDropIndex = 0;                  // the stitch bar button that opened the drop-down last
+    int m_nLastTypes[5] = {0, 0, 0, 0, 0}; // per stitch group the type index last picked
 
     DECLARE_MESSAGE_MAP()
 
@@ -203,7 +253,14 @@ private:
     // then its controls, caption, docking and recorded place.
     BOOL installStitchBar(CTBStitch* bar, int groupLock);
     void finishStitchBar(CTBStitch* bar);
+    // The bar a message names when it is one of the frame's bars or popups, else null.
+    CDudTBar* frameBar(WPARAM bar);
 };
+
+// Switches a visible tool box's button to a command on the program's own behalf, as if the user
+// had picked it among the button's variants (table kind 0, 1, 2, or -1 for any). Non-zero when
+// the button was switched.
+int UpdateToolBoxButton(CWnd* toolBox, int commandId, int tableKind);
 
 // The selection of a design document in the first status pane: with exactly one selected stitch
 // object "Order: <sewing position>, "<type name>", Stitches: <needle points>, Color: <colour + 1>",

@@ -90,6 +90,21 @@ ON_COMMAND(2495, OnDesignOptions)
 ON_COMMAND(14148, OnNothing)
 ON_COMMAND(2412, OnNothing)
 // Tool commands.
+ON_MESSAGE(1227, OnColorBarMessage)
+ON_MESSAGE(1234, OnShowVariantsMessage)
+ON_MESSAGE(1235, OnVariantPickedMessage)
+ON_MESSAGE(1236, OnToolCommandMessage)
+ON_MESSAGE(1244, OnShowStitchDropMessage)
+ON_MESSAGE(1245, OnStitchDropPickMessage)
+ON_MESSAGE(1254, OnSelectToolMessage)
+ON_UPDATE_COMMAND_UI_RANGE(17000, 17750, OnUpdateToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(2501, 2502, OnUpdateToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(2474, 2476, OnUpdateToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(2497, 2499, OnUpdateToolCommand)
+ON_UPDATE_COMMAND_UI(2420, OnUpdateToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(3500, 3540, OnUpdateToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(780, 781, OnUpdateToolCommand)
+ON_UPDATE_COMMAND_UI(2496, OnUpdateToolCommand)
 
 // Document and file commands.
 

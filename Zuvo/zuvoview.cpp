@@ -134,6 +134,20 @@ void CZuvoView::SetDesignSize(double width, double height)
     GetMapping()->m_designExtent = CPointD(width, height);
 }
 
+void CZuvoView::SetCurrentColorIndex(int index)
+{
+    // Slot 32 and above name no thread colour; a negative slot is the colour bar's "none".
+    if (index < 0)
+        return;
+    if (index > 31)
+        index = 31;
+    if (index == m_nCurrentColor)
+        return;
+    m_nCurrentColor = index;
+    if (m_pCurrentCmd != NULL)
+        m_pCurrentCmd->OnCommand(0, 1227);
+}
+
 void CZuvoView::GetDesignSize(double* width, double* height)
 {
     *width = m_dDesignWidth;

@@ -98,6 +98,10 @@ public:
     CBitmap* GetDesignBitmap() const { return m_pDesignBitmap; }
     CBitmap* GetCompositionBitmap() const { return m_pCompositionBitmap; }
     int GetCurrentColor() const { return m_nCurrentColor; }
+    // The colour bar's slot as the thread colour of new objects: a negative slot (none) changes
+    // nothing, others are limited to the last thread colour 31; a changed index is stored and
+    // the current command is told (command 1227).
+    void SetCurrentColorIndex(int index);
     int GetAxisLock() const { return m_nAxisLock; }
     void SetDesignSize(double width, double height);
     void SetStitchPointFlag(int on) { m_nStitchPointFlag = on != 0; }

@@ -40,6 +40,9 @@ public:
     virtual short OnLButtonUp(UINT flags, CPointD p);
     virtual short OnLButtonUpDesign2(UINT flags, CPointD p);
     virtual short OnRButtonDown(UINT flags, int x, int y);
+    // The main frame tells the current command that the tool or one of its variants changed on a
+    // bar; does nothing by default.
+    virtual void OnToolChanged() {}
 
     // The status bar's measure pane: kind 0 " dx", " dy", kind 1 " w", " h", kind 2 the angle
     // format; null clears the pane.

@@ -94,6 +94,9 @@ class CTBStitchPopup : public CDudTBar
 {
     DECLARE_DYNAMIC(CTBStitchPopup)
 public:
+    CTBStitchPopup() : m_nSide(128) {}
     int ShowGroups() { return 0; }
     int ShowTypes(int /*groupIndex*/) { return 0; }
+
+    int m_nSide; // the side of the button it opens at: 32 above, 128 below
 };

@@ -13,9 +13,8 @@ IMPLEMENT_DYNAMIC(CTBarColor, CTBox)
 
 namespace
 {
-// The toggle commands of the tool boxes and the two commands that stay pressed with them.
-const UINT kKeptPressed[] = {17312, 17327, 17326, 17397, 17003, 17394, 17395, 17330, 17160, 17161,
-                             17372, 17373, 17353, 17367, 17368, 17369, 17370, 17313, 17000, 17101};
+const UINT kToggleCommands[] = {17312, 17327, 17326, 17397, 17003, 17394, 17395, 17330, 17160,
+                                17161, 17372, 17373, 17353, 17367, 17368, 17369, 17370, 17313};
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -43,12 +42,17 @@ void CTBox::SetVariantPositions(UINT resourceId)
     }
 }
 
-bool CTBox::IsKeptPressed(UINT commandId)
+bool CTBox::IsToggleCommand(UINT commandId)
 {
-    for (UINT id : kKeptPressed)
+    for (UINT id : kToggleCommands)
         if (id == commandId)
             return true;
     return false;
+}
+
+bool CTBox::IsKeptPressed(UINT commandId)
+{
+    return IsToggleCommand(commandId) || commandId == 17000 || commandId == 17101;
 }
 
 void CTBox::ReleaseButtons()

@@ -22,6 +22,9 @@ public:
     void SetVariantPositions(UINT resourceId);
     // Un-presses every button whose command is not one of the kept toggle commands.
     void ReleaseButtons();
+    // Whether the command is one of the 18 toggle commands of the tool boxes, which switch a state
+    // on or off instead of becoming the current tool.
+    static bool IsToggleCommand(UINT commandId);
     // Whether the command stays pressed when the tools change (the toggle commands, 17000, 17101).
     static bool IsKeptPressed(UINT commandId);
 };

@@ -1,0 +1,422 @@
+// The main frame's tool commands with the program's application object: tool commands from the
+// bars reaching the active view (whose window is watched for message 1236), the pressed buttons,
+// the busy flag, the colour bar's changes, held-button variants, the stitch drop-down and the
+// enabled state of the tool commands.
+#include "Zuvo/tests/design_fixture.h"
+#include "Zuvo/tests/shell_fixture.h"
+
+#include "Zuvo/bkimage.h"
+#include "Zuvo/stitchfactory.h"
+#include "commands/cmd.h"
+#include "elements/elegroup.h"
+#include "elements/elepoint.h"
+#include "interfacetool/tbstitch.h"
+#include "output/dibutil.h"
+
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+constexpr UINT kToolCommand = 1236;
+
+// What a test command heard from the view and the frame; it outlives the command, which the view
+// may delete when a tool replaces it.
+struct Heard {
+    std::vector<UINT> commands;
+    int toolChanges = 0;
+    bool deleted = false;
+};
+
+class CHeardCmd : public CCmd3
+{
+public:
+    CHeardCmd(CZuvoView* owner, Heard* heard) : CCmd3(owner), m_heard(heard) {}
+    ~CHeardCmd() override { m_heard->deleted = true; }
+    void OnCommand(LONG_PTR, UINT id) override { m_heard->commands.push_back(id); }
+    void OnToolChanged() override { m_heard->toolChanges++; }
+    Heard* m_heard;
+};
+
+// The tool commands (sender, id) the view's window receives.
+std::vector<std::pair<WPARAM, LPARAM>> viewToolCommands;
+WNDPROC viewProc = NULL;
+
+LRESULT CALLBACK watchView(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kToolCommand)
+        viewToolCommands.push_back({wParam, lParam});
+    return CallWindowProcA(viewProc, window, message, wParam, lParam);
+}
+
+std::vector<LPARAM> viewIds()
+{
+    std::vector<LPARAM> ids;
+    for (const auto& c : viewToolCommands)
+        ids.push_back(c.second);
+    return ids;
+}
+
+// What the frame's update handler decides for a command on a bar (null: a menu): 1 enabled,
+// 0 disabled, -1 left to the class library.
+int updateState(CMainFrame* main, UINT id, CWnd* bar = NULL)
+{
+    struct Probe : CCmdUI {
+        int enabled = -1;
+        void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+    } probe;
+    probe.m_nID = id;
+    probe.m_pOther = bar;
+    main->OnUpdateToolCommand(&probe);
+    EXPECT_EQ(probe.enabled == -1, probe.m_bContinueRouting == TRUE) << id;
+    return probe.enabled;
+}
+
+bool pressed(CToolBar* bar, UINT id)
+{
+    return bar->GetToolBarCtrl().IsButtonPressed((int)id) != 0;
+}
+
+} // namespace
+
+class ToolCommandTest : public ShellAppTest
+{
+protected:
+    CMainFrame* main = NULL;
+    CZuvoDoc* doc = NULL;
+    CZuvoView* view = NULL;
+    Heard heard;
+
+    // The program with one design window whose view is watched and runs a test command.
+    void startDesign()
+    {
+        main = startApp();
+        ASSERT_NE(main, nullptr);
+        doc = newDocument();
+        ASSERT_NE(doc, nullptr);
+        view = main->GetActiveZuvoView();
+        ASSERT_NE(view, nullptr);
+        viewToolCommands.clear();
+        viewProc = (WNDPROC)SetWindowLongPtrA(view->m_hWnd, GWLP_WNDPROC, (LONG_PTR)watchView);
+        view->SetCurrentCmd(new CHeardCmd(view, &heard));
+    }
+    void TearDown() override
+    {
+        if (view != NULL && ::IsWindow(view->m_hWnd))
+            SetWindowLongPtrA(view->m_hWnd, GWLP_WNDPROC, (LONG_PTR)viewProc);
+        ShellAppTest::TearDown();
+    }
+    LRESULT send(UINT message, CWnd* bar, LPARAM value)
+    {
+        return main->SendMessage(message, (WPARAM)bar, value);
+    }
+};
+
+TEST_F(ToolCommandTest, ToggleCommandReachesTheViewAndReturnsToTheSelectionTool)
+{
+    startDesign();
+    // Tool box C carries a toggle in place of its first button, shown pressed.
+    CTBox* box = &main->m_wndToolBoxC;
+    box->GetToolBarCtrl().SetCmdID(box->CommandToIndex(17183), 17394);
+    box->GetToolBarCtrl().PressButton(17394, TRUE);
+
+    send(kToolCommand, box, 17394);
+
+    ASSERT_EQ(viewIds(), (std::vector<LPARAM>{17394, 17020}));
+    EXPECT_EQ(viewToolCommands[0].first, (WPARAM)box);
+    EXPECT_EQ(viewToolCommands[1].first, (WPARAM)&main->m_wndToolBoxA);
+    EXPECT_FALSE(pressed(box, 17394)) << "a toggle is not the current tool";
+    EXPECT_TRUE(pressed(&main->m_wndToolBoxA, 17020));
+    EXPECT_EQ(main->m_nLastToolCommand, 17020);
+    ASSERT_FALSE(heard.deleted);
+    EXPECT_EQ(heard.toolChanges, 2);
+}
+
+TEST_F(ToolCommandTest, ToolFromToolBoxIsPressedAndForwarded)
+{
+    startDesign();
+    CTBox* box = &main->m_wndToolBoxA;
+    box->GetToolBarCtrl().PressButton(17020, TRUE);
+
+    send(kToolCommand, box, 17041);
+
+    EXPECT_EQ(viewIds(), std::vector<LPARAM>{17041});
+    EXPECT_TRUE(pressed(box, 17041));
+    EXPECT_FALSE(pressed(box, 17020));
+    EXPECT_EQ(main->m_nLastToolCommand, 17041);
+    ASSERT_NE(main->m_pOptionBar, nullptr);
+    EXPECT_TRUE(main->m_pOptionBar->IsKindOf(RUNTIME_CLASS(COptBarFont)))
+        << "the lettering tool's option bar";
+    EXPECT_EQ(heard.toolChanges, 1);
+
+    // A tool picked on the variants popup is forwarded without telling the command.
+    heard.toolChanges = 0;
+    main->SendMessage(1234, (WPARAM)box, box->CommandToIndex(17024));
+    ASSERT_NE(main->m_pVariantsPopup, nullptr);
+    send(kToolCommand, main->m_pVariantsPopup, 17025);
+    EXPECT_EQ(viewIds().back(), 17025);
+    EXPECT_EQ(heard.toolChanges, 0);
+}
+
+TEST_F(ToolCommandTest, StandardCommandsReturnToTheSelectionToolButPasteDoesNothing)
+{
+    startDesign();
+    CTBox* box = &main->m_wndToolBoxA;
+    for (int id : {57600, 57601, 57603, 57607, 57634, 57635, 57643, 57644}) {
+        SCOPED_TRACE(id);
+        send(kToolCommand, box, 17041);
+        viewToolCommands.clear();
+        send(kToolCommand, &main->m_wndMainToolBox, id);
+        EXPECT_EQ(viewIds(), std::vector<LPARAM>{17020});
+        EXPECT_TRUE(pressed(box, 17020));
+        EXPECT_FALSE(pressed(box, 17041));
+        EXPECT_EQ(main->m_nLastToolCommand, 17020);
+    }
+
+    send(kToolCommand, box, 17041);
+    viewToolCommands.clear();
+    send(kToolCommand, &main->m_wndMainToolBox, 57637);
+    EXPECT_TRUE(viewToolCommands.empty());
+    EXPECT_TRUE(pressed(box, 17041));
+    EXPECT_EQ(main->m_nLastToolCommand, 17041);
+}
+
+TEST_F(ToolCommandTest, CommandsTheFrameKeepsFromTheView)
+{
+    startDesign();
+    CTBox* box = &main->m_wndToolBoxA;
+    int last = main->m_nLastToolCommand;
+    // Ignored ids, the frame's own commands and the colour bar's buttons.
+    for (int id : {0, 17501, 754, 755, 17090, 17004, 17001, 17003, 57664, 17505, 17530, 17374, 17377}) {
+        SCOPED_TRACE(id);
+        send(kToolCommand, box, id);
+        EXPECT_TRUE(viewToolCommands.empty());
+        EXPECT_EQ(main->m_nLastToolCommand, last);
+    }
+    EXPECT_EQ(heard.toolChanges, 0);
+
+    // While the frame is busy a tool is taken (pressed, last tool) but goes no further, not even
+    // back to the selection tool after a toggle.
+    main->m_bBusy = 1;
+    send(kToolCommand, box, 17041);
+    EXPECT_TRUE(pressed(box, 17041));
+    EXPECT_EQ(main->m_nLastToolCommand, 17041);
+    send(kToolCommand, box, 17394);
+    EXPECT_EQ(main->m_nLastToolCommand, 17394);
+    EXPECT_TRUE(viewToolCommands.empty());
+    EXPECT_EQ(heard.toolChanges, 0);
+    main->m_bBusy = 0;
+
+    // 17000 and 17101 go to the view, and nothing else happens.
+    send(kToolCommand, &main->m_wndMainToolBox, 17000);
+    EXPECT_EQ(viewIds(), std::vector<LPARAM>{17000});
+    EXPECT_EQ(main->m_nLastToolCommand, 17394);
+    EXPECT_EQ(heard.toolChanges, 0);
+}
+
+TEST_F(ToolCommandTest, ReturnToSelectionToolSendsItFromToolBoxA)
+{
+    startDesign();
+    send(kToolCommand, &main->m_wndToolBoxA, 17041);
+    viewToolCommands.clear();
+
+    main->SendMessage(1254);
+
+    ASSERT_EQ(viewToolCommands.size(), 1u);
+    EXPECT_EQ(viewToolCommands[0], std::make_pair((WPARAM)&main->m_wndToolBoxA, (LPARAM)17020));
+    EXPECT_TRUE(pressed(&main->m_wndToolBoxA, 17020));
+    EXPECT_EQ(main->m_nLastToolCommand, 17020);
+}
+
+TEST_F(ToolCommandTest, ColourBarChangesSetTheSwatch)
+{
+    main = startApp();
+    ASSERT_NE(main, nullptr);
+    // Without a design window nothing changes.
+    main->SetStatusColor(RGB(9, 9, 9));
+    main->SendMessage(1227, 4, RGB(1, 1, 1));
+    EXPECT_EQ(main->m_wndStatusBar.GetSwatchColor(), RGB(9, 9, 9));
+
+    doc = newDocument();
+    view = main->GetActiveZuvoView();
+    ASSERT_NE(view, nullptr);
+    view->SetCurrentCmd(new CHeardCmd(view, &heard));
+    main->m_wndColorBar.SetCurrentColor(RGB(10, 20, 30));
+
+    struct Case {
+        int kind;
+        LPARAM value;
+        COLORREF swatch;
+        int viewColour;
+        size_t told; // 1227 heard by the current command so far
+    };
+    const Case cases[] = {
+        {1, 0, RGB(10, 20, 30), 0, 0},
+        {2, 5, 0, 5, 1},
+        {2, 5, 0, 5, 1},              // the same slot again: the command is not told
+        {2, 40, 0, 31, 2},            // slot 32 and above name no thread colour
+        {2, -1, RGB(9, 9, 9), 31, 2}, // no slot: nothing changes
+        {3, RGB(40, 50, 60), RGB(40, 50, 60), 31, 2},
+        {4, RGB(70, 80, 90), RGB(70, 80, 90), 31, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.value);
+        main->SetStatusColor(RGB(9, 9, 9));
+        main->SendMessage(1227, (WPARAM)c.kind, c.value);
+        EXPECT_EQ(main->m_wndStatusBar.GetSwatchColor(), c.swatch);
+        EXPECT_EQ(view->GetCurrentColor(), c.viewColour);
+        EXPECT_EQ(heard.commands.size(), c.told);
+    }
+    for (UINT id : heard.commands)
+        EXPECT_EQ(id, 1227u);
+    COLORREF current = 0;
+    main->m_wndColorBar.GetCurrentColor(&current);
+    EXPECT_EQ(current, RGB(40, 50, 60)) << "kind 3 sets the bar's colour, kind 4 does not";
+}
+
+TEST_F(ToolCommandTest, VariantPickedReplacesTheButtonInItsSet)
+{
+    startDesign();
+    CTBox* box = &main->m_wndToolBoxA;
+    int index = box->CommandToIndex(17024);
+    ASSERT_EQ(index, 3);
+    main->SendMessage(1234, (WPARAM)box, index);
+    CDudTBar* popup = main->m_pVariantsPopup;
+    ASSERT_NE(popup, nullptr);
+    popup->GetToolBarCtrl().SetCmdID(0, 17025);
+
+    main->SendMessage(1235, (WPARAM)popup, 0);
+
+    EXPECT_EQ(box->GetItemID(index), 17025u);
+    EXPECT_EQ(main->FindToolBoxSet(106)->m_pIds[1], 17025);
+    EXPECT_TRUE(pressed(box, 17025));
+    EXPECT_EQ(heard.toolChanges, 1);
+    EXPECT_TRUE(viewToolCommands.empty()) << "the pick itself is no tool command";
+
+    // No pick, and a pick for a bar that has gone since, change nothing.
+    main->SendMessage(1235, (WPARAM)popup, -1);
+    send(kToolCommand, box, 17021); // the zoom tool's option bar
+    ASSERT_NE(main->m_pOptionBar, nullptr);
+    main->SendMessage(1234, (WPARAM)main->m_pOptionBar, 0);
+    send(kToolCommand, box, 17041); // replaces the option bar
+    popup = main->m_pVariantsPopup;
+    main->SendMessage(1235, (WPARAM)popup, 0);
+    EXPECT_EQ(box->GetItemID(index), 17025u);
+    EXPECT_EQ(heard.toolChanges, 3) << "only the two tools told the command";
+}
+
+TEST_F(ToolCommandTest, DropDownPickReplacesTheStitchBarOnlyForAnotherPair)
+{
+    startDesign();
+    CTBStitch* first = main->GetStitchToolBar();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->GetTypeId(), 17421);
+    auto pick = [&](int button, int index) {
+        main->SendMessage(1244, (WPARAM)main->GetStitchToolBar(), button);
+        main->SendMessage(1245, (WPARAM)main->m_pStitchDrop, index);
+    };
+
+    pick(1, 0); // the current type
+    EXPECT_EQ(main->GetStitchToolBar(), first);
+    pick(0, 0); // the current group with its last type
+    EXPECT_EQ(main->GetStitchToolBar(), first);
+
+    pick(1, 1);
+    ASSERT_NE(main->GetStitchToolBar(), first);
+    EXPECT_EQ(main->GetStitchToolBar()->GetTypeId(), 17422);
+
+    // Indexes outside the tables, or no pick, leave the bar and the remembered types alone.
+    CTBStitch* second = main->GetStitchToolBar();
+    for (auto [button, index] : {std::pair{1, 7}, {1, 20}, {0, 5}, {0, 99}, {1, -1}}) {
+        SCOPED_TRACE(testing::Message() << button << " " << index);
+        pick(button, index);
+        EXPECT_EQ(main->GetStitchToolBar(), second);
+    }
+
+    // A group comes back with the type last picked in it.
+    pick(0, 2);
+    EXPECT_EQ(main->GetStitchToolBar()->GetTypeId(), 17434);
+    pick(0, 0);
+    EXPECT_EQ(main->GetStitchToolBar()->GetTypeId(), 17422);
+    EXPECT_EQ(heard.deleted, false) << "the current command stays";
+}
+
+TEST_F(ToolCommandTest, EnabledStatesWithoutDesignWindow)
+{
+    main = startApp();
+    ASSERT_NE(main, nullptr);
+    CWnd* boxA = &main->m_wndToolBoxA;
+    main->SendMessage(1234, (WPARAM)boxA, 3);
+    CWnd* popup = main->m_pVariantsPopup;
+    struct Case {
+        UINT id;
+        CWnd* bar;
+        int state;
+    };
+    const Case cases[] = {
+        {17024, boxA, 0},  {17040, boxA, 0},  {17044, boxA, 0},  {17045, boxA, 0},  {17024, popup, 1},
+        {17045, popup, 1}, {17041, boxA, -1}, {17024, NULL, -1}, {17003, NULL, -1}, {2474, NULL, 1},
+        {17004, NULL, 1},  {2496, NULL, 1},   {17693, NULL, 0},  {17182, boxA, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(updateState(main, c.id, c.bar), c.state) << c.id;
+}
+
+TEST_F(ToolCommandTest, EnabledStatesFollowTheDocument)
+{
+    startDesign();
+    struct Case {
+        UINT id;
+        int empty;    // a design without objects
+        int stitches; // with a stitch object
+        int outlines; // with an outline too
+        int contour;  // with the contour type current (outlines, no background image)
+    };
+    const Case cases[] = {
+        {17003, 0, 1, 1, 1}, {2499, 0, 1, 1, 1},     {17002, 0, 1, 1, 1},
+        {17520, 0, 0, 0, 0}, {17020, 0, -1, -1, -1}, {17183, 0, -1, -1, -1},
+        {17394, 0, 1, 1, 1}, {17182, 0, 0, 1, 0},    {17024, -1, -1, -1, -1},
+    };
+    auto check = [&](int Case::*column) {
+        for (const Case& c : cases)
+            EXPECT_EQ(updateState(main, c.id, &main->m_wndToolBoxA), c.*column) << c.id;
+    };
+    check(&Case::empty);
+    doc->AddStitchObject(makeStitch({0, 0, 10, 10}));
+    check(&Case::stitches);
+    CElePoint* outline = new CElePoint(CPointD(5, 5));
+    doc->AddElement(outline);
+    check(&Case::outlines);
+
+    // The contour type makes stitches from the background image.
+    CTBStitch* fill = main->m_pStitchBar;
+    CTBStitch* contour = CreateStitchToolBarByCmdId(17454, 17457);
+    ASSERT_NE(contour, nullptr);
+    main->m_pStitchBar = contour;
+    check(&Case::contour);
+    uint8_t rgb[3 * 2] = {10, 20, 30, 40, 50, 60};
+    HBITMAP bitmap = dibCreate8Bit(4, 4, rgb, 2, 1);
+    ASSERT_EQ(doc->SetBackImageFromBitmap(bitmap), 1);
+    EXPECT_EQ(updateState(main, 17182), 1);
+    main->m_pStitchBar = fill;
+    delete contour;
+
+    // While making stitches, a selection marked 0x20 or 0x40 rules out some stitch groups.
+    main->m_nLastToolCommand = 17182;
+    outline->SetSelected(TRUE);
+    doc->RebuildSelection();
+    CEleGroup* selection = doc->GetSelection();
+    ASSERT_NE(selection, nullptr);
+    WORD flags = selection->GetFlags();
+    selection->SetFlags(flags | 0x20);
+    for (UINT id : {17420u, 17427u, 17433u, 17440u, 17454u})
+        EXPECT_EQ(updateState(main, id), 0) << id;
+    EXPECT_EQ(updateState(main, 17441), -1);
+    selection->SetFlags(flags | 0x40);
+    for (UINT id : {17420u, 17441u, 17448u, 17453u, 17454u})
+        EXPECT_EQ(updateState(main, id), 0) << id;
+    EXPECT_EQ(updateState(main, 17440), -1);
+    main->m_nLastToolCommand = 17020;
+    EXPECT_EQ(updateState(main, 17441), -1);
+}
