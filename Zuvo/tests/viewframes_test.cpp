@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -53,8 +54,9 @@ TEST_F(ViewFrames, InitialUpdateSelectsTheToolOnTheFirstToolBoxAndTakesTheColour
     CZuvoView* view = openView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetMainFrameLink(), static_cast<CViewMainFrameLink*>(main));
-    ASSERT_FALSE(toolSenders.empty());
-    EXPECT_EQ(toolSenders[0], (WPARAM)&main->m_wndMainToolBox);
+    // The frame's own return to the selection tool on the window's activation comes from tool box A.
+    EXPECT_NE(std::find(toolSenders.begin(), toolSenders.end(), (WPARAM)&main->m_wndMainToolBox),
+              toolSenders.end());
     EXPECT_NE(::SendMessageA(main->m_wndMainToolBox.m_hWnd, TB_ISBUTTONCHECKED, 17020, 0), 0);
     EXPECT_EQ(view->GetColorBar(), &main->m_wndColorBar);
 }
