@@ -251,7 +251,8 @@ BOOL CMainFrame::OnToolCommand(CDudTBar* bar, int id)
     // The settings sheet (17004), the layer control (17001), the element parameter dialog (17002),
     // the stitch browser (17003), the pattern and motif tools (17006, 17007), the colour dialogs
     // (17505, 17506), the adjacent stitch object (17374, 17375) and the background fading (17376,
-    // 17377) are the frame's to start; none of them becomes the current tool.
+    // 17377) stop here: none of them becomes the current tool, and each starts here as its dialog
+    // or view operation joins the program.
     if (id == 17004 || inRange(id, 17001, 17003) || id == 17006 || id == 17007 || id == 57664)
         return TRUE;
     if (inRange(id, 17505, 17508) || inRange(id, 17521, 17537))
