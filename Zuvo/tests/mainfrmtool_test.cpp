@@ -306,6 +306,28 @@ TEST_F(ToolCommandTest, VariantPickedReplacesTheButtonInItsSet)
     EXPECT_EQ(heard.toolChanges, 3) << "only the two tools told the command";
 }
 
+TEST_F(ToolCommandTest, VariantPickedOnTheStitchOptionBarReplacesItInTheStitchTypesSet)
+{
+    startDesign();
+    // Making stitches shows the option buttons of the current stitch type (fill).
+    send(kToolCommand, &main->m_wndToolBoxC, 17182);
+    COptBar* options = main->m_pOptionBar;
+    ASSERT_NE(options, nullptr);
+    ASSERT_EQ(options->m_nKind, 3);
+    ASSERT_EQ(options->GetItemID(1), 17202u);
+    main->SendMessage(1234, (WPARAM)options, 1);
+    main->m_pVariantsPopup->GetToolBarCtrl().SetCmdID(0, 17203);
+    heard.toolChanges = 0;
+
+    main->SendMessage(1235, (WPARAM)main->m_pVariantsPopup, 0);
+
+    EXPECT_EQ(main->m_pOptionBar, options);
+    EXPECT_EQ(options->GetItemID(1), 17203u);
+    EXPECT_EQ(main->FindStitchOptionSet(17420, 17421)->m_pIds[1], 17203);
+    EXPECT_EQ(main->FindStitchOptionSet(17420, 17425)->m_pIds[1], 17202) << "other types keep theirs";
+    EXPECT_EQ(heard.toolChanges, 1);
+}
+
 TEST_F(ToolCommandTest, DropDownPickReplacesTheStitchBarOnlyForAnotherPair)
 {
     startDesign();
