@@ -291,6 +291,7 @@ int CZuvoView::OnCreate(LPCREATESTRUCTA lpCreateStruct)
 {
     if (CView::OnCreate(lpCreateStruct) == -1)
         return -1;
+    m_picker.Bind(this);
     return 0;
 }
 

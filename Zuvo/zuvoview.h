@@ -14,6 +14,7 @@
 // DeleteCommands. The document, the colour bar and the main frame are referenced only.
 #pragma once
 
+#include "Zuvo/elementpicker.h"
 #include "Zuvo/viewdrawer.h"
 #include "elements/dudlist.h"
 
@@ -297,6 +298,12 @@ public:
     // Command routing: the view's command ids and their menu states.
 
     // Picking elements under the cursor.
+protected:
+    CElementPicker m_picker;
+
+public:
+    // The view's picker, bound to the view and its document when the window is created.
+    CElementPicker* GetPicker() { return &m_picker; }
 
     // Realistic thread images and bitmap printing.
 

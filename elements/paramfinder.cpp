@@ -16,6 +16,8 @@ double boxGap(const CRectD& r, CPointD p)
 
 BOOL CParamFinder::FindNearestParam(CPointD p, CBoxSearch* search, double* value)
 {
+    if (value != NULL)
+        *value = -1.0;
     if (search == NULL || search->m_pBoxes == NULL)
         return FALSE;
     std::vector<CSepBox*> boxes;
@@ -66,8 +68,9 @@ BOOL CParamFinder::FindNearestParam(CPointD p, CBoxSearch* search, double* value
     // The end of the box's chord nearer to p.
     CPointD a = search->m_pElement->PointAtParam(best->m_dStart);
     CPointD b = search->m_pElement->PointAtParam(best->m_dStart + best->m_dSpan);
-    *value =
-        a.SquaredDistanceTo(p) <= b.SquaredDistanceTo(p) ? best->m_dStart : best->m_dStart + best->m_dSpan;
+    if (value != NULL)
+        *value = a.SquaredDistanceTo(p) <= b.SquaredDistanceTo(p) ? best->m_dStart
+                                                                  : best->m_dStart + best->m_dSpan;
     for (CSepBox* box : boxes)
         delete box;
     return TRUE;

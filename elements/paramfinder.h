@@ -13,7 +13,8 @@ struct CBoxSearch {
 class CParamFinder
 {
 public:
-    // Answers the parameter of the element's point nearest to p through *value.
+    // Answers the parameter of the element's point nearest to p through *value: -1.0 (and false)
+    // when there is no element or no box to search.
     // Deletes the boxes of the record's list and the list (the record stays the caller's).
     BOOL FindNearestParam(CPointD p, CBoxSearch* search, double* value);
 };
