@@ -208,6 +208,12 @@ public:
     static int AddUniqueAttached(CElement* element, CObject* object);
 
     // Clipboard pictures.
+    // Makes an 8-bit bitmap the background image, placed in the design area by the paste
+    // settings (clipplace.h) at the given resolution in pixels per metre (one that is not
+    // positive: the screen's); then the view's commands are deleted, layer 0 shown, the view's
+    // colours rebuilt and the document marked modified. The bitmap is deleted on every path. 1, or
+    // 0 without a design record (with a beep), without a first view or for an unreadable bitmap.
+    int PasteBackImage(HBITMAP bitmap, int resolutionX, int resolutionY);
 
     // Design files and file commands.
 

@@ -1,6 +1,7 @@
-// The design options dialog driven by messages: a thread timer finds the dialog inside its modal
-// loop and runs a script of clicks and typed values on it; a guard ends a dialog that the script
-// left open or that never showed, so no test can hang on it.
+// The design options dialog (or another dialog, known by two of its controls) driven by messages:
+// a thread timer finds the dialog inside its modal loop and runs a script of clicks and typed
+// values on it; a guard ends a dialog that the script left open or that never showed, so no test
+// can hang on it.
 #pragma once
 
 #include "platform/mfc/afxwin.h"
@@ -14,11 +15,13 @@ namespace optscript
 inline std::function<void(HWND)> script;
 inline UINT_PTR cancelTimer = 0;
 inline UINT_PTR scriptTimer = 0;
+inline int markers[2] = {1008, 1091}; // two controls of the scripted dialog
 
 inline BOOL CALLBACK findOptions(HWND window, LPARAM found)
 {
     // The dialog shows itself once it is initialised; before that its controls may already exist.
-    if (GetDlgItem(window, 1008) != NULL && GetDlgItem(window, 1091) != NULL && IsWindowVisible(window)) {
+    if (GetDlgItem(window, markers[0]) != NULL && GetDlgItem(window, markers[1]) != NULL &&
+        IsWindowVisible(window)) {
         *(HWND*)found = window;
         return FALSE;
     }
@@ -54,9 +57,13 @@ inline VOID CALLBACK runScript(HWND, UINT, UINT_PTR id, DWORD)
                                                            // cannot hang the run
 }
 
-// Runs the steps on the options dialog that open() shows modally; open()'s result.
-inline int run(const std::function<void(HWND)>& steps, const std::function<int()>& open)
+// Runs the steps on the dialog that open() shows modally (by default the options dialog, else the
+// one with controls markerA and markerB); open()'s result.
+inline int run(const std::function<void(HWND)>& steps, const std::function<int()>& open, int markerA = 1008,
+               int markerB = 1091)
 {
+    markers[0] = markerA;
+    markers[1] = markerB;
     script = steps;
     scriptTimer = SetTimer(NULL, 0, 10, runScript);
     cancelTimer = SetTimer(NULL, 0, 30000, cancelLeftOpen); // the script never ran

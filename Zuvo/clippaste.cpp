@@ -1,0 +1,240 @@
+#include "Zuvo/clippaste.h"
+
+#include "Zuvo/clipplace.h"
+#include "Zuvo/stringload.h"
+#include "Zuvo/zuvoapp.h"
+#include "Zuvo/zuvodoc.h"
+#include "Zuvo/zuvoview.h"
+#include "files/designdata.h"
+#include "output/dibutil.h"
+
+#include <cstdlib>
+
+namespace
+{
+PasteConverter converter = NULL;
+PastePositioner positioner = NULL;
+
+enum : int {
+    kDialogTemplate = 1340,
+    kFitButton = 1341,
+    kActualSizeButton = 1342,
+    kProportionsBox = 1343,
+    kCentreBox = 1344,
+    kPreview = 1345,
+};
+
+// Converts the clipboard's picture, if any. The data belongs to the clipboard and may be freed by
+// another program once the clipboard is closed, so it is converted before closing. 0 when the
+// clipboard cannot be opened; else 1, with *bitmap the converted picture (null when there was
+// none or the conversion failed) and *hadData whether the clipboard held a picture.
+int convertClipboardPicture(HBITMAP* bitmap, bool* hadData, int* resolutionX, int* resolutionY)
+{
+    *bitmap = NULL;
+    *hadData = false;
+    if (!OpenClipboard(NULL))
+        return 0;
+    HANDLE data = GetClipboardData(CF_DIB);
+    if (data != NULL) {
+        *hadData = true;
+        HCURSOR previous = SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_WAIT));
+        if (converter != NULL)
+            *bitmap = converter((HGLOBAL)data, resolutionX, resolutionY);
+        SetCursor(previous != NULL ? previous : LoadCursorA(NULL, (LPCSTR)IDC_ARROW));
+    }
+    CloseClipboard();
+    return 1;
+}
+
+void setTextFromString(HWND window, UINT id)
+{
+    char text[256];
+    if (window != NULL && LoadStringBuf(id, text, sizeof text) > 0 && text[0] != '\0')
+        SetWindowTextA(window, text);
+}
+} // namespace
+
+void pasteSetConverter(PasteConverter c)
+{
+    converter = c;
+}
+
+void pasteSetPositioner(PastePositioner p)
+{
+    positioner = p;
+}
+
+int pasteImageAsDesign()
+{
+    HBITMAP bitmap = NULL;
+    bool hadData = false;
+    int rx = 0, ry = 0;
+    if (!convertClipboardPicture(&bitmap, &hadData, &rx, &ry) || bitmap == NULL)
+        return 0;
+    CZuvoApp* app = dynamic_cast<CZuvoApp*>(AfxGetApp());
+    if (app == NULL) {
+        DeleteObject(bitmap);
+        return 0;
+    }
+    app->NewDocumentFromBitmap(bitmap);
+    return 1;
+}
+
+int pasteImageAsBackground(CZuvoDoc* doc)
+{
+    if (doc == NULL)
+        return 0;
+    HBITMAP bitmap = NULL;
+    bool hadData = false;
+    int rx = 0, ry = 0;
+    if (!convertClipboardPicture(&bitmap, &hadData, &rx, &ry) || bitmap == NULL)
+        return 0;
+    CWnd* main = AfxGetMainWnd();
+    if (pasteImageDialog(main != NULL ? main->m_hWnd : NULL, bitmap) != 0) {
+        DeleteObject(bitmap);
+        return 0;
+    }
+    return doc->PasteBackImage(bitmap, rx, ry);
+}
+
+int pasteImageDialog(HWND owner, HBITMAP bitmap)
+{
+    INT_PTR result = DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kDialogTemplate), owner,
+                                     pasteImageDlgProc, (LPARAM)bitmap);
+    return result == IDOK ? 0 : -1;
+}
+
+int pasteImageDlgTexts(HWND dialog)
+{
+    setTextFromString(dialog, 15300);
+    const UINT texts[][2] = {{kFitButton, 15301}, {kActualSizeButton, 15302}, {kProportionsBox, 15303},
+                             {kCentreBox, 15304}, {kPreview, 15600},          {IDOK, 15601},
+                             {IDCANCEL, 15602}};
+    for (const auto& t : texts)
+        setTextFromString(GetDlgItem(dialog, t[0]), t[1]);
+    return 0;
+}
+
+INT_PTR CALLBACK pasteImageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    PasteSettings* settings = pasteSettings();
+    if (message == WM_INITDIALOG) {
+        pasteImageDlgTexts(dialog);
+        if (HWND preview = GetDlgItem(dialog, kPreview)) {
+            SetWindowLongPtrA(preview, GWLP_USERDATA, lParam);
+            SetWindowLongPtrA(preview, GWLP_WNDPROC, (LONG_PTR)pastePreviewWndProc);
+        }
+        bool fit = settings->mode == kPasteFit;
+        CheckDlgButton(dialog, kFitButton, fit ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, kActualSizeButton, fit ? BST_UNCHECKED : BST_CHECKED);
+        CheckDlgButton(dialog, kProportionsBox, settings->keepProportions ? BST_CHECKED : BST_UNCHECKED);
+        EnableWindow(GetDlgItem(dialog, kProportionsBox), fit);
+        CheckDlgButton(dialog, kCentreBox, settings->centre ? BST_CHECKED : BST_UNCHECKED);
+    } else if (message == WM_COMMAND) {
+        int id = LOWORD(wParam);
+        int code = HIWORD(wParam);
+        // The settings change as the user clicks, so they stay changed when the dialog is
+        // cancelled.
+        if (code == BN_CLICKED || code == BN_DOUBLECLICKED) {
+            if (id == kFitButton || id == kActualSizeButton) {
+                settings->mode = id == kActualSizeButton ? kPasteActualSize : kPasteFit;
+                EnableWindow(GetDlgItem(dialog, kProportionsBox), id != kActualSizeButton);
+            } else if (id == kProportionsBox) {
+                settings->keepProportions = IsDlgButtonChecked(dialog, kProportionsBox) == BST_CHECKED;
+            } else if (id == kCentreBox) {
+                settings->centre = IsDlgButtonChecked(dialog, kCentreBox) == BST_CHECKED;
+            }
+        }
+        if (id == IDOK || id == IDCANCEL)
+            EndDialog(dialog, id);
+    }
+    return 0;
+}
+
+LRESULT CALLBACK pastePreviewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ERASEBKGND)
+        return 1;
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        RECT client;
+        GetClientRect(window, &client);
+        HBITMAP bitmap = (HBITMAP)GetWindowLongPtrA(window, GWLP_USERDATA);
+        BITMAP info;
+        PasteRect place;
+        if (bitmap == NULL || GetObjectA(bitmap, sizeof info, &info) == 0 ||
+            pastePreviewRect(info.bmWidth, std::abs(info.bmHeight), client.right, client.bottom, &place) !=
+                0) {
+            PatBlt(dc, 0, 0, client.right, client.bottom, WHITENESS);
+        } else {
+            HDC memory = CreateCompatibleDC(dc);
+            HGDIOBJ old = SelectObject(memory, bitmap);
+            StretchBlt(dc, place.x, place.y, place.width, place.height, memory, 0, 0, info.bmWidth,
+                       std::abs(info.bmHeight), SRCCOPY);
+            SelectObject(memory, old);
+            DeleteDC(memory);
+        }
+        EndPaint(window, &paint);
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// --- The document side ------------------------------------------------------------------------
+
+int CZuvoDoc::PasteBackImage(HBITMAP bitmap, int resolutionX, int resolutionY)
+{
+    if (bitmap == NULL)
+        return 0;
+    if (m_pDesign == NULL) {
+        DeleteObject(bitmap);
+        MessageBeep(0xFFFFFFFF);
+        return 0;
+    }
+    CZuvoView* view = GetFirstView();
+    if (view == NULL) {
+        DeleteObject(bitmap);
+        return 0;
+    }
+    // The rows first: a picture that cannot be read or stored leaves the design as it was.
+    int x = 0, y = 0, w = 0, h = 0;
+    uint8_t* rows = dibExtractRect(bitmap, &x, &y, &w, &h, NULL, 0);
+    if (rows == NULL || w > kDsgMaxBackSide || h > kDsgMaxBackSide) {
+        free(rows);
+        DeleteObject(bitmap);
+        return 0;
+    }
+    float width = 0, height = 0;
+    dsgGetDesignSize(m_pDesign, &width, &height);
+    uint8_t palette[768] = {0};
+    dibGetColorTable(bitmap, palette, 256);
+    dsgSetPalette(m_pDesign, 0, 256, palette);
+    int stored = dsgSetBackImage(m_pDesign, w, h, resolutionX, resolutionY, rows);
+    free(rows);
+    DeleteObject(bitmap);
+    if (!stored)
+        return 0;
+
+    // The design area at the resolution the record kept: one that was not positive has become the
+    // screen's, so that the picture is not placed into an area of no pixels.
+    int rx = 0, ry = 0;
+    dsgGetBackImageResolution(m_pDesign, &rx, &ry);
+    int areaWidth = (int)dsgAreaPixels(width, (uint32_t)rx);
+    int areaHeight = (int)dsgAreaPixels(height, (uint32_t)ry);
+    const PasteSettings* settings = pasteSettings();
+    PasteRect source = {}, target = {};
+    pastePlace(settings, w, h, areaWidth, areaHeight, &source, &target);
+    dsgSetBackImagePlacement(m_pDesign, source.x, source.y, source.width, source.height, target.x, target.y,
+                             target.width, target.height);
+    refreshBackBuffer();
+
+    view->DeleteCommands(7);
+    if (m_pLayers != NULL)
+        m_pLayers[0] |= kLayerVisible;
+    view->UpdateColorTable(1);
+    view->SendMessage(WM_SIZE, 0, 0);
+    SetModified(1);
+    if (settings->mode == kPasteActualSize && !settings->centre && positioner != NULL)
+        positioner(view);
+    return 1;
+}
