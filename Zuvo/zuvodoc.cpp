@@ -620,17 +620,7 @@ int CZuvoDoc::RebuildSelection()
 
 bool CZuvoDoc::DeselectAllStitches()
 {
-    bool any = false;
-    if (m_pStitches == NULL)
-        return false;
-    for (POSITION pos = m_pStitches->GetHeadPosition(); pos != NULL;) {
-        CElement* s = (CElement*)m_pStitches->GetNext(pos);
-        if (s != NULL && s->IsSelected()) {
-            s->SetSelected(FALSE);
-            any = true;
-        }
-    }
-    return any;
+    return DeselectList(m_pStitches);
 }
 
 bool CZuvoDoc::DeselectAll()

@@ -150,17 +150,14 @@ TEST(PastePlacement, PreviewRectangle)
     EXPECT_EQ(pastePreviewRect(10, 10, 10, 0, &got), -1);
 }
 
-class Paste : public DesignAppTest
+class Paste : public OpenDesignTest
 {
 protected:
-    CZuvoDoc* doc = NULL;
-    CZuvoView* view = NULL;
-
     void SetUp() override
     {
-        DesignAppTest::SetUp();
-        doc = openDesign(&view);
-        ASSERT_NE(view, nullptr);
+        OpenDesignTest::SetUp();
+        if (HasFatalFailure())
+            return;
         *pasteSettings() = {kPasteActualSize, 1, 1};
         conversion = Conversion();
         positioned.clear();

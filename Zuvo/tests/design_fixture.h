@@ -77,3 +77,18 @@ protected:
         return doc;
     }
 };
+
+// A new design in its own frame and view before each test.
+class OpenDesignTest : public DesignAppTest
+{
+protected:
+    CZuvoDoc* doc = NULL;
+    CZuvoView* view = NULL;
+
+    void SetUp() override
+    {
+        DesignAppTest::SetUp();
+        doc = openDesign(&view);
+        ASSERT_NE(view, nullptr);
+    }
+};

@@ -39,18 +39,16 @@ public:
 };
 } // namespace
 
-class Picker : public DesignAppTest
+class Picker : public OpenDesignTest
 {
 protected:
-    CZuvoDoc* doc = NULL;
-    CZuvoView* view = NULL;
     CElementPicker* picker = NULL;
 
     void SetUp() override
     {
-        DesignAppTest::SetUp();
-        doc = openDesign(&view);
-        ASSERT_NE(view, nullptr);
+        OpenDesignTest::SetUp();
+        if (HasFatalFailure())
+            return;
         picker = view->GetPicker();
         view->GetMapping()->m_zoom = 2.0;
     }

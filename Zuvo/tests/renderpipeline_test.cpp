@@ -15,17 +15,14 @@
 
 namespace
 {
-class RenderPipeline : public DesignAppTest
+class RenderPipeline : public OpenDesignTest
 {
 protected:
-    CZuvoDoc* doc = NULL;
-    CZuvoView* view = NULL;
-
     void SetUp() override
     {
-        DesignAppTest::SetUp();
-        doc = openDesign(&view);
-        ASSERT_NE(view, nullptr);
+        OpenDesignTest::SetUp();
+        if (HasFatalFailure())
+            return;
         setClientSize(view, 400, 300);
         view->GetMapping()->m_fitPending = 1;
         view->RenderAll();

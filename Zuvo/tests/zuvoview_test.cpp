@@ -47,18 +47,9 @@ int bitmapWidth(CBitmap* bitmap)
 }
 } // namespace
 
-class DesignView : public DesignAppTest
+class DesignView : public OpenDesignTest
 {
 protected:
-    CZuvoDoc* doc = NULL;
-    CZuvoView* view = NULL;
-
-    void SetUp() override
-    {
-        DesignAppTest::SetUp();
-        doc = openDesign(&view);
-        ASSERT_NE(view, nullptr);
-    }
     void paint()
     {
         view->InvalidateRect(NULL, FALSE);
