@@ -37,10 +37,10 @@ int convertClipboardPicture(HBITMAP* bitmap, bool* hadData, int* resolutionX, in
     HANDLE data = GetClipboardData(CF_DIB);
     if (data != NULL) {
         *hadData = true;
-        HCURSOR previous = SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_WAIT));
+        SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_WAIT));
         if (converter != NULL)
             *bitmap = converter((HGLOBAL)data, resolutionX, resolutionY);
-        SetCursor(previous != NULL ? previous : LoadCursorA(NULL, (LPCSTR)IDC_ARROW));
+        SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_ARROW));
     }
     CloseClipboard();
     return 1;
