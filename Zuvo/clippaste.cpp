@@ -24,26 +24,23 @@ enum : int {
     kPreview = 1345,
 };
 
-// Converts the clipboard's picture, if any. The data belongs to the clipboard and may be freed by
-// another program once the clipboard is closed, so it is converted before closing. 0 when the
-// clipboard cannot be opened; else 1, with *bitmap the converted picture (null when there was
-// none or the conversion failed) and *hadData whether the clipboard held a picture.
-int convertClipboardPicture(HBITMAP* bitmap, bool* hadData, int* resolutionX, int* resolutionY)
+// The clipboard's picture converted, or null when the clipboard cannot be opened, holds no
+// picture or the conversion fails. The data belongs to the clipboard and may be freed by another
+// program once the clipboard is closed, so it is converted before closing.
+HBITMAP convertClipboardPicture(int* resolutionX, int* resolutionY)
 {
-    *bitmap = NULL;
-    *hadData = false;
     if (!OpenClipboard(NULL))
-        return 0;
+        return NULL;
+    HBITMAP bitmap = NULL;
     HANDLE data = GetClipboardData(CF_DIB);
     if (data != NULL) {
-        *hadData = true;
         SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_WAIT));
         if (converter != NULL)
-            *bitmap = converter((HGLOBAL)data, resolutionX, resolutionY);
+            bitmap = converter((HGLOBAL)data, resolutionX, resolutionY);
         SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_ARROW));
     }
     CloseClipboard();
-    return 1;
+    return bitmap;
 }
 
 void setTextFromString(HWND window, UINT id)
@@ -66,10 +63,9 @@ void pasteSetPositioner(PastePositioner p)
 
 int pasteImageAsDesign()
 {
-    HBITMAP bitmap = NULL;
-    bool hadData = false;
     int rx = 0, ry = 0;
-    if (!convertClipboardPicture(&bitmap, &hadData, &rx, &ry) || bitmap == NULL)
+    HBITMAP bitmap = convertClipboardPicture(&rx, &ry);
+    if (bitmap == NULL)
         return 0;
     CZuvoApp* app = dynamic_cast<CZuvoApp*>(AfxGetApp());
     if (app == NULL) {
@@ -84,10 +80,9 @@ int pasteImageAsBackground(CZuvoDoc* doc)
 {
     if (doc == NULL)
         return 0;
-    HBITMAP bitmap = NULL;
-    bool hadData = false;
     int rx = 0, ry = 0;
-    if (!convertClipboardPicture(&bitmap, &hadData, &rx, &ry) || bitmap == NULL)
+    HBITMAP bitmap = convertClipboardPicture(&rx, &ry);
+    if (bitmap == NULL)
         return 0;
     CWnd* main = AfxGetMainWnd();
     if (pasteImageDialog(main != NULL ? main->m_hWnd : NULL, bitmap) != 0) {
