@@ -196,6 +196,15 @@ TEST_F(Paste, TheDialogChangesTheSettingsAsTheUserClicks)
         EXPECT_EQ(GetWindowLongPtrA(preview, GWLP_WNDPROC), (LONG_PTR)pastePreviewWndProc);
         EXPECT_NE(GetWindowLongPtrA(preview, GWLP_USERDATA), 0);
         EXPECT_EQ(optscript::text(d, 1342), "Actual size");
+        // The picture (green, twice as wide as high) is drawn across the preview's width.
+        RECT client;
+        GetClientRect(preview, &client);
+        InvalidateRect(preview, NULL, TRUE);
+        UpdateWindow(preview);
+        HDC dc = GetDC(preview);
+        EXPECT_EQ(GetPixel(dc, client.right / 2, client.bottom / 2), RGB(0, 128, 0));
+        EXPECT_EQ(GetPixel(dc, 1, client.bottom / 2), RGB(0, 128, 0));
+        ReleaseDC(preview, dc);
 
         CheckDlgButton(d, 1342, BST_UNCHECKED);
         optscript::click(d, 1341);
