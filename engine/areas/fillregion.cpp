@@ -425,12 +425,15 @@ void fillMarkCuts(Combined& c)
             mk = kRegular;
 }
 
-int fillFindPartner(const Combined& c, int i)
+// The vertex that cut i pairs with: the nearest cut at its height on the side where an odd number
+// of cuts lie, or -1. cuts lists, by increasing index, every vertex not marked regular (and may
+// list regular ones too): the others would be passed over anyway.
+int fillFindPartner(const Combined& c, const std::vector<int>& cuts, int i)
 {
     int leftCount = 0, rightCount = 0, left = -1, right = -1;
     float leftGap = 0.0f, rightGap = 0.0f;
     const PointF p = c.pts[i];
-    for (int v = 0; v < c.n(); ++v) {
+    for (const int v : cuts) {
         if (v == i || c.marks[v] == kRegular || std::fabs(c.pts[v].y - p.y) > 0.0005f)
             continue;
         const float dx = c.pts[v].x - p.x;
@@ -467,10 +470,22 @@ int runEnd(const Combined& c, int v, bool towardLeft)
 
 void fillPairCuts(Combined& c, std::vector<int>& partner)
 {
+    // Every vertex is regular but the cuts: the partner search looks only at the vertices that are
+    // or were cuts, kept in order of index as pairs move their cuts to the ends of their runs.
+    std::vector<int> cuts;
+    for (int i = 0; i < c.n(); ++i)
+        if (c.marks[i] != kRegular)
+            cuts.push_back(i);
+    auto addCut = [&](int v) {
+        c.marks[v] = kCut;
+        const auto at = std::lower_bound(cuts.begin(), cuts.end(), v);
+        if (at == cuts.end() || *at != v)
+            cuts.insert(at, v);
+    };
     for (int i = 0; i < c.n(); ++i) {
         if (c.marks[i] != kCut)
             continue;
-        const int p = fillFindPartner(c, i);
+        const int p = fillFindPartner(c, cuts, i);
         if (p < 0) {
             c.marks[i] = kRegular;
             continue;
@@ -480,14 +495,14 @@ void fillPairCuts(Combined& c, std::vector<int>& partner)
             const int rp = runEnd(c, p, false);
             c.marks[i] = kRegular;
             c.marks[p] = kRegular;
-            c.marks[li] = kCut;
-            c.marks[rp] = kCut;
+            addCut(li);
+            addCut(rp);
         }
     }
     partner.assign(c.n(), -1);
     for (int i = 0; i < c.n(); ++i)
         if (c.marks[i] == kCut)
-            partner[i] = fillFindPartner(c, i);
+            partner[i] = fillFindPartner(c, cuts, i);
     for (int i = 0; i < c.n(); ++i) {
         if (c.marks[i] != kCut)
             continue;

@@ -10,13 +10,27 @@ namespace
 // Degrees per radian, as a single-precision value.
 constexpr float kDegrees = 57.29578f;
 
+// The lesser and the greater of two values as std::fmin and std::fmax give them (a value that is not
+// a number yields to the other), without the library call those are on this target. Of two zeros
+// either may come back: the callers below only compare the result or subtract it from a value that
+// differs from it, where the sign of a zero changes nothing.
+inline float lesser(float a, float b)
+{
+    return a < b || b != b ? a : b;
+}
+
+inline float greater(float a, float b)
+{
+    return a > b || b != b ? a : b;
+}
+
 // Whether p lies in the box of segment ab widened by 0.01, bounds included.
 bool inSegmentBox(PointF a, PointF b, PointF p)
 {
-    const float loX = std::fmin(a.x, b.x);
-    const float hiX = std::fmax(a.x, b.x);
-    const float loY = std::fmin(a.y, b.y);
-    const float hiY = std::fmax(a.y, b.y);
+    const float loX = lesser(a.x, b.x);
+    const float hiX = greater(a.x, b.x);
+    const float loY = lesser(a.y, b.y);
+    const float hiY = greater(a.y, b.y);
     return p.x >= loX - 0.01 && p.x <= hiX + 0.01 && p.y >= loY - 0.01 && p.y <= hiY + 0.01;
 }
 
@@ -77,8 +91,8 @@ int32_t extent(const P* points, int32_t count, float* minX, float* minY, float* 
 // Gap between the intervals [lo1, hi1] and [lo2, hi2] given in any order; 0 when they overlap.
 float intervalGap(float a1, float a2, float b1, float b2)
 {
-    const float lo1 = std::fmin(a1, a2), hi1 = std::fmax(a1, a2);
-    const float lo2 = std::fmin(b1, b2), hi2 = std::fmax(b1, b2);
+    const float lo1 = lesser(a1, a2), hi1 = greater(a1, a2);
+    const float lo2 = lesser(b1, b2), hi2 = greater(b1, b2);
     if (hi1 < lo2)
         return lo2 - hi1;
     if (hi2 < lo1)
