@@ -38,6 +38,9 @@ TEST(GeomPrim, ProjectionAndClosestPoint)
     expectPoint({10.005f, 10.005f}, geomClosestOnSegment(a, b, {10.005f, 10.005f}));
     // A zero-length segment: the nearer end, A on a tie.
     expectPoint(a, geomClosestOnSegment(a, a, {3, 5}));
+    // An end with a coordinate that is not a number: the segment's box spans the other end's
+    // coordinate on that axis, so a foot on the line within the rest of the box is kept.
+    expectPoint({10.005f, 0}, geomClosestOnSegment({std::nanf(""), 0}, {10, 0}, {10.005f, 3}));
 
     EXPECT_NEAR(5 * std::sqrt(2.0f), geomPointSegmentDistance(a, b, {10, 0}), 1e-4);
     EXPECT_NEAR(5, geomPointSegmentDistance({1, 1}, {1.005f, 1}, {4, 5}), 1e-2);
@@ -138,6 +141,13 @@ TEST(GeomPrim, ExtentsAndBoxGaps)
     EXPECT_FLOAT_EQ(5, geomBoxGap(13, 14, 20, 20, 0, 0, 10, 10)); // box 2 on the left
     EXPECT_FLOAT_EQ(0, geomBoxGapSquared(0, 0, 10, 10, 5, 5, 20, 20));
     EXPECT_FLOAT_EQ(9, geomBoxGapSquared(3, 13, 3, 13, 0, 0, 10, 10)); // a point below a box
+    // A corner coordinate that is not a number gives way to the other corner's: the box shrinks to
+    // that side instead of the gap becoming not a number.
+    const float nan = std::nanf("");
+    EXPECT_FLOAT_EQ(4, geomBoxGapSquared(nan, 0, 5, 0, 7, 0, 9, 0));
+    EXPECT_FLOAT_EQ(4, geomBoxGapSquared(5, 0, nan, 0, 9, 0, 7, 0));
+    EXPECT_FLOAT_EQ(9, geomBoxGapSquared(0, nan, 0, 13, 0, 0, 0, 10));
+    EXPECT_FLOAT_EQ(0, geomBoxGapSquared(nan, 0, nan, 0, 7, 0, 9, 0));
 
     EXPECT_EQ(1, geomWithinDistance({0, 0}, {3, 4}, 5));
     EXPECT_EQ(0, geomWithinDistance({0, 0}, {3, 4}, 4.99f));
