@@ -776,9 +776,12 @@ int32_t fillPointInPiece(int32_t count, const PointF* outline, const PointF* poi
         return 0;
     };
     int left = 0, right = 0;
+    // Each vertex's side is taken once: an edge's end is the next edge's start.
+    int sb = side(outline[0]);
     for (int i = 0; i < count; ++i) {
         const PointF a = outline[i], b = outline[wrapNext(i, count)];
-        const int sa = side(a), sb = side(b);
+        const int sa = sb;
+        sb = side(b);
         if (sa != 0 && sb != 0 && sa != sb) {
             const float x = a.x + (point->y - a.y) / (b.y - a.y) * (b.x - a.x);
             if (x < point->x)
