@@ -21,15 +21,6 @@ int traceNone(const char*, ...)
 
 ConvTraceFn gTrace = traceNone;
 
-// Trace lines of the conversion: an untranslated path type, an unknown curve segment kind.
-enum { kTracePathType = 491, kTraceSegmentKind = 250 };
-
-void trace(int line)
-{
-    gTrace("qvd: %s (%d) , ZuvoToDud error, maybe some obj or sti hasn't been translated.\n",
-           "WVESK95_STI_HDR", line);
-}
-
 // Points [first, first + n) of the converted array as a new array (indices taken modulo count,
 // so a closed path's piece can start at its last point).
 CPointD* copyRange(const CPointD* pts, int count, int first, int n)
@@ -54,7 +45,7 @@ CElement* makeSegment(unsigned kind, CPointD* pts, int n, bool closed)
         return c;
     }
     delete[] pts;
-    trace(kTraceSegmentKind);
+    convTrace(kConvTraceSegmentKind);
     return nullptr;
 }
 
@@ -115,9 +106,17 @@ CElement* makeArc(CPointD* pts)
 }
 } // namespace
 
-void convSetTraceHook(ConvTraceFn hook)
+ConvTraceFn convSetTraceHook(ConvTraceFn hook)
 {
+    ConvTraceFn previous = gTrace == traceNone ? nullptr : gTrace;
     gTrace = hook != nullptr ? hook : traceNone;
+    return previous;
+}
+
+void convTrace(int line)
+{
+    gTrace("qvd: %s (%d) , ZuvoToDud error, maybe some obj or sti hasn't been translated.\n",
+           "WVESK95_STI_HDR", line);
 }
 
 int convNodeToElementAt(double flipHeight, CDudList* list, PathNode* node)
@@ -130,7 +129,7 @@ int convNodeToElementAt(double flipHeight, CDudList* list, PathNode* node)
     // Ellipses and arcs read two and three points: a shorter path has nothing to make.
     bool known = (type >= 1005 && type <= 1008) || (type == 1011 && n >= 2) || (type == 1024 && n >= 3);
     if (!known) {
-        trace(kTracePathType);
+        convTrace(kConvTracePathType);
         return 0;
     }
     CPointD* pts = new CPointD[n];

@@ -23,6 +23,12 @@ int convNodeToElementAt(double flipHeight, CDudList* list, PathNode* node);
 int convNodeToElement(const DesignRecord* record, CDudList* list, PathNode* node);
 
 // The level-3 developer trace of the conversions (untranslated paths, segment kinds and objects);
-// a no-op until the program binds it. Null restores the no-op.
+// a no-op until the program binds it. Null restores the no-op; the previous hook is returned.
 typedef int (*ConvTraceFn)(const char* format, ...);
-void convSetTraceHook(ConvTraceFn hook);
+ConvTraceFn convSetTraceHook(ConvTraceFn hook);
+
+// Source lines named by the trace: an untranslated path type, an unknown curve segment kind, an
+// engine object that makes no stitch object.
+enum { kConvTracePathType = 491, kConvTraceSegmentKind = 250, kConvTraceObject = 731 };
+// Writes the conversions' trace for the line.
+void convTrace(int line);

@@ -23,17 +23,13 @@ DesignRecord* convNewDesignRecord(float width, float height, float margin1, floa
     return d;
 }
 
-namespace
-{
-// The first stitch path of a part; null without one.
-const Path* firstPath(const ObjectPart* part)
+const Path* convFirstStitchPath(const ObjectPart* part)
 {
     if (part == nullptr || part->paths == nullptr)
         return nullptr;
     const Path* p = (const Path*)listFirst(part->paths, nullptr);
     return p != nullptr && p->points != nullptr && p->count > 0 ? p : nullptr;
 }
-} // namespace
 
 int convCollectStitchPoints(const EngObject* object, int which, PointF** pointsOut)
 {
@@ -41,8 +37,8 @@ int convCollectStitchPoints(const EngObject* object, int which, PointF** pointsO
         *pointsOut = nullptr;
     if (object == nullptr || which < 1 || which > 3)
         return 0;
-    const Path* paths[2] = {which & 1 ? firstPath(object->secondary) : nullptr,
-                            which & 2 ? firstPath(object->primary) : nullptr};
+    const Path* paths[2] = {which & 1 ? convFirstStitchPath(object->secondary) : nullptr,
+                            which & 2 ? convFirstStitchPath(object->primary) : nullptr};
     int64_t total = 0;
     for (const Path* p : paths)
         if (p != nullptr)

@@ -10,7 +10,12 @@ struct DesignRecord;
 DesignRecord* convNewDesignRecord(float width, float height, float margin1, float margin2);
 
 struct EngObject;
+struct ObjectPart;
+struct Path;
 struct PointF;
+
+// The first stitch path of a part when it holds points; null for a null part or without one.
+const Path* convFirstStitchPath(const ObjectPart* part);
 
 // The stitch points of an engine object: which 1 the secondary part's first stitch path, 2 the
 // primary part's, 3 both (secondary first). The number of points; with pointsOut also a new array

@@ -2,13 +2,19 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 #include "elements/dudlist.h"
+#include "engine/prepare/kinddrivers.h"
 #include "engine/records/design.h"
 #include "engine/records/itemlist.h"
+#include "engine/records/node.h"
 #include "engine/records/params.h"
 #include "engine/records/path.h"
 #include "engine/records/records.h"
+#include "engine/records/rect.h"
+#include "files/convelement.h"
+#include "files/convrecord.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
 #include "stitches/line.h"
@@ -340,4 +346,139 @@ void convReadStitchParams(CStitch* stitch, const ObjectPart* part, const ObjectP
             s->Corner = (BYTE)(f.extraOption3 & 1);
         }
     }
+}
+
+namespace
+{
+// The attribute bit of the needle points that come from the secondary part (the underlay).
+const DWORD kSecondaryWord = 0x10000000;
+
+// An outline's points (flattened when a shape) as a temporary polyline in engine units, unflipped;
+// null for fewer than two points.
+CPly* enginePly(const Path* path)
+{
+    int closed = 0, count = 0;
+    PathPoint* flat = path != nullptr ? pathFlatPoints(path, &closed, &count) : nullptr;
+    if (flat == nullptr || count < 2) {
+        std::free(flat);
+        return nullptr;
+    }
+    CPointD* pts = new CPointD[count];
+    for (int i = 0; i < count; i++)
+        pts[i] = CPointD(flat[i].x, flat[i].y);
+    std::free(flat);
+    return new CPly(pts, count);
+}
+
+// The rail corners of a Melco fill: each of the four guide points lies on the outline nearer to
+// it (the second one on a tie), at the curve parameter of its nearest point there. Nothing
+// without a guide path of exactly four points or without two live outlines.
+void readMelcoCorners(CStitch_Fill_Melco* melco, EngObject* object)
+{
+    Path* guide = nullptr;
+    if (object->refNodes == nullptr || !nodeListFindType1003(object->refNodes, &guide) || guide == nullptr ||
+        guide->points == nullptr || guide->count != 4 || object->outlines == nullptr)
+        return;
+    PathNode* first = nodeListNthLive(object->outlines, 0);
+    PathNode* second = nodeListNthLive(object->outlines, 1);
+    if (first == nullptr || second == nullptr)
+        return;
+    CPly* railA = enginePly(first->path);
+    CPly* railB = enginePly(second->path);
+    if (railA != nullptr && railB != nullptr) {
+        for (int i = 0; i < 4; i++) {
+            CPointD p(guide->points[i].x, guide->points[i].y);
+            double paramA = 0, distA = 0, paramB = 0, distB = 0;
+            railA->NearestPoint(p, &paramA, &distA);
+            railB->NearestPoint(p, &paramB, &distB);
+            bool onSecond = !(distA < distB);
+            melco->Corners[i].rail = onSecond ? 1 : 0;
+            melco->Corners[i].param = (float)(onSecond ? paramB : paramA);
+        }
+    }
+    delete railA;
+    delete railB;
+}
+
+// The needle points of the object's secondary then primary first stitch path, flipped by the
+// design height, with their attribute words. False (nothing set) when a point is not finite.
+bool readNeedlePoints(CStitch* stitch, const EngObject* object, double flipHeight)
+{
+    const Path* parts[2] = {convFirstStitchPath(object->secondary), convFirstStitchPath(object->primary)};
+    int n = 0;
+    for (const Path* p : parts)
+        n += p != nullptr ? p->count : 0;
+    CPointD* pts = new CPointD[n];
+    DWORD* words = new DWORD[n];
+    int k = 0;
+    for (int part = 0; part < 2; part++) {
+        const Path* p = parts[part];
+        for (int i = 0; p != nullptr && i < p->count; i++, k++) {
+            PathPoint q = p->points[i];
+            pts[k] = CPointD(q.x / 10.0, (flipHeight - q.y) / 10.0);
+            words[k] = q.kind | (part == 0 ? kSecondaryWord : 0);
+            if (!std::isfinite(pts[k].x) || !std::isfinite(pts[k].y)) {
+                delete[] pts;
+                delete[] words;
+                return false;
+            }
+        }
+    }
+    stitch->SetKnots(n, pts);
+    stitch->SetAttributes(words, n);
+    return true;
+}
+} // namespace
+
+CStitch* convObjectToStitch(DesignRecord* record, EngObject* object)
+{
+    if (record == nullptr || object == nullptr || object->primary == nullptr)
+        return nullptr;
+    ObjectPart* part = object->primary;
+    switch (part->type) {
+    case 2083:
+        part->type = 2082;
+        break;
+    case 2084:
+        part->type = 2034;
+        break;
+    case 2085:
+        part->type = 2022;
+        break;
+    case 2086:
+        part->type = 2018;
+        break;
+    default:
+        break;
+    }
+    // Kind 2042 is sewn between its two rails: make its stitches again from them (the driver places
+    // entry and exit on the outlines, sews the rows and drops the underlay; on failure the object
+    // keeps what it had).
+    if (part->type == 2042)
+        railsDriveElement(record, object, nullptr, nullptr, nullptr, nullptr);
+    // An object without primary stitches has nothing to sew, and its first and last needle point
+    // would be needed for its entry, exit and any demotion.
+    if (convFirstStitchPath(object->primary) == nullptr) {
+        convTrace(kConvTraceObject);
+        return nullptr;
+    }
+    CStitch* stitch = convNewStitchForKind(part->type);
+    if (stitch == nullptr) {
+        convTrace(kConvTraceObject);
+        return nullptr;
+    }
+    if (CStitch_Fill_Melco* melco = dynamic_cast<CStitch_Fill_Melco*>(stitch))
+        readMelcoCorners(melco, object);
+    if (!readNeedlePoints(stitch, object, record->height)) {
+        delete stitch;
+        convTrace(kConvTraceObject);
+        return nullptr;
+    }
+    convReadReferencePaths(record, stitch, object);
+    convReadStitchParams(stitch, object->primary, object->secondary);
+    stitch->ComputeBoundingBox();
+    int colour = object->primary->colour;
+    if (colour >= 0 && colour <= 31)
+        stitch->SetColor((UINT)colour);
+    return stitch;
 }

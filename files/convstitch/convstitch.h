@@ -33,3 +33,16 @@ struct ObjectPart;
 // field (0 or 1); other values keep what the object had. The needle points of a walking line of
 // kind 2082 all become jumps. Nothing for a null stitch or part.
 void convReadStitchParams(CStitch* stitch, const ObjectPart* part, const ObjectPart* secondPart);
+
+// One engine object as a new stitch object (neither added to a list nor linked to outlines):
+// primary kinds 2083-2086 are first rewritten in the object to 2082, 2034, 2022 and 2018; an
+// object of kind 2042 with two live outlines, an entry and an exit path has its stitches made
+// again between its rails (entry and exit placed on the outlines first; the object keeps its
+// stitches when that fails) and its Melco fill takes the rail and parameter of each of the four
+// corners of its guide path. The needle points are those of the secondary part's first stitch
+// path (attribute word: kind byte and bit 28) followed by the primary part's (kind byte), flipped
+// by the record's design height; then entry, exit and guide lines, the parameters, the box and
+// the primary part's colour when it is 0-31. Null, with the object trace, for a kind without a
+// stitch class, a primary part without a stitch path (nothing to sew) or a needle point that is
+// not finite; null without a trace for a null argument or a missing primary part.
+CStitch* convObjectToStitch(DesignRecord* record, EngObject* object);
