@@ -2,6 +2,7 @@
 // their attribute words, kind rewrites, objects that make nothing (with their trace), the rail
 // regeneration of kind 2042 and its Melco corners, links between outlines and stitch objects,
 // demotion to manual objects and the guide-line parameters of radials.
+#include "elements/compound.h"
 #include "elements/dudlist.h"
 #include "elements/ply.h"
 #include "elements/plygon.h"
@@ -16,6 +17,7 @@
 #include "files/convrecord.h"
 #include "files/convstitch/convdesign.h"
 #include "files/convstitch/convstitch.h"
+#include "files/oldbody.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
 #include "stitches/line.h"
@@ -24,6 +26,7 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
@@ -456,6 +459,53 @@ TEST_F(ConvRecord, RadialsKeepOneOrTwoOutlines)
     CGuideLine* second = (CGuideLine*)guides->GetTail();
     expectPoint(second->GetFirstPoint(), 75, 100);
     expectPoint(second->GetLastPoint(), 75, 80);
+}
+
+TEST_F(ConvRecord, AnOlderStitchFileReadBack)
+{
+    // Every kind of the table sewn from one shared closed outline, a curve outline of mixed
+    // segment kinds, written as an older stitch file and read back before the conversion.
+    struct Case {
+        int kind;
+        CRuntimeClass* cls;
+    } cases[] = {
+        {2003, RUNTIME_CLASS(CStitch_Fill_Fill)},          {2004, RUNTIME_CLASS(CStitch_Fill_PatternFill)},
+        {2006, RUNTIME_CLASS(CStitch_Fill_Column)},        {2013, RUNTIME_CLASS(CStitch_Fill_ColumnBleeds)},
+        {2017, RUNTIME_CLASS(CStitch_Fill_FillBleeds)},    {2022, RUNTIME_CLASS(CStitch_Radial_2Lines)},
+        {2021, RUNTIME_CLASS(CStitch_Radial_BleedsSatin)}, {2024, RUNTIME_CLASS(CStitch_Radial_BleedsFill)},
+        {2027, RUNTIME_CLASS(CStitch_Radial_Line)},        {2033, RUNTIME_CLASS(CStitch_Line_EType)},
+        {2082, RUNTIME_CLASS(CStitch_Line_Walk)},          {2035, RUNTIME_CLASS(CStitch_Line_Double)},
+        {2036, RUNTIME_CLASS(CStitch_Line_Bean)},          {2040, RUNTIME_CLASS(CStitch_Manual_Normal)},
+        {2042, RUNTIME_CLASS(CStitch_Fill_Melco)},         {2054, RUNTIME_CLASS(CStitch_Manual_Jump)},
+        {2041, RUNTIME_CLASS(CStitch_Manual_Normal)},      {2086, RUNTIME_CLASS(CStitch_Radial_2Lines)},
+    };
+    Design source;
+    PathNode* square = source.square(100, 100, 500);
+    source.outline(1008, {{0, 0, 0}, {100, 0, 0}, {100, 100, 1}, {0, 100, 1}, {0, 50, 0}});
+    for (const Case& c : cases)
+        source.object(c.kind, {square}, kRun, 2);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(oldFileDesignBytes(source.record, nullptr, &bytes, nullptr));
+    designFree(design.record);
+    design.record = convNewDesignRecord(1, 1, 0, 0);
+    ASSERT_EQ(oldBodyRead(bytes.data(), bytes.size(), design.record, false, nullptr), kOldReadOk);
+    convert();
+
+    ASSERT_EQ(stitches->GetCount(), (int)(sizeof cases / sizeof cases[0]));
+    ASSERT_EQ(elements->GetCount(), 2);
+    EXPECT_EQ(element(1)->GetRuntimeClass(), RUNTIME_CLASS(CClsCompound));
+    int linked = 0;
+    for (int i = 0; i < stitches->GetCount(); i++) {
+        SCOPED_TRACE(cases[i].kind);
+        CStitch* s = stitch(i);
+        EXPECT_EQ(s->GetRuntimeClass(), cases[i].cls);
+        EXPECT_EQ(s->GetColor(), 2u);
+        expectPoint(s->GetFirstPoint(), 10, 90);
+        bool manual = s->IsKindOf(RUNTIME_CLASS(CStitch_Manual));
+        EXPECT_EQ(attachedCount(s), manual ? 0 : 1);
+        linked += manual ? 0 : 1;
+    }
+    EXPECT_EQ(attachedCount(element(0)), linked);
 }
 
 } // namespace
