@@ -14,11 +14,10 @@
 #include "files/convelement.h"
 #include "files/convrecord.h"
 #include "files/designdata.h"
+#include "files/tests/conv_fixture.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -29,37 +28,14 @@
 namespace
 {
 
-std::vector<std::string> traces;
-
-int recordTrace(const char* format, ...)
-{
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    traces.push_back(text);
-    return 0;
-}
-
-struct Pt {
-    float x, y;
-    int kind;
-};
+std::vector<std::string>& traces = convTestTraces();
 
 // A node owning a path of the given type, colour and points; freed with its path.
 struct NodeFixture {
     PathNode node{};
     NodeFixture(int type, int colour, std::vector<Pt> pts)
     {
-        std::vector<PathPoint> raw;
-        for (const Pt& p : pts) {
-            PathPoint q{};
-            q.x = p.x;
-            q.y = p.y;
-            q.kind = (uint8_t)p.kind;
-            raw.push_back(q);
-        }
+        std::vector<PathPoint> raw = convTestPathPoints(pts);
         node.path = pathFromPoints(raw.data(), (int32_t)raw.size(), type, (int16_t)colour);
     }
     ~NodeFixture() { pathFree(node.path); }
@@ -70,7 +46,7 @@ struct ConvElement : ::testing::Test {
     void SetUp() override
     {
         traces.clear();
-        convSetTraceHook(recordTrace);
+        convSetTraceHook(convTestRecordTrace);
     }
     void TearDown() override
     {

@@ -18,6 +18,7 @@
 #include "files/convstitch/convdesign.h"
 #include "files/convstitch/convstitch.h"
 #include "files/oldbody.h"
+#include "files/tests/conv_fixture.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
 #include "stitches/line.h"
@@ -25,9 +26,7 @@
 #include "stitches/radial.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -35,36 +34,7 @@
 namespace
 {
 
-std::vector<std::string> traces;
-
-int recordTrace(const char* format, ...)
-{
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    traces.push_back(text);
-    return 0;
-}
-
-struct Pt {
-    float x, y;
-    int kind;
-};
-
-std::vector<PathPoint> pathPoints(const std::vector<Pt>& pts)
-{
-    std::vector<PathPoint> raw;
-    for (const Pt& p : pts) {
-        PathPoint q{};
-        q.x = p.x;
-        q.y = p.y;
-        q.kind = (uint8_t)p.kind;
-        raw.push_back(q);
-    }
-    return raw;
-}
+std::vector<std::string>& traces = convTestTraces();
 
 // A design record of 1000 x 1000 engine units (100 mm, so y flips to 100 - y / 10) with helpers
 // that add outline nodes and engine objects; freed with everything in it.
@@ -74,7 +44,7 @@ struct Design {
 
     PathNode* outline(int type, std::vector<Pt> pts, bool inDesign = true)
     {
-        std::vector<PathPoint> raw = pathPoints(pts);
+        std::vector<PathPoint> raw = convTestPathPoints(pts);
         PathNode* node = nodeNewFromPoints(raw.data(), (int)raw.size(), type, 0);
         if (inDesign)
             listAppend(record->outlines, node);
@@ -91,7 +61,7 @@ struct Design {
         p->type = kind;
         p->colour = (int16_t)colour;
         if (!stitches.empty()) {
-            std::vector<PathPoint> raw = pathPoints(stitches);
+            std::vector<PathPoint> raw = convTestPathPoints(stitches);
             p->paths = listNew(pathFromPoints(raw.data(), (int)raw.size(), 1004, (int16_t)colour));
         }
         return p;
@@ -116,7 +86,7 @@ struct Design {
     }
     static void reference(EngObject* o, int type, std::vector<Pt> pts)
     {
-        std::vector<PathPoint> raw = pathPoints(pts);
+        std::vector<PathPoint> raw = convTestPathPoints(pts);
         if (o->refNodes == nullptr)
             o->refNodes = listNew(nullptr);
         listAppend(o->refNodes, nodeNewFromPoints(raw.data(), (int)raw.size(), type, 0));
@@ -137,7 +107,7 @@ struct ConvObject : ::testing::Test {
     void SetUp() override
     {
         traces.clear();
-        convSetTraceHook(recordTrace);
+        convSetTraceHook(convTestRecordTrace);
     }
     void TearDown() override { convSetTraceHook(nullptr); }
 };
@@ -299,7 +269,7 @@ struct ConvRecord : ::testing::Test {
     void SetUp() override
     {
         traces.clear();
-        convSetTraceHook(recordTrace);
+        convSetTraceHook(convTestRecordTrace);
     }
     void TearDown() override
     {
