@@ -8,7 +8,8 @@
 namespace
 {
 int openingDocument = 0;
-}
+AppBeepListener beepListener = NULL;
+} // namespace
 
 void appSetOpeningDocument(int flag)
 {
@@ -64,4 +65,19 @@ COLORREF GetObjectColor(CElement* object, CZuvoView* view)
     if (view == NULL)
         return 0;
     return view->GetColorTable()[object->GetColor() % 32];
+}
+
+AppBeepListener appSetBeepListener(AppBeepListener listener)
+{
+    AppBeepListener previous = beepListener;
+    beepListener = listener;
+    return previous;
+}
+
+void appMessageBeep(UINT type)
+{
+    if (beepListener != NULL)
+        beepListener(type);
+    else
+        MessageBeep(type);
 }

@@ -1,5 +1,5 @@
-// Small program-wide helpers: the document-opening flag, a dialog item's rectangle and the colour
-// an object is shown in.
+// Small program-wide helpers: the document-opening flag, a dialog item's rectangle, the colour
+// an object is shown in and the refusal beep.
 #pragma once
 
 #include <windows.h>
@@ -28,3 +28,10 @@ void GetDlgItemClientRect(HWND dialog, int id, RECT* rect);
 // without a view given, the active view of the main window's active child. 0 without an object
 // or a view.
 COLORREF GetObjectColor(CElement* object, CZuvoView* view);
+
+// The beep of a refused command or input: MessageBeep with the type (MB_ICONQUESTION, or
+// 0xFFFFFFFF for the simple beep). While a listener is installed it receives the type instead of
+// the sound; appSetBeepListener returns the previous listener (null: none).
+typedef void (*AppBeepListener)(UINT type);
+AppBeepListener appSetBeepListener(AppBeepListener listener);
+void appMessageBeep(UINT type);

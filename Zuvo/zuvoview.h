@@ -297,6 +297,89 @@ public:
 
     // Command routing: the view's command ids and their menu states.
 
+    // Makes a command for the view (the view's current command afterwards).
+    typedef CCmd* (*CommandMaker)(CZuvoView* view);
+    // The groups of tool-box ids that message 1236 routes to the view.
+    enum ToolGroup {
+        kToolGroupNone,
+        kToolGroupGraEdit,     // 17390-17399 outline editing
+        kToolGroupImage,       // 17160-17165
+        kToolGroupStitch,      // 17180-17189
+        kToolGroupBasic,       // 17020-17048
+        kToolGroupMain,        // 17000-17009
+        kToolGroupStitchEdit,  // 17310-17335
+        kToolGroupChar,        // 17280-17293 lettering
+        kToolGroupStitchTools, // 17350-17378
+        kToolGroupOptStitch,   // 17100-17107, 17120-17123
+        kToolGroupOptOthers,   // 17060-17063, 17080, 17081, 17140-17148, 17222, 17223
+        kToolGroupCommand      // 17200-17204, passed on to the tool or command
+    };
+    static ToolGroup GetToolGroup(UINT id);
+    // The zoom factor one step in (zoomIn non-zero) or out from zoom, within 0.25..64; zoom
+    // itself where no step applies (out at 0.25 or below).
+    static double NextZoomStep(double zoom, int zoomIn);
+
+    // Deletes all three commands and makes the current command with make (null: nothing is
+    // installed). With needsOutlines while outlines are hidden it refuses instead: the commands
+    // are deleted, a beep, and message 1254 makes the main frame press its default tool again.
+    // TRUE when a command was installed.
+    BOOL InstallCommand(CommandMaker make, BOOL needsOutlines);
+    // Message 1236 (lParam a tool-box command id): the id goes to its group's handler.
+    afx_msg LRESULT OnToolBoxCommand(WPARAM wParam, LPARAM lParam);
+    void OnTB_Main(UINT id);
+    void OnTB_Basic(UINT id);
+    void OnTB_GraEdit(UINT id);
+    void OnTB_Char(UINT id);
+    void OnTB_Image(UINT id);
+    void OnTB_Opt_Others(UINT id);
+    void OnTB_Stitch(UINT id);
+    void OnTB_StitchEdit(UINT id);
+    void OnTB_StitchTools(UINT id);
+    void OnTB_Opt_Stitch(UINT id);
+    // WM_COMMAND 17000-17750: FALSE for ids the view does not handle (they go on to the
+    // document and the frames).
+    virtual BOOL OnButtonCommand(UINT id);
+    // Message 1264 from the tool and option bars: a new value (wParam) for the tool or command.
+    afx_msg LRESULT OnBarValue(WPARAM wParam, LPARAM lParam);
+    // WM_INITMENUPOPUP: the view's own update of a popup menu's items; 1.
+    afx_msg LRESULT OnViewMenuPopup(WPARAM wParam, LPARAM lParam);
+    // Menu commands that skip the class library's enabled test (2008 with no control).
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+
+    // Zoom one step in (2472) or out (2473); the main frame and the keyboard send them too.
+    void OnZoomStep(UINT id);
+    void OnUpdateZoomStep(CCmdUI* pCmdUI);
+    // Display options 2435-2450.
+    void OnDisplayOption(UINT id);
+    void OnUpdateDisplayOption(CCmdUI* pCmdUI);
+    void OnToggleGrid();
+    void OnUpdateToggleGrid(CCmdUI* pCmdUI);
+    // 2001: the colour bar's colour to the selected objects (or to the command that takes it).
+    void OnApplyColor();
+    // 2003: the colour bar's colour becomes the background colour.
+    void OnBackgroundColor();
+    void OnUndo();
+    void OnRedo();
+    void OnUpdateUndo(CCmdUI* pCmdUI);
+    void OnUpdateRedo(CCmdUI* pCmdUI);
+    void OnUpdateCutCopy(CCmdUI* pCmdUI);
+    // 620-623: one line left, right, up or down, not past either end.
+    void OnScrollLine(UINT id);
+    // 2005, 2006, 2222: Escape, Enter and Backspace as if typed.
+    void OnKeyCommand(UINT id);
+    // 2002, 2221, 2316: passed on to the tool or command.
+    void OnCommandToCmd(UINT id);
+    // 14095, 16722, 16723, 16724: the outline editing tools of the same actions.
+    void OnOutlineToolCommand(UINT id);
+    // 2008: every selected lettering of the current layer becomes plain outlines and stitch
+    // objects, as one undo step.
+    void BreakLetteringApart();
+    void OnUpdateBreakApart(CCmdUI* pCmdUI);
+    // 17376 lighter, 17377 darker: the background image's fade toward the background colour.
+    void StepBackgroundFade(UINT id);
+    void OnUpdateBackgroundFade(CCmdUI* pCmdUI);
+
     // Picking elements under the cursor.
 protected:
     CElementPicker m_picker;
@@ -422,6 +505,15 @@ protected:
     HCURSOR m_hPanCursor = NULL;
 
     // Command routing state.
+    WORD m_wStyleBeforeOutlinesHidden = 256; // the stitch style that command 2447 gives back
+
+    // The tool or the current command gets the id (the bar's value with it).
+    void forwardToTool(LONG_PTR value, UINT id);
+    // The current command gets the id, when there is one.
+    void forwardToCurrent(UINT id);
+    void sendToMainFrame(UINT message, WPARAM wParam, LPARAM lParam);
+    // The visibility bit of layer 0 (the background image) set or cleared, then a repaint.
+    void setImageLayerShown(bool shown);
 
     // Realistic image state.
 

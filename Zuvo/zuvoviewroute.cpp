@@ -1,0 +1,747 @@
+// The design view's command routing: tool-box ids by group (message 1236), the command ids of its
+// message map with their menu states, the popup menus it updates itself, and the view-level
+// commands it carries out on its own (zoom steps, display options, grid, background colour and
+// fade, undo and redo, breaking lettering apart).
+#include "Zuvo/zuvoview.h"
+
+#include "Zuvo/designoptions.h"
+#include "Zuvo/helpers.h"
+#include "Zuvo/mainfrm.h"
+#include "Zuvo/undoring.h"
+#include "Zuvo/zuvodoc.h"
+#include "commands/cmd.h"
+#include "elements/dudlist.h"
+#include "interfacetool/toolbox.h"
+#include "lettering/chargroup.h"
+#include "lettering/fontstitch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+const UINT kMsgDefaultTool = 1254;   // the main frame presses its default tool again
+const UINT kMsgViewActivated = 1227; // the main frame brings its bars in step with the view
+const UINT kCreateStitches = 17182;
+const UINT kSimpleBeep = 0xFFFFFFFF;
+
+const double kMinZoom = 0.25;
+const double kMaxZoom = 64.0;
+
+struct ToolRange {
+    UINT first;
+    UINT last;
+    CZuvoView::ToolGroup group;
+};
+
+const ToolRange kToolRanges[] = {
+    {17390, 17399, CZuvoView::kToolGroupGraEdit},   {17160, 17165, CZuvoView::kToolGroupImage},
+    {17180, 17189, CZuvoView::kToolGroupStitch},    {17020, 17048, CZuvoView::kToolGroupBasic},
+    {17000, 17009, CZuvoView::kToolGroupMain},      {17310, 17335, CZuvoView::kToolGroupStitchEdit},
+    {17280, 17293, CZuvoView::kToolGroupChar},      {17350, 17378, CZuvoView::kToolGroupStitchTools},
+    {17100, 17107, CZuvoView::kToolGroupOptStitch}, {17120, 17123, CZuvoView::kToolGroupOptStitch},
+    {17060, 17063, CZuvoView::kToolGroupOptOthers}, {17080, 17081, CZuvoView::kToolGroupOptOthers},
+    {17140, 17148, CZuvoView::kToolGroupOptOthers}, {17222, 17223, CZuvoView::kToolGroupOptOthers},
+    {17200, 17204, CZuvoView::kToolGroupCommand},
+};
+
+// A tool that installs its command as the current command. Tools whose command is not available
+// have no maker: only their refusal applies.
+struct ToolInstall {
+    UINT id;
+    BOOL needsOutlines;
+    CZuvoView::CommandMaker make;
+};
+
+const ToolInstall kToolInstalls[] = {
+    // Outline editing: edit object, knot reduction, envelope, cut line, join lines, cut closed.
+    {17390, TRUE, NULL},
+    {17392, TRUE, NULL},
+    {17393, TRUE, NULL},
+    {17396, TRUE, NULL},
+    {17397, TRUE, NULL},
+    {17398, TRUE, NULL},
+    // Lettering shapes: box, line 1, line 2, diamond, object 1, object 2.
+    {17280, TRUE, NULL},
+    {17281, TRUE, NULL},
+    {17282, TRUE, NULL},
+    {17283, TRUE, NULL},
+    {17284, TRUE, NULL},
+    {17285, TRUE, NULL},
+};
+
+const ToolInstall* findInstall(UINT id)
+{
+    for (const ToolInstall& row : kToolInstalls)
+        if (row.id == id)
+            return &row;
+    return NULL;
+}
+
+bool inAny(UINT id, std::initializer_list<std::pair<UINT, UINT>> ranges)
+{
+    for (const auto& r : ranges)
+        if (id >= r.first && id <= r.second)
+            return true;
+    return false;
+}
+
+// The nearer of a and b to y (a < b); a tie takes b.
+double nearer(double y, double a, double b)
+{
+    return y - a < b - y ? a : b;
+}
+
+bool hasObjects(CDudList* list)
+{
+    return list != NULL && !list->IsEmpty();
+}
+} // namespace
+
+// --- Zoom ----------------------------------------------------------------------------------------
+
+double CZuvoView::NextZoomStep(double z, int zoomIn)
+{
+    double next;
+    if (zoomIn) {
+        if (z >= 1.0) {
+            next = std::trunc(z) + (z < 16.0 ? 1.0 : 2.0);
+        } else {
+            double y = z + 0.25;
+            if (y < 0.5)
+                next = 0.5;
+            else if (y > 1.0)
+                next = 1.0;
+            else if (y < 0.75)
+                next = nearer(y, 0.5, 0.75);
+            else
+                next = nearer(y, 0.75, 1.0);
+        }
+    } else {
+        if (z > 1.1) {
+            int hundredths = (int)std::fmod(std::trunc(100.0 * z), 100.0);
+            double whole = std::trunc(z);
+            next = hundredths >= 5 ? whole : whole - (z > 16.0 ? 2.0 : 1.0);
+        } else if (z > kMinZoom) {
+            double y = z - 0.25;
+            if (y < 0.25)
+                next = 0.25;
+            else if (y < 0.5)
+                next = nearer(y, 0.25, 0.5);
+            else if (y < 0.75)
+                next = nearer(y, 0.5, 0.75);
+            else
+                next = 0.75;
+        } else {
+            return z;
+        }
+    }
+    return std::min(kMaxZoom, std::max(kMinZoom, next));
+}
+
+void CZuvoView::OnZoomStep(UINT id)
+{
+    double zoom = GetMapping()->GetZoom();
+    double next = NextZoomStep(zoom, id == 2472);
+    if (!(std::fabs(next - zoom) >= 0.005))
+        return;
+    GetMapping()->SetZoom(next);
+    if (m_hWnd != NULL)
+        SendMessage(WM_SIZE, 0, 0);
+    LayoutParentFrame();
+}
+
+void CZuvoView::OnUpdateZoomStep(CCmdUI* pCmdUI)
+{
+    double zoom = GetMapping()->GetZoom();
+    pCmdUI->Enable(pCmdUI->m_nID == 2472 ? zoom < kMaxZoom : zoom > kMinZoom);
+}
+
+// --- Tool boxes ----------------------------------------------------------------------------------
+
+CZuvoView::ToolGroup CZuvoView::GetToolGroup(UINT id)
+{
+    for (const ToolRange& r : kToolRanges)
+        if (id >= r.first && id <= r.last)
+            return r.group;
+    return kToolGroupNone;
+}
+
+LRESULT CZuvoView::OnToolBoxCommand(WPARAM, LPARAM lParam)
+{
+    UINT id = (UINT)lParam;
+    switch (GetToolGroup(id)) {
+    case kToolGroupGraEdit:
+        OnTB_GraEdit(id);
+        break;
+    case kToolGroupImage:
+        OnTB_Image(id);
+        break;
+    case kToolGroupStitch:
+        OnTB_Stitch(id);
+        break;
+    case kToolGroupBasic:
+        OnTB_Basic(id);
+        break;
+    case kToolGroupMain:
+        OnTB_Main(id);
+        break;
+    case kToolGroupStitchEdit:
+        OnTB_StitchEdit(id);
+        break;
+    case kToolGroupChar:
+        OnTB_Char(id);
+        break;
+    case kToolGroupStitchTools:
+        OnTB_StitchTools(id);
+        break;
+    case kToolGroupOptStitch:
+        OnTB_Opt_Stitch(id);
+        break;
+    case kToolGroupOptOthers:
+        OnTB_Opt_Others(id);
+        break;
+    case kToolGroupCommand:
+        forwardToTool(0, id);
+        break;
+    case kToolGroupNone:
+        break;
+    }
+    return 0;
+}
+
+BOOL CZuvoView::InstallCommand(CommandMaker make, BOOL needsOutlines)
+{
+    if (needsOutlines && !IsOutlineDisplay()) {
+        DeleteCommands(7);
+        appMessageBeep(kSimpleBeep);
+        sendToMainFrame(kMsgDefaultTool, 0, 0);
+        return FALSE;
+    }
+    if (make == NULL)
+        return FALSE;
+    // The old commands go first: their destructors give back the view mode and flags that the
+    // new command saves.
+    DeleteCommands(7);
+    m_pCurrentCmd = make(this);
+    return m_pCurrentCmd != NULL;
+}
+
+void CZuvoView::OnTB_Main(UINT)
+{
+    // The layer control (17001) comes with its command.
+}
+
+void CZuvoView::OnTB_Basic(UINT)
+{
+    // The drawing tools come with their commands.
+}
+
+void CZuvoView::OnTB_GraEdit(UINT id)
+{
+    if (const ToolInstall* row = findInstall(id))
+        InstallCommand(row->make, row->needsOutlines);
+}
+
+void CZuvoView::OnTB_Char(UINT id)
+{
+    if (const ToolInstall* row = findInstall(id))
+        InstallCommand(row->make, row->needsOutlines);
+}
+
+void CZuvoView::OnTB_Image(UINT id)
+{
+    switch (id) {
+    case 17160:
+        setImageLayerShown(true);
+        break;
+    case 17161:
+        setImageLayerShown(false);
+        break;
+    case 17162:
+    case 17164:
+        OnTB_Char(17280);
+        break;
+    case 17163:
+    case 17165:
+        OnTB_Char(17281);
+        break;
+    }
+}
+
+void CZuvoView::OnTB_Opt_Others(UINT id)
+{
+    switch (id) {
+    case 17145:
+        if (CMainFrame* main = GetMainFrame())
+            main->m_nZoomMode = 0;
+        break;
+    case 17222:
+    case 17223:
+        forwardToCurrent(id);
+        break;
+    }
+}
+
+void CZuvoView::OnTB_Stitch(UINT)
+{
+    // The stitch creation tools come with their commands.
+}
+
+void CZuvoView::OnTB_StitchEdit(UINT)
+{
+    // The stitch editing tools come with their commands.
+}
+
+void CZuvoView::OnTB_StitchTools(UINT id)
+{
+    if (id == 17372)
+        setImageLayerShown(true);
+    else if (id == 17373)
+        setImageLayerShown(false);
+}
+
+void CZuvoView::OnTB_Opt_Stitch(UINT id)
+{
+    if (m_pCurrentCmd != NULL) {
+        m_pCurrentCmd->OnCommand(0, id);
+        return;
+    }
+    if (id != 17101)
+        if (CMainFrame* main = GetMainFrame())
+            main->SetStatusText("No Stitches");
+}
+
+void CZuvoView::setImageLayerShown(bool shown)
+{
+    CZuvoDoc* doc = GetDocument();
+    if (doc == NULL || doc->GetLayerWords() == NULL)
+        return;
+    WORD& word = doc->GetLayerWords()[0];
+    word = shown ? (word | kLayerVisible) : (word & ~kLayerVisible);
+    Refresh();
+}
+
+// --- Commands of the message map -----------------------------------------------------------------
+
+void CZuvoView::forwardToTool(LONG_PTR value, UINT id)
+{
+    if (m_pTempTool != NULL)
+        m_pTempTool->OnCommand(value, id);
+    else if (m_pCurrentCmd != NULL)
+        m_pCurrentCmd->OnCommand(value, id);
+}
+
+void CZuvoView::forwardToCurrent(UINT id)
+{
+    if (m_pCurrentCmd != NULL)
+        m_pCurrentCmd->OnCommand(0, id);
+}
+
+void CZuvoView::sendToMainFrame(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* main = AfxGetMainWnd();
+    if (main != NULL && main->m_hWnd != NULL)
+        main->SendMessage(message, wParam, lParam);
+}
+
+LRESULT CZuvoView::OnBarValue(WPARAM wParam, LPARAM)
+{
+    forwardToTool((LONG_PTR)wParam, 1264);
+    return 0;
+}
+
+BOOL CZuvoView::OnButtonCommand(UINT id)
+{
+    if (inAny(id, {{17232, 17239},
+                   {17244, 17245},
+                   {17269, 17274},
+                   {17503, 17504},
+                   {17550, 17554},
+                   {17570, 17573},
+                   {17580, 17584},
+                   {17590, 17591},
+                   {17676, 17677}})) {
+        forwardToCurrent(id);
+        return TRUE;
+    }
+    switch (id) {
+    case 17692:
+        forwardToCurrent(17677);
+        return TRUE;
+    case 17560: {
+        CMainFrame* main = GetMainFrame();
+        sendToMainFrame(kMsgToolCommand, (WPARAM)(main != NULL ? &main->m_wndToolBoxC : NULL),
+                        kCreateStitches);
+        return TRUE;
+    }
+    case 17561:
+    case 17562: {
+        // Reflecting the selection is refused while the current command keeps the selection.
+        CCmd3* cmd = DYNAMIC_DOWNCAST(CCmd3, m_pCurrentCmd);
+        if (cmd != NULL && cmd->AllowsDocOperation(8) != TRUE)
+            appMessageBeep(kSimpleBeep);
+        return TRUE;
+    }
+    }
+    return FALSE;
+}
+
+BOOL CZuvoView::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    UINT id = LOWORD(wParam);
+    // Breaking lettering apart is disabled for the frames' menus; the view's own popup menus
+    // offer it, and their command comes here without a control.
+    if (id == 2008 && lParam == 0) {
+        BreakLetteringApart();
+        return TRUE;
+    }
+    if (id >= 17120 && id <= 17123) {
+        forwardToCurrent(id);
+        return TRUE;
+    }
+    return CMappedView::OnCommand(wParam, lParam);
+}
+
+void CZuvoView::OnCommandToCmd(UINT id)
+{
+    if (id == 2221) {
+        forwardToTool(0, id);
+    } else if (id == 2316) {
+        if (CCmd3* cmd = DYNAMIC_DOWNCAST(CCmd3, m_pCurrentCmd))
+            cmd->OnFinish();
+    } else {
+        forwardToCurrent(id);
+    }
+}
+
+void CZuvoView::OnKeyCommand(UINT id)
+{
+    UINT key = id == 2005 ? VK_ESCAPE : id == 2006 ? VK_RETURN : VK_BACK;
+    if (m_hWnd != NULL)
+        SendMessage(WM_KEYDOWN, key, 1);
+}
+
+void CZuvoView::OnOutlineToolCommand(UINT id)
+{
+    UINT tool = id == 14095 ? 17390 : id == 16722 ? 17397 : id == 16723 ? 17392 : 17393;
+    OnTB_GraEdit(tool);
+}
+
+void CZuvoView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
+{
+    CMappedView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+    if (bActivate && pActivateView == this)
+        sendToMainFrame(kMsgViewActivated, 1, 0);
+}
+
+// --- Display -------------------------------------------------------------------------------------
+
+void CZuvoView::OnDisplayOption(UINT id)
+{
+    CZuvoDoc* doc = GetDocument();
+    if (doc == NULL || id < 2435 || id > 2450)
+        return;
+    if (id <= 2437) {
+        m_wDisplayOptions ^= (WORD)(2 << (id - 2435));
+    } else if (id == 2438) {
+        m_wDisplayOptions = (WORD)((m_wDisplayOptions & ~0x20) ^ 0x10);
+    } else if (id == 2439) {
+        m_wDisplayOptions = (WORD)((m_wDisplayOptions & ~0x10) ^ 0x20);
+    } else if (id == 2440) {
+        m_wStitchStyle = 256;
+        doc->RebuildSelection();
+    } else if (id <= 2446) {
+        m_wStitchStyle = (WORD)(2 << (id - 2441));
+    } else if (id == 2447) {
+        if (m_wStitchStyle == 128) {
+            m_wStitchStyle = m_wStyleBeforeOutlinesHidden;
+        } else {
+            m_wStyleBeforeOutlinesHidden = m_wStitchStyle;
+            m_wStitchStyle = 128;
+        }
+    } else if (id == 2448) {
+        m_wDisplayMode ^= kViewShowStitches;
+    } else if (id == 2449) {
+        m_wDisplayMode ^= kViewShowOutlines;
+    } else {
+        WORD* layers = doc->GetLayerWords();
+        if (layers != NULL)
+            layers[0] ^= kLayerVisible;
+    }
+    // What is shown changed what can be selected: the commands start over with the selection tool.
+    if ((id >= 2441 && id <= 2446) || id == 2448 || id == 2449) {
+        doc->RebuildSelection();
+        FormatSelectionStatus(doc);
+        DeleteCommands(7);
+        sendToMainFrame(kMsgDefaultTool, 0, 0);
+    }
+    Refresh();
+}
+
+void CZuvoView::OnUpdateDisplayOption(CCmdUI* pCmdUI)
+{
+    UINT id = pCmdUI->m_nID;
+    CZuvoDoc* doc = GetDocument();
+    if (doc == NULL || id < 2435 || id > 2450)
+        return;
+    if (id == 2448 || id == 2449) {
+        pCmdUI->Enable(TRUE);
+        pCmdUI->SetCheck((m_wDisplayMode & (id == 2448 ? kViewShowStitches : kViewShowOutlines)) ? 1 : 0);
+        return;
+    }
+    if (id == 2450) {
+        WORD* layers = doc->GetLayerWords();
+        pCmdUI->Enable(doc->GetBkImage() != NULL);
+        pCmdUI->SetCheck(layers != NULL && (layers[0] & kLayerVisible) ? 1 : 0);
+        return;
+    }
+    pCmdUI->Enable(hasObjects(doc->GetStiList()) && IsStitchDisplay());
+    int checked;
+    if (id <= 2439)
+        checked = (m_wDisplayOptions & (2 << (id - 2435))) != 0;
+    else if (id == 2440)
+        checked = m_wStitchStyle == 256;
+    else
+        checked = m_wStitchStyle == (2 << (id - 2441));
+    pCmdUI->SetCheck(checked);
+}
+
+void CZuvoView::OnToggleGrid()
+{
+    int shown = 0;
+    optGetGrid(&shown, NULL, NULL, NULL, NULL, NULL, NULL);
+    m_grid.shown = shown ? 0 : 1;
+    optSetGridVisible(m_grid.shown);
+    Refresh();
+}
+
+void CZuvoView::OnUpdateToggleGrid(CCmdUI* pCmdUI)
+{
+    int shown = 0;
+    optGetGrid(&shown, NULL, NULL, NULL, NULL, NULL, NULL);
+    pCmdUI->SetCheck(shown ? 1 : 0);
+}
+
+void CZuvoView::OnApplyColor()
+{
+    CZuvoDoc* doc = GetDocument();
+    if (doc != NULL && doc->ApplyCurrentColor())
+        Refresh();
+}
+
+void CZuvoView::OnBackgroundColor()
+{
+    CTBarColor* bar = DYNAMIC_DOWNCAST(CTBarColor, m_pColorBar);
+    COLORREF colour = 0;
+    if (bar == NULL || !bar->GetCurrentColor(&colour))
+        return;
+    m_drawer.m_colorTable[255] = colour;
+    UpdateColorTable(0);
+    Refresh();
+}
+
+void CZuvoView::StepBackgroundFade(UINT id)
+{
+    CZuvoDoc* doc = GetDocument();
+    if (doc == NULL || doc->GetBkImage() == NULL)
+        return;
+    const float step = 0.0621875f;
+    if (id == 17376) {
+        if (m_fFade < 1.0f)
+            m_fFade = std::min(1.0f, m_fFade + step);
+    } else if (id == 17377) {
+        if (m_fFade > 0.005f)
+            m_fFade = std::max(0.005f, m_fFade - step);
+    } else {
+        return;
+    }
+    UpdateColorTable(0);
+    Refresh();
+}
+
+void CZuvoView::OnUpdateBackgroundFade(CCmdUI* pCmdUI)
+{
+    CZuvoDoc* doc = GetDocument();
+    WORD* layers = doc != NULL ? doc->GetLayerWords() : NULL;
+    pCmdUI->Enable(doc != NULL && doc->GetBkImage() != NULL && layers != NULL && (layers[0] & kLayerVisible));
+}
+
+void CZuvoView::OnScrollLine(UINT id)
+{
+    if (m_hWnd == NULL)
+        return;
+    bool horizontal = id == 620 || id == 621;
+    bool back = id == 620 || id == 622;
+    int bar = horizontal ? SB_HORZ : SB_VERT;
+    int position = GetScrollPos(bar);
+    if (back ? position <= 0 : position >= GetScrollLimit(bar))
+        return;
+    // SB_LINELEFT and SB_LINEUP are both 0, SB_LINERIGHT and SB_LINEDOWN both 1.
+    SendMessage(horizontal ? WM_HSCROLL : WM_VSCROLL, back ? SB_LINELEFT : SB_LINERIGHT, 0);
+}
+
+// --- Undo ----------------------------------------------------------------------------------------
+
+void CZuvoView::OnUndo()
+{
+    CZuvoDoc* doc = GetDocument();
+    if (doc == NULL || !doc->UndoRedo(true))
+        return;
+    sendToMainFrame(kMsgDefaultTool, 0, 0);
+    Refresh();
+}
+
+void CZuvoView::OnRedo()
+{
+    CZuvoDoc* doc = GetDocument();
+    if (doc == NULL || !doc->UndoRedo(false))
+        return;
+    sendToMainFrame(kMsgDefaultTool, 0, 0);
+    Refresh();
+}
+
+void CZuvoView::OnUpdateUndo(CCmdUI* pCmdUI)
+{
+    CZuvoDoc* doc = GetDocument();
+    pCmdUI->Enable(doc != NULL && undoCanUndo(doc->GetUndoRing(), NULL));
+}
+
+void CZuvoView::OnUpdateRedo(CCmdUI* pCmdUI)
+{
+    CZuvoDoc* doc = GetDocument();
+    pCmdUI->Enable(doc != NULL && undoCanRedo(doc->GetUndoRing(), NULL));
+}
+
+void CZuvoView::OnUpdateCutCopy(CCmdUI* pCmdUI)
+{
+    CZuvoDoc* doc = GetDocument();
+    pCmdUI->Enable(doc != NULL && (hasObjects(doc->GetEleList()) || hasObjects(doc->GetStiList())));
+}
+
+// --- Popup menus ---------------------------------------------------------------------------------
+
+LRESULT CZuvoView::OnViewMenuPopup(WPARAM wParam, LPARAM lParam)
+{
+    if (HIWORD(lParam) != 0)
+        return Default();
+    CMenu* menu = CMenu::FromHandle((HMENU)wParam);
+    if (menu == NULL || menu->m_hMenu == NULL)
+        return 1;
+    // Entries that open a submenu stand for their submenu's first item; the other items take only
+    // the view's display and axis-lock states, so that items the message map disables (2008) stay
+    // as the menu has them.
+    CCmdUI state;
+    state.m_pMenu = menu;
+    state.m_nIndexMax = menu->GetMenuItemCount();
+    for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; state.m_nIndex++) {
+        state.m_nID = menu->GetMenuItemID(state.m_nIndex);
+        if (state.m_nID == 0)
+            continue;
+        if (state.m_nID == (UINT)-1) {
+            state.m_pSubMenu = menu->GetSubMenu(state.m_nIndex);
+            if (state.m_pSubMenu == NULL || (state.m_nID = state.m_pSubMenu->GetMenuItemID(0)) == 0 ||
+                state.m_nID == (UINT)-1)
+                continue;
+            state.DoUpdate(this, FALSE);
+        } else {
+            state.m_pSubMenu = NULL;
+            OnUpdateDisplayOption(&state);
+            if ((state.m_nID >= 2490 && state.m_nID <= 2492) || state.m_nID == 2007)
+                CWnd::OnCmdMsg(state.m_nID, (int)CN_UPDATE_COMMAND_UI, &state, NULL);
+        }
+        UINT count = menu->GetMenuItemCount();
+        if (count < state.m_nIndexMax) {
+            state.m_nIndex -= state.m_nIndexMax - count;
+            while (state.m_nIndex < count && menu->GetMenuItemID(state.m_nIndex) == state.m_nID)
+                state.m_nIndex++;
+        }
+        state.m_nIndexMax = count;
+    }
+    return 1;
+}
+
+// --- Lettering -----------------------------------------------------------------------------------
+
+void CZuvoView::OnUpdateBreakApart(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(FALSE);
+}
+
+void CZuvoView::BreakLetteringApart()
+{
+    CZuvoDoc* doc = GetDocument();
+    CDudList* elements = doc != NULL ? doc->GetEleList() : NULL;
+    if (elements == NULL)
+        return;
+    int layer = doc->GetCurrentLayer();
+
+    // Every selected lettering of the current layer, and the lettering of every selected lettering
+    // stitch object, once each; only letterings the element list holds.
+    std::vector<CEleCharGrp*> letterings;
+    auto collect = [&](CObject* object) {
+        CEleCharGrp* lettering = DYNAMIC_DOWNCAST(CEleCharGrp, object);
+        if (lettering != NULL && elements->Find(lettering) != NULL &&
+            std::find(letterings.begin(), letterings.end(), lettering) == letterings.end())
+            letterings.push_back(lettering);
+    };
+    for (POSITION pos = elements->GetHeadPosition(); pos != NULL;) {
+        CElement* e = (CElement*)elements->GetNext(pos);
+        if (e != NULL && e->IsKindOf(RUNTIME_CLASS(CEleCharGrp)) && e->IsSelected() && e->GetLayer() == layer)
+            collect(e);
+    }
+    if (CDudList* stitches = doc->GetStiList())
+        for (POSITION pos = stitches->GetHeadPosition(); pos != NULL;) {
+            CStitch_Font* font = DYNAMIC_DOWNCAST(CStitch_Font, stitches->GetNext(pos));
+            CDudList* sources = font != NULL ? font->GetAttachedList() : NULL;
+            if (font != NULL && font->IsSelected() && font->GetLayer() == layer && hasObjects(sources))
+                collect(sources->GetHead());
+        }
+    if (letterings.empty())
+        return;
+
+    doc->PushUndo(0, kUndoLists);
+    doc->DeselectAll();
+    for (CEleCharGrp* lettering : letterings) {
+        elements->RemoveAt(elements->Find(lettering));
+        CDudList* outlines = NULL;
+        CDudList* pieces = NULL;
+        lettering->BreakApart(&outlines, &pieces);
+        // The lettering's own stitch object: the plain stitch objects take its place in the sewing
+        // order.
+        CDudList* attached = lettering->GetAttachedList();
+        CStitch* own = hasObjects(attached) ? DYNAMIC_DOWNCAST(CStitch, attached->GetHead()) : NULL;
+        CDudList* stitches = doc->GetStiList();
+        POSITION ownPos = own != NULL && stitches != NULL ? stitches->Find(own) : NULL;
+        if (outlines != NULL)
+            for (POSITION pos = outlines->GetHeadPosition(); pos != NULL;) {
+                CElement* outline = (CElement*)outlines->GetNext(pos);
+                outline->SetSelected(TRUE);
+                outline->SetLayer(layer);
+                doc->AddElement(outline);
+            }
+        if (pieces != NULL) {
+            POSITION after = ownPos;
+            for (POSITION pos = pieces->GetHeadPosition(); pos != NULL;) {
+                CStitch* piece = (CStitch*)pieces->GetNext(pos);
+                piece->SetSelected(TRUE);
+                piece->SetLayer(layer);
+                if (after != NULL)
+                    after = stitches->InsertAfter(after, piece);
+                else
+                    doc->AddStitchObject(piece);
+            }
+        }
+        if (ownPos != NULL) {
+            stitches->RemoveAt(ownPos);
+            delete own;
+        }
+        delete outlines;
+        delete pieces;
+        delete lettering;
+    }
+    doc->RebuildSelection();
+    doc->UpdateTitle();
+    Refresh();
+}
