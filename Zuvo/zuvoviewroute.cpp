@@ -97,6 +97,14 @@ bool hasObjects(CDudList* list)
 {
     return list != NULL && !list->IsEmpty();
 }
+
+// The command as a CCmd3, or null. The class is found by its name: the command classes are
+// built on the view, which does not link them itself.
+CCmd3* asCmd3(CCmd* cmd)
+{
+    CRuntimeClass* cls = CRuntimeClass::FromName("CCmd3");
+    return cmd != NULL && cls != NULL && cmd->IsKindOf(cls) ? static_cast<CCmd3*>(cmd) : NULL;
+}
 } // namespace
 
 // --- Zoom ----------------------------------------------------------------------------------------
@@ -379,7 +387,7 @@ BOOL CZuvoView::OnButtonCommand(UINT id)
     case 17561:
     case 17562: {
         // Reflecting the selection is refused while the current command keeps the selection.
-        CCmd3* cmd = DYNAMIC_DOWNCAST(CCmd3, m_pCurrentCmd);
+        CCmd3* cmd = asCmd3(m_pCurrentCmd);
         if (cmd != NULL && cmd->AllowsDocOperation(8) != TRUE)
             appMessageBeep(kSimpleBeep);
         return TRUE;
@@ -409,7 +417,7 @@ void CZuvoView::OnCommandToCmd(UINT id)
     if (id == 2221) {
         forwardToTool(0, id);
     } else if (id == 2316) {
-        if (CCmd3* cmd = DYNAMIC_DOWNCAST(CCmd3, m_pCurrentCmd))
+        if (CCmd3* cmd = asCmd3(m_pCurrentCmd))
             cmd->OnFinish();
     } else {
         forwardToCurrent(id);
