@@ -376,6 +376,13 @@ public:
     // objects, as one undo step.
     void BreakLetteringApart();
     void OnUpdateBreakApart(CCmdUI* pCmdUI);
+    // 17374 (next, PageDown) and 17375 (previous, PageUp): selects the stitch object after the
+    // last or before the first selected one among those shown (the first or the last when none
+    // is selected) and tells the current command (1230). Past either end nothing changes.
+    void SelectAdjacentStitch(UINT id);
+    // The header and, for up to 8 bits per pixel, the colour table of a DIB section: a malloc
+    // block the caller frees; null on failure.
+    static BITMAPINFO* GetDibInfo(CBitmap* bitmap);
     // 17376 lighter, 17377 darker: the background image's fade toward the background colour.
     void StepBackgroundFade(UINT id);
     void OnUpdateBackgroundFade(CCmdUI* pCmdUI);

@@ -14,9 +14,11 @@
 #include "interfacetool/toolbox.h"
 #include "lettering/chargroup.h"
 #include "lettering/fontstitch.h"
+#include "output/dibutil.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -567,6 +569,71 @@ void CZuvoView::StepBackgroundFade(UINT id)
     }
     UpdateColorTable(0);
     Refresh();
+}
+
+void CZuvoView::SelectAdjacentStitch(UINT id)
+{
+    CZuvoDoc* doc = GetDocument();
+    if (doc == NULL || (id != 17374 && id != 17375))
+        return;
+    if (!IsStitchDisplay()) {
+        appMessageBeep(kSimpleBeep);
+        sendToMainFrame(kMsgDefaultTool, 0, 0);
+        return;
+    }
+    CDudList* shown = doc->GetFilteredStitches();
+    if (shown == NULL)
+        return;
+    int count = shown->GetCount();
+    int first = -1, last = -1, index = 0;
+    for (POSITION pos = shown->GetHeadPosition(); pos != NULL; index++) {
+        if (((CElement*)shown->GetNext(pos))->IsSelected()) {
+            if (first < 0)
+                first = index;
+            last = index;
+        }
+    }
+    int target = id == 17374 ? (first < 0 ? 0 : last + 1) : (first < 0 ? count - 1 : first - 1);
+    CElement* next = target >= 0 && target < count ? (CElement*)shown->GetAtIndex(target) : NULL;
+    shown->RemoveAll();
+    delete shown;
+    if (next == NULL)
+        return;
+    doc->DeselectAllStitches();
+    next->SetSelected(TRUE);
+    doc->RebuildSelection();
+    FormatSelectionStatus(doc);
+    if (m_pCurrentCmd != NULL)
+        m_pCurrentCmd->OnCommand((LONG_PTR)next, 1230);
+    Refresh();
+}
+
+BITMAPINFO* CZuvoView::GetDibInfo(CBitmap* bitmap)
+{
+    DIBSECTION section;
+    if (bitmap == NULL || bitmap->m_hObject == NULL ||
+        GetObjectA((HBITMAP)bitmap->m_hObject, sizeof section, &section) != (int)sizeof section)
+        return NULL;
+    int bits = section.dsBmih.biBitCount;
+    int entries = bits <= 8 ? 1 << bits : 0;
+    BITMAPINFO* info = (BITMAPINFO*)calloc(1, sizeof(BITMAPINFOHEADER) + entries * sizeof(RGBQUAD));
+    if (info == NULL)
+        return NULL;
+    info->bmiHeader = section.dsBmih;
+    if (entries > 0) {
+        uint8_t rgb[768];
+        int got = dibGetColorTable((HBITMAP)bitmap->m_hObject, rgb, entries);
+        if (got <= 0) {
+            free(info);
+            return NULL;
+        }
+        for (int i = 0; i < std::min(got, entries); i++) {
+            info->bmiColors[i].rgbRed = rgb[3 * i];
+            info->bmiColors[i].rgbGreen = rgb[3 * i + 1];
+            info->bmiColors[i].rgbBlue = rgb[3 * i + 2];
+        }
+    }
+    return info;
 }
 
 void CZuvoView::OnUpdateBackgroundFade(CCmdUI* pCmdUI)

@@ -695,3 +695,87 @@ TEST_F(ViewRouting, BreakApartReplacesTheLetteringInPlace)
         EXPECT_FALSE(s->IsKindOf(RUNTIME_CLASS(CStitch_Font)));
     }
 }
+
+TEST_F(ViewRouting, AdjacentStitchObjectsInTurn)
+{
+    int layer = doc->GetCurrentLayer();
+    CStitch* s[3];
+    for (int i = 0; i < 3; i++) {
+        s[i] = makeStitch({10.0 * i, 0, 10.0 * i + 5, 0}, layer);
+        doc->AddStitchObject(s[i]);
+    }
+    auto selected = [&]() {
+        std::vector<int> out;
+        for (int i = 0; i < 3; i++)
+            if (s[i]->IsSelected())
+                out.push_back(i);
+        return out;
+    };
+    view->SetCurrentCmd(new CRouteCmd(view, &log, kCurrent));
+    const struct {
+        UINT id;
+        std::vector<int> after;
+    } steps[] = {
+        {17374, {0}}, {17374, {1}}, {17374, {2}}, {17374, {2}}, // past the end: no change
+        {17375, {1}}, {17375, {0}}, {17375, {0}},
+    };
+    for (const auto& step : steps) {
+        view->SelectAdjacentStitch(step.id);
+        EXPECT_EQ(selected(), step.after) << step.id;
+    }
+    // The command heard of each new selection.
+    ASSERT_EQ(log.commands.size(), 5u);
+    EXPECT_EQ(log.commands[0], std::make_tuple((int)kCurrent, (LONG_PTR)s[0], 1230u));
+
+    // With nothing selected, previous starts from the last.
+    doc->DeselectAllStitches();
+    view->SelectAdjacentStitch(17375);
+    EXPECT_EQ(selected(), std::vector<int>{2});
+    // Two selected: next follows the last of them, previous the first.
+    s[0]->SetSelected(TRUE);
+    s[1]->SetSelected(TRUE);
+    s[2]->SetSelected(FALSE);
+    view->SelectAdjacentStitch(17374);
+    EXPECT_EQ(selected(), std::vector<int>{2});
+
+    // Hidden stitches refuse.
+    view->SetDisplayMode(kViewShowOutlines);
+    view->SelectAdjacentStitch(17375);
+    EXPECT_EQ(selected(), std::vector<int>{2});
+    EXPECT_EQ(beeps, std::vector<UINT>{0xFFFFFFFF});
+    EXPECT_EQ(frame->count(1254), 1);
+}
+
+TEST(ViewDibInfo, HeaderAndColourTable)
+{
+    const uint8_t rgb[6] = {10, 20, 30, 40, 50, 60};
+    CBitmap eight;
+    eight.Attach(dibCreate8Bit(3, 2, rgb, 2, 0));
+    BITMAPINFO* info = CZuvoView::GetDibInfo(&eight);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->bmiHeader.biSize, 40u);
+    EXPECT_EQ(info->bmiHeader.biWidth, 3);
+    EXPECT_EQ(info->bmiHeader.biBitCount, 8);
+    EXPECT_EQ(info->bmiColors[1].rgbRed, 40);
+    EXPECT_EQ(info->bmiColors[1].rgbBlue, 60);
+    free(info);
+
+    // Above 8 bits there is no table; a bitmap that is no DIB section has no info.
+    BITMAPINFO header = {};
+    header.bmiHeader.biSize = sizeof header.bmiHeader;
+    header.bmiHeader.biWidth = 2;
+    header.bmiHeader.biHeight = 2;
+    header.bmiHeader.biPlanes = 1;
+    header.bmiHeader.biBitCount = 24;
+    void* bits = NULL;
+    CBitmap deep;
+    deep.Attach(CreateDIBSection(NULL, &header, DIB_RGB_COLORS, &bits, NULL, 0));
+    info = CZuvoView::GetDibInfo(&deep);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->bmiHeader.biBitCount, 24);
+    free(info);
+    CBitmap plain;
+    plain.Attach(CreateBitmap(2, 2, 1, 1, NULL));
+    EXPECT_EQ(CZuvoView::GetDibInfo(&plain), nullptr);
+    EXPECT_EQ(CZuvoView::GetDibInfo(NULL), nullptr);
+}
