@@ -376,6 +376,9 @@ public:
     // objects, as one undo step.
     void BreakLetteringApart();
     void OnUpdateBreakApart(CCmdUI* pCmdUI);
+    // 17505: the colour dialog (template 1350) edits the colour bar's current colour, when the
+    // colour bar's window exists.
+    void EditColorBarColor();
     // 17374 (next, PageDown) and 17375 (previous, PageUp): selects the stitch object after the
     // last or before the first selected one among those shown (the first or the last when none
     // is selected) and tells the current command (1230). Past either end nothing changes.

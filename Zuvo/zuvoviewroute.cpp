@@ -7,6 +7,7 @@
 #include "Zuvo/designoptions.h"
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/stringload.h"
 #include "Zuvo/undoring.h"
 #include "Zuvo/zuvodoc.h"
 #include "commands/cmd.h"
@@ -16,9 +17,12 @@
 #include "lettering/fontstitch.h"
 #include "output/dibutil.h"
 
+#include <commdlg.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -655,6 +659,67 @@ void CZuvoView::OnScrollLine(UINT id)
         return;
     // SB_LINELEFT and SB_LINEUP are both 0, SB_LINERIGHT and SB_LINEDOWN both 1.
     SendMessage(horizontal ? WM_HSCROLL : WM_VSCROLL, back ? SB_LINELEFT : SB_LINERIGHT, 0);
+}
+
+// --- Colour dialog -------------------------------------------------------------------------------
+
+namespace
+{
+const UINT kColorDialogTemplate = 1350;
+const int kColorStrip = 1352; // a strip along the dialog, painted in the button face colour
+
+// The dialog's texts from the resource library; an empty string keeps the template's text.
+const struct {
+    int control;
+    UINT text;
+} kColorDialogTexts[] = {
+    {1351, 15311}, {720, 15600}, {719, 15313},  {710, 15600},  {702, 15600},      {709, 15600},
+    {730, 15317},  {731, 15318}, {723, 15319},  {724, 15320},  {725, 15321},      {726, 15322},
+    {727, 15323},  {728, 15324}, {1352, 15600}, {IDOK, 15601}, {IDCANCEL, 15602},
+};
+
+UINT_PTR CALLBACK colorDialogHook(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_INITDIALOG) {
+        char text[256];
+        if (LoadStringBuf(15310, text, sizeof text) > 0)
+            SetWindowTextA(dialog, text);
+        for (const auto& t : kColorDialogTexts)
+            if (LoadStringBuf(t.text, text, sizeof text) > 0)
+                SetDlgItemTextA(dialog, t.control, text);
+        if (HWND strip = GetDlgItem(dialog, kColorStrip))
+            SetWindowPos(strip, NULL, 0, 0, 800, 4, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (message == WM_PAINT) {
+        if (HWND strip = GetDlgItem(dialog, kColorStrip)) {
+            RECT r;
+            GetClientRect(strip, &r);
+            HDC dc = GetDC(strip);
+            FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+            ReleaseDC(strip, dc);
+        }
+    }
+    return 0;
+}
+} // namespace
+
+void CZuvoView::EditColorBarColor()
+{
+    CTBarColor* bar = DYNAMIC_DOWNCAST(CTBarColor, m_pColorBar);
+    if (bar == NULL || bar->m_hWnd == NULL || !::IsWindow(bar->m_hWnd))
+        return;
+    static COLORREF customColours[16];
+    CHOOSECOLORA choice;
+    memset(&choice, 0, sizeof choice);
+    choice.lStructSize = sizeof choice;
+    choice.hwndOwner = m_hWnd;
+    choice.hInstance = (HWND)AfxGetResourceHandle();
+    choice.lpTemplateName = MAKEINTRESOURCEA(kColorDialogTemplate);
+    choice.lpCustColors = customColours;
+    choice.lpfnHook = colorDialogHook;
+    choice.Flags = CC_FULLOPEN | CC_RGBINIT | CC_ENABLETEMPLATE | CC_ENABLEHOOK;
+    bar->GetCurrentColor(&choice.rgbResult);
+    if (ChooseColorA(&choice))
+        bar->SetCurrentColor(choice.rgbResult);
 }
 
 // --- Undo ----------------------------------------------------------------------------------------

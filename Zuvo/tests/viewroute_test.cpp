@@ -779,3 +779,88 @@ TEST(ViewDibInfo, HeaderAndColourTable)
     EXPECT_EQ(CZuvoView::GetDibInfo(&plain), nullptr);
     EXPECT_EQ(CZuvoView::GetDibInfo(NULL), nullptr);
 }
+
+namespace
+{
+// What the colour dialog showed, read while it was open; the dialog is then given a colour and
+// closed with the button.
+struct ColourDialogSeen {
+    std::string caption;
+    std::string okText;
+    int stripWidth = -1;
+    UINT button = IDOK;
+} colourDialog;
+
+BOOL CALLBACK findColourDialog(HWND wnd, LPARAM out)
+{
+    char name[32] = "";
+    GetClassNameA(wnd, name, sizeof name);
+    if (strcmp(name, "#32770") == 0 && IsWindowVisible(wnd)) {
+        *(HWND*)out = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CALLBACK answerColourDialog(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = NULL;
+    EnumThreadWindows(GetCurrentThreadId(), findColourDialog, (LPARAM)&dialog);
+    if (dialog == NULL)
+        return;
+    KillTimer(NULL, timer);
+    char text[64] = "";
+    GetWindowTextA(dialog, text, sizeof text);
+    colourDialog.caption = text;
+    GetDlgItemTextA(dialog, IDOK, text, sizeof text);
+    colourDialog.okText = text;
+    RECT r = {};
+    GetWindowRect(GetDlgItem(dialog, 1352), &r);
+    colourDialog.stripWidth = r.right - r.left;
+    SetDlgItemTextA(dialog, 706, "10");
+    SetDlgItemTextA(dialog, 707, "20");
+    SetDlgItemTextA(dialog, 708, "30");
+    PostMessageA(dialog, WM_COMMAND, colourDialog.button, 0);
+}
+} // namespace
+
+TEST_F(ViewRouting, ColourDialogEditsTheColourBarColour)
+{
+    CTBarColor bar;
+    ThreadColor colours[1] = {};
+    colours[0].rgb = RGB(200, 200, 200);
+    bar.SetColors(colours, 1);
+    bar.SetCurrentIndex(0);
+    view->SetColorBar(&bar);
+    // No bar window: no dialog (a dialog opened anyway would be closed by the timer).
+    UINT_PTR guard = SetTimer(NULL, 0, 10, answerColourDialog);
+    view->EditColorBarColor();
+    KillTimer(NULL, guard);
+    COLORREF colour = 0;
+    bar.GetCurrentColor(&colour);
+    EXPECT_EQ(colour, RGB(200, 200, 200));
+    EXPECT_EQ(colourDialog.stripWidth, -1);
+
+    // A window for the bar.
+    ASSERT_TRUE(bar.Attach(CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL)));
+    colourDialog = ColourDialogSeen();
+    SetTimer(NULL, 0, 10, answerColourDialog);
+    view->EditColorBarColor();
+    EXPECT_EQ(colourDialog.caption, "Edit Color");
+    EXPECT_EQ(colourDialog.okText, "OK");
+    EXPECT_EQ(colourDialog.stripWidth, 800);
+    bar.GetCurrentColor(&colour);
+    EXPECT_EQ(colour, RGB(10, 20, 30));
+
+    // Cancelled: the colour stays.
+    colourDialog = ColourDialogSeen();
+    colourDialog.button = IDCANCEL;
+    bar.SetCurrentColor(RGB(1, 2, 3));
+    SetTimer(NULL, 0, 10, answerColourDialog);
+    view->EditColorBarColor();
+    bar.GetCurrentColor(&colour);
+    EXPECT_EQ(colour, RGB(1, 2, 3));
+
+    view->SetColorBar(NULL);
+    DestroyWindow(bar.Detach());
+}
