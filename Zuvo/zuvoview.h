@@ -379,6 +379,9 @@ public:
     // 17505: the colour dialog (template 1350) edits the colour bar's current colour, when the
     // colour bar's window exists.
     void EditColorBarColor();
+    // 17326: deletes the commands before stitch editing; with stitches hidden a beep and
+    // message 1254.
+    void ClearForStitchEdit();
     // 17374 (next, PageDown) and 17375 (previous, PageUp): selects the stitch object after the
     // last or before the first selected one among those shown (the first or the last when none
     // is selected) and tells the current command (1230). Past either end nothing changes.

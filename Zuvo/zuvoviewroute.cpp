@@ -303,9 +303,20 @@ void CZuvoView::OnTB_Stitch(UINT)
     // The stitch creation tools come with their commands.
 }
 
-void CZuvoView::OnTB_StitchEdit(UINT)
+void CZuvoView::OnTB_StitchEdit(UINT id)
 {
     // The stitch editing tools come with their commands.
+    if (id == 17326)
+        ClearForStitchEdit();
+}
+
+void CZuvoView::ClearForStitchEdit()
+{
+    DeleteCommands(7);
+    if (!IsStitchDisplay()) {
+        appMessageBeep(kSimpleBeep);
+        sendToMainFrame(kMsgDefaultTool, 0, 0);
+    }
 }
 
 void CZuvoView::OnTB_StitchTools(UINT id)

@@ -243,12 +243,14 @@ TEST_F(ViewRouting, IdsPassedOnToTheToolOrTheCurrentCommand)
     command(17692);
     command(17553);
     command(17120);
+    tool(17100);
+    tool(17101);
     command(2002);
     command(2316);
     const std::vector<std::tuple<int, LONG_PTR, UINT>> expected = {
         {kTool, 0, 17200},    {kTool, 0, 17204},    {kTool, 7, 1264},     {kTool, 0, 2221},
         {kCurrent, 0, 17222}, {kCurrent, 0, 17232}, {kCurrent, 0, 17677}, {kCurrent, 0, 17553},
-        {kCurrent, 0, 17120}, {kCurrent, 0, 2002},
+        {kCurrent, 0, 17120}, {kCurrent, 0, 17100}, {kCurrent, 0, 17101}, {kCurrent, 0, 2002},
     };
     EXPECT_EQ(log.commands, expected);
     EXPECT_EQ(log.finished, std::vector<int>{kCurrent});
@@ -863,4 +865,19 @@ TEST_F(ViewRouting, ColourDialogEditsTheColourBarColour)
 
     view->SetColorBar(NULL);
     DestroyWindow(bar.Detach());
+}
+
+TEST_F(ViewRouting, ClearingForStitchEditing)
+{
+    fillSlots();
+    tool(17326);
+    EXPECT_EQ(log.deleted.size(), 3u);
+    EXPECT_TRUE(beeps.empty());
+    EXPECT_EQ(frame->count(1254), 0);
+    fillSlots();
+    view->SetDisplayMode(kViewShowOutlines);
+    tool(17326);
+    EXPECT_EQ(log.deleted.size(), 6u);
+    EXPECT_EQ(beeps, std::vector<UINT>{0xFFFFFFFF});
+    EXPECT_EQ(frame->count(1254), 1);
 }
