@@ -525,6 +525,8 @@ protected:
     // The current command gets the id, when there is one.
     void forwardToCurrent(UINT id);
     void sendToMainFrame(UINT message, WPARAM wParam, LPARAM lParam);
+    // One step of the document's undo ring back (undo) or forward, then the default tool.
+    void undoStep(bool undo);
     // The visibility bit of layer 0 (the background image) set or cleared, then a repaint.
     void setImageLayerShown(bool shown);
 

@@ -737,17 +737,18 @@ void CZuvoView::EditColorBarColor()
 
 void CZuvoView::OnUndo()
 {
-    CZuvoDoc* doc = GetDocument();
-    if (doc == NULL || !doc->UndoRedo(true))
-        return;
-    sendToMainFrame(kMsgDefaultTool, 0, 0);
-    Refresh();
+    undoStep(true);
 }
 
 void CZuvoView::OnRedo()
 {
+    undoStep(false);
+}
+
+void CZuvoView::undoStep(bool undo)
+{
     CZuvoDoc* doc = GetDocument();
-    if (doc == NULL || !doc->UndoRedo(false))
+    if (doc == NULL || !doc->UndoRedo(undo))
         return;
     sendToMainFrame(kMsgDefaultTool, 0, 0);
     Refresh();
@@ -783,33 +784,19 @@ LRESULT CZuvoView::OnViewMenuPopup(WPARAM wParam, LPARAM lParam)
     // Entries that open a submenu stand for their submenu's first item; the other items take only
     // the view's display and axis-lock states, so that items the message map disables (2008) stay
     // as the menu has them.
-    CCmdUI state;
-    state.m_pMenu = menu;
-    state.m_nIndexMax = menu->GetMenuItemCount();
-    for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; state.m_nIndex++) {
-        state.m_nID = menu->GetMenuItemID(state.m_nIndex);
-        if (state.m_nID == 0)
-            continue;
-        if (state.m_nID == (UINT)-1) {
-            state.m_pSubMenu = menu->GetSubMenu(state.m_nIndex);
-            if (state.m_pSubMenu == NULL || (state.m_nID = state.m_pSubMenu->GetMenuItemID(0)) == 0 ||
-                state.m_nID == (UINT)-1)
-                continue;
-            state.DoUpdate(this, FALSE);
-        } else {
-            state.m_pSubMenu = NULL;
-            OnUpdateDisplayOption(&state);
-            if ((state.m_nID >= 2490 && state.m_nID <= 2492) || state.m_nID == 2007)
-                CWnd::OnCmdMsg(state.m_nID, (int)CN_UPDATE_COMMAND_UI, &state, NULL);
-        }
-        UINT count = menu->GetMenuItemCount();
-        if (count < state.m_nIndexMax) {
-            state.m_nIndex -= state.m_nIndexMax - count;
-            while (state.m_nIndex < count && menu->GetMenuItemID(state.m_nIndex) == state.m_nID)
-                state.m_nIndex++;
-        }
-        state.m_nIndexMax = count;
-    }
+    AfxUpdateMenuItems(
+        menu,
+        [](CCmdUI* state, void* context) {
+            CZuvoView* view = (CZuvoView*)context;
+            if (state->m_pSubMenu != NULL) {
+                state->DoUpdate(view, FALSE);
+                return;
+            }
+            view->OnUpdateDisplayOption(state);
+            if ((state->m_nID >= 2490 && state->m_nID <= 2492) || state->m_nID == 2007)
+                view->CWnd::OnCmdMsg(state->m_nID, (int)CN_UPDATE_COMMAND_UI, state, NULL);
+        },
+        this);
     return 1;
 }
 

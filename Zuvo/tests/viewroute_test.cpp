@@ -145,6 +145,15 @@ protected:
     }
     void addStitches() { doc->AddStitchObject(makeStitchAt(0)); }
     static CStitch* makeStitchAt(double x) { return makeStitch({x, 0, x + 5, 0, x + 5, 5}); }
+    // A colour bar (without a window) whose current slot holds the colour.
+    void giveColourBar(CTBarColor& bar, COLORREF colour)
+    {
+        ThreadColor colours[1] = {};
+        colours[0].rgb = colour;
+        bar.SetColors(colours, 1);
+        bar.SetCurrentIndex(0);
+        view->SetColorBar(&bar);
+    }
     void giveBackgroundImage()
     {
         const uint8_t entry[3] = {200, 100, 0};
@@ -472,11 +481,7 @@ TEST_F(ViewRouting, BackgroundColourFromTheColourBar)
     EXPECT_EQ(view->GetColorTable()[255], RGB(255, 255, 255));
 
     CTBarColor bar;
-    ThreadColor colours[2] = {};
-    colours[1].rgb = RGB(10, 20, 30);
-    bar.SetColors(colours, 2);
-    bar.SetCurrentIndex(1);
-    view->SetColorBar(&bar);
+    giveColourBar(bar, RGB(10, 20, 30));
     command(2003);
     EXPECT_EQ(view->GetColorTable()[255], RGB(10, 20, 30));
     view->SetColorBar(NULL);
@@ -658,18 +663,14 @@ TEST_F(ViewRouting, BreakApartReplacesTheLetteringInPlace)
     letteringRegisterClasses();
     int layer = doc->GetCurrentLayer();
     CEleRow* row = typedRow("AB", twoPieceGlyph);
-    CStitch_Font_Fill* lettering = new CStitch_Font_Fill;
-    CDudList* sources = new CDudList;
-    sources->AddTail(row);
-    lettering->SetAttachedList(sources);
-    row->AttachObject(lettering);
+    doc->AddElement(row);
+    CStitch_Font_Fill* lettering = stitchFor<CStitch_Font_Fill>(row);
     lettering->BorderType = 0;
     ASSERT_TRUE(lettering->Regenerate(NULL));
     row->SetLayer(layer);
     lettering->SetLayer(layer);
     CStitch* before = makeStitchAt(-20);
     CStitch* after = makeStitchAt(20);
-    doc->AddElement(row);
     doc->AddStitchObject(before);
     doc->AddStitchObject(lettering);
     doc->AddStitchObject(after);
@@ -829,11 +830,7 @@ void CALLBACK answerColourDialog(HWND, UINT, UINT_PTR timer, DWORD)
 TEST_F(ViewRouting, ColourDialogEditsTheColourBarColour)
 {
     CTBarColor bar;
-    ThreadColor colours[1] = {};
-    colours[0].rgb = RGB(200, 200, 200);
-    bar.SetColors(colours, 1);
-    bar.SetCurrentIndex(0);
-    view->SetColorBar(&bar);
+    giveColourBar(bar, RGB(200, 200, 200));
     // No bar window: no dialog (a dialog opened anyway would be closed by the timer).
     UINT_PTR guard = SetTimer(NULL, 0, 10, answerColourDialog);
     view->EditColorBarColor();

@@ -398,34 +398,18 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu)
     (void)nIndex;
     if (bSysMenu)
         return;
-    // Each item asks its route: the update handler, or, without one, whether a command handler exists.
-    CCmdUI state;
-    state.m_pMenu = pMenu;
-    state.m_nIndexMax = pMenu->GetMenuItemCount();
-    for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; state.m_nIndex++) {
-        state.m_nID = pMenu->GetMenuItemID(state.m_nIndex);
-        if (state.m_nID == 0)
-            continue; // separator
-        if (state.m_nID == (UINT)-1) {
-            // A popup: its first item stands for it, and a popup is never disabled.
-            state.m_pSubMenu = pMenu->GetSubMenu(state.m_nIndex);
-            if (state.m_pSubMenu == NULL || (state.m_nID = state.m_pSubMenu->GetMenuItemID(0)) == 0 ||
-                state.m_nID == (UINT)-1)
-                continue;
-            state.DoUpdate(this, FALSE);
-        } else {
-            state.m_pSubMenu = NULL;
-            state.DoUpdate(this, m_bAutoMenuEnable && state.m_nID < 0xF000);
-        }
-        // The update may have added or removed items (the recent-file list).
-        UINT nCount = pMenu->GetMenuItemCount();
-        if (nCount < state.m_nIndexMax) {
-            state.m_nIndex -= (state.m_nIndexMax - nCount);
-            while (state.m_nIndex < nCount && pMenu->GetMenuItemID(state.m_nIndex) == state.m_nID)
-                state.m_nIndex++;
-        }
-        state.m_nIndexMax = nCount;
-    }
+    // Each item asks its route: the update handler, or, without one, whether a command handler
+    // exists. A popup is never disabled.
+    AfxUpdateMenuItems(
+        pMenu,
+        [](CCmdUI* state, void* context) {
+            CFrameWnd* frame = (CFrameWnd*)context;
+            if (state->m_pSubMenu != NULL)
+                state->DoUpdate(frame, FALSE);
+            else
+                state->DoUpdate(frame, frame->m_bAutoMenuEnable && state->m_nID < 0xF000);
+        },
+        this);
 }
 
 LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam)

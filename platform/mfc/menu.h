@@ -79,4 +79,10 @@ public:
     BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = NULL);
 };
 
+// Runs update on every item of a popup menu that is being opened, separators skipped: an entry
+// that opens a submenu stands for the submenu's first item (state->m_pSubMenu set; skipped when
+// that item is a separator or a submenu), every other item for itself. Items that an update
+// removes are followed, so that no item is updated twice or left out.
+void AfxUpdateMenuItems(CMenu* pMenu, void (*update)(CCmdUI* state, void* context), void* context);
+
 #endif
