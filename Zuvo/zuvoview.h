@@ -520,11 +520,10 @@ protected:
     // Command routing state.
     WORD m_wStyleBeforeOutlinesHidden = 256; // the stitch style that command 2447 gives back
 
-    // The tool or the current command gets the id (the bar's value with it).
-    void forwardToTool(LONG_PTR value, UINT id);
     // The current command gets the id, when there is one.
     void forwardToCurrent(UINT id);
-    void sendToMainFrame(UINT message, WPARAM wParam, LPARAM lParam);
+    // Sends the message to the application's main window, when it has one.
+    void sendToMainFrame(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // One step of the document's undo ring back (undo) or forward, then the default tool.
     void undoStep(bool undo);
     // The visibility bit of layer 0 (the background image) set or cleared, then a repaint.

@@ -79,13 +79,6 @@ double withSign(double size, double displacement)
 {
     return displacement > 0 ? size : -size;
 }
-
-void sendToMainFrame(UINT message)
-{
-    CWnd* main = AfxGetMainWnd();
-    if (main != NULL && main->m_hWnd != NULL)
-        main->SendMessage(message, 0, 0);
-}
 } // namespace
 
 void CZuvoView::SetHandleCommandMaker(HandleCommandMaker maker)
@@ -484,9 +477,12 @@ void CZuvoView::OnKeyDown(UINT key, UINT repeat, UINT keyFlags)
         InvalidateDesignRect(NULL);
         return;
     }
-    // PageUp and PageDown select the adjacent stitch object once the stitch launchers exist.
     if (key == VK_F2)
         m_nAxisLock = (m_nAxisLock + 1) % 3;
+    else if (key == VK_PRIOR)
+        SelectAdjacentStitch(17375);
+    else if (key == VK_NEXT)
+        SelectAdjacentStitch(17374);
 
     CCmd* cmd = m_pCurrentCmd;
     if (cmd != NULL && (m_nStitchPointFlag || isCommandOf(cmd, "CCmd3EditObject"))) {

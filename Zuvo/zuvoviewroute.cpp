@@ -104,13 +104,6 @@ bool hasObjects(CDudList* list)
     return list != NULL && !list->IsEmpty();
 }
 
-// The command as a CCmd3, or null. The class is found by its name: the command classes are
-// built on the view, which does not link them itself.
-CCmd3* asCmd3(CCmd* cmd)
-{
-    CRuntimeClass* cls = CRuntimeClass::FromName("CCmd3");
-    return cmd != NULL && cls != NULL && cmd->IsKindOf(cls) ? static_cast<CCmd3*>(cmd) : NULL;
-}
 } // namespace
 
 // --- Zoom ----------------------------------------------------------------------------------------
@@ -217,7 +210,7 @@ LRESULT CZuvoView::OnToolBoxCommand(WPARAM, LPARAM lParam)
         OnTB_Opt_Others(id);
         break;
     case kToolGroupCommand:
-        forwardToTool(0, id);
+        SendCommandToCmd(0, id);
         break;
     case kToolGroupNone:
         break;
@@ -350,14 +343,6 @@ void CZuvoView::setImageLayerShown(bool shown)
 
 // --- Commands of the message map -----------------------------------------------------------------
 
-void CZuvoView::forwardToTool(LONG_PTR value, UINT id)
-{
-    if (m_pTempTool != NULL)
-        m_pTempTool->OnCommand(value, id);
-    else if (m_pCurrentCmd != NULL)
-        m_pCurrentCmd->OnCommand(value, id);
-}
-
 void CZuvoView::forwardToCurrent(UINT id)
 {
     if (m_pCurrentCmd != NULL)
@@ -373,7 +358,7 @@ void CZuvoView::sendToMainFrame(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CZuvoView::OnBarValue(WPARAM wParam, LPARAM)
 {
-    forwardToTool((LONG_PTR)wParam, 1264);
+    SendCommandToCmd((LONG_PTR)wParam, 1264);
     return 0;
 }
 
@@ -404,7 +389,7 @@ BOOL CZuvoView::OnButtonCommand(UINT id)
     case 17561:
     case 17562: {
         // Reflecting the selection is refused while the current command keeps the selection.
-        CCmd3* cmd = asCmd3(m_pCurrentCmd);
+        CCmd3* cmd = DYNAMIC_DOWNCAST(CCmd3, m_pCurrentCmd);
         if (cmd != NULL && cmd->AllowsDocOperation(8) != TRUE)
             appMessageBeep(kSimpleBeep);
         return TRUE;
@@ -432,9 +417,9 @@ BOOL CZuvoView::OnCommand(WPARAM wParam, LPARAM lParam)
 void CZuvoView::OnCommandToCmd(UINT id)
 {
     if (id == 2221) {
-        forwardToTool(0, id);
+        SendCommandToCmd(0, id);
     } else if (id == 2316) {
-        if (CCmd3* cmd = asCmd3(m_pCurrentCmd))
+        if (CCmd3* cmd = DYNAMIC_DOWNCAST(CCmd3, m_pCurrentCmd))
             cmd->OnFinish();
     } else {
         forwardToCurrent(id);

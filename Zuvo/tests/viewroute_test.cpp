@@ -741,10 +741,19 @@ TEST_F(ViewRouting, AdjacentStitchObjectsInTurn)
     view->SelectAdjacentStitch(17374);
     EXPECT_EQ(selected(), std::vector<int>{2});
 
+    // PageUp and PageDown step the same way.
+    doc->DeselectAllStitches();
+    view->SendMessage(WM_KEYDOWN, VK_PRIOR, 1);
+    EXPECT_EQ(selected(), std::vector<int>{2});
+    view->SendMessage(WM_KEYDOWN, VK_NEXT, 1);
+    EXPECT_EQ(selected(), std::vector<int>{2});
+    view->SendMessage(WM_KEYDOWN, VK_PRIOR, 1);
+    EXPECT_EQ(selected(), std::vector<int>{1});
+
     // Hidden stitches refuse.
     view->SetDisplayMode(kViewShowOutlines);
     view->SelectAdjacentStitch(17375);
-    EXPECT_EQ(selected(), std::vector<int>{2});
+    EXPECT_EQ(selected(), std::vector<int>{1});
     EXPECT_EQ(beeps, std::vector<UINT>{0xFFFFFFFF});
     EXPECT_EQ(frame->count(1254), 1);
 }
