@@ -249,16 +249,24 @@ BOOL CMainFrame::OnToolCommand(CDudTBar* bar, int id)
         return TRUE;
     }
     // The settings sheet (17004), the layer control (17001), the element parameter dialog (17002),
-    // the stitch browser (17003), the pattern and motif tools (17006, 17007), the colour dialogs
-    // (17505, 17506), the adjacent stitch object (17374, 17375) and the background fading (17376,
-    // 17377) stop here: none of them becomes the current tool, and each starts here as its dialog
-    // or view operation joins the program.
+    // the stitch browser (17003), the pattern and motif tools (17006, 17007) and the colour dialogs
+    // (17505, 17506) stop here: none of them becomes the current tool, and each starts here as its
+    // dialog or view operation joins the program.
     if (id == 17004 || inRange(id, 17001, 17003) || id == 17006 || id == 17007 || id == 57664)
         return TRUE;
     if (inRange(id, 17505, 17508) || inRange(id, 17521, 17537))
         return TRUE;
-    if (inRange(id, 17374, 17377))
+    // The adjacent stitch object (17374, 17375) and the background fading (17376, 17377) are the
+    // active view's own operations.
+    if (inRange(id, 17374, 17377)) {
+        if (CZuvoView* view = GetActiveZuvoView()) {
+            if (id <= 17375)
+                view->SelectAdjacentStitch(id);
+            else
+                view->StepBackgroundFade(id);
+        }
         return TRUE;
+    }
 
     if (!inRange(id, 17200, 17275) && !inRange(id, 17420, 17474))
         m_nLastToolCommand = id;

@@ -182,6 +182,21 @@ TEST_F(ToolCommandTest, StandardCommandsReturnToTheSelectionToolButPasteDoesNoth
     EXPECT_EQ(main->m_nLastToolCommand, 17041);
 }
 
+TEST_F(ToolCommandTest, AdjacentStitchObjectAndBackgroundFadeReachTheView)
+{
+    startDesign();
+    CStitch* first = makeStitch({0, 0, 5, 0, 5, 5}, doc->GetCurrentLayer());
+    doc->AddStitchObject(first);
+    send(kToolCommand, &main->m_wndToolBoxB, 17374);
+    EXPECT_TRUE(first->IsSelected());
+
+    const uint8_t entry[3] = {200, 100, 0};
+    ASSERT_EQ(doc->SetBackImageFromBitmap(dibCreate8Bit(2, 2, entry, 1, 0)), 1);
+    view->SetFadeFactor(0.5f);
+    send(kToolCommand, &main->m_wndToolBoxB, 17377);
+    EXPECT_NEAR(view->GetFadeFactor(), 0.4378125f, 1e-6);
+}
+
 TEST_F(ToolCommandTest, CommandsTheFrameKeepsFromTheView)
 {
     startDesign();
