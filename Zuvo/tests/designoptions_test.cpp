@@ -396,6 +396,18 @@ TEST_F(OptionsDialog, ScreenSizeOutsideTheRangeFallsBackToThePlatforms)
     EXPECT_NEAR(optDisplayPixelsPerMm(), platformDpi / 25.4, 1e-4);
 }
 
+TEST_F(OptionsDialog, ControlsNamedByTheEmptyStringKeepTheirTemplateText)
+{
+    // 15600 is the resource library's empty cell: the colour swatches and other controls that
+    // name it keep the template's (empty) text.
+    EXPECT_EQ(run([](HWND d) {
+                  for (int id : {1040, 1048, 1050, 1065, 1073, 1083})
+                      EXPECT_EQ(text(d, id), "") << id;
+                  pressOk(d);
+              }),
+              0);
+}
+
 TEST_F(OptionsDialog, EnterInAnEditMovesToTheNextOne)
 {
     HWND focusAfter = NULL, height = NULL;
