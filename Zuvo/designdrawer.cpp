@@ -1,6 +1,7 @@
 #include "Zuvo/designdrawer.h"
 
 #include "Zuvo/zuvoview.h"
+#include "Zuvo/zuvoviewreal.h"
 #include "commands/cmd.h"
 #include "stitches/manual.h"
 #include "stitches/stitch.h"
@@ -1031,6 +1032,11 @@ BOOL CDesignDrawer::DrawStitchRange(CStitch* stitch, double start, double span)
     int first = (int)firstD;
     double countD = std::ceil(span - kRangeEps) + 1.0;
     int count = countD > n - first ? n - first : (countD < 1.0 ? 1 : (int)countD);
+    // While the view shows the realistic image, the range is sewn into it instead.
+    if (void* realistic = m_pOwnerView != NULL ? m_pOwnerView->GetRealisticImage() : NULL) {
+        DrawStitchRangeRealistic((RealisticOverlay*)realistic, stitch, first, first + count - 1, GetColorIndex());
+        return TRUE;
+    }
     drawPath(stitch, stitch->GetKnotArray(), first, count, NULL);
     HDC dc = hdc();
     for (int k = first; dc != NULL && k < first + count; k++) {

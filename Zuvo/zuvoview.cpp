@@ -3,6 +3,7 @@
 #include "Zuvo/bkimage.h"
 #include "Zuvo/designoptions.h"
 #include "Zuvo/zuvodoc.h"
+#include "Zuvo/zuvoviewreal.h"
 #include "commands/cmd.h"
 #include "elements/elegroup.h"
 #include "elements/elepoint.h"
@@ -72,6 +73,10 @@ ON_UPDATE_COMMAND_UI(57644, OnUpdateRedo)
 ON_COMMAND_RANGE(620, 623, OnScrollLine)
 ON_UPDATE_COMMAND_UI_RANGE(17376, 17377, OnUpdateBackgroundFade)
 ON_COMMAND_EX_RANGE(17000, 17750, OnButtonCommand)
+
+// Realistic images.
+ON_COMMAND(14744, OnRealisticImage)
+ON_UPDATE_COMMAND_UI(14744, OnUpdateRealisticImage)
 
 END_MESSAGE_MAP()
 
@@ -149,6 +154,7 @@ CZuvoView::~CZuvoView()
     delete m_pDesignDC;
     SetCursor(m_hSavedCursor);
     ReleaseKnotHandles();
+    FreeRealisticOverlay((RealisticOverlay*)m_pRealistic);
 }
 
 CZuvoDoc* CZuvoView::GetDocument() const
@@ -859,8 +865,10 @@ void CZuvoView::DrawStitches(CDrawer* drawer)
 {
     if (drawer == NULL)
         drawer = &m_drawer;
-    if (m_pRealistic != NULL)
-        return; // the realistic image shows the stitches; it comes with its own work
+    if (m_pRealistic != NULL) {
+        ShowRealisticImage();
+        return;
+    }
     // In the sewing simulation its command draws the stitches.
     if (m_wDisplayMode == kViewSimulation)
         return;
@@ -992,6 +1000,11 @@ void CZuvoView::DrawFeedback()
         CElement* element = (CElement*)m_pFeedbackList->GetNext(pos);
         if (element != NULL && (element->GetFlags() & ELEFLAG_SELECTABLE))
             element->Draw(&m_drawer);
+    }
+    // The realistic image goes over the feedback, with the frame and markers on top.
+    if (m_pRealistic != NULL && BlitOverlayToView((RealisticOverlay*)m_pRealistic) == 0) {
+        DrawDesignFrame();
+        DrawStartEndMarks();
     }
 }
 

@@ -24,6 +24,7 @@ class CCmd4;
 class CElement;
 class CEleGroup;
 class CStitch;
+struct RealisticOverlay;
 
 // The first point of a stitch object's first member (or of the object), and the last point of its
 // last member; *trim (optional) tells whether that member ends with a trim.
@@ -402,6 +403,15 @@ public:
     CElementPicker* GetPicker() { return &m_picker; }
 
     // Realistic thread images and bitmap printing.
+    // While the view holds a realistic overlay it shows it in place of the stitches: a new overlay
+    // over the design area clipped to the buffers, whose palette the buffers take, copied into the
+    // design buffer on the background. 0; -1 when the area is empty or the overlay cannot be made.
+    int ShowRealisticImage();
+    // Stores the overlay the view shows (null: none); the previous one is the caller's to free.
+    void SetRealisticImage(RealisticOverlay* record);
+    // Command 14744 does nothing; it is enabled while the design has stitch objects.
+    afx_msg void OnRealisticImage();
+    afx_msg void OnUpdateRealisticImage(CCmdUI* pCmdUI);
 
     // The mapping's view.
     void GetDesignSize(double* width, double* height) override;

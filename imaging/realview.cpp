@@ -139,6 +139,15 @@ int32_t rampBase(int32_t base)
     return base;
 }
 
+// The ramp of every thread slot: its own for slots 0..15, the nearest of those for 16..31.
+void chooseRamps(const uint8_t* threads)
+{
+    for (int32_t s = 0; s < kRealViewColors; s++)
+        gRampOf[s] = s < kRealViewRamps ? s
+                                        : palNearestColor(threads, kRealViewRamps, threads[3 * s],
+                                                          threads[3 * s + 1], threads[3 * s + 2]);
+}
+
 void paintBackground()
 {
     DibCanvas* c = gCanvas;
@@ -232,10 +241,16 @@ int32_t realViewBegin(DibCanvas* canvas, uint8_t* palette, int32_t keepColors, c
     for (int32_t s = 0; s < kRealViewRamps; s++)
         for (int32_t i = 0; i < kRealViewShades; i++)
             shadeColor(palette + 3 * (kFirstRamp + kRealViewShades * (s + 1) + i), threads + 3 * s, i);
-    for (int32_t s = 0; s < kRealViewColors; s++)
-        gRampOf[s] = s < kRealViewRamps ? s
-                                        : palNearestColor(threads, kRealViewRamps, threads[3 * s],
-                                                          threads[3 * s + 1], threads[3 * s + 2]);
+    chooseRamps(threads);
+    return 1;
+}
+
+int32_t realViewResume(DibCanvas* canvas, const uint8_t* colors)
+{
+    if (!canvas || !colors || !rasterIsValid(canvas->canvas))
+        return 0;
+    gCanvas = canvas;
+    chooseRamps(colors);
     return 1;
 }
 

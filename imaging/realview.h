@@ -44,6 +44,12 @@ void realViewDrawStitch(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t 
 // Ends the rendering: drops the design-level path's list (the Paths are not freed) and forgets the
 // target canvas and palette buffer. Harmless when there is none.
 void realViewClear();
+// Takes up drawing again into a canvas that realViewBegin prepared earlier (its pass since ended by
+// realViewClear), leaving its pixels and palette as they are: the canvas becomes the target, and
+// the ramps of slots 16..31 are chosen again from colors (the 32 RGB triples realViewBegin was
+// given with keepColors 1). End it with realViewClear. 1, or 0 (nothing changed) for a null
+// argument.
+int32_t realViewResume(DibCanvas* canvas, const uint8_t* colors);
 
 // The brighter form of a dark thread colour (rgb: 3 bytes, in place): when red is below 90 all
 // channels rise by 90 - red, or by 255 - the larger of green and blue when that is 166 or more;

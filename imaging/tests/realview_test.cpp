@@ -181,6 +181,28 @@ TEST_F(RealView, StitchesOutsideOrAfterTheRenderingDrawNothing)
     EXPECT_EQ(canvas.bits, before);
 }
 
+TEST_F(RealView, ResumeDrawsOnWithoutClearingAndWithItsOwnRamps)
+{
+    // Slot 20 close to slot 3 in the resumed canvas's colours, to slot 9 in another pass between.
+    std::vector<uint8_t> colors = threadColors(), other = threadColors();
+    memcpy(&colors[3 * 20], &colors[3 * 3], 3);
+    memcpy(&other[3 * 20], &other[3 * 9], 3);
+    Canvas canvas(50, 50), expected(50, 50), between(50, 50);
+    ASSERT_EQ(realViewBegin(expected.c, palette, 1, colors.data()), 1);
+    realViewDrawStitch(2, 5, 40, 9, 13 * 4);
+    realViewDrawStitch(5, 30, 45, 40, 13 * 21);
+    ASSERT_EQ(realViewBegin(canvas.c, palette, 1, colors.data()), 1);
+    realViewDrawStitch(2, 5, 40, 9, 13 * 4);
+    realViewClear();
+    ASSERT_EQ(realViewBegin(between.c, palette, 1, other.data()), 1);
+    realViewClear();
+    EXPECT_EQ(realViewResume(canvas.c, colors.data()), 1);
+    realViewDrawStitch(5, 30, 45, 40, 13 * 21);
+    EXPECT_EQ(canvas.bits, expected.bits);
+    EXPECT_EQ(realViewResume(nullptr, colors.data()), 0);
+    EXPECT_EQ(realViewResume(canvas.c, nullptr), 0);
+}
+
 TEST_F(RealView, BackgroundTextureRepeatsEveryEightRows)
 {
     const int even[13] = {23, 25, 29, 31, 32, 32, 32, 32, 32, 32, 31, 29, 25};

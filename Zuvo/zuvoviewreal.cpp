@@ -1,0 +1,503 @@
+#include "Zuvo/zuvoviewreal.h"
+
+#include "Zuvo/collectstitches.h"
+#include "Zuvo/zuvodoc.h"
+#include "Zuvo/zuvoview.h"
+#include "imaging/realview.h"
+#include "imaging/win32/dibcanvas_win32.h"
+#include "imaging/win32/dibsection.h"
+#include "output/dibutil.h"
+#include "stitches/stitch.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+const DWORD kCodeMask = 0x7F;
+const DWORD kJump = 0x2A;
+const DWORD kMarkedPoint = 0x10000000;
+const WORD kAllNeedlePoints = 0x20;
+const int kCanvasFill = 32;
+const int kMaxOverlaySide = 5000;
+
+// The rendering in progress.
+struct RealContext {
+    CZuvoDoc* doc;
+    CZuvoView* view;
+    const BYTE* remap;
+    int width;
+    int height;
+    int offsetX;
+    int offsetY;
+};
+RealContext gContext = {};
+int gLayerFilter = 0;
+const RealTransform* gTransform = NULL;
+
+// Truncated toward zero and kept inside the int range; NaN gives 0.
+int toPixel(double v)
+{
+    if (!(v > (double)INT_MIN))
+        return v != v ? 0 : INT_MIN;
+    if (v >= (double)INT_MAX)
+        return INT_MAX;
+    return (int)v;
+}
+
+bool validRecord(const RealisticOverlay* record)
+{
+    return record != NULL && !IsBadReadPtr(record, sizeof *record) && record->magic == kRealisticOverlayMagic;
+}
+
+int shadeBase(const BYTE* remap, int colour)
+{
+    int slot = remap != NULL ? remap[colour & 31] : (colour & 31);
+    return (slot + 1) * kRealViewShades;
+}
+
+// The transform in use when no converter is given.
+int transformConverter(double x, double y, int* outX, int* outY)
+{
+    float fx = (float)x, fy = (float)y;
+    if (RealTransformPoint(gTransform, &fx, &fy) != 0)
+        return -1;
+    *outX = toPixel(fx);
+    *outY = toPixel(fy);
+    return 0;
+}
+
+// One stitch between two needle points through the converter.
+void drawStitch(RealPointConverter convert, const CPointD& a, const CPointD& b, int base)
+{
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (convert(a.x, a.y, &x0, &y0) != 0 || convert(b.x, b.y, &x1, &y1) != 0)
+        return;
+    realViewDrawStitch(x0, y0, x1, y1, base);
+}
+
+// The first thread colours as RGB triples.
+void threadRgb(CZuvoDoc* doc, BYTE* rgb)
+{
+    ThreadColor* threads = doc->GetColorTable();
+    for (int i = 0; i < 32; i++) {
+        DWORD c = threads != NULL ? threads[i].rgb : 0;
+        rgb[3 * i] = GetRValue(c);
+        rgb[3 * i + 1] = GetGValue(c);
+        rgb[3 * i + 2] = GetBValue(c);
+    }
+}
+
+CZuvoView* designView(CView* view)
+{
+    CZuvoView* zuvo = DYNAMIC_DOWNCAST(CZuvoView, view);
+    return zuvo != NULL && zuvo->GetDocument() != NULL ? zuvo : NULL;
+}
+
+// Renders the document's stitches into a new canvas of w x h (w rounded up to 4) and hands back a
+// copy of its section; the transform (when given) replaces the view's mapping.
+HBITMAP renderImage(CZuvoView* view, int w, int h, int offsetX, int offsetY, const RealTransform* transform,
+                    BYTE* paletteOut)
+{
+    CZuvoDoc* doc = view->GetDocument();
+    int rounded = dibCanvasRowLength(w);
+    BYTE palette[768] = {0};
+    palette[3 * 32] = palette[3 * 32 + 1] = palette[3 * 32 + 2] = 255;
+    BYTE remap[32];
+    CompactThreadColors(doc, remap, palette);
+    HDC screen = ::GetDC(NULL);
+    HPALETTE hpal = dibCreatePalette(screen, 256, palette);
+    DibCanvas* canvas = hpal != NULL ? dibCanvasCreate(screen, rounded, h, hpal) : NULL;
+    if (canvas == NULL || !realViewBegin(canvas, palette, 1, palette)) {
+        dibCanvasFree(canvas);
+        if (hpal != NULL)
+            ::DeleteObject(hpal);
+        ::ReleaseDC(NULL, screen);
+        return NULL;
+    }
+    dibCanvasClear(canvas, NULL, kCanvasFill);
+    gContext = {doc, view, remap, w, h, offsetX, offsetY};
+    gTransform = transform;
+    DrawRealisticStitches(transform, doc->GetStiList(), transform != NULL ? NULL : RealViewPointToClient);
+    gContext = {};
+    gTransform = NULL;
+    realViewClear();
+    ::ReleaseDC(NULL, screen);
+    ::DeleteObject(hpal);
+    HBITMAP copy = NULL;
+    if (dibSetColorTable((HBITMAP)canvas->bitmap, 256, palette) == 0)
+        copy = dibCopySection((HBITMAP)canvas->bitmap);
+    dibCanvasFree(canvas);
+    if (copy != NULL && paletteOut != NULL)
+        memcpy(paletteOut, palette, sizeof palette);
+    return copy;
+}
+
+// Copies w x h pixels from one bitmap into a DC through a memory DC of the screen.
+int blitBitmap(HDC target, int x, int y, int w, int h, HBITMAP source)
+{
+    HDC memory = ::CreateCompatibleDC(NULL);
+    if (memory == NULL)
+        return -1;
+    HGDIOBJ old = ::SelectObject(memory, source);
+    BOOL done = old != NULL && ::BitBlt(target, x, y, w, h, memory, 0, 0, SRCCOPY);
+    if (old != NULL)
+        ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    return done ? 0 : -1;
+}
+} // namespace
+
+int CompactThreadColors(CZuvoDoc* doc, BYTE* remap, BYTE* palette)
+{
+    if (doc == NULL || remap == NULL || palette == NULL)
+        return -1;
+    BYTE rgb[96];
+    threadRgb(doc, rgb);
+    for (int i = 0; i < 32; i++)
+        remap[i] = (BYTE)i;
+    memcpy(palette, rgb, sizeof rgb);
+    bool used[32] = {false};
+    bool upper = false;
+    if (CDudList* list = CollectStitchObjects(doc->GetStiList(), FALSE)) {
+        for (POSITION pos = list->GetHeadPosition(); pos != NULL;) {
+            CStitch* stitch = (CStitch*)list->GetNext(pos);
+            if (stitch->CPly::GetKnotCount() < 2)
+                continue;
+            int colour = stitch->GetColor() & 31;
+            used[colour] = true;
+            upper = upper || (colour & 0x10);
+        }
+        delete list;
+    }
+    if (!upper)
+        return 0;
+    int slot = 0;
+    for (int pass = 0; pass < 2; pass++)
+        for (int i = 0; i < 32; i++)
+            if (used[i] == (pass == 0)) {
+                remap[i] = (BYTE)slot;
+                memcpy(palette + 3 * slot, rgb + 3 * i, 3);
+                slot++;
+            }
+    return 0;
+}
+
+int DrawRealisticStitches(const RealTransform* transform, CDudList* list, RealPointConverter converter)
+{
+    if (converter == NULL && transform == NULL)
+        return -1;
+    CDudList* stitches = CollectStitchObjects(list, FALSE);
+    if (stitches == NULL)
+        return -1;
+    const RealTransform* previousTransform = gTransform;
+    if (converter == NULL) {
+        gTransform = transform;
+        converter = transformConverter;
+    }
+    CZuvoDoc* doc = gContext.doc;
+    CZuvoView* first = doc != NULL ? doc->GetFirstView() : NULL;
+    bool allPoints = first != NULL && (first->GetDisplayOptions() & kAllNeedlePoints);
+    WORD* layers = doc != NULL ? doc->GetLayerWords() : NULL;
+    for (POSITION pos = stitches->GetHeadPosition(); pos != NULL;) {
+        CStitch* stitch = (CStitch*)stitches->GetNext(pos);
+        if (gLayerFilter) {
+            int layer = stitch->GetLayer();
+            if (layers == NULL || layer < 0 || layer >= kLayerCount || !(layers[layer] & kLayerVisible))
+                continue;
+        }
+        int count = stitch->CPly::GetKnotCount();
+        const CPointD* points = stitch->GetKnotArray();
+        if (count < 2 || points == NULL || stitch->GetAttributes() == NULL)
+            continue;
+        int base = shadeBase(gContext.remap, (int)stitch->GetColor());
+        int k = 0;
+        if (!allPoints)
+            while (k < count && (stitch->GetAttribute(k) & kMarkedPoint))
+                k++;
+        while (k < count && (stitch->GetAttribute(k) & kCodeMask) == kJump)
+            k++;
+        for (int last = k++; k < count; k++) {
+            if ((stitch->GetAttribute(k) & kCodeMask) == kJump)
+                continue;
+            drawStitch(converter, points[last], points[k], base);
+            last = k;
+        }
+    }
+    delete stitches;
+    gTransform = previousTransform;
+    return 0;
+}
+
+HBITMAP RenderRealisticImage(CView* view, int w, int h, int offsetX, int offsetY, BYTE* paletteOut)
+{
+    CZuvoView* zuvo = designView(view);
+    if (zuvo == NULL || w < 1 || h < 1)
+        return NULL;
+    SetRealLayerFilter(1);
+    return renderImage(zuvo, w, h, offsetX, offsetY, NULL, paletteOut);
+}
+
+HBITMAP RenderDesignRealistic(CView* view)
+{
+    CZuvoView* zuvo = designView(view);
+    if (zuvo == NULL)
+        return NULL;
+    double width = 0, height = 0;
+    zuvo->GetDesignSize(&width, &height);
+    if (!(width > 1.0 && height > 1.0) || width > 10000.0 || height > 10000.0)
+        return NULL;
+    int w = dibCanvasRowLength((int)(width * 96.0 / 25.4));
+    int h = (int)(height * 96.0 / 25.4);
+    RealTransform transform;
+    InitRealTransform(&transform, w, h, 0, h, width, height, 0, 0);
+    SetRealLayerFilter(0);
+    return renderImage(zuvo, w, h, 0, 0, &transform, NULL);
+}
+
+int InitRealTransform(RealTransform* record, int width, int height, int offsetX, int offsetY,
+                      double designWidth, double designHeight, int originX, int originY)
+{
+    if (record == NULL || !(designWidth > 0.0) || !(designHeight > 0.0))
+        return -1;
+    record->offsetX = offsetX;
+    record->offsetY = offsetY;
+    record->originX = originX;
+    record->originY = originY;
+    record->scaleX = (float)(width / designWidth);
+    record->scaleY = (float)(height / designHeight);
+    return 0;
+}
+
+int RealTransformPoint(const RealTransform* record, float* x, float* y)
+{
+    if (record == NULL || x == NULL || y == NULL)
+        return -1;
+    *x = (*x - record->originX) * record->scaleX + record->offsetX;
+    *y = record->offsetY - (*y - record->originY) * record->scaleY;
+    return 0;
+}
+
+int RealViewPointToClient(double x, double y, int* outX, int* outY)
+{
+    if ((outX == NULL && outY == NULL) || gContext.view == NULL)
+        return -1;
+    CPoint p = gContext.view->GetMapping()->DesignToDeviceOffset(CPointD(x, y));
+    if (outX != NULL)
+        *outX = p.x - gContext.offsetX;
+    if (outY != NULL)
+        *outY = p.y - gContext.offsetY;
+    return 0;
+}
+
+void SetRealLayerFilter(int flag)
+{
+    gLayerFilter = flag != 0;
+}
+
+int IsRealLayerFilter()
+{
+    return gLayerFilter;
+}
+
+RealisticOverlay* CreateRealisticOverlay(CZuvoView* view, int w, int h, int x, int y)
+{
+    if (view == NULL || view->GetDocument() == NULL || w < 1 || w > kMaxOverlaySide || h < 1 ||
+        h > kMaxOverlaySide)
+        return NULL;
+    RealisticOverlay* record = new RealisticOverlay();
+    record->magic = kRealisticOverlayMagic;
+    record->view = view;
+    record->x = x;
+    record->y = y;
+    record->width = w;
+    record->height = h;
+    CompactThreadColors(view->GetDocument(), record->remap, record->palette);
+    HDC screen = ::GetDC(NULL);
+    HPALETTE hpal = dibCreatePalette(screen, 256, record->palette);
+    record->canvas = hpal != NULL ? dibCanvasCreate(screen, dibCanvasRowLength(w), h, hpal) : NULL;
+    if (hpal != NULL)
+        ::DeleteObject(hpal);
+    ::ReleaseDC(NULL, screen);
+    if (record->canvas != NULL && realViewBegin(record->canvas, record->palette, 1, record->palette)) {
+        realViewClear();
+        if (dibSetColorTable((HBITMAP)record->canvas->bitmap, 256, record->palette) == 0)
+            record->bitmap = dibCopySection((HBITMAP)record->canvas->bitmap);
+    }
+    if (record->bitmap == NULL) {
+        dibCanvasFree(record->canvas);
+        record->magic = 0;
+        delete record;
+        return NULL;
+    }
+    return record;
+}
+
+int FreeRealisticOverlay(RealisticOverlay* record)
+{
+    if (!validRecord(record))
+        return -1;
+    try {
+        record->magic = 0;
+        if (record->bitmap != NULL)
+            ::DeleteObject(record->bitmap);
+        dibCanvasFree(record->canvas);
+        delete record;
+    } catch (...) {
+        return -1;
+    }
+    return 0;
+}
+
+HBITMAP GetOverlayBitmap(RealisticOverlay* record)
+{
+    return validRecord(record) ? record->bitmap : NULL;
+}
+
+BYTE* GetOverlayPalette(RealisticOverlay* record)
+{
+    return validRecord(record) ? record->palette : NULL;
+}
+
+int UpdateOverlayBitmap(RealisticOverlay* record)
+{
+    if (!validRecord(record) || record->canvas == NULL || record->bitmap == NULL)
+        return -1;
+    HDC target = ::CreateCompatibleDC(NULL);
+    if (target == NULL)
+        return -1;
+    HGDIOBJ old = ::SelectObject(target, record->bitmap);
+    int result =
+        old != NULL ? blitBitmap(target, 0, 0, record->width, record->height, (HBITMAP)record->canvas->bitmap)
+                    : -1;
+    if (old != NULL)
+        ::SelectObject(target, old);
+    ::DeleteDC(target);
+    return result;
+}
+
+int BlitOverlayToView(RealisticOverlay* record)
+{
+    if (!validRecord(record) || record->view == NULL || record->bitmap == NULL)
+        return -1;
+    CDC* composition = record->view->GetCompositionDC();
+    if (composition == NULL || composition->m_hDC == NULL)
+        return -1;
+    return blitBitmap(composition->m_hDC, record->x, record->y, record->width, record->height,
+                      record->bitmap);
+}
+
+int DrawStitchRangeRealistic(RealisticOverlay* record, CElement* element, int first, int last, int colour)
+{
+    CStitch* stitch = DYNAMIC_DOWNCAST(CStitch, element);
+    if (!validRecord(record) || stitch == NULL || record->canvas == NULL)
+        return -1;
+    int count = stitch->CPly::GetKnotCount();
+    const CPointD* points = stitch->GetKnotArray();
+    if (points == NULL || count < 2)
+        return -1;
+    if (first < 0)
+        first = 0;
+    if (first >= count - 1)
+        return -1;
+    if (last > count - 1)
+        last = count - 1;
+    if (last <= first)
+        return -1;
+    // The canvas lies at the record's place in the client area.
+    gContext = {record->view != NULL ? record->view->GetDocument() : NULL,
+                record->view,
+                record->remap,
+                record->width,
+                record->height,
+                record->x,
+                record->y};
+    if (!realViewResume(record->canvas, record->palette)) {
+        gContext = {};
+        return -1;
+    }
+    auto jump = [stitch](int i) { return (stitch->GetAttribute(i) & kCodeMask) == kJump; };
+    int k = first;
+    while (k > 0 && jump(k))
+        k--;
+    while (k < last && jump(k))
+        k++;
+    int base = shadeBase(record->remap, colour);
+    for (int previous = k++; k <= last; k++) {
+        if (jump(k))
+            continue;
+        drawStitch(RealViewPointToClient, points[previous], points[k], base);
+        previous = k;
+    }
+    realViewClear();
+    gContext = {};
+    return 0;
+}
+
+// --- The view -------------------------------------------------------------------------------
+
+void CZuvoView::SetRealisticImage(RealisticOverlay* record)
+{
+    m_pRealistic = record;
+}
+
+int CZuvoView::ShowRealisticImage()
+{
+    if (m_pRealistic != NULL) {
+        FreeRealisticOverlay((RealisticOverlay*)m_pRealistic);
+        m_pRealistic = NULL;
+    }
+    BITMAP info;
+    if (m_pCompositionBitmap == NULL ||
+        ::GetObjectA((HBITMAP)m_pCompositionBitmap->m_hObject, sizeof info, &info) != sizeof info)
+        return -1;
+    double width = 0, height = 0;
+    GetDesignSize(&width, &height);
+    CPoint a = GetMapping()->DesignToClient(CPointD(0, 0));
+    CPoint b = GetMapping()->DesignToClient(CPointD(width, height));
+    CRect area(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+    if (area.left < 1)
+        area.left = 0;
+    if (area.top < 1)
+        area.top = 0;
+    area.right = std::min<LONG>(area.right, info.bmWidth - 1);
+    area.bottom = std::min<LONG>(area.bottom, std::abs(info.bmHeight) - 1);
+    // Corners inclusive: the overlay covers the frame line too.
+    int w = area.right - area.left + 1, h = area.bottom - area.top + 1;
+    if (w < 1 || h < 1)
+        return -1;
+    RealisticOverlay* record = CreateRealisticOverlay(this, w, h, area.left, area.top);
+    if (record == NULL)
+        return -1;
+    m_pRealistic = record;
+    const COLORREF* table = GetColorTable();
+    for (int i = 240; i < 256; i++) {
+        record->palette[3 * i] = GetRValue(table[i]);
+        record->palette[3 * i + 1] = GetGValue(table[i]);
+        record->palette[3 * i + 2] = GetBValue(table[i]);
+    }
+    if (m_pCompositionDC->m_hDC != NULL)
+        dibSetDcColorTable(m_pCompositionDC->m_hDC, 0, 256, record->palette);
+    if (m_pDesignDC->m_hDC != NULL)
+        dibSetDcColorTable(m_pDesignDC->m_hDC, 0, 256, record->palette);
+    fillBuffer(m_pDesignBitmap);
+    // The composition DC lends itself as the source: its own bitmap goes back afterwards.
+    if (m_pDesignDC->m_hDC != NULL && m_pCompositionDC->m_hDC != NULL) {
+        HGDIOBJ old = ::SelectObject(m_pCompositionDC->m_hDC, record->bitmap);
+        if (old != NULL) {
+            ::BitBlt(m_pDesignDC->m_hDC, area.left, area.top, w, h, m_pCompositionDC->m_hDC, 0, 0, SRCCOPY);
+            ::SelectObject(m_pCompositionDC->m_hDC, old);
+        }
+    }
+    return 0;
+}
+
+void CZuvoView::OnRealisticImage() {}
+
+void CZuvoView::OnUpdateRealisticImage(CCmdUI* pCmdUI)
+{
+    CZuvoDoc* doc = GetDocument();
+    pCmdUI->Enable(doc != NULL && doc->GetStiList() != NULL && !doc->GetStiList()->IsEmpty());
+}
