@@ -1034,7 +1034,8 @@ BOOL CDesignDrawer::DrawStitchRange(CStitch* stitch, double start, double span)
     int count = countD > n - first ? n - first : (countD < 1.0 ? 1 : (int)countD);
     // While the view shows the realistic image, the range is sewn into it instead.
     if (void* realistic = m_pOwnerView != NULL ? m_pOwnerView->GetRealisticImage() : NULL) {
-        DrawStitchRangeRealistic((RealisticOverlay*)realistic, stitch, first, first + count - 1, GetColorIndex());
+        DrawStitchRangeRealistic((RealisticOverlay*)realistic, stitch, first, first + count - 1,
+                                 GetColorIndex());
         return TRUE;
     }
     drawPath(stitch, stitch->GetKnotArray(), first, count, NULL);
