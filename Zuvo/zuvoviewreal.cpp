@@ -110,6 +110,8 @@ HBITMAP renderImage(CZuvoView* view, int w, int h, int offsetX, int offsetY, con
     HDC screen = ::GetDC(NULL);
     HPALETTE hpal = dibCreatePalette(screen, 256, palette);
     DibCanvas* canvas = hpal != NULL ? dibCanvasCreate(screen, rounded, h, hpal) : NULL;
+    if (canvas != NULL)
+        dibCanvasClear(canvas, NULL, kCanvasFill);
     if (canvas == NULL || !realViewBegin(canvas, palette, 1, palette)) {
         dibCanvasFree(canvas);
         if (hpal != NULL)
@@ -117,7 +119,6 @@ HBITMAP renderImage(CZuvoView* view, int w, int h, int offsetX, int offsetY, con
         ::ReleaseDC(NULL, screen);
         return NULL;
     }
-    dibCanvasClear(canvas, NULL, kCanvasFill);
     gContext = {doc, view, remap, w, h, offsetX, offsetY};
     gTransform = transform;
     DrawRealisticStitches(transform, doc->GetStiList(), transform != NULL ? NULL : RealViewPointToClient);

@@ -133,6 +133,8 @@ TEST_F(RealisticView, ImageOfTheVisibleDesign)
     EXPECT_TRUE(inRamp(sectionPixel(image, 50, 100), 2)) << sectionPixel(image, 50, 100);
     // The canvas clips, not the requested width: the stitch reaches the rounded-up columns.
     EXPECT_TRUE(inRamp(sectionPixel(image, 102, 100), 2));
+    // The fabric is woven, not a plain fill: the first row cycles through its shades.
+    EXPECT_NE(sectionPixel(image, 0, 0), sectionPixel(image, 3, 0));
     EXPECT_EQ(RGB(palette[6], palette[7], palette[8]), doc->GetThreadColor(2));
     uint8_t table[768];
     ASSERT_EQ(dibGetColorTable(image, table, 256), 256);
