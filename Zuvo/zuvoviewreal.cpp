@@ -3,6 +3,7 @@
 #include "Zuvo/collectstitches.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
+#include "engine/records/rectedge.h"
 #include "imaging/realview.h"
 #include "imaging/win32/dibcanvas_win32.h"
 #include "imaging/win32/dibsection.h"
@@ -10,7 +11,6 @@
 #include "stitches/stitch.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,16 +37,6 @@ RealContext gContext = {};
 int gLayerFilter = 0;
 const RealTransform* gTransform = NULL;
 
-// Truncated toward zero and kept inside the int range; NaN gives 0.
-int toPixel(double v)
-{
-    if (!(v > (double)INT_MIN))
-        return v != v ? 0 : INT_MIN;
-    if (v >= (double)INT_MAX)
-        return INT_MAX;
-    return (int)v;
-}
-
 bool validRecord(const RealisticOverlay* record)
 {
     return record != NULL && !IsBadReadPtr(record, sizeof *record) && record->magic == kRealisticOverlayMagic;
@@ -64,8 +54,8 @@ int transformConverter(double x, double y, int* outX, int* outY)
     float fx = (float)x, fy = (float)y;
     if (RealTransformPoint(gTransform, &fx, &fy) != 0)
         return -1;
-    *outX = toPixel(fx);
-    *outY = toPixel(fy);
+    *outX = edgeToInt(fx);
+    *outY = edgeToInt(fy);
     return 0;
 }
 
