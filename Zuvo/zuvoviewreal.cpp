@@ -68,7 +68,7 @@ void drawStitch(RealPointConverter convert, const CPointD& a, const CPointD& b, 
     realViewDrawStitch(x0, y0, x1, y1, base);
 }
 
-// The first thread colours as RGB triples.
+// The document's 32 thread colours as RGB triples.
 void threadRgb(CZuvoDoc* doc, BYTE* rgb)
 {
     ThreadColor* threads = doc->GetColorTable();
@@ -110,10 +110,8 @@ HBITMAP renderImage(CZuvoView* view, int w, int h, int offsetX, int offsetY, con
         return NULL;
     }
     gContext = {doc, view, remap, w, h, offsetX, offsetY};
-    gTransform = transform;
     DrawRealisticStitches(transform, doc->GetStiList(), transform != NULL ? NULL : RealViewPointToClient);
     gContext = {};
-    gTransform = NULL;
     realViewClear();
     ::ReleaseDC(NULL, screen);
     ::DeleteObject(hpal);

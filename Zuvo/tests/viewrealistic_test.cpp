@@ -289,8 +289,9 @@ TEST_F(RealisticView, StitchRangesAreSewnIntoTheOverlay)
     int sewn = sectionPixel(bitmap, canvasX, canvasY);
     EXPECT_TRUE(inRamp(sewn, 5)) << sewn;
 
-    // The bitmap reaches the composition buffer at the record's place, in the same colour.
-    ASSERT_EQ(BlitOverlayToView(record), 0);
+    // The view's feedback puts the bitmap into the composition buffer at the record's place, in
+    // the same colour (the design buffer holds only the fabric).
+    view->ShowFeedback();
     HBITMAP composition = (HBITMAP)view->GetCompositionBitmap()->m_hObject;
     RGBQUAD compositionTable[256];
     ASSERT_EQ(GetDIBColorTable(view->GetCompositionDC()->m_hDC, 0, 256, compositionTable), 256u);
