@@ -47,20 +47,6 @@ void unlinkFrom(CElement* e, CObject* object)
         e->DeleteAttachedList();
 }
 
-// Removes the stitch object from every outline it is linked to, then its own links.
-void unlinkStitch(CElement* stitch)
-{
-    CDudList* sources = stitch->GetAttachedList();
-    if (sources != NULL) {
-        for (POSITION pos = sources->GetHeadPosition(); pos != NULL;) {
-            CElement* outline = elementAt(sources, pos);
-            if (outline != NULL)
-                unlinkFrom(outline, stitch);
-        }
-    }
-    stitch->DeleteAttachedList();
-}
-
 // The copy of a stitch object linked to the copies of its sources; null when a source cannot be
 // copied (nothing is left linked to the discarded copy).
 CElement* cloneStitch(CElement* stitch, CDudList* outElements, CloneMap& clones)
@@ -88,7 +74,7 @@ CElement* cloneStitch(CElement* stitch, CDudList* outElements, CloneMap& clones)
         }
         CElement* sourceCopy = bareClone(source);
         if (sourceCopy == NULL) {
-            unlinkStitch(copy);
+            UnlinkStitchObject(copy);
             delete copy;
             return NULL;
         }
@@ -110,6 +96,19 @@ CDudList* keepUnlessEmpty(CDudList* list)
     return list;
 }
 } // namespace
+
+void UnlinkStitchObject(CElement* stitch)
+{
+    CDudList* sources = stitch->GetAttachedList();
+    if (sources != NULL) {
+        for (POSITION pos = sources->GetHeadPosition(); pos != NULL;) {
+            CElement* outline = elementAt(sources, pos);
+            if (outline != NULL)
+                unlinkFrom(outline, stitch);
+        }
+    }
+    stitch->DeleteAttachedList();
+}
 
 void SetStitchCopyRelinker(StitchCopyRelinker relinker)
 {
@@ -181,7 +180,7 @@ int DeleteSelectedStitchObjects(void* owner, CDudList* stitches)
         CElement* s = elementAt(stitches, pos);
         if (s == NULL || !s->IsSelected())
             continue;
-        unlinkStitch(s);
+        UnlinkStitchObject(s);
         stitches->RemoveAt(at);
         delete s;
     }

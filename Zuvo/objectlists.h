@@ -40,6 +40,9 @@ void DeleteObjectList(CDudList*& list);
 // both `from` and `to` null); 0 when only one of them is given or their lengths differ.
 int ListReplaceObjects(CDudList* list, CDudList* from, CDudList* to);
 
+// Removes the stitch object from every outline it is linked to, then its own links.
+void UnlinkStitchObject(CElement* stitch);
+
 // Deletes every selected stitch object of the list: it is unlinked from each of its source
 // outlines (an outline's attached list that becomes empty is deleted), its node removed and the
 // object deleted. `owner` is only tested for null. 1, or 0 when both arguments are null.

@@ -268,6 +268,9 @@ BOOL CZuvoApp::InitInstance()
     Enable3dControlsStatic();
 
     AddDocTemplate(makeDocTemplate());
+    // The documents' auto-save copies: written at the frame's timer, removed with the document.
+    mainFrameSetBackgroundSave([](CZuvoDoc* doc) { return doc->BackgroundSave(); });
+    CZuvoDoc::SetAutoSaveRemover([](const char* path) { ::DeleteFileA(path); });
     CMainFrame* frame = new CMainFrame;
     if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
         // A frame whose window failed deleted itself with the window; one never made is ours.
@@ -311,8 +314,11 @@ int CZuvoApp::NewDocumentFromBitmap(HBITMAP bitmap)
 
 void CZuvoApp::OnFileOpen()
 {
+    // The design files' filter first, then every file.
+    POSITION pos = GetFirstDocTemplatePosition();
+    CDocTemplate* docTemplate = pos != NULL ? GetNextDocTemplate(pos) : NULL;
     CString path;
-    if (!DoPromptFileName(path, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, NULL))
+    if (!DoPromptFileName(path, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, docTemplate))
         return;
     appSetOpeningDocument(1);
     OpenDocumentFile(path);

@@ -162,23 +162,6 @@ CZuvoDoc::~CZuvoDoc()
     m_pUndo = NULL;
 }
 
-BOOL CZuvoDoc::OnNewDocument()
-{
-    if (!CDocument::OnNewDocument())
-        return FALSE;
-    if (m_pDesign != NULL)
-        dsgDestroy(&m_pDesign);
-    if (dsgCreate(&m_pDesign) != 0)
-        return FALSE;
-    StoreDefaultParams();
-    prepareDesign(100.0f, 100.0f);
-    if (GetPathName().IsEmpty()) {
-        dsgSetPathName(m_pDesign, GetTitle());
-        UpdateTitle();
-    }
-    return TRUE;
-}
-
 // --- Accessors ------------------------------------------------------------------------------
 
 void CZuvoDoc::SetColorEntry(unsigned index, const ThreadColor* color)

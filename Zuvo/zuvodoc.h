@@ -53,8 +53,9 @@ public:
     CZuvoDoc();
     ~CZuvoDoc() override;
 
-    // A new design without the New Design dialog (which comes with the document's file commands):
-    // 100 by 100 mm, default thread colours and stitch parameters, the class library's numbered
+    // A new design: the default size of the design options with empty texts (100 by 100 mm for
+    // a document made for an import, which registers itself with the application instead of
+    // taking a name), default thread colours and stitch parameters, the class library's numbered
     // title as the design name.
     BOOL OnNewDocument() override;
 
@@ -216,6 +217,50 @@ public:
     int PasteBackImage(HBITMAP bitmap, int resolutionX, int resolutionY);
 
     // Design files and file commands.
+    // Opens a design file, else an older stitch file or a machine file (marked modified).
+    BOOL OnOpenDocument(LPCSTR path) override;
+    // Writes the design file; a failure shows the message of the design file's error code.
+    BOOL OnSaveDocument(LPCSTR path) override;
+    BOOL SaveModified() override;
+    BOOL DoSave(LPCSTR path, BOOL replace = TRUE) override;
+    // Only design files go to the recent files; any other file leaves its path without extension,
+    // so that Save writes a design file beside it. The file name becomes the design name.
+    void SetPathName(LPCSTR path, BOOL addToMRU = TRUE) override;
+    void Serialize(CArchive& ar) override;
+    // The design file (toAutoSave 0) or the auto-save copy standing for the design file at path
+    // (toAutoSave 1). 0, or -1.
+    int WriteDesignFile(const char* path, int toAutoSave);
+    // The preview as the design's thumbnail, the background image drawn when flag is set. 0.
+    int StoreThumbnail(int flag);
+    // The auto-save copy of a design changed since the last one; nothing while disabled or while
+    // the current command refuses it. 0, or -1 when the copy could not be written.
+    int BackgroundSave();
+    // A free auto-save path for the design name in the temporary folder (a buffer of 260). 0, or
+    // -1 without a template or when every numbered name is taken by another document.
+    int MakeAutoSavePath(char* path, const char* name);
+    // The start and end mode, background image and modified flag of a document just filled from
+    // an engine record of an older stitch file or machine file. The record stays the caller's.
+    void AdoptStitchRecord(const DesignRecord* record);
+    // The module-wide save option (initially 1): the background image goes into the file and its
+    // thumbnail.
+    static int GetSaveOption();
+
+    afx_msg void OnFileSave();
+    afx_msg void OnFileSaveAs();
+    afx_msg void OnEditCopy();
+    afx_msg void OnEditCut();
+    afx_msg void OnDeleteSelection();
+    afx_msg void OnSortColors();
+    afx_msg void OnUpdateSortColors(CCmdUI* pCmdUI);
+    afx_msg void OnExportBackImage();
+    afx_msg void OnUpdateExportBackImage(CCmdUI* pCmdUI);
+    // Colour sorting: the new index of each of the 32 thread colours (used colours first, each
+    // group in the old order); false when the order stays as it is.
+    bool SortedColorOrder(int* newIndex);
+    // Deletes the selected stitch objects and elements, a stitch object with each source it was
+    // made from; true when anything was selected.
+    bool DeleteSelection();
+    DECLARE_MESSAGE_MAP()
 
 protected:
     // The visibility words of the first view (both shown and filter 0 without one).
@@ -247,6 +292,9 @@ protected:
     // Element operation state.
 
     // File command state.
+    bool copySelection();
+    // Shows the text, the progress steps and the final text in the status bar.
+    static void showSaveProgress(const char* done);
 
     std::vector<BYTE> m_stitchImage; // the background picture handed to the stitch objects
 };

@@ -211,10 +211,11 @@ TEST_F(MainFrameTest, AutoSaveTickSavesEveryDocumentOfTheTemplate)
 {
     static int saves;
     saves = 0;
-    mainFrameSetBackgroundSave([](CZuvoDoc*) { return saves++; });
     setAutoSave(true);
     CMainFrame* main = startApp();
     ASSERT_NE(main, nullptr);
+    // In place of the documents' own auto-save, which the start installs.
+    mainFrameSetBackgroundSave([](CZuvoDoc*) { return saves++; });
     CMainFrame::AutoSaveTimerProc(main->m_hWnd, WM_TIMER, 0, 0);
     EXPECT_EQ(saves, 0) << "no active design";
     newDocument();

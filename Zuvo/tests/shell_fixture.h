@@ -42,8 +42,9 @@ public:
         types.push_back(type);
         return answers.empty() ? IDNO : nextAnswer();
     }
-    BOOL DoPromptFileName(CString& fileName, UINT, DWORD, BOOL, CDocTemplate*) override
+    BOOL DoPromptFileName(CString& fileName, UINT title, DWORD, BOOL, CDocTemplate*) override
     {
+        promptTitles.push_back(title);
         if (chosenFile.empty())
             return FALSE;
         fileName = chosenFile.c_str();
@@ -62,11 +63,14 @@ public:
     std::vector<UINT> types;
     std::vector<int> answers; // the last one repeats
     std::string chosenFile;
+    std::vector<UINT> promptTitles; // the string id of each file prompt's title
+    // The documents' class: set before the program starts.
+    CRuntimeClass* docClass = RUNTIME_CLASS(CShellTestDoc);
 
 protected:
     CMultiDocTemplate* makeDocTemplate() override
     {
-        return new CMultiDocTemplate(IDR_DESIGNTYPE, RUNTIME_CLASS(CShellTestDoc), RUNTIME_CLASS(CChildFrame),
+        return new CMultiDocTemplate(IDR_DESIGNTYPE, docClass, RUNTIME_CLASS(CChildFrame),
                                      RUNTIME_CLASS(CZuvoView));
     }
 };

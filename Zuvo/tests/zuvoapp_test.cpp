@@ -173,10 +173,10 @@ TEST_F(ZuvoAppTest, ExitDeletesCopiesAndStoresTheSettings)
     EXPECT_TRUE(getValue("Software\\Zaravaz\\Dravok8\\DesignOption", "", &value));
 }
 
-TEST_F(ZuvoAppTest, BitmapWithoutANewDocumentIsDeleted)
+TEST_F(ZuvoAppTest, BitmapGoesWithTheNewDocument)
 {
     ASSERT_NE(startApp(), nullptr);
-    // The document does not take part in the protocol: no document registers, the bitmap goes.
+    // The new document takes the bitmap as its background image and deletes it.
     HBITMAP bitmap = CreateBitmap(4, 4, 1, 32, NULL);
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(app->NewDocumentFromBitmap(bitmap), 0);

@@ -1,0 +1,579 @@
+// The document in files: new designs, Save and Save As with the backup, reading a saved design
+// back, the prompt for unsaved changes, the auto-save copy and its recovery after a crash, paths
+// of foreign files, the archive form of the lists, delete, colour sorting, the thumbnail and the
+// background image as a BMP file.
+#include "Zuvo/tests/shell_fixture.h"
+
+#include "Zuvo/datafolders.h"
+#include "Zuvo/designoptions.h"
+#include "Zuvo/undoring.h"
+#include "Zuvo/zuvoapp.h"
+#include "commands/cmd.h"
+#include "elements/dudlist.h"
+#include "elements/elegroup.h"
+#include "elements/ply.h"
+#include "elements/rectd.h"
+#include "engine/records/design.h"
+#include "engine/records/designlife.h"
+#include "files/designdata.h"
+#include "files/designfile.h"
+#include "stitches/stitch.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+
+bool exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::vector<char> bytesOf(const std::string& unixPath)
+{
+    std::ifstream in(unixPath, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A line from (x1, y1) to (x2, y2).
+CElement* outline(double x1, double y1, double x2, double y2, UINT colour = 0, bool selected = false)
+{
+    CPly* r = new CPly(CPointD(x1, y1), CPointD(x2, y2));
+    r->SetLayer(1);
+    r->SetColor(colour);
+    r->SetSelectable(TRUE);
+    r->SetSelected(selected);
+    return r;
+}
+
+// A stitch object made from the outline (linked both ways).
+CStitch* stitchFrom(CElement* source, UINT colour, bool selected = false)
+{
+    double points[] = {1, 1, 5, 5};
+    CStitch* s = new CStitch(points, 2);
+    s->SetLayer(1);
+    s->SetColor(colour);
+    s->SetSelectable(TRUE);
+    s->SetSelected(selected);
+    if (source != NULL) {
+        source->AttachObject(s);
+        s->AttachObject(source);
+    }
+    return s;
+}
+
+void setOptions(bool backup, bool autoSave)
+{
+    DesignOptions o = *optGetOptions();
+    o.backupOnSave = backup ? 1 : 0;
+    o.autoSave = autoSave ? 1 : 0;
+    optCommitDialog(&o);
+}
+
+int count(CDudList* list)
+{
+    return list != NULL ? list->GetCount() : 0;
+}
+
+} // namespace
+
+// A command that holds back the background save.
+class RefusingCommand : public CCmd3
+{
+public:
+    BOOL AllowsDocOperation(UINT operation) override { return operation != 2; }
+};
+
+class DocFilesTest : public ShellAppTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellAppTest::SetUp();
+        makeApp()->docClass = RUNTIME_CLASS(CZuvoDoc);
+        // The options live in the process: each test starts from the factory's.
+        optCommitDialog(optGetFactoryOptions());
+    }
+    CZuvoDoc* start()
+    {
+        EXPECT_NE(startApp(), nullptr);
+        return frame() != NULL ? newDocument() : NULL;
+    }
+    std::vector<CZuvoDoc*> documents()
+    {
+        std::vector<CZuvoDoc*> docs;
+        POSITION tpos = app->GetFirstDocTemplatePosition();
+        CDocTemplate* docTemplate = app->GetNextDocTemplate(tpos);
+        for (POSITION pos = docTemplate->GetFirstDocPosition(); pos != NULL;)
+            docs.push_back((CZuvoDoc*)docTemplate->GetNextDoc(pos));
+        return docs;
+    }
+    std::string statusText() { return (LPCSTR)frame()->m_wndStatusBar.GetPaneText(0); }
+    void command(CZuvoDoc* doc, UINT id) { doc->OnCmdMsg(id, CN_COMMAND, NULL, NULL); }
+    CMDIChildWnd* childOf(CZuvoDoc* doc)
+    {
+        POSITION pos = doc->GetFirstViewPosition();
+        return (CMDIChildWnd*)doc->GetNextView(pos)->GetParentFrame();
+    }
+};
+
+TEST_F(DocFilesTest, NewDesignsTakeTheOptionsSizeAndImportsRegisterThemselves)
+{
+    CZuvoDoc* doc = start();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(std::string(doc->GetTitle()), "Design1 (100.00, 100.00)[0][0]");
+    EXPECT_FALSE(doc->IsModified());
+
+    optSetNewDesignSize(120, 80);
+    doc = newDocument();
+    EXPECT_EQ(std::string(doc->GetTitle()), "Design2 (120.00, 80.00)[0][0]");
+
+    // A document made for an import hands itself to the application, at 100 by 100 mm.
+    app->m_nNewDocFromBitmap = 1;
+    app->m_pNewDocument = NULL;
+    app->OnFileNew();
+    app->m_nNewDocFromBitmap = 0;
+    ASSERT_NE(app->m_pNewDocument, nullptr);
+    float w = 0, h = 0;
+    dsgGetDesignSize(app->m_pNewDocument->GetDesignData(), &w, &h);
+    EXPECT_EQ(w, 100.0f);
+    EXPECT_EQ(h, 100.0f);
+}
+
+TEST_F(DocFilesTest, SaveAsWritesADesignThatOpensEqualInAnotherWindow)
+{
+    CZuvoDoc* doc = start();
+    ASSERT_NE(doc, nullptr);
+    doc->AddElement(outline(10, 10, 40, 30, 5));
+    doc->AddElement(outline(50, 50, 60, 70, 2));
+    doc->SetModified(1);
+    app->chosenFile = win("rose.dud");
+    command(doc, ID_FILE_SAVE_AS);
+    ASSERT_TRUE(exists(win("rose.dud")));
+    EXPECT_EQ(std::string(doc->GetPathName()), win("rose.dud"));
+    EXPECT_EQ(std::string(doc->GetTitle()), "rose (100.00, 100.00)[0][0]");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(statusText(), "Save data OK!");
+    EXPECT_EQ(std::string(app->m_pRecentFileList->operator[](0)), win("rose.dud"));
+    char folder[kDataPathSize] = "";
+    pathGetDesignFolder(folder);
+    EXPECT_EQ(std::string(folder), win());
+
+    ASSERT_TRUE(CopyFileA(win("rose.dud").c_str(), win("copy.dud").c_str(), FALSE));
+    CZuvoDoc* copy = (CZuvoDoc*)app->OpenDocumentFile(win("copy.dud").c_str());
+    pumpMessages();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, doc);
+    EXPECT_EQ(std::string(copy->GetTitle()), "copy (100.00, 100.00)[0][0]");
+    EXPECT_FALSE(copy->IsModified());
+    ASSERT_EQ(count(copy->GetEleList()), 2);
+    CElement* first = (CElement*)copy->GetEleList()->GetHead();
+    EXPECT_DOUBLE_EQ(first->GetLastPoint().x, 40);
+    EXPECT_EQ(first->GetColor(), 5u);
+    int tw = 0, th = 0;
+    dsgGetThumbnail(copy->GetDesignData(), &tw, &th, NULL);
+    EXPECT_EQ(tw, 128);
+    EXPECT_EQ(th, 128);
+}
+
+TEST_F(DocFilesTest, SaveKeepsTheOldFileAsBackupWhenTheOptionIsOn)
+{
+    CZuvoDoc* doc = start();
+    ASSERT_NE(doc, nullptr);
+    app->chosenFile = win("tulip.dud");
+    command(doc, ID_FILE_SAVE_AS);
+    std::vector<char> first = bytesOf(dir + "/tulip.dud");
+    ASSERT_FALSE(first.empty());
+    EXPECT_FALSE(exists(win("tulip.bak"))) << "no backup while the option is off";
+
+    setOptions(true, false);
+    doc->AddElement(outline(10, 10, 20, 20));
+    doc->SetModified(1);
+    app->promptTitles.clear();
+    command(doc, ID_FILE_SAVE);
+    EXPECT_TRUE(app->promptTitles.empty()) << "a document with a path saves without asking";
+    EXPECT_EQ(bytesOf(dir + "/tulip.bak"), first);
+    EXPECT_NE(bytesOf(dir + "/tulip.dud"), first);
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(DocFilesTest, FailedSaveShowsItsMessageAndKeepsTheDocumentAsItWas)
+{
+    CZuvoDoc* doc = start();
+    ASSERT_NE(doc, nullptr);
+    doc->SetModified(1);
+    app->chosenFile = win("missing\\rose.dud");
+    command(doc, ID_FILE_SAVE_AS);
+    ASSERT_EQ(app->boxes.size(), 1u);
+    EXPECT_EQ(app->boxes[0], "File Save Error, Writting File Data Error, \nPlease Check If Disk Protected!");
+    EXPECT_EQ(app->types[0] & MB_ICONMASK, (UINT)MB_ICONERROR);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(doc->GetPathName().IsEmpty());
+    EXPECT_EQ(std::string(doc->GetTitle()), "Design1 (100.00, 100.00)[0][0]");
+}
+
+TEST_F(DocFilesTest, ClosingAModifiedDesignAsks)
+{
+    setOptions(false, true);
+    CZuvoDoc* doc = start();
+    ASSERT_NE(doc, nullptr);
+    doc->SetModified(1);
+
+    // Cancel: the program and the document stay, the auto-save timer runs again.
+    app->answers = {IDCANCEL};
+    closeFrame();
+    ASSERT_NE(frame(), nullptr);
+    ASSERT_EQ(app->boxes.size(), 1u);
+    EXPECT_EQ(app->boxes[0], "Save changes to Design1?");
+    EXPECT_EQ(documents().size(), 1u);
+    EXPECT_TRUE(KillTimer(frame()->m_hWnd, 0)) << "the auto-save timer was started again";
+    frame()->StartAutoSaveTimer();
+
+    // No: the window closes without a file.
+    app->answers = {IDNO};
+    childOf(doc)->SendMessage(WM_CLOSE);
+    pumpMessages();
+    EXPECT_TRUE(documents().empty());
+
+    // Yes: the design is saved under the name chosen.
+    doc = newDocument();
+    doc->SetModified(1);
+    app->answers = {IDYES};
+    app->chosenFile = win("lily.dud");
+    childOf(doc)->SendMessage(WM_CLOSE);
+    pumpMessages();
+    EXPECT_TRUE(documents().empty());
+    EXPECT_TRUE(exists(win("lily.dud")));
+}
+
+TEST_F(DocFilesTest, ForeignFileSavesADesignBesideItAndAsksForANameOnClose)
+{
+    CZuvoDoc* doc = start();
+    ASSERT_NE(doc, nullptr);
+    std::ofstream(dir + "/rose.dst") << "stitches";
+    doc->SetPathName(win("rose.dst").c_str(), TRUE);
+    doc->SetModified(1);
+    EXPECT_EQ(std::string(doc->GetPathName()), win("rose"));
+    EXPECT_TRUE(app->m_pRecentFileList->operator[](0).IsEmpty()) << "only design files are recent files";
+    EXPECT_EQ(std::string(doc->GetTitle()), "rose (100.00, 100.00)[0][0]");
+
+    command(doc, ID_FILE_SAVE);
+    EXPECT_TRUE(exists(win("rose.dud")));
+    EXPECT_FALSE(doc->IsModified());
+
+    // The close prompt's Yes finds no file at the stored path and asks for a name.
+    doc->SetModified(1);
+    app->answers = {IDYES};
+    app->chosenFile = win("rose2.dud");
+    app->promptTitles.clear();
+    childOf(doc)->SendMessage(WM_CLOSE);
+    pumpMessages();
+    EXPECT_EQ(app->promptTitles.size(), 1u);
+    EXPECT_TRUE(exists(win("rose2.dud")));
+}
+
+TEST_F(DocFilesTest, AutoSaveCopyIsNamedFreelyAndRecoveredAfterACrash)
+{
+    setOptions(false, true);
+    CZuvoDoc* doc = start();
+    ASSERT_NE(doc, nullptr);
+    doc->AddElement(outline(10, 10, 30, 20, 3));
+    const std::string title = (LPCSTR)doc->GetTitle();
+    EXPECT_EQ(doc->BackgroundSave(), 0);
+    EXPECT_FALSE(exists(win("Design1.~tql"))) << "nothing changed since the last copy";
+
+    doc->SetModified(1);
+    EXPECT_EQ(doc->BackgroundSave(), 0);
+    ASSERT_TRUE(exists(win("Design1.~tql")));
+    EXPECT_EQ(statusText(), "Background save data OK!");
+    EXPECT_EQ(std::string(doc->GetTitle()), title);
+    EXPECT_TRUE(doc->IsModified()) << "the copy leaves the modified flag";
+    char design[kDsgPathMax] = "";
+    ASSERT_TRUE(dsgIsAutoSaveFile(win("Design1.~tql").c_str(), design));
+    char folder[kDataPathSize] = "";
+    pathGetDesignFolder(folder);
+    EXPECT_EQ(std::string(design), std::string(folder) + "Design1.dud");
+
+    // The frame's timer writes the copies of the changed documents; a document whose copy is
+    // switched off (as lettering does) is left out, a command refusing the copy holds it back.
+    ASSERT_TRUE(DeleteFileA(win("Design1.~tql").c_str()));
+    CMainFrame::AutoSaveTimerProc(frame()->m_hWnd, WM_TIMER, 0, 0);
+    EXPECT_FALSE(exists(win("Design1.~tql"))) << "the timer was not started";
+    frame()->StartAutoSaveTimer();
+    doc->SetModified(1);
+    doc->EnableBackgroundSave(0);
+    CMainFrame::AutoSaveTimerProc(frame()->m_hWnd, WM_TIMER, 0, 0);
+    EXPECT_FALSE(exists(win("Design1.~tql")));
+    doc->EnableBackgroundSave(1);
+    RefusingCommand refusing;
+    doc->GetFirstView()->SetCurrentCmd(&refusing);
+    CMainFrame::AutoSaveTimerProc(frame()->m_hWnd, WM_TIMER, 0, 0);
+    doc->GetFirstView()->SetCurrentCmd(NULL);
+    EXPECT_FALSE(exists(win("Design1.~tql")));
+    CMainFrame::AutoSaveTimerProc(frame()->m_hWnd, WM_TIMER, 0, 0);
+    EXPECT_TRUE(exists(win("Design1.~tql")));
+
+    // Another design of the same name takes the next free name and keeps its own name.
+    CZuvoDoc* other = newDocument();
+    dsgSetPathName(other->GetDesignData(), "Design1");
+    other->SetModified(1);
+    other->BackgroundSave();
+    EXPECT_TRUE(exists(win("Design100.~tql")));
+    char name[kDsgTextSize];
+    other->GetDesignFileName(name);
+    EXPECT_EQ(std::string(name), "Design1");
+    other->SetModified(0);
+    other->OnCloseDocument();
+    EXPECT_FALSE(exists(win("Design100.~tql"))) << "the copy goes with its document";
+
+    // A crash leaves the copy; the next start offers it once.
+    ASSERT_TRUE(CopyFileA(win("Design1.~tql").c_str(), win("kept").c_str(), FALSE));
+    doc->SetModified(0);
+    stopApp();
+    ASSERT_TRUE(MoveFileA(win("kept").c_str(), win("Design1.~tql").c_str()));
+    makeApp()->docClass = RUNTIME_CLASS(CZuvoDoc);
+    app->answers = {IDYES};
+    ASSERT_NE(startApp(), nullptr);
+    EXPECT_EQ(app->boxes.size(), 1u);
+    ASSERT_EQ(documents().size(), 1u);
+    CZuvoDoc* recovered = documents()[0];
+    EXPECT_EQ(std::string(recovered->GetPathName()), design);
+    EXPECT_TRUE(recovered->IsModified());
+    EXPECT_EQ(std::string(recovered->GetTitle()), "Design1 (100.00, 100.00)[0][0]");
+    ASSERT_EQ(count(recovered->GetEleList()), 1);
+    EXPECT_EQ(((CElement*)recovered->GetEleList()->GetHead())->GetColor(), 3u);
+    EXPECT_FALSE(exists(win("Design1.~tql")));
+
+    // Saving removes a copy made since.
+    recovered->BackgroundSave();
+    ASSERT_TRUE(exists(win("Design1.~tql")));
+    app->chosenFile = win("saved.dud");
+    command(recovered, ID_FILE_SAVE_AS);
+    EXPECT_FALSE(exists(win("Design1.~tql")));
+}
+
+TEST_F(DocFilesTest, ArchiveCarriesBothListsAndRefusesAnythingElse)
+{
+    CZuvoDoc* doc = start();
+    ASSERT_NE(doc, nullptr);
+    CElement* source = outline(10, 10, 20, 20, 1);
+    doc->AddElement(source);
+    doc->AddStitchObject(stitchFrom(source, 1));
+
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        doc->Serialize(ar);
+        ar.Close();
+    }
+    CZuvoDoc* target = newDocument();
+    target->AddElement(outline(1, 1, 2, 2));
+    file.SeekToBegin();
+    {
+        CArchive ar(&file, CArchive::load);
+        target->Serialize(ar);
+    }
+    ASSERT_EQ(count(target->GetEleList()), 1);
+    ASSERT_EQ(count(target->GetStiList()), 1);
+    CElement* loaded = (CElement*)target->GetEleList()->GetHead();
+    EXPECT_DOUBLE_EQ(loaded->GetLastPoint().x, 20) << "the previous list was replaced";
+    CDudList* links = loaded->GetAttachedList();
+    ASSERT_NE(links, nullptr);
+    EXPECT_EQ(links->GetHead(), target->GetStiList()->GetHead());
+
+    // An archive holding an element where a list belongs fails and leaves the lists alone.
+    CMemFile wrong;
+    {
+        CArchive ar(&wrong, CArchive::store);
+        CRectD r(0, 0, 1, 1);
+        ar << (CObject*)&r;
+        ar.Close();
+    }
+    wrong.SeekToBegin();
+    bool failed = false;
+    try {
+        CArchive ar(&wrong, CArchive::load);
+        target->Serialize(ar);
+    } catch (CException* e) {
+        failed = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(target->GetEleList()->GetHead(), loaded);
+}
+
+TEST_F(DocFilesTest, DeleteTakesTheStitchesOfDeletedOutlinesAfterAsking)
+{
+    CZuvoDoc* doc = start();
+    ASSERT_NE(doc, nullptr);
+    CElement* kept = outline(0, 0, 5, 5);
+    CElement* source = outline(10, 10, 20, 20, 0, true);
+    doc->AddElement(kept);
+    doc->AddElement(source);
+    CStitch* fromSource = stitchFrom(source, 0);
+    CStitch* fromKept = stitchFrom(kept, 0, true);
+    doc->AddStitchObject(fromSource);
+    doc->AddStitchObject(fromKept);
+    doc->RebuildSelection();
+
+    app->answers = {IDCANCEL};
+    command(doc, 2417);
+    ASSERT_EQ(app->boxes.size(), 1u);
+    EXPECT_EQ(app->types[0] & 0xF, (UINT)MB_OKCANCEL);
+    EXPECT_EQ(count(doc->GetEleList()), 2);
+    EXPECT_EQ(count(doc->GetStiList()), 2);
+    EXPECT_FALSE(doc->IsModified());
+
+    app->answers = {IDOK};
+    command(doc, 2417);
+    ASSERT_EQ(count(doc->GetEleList()), 1);
+    EXPECT_EQ(doc->GetEleList()->GetHead(), kept);
+    EXPECT_EQ(doc->GetStiList(), nullptr) << "an emptied list is deleted";
+    EXPECT_EQ(kept->GetAttachedList(), nullptr) << "the deleted stitch object is unlinked";
+    EXPECT_TRUE(doc->IsModified());
+
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_EQ(count(doc->GetEleList()), 2);
+    EXPECT_EQ(count(doc->GetStiList()), 2);
+}
+
+TEST_F(DocFilesTest, ColourSortingPutsUsedColoursFirst)
+{
+    CZuvoDoc* doc = start();
+    ASSERT_NE(doc, nullptr);
+    ThreadColor* table = doc->GetColorTable();
+    for (int i = 0; i < 32; i++)
+        table[i].rgb = 0x010000u * (uint32_t)i;
+    CElement* selected = outline(0, 0, 5, 5, 3, true);
+    CElement* beyond = outline(0, 0, 5, 5, 40);
+    doc->AddElement(selected);
+    doc->AddElement(beyond);
+    doc->AddStitchObject(stitchFrom(NULL, 3));
+    doc->AddStitchObject(stitchFrom(NULL, 1));
+    doc->RebuildSelection();
+    doc->SetModified(0);
+
+    command(doc, 2419);
+    // Used colours 1 and 3 come first, the others after them in their old order.
+    EXPECT_EQ(((CElement*)doc->GetStiList()->GetHead())->GetColor(), 1u);
+    EXPECT_EQ(((CElement*)doc->GetStiList()->GetTail())->GetColor(), 0u);
+    EXPECT_EQ(selected->GetColor(), 1u) << "a member of the selection is renumbered once";
+    EXPECT_EQ(beyond->GetColor(), 40u) << "indexes beyond the thread colours stay";
+    const uint32_t expected[] = {1, 3, 0, 2, 4, 5};
+    for (int i = 0; i < 6; i++)
+        EXPECT_EQ(table[i].rgb, 0x010000u * expected[i]) << i;
+    EXPECT_EQ(frame()->GetColorBar()->GetSlotColor(1), (COLORREF)(0x010000u * 3));
+    EXPECT_TRUE(doc->IsModified());
+
+    // Sorted already: nothing changes.
+    doc->SetModified(0);
+    command(doc, 2419);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(table[0].rgb, 0x010000u);
+}
+
+TEST_F(DocFilesTest, ThumbnailOfAThinDesignKeepsOnePixel)
+{
+    CZuvoDoc* doc = start();
+    ASSERT_NE(doc, nullptr);
+    const struct {
+        float w, h;
+        int tw, th;
+    } cases[] = {{300, 150, 128, 64}, {150, 300, 64, 128}, {1000, 1, 128, 1}, {1, 1000, 1, 128}};
+    for (const auto& c : cases) {
+        dsgSetDesignSize(doc->GetDesignData(), c.w, c.h);
+        dsgSetThumbnail(doc->GetDesignData(), 0, 0, NULL);
+        EXPECT_EQ(doc->StoreThumbnail(1), 0);
+        int tw = 0, th = 0;
+        dsgGetThumbnail(doc->GetDesignData(), &tw, &th, NULL);
+        EXPECT_EQ(tw, c.tw) << c.w << " x " << c.h;
+        EXPECT_EQ(th, c.th) << c.w << " x " << c.h;
+    }
+}
+
+TEST_F(DocFilesTest, BackgroundImageExportWritesTheClampedSource)
+{
+    CZuvoDoc* doc = start();
+    ASSERT_NE(doc, nullptr);
+    DesignData* design = doc->GetDesignData();
+    std::vector<uint8_t> pixels(12 * 5);
+    for (size_t i = 0; i < pixels.size(); i++)
+        pixels[i] = (uint8_t)i;
+    ASSERT_TRUE(dsgSetBackImage(design, 12, 5, 3779, 3779, pixels.data()));
+    uint8_t rgb[768] = {};
+    rgb[3 * 7] = 0x11;
+    rgb[3 * 7 + 1] = 0x22;
+    rgb[3 * 7 + 2] = 0x33;
+    dsgSetPalette(design, 0, 256, rgb);
+
+    const struct {
+        int sx, sy, sw, sh;
+        int width, height; // of the file; 0: no file
+        int firstPixel;    // top-left pixel of the exported rectangle
+    } cases[] = {
+        {1, 2, 10, 3, 10, 3, 25},   // rows of 12 bytes, 1114 bytes
+        {4, 3, 100, 100, 8, 2, 40}, // cut to the image
+        {12, 0, 5, 5, 0, 0, 0},     // nothing of the image left
+    };
+    for (const auto& c : cases) {
+        ::DeleteFileA(win("picture.Bmp").c_str());
+        dsgSetBackImagePlacement(design, 0, 0, 12, 5, 0, 0, 12, 5);
+        design->placement.sourceX = (uint16_t)c.sx;
+        design->placement.sourceY = (uint16_t)c.sy;
+        design->placement.sourceWidth = (uint16_t)c.sw;
+        design->placement.sourceHeight = (uint16_t)c.sh;
+        app->chosenFile = win("picture.png");
+        command(doc, 2404);
+        std::vector<char> file = bytesOf(dir + "/picture.Bmp");
+        if (c.width == 0) {
+            EXPECT_TRUE(file.empty());
+            EXPECT_EQ(statusText(), "The background image could not be exported.");
+            continue;
+        }
+        EXPECT_EQ(statusText(), "The background image has been exported.");
+        const int row = (c.width + 3) & ~3;
+        ASSERT_EQ(file.size(), (size_t)(1078 + row * c.height)) << c.sx;
+        auto at32 = [&file](size_t i) { return *(const int32_t*)&file[i]; };
+        EXPECT_EQ(file[0], 'B');
+        EXPECT_EQ(at32(10), 1078);
+        EXPECT_EQ(at32(18), c.width);
+        EXPECT_EQ(at32(22), c.height);
+        EXPECT_EQ((uint8_t)file[54 + 4 * 7], 0x33);
+        EXPECT_EQ((uint8_t)file[54 + 4 * 7 + 2], 0x11);
+        // The top row of the rectangle is the file's last row.
+        EXPECT_EQ((uint8_t)file[1078 + row * (c.height - 1)], c.firstPixel);
+    }
+    char folder[kDataPathSize] = "";
+    pathGetImageFolder(folder);
+    EXPECT_EQ(std::string(folder), win());
+}
+
+TEST_F(DocFilesTest, StitchFileRecordGivesTheStartAndEndMode)
+{
+    CZuvoDoc* doc = start();
+    ASSERT_NE(doc, nullptr);
+    const struct {
+        uint8_t kind;
+        float sx, sy, ex, ey;
+        int mode;
+    } cases[] = {
+        {254, 10, 10, 20, 20, 0},           // the machine import's own points
+        {255, 10, 10, 20, 20, 2},           // entry and exit of the stitches
+        {0, 150.04f, 200, 150, 199.96f, 1}, // both at the centre of 300 x 400
+        {0, 150.1f, 200, 150, 200, 3},
+    };
+    for (const auto& c : cases) {
+        DesignRecord* record = designNew(300, 400, 0, 0);
+        ASSERT_NE(record, nullptr);
+        record->startPoint = PathPoint{c.sx, c.sy, c.kind, 0};
+        record->endPoint = PathPoint{c.ex, c.ey, 0, 0};
+        doc->SetModified(0);
+        doc->AdoptStitchRecord(record);
+        designFree(record);
+        uint8_t mode = 9;
+        dsgGetStartEndMode(doc->GetDesignData(), &mode);
+        EXPECT_EQ(mode, c.mode) << (int)c.kind << " " << c.sx;
+        EXPECT_TRUE(doc->IsModified());
+    }
+}
