@@ -19,9 +19,11 @@
 #include "engine/records/fileutil.h"
 #include "files/designfile.h"
 #include "files/win32/clipboard.h"
+#include "lettering/letteringclasses.h"
 #include "machine/mformat.h"
 #include "output/dibutil.h"
 #include "output/pathext.h"
+#include "stitches/stitchclasses.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -130,6 +132,14 @@ void setStatusTextId(UINT id)
     setStatusText(text);
 }
 
+// Stitch objects and letterings are read and written by name and through their records: every
+// class the design file can hold is known before a file is read or written.
+void registerStoredClasses()
+{
+    stitchesRegisterClasses();
+    letteringRegisterClasses();
+}
+
 void showSaveError(int code)
 {
     const char* text = NULL;
@@ -234,6 +244,7 @@ BOOL CZuvoDoc::OnOpenDocument(LPCSTR path)
 {
     if (path == NULL)
         return FALSE;
+    registerStoredClasses();
     std::string name = fileTitleOf(path);
     DeleteObjectList(m_pElements);
     DeleteObjectList(m_pStitches);
@@ -354,6 +365,7 @@ int CZuvoDoc::WriteDesignFile(const char* path, int toAutoSave)
         DesignTime now = localTime();
         dsgSetTimes(m_pDesign, NULL, &now);
     }
+    registerStoredClasses();
     StoreThumbnail(saveOption);
     StoreDesignSummary();
     StoreDefaultParams();
@@ -551,6 +563,7 @@ void CZuvoDoc::Serialize(CArchive& ar)
         notifyMainFrame();
         return;
     }
+    registerStoredClasses();
     // Each list owns its entries: it is read as an owned object of its own class, so an archive
     // cannot hand one object to two lists or put something else in a list's place.
     CDudList* elements = (CDudList*)ar.ReadOwnedObject(RUNTIME_CLASS(CDudList));

@@ -17,6 +17,7 @@
 #include "engine/records/designlife.h"
 #include "files/designdata.h"
 #include "files/designfile.h"
+#include "stitches/manual.h"
 #include "stitches/stitch.h"
 
 #include <fstream>
@@ -147,12 +148,17 @@ TEST_F(DocFilesTest, SaveAsWritesADesignThatOpensEqualInAnotherWindow)
     ASSERT_NE(doc, nullptr);
     doc->AddElement(outline(10, 10, 40, 30, 5));
     doc->AddElement(outline(50, 50, 60, 70, 2));
+    CStitch* manual =
+        new CStitch_Manual_Normal(new CPointD[3]{CPointD(10, 10), CPointD(20, 15), CPointD(30, 20)}, 3);
+    manual->SetColor(4);
+    doc->AddStitchObject(manual);
     doc->SetModified(1);
     app->chosenFile = win("rose.dud");
     command(doc, ID_FILE_SAVE_AS);
     ASSERT_TRUE(exists(win("rose.dud")));
     EXPECT_EQ(std::string(doc->GetPathName()), win("rose.dud"));
-    EXPECT_EQ(std::string(doc->GetTitle()), "rose (100.00, 100.00)[0][0]");
+    const std::string title = (LPCSTR)doc->GetTitle();
+    EXPECT_EQ(title.rfind("rose (100.00, 100.00)[", 0), 0u) << title;
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(statusText(), "Save data OK!");
     EXPECT_EQ(std::string(app->m_pRecentFileList->operator[](0)), win("rose.dud"));
@@ -165,9 +171,11 @@ TEST_F(DocFilesTest, SaveAsWritesADesignThatOpensEqualInAnotherWindow)
     pumpMessages();
     ASSERT_NE(copy, nullptr);
     ASSERT_NE(copy, doc);
-    EXPECT_EQ(std::string(copy->GetTitle()), "copy (100.00, 100.00)[0][0]");
+    EXPECT_EQ(std::string(copy->GetTitle()), "copy" + title.substr(4));
     EXPECT_FALSE(copy->IsModified());
     ASSERT_EQ(count(copy->GetEleList()), 2);
+    ASSERT_EQ(count(copy->GetStiList()), 1);
+    EXPECT_EQ(((CElement*)copy->GetStiList()->GetHead())->GetColor(), 4u);
     CElement* first = (CElement*)copy->GetEleList()->GetHead();
     EXPECT_DOUBLE_EQ(first->GetLastPoint().x, 40);
     EXPECT_EQ(first->GetColor(), 5u);
