@@ -217,7 +217,8 @@ public:
     int PasteBackImage(HBITMAP bitmap, int resolutionX, int resolutionY);
 
     // Design files and file commands.
-    // Opens a design file, else an older stitch file or a machine file (marked modified).
+    // Opens a design file, else an older stitch file or a machine file (marked modified, its path
+    // without extension once SetPathName has taken it).
     BOOL OnOpenDocument(LPCSTR path) override;
     // Writes the design file; a failure shows the message of the design file's error code.
     BOOL OnSaveDocument(LPCSTR path) override;
@@ -292,6 +293,9 @@ protected:
     // Element operation state.
 
     // File command state.
+    // An older stitch file or a machine file, read into an engine record that becomes the
+    // design; false when it cannot be read or converted.
+    bool openStitchFile(const char* path);
     bool copySelection();
     // Shows the text, the progress steps and the final text in the status bar.
     static void showSaveProgress(const char* done);

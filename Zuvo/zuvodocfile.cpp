@@ -4,11 +4,13 @@
 // sorting, the background image as a BMP file).
 #include "Zuvo/zuvodoc.h"
 
+#include "Zuvo/convdocument.h"
 #include "Zuvo/datafolders.h"
 #include "Zuvo/designoptions.h"
 #include "Zuvo/designpreview.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/objectlists.h"
+#include "Zuvo/previewcache.h"
 #include "Zuvo/undoring.h"
 #include "Zuvo/zuvoapp.h"
 #include "Zuvo/zuvoview.h"
@@ -16,6 +18,7 @@
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "engine/records/design.h"
+#include "engine/records/designlife.h"
 #include "engine/records/fileutil.h"
 #include "files/designfile.h"
 #include "files/win32/clipboard.h"
@@ -252,21 +255,35 @@ BOOL CZuvoDoc::OnOpenDocument(LPCSTR path)
     if (m_pDesign != NULL)
         dsgDestroy(&m_pDesign);
 
-    if (dsgLoadDesignFile(path, &m_pDesign, &m_pElements, &m_pStitches) == 0) {
-        // Older stitch files and machine files are read into an engine record first; that reader
-        // is not part of this program yet, so only design files open.
+    if (dsgLoadDesignFile(path, &m_pDesign, &m_pElements, &m_pStitches) != 0) {
+        int width = 0, height = 0;
+        dsgGetBackImage(m_pDesign, &width, &height, NULL, NULL, NULL);
+        if (width > 0 && height > 0)
+            RebuildBackImage();
+    } else if (!openStitchFile(path)) {
         return FALSE;
     }
-    int width = 0, height = 0;
-    dsgGetBackImage(m_pDesign, &width, &height, NULL, NULL, NULL);
-    if (width > 0 && height > 0)
-        RebuildBackImage();
 
     UpdateSelectable();
     RebuildSelection();
     dsgSetPathName(m_pDesign, name.c_str());
     BuildGuideObjects();
     return TRUE;
+}
+
+bool CZuvoDoc::openStitchFile(const char* path)
+{
+    if (dsgCreate(&m_pDesign) != 0)
+        return false;
+    StoreDefaultParams();
+    DesignRecord* record = previewLoadRecord(path);
+    if (record == NULL)
+        return false;
+    const bool converted = convRecordToDocument(record, this) == 1;
+    if (converted)
+        AdoptStitchRecord(record);
+    designFree(record);
+    return converted;
 }
 
 void CZuvoDoc::AdoptStitchRecord(const DesignRecord* record)

@@ -5,6 +5,7 @@
 
 #include "Zuvo/designoptions.h"
 #include "Zuvo/helpers.h"
+#include "Zuvo/tests/dst_fixture.h"
 #include "engine/records/design.h"
 #include "engine/records/designlife.h"
 #include "engine/records/itemlist.h"
@@ -13,7 +14,6 @@
 #include "engine/records/records.h"
 #include "files/oldbody.h"
 #include "machine/mcodec.h"
-#include "machine/mcodecdst.h"
 #include "machine/mcodecsew.h"
 #include "platform/tests/scratch_fixture.h"
 
@@ -31,19 +31,6 @@ namespace
 {
 
 using Bytes = std::vector<uint8_t>;
-
-// A DST file of stitches by the given steps (engine units, y upward as the machine counts).
-Bytes dstFile(const std::vector<std::pair<int, int>>& steps)
-{
-    Bytes file(kDstHeaderSize, ' ');
-    for (auto [dx, dy] : steps) {
-        uint8_t record[3];
-        dstEncodeStep(DST_STITCH, dx, dy, record);
-        file.insert(file.end(), record, record + 3);
-    }
-    file.insert(file.end(), {0, 0, DST_END});
-    return file;
-}
 
 // Appends an object whose primary part has the colour and one stitch path per point list.
 void addObject(DesignRecord* design, int colour, const std::vector<std::vector<PointF>>& paths)

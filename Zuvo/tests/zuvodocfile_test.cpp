@@ -6,6 +6,7 @@
 
 #include "Zuvo/datafolders.h"
 #include "Zuvo/designoptions.h"
+#include "Zuvo/tests/dst_fixture.h"
 #include "Zuvo/undoring.h"
 #include "Zuvo/zuvoapp.h"
 #include "commands/cmd.h"
@@ -584,4 +585,33 @@ TEST_F(DocFilesTest, StitchFileRecordGivesTheStartAndEndMode)
         EXPECT_EQ(mode, c.mode) << (int)c.kind << " " << c.sx;
         EXPECT_TRUE(doc->IsModified());
     }
+}
+
+TEST_F(DocFilesTest, MachineFileOpensAsAModifiedDesignThatSavesBesideIt)
+{
+    ASSERT_NE(startApp(), nullptr);
+    const std::vector<uint8_t> bytes = dstFile({{100, 0}, {100, 0}, {0, 50}, {0, 50}});
+    std::ofstream(dir + "/flower.dst", std::ios::binary).write((const char*)bytes.data(), (long)bytes.size());
+    app->chosenFile = win("flower.dst");
+    app->OnFileOpen();
+    pumpMessages();
+    ASSERT_EQ(documents().size(), 1u);
+    CZuvoDoc* doc = documents()[0];
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(std::string(doc->GetPathName()), win("flower"));
+    ASSERT_GT(count(doc->GetStiList()), 0);
+    std::string title = (LPCSTR)doc->GetTitle();
+    EXPECT_EQ(title.rfind("flower (", 0), 0u) << title;
+    EXPECT_EQ(title.find("[0]"), std::string::npos) << "the title counts the stitches: " << title;
+
+    command(doc, ID_FILE_SAVE);
+    EXPECT_TRUE(exists(win("flower.dud")));
+    EXPECT_FALSE(doc->IsModified());
+    const int stitchObjects = count(doc->GetStiList());
+    CZuvoDoc* saved = (CZuvoDoc*)app->OpenDocumentFile(win("flower.dud").c_str());
+    pumpMessages();
+    ASSERT_NE(saved, nullptr);
+    ASSERT_NE(saved, doc);
+    EXPECT_EQ(count(saved->GetStiList()), stitchObjects);
+    EXPECT_EQ(std::string(saved->GetTitle()).substr(6), title.substr(6));
 }
