@@ -678,9 +678,9 @@ void CMainFrame::SetStatusMeasure(const CPointD* point, int kind)
     m_wndStatusBar.ShowMeasure(point, kind, width, height);
 }
 
-void CMainFrame::SetStatusProgress(double fraction)
+int CMainFrame::SetStatusProgress(double fraction)
 {
-    m_wndStatusBar.SetProgress(fraction);
+    return m_wndStatusBar.SetProgress(fraction);
 }
 
 void CMainFrame::SetStatusPercent(int percent)

@@ -102,6 +102,8 @@ public:
     CTBarColor* GetColorBar() override { return &m_wndColorBar; }
     // What the design views ask of the frame.
     CWnd* GetFirstToolBox() override { return &m_wndMainToolBox; }
+    CWnd* GetThirdToolBox() override { return &m_wndToolBoxC; }
+    void SetZoomChoice(int choice) override { m_nZoomMode = choice; }
     void RefreshColorBar() override;
     void EnableZoomBox() override {} // the zoom box comes with the main tool box's controls
     void ShowPointerPosition(CPointD position, CPointD offset) override
@@ -114,11 +116,11 @@ public:
     CStiTBarInitCmd* FindStitchOptionSet(int groupId, int typeId) const;
 
     // Status bar.
-    void SetStatusTextId(UINT stringId);
-    void SetStatusText(const CString& text);
+    void SetStatusTextId(UINT stringId) override;
+    void SetStatusText(const CString& text) override;
     void SetStatusPosition(CPointD cursor, CPointD relative);
     void SetStatusMeasure(const CPointD* point, int kind) override;
-    void SetStatusProgress(double fraction);
+    int SetStatusProgress(double fraction) override;
     void SetStatusPercent(int percent);
     void SetStatusColor(COLORREF colour);
     void ClearStatusPanes();

@@ -58,6 +58,15 @@ public:
     virtual void SetStatusMeasure(const CPointD* point, int kind) = 0;
     // Binds the overview window to the active view and renders it again.
     virtual void RefreshOverview() = 0;
+    // The status bar's prompt pane by string id or text, and its progress display (1 when the
+    // user pressed Escape meanwhile).
+    virtual void SetStatusTextId(UINT stringId) = 0;
+    virtual void SetStatusText(const CString& text) = 0;
+    virtual int SetStatusProgress(double fraction) = 0;
+    // The third tool box, which holds the create-stitches button (17182); null when none.
+    virtual CWnd* GetThirdToolBox() = 0;
+    // How the zoom was last chosen: 0 a typed percentage, 1 actual size, 2 the preset factor.
+    virtual void SetZoomChoice(int choice) = 0;
 };
 
 class CViewChildFrameLink

@@ -17,6 +17,18 @@
 
 class CZuvoView;
 class CViewDrawer;
+class CElement;
+class CRectD;
+class CDudList;
+class CMenu;
+
+// Every popup menu of the commands is shown through cmdTrackPopupMenu. Without a tracker it is
+// TrackPopupMenu (the chosen item reaches the owner as WM_COMMAND); an installed tracker gets the
+// prepared menu instead and answers a command id (0: none), which is posted to the owner as
+// WM_COMMAND. cmdSetMenuTracker returns the previous tracker (null: none).
+typedef UINT (*CmdMenuTracker)(CMenu* menu, UINT flags, int x, int y, CWnd* owner);
+CmdMenuTracker cmdSetMenuTracker(CmdMenuTracker tracker);
+BOOL cmdTrackPopupMenu(CMenu* menu, UINT flags, int x, int y, CWnd* owner);
 
 class CCmd : public CObject
 {
@@ -44,11 +56,47 @@ public:
     // bar; does nothing by default.
     virtual void OnToolChanged() {}
 
+    // The main frame's status bar: the prompt pane by string id or text, the progress display (1
+    // when the user pressed Escape meanwhile).
+    void ShowPrompt(UINT stringId);
+    void ShowPromptText(const char* text);
+    int ShowProgress(double fraction);
     // The status bar's measure pane: kind 0 " dx", " dy", kind 1 " w", " h", kind 2 the angle
     // format; null clears the pane.
     void ShowMeasure(const CPointD* value, BYTE kind);
+    // The width and height of the selection's box as a size, or the pane cleared without one.
+    void ShowSelectionSize();
     // Copies the view's design buffer over its composition buffer, erasing all feedback.
     void RestoreBackBuffer();
+    // Draws the view's feedback list into the composition buffer and repaints.
+    void DrawFeedback(CRect* area);
+    // Empty the view's feedback list and its temporary list (the elements are not deleted).
+    void ClearFeedbackList();
+    void ClearSecondFeedbackList();
+
+    // Rubber-band repainting: the device rectangle of the newest feedback joined to the previous
+    // one, so that invalidating the result repaints the old and the new position. AddDirtyRect
+    // takes two design points (the rectangle grown by 1 pixel), AddDirtyElement an element's box
+    // (a rectangle is its own box), AddDirtySquare a square of `half` pixels around a point. They
+    // return dirtyRect, which the command owns.
+    CRect* AddDirtyRect(CPointD a, CPointD b);
+    CRect* AddDirtyElement(CElement* element);
+    CRect* AddDirtySquare(CPointD p, int half);
+    // The normalised device rectangle of two design points, or of an element's box, grown by
+    // margin pixels: a new rectangle the caller deletes (null for an element without a box).
+    CRect* DeviceRectOf(CPointD a, CPointD b, int margin);
+    CRect* DeviceRectOfElement(CElement* element, int margin);
+    // The larger of the horizontal and vertical pixel distances between two design points.
+    int PixelDistance(CPointD a, CPointD b);
+
+    // Tests against the design frame (the first object of the document's guide list): an element
+    // without a box or whose box is not wholly inside, a rectangle not wholly inside, a point off
+    // the frame (a point on its edge is inside), any element of a list outside. TRUE also when
+    // there is no frame to test against.
+    BOOL IsOutsideFrame(CElement* element);
+    BOOL IsRectOutsideFrame(const CRectD* rect);
+    BOOL IsPointOutsideFrame(CPointD p);
+    BOOL IsAnyOutsideFrame(CDudList* list);
 
     int step;             // input step counter; each command gives its values their meaning
     CZuvoView* view;      // owning view
@@ -65,12 +113,20 @@ class CCmd3 : public CCmd
 public:
     CCmd3();
     explicit CCmd3(CZuvoView* owner);
-    // Gives the view back the mode and flags it had at construction.
+    // Gives the view back the mode and flags it had at construction and refreshes the selection
+    // size in the status bar.
     ~CCmd3() override;
 
     // Backspace takes back the last input, Enter finishes the command (and then starts stitch
-    // creation when launchStitchesOnEnter is set).
+    // creation when launchStitchesOnEnter is set). Finishing may end the command: nothing of it
+    // is touched afterwards.
     void OnKeyDown(UINT key, UINT repeat, UINT keyFlags) override;
+    // The common command menu (menu 2000, its second popup) at the cursor, with the view as its
+    // owner; 17560 is greyed without a selection. 1.
+    short OnRButtonDown(UINT flags, int x, int y) override;
+    // The item texts of the common command menu from the string table; an empty string keeps the
+    // resource's text.
+    static void LoadMenuTexts(CMenu* menu);
 
     virtual void ReservedOperation() {}
     virtual void OnBackspace() {}
@@ -98,6 +154,8 @@ class CCmd4 : public CCmd3
 public:
     CCmd4() : target(NULL) {}
     explicit CCmd4(CZuvoView* owner) : CCmd3(owner), target(NULL) {}
+    // Clears the measure pane.
+    ~CCmd4() override;
 
     // True: the command stays after the button is released.
     virtual BOOL IsPersistent() { return FALSE; }
