@@ -108,18 +108,16 @@ std::string stringOf(UINT id)
 }
 } // namespace
 
-class CommandBase : public DesignAppTest
+class CommandBase : public OpenDesignTest
 {
 protected:
-    CZuvoDoc* doc = NULL;
-    CZuvoView* view = NULL;
     CmdMenuTracker previousTracker = NULL;
 
     void SetUp() override
     {
-        DesignAppTest::SetUp();
-        doc = openDesign(&view);
-        ASSERT_NE(view, nullptr);
+        OpenDesignTest::SetUp();
+        if (view == NULL)
+            return;
         setClientSize(view, 400, 400);
         view->GetMapping()->m_fitPending = 1;
         view->InvalidateRect(NULL, FALSE);
@@ -132,7 +130,7 @@ protected:
         cmdSetMenuTracker(previousTracker);
         if (view != NULL)
             view->DeleteCommands(7);
-        DesignAppTest::TearDown();
+        OpenDesignTest::TearDown();
     }
     CRectD frameRect()
     {

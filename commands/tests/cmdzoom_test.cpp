@@ -19,17 +19,14 @@ void holdKey(int key, bool down)
 }
 } // namespace
 
-class ViewTools : public DesignAppTest
+class ViewTools : public OpenDesignTest
 {
 protected:
-    CZuvoDoc* doc = NULL;
-    CZuvoView* view = NULL;
-
     void SetUp() override
     {
-        DesignAppTest::SetUp();
-        doc = openDesign(&view);
-        ASSERT_NE(view, nullptr);
+        OpenDesignTest::SetUp();
+        if (view == NULL)
+            return;
         setClientSize(view, 400, 400);
         view->GetMapping()->m_fitPending = 1;
         view->InvalidateRect(NULL, FALSE);
@@ -41,7 +38,7 @@ protected:
         holdKey(VK_CONTROL, false);
         if (view != NULL)
             view->DeleteCommands(7);
-        DesignAppTest::TearDown();
+        OpenDesignTest::TearDown();
     }
     double zoom() { return view->GetMapping()->GetZoom(); }
     void setZoom(double z)
