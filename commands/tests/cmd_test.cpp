@@ -3,8 +3,8 @@
 // view state and status panes given back when a command is deleted.
 #include "Zuvo/childfrm.h"
 #include "Zuvo/mainfrm.h"
-#include "Zuvo/tests/design_fixture.h"
 #include "commands/cmd.h"
+#include "commands/tests/command_fixture.h"
 #include "elements/dudlist.h"
 #include "elements/rectd.h"
 
@@ -108,29 +108,21 @@ std::string stringOf(UINT id)
 }
 } // namespace
 
-class CommandBase : public OpenDesignTest
+class CommandBase : public CommandViewTest
 {
 protected:
     CmdMenuTracker previousTracker = NULL;
 
     void SetUp() override
     {
-        OpenDesignTest::SetUp();
-        if (view == NULL)
-            return;
-        setClientSize(view, 400, 400);
-        view->GetMapping()->m_fitPending = 1;
-        view->InvalidateRect(NULL, FALSE);
-        view->UpdateWindow();
+        CommandViewTest::SetUp();
         seen = MenuSeen();
         previousTracker = cmdSetMenuTracker(readMenu);
     }
     void TearDown() override
     {
         cmdSetMenuTracker(previousTracker);
-        if (view != NULL)
-            view->DeleteCommands(7);
-        OpenDesignTest::TearDown();
+        CommandViewTest::TearDown();
     }
     CRectD frameRect()
     {

@@ -1,8 +1,8 @@
 // The pan and zoom tools: zoom steps at a click within 0.25..64, Shift and Ctrl zooming out, the
 // click slack against a rubber rectangle, rectangles outside the design, the zoom commands, the
 // view state the zoom tool gives back, and the pan drag loop with the messages it takes.
-#include "Zuvo/tests/design_fixture.h"
 #include "commands/cmdzoom.h"
+#include "commands/tests/command_fixture.h"
 #include "elements/dudlist.h"
 #include "elements/rectd.h"
 
@@ -19,26 +19,14 @@ void holdKey(int key, bool down)
 }
 } // namespace
 
-class ViewTools : public OpenDesignTest
+class ViewTools : public CommandViewTest
 {
 protected:
-    void SetUp() override
-    {
-        OpenDesignTest::SetUp();
-        if (view == NULL)
-            return;
-        setClientSize(view, 400, 400);
-        view->GetMapping()->m_fitPending = 1;
-        view->InvalidateRect(NULL, FALSE);
-        view->UpdateWindow();
-    }
     void TearDown() override
     {
         holdKey(VK_SHIFT, false);
         holdKey(VK_CONTROL, false);
-        if (view != NULL)
-            view->DeleteCommands(7);
-        OpenDesignTest::TearDown();
+        CommandViewTest::TearDown();
     }
     double zoom() { return view->GetMapping()->GetZoom(); }
     void setZoom(double z)
