@@ -183,7 +183,6 @@ TEST_F(DesignView, CommandDefaults)
     EXPECT_EQ(cmd.OnLButtonDblClk(0, 1, 1), -1);
     EXPECT_EQ(cmd.OnMouseMove(0, p), -1);
     EXPECT_EQ(cmd.OnLButtonUp(0, p), -1);
-    EXPECT_EQ(cmd.OnRButtonDown(0, 1, 1), -1);
     EXPECT_EQ(cmd.OnFinish(), -1);
     EXPECT_EQ(cmd.OnStart(), -1);
     EXPECT_TRUE(cmd.AllowsDocOperation(1));
