@@ -46,17 +46,14 @@ bool inRamp(int index, int slot)
     return index >= low && index <= low + 16;
 }
 
-class RealisticView : public DesignAppTest
+class RealisticView : public OpenDesignTest
 {
 protected:
-    CZuvoDoc* doc = NULL;
-    CZuvoView* view = NULL;
-
     void SetUp() override
     {
-        DesignAppTest::SetUp();
-        doc = openDesign(&view);
-        ASSERT_NE(view, nullptr);
+        OpenDesignTest::SetUp();
+        if (view == NULL)
+            return;
         setClientSize(view, 400, 300);
         view->GetMapping()->m_fitPending = 1;
         view->RenderAll();
@@ -70,7 +67,7 @@ protected:
             FreeRealisticOverlay((RealisticOverlay*)view->GetRealisticImage());
             view->SetRealisticImage(NULL);
         }
-        DesignAppTest::TearDown();
+        OpenDesignTest::TearDown();
     }
     CStitch* addStitch(std::vector<double> pairs, int colour, int layer = 1)
     {
