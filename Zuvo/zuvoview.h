@@ -382,6 +382,8 @@ public:
     void OnCommandToCmd(UINT id);
     // 14095, 16722, 16723, 16724: the outline editing tools of the same actions.
     void OnOutlineToolCommand(UINT id);
+    // 14092 the zoom tool, 14093 the pan tool: as the basic tool box's 17021 and 17022.
+    void OnViewToolCommand(UINT id);
     // 2008: every selected lettering of the current layer becomes plain outlines and stitch
     // objects, as one undo step.
     void BreakLetteringApart();

@@ -11,6 +11,7 @@
 #include "Zuvo/undoring.h"
 #include "Zuvo/zuvodoc.h"
 #include "commands/cmd.h"
+#include "commands/cmdzoom.h"
 #include "elements/dudlist.h"
 #include "interfacetool/toolbox.h"
 #include "lettering/chargroup.h"
@@ -240,8 +241,21 @@ void CZuvoView::OnTB_Main(UINT)
     // The layer control (17001) comes with its command.
 }
 
-void CZuvoView::OnTB_Basic(UINT)
+void CZuvoView::OnTB_Basic(UINT id)
 {
+    switch (id) {
+    case 17021:
+        // The zoom tool replaces every command rather than suspending the current one.
+        DeleteCommands(7);
+        m_pTempTool = new CCmdZoom(this);
+        break;
+    case 17022:
+        // Panning is offered only when the design does not fit the window.
+        DeleteCommands(7);
+        if (CCmdPan::CanPan(this))
+            m_pTempTool = new CCmdPan(this);
+        break;
+    }
     // The drawing tools come with their commands.
 }
 
@@ -280,6 +294,18 @@ void CZuvoView::OnTB_Image(UINT id)
 void CZuvoView::OnTB_Opt_Others(UINT id)
 {
     switch (id) {
+    case 17140:
+    case 17141:
+    case 17142:
+    case 17143:
+    case 17144:
+    case 17146:
+    case 17147: {
+        // A throwaway zoom tool carries out the zoom command; it leaves the slots alone.
+        CCmdZoom zoom(this);
+        zoom.OnCommand(0, id);
+        break;
+    }
     case 17145:
         if (CMainFrame* main = GetMainFrame())
             main->m_nZoomMode = 0;
@@ -431,6 +457,11 @@ void CZuvoView::OnKeyCommand(UINT id)
     UINT key = id == 2005 ? VK_ESCAPE : id == 2006 ? VK_RETURN : VK_BACK;
     if (m_hWnd != NULL)
         SendMessage(WM_KEYDOWN, key, 1);
+}
+
+void CZuvoView::OnViewToolCommand(UINT id)
+{
+    OnTB_Basic(id == 14092 ? 17021 : 17022);
 }
 
 void CZuvoView::OnOutlineToolCommand(UINT id)

@@ -9,6 +9,7 @@
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmd.h"
+#include "commands/cmdzoom.h"
 #include "interfacetool/toolbox.h"
 #include "lettering/fontfill.h"
 #include "lettering/tests/lettering_fixture.h"
@@ -521,6 +522,85 @@ TEST_F(ViewRouting, BackgroundFadeSteps)
     EXPECT_EQ(state(17377).enabled, 1);
     layers[0] &= ~kLayerVisible;
     EXPECT_EQ(state(17377).enabled, 0);
+}
+
+TEST_F(ViewRouting, ZoomAndPanToolsReplaceEveryCommand)
+{
+    setClientSize(view, 400, 300);
+    enum Kind { kNone, kZoom, kPan };
+    const struct {
+        bool fromToolBox; // else the view's own command
+        UINT id;
+        bool designFits;
+        Kind installed;
+    } cases[] = {
+        {true, 17021, true, kZoom},  {false, 14092, true, kZoom}, {true, 17022, false, kPan},
+        {false, 14093, false, kPan}, {true, 17022, true, kNone},  {false, 14093, true, kNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        SCOPED_TRACE(c.designFits);
+        log = CmdLog();
+        if (c.designFits) {
+            view->OnZoomFit();
+        } else {
+            view->GetMapping()->SetZoom(4.0);
+            view->SendMessage(WM_SIZE, 0, 0);
+        }
+        fillSlots();
+        c.fromToolBox ? tool(c.id) : command(c.id);
+        EXPECT_EQ(log.deleted, (std::vector<int>{kHandle, kTool, kCurrent}));
+        EXPECT_EQ(view->GetCurrentCmd(), nullptr);
+        EXPECT_EQ(view->GetHandleCmd(), nullptr);
+        CCmd* installed = view->GetTempTool();
+        switch (c.installed) {
+        case kNone:
+            EXPECT_EQ(installed, nullptr);
+            break;
+        case kZoom:
+            EXPECT_NE(dynamic_cast<CCmdZoom*>(installed), nullptr);
+            break;
+        case kPan:
+            EXPECT_NE(dynamic_cast<CCmdPan*>(installed), nullptr);
+            break;
+        }
+        view->DeleteCommands(7);
+    }
+}
+
+TEST_F(ViewRouting, OptionBarZoomCommandsRunOnAThrowawayZoomTool)
+{
+    setClientSize(view, 400, 300);
+    CViewMapping* mapping = view->GetMapping();
+    view->OnZoomFit();
+    const double fitted = mapping->GetZoom();
+    const struct {
+        UINT id;
+        double to; // from 2.0
+    } cases[] = {
+        {17140, 3.0}, {17141, 1.0}, {17142, fitted},
+        {17143, 2.0}, // nothing selected
+        {17144, 2.0}, {17146, 1.0}, {17147, (double)optGetZoomPreset()},
+        {17148, 2.0}, // the bar's percentage comes through the main frame
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        log = CmdLog();
+        mapping->SetZoom(2.0);
+        view->SendMessage(WM_SIZE, 0, 0);
+        view->SetViewMode(0);
+        view->SetTempTool(new CRouteCmd(view, &log, kTool));
+        view->SetCurrentCmd(new CRouteCmd(view, &log, kCurrent));
+        tool(c.id);
+        EXPECT_NEAR(mapping->GetZoom(), c.to, 1e-9);
+        // The tool and the current command stay and see nothing; the view mode is given back.
+        EXPECT_TRUE(log.deleted.empty());
+        EXPECT_TRUE(log.commands.empty());
+        EXPECT_NE(view->GetTempTool(), nullptr);
+        EXPECT_NE(view->GetCurrentCmd(), nullptr);
+        EXPECT_EQ(view->GetViewMode(), 0);
+        view->DeleteCommands(7);
+    }
 }
 
 TEST_F(ViewRouting, ImageLayerShownAndHiddenFromTheToolBoxes)
