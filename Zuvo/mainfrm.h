@@ -155,6 +155,8 @@ public:
     void OnUpdateFontBarCommand(CCmdUI* pCmdUI);
     void OnNothing() {}
     BOOL OnViewDisplayCommand(UINT id);
+    // 611: the active view at actual size, or back to the zoom it had before.
+    void OnActualSize();
     void OnUpdateViewDisplayCommand(CCmdUI* pCmdUI);
     // Removes a trailing separator and the second of two separators in a row.
     static void CleanMenuSeparators(HMENU menu);

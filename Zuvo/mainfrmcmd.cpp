@@ -9,6 +9,7 @@
 #include "Zuvo/panellayout.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
+#include "commands/cmdzoom.h"
 #include "elements/stitypes.h"
 #include "files/win32/clipboard.h"
 #include "interfacetool/paramset.h"
@@ -16,6 +17,7 @@
 
 #include <shellapi.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -81,6 +83,7 @@ ON_COMMAND_EX_RANGE(2435, 2450, OnViewDisplayCommand)
 ON_UPDATE_COMMAND_UI_RANGE(2435, 2450, OnUpdateViewDisplayCommand)
 ON_UPDATE_COMMAND_UI(2470, OnUpdateToggleOverview)
 ON_COMMAND(2470, ToggleOverview)
+ON_COMMAND(611, OnActualSize)
 ON_COMMAND(2509, OnWebSite)
 ON_COMMAND(2508, OnHelp)
 ON_COMMAND(2418, OnToggleAddToSelection)
@@ -264,6 +267,27 @@ BOOL CMainFrame::OnViewDisplayCommand(UINT id)
     if (view != NULL)
         view->OnCmdMsg(id, CN_COMMAND, NULL, NULL);
     return TRUE;
+}
+
+void CMainFrame::OnActualSize()
+{
+    CZuvoView* view = GetActiveZuvoView();
+    if (view == NULL)
+        return;
+    if (std::fabs(view->GetMapping()->GetZoom() - 1.0) > 0.05) {
+        view->RememberZoom();
+        m_wndMainToolBox.m_nZoomValue = 100;
+        m_wndMainToolBox.ExchangeZoom(FALSE);
+        // The zoom tool's own command sets the factor; the tool is not installed.
+        {
+            CCmdZoom zoom(view);
+            zoom.OnCommand(100, 17148);
+        }
+        view->SetFocus();
+        SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_ARROW));
+    } else if (view->RestoreRememberedZoom()) {
+        view->SetFocus();
+    }
 }
 
 void CMainFrame::OnUpdateViewDisplayCommand(CCmdUI* pCmdUI)

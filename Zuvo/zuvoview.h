@@ -359,6 +359,11 @@ public:
 
     // Zoom one step in (2472) or out (2473); the main frame and the keyboard send them too.
     void OnZoomStep(UINT id);
+    // The actual-size toggle: remembers the zoom and the design point under the centre of the
+    // client area, or zooms back to them centred on that point (FALSE, nothing done, when no zoom
+    // is remembered).
+    void RememberZoom();
+    BOOL RestoreRememberedZoom();
     void OnUpdateZoomStep(CCmdUI* pCmdUI);
     // Display options 2435-2450.
     void OnDisplayOption(UINT id);
@@ -488,6 +493,10 @@ protected:
     BYTE m_bBackBufferValid;
     HCURSOR m_hCursor;
     HCURSOR m_hSavedCursor;
+    // The zoom and the design point at the window's centre that the actual-size toggle goes back
+    // to; a negative zoom when nothing is remembered.
+    double m_rememberedZoom = -1.0;
+    CPointD m_rememberedCentre;
     WORD m_wViewFlags;
     BYTE m_bViewMode;
     WORD m_wDisplayOptions;

@@ -160,6 +160,29 @@ void CZuvoView::OnZoomStep(UINT id)
     LayoutParentFrame();
 }
 
+void CZuvoView::RememberZoom()
+{
+    CViewMapping* mapping = GetMapping();
+    CRect client(0, 0, 0, 0);
+    if (m_hWnd != NULL)
+        GetClientRect(&client);
+    CPoint scroll = GetDeviceScrollPosition();
+    double x = std::floor((client.left + client.right) / 2.0 + 0.5) + scroll.x;
+    double y = std::floor((client.top + client.bottom) / 2.0 + 0.5) + scroll.y;
+    m_rememberedZoom = mapping->GetZoom();
+    m_rememberedCentre = mapping->DeviceToDesign(x, y);
+}
+
+BOOL CZuvoView::RestoreRememberedZoom()
+{
+    if (m_rememberedZoom < 0)
+        return FALSE;
+    GetMapping()->ZoomAt(m_rememberedZoom, m_rememberedCentre);
+    InvalidateDesignRect(NULL);
+    LayoutParentFrame();
+    return TRUE;
+}
+
 void CZuvoView::OnUpdateZoomStep(CCmdUI* pCmdUI)
 {
     double zoom = GetMapping()->GetZoom();

@@ -312,13 +312,16 @@ TEST_F(ToolCommandTest, VariantPickedReplacesTheButtonInItsSet)
     // No pick, and a pick for a bar that has gone since, change nothing.
     main->SendMessage(1235, (WPARAM)popup, -1);
     send(kToolCommand, box, 17021); // the zoom tool's option bar
+    // The zoom tool replaced every command of the view: the next tool goes to a new one.
+    ASSERT_TRUE(heard.deleted);
+    view->SetCurrentCmd(new CHeardCmd(view, &heard));
     ASSERT_NE(main->m_pOptionBar, nullptr);
     main->SendMessage(1234, (WPARAM)main->m_pOptionBar, 0);
     send(kToolCommand, box, 17041); // replaces the option bar
     popup = main->m_pVariantsPopup;
     main->SendMessage(1235, (WPARAM)popup, 0);
     EXPECT_EQ(box->GetItemID(index), 17025u);
-    EXPECT_EQ(heard.toolChanges, 3) << "only the two tools told the command";
+    EXPECT_EQ(heard.toolChanges, 2) << "only the pick and the lettering tool told a command";
 }
 
 TEST_F(ToolCommandTest, VariantPickedOnTheStitchOptionBarReplacesItInTheStitchTypesSet)
@@ -456,4 +459,48 @@ TEST_F(ToolCommandTest, EnabledStatesFollowTheDocument)
     EXPECT_EQ(updateState(main, 17440), -1);
     main->m_nLastToolCommand = 17020;
     EXPECT_EQ(updateState(main, 17441), -1);
+}
+
+TEST_F(ToolCommandTest, ActualSizeTogglesWithTheZoomItLeft)
+{
+    startDesign();
+    CViewMapping* mapping = view->GetMapping();
+    auto centre = [&]() {
+        CRect client;
+        view->GetClientRect(&client);
+        CPoint scroll = view->GetDeviceScrollPosition();
+        return mapping->DeviceToDesign(client.Width() / 2 + scroll.x, client.Height() / 2 + scroll.y);
+    };
+    auto actualSize = [&]() { main->SendMessage(WM_COMMAND, 611, 0); };
+
+    // At 100 % with nothing remembered nothing happens.
+    mapping->SetZoom(1.0);
+    view->SendMessage(WM_SIZE, 0, 0);
+    main->m_wndMainToolBox.m_nZoomValue = -1;
+    actualSize();
+    EXPECT_NEAR(mapping->GetZoom(), 1.0, 1e-9);
+    EXPECT_EQ(main->m_wndMainToolBox.m_nZoomValue, -1);
+
+    double w = 0, h = 0;
+    view->GetDesignSize(&w, &h);
+    const CPointD looked(w / 3, h / 3);
+    mapping->ZoomAt(3.0, looked);
+    view->SendMessage(WM_SIZE, 0, 0);
+    CPointD before = centre();
+    actualSize();
+    EXPECT_NEAR(mapping->GetZoom(), 1.0, 1e-9);
+    EXPECT_EQ(main->m_wndMainToolBox.m_nZoomValue, 100);
+    EXPECT_EQ(main->m_wndMainToolBox.GetZoomText(), CString("100%"));
+    // The zoom tool was a throwaway: the slots are as they were.
+    EXPECT_EQ(view->GetTempTool(), nullptr);
+    EXPECT_FALSE(heard.deleted);
+
+    // Back to the zoom and the point it left; a second toggle goes to 100 % again.
+    actualSize();
+    EXPECT_NEAR(mapping->GetZoom(), 3.0, 1e-9);
+    CPointD after = centre();
+    EXPECT_NEAR(after.x, before.x, 0.5);
+    EXPECT_NEAR(after.y, before.y, 0.5);
+    actualSize();
+    EXPECT_NEAR(mapping->GetZoom(), 1.0, 1e-9);
 }
