@@ -121,7 +121,7 @@ public:
     void SetStatusPosition(CPointD cursor, CPointD relative);
     void SetStatusMeasure(const CPointD* point, int kind) override;
     int SetStatusProgress(double fraction) override;
-    void SetStatusPercent(int percent);
+    void SetStatusPercent(int percent) override;
     void SetStatusColor(COLORREF colour);
     void ClearStatusPanes();
 

@@ -361,6 +361,16 @@ CZuvoView* CZuvoDoc::GetFirstView() const
     return DYNAMIC_DOWNCAST(CZuvoView, view);
 }
 
+void CZuvoDoc::SetCurrentLayer(int layer)
+{
+    m_nCurrentLayer = layer < 0 ? 0 : layer >= kLayerCount ? kLayerCount - 1 : layer;
+    if (m_pLayers == NULL)
+        return;
+    for (int i = 0; i < kLayerCount; i++)
+        m_pLayers[i] &= ~kLayerCurrent;
+    m_pLayers[m_nCurrentLayer] |= kLayerCurrent;
+}
+
 bool CZuvoDoc::IsLayerVisible(int layer) const
 {
     if (m_pLayers == NULL || layer < 0 || layer >= kLayerCount)

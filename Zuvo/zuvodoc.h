@@ -114,6 +114,9 @@ public:
     // Layers.
     WORD* GetLayerWords() const { return m_pLayers; }
     int GetCurrentLayer() const { return m_nCurrentLayer; }
+    // Makes a layer current (its word marked current, the others not); an index outside 0..99
+    // is brought to the nearer end.
+    void SetCurrentLayer(int layer);
     bool IsLayerVisible(int layer) const;
 
     // Selection.

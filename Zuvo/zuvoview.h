@@ -67,6 +67,8 @@ public:
     virtual CWnd* GetThirdToolBox() = 0;
     // How the zoom was last chosen: 0 a typed percentage, 1 actual size, 2 the preset factor.
     virtual void SetZoomChoice(int choice) = 0;
+    // The current layer in the status bar.
+    virtual void SetStatusPercent(int layer) { (void)layer; }
 };
 
 class CViewChildFrameLink
