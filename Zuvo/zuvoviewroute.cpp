@@ -31,6 +31,7 @@ namespace
 const UINT kMsgDefaultTool = 1254;   // the main frame presses its default tool again
 const UINT kMsgViewActivated = 1227; // the main frame brings its bars in step with the view
 const UINT kCreateStitches = 17182;
+const UINT kLayerControl = 17001;
 const UINT kSimpleBeep = 0xFFFFFFFF;
 
 const double kMinZoom = 0.25;
@@ -259,9 +260,25 @@ BOOL CZuvoView::InstallCommand(CommandMaker make, BOOL needsOutlines)
     return m_pCurrentCmd != NULL;
 }
 
-void CZuvoView::OnTB_Main(UINT)
+void CZuvoView::OnTB_Main(UINT id)
 {
-    // The layer control (17001) comes with its command.
+    if (id != kLayerControl)
+        return;
+    // The layer control lives only while its modal window is open. Its class is looked up by
+    // name: the view is built without the command library.
+    DeleteCommands(7);
+    CRuntimeClass* cls = CRuntimeClass::FromName("CCmd3LayerCtrl");
+    CObject* made = cls != NULL ? cls->CreateObject() : NULL;
+    if (made != NULL && made->IsKindOf(RUNTIME_CLASS(CCmd3))) {
+        CCmd3* cmd = (CCmd3*)made;
+        cmd->Attach(this);
+        SetCurrentCmd(cmd);
+        cmd->OnStart();
+        DeleteCommands(7);
+    } else {
+        delete made;
+    }
+    sendToMainFrame(kMsgDefaultTool, 0, 0);
 }
 
 void CZuvoView::OnTB_Basic(UINT id)

@@ -305,6 +305,11 @@ CCmd3::CCmd3() : launchStitchesOnEnter(0), savedViewMode(0), savedViewFlags(0) {
 
 CCmd3::CCmd3(CZuvoView* owner) : launchStitchesOnEnter(0), savedViewMode(0), savedViewFlags(0)
 {
+    CCmd3::Attach(owner);
+}
+
+void CCmd3::Attach(CZuvoView* owner)
+{
     view = owner;
     if (owner != NULL) {
         drawer = owner->GetDrawer();

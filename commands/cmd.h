@@ -116,6 +116,9 @@ public:
     // Gives the view back the mode and flags it had at construction and refreshes the selection
     // size in the status bar.
     ~CCmd3() override;
+    // Binds a command made by its class name (default constructor) to its view, as the view
+    // constructor does: the view's renderer, mode and flags.
+    virtual void Attach(CZuvoView* owner);
 
     // Backspace takes back the last input, Enter finishes the command (and then starts stitch
     // creation when launchStitchesOnEnter is set). Finishing may end the command: nothing of it

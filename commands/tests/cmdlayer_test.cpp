@@ -88,3 +88,16 @@ TEST_F(LayerControl, CurrentLayerKeptInTheWordsRange)
         EXPECT_TRUE(doc->IsLayerVisible(c.current)) << c.fromWindow;
     }
 }
+
+// The main tool box's layer button: the view's commands make way for the layer control, which
+// lives while its window is open; the main frame then presses its default tool again.
+TEST_F(LayerControl, LayerButtonRunsTheCommandWhileTheWindowIsOpen)
+{
+    view->SetCurrentCmd(new CCmd3(view));
+    WORD flags = view->GetViewFlags();
+    frame->m_messages.clear();
+    view->SendMessage(1236, 0, 17001);
+    EXPECT_EQ(view->GetCurrentCmd(), nullptr);
+    EXPECT_EQ(view->GetViewFlags(), flags);
+    EXPECT_EQ(frame->count(1254), 1);
+}
