@@ -381,6 +381,10 @@ public:
     void OnUpdateUndo(CCmdUI* pCmdUI);
     void OnUpdateRedo(CCmdUI* pCmdUI);
     void OnUpdateCutCopy(CCmdUI* pCmdUI);
+    // 57637: the paste placement command becomes current (unless it already is); enabled while
+    // the clipboard holds the program's objects.
+    void OnEditPaste();
+    void OnUpdateEditPaste(CCmdUI* pCmdUI);
     // 620-623: one line left, right, up or down, not past either end.
     void OnScrollLine(UINT id);
     // 2005, 2006, 2222: Escape, Enter and Backspace as if typed.

@@ -13,6 +13,7 @@
 #include "commands/cmd.h"
 #include "commands/cmdzoom.h"
 #include "elements/dudlist.h"
+#include "files/win32/clipboard.h"
 #include "interfacetool/toolbox.h"
 #include "lettering/chargroup.h"
 #include "lettering/fontstitch.h"
@@ -99,6 +100,29 @@ bool inAny(UINT id, std::initializer_list<std::pair<UINT, UINT>> ranges)
 double nearer(double y, double a, double b)
 {
     return y - a < b - y ? a : b;
+}
+
+// A command made by its class name and bound to the view: the view is built without the command
+// library, whose classes are known only once it is linked. Null when the class is not there.
+CCmd3* makeCommandByName(const char* className, CZuvoView* view)
+{
+    CRuntimeClass* cls = CRuntimeClass::FromName(className);
+    CObject* made = cls != NULL ? cls->CreateObject() : NULL;
+    if (made == NULL)
+        return NULL;
+    if (!made->IsKindOf(RUNTIME_CLASS(CCmd3))) {
+        delete made;
+        return NULL;
+    }
+    CCmd3* cmd = (CCmd3*)made;
+    cmd->Attach(view);
+    return cmd;
+}
+
+bool isCommandOfClass(CCmd* cmd, const char* className)
+{
+    CRuntimeClass* cls = CRuntimeClass::FromName(className);
+    return cmd != NULL && cls != NULL && cmd->IsKindOf(cls);
 }
 
 bool hasObjects(CDudList* list)
@@ -264,21 +288,28 @@ void CZuvoView::OnTB_Main(UINT id)
 {
     if (id != kLayerControl)
         return;
-    // The layer control lives only while its modal window is open. Its class is looked up by
-    // name: the view is built without the command library.
+    // The layer control lives only while its modal window is open.
     DeleteCommands(7);
-    CRuntimeClass* cls = CRuntimeClass::FromName("CCmd3LayerCtrl");
-    CObject* made = cls != NULL ? cls->CreateObject() : NULL;
-    if (made != NULL && made->IsKindOf(RUNTIME_CLASS(CCmd3))) {
-        CCmd3* cmd = (CCmd3*)made;
-        cmd->Attach(this);
+    if (CCmd3* cmd = makeCommandByName("CCmd3LayerCtrl", this)) {
         SetCurrentCmd(cmd);
         cmd->OnStart();
         DeleteCommands(7);
-    } else {
-        delete made;
     }
     sendToMainFrame(kMsgDefaultTool, 0, 0);
+}
+
+void CZuvoView::OnEditPaste()
+{
+    if (isCommandOfClass(m_pCurrentCmd, "CCmd3EditPaste"))
+        return;
+    DeleteCommands(7);
+    // The command reads the clipboard when it is made, with the view's mode already cleared.
+    SetCurrentCmd(makeCommandByName("CCmd3EditPaste", this));
+}
+
+void CZuvoView::OnUpdateEditPaste(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(clipHasElements() == 1);
 }
 
 void CZuvoView::OnTB_Basic(UINT id)

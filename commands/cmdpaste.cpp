@@ -80,11 +80,15 @@ CCmd3EditPaste::CCmd3EditPaste()
 {
 }
 
-CCmd3EditPaste::CCmd3EditPaste(CZuvoView* owner)
-    : CCmd3(owner), prevCursor(NULL),
-      pasteCursor(LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kPasteCursor))), pastedElements(NULL),
-      pastedStitches(NULL), elementGroup(NULL), elementFeedback(NULL), stitchGroup(NULL), stitchFeedback(NULL)
+CCmd3EditPaste::CCmd3EditPaste(CZuvoView* owner) : CCmd3EditPaste()
 {
+    CCmd3EditPaste::Attach(owner);
+}
+
+void CCmd3EditPaste::Attach(CZuvoView* owner)
+{
+    CCmd3::Attach(owner);
+    pasteCursor = LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kPasteCursor));
     if (owner != NULL)
         owner->SetViewMode(1);
     if (clipPasteElements(&pastedElements, &pastedStitches) != 0)

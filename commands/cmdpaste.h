@@ -20,6 +20,9 @@ public:
     // Reads the clipboard; with something read the feedback is shown and the paste cursor set.
     explicit CCmd3EditPaste(CZuvoView* owner);
     ~CCmd3EditPaste() override;
+    // Binds the command to its view and reads the clipboard, as the view constructor does (for a
+    // command made by name). Called once.
+    void Attach(CZuvoView* owner) override;
 
     // Adds one copy centred at p; 0 when nothing was read or a copy would leave the design
     // frame (nothing changes), 1 when placed.

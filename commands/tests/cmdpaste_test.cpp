@@ -118,3 +118,17 @@ TEST_F(PastePlacement, WithoutTheProgramsObjectsOnTheClipboardClicksDoNothing)
     EXPECT_EQ(cmd->OnLButtonDown(0, CPointD(frame.left + 20, frame.bottom + 20)), 0);
     EXPECT_EQ(cmd->OnMouseMove(0, CPointD(frame.left + 20, frame.bottom + 20)), 0);
 }
+
+// The view's Paste makes the placement command current once; a second Paste keeps it.
+TEST_F(PastePlacement, ViewPasteInstallsTheCommandOnce)
+{
+    copyLinkedPair();
+    view->SendMessage(WM_COMMAND, 57637, 0);
+    CCmd* first = view->GetCurrentCmd();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->IsKindOf(RUNTIME_CLASS(CCmd3EditPaste)));
+    EXPECT_NE(((CCmd3EditPaste*)first)->elementFeedback, nullptr) << "the clipboard was read";
+    EXPECT_EQ(view->GetViewMode(), 1);
+    view->SendMessage(WM_COMMAND, 57637, 0);
+    EXPECT_EQ(view->GetCurrentCmd(), first);
+}
