@@ -56,16 +56,6 @@ void relinkLetteringCopy(CElement* copy, CElement* oldSource, CElement* newSourc
     }
 }
 
-// Empties and deletes a selection group (its members belong to the element list).
-void dropGroup(CEleGroup*& group)
-{
-    if (group == NULL)
-        return;
-    group->RemoveAllMembers();
-    delete group;
-    group = NULL;
-}
-
 void currentTime(DesignData* design)
 {
     SYSTEMTIME now;
@@ -150,7 +140,7 @@ CZuvoDoc::~CZuvoDoc()
     delete m_pBkImage;
     m_pBkImage = NULL;
     DeleteObjectList(m_pElements);
-    dropGroup(m_pSelection);
+    CEleGroup::DeleteSharing(m_pSelection);
     DeleteObjectList(m_pStitches);
     DeleteObjectList(m_pGuides);
     free(m_pLayers);
@@ -572,7 +562,7 @@ CDudList* CZuvoDoc::GetFilteredStitches()
 int CZuvoDoc::RebuildSelection()
 {
     delete GetFilteredStitches();
-    dropGroup(m_pSelection);
+    CEleGroup::DeleteSharing(m_pSelection);
     if (m_pElements == NULL)
         return -1;
     int outlines;
@@ -632,7 +622,7 @@ bool CZuvoDoc::DeselectAll()
             e->SetFlags(e->GetFlags() & ~0x0200);
             e->SetSelected(FALSE);
         }
-    dropGroup(m_pSelection);
+    CEleGroup::DeleteSharing(m_pSelection);
     return members != NULL ? true : stitches;
 }
 

@@ -29,15 +29,6 @@ CEleGroup* groupOver(CDudList* list)
     return group;
 }
 
-void dropGroup(CEleGroup*& group)
-{
-    if (group == NULL)
-        return;
-    group->RemoveAllMembers();
-    delete group;
-    group = NULL;
-}
-
 bool hasSources(CElement* stitch)
 {
     CDudList* sources = stitch->GetAttachedList();
@@ -146,9 +137,9 @@ CCmd3EditPaste::~CCmd3EditPaste()
     ShowPrompt(kIdlePrompt);
     ClearFeedbackList();
     delete elementFeedback;
-    dropGroup(elementGroup);
+    CEleGroup::DeleteSharing(elementGroup);
     delete stitchFeedback;
-    dropGroup(stitchGroup);
+    CEleGroup::DeleteSharing(stitchGroup);
     DeleteObjectList(pastedElements);
     DeleteObjectList(pastedStitches);
     if (view != NULL)

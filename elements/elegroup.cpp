@@ -326,6 +326,15 @@ void CEleGroup::RemoveAllMembers()
         m_pMembers->RemoveAll();
 }
 
+void CEleGroup::DeleteSharing(CEleGroup*& group)
+{
+    if (group == NULL)
+        return;
+    group->RemoveAllMembers();
+    delete group;
+    group = NULL;
+}
+
 bool CEleGroup::ArrangeOuterFirst()
 {
     struct Outline {

@@ -53,6 +53,9 @@ public:
     CElement* FindKnot(int* k);
     // Empties the member list without deleting the members.
     void RemoveAllMembers();
+    // Deletes a group whose members belong elsewhere (emptied first) and clears the pointer;
+    // nothing for null.
+    static void DeleteSharing(CEleGroup*& group);
     // Checks that the members (closed outlines) form one outer outline with separate
     // holes and brings the outer one to the head; false for an invalid region.
     bool ArrangeOuterFirst();
