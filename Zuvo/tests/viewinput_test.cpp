@@ -6,6 +6,7 @@
 #include "Zuvo/designoptions.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/tests/design_fixture.h"
+#include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmd.h"
 #include "elements/rectd.h"
 
@@ -685,14 +686,7 @@ TEST_F(ViewDeleteKey, DeleteAsksTheDocumentToDeleteTheSelection)
 
 // In the program's own frames: the status bar shows the pointer and the displacement from the
 // anchor.
-class ViewInputInMainFrame : public MdiAppTest<CMainFrame>
-{
-protected:
-    void SetUp() override
-    {
-        startApp(RUNTIME_CLASS(CZuvoDoc), RUNTIME_CLASS(CZuvoView), RUNTIME_CLASS(CChildFrame));
-    }
-};
+using ViewInputInMainFrame = ProgramFramesTest;
 
 TEST_F(ViewInputInMainFrame, StatusBarShowsThePointerAndTheDisplacement)
 {

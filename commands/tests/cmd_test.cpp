@@ -3,6 +3,7 @@
 // view state and status panes given back when a command is deleted.
 #include "Zuvo/childfrm.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmd.h"
 #include "commands/tests/command_fixture.h"
 #include "elements/dudlist.h"
@@ -286,14 +287,7 @@ TEST_F(CommandBase, DeletingACommandGivesBackTheViewModeAndFlags)
     EXPECT_EQ(view->GetViewFlags(), 0);
 }
 
-class CommandBaseInMainFrame : public MdiAppTest<CMainFrame>
-{
-protected:
-    void SetUp() override
-    {
-        startApp(RUNTIME_CLASS(CZuvoDoc), RUNTIME_CLASS(CZuvoView), RUNTIME_CLASS(CChildFrame));
-    }
-};
+using CommandBaseInMainFrame = ProgramFramesTest;
 
 TEST_F(CommandBaseInMainFrame, StatusPanesOfCommands)
 {
