@@ -3,6 +3,7 @@
 #include "Zuvo/zuvoview.h"
 #include "Zuvo/zuvoviewreal.h"
 #include "commands/cmd.h"
+#include "commands/cmdhandles.h"
 #include "stitches/manual.h"
 #include "stitches/stitch.h"
 
@@ -663,8 +664,10 @@ CPoint* CDesignDrawer::GetRotationCentre()
     CCmd4* handle = m_pOwnerView != NULL ? m_pOwnerView->GetHandleCmd() : NULL;
     if (handle == NULL || !handle->IsPersistent())
         return NULL;
-    // The pivot comes with the scale-and-move command; until then a rotation has no centre.
-    return NULL;
+    CCmd4ScaleMove* rotating = DYNAMIC_DOWNCAST(CCmd4ScaleMove, handle);
+    if (rotating == NULL)
+        return NULL;
+    return new CPoint(toClient(rotating->GetRotatePivot(), NULL));
 }
 
 void CDesignDrawer::DrawSelectionHandles(CEleGroup* group)

@@ -291,7 +291,8 @@ public:
     // The handle commands that the view creates when the pointer rests on a handle, and for the
     // keyboard nudge: the scale-and-move command of selection handle `index` (0-8, 4 the
     // centre), the knot drag of a lettering shape and the knot drag of an element for knot
-    // `index`. The maker answers null when it cannot make one; none installed makes none.
+    // `index`. An installed maker (the view's tests) makes them in place of the view; either
+    // answers null when it cannot make one.
     enum { kHandleScaleMove = 0, kHandleShapeKnot = 1, kHandleElementKnot = 2 };
     typedef CCmd4* (*HandleCommandMaker)(CZuvoView* view, int kind, int index);
     static void SetHandleCommandMaker(HandleCommandMaker maker);
@@ -566,6 +567,11 @@ protected:
     void setImageLayerShown(bool shown);
 
     // Realistic image state.
+
+public:
+    // Move, scale and rotate handles.
+    // The cursor the view shows on every mouse event.
+    HCURSOR GetViewCursor() const { return m_hCursor; }
 
     DECLARE_MESSAGE_MAP()
 };

@@ -5,6 +5,7 @@
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmd.h"
+#include "commands/cmdhandles.h"
 
 #include <cmath>
 
@@ -88,7 +89,17 @@ void CZuvoView::SetHandleCommandMaker(HandleCommandMaker maker)
 
 CCmd4* CZuvoView::makeHandleCommand(int kind, int index)
 {
-    return handleMaker != NULL ? handleMaker(this, kind, index) : NULL;
+    if (handleMaker != NULL)
+        return handleMaker(this, kind, index);
+    switch (kind) {
+    case kHandleScaleMove:
+        return new CCmd4ScaleMove(this, index);
+    // Knot drag handle commands.
+    case kHandleShapeKnot:
+    case kHandleElementKnot:
+        return NULL;
+    }
+    return NULL;
 }
 
 HCURSOR CZuvoView::panCursor()
