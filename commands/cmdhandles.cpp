@@ -31,7 +31,8 @@ const int kCentreReach = 8;
 const int kPivotClick = 2;
 // How near (pixels) the pointer must be to a handle in rotate mode.
 const int kRotateReach = 5;
-// Smallest size left to a side that is dragged past the opposite one.
+// A side dragged inward stops this short of taking the whole width or height away (handle 5 a
+// little shorter), so that the scale never reaches 0.
 const double kThinSide = 0.00005;
 const double kThinRight = 0.00015;
 // Below this width the height-to-width ratio of a corner drag counts as very large.

@@ -14,6 +14,7 @@
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "stitches/fill.h"
+#include "stitches/line.h"
 #include "stitches/stitchclasses.h"
 
 #include <cmath>
@@ -621,4 +622,68 @@ TEST_F(HandleCommands, RotateByTurnsAboutThePivotAndHoldsToTheFrame)
     EXPECT_EQ(onlyElement(), big);
     EXPECT_NEAR(boxOf(big).left, bigBefore.left, 1e-12);
     EXPECT_FALSE(doc->Undo());
+}
+
+TEST_F(HandleCommands, AClickOnACornerAfterATurnTurnsNothingMore)
+{
+    CPlygon* square = addSquare(40, 30, 60, 50);
+    CStitch* loose = makeStitch({45, 35, 55, 35, 55, 45}, doc->GetCurrentLayer());
+    loose->SetSelectable(TRUE);
+    loose->SetSelected(TRUE);
+    doc->AddStitchObject(loose);
+    render();
+    CCmd4ScaleMove* cmd = enterRotateMode();
+    ASSERT_NE(cmd, nullptr);
+    CPoint from = view->GetHandlePoint(8);
+    drag(8, clientOf(turned(designAt(from), cmd->GetRotatePivot(), kPi / 2)));
+    std::vector<CPointD> turnedOnce = knotsOf(loose);
+    ASSERT_GT(std::fabs(turnedOnce[0].x - 45), 1) << "the stitch object turned with the square";
+    Box squareBox = boxOf(onlyElement());
+
+    click(view->GetHandlePoint(8));
+    std::vector<CPointD> now = knotsOf(loose);
+    for (size_t i = 0; i < now.size(); i++) {
+        EXPECT_NEAR(now[i].x, turnedOnce[i].x, 1e-9) << i;
+        EXPECT_NEAR(now[i].y, turnedOnce[i].y, 1e-9) << i;
+    }
+    EXPECT_NEAR(boxOf(onlyElement()).left, squareBox.left, 1e-9);
+    (void)square;
+}
+
+// A selected stitch object whose outline is not in the element list: the moved copy of the
+// outline joins the list instead of leaving the stitch object a deleted source.
+TEST_F(HandleCommands, ACopyThatStitchObjectsUseIsKept)
+{
+    stitchesRegisterClasses();
+    CPly* outline = new CPly(CPointD(30, 30), CPointD(50, 30), CPointD(50, 40));
+    outline->SetLayer(doc->GetCurrentLayer());
+    outline->ComputeBoundingBox();
+    CStitch_Line_Walk* line = new CStitch_Line_Walk;
+    line->SetLayer(doc->GetCurrentLayer());
+    CDudList* sources = new CDudList;
+    sources->AddTail(outline);
+    line->SetAttachedList(sources);
+    outline->AttachObject(line);
+    line->Entry().SetPoint(CPointD(30, 30));
+    line->Exit().SetPoint(CPointD(50, 40));
+    ASSERT_TRUE(line->Generate());
+    line->SetSelectable(TRUE);
+    line->SetSelected(TRUE);
+    doc->AddStitchObject(line);
+
+    CCmd4ScaleMove* cmd = new CCmd4ScaleMove(view, 4);
+    view->SetHandleCmd(cmd);
+    ASSERT_EQ(cmd->StartNudge(1), 1);
+    double step = cmd->lowOffset.x;
+    EXPECT_EQ(cmd->EndNudge(), 1);
+    view->DeleteCommands(4);
+    CDudList* now = line->CElement::GetAttachedList();
+    ASSERT_NE(now, nullptr);
+    ASSERT_EQ(now->GetCount(), 1);
+    CElement* source = (CElement*)now->GetHead();
+    EXPECT_NE(source, outline);
+    ASSERT_NE(doc->GetEleList(), nullptr);
+    EXPECT_NE(doc->GetEleList()->FindPos(source), nullptr);
+    EXPECT_NEAR(boxOf(source).left, 30 + step, 1e-9);
+    delete outline;
 }
