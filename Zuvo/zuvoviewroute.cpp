@@ -27,6 +27,9 @@
 #include <cstring>
 #include <vector>
 
+// Selection command.
+#include "commands/cmdselect.h"
+
 namespace
 {
 const UINT kMsgDefaultTool = 1254;   // the main frame presses its default tool again
@@ -128,6 +131,17 @@ bool isCommandOfClass(CCmd* cmd, const char* className)
 bool hasObjects(CDudList* list)
 {
     return list != NULL && !list->IsEmpty();
+}
+
+// Selection command.
+CCmd* makeSelect(CZuvoView* view)
+{
+    return new CCmd3Select(view);
+}
+
+bool isLetteringShapeCommand(CCmd* cmd)
+{
+    return isCommandOfClass(cmd, "CCmd3FontShape") || isCommandOfClass(cmd, "CCmd3FontShapeBox");
 }
 
 } // namespace
@@ -326,6 +340,10 @@ void CZuvoView::OnTB_Basic(UINT id)
         if (CCmdPan::CanPan(this))
             m_pTempTool = new CCmdPan(this);
         break;
+    // Selection command.
+    case 17020:
+        InstallCommand(makeSelect, FALSE);
+        break;
     }
     // The drawing tools come with their commands.
 }
@@ -385,6 +403,23 @@ void CZuvoView::OnTB_Opt_Others(UINT id)
     case 17223:
         forwardToCurrent(id);
         break;
+    // Selection command: throwaway selection tools; the current command stays.
+    case 17060: {
+        CCmd3Select select(this);
+        select.SelectAll();
+        break;
+    }
+    case 17061: {
+        DeleteCommands(4);
+        CCmd3Select select(this);
+        select.SelectNone();
+        break;
+    }
+    case 17062: {
+        CCmd3Select select(this);
+        select.SelectCurrentColor();
+        break;
+    }
     }
 }
 
@@ -487,10 +522,29 @@ BOOL CZuvoView::OnButtonCommand(UINT id)
     case 17562: {
         // Reflecting the selection is refused while the current command keeps the selection.
         CCmd3* cmd = DYNAMIC_DOWNCAST(CCmd3, m_pCurrentCmd);
-        if (cmd != NULL && cmd->AllowsDocOperation(8) != TRUE)
+        if (cmd != NULL && cmd->AllowsDocOperation(8) != TRUE) {
             appMessageBeep(kSimpleBeep);
+            return TRUE;
+        }
+        // Selection command: the selection tool mirrors, the current one or a throwaway.
+        if (CCmd3Select* select = DYNAMIC_DOWNCAST(CCmd3Select, m_pCurrentCmd)) {
+            select->OnCommand(0, id);
+        } else {
+            CCmd3Select throwaway(this);
+            throwaway.OnCommand(0, id);
+        }
         return TRUE;
     }
+    // Selection command.
+    case 17060:
+        if (isCommandOfClass(m_pCurrentCmd, "CCmd3EditObject")) {
+            m_pCurrentCmd->OnCommand(0, id);
+        } else if (!isLetteringShapeCommand(m_pCurrentCmd)) {
+            sendToMainFrame(kMsgDefaultTool, 0, 0);
+            CCmd3Select select(this);
+            select.SelectAll();
+        }
+        return TRUE;
     }
     return FALSE;
 }
