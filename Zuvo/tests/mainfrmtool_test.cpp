@@ -8,6 +8,7 @@
 #include "Zuvo/bkimage.h"
 #include "Zuvo/stitchfactory.h"
 #include "commands/cmd.h"
+#include "commands/cmdselect.h"
 #include "elements/elegroup.h"
 #include "elements/elepoint.h"
 #include "interfacetool/tbstitch.h"
@@ -129,8 +130,10 @@ TEST_F(ToolCommandTest, ToggleCommandReachesTheViewAndReturnsToTheSelectionTool)
     EXPECT_FALSE(pressed(box, 17394)) << "a toggle is not the current tool";
     EXPECT_TRUE(pressed(&main->m_wndToolBoxA, 17020));
     EXPECT_EQ(main->m_nLastToolCommand, 17020);
-    ASSERT_FALSE(heard.deleted);
-    EXPECT_EQ(heard.toolChanges, 2);
+    // The toggle told the command; the selection tool then took its place.
+    EXPECT_TRUE(heard.deleted);
+    EXPECT_EQ(heard.toolChanges, 1);
+    EXPECT_NE(DYNAMIC_DOWNCAST(CCmd3Select, view->GetCurrentCmd()), nullptr);
 }
 
 TEST_F(ToolCommandTest, ToolFromToolBoxIsPressedAndForwarded)
