@@ -473,9 +473,7 @@ void CCmd3Select::SelectInPolygon(BOOL shift, BOOL ctrl)
     const CPointD* knots = polygon->GetKnotArray();
     if (outlineBox == NULL || count <= 0 || knots == NULL)
         return;
-    if (!shift)
-        doc->DeselectAll();
-
+    // Without a region nothing is chosen, and the selection stays as it was.
     CViewMapping* mapping = view->GetMapping();
     std::vector<POINT> corners((size_t)count);
     for (int i = 0; i < count; i++) {
@@ -485,6 +483,8 @@ void CCmd3Select::SelectInPolygon(BOOL shift, BOOL ctrl)
     CRgn region;
     if (!region.CreatePolygonRgn(corners.data(), count, WINDING))
         return;
+    if (!shift)
+        doc->DeselectAll();
 
     int layer = doc->GetCurrentLayer();
     for (CDudList* list : {doc->GetEleList(), doc->GetStiList()}) {
