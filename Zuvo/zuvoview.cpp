@@ -81,6 +81,10 @@ ON_COMMAND_EX_RANGE(17000, 17750, OnButtonCommand)
 ON_COMMAND(14744, OnRealisticImage)
 ON_UPDATE_COMMAND_UI(14744, OnUpdateRealisticImage)
 
+// Basic shape drawing (17654 comes through OnButtonCommand).
+ON_COMMAND_RANGE(14120, 14120, OnShapeToolCommand)
+ON_COMMAND_RANGE(16721, 16721, OnShapeToolCommand)
+
 END_MESSAGE_MAP()
 
 namespace

@@ -396,6 +396,8 @@ public:
     void OnOutlineToolCommand(UINT id);
     // 14092 the zoom tool, 14093 the pan tool: as the basic tool box's 17021 and 17022.
     void OnViewToolCommand(UINT id);
+    // Basic shape drawing: 14120 the line, 16721 the ellipse, 17654 the rectangle tool.
+    void OnShapeToolCommand(UINT id);
     // 2008: every selected lettering of the current layer becomes plain outlines and stitch
     // objects, as one undo step.
     void BreakLetteringApart();

@@ -5,6 +5,7 @@
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmd.h"
+#include "commands/cmddraw.h"
 #include "commands/cmdhandles.h"
 
 #include <cmath>
@@ -159,7 +160,11 @@ void CZuvoView::ConstrainPoint(UINT flags, CPointD* point, CCmd* cmd)
     if (cmd->anchor == NULL)
         return;
     CPointD anchor = *cmd->anchor;
-    if (flags & MK_CONTROL) {
+    bool constrain = (flags & MK_CONTROL) != 0;
+    // Basic shape drawing: the circle and square tools constrain without Ctrl.
+    if (CCmd3DrawBaseEle* shape = DYNAMIC_DOWNCAST(CCmd3DrawBaseEle, cmd))
+        constrain = constrain || shape->squareFlag != 0;
+    if (constrain) {
         double dx = point->x - anchor.x, dy = point->y - anchor.y;
         double ax = std::fabs(dx), ay = std::fabs(dy);
         if (cmd->constrainMode == 50) {

@@ -11,6 +11,7 @@
 #include "Zuvo/undoring.h"
 #include "Zuvo/zuvodoc.h"
 #include "commands/cmd.h"
+#include "commands/cmddraw.h"
 #include "commands/cmdzoom.h"
 #include "elements/dudlist.h"
 #include "files/win32/clipboard.h"
@@ -66,6 +67,20 @@ struct ToolInstall {
     CZuvoView::CommandMaker make;
 };
 
+// Basic shape drawing: the commands by shape code (and the equal-sides flag).
+template <int shape, BYTE square> CCmd* makeBaseEle(CZuvoView* view)
+{
+    return new CCmd3DrawBaseEle(view, shape, square);
+}
+template <int shape> CCmd* makePlygonStar(CZuvoView* view)
+{
+    return new CCmd3DrawPlygonStar(view, shape);
+}
+CCmd* makeArc(CZuvoView* view)
+{
+    return new CCmd3DrawArc(view);
+}
+
 const ToolInstall kToolInstalls[] = {
     // Outline editing: edit object, knot reduction, envelope, cut line, join lines, cut closed.
     {17390, TRUE, NULL},
@@ -81,6 +96,25 @@ const ToolInstall kToolInstalls[] = {
     {17283, TRUE, NULL},
     {17284, TRUE, NULL},
     {17285, TRUE, NULL},
+    // Basic shape drawing: line, polygons and stars, ellipse, rectangle, arc, circle, square.
+    {17023, FALSE, makeBaseEle<CCmd3DrawBaseEle::kLine, 0>},
+    {17026, FALSE, makePlygonStar<17026>},
+    {17027, FALSE, makePlygonStar<17027>},
+    {17028, FALSE, makePlygonStar<17028>},
+    {17029, FALSE, makePlygonStar<17029>},
+    {17030, FALSE, makePlygonStar<17030>},
+    {17031, FALSE, makePlygonStar<17031>},
+    {17032, FALSE, makePlygonStar<17032>},
+    {17033, FALSE, makePlygonStar<17033>},
+    {17034, FALSE, makePlygonStar<17034>},
+    {17035, FALSE, makePlygonStar<17035>},
+    {17036, FALSE, makePlygonStar<17036>},
+    {17037, FALSE, makePlygonStar<17037>},
+    {17038, FALSE, makeBaseEle<CCmd3DrawBaseEle::kEllipse, 0>},
+    {17039, FALSE, makeBaseEle<CCmd3DrawBaseEle::kRectangle, 0>},
+    {17040, FALSE, makeArc},
+    {17044, FALSE, makeBaseEle<CCmd3DrawBaseEle::kEllipse, 1>},
+    {17045, FALSE, makeBaseEle<CCmd3DrawBaseEle::kRectangle, 1>},
 };
 
 const ToolInstall* findInstall(UINT id)
@@ -346,6 +380,9 @@ void CZuvoView::OnTB_Basic(UINT id)
         break;
     }
     // The drawing tools come with their commands.
+    // Basic shape drawing.
+    if (const ToolInstall* row = findInstall(id))
+        InstallCommand(row->make, row->needsOutlines);
 }
 
 void CZuvoView::OnTB_GraEdit(UINT id)
@@ -518,6 +555,10 @@ BOOL CZuvoView::OnButtonCommand(UINT id)
                         kCreateStitches);
         return TRUE;
     }
+    // Basic shape drawing: the rectangle's menu command.
+    case 17654:
+        OnShapeToolCommand(id);
+        return TRUE;
     case 17561:
     case 17562: {
         // Reflecting the selection is refused while the current command keeps the selection.
@@ -593,6 +634,12 @@ void CZuvoView::OnOutlineToolCommand(UINT id)
 {
     UINT tool = id == 14095 ? 17390 : id == 16722 ? 17397 : id == 16723 ? 17392 : 17393;
     OnTB_GraEdit(tool);
+}
+
+// Basic shape drawing.
+void CZuvoView::OnShapeToolCommand(UINT id)
+{
+    OnTB_Basic(id == 14120 ? 17023 : id == 16721 ? 17038 : 17039);
 }
 
 void CZuvoView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
