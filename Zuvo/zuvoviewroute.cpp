@@ -378,6 +378,18 @@ void CZuvoView::OnTB_Basic(UINT id)
     case 17020:
         InstallCommand(makeSelect, FALSE);
         break;
+    // Polyline and curve drawing.
+    case 17024:
+    case 17025:
+        // A polyline or curve being drawn stays: the id only switches the kind of its next piece.
+        DeleteCommands(5);
+        if (!isCommandOfClass(m_pCurrentCmd, "CCmd3DrawPlyCurve")) {
+            DeleteCommands(2);
+            SetCurrentCmd(makeCommandByName("CCmd3DrawPlyCurve", this));
+        }
+        if (m_pCurrentCmd != NULL)
+            m_pCurrentCmd->OnCommand(0, id);
+        break;
     }
     // The drawing tools come with their commands.
     // Basic shape drawing.
