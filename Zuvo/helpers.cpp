@@ -81,3 +81,9 @@ void appMessageBeep(UINT type)
     else
         MessageBeep(type);
 }
+
+bool IsObjectOfClass(const CObject* object, const char* className)
+{
+    CRuntimeClass* cls = CRuntimeClass::FromName(className);
+    return object != NULL && cls != NULL && object->IsKindOf(cls);
+}

@@ -35,3 +35,8 @@ COLORREF GetObjectColor(CElement* object, CZuvoView* view);
 typedef void (*AppBeepListener)(UINT type);
 AppBeepListener appSetBeepListener(AppBeepListener listener);
 void appMessageBeep(UINT type);
+
+// Whether the object is of the named class or derives from it, by the class's registered name:
+// the view and the main frame ask about command classes that are not all in the program yet. An
+// object of a class that is not in the program cannot exist, so the answer is then false.
+bool IsObjectOfClass(const CObject* object, const char* className);

@@ -6,6 +6,7 @@
 
 #include "Zuvo/bkimage.h"
 #include "Zuvo/debuglog.h"
+#include "Zuvo/helpers.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmd.h"
@@ -63,14 +64,6 @@ bool isOptionStateCommand(int id)
         if (inRange(id, run.first, run.last))
             return true;
     return false;
-}
-
-// Whether a command object is of a command class, by the class's registered name: the classes of
-// the drawing and stitch commands are asked about before every one of them is in the program.
-bool isCommandOfClass(CCmd* cmd, const char* className)
-{
-    CRuntimeClass* cls = CRuntimeClass::FromName(className);
-    return cmd != NULL && cls != NULL && cmd->IsKindOf(cls);
 }
 
 void pressButton(CToolBar* bar, int id, BOOL press)
@@ -411,7 +404,7 @@ void CMainFrame::ApplyToolVariant(CDudTBar* originBar, int originIndex, CDudTBar
     if (m_hWnd != NULL && MDIGetActive() != NULL) {
         CZuvoView* view = GetActiveZuvoView();
         // While selecting, the selection tool stays the pressed one.
-        if (view != NULL && isCommandOfClass(view->GetCurrentCmd(), "CCmd3Select")) {
+        if (view != NULL && IsObjectOfClass(view->GetCurrentCmd(), "CCmd3Select")) {
             if (picked != kSelectTool) {
                 ReleaseToolButtons();
                 pressButton(&m_wndToolBoxA, kSelectTool, TRUE);
@@ -490,7 +483,7 @@ void CMainFrame::OnStitchDropdownPick(int rememberedIndex, CDudTBar* popup, int 
     if (view != NULL)
         view->DeleteCommands(1 | 4);
     // The change-type command keeps the fill group it edits.
-    if (view != NULL && isCommandOfClass(view->GetCurrentCmd(), "CCmdStiEditChgType") &&
+    if (view != NULL && IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiEditChgType") &&
         m_pStitchBar->GetGroupId() == 17439)
         return;
     DoStitchDropdownCmd(rememberedIndex, pickedIndex);

@@ -2,6 +2,7 @@
 // constraints (axis lock, grid snap, Ctrl), the space-bar pan, the keyboard nudge of the
 // selection, handle hovering and the crosshair cursor.
 #include "Zuvo/designoptions.h"
+#include "Zuvo/helpers.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmd.h"
@@ -31,28 +32,20 @@ const double kDiagonalHigh = 1.178097225;
 
 CZuvoView::HandleCommandMaker handleMaker = NULL;
 
-// A type test by class name: the commands tested here belong to the command modules, which the
-// view does not link against.
-bool isCommandOf(const CObject* cmd, const char* className)
-{
-    CRuntimeClass* cls = CRuntimeClass::FromName(className);
-    return cmd != NULL && cls != NULL && cmd->IsKindOf(cls);
-}
-
 bool isLetteringShape(const CObject* cmd)
 {
-    return isCommandOf(cmd, "CCmd3FontShape") || isCommandOf(cmd, "CCmd3FontShapeBox");
+    return IsObjectOfClass(cmd, "CCmd3FontShape") || IsObjectOfClass(cmd, "CCmd3FontShapeBox");
 }
 
 bool isTypingCommand(const CObject* cmd)
 {
-    return isCommandOf(cmd, "CCmd3DudTyping") || isCommandOf(cmd, "CCmd3TTFTyping") ||
-           isCommandOf(cmd, "CCmd3Typing");
+    return IsObjectOfClass(cmd, "CCmd3DudTyping") || IsObjectOfClass(cmd, "CCmd3TTFTyping") ||
+           IsObjectOfClass(cmd, "CCmd3Typing");
 }
 
 bool isAdjustingBkimage(const CObject* cmd)
 {
-    return isCommandOf(cmd, "CCmdAdjustBkimagePosition");
+    return IsObjectOfClass(cmd, "CCmdAdjustBkimagePosition");
 }
 
 bool leftButtonDown()
@@ -501,21 +494,21 @@ void CZuvoView::OnKeyDown(UINT key, UINT repeat, UINT keyFlags)
         SelectAdjacentStitch(17374);
 
     CCmd* cmd = m_pCurrentCmd;
-    if (cmd != NULL && (m_nStitchPointFlag || isCommandOf(cmd, "CCmd3EditObject"))) {
+    if (cmd != NULL && (m_nStitchPointFlag || IsObjectOfClass(cmd, "CCmd3EditObject"))) {
         cmd->OnKeyDown(key, repeat, keyFlags);
         return;
     }
     if (key == VK_DELETE) {
-        if (isCommandOf(cmd, "CCmd3Envelope"))
+        if (IsObjectOfClass(cmd, "CCmd3Envelope"))
             return;
-        if (isCommandOf(cmd, "CCmdSti_RadialFreeHand") || isCommandOf(cmd, "CCmdStiAuto_Radial") ||
-            isCommandOf(cmd, "CCmdStiEditModGLine")) {
+        if (IsObjectOfClass(cmd, "CCmdSti_RadialFreeHand") || IsObjectOfClass(cmd, "CCmdStiAuto_Radial") ||
+            IsObjectOfClass(cmd, "CCmdStiEditModGLine")) {
             cmd->OnCommand(0, kRemoveGuideLine);
             return;
         }
-        if (isLetteringShape(cmd) || isCommandOf(cmd, "CCmdStiEditChgNumSize"))
+        if (isLetteringShape(cmd) || IsObjectOfClass(cmd, "CCmdStiEditChgNumSize"))
             return;
-        bool selecting = isCommandOf(cmd, "CCmd3Select");
+        bool selecting = IsObjectOfClass(cmd, "CCmd3Select");
         // The document's delete command deletes the view's commands first.
         if (CZuvoDoc* doc = GetDocument())
             doc->OnCmdMsg(kDeleteSelection, CN_COMMAND, NULL, NULL);
@@ -576,7 +569,7 @@ void CZuvoView::OnKeyUp(UINT key, UINT, UINT)
         }
         return;
     }
-    if (isCommandOf(m_pCurrentCmd, "CCmd3DrawPlyCurve")) {
+    if (IsObjectOfClass(m_pCurrentCmd, "CCmd3DrawPlyCurve")) {
         if (key == VK_F4)
             m_pCurrentCmd->OnCommand(0, kPolylineF4);
         return;
@@ -697,7 +690,7 @@ void CZuvoView::drawCross(CDC* dc, bool invalidate)
 
 void CZuvoView::DrawCrossCursor()
 {
-    if (isCommandOf(m_pCurrentCmd, "CCmdStiViewPlay"))
+    if (IsObjectOfClass(m_pCurrentCmd, "CCmdStiViewPlay"))
         return;
     if (!isActiveChildView()) {
         SetCrossPosition(-10000, -10000);

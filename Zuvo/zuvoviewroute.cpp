@@ -12,6 +12,9 @@
 #include "Zuvo/zuvodoc.h"
 #include "commands/cmd.h"
 #include "commands/cmddraw.h"
+#include "commands/cmdlayer.h"
+#include "commands/cmdpaste.h"
+#include "commands/cmdplycurve.h"
 #include "commands/cmdzoom.h"
 #include "elements/dudlist.h"
 #include "files/win32/clipboard.h"
@@ -139,29 +142,6 @@ double nearer(double y, double a, double b)
     return y - a < b - y ? a : b;
 }
 
-// A command made by its class name and bound to the view: the view is built without the command
-// library, whose classes are known only once it is linked. Null when the class is not there.
-CCmd3* makeCommandByName(const char* className, CZuvoView* view)
-{
-    CRuntimeClass* cls = CRuntimeClass::FromName(className);
-    CObject* made = cls != NULL ? cls->CreateObject() : NULL;
-    if (made == NULL)
-        return NULL;
-    if (!made->IsKindOf(RUNTIME_CLASS(CCmd3))) {
-        delete made;
-        return NULL;
-    }
-    CCmd3* cmd = (CCmd3*)made;
-    cmd->Attach(view);
-    return cmd;
-}
-
-bool isCommandOfClass(CCmd* cmd, const char* className)
-{
-    CRuntimeClass* cls = CRuntimeClass::FromName(className);
-    return cmd != NULL && cls != NULL && cmd->IsKindOf(cls);
-}
-
 bool hasObjects(CDudList* list)
 {
     return list != NULL && !list->IsEmpty();
@@ -175,7 +155,7 @@ CCmd* makeSelect(CZuvoView* view)
 
 bool isLetteringShapeCommand(CCmd* cmd)
 {
-    return isCommandOfClass(cmd, "CCmd3FontShape") || isCommandOfClass(cmd, "CCmd3FontShapeBox");
+    return IsObjectOfClass(cmd, "CCmd3FontShape") || IsObjectOfClass(cmd, "CCmd3FontShapeBox");
 }
 
 } // namespace
@@ -338,7 +318,7 @@ void CZuvoView::OnTB_Main(UINT id)
         return;
     // The layer control lives only while its modal window is open.
     DeleteCommands(7);
-    if (CCmd3* cmd = makeCommandByName("CCmd3LayerCtrl", this)) {
+    if (CCmd3* cmd = new CCmd3LayerCtrl(this)) {
         SetCurrentCmd(cmd);
         cmd->OnStart();
         DeleteCommands(7);
@@ -348,11 +328,11 @@ void CZuvoView::OnTB_Main(UINT id)
 
 void CZuvoView::OnEditPaste()
 {
-    if (isCommandOfClass(m_pCurrentCmd, "CCmd3EditPaste"))
+    if (m_pCurrentCmd != NULL && m_pCurrentCmd->IsKindOf(RUNTIME_CLASS(CCmd3EditPaste)))
         return;
     DeleteCommands(7);
     // The command reads the clipboard when it is made, with the view's mode already cleared.
-    SetCurrentCmd(makeCommandByName("CCmd3EditPaste", this));
+    SetCurrentCmd(new CCmd3EditPaste(this));
 }
 
 void CZuvoView::OnUpdateEditPaste(CCmdUI* pCmdUI)
@@ -383,9 +363,9 @@ void CZuvoView::OnTB_Basic(UINT id)
     case 17025:
         // A polyline or curve being drawn stays: the id only switches the kind of its next piece.
         DeleteCommands(5);
-        if (!isCommandOfClass(m_pCurrentCmd, "CCmd3DrawPlyCurve")) {
+        if (!m_pCurrentCmd != NULL && m_pCurrentCmd->IsKindOf(RUNTIME_CLASS(CCmd3DrawPlyCurve))) {
             DeleteCommands(2);
-            SetCurrentCmd(makeCommandByName("CCmd3DrawPlyCurve", this));
+            SetCurrentCmd(new CCmd3DrawPlyCurve(this));
         }
         if (m_pCurrentCmd != NULL)
             m_pCurrentCmd->OnCommand(0, id);
@@ -590,7 +570,7 @@ BOOL CZuvoView::OnButtonCommand(UINT id)
     }
     // Selection command.
     case 17060:
-        if (isCommandOfClass(m_pCurrentCmd, "CCmd3EditObject")) {
+        if (IsObjectOfClass(m_pCurrentCmd, "CCmd3EditObject")) {
             m_pCurrentCmd->OnCommand(0, id);
         } else if (!isLetteringShapeCommand(m_pCurrentCmd)) {
             sendToMainFrame(kMsgDefaultTool, 0, 0);
