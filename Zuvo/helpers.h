@@ -1,5 +1,5 @@
 // Small program-wide helpers: the document-opening flag, a dialog item's rectangle, the colour
-// an object is shown in and the refusal beep.
+// an object is shown in, the refusal beep and a type test by class name.
 #pragma once
 
 #include <windows.h>
@@ -7,6 +7,7 @@
 #include <cstddef>
 
 class CElement;
+class CObject;
 class CZuvoView;
 
 // The document-opening flag: 1 only while the application opens a document file for the user

@@ -363,7 +363,7 @@ void CZuvoView::OnTB_Basic(UINT id)
     case 17025:
         // A polyline or curve being drawn stays: the id only switches the kind of its next piece.
         DeleteCommands(5);
-        if (!m_pCurrentCmd != NULL && m_pCurrentCmd->IsKindOf(RUNTIME_CLASS(CCmd3DrawPlyCurve))) {
+        if (m_pCurrentCmd == NULL || !m_pCurrentCmd->IsKindOf(RUNTIME_CLASS(CCmd3DrawPlyCurve))) {
             DeleteCommands(2);
             SetCurrentCmd(new CCmd3DrawPlyCurve(this));
         }

@@ -9,7 +9,6 @@
 namespace
 {
 
-
 // Takes every one of `nested.count` records of `kind` lying back to back from nested.first inside
 // [.., end): false when one is missing, of another kind, too small or past the end. *after is
 // where the last one ends.
