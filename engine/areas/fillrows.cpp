@@ -357,9 +357,11 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
     };
     FillRowSpans R(pts, count, info);
     FillRowWriter o{out, 0};
-    // The piece's edges, indexed once for the connections of all its rows.
+    // The piece's edges, indexed once for the connections of all its rows, with bands of y for
+    // the short connections' segments (without them, for want of memory, the index walks).
     GeomEdgeIndex edges;
     geomEdgeIndexBuild(&edges, pts, count);
+    geomEdgeIndexBuildBands(&edges);
     int32_t nearHints[2] = {-1, -1};
     const int trimSide = P.trimSide;
     float prevL = 0, prevR = 0, prevCut = 0;
@@ -745,7 +747,7 @@ int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, const PointF*
     auto segmentBad = [&](PointF a, PointF b) {
         cuts.assign({0.0, 1.0});
         const double ex = b.x - a.x, ey = b.y - a.y;
-        geomEdgeIndexNearSegment(edges, a, b, [&](int32_t k) {
+        geomEdgeIndexNearSegmentAnyOrder(edges, a, b, [&](int32_t k) {
             const PointF c = piece[k], d = piece[k + 1 < pieceCount ? k + 1 : 0];
             const double fx = d.x - c.x, fy = d.y - c.y;
             const double den = ex * fy - ey * fx;

@@ -58,6 +58,42 @@ void buildColumns(GeomEdgeIndex* index)
         }
 }
 
+// Bands of y: about as many as edges, fewer when tall edges would be listed in too many of them.
+void buildBands(GeomEdgeIndex* index)
+{
+    const std::vector<RectF>& boxes = index->boxes;
+    const int32_t n = index->count;
+    double top = boxes[0].top, bottom = boxes[0].bottom, rise = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        top = std::min(top, static_cast<double>(boxes[i].top));
+        bottom = std::max(bottom, static_cast<double>(boxes[i].bottom));
+        rise += static_cast<double>(boxes[i].bottom) - boxes[i].top;
+    }
+    const double height = bottom - top;
+    double bands = std::min<double>(n, 65536);
+    if (rise > 0)
+        bands = std::min(bands, 4.0 * n * height / rise);
+    const int32_t nb = std::isfinite(bands) && bands >= 1 ? static_cast<int32_t>(bands) : 1;
+    index->bandTop = top;
+    index->bandHeight = height > 0 && std::isfinite(height) ? height / nb : 1.0;
+    std::vector<int32_t>& start = index->bandStart;
+    start.assign(static_cast<size_t>(nb) + 1, 0);
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t b = edgeindex::bandOf(*index, boxes[i].top),
+                     last = edgeindex::bandOf(*index, boxes[i].bottom);
+             b <= last; ++b)
+            ++start[b + 1];
+    for (int32_t b = 0; b < nb; ++b)
+        start[b + 1] += start[b];
+    index->bandEdges.resize(static_cast<size_t>(start[nb]));
+    std::vector<int32_t> fill(start.begin(), start.end() - 1);
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t first = edgeindex::bandOf(*index, boxes[i].top);
+        for (int32_t b = first, last = edgeindex::bandOf(*index, boxes[i].bottom); b <= last; ++b)
+            index->bandEdges[fill[b]++] = GeomEdgeIndex::BandEdge{i, first};
+    }
+}
+
 } // namespace
 
 int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t count)
@@ -68,6 +104,8 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
     index->levelStart.clear();
     index->columnStart.clear();
     index->columnEnds.clear();
+    index->bandStart.clear();
+    index->bandEdges.clear();
     index->reach = 0;
     const int32_t n = index->count;
     try {
@@ -113,6 +151,25 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
         index->levelStart.clear();
         index->columnStart.clear();
         index->columnEnds.clear();
+        index->bandStart.clear();
+        index->bandEdges.clear();
+        return 0;
+    }
+    return 1;
+}
+
+int32_t geomEdgeIndexBuildBands(GeomEdgeIndex* index)
+{
+    index->bandStart.clear();
+    index->bandEdges.clear();
+    // Like the columns, only for coordinates that are all numbers.
+    if (index->count < 1 || index->levelStart.size() < 2 || !std::isfinite(index->reach))
+        return 1;
+    try {
+        buildBands(index);
+    } catch (const std::bad_alloc&) {
+        index->bandStart.clear();
+        index->bandEdges.clear();
         return 0;
     }
     return 1;

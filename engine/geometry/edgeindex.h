@@ -5,7 +5,8 @@
 // The edges' boxes are grouped eight by eight in their order, the groups eight by eight again, and
 // so on up to eight groups or fewer; a question looks only into the groups whose box can matter.
 // The point-in-polygon question uses columns of x instead, each listing the edges that reach into
-// it.
+// it. The box questions that need not go by order of the edges use bands of y: a short segment's
+// box meets only the few bands it spans, where the walk down the groups looks at dozens of boxes.
 // Each question gives the same answer, bit for bit, as the plain function named with it, in time
 // that grows with the edges near the question rather than with all of them.
 //
@@ -40,10 +41,25 @@ struct GeomEdgeIndex {
     std::vector<int32_t> columnStart;
     std::vector<PointF> columnEnds;
     double columnLeft = 0, columnWidth = 1;
+    // The edges again by bands of y for the box questions in any order (when built): band b lists the edges
+    // whose y range reaches into it, bandEdges[bandStart[b] .. bandStart[b + 1]), each with the
+    // first band it is listed in (a question over several bands takes an edge in the first of its
+    // bands that it looks at); bands start at bandTop, bandHeight high.
+    struct BandEdge {
+        int32_t edge;
+        int32_t firstBand;
+    };
+    std::vector<int32_t> bandStart;
+    std::vector<BandEdge> bandEdges;
+    double bandTop = 0, bandHeight = 1;
 };
 
 // Indexes the outline (count >= 1). 1, or 0 when memory ran out (the index then holds no boxes).
 int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t count);
+
+// Adds the bands of y that the questions in any order use (they walk the groups without them). 1,
+// or 0 when memory ran out (the index then has no bands).
+int32_t geomEdgeIndexBuildBands(GeomEdgeIndex* index);
 
 // geomPointInPolygon(points, count, x, y).
 int32_t geomEdgeIndexInside(const GeomEdgeIndex& index, float x, float y);
@@ -73,6 +89,13 @@ void geomEdgeIndexNear(const GeomEdgeIndex& index, PointF p, double distance, Vi
 // differences, closest points); the others keep clear of it, by those steps too.
 template <class Visit>
 void geomEdgeIndexNearSegment(const GeomEdgeIndex& index, PointF a, PointF b, Visit visit);
+
+// geomEdgeIndexInBox and geomEdgeIndexNearSegment visiting the same edges, each once, in no set
+// order (by bands of y: quicker for a box that spans few of them). For callers whose answer does
+// not depend on the order of the visits.
+template <class Visit> void geomEdgeIndexInBoxAnyOrder(const GeomEdgeIndex& index, RectF box, Visit visit);
+template <class Visit>
+void geomEdgeIndexNearSegmentAnyOrder(const GeomEdgeIndex& index, PointF a, PointF b, Visit visit);
 
 // ---- implementation of the templates ----
 
@@ -135,6 +158,38 @@ inline double nearMargin(const GeomEdgeIndex& index, PointF p)
     return 0.5 + 1e-5 * reach;
 }
 
+inline int32_t bandOf(const GeomEdgeIndex& index, double y)
+{
+    const double b = (y - index.bandTop) / index.bandHeight;
+    if (!(b >= 1))
+        return 0;
+    const int32_t last = static_cast<int32_t>(index.bandStart.size()) - 2;
+    return b < last ? static_cast<int32_t>(b) : last;
+}
+
+// Visits the edges that `meets` accepts among those listed in the bands of [top, bottom], each
+// once. Every edge whose y range meets [top, bottom] is listed in one of them (an edge is listed
+// in the bands of its top to its bottom, and the band of a height grows with it), so with a
+// `meets` that refuses boxes outside [top, bottom] these are the edges that the walk visits. False
+// when the index has no bands or the heights are not numbers: the caller walks instead.
+template <class Meets, class Visit>
+bool visitBands(const GeomEdgeIndex& index, double top, double bottom, Meets& meets, Visit& visit)
+{
+    if (index.bandStart.size() < 2 || !(top <= bottom))
+        return false;
+    const RectF* boxes = index.boxes.data();
+    const int32_t first = bandOf(index, top), last = bandOf(index, bottom);
+    for (int32_t b = first; b <= last; ++b)
+        for (int32_t k = index.bandStart[b], end = index.bandStart[b + 1]; k < end; ++k) {
+            const GeomEdgeIndex::BandEdge e = index.bandEdges[k];
+            if (b > first && e.firstBand < b)
+                continue;
+            if (meets(boxes[e.edge]) && call(visit, e.edge))
+                return true;
+        }
+    return true;
+}
+
 } // namespace edgeindex
 
 template <class Visit> void geomEdgeIndexInBox(const GeomEdgeIndex& index, RectF box, Visit visit)
@@ -181,4 +236,26 @@ void geomEdgeIndexNearSegment(const GeomEdgeIndex& index, PointF a, PointF b, Vi
             return !(r.right < left || r.left > right || r.bottom < top || r.top > bottom);
         },
         visit);
+}
+
+template <class Visit> void geomEdgeIndexInBoxAnyOrder(const GeomEdgeIndex& index, RectF box, Visit visit)
+{
+    auto meets = [&](const RectF& r) {
+        return !(r.right < box.left || r.left > box.right || r.bottom < box.top || r.top > box.bottom);
+    };
+    if (!edgeindex::visitBands(index, box.top, box.bottom, meets, visit))
+        geomEdgeIndexInBox(index, box, visit);
+}
+
+template <class Visit>
+void geomEdgeIndexNearSegmentAnyOrder(const GeomEdgeIndex& index, PointF a, PointF b, Visit visit)
+{
+    const double margin = std::max(edgeindex::nearMargin(index, a), edgeindex::nearMargin(index, b));
+    const double left = std::min(a.x, b.x) - margin, right = std::max(a.x, b.x) + margin;
+    const double top = std::min(a.y, b.y) - margin, bottom = std::max(a.y, b.y) + margin;
+    auto meets = [&](const RectF& r) {
+        return !(r.right < left || r.left > right || r.bottom < top || r.top > bottom);
+    };
+    if (!edgeindex::visitBands(index, top, bottom, meets, visit))
+        geomEdgeIndexNearSegment(index, a, b, visit);
 }

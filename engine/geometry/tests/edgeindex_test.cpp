@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -185,6 +186,50 @@ TEST(EdgeIndex, VisitsEveryEdgeThatCanMatterInOrder)
                     }
                 }
             }
+        }
+    }
+}
+
+TEST(EdgeIndex, VisitsInAnyOrderTheEdgesOfTheOrderedVisits)
+{
+    random15Seed(7);
+    for (const Outline& o : outlines()) {
+        const PointF* v = o.points.data();
+        const int n = static_cast<int>(o.points.size());
+        GeomEdgeIndex plain, banded;
+        ASSERT_EQ(1, geomEdgeIndexBuild(&plain, v, n)) << o.name;
+        ASSERT_EQ(1, geomEdgeIndexBuild(&banded, v, n)) << o.name;
+        ASSERT_EQ(1, geomEdgeIndexBuildBands(&banded)) << o.name;
+        const std::vector<PointF> p = probes(o.points);
+        // Consecutive probes make short and long segments, and a segment with an end that is not
+        // a number makes heights that are not numbers (or one of them, as the lesser of two
+        // values takes it).
+        std::vector<std::pair<PointF, PointF>> segments;
+        for (size_t k = 0; k + 1 < p.size(); ++k)
+            segments.push_back({p[k], p[k + 1]});
+        segments.push_back({PointF{NAN, 50}, p[0]});
+        segments.push_back({p[0], PointF{p[1].x, NAN}});
+        for (const auto& [a, b] : segments) {
+            const RectF box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+            for (const GeomEdgeIndex* index : {&plain, &banded}) {
+                std::vector<int> inOrder, anyOrder, crossing, crossingAnyOrder;
+                geomEdgeIndexInBox(plain, box, [&](int32_t i) { inOrder.push_back(i); });
+                geomEdgeIndexInBoxAnyOrder(*index, box, [&](int32_t i) { anyOrder.push_back(i); });
+                geomEdgeIndexNearSegment(plain, a, b, [&](int32_t i) { crossing.push_back(i); });
+                geomEdgeIndexNearSegmentAnyOrder(*index, a, b,
+                                                 [&](int32_t i) { crossingAnyOrder.push_back(i); });
+                std::sort(anyOrder.begin(), anyOrder.end());
+                std::sort(crossingAnyOrder.begin(), crossingAnyOrder.end());
+                EXPECT_EQ(inOrder, anyOrder) << o.name;
+                EXPECT_EQ(crossing, crossingAnyOrder) << o.name;
+            }
+            // A visitor that stops is not called again.
+            int calls = 0;
+            geomEdgeIndexInBoxAnyOrder(banded, RectF{-1e30f, -1e30f, 1e30f, 1e30f}, [&](int32_t) {
+                ++calls;
+                return true;
+            });
+            EXPECT_EQ(1, calls) << o.name;
         }
     }
 }
