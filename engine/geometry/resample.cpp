@@ -9,14 +9,30 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
 
 const int32_t kAppendBlock = 1024;
 
+// The kind byte of a point: plain points have none (kind 0 throughout).
+uint8_t kindOf(const PathPoint& p)
+{
+    return p.kind;
+}
+uint8_t kindOf(const PointF&)
+{
+    return 0;
+}
+void setKind(PathPoint& p, uint8_t kind)
+{
+    p.kind = kind;
+}
+void setKind(PointF&, uint8_t) {}
+
 // geomStepTowardClamped10 with the length of a-b given.
-void stepToward(PathPoint* out, PathPoint a, PathPoint b, float d, float len)
+template <class P> void stepToward(P* out, P a, P b, float d, float len)
 {
     if (d <= 0.01) {
         *out = a;
@@ -34,33 +50,34 @@ void stepToward(PathPoint* out, PathPoint a, PathPoint b, float d, float len)
 // Squared segments longer than this (327670 squared, as f32) are skipped as nonsense.
 const float kCapSquared = 107367628800.0f;
 
-// Per-call working state of the resampler.
-struct Resampler {
+// Per-call working state of the resampler, over ten-byte records or plain points (whose kinds are
+// all 0: the same steps then give the same coordinates).
+template <class P> struct Resampler {
     float stitch;
     float minimum;
     uint8_t insertKind;
     float low, high, spread, quarter;
     float splitSquared, dropSquared;
     float lastRest;
-    PathPoint* out;
+    P* out;
     int32_t count;
     int32_t capacity;
 
     // As ptsAppendDistinct10 (a point within 0.01 of the last one, of its kind, is not stored),
     // into a buffer that doubles when full (the output is made point by point: growing it by
     // fixed blocks copied it over and over).
-    bool append(PathPoint p)
+    bool append(P p)
     {
         if (count > 0) {
-            const PathPoint last = out[count - 1];
-            if (std::fabs(last.x - p.x) < 0.01 && std::fabs(last.y - p.y) < 0.01 && last.kind == p.kind)
+            const P last = out[count - 1];
+            if (std::fabs(last.x - p.x) < 0.01 && std::fabs(last.y - p.y) < 0.01 && kindOf(last) == kindOf(p))
                 return true;
         }
         if (count == capacity) {
             if (capacity > INT32_MAX / 2)
                 return false;
             const int32_t grown = capacity > 0 ? 2 * capacity : kAppendBlock;
-            PathPoint* block = (PathPoint*)realloc(out, (size_t)grown * sizeof(PathPoint));
+            P* block = (P*)realloc(out, (size_t)grown * sizeof(P));
             if (!block)
                 return false;
             out = block;
@@ -69,9 +86,9 @@ struct Resampler {
         out[count++] = p;
         return true;
     }
-    PathPoint last() const { return out[count - 1]; }
+    P last() const { return out[count - 1]; }
 
-    bool splitEven(PathPoint p, PathPoint c, float d)
+    bool splitEven(P p, P c, float d)
     {
         int32_t n = (int32_t)(d / stitch);
         if (d - n * stitch > 0.01)
@@ -80,9 +97,9 @@ struct Resampler {
         // Every step runs from p towards c: the segment's length is taken once.
         const float len = std::sqrt(pointDistSquared(p, c));
         for (int32_t k = 1; k <= n; ++k) {
-            PathPoint q;
+            P q;
             stepToward(&q, p, c, k * step, len);
-            q.kind = k < n ? insertKind : c.kind;
+            setKind(q, k < n ? insertKind : kindOf(c));
             if (!append(q))
                 return false;
         }
@@ -176,15 +193,20 @@ PathPoint* geomStepTowardClamped10(PathPoint* out, PathPoint a, PathPoint b, flo
     return out;
 }
 
-PathPoint* geomResampleOutline(int32_t closed, const PathPoint* points, int32_t count, float stitchLength,
-                               float minimumLength, int32_t randomMode, int32_t insertKind, int32_t* outCount)
+namespace
+{
+
+// The resampling of geomResampleOutline (random mode only over ten-byte records).
+template <class P>
+P* resample(int32_t closed, const P* points, int32_t count, float stitchLength, float minimumLength,
+            int32_t randomMode, int32_t insertKind, int32_t* outCount)
 {
     if (outCount)
         *outCount = 0;
     if (!points || count < 1 || stitchLength < 0.01)
         return nullptr;
 
-    Resampler rs;
+    Resampler<P> rs;
     rs.stitch = stitchLength;
     rs.minimum = minimumLength;
     rs.insertKind = (uint8_t)(insertKind & 0xFF);
@@ -204,9 +226,9 @@ PathPoint* geomResampleOutline(int32_t closed, const PathPoint* points, int32_t 
     bool ok = rs.append(points[0]);
     int32_t steps = closed ? count : count - 1;
     for (int32_t i = 1; ok && i <= steps; ++i) {
-        PathPoint c = points[i == count ? 0 : i];
-        PathPoint p = rs.last();
-        if (p.kind != c.kind) {
+        P c = points[i == count ? 0 : i];
+        P p = rs.last();
+        if (kindOf(p) != kindOf(c)) {
             ok = rs.append(c);
             continue;
         }
@@ -218,10 +240,13 @@ PathPoint* geomResampleOutline(int32_t closed, const PathPoint* points, int32_t 
             continue;
         }
         float d = std::sqrt(d2);
-        ok = randomMode ? rs.splitRandom(p, c, d) : rs.splitEven(p, c, d);
+        if constexpr (std::is_same<P, PathPoint>::value)
+            ok = randomMode ? rs.splitRandom(p, c, d) : rs.splitEven(p, c, d);
+        else
+            ok = rs.splitEven(p, c, d);
     }
     if (ok) {
-        PathPoint finalPoint = closed ? points[0] : points[count - 1];
+        P finalPoint = closed ? points[0] : points[count - 1];
         if (rs.count > 1)
             rs.out[rs.count - 1] = finalPoint;
         else if (pointDistSquared(rs.last(), finalPoint) > rs.dropSquared / 4)
@@ -236,11 +261,28 @@ PathPoint* geomResampleOutline(int32_t closed, const PathPoint* points, int32_t 
     return rs.out;
 }
 
+} // namespace
+
+PathPoint* geomResampleOutline(int32_t closed, const PathPoint* points, int32_t count, float stitchLength,
+                               float minimumLength, int32_t randomMode, int32_t insertKind, int32_t* outCount)
+{
+    return resample(closed, points, count, stitchLength, minimumLength, randomMode, insertKind, outCount);
+}
+
 PointF* geomResamplePoints(int32_t closed, const PointF* points, int32_t count, float stitchLength,
                            float minimumLength, int32_t randomMode, int32_t* outCount)
 {
     if (outCount)
         *outCount = 0;
+    // The even split on the plain points themselves: the same steps without the copies to and
+    // from ten-byte records.
+    if (!randomMode) {
+        int32_t n = 0;
+        PointF* result = resample(closed, points, count, stitchLength, minimumLength, 0, 0, &n);
+        if (result && outCount)
+            *outCount = n;
+        return result;
+    }
     PathPoint* in = geomPointsTo10(points, count);
     if (!in)
         return nullptr;

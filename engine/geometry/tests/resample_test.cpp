@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -256,6 +257,52 @@ TEST(ResamplePoints, PointFArrays)
     out = geomResamplePoints(1, in.data(), 3, 5, 0, 0, nullptr);
     ASSERT_NE(out, nullptr);
     free(out);
+}
+
+TEST(ResamplePoints, SameCoordinatesAsTheRecords)
+{
+    // Plain points are resampled without going through ten-byte records: every coordinate must
+    // come out as the records give it, bit for bit. Outlines with points to drop, segments just
+    // under and over the split length, long segments, far coordinates and a point that is not a
+    // number, open and closed, at several lengths.
+    random15Seed(11);
+    std::vector<std::vector<PointF>> outlines = {
+        {{0, 0}, {10, 0}, {10, 10}},
+        {{0, 0}, {0.005f, 0.003f}, {2.01f, 0}, {2.02f, 0.001f}, {40, 3}, {40.2f, 3.1f}, {0, 80}},
+        {{3000.37f, 2999.91f}, {3999.99f, 3000.01f}, {4000.02f, 4000.03f}, {2000.5f, 3999.97f}},
+        {{1, 1}, {NAN, 5}, {9, 9}, {1, 9}},
+    };
+    std::vector<PointF> circle;
+    for (int i = 0; i < 150; ++i) {
+        const double a = 2 * 3.14159265358979 * i / 150, r = 1900 + (random15Next() % 100) / 10.0;
+        circle.push_back(
+            PointF{static_cast<float>(2000 + r * std::cos(a)), static_cast<float>(2000 + r * std::sin(a))});
+    }
+    outlines.push_back(circle);
+    for (const std::vector<PointF>& in : outlines)
+        for (int32_t closed : {0, 1})
+            for (float stitch : {0.5f, 2.0f, 3.3f, 40.0f})
+                for (float minimum : {0.0f, 0.1f, 1.5f}) {
+                    std::vector<PathPoint> records;
+                    for (const PointF& q : in)
+                        records.push_back(PP(q.x, q.y));
+                    const std::vector<PathPoint> expected = resample(closed, records, stitch, minimum);
+                    int32_t n = -1;
+                    PointF* out =
+                        geomResamplePoints(closed, in.data(), (int32_t)in.size(), stitch, minimum, 0, &n);
+                    ASSERT_NE(out, nullptr);
+                    ASSERT_EQ((size_t)n, expected.size()) << "stitch " << stitch << " minimum " << minimum;
+                    for (int32_t i = 0; i < n; ++i) {
+                        EXPECT_EQ(std::memcmp(&out[i].x, &expected[i].x, sizeof(float)), 0) << i;
+                        EXPECT_EQ(std::memcmp(&out[i].y, &expected[i].y, sizeof(float)), 0) << i;
+                    }
+                    free(out);
+                }
+    int32_t n = -1;
+    EXPECT_EQ(geomResamplePoints(1, outlines[0].data(), 0, 2, 0, 0, &n), nullptr);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(geomResamplePoints(1, outlines[0].data(), 3, 0.001f, 0, 0, &n), nullptr);
+    EXPECT_EQ(n, 0);
 }
 
 TEST(ResampleAppend, GrowsInBlocks)
