@@ -10,29 +10,9 @@ namespace
 // Degrees per radian, as a single-precision value.
 constexpr float kDegrees = 57.29578f;
 
-// The lesser and the greater of two values as std::fmin and std::fmax give them (a value that is not
-// a number yields to the other), without the library call those are on this target. Of two zeros
-// either may come back: the callers below only compare the result or subtract it from a value that
-// differs from it, where the sign of a zero changes nothing.
-inline float lesser(float a, float b)
-{
-    return a < b || b != b ? a : b;
-}
-
-inline float greater(float a, float b)
-{
-    return a > b || b != b ? a : b;
-}
-
-// Whether p lies in the box of segment ab widened by 0.01, bounds included.
-bool inSegmentBox(PointF a, PointF b, PointF p)
-{
-    const float loX = lesser(a.x, b.x);
-    const float hiX = greater(a.x, b.x);
-    const float loY = lesser(a.y, b.y);
-    const float hiY = greater(a.y, b.y);
-    return p.x >= loX - 0.01 && p.x <= hiX + 0.01 && p.y >= loY - 0.01 && p.y <= hiY + 0.01;
-}
+using geomprim::greater;
+using geomprim::inSegmentBox;
+using geomprim::lesser;
 
 // The on-segment test: inside the 0.01 box, then the line test c^2 <= lineFactor * |ab|^2, then the
 // end, horizontal and vertical tests with the tolerance end.
@@ -101,27 +81,6 @@ float intervalGap(float a1, float a2, float b1, float b2)
 }
 
 } // namespace
-
-PointF geomProjectOnLine(PointF p, PointF a, PointF b)
-{
-    if (std::fabs(b.x - a.x) < 0.01)
-        return PointF{a.x, p.y};
-    if (std::fabs(b.y - a.y) < 0.01)
-        return PointF{p.x, a.y};
-    const float m = (b.y - a.y) / (b.x - a.x);
-    const float k = a.y - m * a.x;
-    const float d = (m * p.y + p.x) / m;
-    const float m2 = m * m;
-    return PointF{m * (d - k) / (m2 + 1), (m2 * d + k) / (m2 + 1)};
-}
-
-PointF geomClosestOnSegment(PointF a, PointF b, PointF p)
-{
-    const PointF foot = geomProjectOnLine(p, a, b);
-    if (inSegmentBox(a, b, foot))
-        return foot;
-    return pointDistSquared(p, a) <= pointDistSquared(p, b) ? a : b;
-}
 
 int32_t geomPointsExtent(const PointF* points, int32_t count, float* minX, float* minY, float* maxX,
                          float* maxY)
@@ -247,13 +206,6 @@ int32_t geomPointInPolygon(const PointF* points, int32_t count, float x, float y
         if (geomEdgeBelow(points[i], points[i + 1 < count ? i + 1 : 0], x, y))
             ++crossings;
     return crossings % 2;
-}
-
-float geomPointSegmentDistance(PointF a, PointF b, PointF p)
-{
-    if (pointsCoincide(a, b))
-        return std::sqrt(pointDistSquared(p, a));
-    return std::sqrt(pointDistSquared(p, geomClosestOnSegment(a, b, p)));
 }
 
 float geomAngleAt(PointF p1, PointF v, PointF p2)

@@ -8,16 +8,64 @@
 // degrees. Nothing here allocates or keeps state.
 #pragma once
 
+#include "engine/geometry/pointmetric.h"
 #include "engine/records/points.h"
 
 #include <cmath>
 #include <cstdint>
 
+namespace geomprim
+{
+
+// The lesser and the greater of two values as std::fmin and std::fmax give them (a value that is not
+// a number yields to the other), without the library call those are on this target. Of two zeros
+// either may come back: the callers only compare the result or subtract it from a value that
+// differs from it, where the sign of a zero changes nothing.
+inline float lesser(float a, float b)
+{
+    return a < b || b != b ? a : b;
+}
+
+inline float greater(float a, float b)
+{
+    return a > b || b != b ? a : b;
+}
+
+// Whether p lies in the box of segment ab widened by 0.01, bounds included.
+inline bool inSegmentBox(PointF a, PointF b, PointF p)
+{
+    const float loX = lesser(a.x, b.x);
+    const float hiX = greater(a.x, b.x);
+    const float loY = lesser(a.y, b.y);
+    const float hiY = greater(a.y, b.y);
+    return p.x >= loX - 0.01 && p.x <= hiX + 0.01 && p.y >= loY - 0.01 && p.y <= hiY + 0.01;
+}
+
+} // namespace geomprim
+
 // Foot of the perpendicular from p on the line ab (a nearly vertical or horizontal line, within 0.01,
-// is taken as exactly so).
-PointF geomProjectOnLine(PointF p, PointF a, PointF b);
+// is taken as exactly so). Inline, as the two below: the distance questions of the fill engine ask
+// them hundreds of thousands of times.
+inline PointF geomProjectOnLine(PointF p, PointF a, PointF b)
+{
+    if (std::fabs(b.x - a.x) < 0.01)
+        return PointF{a.x, p.y};
+    if (std::fabs(b.y - a.y) < 0.01)
+        return PointF{p.x, a.y};
+    const float m = (b.y - a.y) / (b.x - a.x);
+    const float k = a.y - m * a.x;
+    const float d = (m * p.y + p.x) / m;
+    const float m2 = m * m;
+    return PointF{m * (d - k) / (m2 + 1), (m2 * d + k) / (m2 + 1)};
+}
 // Closest point of segment ab to p.
-PointF geomClosestOnSegment(PointF a, PointF b, PointF p);
+inline PointF geomClosestOnSegment(PointF a, PointF b, PointF p)
+{
+    const PointF foot = geomProjectOnLine(p, a, b);
+    if (geomprim::inSegmentBox(a, b, foot))
+        return foot;
+    return pointDistSquared(p, a) <= pointDistSquared(p, b) ? a : b;
+}
 // Extent of the points; for count < 1 writes -1, -1, -2, -2 and returns 0.
 int32_t geomPointsExtent(const PointF* points, int32_t count, float* minX, float* minY, float* maxX,
                          float* maxY);
@@ -58,7 +106,13 @@ inline bool geomEdgeBelow(PointF p, PointF q, float x, float y)
     const float yEdge = p.y + (x - p.x) * (q.y - p.y) / (q.x - p.x);
     return yEdge >= y;
 }
-float geomPointSegmentDistance(PointF a, PointF b, PointF p);
+// Distance from p to the segment ab (to a when a and b coincide).
+inline float geomPointSegmentDistance(PointF a, PointF b, PointF p)
+{
+    if (pointsCoincide(a, b))
+        return std::sqrt(pointDistSquared(p, a));
+    return std::sqrt(pointDistSquared(p, geomClosestOnSegment(a, b, p)));
+}
 // Signed angle in degrees from direction v->p1 to direction v->p2, in (-360, 360), not normalised.
 float geomAngleAt(PointF p1, PointF v, PointF p2);
 // Angle 0..180 between the directions of the two segments; -1 when either is degenerate.
