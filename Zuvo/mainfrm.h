@@ -110,7 +110,7 @@ public:
     {
         SetStatusPosition(position, offset);
     }
-    CTBStitch* GetStitchToolBar() { return m_pStitchBar; }
+    CTBStitch* GetStitchToolBar() override { return m_pStitchBar; }
     void BuildToolBarCmdSets();
     CGenTBarCmd* FindToolBoxSet(int resourceId) const;
     CStiTBarInitCmd* FindStitchOptionSet(int groupId, int typeId) const;

@@ -24,6 +24,7 @@ class CCmd4;
 class CElement;
 class CEleGroup;
 class CStitch;
+class CTBStitch;
 struct RealisticOverlay;
 
 // The first point of a stitch object's first member (or of the object), and the last point of its
@@ -69,6 +70,10 @@ public:
     virtual void SetZoomChoice(int choice) = 0;
     // The current layer in the status bar.
     virtual void SetStatusPercent(int layer) { (void)layer; }
+
+    // Measure.
+    // The current stitch parameter tool bar; null when none is shown.
+    virtual CTBStitch* GetStitchToolBar() { return NULL; }
 };
 
 class CViewChildFrameLink

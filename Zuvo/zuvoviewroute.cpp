@@ -22,6 +22,10 @@
 #include "lettering/chargroup.h"
 #include "lettering/fontstitch.h"
 #include "output/dibutil.h"
+// Transform and reflect.
+#include "commands/cmdtransform.h"
+// Measure.
+#include "commands/cmdmeasure.h"
 
 #include <commdlg.h>
 
@@ -370,6 +374,10 @@ void CZuvoView::OnTB_Basic(UINT id)
         if (m_pCurrentCmd != NULL)
             m_pCurrentCmd->OnCommand(0, id);
         break;
+    // Measure.
+    case 17043:
+        InstallCommand([](CZuvoView* view) -> CCmd* { return new CCmd3Measure(view); }, FALSE);
+        break;
     }
     // The drawing tools come with their commands.
     // Basic shape drawing.
@@ -379,6 +387,16 @@ void CZuvoView::OnTB_Basic(UINT id)
 
 void CZuvoView::OnTB_GraEdit(UINT id)
 {
+    // Transform and reflect.
+    // The mirror buttons run a reflection once, asking the current command first, then leave no
+    // command behind and return to the default tool.
+    if (id == 17394 || id == 17395) {
+        CCmd3Reflect* reflect = new CCmd3Reflect(this, id == 17394 ? 0 : 1);
+        delete reflect;
+        DeleteCommands(7);
+        sendToMainFrame(kMsgDefaultTool, 0, 0);
+        return;
+    }
     if (const ToolInstall* row = findInstall(id))
         InstallCommand(row->make, row->needsOutlines);
 }
@@ -1018,6 +1036,14 @@ void CZuvoView::BreakLetteringApart()
         }
     if (letterings.empty())
         return;
+    // The current command may hold the letterings and their stitch objects: it is asked first and
+    // deleted before the lists change.
+    CCmd3* current = DYNAMIC_DOWNCAST(CCmd3, m_pCurrentCmd);
+    if (current != NULL && current->AllowsDocOperation(4) != TRUE) {
+        appMessageBeep(kSimpleBeep);
+        return;
+    }
+    DeleteCommands(7);
 
     doc->PushUndo(0, kUndoLists);
     doc->DeselectAll();
@@ -1062,4 +1088,5 @@ void CZuvoView::BreakLetteringApart()
     doc->RebuildSelection();
     doc->UpdateTitle();
     Refresh();
+    sendToMainFrame(kMsgDefaultTool, 0, 0);
 }

@@ -33,6 +33,9 @@ public:
     int GetGroupId() { return GetValues()->GetGroupId(); }
     // save false: the value block into the controls; save true: the controls back into the block.
     int ShowValues(bool /*save*/) override { return 1; }
+    // The bar's stitch angle (whole degrees) takes the value; false for a bar whose values hold no
+    // stitch angle.
+    virtual bool SetStitchAngle(int /*degrees*/) { return false; }
 
     int m_nMode; // 0 normal, 1 edits existing objects, 2 or more both leading buttons fixed
 };
@@ -44,8 +47,20 @@ public:
     CTBStitchOf() { Values.SetControls(this); }
     ~CTBStitchOf() override { Values.SetControls(NULL); }
     V* GetValues() override { return &Values; }
+    bool SetStitchAngle(int degrees) override { return assignAngle(Values, degrees, 0); }
 
     V Values;
+
+private:
+    // The value block's Angle when it has one (the int argument prefers this overload), else
+    // nothing.
+    template <class T>
+    static auto assignAngle(T& values, int degrees, int) -> decltype(values.Angle = degrees, bool())
+    {
+        values.Angle = degrees;
+        return true;
+    }
+    template <class T> static bool assignAngle(T&, int, long) { return false; }
 };
 
 class CTBStitch_Fill_Fill : public CTBStitchOf<CTBValues_Fill_Fill>

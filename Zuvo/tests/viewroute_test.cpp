@@ -967,3 +967,55 @@ TEST_F(ViewRouting, ClearingForStitchEditing)
     EXPECT_EQ(beeps, std::vector<UINT>{0xFFFFFFFF});
     EXPECT_EQ(frame->count(1254), 1);
 }
+
+// Breaking lettering apart with a current command.
+namespace
+{
+// Notes at its deletion whether the lettering was still in the element list.
+class CLetteringWatchCmd : public CCmd3
+{
+public:
+    CLetteringWatchCmd(CZuvoView* v, CObject* lettering, int* stillThere)
+        : CCmd3(v), m_lettering(lettering), m_stillThere(stillThere)
+    {
+    }
+    ~CLetteringWatchCmd() override
+    {
+        CDudList* elements = view->GetDocument()->GetEleList();
+        *m_stillThere = elements != NULL && elements->Find(m_lettering) != NULL;
+    }
+    CObject* m_lettering;
+    int* m_stillThere;
+};
+} // namespace
+
+TEST_F(ViewRouting, BreakApartAsksTheCurrentCommandAndEndsItFirst)
+{
+    elementsRegisterClasses();
+    stitchesRegisterClasses();
+    letteringRegisterClasses();
+    CEleRow* row = typedRow("AB", twoPieceGlyph);
+    row->SetLayer(doc->GetCurrentLayer());
+    row->SetSelected(TRUE);
+    doc->AddElement(row);
+
+    // A command that keeps the selection refuses with a beep; nothing changes.
+    fillSlots(FALSE);
+    command(2008);
+    EXPECT_EQ(beeps, std::vector<UINT>{0xFFFFFFFF});
+    EXPECT_FALSE(undoCanUndo(doc->GetUndoRing(), NULL));
+    EXPECT_EQ(doc->GetEleList()->GetHead(), row);
+    EXPECT_TRUE(log.deleted.empty());
+    EXPECT_EQ(frame->count(1254), 0);
+
+    // Otherwise the commands go before the lists change, and the default tool follows.
+    view->DeleteCommands(7);
+    int stillThere = -1;
+    view->SetCurrentCmd(new CLetteringWatchCmd(view, row, &stillThere));
+    command(2008);
+    EXPECT_EQ(stillThere, 1);
+    EXPECT_EQ(view->GetCurrentCmd(), nullptr);
+    EXPECT_TRUE(undoCanUndo(doc->GetUndoRing(), NULL));
+    EXPECT_EQ(doc->GetEleList()->GetCount(), 4);
+    EXPECT_EQ(frame->count(1254), 1);
+}
