@@ -388,13 +388,12 @@ void CZuvoView::OnTB_Basic(UINT id)
 void CZuvoView::OnTB_GraEdit(UINT id)
 {
     // Transform and reflect.
-    // The mirror buttons run a reflection once, asking the current command first, then leave no
-    // command behind and return to the default tool.
+    // The mirror buttons run a reflection once, asking the current command first, and leave no
+    // command behind (the main frame returns to the selection tool after a toggle).
     if (id == 17394 || id == 17395) {
         CCmd3Reflect* reflect = new CCmd3Reflect(this, id == 17394 ? 0 : 1);
         delete reflect;
         DeleteCommands(7);
-        sendToMainFrame(kMsgDefaultTool, 0, 0);
         return;
     }
     if (const ToolInstall* row = findInstall(id))

@@ -117,17 +117,18 @@ protected:
 TEST_F(ToolCommandTest, ToggleCommandReachesTheViewAndReturnsToTheSelectionTool)
 {
     startDesign();
-    // Tool box C carries a toggle in place of its first button, shown pressed.
+    // Tool box C carries a toggle in place of its first button, shown pressed: showing the
+    // background image, which leaves the view's command in place.
     CTBox* box = &main->m_wndToolBoxC;
-    box->GetToolBarCtrl().SetCmdID(box->CommandToIndex(17183), 17394);
-    box->GetToolBarCtrl().PressButton(17394, TRUE);
+    box->GetToolBarCtrl().SetCmdID(box->CommandToIndex(17183), 17160);
+    box->GetToolBarCtrl().PressButton(17160, TRUE);
 
-    send(kToolCommand, box, 17394);
+    send(kToolCommand, box, 17160);
 
-    ASSERT_EQ(viewIds(), (std::vector<LPARAM>{17394, 17020}));
+    ASSERT_EQ(viewIds(), (std::vector<LPARAM>{17160, 17020}));
     EXPECT_EQ(viewToolCommands[0].first, (WPARAM)box);
     EXPECT_EQ(viewToolCommands[1].first, (WPARAM)&main->m_wndToolBoxA);
-    EXPECT_FALSE(pressed(box, 17394)) << "a toggle is not the current tool";
+    EXPECT_FALSE(pressed(box, 17160)) << "a toggle is not the current tool";
     EXPECT_TRUE(pressed(&main->m_wndToolBoxA, 17020));
     EXPECT_EQ(main->m_nLastToolCommand, 17020);
     // The toggle told the command; the selection tool then took its place.

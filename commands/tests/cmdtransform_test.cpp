@@ -316,7 +316,7 @@ TEST_F(Transforms, AStitchObjectWithoutSourcesIsMirroredDirectly)
 }
 
 // The constructor mirrors unless the current command keeps the selection; the mirror buttons do it
-// once and return to the default tool.
+// once and leave no command.
 TEST_F(Transforms, ReflectionFromTheViewAndItsCommand)
 {
     CElement* triangle = design.polygon({CPointD(20, 20), CPointD(40, 20), CPointD(20, 30)}, true);
@@ -335,8 +335,7 @@ TEST_F(Transforms, ReflectionFromTheViewAndItsCommand)
     view->SendMessage(1236, 0, 17395);
     EXPECT_EQ(view->GetCurrentCmd(), nullptr);
     EXPECT_EQ(view->GetViewMode(), 0);
-    EXPECT_EQ(frame->m_messages.size(), 1u);
-    EXPECT_EQ(frame->count(1254), 1);
+    EXPECT_TRUE(frame->m_messages.empty()) << "the main frame itself returns to the selection tool";
     CElement* mirror = (CElement*)doc->GetEleList()->GetHead();
     ASSERT_NE(mirror, triangle);
     double c = design.at(0, 25).y;
