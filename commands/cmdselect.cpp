@@ -5,6 +5,7 @@
 #include "Zuvo/undoring.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
+#include "commands/cmdtransform.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "elements/plygon.h"
@@ -31,7 +32,6 @@ const double kFarOff = -10000000.0;
 // Where the band or outline was last updated, shared by every instance.
 CPointD lastTracked(kFarOff, kFarOff);
 int letteringColorIndex = 32;
-CCmd3Select::MirrorHandler mirrorHandler = NULL;
 
 bool keyDown(int key)
 {
@@ -319,8 +319,8 @@ void CCmd3Select::OnCommand(LONG_PTR value, UINT id)
     if (value != 0 || view == NULL)
         return;
     if (id == kMirrorHorizontally || id == kMirrorVertically) {
-        if (mirrorHandler != NULL)
-            mirrorHandler(view, id == kMirrorHorizontally ? 0 : 1);
+        // The reflect command does its whole work when it is made.
+        delete new CCmd3Reflect(view, id == kMirrorHorizontally ? 0 : 1);
         return;
     }
     if (id != kBorderColor)
@@ -342,13 +342,6 @@ void CCmd3Select::OnCommand(LONG_PTR value, UINT id)
     delete selected;
     if (handled)
         view->InvalidateDesignRect(NULL);
-}
-
-CCmd3Select::MirrorHandler CCmd3Select::SetMirrorHandler(MirrorHandler handler)
-{
-    MirrorHandler previous = mirrorHandler;
-    mirrorHandler = handler;
-    return previous;
 }
 
 int CCmd3Select::GetLetteringColorIndex()

@@ -81,12 +81,6 @@ public:
     static int GetLetteringColorIndex();
     static int SetLetteringColorIndex(int index);
 
-    // The mirror of the selection that 17561 (direction 0) and 17562 (direction 1) ask for is
-    // carried out by the handler installed here (none: the commands do nothing). Returns the
-    // previous handler.
-    typedef void (*MirrorHandler)(CZuvoView* view, int direction);
-    static MirrorHandler SetMirrorHandler(MirrorHandler handler);
-
     CPointD pressPoint; // design point of the press; far off before the first
     CRectD* band;       // owned; null when none
     CPlygon* polygon;   // owned; null when none

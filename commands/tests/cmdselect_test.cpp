@@ -37,12 +37,6 @@ void recordBeep(UINT type)
     beeps.push_back(type);
 }
 
-std::vector<std::pair<CZuvoView*, int>> mirrors;
-void recordMirror(CZuvoView* view, int direction)
-{
-    mirrors.push_back({view, direction});
-}
-
 // The command menu as it was offered; no item is chosen.
 int menuGreyed17560 = -1;
 UINT readMenu(CMenu* menu, UINT, int, int, CWnd*)
@@ -79,7 +73,6 @@ protected:
         previousTracker = cmdSetMenuTracker(readMenu);
         previousBeep = appSetBeepListener(recordBeep);
         beeps.clear();
-        mirrors.clear();
         for (int key : {VK_SHIFT, VK_CONTROL})
             setKey(key, false);
     }
@@ -89,7 +82,6 @@ protected:
             setKey(key, false);
         cmdSetMenuTracker(previousTracker);
         appSetBeepListener(previousBeep);
-        CCmd3Select::SetMirrorHandler(NULL);
         CommandViewTest::TearDown();
     }
 
@@ -445,21 +437,30 @@ TEST_F(Selection, SelectAllFromTheMenuAlsoPressesTheDefaultTool)
 
 TEST_F(Selection, MirrorCommandsGoThroughTheSelectToolUnlessTheCommandRefuses)
 {
-    CCmd3Select::SetMirrorHandler(recordMirror);
+    // A selected line from (0, 0) to (10, 5): mirrored left to right its first knot goes to
+    // x = 10, top to bottom to y = 5 (the box stays where it is).
+    addLine(0, 0, 10, 5)->SetSelected(TRUE);
+    doc->RebuildSelection();
+    auto firstKnot = [&]() {
+        std::vector<CElement*> now = selected();
+        return now.size() == 1 ? now[0]->GetKnot(0) - o : CPointD(-1, -1);
+    };
     // No command, the select tool, another command: each mirrors.
     view->SendMessage(WM_COMMAND, 17561, 0);
+    EXPECT_NEAR(firstKnot().x, 10, 1e-9);
     ASSERT_NE(install(), nullptr);
     view->SendMessage(WM_COMMAND, 17562, 0);
+    EXPECT_NEAR(firstKnot().y, 5, 1e-9);
     view->DeleteCommands(7);
     view->SetCurrentCmd(new CCmd3(view));
     view->SendMessage(WM_COMMAND, 17561, 0);
-    EXPECT_EQ(mirrors, (std::vector<std::pair<CZuvoView*, int>>{{view, 0}, {view, 1}, {view, 0}}));
+    EXPECT_NEAR(firstKnot().x, 0, 1e-9);
     EXPECT_TRUE(beeps.empty());
 
     view->DeleteCommands(7);
     view->SetCurrentCmd(new CKeepingCmd(view));
     view->SendMessage(WM_COMMAND, 17562, 0);
-    EXPECT_EQ(mirrors.size(), 3u);
+    EXPECT_NEAR(firstKnot().y, 5, 1e-9) << "a command keeping the selection refuses the mirror";
     EXPECT_EQ(beeps, std::vector<UINT>{0xFFFFFFFF});
 }
 
