@@ -8,6 +8,7 @@
 #include "commands/cmd.h"
 #include "commands/cmddraw.h"
 #include "commands/cmdhandles.h"
+#include "commands/cmdmoveknot.h"
 
 #include <cmath>
 
@@ -88,10 +89,10 @@ CCmd4* CZuvoView::makeHandleCommand(int kind, int index)
     switch (kind) {
     case kHandleScaleMove:
         return new CCmd4ScaleMove(this, index);
-    // Knot drag handle commands.
     case kHandleShapeKnot:
+        return new CCmd4MoveKnot(this, index);
     case kHandleElementKnot:
-        return NULL;
+        return new CCmd4MoveElementKnot(this, index);
     }
     return NULL;
 }
