@@ -308,7 +308,10 @@ CElement* CEleGroup::FindKnot(int* k)
     if (index >= 0 && m_pMembers != NULL) {
         for (POSITION pos = m_pMembers->GetHeadPosition(); pos != NULL;) {
             CElement* m = (CElement*)m_pMembers->GetNext(pos);
-            int n = m->GetKnotCount();
+            // Counted as the member lists its knots: a compound or a group has no knot count
+            // of its own.
+            int n = 0;
+            delete[] m->GetKnots(&n);
             if (index < n) {
                 *k = index;
                 return m;

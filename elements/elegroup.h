@@ -48,8 +48,9 @@ public:
     int GetMemberCount() const;
     void SetMembersColor(UINT color);
     void CopyMembersColors(CEleGroup* other);
-    // The member holding knot *k when the members' knots are counted one after the
-    // other; *k becomes the index within it. Null and -1 when out of range.
+    // The member holding knot *k when the members' knots (as GetKnots lists them) are
+    // counted one after the other; *k becomes the index within it. Null and -1 when out of
+    // range.
     CElement* FindKnot(int* k);
     // Empties the member list without deleting the members.
     void RemoveAllMembers();

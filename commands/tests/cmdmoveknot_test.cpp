@@ -245,6 +245,30 @@ TEST_F(KnotDrag, KnotDraggedOutOfTheFrameChangesNothing)
     EXPECT_FALSE(doc->Undo()) << "no undo step";
 }
 
+TEST_F(KnotDrag, CompoundOutlineKnotIsFoundAndDragged)
+{
+    CDudList* pieces = new CDudList;
+    pieces->AddTail(polyline({at(10, 10), at(30, 10), at(30, 30)}));
+    pieces->AddTail(polyline({at(30, 30), at(14, 40), at(10, 30)}));
+    CCompound* outline = addOutline(new CCompound(pieces), true);
+    CPly* after = addOutline(polyline({at(40, 60), at(44, 52), at(50, 60)}), true);
+    showSelection();
+    CPoint to = pixelOf(at(14, 46));
+    pressAndMove(3, {to});
+    release(to);
+
+    CElement* moved = (CElement*)doc->GetEleList()->GetHead();
+    ASSERT_NE(moved, outline);
+    ASSERT_TRUE(moved->IsKindOf(RUNTIME_CLASS(CCompound)));
+    int n = 0;
+    CPointD* knots = moved->GetKnots(&n);
+    ASSERT_EQ(n, 5);
+    EXPECT_NEAR(knots[3].y, designOf(to).y, 1e-9) << "the compound's own knot moved";
+    delete[] knots;
+    EXPECT_EQ(doc->GetEleList()->GetTail(), after);
+    EXPECT_NEAR(after->GetKnot(1).y, at(44, 52).y, 1e-9);
+}
+
 TEST_F(KnotDrag, AxisLockHoldsThePressPointsXOrY)
 {
     struct Case {

@@ -163,6 +163,17 @@ TEST(ElementsGroup, MembersBoxesAndKnots)
         EXPECT_EQ(m, f.member < 0 ? NULL : member(&g, f.member)) << f.k;
         EXPECT_EQ(k, f.local) << f.k;
     }
+    // A compound member counts its knots (a joint once).
+    CEleGroup withCompound;
+    withCompound.AddMember(compoundOf({ply({CPointD(0, 0), CPointD(10, 0), CPointD(10, 10)}),
+                                       ply({CPointD(10, 10), CPointD(0, 10), CPointD(0, 20)})}));
+    withCompound.AddMember(ply({CPointD(20, 20), CPointD(30, 25)}));
+    for (const Find& f : {Find{4, 0, 4}, Find{5, 1, 0}, Find{6, 1, 1}, Find{7, -1, -1}}) {
+        int k = f.k;
+        CElement* m = withCompound.FindKnot(&k);
+        EXPECT_EQ(m, f.member < 0 ? NULL : member(&withCompound, f.member)) << f.k;
+        EXPECT_EQ(k, f.local) << f.k;
+    }
 
     // Flags and colours reach the members.
     EXPECT_FALSE(g.SetFlag200(TRUE));
