@@ -190,6 +190,7 @@ TEST_F(KnotDrag, FillOutlineKnotDragRegeneratesTheFillOnceOnReleaseAndKeepsItsPl
     send(WM_MOUSEMOVE, 0, knotPixel(3));
     ASSERT_NE(view->GetHandleCmd(), nullptr);
     EXPECT_TRUE(view->GetHandleCmd()->IsKindOf(RUNTIME_CLASS(CCmd4MoveElementKnot)));
+    EXPECT_NE(((CCmd4MoveElementKnot*)view->GetHandleCmd())->knotCursor, nullptr) << "cursor 508";
     pressAndMove(3, {pixelOf(at(38, 63)), to}, false);
     EXPECT_EQ(fill->generated, 0) << "nothing is generated while dragging";
     EXPECT_EQ(view->GetFeedbackList()->GetCount(), 1);
