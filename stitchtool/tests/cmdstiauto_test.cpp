@@ -1,0 +1,565 @@
+// The automatic stitch commands in the program's own frames: the selection rules, the entry and
+// exit markers, the clicks, the popup, and Enter's create step with its refusals (stitch limit, a
+// source gone from the design, the stitch type changed on the bar) and its hand-over to manual
+// stitch entry.
+#include "Zuvo/helpers.h"
+#include "Zuvo/mainfrm.h"
+#include "Zuvo/tests/design_fixture.h"
+#include "Zuvo/tests/programframes_fixture.h"
+#include "elements/plygon.h"
+#include "elements/rectd.h"
+#include "interfacetool/tbstitch.h"
+#include "lettering/characters.h"
+#include "lettering/chargroup.h"
+#include "lettering/rows.h"
+#include "lettering/strike.h"
+#include "stitches/stitchstats.h"
+#include "stitchtool/cmdstiautotypes.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+// Freed blocks are filled and held back for a while before they go back to the heap, so that a
+// command reading its members after it was deleted reads the fill instead of its old values.
+namespace
+{
+const std::size_t kHeader = 16; // the block's size, kept in front of it
+const int kQuarantine = 256;
+void* heldBack[kQuarantine];
+int nextHeld = 0;
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    char* block = (char*)std::malloc(size + kHeader);
+    if (block == NULL)
+        throw std::bad_alloc();
+    std::memcpy(block, &size, sizeof size);
+    return block + kHeader;
+}
+
+void operator delete(void* p) noexcept
+{
+    if (p == NULL)
+        return;
+    char* block = (char*)p - kHeader;
+    std::size_t size;
+    std::memcpy(&size, block, sizeof size);
+    std::memset(p, 0xA5, size);
+    std::free(heldBack[nextHeld]);
+    heldBack[nextHeld] = block;
+    nextHeld = (nextHeld + 1) % kQuarantine;
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    operator delete(p);
+}
+
+namespace
+{
+std::vector<UINT> beeps;
+void recordBeep(UINT type)
+{
+    beeps.push_back(type);
+}
+
+// The launcher of manual stitch entry as the view will run it: the main frame's 1236 with 17184
+// deletes the view's commands (when asked) before anything else happens.
+struct Launches {
+    HWND mainWindow = NULL;
+    CZuvoView* view = NULL;
+    bool deleteCommands = true;
+    int manualEntry = 0;
+};
+Launches launches;
+HHOOK hook = NULL;
+
+LRESULT CALLBACK launcherHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* call = (const CWPSTRUCT*)lParam;
+    if (code == HC_ACTION && call->hwnd == launches.mainWindow && call->message == 1236 &&
+        call->lParam == 17184) {
+        launches.manualEntry++;
+        if (launches.deleteCommands && launches.view != NULL)
+            launches.view->DeleteCommands(7);
+    }
+    return CallNextHookEx(hook, code, wParam, lParam);
+}
+
+struct MenuSeen {
+    std::string finishText, cancelText, displayText;
+    UINT answer = 0;
+};
+MenuSeen menuSeen;
+
+UINT readMenu(CMenu* menu, UINT, int, int, CWnd*)
+{
+    char text[256] = {};
+    GetMenuStringA(menu->m_hMenu, 2006, text, sizeof text, MF_BYCOMMAND);
+    menuSeen.finishText = text;
+    GetMenuStringA(menu->m_hMenu, 2005, text, sizeof text, MF_BYCOMMAND);
+    menuSeen.cancelText = text;
+    GetMenuStringA(menu->m_hMenu, 2, text, sizeof text, MF_BYPOSITION);
+    menuSeen.displayText = text;
+    return menuSeen.answer;
+}
+
+bool samePoint(CPointD a, CPointD b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+std::string stringOf(UINT id)
+{
+    char buffer[256] = {};
+    LoadStringA(AfxGetResourceHandle(), id, buffer, sizeof buffer);
+    return buffer;
+}
+} // namespace
+
+class AutoStitchCommand : public ProgramFramesTest
+{
+protected:
+    CZuvoDoc* doc = NULL;
+    CZuvoView* view = NULL;
+    AppBeepListener previousBeep = NULL;
+
+    void SetUp() override
+    {
+        ProgramFramesTest::SetUp();
+        ASSERT_NE(frame, nullptr);
+        doc = (CZuvoDoc*)app->m_pTemplate->OpenDocumentFile(NULL);
+        ASSERT_NE(doc, nullptr);
+        pumpMessages();
+        view = doc->GetFirstView();
+        ASSERT_NE(view, nullptr);
+        view->GetMapping()->m_fitPending = 1;
+        view->InvalidateRect(NULL, FALSE);
+        view->UpdateWindow();
+        beeps.clear();
+        previousBeep = appSetBeepListener(recordBeep);
+        launches = Launches();
+        launches.mainWindow = frame->m_hWnd;
+        launches.view = view;
+        hook = SetWindowsHookExA(WH_CALLWNDPROC, launcherHook, NULL, GetCurrentThreadId());
+        ASSERT_NE(hook, nullptr);
+    }
+    void TearDown() override
+    {
+        if (hook != NULL)
+            UnhookWindowsHookEx(hook);
+        hook = NULL;
+        appSetBeepListener(previousBeep);
+        cmdSetMenuTracker(NULL);
+        if (view != NULL)
+            view->DeleteCommands(7);
+        ProgramFramesTest::TearDown();
+    }
+
+    CRectD frameBox() { return *(CRectD*)doc->GetAuxList()->GetHead(); }
+    // A closed square of the given size at (x, y) from the frame's bottom left corner.
+    CPlygon* addSquare(double x, double y, double size, int layer = -1)
+    {
+        CRectD f = frameBox();
+        x += f.left;
+        y += f.bottom;
+        const double pairs[] = {x, y, x + size, y, x + size, y + size, x, y + size};
+        CPlygon* square = new CPlygon(pairs, 4);
+        square->SetLayer(layer < 0 ? doc->GetCurrentLayer() : layer);
+        doc->AddElement(square);
+        return square;
+    }
+    CPly* addLine(double x, double y, double length)
+    {
+        CRectD f = frameBox();
+        CPly* line = new CPly(CPointD(f.left + x, f.bottom + y), CPointD(f.left + x + length, f.bottom + y));
+        line->SetLayer(doc->GetCurrentLayer());
+        doc->AddElement(line);
+        return line;
+    }
+    void select(std::initializer_list<CElement*> elements)
+    {
+        for (CElement* e : elements)
+            e->SetSelected(TRUE);
+        doc->RebuildSelection();
+    }
+    template <class T> T* launch()
+    {
+        T* cmd = new T(view, frame->GetStitchToolBar());
+        view->SetCurrentCmd(cmd);
+        return cmd;
+    }
+    std::string status() { return (LPCSTR)frame->m_wndStatusBar.GetPaneText(0); }
+    void pressEnter() { view->SendMessage(WM_KEYDOWN, VK_RETURN, 0); }
+    int guideCount() { return doc->GetAuxList()->GetCount(); }
+    int stitchCount() { return doc->GetStiList() != NULL ? doc->GetStiList()->GetCount() : 0; }
+};
+
+TEST_F(AutoStitchCommand, TheEntryMarkerStandsWhereTheDesignsStitchingEnds)
+{
+    CPlygon* square = addSquare(10, 10, 20);
+    select({square});
+    CPointD start;
+    doc->GetStartPoint(start);
+    ASSERT_EQ(guideCount(), 3);
+
+    CCmdStiAuto_Fill_Fill* cmd = launch<CCmdStiAuto_Fill_Fill>();
+    EXPECT_EQ(cmd->step, 10);
+    EXPECT_TRUE(samePoint(cmd->m_entry.GetPoint(), start))
+        << "without stitch objects: the design's start point";
+    EXPECT_TRUE(samePoint(cmd->m_exit.GetPoint(), square->GetLastPoint()));
+    EXPECT_EQ(cmd->m_entry.GetColor(), 250u);
+    EXPECT_EQ(cmd->m_exit.GetColor(), 243u);
+    EXPECT_TRUE(cmd->m_entry.GetKind() & ELEKIND_MARKER);
+    EXPECT_EQ(status(), stringOf(16688));
+    ASSERT_EQ(guideCount(), 5);
+    EXPECT_EQ(doc->GetAuxList()->GetAtIndex(3), &cmd->m_entry);
+    EXPECT_EQ(doc->GetAuxList()->GetAtIndex(4), &cmd->m_exit);
+    EXPECT_EQ(view->GetViewMode(), 1);
+    EXPECT_EQ(view->GetViewFlags(), 10);
+    view->DeleteCommands(7);
+    EXPECT_EQ(guideCount(), 3) << "closing leaves the three guide objects";
+    EXPECT_EQ(view->GetViewFlags(), 0);
+
+    CRectD f = frameBox();
+    CStitch* earlier =
+        makeStitch({f.left + 1, f.bottom + 1, f.left + 3, f.bottom + 4}, doc->GetCurrentLayer());
+    doc->AddStitchObject(earlier);
+    cmd = launch<CCmdStiAuto_Fill_Fill>();
+    EXPECT_TRUE(samePoint(cmd->m_entry.GetPoint(), earlier->Exit().GetPoint()))
+        << "with stitch objects: the last one's exit";
+}
+
+TEST_F(AutoStitchCommand, ClicksAlternateBetweenEntryAndExitInsideTheFrame)
+{
+    select({addSquare(10, 10, 20)});
+    CCmdStiAuto_Fill_Fill* cmd = launch<CCmdStiAuto_Fill_Fill>();
+    CRectD f = frameBox();
+    CPointD a(f.left + 5, f.bottom + 5), b(f.left + 6, f.bottom + 7), c(f.left + 8, f.bottom + 9);
+    EXPECT_EQ(cmd->OnLButtonDown(0, a), 1);
+    EXPECT_EQ(cmd->OnLButtonDown(0, b), 1);
+    EXPECT_EQ(cmd->OnLButtonDown(0, c), 1);
+    EXPECT_TRUE(samePoint(cmd->m_entry.GetPoint(), c)) << "the third click moves the entry again";
+    EXPECT_TRUE(samePoint(cmd->m_exit.GetPoint(), b));
+    EXPECT_EQ(cmd->step, 11);
+    EXPECT_TRUE(beeps.empty());
+
+    EXPECT_EQ(cmd->OnLButtonDown(0, CPointD(f.right + 1, f.top)), 0);
+    EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
+    EXPECT_EQ(status(), stringOf(16691));
+    EXPECT_TRUE(samePoint(cmd->m_entry.GetPoint(), c));
+    EXPECT_TRUE(samePoint(cmd->m_exit.GetPoint(), b));
+    EXPECT_EQ(cmd->step, 11);
+    EXPECT_EQ(cmd->OnLButtonDblClk(0, 10, 10), 1);
+    EXPECT_EQ(stitchCount(), 0) << "a double click does nothing";
+}
+
+TEST_F(AutoStitchCommand, EnterCreatesTheFillAsOneUndoStepAndHandsOverToManualEntry)
+{
+    CPlygon* square = addSquare(10, 10, 20);
+    select({square});
+    view->SetCurrentColorIndex(5);
+    CCmdStiAuto_Fill_Fill* cmd = launch<CCmdStiAuto_Fill_Fill>();
+    CTBValues_Fill* values = dynamic_cast<CTBValues_Fill*>(frame->GetStitchToolBar()->GetValues());
+    ASSERT_NE(values, nullptr);
+    values->Spacing = frame->m_defaults.Fill.Spacing * 2;
+    CPointD entry = cmd->m_entry.GetPoint();
+
+    pressEnter(); // the command is deleted on the way (its memory poisoned)
+    EXPECT_EQ(launches.manualEntry, 1);
+    EXPECT_EQ(view->GetCurrentCmd(), nullptr);
+    EXPECT_EQ(status(), stringOf(18151));
+    ASSERT_EQ(stitchCount(), 1);
+    CStitch* stitch = (CStitch*)doc->GetStiList()->GetHead();
+    EXPECT_EQ(stitch->GetFamily(), 1010);
+    EXPECT_EQ(stitch->GetType(), 1011);
+    EXPECT_GT(stitch->GetKnotCount(), 2);
+    EXPECT_EQ(stitch->GetColor(), 5u);
+    EXPECT_EQ(stitch->GetLayer(), doc->GetCurrentLayer());
+    EXPECT_TRUE(samePoint(stitch->Entry().GetPoint(), entry));
+    EXPECT_TRUE(samePoint(stitch->Exit().GetPoint(), square->GetLastPoint()));
+    ASSERT_NE(stitch->GetAttachedList(), nullptr);
+    EXPECT_EQ(stitch->GetAttachedList()->GetCount(), 1);
+    EXPECT_EQ(stitch->GetAttachedList()->GetHead(), square);
+    ASSERT_NE(square->GetAttachedList(), nullptr);
+    EXPECT_NE(square->GetAttachedList()->Find(stitch), nullptr);
+    EXPECT_TRUE(stitch->IsSelected()) << "the new object is the selection";
+    EXPECT_FALSE(square->IsSelected());
+    EXPECT_EQ(values->Spacing, frame->m_defaults.Fill.Spacing) << "the bar shows the saved values again";
+    EXPECT_EQ(guideCount(), 3);
+    EXPECT_TRUE(beeps.empty());
+
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_EQ(stitchCount(), 0);
+    EXPECT_FALSE(doc->Undo()) << "one undo step";
+}
+
+TEST_F(AutoStitchCommand, AfterCreatingTheViewShowsTheNewStitchesUntilManualEntryTakesOver)
+{
+    launches.deleteCommands = false;
+    select({addSquare(10, 10, 20)});
+    launch<CCmdStiAuto_Fill_Fill>();
+    pressEnter();
+    EXPECT_EQ(launches.manualEntry, 1);
+    EXPECT_EQ(stitchCount(), 1);
+    EXPECT_EQ(view->GetViewMode(), 0);
+    EXPECT_EQ(view->GetViewFlags(), 11);
+}
+
+TEST_F(AutoStitchCommand, SelectionsAFamilyRefuses)
+{
+    struct Case {
+        const char* name;
+        int family; // 0 fill, 1 line
+        int squares, lines;
+        bool overlap, lettering;
+        UINT prompt; // 0: a beep without a prompt
+    } cases[] = {
+        {"nothing selected", 0, 0, 0, false, false, 16686},
+        {"fill: an open outline", 0, 0, 1, false, false, 16687},
+        {"fill: closed outlines overlapping without one containing the other", 0, 2, 0, true, false, 16687},
+        {"line: two objects", 1, 1, 1, false, false, 16680},
+        {"line: a lettering", 1, 0, 0, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->DeleteCommands(7);
+        doc->DeselectAll();
+        frame->SetStatusText("");
+        beeps.clear();
+        std::vector<CElement*> chosen;
+        for (int i = 0; i < c.squares; i++)
+            chosen.push_back(addSquare(10 + (c.overlap ? 5 * i : 30 * i), 10, 20));
+        for (int i = 0; i < c.lines; i++)
+            chosen.push_back(addLine(10, 50, 20));
+        if (c.lettering) {
+            CEleCharGrp* lettering = new CEleCharGrp;
+            lettering->SetLayer(doc->GetCurrentLayer());
+            doc->AddElement(lettering);
+            chosen.push_back(lettering);
+        }
+        for (CElement* e : chosen)
+            e->SetSelected(TRUE);
+        doc->RebuildSelection();
+        CCmdStiAuto* cmd = c.family == 0 ? (CCmdStiAuto*)launch<CCmdStiAuto_Fill_Fill>()
+                                         : (CCmdStiAuto*)launch<CCmdStiAuto_Line_Walk>();
+        EXPECT_EQ(cmd->m_pSource, nullptr);
+        EXPECT_EQ(cmd->step, 0);
+        ASSERT_FALSE(beeps.empty());
+        EXPECT_EQ(beeps[0], (UINT)MB_ICONQUESTION);
+        EXPECT_EQ(status(), c.prompt != 0 ? stringOf(c.prompt) : std::string());
+        EXPECT_EQ(guideCount(), 3) << "no markers";
+        pressEnter();
+        EXPECT_EQ(stitchCount(), 0);
+        EXPECT_EQ(launches.manualEntry, 0);
+    }
+}
+
+TEST_F(AutoStitchCommand, ALineTypeStitchesOneOpenOutline)
+{
+    CPly* line = addLine(10, 10, 30);
+    select({line});
+    CTBStitch* lineBar = frame->GetStitchToolBar();
+    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17433), 0, 0));
+    lineBar = frame->GetStitchToolBar();
+    ASSERT_EQ(lineBar->GetTypeId(), 17434);
+    CCmdStiAuto_Line_Walk* cmd = launch<CCmdStiAuto_Line_Walk>();
+    EXPECT_EQ(cmd->m_pSource, line);
+    EXPECT_EQ(cmd->m_bEmblem, 0);
+    pressEnter();
+    ASSERT_EQ(stitchCount(), 1);
+    CStitch* stitch = (CStitch*)doc->GetStiList()->GetHead();
+    EXPECT_EQ(stitch->GetFamily(), 1050);
+    EXPECT_EQ(stitch->GetType(), 1051);
+    EXPECT_EQ(stitch->GetAttachedList()->GetHead(), line);
+}
+
+TEST_F(AutoStitchCommand, SelectedObjectsOfOtherLayersAreDeselectedAndNeverSources)
+{
+    CPlygon* here = addSquare(10, 10, 20);
+    CPlygon* elsewhere = addSquare(50, 10, 20, doc->GetCurrentLayer() + 1);
+    select({here});
+    // Still marked from before its layer stopped being the current one.
+    elsewhere->SetSelected(TRUE);
+    CCmdStiAuto_Fill_Fill* cmd = launch<CCmdStiAuto_Fill_Fill>();
+    EXPECT_FALSE(elsewhere->IsSelected());
+    EXPECT_TRUE(here->IsSelected());
+    ASSERT_NE(doc->GetSelection(), nullptr);
+    EXPECT_EQ(doc->GetSelection()->GetMemberCount(), 1);
+    EXPECT_TRUE(doc->GetSelection()->GetFlags() & 0x0400);
+    CEleGroup* source = DYNAMIC_DOWNCAST(CEleGroup, cmd->m_pSource);
+    ASSERT_NE(source, nullptr);
+    EXPECT_NE(source, doc->GetSelection()) << "the command's own group";
+    ASSERT_EQ(source->GetMemberCount(), 1);
+    EXPECT_EQ(source->GetFirstMember(), here);
+}
+
+TEST_F(AutoStitchCommand, OverTheStitchLimitNothingChanges)
+{
+    select({addSquare(10, 10, 20)});
+    // The design's stitches are not drawn, so that its millions of points cost no time.
+    view->SetDisplayMode(kViewShowOutlines);
+    CRectD f = frameBox();
+    std::vector<double> pairs;
+    for (int i = 0; i < kDesignStitchLimit; i++) {
+        pairs.push_back(f.left + 1 + (i % 2));
+        pairs.push_back(f.bottom + 1);
+    }
+    doc->AddStitchObject(makeStitch(pairs, doc->GetCurrentLayer()));
+    CCmdStiAuto_Fill_Fill* cmd = launch<CCmdStiAuto_Fill_Fill>();
+    cmd->OnLButtonDown(0, CPointD(f.left + 5, f.bottom + 6));
+    CPointD entry = cmd->m_entry.GetPoint(), exit = cmd->m_exit.GetPoint();
+
+    pressEnter();
+    EXPECT_EQ(view->GetCurrentCmd(), cmd) << "the command stays for another try";
+    EXPECT_EQ(stitchCount(), 1);
+    EXPECT_EQ(status(), "Stitch Count Out of Range!");
+    EXPECT_EQ(launches.manualEntry, 0);
+    EXPECT_FALSE(doc->Undo()) << "no undo step";
+    EXPECT_EQ(cmd->step, 11);
+    EXPECT_TRUE(samePoint(cmd->m_entry.GetPoint(), entry));
+    EXPECT_TRUE(samePoint(cmd->m_exit.GetPoint(), exit));
+    EXPECT_EQ(guideCount(), 5);
+}
+
+TEST_F(AutoStitchCommand, TheSelectionRebuiltMeanwhileIsNoConcern)
+{
+    CPlygon* square = addSquare(10, 10, 20);
+    select({square});
+    CRectD f = frameBox();
+    doc->AddStitchObject(
+        makeStitch({f.left + 1, f.bottom + 1, f.left + 3, f.bottom + 4}, doc->GetCurrentLayer()));
+    launch<CCmdStiAuto_Fill_Fill>();
+    // Both rebuild the document's selection group, deleting the one the command started with.
+    view->SendMessage(WM_COMMAND, 2440, 0);
+    view->SendMessage(WM_KEYDOWN, VK_NEXT, 0);
+    pressEnter();
+    ASSERT_EQ(stitchCount(), 2);
+    CStitch* stitch = (CStitch*)doc->GetStiList()->GetTail();
+    ASSERT_NE(stitch->GetAttachedList(), nullptr);
+    ASSERT_EQ(stitch->GetAttachedList()->GetCount(), 1);
+    EXPECT_EQ(stitch->GetAttachedList()->GetHead(), square);
+}
+
+TEST_F(AutoStitchCommand, EnterRefusesWhenTheSourceLeftTheDesignOrTheBarChanged)
+{
+    CPlygon* square = addSquare(10, 10, 20);
+    select({square});
+    CCmdStiAuto_Fill_Fill* cmd = launch<CCmdStiAuto_Fill_Fill>();
+
+    // Another stitch type picked on the bar: the frame replaces the bar.
+    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17433), 0, 0));
+    pressEnter();
+    EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
+    EXPECT_EQ(status(), stringOf(18224));
+    EXPECT_EQ(stitchCount(), 0);
+    EXPECT_EQ(view->GetCurrentCmd(), cmd);
+
+    // The fill bar again: the values count once more.
+    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17420), 0, 0));
+    beeps.clear();
+    doc->GetEleList()->RemoveElement(square);
+    pressEnter();
+    EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
+    EXPECT_EQ(status(), stringOf(16687));
+    EXPECT_EQ(stitchCount(), 0);
+    EXPECT_FALSE(doc->Undo());
+    // The outline stays allocated: the document's selection may still name it.
+}
+
+TEST_F(AutoStitchCommand, ThePopupFinishesCancelsAndShowsTheDisplayOptions)
+{
+    select({addSquare(10, 10, 20)});
+    CCmdStiAuto_Fill_Fill* cmd = launch<CCmdStiAuto_Fill_Fill>();
+    menuSeen = MenuSeen();
+    menuSeen.answer = 2006;
+    cmdSetMenuTracker(readMenu);
+    EXPECT_EQ(cmd->OnRButtonDown(0, 10, 10), 1);
+    EXPECT_EQ(menuSeen.finishText, stringOf(16038));
+    EXPECT_EQ(menuSeen.cancelText, stringOf(16037));
+    EXPECT_EQ(menuSeen.displayText, stringOf(16000));
+    pumpMessages();
+    EXPECT_EQ(stitchCount(), 1) << "Finish creates as Enter does";
+}
+
+namespace
+{
+// A character whose one piece is a w x h box standing at (x, y).
+CEleChar* boxCharacter(double x, double y, double w, double h)
+{
+    const double pairs[] = {x, y, x + w, y, x + w, y + h, x, y + h};
+    CStrike* stroke = new CStrike;
+    stroke->AddMember(new CPlygon(pairs, 4));
+    stroke->MakeStrokeGuide();
+    CStdChar* glyph = new CStdChar;
+    glyph->m_nCharCode = 'A';
+    glyph->AddMember(stroke);
+    glyph->ComputeBoundingBox();
+    glyph->BuildBoxOutline();
+    CEleChar* c = new CEleChar;
+    c->SetStdChar(glyph);
+    c->RebuildOutline();
+    c->UpdateEntryExit();
+    return c;
+}
+} // namespace
+
+TEST_F(AutoStitchCommand, ALineTypeStitchesAnEmblemPieceByPiece)
+{
+    CRectD f = frameBox();
+    CEleRow* emblem = new CEleRow;
+    emblem->AddMember(boxCharacter(f.left + 10, f.bottom + 10, 5, 10));
+    emblem->AddMember(boxCharacter(f.left + 20, f.bottom + 10, 5, 10));
+    emblem->AppendCharBit(0);
+    emblem->AppendCharBit(0);
+    emblem->SetKind(emblem->GetKind() | 0x0080);
+    emblem->SetLayer(doc->GetCurrentLayer());
+    doc->AddElement(emblem);
+    CDudList* pieces = emblem->GetPieces();
+    ASSERT_NE(pieces, nullptr);
+    ASSERT_GE(pieces->GetCount(), 2);
+    CPointD firstPoint = ((CElement*)pieces->GetHead())->GetFirstPoint();
+    CPointD lastPoint = ((CElement*)pieces->GetTail())->GetLastPoint();
+    int pieceCount = pieces->GetCount();
+    pieces->RemoveAll();
+    delete pieces;
+    select({emblem});
+    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17433), 0, 0));
+
+    CCmdStiAuto_Line_Walk* cmd = launch<CCmdStiAuto_Line_Walk>();
+    ASSERT_EQ(cmd->m_pSource, emblem);
+    EXPECT_EQ(cmd->m_bEmblem, 1);
+    EXPECT_TRUE(samePoint(cmd->m_entry.GetPoint(), firstPoint));
+    EXPECT_TRUE(samePoint(cmd->m_exit.GetPoint(), lastPoint));
+    pressEnter();
+    ASSERT_EQ(stitchCount(), 1);
+    CStitch* container = (CStitch*)doc->GetStiList()->GetHead();
+    EXPECT_EQ(container->GetFamily(), 1070);
+    EXPECT_EQ(container->GetType(), 1076);
+    ASSERT_NE(container->GetMemberList(), nullptr);
+    EXPECT_EQ(container->GetMemberList()->GetCount(), pieceCount) << "one member per piece";
+    CStitch* first = (CStitch*)container->GetMemberList()->GetHead();
+    EXPECT_EQ(first->GetType(), 1051);
+    EXPECT_TRUE(samePoint(first->Entry().GetPoint(), firstPoint));
+    ASSERT_NE(container->GetAttachedList(), nullptr);
+    EXPECT_EQ(container->GetAttachedList()->GetCount(), 1);
+    EXPECT_EQ(container->GetAttachedList()->GetHead(), emblem);
+}
+
+TEST_F(AutoStitchCommand, AnEmblemWithoutPiecesIsRefused)
+{
+    CEleRow* emblem = new CEleRow;
+    emblem->SetKind(emblem->GetKind() | 0x0080);
+    emblem->SetLayer(doc->GetCurrentLayer());
+    doc->AddElement(emblem);
+    select({emblem});
+    CCmdStiAuto_Line_Walk* cmd = launch<CCmdStiAuto_Line_Walk>();
+    EXPECT_EQ(cmd->m_pSource, nullptr);
+    EXPECT_EQ(cmd->step, 0);
+    EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
+    EXPECT_EQ(status(), stringOf(16687));
+}
