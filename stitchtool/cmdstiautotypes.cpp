@@ -1,6 +1,11 @@
 #include "stitchtool/cmdstiautotypes.h"
 
+#include "Zuvo/helpers.h"
 #include "Zuvo/zuvoview.h"
+#include "editors/fillpattern.h"
+#include "editors/motifcurrent.h"
+#include "editors/motifjoin.h"
+#include "editors/pateditor.h"
 
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
@@ -13,6 +18,9 @@ IMPLEMENT_SERIAL(CCmdStiAuto_Special_Gradual, CCmdStiAuto_Special, 1)
 IMPLEMENT_SERIAL(CCmdStiAuto_Line_Walk, CCmdStiAuto_Line, 1)
 IMPLEMENT_SERIAL(CCmdStiAuto_Line_Double, CCmdStiAuto_Line, 1)
 IMPLEMENT_SERIAL(CCmdStiAuto_Line_EType, CCmdStiAuto_Line, 1)
+IMPLEMENT_SERIAL(CCmdStiAuto_Fill_PatternFill, CCmdStiAuto_Fill, 1)
+IMPLEMENT_SERIAL(CCmdStiAuto_Fill_Motif, CCmdStiAuto_Fill, 1)
+IMPLEMENT_SERIAL(CCmdStiAuto_Line_Motif, CCmdStiAuto_Line, 1)
 
 short CCmdStiAuto_Fill_Fill::OnStart()
 {
@@ -63,4 +71,135 @@ CStitch* CCmdStiAuto_Line_Double::NewStitchObject()
 CStitch* CCmdStiAuto_Line_EType::NewStitchObject()
 {
     return new CStitch_Line_EType;
+}
+
+CCmdStiAuto_Fill_PatternFill::CCmdStiAuto_Fill_PatternFill(CZuvoView* owner, CTBStitch* bar)
+    : CCmdStiAuto_Fill(owner, bar), m_pPattern(patEditorGetFillPattern())
+{
+    if (m_pPattern != NULL)
+        return;
+    patEditorOpen();
+    m_pSource = NULL;
+}
+
+CCmdStiAuto_Fill_PatternFill::~CCmdStiAuto_Fill_PatternFill()
+{
+    delete m_pPattern;
+}
+
+short CCmdStiAuto_Fill_PatternFill::OnStart()
+{
+    if (m_pSource == NULL)
+        return -1;
+    // The pattern may have been edited since the last Enter.
+    delete m_pPattern;
+    m_pPattern = patEditorGetFillPattern();
+    if (m_pPattern == NULL) {
+        patEditorOpen();
+        return -1;
+    }
+    CStitch_Fill_PatternFill* stitch = new CStitch_Fill_PatternFill;
+    stitch->SetFillPattern(m_pPattern);
+    m_pPattern = NULL;
+    return (short)CreateStitchObject(stitch);
+}
+
+namespace
+{
+const char kNoMotif[] = "Can't find a motif file";
+
+// The current motif with its colours mapped to the design's thread colours, joined into one
+// polyline; null when there is none.
+CDudList* loadMotif(CZuvoView* view)
+{
+    BYTE palette[32 * 3];
+    const COLORREF* colours = view != NULL ? view->GetColorTable() : NULL;
+    for (int i = 0; i < 32; i++) {
+        COLORREF c = colours != NULL ? colours[i] : 0;
+        palette[3 * i] = (BYTE)(c & 0xFF);
+        palette[3 * i + 1] = (BYTE)((c >> 8) & 0xFF);
+        palette[3 * i + 2] = (BYTE)((c >> 16) & 0xFF);
+    }
+    CDudList* clones = motifCloneCurrentElements(palette, 32);
+    return clones != NULL ? motifJoinToPolyline(clones) : NULL;
+}
+
+void deleteMotif(CDudList*& motif)
+{
+    if (motif == NULL)
+        return;
+    motif->DeleteAll();
+    delete motif;
+    motif = NULL;
+}
+
+// The motif afresh; the held one stays when there is no current motif any more. False when the
+// command holds none after all.
+bool reloadMotif(CZuvoView* view, CDudList*& motif)
+{
+    if (CDudList* fresh = loadMotif(view)) {
+        deleteMotif(motif);
+        motif = fresh;
+    }
+    return motif != NULL;
+}
+
+// The command has no source then, so that the launcher discards it.
+void refuseWithoutMotif(CCmdStiAuto* cmd)
+{
+    cmd->m_pSource = NULL;
+    appMessageBeep(MB_ICONQUESTION);
+    cmd->ShowPromptText(kNoMotif);
+    motifLibraryOpen();
+}
+} // namespace
+
+CCmdStiAuto_Fill_Motif::CCmdStiAuto_Fill_Motif(CZuvoView* owner, CTBStitch* bar)
+    : CCmdStiAuto_Fill(owner, bar), m_pMotif(loadMotif(owner))
+{
+    if (m_pMotif == NULL)
+        refuseWithoutMotif(this);
+}
+
+CCmdStiAuto_Fill_Motif::~CCmdStiAuto_Fill_Motif()
+{
+    deleteMotif(m_pMotif);
+}
+
+short CCmdStiAuto_Fill_Motif::OnStart()
+{
+    if (!reloadMotif(view, m_pMotif))
+        return -1;
+    CStitch_Fill_Motif* stitch = new CStitch_Fill_Motif;
+    stitch->SetMotifElements(m_pMotif);
+    m_pMotif = NULL;
+    return (short)CreateStitchObject(stitch);
+}
+
+CCmdStiAuto_Line_Motif::CCmdStiAuto_Line_Motif(CZuvoView* owner, CTBStitch* bar)
+    : CCmdStiAuto_Line(owner, bar), m_pMotif(loadMotif(owner))
+{
+    if (m_pMotif == NULL)
+        refuseWithoutMotif(this);
+}
+
+CCmdStiAuto_Line_Motif::~CCmdStiAuto_Line_Motif()
+{
+    deleteMotif(m_pMotif);
+}
+
+short CCmdStiAuto_Line_Motif::OnStart()
+{
+    if (!reloadMotif(view, m_pMotif))
+        return -1;
+    if (m_bEmblem) {
+        // A motif line has no piece-by-piece form: nothing is created, and the finish step must
+        // not run as after a success.
+        appMessageBeep(MB_ICONQUESTION);
+        return -1;
+    }
+    CStitch_Line_Motif* stitch = new CStitch_Line_Motif;
+    stitch->SetMotifElements(m_pMotif);
+    m_pMotif = NULL;
+    return (short)CreateStitchObject(stitch);
 }

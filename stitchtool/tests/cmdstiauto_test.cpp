@@ -6,6 +6,9 @@
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/programframes_fixture.h"
+#include "editors/motifcurrent.h"
+#include "editors/pateditor.h"
+#include "editors/tests/fillpattern_fixture.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "interfacetool/tbstitch.h"
@@ -13,11 +16,14 @@
 #include "lettering/chargroup.h"
 #include "lettering/rows.h"
 #include "lettering/strike.h"
+#include "stitches/fillkinds.h"
+#include "stitches/line.h"
 #include "stitches/stitchstats.h"
 #include "stitchtool/cmdstiautotypes.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -562,4 +568,102 @@ TEST_F(AutoStitchCommand, AnEmblemWithoutPiecesIsRefused)
     EXPECT_EQ(cmd->step, 0);
     EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
     EXPECT_EQ(status(), stringOf(16687));
+}
+
+TEST_F(AutoStitchCommand, ThePatternFillTakesTheEditorsPatternAfreshAtEachEnter)
+{
+    select({addSquare(10, 10, 20)});
+    ASSERT_TRUE(frame->CreateTBStitch(0, CTBStitch::TypeIndexOf(0, 17425), 0));
+    patEditorSetPattern(NULL);
+    int opened = patEditorOpenCount();
+    // No pattern at launch: the editor opens and the command has no source, so that the launcher
+    // discards it.
+    CCmdStiAuto_Fill_PatternFill* cmd = launch<CCmdStiAuto_Fill_PatternFill>();
+    EXPECT_EQ(cmd->m_pSource, nullptr);
+    EXPECT_EQ(patEditorOpenCount(), opened + 1);
+    EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
+    view->DeleteCommands(7);
+
+    std::unique_ptr<CFillPattern> first(patternOf(5, 1, 0.5, {10, 30}));
+    patEditorSetPattern(first.get());
+    cmd = launch<CCmdStiAuto_Fill_PatternFill>();
+    ASSERT_NE(cmd->m_pSource, nullptr);
+    // The editor shows no pattern by Enter: nothing is created and the editor opens.
+    patEditorSetPattern(NULL);
+    pressEnter();
+    EXPECT_EQ(stitchCount(), 0);
+    EXPECT_EQ(patEditorOpenCount(), opened + 2);
+    EXPECT_EQ(view->GetCurrentCmd(), cmd);
+
+    // Another pattern meanwhile: the next Enter takes that one.
+    std::unique_ptr<CFillPattern> second(patternOf(6, 1, 0.5, {20, 40}));
+    patEditorSetPattern(second.get());
+    pressEnter();
+    patEditorSetPattern(NULL);
+    ASSERT_EQ(stitchCount(), 1);
+    CStitch_Fill_PatternFill* stitch =
+        DYNAMIC_DOWNCAST(CStitch_Fill_PatternFill, doc->GetStiList()->GetHead());
+    ASSERT_NE(stitch, nullptr);
+    EXPECT_EQ(stitch->GetFamily(), 1010);
+    EXPECT_EQ(stitch->GetType(), 1015);
+    ASSERT_NE(stitch->GetFillPattern(), nullptr);
+    EXPECT_NE(stitch->GetFillPattern(), second.get()) << "a copy of its own";
+    EXPECT_EQ(stitch->GetFillPattern()->Compare(second.get()), 0);
+}
+
+TEST_F(AutoStitchCommand, TheLineMotifTakesTheCurrentMotifAndRefusesAnEmblem)
+{
+    CPly* line = addLine(10, 10, 30);
+    select({line});
+    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17454), 0, 0));
+    motifSetCurrentElements(NULL);
+    int opened = motifLibraryOpenCount();
+    CCmdStiAuto_Line_Motif* cmd = launch<CCmdStiAuto_Line_Motif>();
+    EXPECT_EQ(cmd->m_pSource, nullptr) << "the launcher discards it";
+    EXPECT_EQ(status(), "Can't find a motif file");
+    EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
+    EXPECT_EQ(motifLibraryOpenCount(), opened + 1);
+    view->DeleteCommands(7);
+
+    // Two strokes make one polyline through their knots.
+    CPly first(CPointD(0, 0), CPointD(2, 0)), second(CPointD(2, 1), CPointD(4, 1));
+    CDudList strokes;
+    strokes.AddTail(&first);
+    strokes.AddTail(&second);
+    motifSetCurrentElements(&strokes);
+    cmd = launch<CCmdStiAuto_Line_Motif>();
+    ASSERT_EQ(cmd->m_pSource, line);
+    ASSERT_NE(cmd->m_pMotif, nullptr);
+    EXPECT_EQ(cmd->m_pMotif->GetCount(), 1);
+    motifSetCurrentElements(NULL);
+    pressEnter();
+    ASSERT_EQ(stitchCount(), 1) << "the motif held since the start";
+    CStitch_Line_Motif* stitch = DYNAMIC_DOWNCAST(CStitch_Line_Motif, doc->GetStiList()->GetHead());
+    ASSERT_NE(stitch, nullptr);
+    EXPECT_EQ(stitch->GetFamily(), 1080);
+    EXPECT_EQ(stitch->GetType(), 1055);
+    ASSERT_NE(stitch->GetMotifElements(), nullptr);
+    EXPECT_EQ(stitch->GetMotifElements()->GetCount(), 1);
+
+    // An emblem: a beep and nothing created; the command stays.
+    CRectD f = frameBox();
+    CEleRow* emblem = new CEleRow;
+    emblem->AddMember(boxCharacter(f.left + 10, f.bottom + 40, 5, 10));
+    emblem->AppendCharBit(0);
+    emblem->SetKind(emblem->GetKind() | 0x0080);
+    emblem->SetLayer(doc->GetCurrentLayer());
+    doc->AddElement(emblem);
+    doc->DeselectAll();
+    select({emblem});
+    motifSetCurrentElements(&strokes);
+    cmd = launch<CCmdStiAuto_Line_Motif>();
+    motifSetCurrentElements(NULL);
+    ASSERT_EQ(cmd->m_bEmblem, 1);
+    beeps.clear();
+    int launched = launches.manualEntry;
+    pressEnter();
+    EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
+    EXPECT_EQ(stitchCount(), 1);
+    EXPECT_EQ(launches.manualEntry, launched) << "no hand-over as after a success";
+    EXPECT_EQ(view->GetCurrentCmd(), cmd);
 }
