@@ -17,6 +17,7 @@
 #include "lettering/rows.h"
 #include "lettering/strike.h"
 #include "stitches/fillkinds.h"
+#include "stitches/fillspecial.h"
 #include "stitches/line.h"
 #include "stitches/stitchstats.h"
 #include "stitchtool/cmdstiautotypes.h"
@@ -666,4 +667,24 @@ TEST_F(AutoStitchCommand, TheLineMotifTakesTheCurrentMotifAndRefusesAnEmblem)
     EXPECT_EQ(stitchCount(), 1);
     EXPECT_EQ(launches.manualEntry, launched) << "no hand-over as after a success";
     EXPECT_EQ(view->GetCurrentCmd(), cmd);
+}
+
+TEST_F(AutoStitchCommand, TheMotifFillHandsItsMotifToTheNewFill)
+{
+    select({addSquare(10, 10, 20)});
+    CPly stroke(CPointD(0, 0), CPointD(1, 1), CPointD(2, 0));
+    CDudList strokes;
+    strokes.AddTail(&stroke);
+    motifSetCurrentElements(&strokes);
+    CCmdStiAuto_Fill_Motif* cmd = launch<CCmdStiAuto_Fill_Motif>();
+    motifSetCurrentElements(NULL);
+    ASSERT_NE(cmd->m_pSource, nullptr);
+    ASSERT_NE(cmd->m_pMotif, nullptr);
+    CDudList* held = cmd->m_pMotif;
+    pressEnter();
+    ASSERT_EQ(stitchCount(), 1);
+    // No bar of its own is offered for it: the fill bar it was launched with gives the codes.
+    CStitch_Fill_Motif* stitch = DYNAMIC_DOWNCAST(CStitch_Fill_Motif, doc->GetStiList()->GetHead());
+    ASSERT_NE(stitch, nullptr);
+    EXPECT_EQ(stitch->GetMotifElements(), held) << "the command's motif, taken over";
 }
