@@ -15,7 +15,6 @@
 #include "lettering/characters.h"
 #include "lettering/chargroup.h"
 #include "lettering/rows.h"
-#include "lettering/strike.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"
 #include "stitches/line.h"
@@ -495,22 +494,12 @@ TEST_F(AutoStitchCommand, ThePopupFinishesCancelsAndShowsTheDisplayOptions)
 
 namespace
 {
-// A character whose one piece is a w x h box standing at (x, y).
+// A character whose one piece is the outline of a w x h box standing at (x, y).
 CEleChar* boxCharacter(double x, double y, double w, double h)
 {
     const double pairs[] = {x, y, x + w, y, x + w, y + h, x, y + h};
-    CStrike* stroke = new CStrike;
-    stroke->AddMember(new CPlygon(pairs, 4));
-    stroke->MakeStrokeGuide();
-    CStdChar* glyph = new CStdChar;
-    glyph->m_nCharCode = 'A';
-    glyph->AddMember(stroke);
-    glyph->ComputeBoundingBox();
-    glyph->BuildBoxOutline();
     CEleChar* c = new CEleChar;
-    c->SetStdChar(glyph);
-    c->RebuildOutline();
-    c->UpdateEntryExit();
+    c->AddMember(new CPlygon(pairs, 4));
     return c;
 }
 } // namespace
@@ -551,6 +540,7 @@ TEST_F(AutoStitchCommand, ALineTypeStitchesAnEmblemPieceByPiece)
     EXPECT_EQ(container->GetMemberList()->GetCount(), pieceCount) << "one member per piece";
     CStitch* first = (CStitch*)container->GetMemberList()->GetHead();
     EXPECT_EQ(first->GetType(), 1051);
+    EXPECT_GT(first->GetKnotCount(), 1) << "the piece is stitched";
     EXPECT_TRUE(samePoint(first->Entry().GetPoint(), firstPoint));
     ASSERT_NE(container->GetAttachedList(), nullptr);
     EXPECT_EQ(container->GetAttachedList()->GetCount(), 1);
@@ -687,4 +677,33 @@ TEST_F(AutoStitchCommand, TheMotifFillHandsItsMotifToTheNewFill)
     CStitch_Fill_Motif* stitch = DYNAMIC_DOWNCAST(CStitch_Fill_Motif, doc->GetStiList()->GetHead());
     ASSERT_NE(stitch, nullptr);
     EXPECT_EQ(stitch->GetMotifElements(), held) << "the command's motif, taken over";
+}
+
+TEST_F(AutoStitchCommand, AnEmblemsLineIsCountedByItsPiecesAgainstTheStitchLimit)
+{
+    // The design is one stitch short of the limit; the container's own point list is empty, its
+    // pieces' stitches are not.
+    view->SetDisplayMode(kViewShowOutlines);
+    CRectD f = frameBox();
+    std::vector<double> pairs;
+    for (int i = 0; i < kDesignStitchLimit - 1; i++) {
+        pairs.push_back(f.left + 1 + (i % 2));
+        pairs.push_back(f.bottom + 1);
+    }
+    doc->AddStitchObject(makeStitch(pairs, doc->GetCurrentLayer()));
+    CEleRow* emblem = new CEleRow;
+    emblem->AddMember(boxCharacter(f.left + 10, f.bottom + 10, 5, 10));
+    emblem->AppendCharBit(0);
+    emblem->SetKind(emblem->GetKind() | 0x0080);
+    emblem->SetLayer(doc->GetCurrentLayer());
+    doc->AddElement(emblem);
+    select({emblem});
+    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17433), 0, 0));
+    CCmdStiAuto_Line_Walk* cmd = launch<CCmdStiAuto_Line_Walk>();
+    ASSERT_EQ(cmd->m_bEmblem, 1);
+    pressEnter();
+    EXPECT_EQ(stitchCount(), 1);
+    EXPECT_EQ(status(), "Stitch Count Out of Range!");
+    EXPECT_EQ(view->GetCurrentCmd(), cmd);
+    EXPECT_FALSE(doc->Undo());
 }
