@@ -37,6 +37,8 @@
 
 // Selection command.
 #include "commands/cmdselect.h"
+// Cutting and joining.
+#include "commands/cmdcutjoin.h"
 
 namespace
 {
@@ -86,6 +88,20 @@ template <int shape> CCmd* makePlygonStar(CZuvoView* view)
 CCmd* makeArc(CZuvoView* view)
 {
     return new CCmd3DrawArc(view);
+}
+
+// Cutting and joining.
+CCmd* makeCutLine(CZuvoView* view)
+{
+    return new CCmd3CutLine(view);
+}
+CCmd* makeCutClosed(CZuvoView* view)
+{
+    return new CCmd3CutClosedEle(view);
+}
+CCmd* makeJoinLine(CZuvoView* view)
+{
+    return new CCmd3JoinLine(view);
 }
 
 const ToolInstall kToolInstalls[] = {
@@ -394,6 +410,22 @@ void CZuvoView::OnTB_GraEdit(UINT id)
         CCmd3Reflect* reflect = new CCmd3Reflect(this, id == 17394 ? 0 : 1);
         delete reflect;
         DeleteCommands(7);
+        return;
+    }
+    // Cutting and joining.
+    switch (id) {
+    case 17396:
+    case 17398:
+        // A cut command takes its target from the selection as soon as it is made.
+        if (InstallCommand(id == 17396 ? makeCutLine : makeCutClosed, TRUE))
+            ((CCmd3CutLine*)m_pCurrentCmd)->PrepareTarget();
+        return;
+    case 17397:
+        // The join is done when its command is made; the command goes at once.
+        if (InstallCommand(makeJoinLine, TRUE)) {
+            DeleteCommands(7);
+            sendToMainFrame(kMsgDefaultTool, 0, 0);
+        }
         return;
     }
     if (const ToolInstall* row = findInstall(id))
