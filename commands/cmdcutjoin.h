@@ -51,8 +51,8 @@ public:
     // True when only closed outlines can be targets.
     virtual BOOL IsClosedOnly() { return FALSE; }
 
-    CPly* cutLine;     // owned; null unless a cutting line is drawn
-    CElement* target;  // the document's element to cut, or null
+    CPly* cutLine;    // owned; null unless a cutting line is drawn
+    CElement* target; // the document's element to cut, or null
     CPointD firstPoint;
     CPointD secondPoint;
 

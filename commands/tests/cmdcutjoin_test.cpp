@@ -250,6 +250,32 @@ TEST_F(CutAndJoin, TheClosedCutGivesTwoClosedOutlines)
     EXPECT_TRUE(isExactly(elementAt(0), RUNTIME_CLASS(CPlygon)));
 }
 
+// A compound is cut with its curve pieces as polylines: no part holds a curve.
+TEST_F(CutAndJoin, ACompoundIsCutWithItsCurvesAsPolylines)
+{
+    CCompound* outline = new CCompound;
+    outline->AddMember(line(CPointD(10, 30), CPointD(20, 30)));
+    CCurve* curve = arch();
+    outline->AddMember(curve);
+    add(outline);
+    tool(17396);
+    cut(CPointD(40, 80), CPointD(40, 10));
+    ASSERT_EQ(elementCount(), 2);
+    // A part of one piece is that piece itself.
+    EXPECT_TRUE(isExactly(elementAt(0), RUNTIME_CLASS(CCompound)));
+    for (int i = 0; i < 2; i++) {
+        CElement* part = elementAt(i);
+        EXPECT_FALSE(part->IsKindOf(RUNTIME_CLASS(CCurve))) << "part " << i;
+        CCompound* pieces = DYNAMIC_DOWNCAST(CCompound, part);
+        CDudList* members = pieces != NULL ? pieces->GetMemberList() : NULL;
+        for (POSITION pos = members != NULL ? members->GetHeadPosition() : NULL; pos != NULL;) {
+            EXPECT_FALSE(members->GetNext(pos)->IsKindOf(RUNTIME_CLASS(CCurve)));
+        }
+    }
+    EXPECT_NEAR(elementAt(0)->GetFirstPoint().x, 10, 1e-9);
+    EXPECT_NEAR(elementAt(1)->GetLastPoint().x, 60, 1e-6);
+}
+
 // Lines that miss, or cross a closed outline only once for the closed cut, change nothing; the
 // next line cuts the same target.
 TEST_F(CutAndJoin, ALineThatDoesNotCutChangesNothing)
@@ -422,16 +448,16 @@ TEST_F(CutAndJoin, JoiningTwoOpenOutlines)
     const Case cases[] = {
         {"apart: bridged", CPointD(20, 20), CPointD(40, 20), CPointD(50, 20), CPointD(70, 20), 3,
          CPointD(20, 20), CPointD(70, 20)},
-        {"just over 0.01 apart: bridged", CPointD(20, 20), CPointD(40, 20), CPointD(40.011, 20), CPointD(70, 20), 3,
-         CPointD(20, 20), CPointD(70, 20)},
-        {"closer than 0.01: merged", CPointD(20, 20), CPointD(40, 20), CPointD(40.009, 20), CPointD(70, 20), 2,
-         CPointD(20, 20), CPointD(70, 20)},
-        {"end to end: the second reversed", CPointD(20, 20), CPointD(40, 20), CPointD(70, 20), CPointD(41, 20), 3,
-         CPointD(20, 20), CPointD(70, 20)},
-        {"start to start: the first reversed", CPointD(40, 20), CPointD(20, 20), CPointD(41, 20), CPointD(70, 20),
+        {"just over 0.01 apart: bridged", CPointD(20, 20), CPointD(40, 20), CPointD(40.011, 20),
+         CPointD(70, 20), 3, CPointD(20, 20), CPointD(70, 20)},
+        {"closer than 0.01: merged", CPointD(20, 20), CPointD(40, 20), CPointD(40.009, 20), CPointD(70, 20),
+         2, CPointD(20, 20), CPointD(70, 20)},
+        {"end to end: the second reversed", CPointD(20, 20), CPointD(40, 20), CPointD(70, 20),
+         CPointD(41, 20), 3, CPointD(20, 20), CPointD(70, 20)},
+        {"start to start: the first reversed", CPointD(40, 20), CPointD(20, 20), CPointD(41, 20),
+         CPointD(70, 20), 3, CPointD(20, 20), CPointD(70, 20)},
+        {"start to end: the second first", CPointD(41, 20), CPointD(70, 20), CPointD(20, 20), CPointD(40, 20),
          3, CPointD(20, 20), CPointD(70, 20)},
-        {"start to end: the second first", CPointD(41, 20), CPointD(70, 20), CPointD(20, 20), CPointD(40, 20), 3,
-         CPointD(20, 20), CPointD(70, 20)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -468,8 +494,7 @@ TEST_F(CutAndJoin, JoiningOneOpenOutlineClosesIt)
         CRuntimeClass* closed;
     };
     const Case cases[] = {
-        {"polyline",
-         [] { return (CElement*)new CPly(CPointD(20, 20), CPointD(60, 20), CPointD(40, 50)); },
+        {"polyline", [] { return (CElement*)new CPly(CPointD(20, 20), CPointD(60, 20), CPointD(40, 50)); },
          RUNTIME_CLASS(CPlygon)},
         {"curve", [] { return (CElement*)arch(); }, RUNTIME_CLASS(CClsCurve)},
         {"compound",
@@ -494,6 +519,19 @@ TEST_F(CutAndJoin, JoiningOneOpenOutlineClosesIt)
         ASSERT_TRUE(doc->Undo());
         EXPECT_FALSE(isClosed(elementAt(0)));
     }
+}
+
+// A selection that passes the check but cannot be closed (a single straight line) beeps once and
+// changes nothing.
+TEST_F(CutAndJoin, AFailedJoinBeepsOnce)
+{
+    CPly* single = add(line(CPointD(20, 20), CPointD(40, 20)));
+    tool(17397);
+    ASSERT_EQ(beeps.size(), 1u);
+    EXPECT_EQ(beeps[0], (UINT)MB_ICONQUESTION);
+    ASSERT_EQ(elementCount(), 1);
+    EXPECT_EQ(elementAt(0), single);
+    EXPECT_FALSE(doc->Undo());
 }
 
 // Outlines that stitch objects use stay beside the joined or closed result.
