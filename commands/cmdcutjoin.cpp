@@ -242,7 +242,23 @@ short CCmd3CutLine::OnStart()
             work->SplitAtParam(t, &first, &second);
         }
     }
+    bool closedWork = isClosed(work);
     delete work;
+    // A crossing at an end of an open outline cuts nothing off: the part before or after it is
+    // empty. Such a part would be a point or an empty compound in the design; nothing is cut.
+    bool emptyPart = false;
+    for (CElement** part : {&first, &second}) {
+        if (*part != NULL && !((*part)->GetParamRange() > 0)) {
+            delete *part;
+            *part = NULL;
+            emptyPart = true;
+        }
+    }
+    if (emptyPart && !closedWork) {
+        delete first;
+        delete second;
+        return -1;
+    }
     if (first == NULL && second == NULL)
         return -1;
 

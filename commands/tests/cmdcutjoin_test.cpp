@@ -9,6 +9,7 @@
 #include "commands/tests/command_fixture.h"
 #include "elements/compound.h"
 #include "elements/curve.h"
+#include "elements/intersect.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "stitches/line.h"
@@ -302,6 +303,48 @@ TEST_F(CutAndJoin, ALineThatDoesNotCutChangesNothing)
         cut(CPointD(41, 10), CPointD(41, 75));
         EXPECT_TRUE(doc->Undo()) << "the next line cuts";
         view->DeleteCommands(7);
+    }
+}
+
+// A cutting line through an end of an open outline cuts nothing off: no point or empty part is
+// added and the outline stays.
+TEST_F(CutAndJoin, ACutAtAnEndOfAnOpenOutlineChangesNothing)
+{
+    struct Case {
+        const char* name;
+        CElement* (*make)();
+        double x;
+    };
+    const Case cases[] = {
+        {"polyline start", [] { return (CElement*)line(CPointD(20, 40), CPointD(60, 40)); }, 20},
+        {"polyline end", [] { return (CElement*)line(CPointD(20, 40), CPointD(60, 40)); }, 60},
+        {"compound end",
+         [] {
+             CCompound* c = new CCompound;
+             c->AddMember(line(CPointD(20, 40), CPointD(40, 40)));
+             c->AddMember(line(CPointD(40, 40), CPointD(60, 40)));
+             return (CElement*)c;
+         },
+         60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearDesign();
+        CElement* outline = add(c.make());
+        tool(17396);
+        CCmd3CutLine* cmd = cutCommand();
+        ASSERT_EQ(cmd->target, outline);
+        cmd->firstPoint = CPointD(c.x, 30);
+        cmd->secondPoint = CPointD(c.x, 50);
+        CPly segment(cmd->firstPoint, cmd->secondPoint);
+        segment.ComputeBoundingBox();
+        CIntersect crossings;
+        ASSERT_TRUE(crossings.Compute(&segment, outline)) << "the line meets the outline at its end";
+
+        EXPECT_EQ(cmd->OnStart(), -1);
+        ASSERT_EQ(elementCount(), 1);
+        EXPECT_EQ(elementAt(0), outline);
+        EXPECT_FALSE(doc->Undo());
     }
 }
 
