@@ -39,6 +39,8 @@
 #include "commands/cmdselect.h"
 // Cutting and joining.
 #include "commands/cmdcutjoin.h"
+// Envelope.
+#include "commands/cmdenvelope.h"
 
 namespace
 {
@@ -89,6 +91,11 @@ CCmd* makeArc(CZuvoView* view)
 {
     return new CCmd3DrawArc(view);
 }
+// Envelope.
+CCmd* makeEnvelope(CZuvoView* view)
+{
+    return new CCmd3Envelope(view);
+}
 
 // Cutting and joining.
 CCmd* makeCutLine(CZuvoView* view)
@@ -108,7 +115,7 @@ const ToolInstall kToolInstalls[] = {
     // Outline editing: edit object, knot reduction, envelope, cut line, join lines, cut closed.
     {17390, TRUE, NULL},
     {17392, TRUE, NULL},
-    {17393, TRUE, NULL},
+    {17393, TRUE, makeEnvelope},
     {17396, TRUE, NULL},
     {17397, TRUE, NULL},
     {17398, TRUE, NULL},
