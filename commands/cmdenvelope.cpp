@@ -35,15 +35,13 @@ const int kGrabPixels = 4; // a knot is grabbed below this pixel distance
 const double kFlatAxis = 1e-7;
 // A sampled stretch shorter than this along the axis takes its first point.
 const double kShortStretch = 0.0005;
-// A knot's curve position with a fraction above this adds the point at that fraction.
-const double kFractionSlack = 0.005;
 const UINT kCommandMenu = 2000;
 
 // The popup's items by command id and the string ids of their texts.
 const struct {
     UINT id;
     UINT text;
-} kMenuTexts[] = {{2006, 16038},  {2001, 16004},  {2003, 16005},  {57635, 16033}, {57634, 16034},
+} kMenuTexts[] = {{2006, 16038},  {2001, 16004}, {2003, 16005},  {57635, 16033}, {57634, 16034},
                   {57637, 16035}, {2417, 16036}, {17060, 16002}, {2005, 16037}};
 
 // The other end of a frame corner: side and knot of the second side through it.
@@ -107,7 +105,8 @@ void detach(CElement* element, CObject* object)
 // A fill whose sources must form a region: the fill family without the band between two rails.
 bool isRegionFill(CObject* o)
 {
-    return o != NULL && o->IsKindOf(RUNTIME_CLASS(CStitch_Fill)) && !o->IsKindOf(RUNTIME_CLASS(CStitch_Fill_Melco));
+    return o != NULL && o->IsKindOf(RUNTIME_CLASS(CStitch_Fill)) &&
+           !o->IsKindOf(RUNTIME_CLASS(CStitch_Fill_Melco));
 }
 
 bool formsRegion(CDudList* outlines)
@@ -180,7 +179,8 @@ void ResampleAlongAxis(const CPointD* points, int k, PointF* out, int c, int alo
         return;
     std::vector<double> along(k, 0.0);
     for (int i = 1; i < k; i++)
-        along[i] = along[i - 1] + std::fabs(alongY ? points[i].y - points[i - 1].y : points[i].x - points[i - 1].x);
+        along[i] =
+            along[i - 1] + std::fabs(alongY ? points[i].y - points[i - 1].y : points[i].x - points[i - 1].x);
     double total = along[k - 1];
     int segment = 0;
     for (int j = 0; j + 1 < c && k > 1; j++) {
@@ -202,27 +202,19 @@ void ResampleAlongAxis(const CPointD* points, int k, PointF* out, int c, int alo
 
 void SampleEnvelopeSide(CCurve* side, PointF* out, int n, int alongY)
 {
-    if (side == NULL || out == NULL)
+    if (side == NULL || out == NULL || n <= 0)
         return;
-    int knots = side->GetKnotCount();
     int count = side->GetGeneratedCount();
     const double* generated = side->GetGeneratedPoints();
-    if (knots < 2 || generated == NULL || count < 1)
+    if (generated == NULL || count < 1)
         return;
-    int perInterval = n / (knots - 1);
-    for (int j = 1; j < knots; j++) {
-        double start = side->KnotToCurveParam(j - 1), end = side->KnotToCurveParam(j);
-        int first = clampIndex(std::floor(start), count), last = clampIndex(std::floor(end), count);
-        std::vector<CPointD> part;
-        for (int i = first; i <= last; i++)
-            part.push_back(CPointD(generated[2 * i], generated[2 * i + 1]));
-        double fraction = end - std::floor(end);
-        if (fraction > kFractionSlack && last + 1 < count) {
-            const double* a = generated + 2 * last;
-            part.push_back(CPointD(a[0] + (a[2] - a[0]) * fraction, a[1] + (a[3] - a[1]) * fraction));
-        }
-        ResampleAlongAxis(part.data(), (int)part.size(), out + (j - 1) * perInterval, perInterval, alongY);
-    }
+    // The whole side is spaced evenly along the axis at once. Spacing each knot interval on its
+    // own would put the samples of a straight side off their even places (the B-spline's curve
+    // point of a knot is not at the knot's share of the side), distorting an unchanged frame.
+    std::vector<CPointD> points(count);
+    for (int i = 0; i < count; i++)
+        points[i] = CPointD(generated[2 * i], generated[2 * i + 1]);
+    ResampleAlongAxis(points.data(), count, out, n, alongY);
 }
 
 void MapElementThroughEnvelope(CElement* source, CElement* target, const CRectD& box, const PointF* left,
@@ -311,7 +303,8 @@ CZuvoDoc* CCmd3Envelope::document() const
 bool CCmd3Envelope::frameInDocument() const
 {
     CZuvoDoc* doc = document();
-    return frame != NULL && doc != NULL && doc->GetEleList() != NULL && doc->GetEleList()->FindPos(frame) != NULL;
+    return frame != NULL && doc != NULL && doc->GetEleList() != NULL &&
+           doc->GetEleList()->FindPos(frame) != NULL;
 }
 
 void CCmd3Envelope::selectItems(BOOL on)
@@ -564,7 +557,8 @@ void CCmd3Envelope::ApplyMapping()
 
     std::vector<CElement*> sources = membersOf(working), targets = membersOf(preview);
     for (size_t i = 0; i < sources.size() && i < targets.size(); i++) {
-        MapElementThroughEnvelope(sources[i], targets[i], initialBox, left, right, bottom, top, kEnvelopeSamples);
+        MapElementThroughEnvelope(sources[i], targets[i], initialBox, left, right, bottom, top,
+                                  kEnvelopeSamples);
         CEleGroup* sourceGroup = DYNAMIC_DOWNCAST(CEleGroup, sources[i]);
         CEleGroup* targetGroup = DYNAMIC_DOWNCAST(CEleGroup, targets[i]);
         if (sourceGroup == NULL || targetGroup == NULL)

@@ -37,8 +37,8 @@ void StraightenEnvelopeSide(CCurve* side);
 // Resamples a polyline of k points into c samples, evenly spaced by the distance along one axis
 // only (alongY non-zero: y, else x). Sample 0 is the first point and sample c - 1 the last.
 void ResampleAlongAxis(const CPointD* points, int k, PointF* out, int c, int alongY);
-// n samples of a side's generated curve, n / (knots - 1) for each knot interval, spaced along one
-// axis. The samples of an interval that cannot be generated stay as they were.
+// n samples of a side's generated curve, spaced evenly along one axis; left as they were when the
+// side has no generated curve.
 void SampleEnvelopeSide(CCurve* side, PointF* out, int n, int alongY);
 // Maps the knots of source through the sampled frame (left, right, bottom, top, n samples each)
 // onto the knots of target; box is the frame's undistorted box. Nothing happens unless both are
