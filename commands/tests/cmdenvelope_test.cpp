@@ -559,3 +559,30 @@ TEST_F(EnvelopeCommand, ALineStitchIsGeneratedAlongTheDistortedOutline)
     EXPECT_EQ(line->CElement::GetAttachedList()->GetHead(), copy);
     EXPECT_GT(boxOf(line).right, 65) << "the stitches follow the new outline";
 }
+
+namespace
+{
+std::vector<std::string> popupTexts;
+UINT readPopup(CMenu* menu, UINT flags, int, int, CWnd*)
+{
+    popupTexts.clear();
+    EXPECT_EQ(flags & TPM_RIGHTBUTTON, (UINT)TPM_RIGHTBUTTON);
+    for (UINT id : {2006u, 2005u}) {
+        char text[256] = {};
+        GetMenuStringA(menu->m_hMenu, id, text, sizeof text, MF_BYCOMMAND);
+        popupTexts.push_back(text);
+    }
+    return 0;
+}
+} // namespace
+
+TEST_F(EnvelopeCommand, TheRightButtonShowsTheCommandsPopupWithItsTexts)
+{
+    addSquare(20, 20, 40, 40);
+    CCmd3Envelope* cmd = start();
+    ASSERT_NE(cmd, nullptr);
+    CmdMenuTracker previous = cmdSetMenuTracker(readPopup);
+    EXPECT_EQ(cmd->OnRButtonDown(0, 10, 10), 1);
+    cmdSetMenuTracker(previous);
+    EXPECT_EQ(popupTexts, (std::vector<std::string>{stringOf(16038), stringOf(16037)}));
+}
