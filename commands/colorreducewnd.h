@@ -1,9 +1,9 @@
-// The "Image Color Reduction" tool window as the colour reduction and one-touch punching commands
-// reach it. The window is not in the program yet. Until it is, opening only checks and remembers
-// the command's dialog bar, image record and document (the bar's window is not created), every
-// call is recorded for the tests, Apply and Undo switch the applied state as the window's buttons
-// would without changing the image, and a test may set the applied state as the window would
-// report it.
+// The "Image Color Reduction" tool window as the commands that reduce the background image's
+// colours or punch stitches from it reach it. The window is not in the program yet. Until it is,
+// opening only checks and remembers the command's dialog bar, image record and document (the bar's
+// window is not created), every call is recorded for the tests, Apply and Undo switch the applied
+// state as the window's buttons would without changing the image, and a test may set the applied
+// state as the window would report it.
 //
 // State: one window at a time, kept here; the bar, the record and the document stay the caller's.
 #pragma once

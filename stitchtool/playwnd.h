@@ -1,7 +1,7 @@
-// The play window as the stitch playback command reaches it: open it with the command it drives,
-// close it, ask whether it is open, and pause or resume its automatic replay while the user steps
-// by hand. The window itself is not in the program yet. Until it is, opening only remembers the
-// owner and the command (no window is made, and the replay is not started: whoever plays calls
+// The play window as the command that plays the sewing reaches it: open it with the command it
+// drives, close it, ask whether it is open, and pause or resume its automatic replay while the user
+// steps by hand. The window itself is not in the program yet. Until it is, opening only remembers
+// the owner and the command (no window is made, and the replay is not started: whoever plays calls
 // the command's auto-play as the window would), and the paused state is the one the window last
 // reported, as playWndSetPausedState gives it (running when a window opens).
 //

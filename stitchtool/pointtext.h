@@ -1,6 +1,6 @@
 // The texts that describe a single needle point: the name of its machine code and, at an object's
-// first point, whether the move there from the previous object is sewn as a jump. The stitch point
-// editor and the machine-code viewer show them in the status bar. The texts come from the resource
+// first point, whether the move there from the previous object is sewn as a jump. The status bar
+// shows them while needle points are edited or stepped through. The texts come from the resource
 // library; nothing here keeps state.
 #pragma once
 

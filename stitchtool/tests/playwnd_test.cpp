@@ -1,5 +1,6 @@
-// The play window's calls as the playback command makes them: opening with the command, focusing
-// an open window, closing, and pausing the automatic replay while the user steps by hand.
+// The play window's calls as the command that plays the sewing makes them: opening with the
+// command, focusing an open window, closing, and pausing the automatic replay while the user steps
+// by hand.
 #include "commands/cmd.h"
 #include "stitchtool/playwnd.h"
 
