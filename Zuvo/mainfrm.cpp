@@ -4,6 +4,7 @@
 #include "Zuvo/datafolders.h"
 #include "Zuvo/debuglog.h"
 #include "Zuvo/designoptions.h"
+#include "Zuvo/helpers.h"
 #include "Zuvo/overview.h"
 #include "Zuvo/panellayout.h"
 #include "Zuvo/stitchfactory.h"
@@ -150,13 +151,15 @@ CStiTBarInitCmd::~CStiTBarInitCmd()
 
 CMainFrame::CMainFrame()
     : m_nLetteringKind(3), m_pVariantsPopup(NULL), m_pStitchBar(NULL), m_pStitchDrop(NULL),
-      m_pOptionBar(NULL), m_pOverview(NULL), m_nZoomMode(0), m_bBusy(0), m_nLastToolCommand(0),
-      m_hHelpProcess(NULL), m_dwHelpProcessId(0)
+      m_pOptionBar(NULL), m_stitchHost(this), m_pOverview(NULL), m_nZoomMode(0), m_bBusy(0),
+      m_nLastToolCommand(0), m_hHelpProcess(NULL), m_dwHelpProcessId(0)
 {
 }
 
 CMainFrame::~CMainFrame()
 {
+    if (stitchGetFrame() == &m_stitchHost)
+        stitchSetFrame(NULL);
     delete m_pVariantsPopup;
     delete m_pOptionBar;
     delete m_pStitchBar;
@@ -172,6 +175,28 @@ CMainFrame::~CMainFrame()
     m_stitchOptionSets.RemoveAll();
     if (m_hHelpProcess != NULL)
         ::CloseHandle(m_hHelpProcess);
+}
+
+CDefStiPara* CMainFrame::CStitchHost::GetDefaults()
+{
+    return &m_pFrame->m_defaults;
+}
+
+CStitchDoc* CMainFrame::CStitchHost::GetActiveDocument()
+{
+    CZuvoView* view = m_pFrame->GetActiveZuvoView();
+    return view != NULL ? view->GetDocument() : NULL;
+}
+
+void CMainFrame::CStitchHost::Beep()
+{
+    appMessageBeep(0xFFFFFFFF);
+}
+
+CTBValues* CMainFrame::CStitchHost::GetStitchBarValues()
+{
+    CTBStitch* bar = m_pFrame->m_pStitchBar;
+    return bar != NULL && ::IsWindow(bar->m_hWnd) ? bar->GetValues() : NULL;
 }
 
 CMainFrame* GetMainFrame()
@@ -196,6 +221,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
     CString path;
     m_defaults.LoadAtStartup(entry, path);
     defStiSetSetPath(path);
+    stitchSetFrame(&m_stitchHost);
 
     if (!CreateToolBox(&m_wndMainToolBox, 142, 16601))
         return -1;

@@ -18,6 +18,7 @@
 #include "platform/mfc/afxcoll.h"
 #include "platform/mfc/afxext.h"
 #include "stitches/defstipara.h"
+#include "stitches/stitchhost.h"
 
 class CDlgAerialView;
 class CDudList;
@@ -230,6 +231,22 @@ public:
     CObList m_stitchOptionSets; // CStiTBarInitCmd, owned
     CObList m_toolBoxSets;      // CGenTBarCmd, owned
     CDefStiPara m_defaults;
+    // What the stitch objects read of the frame: the default stitch parameters above, the active
+    // design and the current stitch bar's values. Installed once the defaults are loaded, taken
+    // out again when the frame goes.
+    class CStitchHost : public CStitchFrame
+    {
+    public:
+        explicit CStitchHost(CMainFrame* frame) : m_pFrame(frame) {}
+        CDefStiPara* GetDefaults() override;
+        CStitchDoc* GetActiveDocument() override;
+        void Beep() override;
+        CTBValues* GetStitchBarValues() override;
+
+    private:
+        CMainFrame* m_pFrame;
+    };
+    CStitchHost m_stitchHost;
     CDlgAerialView* m_pOverview; // the open overview window, null when closed
     int m_nZoomMode;
     BYTE m_bBusy;

@@ -14,6 +14,7 @@
 #include "interfacetool/paramset.h"
 #include "interfacetool/tbstitch.h"
 #include "stitches/stitch.h"
+#include "stitches/stitchhost.h"
 
 IMPLEMENT_DYNCREATE(CShellTestDoc, CZuvoDoc)
 
@@ -640,4 +641,17 @@ TEST_F(MainFrameTest, OptionsDialogOkRestartsTheTimerAndRecoloursTheView)
     EXPECT_TRUE(timerRunning(main));
     EXPECT_NE(view->GetColorTable()[247], feedback);
     EXPECT_EQ(view->GetColorTable()[247], (COLORREF)0xFFFF00);
+}
+
+TEST_F(MainFrameTest, StitchObjectsReadTheFramesDefaultsAndTheActiveDesign)
+{
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    CStitchFrame* host = stitchGetFrame();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->GetDefaults(), &main->m_defaults);
+    CZuvoDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    pumpMessages();
+    EXPECT_EQ(host->GetActiveDocument(), static_cast<CStitchDoc*>(doc));
 }
