@@ -42,6 +42,9 @@
 // Envelope.
 #include "commands/cmdenvelope.h"
 
+// Knot reduction.
+#include "commands/cmdreduce.h"
+
 namespace
 {
 const UINT kMsgDefaultTool = 1254;   // the main frame presses its default tool again
@@ -111,10 +114,16 @@ CCmd* makeJoinLine(CZuvoView* view)
     return new CCmd3JoinLine(view);
 }
 
+// Knot reduction.
+CCmd* makeAutoReduceObjKnot(CZuvoView* view)
+{
+    return new CCmd3AutoReduceObjKnot(view);
+}
+
 const ToolInstall kToolInstalls[] = {
     // Outline editing: edit object, knot reduction, envelope, cut line, join lines, cut closed.
     {17390, TRUE, NULL},
-    {17392, TRUE, NULL},
+    {17392, TRUE, makeAutoReduceObjKnot},
     {17393, TRUE, makeEnvelope},
     {17396, TRUE, NULL},
     {17397, TRUE, NULL},
