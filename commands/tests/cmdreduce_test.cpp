@@ -319,3 +319,20 @@ TEST_F(ReduceCommand, StitchObjectsAndGuideLinesMoveToTheReducedOutline)
     EXPECT_NEAR(right->GetKnotArray()[0].x, 40, 1e-4);
     view->DeleteCommands(7);
 }
+
+TEST_F(ReduceCommand, StartedFromTheMenuCommandAndWithoutOutlines)
+{
+    // An empty design: a question beep and no target.
+    view->SendMessage(WM_COMMAND, 16723, 0);
+    CCmd3AutoReduceObjKnot* cmd = DYNAMIC_DOWNCAST(CCmd3AutoReduceObjKnot, view->GetCurrentCmd());
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_EQ(cmd->GetTarget(), nullptr);
+    EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
+    EXPECT_EQ(view->GetViewMode(), 1);
+    EXPECT_EQ(view->GetViewFlags(), 1);
+    EXPECT_EQ(cmd->OnLButtonDown(MK_LBUTTON, CPointD(50, 50)), -1);
+    view->DeleteCommands(7);
+    EXPECT_EQ(view->GetViewMode(), 0);
+    EXPECT_EQ(view->GetViewFlags(), 0);
+    EXPECT_FALSE(doc->Undo());
+}
