@@ -218,5 +218,15 @@ TEST(SegmentConversion, NothingToConvert)
     single->AppendKnot(&p);
     const int one[] = {1};
     EXPECT_EQ(ConvertKnotSegments(single.get(), 1, one, 0), nullptr);
+
+    // An arc stays an arc: an unchanged clone.
+    std::unique_ptr<CArc> arc(new CArc(knot(0), knot(1), knot(2)));
+    const int flags[] = {1, 1, 1};
+    std::unique_ptr<CElement> same(ConvertKnotSegments(arc.get(), 3, flags, 1));
+    ASSERT_NE(same, nullptr);
+    EXPECT_NE(same.get(), arc.get());
+    EXPECT_TRUE(same->IsKindOf(RUNTIME_CLASS(CArc)));
+    EXPECT_EQ(same->GetKnot(1).x, arc->GetKnot(1).x);
+    EXPECT_EQ(same->GetKnot(1).y, arc->GetKnot(1).y);
 }
 } // namespace
