@@ -626,39 +626,15 @@ TEST_F(CutAndJoin, TheViewsToolsNeedOutlinesShown)
 
 // The join's refusals: a beep and a prompt in the program's status bar saying what is wrong, and
 // the document unchanged.
-class JoinRefusals : public ProgramFramesTest
+class JoinRefusals : public DesignInFramesTest
 {
 protected:
-    CZuvoDoc* doc = NULL;
-    CZuvoView* view = NULL;
-    AppBeepListener previousBeeps = NULL;
-
     void SetUp() override
     {
-        ProgramFramesTest::SetUp();
-        doc = (CZuvoDoc*)app->m_pTemplate->OpenDocumentFile(NULL);
-        ASSERT_NE(doc, nullptr);
-        pumpMessages();
-        view = doc->GetFirstView();
+        DesignInFramesTest::SetUp();
         ASSERT_NE(view, nullptr);
         beeps.clear();
-        previousBeeps = appSetBeepListener(recordBeep);
-    }
-    void TearDown() override
-    {
-        appSetBeepListener(previousBeeps);
-        if (view != NULL)
-            view->DeleteCommands(7);
-        ProgramFramesTest::TearDown();
-    }
-    template <class T> T* put(T* e)
-    {
-        e->SetLayer(doc->GetCurrentLayer());
-        e->SetSelectable(TRUE);
-        e->SetSelected(TRUE);
-        e->ComputeBoundingBox();
-        doc->AddElement(e);
-        return e;
+        listenToBeeps(recordBeep);
     }
 };
 
@@ -680,9 +656,9 @@ TEST_F(JoinRefusals, EachSelectionThatCannotBeJoinedHasItsPrompt)
         if (doc->GetEleList() != NULL)
             doc->GetEleList()->DeleteAll();
         for (int i = 0; i < c.open; i++)
-            put(line(CPointD(20, 20 + 10 * i), CPointD(40, 20 + 10 * i)));
+            add(line(CPointD(20, 20 + 10 * i), CPointD(40, 20 + 10 * i)));
         for (int i = 0; i < c.closed; i++)
-            put(square(50, 50, 60, 60));
+            add(square(50, 50, 60, 60));
         doc->RebuildSelection();
         beeps.clear();
         frame->m_wndStatusBar.SetPaneText(0, "");

@@ -7,6 +7,7 @@
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdenvelope.h"
+#include "commands/tests/command_fixture.h"
 #include "elements/arc.h"
 #include "elements/compound.h"
 #include "elements/curve.h"
@@ -161,45 +162,15 @@ TEST(EnvelopeMapping, AFlatSelectionStaysFiniteAndFollowsTheBottomSide)
     }
 }
 
-class EnvelopeCommand : public ProgramFramesTest
+class EnvelopeCommand : public DesignInFramesTest
 {
 protected:
-    CZuvoDoc* doc = NULL;
-    CZuvoView* view = NULL;
-    AppBeepListener previousListener = NULL;
-
     void SetUp() override
     {
-        ProgramFramesTest::SetUp();
-        doc = (CZuvoDoc*)app->m_pTemplate->OpenDocumentFile(NULL);
-        ASSERT_NE(doc, nullptr);
-        pumpMessages();
-        view = doc->GetFirstView();
+        DesignInFramesTest::SetUp();
         ASSERT_NE(view, nullptr);
-        setClientSize(view, 400, 400);
-        view->GetMapping()->m_fitPending = 1;
-        view->InvalidateRect(NULL, FALSE);
-        view->UpdateWindow();
         beeps.clear();
-        previousListener = appSetBeepListener(recordBeep);
-    }
-    void TearDown() override
-    {
-        appSetBeepListener(previousListener);
-        if (view != NULL)
-            view->DeleteCommands(7);
-        ProgramFramesTest::TearDown();
-    }
-
-    template <class T> T* add(T* e, bool selected = true)
-    {
-        e->SetLayer(doc->GetCurrentLayer());
-        e->SetSelectable(TRUE);
-        e->SetSelected(selected);
-        e->ComputeBoundingBox();
-        doc->AddElement(e);
-        doc->RebuildSelection();
-        return e;
+        listenToBeeps(recordBeep);
     }
     CPlygon* addSquare(double x0, double y0, double x1, double y1, bool selected = true)
     {

@@ -8,6 +8,7 @@
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdhandles.h"
+#include "commands/tests/command_fixture.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "elements/ellipse.h"
@@ -78,27 +79,15 @@ Box boxOf(CElement* e)
 }
 } // namespace
 
-class HandleCommands : public ProgramFramesTest
+class HandleCommands : public DesignInFramesTest
 {
 protected:
-    CZuvoDoc* doc = NULL;
-    CZuvoView* view = NULL;
-    AppBeepListener previousListener = NULL;
-
     void SetUp() override
     {
-        ProgramFramesTest::SetUp();
-        doc = (CZuvoDoc*)app->m_pTemplate->OpenDocumentFile(NULL);
-        ASSERT_NE(doc, nullptr);
-        pumpMessages();
-        view = doc->GetFirstView();
+        DesignInFramesTest::SetUp();
         ASSERT_NE(view, nullptr);
-        setClientSize(view, 400, 400);
-        view->GetMapping()->m_fitPending = 1;
-        view->InvalidateRect(NULL, FALSE);
-        view->UpdateWindow();
         beeps.clear();
-        previousListener = appSetBeepListener(recordBeep);
+        listenToBeeps(recordBeep);
         // The positions below assume the default design of at least 100 x 100 mm.
         ASSERT_GE(frameBox().width(), 100);
         ASSERT_GE(frameBox().height(), 100);
@@ -106,22 +95,14 @@ protected:
     void TearDown() override
     {
         holdKey(VK_CONTROL, false);
-        appSetBeepListener(previousListener);
-        if (view != NULL)
-            view->DeleteCommands(7);
-        ProgramFramesTest::TearDown();
+        DesignInFramesTest::TearDown();
     }
 
     Box frameBox() { return boxOf((CElement*)doc->GetAuxList()->GetHead()); }
     // A selected outline on the current layer; the view draws the selection with its handles.
     template <class T> T* addSelected(T* e)
     {
-        e->SetLayer(doc->GetCurrentLayer());
-        e->SetSelectable(TRUE);
-        e->SetSelected(TRUE);
-        e->ComputeBoundingBox();
-        doc->AddElement(e);
-        doc->RebuildSelection();
+        add(e);
         render();
         return e;
     }
