@@ -16,6 +16,8 @@
 #include "commands/cmdpaste.h"
 #include "commands/cmdplycurve.h"
 #include "commands/cmdzoom.h"
+// Node editing.
+#include "commands/cmdeditobject.h"
 #include "elements/dudlist.h"
 #include "files/win32/clipboard.h"
 #include "interfacetool/toolbox.h"
@@ -120,9 +122,15 @@ CCmd* makeAutoReduceObjKnot(CZuvoView* view)
     return new CCmd3AutoReduceObjKnot(view);
 }
 
+// Node editing.
+CCmd* makeEditObject(CZuvoView* view)
+{
+    return new CCmd3EditObject(view);
+}
+
 const ToolInstall kToolInstalls[] = {
     // Outline editing: edit object, knot reduction, envelope, cut line, join lines, cut closed.
-    {17390, TRUE, NULL},
+    {17390, TRUE, makeEditObject},
     {17392, TRUE, makeAutoReduceObjKnot},
     {17393, TRUE, makeEnvelope},
     {17396, TRUE, NULL},
