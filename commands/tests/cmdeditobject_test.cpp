@@ -19,6 +19,9 @@
 
 namespace
 {
+// Millimetres of a pixel or more in the test view.
+const double kPixel = 0.5;
+
 std::vector<UINT> beeps;
 void recordBeep(UINT type)
 {
@@ -175,13 +178,14 @@ protected:
     }
     CElement* element(int index) { return (CElement*)doc->GetEleList()->GetAtIndex(index); }
     int elementCount() { return doc->GetEleList()->GetCount(); }
-    void expectKnots(CElement* e, std::vector<CPointD> rel)
+    // Knots placed by the pointer are as exact as a pixel.
+    void expectKnots(CElement* e, std::vector<CPointD> rel, double tolerance = 1e-6)
     {
         std::vector<CPointD> k = knotsOf(e);
         ASSERT_EQ(k.size(), rel.size());
         for (size_t i = 0; i < k.size(); i++) {
-            EXPECT_NEAR(k[i].x, o.x + rel[i].x, 1e-6) << "knot " << i;
-            EXPECT_NEAR(k[i].y, o.y + rel[i].y, 1e-6) << "knot " << i;
+            EXPECT_NEAR(k[i].x, o.x + rel[i].x, tolerance) << "knot " << i;
+            EXPECT_NEAR(k[i].y, o.y + rel[i].y, tolerance) << "knot " << i;
         }
     }
     // No elements, no selection and no commands.
@@ -190,7 +194,8 @@ protected:
         view->DeleteCommands(7);
         doc->DeselectAll();
         doc->RebuildSelection();
-        doc->GetEleList()->DeleteAll();
+        if (doc->GetEleList() != NULL) // a new design has no list yet
+            doc->GetEleList()->DeleteAll();
         doc->RebuildSelection();
     }
     // Undo through the document with the commands gone, as the view's undo ends them.
@@ -265,7 +270,7 @@ TEST_F(NodeEdit, ShiftClicksAddMarksAndADragMovesThemAllAsOneUndoStep)
     EXPECT_NE(edited, line);
     EXPECT_EQ(cmd()->current, edited);
     EXPECT_TRUE(edited->IsSelected());
-    expectKnots(edited, {{0, 0}, {12, 5}, {22, 5}, {32, 5}});
+    expectKnots(edited, {{0, 0}, {12, 5}, {22, 5}, {32, 5}}, kPixel);
     EXPECT_EQ(markedKnots(), (std::vector<int>{3, 2, 1}));
     EXPECT_EQ(elementCount(), 1);
 
@@ -278,10 +283,13 @@ TEST_F(NodeEdit, ADragHeldByTheAxisLockOrLeavingTheFrameIsHandledOnRelease)
 {
     addLine(3);
     ASSERT_NE(install(), nullptr);
-    // Hold x: the knot moves up only.
+    // Hold x from the press on: the knot moves up only.
+    mouse(WM_MOUSEMOVE, 0, at(10, 0));
+    mouse(WM_LBUTTONDOWN, MK_LBUTTON, at(10, 0));
     view->SendMessage(WM_COMMAND, 2491, 0);
-    drag(at(10, 0), {at(15, 5)});
-    expectKnots(element(0), {{0, 0}, {10, 5}, {20, 0}});
+    mouse(WM_MOUSEMOVE, MK_LBUTTON, at(15, 5));
+    mouse(WM_LBUTTONUP, 0, at(15, 5));
+    expectKnots(element(0), {{0, 0}, {10, 5}, {20, 0}}, kPixel);
     view->SendMessage(WM_COMMAND, 2490, 0);
 
     // Out of the design frame: nothing changes.
@@ -289,7 +297,7 @@ TEST_F(NodeEdit, ADragHeldByTheAxisLockOrLeavingTheFrameIsHandledOnRelease)
     CRectD frameBox = *(CRectD*)doc->GetAuxList()->GetHead();
     drag(at(0, 0), {at(-5, -5), CPointD(frameBox.left - 5, frameBox.bottom - 5)});
     EXPECT_EQ(element(0), before);
-    expectKnots(before, {{0, 0}, {10, 5}, {20, 0}});
+    expectKnots(before, {{0, 0}, {10, 5}, {20, 0}}, kPixel);
     view->DeleteCommands(7);
     EXPECT_TRUE(doc->Undo());
     EXPECT_FALSE(doc->Undo()) << "only the first drag";
@@ -347,13 +355,13 @@ TEST_F(NodeEdit, InsertModeInsertsAfterTheCurrentKnot)
     mouse(WM_MOUSEMOVE, 0, at(16, 10));
     mouse(WM_LBUTTONDOWN, MK_LBUTTON, at(16, 10));
     mouse(WM_LBUTTONUP, 0, at(16, 10));
-    expectKnots(element(0), {{0, 0}, {10, 0}, {12, 10}, {16, 10}, {20, 0}});
+    expectKnots(element(0), {{0, 0}, {10, 0}, {12, 10}, {16, 10}, {20, 0}}, kPixel);
     EXPECT_EQ(c->currentKnot, 3);
     // A move leaves a pending knot, finished by Enter.
     mouse(WM_MOUSEMOVE, 0, at(18, 15));
     key(VK_RETURN);
     EXPECT_EQ(c->insertMode, 0);
-    expectKnots(element(0), {{0, 0}, {10, 0}, {12, 10}, {16, 10}, {18, 15}, {20, 0}});
+    expectKnots(element(0), {{0, 0}, {10, 0}, {12, 10}, {16, 10}, {18, 15}, {20, 0}}, kPixel);
     // Escape drops a pending knot.
     command(17571);
     ASSERT_EQ(c->insertMode, 1);
@@ -393,8 +401,8 @@ TEST_F(NodeEdit, InsertModeInsertsInsideTheCompoundPieceOfTheCurrentKnot)
         ASSERT_NE(result, nullptr);
         std::vector<CPointD> k = knotsOf(result);
         ASSERT_EQ(k.size(), 6u);
-        EXPECT_NEAR(k[tc.knot + 1].x, o.x + 10.0 * tc.knot + 3, 1e-6);
-        EXPECT_NEAR(k[tc.knot + 1].y, o.y + 20, 1e-6);
+        EXPECT_NEAR(k[tc.knot + 1].x, o.x + 10.0 * tc.knot + 3, kPixel);
+        EXPECT_NEAR(k[tc.knot + 1].y, o.y + 20, kPixel);
         CDudList* pieces = result->GetMemberList();
         ASSERT_EQ(pieces->GetCount(), 2);
         std::vector<CPointD> first = knotsOf((CElement*)pieces->GetHead());
@@ -431,6 +439,7 @@ TEST_F(NodeEdit, DeletingKnots)
         clearDesign();
         CElement* original = tc.make();
         std::vector<CPointD> before = knotsOf(original);
+        CRuntimeClass* kind = original->GetRuntimeClass(); // the edit deletes the original
         CCmd3EditObject* c = install();
         ASSERT_NE(c, nullptr);
         c->ClearMarks();
@@ -446,7 +455,7 @@ TEST_F(NodeEdit, DeletingKnots)
             continue;
         }
         EXPECT_NE(element(0), original);
-        EXPECT_EQ(element(0)->GetRuntimeClass(), original->GetRuntimeClass());
+        EXPECT_EQ(element(0)->GetRuntimeClass(), kind);
         expectKnots(element(0), tc.left);
         ASSERT_TRUE(undo());
         EXPECT_EQ(knotsOf(element(0)).size(), before.size());
@@ -517,7 +526,7 @@ TEST_F(NodeEdit, AnEllipseLeftAloneStaysAndOneUndoRestoresItAfterAChange)
     drag(k0, {CPointD(k0.x + 3, k0.y + 1)});
     EXPECT_EQ(c->replacedShape, nullptr);
     EXPECT_TRUE(element(1)->IsKindOf(RUNTIME_CLASS(CPlygon)));
-    EXPECT_NEAR(knotsOf(element(1))[0].x, k0.x + 3, 1e-6);
+    EXPECT_NEAR(knotsOf(element(1))[0].x, k0.x + 3, kPixel);
     ASSERT_TRUE(undo());
     EXPECT_TRUE(element(1)->IsKindOf(RUNTIME_CLASS(CEllipse)));
     EXPECT_FALSE(doc->Undo());
@@ -546,10 +555,13 @@ TEST_F(NodeEdit, ArrowKeysStepTheCurrentKnotAndStayAtTheEnds)
 
 TEST_F(NodeEdit, RefusalsBeepAndChangeNothing)
 {
-    // Without an element: Delete, 17570, 17571 and 17572 beep; the right button opens no menu.
+    // A new design without outlines: the start beeps with the question beep; Delete, 17570,
+    // 17571 and 17572 give the simple beep; the right button opens no menu.
     CCmd3EditObject* c = install();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->current, nullptr);
+    EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
+    beeps.clear();
     key(VK_DELETE);
     command(17570);
     command(17571);
