@@ -3,6 +3,7 @@
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
+#include "commands/segconvert.h"
 #include "elements/arc.h"
 #include "elements/compound.h"
 #include "elements/curve.h"
@@ -909,8 +910,24 @@ short CCmd3EditObject::ConvertMarkedSegments()
         appMessageBeep(kSimpleBeep);
         return -1;
     }
-    // The conversion of the segments themselves is not available yet.
-    return -1;
+    std::vector<int> knots;
+    for (int i = 0; i < markCount; i++)
+        if (marks[i].knot >= 0)
+            knots.push_back(marks[i].knot);
+    CElement* converted = ConvertSegmentsAtMarks(current, knots.data(), (int)knots.size(), passPoint);
+    if (converted == NULL)
+        return -1;
+    if (IsOutsideFrame(converted)) {
+        delete converted;
+        return -1;
+    }
+    ClearMarks();
+    dropPreview();
+    preview = converted;
+    CommitEdit();
+    ClearFeedbackList();
+    repaint();
+    return 1;
 }
 
 // --- Commit ----------------------------------------------------------------------------------------
@@ -921,7 +938,8 @@ void CCmd3EditObject::CommitEdit()
     CDudList* list = doc != NULL ? doc->GetEleList() : NULL;
     if (preview == NULL || current == NULL || list == NULL)
         return;
-    preview->CopyBaseFields(*current);
+    // A straight element turned into one curve keeps the pass-point choice in its kind word.
+    SetConvertedBaseFields(preview, current, passPoint);
     preview->DeleteAttachedList();
     preview->SetSelected(TRUE);
     if (replacedShape != NULL) {

@@ -624,3 +624,32 @@ TEST_F(NodeEdit, AnEditMovesTheStitchObjectsOverToTheNewOutline)
     EXPECT_EQ(edited->GetAttachedList()->GetHead(), stitch);
     EXPECT_EQ(stitch->CElement::GetAttachedList()->GetHead(), edited);
 }
+
+TEST_F(NodeEdit, StraightOrCurvedConvertsTheMarkedSegmentsAsOneUndoStep)
+{
+    // Every knot of a polyline marked: the line becomes one curve through the same knots, taking
+    // the pass-point option in its kind word, and one undo brings the polyline back.
+    for (int passPoint : {0, 1}) {
+        view->DeleteCommands(7);
+        clearDesign();
+        addLine(3);
+        std::vector<CPointD> before = knotsOf(element(0));
+        CCmd3EditObject* c = install();
+        ASSERT_NE(c, nullptr);
+        CCmd3EditObject::SetPassPointDefault(passPoint);
+        c->passPoint = passPoint;
+        command(17060);
+        command(17572);
+        CElement* e = element(0);
+        ASSERT_TRUE(e->IsKindOf(RUNTIME_CLASS(CCurve))) << "pass point " << passPoint;
+        std::vector<CPointD> after = knotsOf(e);
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t k = 0; k < after.size(); k++)
+            EXPECT_TRUE(after[k].x == before[k].x && after[k].y == before[k].y) << "knot " << k;
+        EXPECT_EQ((e->GetKind() & ELEKIND_THROUGH_KNOTS) != 0, passPoint != 0);
+        EXPECT_TRUE(undo());
+        EXPECT_TRUE(element(0)->IsKindOf(RUNTIME_CLASS(CPly)));
+        EXPECT_FALSE(element(0)->IsKindOf(RUNTIME_CLASS(CCurve)));
+    }
+    CCmd3EditObject::SetPassPointDefault(0);
+}
