@@ -172,6 +172,12 @@ public:
     afx_msg LRESULT OnShowStitchDropMessage(WPARAM stitchBar, LPARAM index);
     afx_msg LRESULT OnStitchDropPickMessage(WPARAM popup, LPARAM index);
     afx_msg LRESULT OnSelectToolMessage(WPARAM, LPARAM);
+    // Stitch command launchers.
+    // 600 lighter and 601 darker background image in the active view.
+    afx_msg void OnBackgroundFadeCommand(UINT id);
+    // 605 manual stitch entry, 606 manual jump entry: started when tool box C shows that tool on
+    // its second button, else that button switches to it.
+    afx_msg void OnManualStitchCommand(UINT id);
     // Colour bar change of a kind (1 the bar's current colour, 2 a slot for the active view, 3 a
     // colour that becomes the bar's current colour, 4 a colour); the status swatch shows the
     // colour. Nothing without an active design window.

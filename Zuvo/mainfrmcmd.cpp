@@ -108,6 +108,9 @@ ON_UPDATE_COMMAND_UI(2420, OnUpdateToolCommand)
 ON_UPDATE_COMMAND_UI_RANGE(3500, 3540, OnUpdateToolCommand)
 ON_UPDATE_COMMAND_UI_RANGE(780, 781, OnUpdateToolCommand)
 ON_UPDATE_COMMAND_UI(2496, OnUpdateToolCommand)
+// Stitch command launchers.
+ON_COMMAND_RANGE(600, 601, OnBackgroundFadeCommand)
+ON_COMMAND_RANGE(605, 606, OnManualStitchCommand)
 
 // Document and file commands.
 
@@ -531,4 +534,32 @@ void CMainFrame::OnClose()
     CMDIFrameWnd::OnClose();
     if (::IsWindow(window) && CWnd::FromHandlePermanent(window) == this)
         StartAutoSaveTimer();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Stitch command launchers
+
+void CMainFrame::OnBackgroundFadeCommand(UINT id)
+{
+    if (CZuvoView* view = GetActiveZuvoView())
+        view->StepBackgroundFade(id == 600 ? 17376 : 17377);
+}
+
+void CMainFrame::OnManualStitchCommand(UINT id)
+{
+    const int wanted = id == 605 ? 17184 : 17185;
+    if (m_wndToolBoxC.m_hWnd == NULL)
+        return;
+    if ((int)m_wndToolBoxC.GetItemID(1) != wanted) {
+        UpdateToolBoxButton(&m_wndToolBoxC, wanted, m_wndToolBoxC.m_nKind);
+        return;
+    }
+    if (CZuvoView* view = GetActiveZuvoView()) {
+        if (id == 605)
+            view->StartStiManualNormal();
+        else
+            view->StartStiManualJump();
+    }
+    ReleaseToolButtons();
+    m_wndToolBoxC.GetToolBarCtrl().PressButton(wanted, TRUE);
 }

@@ -424,6 +424,31 @@ public:
     void StepBackgroundFade(UINT id);
     void OnUpdateBackgroundFade(CCmdUI* pCmdUI);
 
+    // Stitch command launchers.
+    // Each deletes the view's commands and installs one stitch command; the stitch-gated ones
+    // refuse with a beep and message 1254 while stitches are hidden.
+    // 17182: the automatic command of the stitch type the stitch tool bar shows, for the selection.
+    void StartStiAuto();
+    // A selected lettering switches the stitch tool bar to the lettering type that suits it.
+    void SyncStitchBarToLettering();
+    // 17180: without a background image, the image is imported first and punching starts after.
+    void StartOneTouchPunch();
+    void StartStiManualNormal();
+    void StartStiManualJump();
+    void StartStiRadialFreeHand();
+    void StartStiEditPts();
+    void StartStiEditShortStiRmv();
+    void StartStiEditTrimCode();
+    void StartStiFrameMoveCode();
+    // Play (17350, 17378 realistic) and machine codes (17355) need stitch objects to show.
+    void StartStiViewPlay(int realistic);
+    void StartStiViewMachineCode();
+    void ToggleStiSimulation();
+    // A beep and message 1254 when stitches are hidden; true then.
+    bool refuseHiddenStitches();
+    // Deletes the commands, checks the stitch display when asked and installs the command made.
+    BOOL startStitchCommand(CommandMaker make, bool stitchGated);
+
     // Picking elements under the cursor.
 protected:
     CElementPicker m_picker;

@@ -418,6 +418,13 @@ void CZuvoView::OnTB_Basic(UINT id)
     case 17043:
         InstallCommand([](CZuvoView* view) -> CCmd* { return new CCmd3Measure(view); }, FALSE);
         break;
+    // Stitch command launchers.
+    case 17047:
+        StartStiEditPts();
+        break;
+    case 17048:
+        StartStiEditShortStiRmv();
+        break;
     }
     // The drawing tools come with their commands.
     // Basic shape drawing.
@@ -525,17 +532,7 @@ void CZuvoView::OnTB_Opt_Others(UINT id)
     }
 }
 
-void CZuvoView::OnTB_Stitch(UINT)
-{
-    // The stitch creation tools come with their commands.
-}
-
-void CZuvoView::OnTB_StitchEdit(UINT id)
-{
-    // The stitch editing tools come with their commands.
-    if (id == 17326)
-        ClearForStitchEdit();
-}
+// Stitch command launchers: the stitch tool boxes are handled with the launchers.
 
 void CZuvoView::ClearForStitchEdit()
 {
@@ -544,14 +541,6 @@ void CZuvoView::ClearForStitchEdit()
         appMessageBeep(kSimpleBeep);
         sendToMainFrame(kMsgDefaultTool, 0, 0);
     }
-}
-
-void CZuvoView::OnTB_StitchTools(UINT id)
-{
-    if (id == 17372)
-        setImageLayerShown(true);
-    else if (id == 17373)
-        setImageLayerShown(false);
 }
 
 void CZuvoView::OnTB_Opt_Stitch(UINT id)

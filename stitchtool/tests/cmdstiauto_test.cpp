@@ -80,6 +80,9 @@ struct Launches {
     CZuvoView* view = NULL;
     bool deleteCommands = true;
     int manualEntry = 0;
+    // The view's mode and flags when the hand-over arrives.
+    int modeAtHandOver = -1;
+    int flagsAtHandOver = -1;
 };
 Launches launches;
 HHOOK hook = NULL;
@@ -90,6 +93,10 @@ LRESULT CALLBACK launcherHook(int code, WPARAM wParam, LPARAM lParam)
     if (code == HC_ACTION && call->hwnd == launches.mainWindow && call->message == 1236 &&
         call->lParam == 17184) {
         launches.manualEntry++;
+        if (launches.view != NULL) {
+            launches.modeAtHandOver = launches.view->GetViewMode();
+            launches.flagsAtHandOver = launches.view->GetViewFlags();
+        }
         if (launches.deleteCommands && launches.view != NULL)
             launches.view->DeleteCommands(7);
     }
@@ -312,8 +319,8 @@ TEST_F(AutoStitchCommand, AfterCreatingTheViewShowsTheNewStitchesUntilManualEntr
     pressEnter();
     EXPECT_EQ(launches.manualEntry, 1);
     EXPECT_EQ(stitchCount(), 1);
-    EXPECT_EQ(view->GetViewMode(), 0);
-    EXPECT_EQ(view->GetViewFlags(), 11);
+    EXPECT_EQ(launches.modeAtHandOver, 0);
+    EXPECT_EQ(launches.flagsAtHandOver, 11);
 }
 
 TEST_F(AutoStitchCommand, SelectionsAFamilyRefuses)

@@ -1,0 +1,385 @@
+// The design view's stitch launchers: the handlers of the stitch tool box, the stitch-editing tool
+// box and the stitch tools bar, and the operations behind them that check the display, delete the
+// view's commands and install one stitch command. The automatic launcher picks the command of the
+// stitch type the main frame's stitch tool bar shows, after bringing that bar in step with a
+// selected lettering. Commands whose classes the program does not have yet install nothing: only
+// their display checks apply.
+#include "Zuvo/zuvoview.h"
+
+#include "Zuvo/helpers.h"
+#include "Zuvo/mainfrm.h"
+#include "Zuvo/stringload.h"
+#include "Zuvo/zuvodoc.h"
+#include "commands/cmd.h"
+#include "elements/dudlist.h"
+#include "elements/elegroup.h"
+#include "interfacetool/tbstitch.h"
+#include "lettering/chargroup.h"
+#include "stitchtool/cmdstiautotypes.h"
+
+#include <cstring>
+
+namespace
+{
+
+const UINT kMsgShowStitchDrop = 1244;
+const UINT kMsgStitchDropPick = 1245;
+const UINT kMsgDefaultTool = 1254;
+const UINT kSimpleBeep = 0xFFFFFFFF;
+const UINT kImportBackground = 2401;
+
+const int kGroupFill = 17420;
+const int kGroupRadial = 17427;
+const int kGroupLine = 17433;
+const int kGroupLettering = 17439;
+const int kGroupSpecial = 17454;
+const int kTypeContour = 17457;
+const int kTypeLetteringRadial = 17440;
+const int kTypeLetteringFill = 17441;
+
+// Lettering kind bits of an element's kind word.
+const WORD kLetteringForAreas = 0x20;
+const WORD kLetteringForRadial = 0x40;
+
+typedef CCmdStiAuto* (*AutoMaker)(CZuvoView* view, CTBStitch* bar);
+
+template <class T> CCmdStiAuto* makeAuto(CZuvoView* view, CTBStitch* bar)
+{
+    return new T(view, bar);
+}
+
+// One stitch type of the automatic launcher. A command that found nothing to work on is
+// discarded at once when `discardWithoutSource` is set, and the default tool comes back when
+// `defaultToolOnDiscard` is set too. Types without a maker install nothing.
+struct AutoRow {
+    int group;
+    int type;
+    AutoMaker make;
+    bool discardWithoutSource;
+    bool defaultToolOnDiscard;
+};
+
+const AutoRow kAutoRows[] = {
+    {kGroupFill, 17421, makeAuto<CCmdStiAuto_Fill_Fill>, false, false},
+    {kGroupFill, 17422, makeAuto<CCmdStiAuto_Fill_FillBleeds>, false, false},
+    {kGroupFill, 17425, makeAuto<CCmdStiAuto_Fill_PatternFill>, true, true},
+    {kGroupFill, 17458, makeAuto<CCmdStiAuto_Special_Gradual>, false, false},
+    {kGroupLine, 17434, makeAuto<CCmdStiAuto_Line_Walk>, false, false},
+    {kGroupLine, 17435, makeAuto<CCmdStiAuto_Line_Double>, false, false},
+    {kGroupLine, 17437, makeAuto<CCmdStiAuto_Line_EType>, false, false},
+    {kGroupSpecial, 17438, makeAuto<CCmdStiAuto_Line_Motif>, true, true},
+    // Radial stitch commands: not in the program yet, their types install nothing.
+    {kGroupRadial, 17428, NULL, true, false},
+    {kGroupRadial, 17429, NULL, true, false},
+    // Lettering stitch commands: not in the program yet, their types install nothing.
+    {kGroupLettering, kTypeLetteringRadial, NULL, true, false},
+    {kGroupLettering, kTypeLetteringFill, NULL, true, false},
+    {kGroupLettering, 17442, NULL, true, false},
+    {kGroupLettering, 17444, NULL, true, false},
+};
+
+const AutoRow* findAutoRow(int group, int type)
+{
+    for (const AutoRow& row : kAutoRows)
+        if (row.group == group && row.type == type)
+            return &row;
+    return NULL;
+}
+
+// The stitch-editing tools: whether each refuses while stitches are hidden. Their commands are
+// not in the program yet: the tools only delete the view's commands and check the display.
+struct EditTool {
+    UINT id;
+    bool stitchGated;
+};
+
+const EditTool kEditTools[] = {
+    {17311, true}, {17312, false}, {17315, false}, {17316, true}, {17317, true}, {17318, true},
+    {17324, true}, {17325, true},  {17327, false}, {17329, true}, {17331, true}, {17333, false},
+};
+
+bool isLettering(CElement* element)
+{
+    return element != NULL && element->IsKindOf(RUNTIME_CLASS(CEleCharGrp));
+}
+} // namespace
+
+// --- Handlers ------------------------------------------------------------------------------------
+
+void CZuvoView::OnTB_Stitch(UINT id)
+{
+    switch (id) {
+    case 17180:
+        StartOneTouchPunch();
+        break;
+    case 17182:
+        StartStiAuto();
+        break;
+    case 17184:
+        StartStiManualNormal();
+        break;
+    case 17185:
+        StartStiManualJump();
+        break;
+    case 17186:
+        StartStiRadialFreeHand();
+        break;
+    case 17187:
+        StartStiEditTrimCode();
+        break;
+    case 17188:
+        StartStiFrameMoveCode();
+        break;
+    case 17189:
+        // Tracing the image's edges comes with its command.
+        DeleteCommands(7);
+        break;
+    }
+}
+
+void CZuvoView::OnTB_StitchEdit(UINT id)
+{
+    if (id == 17326) {
+        ClearForStitchEdit();
+        return;
+    }
+    if (id == 17313) {
+        StartStiEditShortStiRmv();
+        return;
+    }
+    for (const EditTool& tool : kEditTools)
+        if (tool.id == id) {
+            startStitchCommand(NULL, tool.stitchGated);
+            return;
+        }
+}
+
+void CZuvoView::OnTB_StitchTools(UINT id)
+{
+    switch (id) {
+    case 17350:
+        StartStiViewPlay(0);
+        break;
+    case 17378:
+        StartStiViewPlay(1);
+        break;
+    case 17354:
+        ToggleStiSimulation();
+        break;
+    case 17355:
+        StartStiViewMachineCode();
+        break;
+    case 17372:
+        setImageLayerShown(true);
+        break;
+    case 17373:
+        setImageLayerShown(false);
+        break;
+    }
+}
+
+// --- Launchers -----------------------------------------------------------------------------------
+
+bool CZuvoView::refuseHiddenStitches()
+{
+    if (IsStitchDisplay())
+        return false;
+    appMessageBeep(kSimpleBeep);
+    sendToMainFrame(kMsgDefaultTool, 0, 0);
+    return true;
+}
+
+BOOL CZuvoView::startStitchCommand(CommandMaker make, bool stitchGated)
+{
+    DeleteCommands(7);
+    if (stitchGated && refuseHiddenStitches())
+        return FALSE;
+    if (make == NULL)
+        return FALSE;
+    m_pCurrentCmd = make(this);
+    return m_pCurrentCmd != NULL;
+}
+
+void CZuvoView::StartStiManualNormal()
+{
+    // Manual stitch entry: its command is not in the program yet.
+    startStitchCommand(NULL, false);
+}
+
+void CZuvoView::StartStiManualJump()
+{
+    // Manual jump entry: its command is not in the program yet.
+    startStitchCommand(NULL, false);
+}
+
+void CZuvoView::StartStiRadialFreeHand()
+{
+    startStitchCommand(NULL, false);
+}
+
+void CZuvoView::StartStiEditPts()
+{
+    startStitchCommand(NULL, true);
+}
+
+void CZuvoView::StartStiEditShortStiRmv()
+{
+    startStitchCommand(NULL, true);
+}
+
+void CZuvoView::StartStiEditTrimCode()
+{
+    startStitchCommand(NULL, true);
+}
+
+void CZuvoView::StartStiFrameMoveCode()
+{
+    startStitchCommand(NULL, false);
+}
+
+void CZuvoView::StartStiViewPlay(int realistic)
+{
+    (void)realistic;
+    DeleteCommands(7);
+    if (refuseHiddenStitches())
+        return;
+    CZuvoDoc* doc = GetDocument();
+    if (doc == NULL || doc->GetStiList() == NULL || doc->GetStiList()->IsEmpty()) {
+        sendToMainFrame(kMsgDefaultTool, 0, 0);
+        Refresh();
+    }
+    // Playing the stitches comes with its command.
+}
+
+void CZuvoView::StartStiViewMachineCode()
+{
+    DeleteCommands(7);
+    if (refuseHiddenStitches())
+        return;
+    CZuvoDoc* doc = GetDocument();
+    if (doc == NULL || doc->GetStiList() == NULL || doc->GetStiList()->IsEmpty())
+        sendToMainFrame(kMsgDefaultTool, 0, 0);
+    // Viewing the machine codes comes with its command.
+}
+
+void CZuvoView::ToggleStiSimulation()
+{
+    // The simulation comes with its command: until then the toggle only ends the current one, and
+    // the button stays released.
+    DeleteCommands(7);
+    if (CMainFrame* main = GetMainFrame())
+        if (main->m_wndToolBoxB.m_hWnd != NULL)
+            main->m_wndToolBoxB.GetToolBarCtrl().PressButton(17354, FALSE);
+}
+
+void CZuvoView::StartOneTouchPunch()
+{
+    DeleteCommands(7);
+    CZuvoDoc* doc = GetDocument();
+    if (doc == NULL)
+        return;
+    if (doc->GetBkImage() != NULL)
+        return; // one-touch punching comes with its command
+    // The document starts one-touch punching again once the imported image has been loaded.
+    doc->SetOneTouchPending(1);
+    SendMessage(WM_COMMAND, kImportBackground, 0);
+}
+
+void CZuvoView::SyncStitchBarToLettering()
+{
+    CMainFrame* main = GetMainFrame();
+    CZuvoDoc* doc = GetDocument();
+    if (main == NULL || doc == NULL || main->GetStitchToolBar() == NULL)
+        return;
+    CEleGroup* selection = doc->GetSelection();
+    if (selection == NULL)
+        return;
+    CElement* looked = selection->GetMemberCount() == 1 ? selection->GetFirstMember() : selection;
+    if (looked == NULL)
+        return;
+    CTBStitch* bar = main->GetStitchToolBar();
+    int group = bar->GetGroupId();
+    int type = bar->GetTypeId();
+    int target;
+    if (looked->GetKind() & kLetteringForAreas) {
+        if (group == kGroupLettering && type != kTypeLetteringRadial)
+            return;
+        target = kTypeLetteringFill;
+    } else if (looked->GetKind() & kLetteringForRadial) {
+        if (group == kGroupLettering && type == kTypeLetteringRadial)
+            return;
+        target = kTypeLetteringRadial;
+    } else {
+        return;
+    }
+
+    // The frame switches its bars as if the buttons had been pressed, without routing the ids
+    // back to the view while its busy flag is set.
+    int groupIndex = CTBStitch::GroupIndexOf(kGroupLettering);
+    WPARAM toolBox = (WPARAM)&main->m_wndToolBoxC;
+    BYTE wasBusy = main->m_bBusy;
+    main->m_bBusy = 1;
+    main->SendMessage(kMsgShowStitchDrop, (WPARAM)main->GetStitchToolBar(), 0);
+    main->SendMessage(kMsgStitchDropPick, toolBox, groupIndex);
+    main->SendMessage(kMsgToolCommand, toolBox, kGroupLettering);
+    // The group switch replaced the bar. When the frame could not show the lettering group, the
+    // type's index would pick a type of the group still shown: the switch stops there.
+    CTBStitch* shown = main->GetStitchToolBar();
+    if (shown != NULL && shown->GetGroupId() == kGroupLettering) {
+        main->SendMessage(kMsgShowStitchDrop, (WPARAM)shown, 1);
+        main->SendMessage(kMsgStitchDropPick, toolBox, CTBStitch::TypeIndexOf(groupIndex, target));
+        main->SendMessage(kMsgToolCommand, toolBox, target);
+    }
+    main->m_bBusy = wasBusy;
+}
+
+void CZuvoView::StartStiAuto()
+{
+    DeleteCommands(7);
+    SyncStitchBarToLettering();
+    CMainFrame* main = GetMainFrame();
+    CZuvoDoc* doc = GetDocument();
+    CTBStitch* bar = main != NULL ? main->GetStitchToolBar() : NULL;
+    if (doc == NULL || bar == NULL)
+        return;
+    int group = bar->GetGroupId();
+    int type = bar->GetTypeId();
+    if (group == kGroupSpecial && type == kTypeContour)
+        return; // the contour stitches the background image and starts no command here
+    if (!IsOutlineDisplay()) {
+        appMessageBeep(kSimpleBeep);
+        sendToMainFrame(kMsgDefaultTool, 0, 0);
+        return;
+    }
+    CEleGroup* selection = doc->GetSelection();
+    if (selection == NULL || selection->GetMemberCount() == 0) {
+        appMessageBeep(MB_ICONQUESTION);
+        sendToMainFrame(kMsgDefaultTool, 0, 0);
+        return;
+    }
+    // Letterings are stitched on their own, never together with other objects.
+    bool firstIsLettering = isLettering(selection->GetFirstMember());
+    CDudList* members = selection->GetMemberList();
+    for (POSITION pos = members->GetHeadPosition(); pos != NULL;) {
+        CElement* member = (CElement*)members->GetNext(pos);
+        if (isLettering(member) != firstIsLettering) {
+            sendToMainFrame(kMsgDefaultTool, 0, 0);
+            char text[101] = {};
+            LoadStringBuf(18254, text, sizeof text);
+            main->SetStatusText(text);
+            appMessageBeep(MB_ICONQUESTION);
+            return;
+        }
+    }
+
+    const AutoRow* row = findAutoRow(group, type);
+    if (row == NULL || row->make == NULL)
+        return;
+    CCmdStiAuto* cmd = row->make(this, bar);
+    m_pCurrentCmd = cmd;
+    if (row->discardWithoutSource && cmd->m_pSource == NULL) {
+        DeleteCommands(2);
+        if (row->defaultToolOnDiscard)
+            sendToMainFrame(kMsgDefaultTool, 0, 0);
+    }
+}

@@ -1,0 +1,344 @@
+// The view's stitch launchers driven as the program drives them: the create-stitches button of the
+// stitch tool box (message 1236 to the main frame) with the stitch type the stitch tool bar shows,
+// the main frame's own menu commands, and the refusals of each launcher.
+#include "Zuvo/helpers.h"
+#include "Zuvo/mainfrm.h"
+#include "Zuvo/tests/programframes_fixture.h"
+#include "Zuvo/zuvodoc.h"
+#include "elements/plygon.h"
+#include "elements/rectd.h"
+#include "interfacetool/tbstitch.h"
+#include "lettering/chargroup.h"
+#include "output/dibutil.h"
+#include "stitches/stitch.h"
+#include "stitchtool/cmdstiautotypes.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+typedef std::vector<std::pair<UINT, int>> Steps;
+std::vector<UINT> beeps;
+void recordBeep(UINT type)
+{
+    beeps.push_back(type);
+}
+
+// What reaches the main window and the view while a test runs.
+struct Seen {
+    HWND mainWindow = NULL;
+    HWND viewWindow = NULL;
+    int defaultTool = 0;  // 1254 to the main frame
+    int manualEntry = 0;  // 1236 with 17184 to the main frame
+    int importImage = 0;  // WM_COMMAND 2401 to the view
+    std::vector<int> ids; // 1236 ids routed to the view
+    // 1244, 1245 and 1236 (other than the test's own 17182) to the main frame, with their lParam.
+    Steps switching;
+};
+Seen seen;
+HHOOK hook = NULL;
+
+LRESULT CALLBACK watch(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* call = (const CWPSTRUCT*)lParam;
+    if (code == HC_ACTION) {
+        if (call->hwnd == seen.mainWindow && call->message == 1254)
+            seen.defaultTool++;
+        if (call->hwnd == seen.mainWindow && call->message == 1236 && call->lParam == 17184)
+            seen.manualEntry++;
+        if (call->hwnd == seen.viewWindow && call->message == WM_COMMAND && LOWORD(call->wParam) == 2401)
+            seen.importImage++;
+        if (call->hwnd == seen.mainWindow && (call->message == 1244 || call->message == 1245 ||
+                                              (call->message == 1236 && call->lParam != 17182)))
+            seen.switching.push_back({call->message, (int)call->lParam});
+        if (call->hwnd == seen.viewWindow && call->message == 1236)
+            seen.ids.push_back((int)call->lParam);
+    }
+    return CallNextHookEx(hook, code, wParam, lParam);
+}
+
+std::string stringOf(UINT id)
+{
+    char buffer[256] = {};
+    LoadStringA(AfxGetResourceHandle(), id, buffer, sizeof buffer);
+    return buffer;
+}
+} // namespace
+
+class StitchLaunchers : public ProgramFramesTest
+{
+protected:
+    CZuvoDoc* doc = NULL;
+    CZuvoView* view = NULL;
+    AppBeepListener previousBeep = NULL;
+
+    void SetUp() override
+    {
+        ProgramFramesTest::SetUp();
+        ASSERT_NE(frame, nullptr);
+        doc = (CZuvoDoc*)app->m_pTemplate->OpenDocumentFile(NULL);
+        ASSERT_NE(doc, nullptr);
+        pumpMessages();
+        view = doc->GetFirstView();
+        ASSERT_NE(view, nullptr);
+        view->GetMapping()->m_fitPending = 1;
+        view->InvalidateRect(NULL, FALSE);
+        view->UpdateWindow();
+        beeps.clear();
+        previousBeep = appSetBeepListener(recordBeep);
+        seen = Seen();
+        seen.mainWindow = frame->m_hWnd;
+        seen.viewWindow = view->m_hWnd;
+        hook = SetWindowsHookExA(WH_CALLWNDPROC, watch, NULL, GetCurrentThreadId());
+        ASSERT_NE(hook, nullptr);
+    }
+    void TearDown() override
+    {
+        if (hook != NULL)
+            UnhookWindowsHookEx(hook);
+        hook = NULL;
+        appSetBeepListener(previousBeep);
+        if (view != NULL)
+            view->DeleteCommands(7);
+        ProgramFramesTest::TearDown();
+    }
+
+    CRectD frameBox() { return *(CRectD*)doc->GetAuxList()->GetHead(); }
+    CPlygon* addSquare(double x, double y, double size)
+    {
+        CRectD f = frameBox();
+        x += f.left;
+        y += f.bottom;
+        const double pairs[] = {x, y, x + size, y, x + size, y + size, x, y + size};
+        CPlygon* square = new CPlygon(pairs, 4);
+        square->SetLayer(doc->GetCurrentLayer());
+        doc->AddElement(square);
+        return square;
+    }
+    CEleCharGrp* addLettering(WORD kind)
+    {
+        CEleCharGrp* lettering = new CEleCharGrp;
+        lettering->SetKind(lettering->GetKind() | kind);
+        lettering->SetLayer(doc->GetCurrentLayer());
+        doc->AddElement(lettering);
+        return lettering;
+    }
+    void select(std::initializer_list<CElement*> elements)
+    {
+        doc->DeselectAll();
+        for (CElement* e : elements)
+            e->SetSelected(TRUE);
+        doc->RebuildSelection();
+    }
+    void showStitchType(int group, int type)
+    {
+        int groupIndex = CTBStitch::GroupIndexOf(group);
+        ASSERT_TRUE(frame->CreateTBStitch(groupIndex, CTBStitch::TypeIndexOf(groupIndex, type), 0));
+        ASSERT_EQ(frame->GetStitchToolBar()->GetTypeId(), type);
+    }
+    // The stitch tool box's button, as the tool box sends it.
+    void press(int id) { frame->SendMessage(1236, (WPARAM)&frame->m_wndToolBoxC, id); }
+    std::string status() { return (LPCSTR)frame->m_wndStatusBar.GetPaneText(0); }
+    int stitchCount() { return doc->GetStiList() != NULL ? doc->GetStiList()->GetCount() : 0; }
+};
+
+TEST_F(StitchLaunchers, CreateStitchesInstallsTheFillAndEnterCreatesIt)
+{
+    CPlygon* square = addSquare(10, 10, 20);
+    select({square});
+    showStitchType(17420, 17421);
+
+    press(17182);
+    ASSERT_NE(view->GetCurrentCmd(), nullptr);
+    CCmdStiAuto_Fill_Fill* cmd = DYNAMIC_DOWNCAST(CCmdStiAuto_Fill_Fill, view->GetCurrentCmd());
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_NE(cmd->m_pSource, nullptr);
+    EXPECT_EQ(cmd->step, 10);
+    EXPECT_TRUE(beeps.empty());
+
+    view->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+    ASSERT_EQ(stitchCount(), 1);
+    CStitch* stitch = (CStitch*)doc->GetStiList()->GetHead();
+    EXPECT_EQ(stitch->GetFamily(), 1010);
+    EXPECT_EQ(stitch->GetType(), 1011);
+    EXPECT_EQ(seen.manualEntry, 1) << "the fill hands over to manual entry";
+    EXPECT_EQ(view->GetCurrentCmd(), nullptr) << "manual entry replaced the fill command";
+    EXPECT_EQ(status(), stringOf(18151));
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_EQ(stitchCount(), 0);
+}
+
+TEST_F(StitchLaunchers, CreateStitchesPicksTheCommandOfTheBarsType)
+{
+    struct Case {
+        int group, type;
+        const char* command; // null: nothing installed
+    } cases[] = {
+        {17420, 17422, "CCmdStiAuto_Fill_FillBleeds"},
+        {17420, 17458, "CCmdStiAuto_Special_Gradual"},
+        {17420, 17424, NULL}, // a fill type without a command (column fill)
+        {17433, 17434, "CCmdStiAuto_Line_Walk"},
+        {17433, 17435, "CCmdStiAuto_Line_Double"},
+        {17433, 17437, "CCmdStiAuto_Line_EType"},
+    };
+    CPlygon* square = addSquare(10, 10, 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        select({square});
+        if (c.command != NULL) {
+            showStitchType(c.group, c.type);
+        } else {
+            // No bar shows this type yet: the fill bar stands in with the type's id.
+            showStitchType(c.group, 17421);
+            frame->GetStitchToolBar()->GetValues()->m_nTypeId = c.type;
+        }
+        // Another command is current before: the launcher deletes it in every case.
+        view->SetCurrentCmd(new CCmdStiAuto_Fill_Fill(view, frame->GetStitchToolBar()));
+        press(17182);
+        if (c.command == NULL)
+            EXPECT_EQ(view->GetCurrentCmd(), nullptr);
+        else
+            EXPECT_TRUE(IsObjectOfClass(view->GetCurrentCmd(), c.command));
+        view->DeleteCommands(7);
+    }
+}
+
+TEST_F(StitchLaunchers, CreateStitchesRefusals)
+{
+    CPlygon* square = addSquare(10, 10, 20);
+    CEleCharGrp* lettering = addLettering(0x20);
+    showStitchType(17420, 17421);
+    const WORD shown = view->GetDisplayMode();
+    struct Case {
+        const char* name;
+        bool outlinesHidden;
+        int selection; // 0 none, 1 the square, 2 the square and a lettering
+        UINT beep;
+        UINT status; // 0: unchanged
+    } cases[] = {
+        {"outlines hidden", true, 1, 0xFFFFFFFFu, 0},
+        {"nothing selected", false, 0, MB_ICONQUESTION, 0},
+        {"lettering mixed with outlines", false, 2, MB_ICONQUESTION, 18254},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.selection == 0)
+            select({});
+        else if (c.selection == 1)
+            select({square});
+        else
+            select({lettering, square});
+        view->SetDisplayMode(c.outlinesHidden ? (WORD)kViewOutlinesOff : shown);
+        frame->SetStatusText("");
+        beeps.clear();
+        seen.defaultTool = 0;
+
+        press(17182);
+        EXPECT_FALSE(view->GetCurrentCmd() != NULL &&
+                     view->GetCurrentCmd()->IsKindOf(RUNTIME_CLASS(CCmdStiAuto)));
+        EXPECT_EQ(beeps, std::vector<UINT>{c.beep});
+        EXPECT_GE(seen.defaultTool, 1) << "the main frame takes its default tool again";
+        if (c.status != 0) {
+            EXPECT_EQ(status(), stringOf(c.status));
+        }
+    }
+    view->SetDisplayMode(shown);
+}
+
+TEST_F(StitchLaunchers, ALetteringSwitchesTheBarToItsLetteringTypeFirst)
+{
+    // The frame is asked to switch as if the stitch drop-down's buttons were pressed: the lettering
+    // group first, then the type once the group is shown.
+    const int lettering = CTBStitch::GroupIndexOf(17439);
+    struct Case {
+        WORD kind;
+        int type;
+    } cases[] = {
+        {0x40, 17440},
+        {0x20, 17441},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        select({addLettering(c.kind)});
+        showStitchType(17420, 17421);
+        seen.ids.clear();
+        seen.switching.clear();
+        press(17182);
+        Steps groupStep = {{1244, 0}, {1245, lettering}, {1236, 17439}};
+        ASSERT_GE(seen.switching.size(), groupStep.size());
+        EXPECT_EQ((Steps(seen.switching.begin(), seen.switching.begin() + 3)), groupStep);
+        ASSERT_NE(frame->GetStitchToolBar(), nullptr);
+        if (frame->GetStitchToolBar()->GetGroupId() == 17439) {
+            Steps typeStep = {{1244, 1}, {1245, CTBStitch::TypeIndexOf(lettering, c.type)}, {1236, c.type}};
+            ASSERT_EQ(seen.switching.size(), 6u);
+            EXPECT_EQ((Steps(seen.switching.begin() + 3, seen.switching.end())), typeStep);
+            EXPECT_EQ(frame->GetStitchToolBar()->GetTypeId(), c.type);
+        } else {
+            // Without a lettering bar the fill bar keeps its own type.
+            EXPECT_EQ(seen.switching.size(), 3u);
+            EXPECT_EQ(frame->GetStitchToolBar()->GetTypeId(), 17421);
+        }
+        EXPECT_EQ(seen.ids, std::vector<int>{17182}) << "the switch's own ids never reach the view";
+        EXPECT_EQ(frame->m_bBusy, 0);
+        view->DeleteCommands(7);
+    }
+
+    // Outlines leave the bar alone.
+    select({addSquare(10, 10, 20)});
+    seen.switching.clear();
+    press(17182);
+    EXPECT_TRUE(seen.switching.empty());
+}
+
+TEST_F(StitchLaunchers, OneTouchWithoutAnImageImportsOneFirst)
+{
+    press(17180);
+    EXPECT_EQ(doc->IsOneTouchPending(), 1);
+    EXPECT_EQ(seen.importImage, 1);
+    EXPECT_EQ(view->GetCurrentCmd(), nullptr);
+}
+
+TEST_F(StitchLaunchers, StitchToolsRefuseWhileStitchesAreHiddenOrMissing)
+{
+    const WORD shown = view->GetDisplayMode();
+    view->SetDisplayMode(shown & ~kViewShowStitches);
+    for (int id : {17311, 17313, 17331}) {
+        SCOPED_TRACE(id);
+        beeps.clear();
+        seen.defaultTool = 0;
+        view->SendMessage(1236, 0, id);
+        EXPECT_EQ(beeps.size(), 1u);
+        EXPECT_EQ(seen.defaultTool, 1);
+    }
+    beeps.clear();
+    view->SendMessage(1236, 0, 17312); // not gated
+    EXPECT_TRUE(beeps.empty());
+
+    view->SetDisplayMode(shown | kViewShowStitches);
+    seen.defaultTool = 0;
+    view->SendMessage(1236, 0, 17350); // play without stitch objects
+    view->SendMessage(1236, 0, 17355); // machine codes without stitch objects
+    EXPECT_EQ(seen.defaultTool, 2);
+    EXPECT_TRUE(beeps.empty());
+    view->SetDisplayMode(shown);
+}
+
+TEST_F(StitchLaunchers, TheMainFramesFadeCommandsStepTheActiveView)
+{
+    const uint8_t entry[3] = {200, 100, 0};
+    ASSERT_EQ(doc->SetBackImageFromBitmap(dibCreate8Bit(2, 2, entry, 1, 0)), 1);
+    const struct {
+        float from;
+        UINT command;
+        float to;
+    } cases[] = {
+        {0.99f, 600, 1.0f},
+        {0.05f, 601, 0.005f},
+    };
+    for (const auto& c : cases) {
+        view->SetFadeFactor(c.from);
+        frame->SendMessage(WM_COMMAND, c.command, 0);
+        EXPECT_NEAR(view->GetFadeFactor(), c.to, 1e-6) << c.command;
+    }
+}
