@@ -11,6 +11,7 @@
 #include "commands/cmdselect.h"
 #include "elements/elegroup.h"
 #include "elements/elepoint.h"
+#include "elements/plygon.h"
 #include "interfacetool/tbstitch.h"
 #include "output/dibutil.h"
 
@@ -331,8 +332,18 @@ TEST_F(ToolCommandTest, VariantPickedReplacesTheButtonInItsSet)
 TEST_F(ToolCommandTest, VariantPickedOnTheStitchOptionBarReplacesItInTheStitchTypesSet)
 {
     startDesign();
-    // Making stitches shows the option buttons of the current stitch type (fill).
+    // Making stitches shows the option buttons of the current stitch type (fill). A selected
+    // closed outline gets its fill command (without one the frame returns to its default tool);
+    // the listening command takes its place afterwards.
+    const double square[] = {10, 10, 30, 10, 30, 30, 10, 30};
+    CPlygon* outline = new CPlygon(square, 4);
+    outline->SetLayer(doc->GetCurrentLayer());
+    doc->AddElement(outline);
+    outline->SetSelected(TRUE);
+    doc->RebuildSelection();
     send(kToolCommand, &main->m_wndToolBoxC, 17182);
+    view->DeleteCommands(7);
+    view->SetCurrentCmd(new CHeardCmd(view, &heard));
     COptBar* options = main->m_pOptionBar;
     ASSERT_NE(options, nullptr);
     ASSERT_EQ(options->m_nKind, 3);

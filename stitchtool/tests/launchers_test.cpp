@@ -342,3 +342,20 @@ TEST_F(StitchLaunchers, TheMainFramesFadeCommandsStepTheActiveView)
         EXPECT_NEAR(view->GetFadeFactor(), c.to, 1e-6) << c.command;
     }
 }
+
+TEST_F(StitchLaunchers, TheMainFramesManualEntryCommandsFollowToolBoxC)
+{
+    select({addSquare(10, 10, 20)});
+    showStitchType(17420, 17421);
+    view->SetCurrentCmd(new CCmdStiAuto_Fill_Fill(view, frame->GetStitchToolBar()));
+    ASSERT_EQ((int)frame->m_wndToolBoxC.GetItemID(1), 17184);
+
+    // The second button shows manual entry, not jumps: the jump command only asks for the button.
+    frame->SendMessage(WM_COMMAND, 606, 0);
+    EXPECT_NE(view->GetCurrentCmd(), nullptr);
+    EXPECT_FALSE(frame->m_wndToolBoxC.GetToolBarCtrl().IsButtonPressed(17184));
+
+    frame->SendMessage(WM_COMMAND, 605, 0);
+    EXPECT_EQ(view->GetCurrentCmd(), nullptr) << "manual entry replaces the current command";
+    EXPECT_TRUE(frame->m_wndToolBoxC.GetToolBarCtrl().IsButtonPressed(17184));
+}
