@@ -16,6 +16,7 @@
 #include "interfacetool/tbstitch.h"
 #include "lettering/chargroup.h"
 #include "stitchtool/cmdstiautotypes.h"
+#include "stitchtool/cmdstimanual.h"
 
 #include <cstring>
 
@@ -97,6 +98,11 @@ const EditTool kEditTools[] = {
     {17311, true}, {17312, false}, {17315, false}, {17316, true}, {17317, true}, {17318, true},
     {17324, true}, {17325, true},  {17327, false}, {17329, true}, {17331, true}, {17333, false},
 };
+
+template <class T> CCmd* makeCommand(CZuvoView* view)
+{
+    return new T(view);
+}
 
 bool isLettering(CElement* element)
 {
@@ -202,14 +208,12 @@ BOOL CZuvoView::startStitchCommand(CommandMaker make, bool stitchGated)
 
 void CZuvoView::StartStiManualNormal()
 {
-    // Manual stitch entry: its command is not in the program yet.
-    startStitchCommand(NULL, false);
+    startStitchCommand(makeCommand<CCmdStiManual_Normal>, false);
 }
 
 void CZuvoView::StartStiManualJump()
 {
-    // Manual jump entry: its command is not in the program yet.
-    startStitchCommand(NULL, false);
+    startStitchCommand(makeCommand<CCmdStiManual_Jump>, false);
 }
 
 void CZuvoView::StartStiRadialFreeHand()

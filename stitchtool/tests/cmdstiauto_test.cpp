@@ -284,7 +284,7 @@ TEST_F(AutoStitchCommand, EnterCreatesTheFillAsOneUndoStepAndHandsOverToManualEn
 
     pressEnter(); // the command is deleted on the way (its memory poisoned)
     EXPECT_EQ(launches.manualEntry, 1);
-    EXPECT_EQ(view->GetCurrentCmd(), nullptr);
+    EXPECT_TRUE(IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiManual_Normal")) << "manual entry took over";
     EXPECT_EQ(status(), stringOf(18151));
     ASSERT_EQ(stitchCount(), 1);
     CStitch* stitch = (CStitch*)doc->GetStiList()->GetHead();

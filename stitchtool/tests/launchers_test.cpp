@@ -163,7 +163,8 @@ TEST_F(StitchLaunchers, CreateStitchesInstallsTheFillAndEnterCreatesIt)
     EXPECT_EQ(stitch->GetFamily(), 1010);
     EXPECT_EQ(stitch->GetType(), 1011);
     EXPECT_EQ(seen.manualEntry, 1) << "the fill hands over to manual entry";
-    EXPECT_EQ(view->GetCurrentCmd(), nullptr) << "manual entry replaced the fill command";
+    EXPECT_TRUE(IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiManual_Normal"))
+        << "manual entry replaced the fill command";
     EXPECT_EQ(status(), stringOf(18151));
     ASSERT_TRUE(doc->Undo());
     EXPECT_EQ(stitchCount(), 0);
@@ -356,6 +357,7 @@ TEST_F(StitchLaunchers, TheMainFramesManualEntryCommandsFollowToolBoxC)
     EXPECT_FALSE(frame->m_wndToolBoxC.GetToolBarCtrl().IsButtonPressed(17184));
 
     frame->SendMessage(WM_COMMAND, 605, 0);
-    EXPECT_EQ(view->GetCurrentCmd(), nullptr) << "manual entry replaces the current command";
+    EXPECT_TRUE(IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiManual_Normal"))
+        << "manual entry replaces the current command";
     EXPECT_TRUE(frame->m_wndToolBoxC.GetToolBarCtrl().IsButtonPressed(17184));
 }
