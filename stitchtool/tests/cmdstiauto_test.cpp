@@ -5,6 +5,7 @@
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/tests/design_fixture.h"
+#include "Zuvo/tests/poisoned_heap.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "editors/motifcurrent.h"
 #include "editors/pateditor.h"
@@ -27,43 +28,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-// Freed blocks are filled and held back for a while before they go back to the heap, so that a
-// command reading its members after it was deleted reads the fill instead of its old values.
-namespace
-{
-const std::size_t kHeader = 16; // the block's size, kept in front of it
-const int kQuarantine = 256;
-void* heldBack[kQuarantine];
-int nextHeld = 0;
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    char* block = (char*)std::malloc(size + kHeader);
-    if (block == NULL)
-        throw std::bad_alloc();
-    std::memcpy(block, &size, sizeof size);
-    return block + kHeader;
-}
-
-void operator delete(void* p) noexcept
-{
-    if (p == NULL)
-        return;
-    char* block = (char*)p - kHeader;
-    std::size_t size;
-    std::memcpy(&size, block, sizeof size);
-    std::memset(p, 0xA5, size);
-    std::free(heldBack[nextHeld]);
-    heldBack[nextHeld] = block;
-    nextHeld = (nextHeld + 1) % kQuarantine;
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    operator delete(p);
-}
 
 namespace
 {
