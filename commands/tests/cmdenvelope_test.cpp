@@ -169,6 +169,7 @@ protected:
     {
         DesignInFramesTest::SetUp();
         ASSERT_NE(view, nullptr);
+        showAt(400, 400);
         beeps.clear();
         listenToBeeps(recordBeep);
     }

@@ -86,6 +86,7 @@ protected:
     {
         DesignInFramesTest::SetUp();
         ASSERT_NE(view, nullptr);
+        showAt(400, 400);
         beeps.clear();
         listenToBeeps(recordBeep);
         // The positions below assume the default design of at least 100 x 100 mm.

@@ -98,27 +98,16 @@ std::string stringOf(UINT id)
 }
 } // namespace
 
-class AutoStitchCommand : public ProgramFramesTest
+class AutoStitchCommand : public DesignInFramesTest
 {
 protected:
-    CZuvoDoc* doc = NULL;
-    CZuvoView* view = NULL;
-    AppBeepListener previousBeep = NULL;
-
     void SetUp() override
     {
-        ProgramFramesTest::SetUp();
+        DesignInFramesTest::SetUp();
         ASSERT_NE(frame, nullptr);
-        doc = (CZuvoDoc*)app->m_pTemplate->OpenDocumentFile(NULL);
-        ASSERT_NE(doc, nullptr);
-        pumpMessages();
-        view = doc->GetFirstView();
         ASSERT_NE(view, nullptr);
-        view->GetMapping()->m_fitPending = 1;
-        view->InvalidateRect(NULL, FALSE);
-        view->UpdateWindow();
         beeps.clear();
-        previousBeep = appSetBeepListener(recordBeep);
+        listenToBeeps(recordBeep);
         launches = Launches();
         launches.mainWindow = frame->m_hWnd;
         launches.view = view;
@@ -130,11 +119,8 @@ protected:
         if (hook != NULL)
             UnhookWindowsHookEx(hook);
         hook = NULL;
-        appSetBeepListener(previousBeep);
         cmdSetMenuTracker(NULL);
-        if (view != NULL)
-            view->DeleteCommands(7);
-        ProgramFramesTest::TearDown();
+        DesignInFramesTest::TearDown();
     }
 
     CRectD frameBox() { return *(CRectD*)doc->GetAuxList()->GetHead(); }

@@ -72,38 +72,25 @@ std::vector<CPointD> pointsOf(CStitch* stitch)
 }
 } // namespace
 
-class ManualStitchCommand : public ProgramFramesTest
+class ManualStitchCommand : public DesignInFramesTest
 {
 protected:
-    CZuvoDoc* doc = NULL;
-    CZuvoView* view = NULL;
-    AppBeepListener previousBeep = NULL;
     CRectD f;
 
     void SetUp() override
     {
-        ProgramFramesTest::SetUp();
+        DesignInFramesTest::SetUp();
         ASSERT_NE(frame, nullptr);
-        doc = (CZuvoDoc*)app->m_pTemplate->OpenDocumentFile(NULL);
-        ASSERT_NE(doc, nullptr);
-        pumpMessages();
-        view = doc->GetFirstView();
         ASSERT_NE(view, nullptr);
-        view->GetMapping()->m_fitPending = 1;
-        view->InvalidateRect(NULL, FALSE);
-        view->UpdateWindow();
         f = *(CRectD*)doc->GetAuxList()->GetHead();
         beeps.clear();
         menuSeen = MenuSeen();
-        previousBeep = appSetBeepListener(recordBeep);
+        listenToBeeps(recordBeep);
     }
     void TearDown() override
     {
-        appSetBeepListener(previousBeep);
         cmdSetMenuTracker(NULL);
-        if (view != NULL)
-            view->DeleteCommands(7);
-        ProgramFramesTest::TearDown();
+        DesignInFramesTest::TearDown();
     }
 
     // A point in the design frame, (x, y) millimetres from its bottom left corner.

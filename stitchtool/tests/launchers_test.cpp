@@ -66,27 +66,16 @@ std::string stringOf(UINT id)
 }
 } // namespace
 
-class StitchLaunchers : public ProgramFramesTest
+class StitchLaunchers : public DesignInFramesTest
 {
 protected:
-    CZuvoDoc* doc = NULL;
-    CZuvoView* view = NULL;
-    AppBeepListener previousBeep = NULL;
-
     void SetUp() override
     {
-        ProgramFramesTest::SetUp();
+        DesignInFramesTest::SetUp();
         ASSERT_NE(frame, nullptr);
-        doc = (CZuvoDoc*)app->m_pTemplate->OpenDocumentFile(NULL);
-        ASSERT_NE(doc, nullptr);
-        pumpMessages();
-        view = doc->GetFirstView();
         ASSERT_NE(view, nullptr);
-        view->GetMapping()->m_fitPending = 1;
-        view->InvalidateRect(NULL, FALSE);
-        view->UpdateWindow();
         beeps.clear();
-        previousBeep = appSetBeepListener(recordBeep);
+        listenToBeeps(recordBeep);
         seen = Seen();
         seen.mainWindow = frame->m_hWnd;
         seen.viewWindow = view->m_hWnd;
@@ -98,10 +87,7 @@ protected:
         if (hook != NULL)
             UnhookWindowsHookEx(hook);
         hook = NULL;
-        appSetBeepListener(previousBeep);
-        if (view != NULL)
-            view->DeleteCommands(7);
-        ProgramFramesTest::TearDown();
+        DesignInFramesTest::TearDown();
     }
 
     CRectD frameBox() { return *(CRectD*)doc->GetAuxList()->GetHead(); }
