@@ -83,6 +83,12 @@ struct ToolInstall {
     CZuvoView::CommandMaker make;
 };
 
+// A command made for the view with its plain constructor.
+template <class C> CCmd* makeCommand(CZuvoView* view)
+{
+    return new C(view);
+}
+
 // Basic shape drawing: the commands by shape code (and the equal-sides flag).
 template <int shape, BYTE square> CCmd* makeBaseEle(CZuvoView* view)
 {
@@ -92,47 +98,12 @@ template <int shape> CCmd* makePlygonStar(CZuvoView* view)
 {
     return new CCmd3DrawPlygonStar(view, shape);
 }
-CCmd* makeArc(CZuvoView* view)
-{
-    return new CCmd3DrawArc(view);
-}
-// Envelope.
-CCmd* makeEnvelope(CZuvoView* view)
-{
-    return new CCmd3Envelope(view);
-}
-
-// Cutting and joining.
-CCmd* makeCutLine(CZuvoView* view)
-{
-    return new CCmd3CutLine(view);
-}
-CCmd* makeCutClosed(CZuvoView* view)
-{
-    return new CCmd3CutClosedEle(view);
-}
-CCmd* makeJoinLine(CZuvoView* view)
-{
-    return new CCmd3JoinLine(view);
-}
-
-// Knot reduction.
-CCmd* makeAutoReduceObjKnot(CZuvoView* view)
-{
-    return new CCmd3AutoReduceObjKnot(view);
-}
-
-// Node editing.
-CCmd* makeEditObject(CZuvoView* view)
-{
-    return new CCmd3EditObject(view);
-}
 
 const ToolInstall kToolInstalls[] = {
     // Outline editing: edit object, knot reduction, envelope, cut line, join lines, cut closed.
-    {17390, TRUE, makeEditObject},
-    {17392, TRUE, makeAutoReduceObjKnot},
-    {17393, TRUE, makeEnvelope},
+    {17390, TRUE, makeCommand<CCmd3EditObject>},
+    {17392, TRUE, makeCommand<CCmd3AutoReduceObjKnot>},
+    {17393, TRUE, makeCommand<CCmd3Envelope>},
     {17396, TRUE, NULL},
     {17397, TRUE, NULL},
     {17398, TRUE, NULL},
@@ -159,7 +130,7 @@ const ToolInstall kToolInstalls[] = {
     {17037, FALSE, makePlygonStar<17037>},
     {17038, FALSE, makeBaseEle<CCmd3DrawBaseEle::kEllipse, 0>},
     {17039, FALSE, makeBaseEle<CCmd3DrawBaseEle::kRectangle, 0>},
-    {17040, FALSE, makeArc},
+    {17040, FALSE, makeCommand<CCmd3DrawArc>},
     {17044, FALSE, makeBaseEle<CCmd3DrawBaseEle::kEllipse, 1>},
     {17045, FALSE, makeBaseEle<CCmd3DrawBaseEle::kRectangle, 1>},
 };
@@ -189,12 +160,6 @@ double nearer(double y, double a, double b)
 bool hasObjects(CDudList* list)
 {
     return list != NULL && !list->IsEmpty();
-}
-
-// Selection command.
-CCmd* makeSelect(CZuvoView* view)
-{
-    return new CCmd3Select(view);
 }
 
 bool isLetteringShapeCommand(CCmd* cmd)
@@ -400,7 +365,7 @@ void CZuvoView::OnTB_Basic(UINT id)
         break;
     // Selection command.
     case 17020:
-        InstallCommand(makeSelect, FALSE);
+        InstallCommand(makeCommand<CCmd3Select>, FALSE);
         break;
     // Polyline and curve drawing.
     case 17024:
@@ -416,7 +381,7 @@ void CZuvoView::OnTB_Basic(UINT id)
         break;
     // Measure.
     case 17043:
-        InstallCommand([](CZuvoView* view) -> CCmd* { return new CCmd3Measure(view); }, FALSE);
+        InstallCommand(makeCommand<CCmd3Measure>, FALSE);
         break;
     // Stitch command launchers.
     case 17047:
@@ -448,12 +413,12 @@ void CZuvoView::OnTB_GraEdit(UINT id)
     case 17396:
     case 17398:
         // A cut command takes its target from the selection as soon as it is made.
-        if (InstallCommand(id == 17396 ? makeCutLine : makeCutClosed, TRUE))
+        if (InstallCommand(id == 17396 ? makeCommand<CCmd3CutLine> : makeCommand<CCmd3CutClosedEle>, TRUE))
             ((CCmd3CutLine*)m_pCurrentCmd)->PrepareTarget();
         return;
     case 17397:
         // The join is done when its command is made; the command goes at once.
-        if (InstallCommand(makeJoinLine, TRUE)) {
+        if (InstallCommand(makeCommand<CCmd3JoinLine>, TRUE)) {
             DeleteCommands(7);
             sendToMainFrame(kMsgDefaultTool, 0, 0);
         }
