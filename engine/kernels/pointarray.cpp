@@ -17,6 +17,10 @@ const float kRungMergeAngle = 15.0f;
 const float kRungMergeGap = 2.0f;
 // Squared steps longer than this (327670 squared, as f32: more than 32.767 m) are ignored.
 const float kResampleJumpSquared = 107367628800.0f;
+// No design holds more needle points than this, so a resampled run longer than it can never be
+// kept: resampling gives up instead of cutting tens of millions of points (a long jump at a tiny
+// stitch length read from a damaged file).
+const int32_t kResampleMostPoints = 3600100;
 
 // Bytes of the room that holds count points.
 template <class P> size_t blockBytes(int32_t count)
@@ -180,6 +184,10 @@ PointF* pointsResample(const PointF* points, int32_t count, float stitchLength, 
         int32_t pieces = (int32_t)(d / stitchLength);
         if (d - pieces * stitchLength > 0.01)
             ++pieces;
+        if (pieces > kResampleMostPoints - n) {
+            ok = false;
+            break;
+        }
         const float step = d / pieces;
         for (int32_t k = 1; ok && k <= pieces; ++k) {
             const PointF q = geomStepToward(s, c, k * step);

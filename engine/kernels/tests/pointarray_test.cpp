@@ -184,6 +184,10 @@ TEST(PointArray, ResampleCutsLongStepsEvenly)
     EXPECT_EQ(n, 0);
     EXPECT_EQ(pointsResample(line.data(), 2, NAN, 0, &n), nullptr);
     EXPECT_EQ(pointsResample(line.data(), 0, 10, 0, &n), nullptr);
+    // More points than a design can hold: refused at once, not cut one by one.
+    const std::vector<PointF> far{{0, 0}, {300000, 0}};
+    EXPECT_EQ(pointsResample(far.data(), 2, 0.01f, 0, &n), nullptr);
+    EXPECT_EQ(n, 0);
     const std::vector<PointF> bad{{0, 0}, {NAN, 0}, {10, 0}};
     PointF* out = pointsResample(bad.data(), 3, 20, 0, &n);
     ASSERT_NE(out, nullptr);
