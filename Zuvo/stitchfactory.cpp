@@ -114,7 +114,7 @@ CTBStitch* CreateStitchToolBarByCmdId(int groupId, int subId)
     const StitchPair* pair = findPair(groupId, subId);
     if (pair == NULL || !pair->hasToolBar)
         return NULL;
-    // The bars that carry a value block (the Melco fill and the lettering pairs have none yet).
+    // The bars that carry a value block (the Melco fill has none yet).
     switch (subId) {
     case 17421:
         return new CTBStitch_Fill_Fill;
@@ -158,6 +158,17 @@ CTBStitch* CreateStitchToolBarByCmdId(int groupId, int subId)
         return new CTBStitch_Radial_BleedsSatin;
     case 17432:
         return new CTBStitch_Radial_PatternFill;
+    // Lettering stitch bars.
+    case 17440:
+        return new CTBStitch_Font_Radial;
+    case 17441:
+        return new CTBStitch_Font_Fill;
+    case 17442:
+        return new CTBStitch_Font_Column;
+    case 17443:
+        return new CTBStitch_Font_FillBleeds;
+    case 17444:
+        return new CTBStitch_Font_ColumnBleeds;
     default:
         return NULL;
     }

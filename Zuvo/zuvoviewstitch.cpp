@@ -16,6 +16,7 @@
 #include "interfacetool/tbstitch.h"
 #include "lettering/chargroup.h"
 #include "stitchtool/cmdstiautotypes.h"
+#include "stitchtool/cmdstifont.h"
 #include "stitchtool/cmdstimanual.h"
 
 #include <cstring>
@@ -72,11 +73,11 @@ const AutoRow kAutoRows[] = {
     // Radial stitch commands: not in the program yet, their types install nothing.
     {kGroupRadial, 17428, NULL, true, false},
     {kGroupRadial, 17429, NULL, true, false},
-    // Lettering stitch commands: not in the program yet, their types install nothing.
-    {kGroupLettering, kTypeLetteringRadial, NULL, true, false},
-    {kGroupLettering, kTypeLetteringFill, NULL, true, false},
-    {kGroupLettering, 17442, NULL, true, false},
-    {kGroupLettering, 17444, NULL, true, false},
+    // Lettering stitch commands.
+    {kGroupLettering, kTypeLetteringRadial, makeAuto<CCmdStiAuto_Font_Radial>, true, false},
+    {kGroupLettering, kTypeLetteringFill, makeAuto<CCmdStiAuto_Font_Fill>, true, false},
+    {kGroupLettering, 17442, makeAuto<CCmdStiAuto_Font_Column>, true, false},
+    {kGroupLettering, 17444, makeAuto<CCmdStiAuto_Font_ColumnBleeds>, true, false},
 };
 
 const AutoRow* findAutoRow(int group, int type)

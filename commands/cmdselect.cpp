@@ -12,6 +12,7 @@
 #include "elements/rectd.h"
 #include "lettering/chargroup.h"
 #include "lettering/fontstitch.h"
+#include "stitchtool/letteringcolor.h"
 
 #include <new>
 #include <vector>
@@ -24,6 +25,7 @@ const UINT kCreateStitches = 17182;
 const UINT kMirrorHorizontally = 17561;
 const UINT kMirrorVertically = 17562;
 const UINT kBorderColor = 2002;
+const WORD kOutlineLettering = 0x0020;
 const int kFeedbackColour = 247;
 const int kTrackPixels = 4; // the pointer's least movement before a band or outline changes
 const int kPickPixels = 4;
@@ -326,22 +328,45 @@ void CCmd3Select::OnCommand(LONG_PTR value, UINT id)
     if (id != kBorderColor)
         return;
     CZuvoDoc* doc = view->GetDocument();
-    CDudList* selected = doc != NULL ? doc->GetSelectedStitchList() : NULL;
-    if (selected == NULL)
+    if (doc == NULL)
         return;
-    bool handled = false;
-    for (POSITION pos = selected->GetHeadPosition(); pos != NULL;) {
-        CStitch_Font* lettering = DYNAMIC_DOWNCAST(CStitch_Font, selected->GetNext(pos));
-        if (lettering == NULL || !lettering->HasFlaggedMember())
-            continue;
-        if (!handled)
-            doc->PushUndo(0, kUndoLists);
-        handled = true;
-        lettering->ApplyColorToMembers((UINT)view->GetCurrentColor());
+    if (CDudList* selected = doc->GetSelectedStitchList()) {
+        bool handled = false;
+        for (POSITION pos = selected->GetHeadPosition(); pos != NULL;) {
+            CStitch_Font* lettering = DYNAMIC_DOWNCAST(CStitch_Font, selected->GetNext(pos));
+            if (lettering == NULL || !lettering->HasFlaggedMember())
+                continue;
+            if (!handled)
+                doc->PushUndo(0, kUndoLists);
+            handled = true;
+            lettering->ApplyColorToMembers((UINT)view->GetCurrentColor());
+        }
+        delete selected;
+        if (handled)
+            view->InvalidateDesignRect(NULL);
     }
-    delete selected;
-    if (handled)
-        view->InvalidateDesignRect(NULL);
+    chooseBorderColourForNewStitches(doc);
+}
+
+// A selected outline lettering without stitches yet: the border colour its lettering stitches
+// will take. The remembered index changes only when the user chose a colour (a cancelled dialog
+// keeps "none chosen").
+void CCmd3Select::chooseBorderColourForNewStitches(CZuvoDoc* doc)
+{
+    CEleGroup* selection = doc->GetSelection();
+    CDudList* members = selection != NULL ? selection->GetMemberList() : NULL;
+    bool unstitched = false;
+    for (POSITION pos = members != NULL ? members->GetHeadPosition() : NULL; pos != NULL && !unstitched;) {
+        CElement* member = (CElement*)members->GetNext(pos);
+        CDudList* attached = member->GetAttachedList();
+        unstitched =
+            (member->GetKind() & kOutlineLettering) != 0 && (attached == NULL || attached->IsEmpty());
+    }
+    if (!unstitched)
+        return;
+    UINT index = (UINT)letteringColorIndex;
+    if (ChooseLetteringColor(&index, view) == 0 && index != (UINT)letteringColorIndex)
+        SetLetteringColorIndex((int)index);
 }
 
 int CCmd3Select::GetLetteringColorIndex()

@@ -19,6 +19,7 @@
 
 #include "commands/cmd.h"
 
+class CZuvoDoc;
 class CPlygon;
 
 class CCmd3Select : public CCmd3
@@ -101,4 +102,6 @@ private:
     void completePolygon();
     // After a change of selection: the lettering bar and the status text.
     void selectionChanged();
+    // Lettering border colour: the dialog for a selected outline lettering without stitches.
+    void chooseBorderColourForNewStitches(CZuvoDoc* doc);
 };

@@ -146,3 +146,26 @@ class CTBStitch_Radial_BleedsSatin : public CTBStitchOf<CTBValues_Radial_BleedsS
 class CTBStitch_Radial_PatternFill : public CTBStitchOf<CTBValues_Radial_PatternFill>
 {
 };
+
+// Lettering stitch bars.
+#include "interfacetool/tbfontvalues.h"
+
+class CTBStitch_Font_Radial : public CTBStitchOf<CTBValues_Font_Radial>
+{
+};
+
+class CTBStitch_Font_Fill : public CTBStitchOf<CTBValues_Font_Fill>
+{
+};
+
+class CTBStitch_Font_Column : public CTBStitchOf<CTBValues_Font_Column>
+{
+};
+
+class CTBStitch_Font_FillBleeds : public CTBStitchOf<CTBValues_Font_FillBleeds>
+{
+};
+
+class CTBStitch_Font_ColumnBleeds : public CTBStitchOf<CTBValues_Font_ColumnBleeds>
+{
+};
