@@ -6,6 +6,7 @@
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdselect.h"
+#include "editors/motifcurrent.h"
 #include "editors/pateditor.h"
 #include "elements/rectd.h"
 #include "interfacetool/tbstitch.h"
@@ -458,6 +459,46 @@ TEST_F(LetteringStitchCommand, ThePatternFillTakesTheEditorsPatternOrIsDiscarded
     EXPECT_EQ(cmd->m_pSource, nullptr) << "no pattern: the launcher discards the command";
     EXPECT_EQ(patEditorOpenCount(), opened + 1);
     view->DeleteCommands(7);
+}
+
+TEST_F(LetteringStitchCommand, TheMotifTypesTakeTheCurrentMotifOrAreDiscarded)
+{
+    CEleRow* r = addLettering(row({10}));
+    showStitchType(17439, 17441);
+    struct Case {
+        const char* name;
+        bool line;
+    } cases[] = {{"motif fill", false}, {"motif line", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        selectOnly({r});
+        motifSetCurrentElements(NULL);
+        beeps.clear();
+        int opened = motifLibraryOpenCount();
+        CCmdStiAuto_Font* cmd = c.line ? (CCmdStiAuto_Font*)launch<CCmdStiAuto_Font_MotifLine>()
+                                       : (CCmdStiAuto_Font*)launch<CCmdStiAuto_Font_MotifFill>();
+        EXPECT_EQ(cmd->m_pSource, nullptr) << "no motif: the command is discarded";
+        EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
+        EXPECT_EQ(status(), "Can't find a motif file");
+        EXPECT_EQ(motifLibraryOpenCount(), opened + 1);
+        view->DeleteCommands(7);
+
+        // With a motif the command holds a copy of it.
+        CDudList motif;
+        motif.AddTail(plyOf({CPointD(0, 0), CPointD(1, 1), CPointD(2, 0)}));
+        motifSetCurrentElements(&motif);
+        motif.DeleteAll();
+        selectOnly({r});
+        cmd = c.line ? (CCmdStiAuto_Font*)launch<CCmdStiAuto_Font_MotifLine>()
+                     : (CCmdStiAuto_Font*)launch<CCmdStiAuto_Font_MotifFill>();
+        EXPECT_EQ(cmd->m_pSource, r);
+        CDudList* held = c.line ? ((CCmdStiAuto_Font_MotifLine*)cmd)->m_pMotif
+                                : ((CCmdStiAuto_Font_MotifFill*)cmd)->m_pMotif;
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->GetCount(), 1);
+        view->DeleteCommands(7);
+        motifSetCurrentElements(NULL);
+    }
 }
 
 TEST_F(LetteringStitchCommand, CreateStitchesStartsTheCommandOfTheLetteringsType)
