@@ -515,10 +515,13 @@ void CCmdStiAuto_Font::AssignCharEntryExit(CElement* lettering)
 short CCmdStiAuto_Font::OnStart()
 {
     CZuvoDoc* doc = document();
-    CEleCharGrp* lettering = asLettering(m_pSource);
-    if (doc == NULL || lettering == NULL || m_pGuidePoints == NULL || m_pGuidePoints->IsEmpty())
+    if (doc == NULL || m_pSource == NULL || m_pGuidePoints == NULL || m_pGuidePoints->IsEmpty())
         return -1;
+    // The lettering is looked at only once it is known to be still in the design.
     if (!ReadyToCreate())
+        return -1;
+    CEleCharGrp* lettering = asLettering(m_pSource);
+    if (lettering == NULL)
         return -1;
     std::vector<CEleChar*> characters = characterListOf(lettering);
     if ((int)characters.size() != m_nCharCount || m_pGuidePoints->GetCount() != 2 * m_nCharCount) {

@@ -325,6 +325,9 @@ TEST_F(LetteringStitchCommand, EnterReplacesTheLetteringsStitchObjectInOneUndoSt
     for (int i = 0; i < 4; i++)
         marks.push_back(markAt(cmd, i));
     view->SetCurrentColorIndex(6);
+    // Both rebuild the document's selection group under the command.
+    view->SendMessage(WM_COMMAND, 2440, 0);
+    view->SendMessage(WM_KEYDOWN, VK_NEXT, 0);
 
     pressEnter();
     EXPECT_TRUE(beeps.empty());
