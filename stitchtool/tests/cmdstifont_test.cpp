@@ -11,6 +11,7 @@
 #include "elements/rectd.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/fontfill.h"
+#include "lettering/fontline.h"
 #include "lettering/tests/lettering_fixture.h"
 #include "stitches/stitchstats.h"
 #include "stitchtool/cmdstifont.h"
@@ -31,6 +32,14 @@ std::string stringOf(UINT id)
     char buffer[256] = {};
     LoadStringA(AfxGetResourceHandle(), id, buffer, sizeof buffer);
     return buffer;
+}
+
+// A rail glyph: a stem of two rails at x -4 and -2 from y 0 to 10, and a bar of two rails on top.
+CStdChar* railGlyph()
+{
+    return glyphOf(
+        {strokeOf({plyOf({CPointD(-4, 0), CPointD(-4, 10)}), plyOf({CPointD(-2, 0), CPointD(-2, 10)})}),
+         strokeOf({plyOf({CPointD(-4, 10), CPointD(4, 10)}), plyOf({CPointD(-4, 12), CPointD(4, 12)})})});
 }
 
 bool samePoint(CPointD a, CPointD b)
@@ -76,13 +85,13 @@ protected:
         origin = CPointD(f.left, f.bottom);
     }
 
-    // A row of box characters 4 wide and 10 high standing at the given x offsets from the
-    // frame's corner, y offset 20.
-    CEleRow* row(std::vector<double> xs, double y = 20)
+    // A row of characters (box characters 4 wide and 10 high unless given) standing at the given x
+    // offsets from the frame's corner, y offset 20.
+    CEleRow* row(std::vector<double> xs, double y = 20, CStdChar* (*makeGlyph)() = NULL)
     {
         CEleRow* r = new CEleRow;
         for (double x : xs) {
-            CStdChar* glyph = boxGlyph(4, 10);
+            CStdChar* glyph = makeGlyph != NULL ? makeGlyph() : boxGlyph(4, 10);
             glyph->m_position = CPointD(origin.x + x, origin.y + y);
             r->AddMember(placed(glyph));
             r->AppendCharBit(0);
@@ -367,6 +376,31 @@ TEST_F(LetteringStitchCommand, EnterReplacesTheLetteringsStitchObjectInOneUndoSt
     EXPECT_TRUE(samePoint(characterAt(restored, 0)->Entry().GetPoint(), oldEntryA));
     EXPECT_TRUE(samePoint(characterAt(restored, 1)->Exit().GetPoint(), oldExitB));
     EXPECT_FALSE(doc->Undo());
+}
+
+TEST_F(LetteringStitchCommand, ARailLetteringGetsARadialLetteringStitchObject)
+{
+    CEleRow* r = addLettering(row({10, 25}, 20, railGlyph), LETTERKIND_SECOND);
+    selectOnly({r});
+    showStitchType(17439, 17440);
+    auto ownA = ownMarks(characterAt(r, 0)), ownB = ownMarks(characterAt(r, 1));
+    CCmdStiAuto_Font_Radial* cmd = launch<CCmdStiAuto_Font_Radial>();
+    ASSERT_EQ(cmd->m_pSource, r);
+    ASSERT_EQ(cmd->m_pGuidePoints->GetCount(), 4);
+    EXPECT_TRUE(samePoint(markAt(cmd, 0), ownA.first));
+    EXPECT_LT(markAt(cmd, 1).DistanceTo(markAt(cmd, 2)), ownA.second.DistanceTo(ownB.first))
+        << "the rails of neighbouring characters are joined";
+    EXPECT_TRUE(samePoint(markAt(cmd, 3), ownB.second));
+
+    pressEnter();
+    ASSERT_EQ(stitchCount(), 1);
+    CStitch* stitch = (CStitch*)doc->GetStiList()->GetHead();
+    EXPECT_TRUE(stitch->IsKindOf(RUNTIME_CLASS(CStitch_Font_Radial)));
+    EXPECT_EQ(stitch->GetFamily(), 1070);
+    EXPECT_EQ(stitch->GetType(), 1071);
+    ASSERT_NE(stitch->GetMemberList(), nullptr);
+    EXPECT_GE(stitch->GetMemberList()->GetCount(), 4) << "a member per piece";
+    EXPECT_TRUE(IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiManual_Normal"));
 }
 
 TEST_F(LetteringStitchCommand, RefusalsLeaveTheDesignTheCharactersAndTheCommandAsTheyWere)
