@@ -18,6 +18,7 @@
 #include "stitchtool/cmdstiautotypes.h"
 #include "stitchtool/cmdstifont.h"
 #include "stitchtool/cmdstimanual.h"
+#include "stitchtool/cmdstiradfree.h"
 
 #include <cstring>
 
@@ -219,7 +220,7 @@ void CZuvoView::StartStiManualJump()
 
 void CZuvoView::StartStiRadialFreeHand()
 {
-    startStitchCommand(NULL, false);
+    startStitchCommand(makeCommand<CCmdSti_RadialFreeHand>, false);
 }
 
 void CZuvoView::StartStiEditPts()

@@ -11,6 +11,7 @@
 #include "stitches/manual.h"
 #include "stitches/radialglue.h"
 #include "stitches/stitchhost.h"
+#include "stitchtool/cmdstiradfree.h"
 #include "stitchtool/cmdstiradial.h"
 
 IMPLEMENT_SERIAL(CStitch_Radial, CStitch, 1)

@@ -22,6 +22,7 @@
 #include "stitches/radialglue.h"
 #include "stitches/stitchclasses.h"
 #include "stitches/zuvotodud.h"
+#include "stitchtool/cmdstiradfree.h"
 #include "stitchtool/cmdstiradial.h"
 
 namespace
