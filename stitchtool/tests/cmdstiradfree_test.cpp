@@ -32,6 +32,21 @@ bool samePoint(CPointD a, CPointD b)
     return a.x == b.x && a.y == b.y;
 }
 
+// The popup of the entry and exit phases.
+struct PopupSeen {
+    int items = -1;
+    std::string finishText;
+};
+PopupSeen popupSeen;
+UINT readPopup(CMenu* menu, UINT, int, int, CWnd*)
+{
+    char text[256] = {};
+    popupSeen.items = GetMenuItemCount(menu->m_hMenu);
+    GetMenuStringA(menu->m_hMenu, 2006, text, sizeof text, MF_BYCOMMAND);
+    popupSeen.finishText = text;
+    return 0;
+}
+
 std::string stringOf(UINT id)
 {
     char buffer[256] = {};
@@ -51,6 +66,11 @@ protected:
         listenToBeeps(recordBeep);
         box = *(CRectD*)doc->GetAuxList()->GetHead();
         showStitchType(17420, 17421);
+    }
+    void TearDown() override
+    {
+        cmdSetMenuTracker(NULL);
+        DesignInFramesTest::TearDown();
     }
     CPointD at(double x, double y) { return CPointD(box.left + x, box.bottom + y); }
     void showStitchType(int group, int type)
@@ -139,6 +159,10 @@ TEST_F(FreeHandRadial, EnterTakesThePhasesThroughToANewObject)
     EXPECT_TRUE(samePoint(cmd->m_entry.GetPoint(), at(5, 5)));
     EXPECT_TRUE(samePoint(cmd->m_exit.GetPoint(), at(45, 35)));
     EXPECT_EQ(cmd->GetPhase(), 2);
+    cmdSetMenuTracker(readPopup);
+    EXPECT_EQ(cmd->OnRButtonDown(0, 10, 10), 1);
+    EXPECT_EQ(popupSeen.items, 1) << "finishing only";
+    EXPECT_EQ(popupSeen.finishText, stringOf(16038));
 
     const int elements = elementCount();
     pressEnter();
