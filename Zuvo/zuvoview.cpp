@@ -85,6 +85,9 @@ ON_UPDATE_COMMAND_UI(14744, OnUpdateRealisticImage)
 ON_COMMAND_RANGE(14120, 14120, OnShapeToolCommand)
 ON_COMMAND_RANGE(16721, 16721, OnShapeToolCommand)
 
+// Machine code command.
+ON_COMMAND_RANGE(2031, 2082, OnMenuCommand)
+
 END_MESSAGE_MAP()
 
 namespace

@@ -468,6 +468,10 @@ public:
     afx_msg void OnRealisticImage();
     afx_msg void OnUpdateRealisticImage(CCmdUI* pCmdUI);
 
+    // Machine code command.
+    // 2031-2082, the machine code popup's commands: passed on to a current machine code command.
+    afx_msg void OnMenuCommand(UINT id);
+
     // The mapping's view.
     void GetDesignSize(double* width, double* height) override;
     CDC* GetClientDC() override { return m_pClientDC; }

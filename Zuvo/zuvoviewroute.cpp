@@ -47,6 +47,9 @@
 // Knot reduction.
 #include "commands/cmdreduce.h"
 
+// Machine code command.
+#include "stitchtool/cmdstimcode.h"
+
 namespace
 {
 const UINT kMsgDefaultTool = 1254;   // the main frame presses its default tool again
@@ -988,6 +991,11 @@ LRESULT CZuvoView::OnViewMenuPopup(WPARAM wParam, LPARAM lParam)
     CMenu* menu = CMenu::FromHandle((HMENU)wParam);
     if (menu == NULL || menu->m_hMenu == NULL)
         return 1;
+    // Machine code command: its popups take the current point's code as their check marks.
+    if (CCmdStiViewMachineCode* codes = DYNAMIC_DOWNCAST(CCmdStiViewMachineCode, m_pCurrentCmd)) {
+        codes->SetMenuChecks(menu);
+        return 1;
+    }
     // Entries that open a submenu stand for their submenu's first item; the other items take only
     // the view's display and axis-lock states, so that items the message map disables (2008) stay
     // as the menu has them.
@@ -1098,4 +1106,11 @@ void CZuvoView::BreakLetteringApart()
     doc->UpdateTitle();
     Refresh();
     sendToMainFrame(kMsgDefaultTool, 0, 0);
+}
+
+// Machine code command.
+void CZuvoView::OnMenuCommand(UINT id)
+{
+    if (CCmdStiViewMachineCode* codes = DYNAMIC_DOWNCAST(CCmdStiViewMachineCode, m_pCurrentCmd))
+        codes->OnCommand(0, id);
 }

@@ -19,6 +19,7 @@
 #include "stitchtool/cmdstifont.h"
 #include "stitchtool/cmdstimanual.h"
 #include "stitchtool/cmdstiradfree.h"
+#include "stitchtool/cmdstimcode.h"
 
 #include <cstring>
 
@@ -263,9 +264,11 @@ void CZuvoView::StartStiViewMachineCode()
     if (refuseHiddenStitches())
         return;
     CZuvoDoc* doc = GetDocument();
-    if (doc == NULL || doc->GetStiList() == NULL || doc->GetStiList()->IsEmpty())
+    if (doc == NULL || doc->GetStiList() == NULL || doc->GetStiList()->IsEmpty()) {
         sendToMainFrame(kMsgDefaultTool, 0, 0);
-    // Viewing the machine codes comes with its command.
+        return;
+    }
+    m_pCurrentCmd = new CCmdStiViewMachineCode(this);
 }
 
 void CZuvoView::ToggleStiSimulation()
