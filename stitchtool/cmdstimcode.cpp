@@ -460,7 +460,8 @@ BOOL CCmdStiViewMachineCode::MoveBy(int step)
         if (index >= 0 && index <= last) {
             m_nIndex = index;
         } else {
-            std::vector<Sewn> order = sewingOrder(view->GetDocument()->GetStiList());
+            CZuvoDoc* doc = view->GetDocument();
+            std::vector<Sewn> order = sewingOrder(doc != NULL ? doc->GetStiList() : NULL);
             int here = findSewn(order, m_pCurrent);
             int there = here < 0 ? -1 : index < 0 ? here - 1 : here + 1;
             if (there >= 0 && there < (int)order.size()) {
@@ -492,6 +493,8 @@ BOOL CCmdStiViewMachineCode::NextCodePoint(bool forward)
     }
 
     CZuvoDoc* doc = view->GetDocument();
+    if (doc == NULL)
+        return FALSE;
     std::vector<Sewn> order = sewingOrder(doc->GetStiList());
     int n = (int)order.size();
     int here = findSewn(order, m_pCurrent);
