@@ -20,6 +20,7 @@
 #include "stitchtool/cmdstimanual.h"
 #include "stitchtool/cmdstiradfree.h"
 #include "stitchtool/cmdstimcode.h"
+#include "stitchtool/cmdstiplay.h"
 
 #include <cstring>
 
@@ -246,7 +247,6 @@ void CZuvoView::StartStiFrameMoveCode()
 
 void CZuvoView::StartStiViewPlay(int realistic)
 {
-    (void)realistic;
     DeleteCommands(7);
     if (refuseHiddenStitches())
         return;
@@ -254,8 +254,9 @@ void CZuvoView::StartStiViewPlay(int realistic)
     if (doc == NULL || doc->GetStiList() == NULL || doc->GetStiList()->IsEmpty()) {
         sendToMainFrame(kMsgDefaultTool, 0, 0);
         Refresh();
+        return;
     }
-    // Playing the stitches comes with its command.
+    m_pCurrentCmd = new CCmdStiViewPlay(this, realistic);
 }
 
 void CZuvoView::StartStiViewMachineCode()
