@@ -685,4 +685,85 @@ TEST_F(MfcControlBars, StoredPlacesOfBarsAreRestoredEqual)
         EXPECT_TRUE(capturePlace(list[i]) == stored[i]) << i;
 }
 
+// A window procedure put over a tool bar's from outside the class library, as a program does to
+// watch a bar's mouse messages: it counts what it sees, passes everything on, and gives the window
+// its procedure back at WM_DESTROY when asked to.
+struct OutsideSubclass {
+    WNDPROC previous = NULL;
+    bool restoreAtDestroy = false;
+    int buttonDowns = 0;
+    int destroys = 0;
+    int ncDestroys = 0;
+};
+OutsideSubclass outside;
+
+LRESULT CALLBACK outsideProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WNDPROC previous = outside.previous;
+    if (message == WM_LBUTTONDOWN)
+        outside.buttonDowns++;
+    if (message == WM_NCDESTROY)
+        outside.ncDestroys++;
+    if (message == WM_DESTROY) {
+        outside.destroys++;
+        if (outside.restoreAtDestroy)
+            ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)previous);
+    }
+    return ::CallWindowProcA(previous, hWnd, message, wParam, lParam);
+}
+
+TEST_F(MfcControlBars, ToolBarSubclassedFromOutsideStillRoutesAndIsDestroyedCleanly)
+{
+    struct WatchedBar : public CToolBar {
+        int* pNcDestroyed = NULL;
+        void PostNcDestroy() override
+        {
+            ++*pNcDestroyed;
+            CToolBar::PostNcDestroy();
+        }
+    };
+    for (int restore = 0; restore < 2; restore++) {
+        SCOPED_TRACE(restore);
+        int ncDestroyed = 0;
+        WatchedBar bar;
+        bar.pNcDestroyed = &ncDestroyed;
+        ASSERT_TRUE(bar.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0),
+                                 AFX_IDW_TOOLBAR + 4));
+        ASSERT_TRUE(bar.LoadToolBar(IDR_TEST_TOOLBAR));
+        HWND hWnd = bar.m_hWnd;
+        outside = OutsideSubclass();
+        outside.restoreAtDestroy = restore != 0;
+        outside.previous = (WNDPROC)::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)outsideProc);
+        ASSERT_NE(outside.previous, nullptr);
+
+        // A click passes the outside procedure and reaches the control, whose command reaches the
+        // frame; the bar's own message map still answers the idle update.
+        testRouteLog.Empty();
+        CRect rect;
+        bar.GetItemRect(0, &rect);
+        LPARAM lPoint = MAKELPARAM(rect.left + 5, rect.top + 5);
+        bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, lPoint);
+        bar.SendMessage(WM_LBUTTONUP, 0, lPoint);
+        EXPECT_EQ(outside.buttonDowns, 1);
+        EXPECT_STREQ(testRouteLog, "enable");
+        testEnable = FALSE;
+        bar.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+        EXPECT_FALSE(bar.GetToolBarCtrl().IsButtonEnabled(ID_TEST_ENABLE));
+        testEnable = TRUE;
+        bar.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+        EXPECT_TRUE(bar.GetToolBarCtrl().IsButtonEnabled(ID_TEST_ENABLE));
+        EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), &bar);
+
+        // Destroyed with the outside procedure still in place or given back first, the object lets go
+        // of the window once and is told so once.
+        EXPECT_TRUE(bar.DestroyWindow());
+        EXPECT_FALSE(::IsWindow(hWnd));
+        EXPECT_EQ(bar.m_hWnd, nullptr);
+        EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), nullptr);
+        EXPECT_EQ(ncDestroyed, 1);
+        EXPECT_EQ(outside.destroys, 1);
+        EXPECT_EQ(outside.ncDestroys, restore ? 0 : 1);
+    }
+}
+
 } // namespace
