@@ -34,7 +34,8 @@ LRESULT CALLBACK watch(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(hook, code, wParam, lParam);
 }
 
-// Messages for up to ms milliseconds, ending early once done() holds; whether it held.
+// Messages for up to ms milliseconds, ending early once done() holds (it is asked after every
+// message); whether it held.
 template <class Done> bool pumpUntil(DWORD ms, Done done)
 {
     DWORD start = GetTickCount();
@@ -42,11 +43,12 @@ template <class Done> bool pumpUntil(DWORD ms, Done done)
         if (GetTickCount() - start > ms)
             return false;
         MSG msg;
-        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+        if (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
+        } else {
+            Sleep(1);
         }
-        Sleep(2);
     }
     return true;
 }
@@ -314,7 +316,11 @@ TEST_F(StitchPlay, MarkerTogglesThePointAtThePositionAmongThePlayedObjects)
     step(play, 17106, 4);
     EXPECT_EQ(status().rfind("Order : 0, ", 0), 0u) << status();
     EXPECT_NE(status().find("Stitches :  5 [10]"), std::string::npos) << status();
-    (void)lettering;
+    // The row after it counts only the played member before it.
+    step(play, 17100);
+    EXPECT_EQ(status().rfind("Order : 2, ", 0), 0u) << status();
+    EXPECT_NE(status().find("Stitches :  5 [10]"), std::string::npos) << status();
+    EXPECT_EQ(doc->GetStiList()->GetHead(), lettering);
 }
 
 TEST_F(StitchPlay, AutoPlayStepsOnItsTimerByTheSpeedAndStopsAtTheEnd)
