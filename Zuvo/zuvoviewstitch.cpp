@@ -21,6 +21,7 @@
 #include "stitchtool/cmdstiradfree.h"
 #include "stitchtool/cmdstimcode.h"
 #include "stitchtool/cmdstiplay.h"
+#include "stitchtool/cmdstiradial.h"
 
 #include <cstring>
 
@@ -73,9 +74,9 @@ const AutoRow kAutoRows[] = {
     {kGroupLine, 17435, makeAuto<CCmdStiAuto_Line_Double>, false, false},
     {kGroupLine, 17437, makeAuto<CCmdStiAuto_Line_EType>, false, false},
     {kGroupSpecial, 17438, makeAuto<CCmdStiAuto_Line_Motif>, true, true},
-    // Radial stitch commands: not in the program yet, their types install nothing.
+    // Radial stitch commands.
     {kGroupRadial, 17428, NULL, true, false},
-    {kGroupRadial, 17429, NULL, true, false},
+    {kGroupRadial, 17429, makeAuto<CCmdStiAuto_Radial_2Lines>, true, false},
     // Lettering stitch commands.
     {kGroupLettering, kTypeLetteringRadial, makeAuto<CCmdStiAuto_Font_Radial>, true, false},
     {kGroupLettering, kTypeLetteringFill, makeAuto<CCmdStiAuto_Font_Fill>, true, false},
