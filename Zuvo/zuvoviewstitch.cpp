@@ -22,6 +22,7 @@
 #include "stitchtool/cmdstimcode.h"
 #include "stitchtool/cmdstiplay.h"
 #include "stitchtool/cmdstiradial.h"
+#include "stitchtool/cmdstiradialline.h"
 
 #include <cstring>
 
@@ -75,7 +76,7 @@ const AutoRow kAutoRows[] = {
     {kGroupLine, 17437, makeAuto<CCmdStiAuto_Line_EType>, false, false},
     {kGroupSpecial, 17438, makeAuto<CCmdStiAuto_Line_Motif>, true, true},
     // Radial stitch commands.
-    {kGroupRadial, 17428, NULL, true, false},
+    {kGroupRadial, 17428, makeAuto<CCmdStiAuto_Radial_Line>, true, false},
     {kGroupRadial, 17429, makeAuto<CCmdStiAuto_Radial_2Lines>, true, false},
     // Lettering stitch commands.
     {kGroupLettering, kTypeLetteringRadial, makeAuto<CCmdStiAuto_Font_Radial>, true, false},
