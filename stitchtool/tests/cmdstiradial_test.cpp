@@ -745,3 +745,33 @@ TEST_F(RadialCommand, PairModeRefusesWhenTheBarChanged)
     EXPECT_EQ(stitchCount(), 0);
     EXPECT_EQ(view->GetCurrentCmd(), cmd);
 }
+
+// A pair that does not generate (here: no guide lines to follow) is left out, as is a list that is
+// no pair; the pair's list goes either way.
+TEST_F(RadialCommand, APairStitchIsMadeOnlyFromAPairThatGenerates)
+{
+    addRails();
+    CCmdStiAuto_Radial_2Lines* cmd = press();
+    ASSERT_NE(cmd, nullptr);
+    const CPointD entry = at(10, 20), exit = at(60, 30);
+    auto pairOf = [&](std::initializer_list<CElement*> elements) {
+        CDudList* list = new CDudList;
+        for (CElement* e : elements)
+            list->AddTail(e);
+        return list;
+    };
+    CPly* third = addLine(CPointD(10, 40), CPointD(60, 40));
+
+    EXPECT_EQ(cmd->NewPairStitch(pairOf({first, second, third}), &entry, &exit, NULL, false), nullptr);
+    EXPECT_EQ(cmd->NewPairStitch(pairOf({first, second}), NULL, &exit, NULL, false), nullptr);
+    EXPECT_EQ(cmd->NewPairStitch(pairOf({first, second}), &entry, &exit, new CDudList, false), nullptr);
+
+    CStitch_Radial_2Lines* made = cmd->NewPairStitch(pairOf({first, second}), &entry, &exit, NULL, true);
+    ASSERT_NE(made, nullptr);
+    EXPECT_GT(made->GetKnotCount(), 2);
+    EXPECT_TRUE(made->GetKind() & 0x4000) << "the trim flag";
+    ASSERT_EQ(made->GetGuideLines()->GetCount(), 2) << "the automatic guide lines";
+    EXPECT_EQ(made->GetAttachedList()->GetTail(), second);
+    EXPECT_TRUE(samePoint(made->Entry().GetPoint(), entry));
+    delete made;
+}

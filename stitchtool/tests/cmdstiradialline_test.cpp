@@ -285,3 +285,22 @@ TEST_F(RadialLineCommand, RailsAddedAsOutlinesLeaveWithTheCommand)
     CEleGroup* selection = doc->GetSelection();
     EXPECT_TRUE(selection == NULL || selection->GetMemberCount() == 0) << "nor in the selection";
 }
+
+TEST_F(RadialLineCommand, EnterRefusesWhenTheBarChanged)
+{
+    addCentreLine();
+    CCmdStiAuto_Radial_Line* cmd = press();
+    ASSERT_NE(cmd, nullptr);
+    const double width = cmd->m_dRailWidth;
+    pressEnter();
+    ASSERT_EQ(cmd->step, 10);
+    // Another stitch type picked on the bar: the frame replaces it.
+    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17433), 0, 0));
+    view->SendMessage(1264, 0, 0);
+    EXPECT_EQ(cmd->m_dRailWidth, width) << "another bar's values are not taken";
+    pressEnter();
+    EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
+    EXPECT_EQ(status(), stringOf(18224));
+    EXPECT_EQ(stitchCount(), 0);
+    EXPECT_EQ(view->GetCurrentCmd(), cmd);
+}
