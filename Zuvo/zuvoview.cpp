@@ -87,6 +87,8 @@ ON_COMMAND_RANGE(16721, 16721, OnShapeToolCommand)
 
 // Machine code command.
 ON_COMMAND_RANGE(2031, 2082, OnMenuCommand)
+// Colour reduction command (17600 comes through OnButtonCommand).
+ON_UPDATE_COMMAND_UI(17600, OnUpdateColorReduce)
 
 END_MESSAGE_MAP()
 

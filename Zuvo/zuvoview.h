@@ -609,5 +609,12 @@ public:
     // The cursor the view shows on every mouse event.
     HCURSOR GetViewCursor() const { return m_hCursor; }
 
+public:
+    // Colour reduction command.
+    // 17600: the colour reduction command, or its tool window shown again while it is current;
+    // enabled only with a background image.
+    void StartColorReduce();
+    afx_msg void OnUpdateColorReduce(CCmdUI* pCmdUI);
+
     DECLARE_MESSAGE_MAP()
 };

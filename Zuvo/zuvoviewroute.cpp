@@ -28,6 +28,8 @@
 #include "commands/cmdtransform.h"
 // Measure.
 #include "commands/cmdmeasure.h"
+// Colour reduction command.
+#include "commands/cmdcolorreduce.h"
 
 #include <commdlg.h>
 
@@ -608,6 +610,10 @@ BOOL CZuvoView::OnButtonCommand(UINT id)
             select.SelectAll();
         }
         return TRUE;
+    // Colour reduction command.
+    case 17600:
+        StartColorReduce();
+        return TRUE;
     }
     return FALSE;
 }
@@ -1113,4 +1119,22 @@ void CZuvoView::OnMenuCommand(UINT id)
 {
     if (CCmdStiViewMachineCode* codes = DYNAMIC_DOWNCAST(CCmdStiViewMachineCode, m_pCurrentCmd))
         codes->OnCommand(0, id);
+}
+
+// Colour reduction command.
+
+void CZuvoView::StartColorReduce()
+{
+    if (CCmd3ColorReduce* reduce = DYNAMIC_DOWNCAST(CCmd3ColorReduce, m_pCurrentCmd)) {
+        reduce->ShowToolWindow();
+        return;
+    }
+    DeleteCommands(7);
+    m_pCurrentCmd = new CCmd3ColorReduce(this);
+}
+
+void CZuvoView::OnUpdateColorReduce(CCmdUI* pCmdUI)
+{
+    CZuvoDoc* doc = GetDocument();
+    pCmdUI->Enable(doc != NULL && doc->GetBkImage() != NULL);
 }

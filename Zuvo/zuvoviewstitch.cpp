@@ -11,6 +11,7 @@
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "commands/cmd.h"
+#include "commands/cmdtrace.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "interfacetool/tbstitch.h"
@@ -143,8 +144,11 @@ void CZuvoView::OnTB_Stitch(UINT id)
         StartStiFrameMoveCode();
         break;
     case 17189:
-        // Tracing the image's edges comes with its command.
-        DeleteCommands(7);
+        // Image edge tracing: a current tracing command stays as it is.
+        if (DYNAMIC_DOWNCAST(CCmd3TraceImageEdge, m_pCurrentCmd) == NULL) {
+            DeleteCommands(7);
+            m_pCurrentCmd = new CCmd3TraceImageEdge(this);
+        }
         break;
     }
 }
