@@ -156,10 +156,9 @@ CCmd3ColorReduce::CCmd3ColorReduce(CZuvoView* owner) : CCmd3(owner), toolWindow(
     view->SetViewMode(1);
     view->SetViewFlags(kStitchViewFlags);
     CZuvoDoc* doc = view->GetDocument();
-    setSelectionFlag(doc, true);
-
     PlacedBackImage placed;
     if (ReadPlacedBackImage(doc, &placed) != 0) {
+        setSelectionFlag(doc, true);
         char text[kPromptLength + 1];
         LoadStringBuf(kNoImagePrompt, text, sizeof text);
         appMessageBeep(MB_ICONQUESTION);
@@ -173,6 +172,8 @@ CCmd3ColorReduce::CCmd3ColorReduce(CZuvoView* owner) : CCmd3(owner), toolWindow(
         doc->UpdateSelectable();
         view->Refresh();
     }
+    // Marked after the layers are brought up to date, which makes the selection group anew.
+    setSelectionFlag(doc, true);
     record = BuildImageRecord(doc);
     if (record == NULL) {
         appMessageBeep(MB_ICONQUESTION);

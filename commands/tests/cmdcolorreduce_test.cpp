@@ -4,6 +4,7 @@
 // menu's Apply and Undo states, and the view's command 17600 that starts it or shows its window.
 #include "commands/cmdcolorreduce.h"
 #include "commands/tests/backimage_fixture.h"
+#include "elements/ply.h"
 #include "engine/records/design.h"
 #include "platform/mfc/afxext.h"
 
@@ -129,6 +130,8 @@ TEST_F(ColorReduce, OpensTheWindowOnARecordOfThePlacedPart)
     setNumberedImage(4, 2, 20, 10, 30, 40, 20, 10);
     doc->GetLayerWords()[0] &= ~kLayerVisible;
     WORD mode = view->GetViewMode(), flags = view->GetViewFlags();
+    add(new CPly(CPointD(10, 10), CPointD(20, 20)));
+    ASSERT_NE(doc->GetSelection(), nullptr);
 
     CCmd3ColorReduce* cmd = start();
     ASSERT_NE(cmd, nullptr);
@@ -136,6 +139,7 @@ TEST_F(ColorReduce, OpensTheWindowOnARecordOfThePlacedPart)
     EXPECT_EQ(view->GetViewMode(), 1);
     EXPECT_EQ(view->GetViewFlags(), 10);
     EXPECT_TRUE(doc->GetLayerWords()[0] & kLayerVisible) << "the image layer is shown";
+    EXPECT_TRUE(doc->GetSelection()->GetFlags() & 0x0400) << "the selection is marked while reducing";
     ASSERT_NE(cmd->toolWindow, nullptr);
     EXPECT_EQ(colorReduceWndGetBar(), cmd->toolWindow);
     EXPECT_EQ(colorReduceWndGetDocument(), doc);
@@ -166,6 +170,7 @@ TEST_F(ColorReduce, OpensTheWindowOnARecordOfThePlacedPart)
     EXPECT_EQ(colorReduceWndGetBar(), nullptr);
     EXPECT_EQ(view->GetViewMode(), mode);
     EXPECT_EQ(view->GetViewFlags(), flags);
+    EXPECT_FALSE(doc->GetSelection()->GetFlags() & 0x0400);
 }
 
 TEST_F(ColorReduce, AClickTogglesTheSourcePixelUnderIt)
@@ -208,7 +213,18 @@ TEST_F(ColorReduce, AClickTogglesTheSourcePixelUnderIt)
         CCmd3ColorReduce* cmd = start();
         ASSERT_NE(cmd, nullptr);
         EXPECT_EQ(clicks(cmd, c.points), c.picked);
+        EXPECT_EQ(colorReduceWndCalls().shows, (int)c.points.size()) << "every click shows the window";
     }
+
+    // A click in the view reaches the command.
+    setNumberedImage(4, 2, 20, 10, 30, 40, 20, 10);
+    view->DeleteCommands(7);
+    colorReduceWndReset();
+    ASSERT_NE(start(), nullptr);
+    CPoint at = view->GetMapping()->DesignToClient(pixelCentre(31, 41));
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(colorReduceWndCalls().toggled, std::vector<int>{numbered(5, 3)});
 }
 
 TEST_F(ColorReduce, APlacementReachingPastTheImageIsCutAtItsEdge)

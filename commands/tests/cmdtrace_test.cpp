@@ -141,7 +141,7 @@ TEST_F(TraceImageEdges, WithoutAnImageThatShowsThePromptBeepsAndTracesNothing)
     }
 }
 
-TEST_F(TraceImageEdges, ToolStartsTheCommandOnce)
+TEST_F(TraceImageEdges, ToolStartsTheCommandOnceAndItTracesWhereTheViewIsClicked)
 {
     CCmd3TraceImageEdge* cmd = start();
     ASSERT_NE(cmd, nullptr);
@@ -151,6 +151,13 @@ TEST_F(TraceImageEdges, ToolStartsTheCommandOnce)
     EXPECT_FLOAT_EQ(cmd->imageBottom, 50);
     EXPECT_FLOAT_EQ(cmd->imageWidth, 40);
     EXPECT_FLOAT_EQ(cmd->imageHeight, 20);
+
+    // A click in the view reaches the command.
+    CPoint at = view->GetMapping()->DesignToClient(pixelCentre(16, 34));
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(elementCount(), 1);
+    EXPECT_EQ(prompt(), "Auto tracing completed, 1 object found");
 }
 
 TEST_F(TraceImageEdges, EachKindOfContourBecomesItsOutline)
