@@ -13,7 +13,6 @@
 namespace
 {
 PasteConverter converter = NULL;
-PastePositioner positioner = NULL;
 
 enum : int {
     kDialogTemplate = 1340,
@@ -54,11 +53,6 @@ void setTextFromString(HWND window, UINT id)
 void pasteSetConverter(PasteConverter c)
 {
     converter = c;
-}
-
-void pasteSetPositioner(PastePositioner p)
-{
-    positioner = p;
 }
 
 int pasteImageAsDesign()
@@ -229,7 +223,7 @@ int CZuvoDoc::PasteBackImage(HBITMAP bitmap, int resolutionX, int resolutionY)
     view->UpdateColorTable(1);
     view->SendMessage(WM_SIZE, 0, 0);
     SetModified(1);
-    if (settings->mode == kPasteActualSize && !settings->centre && positioner != NULL)
-        positioner(view);
+    if (settings->mode == kPasteActualSize && !settings->centre)
+        view->StartAdjustBkImage();
     return 1;
 }

@@ -3,10 +3,10 @@
 // (template 1340 of the resource library) that chooses how the picture is placed, with a preview
 // of it. The placement itself and the settings the dialog edits are in clipplace.h.
 //
-// Two steps come from other modules, which install them here: the conversion of the clipboard
-// data into an 8-bit picture of at most 200 colours with its resolution, and the command with which
-// the user drags a picture pasted at actual size into place. Without a converter nothing is
-// pasted; without a positioner the picture stays where it was placed.
+// The conversion of the clipboard data into an 8-bit picture of at most 200 colours with its
+// resolution comes from another module, which installs it here; without a converter nothing is
+// pasted. A picture pasted at actual size without centring is then placed by the user with the
+// mouse (CZuvoView::StartAdjustBkImage).
 //
 // Ownership: the clipboard data stays the clipboard's and is converted while the clipboard is
 // open. A converted bitmap is handed on (to the new design or the background image) or deleted on
@@ -16,15 +16,11 @@
 #include <windows.h>
 
 class CZuvoDoc;
-class CZuvoView;
 
 // A new 8-bit bitmap of at most 200 colours from packed CF_DIB data (read, not kept, not freed),
 // with the picture's resolution in pixels per metre; null on failure.
 typedef HBITMAP (*PasteConverter)(HGLOBAL packed, int* resolutionX, int* resolutionY);
-// Starts the command that lets the user drag the view's background image into place.
-typedef void (*PastePositioner)(CZuvoView* view);
 void pasteSetConverter(PasteConverter converter);
-void pasteSetPositioner(PastePositioner positioner);
 
 // The clipboard's picture as a new design (through the application's new document from a
 // bitmap). 1 when a picture was converted and handed on, else 0.

@@ -615,6 +615,10 @@ public:
     // enabled only with a background image.
     void StartColorReduce();
     afx_msg void OnUpdateColorReduce(CCmdUI* pCmdUI);
+    // Background image placement.
+    // Deletes the view's commands and makes the placement of the background image with the mouse
+    // the current command; the document starts it after an image was imported or pasted.
+    void StartAdjustBkImage();
 
     DECLARE_MESSAGE_MAP()
 };

@@ -48,6 +48,8 @@
 
 // Knot reduction.
 #include "commands/cmdreduce.h"
+// Background image placement.
+#include "commands/cmdbkimage.h"
 
 // Machine code command.
 #include "stitchtool/cmdstimcode.h"
@@ -1137,4 +1139,11 @@ void CZuvoView::OnUpdateColorReduce(CCmdUI* pCmdUI)
 {
     CZuvoDoc* doc = GetDocument();
     pCmdUI->Enable(doc != NULL && doc->GetBkImage() != NULL);
+}
+
+// Background image placement.
+
+void CZuvoView::StartAdjustBkImage()
+{
+    InstallCommand(makeCommand<CCmdAdjustBkimagePosition>, FALSE);
 }

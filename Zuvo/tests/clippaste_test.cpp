@@ -5,6 +5,7 @@
 #include "Zuvo/bkimage.h"
 #include "Zuvo/clippaste.h"
 #include "Zuvo/clipplace.h"
+#include "Zuvo/helpers.h"
 #include "Zuvo/screendpi.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/options_script.h"
@@ -54,12 +55,6 @@ HBITMAP convertForTest(HGLOBAL packed, int* rx, int* ry)
     const uint8_t rgb[6] = {255, 0, 0, 0, 0, 255};
     conversion.made = dibCreate8Bit(conversion.size[0], conversion.size[1], rgb, 2, 1);
     return conversion.made;
-}
-
-std::vector<CZuvoView*> positioned;
-void positionForTest(CZuvoView* view)
-{
-    positioned.push_back(view);
 }
 
 // Puts a small packed bitmap on the clipboard (null: empties it).
@@ -160,14 +155,13 @@ protected:
             return;
         *pasteSettings() = {kPasteActualSize, 1, 1};
         conversion = Conversion();
-        positioned.clear();
         pasteSetConverter(convertForTest);
-        pasteSetPositioner(positionForTest);
     }
     void TearDown() override
     {
         pasteSetConverter(NULL);
-        pasteSetPositioner(NULL);
+        if (view != NULL)
+            view->DeleteCommands(7);
         *pasteSettings() = {kPasteActualSize, 1, 1};
         DesignAppTest::TearDown();
     }
@@ -261,7 +255,7 @@ TEST_F(Paste, APictureBecomesTheBackgroundImage)
     const uint8_t rgb[6] = {10, 20, 30, 40, 50, 60};
     for (const auto& c : cases) {
         *pasteSettings() = c.settings;
-        positioned.clear();
+        view->DeleteCommands(7);
         doc->GetLayerWords()[0] &= ~kLayerVisible;
         doc->SetModified(0);
         view->SetCurrentCmd(new CCmd4(view));
@@ -280,8 +274,11 @@ TEST_F(Paste, APictureBecomesTheBackgroundImage)
         ASSERT_NE(doc->GetBkImage(), nullptr);
         EXPECT_EQ(doc->GetBkImage()->GetWidth(), c.target.width);
         EXPECT_EQ(doc->GetBkImage()->GetHeight(), c.target.height);
-        EXPECT_EQ(positioned.size(), c.positioning ? 1u : 0u);
-        EXPECT_EQ(view->GetCurrentCmd(), nullptr);
+        // The old command is gone either way.
+        if (c.positioning)
+            EXPECT_TRUE(IsObjectOfClass(view->GetCurrentCmd(), "CCmdAdjustBkimagePosition"));
+        else
+            EXPECT_EQ(view->GetCurrentCmd(), nullptr);
         EXPECT_TRUE(doc->GetLayerWords()[0] & kLayerVisible);
         EXPECT_TRUE(doc->IsModified());
     }
