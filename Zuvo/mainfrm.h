@@ -178,6 +178,9 @@ public:
     // 605 manual stitch entry, 606 manual jump entry: started when tool box C shows that tool on
     // its second button, else that button switches to it.
     afx_msg void OnManualStitchCommand(UINT id);
+    // Sewing simulation.
+    // 604: the active view starts or ends the sewing simulation.
+    afx_msg void OnSimulationCommand();
     // Colour bar change of a kind (1 the bar's current colour, 2 a slot for the active view, 3 a
     // colour that becomes the bar's current colour, 4 a colour); the status swatch shows the
     // colour. Nothing without an active design window.

@@ -111,6 +111,8 @@ ON_UPDATE_COMMAND_UI(2496, OnUpdateToolCommand)
 // Stitch command launchers.
 ON_COMMAND_RANGE(600, 601, OnBackgroundFadeCommand)
 ON_COMMAND_RANGE(605, 606, OnManualStitchCommand)
+// Sewing simulation.
+ON_COMMAND(604, OnSimulationCommand)
 
 // Document and file commands.
 
@@ -562,4 +564,12 @@ void CMainFrame::OnManualStitchCommand(UINT id)
     }
     ReleaseToolButtons();
     m_wndToolBoxC.GetToolBarCtrl().PressButton(wanted, TRUE);
+}
+
+// Sewing simulation.
+
+void CMainFrame::OnSimulationCommand()
+{
+    if (CZuvoView* view = GetActiveZuvoView())
+        view->ToggleStiSimulation();
 }

@@ -13,6 +13,8 @@
 #include "output/dibutil.h"
 #include "stitches/manual.h"
 #include "stitches/stitch.h"
+// Sewing simulation.
+#include "stitchtool/cmdstisim.h"
 
 #include <commctrl.h>
 
@@ -882,8 +884,11 @@ void CZuvoView::DrawStitches(CDrawer* drawer)
         return;
     }
     // In the sewing simulation its command draws the stitches.
-    if (m_wDisplayMode == kViewSimulation)
+    if (m_wDisplayMode == kViewSimulation) {
+        if (CCmdStiViewSimulation* simulation = DYNAMIC_DOWNCAST(CCmdStiViewSimulation, m_pCurrentCmd))
+            simulation->DrawSimulation();
         return;
+    }
     CZuvoDoc* doc = GetDocument();
     CDudList* stitches = doc != NULL ? doc->GetStiList() : NULL;
     if (stitches == NULL || !IsStitchDisplay())

@@ -443,6 +443,7 @@ public:
     // Play (17350, 17378 realistic) and machine codes (17355) need stitch objects to show.
     void StartStiViewPlay(int realistic);
     void StartStiViewMachineCode();
+    // 17354: starts the sewing simulation, or ends the running one; tool box B's button follows.
     void ToggleStiSimulation();
     // A beep and message 1254 when stitches are hidden; true then.
     bool refuseHiddenStitches();

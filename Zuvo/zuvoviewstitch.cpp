@@ -19,11 +19,12 @@
 #include "stitchtool/cmdstiautotypes.h"
 #include "stitchtool/cmdstifont.h"
 #include "stitchtool/cmdstimanual.h"
-#include "stitchtool/cmdstiradfree.h"
 #include "stitchtool/cmdstimcode.h"
 #include "stitchtool/cmdstiplay.h"
+#include "stitchtool/cmdstiradfree.h"
 #include "stitchtool/cmdstiradial.h"
 #include "stitchtool/cmdstiradialline.h"
+#include "stitchtool/cmdstisim.h"
 
 #include <cstring>
 
@@ -35,6 +36,7 @@ const UINT kMsgStitchDropPick = 1245;
 const UINT kMsgDefaultTool = 1254;
 const UINT kSimpleBeep = 0xFFFFFFFF;
 const UINT kImportBackground = 2401;
+const int kSimulationButton = 17354;
 
 const int kGroupFill = 17420;
 const int kGroupRadial = 17427;
@@ -280,12 +282,23 @@ void CZuvoView::StartStiViewMachineCode()
 
 void CZuvoView::ToggleStiSimulation()
 {
-    // The simulation comes with its command: until then the toggle only ends the current one, and
-    // the button stays released.
-    DeleteCommands(7);
-    if (CMainFrame* main = GetMainFrame())
-        if (main->m_wndToolBoxB.m_hWnd != NULL)
-            main->m_wndToolBoxB.GetToolBarCtrl().PressButton(17354, FALSE);
+    DeleteCommands(5);
+    CMainFrame* main = GetMainFrame();
+    CToolBarCtrl* toolBox =
+        main != NULL && main->m_wndToolBoxB.m_hWnd != NULL ? &main->m_wndToolBoxB.GetToolBarCtrl() : NULL;
+    if (m_wDisplayMode == kViewSimulation) {
+        if (toolBox != NULL)
+            toolBox->PressButton(kSimulationButton, FALSE);
+        // The simulation gives the display back as it ends.
+        DeleteCommands(2);
+        sendToMainFrame(kMsgDefaultTool, 0, 0);
+    } else {
+        DeleteCommands(2);
+        if (toolBox != NULL)
+            toolBox->PressButton(kSimulationButton, TRUE);
+        m_pCurrentCmd = new CCmdStiViewSimulation(this);
+    }
+    Refresh();
 }
 
 void CZuvoView::StartOneTouchPunch()
