@@ -4,6 +4,7 @@
 // it was waiting for the image, another tool never does.
 #include "Zuvo/bkimage.h"
 #include "Zuvo/helpers.h"
+#include "Zuvo/tests/buffer_pixel.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmdbkimage.h"
@@ -16,21 +17,6 @@
 
 namespace
 {
-// The index of a pixel of an 8-bit DIB section (top-down client coordinates); -1 outside it.
-int bufferPixel(CBitmap* bitmap, CPoint p)
-{
-    GdiFlush();
-    DIBSECTION ds;
-    if (bitmap == NULL || GetObjectA((HBITMAP)bitmap->m_hObject, sizeof ds, &ds) != sizeof ds ||
-        ds.dsBm.bmBits == NULL)
-        return -1;
-    int w = ds.dsBm.bmWidth, h = std::abs(ds.dsBm.bmHeight);
-    if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h)
-        return -1;
-    int row = ds.dsBmih.biHeight < 0 ? p.y : h - 1 - p.y;
-    return static_cast<const uint8_t*>(ds.dsBm.bmBits)[row * ds.dsBm.bmWidthBytes + p.x];
-}
-
 int menusShown = 0;
 UINT countMenu(CMenu*, UINT, int, int, CWnd*)
 {

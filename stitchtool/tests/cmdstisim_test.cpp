@@ -4,6 +4,7 @@
 // buffers have their colour tables from before. Pixels are read as colour indices: the fabric
 // takes 32 and below, the thread ramps 33 and up, the background 255.
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/tests/buffer_pixel.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/zuvodoc.h"
 #include "elements/dudlist.h"
@@ -32,21 +33,6 @@ bool sameTables(const Table& a, const Table& b)
         if (a[i].rgbRed != b[i].rgbRed || a[i].rgbGreen != b[i].rgbGreen || a[i].rgbBlue != b[i].rgbBlue)
             return false;
     return true;
-}
-
-// The index of a pixel of an 8-bit DIB section (top-down client coordinates); -1 outside it.
-int bufferPixel(CBitmap* bitmap, CPoint p)
-{
-    GdiFlush();
-    DIBSECTION ds;
-    if (bitmap == NULL || GetObjectA((HBITMAP)bitmap->m_hObject, sizeof ds, &ds) != sizeof ds ||
-        ds.dsBm.bmBits == NULL)
-        return -1;
-    int w = ds.dsBm.bmWidth, h = std::abs(ds.dsBm.bmHeight);
-    if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h)
-        return -1;
-    int row = ds.dsBmih.biHeight < 0 ? p.y : h - 1 - p.y;
-    return static_cast<const uint8_t*>(ds.dsBm.bmBits)[row * ds.dsBm.bmWidthBytes + p.x];
 }
 
 // The fabric between the threads (the rendering's own fabric colours, or equal colours before
