@@ -124,7 +124,9 @@ TEST_F(SewingSimulation, TheButtonAndCommand604StartAndEndIt)
     // Another tool ends it the same way.
     pressButton();
     ASSERT_TRUE(running());
-    view->DeleteCommands(7);
+    frame->SendMessage(1236, (WPARAM)frame->GetFirstToolBox(), 17020);
+    EXPECT_FALSE(running());
+    EXPECT_FALSE(buttonPressed());
     EXPECT_EQ(view->GetDisplayMode(), display);
     EXPECT_TRUE(sameTables(tableOf(view->GetDesignDC()), design));
     EXPECT_TRUE(sameTables(tableOf(view->GetCompositionDC()), composition));
