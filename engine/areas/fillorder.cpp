@@ -837,13 +837,25 @@ bool fillSegmentsCross(PointF a, PointF b, PointF c, PointF d)
     return fillSide(a, b, c) * fillSide(a, b, d) < 0 && fillSide(c, d, a) * fillSide(c, d, b) < 0;
 }
 
-bool reachable(PointF a, PointF b, float T, const GeomEdgeIndex& edges, std::vector<double>& meets)
+// A step of the travel no longer than twice the travel length, or rising or falling no more than
+// the travel length.
+bool stepShortEnough(PointF a, PointF b, float T)
+{
+    const float len = std::hypot(b.x - a.x, b.y - a.y);
+    return len <= 2 * T || std::fabs(b.y - a.y) <= T;
+}
+
+// The point at t of the step from a along (ex, ey).
+PointF stepPoint(PointF a, double ex, double ey, double t)
+{
+    return PointF{static_cast<float>(a.x + t * ex), static_cast<float>(a.y + t * ey)};
+}
+
+// Whether the straight step a-b keeps inside the outline.
+bool stepInside(PointF a, PointF b, const GeomEdgeIndex& edges, std::vector<double>& meets)
 {
     const PointF* outline = edges.points;
     const int n = edges.count;
-    const float len = std::hypot(b.x - a.x, b.y - a.y);
-    if (!(len <= 2 * T || std::fabs(b.y - a.y) <= T))
-        return false;
     const float minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
     const float minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
     // Places where the segment meets the outline (crossing, or touching at a vertex); the parts
@@ -875,8 +887,7 @@ bool reachable(PointF a, PointF b, float T, const GeomEdgeIndex& edges, std::vec
     for (size_t k = 1; k < meets.size(); ++k) {
         if (meets[k] - meets[k - 1] < 1e-6)
             continue;
-        const double t = (meets[k - 1] + meets[k]) / 2;
-        const PointF m{static_cast<float>(a.x + t * ex), static_cast<float>(a.y + t * ey)};
+        const PointF m = stepPoint(a, ex, ey, (meets[k - 1] + meets[k]) / 2);
         if (geomEdgeIndexInside(edges, m.x, m.y))
             continue;
         // Outside, but it may run along the outline: the nearest edge decides (edges far from m
@@ -892,6 +903,83 @@ bool reachable(PointF a, PointF b, float T, const GeomEdgeIndex& edges, std::vec
     return true;
 }
 
+// An edge that the inside test skips although it spans an x: narrower than 0.01, not vertical.
+bool skippedByInsideTest(PointF p, PointF q)
+{
+    return p.x != q.x && std::fabs(q.x - p.x) <= 0.01;
+}
+
+// A square around a point of the travel (a) that no edge of the outline comes into, drawn in by a
+// margin: every edge lies farther than the margin from every point of the square, far more than
+// the single-precision error of the inside test and of the segment questions near the outline's
+// coordinates. A step from a to a point of the square then meets no edge (no edge box meets the
+// step's box), so it keeps inside exactly when its midpoint is inside (an outside midpoint is not
+// near the outline either). The inside test answers as the exact crossing count does for every
+// point that far from the outline, but for the edges it skips (narrow in x): when none of them
+// spans an x of the square, its answer is the same over the whole square (no edge between), and
+// a's answer is every step's answer (the square is settled).
+struct ClearSquare {
+    PointF a{0, 0};
+    double half = -1;
+    bool settled = false;
+    int inside = -1; // a's inside answer once asked
+    bool holds(PointF q) const
+    {
+        return std::fabs(static_cast<double>(q.x) - a.x) <= half &&
+               std::fabs(static_cast<double>(q.y) - a.y) <= half;
+    }
+    // Whether the step from a to q, a point of the square, keeps inside.
+    bool stepInside(PointF q, const GeomEdgeIndex& edges)
+    {
+        if (settled) {
+            if (inside < 0)
+                inside = geomEdgeIndexInside(edges, a.x, a.y) != 0;
+            return inside != 0;
+        }
+        const PointF m = stepPoint(a, q.x - a.x, q.y - a.y, 0.5);
+        return geomEdgeIndexInside(edges, m.x, m.y) != 0;
+    }
+};
+
+// skipped: the x ranges (least, greatest) of the edges the inside test skips.
+ClearSquare clearSquareAround(PointF a, float T, const GeomEdgeIndex& edges,
+                              const std::vector<std::pair<float, float>>& skipped)
+{
+    ClearSquare c;
+    c.a = a;
+    if (!std::isfinite(edges.reach) || !std::isfinite(a.x) || !std::isfinite(a.y) || !(T > 0) || !(T < 1e5f))
+        return c;
+    const double margin = 1.0 + 1e-4 * (edges.reach + std::fabs(a.x) + std::fabs(a.y) + 2.0 * T);
+    const double reach = 2.0 * T + margin;
+    const RectF box{static_cast<float>(a.x - reach), static_cast<float>(a.y - reach),
+                    static_cast<float>(a.x + reach), static_cast<float>(a.y + reach)};
+    // The edges whose boxes do not meet the box lie outside it; the others' boxes keep their gap
+    // from a along x or along y (a gap that is not a number leaves no square).
+    double half =
+        std::min(std::min(a.x - static_cast<double>(box.left), box.right - static_cast<double>(a.x)),
+                 std::min(a.y - static_cast<double>(box.top), box.bottom - static_cast<double>(a.y)));
+    const PointF* v = edges.points;
+    const int n = edges.count;
+    geomEdgeIndexInBox(edges, box, [&](int32_t i) {
+        const PointF p = v[i], q = v[wrapNext(i, n)];
+        const double gap = std::max(std::max(std::min(p.x, q.x) - static_cast<double>(a.x),
+                                             static_cast<double>(a.x) - std::max(p.x, q.x)),
+                                    std::max(std::min(p.y, q.y) - static_cast<double>(a.y),
+                                             static_cast<double>(a.y) - std::max(p.y, q.y)));
+        if (!(gap >= half))
+            half = std::isnan(gap) ? -1.0 : gap;
+        return !(half > margin);
+    });
+    if (!(half > margin))
+        return c;
+    c.half = half - margin;
+    c.settled = true;
+    for (const std::pair<float, float>& r : skipped)
+        if (!(r.second < a.x - half || r.first > a.x + half))
+            c.settled = false;
+    return c;
+}
+
 } // namespace
 
 int32_t fillSimplifyTravel(PointF* points, int32_t count, float length, const PointF* outline,
@@ -903,12 +991,32 @@ int32_t fillSimplifyTravel(PointF* points, int32_t count, float length, const Po
         GeomEdgeIndex edges;
         geomEdgeIndexBuild(&edges, outline, outlineCount);
         std::vector<double> meets;
+        // Steps into the clear square around their start are settled without the edges.
+        std::vector<std::pair<float, float>> skipped;
+        for (int k = 0; k < outlineCount; ++k) {
+            const PointF c = outline[k], d = outline[wrapNext(k, outlineCount)];
+            if (skippedByInsideTest(c, d))
+                skipped.emplace_back(std::min(c.x, d.x), std::max(c.x, d.x));
+        }
         int kept = 0;
         int i = 0;
         while (i < count - 1) {
+            const PointF a = points[i];
+            ClearSquare clear;
+            bool cleared = false;
             int j = i + 1;
-            while (j + 1 < count && reachable(points[i], points[j + 1], length, edges, meets))
+            while (j + 1 < count) {
+                const PointF b = points[j + 1];
+                if (!stepShortEnough(a, b, length))
+                    break;
+                if (!cleared) {
+                    clear = clearSquareAround(a, length, edges, skipped);
+                    cleared = true;
+                }
+                if (!(clear.holds(b) ? clear.stepInside(b, edges) : stepInside(a, b, edges, meets)))
+                    break;
                 ++j;
+            }
             points[++kept] = points[j];
             i = j;
         }

@@ -3,9 +3,11 @@
 #include "engine/areas/fillregion.h"
 #include "engine/areas/fillrows.h"
 #include "engine/areas/fillscan.h"
+#include "engine/geometry/geomprim.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -466,6 +468,142 @@ TEST(FillOrder, TravelInsideAPieceRunsMonotonicallyAndStaysInside)
         EXPECT_GE(out[i].y, out[i - 1].y);
         const PointF m = out[i];
         EXPECT_TRUE(fillPointInPiece(4, piece, &m) || i == n - 1) << i;
+    }
+}
+
+namespace
+{
+
+// The travel simplification step by step over every edge: a point is skipped while the straight
+// step to the next one is short enough and crosses no edge, and the parts of it between the places
+// where it touches the outline lie inside or along the outline.
+int side(PointF p, PointF q, PointF r)
+{
+    const double cross =
+        static_cast<double>(q.x - p.x) * (r.y - p.y) - static_cast<double>(q.y - p.y) * (r.x - p.x);
+    if (cross != 0)
+        return cross > 0 ? 1 : -1;
+    const double dot =
+        static_cast<double>(r.x - p.x) * (q.x - p.x) + static_cast<double>(r.y - p.y) * (q.y - p.y);
+    const double len2 =
+        static_cast<double>(q.x - p.x) * (q.x - p.x) + static_cast<double>(q.y - p.y) * (q.y - p.y);
+    return dot < 0 ? -1 : (dot <= len2 ? 0 : 1);
+}
+
+bool plainStep(PointF a, PointF b, float T, const std::vector<PointF>& outline)
+{
+    const float len = std::hypot(b.x - a.x, b.y - a.y);
+    if (!(len <= 2 * T || std::fabs(b.y - a.y) <= T))
+        return false;
+    const int n = static_cast<int>(outline.size());
+    std::vector<double> meets{0.0, 1.0};
+    const double ex = b.x - a.x, ey = b.y - a.y;
+    for (int i = 0; i < n; ++i) {
+        const PointF c = outline[i], d = outline[(i + 1) % n];
+        if (std::max(c.x, d.x) < std::min(a.x, b.x) || std::min(c.x, d.x) > std::max(a.x, b.x) ||
+            std::max(c.y, d.y) < std::min(a.y, b.y) || std::min(c.y, d.y) > std::max(a.y, b.y))
+            continue;
+        if (side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0)
+            return false;
+        const double fx = d.x - c.x, fy = d.y - c.y;
+        const double den = ex * fy - ey * fx;
+        if (std::fabs(den) < 1e-12)
+            continue;
+        const double t = ((c.x - a.x) * fy - (c.y - a.y) * fx) / den;
+        const double u = ((c.x - a.x) * ey - (c.y - a.y) * ex) / den;
+        if (t > 1e-6 && t < 1 - 1e-6 && u >= -1e-6 && u <= 1 + 1e-6)
+            meets.push_back(t);
+    }
+    std::sort(meets.begin(), meets.end());
+    for (size_t k = 1; k < meets.size(); ++k) {
+        if (meets[k] - meets[k - 1] < 1e-6)
+            continue;
+        const double t = (meets[k - 1] + meets[k]) / 2;
+        const PointF m{static_cast<float>(a.x + t * ex), static_cast<float>(a.y + t * ey)};
+        if (geomPointInPolygon(outline.data(), n, m.x, m.y))
+            continue;
+        float nearest = 3.0e38f;
+        for (int i = 0; i < n; ++i)
+            nearest = std::min(nearest, geomPointSegmentDistance(outline[i], outline[(i + 1) % n], m));
+        if (nearest > 0.05f)
+            return false;
+    }
+    return true;
+}
+
+std::vector<PointF> plainSimplify(std::vector<PointF> points, float T, const std::vector<PointF>& outline)
+{
+    const int count = static_cast<int>(points.size());
+    int kept = 0, i = 0;
+    while (i < count - 1) {
+        int j = i + 1;
+        while (j + 1 < count && plainStep(points[i], points[j + 1], T, outline))
+            ++j;
+        points[++kept] = points[j];
+        i = j;
+    }
+    points.resize(kept + 1);
+    return points;
+}
+
+std::vector<PointF> line(PointF from, PointF to, int steps)
+{
+    std::vector<PointF> r;
+    for (int k = 0; k <= steps; ++k)
+        r.push_back(PointF{from.x + (to.x - from.x) * k / steps, from.y + (to.y - from.y) * k / steps});
+    return r;
+}
+
+} // namespace
+
+TEST(FillOrder, SimplifiedTravelSkipsThePointsTheStepByStepWalkSkips)
+{
+    struct Case {
+        const char* name;
+        std::vector<PointF> outline, travel;
+    };
+    // A square whose lower side has a spike narrower than 0.01 in x at x = 50: the inside test
+    // skips its edges, so the midpoint of the step from x = 40 to x = 60.004 counts as outside
+    // although nothing lies between.
+    const std::vector<PointF> spiked{{0, 0},         {200, 0},  {200, 200}, {50.01f, 200},
+                                     {50.005f, 220}, {50, 200}, {0, 200}};
+    // A U whose notch comes up from the lower side between x = 100 and 200.
+    const std::vector<PointF> u{{0, 0},     {300, 0},   {300, 300}, {200, 300},
+                                {200, 100}, {100, 100}, {100, 300}, {0, 300}};
+    std::vector<PointF> aroundNotch = line({0, 280}, {50, 280}, 25);
+    for (const std::vector<PointF>& leg :
+         {line({50, 280}, {50, 50}, 115), line({50, 50}, {250, 50}, 100), line({250, 50}, {250, 280}, 115),
+          line({250, 280}, {300, 280}, 25)})
+        aroundNotch.insert(aroundNotch.end(), leg.begin() + 1, leg.end());
+    std::vector<PointF> circle;
+    for (int k = 0; k <= 180; ++k)
+        circle.push_back(PointF{150 + 120 * std::cos(k * 0.0349f), 150 + 120 * std::sin(k * 0.0349f)});
+    std::vector<PointF> comb;
+    for (int k = 0; k < 8; ++k) {
+        comb.push_back(PointF{k * 40.0f, 0});
+        comb.push_back(PointF{k * 40.0f + 20, 150});
+    }
+    comb.push_back(PointF{320, 0});
+    comb.push_back(PointF{320, 300});
+    comb.push_back(PointF{0, 300});
+    const Case cases[] = {
+        {"narrow spike", spiked, {{40, 100}, {45, 100}, {55, 100}, {60.004f, 100}, {70, 100}, {120, 100}}},
+        {"around a notch, ends on the outline", u, aroundNotch},
+        {"across a notch", u, line({20, 280}, {280, 280}, 130)},
+        {"round inside a square", {{0, 0}, {300, 0}, {300, 300}, {0, 300}}, circle},
+        {"under a comb", comb, line({5, 290}, {315, 160}, 155)},
+    };
+    for (const Case& c : cases) {
+        const std::vector<PointF> expected = plainSimplify(c.travel, 40, c.outline);
+        std::vector<PointF> got = c.travel;
+        got.resize(std::max<size_t>(got.size(), 3));
+        const int n = fillSimplifyTravel(got.data(), static_cast<int>(c.travel.size()), 40, c.outline.data(),
+                                         static_cast<int>(c.outline.size()));
+        ASSERT_EQ(n, static_cast<int>(expected.size())) << c.name;
+        for (int k = 0; k < n; ++k) {
+            EXPECT_EQ(got[k].x, expected[k].x) << c.name << " " << k;
+            EXPECT_EQ(got[k].y, expected[k].y) << c.name << " " << k;
+        }
     }
 }
 
