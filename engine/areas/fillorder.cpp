@@ -586,6 +586,48 @@ static std::vector<PointF> fillTravelInPiece(int32_t count, const PointF* piece,
     return fillTravelAlong(r, *from, *to, fraction);
 }
 
+// The stable sort of w by before, when w is made of two runs, w[0, split) and w[split, end), each
+// in order or in strictly reversed order after its first point (w[0]) or before its last one
+// (w[end - 1]), heights all numbers: each run put in order and the two merged (equal points keep
+// their order: a reversed run holds none). False, with w unchanged, for any other w.
+template <class Before> static bool mergeSortedRuns(std::vector<PointF>& w, size_t split, Before before)
+{
+    const size_t n = w.size();
+    if (split < 1 || split >= n)
+        return false;
+    for (const PointF& p : w)
+        if (std::isnan(p.y))
+            return false;
+    // Whether w[from, to) is in order (1), in strictly reversed order (-1), or neither (0).
+    auto order = [&](size_t from, size_t to) {
+        bool ordered = true, reversed = true;
+        for (size_t k = from + 1; k < to; ++k) {
+            ordered = ordered && !before(w[k], w[k - 1]);
+            reversed = reversed && before(w[k], w[k - 1]);
+        }
+        return ordered ? 1 : (reversed ? -1 : 0);
+    };
+    const int first = order(1, split), second = order(split, n - 1);
+    if (first == 0 || second == 0)
+        return false;
+    if (first < 0)
+        std::reverse(w.begin() + 1, w.begin() + split);
+    if (second < 0)
+        std::reverse(w.begin() + split, w.end() - 1);
+    if (!std::is_sorted(w.begin(), w.begin() + split, before) ||
+        !std::is_sorted(w.begin() + split, w.end(), before)) {
+        if (first < 0)
+            std::reverse(w.begin() + 1, w.begin() + split);
+        if (second < 0)
+            std::reverse(w.begin() + split, w.end() - 1);
+        return false;
+    }
+    std::vector<PointF> merged(n);
+    std::merge(w.begin(), w.begin() + split, w.begin() + split, w.end(), merged.begin(), before);
+    w.swap(merged);
+    return true;
+}
+
 static std::vector<PointF> fillTravelAlong(const FillTravelRing& r, PointF from, PointF to, float fraction)
 {
     const PointF* ring = r.points.get();
@@ -671,6 +713,7 @@ static std::vector<PointF> fillTravelAlong(const FillTravelRing& r, PointF from,
                 i = wrapNext(j, n);
             }
         }
+        const size_t leftEnd = w.size();
         // Right chain downwards from the top plateau's right vertex (increasing index).
         {
             float PL = -3.4028235e37f, PR = 3.4028235e37f;
@@ -694,9 +737,9 @@ static std::vector<PointF> fillTravelAlong(const FillTravelRing& r, PointF from,
             }
         }
         w.push_back(B);
-        std::stable_sort(w.begin(), w.end(), [aUpper](const PointF& p, const PointF& q) {
-            return aUpper ? p.y < q.y : p.y > q.y;
-        });
+        auto before = [aUpper](const PointF& p, const PointF& q) { return aUpper ? p.y < q.y : p.y > q.y; };
+        if (!mergeSortedRuns(w, leftEnd, before))
+            std::stable_sort(w.begin(), w.end(), before);
     }
     return w;
 }
