@@ -1,6 +1,7 @@
 #include "engine/areas/fillorder.h"
 #include "engine/areas/fillchain.h"
 #include "engine/areas/fillrows.h"
+#include "engine/areas/fillscan.h"
 #include "engine/areas/fillstate.h"
 #include "engine/geometry/edgeindex.h"
 #include "engine/geometry/geomprim.h"
@@ -15,17 +16,6 @@
 
 static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* ring);
 
-// std::round of a float (halves away from zero, the sign of a zero kept), without the library
-// call and without branches, so that a loop of it vectorizes: the truncation by conversion is exact
-// below 2^23, and above it (or for a value that is not a number) the value is returned as it is.
-static float roundFloat(float v)
-{
-    const float a = std::fabs(v);
-    const bool whole = !(a < 8388608.0f);
-    const float t = static_cast<float>(static_cast<int32_t>(whole ? 0.0f : a));
-    const float r = std::copysign(a - t >= 0.5f ? t + 1.0f : t, v);
-    return whole ? v : r;
-}
 static std::vector<PointF> fillTravelAlong(const FillTravelRing& ring, PointF from, PointF to,
                                            float fraction);
 
@@ -557,10 +547,7 @@ static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* r
     PointF* ring = geomResamplePoints(1, piece, count, 2.0f, 0.1f, 0, &rc);
     if (!ring)
         return false;
-    for (int i = 0; i < rc; ++i) {
-        ring[i].x = roundFloat(ring[i].x * 100.0f) / 100.0f;
-        ring[i].y = roundFloat(ring[i].y * 100.0f) / 100.0f;
-    }
+    fillRoundHundredthsF(ring, rc);
     while (rc > 1 && std::fabs(ring[rc - 1].x - ring[0].x) < 0.01f &&
            std::fabs(ring[rc - 1].y - ring[0].y) < 0.01f)
         --rc;

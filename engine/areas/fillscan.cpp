@@ -12,6 +12,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 
@@ -474,9 +478,73 @@ int32_t fillRoundPoints(PointF* points, int32_t count)
 {
     if (!points || count <= 0)
         return 0;
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    // Both coordinates of a point at once, in the same double-precision steps as roundPoint; a
+    // point with a coordinate of 2^30 or more (or not a number) takes roundPoint's way.
+    const __m128d hundred = _mm_set1_pd(100.0), half = _mm_set1_pd(0.5), limit = _mm_set1_pd(1073741824.0);
+    const __m128d sign = _mm_set1_pd(-0.0), zero = _mm_setzero_pd();
+    for (; i < count; ++i) {
+        const __m128 f = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(points + i)));
+        const __m128d v = _mm_mul_pd(_mm_cvtps_pd(f), hundred);
+        const __m128d a = _mm_andnot_pd(sign, v);
+        if (_mm_movemask_pd(_mm_cmplt_pd(a, limit)) != 3) {
+            points[i] = roundPoint(points[i]);
+            continue;
+        }
+        const __m128d t = _mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_add_pd(a, half)));
+        const __m128d r = _mm_xor_pd(t, _mm_and_pd(_mm_cmplt_pd(v, zero), sign));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(points + i),
+                         _mm_castps_si128(_mm_cvtpd_ps(_mm_div_pd(r, hundred))));
+    }
+#endif
+    for (; i < count; ++i)
         points[i] = roundPoint(points[i]);
     return count;
+}
+
+namespace
+{
+
+// std::round of a float (halves away from zero, the sign of a zero kept) without the library
+// call: the truncation by conversion is exact below 2^23, and above it (or for a value that is not
+// a number) the value is returned as it is.
+float roundFloat(float v)
+{
+    const float a = std::fabs(v);
+    const bool whole = !(a < 8388608.0f);
+    const float t = static_cast<float>(static_cast<int32_t>(whole ? 0.0f : a));
+    const float r = std::copysign(a - t >= 0.5f ? t + 1.0f : t, v);
+    return whole ? v : r;
+}
+
+} // namespace
+
+void fillRoundHundredthsF(PointF* points, int32_t count)
+{
+    if (!points || count <= 0)
+        return;
+    float* v = &points[0].x;
+    const int n = 2 * count;
+    int i = 0;
+#if defined(__SSE2__)
+    // Four coordinates at once, in roundFloat's steps.
+    const __m128 hundred = _mm_set1_ps(100.0f), half = _mm_set1_ps(0.5f), one = _mm_set1_ps(1.0f);
+    const __m128 limit = _mm_set1_ps(8388608.0f), sign = _mm_set1_ps(-0.0f);
+    for (; i + 4 <= n; i += 4) {
+        const __m128 x = _mm_mul_ps(_mm_loadu_ps(v + i), hundred);
+        const __m128 a = _mm_andnot_ps(sign, x);
+        const __m128 part = _mm_cmplt_ps(a, limit); // not whole (and a number)
+        const __m128 t = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_and_ps(part, a)));
+        const __m128 up = _mm_cmpge_ps(_mm_sub_ps(a, t), half);
+        const __m128 r = _mm_or_ps(_mm_or_ps(_mm_andnot_ps(up, t), _mm_and_ps(up, _mm_add_ps(t, one))),
+                                   _mm_and_ps(sign, x));
+        const __m128 rounded = _mm_or_ps(_mm_and_ps(part, r), _mm_andnot_ps(part, x));
+        _mm_storeu_ps(v + i, _mm_div_ps(rounded, hundred));
+    }
+#endif
+    for (; i < n; ++i)
+        v[i] = roundFloat(v[i] * 100.0f) / 100.0f;
 }
 
 int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, const PointF* points,

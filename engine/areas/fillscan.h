@@ -48,6 +48,9 @@ void fillFreeRowTable();
 void fillDropShort(int32_t* count, PointF* points);
 void fillZeroTiny(int32_t count, PointF* points);
 int32_t fillRoundPoints(PointF* points, int32_t count);
+// Rounds each coordinate to 0.01 in single precision: std::round(v * 100) / 100 with float steps
+// (halves away from zero, the sign of a zero kept).
+void fillRoundHundredthsF(PointF* points, int32_t count);
 // Rounds half away from zero (a zero keeps no sign: -0.0 gives 0.0, -0.3 gives -0.0). Below 2^30
 // the floor of the non-negative |v| + 0.5 is its truncation by conversion, which needs no library
 // call: every point of a scan is rounded this way, some twice.

@@ -652,6 +652,42 @@ TEST(FillScanHelpers, SeparateRowsDropShortAndRounding)
     EXPECT_DOUBLE_EQ(fillRoundHalfAway(2.5), 3.0);
 }
 
+TEST(FillScanHelpers, RoundingPointsToHundredthsAsOnePointAtATime)
+{
+    // Coordinates rounded to 0.01 several at a time give each coordinate's own rounding, bit for
+    // bit: halves, zeros and their signs, values near and beyond the fast range of either
+    // precision, values that are not numbers, and counts that leave some over.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> values{0.0f,    -0.0f,     0.004f,    -0.004f,    0.005f,     -0.005f,    0.015f,
+                              -0.015f, 1.005f,    -1.005f,   123.455f,   -123.455f,  2.675f,     1e-40f,
+                              -1e-40f, 83886.07f, 83886.08f, -83886.09f, 10737418.f, 10737419.f, -10737420.f,
+                              1.2e7f,  3e9f,      -3e9f,     1e38f,      inf,        -inf,       nan};
+    for (int k = -300; k <= 300; ++k)
+        values.push_back(k * 0.0025f + 4000.0f * (k % 3));
+    auto same = [](float a, float b) {
+        return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+    };
+    for (size_t count = values.size() / 2; count + 3 >= values.size() / 2 && count > 0; --count) {
+        std::vector<PointF> pts(count), single(count);
+        for (size_t i = 0; i < count; ++i)
+            pts[i] = PointF{values[2 * i], values[2 * i + 1]};
+        single = pts;
+        fillRoundPoints(pts.data(), static_cast<int32_t>(count));
+        for (size_t i = 0; i < count; ++i) {
+            const PointF p = single[i];
+            EXPECT_TRUE(same(pts[i].x, static_cast<float>(fillRoundHalfAway(p.x * 100.0) / 100.0))) << p.x;
+            EXPECT_TRUE(same(pts[i].y, static_cast<float>(fillRoundHalfAway(p.y * 100.0) / 100.0))) << p.y;
+        }
+        pts = single;
+        fillRoundHundredthsF(pts.data(), static_cast<int32_t>(count));
+        for (size_t i = 0; i < count; ++i) {
+            const PointF p = single[i];
+            EXPECT_TRUE(same(pts[i].x, std::round(p.x * 100.0f) / 100.0f)) << p.x;
+            EXPECT_TRUE(same(pts[i].y, std::round(p.y * 100.0f) / 100.0f)) << p.y;
+        }
+    }
+}
+
 TEST(FillScanHelpers, RoundingAndShortStitchesAsTheirPlainForms)
 {
     // Rounding half away from zero, bit for bit as floor gives it: the sign of zeros, halves, the
