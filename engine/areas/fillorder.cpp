@@ -14,6 +14,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* ring);
 
 static std::vector<PointF> fillTravelAlong(const FillTravelRing& ring, PointF from, PointF to,
@@ -539,6 +543,77 @@ int32_t fillGenerate(const PointF* start, const PointF* end, PointF* out)
     return result;
 }
 
+// The plateaus of a ring rounded to 0.01 (the four vertex fields of fillPieceInfo; the others 0).
+// Two heights of such a ring are equal or farther apart than fillPieceInfo's tolerance of 0.001
+// and the rounding of its comparisons together (below 65536 two hundredths lie 0.006 apart or more
+// as floats, beyond it two floats lie an ulp of 0.0039 or more apart), so its walk's comparisons
+// within the tolerance are plain comparisons: the highest plateau's leftmost and rightmost vertex
+// are the first vertex of least and of greatest x among the vertices of least y, and the same for
+// the lowest plateau. Heights and x that are not all finite take fillPieceInfo's walk.
+static void ringPlateaus(int32_t count, const PointF* ring, PieceRowInfo* info)
+{
+    float top = 0, bottom = 0;
+    bool finite = count >= 1;
+    if (finite) {
+        top = bottom = ring[0].y;
+        int i = 0;
+#if defined(__SSE2__)
+        // Two points at once: lanes 1 and 3 hold their heights; a lane that is not a number shows
+        // in the sum.
+        __m128 lo = _mm_set1_ps(ring[0].y), hi = lo, sum = _mm_setzero_ps();
+        for (; i + 2 <= count; i += 2) {
+            const __m128 v = _mm_loadu_ps(&ring[i].x);
+            lo = _mm_min_ps(lo, v);
+            hi = _mm_max_ps(hi, v);
+            sum = _mm_add_ps(sum, _mm_mul_ps(v, _mm_setzero_ps()));
+        }
+        alignas(16) float l[4], h[4], z[4];
+        _mm_store_ps(l, lo);
+        _mm_store_ps(h, hi);
+        _mm_store_ps(z, sum);
+        finite = z[0] == 0 && z[1] == 0 && z[2] == 0 && z[3] == 0;
+        top = std::min(l[1], l[3]);
+        bottom = std::max(h[1], h[3]);
+#endif
+        for (; i < count; ++i) {
+            finite = finite && std::isfinite(ring[i].x) && std::isfinite(ring[i].y);
+            top = std::min(top, ring[i].y);
+            bottom = std::max(bottom, ring[i].y);
+        }
+    }
+    if (!finite) {
+        fillPieceInfo(count, ring, info);
+        return;
+    }
+    std::memset(info, 0, sizeof(*info));
+    int tl = -1, tr = -1, bl = -1, br = -1;
+    for (int i = 0; i < count; ++i) {
+        const PointF p = ring[i];
+        if (p.y == top) {
+            if (tl < 0) {
+                tl = tr = i;
+            } else if (p.x < ring[tl].x) {
+                tl = i;
+            } else if (p.x > ring[tr].x) {
+                tr = i;
+            }
+        }
+        if (p.y == bottom) {
+            if (bl < 0) {
+                bl = br = i;
+            } else if (p.x < ring[bl].x) {
+                bl = i;
+            } else if (p.x > ring[br].x) {
+                br = i;
+            }
+        }
+    }
+    info->topLeft = tl;
+    info->topRight = tr;
+    info->bottomLeft = bl;
+    info->bottomRight = br;
+}
+
 // The ring a travel inside the piece follows: the outline resampled at 2 and rounded to 0.01, with
 // its plateaus (the row fields of pl are not used). False when it cannot be made.
 static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* r)
@@ -559,7 +634,7 @@ static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* r
     r->count = count;
     r->points.reset(ring);
     r->size = rc;
-    fillPieceInfo(rc, ring, &r->plateaus);
+    ringPlateaus(rc, ring, &r->plateaus);
     return true;
 }
 
