@@ -956,8 +956,10 @@ PointF stepPoint(PointF a, double ex, double ey, double t)
     return PointF{static_cast<float>(a.x + t * ex), static_cast<float>(a.y + t * ey)};
 }
 
-// Whether the straight step a-b keeps inside the outline.
-bool stepInside(PointF a, PointF b, const GeomEdgeIndex& edges, std::vector<double>& meets)
+// Whether the straight step a-b keeps inside the outline. near(box, visit) calls visit with every
+// edge whose box meets the box, by rising index, until visit asks to stop.
+template <class Near>
+bool stepInside(PointF a, PointF b, const GeomEdgeIndex& edges, std::vector<double>& meets, Near near)
 {
     const PointF* outline = edges.points;
     const int n = edges.count;
@@ -970,7 +972,7 @@ bool stepInside(PointF a, PointF b, const GeomEdgeIndex& edges, std::vector<doub
     meets.assign({0.0, 1.0});
     const double ex = b.x - a.x, ey = b.y - a.y;
     bool crossed = false;
-    geomEdgeIndexInBox(edges, RectF{minX, minY, maxX, maxY}, [&](int32_t i) {
+    near(RectF{minX, minY, maxX, maxY}, [&](int32_t i) {
         const PointF c = outline[i], d = outline[wrapNext(i, n)];
         if (fillSegmentsCross(a, b, c, d)) {
             crossed = true;
@@ -1103,6 +1105,21 @@ int32_t fillSimplifyTravel(PointF* points, int32_t count, float length, const Po
             if (skippedByInsideTest(c, d))
                 skipped.emplace_back(std::min(c.x, d.x), std::max(c.x, d.x));
         }
+        // The edges whose boxes meet the box of all the steps tried from a point, asked for once:
+        // each step's edges are those of them whose boxes meet its own box, in the same order as
+        // the index gives them (an index without boxes is asked each time).
+        const RectF* boxes =
+            edges.levelStart.size() >= 2 ? edges.boxes.data() + edges.levelStart[0] : nullptr;
+        std::vector<int32_t> listed;
+        auto meetsBox = [](const RectF& r, const RectF& box) {
+            return !(r.right < box.left || r.left > box.right || r.bottom < box.top || r.top > box.bottom);
+        };
+        auto fromList = [&](RectF box, auto visit) {
+            for (int32_t e : listed)
+                if (meetsBox(boxes[e], box) && visit(e))
+                    return;
+        };
+        auto fromIndex = [&](RectF box, auto visit) { geomEdgeIndexInBox(edges, box, visit); };
         int kept = 0;
         int i = 0;
         while (i < count - 1) {
@@ -1117,8 +1134,22 @@ int32_t fillSimplifyTravel(PointF* points, int32_t count, float length, const Po
                 if (!cleared) {
                     clear = clearSquareAround(a, length, edges, skipped);
                     cleared = true;
+                    listed.clear();
+                    if (boxes) {
+                        RectF all{a.x, a.y, a.x, a.y};
+                        for (int k = j + 1; k < count && stepShortEnough(a, points[k], length); ++k) {
+                            all.left = std::min(all.left, points[k].x);
+                            all.top = std::min(all.top, points[k].y);
+                            all.right = std::max(all.right, points[k].x);
+                            all.bottom = std::max(all.bottom, points[k].y);
+                        }
+                        geomEdgeIndexInBox(edges, all, [&](int32_t e) { listed.push_back(e); });
+                    }
                 }
-                if (!(clear.holds(b) ? clear.stepInside(b, edges) : stepInside(a, b, edges, meets)))
+                const bool inside = clear.holds(b) ? clear.stepInside(b, edges)
+                                    : boxes        ? stepInside(a, b, edges, meets, fromList)
+                                                   : stepInside(a, b, edges, meets, fromIndex);
+                if (!inside)
                     break;
                 ++j;
             }
