@@ -1123,29 +1123,26 @@ int32_t fillSimplifyTravel(PointF* points, int32_t count, float length, const Po
         int kept = 0;
         int i = 0;
         while (i < count - 1) {
+            // The steps from a that are short enough: to points[i + 2 .. shortEnd).
             const PointF a = points[i];
+            int shortEnd = i + 2;
+            RectF all{a.x, a.y, a.x, a.y};
+            for (; shortEnd < count && stepShortEnough(a, points[shortEnd], length); ++shortEnd) {
+                all.left = std::min(all.left, points[shortEnd].x);
+                all.top = std::min(all.top, points[shortEnd].y);
+                all.right = std::max(all.right, points[shortEnd].x);
+                all.bottom = std::max(all.bottom, points[shortEnd].y);
+            }
             ClearSquare clear;
-            bool cleared = false;
+            listed.clear();
+            if (shortEnd > i + 2) {
+                clear = clearSquareAround(a, length, edges, skipped);
+                if (boxes)
+                    geomEdgeIndexInBox(edges, all, [&](int32_t e) { listed.push_back(e); });
+            }
             int j = i + 1;
-            while (j + 1 < count) {
+            while (j + 1 < shortEnd) {
                 const PointF b = points[j + 1];
-                if (!stepShortEnough(a, b, length))
-                    break;
-                if (!cleared) {
-                    clear = clearSquareAround(a, length, edges, skipped);
-                    cleared = true;
-                    listed.clear();
-                    if (boxes) {
-                        RectF all{a.x, a.y, a.x, a.y};
-                        for (int k = j + 1; k < count && stepShortEnough(a, points[k], length); ++k) {
-                            all.left = std::min(all.left, points[k].x);
-                            all.top = std::min(all.top, points[k].y);
-                            all.right = std::max(all.right, points[k].x);
-                            all.bottom = std::max(all.bottom, points[k].y);
-                        }
-                        geomEdgeIndexInBox(edges, all, [&](int32_t e) { listed.push_back(e); });
-                    }
-                }
                 const bool inside = clear.holds(b) ? clear.stepInside(b, edges)
                                     : boxes        ? stepInside(a, b, edges, meets, fromList)
                                                    : stepInside(a, b, edges, meets, fromIndex);
