@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -873,26 +874,47 @@ int32_t fillPointInPiece(int32_t count, const PointF* outline, const PointF* poi
 {
     if (count < 2 || !outline || !point)
         return 0;
-    auto side = [&](const PointF& v) {
-        if (v.y > point->y + 0.001f)
-            return 1;
-        if (v.y < point->y - 0.001f)
-            return -1;
-        return 0;
-    };
+    // A vertex lies above the point's height (farther than 0.001), below it, or level with it; an
+    // edge from above to below or back crosses the height, left or right of the point.
+    const float y = point->y, above = y + 0.001f, below = y - 0.001f;
     int left = 0, right = 0;
-    // Each vertex's side is taken once: an edge's end is the next edge's start.
-    int sb = side(outline[0]);
-    for (int i = 0; i < count; ++i) {
+    auto cross = [&](int i) {
         const PointF a = outline[i], b = outline[wrapNext(i, count)];
-        const int sa = sb;
-        sb = side(b);
-        if (sa != 0 && sb != 0 && sa != sb) {
-            const float x = a.x + (point->y - a.y) / (b.y - a.y) * (b.x - a.x);
-            if (x < point->x)
-                ++left;
-            else
-                ++right;
+        const float x = a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x);
+        if (x < point->x)
+            ++left;
+        else
+            ++right;
+    };
+    // The vertices' sides by runs of 60 (a bit each, and one bit more for the vertex after the
+    // run), then the edges that cross, by their bits.
+    constexpr int kRun = 60;
+    for (int base = 0; base < count; base += kRun) {
+        const int m = std::min(kRun, count - base);
+        uint64_t up = 0, down = 0;
+        int k = 0;
+#if defined(__SSE2__)
+        const __m128 hi = _mm_set1_ps(above), lo = _mm_set1_ps(below);
+        for (; k + 4 <= m; k += 4) {
+            const __m128 p01 = _mm_loadu_ps(&outline[base + k].x),
+                         p23 = _mm_loadu_ps(&outline[base + k + 2].x);
+            const __m128 ys = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
+            up |= static_cast<uint64_t>(_mm_movemask_ps(_mm_cmpgt_ps(ys, hi))) << k;
+            down |= static_cast<uint64_t>(_mm_movemask_ps(_mm_cmplt_ps(ys, lo))) << k;
+        }
+#endif
+        for (; k <= m; ++k) {
+            const float vy = outline[(base + k) % count].y;
+            up |= static_cast<uint64_t>(vy > above) << k;
+            down |= static_cast<uint64_t>(vy < below) << k;
+        }
+        uint64_t crossing = ((up & (down >> 1)) | (down & (up >> 1))) & ((uint64_t{1} << m) - 1);
+        while (crossing) {
+            int bit = 0;
+            while (!(crossing >> bit & 1))
+                ++bit;
+            crossing &= crossing - 1;
+            cross(base + bit);
         }
     }
     return (left % 2 == 1 && right % 2 == 1) ? 1 : 0;

@@ -607,6 +607,46 @@ TEST(FillOrder, SimplifiedTravelSkipsThePointsTheStepByStepWalkSkips)
     }
 }
 
+TEST(FillOrder, PointInPieceCountsTheCrossingsOfEveryEdge)
+{
+    // The plain count: an edge from a vertex above the point's height (by more than 0.001) to one
+    // below, or back, crosses it left or right of the point; inside when both counts are odd.
+    auto plain = [](const std::vector<PointF>& outline, PointF p) {
+        const int n = static_cast<int>(outline.size());
+        auto side = [&](PointF v) { return v.y > p.y + 0.001f ? 1 : (v.y < p.y - 0.001f ? -1 : 0); };
+        int left = 0, right = 0;
+        for (int i = 0; i < n; ++i) {
+            const PointF a = outline[i], b = outline[(i + 1) % n];
+            const int sa = side(a), sb = side(b);
+            if (sa != 0 && sb != 0 && sa != sb)
+                ++((a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x)) < p.x ? left : right);
+        }
+        return left % 2 == 1 && right % 2 == 1 ? 1 : 0;
+    };
+    // Wavy rings of several sizes (some vertex counts not a multiple of anything the count may use
+    // in runs), one with a vertex that is not a number; points at, near and between vertex heights.
+    for (int n : {3, 7, 59, 60, 61, 64, 121, 240}) {
+        for (bool broken : {false, true}) {
+            std::vector<PointF> ring;
+            for (int i = 0; i < n; ++i) {
+                const float a = 6.2831853f * i / n, r = 100 + 30 * std::sin(5.0f * a);
+                ring.push_back(PointF{200 + r * std::cos(a), 200 + r * std::sin(a)});
+            }
+            if (broken)
+                ring[n / 2].y = std::numeric_limits<float>::quiet_NaN();
+            std::vector<PointF> probes;
+            for (const PointF& v : ring)
+                for (float dy : {0.0f, 0.0005f, -0.0015f})
+                    probes.push_back(PointF{v.x - 3, v.y + dy});
+            for (int k = 0; k < 40; ++k)
+                probes.push_back(PointF{60 + 7.0f * k, 70 + 6.5f * k});
+            for (const PointF& p : probes)
+                EXPECT_EQ(fillPointInPiece(n, ring.data(), &p), plain(ring, p))
+                    << n << " " << p.x << " " << p.y;
+        }
+    }
+}
+
 TEST(FillOrder, SplitAtARowLeavesTheBandFree)
 {
     const PointF piece[] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
