@@ -127,6 +127,9 @@ void CZuvoView::OnTB_Stitch(UINT id)
     case 17180:
         StartOneTouchPunch();
         break;
+    case 17181:
+        StartColorReduce();
+        break;
     case 17182:
         StartStiAuto();
         break;

@@ -158,10 +158,14 @@ TEST_F(ColorReduce, OpensTheWindowOnARecordOfThePlacedPart)
             EXPECT_EQ(record->image[row * 20 + column], numbered(4 + column, 2 + row))
                 << row << ", " << column;
 
-    // 17600 again shows the window of the command that is current.
+    // 17600 again, and the stitch tool box's colour reduction, show the window of the command
+    // that is current.
     view->SendMessage(WM_COMMAND, 17600, 0);
     EXPECT_EQ(view->GetCurrentCmd(), cmd);
     EXPECT_EQ(colorReduceWndCalls().shows, 1);
+    view->SendMessage(1236, 0, 17181);
+    EXPECT_EQ(view->GetCurrentCmd(), cmd);
+    EXPECT_EQ(colorReduceWndCalls().shows, 2);
     EXPECT_EQ(colorReduceWndCalls().opens, 1);
 
     // Another tool closes the window and gives the view its mode back.
