@@ -10,6 +10,7 @@
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmd.h"
+#include "commands/cmdselect.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "interfacetool/tbstitch.h"
@@ -404,7 +405,7 @@ void CMainFrame::ApplyToolVariant(CDudTBar* originBar, int originIndex, CDudTBar
     if (m_hWnd != NULL && MDIGetActive() != NULL) {
         CZuvoView* view = GetActiveZuvoView();
         // While selecting, the selection tool stays the pressed one.
-        if (view != NULL && IsObjectOfClass(view->GetCurrentCmd(), "CCmd3Select")) {
+        if (view != NULL && DYNAMIC_DOWNCAST(CCmd3Select, view->GetCurrentCmd()) != NULL) {
             if (picked != kSelectTool) {
                 ReleaseToolButtons();
                 pressButton(&m_wndToolBoxA, kSelectTool, TRUE);

@@ -6,9 +6,17 @@
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmd.h"
+#include "commands/cmdbkimage.h"
 #include "commands/cmddraw.h"
+#include "commands/cmdeditobject.h"
+#include "commands/cmdenvelope.h"
 #include "commands/cmdhandles.h"
 #include "commands/cmdmoveknot.h"
+#include "commands/cmdplycurve.h"
+#include "commands/cmdselect.h"
+#include "stitchtool/cmdstiplay.h"
+#include "stitchtool/cmdstiradfree.h"
+#include "stitchtool/cmdstiradial.h"
 
 #include <cmath>
 
@@ -46,7 +54,7 @@ bool isTypingCommand(const CObject* cmd)
 
 bool isAdjustingBkimage(const CObject* cmd)
 {
-    return IsObjectOfClass(cmd, "CCmdAdjustBkimagePosition");
+    return DYNAMIC_DOWNCAST(CCmdAdjustBkimagePosition, cmd) != NULL;
 }
 
 bool leftButtonDown()
@@ -495,21 +503,22 @@ void CZuvoView::OnKeyDown(UINT key, UINT repeat, UINT keyFlags)
         SelectAdjacentStitch(17374);
 
     CCmd* cmd = m_pCurrentCmd;
-    if (cmd != NULL && (m_nStitchPointFlag || IsObjectOfClass(cmd, "CCmd3EditObject"))) {
+    if (cmd != NULL && (m_nStitchPointFlag || DYNAMIC_DOWNCAST(CCmd3EditObject, cmd) != NULL)) {
         cmd->OnKeyDown(key, repeat, keyFlags);
         return;
     }
     if (key == VK_DELETE) {
-        if (IsObjectOfClass(cmd, "CCmd3Envelope"))
+        if (DYNAMIC_DOWNCAST(CCmd3Envelope, cmd) != NULL)
             return;
-        if (IsObjectOfClass(cmd, "CCmdSti_RadialFreeHand") || IsObjectOfClass(cmd, "CCmdStiAuto_Radial") ||
+        if (DYNAMIC_DOWNCAST(CCmdSti_RadialFreeHand, cmd) != NULL ||
+            DYNAMIC_DOWNCAST(CCmdStiAuto_Radial, cmd) != NULL ||
             IsObjectOfClass(cmd, "CCmdStiEditModGLine")) {
             cmd->OnCommand(0, kRemoveGuideLine);
             return;
         }
         if (isLetteringShape(cmd) || IsObjectOfClass(cmd, "CCmdStiEditChgNumSize"))
             return;
-        bool selecting = IsObjectOfClass(cmd, "CCmd3Select");
+        bool selecting = DYNAMIC_DOWNCAST(CCmd3Select, cmd) != NULL;
         // The document's delete command deletes the view's commands first.
         if (CZuvoDoc* doc = GetDocument())
             doc->OnCmdMsg(kDeleteSelection, CN_COMMAND, NULL, NULL);
@@ -570,7 +579,7 @@ void CZuvoView::OnKeyUp(UINT key, UINT, UINT)
         }
         return;
     }
-    if (IsObjectOfClass(m_pCurrentCmd, "CCmd3DrawPlyCurve")) {
+    if (DYNAMIC_DOWNCAST(CCmd3DrawPlyCurve, m_pCurrentCmd) != NULL) {
         if (key == VK_F4)
             m_pCurrentCmd->OnCommand(0, kPolylineF4);
         return;
@@ -691,7 +700,7 @@ void CZuvoView::drawCross(CDC* dc, bool invalidate)
 
 void CZuvoView::DrawCrossCursor()
 {
-    if (IsObjectOfClass(m_pCurrentCmd, "CCmdStiViewPlay"))
+    if (DYNAMIC_DOWNCAST(CCmdStiViewPlay, m_pCurrentCmd) != NULL)
         return;
     if (!isActiveChildView()) {
         SetCrossPosition(-10000, -10000);

@@ -604,7 +604,7 @@ BOOL CZuvoView::OnButtonCommand(UINT id)
     }
     // Selection command.
     case 17060:
-        if (IsObjectOfClass(m_pCurrentCmd, "CCmd3EditObject")) {
+        if (DYNAMIC_DOWNCAST(CCmd3EditObject, m_pCurrentCmd) != NULL) {
             m_pCurrentCmd->OnCommand(0, id);
         } else if (!isLetteringShapeCommand(m_pCurrentCmd)) {
             sendToMainFrame(kMsgDefaultTool, 0, 0);
