@@ -3,6 +3,7 @@
 // buttons, automatic play on its timer, and the view given back as it was when the play ends.
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/stitchfactory.h"
+#include "Zuvo/tests/buffer_pixel.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/zuvodoc.h"
 #include "elements/elegroup.h"
@@ -14,7 +15,6 @@
 #include "stitchtool/cmdstiplay.h"
 #include "stitchtool/playwnd.h"
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -56,20 +56,6 @@ template <class Done> bool pumpUntil(DWORD ms, Done done)
 void pumpFor(DWORD ms)
 {
     pumpUntil(ms, [] { return false; });
-}
-
-int bufferIndex(CBitmap* bitmap, CPoint p)
-{
-    GdiFlush();
-    DIBSECTION ds;
-    if (bitmap == NULL || GetObjectA((HBITMAP)bitmap->m_hObject, sizeof ds, &ds) != sizeof ds ||
-        ds.dsBm.bmBits == NULL)
-        return -1;
-    int w = ds.dsBm.bmWidth, h = std::abs(ds.dsBm.bmHeight);
-    if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h)
-        return -1;
-    int row = ds.dsBmih.biHeight < 0 ? p.y : h - 1 - p.y;
-    return static_cast<const uint8_t*>(ds.dsBm.bmBits)[row * ds.dsBm.bmWidthBytes + p.x];
 }
 
 std::vector<uint8_t> colourTable(CDC* dc)
@@ -163,7 +149,7 @@ protected:
     bool shown(CPointD p)
     {
         CPoint c = view->GetMapping()->DesignToClient(p);
-        return bufferIndex(view->GetCompositionBitmap(), c) != bufferIndex(view->GetDesignBitmap(), c);
+        return bufferPixel(view->GetCompositionBitmap(), c) != bufferPixel(view->GetDesignBitmap(), c);
     }
     CPointD pointOf(CStitch* stitch, int i) { return stitch->GetKnotArray()[i]; }
     // Which needle points of the object show, as a string of 1 and 0.
