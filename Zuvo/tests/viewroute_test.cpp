@@ -4,6 +4,7 @@
 // breaking lettering apart.
 #include "Zuvo/designoptions.h"
 #include "Zuvo/helpers.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/undoring.h"
 #include "Zuvo/zuvodoc.h"
@@ -56,12 +57,6 @@ IMPLEMENT_DYNCREATE(CRouteTestView, CZuvoView)
 
 namespace
 {
-std::vector<UINT> beeps;
-void recordBeep(UINT type)
-{
-    beeps.push_back(type);
-}
-
 // What the test commands were asked, by the command's tag.
 struct CmdLog {
     std::vector<std::tuple<int, LONG_PTR, UINT>> commands; // tag, value, id

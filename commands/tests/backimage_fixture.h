@@ -4,6 +4,7 @@
 // stand-in starts and ends closed.
 #pragma once
 
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/colorreducewnd.h"
 #include "files/designdata.h"
@@ -14,19 +15,12 @@
 class BackImageTest : public DesignInFramesTest
 {
 protected:
-    static std::vector<UINT>& beeps()
-    {
-        static std::vector<UINT> list;
-        return list;
-    }
-    static void recordBeep(UINT type) { beeps().push_back(type); }
-
     void SetUp() override
     {
         DesignInFramesTest::SetUp();
         ASSERT_NE(view, nullptr);
         colorReduceWndReset();
-        beeps().clear();
+        beeps.clear();
         listenToBeeps(recordBeep);
         dsgSetDesignSize(design(), 100, 100);
         uint8_t palette[768];
@@ -67,12 +61,6 @@ protected:
     static int numbered(int x, int y) { return (kWidth * y + x) % 256; }
 
     std::string prompt() { return (LPCSTR)frame->m_wndStatusBar.GetPaneText(0); }
-    static std::string stringOf(UINT id)
-    {
-        char buffer[256] = {};
-        LoadStringA(AfxGetResourceHandle(), id, buffer, sizeof buffer);
-        return buffer;
-    }
     // The centre of design-area pixel (x, y) (counted from the top-left corner) as a design point.
     static CPointD pixelCentre(int x, int y) { return CPointD(x + 0.5, 100 - (y + 0.5)); }
 

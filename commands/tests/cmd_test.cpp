@@ -3,6 +3,7 @@
 // view state and status panes given back when a command is deleted.
 #include "Zuvo/childfrm.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/poisoned_heap.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmd.h"
@@ -63,13 +64,6 @@ UINT readMenu(CMenu* menu, UINT flags, int, int, CWnd*)
     if (CMenu* display = menu->GetSubMenu(2))
         seen.firstDisplayId = display->GetMenuItemID(0);
     return seen.answer;
-}
-
-std::string stringOf(UINT id)
-{
-    char buffer[256] = {};
-    LoadStringA(AfxGetResourceHandle(), id, buffer, sizeof buffer);
-    return buffer;
 }
 } // namespace
 

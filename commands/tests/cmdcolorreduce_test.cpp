@@ -97,7 +97,7 @@ TEST_F(ColorReduce, WithoutAnImageThatShowsThePromptBeepsAndOpensNoWindow)
         SCOPED_TRACE(c.name);
         view->DeleteCommands(7);
         colorReduceWndReset();
-        beeps().clear();
+        beeps.clear();
         frame->m_wndStatusBar.SetPaneText(0, "");
         dsgSetBackImage(design(), 0, 0, 0, 0, NULL);
         if (c.spoil != NULL) {
@@ -106,7 +106,7 @@ TEST_F(ColorReduce, WithoutAnImageThatShowsThePromptBeepsAndOpensNoWindow)
         }
         CCmd3ColorReduce* cmd = c.spoil != NULL ? start() : install();
         ASSERT_NE(cmd, nullptr) << "the command stays current without a window";
-        EXPECT_EQ(beeps(), std::vector<UINT>{(UINT)MB_ICONQUESTION});
+        EXPECT_EQ(beeps, std::vector<UINT>{(UINT)MB_ICONQUESTION});
         EXPECT_EQ(prompt(), stringOf(18113));
         EXPECT_EQ(cmd->toolWindow, nullptr);
         EXPECT_EQ(cmd->record, nullptr);
@@ -135,7 +135,7 @@ TEST_F(ColorReduce, OpensTheWindowOnARecordOfThePlacedPart)
 
     CCmd3ColorReduce* cmd = start();
     ASSERT_NE(cmd, nullptr);
-    EXPECT_TRUE(beeps().empty());
+    EXPECT_TRUE(beeps.empty());
     EXPECT_EQ(view->GetViewMode(), 1);
     EXPECT_EQ(view->GetViewFlags(), 10);
     EXPECT_TRUE(doc->GetLayerWords()[0] & kLayerVisible) << "the image layer is shown";

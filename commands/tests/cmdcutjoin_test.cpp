@@ -4,6 +4,7 @@
 // prompts, the view's tools, and one undo step per change.
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdcutjoin.h"
 #include "commands/tests/command_fixture.h"
@@ -21,19 +22,6 @@
 
 namespace
 {
-std::vector<UINT> beeps;
-void recordBeep(UINT type)
-{
-    beeps.push_back(type);
-}
-
-std::string stringOf(UINT id)
-{
-    char buffer[256] = {};
-    LoadStringA(AfxGetResourceHandle(), id, buffer, sizeof buffer);
-    return buffer;
-}
-
 bool isExactly(CObject* object, CRuntimeClass* cls)
 {
     return object != NULL && object->GetRuntimeClass() == cls;

@@ -5,6 +5,7 @@
 // sides; and the view's tool ids and menu commands that start them.
 #include "Zuvo/designoptions.h"
 #include "Zuvo/helpers.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmddraw.h"
 #include "commands/tests/command_fixture.h"
@@ -20,12 +21,6 @@
 
 namespace
 {
-std::vector<UINT> beeps;
-void recordBeep(UINT type)
-{
-    beeps.push_back(type);
-}
-
 const double kEps = 1e-6;
 
 void expectPoint(CPointD actual, CPointD expected, const char* what)

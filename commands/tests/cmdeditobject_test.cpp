@@ -3,6 +3,7 @@
 // marks, inserting knots, deleting knots, the popup menu and the pass-point option; arcs and
 // ellipses edited through their converted copies, each change one undo step.
 #include "Zuvo/helpers.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/undoring.h"
 #include "commands/cmdeditobject.h"
 #include "commands/tests/command_fixture.h"
@@ -21,12 +22,6 @@ namespace
 {
 // Millimetres of a pixel or more in the test view.
 const double kPixel = 0.5;
-
-std::vector<UINT> beeps;
-void recordBeep(UINT type)
-{
-    beeps.push_back(type);
-}
 
 // The popup as offered: each item's greyed state and the check mark of the pass-point option.
 struct MenuSeen {

@@ -4,6 +4,7 @@
 // and follows its bottom side.
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdenvelope.h"
@@ -28,19 +29,6 @@
 
 namespace
 {
-std::vector<UINT> beeps;
-void recordBeep(UINT type)
-{
-    beeps.push_back(type);
-}
-
-std::string stringOf(UINT id)
-{
-    char buffer[256] = {};
-    LoadStringA(AfxGetResourceHandle(), id, buffer, sizeof buffer);
-    return buffer;
-}
-
 std::vector<CPointD> knotsOf(CElement* e)
 {
     CPly* ply = DYNAMIC_DOWNCAST(CPly, e);

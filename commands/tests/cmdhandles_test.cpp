@@ -5,6 +5,7 @@
 // nudge, rotate mode with its pivot and the rotation by a typed angle; each change one undo step.
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdhandles.h"
@@ -26,25 +27,12 @@ namespace
 {
 const double kPi = 3.14159265358979;
 
-std::vector<UINT> beeps;
-void recordBeep(UINT type)
-{
-    beeps.push_back(type);
-}
-
 void holdKey(int key, bool down)
 {
     BYTE state[256];
     GetKeyboardState(state);
     state[key] = down ? 0x80 : 0;
     SetKeyboardState(state);
-}
-
-std::string stringOf(UINT id)
-{
-    char buffer[256] = {};
-    LoadStringA(AfxGetResourceHandle(), id, buffer, sizeof buffer);
-    return buffer;
 }
 
 CPointD turned(CPointD p, CPointD centre, double radians)

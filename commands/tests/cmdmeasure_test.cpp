@@ -2,6 +2,7 @@
 // the angle handed to a stitch bar that has one on the second click, and the feedback it leaves
 // behind.
 #include "Zuvo/designoptions.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdmeasure.h"
 #include "elements/dudlist.h"
@@ -13,13 +14,6 @@
 
 namespace
 {
-std::string stringOf(UINT id)
-{
-    char buffer[256] = {};
-    LoadStringA(AfxGetResourceHandle(), id, buffer, sizeof buffer);
-    return buffer;
-}
-
 // A stitch bar without a window that counts how often it was told to show its values.
 template <class Bar> class CCountingBar : public Bar
 {

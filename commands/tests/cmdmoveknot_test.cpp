@@ -4,6 +4,7 @@
 // command current, hands the copy to that command). A copy leaving the design frame changes
 // nothing.
 #include "Zuvo/helpers.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/zuvodoc.h"
 #include "commands/cmdmoveknot.h"
 #include "commands/tests/command_fixture.h"
@@ -24,12 +25,6 @@
 
 namespace
 {
-std::vector<UINT> beeps;
-void recordBeep(UINT type)
-{
-    beeps.push_back(type);
-}
-
 // A tatami fill that counts its generations.
 class CCountingFill : public CStitch_Fill_Fill
 {

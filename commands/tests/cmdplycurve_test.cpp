@@ -2,6 +2,7 @@
 // gives, the switches between straight and curved pieces, taking back points, the start marker,
 // the refusals at the design frame, Enter when idle, the popup menu and the view's tool ids.
 #include "Zuvo/helpers.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdplycurve.h"
 #include "commands/tests/command_fixture.h"
@@ -15,12 +16,6 @@
 
 namespace
 {
-std::vector<UINT> beeps;
-void recordBeep(UINT type)
-{
-    beeps.push_back(type);
-}
-
 struct MenuSeen {
     int calls = 0;
     UINT createStitches = 0, selectAll = 0;
@@ -49,13 +44,6 @@ UINT readMenu(CMenu* menu, UINT, int, int, CWnd*)
     seen.passId = GetMenuItemID(m, 2);
     seen.displayText = itemText(m, 7, MF_BYPOSITION);
     return seen.answer;
-}
-
-std::string stringOf(UINT id)
-{
-    char buffer[256] = {};
-    LoadStringA(AfxGetResourceHandle(), id, buffer, sizeof buffer);
-    return buffer;
 }
 
 bool isExactly(CObject* object, CRuntimeClass* cls)

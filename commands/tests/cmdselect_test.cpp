@@ -6,6 +6,7 @@
 #include "Zuvo/childfrm.h"
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"
 #include "commands/cmdselect.h"
@@ -29,12 +30,6 @@ void setKey(int key, bool down)
     GetKeyboardState(state);
     state[key] = down ? 0x80 : 0;
     SetKeyboardState(state);
-}
-
-std::vector<UINT> beeps;
-void recordBeep(UINT type)
-{
-    beeps.push_back(type);
 }
 
 // The command menu as it was offered; no item is chosen.

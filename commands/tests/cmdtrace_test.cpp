@@ -127,13 +127,13 @@ TEST_F(TraceImageEdges, WithoutAnImageThatShowsThePromptBeepsAndTracesNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         view->DeleteCommands(7);
-        beeps().clear();
+        beeps.clear();
         frame->m_wndStatusBar.SetPaneText(0, "");
         setImage(std::vector<uint8_t>(kWidth * kHeight, 5), 0, 0, 40, 20, 10, 30, 40, 20);
         c.spoil(design());
         CCmd3TraceImageEdge* cmd = start();
         ASSERT_NE(cmd, nullptr);
-        EXPECT_EQ(beeps(), std::vector<UINT>{(UINT)MB_ICONQUESTION});
+        EXPECT_EQ(beeps, std::vector<UINT>{(UINT)MB_ICONQUESTION});
         EXPECT_EQ(prompt(), stringOf(18113));
         EXPECT_EQ(cmd->pixels, nullptr);
         EXPECT_EQ(cmd->OnLButtonDown(0, pixelCentre(15, 33)), -1);

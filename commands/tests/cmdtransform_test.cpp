@@ -3,6 +3,7 @@
 // still uses), stitch objects follow their copies, and results that would leave the design frame
 // or break a fill region are refused without any change.
 #include "Zuvo/helpers.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"
 #include "commands/cmdtransform.h"
@@ -18,12 +19,6 @@
 
 namespace
 {
-std::vector<UINT> beeps;
-void recordBeep(UINT type)
-{
-    beeps.push_back(type);
-}
-
 // The knots of an outline, or the needle points of a stitch object.
 std::vector<CPointD> knotsOf(CElement* e)
 {

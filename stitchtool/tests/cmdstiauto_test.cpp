@@ -4,6 +4,7 @@
 // stitch entry.
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/poisoned_heap.h"
 #include "Zuvo/tests/programframes_fixture.h"
@@ -31,12 +32,6 @@
 
 namespace
 {
-std::vector<UINT> beeps;
-void recordBeep(UINT type)
-{
-    beeps.push_back(type);
-}
-
 // The launcher of manual stitch entry as the view will run it: the main frame's 1236 with 17184
 // deletes the view's commands (when asked) before anything else happens.
 struct Launches {
@@ -88,13 +83,6 @@ UINT readMenu(CMenu* menu, UINT, int, int, CWnd*)
 bool samePoint(CPointD a, CPointD b)
 {
     return a.x == b.x && a.y == b.y;
-}
-
-std::string stringOf(UINT id)
-{
-    char buffer[256] = {};
-    LoadStringA(AfxGetResourceHandle(), id, buffer, sizeof buffer);
-    return buffer;
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 // leave the design and the characters as they were, and the launcher's lettering types.
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdselect.h"
 #include "editors/motifcurrent.h"
@@ -21,19 +22,6 @@
 
 namespace
 {
-std::vector<UINT> beeps;
-void recordBeep(UINT type)
-{
-    beeps.push_back(type);
-}
-
-std::string stringOf(UINT id)
-{
-    char buffer[256] = {};
-    LoadStringA(AfxGetResourceHandle(), id, buffer, sizeof buffer);
-    return buffer;
-}
-
 // A rail glyph: a stem of two rails at x -4 and -2 from y 0 to 10, and a bar of two rails on top.
 CStdChar* railGlyph()
 {

@@ -3,6 +3,7 @@
 // stitches, the stitch-limit refusal, the colour change and the popup.
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "elements/compound.h"
@@ -18,12 +19,6 @@
 
 namespace
 {
-std::vector<UINT> beeps;
-void recordBeep(UINT type)
-{
-    beeps.push_back(type);
-}
-
 struct MenuSeen {
     std::string finishText, undoText, displayText, cancelText, optionText;
     int tracked = 0;
@@ -46,13 +41,6 @@ UINT readMenu(CMenu* menu, UINT, int, int, CWnd*)
     menuSeen.cancelText = itemText(menu->m_hMenu, 2005, MF_BYCOMMAND);
     menuSeen.optionText = itemText(menu->m_hMenu, 2440, MF_BYCOMMAND);
     return 0;
-}
-
-std::string stringOf(UINT id)
-{
-    char buffer[256] = {};
-    LoadStringA(AfxGetResourceHandle(), id, buffer, sizeof buffer);
-    return buffer;
 }
 
 bool samePoint(CPointD a, CPointD b)

@@ -5,6 +5,7 @@
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/stitchfactory.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"
 #include "elements/rectd.h"
@@ -17,12 +18,6 @@
 
 namespace
 {
-std::vector<UINT> beeps;
-void recordBeep(UINT type)
-{
-    beeps.push_back(type);
-}
-
 // What the popup looked like when it was tracked, and the command the user chooses.
 struct MenuSeen {
     int tracked = 0;
@@ -37,13 +32,6 @@ UINT readMenu(CMenu* menu, UINT, int, int, CWnd*)
     int last = GetMenuItemCount(menu->m_hMenu) - 1;
     menuSeen.lastItemState = GetMenuState(menu->m_hMenu, (UINT)last, MF_BYPOSITION);
     return menuSeen.answer;
-}
-
-std::string stringOf(UINT id)
-{
-    char buffer[256] = {};
-    LoadStringA(AfxGetResourceHandle(), id, buffer, sizeof buffer);
-    return buffer;
 }
 
 // A point (dx, dy) millimetres from p.

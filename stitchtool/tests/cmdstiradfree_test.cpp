@@ -4,6 +4,7 @@
 // start over for the next object.
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "elements/compound.h"
 #include "elements/dudlist.h"
@@ -21,12 +22,6 @@
 
 namespace
 {
-std::vector<UINT> beeps;
-void recordBeep(UINT type)
-{
-    beeps.push_back(type);
-}
-
 bool samePoint(CPointD a, CPointD b)
 {
     return a.x == b.x && a.y == b.y;
@@ -45,13 +40,6 @@ UINT readPopup(CMenu* menu, UINT, int, int, CWnd*)
     GetMenuStringA(menu->m_hMenu, 2006, text, sizeof text, MF_BYCOMMAND);
     popupSeen.finishText = text;
     return 0;
-}
-
-std::string stringOf(UINT id)
-{
-    char buffer[256] = {};
-    LoadStringA(AfxGetResourceHandle(), id, buffer, sizeof buffer);
-    return buffer;
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 // mode that stitches the selection pair by pair.
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "elements/plygon.h"
@@ -19,12 +20,6 @@
 
 namespace
 {
-std::vector<UINT> beeps;
-void recordBeep(UINT type)
-{
-    beeps.push_back(type);
-}
-
 struct MenuSeen {
     std::string finishText, deleteText, cancelText, displayText, firstOptionText;
     UINT deleteState = 0, finishState = 0, deleteAllState = 0;
@@ -50,13 +45,6 @@ UINT readMenu(CMenu* menu, UINT, int, int, CWnd*)
     menuSeen.finishState = GetMenuState(m, 2006, MF_BYCOMMAND) & MF_GRAYED;
     menuSeen.deleteAllState = GetMenuState(m, 17554, MF_BYCOMMAND) & MF_GRAYED;
     return menuSeen.answer;
-}
-
-std::string stringOf(UINT id)
-{
-    char buffer[256] = {};
-    LoadStringA(AfxGetResourceHandle(), id, buffer, sizeof buffer);
-    return buffer;
 }
 
 bool samePoint(CPointD a, CPointD b, double tolerance = 1e-6)

@@ -3,6 +3,7 @@
 // outlines of the design.
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "elements/plygon.h"
@@ -16,22 +17,6 @@
 #include <cmath>
 #include <string>
 #include <vector>
-
-namespace
-{
-std::vector<UINT> beeps;
-void recordBeep(UINT type)
-{
-    beeps.push_back(type);
-}
-
-std::string stringOf(UINT id)
-{
-    char buffer[256] = {};
-    LoadStringA(AfxGetResourceHandle(), id, buffer, sizeof buffer);
-    return buffer;
-}
-} // namespace
 
 class RadialLineCommand : public DesignInFramesTest
 {

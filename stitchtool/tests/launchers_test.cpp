@@ -3,6 +3,7 @@
 // the main frame's own menu commands, and the refusals of each launcher.
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/zuvodoc.h"
 #include "elements/plygon.h"
@@ -19,11 +20,6 @@
 namespace
 {
 typedef std::vector<std::pair<UINT, int>> Steps;
-std::vector<UINT> beeps;
-void recordBeep(UINT type)
-{
-    beeps.push_back(type);
-}
 
 // What reaches the main window and the view while a test runs.
 struct Seen {
@@ -56,13 +52,6 @@ LRESULT CALLBACK watch(int code, WPARAM wParam, LPARAM lParam)
             seen.ids.push_back((int)call->lParam);
     }
     return CallNextHookEx(hook, code, wParam, lParam);
-}
-
-std::string stringOf(UINT id)
-{
-    char buffer[256] = {};
-    LoadStringA(AfxGetResourceHandle(), id, buffer, sizeof buffer);
-    return buffer;
 }
 } // namespace
 
