@@ -9,6 +9,12 @@
 #include "Zuvo/tests/mdi_fixture.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
+#include "elements/plygon.h"
+#include "elements/rectd.h"
+#include "interfacetool/tbstitch.h"
+
+#include <initializer_list>
+#include <string>
 
 class ProgramFramesTest : public MdiAppTest<CMainFrame>
 {
@@ -80,6 +86,45 @@ protected:
         doc->RebuildSelection();
         return e;
     }
+    // A closed square of the given size at (x, y) millimetres from the design frame's bottom left
+    // corner, on the given layer (the current one unless given), added to the design unselected.
+    CPlygon* addSquare(double x, double y, double size, int layer = -1)
+    {
+        CPointD p = at(x, y);
+        const double pairs[] = {p.x, p.y, p.x + size, p.y, p.x + size, p.y + size, p.x, p.y + size};
+        CPlygon* square = new CPlygon(pairs, 4);
+        square->SetLayer(layer < 0 ? doc->GetCurrentLayer() : layer);
+        doc->AddElement(square);
+        return square;
+    }
+    // Exactly these elements selected.
+    void select(std::initializer_list<CElement*> elements)
+    {
+        doc->DeselectAll();
+        for (CElement* e : elements)
+            e->SetSelected(TRUE);
+        doc->RebuildSelection();
+    }
+    CRectD frameBox() { return *(CRectD*)doc->GetAuxList()->GetHead(); }
+    // The design point (x, y) millimetres from the design frame's bottom left corner.
+    CPointD at(double x, double y)
+    {
+        CRectD f = frameBox();
+        return CPointD(f.left + x, f.bottom + y);
+    }
+    // The stitch tool bar of the given group and type shown, as picking them on it does.
+    void showStitchType(int group, int type)
+    {
+        int groupIndex = CTBStitch::GroupIndexOf(group);
+        ASSERT_TRUE(frame->CreateTBStitch(groupIndex, CTBStitch::TypeIndexOf(groupIndex, type), 0));
+        ASSERT_EQ(frame->GetStitchToolBar()->GetTypeId(), type);
+    }
+    // The stitch tool box's button, as the tool box sends it.
+    void press(int id) { frame->SendMessage(1236, (WPARAM)&frame->m_wndToolBoxC, id); }
+    void pressEnter() { view->SendMessage(WM_KEYDOWN, VK_RETURN, 0); }
+    // The status bar's prompt pane.
+    std::string status() { return (LPCSTR)frame->m_wndStatusBar.GetPaneText(0); }
+    int stitchCount() { return doc->GetStiList() != NULL ? doc->GetStiList()->GetCount() : 0; }
 
 private:
     AppBeepListener previousListener = NULL;

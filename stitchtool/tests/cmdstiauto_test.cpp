@@ -111,19 +111,6 @@ protected:
         DesignInFramesTest::TearDown();
     }
 
-    CRectD frameBox() { return *(CRectD*)doc->GetAuxList()->GetHead(); }
-    // A closed square of the given size at (x, y) from the frame's bottom left corner.
-    CPlygon* addSquare(double x, double y, double size, int layer = -1)
-    {
-        CRectD f = frameBox();
-        x += f.left;
-        y += f.bottom;
-        const double pairs[] = {x, y, x + size, y, x + size, y + size, x, y + size};
-        CPlygon* square = new CPlygon(pairs, 4);
-        square->SetLayer(layer < 0 ? doc->GetCurrentLayer() : layer);
-        doc->AddElement(square);
-        return square;
-    }
     CPly* addLine(double x, double y, double length)
     {
         CRectD f = frameBox();
@@ -144,10 +131,7 @@ protected:
         view->SetCurrentCmd(cmd);
         return cmd;
     }
-    std::string status() { return (LPCSTR)frame->m_wndStatusBar.GetPaneText(0); }
-    void pressEnter() { view->SendMessage(WM_KEYDOWN, VK_RETURN, 0); }
     int guideCount() { return doc->GetAuxList()->GetCount(); }
-    int stitchCount() { return doc->GetStiList() != NULL ? doc->GetStiList()->GetCount() : 0; }
 };
 
 TEST_F(AutoStitchCommand, TheEntryMarkerStandsWhereTheDesignsStitchingEnds)

@@ -91,19 +91,6 @@ protected:
         lettering->SetKind(lettering->GetKind() | kind);
         return add(lettering);
     }
-    void selectOnly(std::initializer_list<CElement*> elements)
-    {
-        doc->DeselectAll();
-        for (CElement* e : elements)
-            e->SetSelected(TRUE);
-        doc->RebuildSelection();
-    }
-    void showStitchType(int group, int type)
-    {
-        int groupIndex = CTBStitch::GroupIndexOf(group);
-        ASSERT_TRUE(frame->CreateTBStitch(groupIndex, CTBStitch::TypeIndexOf(groupIndex, type), 0));
-        ASSERT_EQ(frame->GetStitchToolBar()->GetTypeId(), type);
-    }
     template <class T> T* launch()
     {
         T* cmd = new T(view, frame->GetStitchToolBar());
@@ -114,15 +101,12 @@ protected:
     CCmdStiAuto_Font_Fill* launchOnRow(CEleRow** made = NULL)
     {
         CEleRow* r = addLettering(row({10, 20}));
-        selectOnly({r});
+        select({r});
         showStitchType(17439, 17441);
         if (made != NULL)
             *made = r;
         return launch<CCmdStiAuto_Font_Fill>();
     }
-    std::string status() { return (LPCSTR)frame->m_wndStatusBar.GetPaneText(0); }
-    void pressEnter() { view->SendMessage(WM_KEYDOWN, VK_RETURN, 0); }
-    int stitchCount() { return doc->GetStiList() != NULL ? doc->GetStiList()->GetCount() : 0; }
     // The pixels of a millimetre at the view's zoom, as the command measures them.
     double pixelsPerMm(CCmd* cmd) { return cmd->PixelDistance(CPointD(0, 0), CPointD(100, 0)) / 100.0; }
 
@@ -150,26 +134,26 @@ TEST_F(LetteringStitchCommand, TheSelectionCheckRefusesAllButOneStitchableLetter
         SCOPED_TRACE(c.name);
         switch (c.selection) {
         case 0:
-            selectOnly({});
+            select({});
             break;
         case 1:
-            selectOnly({addLettering(row({10})), addLettering(row({30}))});
+            select({addLettering(row({10})), addLettering(row({30}))});
             break;
         case 2:
-            selectOnly(
+            select(
                 {add(polygonOf({origin + CPointD(1, 1), origin + CPointD(5, 1), origin + CPointD(5, 5)}))});
             break;
         case 3:
-            selectOnly({addLettering(row({10}), LETTERKIND_SECOND)});
+            select({addLettering(row({10}), LETTERKIND_SECOND)});
             break;
         case 4:
-            selectOnly({addLettering(new CEleRow)});
+            select({addLettering(new CEleRow)});
             break;
         case 5: {
             CEleRow* r = row({10, 20});
             r->AddMember(new CEleChar);
             r->AppendCharBit(0);
-            selectOnly({addLettering(r)});
+            select({addLettering(r)});
             break;
         }
         }
@@ -198,7 +182,7 @@ TEST_F(LetteringStitchCommand, MarksAndGuideLinesPerCharacterAreJoinedWithinARow
     paragraph->AddMember(second);
     paragraph->AppendCharFlag(NULL);
     addLettering(paragraph);
-    selectOnly({paragraph});
+    select({paragraph});
     showStitchType(17439, 17441);
     CEleChar* a = characterAt(first, 0);
     CEleChar* b = characterAt(first, 1);
@@ -238,7 +222,7 @@ TEST_F(LetteringStitchCommand, MarksAndGuideLinesPerCharacterAreJoinedWithinARow
 
     // One character: two marks, its own.
     CEleRow* single = addLettering(row({60}));
-    selectOnly({single});
+    select({single});
     cmd = launch<CCmdStiAuto_Font_Fill>();
     ASSERT_EQ(cmd->m_pGuidePoints->GetCount(), 2);
     auto own = ownMarks(characterAt(single, 0));
@@ -369,7 +353,7 @@ TEST_F(LetteringStitchCommand, EnterReplacesTheLetteringsStitchObjectInOneUndoSt
 TEST_F(LetteringStitchCommand, ARailLetteringGetsARadialLetteringStitchObject)
 {
     CEleRow* r = addLettering(row({10, 25}, 20, railGlyph), LETTERKIND_SECOND);
-    selectOnly({r});
+    select({r});
     showStitchType(17439, 17440);
     auto ownA = ownMarks(characterAt(r, 0)), ownB = ownMarks(characterAt(r, 1));
     CCmdStiAuto_Font_Radial* cmd = launch<CCmdStiAuto_Font_Radial>();
@@ -458,7 +442,7 @@ TEST_F(LetteringStitchCommand, TheBorderColourStartsFromTheRememberedIndex)
 {
     const int remembered = CCmd3Select::GetLetteringColorIndex();
     CEleRow* r = addLettering(row({10}));
-    selectOnly({r});
+    select({r});
     showStitchType(17439, 17441);
     struct Case {
         int index;
@@ -476,7 +460,7 @@ TEST_F(LetteringStitchCommand, TheBorderColourStartsFromTheRememberedIndex)
 TEST_F(LetteringStitchCommand, ThePatternFillTakesTheEditorsPatternOrIsDiscarded)
 {
     CEleRow* r = addLettering(row({10}));
-    selectOnly({r});
+    select({r});
     showStitchType(17439, 17441);
     patEditorSetPattern(NULL);
     int opened = patEditorOpenCount();
@@ -496,7 +480,7 @@ TEST_F(LetteringStitchCommand, TheMotifTypesTakeTheCurrentMotifOrAreDiscarded)
     } cases[] = {{"motif fill", false}, {"motif line", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        selectOnly({r});
+        select({r});
         motifSetCurrentElements(NULL);
         beeps.clear();
         int opened = motifLibraryOpenCount();
@@ -513,7 +497,7 @@ TEST_F(LetteringStitchCommand, TheMotifTypesTakeTheCurrentMotifOrAreDiscarded)
         motif.AddTail(plyOf({CPointD(0, 0), CPointD(1, 1), CPointD(2, 0)}));
         motifSetCurrentElements(&motif);
         motif.DeleteAll();
-        selectOnly({r});
+        select({r});
         cmd = c.line ? (CCmdStiAuto_Font*)launch<CCmdStiAuto_Font_MotifLine>()
                      : (CCmdStiAuto_Font*)launch<CCmdStiAuto_Font_MotifFill>();
         EXPECT_EQ(cmd->m_pSource, r);
@@ -542,7 +526,7 @@ TEST_F(LetteringStitchCommand, CreateStitchesStartsTheCommandOfTheLetteringsType
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CEleRow* r = addLettering(c.characters ? row({10, 20}) : new CEleRow, c.kind);
-        selectOnly({r});
+        select({r});
         showStitchType(17420, 17421);
         frame->SendMessage(1236, (WPARAM)&frame->m_wndToolBoxC, 17182);
         ASSERT_NE(frame->GetStitchToolBar(), nullptr);

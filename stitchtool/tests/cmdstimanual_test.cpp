@@ -96,8 +96,6 @@ protected:
         cmd->OnLButtonDown(0, p);
     }
     void pressKey(UINT key) { view->SendMessage(WM_KEYDOWN, key, 0); }
-    std::string status() { return (LPCSTR)frame->m_wndStatusBar.GetPaneText(0); }
-    int stitchCount() { return doc->GetStiList() != NULL ? doc->GetStiList()->GetCount() : 0; }
     CStitch* lastStitch() { return (CStitch*)doc->GetStiList()->GetTail(); }
     bool inFeedback(CElement* e) { return view->GetFeedbackList()->Find(e) != NULL; }
     bool inTemporary(CElement* e) { return view->GetSecondFeedbackList()->Find(e) != NULL; }

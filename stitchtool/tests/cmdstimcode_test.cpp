@@ -122,7 +122,6 @@ protected:
         return DYNAMIC_DOWNCAST(CCmdStiViewMachineCode, view->GetCurrentCmd());
     }
     void pressKey(UINT key) { view->SendMessage(WM_KEYDOWN, key, 0); }
-    std::string status() { return (LPCSTR)frame->m_wndStatusBar.GetPaneText(0); }
     int undoSteps() { return doc->GetUndoRing()->count; }
     // The machine markers of the view's temporary list: code by point.
     std::map<std::pair<double, double>, int> markers()

@@ -94,7 +94,6 @@ protected:
         playWndClose();
     }
 
-    CRectD frameBox() { return *(CRectD*)doc->GetAuxList()->GetHead(); }
     // A row of n needle points 1 mm apart from (x, y) over the frame's bottom left, with zeroed
     // attribute words.
     static CStitch_Manual_Normal* makeRow(CPointD origin, int n, double step = 1.0)
@@ -106,11 +105,6 @@ protected:
         stitch->SetAttributes(new DWORD[n](), n);
         stitch->SetColor(3);
         return stitch;
-    }
-    CPointD at(double x, double y)
-    {
-        CRectD f = frameBox();
-        return CPointD(f.left + x, f.bottom + y);
     }
     CStitch* addRow(double x, double y, int n, double step = 1.0)
     {
@@ -160,7 +154,6 @@ protected:
             s += shown(pointOf(stitch, i)) ? '1' : '0';
         return s;
     }
-    std::string status() { return (LPCSTR)frame->m_wndStatusBar.GetPaneText(0); }
     COptBar* optionBar() { return frame->m_pOptionBar; }
 };
 

@@ -66,9 +66,6 @@ protected:
         int groupIndex = CTBStitch::GroupIndexOf(group);
         ASSERT_TRUE(frame->CreateTBStitch(groupIndex, CTBStitch::TypeIndexOf(groupIndex, type), 0));
     }
-    // The stitch tool box's button, as the tool box sends it.
-    void press(int id) { frame->SendMessage(1236, (WPARAM)&frame->m_wndToolBoxC, id); }
-    void pressEnter() { view->SendMessage(WM_KEYDOWN, VK_RETURN, 0); }
     CCmdSti_RadialFreeHand* launch()
     {
         press(17186);
@@ -84,8 +81,6 @@ protected:
     }
     int barGroup() { return frame->GetStitchToolBar()->GetGroupId(); }
     int barType() { return frame->GetStitchToolBar()->GetTypeId(); }
-    std::string status() { return (LPCSTR)frame->m_wndStatusBar.GetPaneText(0); }
-    int stitchCount() { return doc->GetStiList() != NULL ? doc->GetStiList()->GetCount() : 0; }
     int elementCount() { return doc->GetEleList() != NULL ? doc->GetEleList()->GetCount() : 0; }
 
     CRectD box;

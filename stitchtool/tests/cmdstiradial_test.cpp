@@ -196,15 +196,8 @@ protected:
     {
         return dynamic_cast<CTBValues_Radial_2Lines*>(frame->GetStitchToolBar()->GetValues());
     }
-    CRectD frameBox() { return *(CRectD*)doc->GetAuxList()->GetHead(); }
-    // A point (x, y) millimetres from the frame's bottom left corner.
     // Places picked on a rail lie within the pick radius of the click.
     double pick() { return view->GetMapping()->GetPickRadius(4); }
-    CPointD at(double x, double y)
-    {
-        CRectD f = frameBox();
-        return CPointD(f.left + x, f.bottom + y);
-    }
     CPly* addLine(CPointD a, CPointD b)
     {
         CPly* line = new CPly(at(a.x, a.y), at(b.x, b.y));
@@ -212,22 +205,6 @@ protected:
         line->ComputeBoundingBox();
         doc->AddElement(line);
         return line;
-    }
-    CPlygon* addSquare(double x, double y, double size)
-    {
-        CPointD p = at(x, y);
-        const double pairs[] = {p.x, p.y, p.x + size, p.y, p.x + size, p.y + size, p.x, p.y + size};
-        CPlygon* square = new CPlygon(pairs, 4);
-        square->SetLayer(doc->GetCurrentLayer());
-        doc->AddElement(square);
-        return square;
-    }
-    void select(std::initializer_list<CElement*> elements)
-    {
-        doc->DeselectAll();
-        for (CElement* e : elements)
-            e->SetSelected(TRUE);
-        doc->RebuildSelection();
     }
     // Two parallel rails 50 mm long, 10 mm apart (y = 20 and y = 30), selected.
     void addRails()
@@ -242,9 +219,6 @@ protected:
         frame->SendMessage(1236, (WPARAM)&frame->m_wndToolBoxC, 17182);
         return DYNAMIC_DOWNCAST(CCmdStiAuto_Radial_2Lines, view->GetCurrentCmd());
     }
-    std::string status() { return (LPCSTR)frame->m_wndStatusBar.GetPaneText(0); }
-    void pressEnter() { view->SendMessage(WM_KEYDOWN, VK_RETURN, 0); }
-    int stitchCount() { return doc->GetStiList() != NULL ? doc->GetStiList()->GetCount() : 0; }
     bool onFeedback(CElement* e) { return view->GetFeedbackList()->Find(e) != NULL; }
     bool markerShown(CCmdStiAuto_Radial* cmd) { return (cmd->m_pHandleMarker->GetFlags() & 0x0004) != 0; }
     int guideCount(CCmdStiAuto_Radial* cmd) { return cmd->m_pGuideLines->GetCount(); }

@@ -40,11 +40,6 @@ protected:
     {
         return dynamic_cast<CTBValues_Radial_Line*>(frame->GetStitchToolBar()->GetValues());
     }
-    CPointD at(double x, double y)
-    {
-        CRectD f = *(CRectD*)doc->GetAuxList()->GetHead();
-        return CPointD(f.left + x, f.bottom + y);
-    }
     // A centre line along y = 40 from x = 10 to 60, selected.
     CPly* addCentreLine()
     {
@@ -62,9 +57,6 @@ protected:
     }
     // The rail's distance from the centre line at its first knot.
     double offset(CPly* rail) { return std::fabs(rail->GetKnotArray()[0].y - at(0, 40).y); }
-    void pressEnter() { view->SendMessage(WM_KEYDOWN, VK_RETURN, 0); }
-    std::string status() { return (LPCSTR)frame->m_wndStatusBar.GetPaneText(0); }
-    int stitchCount() { return doc->GetStiList() != NULL ? doc->GetStiList()->GetCount() : 0; }
     bool inDesign(CElement* e) { return doc->GetEleList()->Find(e) != NULL; }
 };
 

@@ -79,18 +79,6 @@ protected:
         DesignInFramesTest::TearDown();
     }
 
-    CRectD frameBox() { return *(CRectD*)doc->GetAuxList()->GetHead(); }
-    CPlygon* addSquare(double x, double y, double size)
-    {
-        CRectD f = frameBox();
-        x += f.left;
-        y += f.bottom;
-        const double pairs[] = {x, y, x + size, y, x + size, y + size, x, y + size};
-        CPlygon* square = new CPlygon(pairs, 4);
-        square->SetLayer(doc->GetCurrentLayer());
-        doc->AddElement(square);
-        return square;
-    }
     CEleCharGrp* addLettering(WORD kind)
     {
         CEleCharGrp* lettering = new CEleCharGrp;
@@ -99,23 +87,6 @@ protected:
         doc->AddElement(lettering);
         return lettering;
     }
-    void select(std::initializer_list<CElement*> elements)
-    {
-        doc->DeselectAll();
-        for (CElement* e : elements)
-            e->SetSelected(TRUE);
-        doc->RebuildSelection();
-    }
-    void showStitchType(int group, int type)
-    {
-        int groupIndex = CTBStitch::GroupIndexOf(group);
-        ASSERT_TRUE(frame->CreateTBStitch(groupIndex, CTBStitch::TypeIndexOf(groupIndex, type), 0));
-        ASSERT_EQ(frame->GetStitchToolBar()->GetTypeId(), type);
-    }
-    // The stitch tool box's button, as the tool box sends it.
-    void press(int id) { frame->SendMessage(1236, (WPARAM)&frame->m_wndToolBoxC, id); }
-    std::string status() { return (LPCSTR)frame->m_wndStatusBar.GetPaneText(0); }
-    int stitchCount() { return doc->GetStiList() != NULL ? doc->GetStiList()->GetCount() : 0; }
 };
 
 TEST_F(StitchLaunchers, CreateStitchesInstallsTheFillAndEnterCreatesIt)
