@@ -60,7 +60,6 @@ protected:
     }
     static int numbered(int x, int y) { return (kWidth * y + x) % 256; }
 
-    std::string prompt() { return (LPCSTR)frame->m_wndStatusBar.GetPaneText(0); }
     // The centre of design-area pixel (x, y) (counted from the top-left corner) as a design point.
     static CPointD pixelCentre(int x, int y) { return CPointD(x + 0.5, 100 - (y + 0.5)); }
 

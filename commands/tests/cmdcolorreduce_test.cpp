@@ -107,7 +107,7 @@ TEST_F(ColorReduce, WithoutAnImageThatShowsThePromptBeepsAndOpensNoWindow)
         CCmd3ColorReduce* cmd = c.spoil != NULL ? start() : install();
         ASSERT_NE(cmd, nullptr) << "the command stays current without a window";
         EXPECT_EQ(beeps, std::vector<UINT>{(UINT)MB_ICONQUESTION});
-        EXPECT_EQ(prompt(), stringOf(18113));
+        EXPECT_EQ(status(), stringOf(18113));
         EXPECT_EQ(cmd->toolWindow, nullptr);
         EXPECT_EQ(cmd->record, nullptr);
         EXPECT_EQ(colorReduceWndCalls().opens, 0);

@@ -201,7 +201,6 @@ protected:
     {
         return (CCurve*)cmd->frame->GetMemberList()->GetAtIndex(index);
     }
-    std::string prompt() { return std::string((LPCSTR)frame->m_wndStatusBar.GetPaneText(0)); }
 };
 
 TEST_F(EnvelopeCommand, NothingSelectedBeepsAndStaysIdle)
@@ -210,7 +209,7 @@ TEST_F(EnvelopeCommand, NothingSelectedBeepsAndStaysIdle)
     CCmd3Envelope* cmd = start();
     ASSERT_NE(cmd, nullptr);
     EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
-    EXPECT_EQ(prompt(), stringOf(16686));
+    EXPECT_EQ(status(), stringOf(16686));
     EXPECT_EQ(cmd->frame, nullptr);
     EXPECT_EQ(cmd->OnMouseMove(0, CPointD(20, 20)), -1);
     EXPECT_EQ(elements().size(), 1u);

@@ -149,7 +149,6 @@ protected:
         EXPECT_NEAR(restored.bottom, before.bottom, 1e-9);
         EXPECT_FALSE(doc->Undo());
     }
-    std::string prompt() { return std::string((LPCSTR)frame->m_wndStatusBar.GetPaneText(0)); }
     std::string measure() { return std::string((LPCSTR)frame->m_wndStatusBar.GetPaneTextById(16781)); }
     // Enters rotate mode with a click on the move handle.
     CCmd4ScaleMove* enterRotateMode()
@@ -331,7 +330,7 @@ TEST_F(HandleCommands, AResultCrossingTheFrameIsRefused)
         beeps.clear();
         drag(c.handle, clientOf(c.to));
         EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
-        EXPECT_EQ(prompt(), stringOf(16691));
+        EXPECT_EQ(status(), stringOf(16691));
         EXPECT_EQ(onlyElement(), square) << "nothing replaced";
         EXPECT_NEAR(boxOf(square).left, before.left, 1e-12);
         EXPECT_NEAR(boxOf(square).right, before.right, 1e-12);
@@ -588,7 +587,7 @@ TEST_F(HandleCommands, RotateByTurnsAboutThePivotAndHoldsToTheFrame)
     beeps.clear();
     EXPECT_EQ(cmd->RotateBy(45), -1);
     EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
-    EXPECT_EQ(prompt(), stringOf(16691));
+    EXPECT_EQ(status(), stringOf(16691));
     EXPECT_EQ(onlyElement(), big);
     EXPECT_NEAR(boxOf(big).left, bigBefore.left, 1e-12);
     EXPECT_FALSE(doc->Undo());

@@ -71,7 +71,7 @@ TEST_F(TraceImageEdges, AClickTracesTheColourUnderItInOneUndoStep)
         EXPECT_EQ(view->GetViewFlags(), 10);
         ASSERT_EQ(elementCount(), 0);
         EXPECT_EQ(cmd->OnLButtonDown(0, c.point), 1);
-        EXPECT_EQ(prompt(), c.message);
+        EXPECT_EQ(status(), c.message);
         ASSERT_EQ(elementCount(), c.count);
         for (int i = 0; i < c.count; i++) {
             CElement* e = (CElement*)doc->GetEleList()->GetAtIndex(i);
@@ -109,7 +109,7 @@ TEST_F(TraceImageEdges, ClicksOffTheImageTraceNothing)
         EXPECT_EQ(cmd->OnLButtonDown(0, p), -1);
     }
     EXPECT_EQ(elementCount(), 0);
-    EXPECT_EQ(prompt(), "");
+    EXPECT_EQ(status(), "");
     EXPECT_FALSE(doc->Undo());
 }
 
@@ -134,7 +134,7 @@ TEST_F(TraceImageEdges, WithoutAnImageThatShowsThePromptBeepsAndTracesNothing)
         CCmd3TraceImageEdge* cmd = start();
         ASSERT_NE(cmd, nullptr);
         EXPECT_EQ(beeps, std::vector<UINT>{(UINT)MB_ICONQUESTION});
-        EXPECT_EQ(prompt(), stringOf(18113));
+        EXPECT_EQ(status(), stringOf(18113));
         EXPECT_EQ(cmd->pixels, nullptr);
         EXPECT_EQ(cmd->OnLButtonDown(0, pixelCentre(15, 33)), -1);
         EXPECT_EQ(elementCount(), 0);
@@ -157,7 +157,7 @@ TEST_F(TraceImageEdges, ToolStartsTheCommandOnceAndItTracesWhereTheViewIsClicked
     view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
     EXPECT_EQ(elementCount(), 1);
-    EXPECT_EQ(prompt(), "Auto tracing completed, 1 object found");
+    EXPECT_EQ(status(), "Auto tracing completed, 1 object found");
 }
 
 TEST_F(TraceImageEdges, EachKindOfContourBecomesItsOutline)
