@@ -4,6 +4,7 @@
 // ellipses edited through their converted copies, each change one undo step.
 #include "Zuvo/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
+#include "Zuvo/tests/element_knots.h"
 #include "Zuvo/undoring.h"
 #include "commands/cmdeditobject.h"
 #include "commands/tests/command_fixture.h"
@@ -45,15 +46,6 @@ void setShift(bool down)
     GetKeyboardState(state);
     state[VK_SHIFT] = down ? 0x80 : 0;
     SetKeyboardState(state);
-}
-
-std::vector<CPointD> knotsOf(CElement* e)
-{
-    int n = 0;
-    CPointD* k = e->GetKnots(&n);
-    std::vector<CPointD> out(k, k + (k != NULL ? n : 0));
-    delete[] k;
-    return out;
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
+#include "Zuvo/tests/element_knots.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdhandles.h"
 #include "commands/tests/command_fixture.h"
@@ -40,15 +41,6 @@ CPointD turned(CPointD p, CPointD centre, double radians)
     double c = std::cos(radians), s = std::sin(radians);
     CPointD d = p - centre;
     return CPointD(centre.x + c * d.x - s * d.y, centre.y + s * d.x + c * d.y);
-}
-
-std::vector<CPointD> knotsOf(CElement* e)
-{
-    int n = 0;
-    CPointD* knots = e->GetKnots(&n);
-    std::vector<CPointD> out(knots, knots + n);
-    delete[] knots;
-    return out;
 }
 
 struct Box {

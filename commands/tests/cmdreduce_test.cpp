@@ -1,6 +1,7 @@
 // Knot reduction: which knots an outline loses, and the command that chooses its target, replaces
 // it by the reduced outline in one undo step and moves the stitch objects over.
 #include "Zuvo/helpers.h"
+#include "Zuvo/tests/element_knots.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmdreduce.h"
@@ -21,15 +22,6 @@
 
 namespace
 {
-std::vector<CPointD> knotsOf(CElement* e)
-{
-    int n = 0;
-    CPointD* knots = e->GetKnots(&n);
-    std::vector<CPointD> out(knots, knots + n);
-    delete[] knots;
-    return out;
-}
-
 template <class T> T* outline(std::vector<CPointD> points)
 {
     T* e = new T;

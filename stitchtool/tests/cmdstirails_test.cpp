@@ -1,6 +1,7 @@
 // The rail drawer of free-hand radial stitching in a design window: alternate clicks on the two
 // rails, the connectors, the trailing knot, the straight and curved pieces per rail, the popup and
 // Enter with too few or unpaired points.
+#include "Zuvo/tests/element_knots.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "elements/compound.h"
 #include "elements/curve.h"
@@ -25,15 +26,6 @@ static void PrintTo(const CPointD& p, std::ostream* os)
 namespace
 {
 typedef CCmdSti_RadialFreeHand_DrawRelEle Drawer;
-
-std::vector<CPointD> knotsOf(CElement* element)
-{
-    int n = 0;
-    CPointD* knots = element->GetKnots(&n);
-    std::vector<CPointD> out(knots, knots + n);
-    delete[] knots;
-    return out;
-}
 
 struct PopupSeen {
     UINT itemAt4 = 0;
