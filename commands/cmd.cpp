@@ -36,20 +36,6 @@ const UINT kDisplayMenuText = 16000;
 
 CmdMenuTracker menuTracker = NULL;
 
-// Replaces the text of an item (by command id, or by position) with string `text`, keeping its
-// state and, for an entry that opens a submenu, the submenu.
-void setItemText(HMENU menu, UINT item, BOOL byPosition, UINT text)
-{
-    char buffer[256];
-    if (LoadStringBuf(text, buffer, sizeof buffer) <= 0)
-        return;
-    MENUITEMINFOA info = {};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_STRING;
-    info.dwTypeData = buffer;
-    SetMenuItemInfoA(menu, item, byPosition, &info);
-}
-
 CRectD* frameOf(CZuvoView* view)
 {
     CZuvoDoc* doc = view != NULL ? view->GetDocument() : NULL;
@@ -66,6 +52,28 @@ CmdMenuTracker cmdSetMenuTracker(CmdMenuTracker tracker)
     CmdMenuTracker previous = menuTracker;
     menuTracker = tracker;
     return previous;
+}
+
+void cmdSetMenuItemText(HMENU menu, UINT item, BOOL byPosition, UINT text)
+{
+    char buffer[256];
+    if (LoadStringBuf(text, buffer, sizeof buffer) <= 0)
+        return;
+    MENUITEMINFOA info = {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STRING;
+    info.dwTypeData = buffer;
+    SetMenuItemInfoA(menu, item, byPosition, &info);
+}
+
+void cmdSetDisplayMenuTexts(CMenu* menu, int position, UINT entryText)
+{
+    if (menu == NULL || menu->m_hMenu == NULL)
+        return;
+    cmdSetMenuItemText(menu->m_hMenu, position, TRUE, entryText);
+    if (CMenu* display = menu->GetSubMenu(position))
+        for (UINT id = kFirstDisplayOption; id <= kLastDisplayOption; id++)
+            cmdSetMenuItemText(display->m_hMenu, id, FALSE, kFirstDisplayText + (id - kFirstDisplayOption));
 }
 
 BOOL cmdTrackPopupMenu(CMenu* menu, UINT flags, int x, int y, CWnd* owner)
@@ -374,11 +382,8 @@ void CCmd3::LoadMenuTexts(CMenu* menu)
     if (menu == NULL || menu->m_hMenu == NULL)
         return;
     for (const auto& item : kMenuTexts)
-        setItemText(menu->m_hMenu, item.id, FALSE, item.text);
-    setItemText(menu->m_hMenu, kDisplaySubmenu, TRUE, kDisplayMenuText);
-    if (CMenu* display = menu->GetSubMenu(kDisplaySubmenu))
-        for (UINT id = kFirstDisplayOption; id <= kLastDisplayOption; id++)
-            setItemText(display->m_hMenu, id, FALSE, kFirstDisplayText + (id - kFirstDisplayOption));
+        cmdSetMenuItemText(menu->m_hMenu, item.id, FALSE, item.text);
+    cmdSetDisplayMenuTexts(menu, kDisplaySubmenu, kDisplayMenuText);
 }
 
 CCmd4::~CCmd4()

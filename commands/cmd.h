@@ -30,6 +30,14 @@ typedef UINT (*CmdMenuTracker)(CMenu* menu, UINT flags, int x, int y, CWnd* owne
 CmdMenuTracker cmdSetMenuTracker(CmdMenuTracker tracker);
 BOOL cmdTrackPopupMenu(CMenu* menu, UINT flags, int x, int y, CWnd* owner);
 
+// Replaces the text of a menu item (by command id, or by position) with string `text` of the
+// string table, keeping its state and, for an entry that opens a submenu, the submenu; an empty or
+// missing string keeps the resource's text.
+void cmdSetMenuItemText(HMENU menu, UINT item, BOOL byPosition, UINT text);
+// The display options submenu at `position` of the menu: the entry that opens it takes string
+// `entryText`, the options 2435-2450 the strings from 16017 on.
+void cmdSetDisplayMenuTexts(CMenu* menu, int position, UINT entryText);
+
 class CCmd : public CObject
 {
     DECLARE_SERIAL(CCmd)

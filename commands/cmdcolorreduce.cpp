@@ -27,7 +27,6 @@ const UINT kReduceMenu = 2280;
 const UINT kApply = 17580;
 const UINT kUndo = 17581;
 const UINT kDisplayMenuText = 16240, kApplyText = 16241, kUndoText = 16242;
-const UINT kFirstDisplayOption = 2435, kLastDisplayOption = 2450, kFirstDisplayText = 16017;
 
 // A design-point product truncated toward 0 as an int; false when it is no number or too large to
 // be an int (such a point lies far outside any image).
@@ -49,20 +48,6 @@ void keepInside(int limit, int* position, int* length)
         *position = limit - 1;
     if (*length > limit - *position)
         *length = limit - *position;
-}
-
-// Replaces the text of an item (by command id, or by position) with a string of the table; an
-// empty string keeps the resource's text.
-void setItemText(HMENU menu, UINT item, BOOL byPosition, UINT text)
-{
-    char buffer[256];
-    if (LoadStringBuf(text, buffer, sizeof buffer) <= 0)
-        return;
-    MENUITEMINFOA info = {};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_STRING;
-    info.dwTypeData = buffer;
-    SetMenuItemInfoA(menu, item, byPosition, &info);
 }
 
 void setSelectionFlag(CZuvoDoc* doc, bool on)
@@ -145,6 +130,28 @@ unsigned char* CopyPlacedPixels(CZuvoDoc* doc, const PlacedBackImage& placed)
     return copy;
 }
 
+int OpenPlacedBackImage(CCmd* command, PlacedBackImage* placed)
+{
+    CZuvoView* view = command->view;
+    view->SetViewMode(1);
+    view->SetViewFlags(kStitchViewFlags);
+    CZuvoDoc* doc = view->GetDocument();
+    if (ReadPlacedBackImage(doc, placed) != 0) {
+        char text[kPromptLength + 1];
+        LoadStringBuf(kNoImagePrompt, text, sizeof text);
+        appMessageBeep(MB_ICONQUESTION);
+        command->ShowPromptText(text);
+        return -1;
+    }
+    WORD* layers = doc->GetLayerWords();
+    if (layers != NULL && !(layers[0] & kLayerVisible)) {
+        layers[0] |= kLayerVisible;
+        doc->UpdateSelectable();
+        view->Refresh();
+    }
+    return 0;
+}
+
 // --- The command ---------------------------------------------------------------------------------
 
 CCmd3ColorReduce::CCmd3ColorReduce() : toolWindow(NULL), record(NULL) {}
@@ -153,24 +160,12 @@ CCmd3ColorReduce::CCmd3ColorReduce(CZuvoView* owner) : CCmd3(owner), toolWindow(
 {
     if (view == NULL)
         return;
-    view->SetViewMode(1);
-    view->SetViewFlags(kStitchViewFlags);
     CZuvoDoc* doc = view->GetDocument();
     PlacedBackImage placed;
-    if (ReadPlacedBackImage(doc, &placed) != 0) {
+    if (OpenPlacedBackImage(this, &placed) != 0) {
         setSelectionFlag(doc, true);
-        char text[kPromptLength + 1];
-        LoadStringBuf(kNoImagePrompt, text, sizeof text);
-        appMessageBeep(MB_ICONQUESTION);
-        ShowPromptText(text);
         view->Refresh();
         return;
-    }
-    WORD* layers = doc->GetLayerWords();
-    if (layers != NULL && !(layers[0] & kLayerVisible)) {
-        layers[0] |= kLayerVisible;
-        doc->UpdateSelectable();
-        view->Refresh();
     }
     // Marked after the layers are brought up to date, which makes the selection group anew.
     setSelectionFlag(doc, true);
@@ -269,12 +264,9 @@ short CCmd3ColorReduce::OnRButtonDown(UINT, int, int)
         return 1;
     CMenu* popup = menu.GetSubMenu(0);
     if (popup != NULL) {
-        setItemText(popup->m_hMenu, 0, TRUE, kDisplayMenuText);
-        setItemText(popup->m_hMenu, kApply, FALSE, kApplyText);
-        setItemText(popup->m_hMenu, kUndo, FALSE, kUndoText);
-        if (CMenu* display = popup->GetSubMenu(0))
-            for (UINT id = kFirstDisplayOption; id <= kLastDisplayOption; id++)
-                setItemText(display->m_hMenu, id, FALSE, kFirstDisplayText + (id - kFirstDisplayOption));
+        cmdSetDisplayMenuTexts(popup, 0, kDisplayMenuText);
+        cmdSetMenuItemText(popup->m_hMenu, kApply, FALSE, kApplyText);
+        cmdSetMenuItemText(popup->m_hMenu, kUndo, FALSE, kUndoText);
         popup->EnableMenuItem(kApply, MF_BYCOMMAND | (colorReduceWndIsPending() ? MF_ENABLED : MF_GRAYED));
         popup->EnableMenuItem(kUndo, MF_BYCOMMAND | (colorReduceWndIsApplied() ? MF_ENABLED : MF_GRAYED));
         POINT cursor = {};

@@ -42,6 +42,11 @@ int PlacedPixelAt(const PlacedBackImage& placed, CPointD p, int* px, int* py);
 // A malloc'd copy of the source rectangle's pixels, rows of source-width bytes top-down; null
 // without pixels or memory.
 unsigned char* CopyPlacedPixels(CZuvoDoc* doc, const PlacedBackImage& placed);
+// The start of a command on the placed background image: stitch mode for the command's view (which
+// must be set), then the placement read into *placed. Without a usable image string 18113 is the
+// prompt, with a beep, and -1 (the caller redraws the view). With one the image layer is made
+// visible (the selectable objects and the view brought up to date when it was hidden) and 0.
+int OpenPlacedBackImage(CCmd* command, PlacedBackImage* placed);
 
 class CCmd3ColorReduce : public CCmd3
 {

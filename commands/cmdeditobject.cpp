@@ -53,18 +53,6 @@ const struct {
 
 int passPointDefault = 0;
 
-void setItemText(HMENU menu, UINT id, UINT text)
-{
-    char buffer[256];
-    if (LoadStringBuf(text, buffer, sizeof buffer) <= 0 || buffer[0] == 0)
-        return;
-    MENUITEMINFOA info = {};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_STRING;
-    info.dwTypeData = buffer;
-    SetMenuItemInfoA(menu, id, FALSE, &info);
-}
-
 void setCursorTo(UINT id)
 {
     HCURSOR cursor = id != 0 ? LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id)) : NULL;
@@ -1079,7 +1067,7 @@ short CCmd3EditObject::OnRButtonDown(UINT, int, int)
         return -1;
     if (CMenu* popup = menu.GetSubMenu(0)) {
         for (const auto& item : kMenuTexts)
-            setItemText(popup->m_hMenu, item.id, item.text);
+            cmdSetMenuItemText(popup->m_hMenu, item.id, FALSE, item.text);
         UINT enable = MF_BYCOMMAND | (markCount > 0 ? MF_ENABLED : MF_DISABLED | MF_GRAYED);
         for (UINT id : {kDeleteKnots, kInsertKnots, kConvertSegments})
             popup->EnableMenuItem(id, enable);

@@ -131,17 +131,6 @@ double clampUnit(double v)
     return v < 0 ? 0 : (v > 1 ? 1 : v);
 }
 
-void setItemText(HMENU menu, UINT id, UINT text)
-{
-    char buffer[256];
-    if (LoadStringBuf(text, buffer, sizeof buffer) <= 0)
-        return;
-    MENUITEMINFOA info = {};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_STRING;
-    info.dwTypeData = buffer;
-    SetMenuItemInfoA(menu, id, FALSE, &info);
-}
 } // namespace
 
 CCurve* MakeEnvelopeSide(CPointD from, CPointD to)
@@ -724,5 +713,5 @@ void CCmd3Envelope::SetupPopupMenu(CMenu* menu)
     if (menu == NULL || menu->m_hMenu == NULL)
         return;
     for (const auto& item : kMenuTexts)
-        setItemText(menu->m_hMenu, item.id, item.text);
+        cmdSetMenuItemText(menu->m_hMenu, item.id, FALSE, item.text);
 }

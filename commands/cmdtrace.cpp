@@ -21,9 +21,6 @@ IMPLEMENT_SERIAL(CCmd3TraceImageEdge, CCmd3, 1)
 
 namespace
 {
-const UINT kNoImagePrompt = 18113;
-const int kPromptLength = 100;
-const WORD kStitchViewFlags = 10;
 const unsigned kUndoLists = 8;
 const WORD kThroughKnots = 0x0004;
 
@@ -74,24 +71,12 @@ CCmd3TraceImageEdge::CCmd3TraceImageEdge(CZuvoView* owner) : CCmd3TraceImageEdge
     CCmd3::Attach(owner);
     if (view == NULL)
         return;
-    view->SetViewMode(1);
-    view->SetViewFlags(kStitchViewFlags);
-    CZuvoDoc* doc = view->GetDocument();
     PlacedBackImage placed;
-    if (ReadPlacedBackImage(doc, &placed) != 0) {
-        char text[kPromptLength + 1];
-        LoadStringBuf(kNoImagePrompt, text, sizeof text);
-        appMessageBeep(MB_ICONQUESTION);
-        ShowPromptText(text);
+    if (OpenPlacedBackImage(this, &placed) != 0) {
         view->Refresh();
         return;
     }
-    WORD* layers = doc->GetLayerWords();
-    if (layers != NULL && !(layers[0] & kLayerVisible)) {
-        layers[0] |= kLayerVisible;
-        doc->UpdateSelectable();
-        view->Refresh();
-    }
+    CZuvoDoc* doc = view->GetDocument();
     pixels = CopyPlacedPixels(doc, placed);
     if (pixels == NULL)
         return;

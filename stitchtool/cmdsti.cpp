@@ -5,6 +5,7 @@
 #include "elements/arc.h"
 #include "elements/compound.h"
 #include "elements/curve.h"
+#include "elements/elepoint.h"
 #include "elements/ellipse.h"
 #include "elements/geomhelp.h"
 #include "elements/plygon.h"
@@ -15,6 +16,7 @@
 #include <vector>
 
 IMPLEMENT_SERIAL(CCmdSti, CCmd3, 1)
+IMPLEMENT_DYNAMIC(CCmdStiDrawer, CCmdSti)
 
 namespace
 {
@@ -23,6 +25,7 @@ const WORD kStitchViewFlags = 10;
 const int kPickPixels = 4;
 const UINT kGuideLineCursor = 506;
 const UINT kHighlightColour = 247, kGuideLineColour = 240;
+const UINT kEntryColour = 250, kExitColour = 243;
 const int kDottedPen = 2, kSolidPen = 0;
 // A point on the frame's edge counts as on it, not outside, whatever the rounding of its
 // coordinates.
@@ -274,4 +277,34 @@ int CCmdSti::ResetIOPointsOutsideFrame(CStitch* stitch)
         moved = 1;
     }
     return moved;
+}
+
+CPointD CCmdSti::NextEntryPoint()
+{
+    CZuvoDoc* doc = view != NULL ? view->GetDocument() : NULL;
+    CDudList* stitches = doc != NULL ? doc->GetStiList() : NULL;
+    CStitch* last =
+        stitches != NULL && !stitches->IsEmpty() ? DYNAMIC_DOWNCAST(CStitch, stitches->GetTail()) : NULL;
+    if (last != NULL)
+        return last->Exit().GetPoint();
+    CPointD start;
+    if (doc != NULL)
+        doc->GetStartPoint(start);
+    return start;
+}
+
+void CCmdSti::MarkEntryExit(CElePoint& entry, CElePoint& exit)
+{
+    entry.SetKind((WORD)(entry.GetKind() | ELEKIND_MARKER));
+    entry.SetColor(kEntryColour);
+    exit.SetKind((WORD)(exit.GetKind() | ELEKIND_MARKER));
+    exit.SetColor(kExitColour);
+}
+
+void CCmdSti::SetAnchor(CPointD p)
+{
+    if (anchor == NULL)
+        anchor = new CPointD(p);
+    else
+        *anchor = p;
 }

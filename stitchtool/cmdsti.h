@@ -13,6 +13,7 @@
 
 #include "commands/cmd.h"
 
+class CElePoint;
 class CGuideLine;
 class CStitch;
 
@@ -61,8 +62,35 @@ public:
     // last point. -1 without a stitch object, 1 when a point moved, else 0. Neither redraws nor
     // records an undo step.
     int ResetIOPointsOutsideFrame(CStitch* stitch);
+    // Where the next stitch object starts: the exit point of the document's last stitch object, or
+    // the document's start point when it has none (the origin without a document).
+    CPointD NextEntryPoint();
+    // Makes the two points the entry (green) and exit (red) markers.
+    static void MarkEntryExit(CElePoint& entry, CElePoint& exit);
+    // Moves the anchor to p, making it first when there is none. The anchor object stays the same
+    // once made: an owning command may show the displacement from it through its own pointer.
+    void SetAnchor(CPointD p);
 
 protected:
     // The view's parameter pick tolerance: 4 pixels in millimetres (0 without a view).
     double pickTolerance();
+};
+
+// The base of the drawers and editors a command owns to take one stage of its input: the owner
+// forwards the view's events to them, they are never view commands of their own. Keys,
+// characters, Backspace and the step prompt do nothing here (the owner handles Enter and
+// Escape); cancelling a step and the start answer 1.
+class CCmdStiDrawer : public CCmdSti
+{
+    DECLARE_DYNAMIC(CCmdStiDrawer)
+public:
+    CCmdStiDrawer() {}
+    explicit CCmdStiDrawer(CZuvoView* owner) : CCmdSti(owner) {}
+
+    void OnKeyDown(UINT, UINT, UINT) override {}
+    void OnChar(UINT, UINT, UINT) override {}
+    void OnBackspace() override {}
+    short OnCancelStep() override { return 1; }
+    short OnStart() override { return 1; }
+    void ShowStepPrompt() override {}
 };

@@ -5,6 +5,8 @@
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
+#include "editors/motifcurrent.h"
+#include "editors/motifjoin.h"
 #include "elements/elegroup.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/chargroup.h"
@@ -22,7 +24,6 @@ namespace
 const UINT kMsgToolBox = 1236;       // a tool-box button pressed (tool box, command id)
 const UINT kManualEntryTool = 17184; // manual stitch entry on the third tool box
 const int kGuidesKept = 3;           // the design frame and the start and end markers
-const UINT kEntryColour = 250, kExitColour = 243;
 const WORD kEmblemKind = 0x0080;
 const WORD kGroupAltHandles = 0x0400, kGroupRotation = 0x0008;
 const int kReadyForEntry = 10, kReadyForExit = 11;
@@ -36,6 +37,7 @@ const UINT kPromptOutsideFrame = 16691;
 const UINT kPromptCreated = 18151;
 const UINT kPromptBarChanged = 18224;
 const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";
+const char kNoMotif[] = "Can't find a motif file";
 
 const UINT kPopupMenu = 2320;
 const UINT kFinishCommand = 2006, kFinishText = 16038;
@@ -57,12 +59,6 @@ CElement* firstOpenMember(CEleGroup* group)
     return NULL;
 }
 
-void markAsMarker(CElePoint& point, UINT colour)
-{
-    point.SetKind(point.GetKind() | ELEKIND_MARKER);
-    point.SetColor(colour);
-}
-
 // The emblem's character pieces (a new list the caller empties and deletes), or null when it
 // has none.
 CDudList* piecesOf(CElement* source)
@@ -81,8 +77,7 @@ CCmdStiAuto::CCmdStiAuto()
     : m_pSource(NULL), m_nBarGroup(0), m_nBarType(0), m_pValues(NULL), m_pOwnSelection(NULL),
       m_bMarkersShown(false)
 {
-    markAsMarker(m_entry, kEntryColour);
-    markAsMarker(m_exit, kExitColour);
+    MarkEntryExit(m_entry, m_exit);
 }
 
 CCmdStiAuto::CCmdStiAuto(CTBValues* values) : CCmdStiAuto()
@@ -95,8 +90,7 @@ CCmdStiAuto::CCmdStiAuto(CZuvoView* owner, CTBStitch* bar)
       m_nBarType(bar != NULL ? bar->GetTypeId() : 0), m_pValues(NULL), m_pOwnSelection(NULL),
       m_bMarkersShown(false)
 {
-    markAsMarker(m_entry, kEntryColour);
-    markAsMarker(m_exit, kExitColour);
+    MarkEntryExit(m_entry, m_exit);
     // Only selected objects of the current layer become sources.
     CZuvoDoc* doc = document();
     CDudList* elements = doc != NULL ? doc->GetEleList() : NULL;
@@ -204,6 +198,21 @@ bool CCmdStiAuto::CheckSelection()
     return true;
 }
 
+CElement* CCmdStiAuto::SingleSelectedObject()
+{
+    CZuvoDoc* doc = document();
+    CEleGroup* selection = doc != NULL ? doc->GetSelection() : NULL;
+    if (selection == NULL || selection->GetMemberCount() == 0) {
+        refuse(kPromptNoSelection);
+        return NULL;
+    }
+    if (selection->GetMemberCount() != 1) {
+        refuse(kPromptOneObject);
+        return NULL;
+    }
+    return selection->GetFirstMember();
+}
+
 void CCmdStiAuto::showMarkers()
 {
     CZuvoDoc* doc = document();
@@ -217,22 +226,12 @@ void CCmdStiAuto::showMarkers()
 
 void CCmdStiAuto::InitEntryExitPoints()
 {
-    CZuvoDoc* doc = document();
-    if (doc == NULL)
+    if (document() == NULL)
         return;
-    CDudList* stitches = doc->GetStiList();
-    CStitch* last =
-        stitches != NULL && !stitches->IsEmpty() ? DYNAMIC_DOWNCAST(CStitch, stitches->GetTail()) : NULL;
-    if (last != NULL) {
-        m_entry.SetPoint(last->Exit().GetPoint());
-    } else {
-        CPointD start;
-        m_entry.SetPoint(doc->GetStartPoint(start));
-    }
-    markAsMarker(m_entry, kEntryColour);
+    m_entry.SetPoint(NextEntryPoint());
     if (m_pSource != NULL)
         m_exit.SetPoint(m_pSource->GetLastPoint());
-    markAsMarker(m_exit, kExitColour);
+    MarkEntryExit(m_entry, m_exit);
     showMarkers();
 }
 
@@ -245,9 +244,48 @@ void CCmdStiAuto::InitEntryExitFromLettering()
         pieces->RemoveAll();
         delete pieces;
     }
-    markAsMarker(m_entry, kEntryColour);
-    markAsMarker(m_exit, kExitColour);
+    MarkEntryExit(m_entry, m_exit);
     showMarkers();
+}
+
+CDudList* CCmdStiAuto::GetCurrentMotifForView(CZuvoView* view, bool joined)
+{
+    BYTE palette[32 * 3];
+    const COLORREF* colours = view != NULL ? view->GetColorTable() : NULL;
+    for (int i = 0; i < 32; i++) {
+        COLORREF c = colours != NULL ? colours[i] : 0;
+        palette[3 * i] = (BYTE)(c & 0xFF);
+        palette[3 * i + 1] = (BYTE)((c >> 8) & 0xFF);
+        palette[3 * i + 2] = (BYTE)((c >> 16) & 0xFF);
+    }
+    CDudList* clones = motifCloneCurrentElements(palette, 32);
+    return joined && clones != NULL ? motifJoinToPolyline(clones) : clones;
+}
+
+void CCmdStiAuto::DeleteMotif(CDudList*& motif)
+{
+    if (motif == NULL)
+        return;
+    motif->DeleteAll();
+    delete motif;
+    motif = NULL;
+}
+
+bool CCmdStiAuto::ReloadMotif(CDudList*& motif, bool joined)
+{
+    if (CDudList* fresh = GetCurrentMotifForView(view, joined)) {
+        DeleteMotif(motif);
+        motif = fresh;
+    }
+    return motif != NULL;
+}
+
+void CCmdStiAuto::RefuseWithoutMotif()
+{
+    m_pSource = NULL;
+    appMessageBeep(MB_ICONQUESTION);
+    ShowPromptText(kNoMotif);
+    motifLibraryOpen();
 }
 
 short CCmdStiAuto::OnLButtonDown(UINT, CPointD p)
@@ -275,14 +313,7 @@ void CCmdStiAuto::SetPopupMenuTexts(CMenu* menu)
         return;
     // The cancel item, the display options and their entry are the common menu's.
     CCmd3::LoadMenuTexts(menu);
-    char text[255];
-    if (LoadStringBuf(kFinishText, text, sizeof text) > 0) {
-        MENUITEMINFOA info = {};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_STRING;
-        info.dwTypeData = text;
-        SetMenuItemInfoA(menu->m_hMenu, kFinishCommand, FALSE, &info);
-    }
+    cmdSetMenuItemText(menu->m_hMenu, kFinishCommand, FALSE, kFinishText);
 }
 
 short CCmdStiAuto::OnRButtonDown(UINT, int, int)
@@ -460,17 +491,9 @@ bool CCmdStiAuto_Line::CheckSelection()
 {
     m_bEmblem = 0;
     m_pSource = NULL;
-    CZuvoDoc* doc = document();
-    CEleGroup* selection = doc != NULL ? doc->GetSelection() : NULL;
-    if (selection == NULL) {
-        refuse(kPromptNoSelection);
+    CElement* member = SingleSelectedObject();
+    if (member == NULL)
         return false;
-    }
-    if (selection->GetMemberCount() != 1) {
-        refuse(kPromptOneObject);
-        return false;
-    }
-    CElement* member = selection->GetFirstMember();
     if (!member->IsKindOf(RUNTIME_CLASS(CEleCharGrp))) {
         m_pSource = member;
         return true;

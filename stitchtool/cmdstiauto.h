@@ -50,6 +50,9 @@ public:
 
     // Takes the document selection as source and decides whether the command can work on it.
     virtual bool CheckSelection();
+    // The one selected object; null, with a beep and prompt 16686 without a selected object or
+    // 16680 for several.
+    CElement* SingleSelectedObject();
     // The default entry point (where the design's stitching ends) and exit point (the source's
     // last point), shown as markers.
     virtual void InitEntryExitPoints();
@@ -74,6 +77,18 @@ public:
 
     // The entry and exit markers on the first and last piece of the emblem source.
     void InitEntryExitFromLettering();
+
+    // The current motif's elements with their colours mapped to the view's thread colours, joined
+    // into one polyline when `joined`; null when there is no current motif.
+    static CDudList* GetCurrentMotifForView(CZuvoView* view, bool joined);
+    // Deletes the motif list with its elements and clears the pointer.
+    static void DeleteMotif(CDudList*& motif);
+    // The motif taken afresh when there is a current one (the held one stays otherwise); false
+    // when the command holds none after all.
+    bool ReloadMotif(CDudList*& motif, bool joined);
+    // Without a current motif: the command loses its source, so that the launcher discards it,
+    // with a beep, the prompt "Can't find a motif file" and the Motif Library opened.
+    void RefuseWithoutMotif();
     // The container of one stitch object of this command's type per piece of the emblem source.
     CStitch* GenerateLetteringLine();
 

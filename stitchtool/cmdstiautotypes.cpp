@@ -104,71 +104,21 @@ short CCmdStiAuto_Fill_PatternFill::OnStart()
     return (short)CreateStitchObject(stitch);
 }
 
-namespace
-{
-const char kNoMotif[] = "Can't find a motif file";
-
-// The current motif with its colours mapped to the design's thread colours, joined into one
-// polyline; null when there is none.
-CDudList* loadMotif(CZuvoView* view)
-{
-    BYTE palette[32 * 3];
-    const COLORREF* colours = view != NULL ? view->GetColorTable() : NULL;
-    for (int i = 0; i < 32; i++) {
-        COLORREF c = colours != NULL ? colours[i] : 0;
-        palette[3 * i] = (BYTE)(c & 0xFF);
-        palette[3 * i + 1] = (BYTE)((c >> 8) & 0xFF);
-        palette[3 * i + 2] = (BYTE)((c >> 16) & 0xFF);
-    }
-    CDudList* clones = motifCloneCurrentElements(palette, 32);
-    return clones != NULL ? motifJoinToPolyline(clones) : NULL;
-}
-
-void deleteMotif(CDudList*& motif)
-{
-    if (motif == NULL)
-        return;
-    motif->DeleteAll();
-    delete motif;
-    motif = NULL;
-}
-
-// The motif afresh; the held one stays when there is no current motif any more. False when the
-// command holds none after all.
-bool reloadMotif(CZuvoView* view, CDudList*& motif)
-{
-    if (CDudList* fresh = loadMotif(view)) {
-        deleteMotif(motif);
-        motif = fresh;
-    }
-    return motif != NULL;
-}
-
-// The command has no source then, so that the launcher discards it.
-void refuseWithoutMotif(CCmdStiAuto* cmd)
-{
-    cmd->m_pSource = NULL;
-    appMessageBeep(MB_ICONQUESTION);
-    cmd->ShowPromptText(kNoMotif);
-    motifLibraryOpen();
-}
-} // namespace
-
 CCmdStiAuto_Fill_Motif::CCmdStiAuto_Fill_Motif(CZuvoView* owner, CTBStitch* bar)
-    : CCmdStiAuto_Fill(owner, bar), m_pMotif(loadMotif(owner))
+    : CCmdStiAuto_Fill(owner, bar), m_pMotif(GetCurrentMotifForView(owner, true))
 {
     if (m_pMotif == NULL)
-        refuseWithoutMotif(this);
+        RefuseWithoutMotif();
 }
 
 CCmdStiAuto_Fill_Motif::~CCmdStiAuto_Fill_Motif()
 {
-    deleteMotif(m_pMotif);
+    DeleteMotif(m_pMotif);
 }
 
 short CCmdStiAuto_Fill_Motif::OnStart()
 {
-    if (!reloadMotif(view, m_pMotif))
+    if (!ReloadMotif(m_pMotif, true))
         return -1;
     CStitch_Fill_Motif* stitch = new CStitch_Fill_Motif;
     stitch->SetMotifElements(m_pMotif);
@@ -177,20 +127,20 @@ short CCmdStiAuto_Fill_Motif::OnStart()
 }
 
 CCmdStiAuto_Line_Motif::CCmdStiAuto_Line_Motif(CZuvoView* owner, CTBStitch* bar)
-    : CCmdStiAuto_Line(owner, bar), m_pMotif(loadMotif(owner))
+    : CCmdStiAuto_Line(owner, bar), m_pMotif(GetCurrentMotifForView(owner, true))
 {
     if (m_pMotif == NULL)
-        refuseWithoutMotif(this);
+        RefuseWithoutMotif();
 }
 
 CCmdStiAuto_Line_Motif::~CCmdStiAuto_Line_Motif()
 {
-    deleteMotif(m_pMotif);
+    DeleteMotif(m_pMotif);
 }
 
 short CCmdStiAuto_Line_Motif::OnStart()
 {
-    if (!reloadMotif(view, m_pMotif))
+    if (!ReloadMotif(m_pMotif, true))
         return -1;
     if (m_bEmblem) {
         // A motif line has no piece-by-piece form: nothing is created, and the finish step must

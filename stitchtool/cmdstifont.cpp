@@ -46,12 +46,9 @@ const UINT kNoBorderColour = 32;
 const int kHitPixels = 4;
 const float kConnectStitchLength = 40.0f; // tenths of a millimetre
 
-const UINT kPromptNoSelection = 16686;
 const UINT kPromptClosedOnly = 16687;
-const UINT kPromptOneObject = 16680;
 const UINT kPromptPlaceMarks = 16688;
 const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";
-const char kNoMotif[] = "Can't find a motif file";
 
 // Feedback elements are drawn only while they carry the selectable flag.
 void setDrawn(CElement* element, bool drawn)
@@ -121,52 +118,14 @@ void restoreCharacterPoints(const std::vector<CEleChar*>& characters,
     }
 }
 
-// The current motif's elements with their colours mapped to the design's thread colours; null
-// when there is no current motif.
-CDudList* GetCurrentMotifForView(CZuvoView* view)
-{
-    BYTE palette[32 * 3];
-    const COLORREF* colours = view != NULL ? view->GetColorTable() : NULL;
-    for (int i = 0; i < 32; i++) {
-        COLORREF c = colours != NULL ? colours[i] : 0;
-        palette[3 * i] = (BYTE)(c & 0xFF);
-        palette[3 * i + 1] = (BYTE)((c >> 8) & 0xFF);
-        palette[3 * i + 2] = (BYTE)((c >> 16) & 0xFF);
-    }
-    return motifCloneCurrentElements(palette, 32);
-}
-
-void deleteMotif(CDudList*& motif)
-{
-    if (motif == NULL)
-        return;
-    motif->DeleteAll();
-    delete motif;
-    motif = NULL;
-}
-
 // Without a current motif the command has no source, so that the launcher discards it.
 void takeMotifAtStart(CCmdStiAuto_Font* cmd, CDudList*& motif)
 {
     if (cmd->m_pSource == NULL)
         return;
-    motif = GetCurrentMotifForView(cmd->view);
-    if (motif != NULL)
-        return;
-    appMessageBeep(MB_ICONQUESTION);
-    cmd->ShowPromptText(kNoMotif);
-    motifLibraryOpen();
-    cmd->m_pSource = NULL;
-}
-
-// The motif afresh when there is one; false when the command holds none after all.
-bool reloadMotif(CZuvoView* view, CDudList*& motif)
-{
-    if (CDudList* fresh = GetCurrentMotifForView(view)) {
-        deleteMotif(motif);
-        motif = fresh;
-    }
-    return motif != NULL;
+    motif = CCmdStiAuto::GetCurrentMotifForView(cmd->view, false);
+    if (motif == NULL)
+        cmd->RefuseWithoutMotif();
 }
 } // namespace
 
@@ -283,17 +242,10 @@ bool CCmdStiAuto_Font::HasStitchableCharacters(CEleCharGrp* lettering)
 bool CCmdStiAuto_Font::CheckSelection()
 {
     m_pSource = NULL;
-    CZuvoDoc* doc = document();
-    CEleGroup* selection = doc != NULL ? doc->GetSelection() : NULL;
-    if (selection == NULL) {
-        refuse(kPromptNoSelection);
+    CElement* member = SingleSelectedObject();
+    if (member == NULL)
         return false;
-    }
-    if (selection->GetMemberCount() != 1) {
-        refuse(kPromptOneObject);
-        return false;
-    }
-    CEleCharGrp* lettering = asLettering(selection->GetFirstMember());
+    CEleCharGrp* lettering = asLettering(member);
     if (lettering == NULL) {
         refuse(0);
         return false;
@@ -661,15 +613,15 @@ CCmdStiAuto_Font_MotifFill::CCmdStiAuto_Font_MotifFill(CZuvoView* owner, CTBStit
 
 CCmdStiAuto_Font_MotifFill::~CCmdStiAuto_Font_MotifFill()
 {
-    deleteMotif(m_pMotif);
+    DeleteMotif(m_pMotif);
 }
 
 CStitch_Font* CCmdStiAuto_Font_MotifFill::NewLetteringStitch()
 {
-    if (!reloadMotif(view, m_pMotif))
+    if (!ReloadMotif(m_pMotif, false))
         return NULL;
     CStitch_Font_Motif_Fill* stitch = new CStitch_Font_Motif_Fill;
-    deleteMotif(stitch->MotifElements);
+    DeleteMotif(stitch->MotifElements);
     stitch->MotifElements = m_pMotif;
     m_pMotif = NULL;
     return stitch;
@@ -684,15 +636,15 @@ CCmdStiAuto_Font_MotifLine::CCmdStiAuto_Font_MotifLine(CZuvoView* owner, CTBStit
 
 CCmdStiAuto_Font_MotifLine::~CCmdStiAuto_Font_MotifLine()
 {
-    deleteMotif(m_pMotif);
+    DeleteMotif(m_pMotif);
 }
 
 CStitch_Font* CCmdStiAuto_Font_MotifLine::NewLetteringStitch()
 {
-    if (!reloadMotif(view, m_pMotif))
+    if (!ReloadMotif(m_pMotif, false))
         return NULL;
     CStitch_Font_Motif_Line* stitch = new CStitch_Font_Motif_Line;
-    deleteMotif(stitch->MotifElements);
+    DeleteMotif(stitch->MotifElements);
     stitch->MotifElements = m_pMotif;
     m_pMotif = NULL;
     return stitch;

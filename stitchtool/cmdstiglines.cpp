@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-IMPLEMENT_SERIAL(CCmdSti_RadialFreeHand_ProcGLine, CCmdSti, 1)
+IMPLEMENT_SERIAL(CCmdSti_RadialFreeHand_ProcGLine, CCmdStiDrawer, 1)
 
 namespace
 {
@@ -38,18 +38,6 @@ bool isSet(double param)
     return param != kUnset;
 }
 
-void setText(HMENU menu, UINT id, UINT text)
-{
-    char buffer[255];
-    if (LoadStringBuf(text, buffer, sizeof buffer) <= 0)
-        return;
-    MENUITEMINFOA info = {};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_STRING;
-    info.dwTypeData = buffer;
-    SetMenuItemInfoA(menu, id, FALSE, &info);
-}
-
 void setShown(CElement& element, bool shown)
 {
     WORD flags = element.GetFlags();
@@ -67,8 +55,8 @@ CCmdSti_RadialFreeHand_ProcGLine::CCmdSti_RadialFreeHand_ProcGLine()
 }
 
 CCmdSti_RadialFreeHand_ProcGLine::CCmdSti_RadialFreeHand_ProcGLine(CZuvoView* owner)
-    : CCmdSti(owner), m_nPhase(kIdle), m_pFirstRail(NULL), m_pSecondRail(NULL), m_pGuideLines(new CDudList),
-      m_pCurrent(NULL), m_pDragCopy(NULL), m_nHandle(-1)
+    : CCmdStiDrawer(owner), m_nPhase(kIdle), m_pFirstRail(NULL), m_pSecondRail(NULL),
+      m_pGuideLines(new CDudList), m_pCurrent(NULL), m_pDragCopy(NULL), m_nHandle(-1)
 {
     m_marker.SetKind((WORD)(m_marker.GetKind() | kSmallSquare));
     m_marker.SetColor(kGuideLineColour);
@@ -463,8 +451,8 @@ void CCmdSti_RadialFreeHand_ProcGLine::SetPopupTexts(CMenu* menu)
 {
     if (menu == NULL || menu->m_hMenu == NULL)
         return;
-    setText(menu->m_hMenu, kFinish, kFinishText);
-    setText(menu->m_hMenu, kDeleteGuideLine, kDeleteGuideLineText);
+    cmdSetMenuItemText(menu->m_hMenu, kFinish, FALSE, kFinishText);
+    cmdSetMenuItemText(menu->m_hMenu, kDeleteGuideLine, FALSE, kDeleteGuideLineText);
 }
 
 short CCmdSti_RadialFreeHand_ProcGLine::OnRButtonDown(UINT, int x, int y)

@@ -25,7 +25,7 @@
 class CGuideLine;
 class CMenu;
 
-class CCmdSti_RadialFreeHand_ProcGLine : public CCmdSti
+class CCmdSti_RadialFreeHand_ProcGLine : public CCmdStiDrawer
 {
     DECLARE_SERIAL(CCmdSti_RadialFreeHand_ProcGLine)
 public:
@@ -71,17 +71,11 @@ public:
     void OnCommand(LONG_PTR value, UINT id) override;
     // The guide-line popup (menu 2320, its fourth popup) for the guide line under the pointer.
     short OnRButtonDown(UINT flags, int x, int y) override;
-    void OnKeyDown(UINT, UINT, UINT) override {}
-    void OnChar(UINT, UINT, UINT) override {}
-    void OnBackspace() override {}
-    short OnCancelStep() override { return 1; }
     // The proposed guide lines come back in place of every edit. 1.
     short OnCancelInput() override;
     // Drops the guide line being drawn or the drag, adds the start and end guide lines while
     // fewer than two exist, phase 4. 1.
     short OnFinish() override;
-    short OnStart() override { return 1; }
-    void ShowStepPrompt() override {}
 
     static void SetPopupTexts(CMenu* menu);
 

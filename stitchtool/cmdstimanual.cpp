@@ -46,14 +46,9 @@ CCmdStiManual::CCmdStiManual(CZuvoView* owner)
 {
     if (view == NULL)
         return;
-    CZuvoDoc* doc = view->GetDocument();
-    CDudList* stitches = doc != NULL ? doc->GetStiList() : NULL;
-    if (stitches != NULL && !stitches->IsEmpty())
-        m_lastPoint = ((CStitch*)stitches->GetTail())->Exit().GetPoint();
-    else if (doc != NULL)
-        doc->GetStartPoint(m_lastPoint);
+    m_lastPoint = NextEntryPoint();
     m_currentPoint = m_lastPoint;
-    setAnchor(m_lastPoint);
+    SetAnchor(m_lastPoint);
     startRubber(m_lastPoint);
     view->SetViewMode(1);
     view->SetViewFlags(kStitchViewFlags);
@@ -70,14 +65,6 @@ CCmdStiManual::~CCmdStiManual()
     }
     delete m_pRubber;
     delete m_pSegments;
-}
-
-void CCmdStiManual::setAnchor(CPointD p)
-{
-    if (anchor == NULL)
-        anchor = new CPointD(p);
-    else
-        *anchor = p;
 }
 
 void CCmdStiManual::startRubber(CPointD from)
@@ -171,7 +158,7 @@ short CCmdStiManual::OnLButtonDown(UINT, CPointD p)
     }
     if (m_pRubber == NULL) {
         LoadStitchLength();
-        setAnchor(p);
+        SetAnchor(p);
         m_lastPoint = p;
         m_currentPoint = p;
         startRubber(p);
@@ -185,7 +172,7 @@ short CCmdStiManual::OnLButtonDown(UINT, CPointD p)
         ClearFeedbackList();
         m_pRubber = NULL;
         view->InvalidateDesignRect(NULL);
-        setAnchor(p);
+        SetAnchor(p);
         m_lastPoint = p;
         m_currentPoint = p;
         startRubber(p);
@@ -233,14 +220,7 @@ short CCmdStiManual::OnRButtonDown(UINT, int, int)
         return 1;
     if (CMenu* popup = menu.GetSubMenu(0)) {
         CCmdStiAuto::SetPopupMenuTexts(popup);
-        char text[255];
-        if (LoadStringBuf(kUndoPointText, text, sizeof text) > 0) {
-            MENUITEMINFOA info = {};
-            info.cbSize = sizeof info;
-            info.fMask = MIIM_STRING;
-            info.dwTypeData = text;
-            SetMenuItemInfoA(popup->m_hMenu, kUndoPointCommand, FALSE, &info);
-        }
+        cmdSetMenuItemText(popup->m_hMenu, kUndoPointCommand, FALSE, kUndoPointText);
         POINT cursor = {};
         GetCursorPos(&cursor);
         cmdTrackPopupMenu(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, view);
@@ -265,7 +245,7 @@ void CCmdStiManual::OnBackspace()
             m_pSegments->RecalcBoundingBox(NULL);
             view->AddFeedbackElement(m_pRubber);
             m_lastPoint = m_pRubber->GetFirstPoint();
-            setAnchor(m_lastPoint);
+            SetAnchor(m_lastPoint);
             CPointD offset = m_currentPoint - m_lastPoint;
             ShowMeasure(&offset, 0);
             // Divided whatever the option: the next mouse move applies it again.

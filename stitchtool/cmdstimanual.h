@@ -70,7 +70,6 @@ protected:
 private:
     // A new rubber segment from the point to itself in the current colour, in the feedback list.
     void startRubber(CPointD from);
-    void setAnchor(CPointD p);
     // The rubber's knots from the last point to the current point, divided when asked.
     void shapeRubber(bool divide);
     void readOptionBar();

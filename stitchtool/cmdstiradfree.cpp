@@ -21,7 +21,6 @@ namespace
 const int kRadialGroup = 17427;
 const int kTwoLinesType = 17429;
 const int kFreeHandType = 17461;
-const UINT kEntryColour = 250, kExitColour = 243;
 const UINT kEnter = 13, kEscape = 27;
 
 const UINT kPromptOutsideFrame = 16691;
@@ -31,28 +30,20 @@ const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";
 const UINT kPopupMenu = 2320;
 const int kFreeHandPopup = 4;
 const UINT kFinish = 2006, kFinishText = 16038;
-
-void markAsMarker(CElePoint& point, UINT colour)
-{
-    point.SetKind((WORD)(point.GetKind() | ELEKIND_MARKER));
-    point.SetColor(colour);
-}
 } // namespace
 
 CCmdSti_RadialFreeHand::CCmdSti_RadialFreeHand()
     : m_pSelection(NULL), m_pGuideLines(NULL), m_nSavedGroup(0), m_nSavedType(0), m_pRailDrawer(NULL),
       m_pGuideEditor(NULL), m_nPhase(kRails), m_pFirstRail(NULL), m_pSecondRail(NULL)
 {
-    markAsMarker(m_entry, kEntryColour);
-    markAsMarker(m_exit, kExitColour);
+    MarkEntryExit(m_entry, m_exit);
 }
 
 CCmdSti_RadialFreeHand::CCmdSti_RadialFreeHand(CZuvoView* owner)
     : CCmdSti(owner), m_pSelection(NULL), m_pGuideLines(NULL), m_nSavedGroup(0), m_nSavedType(0),
       m_pRailDrawer(NULL), m_pGuideEditor(NULL), m_nPhase(kRails), m_pFirstRail(NULL), m_pSecondRail(NULL)
 {
-    markAsMarker(m_entry, kEntryColour);
-    markAsMarker(m_exit, kExitColour);
+    MarkEntryExit(m_entry, m_exit);
     SaveAndShowBar();
     Restart();
 }
@@ -130,20 +121,10 @@ void CCmdSti_RadialFreeHand::Restart()
 
 void CCmdSti_RadialFreeHand::InitEntryExitPoints()
 {
-    CZuvoDoc* doc = view != NULL ? view->GetDocument() : NULL;
-    CDudList* stitches = doc != NULL ? doc->GetStiList() : NULL;
-    if (stitches == NULL || stitches->IsEmpty()) {
-        CPointD start;
-        if (doc != NULL)
-            doc->GetStartPoint(start);
-        m_entry.SetPoint(start);
-    } else {
-        m_entry.SetPoint(((CStitch*)stitches->GetTail())->Exit().GetPoint());
-    }
-    markAsMarker(m_entry, kEntryColour);
+    m_entry.SetPoint(NextEntryPoint());
     if (m_pSecondRail != NULL)
         m_exit.SetPoint(m_pSecondRail->GetLastPoint());
-    markAsMarker(m_exit, kExitColour);
+    MarkEntryExit(m_entry, m_exit);
 }
 
 short CCmdSti_RadialFreeHand::OnLButtonDown(UINT flags, CPointD p)
@@ -226,14 +207,7 @@ short CCmdSti_RadialFreeHand::OnRButtonDown(UINT flags, int x, int y)
     if (!menu.LoadMenu(kPopupMenu))
         return 1;
     if (CMenu* popup = menu.GetSubMenu(kFreeHandPopup)) {
-        char text[255];
-        if (LoadStringBuf(kFinishText, text, sizeof text) > 0) {
-            MENUITEMINFOA info = {};
-            info.cbSize = sizeof info;
-            info.fMask = MIIM_STRING;
-            info.dwTypeData = text;
-            SetMenuItemInfoA(popup->m_hMenu, kFinish, FALSE, &info);
-        }
+        cmdSetMenuItemText(popup->m_hMenu, kFinish, FALSE, kFinishText);
         POINT cursor = {};
         GetCursorPos(&cursor);
         cmdTrackPopupMenu(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, view);

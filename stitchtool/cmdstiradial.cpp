@@ -51,7 +51,6 @@ const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";
 const UINT kPopupMenu = 2320;
 const int kGuidePopup = 5, kDisplayPosition = 4;
 const UINT kFinishText = 16038, kDeleteText = 16274, kCancelText = 16037, kDisplayText = 16000;
-const UINT kFirstDisplayOption = 2435, kLastDisplayOption = 2450, kFirstDisplayText = 16017;
 
 // A group over the guide-line list that never owns it: the list is the command's.
 class GuideLineGroup : public CEleGroup
@@ -83,18 +82,6 @@ CGuideLine* newGuide(CPointD from, CPointD to, double firstParam, double secondP
 double distance(CPointD a, CPointD b)
 {
     return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-void setMenuText(HMENU menu, UINT item, BOOL byPosition, UINT stringId)
-{
-    char text[255];
-    if (LoadStringBuf(stringId, text, sizeof text) <= 0)
-        return;
-    MENUITEMINFOA info = {};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_STRING;
-    info.dwTypeData = text;
-    SetMenuItemInfoA(menu, item, byPosition, &info);
 }
 
 // The element's knots in engine units into one list of a pair: a closed element's closed form
@@ -786,13 +773,10 @@ void CCmdStiAuto_Radial_2Lines::SetGuidePopupTexts(CMenu* menu)
 {
     if (menu == NULL || menu->m_hMenu == NULL)
         return;
-    setMenuText(menu->m_hMenu, kFinishCommand, FALSE, kFinishText);
-    setMenuText(menu->m_hMenu, kDeleteGuideLine, FALSE, kDeleteText);
-    setMenuText(menu->m_hMenu, kCancelCommand, FALSE, kCancelText);
-    setMenuText(menu->m_hMenu, kDisplayPosition, TRUE, kDisplayText);
-    if (CMenu* display = menu->GetSubMenu(kDisplayPosition))
-        for (UINT id = kFirstDisplayOption; id <= kLastDisplayOption; id++)
-            setMenuText(display->m_hMenu, id, FALSE, kFirstDisplayText + (id - kFirstDisplayOption));
+    cmdSetMenuItemText(menu->m_hMenu, kFinishCommand, FALSE, kFinishText);
+    cmdSetMenuItemText(menu->m_hMenu, kDeleteGuideLine, FALSE, kDeleteText);
+    cmdSetMenuItemText(menu->m_hMenu, kCancelCommand, FALSE, kCancelText);
+    cmdSetDisplayMenuTexts(menu, kDisplayPosition, kDisplayText);
 }
 
 short CCmdStiAuto_Radial_2Lines::OnRButtonDown(UINT, int x, int y)

@@ -30,8 +30,6 @@ const UINT kBarValuesChanged = 1264;
 // The rails builder takes widths up to 200 mm.
 const double kWidestRails = 200.0;
 
-const UINT kPromptNoSelection = 16686;
-const UINT kPromptOneObject = 16680;
 const UINT kPromptSetWidth = 16696;
 const UINT kPromptPlacePoints = 16688;
 const UINT kPromptOutsideFrame = 16691;
@@ -101,17 +99,9 @@ CTBValues_Radial_Line* CCmdStiAuto_Radial_Line::lineBar()
 bool CCmdStiAuto_Radial_Line::CheckSelection()
 {
     m_pSource = NULL;
-    CZuvoDoc* doc = document();
-    CEleGroup* selection = doc != NULL ? doc->GetSelection() : NULL;
-    if (selection == NULL || selection->GetMemberCount() == 0) {
-        refuse(kPromptNoSelection);
+    CElement* member = SingleSelectedObject();
+    if (member == NULL)
         return false;
-    }
-    if (selection->GetMemberCount() != 1) {
-        refuse(kPromptOneObject);
-        return false;
-    }
-    CElement* member = selection->GetFirstMember();
     if (member->IsKindOf(RUNTIME_CLASS(CEleCharGrp))) {
         refuse(0);
         return false;
@@ -215,10 +205,7 @@ short CCmdStiAuto_Radial_Line::OnLButtonDown(UINT flags, CPointD p)
     }
     if (step != 1)
         return -1;
-    if (anchor == NULL)
-        anchor = new CPointD(p);
-    else
-        *anchor = p;
+    SetAnchor(p);
     SetWidthFromPoint(p);
     UpdateRails();
     step = kWidthFollows;

@@ -6,7 +6,7 @@
 #include "elements/curve.h"
 #include "elements/dudlist.h"
 
-IMPLEMENT_SERIAL(CCmdSti_RadialFreeHand_DrawRelEle, CCmdSti, 1)
+IMPLEMENT_SERIAL(CCmdSti_RadialFreeHand_DrawRelEle, CCmdStiDrawer, 1)
 
 namespace
 {
@@ -60,8 +60,8 @@ CCmdSti_RadialFreeHand_DrawRelEle::CCmdSti_RadialFreeHand_DrawRelEle()
 }
 
 CCmdSti_RadialFreeHand_DrawRelEle::CCmdSti_RadialFreeHand_DrawRelEle(CZuvoView* owner)
-    : CCmdSti(owner), m_nPhase(kNothingDrawn), m_pConnectors(NULL), m_pRubberLine(NULL), m_pFirstRail(NULL),
-      m_pSecondRail(NULL)
+    : CCmdStiDrawer(owner), m_nPhase(kNothingDrawn), m_pConnectors(NULL), m_pRubberLine(NULL),
+      m_pFirstRail(NULL), m_pSecondRail(NULL)
 {
     Init();
 }
@@ -69,13 +69,7 @@ CCmdSti_RadialFreeHand_DrawRelEle::CCmdSti_RadialFreeHand_DrawRelEle(CZuvoView* 
 CCmdSti_RadialFreeHand_DrawRelEle::~CCmdSti_RadialFreeHand_DrawRelEle()
 {
     ClearFeedbackList();
-    if (m_pConnectors != NULL) {
-        m_pConnectors->DeleteAll();
-        delete m_pConnectors;
-        m_pConnectors = NULL;
-    }
-    delete m_pRubberLine;
-    m_pRubberLine = NULL;
+    deleteConnectors();
     if (m_nPhase != kFinished) {
         DeleteAll();
         if (view != NULL && view->m_hWnd != NULL) {
@@ -103,7 +97,7 @@ void CCmdSti_RadialFreeHand_DrawRelEle::Init()
     m_nPhase = kNothingDrawn;
 }
 
-void CCmdSti_RadialFreeHand_DrawRelEle::DeleteAll()
+void CCmdSti_RadialFreeHand_DrawRelEle::deleteConnectors()
 {
     if (m_pConnectors != NULL) {
         m_pConnectors->DeleteAll();
@@ -112,6 +106,11 @@ void CCmdSti_RadialFreeHand_DrawRelEle::DeleteAll()
     }
     delete m_pRubberLine;
     m_pRubberLine = NULL;
+}
+
+void CCmdSti_RadialFreeHand_DrawRelEle::DeleteAll()
+{
+    deleteConnectors();
     delete m_pFirstRail;
     delete m_pSecondRail;
     m_pFirstRail = m_pSecondRail = NULL;
@@ -126,16 +125,6 @@ CCmdSti_RadialFreeHand_DrawRelEle::Rail CCmdSti_RadialFreeHand_DrawRelEle::railA
                 &m_bFirstPrevPassPoint, &m_bFirstPolyline, &m_bFirstPrevPolyline, &m_firstLast};
     return {&m_pSecondRail,          &m_pSecondLine,     &m_pSecondCurve,        &m_bSecondPassPoint,
             &m_bSecondPrevPassPoint, &m_bSecondPolyline, &m_bSecondPrevPolyline, &m_secondLast};
-}
-
-void CCmdSti_RadialFreeHand_DrawRelEle::setAnchor(CPointD p)
-{
-    // The anchor object stays the same for the drawer's life: the free-hand command shows the
-    // displacement from it through its own pointer.
-    if (anchor == NULL)
-        anchor = new CPointD(p);
-    else
-        *anchor = p;
 }
 
 void CCmdSti_RadialFreeHand_DrawRelEle::startPiece(const Rail& r, CPointD p)
@@ -255,7 +244,7 @@ short CCmdSti_RadialFreeHand_DrawRelEle::OnLButtonDown(UINT, CPointD p)
         startPiece(railAt(true), p);
         m_pFirstRail->ComputeBoundingBox();
         m_nPhase = kSecondToStart;
-        setAnchor(p);
+        SetAnchor(p);
         delete m_pRubberLine;
         m_pRubberLine = new CPly(p, p);
         m_pRubberLine->SetColor(kRubberColour);
@@ -268,7 +257,7 @@ short CCmdSti_RadialFreeHand_DrawRelEle::OnLButtonDown(UINT, CPointD p)
         delete m_pRubberLine;
         m_pRubberLine = NULL;
         m_secondLast = p;
-        setAnchor(m_pFirstRail->GetLastPoint());
+        SetAnchor(m_pFirstRail->GetLastPoint());
         m_pSecondRail->SetColor(colour);
         startPiece(railAt(false), p);
         m_pSecondRail->ComputeBoundingBox();
@@ -276,12 +265,12 @@ short CCmdSti_RadialFreeHand_DrawRelEle::OnLButtonDown(UINT, CPointD p)
         m_nPhase = kNextOnFirst;
         break;
     case kNextOnFirst:
-        setAnchor(m_pSecondRail->GetLastPoint());
+        SetAnchor(m_pSecondRail->GetLastPoint());
         addPoint(railAt(true), p);
         m_nPhase = kNextOnSecond;
         break;
     case kNextOnSecond:
-        setAnchor(m_pFirstRail->GetLastPoint());
+        SetAnchor(m_pFirstRail->GetLastPoint());
         addPoint(railAt(false), p);
         addConnector();
         m_nPhase = kNextOnFirst;

@@ -22,7 +22,7 @@ class CCurve;
 class CMenu;
 class CPly;
 
-class CCmdSti_RadialFreeHand_DrawRelEle : public CCmdSti
+class CCmdSti_RadialFreeHand_DrawRelEle : public CCmdStiDrawer
 {
     DECLARE_SERIAL(CCmdSti_RadialFreeHand_DrawRelEle)
 public:
@@ -52,17 +52,11 @@ public:
     // The rails' popup (menu 2320, its third popup) with the options of the rail the next click
     // extends.
     short OnRButtonDown(UINT flags, int x, int y) override;
-    void OnKeyDown(UINT, UINT, UINT) override {}
-    void OnChar(UINT, UINT, UINT) override {}
-    void OnBackspace() override {}
-    short OnCancelStep() override { return 1; }
     // Everything drawn is deleted and drawing starts again. 1.
     short OnCancelInput() override;
     // 1 with both rails trimmed to their clicked points, a last first-rail point without partner
     // dropped (phase 4); 0 when a rail has fewer than two clicked points: drawing starts again.
     short OnFinish() override;
-    short OnStart() override { return 1; }
-    void ShowStepPrompt() override {}
 
     // The popup's texts and the pass-point and straight/curved items as the options stand.
     static void SetPopupTexts(CMenu* menu, BYTE passPoint, BYTE polyline);
@@ -89,9 +83,10 @@ private:
     // Takes the trailing knot off the rail's last piece, dropping a piece left with one knot.
     static void trimLastPiece(CCompound* rail, CPly* piece);
     int addConnector();
+    // The connectors and the rubber line deleted; the rails stay.
+    void deleteConnectors();
     void showFeedback();
     void moveTrailingKnot(bool first, CPointD p);
-    void setAnchor(CPointD p);
 
     int m_nPhase;
     CDudList* m_pConnectors;
