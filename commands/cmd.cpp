@@ -181,6 +181,13 @@ void CCmd::ShowSelectionSize()
     ShowMeasure(&size, 1);
 }
 
+void CCmd::TrackPopupAtCursor(CMenu* popup)
+{
+    POINT cursor = {};
+    GetCursorPos(&cursor);
+    cmdTrackPopupMenu(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, view);
+}
+
 void CCmd::RestoreBackBuffer()
 {
     if (view == NULL)
@@ -369,9 +376,7 @@ short CCmd3::OnRButtonDown(UINT, int, int)
         CZuvoDoc* doc = view != NULL ? view->GetDocument() : NULL;
         bool selection = doc != NULL && doc->GetSelection() != NULL;
         popup->EnableMenuItem(kRunWithSelection, MF_BYCOMMAND | (selection ? MF_ENABLED : MF_GRAYED));
-        POINT cursor = {};
-        GetCursorPos(&cursor);
-        cmdTrackPopupMenu(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, view);
+        TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();
     return 1;

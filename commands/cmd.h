@@ -74,6 +74,9 @@ public:
     void ShowMeasure(const CPointD* value, BYTE kind);
     // The width and height of the selection's box as a size, or the pane cleared without one.
     void ShowSelectionSize();
+    // Shows a popup menu of the command at the cursor for the right button, owned by the view
+    // (through cmdTrackPopupMenu).
+    void TrackPopupAtCursor(CMenu* popup);
     // Copies the view's design buffer over its composition buffer, erasing all feedback.
     void RestoreBackBuffer();
     // Draws the view's feedback list into the composition buffer and repaints.

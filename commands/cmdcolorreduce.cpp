@@ -269,9 +269,7 @@ short CCmd3ColorReduce::OnRButtonDown(UINT, int, int)
         cmdSetMenuItemText(popup->m_hMenu, kUndo, FALSE, kUndoText);
         popup->EnableMenuItem(kApply, MF_BYCOMMAND | (colorReduceWndIsPending() ? MF_ENABLED : MF_GRAYED));
         popup->EnableMenuItem(kUndo, MF_BYCOMMAND | (colorReduceWndIsApplied() ? MF_ENABLED : MF_GRAYED));
-        POINT cursor = {};
-        GetCursorPos(&cursor);
-        cmdTrackPopupMenu(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, view);
+        TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();
     return 1;

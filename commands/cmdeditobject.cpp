@@ -1072,9 +1072,7 @@ short CCmd3EditObject::OnRButtonDown(UINT, int, int)
         for (UINT id : {kDeleteKnots, kInsertKnots, kConvertSegments})
             popup->EnableMenuItem(id, enable);
         popup->CheckMenuItem(kPassPointOption, MF_BYCOMMAND | (passPoint ? MF_CHECKED : MF_UNCHECKED));
-        POINT cursor = {};
-        GetCursorPos(&cursor);
-        cmdTrackPopupMenu(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, view);
+        TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();
     return 1;

@@ -700,9 +700,7 @@ short CCmd3Envelope::OnRButtonDown(UINT, int, int)
         return 1;
     if (CMenu* popup = menu.GetSubMenu(0)) {
         SetupPopupMenu(popup);
-        POINT cursor = {};
-        GetCursorPos(&cursor);
-        cmdTrackPopupMenu(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, view);
+        TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();
     return 1;

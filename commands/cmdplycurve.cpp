@@ -467,9 +467,7 @@ short CCmd3DrawPlyCurve::OnRButtonDown(UINT, int, int)
         UINT state = MF_BYCOMMAND | (piece != NULL ? MF_GRAYED : MF_ENABLED);
         popup->EnableMenuItem(kRunWithSelection, state);
         popup->EnableMenuItem(kSelectAll, state);
-        POINT cursor = {};
-        GetCursorPos(&cursor);
-        cmdTrackPopupMenu(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, view);
+        TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();
     return 1;

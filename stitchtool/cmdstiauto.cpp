@@ -323,9 +323,7 @@ short CCmdStiAuto::OnRButtonDown(UINT, int, int)
         return 1;
     if (CMenu* popup = menu.GetSubMenu(1)) {
         SetPopupMenuTexts(popup);
-        POINT cursor = {};
-        GetCursorPos(&cursor);
-        cmdTrackPopupMenu(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, view);
+        TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();
     return 1;

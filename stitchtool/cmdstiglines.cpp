@@ -475,9 +475,7 @@ short CCmdSti_RadialFreeHand_ProcGLine::OnRButtonDown(UINT, int x, int y)
                                   MF_BYCOMMAND | (involved != NULL ? MF_ENABLED : MF_GRAYED));
             const bool idle = m_nPhase == kIdle || m_nPhase == kSelected;
             popup->EnableMenuItem(kDeleteAllGuideLines, MF_BYCOMMAND | (idle ? MF_ENABLED : MF_GRAYED));
-            POINT cursor = {};
-            GetCursorPos(&cursor);
-            cmdTrackPopupMenu(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, view);
+            TrackPopupAtCursor(popup);
         }
         menu.DestroyMenu();
     }

@@ -221,9 +221,7 @@ short CCmdStiManual::OnRButtonDown(UINT, int, int)
     if (CMenu* popup = menu.GetSubMenu(0)) {
         CCmdStiAuto::SetPopupMenuTexts(popup);
         cmdSetMenuItemText(popup->m_hMenu, kUndoPointCommand, FALSE, kUndoPointText);
-        POINT cursor = {};
-        GetCursorPos(&cursor);
-        cmdTrackPopupMenu(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, view);
+        TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();
     return 1;

@@ -707,9 +707,7 @@ short CCmdStiViewMachineCode::OnRButtonDown(UINT, int, int)
             if (last >= 0)
                 popup->EnableMenuItem((UINT)last, MF_BYPOSITION | MF_DISABLED | MF_GRAYED);
         }
-        POINT cursor = {};
-        GetCursorPos(&cursor);
-        cmdTrackPopupMenu(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, view);
+        TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();
     return 0;

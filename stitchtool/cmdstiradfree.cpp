@@ -208,9 +208,7 @@ short CCmdSti_RadialFreeHand::OnRButtonDown(UINT flags, int x, int y)
         return 1;
     if (CMenu* popup = menu.GetSubMenu(kFreeHandPopup)) {
         cmdSetMenuItemText(popup->m_hMenu, kFinish, FALSE, kFinishText);
-        POINT cursor = {};
-        GetCursorPos(&cursor);
-        cmdTrackPopupMenu(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, view);
+        TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();
     return 1;

@@ -807,9 +807,7 @@ short CCmdStiAuto_Radial_2Lines::OnRButtonDown(UINT, int x, int y)
         if (involved)
             EnableMenuItem(popup->m_hMenu, kFinishCommand, MF_BYCOMMAND | MF_GRAYED);
         EnableMenuItem(popup->m_hMenu, kDeleteAllGuideLines, MF_BYCOMMAND | MF_ENABLED);
-        POINT cursor = {};
-        GetCursorPos(&cursor);
-        cmdTrackPopupMenu(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, view);
+        TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();
     return 1;

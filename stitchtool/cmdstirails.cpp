@@ -397,9 +397,7 @@ short CCmdSti_RadialFreeHand_DrawRelEle::OnRButtonDown(UINT, int, int)
             popup->EnableMenuItem(kFinish, MF_BYCOMMAND | MF_GRAYED);
             popup->EnableMenuItem(kCancel, MF_BYCOMMAND | MF_GRAYED);
         }
-        POINT cursor = {};
-        GetCursorPos(&cursor);
-        cmdTrackPopupMenu(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, view);
+        TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();
     return 1;
