@@ -308,3 +308,12 @@ void CCmdSti::SetAnchor(CPointD p)
     else
         *anchor = p;
 }
+
+void CCmdSti::DeleteList(CDudList*& list)
+{
+    if (list == NULL)
+        return;
+    list->DeleteAll();
+    delete list;
+    list = NULL;
+}

@@ -70,6 +70,8 @@ public:
     // Moves the anchor to p, making it first when there is none. The anchor object stays the same
     // once made: an owning command may show the displacement from it through its own pointer.
     void SetAnchor(CPointD p);
+    // Deletes the list with its elements and clears the pointer; nothing without a list.
+    static void DeleteList(CDudList*& list);
 
 protected:
     // The view's parameter pick tolerance: 4 pixels in millimetres (0 without a view).

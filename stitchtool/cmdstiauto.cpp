@@ -262,19 +262,10 @@ CDudList* CCmdStiAuto::GetCurrentMotifForView(CZuvoView* view, bool joined)
     return joined && clones != NULL ? motifJoinToPolyline(clones) : clones;
 }
 
-void CCmdStiAuto::DeleteMotif(CDudList*& motif)
-{
-    if (motif == NULL)
-        return;
-    motif->DeleteAll();
-    delete motif;
-    motif = NULL;
-}
-
 bool CCmdStiAuto::ReloadMotif(CDudList*& motif, bool joined)
 {
     if (CDudList* fresh = GetCurrentMotifForView(view, joined)) {
-        DeleteMotif(motif);
+        DeleteList(motif);
         motif = fresh;
     }
     return motif != NULL;

@@ -81,8 +81,6 @@ public:
     // The current motif's elements with their colours mapped to the view's thread colours, joined
     // into one polyline when `joined`; null when there is no current motif.
     static CDudList* GetCurrentMotifForView(CZuvoView* view, bool joined);
-    // Deletes the motif list with its elements and clears the pointer.
-    static void DeleteMotif(CDudList*& motif);
     // The motif taken afresh when there is a current one (the held one stays otherwise); false
     // when the command holds none after all.
     bool ReloadMotif(CDudList*& motif, bool joined);

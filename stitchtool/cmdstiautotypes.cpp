@@ -113,7 +113,7 @@ CCmdStiAuto_Fill_Motif::CCmdStiAuto_Fill_Motif(CZuvoView* owner, CTBStitch* bar)
 
 CCmdStiAuto_Fill_Motif::~CCmdStiAuto_Fill_Motif()
 {
-    DeleteMotif(m_pMotif);
+    DeleteList(m_pMotif);
 }
 
 short CCmdStiAuto_Fill_Motif::OnStart()
@@ -135,7 +135,7 @@ CCmdStiAuto_Line_Motif::CCmdStiAuto_Line_Motif(CZuvoView* owner, CTBStitch* bar)
 
 CCmdStiAuto_Line_Motif::~CCmdStiAuto_Line_Motif()
 {
-    DeleteMotif(m_pMotif);
+    DeleteList(m_pMotif);
 }
 
 short CCmdStiAuto_Line_Motif::OnStart()

@@ -159,16 +159,8 @@ CCmdStiAuto_Font::~CCmdStiAuto_Font()
 
 void CCmdStiAuto_Font::deleteGuides()
 {
-    if (m_pGuidePoints != NULL) {
-        m_pGuidePoints->DeleteAll();
-        delete m_pGuidePoints;
-        m_pGuidePoints = NULL;
-    }
-    if (m_pGuideLines != NULL) {
-        m_pGuideLines->DeleteAll();
-        delete m_pGuideLines;
-        m_pGuideLines = NULL;
-    }
+    DeleteList(m_pGuidePoints);
+    DeleteList(m_pGuideLines);
 }
 
 void CCmdStiAuto_Font::Init()
@@ -613,7 +605,7 @@ CCmdStiAuto_Font_MotifFill::CCmdStiAuto_Font_MotifFill(CZuvoView* owner, CTBStit
 
 CCmdStiAuto_Font_MotifFill::~CCmdStiAuto_Font_MotifFill()
 {
-    DeleteMotif(m_pMotif);
+    DeleteList(m_pMotif);
 }
 
 CStitch_Font* CCmdStiAuto_Font_MotifFill::NewLetteringStitch()
@@ -621,7 +613,7 @@ CStitch_Font* CCmdStiAuto_Font_MotifFill::NewLetteringStitch()
     if (!ReloadMotif(m_pMotif, false))
         return NULL;
     CStitch_Font_Motif_Fill* stitch = new CStitch_Font_Motif_Fill;
-    DeleteMotif(stitch->MotifElements);
+    DeleteList(stitch->MotifElements);
     stitch->MotifElements = m_pMotif;
     m_pMotif = NULL;
     return stitch;
@@ -636,7 +628,7 @@ CCmdStiAuto_Font_MotifLine::CCmdStiAuto_Font_MotifLine(CZuvoView* owner, CTBStit
 
 CCmdStiAuto_Font_MotifLine::~CCmdStiAuto_Font_MotifLine()
 {
-    DeleteMotif(m_pMotif);
+    DeleteList(m_pMotif);
 }
 
 CStitch_Font* CCmdStiAuto_Font_MotifLine::NewLetteringStitch()
@@ -644,7 +636,7 @@ CStitch_Font* CCmdStiAuto_Font_MotifLine::NewLetteringStitch()
     if (!ReloadMotif(m_pMotif, false))
         return NULL;
     CStitch_Font_Motif_Line* stitch = new CStitch_Font_Motif_Line;
-    DeleteMotif(stitch->MotifElements);
+    DeleteList(stitch->MotifElements);
     stitch->MotifElements = m_pMotif;
     m_pMotif = NULL;
     return stitch;

@@ -73,11 +73,7 @@ CCmdSti_RadialFreeHand_ProcGLine::~CCmdSti_RadialFreeHand_ProcGLine()
     delete m_pDragCopy;
     m_pDragCopy = NULL;
     if (m_nPhase != kFinished) {
-        if (m_pGuideLines != NULL) {
-            m_pGuideLines->DeleteAll();
-            delete m_pGuideLines;
-            m_pGuideLines = NULL;
-        }
+        DeleteList(m_pGuideLines);
         if (view != NULL && view->m_hWnd != NULL) {
             RestoreBackBuffer();
             view->InvalidateRect(NULL, FALSE);

@@ -61,7 +61,7 @@ CCmdSti_RadialFreeHand::~CCmdSti_RadialFreeHand()
     m_pGuideEditor = NULL;
     if (m_nPhase != kRails) {
         deleteRails();
-        deleteGuideLines();
+        DeleteList(m_pGuideLines);
     }
     RestoreBar();
 }
@@ -71,15 +71,6 @@ void CCmdSti_RadialFreeHand::deleteRails()
     delete m_pFirstRail;
     delete m_pSecondRail;
     m_pFirstRail = m_pSecondRail = NULL;
-}
-
-void CCmdSti_RadialFreeHand::deleteGuideLines()
-{
-    if (m_pGuideLines == NULL)
-        return;
-    m_pGuideLines->DeleteAll();
-    delete m_pGuideLines;
-    m_pGuideLines = NULL;
 }
 
 void CCmdSti_RadialFreeHand::SaveAndShowBar()
@@ -321,7 +312,7 @@ short CCmdSti_RadialFreeHand::OnStart()
         stitch->SetGuideLines(m_pGuideLines);
         m_pGuideLines = NULL;
     }
-    deleteGuideLines();
+    DeleteList(m_pGuideLines);
 
     UINT refusal = 0;
     const char* refusalText = NULL;

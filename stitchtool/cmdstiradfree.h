@@ -83,7 +83,6 @@ public:
 private:
     // Whether the main frame's stitch bar is a two-line radial bar the new object can read.
     bool barReady();
-    void deleteGuideLines();
     void deleteRails();
 
     int m_nSavedGroup;

@@ -236,11 +236,7 @@ CCmdStiAuto_Radial::~CCmdStiAuto_Radial()
     if (m_pCurrentGuide != NULL && (m_pGuideLines == NULL || m_pGuideLines->Find(m_pCurrentGuide) == NULL))
         delete m_pCurrentGuide;
     m_pCurrentGuide = NULL;
-    if (m_pGuideLines != NULL) {
-        m_pGuideLines->DeleteAll();
-        delete m_pGuideLines;
-    }
-    m_pGuideLines = NULL;
+    DeleteList(m_pGuideLines);
     delete m_pHandleMarker;
     delete m_pDragCopy;
     delete[] m_pHandles;

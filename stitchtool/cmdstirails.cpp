@@ -99,11 +99,7 @@ void CCmdSti_RadialFreeHand_DrawRelEle::Init()
 
 void CCmdSti_RadialFreeHand_DrawRelEle::deleteConnectors()
 {
-    if (m_pConnectors != NULL) {
-        m_pConnectors->DeleteAll();
-        delete m_pConnectors;
-        m_pConnectors = NULL;
-    }
+    DeleteList(m_pConnectors);
     delete m_pRubberLine;
     m_pRubberLine = NULL;
 }
