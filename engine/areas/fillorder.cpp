@@ -615,6 +615,42 @@ static void ringPlateaus(int32_t count, const PointF* ring, PieceRowInfo* info)
     info->bottomRight = br;
 }
 
+// Whether the heights of ring[from] to ring[to] (by increasing index, wrapping, at least one step)
+// never go down (dir 1) or never go up (dir -1); false when one is not finite.
+static bool chainMonotone(const PointF* ring, int n, int from, int to, int dir)
+{
+    if (from < 0 || to < 0 || from >= n || to >= n || from == to)
+        return false;
+    for (int i = from; i != to; i = wrapNext(i, n)) {
+        const float a = ring[i].y, b = ring[wrapNext(i, n)].y;
+        if (!std::isfinite(a) || !std::isfinite(b) || !(dir > 0 ? a <= b : b <= a))
+            return false;
+    }
+    return true;
+}
+
+// The index `off` steps from start along dir (1: increasing index), 0 <= off < n.
+static int stepsFrom(int start, int dir, int off, int n)
+{
+    return dir > 0 ? (start + off) % n : (start - off + n) % n;
+}
+
+// The first of the offsets 0 .. len along dir from start whose height passes pass, which is false
+// and then true along them; len + 1 when none passes.
+template <class Pass>
+static int firstPassing(const PointF* ring, int n, int start, int dir, int len, Pass pass)
+{
+    int lo = 0, hi = len + 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (pass(ring[stepsFrom(start, dir, mid, n)].y))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
 // The ring a travel inside the piece follows: the outline resampled at 2 and rounded to 0.01, with
 // its plateaus (the row fields of pl are not used). False when it cannot be made.
 static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* r)
@@ -636,6 +672,9 @@ static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* r
     r->points.reset(ring);
     r->size = rc;
     ringPlateaus(rc, ring, &r->plateaus);
+    const PieceRowInfo& pl = r->plateaus;
+    r->leftMonotone = chainMonotone(ring, rc, pl.bottomLeft, pl.topLeft, -1);
+    r->rightMonotone = chainMonotone(ring, rc, pl.topRight, pl.bottomRight, 1);
     return true;
 }
 
@@ -717,11 +756,23 @@ static std::vector<PointF> fillTravelAlong(const FillTravelRing& r, PointF from,
         const float h = aUpper ? 1 - fraction : fraction;
         const int n = rc;
         // Other chain's x at height y, with a cursor moving monotonically.
+        // When its chain is monotone (len, the steps from the start to stop, not negative), its
+        // first question halves the chain for the step where the walk would find the height:
+        // before it every step has both ends on the start's side of the height.
         struct Cursor {
             const PointF* r;
             int n, dir, stop, i;
+            int len;
+            bool falling; // heights go down along the walk
             float fillOtherChainX(float y)
             {
+                if (len >= 0) {
+                    const int k = falling ? firstPassing(r, n, i, dir, len, [y](float h) { return h <= y; })
+                                          : firstPassing(r, n, i, dir, len, [y](float h) { return h >= y; });
+                    if (k >= 1 && k <= len)
+                        i = stepsFrom(i, dir, k - 1, n);
+                    len = -1;
+                }
                 for (int s = 0; s < n; ++s) {
                     const int j = dir > 0 ? wrapNext(i, n) : (i > 0 ? i - 1 : n - 1);
                     const PointF a = r[i], b = r[j];
@@ -757,9 +808,21 @@ static std::vector<PointF> fillTravelAlong(const FillTravelRing& r, PointF from,
         // Left chain upwards from the bottom plateau's left vertex (increasing index).
         {
             float PL = -3.4028235e37f, PR = 3.4028235e37f;
-            Cursor right{ring, n, -1, pl.topRight, pl.bottomRight};
+            const int rightSteps = r.rightMonotone ? (pl.bottomRight - pl.topRight + n) % n : -1;
+            Cursor right{ring, n, -1, pl.topRight, pl.bottomRight, rightSteps, true};
             int i = pl.bottomLeft;
-            for (int s = 0; s < n && ring[i].y > U.y; ++s) {
+            // On a monotone chain the walk starts at the first vertex below D's height (the ones
+            // before it give no point; the walk would start a run of equal heights there too),
+            // and is left out when no vertex before the top plateau is.
+            bool walk = true;
+            if (r.leftMonotone) {
+                const int len = (pl.topLeft - pl.bottomLeft + n) % n;
+                const int k =
+                    firstPassing(ring, n, pl.bottomLeft, 1, len - 1, [&](float y) { return y < D.y; });
+                walk = k < len;
+                i = stepsFrom(pl.bottomLeft, 1, std::min(k, len - 1), n);
+            }
+            for (int s = 0; walk && s < n && ring[i].y > U.y; ++s) {
                 int best = i;
                 int j = i;
                 while (s < n && std::fabs(ring[wrapNext(j, n)].y - ring[i].y) <= 0.001f &&
@@ -780,9 +843,19 @@ static std::vector<PointF> fillTravelAlong(const FillTravelRing& r, PointF from,
         // Right chain downwards from the top plateau's right vertex (increasing index).
         {
             float PL = -3.4028235e37f, PR = 3.4028235e37f;
-            Cursor left{ring, n, -1, pl.bottomLeft, pl.topLeft};
+            const int leftSteps = r.leftMonotone ? (pl.topLeft - pl.bottomLeft + n) % n : -1;
+            Cursor left{ring, n, -1, pl.bottomLeft, pl.topLeft, leftSteps, false};
             int i = pl.topRight;
-            for (int s = 0; s < n && ring[i].y < D.y; ++s) {
+            // As on the left: from the first vertex above U's height.
+            bool walk = true;
+            if (r.rightMonotone) {
+                const int len = (pl.bottomRight - pl.topRight + n) % n;
+                const int k =
+                    firstPassing(ring, n, pl.topRight, 1, len - 1, [&](float y) { return y > U.y; });
+                walk = k < len;
+                i = stepsFrom(pl.topRight, 1, std::min(k, len - 1), n);
+            }
+            for (int s = 0; walk && s < n && ring[i].y < D.y; ++s) {
                 int best = i;
                 int j = i;
                 while (s < n && std::fabs(ring[wrapNext(j, n)].y - ring[i].y) <= 0.001f &&

@@ -54,6 +54,11 @@ struct FillTravelRing {
     std::unique_ptr<PointF, FillFree> points;
     int32_t size;
     PieceRowInfo plateaus;
+    // Whether the left chain (bottom-left to top-left by increasing index) never goes down and
+    // the right chain (top-right to bottom-right) never goes up, all heights numbers: a travel
+    // then finds where its heights begin on each chain by halving instead of walking to them.
+    bool leftMonotone = false;
+    bool rightMonotone = false;
 };
 
 struct FillModule {

@@ -471,6 +471,45 @@ TEST(FillOrder, TravelInsideAPieceRunsMonotonicallyAndStaysInside)
     }
 }
 
+TEST(FillOrder, TravelThroughTheMiddleOfATallPieceFollowsItAtEveryStep)
+{
+    load(1, baseParams());
+    // A parallelogram 21 wide and 400 tall: a travel at fraction 0.5 runs along its middle line,
+    // x = 10.5 + y / 4, with a point at every height where the resampled outline (a point every
+    // 2 along each edge) has one, whichever vertex the outline starts at and in both directions.
+    // The left side has a vertex at a quarter of its height, so the two sides have their points at
+    // different heights.
+    const PointF corners[] = {{0, 0}, {21, 0}, {121, 400}, {100, 400}, {25, 100}};
+    struct Case {
+        PointF from, to;
+    };
+    const Case cases[] = {{{35, 100}, {85, 300}},
+                          {{85, 300}, {35, 100}},
+                          {{12, 8}, {108, 392}},
+                          {{60, 200}, {62.5f, 210}},
+                          {{105, 380}, {20, 40}}};
+    for (int first = 0; first < 5; ++first) {
+        PointF piece[5];
+        for (int k = 0; k < 5; ++k)
+            piece[k] = corners[(first + k) % 5];
+        for (const Case& c : cases) {
+            std::vector<PointF> out(2000);
+            const int n = fillTravelInPiece(5, piece, &c.from, &c.to, 0.5f, out.data());
+            ASSERT_GE(n, 2) << first;
+            EXPECT_EQ(out[0].y, c.from.y);
+            EXPECT_EQ(out[n - 1].y, c.to.y);
+            const float lo = std::min(c.from.y, c.to.y), hi = std::max(c.from.y, c.to.y);
+            // Each side has a point at least every 1.97 in height.
+            EXPECT_GE(n - 2, 2 * (hi - lo) / 1.97f - 2) << first;
+            for (int i = 1; i < n - 1; ++i) {
+                EXPECT_GT(out[i].y, lo);
+                EXPECT_LT(out[i].y, hi);
+                EXPECT_NEAR(out[i].x, 10.5f + out[i].y / 4, 0.05f) << first << " " << i;
+            }
+        }
+    }
+}
+
 namespace
 {
 
