@@ -550,8 +550,9 @@ int32_t fillGenerate(const PointF* start, const PointF* end, PointF* out)
 // as floats, beyond it two floats lie an ulp of 0.0039 or more apart), so its walk's comparisons
 // within the tolerance are plain comparisons: the highest plateau's leftmost and rightmost vertex
 // are the first vertex of least and of greatest x among the vertices of least y, and the same for
-// the lowest plateau. Heights and x that are not all finite take fillPieceInfo's walk.
-static void ringPlateaus(int32_t count, const PointF* ring, PieceRowInfo* info)
+// the lowest plateau. Heights and x that are not all finite take fillPieceInfo's walk (the answer is
+// then false; true when they are all finite).
+static bool ringPlateaus(int32_t count, const PointF* ring, PieceRowInfo* info)
 {
     float top = 0, bottom = 0;
     bool finite = count >= 1;
@@ -584,7 +585,7 @@ static void ringPlateaus(int32_t count, const PointF* ring, PieceRowInfo* info)
     }
     if (!finite) {
         fillPieceInfo(count, ring, info);
-        return;
+        return false;
     }
     std::memset(info, 0, sizeof(*info));
     int tl = -1, tr = -1, bl = -1, br = -1;
@@ -613,20 +614,31 @@ static void ringPlateaus(int32_t count, const PointF* ring, PieceRowInfo* info)
     info->topRight = tr;
     info->bottomLeft = bl;
     info->bottomRight = br;
+    return true;
 }
 
 // Whether the heights of ring[from] to ring[to] (by increasing index, wrapping, at least one step)
-// never go down (dir 1) or never go up (dir -1); false when one is not finite.
+// never go down (dir 1) or never go up (dir -1). The heights are all finite.
 static bool chainMonotone(const PointF* ring, int n, int from, int to, int dir)
 {
     if (from < 0 || to < 0 || from >= n || to >= n || from == to)
         return false;
-    for (int i = from; i != to; i = wrapNext(i, n)) {
-        const float a = ring[i].y, b = ring[wrapNext(i, n)].y;
-        if (!std::isfinite(a) || !std::isfinite(b) || !(dir > 0 ? a <= b : b <= a))
-            return false;
-    }
-    return true;
+    // Over the steps from ring[a] to ring[b], a <= b, without a branch per step.
+    auto steady = [ring, dir](int a, int b) {
+        bool wrong = false;
+        if (dir > 0) {
+            for (int i = a; i < b; ++i)
+                wrong |= ring[i + 1].y < ring[i].y;
+        } else {
+            for (int i = a; i < b; ++i)
+                wrong |= ring[i + 1].y > ring[i].y;
+        }
+        return !wrong;
+    };
+    if (from < to)
+        return steady(from, to);
+    const bool across = dir > 0 ? ring[0].y >= ring[n - 1].y : ring[0].y <= ring[n - 1].y;
+    return across && steady(from, n - 1) && steady(0, to);
 }
 
 // The index `off` steps from start along dir (1: increasing index), 0 <= off < n.
@@ -671,10 +683,10 @@ static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* r
     r->count = count;
     r->points.reset(ring);
     r->size = rc;
-    ringPlateaus(rc, ring, &r->plateaus);
+    const bool finite = ringPlateaus(rc, ring, &r->plateaus);
     const PieceRowInfo& pl = r->plateaus;
-    r->leftMonotone = chainMonotone(ring, rc, pl.bottomLeft, pl.topLeft, -1);
-    r->rightMonotone = chainMonotone(ring, rc, pl.topRight, pl.bottomRight, 1);
+    r->leftMonotone = finite && chainMonotone(ring, rc, pl.bottomLeft, pl.topLeft, -1);
+    r->rightMonotone = finite && chainMonotone(ring, rc, pl.topRight, pl.bottomRight, 1);
     return true;
 }
 
