@@ -701,7 +701,10 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, cons
             return -kFillErrMemory;
         }
     }
-    fillZeroTiny(count, out);
+    // Points rounded to hundredths (all of them here but the grid walk's: the split's new points
+    // are rounded too) are a signed zero or at least 0.01 (as a float) from it: none is tiny.
+    if (grid)
+        fillZeroTiny(count, out);
     fillPointsHook(out, count);
     if (count <= 0) {
         std::free(out);

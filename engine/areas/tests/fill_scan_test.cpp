@@ -612,3 +612,25 @@ TEST(FillScanRegion, NonFiniteAndHugeCoordinatesFailCleanly)
     FillParams p = plainParams(4, 30, 0);
     fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
 }
+
+TEST(FillScanRegion, PointsAroundTheOriginAreHundredthsAndNoneTinyBelowZero)
+{
+    // Rows and stitches that cross the axes at odd spacings and angles: every coordinate comes out
+    // a whole number of hundredths, and none lies between -0.01 and 0 (those are made 0).
+    Region r;
+    r.add(rect(-50, -40, 45, 55));
+    r.add(rect(-0.004f, -0.006f, 20, 20));
+    for (float angle : {0.0f, 17.0f, 45.0f, 90.0f, 135.0f}) {
+        FillParams p = plainParams(0.37f, 3.3f, angle);
+        fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+        int n = 0;
+        const std::vector<PointF> pts = scan(r, r.points[0], r.points[2], &n);
+        ASSERT_GT(n, 100) << angle;
+        for (const PointF& q : pts) {
+            for (float v : {q.x, q.y}) {
+                EXPECT_FALSE(v < 0 && v > -0.01f) << angle << ": " << v;
+                EXPECT_EQ(v, static_cast<float>(std::round(v * 100.0) / 100.0)) << angle << ": " << v;
+            }
+        }
+    }
+}
