@@ -12,9 +12,11 @@
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "interfacetool/tbstitch.h"
+#include "stitches/fill.h"
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 class ProgramFramesTest : public MdiAppTest<CMainFrame>
 {
@@ -96,6 +98,24 @@ protected:
         square->SetLayer(layer < 0 ? doc->GetCurrentLayer() : layer);
         doc->AddElement(square);
         return square;
+    }
+    // A fill over the outlines (the first the outer one), linked to them both ways, on the current
+    // layer, generated from entry to exit and added to the design; null when it did not generate.
+    CStitch_Fill_Fill* addFill(std::vector<CElement*> outlines, CPointD entry, CPointD exit)
+    {
+        CStitch_Fill_Fill* fill = new CStitch_Fill_Fill;
+        CDudList* sources = new CDudList;
+        for (CElement* e : outlines) {
+            sources->AddTail(e);
+            e->AttachObject(fill);
+        }
+        fill->SetAttachedList(sources);
+        fill->Entry().SetPoint(entry);
+        fill->Exit().SetPoint(exit);
+        fill->SetLayer(doc->GetCurrentLayer());
+        bool generated = fill->Generate() != FALSE;
+        doc->AddStitchObject(fill);
+        return generated ? fill : NULL;
     }
     // Exactly these elements selected.
     void select(std::initializer_list<CElement*> elements)

@@ -452,18 +452,8 @@ TEST_F(EnvelopeCommand, StitchObjectsFollowAndABrokenFillGoesInTheSameUndoStep)
     stitchesRegisterClasses();
     CPlygon* outer = addSquare(20, 20, 60, 60, false);
     CPlygon* hole = addSquare(35, 35, 45, 45);
-    CStitch_Fill_Fill* fill = new CStitch_Fill_Fill;
-    CDudList* sources = new CDudList;
-    for (CElement* e : {(CElement*)outer, (CElement*)hole}) {
-        sources->AddTail(e);
-        e->AttachObject(fill);
-    }
-    fill->SetAttachedList(sources);
-    fill->Entry().SetPoint(CPointD(20, 20));
-    fill->Exit().SetPoint(CPointD(60, 60));
-    fill->SetLayer(doc->GetCurrentLayer());
-    ASSERT_TRUE(fill->Generate());
-    doc->AddStitchObject(fill);
+    CStitch_Fill_Fill* fill = addFill({outer, hole}, CPointD(20, 20), CPointD(60, 60));
+    ASSERT_NE(fill, nullptr);
 
     // The hole's corner pulled a little: the fill keeps the outer outline and takes the copy.
     CCmd3Envelope* cmd = start();
