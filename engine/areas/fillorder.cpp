@@ -687,6 +687,7 @@ static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* r
     const PieceRowInfo& pl = r->plateaus;
     r->leftMonotone = finite && chainMonotone(ring, rc, pl.bottomLeft, pl.topLeft, -1);
     r->rightMonotone = finite && chainMonotone(ring, rc, pl.topRight, pl.bottomRight, 1);
+    r->flat = finite && ring[pl.topLeft].y == ring[pl.bottomLeft].y;
     return true;
 }
 
@@ -754,9 +755,11 @@ static std::vector<PointF> fillTravelAlong(const FillTravelRing& r, PointF from,
         const float height = ring[pl.bottomLeft].y - ring[pl.topLeft].y;
         const float h = std::min(height / 5, std::fabs(A.x - B.x) / 3);
         PointF M{(A.x + B.x) / 2, A.y + h};
-        if (fillPointInPiece(rc, ring, &M)) {
+        // A flat ring has no point inside; with no rise (h zero) the point below is the one above.
+        if (r.flat) {
+        } else if (fillPointInPiece(rc, ring, &M)) {
             w.push_back(M);
-        } else {
+        } else if (h != 0) {
             M.y = A.y - h;
             if (fillPointInPiece(rc, ring, &M))
                 w.push_back(M);

@@ -59,6 +59,8 @@ struct FillTravelRing {
     // then finds where its heights begin on each chain by halving instead of walking to them.
     bool leftMonotone = false;
     bool rightMonotone = false;
+    // Whether every height is the same number: no edge crosses a height, so no point is inside.
+    bool flat = false;
 };
 
 struct FillModule {

@@ -471,6 +471,42 @@ TEST(FillOrder, TravelInsideAPieceRunsMonotonicallyAndStaysInside)
     }
 }
 
+TEST(FillOrder, TravelAlongOneHeightBendsThroughThePieceAboveOrBelowOrGoesStraight)
+{
+    load(1, baseParams());
+    // A travel between two points at one height goes through the middle, raised by a fifth of the
+    // piece's height (at most a third of the distance) when that point is inside, else lowered by
+    // as much when that one is, else straight. (A point level with a vertex of the outline
+    // resampled at 2 counts as outside, so the heights here avoid even numbers.)
+    const std::vector<PointF> box{{0, 0}, {20, 0}, {20, 10}, {0, 10}};
+    const std::vector<PointF> flat{{0, 5}, {10, 5}, {20, 5}};
+    struct Case {
+        const std::vector<PointF>* piece;
+        PointF from, to;
+        std::vector<PointF> expected;
+    };
+    const Case cases[] = {
+        {&box, {2, 5}, {18, 5}, {{2, 5}, {10, 7}, {18, 5}}},
+        {&box, {2, 9}, {18, 9}, {{2, 9}, {10, 7}, {18, 9}}},
+        {&box, {4, 9.5f}, {7, 9.5f}, {{4, 9.5f}, {5.5f, 8.5f}, {7, 9.5f}}},
+        {&box, {5, 5}, {5, 5}, {{5, 5}, {5, 5}, {5, 5}}},
+        {&box, {25, 5}, {25, 5}, {{25, 5}, {25, 5}}},
+        {&box, {2, -3}, {18, -3}, {{2, -3}, {18, -3}}},
+        {&flat, {2, 5}, {18, 5}, {{2, 5}, {18, 5}}},
+        {&flat, {5, 5}, {5, 5}, {{5, 5}, {5, 5}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<PointF> out(100);
+        const int n = fillTravelInPiece(static_cast<int32_t>(c.piece->size()), c.piece->data(), &c.from,
+                                        &c.to, 0.5f, out.data());
+        ASSERT_EQ(n, static_cast<int>(c.expected.size())) << c.from.x << " " << c.from.y;
+        for (int i = 0; i < n; ++i) {
+            EXPECT_FLOAT_EQ(out[i].x, c.expected[i].x) << c.from.x << " " << c.from.y << " " << i;
+            EXPECT_FLOAT_EQ(out[i].y, c.expected[i].y) << c.from.x << " " << c.from.y << " " << i;
+        }
+    }
+}
+
 TEST(FillOrder, TravelThroughTheMiddleOfATallPieceFollowsItAtEveryStep)
 {
     load(1, baseParams());
