@@ -223,8 +223,26 @@ P* resample(int32_t closed, const P* points, int32_t count, float stitchLength, 
     rs.count = 0;
     rs.capacity = 0;
 
-    bool ok = rs.append(points[0]);
     int32_t steps = closed ? count : count - 1;
+    // The even split stores at most d / stitch + 1 points for a step of length d: the output is
+    // given room for them all at once (|dx| + |dy| stands for d, at most 1.5 times as long),
+    // instead of growing by doubling through the long outlines. Only a first size: appending still
+    // grows it when it is too small.
+    if (!randomMode && count > 1) {
+        double room = 2;
+        for (int32_t i = 1; i <= steps; ++i) {
+            const P a = points[i - 1], b = points[i == count ? 0 : i];
+            room += (std::fabs((double)b.x - a.x) + std::fabs((double)b.y - a.y)) / stitchLength + 2;
+        }
+        if (room > kAppendBlock && room < (1 << 24)) {
+            rs.capacity = (int32_t)room;
+            rs.out = (P*)malloc((size_t)rs.capacity * sizeof(P));
+            if (!rs.out)
+                return nullptr;
+        }
+    }
+
+    bool ok = rs.append(points[0]);
     for (int32_t i = 1; ok && i <= steps; ++i) {
         P c = points[i == count ? 0 : i];
         P p = rs.last();
