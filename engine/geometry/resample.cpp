@@ -31,13 +31,9 @@ void setKind(PathPoint& p, uint8_t kind)
 }
 void setKind(PointF&, uint8_t) {}
 
-// geomStepTowardClamped10 with the length of a-b given.
-template <class P> void stepToward(P* out, P a, P b, float d, float len)
+// stepToward for a distance d known to be above 0.01.
+template <class P> void stepTowardBeyondStart(P* out, P a, P b, float d, float len)
 {
-    if (d <= 0.01) {
-        *out = a;
-        return;
-    }
     if (len - d <= 0.01) {
         *out = b;
         return;
@@ -46,6 +42,16 @@ template <class P> void stepToward(P* out, P a, P b, float d, float len)
     *out = a;
     out->x = (r * b.x + a.x) / (1 + r);
     out->y = (r * b.y + a.y) / (1 + r);
+}
+
+// geomStepTowardClamped10 with the length of a-b given.
+template <class P> void stepToward(P* out, P a, P b, float d, float len)
+{
+    if (d <= 0.01) {
+        *out = a;
+        return;
+    }
+    stepTowardBeyondStart(out, a, b, d, len);
 }
 // Squared segments longer than this (327670 squared, as f32) are skipped as nonsense.
 const float kCapSquared = 107367628800.0f;
@@ -96,9 +102,15 @@ template <class P> struct Resampler {
         float step = d / n;
         // Every step runs from p towards c: the segment's length is taken once.
         const float len = std::sqrt(pointDistSquared(p, c));
+        // k * step is at least step (a positive float times a whole number, rounded), so when
+        // step is beyond 0.01 every step is.
+        const bool beyondStart = step > 0.01;
         for (int32_t k = 1; k <= n; ++k) {
             P q;
-            stepToward(&q, p, c, k * step, len);
+            if (beyondStart)
+                stepTowardBeyondStart(&q, p, c, k * step, len);
+            else
+                stepToward(&q, p, c, k * step, len);
             setKind(q, k < n ? insertKind : kindOf(c));
             if (!append(q))
                 return false;
