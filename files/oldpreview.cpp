@@ -10,6 +10,7 @@
 #include "platform/pathfile.h"
 #include "platform/tempfile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -65,8 +66,9 @@ int readFile(const char* path, DesignRecord* design, const char* nameFrom, int d
         if (result == kOldReadOk) {
             char name[kFilePathMax];
             std::memset(design->name, 0, sizeof design->name);
+            // The name field keeps its last byte zero: longer names are cut.
             if (baseName(nameFrom, name, sizeof name))
-                std::strncpy(design->name, name, sizeof design->name - 1);
+                std::memcpy(design->name, name, std::min(std::strlen(name), sizeof design->name - 1));
         }
     }
     std::free(data);
