@@ -73,6 +73,24 @@ bool collectPoints(CElement* e, std::vector<CPointD>* out)
     }
     return true;
 }
+
+// Calls visit for every object of the layer, elements before stitch objects; answers whether the
+// design has either list.
+template <class Visit> bool forEachOnLayer(CZuvoDoc* doc, int layer, Visit visit)
+{
+    bool any = false;
+    for (CDudList* list : {doc->GetEleList(), doc->GetStiList()}) {
+        if (list == NULL)
+            continue;
+        any = true;
+        for (POSITION pos = list->GetHeadPosition(); pos != NULL;) {
+            CElement* e = (CElement*)list->GetNext(pos);
+            if (e != NULL && e->GetLayer() == layer)
+                visit(e);
+        }
+    }
+    return any;
+}
 } // namespace
 
 CCmd3Select::CCmd3Select()
@@ -403,23 +421,16 @@ void CCmd3Select::selectAt(UINT flags, CPointD p)
     }
     if (!(flags & MK_SHIFT) && !optIsAddToSelection())
         doc->DeselectAll();
-    CDudList* lists[2] = {doc->GetEleList(), doc->GetStiList()};
-    if (!inList(lists[0], lastPicked) && !inList(lists[1], lastPicked))
+    if (!inList(doc->GetEleList(), lastPicked) && !inList(doc->GetStiList(), lastPicked))
         lastPicked = NULL;
 
     // Every object under the point, elements before stitch objects.
     std::vector<CElement*> hits;
-    int layer = doc->GetCurrentLayer();
     double radius = view->GetMapping()->GetPickRadius(kPickPixels);
-    for (CDudList* list : lists) {
-        if (list == NULL)
-            continue;
-        for (POSITION pos = list->GetHeadPosition(); pos != NULL;) {
-            CElement* e = (CElement*)list->GetNext(pos);
-            if (e != NULL && e->GetLayer() == layer && e->IsSelectable() && e->HitTest(p, radius))
-                hits.push_back(e);
-        }
-    }
+    forEachOnLayer(doc, doc->GetCurrentLayer(), [&](CElement* e) {
+        if (e->IsSelectable() && e->HitTest(p, radius))
+            hits.push_back(e);
+    });
     // Repeated clicks where objects overlap take the one after the previous pick.
     CElement* pick = NULL;
     if (!hits.empty()) {
@@ -463,19 +474,11 @@ void CCmd3Select::SelectInRect(BOOL shift, BOOL)
         return;
     if (!shift)
         doc->DeselectAll();
-    int layer = doc->GetCurrentLayer();
-    for (CDudList* list : {doc->GetEleList(), doc->GetStiList()}) {
-        if (list == NULL)
-            continue;
-        for (POSITION pos = list->GetHeadPosition(); pos != NULL;) {
-            CElement* e = (CElement*)list->GetNext(pos);
-            if (e == NULL || !e->IsSelectable() || e->GetLayer() != layer)
-                continue;
-            CRectD* box = e->GetBoundingBox();
-            if (box != NULL && band->ContainsRect(*box))
-                e->SetSelected(TRUE);
-        }
-    }
+    forEachOnLayer(doc, doc->GetCurrentLayer(), [&](CElement* e) {
+        CRectD* box = e->IsSelectable() ? e->GetBoundingBox() : NULL;
+        if (box != NULL && band->ContainsRect(*box))
+            e->SetSelected(TRUE);
+    });
     doc->RebuildSelection();
     selectionChanged();
 }
@@ -504,33 +507,27 @@ void CCmd3Select::SelectInPolygon(BOOL shift, BOOL ctrl)
     if (!shift)
         doc->DeselectAll();
 
-    int layer = doc->GetCurrentLayer();
-    for (CDudList* list : {doc->GetEleList(), doc->GetStiList()}) {
-        if (list == NULL)
-            continue;
-        for (POSITION pos = list->GetHeadPosition(); pos != NULL;) {
-            CElement* e = (CElement*)list->GetNext(pos);
-            if (e == NULL || !e->IsSelectable() || e->GetLayer() != layer)
-                continue;
-            CRectD* box = e->GetBoundingBox();
-            if (box == NULL || !outlineBox->ContainsRect(*box))
-                continue;
-            bool chosen = true;
-            if (!isLettering(e)) {
-                // The outline as its polyline form; the object itself where it has none.
-                CElement* form = (e->GetKind() & ELEKIND_CLOSED) ? e->MakeClosed() : e->MakeOpen();
-                std::vector<CPointD> points;
-                chosen = collectPoints(form != NULL ? form : e, &points) && !points.empty();
-                for (size_t i = 0; chosen && i < points.size(); i++) {
-                    CPoint d = mapping->DesignToDevice(points[i]);
-                    chosen = PtInRegion((HRGN)region.m_hObject, d.x, d.y) != 0;
-                }
-                delete form;
+    forEachOnLayer(doc, doc->GetCurrentLayer(), [&](CElement* e) {
+        if (!e->IsSelectable())
+            return;
+        CRectD* box = e->GetBoundingBox();
+        if (box == NULL || !outlineBox->ContainsRect(*box))
+            return;
+        bool chosen = true;
+        if (!isLettering(e)) {
+            // The outline as its polyline form; the object itself where it has none.
+            CElement* form = (e->GetKind() & ELEKIND_CLOSED) ? e->MakeClosed() : e->MakeOpen();
+            std::vector<CPointD> points;
+            chosen = collectPoints(form != NULL ? form : e, &points) && !points.empty();
+            for (size_t i = 0; chosen && i < points.size(); i++) {
+                CPoint d = mapping->DesignToDevice(points[i]);
+                chosen = PtInRegion((HRGN)region.m_hObject, d.x, d.y) != 0;
             }
-            if (chosen)
-                e->SetSelected(ctrl ? !e->IsSelected() : TRUE);
+            delete form;
         }
-    }
+        if (chosen)
+            e->SetSelected(ctrl ? !e->IsSelected() : TRUE);
+    });
     region.DeleteObject();
     doc->RebuildSelection();
     selectionChanged();
@@ -541,18 +538,7 @@ void CCmd3Select::SelectAll()
     CZuvoDoc* doc = view != NULL ? view->GetDocument() : NULL;
     if (doc == NULL)
         return;
-    int layer = doc->GetCurrentLayer();
-    bool any = false;
-    for (CDudList* list : {doc->GetEleList(), doc->GetStiList()}) {
-        if (list == NULL)
-            continue;
-        any = true;
-        for (POSITION pos = list->GetHeadPosition(); pos != NULL;) {
-            CElement* e = (CElement*)list->GetNext(pos);
-            if (e != NULL && e->GetLayer() == layer)
-                e->SetSelected(TRUE);
-        }
-    }
+    bool any = forEachOnLayer(doc, doc->GetCurrentLayer(), [](CElement* e) { e->SetSelected(TRUE); });
     doc->RebuildSelection();
     view->DeleteCommands(4);
     if (any)
@@ -575,17 +561,11 @@ void CCmd3Select::SelectCurrentColor()
     if (doc == NULL)
         return;
     doc->DeselectAll();
-    int layer = doc->GetCurrentLayer();
     int colour = view->GetCurrentColor();
-    for (CDudList* list : {doc->GetEleList(), doc->GetStiList()}) {
-        if (list == NULL)
-            continue;
-        for (POSITION pos = list->GetHeadPosition(); pos != NULL;) {
-            CElement* e = (CElement*)list->GetNext(pos);
-            if (e != NULL && (int)e->GetColor() == colour && e->GetLayer() == layer)
-                e->SetSelected(TRUE);
-        }
-    }
+    forEachOnLayer(doc, doc->GetCurrentLayer(), [&](CElement* e) {
+        if ((int)e->GetColor() == colour)
+            e->SetSelected(TRUE);
+    });
     doc->RebuildSelection();
     view->InvalidateDesignRect(NULL);
     selectionChanged();
