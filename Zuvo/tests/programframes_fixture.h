@@ -99,23 +99,29 @@ protected:
         doc->AddElement(square);
         return square;
     }
-    // A fill over the outlines (the first the outer one), linked to them both ways, on the current
-    // layer, generated from entry to exit and added to the design; null when it did not generate.
-    CStitch_Fill_Fill* addFill(std::vector<CElement*> outlines, CPointD entry, CPointD exit)
+    // A stitch object of type T over the outlines (for a fill the first the outer one), linked to
+    // them both ways, on the current layer, generated from entry to exit, selected when asked, and
+    // added to the design; null when it did not generate.
+    template <class T>
+    T* addStitch(std::vector<CElement*> outlines, CPointD entry, CPointD exit, bool selected = false)
     {
-        CStitch_Fill_Fill* fill = new CStitch_Fill_Fill;
+        T* stitch = new T;
         CDudList* sources = new CDudList;
         for (CElement* e : outlines) {
             sources->AddTail(e);
-            e->AttachObject(fill);
+            e->AttachObject(stitch);
         }
-        fill->SetAttachedList(sources);
-        fill->Entry().SetPoint(entry);
-        fill->Exit().SetPoint(exit);
-        fill->SetLayer(doc->GetCurrentLayer());
-        bool generated = fill->Generate() != FALSE;
-        doc->AddStitchObject(fill);
-        return generated ? fill : NULL;
+        stitch->SetAttachedList(sources);
+        stitch->Entry().SetPoint(entry);
+        stitch->Exit().SetPoint(exit);
+        stitch->SetLayer(doc->GetCurrentLayer());
+        bool generated = stitch->Generate() != FALSE;
+        if (selected) {
+            stitch->SetSelectable(TRUE);
+            stitch->SetSelected(TRUE);
+        }
+        doc->AddStitchObject(stitch);
+        return generated ? stitch : NULL;
     }
     // Exactly these elements selected.
     void select(std::initializer_list<CElement*> elements)

@@ -452,7 +452,7 @@ TEST_F(EnvelopeCommand, StitchObjectsFollowAndABrokenFillGoesInTheSameUndoStep)
     stitchesRegisterClasses();
     CPlygon* outer = addSquare(20, 20, 60, 60, false);
     CPlygon* hole = addSquare(35, 35, 45, 45);
-    CStitch_Fill_Fill* fill = addFill({outer, hole}, CPointD(20, 20), CPointD(60, 60));
+    CStitch_Fill_Fill* fill = addStitch<CStitch_Fill_Fill>({outer, hole}, CPointD(20, 20), CPointD(60, 60));
     ASSERT_NE(fill, nullptr);
 
     // The hole's corner pulled a little: the fill keeps the outer outline and takes the copy.
@@ -487,16 +487,8 @@ TEST_F(EnvelopeCommand, ALineStitchIsGeneratedAlongTheDistortedOutline)
 {
     stitchesRegisterClasses();
     CPly* outline = add(new CPly(CPointD(30, 30), CPointD(50, 30), CPointD(50, 40)));
-    CStitch_Line_Walk* line = new CStitch_Line_Walk;
-    line->SetLayer(doc->GetCurrentLayer());
-    CDudList* sources = new CDudList;
-    sources->AddTail(outline);
-    line->SetAttachedList(sources);
-    outline->AttachObject(line);
-    line->Entry().SetPoint(CPointD(30, 30));
-    line->Exit().SetPoint(CPointD(50, 40));
-    ASSERT_TRUE(line->Generate());
-    doc->AddStitchObject(line);
+    CStitch_Line_Walk* line = addStitch<CStitch_Line_Walk>({outline}, CPointD(30, 30), CPointD(50, 40));
+    ASSERT_NE(line, nullptr);
 
     CCmd3Envelope* cmd = start();
     ASSERT_NE(cmd, nullptr);

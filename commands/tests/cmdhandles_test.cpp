@@ -336,7 +336,7 @@ TEST_F(HandleCommands, MovingOutlinesOfAFill)
     stitchesRegisterClasses();
     CPlygon* outer = addSquare(20, 20, 60, 60);
     CPlygon* hole = addSquare(35, 35, 45, 45);
-    CStitch_Fill_Fill* fill = addFill({outer, hole}, CPointD(20, 20), CPointD(60, 60));
+    CStitch_Fill_Fill* fill = addStitch<CStitch_Fill_Fill>({outer, hole}, CPointD(20, 20), CPointD(60, 60));
     ASSERT_NE(fill, nullptr);
 
     // The hole alone moved out of the outer outline breaks the region: a simple beep.
@@ -609,18 +609,8 @@ TEST_F(HandleCommands, ACopyThatStitchObjectsUseIsKept)
     CPly* outline = new CPly(CPointD(30, 30), CPointD(50, 30), CPointD(50, 40));
     outline->SetLayer(doc->GetCurrentLayer());
     outline->ComputeBoundingBox();
-    CStitch_Line_Walk* line = new CStitch_Line_Walk;
-    line->SetLayer(doc->GetCurrentLayer());
-    CDudList* sources = new CDudList;
-    sources->AddTail(outline);
-    line->SetAttachedList(sources);
-    outline->AttachObject(line);
-    line->Entry().SetPoint(CPointD(30, 30));
-    line->Exit().SetPoint(CPointD(50, 40));
-    ASSERT_TRUE(line->Generate());
-    line->SetSelectable(TRUE);
-    line->SetSelected(TRUE);
-    doc->AddStitchObject(line);
+    CStitch_Line_Walk* line = addStitch<CStitch_Line_Walk>({outline}, CPointD(30, 30), CPointD(50, 40), true);
+    ASSERT_NE(line, nullptr);
 
     CCmd4ScaleMove* cmd = new CCmd4ScaleMove(view, 4);
     view->SetHandleCmd(cmd);
