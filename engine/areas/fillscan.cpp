@@ -29,8 +29,11 @@ constexpr int64_t kMaxOutputPoints = 20000000;
 // contour within 0.0015.
 void separateHoleHeights(int32_t contourCount, const ContourRecord* contours, PointF* points)
 {
+    // Without a hole there is nothing to move (the outline's own heights are only looked at).
+    if (contourCount < 2)
+        return;
     std::vector<float> earlier;
-    if (contourCount > 0) {
+    {
         for (int i = 0; i < contours[0].count; ++i)
             earlier.push_back(points[contours[0].start + i].y);
         std::sort(earlier.begin(), earlier.end());
@@ -237,25 +240,43 @@ void fillSeparateRows(int32_t contourCount, const ContourRecord* contours, Point
     if (total < 2)
         return;
     // Two heights are near when their buckets of 0.01 are neighbours and they differ by less than
-    // 0.01 in single precision; both bounds keep such heights within 0.02 of each other. The
-    // earlier heights are kept sorted, and only those within 0.02 are looked at.
+    // 0.01 in single precision. The earlier heights are kept in a hash table by bucket (a chain of
+    // heights per bucket), so a height looks only at the three buckets around its own.
     auto bucketOf = [](float y) {
         const double b = std::floor(y / 0.01);
         return static_cast<int64_t>(b < -1e15 ? -1e15 : (b > 1e15 ? 1e15 : b));
     };
-    std::vector<float> earlier;
-    earlier.reserve(total);
+    int slots = 16;
+    while (slots < 2 * total)
+        slots *= 2;
+    const uint64_t mask = static_cast<uint64_t>(slots) - 1;
+    auto slotOf = [mask](int64_t bucket) {
+        return static_cast<size_t>((static_cast<uint64_t>(bucket) * 0x9E3779B97F4A7C15ull) >> 40 & mask);
+    };
+    struct Slot {
+        int64_t bucket;
+        int32_t first; // first height of the bucket's chain, -1 for an empty slot
+    };
+    struct Height {
+        float y;
+        int32_t next;
+    };
+    std::vector<Slot> table(slots, Slot{0, -1});
+    std::vector<Height> heights;
+    heights.reserve(total);
+    // The slot of a bucket: its own, or the empty one where it would go.
+    auto find = [&](int64_t bucket) {
+        size_t s = slotOf(bucket);
+        while (table[s].first >= 0 && table[s].bucket != bucket)
+            s = (s + 1) & mask;
+        return s;
+    };
     auto nearCount = [&](float y) {
         int n = 0;
         const int64_t b = bucketOf(y);
-        const double high = static_cast<double>(y) + 0.02;
-        for (auto it = std::lower_bound(earlier.begin(), earlier.end(), static_cast<double>(y) - 0.02,
-                                        [](float v, double x) { return v < x; });
-             it != earlier.end() && *it <= high; ++it) {
-            const int64_t k = bucketOf(*it);
-            if (k >= b - 1 && k <= b + 1 && std::fabs(*it - y) < 0.01f)
-                ++n;
-        }
+        for (int64_t k = b - 1; k <= b + 1; ++k)
+            for (int32_t h = table[find(k)].first; h >= 0; h = heights[h].next)
+                n += std::fabs(heights[h].y - y) < 0.01f;
         return n;
     };
     for (int c = 0; c < contourCount; ++c) {
@@ -264,7 +285,11 @@ void fillSeparateRows(int32_t contourCount, const ContourRecord* contours, Point
             if (std::isfinite(p.y)) {
                 for (int step = 0; step < 50 && nearCount(p.y) > 2; ++step)
                     p.y += 0.01f;
-                earlier.insert(std::upper_bound(earlier.begin(), earlier.end(), p.y), p.y);
+                const int64_t bucket = bucketOf(p.y);
+                Slot& slot = table[find(bucket)];
+                slot.bucket = bucket;
+                heights.push_back(Height{p.y, slot.first});
+                slot.first = static_cast<int32_t>(heights.size()) - 1;
             }
         }
     }

@@ -751,6 +751,38 @@ TEST(FillScanHelpers, SeparateRowsDropShortAndRounding)
         EXPECT_GT(pts[3].y - y, 0.0099f);
         EXPECT_LT(pts[3].y - y, 0.021f);
     }
+    // Heights near each other in neighbouring buckets of 0.01, heights that are not numbers beside
+    // them, and heights three apart (none moves): which vertex moves, and by how much.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        std::vector<float> heights;
+        int moved;      // index of the vertex that moves, -1 for none
+        float minShift; // its least and greatest shift
+        float maxShift;
+    };
+    const Case cases[] = {
+        {{7.0f, 7.004f, 6.996f, 7.0f}, 3, 0.009f, 0.021f},
+        {{7.0f, nan, 7.0f, inf, 7.0f, 7.0f}, 5, 0.009f, 0.021f},
+        {{7.0f, 7.0f, 7.0f, 30.0f}, -1, 0, 0},
+        {{7.0f, 7.006f, 7.012f, 7.018f, 7.024f}, -1, 0, 0},
+        {{-0.003f, 0.003f, 0.0f, 0.001f, 9.0f}, 3, 0.009f, 0.021f},
+    };
+    for (const Case& c : cases) {
+        std::vector<PointF> pts;
+        for (size_t i = 0; i < c.heights.size(); ++i)
+            pts.push_back(PointF{10.0f * i, c.heights[i]});
+        ContourRecord ref{1006, 0, static_cast<int32_t>(pts.size())};
+        fillSeparateRows(1, &ref, pts.data());
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const float was = c.heights[i];
+            if (static_cast<int>(i) != c.moved) {
+                EXPECT_TRUE(pts[i].y == was || (std::isnan(was) && std::isnan(pts[i].y))) << i << " " << was;
+                continue;
+            }
+            EXPECT_GT(pts[i].y - was, c.minShift) << i << " " << was;
+            EXPECT_LT(pts[i].y - was, c.maxShift) << i << " " << was;
+        }
+    }
     FillParams p = baseParams();
     p.minStitchLength = 2;
     load(1, p);
