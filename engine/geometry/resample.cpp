@@ -5,11 +5,16 @@
 #include "engine/geometry/pointrecords.h"
 #include "platform/random15.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -105,7 +110,14 @@ template <class P> struct Resampler {
         // k * step is at least step (a positive float times a whole number, rounded), so when
         // step is beyond 0.01 every step is.
         const bool beyondStart = step > 0.01;
-        for (int32_t k = 1; k <= n; ++k) {
+        int32_t k = 1;
+#if defined(__SSE2__)
+        if constexpr (std::is_same<P, PointF>::value) {
+            if (beyondStart && apart(p, c, step) && n <= capacity - count)
+                k = splitFour(p, c, step, len, n);
+        }
+#endif
+        for (; k <= n; ++k) {
             P q;
             if (beyondStart)
                 stepTowardBeyondStart(&q, p, c, k * step, len);
@@ -117,6 +129,51 @@ template <class P> struct Resampler {
         }
         return true;
     }
+
+    // Whether the points stepped from p to c, step apart, are kept one and all: with coordinates
+    // below 10^4 in size each point lies within a few thousandths of its place, so two of them (or
+    // the first and p) are more than 0.01 apart in x or in y when the step is beyond 0.05, and
+    // append's test drops none.
+    static bool apart(P p, P c, float step)
+    {
+        const float reach =
+            std::max(std::max(std::fabs(p.x), std::fabs(p.y)), std::max(std::fabs(c.x), std::fabs(c.y)));
+        return step > 0.05f && reach < 1e4f;
+    }
+
+#if defined(__SSE2__)
+    // The steps 1 .. n from p to c four at a time, in stepTowardBeyondStart's operations (each lane
+    // rounds as the single-precision step does), stored without append's tests (see apart; the room
+    // is there). Returns the first step left to take one by one.
+    int32_t splitFour(PointF p, PointF c, float step, float len, int32_t n)
+    {
+        const __m128 steps = _mm_set1_ps(step), lens = _mm_set1_ps(len), near = _mm_set1_ps(0.01f);
+        const __m128 ax = _mm_set1_ps(p.x), ay = _mm_set1_ps(p.y), bx = _mm_set1_ps(c.x),
+                     by = _mm_set1_ps(c.y);
+        const __m128 one = _mm_set1_ps(1.0f);
+        __m128i ks = _mm_setr_epi32(1, 2, 3, 4);
+        const __m128i four = _mm_set1_epi32(4);
+        int32_t k = 1;
+        for (; k + 3 <= n; k += 4) {
+            const __m128 d = _mm_mul_ps(_mm_cvtepi32_ps(ks), steps);
+            const __m128 rest = _mm_sub_ps(lens, d);
+            // Within 0.01 of c the step is c itself.
+            const __m128 atEnd = _mm_cmple_ps(rest, near);
+            const __m128 r = _mm_div_ps(d, rest);
+            const __m128 r1 = _mm_add_ps(one, r);
+            const __m128 x = _mm_div_ps(_mm_add_ps(_mm_mul_ps(r, bx), ax), r1);
+            const __m128 y = _mm_div_ps(_mm_add_ps(_mm_mul_ps(r, by), ay), r1);
+            const __m128 xs = _mm_or_ps(_mm_and_ps(atEnd, bx), _mm_andnot_ps(atEnd, x));
+            const __m128 ys = _mm_or_ps(_mm_and_ps(atEnd, by), _mm_andnot_ps(atEnd, y));
+            float* at = &out[count].x;
+            _mm_storeu_ps(at, _mm_unpacklo_ps(xs, ys));
+            _mm_storeu_ps(at + 4, _mm_unpackhi_ps(xs, ys));
+            count += 4;
+            ks = _mm_add_epi32(ks, four);
+        }
+        return k;
+    }
+#endif
 
     bool splitRandom(PathPoint p, PathPoint c, float d)
     {
