@@ -27,6 +27,23 @@ inline float fillEdgeSlope(PointF p, PointF q)
     return (q.x - p.x) / dy;
 }
 
+// Whether the single-precision length of (dx, dy) (std::hypot, within an ulp of the exact length)
+// is below v (-1) or not (1), told from the square taken in double precision, which is exact to
+// far less than an ulp: 0 when the two lie too near to tell (or v is negative or not a number),
+// and the length must be taken.
+inline int fillLengthAgainst(float dx, float dy, float v)
+{
+    if (!(v >= 0.0f))
+        return 0;
+    const double d2 = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy;
+    const double v2 = static_cast<double>(v) * v;
+    if (d2 < v2 * (1 - 1e-6))
+        return -1;
+    if (d2 > v2 * (1 + 1e-6))
+        return 1;
+    return 0;
+}
+
 // Calls put with each point strictly between a and b that cuts the stitch a-b into equal stitches
 // no longer than length: trunc(d / length) of them for a stitch of length d longer than length; none
 // for a length that is not finite or not above 0.01.
@@ -50,7 +67,8 @@ struct FillRowWriter {
     int n;
     bool put(PointF p)
     {
-        if (fillRoomFrom(base + n) <= 0) {
+        // fillRoomFrom's test, without the call per point.
+        if (fillModule.outLimit && fillModule.outLimit - (base + n) <= 0) {
             fillSetFull();
             return false;
         }

@@ -463,6 +463,9 @@ float fillNearestPoint(int32_t count, const PointF* points, const PointF* point,
     float best = std::hypot(points[0].x - point->x, points[0].y - point->y) + 10.0f;
     int bestIndex = count - 1;
     for (int32_t i = count - 1; i >= 0; --i) {
+        // A point surely not nearer than the best is passed over without its length.
+        if (fillLengthAgainst(points[i].x - point->x, points[i].y - point->y, best) > 0)
+            continue;
         const float d = std::hypot(points[i].x - point->x, points[i].y - point->y);
         if (d < best) {
             best = d;

@@ -1,4 +1,5 @@
 #include "engine/areas/fillregion.h"
+#include "engine/areas/fillchain.h"
 #include "engine/areas/fillstate.h"
 #include "engine/geometry/polygon.h"
 
@@ -188,11 +189,16 @@ void fillSnapToOutline(Combined& c, PointF* point)
             continue;
         const float t = ((point->x - a.x) * dx + (point->y - a.y) * dy) / (len * len);
         float d;
-        if (t < -0.001f)
+        // An end surely not nearer than the best edge so far is passed over without its length.
+        if (t < -0.001f) {
+            if (best >= 0 && fillLengthAgainst(point->x - a.x, point->y - a.y, bestDist) > 0)
+                continue;
             d = std::hypot(point->x - a.x, point->y - a.y);
-        else if (t > 1.001f)
+        } else if (t > 1.001f) {
+            if (best >= 0 && fillLengthAgainst(point->x - b.x, point->y - b.y, bestDist) > 0)
+                continue;
             d = std::hypot(point->x - b.x, point->y - b.y);
-        else
+        } else
             d = std::fabs((point->x - a.x) * dy - (point->y - a.y) * dx) / len;
         if (best < 0 || d < bestDist) {
             best = i;

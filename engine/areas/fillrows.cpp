@@ -177,6 +177,9 @@ void fillStraightRun(FillRowWriter& o, PointF from, PointF to, float length)
 {
     if (!std::isfinite(length) || !(length > 0.01f))
         return;
+    // A run shorter than the length gets no point: most connections between rows are.
+    if (fillLengthAgainst(to.x - from.x, to.y - from.y, length) < 0)
+        return;
     const double d = std::hypot(to.x - from.x, to.y - from.y);
     const double q = d / length;
     if (!(q < 1e7))

@@ -1,4 +1,5 @@
 #include "engine/areas/fillscan.h"
+#include "engine/areas/fillchain.h"
 #include "engine/areas/fillorder.h"
 #include "engine/areas/fillregion.h"
 #include "engine/areas/fillroute.h"
@@ -204,7 +205,9 @@ int32_t fillCleanContours(const PointF* points, const ContourRecord* contours, i
         int b = 0; // index of the last kept input point
         for (int k = 1; k < n; ++k) {
             const PointF last = p[b];
-            if (std::hypot(p[k].x - last.x, p[k].y - last.y) < 0.8f)
+            const float dx = p[k].x - last.x, dy = p[k].y - last.y;
+            const int against = fillLengthAgainst(dx, dy, 0.8f);
+            if (against < 0 || (against == 0 && std::hypot(dx, dy) < 0.8f))
                 continue;
             if (k < n - 1) {
                 bool keep = false;

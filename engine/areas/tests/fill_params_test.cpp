@@ -1,3 +1,4 @@
+#include "engine/areas/fillchain.h"
 #include "engine/areas/fillorder.h"
 #include "engine/areas/fillparams.h"
 #include "engine/areas/fillregion.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace
@@ -1000,4 +1002,53 @@ TEST(FillRegion, HoleBridgesToAVertexTouchingItsRayFromAbove)
     std::free(pieces);
     std::free(piecePoints);
     std::free(links);
+}
+
+TEST(FillScanHelpers, LengthAgainstALimitAgreesWithTheLengthItself)
+{
+    // Told from the square, a length is below the limit or not exactly when std::hypot says so;
+    // lengths within an ulp or two of the limit, limits that are negative, zero or not numbers,
+    // and infinite steps are left to the length itself.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float dx, dy, v;
+        int verdict; // -1 below, 1 not below, 0 not told, 2 any that agrees
+    };
+    const Case cases[] = {
+        {3, 4, 5, 0},
+        {3, 4, 5.001f, -1},
+        {3, 4, 4.999f, 1},
+        {0, 0, 0, 0},
+        {0.1f, 0, 0, 1},
+        {3, 4, -5, 0},
+        {3, 4, nan, 0},
+        {nan, 4, 5, 0},
+        {inf, 0, 5, 1},
+        {3, 4, inf, -1},
+        {inf, 0, inf, 0},
+        {0.48f, 0.64f, 0.8f, 2},
+        {1e30f, 1e30f, 1e30f, 1},
+        {1e-30f, 0, 1e-30f, 0},
+    };
+    for (const Case& c : cases) {
+        const int got = fillLengthAgainst(c.dx, c.dy, c.v);
+        if (c.verdict != 2) {
+            EXPECT_EQ(got, c.verdict) << c.dx << " " << c.dy << " " << c.v;
+        }
+        if (got != 0) {
+            EXPECT_EQ(got < 0, std::hypot(c.dx, c.dy) < c.v) << c.dx << " " << c.dy << " " << c.v;
+        }
+    }
+    // Steps about as long as the limit, a few ulps either side of it.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> angle(0, 6.2831853f), scale(0.001f, 5000.0f);
+    for (int i = 0; i < 20000; ++i) {
+        const float v = scale(rng), a = angle(rng);
+        const float len = v * (1 + (static_cast<int>(rng() % 41) - 20) * 1e-7f);
+        const float dx = len * std::cos(a), dy = len * std::sin(a);
+        const int got = fillLengthAgainst(dx, dy, v);
+        if (got != 0) {
+            ASSERT_EQ(got < 0, std::hypot(dx, dy) < v) << dx << " " << dy << " " << v;
+        }
+    }
 }
