@@ -7,6 +7,8 @@
 #include "engine/areas/fillstate.h"
 #include "engine/records/points.h"
 
+struct GeomEdgeIndex;
+
 #include <cmath>
 
 inline int wrapNext(int i, int n)
@@ -43,6 +45,13 @@ inline int fillLengthAgainst(float dx, float dy, float v)
         return 1;
     return 0;
 }
+
+// The edge index of the piece whose rows were laid last, when its outline is this one (as many
+// points, the same bit for bit), else null: the travel through that piece, which follows its rows,
+// asks its questions of the same outline. It holds until the next piece's rows are laid or
+// fillReleasePieceEdges.
+const GeomEdgeIndex* fillPieceEdgesFor(const PointF* outline, int32_t count);
+void fillReleasePieceEdges();
 
 // Calls put with each point strictly between a and b that cuts the stitch a-b into equal stitches
 // no longer than length: trunc(d / length) of them for a stitch of length d longer than length; none

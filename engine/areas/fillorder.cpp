@@ -536,6 +536,7 @@ int32_t fillGenerate(const PointF* start, const PointF* end, PointF* out)
     m.travelWork = nullptr;
     m.travelWorkSize = 0;
     std::vector<FillTravelRing>().swap(m.travelRings);
+    fillReleasePieceEdges();
     m.chain.clear();
     m.chain.shrink_to_fit();
     m.path.clear();
@@ -1208,8 +1209,13 @@ int32_t fillSimplifyTravel(PointF* points, int32_t count, float length, const Po
     if (!points || count < 2 || !outline || outlineCount < 2)
         return count;
     if (count >= 3) {
-        GeomEdgeIndex edges;
-        geomEdgeIndexBuild(&edges, outline, outlineCount);
+        // The outline of a travel within one piece is often the piece whose rows were just laid,
+        // already indexed (an index asks of its own copy of the same points).
+        GeomEdgeIndex own;
+        const GeomEdgeIndex* laid = fillPieceEdgesFor(outline, outlineCount);
+        if (!laid)
+            geomEdgeIndexBuild(&own, outline, outlineCount);
+        const GeomEdgeIndex& edges = laid ? *laid : own;
         std::vector<double> meets;
         // Steps into the clear square around their start are settled without the edges.
         std::vector<std::pair<float, float>> skipped;

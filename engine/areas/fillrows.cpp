@@ -300,6 +300,20 @@ int keepInsideOut(const GeomEdgeIndex& edges, int32_t* nearHints, FillRowWriter&
     return pathStart + kept;
 }
 
+// The last laid piece's edges, indexed over a copy of its outline (a piece split at its entry row
+// lays the parts' rows from buffers that do not outlive the piece).
+struct PieceEdges {
+    std::vector<PointF> points;
+    GeomEdgeIndex index;
+    bool valid = false;
+};
+
+PieceEdges& lastPieceEdges()
+{
+    static PieceEdges edges;
+    return edges;
+}
+
 int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topSide, int downward,
             PointF* out, const PieceRowInfo* info)
 {
@@ -361,10 +375,15 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
     FillRowSpans R(pts, count, info);
     FillRowWriter o{out, 0};
     // The piece's edges, indexed once for the connections of all its rows, with bands of y for
-    // the short connections' segments (without them, for want of memory, the index walks).
-    GeomEdgeIndex edges;
-    geomEdgeIndexBuild(&edges, pts, count);
+    // the short connections' segments (without them, for want of memory, the index walks); kept
+    // for the travel through the piece.
+    PieceEdges& kept = lastPieceEdges();
+    kept.valid = false;
+    kept.points.assign(pts, pts + count);
+    GeomEdgeIndex& edges = kept.index;
+    geomEdgeIndexBuild(&edges, kept.points.data(), count);
     geomEdgeIndexBuildBands(&edges);
+    kept.valid = true;
     int32_t nearHints[2] = {-1, -1};
     const int trimSide = P.trimSide;
     float prevL = 0, prevR = 0, prevCut = 0;
@@ -573,6 +592,23 @@ void fillPieceInfo(int32_t count, const PointF* pts, PieceRowInfo* info)
     info->lastRightX = crossing(br, false, info->lastRowY, true);
     info->firstLeftX = crossing(tl, false, info->firstRowY, false);
     info->firstRightX = crossing(tr, true, info->firstRowY, false);
+}
+
+const GeomEdgeIndex* fillPieceEdgesFor(const PointF* outline, int32_t count)
+{
+    const PieceEdges& kept = lastPieceEdges();
+    if (!kept.valid || !outline || count < 1 || static_cast<size_t>(count) != kept.points.size() ||
+        std::memcmp(outline, kept.points.data(), sizeof(PointF) * count) != 0)
+        return nullptr;
+    return &kept.index;
+}
+
+void fillReleasePieceEdges()
+{
+    PieceEdges& kept = lastPieceEdges();
+    kept.valid = false;
+    std::vector<PointF>().swap(kept.points);
+    kept.index = GeomEdgeIndex();
 }
 
 int32_t fillPieceRows(int32_t count, const PointF* piece, int32_t downward, int32_t bottomSide,
