@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -19,6 +20,10 @@ namespace
 
 int64_t floorDiv(int64_t a, int64_t b)
 {
+    // Row numbers and stagger counts are mostly small and not negative: 32-bit division takes a
+    // fraction of the time of 64-bit division and gives the same quotient.
+    if (a >= 0 && b > 0 && a <= INT32_MAX && b <= INT32_MAX)
+        return static_cast<uint32_t>(a) / static_cast<uint32_t>(b);
     int64_t q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0)))
         --q;
@@ -27,6 +32,8 @@ int64_t floorDiv(int64_t a, int64_t b)
 
 int64_t floorMod(int64_t a, int64_t b)
 {
+    if (a >= 0 && b > 0 && a <= INT32_MAX && b <= INT32_MAX)
+        return static_cast<uint32_t>(a) % static_cast<uint32_t>(b);
     return a - floorDiv(a, b) * b;
 }
 
