@@ -1060,8 +1060,14 @@ bool fillSegmentsCross(PointF a, PointF b, PointF c, PointF d)
 // the travel length.
 bool stepShortEnough(PointF a, PointF b, float T)
 {
-    const float len = std::hypot(b.x - a.x, b.y - a.y);
-    return len <= 2 * T || std::fabs(b.y - a.y) <= T;
+    // The square tells a length surely below twice the travel length, or surely above it (then
+    // not equal to it either).
+    const int against = fillLengthAgainst(b.x - a.x, b.y - a.y, 2 * T);
+    if (against < 0)
+        return true;
+    if (against == 0 && std::hypot(b.x - a.x, b.y - a.y) <= 2 * T)
+        return true;
+    return std::fabs(b.y - a.y) <= T;
 }
 
 // The point at t of the step from a along (ex, ey).

@@ -20,10 +20,6 @@ namespace
 
 int64_t floorDiv(int64_t a, int64_t b)
 {
-    // Row numbers and stagger counts are mostly small and not negative: 32-bit division takes a
-    // fraction of the time of 64-bit division and gives the same quotient.
-    if (a >= 0 && b > 0 && a <= INT32_MAX && b <= INT32_MAX)
-        return static_cast<uint32_t>(a) / static_cast<uint32_t>(b);
     int64_t q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0)))
         --q;
@@ -32,8 +28,6 @@ int64_t floorDiv(int64_t a, int64_t b)
 
 int64_t floorMod(int64_t a, int64_t b)
 {
-    if (a >= 0 && b > 0 && a <= INT32_MAX && b <= INT32_MAX)
-        return static_cast<uint32_t>(a) % static_cast<uint32_t>(b);
     return a - floorDiv(a, b) * b;
 }
 
@@ -696,18 +690,25 @@ float fillStitchGrid(float y)
     const double S = m.params.rowSpacing;
     const double rr = std::trunc((y + 0.001) / S);
     const int64_t r = std::isfinite(rr) && std::fabs(rr) < 1e15 ? static_cast<int64_t>(rr) : 0;
+    // The row's stagger step, r modulo n (n >= 1): in 32 bits when r fits, the same remainder in a
+    // fraction of a 64-bit division's time.
+    auto stepOf = [n](int64_t row) {
+        return row >= 0 && row <= INT32_MAX
+                   ? static_cast<int64_t>(static_cast<uint32_t>(row) % static_cast<uint32_t>(n))
+                   : floorMod(row, n);
+    };
     double g0;
     if (m.rowPatternMode) {
-        const int shift = m.rowShifts ? m.rowShifts[floorMod(r, n)] : 0;
+        const int shift = m.rowShifts ? m.rowShifts[stepOf(r)] : 0;
         g0 = m.params.stitchShift * static_cast<double>(r) - (L / n) * shift;
         g0 = reduceGrid(g0, L, false);
     } else if (m.params.stitchShift != 0.0f) {
-        g0 = -(L / n) * static_cast<double>(floorMod(floorDiv(r, 2), n));
+        g0 = -(L / n) * static_cast<double>(stepOf(floorDiv(r, 2)));
         if (floorMod(r, 2) == 1)
             g0 -= m.params.stitchShift;
         g0 = reduceGrid(g0, L, false);
     } else {
-        g0 = -(L / n) * static_cast<double>(floorMod(r, n));
+        g0 = -(L / n) * static_cast<double>(stepOf(r));
     }
     return static_cast<float>(g0);
 }
