@@ -320,7 +320,22 @@ void fillBounds(int32_t count, const PointF* points, float* minX, float* minY, f
 
 int32_t fillTransformPoints(FillTransform t, int32_t count, PointF* points)
 {
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    // Two points at a time, their x in one register and their y in another, in mapPoint's
+    // double-precision steps: (a x + b y) + e and (c x + d y) + f, each rounded to single precision.
+    const __m128d a = _mm_set1_pd(t.a), b = _mm_set1_pd(t.b), c = _mm_set1_pd(t.c), d = _mm_set1_pd(t.d);
+    const __m128d e = _mm_set1_pd(t.e), f = _mm_set1_pd(t.f);
+    for (; i + 2 <= count; i += 2) {
+        const __m128 p = _mm_loadu_ps(&points[i].x); // x0 y0 x1 y1
+        const __m128d x = _mm_cvtps_pd(_mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 1, 2, 0)));
+        const __m128d y = _mm_cvtps_pd(_mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 0, 3, 1)));
+        const __m128 nx = _mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_mul_pd(a, x), _mm_mul_pd(b, y)), e));
+        const __m128 ny = _mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_mul_pd(c, x), _mm_mul_pd(d, y)), f));
+        _mm_storeu_ps(&points[i].x, _mm_unpacklo_ps(nx, ny));
+    }
+#endif
+    for (; i < count; ++i)
         points[i] = mapPoint(t, points[i]);
     return count;
 }
@@ -481,14 +496,42 @@ void fillDropShort(int32_t* count, PointF* points)
     const double low = (static_cast<double>(threshold) - 0.0101) * (1 - 1e-5);
     const double never = low > 0 ? low * low : -1.0;
     int kept = 1;
-    for (int i = 1; i < *count; ++i) {
+    // The stitch from the last kept point to point i.
+    auto next = [&](int i) {
         const PointF l = points[kept - 1];
         const float dx = points[i].x - l.x, dy = points[i].y - l.y;
         const double d2 = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy;
         const bool keep = d2 >= sure ? true : (d2 < never ? false : std::hypot(dx, dy) + 0.01f >= threshold);
         if (keep)
             points[kept++] = points[i];
+    };
+    int i = 1;
+#if defined(__SSE2__)
+    // Two stitches at a time, from the last kept point to the next and from that to the one after,
+    // in the same steps (single-precision differences, squared and added in double precision): when
+    // both are surely kept, both points are; otherwise the next point takes the full test below.
+    const __m128d sureLength = _mm_set1_pd(sure);
+    while (i + 1 < *count) {
+        const __m128 from = _mm_castsi128_ps(
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(points + kept - 1)),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(points + i))));
+        const __m128 to = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(points + i)));
+        const __m128 d = _mm_sub_ps(to, from);
+        const __m128d first = _mm_cvtps_pd(d), second = _mm_cvtps_pd(_mm_movehl_ps(d, d));
+        const __m128d dx = _mm_unpacklo_pd(first, second), dy = _mm_unpackhi_pd(first, second);
+        const __m128d d2 = _mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy));
+        if (_mm_movemask_pd(_mm_cmpge_pd(d2, sureLength)) == 3) {
+            points[kept] = points[i];
+            points[kept + 1] = points[i + 1];
+            kept += 2;
+            i += 2;
+            continue;
+        }
+        next(i++);
     }
+#endif
+    while (i < *count)
+        next(i++);
     *count = kept;
 }
 

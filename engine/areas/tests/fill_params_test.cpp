@@ -923,6 +923,21 @@ TEST(FillScanHelpers, TransformRoundTripAndCapacity)
         EXPECT_NEAR(pts[i].x, orig[i].x, 1e-3);
         EXPECT_NEAR(pts[i].y, orig[i].y, 1e-3);
     }
+    // Every point, taken two at a time or alone, as (a x + b y) + e and (c x + d y) + f in double
+    // precision rounded to single.
+    for (int count : {1, 2, 5, 6}) {
+        std::vector<PointF> many;
+        for (int i = 0; i < count; ++i)
+            many.push_back(PointF{1234.567f * (i + 1) - 3000.0f, -0.001f * i + 7.77f * i * i});
+        const std::vector<PointF> was = many;
+        fillTransformPoints(t, count, many.data());
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(many[i].x, static_cast<float>(t.a * was[i].x + t.b * was[i].y + t.e))
+                << count << " " << i;
+            EXPECT_EQ(many[i].y, static_cast<float>(t.c * was[i].x + t.d * was[i].y + t.f))
+                << count << " " << i;
+        }
+    }
     load(1, baseParams());
     EXPECT_EQ(fillCapacity(100, 100, 10), 1500); // raised to 1000, times 1.5
     EXPECT_EQ(fillCapacity(4.0e6f, 4.0e6f, 10), -1);
