@@ -220,13 +220,13 @@ std::vector<PointF> travelIn(int count, const PointF* piece, PointF from, PointF
 }
 
 // Simplifies (with the outline of the path) and cuts a travel at the travel length.
-void finishTravel(std::vector<PointF>& t, const std::vector<PointF>& outline)
+void finishTravel(std::vector<PointF>& t, const PointF* outline, int outlineCount)
 {
     const float T = fillModule.params.travelLength;
-    if (t.size() >= 2 && !outline.empty()) {
+    if (t.size() >= 2 && outlineCount > 0) {
         const int n0 = static_cast<int>(t.size());
         t.resize(std::max(n0, 3));
-        const int n = fillSimplifyTravel(t.data(), n0, T, outline.data(), static_cast<int>(outline.size()));
+        const int n = fillSimplifyTravel(t.data(), n0, T, outline, outlineCount);
         t.resize(n);
     }
     if (t.size() >= 2) {
@@ -328,10 +328,8 @@ int fillPiece(Generation& g, int piece, int to)
     std::vector<PointF> travel;
     if (first > 0) {
         travel = travelIn(count, pts, second[-1], second[0], 0.5f);
-        if (m.style != 8) {
-            std::vector<PointF> outline(pts, pts + count);
-            finishTravel(travel, outline);
-        }
+        if (m.style != 8)
+            finishTravel(travel, pts, count);
     }
     const int t = static_cast<int>(travel.size());
     if (fillRoomFrom(second) < static_cast<int64_t>(t) + r2) {
@@ -398,7 +396,7 @@ std::vector<PointF> fillTravelTo(PointF target)
         return result;
     std::vector<PointF> outline;
     if (travelOutline(outline))
-        finishTravel(result, outline);
+        finishTravel(result, outline.data(), static_cast<int>(outline.size()));
     return result;
 }
 

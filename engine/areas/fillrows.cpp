@@ -345,6 +345,7 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
             return 0;
         float y = info->firstRowY;
         const int limit = info->rowCount + 4;
+        rows.reserve(std::min(std::max(limit, 1), 1 << 20));
         rows.push_back({y, 0});
         y += S;
         while ((y < info->lastRowY || std::fabs(y - info->lastRowY) <= 0.001f) &&
