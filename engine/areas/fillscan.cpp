@@ -129,10 +129,30 @@ int32_t splitLong(PointF** points, int32_t count, float limit)
     const double step = limit - 0.02;
     if (!(step > 0.01) || !std::isfinite(step))
         return count;
+    const double limit2 = static_cast<double>(limit) * limit;
+    // Nothing changes before the first stitch longer than the limit: it is looked for two stitches
+    // at a time, in the same double-precision steps.
+    int from = 1;
+#if defined(__SSE2__)
+    const __m128d longest = _mm_set1_pd(limit2);
+    for (; from + 2 <= count; from += 2) {
+        const __m128d x =
+            _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + from - 1))));
+        const __m128d y =
+            _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + from))));
+        const __m128d z =
+            _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + from + 1))));
+        // (dx, dy) of the stitches ending at from and at from + 1.
+        const __m128d d1 = _mm_sub_pd(y, x), d2 = _mm_sub_pd(z, y);
+        const __m128d dx = _mm_unpacklo_pd(d1, d2), dy = _mm_unpackhi_pd(d1, d2);
+        const __m128d sq = _mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy));
+        if (_mm_movemask_pd(_mm_cmpgt_pd(sq, longest)) != 0)
+            break;
+    }
+#endif
     std::vector<PointF> out;
     try {
-        const double limit2 = static_cast<double>(limit) * limit;
-        for (int i = 1; i < count; ++i) {
+        for (int i = from; i < count; ++i) {
             const double dx = static_cast<double>(p[i].x) - p[i - 1].x,
                          dy = static_cast<double>(p[i].y) - p[i - 1].y;
             const double d2 = dx * dx + dy * dy;
@@ -220,8 +240,7 @@ int32_t fillCleanContours(const PointF* points, const ContourRecord* contours, i
             out[written++] = p[k];
             b = k;
         }
-        for (int k = first; k < written; ++k)
-            out[k] = roundPoint(out[k]);
+        fillRoundPoints(out + first, written - first);
         refs[nc].type = contours[c].type;
         refs[nc].start = first;
         refs[nc].count = written - first;
