@@ -105,8 +105,16 @@ struct FillRowChain {
             p = q;
             q = step(q);
         }
-        return (y - pts[p].y) * fillEdgeSlope(pts[p], pts[q]) + pts[p].x;
+        // Rows mostly stay on one edge: its slope is kept until the edge changes.
+        if (p != slopeP || q != slopeQ) {
+            slope = fillEdgeSlope(pts[p], pts[q]);
+            slopeP = p;
+            slopeQ = q;
+        }
+        return (y - pts[p].y) * slope + pts[p].x;
     }
+    int slopeP = -1, slopeQ = -1;
+    float slope = 0;
 };
 
 // The outline's left and right chains from a piece's top, and the pull compensation that widens each
