@@ -591,7 +591,7 @@ static bool ringPlateaus(int32_t count, const PointF* ring, PieceRowInfo* info)
     }
     std::memset(info, 0, sizeof(*info));
     int tl = -1, tr = -1, bl = -1, br = -1;
-    for (int i = 0; i < count; ++i) {
+    auto visit = [&](int i) {
         const PointF p = ring[i];
         if (p.y == top) {
             if (tl < 0) {
@@ -611,7 +611,27 @@ static bool ringPlateaus(int32_t count, const PointF* ring, PieceRowInfo* info)
                 br = i;
             }
         }
+    };
+    int i = 0;
+#if defined(__SSE2__)
+    // Four points none of which lies on a plateau change nothing and are passed over together
+    // (in a thin piece nearly all of the ring lies between its plateaus); after four that do, the
+    // next 64 points are visited one by one, so a ring whose plateaus hold most of its points pays
+    // little for the test.
+    const __m128 topHeight = _mm_set1_ps(top), bottomHeight = _mm_set1_ps(bottom);
+    while (i + 4 <= count) {
+        const __m128 p01 = _mm_loadu_ps(&ring[i].x), p23 = _mm_loadu_ps(&ring[i + 2].x);
+        const __m128 ys = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
+        if (_mm_movemask_ps(_mm_or_ps(_mm_cmpeq_ps(ys, topHeight), _mm_cmpeq_ps(ys, bottomHeight))) == 0) {
+            i += 4;
+            continue;
+        }
+        for (const int end = std::min(count, i + 64); i < end; ++i)
+            visit(i);
     }
+#endif
+    for (; i < count; ++i)
+        visit(i);
     info->topLeft = tl;
     info->topRight = tr;
     info->bottomLeft = bl;
