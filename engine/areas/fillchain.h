@@ -7,9 +7,9 @@
 #include "engine/areas/fillstate.h"
 #include "engine/records/points.h"
 
-struct GeomEdgeIndex;
-
 #include <cmath>
+
+struct GeomEdgeIndex;
 
 inline int wrapNext(int i, int n)
 {
