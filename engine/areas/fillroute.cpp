@@ -104,50 +104,58 @@ void nearStretches(float top, float bottom, double rise)
     m.routeNearTop = top;
     m.routeNearHeight = height > 0 && std::isfinite(height) ? height / nb : 1.0;
     m.routeNearStart.assign(nb + 1, 0);
-    // The stretches of each band go by band (counted first), then are sorted and merged in place.
-    auto forEachStretch = [&](auto put) {
-        for (const FillRouteEdge& e : m.routeEdges) {
-            const double px = e.from.x, py = e.from.y, dx = static_cast<double>(e.to.x) - px,
-                         dy = static_cast<double>(e.to.y) - py;
-            const double low = std::min(py, py + dy), high = std::max(py, py + dy);
-            if (!(low <= high)) { // not numbers: near everywhere
-                for (int b = 0; b < nb; ++b)
-                    put(b, -inf, inf);
-                continue;
-            }
-            // One band more each way than the heights reach: a band too many only keeps stitches
-            // on the slow path.
-            const int first = std::max(0, nearBandOf(low - reach) - 1);
-            const int last = std::min(nb - 1, nearBandOf(high + reach) + 1);
-            for (int b = first; b <= last; ++b) {
-                const double lo = b == 0 ? -inf : m.routeNearTop + m.routeNearHeight * b - reach;
-                const double hi = b == nb - 1 ? inf : m.routeNearTop + m.routeNearHeight * (b + 1) + reach;
-                double t0 = 0, t1 = 1;
-                if (dy != 0) {
-                    const double ta = (lo - py) / dy, tb = (hi - py) / dy;
-                    t0 = std::max(0.0, std::min(ta, tb));
-                    t1 = std::min(1.0, std::max(ta, tb));
-                } else if (!(py >= lo && py <= hi)) {
-                    continue;
-                }
-                if (!(t0 <= t1))
-                    continue;
-                const double xa = px + t0 * dx, xb = px + t1 * dx;
-                put(b, std::min(xa, xb) - reach, std::max(xa, xb) + reach);
-            }
-        }
-    };
+    // The stretches of each band go by band, then are sorted and merged in place. Each band gets
+    // room for every edge whose heights reach it (counted first, from the edges' bands alone);
+    // an edge that reaches a band without a stretch in it leaves its room unused.
     std::vector<int32_t>& start = m.routeNearStart;
-    forEachStretch([&](int b, double, double) { ++start[b + 1]; });
+    std::vector<std::pair<int32_t, int32_t>> reached(edges);
+    for (int i = 0; i < edges; ++i) {
+        const FillRouteEdge& e = m.routeEdges[i];
+        const double py = e.from.y, dy = static_cast<double>(e.to.y) - py;
+        const double low = std::min(py, py + dy), high = std::max(py, py + dy);
+        // Not numbers: near everywhere. Otherwise one band more each way than the heights reach:
+        // a band too many only keeps stitches on the slow path.
+        const int first = !(low <= high) ? 0 : std::max(0, nearBandOf(low - reach) - 1);
+        const int last = !(low <= high) ? nb - 1 : std::min(nb - 1, nearBandOf(high + reach) + 1);
+        reached[i] = {first, last};
+        for (int b = first; b <= last; ++b)
+            ++start[b + 1];
+    }
     for (int b = 0; b < nb; ++b)
         start[b + 1] += start[b];
     std::vector<std::pair<double, double>>& near = m.routeNear;
     near.resize(start[nb]);
     std::vector<int32_t> fill(start.begin(), start.end() - 1);
-    forEachStretch([&](int b, double from, double to) { near[fill[b]++] = {from, to}; });
+    for (int i = 0; i < edges; ++i) {
+        const FillRouteEdge& e = m.routeEdges[i];
+        const double px = e.from.x, py = e.from.y, dx = static_cast<double>(e.to.x) - px,
+                     dy = static_cast<double>(e.to.y) - py;
+        const double low = std::min(py, py + dy), high = std::max(py, py + dy);
+        if (!(low <= high)) {
+            for (int b = 0; b < nb; ++b)
+                near[fill[b]++] = {-inf, inf};
+            continue;
+        }
+        for (int b = reached[i].first; b <= reached[i].second; ++b) {
+            const double lo = b == 0 ? -inf : m.routeNearTop + m.routeNearHeight * b - reach;
+            const double hi = b == nb - 1 ? inf : m.routeNearTop + m.routeNearHeight * (b + 1) + reach;
+            double t0 = 0, t1 = 1;
+            if (dy != 0) {
+                const double ta = (lo - py) / dy, tb = (hi - py) / dy;
+                t0 = std::max(0.0, std::min(ta, tb));
+                t1 = std::min(1.0, std::max(ta, tb));
+            } else if (!(py >= lo && py <= hi)) {
+                continue;
+            }
+            if (!(t0 <= t1))
+                continue;
+            const double xa = px + t0 * dx, xb = px + t1 * dx;
+            near[fill[b]++] = {std::min(xa, xb) - reach, std::max(xa, xb) + reach};
+        }
+    }
     int32_t kept = 0;
     for (int b = 0; b < nb; ++b) {
-        const int32_t first = start[b], last = start[b + 1];
+        const int32_t first = start[b], last = fill[b];
         std::sort(near.begin() + first, near.begin() + last);
         start[b] = kept;
         for (int32_t k = first; k < last;) {
