@@ -13,6 +13,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace
 {
 
@@ -29,6 +33,23 @@ struct Meet {
     PointF at;
     int ring;
     int edge;
+};
+
+// The places where one stitch meets the boundary: meets[0 .. size). The storage only grows, so
+// that adding a place is a store in all but the first stitches.
+struct MeetList {
+    std::vector<Meet> at;
+    size_t size = 0;
+    void clear() { size = 0; }
+    bool empty() const { return size == 0; }
+    Meet& operator[](size_t k) { return at[k]; }
+    Meet& back() { return at[size - 1]; }
+    void push_back(const Meet& p)
+    {
+        if (size == at.size())
+            at.resize(size ? 2 * size : 16);
+        at[size++] = p;
+    }
 };
 
 struct Ring {
@@ -226,6 +247,18 @@ bool clearOfEdges(PointF a, PointF b, NearGap& gap)
     return clear;
 }
 
+// True when the box (left, -right, top, -bottom) lies clear of the query box (right, -left,
+// bottom, -top): left of its left side, right of its right side, above or below it. Not numbers
+// are not clear of anything.
+inline bool boxClear(const float* box, const float* query)
+{
+#if defined(__SSE2__)
+    return _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(box), _mm_loadu_ps(query))) != 0;
+#else
+    return (box[0] > query[0]) | (box[1] > query[1]) | (box[2] > query[2]) | (box[3] > query[3]);
+#endif
+}
+
 // True when p lies within kOnEdge of the edge c-d.
 bool onEdge(PointF c, PointF d, PointF p)
 {
@@ -234,7 +267,7 @@ bool onEdge(PointF c, PointF d, PointF p)
 
 // The places where a-b meets the boundary (where it crosses or touches an edge, and its ends when
 // they lie on an edge), by increasing t.
-void meetsOf(PointF a, PointF b, std::vector<Meet>& meets)
+void meetsOf(PointF a, PointF b, MeetList& meets)
 {
     const FillModule& m = fillModule;
     constexpr double kEps = 1e-9;
@@ -246,10 +279,11 @@ void meetsOf(PointF a, PointF b, std::vector<Meet>& meets)
     const float y0 = static_cast<float>(std::min(a.y, b.y) - kOnEdge);
     const float y1 = static_cast<float>(std::max(a.y, b.y) + kOnEdge);
     const int b0 = bandOf(y0), b1 = bandOf(y1);
+    const float query[4] = {x1, -x0, y1, -y0};
     for (int band = b0; band <= b1; ++band) {
         for (int k = m.routeBandStart[band]; k < m.routeBandStart[band + 1]; ++k) {
             const FillBandEdge& be = m.routeBandEdges[k];
-            if (be.right < x0 || be.left > x1 || be.bottom < y0 || be.top > y1)
+            if (boxClear(be.box, query))
                 continue;
             const PointF c = be.from, d = be.to;
             // An edge listed in several bands is taken in the first of them the stitch visits.
@@ -282,7 +316,15 @@ void meetsOf(PointF a, PointF b, std::vector<Meet>& meets)
                                  e.ring, e.index});
         }
     }
-    std::sort(meets.begin(), meets.end(), [](const Meet& p, const Meet& q) { return p.t < q.t; });
+    // Most stitches meet the boundary once or twice: those are put in order without a call.
+    const size_t n = meets.size;
+    if (n == 2) {
+        if (meets[1].t < meets[0].t)
+            std::swap(meets[0], meets[1]);
+    } else if (n > 2) {
+        std::sort(meets.at.begin(), meets.at.begin() + n,
+                  [](const Meet& p, const Meet& q) { return p.t < q.t; });
+    }
 }
 
 double wayLength(const std::vector<PointF>& w)
@@ -403,7 +445,7 @@ struct Router {
     Meet left{};
     int leftIndex = 0;
     std::vector<PointF> passed;
-    std::vector<Meet> meets;
+    MeetList meets;
     std::vector<PointF> way, run;
     NearGap gap;
     bool endsOnBoundary = false; // the last stitch walked ends on the boundary, at endMeet
@@ -482,8 +524,8 @@ struct Router {
             meets.clear();
         double from = 0.0;
         const Meet* fromMeet = nullptr;
-        for (size_t k = 0; k <= meets.size(); ++k) {
-            const bool last = k == meets.size();
+        for (size_t k = 0; k <= meets.size; ++k) {
+            const bool last = k == meets.size;
             const double to = last ? 1.0 : meets[k].t;
             const bool stretch = (to - from) * len >= kStretch;
             if (stretch && fromMeet) {
@@ -607,14 +649,13 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
         for (int i = 0; i < edges; ++i) {
             const FillRouteEdge& e = m.routeEdges[i];
             for (int b = e.firstBand, last = bandOf(std::max(e.from.y, e.to.y)); b <= last; ++b)
-                m.routeBandEdges[fill[b]++] = FillBandEdge{std::min(e.from.x, e.to.x),
-                                                           std::max(e.from.x, e.to.x),
-                                                           std::min(e.from.y, e.to.y),
-                                                           std::max(e.from.y, e.to.y),
-                                                           e.from,
-                                                           e.to,
-                                                           i,
-                                                           e.firstBand};
+                m.routeBandEdges[fill[b]++] =
+                    FillBandEdge{{std::min(e.from.x, e.to.x), -std::max(e.from.x, e.to.x),
+                                  std::min(e.from.y, e.to.y), -std::max(e.from.y, e.to.y)},
+                                 e.from,
+                                 e.to,
+                                 i,
+                                 e.firstBand};
         }
         nearStretches(top, bottom, rise);
     } catch (const std::bad_alloc&) {

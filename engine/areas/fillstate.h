@@ -33,10 +33,12 @@ struct FillRouteEdge {
 };
 
 // An edge as listed in a band of height: its box (the least and greatest of its ends' coordinates,
-// as std::min and std::max give them), its ends again, its index in routeEdges and the first band
-// it lies in, so that the bands' lists are read without going to the edges.
+// as std::min and std::max give them) as left, -right, top, -bottom, so that one comparison of
+// four numbers tells whether a box lies clear of another (fillroute.cpp), its ends again, its index
+// in routeEdges and the first band it lies in, so that the bands' lists are read without going to
+// the edges.
 struct FillBandEdge {
-    float left, right, top, bottom;
+    float box[4];
     PointF from, to;
     int32_t edge, firstBand;
 };
