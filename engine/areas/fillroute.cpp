@@ -111,7 +111,9 @@ int nearBandOf(double y)
 
 // The thin bands and the stretches of x near the edges in each (routeNear): the part of each edge
 // whose height lies within routeClear of the band's heights, widened by routeClear, merged. The
-// bands are about four times routeClear high, fewer when the edges would be listed in too many.
+// bands are about four times routeClear high, fewer when the edges would be listed in too many
+// (more than four times as many listings as edges, or than 512 for a region of few edges: with a
+// handful of long slanted edges, a few tall bands would leave every stitch near an edge).
 void nearStretches(float top, float bottom, double rise)
 {
     FillModule& m = fillModule;
@@ -120,7 +122,7 @@ void nearStretches(float top, float bottom, double rise)
     const int edges = static_cast<int>(m.routeEdges.size());
     double bands = std::min(65536.0, height / (4 * reach));
     if (rise > 0)
-        bands = std::min(bands, 4.0 * edges * height / rise);
+        bands = std::min(bands, 4.0 * std::max(edges, 128) * height / rise);
     const int nb = std::isfinite(bands) && bands >= 1 ? static_cast<int>(bands) : 1;
     m.routeNearTop = top;
     m.routeNearHeight = height > 0 && std::isfinite(height) ? height / nb : 1.0;
