@@ -88,7 +88,8 @@ int bandOf(double y)
 }
 
 // Even-odd test over every ring: inside the outline and outside the holes. Only the edges of the
-// band of y can cross the line y.
+// band of y can cross the line y. A point left or right of all that an edge's crossing can be
+// needs no crossing worked out.
 bool insideRegion(double x, double y)
 {
     const FillModule& m = fillModule;
@@ -97,10 +98,28 @@ bool insideRegion(double x, double y)
     for (int k = m.routeBandStart[b]; k < m.routeBandStart[b + 1]; ++k) {
         const FillBandEdge& e = m.routeBandEdges[k];
         const PointF p = e.from, q = e.to;
-        if ((p.y > y) != (q.y > y) && x < q.x + (y - q.y) / (static_cast<double>(p.y) - q.y) * (p.x - q.x))
+        if ((p.y > y) != (q.y > y) &&
+            (x < e.lowX ||
+             (!(x > e.highX) && x < q.x + (y - q.y) / (static_cast<double>(p.y) - q.y) * (p.x - q.x))))
             in = !in;
     }
     return in;
+}
+
+// The stretch of x within which insideRegion's crossing of the edge p-q lies. The crossing is
+// q.x + s (p.x - q.x) with s in [0, 1] (the rounded quotient of a smaller by a larger difference),
+// the difference of x rounded in single precision and the rest in double: it lies within
+// (|p.x| + |q.x|) 2^-24 (and a little) of the edge's x range; the stretch is four times wider.
+// Not numbers, and x so large that their difference could overflow, give a stretch that decides
+// nothing.
+std::pair<double, double> crossingStretch(PointF p, PointF q)
+{
+    const double size = std::fabs(static_cast<double>(p.x)) + std::fabs(static_cast<double>(q.x));
+    if (!(size < 1e30)) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        return {nan, nan};
+    }
+    return {std::min(p.x, q.x) - size * 0x1p-22, std::max(p.x, q.x) + size * 0x1p-22};
 }
 
 int nearBandOf(double y)
@@ -267,9 +286,35 @@ bool onEdge(PointF c, PointF d, PointF p)
     return geomPointSegmentDistance(c, d, p) < kOnEdge;
 }
 
+// Which edges a point of the path was found on (or off), as the search for the stitch that ends
+// there measured them, so that the next stitch, which starts there, does not measure them again.
+struct EndsOnEdges {
+    static constexpr int kMost = 8;
+    int32_t point = -1; // the index of the point in the path (-1: none)
+    int count = 0;
+    int32_t edge[kMost];
+    bool on[kMost];
+    // The answer for an edge when it is known: 1 on, 0 off, -1 unknown.
+    int find(int32_t e) const
+    {
+        for (int k = 0; k < count; ++k)
+            if (edge[k] == e)
+                return on[k];
+        return -1;
+    }
+    void keep(int32_t e, bool isOn)
+    {
+        if (count < kMost) {
+            edge[count] = e;
+            on[count++] = isOn;
+        }
+    }
+};
+
 // The places where a-b meets the boundary (where it crosses or touches an edge, and its ends when
-// they lie on an edge), by increasing t.
-void meetsOf(PointF a, PointF b, MeetList& meets)
+// they lie on an edge), by increasing t. atA holds what is known of a (the end of the stitch
+// before, when it was searched); what is measured of b is left in atB.
+void meetsOf(PointF a, PointF b, MeetList& meets, const EndsOnEdges* atA, EndsOnEdges& atB)
 {
     const FillModule& m = fillModule;
     constexpr double kEps = 1e-9;
@@ -282,6 +327,7 @@ void meetsOf(PointF a, PointF b, MeetList& meets)
     const float y1 = static_cast<float>(std::max(a.y, b.y) + kOnEdge);
     const int b0 = bandOf(y0), b1 = bandOf(y1);
     const float query[4] = {x1, -x0, y1, -y0};
+    atB.count = 0;
     for (int band = b0; band <= b1; ++band) {
         for (int k = m.routeBandStart[band]; k < m.routeBandStart[band + 1]; ++k) {
             const FillBandEdge& be = m.routeBandEdges[k];
@@ -299,13 +345,20 @@ void meetsOf(PointF a, PointF b, MeetList& meets)
                 continue;
             // An end farther than routeClear from the edge's line is farther than kOnEdge from the
             // edge by the single-precision measure too (as above): its distance is not taken.
-            if (!(std::fabs(sa) > m.routeClear) && onEdge(c, d, a))
-                meets.push_back(Meet{0.0, a, e.ring, e.index});
-            if (!(std::fabs(sb) > m.routeClear) && onEdge(c, d, b))
-                meets.push_back(Meet{1.0, b, e.ring, e.index});
+            if (!(std::fabs(sa) > m.routeClear)) {
+                const int known = atA ? atA->find(be.edge) : -1;
+                if (known > 0 || (known < 0 && onEdge(c, d, a)))
+                    meets.push_back(Meet{0.0, a, e.ring, e.index});
+            }
+            if (!(std::fabs(sb) > m.routeClear)) {
+                const bool on = onEdge(c, d, b);
+                atB.keep(be.edge, on);
+                if (on)
+                    meets.push_back(Meet{1.0, b, e.ring, e.index});
+            }
             const double fx = static_cast<double>(d.x) - c.x, fy = static_cast<double>(d.y) - c.y;
             const double den = ex * fy - ey * fx;
-            if (std::fabs(den) <= 1e-12 * len * std::sqrt(fx * fx + fy * fy))
+            if (std::fabs(den) <= 1e-12 * len * e.length)
                 continue; // parallel: a part along the edge lies on the boundary
             const double cx = static_cast<double>(c.x) - a.x, cy = static_cast<double>(c.y) - a.y;
             const double t = (cx * fy - cy * fx) / den;
@@ -417,13 +470,45 @@ void appendCut(std::vector<PointF>& w, PointF p, float length)
     w.push_back(p);
 }
 
-// Distance from p to the polyline w.
-float polylineDistance(const std::vector<PointF>& w, PointF p)
+// The greatest squared distance whose square root (in single precision, as the distances are
+// measured) is not beyond limit: a distance is beyond limit exactly when its square is beyond
+// this. Not a number: no distance is beyond it.
+float squaredLimit(float limit)
 {
-    float best = w.empty() ? 0.0f : pointDist(w[0], p);
-    for (size_t i = 1; i < w.size(); ++i)
-        best = std::min(best, geomPointSegmentDistance(w[i - 1], w[i], p));
-    return best;
+    const float inf = std::numeric_limits<float>::infinity();
+    if (!(limit >= 0))
+        return limit < 0 ? -1.0f : inf;
+    if (limit == inf)
+        return inf;
+    if (!(limit < std::sqrt(std::numeric_limits<float>::max())))
+        return std::numeric_limits<float>::max();
+    float s = limit * limit;
+    while (s > 0 && std::sqrt(s) > limit)
+        s = std::nextafter(s, 0.0f);
+    while (std::sqrt(std::nextafter(s, inf)) <= limit)
+        s = std::nextafter(s, inf);
+    return s;
+}
+
+// Squared distance from p to the segment a-b (the square of geomPointSegmentDistance).
+float segmentDistanceSquared(PointF a, PointF b, PointF p)
+{
+    if (pointsCoincide(a, b))
+        return pointDistSquared(p, a);
+    return pointDistSquared(p, geomClosestOnSegment(a, b, p));
+}
+
+// True when p lies farther from the polyline w than the distance whose squared limit is given
+// (squaredLimit). The square root is monotone, so the nearest segment is the one of least square;
+// the search stops at the first segment within the limit.
+bool fartherThan(const std::vector<PointF>& w, PointF p, float limitSquared)
+{
+    if (w.empty())
+        return 0.0f > limitSquared;
+    float best = pointDistSquared(w[0], p);
+    for (size_t i = 1; i < w.size() && !(best <= limitSquared); ++i)
+        best = std::min(best, segmentDistanceSquared(w[i - 1], w[i], p));
+    return best > limitSquared;
 }
 
 // Walks the stitches of a path piece by piece between the places where they meet the boundary.
@@ -436,7 +521,8 @@ struct Router {
     const PointF* path;
     int count; // of the path's points
     float length, tolerance;
-    int index = 0; // of the stitch walked (from path[index] to path[index + 1])
+    float toleranceSquared; // squaredLimit(tolerance)
+    int index = 0;          // of the stitch walked (from path[index] to path[index + 1])
     std::vector<PointF> result;
     bool changed = false;
     bool routedTo = false; // the last point written ends a way along the boundary
@@ -450,6 +536,8 @@ struct Router {
     MeetList meets;
     std::vector<PointF> way, run;
     NearGap gap;
+    // What is known of the path's points on edges: ends[i % 2] of point i.
+    EndsOnEdges ends[2];
     bool endsOnBoundary = false; // the last stitch walked ends on the boundary, at endMeet
     Meet endMeet{};
 
@@ -499,10 +587,10 @@ struct Router {
         run.insert(run.end(), passed.begin(), passed.end());
         run.push_back(at.at);
         for (const PointF& p : run)
-            if (polylineDistance(way, p) > tolerance)
+            if (fartherThan(way, p, toleranceSquared))
                 return false;
         for (const PointF& p : way)
-            if (polylineDistance(run, p) > tolerance)
+            if (fartherThan(run, p, toleranceSquared))
                 return false;
         return true;
     }
@@ -510,7 +598,8 @@ struct Router {
     {
         index = i;
         const PointF a = path[i], b = path[i + 1];
-        if (!outside && clearOfEdges(a, b, gap)) {
+        // A stitch that starts where the last one ended on the boundary is not clear of it.
+        if (!outside && !endsOnBoundary && clearOfEdges(a, b, gap)) {
             // Inside, away from the boundary: it stays inside.
             meets.clear();
             endsOnBoundary = false;
@@ -520,9 +609,11 @@ struct Router {
             return;
         }
         const double len = pointDist(a, b);
-        if (len > kStretch && std::isfinite(len))
-            meetsOf(a, b, meets);
-        else
+        if (len > kStretch && std::isfinite(len)) {
+            EndsOnEdges& atB = ends[(i + 1) % 2];
+            atB.point = i + 1;
+            meetsOf(a, b, meets, ends[i % 2].point == i ? &ends[i % 2] : nullptr, atB);
+        } else
             meets.clear();
         double from = 0.0;
         const Meet* fromMeet = nullptr;
@@ -596,7 +687,7 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
                 const double dx = static_cast<double>(q.x) - p.x, dy = static_cast<double>(q.y) - p.y;
                 const double len = std::sqrt(dx * dx + dy * dy);
                 const double nx = len > 0 ? -dy / len : 0, ny = len > 0 ? dx / len : 0;
-                m.routeEdges.push_back(FillRouteEdge{p, q, r, i, 0, nx, ny, nx * p.x + ny * p.y});
+                m.routeEdges.push_back(FillRouteEdge{p, q, r, i, 0, nx, ny, nx * p.x + ny * p.y, len});
             }
         }
         const int edges = static_cast<int>(m.routeEdges.size());
@@ -650,6 +741,7 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
         std::vector<int32_t> fill(m.routeBandStart.begin(), m.routeBandStart.end() - 1);
         for (int i = 0; i < edges; ++i) {
             const FillRouteEdge& e = m.routeEdges[i];
+            const std::pair<double, double> crossing = crossingStretch(e.from, e.to);
             for (int b = e.firstBand, last = bandOf(std::max(e.from.y, e.to.y)); b <= last; ++b)
                 m.routeBandEdges[fill[b]++] =
                     FillBandEdge{{std::min(e.from.x, e.to.x), -std::max(e.from.x, e.to.x),
@@ -657,7 +749,9 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
                                  e.from,
                                  e.to,
                                  i,
-                                 e.firstBand};
+                                 e.firstBand,
+                                 crossing.first,
+                                 crossing.second};
         }
         nearStretches(top, bottom, rise);
     } catch (const std::bad_alloc&) {
@@ -690,6 +784,7 @@ int32_t fillRouteInside(PointF** points, int32_t count, float length, float tole
     r.count = count;
     r.length = length;
     r.tolerance = tolerance;
+    r.toleranceSquared = squaredLimit(tolerance);
     try {
         if (!insideRegion(p[0].x, p[0].y))
             r.leave(nullptr);

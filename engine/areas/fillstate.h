@@ -24,23 +24,26 @@ enum FillRowRoutine {
 };
 
 // An edge of the region being routed in (fillroute.h): its ends, its ring, its index in the ring
-// (the edge from point index to the next), the first band of height it lies in, and its line as
-// nx x + ny y = offset with (nx, ny) of length 1 (0, 0, 0 for an edge of no length).
+// (the edge from point index to the next), the first band of height it lies in, its line as
+// nx x + ny y = offset with (nx, ny) of length 1 (0, 0, 0 for an edge of no length), and its
+// length.
 struct FillRouteEdge {
     PointF from, to;
     int32_t ring, index, firstBand;
-    double nx, ny, offset;
+    double nx, ny, offset, length;
 };
 
 // An edge as listed in a band of height: its box (the least and greatest of its ends' coordinates,
 // as std::min and std::max give them) as left, -right, top, -bottom, so that one comparison of
 // four numbers tells whether a box lies clear of another (fillroute.cpp), its ends again, its index
 // in routeEdges and the first band it lies in, so that the bands' lists are read without going to
-// the edges.
+// the edges; and the stretch of x that holds every crossing of the edge with a line of height as
+// the even-odd test computes it (its x range widened by more than that computation's error).
 struct FillBandEdge {
     float box[4];
     PointF from, to;
     int32_t edge, firstBand;
+    double lowX, highX;
 };
 
 // Frees a block of malloc (for blocks held by std::unique_ptr).
