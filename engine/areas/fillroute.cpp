@@ -148,17 +148,20 @@ void nearStretches(float top, float bottom, double rise)
     m.routeNearStart.assign(nb + 1, 0);
     // The stretches of each band go by band, then are sorted and merged in place. Each band gets
     // room for every edge whose heights reach it (counted first, from the edges' bands alone);
-    // an edge that reaches a band without a stretch in it leaves its room unused.
+    // an edge that reaches a band without a stretch in it leaves its room unused. The stretches
+    // only keep stitches off the search when they are surely clear, so they are worked out with
+    // a product in place of a quotient: their widening by routeClear dwarfs the rounding.
     std::vector<int32_t>& start = m.routeNearStart;
     std::vector<std::pair<int32_t, int32_t>> reached(edges);
     for (int i = 0; i < edges; ++i) {
         const FillRouteEdge& e = m.routeEdges[i];
         const double py = e.from.y, dy = static_cast<double>(e.to.y) - py;
         const double low = std::min(py, py + dy), high = std::max(py, py + dy);
-        // Not numbers: near everywhere. Otherwise one band more each way than the heights reach:
-        // a band too many only keeps stitches on the slow path.
-        const int first = !(low <= high) ? 0 : std::max(0, nearBandOf(low - reach) - 1);
-        const int last = !(low <= high) ? nb - 1 : std::min(nb - 1, nearBandOf(high + reach) + 1);
+        // Not numbers: near everywhere. Otherwise the bands of the heights within routeClear of
+        // the edge's: a stitch in one band that meets the edge has a height there, and the band
+        // of height is monotone, so the stitch's band is among them.
+        const int first = !(low <= high) ? 0 : nearBandOf(low - reach);
+        const int last = !(low <= high) ? nb - 1 : nearBandOf(high + reach);
         reached[i] = {first, last};
         for (int b = first; b <= last; ++b)
             ++start[b + 1];
@@ -168,31 +171,36 @@ void nearStretches(float top, float bottom, double rise)
     std::vector<std::pair<double, double>>& near = m.routeNear;
     near.resize(start[nb]);
     std::vector<int32_t> fill(start.begin(), start.end() - 1);
+    const double top0 = m.routeNearTop, h = m.routeNearHeight;
     for (int i = 0; i < edges; ++i) {
         const FillRouteEdge& e = m.routeEdges[i];
         const double px = e.from.x, py = e.from.y, dx = static_cast<double>(e.to.x) - px,
                      dy = static_cast<double>(e.to.y) - py;
-        const double low = std::min(py, py + dy), high = std::max(py, py + dy);
-        if (!(low <= high)) {
-            for (int b = 0; b < nb; ++b)
+        const int first = reached[i].first, last = reached[i].second;
+        if (!(std::min(py, py + dy) <= std::max(py, py + dy))) {
+            for (int b = first; b <= last; ++b)
                 near[fill[b]++] = {-inf, inf};
             continue;
         }
-        for (int b = reached[i].first; b <= reached[i].second; ++b) {
-            const double lo = b == 0 ? -inf : m.routeNearTop + m.routeNearHeight * b - reach;
-            const double hi = b == nb - 1 ? inf : m.routeNearTop + m.routeNearHeight * (b + 1) + reach;
-            double t0 = 0, t1 = 1;
-            if (dy != 0) {
-                const double ta = (lo - py) / dy, tb = (hi - py) / dy;
-                t0 = std::max(0.0, std::min(ta, tb));
-                t1 = std::min(1.0, std::max(ta, tb));
-            } else if (!(py >= lo && py <= hi)) {
-                continue;
-            }
+        const double left = std::min(px, px + dx) - reach, right = std::max(px, px + dx) + reach;
+        if (dy == 0) { // level: within every band its height reaches
+            for (int b = first; b <= last; ++b)
+                near[fill[b]++] = {left, right};
+            continue;
+        }
+        // The part of the edge within the band's heights widened by routeClear: t from the
+        // band's top to its bottom when the edge goes down, the other way round when it goes up.
+        const double per = 1.0 / dy;
+        for (int b = first; b <= last; ++b) {
+            const double lo = b == 0 ? -inf : top0 + h * b - reach;
+            const double hi = b == nb - 1 ? inf : top0 + h * (b + 1) + reach;
+            const double ta = (lo - py) * per, tb = (hi - py) * per;
+            const double t0 = std::max(0.0, dy > 0 ? ta : tb), t1 = std::min(1.0, dy > 0 ? tb : ta);
             if (!(t0 <= t1))
                 continue;
             const double xa = px + t0 * dx, xb = px + t1 * dx;
-            near[fill[b]++] = {std::min(xa, xb) - reach, std::max(xa, xb) + reach};
+            near[fill[b]++] = dx >= 0 ? std::pair<double, double>{xa - reach, xb + reach}
+                                      : std::pair<double, double>{xb - reach, xa + reach};
         }
     }
     int32_t kept = 0;
