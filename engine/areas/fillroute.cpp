@@ -228,6 +228,14 @@ struct NearGap {
     double after = 0, before = 0; // the gap: x above after and below before
 };
 
+// True when the stitch a-b lies at the height of the gap last found and within it (the quick
+// answer of clearOfEdges for most stitches of a row).
+inline bool withinGap(PointF a, PointF b, const NearGap& gap)
+{
+    const double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+    return a.y == b.y && gap.valid && gap.y == a.y && gap.oneBand && x0 > gap.after && x1 < gap.before;
+}
+
 // True when the stitch a-b lies within one thin band, away from the stretches near the edges: it
 // then meets no edge (meetsOf finds nothing). False when unsure.
 bool clearOfEdges(PointF a, PointF b, NearGap& gap)
@@ -602,20 +610,39 @@ struct Router {
                 return false;
         return true;
     }
+    // Walks the stitches from i on while they stay inside, away from the boundary (most of a
+    // fill), with what they need in locals; returns the first stitch that is not (count - 1 when
+    // all are). Only when inside and not on the boundary: a stitch that starts where the last one
+    // ended on the boundary is not clear of it.
+    int clearRun(int i)
+    {
+        NearGap g = gap;
+        const int last = count - 1;
+        if (i < last && clearOfEdges(path[i], path[i + 1], g)) {
+            // The first one may start where a way along the boundary ended.
+            if (!routedTo || pointDist(result.back(), path[i + 1]) > 0)
+                write(path[i + 1]);
+            routedTo = false;
+            ++i;
+            auto clear = [&](int k) {
+                return withinGap(path[k], path[k + 1], g) || clearOfEdges(path[k], path[k + 1], g);
+            };
+            if (changed) {
+                for (; i < last && clear(i); ++i)
+                    result.push_back(path[i + 1]);
+            } else {
+                while (i < last && clear(i))
+                    ++i;
+            }
+        }
+        gap = g;
+        return i;
+    }
+    // The stitch i when it is not known to stay clear of the boundary.
     void stitch(int i)
     {
         index = i;
         const PointF a = path[i], b = path[i + 1];
-        // A stitch that starts where the last one ended on the boundary is not clear of it.
-        if (!outside && !endsOnBoundary && clearOfEdges(a, b, gap)) {
-            // Inside, away from the boundary: it stays inside.
-            meets.clear();
-            endsOnBoundary = false;
-            if (!routedTo || pointDist(result.back(), b) > 0)
-                write(b);
-            routedTo = false;
-            return;
-        }
         const double len = pointDist(a, b);
         if (len > kStretch && std::isfinite(len)) {
             EndsOnEdges& atB = ends[(i + 1) % 2];
@@ -796,8 +823,14 @@ int32_t fillRouteInside(PointF** points, int32_t count, float length, float tole
     try {
         if (!insideRegion(p[0].x, p[0].y))
             r.leave(nullptr);
-        for (int i = 0; i + 1 < count; ++i)
+        for (int i = 0; i + 1 < count; ++i) {
+            if (!r.outside && !r.endsOnBoundary) {
+                i = r.clearRun(i);
+                if (i + 1 >= count)
+                    break;
+            }
             r.stitch(i);
+        }
         r.finish();
     } catch (const std::bad_alloc&) {
         return -1;
