@@ -225,6 +225,7 @@ struct NearGap {
     bool valid = false;
     float y = 0;
     bool oneBand = false;
+    bool found = false;           // after and before hold a gap (and not the empty one)
     double after = 0, before = 0; // the gap: x above after and below before
 };
 
@@ -252,6 +253,10 @@ bool clearOfEdges(PointF a, PointF b, NearGap& gap)
             return false;
         if (x0 > gap.after && x1 < gap.before)
             return true;
+        // Reaching into a stretch next to the gap (a row's last stitch, which ends on the
+        // boundary): not clear.
+        if (gap.found && ((x0 < gap.before && gap.before <= x1) || (x0 <= gap.after && gap.after < x1)))
+            return false;
     }
     const double y0 = static_cast<double>(std::min(a.y, b.y)) - kOnEdge;
     const double y1 = static_cast<double>(std::max(a.y, b.y)) + kOnEdge;
@@ -261,6 +266,7 @@ bool clearOfEdges(PointF a, PointF b, NearGap& gap)
         gap.valid = true;
         gap.y = a.y;
         gap.oneBand = oneBand;
+        gap.found = false;
         gap.after = gap.before = 0; // an empty gap until one is found
     }
     if (!oneBand)
@@ -278,6 +284,7 @@ bool clearOfEdges(PointF a, PointF b, NearGap& gap)
     const bool clear = lo == end || m.routeNear[lo].first > x1;
     if (level && clear) {
         const double inf = std::numeric_limits<double>::infinity();
+        gap.found = true;
         gap.after = lo > first ? m.routeNear[lo - 1].second : -inf;
         gap.before = lo < end ? m.routeNear[lo].first : inf;
     }
