@@ -88,8 +88,9 @@ int bandOf(double y)
 }
 
 // Even-odd test over every ring: inside the outline and outside the holes. Only the edges of the
-// band of y can cross the line y. A point left or right of all that an edge's crossing can be
-// needs no crossing worked out.
+// band of y can cross the line y. Every edge's crossing is worked out and counted when the edge
+// crosses the line: a branch per edge on a side that changes from edge to edge costs more than
+// the quotients.
 bool insideRegion(double x, double y)
 {
     const FillModule& m = fillModule;
@@ -98,28 +99,11 @@ bool insideRegion(double x, double y)
     for (int k = m.routeBandStart[b]; k < m.routeBandStart[b + 1]; ++k) {
         const FillBandEdge& e = m.routeBandEdges[k];
         const PointF p = e.from, q = e.to;
-        if ((p.y > y) != (q.y > y) &&
-            (x < e.lowX ||
-             (!(x > e.highX) && x < q.x + (y - q.y) / (static_cast<double>(p.y) - q.y) * (p.x - q.x))))
-            in = !in;
+        const bool crosses = (p.y > y) != (q.y > y);
+        const double c = q.x + (y - q.y) / (static_cast<double>(p.y) - q.y) * (p.x - q.x);
+        in ^= crosses & (x < c);
     }
     return in;
-}
-
-// The stretch of x within which insideRegion's crossing of the edge p-q lies. The crossing is
-// q.x + s (p.x - q.x) with s in [0, 1] (the rounded quotient of a smaller by a larger difference),
-// the difference of x rounded in single precision and the rest in double: it lies within
-// (|p.x| + |q.x|) 2^-24 (and a little) of the edge's x range; the stretch is four times wider.
-// Not numbers, and x so large that their difference could overflow, give a stretch that decides
-// nothing.
-std::pair<double, double> crossingStretch(PointF p, PointF q)
-{
-    const double size = std::fabs(static_cast<double>(p.x)) + std::fabs(static_cast<double>(q.x));
-    if (!(size < 1e30)) {
-        const double nan = std::numeric_limits<double>::quiet_NaN();
-        return {nan, nan};
-    }
-    return {std::min(p.x, q.x) - size * 0x1p-22, std::max(p.x, q.x) + size * 0x1p-22};
 }
 
 int nearBandOf(double y)
@@ -783,7 +767,6 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
         std::vector<int32_t> fill(m.routeBandStart.begin(), m.routeBandStart.end() - 1);
         for (int i = 0; i < edges; ++i) {
             const FillRouteEdge& e = m.routeEdges[i];
-            const std::pair<double, double> crossing = crossingStretch(e.from, e.to);
             for (int b = e.firstBand, last = bandOf(std::max(e.from.y, e.to.y)); b <= last; ++b)
                 m.routeBandEdges[fill[b]++] =
                     FillBandEdge{{std::min(e.from.x, e.to.x), -std::max(e.from.x, e.to.x),
@@ -791,9 +774,7 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
                                  e.from,
                                  e.to,
                                  i,
-                                 e.firstBand,
-                                 crossing.first,
-                                 crossing.second};
+                                 e.firstBand};
         }
         nearStretches(top, bottom, rise);
     } catch (const std::bad_alloc&) {

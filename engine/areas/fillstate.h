@@ -37,13 +37,11 @@ struct FillRouteEdge {
 // as std::min and std::max give them) as left, -right, top, -bottom, so that one comparison of
 // four numbers tells whether a box lies clear of another (fillroute.cpp), its ends again, its index
 // in routeEdges and the first band it lies in, so that the bands' lists are read without going to
-// the edges; and the stretch of x that holds every crossing of the edge with a line of height as
-// the even-odd test computes it (its x range widened by more than that computation's error).
+// the edges.
 struct FillBandEdge {
     float box[4];
     PointF from, to;
     int32_t edge, firstBand;
-    double lowX, highX;
 };
 
 // Frees a block of malloc (for blocks held by std::unique_ptr).
