@@ -699,6 +699,17 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
     FillModule& m = fillModule;
     fillClearRouteRegion();
     try {
+        // Room for all at once (the counts of the contours kept).
+        size_t total = 0, rings = 0;
+        for (int c = 0; c < contourCount; ++c)
+            if (contours[c].count >= 3) {
+                total += static_cast<size_t>(contours[c].count);
+                ++rings;
+            }
+        m.routePoints.reserve(total);
+        m.routeEdges.reserve(total);
+        m.routeLengths.reserve(total + rings);
+        m.routeRings.reserve(rings + 1);
         m.routeRings.push_back(0);
         for (int c = 0; c < contourCount; ++c) {
             if (contours[c].count < 3)
