@@ -335,29 +335,35 @@ void meetsOf(PointF a, PointF b, MeetList& meets, const EndsOnEdges* atA, EndsOn
     const int b0 = bandOf(y0), b1 = bandOf(y1);
     const float query[4] = {x1, -x0, y1, -y0};
     atB.count = 0;
+    // The module's tables in locals: the places written on the way could otherwise be taken to
+    // change them.
+    const int32_t* start = m.routeBandStart.data();
+    const FillBandEdge* listed = m.routeBandEdges.data();
+    const FillRouteEdge* edges = m.routeEdges.data();
+    const double clear = m.routeClear;
     for (int band = b0; band <= b1; ++band) {
-        for (int k = m.routeBandStart[band]; k < m.routeBandStart[band + 1]; ++k) {
-            const FillBandEdge& be = m.routeBandEdges[k];
+        for (int32_t k = start[band], end = start[band + 1]; k < end; ++k) {
+            const FillBandEdge& be = listed[k];
             if (boxClear(be.box, query))
                 continue;
             const PointF c = be.from, d = be.to;
             // An edge listed in several bands is taken in the first of them the stitch visits.
             if (band > b0 && be.firstBand < band)
                 continue;
-            const FillRouteEdge& e = m.routeEdges[be.edge];
+            const FillRouteEdge& e = edges[be.edge];
             // Both ends well to one side of the edge's line: the stitch neither crosses the edge
             // nor ends on it (a long slanted edge has a box that holds many stitches).
             const double sa = e.nx * a.x + e.ny * a.y - e.offset, sb = e.nx * b.x + e.ny * b.y - e.offset;
-            if ((sa > m.routeClear && sb > m.routeClear) || (sa < -m.routeClear && sb < -m.routeClear))
+            if ((sa > clear && sb > clear) || (sa < -clear && sb < -clear))
                 continue;
             // An end farther than routeClear from the edge's line is farther than kOnEdge from the
             // edge by the single-precision measure too (as above): its distance is not taken.
-            if (!(std::fabs(sa) > m.routeClear)) {
+            if (!(std::fabs(sa) > clear)) {
                 const int known = atA ? atA->find(be.edge) : -1;
                 if (known > 0 || (known < 0 && onEdge(c, d, a)))
                     meets.push_back(Meet{0.0, a, e.ring, e.index});
             }
-            if (!(std::fabs(sb) > m.routeClear)) {
+            if (!(std::fabs(sb) > clear)) {
                 const bool on = onEdge(c, d, b);
                 atB.keep(be.edge, on);
                 if (on)
