@@ -14,14 +14,23 @@ namespace
 
 int32_t columnOf(const GeomEdgeIndex& index, double x)
 {
-    const double c = (x - index.columnLeft) / index.columnWidth;
+    const double c = (x - index.columnLeft) * index.columnScale;
     if (!(c >= 1))
         return 0;
     const int32_t last = static_cast<int32_t>(index.columnStart.size()) - 2;
     return c < last ? static_cast<int32_t>(c) : last;
 }
 
-// Columns: about as many as edges, fewer when wide edges would be listed in too many of them.
+// Whether the edge p-q can count in the point-in-polygon question: one no wider than 0.01 never
+// does (geomEdgeBelow).
+bool countsForInside(PointF p, PointF q)
+{
+    return !(std::fabs(q.x - p.x) <= 0.01);
+}
+
+// Columns: about as many as edges, fewer when wide edges would be listed in too many of them. The
+// edges are listed by their boxes; the column of a point is a rising function of its x, so an
+// edge that spans x is listed in x's column.
 void buildColumns(GeomEdgeIndex* index)
 {
     const std::vector<RectF>& boxes = index->boxes;
@@ -38,24 +47,29 @@ void buildColumns(GeomEdgeIndex* index)
         columns = std::min(columns, 4.0 * n * width / span);
     const int32_t nc = std::isfinite(columns) && columns >= 1 ? static_cast<int32_t>(columns) : 1;
     index->columnLeft = left;
-    index->columnWidth = width > 0 && std::isfinite(width) ? width / nc : 1.0;
+    index->columnScale = width > 0 && std::isfinite(width) ? nc / width : 1.0;
     index->columnStart.assign(static_cast<size_t>(nc) + 1, 0);
-    for (int32_t i = 0; i < n; ++i)
+    const PointF* v = index->points;
+    for (int32_t i = 0; i < n; ++i) {
+        if (!countsForInside(v[i], v[i + 1 < n ? i + 1 : 0]))
+            continue;
         for (int32_t c = columnOf(*index, boxes[i].left), last = columnOf(*index, boxes[i].right); c <= last;
              ++c)
             ++index->columnStart[c + 1];
+    }
     for (int32_t c = 0; c < nc; ++c)
         index->columnStart[c + 1] += index->columnStart[c];
-    index->columnEnds.resize(2 * static_cast<size_t>(index->columnStart[nc]));
+    index->columnEdges.resize(static_cast<size_t>(index->columnStart[nc]));
     std::vector<int32_t> fill(index->columnStart.begin(), index->columnStart.end() - 1);
-    const PointF* v = index->points;
-    for (int32_t i = 0; i < n; ++i)
+    for (int32_t i = 0; i < n; ++i) {
+        const PointF p = v[i], q = v[i + 1 < n ? i + 1 : 0];
+        if (!countsForInside(p, q))
+            continue;
+        const GeomEdgeIndex::ColumnEdge e{boxes[i].left, boxes[i].right, p.x, p.y, q.x - p.x, q.y - p.y};
         for (int32_t c = columnOf(*index, boxes[i].left), last = columnOf(*index, boxes[i].right); c <= last;
-             ++c) {
-            const int32_t k = fill[c]++;
-            index->columnEnds[2 * static_cast<size_t>(k)] = v[i];
-            index->columnEnds[2 * static_cast<size_t>(k) + 1] = v[i + 1 < n ? i + 1 : 0];
-        }
+             ++c)
+            index->columnEdges[fill[c]++] = e;
+    }
 }
 
 // Bands of y: about as many as edges, fewer when tall edges would be listed in too many of them.
@@ -103,7 +117,7 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
     index->boxes.clear();
     index->levelStart.clear();
     index->columnStart.clear();
-    index->columnEnds.clear();
+    index->columnEdges.clear();
     index->bandStart.clear();
     index->bandEdges.clear();
     index->reach = 0;
@@ -150,7 +164,7 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
         index->boxes.clear();
         index->levelStart.clear();
         index->columnStart.clear();
-        index->columnEnds.clear();
+        index->columnEdges.clear();
         index->bandStart.clear();
         index->bandEdges.clear();
         return 0;
@@ -181,14 +195,19 @@ int32_t geomEdgeIndexInside(const GeomEdgeIndex& index, float x, float y)
     const int32_t n = index.count;
     if (!v || n < 1)
         return 0;
-    // Only an edge that spans x counts: its x range holds x, so it is listed in x's column.
+    // Only an edge that spans x counts: its x range holds x, so it is listed in x's column. Each
+    // listed edge is tested as geomEdgeBelow tests it (the same single-precision steps; spanning x
+    // is left <= x < right whichever way the edge runs), all of them without a branch.
     int32_t crossings = 0;
     if (index.columnStart.size() >= 2) {
         const int32_t c = columnOf(index, x);
-        const PointF* e = index.columnEnds.data();
-        for (int32_t k = index.columnStart[c]; k < index.columnStart[c + 1]; ++k)
-            if (geomEdgeBelow(e[2 * k], e[2 * k + 1], x, y))
-                ++crossings;
+        const GeomEdgeIndex::ColumnEdge* e = index.columnEdges.data();
+        for (int32_t k = index.columnStart[c], end = index.columnStart[c + 1]; k < end; ++k) {
+            const GeomEdgeIndex::ColumnEdge& f = e[k];
+            const float yEdge = f.y + (x - f.x) * f.dy / f.dx;
+            crossings += static_cast<int32_t>(f.left <= x) & static_cast<int32_t>(x < f.right) &
+                         static_cast<int32_t>(yEdge >= y);
+        }
         return crossings % 2;
     }
     for (int32_t i = 0; i < n; ++i)

@@ -34,13 +34,19 @@ struct GeomEdgeIndex {
     // The largest coordinate (absolute value) of the points: single-precision error grows with it.
     double reach = 0;
     // The edges again by columns of x for the point-in-polygon question (only an edge that spans
-    // x counts): column c lists the edges k in [columnStart[c], columnStart[c + 1]) whose x range
-    // reaches into it, each by its two ends, columnEnds[2 k] and columnEnds[2 k + 1] (in the order
-    // of the outline), so that the question reads one list; columns start at columnLeft,
-    // columnWidth wide.
+    // x and is wider than 0.01 counts): column c lists the edges k in [columnStart[c],
+    // columnStart[c + 1]) whose x range reaches into it, each as a ColumnEdge, so that the
+    // question reads one list and tests every edge in it the same way, without branches; columns
+    // start at columnLeft, 1 / columnScale wide.
+    struct ColumnEdge {
+        // The x range the edge spans, [left, right).
+        float left, right;
+        // Its first end (in the order of the outline), and its second end minus the first.
+        float x, y, dx, dy;
+    };
     std::vector<int32_t> columnStart;
-    std::vector<PointF> columnEnds;
-    double columnLeft = 0, columnWidth = 1;
+    std::vector<ColumnEdge> columnEdges;
+    double columnLeft = 0, columnScale = 1;
     // The edges again by bands of y for the box questions in any order (when built): band b lists the edges
     // whose y range reaches into it, bandEdges[bandStart[b] .. bandStart[b + 1]), each with the
     // first band it is listed in (a question over several bands takes an edge in the first of its

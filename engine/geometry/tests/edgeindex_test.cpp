@@ -44,6 +44,9 @@ std::vector<Outline> outlines()
     all.push_back(Outline{"triangle", {{10, 10}, {90, 20}, {40, 80}}});
     all.push_back(Outline{"square with a repeated vertex and a vertical edge",
                           {{0, 0}, {100, 0}, {100, 0}, {100, 100}, {0, 100}}});
+    // Edges no wider than 0.01 that are not vertical never count as crossings.
+    all.push_back(Outline{"quadrilateral with two edges narrower than 0.01",
+                          {{0, 0}, {100, 0}, {100.005f, 100}, {0.01f, 100}}});
     all.push_back(star("star of 12", 6, 0.4, 50, 50, 40));
     all.push_back(star("star of 90", 45, 0.7, 3000, 2500, 1800));
     all.push_back(star("star of 1000", 500, 0.9, 4100, 4100, 3900));
