@@ -238,21 +238,25 @@ int32_t geomEdgeIndexFartherThan(const GeomEdgeIndex& index, PointF p, float lim
     // once high settles the question the other segments do not matter.
     float low = first, high = first;
     bool near = !(std::sqrt(high) > limit);
+    // The squared gap between p and segment i's box as the plain walk takes it (0 for the closing
+    // segment, which it takes without one): geomBoxGapSquared's steps, for coordinates that are
+    // numbers.
+    auto gapTo = [&](int32_t i) {
+        if (i == n - 1)
+            return 0.0f;
+        const PointF s0 = v[i], s1 = v[i + 1];
+        const float gx = std::max(std::max(std::min(s0.x, s1.x) - p.x, p.x - std::max(s0.x, s1.x)), 0.0f);
+        const float gy = std::max(std::max(std::min(s0.y, s1.y) - p.y, p.y - std::max(s0.y, s1.y)), 0.0f);
+        return gx * gx + gy * gy;
+    };
+    auto distanceTo = [&](int32_t i) {
+        return pointDistSquared(p, geomClosestOnSegment(v[i], v[i + 1 < n ? i + 1 : 0], p));
+    };
     // Segment i's squared distance as the plain walk takes it, and the bound it sets on the walk's
     // result.
     auto measure = [&](int32_t i, float* bound) {
-        if (i == n - 1) {
-            const float d = pointDistSquared(p, geomClosestOnSegment(v[n - 1], v[0], p));
-            *bound = d;
-            return d;
-        }
-        const PointF s0 = v[i], s1 = v[i + 1];
-        // A point within the segment's box has a gap of 0 to it (coordinates here are numbers).
-        const bool inBox = p.x >= std::min(s0.x, s1.x) && p.x <= std::max(s0.x, s1.x) &&
-                           p.y >= std::min(s0.y, s1.y) && p.y <= std::max(s0.y, s1.y);
-        const float gap = inBox ? 0.0f : geomBoxGapSquared(p.x, p.y, p.x, p.y, s0.x, s0.y, s1.x, s1.y);
-        const float d = pointDistSquared(p, geomClosestOnSegment(s0, s1, p));
-        *bound = std::max(d, gap);
+        const float d = distanceTo(i);
+        *bound = std::max(d, gapTo(i));
         return d;
     };
     auto remember = [&](int32_t i) {
@@ -269,8 +273,12 @@ int32_t geomEdgeIndexFartherThan(const GeomEdgeIndex& index, PointF p, float lim
                 if (at < 0 || at >= n)
                     continue;
                 const int32_t i = at + k < 0 ? n - 1 : (at + k >= n ? 0 : at + k);
-                float bound;
-                measure(i, &bound);
+                // The bound is at least the gap: a gap above limit settles this edge without its
+                // distance.
+                const float gap = gapTo(i);
+                if (std::sqrt(gap) > limit)
+                    continue;
+                const float bound = std::max(distanceTo(i), gap);
                 if (!(std::sqrt(bound) > limit)) {
                     remember(i);
                     return 0;
