@@ -790,10 +790,18 @@ int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, const PointF*
         return geomEdgeIndexFartherThan(edges, p, limit, nearHints) != 0;
     };
     // A segment is also tested between the places where it crosses the outline: its midpoint
-    // alone would miss a corner of the outline (a hole's corner) reaching into a long stitch.
-    std::vector<double> cuts;
+    // alone would miss a corner of the outline (a hole's corner) reaching into a long stitch. A
+    // connection's segment crosses it a few times at most: the places are kept on the stack, in
+    // a vector only beyond that.
+    constexpr size_t kLocalCuts = 16;
+    double localCuts[kLocalCuts];
+    std::vector<double> manyCuts;
+    // A point between two places that comes out as one of the segment's ends (places next to an
+    // end) is that end's test: the start's was passed before the segment, the end's comes next.
+    auto sameBits = [](PointF p, PointF q) { return std::memcmp(&p, &q, sizeof(PointF)) == 0; };
     auto segmentBad = [&](PointF a, PointF b) {
-        cuts.assign({0.0, 1.0});
+        size_t count = 0;
+        manyCuts.clear();
         const double ex = b.x - a.x, ey = b.y - a.y;
         geomEdgeIndexNearSegmentAnyOrder(edges, a, b, [&](int32_t k) {
             const PointF c = piece[k], d = piece[k + 1 < pieceCount ? k + 1 : 0];
@@ -803,13 +811,30 @@ int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, const PointF*
                 return;
             const double t = ((c.x - a.x) * fy - (c.y - a.y) * fx) / den;
             const double u = ((c.x - a.x) * ey - (c.y - a.y) * ex) / den;
-            if (t > 0.0 && t < 1.0 && u >= 0.0 && u <= 1.0)
-                cuts.push_back(t);
+            if (!(t > 0.0 && t < 1.0 && u >= 0.0 && u <= 1.0))
+                return;
+            if (manyCuts.empty() && count < kLocalCuts) {
+                localCuts[count++] = t;
+            } else {
+                if (manyCuts.empty())
+                    manyCuts.assign(localCuts, localCuts + count);
+                manyCuts.push_back(t);
+            }
         });
-        std::sort(cuts.begin(), cuts.end());
-        for (size_t k = 1; k < cuts.size(); ++k) {
-            const double t = (cuts[k - 1] + cuts[k]) / 2;
-            if (bad(PointF{static_cast<float>(a.x + t * ex), static_cast<float>(a.y + t * ey)}))
+        double* cuts = manyCuts.empty() ? localCuts : manyCuts.data();
+        if (!manyCuts.empty())
+            count = manyCuts.size();
+        std::sort(cuts, cuts + count);
+        // The places in order, between the segment's ends (0 and 1).
+        double from = 0.0;
+        for (size_t k = 0; k <= count; ++k) {
+            const double to = k < count ? cuts[k] : 1.0;
+            const double t = (from + to) / 2;
+            from = to;
+            const PointF m{static_cast<float>(a.x + t * ex), static_cast<float>(a.y + t * ey)};
+            if (sameBits(m, a) || sameBits(m, b))
+                continue;
+            if (bad(m))
                 return true;
         }
         return false;

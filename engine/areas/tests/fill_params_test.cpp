@@ -306,6 +306,46 @@ TEST(FillRows, KeepInsideReplacesAConnectionThatLeavesThePiece)
     EXPECT_EQ(fillKeepInside(nullptr, 15, 0, path.data(), 2, 8, piece), 2);
 }
 
+TEST(FillRows, KeepInsideTestsEveryStretchOfAConnectionThatCrossesTheOutlineOften)
+{
+    // A box with slots cut down from its top edge; the connection runs straight across them at
+    // y = 40 and crosses the outline twice per slot. Nine slots 0.008 wide keep every point of
+    // the connection within 0.01 of the outline; a slot 1 wide, last along the outline, does not.
+    auto piece = [](bool wideSlot) {
+        std::vector<PointF> p{{0, 0}, {100, 0}, {100, 80}};
+        for (int k = 8; k >= 0; --k) {
+            const float x = 5.0f * k + 30;
+            p.push_back(PointF{x + 0.008f, 80});
+            p.push_back(PointF{x + 0.008f, 30});
+            p.push_back(PointF{x, 30});
+            p.push_back(PointF{x, 80});
+        }
+        if (wideSlot) {
+            p.push_back(PointF{11, 80});
+            p.push_back(PointF{11, 30});
+            p.push_back(PointF{10, 30});
+            p.push_back(PointF{10, 80});
+        }
+        p.push_back(PointF{0, 80});
+        return p;
+    };
+    for (bool wideSlot : {false, true}) {
+        const std::vector<PointF> outline = piece(wideSlot);
+        std::vector<PointF> path(400);
+        path[0] = PointF{5, 40};
+        path[1] = PointF{95, 40};
+        const int n = fillKeepInside(nullptr, 15, 0, path.data(), 2, static_cast<int32_t>(outline.size()),
+                                     outline.data());
+        if (!wideSlot) {
+            EXPECT_EQ(n, 2);
+            continue;
+        }
+        ASSERT_GT(n, 2);
+        for (int i = 0; i < n; ++i)
+            EXPECT_FALSE(path[i].x > 10.1f && path[i].x < 10.9f && path[i].y > 30.1f) << i; // not in the slot
+    }
+}
+
 TEST(FillRegion, OrientationReversalAndRepeats)
 {
     std::vector<PointF> sq{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
