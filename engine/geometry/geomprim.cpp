@@ -68,18 +68,6 @@ int32_t extent(const P* points, int32_t count, float* minX, float* minY, float* 
     return ok;
 }
 
-// Gap between the intervals [lo1, hi1] and [lo2, hi2] given in any order; 0 when they overlap.
-float intervalGap(float a1, float a2, float b1, float b2)
-{
-    const float lo1 = lesser(a1, a2), hi1 = greater(a1, a2);
-    const float lo2 = lesser(b1, b2), hi2 = greater(b1, b2);
-    if (hi1 < lo2)
-        return lo2 - hi1;
-    if (hi2 < lo1)
-        return lo1 - hi2;
-    return 0;
-}
-
 } // namespace
 
 int32_t geomPointsExtent(const PointF* points, int32_t count, float* minX, float* minY, float* maxX,
@@ -92,13 +80,6 @@ int32_t geomPointsExtent10(const PathPoint* points, int32_t count, float* minX, 
                            float* maxY)
 {
     return extent(points, count, minX, minY, maxX, maxY);
-}
-
-float geomBoxGapSquared(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4)
-{
-    const float gx = intervalGap(x1, x2, x3, x4);
-    const float gy = intervalGap(y1, y2, y3, y4);
-    return gx * gx + gy * gy;
 }
 
 float geomBoxGap(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4)

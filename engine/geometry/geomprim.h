@@ -41,6 +41,18 @@ inline bool inSegmentBox(PointF a, PointF b, PointF p)
     return p.x >= loX - 0.01 && p.x <= hiX + 0.01 && p.y >= loY - 0.01 && p.y <= hiY + 0.01;
 }
 
+// Gap between the intervals [lo1, hi1] and [lo2, hi2] given in any order; 0 when they overlap.
+inline float intervalGap(float a1, float a2, float b1, float b2)
+{
+    const float lo1 = lesser(a1, a2), hi1 = greater(a1, a2);
+    const float lo2 = lesser(b1, b2), hi2 = greater(b1, b2);
+    if (hi1 < lo2)
+        return lo2 - hi1;
+    if (hi2 < lo1)
+        return lo1 - hi2;
+    return 0;
+}
+
 } // namespace geomprim
 
 // Foot of the perpendicular from p on the line ab (a nearly vertical or horizontal line, within 0.01,
@@ -71,8 +83,14 @@ int32_t geomPointsExtent(const PointF* points, int32_t count, float* minX, float
                          float* maxY);
 int32_t geomPointsExtent10(const PathPoint* points, int32_t count, float* minX, float* minY, float* maxX,
                            float* maxY);
-// Squared gap between box (x1,y1)-(x2,y2) and box (x3,y3)-(x4,y4), corners in any order.
-float geomBoxGapSquared(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4);
+// Squared gap between box (x1,y1)-(x2,y2) and box (x3,y3)-(x4,y4), corners in any order. Inline:
+// the nearest-point walks ask it of every segment.
+inline float geomBoxGapSquared(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4)
+{
+    const float gx = geomprim::intervalGap(x1, x2, x3, x4);
+    const float gy = geomprim::intervalGap(y1, y2, y3, y4);
+    return gx * gx + gy * gy;
+}
 float geomBoxGap(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4);
 // 1 when q lies within distance d of p (bounds included).
 int32_t geomWithinDistance(PointF p, PointF q, float d);
