@@ -9,6 +9,10 @@
 #include <limits>
 #include <new>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace
 {
 
@@ -48,27 +52,45 @@ void buildColumns(GeomEdgeIndex* index)
     const int32_t nc = std::isfinite(columns) && columns >= 1 ? static_cast<int32_t>(columns) : 1;
     index->columnLeft = left;
     index->columnScale = width > 0 && std::isfinite(width) ? nc / width : 1.0;
+    // Edges per column first, then blocks per column (columnOf reads the number of columns).
     index->columnStart.assign(static_cast<size_t>(nc) + 1, 0);
+    std::vector<int32_t> count(static_cast<size_t>(nc), 0);
     const PointF* v = index->points;
     for (int32_t i = 0; i < n; ++i) {
         if (!countsForInside(v[i], v[i + 1 < n ? i + 1 : 0]))
             continue;
         for (int32_t c = columnOf(*index, boxes[i].left), last = columnOf(*index, boxes[i].right); c <= last;
              ++c)
-            ++index->columnStart[c + 1];
+            ++count[c];
     }
     for (int32_t c = 0; c < nc; ++c)
-        index->columnStart[c + 1] += index->columnStart[c];
-    index->columnEdges.resize(static_cast<size_t>(index->columnStart[nc]));
-    std::vector<int32_t> fill(index->columnStart.begin(), index->columnStart.end() - 1);
+        index->columnStart[c + 1] = index->columnStart[c] + (count[c] + 3) / 4;
+    const float inf = std::numeric_limits<float>::infinity();
+    GeomEdgeIndex::ColumnBlock none;
+    for (int32_t k = 0; k < 4; ++k) {
+        none.left[k] = inf;
+        none.right[k] = -inf;
+        none.x[k] = none.y[k] = none.dy[k] = 0;
+        none.dx[k] = 1;
+    }
+    index->columnBlocks.assign(static_cast<size_t>(index->columnStart[nc]), none);
+    std::fill(count.begin(), count.end(), 0);
     for (int32_t i = 0; i < n; ++i) {
         const PointF p = v[i], q = v[i + 1 < n ? i + 1 : 0];
         if (!countsForInside(p, q))
             continue;
-        const GeomEdgeIndex::ColumnEdge e{boxes[i].left, boxes[i].right, p.x, p.y, q.x - p.x, q.y - p.y};
         for (int32_t c = columnOf(*index, boxes[i].left), last = columnOf(*index, boxes[i].right); c <= last;
-             ++c)
-            index->columnEdges[fill[c]++] = e;
+             ++c) {
+            const int32_t at = count[c]++;
+            GeomEdgeIndex::ColumnBlock& b = index->columnBlocks[index->columnStart[c] + at / 4];
+            const int32_t k = at % 4;
+            b.left[k] = boxes[i].left;
+            b.right[k] = boxes[i].right;
+            b.x[k] = p.x;
+            b.y[k] = p.y;
+            b.dx[k] = q.x - p.x;
+            b.dy[k] = q.y - p.y;
+        }
     }
 }
 
@@ -117,7 +139,7 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
     index->boxes.clear();
     index->levelStart.clear();
     index->columnStart.clear();
-    index->columnEdges.clear();
+    index->columnBlocks.clear();
     index->bandStart.clear();
     index->bandEdges.clear();
     index->reach = 0;
@@ -164,7 +186,7 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
         index->boxes.clear();
         index->levelStart.clear();
         index->columnStart.clear();
-        index->columnEdges.clear();
+        index->columnBlocks.clear();
         index->bandStart.clear();
         index->bandEdges.clear();
         return 0;
@@ -197,17 +219,36 @@ int32_t geomEdgeIndexInside(const GeomEdgeIndex& index, float x, float y)
         return 0;
     // Only an edge that spans x counts: its x range holds x, so it is listed in x's column. Each
     // listed edge is tested as geomEdgeBelow tests it (the same single-precision steps; spanning x
-    // is left <= x < right whichever way the edge runs), all of them without a branch.
+    // is left <= x < right whichever way the edge runs), four at a time.
     int32_t crossings = 0;
     if (index.columnStart.size() >= 2) {
         const int32_t c = columnOf(index, x);
-        const GeomEdgeIndex::ColumnEdge* e = index.columnEdges.data();
-        for (int32_t k = index.columnStart[c], end = index.columnStart[c + 1]; k < end; ++k) {
-            const GeomEdgeIndex::ColumnEdge& f = e[k];
-            const float yEdge = f.y + (x - f.x) * f.dy / f.dx;
-            crossings += static_cast<int32_t>(f.left <= x) & static_cast<int32_t>(x < f.right) &
-                         static_cast<int32_t>(yEdge >= y);
+        const GeomEdgeIndex::ColumnBlock* b = index.columnBlocks.data() + index.columnStart[c];
+        const GeomEdgeIndex::ColumnBlock* end = index.columnBlocks.data() + index.columnStart[c + 1];
+#if defined(__SSE2__)
+        // Only the count's parity matters: a lane keeps the parity of its edges' crossings.
+        const __m128 px = _mm_set1_ps(x), py = _mm_set1_ps(y);
+        __m128 parity = _mm_setzero_ps();
+        for (; b < end; ++b) {
+            const __m128 yEdge =
+                _mm_add_ps(_mm_loadu_ps(b->y),
+                           _mm_div_ps(_mm_mul_ps(_mm_sub_ps(px, _mm_loadu_ps(b->x)), _mm_loadu_ps(b->dy)),
+                                      _mm_loadu_ps(b->dx)));
+            const __m128 below = _mm_and_ps(
+                _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(b->left), px), _mm_cmplt_ps(px, _mm_loadu_ps(b->right))),
+                _mm_cmpge_ps(yEdge, py));
+            parity = _mm_xor_ps(parity, below);
         }
+        const int32_t lanes = _mm_movemask_ps(parity);
+        crossings = (lanes ^ lanes >> 1 ^ lanes >> 2 ^ lanes >> 3) & 1;
+#else
+        for (; b < end; ++b)
+            for (int32_t k = 0; k < 4; ++k) {
+                const float yEdge = b->y[k] + (x - b->x[k]) * b->dy[k] / b->dx[k];
+                crossings += static_cast<int32_t>(b->left[k] <= x) & static_cast<int32_t>(x < b->right[k]) &
+                             static_cast<int32_t>(yEdge >= y);
+            }
+#endif
         return crossings % 2;
     }
     for (int32_t i = 0; i < n; ++i)

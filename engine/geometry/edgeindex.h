@@ -34,18 +34,18 @@ struct GeomEdgeIndex {
     // The largest coordinate (absolute value) of the points: single-precision error grows with it.
     double reach = 0;
     // The edges again by columns of x for the point-in-polygon question (only an edge that spans
-    // x and is wider than 0.01 counts): column c lists the edges k in [columnStart[c],
-    // columnStart[c + 1]) whose x range reaches into it, each as a ColumnEdge, so that the
-    // question reads one list and tests every edge in it the same way, without branches; columns
-    // start at columnLeft, 1 / columnScale wide.
-    struct ColumnEdge {
-        // The x range the edge spans, [left, right).
-        float left, right;
-        // Its first end (in the order of the outline), and its second end minus the first.
-        float x, y, dx, dy;
+    // x and is wider than 0.01 counts): column c lists the edges whose x range reaches into it in
+    // the blocks columnBlocks[columnStart[c] .. columnStart[c + 1]), four edges to a block, so
+    // that the question reads one list and tests four edges at once, the same way; columns start
+    // at columnLeft, 1 / columnScale wide.
+    struct ColumnBlock {
+        // Per edge: the x range it spans, [left, right); its first end (in the order of the
+        // outline); its second end minus the first. A place left over spans no x (left +inf,
+        // right -inf).
+        float left[4], right[4], x[4], y[4], dx[4], dy[4];
     };
     std::vector<int32_t> columnStart;
-    std::vector<ColumnEdge> columnEdges;
+    std::vector<ColumnBlock> columnBlocks;
     double columnLeft = 0, columnScale = 1;
     // The edges again by bands of y for the box questions in any order (when built): band b lists the edges
     // whose y range reaches into it, bandEdges[bandStart[b] .. bandStart[b + 1]), each with the
