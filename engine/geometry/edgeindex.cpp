@@ -52,15 +52,22 @@ void buildColumns(GeomEdgeIndex* index)
     const int32_t nc = std::isfinite(columns) && columns >= 1 ? static_cast<int32_t>(columns) : 1;
     index->columnLeft = left;
     index->columnScale = width > 0 && std::isfinite(width) ? nc / width : 1.0;
-    // Edges per column first, then blocks per column (columnOf reads the number of columns).
+    // Each edge's columns (none for one that never counts) and the edges per column first, then
+    // blocks per column (columnOf reads the number of columns).
     index->columnStart.assign(static_cast<size_t>(nc) + 1, 0);
-    std::vector<int32_t> count(static_cast<size_t>(nc), 0);
+    std::vector<int32_t> work(static_cast<size_t>(nc) + 2 * static_cast<size_t>(n), 0);
+    int32_t* const count = work.data();
+    int32_t* const reaches = count + nc;
     const PointF* v = index->points;
     for (int32_t i = 0; i < n; ++i) {
-        if (!countsForInside(v[i], v[i + 1 < n ? i + 1 : 0]))
-            continue;
-        for (int32_t c = columnOf(*index, boxes[i].left), last = columnOf(*index, boxes[i].right); c <= last;
-             ++c)
+        int32_t first = 0, last = -1;
+        if (countsForInside(v[i], v[i + 1 < n ? i + 1 : 0])) {
+            first = columnOf(*index, boxes[i].left);
+            last = columnOf(*index, boxes[i].right);
+        }
+        reaches[2 * static_cast<size_t>(i)] = first;
+        reaches[2 * static_cast<size_t>(i) + 1] = last;
+        for (int32_t c = first; c <= last; ++c)
             ++count[c];
     }
     for (int32_t c = 0; c < nc; ++c)
@@ -74,16 +81,14 @@ void buildColumns(GeomEdgeIndex* index)
         none.dx[k] = 1;
     }
     index->columnBlocks.assign(static_cast<size_t>(index->columnStart[nc]), none);
-    std::fill(count.begin(), count.end(), 0);
+    std::fill(count, count + nc, 0);
     for (int32_t i = 0; i < n; ++i) {
         const PointF p = v[i], q = v[i + 1 < n ? i + 1 : 0];
-        if (!countsForInside(p, q))
-            continue;
-        for (int32_t c = columnOf(*index, boxes[i].left), last = columnOf(*index, boxes[i].right); c <= last;
-             ++c) {
-            const int32_t at = count[c]++;
+        for (int32_t c = reaches[2 * static_cast<size_t>(i)], last = reaches[2 * static_cast<size_t>(i) + 1];
+             c <= last; ++c) {
+            const uint32_t at = static_cast<uint32_t>(count[c]++);
             GeomEdgeIndex::ColumnBlock& b = index->columnBlocks[index->columnStart[c] + at / 4];
-            const int32_t k = at % 4;
+            const uint32_t k = at % 4;
             b.left[k] = boxes[i].left;
             b.right[k] = boxes[i].right;
             b.x[k] = p.x;
@@ -114,18 +119,25 @@ void buildBands(GeomEdgeIndex* index)
     index->bandHeight = height > 0 && std::isfinite(height) ? height / nb : 1.0;
     std::vector<int32_t>& start = index->bandStart;
     start.assign(static_cast<size_t>(nb) + 1, 0);
-    for (int32_t i = 0; i < n; ++i)
-        for (int32_t b = edgeindex::bandOf(*index, boxes[i].top),
-                     last = edgeindex::bandOf(*index, boxes[i].bottom);
-             b <= last; ++b)
+    // Each edge's bands, then the edges per band.
+    std::vector<int32_t> work(2 * static_cast<size_t>(n) + static_cast<size_t>(nb));
+    int32_t* const reaches = work.data();
+    int32_t* const fill = reaches + 2 * static_cast<size_t>(n);
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t first = edgeindex::bandOf(*index, boxes[i].top),
+                      last = edgeindex::bandOf(*index, boxes[i].bottom);
+        reaches[2 * static_cast<size_t>(i)] = first;
+        reaches[2 * static_cast<size_t>(i) + 1] = last;
+        for (int32_t b = first; b <= last; ++b)
             ++start[b + 1];
+    }
     for (int32_t b = 0; b < nb; ++b)
         start[b + 1] += start[b];
     index->bandEdges.resize(static_cast<size_t>(start[nb]));
-    std::vector<int32_t> fill(start.begin(), start.end() - 1);
+    std::copy(start.begin(), start.end() - 1, fill);
     for (int32_t i = 0; i < n; ++i) {
-        const int32_t first = edgeindex::bandOf(*index, boxes[i].top);
-        for (int32_t b = first, last = edgeindex::bandOf(*index, boxes[i].bottom); b <= last; ++b)
+        const int32_t first = reaches[2 * static_cast<size_t>(i)];
+        for (int32_t b = first, last = reaches[2 * static_cast<size_t>(i) + 1]; b <= last; ++b)
             index->bandEdges[fill[b]++] = GeomEdgeIndex::BandEdge{i, first};
     }
 }
