@@ -116,7 +116,7 @@ void buildBands(GeomEdgeIndex* index)
         bands = std::min(bands, 4.0 * n * height / rise);
     const int32_t nb = std::isfinite(bands) && bands >= 1 ? static_cast<int32_t>(bands) : 1;
     index->bandTop = top;
-    index->bandHeight = height > 0 && std::isfinite(height) ? height / nb : 1.0;
+    index->bandScale = height > 0 && std::isfinite(height) ? nb / height : 1.0;
     std::vector<int32_t>& start = index->bandStart;
     start.assign(static_cast<size_t>(nb) + 1, 0);
     // Each edge's bands, then the edges per band.

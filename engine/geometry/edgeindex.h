@@ -50,14 +50,14 @@ struct GeomEdgeIndex {
     // The edges again by bands of y for the box questions in any order (when built): band b lists the edges
     // whose y range reaches into it, bandEdges[bandStart[b] .. bandStart[b + 1]), each with the
     // first band it is listed in (a question over several bands takes an edge in the first of its
-    // bands that it looks at); bands start at bandTop, bandHeight high.
+    // bands that it looks at); bands start at bandTop, 1 / bandScale high.
     struct BandEdge {
         int32_t edge;
         int32_t firstBand;
     };
     std::vector<int32_t> bandStart;
     std::vector<BandEdge> bandEdges;
-    double bandTop = 0, bandHeight = 1;
+    double bandTop = 0, bandScale = 1;
 };
 
 // Indexes the outline (count >= 1). 1, or 0 when memory ran out (the index then holds no boxes).
@@ -166,7 +166,7 @@ inline double nearMargin(const GeomEdgeIndex& index, PointF p)
 
 inline int32_t bandOf(const GeomEdgeIndex& index, double y)
 {
-    const double b = (y - index.bandTop) / index.bandHeight;
+    const double b = (y - index.bandTop) * index.bandScale;
     if (!(b >= 1))
         return 0;
     const int32_t last = static_cast<int32_t>(index.bandStart.size()) - 2;
