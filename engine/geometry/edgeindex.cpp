@@ -337,8 +337,9 @@ int32_t geomEdgeIndexFartherThan(const GeomEdgeIndex& index, PointF p, float lim
                     return 0;
                 }
             }
+    // The answer does not depend on the order of the visits.
     if (!near)
-        geomEdgeIndexNear(index, p, limit, [&](int32_t i) {
+        geomEdgeIndexNearAnyOrder(index, p, limit, [&](int32_t i) {
             float bound;
             low = std::min(low, measure(i, &bound));
             high = std::min(high, bound);

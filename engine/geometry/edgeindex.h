@@ -19,6 +19,7 @@
 #include "engine/records/points.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -102,6 +103,9 @@ void geomEdgeIndexNearSegment(const GeomEdgeIndex& index, PointF a, PointF b, Vi
 template <class Visit> void geomEdgeIndexInBoxAnyOrder(const GeomEdgeIndex& index, RectF box, Visit visit);
 template <class Visit>
 void geomEdgeIndexNearSegmentAnyOrder(const GeomEdgeIndex& index, PointF a, PointF b, Visit visit);
+// geomEdgeIndexNear visiting the same edges, each once, in no set order.
+template <class Visit>
+void geomEdgeIndexNearAnyOrder(const GeomEdgeIndex& index, PointF p, double distance, Visit visit);
 
 // ---- implementation of the templates ----
 
@@ -208,26 +212,47 @@ template <class Visit> void geomEdgeIndexInBox(const GeomEdgeIndex& index, RectF
         visit);
 }
 
+namespace edgeindex
+{
+
+// The box test of geomEdgeIndexNear: the box lies within reach of p (reach2 = reach squared).
+inline bool nearBox(const RectF& r, PointF p, double reach2)
+{
+    double gx = 0, gy = 0;
+    if (p.x < r.left)
+        gx = static_cast<double>(r.left) - p.x;
+    else if (p.x > r.right)
+        gx = static_cast<double>(p.x) - r.right;
+    if (p.y < r.top)
+        gy = static_cast<double>(r.top) - p.y;
+    else if (p.y > r.bottom)
+        gy = static_cast<double>(p.y) - r.bottom;
+    return !(gx * gx + gy * gy > reach2);
+}
+
+} // namespace edgeindex
+
 template <class Visit>
 void geomEdgeIndexNear(const GeomEdgeIndex& index, PointF p, double distance, Visit visit)
 {
     const double reach = distance + edgeindex::nearMargin(index, p);
     const double reach2 = reach * reach;
     edgeindex::visit(
-        index,
-        [&](const RectF& r) {
-            double gx = 0, gy = 0;
-            if (p.x < r.left)
-                gx = static_cast<double>(r.left) - p.x;
-            else if (p.x > r.right)
-                gx = static_cast<double>(p.x) - r.right;
-            if (p.y < r.top)
-                gy = static_cast<double>(r.top) - p.y;
-            else if (p.y > r.bottom)
-                gy = static_cast<double>(p.y) - r.bottom;
-            return !(gx * gx + gy * gy > reach2);
-        },
-        visit);
+        index, [&](const RectF& r) { return edgeindex::nearBox(r, p, reach2); }, visit);
+}
+
+template <class Visit>
+void geomEdgeIndexNearAnyOrder(const GeomEdgeIndex& index, PointF p, double distance, Visit visit)
+{
+    const double reach = distance + edgeindex::nearMargin(index, p);
+    const double reach2 = reach * reach;
+    auto meets = [&](const RectF& r) { return edgeindex::nearBox(r, p, reach2); };
+    // A box that passes lies at most reach above or below p (its gap in y is at most reach); the
+    // heights asked are widened by far more than the rounding of these steps, so that every such
+    // box is listed in the bands looked at.
+    const double slack = 1e-9 * (std::fabs(static_cast<double>(p.y)) + reach) + 1e-30;
+    if (!edgeindex::visitBands(index, p.y - reach - slack, p.y + reach + slack, meets, visit))
+        geomEdgeIndexNear(index, p, distance, visit);
 }
 
 template <class Visit>

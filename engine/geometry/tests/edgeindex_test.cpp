@@ -225,6 +225,15 @@ TEST(EdgeIndex, VisitsInAnyOrderTheEdgesOfTheOrderedVisits)
                 std::sort(crossingAnyOrder.begin(), crossingAnyOrder.end());
                 EXPECT_EQ(inOrder, anyOrder) << o.name;
                 EXPECT_EQ(crossing, crossingAnyOrder) << o.name;
+                // Distances from none to beyond the outline's size.
+                for (double distance : {0.0, 0.01, 0.5, 40.0, 5000.0}) {
+                    std::vector<int> near, nearAnyOrder;
+                    geomEdgeIndexNear(plain, a, distance, [&](int32_t i) { near.push_back(i); });
+                    geomEdgeIndexNearAnyOrder(*index, a, distance,
+                                              [&](int32_t i) { nearAnyOrder.push_back(i); });
+                    std::sort(nearAnyOrder.begin(), nearAnyOrder.end());
+                    EXPECT_EQ(near, nearAnyOrder) << o.name << " distance " << distance;
+                }
             }
             // A visitor that stops is not called again.
             int calls = 0;
