@@ -124,7 +124,11 @@ int32_t geomSegmentMeetsPolyline(int32_t closed, int32_t count, const PointF* po
     if (count == 1)
         closed = 1;
     for (int32_t i = 1; i < count; ++i) {
-        if (geomSegmentIntersection(a, b, points[i - 1], points[i], out))
+        // The intersection's own first step, inline: most segments' boxes lie apart.
+        const PointF p = points[i - 1], q = points[i];
+        if (geomBoxGapSquared(a.x, a.y, b.x, b.y, p.x, p.y, q.x, q.y) > 0.0001)
+            continue;
+        if (geomSegmentIntersection(a, b, p, q, out))
             return 1;
     }
     if (closed && geomSegmentIntersection(a, b, points[count - 1], points[0], out))

@@ -150,7 +150,9 @@ float geomLengthToNearest(int32_t closed, int32_t count, const PointF* points, P
         return 0.0f;
     float sum = 0.0f;
     for (int32_t i = 0; i < count - 1; ++i) {
-        if (geomPointOnSegment(points[i], points[i + 1], n))
+        // The on-segment test's own first step, inline: most segments end it there.
+        if (geomprim::inSegmentBox(points[i], points[i + 1], n) &&
+            geomPointOnSegment(points[i], points[i + 1], n))
             return sum + pointDist(points[i], n);
         sum += pointDist(points[i], points[i + 1]);
     }
