@@ -157,34 +157,43 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
     index->reach = 0;
     const int32_t n = index->count;
     try {
+        // The boxes of every level at once: n, then an eighth (rounded up) of the level below
+        // until a level has eight or fewer.
+        size_t total = static_cast<size_t>(n);
+        for (int32_t size = n; size > 8; size = (size + 7) / 8)
+            total += static_cast<size_t>((size + 7) / 8);
         std::vector<RectF>& boxes = index->boxes;
-        boxes.reserve(static_cast<size_t>(n) + n / 7 + 8);
+        boxes.resize(total);
+        RectF* box = boxes.data();
         index->levelStart.push_back(0);
         const float inf = std::numeric_limits<float>::infinity();
+        double reach = 0;
         for (int32_t i = 0; i < n; ++i) {
             const PointF p = points[i], q = points[i + 1 < n ? i + 1 : 0];
             RectF r{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
             if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(q.x) || std::isnan(q.y))
                 r = RectF{-inf, -inf, inf, inf};
-            boxes.push_back(r);
+            box[i] = r;
             const double far =
                 std::isfinite(p.x) && std::isfinite(p.y)
                     ? std::max(std::fabs(static_cast<double>(p.x)), std::fabs(static_cast<double>(p.y)))
                     : std::numeric_limits<double>::infinity();
-            index->reach = std::max(index->reach, far);
+            reach = std::max(reach, far);
         }
+        index->reach = reach;
         index->levelStart.push_back(n);
         // Eight boxes of a level make one of the next, until a level has eight or fewer.
         for (int32_t first = 0, size = n; size > 8;) {
             const int32_t groups = (size + 7) / 8;
+            RectF* out = box + first + size;
             for (int32_t g = 0; g < groups; ++g) {
-                RectF u = boxes[first + 8 * g];
+                RectF u = box[first + 8 * g];
                 for (int32_t k = 8 * g + 1; k < std::min(8 * g + 8, size); ++k) {
-                    const RectF b = boxes[first + k];
+                    const RectF b = box[first + k];
                     u = RectF{std::min(u.left, b.left), std::min(u.top, b.top), std::max(u.right, b.right),
                               std::max(u.bottom, b.bottom)};
                 }
-                boxes.push_back(u);
+                out[g] = u;
             }
             first += size;
             size = groups;
