@@ -82,12 +82,14 @@ void buildColumns(GeomEdgeIndex* index)
     }
     index->columnBlocks.assign(static_cast<size_t>(index->columnStart[nc]), none);
     std::fill(count, count + nc, 0);
+    GeomEdgeIndex::ColumnBlock* const blocks = index->columnBlocks.data();
+    const int32_t* const columnStart = index->columnStart.data();
     for (int32_t i = 0; i < n; ++i) {
         const PointF p = v[i], q = v[i + 1 < n ? i + 1 : 0];
         for (int32_t c = reaches[2 * static_cast<size_t>(i)], last = reaches[2 * static_cast<size_t>(i) + 1];
              c <= last; ++c) {
             const uint32_t at = static_cast<uint32_t>(count[c]++);
-            GeomEdgeIndex::ColumnBlock& b = index->columnBlocks[index->columnStart[c] + at / 4];
+            GeomEdgeIndex::ColumnBlock& b = blocks[columnStart[c] + at / 4];
             const uint32_t k = at % 4;
             b.left[k] = boxes[i].left;
             b.right[k] = boxes[i].right;
@@ -135,10 +137,11 @@ void buildBands(GeomEdgeIndex* index)
         start[b + 1] += start[b];
     index->bandEdges.resize(static_cast<size_t>(start[nb]));
     std::copy(start.begin(), start.end() - 1, fill);
+    GeomEdgeIndex::BandEdge* const listed = index->bandEdges.data();
     for (int32_t i = 0; i < n; ++i) {
         const int32_t first = reaches[2 * static_cast<size_t>(i)];
         for (int32_t b = first, last = reaches[2 * static_cast<size_t>(i) + 1]; b <= last; ++b)
-            index->bandEdges[fill[b]++] = GeomEdgeIndex::BandEdge{i, first};
+            listed[fill[b]++] = GeomEdgeIndex::BandEdge{i, first};
     }
 }
 
