@@ -824,7 +824,8 @@ int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, const PointF*
         double* cuts = manyCuts.empty() ? localCuts : manyCuts.data();
         if (!manyCuts.empty())
             count = manyCuts.size();
-        std::sort(cuts, cuts + count);
+        if (count > 1)
+            std::sort(cuts, cuts + count);
         // The places in order, between the segment's ends (0 and 1).
         double from = 0.0;
         for (size_t k = 0; k <= count; ++k) {
