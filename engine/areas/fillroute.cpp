@@ -473,9 +473,58 @@ void wayAlong(const Meet& p, const Meet& q, std::vector<PointF>& way)
     }
 }
 
+// The routed path, in a block of malloc that is handed to the caller as it is (no copy at the end).
+// Running out of memory throws std::bad_alloc, as the other storage of the pass does.
+struct PathBuffer {
+    PointF* at = nullptr;
+    size_t size = 0, room = 0;
+    PathBuffer() = default;
+    PathBuffer(const PathBuffer&) = delete;
+    PathBuffer& operator=(const PathBuffer&) = delete;
+    ~PathBuffer() { std::free(at); }
+    // Out of line: the writes only call it when the block is full.
+    __attribute__((noinline)) void reserve(size_t need)
+    {
+        if (need <= room)
+            return;
+        if (need > SIZE_MAX / sizeof(PointF))
+            throw std::bad_alloc();
+        PointF* grown = static_cast<PointF*>(std::realloc(at, need * sizeof(PointF)));
+        if (!grown)
+            throw std::bad_alloc();
+        at = grown;
+        room = need;
+    }
+    void push_back(PointF p)
+    {
+        if (size == room)
+            reserve(room ? 2 * room : 64);
+        at[size++] = p;
+    }
+    void append(const PointF* from, const PointF* to)
+    {
+        const size_t n = static_cast<size_t>(to - from);
+        if (n == 0)
+            return;
+        if (size + n > room)
+            reserve(std::max(size + n, 2 * room));
+        std::memcpy(at + size, from, n * sizeof(PointF));
+        size += n;
+    }
+    PointF& back() { return at[size - 1]; }
+    // The block, now the caller's.
+    PointF* release()
+    {
+        PointF* block = at;
+        at = nullptr;
+        size = room = 0;
+        return block;
+    }
+};
+
 // Appends p to w, cut into stitches no longer than length from the last point; a point on the last
 // one is not repeated.
-void appendCut(std::vector<PointF>& w, PointF p, float length)
+void appendCut(PathBuffer& w, PointF p, float length)
 {
     if (pointDist(w.back(), p) < kStretch)
         return;
@@ -536,7 +585,7 @@ struct Router {
     float length, tolerance;
     float toleranceSquared; // squaredLimit(tolerance)
     int index = 0;          // of the stitch walked (from path[index] to path[index + 1])
-    std::vector<PointF> result;
+    PathBuffer result;
     bool changed = false;
     bool routedTo = false; // the last point written ends a way along the boundary
     // The excursion under way: where it left the region (when it did so on the boundary), the
@@ -562,7 +611,7 @@ struct Router {
     void writePassed()
     {
         if (changed)
-            result.insert(result.end(), passed.begin(), passed.end());
+            result.append(passed.data(), passed.data() + passed.size());
     }
     void leave(const Meet* at)
     {
@@ -581,7 +630,7 @@ struct Router {
             if (!changed) {
                 // Routed paths come out a little longer than they went in: room for all at once.
                 result.reserve(static_cast<size_t>(count) + count / 4 + 64);
-                result.assign(path, path + leftIndex + 1);
+                result.append(path, path + leftIndex + 1);
             }
             changed = true;
             for (const PointF& w : way)
@@ -842,13 +891,10 @@ int32_t fillRouteInside(PointF** points, int32_t count, float length, float tole
     }
     if (!r.changed)
         return count;
-    if (r.result.size() > 0x7fffffffu)
+    if (r.result.size > 0x7fffffffu)
         return -1;
-    PointF* block = static_cast<PointF*>(std::malloc(sizeof(PointF) * r.result.size()));
-    if (!block)
-        return -1;
-    std::memcpy(block, r.result.data(), sizeof(PointF) * r.result.size());
+    const int32_t routed = static_cast<int32_t>(r.result.size);
     std::free(*points);
-    *points = block;
-    return static_cast<int32_t>(r.result.size());
+    *points = r.result.release();
+    return routed;
 }
