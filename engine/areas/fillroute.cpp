@@ -190,7 +190,20 @@ void nearStretches(float top, float bottom, double rise)
     int32_t kept = 0;
     for (int b = 0; b < nb; ++b) {
         const int32_t first = start[b], last = fill[b];
-        std::sort(near.begin() + first, near.begin() + last);
+        // By where they start only (ties merge alike in either order); a band mostly holds a
+        // handful, put in order without a call.
+        if (last - first > 16)
+            std::sort(near.begin() + first, near.begin() + last,
+                      [](const std::pair<double, double>& p, const std::pair<double, double>& q) {
+                          return p.first < q.first;
+                      });
+        for (int32_t k = first + 1; k < last && last - first <= 16; ++k) {
+            const std::pair<double, double> s = near[k];
+            int32_t j = k;
+            for (; j > first && near[j - 1].first > s.first; --j)
+                near[j] = near[j - 1];
+            near[j] = s;
+        }
         start[b] = kept;
         for (int32_t k = first; k < last;) {
             std::pair<double, double> merged = near[k];
