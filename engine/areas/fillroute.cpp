@@ -690,11 +690,14 @@ struct Router {
         run.assign(1, left.at);
         run.insert(run.end(), passed.begin(), passed.end());
         run.push_back(at.at);
-        for (const PointF& p : run)
-            if (fartherThan(way, p, toleranceSquared))
+        // Both start at the same point, at no distance from the other: beyond no tolerance but a
+        // negative one.
+        const size_t from = toleranceSquared >= 0 ? 1 : 0;
+        for (size_t k = from; k < run.size(); ++k)
+            if (fartherThan(way, run[k], toleranceSquared))
                 return false;
-        for (const PointF& p : way)
-            if (fartherThan(run, p, toleranceSquared))
+        for (size_t k = from; k < way.size(); ++k)
+            if (fartherThan(run, way[k], toleranceSquared))
                 return false;
         return true;
     }
