@@ -135,10 +135,19 @@ bool insideRegion(double x, double y)
     return in;
 }
 
+// The thin bands' reciprocal height and last band (set with them). The thin bands are a filter
+// only, widened by routeClear (about one unit) beyond their heights: the band of a height is taken
+// from the product with the reciprocal, whose rounding that widening dwarfs, in place of a
+// quotient.
+double nearPerHeight = 1.0;
+int nearLast = 0;
+
 int nearBandOf(double y)
 {
-    const FillModule& m = fillModule;
-    return bandIndex(y, m.routeNearTop, m.routeNearHeight, m.routeNearStart);
+    const double b = (y - fillModule.routeNearTop) * nearPerHeight;
+    if (!(b >= 1))
+        return 0;
+    return b < nearLast ? static_cast<int>(b) : nearLast;
 }
 
 // The thin bands and the stretches of x near the edges in each (routeNear): the part of each edge
@@ -158,6 +167,8 @@ void nearStretches(float top, float bottom, double rise)
     const int nb = std::isfinite(bands) && bands >= 1 ? static_cast<int>(bands) : 1;
     m.routeNearTop = top;
     m.routeNearHeight = height > 0 && std::isfinite(height) ? height / nb : 1.0;
+    nearPerHeight = 1.0 / m.routeNearHeight;
+    nearLast = nb - 1;
     m.routeNearStart.assign(nb + 1, 0);
     // The stretches of each band go by band, then are sorted and merged in place. Each band gets
     // room for every edge whose heights reach it (counted first, from the edges' bands alone);
