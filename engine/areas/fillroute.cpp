@@ -39,15 +39,17 @@ struct Meet {
 // that adding a place is a store in all but the first stitches.
 struct MeetList {
     std::vector<Meet> at;
-    size_t size = 0;
+    size_t size = 0, room = 0; // room: at.size()
     void clear() { size = 0; }
     bool empty() const { return size == 0; }
     Meet& operator[](size_t k) { return at[k]; }
     Meet& back() { return at[size - 1]; }
     void push_back(const Meet& p)
     {
-        if (size == at.size())
+        if (size == room) {
             at.resize(size ? 2 * size : 16);
+            room = at.size();
+        }
         at[size++] = p;
     }
 };
@@ -70,21 +72,17 @@ int bandCount()
     return static_cast<int>(fillModule.routeBandStart.size()) - 1;
 }
 
-// The band of y among bands `height` high from `top`, listed by `start` (one entry more than
-// there are bands); heights above or below them fall in the first or the last.
-int bandIndex(double y, double top, double height, const std::vector<int32_t>& start)
-{
-    const double b = (y - top) / height;
-    if (!(b >= 1))
-        return 0;
-    const int last = static_cast<int>(start.size()) - 2;
-    return b < last ? static_cast<int>(b) : last;
-}
+// The last band of height (set with the bands).
+int bandLast = 0;
 
+// The band of y; heights above or below the bands fall in the first or the last.
 int bandOf(double y)
 {
     const FillModule& m = fillModule;
-    return bandIndex(y, m.routeTop, m.routeBandHeight, m.routeBandStart);
+    const double b = (y - m.routeTop) / m.routeBandHeight;
+    if (!(b >= 1))
+        return 0;
+    return b < bandLast ? static_cast<int>(b) : bandLast;
 }
 
 // Even-odd test over every ring: inside the outline and outside the holes. Only the edges of the
@@ -878,6 +876,7 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
         m.routeTop = top;
         m.routeBandHeight = height > 0 && std::isfinite(height) ? static_cast<float>(height / nb) : 1.0f;
         m.routeBandStart.assign(nb + 1, 0);
+        bandLast = nb - 1;
         for (FillRouteEdge& e : m.routeEdges) {
             e.firstBand = bandOf(std::min(e.from.y, e.to.y));
             for (int b = e.firstBand, last = bandOf(std::max(e.from.y, e.to.y)); b <= last; ++b)
