@@ -14,7 +14,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace
@@ -94,36 +94,7 @@ bool insideRegion(double x, double y)
     const FillModule& m = fillModule;
     bool in = false;
     const int b = bandOf(y);
-    int k = m.routeBandStart[b];
-    const int end = m.routeBandStart[b + 1];
-#if defined(__SSE2__)
-    // Two edges at a time, each lane worked out in the same steps as one edge below (the same
-    // roundings), so that the two divisions overlap.
-    const FillBandEdge* listed = m.routeBandEdges.data();
-    const __m128d xx = _mm_set1_pd(x), yy = _mm_set1_pd(y);
-    __m128d odd = _mm_setzero_pd();
-    for (; k + 2 <= end; k += 2) {
-        const FillBandEdge& e0 = listed[k];
-        const FillBandEdge& e1 = listed[k + 1];
-        // (from.x, from.y) of both edges, and (to.x, to.y).
-        const __m128 p =
-            _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&e0.from)),
-                         reinterpret_cast<const __m64*>(&e1.from));
-        const __m128 q = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&e0.to)),
-                                      reinterpret_cast<const __m64*>(&e1.to));
-        const __m128 d = _mm_sub_ps(p, q); // p.x - q.x in single precision, as below
-        const __m128d dx = _mm_cvtps_pd(_mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 1, 2, 0)));
-        const __m128d py = _mm_cvtps_pd(_mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 0, 3, 1)));
-        const __m128d qx = _mm_cvtps_pd(_mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 1, 2, 0)));
-        const __m128d qy = _mm_cvtps_pd(_mm_shuffle_ps(q, q, _MM_SHUFFLE(2, 0, 3, 1)));
-        const __m128d crosses = _mm_xor_pd(_mm_cmpgt_pd(py, yy), _mm_cmpgt_pd(qy, yy));
-        const __m128d c = _mm_add_pd(qx, _mm_mul_pd(_mm_div_pd(_mm_sub_pd(yy, qy), _mm_sub_pd(py, qy)), dx));
-        odd = _mm_xor_pd(odd, _mm_and_pd(crosses, _mm_cmplt_pd(xx, c)));
-    }
-    const int lanes = _mm_movemask_pd(odd);
-    in = ((lanes ^ (lanes >> 1)) & 1) != 0;
-#endif
-    for (; k < end; ++k) {
+    for (int k = m.routeBandStart[b]; k < m.routeBandStart[b + 1]; ++k) {
         const FillBandEdge& e = m.routeBandEdges[k];
         const PointF p = e.from, q = e.to;
         const bool crosses = (p.y > y) != (q.y > y);
