@@ -565,6 +565,22 @@ static bool ringPlateaus(int32_t count, const PointF* ring, PieceRowInfo* info)
         // Two points at once: lanes 1 and 3 hold their heights; a lane that is not a number shows
         // in the sum.
         __m128 lo = _mm_set1_ps(ring[0].y), hi = lo, sum = _mm_setzero_ps();
+        {
+            // Four points a step, in two sets of lanes joined after the loop.
+            __m128 lo2 = lo, hi2 = hi, sum2 = sum;
+            for (; i + 4 <= count; i += 4) {
+                const __m128 v = _mm_loadu_ps(&ring[i].x), u = _mm_loadu_ps(&ring[i + 2].x);
+                lo = _mm_min_ps(lo, v);
+                hi = _mm_max_ps(hi, v);
+                sum = _mm_add_ps(sum, _mm_mul_ps(v, _mm_setzero_ps()));
+                lo2 = _mm_min_ps(lo2, u);
+                hi2 = _mm_max_ps(hi2, u);
+                sum2 = _mm_add_ps(sum2, _mm_mul_ps(u, _mm_setzero_ps()));
+            }
+            lo = _mm_min_ps(lo, lo2);
+            hi = _mm_max_ps(hi, hi2);
+            sum = _mm_add_ps(sum, sum2);
+        }
         for (; i + 2 <= count; i += 2) {
             const __m128 v = _mm_loadu_ps(&ring[i].x);
             lo = _mm_min_ps(lo, v);
@@ -648,6 +664,18 @@ static bool chainMonotone(const PointF* ring, int n, int from, int to, int dir)
     // Over the steps from ring[a] to ring[b], a <= b, without a branch per step.
     auto steady = [ring, dir](int a, int b) {
         bool wrong = false;
+#if defined(__SSE2__)
+        // Four steps at once: the heights of ring[a .. a + 3] against those of ring[a + 1 .. a + 4].
+        __m128 bad = _mm_setzero_ps();
+        for (; a + 4 <= b; a += 4) {
+            const __m128 p01 = _mm_loadu_ps(&ring[a].x), p23 = _mm_loadu_ps(&ring[a + 2].x);
+            const __m128 p12 = _mm_loadu_ps(&ring[a + 1].x), p34 = _mm_loadu_ps(&ring[a + 3].x);
+            const __m128 here = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
+            const __m128 next = _mm_shuffle_ps(p12, p34, _MM_SHUFFLE(3, 1, 3, 1));
+            bad = _mm_or_ps(bad, dir > 0 ? _mm_cmplt_ps(next, here) : _mm_cmpgt_ps(next, here));
+        }
+        wrong = _mm_movemask_ps(bad) != 0;
+#endif
         if (dir > 0) {
             for (int i = a; i < b; ++i)
                 wrong |= ring[i + 1].y < ring[i].y;

@@ -588,6 +588,45 @@ TEST(FillOrder, TravelThroughTheMiddleOfATallPieceFollowsItAtEveryStep)
     }
 }
 
+TEST(FillOrder, TravelThroughAPieceWhoseSideTurnsBackTakesEveryCrossingOfTheSide)
+{
+    load(1, baseParams());
+    // One side of each piece runs back against its way for an edge 20.88 long (resampled in 11
+    // steps of 20/11 in height): the travel between heights 40 and 60 levels with every point of
+    // that edge between them, not only with the part of the side found by halving.
+    struct Case {
+        std::vector<PointF> piece;
+        PointF from, to;
+        float edgeStart, edgeStep; // heights of the turning edge's points: start + k * step
+    };
+    const Case cases[] = {
+        // Left side, bottom to top: 100, 50, up to 70, 30, 10, 0.
+        {{{0, 0}, {20, 0}, {20, 100}, {0, 100}, {0, 50}, {6, 70}, {10, 30}, {0, 10}},
+         {5, 60},
+         {15, 40},
+         50,
+         20.0f / 11},
+        // Right side, top to bottom: 0, 50, back to 30, 70, 100.
+        {{{0, 0}, {20, 0}, {20, 50}, {14, 30}, {10, 70}, {20, 100}, {0, 100}},
+         {4, 40},
+         {6, 60},
+         50,
+         -20.0f / 11},
+    };
+    for (const Case& c : cases) {
+        std::vector<PointF> out(2000);
+        const int n = fillTravelInPiece(static_cast<int32_t>(c.piece.size()), c.piece.data(), &c.from, &c.to,
+                                        0.5f, out.data());
+        ASSERT_GE(n, 2);
+        for (int k = 1; k <= 5; ++k) {
+            const float y = c.edgeStart + k * c.edgeStep;
+            const bool found = std::any_of(out.begin(), out.begin() + n,
+                                           [y](PointF p) { return std::fabs(p.y - y) < 0.006f; });
+            EXPECT_TRUE(found) << c.from.x << " " << k;
+        }
+    }
+}
+
 namespace
 {
 
