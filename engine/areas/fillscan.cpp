@@ -293,9 +293,8 @@ void fillSeparateRows(int32_t contourCount, const ContourRecord* contours, Point
             s = (s + 1) & mask;
         return s;
     };
-    auto nearCount = [&](float y) {
+    auto nearCount = [&](float y, int64_t b) {
         int n = 0;
-        const int64_t b = bucketOf(y);
         for (int64_t k = b - 1; k <= b + 1; ++k)
             for (int32_t h = table[find(k)].first; h >= 0; h = heights[h].next)
                 n += std::fabs(heights[h].y - y) < 0.01f;
@@ -305,9 +304,12 @@ void fillSeparateRows(int32_t contourCount, const ContourRecord* contours, Point
         for (int i = 0; i < contours[c].count; ++i) {
             PointF& p = points[contours[c].start + i];
             if (std::isfinite(p.y)) {
-                for (int step = 0; step < 50 && nearCount(p.y) > 2; ++step)
+                // The bucket is worked out again only when the height moves.
+                int64_t bucket = bucketOf(p.y);
+                for (int step = 0; step < 50 && nearCount(p.y, bucket) > 2; ++step) {
                     p.y += 0.01f;
-                const int64_t bucket = bucketOf(p.y);
+                    bucket = bucketOf(p.y);
+                }
                 Slot& slot = table[find(bucket)];
                 slot.bucket = bucket;
                 heights.push_back(Height{p.y, slot.first});
