@@ -554,11 +554,16 @@ int32_t fillGenerate(const PointF* start, const PointF* end, PointF* out)
 // are the first vertex of least and of greatest x among the vertices of least y, and the same for
 // the lowest plateau. Heights and x that are not all finite take fillPieceInfo's walk (the answer is
 // then false; true when they are all finite).
-static bool ringPlateaus(int32_t count, const PointF* ring, PieceRowInfo* info)
+// known, when given, holds the bounds of the whole ring.
+static bool ringPlateaus(int32_t count, const PointF* ring, PieceRowInfo* info, const FillHeightBounds* known)
 {
     float top = 0, bottom = 0;
     bool finite = count >= 1;
-    if (finite) {
+    if (finite && known) {
+        top = known->least;
+        bottom = known->greatest;
+        finite = known->finite;
+    } else if (finite) {
         top = bottom = ring[0].y;
         int i = 0;
 #if defined(__SSE2__)
@@ -721,7 +726,11 @@ static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* r
     PointF* ring = geomResamplePoints(1, piece, count, 2.0f, 0.1f, 0, &rc);
     if (!ring)
         return false;
-    fillRoundHundredthsF(ring, rc);
+    // The heights' bounds are taken while rounding, but for the last few points, which the ring's
+    // end may drop as repeats of its start.
+    const int32_t bounded = rc - 8;
+    FillHeightBounds bounds{0, 0, false};
+    fillRoundHundredthsBounds(ring, rc, bounded, &bounds);
     while (rc > 1 && std::fabs(ring[rc - 1].x - ring[0].x) < 0.01f &&
            std::fabs(ring[rc - 1].y - ring[0].y) < 0.01f)
         --rc;
@@ -729,11 +738,17 @@ static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* r
         std::free(ring);
         return false;
     }
+    const bool known = bounded >= 1 && rc >= bounded;
+    for (int32_t i = bounded; known && i < rc; ++i) {
+        bounds.finite = bounds.finite && std::isfinite(ring[i].x) && std::isfinite(ring[i].y);
+        bounds.least = std::min(bounds.least, ring[i].y);
+        bounds.greatest = std::max(bounds.greatest, ring[i].y);
+    }
     r->piece = piece;
     r->count = count;
     r->points.reset(ring);
     r->size = rc;
-    const bool finite = ringPlateaus(rc, ring, &r->plateaus);
+    const bool finite = ringPlateaus(rc, ring, &r->plateaus, known ? &bounds : nullptr);
     const PieceRowInfo& pl = r->plateaus;
     r->leftMonotone = finite && chainMonotone(ring, rc, pl.bottomLeft, pl.topLeft, -1);
     r->rightMonotone = finite && chainMonotone(ring, rc, pl.topRight, pl.bottomRight, 1);

@@ -614,8 +614,15 @@ float roundFloat(float v)
 
 void fillRoundHundredthsF(PointF* points, int32_t count)
 {
+    fillRoundHundredthsBounds(points, count, 0, nullptr);
+}
+
+void fillRoundHundredthsBounds(PointF* points, int32_t count, int32_t bounded, FillHeightBounds* bounds)
+{
     if (!points || count <= 0)
         return;
+    bounded = bounds ? std::min(std::max(bounded, 0), count) : 0;
+    int done = 0; // bounded points whose heights are taken
     float* v = &points[0].x;
     const int n = 2 * count;
     int i = 0;
@@ -623,20 +630,52 @@ void fillRoundHundredthsF(PointF* points, int32_t count)
     // Four coordinates at once, in roundFloat's steps.
     const __m128 hundred = _mm_set1_ps(100.0f), half = _mm_set1_ps(0.5f), one = _mm_set1_ps(1.0f);
     const __m128 limit = _mm_set1_ps(8388608.0f), sign = _mm_set1_ps(-0.0f);
-    for (; i + 4 <= n; i += 4) {
-        const __m128 x = _mm_mul_ps(_mm_loadu_ps(v + i), hundred);
+    auto round4 = [&](int at) {
+        const __m128 x = _mm_mul_ps(_mm_loadu_ps(v + at), hundred);
         const __m128 a = _mm_andnot_ps(sign, x);
         const __m128 part = _mm_cmplt_ps(a, limit); // not whole (and a number)
         const __m128 t = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_and_ps(part, a)));
         const __m128 up = _mm_cmpge_ps(_mm_sub_ps(a, t), half);
         const __m128 r = _mm_or_ps(_mm_or_ps(_mm_andnot_ps(up, t), _mm_and_ps(up, _mm_add_ps(t, one))),
                                    _mm_and_ps(sign, x));
-        const __m128 rounded = _mm_or_ps(_mm_and_ps(part, r), _mm_andnot_ps(part, x));
-        _mm_storeu_ps(v + i, _mm_div_ps(rounded, hundred));
+        const __m128 rounded = _mm_div_ps(_mm_or_ps(_mm_and_ps(part, r), _mm_andnot_ps(part, x)), hundred);
+        _mm_storeu_ps(v + at, rounded);
+        return rounded;
+    };
+    if (bounded >= 2) {
+        // The bounded points two at a time: their heights in lanes 1 and 3; a coordinate that is
+        // not a finite number shows as not a number in the sum of the coordinates times zero.
+        __m128 lo = round4(0), hi = lo, sum = _mm_mul_ps(lo, _mm_setzero_ps());
+        for (i = 4; i + 4 <= 2 * bounded; i += 4) {
+            const __m128 r = round4(i);
+            lo = _mm_min_ps(lo, r);
+            hi = _mm_max_ps(hi, r);
+            sum = _mm_add_ps(sum, _mm_mul_ps(r, _mm_setzero_ps()));
+        }
+        alignas(16) float l[4], h[4], z[4];
+        _mm_store_ps(l, lo);
+        _mm_store_ps(h, hi);
+        _mm_store_ps(z, sum);
+        *bounds = FillHeightBounds{std::min(l[1], l[3]), std::max(h[1], h[3]),
+                                   z[0] == 0 && z[1] == 0 && z[2] == 0 && z[3] == 0};
+        done = i / 2;
     }
+    for (; i + 4 <= n; i += 4)
+        round4(i);
 #endif
     for (; i < n; ++i)
         v[i] = roundFloat(v[i] * 100.0f) / 100.0f;
+    // The bounded points not taken above (all of them without SSE2, else at most the last one).
+    if (bounded > done) {
+        if (done == 0)
+            *bounds = FillHeightBounds{points[0].y, points[0].y, true};
+        for (int k = done; k < bounded; ++k) {
+            const PointF q = points[k];
+            bounds->finite = bounds->finite && std::isfinite(q.x) && std::isfinite(q.y);
+            bounds->least = std::min(bounds->least, q.y);
+            bounds->greatest = std::max(bounds->greatest, q.y);
+        }
+    }
 }
 
 int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, const PointF* points,

@@ -51,6 +51,15 @@ int32_t fillRoundPoints(PointF* points, int32_t count);
 // Rounds each coordinate to 0.01 in single precision: std::round(v * 100) / 100 with float steps
 // (halves away from zero, the sign of a zero kept).
 void fillRoundHundredthsF(PointF* points, int32_t count);
+// The least and greatest height of some points and whether their coordinates are all finite
+// numbers (least and greatest are then meaningful).
+struct FillHeightBounds {
+    float least, greatest;
+    bool finite;
+};
+// As fillRoundHundredthsF, and gives the bounds of the rounded points[0 .. bounded) (bounded at
+// most count, at least 1; bounds left as they are when bounded is below 1 or bounds is null).
+void fillRoundHundredthsBounds(PointF* points, int32_t count, int32_t bounded, FillHeightBounds* bounds);
 // Rounds half away from zero (a zero keeps no sign: -0.0 gives 0.0, -0.3 gives -0.0). Below 2^30
 // the floor of the non-negative |v| + 0.5 is its truncation by conversion, which needs no library
 // call: every point of a scan is rounded this way, some twice.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -912,6 +913,57 @@ TEST(FillScanHelpers, RoundingPointsToHundredthsAsOnePointAtATime)
             const PointF p = single[i];
             EXPECT_TRUE(same(pts[i].x, std::round(p.x * 100.0f) / 100.0f)) << p.x;
             EXPECT_TRUE(same(pts[i].y, std::round(p.y * 100.0f) / 100.0f)) << p.y;
+        }
+    }
+}
+
+TEST(FillScanHelpers, RoundingWithHeightBoundsGivesTheBoundsOfTheFirstPoints)
+{
+    // Rounding that also bounds the heights of the first `bounded` points: the points rounded as
+    // fillRoundHundredthsF rounds them, the bounds those of the rounded points taken (whichever
+    // of them the fast steps take two at a time and which are left over), and a coordinate that
+    // is not a finite number among them, and only among them, marks the bounds so.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<PointF> heights{{1.004f, 5.126f}, {2, -3.333f}, {3, 7.777f}, {4, 0.004f},
+                                      {5, 9.999f},      {6, -8.005f}, {7, 2.5f}};
+    struct Case {
+        int at; // index given a coordinate that is not a number (-1: none)
+        PointF value;
+    };
+    const Case cases[] = {{-1, {0, 0}}, {3, {inf, 1}}, {5, {2, nan}}, {0, {-inf, 4}}};
+    for (const Case& c : cases) {
+        for (int count = 1; count <= 7; ++count) {
+            for (int bounded = 0; bounded <= count + 1; ++bounded) {
+                std::vector<PointF> pts(heights.begin(), heights.begin() + count), plain;
+                if (c.at >= 0 && c.at < count)
+                    pts[c.at] = c.value;
+                plain = pts;
+                fillRoundHundredthsF(plain.data(), count);
+                const FillHeightBounds untouched{-1, -2, false};
+                FillHeightBounds b = untouched;
+                fillRoundHundredthsBounds(pts.data(), count, bounded, &b);
+                for (int i = 0; i < count; ++i) {
+                    EXPECT_EQ(std::memcmp(&pts[i], &plain[i], sizeof(PointF)), 0) << count << " " << i;
+                }
+                const int taken = std::min(bounded, count);
+                if (taken < 1) {
+                    EXPECT_EQ(b.least, untouched.least);
+                    EXPECT_EQ(b.greatest, untouched.greatest);
+                    EXPECT_FALSE(b.finite);
+                    continue;
+                }
+                const bool finite = !(c.at >= 0 && c.at < taken);
+                EXPECT_EQ(b.finite, finite) << c.at << " " << count << " " << bounded;
+                if (!finite)
+                    continue;
+                float least = plain[0].y, greatest = plain[0].y;
+                for (int i = 1; i < taken; ++i) {
+                    least = std::min(least, plain[i].y);
+                    greatest = std::max(greatest, plain[i].y);
+                }
+                EXPECT_EQ(b.least, least) << c.at << " " << count << " " << bounded;
+                EXPECT_EQ(b.greatest, greatest) << c.at << " " << count << " " << bounded;
+            }
         }
     }
 }
