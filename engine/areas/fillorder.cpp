@@ -753,6 +753,7 @@ static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* r
     r->leftMonotone = finite && chainMonotone(ring, rc, pl.bottomLeft, pl.topLeft, -1);
     r->rightMonotone = finite && chainMonotone(ring, rc, pl.topRight, pl.bottomRight, 1);
     r->flat = finite && ring[pl.topLeft].y == ring[pl.bottomLeft].y;
+    r->finite = finite;
     return true;
 }
 
@@ -806,6 +807,60 @@ template <class Before> static bool mergeSortedRuns(std::vector<PointF>& w, size
     std::merge(w.begin(), w.begin() + split, w.begin() + split, w.end(), merged.begin(), before);
     w.swap(merged);
     return true;
+}
+
+// The run of vertices level with ring[i] (heights within 0.001) that a walk passes over from i:
+// each step goes to the next vertex while it is level, is not stop and fewer than n steps (s counts
+// them) are taken. j ends at the run's last vertex, best at its first vertex of greatest x
+// (greatest) or of least x. In a ring of finite numbers, four steps that do not wrap round and reach
+// neither stop nor the step limit are taken at once.
+static inline void levelRun(const PointF* ring, int n, int i, int stop, bool greatest, bool finite, int& s,
+                            int& j, int& best)
+{
+    best = i;
+    j = i;
+    // Most runs are short: the first steps one by one.
+    auto oneStep = [&]() {
+        if (!(s < n && std::fabs(ring[wrapNext(j, n)].y - ring[i].y) <= 0.001f && wrapNext(j, n) != stop))
+            return false;
+        j = wrapNext(j, n);
+        ++s;
+        if (greatest ? ring[j].x > ring[best].x : ring[j].x < ring[best].x)
+            best = j;
+        return true;
+    };
+    for (int k = 0; k < 4; ++k)
+        if (!oneStep())
+            return;
+#if defined(__SSE2__)
+    if (finite) {
+        const __m128 level = _mm_set1_ps(ring[i].y), tolerance = _mm_set1_ps(0.001f);
+        const __m128 sign = _mm_set1_ps(-0.0f);
+        while (j + 4 < n && s + 4 <= n && !(stop > j && stop <= j + 4)) {
+            const __m128 p01 = _mm_loadu_ps(&ring[j + 1].x), p23 = _mm_loadu_ps(&ring[j + 3].x);
+            const __m128 ys = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
+            const __m128 off = _mm_andnot_ps(sign, _mm_sub_ps(ys, level));
+            if (_mm_movemask_ps(_mm_cmple_ps(off, tolerance)) != 15)
+                break;
+            // The first of the four at the greatest (least) x replaces best when beyond it: the same
+            // vertex as comparing them one by one, the numbers being finite.
+            const __m128 xs = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0));
+            __m128 m = greatest ? _mm_max_ps(xs, _mm_shuffle_ps(xs, xs, _MM_SHUFFLE(2, 3, 0, 1)))
+                                : _mm_min_ps(xs, _mm_shuffle_ps(xs, xs, _MM_SHUFFLE(2, 3, 0, 1)));
+            m = greatest ? _mm_max_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)))
+                         : _mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
+            const float extreme = _mm_cvtss_f32(m);
+            if (greatest ? extreme > ring[best].x : extreme < ring[best].x) {
+                const int at = _mm_movemask_ps(_mm_cmpeq_ps(xs, m));
+                best = j + 1 + __builtin_ctz(static_cast<unsigned>(at));
+            }
+            j += 4;
+            s += 4;
+        }
+    }
+#endif
+    while (oneStep()) {
+    }
 }
 
 static std::vector<PointF> fillTravelAlong(const FillTravelRing& r, PointF from, PointF to, float fraction)
@@ -903,15 +958,8 @@ static std::vector<PointF> fillTravelAlong(const FillTravelRing& r, PointF from,
                 i = stepsFrom(pl.bottomLeft, 1, std::min(k, len - 1), n);
             }
             for (int s = 0; walk && s < n && ring[i].y > U.y; ++s) {
-                int best = i;
-                int j = i;
-                while (s < n && std::fabs(ring[wrapNext(j, n)].y - ring[i].y) <= 0.001f &&
-                       wrapNext(j, n) != pl.topLeft) {
-                    j = wrapNext(j, n);
-                    ++s;
-                    if (ring[j].x > ring[best].x)
-                        best = j;
-                }
+                int best, j;
+                levelRun(ring, n, i, pl.topLeft, true, r.finite, s, j, best);
                 if (ring[best].y < D.y)
                     level(ring[best].x, right.fillOtherChainX(ring[best].y), ring[best].y, PL, PR);
                 if (j == pl.topLeft || wrapNext(j, n) == pl.topLeft)
@@ -936,15 +984,8 @@ static std::vector<PointF> fillTravelAlong(const FillTravelRing& r, PointF from,
                 i = stepsFrom(pl.topRight, 1, std::min(k, len - 1), n);
             }
             for (int s = 0; walk && s < n && ring[i].y < D.y; ++s) {
-                int best = i;
-                int j = i;
-                while (s < n && std::fabs(ring[wrapNext(j, n)].y - ring[i].y) <= 0.001f &&
-                       wrapNext(j, n) != pl.bottomRight) {
-                    j = wrapNext(j, n);
-                    ++s;
-                    if (ring[j].x < ring[best].x)
-                        best = j;
-                }
+                int best, j;
+                levelRun(ring, n, i, pl.bottomRight, false, r.finite, s, j, best);
                 if (ring[best].y > U.y)
                     level(left.fillOtherChainX(ring[best].y), ring[best].x, ring[best].y, PL, PR);
                 if (j == pl.bottomRight || wrapNext(j, n) == pl.bottomRight)

@@ -64,6 +64,8 @@ struct FillTravelRing {
     bool rightMonotone = false;
     // Whether every height is the same number: no edge crosses a height, so no point is inside.
     bool flat = false;
+    // Whether every coordinate is a finite number.
+    bool finite = false;
 };
 
 struct FillModule {

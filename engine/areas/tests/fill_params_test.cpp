@@ -589,6 +589,28 @@ TEST(FillOrder, TravelThroughTheMiddleOfATallPieceFollowsItAtEveryStep)
     }
 }
 
+TEST(FillOrder, TravelPastThePieceEndsItsWalkDownTheSideAtTheBottomCorner)
+{
+    load(1, baseParams());
+    // The right side reaches the bottom at (20, 20) and runs along it (twenty level points) to the
+    // bottom right corner (60, 20); the outline then runs back along the bottom and up the left side
+    // (x = 0). A travel to below the piece levels with the bottom once and takes nothing from the
+    // outline beyond the corner: every point between its ends lies between x 10 and 30.
+    const PointF piece[] = {{0, 0}, {40, 0}, {20, 20}, {60, 20}, {0, 20}};
+    struct Case {
+        PointF from, to;
+    };
+    for (const Case c : {Case{{30, 5}, {30, 25}}, Case{{30, 25}, {30, 5}}}) {
+        std::vector<PointF> out(1000);
+        const int n = fillTravelInPiece(5, piece, &c.from, &c.to, 0.5f, out.data());
+        ASSERT_GE(n, 3);
+        for (int i = 1; i < n - 1; ++i) {
+            EXPECT_GE(out[i].x, 10.0f) << c.from.y << " " << i;
+            EXPECT_LE(out[i].x, 30.0f) << c.from.y << " " << i;
+        }
+    }
+}
+
 TEST(FillOrder, TravelThroughAPieceWhoseSideTurnsBackTakesEveryCrossingOfTheSide)
 {
     load(1, baseParams());
