@@ -8,7 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace
 {
@@ -247,7 +252,34 @@ void fillCutPlateau(Combined& c, int first, int last, int leftEnd, int rightEnd)
     entries.push_back({c.pts[rightEnd].x, -1.0f, rightEnd, -1, true});
     const int stop = c.prev(first);
     int v = c.next(last);
+#if defined(__SSE2__)
+    // Four vertices on one side of the line, with the vertex after them on that side too, give
+    // nothing (no run on the line, no edge crossing it): they are passed over together while none of
+    // them is first or stop and neither the outline's end nor the step limit lies among them.
+    const __m128 above = _mm_set1_ps(y + 0.0005f), below = _mm_set1_ps(y - 0.0005f);
+    auto sides = [&](int at) {
+        const __m128 p01 = _mm_loadu_ps(&c.pts[at].x), p23 = _mm_loadu_ps(&c.pts[at + 2].x);
+        const __m128 ys = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
+        return std::make_pair(_mm_movemask_ps(_mm_cmpgt_ps(ys, above)),
+                              _mm_movemask_ps(_mm_cmplt_ps(ys, below)));
+    };
+#endif
     for (int steps = 0; steps < n && v != first; ++steps) {
+#if defined(__SSE2__)
+        while (v + 5 <= n && steps + 4 <= n && !(first >= v && first < v + 4) &&
+               !(stop >= v && stop < v + 4)) {
+            const int side = sideOf(c.pts[v + 4].y, y, 0.0005f);
+            if (side == 0)
+                break;
+            const std::pair<int, int> m = sides(v);
+            if ((side > 0 ? m.first : m.second) != 15)
+                break;
+            v += 4;
+            steps += 4;
+        }
+        if (steps >= n || v == first)
+            break;
+#endif
         if (sideOf(c.pts[v].y, y, 0.0005f) == 0) {
             // A run of the boundary lying on the line.
             const int runStart = v;
