@@ -288,17 +288,26 @@ void fillFollowChain(FillRowWriter& o, PointF T, float length, const PointF* pts
 }
 
 // nearHints: the edges last found near tested points (see geomEdgeIndexFartherThan), kept between
-// the connections of one piece, which go down its two sides in turn.
-int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, const PointF* extra, float length,
-                   float tolerance, PointF* path, int32_t pathCount, int32_t pieceCount, const PointF* piece);
+// the connections of one piece, which go down its two sides in turn. endEdge: the edge the path's
+// last point is expected to lie on or next to (-1 for none): that point is asked about its edge
+// first, which mostly settles it at once.
+int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEdge, const PointF* extra,
+                   float length, float tolerance, PointF* path, int32_t pathCount, int32_t pieceCount,
+                   const PointF* piece);
 
-int keepInsideOut(const GeomEdgeIndex& edges, int32_t* nearHints, FillRowWriter& o, int pathStart,
-                  float length, float tolerance, const PointF* piece, int pieceCount)
+int keepInsideOut(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEdge, FillRowWriter& o,
+                  int pathStart, float length, float tolerance, const PointF* piece, int pieceCount)
 {
     const int pathCount = o.n - pathStart;
-    const int kept = keepInside(edges, nearHints, nullptr, length, tolerance, o.base + pathStart, pathCount,
-                                pieceCount, piece);
+    const int kept = keepInside(edges, nearHints, endEdge, nullptr, length, tolerance, o.base + pathStart,
+                                pathCount, pieceCount, piece);
     return pathStart + kept;
+}
+
+// The outline's edge that a chain's current row end lies on.
+int32_t chainEdge(const FillRowChain& c)
+{
+    return c.dir < 0 ? c.q : c.p;
 }
 
 // The last laid piece's edges, indexed over a copy of its outline (a piece split at its entry row
@@ -449,9 +458,11 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
                                     onLeft ? R.left.q : R.right.q);
                 else
                     fillStraightRun(o, o.last(), T, P.travelLength);
+                // The connection ends on this row's end, on its side's edge.
+                const int32_t endEdge = chainEdge(onLeft ? R.left : R.right);
                 if (o.put(T))
-                    o.n = keepInsideOut(edges, nearHints, o, pathStart, P.travelLength, std::fabs(a), pts,
-                                        count);
+                    o.n = keepInsideOut(edges, nearHints, endEdge, o, pathStart, P.travelLength, std::fabs(a),
+                                        pts, count);
                 --o.n; // the row writes T again as its start
             }
             fillRowStitches(o, T, other, cand);
@@ -765,14 +776,15 @@ int32_t fillKeepInside(const PointF* extra, float length, float tolerance, Point
     GeomEdgeIndex edges;
     geomEdgeIndexBuild(&edges, piece, pieceCount);
     int32_t nearHints[2] = {-1, -1};
-    return keepInside(edges, nearHints, extra, length, tolerance, path, pathCount, pieceCount, piece);
+    return keepInside(edges, nearHints, -1, extra, length, tolerance, path, pathCount, pieceCount, piece);
 }
 
 namespace
 {
 
-int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, const PointF* extra, float length,
-                   float tolerance, PointF* path, int32_t pathCount, int32_t pieceCount, const PointF* piece)
+int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEdge, const PointF* extra,
+                   float length, float tolerance, PointF* path, int32_t pathCount, int32_t pieceCount,
+                   const PointF* piece)
 {
     if (extra) {
         if (fillRoomFrom(path + pathCount) <= 0) {
@@ -840,9 +852,21 @@ int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, const PointF*
         }
         return false;
     };
+    // Points outside lie mostly next to the path's end (places where the last segment crosses the
+    // outline): its edge is the first hint.
+    if (endEdge >= 0 && nearHints[0] != endEdge) {
+        nearHints[1] = nearHints[0];
+        nearHints[0] = endEdge;
+    }
+    // The last point near the edge it is expected on is not bad, whether inside or not.
+    auto badAt = [&](int i) {
+        if (i == pathCount - 1 && endEdge >= 0 && geomEdgeIndexNearEdge(edges, path[i], limit, endEdge))
+            return false;
+        return bad(path[i]);
+    };
     bool valid = true;
     for (int i = 0; i < pathCount && valid; ++i) {
-        if (bad(path[i]))
+        if (badAt(i))
             valid = false;
         else if (i + 1 < pathCount && segmentBad(path[i], path[i + 1]))
             valid = false;

@@ -15,6 +15,8 @@
 // not be built (memory) answers every question by looking at every edge.
 #pragma once
 
+#include "engine/geometry/geomprim.h"
+#include "engine/geometry/pointmetric.h"
 #include "engine/geometry/rectops.h"
 #include "engine/records/points.h"
 
@@ -77,6 +79,12 @@ int32_t geomEdgeIndexInside(const GeomEdgeIndex& index, float x, float y);
 // along two stretches of it, lie near the same edges); the edge that showed p near becomes hints[0]
 // and the former hints[0] moves to hints[1]. The answer does not depend on them.
 int32_t geomEdgeIndexFartherThan(const GeomEdgeIndex& index, PointF p, float limit, int32_t* hints = nullptr);
+
+// 1 when edge i alone shows that p lies within limit of the outline as geomEdgeIndexFartherThan
+// measures it (so that question's answer is 0); 0 says nothing. For a point known to lie on or next
+// to edge i (a row's end on its edge) it settles the question with one edge. Inline: asked of every
+// connection's end.
+inline int32_t geomEdgeIndexNearEdge(const GeomEdgeIndex& index, PointF p, float limit, int32_t edge);
 
 // The visits below go by increasing i; a visitor that returns bool stops the visits by returning
 // true.
@@ -289,4 +297,24 @@ void geomEdgeIndexNearSegmentAnyOrder(const GeomEdgeIndex& index, PointF a, Poin
     };
     if (!edgeindex::visitBands(index, top, bottom, meets, visit))
         geomEdgeIndexNearSegment(index, a, b, visit);
+}
+
+inline int32_t geomEdgeIndexNearEdge(const GeomEdgeIndex& index, PointF p, float limit, int32_t edge)
+{
+    const PointF* v = index.points;
+    const int32_t n = index.count;
+    // geomEdgeIndexFartherThan's conditions for settling by the near edges, and its bound of one
+    // edge: the larger of its squared distance and its squared box gap (none for the closing edge).
+    if (!v || n < 2 || edge < 0 || edge >= n || !(limit >= 0.01f) || !std::isfinite(index.reach) ||
+        !std::isfinite(p.x) || !std::isfinite(p.y))
+        return 0;
+    const PointF s0 = v[edge], s1 = v[edge + 1 < n ? edge + 1 : 0];
+    float gap = 0.0f;
+    if (edge != n - 1) {
+        const float gx = std::max(std::max(std::min(s0.x, s1.x) - p.x, p.x - std::max(s0.x, s1.x)), 0.0f);
+        const float gy = std::max(std::max(std::min(s0.y, s1.y) - p.y, p.y - std::max(s0.y, s1.y)), 0.0f);
+        gap = gx * gx + gy * gy;
+    }
+    const float bound = std::max(pointDistSquared(p, geomClosestOnSegment(s0, s1, p)), gap);
+    return std::sqrt(bound) > limit ? 0 : 1;
 }

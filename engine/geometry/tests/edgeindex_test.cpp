@@ -144,6 +144,11 @@ TEST(EdgeIndex, AnswersAsThePlainFunctions)
                 int32_t drawn[2] = {random15Next() % (n + 2) - 1, random15Next() % (n + 2) - 1};
                 EXPECT_EQ(expected, geomEdgeIndexFartherThan(index, p, limit, drawn))
                     << at << " limit " << limit << " drawn hint";
+                // One edge may show p near only where the whole outline does.
+                int settled = 0;
+                for (int32_t e = -1; e <= n; ++e)
+                    settled += geomEdgeIndexNearEdge(index, p, limit, e);
+                EXPECT_EQ(0, expected * settled) << at << " limit " << limit << " by one edge";
             }
         }
     }
@@ -287,4 +292,9 @@ TEST(EdgeIndex, DistanceAsThePlainWalkMeasuresIt)
     EXPECT_GT(plain, 0.01f);
     EXPECT_EQ(1, geomEdgeIndexFartherThan(index, p, 0.01f));
     EXPECT_EQ(0, geomEdgeIndexFartherThan(index, p, 0.011f));
+    // P4-P5 alone settles nothing at 0.01 (its box is too far for the walk) but does once its box
+    // gap is within the distance asked.
+    EXPECT_EQ(0, geomEdgeIndexNearEdge(index, p, 0.01f, 4));
+    EXPECT_EQ(1, geomEdgeIndexNearEdge(index, p, 0.013f, 4));
+    EXPECT_EQ(0, geomEdgeIndexFartherThan(index, p, 0.013f));
 }
