@@ -120,28 +120,37 @@ void buildBands(GeomEdgeIndex* index)
     index->bandTop = top;
     index->bandScale = height > 0 && std::isfinite(height) ? nb / height : 1.0;
     std::vector<int32_t>& start = index->bandStart;
+    std::vector<int32_t>& fresh = index->bandFresh;
     start.assign(static_cast<size_t>(nb) + 1, 0);
-    // Each edge's bands, then the edges per band.
-    std::vector<int32_t> work(2 * static_cast<size_t>(n) + static_cast<size_t>(nb));
+    fresh.assign(static_cast<size_t>(nb), 0);
+    // Each edge's bands, then the edges per band: those listed above it too first, then those
+    // whose first band it is.
+    std::vector<int32_t> work(2 * static_cast<size_t>(n) + 2 * static_cast<size_t>(nb));
     int32_t* const reaches = work.data();
-    int32_t* const fill = reaches + 2 * static_cast<size_t>(n);
+    int32_t* const fillOld = reaches + 2 * static_cast<size_t>(n);
+    int32_t* const fillNew = fillOld + nb;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t first = edgeindex::bandOf(*index, boxes[i].top),
                       last = edgeindex::bandOf(*index, boxes[i].bottom);
         reaches[2 * static_cast<size_t>(i)] = first;
         reaches[2 * static_cast<size_t>(i) + 1] = last;
-        for (int32_t b = first; b <= last; ++b)
-            ++start[b + 1];
+        ++fillNew[first];
+        for (int32_t b = first + 1; b <= last; ++b)
+            ++fillOld[b];
     }
-    for (int32_t b = 0; b < nb; ++b)
-        start[b + 1] += start[b];
+    for (int32_t b = 0; b < nb; ++b) {
+        fresh[b] = start[b] + fillOld[b];
+        start[b + 1] = fresh[b] + fillNew[b];
+        fillOld[b] = start[b];
+        fillNew[b] = fresh[b];
+    }
     index->bandEdges.resize(static_cast<size_t>(start[nb]));
-    std::copy(start.begin(), start.end() - 1, fill);
-    GeomEdgeIndex::BandEdge* const listed = index->bandEdges.data();
+    int32_t* const listed = index->bandEdges.data();
     for (int32_t i = 0; i < n; ++i) {
         const int32_t first = reaches[2 * static_cast<size_t>(i)];
-        for (int32_t b = first, last = reaches[2 * static_cast<size_t>(i) + 1]; b <= last; ++b)
-            listed[fill[b]++] = GeomEdgeIndex::BandEdge{i, first};
+        listed[fillNew[first]++] = i;
+        for (int32_t b = first + 1, last = reaches[2 * static_cast<size_t>(i) + 1]; b <= last; ++b)
+            listed[fillOld[b]++] = i;
     }
 }
 
@@ -156,6 +165,7 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
     index->columnStart.clear();
     index->columnBlocks.clear();
     index->bandStart.clear();
+    index->bandFresh.clear();
     index->bandEdges.clear();
     index->reach = 0;
     const int32_t n = index->count;
@@ -212,6 +222,7 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
         index->columnStart.clear();
         index->columnBlocks.clear();
         index->bandStart.clear();
+        index->bandFresh.clear();
         index->bandEdges.clear();
         return 0;
     }
@@ -221,6 +232,7 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
 int32_t geomEdgeIndexBuildBands(GeomEdgeIndex* index)
 {
     index->bandStart.clear();
+    index->bandFresh.clear();
     index->bandEdges.clear();
     // Like the columns, only for coordinates that are all numbers.
     if (index->count < 1 || index->levelStart.size() < 2 || !std::isfinite(index->reach))
@@ -229,6 +241,7 @@ int32_t geomEdgeIndexBuildBands(GeomEdgeIndex* index)
         buildBands(index);
     } catch (const std::bad_alloc&) {
         index->bandStart.clear();
+        index->bandFresh.clear();
         index->bandEdges.clear();
         return 0;
     }

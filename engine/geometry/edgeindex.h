@@ -51,15 +51,12 @@ struct GeomEdgeIndex {
     std::vector<ColumnBlock> columnBlocks;
     double columnLeft = 0, columnScale = 1;
     // The edges again by bands of y for the box questions in any order (when built): band b lists the edges
-    // whose y range reaches into it, bandEdges[bandStart[b] .. bandStart[b + 1]), each with the
-    // first band it is listed in (a question over several bands takes an edge in the first of its
-    // bands that it looks at); bands start at bandTop, 1 / bandScale high.
-    struct BandEdge {
-        int32_t edge;
-        int32_t firstBand;
-    };
-    std::vector<int32_t> bandStart;
-    std::vector<BandEdge> bandEdges;
+    // whose y range reaches into it, bandEdges[bandStart[b] .. bandStart[b + 1]): first those
+    // listed in an earlier band too, then, from bandFresh[b] on, those whose first band it is (a
+    // question over several bands takes all of its first band's edges and only the fresh ones of
+    // the others); bands start at bandTop, 1 / bandScale high.
+    std::vector<int32_t> bandStart, bandFresh;
+    std::vector<int32_t> bandEdges;
     double bandTop = 0, bandScale = 1;
 };
 
@@ -196,13 +193,13 @@ bool visitBands(const GeomEdgeIndex& index, double top, double bottom, Meets& me
     if (index.bandStart.size() < 2 || !(top <= bottom))
         return false;
     const RectF* boxes = index.boxes.data();
+    const int32_t* edges = index.bandEdges.data();
+    const int32_t* start = index.bandStart.data();
     const int32_t first = bandOf(index, top), last = bandOf(index, bottom);
     for (int32_t b = first; b <= last; ++b)
-        for (int32_t k = index.bandStart[b], end = index.bandStart[b + 1]; k < end; ++k) {
-            const GeomEdgeIndex::BandEdge e = index.bandEdges[k];
-            if (b > first && e.firstBand < b)
-                continue;
-            if (meets(boxes[e.edge]) && call(visit, e.edge))
+        for (int32_t k = b == first ? start[b] : index.bandFresh[b], end = start[b + 1]; k < end; ++k) {
+            const int32_t e = edges[k];
+            if (meets(boxes[e]) && call(visit, e))
                 return true;
         }
     return true;
