@@ -173,6 +173,16 @@ inline double nearMargin(const GeomEdgeIndex& index, PointF p)
     return 0.5 + 1e-5 * reach;
 }
 
+// The larger of the two points' margins: the margin rises with the largest coordinate, so it is
+// the margin of a point with the larger of each (coordinates that are not numbers aside).
+inline double nearMargin(const GeomEdgeIndex& index, PointF a, PointF b)
+{
+    if (std::isnan(a.x) || std::isnan(a.y) || std::isnan(b.x) || std::isnan(b.y))
+        return std::max(nearMargin(index, a), nearMargin(index, b));
+    const float x = std::max(std::fabs(a.x), std::fabs(b.x)), y = std::max(std::fabs(a.y), std::fabs(b.y));
+    return nearMargin(index, PointF{x, y});
+}
+
 inline int32_t bandOf(const GeomEdgeIndex& index, double y)
 {
     const double b = (y - index.bandTop) * index.bandScale;
@@ -263,7 +273,7 @@ void geomEdgeIndexNearAnyOrder(const GeomEdgeIndex& index, PointF p, double dist
 template <class Visit>
 void geomEdgeIndexNearSegment(const GeomEdgeIndex& index, PointF a, PointF b, Visit visit)
 {
-    const double margin = std::max(edgeindex::nearMargin(index, a), edgeindex::nearMargin(index, b));
+    const double margin = edgeindex::nearMargin(index, a, b);
     const double left = std::min(a.x, b.x) - margin, right = std::max(a.x, b.x) + margin;
     const double top = std::min(a.y, b.y) - margin, bottom = std::max(a.y, b.y) + margin;
     edgeindex::visit(
@@ -286,7 +296,7 @@ template <class Visit> void geomEdgeIndexInBoxAnyOrder(const GeomEdgeIndex& inde
 template <class Visit>
 void geomEdgeIndexNearSegmentAnyOrder(const GeomEdgeIndex& index, PointF a, PointF b, Visit visit)
 {
-    const double margin = std::max(edgeindex::nearMargin(index, a), edgeindex::nearMargin(index, b));
+    const double margin = edgeindex::nearMargin(index, a, b);
     const double left = std::min(a.x, b.x) - margin, right = std::max(a.x, b.x) + margin;
     const double top = std::min(a.y, b.y) - margin, bottom = std::max(a.y, b.y) + margin;
     auto meets = [&](const RectF& r) {

@@ -298,3 +298,25 @@ TEST(EdgeIndex, DistanceAsThePlainWalkMeasuresIt)
     EXPECT_EQ(1, geomEdgeIndexNearEdge(index, p, 0.013f, 4));
     EXPECT_EQ(0, geomEdgeIndexFartherThan(index, p, 0.013f));
 }
+
+TEST(EdgeIndex, SegmentMarginIsTheLargerOfItsEndsMargins)
+{
+    // The margin of a segment's box, worked out once from both ends, against each end's own.
+    const std::vector<PointF> v{{0, 0}, {3000, 0}, {3000, 2000}};
+    GeomEdgeIndex index;
+    ASSERT_EQ(1, geomEdgeIndexBuild(&index, v.data(), 3));
+    const float inf = INFINITY;
+    const struct {
+        PointF a, b;
+    } cases[] = {
+        {{1, 2}, {3, 4}},          {{-5000, 2}, {3, 4}},  {{1, 2}, {3, -7000.5f}}, {{-0.0f, 0}, {0, -0.0f}},
+        {{NAN, 2}, {3, 4}},        {{1, NAN}, {9000, 4}}, {{1, 2}, {NAN, NAN}},    {{inf, 2}, {3, -inf}},
+        {{NAN, 9000}, {-8000, 4}}, {{4000, 1}, {NAN, 5}},
+    };
+    for (const auto& c : cases) {
+        const double both = std::max(edgeindex::nearMargin(index, c.a), edgeindex::nearMargin(index, c.b));
+        const double once = edgeindex::nearMargin(index, c.a, c.b);
+        EXPECT_TRUE(both == once || (std::isnan(both) && std::isnan(once)))
+            << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y << ": " << both << " " << once;
+    }
+}
