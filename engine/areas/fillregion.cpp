@@ -66,7 +66,27 @@ bool fillCastLeft(const Combined& c, float x, float y, int* kOut, float* xOut)
     int candidate = -1;
     float bestX = 0.0f;
     int crossings = 0;
+#if defined(__SSE2__)
+    const __m128 above = _mm_set1_ps(y + 0.001f), below = _mm_set1_ps(y - 0.001f);
+#endif
     for (int i = 0; i < n; ++i) {
+#if defined(__SSE2__)
+        // Four vertices on the side the boundary is on give nothing (no crossing, none on the
+        // ray): they are passed over together.
+        if (current != 0) {
+            while (i + 4 <= n) {
+                const __m128 p01 = _mm_loadu_ps(&c.pts[i].x), p23 = _mm_loadu_ps(&c.pts[i + 2].x);
+                const __m128 ys = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
+                const int same =
+                    _mm_movemask_ps(current > 0 ? _mm_cmpgt_ps(ys, above) : _mm_cmplt_ps(ys, below));
+                if (same != 15)
+                    break;
+                i += 4;
+            }
+            if (i >= n)
+                break;
+        }
+#endif
         const int p = c.prev(i);
         const int s = sideOf(c.pts[i].y, y, 0.001f);
         if (s != 0 && s == -current) {
