@@ -635,21 +635,55 @@ static bool ringPlateaus(int32_t count, const PointF* ring, PieceRowInfo* info, 
     };
     int i = 0;
 #if defined(__SSE2__)
-    // Four points none of which lies on a plateau change nothing and are passed over together
-    // (in a thin piece nearly all of the ring lies between its plateaus); after four that do, the
-    // next 64 points are visited one by one, so a ring whose plateaus hold most of its points pays
-    // little for the test.
+    // Four points at a time. Four none of which lies on a plateau change nothing and are passed
+    // over (in a thin piece nearly all of the ring lies between its plateaus); for the others each
+    // lane keeps its own first point of least and of greatest x on either plateau, and the lanes are
+    // joined after the loop (least x, then least index: the first such point of the ring).
     const __m128 topHeight = _mm_set1_ps(top), bottomHeight = _mm_set1_ps(bottom);
-    while (i + 4 <= count) {
+    const __m128 none = _mm_set1_ps(INFINITY), noneBelow = _mm_set1_ps(-INFINITY);
+    __m128 tlx = none, trx = noneBelow, blx = none, brx = noneBelow;
+    __m128i tli = _mm_set1_epi32(-1), tri = tli, bli = tli, bri = tli;
+    __m128i at = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i four = _mm_set1_epi32(4);
+    auto take = [](__m128 pick, __m128 x, __m128i k, __m128& bestX, __m128i& bestK) {
+        bestX = _mm_or_ps(_mm_and_ps(pick, x), _mm_andnot_ps(pick, bestX));
+        const __m128i m = _mm_castps_si128(pick);
+        bestK = _mm_or_si128(_mm_and_si128(m, k), _mm_andnot_si128(m, bestK));
+    };
+    for (; i + 4 <= count; i += 4, at = _mm_add_epi32(at, four)) {
         const __m128 p01 = _mm_loadu_ps(&ring[i].x), p23 = _mm_loadu_ps(&ring[i + 2].x);
         const __m128 ys = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
-        if (_mm_movemask_ps(_mm_or_ps(_mm_cmpeq_ps(ys, topHeight), _mm_cmpeq_ps(ys, bottomHeight))) == 0) {
-            i += 4;
+        const __m128 onTop = _mm_cmpeq_ps(ys, topHeight), onBottom = _mm_cmpeq_ps(ys, bottomHeight);
+        if (_mm_movemask_ps(_mm_or_ps(onTop, onBottom)) == 0)
             continue;
-        }
-        for (const int end = std::min(count, i + 64); i < end; ++i)
-            visit(i);
+        const __m128 xs = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0));
+        take(_mm_and_ps(onTop, _mm_cmplt_ps(xs, tlx)), xs, at, tlx, tli);
+        take(_mm_and_ps(onTop, _mm_cmpgt_ps(xs, trx)), xs, at, trx, tri);
+        take(_mm_and_ps(onBottom, _mm_cmplt_ps(xs, blx)), xs, at, blx, bli);
+        take(_mm_and_ps(onBottom, _mm_cmpgt_ps(xs, brx)), xs, at, brx, bri);
     }
+    // The lanes joined: a lane that found nothing holds index -1.
+    auto join = [](__m128 x, __m128i k, bool least) {
+        alignas(16) float xs[4];
+        alignas(16) int32_t ks[4];
+        _mm_store_ps(xs, x);
+        _mm_store_si128(reinterpret_cast<__m128i*>(ks), k);
+        int best = -1;
+        float bx = 0;
+        for (int lane = 0; lane < 4; ++lane) {
+            if (ks[lane] < 0)
+                continue;
+            const bool better =
+                best < 0 || (least ? xs[lane] < bx : xs[lane] > bx) || (xs[lane] == bx && ks[lane] < best);
+            if (better)
+                best = ks[lane], bx = xs[lane];
+        }
+        return best;
+    };
+    tl = join(tlx, tli, true);
+    tr = join(trx, tri, false);
+    bl = join(blx, bli, true);
+    br = join(brx, bri, false);
 #endif
     for (; i < count; ++i)
         visit(i);
