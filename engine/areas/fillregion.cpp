@@ -427,7 +427,10 @@ void fillMarkCuts(Combined& c)
         plateauEnd = i;
     }
     int i = c.next(plateauEnd);
-    c.tracked = {&i, &m};
+    // The walk's place, its stop and the end of the run being cut follow the insertions of the
+    // cuts (the run's end is set for each run; only cutting inserts).
+    int lastTracked = i;
+    c.tracked = {&i, &m, &lastTracked};
     for (int guard = 0; i != m && guard < 4 * c.n() + 16 && c.error == 0; ++guard) {
         if (std::fabs(c.pts[i].y - my) <= 0.001f) {
             if (c.marks[i] == kUnvisited)
@@ -449,14 +452,12 @@ void fillMarkCuts(Combined& c)
         }
         const int before = sideOf(c.pts[c.prev(first)].y, ry, 0.0f);
         const int after = sideOf(c.pts[c.next(last)].y, ry, 0.0f);
-        int lastTracked = last;
-        c.tracked = {&i, &m, &lastTracked};
+        lastTracked = last;
         if (before != 0 && before == after) {
             const int l = c.pts[first].x <= c.pts[last].x ? first : last;
             const int r = l == first ? last : first;
             fillCutPlateau(c, first, last, l, r);
         }
-        c.tracked = {&i, &m};
         i = c.next(lastTracked);
     }
     c.tracked.clear();
