@@ -1225,7 +1225,9 @@ bool stepInside(PointF a, PointF b, const GeomEdgeIndex& edges, std::vector<doub
     // between them must lie inside: a segment from the outline to an outline vertex, or through
     // two vertices, crosses no edge properly, yet may run outside or through a hole. Only edges
     // whose box meets the segment's can meet it.
-    meets.assign({0.0, 1.0});
+    meets.resize(2);
+    meets[0] = 0.0;
+    meets[1] = 1.0;
     const double ex = b.x - a.x, ey = b.y - a.y;
     bool crossed = false;
     near(RectF{minX, minY, maxX, maxY}, [&](int32_t i) {
