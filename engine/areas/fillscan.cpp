@@ -576,18 +576,31 @@ int32_t fillRoundPoints(PointF* points, int32_t count)
     // point with a coordinate of 2^30 or more (or not a number) takes roundPoint's way.
     const __m128d hundred = _mm_set1_pd(100.0), half = _mm_set1_pd(0.5), limit = _mm_set1_pd(1073741824.0);
     const __m128d sign = _mm_set1_pd(-0.0), zero = _mm_setzero_pd();
+    auto round2 = [&](__m128d v) {
+        const __m128d a = _mm_andnot_pd(sign, v);
+        const __m128d t = _mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_add_pd(a, half)));
+        const __m128d r = _mm_xor_pd(t, _mm_and_pd(_mm_cmplt_pd(v, zero), sign));
+        return _mm_cvtpd_ps(_mm_div_pd(r, hundred));
+    };
+    // Two points a step while both are in range, then one at a time.
+    for (; i + 2 <= count; i += 2) {
+        const __m128 f = _mm_loadu_ps(&points[i].x);
+        const __m128d v0 = _mm_mul_pd(_mm_cvtps_pd(f), hundred);
+        const __m128d v1 = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(f, f)), hundred);
+        const __m128d in = _mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, v0), limit),
+                                      _mm_cmplt_pd(_mm_andnot_pd(sign, v1), limit));
+        if (_mm_movemask_pd(in) != 3)
+            break;
+        _mm_storeu_ps(&points[i].x, _mm_movelh_ps(round2(v0), round2(v1)));
+    }
     for (; i < count; ++i) {
         const __m128 f = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(points + i)));
         const __m128d v = _mm_mul_pd(_mm_cvtps_pd(f), hundred);
-        const __m128d a = _mm_andnot_pd(sign, v);
-        if (_mm_movemask_pd(_mm_cmplt_pd(a, limit)) != 3) {
+        if (_mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, v), limit)) != 3) {
             points[i] = roundPoint(points[i]);
             continue;
         }
-        const __m128d t = _mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_add_pd(a, half)));
-        const __m128d r = _mm_xor_pd(t, _mm_and_pd(_mm_cmplt_pd(v, zero), sign));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(points + i),
-                         _mm_castps_si128(_mm_cvtpd_ps(_mm_div_pd(r, hundred))));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(points + i), _mm_castps_si128(round2(v)));
     }
 #endif
     for (; i < count; ++i)

@@ -918,7 +918,13 @@ TEST(FillScanHelpers, RoundingPointsToHundredthsAsOnePointAtATime)
     auto same = [](float a, float b) {
         return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
     };
-    for (size_t count = values.size() / 2; count + 3 >= values.size() / 2 && count > 0; --count) {
+    // The values out of the fast range first, then last (the ones in range before them are then
+    // taken two points at a time).
+    const size_t pairs = values.size() / 2;
+    for (size_t round = 0; round < 2 * 4; ++round) {
+        if (round == 4)
+            std::reverse(values.begin(), values.end());
+        const size_t count = pairs - round % 4;
         std::vector<PointF> pts(count), single(count);
         for (size_t i = 0; i < count; ++i)
             pts[i] = PointF{values[2 * i], values[2 * i + 1]};
