@@ -532,16 +532,37 @@ void fillDropShort(int32_t* count, PointF* points)
     // in the same steps (single-precision differences, squared and added in double precision): when
     // both are surely kept, both points are; otherwise the next point takes the full test below.
     const __m128d sureLength = _mm_set1_pd(sure);
+    // Squared lengths of the two stitches whose differences are in d, compared with the sure one.
+    auto bothSure = [&](__m128 d) {
+        const __m128d first = _mm_cvtps_pd(d), second = _mm_cvtps_pd(_mm_movehl_ps(d, d));
+        const __m128d dx = _mm_unpacklo_pd(first, second), dy = _mm_unpackhi_pd(first, second);
+        const __m128d d2 = _mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy));
+        return _mm_cmpge_pd(d2, sureLength);
+    };
     while (i + 1 < *count) {
+        // Four stitches at once in the same steps: from the last kept point to the next, and on
+        // through the three after it.
+        if (i + 3 < *count) {
+            const __m128 from01 = _mm_castsi128_ps(
+                _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(points + kept - 1)),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(points + i))));
+            const __m128 from23 = _mm_loadu_ps(&points[i + 1].x);
+            const __m128 to01 = _mm_loadu_ps(&points[i].x), to23 = _mm_loadu_ps(&points[i + 2].x);
+            const __m128d sure4 =
+                _mm_and_pd(bothSure(_mm_sub_ps(to01, from01)), bothSure(_mm_sub_ps(to23, from23)));
+            if (_mm_movemask_pd(sure4) == 3) {
+                _mm_storeu_ps(&points[kept].x, to01);
+                _mm_storeu_ps(&points[kept + 2].x, to23);
+                kept += 4;
+                i += 4;
+                continue;
+            }
+        }
         const __m128 from = _mm_castsi128_ps(
             _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(points + kept - 1)),
                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(points + i))));
         const __m128 to = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(points + i)));
-        const __m128 d = _mm_sub_ps(to, from);
-        const __m128d first = _mm_cvtps_pd(d), second = _mm_cvtps_pd(_mm_movehl_ps(d, d));
-        const __m128d dx = _mm_unpacklo_pd(first, second), dy = _mm_unpackhi_pd(first, second);
-        const __m128d d2 = _mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy));
-        if (_mm_movemask_pd(_mm_cmpge_pd(d2, sureLength)) == 3) {
+        if (_mm_movemask_pd(bothSure(_mm_sub_ps(to, from))) == 3) {
             points[kept] = points[i];
             points[kept + 1] = points[i + 1];
             kept += 2;
