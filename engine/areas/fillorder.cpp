@@ -592,13 +592,10 @@ static bool ringPlateaus(int32_t count, const PointF* ring, PieceRowInfo* info, 
             hi = _mm_max_ps(hi, v);
             sum = _mm_add_ps(sum, _mm_mul_ps(v, _mm_setzero_ps()));
         }
-        alignas(16) float l[4], h[4], z[4];
-        _mm_store_ps(l, lo);
-        _mm_store_ps(h, hi);
-        _mm_store_ps(z, sum);
-        finite = z[0] == 0 && z[1] == 0 && z[2] == 0 && z[3] == 0;
-        top = std::min(l[1], l[3]);
-        bottom = std::max(h[1], h[3]);
+        const FillHeightBounds b = fillLaneBounds(lo, hi, sum);
+        finite = b.finite;
+        top = b.least;
+        bottom = b.greatest;
 #endif
         for (; i < count; ++i) {
             finite = finite && std::isfinite(ring[i].x) && std::isfinite(ring[i].y);

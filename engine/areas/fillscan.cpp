@@ -686,12 +686,7 @@ void fillRoundHundredthsBounds(PointF* points, int32_t count, int32_t bounded, F
             hi = _mm_max_ps(hi, r);
             sum = _mm_add_ps(sum, _mm_mul_ps(r, _mm_setzero_ps()));
         }
-        alignas(16) float l[4], h[4], z[4];
-        _mm_store_ps(l, lo);
-        _mm_store_ps(h, hi);
-        _mm_store_ps(z, sum);
-        *bounds = FillHeightBounds{std::min(l[1], l[3]), std::max(h[1], h[3]),
-                                   z[0] == 0 && z[1] == 0 && z[2] == 0 && z[3] == 0};
+        *bounds = fillLaneBounds(lo, hi, sum);
         done = i / 2;
     }
     for (; i + 4 <= n; i += 4)

@@ -13,6 +13,9 @@
 
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 // Affine map x' = a x + b y + e, y' = c x + d y + f.
 struct FillTransform {
@@ -60,6 +63,21 @@ struct FillHeightBounds {
 // As fillRoundHundredthsF, and gives the bounds of the rounded points[0 .. bounded) (bounded at
 // most count, at least 1; bounds left as they are when bounded is below 1 or bounds is null).
 void fillRoundHundredthsBounds(PointF* points, int32_t count, int32_t bounded, FillHeightBounds* bounds);
+#if defined(__SSE2__)
+// The bounds of points taken two at a time in four lanes (x, y, x, y): the least and greatest
+// heights from lanes 1 and 3 of lo and hi (as std::min and std::max take them), and whether every coordinate
+// was a finite number (each lane of sum holds the sum of its coordinates times zero, which is zero only
+// then).
+inline FillHeightBounds fillLaneBounds(__m128 lo, __m128 hi, __m128 sum)
+{
+    alignas(16) float l[4], h[4], z[4];
+    _mm_store_ps(l, lo);
+    _mm_store_ps(h, hi);
+    _mm_store_ps(z, sum);
+    return FillHeightBounds{l[3] < l[1] ? l[3] : l[1], h[1] < h[3] ? h[3] : h[1],
+                            z[0] == 0 && z[1] == 0 && z[2] == 0 && z[3] == 0};
+}
+#endif
 // Rounds half away from zero (a zero keeps no sign: -0.0 gives 0.0, -0.3 gives -0.0). Below 2^30
 // the floor of the non-negative |v| + 0.5 is its truncation by conversion, which needs no library
 // call: every point of a scan is rounded this way, some twice.
