@@ -585,12 +585,12 @@ float segmentDistanceSquared(PointF a, PointF b, PointF p)
 // True when p lies farther from the polyline w than the distance whose squared limit is given
 // (squaredLimit). The square root is monotone, so the nearest segment is the one of least square;
 // the search stops at the first segment within the limit.
-bool fartherThan(const std::vector<PointF>& w, PointF p, float limitSquared)
+bool fartherThan(const PointF* w, size_t n, PointF p, float limitSquared)
 {
-    if (w.empty())
+    if (n == 0)
         return 0.0f > limitSquared;
     float best = pointDistSquared(w[0], p);
-    for (size_t i = 1; i < w.size() && !(best <= limitSquared); ++i)
+    for (size_t i = 1; i < n && !(best <= limitSquared); ++i)
         best = std::min(best, segmentDistanceSquared(w[i - 1], w[i], p));
     return best > limitSquared;
 }
@@ -644,8 +644,9 @@ struct Router {
         leftIndex = index;
         passed.clear();
     }
-    // The excursion ends on the boundary (at) or with the path (null).
-    void enter(const Meet* at)
+    // The excursion ends on the boundary (at) or with the path (null). Out of line: inlined, it
+    // crowds the walk of the stitches, which seldom calls it.
+    __attribute__((noinline)) void enter(const Meet* at)
     {
         outside = false;
         if (at && leftOnBoundary && left.ring == at->ring && !keptAsIs(*at)) {
@@ -667,17 +668,31 @@ struct Router {
     bool keptAsIs(const Meet& at)
     {
         wayAlong(left, at, way);
-        run.assign(1, left.at);
-        run.insert(run.end(), passed.begin(), passed.end());
-        run.push_back(at.at);
+        // The excursion's own points: where it left, the points it passed and where it came back.
+        // Most pass one point or none: those are put in a local block.
+        constexpr size_t kShort = 6;
+        PointF shortRun[kShort + 2];
+        const size_t passedCount = passed.size();
+        PointF* r = shortRun;
+        if (passedCount > kShort) {
+            run.resize(passedCount + 2);
+            r = run.data();
+        }
+        r[0] = left.at;
+        for (size_t k = 0; k < passedCount; ++k)
+            r[k + 1] = passed[k];
+        r[passedCount + 1] = at.at;
+        const size_t runCount = passedCount + 2;
+        const PointF* w = way.data();
+        const size_t wayCount = way.size();
         // Both start at the same point, at no distance from the other: beyond no tolerance but a
         // negative one.
         const size_t from = toleranceSquared >= 0 ? 1 : 0;
-        for (size_t k = from; k < run.size(); ++k)
-            if (fartherThan(way, run[k], toleranceSquared))
+        for (size_t k = from; k < runCount; ++k)
+            if (fartherThan(w, wayCount, r[k], toleranceSquared))
                 return false;
-        for (size_t k = from; k < way.size(); ++k)
-            if (fartherThan(run, way[k], toleranceSquared))
+        for (size_t k = from; k < wayCount; ++k)
+            if (fartherThan(r, runCount, w[k], toleranceSquared))
                 return false;
         return true;
     }
