@@ -738,9 +738,12 @@ struct Router {
             meets.clear();
         double from = 0.0;
         const Meet* fromMeet = nullptr;
-        for (size_t k = 0; k <= meets.size; ++k) {
-            const bool last = k == meets.size;
-            const double to = last ? 1.0 : meets[k].t;
+        // The places do not change on the way (leaving and entering do not search).
+        const Meet* place = meets.at.data();
+        const size_t places = meets.size;
+        for (size_t k = 0; k <= places; ++k) {
+            const bool last = k == places;
+            const double to = last ? 1.0 : place[k].t;
             const bool stretch = (to - from) * len >= kStretch;
             if (stretch && fromMeet) {
                 const double t = (from + to) / 2;
@@ -757,11 +760,11 @@ struct Router {
             if (stretch)
                 from = to;
             if (!last)
-                fromMeet = &meets[k];
+                fromMeet = &place[k];
         }
-        endsOnBoundary = !meets.empty() && meets.back().t >= 1.0;
+        endsOnBoundary = places > 0 && place[places - 1].t >= 1.0;
         if (endsOnBoundary)
-            endMeet = meets.back();
+            endMeet = place[places - 1];
         if (!outside) {
             if (!routedTo || pointDist(result.back(), b) > 0)
                 write(b);
