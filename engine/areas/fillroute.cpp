@@ -85,6 +85,21 @@ int bandOf(double y)
     return b < bandLast ? static_cast<int>(b) : bandLast;
 }
 
+// The bands' top, height and last band as doubles, for the walk of a path (set by fillRouteInside):
+// the same quotient and bounds as bandOf without converting them on every call.
+struct WalkBands {
+    double top = 0, height = 1, last = 0;
+};
+WalkBands walkBands;
+
+inline int walkBandOf(double y)
+{
+    const double b = (y - walkBands.top) / walkBands.height;
+    if (!(b >= 1))
+        return 0;
+    return static_cast<int>(b < walkBands.last ? b : walkBands.last);
+}
+
 // Even-odd test over every ring: inside the outline and outside the holes. Only the edges of the
 // band of y can cross the line y. Every edge's crossing is worked out and counted when the edge
 // crosses the line: a branch per edge on a side that changes from edge to edge costs more than
@@ -93,7 +108,7 @@ bool insideRegion(double x, double y)
 {
     const FillModule& m = fillModule;
     bool in = false;
-    const int b = bandOf(y);
+    const int b = walkBandOf(y);
     for (int k = m.routeBandStart[b]; k < m.routeBandStart[b + 1]; ++k) {
         const FillBandEdge& e = m.routeBandEdges[k];
         const PointF p = e.from, q = e.to;
@@ -354,7 +369,7 @@ void meetsOf(PointF a, PointF b, MeetList& meets, const EndsOnEdges* atA, EndsOn
     const float x1 = static_cast<float>(std::max(a.x, b.x) + kOnEdge);
     const float y0 = static_cast<float>(std::min(a.y, b.y) - kOnEdge);
     const float y1 = static_cast<float>(std::max(a.y, b.y) + kOnEdge);
-    const int b0 = bandOf(y0), b1 = bandOf(y1);
+    const int b0 = walkBandOf(y0), b1 = walkBandOf(y1);
     const float query[4] = {x1, -x0, y1, -y0};
     atB.count = 0;
     // The module's tables in locals: the places written on the way could otherwise be taken to
@@ -912,6 +927,7 @@ int32_t fillRouteInside(PointF** points, int32_t count, float length, float tole
     if (!points || !*points || count < 2 || fillModule.routeEdges.empty() || bandCount() < 1)
         return count;
     const PointF* p = *points;
+    walkBands = WalkBands{fillModule.routeTop, fillModule.routeBandHeight, static_cast<double>(bandLast)};
     Router r;
     r.path = p;
     r.count = count;
