@@ -706,6 +706,10 @@ struct Router {
         for (size_t k = from; k < runCount; ++k)
             if (fartherThan(w, wayCount, r[k], toleranceSquared))
                 return false;
+        // A way of two points (its ends) from an excursion of one stitch is the excursion itself:
+        // the test the other way round asks the same.
+        if (wayCount == 2 && passedCount == 0)
+            return true;
         for (size_t k = from; k < wayCount; ++k)
             if (fartherThan(r, runCount, w[k], toleranceSquared))
                 return false;
