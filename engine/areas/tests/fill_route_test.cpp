@@ -10,21 +10,27 @@
 namespace
 {
 
-// A path that leaves the bottom side of a 100 x 100 square at (10, 0), passes half a unit below it
-// and comes back at (90, 0), routed with the given tolerance. Returns the routed points.
-std::vector<PointF> routeDip(float tolerance)
+// The path routed inside a 100 x 100 square with the given tolerance (stitches along the boundary
+// no longer than 30). Returns the routed points.
+std::vector<PointF> routeInSquare(const std::vector<PointF>& path, float tolerance)
 {
     const std::vector<PointF> square = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
     const ContourRecord outline{0, 0, 4};
     EXPECT_EQ(1, fillSetRouteRegion(1, &outline, square.data()));
-    const std::vector<PointF> dip = {{10, 0}, {50, -0.5f}, {90, 0}};
-    PointF* points = static_cast<PointF*>(std::malloc(sizeof(PointF) * dip.size()));
-    std::copy(dip.begin(), dip.end(), points);
-    const int32_t count = fillRouteInside(&points, static_cast<int32_t>(dip.size()), 30.0f, tolerance);
+    PointF* points = static_cast<PointF*>(std::malloc(sizeof(PointF) * path.size()));
+    std::copy(path.begin(), path.end(), points);
+    const int32_t count = fillRouteInside(&points, static_cast<int32_t>(path.size()), 30.0f, tolerance);
     fillClearRouteRegion();
     std::vector<PointF> routed(points, points + std::max(count, 0));
     std::free(points);
     return routed;
+}
+
+// A path that leaves the bottom side of the square at (10, 0), passes half a unit below it and
+// comes back at (90, 0).
+std::vector<PointF> routeDip(float tolerance)
+{
+    return routeInSquare({{10, 0}, {50, -0.5f}, {90, 0}}, tolerance);
 }
 
 // The dip is half a unit deep: it stays as it is when the tolerance reaches that far (exactly, to
@@ -59,6 +65,46 @@ TEST(FillRouteInside, ExcursionKeptWithinTheToleranceToTheLastBit)
         } else {
             // Along the side in stitches no longer than 30.
             EXPECT_EQ(4u, routed.size());
+            for (const PointF& p : routed)
+                EXPECT_EQ(0.0f, p.y);
+        }
+    }
+}
+
+// Excursions below the bottom side that pass several points, the deepest `depth` below it: kept
+// as they are when every point lies within the tolerance of the side, and replaced by the way
+// along it otherwise, whatever the number of points passed.
+TEST(FillRouteInside, ExcursionOverSeveralPointsKeptOnlyWithinTheTolerance)
+{
+    const struct {
+        int passed;
+        float depth;
+        bool kept;
+    } cases[] = {
+        {2, 0.4f, true}, {2, 0.6f, false}, {6, 0.4f, true},  {6, 0.6f, false},
+        {7, 0.4f, true}, {7, 0.6f, false}, {12, 0.4f, true}, {12, 0.6f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.passed << " points, " << c.depth << " deep");
+        std::vector<PointF> path = {{10, 0}};
+        for (int k = 0; k < c.passed; ++k) {
+            // The deepest point in the middle, the others at a tenth of a unit.
+            const bool middle = k == c.passed / 2;
+            path.push_back(PointF{10.0f + 80.0f * (k + 1) / (c.passed + 1), middle ? -c.depth : -0.1f});
+        }
+        path.push_back(PointF{90, 0});
+        const std::vector<PointF> routed = routeInSquare(path, 0.5f);
+        if (c.kept) {
+            ASSERT_EQ(path.size(), routed.size());
+            for (size_t k = 0; k < path.size(); ++k) {
+                EXPECT_EQ(path[k].x, routed[k].x);
+                EXPECT_EQ(path[k].y, routed[k].y);
+            }
+        } else {
+            // Along the side from (10, 0) to (90, 0) in stitches no longer than 30.
+            ASSERT_EQ(4u, routed.size());
+            EXPECT_EQ(10.0f, routed.front().x);
+            EXPECT_EQ(90.0f, routed.back().x);
             for (const PointF& p : routed)
                 EXPECT_EQ(0.0f, p.y);
         }
