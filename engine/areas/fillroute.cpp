@@ -180,6 +180,15 @@ void nearStretches(float top, float bottom, double rise)
     near.resize(start[nb]);
     std::vector<int32_t> fill(start.begin(), start.end() - 1);
     const double top0 = m.routeNearTop, h = m.routeNearHeight;
+    // Each band's heights widened by routeClear, the first open above and the last below: worked
+    // out once per band rather than once per edge that reaches it.
+    std::vector<double> widened(2 * static_cast<size_t>(nb));
+    for (int b = 0; b < nb; ++b) {
+        widened[2 * b] = top0 + h * b - reach;
+        widened[2 * b + 1] = top0 + h * (b + 1) + reach;
+    }
+    widened[0] = -inf;
+    widened[2 * nb - 1] = inf;
     for (int i = 0; i < edges; ++i) {
         const FillRouteEdge& e = m.routeEdges[i];
         const double px = e.from.x, py = e.from.y, dx = static_cast<double>(e.to.x) - px,
@@ -200,9 +209,7 @@ void nearStretches(float top, float bottom, double rise)
         // band's top to its bottom when the edge goes down, the other way round when it goes up.
         const double per = 1.0 / dy;
         for (int b = first; b <= last; ++b) {
-            const double lo = b == 0 ? -inf : top0 + h * b - reach;
-            const double hi = b == nb - 1 ? inf : top0 + h * (b + 1) + reach;
-            const double ta = (lo - py) * per, tb = (hi - py) * per;
+            const double ta = (widened[2 * b] - py) * per, tb = (widened[2 * b + 1] - py) * per;
             const double t0 = std::max(0.0, dy > 0 ? ta : tb), t1 = std::min(1.0, dy > 0 ? tb : ta);
             if (!(t0 <= t1))
                 continue;
