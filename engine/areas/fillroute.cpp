@@ -835,20 +835,35 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
         m.routeLengths.reserve(total + rings);
         m.routeRings.reserve(rings + 1);
         m.routeRings.push_back(0);
+        // One pass over the points and edges: the edges, the rings' lengths, the greatest
+        // coordinate (for routeClear), the least and greatest height and the edges' total rise.
+        double reach = 0, rise = 0;
+        float top = 0, bottom = 0;
         for (int c = 0; c < contourCount; ++c) {
             if (contours[c].count < 3)
                 continue;
             const int r = static_cast<int>(m.routeRings.size()) - 1;
             const PointF* v = points + contours[c].start;
             const int n = contours[c].count;
+            if (r == 0)
+                top = bottom = v[0].y;
             m.routePoints.insert(m.routePoints.end(), v, v + n);
             m.routeRings.push_back(static_cast<int32_t>(m.routePoints.size()));
+            double sum = 0;
+            m.routeLengths.push_back(0);
             for (int i = 0; i < n; ++i) {
                 const PointF p = v[i], q = v[i + 1 < n ? i + 1 : 0];
                 const double dx = static_cast<double>(q.x) - p.x, dy = static_cast<double>(q.y) - p.y;
                 const double len = std::sqrt(dx * dx + dy * dy);
                 const double nx = len > 0 ? -dy / len : 0, ny = len > 0 ? dx / len : 0;
                 m.routeEdges.push_back(FillRouteEdge{p, q, r, i, 0, nx, ny, nx * p.x + ny * p.y, len});
+                sum += pointDist(p, q);
+                m.routeLengths.push_back(sum);
+                reach = std::max(reach, std::max(std::fabs(static_cast<double>(p.x)),
+                                                 std::fabs(static_cast<double>(p.y))));
+                top = std::min(top, p.y);
+                bottom = std::max(bottom, p.y);
+                rise += std::fabs(dy);
             }
         }
         const int edges = static_cast<int>(m.routeEdges.size());
@@ -856,33 +871,13 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
             fillClearRouteRegion();
             return 1;
         }
-        for (size_t r = 0; r + 1 < m.routeRings.size(); ++r) {
-            const Ring g = ringOf(static_cast<int>(r));
-            double sum = 0;
-            m.routeLengths.push_back(0);
-            for (int i = 0; i < g.n; ++i) {
-                sum += pointDist(g.v[i], g.v[g.next(i)]);
-                m.routeLengths.push_back(sum);
-            }
-        }
         // A stitch end counts as on an edge within kOnEdge of it, as measured in single precision,
         // whose error grows with the size of the coordinates: one unit, and a little more for far
         // coordinates, leaves room for both. (An edge of no length has the line 0 = 0, which keeps
         // it.)
-        double reach = 0;
-        for (const PointF& p : m.routePoints)
-            reach = std::max(
-                reach, std::max(std::fabs(static_cast<double>(p.x)), std::fabs(static_cast<double>(p.y))));
         m.routeClear = 1.0 + 1e-5 * reach;
         // Bands of height: about as many as edges, fewer when tall edges would be listed in too
         // many of them.
-        float top = m.routePoints[0].y, bottom = top;
-        double rise = 0;
-        for (const FillRouteEdge& e : m.routeEdges) {
-            top = std::min(top, e.from.y);
-            bottom = std::max(bottom, e.from.y);
-            rise += std::fabs(static_cast<double>(e.to.y) - e.from.y);
-        }
         const double height = static_cast<double>(bottom) - top;
         double bands = std::min<double>(edges, 65536);
         if (rise > 0)
@@ -892,9 +887,13 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
         m.routeBandHeight = height > 0 && std::isfinite(height) ? static_cast<float>(height / nb) : 1.0f;
         m.routeBandStart.assign(nb + 1, 0);
         bandLast = nb - 1;
-        for (FillRouteEdge& e : m.routeEdges) {
+        // Each edge's first and last band (the last kept for the listing below).
+        std::vector<int32_t> lastBand(edges);
+        for (int i = 0; i < edges; ++i) {
+            FillRouteEdge& e = m.routeEdges[i];
             e.firstBand = bandOf(std::min(e.from.y, e.to.y));
-            for (int b = e.firstBand, last = bandOf(std::max(e.from.y, e.to.y)); b <= last; ++b)
+            lastBand[i] = bandOf(std::max(e.from.y, e.to.y));
+            for (int b = e.firstBand; b <= lastBand[i]; ++b)
                 ++m.routeBandStart[b + 1];
         }
         for (int b = 0; b < nb; ++b)
@@ -903,14 +902,14 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
         std::vector<int32_t> fill(m.routeBandStart.begin(), m.routeBandStart.end() - 1);
         for (int i = 0; i < edges; ++i) {
             const FillRouteEdge& e = m.routeEdges[i];
-            for (int b = e.firstBand, last = bandOf(std::max(e.from.y, e.to.y)); b <= last; ++b)
-                m.routeBandEdges[fill[b]++] =
-                    FillBandEdge{{std::min(e.from.x, e.to.x), -std::max(e.from.x, e.to.x),
-                                  std::min(e.from.y, e.to.y), -std::max(e.from.y, e.to.y)},
-                                 e.from,
-                                 e.to,
-                                 i,
-                                 e.firstBand};
+            const FillBandEdge listed{{std::min(e.from.x, e.to.x), -std::max(e.from.x, e.to.x),
+                                       std::min(e.from.y, e.to.y), -std::max(e.from.y, e.to.y)},
+                                      e.from,
+                                      e.to,
+                                      i,
+                                      e.firstBand};
+            for (int b = e.firstBand; b <= lastBand[i]; ++b)
+                m.routeBandEdges[fill[b]++] = listed;
         }
         nearStretches(top, bottom, rise);
     } catch (const std::bad_alloc&) {
