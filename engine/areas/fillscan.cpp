@@ -707,6 +707,45 @@ void fillRoundHundredthsBounds(PointF* points, int32_t count, int32_t bounded, F
     }
 }
 
+void fillMapAndRound(FillTransform t, int32_t count, const PointF* from, PointF* to)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Two points a step, their x in one register and their y in another, in the same
+    // double-precision steps as mapPoint and roundPoint; a pair with a coordinate of 2^30 or more
+    // after the scaling by 100 (or not a number) takes their own way.
+    const __m128d a = _mm_set1_pd(t.a), b = _mm_set1_pd(t.b), c = _mm_set1_pd(t.c), d = _mm_set1_pd(t.d);
+    const __m128d e = _mm_set1_pd(t.e), f = _mm_set1_pd(t.f);
+    const __m128d hundred = _mm_set1_pd(100.0), half = _mm_set1_pd(0.5), limit = _mm_set1_pd(1073741824.0);
+    const __m128d sign = _mm_set1_pd(-0.0), zero = _mm_setzero_pd();
+    auto round2 = [&](__m128d v) {
+        const __m128d r = _mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_add_pd(_mm_andnot_pd(sign, v), half)));
+        return _mm_cvtpd_ps(_mm_div_pd(_mm_xor_pd(r, _mm_and_pd(_mm_cmplt_pd(v, zero), sign)), hundred));
+    };
+    for (; i + 2 <= count; i += 2) {
+        const __m128 p = _mm_loadu_ps(&from[i].x); // x0 y0 x1 y1
+        const __m128d x = _mm_cvtps_pd(_mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 1, 2, 0)));
+        const __m128d y = _mm_cvtps_pd(_mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 0, 3, 1)));
+        // The mapped coordinates in single precision, then times 100 in double.
+        const __m128d mx =
+            _mm_cvtps_pd(_mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_mul_pd(a, x), _mm_mul_pd(b, y)), e)));
+        const __m128d my =
+            _mm_cvtps_pd(_mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_mul_pd(c, x), _mm_mul_pd(d, y)), f)));
+        const __m128d vx = _mm_mul_pd(mx, hundred), vy = _mm_mul_pd(my, hundred);
+        const __m128d in = _mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, vx), limit),
+                                      _mm_cmplt_pd(_mm_andnot_pd(sign, vy), limit));
+        if (_mm_movemask_pd(in) != 3) {
+            to[i] = roundPoint(mapPoint(t, from[i]));
+            to[i + 1] = roundPoint(mapPoint(t, from[i + 1]));
+            continue;
+        }
+        _mm_storeu_ps(&to[i].x, _mm_unpacklo_ps(round2(vx), round2(vy)));
+    }
+#endif
+    for (; i < count; ++i)
+        to[i] = roundPoint(mapPoint(t, from[i]));
+}
+
 int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, const PointF* points,
                        const PointF* start, const PointF* end, PointF** result)
 {
@@ -837,6 +876,13 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, cons
         return m.error ? -m.error : count;
     }
     fillDropShort(&count, out);
+    // The C library's allocator gives a large block a mapping of its own. Shrunk in place, the work
+    // block (sized for the most the fill could make) stays one, the caller's free unmaps it, and the
+    // next scan writes to fresh pages, each a page fault. Up to 32 MB the allocator takes a block
+    // freed whole back into its heap for the next scan, so there the result moves to a block of its
+    // own size instead.
+    constexpr int64_t kReusedRoom = (int64_t{32} << 20) / static_cast<int64_t>(sizeof(PointF));
+    bool exactSize = false; // out holds exactly count points (a block of its own size)
     if (!grid) {
         // Every stitch is tested against the region, after the short ones are gone: dropping a
         // point can cut the corner that it turned.
@@ -847,8 +893,17 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, cons
             m.error = kFillErrMemory;
             return -kFillErrMemory;
         }
-        fillTransformPoints(back, count, out);
-        fillRoundPoints(out, count);
+        // Back to the caller's frame, rounded to hundredths; a result that moves to a block of its
+        // own size at the end (below) moves in the same pass.
+        PointF* sized = count > 0 && room <= kReusedRoom
+                            ? static_cast<PointF*>(std::malloc(sizeof(PointF) * count))
+                            : nullptr;
+        fillMapAndRound(back, count, out, sized ? sized : out);
+        if (sized) {
+            std::free(out);
+            out = sized;
+            exactSize = true;
+        }
     }
     if (splitsLongStitches()) {
         // No stitch longer than the stitch length plus the minimum stitch, nor than the travel
@@ -870,12 +925,11 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, cons
         std::free(out);
         return 0;
     }
-    // The C library's allocator gives a large block a mapping of its own. Shrunk in place, the work
-    // block (sized for the most the fill could make) stays one, the caller's free unmaps it, and the
-    // next scan writes to fresh pages, each a page fault. Up to 32 MB the allocator takes a block
-    // freed whole back into its heap for the next scan, so there the result moves to a block of its
-    // own size instead.
-    constexpr int64_t kReusedRoom = (int64_t{32} << 20) / static_cast<int64_t>(sizeof(PointF));
+    if (exactSize) {
+        *result = out;
+        return count;
+    }
+    // A block of its own size (see kReusedRoom), or the work block shrunk.
     PointF* exact = room <= kReusedRoom ? static_cast<PointF*>(std::malloc(sizeof(PointF) * count)) : nullptr;
     if (exact) {
         std::memcpy(exact, out, sizeof(PointF) * count);

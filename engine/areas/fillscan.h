@@ -40,6 +40,9 @@ void fillBounds(int32_t count, const PointF* points, float* minX, float* minY, f
 void fillRotateToFrame(int32_t count, PointF* points, float angle, float shiftX, float shiftY, float* minX,
                        float* minY, float* maxX, float* maxY, FillTransform* transform);
 int32_t fillTransformPoints(FillTransform t, int32_t count, PointF* points);
+// The points of from mapped by t and rounded to hundredths, into to (which may be from): the points
+// fillTransformPoints and then fillRoundPoints give, in one pass.
+void fillMapAndRound(FillTransform t, int32_t count, const PointF* from, PointF* to);
 void fillInvertTransform(FillTransform t, FillTransform* inverse);
 // Estimated number of output points for a region of the given size; -1 when it exceeds the
 // engine's limit or is not a number.

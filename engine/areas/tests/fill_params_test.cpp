@@ -945,6 +945,43 @@ TEST(FillScanHelpers, RoundingPointsToHundredthsAsOnePointAtATime)
     }
 }
 
+TEST(FillScanHelpers, MappingAndRoundingInOnePassAsInTwo)
+{
+    // Points mapped back to the caller's frame and rounded in one pass are, bit for bit, the points
+    // of the mapping followed by the rounding: points whose mapped coordinates are in the fast
+    // range, beyond it or not numbers, wherever they fall in a pair, odd counts, in place or into
+    // another block.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<PointF> points;
+    for (int k = 0; k < 40; ++k)
+        points.push_back(PointF{k * 12.345f - 200.0f, (k % 7) * -3.005f + 0.004f});
+    const PointF odd[] = {{1.2e7f, 3.0f}, {4.0f, -3e9f}, {inf, 1.0f},
+                          {2.0f, nan},    {-0.0f, 0.0f}, {1e38f, -1e38f}};
+    for (int k = 0; k < 6; ++k)
+        points.insert(points.begin() + 3 + 5 * k, odd[k]); // first or second of a pair in turn
+    const double th = 30 / 180.0 * 3.14159265358979;
+    const FillTransform transforms[] = {
+        {1, 0, 0, 1, 0, 0}, {std::cos(th), std::sin(th), -std::sin(th), std::cos(th), 17.25, -4.5}};
+    auto same = [](float a, float b) {
+        return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+    };
+    for (const FillTransform& t : transforms) {
+        for (size_t count = points.size() - 3; count <= points.size(); ++count) {
+            SCOPED_TRACE(count);
+            std::vector<PointF> twoPasses(points.begin(), points.begin() + count);
+            fillTransformPoints(t, static_cast<int32_t>(count), twoPasses.data());
+            fillRoundPoints(twoPasses.data(), static_cast<int32_t>(count));
+            std::vector<PointF> inPlace(points.begin(), points.begin() + count), into(count);
+            fillMapAndRound(t, static_cast<int32_t>(count), inPlace.data(), into.data());
+            fillMapAndRound(t, static_cast<int32_t>(count), inPlace.data(), inPlace.data());
+            for (size_t i = 0; i < count; ++i) {
+                EXPECT_TRUE(same(twoPasses[i].x, inPlace[i].x) && same(twoPasses[i].y, inPlace[i].y)) << i;
+                EXPECT_TRUE(same(twoPasses[i].x, into[i].x) && same(twoPasses[i].y, into[i].y)) << i;
+            }
+        }
+    }
+}
+
 TEST(FillScanHelpers, RoundingWithHeightBoundsGivesTheBoundsOfTheFirstPoints)
 {
     // Rounding that also bounds the heights of the first `bounded` points: the points rounded as
