@@ -61,6 +61,28 @@ void separateHoleHeights(int32_t contourCount, const ContourRecord* contours, Po
     }
 }
 
+// Whether the bounds fillBounds gives the points span no more than 0.002 across or down. Its
+// bounds only ever widen from point to point (in the same order here), so once both spans pass,
+// they stay so and the rest need not be looked at.
+bool contourFlat(int32_t count, const PointF* points)
+{
+    float x0 = points[0].x, y0 = points[0].y, x1 = x0, y1 = y0;
+    for (int i = count - 1; i >= 1; --i) {
+        const PointF p = points[i];
+        if (p.x < x0 - 0.001f)
+            x0 = p.x;
+        if (p.x > x1 + 0.001f)
+            x1 = p.x;
+        if (p.y < y0 - 0.001f)
+            y0 = p.y;
+        if (p.y > y1 + 0.001f)
+            y1 = p.y;
+        if (y1 - y0 > 0.002f && x1 - x0 > 0.002f)
+            return false;
+    }
+    return !(y1 - y0 > 0.002f) || !(x1 - x0 > 0.002f);
+}
+
 void freeDecomposition()
 {
     FillModule& m = fillModule;
@@ -764,13 +786,7 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, cons
         return 0;
     }
     for (int c = 0; c < nc; ++c) {
-        float x0, y0, x1, y1;
-        if (refs[c].count < 1) {
-            x0 = x1 = y0 = y1 = 0;
-        } else {
-            fillBounds(refs[c].count, pts + refs[c].start, &x0, &y0, &x1, &y1);
-        }
-        if (!(y1 - y0 > 0.002f) || !(x1 - x0 > 0.002f)) {
+        if (refs[c].count < 1 || contourFlat(refs[c].count, pts + refs[c].start)) {
             std::free(pts);
             std::free(refs);
             m.error = kFillErrFlat;
