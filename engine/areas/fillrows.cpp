@@ -352,14 +352,17 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
         if ((kind == kTrimmed && info->firstRowY + 0.001f > info->lastRowY) ||
             (kind == kPattern && info->lastRowY < info->firstRowY))
             return 0;
-        float y = info->firstRowY;
+        // The rows are counted first and then written, with the same sums of heights: one
+        // allocation and no call per row.
         const int limit = info->rowCount + 4;
-        rows.reserve(std::min(std::max(limit, 1), 1 << 20));
-        rows.push_back({y, 0});
-        y += S;
-        while ((y < info->lastRowY || std::fabs(y - info->lastRowY) <= 0.001f) &&
-               static_cast<int>(rows.size()) < limit) {
-            rows.push_back({y, 0});
+        int made = 1;
+        for (float y = info->firstRowY + S;
+             (y < info->lastRowY || std::fabs(y - info->lastRowY) <= 0.001f) && made < limit; y += S)
+            ++made;
+        rows.resize(made);
+        float y = info->firstRowY;
+        for (RowAt& row : rows) {
+            row.y = y;
             y += S;
         }
     }
