@@ -286,9 +286,14 @@ void fillSeparateRows(int32_t contourCount, const ContourRecord* contours, Point
     // Two heights are near when their buckets of 0.01 are neighbours and they differ by less than
     // 0.01 in single precision. The earlier heights are kept in a hash table by bucket (a chain of
     // heights per bucket), so a height looks only at the three buckets around its own.
+    // floor(y / 0.01) kept within +-1e15, for a finite y: below 1e15 in size, the conversion's
+    // truncation less one where it went up.
     auto bucketOf = [](float y) {
-        const double b = std::floor(y / 0.01);
-        return static_cast<int64_t>(b < -1e15 ? -1e15 : (b > 1e15 ? 1e15 : b));
+        const double q = y / 0.01;
+        if (!(std::fabs(q) < 1e15))
+            return static_cast<int64_t>(q < 0 ? -1e15 : 1e15);
+        const int64_t t = static_cast<int64_t>(q);
+        return static_cast<double>(t) > q ? t - 1 : t;
     };
     int slots = 16;
     while (slots < 2 * total)

@@ -856,7 +856,8 @@ TEST(FillScanHelpers, SeparateRowsDropShortAndRounding)
         EXPECT_LT(pts[3].y - y, 0.021f);
     }
     // Heights near each other in neighbouring buckets of 0.01, heights that are not numbers beside
-    // them, and heights three apart (none moves): which vertex moves, and by how much.
+    // them, and heights three apart (none moves), on either side of zero: which vertex moves, and
+    // by how much.
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     struct Case {
         std::vector<float> heights;
@@ -870,6 +871,7 @@ TEST(FillScanHelpers, SeparateRowsDropShortAndRounding)
         {{7.0f, 7.0f, 7.0f, 30.0f}, -1, 0, 0},
         {{7.0f, 7.006f, 7.012f, 7.018f, 7.024f}, -1, 0, 0},
         {{-0.003f, 0.003f, 0.0f, 0.001f, 9.0f}, 3, 0.009f, 0.021f},
+        {{-7.0f, -7.004f, -6.996f, -7.0f}, 3, 0.009f, 0.021f},
     };
     for (const Case& c : cases) {
         std::vector<PointF> pts;
