@@ -153,7 +153,7 @@ void nearStretches(float top, float bottom, double rise)
     m.routeNearHeight = height > 0 && std::isfinite(height) ? height / nb : 1.0;
     nearPerHeight = 1.0 / m.routeNearHeight;
     nearLast = nb - 1;
-    m.routeNearStart.assign(nb + 1, 0);
+    m.routeNearStart.assign(nb + 2, 0);
     // The stretches of each band go by band, then are sorted and merged in place. Each band gets
     // room for every edge whose heights reach it (counted first, from the edges' bands alone);
     // an edge that reaches a band without a stretch in it leaves its room unused. The stretches
@@ -171,11 +171,18 @@ void nearStretches(float top, float bottom, double rise)
         const int first = !(low <= high) ? 0 : nearBandOf(low - reach);
         const int last = !(low <= high) ? nb - 1 : nearBandOf(high + reach);
         reached[i] = {first, last};
-        for (int b = first; b <= last; ++b)
-            ++start[b + 1];
+        // Counted where its bands begin and, less, after they end: summed below into how many
+        // edges reach each band.
+        if (first <= last) {
+            ++start[first + 1];
+            --start[last + 2];
+        }
     }
-    for (int b = 0; b < nb; ++b)
-        start[b + 1] += start[b];
+    for (int b = 0, reaching = 0; b < nb; ++b) {
+        reaching += start[b + 1];
+        start[b + 1] = start[b] + reaching;
+    }
+    start.pop_back();
     std::vector<std::pair<double, double>>& near = m.routeNear;
     near.resize(start[nb]);
     std::vector<int32_t> fill(start.begin(), start.end() - 1);
@@ -885,19 +892,26 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
         const int nb = std::isfinite(bands) && bands >= 1 ? static_cast<int>(bands) : 1;
         m.routeTop = top;
         m.routeBandHeight = height > 0 && std::isfinite(height) ? static_cast<float>(height / nb) : 1.0f;
-        m.routeBandStart.assign(nb + 1, 0);
+        m.routeBandStart.assign(nb + 2, 0);
         bandLast = nb - 1;
-        // Each edge's first and last band (the last kept for the listing below).
+        // Each edge's first and last band (the last kept for the listing below), counted where
+        // its bands begin and, less, after they end: summed into how many edges each band lists,
+        // then into where each band's list starts.
         std::vector<int32_t> lastBand(edges);
         for (int i = 0; i < edges; ++i) {
             FillRouteEdge& e = m.routeEdges[i];
             e.firstBand = bandOf(std::min(e.from.y, e.to.y));
             lastBand[i] = bandOf(std::max(e.from.y, e.to.y));
-            for (int b = e.firstBand; b <= lastBand[i]; ++b)
-                ++m.routeBandStart[b + 1];
+            if (e.firstBand <= lastBand[i]) {
+                ++m.routeBandStart[e.firstBand + 1];
+                --m.routeBandStart[lastBand[i] + 2];
+            }
         }
-        for (int b = 0; b < nb; ++b)
-            m.routeBandStart[b + 1] += m.routeBandStart[b];
+        for (int b = 0, lists = 0; b < nb; ++b) {
+            lists += m.routeBandStart[b + 1];
+            m.routeBandStart[b + 1] = m.routeBandStart[b] + lists;
+        }
+        m.routeBandStart.pop_back();
         m.routeBandEdges.resize(m.routeBandStart[nb]);
         std::vector<int32_t> fill(m.routeBandStart.begin(), m.routeBandStart.end() - 1);
         for (int i = 0; i < edges; ++i) {
