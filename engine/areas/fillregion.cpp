@@ -201,52 +201,123 @@ int fillBridgeHoles(Combined& c, int contourCount, ContourRecord* contours, Poin
     return 0;
 }
 
+// The edge nearest a point so far, as fillSnapToOutline looks for it.
+struct Snap {
+    PointF* point;
+    int best = -1;
+    float dist = 0.0f, t = 0.0f, len = 0.0f;
+};
+
+// Takes the edge i, from a to b (differences dx, dy, length len above 0.001), into the search for
+// the point's nearest edge.
+inline void snapEdge(Snap& s, int i, PointF a, PointF b, float dx, float dy, float len)
+{
+    const PointF* point = s.point;
+    const float t = ((point->x - a.x) * dx + (point->y - a.y) * dy) / (len * len);
+    float d;
+    // An end surely not nearer than the best edge so far is passed over without its length.
+    if (t < -0.001f) {
+        if (s.best >= 0 && fillLengthAgainst(point->x - a.x, point->y - a.y, s.dist) > 0)
+            return;
+        d = std::hypot(point->x - a.x, point->y - a.y);
+    } else if (t > 1.001f) {
+        if (s.best >= 0 && fillLengthAgainst(point->x - b.x, point->y - b.y, s.dist) > 0)
+            return;
+        d = std::hypot(point->x - b.x, point->y - b.y);
+    } else
+        d = std::fabs((point->x - a.x) * dy - (point->y - a.y) * dx) / len;
+    if (s.best < 0 || d < s.dist) {
+        s.best = i;
+        s.dist = d;
+        s.t = t;
+        s.len = len;
+    }
+}
+
+// Moves the point to the nearer end of its nearest edge, or to its foot on the edge, which becomes
+// a vertex of the outline.
+void snapTo(Combined& c, const Snap& s)
+{
+    PointF* point = s.point;
+    if (s.best < 0) {
+        if (c.n() > 0)
+            *point = c.pts[0];
+        return;
+    }
+    const PointF a = c.pts[s.best], b = c.pts[c.next(s.best)];
+    if (s.t * s.len < 2.5f) {
+        *point = a;
+    } else if ((1.0f - s.t) * s.len < 2.5f) {
+        *point = b;
+    } else {
+        const PointF foot{a.x + s.t * (b.x - a.x), a.y + s.t * (b.y - a.y)};
+        c.pts.insert(c.pts.begin() + s.best + 1, foot);
+        *point = foot;
+    }
+}
+
 void fillSnapToOutline(Combined& c, PointF* point)
 {
     const int n = c.n();
-    int best = -1;
-    float bestDist = 0.0f, bestT = 0.0f, bestLen = 0.0f;
+    Snap s{point};
     for (int i = 0; i < n; ++i) {
         const PointF a = c.pts[i], b = c.pts[c.next(i)];
         const float dx = b.x - a.x, dy = b.y - a.y;
         const float len = std::sqrt(dx * dx + dy * dy);
-        if (len <= 0.001f)
-            continue;
-        const float t = ((point->x - a.x) * dx + (point->y - a.y) * dy) / (len * len);
-        float d;
-        // An end surely not nearer than the best edge so far is passed over without its length.
-        if (t < -0.001f) {
-            if (best >= 0 && fillLengthAgainst(point->x - a.x, point->y - a.y, bestDist) > 0)
-                continue;
-            d = std::hypot(point->x - a.x, point->y - a.y);
-        } else if (t > 1.001f) {
-            if (best >= 0 && fillLengthAgainst(point->x - b.x, point->y - b.y, bestDist) > 0)
-                continue;
-            d = std::hypot(point->x - b.x, point->y - b.y);
-        } else
-            d = std::fabs((point->x - a.x) * dy - (point->y - a.y) * dx) / len;
-        if (best < 0 || d < bestDist) {
-            best = i;
-            bestDist = d;
-            bestT = t;
-            bestLen = len;
+        if (len > 0.001f)
+            snapEdge(s, i, a, b, dx, dy, len);
+    }
+    snapTo(c, s);
+}
+
+// fillSnapToOutline of the start and then of the end, with one pass over the edges for both. The
+// search keeps the first edge of least distance (an edge passed over is surely farther than the
+// best so far), each edge's distance its own. When the start's foot becomes a vertex, splitting
+// its edge in two, the end's nearest edge is the nearer of its nearest other edge (before the two
+// parts in the walk, which then wins a tie, or after them) and the nearer part; when its nearest
+// edge was the split one, or a distance is not a number, the end is searched again. (Kept out of
+// line: inlined, it makes fillDecompose too large for the cutting at extremes to be inlined.)
+__attribute__((noinline)) void fillSnapBoth(Combined& c, PointF* start, PointF* end)
+{
+    const int n = c.n();
+    Snap first{start}, second{end};
+    for (int i = 0; i < n; ++i) {
+        const PointF a = c.pts[i], b = c.pts[i + 1 < n ? i + 1 : 0];
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        const float len = std::sqrt(dx * dx + dy * dy);
+        if (len > 0.001f) {
+            snapEdge(first, i, a, b, dx, dy, len);
+            snapEdge(second, i, a, b, dx, dy, len);
         }
     }
-    if (best < 0) {
-        if (n > 0)
-            *point = c.pts[0];
+    snapTo(c, first);
+    if (c.n() == n) {
+        snapTo(c, second);
         return;
     }
-    const PointF a = c.pts[best], b = c.pts[c.next(best)];
-    if (bestT * bestLen < 2.5f) {
-        *point = a;
-    } else if ((1.0f - bestT) * bestLen < 2.5f) {
-        *point = b;
-    } else {
-        const PointF foot{a.x + bestT * (b.x - a.x), a.y + bestT * (b.y - a.y)};
-        c.pts.insert(c.pts.begin() + best + 1, foot);
-        *point = foot;
+    const int split = first.best;
+    Snap other = second;
+    if (other.best < 0 || other.best == split || std::isnan(other.dist)) {
+        fillSnapToOutline(c, end);
+        return;
     }
+    if (other.best > split)
+        ++other.best;
+    Snap part{end};
+    for (int i = split; i <= split + 1; ++i) {
+        const PointF a = c.pts[i], b = c.pts[c.next(i)];
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        const float len = std::sqrt(dx * dx + dy * dy);
+        if (len > 0.001f)
+            snapEdge(part, i, a, b, dx, dy, len);
+    }
+    if (part.best >= 0 && std::isnan(part.dist)) {
+        fillSnapToOutline(c, end);
+        return;
+    }
+    const bool partFirst = other.best > split;
+    snapTo(c, part.best >= 0 && (part.dist < other.dist || (partFirst && part.dist == other.dist)) ? part
+                                                                                                   : other);
 }
 
 struct Entry {
@@ -780,10 +851,14 @@ int32_t fillDecompose(int32_t contourCount, ContourRecord* contours, PointF* poi
         Combined c;
         error = fillBridgeHoles(c, contourCount, contours, points);
         if (error == 0 && c.n() > 0) {
-            if (start)
-                fillSnapToOutline(c, start);
-            if (end)
-                fillSnapToOutline(c, end);
+            if (start && end && start != end) {
+                fillSnapBoth(c, start, end);
+            } else {
+                if (start)
+                    fillSnapToOutline(c, start);
+                if (end)
+                    fillSnapToOutline(c, end);
+            }
             fillMarkCuts(c);
             error = c.error;
             std::vector<int> partner;

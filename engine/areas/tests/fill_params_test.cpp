@@ -452,22 +452,40 @@ TEST(FillRegion, DecompositionIntoLinkedRowMonotonePieces)
 
 TEST(FillRegion, StartAndEndSnapToTheOutline)
 {
-    std::vector<PointF> pts{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
-    ContourRecord ref{1006, 0, 4};
-    int32_t count = 0;
-    PieceRecord* pieces = nullptr;
-    PointF* piecePoints = nullptr;
-    PieceLink* links = nullptr;
-    PointF s{1, -0.5f}, e{40, 100.5f};
-    ASSERT_GT(fillDecompose(1, &ref, pts.data(), &count, &pieces, &piecePoints, &links, &s, &e), 0);
-    EXPECT_FLOAT_EQ(s.x, 0);
-    EXPECT_FLOAT_EQ(s.y, 0);
-    EXPECT_FLOAT_EQ(e.x, 40);
-    EXPECT_FLOAT_EQ(e.y, 100);
-    EXPECT_EQ(pieces[0].count, 5); // the foot became a vertex
-    std::free(pieces);
-    std::free(piecePoints);
-    std::free(links);
+    // The start snaps first; a foot on an edge becomes a vertex, and the end then snaps to the
+    // outline with that vertex in it: to another side (before or after the split side round the
+    // outline), to the split side's far part, or to the start's foot.
+    struct Case {
+        PointF start, end;     // given
+        PointF startAt, endAt; // snapped
+        int vertices;          // of the piece
+    };
+    const Case cases[] = {
+        {{1, -0.5f}, {40, 100.5f}, {0, 0}, {40, 100}, 5}, {{50, -1}, {101, 30}, {50, 0}, {100, 30}, 6},
+        {{50, -1}, {30, 101}, {50, 0}, {30, 100}, 6},     {{50, -1}, {-1, 60}, {50, 0}, {0, 60}, 6},
+        {{101, 50}, {50, -1}, {100, 50}, {50, 0}, 6},     {{30, 101}, {50, -1}, {30, 100}, {50, 0}, 6},
+        {{-1, 60}, {101, 30}, {0, 60}, {100, 30}, 6},     {{50, -1}, {70, -2}, {50, 0}, {70, 0}, 6},
+        {{50, -1}, {51, -1}, {50, 0}, {50, 0}, 5},        {{50, -1}, {48.5f, -1}, {50, 0}, {50, 0}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start.x << "," << c.start.y << " " << c.end.x << "," << c.end.y);
+        std::vector<PointF> pts{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+        ContourRecord ref{1006, 0, 4};
+        int32_t count = 0;
+        PieceRecord* pieces = nullptr;
+        PointF* piecePoints = nullptr;
+        PieceLink* links = nullptr;
+        PointF s = c.start, e = c.end;
+        ASSERT_GT(fillDecompose(1, &ref, pts.data(), &count, &pieces, &piecePoints, &links, &s, &e), 0);
+        EXPECT_FLOAT_EQ(s.x, c.startAt.x);
+        EXPECT_FLOAT_EQ(s.y, c.startAt.y);
+        EXPECT_FLOAT_EQ(e.x, c.endAt.x);
+        EXPECT_FLOAT_EQ(e.y, c.endAt.y);
+        EXPECT_EQ(pieces[0].count, c.vertices);
+        std::free(pieces);
+        std::free(piecePoints);
+        std::free(links);
+    }
 }
 
 TEST(FillOrder, NearestPointTravelAndSubdivision)
