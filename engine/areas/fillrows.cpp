@@ -703,8 +703,10 @@ float fillStitchGrid(float y)
     const double L = gridLength();
     const int n = staggerSteps();
     const double S = m.params.rowSpacing;
-    const double rr = std::trunc((y + 0.001) / S);
-    const int64_t r = std::isfinite(rr) && std::fabs(rr) < 1e15 ? static_cast<int64_t>(rr) : 0;
+    // The row index trunc((y + 0.001) / S), 0 when it is not a number or 1e15 or more in size:
+    // below that the conversion truncates.
+    const double q = (y + 0.001) / S;
+    const int64_t r = std::fabs(q) < 1e15 ? static_cast<int64_t>(q) : 0;
     // The row's stagger step, r modulo n (n >= 1): in 32 bits when r fits, the same remainder in a
     // fraction of a 64-bit division's time.
     auto stepOf = [n](int64_t row) {

@@ -195,6 +195,15 @@ TEST(FillRows, StaggeredGridMovesByAStepPerRow)
     const float expected[] = {0, -10, -20, 0};
     for (int r = 0; r < 4; ++r)
         EXPECT_NEAR(fillStitchGrid(r * 4.0f), expected[r], 1e-4) << r;
+    // Rows above the first count back from it (the row index is truncated toward zero); a height
+    // that is not a number or too far away is taken as the first row.
+    const struct {
+        float y, grid;
+    } others[] = {
+        {-4.0f, 0}, {-8.0f, -20}, {-12.0f, -10}, {-16.0f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0},
+        {1e30f, 0}, {-1e30f, 0}};
+    for (const auto& o : others)
+        EXPECT_NEAR(fillStitchGrid(o.y), o.grid, 1e-4) << o.y;
     p.staggerSteps = 0; // taken as one step
     load(1, p);
     EXPECT_NEAR(fillStitchGrid(8.0f), 0, 1e-4);
