@@ -53,15 +53,17 @@ double reduceGrid(double v, double L, bool halfOpenBelow)
     return v;
 }
 
-// A candidate index from a double, kept within a range whose products stay representable (far or
-// non-finite coordinates give a far index, never an overflow).
-int64_t toIndex(double v)
+// The floor of a double as a candidate index, kept within a range whose products stay representable
+// (far or non-finite coordinates give a far index, never an overflow): within it the conversion's
+// truncation, less one where it went up.
+int64_t floorIndex(double v)
 {
     if (!(v > -1e12))
         return -1000000000000LL;
     if (!(v < 1e12))
         return 1000000000000LL;
-    return static_cast<int64_t>(v);
+    const int64_t t = static_cast<int64_t>(v);
+    return static_cast<double>(t) > v ? t - 1 : t;
 }
 
 // Stitch candidates along a row: a grid g0 + kL or a repeated pattern row.
@@ -83,8 +85,8 @@ struct Candidates {
     int64_t lastAtOrBefore(double x) const
     {
         if (!pattern)
-            return toIndex(std::floor((x - 0.001 - g0) / L));
-        int64_t t = (toIndex(std::floor(x / repeat)) - 1) * cnt;
+            return floorIndex((x - 0.001 - g0) / L);
+        int64_t t = (floorIndex(x / repeat) - 1) * cnt;
         for (int g = 0; g < 4 * cnt + 4 && value(t + 1) + 0.001 <= x; ++g)
             ++t;
         for (int g = 0; g < 4 * cnt + 4 && value(t) + 0.001 > x; ++g)
