@@ -739,14 +739,18 @@ void fillMapAndRound(FillTransform t, int32_t count, const PointF* from, PointF*
     int i = 0;
 #if defined(__SSE2__)
     // Two points a step, their x in one register and their y in another, in the same
-    // double-precision steps as mapPoint and roundPoint; a pair with a coordinate of 2^30 or more
-    // after the scaling by 100 (or not a number) takes their own way.
+    // double-precision steps as mapPoint and roundPoint. |v| + 0.5 below 2^31 (v the coordinate
+    // times 100) is truncated by the conversion as fillRoundHalfAway's floor would take it; a pair
+    // with a coordinate beyond (or not a number), which the conversion marks with its one value
+    // out of range, takes their own way.
     const __m128d a = _mm_set1_pd(t.a), b = _mm_set1_pd(t.b), c = _mm_set1_pd(t.c), d = _mm_set1_pd(t.d);
     const __m128d e = _mm_set1_pd(t.e), f = _mm_set1_pd(t.f);
-    const __m128d hundred = _mm_set1_pd(100.0), half = _mm_set1_pd(0.5), limit = _mm_set1_pd(1073741824.0);
+    const __m128d hundred = _mm_set1_pd(100.0), half = _mm_set1_pd(0.5);
     const __m128d sign = _mm_set1_pd(-0.0), zero = _mm_setzero_pd();
-    auto round2 = [&](__m128d v) {
-        const __m128d r = _mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_add_pd(_mm_andnot_pd(sign, v), half)));
+    const __m128i outOfRange = _mm_set1_epi32(INT32_MIN);
+    // The rounded coordinates from v and the truncation of |v| + 0.5.
+    auto rounded = [&](__m128d v, __m128i whole) {
+        const __m128d r = _mm_cvtepi32_pd(whole);
         return _mm_cvtpd_ps(_mm_div_pd(_mm_xor_pd(r, _mm_and_pd(_mm_cmplt_pd(v, zero), sign)), hundred));
     };
     for (; i + 2 <= count; i += 2) {
@@ -759,14 +763,14 @@ void fillMapAndRound(FillTransform t, int32_t count, const PointF* from, PointF*
         const __m128d my =
             _mm_cvtps_pd(_mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_mul_pd(c, x), _mm_mul_pd(d, y)), f)));
         const __m128d vx = _mm_mul_pd(mx, hundred), vy = _mm_mul_pd(my, hundred);
-        const __m128d in = _mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, vx), limit),
-                                      _mm_cmplt_pd(_mm_andnot_pd(sign, vy), limit));
-        if (_mm_movemask_pd(in) != 3) {
+        const __m128i wx = _mm_cvttpd_epi32(_mm_add_pd(_mm_andnot_pd(sign, vx), half));
+        const __m128i wy = _mm_cvttpd_epi32(_mm_add_pd(_mm_andnot_pd(sign, vy), half));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_unpacklo_epi64(wx, wy), outOfRange)) != 0) {
             to[i] = roundPoint(mapPoint(t, from[i]));
             to[i + 1] = roundPoint(mapPoint(t, from[i + 1]));
             continue;
         }
-        _mm_storeu_ps(&to[i].x, _mm_unpacklo_ps(round2(vx), round2(vy)));
+        _mm_storeu_ps(&to[i].x, _mm_unpacklo_ps(rounded(vx, wx), rounded(vy, wy)));
     }
 #endif
     for (; i < count; ++i)
