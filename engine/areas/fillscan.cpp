@@ -311,8 +311,8 @@ void fillSeparateRows(int32_t contourCount, const ContourRecord* contours, Point
         int32_t next;
     };
     std::vector<Slot> table(slots, Slot{0, -1});
-    std::vector<Height> heights;
-    heights.reserve(total);
+    std::vector<Height> heights(total);
+    int32_t used = 0; // heights taken
     // The slot of a bucket: its own, or the empty one where it would go.
     auto find = [&](int64_t bucket) {
         size_t s = slotOf(bucket);
@@ -339,8 +339,8 @@ void fillSeparateRows(int32_t contourCount, const ContourRecord* contours, Point
                 }
                 Slot& slot = table[find(bucket)];
                 slot.bucket = bucket;
-                heights.push_back(Height{p.y, slot.first});
-                slot.first = static_cast<int32_t>(heights.size()) - 1;
+                heights[used] = Height{p.y, slot.first};
+                slot.first = used++;
             }
         }
     }
