@@ -137,6 +137,75 @@ Candidates fillPatternGrid(float y)
     return c;
 }
 
+// The needle points of a pattern row after its start a, toward b: false when the output is full.
+// (Out of line: most rows take the grid's candidates, gridRowCandidates.)
+__attribute__((noinline)) bool patternRowCandidates(FillRowWriter& o, PointF a, PointF b, double minLen,
+                                                    const Candidates& c)
+{
+    int64_t t = c.lastAtOrBefore(a.x);
+    const int64_t guard = 50000000;
+    if (b.x >= a.x) {
+        ++t;
+        for (int64_t g = 0; g < guard && c.value(t) - a.x < minLen; ++g)
+            ++t;
+        for (int64_t g = 0; g < guard && c.value(t) < b.x; ++g, ++t)
+            if (!o.put(PointF{static_cast<float>(c.value(t)), a.y}))
+                return false;
+    } else {
+        for (int64_t g = 0; g < guard && a.x - c.value(t) < minLen; ++g)
+            --t;
+        for (int64_t g = 0; g < guard && c.value(t) > b.x; ++g, --t)
+            if (!o.put(PointF{static_cast<float>(c.value(t)), a.y}))
+                return false;
+    }
+    return true;
+}
+
+// The needle points of a row on the grid g0 + tL after its start a, toward b, as
+// patternRowCandidates takes a pattern's: false when the output is full. The room left in the
+// output is counted down rather than measured at every point (the same points, the same full
+// output).
+bool gridRowCandidates(FillRowWriter& o, PointF a, PointF b, double g0, double L, double minLen)
+{
+    const int64_t guard = 50000000;
+    int64_t t = floorIndex((a.x - 0.001 - g0) / L);
+    const PointF* limit = fillModule.outLimit;
+    int64_t room = limit ? limit - (o.base + o.n) : INT64_MAX;
+    int n = o.n;
+    bool full = false;
+    auto put = [&](double v) {
+        if (room <= 0) {
+            full = true;
+            return false;
+        }
+        --room;
+        o.base[n++] = PointF{static_cast<float>(v), a.y};
+        return true;
+    };
+    if (b.x >= a.x) {
+        ++t;
+        for (int64_t g = 0; g < guard && g0 + static_cast<double>(t) * L - a.x < minLen; ++g)
+            ++t;
+        for (int64_t g = 0; g < guard; ++g, ++t) {
+            const double v = g0 + static_cast<double>(t) * L;
+            if (!(v < b.x) || !put(v))
+                break;
+        }
+    } else {
+        for (int64_t g = 0; g < guard && a.x - (g0 + static_cast<double>(t) * L) < minLen; ++g)
+            --t;
+        for (int64_t g = 0; g < guard; ++g, --t) {
+            const double v = g0 + static_cast<double>(t) * L;
+            if (!(v > b.x) || !put(v))
+                break;
+        }
+    }
+    o.n = n;
+    if (full)
+        fillSetFull();
+    return !full;
+}
+
 // Needle points of one row from a to b with the given candidates.
 void fillRowStitches(FillRowWriter& o, PointF a, PointF b, const Candidates& c)
 {
@@ -151,22 +220,10 @@ void fillRowStitches(FillRowWriter& o, PointF a, PointF b, const Candidates& c)
         return;
     }
     const double minLen = P.minStitchLength;
-    int64_t t = c.lastAtOrBefore(a.x);
-    const int64_t guard = 50000000;
-    if (b.x >= a.x) {
-        ++t;
-        for (int64_t g = 0; g < guard && c.value(t) - a.x < minLen; ++g)
-            ++t;
-        for (int64_t g = 0; g < guard && c.value(t) < b.x; ++g, ++t)
-            if (!o.put(PointF{static_cast<float>(c.value(t)), a.y}))
-                return;
-    } else {
-        for (int64_t g = 0; g < guard && a.x - c.value(t) < minLen; ++g)
-            --t;
-        for (int64_t g = 0; g < guard && c.value(t) > b.x; ++g, --t)
-            if (!o.put(PointF{static_cast<float>(c.value(t)), a.y}))
-                return;
-    }
+    const bool written =
+        c.pattern ? patternRowCandidates(o, a, b, minLen, c) : gridRowCandidates(o, a, b, c.g0, c.L, minLen);
+    if (!written)
+        return;
     if (fillModule.exactRowEnds) {
         const PointF l = o.last();
         if (std::hypot(b.x - l.x, b.y - l.y) <= P.minStitchLength / 2)

@@ -230,6 +230,33 @@ TEST(FillRows, RowStitchesStayOnTheGridAndInsideTheRow)
     EXPECT_EQ(fillRowStitches(&c, &d, out.data()), 1);
 }
 
+TEST(FillRows, RowStitchesStopWhereTheOutputIsFull)
+{
+    // A row laid into an output with room for fewer points than it has gets the first of them and
+    // marks the output as full; with room for all of them it is laid whole. Both directions.
+    FillParams p = baseParams();
+    p.stitchLength = 10;
+    load(1, p);
+    for (const float from : {-45.0f, 95.0f}) {
+        const PointF a{from, 4}, b{from < 0 ? 95.0f : -45.0f, 4};
+        std::vector<PointF> whole(64), out(64);
+        const int n = fillRowStitches(&a, &b, whole.data());
+        ASSERT_GE(n, 10);
+        for (int room = 0; room <= n + 1; ++room) {
+            SCOPED_TRACE(testing::Message() << from << " " << room);
+            fillSetOutputRoom(out.data(), room);
+            const int got = fillRowStitches(&a, &b, out.data());
+            EXPECT_EQ(got, std::min(room, n));
+            EXPECT_EQ(fillLastError(), room < n ? kFillErrMemory : 0);
+            for (int i = 0; i < got; ++i) {
+                EXPECT_EQ(out[i].x, whole[i].x);
+                EXPECT_EQ(out[i].y, whole[i].y);
+            }
+        }
+        fillSetOutputRoom(nullptr, 0);
+    }
+}
+
 TEST(FillRows, PieceRowsEnterAndLeaveOnTheRequestedSides)
 {
     // Three rows (4, 8, 12); entered and left on the left: an extra pass brings the needle back.
