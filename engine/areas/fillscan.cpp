@@ -620,14 +620,17 @@ int32_t fillRoundPoints(PointF* points, int32_t count)
         return 0;
     int i = 0;
 #if defined(__SSE2__)
-    // Both coordinates of a point at once, in the same double-precision steps as roundPoint; a
-    // point with a coordinate of 2^30 or more (or not a number) takes roundPoint's way.
-    const __m128d hundred = _mm_set1_pd(100.0), half = _mm_set1_pd(0.5), limit = _mm_set1_pd(1073741824.0);
+    // Both coordinates of a point at once, in the same double-precision steps as roundPoint.
+    // |v| + 0.5 below 2^31 (v the coordinate times 100) is truncated by the conversion as
+    // fillRoundHalfAway's floor would take it; a point with a coordinate beyond (or not a number),
+    // which the conversion marks with its one value out of range, takes roundPoint's way.
+    const __m128d hundred = _mm_set1_pd(100.0), half = _mm_set1_pd(0.5);
     const __m128d sign = _mm_set1_pd(-0.0), zero = _mm_setzero_pd();
-    auto round2 = [&](__m128d v) {
-        const __m128d a = _mm_andnot_pd(sign, v);
-        const __m128d t = _mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_add_pd(a, half)));
-        const __m128d r = _mm_xor_pd(t, _mm_and_pd(_mm_cmplt_pd(v, zero), sign));
+    const __m128i outOfRange = _mm_set1_epi32(INT32_MIN);
+    // The truncation of |v| + 0.5, and the rounded coordinates from it and v.
+    auto whole = [&](__m128d v) { return _mm_cvttpd_epi32(_mm_add_pd(_mm_andnot_pd(sign, v), half)); };
+    auto rounded = [&](__m128d v, __m128i w) {
+        const __m128d r = _mm_xor_pd(_mm_cvtepi32_pd(w), _mm_and_pd(_mm_cmplt_pd(v, zero), sign));
         return _mm_cvtpd_ps(_mm_div_pd(r, hundred));
     };
     // Two points a step while both are in range, then one at a time.
@@ -635,20 +638,21 @@ int32_t fillRoundPoints(PointF* points, int32_t count)
         const __m128 f = _mm_loadu_ps(&points[i].x);
         const __m128d v0 = _mm_mul_pd(_mm_cvtps_pd(f), hundred);
         const __m128d v1 = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(f, f)), hundred);
-        const __m128d in = _mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, v0), limit),
-                                      _mm_cmplt_pd(_mm_andnot_pd(sign, v1), limit));
-        if (_mm_movemask_pd(in) != 3)
+        const __m128i w0 = whole(v0), w1 = whole(v1);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_unpacklo_epi64(w0, w1), outOfRange)) != 0)
             break;
-        _mm_storeu_ps(&points[i].x, _mm_movelh_ps(round2(v0), round2(v1)));
+        _mm_storeu_ps(&points[i].x, _mm_movelh_ps(rounded(v0, w0), rounded(v1, w1)));
     }
     for (; i < count; ++i) {
         const __m128 f = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(points + i)));
         const __m128d v = _mm_mul_pd(_mm_cvtps_pd(f), hundred);
-        if (_mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, v), limit)) != 3) {
+        const __m128i w = whole(v);
+        // (The upper half of w is zero, never the mark.)
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(w, outOfRange)) != 0) {
             points[i] = roundPoint(points[i]);
             continue;
         }
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(points + i), _mm_castps_si128(round2(v)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(points + i), _mm_castps_si128(rounded(v, w)));
     }
 #endif
     for (; i < count; ++i)
