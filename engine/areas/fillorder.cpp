@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -19,7 +20,10 @@
 #include <xmmintrin.h>
 #endif
 
-static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* ring);
+static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* ring, PointF from, PointF to,
+                           bool whole = false);
+
+static void readyForTravel(FillTravelRing& ring, PointF from, PointF to);
 
 static std::vector<PointF> fillTravelAlong(const FillTravelRing& ring, PointF from, PointF to,
                                            float fraction);
@@ -209,13 +213,17 @@ std::vector<PointF> travelIn(int count, const PointF* piece, PointF from, PointF
         return t;
     // A piece is travelled through again and again (every travel between pieces crosses the
     // pieces on its way): its ring is made once per generation.
-    for (const FillTravelRing& r : m.travelRings)
-        if (r.piece == piece && r.count == count)
+    for (FillTravelRing& r : m.travelRings) {
+        if (r.piece == piece && r.count == count) {
+            readyForTravel(r, from, to);
             return fillTravelAlong(r, from, to, f);
+        }
+    }
     FillTravelRing ring;
-    if (!fillTravelRing(count, piece, &ring))
+    if (!fillTravelRing(count, piece, &ring, from, to))
         return t;
     m.travelRings.push_back(std::move(ring));
+    readyForTravel(m.travelRings.back(), from, to);
     return fillTravelAlong(m.travelRings.back(), from, to, f);
 }
 
@@ -733,6 +741,62 @@ static int stepsFrom(int start, int dir, int off, int n)
     return dir > 0 ? (start + off) % n : (start - off + n) % n;
 }
 
+// Makes run s of a partial ring: its points resampled and rounded as the whole ring's are.
+static void makeRun(FillTravelRing& r, size_t s)
+{
+    if (r.made[s])
+        return;
+    const GeomResampleRun& run = r.runs[s];
+    PointF* at = r.points.get() + run.first;
+    geomResampleRunPoints(run, at);
+    fillRoundHundredthsF(at, run.count);
+    r.made[s] = 1;
+}
+
+// Makes the run of a partial ring that holds point k.
+static void makeRunAt(FillTravelRing& r, int k)
+{
+    const auto after = std::upper_bound(r.runs.begin(), r.runs.end(), k,
+                                        [](int at, const GeomResampleRun& run) { return at < run.first; });
+    makeRun(r, static_cast<size_t>(after - r.runs.begin()) - 1);
+}
+
+// The error of the single-precision steps that split a run, in height: a few float ulps of its
+// larger end, below 3e-7 of it; this is far more.
+static float runSlack(const GeomResampleRun& run)
+{
+    return 1e-6f * std::max(std::fabs(run.from.y), std::fabs(run.to.y)) + 1e-6f;
+}
+
+// Lists the runs not made; a ring with none left is whole.
+static void listUnmade(FillTravelRing& r)
+{
+    size_t kept = 0;
+    for (const int32_t s : r.unmade)
+        if (!r.made[s])
+            r.unmade[kept++] = s;
+    r.unmade.resize(kept);
+    if (kept == 0)
+        r.partial = false;
+}
+
+// Makes the runs of a partial ring that may hold a point of height top .. bottom.
+static void makeBand(FillTravelRing& r, float top, float bottom)
+{
+    for (const int32_t s : r.unmade)
+        if (r.runHeights[s].greatest >= top && r.runHeights[s].least <= bottom)
+            makeRun(r, s);
+    listUnmade(r);
+}
+
+static void makeWhole(FillTravelRing& r)
+{
+    for (const int32_t s : r.unmade)
+        makeRun(r, s);
+    r.unmade.clear();
+    r.partial = false;
+}
+
 // The first of the offsets 0 .. len along dir from start whose height passes pass, which is false
 // and then true along them; len + 1 when none passes.
 template <class Pass>
@@ -749,10 +813,208 @@ static int firstPassing(const PointF* ring, int n, int start, int dir, int len, 
     return lo;
 }
 
-// The ring a travel inside the piece follows: the outline resampled at 2 and rounded to 0.01, with
-// its plateaus (the row fields of pl are not used). False when it cannot be made.
-static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* r)
+// Whether the ring of the piece is worth making partly for its first travel, from a to b: when
+// the steps of the outline near its least and greatest heights (the plateaus' points are made) and
+// those within the travel's heights take less than half of the ring's points (as the lengths of
+// the steps tell them roughly). A level travel reads the whole ring.
+static bool partlyWorthIt(int32_t count, const PointF* piece, PointF a, PointF b)
 {
+    if (std::fabs(a.y - b.y) < 0.001f || count < 2)
+        return false;
+    // The piece's height, roughly (every fourth vertex): a travel across much of it reads much of
+    // the ring.
+    float least = piece[0].y, greatest = piece[0].y;
+    for (int32_t i = 4; i < count; i += 4) {
+        least = std::min(least, piece[i].y);
+        greatest = std::max(greatest, piece[i].y);
+    }
+    const float top = std::min(a.y, b.y) - 3.0f, bottom = std::max(a.y, b.y) + 3.0f;
+    if (2 * (bottom - top) >= greatest - least)
+        return false;
+    for (int32_t i = 1; i < count; ++i) {
+        least = std::min(least, piece[i].y);
+        greatest = std::max(greatest, piece[i].y);
+    }
+    float all = 0, needed = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const PointF p = piece[i], q = piece[i + 1 < count ? i + 1 : 0];
+        const float points = 0.5f * (std::fabs(q.x - p.x) + std::fabs(q.y - p.y)) + 1.0f;
+        const float lo = std::min(p.y, q.y), hi = std::max(p.y, q.y);
+        all += points;
+        if (lo <= least + 0.05f || hi >= greatest - 0.05f || (hi >= top && lo <= bottom))
+            needed += points;
+    }
+    return 2 * needed <= all;
+}
+
+// Fills count points with the stand-in of points not made: x not a number, the height y.
+static void fillStandIns(PointF* points, int32_t count, float y)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128 standIn = _mm_setr_ps(NAN, y, NAN, y);
+    for (; i + 2 <= count; i += 2)
+        _mm_storeu_ps(&points[i].x, standIn);
+#endif
+    for (; i < count; ++i)
+        points[i] = PointF{NAN, y};
+}
+
+// The ring made partly: the runs of one point and the last point of every run, the runs that can
+// hold a plateau point and the runs that the monotone chains need to be told steady; the others are
+// made when a travel reads them (travels read only the heights they cross, and only when both
+// chains are monotone). False when the resampling can not be planned.
+static bool partialTravelRing(int32_t count, const PointF* piece, FillTravelRing* r)
+{
+    std::vector<GeomResampleRun> runs;
+    const int32_t total = geomResamplePlanClosed(piece, count, 2.0f, 0.1f, &runs);
+    if (total < 2)
+        return false;
+    PointF* ring = static_cast<PointF*>(std::malloc(sizeof(PointF) * total));
+    if (!ring)
+        return false;
+    r->piece = piece;
+    r->count = count;
+    r->points.reset(ring);
+    const size_t runCount = runs.size();
+    r->runs.swap(runs);
+    r->partial = true;
+    r->made.resize(runCount);
+    r->runHeights.resize(runCount);
+    // The last point of every run (all of a run of one point), rounded at once.
+    {
+        std::vector<PointF> ends(runCount);
+        for (size_t s = 0; s < runCount; ++s) {
+            const GeomResampleRun& run = r->runs[s];
+            ends[s] = run.last;
+            r->made[s] = run.count == 1;
+            const float slack = runSlack(run);
+            r->runHeights[s] = {std::min(run.from.y, run.to.y) - slack,
+                                std::max(run.from.y, run.to.y) + slack};
+        }
+        fillRoundHundredthsF(ends.data(), static_cast<int32_t>(runCount));
+        for (size_t s = 0; s < runCount; ++s) {
+            const GeomResampleRun& run = r->runs[s];
+            fillStandIns(ring + run.first, run.count - 1, ends[s].y);
+            ring[run.first + run.count - 1] = ends[s];
+        }
+    }
+    // The ring's last points within 0.01 of its first are dropped (the resampled outline ends with
+    // its first point).
+    int32_t rc = total;
+    while (rc > 1) {
+        makeRunAt(*r, rc - 1);
+        if (!(std::fabs(ring[rc - 1].x - ring[0].x) < 0.01f && std::fabs(ring[rc - 1].y - ring[0].y) < 0.01f))
+            break;
+        --rc;
+    }
+    r->size = rc;
+    // The least and greatest height: a run not made whose heights lie more than 0.02 inside those
+    // of the points made has none of its points at either after rounding (which moves a height by
+    // 0.006 at most); the others are made. The runs from the one holding the last point on are
+    // made (above); before them the runs made hold one point, their last.
+    float top = ring[0].y, bottom = ring[0].y;
+    auto take = [&](int32_t from, int32_t to) {
+        for (int32_t i = from; i < std::min(to, rc); ++i) {
+            top = std::min(top, ring[i].y);
+            bottom = std::max(bottom, ring[i].y);
+        }
+    };
+    for (size_t s = 0; s < runCount; ++s) {
+        const GeomResampleRun& run = r->runs[s];
+        take(r->made[s] && run.first + run.count >= rc ? run.first : run.first + run.count - 1,
+             run.first + run.count);
+    }
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (size_t s = 0; s < runCount; ++s) {
+            if (!r->made[s] &&
+                (r->runHeights[s].least <= top + 0.02f || r->runHeights[s].greatest >= bottom - 0.02f)) {
+                makeRun(*r, s);
+                take(r->runs[s].first, r->runs[s].first + r->runs[s].count);
+                grown = true;
+            }
+        }
+    }
+    // The plateaus' vertices as ringPlateaus finds them (the first of least and of greatest x of
+    // either height), from the points that can lie on them: the last points of the runs, and the
+    // points of the runs made whose heights come near either.
+    PieceRowInfo& pl = r->plateaus;
+    std::memset(&pl, 0, sizeof(pl));
+    int tl = -1, tr = -1, bl = -1, br = -1;
+    auto visit = [&](int32_t i) {
+        const PointF p = ring[i];
+        if (p.y == top) {
+            if (tl < 0)
+                tl = tr = i;
+            else if (p.x < ring[tl].x)
+                tl = i;
+            else if (p.x > ring[tr].x)
+                tr = i;
+        }
+        if (p.y == bottom) {
+            if (bl < 0)
+                bl = br = i;
+            else if (p.x < ring[bl].x)
+                bl = i;
+            else if (p.x > ring[br].x)
+                br = i;
+        }
+    };
+    for (size_t s = 0; s < runCount; ++s) {
+        const GeomResampleRun& run = r->runs[s];
+        const int32_t last = run.first + run.count - 1;
+        if (r->made[s] && run.count > 1 &&
+            (r->runHeights[s].least <= top + 0.02f || r->runHeights[s].greatest >= bottom - 0.02f ||
+             last >= rc - 1)) {
+            for (int32_t i = run.first; i <= last && i < rc; ++i)
+                visit(i);
+        } else if (last < rc) {
+            visit(last);
+        }
+    }
+    if (tl < 0 || bl < 0)
+        return false; // not reached: the points that gave both heights are among those visited
+    pl.topLeft = tl;
+    pl.topRight = tr;
+    pl.bottomLeft = bl;
+    pl.bottomRight = br;
+    // A run not made inside a chain keeps the chain steady when its heights go the chain's way by
+    // far more than the steps' error at every step (its rounded heights then never turn back);
+    // the others are made and tested with the rest (the stand-ins of a run not made, at the height
+    // of its last point, keep the chain as steady as its points do).
+    auto within = [](int i, int from, int to) {
+        return from <= to ? i >= from && i <= to : i >= from || i <= to;
+    };
+    r->unmade.clear();
+    for (size_t s = 0; s < runCount; ++s) {
+        if (r->made[s])
+            continue;
+        const GeomResampleRun& run = r->runs[s];
+        const int dir = within(run.first, bl, tl) ? -1 : within(run.first, tr, br) ? 1 : 0;
+        if (dir != 0 && !(dir * (run.to.y - run.from.y) > 4.0f * runSlack(run) * run.count))
+            makeRun(*r, s);
+        else
+            r->unmade.push_back(static_cast<int32_t>(s));
+    }
+    if (r->unmade.empty())
+        r->partial = false;
+    r->leftMonotone = chainMonotone(ring, rc, bl, tl, -1);
+    r->rightMonotone = chainMonotone(ring, rc, tr, br, 1);
+    r->flat = ring[tl].y == ring[bl].y;
+    r->finite = true;
+    return true;
+}
+
+// The ring a travel inside the piece follows: the outline resampled at 2 and rounded to 0.01, with
+// its plateaus (the row fields of pl are not used), made partly for its first travel, from a to b,
+// when that pays (see partialTravelRing), else whole. False when it cannot be made.
+static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* r, PointF a, PointF b,
+                           bool whole)
+{
+    if (!whole && partlyWorthIt(count, piece, a, b) && partialTravelRing(count, piece, r))
+        return true;
+    *r = FillTravelRing();
     int32_t rc = 0;
     PointF* ring = geomResamplePoints(1, piece, count, 2.0f, 0.1f, 0, &rc);
     if (!ring)
@@ -790,11 +1052,12 @@ static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* r
 
 // The travel points of fillTravelInPiece, before they are written to the caller's buffer.
 static std::vector<PointF> fillTravelInPiece(int32_t count, const PointF* piece, const PointF* from,
-                                             const PointF* to, float fraction)
+                                             const PointF* to, float fraction, bool whole)
 {
     FillTravelRing r;
-    if (count < 2 || !piece || !from || !to || !fillTravelRing(count, piece, &r))
+    if (count < 2 || !piece || !from || !to || !fillTravelRing(count, piece, &r, *from, *to, whole))
         return {};
+    readyForTravel(r, *from, *to);
     return fillTravelAlong(r, *from, *to, fraction);
 }
 
@@ -834,8 +1097,9 @@ template <class Before> static bool mergeSortedRuns(std::vector<PointF>& w, size
             std::reverse(w.begin() + split, w.end() - 1);
         return false;
     }
-    std::vector<PointF> merged(n);
-    std::merge(w.begin(), w.begin() + split, w.begin() + split, w.end(), merged.begin(), before);
+    std::vector<PointF> merged;
+    merged.reserve(n);
+    std::merge(w.begin(), w.begin() + split, w.begin() + split, w.end(), std::back_inserter(merged), before);
     w.swap(merged);
     return true;
 }
@@ -892,6 +1156,23 @@ static inline void levelRun(const PointF* ring, int n, int i, int stop, bool gre
 #endif
     while (oneStep()) {
     }
+}
+
+// Makes what a travel from a to b reads of a partial ring. A level travel's inside test and the
+// walks down a chain that is not monotone read all of it. Otherwise the walks read the points
+// between the travel's heights and the next point past them (no farther than 2.2 in height: no
+// step of the ring is longer): the runs that may hold a point within 3 of the travel's heights are
+// made. The halving of the chains reads points anywhere: a run not made lies wholly above or
+// below those heights, so the stand-ins of its points, at the height of its last point, answer as
+// its points would.
+static void readyForTravel(FillTravelRing& r, PointF a, PointF b)
+{
+    if (!r.partial)
+        return;
+    if (std::fabs(a.y - b.y) < 0.001f || !r.leftMonotone || !r.rightMonotone)
+        makeWhole(r);
+    else
+        makeBand(r, std::min(a.y, b.y) - 3.0f, std::max(a.y, b.y) + 3.0f);
 }
 
 static std::vector<PointF> fillTravelAlong(const FillTravelRing& r, PointF from, PointF to, float fraction)
@@ -1032,12 +1313,9 @@ static std::vector<PointF> fillTravelAlong(const FillTravelRing& r, PointF from,
     return w;
 }
 
-int32_t fillTravelInPiece(int32_t count, const PointF* piece, const PointF* from, const PointF* to,
-                          float fraction, PointF* out)
+// Writes the travel of fillTravelInPiece to out.
+static int32_t writeTravel(const std::vector<PointF>& w, PointF* out)
 {
-    if (!out)
-        return 0;
-    const std::vector<PointF> w = fillTravelInPiece(count, piece, from, to, fraction);
     int written = 0;
     for (const PointF& p : w) {
         if (fillRoomFrom(out + written) <= 0) {
@@ -1047,6 +1325,18 @@ int32_t fillTravelInPiece(int32_t count, const PointF* piece, const PointF* from
         out[written++] = p;
     }
     return written;
+}
+
+int32_t fillTravelInPiece(int32_t count, const PointF* piece, const PointF* from, const PointF* to,
+                          float fraction, PointF* out)
+{
+    return out ? writeTravel(fillTravelInPiece(count, piece, from, to, fraction, false), out) : 0;
+}
+
+int32_t fillTravelInPieceWholeRing(int32_t count, const PointF* piece, const PointF* from, const PointF* to,
+                                   float fraction, PointF* out)
+{
+    return out ? writeTravel(fillTravelInPiece(count, piece, from, to, fraction, true), out) : 0;
 }
 
 void fillSplitPieceAtRow(int32_t count, const PointF* piece, float y, float w, int32_t* upperCount,

@@ -17,6 +17,11 @@ float fillNearestPoint(int32_t count, const PointF* points, const PointF* point,
 // written first and the to point last. Returns the number of points written, or 0.
 int32_t fillTravelInPiece(int32_t count, const PointF* piece, const PointF* from, const PointF* to,
                           float fraction, PointF* out);
+// The same travel with the ring it follows (the piece's outline resampled) made whole first, where
+// fillTravelInPiece makes only the parts of it that the travel reads when that pays: the same
+// points.
+int32_t fillTravelInPieceWholeRing(int32_t count, const PointF* piece, const PointF* from, const PointF* to,
+                                   float fraction, PointF* out);
 // Splits a piece at height y leaving a band of width w: the part above y - w/2 and the part below
 // y + w/2 (either may be empty). The buffers need room for count + 4 points.
 void fillSplitPieceAtRow(int32_t count, const PointF* piece, float y, float w, int32_t* upperCount,

@@ -5,6 +5,7 @@
 #include "engine/areas/fillparams.h"
 #include "engine/areas/fillregion.h"
 #include "engine/areas/fillrows.h"
+#include "engine/geometry/resample.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -66,6 +67,19 @@ struct FillTravelRing {
     bool flat = false;
     // Whether every coordinate is a finite number.
     bool finite = false;
+    // A ring made only where travels read it (partial): the resampling's runs of points and
+    // whether each run is made; a point of a run not yet made is a stand-in: x not a number, y
+    // the height of the run's last point.
+    std::vector<GeomResampleRun> runs;
+    std::vector<char> made;
+    // Per run: the least and greatest height its points can have before rounding.
+    struct Heights {
+        float least, greatest;
+    };
+    std::vector<Heights> runHeights;
+    // The runs not yet made, by increasing index.
+    std::vector<int32_t> unmade;
+    bool partial = false;
 };
 
 struct FillModule {

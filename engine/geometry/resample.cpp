@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -386,4 +387,90 @@ PointF* geomResamplePoints(int32_t closed, const PointF* points, int32_t count, 
     if (outCount)
         *outCount = n;
     return result;
+}
+
+int32_t geomResamplePlanClosed(const PointF* points, int32_t count, float stitchLength, float minimumLength,
+                               std::vector<GeomResampleRun>* runs)
+{
+    if (!runs)
+        return 0;
+    runs->clear();
+    if (!points || count < 1 || stitchLength < 0.01)
+        return 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y))
+            return 0;
+    // The resampler's loop (resample above, even split, closed) with its tests, storing for each
+    // step only where its points go and how they are made.
+    const float splitSquared = (float)((stitchLength + 0.01) * (stitchLength + 0.01));
+    const float dropSquared = (float)((minimumLength + 0.01) * (minimumLength + 0.01));
+    try {
+        runs->reserve((size_t)count + 1);
+        runs->push_back(GeomResampleRun{0, 1, points[0], points[0], 0, 0, points[0]});
+        int32_t total = 1;
+        PointF last = points[0];
+        for (int32_t i = 1; i <= count; ++i) {
+            const PointF p = last, c = points[i == count ? 0 : i];
+            const float d2 = pointDistSquared(p, c);
+            if (d2 > kCapSquared) {
+                runs->clear();
+                return 0;
+            }
+            if (d2 <= dropSquared)
+                continue;
+            if (d2 <= splitSquared) {
+                // append's test against the last point.
+                if (std::fabs(last.x - c.x) < 0.01 && std::fabs(last.y - c.y) < 0.01)
+                    continue;
+                runs->push_back(GeomResampleRun{total, 1, p, c, 0, 0, c});
+                ++total;
+                last = c;
+                continue;
+            }
+            const float d = std::sqrt(d2);
+            int32_t n = (int32_t)(d / stitchLength);
+            if (d - n * stitchLength > 0.01)
+                ++n;
+            const float step = d / n;
+            const float len = std::sqrt(pointDistSquared(p, c));
+            if (!(step > 0.01) || !Resampler<PointF>::apart(p, c, step) || n > INT32_MAX / 2 - total) {
+                runs->clear();
+                return 0;
+            }
+            PointF end;
+            stepTowardBeyondStart(&end, p, c, n * step, len);
+            runs->push_back(GeomResampleRun{total, n, p, c, step, len, end});
+            total += n;
+            last = end;
+        }
+        if (total < 2) {
+            runs->clear();
+            return 0;
+        }
+        runs->back().last = points[0];
+        return total;
+    } catch (const std::bad_alloc&) {
+        runs->clear();
+        return 0;
+    }
+}
+
+void geomResampleRunPoints(const GeomResampleRun& run, PointF* out)
+{
+    if (!out || run.count < 1)
+        return;
+    int32_t k = 1;
+#if defined(__SSE2__)
+    if (run.count > 1) {
+        // The resampler's own four steps at a time, into out.
+        Resampler<PointF> rs;
+        rs.out = out;
+        rs.count = 0;
+        rs.capacity = run.count;
+        k = rs.splitFour(run.from, run.to, run.step, run.length, run.count);
+    }
+#endif
+    for (; k < run.count; ++k)
+        stepTowardBeyondStart(&out[k - 1], run.from, run.to, k * run.step, run.length);
+    out[run.count - 1] = run.last;
 }

@@ -9,6 +9,7 @@
 #include "engine/records/points.h"
 
 #include <cstdint>
+#include <vector>
 
 // Resamples the outline (closed: the segment back to the first point too). Points within
 // minimum length + 0.01 of the last kept point are dropped; segments longer than the stitch length
@@ -33,3 +34,24 @@ int32_t ptsAppendDistinct10(PathPoint** array, int32_t* count, PathPoint point);
 // Point at distance d from a toward b, never beyond b; returns out. At the ends it is a or b with
 // all ten bytes, in between it has a's kind and flag bytes.
 PathPoint* geomStepTowardClamped10(PathPoint* out, PathPoint a, PathPoint b, float d);
+
+// The points that geomResamplePoints(1, points, count, stitchLength, minimumLength, 0, ...) adds
+// for one step of the outline, in a run of its result from index first: the step's end as it is
+// (count 1), or the count points splitting the step from `from` to `to` in pieces of `step` along
+// its length. last is the run's last point (for the run that ends the result: the first input
+// point, which the result ends with).
+struct GeomResampleRun {
+    int32_t first, count;
+    PointF from, to;
+    float step, length;
+    PointF last;
+};
+// Plans that resampling without making the split points (each run's points can be made later, on
+// their own, by geomResampleRunPoints). Returns the number of points of the result, or 0 when the
+// plan can not promise the very same points: a coordinate that is not a finite number, a step so
+// long that the resampler skips it, a split whose points might be dropped as repeats, fewer than
+// two points, or no memory (runs is then empty).
+int32_t geomResamplePlanClosed(const PointF* points, int32_t count, float stitchLength, float minimumLength,
+                               std::vector<GeomResampleRun>* runs);
+// Writes the run's count points to out, as the resampling makes them.
+void geomResampleRunPoints(const GeomResampleRun& run, PointF* out);

@@ -704,6 +704,64 @@ TEST(FillOrder, TravelThroughAPieceWhoseSideTurnsBackTakesEveryCrossingOfTheSide
     }
 }
 
+TEST(FillOrder, TravelThroughAThinPieceIsTheSameWithItsRingMadeOnlyWhereItGoes)
+{
+    load(1, baseParams());
+    // Tall thin pieces like the legs of a thin arc, at coordinates in the thousands: the left side a
+    // curve from the bottom up (now and then turning back, or with a step almost level), the right
+    // side the same curve moved right, the top and bottom level; the outline starts at any vertex.
+    // Short travels across part of their height read a small part of the ring (made only there);
+    // long and level ones read all of it. Every travel is the same as with the ring made whole.
+    std::mt19937 rng(17);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    int compared = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        const float x0 = uniform(1000, 5000), y0 = uniform(100, 3000), height = uniform(200, 1500);
+        const float width = uniform(30, 150), swing = uniform(0, 400), turns = uniform(0.5f, 3);
+        const int m = 5 + static_cast<int>(rng() % (trial % 2 ? 60 : 400));
+        const bool turnsBack = rng() % 4 == 0, levelStep = rng() % 3 == 0;
+        std::vector<PointF> left; // bottom to top
+        for (int k = 0; k <= m; ++k) {
+            const float t = 1 - static_cast<float>(k) / m;
+            float y = y0 + height * t;
+            if (turnsBack && k == m / 2)
+                y += 1.5f * height / m;
+            float x = x0 + swing * std::sin(turns * t);
+            if (levelStep && k == m / 3)
+                x += 40;
+            left.push_back(PointF{x, y});
+        }
+        if (levelStep)
+            left[m / 3].y = left[m / 3 - 1].y - 0.3f;
+        std::vector<PointF> outline;
+        for (int k = m; k >= 0; --k) // top edge and right side, top to bottom
+            outline.push_back(PointF{left[k].x + width, left[k].y});
+        for (int k = 0; k < m; ++k) // bottom edge and left side, bottom to top
+            outline.push_back(left[k]);
+        const size_t first = rng() % outline.size();
+        std::rotate(outline.begin(), outline.begin() + first, outline.end());
+        const int count = static_cast<int>(outline.size());
+        for (int travel = 0; travel < 6; ++travel) {
+            const float ya = uniform(y0 + 1, y0 + height - 1);
+            const float span = travel == 5 ? 0 : travel < 3 ? uniform(-40, 40) : uniform(-height, height);
+            const float yb = std::min(std::max(ya + span, y0 + 1), y0 + height - 1);
+            const float ta = 1 - (ya - y0) / height, tb = 1 - (yb - y0) / height;
+            const PointF from{x0 + swing * std::sin(turns * ta) + width / 2, ya};
+            const PointF to{x0 + swing * std::sin(turns * tb) + width / 2, yb};
+            const float fraction = 0.3f + 0.2f * (rng() % 3);
+            std::vector<PointF> partly(20000), whole(20000);
+            const int n = fillTravelInPiece(count, outline.data(), &from, &to, fraction, partly.data());
+            const int w =
+                fillTravelInPieceWholeRing(count, outline.data(), &from, &to, fraction, whole.data());
+            ASSERT_EQ(n, w) << trial << " " << travel;
+            EXPECT_EQ(std::memcmp(partly.data(), whole.data(), sizeof(PointF) * n), 0)
+                << trial << " " << travel;
+            compared += n;
+        }
+    }
+    EXPECT_GT(compared, 0);
+}
+
 namespace
 {
 

@@ -305,6 +305,59 @@ TEST(ResamplePoints, SameCoordinatesAsTheRecords)
     EXPECT_EQ(n, 0);
 }
 
+TEST(ResamplePoints, PlannedRunsMakeTheClosedOutlinesPoints)
+{
+    // A closed outline's resampling planned run by run: the runs' points, each made on its own,
+    // are the resampler's points bit for bit (the last run ending at the first point), for outlines
+    // with points to drop, near repeats, segments around the split length and long ones, at several
+    // lengths. No plan for an outline with a point that is not a number, with a step the resampler
+    // skips as too long, or with fewer than two points to give.
+    random15Seed(12);
+    std::vector<std::vector<PointF>> outlines = {
+        {{0, 0}, {10, 0}, {10, 10}},
+        {{0, 0}, {0.005f, 0.003f}, {2.01f, 0}, {2.02f, 0.001f}, {40, 3}, {40.2f, 3.1f}, {0, 80}, {0.004f, 0}},
+        {{3000.37f, 2999.91f}, {3999.99f, 3000.01f}, {4000.02f, 4000.03f}, {2000.5f, 3999.97f}},
+    };
+    std::vector<PointF> circle;
+    for (int i = 0; i < 150; ++i) {
+        const double a = 2 * 3.14159265358979 * i / 150, r = 1900 + (random15Next() % 100) / 10.0;
+        circle.push_back(
+            PointF{static_cast<float>(2000 + r * std::cos(a)), static_cast<float>(2000 + r * std::sin(a))});
+    }
+    outlines.push_back(circle);
+    for (const std::vector<PointF>& in : outlines)
+        for (float stitch : {0.5f, 2.0f, 3.3f, 40.0f})
+            for (float minimum : {0.0f, 0.1f, 1.5f}) {
+                int32_t n = -1;
+                PointF* expected =
+                    geomResamplePoints(1, in.data(), (int32_t)in.size(), stitch, minimum, 0, &n);
+                ASSERT_NE(expected, nullptr);
+                std::vector<GeomResampleRun> runs;
+                const int32_t total =
+                    geomResamplePlanClosed(in.data(), (int32_t)in.size(), stitch, minimum, &runs);
+                ASSERT_EQ(total, n) << "stitch " << stitch << " minimum " << minimum;
+                std::vector<PointF> made(total);
+                int32_t next = 0;
+                for (const GeomResampleRun& run : runs) {
+                    EXPECT_EQ(run.first, next);
+                    next = run.first + run.count;
+                    geomResampleRunPoints(run, made.data() + run.first);
+                }
+                EXPECT_EQ(next, total);
+                EXPECT_EQ(std::memcmp(made.data(), expected, sizeof(PointF) * total), 0)
+                    << "stitch " << stitch << " minimum " << minimum;
+                free(expected);
+            }
+    std::vector<GeomResampleRun> runs;
+    const std::vector<PointF> notNumber{{1, 1}, {NAN, 5}, {9, 9}, {1, 9}};
+    const std::vector<PointF> tooLong{{0, 0}, {400000, 0}, {0, 10}};
+    const std::vector<PointF> onePoint{{5, 5}, {5.001f, 5}};
+    for (const std::vector<PointF>* in : {&notNumber, &tooLong, &onePoint}) {
+        EXPECT_EQ(geomResamplePlanClosed(in->data(), (int32_t)in->size(), 2, 0.1f, &runs), 0);
+        EXPECT_TRUE(runs.empty());
+    }
+}
+
 TEST(ResampleAppend, GrowsInBlocks)
 {
     PathPoint* arr = nullptr;
