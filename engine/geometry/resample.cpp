@@ -397,11 +397,16 @@ int32_t geomResamplePlanClosed(const PointF* points, int32_t count, float stitch
     runs->clear();
     if (!points || count < 1 || stitchLength < 0.01)
         return 0;
+    // Coordinates below 10^4 in size (numbers all): the points of a split step more than 0.05 apart
+    // are then kept one and all (Resampler::apart), and no step is too long.
+    float reach = 0;
     for (int32_t i = 0; i < count; ++i)
-        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y))
-            return 0;
+        reach = std::max(reach, std::max(std::fabs(points[i].x), std::fabs(points[i].y)));
+    if (!(reach < 9999.0f))
+        return 0;
     // The resampler's loop (resample above, even split, closed) with its tests, storing for each
-    // step only where its points go and how they are made.
+    // step only where its points go and how they are made. Every point lies between the input
+    // points (a split point on its step), so within the reach.
     const float splitSquared = (float)((stitchLength + 0.01) * (stitchLength + 0.01));
     const float dropSquared = (float)((minimumLength + 0.01) * (minimumLength + 0.01));
     try {
@@ -432,8 +437,9 @@ int32_t geomResamplePlanClosed(const PointF* points, int32_t count, float stitch
             if (d - n * stitchLength > 0.01)
                 ++n;
             const float step = d / n;
-            const float len = std::sqrt(pointDistSquared(p, c));
-            if (!(step > 0.01) || !Resampler<PointF>::apart(p, c, step) || n > INT32_MAX / 2 - total) {
+            // The length the split takes is d again (the same steps).
+            const float len = d;
+            if (!(step > 0.05f) || n > INT32_MAX / 2 - total) {
                 runs->clear();
                 return 0;
             }

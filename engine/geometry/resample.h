@@ -48,8 +48,8 @@ struct GeomResampleRun {
 };
 // Plans that resampling without making the split points (each run's points can be made later, on
 // their own, by geomResampleRunPoints). Returns the number of points of the result, or 0 when the
-// plan can not promise the very same points: a coordinate that is not a finite number, a step so
-// long that the resampler skips it, a split whose points might be dropped as repeats, fewer than
+// plan can not promise the very same points: a coordinate that is not a number or is 10^4 or more
+// in size, a split whose points might be dropped as repeats (pieces of 0.05 or less), fewer than
 // two points, or no memory (runs is then empty).
 int32_t geomResamplePlanClosed(const PointF* points, int32_t count, float stitchLength, float minimumLength,
                                std::vector<GeomResampleRun>* runs);

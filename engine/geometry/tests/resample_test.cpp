@@ -310,8 +310,8 @@ TEST(ResamplePoints, PlannedRunsMakeTheClosedOutlinesPoints)
     // A closed outline's resampling planned run by run: the runs' points, each made on its own,
     // are the resampler's points bit for bit (the last run ending at the first point), for outlines
     // with points to drop, near repeats, segments around the split length and long ones, at several
-    // lengths. No plan for an outline with a point that is not a number, with a step the resampler
-    // skips as too long, or with fewer than two points to give.
+    // lengths. No plan for an outline with a point that is not a number or far out (10^4 or more),
+    // with fewer than two points to give, or split in pieces too short to be sure to keep.
     random15Seed(12);
     std::vector<std::vector<PointF>> outlines = {
         {{0, 0}, {10, 0}, {10, 10}},
@@ -350,12 +350,14 @@ TEST(ResamplePoints, PlannedRunsMakeTheClosedOutlinesPoints)
             }
     std::vector<GeomResampleRun> runs;
     const std::vector<PointF> notNumber{{1, 1}, {NAN, 5}, {9, 9}, {1, 9}};
-    const std::vector<PointF> tooLong{{0, 0}, {400000, 0}, {0, 10}};
+    const std::vector<PointF> farOut{{0, 0}, {10000, 0}, {0, 10}};
     const std::vector<PointF> onePoint{{5, 5}, {5.001f, 5}};
-    for (const std::vector<PointF>* in : {&notNumber, &tooLong, &onePoint}) {
+    for (const std::vector<PointF>* in : {&notNumber, &farOut, &onePoint}) {
         EXPECT_EQ(geomResamplePlanClosed(in->data(), (int32_t)in->size(), 2, 0.1f, &runs), 0);
         EXPECT_TRUE(runs.empty());
     }
+    EXPECT_EQ(geomResamplePlanClosed(outlines[0].data(), 3, 0.05f, 0, &runs), 0);
+    EXPECT_TRUE(runs.empty());
 }
 
 TEST(ResampleAppend, GrowsInBlocks)
