@@ -1632,6 +1632,128 @@ ClearSquare clearSquareAround(PointF a, float T, const GeomEdgeIndex& edges,
     return c;
 }
 
+// The largest coordinate (absolute value) of the outline, as an edge index takes it.
+double outlineReach(const PointF* outline, int32_t count)
+{
+    double reach = 0;
+    for (int32_t i = 0; i < count; ++i)
+        reach = std::max(reach, std::max(std::fabs(static_cast<double>(outline[i].x)),
+                                         std::fabs(static_cast<double>(outline[i].y))));
+    return reach;
+}
+
+// The outline as the travel's simplification sees it: its edges that come within reach of the
+// travel in x (the travel's points, 2 * T and the clear squares' margins, and more), in their
+// order, and each run of other edges, which lies wholly left or wholly right of that reach (a run
+// that went from one side to the other would cross it), replaced by one edge from its first point
+// to its last. The inside test counts the edges that span a point's x, the box questions ask of
+// boxes within that reach: for the travel's points, steps and squares both give the same answers
+// as the whole outline. False (near left empty) when it would keep much of the outline (the
+// index of what it keeps is then not much quicker to build, and slower to ask), or for numbers
+// that are not finite.
+bool outlineNearTravel(const PointF* points, int32_t count, float T, const PointF* outline,
+                       int32_t outlineCount, std::vector<PointF>& near)
+{
+    near.clear();
+    if (outlineCount < 100 || !std::isfinite(T) || !(T > 0) || !(T < 1e5f))
+        return false;
+    // First looks at the travel's ends, then at every eighth point of the travel, against every
+    // sixteenth point of the outline: a travel whose reach spans half the outline's width keeps
+    // most of it.
+    float least = outline[0].x, greatest = outline[0].x;
+    for (int32_t i = 16; i < outlineCount; i += 16) {
+        least = std::min(least, outline[i].x);
+        greatest = std::max(greatest, outline[i].x);
+    }
+    const float width = greatest - least;
+    float left = std::min(points[0].x, points[count - 1].x),
+          right = std::max(points[0].x, points[count - 1].x);
+    if (!(2 * (right - left + 4 * T + 20) < width))
+        return false;
+    for (int32_t i = 8; i < count; i += 8) {
+        left = std::min(left, points[i].x);
+        right = std::max(right, points[i].x);
+    }
+    if (!(2 * (right - left + 4 * T + 20) < width))
+        return false;
+    float far = 0;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    {
+        // Two points a step: their x in lanes 0 and 2; a coordinate that is not a number is
+        // marked apart.
+        const __m128 sign = _mm_set1_ps(-0.0f);
+        __m128 lo = _mm_set1_ps(left), hi = _mm_set1_ps(right), size = _mm_setzero_ps(), bad = size;
+        for (; i + 2 <= count; i += 2) {
+            const __m128 v = _mm_loadu_ps(&points[i].x);
+            lo = _mm_min_ps(lo, v);
+            hi = _mm_max_ps(hi, v);
+            size = _mm_max_ps(size, _mm_andnot_ps(sign, v));
+            bad = _mm_or_ps(bad, _mm_cmpunord_ps(v, v));
+        }
+        if (_mm_movemask_ps(bad) != 0)
+            return false;
+        alignas(16) float l[4], h[4], z[4];
+        _mm_store_ps(l, lo);
+        _mm_store_ps(h, hi);
+        _mm_store_ps(z, size);
+        left = std::min(l[0], l[2]);
+        right = std::max(h[0], h[2]);
+        far = std::max(std::max(z[0], z[1]), std::max(z[2], z[3]));
+    }
+#endif
+    for (; i < count; ++i) {
+        if (std::isnan(points[i].x) || std::isnan(points[i].y))
+            return false;
+        left = std::min(left, points[i].x);
+        right = std::max(right, points[i].x);
+        far = std::max(far, std::max(std::fabs(points[i].x), std::fabs(points[i].y)));
+    }
+    const double margin = 2.0 * T + 10.0 + 2e-3 * (2.0 * far + 2.0 * T);
+    if (!std::isfinite(margin) || !(2 * (right - left + 2 * margin) < width))
+        return false;
+    const double reach = outlineReach(outline, outlineCount);
+    if (!std::isfinite(reach))
+        return false;
+    const double lo = left - (margin + 1e-3 * reach), hi = right + (margin + 1e-3 * reach);
+    auto within = [&](int32_t edge) {
+        const PointF p = outline[edge], q = outline[wrapNext(edge, outlineCount)];
+        return !(std::max(p.x, q.x) < lo || std::min(p.x, q.x) > hi);
+    };
+    // A point is kept when an edge from or to it is within reach.
+    near.reserve(outlineCount / 2 + 1);
+    bool before = within(outlineCount - 1);
+    for (int32_t i = 0; i < outlineCount; ++i) {
+        const bool after = within(i);
+        if (before || after) {
+            near.push_back(outline[i]);
+            if (2 * near.size() > static_cast<size_t>(outlineCount))
+                break;
+        }
+        before = after;
+    }
+    if (near.size() < 3 || 2 * near.size() > static_cast<size_t>(outlineCount)) {
+        near.clear();
+        return false;
+    }
+    return true;
+}
+
+// Indexes the outline for the travel's simplification: the part near the travel when that is
+// small (near holds its points), else the whole outline.
+[[gnu::noinline]] void indexForTravel(GeomEdgeIndex* own, std::vector<PointF>& near, const PointF* points,
+                                      int32_t count, float T, const PointF* outline, int32_t outlineCount)
+{
+    if (outlineNearTravel(points, count, T, outline, outlineCount, near)) {
+        geomEdgeIndexBuild(own, near.data(), static_cast<int32_t>(near.size()));
+        // The margins that the index and the clear squares take from the coordinates' size stay
+        // those of the whole outline.
+        own->reach = outlineReach(outline, outlineCount);
+    } else {
+        geomEdgeIndexBuild(own, outline, outlineCount);
+    }
+}
+
 } // namespace
 
 int32_t fillSimplifyTravel(PointF* points, int32_t count, float length, const PointF* outline,
@@ -1643,9 +1765,10 @@ int32_t fillSimplifyTravel(PointF* points, int32_t count, float length, const Po
         // The outline of a travel within one piece is often the piece whose rows were just laid,
         // already indexed (an index asks of its own copy of the same points).
         GeomEdgeIndex own;
+        std::vector<PointF> near;
         const GeomEdgeIndex* laid = fillPieceEdgesFor(outline, outlineCount);
         if (!laid)
-            geomEdgeIndexBuild(&own, outline, outlineCount);
+            indexForTravel(&own, near, points, count, length, outline, outlineCount);
         const GeomEdgeIndex& edges = laid ? *laid : own;
         std::vector<double> meets;
         // Steps into the clear square around their start are settled without the edges.

@@ -877,12 +877,30 @@ TEST(FillOrder, SimplifiedTravelSkipsThePointsTheStepByStepWalkSkips)
     comb.push_back(PointF{320, 0});
     comb.push_back(PointF{320, 300});
     comb.push_back(PointF{0, 300});
+    // A comb of 60 teeth 2400 wide, at coordinates in the thousands, and the same with a spike
+    // narrower than 0.01 in x on its upper side: a travel over a small part of it is simplified
+    // with the edges near it in x.
+    std::vector<PointF> wideComb, spikedComb;
+    for (int k = 0; k < 60; ++k) {
+        wideComb.push_back(PointF{1000 + k * 40.0f, 1000});
+        wideComb.push_back(PointF{1000 + k * 40.0f + 20, 1150});
+    }
+    wideComb.push_back(PointF{3400, 1000});
+    wideComb.push_back(PointF{3400, 1300});
+    spikedComb = wideComb;
+    wideComb.push_back(PointF{1000, 1300});
+    for (const PointF& q :
+         {PointF{1470.005f, 1300}, PointF{1470.0025f, 1280}, PointF{1470, 1300}, PointF{1000, 1300}})
+        spikedComb.push_back(q);
     const Case cases[] = {
         {"narrow spike", spiked, {{40, 100}, {45, 100}, {55, 100}, {60.004f, 100}, {70, 100}, {120, 100}}},
         {"around a notch, ends on the outline", u, aroundNotch},
         {"across a notch", u, line({20, 280}, {280, 280}, 130)},
         {"round inside a square", {{0, 0}, {300, 0}, {300, 300}, {0, 300}}, circle},
         {"under a comb", comb, line({5, 290}, {315, 160}, 155)},
+        {"over part of a wide comb", wideComb, line({1405, 1290}, {1485, 1160}, 75)},
+        {"under a spike, over part of a wide comb", spikedComb, line({1440, 1275}, {1500, 1275}, 40)},
+        {"down into a wide comb", wideComb, line({2010, 1290}, {2030, 1010}, 140)},
     };
     for (const Case& c : cases) {
         const std::vector<PointF> expected = plainSimplify(c.travel, 40, c.outline);
