@@ -753,12 +753,47 @@ static void makeRun(FillTravelRing& r, size_t s)
     r.made[s] = 1;
 }
 
-// Makes the run of a partial ring that holds point k.
-static void makeRunAt(FillTravelRing& r, int k)
+// The run of a partial ring that holds point k.
+static size_t runAt(const FillTravelRing& r, int k)
 {
     const auto after = std::upper_bound(r.runs.begin(), r.runs.end(), k,
                                         [](int at, const GeomResampleRun& run) { return at < run.first; });
-    makeRun(r, static_cast<size_t>(after - r.runs.begin()) - 1);
+    return static_cast<size_t>(after - r.runs.begin()) - 1;
+}
+
+// Makes the run of a partial ring that holds point k.
+static void makeRunAt(FillTravelRing& r, int k)
+{
+    makeRun(r, runAt(r, k));
+}
+
+// chainMonotone on a partial ring whose runs not made inside the chain were told steady: the step
+// from point i to i + 1 belongs to the run holding i + 1, and only the steps of the runs made are
+// compared.
+static bool partialChainMonotone(const FillTravelRing& r, int from, int to, int dir)
+{
+    const PointF* ring = r.points.get();
+    const int n = r.size;
+    if (from < 0 || to < 0 || from >= n || to >= n || from == to)
+        return false;
+    // The steps from ring[a] to ring[b], a <= b.
+    auto steady = [&](int a, int b) {
+        for (size_t s = a < b ? runAt(r, a + 1) : r.runs.size(); s < r.runs.size() && r.runs[s].first <= b;
+             ++s) {
+            if (!r.made[s])
+                continue;
+            const GeomResampleRun& run = r.runs[s];
+            const int last = std::min(b, run.first + run.count - 1);
+            for (int i = std::max(a, run.first - 1); i < last; ++i)
+                if (dir > 0 ? ring[i + 1].y < ring[i].y : ring[i + 1].y > ring[i].y)
+                    return false;
+        }
+        return true;
+    };
+    if (from < to)
+        return steady(from, to);
+    const bool across = dir > 0 ? ring[0].y >= ring[n - 1].y : ring[0].y <= ring[n - 1].y;
+    return across && steady(from, n - 1) && steady(0, to);
 }
 
 // The error of the single-precision steps that split a run, in height: a few float ulps of its
@@ -981,8 +1016,8 @@ static bool partialTravelRing(int32_t count, const PointF* piece, FillTravelRing
     pl.bottomRight = br;
     // A run not made inside a chain keeps the chain steady when its heights go the chain's way by
     // far more than the steps' error at every step (its rounded heights then never turn back);
-    // the others are made and tested with the rest (the stand-ins of a run not made, at the height
-    // of its last point, keep the chain as steady as its points do).
+    // the others are made and tested (the stand-ins of a run not made, at the height of its last
+    // point, keep the chain as steady as its points do, for a halving).
     auto within = [](int i, int from, int to) {
         return from <= to ? i >= from && i <= to : i >= from || i <= to;
     };
@@ -999,8 +1034,8 @@ static bool partialTravelRing(int32_t count, const PointF* piece, FillTravelRing
     }
     if (r->unmade.empty())
         r->partial = false;
-    r->leftMonotone = chainMonotone(ring, rc, bl, tl, -1);
-    r->rightMonotone = chainMonotone(ring, rc, tr, br, 1);
+    r->leftMonotone = partialChainMonotone(*r, bl, tl, -1);
+    r->rightMonotone = partialChainMonotone(*r, tr, br, 1);
     r->flat = ring[tl].y == ring[bl].y;
     r->finite = true;
     return true;

@@ -709,7 +709,8 @@ TEST(FillOrder, TravelThroughAThinPieceIsTheSameWithItsRingMadeOnlyWhereItGoes)
     load(1, baseParams());
     // Tall thin pieces like the legs of a thin arc, at coordinates in the thousands: the left side a
     // curve from the bottom up (now and then turning back, or with a step almost level), the right
-    // side the same curve moved right, the top and bottom level; the outline starts at any vertex.
+    // side the same curve moved right, the top and bottom level; the outline starts at any vertex
+    // (now and then where the left side turns back).
     // Short travels across part of their height read a small part of the ring (made only there);
     // long and level ones read all of it. Every travel is the same as with the ring made whole.
     std::mt19937 rng(17);
@@ -733,12 +734,16 @@ TEST(FillOrder, TravelThroughAThinPieceIsTheSameWithItsRingMadeOnlyWhereItGoes)
         }
         if (levelStep)
             left[m / 3].y = left[m / 3 - 1].y - 0.3f;
+        if (turnsBack && trial % 2) // a step back shorter than the ring's steps
+            left[m / 2] = PointF{left[m / 2 - 1].x + 0.1f, left[m / 2 - 1].y + 1.9f};
         std::vector<PointF> outline;
         for (int k = m; k >= 0; --k) // top edge and right side, top to bottom
             outline.push_back(PointF{left[k].x + width, left[k].y});
         for (int k = 0; k < m; ++k) // bottom edge and left side, bottom to top
             outline.push_back(left[k]);
-        const size_t first = rng() % outline.size();
+        // Now and then the outline starts where the left side turns back.
+        const size_t first =
+            turnsBack && trial % 3 == 0 ? static_cast<size_t>(m + 1 + m / 2) : rng() % outline.size();
         std::rotate(outline.begin(), outline.begin() + first, outline.end());
         const int count = static_cast<int>(outline.size());
         for (int travel = 0; travel < 6; ++travel) {
