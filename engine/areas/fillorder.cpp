@@ -1570,7 +1570,9 @@ bool stepInside(PointF a, PointF b, const GeomEdgeIndex& edges, std::vector<doub
     });
     if (crossed)
         return false;
-    std::sort(meets.begin(), meets.end());
+    // (Most steps meet nothing: the two ends are in order.)
+    if (meets.size() > 2)
+        std::sort(meets.begin(), meets.end());
     for (size_t k = 1; k < meets.size(); ++k) {
         if (meets[k] - meets[k - 1] < 1e-6)
             continue;
@@ -1807,9 +1809,11 @@ int32_t fillSimplifyTravel(PointF* points, int32_t count, float length, const Po
         const GeomEdgeIndex& edges = laid ? *laid : own;
         std::vector<double> meets;
         // Steps into the clear square around their start are settled without the edges.
+        // The edges of the indexed outline: those of a reduced outline span the same x near the
+        // travel, where the squares lie.
         std::vector<std::pair<float, float>> skipped;
-        for (int k = 0; k < outlineCount; ++k) {
-            const PointF c = outline[k], d = outline[wrapNext(k, outlineCount)];
+        for (int k = 0; k < edges.count; ++k) {
+            const PointF c = edges.points[k], d = edges.points[wrapNext(k, edges.count)];
             if (skippedByInsideTest(c, d))
                 skipped.emplace_back(std::min(c.x, d.x), std::max(c.x, d.x));
         }
