@@ -1233,6 +1233,9 @@ static std::vector<PointF> fillTravelAlong(const FillTravelRing& r, PointF from,
         }
         w.push_back(B);
     } else {
+        // About a point for each point of the ring at most, and the ends: room at once instead of
+        // growing (room left untouched costs nothing; a very large ring grows as before).
+        w.reserve(static_cast<size_t>(std::min(rc, 1 << 12)) + 2);
         const bool aUpper = A.y < B.y;
         const PointF U = aUpper ? A : B, D = aUpper ? B : A;
         const float h = aUpper ? 1 - fraction : fraction;
