@@ -960,15 +960,12 @@ static bool partialTravelRing(int32_t count, const PointF* piece, FillTravelRing
         take(r->made[s] && run.first + run.count >= rc ? run.first : run.first + run.count - 1,
              run.first + run.count);
     }
-    for (bool grown = true; grown;) {
-        grown = false;
-        for (size_t s = 0; s < runCount; ++s) {
-            if (!r->made[s] &&
-                (r->runHeights[s].least <= top + 0.02f || r->runHeights[s].greatest >= bottom - 0.02f)) {
-                makeRun(*r, s);
-                take(r->runs[s].first, r->runs[s].first + r->runs[s].count);
-                grown = true;
-            }
+    // One pass: the heights only move outwards, so a run passed over stays clear of them.
+    for (size_t s = 0; s < runCount; ++s) {
+        if (!r->made[s] &&
+            (r->runHeights[s].least <= top + 0.02f || r->runHeights[s].greatest >= bottom - 0.02f)) {
+            makeRun(*r, s);
+            take(r->runs[s].first, r->runs[s].first + r->runs[s].count);
         }
     }
     // The plateaus' vertices as ringPlateaus finds them (the first of least and of greatest x of
