@@ -940,8 +940,8 @@ int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEd
     const PointF first = path[0], last = path[pathCount - 1];
     PointF startNear, endNear;
     int32_t seg;
-    if (geomNearestOnPolyline(1, pieceCount, piece, &startNear, &seg, first) < -0.01f ||
-        geomNearestOnPolyline(1, pieceCount, piece, &endNear, &seg, last) < -0.01f)
+    if (geomEdgeIndexNearest(edges, first, &startNear, &seg) < -0.01f ||
+        geomEdgeIndexNearest(edges, last, &endNear, &seg) < -0.01f)
         return pathCount;
     int32_t ringCount = 0;
     PointF* ring = geomSectionOfClosed(piece, pieceCount, startNear, &ringCount);

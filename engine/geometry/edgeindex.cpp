@@ -294,6 +294,51 @@ int32_t geomEdgeIndexInside(const GeomEdgeIndex& index, float x, float y)
     return crossings % 2;
 }
 
+float geomEdgeIndexNearest(const GeomEdgeIndex& index, PointF p, PointF* nearest, int32_t* at)
+{
+    const PointF* v = index.points;
+    const int32_t n = index.count;
+    auto plain = [&]() { return geomNearestOnPolyline(1, n, v, nearest, at, p); };
+    if (!v || n < 2 || !std::isfinite(index.reach) || !std::isfinite(p.x) || !std::isfinite(p.y))
+        return plain();
+    // The plain walk ends at the first point within 0.01 (squared below nearSquared): the first
+    // vertex, or the first segment before the closing one whose closest point lies that near, as
+    // long as the walk does not skip it for its box; a box no farther than nearSquared is never
+    // skipped (the best so far is not below it). The edges not visited lie farther than 0.02.
+    const double nearSquared = static_cast<double>(0.0001f);
+    if (static_cast<double>(pointDistSquared(p, v[0])) < nearSquared) {
+        if (nearest)
+            *nearest = v[0];
+        if (at)
+            *at = 0;
+        return 0.0f;
+    }
+    bool settled = false, found = false;
+    PointF c{};
+    int32_t seg = 0;
+    geomEdgeIndexNear(index, p, 0.02, [&](int32_t i) {
+        if (i == n - 1)
+            return true;
+        const PointF s0 = v[i], s1 = v[i + 1];
+        c = geomClosestOnSegment(s0, s1, p);
+        if (!(static_cast<double>(pointDistSquared(p, c)) < nearSquared))
+            return false;
+        found = true;
+        settled =
+            static_cast<double>(geomBoxGapSquared(p.x, p.y, p.x, p.y, s0.x, s0.y, s1.x, s1.y)) < nearSquared;
+        seg = pointsCoincide(c, s1) ? i + 1 : i;
+        return true;
+    });
+    // Otherwise (nothing that near, or a box farther than its closest point) the plain walk.
+    if (!found || !settled)
+        return plain();
+    if (nearest)
+        *nearest = c;
+    if (at)
+        *at = seg;
+    return std::sqrt(pointDistSquared(p, c));
+}
+
 int32_t geomEdgeIndexFartherThan(const GeomEdgeIndex& index, PointF p, float limit, int32_t* hints)
 {
     const PointF* v = index.points;

@@ -77,6 +77,11 @@ int32_t geomEdgeIndexInside(const GeomEdgeIndex& index, float x, float y);
 // and the former hints[0] moves to hints[1]. The answer does not depend on them.
 int32_t geomEdgeIndexFartherThan(const GeomEdgeIndex& index, PointF p, float limit, int32_t* hints = nullptr);
 
+// geomNearestOnPolyline(1, count, points, nearest, at, p): the same place, distance and vertex
+// index, bit for bit. Through the index for a point within 0.01 of the outline (where the plain
+// walk ends at the first place that near), by the plain walk otherwise.
+float geomEdgeIndexNearest(const GeomEdgeIndex& index, PointF p, PointF* nearest, int32_t* at);
+
 // 1 when edge i alone shows that p lies within limit of the outline as geomEdgeIndexFartherThan
 // measures it (so that question's answer is 0); 0 says nothing. For a point known to lie on or next
 // to edge i (a row's end on its edge) it settles the question with one edge. Inline: asked of every

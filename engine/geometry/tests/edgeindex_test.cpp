@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,13 @@ TEST(EdgeIndex, AnswersAsThePlainFunctions)
         for (const PointF p : probes(o.points)) {
             const std::string at = o.name + " at " + std::to_string(p.x) + ", " + std::to_string(p.y);
             EXPECT_EQ(geomPointInPolygon(v, n, p.x, p.y), geomEdgeIndexInside(index, p.x, p.y)) << at;
-            const float d = geomNearestOnPolyline(1, n, v, nullptr, nullptr, p);
+            PointF nearest{}, indexed{};
+            int32_t seg = -1, indexedSeg = -1;
+            const float d = geomNearestOnPolyline(1, n, v, &nearest, &seg, p);
+            const float indexedD = geomEdgeIndexNearest(index, p, &indexed, &indexedSeg);
+            EXPECT_EQ(0, std::memcmp(&d, &indexedD, sizeof d)) << at << ": " << d << " " << indexedD;
+            EXPECT_EQ(0, std::memcmp(&nearest, &indexed, sizeof nearest)) << at;
+            EXPECT_EQ(seg, indexedSeg) << at;
             for (float limit : {0.01f, 0.0105f, 0.015f, 0.5f, 3.0f, d, std::nextafter(d, 0.0f)}) {
                 const int32_t expected = d > limit ? 1 : 0;
                 EXPECT_EQ(expected, geomEdgeIndexFartherThan(index, p, limit)) << at << " limit " << limit;
@@ -290,6 +297,11 @@ TEST(EdgeIndex, DistanceAsThePlainWalkMeasuresIt)
     const float plain =
         geomNearestOnPolyline(1, static_cast<int32_t>(v.size()), v.data(), nullptr, nullptr, p);
     EXPECT_GT(plain, 0.01f);
+    // Nor does the nearest place through the index stop at P4-P5.
+    PointF nearest{};
+    int32_t seg = -1;
+    EXPECT_EQ(plain, geomEdgeIndexNearest(index, p, &nearest, &seg));
+    EXPECT_EQ(0, seg);
     EXPECT_EQ(1, geomEdgeIndexFartherThan(index, p, 0.01f));
     EXPECT_EQ(0, geomEdgeIndexFartherThan(index, p, 0.011f));
     // P4-P5 alone settles nothing at 0.01 (its box is too far for the walk) but does once its box
