@@ -37,14 +37,9 @@ bool countsForInside(PointF p, PointF q)
 // edge that spans x is listed in x's column.
 void buildColumns(GeomEdgeIndex* index)
 {
-    const std::vector<RectF>& boxes = index->boxes;
+    const RectF* const boxes = index->boxes.data();
     const int32_t n = index->count;
-    double left = boxes[0].left, right = boxes[0].right, span = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        left = std::min(left, static_cast<double>(boxes[i].left));
-        right = std::max(right, static_cast<double>(boxes[i].right));
-        span += static_cast<double>(boxes[i].right) - boxes[i].left;
-    }
+    const double left = index->extentLeft, right = index->extentRight, span = index->widths;
     const double width = right - left;
     double columns = std::min<double>(n, 65536);
     if (span > 0)
@@ -52,66 +47,79 @@ void buildColumns(GeomEdgeIndex* index)
     const int32_t nc = std::isfinite(columns) && columns >= 1 ? static_cast<int32_t>(columns) : 1;
     index->columnLeft = left;
     index->columnScale = width > 0 && std::isfinite(width) ? nc / width : 1.0;
-    // Each edge's columns (none for one that never counts) and the edges per column first, then
-    // blocks per column (columnOf reads the number of columns).
-    index->columnStart.assign(static_cast<size_t>(nc) + 1, 0);
-    std::vector<int32_t> work(static_cast<size_t>(nc) + 2 * static_cast<size_t>(n), 0);
-    int32_t* const count = work.data();
-    int32_t* const reaches = count + nc;
+    // Each edge's columns (none for one that never counts), the edges per column counted in
+    // columnStart[c + 1] (columnOf reads the number of columns), then blocks per column and each
+    // column's next place (four to a block).
+    GeomBuildVector<int32_t>& columnStart = index->columnStart;
+    columnStart.assign(static_cast<size_t>(nc) + 1, 0);
+    GeomBuildVector<int32_t> work(2 * static_cast<size_t>(n) + static_cast<size_t>(nc));
+    int32_t* const reaches = work.data();
+    int32_t* const next = reaches + 2 * static_cast<size_t>(n);
+    int32_t* const start = columnStart.data();
     const PointF* v = index->points;
+    // columnOf with the number of columns at hand.
+    const double columnLeft = index->columnLeft, columnScale = index->columnScale;
+    auto column = [&](double x) {
+        const double c = (x - columnLeft) * columnScale;
+        if (!(c >= 1))
+            return 0;
+        return c < nc - 1 ? static_cast<int32_t>(c) : nc - 1;
+    };
     for (int32_t i = 0; i < n; ++i) {
         int32_t first = 0, last = -1;
         if (countsForInside(v[i], v[i + 1 < n ? i + 1 : 0])) {
-            first = columnOf(*index, boxes[i].left);
-            last = columnOf(*index, boxes[i].right);
+            first = column(boxes[i].left);
+            last = column(boxes[i].right);
         }
         reaches[2 * static_cast<size_t>(i)] = first;
         reaches[2 * static_cast<size_t>(i) + 1] = last;
         for (int32_t c = first; c <= last; ++c)
-            ++count[c];
+            ++start[c + 1];
     }
-    for (int32_t c = 0; c < nc; ++c)
-        index->columnStart[c + 1] = index->columnStart[c] + (count[c] + 3) / 4;
-    const float inf = std::numeric_limits<float>::infinity();
-    GeomEdgeIndex::ColumnBlock none;
-    for (int32_t k = 0; k < 4; ++k) {
-        none.left[k] = inf;
-        none.right[k] = -inf;
-        none.x[k] = none.y[k] = none.dy[k] = 0;
-        none.dx[k] = 1;
+    for (int32_t c = 0; c < nc; ++c) {
+        const int32_t listed = start[c + 1];
+        next[c] = 4 * start[c];
+        start[c + 1] = start[c] + (listed + 3) / 4;
     }
-    index->columnBlocks.assign(static_cast<size_t>(index->columnStart[nc]), none);
-    std::fill(count, count + nc, 0);
+    index->columnBlocks.resize(static_cast<size_t>(start[nc]));
     GeomEdgeIndex::ColumnBlock* const blocks = index->columnBlocks.data();
-    const int32_t* const columnStart = index->columnStart.data();
     for (int32_t i = 0; i < n; ++i) {
         const PointF p = v[i], q = v[i + 1 < n ? i + 1 : 0];
+        const RectF box = boxes[i];
+        const float dx = q.x - p.x, dy = q.y - p.y;
         for (int32_t c = reaches[2 * static_cast<size_t>(i)], last = reaches[2 * static_cast<size_t>(i) + 1];
              c <= last; ++c) {
-            const uint32_t at = static_cast<uint32_t>(count[c]++);
-            GeomEdgeIndex::ColumnBlock& b = blocks[columnStart[c] + at / 4];
+            const uint32_t at = static_cast<uint32_t>(next[c]++);
+            GeomEdgeIndex::ColumnBlock& b = blocks[at / 4];
             const uint32_t k = at % 4;
-            b.left[k] = boxes[i].left;
-            b.right[k] = boxes[i].right;
+            b.left[k] = box.left;
+            b.right[k] = box.right;
             b.x[k] = p.x;
             b.y[k] = p.y;
-            b.dx[k] = q.x - p.x;
-            b.dy[k] = q.y - p.y;
+            b.dx[k] = dx;
+            b.dy[k] = dy;
         }
     }
+    // The places left over in each column's last block span no x.
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int32_t c = 0; c < nc; ++c)
+        for (uint32_t at = static_cast<uint32_t>(next[c]), end = 4 * static_cast<uint32_t>(start[c + 1]);
+             at < end; ++at) {
+            GeomEdgeIndex::ColumnBlock& b = blocks[at / 4];
+            const uint32_t k = at % 4;
+            b.left[k] = inf;
+            b.right[k] = -inf;
+            b.x[k] = b.y[k] = b.dy[k] = 0;
+            b.dx[k] = 1;
+        }
 }
 
 // Bands of y: about as many as edges, fewer when tall edges would be listed in too many of them.
 void buildBands(GeomEdgeIndex* index)
 {
-    const std::vector<RectF>& boxes = index->boxes;
+    const RectF* const boxes = index->boxes.data();
     const int32_t n = index->count;
-    double top = boxes[0].top, bottom = boxes[0].bottom, rise = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        top = std::min(top, static_cast<double>(boxes[i].top));
-        bottom = std::max(bottom, static_cast<double>(boxes[i].bottom));
-        rise += static_cast<double>(boxes[i].bottom) - boxes[i].top;
-    }
+    const double top = index->extentTop, bottom = index->extentBottom, rise = index->heights;
     const double height = bottom - top;
     double bands = std::min<double>(n, 65536);
     if (rise > 0)
@@ -119,25 +127,34 @@ void buildBands(GeomEdgeIndex* index)
     const int32_t nb = std::isfinite(bands) && bands >= 1 ? static_cast<int32_t>(bands) : 1;
     index->bandTop = top;
     index->bandScale = height > 0 && std::isfinite(height) ? nb / height : 1.0;
-    std::vector<int32_t>& start = index->bandStart;
-    std::vector<int32_t>& fresh = index->bandFresh;
-    start.assign(static_cast<size_t>(nb) + 1, 0);
-    fresh.assign(static_cast<size_t>(nb), 0);
+    GeomBuildVector<int32_t>& start = index->bandStart;
+    GeomBuildVector<int32_t>& fresh = index->bandFresh;
+    start.resize(static_cast<size_t>(nb) + 1);
+    fresh.resize(static_cast<size_t>(nb));
     // Each edge's bands, then the edges per band: those listed above it too first, then those
     // whose first band it is.
-    std::vector<int32_t> work(2 * static_cast<size_t>(n) + 2 * static_cast<size_t>(nb));
+    GeomBuildVector<int32_t> work(2 * static_cast<size_t>(n) + 2 * static_cast<size_t>(nb));
     int32_t* const reaches = work.data();
     int32_t* const fillOld = reaches + 2 * static_cast<size_t>(n);
     int32_t* const fillNew = fillOld + nb;
+    std::fill(fillOld, fillOld + 2 * static_cast<size_t>(nb), 0);
+    // bandOf with the number of bands at hand.
+    const double bandTop = index->bandTop, bandScale = index->bandScale;
+    auto band = [&](double y) {
+        const double b = (y - bandTop) * bandScale;
+        if (!(b >= 1))
+            return 0;
+        return b < nb - 1 ? static_cast<int32_t>(b) : nb - 1;
+    };
     for (int32_t i = 0; i < n; ++i) {
-        const int32_t first = edgeindex::bandOf(*index, boxes[i].top),
-                      last = edgeindex::bandOf(*index, boxes[i].bottom);
+        const int32_t first = band(boxes[i].top), last = band(boxes[i].bottom);
         reaches[2 * static_cast<size_t>(i)] = first;
         reaches[2 * static_cast<size_t>(i) + 1] = last;
         ++fillNew[first];
         for (int32_t b = first + 1; b <= last; ++b)
             ++fillOld[b];
     }
+    start[0] = 0;
     for (int32_t b = 0; b < nb; ++b) {
         fresh[b] = start[b] + fillOld[b];
         start[b + 1] = fresh[b] + fillNew[b];
@@ -175,25 +192,39 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
         size_t total = static_cast<size_t>(n);
         for (int32_t size = n; size > 8; size = (size + 7) / 8)
             total += static_cast<size_t>((size + 7) / 8);
-        std::vector<RectF>& boxes = index->boxes;
+        GeomBuildVector<RectF>& boxes = index->boxes;
         boxes.resize(total);
         RectF* box = boxes.data();
         index->levelStart.push_back(0);
+        // The edges' boxes, their extent and the sums of their widths and heights in one pass.
+        // A box with a coordinate that is not a number spans everything, so that the extent, and
+        // the largest coordinate taken from it, are not numbers or infinite whenever a point's
+        // coordinate is.
         const float inf = std::numeric_limits<float>::infinity();
-        double reach = 0;
+        double left = inf, top = inf, right = -inf, bottom = -inf, widths = 0, heights = 0;
         for (int32_t i = 0; i < n; ++i) {
             const PointF p = points[i], q = points[i + 1 < n ? i + 1 : 0];
             RectF r{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
             if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(q.x) || std::isnan(q.y))
                 r = RectF{-inf, -inf, inf, inf};
             box[i] = r;
-            const double far =
-                std::isfinite(p.x) && std::isfinite(p.y)
-                    ? std::max(std::fabs(static_cast<double>(p.x)), std::fabs(static_cast<double>(p.y)))
-                    : std::numeric_limits<double>::infinity();
-            reach = std::max(reach, far);
+            left = std::min(left, static_cast<double>(r.left));
+            top = std::min(top, static_cast<double>(r.top));
+            right = std::max(right, static_cast<double>(r.right));
+            bottom = std::max(bottom, static_cast<double>(r.bottom));
+            widths += static_cast<double>(r.right) - r.left;
+            heights += static_cast<double>(r.bottom) - r.top;
         }
-        index->reach = reach;
+        // Every point is an end of its edge: the largest coordinate is the extent's.
+        if (n > 0)
+            index->reach = std::max(std::max(std::fabs(left), std::fabs(right)),
+                                    std::max(std::fabs(top), std::fabs(bottom)));
+        index->extentLeft = left;
+        index->extentTop = top;
+        index->extentRight = right;
+        index->extentBottom = bottom;
+        index->widths = widths;
+        index->heights = heights;
         index->levelStart.push_back(n);
         // Eight boxes of a level make one of the next, until a level has eight or fewer.
         for (int32_t first = 0, size = n; size > 8;) {

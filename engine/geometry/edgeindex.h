@@ -23,8 +23,26 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
+
+// An allocator that leaves the elements a vector adds without a value (default-initialised): the
+// index's build writes every element it adds, and filling them with zeros first would be wasted.
+template <class T> struct GeomBuildAllocator : std::allocator<T> {
+    template <class U> struct rebind {
+        using other = GeomBuildAllocator<U>;
+    };
+    GeomBuildAllocator() = default;
+    template <class U> GeomBuildAllocator(const GeomBuildAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+template <class T> using GeomBuildVector = std::vector<T, GeomBuildAllocator<T>>;
 
 struct GeomEdgeIndex {
     const PointF* points = nullptr;
@@ -32,10 +50,13 @@ struct GeomEdgeIndex {
     // Level 0 holds one box per edge, level k + 1 one box per eight boxes of level k:
     // boxes[levelStart[k] .. levelStart[k + 1]). A box with a coordinate that is not a number
     // spans everything.
-    std::vector<RectF> boxes;
-    std::vector<int32_t> levelStart;
+    GeomBuildVector<RectF> boxes;
+    GeomBuildVector<int32_t> levelStart;
     // The largest coordinate (absolute value) of the points: single-precision error grows with it.
     double reach = 0;
+    // What the columns and bands are sized by: the edges' extent, and the sums of their boxes'
+    // widths and heights.
+    double extentLeft = 0, extentTop = 0, extentRight = 0, extentBottom = 0, widths = 0, heights = 0;
     // The edges again by columns of x for the point-in-polygon question (only an edge that spans
     // x and is wider than 0.01 counts): column c lists the edges whose x range reaches into it in
     // the blocks columnBlocks[columnStart[c] .. columnStart[c + 1]), four edges to a block, so
@@ -47,16 +68,16 @@ struct GeomEdgeIndex {
         // right -inf).
         float left[4], right[4], x[4], y[4], dx[4], dy[4];
     };
-    std::vector<int32_t> columnStart;
-    std::vector<ColumnBlock> columnBlocks;
+    GeomBuildVector<int32_t> columnStart;
+    GeomBuildVector<ColumnBlock> columnBlocks;
     double columnLeft = 0, columnScale = 1;
     // The edges again by bands of y for the box questions in any order (when built): band b lists the edges
     // whose y range reaches into it, bandEdges[bandStart[b] .. bandStart[b + 1]): first those
     // listed in an earlier band too, then, from bandFresh[b] on, those whose first band it is (a
     // question over several bands takes all of its first band's edges and only the fresh ones of
     // the others); bands start at bandTop, 1 / bandScale high.
-    std::vector<int32_t> bandStart, bandFresh;
-    std::vector<int32_t> bandEdges;
+    GeomBuildVector<int32_t> bandStart, bandFresh;
+    GeomBuildVector<int32_t> bandEdges;
     double bandTop = 0, bandScale = 1;
 };
 
