@@ -943,14 +943,18 @@ int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEd
     if (geomEdgeIndexNearest(edges, first, &startNear, &seg) < -0.01f ||
         geomEdgeIndexNearest(edges, last, &endNear, &seg) < -0.01f)
         return pathCount;
-    int32_t ringCount = 0;
-    PointF* ring = geomSectionOfClosed(piece, pieceCount, startNear, &ringCount);
+    // The piece cut open at the start's place, asked through the piece's edge index.
+    int32_t ringCount = 0, cut = 0;
+    PointF* ring = geomSectionOfClosedAt(piece, pieceCount, startNear, &ringCount, &cut);
     if (!ring)
         return pathCount;
-    const float total = geomPolylineLengthClosable(0, ringCount, ring);
-    float l = geomLengthToNearest(0, ringCount, ring, endNear);
+    GeomIndexedRing indexed;
+    geomIndexedRingSet(&indexed, edges, ring, ringCount, cut, false);
+    const float total = geomIndexedRingLength(indexed);
+    float l = geomIndexedRingLengthToNearest(indexed, endNear);
     if (l > total / 2) {
         geomReversePointsInPlace(ring, ringCount);
+        geomIndexedRingSet(&indexed, edges, ring, ringCount, cut, true);
         l = total - l;
     }
     if (l <= -0.1f) {
@@ -958,13 +962,13 @@ int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEd
         return pathCount;
     }
     PointF hit;
-    bool found = geomSegmentMeetsPolyline(0, ringCount, ring, PointF{endNear.x + 0.2f, endNear.y},
-                                          PointF{endNear.x + 100000.0f, endNear.y}, &hit) != 0;
+    bool found = geomIndexedRingMeetsSegment(indexed, PointF{endNear.x + 0.2f, endNear.y},
+                                             PointF{endNear.x + 100000.0f, endNear.y}, &hit) != 0;
     if (!found)
-        found = geomSegmentMeetsPolyline(0, ringCount, ring, PointF{endNear.x - 0.2f, endNear.y},
-                                         PointF{endNear.x - 100000.0f, endNear.y}, &hit) != 0;
+        found = geomIndexedRingMeetsSegment(indexed, PointF{endNear.x - 0.2f, endNear.y},
+                                            PointF{endNear.x - 100000.0f, endNear.y}, &hit) != 0;
     if (found) {
-        const float l2 = geomLengthToNearest(0, ringCount, ring, hit);
+        const float l2 = geomIndexedRingLengthToNearest(indexed, hit);
         if (l2 >= 0 && l2 < l)
             endNear = hit;
     }

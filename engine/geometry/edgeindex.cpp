@@ -1,11 +1,13 @@
 #include "engine/geometry/edgeindex.h"
 
 #include "engine/geometry/geomprim.h"
+#include "engine/geometry/intersect.h"
 #include "engine/geometry/pointmetric.h"
 #include "engine/geometry/polyline.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -368,6 +370,177 @@ float geomEdgeIndexNearest(const GeomEdgeIndex& index, PointF p, PointF* nearest
     if (at)
         *at = seg;
     return std::sqrt(pointDistSquared(p, c));
+}
+
+int32_t geomIndexedRingSet(GeomIndexedRing* ring, const GeomEdgeIndex& index, const PointF* points,
+                           int32_t count, int32_t at, bool reversed)
+{
+    ring->index = nullptr;
+    ring->points = points;
+    ring->count = count;
+    ring->at = at;
+    ring->reversed = reversed;
+    ring->lengths.clear();
+    const int32_t n = index.count;
+    if (!points || count < 2)
+        return 0;
+    // The lengths, added as the plain walks add them.
+    ring->lengths.resize(static_cast<size_t>(count));
+    float* lengths = ring->lengths.data();
+    float sum = 0;
+    lengths[0] = 0;
+    for (int32_t k = 0; k + 1 < count; ++k) {
+        sum += std::sqrt(pointDistSquared(points[k], points[k + 1]));
+        lengths[k + 1] = sum;
+    }
+    // The form: n + 1 or n + 2 points, the outline's between the ends. Without boxes and columns
+    // (memory, or coordinates that are not numbers) the plain walks answer.
+    if (!index.points || n < 2 || at < 0 || at >= n || (count != n + 1 && count != n + 2) ||
+        index.levelStart.size() < 2 || !std::isfinite(index.reach))
+        return 0;
+    for (int32_t j = 1; j <= n; ++j) {
+        const PointF q = points[reversed ? count - 1 - j : j];
+        const PointF v = index.points[(at + j) % n];
+        if (std::memcmp(&q, &v, sizeof q) != 0)
+            return 0;
+    }
+    ring->index = &index;
+    return 1;
+}
+
+namespace
+{
+
+// The ring's segments (from point j to j + 1) that edge e of the outline gives, one or two (the
+// two pieces of edge `at`); the count.
+int32_t ringSegmentsOf(const GeomIndexedRing& ring, int32_t e, int32_t* segments)
+{
+    const int32_t n = ring.index->count;
+    int32_t k = 0;
+    if (e == ring.at) {
+        segments[k++] = 0;
+        if (ring.count == n + 2)
+            segments[k++] = n;
+    } else {
+        segments[k++] = (e - ring.at + n) % n;
+    }
+    if (ring.reversed)
+        for (int32_t i = 0; i < k; ++i)
+            segments[i] = ring.count - 2 - segments[i];
+    return k;
+}
+
+// The first of the ring's segments, by their order along it, among those of the edges visited,
+// that `take` accepts (-1 for none).
+template <class Walk, class Take> int32_t firstRingSegment(const GeomIndexedRing& ring, Walk walk, Take take)
+{
+    int32_t first = -1;
+    auto consider = [&](int32_t j) {
+        if ((first < 0 || j < first) && take(j))
+            first = j;
+    };
+    // The pieces of edge `at` always (their ends are not the edge's).
+    int32_t own[2];
+    for (int32_t k = 0, m = ringSegmentsOf(ring, ring.at, own); k < m; ++k)
+        consider(own[k]);
+    walk([&](int32_t e) {
+        if (e == ring.at)
+            return;
+        int32_t j;
+        ringSegmentsOf(ring, e, &j);
+        consider(j);
+    });
+    return first;
+}
+
+} // namespace
+
+float geomIndexedRingLength(const GeomIndexedRing& ring)
+{
+    if (!ring.points || ring.count < 2)
+        return 0;
+    return ring.lengths[static_cast<size_t>(ring.count) - 1];
+}
+
+float geomIndexedRingLengthToNearest(const GeomIndexedRing& ring, PointF p)
+{
+    const PointF* R = ring.points;
+    const int32_t count = ring.count;
+    auto plain = [&]() { return geomLengthToNearest(0, count, R, p); };
+    if (!ring.index || !std::isfinite(p.x) || !std::isfinite(p.y))
+        return plain();
+    const GeomEdgeIndex& index = *ring.index;
+    // The nearest place: the ring's start, or the first segment whose closest point lies within
+    // 0.01 as long as the walk does not skip it for its box (see geomEdgeIndexNearest); the
+    // segments of edges not visited lie farther than 0.02.
+    const double nearSquared = static_cast<double>(0.0001f);
+    PointF nearest = R[0];
+    if (!(static_cast<double>(pointDistSquared(p, R[0])) < nearSquared)) {
+        const int32_t j = firstRingSegment(
+            ring, [&](auto visit) { geomEdgeIndexNearAnyOrder(index, p, 0.02, visit); },
+            [&](int32_t k) {
+                return static_cast<double>(pointDistSquared(p, geomClosestOnSegment(R[k], R[k + 1], p))) <
+                       nearSquared;
+            });
+        if (j < 0 || !(static_cast<double>(geomBoxGapSquared(p.x, p.y, p.x, p.y, R[j].x, R[j].y, R[j + 1].x,
+                                                             R[j + 1].y)) < nearSquared))
+            return plain();
+        nearest = geomClosestOnSegment(R[j], R[j + 1], p);
+    }
+    // The length to the first segment that the nearest place lies on: its box widened by 0.01
+    // holds the place, so the edges whose boxes lie farther than 0.05 from it are not it.
+    const RectF box{nearest.x - 0.05f, nearest.y - 0.05f, nearest.x + 0.05f, nearest.y + 0.05f};
+    const int32_t i = firstRingSegment(
+        ring, [&](auto visit) { geomEdgeIndexInBoxAnyOrder(index, box, visit); },
+        [&](int32_t k) {
+            return geomprim::inSegmentBox(R[k], R[k + 1], nearest) &&
+                   geomPointOnSegment(R[k], R[k + 1], nearest);
+        });
+    if (i < 0)
+        return ring.lengths[static_cast<size_t>(count) - 1];
+    return ring.lengths[static_cast<size_t>(i)] + pointDist(R[i], nearest);
+}
+
+int32_t geomIndexedRingMeetsSegment(const GeomIndexedRing& ring, PointF a, PointF b, PointF* out)
+{
+    const PointF* R = ring.points;
+    const int32_t count = ring.count;
+    if (!ring.index || !std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) ||
+        !std::isfinite(b.y))
+        return geomSegmentMeetsPolyline(0, count, R, a, b, out);
+    // The plain walk takes the first segment along the ring whose box lies within 0.01 of the
+    // segment's and that it meets: the edges whose boxes lie farther than 0.05 are not it. Which
+    // one is first is settled before any is met, so that out is written once.
+    const RectF box{std::min(a.x, b.x) - 0.05f, std::min(a.y, b.y) - 0.05f, std::max(a.x, b.x) + 0.05f,
+                    std::max(a.y, b.y) + 0.05f};
+    PointF at{};
+    const int32_t j = firstRingSegment(
+        ring, [&](auto visit) { geomEdgeIndexInBoxAnyOrder(ring.index[0], box, visit); },
+        [&](int32_t k) {
+            const PointF p = R[k], q = R[k + 1];
+            if (geomBoxGapSquared(a.x, a.y, b.x, b.y, p.x, p.y, q.x, q.y) > 0.0001)
+                return false;
+            PointF hit{};
+            return geomSegmentIntersection(a, b, p, q, &hit) != 0;
+        });
+    if (j >= 0) {
+        geomSegmentIntersection(a, b, R[j], R[j + 1], &at);
+        if (out)
+            *out = at;
+        return 1;
+    }
+    // None met: the plain walk's checks of the ends.
+    if (geomPointOnPolylineClosable(0, R, count, a)) {
+        if (out)
+            *out = a;
+        return 1;
+    }
+    if (geomPointOnPolylineClosable(0, R, count, b)) {
+        if (out)
+            *out = b;
+        return 1;
+    }
+    return 0;
 }
 
 int32_t geomEdgeIndexFartherThan(const GeomEdgeIndex& index, PointF p, float limit, int32_t* hints)

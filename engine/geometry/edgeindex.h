@@ -103,6 +103,33 @@ int32_t geomEdgeIndexFartherThan(const GeomEdgeIndex& index, PointF p, float lim
 // walk ends at the first place that near), by the plain walk otherwise.
 float geomEdgeIndexNearest(const GeomEdgeIndex& index, PointF p, PointF* nearest, int32_t* at);
 
+// The indexed outline cut open at a place a on its edge `at` (0 <= at < count), as
+// geomSectionOfClosedAt gives it: a, the outline's points from at + 1 round to at, and a again
+// unless points[at] coincides with it; forwards, or reversed in place. Beside it the lengths from
+// the ring's start to each of its points, added in the ring's order. The ring's segments but the
+// pieces of edge `at` at its ends are the outline's edges, so the index finds the ones near a
+// place; the questions below give the answers of the plain walks along the ring, bit for bit.
+struct GeomIndexedRing {
+    const GeomEdgeIndex* index = nullptr;
+    const PointF* points = nullptr;
+    int32_t count = 0;
+    int32_t at = 0;
+    bool reversed = false;
+    std::vector<float> lengths;
+};
+
+// Sets up the ring over the index (the ring's points must stay unchanged while it is used): 1, or 0
+// when the ring does not have that form (the questions then take the plain walks).
+int32_t geomIndexedRingSet(GeomIndexedRing* ring, const GeomEdgeIndex& index, const PointF* points,
+                           int32_t count, int32_t at, bool reversed);
+// geomPolylineLengthClosable(0, count, points).
+float geomIndexedRingLength(const GeomIndexedRing& ring);
+// geomLengthToNearest(0, count, points, p).
+float geomIndexedRingLengthToNearest(const GeomIndexedRing& ring, PointF p);
+// geomSegmentMeetsPolyline(0, count, points, a, b, out) (out as that function leaves it when the
+// answer is 1).
+int32_t geomIndexedRingMeetsSegment(const GeomIndexedRing& ring, PointF a, PointF b, PointF* out);
+
 // 1 when edge i alone shows that p lies within limit of the outline as geomEdgeIndexFartherThan
 // measures it (so that question's answer is 0); 0 says nothing. For a point known to lie on or next
 // to edge i (a row's end on its edge) it settles the question with one edge. Inline: asked of every

@@ -452,6 +452,11 @@ PointF* geomPolylineSectionWrap(const PointF* points, int32_t count, PointF a, P
 
 PointF* geomSectionOfClosed(const PointF* points, int32_t count, PointF a, int32_t* outCount)
 {
+    return geomSectionOfClosedAt(points, count, a, outCount, nullptr);
+}
+
+PointF* geomSectionOfClosedAt(const PointF* points, int32_t count, PointF a, int32_t* outCount, int32_t* at)
+{
     if (outCount)
         *outCount = 0;
     if (!points || count < 1)
@@ -487,6 +492,8 @@ PointF* geomSectionOfClosed(const PointF* points, int32_t count, PointF a, int32
     free(work);
     if (outCount)
         *outCount = n;
+    if (at)
+        *at = ia;
     return ring;
 }
 

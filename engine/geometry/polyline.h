@@ -59,6 +59,10 @@ PointF* geomPolylineSection(const PointF* points, int32_t count, PointF a, Point
 PointF* geomPolylineSectionWrap(const PointF* points, int32_t count, PointF a, PointF b, int32_t* outCount);
 // New closed ring of the polygon that starts and ends at a (a point on it), or null.
 PointF* geomSectionOfClosed(const PointF* points, int32_t count, PointF a, int32_t* outCount);
+// The same, with the place where the ring was cut (when at is given): a lies on the segment from
+// points[*at] on (*at == count: on the closing point itself), the ring runs a, points[*at + 1], ...
+// round to points[*at], then a again unless points[*at] coincides with it.
+PointF* geomSectionOfClosedAt(const PointF* points, int32_t count, PointF a, int32_t* outCount, int32_t* at);
 // New closed ring starting at index a and ending with its first point again (a last point that
 // repeats the first is not used), or null.
 PointF* geomRingFromIndex(const PointF* points, int32_t count, int32_t a, int32_t* outCount);

@@ -1,6 +1,7 @@
 #include "engine/geometry/edgeindex.h"
 
 #include "engine/geometry/geomprim.h"
+#include "engine/geometry/intersect.h"
 #include "engine/geometry/polyline.h"
 #include "platform/random15.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -309,6 +311,69 @@ TEST(EdgeIndex, DistanceAsThePlainWalkMeasuresIt)
     EXPECT_EQ(0, geomEdgeIndexNearEdge(index, p, 0.01f, 4));
     EXPECT_EQ(1, geomEdgeIndexNearEdge(index, p, 0.013f, 4));
     EXPECT_EQ(0, geomEdgeIndexFartherThan(index, p, 0.013f));
+}
+
+TEST(EdgeIndex, RingCutOpenAnswersAsThePlainWalksAlongIt)
+{
+    random15Seed(9);
+    auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const Outline& o : outlines()) {
+        const PointF* v = o.points.data();
+        const int n = static_cast<int>(o.points.size());
+        GeomEdgeIndex index;
+        ASSERT_EQ(1, geomEdgeIndexBuild(&index, v, n)) << o.name;
+        ASSERT_EQ(1, geomEdgeIndexBuildBands(&index)) << o.name;
+        const std::vector<PointF> asked = probes(o.points);
+        for (int cutAt = 0; cutAt < 4; ++cutAt) {
+            // Cut open on an edge, at its first point or inside it.
+            const int e = random15Next() % n;
+            const PointF a = v[e], b = v[(e + 1) % n];
+            const float t = cutAt % 3 == 0 ? 0.0f : static_cast<float>(uniform(0, 1));
+            const PointF start{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+            int32_t count = 0, at = -1;
+            PointF* cutRing = geomSectionOfClosedAt(v, n, start, &count, &at);
+            if (!cutRing)
+                continue;
+            std::vector<PointF> ring(cutRing, cutRing + count);
+            std::free(cutRing);
+            for (const bool reversed : {false, true}) {
+                if (reversed)
+                    std::reverse(ring.begin(), ring.end());
+                const std::string name =
+                    o.name + " cut on edge " + std::to_string(e) + (reversed ? " reversed" : "");
+                GeomIndexedRing indexed;
+                geomIndexedRingSet(&indexed, index, ring.data(), count, at, reversed);
+                EXPECT_TRUE(at == n || indexed.index) << name << ": the ring has the form of a cut at " << at;
+                EXPECT_TRUE(
+                    same(geomPolylineLengthClosable(0, count, ring.data()), geomIndexedRingLength(indexed)))
+                    << name;
+                // The probes and some of the ring's own points (its ends among them).
+                std::vector<PointF> points = asked;
+                for (int32_t k = 0; k < count; k += std::max(1, count / 40))
+                    points.push_back(ring[k]);
+                points.push_back(ring[count - 1]);
+                for (const PointF p : points) {
+                    const std::string where =
+                        name + " at " + std::to_string(p.x) + ", " + std::to_string(p.y);
+                    const float plain = geomLengthToNearest(0, count, ring.data(), p);
+                    const float quick = geomIndexedRingLengthToNearest(indexed, p);
+                    EXPECT_TRUE(same(plain, quick)) << where << ": " << plain << " " << quick;
+                    // Rays across the outline either way, and a short segment.
+                    for (const PointF d : {PointF{100000, 0}, PointF{-100000, 0}, PointF{0, 3}}) {
+                        const PointF from{p.x + 0.2f, p.y}, to{p.x + d.x, p.y + d.y};
+                        PointF plainHit{-1, -1}, quickHit{-1, -1};
+                        const int32_t plainMet =
+                            geomSegmentMeetsPolyline(0, count, ring.data(), from, to, &plainHit);
+                        EXPECT_EQ(plainMet, geomIndexedRingMeetsSegment(indexed, from, to, &quickHit))
+                            << where;
+                        if (plainMet) {
+                            EXPECT_EQ(0, std::memcmp(&plainHit, &quickHit, sizeof plainHit)) << where;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(EdgeIndex, SegmentMarginIsTheLargerOfItsEndsMargins)
