@@ -398,11 +398,17 @@ int32_t geomIndexedRingSet(GeomIndexedRing* ring, const GeomEdgeIndex& index, co
     if (!index.points || n < 2 || at < 0 || at >= n || (count != n + 1 && count != n + 2) ||
         index.levelStart.size() < 2 || !std::isfinite(index.reach))
         return 0;
-    for (int32_t j = 1; j <= n; ++j) {
-        const PointF q = points[reversed ? count - 1 - j : j];
-        const PointF v = index.points[(at + j) % n];
-        if (std::memcmp(&q, &v, sizeof q) != 0)
+    // Forwards the ring holds the outline's points after `at` to its end, then from its start to
+    // `at`; reversed, the same read from the ring's other end.
+    const PointF* v = index.points;
+    if (!reversed) {
+        if (std::memcmp(points + 1, v + at + 1, sizeof(PointF) * static_cast<size_t>(n - 1 - at)) != 0 ||
+            std::memcmp(points + n - at, v, sizeof(PointF) * static_cast<size_t>(at + 1)) != 0)
             return 0;
+    } else {
+        for (int32_t j = 1, i = at + 1 < n ? at + 1 : 0; j <= n; ++j, i = i + 1 < n ? i + 1 : 0)
+            if (std::memcmp(points + count - 1 - j, v + i, sizeof(PointF)) != 0)
+                return 0;
     }
     ring->index = &index;
     return 1;

@@ -325,8 +325,8 @@ TEST(EdgeIndex, RingCutOpenAnswersAsThePlainWalksAlongIt)
         ASSERT_EQ(1, geomEdgeIndexBuildBands(&index)) << o.name;
         const std::vector<PointF> asked = probes(o.points);
         for (int cutAt = 0; cutAt < 4; ++cutAt) {
-            // Cut open on an edge, at its first point or inside it.
-            const int e = random15Next() % n;
+            // Cut open on an edge (the closing one first), at its first point or inside it.
+            const int e = cutAt == 0 ? n - 1 : random15Next() % n;
             const PointF a = v[e], b = v[(e + 1) % n];
             const float t = cutAt % 3 == 0 ? 0.0f : static_cast<float>(uniform(0, 1));
             const PointF start{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
