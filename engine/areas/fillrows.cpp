@@ -945,7 +945,7 @@ int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEd
         return pathCount;
     // The piece cut open at the start's place, asked through the piece's edge index.
     int32_t ringCount = 0, cut = 0;
-    PointF* ring = geomSectionOfClosedAt(piece, pieceCount, startNear, &ringCount, &cut);
+    PointF* ring = geomEdgeIndexSectionOfClosed(edges, startNear, &ringCount, &cut);
     if (!ring)
         return pathCount;
     GeomIndexedRing indexed;

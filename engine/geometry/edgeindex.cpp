@@ -372,6 +372,36 @@ float geomEdgeIndexNearest(const GeomEdgeIndex& index, PointF p, PointF* nearest
     return std::sqrt(pointDistSquared(p, c));
 }
 
+PointF* geomEdgeIndexSectionOfClosed(const GeomEdgeIndex& index, PointF a, int32_t* outCount, int32_t* at)
+{
+    const PointF* v = index.points;
+    const int32_t n = index.count;
+    auto plain = [&]() { return geomSectionOfClosedAt(v, n, a, outCount, at); };
+    if (!v || n < 2 || index.levelStart.size() < 2 || !std::isfinite(index.reach) || !std::isfinite(a.x) ||
+        !std::isfinite(a.y))
+        return plain();
+    // The first edge that a lies on (the outline's segments in order, the closing one last): a
+    // lies in its box widened by 0.01, so the edges whose boxes lie farther than 0.05 are not it.
+    int32_t seg = -1;
+    const RectF box{a.x - 0.05f, a.y - 0.05f, a.x + 0.05f, a.y + 0.05f};
+    geomEdgeIndexInBoxAnyOrder(index, box, [&](int32_t i) {
+        if ((seg < 0 || i < seg) && geomPointOnSegment(v[i], v[i + 1 < n ? i + 1 : 0], a))
+            seg = i;
+    });
+    if (seg < 0) {
+        if (outCount)
+            *outCount = 0;
+        return nullptr;
+    }
+    // Past the points that a coincides with, as the plain search goes; where a is then not on the
+    // segment it stops at, the plain search goes on.
+    while (seg < n && pointsCoincide(a, v[seg + 1 < n ? seg + 1 : 0]))
+        ++seg;
+    if (seg < n && !geomPointOnSegment(v[seg], v[seg + 1 < n ? seg + 1 : 0], a))
+        return plain();
+    return geomRingCutAt(v, n, a, seg, outCount, at);
+}
+
 int32_t geomIndexedRingSet(GeomIndexedRing* ring, const GeomEdgeIndex& index, const PointF* points,
                            int32_t count, int32_t at, bool reversed)
 {

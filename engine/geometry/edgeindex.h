@@ -118,6 +118,9 @@ struct GeomIndexedRing {
     std::vector<float> lengths;
 };
 
+// geomSectionOfClosedAt(points, count, a, outCount, at): a's place found through the index.
+PointF* geomEdgeIndexSectionOfClosed(const GeomEdgeIndex& index, PointF a, int32_t* outCount, int32_t* at);
+
 // Sets up the ring over the index (the ring's points must stay unchanged while it is used): 1, or 0
 // when the ring does not have that form (the questions then take the plain walks).
 int32_t geomIndexedRingSet(GeomIndexedRing* ring, const GeomEdgeIndex& index, const PointF* points,

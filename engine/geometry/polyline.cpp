@@ -467,29 +467,38 @@ PointF* geomSectionOfClosedAt(const PointF* points, int32_t count, PointF a, int
     memcpy(work, points, (size_t)count * sizeof(PointF));
     work[count] = points[0];
     int32_t ia = 0, ib = 0;
-    if (geomLocateOnPolyline(count + 1, work, &ia, &ib, a, a) < -0.01) {
-        free(work);
+    const bool located = geomLocateOnPolyline(count + 1, work, &ia, &ib, a, a) >= -0.01;
+    free(work);
+    if (!located)
         return nullptr;
-    }
+    return geomRingCutAt(points, count, a, ia, outCount, at);
+}
+
+PointF* geomRingCutAt(const PointF* points, int32_t count, PointF a, int32_t ia, int32_t* outCount,
+                      int32_t* at)
+{
+    if (outCount)
+        *outCount = 0;
+    if (!points || count < 1 || ia < 0 || ia > count)
+        return nullptr;
     PointF* ring = allocPoints(count + 3);
-    if (!ring) {
-        free(work);
+    if (!ring)
         return nullptr;
-    }
+    // The outline with its first point again at its end.
+    auto work = [&](int32_t k) { return k < count ? points[k] : points[0]; };
     int32_t n = 0;
     ring[n++] = a;
     int32_t added = 0;
     for (int32_t k = ia + 1; k <= count; ++k) {
-        ring[n++] = work[k];
+        ring[n++] = work(k);
         ++added;
     }
-    if (added > 0 && pointsCoincide(ring[n - 1], work[0]))
+    if (added > 0 && pointsCoincide(ring[n - 1], work(0)))
         --n;
     for (int32_t k = 0; k <= ia; ++k)
-        ring[n++] = work[k];
+        ring[n++] = work(k);
     if (!pointsCoincide(ring[n - 1], a))
         ring[n++] = a;
-    free(work);
     if (outCount)
         *outCount = n;
     if (at)

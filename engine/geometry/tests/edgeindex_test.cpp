@@ -332,6 +332,16 @@ TEST(EdgeIndex, RingCutOpenAnswersAsThePlainWalksAlongIt)
             const PointF start{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
             int32_t count = 0, at = -1;
             PointF* cutRing = geomSectionOfClosedAt(v, n, start, &count, &at);
+            // The same ring when the place is found through the index.
+            int32_t indexedCount = 0, indexedAt = -1;
+            PointF* indexedCut = geomEdgeIndexSectionOfClosed(index, start, &indexedCount, &indexedAt);
+            EXPECT_EQ(cutRing == nullptr, indexedCut == nullptr) << o.name;
+            EXPECT_EQ(count, indexedCount) << o.name;
+            EXPECT_EQ(at, indexedAt) << o.name;
+            if (cutRing && indexedCut && count == indexedCount) {
+                EXPECT_EQ(0, std::memcmp(cutRing, indexedCut, sizeof(PointF) * count)) << o.name;
+            }
+            std::free(indexedCut);
             if (!cutRing)
                 continue;
             std::vector<PointF> ring(cutRing, cutRing + count);
@@ -355,6 +365,21 @@ TEST(EdgeIndex, RingCutOpenAnswersAsThePlainWalksAlongIt)
                 for (const PointF p : points) {
                     const std::string where =
                         name + " at " + std::to_string(p.x) + ", " + std::to_string(p.y);
+                    if (!reversed) {
+                        // Cut open at the point, on the outline or not.
+                        int32_t plainCount = 0, plainAt = -1, quickCount = 0, quickAt = -1;
+                        PointF* plainCut = geomSectionOfClosedAt(v, n, p, &plainCount, &plainAt);
+                        PointF* quickCut = geomEdgeIndexSectionOfClosed(index, p, &quickCount, &quickAt);
+                        EXPECT_EQ(plainCut == nullptr, quickCut == nullptr) << where;
+                        EXPECT_EQ(plainCount, quickCount) << where;
+                        EXPECT_EQ(plainAt, quickAt) << where;
+                        if (plainCut && quickCut && plainCount == quickCount) {
+                            EXPECT_EQ(0, std::memcmp(plainCut, quickCut, sizeof(PointF) * plainCount))
+                                << where;
+                        }
+                        std::free(plainCut);
+                        std::free(quickCut);
+                    }
                     const float plain = geomLengthToNearest(0, count, ring.data(), p);
                     const float quick = geomIndexedRingLengthToNearest(indexed, p);
                     EXPECT_TRUE(same(plain, quick)) << where << ": " << plain << " " << quick;
