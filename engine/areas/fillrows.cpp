@@ -347,9 +347,11 @@ void fillFollowChain(FillRowWriter& o, PointF T, float length, const PointF* pts
 }
 
 // nearHints: the edges last found near tested points (see geomEdgeIndexFartherThan), kept between
-// the connections of one piece, which go down its two sides in turn. endEdge: the edge the path's
-// last point is expected to lie on or next to (-1 for none): that point is asked about its edge
-// first, which mostly settles it at once.
+// the connections of one piece, which go down its two sides in turn, and then the edge the last
+// connection ended on (-1 for none). endEdge: the edge the path's last point is expected to lie on
+// or next to (-1 for none): that point is asked about its edge first, which mostly settles it at
+// once. A row too short for a stitch starts the next connection where the last one ended: a first
+// point that is not inside is asked about that edge before the others.
 int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEdge, const PointF* extra,
                    float length, float tolerance, PointF* path, int32_t pathCount, int32_t pieceCount,
                    const PointF* piece);
@@ -457,7 +459,7 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
     geomEdgeIndexBuild(&edges, kept.points.data(), count);
     geomEdgeIndexBuildBands(&edges);
     kept.valid = true;
-    int32_t nearHints[2] = {-1, -1};
+    int32_t nearHints[3] = {-1, -1, -1};
     const int trimSide = P.trimSide;
     float prevL = 0, prevR = 0, prevCut = 0;
     int prevDir = 0;
@@ -839,7 +841,7 @@ int32_t fillKeepInside(const PointF* extra, float length, float tolerance, Point
 {
     GeomEdgeIndex edges;
     geomEdgeIndexBuild(&edges, piece, pieceCount);
-    int32_t nearHints[2] = {-1, -1};
+    int32_t nearHints[3] = {-1, -1, -1};
     return keepInside(edges, nearHints, -1, extra, length, tolerance, path, pathCount, pieceCount, piece);
 }
 
@@ -860,11 +862,16 @@ int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEd
     if (pathCount < 2 || pieceCount < 2)
         return pathCount;
     const float limit = std::fabs(tolerance) + 0.01f;
-    auto bad = [&](PointF p) {
+    // edge: one that p may lie near (-1 for none), asked before the others.
+    auto bad = [&](PointF p, int32_t edge) {
         if (geomEdgeIndexInside(edges, p.x, p.y))
+            return false;
+        if (edge >= 0 && geomEdgeIndexNearEdge(edges, p, limit, edge))
             return false;
         return geomEdgeIndexFartherThan(edges, p, limit, nearHints) != 0;
     };
+    const int32_t lastEnd = nearHints[2];
+    nearHints[2] = endEdge;
     // A segment is also tested between the places where it crosses the outline: its midpoint
     // alone would miss a corner of the outline (a hole's corner) reaching into a long stitch. A
     // connection's segment crosses it a few times at most: the places are kept on the stack, in
@@ -911,7 +918,7 @@ int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEd
             const PointF m{static_cast<float>(a.x + t * ex), static_cast<float>(a.y + t * ey)};
             if (sameBits(m, a) || sameBits(m, b))
                 continue;
-            if (bad(m))
+            if (bad(m, -1))
                 return true;
         }
         return false;
@@ -926,7 +933,7 @@ int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEd
     auto badAt = [&](int i) {
         if (i == pathCount - 1 && endEdge >= 0 && geomEdgeIndexNearEdge(edges, path[i], limit, endEdge))
             return false;
-        return bad(path[i]);
+        return bad(path[i], i == 0 ? lastEnd : -1);
     };
     bool valid = true;
     for (int i = 0; i < pathCount && valid; ++i) {
