@@ -18,15 +18,6 @@
 namespace
 {
 
-int32_t columnOf(const GeomEdgeIndex& index, double x)
-{
-    const double c = (x - index.columnLeft) * index.columnScale;
-    if (!(c >= 1))
-        return 0;
-    const int32_t last = static_cast<int32_t>(index.columnStart.size()) - 2;
-    return c < last ? static_cast<int32_t>(c) : last;
-}
-
 // Whether the edge p-q can count in the point-in-polygon question: one no wider than 0.01 never
 // does (geomEdgeBelow).
 bool countsForInside(PointF p, PointF q)
@@ -49,9 +40,9 @@ void buildColumns(GeomEdgeIndex* index)
     const int32_t nc = std::isfinite(columns) && columns >= 1 ? static_cast<int32_t>(columns) : 1;
     index->columnLeft = left;
     index->columnScale = width > 0 && std::isfinite(width) ? nc / width : 1.0;
+    index->columnLast = nc - 1;
     // Each edge's columns (none for one that never counts), the edges per column counted in
-    // columnStart[c + 1] (columnOf reads the number of columns), then blocks per column and each
-    // column's next place (four to a block).
+    // columnStart[c + 1], then blocks per column and each column's next place (four to a block).
     GeomBuildVector<int32_t>& columnStart = index->columnStart;
     columnStart.assign(static_cast<size_t>(nc) + 1, 0);
     GeomBuildVector<int32_t> work(2 * static_cast<size_t>(n) + static_cast<size_t>(nc));
@@ -59,7 +50,7 @@ void buildColumns(GeomEdgeIndex* index)
     int32_t* const next = reaches + 2 * static_cast<size_t>(n);
     int32_t* const start = columnStart.data();
     const PointF* v = index->points;
-    // columnOf with the number of columns at hand.
+    // The column of x, as the inside test works it out.
     const double columnLeft = index->columnLeft, columnScale = index->columnScale;
     auto column = [&](double x) {
         const double c = (x - columnLeft) * columnScale;
@@ -183,6 +174,7 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
     index->levelStart.clear();
     index->columnStart.clear();
     index->columnBlocks.clear();
+    index->columnLast = -1;
     index->bandStart.clear();
     index->bandFresh.clear();
     index->bandEdges.clear();
@@ -254,6 +246,7 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
         index->levelStart.clear();
         index->columnStart.clear();
         index->columnBlocks.clear();
+        index->columnLast = -1;
         index->bandStart.clear();
         index->bandFresh.clear();
         index->bandEdges.clear();
@@ -283,16 +276,15 @@ int32_t geomEdgeIndexBuildBands(GeomEdgeIndex* index)
 
 int32_t geomEdgeIndexInside(const GeomEdgeIndex& index, float x, float y)
 {
-    const PointF* v = index.points;
-    const int32_t n = index.count;
-    if (!v || n < 1)
-        return 0;
     // Only an edge that spans x counts: its x range holds x, so it is listed in x's column. Each
     // listed edge is tested as geomEdgeBelow tests it (the same single-precision steps; spanning x
     // is left <= x < right whichever way the edge runs), four at a time.
     int32_t crossings = 0;
-    if (index.columnStart.size() >= 2) {
-        const int32_t c = columnOf(index, x);
+    if (index.columnLast >= 0) {
+        // x's column, as the build works it out.
+        const double cx = (x - index.columnLeft) * index.columnScale;
+        const int32_t c =
+            !(cx >= 1) ? 0 : (cx < index.columnLast ? static_cast<int32_t>(cx) : index.columnLast);
         const GeomEdgeIndex::ColumnBlock* b = index.columnBlocks.data() + index.columnStart[c];
         const GeomEdgeIndex::ColumnBlock* end = index.columnBlocks.data() + index.columnStart[c + 1];
 #if defined(__SSE2__)
@@ -321,6 +313,10 @@ int32_t geomEdgeIndexInside(const GeomEdgeIndex& index, float x, float y)
 #endif
         return crossings % 2;
     }
+    const PointF* v = index.points;
+    const int32_t n = index.count;
+    if (!v || n < 1)
+        return 0;
     for (int32_t i = 0; i < n; ++i)
         if (geomEdgeBelow(v[i], v[i + 1 < n ? i + 1 : 0], x, y))
             ++crossings;
