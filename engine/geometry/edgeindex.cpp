@@ -120,6 +120,7 @@ void buildBands(GeomEdgeIndex* index)
     const int32_t nb = std::isfinite(bands) && bands >= 1 ? static_cast<int32_t>(bands) : 1;
     index->bandTop = top;
     index->bandScale = height > 0 && std::isfinite(height) ? nb / height : 1.0;
+    index->bandLast = nb - 1;
     GeomBuildVector<int32_t>& start = index->bandStart;
     GeomBuildVector<int32_t>& fresh = index->bandFresh;
     start.resize(static_cast<size_t>(nb) + 1);
@@ -178,6 +179,7 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
     index->bandStart.clear();
     index->bandFresh.clear();
     index->bandEdges.clear();
+    index->bandLast = -1;
     index->reach = 0;
     const int32_t n = index->count;
     try {
@@ -250,6 +252,7 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
         index->bandStart.clear();
         index->bandFresh.clear();
         index->bandEdges.clear();
+        index->bandLast = -1;
         return 0;
     }
     return 1;
@@ -260,6 +263,7 @@ int32_t geomEdgeIndexBuildBands(GeomEdgeIndex* index)
     index->bandStart.clear();
     index->bandFresh.clear();
     index->bandEdges.clear();
+    index->bandLast = -1;
     // Like the columns, only for coordinates that are all numbers.
     if (index->count < 1 || index->levelStart.size() < 2 || !std::isfinite(index->reach))
         return 1;
@@ -269,6 +273,7 @@ int32_t geomEdgeIndexBuildBands(GeomEdgeIndex* index)
         index->bandStart.clear();
         index->bandFresh.clear();
         index->bandEdges.clear();
+        index->bandLast = -1;
         return 0;
     }
     return 1;

@@ -81,6 +81,8 @@ struct GeomEdgeIndex {
     GeomBuildVector<int32_t> bandStart, bandFresh;
     GeomBuildVector<int32_t> bandEdges;
     double bandTop = 0, bandScale = 1;
+    // The last band's number, -1 without bands.
+    int32_t bandLast = -1;
 };
 
 // Indexes the outline (count >= 1). 1, or 0 when memory ran out (the index then holds no boxes).
@@ -246,8 +248,7 @@ inline int32_t bandOf(const GeomEdgeIndex& index, double y)
     const double b = (y - index.bandTop) * index.bandScale;
     if (!(b >= 1))
         return 0;
-    const int32_t last = static_cast<int32_t>(index.bandStart.size()) - 2;
-    return b < last ? static_cast<int32_t>(b) : last;
+    return b < index.bandLast ? static_cast<int32_t>(b) : index.bandLast;
 }
 
 // Visits the edges that `meets` accepts among those listed in the bands of [top, bottom], each
@@ -258,7 +259,7 @@ inline int32_t bandOf(const GeomEdgeIndex& index, double y)
 template <class Meets, class Visit>
 bool visitBands(const GeomEdgeIndex& index, double top, double bottom, Meets& meets, Visit& visit)
 {
-    if (index.bandStart.size() < 2 || !(top <= bottom))
+    if (index.bandLast < 0 || !(top <= bottom))
         return false;
     const RectF* boxes = index.boxes.data();
     const int32_t* edges = index.bandEdges.data();
