@@ -227,13 +227,30 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
             const int32_t groups = (size + 7) / 8;
             RectF* out = box + first + size;
             for (int32_t g = 0; g < groups; ++g) {
+                const int32_t end = std::min(8 * g + 8, size);
+#if defined(__SSE2__)
+                // The lesser of left and top and the greater of right and bottom, four at once: a
+                // lane takes b's value where b < u (b > u for the greater), as std::min and
+                // std::max with u first do.
+                const float* from = reinterpret_cast<const float*>(box + first + 8 * g);
+                __m128 lo = _mm_loadu_ps(from), hi = lo;
+                for (int32_t k = 8 * g + 1; k < end; ++k) {
+                    from += 4;
+                    const __m128 b = _mm_loadu_ps(from);
+                    lo = _mm_min_ps(b, lo);
+                    hi = _mm_max_ps(b, hi);
+                }
+                _mm_storeu_ps(reinterpret_cast<float*>(out + g),
+                              _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 2, 1, 0)));
+#else
                 RectF u = box[first + 8 * g];
-                for (int32_t k = 8 * g + 1; k < std::min(8 * g + 8, size); ++k) {
+                for (int32_t k = 8 * g + 1; k < end; ++k) {
                     const RectF b = box[first + k];
                     u = RectF{std::min(u.left, b.left), std::min(u.top, b.top), std::max(u.right, b.right),
                               std::max(u.bottom, b.bottom)};
                 }
                 out[g] = u;
+#endif
             }
             first += size;
             size = groups;
