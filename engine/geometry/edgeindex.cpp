@@ -76,6 +76,19 @@ void buildColumns(GeomEdgeIndex* index)
     }
     index->columnBlocks.resize(static_cast<size_t>(start[nc]));
     GeomEdgeIndex::ColumnBlock* const blocks = index->columnBlocks.data();
+    // Each column's last block spans no x until its edges are written into it: the places left
+    // over stay so.
+    GeomEdgeIndex::ColumnBlock none;
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int32_t k = 0; k < 4; ++k) {
+        none.left[k] = inf;
+        none.right[k] = -inf;
+        none.x[k] = none.y[k] = none.dy[k] = 0;
+        none.dx[k] = 1;
+    }
+    for (int32_t c = 0; c < nc; ++c)
+        if (start[c + 1] > start[c])
+            blocks[start[c + 1] - 1] = none;
     for (int32_t i = 0; i < n; ++i) {
         const PointF p = v[i], q = v[i + 1 < n ? i + 1 : 0];
         const RectF box = boxes[i];
@@ -93,18 +106,6 @@ void buildColumns(GeomEdgeIndex* index)
             b.dy[k] = dy;
         }
     }
-    // The places left over in each column's last block span no x.
-    const float inf = std::numeric_limits<float>::infinity();
-    for (int32_t c = 0; c < nc; ++c)
-        for (uint32_t at = static_cast<uint32_t>(next[c]), end = 4 * static_cast<uint32_t>(start[c + 1]);
-             at < end; ++at) {
-            GeomEdgeIndex::ColumnBlock& b = blocks[at / 4];
-            const uint32_t k = at % 4;
-            b.left[k] = inf;
-            b.right[k] = -inf;
-            b.x[k] = b.y[k] = b.dy[k] = 0;
-            b.dx[k] = 1;
-        }
 }
 
 // Bands of y: about as many as edges, fewer when tall edges would be listed in too many of them.
