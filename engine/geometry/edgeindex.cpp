@@ -18,13 +18,6 @@
 namespace
 {
 
-// Whether the edge p-q can count in the point-in-polygon question: one no wider than 0.01 never
-// does (geomEdgeBelow).
-bool countsForInside(PointF p, PointF q)
-{
-    return !(std::fabs(q.x - p.x) <= 0.01);
-}
-
 // Columns: about as many as edges, fewer when wide edges would be listed in too many of them. The
 // edges are listed by their boxes; the column of a point is a rising function of its x, so an
 // edge that spans x is listed in x's column.
@@ -60,7 +53,10 @@ void buildColumns(GeomEdgeIndex* index)
     };
     for (int32_t i = 0; i < n; ++i) {
         int32_t first = 0, last = -1;
-        if (countsForInside(v[i], v[i + 1 < n ? i + 1 : 0])) {
+        // An edge no wider than 0.01 never counts in the point-in-polygon question
+        // (geomEdgeBelow); its box's width is its |q.x - p.x| as that test takes it (the
+        // difference of two floats either way round is rounded alike).
+        if (!(boxes[i].right - boxes[i].left <= 0.01)) {
             first = column(boxes[i].left);
             last = column(boxes[i].right);
         }
