@@ -12,6 +12,7 @@
 #include <new>
 
 #if defined(__SSE2__)
+#include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
 
@@ -210,6 +211,35 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
         // coordinate is.
         const float inf = std::numeric_limits<float>::infinity();
         double left = inf, top = inf, right = -inf, bottom = -inf, widths = 0, heights = 0;
+#if defined(__SSE2__)
+        // Both ends' x and y at once: a lane takes q's value where q < p (q > p for the greater),
+        // as std::min and std::max with p first do; the extent likewise, in single precision,
+        // which holds the same values as the double one.
+        __m128 low = _mm_set1_ps(inf), high = _mm_set1_ps(-inf);
+        const __m128 spansAll = _mm_setr_ps(-inf, -inf, inf, inf);
+        for (int32_t i = 0; i < n; ++i) {
+            double pBits, qBits;
+            std::memcpy(&pBits, points + i, sizeof pBits);
+            std::memcpy(&qBits, points + (i + 1 < n ? i + 1 : 0), sizeof qBits);
+            const __m128 p = _mm_castpd_ps(_mm_set_sd(pBits)), q = _mm_castpd_ps(_mm_set_sd(qBits));
+            __m128 r = _mm_movelh_ps(_mm_min_ps(q, p), _mm_max_ps(q, p));
+            if (_mm_movemask_ps(_mm_cmpunord_ps(_mm_movelh_ps(p, q), _mm_movelh_ps(p, q))))
+                r = spansAll;
+            _mm_storeu_ps(reinterpret_cast<float*>(box + i), r);
+            low = _mm_min_ps(r, low);
+            high = _mm_max_ps(r, high);
+            const RectF& b = box[i];
+            widths += static_cast<double>(b.right) - b.left;
+            heights += static_cast<double>(b.bottom) - b.top;
+        }
+        float lows[4], highs[4];
+        _mm_storeu_ps(lows, low);
+        _mm_storeu_ps(highs, high);
+        left = lows[0];
+        top = lows[1];
+        right = highs[2];
+        bottom = highs[3];
+#else
         for (int32_t i = 0; i < n; ++i) {
             const PointF p = points[i], q = points[i + 1 < n ? i + 1 : 0];
             RectF r{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
@@ -223,6 +253,7 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
             widths += static_cast<double>(r.right) - r.left;
             heights += static_cast<double>(r.bottom) - r.top;
         }
+#endif
         // Every point is an end of its edge: the largest coordinate is the extent's.
         if (n > 0)
             index->reach = std::max(std::max(std::fabs(left), std::fabs(right)),
