@@ -367,7 +367,11 @@ int32_t geomEdgeIndexInside(const GeomEdgeIndex& index, float x, float y)
             parity = _mm_xor_ps(parity, below);
         }
         const int32_t lanes = _mm_movemask_ps(parity);
+#if defined(__GNUC__)
+        crossings = __builtin_parity(static_cast<unsigned>(lanes));
+#else
         crossings = (lanes ^ lanes >> 1 ^ lanes >> 2 ^ lanes >> 3) & 1;
+#endif
 #else
         for (; b < end; ++b)
             for (int32_t k = 0; k < 4; ++k) {
