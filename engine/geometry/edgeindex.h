@@ -369,10 +369,12 @@ inline int32_t geomEdgeIndexNearEdge(const GeomEdgeIndex& index, PointF p, float
 {
     const PointF* v = index.points;
     const int32_t n = index.count;
-    // geomEdgeIndexFartherThan's conditions for settling by the near edges, and its bound of one
-    // edge: the larger of its squared distance and its squared box gap (none for the closing edge).
-    if (!v || n < 2 || edge < 0 || edge >= n || !(limit >= 0.01f) || !std::isfinite(index.reach) ||
-        !std::isfinite(p.x) || !std::isfinite(p.y))
+    // geomEdgeIndexFartherThan's conditions for settling by the near edges (an index with columns
+    // has points whose coordinates are all numbers; one without says nothing here), and its bound
+    // of one edge: the larger of its squared distance and its squared box gap (none for the
+    // closing edge).
+    if (n < 2 || index.columnLast < 0 || static_cast<uint32_t>(edge) >= static_cast<uint32_t>(n) ||
+        !(limit >= 0.01f) || !std::isfinite(p.x) || !std::isfinite(p.y))
         return 0;
     const PointF s0 = v[edge], s1 = v[edge + 1 < n ? edge + 1 : 0];
     float gap = 0.0f;
