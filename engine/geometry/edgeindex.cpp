@@ -479,14 +479,16 @@ int32_t geomIndexedRingSet(GeomIndexedRing* ring, const GeomEdgeIndex& index, co
     const int32_t n = index.count;
     if (!points || count < 2)
         return 0;
-    // The lengths, added as the plain walks add them.
-    ring->lengths.resize(static_cast<size_t>(count));
-    float* lengths = ring->lengths.data();
-    float sum = 0;
-    lengths[0] = 0;
-    for (int32_t k = 0; k + 1 < count; ++k) {
-        sum += std::sqrt(pointDistSquared(points[k], points[k + 1]));
-        lengths[k + 1] = sum;
+    // The lengths of a ring set forwards, added as the plain walks add them.
+    if (!reversed) {
+        ring->lengths.resize(static_cast<size_t>(count));
+        float* lengths = ring->lengths.data();
+        float sum = 0;
+        lengths[0] = 0;
+        for (int32_t k = 0; k + 1 < count; ++k) {
+            sum += std::sqrt(pointDistSquared(points[k], points[k + 1]));
+            lengths[k + 1] = sum;
+        }
     }
     // The form: n + 1 or n + 2 points, the outline's between the ends. Without boxes and columns
     // (memory, or coordinates that are not numbers) the plain walks answer.
@@ -554,13 +556,24 @@ template <class Walk, class Take> int32_t firstRingSegment(const GeomIndexedRing
     return first;
 }
 
+// The length along the ring to its point k: kept, or added as the plain walks add it.
+float ringLengthTo(const GeomIndexedRing& ring, int32_t k)
+{
+    if (!ring.lengths.empty())
+        return ring.lengths[static_cast<size_t>(k)];
+    float sum = 0;
+    for (int32_t i = 0; i < k; ++i)
+        sum += std::sqrt(pointDistSquared(ring.points[i], ring.points[i + 1]));
+    return sum;
+}
+
 } // namespace
 
 float geomIndexedRingLength(const GeomIndexedRing& ring)
 {
     if (!ring.points || ring.count < 2)
         return 0;
-    return ring.lengths[static_cast<size_t>(ring.count) - 1];
+    return ringLengthTo(ring, ring.count - 1);
 }
 
 float geomIndexedRingLengthToNearest(const GeomIndexedRing& ring, PointF p)
@@ -598,8 +611,8 @@ float geomIndexedRingLengthToNearest(const GeomIndexedRing& ring, PointF p)
                    geomPointOnSegment(R[k], R[k + 1], nearest);
         });
     if (i < 0)
-        return ring.lengths[static_cast<size_t>(count) - 1];
-    return ring.lengths[static_cast<size_t>(i)] + pointDist(R[i], nearest);
+        return ringLengthTo(ring, count - 1);
+    return ringLengthTo(ring, i) + pointDist(R[i], nearest);
 }
 
 int32_t geomIndexedRingMeetsSegment(const GeomIndexedRing& ring, PointF a, PointF b, PointF* out)

@@ -109,10 +109,11 @@ float geomEdgeIndexNearest(const GeomEdgeIndex& index, PointF p, PointF* nearest
 
 // The indexed outline cut open at a place a on its edge `at` (0 <= at < count), as
 // geomSectionOfClosedAt gives it: a, the outline's points from at + 1 round to at, and a again
-// unless points[at] coincides with it; forwards, or reversed in place. Beside it the lengths from
-// the ring's start to each of its points, added in the ring's order. The ring's segments but the
-// pieces of edge `at` at its ends are the outline's edges, so the index finds the ones near a
-// place; the questions below give the answers of the plain walks along the ring, bit for bit.
+// unless points[at] coincides with it; forwards, or reversed in place. Beside a ring set forwards
+// the lengths from its start to each of its points, added in the ring's order (a reversed one,
+// asked less, adds them when asked, in the same order). The ring's segments but the pieces of edge
+// `at` at its ends are the outline's edges, so the index finds the ones near a place; the
+// questions below give the answers of the plain walks along the ring, bit for bit.
 struct GeomIndexedRing {
     const GeomEdgeIndex* index = nullptr;
     const PointF* points = nullptr;
