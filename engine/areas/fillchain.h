@@ -70,14 +70,17 @@ template <class Put> void fillCutStitch(PointF a, PointF b, float length, Put pu
     }
 }
 
-// Writer into a row buffer; stops (error 1009 in a scan) when the scan's output is full.
+// Writer into a row buffer; stops (error 1009 in a scan) when the scan's output is full. The
+// output's limit is read once, when the writer is made: no writer lives across a change of it.
 struct FillRowWriter {
     PointF* base;
     int n;
+    const PointF* limit = fillModule.outLimit; // null: the caller sized the buffer
+    // Points that still fit (INT64_MAX without a limit).
+    int64_t room() const { return limit ? limit - (base + n) : INT64_MAX; }
     bool put(PointF p)
     {
-        // fillRoomFrom's test, without the call per point.
-        if (fillModule.outLimit && fillModule.outLimit - (base + n) <= 0) {
+        if (limit && limit - (base + n) <= 0) {
             fillSetFull();
             return false;
         }

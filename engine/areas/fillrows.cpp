@@ -162,45 +162,46 @@ __attribute__((noinline)) bool patternRowCandidates(FillRowWriter& o, PointF a, 
 }
 
 // The needle points of a row on the grid g0 + tL after its start a, toward b, as
-// patternRowCandidates takes a pattern's: false when the output is full. The room left in the
-// output is counted down rather than measured at every point (the same points, the same full
-// output).
+// patternRowCandidates takes a pattern's: false when the output is full. One count bounds the walk:
+// the room left in the output or the guard, whichever is smaller; the walk stopped by the room
+// with a point still before b has filled the output (the same points as point by point).
 bool gridRowCandidates(FillRowWriter& o, PointF a, PointF b, double g0, double L, double minLen)
 {
     const int64_t guard = 50000000;
     int64_t t = floorIndex((a.x - 0.001 - g0) / L);
-    const PointF* limit = fillModule.outLimit;
-    int64_t room = limit ? limit - (o.base + o.n) : INT64_MAX;
-    int n = o.n;
-    bool full = false;
-    auto put = [&](double v) {
-        if (room <= 0) {
-            full = true;
-            return false;
-        }
-        --room;
-        o.base[n++] = PointF{static_cast<float>(v), a.y};
-        return true;
-    };
+    const int64_t room = o.room();
+    const int64_t cap = room < guard ? room : guard;
+    PointF* q = o.base + o.n;
+    int64_t i = 0;
+    // Indices as doubles from here: exact, floorIndex keeps them far below 2^53.
+    double k;
+    bool more; // a point before b remains when the walk stopped
     if (b.x >= a.x) {
         ++t;
         for (int64_t g = 0; g < guard && g0 + static_cast<double>(t) * L - a.x < minLen; ++g)
             ++t;
-        for (int64_t g = 0; g < guard; ++g, ++t) {
-            const double v = g0 + static_cast<double>(t) * L;
-            if (!(v < b.x) || !put(v))
+        k = static_cast<double>(t);
+        for (; i < cap; ++i, k += 1.0) {
+            const double v = g0 + k * L;
+            if (!(v < b.x))
                 break;
+            q[i] = PointF{static_cast<float>(v), a.y};
         }
+        more = i >= cap && g0 + k * L < b.x;
     } else {
         for (int64_t g = 0; g < guard && a.x - (g0 + static_cast<double>(t) * L) < minLen; ++g)
             --t;
-        for (int64_t g = 0; g < guard; ++g, --t) {
-            const double v = g0 + static_cast<double>(t) * L;
-            if (!(v > b.x) || !put(v))
+        k = static_cast<double>(t);
+        for (; i < cap; ++i, k -= 1.0) {
+            const double v = g0 + k * L;
+            if (!(v > b.x))
                 break;
+            q[i] = PointF{static_cast<float>(v), a.y};
         }
+        more = i >= cap && g0 + k * L > b.x;
     }
-    o.n = n;
+    o.n += static_cast<int>(i);
+    const bool full = more && room < guard;
     if (full)
         fillSetFull();
     return !full;
