@@ -208,6 +208,32 @@ int32_t splitLong(PointF** points, int32_t count, float limit)
     return static_cast<int32_t>(out.size());
 }
 
+// The distance from a point to the line through a contour's a and b beyond which
+// geomPointSegmentDistance(a, b, point) surely exceeds 0.02. That test measures to a segment end
+// (never nearer than the line) or to its own foot on the line, which lies off the line by up to
+// 0.02 where it takes a segment within 0.01 of an axis for that axis, and elsewhere by its
+// single-precision rounding: bounded by about 30 units of 2^-24 of the largest coordinate (the
+// slope, intercept and foot each round a few times; measured, under 4), allowed 64 here. Infinite
+// (no shortcut) for a contour with a coordinate that is not finite.
+double offLineMargin(const PointF* p, int n)
+{
+    float size = 0;
+    for (int k = 0; k < n; ++k)
+        size = std::max(size, std::max(std::fabs(p[k].x), std::fabs(p[k].y)));
+    if (!std::isfinite(size))
+        return HUGE_VAL;
+    return 0.04 + 64.0 * std::ldexp(1.0, -24) * size;
+}
+
+// Whether p lies farther than the margin (squared: margin2) from the line through a and b, in
+// double precision; false for coinciding a and b or a coordinate that is not a number.
+inline bool surelyOffLine(PointF a, PointF b, PointF p, double margin2)
+{
+    const double ex = static_cast<double>(b.x) - a.x, ey = static_cast<double>(b.y) - a.y;
+    const double cross = ex * (static_cast<double>(p.y) - a.y) - ey * (static_cast<double>(p.x) - a.x);
+    return cross * cross > margin2 * (ex * ex + ey * ey);
+}
+
 } // namespace
 
 int32_t fillLastError()
@@ -242,6 +268,9 @@ int32_t fillCleanContours(const PointF* points, const ContourRecord* contours, i
         if (n <= 0 || contours[c].start < 0)
             continue;
         const PointF* p = points + contours[c].start;
+        // Most points that are kept lie well off the line of their neighbours: told in double
+        // precision without the full single-precision test (see offLineMargin).
+        const double margin = offLineMargin(p, n), margin2 = margin * margin;
         const int first = written;
         out[written++] = p[0];
         int b = 0; // index of the last kept input point
@@ -254,7 +283,8 @@ int32_t fillCleanContours(const PointF* points, const ContourRecord* contours, i
             if (k < n - 1) {
                 bool keep = false;
                 for (int j = b + 1; j <= k && !keep; ++j)
-                    if (geomPointSegmentDistance(last, p[k + 1], p[j]) > 0.02f)
+                    if (surelyOffLine(last, p[k + 1], p[j], margin2) ||
+                        geomPointSegmentDistance(last, p[k + 1], p[j]) > 0.02f)
                         keep = true;
                 if (!keep)
                     continue;

@@ -634,3 +634,42 @@ TEST(FillScanRegion, PointsAroundTheOriginAreHundredthsAndNoneTinyBelowZero)
         }
     }
 }
+
+TEST(FillCleanContours, KeepsAPointExactlyWhenItLiesOffTheLineOfItsNeighbours)
+{
+    // A point between two others (all farther apart than 0.8) is kept when it lies more than 0.02
+    // from the segment joining them, as geomPointSegmentDistance measures it, and dropped
+    // otherwise. Swept finely across the limit and past the distances decided in double
+    // precision, for slanted segments, segments nearly along an axis (measured as along it) and
+    // far from the origin, where single precision is coarse.
+    struct Case {
+        const char* name;
+        PointF from, to; // the segment; the middle point is pushed off its midpoint sideways
+        PointF push;     // unit direction of the push
+    };
+    const Case cases[] = {
+        {"slanted", {0, 0}, {1.6f, 1.2f}, {-0.6f, 0.8f}},
+        {"slanted far out", {3900, 3890}, {3901.6f, 3891.2f}, {0.6f, -0.8f}},
+        {"steep", {5, 5}, {5.05f, 7}, {1, 0}},
+        {"nearly vertical", {2, 2}, {2.009f, 4}, {-1, 0}},
+        {"nearly vertical far out", {-3900, 100}, {-3899.991f, 102}, {1, 0}},
+        {"nearly horizontal", {2, 2}, {4, 2.009f}, {0, -1}},
+        {"flat far out", {1000, -3900}, {1002, -3899.95f}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        for (int step = 0; step <= 120; ++step) {
+            const float h = step * 0.001f;
+            const PointF mid{(c.from.x + c.to.x) / 2 + h * c.push.x, (c.from.y + c.to.y) / 2 + h * c.push.y};
+            const PointF pts[] = {c.from, mid, c.to};
+            const ContourRecord contour{1005, 0, 3};
+            PointF* out = nullptr;
+            ContourRecord* refs = nullptr;
+            int32_t nc = 0, np = 0;
+            ASSERT_EQ(fillCleanContours(pts, &contour, 1, 0, &out, &refs, &nc, &np), 1);
+            const bool kept = geomPointSegmentDistance(c.from, c.to, mid) > 0.02f;
+            EXPECT_EQ(np, kept ? 3 : 2) << c.name << " pushed " << h;
+            std::free(out);
+            std::free(refs);
+        }
+    }
+}
