@@ -100,21 +100,32 @@ struct FillRowChain {
     int step(int i) const { return dir < 0 ? wrapPrev(i, n) : wrapNext(i, n); }
     float x(float y)
     {
-        for (int s = 0; s < n && pts[q].y < y - 0.001f; ++s) {
-            p = q;
-            q = step(q);
+        // The walk works on copies of the ends; the chain's state is written back only when it
+        // moved (most rows stay on the edge of the row before).
+        int a = p, b = q;
+        float ay = pts[a].y, by = pts[b].y;
+        const float below = y - 0.001f, above = y + 0.001f;
+        for (int s = 0; s < n && by < below; ++s) {
+            a = b;
+            ay = by;
+            b = step(b);
+            by = pts[b].y;
         }
-        for (int s = 0; s < n && pts[q].y - pts[p].y < 0.001f && pts[q].y < y + 0.001f; ++s) {
-            p = q;
-            q = step(q);
+        for (int s = 0; s < n && by - ay < 0.001f && by < above; ++s) {
+            a = b;
+            ay = by;
+            b = step(b);
+            by = pts[b].y;
         }
         // Rows mostly stay on one edge: its slope is kept until the edge changes.
-        if (p != slopeP || q != slopeQ) {
-            slope = fillEdgeSlope(pts[p], pts[q]);
-            slopeP = p;
-            slopeQ = q;
+        if (a != slopeP || b != slopeQ) {
+            p = a;
+            q = b;
+            slope = fillEdgeSlope(pts[a], pts[b]);
+            slopeP = a;
+            slopeQ = b;
         }
-        return (y - pts[p].y) * slope + pts[p].x;
+        return (y - ay) * slope + pts[a].x;
     }
     int slopeP = -1, slopeQ = -1;
     float slope = 0;
