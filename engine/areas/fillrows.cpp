@@ -15,6 +15,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 
@@ -161,6 +165,75 @@ __attribute__((noinline)) bool patternRowCandidates(FillRowWriter& o, PointF a, 
     return true;
 }
 
+// Writes the grid's points g0 + kL at q[i], q[i + 1], ... from index k on, one index a step (+1
+// forward, -1 backward), while they lie before b (below bx forward, above it backward) and i is
+// below upTo; leaves i and k at the first point not written.
+template <bool forward>
+inline void walkGrid(PointF* q, int64_t& i, int64_t upTo, double& k, double g0, double L, double bx, float y)
+{
+    for (; i < upTo; ++i, k += forward ? 1.0 : -1.0) {
+        const double v = g0 + k * L;
+        if (!(forward ? v < bx : v > bx))
+            break;
+        q[i] = PointF{static_cast<float>(v), y};
+    }
+}
+
+// walkGrid two points at a time while both lie before b, with the same double arithmetic in two
+// lanes; returns how many points it wrote (an even number, up to cap). Out of line: only long rows
+// get here.
+template <bool forward>
+__attribute__((noinline)) int64_t walkGridPairs(PointF* q, int64_t cap, double k, double g0, double L,
+                                                double bx, float y)
+{
+    int64_t i = 0;
+#if defined(__SSE2__)
+    const double step = forward ? 1.0 : -1.0;
+    const __m128d gv = _mm_set1_pd(g0), lv = _mm_set1_pd(L), bv = _mm_set1_pd(bx);
+    const __m128d two = _mm_set1_pd(2 * step);
+    const __m128 yv = _mm_set1_ps(y);
+    __m128d kv = _mm_set_pd(k + step, k);
+    for (; i + 2 <= cap; i += 2) {
+        const __m128d v = _mm_add_pd(gv, _mm_mul_pd(kv, lv));
+        if (_mm_movemask_pd(forward ? _mm_cmplt_pd(v, bv) : _mm_cmpgt_pd(v, bv)) != 3)
+            break;
+        _mm_storeu_ps(reinterpret_cast<float*>(q + i), _mm_unpacklo_ps(_mm_cvtpd_ps(v), yv));
+        kv = _mm_add_pd(kv, two);
+    }
+#else
+    (void)q, (void)cap, (void)k, (void)g0, (void)L, (void)bx, (void)y;
+#endif
+    return i;
+}
+
+// A row's points from index k on (see walkGrid) into q, as many as fit in the room and at most the
+// guard; *written gets their count. The first eight go one by one (most rows end there, before the
+// bound is even taken); the rest of a longer row two at a time, its last one by one. True when the
+// walk stopped at the bound with a point still before b.
+template <bool forward>
+inline bool walkRow(PointF* q, int64_t room, int64_t guard, double k, double g0, double L, double bx, float y,
+                    int64_t* written)
+{
+    const int64_t first = room < 8 ? room : 8;
+    int64_t i = 0;
+    walkGrid<forward>(q, i, first, k, g0, L, bx, y);
+    bool more = false;
+    if (i >= first) {
+        const int64_t cap = room < guard ? room : guard;
+        if (i < cap) {
+            const int64_t w = walkGridPairs<forward>(q + i, cap - i, k, g0, L, bx, y);
+            i += w;
+            k +=
+                forward ? static_cast<double>(w) : -static_cast<double>(w); // whole numbers below 2^53: exact
+            walkGrid<forward>(q, i, cap, k, g0, L, bx, y);
+        }
+        const double v = g0 + k * L;
+        more = i >= cap && (forward ? v < bx : v > bx);
+    }
+    *written = i;
+    return more;
+}
+
 // The needle points of a row on the grid g0 + tL after its start a, toward b, as
 // patternRowCandidates takes a pattern's: false when the output is full. One count bounds the walk:
 // the room left in the output or the guard, whichever is smaller; the walk stopped by the room
@@ -170,37 +243,21 @@ bool gridRowCandidates(FillRowWriter& o, PointF a, PointF b, double g0, double L
     const int64_t guard = 50000000;
     int64_t t = floorIndex((a.x - 0.001 - g0) / L);
     const int64_t room = o.room();
-    const int64_t cap = room < guard ? room : guard;
     PointF* q = o.base + o.n;
-    int64_t i = 0;
+    int64_t written;
+    bool more;
     // Indices as doubles from here: exact, floorIndex keeps them far below 2^53.
-    double k;
-    bool more; // a point before b remains when the walk stopped
     if (b.x >= a.x) {
         ++t;
         for (int64_t g = 0; g < guard && g0 + static_cast<double>(t) * L - a.x < minLen; ++g)
             ++t;
-        k = static_cast<double>(t);
-        for (; i < cap; ++i, k += 1.0) {
-            const double v = g0 + k * L;
-            if (!(v < b.x))
-                break;
-            q[i] = PointF{static_cast<float>(v), a.y};
-        }
-        more = i >= cap && g0 + k * L < b.x;
+        more = walkRow<true>(q, room, guard, static_cast<double>(t), g0, L, b.x, a.y, &written);
     } else {
         for (int64_t g = 0; g < guard && a.x - (g0 + static_cast<double>(t) * L) < minLen; ++g)
             --t;
-        k = static_cast<double>(t);
-        for (; i < cap; ++i, k -= 1.0) {
-            const double v = g0 + k * L;
-            if (!(v > b.x))
-                break;
-            q[i] = PointF{static_cast<float>(v), a.y};
-        }
-        more = i >= cap && g0 + k * L > b.x;
+        more = walkRow<false>(q, room, guard, static_cast<double>(t), g0, L, b.x, a.y, &written);
     }
-    o.n += static_cast<int>(i);
+    o.n += static_cast<int>(written);
     const bool full = more && room < guard;
     if (full)
         fillSetFull();
