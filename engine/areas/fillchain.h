@@ -8,6 +8,7 @@
 #include "engine/records/points.h"
 
 #include <cmath>
+#include <cstdint>
 
 struct GeomEdgeIndex;
 
@@ -72,15 +73,20 @@ template <class Put> void fillCutStitch(PointF a, PointF b, float length, Put pu
 
 // Writer into a row buffer; stops (error 1009 in a scan) when the scan's output is full. The
 // output's limit is read once, when the writer is made: no writer lives across a change of it.
+// It is kept as an address, the highest one for a buffer the caller sized, so that a point is
+// written after one comparison.
 struct FillRowWriter {
     PointF* base;
     int n;
-    const PointF* limit = fillModule.outLimit; // null: the caller sized the buffer
+    uintptr_t end = fillModule.outLimit ? reinterpret_cast<uintptr_t>(fillModule.outLimit) : UINTPTR_MAX;
     // Points that still fit (INT64_MAX without a limit).
-    int64_t room() const { return limit ? limit - (base + n) : INT64_MAX; }
+    int64_t room() const
+    {
+        return end == UINTPTR_MAX ? INT64_MAX : reinterpret_cast<const PointF*>(end) - (base + n);
+    }
     bool put(PointF p)
     {
-        if (limit && limit - (base + n) <= 0) {
+        if (reinterpret_cast<uintptr_t>(base + n) >= end) {
             fillSetFull();
             return false;
         }
