@@ -223,8 +223,8 @@ inline bool walkRow(PointF* q, int64_t room, int64_t guard, double k, double g0,
         if (i < cap) {
             const int64_t w = walkGridPairs<forward>(q + i, cap - i, k, g0, L, bx, y);
             i += w;
-            k +=
-                forward ? static_cast<double>(w) : -static_cast<double>(w); // whole numbers below 2^53: exact
+            // Whole numbers below 2^53: the sum is exact, as the steps one by one were.
+            k += forward ? static_cast<double>(w) : -static_cast<double>(w);
             walkGrid<forward>(q, i, cap, k, g0, L, bx, y);
         }
         const double v = g0 + k * L;
