@@ -61,6 +61,20 @@ void separateHoleHeights(int32_t contourCount, const ContourRecord* contours, Po
     }
 }
 
+// Widens the bounds x0..x1, y0..y1 to take in p, unless p lies within 0.001 beyond them (what
+// fillBounds counts as within).
+inline void widenBounds(PointF p, float& x0, float& y0, float& x1, float& y1)
+{
+    if (p.x < x0 - 0.001f)
+        x0 = p.x;
+    if (p.x > x1 + 0.001f)
+        x1 = p.x;
+    if (p.y < y0 - 0.001f)
+        y0 = p.y;
+    if (p.y > y1 + 0.001f)
+        y1 = p.y;
+}
+
 // Whether the bounds fillBounds gives the points span no more than 0.002 across or down. Its
 // bounds only ever widen from point to point (in the same order here), so once both spans pass,
 // they stay so and the rest need not be looked at.
@@ -68,15 +82,7 @@ bool contourFlat(int32_t count, const PointF* points)
 {
     float x0 = points[0].x, y0 = points[0].y, x1 = x0, y1 = y0;
     for (int i = count - 1; i >= 1; --i) {
-        const PointF p = points[i];
-        if (p.x < x0 - 0.001f)
-            x0 = p.x;
-        if (p.x > x1 + 0.001f)
-            x1 = p.x;
-        if (p.y < y0 - 0.001f)
-            y0 = p.y;
-        if (p.y > y1 + 0.001f)
-            y1 = p.y;
+        widenBounds(points[i], x0, y0, x1, y1);
         if (y1 - y0 > 0.002f && x1 - x0 > 0.002f)
             return false;
     }
@@ -380,15 +386,7 @@ void fillBounds(int32_t count, const PointF* points, float* minX, float* minY, f
 {
     float x0 = points[0].x, y0 = points[0].y, x1 = x0, y1 = y0;
     for (int i = count - 1; i >= 1; --i) {
-        const PointF p = points[i];
-        if (p.x < x0 - 0.001f)
-            x0 = p.x;
-        if (p.x > x1 + 0.001f)
-            x1 = p.x;
-        if (p.y < y0 - 0.001f)
-            y0 = p.y;
-        if (p.y > y1 + 0.001f)
-            y1 = p.y;
+        widenBounds(points[i], x0, y0, x1, y1);
     }
     *minX = x0;
     *minY = y0;

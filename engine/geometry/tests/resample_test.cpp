@@ -46,6 +46,19 @@ void expectSame(const PathPoint& p, const PathPoint& q)
     EXPECT_EQ(p.flags, q.flags);
 }
 
+// A circle of 150 points, radius 1900 around (2000, 2000), each point up to 10 farther out at
+// random (random15Next: seed it first).
+std::vector<PointF> roughCircle()
+{
+    std::vector<PointF> circle;
+    for (int i = 0; i < 150; ++i) {
+        const double a = 2 * 3.14159265358979 * i / 150, r = 1900 + (random15Next() % 100) / 10.0;
+        circle.push_back(
+            PointF{static_cast<float>(2000 + r * std::cos(a)), static_cast<float>(2000 + r * std::sin(a))});
+    }
+    return circle;
+}
+
 } // namespace
 
 TEST(ResampleEven, SplitsASegmentEvenly)
@@ -272,13 +285,7 @@ TEST(ResamplePoints, SameCoordinatesAsTheRecords)
         {{3000.37f, 2999.91f}, {3999.99f, 3000.01f}, {4000.02f, 4000.03f}, {2000.5f, 3999.97f}},
         {{1, 1}, {NAN, 5}, {9, 9}, {1, 9}},
     };
-    std::vector<PointF> circle;
-    for (int i = 0; i < 150; ++i) {
-        const double a = 2 * 3.14159265358979 * i / 150, r = 1900 + (random15Next() % 100) / 10.0;
-        circle.push_back(
-            PointF{static_cast<float>(2000 + r * std::cos(a)), static_cast<float>(2000 + r * std::sin(a))});
-    }
-    outlines.push_back(circle);
+    outlines.push_back(roughCircle());
     for (const std::vector<PointF>& in : outlines)
         for (int32_t closed : {0, 1})
             for (float stitch : {0.5f, 2.0f, 3.3f, 40.0f})
@@ -318,13 +325,7 @@ TEST(ResamplePoints, PlannedRunsMakeTheClosedOutlinesPoints)
         {{0, 0}, {0.005f, 0.003f}, {2.01f, 0}, {2.02f, 0.001f}, {40, 3}, {40.2f, 3.1f}, {0, 80}, {0.004f, 0}},
         {{3000.37f, 2999.91f}, {3999.99f, 3000.01f}, {4000.02f, 4000.03f}, {2000.5f, 3999.97f}},
     };
-    std::vector<PointF> circle;
-    for (int i = 0; i < 150; ++i) {
-        const double a = 2 * 3.14159265358979 * i / 150, r = 1900 + (random15Next() % 100) / 10.0;
-        circle.push_back(
-            PointF{static_cast<float>(2000 + r * std::cos(a)), static_cast<float>(2000 + r * std::sin(a))});
-    }
-    outlines.push_back(circle);
+    outlines.push_back(roughCircle());
     for (const std::vector<PointF>& in : outlines)
         for (float stitch : {0.5f, 2.0f, 3.3f, 40.0f})
             for (float minimum : {0.0f, 0.1f, 1.5f}) {
