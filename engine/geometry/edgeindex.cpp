@@ -46,12 +46,7 @@ void buildColumns(GeomEdgeIndex* index)
     const PointF* v = index->points;
     // The column of x, as the inside test works it out.
     const double columnLeft = index->columnLeft, columnScale = index->columnScale;
-    auto column = [&](double x) {
-        const double c = (x - columnLeft) * columnScale;
-        if (!(c >= 1))
-            return 0;
-        return c < nc - 1 ? static_cast<int32_t>(c) : nc - 1;
-    };
+    auto column = [&](double x) { return edgeindex::cellOf(x, columnLeft, columnScale, nc - 1); };
     for (int32_t i = 0; i < n; ++i) {
         int32_t first = 0, last = -1;
         // An edge no wider than 0.01 never counts in the point-in-polygon question
@@ -147,12 +142,7 @@ void buildBands(GeomEdgeIndex* index)
     std::fill(fillOld, fillOld + 2 * static_cast<size_t>(nb), 0);
     // bandOf with the number of bands at hand.
     const double bandTop = index->bandTop, bandScale = index->bandScale;
-    auto band = [&](double y) {
-        const double b = (y - bandTop) * bandScale;
-        if (!(b >= 1))
-            return 0;
-        return b < nb - 1 ? static_cast<int32_t>(b) : nb - 1;
-    };
+    auto band = [&](double y) { return edgeindex::cellOf(y, bandTop, bandScale, nb - 1); };
     for (int32_t i = 0; i < n; ++i) {
         const int32_t first = band(boxes[i].top), last = band(boxes[i].bottom);
         reaches[2 * static_cast<size_t>(i)] = first;
@@ -347,9 +337,7 @@ int32_t geomEdgeIndexInside(const GeomEdgeIndex& index, float x, float y)
     int32_t crossings = 0;
     if (index.columnLast >= 0) {
         // x's column, as the build works it out.
-        const double cx = (x - index.columnLeft) * index.columnScale;
-        const int32_t c =
-            !(cx >= 1) ? 0 : (cx < index.columnLast ? static_cast<int32_t>(cx) : index.columnLast);
+        const int32_t c = edgeindex::cellOf(x, index.columnLeft, index.columnScale, index.columnLast);
         const GeomEdgeIndex::ColumnBlock* b = index.columnBlocks.data() + index.columnStart[c];
         const GeomEdgeIndex::ColumnBlock* end = index.columnBlocks.data() + index.columnStart[c + 1];
 #if defined(__SSE2__)

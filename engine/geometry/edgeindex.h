@@ -244,12 +244,19 @@ inline double nearMargin(const GeomEdgeIndex& index, PointF a, PointF b)
     return nearMargin(index, PointF{x, y});
 }
 
+// The cell (column or band) of v among cells 0..last that start at origin, 1 / scale wide; values
+// before the first cell, and not numbers, fall in the first, values past the last in the last.
+inline int32_t cellOf(double v, double origin, double scale, int32_t last)
+{
+    const double c = (v - origin) * scale;
+    if (!(c >= 1))
+        return 0;
+    return c < last ? static_cast<int32_t>(c) : last;
+}
+
 inline int32_t bandOf(const GeomEdgeIndex& index, double y)
 {
-    const double b = (y - index.bandTop) * index.bandScale;
-    if (!(b >= 1))
-        return 0;
-    return b < index.bandLast ? static_cast<int32_t>(b) : index.bandLast;
+    return cellOf(y, index.bandTop, index.bandScale, index.bandLast);
 }
 
 // Visits the edges that `meets` accepts among those listed in the bands of [top, bottom], each
