@@ -1791,6 +1791,15 @@ bool outlineNearTravel(const PointF* points, int32_t count, float T, const Point
     }
 }
 
+// What the travel's simplification works in: kept from one travel to the next for their room.
+struct TravelScratch {
+    GeomEdgeIndex own;
+    std::vector<PointF> near;
+    std::vector<double> meets;
+    std::vector<std::pair<float, float>> skipped;
+    std::vector<int32_t> listed;
+};
+
 } // namespace
 
 int32_t fillSimplifyTravel(PointF* points, int32_t count, float length, const PointF* outline,
@@ -1800,18 +1809,23 @@ int32_t fillSimplifyTravel(PointF* points, int32_t count, float length, const Po
         return count;
     if (count >= 3) {
         // The outline of a travel within one piece is often the piece whose rows were just laid,
-        // already indexed (an index asks of its own copy of the same points).
-        GeomEdgeIndex own;
-        std::vector<PointF> near;
+        // already indexed (an index asks of its own copy of the same points). The index and the
+        // lists below keep their room from one travel to the next (a generation simplifies
+        // hundreds of travels, each over an outline of its own).
+        // (Taken out into locals while they are used, as locals they stay in registers.)
+        static TravelScratch scratch;
+        GeomEdgeIndex& own = scratch.own;
+        std::vector<PointF>& near = scratch.near;
         const GeomEdgeIndex* laid = fillPieceEdgesFor(outline, outlineCount);
         if (!laid)
             indexForTravel(&own, near, points, count, length, outline, outlineCount);
         const GeomEdgeIndex& edges = laid ? *laid : own;
-        std::vector<double> meets;
+        std::vector<double> meets = std::move(scratch.meets);
         // Steps into the clear square around their start are settled without the edges.
         // The edges of the indexed outline: those of a reduced outline span the same x near the
         // travel, where the squares lie.
-        std::vector<std::pair<float, float>> skipped;
+        std::vector<std::pair<float, float>> skipped = std::move(scratch.skipped);
+        skipped.clear();
         for (int k = 0; k < edges.count; ++k) {
             const PointF c = edges.points[k], d = edges.points[wrapNext(k, edges.count)];
             if (skippedByInsideTest(c, d))
@@ -1822,7 +1836,7 @@ int32_t fillSimplifyTravel(PointF* points, int32_t count, float length, const Po
         // the index gives them (an index without boxes is asked each time).
         const RectF* boxes =
             edges.levelStart.size() >= 2 ? edges.boxes.data() + edges.levelStart[0] : nullptr;
-        std::vector<int32_t> listed;
+        std::vector<int32_t> listed = std::move(scratch.listed);
         auto meetsBox = [](const RectF& r, const RectF& box) {
             return !(r.right < box.left || r.left > box.right || r.bottom < box.top || r.top > box.bottom);
         };
@@ -1865,6 +1879,9 @@ int32_t fillSimplifyTravel(PointF* points, int32_t count, float length, const Po
             points[++kept] = points[j];
             i = j;
         }
+        scratch.meets = std::move(meets);
+        scratch.skipped = std::move(skipped);
+        scratch.listed = std::move(listed);
         return kept + 1;
     }
     // Two points: bend around the outline vertex between them.
