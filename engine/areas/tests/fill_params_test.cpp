@@ -906,6 +906,11 @@ TEST(FillOrder, SimplifiedTravelSkipsThePointsTheStepByStepWalkSkips)
         {"over part of a wide comb", wideComb, line({1405, 1290}, {1485, 1160}, 75)},
         {"under a spike, over part of a wide comb", spikedComb, line({1440, 1275}, {1500, 1275}, 40)},
         {"down into a wide comb", wideComb, line({2010, 1290}, {2030, 1010}, 140)},
+        // Travels of a few points, asked of the edges without the whole index.
+        {"a few steps across a notch", u, line({20, 280}, {280, 280}, 20)},
+        {"a few steps round a notch", u, {{50, 280}, {50, 50}, {250, 50}, {250, 280}}},
+        {"a few steps under a spike", spikedComb, line({1440, 1275}, {1500, 1275}, 12)},
+        {"a few steps down into a wide comb", wideComb, line({2010, 1290}, {2030, 1010}, 20)},
     };
     for (const Case& c : cases) {
         const std::vector<PointF> expected = plainSimplify(c.travel, 40, c.outline);
