@@ -1896,18 +1896,18 @@ int32_t fillSimplifyTravel(PointF* points, int32_t count, float length, const Po
             }
             ClearSquare clear;
             listed.clear();
-            // Whether a settled square holds every step tried (each then has a's answer, and no
-            // step asks the edges).
+            // Whether the square holds every step tried: no step asks the edges, and when it is
+            // settled each has a's answer.
             bool allHeld = false;
             if (shortEnd > i + 2) {
                 clear = clearSquareAround(a, length, edges, skipped);
-                allHeld = clear.settled && clear.holds(PointF{all.left, all.top}) &&
-                          clear.holds(PointF{all.right, all.bottom});
+                allHeld =
+                    clear.holds(PointF{all.left, all.top}) && clear.holds(PointF{all.right, all.bottom});
                 if (boxes && !allHeld)
                     geomEdgeIndexInBox(edges, all, [&](int32_t e) { listed.push_back(e); });
             }
             int j = i + 1;
-            if (allHeld && clear.stepInside(a, edges))
+            if (allHeld && clear.settled && clear.stepInside(a, edges))
                 j = shortEnd - 1;
             while (j + 1 < shortEnd) {
                 const PointF b = points[j + 1];
