@@ -1779,42 +1779,12 @@ bool outlineNearTravel(const PointF* points, int32_t count, float T, const Point
     return true;
 }
 
-// The edges' boxes alone, as the whole index holds them, for the few questions of a short travel:
-// the box questions walk them all, the inside test reads every edge (the same answers, without
-// building the groups and the columns). False for coordinates that are not finite.
-bool edgeBoxesOnly(GeomEdgeIndex* index, const PointF* points, int32_t count)
-{
-    for (int32_t i = 0; i < count; ++i)
-        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y))
-            return false;
-    index->points = points;
-    index->count = count;
-    index->boxes.resize(static_cast<size_t>(count));
-    index->levelStart.assign({0, count});
-    index->columnStart.clear();
-    index->columnBlocks.clear();
-    index->columnLast = -1;
-    index->bandStart.clear();
-    index->bandFresh.clear();
-    index->bandEdges.clear();
-    index->bandLast = -1;
-    index->reach = outlineReach(points, count);
-    RectF* box = index->boxes.data();
-    for (int32_t i = 0; i < count; ++i) {
-        const PointF p = points[i], q = points[wrapNext(i, count)];
-        // The lesser (greater) end, p's on a tie, as the index's build takes it.
-        box[i] =
-            RectF{q.x < p.x ? q.x : p.x, q.y < p.y ? q.y : p.y, q.x > p.x ? q.x : p.x, q.y > p.y ? q.y : p.y};
-    }
-    return true;
-}
-
 // Indexes the outline for the travel's simplification: the edges' boxes alone for a short travel,
 // the part near the travel when that is small (near holds its points), else the whole outline.
 [[gnu::noinline]] void indexForTravel(GeomEdgeIndex* own, std::vector<PointF>& near, const PointF* points,
                                       int32_t count, float T, const PointF* outline, int32_t outlineCount)
 {
-    if (count <= kShortTravel && edgeBoxesOnly(own, outline, outlineCount))
+    if (count <= kShortTravel && geomEdgeIndexBuildBoxes(own, outline, outlineCount))
         return;
     if (outlineNearTravel(points, count, T, outline, outlineCount, near)) {
         geomEdgeIndexBuild(own, near.data(), static_cast<int32_t>(near.size()));

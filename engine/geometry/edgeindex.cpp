@@ -168,9 +168,8 @@ void buildBands(GeomEdgeIndex* index)
     }
 }
 
-} // namespace
-
-int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t count)
+// Empties the index and points it at points[0..count) (nothing listed yet).
+void resetIndex(GeomEdgeIndex* index, const PointF* points, int32_t count)
 {
     index->points = points;
     index->count = points && count > 0 ? count : 0;
@@ -184,6 +183,46 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
     index->bandEdges.clear();
     index->bandLast = -1;
     index->reach = 0;
+    index->extentLeft = index->extentTop = index->extentRight = index->extentBottom = 0;
+    index->widths = index->heights = 0;
+}
+
+} // namespace
+
+int32_t geomEdgeIndexBuildBoxes(GeomEdgeIndex* index, const PointF* points, int32_t count)
+{
+    resetIndex(index, points, count);
+    const int32_t n = index->count;
+    double reach = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) {
+            resetIndex(index, points, 0);
+            return 0;
+        }
+        reach = std::max(reach, std::max(std::fabs(static_cast<double>(points[i].x)),
+                                         std::fabs(static_cast<double>(points[i].y))));
+    }
+    try {
+        index->boxes.resize(static_cast<size_t>(n));
+        index->levelStart.assign({0, n});
+    } catch (const std::bad_alloc&) {
+        resetIndex(index, points, 0);
+        return 0;
+    }
+    index->reach = reach;
+    RectF* box = index->boxes.data();
+    for (int32_t i = 0; i < n; ++i) {
+        const PointF p = points[i], q = points[i + 1 < n ? i + 1 : 0];
+        // The lesser (greater) end, p's on a tie, as the whole build takes it.
+        box[i] =
+            RectF{q.x < p.x ? q.x : p.x, q.y < p.y ? q.y : p.y, q.x > p.x ? q.x : p.x, q.y > p.y ? q.y : p.y};
+    }
+    return n > 0 ? 1 : 0;
+}
+
+int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t count)
+{
+    resetIndex(index, points, count);
     const int32_t n = index->count;
     try {
         // The boxes of every level at once: n, then an eighth (rounded up) of the level below

@@ -88,6 +88,12 @@ struct GeomEdgeIndex {
 // Indexes the outline (count >= 1). 1, or 0 when memory ran out (the index then holds no boxes).
 int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t count);
 
+// Indexes only the edges' boxes, as geomEdgeIndexBuild makes them, for an outline asked few
+// questions: the box questions then walk every box and the inside test reads every edge, with the
+// same answers as over the whole index (no groups, columns or bands to build). 1, or 0 (nothing
+// indexed) when a coordinate is not finite, the outline is empty or memory ran out.
+int32_t geomEdgeIndexBuildBoxes(GeomEdgeIndex* index, const PointF* points, int32_t count);
+
 // Adds the bands of y that the questions in any order use (they walk the groups without them). 1,
 // or 0 when memory ran out (the index then has no bands).
 int32_t geomEdgeIndexBuildBands(GeomEdgeIndex* index);

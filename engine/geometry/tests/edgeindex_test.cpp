@@ -126,41 +126,44 @@ bool boxesMeet(PointF a, PointF b, RectF r)
 
 TEST(EdgeIndex, AnswersAsThePlainFunctions)
 {
+    // The whole index and the index of the edges' boxes alone give the same answers.
     random15Seed(3);
-    for (const Outline& o : outlines()) {
-        const PointF* v = o.points.data();
-        const int n = static_cast<int>(o.points.size());
-        GeomEdgeIndex index;
-        ASSERT_EQ(1, geomEdgeIndexBuild(&index, v, n)) << o.name;
-        // A hint carried from probe to probe, as callers carry it, and one drawn at random (out of
-        // range too) must not change an answer.
-        int32_t carried[2] = {-1, -1};
-        for (const PointF p : probes(o.points)) {
-            const std::string at = o.name + " at " + std::to_string(p.x) + ", " + std::to_string(p.y);
-            EXPECT_EQ(geomPointInPolygon(v, n, p.x, p.y), geomEdgeIndexInside(index, p.x, p.y)) << at;
-            PointF nearest{}, indexed{};
-            int32_t seg = -1, indexedSeg = -1;
-            const float d = geomNearestOnPolyline(1, n, v, &nearest, &seg, p);
-            const float indexedD = geomEdgeIndexNearest(index, p, &indexed, &indexedSeg);
-            EXPECT_EQ(0, std::memcmp(&d, &indexedD, sizeof d)) << at << ": " << d << " " << indexedD;
-            EXPECT_EQ(0, std::memcmp(&nearest, &indexed, sizeof nearest)) << at;
-            EXPECT_EQ(seg, indexedSeg) << at;
-            for (float limit : {0.01f, 0.0105f, 0.015f, 0.5f, 3.0f, d, std::nextafter(d, 0.0f)}) {
-                const int32_t expected = d > limit ? 1 : 0;
-                EXPECT_EQ(expected, geomEdgeIndexFartherThan(index, p, limit)) << at << " limit " << limit;
-                EXPECT_EQ(expected, geomEdgeIndexFartherThan(index, p, limit, carried))
-                    << at << " limit " << limit << " carried hint";
-                int32_t drawn[2] = {random15Next() % (n + 2) - 1, random15Next() % (n + 2) - 1};
-                EXPECT_EQ(expected, geomEdgeIndexFartherThan(index, p, limit, drawn))
-                    << at << " limit " << limit << " drawn hint";
-                // One edge may show p near only where the whole outline does.
-                int settled = 0;
-                for (int32_t e = -1; e <= n; ++e)
-                    settled += geomEdgeIndexNearEdge(index, p, limit, e);
-                EXPECT_EQ(0, expected * settled) << at << " limit " << limit << " by one edge";
+    for (auto build : {geomEdgeIndexBuild, geomEdgeIndexBuildBoxes})
+        for (const Outline& o : outlines()) {
+            const PointF* v = o.points.data();
+            const int n = static_cast<int>(o.points.size());
+            GeomEdgeIndex index;
+            ASSERT_EQ(1, build(&index, v, n)) << o.name;
+            // A hint carried from probe to probe, as callers carry it, and one drawn at random (out of
+            // range too) must not change an answer.
+            int32_t carried[2] = {-1, -1};
+            for (const PointF p : probes(o.points)) {
+                const std::string at = o.name + " at " + std::to_string(p.x) + ", " + std::to_string(p.y);
+                EXPECT_EQ(geomPointInPolygon(v, n, p.x, p.y), geomEdgeIndexInside(index, p.x, p.y)) << at;
+                PointF nearest{}, indexed{};
+                int32_t seg = -1, indexedSeg = -1;
+                const float d = geomNearestOnPolyline(1, n, v, &nearest, &seg, p);
+                const float indexedD = geomEdgeIndexNearest(index, p, &indexed, &indexedSeg);
+                EXPECT_EQ(0, std::memcmp(&d, &indexedD, sizeof d)) << at << ": " << d << " " << indexedD;
+                EXPECT_EQ(0, std::memcmp(&nearest, &indexed, sizeof nearest)) << at;
+                EXPECT_EQ(seg, indexedSeg) << at;
+                for (float limit : {0.01f, 0.0105f, 0.015f, 0.5f, 3.0f, d, std::nextafter(d, 0.0f)}) {
+                    const int32_t expected = d > limit ? 1 : 0;
+                    EXPECT_EQ(expected, geomEdgeIndexFartherThan(index, p, limit))
+                        << at << " limit " << limit;
+                    EXPECT_EQ(expected, geomEdgeIndexFartherThan(index, p, limit, carried))
+                        << at << " limit " << limit << " carried hint";
+                    int32_t drawn[2] = {random15Next() % (n + 2) - 1, random15Next() % (n + 2) - 1};
+                    EXPECT_EQ(expected, geomEdgeIndexFartherThan(index, p, limit, drawn))
+                        << at << " limit " << limit << " drawn hint";
+                    // One edge may show p near only where the whole outline does.
+                    int settled = 0;
+                    for (int32_t e = -1; e <= n; ++e)
+                        settled += geomEdgeIndexNearEdge(index, p, limit, e);
+                    EXPECT_EQ(0, expected * settled) << at << " limit " << limit << " by one edge";
+                }
             }
         }
-    }
 }
 
 TEST(EdgeIndex, VisitsEveryEdgeThatCanMatterInOrder)
@@ -273,6 +276,9 @@ TEST(EdgeIndex, OutlinesWithoutEdgesOrNumbers)
     // of the plain functions.
     const std::vector<PointF> odd{{0, 0}, {100, 0}, {NAN, 50}, {100, 100}, {0, 100}};
     GeomEdgeIndex index;
+    // The boxes alone are not made for it (nor for no outline): callers build the whole index.
+    EXPECT_EQ(0, geomEdgeIndexBuildBoxes(&index, odd.data(), 5));
+    EXPECT_EQ(0, geomEdgeIndexBuildBoxes(&index, nullptr, 0));
     ASSERT_EQ(1, geomEdgeIndexBuild(&index, odd.data(), 5));
     for (const PointF p : {PointF{50, 50}, PointF{0, 50}, PointF{100, 20}, PointF{-5, -5}}) {
         EXPECT_EQ(geomPointInPolygon(odd.data(), 5, p.x, p.y), geomEdgeIndexInside(index, p.x, p.y));
