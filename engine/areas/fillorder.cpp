@@ -974,24 +974,21 @@ static bool partialTravelRing(int32_t count, const PointF* piece, FillTravelRing
     PieceRowInfo& pl = r->plateaus;
     std::memset(&pl, 0, sizeof(pl));
     int tl = -1, tr = -1, bl = -1, br = -1;
+    // Point i on a plateau whose first vertices of least and greatest x so far are left and right.
+    auto onPlateau = [&](int32_t i, int& left, int& right) {
+        if (left < 0)
+            left = right = i;
+        else if (ring[i].x < ring[left].x)
+            left = i;
+        else if (ring[i].x > ring[right].x)
+            right = i;
+    };
     auto visit = [&](int32_t i) {
-        const PointF p = ring[i];
-        if (p.y == top) {
-            if (tl < 0)
-                tl = tr = i;
-            else if (p.x < ring[tl].x)
-                tl = i;
-            else if (p.x > ring[tr].x)
-                tr = i;
-        }
-        if (p.y == bottom) {
-            if (bl < 0)
-                bl = br = i;
-            else if (p.x < ring[bl].x)
-                bl = i;
-            else if (p.x > ring[br].x)
-                br = i;
-        }
+        const float y = ring[i].y;
+        if (y == top)
+            onPlateau(i, tl, tr);
+        if (y == bottom)
+            onPlateau(i, bl, br);
     };
     for (size_t s = 0; s < runCount; ++s) {
         const GeomResampleRun& run = r->runs[s];
