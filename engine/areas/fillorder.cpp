@@ -27,6 +27,7 @@ static void readyForTravel(FillTravelRing& ring, PointF from, PointF to);
 
 static std::vector<PointF> fillTravelAlong(const FillTravelRing& ring, PointF from, PointF to,
                                            float fraction);
+static bool travelMissesFlatRing(int32_t count, const PointF* piece, PointF from, PointF to);
 
 namespace
 {
@@ -219,6 +220,8 @@ std::vector<PointF> travelIn(int count, const PointF* piece, PointF from, PointF
             return fillTravelAlong(r, from, to, f);
         }
     }
+    if (travelMissesFlatRing(count, piece, from, to))
+        return std::vector<PointF>{from, to};
     FillTravelRing ring;
     if (!fillTravelRing(count, piece, &ring, from, to))
         return t;
@@ -1079,12 +1082,56 @@ static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* r
     return true;
 }
 
+// Whether a travel from `from` to `to` crosses a piece whose ring would be flat and finds no point on
+// it: the travel is then its two ends, and the ring need not be made. A flat ring has no point
+// inside for a travel at one height (as fillTravelAlong tells it), and its walks give no point to
+// another travel unless the ring's height lies strictly between the travel's ends.
+// The ring is flat when all of the piece's heights round to one hundredth: its points lie
+// between the heights of the piece's vertices but for the float error of the steps that split an
+// edge (below 3e-7 of the height, below 5e-5 of it after the hundredfold), so with the heights
+// below 10^4 in size and their hundredfolds that far inside a whole number's rounding they all
+// round as the vertices do. Coordinates below 10^6 in size keep the ring's points finite.
+static bool travelMissesFlatRing(int32_t count, const PointF* piece, PointF from, PointF to)
+{
+    // (Heights more than 0.01 apart never round to one hundredth: most pieces are told at once,
+    // by a vertex across the outline from the first, as a piece's first vertices often lie on a
+    // plateau.)
+    if (count < 2 || !(std::fabs(piece[count / 2].y - piece[0].y) <= 0.01f))
+        return false;
+    const float first = piece[0].y;
+    float least = first, greatest = first;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!(std::fabs(piece[i].y - first) <= 0.01f) || !(std::fabs(piece[i].x) < 1e6f) ||
+            !(std::fabs(piece[i].y) < 1e4f))
+            return false;
+        least = std::min(least, piece[i].y);
+        greatest = std::max(greatest, piece[i].y);
+    }
+    const double whole = std::nearbyint(100.0 * least);
+    const double slack = 5e-5 * std::max(std::fabs(least), std::fabs(greatest)) + 0.01;
+    if (!(std::fabs(100.0 * least - whole) + slack < 0.5 &&
+          std::fabs(100.0 * greatest - whole) + slack < 0.5))
+        return false;
+    if (std::fabs(from.y - to.y) < 0.001f)
+        return true;
+    if (!std::isfinite(from.y) || !std::isfinite(to.y))
+        return false;
+    // The ring's height, rounded as its points are.
+    PointF height = piece[0];
+    fillRoundHundredthsF(&height, 1);
+    return !(height.y > std::min(from.y, to.y) && height.y < std::max(from.y, to.y));
+}
+
 // The travel points of fillTravelInPiece, before they are written to the caller's buffer.
 static std::vector<PointF> fillTravelInPiece(int32_t count, const PointF* piece, const PointF* from,
                                              const PointF* to, float fraction, bool whole)
 {
+    if (count < 2 || !piece || !from || !to)
+        return {};
+    if (!whole && travelMissesFlatRing(count, piece, *from, *to))
+        return std::vector<PointF>{*from, *to};
     FillTravelRing r;
-    if (count < 2 || !piece || !from || !to || !fillTravelRing(count, piece, &r, *from, *to, whole))
+    if (!fillTravelRing(count, piece, &r, *from, *to, whole))
         return {};
     readyForTravel(r, *from, *to);
     return fillTravelAlong(r, *from, *to, fraction);

@@ -767,6 +767,65 @@ TEST(FillOrder, TravelThroughAThinPieceIsTheSameWithItsRingMadeOnlyWhereItGoes)
     EXPECT_GT(compared, 0);
 }
 
+TEST(FillOrder, TravelThroughASliverIsTheSameWithoutItsRing)
+{
+    load(1, baseParams());
+    // Slivers a few thousandths high, like the pieces a split leaves along one row: when all their
+    // heights round to one hundredth the ring is flat and a travel that does not cross its height
+    // is its two ends, found without the ring. Every travel is the same as with the ring made
+    // whole: heights on either side of a half hundredth, travels that end at the ring's height or
+    // cross it, coordinates up to 10^4 and beyond, a coordinate that is not a number.
+    auto sliver = [](float x0, float y0, float y1) {
+        return std::vector<PointF>{{x0 + 2860, y1}, {x0 + 500, y1}, {x0 + 499, y1},
+                                   {x0, y1},        {x0, y0},       {x0 + 2860, y0}};
+    };
+    struct Case {
+        float y0, y1;   // the sliver's heights
+        float from, to; // the travel's heights
+        int points;     // the travel's points, when known (0: not checked)
+    };
+    const Case cases[] = {
+        {2320.000f, 2320.002f, 2320.000f, 2320.002f, 2}, // flat at 2320, the travel's upper end
+        {2320.002f, 2320.004f, 2319.995f, 2320.005f, 0}, // the travel crosses the flat ring
+        {2320.002f, 2320.004f, 2320.001f, 2320.001f, 2}, // level
+        {2320.004f, 2320.010f, 2320.000f, 2320.010f, 0}, // two hundredths: not flat
+        {2320.004f, 2320.006f, 2320.004f, 2320.004f, 0}, // either side of a half hundredth
+        {2320.0048f, 2320.0049f, 2319.0f, 2321.0f, 0},   {9999.5f, 9999.5f, 9999.0f, 9999.9f, 0},
+        {-4000.013f, -4000.011f, -4000.0f, -3999.5f, 2}, // below the travel
+        {10500.0f, 10500.0f, 10500.0f, 10500.0f, 0},     // beyond 10^4
+    };
+    auto compare = [](const std::vector<PointF>& piece, PointF from, PointF to, int points) {
+        std::vector<PointF> fast(10000), whole(10000);
+        const int count = static_cast<int>(piece.size());
+        const int n = fillTravelInPiece(count, piece.data(), &from, &to, 0.5f, fast.data());
+        const int w = fillTravelInPieceWholeRing(count, piece.data(), &from, &to, 0.5f, whole.data());
+        EXPECT_EQ(n, w) << from.y << " " << to.y;
+        if (points > 0) {
+            EXPECT_EQ(n, points) << from.y << " " << to.y;
+        }
+        EXPECT_EQ(std::memcmp(fast.data(), whole.data(), sizeof(PointF) * std::min(n, w)), 0)
+            << from.y << " " << to.y;
+    };
+    for (const Case& c : cases) {
+        compare(sliver(2840, c.y0, c.y1), PointF{4843, c.from}, PointF{4993, c.to}, c.points);
+        compare(sliver(2840, c.y0, c.y1), PointF{4993, c.to}, PointF{4843, c.from}, c.points);
+    }
+    std::vector<PointF> notANumber = sliver(2840, 100, 100);
+    notANumber[3].x = NAN;
+    compare(notANumber, PointF{3000, 100}, PointF{4000, 100}, 0);
+    // Random slivers about whole and half hundredths, at heights up to 10^4 in size.
+    std::mt19937 rng(29);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    for (int trial = 0; trial < 300; ++trial) {
+        const float y0 =
+            std::round(uniform(-9990, 9990)) + (trial % 2 ? 0.005f : 0.0f) + uniform(-0.006f, 0.006f);
+        const float y1 = y0 + uniform(0, 0.006f);
+        const float from = y0 + uniform(-0.02f, 0.02f);
+        const float to = trial % 3 == 0 ? from : y0 + uniform(-0.02f, 0.02f);
+        compare(sliver(uniform(-5000, 2000), y0, y1), PointF{300, from}, PointF{1500, to}, 0);
+    }
+}
+
 namespace
 {
 
