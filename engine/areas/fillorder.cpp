@@ -747,7 +747,7 @@ static int stepsFrom(int start, int dir, int off, int n)
 // Makes run s of a partial ring: its points resampled and rounded as the whole ring's are.
 static void makeRun(FillTravelRing& r, size_t s)
 {
-    if (r.made[s])
+    if (r.made[s] == 1)
         return;
     const GeomResampleRun& run = r.runs[s];
     PointF* at = r.points.get() + run.first;
@@ -772,7 +772,7 @@ static void makeRunAt(FillTravelRing& r, int k)
 
 // chainMonotone on a partial ring whose runs not made inside the chain were told steady: the step
 // from point i to i + 1 belongs to the run holding i + 1, and only the steps of the runs made are
-// compared.
+// compared (a level run with its last point made has all its heights: they are compared too).
 static bool partialChainMonotone(const FillTravelRing& r, int from, int to, int dir)
 {
     const PointF* ring = r.points.get();
@@ -811,28 +811,50 @@ static void listUnmade(FillTravelRing& r)
 {
     size_t kept = 0;
     for (const int32_t s : r.unmade)
-        if (!r.made[s])
+        if (r.made[s] != 1)
             r.unmade[kept++] = s;
     r.unmade.resize(kept);
     if (kept == 0)
         r.partial = false;
 }
 
-// Makes the runs of a partial ring that may hold a point of height top .. bottom.
+// Whether a point of run s of a partial ring but its last lies on either chain (bottom-left to
+// top-left and top-right to bottom-right by increasing index). A chain that starts where it ends
+// is walked round the whole ring. (A walk along the other chain looks one point past its end, but
+// reads only its height when that point lies in a level run whose last point alone is made: the
+// height of the chain's end, which is none of the others, as their x are never extremes.)
+static bool middleOnChains(const FillTravelRing& r, size_t s)
+{
+    const PieceRowInfo& pl = r.plateaus;
+    const int first = r.runs[s].first, last = r.runs[s].first + r.runs[s].count - 2;
+    auto meets = [&](int from, int to) {
+        if (from == to)
+            return true;
+        return from <= to ? !(last < from || first > to) : last >= from || first <= to;
+    };
+    return first <= last && (meets(pl.bottomLeft, pl.topLeft) || meets(pl.topRight, pl.bottomRight));
+}
+
+// Makes the runs of a partial ring that may hold a point of height top .. bottom. The walks read
+// only the chains: a level run whose points but its last lie off them stays as it is.
 static void makeBand(FillTravelRing& r, float top, float bottom)
 {
     for (const int32_t s : r.unmade)
-        if (r.runHeights[s].greatest >= top && r.runHeights[s].least <= bottom)
+        if (r.runHeights[s].greatest >= top && r.runHeights[s].least <= bottom &&
+            (r.made[s] == 0 || middleOnChains(r, s)))
             makeRun(r, s);
     listUnmade(r);
 }
 
+// Makes what every travel may read: all of the ring but the level runs whose points but the last
+// lie off the chains (the inside test finds no edge crossing a height from the point before such a
+// run to its last, which are made).
 static void makeWhole(FillTravelRing& r)
 {
     for (const int32_t s : r.unmade)
-        makeRun(r, s);
-    r.unmade.clear();
-    r.partial = false;
+        if (r.made[s] == 0 || middleOnChains(r, s))
+            makeRun(r, s);
+    listUnmade(r);
 }
 
 // The first of the offsets 0 .. len along dir from start whose height passes pass, which is false
@@ -859,27 +881,25 @@ static bool partlyWorthIt(int32_t count, const PointF* piece, PointF a, PointF b
 {
     if (std::fabs(a.y - b.y) < 0.001f || count < 2)
         return false;
-    // The piece's height, roughly (every fourth vertex): a travel across much of it reads much of
-    // the ring.
     float least = piece[0].y, greatest = piece[0].y;
-    for (int32_t i = 4; i < count; i += 4) {
-        least = std::min(least, piece[i].y);
-        greatest = std::max(greatest, piece[i].y);
-    }
-    const float top = std::min(a.y, b.y) - 3.0f, bottom = std::max(a.y, b.y) + 3.0f;
-    if (2 * (bottom - top) >= greatest - least)
-        return false;
     for (int32_t i = 1; i < count; ++i) {
         least = std::min(least, piece[i].y);
         greatest = std::max(greatest, piece[i].y);
     }
+    const float top = std::min(a.y, b.y) - 3.0f, bottom = std::max(a.y, b.y) + 3.0f;
     float all = 0, needed = 0;
     for (int32_t i = 0; i < count; ++i) {
         const PointF p = piece[i], q = piece[i + 1 < count ? i + 1 : 0];
         const float points = 0.5f * (std::fabs(q.x - p.x) + std::fabs(q.y - p.y)) + 1.0f;
         const float lo = std::min(p.y, q.y), hi = std::max(p.y, q.y);
+        const bool extreme = lo <= least + 0.05f || hi >= greatest - 0.05f;
+        const bool crossed = hi >= top && lo <= bottom;
         all += points;
-        if (lo <= least + 0.05f || hi >= greatest - 0.05f || (hi >= top && lo <= bottom))
+        // A level step (rounding to one height) gets only its ends made unless a travel's walk may read it
+        // (within the travel's heights, off the plateaus).
+        if (std::fabs(p.y - q.y) < 0.01f)
+            needed += crossed && !extreme ? points : 2.0f;
+        else if (extreme || crossed)
             needed += points;
     }
     return 2 * needed <= all;
@@ -896,6 +916,24 @@ static void fillStandIns(PointF* points, int32_t count, float y)
 #endif
     for (; i < count; ++i)
         points[i] = PointF{NAN, y};
+}
+
+// Whether a run splits a step whose points all round to one height (not zero): the split points
+// lie between the step's heights but for float error below 5 float steps of the greater
+// (below 3e-7 of it, 3.1e-5 of it in the hundredfold they are rounded from), so with both ends'
+// hundredfolds that far inside the same whole number's rounding all of them round as the ends do.
+// Their x go one way, 0.05 or more apart: of the step's start (the point before the run) and the
+// run's points, the least and greatest x are at the ends, so none of the run's points but its last
+// is the first of least or greatest x at its height. Its points but the last are then needed only
+// where a travel's walk reads them. (The plan keeps coordinates below 10^4 in size.)
+static bool levelRunOneHeight(const GeomResampleRun& run)
+{
+    if (run.count < 3 || !(std::fabs(run.from.y - run.to.y) < 0.01f))
+        return false;
+    const double a = 100.0 * run.from.y, b = 100.0 * run.to.y;
+    const double whole = std::nearbyint(a);
+    const double slack = 3.1e-7 * std::max(std::fabs(a), std::fabs(b)) + 1e-4;
+    return whole != 0 && std::fabs(a - whole) + slack < 0.5 && std::fabs(b - whole) + slack < 0.5;
 }
 
 // The ring made partly: the runs of one point and the last point of every run, the runs that can
@@ -935,6 +973,10 @@ static bool partialTravelRing(int32_t count, const PointF* piece, FillTravelRing
             const GeomResampleRun& run = r->runs[s];
             fillStandIns(ring + run.first, run.count - 1, ends[s].y);
             ring[run.first + run.count - 1] = ends[s];
+            // A level run whose points round to one height (made 2): its stand-ins have its
+            // points' heights.
+            if (levelRunOneHeight(run))
+                r->made[s] = 2;
         }
     }
     // The ring's last points within 0.01 of its first are dropped (the resampled outline ends with
@@ -996,7 +1038,7 @@ static bool partialTravelRing(int32_t count, const PointF* piece, FillTravelRing
     for (size_t s = 0; s < runCount; ++s) {
         const GeomResampleRun& run = r->runs[s];
         const int32_t last = run.first + run.count - 1;
-        if (r->made[s] && run.count > 1 &&
+        if (r->made[s] == 1 && run.count > 1 &&
             (r->runHeights[s].least <= top + 0.02f || r->runHeights[s].greatest >= bottom - 0.02f ||
              last >= rc - 1)) {
             for (int32_t i = run.first; i <= last && i < rc; ++i)
@@ -1020,8 +1062,12 @@ static bool partialTravelRing(int32_t count, const PointF* piece, FillTravelRing
     };
     r->unmade.clear();
     for (size_t s = 0; s < runCount; ++s) {
-        if (r->made[s])
+        if (r->made[s] == 1)
             continue;
+        if (r->made[s] == 2) { // its heights are all there: steady along either chain
+            r->unmade.push_back(static_cast<int32_t>(s));
+            continue;
+        }
         const GeomResampleRun& run = r->runs[s];
         const int dir = within(run.first, bl, tl) ? -1 : within(run.first, tr, br) ? 1 : 0;
         if (dir != 0 && !(dir * (run.to.y - run.from.y) > 4.0f * runSlack(run) * run.count))
@@ -1416,6 +1462,31 @@ int32_t fillTravelInPieceWholeRing(int32_t count, const PointF* piece, const Poi
                                    float fraction, PointF* out)
 {
     return out ? writeTravel(fillTravelInPiece(count, piece, from, to, fraction, true), out) : 0;
+}
+
+int32_t fillTravelsInPiece(int32_t count, const PointF* piece, int32_t travels, const PointF* ends,
+                           float fraction, int32_t room, PointF* out, int32_t* counts)
+{
+    if (count < 2 || !piece || !ends || !out || !counts || room < 0)
+        return 0;
+    FillTravelRing r;
+    bool made = false;
+    for (int32_t k = 0; k < travels; ++k) {
+        const PointF from = ends[2 * k], to = ends[2 * k + 1];
+        std::vector<PointF> w;
+        if (!made && travelMissesFlatRing(count, piece, from, to)) {
+            w = {from, to};
+        } else {
+            if (!made && !fillTravelRing(count, piece, &r, from, to, false))
+                return k;
+            made = true;
+            readyForTravel(r, from, to);
+            w = fillTravelAlong(r, from, to, fraction);
+        }
+        w.resize(std::min(w.size(), static_cast<size_t>(room)));
+        counts[k] = writeTravel(w, out + static_cast<size_t>(k) * room);
+    }
+    return travels;
 }
 
 void fillSplitPieceAtRow(int32_t count, const PointF* piece, float y, float w, int32_t* upperCount,

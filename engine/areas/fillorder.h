@@ -22,6 +22,12 @@ int32_t fillTravelInPiece(int32_t count, const PointF* piece, const PointF* from
 // points.
 int32_t fillTravelInPieceWholeRing(int32_t count, const PointF* piece, const PointF* from, const PointF* to,
                                    float fraction, PointF* out);
+// Travels inside one piece one after another, as a generation's travels through a piece are: the
+// ring is made (partly, when that pays) for the first and then further as each travel reads it.
+// Travel k runs from ends[2k] to ends[2k + 1]; its points go to out + k * room (at most room of
+// them) and their number to counts[k]. Returns the number of travels made.
+int32_t fillTravelsInPiece(int32_t count, const PointF* piece, int32_t travels, const PointF* ends,
+                           float fraction, int32_t room, PointF* out, int32_t* counts);
 // Splits a piece at height y leaving a band of width w: the part above y - w/2 and the part below
 // y + w/2 (either may be empty). The buffers need room for count + 4 points.
 void fillSplitPieceAtRow(int32_t count, const PointF* piece, float y, float w, int32_t* upperCount,

@@ -69,9 +69,11 @@ struct FillTravelRing {
     bool finite = false;
     // A ring made only where travels read it (partial): the resampling's runs of points and
     // whether each run is made; a point of a run not yet made is a stand-in: x not a number, y
-    // the height of the run's last point.
+    // the height of the run's last point. A run made 2 is a level run whose points all round to
+    // that height: its stand-ins hold their heights, and its points but the last are needed only
+    // where a travel's walk reads them.
     std::vector<GeomResampleRun> runs;
-    std::vector<char> made;
+    std::vector<char> made; // 0 no, 1 yes, 2 level (its last point)
     // Per run: the least and greatest height its points can have before rounding.
     struct Heights {
         float least, greatest;

@@ -767,6 +767,79 @@ TEST(FillOrder, TravelThroughAThinPieceIsTheSameWithItsRingMadeOnlyWhereItGoes)
     EXPECT_GT(compared, 0);
 }
 
+TEST(FillOrder, TravelsThroughAWidePieceAreTheSameWithItsRingMadeOnlyWhereTheyGo)
+{
+    load(1, baseParams());
+    // Wide pieces whose top and bottom are long level steps (now and then a few thousandths off
+    // level, or with a notch), their sides curves now and then with a level step, the outline
+    // either way round from any vertex, and slivers a few hundredths high. Six travels follow one
+    // ring each, made partly for the first (level runs with their ends only) and further for the
+    // others; every travel is the same as with the ring made whole.
+    std::mt19937 rng(41);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    for (int trial = 0; trial < 150; ++trial) {
+        const bool sliver = trial % 10 == 9;
+        const float x0 = uniform(-3000, 5000), y0 = std::round(uniform(100, 3000)) + (trial % 3) * 0.002f;
+        const float width = uniform(300, 3000), height = sliver ? uniform(0.002f, 0.03f) : uniform(20, 300);
+        const float swing = sliver ? 0 : uniform(0, 100), turns = uniform(0.5f, 3);
+        const int m = 3 + static_cast<int>(rng() % 12);
+        auto side = [&](float t) { return x0 + swing * std::sin(turns * t); };
+        auto off = [&]() { return rng() % 3 == 0 ? uniform(0, 0.004f) : 0.0f; };
+        std::vector<PointF> outline;
+        const int topSteps = 1 + static_cast<int>(rng() % 4);
+        const bool notch = !sliver && rng() % 4 == 0;
+        for (int k = 0; k < topSteps; ++k) { // top, left to right
+            const float x = side(0) + width * k / topSteps;
+            outline.push_back(PointF{x, y0 + off()});
+            if (notch && k == topSteps / 2)
+                outline.push_back(PointF{x + 5, y0 + 4});
+        }
+        const bool levelStep = !sliver && rng() % 3 == 0;
+        for (int k = 0; k <= m; ++k) { // right side, top to bottom
+            const float t = static_cast<float>(k) / m;
+            outline.push_back(PointF{side(t) + width, y0 + height * t});
+            if (levelStep && k == m / 2)
+                outline.push_back(PointF{side(t) + width + 40, y0 + height * t});
+        }
+        for (int k = topSteps - 1; k >= 1; --k) // bottom, right to left
+            outline.push_back(PointF{side(1) + width * k / topSteps, y0 + height + off()});
+        for (int k = m; k >= 1; --k) // left side, bottom to top
+            outline.push_back(PointF{side(static_cast<float>(k) / m), y0 + height * k / m});
+        if (rng() % 2)
+            std::reverse(outline.begin(), outline.end());
+        std::rotate(outline.begin(), outline.begin() + rng() % outline.size(), outline.end());
+        const int count = static_cast<int>(outline.size());
+        std::vector<PointF> ends;
+        for (int travel = 0; travel < 6; ++travel) {
+            const int kind = (trial + travel) % 4;
+            // Travels across a sliver cross its height (its ring's walks then give points).
+            float ya = uniform(y0 + 0.25f * height, y0 + 0.75f * height);
+            float yb = kind == 0   ? ya
+                       : kind == 1 ? y0 + height * (rng() % 2 ? 0.02f : 0.98f)
+                                   : uniform(y0 + 0.02f * height, y0 + 0.98f * height);
+            if (sliver && kind != 0) {
+                ya = y0 - uniform(0.001f, 0.02f);
+                yb = y0 + height + uniform(0.001f, 0.02f);
+            }
+            ends.push_back(PointF{side(0.5f) + width / 2, ya});
+            ends.push_back(PointF{side(0.5f) + width / 3, yb});
+        }
+        const int room = 20000;
+        std::vector<PointF> partly(6 * room);
+        int32_t counts[6] = {};
+        ASSERT_EQ(
+            fillTravelsInPiece(count, outline.data(), 6, ends.data(), 0.5f, room, partly.data(), counts), 6);
+        for (int travel = 0; travel < 6; ++travel) {
+            std::vector<PointF> whole(room);
+            const int w = fillTravelInPieceWholeRing(count, outline.data(), &ends[2 * travel],
+                                                     &ends[2 * travel + 1], 0.5f, whole.data());
+            ASSERT_EQ(counts[travel], w) << trial << " " << travel;
+            EXPECT_EQ(std::memcmp(partly.data() + travel * room, whole.data(), sizeof(PointF) * w), 0)
+                << trial << " " << travel;
+        }
+    }
+}
+
 TEST(FillOrder, TravelThroughASliverIsTheSameWithoutItsRing)
 {
     load(1, baseParams());
