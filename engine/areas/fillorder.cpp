@@ -1327,28 +1327,32 @@ static std::vector<PointF> fillTravelAlong(const FillTravelRing& r, PointF from,
         const PointF U = aUpper ? A : B, D = aUpper ? B : A;
         const float h = aUpper ? 1 - fraction : fraction;
         const int n = rc;
-        // Other chain's x at height y, with a cursor moving monotonically.
+        // Other chain's x at height y, with a cursor moving monotonically (by decreasing index).
         // When its chain is monotone (len, the steps from the start to stop, not negative), its
         // first question halves the chain for the step where the walk would find the height:
         // before it every step has both ends on the start's side of the height.
         struct Cursor {
             const PointF* r;
-            int n, dir, stop, i;
+            int n, stop, i;
             int len;
             bool falling; // heights go down along the walk
             float fillOtherChainX(float y)
             {
                 if (len >= 0) {
-                    const int k = falling ? firstPassing(r, n, i, dir, len, [y](float h) { return h <= y; })
-                                          : firstPassing(r, n, i, dir, len, [y](float h) { return h >= y; });
+                    const int k = falling ? firstPassing(r, n, i, -1, len, [y](float h) { return h <= y; })
+                                          : firstPassing(r, n, i, -1, len, [y](float h) { return h >= y; });
                     if (k >= 1 && k <= len)
-                        i = stepsFrom(i, dir, k - 1, n);
+                        i = stepsFrom(i, -1, k - 1, n);
                     len = -1;
                 }
+                // The step's start and its height's difference carried to the next step.
+                PointF a = r[i];
+                float above = a.y - y;
                 for (int s = 0; s < n; ++s) {
-                    const int j = dir > 0 ? wrapNext(i, n) : (i > 0 ? i - 1 : n - 1);
-                    const PointF a = r[i], b = r[j];
-                    if ((a.y - y) * (b.y - y) <= 0.0f) {
+                    const int j = i > 0 ? i - 1 : n - 1;
+                    const PointF b = r[j];
+                    const float below = b.y - y;
+                    if (above * below <= 0.0f) {
                         if (std::fabs(b.y - a.y) < 0.001f)
                             return a.x;
                         return a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x);
@@ -1356,6 +1360,8 @@ static std::vector<PointF> fillTravelAlong(const FillTravelRing& r, PointF from,
                     if (i == stop)
                         break;
                     i = j;
+                    a = b;
+                    above = below;
                 }
                 return r[i].x;
             }
@@ -1381,7 +1387,7 @@ static std::vector<PointF> fillTravelAlong(const FillTravelRing& r, PointF from,
         {
             float PL = -3.4028235e37f, PR = 3.4028235e37f;
             const int rightSteps = r.rightMonotone ? (pl.bottomRight - pl.topRight + n) % n : -1;
-            Cursor right{ring, n, -1, pl.topRight, pl.bottomRight, rightSteps, true};
+            Cursor right{ring, n, pl.topRight, pl.bottomRight, rightSteps, true};
             int i = pl.bottomLeft;
             // On a monotone chain the walk starts at the first vertex below D's height (the ones
             // before it give no point; the walk would start a run of equal heights there too),
@@ -1409,7 +1415,7 @@ static std::vector<PointF> fillTravelAlong(const FillTravelRing& r, PointF from,
         {
             float PL = -3.4028235e37f, PR = 3.4028235e37f;
             const int leftSteps = r.leftMonotone ? (pl.topLeft - pl.bottomLeft + n) % n : -1;
-            Cursor left{ring, n, -1, pl.bottomLeft, pl.topLeft, leftSteps, false};
+            Cursor left{ring, n, pl.bottomLeft, pl.topLeft, leftSteps, false};
             int i = pl.topRight;
             // As on the left: from the first vertex above U's height.
             bool walk = true;
