@@ -767,6 +767,43 @@ TEST(FillOrder, TravelThroughAThinPieceIsTheSameWithItsRingMadeOnlyWhereItGoes)
     EXPECT_GT(compared, 0);
 }
 
+TEST(FillOrder, TravelAlongASideThatStepsBackAHundredthIsTheSameWithItsRingMadePartly)
+{
+    load(1, baseParams());
+    // A tall piece whose left side steps back down by a hundredth once rounded: from 10.01 (a
+    // vertex at 9.9949) to 10.00, at the first point of the step split after that vertex, or where
+    // the outline closes (its first vertex at 10). The side is then not monotone, and the travels
+    // near that height must walk it as they do on the ring made whole.
+    std::vector<PointF> within{{20, 0}}, closing{{-6, 10}, {0, 9}, {0, 0}};
+    for (float y = 10; y <= 400; y += 10)
+        within.push_back(PointF{20, y});
+    for (float y = 0; y <= 400; y += 10)
+        closing.push_back(PointF{20, y});
+    for (float y = 400; y > 20; y -= 10) {
+        within.push_back(PointF{0, y});
+        closing.push_back(PointF{0, y});
+    }
+    within.insert(within.end(), {{0, 11}, {0, 9.9949f}, {-6, 10}});
+    closing.insert(closing.end(), {{0, 11}, {-5, 9.9949f}});
+    for (const std::vector<PointF>* piece : {&within, &closing}) {
+        const int count = static_cast<int>(piece->size());
+        for (float y : {9.5f, 9.502f, 9.75f, 10.25f}) {
+            for (const bool down : {false, true}) {
+                PointF from{10, y}, to{10, y + 20};
+                if (down)
+                    std::swap(from, to);
+                std::vector<PointF> partly(2000), whole(2000);
+                const int n = fillTravelInPiece(count, piece->data(), &from, &to, 0.5f, partly.data());
+                const int w =
+                    fillTravelInPieceWholeRing(count, piece->data(), &from, &to, 0.5f, whole.data());
+                ASSERT_EQ(n, w) << count << " " << y << " " << down;
+                EXPECT_EQ(std::memcmp(partly.data(), whole.data(), sizeof(PointF) * n), 0)
+                    << count << " " << y << " " << down;
+            }
+        }
+    }
+}
+
 TEST(FillOrder, TravelsThroughAWidePieceAreTheSameWithItsRingMadeOnlyWhereTheyGo)
 {
     load(1, baseParams());
