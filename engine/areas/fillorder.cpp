@@ -910,9 +910,16 @@ static void fillStandIns(PointF* points, int32_t count, float y)
 {
     int32_t i = 0;
 #if defined(__SSE2__)
+    // Four points a step, then two.
     const __m128 standIn = _mm_setr_ps(NAN, y, NAN, y);
-    for (; i + 2 <= count; i += 2)
+    for (; i + 4 <= count; i += 4) {
         _mm_storeu_ps(&points[i].x, standIn);
+        _mm_storeu_ps(&points[i + 2].x, standIn);
+    }
+    if (i + 2 <= count) {
+        _mm_storeu_ps(&points[i].x, standIn);
+        i += 2;
+    }
 #endif
     for (; i < count; ++i)
         points[i] = PointF{NAN, y};
