@@ -876,7 +876,8 @@ static int firstPassing(const PointF* ring, int n, int start, int dir, int len, 
 // Whether the ring of the piece is worth making partly for its first travel, from a to b: when
 // the steps of the outline near its least and greatest heights (the plateaus' points are made) and
 // those within the travel's heights take less than half of the ring's points (as the lengths of
-// the steps tell them roughly). A level travel reads the whole ring.
+// the steps tell them roughly), a level step counting by its ends unless the travel's walks may
+// read it. A level travel reads the whole ring.
 static bool partlyWorthIt(int32_t count, const PointF* piece, PointF a, PointF b)
 {
     if (std::fabs(a.y - b.y) < 0.001f || count < 2)
@@ -895,8 +896,8 @@ static bool partlyWorthIt(int32_t count, const PointF* piece, PointF a, PointF b
         const bool extreme = lo <= least + 0.05f || hi >= greatest - 0.05f;
         const bool crossed = hi >= top && lo <= bottom;
         all += points;
-        // A level step (rounding to one height) gets only its ends made unless a travel's walk may read it
-        // (within the travel's heights, off the plateaus).
+        // A level step (rounding to one height) gets only its ends made unless a travel's walk
+        // may read it (within the travel's heights, off the plateaus).
         if (std::fabs(p.y - q.y) < 0.01f)
             needed += crossed && !extreme ? points : 2.0f;
         else if (extreme || crossed)
