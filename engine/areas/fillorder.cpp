@@ -1200,20 +1200,22 @@ template <class Before> static bool mergeSortedRuns(std::vector<PointF>& w, size
     const size_t n = w.size();
     if (split < 1 || split >= n)
         return false;
-    for (const PointF& p : w)
-        if (std::isnan(p.y))
-            return false;
-    // Whether w[from, to) is in order (1), in strictly reversed order (-1), or neither (0).
+    // Whether w[from, to) is in order (1), in strictly reversed order (-1), or neither (0); a
+    // height among them that is not a number marks w bad (the two runs and the ends cover it).
+    bool bad = std::isnan(w[0].y) || std::isnan(w[n - 1].y);
     auto order = [&](size_t from, size_t to) {
-        bool ordered = true, reversed = true;
+        bool ordered = true, reversed = true, nan = std::isnan(w[from].y);
         for (size_t k = from + 1; k < to; ++k) {
-            ordered = ordered && !before(w[k], w[k - 1]);
-            reversed = reversed && before(w[k], w[k - 1]);
+            const bool back = before(w[k], w[k - 1]);
+            ordered &= !back;
+            reversed &= back;
+            nan |= std::isnan(w[k].y);
         }
+        bad |= nan;
         return ordered ? 1 : (reversed ? -1 : 0);
     };
     const int first = order(1, split), second = order(split, n - 1);
-    if (first == 0 || second == 0)
+    if (bad || first == 0 || second == 0)
         return false;
     if (first < 0)
         std::reverse(w.begin() + 1, w.begin() + split);
