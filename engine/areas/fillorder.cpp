@@ -1447,9 +1447,15 @@ static std::vector<PointF> fillTravelAlong(const FillTravelRing& r, PointF from,
             }
         }
         w.push_back(B);
-        auto before = [aUpper](const PointF& p, const PointF& q) { return aUpper ? p.y < q.y : p.y > q.y; };
-        if (!mergeSortedRuns(w, leftEnd, before))
-            std::stable_sort(w.begin(), w.end(), before);
+        // By height from A to B (one order or the other, each a plain comparison).
+        auto sortBy = [&](auto before) {
+            if (!mergeSortedRuns(w, leftEnd, before))
+                std::stable_sort(w.begin(), w.end(), before);
+        };
+        if (aUpper)
+            sortBy([](const PointF& p, const PointF& q) { return p.y < q.y; });
+        else
+            sortBy([](const PointF& p, const PointF& q) { return p.y > q.y; });
     }
     return w;
 }
