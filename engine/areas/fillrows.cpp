@@ -119,6 +119,54 @@ Candidates gridCandidates(double g0)
     return c;
 }
 
+// The stitch grid of the rows, its settings read once for all the rows of a piece: where a row's
+// grid starts (fillStitchGrid) is then a few steps.
+struct StitchGrid {
+    const FillModule& m = fillModule;
+    const double L = gridLength();
+    const int n = staggerSteps();
+    const double step = L / n;
+    const double S = m.params.rowSpacing;
+
+    float origin(float y) const
+    {
+        // The row index trunc((y + 0.001) / S), 0 when it is not a number or 1e15 or more in size:
+        // below that the conversion truncates.
+        const double q = (y + 0.001) / S;
+        const int64_t r = std::fabs(q) < 1e15 ? static_cast<int64_t>(q) : 0;
+        // The row's stagger step, r modulo n (n >= 1): in 32 bits when r fits, the same remainder
+        // in a fraction of a 64-bit division's time.
+        auto stepOf = [this](int64_t row) {
+            return row >= 0 && row <= INT32_MAX
+                       ? static_cast<int64_t>(static_cast<uint32_t>(row) % static_cast<uint32_t>(n))
+                       : floorMod(row, n);
+        };
+        double g0;
+        if (m.rowPatternMode) {
+            const int shift = m.rowShifts ? m.rowShifts[stepOf(r)] : 0;
+            g0 = m.params.stitchShift * static_cast<double>(r) - step * shift;
+            g0 = reduceGrid(g0, L, false);
+        } else if (m.params.stitchShift != 0.0f) {
+            g0 = -step * static_cast<double>(stepOf(floorDiv(r, 2)));
+            if (floorMod(r, 2) == 1)
+                g0 -= m.params.stitchShift;
+            g0 = reduceGrid(g0, L, false);
+        } else {
+            g0 = -step * static_cast<double>(stepOf(r));
+        }
+        return static_cast<float>(g0);
+    }
+
+    // A row's candidates on the grid.
+    Candidates candidates(float y) const
+    {
+        Candidates c;
+        c.g0 = origin(y);
+        c.L = L;
+        return c;
+    }
+};
+
 Candidates fillPatternGrid(float y)
 {
     const FillModule& m = fillModule;
@@ -498,12 +546,13 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
         if (!record)
             return -kFillErrMemory;
     }
+    const StitchGrid grid;
     auto candidates = [&](const RowAt& r) {
         if (kind == kPattern)
             return fillPatternGrid(r.y);
         if (kind == kTable)
             return gridCandidates(fillStitchGridTable(r.tableIndex));
-        return gridCandidates(fillStitchGrid(r.y));
+        return grid.candidates(r.y);
     };
     FillRowSpans R(pts, count, info);
     FillRowWriter o{out, 0};
@@ -818,35 +867,7 @@ int32_t fillTrimmedRows(int32_t count, const PointF* piece, int32_t bottomSide, 
 
 float fillStitchGrid(float y)
 {
-    const FillModule& m = fillModule;
-    const double L = gridLength();
-    const int n = staggerSteps();
-    const double S = m.params.rowSpacing;
-    // The row index trunc((y + 0.001) / S), 0 when it is not a number or 1e15 or more in size:
-    // below that the conversion truncates.
-    const double q = (y + 0.001) / S;
-    const int64_t r = std::fabs(q) < 1e15 ? static_cast<int64_t>(q) : 0;
-    // The row's stagger step, r modulo n (n >= 1): in 32 bits when r fits, the same remainder in a
-    // fraction of a 64-bit division's time.
-    auto stepOf = [n](int64_t row) {
-        return row >= 0 && row <= INT32_MAX
-                   ? static_cast<int64_t>(static_cast<uint32_t>(row) % static_cast<uint32_t>(n))
-                   : floorMod(row, n);
-    };
-    double g0;
-    if (m.rowPatternMode) {
-        const int shift = m.rowShifts ? m.rowShifts[stepOf(r)] : 0;
-        g0 = m.params.stitchShift * static_cast<double>(r) - (L / n) * shift;
-        g0 = reduceGrid(g0, L, false);
-    } else if (m.params.stitchShift != 0.0f) {
-        g0 = -(L / n) * static_cast<double>(stepOf(floorDiv(r, 2)));
-        if (floorMod(r, 2) == 1)
-            g0 -= m.params.stitchShift;
-        g0 = reduceGrid(g0, L, false);
-    } else {
-        g0 = -(L / n) * static_cast<double>(stepOf(r));
-    }
-    return static_cast<float>(g0);
+    return StitchGrid().origin(y);
 }
 
 float fillStitchGridTable(int32_t i)
