@@ -393,12 +393,8 @@ int32_t geomEdgeIndexInside(const GeomEdgeIndex& index, float x, float y)
                 _mm_cmpge_ps(yEdge, py));
             parity = _mm_xor_ps(parity, below);
         }
-        const int32_t lanes = _mm_movemask_ps(parity);
-#if defined(__GNUC__)
-        crossings = __builtin_parity(static_cast<unsigned>(lanes));
-#else
-        crossings = (lanes ^ lanes >> 1 ^ lanes >> 2 ^ lanes >> 3) & 1;
-#endif
+        // The parity of the four lanes' bits, read from a table of the sixteen masks' parities.
+        crossings = (0x6996 >> _mm_movemask_ps(parity)) & 1;
 #else
         for (; b < end; ++b)
             for (int32_t k = 0; k < 4; ++k) {
