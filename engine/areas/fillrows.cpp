@@ -1039,8 +1039,7 @@ int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEd
     const float total = geomIndexedRingLength(indexed);
     float l = geomIndexedRingLengthToNearest(indexed, endNear);
     if (l > total / 2) {
-        geomReversePointsInPlace(ring, ringCount);
-        geomIndexedRingSet(&indexed, edges, ring, ringCount, cut, true);
+        geomIndexedRingReverse(&indexed, ring);
         l = total - l;
     }
     if (l <= -0.1f) {

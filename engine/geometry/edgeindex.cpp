@@ -534,6 +534,13 @@ int32_t geomIndexedRingSet(GeomIndexedRing* ring, const GeomEdgeIndex& index, co
     return 1;
 }
 
+void geomIndexedRingReverse(GeomIndexedRing* ring, PointF* points)
+{
+    geomReversePointsInPlace(points, ring->count);
+    ring->reversed = true;
+    ring->lengths.clear();
+}
+
 namespace
 {
 

@@ -136,6 +136,10 @@ PointF* geomEdgeIndexSectionOfClosed(const GeomEdgeIndex& index, PointF a, int32
 // when the ring does not have that form (the questions then take the plain walks).
 int32_t geomIndexedRingSet(GeomIndexedRing* ring, const GeomEdgeIndex& index, const PointF* points,
                            int32_t count, int32_t at, bool reversed);
+// Reverses a ring set forwards, in place: its points (the ones it was set with) and its questions,
+// as geomIndexedRingSet would set up the reversed points. The form is the forwards one's read from
+// the other end, so it is not checked again.
+void geomIndexedRingReverse(GeomIndexedRing* ring, PointF* points);
 // geomPolylineLengthClosable(0, count, points).
 float geomIndexedRingLength(const GeomIndexedRing& ring);
 // geomLengthToNearest(0, count, points, p).

@@ -352,13 +352,19 @@ TEST(EdgeIndex, RingCutOpenAnswersAsThePlainWalksAlongIt)
                 continue;
             std::vector<PointF> ring(cutRing, cutRing + count);
             std::free(cutRing);
+            // Set forwards, then reversed in place: its form as a ring set up reversed has it.
+            GeomIndexedRing indexed;
             for (const bool reversed : {false, true}) {
-                if (reversed)
-                    std::reverse(ring.begin(), ring.end());
                 const std::string name =
                     o.name + " cut on edge " + std::to_string(e) + (reversed ? " reversed" : "");
-                GeomIndexedRing indexed;
-                geomIndexedRingSet(&indexed, index, ring.data(), count, at, reversed);
+                if (!reversed) {
+                    geomIndexedRingSet(&indexed, index, ring.data(), count, at, false);
+                } else {
+                    geomIndexedRingReverse(&indexed, ring.data());
+                    GeomIndexedRing set;
+                    geomIndexedRingSet(&set, index, ring.data(), count, at, true);
+                    EXPECT_EQ(set.index != nullptr, indexed.index != nullptr) << name;
+                }
                 EXPECT_TRUE(at == n || indexed.index) << name << ": the ring has the form of a cut at " << at;
                 EXPECT_TRUE(
                     same(geomPolylineLengthClosable(0, count, ring.data()), geomIndexedRingLength(indexed)))
