@@ -927,6 +927,80 @@ int32_t fillKeepInside(const PointF* extra, float length, float tolerance, Point
 namespace
 {
 
+// The path that left the piece replaced by one along the piece's outline, from the place nearest its
+// first point to the place nearest its last, the nearer way round: the count of points written.
+// Out of line: few connections take it.
+__attribute__((noinline)) int32_t rerouteInside(const GeomEdgeIndex& edges, float length, PointF* path,
+                                                int32_t pathCount)
+{
+    const PointF first = path[0], last = path[pathCount - 1];
+    PointF startNear, endNear;
+    int32_t seg;
+    if (geomEdgeIndexNearest(edges, first, &startNear, &seg) < -0.01f ||
+        geomEdgeIndexNearest(edges, last, &endNear, &seg) < -0.01f)
+        return pathCount;
+    // The piece cut open at the start's place, asked through the piece's edge index.
+    int32_t ringCount = 0, cut = 0;
+    PointF* ring = geomEdgeIndexSectionOfClosed(edges, startNear, &ringCount, &cut);
+    if (!ring)
+        return pathCount;
+    GeomIndexedRing indexed;
+    geomIndexedRingSet(&indexed, edges, ring, ringCount, cut, false);
+    const float total = geomIndexedRingLength(indexed);
+    float l = geomIndexedRingLengthToNearest(indexed, endNear);
+    if (l > total / 2) {
+        geomIndexedRingReverse(&indexed, ring);
+        l = total - l;
+    }
+    if (l <= -0.1f) {
+        std::free(ring);
+        return pathCount;
+    }
+    PointF hit;
+    bool found = geomIndexedRingMeetsSegment(indexed, PointF{endNear.x + 0.2f, endNear.y},
+                                             PointF{endNear.x + 100000.0f, endNear.y}, &hit) != 0;
+    if (!found)
+        found = geomIndexedRingMeetsSegment(indexed, PointF{endNear.x - 0.2f, endNear.y},
+                                            PointF{endNear.x - 100000.0f, endNear.y}, &hit) != 0;
+    if (found) {
+        const float l2 = geomIndexedRingLengthToNearest(indexed, hit);
+        if (l2 >= 0 && l2 < l)
+            endNear = hit;
+    }
+    int32_t sectionCount = 0;
+    PointF* section = geomPolylineSection(ring, ringCount, ring[0], endNear, &sectionCount);
+    std::free(ring);
+    if (!section)
+        return pathCount;
+    int32_t joinedCount = 0;
+    PointF* joined = geomConcatPoints(&first, 1, section, sectionCount, &last, 1, &joinedCount);
+    std::free(section);
+    if (!joined)
+        return pathCount;
+    PointF* result = joined;
+    int32_t resultCount = joinedCount;
+    PointF* resampled = nullptr;
+    if (std::isfinite(length) && length > 0.01f) {
+        int32_t rc = 0;
+        resampled = geomResamplePoints(0, joined, joinedCount, length, 0.0f, 0, &rc);
+        if (resampled) {
+            result = resampled;
+            resultCount = rc;
+        }
+    }
+    int32_t written = 0;
+    for (; written < resultCount; ++written) {
+        if (fillRoomFrom(path + written) <= 0) {
+            fillSetFull();
+            break;
+        }
+        path[written] = result[written];
+    }
+    std::free(joined);
+    std::free(resampled);
+    return written;
+}
+
 int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEdge, const PointF* extra,
                    float length, float tolerance, PointF* path, int32_t pathCount, int32_t pieceCount,
                    const PointF* piece)
@@ -1023,72 +1097,7 @@ int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEd
     }
     if (valid)
         return pathCount;
-    const PointF first = path[0], last = path[pathCount - 1];
-    PointF startNear, endNear;
-    int32_t seg;
-    if (geomEdgeIndexNearest(edges, first, &startNear, &seg) < -0.01f ||
-        geomEdgeIndexNearest(edges, last, &endNear, &seg) < -0.01f)
-        return pathCount;
-    // The piece cut open at the start's place, asked through the piece's edge index.
-    int32_t ringCount = 0, cut = 0;
-    PointF* ring = geomEdgeIndexSectionOfClosed(edges, startNear, &ringCount, &cut);
-    if (!ring)
-        return pathCount;
-    GeomIndexedRing indexed;
-    geomIndexedRingSet(&indexed, edges, ring, ringCount, cut, false);
-    const float total = geomIndexedRingLength(indexed);
-    float l = geomIndexedRingLengthToNearest(indexed, endNear);
-    if (l > total / 2) {
-        geomIndexedRingReverse(&indexed, ring);
-        l = total - l;
-    }
-    if (l <= -0.1f) {
-        std::free(ring);
-        return pathCount;
-    }
-    PointF hit;
-    bool found = geomIndexedRingMeetsSegment(indexed, PointF{endNear.x + 0.2f, endNear.y},
-                                             PointF{endNear.x + 100000.0f, endNear.y}, &hit) != 0;
-    if (!found)
-        found = geomIndexedRingMeetsSegment(indexed, PointF{endNear.x - 0.2f, endNear.y},
-                                            PointF{endNear.x - 100000.0f, endNear.y}, &hit) != 0;
-    if (found) {
-        const float l2 = geomIndexedRingLengthToNearest(indexed, hit);
-        if (l2 >= 0 && l2 < l)
-            endNear = hit;
-    }
-    int32_t sectionCount = 0;
-    PointF* section = geomPolylineSection(ring, ringCount, ring[0], endNear, &sectionCount);
-    std::free(ring);
-    if (!section)
-        return pathCount;
-    int32_t joinedCount = 0;
-    PointF* joined = geomConcatPoints(&first, 1, section, sectionCount, &last, 1, &joinedCount);
-    std::free(section);
-    if (!joined)
-        return pathCount;
-    PointF* result = joined;
-    int32_t resultCount = joinedCount;
-    PointF* resampled = nullptr;
-    if (std::isfinite(length) && length > 0.01f) {
-        int32_t rc = 0;
-        resampled = geomResamplePoints(0, joined, joinedCount, length, 0.0f, 0, &rc);
-        if (resampled) {
-            result = resampled;
-            resultCount = rc;
-        }
-    }
-    int32_t written = 0;
-    for (; written < resultCount; ++written) {
-        if (fillRoomFrom(path + written) <= 0) {
-            fillSetFull();
-            break;
-        }
-        path[written] = result[written];
-    }
-    std::free(joined);
-    std::free(resampled);
-    return written;
+    return rerouteInside(edges, length, path, pathCount);
 }
 
 } // namespace
