@@ -458,16 +458,15 @@ void fillFollowChain(FillRowWriter& o, PointF T, float length, const PointF* pts
 // or next to (-1 for none): that point is asked about its edge first, which mostly settles it at
 // once. A row too short for a stitch starts the next connection where the last one ended: a first
 // point that is not inside is asked about that edge before the others.
-int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEdge, const PointF* extra,
-                   float length, float tolerance, PointF* path, int32_t pathCount, int32_t pieceCount,
-                   const PointF* piece);
+int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEdge, float length,
+                   float tolerance, PointF* path, int32_t pathCount, int32_t pieceCount, const PointF* piece);
 
 int keepInsideOut(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEdge, FillRowWriter& o,
                   int pathStart, float length, float tolerance, const PointF* piece, int pieceCount)
 {
     const int pathCount = o.n - pathStart;
-    const int kept = keepInside(edges, nearHints, endEdge, nullptr, length, tolerance, o.base + pathStart,
-                                pathCount, pieceCount, piece);
+    const int kept = keepInside(edges, nearHints, endEdge, length, tolerance, o.base + pathStart, pathCount,
+                                pieceCount, piece);
     return pathStart + kept;
 }
 
@@ -918,10 +917,18 @@ int32_t fillStraightRun(const PointF* from, const PointF* to, float length, Poin
 int32_t fillKeepInside(const PointF* extra, float length, float tolerance, PointF* path, int32_t pathCount,
                        int32_t pieceCount, const PointF* piece)
 {
+    // The extra point joins the path's end first.
+    if (extra) {
+        if (fillRoomFrom(path + pathCount) <= 0) {
+            fillSetFull();
+            return pathCount;
+        }
+        path[pathCount++] = *extra;
+    }
     GeomEdgeIndex edges;
     geomEdgeIndexBuild(&edges, piece, pieceCount);
     int32_t nearHints[3] = {-1, -1, -1};
-    return keepInside(edges, nearHints, -1, extra, length, tolerance, path, pathCount, pieceCount, piece);
+    return keepInside(edges, nearHints, -1, length, tolerance, path, pathCount, pieceCount, piece);
 }
 
 namespace
@@ -1001,17 +1008,9 @@ __attribute__((noinline)) int32_t rerouteInside(const GeomEdgeIndex& edges, floa
     return written;
 }
 
-int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEdge, const PointF* extra,
-                   float length, float tolerance, PointF* path, int32_t pathCount, int32_t pieceCount,
-                   const PointF* piece)
+int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEdge, float length,
+                   float tolerance, PointF* path, int32_t pathCount, int32_t pieceCount, const PointF* piece)
 {
-    if (extra) {
-        if (fillRoomFrom(path + pathCount) <= 0) {
-            fillSetFull();
-            return pathCount;
-        }
-        path[pathCount++] = *extra;
-    }
     if (pathCount < 2 || pieceCount < 2)
         return pathCount;
     const float limit = std::fabs(tolerance) + 0.01f;
