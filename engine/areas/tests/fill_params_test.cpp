@@ -341,6 +341,22 @@ TEST(FillRows, KeepInsideReplacesAConnectionThatLeavesThePiece)
     path[0] = PointF{10, 10};
     path[1] = PointF{10, 70};
     EXPECT_EQ(fillKeepInside(nullptr, 15, 0, path.data(), 2, 8, piece), 2);
+    // The extra point ends the path and is tested with it: across the notch the path is replaced,
+    // inside it is kept; with no room for it the path stays as it was and the output is full.
+    const PointF across{90, 70}, inside{10, 70};
+    path[0] = PointF{90, 10};
+    const int extended = fillKeepInside(&across, 15, 0, path.data(), 1, 8, piece);
+    EXPECT_EQ(extended, n);
+    EXPECT_FLOAT_EQ(path[extended - 1].y, 70);
+    path[0] = PointF{10, 10};
+    EXPECT_EQ(fillKeepInside(&inside, 15, 0, path.data(), 1, 8, piece), 2);
+    EXPECT_FLOAT_EQ(path[1].y, 70);
+    fillSetOutputRoom(path.data(), 1);
+    path[1] = PointF{-1, -1};
+    EXPECT_EQ(fillKeepInside(&inside, 15, 0, path.data(), 1, 8, piece), 1);
+    EXPECT_EQ(fillLastError(), kFillErrMemory);
+    EXPECT_FLOAT_EQ(path[1].x, -1);
+    fillSetOutputRoom(nullptr, 0);
 }
 
 TEST(FillRows, KeepInsideTestsEveryStretchOfAConnectionThatCrossesTheOutlineOften)
