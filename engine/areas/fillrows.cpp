@@ -621,9 +621,10 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
             const PointF other{dir == 0 ? r : l, row.y};
             const int pathStart = o.n - 1;
             const bool onLeft = dir == 0;
-            const bool moved = onLeft ? R.left.q != oldLeft : R.right.q != oldRight;
+            // Whether the chain on the connection's side moved on to another edge since the last row.
+            auto moved = [&] { return onLeft ? R.left.q != oldLeft : R.right.q != oldRight; };
             if (pathStart >= 0) {
-                if (m.followOutline && moved)
+                if (m.followOutline && moved())
                     fillFollowChain(o, T, P.travelLength, pts, count, onLeft, onLeft ? oldLeft : oldRight,
                                     onLeft ? R.left.q : R.right.q);
                 else
