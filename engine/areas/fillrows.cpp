@@ -566,6 +566,9 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
     geomEdgeIndexBuildBands(&edges);
     kept.valid = true;
     int32_t nearHints[3] = {-1, -1, -1};
+    // Most connections are shorter than the travel length: they get no point between their ends,
+    // which is told here before fillStraightRun is called (the same tests it starts with).
+    const bool cutsRuns = std::isfinite(P.travelLength) && P.travelLength > 0.01f;
     const int trimSide = P.trimSide;
     float prevL = 0, prevR = 0, prevCut = 0;
     int prevDir = 0;
@@ -627,7 +630,8 @@ int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topS
                 if (m.followOutline && moved())
                     fillFollowChain(o, T, P.travelLength, pts, count, onLeft, onLeft ? oldLeft : oldRight,
                                     onLeft ? R.left.q : R.right.q);
-                else
+                else if (cutsRuns &&
+                         fillLengthAgainst(T.x - o.last().x, T.y - o.last().y, P.travelLength) >= 0)
                     fillStraightRun(o, o.last(), T, P.travelLength);
                 // The connection ends on this row's end, on its side's edge.
                 const int32_t endEdge = chainEdge(onLeft ? R.left : R.right);
