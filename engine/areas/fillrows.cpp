@@ -490,8 +490,11 @@ PieceEdges& lastPieceEdges()
     return edges;
 }
 
-int layRows(RowKind kind, int count, const PointF* pts, int bottomSide, int topSide, int downward,
-            PointF* out, const PieceRowInfo* info)
+// The rows of a piece of one kind (a parameter of the template, so that each kind's rows take only
+// their own steps).
+template <RowKind kind>
+int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downward, PointF* out,
+            const PieceRowInfo* info)
 {
     FillModule& m = fillModule;
     const FillParams& P = m.params;
@@ -848,25 +851,25 @@ int32_t fillPieceRows(int32_t count, const PointF* piece, int32_t downward, int3
 int32_t fillStaggeredRows(int32_t count, const PointF* piece, int32_t bottomSide, int32_t topSide,
                           int32_t downward, PointF* out, const PieceRowInfo* info)
 {
-    return layRows(kStaggered, count, piece, bottomSide, topSide, downward, out, info);
+    return layRows<kStaggered>(count, piece, bottomSide, topSide, downward, out, info);
 }
 
 int32_t fillTableRows(int32_t count, const PointF* piece, int32_t bottomSide, int32_t topSide,
                       int32_t downward, PointF* out, const PieceRowInfo* info)
 {
-    return layRows(kTable, count, piece, bottomSide, topSide, downward, out, info);
+    return layRows<kTable>(count, piece, bottomSide, topSide, downward, out, info);
 }
 
 int32_t fillPatternRows(int32_t count, const PointF* piece, int32_t bottomSide, int32_t topSide,
                         int32_t downward, PointF* out, const PieceRowInfo* info)
 {
-    return layRows(kPattern, count, piece, bottomSide, topSide, downward, out, info);
+    return layRows<kPattern>(count, piece, bottomSide, topSide, downward, out, info);
 }
 
 int32_t fillTrimmedRows(int32_t count, const PointF* piece, int32_t bottomSide, int32_t topSide,
                         int32_t downward, PointF* out, const PieceRowInfo* info)
 {
-    return layRows(kTrimmed, count, piece, bottomSide, topSide, downward, out, info);
+    return layRows<kTrimmed>(count, piece, bottomSide, topSide, downward, out, info);
 }
 
 float fillStitchGrid(float y)
