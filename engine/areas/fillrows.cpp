@@ -312,8 +312,10 @@ bool gridRowCandidates(FillRowWriter& o, PointF a, PointF b, double g0, double L
     return !full;
 }
 
-// Needle points of one row from a to b with the given candidates.
-void fillRowStitches(FillRowWriter& o, PointF a, PointF b, const Candidates& c)
+// Needle points of one row from a to b with the given candidates. Inline: the row loop calls it for
+// every row.
+inline __attribute__((always_inline)) void fillRowStitches(FillRowWriter& o, PointF a, PointF b,
+                                                           const Candidates& c)
 {
     const FillParams& P = fillModule.params;
     const int start = o.n;
