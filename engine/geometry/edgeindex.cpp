@@ -32,8 +32,8 @@ void buildColumns(GeomEdgeIndex* index)
     if (span > 0)
         columns = std::min(columns, 4.0 * n * width / span);
     const int32_t nc = std::isfinite(columns) && columns >= 1 ? static_cast<int32_t>(columns) : 1;
-    index->columnLeft = left;
-    index->columnScale = width > 0 && std::isfinite(width) ? nc / width : 1.0;
+    index->columnLeft = static_cast<float>(left);
+    index->columnScale = static_cast<float>(width > 0 && std::isfinite(width) ? nc / width : 1.0);
     index->columnLast = nc - 1;
     // Each edge's columns (none for one that never counts), the edges per column counted in
     // columnStart[c + 1], then blocks per column and each column's next place (four to a block).
@@ -45,8 +45,8 @@ void buildColumns(GeomEdgeIndex* index)
     int32_t* const start = columnStart.data();
     const PointF* v = index->points;
     // The column of x, as the inside test works it out.
-    const double columnLeft = index->columnLeft, columnScale = index->columnScale;
-    auto column = [&](double x) { return edgeindex::cellOf(x, columnLeft, columnScale, nc - 1); };
+    const float columnLeft = index->columnLeft, columnScale = index->columnScale;
+    auto column = [&](float x) { return edgeindex::columnOf(x, columnLeft, columnScale, nc - 1); };
     for (int32_t i = 0; i < n; ++i) {
         int32_t first = 0, last = -1;
         // An edge no wider than 0.01 never counts in the point-in-polygon question
@@ -376,7 +376,7 @@ int32_t geomEdgeIndexInside(const GeomEdgeIndex& index, float x, float y)
     int32_t crossings = 0;
     if (index.columnLast >= 0) {
         // x's column, as the build works it out.
-        const int32_t c = edgeindex::cellOf(x, index.columnLeft, index.columnScale, index.columnLast);
+        const int32_t c = edgeindex::columnOf(x, index.columnLeft, index.columnScale, index.columnLast);
         const GeomEdgeIndex::ColumnBlock* b = index.columnBlocks.data() + index.columnStart[c];
         const GeomEdgeIndex::ColumnBlock* end = index.columnBlocks.data() + index.columnStart[c + 1];
 #if defined(__SSE2__)

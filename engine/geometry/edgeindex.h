@@ -61,7 +61,8 @@ struct GeomEdgeIndex {
     // x and is wider than 0.01 counts): column c lists the edges whose x range reaches into it in
     // the blocks columnBlocks[columnStart[c] .. columnStart[c + 1]), four edges to a block, so
     // that the question reads one list and tests four edges at once, the same way; columns start
-    // at columnLeft, 1 / columnScale wide.
+    // at columnLeft, about 1 / columnScale wide (edgeindex::columnOf places x, in single
+    // precision).
     struct ColumnBlock {
         // Per edge: the x range it spans, [left, right); its first end (in the order of the
         // outline); its second end minus the first. A place left over spans no x (left +inf,
@@ -70,7 +71,7 @@ struct GeomEdgeIndex {
     };
     GeomBuildVector<int32_t> columnStart;
     GeomBuildVector<ColumnBlock> columnBlocks;
-    double columnLeft = 0, columnScale = 1;
+    float columnLeft = 0, columnScale = 1;
     // The last column's number, -1 without columns.
     int32_t columnLast = -1;
     // The edges again by bands of y for the box questions in any order (when built): band b lists the edges
@@ -262,6 +263,16 @@ inline int32_t cellOf(double v, double origin, double scale, int32_t last)
     if (!(c >= 1))
         return 0;
     return c < last ? static_cast<int32_t>(c) : last;
+}
+
+// The column of x (see cellOf), in single precision: any rising function of x places a point in a
+// column that lists every edge spanning it, and this one is the cheapest to work out.
+inline int32_t columnOf(float x, float left, float scale, int32_t last)
+{
+    const float c = (x - left) * scale;
+    if (!(c >= 1))
+        return 0;
+    return c < static_cast<float>(last) ? static_cast<int32_t>(c) : last;
 }
 
 inline int32_t bandOf(const GeomEdgeIndex& index, double y)
