@@ -771,38 +771,38 @@ void fillMapAndRound(FillTransform t, int32_t count, const PointF* from, PointF*
     int i = 0;
 #if defined(__SSE2__)
     // Two points a step, their x in one register and their y in another, in the same
-    // double-precision steps as mapPoint and roundPoint. |v| + 0.5 below 2^31 (v the coordinate
-    // times 100) is truncated by the conversion as fillRoundHalfAway's floor would take it; a pair
-    // with a coordinate beyond (or not a number), which the conversion marks with its one value
-    // out of range, takes their own way.
+    // double-precision steps as mapPoint and roundPoint up to the truncation w of |v| + 0.5 (v the
+    // coordinate times 100), which is fillRoundHalfAway's floor below 2^31. The last step, +-w / 100
+    // in double rounded to single precision, is the single-precision +-w / 100 when w is at most
+    // 2^24 (w is then exact as a float, and a quotient of floats taken in double and rounded to
+    // float is the rounded quotient): the four coordinates of the pair are divided at once. A pair
+    // with a coordinate beyond (or not a number, which the conversion marks with its one value out
+    // of range) takes their own way.
     const __m128d a = _mm_set1_pd(t.a), b = _mm_set1_pd(t.b), c = _mm_set1_pd(t.c), d = _mm_set1_pd(t.d);
     const __m128d e = _mm_set1_pd(t.e), f = _mm_set1_pd(t.f);
-    const __m128d hundred = _mm_set1_pd(100.0), half = _mm_set1_pd(0.5);
-    const __m128d sign = _mm_set1_pd(-0.0), zero = _mm_setzero_pd();
-    const __m128i outOfRange = _mm_set1_epi32(INT32_MIN);
-    // The rounded coordinates from v and the truncation of |v| + 0.5.
-    auto rounded = [&](__m128d v, __m128i whole) {
-        const __m128d r = _mm_cvtepi32_pd(whole);
-        return _mm_cvtpd_ps(_mm_div_pd(_mm_xor_pd(r, _mm_and_pd(_mm_cmplt_pd(v, zero), sign)), hundred));
-    };
+    const __m128d hundred = _mm_set1_pd(100.0), half = _mm_set1_pd(0.5), sign = _mm_set1_pd(-0.0);
+    const __m128 hundredF = _mm_set1_ps(100.0f), signF = _mm_set1_ps(-0.0f), zeroF = _mm_setzero_ps();
+    // w - 1 above 2^24 - 1 (wrapping): w above 2^24 or the conversion's mark.
+    const __m128i one = _mm_set1_epi32(1), largest = _mm_set1_epi32((1 << 24) - 1);
     for (; i + 2 <= count; i += 2) {
         const __m128 p = _mm_loadu_ps(&from[i].x); // x0 y0 x1 y1
         const __m128d x = _mm_cvtps_pd(_mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 1, 2, 0)));
         const __m128d y = _mm_cvtps_pd(_mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 0, 3, 1)));
         // The mapped coordinates in single precision, then times 100 in double.
-        const __m128d mx =
-            _mm_cvtps_pd(_mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_mul_pd(a, x), _mm_mul_pd(b, y)), e)));
-        const __m128d my =
-            _mm_cvtps_pd(_mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_mul_pd(c, x), _mm_mul_pd(d, y)), f)));
-        const __m128d vx = _mm_mul_pd(mx, hundred), vy = _mm_mul_pd(my, hundred);
+        const __m128 fx = _mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_mul_pd(a, x), _mm_mul_pd(b, y)), e));
+        const __m128 fy = _mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_mul_pd(c, x), _mm_mul_pd(d, y)), f));
+        const __m128d vx = _mm_mul_pd(_mm_cvtps_pd(fx), hundred), vy = _mm_mul_pd(_mm_cvtps_pd(fy), hundred);
         const __m128i wx = _mm_cvttpd_epi32(_mm_add_pd(_mm_andnot_pd(sign, vx), half));
         const __m128i wy = _mm_cvttpd_epi32(_mm_add_pd(_mm_andnot_pd(sign, vy), half));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_unpacklo_epi64(wx, wy), outOfRange)) != 0) {
+        const __m128i w = _mm_unpacklo_epi32(wx, wy); // x0 y0 x1 y1
+        if (_mm_movemask_epi8(_mm_cmpgt_epi32(_mm_sub_epi32(w, one), largest)) != 0) {
             to[i] = roundPoint(mapPoint(t, from[i]));
             to[i + 1] = roundPoint(mapPoint(t, from[i + 1]));
             continue;
         }
-        _mm_storeu_ps(&to[i].x, _mm_unpacklo_ps(rounded(vx, wx), rounded(vy, wy)));
+        // v is below zero where the mapped coordinate is.
+        const __m128 negative = _mm_and_ps(_mm_cmplt_ps(_mm_unpacklo_ps(fx, fy), zeroF), signF);
+        _mm_storeu_ps(&to[i].x, _mm_div_ps(_mm_xor_ps(_mm_cvtepi32_ps(w), negative), hundredF));
     }
 #endif
     for (; i < count; ++i)

@@ -1281,15 +1281,24 @@ TEST(FillScanHelpers, MappingAndRoundingInOnePassAsInTwo)
     // another block.
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     std::vector<PointF> points;
-    for (int k = 0; k < 40; ++k)
+    for (int k = 0; k < 50; ++k)
         points.push_back(PointF{k * 12.345f - 200.0f, (k % 7) * -3.005f + 0.004f});
     // (2^31 is 21474836.48 times 100: the first two are just within the conversion's range, the
-    // next two just beyond it.)
-    const PointF odd[] = {{21474836.0f, 3.0f},  {4.0f, -21474836.0f}, {21474838.0f, 3.0f},
-                          {4.0f, -21474838.0f}, {1.2e7f, 3.0f},       {4.0f, -3e9f},
-                          {inf, 1.0f},          {2.0f, nan},          {-0.0f, 0.0f},
-                          {1e38f, -1e38f}};
-    for (int k = 0; k < 10; ++k)
+    // next two just beyond it. 2^24 is 167772.16 times 100: the last two hold a coordinate that
+    // comes to 2^24 hundredths and one that comes to one more.)
+    const PointF odd[] = {{21474836.0f, 3.0f},
+                          {4.0f, -21474836.0f},
+                          {21474838.0f, 3.0f},
+                          {4.0f, -21474838.0f},
+                          {1.2e7f, 3.0f},
+                          {4.0f, -3e9f},
+                          {inf, 1.0f},
+                          {2.0f, nan},
+                          {-0.0f, 0.0f},
+                          {1e38f, -1e38f},
+                          {167772.15625f, -167772.171875f},
+                          {-167772.15625f, 167772.171875f}};
+    for (int k = 0; k < 12; ++k)
         points.insert(points.begin() + 3 + 5 * k, odd[k]); // first or second of a pair in turn
     const double th = 30 / 180.0 * 3.14159265358979;
     const FillTransform transforms[] = {
