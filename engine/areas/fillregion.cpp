@@ -7,12 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace
@@ -270,26 +271,177 @@ void fillSnapToOutline(Combined& c, PointF* point)
     snapTo(c, s);
 }
 
+#if defined(__SSE2__)
+// The computed distance from the point to the nearer of the two edges at vertex v (the nearest
+// edge is no farther), or -1 when neither has a length.
+float distanceAtVertex(const Combined& c, PointF* point, int v)
+{
+    Snap s{point};
+    for (const int i : {c.prev(v), v}) {
+        const PointF a = c.pts[i], b = c.pts[c.next(i)];
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        const float len = std::sqrt(dx * dx + dy * dy);
+        if (len > 0.001f)
+            snapEdge(s, i, a, b, dx, dy, len);
+    }
+    return s.best >= 0 ? s.dist : -1.0f;
+}
+
+// What the search of the start and end may pass over: edges whose box lies beyond the reach
+// (squared) from the point, among edges at least shortest long (squared).
+struct SnapBounds {
+    __m128 reach1, reach2, shortest;
+};
+
+// Bounds for passing over edges, or false when there are none. Each point's distance to an edge at
+// its nearest vertex bounds the distance of its nearest edge. The search takes an edge's distance
+// to an end, or to its line where the foot's parameter comes within [-0.001, 1.001]; for an edge at
+// least 1/800 of the greatest coordinate long, that parameter is within 0.001 of the exact one, so
+// the foot lies in the edge's box widened by 0.002 of its spans, and a distance taken is at least
+// the point's distance to that box. The reach adds to the bound a margin for the rounding of the
+// distances and of the box test (a few units of the last place of the greatest coordinate). Every
+// coordinate must be a finite number below 1e15 (no product overflows).
+bool snapBounds(const Combined& c, PointF* start, PointF* end, SnapBounds* bounds)
+{
+    const int n = c.n();
+    const PointF p = *start, q = *end;
+    const __m128 px = _mm_set1_ps(p.x), py = _mm_set1_ps(p.y), qx = _mm_set1_ps(q.x), qy = _mm_set1_ps(q.y);
+    const __m128 sign = _mm_set1_ps(-0.0f), zero = _mm_setzero_ps();
+    __m128 nearest1 = _mm_set1_ps(std::numeric_limits<float>::infinity()), nearest2 = nearest1;
+    __m128i at1 = _mm_set1_epi32(-1), at2 = at1, lane = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i four = _mm_set1_epi32(4);
+    // The greatest |coordinate|, and the coordinates times zero (not a number for one not finite).
+    __m128 greatest = _mm_andnot_ps(sign, _mm_setr_ps(p.x, p.y, q.x, q.y));
+    __m128 finite = _mm_mul_ps(greatest, zero);
+    // The nearest vertex per lane (any vertex gives a bound; the nearest the best one).
+    auto nearer = [](__m128 fromX, __m128 fromY, __m128 x, __m128 y, __m128& nearest, __m128i& at,
+                     __m128i lane) {
+        const __m128 dx = _mm_sub_ps(x, fromX), dy = _mm_sub_ps(y, fromY);
+        const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+        const __m128 closer = _mm_cmplt_ps(d2, nearest);
+        nearest = _mm_or_ps(_mm_and_ps(closer, d2), _mm_andnot_ps(closer, nearest));
+        at = _mm_or_si128(_mm_and_si128(_mm_castps_si128(closer), lane),
+                          _mm_andnot_si128(_mm_castps_si128(closer), at));
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4, lane = _mm_add_epi32(lane, four)) {
+        const __m128 p01 = _mm_loadu_ps(&c.pts[i].x), p23 = _mm_loadu_ps(&c.pts[i + 2].x);
+        const __m128 x = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 y = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
+        greatest = _mm_max_ps(greatest, _mm_max_ps(_mm_andnot_ps(sign, x), _mm_andnot_ps(sign, y)));
+        finite = _mm_add_ps(finite, _mm_mul_ps(_mm_add_ps(x, y), zero));
+        nearer(px, py, x, y, nearest1, at1, lane);
+        nearer(qx, qy, x, y, nearest2, at2, lane);
+    }
+    alignas(16) float g[4], f[4], d1[4], d2[4];
+    alignas(16) int32_t v1[4], v2[4];
+    _mm_store_ps(g, greatest);
+    _mm_store_ps(f, finite);
+    _mm_store_ps(d1, nearest1);
+    _mm_store_ps(d2, nearest2);
+    _mm_store_si128(reinterpret_cast<__m128i*>(v1), at1);
+    _mm_store_si128(reinterpret_cast<__m128i*>(v2), at2);
+    float most = std::max(std::max(g[0], g[1]), std::max(g[2], g[3]));
+    bool numbers = f[0] == 0 && f[1] == 0 && f[2] == 0 && f[3] == 0;
+    int best1 = -1, best2 = -1;
+    float near1 = std::numeric_limits<float>::infinity(), near2 = near1;
+    for (int k = 0; k < 4; ++k) {
+        if (v1[k] >= 0 && d1[k] < near1)
+            near1 = d1[k], best1 = v1[k];
+        if (v2[k] >= 0 && d2[k] < near2)
+            near2 = d2[k], best2 = v2[k];
+    }
+    for (; i < n; ++i) {
+        const PointF v = c.pts[i];
+        most = std::max(most, std::max(std::fabs(v.x), std::fabs(v.y)));
+        numbers = numbers && std::isfinite(v.x) && std::isfinite(v.y);
+        const float e1 = (v.x - p.x) * (v.x - p.x) + (v.y - p.y) * (v.y - p.y);
+        const float e2 = (v.x - q.x) * (v.x - q.x) + (v.y - q.y) * (v.y - q.y);
+        if (e1 < near1)
+            near1 = e1, best1 = i;
+        if (e2 < near2)
+            near2 = e2, best2 = i;
+    }
+    if (!numbers || !(most < 1e15f) || best1 < 0 || best2 < 0)
+        return false;
+    const float r1 = distanceAtVertex(c, start, best1), r2 = distanceAtVertex(c, end, best2);
+    if (!(r1 >= 0.0f) || !(r2 >= 0.0f))
+        return false;
+    const float reach1 = r1 + (most + r1) * (1.0f / 16384), reach2 = r2 + (most + r2) * (1.0f / 16384);
+    const float shortest = most / 800;
+    bounds->reach1 = _mm_set1_ps(reach1 * reach1);
+    bounds->reach2 = _mm_set1_ps(reach2 * reach2);
+    bounds->shortest = _mm_set1_ps(shortest * shortest);
+    return true;
+}
+
+// Whether none of the four edges from a (x, y) to b (x, y) can be the first edge of least distance
+// of either point (see snapBounds).
+inline bool beyondBounds(const SnapBounds& bounds, PointF p, PointF q, __m128 ax, __m128 ay, __m128 bx,
+                         __m128 by)
+{
+    const __m128 sign = _mm_set1_ps(-0.0f), widen = _mm_set1_ps(0.002f), zero = _mm_setzero_ps();
+    const __m128 dx = _mm_sub_ps(bx, ax), dy = _mm_sub_ps(by, ay);
+    const __m128 wx = _mm_mul_ps(widen, _mm_andnot_ps(sign, dx)),
+                 wy = _mm_mul_ps(widen, _mm_andnot_ps(sign, dy));
+    const __m128 loX = _mm_sub_ps(_mm_min_ps(ax, bx), wx), hiX = _mm_add_ps(_mm_max_ps(ax, bx), wx);
+    const __m128 loY = _mm_sub_ps(_mm_min_ps(ay, by), wy), hiY = _mm_add_ps(_mm_max_ps(ay, by), wy);
+    auto beyond = [&](PointF r, __m128 reach) {
+        const __m128 x = _mm_set1_ps(r.x), y = _mm_set1_ps(r.y);
+        const __m128 ex = _mm_max_ps(_mm_max_ps(_mm_sub_ps(loX, x), _mm_sub_ps(x, hiX)), zero);
+        const __m128 ey = _mm_max_ps(_mm_max_ps(_mm_sub_ps(loY, y), _mm_sub_ps(y, hiY)), zero);
+        return _mm_cmpgt_ps(_mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey)), reach);
+    };
+    const __m128 longEnough =
+        _mm_cmpge_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), bounds.shortest);
+    return _mm_movemask_ps(
+               _mm_and_ps(longEnough, _mm_and_ps(beyond(p, bounds.reach1), beyond(q, bounds.reach2)))) == 15;
+}
+#endif
+
 // fillSnapToOutline of the start and then of the end, with one pass over the edges for both. The
 // search keeps the first edge of least distance (an edge passed over is surely farther than the
 // best so far), each edge's distance its own. When the start's foot becomes a vertex, splitting
 // its edge in two, the end's nearest edge is the nearer of its nearest other edge (before the two
 // parts in the walk, which then wins a tie, or after them) and the nearer part; when its nearest
-// edge was the split one, or a distance is not a number, the end is searched again. (Kept out of
-// line: inlined, it makes fillDecompose too large for the cutting at extremes to be inlined.)
+// edge was the split one, or a distance is not a number, the end is searched again. Four edges
+// that lie surely farther than both points' bounds (snapBounds) are passed over together. (Kept out
+// of line: inlined, it makes fillDecompose too large for the cutting at extremes to be inlined.)
 __attribute__((noinline)) void fillSnapBoth(Combined& c, PointF* start, PointF* end)
 {
     const int n = c.n();
     Snap first{start}, second{end};
-    for (int i = 0; i < n; ++i) {
-        const PointF a = c.pts[i], b = c.pts[i + 1 < n ? i + 1 : 0];
+    // Edge k, from a to b, into both searches.
+    auto take = [&](int k, PointF a, PointF b) {
         const float dx = b.x - a.x, dy = b.y - a.y;
         const float len = std::sqrt(dx * dx + dy * dy);
         if (len > 0.001f) {
-            snapEdge(first, i, a, b, dx, dy, len);
-            snapEdge(second, i, a, b, dx, dy, len);
+            snapEdge(first, k, a, b, dx, dy, len);
+            snapEdge(second, k, a, b, dx, dy, len);
+        }
+    };
+    int i = 0;
+#if defined(__SSE2__)
+    SnapBounds bounds;
+    if (n >= 8 && snapBounds(c, start, end, &bounds)) {
+        const PointF p = *start, q = *end;
+        for (; i + 5 <= n; i += 4) {
+            const __m128 a01 = _mm_loadu_ps(&c.pts[i].x), a23 = _mm_loadu_ps(&c.pts[i + 2].x);
+            const __m128 b01 = _mm_loadu_ps(&c.pts[i + 1].x), b23 = _mm_loadu_ps(&c.pts[i + 3].x);
+            if (beyondBounds(bounds, p, q, _mm_shuffle_ps(a01, a23, _MM_SHUFFLE(2, 0, 2, 0)),
+                             _mm_shuffle_ps(a01, a23, _MM_SHUFFLE(3, 1, 3, 1)),
+                             _mm_shuffle_ps(b01, b23, _MM_SHUFFLE(2, 0, 2, 0)),
+                             _mm_shuffle_ps(b01, b23, _MM_SHUFFLE(3, 1, 3, 1))))
+                continue;
+            for (int k = i; k < i + 4; ++k)
+                take(k, c.pts[k], c.pts[k + 1]);
         }
     }
+#endif
+    for (; i + 1 < n; ++i)
+        take(i, c.pts[i], c.pts[i + 1]);
+    if (i < n)
+        take(i, c.pts[i], c.pts[0]);
     snapTo(c, first);
     if (c.n() == n) {
         snapTo(c, second);

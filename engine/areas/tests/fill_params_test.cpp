@@ -540,6 +540,81 @@ TEST(FillRegion, StartAndEndSnapToTheOutline)
     }
 }
 
+// The outline's nearest edge to p taken edge by edge (the first edge of least distance: to an end
+// where the foot falls beyond it by more than 0.001 of its length, else to its line), and p moved
+// to its nearer end within 2.5 or to its foot, which becomes a vertex.
+void snapEdgeByEdge(std::vector<PointF>& outline, PointF& p)
+{
+    const int n = static_cast<int>(outline.size());
+    int best = -1;
+    float dist = 0, t = 0, len = 0;
+    for (int i = 0; i < n; ++i) {
+        const PointF a = outline[i], b = outline[(i + 1) % n];
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        const float l = std::sqrt(dx * dx + dy * dy);
+        if (!(l > 0.001f))
+            continue;
+        const float u = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (l * l);
+        const float d = u < -0.001f  ? std::hypot(p.x - a.x, p.y - a.y)
+                        : u > 1.001f ? std::hypot(p.x - b.x, p.y - b.y)
+                                     : std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) / l;
+        if (best < 0 || d < dist)
+            best = i, dist = d, t = u, len = l;
+    }
+    const PointF a = outline[best], b = outline[(best + 1) % n];
+    if (t * len < 2.5f) {
+        p = a;
+    } else if ((1.0f - t) * len < 2.5f) {
+        p = b;
+    } else {
+        p = PointF{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+        outline.insert(outline.begin() + best + 1, p);
+    }
+}
+
+TEST(FillRegion, StartAndEndSnapAsEdgeByEdge)
+{
+    // On an outline of many edges (short ones, a spike, a notch) the start and end snap as the
+    // edge-by-edge search puts them, the start first: points just beyond an edge's end along it
+    // (still counted on the edge), just before its start, beside its middle, and far off, for
+    // every edge, so that each edge comes first, second, third and last of four.
+    const std::vector<PointF> outline{{0, 0},    {60, 0},   {60.05f, 0},  {120, 0},   {125, -40}, {130, 0},
+                                      {200, 0},  {200, 80}, {200, 80.3f}, {200, 200}, {100, 200}, {100, 120},
+                                      {90, 200}, {0, 200},  {0, 100},     {0.5f, 99}, {0, 98}};
+    const int n = static_cast<int>(outline.size());
+    std::vector<PointF> points{{100, 100}, {-50, -50}, {300, 100}, {125, -60}};
+    for (int k = 0; k < n; ++k) {
+        const PointF a = outline[k], b = outline[(k + 1) % n];
+        const float len = std::hypot(b.x - a.x, b.y - a.y);
+        const float ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
+        points.push_back({b.x + ux * 0.0009f * len - uy * 0.01f, b.y + uy * 0.0009f * len + ux * 0.01f});
+        points.push_back({a.x - ux * 0.0009f * len + uy * 0.01f, a.y - uy * 0.0009f * len - ux * 0.01f});
+        points.push_back({(a.x + b.x) / 2 - uy * 3, (a.y + b.y) / 2 + ux * 3});
+        points.push_back({a.x + (b.x - a.x) / 3 + uy * 0.02f, a.y + (b.y - a.y) / 3 - ux * 0.02f});
+    }
+    const int m = static_cast<int>(points.size());
+    for (int j = 0; j < m; ++j) {
+        PointF start = points[j], end = points[(7 * j + 3) % m];
+        SCOPED_TRACE(testing::Message() << start.x << "," << start.y << " " << end.x << "," << end.y);
+        std::vector<PointF> plain = outline;
+        PointF plainStart = start, plainEnd = end;
+        snapEdgeByEdge(plain, plainStart);
+        snapEdgeByEdge(plain, plainEnd);
+        std::vector<PointF> pts = outline;
+        ContourRecord ref{1006, 0, n};
+        int32_t count = 0;
+        PieceRecord* pieces = nullptr;
+        PointF* piecePoints = nullptr;
+        PieceLink* links = nullptr;
+        fillDecompose(1, &ref, pts.data(), &count, &pieces, &piecePoints, &links, &start, &end);
+        EXPECT_EQ(std::memcmp(&start, &plainStart, sizeof(PointF)), 0) << start.x << "," << start.y;
+        EXPECT_EQ(std::memcmp(&end, &plainEnd, sizeof(PointF)), 0) << end.x << "," << end.y;
+        std::free(pieces);
+        std::free(piecePoints);
+        std::free(links);
+    }
+}
+
 TEST(FillOrder, NearestPointTravelAndSubdivision)
 {
     const PointF pts[] = {{0, 0}, {5, 0}, {10, 0}, {5, 0}};
