@@ -804,7 +804,9 @@ int fillSplitPieces(Combined& c, const std::vector<int>& partner, int* pieceCoun
     int linkCap = std::max(200, 2 * (4 + cuts));
     const int pieceCap = linkCap / 2 + 1;
     const int pointCap = 2 * (linkCap + c.n());
-    PieceRecord* pieces = static_cast<PieceRecord*>(std::calloc(pieceCap, sizeof(PieceRecord)));
+    // Every field of a piece is written as the piece is walked; the records past the last piece are
+    // never read.
+    PieceRecord* pieces = static_cast<PieceRecord*>(std::malloc(sizeof(PieceRecord) * pieceCap));
     PointF* pts = static_cast<PointF*>(std::malloc(sizeof(PointF) * pointCap));
     PieceLink* links = static_cast<PieceLink*>(std::malloc(sizeof(PieceLink) * linkCap));
     int error = 0;
@@ -916,10 +918,35 @@ float fillEdgeXAtY(PointF* out, float y, const PointF* a, const PointF* b)
 
 int32_t fillIndexOfMaxY(int32_t count, const PointF* points)
 {
+#if defined(__SSE2__)
+    // With a first height that is a number, the walk below ends at the first index of the greatest
+    // height (heights that are not numbers never count; 0 and -0 are alike): that height is taken
+    // four points a step, then its first index looked for.
+    if (count >= 16 && !std::isnan(points[0].y)) {
+        __m128 top = _mm_set1_ps(points[0].y);
+        int32_t i = 1;
+        for (; i + 4 <= count; i += 4) {
+            const __m128 p01 = _mm_loadu_ps(&points[i].x), p23 = _mm_loadu_ps(&points[i + 2].x);
+            // (The lane of top is kept where the height is not a number.)
+            top = _mm_max_ps(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)), top);
+        }
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, top);
+        float greatest = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+        for (; i < count; ++i)
+            if (points[i].y > greatest)
+                greatest = points[i].y;
+        int32_t first = 0;
+        while (points[first].y != greatest)
+            ++first;
+        return first;
+    }
+#endif
     int32_t best = 0;
+    float greatest = points[0].y;
     for (int32_t i = 1; i < count; ++i)
-        if (points[i].y > points[best].y)
-            best = i;
+        if (points[i].y > greatest)
+            best = i, greatest = points[i].y;
     return best;
 }
 

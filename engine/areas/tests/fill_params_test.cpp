@@ -502,6 +502,43 @@ TEST(FillRegion, DecompositionIntoLinkedRowMonotonePieces)
     }
 }
 
+TEST(FillRegion, IndexOfTheGreatestHeightIsItsFirstIndex)
+{
+    // The first index of the greatest height, heights that are not numbers never counting (unless
+    // the first, which then stays) and 0 and -0 alike, wherever it lies: first, among the points
+    // taken four at a time, or among the last few, for short and long lists.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        int count;
+        std::vector<std::pair<int, float>> set; // (index, height) over heights -1 - index % 5
+        int expected;
+    };
+    const Case cases[] = {
+        {19, {}, 0},
+        {19, {{0, 7}}, 0},
+        {19, {{6, 7}, {11, 7}}, 6},
+        {19, {{18, 7}}, 18},
+        {19, {{17, 7}, {18, 7}}, 17},
+        {19, {{3, nan}, {9, 8}, {12, nan}}, 9},
+        {19, {{0, nan}, {9, 8}}, 0},
+        {19, {{9, 8}, {13, nan}, {16, nan}}, 9},
+        {19, {{4, -0.0f}, {8, 0.0f}}, 4},
+        {19, {{0, 0.0f}, {8, -0.0f}}, 0},
+        {19, {{5, inf}, {6, nan}}, 5},
+        {6, {{5, 3}}, 5},
+        {6, {{2, 3}, {4, 3}}, 2},
+        {40, {{37, 9}, {38, 9}}, 37},
+    };
+    for (const Case& c : cases) {
+        std::vector<PointF> pts(c.count);
+        for (int i = 0; i < c.count; ++i)
+            pts[i] = PointF{static_cast<float>(i), -1.0f - static_cast<float>(i % 5)};
+        for (const auto& s : c.set)
+            pts[s.first].y = s.second;
+        EXPECT_EQ(fillIndexOfMaxY(c.count, pts.data()), c.expected) << c.count << " " << c.set.size();
+    }
+}
+
 TEST(FillRegion, StartAndEndSnapToTheOutline)
 {
     // The start snaps first; a foot on an edge becomes a vertex, and the end then snaps to the
