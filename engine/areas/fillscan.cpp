@@ -356,24 +356,35 @@ void fillSeparateRows(int32_t contourCount, const ContourRecord* contours, Point
             s = (s + 1) & mask;
         return s;
     };
-    auto nearCount = [&](float y, int64_t b) {
+    // The heights near y in the buckets around b, and the slot of b itself (own).
+    auto nearCount = [&](float y, int64_t b, size_t& own) {
         int n = 0;
-        for (int64_t k = b - 1; k <= b + 1; ++k)
-            for (int32_t h = table[find(k)].first; h >= 0; h = heights[h].next)
+        auto count = [&](size_t at) {
+            for (int32_t h = table[at].first; h >= 0; h = heights[h].next)
                 n += std::fabs(heights[h].y - y) < 0.01f;
+        };
+        count(find(b - 1));
+        own = find(b);
+        count(own);
+        count(find(b + 1));
         return n;
     };
     for (int c = 0; c < contourCount; ++c) {
         for (int i = 0; i < contours[c].count; ++i) {
             PointF& p = points[contours[c].start + i];
             if (std::isfinite(p.y)) {
-                // The bucket is worked out again only when the height moves.
+                // The bucket is worked out again only when the height moves; the slot of the
+                // bucket last counted is where the height goes.
                 int64_t bucket = bucketOf(p.y);
-                for (int step = 0; step < 50 && nearCount(p.y, bucket) > 2; ++step) {
+                size_t own = 0;
+                int step = 0;
+                for (; step < 50 && nearCount(p.y, bucket, own) > 2; ++step) {
                     p.y += 0.01f;
                     bucket = bucketOf(p.y);
                 }
-                Slot& slot = table[find(bucket)];
+                if (step == 50)
+                    own = find(bucket);
+                Slot& slot = table[own];
                 slot.bucket = bucket;
                 heights[used] = Height{p.y, slot.first};
                 slot.first = used++;

@@ -1326,6 +1326,21 @@ TEST(FillScanHelpers, SeparateRowsDropShortAndRounding)
             EXPECT_LT(pts[i].y - was, c.maxShift) << i << " " << was;
         }
     }
+    {
+        // A vertex among heights 0.004 apart moves at most 50 times, and is then a height that
+        // later vertices count: of two more at its height and just above it, the second moves.
+        std::vector<PointF> pts;
+        for (int j = 0; j <= 123; ++j)
+            pts.push_back(PointF{0, 7.0f + 0.004f * j});
+        pts.push_back(PointF{1, 7.0f});
+        pts.push_back(PointF{2, 7.5f});
+        pts.push_back(PointF{3, 7.502f});
+        ContourRecord ref{1006, 0, static_cast<int32_t>(pts.size())};
+        fillSeparateRows(1, &ref, pts.data());
+        EXPECT_NEAR(pts[124].y, 7.5f, 0.001f);
+        EXPECT_EQ(pts[125].y, 7.5f);
+        EXPECT_GT(pts[126].y, 7.505f);
+    }
     FillParams p = baseParams();
     p.minStitchLength = 2;
     load(1, p);
