@@ -672,15 +672,23 @@ int32_t fillRoundPoints(PointF* points, int32_t count)
         const __m128d r = _mm_xor_pd(_mm_cvtepi32_pd(w), _mm_and_pd(_mm_cmplt_pd(v, zero), sign));
         return _mm_cvtpd_ps(_mm_div_pd(r, hundred));
     };
-    // Two points a step while both are in range, then one at a time.
+    // Two points a step while every truncation w is at most 2^24, then one at a time. The last
+    // step, +-w / 100 in double rounded to single precision, is then the single-precision
+    // +-w / 100 (w is exact as a float, and a quotient of floats taken in double and rounded to
+    // float is the rounded quotient): the four coordinates are divided at once. v is below zero
+    // where the coordinate is.
+    const __m128 hundredF = _mm_set1_ps(100.0f), signF = _mm_set1_ps(-0.0f), zeroF = _mm_setzero_ps();
+    // w - 1 above 2^24 - 1 (wrapping): w above 2^24 or the conversion's mark.
+    const __m128i one = _mm_set1_epi32(1), largest = _mm_set1_epi32((1 << 24) - 1);
     for (; i + 2 <= count; i += 2) {
         const __m128 f = _mm_loadu_ps(&points[i].x);
         const __m128d v0 = _mm_mul_pd(_mm_cvtps_pd(f), hundred);
         const __m128d v1 = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(f, f)), hundred);
-        const __m128i w0 = whole(v0), w1 = whole(v1);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_unpacklo_epi64(w0, w1), outOfRange)) != 0)
+        const __m128i w = _mm_unpacklo_epi64(whole(v0), whole(v1));
+        if (_mm_movemask_epi8(_mm_cmpgt_epi32(_mm_sub_epi32(w, one), largest)) != 0)
             break;
-        _mm_storeu_ps(&points[i].x, _mm_movelh_ps(rounded(v0, w0), rounded(v1, w1)));
+        const __m128 negative = _mm_and_ps(_mm_cmplt_ps(f, zeroF), signF);
+        _mm_storeu_ps(&points[i].x, _mm_div_ps(_mm_xor_ps(_mm_cvtepi32_ps(w), negative), hundredF));
     }
     for (; i < count; ++i) {
         const __m128 f = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(points + i)));

@@ -1361,13 +1361,27 @@ TEST(FillScanHelpers, RoundingPointsToHundredthsAsOnePointAtATime)
 {
     // Coordinates rounded to 0.01 several at a time give each coordinate's own rounding, bit for
     // bit: halves, zeros and their signs, values near and beyond the fast range of either
-    // precision, values that are not numbers, and counts that leave some over.
+    // precision (and 2^24 hundredths and one more), values that are not numbers, and counts that
+    // leave some over.
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    std::vector<float> values{
-        0.0f,      -0.0f,      0.004f,     -0.004f,    0.005f,      -0.005f,      0.015f,      -0.015f,
-        1.005f,    -1.005f,    123.455f,   -123.455f,  2.675f,      1e-40f,       -1e-40f,     83886.07f,
-        83886.08f, -83886.09f, 10737418.f, 10737419.f, -10737420.f, 1.2e7f,       3e9f,        -3e9f,
-        1e38f,     inf,        -inf,       nan,        21474836.0f, -21474836.0f, 21474838.0f, -21474838.0f};
+    std::vector<float> values{167772.15625f,  -167772.15625f,
+                              167772.171875f, 5.0f,
+                              0.0f,           -0.0f,
+                              0.004f,         -0.004f,
+                              0.005f,         -0.005f,
+                              0.015f,         -0.015f,
+                              1.005f,         -1.005f,
+                              123.455f,       -123.455f,
+                              2.675f,         1e-40f,
+                              -1e-40f,        83886.07f,
+                              83886.08f,      -83886.09f,
+                              10737418.f,     10737419.f,
+                              -10737420.f,    1.2e7f,
+                              3e9f,           -3e9f,
+                              1e38f,          inf,
+                              -inf,           nan,
+                              21474836.0f,    -21474836.0f,
+                              21474838.0f,    -21474838.0f};
     for (int k = -300; k <= 300; ++k)
         values.push_back(k * 0.0025f + 4000.0f * (k % 3));
     auto same = [](float a, float b) {
