@@ -650,10 +650,11 @@ void fillMarkCuts(Combined& c)
         plateauEnd = i;
     }
     int i = c.next(plateauEnd);
-    // The walk's place, its stop and the end of the run being cut follow the insertions of the
-    // cuts (the run's end is set for each run; only cutting inserts).
-    int lastTracked = i;
-    c.tracked = {&i, &m, &lastTracked};
+    // The walk's stop and the end of the run being cut follow the insertions of the cuts: only
+    // cutting inserts, and they are handed to it in copies that insertions move (the walk's place
+    // is one too, though the walk goes on from the run's end).
+    int place = i, stop = m, cutEnd = i;
+    c.tracked = {&place, &stop, &cutEnd};
     for (int guard = 0; i != m && guard < 4 * c.n() + 16 && c.error == 0; ++guard) {
         if (std::fabs(c.pts[i].y - my) <= 0.001f) {
             if (c.marks[i] == kUnvisited)
@@ -675,13 +676,14 @@ void fillMarkCuts(Combined& c)
         }
         const int before = sideOf(c.pts[c.prev(first)].y, ry, 0.0f);
         const int after = sideOf(c.pts[c.next(last)].y, ry, 0.0f);
-        lastTracked = last;
         if (before != 0 && before == after) {
             const int l = c.pts[first].x <= c.pts[last].x ? first : last;
             const int r = l == first ? last : first;
+            place = i, stop = m, cutEnd = last;
             fillCutPlateau(c, first, last, l, r);
+            m = stop, last = cutEnd;
         }
-        i = c.next(lastTracked);
+        i = c.next(last);
     }
     c.tracked.clear();
     if (c.error)
@@ -702,9 +704,7 @@ void fillMarkCuts(Combined& c)
         }
         ++v;
     }
-    for (int& mk : c.marks)
-        if (mk != kCut)
-            mk = kRegular;
+    // (Every vertex but the cuts becomes regular as the pairing lists the cuts.)
 }
 
 // The vertex that cut i pairs with: the nearest cut at its height on the side where an odd number
@@ -750,14 +750,18 @@ int runEnd(const Combined& c, int v, bool towardLeft)
     return found;
 }
 
-void fillPairCuts(Combined& c, std::vector<int>& partner)
+// Pairs the cuts; returns how many vertices stay cuts.
+int fillPairCuts(Combined& c, std::vector<int>& partner)
 {
     // Every vertex is regular but the cuts: the partner search looks only at the vertices that are
     // or were cuts, kept in order of index as pairs move their cuts to the ends of their runs.
     std::vector<int> cuts;
-    for (int i = 0; i < c.n(); ++i)
-        if (c.marks[i] != kRegular)
+    for (int i = 0; i < c.n(); ++i) {
+        if (c.marks[i] == kCut)
             cuts.push_back(i);
+        else
+            c.marks[i] = kRegular;
+    }
     auto addCut = [&](int v) {
         c.marks[v] = kCut;
         const auto at = std::lower_bound(cuts.begin(), cuts.end(), v);
@@ -781,26 +785,29 @@ void fillPairCuts(Combined& c, std::vector<int>& partner)
             addCut(rp);
         }
     }
+    // Every cut is listed (in order of index): the partners and the pairs that stay are looked
+    // for among the listed vertices only.
     partner.assign(c.n(), -1);
-    for (int i = 0; i < c.n(); ++i)
+    for (const int i : cuts)
         if (c.marks[i] == kCut)
             partner[i] = fillFindPartner(c, cuts, i);
-    for (int i = 0; i < c.n(); ++i) {
+    int stay = 0;
+    for (const int i : cuts) {
         if (c.marks[i] != kCut)
             continue;
         const int p = partner[i];
         if (p < 0 || partner[p] != i)
             c.marks[i] = kRegular;
+        else
+            ++stay;
     }
+    return stay;
 }
 
-int fillSplitPieces(Combined& c, const std::vector<int>& partner, int* pieceCount, PieceRecord** piecesOut,
-                    PointF** pointsOut, PieceLink** linksOut, int* totalOut)
+// Walks the polygon into pieces along the cuts (cuts of them, paired by partner).
+int fillSplitPieces(Combined& c, const std::vector<int>& partner, int cuts, int* pieceCount,
+                    PieceRecord** piecesOut, PointF** pointsOut, PieceLink** linksOut, int* totalOut)
 {
-    int cuts = 0;
-    for (int mk : c.marks)
-        if (mk == kCut)
-            ++cuts;
     int linkCap = std::max(200, 2 * (4 + cuts));
     const int pieceCap = linkCap / 2 + 1;
     const int pointCap = 2 * (linkCap + c.n());
@@ -1042,8 +1049,8 @@ int32_t fillDecompose(int32_t contourCount, ContourRecord* contours, PointF* poi
             error = c.error;
             std::vector<int> partner;
             if (error == 0) {
-                fillPairCuts(c, partner);
-                error = fillSplitPieces(c, partner, pieceCount, pieces, piecePoints, links, &total);
+                const int cuts = fillPairCuts(c, partner);
+                error = fillSplitPieces(c, partner, cuts, pieceCount, pieces, piecePoints, links, &total);
             }
         }
     } catch (const std::bad_alloc&) {
