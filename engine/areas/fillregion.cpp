@@ -988,13 +988,40 @@ void fillDropRepeats(int32_t* count, PointF* points)
     if (n < 2)
         return;
     int32_t kept = 0;
-    PointF last = points[n - 1];
-    for (int32_t i = 0; i < n; ++i) {
-        const PointF p = points[i];
-        const PointF ref = kept > 0 ? points[kept - 1] : last;
-        if (std::fabs(p.x - ref.x) + std::fabs(p.y - ref.y) < 0.001f)
-            continue;
-        points[kept++] = p;
+    const PointF last = points[n - 1];
+    auto close = [](PointF p, PointF ref) {
+        return std::fabs(p.x - ref.x) + std::fabs(p.y - ref.y) < 0.001f;
+    };
+    if (!close(points[0], last)) {
+        // The first point is kept: every later one is measured against the last point kept.
+        kept = 1;
+        int32_t i = 1;
+#if defined(__SSE2__)
+        // As long as no point is dropped, each point's reference is the point before it, in place:
+        // four points a step that are all kept stay where they are.
+        const __m128 sign = _mm_set1_ps(-0.0f), tiny = _mm_set1_ps(0.001f);
+        for (; i + 4 <= n; i += 4) {
+            const __m128 d01 = _mm_sub_ps(_mm_loadu_ps(&points[i].x), _mm_loadu_ps(&points[i - 1].x));
+            const __m128 d23 = _mm_sub_ps(_mm_loadu_ps(&points[i + 2].x), _mm_loadu_ps(&points[i + 1].x));
+            const __m128 a01 = _mm_andnot_ps(sign, d01), a23 = _mm_andnot_ps(sign, d23);
+            const __m128 sum = _mm_add_ps(_mm_shuffle_ps(a01, a23, _MM_SHUFFLE(2, 0, 2, 0)),
+                                          _mm_shuffle_ps(a01, a23, _MM_SHUFFLE(3, 1, 3, 1)));
+            if (_mm_movemask_ps(_mm_cmplt_ps(sum, tiny)) != 0)
+                break;
+            kept = i + 4;
+        }
+#endif
+        for (; i < n; ++i) {
+            const PointF p = points[i];
+            if (!close(p, points[kept - 1]))
+                points[kept++] = p;
+        }
+    } else {
+        for (int32_t i = 1; i < n; ++i) {
+            const PointF p = points[i];
+            if (!close(p, kept > 0 ? points[kept - 1] : last))
+                points[kept++] = p;
+        }
     }
     if (kept == 0)
         kept = 1;

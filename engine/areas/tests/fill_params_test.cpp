@@ -432,6 +432,46 @@ TEST(FillRegion, OrientationReversalAndRepeats)
     EXPECT_FLOAT_EQ(arr[0].x, 9);
 }
 
+TEST(FillRegion, RepeatsDroppedWhereverTheyLie)
+{
+    // A point within 0.001 (|dx| + |dy|) of the last point kept is dropped, the first point
+    // measured against the last: a repeat at every place of a longer outline, a run of points
+    // creeping away until one is far enough, and a first point on top of the last.
+    std::vector<PointF> base;
+    for (int i = 0; i < 13; ++i)
+        base.push_back(PointF{10.0f * i, 5.0f * (i % 2)});
+    struct Case {
+        std::vector<PointF> given, kept;
+    };
+    std::vector<Case> cases{{base, base}};
+    for (int k = 1; k <= 13; ++k) {
+        std::vector<PointF> given = base;
+        given.insert(given.begin() + k, PointF{base[k - 1].x + 0.0004f, base[k - 1].y - 0.0005f});
+        cases.push_back({given, base});
+    }
+    {
+        std::vector<PointF> given = base, kept = base;
+        const PointF p = base[6];
+        const PointF creep[] = {{p.x + 0.0004f, p.y}, {p.x + 0.0008f, p.y}, {p.x + 0.0012f, p.y}};
+        given.insert(given.begin() + 7, std::begin(creep), std::end(creep));
+        kept.insert(kept.begin() + 7, creep[2]);
+        cases.push_back({given, kept});
+    }
+    {
+        std::vector<PointF> given = base;
+        given.push_back(PointF{base[0].x + 0.0002f, base[0].y + 0.0002f});
+        std::vector<PointF> kept(given.begin() + 1, given.end());
+        cases.push_back({given, kept});
+    }
+    for (size_t c = 0; c < cases.size(); ++c) {
+        std::vector<PointF> pts = cases[c].given;
+        int32_t n = static_cast<int32_t>(pts.size());
+        fillDropRepeats(&n, pts.data());
+        ASSERT_EQ(n, static_cast<int32_t>(cases[c].kept.size())) << c;
+        EXPECT_EQ(std::memcmp(pts.data(), cases[c].kept.data(), sizeof(PointF) * n), 0) << c;
+    }
+}
+
 TEST(FillRegion, DecompositionIntoLinkedRowMonotonePieces)
 {
     load(1, baseParams());
