@@ -138,11 +138,11 @@ template <typename S, typename P> static int32_t orientationOf(const P* points, 
     if (points == nullptr || count < 1)
         return -1;
     S s = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const P& a = points[i];
-        const P& b = points[(i + 1) % count];
-        s += ((S)b.x - a.x) * ((S)b.y + a.y);
-    }
+    // The edges in ring order, the closing one last (no wrapping of the index per edge).
+    auto add = [&s](const P& a, const P& b) { s += ((S)b.x - a.x) * ((S)b.y + a.y); };
+    for (int32_t i = 0; i + 1 < count; ++i)
+        add(points[i], points[i + 1]);
+    add(points[count - 1], points[0]);
     if (s > 0)
         return 1;
     if (s < 0)
