@@ -152,8 +152,9 @@ bool fillBridgeHole(Combined& c, const PointF* hole, int count, int maxIndex)
     const bool onRay = c.pts[k].y >= hole[h].y - 0.001f;
     const PointF meet = onRay ? c.pts[k] : PointF{mx, hole[h].y};
     splice.push_back(meet);
-    for (int i = 0; i < count; ++i)
-        splice.push_back(hole[(h + i) % count]);
+    // The hole from h round to h again.
+    splice.insert(splice.end(), hole + h, hole + count);
+    splice.insert(splice.end(), hole, hole + h);
     splice.push_back(hole[h]);
     if (!onRay)
         splice.push_back(meet);
