@@ -280,7 +280,45 @@ int32_t fillCleanContours(const PointF* points, const ContourRecord* contours, i
         const int first = written;
         out[written++] = p[0];
         int b = 0; // index of the last kept input point
+#if defined(__SSE2__)
+        // Two points a step while each is kept after the one before it: the stitch to it surely
+        // reaches 0.8 and it lies surely off the line from the point before to the point after
+        // (the same double-precision steps as fillLengthAgainst and surelyOffLine).
+        const __m128d longest = _mm_set1_pd(static_cast<double>(0.8f) * 0.8f * (1 + 1e-6));
+        const __m128d offBy = _mm_set1_pd(margin2);
+        // The x and the y of points i and i + 1 in double precision.
+        auto pair = [p](int i, __m128d& x, __m128d& y) {
+            const __m128 f = _mm_loadu_ps(&p[i].x);
+            x = _mm_cvtps_pd(_mm_shuffle_ps(f, f, _MM_SHUFFLE(2, 0, 2, 0)));
+            y = _mm_cvtps_pd(_mm_shuffle_ps(f, f, _MM_SHUFFLE(3, 1, 3, 1)));
+        };
+#endif
         for (int k = 1; k < n; ++k) {
+#if defined(__SSE2__)
+            if (b == k - 1 && k + 2 < n) {
+                const __m128 d = _mm_sub_ps(_mm_loadu_ps(&p[k].x), _mm_loadu_ps(&p[k - 1].x));
+                const __m128d dx = _mm_cvtps_pd(_mm_shuffle_ps(d, d, _MM_SHUFFLE(2, 0, 2, 0)));
+                const __m128d dy = _mm_cvtps_pd(_mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 1, 3, 1)));
+                const __m128d farEnough =
+                    _mm_cmpgt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), longest);
+                __m128d ax, ay, qx, qy, bx, by;
+                pair(k - 1, ax, ay);
+                pair(k, qx, qy);
+                pair(k + 1, bx, by);
+                const __m128d ex = _mm_sub_pd(bx, ax), ey = _mm_sub_pd(by, ay);
+                const __m128d cross =
+                    _mm_sub_pd(_mm_mul_pd(ex, _mm_sub_pd(qy, ay)), _mm_mul_pd(ey, _mm_sub_pd(qx, ax)));
+                const __m128d off =
+                    _mm_cmpgt_pd(_mm_mul_pd(cross, cross),
+                                 _mm_mul_pd(offBy, _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey))));
+                if (_mm_movemask_pd(_mm_and_pd(farEnough, off)) == 3) {
+                    _mm_storeu_ps(&out[written].x, _mm_loadu_ps(&p[k].x));
+                    written += 2;
+                    b = ++k;
+                    continue;
+                }
+            }
+#endif
             const PointF last = p[b];
             const float dx = p[k].x - last.x, dy = p[k].y - last.y;
             const int against = fillLengthAgainst(dx, dy, 0.8f);

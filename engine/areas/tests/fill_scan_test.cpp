@@ -641,7 +641,8 @@ TEST(FillCleanContours, KeepsAPointExactlyWhenItLiesOffTheLineOfItsNeighbours)
     // from the segment joining them, as geomPointSegmentDistance measures it, and dropped
     // otherwise. Swept finely across the limit and past the distances decided in double
     // precision, for slanted segments, segments nearly along an axis (measured as along it) and
-    // far from the origin, where single precision is coarse.
+    // far from the origin, where single precision is coarse. The outline ends at the segment's end
+    // or turns a corner there (the points then taken two at a time where both are surely kept).
     struct Case {
         const char* name;
         PointF from, to; // the segment; the middle point is pushed off its midpoint sideways
@@ -660,16 +661,18 @@ TEST(FillCleanContours, KeepsAPointExactlyWhenItLiesOffTheLineOfItsNeighbours)
         for (int step = 0; step <= 120; ++step) {
             const float h = step * 0.001f;
             const PointF mid{(c.from.x + c.to.x) / 2 + h * c.push.x, (c.from.y + c.to.y) / 2 + h * c.push.y};
-            const PointF pts[] = {c.from, mid, c.to};
-            const ContourRecord contour{1005, 0, 3};
-            PointF* out = nullptr;
-            ContourRecord* refs = nullptr;
-            int32_t nc = 0, np = 0;
-            ASSERT_EQ(fillCleanContours(pts, &contour, 1, 0, &out, &refs, &nc, &np), 1);
+            const PointF pts[] = {c.from, mid, c.to, {c.to.x + c.push.x, c.to.y + c.push.y}};
             const bool kept = geomPointSegmentDistance(c.from, c.to, mid) > 0.02f;
-            EXPECT_EQ(np, kept ? 3 : 2) << c.name << " pushed " << h;
-            std::free(out);
-            std::free(refs);
+            for (int count : {3, 4}) {
+                const ContourRecord contour{1005, 0, count};
+                PointF* out = nullptr;
+                ContourRecord* refs = nullptr;
+                int32_t nc = 0, np = 0;
+                ASSERT_EQ(fillCleanContours(pts, &contour, 1, 0, &out, &refs, &nc, &np), 1);
+                EXPECT_EQ(np, kept ? count : count - 1) << c.name << " pushed " << h << " of " << count;
+                std::free(out);
+                std::free(refs);
+            }
         }
     }
 }
