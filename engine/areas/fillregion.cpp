@@ -30,7 +30,9 @@ constexpr int kRegular = -2;
 struct Combined {
     std::vector<PointF> pts;
     std::vector<int> marks;
-    std::vector<int*> tracked;
+    // The walk indices that insertions move (the cutting at extremes sets three).
+    int* tracked[3] = {};
+    int trackedCount = 0;
     int error = 0;
 
     int n() const { return static_cast<int>(pts.size()); }
@@ -42,9 +44,9 @@ struct Combined {
         pts.insert(pts.begin() + pos, p);
         if (!marks.empty())
             marks.insert(marks.begin() + pos, mark);
-        for (int* t : tracked)
-            if (*t >= pos)
-                ++*t;
+        for (int k = 0; k < trackedCount; ++k)
+            if (*tracked[k] >= pos)
+                ++*tracked[k];
     }
 };
 
@@ -655,8 +657,45 @@ void fillMarkCuts(Combined& c)
     // cutting inserts, and they are handed to it in copies that insertions move (the walk's place
     // is one too, though the walk goes on from the run's end).
     int place = i, stop = m, cutEnd = i;
-    c.tracked = {&place, &stop, &cutEnd};
-    for (int guard = 0; i != m && guard < 4 * c.n() + 16 && c.error == 0; ++guard) {
+    c.tracked[0] = &place;
+    c.tracked[1] = &stop;
+    c.tracked[2] = &cutEnd;
+    c.trackedCount = 3;
+#if defined(__SSE2__)
+    const __m128 run = _mm_set1_ps(0.0005f);
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128i unvisited = _mm_set1_epi32(kUnvisited);
+    // The heights of vertices k .. k + 3.
+    auto heights = [&c](int k) {
+        const __m128 p01 = _mm_loadu_ps(&c.pts[k].x), p23 = _mm_loadu_ps(&c.pts[k + 2].x);
+        return _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
+    };
+#endif
+    // The walk's bound: four steps per vertex and 16 (the count grows as cuts are inserted).
+    int n = c.n(), bound = 4 * n + 16;
+    for (int guard = 0; i != m && guard < bound && c.error == 0; ++guard) {
+#if defined(__SSE2__)
+        // Four vertices that the walk would only mark visited, one by one, are marked together:
+        // each unvisited and either at the top's height or a run of its own (the next height more
+        // than 0.0005 away) and no extreme (its neighbours' heights not both above it nor both
+        // below) -- tested for all four alike --, none of them nor the vertex after them the
+        // walk's stop, and the walk's bound not reached.
+        if (n >= 16 && i >= 1 && i + 5 <= n && !(m >= i && m <= i + 4) && guard + 3 < bound) {
+            const __m128 y = heights(i), before = heights(i - 1), after = heights(i + 1);
+            const __m128 joined = _mm_cmple_ps(_mm_andnot_ps(sign, _mm_sub_ps(after, y)), run);
+            const __m128 extreme = _mm_or_ps(_mm_and_ps(_mm_cmpgt_ps(before, y), _mm_cmpgt_ps(after, y)),
+                                             _mm_and_ps(_mm_cmplt_ps(before, y), _mm_cmplt_ps(after, y)));
+            __m128i* marks = reinterpret_cast<__m128i*>(c.marks.data() + i);
+            const __m128i fresh = _mm_cmpeq_epi32(_mm_loadu_si128(marks), unvisited);
+            if (_mm_movemask_ps(_mm_or_ps(joined, extreme)) == 0 &&
+                _mm_movemask_ps(_mm_castsi128_ps(fresh)) == 15) {
+                _mm_storeu_si128(marks, _mm_set1_epi32(kVisited));
+                i += 4;
+                guard += 3;
+                continue;
+            }
+        }
+#endif
         if (std::fabs(c.pts[i].y - my) <= 0.001f) {
             if (c.marks[i] == kUnvisited)
                 c.marks[i] = kVisited;
@@ -683,10 +722,11 @@ void fillMarkCuts(Combined& c)
             place = i, stop = m, cutEnd = last;
             fillCutPlateau(c, first, last, l, r);
             m = stop, last = cutEnd;
+            n = c.n(), bound = 4 * n + 16;
         }
         i = c.next(last);
     }
-    c.tracked.clear();
+    c.trackedCount = 0;
     if (c.error)
         return;
     // Split the vertices where two cuts start.

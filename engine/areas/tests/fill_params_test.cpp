@@ -480,8 +480,26 @@ TEST(FillRegion, DecompositionIntoLinkedRowMonotonePieces)
         std::vector<std::vector<PointF>> contours;
         int pieces;
     };
+    // Four saw teeth pointing up over a base, each side of a tooth and both walls in short steps
+    // (long runs of vertices between the extremes), the valleys level with a vertex of each wall,
+    // the middle teeth flat at the top.
+    std::vector<PointF> saw{{0, 60}};
+    for (int t = 0; t < 4; ++t) {
+        for (int k = 1; k <= 5; ++k)
+            saw.push_back(
+                PointF{40.0f * t + 4.0f * k - (k == 5 && (t == 1 || t == 2) ? 1 : 0), 60.0f - 12.0f * k});
+        if (t == 1 || t == 2)
+            saw.push_back(PointF{40.0f * t + 21, 0});
+        for (int k = 1; k <= 5; ++k)
+            saw.push_back(PointF{40.0f * t + 20 + 4.0f * k, 12.0f * k});
+    }
+    for (int k = 1; k <= 6; ++k)
+        saw.push_back(PointF{160, 60.0f + 15.0f * k});
+    for (int k = 0; k < 6; ++k)
+        saw.push_back(PointF{0, 150.0f - 15.0f * k});
     const std::vector<Case> cases = {
         {"convex", {{{0, 0}, {100, 0}, {120, 50}, {50, 90}, {0, 60}}}, 1},
+        {"saw teeth in short steps", {saw}, 5},
         {"U opening upwards",
          {{{0, 0}, {40, 0}, {40, 100}, {80, 100}, {80, 0}, {120, 0}, {120, 150}, {0, 150}}},
          3},
