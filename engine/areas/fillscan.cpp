@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -385,7 +386,16 @@ void fillSeparateRows(int32_t contourCount, const ContourRecord* contours, Point
         int32_t next;
     };
     std::vector<Slot> table(slots, Slot{0, -1});
-    std::vector<Height> heights(total);
+    // (Each height is written when it is taken, before it is read: the storage is not cleared.
+    // It comes from operator new, as a vector's would, failing alike.)
+    struct Release {
+        size_t bytes;
+        void operator()(Height* h) const { ::operator delete(h, bytes); }
+    };
+    const size_t bytes = sizeof(Height) * total;
+    const std::unique_ptr<Height, Release> heightBlock(static_cast<Height*>(::operator new(bytes)),
+                                                       Release{bytes});
+    Height* const heights = heightBlock.get();
     int32_t used = 0; // heights taken
     // The slot of a bucket: its own, or the empty one where it would go.
     auto find = [&](int64_t bucket) {
