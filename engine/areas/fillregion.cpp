@@ -877,13 +877,19 @@ int fillSplitPieces(Combined& c, const std::vector<int>& partner, int cuts, int*
         do {
             const int mk = c.marks[v];
             if (mk == kRegular) {
-                if (total >= pointCap) {
-                    error = kFillErrPointCapacity;
-                    break;
-                }
-                pts[total++] = c.pts[v];
-                ++pc.count;
-                v = c.next(v);
+                // The run of regular vertices from v, up to the walk's start or the outline's end,
+                // taken at once.
+                const int n = c.n(), limit = start > v ? start : n;
+                int k = v;
+                do {
+                    if (total >= pointCap) {
+                        error = kFillErrPointCapacity;
+                        break;
+                    }
+                    pts[total++] = c.pts[k++];
+                } while (k < limit && c.marks[k] == kRegular);
+                pc.count += k - v;
+                v = k < n ? k : 0;
                 continue;
             }
             const int w = partner[v];
