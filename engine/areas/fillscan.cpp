@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -653,6 +654,13 @@ void fillDropShort(int32_t* count, PointF* points)
         const __m128d d2 = _mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy));
         return _mm_cmpge_pd(d2, sureLength);
     };
+    // The squared lengths taken in single precision are within a few units of 2^-24 of those
+    // taken in double: four that reach the sure length with a margin are surely kept, told four
+    // lanes at a time before the double-precision test (not when that length is beyond single
+    // precision: a squared length that overflows there might not reach it).
+    const float sureMargin = static_cast<float>(sure * (1 + 2e-6));
+    const __m128 sureSingle =
+        _mm_set1_ps(std::isfinite(sureMargin) ? sureMargin : std::numeric_limits<float>::quiet_NaN());
     while (i + 1 < *count) {
         // Four stitches at once in the same steps: from the last kept point to the next, and on
         // through the three after it.
@@ -662,9 +670,12 @@ void fillDropShort(int32_t* count, PointF* points)
                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(points + i))));
             const __m128 from23 = _mm_loadu_ps(&points[i + 1].x);
             const __m128 to01 = _mm_loadu_ps(&points[i].x), to23 = _mm_loadu_ps(&points[i + 2].x);
-            const __m128d sure4 =
-                _mm_and_pd(bothSure(_mm_sub_ps(to01, from01)), bothSure(_mm_sub_ps(to23, from23)));
-            if (_mm_movemask_pd(sure4) == 3) {
+            const __m128 d01 = _mm_sub_ps(to01, from01), d23 = _mm_sub_ps(to23, from23);
+            const __m128 s01 = _mm_mul_ps(d01, d01), s23 = _mm_mul_ps(d23, d23);
+            const __m128 single = _mm_add_ps(_mm_shuffle_ps(s01, s23, _MM_SHUFFLE(2, 0, 2, 0)),
+                                             _mm_shuffle_ps(s01, s23, _MM_SHUFFLE(3, 1, 3, 1)));
+            if (_mm_movemask_ps(_mm_cmpge_ps(single, sureSingle)) == 15 ||
+                _mm_movemask_pd(_mm_and_pd(bothSure(d01), bothSure(d23))) == 3) {
                 _mm_storeu_ps(&points[kept].x, to01);
                 _mm_storeu_ps(&points[kept + 2].x, to23);
                 kept += 4;
