@@ -160,10 +160,23 @@ int32_t splitLong(PointF** points, int32_t count, float limit)
     if (!(step > 0.01) || !std::isfinite(step))
         return count;
     const double limit2 = static_cast<double>(limit) * limit;
-    // Nothing changes before the first stitch longer than the limit: it is looked for two stitches
-    // at a time, in the same double-precision steps.
+    // Nothing changes before the first stitch longer than the limit: it is looked for several
+    // stitches at a time, in the end in the same double-precision steps.
     int from = 1;
 #if defined(__SSE2__)
+    // First four stitches a step in single precision, whose squared lengths are within a few
+    // units of 2^-24 of those taken in double: four below the limit with a margin are surely not
+    // longer. (A length that overflows, or is not a number, is not below it.)
+    const __m128 shortOnes = _mm_set1_ps(static_cast<float>(limit2 * (1 - 2e-6)));
+    for (; from + 4 <= count; from += 4) {
+        const __m128 d01 = _mm_sub_ps(_mm_loadu_ps(&p[from].x), _mm_loadu_ps(&p[from - 1].x));
+        const __m128 d23 = _mm_sub_ps(_mm_loadu_ps(&p[from + 2].x), _mm_loadu_ps(&p[from + 1].x));
+        const __m128 s01 = _mm_mul_ps(d01, d01), s23 = _mm_mul_ps(d23, d23);
+        const __m128 sq = _mm_add_ps(_mm_shuffle_ps(s01, s23, _MM_SHUFFLE(2, 0, 2, 0)),
+                                     _mm_shuffle_ps(s01, s23, _MM_SHUFFLE(3, 1, 3, 1)));
+        if (_mm_movemask_ps(_mm_cmple_ps(sq, shortOnes)) != 15)
+            break;
+    }
     const __m128d longest = _mm_set1_pd(limit2);
     for (; from + 2 <= count; from += 2) {
         const __m128d x =
