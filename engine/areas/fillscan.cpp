@@ -819,9 +819,9 @@ void fillRoundHundredthsBounds(PointF* points, int32_t count, int32_t bounded, F
         const __m128 a = _mm_andnot_ps(sign, x);
         const __m128 part = _mm_cmplt_ps(a, limit); // not whole (and a number)
         const __m128 t = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_and_ps(part, a)));
-        const __m128 up = _mm_cmpge_ps(_mm_sub_ps(a, t), half);
-        const __m128 r = _mm_or_ps(_mm_or_ps(_mm_andnot_ps(up, t), _mm_and_ps(up, _mm_add_ps(t, one))),
-                                   _mm_and_ps(sign, x));
+        // t + 1 where the part is a half or more, else t + 0 (which is t).
+        const __m128 up = _mm_and_ps(_mm_cmpge_ps(_mm_sub_ps(a, t), half), one);
+        const __m128 r = _mm_or_ps(_mm_add_ps(t, up), _mm_and_ps(sign, x));
         const __m128 rounded = _mm_div_ps(_mm_or_ps(_mm_and_ps(part, r), _mm_andnot_ps(part, x)), hundred);
         _mm_storeu_ps(v + at, rounded);
         return rounded;
