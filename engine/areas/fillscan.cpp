@@ -403,12 +403,10 @@ void fillSeparateRows(int32_t contourCount, const ContourRecord* contours, Point
     // (Each height is written when it is taken, before it is read: the storage is not cleared.
     // It comes from operator new, as a vector's would, failing alike.)
     struct Release {
-        size_t bytes;
-        void operator()(Height* h) const { ::operator delete(h, bytes); }
+        void operator()(Height* h) const { ::operator delete(h); }
     };
-    const size_t bytes = sizeof(Height) * total;
-    const std::unique_ptr<Height, Release> heightBlock(static_cast<Height*>(::operator new(bytes)),
-                                                       Release{bytes});
+    const std::unique_ptr<Height, Release> heightBlock(
+        static_cast<Height*>(::operator new(sizeof(Height) * total)));
     Height* const heights = heightBlock.get();
     int32_t used = 0; // heights taken
     // The slot of a bucket: its own, or the empty one where it would go.
