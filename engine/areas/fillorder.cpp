@@ -1,5 +1,6 @@
 #include "engine/areas/fillorder.h"
 #include "engine/areas/fillchain.h"
+#include "engine/areas/fillroute.h"
 #include "engine/areas/fillrows.h"
 #include "engine/areas/fillscan.h"
 #include "engine/areas/fillstate.h"
@@ -349,7 +350,9 @@ int fillPiece(Generation& g, int piece, int to)
     }
     if (t > 0) {
         std::memmove(second + t, second, sizeof(PointF) * r2);
+        fillMoveStitches(second, t);
         std::memcpy(second, travel.data(), sizeof(PointF) * t);
+        fillNoteStitches(second - 1, second + t, kStitchTravel);
     }
     return first + t + r2;
 }
@@ -449,8 +452,12 @@ int fillVisitPiece(Generation& g, int piece, int from, int to)
             return -m.error;
         }
         std::memmove(g.out + g.written + t, g.out + g.written, sizeof(PointF) * n);
-        if (t)
+        fillMoveStitches(g.out + g.written, t);
+        if (t) {
             std::memcpy(g.out + g.written, travel.data(), sizeof(PointF) * t);
+            fillNoteStitches(g.out + g.written - (g.written > 0 ? 1 : 0), g.out + g.written + t,
+                             kStitchTravel);
+        }
         g.written += n + t;
         m.current = g.out[g.written - 1];
         m.path.assign(1, piece);

@@ -70,6 +70,9 @@ FillModule fillModule = {
     {},
     0.0,
     0.0,
+    false,
+    {},
+    {},
 };
 
 namespace

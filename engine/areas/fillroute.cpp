@@ -757,6 +757,19 @@ struct Router {
         gap = g;
         return i;
     }
+    // The stitches from point i to point to, known to lie inside the region, while the walk is
+    // inside: none of them leaves the region, so they are written as they are (the first one may
+    // start where a way along the boundary ended).
+    void passInside(int i, int to)
+    {
+        if (changed) {
+            if (!routedTo || pointDist(result.back(), path[i + 1]) > 0)
+                result.push_back(path[i + 1]);
+            result.append(path + i + 2, path + to + 1);
+        }
+        routedTo = false;
+        endsOnBoundary = false;
+    }
     // The stitch i when it is not known to stay clear of the boundary.
     void stitch(int i)
     {
@@ -946,6 +959,154 @@ void fillClearRouteRegion()
     std::vector<std::pair<double, double>>().swap(m.routeNear);
 }
 
+namespace
+{
+
+// The place of p in the scan's output, or -1 when the scan records no stitches or p lies outside
+// its output.
+int64_t outputPlace(const PointF* p)
+{
+    const FillModule& m = fillModule;
+    if (!m.stitchRecord || !m.outBase || p < m.outBase || (m.outLimit && p > m.outLimit))
+        return -1;
+    return p - m.outBase;
+}
+
+// Stitches known to lie inside the region: a row, and a connection that its piece holds strictly
+// inside (the piece lies in the region).
+bool knownInside(FillStitchKind kind)
+{
+    return kind == kStitchRow || kind == kStitchInside;
+}
+
+} // namespace
+
+void fillNoteStitches(const PointF* from, const PointF* to, FillStitchKind kind)
+{
+    const int64_t a = outputPlace(from), b = outputPlace(to);
+    if (a < 0 || b <= a || b > INT32_MAX)
+        return;
+    std::vector<FillStitchRun>& runs = fillModule.stitchRuns;
+    const FillStitchRun run{static_cast<int32_t>(a), static_cast<int32_t>(b), kind};
+    try {
+        if (!runs.empty() && runs.back().kind == kind && runs.back().to == a) {
+            runs.back().to = run.to;
+        } else if (runs.empty() || runs.back().to <= a) {
+            runs.push_back(run);
+        } else {
+            // Before runs noted earlier (travel put in front of a piece's rows): in its place.
+            auto at = std::lower_bound(
+                runs.begin(), runs.end(), run,
+                [](const FillStitchRun& p, const FillStitchRun& q) { return p.from < q.from; });
+            runs.insert(at, run);
+        }
+    } catch (const std::bad_alloc&) {
+        // Without the note the stitches are routed as unknown ones.
+    }
+}
+
+void fillUnnoteStitchInto(const PointF* p)
+{
+    const int64_t a = outputPlace(p);
+    std::vector<FillStitchRun>& runs = fillModule.stitchRuns;
+    if (a < 0 || runs.empty() || runs.back().to != a)
+        return;
+    if (--runs.back().to <= runs.back().from)
+        runs.pop_back();
+}
+
+size_t fillStitchMark()
+{
+    return fillModule.stitchRuns.size();
+}
+
+void fillMoveStitches(const PointF* at, int32_t by)
+{
+    const int64_t a = outputPlace(at);
+    if (a < 0 || by == 0)
+        return;
+    std::vector<FillStitchRun>& runs = fillModule.stitchRuns;
+    size_t k = runs.size();
+    for (; k > 0 && runs[k - 1].from >= a; --k) {
+        runs[k - 1].from += by;
+        runs[k - 1].to += by;
+    }
+    // A run across the place loses its stitch into it (points now lie between).
+    if (k > 0 && runs[k - 1].to >= a) {
+        runs[k - 1].to = static_cast<int32_t>(a - 1);
+        if (runs[k - 1].to <= runs[k - 1].from)
+            runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(k - 1));
+    }
+}
+
+void fillReverseStitches(size_t mark, const PointF* base, int32_t n)
+{
+    const int64_t b = outputPlace(base);
+    std::vector<FillStitchRun>& runs = fillModule.stitchRuns;
+    if (b < 0 || mark >= runs.size())
+        return;
+    const int64_t turn = 2 * b + n - 1; // point p goes to turn - p
+    for (size_t k = mark; k < runs.size(); ++k) {
+        const int32_t from = runs[k].from;
+        runs[k].from = static_cast<int32_t>(turn - runs[k].to);
+        runs[k].to = static_cast<int32_t>(turn - from);
+    }
+    std::reverse(runs.begin() + static_cast<std::ptrdiff_t>(mark), runs.end());
+}
+
+void fillForgetStitches(size_t mark)
+{
+    std::vector<FillStitchRun>& runs = fillModule.stitchRuns;
+    if (mark < runs.size())
+        runs.resize(mark);
+}
+
+void fillDropStitches()
+{
+    FillModule& m = fillModule;
+    const std::vector<int32_t>& dropped = m.stitchDropped;
+    if (dropped.empty())
+        return;
+    // The runs' points are asked for in rising order: the points dropped before each are counted
+    // on from the last one asked.
+    const size_t drops = dropped.size();
+    size_t before = 0; // the points dropped before the point last asked
+    auto place = [&](int32_t p) {
+        while (before < drops && dropped[before] < p)
+            ++before;
+        return p - static_cast<int32_t>(before);
+    };
+    std::vector<FillStitchRun>& runs = m.stitchRuns;
+    try {
+        std::vector<FillStitchRun> cut;
+        cut.reserve(runs.size() + drops);
+        size_t d = 0; // the first point dropped at or after the run's start
+        for (const FillStitchRun& r : runs) {
+            while (d > 0 && dropped[d - 1] >= r.from)
+                --d; // (runs share their ends: a drop may cut two)
+            while (d < drops && dropped[d] < r.from)
+                ++d;
+            // A dropped point ends the run's part before it; the part after it starts past it.
+            int32_t a = r.from;
+            for (; d < drops && dropped[d] <= r.to; ++d) {
+                if (dropped[d] - 1 > a) {
+                    const int32_t from = place(a);
+                    cut.push_back(FillStitchRun{from, place(dropped[d] - 1), r.kind});
+                }
+                a = std::max(a, dropped[d] + 1);
+            }
+            if (r.to > a) {
+                const int32_t from = place(a);
+                cut.push_back(FillStitchRun{from, place(r.to), r.kind});
+            }
+        }
+        runs.swap(cut);
+    } catch (const std::bad_alloc&) {
+        runs.clear(); // every stitch is then routed
+    }
+    m.stitchDropped.clear();
+}
+
 int32_t fillRouteInside(PointF** points, int32_t count, float length, float tolerance)
 {
     if (!points || !*points || count < 2 || fillModule.routeEdges.empty() || bandCount() < 1)
@@ -959,13 +1120,52 @@ int32_t fillRouteInside(PointF** points, int32_t count, float length, float tole
     r.tolerance = tolerance;
     r.toleranceSquared = squaredLimit(tolerance);
     try {
+        // The stitches known to lie inside, runs next to each other joined.
+        std::vector<std::pair<int32_t, int32_t>> known;
+        if (fillModule.stitchRecord) {
+            for (const FillStitchRun& run : fillModule.stitchRuns) {
+                if (!knownInside(run.kind) || run.to > count - 1)
+                    continue;
+                if (!known.empty() && known.back().second == run.from)
+                    known.back().second = run.to;
+                else
+                    known.emplace_back(run.from, run.to);
+            }
+        }
+        size_t next = 0; // the first known run that does not end before the stitch walked
+        // The stitch i when it lies in a known run and the walk is inside: the run's stitches are
+        // passed over (written as they are); returns the run's last point, or i.
+        auto passKnown = [&](int i) {
+            while (next < known.size() && known[next].second <= i)
+                ++next;
+            if (r.outside || next == known.size() || known[next].first > i)
+                return i;
+            const int to = known[next].second;
+            r.passInside(i, to);
+            return to;
+        };
         if (!insideRegion(p[0].x, p[0].y))
             r.leave(nullptr);
         for (int i = 0; i + 1 < count; ++i) {
+            i = passKnown(i);
+            if (i + 1 >= count)
+                break;
             if (!r.outside && !r.endsOnBoundary) {
+                const int from = i;
                 i = r.clearRun(i);
                 if (i + 1 >= count)
                     break;
+                // A known run reached by the clear ones: passed, and the walk goes on after it.
+                if (i != from) {
+                    const int stop = i;
+                    i = passKnown(i);
+                    if (i + 1 >= count)
+                        break;
+                    if (i != stop) {
+                        --i;
+                        continue;
+                    }
+                }
             }
             r.stitch(i);
         }

@@ -13,9 +13,11 @@
 // the scan ends). Internal to the fill engine.
 #pragma once
 
+#include "engine/areas/fillstate.h"
 #include "engine/records/contours.h"
 #include "engine/records/points.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Keeps a copy of the region's contours (outer first, then holes) with an index of its edges by
@@ -23,6 +25,30 @@
 int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, const PointF* points);
 // Forgets the region.
 void fillClearRouteRegion();
+// What the generation knows of its stitches, so that the routing tests only those not known to lie
+// inside: while the scan records (fillModule.stitchRecord), the writers of the output note runs of
+// stitches by kind at their places in the scan's output, keep the notes in step when they move
+// points, and the dropping of short stitches notes the points it drops. A stitch of no note is one
+// of travel or unknown. Outside a recording scan (or for a buffer other than the scan's output)
+// these do nothing.
+//
+// Notes the stitches from *from to *to (points of the scan's output, from before to) as of kind.
+void fillNoteStitches(const PointF* from, const PointF* to, FillStitchKind kind);
+// The point p is replaced: the stitch into it leaves the runs that end there.
+void fillUnnoteStitchInto(const PointF* p);
+// How many runs are noted (a mark for the two below).
+size_t fillStitchMark();
+// The points at and after `at` moved by `by` places: the runs noted there move with them.
+void fillMoveStitches(const PointF* at, int32_t by);
+// The n points from base on were reversed: the runs noted since mark, which lie among them, are
+// turned round.
+void fillReverseStitches(size_t mark, const PointF* base, int32_t n);
+// Forgets the runs noted since mark.
+void fillForgetStitches(size_t mark);
+// Brings the runs in step with the points dropped (fillModule.stitchDropped): a run is cut where a
+// point of it was dropped (the stitch that then joins its neighbours is of no note).
+void fillDropStitches();
+
 // Keeps the path points[0..count) inside the region. A run of the path outside the region, from
 // the place on the boundary where it leaves to the place where it comes back (within one stitch or
 // over several), is replaced by the way along the boundary between the two, the shorter way round,

@@ -1,5 +1,6 @@
 #include "engine/areas/fillrows.h"
 #include "engine/areas/fillchain.h"
+#include "engine/areas/fillroute.h"
 #include "engine/areas/fillstate.h"
 #include "engine/geometry/edgeindex.h"
 #include "engine/geometry/geomprim.h"
@@ -460,15 +461,20 @@ void fillFollowChain(FillRowWriter& o, PointF T, float length, const PointF* pts
 // or next to (-1 for none): that point is asked about its edge first, which mostly settles it at
 // once. A row too short for a stitch starts the next connection where the last one ended: a first
 // point that is not inside is asked about that edge before the others.
+// kind, when given, tells whether the path was kept as it is and lies strictly inside the piece:
+// its points but the ends and the points between the places where its segments cross the outline
+// were all found inside (not only near).
 int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEdge, float length,
-                   float tolerance, PointF* path, int32_t pathCount, int32_t pieceCount, const PointF* piece);
+                   float tolerance, PointF* path, int32_t pathCount, int32_t pieceCount, const PointF* piece,
+                   FillStitchKind* kind = nullptr);
 
 int keepInsideOut(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEdge, FillRowWriter& o,
-                  int pathStart, float length, float tolerance, const PointF* piece, int pieceCount)
+                  int pathStart, float length, float tolerance, const PointF* piece, int pieceCount,
+                  FillStitchKind* kind)
 {
     const int pathCount = o.n - pathStart;
     const int kept = keepInside(edges, nearHints, endEdge, length, tolerance, o.base + pathStart, pathCount,
-                                pieceCount, piece);
+                                pieceCount, piece, kind);
     return pathStart + kept;
 }
 
@@ -476,6 +482,70 @@ int keepInsideOut(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEdg
 int32_t chainEdge(const FillRowChain& c)
 {
     return c.dir < 0 ? c.q : c.p;
+}
+
+// An edge of a chain, by its ends.
+struct ChainEdge {
+    PointF from, to;
+};
+
+ChainEdge edgeOf(const FillRowChain& c)
+{
+    return ChainEdge{c.pts[c.p], c.pts[c.q]};
+}
+
+// Whether the routing of the scan's output (fillroute.h) would leave the row's stitch at the row end
+// e as it is, and the connection's stitch from e to next (when given) too, if it tested them: e
+// lies on the inside of its chain's edge (the piece lies to +x of the left chain, to -x of the
+// right one), or so little outside it that the stitches come back over it at once: along the row
+// within less than the routing tells apart, or, with the connection, the row and the connection
+// together within 0.004 of e, so that the routing's excursion round e keeps within its tolerance
+// measured from its first point. The chain's edge may lie off the region's by a little (a vertex
+// made by a cut is rounded): that much is allowed for. Away from the edge's ends (another edge
+// could be met there) and on an edge that is not level.
+bool endSettled(PointF e, ChainEdge edge, bool left, const PointF* next)
+{
+    const double cx = edge.from.x, cy = edge.from.y;
+    const double dx = static_cast<double>(edge.to.x) - cx, dy = static_cast<double>(edge.to.y) - cy;
+    if (!(std::fabs(dy) >= 0.001))
+        return false;
+    const double slack = 2.5e-7 * std::max(std::max(std::fabs(cx), std::fabs(cy)),
+                                           static_cast<double>(std::max(std::fabs(e.x), std::fabs(e.y))));
+    // How far e lies beyond the edge's line along the row (outward positive), times |dy|; its
+    // distance from the line is that over the edge's length: compared squared first, without a
+    // quotient or a root, for the ends that lie inside (most).
+    const double across = ((cx - e.x) * dy + (e.y - cy) * dx) * (left == (dy > 0) ? 1.0 : -1.0);
+    const double d2 = dx * dx + dy * dy, across2 = across * across;
+    if (across < 0 && across2 >= 1e-4 * d2)
+        return true; // well inside (a needle point of the row short of its end)
+    if (!(std::fabs(e.y - cy) >= 0.02 && std::fabs(e.y - edge.to.y) >= 0.02))
+        return false;
+    if (across < 0 && across2 >= slack * slack * d2)
+        return true;
+    // (across is the distance from the line times the edge's length, for any point.) The most e
+    // can lie outside the region's edge, times the length; the row comes back over the line that
+    // far over the sine of the edge's slant.
+    const double len = std::sqrt(d2);
+    const double outside = across + slack * len;
+    if (!next)
+        return outside < 0.9e-4 * std::fabs(dy);
+    const double acrossNext = ((cx - next->x) * dy + (next->y - cy) * dx) * (left == (dy > 0) ? 1.0 : -1.0);
+    if (!(acrossNext < -slack * len))
+        return false;
+    // The connection comes back over it that far over the sine of its angle with the edge.
+    const double ex = static_cast<double>(next->x) - e.x, ey = static_cast<double>(next->y) - e.y;
+    return outside * (1 / std::fabs(dy) + std::sqrt(ex * ex + ey * ey) / (across - acrossNext)) <= 0.004;
+}
+
+// endSettled at a point e of the row from l to r: against the edge of the side it lies on, or, in
+// a row too short to tell (a thin piece, whose two edges lie near), against both.
+bool endSettled(PointF e, ChainEdge left, ChainEdge right, float l, float r, const PointF* next)
+{
+    if (r - l >= 0.02f) {
+        const bool onLeft = e.x - l <= r - e.x;
+        return endSettled(e, onLeft ? left : right, onLeft, next);
+    }
+    return endSettled(e, left, true, next) && endSettled(e, right, false, next);
 }
 
 // The last laid piece's edges, indexed over a copy of its outline (a piece split at its entry row
@@ -579,11 +649,18 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
     int prevDir = 0;
     int dir = 0;
     float lastY = rows[0].y;
+    // The last point of the last row laid, when its stitches are noted as inside (else -1).
+    int lastRow = -1;
+    int lastRowStart = -1;             // where the last row laid starts
+    ChainEdge lastLeft{}, lastRight{}; // the edges its ends lie on
     for (size_t k = 0; k < rows.size() && m.error == 0; ++k) {
         const RowAt& row = rows[k];
         const int oldLeft = R.left.q, oldRight = R.right.q;
         float l, r;
         const float a = R.span(row.y, &l, &r, true);
+        // A row widened by the pull compensation ends outside its piece: its stitches and the
+        // connection to it are not noted as inside.
+        const bool within = a <= 0 && l <= r;
         float cut = 0;
         const Candidates cand = candidates(row);
         if (k == 0) {
@@ -598,14 +675,28 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
                     l += cut, r -= cut;
             }
             const PointF L0{l, row.y}, R0{r, row.y};
+            const int rowStart = o.n;
+            const bool there = (topSide == 1 && dir == 1) || (topSide == -1 && dir == 0);
             if (topSide == 1 && dir == 1)
                 fillRowStitches(o, L0, R0, cand);
             else if (topSide == -1 && dir == 0)
                 fillRowStitches(o, R0, L0, cand);
+            const int turn = o.n; // where the row comes back, sewn there and back
             if (dir == 0)
                 fillRowStitches(o, L0, R0, cand);
             else
                 fillRowStitches(o, R0, L0, cand);
+            // The stitches at a row end that the routing may not pass over are left out.
+            bool noted = within && o.n > rowStart;
+            if (noted && there)
+                noted = turn + 1 < o.n &&
+                        endSettled(o.base[turn], edgeOf(R.left), edgeOf(R.right), l, r, &o.base[turn + 1]);
+            const bool startSettled =
+                noted && endSettled(o.base[rowStart], edgeOf(R.left), edgeOf(R.right), l, r, nullptr);
+            if (noted)
+                fillNoteStitches(o.base + rowStart + (startSettled ? 0 : 1), o.base + o.n - 1, kStitchRow);
+            lastRow = noted ? o.n - 1 : -1;
+            lastRowStart = rowStart;
         } else {
             dir = 1 - prevDir;
             if (kind == kTrimmed) {
@@ -628,6 +719,7 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
             const PointF T{dir == 0 ? l : r, row.y};
             const PointF other{dir == 0 ? r : l, row.y};
             const int pathStart = o.n - 1;
+            FillStitchKind joined = kStitchNear;
             const bool onLeft = dir == 0;
             // Whether the chain on the connection's side moved on to another edge since the last row.
             auto moved = [&] { return onLeft ? R.left.q != oldLeft : R.right.q != oldRight; };
@@ -642,9 +734,10 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
                 const int32_t endEdge = chainEdge(onLeft ? R.left : R.right);
                 if (o.put(T))
                     o.n = keepInsideOut(edges, nearHints, endEdge, o, pathStart, P.travelLength, std::fabs(a),
-                                        pts, count);
+                                        pts, count, &joined);
                 --o.n; // the row writes T again as its start
             }
+            const int rowStart = o.n;
             fillRowStitches(o, T, other, cand);
             if (o.n > 0) {
                 const float x1 = o.last().x;
@@ -653,7 +746,30 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
                 if (measure > L + 0.001f)
                     o.put(other);
             }
+            // Noted once the row has kept its start (a row of no point gives it back, and the next
+            // connection runs on from the points before).
+            bool startSettled = false;
+            if (o.n > rowStart && pathStart >= 0 && m.error == 0) {
+                // The last row's end and this row's start, each with the connection's stitch at it.
+                const bool fromSettled =
+                    lastRow == pathStart &&
+                    endSettled(o.base[pathStart], lastLeft, lastRight, prevL, prevR, &o.base[pathStart + 1]);
+                if (lastRow == pathStart && !fromSettled)
+                    fillUnnoteStitchInto(o.base + pathStart);
+                startSettled = within && endSettled(o.base[rowStart], edgeOf(R.left), edgeOf(R.right), l, r,
+                                                    &o.base[rowStart - 1]);
+                // Inside only between two rows noted as inside, from the last one's end.
+                const bool inside = joined == kStitchInside && fromSettled && startSettled;
+                fillNoteStitches(o.base + pathStart, o.base + rowStart,
+                                 inside ? kStitchInside : (joined == kStitchInside ? kStitchNear : joined));
+            }
+            if (o.n > rowStart && within)
+                fillNoteStitches(o.base + rowStart + (startSettled ? 0 : 1), o.base + o.n - 1, kStitchRow);
+            lastRow = o.n > rowStart && within ? o.n - 1 : -1;
+            lastRowStart = rowStart;
         }
+        lastLeft = edgeOf(R.left);
+        lastRight = edgeOf(R.right);
         if (record && recorded < recordCap) {
             record[recorded] = PointF{l, row.y};
             record[recordCap + recorded] = PointF{r, row.y};
@@ -668,9 +784,11 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
     // Extra last pass back to the required side.
     PointF endPoint{dir == 0 ? prevR : prevL, lastY};
     int endDir = dir;
+    int turn = -1; // where the pass back starts
     if ((bottomSide == -1 && dir == 1) || (bottomSide == 1 && dir == 0)) {
         const PointF from = endPoint;
         const PointF to{dir == 0 ? prevL : prevR, lastY};
+        turn = o.n;
         fillRowStitches(o, from, to, candidates(rows.back()));
         endPoint = to;
         endDir = 1 - dir;
@@ -681,12 +799,27 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
         if (o.n > 0) {
             const PointF l = o.last();
             const float shortBy = endDir == 0 ? endPoint.x - l.x : l.x - endPoint.x;
-            if (shortBy < P.minStitchLength)
+            if (shortBy < P.minStitchLength) {
+                // A last row of its start alone: the connection to it now ends elsewhere.
+                if (o.n - 1 == lastRowStart)
+                    fillUnnoteStitchInto(o.base + o.n - 1);
                 o.base[o.n - 1] = endPoint;
-            else
+            } else
                 o.put(endPoint);
         } else {
             o.put(endPoint);
+        }
+    }
+    // The pass back and the end point lie on the last row; the stitches at an end that the routing
+    // may not pass over are left out.
+    if (lastRow >= 0 && m.error == 0) {
+        if (turn >= 0 && !(turn + 1 < o.n &&
+                           endSettled(o.base[turn], lastLeft, lastRight, prevL, prevR, &o.base[turn + 1]))) {
+            fillUnnoteStitchInto(o.base + lastRow);
+        } else {
+            fillNoteStitches(o.base + lastRow, o.base + o.n - 1, kStitchRow);
+            if (!endSettled(o.base[o.n - 1], lastLeft, lastRight, prevL, prevR, nullptr))
+                fillUnnoteStitchInto(o.base + o.n - 1);
         }
     }
     if (record) {
@@ -817,8 +950,13 @@ int32_t fillPieceRows(int32_t count, const PointF* piece, int32_t downward, int3
     if (merge)
         return info.rowCount < 1 ? fillModule.mergeCount
                                  : fillMergeRows(count, piece, bottomSide, topSide, downward, out, &info);
-    if (info.rowCount < 1)
-        return betweenRows(count, piece, downward, bottomSide, topSide, out, info);
+    if (info.rowCount < 1) {
+        const int32_t n = betweenRows(count, piece, downward, bottomSide, topSide, out, info);
+        if (n > 1 && fillModule.error == 0)
+            fillNoteStitches(out, out + n - 1, kStitchJoin);
+        return n;
+    }
+    const size_t mark = fillStitchMark();
     int32_t n = 0;
     switch (fillModule.rowRoutine) {
     case kRowsTable:
@@ -845,8 +983,12 @@ int32_t fillPieceRows(int32_t count, const PointF* piece, int32_t downward, int3
         n = fillStaggeredRows(count, piece, bottomSide, topSide, downward, out, &info);
         break;
     }
-    if (!downward && n > 0)
+    if (n <= 0 || fillModule.error)
+        fillForgetStitches(mark);
+    if (!downward && n > 0) {
         std::reverse(out, out + n);
+        fillReverseStitches(mark, out, n);
+    }
     return n;
 }
 
@@ -1019,15 +1161,21 @@ __attribute__((noinline)) int32_t rerouteInside(const GeomEdgeIndex& edges, floa
 }
 
 int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEdge, float length,
-                   float tolerance, PointF* path, int32_t pathCount, int32_t pieceCount, const PointF* piece)
+                   float tolerance, PointF* path, int32_t pathCount, int32_t pieceCount, const PointF* piece,
+                   FillStitchKind* kind)
 {
+    if (kind)
+        *kind = kStitchNear;
     if (pathCount < 2 || pieceCount < 2)
         return pathCount;
     const float limit = std::fabs(tolerance) + 0.01f;
+    // Whether every point asked so far but the path's ends was found inside.
+    bool strict = true;
     // edge: one that p may lie near (-1 for none), asked before the others.
     auto bad = [&](PointF p, int32_t edge) {
         if (geomEdgeIndexInside(edges, p.x, p.y))
             return false;
+        strict = false;
         if (edge >= 0 && geomEdgeIndexNearEdge(edges, p, limit, edge))
             return false;
         return geomEdgeIndexFartherThan(edges, p, limit, nearHints) != 0;
@@ -1091,11 +1239,16 @@ int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEd
         nearHints[1] = nearHints[0];
         nearHints[0] = endEdge;
     }
-    // The last point near the edge it is expected on is not bad, whether inside or not.
+    // The last point near the edge it is expected on is not bad, whether inside or not. The ends
+    // lie on the outline: found near it they are still strictly inside's ends.
     auto badAt = [&](int i) {
         if (i == pathCount - 1 && endEdge >= 0 && geomEdgeIndexNearEdge(edges, path[i], limit, endEdge))
             return false;
-        return bad(path[i], i == 0 ? lastEnd : -1);
+        const bool wasStrict = strict;
+        const bool isBad = bad(path[i], i == 0 ? lastEnd : -1);
+        if (i == 0 || i == pathCount - 1)
+            strict = wasStrict;
+        return isBad;
     };
     bool valid = true;
     for (int i = 0; i < pathCount && valid; ++i) {
@@ -1104,8 +1257,13 @@ int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEd
         else if (i + 1 < pathCount && segmentBad(path[i], path[i + 1]))
             valid = false;
     }
-    if (valid)
+    if (valid) {
+        if (kind && strict)
+            *kind = kStitchInside;
         return pathCount;
+    }
+    if (kind)
+        *kind = kStitchRerouted;
     return rerouteInside(edges, length, path, pathCount);
 }
 

@@ -128,6 +128,15 @@ void endScan(bool keepRouteRegion = false)
     m.outLimit = nullptr;
 }
 
+// Ends the record of the generation's stitches.
+void forgetStitches()
+{
+    FillModule& m = fillModule;
+    m.stitchRecord = false;
+    std::vector<FillStitchRun>().swap(m.stitchRuns);
+    std::vector<int32_t>().swap(m.stitchDropped);
+}
+
 // The pull compensation's widening of a row end at most (0 when rows are shortened): stitches may
 // lie outside the outline by that much.
 float widening(float regionWidth)
@@ -643,6 +652,9 @@ void fillDropShort(int32_t* count, PointF* points)
     const double low = (static_cast<double>(threshold) - 0.0101) * (1 - 1e-5);
     const double never = low > 0 ? low * low : -1.0;
     int kept = 1;
+    // The points dropped are noted for the routing when the scan records its stitches.
+    FillModule& m = fillModule;
+    bool note = m.stitchRecord;
     // The stitch from the last kept point to point i.
     auto next = [&](int i) {
         const PointF l = points[kept - 1];
@@ -651,6 +663,14 @@ void fillDropShort(int32_t* count, PointF* points)
         const bool keep = d2 >= sure ? true : (d2 < never ? false : std::hypot(dx, dy) + 0.01f >= threshold);
         if (keep)
             points[kept++] = points[i];
+        else if (note) {
+            try {
+                m.stitchDropped.push_back(i);
+            } catch (const std::bad_alloc&) {
+                // Without the record every stitch is routed.
+                m.stitchRecord = note = false;
+            }
+        }
     };
     int i = 1;
 #if defined(__SSE2__)
@@ -711,6 +731,8 @@ void fillDropShort(int32_t* count, PointF* points)
     while (i < *count)
         next(i++);
     *count = kept;
+    if (note)
+        fillDropStitches();
 }
 
 void fillZeroTiny(int32_t count, PointF* points)
@@ -1014,9 +1036,14 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, cons
     }
     for (int p = 0; p < m.pieceCount; ++p)
         m.pieces[p].visited = 0;
+    // The generation notes which of its stitches lie inside, for the routing.
+    m.stitchRuns.clear();
+    m.stitchDropped.clear();
+    m.stitchRecord = !grid;
     int32_t count = fillGenerate(&S, &E, out);
     endScan(true);
     if (m.error || count < 0) {
+        forgetStitches();
         fillClearRouteRegion();
         std::free(out);
         return m.error ? -m.error : count;
@@ -1033,6 +1060,7 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, cons
         // Every stitch is tested against the region, after the short ones are gone: dropping a
         // point can cut the corner that it turned.
         count = fillRouteInside(&out, count, m.params.travelLength, 0.005f + widening(w));
+        forgetStitches();
         fillClearRouteRegion();
         if (count < 0) {
             std::free(out);

@@ -45,6 +45,24 @@ struct FillBandEdge {
     int32_t edge, firstBand;
 };
 
+// Where a run of stitches of the scan's output came from (fillroute.h): a row, a connection between
+// rows that its piece holds strictly inside, a connection kept within its limit of the piece, a
+// connection replaced by a way along the piece, a join across a piece between rows, travel.
+enum FillStitchKind : uint8_t {
+    kStitchRow,
+    kStitchInside,
+    kStitchNear,
+    kStitchRerouted,
+    kStitchJoin,
+    kStitchTravel
+};
+
+// The stitches from output point `from` to output point `to` (from < to), all of one kind.
+struct FillStitchRun {
+    int32_t from, to;
+    FillStitchKind kind;
+};
+
 // Frees a block of malloc (for blocks held by std::unique_ptr).
 struct FillFree {
     void operator()(void* p) const { std::free(p); }
@@ -163,6 +181,12 @@ struct FillModule {
     std::vector<int32_t> routeNearStart;
     std::vector<std::pair<double, double>> routeNear;
     double routeNearTop, routeNearHeight;
+    // What the generation knows of its stitches (fillroute.h): kept while stitchRecord is set (by
+    // the scan, for the routing), runs by rising point index, and the points dropped as short
+    // since (by rising index before the drop).
+    bool stitchRecord;
+    std::vector<FillStitchRun> stitchRuns;
+    std::vector<int32_t> stitchDropped;
 };
 
 extern FillModule fillModule;
