@@ -1,0 +1,165 @@
+#include "engine/areas/fillroute.h"
+#include "engine/areas/fillstate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <vector>
+
+// (In the record's namespace, for the comparisons of runs to find them.)
+static bool operator==(const FillStitchRun& a, const FillStitchRun& b)
+{
+    return a.from == b.from && a.to == b.to && a.kind == b.kind;
+}
+
+static std::ostream& operator<<(std::ostream& os, const FillStitchRun& r)
+{
+    return os << "[" << r.from << ", " << r.to << "] kind " << static_cast<int>(r.kind);
+}
+
+namespace
+{
+
+// A recording scan's output of 64 points, its notes made afresh; the record ends with the test.
+class StitchNotes : public ::testing::Test
+{
+protected:
+    PointF out[64] = {};
+    void SetUp() override
+    {
+        fillModule.outBase = out;
+        fillModule.outLimit = out + 64;
+        fillModule.stitchRecord = true;
+        fillModule.stitchRuns.clear();
+        fillModule.stitchDropped.clear();
+    }
+    void TearDown() override
+    {
+        fillModule.outBase = nullptr;
+        fillModule.outLimit = nullptr;
+        fillModule.stitchRecord = false;
+        fillModule.stitchRuns.clear();
+        fillModule.stitchDropped.clear();
+    }
+    void note(int from, int to, FillStitchKind kind) { fillNoteStitches(out + from, out + to, kind); }
+};
+
+// The notes follow their points: moved behind travel put in front of them (a run across the place
+// loses its stitch into it), turned round with a piece's reversed rows, cut where short stitches
+// are dropped (the stitch that joins the neighbours of a dropped point is not noted), and merged
+// with the run before when of its kind.
+TEST_F(StitchNotes, RunsFollowTheirPoints)
+{
+    const struct {
+        const char* name;
+        void (*change)(PointF* out);
+        std::vector<int32_t> dropped;
+        std::vector<FillStitchRun> expected;
+    } cases[] = {
+        {"moved",
+         [](PointF* out) { fillMoveStitches(out + 5, 3); },
+         {},
+         {{2, 4, kStitchRow}, {8, 10, kStitchInside}}},
+        {"moved at a run's start",
+         [](PointF* out) { fillMoveStitches(out + 2, 1); },
+         {},
+         {{3, 6, kStitchRow}, {6, 8, kStitchInside}}},
+        {"reversed",
+         [](PointF* out) { fillReverseStitches(0, out + 2, 6); },
+         {},
+         {{2, 4, kStitchInside}, {4, 7, kStitchRow}}},
+        {"dropped inside and at a shared end", [](PointF*) {}, {3, 5}, {{4, 5, kStitchInside}}},
+        {"dropped at a run's start", [](PointF*) {}, {2}, {{2, 4, kStitchRow}, {4, 6, kStitchInside}}},
+        {"dropped before the runs", [](PointF*) {}, {0, 1}, {{0, 3, kStitchRow}, {3, 5, kStitchInside}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillModule.stitchRuns.clear();
+        note(2, 5, kStitchRow);
+        note(5, 7, kStitchInside);
+        c.change(out);
+        fillModule.stitchDropped = c.dropped;
+        fillDropStitches();
+        EXPECT_EQ(c.expected, fillModule.stitchRuns);
+        EXPECT_TRUE(fillModule.stitchDropped.empty());
+    }
+}
+
+TEST_F(StitchNotes, MergedWithTheRunBeforeOfItsKindAndKeptInOrder)
+{
+    note(0, 3, kStitchRow);
+    note(3, 6, kStitchRow);
+    note(6, 7, kStitchInside);
+    note(9, 12, kStitchRow);
+    // Travel put in front of the last run is noted in its place.
+    note(7, 9, kStitchTravel);
+    // Not a run of stitches, or outside the output: not noted.
+    note(12, 12, kStitchRow);
+    fillNoteStitches(out + 60, out + 70, kStitchRow);
+    const std::vector<FillStitchRun> expected = {
+        {0, 6, kStitchRow}, {6, 7, kStitchInside}, {7, 9, kStitchTravel}, {9, 12, kStitchRow}};
+    EXPECT_EQ(expected, fillModule.stitchRuns);
+    // The last point replaced: the stitch into it leaves the run.
+    fillUnnoteStitchInto(out + 12);
+    EXPECT_EQ((FillStitchRun{9, 11, kStitchRow}), fillModule.stitchRuns.back());
+    // Outside a recording scan nothing is noted.
+    fillModule.stitchRecord = false;
+    note(12, 20, kStitchRow);
+    EXPECT_EQ(4u, fillModule.stitchRuns.size());
+}
+
+// The path routed inside a 100 x 100 square (tolerance 0.005, stitches along the boundary no
+// longer than 30), with the runs noted as given while the record is on, or without a record.
+std::vector<PointF> route(const std::vector<PointF>& path, const std::vector<FillStitchRun>* runs)
+{
+    const std::vector<PointF> square = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    const ContourRecord outline{0, 0, 4};
+    EXPECT_EQ(1, fillSetRouteRegion(1, &outline, square.data()));
+    fillModule.stitchRecord = runs != nullptr;
+    fillModule.stitchRuns = runs ? *runs : std::vector<FillStitchRun>();
+    PointF* points = static_cast<PointF*>(std::malloc(sizeof(PointF) * path.size()));
+    std::copy(path.begin(), path.end(), points);
+    const int32_t count = fillRouteInside(&points, static_cast<int32_t>(path.size()), 30.0f, 0.005f);
+    fillClearRouteRegion();
+    fillModule.stitchRecord = false;
+    fillModule.stitchRuns.clear();
+    std::vector<PointF> routed(points, points + std::max(count, 0));
+    std::free(points);
+    return routed;
+}
+
+// Runs noted as inside are passed over only while the walk is inside: a dip below the bottom side
+// between them is routed as without the notes, and so is one that comes back inside over a stitch
+// noted as a row (the walk is then outside when it reaches it). Runs of other kinds are walked.
+TEST(FillRouteInsideNotes, NotedRunsPassedOverOnlyWhileInside)
+{
+    const std::vector<PointF> back = {{50, 50}, {50, 0}, {60, -5}, {70, 0}, {70, 50}, {80, 50}};
+    const std::vector<PointF> across = {{50, 50}, {50, 0}, {60, -5}, {70, 10}, {80, 10}, {90, 10}};
+    const struct {
+        const char* name;
+        const std::vector<PointF>& path;
+        std::vector<FillStitchRun> runs;
+    } cases[] = {
+        {"rows either side of the dip", back, {{0, 1, kStitchRow}, {3, 5, kStitchRow}}},
+        {"a row back over the side", across, {{0, 1, kStitchRow}, {2, 5, kStitchRow}}},
+        {"an inside connection back over the side", across, {{2, 3, kStitchInside}}},
+        {"travel over the dip", back, {{0, 5, kStitchTravel}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<PointF> plain = route(c.path, nullptr);
+        // The dip is routed along the side.
+        ASSERT_GT(plain.size(), 3u);
+        for (const PointF& p : plain)
+            EXPECT_GE(p.y, 0.0f);
+        const std::vector<PointF> noted = route(c.path, &c.runs);
+        ASSERT_EQ(plain.size(), noted.size());
+        for (size_t k = 0; k < plain.size(); ++k) {
+            EXPECT_EQ(plain[k].x, noted[k].x) << k;
+            EXPECT_EQ(plain[k].y, noted[k].y) << k;
+        }
+    }
+}
+
+} // namespace
