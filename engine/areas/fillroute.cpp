@@ -1005,16 +1005,6 @@ void fillNoteStitches(const PointF* from, const PointF* to, FillStitchKind kind)
     }
 }
 
-void fillUnnoteStitchInto(const PointF* p)
-{
-    const int64_t a = outputPlace(p);
-    std::vector<FillStitchRun>& runs = fillModule.stitchRuns;
-    if (a < 0 || runs.empty() || runs.back().to != a)
-        return;
-    if (--runs.back().to <= runs.back().from)
-        runs.pop_back();
-}
-
 size_t fillStitchMark()
 {
     return fillModule.stitchRuns.size();

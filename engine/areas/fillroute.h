@@ -34,8 +34,6 @@ void fillClearRouteRegion();
 //
 // Notes the stitches from *from to *to (points of the scan's output, from before to) as of kind.
 void fillNoteStitches(const PointF* from, const PointF* to, FillStitchKind kind);
-// The point p is replaced: the stitch into it leaves the runs that end there.
-void fillUnnoteStitchInto(const PointF* p);
 // How many runs are noted (a mark for the two below).
 size_t fillStitchMark();
 // The points at and after `at` moved by `by` places: the runs noted there move with them.

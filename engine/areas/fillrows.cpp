@@ -523,18 +523,20 @@ bool endSettled(PointF e, ChainEdge edge, bool left, const PointF* next)
     if (across < 0 && across2 >= slack * slack * d2)
         return true;
     // (across is the distance from the line times the edge's length, for any point.) The most e
-    // can lie outside the region's edge, times the length; the row comes back over the line that
-    // far over the sine of the edge's slant.
-    const double len = std::sqrt(d2);
-    const double outside = across + slack * len;
+    // can lie outside the region's edge, times the length (taken at most |dx| + |dy|: no root);
+    // the row comes back over the line that far over the sine of the edge's slant, |dy| / length.
+    const double outside = across + slack * std::sqrt(d2);
     if (!next)
         return outside < 0.9e-4 * std::fabs(dy);
     const double acrossNext = ((cx - next->x) * dy + (next->y - cy) * dx) * (left == (dy > 0) ? 1.0 : -1.0);
-    if (!(acrossNext < -slack * len))
+    if (!(acrossNext < -slack * std::sqrt(d2)))
         return false;
-    // The connection comes back over it that far over the sine of its angle with the edge.
+    // The connection comes back over it that far over the sine of its angle with the edge,
+    // (across - acrossNext) / (length |next - e|), |next - e| taken at most |ex| + |ey|. Together
+    // within 0.004, compared without quotients.
     const double ex = static_cast<double>(next->x) - e.x, ey = static_cast<double>(next->y) - e.y;
-    return outside * (1 / std::fabs(dy) + std::sqrt(ex * ex + ey * ey) / (across - acrossNext)) <= 0.004;
+    const double gap = across - acrossNext, ady = std::fabs(dy);
+    return outside * (gap + std::sqrt(ex * ex + ey * ey) * ady) <= 0.004 * ady * gap;
 }
 
 // endSettled at a point e of the row from l to r: against the edge of the side it lies on, or, in
@@ -649,7 +651,31 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
     int prevDir = 0;
     int dir = 0;
     float lastY = rows[0].y;
-    // The last point of the last row laid, when its stitches are noted as inside (else -1).
+    // The stitches known to lie inside, from rows and connections, gathered into runs here and
+    // noted for the routing when a run ends (fillroute.h): the run under way, from and to (empty
+    // while to <= from).
+    int knownFrom = 0, knownTo = 0;
+    auto noteKnown = [&]() {
+        if (knownTo > knownFrom)
+            fillNoteStitches(o.base + knownFrom, o.base + knownTo, kStitchRow);
+        knownFrom = knownTo = 0;
+    };
+    // The stitches from point a to point b are known to lie inside.
+    auto known = [&](int a, int b) {
+        if (b <= a)
+            return;
+        if (knownTo <= knownFrom || knownTo != a) {
+            noteKnown();
+            knownFrom = a;
+        }
+        knownTo = b;
+    };
+    // The stitch into point p is not known after all.
+    auto unknownInto = [&](int p) {
+        if (knownTo == p && knownTo > knownFrom)
+            --knownTo;
+    };
+    // The last point of the last row laid, when its stitches are known to lie inside (else -1).
     int lastRow = -1;
     int lastRowStart = -1;             // where the last row laid starts
     ChainEdge lastLeft{}, lastRight{}; // the edges its ends lie on
@@ -694,7 +720,7 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
             const bool startSettled =
                 noted && endSettled(o.base[rowStart], edgeOf(R.left), edgeOf(R.right), l, r, nullptr);
             if (noted)
-                fillNoteStitches(o.base + rowStart + (startSettled ? 0 : 1), o.base + o.n - 1, kStitchRow);
+                known(rowStart + (startSettled ? 0 : 1), o.n - 1);
             lastRow = noted ? o.n - 1 : -1;
             lastRowStart = rowStart;
         } else {
@@ -719,7 +745,7 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
             const PointF T{dir == 0 ? l : r, row.y};
             const PointF other{dir == 0 ? r : l, row.y};
             const int pathStart = o.n - 1;
-            FillStitchKind joined = kStitchNear;
+            FillStitchKind joined = kStitchNear; // kStitchInside: strictly inside the piece
             const bool onLeft = dir == 0;
             // Whether the chain on the connection's side moved on to another edge since the last row.
             auto moved = [&] { return onLeft ? R.left.q != oldLeft : R.right.q != oldRight; };
@@ -755,16 +781,15 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
                     lastRow == pathStart &&
                     endSettled(o.base[pathStart], lastLeft, lastRight, prevL, prevR, &o.base[pathStart + 1]);
                 if (lastRow == pathStart && !fromSettled)
-                    fillUnnoteStitchInto(o.base + pathStart);
+                    unknownInto(pathStart);
                 startSettled = within && endSettled(o.base[rowStart], edgeOf(R.left), edgeOf(R.right), l, r,
                                                     &o.base[rowStart - 1]);
-                // Inside only between two rows noted as inside, from the last one's end.
-                const bool inside = joined == kStitchInside && fromSettled && startSettled;
-                fillNoteStitches(o.base + pathStart, o.base + rowStart,
-                                 inside ? kStitchInside : (joined == kStitchInside ? kStitchNear : joined));
+                // Inside only between two rows known to lie inside, from the last one's end.
+                if (joined == kStitchInside && fromSettled && startSettled)
+                    known(pathStart, rowStart);
             }
             if (o.n > rowStart && within)
-                fillNoteStitches(o.base + rowStart + (startSettled ? 0 : 1), o.base + o.n - 1, kStitchRow);
+                known(rowStart + (startSettled ? 0 : 1), o.n - 1);
             lastRow = o.n > rowStart && within ? o.n - 1 : -1;
             lastRowStart = rowStart;
         }
@@ -802,7 +827,7 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
             if (shortBy < P.minStitchLength) {
                 // A last row of its start alone: the connection to it now ends elsewhere.
                 if (o.n - 1 == lastRowStart)
-                    fillUnnoteStitchInto(o.base + o.n - 1);
+                    unknownInto(o.n - 1);
                 o.base[o.n - 1] = endPoint;
             } else
                 o.put(endPoint);
@@ -815,13 +840,15 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
     if (lastRow >= 0 && m.error == 0) {
         if (turn >= 0 && !(turn + 1 < o.n &&
                            endSettled(o.base[turn], lastLeft, lastRight, prevL, prevR, &o.base[turn + 1]))) {
-            fillUnnoteStitchInto(o.base + lastRow);
+            unknownInto(lastRow);
         } else {
-            fillNoteStitches(o.base + lastRow, o.base + o.n - 1, kStitchRow);
+            known(lastRow, o.n - 1);
             if (!endSettled(o.base[o.n - 1], lastLeft, lastRight, prevL, prevR, nullptr))
-                fillUnnoteStitchInto(o.base + o.n - 1);
+                unknownInto(o.n - 1);
         }
     }
+    if (m.error == 0)
+        noteKnown();
     if (record) {
         std::reverse(record + recordCap, record + recordCap + recorded);
         std::memmove(record + recorded, record + recordCap, sizeof(PointF) * recorded);

@@ -100,9 +100,6 @@ TEST_F(StitchNotes, MergedWithTheRunBeforeOfItsKindAndKeptInOrder)
     const std::vector<FillStitchRun> expected = {
         {0, 6, kStitchRow}, {6, 7, kStitchInside}, {7, 9, kStitchTravel}, {9, 12, kStitchRow}};
     EXPECT_EQ(expected, fillModule.stitchRuns);
-    // The last point replaced: the stitch into it leaves the run.
-    fillUnnoteStitchInto(out + 12);
-    EXPECT_EQ((FillStitchRun{9, 11, kStitchRow}), fillModule.stitchRuns.back());
     // Outside a recording scan nothing is noted.
     fillModule.stitchRecord = false;
     note(12, 20, kStitchRow);
