@@ -946,6 +946,22 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
     return 1;
 }
 
+int32_t fillRouteHasEdge(PointF c, PointF d)
+{
+    const FillModule& m = fillModule;
+    if (m.routeBandStart.size() < 2)
+        return 0;
+    // An edge is listed first in the band of its least height.
+    const int band = bandOf(std::min(c.y, d.y));
+    auto same = [](PointF p, PointF q) { return std::memcmp(&p, &q, sizeof(PointF)) == 0; };
+    for (int32_t k = m.routeBandStart[band]; k < m.routeBandStart[band + 1]; ++k) {
+        const FillBandEdge& e = m.routeBandEdges[k];
+        if ((same(e.from, c) && same(e.to, d)) || (same(e.from, d) && same(e.to, c)))
+            return 1;
+    }
+    return 0;
+}
+
 void fillClearRouteRegion()
 {
     FillModule& m = fillModule;

@@ -25,6 +25,9 @@
 int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, const PointF* points);
 // Forgets the region.
 void fillClearRouteRegion();
+// 1 when the region has an edge from c to d or from d to c, bit for bit; 0 otherwise (or without a
+// region).
+int32_t fillRouteHasEdge(PointF c, PointF d);
 // What the generation knows of its stitches, so that the routing tests only those not known to lie
 // inside: while the scan records (fillModule.stitchRecord), the writers of the output note runs of
 // stitches by kind at their places in the scan's output, keep the notes in step when they move

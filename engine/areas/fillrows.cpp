@@ -484,15 +484,28 @@ int32_t chainEdge(const FillRowChain& c)
     return c.dir < 0 ? c.q : c.p;
 }
 
-// An edge of a chain, by its ends.
+// An edge of a chain, by its ends, and whether it is an edge of the region being routed as it is
+// (not one whose end a cut or the start or end point made).
 struct ChainEdge {
     PointF from, to;
+    bool regionEdge;
 };
 
-ChainEdge edgeOf(const FillRowChain& c)
-{
-    return ChainEdge{c.pts[c.p], c.pts[c.q]};
-}
+// The edge a chain is on, its ends' indices kept with it: a chain stays on an edge for several rows,
+// and whether the region has it is asked once.
+struct ChainEdgeAt {
+    int p = -1, q = -1;
+    ChainEdge edge{};
+    const ChainEdge& of(const FillRowChain& c)
+    {
+        if (c.p != p || c.q != q) {
+            p = c.p;
+            q = c.q;
+            edge = ChainEdge{c.pts[p], c.pts[q], fillRouteHasEdge(c.pts[p], c.pts[q]) != 0};
+        }
+        return edge;
+    }
+};
 
 // Whether the routing of the scan's output (fillroute.h) would leave the row's stitch at the row end
 // e as it is, and the connection's stitch from e to next (when given) too, if it tested them: e
@@ -501,16 +514,17 @@ ChainEdge edgeOf(const FillRowChain& c)
 // within less than the routing tells apart, or, with the connection, the row and the connection
 // together within 0.004 of e, so that the routing's excursion round e keeps within its tolerance
 // measured from its first point. The chain's edge may lie off the region's by a little (a vertex
-// made by a cut is rounded): that much is allowed for. Away from the edge's ends (another edge
-// could be met there) and on an edge that is not level.
+// made by a cut is rounded): that much is allowed for, unless it is an edge of the region. Away
+// from the edge's ends (another edge could be met there) and on an edge that is not level.
 bool endSettled(PointF e, ChainEdge edge, bool left, const PointF* next)
 {
     const double cx = edge.from.x, cy = edge.from.y;
     const double dx = static_cast<double>(edge.to.x) - cx, dy = static_cast<double>(edge.to.y) - cy;
     if (!(std::fabs(dy) >= 0.001))
         return false;
-    const double slack = 2.5e-7 * std::max(std::max(std::fabs(cx), std::fabs(cy)),
-                                           static_cast<double>(std::max(std::fabs(e.x), std::fabs(e.y))));
+    const double scale = std::max(std::max(std::fabs(cx), std::fabs(cy)),
+                                  static_cast<double>(std::max(std::fabs(e.x), std::fabs(e.y))));
+    const double slack = (edge.regionEdge ? 1e-12 : 2.5e-7) * scale;
     // How far e lies beyond the edge's line along the row (outward positive), times |dy|; its
     // distance from the line is that over the edge's length: compared squared first, without a
     // quotient or a root, for the ends that lie inside (most).
@@ -679,6 +693,7 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
     int lastRow = -1;
     int lastRowStart = -1;             // where the last row laid starts
     ChainEdge lastLeft{}, lastRight{}; // the edges its ends lie on
+    ChainEdgeAt leftAt, rightAt;       // the chains' edges
     for (size_t k = 0; k < rows.size() && m.error == 0; ++k) {
         const RowAt& row = rows[k];
         const int oldLeft = R.left.q, oldRight = R.right.q;
@@ -715,10 +730,10 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
             // The stitches at a row end that the routing may not pass over are left out.
             bool noted = within && o.n > rowStart;
             if (noted && there)
-                noted = turn + 1 < o.n &&
-                        endSettled(o.base[turn], edgeOf(R.left), edgeOf(R.right), l, r, &o.base[turn + 1]);
+                noted = turn + 1 < o.n && endSettled(o.base[turn], leftAt.of(R.left), rightAt.of(R.right), l,
+                                                     r, &o.base[turn + 1]);
             const bool startSettled =
-                noted && endSettled(o.base[rowStart], edgeOf(R.left), edgeOf(R.right), l, r, nullptr);
+                noted && endSettled(o.base[rowStart], leftAt.of(R.left), rightAt.of(R.right), l, r, nullptr);
             if (noted)
                 known(rowStart + (startSettled ? 0 : 1), o.n - 1);
             lastRow = noted ? o.n - 1 : -1;
@@ -782,8 +797,8 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
                     endSettled(o.base[pathStart], lastLeft, lastRight, prevL, prevR, &o.base[pathStart + 1]);
                 if (lastRow == pathStart && !fromSettled)
                     unknownInto(pathStart);
-                startSettled = within && endSettled(o.base[rowStart], edgeOf(R.left), edgeOf(R.right), l, r,
-                                                    &o.base[rowStart - 1]);
+                startSettled = within && endSettled(o.base[rowStart], leftAt.of(R.left), rightAt.of(R.right),
+                                                    l, r, &o.base[rowStart - 1]);
                 // Inside only between two rows known to lie inside, from the last one's end.
                 if (joined == kStitchInside && fromSettled && startSettled)
                     known(pathStart, rowStart);
@@ -793,8 +808,8 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
             lastRow = o.n > rowStart && within ? o.n - 1 : -1;
             lastRowStart = rowStart;
         }
-        lastLeft = edgeOf(R.left);
-        lastRight = edgeOf(R.right);
+        lastLeft = leftAt.of(R.left);
+        lastRight = rightAt.of(R.right);
         if (record && recorded < recordCap) {
             record[recorded] = PointF{l, row.y};
             record[recordCap + recorded] = PointF{r, row.y};
