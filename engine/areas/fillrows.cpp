@@ -484,24 +484,45 @@ int32_t chainEdge(const FillRowChain& c)
     return c.dir < 0 ? c.q : c.p;
 }
 
-// An edge of a chain, by its ends, and whether it is an edge of the region being routed as it is
-// (not one whose end a cut or the start or end point made).
+// An edge of a chain as the end test below reads it (worked out once per edge a chain reaches):
+// its first end c, its run (dx, dy) and squared length, the height of its other end, the sign that
+// makes the distance from its line positive outward (the piece lies to +x of the left chain, to -x
+// of the right one), and how far its line may lie off the region's edge: about none for an edge of
+// the region being routed as it is, a little for one whose end a cut or the start or end point
+// made (rounded there). Level (flatter than 0.001): rows do not cross it.
 struct ChainEdge {
-    PointF from, to;
-    bool regionEdge;
+    double cx = 0, cy = 0, dx = 0, dy = 0, d2 = 0, toY = 0, out = 0, slack = 0;
+    bool level = true;
 };
 
-// The edge a chain is on, its ends' indices kept with it: a chain stays on an edge for several rows,
-// and whether the region has it is asked once.
+ChainEdge chainEdgeOf(PointF c, PointF d, bool left)
+{
+    ChainEdge e;
+    e.cx = c.x;
+    e.cy = c.y;
+    e.dx = static_cast<double>(d.x) - c.x;
+    e.dy = static_cast<double>(d.y) - c.y;
+    e.d2 = e.dx * e.dx + e.dy * e.dy;
+    e.toY = d.y;
+    e.out = left == (e.dy > 0) ? 1.0 : -1.0;
+    e.level = !(std::fabs(e.dy) >= 0.001);
+    // The ends' greatest coordinate sets the rounding (a row end lies on the edge, within it).
+    const double scale =
+        std::max(std::max(std::fabs(c.x), std::fabs(c.y)), std::max(std::fabs(d.x), std::fabs(d.y)));
+    e.slack = (fillRouteHasEdge(c, d) ? 1e-12 : 2.5e-7) * scale * 1.01;
+    return e;
+}
+
+// The edge a chain is on, its ends' indices kept with it: a chain stays on an edge for several rows.
 struct ChainEdgeAt {
     int p = -1, q = -1;
     ChainEdge edge{};
-    const ChainEdge& of(const FillRowChain& c)
+    const ChainEdge& of(const FillRowChain& c, bool left)
     {
         if (c.p != p || c.q != q) {
             p = c.p;
             q = c.q;
-            edge = ChainEdge{c.pts[p], c.pts[q], fillRouteHasEdge(c.pts[p], c.pts[q]) != 0};
+            edge = chainEdgeOf(c.pts[p], c.pts[q], left);
         }
         return edge;
     }
@@ -509,45 +530,40 @@ struct ChainEdgeAt {
 
 // Whether the routing of the scan's output (fillroute.h) would leave the row's stitch at the row end
 // e as it is, and the connection's stitch from e to next (when given) too, if it tested them: e
-// lies on the inside of its chain's edge (the piece lies to +x of the left chain, to -x of the
-// right one), or so little outside it that the stitches come back over it at once: along the row
-// within less than the routing tells apart, or, with the connection, the row and the connection
-// together within 0.004 of e, so that the routing's excursion round e keeps within its tolerance
-// measured from its first point. The chain's edge may lie off the region's by a little (a vertex
-// made by a cut is rounded): that much is allowed for, unless it is an edge of the region. Away
-// from the edge's ends (another edge could be met there) and on an edge that is not level.
-bool endSettled(PointF e, ChainEdge edge, bool left, const PointF* next)
+// lies on the inside of its chain's edge, or so little outside it that the stitches come back over
+// it at once: along the row within less than the routing tells apart, or, with the connection, the
+// row and the connection together within 0.004 of e, so that the routing's excursion round e keeps
+// within its tolerance measured from its first point. The edge's slack is allowed for. Away from
+// the edge's ends (another edge could be met there) and on an edge that is not level.
+bool endSettled(PointF e, const ChainEdge& edge, const PointF* next)
 {
-    const double cx = edge.from.x, cy = edge.from.y;
-    const double dx = static_cast<double>(edge.to.x) - cx, dy = static_cast<double>(edge.to.y) - cy;
-    if (!(std::fabs(dy) >= 0.001))
+    if (edge.level)
         return false;
-    const double scale = std::max(std::max(std::fabs(cx), std::fabs(cy)),
-                                  static_cast<double>(std::max(std::fabs(e.x), std::fabs(e.y))));
-    const double slack = (edge.regionEdge ? 1e-12 : 2.5e-7) * scale;
-    // How far e lies beyond the edge's line along the row (outward positive), times |dy|; its
-    // distance from the line is that over the edge's length: compared squared first, without a
-    // quotient or a root, for the ends that lie inside (most).
-    const double across = ((cx - e.x) * dy + (e.y - cy) * dx) * (left == (dy > 0) ? 1.0 : -1.0);
-    const double d2 = dx * dx + dy * dy, across2 = across * across;
+    const double cx = edge.cx, cy = edge.cy, dx = edge.dx, dy = edge.dy, d2 = edge.d2;
+    // How far e lies beyond the edge's line along the row (outward positive), times |dy|: its
+    // distance from the line times the edge's length (for any point). Compared squared first,
+    // without a quotient or a root, for the ends that lie inside.
+    const double across = ((cx - e.x) * dy + (e.y - cy) * dx) * edge.out;
+    const double across2 = across * across;
     if (across < 0 && across2 >= 1e-4 * d2)
         return true; // well inside (a needle point of the row short of its end)
-    if (!(std::fabs(e.y - cy) >= 0.02 && std::fabs(e.y - edge.to.y) >= 0.02))
+    if (!(std::fabs(e.y - cy) >= 0.02 && std::fabs(e.y - edge.toY) >= 0.02))
         return false;
+    const double slack = edge.slack;
     if (across < 0 && across2 >= slack * slack * d2)
         return true;
-    // (across is the distance from the line times the edge's length, for any point.) The most e
-    // can lie outside the region's edge, times the length (taken at most |dx| + |dy|: no root);
-    // the row comes back over the line that far over the sine of the edge's slant, |dy| / length.
-    const double outside = across + slack * std::sqrt(d2);
+    // The most e can lie outside the region's edge, times the length; the row comes back over the
+    // line that far over the sine of the edge's slant, |dy| / length.
+    const double slackLength = slack * std::sqrt(d2);
+    const double outside = across + slackLength;
     if (!next)
         return outside < 0.9e-4 * std::fabs(dy);
-    const double acrossNext = ((cx - next->x) * dy + (next->y - cy) * dx) * (left == (dy > 0) ? 1.0 : -1.0);
-    if (!(acrossNext < -slack * std::sqrt(d2)))
+    const double acrossNext = ((cx - next->x) * dy + (next->y - cy) * dx) * edge.out;
+    if (!(acrossNext < -slackLength))
         return false;
     // The connection comes back over it that far over the sine of its angle with the edge,
-    // (across - acrossNext) / (length |next - e|), |next - e| taken at most |ex| + |ey|. Together
-    // within 0.004, compared without quotients.
+    // (across - acrossNext) / (length |next - e|). Together within 0.004, compared without
+    // quotients.
     const double ex = static_cast<double>(next->x) - e.x, ey = static_cast<double>(next->y) - e.y;
     const double gap = across - acrossNext, ady = std::fabs(dy);
     return outside * (gap + std::sqrt(ex * ex + ey * ey) * ady) <= 0.004 * ady * gap;
@@ -555,13 +571,11 @@ bool endSettled(PointF e, ChainEdge edge, bool left, const PointF* next)
 
 // endSettled at a point e of the row from l to r: against the edge of the side it lies on, or, in
 // a row too short to tell (a thin piece, whose two edges lie near), against both.
-bool endSettled(PointF e, ChainEdge left, ChainEdge right, float l, float r, const PointF* next)
+bool endSettled(PointF e, const ChainEdge& left, const ChainEdge& right, float l, float r, const PointF* next)
 {
-    if (r - l >= 0.02f) {
-        const bool onLeft = e.x - l <= r - e.x;
-        return endSettled(e, onLeft ? left : right, onLeft, next);
-    }
-    return endSettled(e, left, true, next) && endSettled(e, right, false, next);
+    if (r - l >= 0.02f)
+        return endSettled(e, e.x - l <= r - e.x ? left : right, next);
+    return endSettled(e, left, next) && endSettled(e, right, next);
 }
 
 // The last laid piece's edges, indexed over a copy of its outline (a piece split at its entry row
@@ -730,10 +744,10 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
             // The stitches at a row end that the routing may not pass over are left out.
             bool noted = within && o.n > rowStart;
             if (noted && there)
-                noted = turn + 1 < o.n && endSettled(o.base[turn], leftAt.of(R.left), rightAt.of(R.right), l,
-                                                     r, &o.base[turn + 1]);
-            const bool startSettled =
-                noted && endSettled(o.base[rowStart], leftAt.of(R.left), rightAt.of(R.right), l, r, nullptr);
+                noted = turn + 1 < o.n && endSettled(o.base[turn], leftAt.of(R.left, true),
+                                                     rightAt.of(R.right, false), l, r, &o.base[turn + 1]);
+            const bool startSettled = noted && endSettled(o.base[rowStart], leftAt.of(R.left, true),
+                                                          rightAt.of(R.right, false), l, r, nullptr);
             if (noted)
                 known(rowStart + (startSettled ? 0 : 1), o.n - 1);
             lastRow = noted ? o.n - 1 : -1;
@@ -797,8 +811,8 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
                     endSettled(o.base[pathStart], lastLeft, lastRight, prevL, prevR, &o.base[pathStart + 1]);
                 if (lastRow == pathStart && !fromSettled)
                     unknownInto(pathStart);
-                startSettled = within && endSettled(o.base[rowStart], leftAt.of(R.left), rightAt.of(R.right),
-                                                    l, r, &o.base[rowStart - 1]);
+                startSettled = within && endSettled(o.base[rowStart], leftAt.of(R.left, true),
+                                                    rightAt.of(R.right, false), l, r, &o.base[rowStart - 1]);
                 // Inside only between two rows known to lie inside, from the last one's end.
                 if (joined == kStitchInside && fromSettled && startSettled)
                     known(pathStart, rowStart);
@@ -808,8 +822,8 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
             lastRow = o.n > rowStart && within ? o.n - 1 : -1;
             lastRowStart = rowStart;
         }
-        lastLeft = leftAt.of(R.left);
-        lastRight = rightAt.of(R.right);
+        lastLeft = leftAt.of(R.left, true);
+        lastRight = rightAt.of(R.right, false);
         if (record && recorded < recordCap) {
             record[recorded] = PointF{l, row.y};
             record[recordCap + recorded] = PointF{r, row.y};
