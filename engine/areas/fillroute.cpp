@@ -938,7 +938,10 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
             for (int b = e.firstBand; b <= lastBand[i]; ++b)
                 m.routeBandEdges[fill[b]++] = listed;
         }
-        nearStretches(top, bottom, rise);
+        // In a scan that records its stitches, the routing passes over the runs known to lie
+        // inside; what it tests lies mostly at the boundary, where the stretches clear nothing.
+        if (!m.stitchRecord)
+            nearStretches(top, bottom, rise);
     } catch (const std::bad_alloc&) {
         fillClearRouteRegion();
         return 0;

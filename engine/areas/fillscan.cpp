@@ -115,19 +115,6 @@ PointF roundPoint(PointF p)
                   static_cast<float>(fillRoundHalfAway(p.y * 100.0) / 100.0)};
 }
 
-// Ends the scan: releases its state (the region of the routing only when asked: the generated
-// points are routed after the rest is released).
-void endScan(bool keepRouteRegion = false)
-{
-    FillModule& m = fillModule;
-    freeDecomposition();
-    fillFreeRowTable();
-    if (!keepRouteRegion)
-        fillClearRouteRegion();
-    m.outBase = nullptr;
-    m.outLimit = nullptr;
-}
-
 // Ends the record of the generation's stitches.
 void forgetStitches()
 {
@@ -135,6 +122,21 @@ void forgetStitches()
     m.stitchRecord = false;
     std::vector<FillStitchRun>().swap(m.stitchRuns);
     std::vector<int32_t>().swap(m.stitchDropped);
+}
+
+// Ends the scan: releases its state (the region of the routing only when asked: the generated
+// points are routed after the rest is released).
+void endScan(bool keepRouteRegion = false)
+{
+    FillModule& m = fillModule;
+    freeDecomposition();
+    fillFreeRowTable();
+    if (!keepRouteRegion) {
+        fillClearRouteRegion();
+        forgetStitches();
+    }
+    m.outBase = nullptr;
+    m.outLimit = nullptr;
 }
 
 // The pull compensation's widening of a row end at most (0 when rows are shortened): stitches may
@@ -981,6 +983,11 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, cons
     separateHoleHeights(nc, refs, pts);
     const int total =
         fillDecompose(nc, refs, pts, &m.pieceCount, &m.pieces, &m.piecePoints, &m.links, &S, &E);
+    // The generation notes which of its stitches lie inside, for the routing (whose set-up
+    // depends on it).
+    m.stitchRuns.clear();
+    m.stitchDropped.clear();
+    m.stitchRecord = !grid;
     const bool routeFailed = total >= 0 && m.pieceCount <= 500 && !grid && !fillSetRouteRegion(nc, refs, pts);
     std::free(pts);
     std::free(refs);
@@ -1036,10 +1043,6 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, cons
     }
     for (int p = 0; p < m.pieceCount; ++p)
         m.pieces[p].visited = 0;
-    // The generation notes which of its stitches lie inside, for the routing.
-    m.stitchRuns.clear();
-    m.stitchDropped.clear();
-    m.stitchRecord = !grid;
     int32_t count = fillGenerate(&S, &E, out);
     endScan(true);
     if (m.error || count < 0) {
