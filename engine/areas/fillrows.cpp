@@ -569,13 +569,16 @@ bool endSettled(PointF e, const ChainEdge& edge, const PointF* next)
     return outside * (gap + std::sqrt(ex * ex + ey * ey) * ady) <= 0.004 * ady * gap;
 }
 
-// endSettled at a point e of the row from l to r: against the edge of the side it lies on, or, in
-// a row too short to tell (a thin piece, whose two edges lie near), against both.
+// endSettled at a point e of the row from l to r, against the edge of the side it lies on; the edge
+// of the other side must lie well away from e (the routing takes an end within its reach of an
+// edge to lie on that edge: in a thin wedge the row's two edges lie that near).
 bool endSettled(PointF e, const ChainEdge& left, const ChainEdge& right, float l, float r, const PointF* next)
 {
-    if (r - l >= 0.02f)
-        return endSettled(e, e.x - l <= r - e.x ? left : right, next);
-    return endSettled(e, left, next) && endSettled(e, right, next);
+    const bool onLeft = e.x - l <= r - e.x;
+    const ChainEdge& far = onLeft ? right : left;
+    const double across = ((far.cx - e.x) * far.dy + (e.y - far.cy) * far.dx) * far.out;
+    return !far.level && across < 0 && across * across >= 1e-4 * far.d2 &&
+           endSettled(e, onLeft ? left : right, next);
 }
 
 // The last laid piece's edges, indexed over a copy of its outline (a piece split at its entry row
@@ -713,9 +716,11 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
         const int oldLeft = R.left.q, oldRight = R.right.q;
         float l, r;
         const float a = R.span(row.y, &l, &r, true);
-        // A row widened by the pull compensation ends outside its piece: its stitches and the
-        // connection to it are not noted as inside.
-        const bool within = a <= 0 && l <= r;
+        // A row widened by the pull compensation ends outside its piece, and so may a row whose
+        // end is taken on an edge flatter than the chain's slope reads (at the edge's first end):
+        // their stitches and the connections to them are not noted as inside.
+        const bool within =
+            a <= 0 && l <= r && !leftAt.of(R.left, true).level && !rightAt.of(R.right, false).level;
         float cut = 0;
         const Candidates cand = candidates(row);
         if (k == 0) {
