@@ -719,8 +719,11 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
         // A row widened by the pull compensation ends outside its piece, and so may a row whose
         // end is taken on an edge flatter than the chain's slope reads (at the edge's first end):
         // their stitches and the connections to them are not noted as inside.
-        const bool within =
-            a <= 0 && l <= r && !leftAt.of(R.left, true).level && !rightAt.of(R.right, false).level;
+        bool within = a <= 0 && l <= r && !leftAt.of(R.left, true).level && !rightAt.of(R.right, false).level;
+        // A trimmed row must stay within the span (the cut taken from the row before may reach
+        // past a narrower row's other end).
+        const float spanL = l, spanR = r;
+        auto trimmedWithin = [&]() { return within && l >= spanL && r <= spanR && l <= r; };
         float cut = 0;
         const Candidates cand = candidates(row);
         if (k == 0) {
@@ -734,6 +737,7 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
                 else
                     l += cut, r -= cut;
             }
+            within = trimmedWithin();
             const PointF L0{l, row.y}, R0{r, row.y};
             const int rowStart = o.n;
             const bool there = (topSide == 1 && dir == 1) || (topSide == -1 && dir == 0);
@@ -776,6 +780,7 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
                         l += endCut;
                 }
             }
+            within = trimmedWithin();
             const PointF T{dir == 0 ? l : r, row.y};
             const PointF other{dir == 0 ? r : l, row.y};
             const int pathStart = o.n - 1;
@@ -1267,6 +1272,15 @@ int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEd
             const double u = ((c.x - a.x) * ey - (c.y - a.y) * ex) / den;
             if (!(t > 0.0 && t < 1.0 && u >= 0.0 && u <= 1.0))
                 return;
+            // A segment strictly inside crosses the outline nowhere but next to its ends (a row
+            // end off its edge by its rounding): a crossing elsewhere, even where the points
+            // between pass as inside (a reflex corner grazed within the inside test's rounding),
+            // leaves it to the routing.
+            if (strict) {
+                const double along = std::sqrt(ex * ex + ey * ey);
+                if (t * along > 0.01 && (1 - t) * along > 0.01)
+                    strict = false;
+            }
             if (manyCuts.empty() && count < kLocalCuts) {
                 localCuts[count++] = t;
             } else {
