@@ -836,6 +836,44 @@ struct Router {
     }
 };
 
+// Whether edges of two contours of the region cross (contours that overlap): the pieces of the
+// decomposition then need not lie inside the region as the even-odd test takes it. Edges that only
+// touch do not count, nor do edges of one contour (a contour that crosses itself is not looked
+// for). Pairs are taken within the bands of height; past a bound on their number (a region of
+// many tall edges) the answer is yes.
+bool contoursCross()
+{
+    const FillModule& m = fillModule;
+    if (m.routeRings.size() <= 2)
+        return false;
+    const int32_t* start = m.routeBandStart.data();
+    const FillBandEdge* listed = m.routeBandEdges.data();
+    const FillRouteEdge* edges = m.routeEdges.data();
+    int64_t budget = 64 * static_cast<int64_t>(m.routeEdges.size()) + 4096;
+    auto turn = [](PointF a, PointF b, PointF c) {
+        return (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
+               (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - a.x);
+    };
+    for (int b = 0; b < bandCount(); ++b) {
+        for (int32_t k = start[b]; k < start[b + 1]; ++k) {
+            const FillBandEdge& p = listed[k];
+            const int ring = edges[p.edge].ring;
+            for (int32_t j = k + 1; j < start[b + 1]; ++j) {
+                if (--budget < 0)
+                    return true;
+                const FillBandEdge& q = listed[j];
+                if (edges[q.edge].ring == ring || p.box[0] > -q.box[1] || q.box[0] > -p.box[1] ||
+                    p.box[2] > -q.box[3] || q.box[2] > -p.box[3])
+                    continue;
+                if (turn(p.from, p.to, q.from) * turn(p.from, p.to, q.to) < 0 &&
+                    turn(q.from, q.to, p.from) * turn(q.from, q.to, p.to) < 0)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, const PointF* points)
@@ -938,6 +976,10 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
             for (int b = e.firstBand; b <= lastBand[i]; ++b)
                 m.routeBandEdges[fill[b]++] = listed;
         }
+        // A region whose contours cross is routed stitch by stitch (what the generation knows of
+        // its pieces does not hold for it).
+        if (m.stitchRecord && contoursCross())
+            m.stitchRecord = false;
         // In a scan that records its stitches, the routing passes over the runs known to lie
         // inside; what it tests lies mostly at the boundary, where the stretches clear nothing.
         if (!m.stitchRecord)

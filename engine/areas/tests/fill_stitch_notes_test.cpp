@@ -159,4 +159,35 @@ TEST(FillRouteInsideNotes, NotedRunsPassedOverOnlyWhileInside)
     }
 }
 
+// A region whose contours cross is routed stitch by stitch: its set-up ends the record of the
+// stitches (the pieces need not lie inside the region as the routing takes it). Contours that only
+// touch, or lie apart, keep it.
+TEST(FillRouteInsideNotes, CrossingContoursEndTheRecord)
+{
+    const std::vector<PointF> outline = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    const std::vector<PointF> holeA = {{20, 20}, {20, 40}, {40, 40}, {40, 20}};
+    const struct {
+        const char* name;
+        std::vector<PointF> holeB;
+        bool kept;
+    } cases[] = {
+        {"apart", {{60, 60}, {60, 80}, {80, 80}, {80, 60}}, true},
+        {"overlapping", {{30, 30}, {30, 50}, {50, 50}, {50, 30}}, false},
+        {"touching at a corner", {{40, 40}, {40, 60}, {60, 60}, {60, 40}}, true},
+        {"across the outline", {{90, 40}, {90, 60}, {110, 60}, {110, 40}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PointF> points = outline;
+        points.insert(points.end(), holeA.begin(), holeA.end());
+        points.insert(points.end(), c.holeB.begin(), c.holeB.end());
+        const ContourRecord contours[] = {{0, 0, 4}, {0, 4, 4}, {0, 8, 4}};
+        fillModule.stitchRecord = true;
+        EXPECT_EQ(1, fillSetRouteRegion(3, contours, points.data()));
+        EXPECT_EQ(c.kept, fillModule.stitchRecord);
+        fillClearRouteRegion();
+        fillModule.stitchRecord = false;
+    }
+}
+
 } // namespace
