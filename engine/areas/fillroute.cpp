@@ -836,34 +836,36 @@ struct Router {
     }
 };
 
-// Whether edges of two contours of the region cross (contours that overlap): the pieces of the
-// decomposition then need not lie inside the region as the even-odd test takes it. Edges that only
-// touch do not count, nor do edges of one contour (a contour that crosses itself is not looked
-// for). Pairs are taken within the bands of height; past a bound on their number (a region of
-// many tall edges) the answer is yes.
-bool contoursCross()
+// Whether two edges of the region cross: contours that overlap, or a contour that crosses itself.
+// The pieces of the decomposition then need not lie inside the region as the even-odd test takes
+// it. Edges that only touch do not count (so neither do neighbours on a contour, which share an
+// end). Each pair is taken once, in the first band of height that lists both, boxes first; past a
+// bound on their number (a region of many tall edges) the answer is yes.
+bool edgesCross()
 {
     const FillModule& m = fillModule;
-    if (m.routeRings.size() <= 2)
-        return false;
     const int32_t* start = m.routeBandStart.data();
     const FillBandEdge* listed = m.routeBandEdges.data();
-    const FillRouteEdge* edges = m.routeEdges.data();
     int64_t budget = 64 * static_cast<int64_t>(m.routeEdges.size()) + 4096;
     auto turn = [](PointF a, PointF b, PointF c) {
         return (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
                (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - a.x);
     };
+    auto meet = [](PointF a, PointF b) { return a.x == b.x && a.y == b.y; };
     for (int b = 0; b < bandCount(); ++b) {
+        const int64_t n = start[b + 1] - start[b];
+        budget -= n * (n - 1) / 2;
+        if (budget < 0)
+            return true;
         for (int32_t k = start[b]; k < start[b + 1]; ++k) {
             const FillBandEdge& p = listed[k];
-            const int ring = edges[p.edge].ring;
             for (int32_t j = k + 1; j < start[b + 1]; ++j) {
-                if (--budget < 0)
-                    return true;
                 const FillBandEdge& q = listed[j];
-                if (edges[q.edge].ring == ring || p.box[0] > -q.box[1] || q.box[0] > -p.box[1] ||
+                if ((p.firstBand < b && q.firstBand < b) || p.box[0] > -q.box[1] || q.box[0] > -p.box[1] ||
                     p.box[2] > -q.box[3] || q.box[2] > -p.box[3])
+                    continue;
+                // Neighbours on a contour share an end: they touch.
+                if (meet(p.to, q.from) || meet(p.from, q.to))
                     continue;
                 if (turn(p.from, p.to, q.from) * turn(p.from, p.to, q.to) < 0 &&
                     turn(q.from, q.to, p.from) * turn(q.from, q.to, p.to) < 0)
@@ -976,9 +978,9 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
             for (int b = e.firstBand; b <= lastBand[i]; ++b)
                 m.routeBandEdges[fill[b]++] = listed;
         }
-        // A region whose contours cross is routed stitch by stitch (what the generation knows of
-        // its pieces does not hold for it).
-        if (m.stitchRecord && contoursCross())
+        // A region whose edges cross is routed stitch by stitch (what the generation knows of its
+        // pieces does not hold for it).
+        if (m.stitchRecord && edgesCross())
             m.stitchRecord = false;
         // In a scan that records its stitches, the routing passes over the runs known to lie
         // inside; what it tests lies mostly at the boundary, where the stretches clear nothing.

@@ -159,31 +159,42 @@ TEST(FillRouteInsideNotes, NotedRunsPassedOverOnlyWhileInside)
     }
 }
 
-// A region whose contours cross is routed stitch by stitch: its set-up ends the record of the
-// stitches (the pieces need not lie inside the region as the routing takes it). Contours that only
-// touch, or lie apart, keep it.
-TEST(FillRouteInsideNotes, CrossingContoursEndTheRecord)
+// A region whose edges cross, of two contours or of one, is routed stitch by stitch: its set-up
+// ends the record of the stitches (the pieces need not lie inside the region as the routing takes
+// it). Edges that only touch, or lie apart, keep it.
+TEST(FillRouteInsideNotes, CrossingEdgesEndTheRecord)
 {
     const std::vector<PointF> outline = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
     const std::vector<PointF> holeA = {{20, 20}, {20, 40}, {40, 40}, {40, 20}};
     const struct {
         const char* name;
-        std::vector<PointF> holeB;
+        std::vector<std::vector<PointF>> contours;
         bool kept;
     } cases[] = {
-        {"apart", {{60, 60}, {60, 80}, {80, 80}, {80, 60}}, true},
-        {"overlapping", {{30, 30}, {30, 50}, {50, 50}, {50, 30}}, false},
-        {"touching at a corner", {{40, 40}, {40, 60}, {60, 60}, {60, 40}}, true},
-        {"across the outline", {{90, 40}, {90, 60}, {110, 60}, {110, 40}}, false},
+        {"holes apart", {outline, holeA, {{60, 60}, {60, 80}, {80, 80}, {80, 60}}}, true},
+        {"holes overlapping", {outline, holeA, {{30, 30}, {30, 50}, {50, 50}, {50, 30}}}, false},
+        {"holes touching at a corner", {outline, holeA, {{40, 40}, {40, 60}, {60, 60}, {60, 40}}}, true},
+        {"a hole across the outline", {outline, holeA, {{90, 40}, {90, 60}, {110, 60}, {110, 40}}}, false},
+        {"a bow-tie", {{{0, 0}, {100, 100}, {100, 0}, {0, 100}}}, false},
+        {"a figure eight", {{{0, 0}, {40, 0}, {60, 100}, {100, 100}, {100, 60}, {0, 40}}}, false},
+        {"a bow-tie in a hole", {outline, {{20, 20}, {40, 40}, {40, 20}, {20, 40}}}, false},
+        {"a notch reaching back to its start", {{{0, 0}, {100, 0}, {50, 50}, {100, 100}, {0, 100}}}, true},
+        {"a contour touching itself at a vertex",
+         {{{0, 0}, {50, 50}, {100, 0}, {100, 100}, {50, 50}, {0, 100}}},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<PointF> points = outline;
-        points.insert(points.end(), holeA.begin(), holeA.end());
-        points.insert(points.end(), c.holeB.begin(), c.holeB.end());
-        const ContourRecord contours[] = {{0, 0, 4}, {0, 4, 4}, {0, 8, 4}};
+        std::vector<PointF> points;
+        std::vector<ContourRecord> contours;
+        for (const std::vector<PointF>& contour : c.contours) {
+            contours.push_back(
+                ContourRecord{0, static_cast<int32_t>(points.size()), static_cast<int32_t>(contour.size())});
+            points.insert(points.end(), contour.begin(), contour.end());
+        }
         fillModule.stitchRecord = true;
-        EXPECT_EQ(1, fillSetRouteRegion(3, contours, points.data()));
+        EXPECT_EQ(1,
+                  fillSetRouteRegion(static_cast<int32_t>(contours.size()), contours.data(), points.data()));
         EXPECT_EQ(c.kept, fillModule.stitchRecord);
         fillClearRouteRegion();
         fillModule.stitchRecord = false;
