@@ -73,6 +73,7 @@ FillModule fillModule = {
     false,
     {},
     {},
+    false,
 };
 
 namespace

@@ -987,7 +987,7 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, cons
     // depends on it).
     m.stitchRuns.clear();
     m.stitchDropped.clear();
-    m.stitchRecord = !grid;
+    m.stitchRecord = !grid && !m.routeEveryStitch;
     const bool routeFailed = total >= 0 && m.pieceCount <= 500 && !grid && !fillSetRouteRegion(nc, refs, pts);
     std::free(pts);
     std::free(refs);

@@ -187,6 +187,8 @@ struct FillModule {
     bool stitchRecord;
     std::vector<FillStitchRun> stitchRuns;
     std::vector<int32_t> stitchDropped;
+    // Set (by tests) to make every scan route all its stitches, as when nothing is known of them.
+    bool routeEveryStitch;
 };
 
 extern FillModule fillModule;

@@ -1,0 +1,261 @@
+// The routing passes over the stitches the generation knows to lie inside; that must never change
+// a needle point. Seeded random regions of many shapes are filled twice, once as usual and once with
+// every stitch routed, and the two outputs compared bit for bit.
+#include "engine/areas/fillparams.h"
+#include "engine/areas/fillscan.h"
+#include "engine/areas/fillstate.h"
+#include "engine/records/contours.h"
+#include "engine/records/points.h"
+#include "platform/random15.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+// A small seeded generator (the same cases on every run and platform).
+struct Draw {
+    uint64_t state;
+    double operator()()
+    {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(state >> 11) * (1.0 / 9007199254740992.0);
+    }
+    int below(int n) { return static_cast<int>((*this)() * n) % n; }
+};
+
+struct Region {
+    std::vector<PointF> points;
+    std::vector<ContourRecord> contours;
+    void add(const std::vector<PointF>& c)
+    {
+        contours.push_back(
+            ContourRecord{1006, static_cast<int32_t>(points.size()), static_cast<int32_t>(c.size())});
+        points.insert(points.end(), c.begin(), c.end());
+    }
+};
+
+const double kPi = 3.14159265358979323846;
+
+PointF at(double x, double y)
+{
+    return PointF{static_cast<float>(x), static_cast<float>(y)};
+}
+
+// A ring of n points round (cx, cy), each at its radius times 1 +- jag / 2.
+std::vector<PointF> ring(Draw& d, double cx, double cy, double rx, double ry, int n, bool clockwise,
+                         double jag)
+{
+    std::vector<PointF> c;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * kPi * i / n * (clockwise ? 1 : -1);
+        const double f = 1 + jag * (d() - 0.5);
+        c.push_back(at(cx + rx * f * std::cos(a), cy + ry * f * std::sin(a)));
+    }
+    return c;
+}
+
+// The points turned by angle a round (cx, cy).
+void turn(std::vector<PointF>& c, double a, double cx, double cy)
+{
+    const double co = std::cos(a), si = std::sin(a);
+    for (PointF& p : c)
+        p = at(cx + co * p.x - si * p.y, cy + si * p.x + co * p.y);
+}
+
+// A region of the given kind, of about the given size.
+Region makeRegion(Draw& d, int kind, double size)
+{
+    Region r;
+    const double c = 2 * size;
+    switch (kind) {
+    case 0: { // a wedge: two long sides meeting at a sharp tip
+        const double len = size * (0.5 + d()), half = size * (0.005 + 0.1 * d());
+        std::vector<PointF> w = {at(0, 0), at(len, -half), at(len * (0.8 + 0.2 * d()), 0), at(len, half)};
+        turn(w, 2 * kPi * d(), c, c);
+        r.add(w);
+        break;
+    }
+    case 1: { // a sliver: a half ring of little thickness
+        const double R = size * (0.3 + d()), t = R * (0.01 + 0.15 * d());
+        const int n = 20 + d.below(150);
+        std::vector<PointF> s;
+        for (int i = 0; i <= n; ++i)
+            s.push_back(at(c + R * std::cos(kPi * i / n), c + R * std::sin(kPi * i / n)));
+        for (int i = n - 1; i >= 1; --i)
+            s.push_back(at(c + R * std::cos(kPi * i / n), c + (R - t) * std::sin(kPi * i / n)));
+        r.add(s);
+        break;
+    }
+    case 2: // a jagged polygon
+        r.add(ring(d, c, c, size * (0.5 + 0.5 * d()), size * (0.5 + 0.5 * d()), 12 + d.below(30), true, 1.2));
+        break;
+    case 3: { // a rotated rectangle with a notch in its top side
+        const double w = size * (0.1 + d()), h = size * (0.05 + d());
+        std::vector<PointF> q = {at(0, 0),       at(w, 0), at(w, h), at(w * 0.6, h), at(w * 0.5, h * 0.3),
+                                 at(w * 0.4, h), at(0, h)};
+        turn(q, kPi * d(), c, c);
+        r.add(q);
+        break;
+    }
+    case 4: { // a disc with holes, which may overlap one another
+        r.add(ring(d, c, c, size, size, 60 + d.below(150), true, 0.0));
+        const int holes = 1 + d.below(6);
+        for (int j = 0; j < holes; ++j)
+            r.add(ring(d, c + size * (d() - 0.5), c + size * (d() - 0.5), size * (0.03 + 0.1 * d()),
+                       size * (0.03 + 0.1 * d()), 8 + d.below(30), false, 0.3 * d()));
+        break;
+    }
+    case 5: { // an outline that crosses itself: a bow-tie or a figure eight, its corners moved a little
+        const double s = size * (0.3 + d());
+        std::vector<PointF> x;
+        if (d() < 0.5)
+            x = {at(0, 0), at(s, s), at(s, 0), at(0, s)};
+        else
+            x = {at(0, 0), at(0.4 * s, 0), at(0.6 * s, s), at(s, s), at(s, 0.6 * s), at(0, 0.4 * s)};
+        for (PointF& p : x)
+            p = at(p.x + 0.05 * s * (d() - 0.5), p.y + 0.05 * s * (d() - 0.5));
+        turn(x, 2 * kPi * d(), c, c);
+        r.add(x);
+        break;
+    }
+    default: { // a rectangle with a narrow slit cut into it from one side, or a hole near its edge
+        const double w = size * (0.3 + d()), h = size * (0.3 + d()), gap = 0.01 + 2 * d() * d();
+        const double y = h * (0.2 + 0.6 * d()), depth = w * (0.2 + 0.6 * d());
+        std::vector<PointF> q;
+        if (d() < 0.5) {
+            q = {at(0, 0),       at(w, 0), at(w, y), at(w - depth, y), at(w - depth, y + gap),
+                 at(w, y + gap), at(w, h), at(0, h)};
+            turn(q, kPi * d(), c, c);
+            r.add(q);
+        } else {
+            q = {at(0, 0), at(w, 0), at(w, h), at(0, h)};
+            std::vector<PointF> hole = {at(w - depth, y), at(w - depth, y + h * 0.1),
+                                        at(w - gap, y + h * 0.1), at(w - gap, y)};
+            const double a = kPi * d();
+            turn(q, a, c, c);
+            turn(hole, a, c, c);
+            r.add(q);
+            r.add(hole);
+        }
+        break;
+    }
+    }
+    return r;
+}
+
+// The needle points of one scan of the region with the loaded parameters (the return code kept
+// in count).
+struct Scan {
+    int32_t count;
+    std::vector<PointF> points;
+};
+
+Scan scan(const Region& r, bool routeEveryStitch)
+{
+    random15Seed(1); // the same trims on both scans
+    fillModule.routeEveryStitch = routeEveryStitch;
+    PointF* out = nullptr;
+    const PointF start = r.points[0], end = r.points[r.points.size() / 2];
+    Scan s{fillScanRegion(static_cast<int32_t>(r.contours.size()), r.contours.data(), r.points.data(), &start,
+                          &end, &out),
+           {}};
+    fillModule.routeEveryStitch = false;
+    if (out && s.count > 0)
+        s.points.assign(out, out + s.count);
+    std::free(out);
+    return s;
+}
+
+// The plain fill's parameters at an angle (stitches of 40, rows 4 apart).
+FillParams plainParams(float angle)
+{
+    FillParams p{};
+    p.maxStitchLength = 40;
+    p.minStitchLength = 5;
+    p.spare1 = 40;
+    p.travelLength = 40;
+    p.rowSpacing = 4;
+    p.rowSpacing2 = 4;
+    p.spare2 = 40;
+    p.stitchLength = 40;
+    p.staggerSteps = 3;
+    p.trimMaxPercent = 100;
+    p.trimMinPercent = 100;
+    p.angle = angle;
+    return p;
+}
+
+// Whether the two scans of the region give the same count and the same points, bit for bit.
+bool sameFill(const Region& r)
+{
+    const Scan noted = scan(r, false);
+    const Scan routed = scan(r, true);
+    return routed.count == noted.count &&
+           (noted.points.empty() || std::memcmp(routed.points.data(), noted.points.data(),
+                                                sizeof(PointF) * noted.points.size()) == 0);
+}
+
+// An outline that crosses itself: the decomposition's pieces there need not lie inside the region
+// as the routing takes it, so nothing is passed over.
+TEST(FillNotesEquivalence, SelfCrossingOutlines)
+{
+    const struct {
+        const char* name;
+        std::vector<PointF> outline;
+    } cases[] = {
+        {"a bow-tie", {{1000, 1000}, {1400, 1380}, {1410, 1000}, {990, 1420}}},
+        {"a figure eight",
+         {{1000, 1000}, {1160, 990}, {1240, 1400}, {1400, 1410}, {1390, 1240}, {1000, 1160}}},
+    };
+    for (const auto& c : cases) {
+        Region r;
+        r.add(c.outline);
+        for (float angle : {0.0f, 17.0f, 30.0f, 45.0f, 90.0f, 123.0f}) {
+            SCOPED_TRACE(::testing::Message() << c.name << " at " << angle);
+            const FillParams p = plainParams(angle);
+            fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 1, 0);
+            EXPECT_TRUE(sameFill(r));
+        }
+    }
+}
+
+TEST(FillNotesEquivalence, RandomRegionsFillAsWithEveryStitchRouted)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    const int cases = 600; // the sanitizer build runs several times slower
+#else
+    const int cases = 1500;
+#endif
+    const float angles[] = {0, 17, 30, 45, 60, 90, 123, 135};
+    const int styles[] = {1, 4, 5, 9};
+    const int16_t pulls[] = {0, 10020, 10, -20};
+    Draw d{20261214};
+    for (int k = 0; k < cases; ++k) {
+        const int kind = k % 7;
+        const Region r = makeRegion(d, kind, 200 + 600 * d());
+        FillParams p = plainParams(angles[d.below(8)]);
+        p.rowSpacing = static_cast<float>(3 + d.below(4));
+        p.rowSpacing2 = p.rowSpacing;
+        p.pullCompensation = pulls[d.below(4)];
+        const int style = styles[d.below(4)];
+        if (style == 5) {
+            p.trimMinPercent = 50;
+            p.trimMaxPercent = 90;
+        }
+        const int follow = d.below(2), exact = d.below(2);
+        fillSetParams(style, &p, 0, 0, nullptr, nullptr, nullptr, follow, exact);
+        SCOPED_TRACE(::testing::Message()
+                     << "case " << k << " kind " << kind << " angle " << p.angle << " style " << style
+                     << " pull " << p.pullCompensation << " follow " << follow << " exact " << exact);
+        EXPECT_TRUE(sameFill(r));
+    }
+}
+
+} // namespace
