@@ -20,12 +20,6 @@
 namespace
 {
 
-// An end of a stitch within this distance of an edge lies on it (row ends are computed on the
-// edges, with float error).
-constexpr double kOnEdge = 0.005;
-// Shorter stretches of a stitch are not told apart.
-constexpr double kStretch = 1e-4;
-
 // A place where a stitch meets the boundary: its parameter t on the stitch and the point there,
 // the ring and the edge (from point `edge` of the ring to the next).
 struct Meet {
@@ -293,8 +287,8 @@ bool clearOfEdges(PointF a, PointF b, NearGap& gap)
         if (gap.found && ((x0 < gap.before && gap.before <= x1) || (x0 <= gap.after && gap.after < x1)))
             return false;
     }
-    const double y0 = static_cast<double>(std::min(a.y, b.y)) - kOnEdge;
-    const double y1 = static_cast<double>(std::max(a.y, b.y)) + kOnEdge;
+    const double y0 = static_cast<double>(std::min(a.y, b.y)) - kFillRouteOnEdge;
+    const double y1 = static_cast<double>(std::max(a.y, b.y)) + kFillRouteOnEdge;
     const int band = nearBandOf(y0);
     const bool oneBand = band == nearBandOf(y1);
     if (level) {
@@ -338,10 +332,10 @@ inline bool boxClear(const float* box, const float* query)
 #endif
 }
 
-// True when p lies within kOnEdge of the edge c-d.
+// True when p lies within kFillRouteOnEdge of the edge c-d.
 bool onEdge(PointF c, PointF d, PointF p)
 {
-    return geomPointSegmentDistance(c, d, p) < kOnEdge;
+    return geomPointSegmentDistance(c, d, p) < kFillRouteOnEdge;
 }
 
 // Which edges a point of the path was found on (or off), as the search for the stitch that ends
@@ -379,10 +373,10 @@ void meetsOf(PointF a, PointF b, MeetList& meets, const EndsOnEdges* atA, EndsOn
     meets.clear();
     const double ex = static_cast<double>(b.x) - a.x, ey = static_cast<double>(b.y) - a.y;
     const double len = std::sqrt(ex * ex + ey * ey);
-    const float x0 = static_cast<float>(std::min(a.x, b.x) - kOnEdge);
-    const float x1 = static_cast<float>(std::max(a.x, b.x) + kOnEdge);
-    const float y0 = static_cast<float>(std::min(a.y, b.y) - kOnEdge);
-    const float y1 = static_cast<float>(std::max(a.y, b.y) + kOnEdge);
+    const float x0 = static_cast<float>(std::min(a.x, b.x) - kFillRouteOnEdge);
+    const float x1 = static_cast<float>(std::max(a.x, b.x) + kFillRouteOnEdge);
+    const float y0 = static_cast<float>(std::min(a.y, b.y) - kFillRouteOnEdge);
+    const float y1 = static_cast<float>(std::max(a.y, b.y) + kFillRouteOnEdge);
     const int b0 = walkBandOf(y0), b1 = walkBandOf(y1);
     const float query[4] = {x1, -x0, y1, -y0};
     atB.count = 0;
@@ -407,7 +401,7 @@ void meetsOf(PointF a, PointF b, MeetList& meets, const EndsOnEdges* atA, EndsOn
             const double sa = e.nx * a.x + e.ny * a.y - e.offset, sb = e.nx * b.x + e.ny * b.y - e.offset;
             if ((sa > clear && sb > clear) || (sa < -clear && sb < -clear))
                 continue;
-            // An end farther than routeClear from the edge's line is farther than kOnEdge from the
+            // An end farther than routeClear from the edge's line is farther than kFillRouteOnEdge from the
             // edge by the single-precision measure too (as above): its distance is not taken.
             if (!(std::fabs(sa) > clear)) {
                 const int known = atA ? atA->find(be.edge) : -1;
@@ -577,7 +571,7 @@ struct PathBuffer {
 // one is not repeated.
 void appendCut(PathBuffer& w, PointF p, float length)
 {
-    if (pointDist(w.back(), p) < kStretch)
+    if (pointDist(w.back(), p) < kFillRouteStretch)
         return;
     fillCutStitch(w.back(), p, length, [&](PointF q) { w.push_back(q); });
     w.push_back(p);
@@ -693,7 +687,9 @@ struct Router {
         writePassed();
     }
     // True when the excursion to `at` may stay as it is: it keeps within the tolerance of the way
-    // along the boundary, and the way within the tolerance of it (the way is left in `way`).
+    // along the boundary, and the way within the tolerance of it (the way is left in `way`). Each
+    // point is measured from the other's first point before its segments: the rows' end test
+    // (fillrows.cpp, endSettled) relies on that exact first measure (fillroute.h).
     bool keptAsIs(const Meet& at)
     {
         wayAlong(left, at, way);
@@ -776,7 +772,7 @@ struct Router {
         index = i;
         const PointF a = path[i], b = path[i + 1];
         const double len = pointDist(a, b);
-        if (len > kStretch && std::isfinite(len)) {
+        if (len > kFillRouteStretch && std::isfinite(len)) {
             EndsOnEdges& atB = ends[(i + 1) % 2];
             atB.point = i + 1;
             meetsOf(a, b, meets, ends[i % 2].point == i ? &ends[i % 2] : nullptr, atB);
@@ -790,7 +786,7 @@ struct Router {
         for (size_t k = 0; k <= places; ++k) {
             const bool last = k == places;
             const double to = last ? 1.0 : place[k].t;
-            const bool stretch = (to - from) * len >= kStretch;
+            const bool stretch = (to - from) * len >= kFillRouteStretch;
             if (stretch && fromMeet) {
                 const double t = (from + to) / 2;
                 const bool in = insideRegion(a.x + t * (static_cast<double>(b.x) - a.x),
@@ -931,7 +927,7 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
             fillClearRouteRegion();
             return 1;
         }
-        // A stitch end counts as on an edge within kOnEdge of it, as measured in single precision,
+        // A stitch end counts as on an edge within kFillRouteOnEdge of it, as measured in single precision,
         // whose error grows with the size of the coordinates: one unit, and a little more for far
         // coordinates, leaves room for both. (An edge of no length has the line 0 = 0, which keeps
         // it.)

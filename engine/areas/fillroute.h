@@ -20,6 +20,21 @@
 #include <cstddef>
 #include <cstdint>
 
+// The routing's reach, resolution and tolerance. The rows' test of their ends (fillrows.cpp,
+// endSettled) proves by these same figures that the routing would keep the stitches at a row end as
+// they are, so that the routing may pass over them: a change to any of them, or to how an
+// excursion is measured against the way along the boundary (from the way's first point, exactly,
+// before any projection on its segments), must be carried into that test.
+//
+// A stitch end within this distance of an edge lies on it (row ends are computed on the edges,
+// with float error).
+constexpr double kFillRouteOnEdge = 0.005;
+// Shorter stretches of a stitch are not told apart.
+constexpr double kFillRouteStretch = 1e-4;
+// How far an excursion may keep from the way along the boundary and stay as it is (the scan's
+// tolerance, before the widening by the pull compensation).
+constexpr float kFillRouteTolerance = 0.005f;
+
 // Keeps a copy of the region's contours (outer first, then holes) with an index of its edges by
 // height. 1, or 0 on memory failure (nothing kept).
 int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, const PointF* points);

@@ -528,12 +528,22 @@ struct ChainEdgeAt {
     }
 };
 
+// The end test below mirrors the routing (fillroute.h: kFillRouteOnEdge, kFillRouteStretch,
+// kFillRouteTolerance, and its measure of an excursion from the way's first point): a row end at
+// least twice the routing's reach from an edge's line is not taken by the routing to lie on that
+// edge.
+constexpr double kClearOfEdge = 2 * kFillRouteOnEdge;
+// How far the stitches at a row end that lies outside its edge may run, the row and the connection
+// together, before they come back over it: the routing's excursion round the end then keeps within
+// the routing's tolerance of its first point, with a margin for rounding.
+constexpr double kEndReach = 0.8 * kFillRouteTolerance;
+
 // Whether the routing of the scan's output (fillroute.h) would leave the row's stitch at the row end
 // e as it is, and the connection's stitch from e to next (when given) too, if it tested them: e
 // lies on the inside of its chain's edge, or so little outside it that the stitches come back over
 // it at once: along the row within less than the routing tells apart, or, with the connection, the
-// row and the connection together within 0.004 of e, so that the routing's excursion round e keeps
-// within its tolerance measured from its first point. The edge's slack is allowed for. Away from
+// row and the connection together within kEndReach of e, so that the routing's excursion round e
+// keeps within its tolerance measured from its first point. The edge's slack is allowed for. Away from
 // the edge's ends (another edge could be met there) and on an edge that is not level.
 bool endSettled(PointF e, const ChainEdge& edge, const PointF* next)
 {
@@ -545,7 +555,7 @@ bool endSettled(PointF e, const ChainEdge& edge, const PointF* next)
     // without a quotient or a root, for the ends that lie inside.
     const double across = ((cx - e.x) * dy + (e.y - cy) * dx) * edge.out;
     const double across2 = across * across;
-    if (across < 0 && across2 >= 1e-4 * d2)
+    if (across < 0 && across2 >= kClearOfEdge * kClearOfEdge * d2)
         return true; // well inside (a needle point of the row short of its end)
     if (!(std::fabs(e.y - cy) >= 0.02 && std::fabs(e.y - edge.toY) >= 0.02))
         return false;
@@ -557,7 +567,7 @@ bool endSettled(PointF e, const ChainEdge& edge, const PointF* next)
     const double slackLength = slack * std::sqrt(d2);
     const double outside = across + slackLength;
     if (!next)
-        return outside < 0.9e-4 * std::fabs(dy);
+        return outside < 0.9 * kFillRouteStretch * std::fabs(dy);
     const double acrossNext = ((cx - next->x) * dy + (next->y - cy) * dx) * edge.out;
     if (!(acrossNext < -slackLength))
         return false;
@@ -566,7 +576,7 @@ bool endSettled(PointF e, const ChainEdge& edge, const PointF* next)
     // quotients.
     const double ex = static_cast<double>(next->x) - e.x, ey = static_cast<double>(next->y) - e.y;
     const double gap = across - acrossNext, ady = std::fabs(dy);
-    return outside * (gap + std::sqrt(ex * ex + ey * ey) * ady) <= 0.004 * ady * gap;
+    return outside * (gap + std::sqrt(ex * ex + ey * ey) * ady) <= kEndReach * ady * gap;
 }
 
 // endSettled at a point e of the row from l to r, against the edge of the side it lies on; the edge
@@ -577,7 +587,7 @@ bool endSettled(PointF e, const ChainEdge& left, const ChainEdge& right, float l
     const bool onLeft = e.x - l <= r - e.x;
     const ChainEdge& far = onLeft ? right : left;
     const double across = ((far.cx - e.x) * far.dy + (e.y - far.cy) * far.dx) * far.out;
-    return !far.level && across < 0 && across * across >= 1e-4 * far.d2 &&
+    return !far.level && across < 0 && across * across >= kClearOfEdge * kClearOfEdge * far.d2 &&
            endSettled(e, onLeft ? left : right, next);
 }
 

@@ -1062,7 +1062,7 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, cons
     if (!grid) {
         // Every stitch is tested against the region, after the short ones are gone: dropping a
         // point can cut the corner that it turned.
-        count = fillRouteInside(&out, count, m.params.travelLength, 0.005f + widening(w));
+        count = fillRouteInside(&out, count, m.params.travelLength, kFillRouteTolerance + widening(w));
         forgetStitches();
         fillClearRouteRegion();
         if (count < 0) {
