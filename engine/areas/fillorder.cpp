@@ -352,7 +352,6 @@ int fillPiece(Generation& g, int piece, int to)
         std::memmove(second + t, second, sizeof(PointF) * r2);
         fillMoveStitches(second, t);
         std::memcpy(second, travel.data(), sizeof(PointF) * t);
-        fillNoteStitches(second - 1, second + t, kStitchTravel);
     }
     return first + t + r2;
 }
@@ -453,11 +452,8 @@ int fillVisitPiece(Generation& g, int piece, int from, int to)
         }
         std::memmove(g.out + g.written + t, g.out + g.written, sizeof(PointF) * n);
         fillMoveStitches(g.out + g.written, t);
-        if (t) {
+        if (t)
             std::memcpy(g.out + g.written, travel.data(), sizeof(PointF) * t);
-            fillNoteStitches(g.out + g.written - (g.written > 0 ? 1 : 0), g.out + g.written + t,
-                             kStitchTravel);
-        }
         g.written += n + t;
         m.current = g.out[g.written - 1];
         m.path.assign(1, piece);

@@ -1053,7 +1053,7 @@ void fillNoteStitches(const PointF* from, const PointF* to, FillStitchKind kind)
         } else if (runs.empty() || runs.back().to <= a) {
             runs.push_back(run);
         } else {
-            // Before runs noted earlier (travel put in front of a piece's rows): in its place.
+            // Before runs noted earlier: in its place, so that the runs stay in order.
             auto at = std::lower_bound(
                 runs.begin(), runs.end(), run,
                 [](const FillStitchRun& p, const FillStitchRun& q) { return p.from < q.from; });

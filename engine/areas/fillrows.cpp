@@ -572,7 +572,7 @@ bool endSettled(PointF e, const ChainEdge& edge, const PointF* next)
     if (!(acrossNext < -slackLength))
         return false;
     // The connection comes back over it that far over the sine of its angle with the edge,
-    // (across - acrossNext) / (length |next - e|). Together within 0.004, compared without
+    // (across - acrossNext) / (length |next - e|). Together within kEndReach, compared without
     // quotients.
     const double ex = static_cast<double>(next->x) - e.x, ey = static_cast<double>(next->y) - e.y;
     const double gap = across - acrossNext, ady = std::fabs(dy);
@@ -1026,12 +1026,8 @@ int32_t fillPieceRows(int32_t count, const PointF* piece, int32_t downward, int3
     if (merge)
         return info.rowCount < 1 ? fillModule.mergeCount
                                  : fillMergeRows(count, piece, bottomSide, topSide, downward, out, &info);
-    if (info.rowCount < 1) {
-        const int32_t n = betweenRows(count, piece, downward, bottomSide, topSide, out, info);
-        if (n > 1 && fillModule.error == 0)
-            fillNoteStitches(out, out + n - 1, kStitchJoin);
-        return n;
-    }
+    if (info.rowCount < 1)
+        return betweenRows(count, piece, downward, bottomSide, topSide, out, info);
     const size_t mark = fillStitchMark();
     int32_t n = 0;
     switch (fillModule.rowRoutine) {

@@ -45,17 +45,11 @@ struct FillBandEdge {
     int32_t edge, firstBand;
 };
 
-// Where a run of stitches of the scan's output came from (fillroute.h): a row, a connection between
-// rows that its piece holds strictly inside, a connection kept within its limit of the piece, a
-// connection replaced by a way along the piece, a join across a piece between rows, travel.
-enum FillStitchKind : uint8_t {
-    kStitchRow,
-    kStitchInside,
-    kStitchNear,
-    kStitchRerouted,
-    kStitchJoin,
-    kStitchTravel
-};
+// What the generation knows of a run of stitches of the scan's output (fillroute.h): a row, a
+// connection between rows that its piece holds strictly inside, a connection kept within its limit
+// of the piece, a connection replaced by a way along the piece. The routing passes over the first
+// two; the others are what the rows' connections report (and are routed as unknown).
+enum FillStitchKind : uint8_t { kStitchRow, kStitchInside, kStitchNear, kStitchRerouted };
 
 // The stitches from output point `from` to output point `to` (from < to), all of one kind.
 struct FillStitchRun {

@@ -92,13 +92,13 @@ TEST_F(StitchNotes, MergedWithTheRunBeforeOfItsKindAndKeptInOrder)
     note(3, 6, kStitchRow);
     note(6, 7, kStitchInside);
     note(9, 12, kStitchRow);
-    // Travel put in front of the last run is noted in its place.
-    note(7, 9, kStitchTravel);
+    // A run noted in front of the last one is put in its place.
+    note(7, 9, kStitchNear);
     // Not a run of stitches, or outside the output: not noted.
     note(12, 12, kStitchRow);
     fillNoteStitches(out + 60, out + 70, kStitchRow);
     const std::vector<FillStitchRun> expected = {
-        {0, 6, kStitchRow}, {6, 7, kStitchInside}, {7, 9, kStitchTravel}, {9, 12, kStitchRow}};
+        {0, 6, kStitchRow}, {6, 7, kStitchInside}, {7, 9, kStitchNear}, {9, 12, kStitchRow}};
     EXPECT_EQ(expected, fillModule.stitchRuns);
     // Outside a recording scan nothing is noted.
     fillModule.stitchRecord = false;
@@ -141,7 +141,7 @@ TEST(FillRouteInsideNotes, NotedRunsPassedOverOnlyWhileInside)
         {"rows either side of the dip", back, {{0, 1, kStitchRow}, {3, 5, kStitchRow}}},
         {"a row back over the side", across, {{0, 1, kStitchRow}, {2, 5, kStitchRow}}},
         {"an inside connection back over the side", across, {{2, 3, kStitchInside}}},
-        {"travel over the dip", back, {{0, 5, kStitchTravel}}},
+        {"a kept connection over the dip", back, {{0, 5, kStitchNear}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
