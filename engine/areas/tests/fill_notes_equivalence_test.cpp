@@ -4,6 +4,7 @@
 #include "engine/areas/fillparams.h"
 #include "engine/areas/fillscan.h"
 #include "engine/areas/fillstate.h"
+#include "engine/bench/benchregions.h"
 #include "engine/records/contours.h"
 #include "engine/records/points.h"
 #include "platform/random15.h"
@@ -30,16 +31,7 @@ struct Draw {
     int below(int n) { return static_cast<int>((*this)() * n) % n; }
 };
 
-struct Region {
-    std::vector<PointF> points;
-    std::vector<ContourRecord> contours;
-    void add(const std::vector<PointF>& c)
-    {
-        contours.push_back(
-            ContourRecord{1006, static_cast<int32_t>(points.size()), static_cast<int32_t>(c.size())});
-        points.insert(points.end(), c.begin(), c.end());
-    }
-};
+using benchregions::Region;
 
 const double kPi = 3.14159265358979323846;
 
@@ -72,7 +64,7 @@ void turn(std::vector<PointF>& c, double a, double cx, double cy)
 // A region of the given kind, of about the given size.
 Region makeRegion(Draw& d, int kind, double size)
 {
-    Region r;
+    Region r{};
     const double c = 2 * size;
     switch (kind) {
     case 0: { // a wedge: two long sides meeting at a sharp tip
@@ -173,25 +165,6 @@ Scan scan(const Region& r, bool routeEveryStitch)
     return s;
 }
 
-// The plain fill's parameters at an angle (stitches of 40, rows 4 apart).
-FillParams plainParams(float angle)
-{
-    FillParams p{};
-    p.maxStitchLength = 40;
-    p.minStitchLength = 5;
-    p.spare1 = 40;
-    p.travelLength = 40;
-    p.rowSpacing = 4;
-    p.rowSpacing2 = 4;
-    p.spare2 = 40;
-    p.stitchLength = 40;
-    p.staggerSteps = 3;
-    p.trimMaxPercent = 100;
-    p.trimMinPercent = 100;
-    p.angle = angle;
-    return p;
-}
-
 // Whether the two scans of the region give the same count and the same points, bit for bit.
 bool sameFill(const Region& r)
 {
@@ -215,11 +188,11 @@ TEST(FillNotesEquivalence, SelfCrossingOutlines)
          {{1000, 1000}, {1160, 990}, {1240, 1400}, {1400, 1410}, {1390, 1240}, {1000, 1160}}},
     };
     for (const auto& c : cases) {
-        Region r;
+        Region r{};
         r.add(c.outline);
         for (float angle : {0.0f, 17.0f, 30.0f, 45.0f, 90.0f, 123.0f}) {
             SCOPED_TRACE(::testing::Message() << c.name << " at " << angle);
-            const FillParams p = plainParams(angle);
+            const FillParams p = benchregions::params(angle);
             fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 1, 0);
             EXPECT_TRUE(sameFill(r));
         }
@@ -240,7 +213,7 @@ TEST(FillNotesEquivalence, RandomRegionsFillAsWithEveryStitchRouted)
     for (int k = 0; k < cases; ++k) {
         const int kind = k % 7;
         const Region r = makeRegion(d, kind, 200 + 600 * d());
-        FillParams p = plainParams(angles[d.below(8)]);
+        FillParams p = benchregions::params(angles[d.below(8)]);
         p.rowSpacing = static_cast<float>(3 + d.below(4));
         p.rowSpacing2 = p.rowSpacing;
         p.pullCompensation = pulls[d.below(4)];
