@@ -484,14 +484,26 @@ int32_t chainEdge(const FillRowChain& c)
     return c.dir < 0 ? c.q : c.p;
 }
 
+// The end test below mirrors the routing (fillroute.h: kFillRouteOnEdge, kFillRouteStretch,
+// kFillRouteTolerance, and its measure of an excursion from the way's first point): a row end at
+// least twice the routing's reach from an edge's line is not taken by the routing to lie on that
+// edge.
+constexpr double kClearOfEdge = 2 * kFillRouteOnEdge;
+// How far the stitches at a row end that lies outside its edge may run, the row and the connection
+// together, before they come back over it: the routing's excursion round the end then keeps within
+// the routing's tolerance of its first point, with a margin for rounding.
+constexpr double kEndReach = 0.8 * kFillRouteTolerance;
+
 // An edge of a chain as the end test below reads it (worked out once per edge a chain reaches):
-// its first end c, its run (dx, dy) and squared length, the height of its other end, the sign that
-// makes the distance from its line positive outward (the piece lies to +x of the left chain, to -x
-// of the right one), and how far its line may lie off the region's edge: about none for an edge of
-// the region being routed as it is, a little for one whose end a cut or the start or end point
-// made (rounded there). Level (flatter than 0.001): rows do not cross it.
+// its first end c, its run (dx, dy) times the sign that makes the distance from its line positive
+// outward (the piece lies to +x of the left chain, to -x of the right one; a change of sign, exact),
+// the height of its other end, and the figures the test compares with, times the squared length:
+// the square of kClearOfEdge and of the slack, how far its line may lie off the region's edge
+// (about none for an edge of the region being routed as it is, a little for one whose end a cut or
+// the start or end point made, rounded there); and the slack times the length. Level (flatter than
+// 0.001): rows do not cross it.
 struct ChainEdge {
-    double cx = 0, cy = 0, dx = 0, dy = 0, d2 = 0, toY = 0, out = 0, slack = 0;
+    double cx = 0, cy = 0, dx = 0, dy = 0, toY = 0, clear2 = 0, slack2 = 0, slackLength = 0;
     bool level = true;
 };
 
@@ -502,14 +514,19 @@ ChainEdge chainEdgeOf(PointF c, PointF d, bool left)
     e.cy = c.y;
     e.dx = static_cast<double>(d.x) - c.x;
     e.dy = static_cast<double>(d.y) - c.y;
-    e.d2 = e.dx * e.dx + e.dy * e.dy;
+    const double d2 = e.dx * e.dx + e.dy * e.dy;
     e.toY = d.y;
-    e.out = left == (e.dy > 0) ? 1.0 : -1.0;
+    const double out = left == (e.dy > 0) ? 1.0 : -1.0;
+    e.dx *= out;
+    e.dy *= out;
     e.level = !(std::fabs(e.dy) >= 0.001);
     // The ends' greatest coordinate sets the rounding (a row end lies on the edge, within it).
     const double scale =
         std::max(std::max(std::fabs(c.x), std::fabs(c.y)), std::max(std::fabs(d.x), std::fabs(d.y)));
-    e.slack = (fillRouteHasEdge(c, d) ? 1e-12 : 2.5e-7) * scale * 1.01;
+    const double slack = (fillRouteHasEdge(c, d) ? 1e-12 : 2.5e-7) * scale * 1.01;
+    e.clear2 = kClearOfEdge * kClearOfEdge * d2;
+    e.slack2 = slack * slack * d2;
+    e.slackLength = slack * std::sqrt(d2);
     return e;
 }
 
@@ -528,16 +545,6 @@ struct ChainEdgeAt {
     }
 };
 
-// The end test below mirrors the routing (fillroute.h: kFillRouteOnEdge, kFillRouteStretch,
-// kFillRouteTolerance, and its measure of an excursion from the way's first point): a row end at
-// least twice the routing's reach from an edge's line is not taken by the routing to lie on that
-// edge.
-constexpr double kClearOfEdge = 2 * kFillRouteOnEdge;
-// How far the stitches at a row end that lies outside its edge may run, the row and the connection
-// together, before they come back over it: the routing's excursion round the end then keeps within
-// the routing's tolerance of its first point, with a margin for rounding.
-constexpr double kEndReach = 0.8 * kFillRouteTolerance;
-
 // Whether the routing of the scan's output (fillroute.h) would leave the row's stitch at the row end
 // e as it is, and the connection's stitch from e to next (when given) too, if it tested them: e
 // lies on the inside of its chain's edge, or so little outside it that the stitches come back over
@@ -549,26 +556,25 @@ bool endSettled(PointF e, const ChainEdge& edge, const PointF* next)
 {
     if (edge.level)
         return false;
-    const double cx = edge.cx, cy = edge.cy, dx = edge.dx, dy = edge.dy, d2 = edge.d2;
+    const double cx = edge.cx, cy = edge.cy, dx = edge.dx, dy = edge.dy;
     // How far e lies beyond the edge's line along the row (outward positive), times |dy|: its
     // distance from the line times the edge's length (for any point). Compared squared first,
     // without a quotient or a root, for the ends that lie inside.
-    const double across = ((cx - e.x) * dy + (e.y - cy) * dx) * edge.out;
+    const double across = (cx - e.x) * dy + (e.y - cy) * dx;
     const double across2 = across * across;
-    if (across < 0 && across2 >= kClearOfEdge * kClearOfEdge * d2)
+    if (across < 0 && across2 >= edge.clear2)
         return true; // well inside (a needle point of the row short of its end)
     if (!(std::fabs(e.y - cy) >= 0.02 && std::fabs(e.y - edge.toY) >= 0.02))
         return false;
-    const double slack = edge.slack;
-    if (across < 0 && across2 >= slack * slack * d2)
+    if (across < 0 && across2 >= edge.slack2)
         return true;
     // The most e can lie outside the region's edge, times the length; the row comes back over the
     // line that far over the sine of the edge's slant, |dy| / length.
-    const double slackLength = slack * std::sqrt(d2);
+    const double slackLength = edge.slackLength;
     const double outside = across + slackLength;
     if (!next)
         return outside < 0.9 * kFillRouteStretch * std::fabs(dy);
-    const double acrossNext = ((cx - next->x) * dy + (next->y - cy) * dx) * edge.out;
+    const double acrossNext = (cx - next->x) * dy + (next->y - cy) * dx;
     if (!(acrossNext < -slackLength))
         return false;
     // The connection comes back over it that far over the sine of its angle with the edge,
@@ -586,8 +592,8 @@ bool endSettled(PointF e, const ChainEdge& left, const ChainEdge& right, float l
 {
     const bool onLeft = e.x - l <= r - e.x;
     const ChainEdge& far = onLeft ? right : left;
-    const double across = ((far.cx - e.x) * far.dy + (e.y - far.cy) * far.dx) * far.out;
-    return !far.level && across < 0 && across * across >= kClearOfEdge * kClearOfEdge * far.d2 &&
+    const double across = (far.cx - e.x) * far.dy + (e.y - far.cy) * far.dx;
+    return !far.level && across < 0 && across * across >= far.clear2 &&
            endSettled(e, onLeft ? left : right, next);
 }
 
