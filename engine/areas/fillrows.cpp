@@ -732,10 +732,13 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
         const int oldLeft = R.left.q, oldRight = R.right.q;
         float l, r;
         const float a = R.span(row.y, &l, &r, true);
+        // The chains' edges at this row (its stitches and connection leave the chains where they are).
+        const ChainEdge& leftEdge = leftAt.of(R.left, true);
+        const ChainEdge& rightEdge = rightAt.of(R.right, false);
         // A row widened by the pull compensation ends outside its piece, and so may a row whose
         // end is taken on an edge flatter than the chain's slope reads (at the edge's first end):
         // their stitches and the connections to them are not noted as inside.
-        bool within = a <= 0 && l <= r && !leftAt.of(R.left, true).level && !rightAt.of(R.right, false).level;
+        bool within = a <= 0 && l <= r && !leftEdge.level && !rightEdge.level;
         // A trimmed row must stay within the span (the cut taken from the row before may reach
         // past a narrower row's other end).
         const float spanL = l, spanR = r;
@@ -769,10 +772,10 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
             // The stitches at a row end that the routing may not pass over are left out.
             bool noted = within && o.n > rowStart;
             if (noted && there)
-                noted = turn + 1 < o.n && endSettled(o.base[turn], leftAt.of(R.left, true),
-                                                     rightAt.of(R.right, false), l, r, &o.base[turn + 1]);
-            const bool startSettled = noted && endSettled(o.base[rowStart], leftAt.of(R.left, true),
-                                                          rightAt.of(R.right, false), l, r, nullptr);
+                noted =
+                    turn + 1 < o.n && endSettled(o.base[turn], leftEdge, rightEdge, l, r, &o.base[turn + 1]);
+            const bool startSettled =
+                noted && endSettled(o.base[rowStart], leftEdge, rightEdge, l, r, nullptr);
             if (noted)
                 known(rowStart + (startSettled ? 0 : 1), o.n - 1);
             lastRow = noted ? o.n - 1 : -1;
@@ -837,8 +840,8 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
                     endSettled(o.base[pathStart], lastLeft, lastRight, prevL, prevR, &o.base[pathStart + 1]);
                 if (lastRow == pathStart && !fromSettled)
                     unknownInto(pathStart);
-                startSettled = within && endSettled(o.base[rowStart], leftAt.of(R.left, true),
-                                                    rightAt.of(R.right, false), l, r, &o.base[rowStart - 1]);
+                startSettled =
+                    within && endSettled(o.base[rowStart], leftEdge, rightEdge, l, r, &o.base[rowStart - 1]);
                 // Inside only between two rows known to lie inside, from the last one's end.
                 if (joined == kStitchInside && fromSettled && startSettled)
                     known(pathStart, rowStart);
@@ -848,8 +851,8 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
             lastRow = o.n > rowStart && within ? o.n - 1 : -1;
             lastRowStart = rowStart;
         }
-        lastLeft = leftAt.of(R.left, true);
-        lastRight = rightAt.of(R.right, false);
+        lastLeft = leftEdge;
+        lastRight = rightEdge;
         if (record && recorded < recordCap) {
             record[recorded] = PointF{l, row.y};
             record[recordCap + recorded] = PointF{r, row.y};
