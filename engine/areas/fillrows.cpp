@@ -531,17 +531,24 @@ ChainEdge chainEdgeOf(PointF c, PointF d, bool left)
 }
 
 // The edge a chain is on, its ends' indices kept with it: a chain stays on an edge for several rows.
+// A new edge is written over the one before last: the edge of the row before (a row moves on from
+// it at most once) stays where it was for the tests of that row's ends.
 struct ChainEdgeAt {
     int p = -1, q = -1;
-    ChainEdge edge{};
+    ChainEdge edges[2]{};
+    ChainEdge* edge = &edges[0];
+    ChainEdgeAt() = default;
+    ChainEdgeAt(const ChainEdgeAt&) = delete;
+    ChainEdgeAt& operator=(const ChainEdgeAt&) = delete;
     const ChainEdge& of(const FillRowChain& c, bool left)
     {
         if (c.p != p || c.q != q) {
             p = c.p;
             q = c.q;
-            edge = chainEdgeOf(c.pts[p], c.pts[q], left);
+            edge = edge == &edges[0] ? &edges[1] : &edges[0];
+            *edge = chainEdgeOf(c.pts[p], c.pts[q], left);
         }
-        return edge;
+        return *edge;
     }
 };
 
@@ -724,9 +731,11 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
     };
     // The last point of the last row laid, when its stitches are known to lie inside (else -1).
     int lastRow = -1;
-    int lastRowStart = -1;             // where the last row laid starts
-    ChainEdge lastLeft{}, lastRight{}; // the edges its ends lie on
-    ChainEdgeAt leftAt, rightAt;       // the chains' edges
+    int lastRowStart = -1; // where the last row laid starts
+    static const ChainEdge none{};
+    const ChainEdge* lastLeft = &none; // the edges its ends lie on
+    const ChainEdge* lastRight = &none;
+    ChainEdgeAt leftAt, rightAt; // the chains' edges
     for (size_t k = 0; k < rows.size() && m.error == 0; ++k) {
         const RowAt& row = rows[k];
         const int oldLeft = R.left.q, oldRight = R.right.q;
@@ -836,8 +845,8 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
             if (o.n > rowStart && pathStart >= 0 && m.error == 0) {
                 // The last row's end and this row's start, each with the connection's stitch at it.
                 const bool fromSettled =
-                    lastRow == pathStart &&
-                    endSettled(o.base[pathStart], lastLeft, lastRight, prevL, prevR, &o.base[pathStart + 1]);
+                    lastRow == pathStart && endSettled(o.base[pathStart], *lastLeft, *lastRight, prevL, prevR,
+                                                       &o.base[pathStart + 1]);
                 if (lastRow == pathStart && !fromSettled)
                     unknownInto(pathStart);
                 startSettled =
@@ -851,8 +860,8 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
             lastRow = o.n > rowStart && within ? o.n - 1 : -1;
             lastRowStart = rowStart;
         }
-        lastLeft = leftEdge;
-        lastRight = rightEdge;
+        lastLeft = &leftEdge;
+        lastRight = &rightEdge;
         if (record && recorded < recordCap) {
             record[recorded] = PointF{l, row.y};
             record[recordCap + recorded] = PointF{r, row.y};
@@ -896,12 +905,12 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
     // The pass back and the end point lie on the last row; the stitches at an end that the routing
     // may not pass over are left out.
     if (lastRow >= 0 && m.error == 0) {
-        if (turn >= 0 && !(turn + 1 < o.n &&
-                           endSettled(o.base[turn], lastLeft, lastRight, prevL, prevR, &o.base[turn + 1]))) {
+        if (turn >= 0 && !(turn + 1 < o.n && endSettled(o.base[turn], *lastLeft, *lastRight, prevL, prevR,
+                                                        &o.base[turn + 1]))) {
             unknownInto(lastRow);
         } else {
             known(lastRow, o.n - 1);
-            if (!endSettled(o.base[o.n - 1], lastLeft, lastRight, prevL, prevR, nullptr))
+            if (!endSettled(o.base[o.n - 1], *lastLeft, *lastRight, prevL, prevR, nullptr))
                 unknownInto(o.n - 1);
         }
     }
