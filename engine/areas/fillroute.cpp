@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -835,38 +836,52 @@ struct Router {
 // Whether two edges of the region cross: contours that overlap, or a contour that crosses itself.
 // The pieces of the decomposition then need not lie inside the region as the even-odd test takes
 // it. Edges that only touch do not count (so neither do neighbours on a contour, which share an
-// end). Each pair is taken once, in the first band of height that lists both, boxes first; past a
-// bound on their number (a region of many tall edges) the answer is yes.
-bool edgesCross()
+// end). Each pair is taken once, in the first band of height that lists both, boxes first. Past a
+// bound on the number of pairs the bands list (`pairs`: a region of many tall edges) the answer is
+// yes, without a look.
+bool edgesCross(int64_t pairs)
 {
     const FillModule& m = fillModule;
+    if (pairs > 64 * static_cast<int64_t>(m.routeEdges.size()) + 4096)
+        return true;
     const int32_t* start = m.routeBandStart.data();
     const FillBandEdge* listed = m.routeBandEdges.data();
-    int64_t budget = 64 * static_cast<int64_t>(m.routeEdges.size()) + 4096;
     auto turn = [](PointF a, PointF b, PointF c) {
         return (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
                (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - a.x);
     };
     auto meet = [](PointF a, PointF b) { return a.x == b.x && a.y == b.y; };
-    for (int b = 0; b < bandCount(); ++b) {
-        const int64_t n = start[b + 1] - start[b];
-        budget -= n * (n - 1) / 2;
-        if (budget < 0)
-            return true;
-        for (int32_t k = start[b]; k < start[b + 1]; ++k) {
-            const FillBandEdge& p = listed[k];
-            for (int32_t j = k + 1; j < start[b + 1]; ++j) {
-                const FillBandEdge& q = listed[j];
-                if ((p.firstBand < b && q.firstBand < b) || p.box[0] > -q.box[1] || q.box[0] > -p.box[1] ||
-                    p.box[2] > -q.box[3] || q.box[2] > -p.box[3])
-                    continue;
-                // Neighbours on a contour share an end: they touch.
-                if (meet(p.to, q.from) || meet(p.from, q.to))
-                    continue;
-                if (turn(p.from, p.to, q.from) * turn(p.from, p.to, q.to) < 0 &&
-                    turn(q.from, q.to, p.from) * turn(q.from, q.to, p.to) < 0)
+    // A box is (least x, -greatest x, least y, -greatest y): two are apart when an entry of one
+    // exceeds the negated other entry of its pair in the other, four comparisons at once.
+    const __m128 negate = _mm_set1_ps(-0.0f);
+    auto apart = [&](__m128 pBox, const FillBandEdge* q) {
+        const __m128 qBox = _mm_loadu_ps(q->box);
+        const __m128 limit = _mm_xor_ps(_mm_shuffle_ps(qBox, qBox, _MM_SHUFFLE(2, 3, 0, 1)), negate);
+        return _mm_movemask_ps(_mm_cmpgt_ps(pBox, limit)) != 0;
+    };
+    auto cross = [&](const FillBandEdge* p, const FillBandEdge* q) {
+        // Neighbours on a contour share an end: they touch.
+        if (meet(p->to, q->from) || meet(p->from, q->to))
+            return false;
+        return turn(p->from, p->to, q->from) * turn(p->from, p->to, q->to) < 0 &&
+               turn(q->from, q->to, p->from) * turn(q->from, q->to, p->to) < 0;
+    };
+    const int bands = bandCount();
+    for (int b = 0; b < bands; ++b) {
+        // Only pairs with an edge that begins in this band are new here: each such edge against
+        // every edge listed after it, and against those before it that began in an earlier band.
+        const FillBandEdge* const first = listed + start[b];
+        const FillBandEdge* const end = listed + start[b + 1];
+        for (const FillBandEdge* p = first; p < end; ++p) {
+            if (p->firstBand != b)
+                continue;
+            const __m128 pBox = _mm_loadu_ps(p->box);
+            for (const FillBandEdge* q = first; q < p; ++q)
+                if (q->firstBand != b && !apart(pBox, q) && cross(p, q))
                     return true;
-            }
+            for (const FillBandEdge* q = p + 1; q < end; ++q)
+                if (!apart(pBox, q) && cross(p, q))
+                    return true;
         }
     }
     return false;
@@ -945,8 +960,17 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
         bandLast = nb - 1;
         // Each edge's first and last band (the last kept for the listing below), counted where
         // its bands begin and, less, after they end: summed into how many edges each band lists,
-        // then into where each band's list starts.
-        std::vector<int32_t> lastBand(edges);
+        // then into where each band's list starts. One block, left unset (every entry is written
+        // before it is read), holds the last bands and, after them, where each band's listing
+        // has got to.
+        // (From operator new, as a vector's would be, failing alike.)
+        struct Release {
+            void operator()(int32_t* p) const { ::operator delete(p); }
+        };
+        const std::unique_ptr<int32_t, Release> scratch(
+            static_cast<int32_t*>(::operator new(sizeof(int32_t) * (static_cast<size_t>(edges) + nb))));
+        int32_t* const lastBand = scratch.get();
+        int32_t* const fill = lastBand + edges;
         for (int i = 0; i < edges; ++i) {
             FillRouteEdge& e = m.routeEdges[i];
             e.firstBand = bandOf(std::min(e.from.y, e.to.y));
@@ -956,13 +980,16 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
                 --m.routeBandStart[lastBand[i] + 2];
             }
         }
+        // The pairs of edges the bands list, for the bound of the look for crossing edges.
+        int64_t pairs = 0;
         for (int b = 0, lists = 0; b < nb; ++b) {
             lists += m.routeBandStart[b + 1];
             m.routeBandStart[b + 1] = m.routeBandStart[b] + lists;
+            pairs += static_cast<int64_t>(lists) * (lists - 1) / 2;
         }
         m.routeBandStart.pop_back();
         m.routeBandEdges.resize(m.routeBandStart[nb]);
-        std::vector<int32_t> fill(m.routeBandStart.begin(), m.routeBandStart.end() - 1);
+        std::copy(m.routeBandStart.begin(), m.routeBandStart.end() - 1, fill);
         for (int i = 0; i < edges; ++i) {
             const FillRouteEdge& e = m.routeEdges[i];
             const FillBandEdge listed{{std::min(e.from.x, e.to.x), -std::max(e.from.x, e.to.x),
@@ -976,7 +1003,7 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
         }
         // A region whose edges cross is routed stitch by stitch (what the generation knows of its
         // pieces does not hold for it).
-        if (m.stitchRecord && edgesCross())
+        if (m.stitchRecord && edgesCross(pairs))
             m.stitchRecord = false;
         // In a scan that records its stitches, the routing passes over the runs known to lie
         // inside; what it tests lies mostly at the boundary, where the stretches clear nothing.

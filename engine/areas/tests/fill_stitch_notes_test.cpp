@@ -166,6 +166,15 @@ TEST(FillRouteInsideNotes, CrossingEdgesEndTheRecord)
 {
     const std::vector<PointF> outline = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
     const std::vector<PointF> holeA = {{20, 20}, {20, 40}, {40, 40}, {40, 20}};
+    // Two hundred tall teeth that cross nothing: too many pairs of edges share the few bands of
+    // height for a look, so the answer is the safe one.
+    std::vector<PointF> comb = {{0, 0}};
+    for (int i = 0; i < 100; ++i) {
+        comb.push_back({2.0f * i + 1, 100});
+        comb.push_back({2.0f * i + 2, 0});
+    }
+    comb.push_back({200, -10});
+    comb.push_back({0, -10});
     const struct {
         const char* name;
         std::vector<std::vector<PointF>> contours;
@@ -182,6 +191,7 @@ TEST(FillRouteInsideNotes, CrossingEdgesEndTheRecord)
         {"a contour touching itself at a vertex",
          {{{0, 0}, {50, 50}, {100, 0}, {100, 100}, {50, 50}, {0, 100}}},
          true},
+        {"many tall teeth", {comb}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
