@@ -80,8 +80,9 @@ int bandOf(double y)
     return b < bandLast ? static_cast<int>(b) : bandLast;
 }
 
-// The bands' top, height and last band as doubles, for the walk of a path (set by fillRouteInside):
-// the same quotient and bounds as bandOf without converting them on every call.
+// The bands' top, height and last band as doubles, for the listing of the edges and the walk of a
+// path (set with the bands and by fillRouteInside): the same quotient and bounds as bandOf without
+// converting them on every call.
 struct WalkBands {
     double top = 0, height = 1, last = 0;
 };
@@ -958,6 +959,7 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
         m.routeBandHeight = height > 0 && std::isfinite(height) ? static_cast<float>(height / nb) : 1.0f;
         m.routeBandStart.assign(nb + 2, 0);
         bandLast = nb - 1;
+        walkBands = WalkBands{m.routeTop, m.routeBandHeight, static_cast<double>(bandLast)};
         // Each edge's first and last band (the last kept for the listing below), counted where
         // its bands begin and, less, after they end: summed into how many edges each band lists,
         // then into where each band's list starts. One block, left unset (every entry is written
@@ -973,8 +975,8 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
         int32_t* const fill = lastBand + edges;
         for (int i = 0; i < edges; ++i) {
             FillRouteEdge& e = m.routeEdges[i];
-            e.firstBand = bandOf(std::min(e.from.y, e.to.y));
-            lastBand[i] = bandOf(std::max(e.from.y, e.to.y));
+            e.firstBand = walkBandOf(std::min(e.from.y, e.to.y));
+            lastBand[i] = walkBandOf(std::max(e.from.y, e.to.y));
             if (e.firstBand <= lastBand[i]) {
                 ++m.routeBandStart[e.firstBand + 1];
                 --m.routeBandStart[lastBand[i] + 2];
