@@ -15,6 +15,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
+#include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
 
@@ -103,11 +104,33 @@ inline int walkBandOf(double y)
 bool insideRegion(double x, double y)
 {
     const FillModule& m = fillModule;
-    bool in = false;
     const int b = walkBandOf(y);
-    for (int k = m.routeBandStart[b]; k < m.routeBandStart[b + 1]; ++k) {
-        const FillBandEdge& e = m.routeBandEdges[k];
-        const PointF p = e.from, q = e.to;
+    const FillBandEdge* e = m.routeBandEdges.data() + m.routeBandStart[b];
+    const FillBandEdge* const end = m.routeBandEdges.data() + m.routeBandStart[b + 1];
+    // Two edges at a time, in doubles, with the same operations in the same order as one at a
+    // time below (so the same bits): lanes 0 and 1 are the two edges.
+    const __m128d xx = _mm_set1_pd(x), yy = _mm_set1_pd(y);
+    __m128d odd = _mm_setzero_pd();
+    for (; end - e >= 2; e += 2) {
+        const __m128 from =
+            _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&e[0].from)),
+                         reinterpret_cast<const __m64*>(&e[1].from));
+        const __m128 to =
+            _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&e[0].to)),
+                         reinterpret_cast<const __m64*>(&e[1].to));
+        const __m128 dx = _mm_sub_ps(from, to); // p.x - q.x in single precision, lanes 0 and 2
+        const __m128d py = _mm_cvtps_pd(_mm_shuffle_ps(from, from, _MM_SHUFFLE(3, 1, 3, 1)));
+        const __m128d qy = _mm_cvtps_pd(_mm_shuffle_ps(to, to, _MM_SHUFFLE(3, 1, 3, 1)));
+        const __m128d qx = _mm_cvtps_pd(_mm_shuffle_ps(to, to, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128d ex = _mm_cvtps_pd(_mm_shuffle_ps(dx, dx, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128d crosses = _mm_xor_pd(_mm_cmpgt_pd(py, yy), _mm_cmpgt_pd(qy, yy));
+        const __m128d c = _mm_add_pd(qx, _mm_mul_pd(_mm_div_pd(_mm_sub_pd(yy, qy), _mm_sub_pd(py, qy)), ex));
+        odd = _mm_xor_pd(odd, _mm_and_pd(crosses, _mm_cmplt_pd(xx, c)));
+    }
+    const int lanes = _mm_movemask_pd(odd);
+    bool in = ((lanes ^ (lanes >> 1)) & 1) != 0;
+    for (; e < end; ++e) {
+        const PointF p = e->from, q = e->to;
         const bool crosses = (p.y > y) != (q.y > y);
         const double c = q.x + (y - q.y) / (static_cast<double>(p.y) - q.y) * (p.x - q.x);
         in ^= crosses & (x < c);
