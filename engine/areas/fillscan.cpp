@@ -476,20 +476,39 @@ void fillBounds(int32_t count, const PointF* points, float* minX, float* minY, f
     *maxY = y1;
 }
 
+#if defined(__SSE2__)
+// A transform's six coefficients in double-precision pairs, for two points a step.
+struct PairTransform {
+    __m128d a, b, c, d, e, f;
+};
+
+static PairTransform pairTransform(const FillTransform& t)
+{
+    return PairTransform{_mm_set1_pd(t.a), _mm_set1_pd(t.b), _mm_set1_pd(t.c),
+                         _mm_set1_pd(t.d), _mm_set1_pd(t.e), _mm_set1_pd(t.f)};
+}
+
+// The points p (x0 y0 x1 y1) mapped in mapPoint's double-precision steps, (a x + b y) + e and
+// (c x + d y) + f, each rounded to single precision: their x in *nx, their y in *ny (lanes 0, 1).
+static inline void mapPair(const PairTransform& m, __m128 p, __m128* nx, __m128* ny)
+{
+    const __m128d x = _mm_cvtps_pd(_mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 1, 2, 0)));
+    const __m128d y = _mm_cvtps_pd(_mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 0, 3, 1)));
+    *nx = _mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_mul_pd(m.a, x), _mm_mul_pd(m.b, y)), m.e));
+    *ny = _mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_mul_pd(m.c, x), _mm_mul_pd(m.d, y)), m.f));
+}
+#endif
+
 int32_t fillTransformPoints(FillTransform t, int32_t count, PointF* points)
 {
     int i = 0;
 #if defined(__SSE2__)
     // Two points at a time, their x in one register and their y in another, in mapPoint's
     // double-precision steps: (a x + b y) + e and (c x + d y) + f, each rounded to single precision.
-    const __m128d a = _mm_set1_pd(t.a), b = _mm_set1_pd(t.b), c = _mm_set1_pd(t.c), d = _mm_set1_pd(t.d);
-    const __m128d e = _mm_set1_pd(t.e), f = _mm_set1_pd(t.f);
+    const PairTransform m = pairTransform(t);
     for (; i + 2 <= count; i += 2) {
-        const __m128 p = _mm_loadu_ps(&points[i].x); // x0 y0 x1 y1
-        const __m128d x = _mm_cvtps_pd(_mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 1, 2, 0)));
-        const __m128d y = _mm_cvtps_pd(_mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 0, 3, 1)));
-        const __m128 nx = _mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_mul_pd(a, x), _mm_mul_pd(b, y)), e));
-        const __m128 ny = _mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_mul_pd(c, x), _mm_mul_pd(d, y)), f));
+        __m128 nx, ny;
+        mapPair(m, _mm_loadu_ps(&points[i].x), &nx, &ny);
         _mm_storeu_ps(&points[i].x, _mm_unpacklo_ps(nx, ny));
     }
 #endif
@@ -891,19 +910,14 @@ void fillMapAndRound(FillTransform t, int32_t count, const PointF* from, PointF*
     // float is the rounded quotient): the four coordinates of the pair are divided at once. A pair
     // with a coordinate beyond (or not a number, which the conversion marks with its one value out
     // of range) takes their own way.
-    const __m128d a = _mm_set1_pd(t.a), b = _mm_set1_pd(t.b), c = _mm_set1_pd(t.c), d = _mm_set1_pd(t.d);
-    const __m128d e = _mm_set1_pd(t.e), f = _mm_set1_pd(t.f);
+    const PairTransform m = pairTransform(t);
     const __m128d hundred = _mm_set1_pd(100.0), half = _mm_set1_pd(0.5), sign = _mm_set1_pd(-0.0);
     const __m128 hundredF = _mm_set1_ps(100.0f), signF = _mm_set1_ps(-0.0f), zeroF = _mm_setzero_ps();
     // w - 1 above 2^24 - 1 (wrapping): w above 2^24 or the conversion's mark.
     const __m128i one = _mm_set1_epi32(1), largest = _mm_set1_epi32((1 << 24) - 1);
     for (; i + 2 <= count; i += 2) {
-        const __m128 p = _mm_loadu_ps(&from[i].x); // x0 y0 x1 y1
-        const __m128d x = _mm_cvtps_pd(_mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 1, 2, 0)));
-        const __m128d y = _mm_cvtps_pd(_mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 0, 3, 1)));
-        // The mapped coordinates in single precision, then times 100 in double.
-        const __m128 fx = _mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_mul_pd(a, x), _mm_mul_pd(b, y)), e));
-        const __m128 fy = _mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_mul_pd(c, x), _mm_mul_pd(d, y)), f));
+        __m128 fx, fy; // the mapped coordinates in single precision, then times 100 in double
+        mapPair(m, _mm_loadu_ps(&from[i].x), &fx, &fy);
         const __m128d vx = _mm_mul_pd(_mm_cvtps_pd(fx), hundred), vy = _mm_mul_pd(_mm_cvtps_pd(fy), hundred);
         const __m128i wx = _mm_cvttpd_epi32(_mm_add_pd(_mm_andnot_pd(sign, vx), half));
         const __m128i wy = _mm_cvttpd_epi32(_mm_add_pd(_mm_andnot_pd(sign, vy), half));
