@@ -30,8 +30,8 @@ constexpr int kRegular = -2;
 struct Combined {
     std::vector<PointF> pts;
     std::vector<int> marks;
-    // The walk indices that insertions move (the cutting at extremes sets three).
-    int* tracked[3] = {};
+    // The walk indices that insertions move (the cutting at extremes sets two).
+    int* tracked[2] = {};
     int trackedCount = 0;
     int error = 0;
 
@@ -654,13 +654,11 @@ void fillMarkCuts(Combined& c)
     }
     int i = c.next(plateauEnd);
     // The walk's stop and the end of the run being cut follow the insertions of the cuts: only
-    // cutting inserts, and they are handed to it in copies that insertions move (the walk's place
-    // is one too, though the walk goes on from the run's end).
-    int place = i, stop = m, cutEnd = i;
-    c.tracked[0] = &place;
-    c.tracked[1] = &stop;
-    c.tracked[2] = &cutEnd;
-    c.trackedCount = 3;
+    // cutting inserts, and they are handed to it in copies that insertions move.
+    int stop = m, cutEnd = 0;
+    c.tracked[0] = &stop;
+    c.tracked[1] = &cutEnd;
+    c.trackedCount = 2;
 #if defined(__SSE2__)
     const __m128 run = _mm_set1_ps(0.0005f);
     const __m128 sign = _mm_set1_ps(-0.0f);
@@ -719,7 +717,7 @@ void fillMarkCuts(Combined& c)
         if (before != 0 && before == after) {
             const int l = c.pts[first].x <= c.pts[last].x ? first : last;
             const int r = l == first ? last : first;
-            place = i, stop = m, cutEnd = last;
+            stop = m, cutEnd = last;
             fillCutPlateau(c, first, last, l, r);
             m = stop, last = cutEnd;
             n = c.n(), bound = 4 * n + 16;
