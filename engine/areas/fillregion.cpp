@@ -792,8 +792,9 @@ int runEnd(const Combined& c, int v, bool towardLeft)
 // Pairs the cuts; returns how many vertices stay cuts.
 int fillPairCuts(Combined& c, std::vector<int>& partner)
 {
-    // Every vertex is regular but the cuts: the partner search looks only at the vertices that are
-    // or were cuts, kept in order of index as pairs move their cuts to the ends of their runs.
+    // The loop below makes every vertex but the cuts regular: the partner search looks only at the
+    // vertices that are or were cuts, kept in order of index as pairs move their cuts to the ends of
+    // their runs.
     std::vector<int> cuts;
     for (int i = 0; i < c.n(); ++i) {
         if (c.marks[i] == kCut)
