@@ -124,6 +124,13 @@ void forgetStitches()
     std::vector<int32_t>().swap(m.stitchDropped);
 }
 
+// Releases what the routing keeps: the record of the stitches and the region.
+void releaseRouting()
+{
+    forgetStitches();
+    fillClearRouteRegion();
+}
+
 // Ends the scan: releases its state (the region of the routing only when asked: the generated
 // points are routed after the rest is released).
 void endScan(bool keepRouteRegion = false)
@@ -998,9 +1005,7 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, cons
     const int total =
         fillDecompose(nc, refs, pts, &m.pieceCount, &m.pieces, &m.piecePoints, &m.links, &S, &E);
     // The generation notes which of its stitches lie inside, for the routing (whose set-up
-    // depends on it).
-    m.stitchRuns.clear();
-    m.stitchDropped.clear();
+    // depends on it). The record starts empty: every scan that kept one forgot it on its way out.
     m.stitchRecord = !grid && !m.routeEveryStitch;
     const bool routeFailed = total >= 0 && m.pieceCount <= 500 && !grid && !fillSetRouteRegion(nc, refs, pts);
     std::free(pts);
@@ -1060,8 +1065,7 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, cons
     int32_t count = fillGenerate(&S, &E, out);
     endScan(true);
     if (m.error || count < 0) {
-        forgetStitches();
-        fillClearRouteRegion();
+        releaseRouting();
         std::free(out);
         return m.error ? -m.error : count;
     }
@@ -1077,8 +1081,7 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, cons
         // Every stitch is tested against the region, after the short ones are gone: dropping a
         // point can cut the corner that it turned.
         count = fillRouteInside(&out, count, m.params.travelLength, kFillRouteTolerance + widening(w));
-        forgetStitches();
-        fillClearRouteRegion();
+        releaseRouting();
         if (count < 0) {
             std::free(out);
             m.error = kFillErrMemory;
