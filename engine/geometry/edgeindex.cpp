@@ -168,20 +168,32 @@ void buildBands(GeomEdgeIndex* index)
     }
 }
 
-// Empties the index and points it at points[0..count) (nothing listed yet).
-void resetIndex(GeomEdgeIndex* index, const PointF* points, int32_t count)
+// Empties the index's bands.
+void clearBands(GeomEdgeIndex* index)
 {
-    index->points = points;
-    index->count = points && count > 0 ? count : 0;
+    index->bandStart.clear();
+    index->bandFresh.clear();
+    index->bandEdges.clear();
+    index->bandLast = -1;
+}
+
+// Empties the index's boxes, columns and bands (its points, count and extent stay).
+void clearLists(GeomEdgeIndex* index)
+{
     index->boxes.clear();
     index->levelStart.clear();
     index->columnStart.clear();
     index->columnBlocks.clear();
     index->columnLast = -1;
-    index->bandStart.clear();
-    index->bandFresh.clear();
-    index->bandEdges.clear();
-    index->bandLast = -1;
+    clearBands(index);
+}
+
+// Empties the index and points it at points[0..count) (nothing listed yet).
+void resetIndex(GeomEdgeIndex* index, const PointF* points, int32_t count)
+{
+    index->points = points;
+    index->count = points && count > 0 ? count : 0;
+    clearLists(index);
     index->reach = 0;
     index->extentLeft = index->extentTop = index->extentRight = index->extentBottom = 0;
     index->widths = index->heights = 0;
@@ -333,15 +345,7 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
         if (n > 0 && std::isfinite(index->reach))
             buildColumns(index);
     } catch (const std::bad_alloc&) {
-        index->boxes.clear();
-        index->levelStart.clear();
-        index->columnStart.clear();
-        index->columnBlocks.clear();
-        index->columnLast = -1;
-        index->bandStart.clear();
-        index->bandFresh.clear();
-        index->bandEdges.clear();
-        index->bandLast = -1;
+        clearLists(index);
         return 0;
     }
     return 1;
@@ -349,20 +353,14 @@ int32_t geomEdgeIndexBuild(GeomEdgeIndex* index, const PointF* points, int32_t c
 
 int32_t geomEdgeIndexBuildBands(GeomEdgeIndex* index)
 {
-    index->bandStart.clear();
-    index->bandFresh.clear();
-    index->bandEdges.clear();
-    index->bandLast = -1;
+    clearBands(index);
     // Like the columns, only for coordinates that are all numbers.
     if (index->count < 1 || index->levelStart.size() < 2 || !std::isfinite(index->reach))
         return 1;
     try {
         buildBands(index);
     } catch (const std::bad_alloc&) {
-        index->bandStart.clear();
-        index->bandFresh.clear();
-        index->bandEdges.clear();
-        index->bandLast = -1;
+        clearBands(index);
         return 0;
     }
     return 1;
