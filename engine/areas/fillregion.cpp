@@ -1038,10 +1038,11 @@ void fillDropRepeats(int32_t* count, PointF* points)
     auto close = [](PointF p, PointF ref) {
         return std::fabs(p.x - ref.x) + std::fabs(p.y - ref.y) < 0.001f;
     };
+    // The first point is kept unless it repeats the last one: every later point is measured
+    // against the last point kept (the last point while none is).
+    int32_t i = 1;
     if (!close(points[0], last)) {
-        // The first point is kept: every later one is measured against the last point kept.
         kept = 1;
-        int32_t i = 1;
 #if defined(__SSE2__)
         // As long as no point is dropped, each point's reference is the point before it, in place:
         // four points a step that are all kept stay where they are.
@@ -1057,17 +1058,11 @@ void fillDropRepeats(int32_t* count, PointF* points)
             kept = i + 4;
         }
 #endif
-        for (; i < n; ++i) {
-            const PointF p = points[i];
-            if (!close(p, points[kept - 1]))
-                points[kept++] = p;
-        }
-    } else {
-        for (int32_t i = 1; i < n; ++i) {
-            const PointF p = points[i];
-            if (!close(p, kept > 0 ? points[kept - 1] : last))
-                points[kept++] = p;
-        }
+    }
+    for (; i < n; ++i) {
+        const PointF p = points[i];
+        if (!close(p, kept > 0 ? points[kept - 1] : last))
+            points[kept++] = p;
     }
     if (kept == 0)
         kept = 1;
