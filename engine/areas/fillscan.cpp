@@ -22,6 +22,17 @@
 namespace
 {
 
+#if defined(__SSE2__)
+// The squared lengths, in single precision, of the four stitches whose differences are in d01
+// (two) and d23 (two), in order.
+inline __m128 squaredLengths4(__m128 d01, __m128 d23)
+{
+    const __m128 s01 = _mm_mul_ps(d01, d01), s23 = _mm_mul_ps(d23, d23);
+    return _mm_add_ps(_mm_shuffle_ps(s01, s23, _MM_SHUFFLE(2, 0, 2, 0)),
+                      _mm_shuffle_ps(s01, s23, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+#endif
+
 // Largest output the engine allocates for one scan (points).
 constexpr int64_t kMaxOutputPoints = 20000000;
 
@@ -189,9 +200,7 @@ int32_t splitLong(PointF** points, int32_t count, float limit)
     for (; from + 4 <= count; from += 4) {
         const __m128 d01 = _mm_sub_ps(_mm_loadu_ps(&p[from].x), _mm_loadu_ps(&p[from - 1].x));
         const __m128 d23 = _mm_sub_ps(_mm_loadu_ps(&p[from + 2].x), _mm_loadu_ps(&p[from + 1].x));
-        const __m128 s01 = _mm_mul_ps(d01, d01), s23 = _mm_mul_ps(d23, d23);
-        const __m128 sq = _mm_add_ps(_mm_shuffle_ps(s01, s23, _MM_SHUFFLE(2, 0, 2, 0)),
-                                     _mm_shuffle_ps(s01, s23, _MM_SHUFFLE(3, 1, 3, 1)));
+        const __m128 sq = squaredLengths4(d01, d23);
         if (_mm_movemask_ps(_mm_cmple_ps(sq, shortOnes)) != 15)
             break;
     }
@@ -730,9 +739,7 @@ void fillDropShort(int32_t* count, PointF* points)
             const __m128 from23 = _mm_loadu_ps(&points[i + 1].x);
             const __m128 to01 = _mm_loadu_ps(&points[i].x), to23 = _mm_loadu_ps(&points[i + 2].x);
             const __m128 d01 = _mm_sub_ps(to01, from01), d23 = _mm_sub_ps(to23, from23);
-            const __m128 s01 = _mm_mul_ps(d01, d01), s23 = _mm_mul_ps(d23, d23);
-            const __m128 single = _mm_add_ps(_mm_shuffle_ps(s01, s23, _MM_SHUFFLE(2, 0, 2, 0)),
-                                             _mm_shuffle_ps(s01, s23, _MM_SHUFFLE(3, 1, 3, 1)));
+            const __m128 single = squaredLengths4(d01, d23);
             if (_mm_movemask_ps(_mm_cmpge_ps(single, sureSingle)) == 15 ||
                 _mm_movemask_pd(_mm_and_pd(bothSure(d01), bothSure(d23))) == 3) {
                 _mm_storeu_ps(&points[kept].x, to01);
