@@ -69,33 +69,18 @@ void buildColumns(GeomEdgeIndex* index)
     index->columnBlocks.resize(static_cast<size_t>(start[nc]));
     GeomEdgeIndex::ColumnBlock* const blocks = index->columnBlocks.data();
     // Each column's last block spans no x until its edges are written into it: the places left
-    // over stay so. Four places are stored at once from values kept at hand.
+    // over stay so.
     const float inf = std::numeric_limits<float>::infinity();
-#if defined(__SSE2__)
-    const __m128 noneLeft = _mm_set1_ps(inf), noneRight = _mm_set1_ps(-inf), zero = _mm_setzero_ps(),
-                 one = _mm_set1_ps(1);
     for (int32_t c = 0; c < nc; ++c)
         if (start[c + 1] > start[c]) {
             GeomEdgeIndex::ColumnBlock& b = blocks[start[c + 1] - 1];
-            _mm_storeu_ps(b.left, noneLeft);
-            _mm_storeu_ps(b.right, noneRight);
-            _mm_storeu_ps(b.x, zero);
-            _mm_storeu_ps(b.y, zero);
-            _mm_storeu_ps(b.dx, one);
-            _mm_storeu_ps(b.dy, zero);
+            for (int32_t k = 0; k < 4; ++k) {
+                b.left[k] = inf;
+                b.right[k] = -inf;
+                b.x[k] = b.y[k] = b.dy[k] = 0;
+                b.dx[k] = 1;
+            }
         }
-#else
-    GeomEdgeIndex::ColumnBlock none;
-    for (int32_t k = 0; k < 4; ++k) {
-        none.left[k] = inf;
-        none.right[k] = -inf;
-        none.x[k] = none.y[k] = none.dy[k] = 0;
-        none.dx[k] = 1;
-    }
-    for (int32_t c = 0; c < nc; ++c)
-        if (start[c + 1] > start[c])
-            blocks[start[c + 1] - 1] = none;
-#endif
     for (int32_t i = 0; i < n; ++i) {
         const PointF p = v[i], q = v[i + 1 < n ? i + 1 : 0];
         const RectF box = boxes[i];
