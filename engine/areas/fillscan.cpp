@@ -427,8 +427,10 @@ void fillSeparateRows(int32_t contourCount, const ContourRecord* contours, Point
         int32_t next;
     };
     std::vector<Slot> table(slots, Slot{0, -1});
-    // (Each height is written when it is taken, before it is read: the storage is not cleared.
-    // It comes from operator new, as a vector's would, failing alike.)
+    // (Each height is written when it is taken, before it is read: the storage is not cleared,
+    // as a vector sized to hold them all would be, and no height pays the capacity check of a
+    // reserved vector's push_back, which takes up to 0.2% more instructions on a whole scan. It
+    // comes from operator new, as a vector's would, failing alike.)
     struct Release {
         void operator()(Height* h) const { ::operator delete(h); }
     };
