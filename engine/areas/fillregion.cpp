@@ -238,6 +238,15 @@ inline void snapEdge(Snap& s, int i, PointF a, PointF b, float dx, float dy, flo
     }
 }
 
+// Takes the edge i, from a to b, into each of the searches unless it is no longer than 0.001.
+template <typename... Searches> inline void takeEdge(int i, PointF a, PointF b, Searches&... searches)
+{
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float len = std::sqrt(dx * dx + dy * dy);
+    if (len > 0.001f)
+        (snapEdge(searches, i, a, b, dx, dy, len), ...);
+}
+
 // Moves the point to the nearer end of its nearest edge, or to its foot on the edge, which becomes
 // a vertex of the outline.
 void snapTo(Combined& c, const Snap& s)
@@ -265,11 +274,7 @@ void fillSnapToOutline(Combined& c, PointF* point)
     const int n = c.n();
     Snap s{point};
     for (int i = 0; i < n; ++i) {
-        const PointF a = c.pts[i], b = c.pts[c.next(i)];
-        const float dx = b.x - a.x, dy = b.y - a.y;
-        const float len = std::sqrt(dx * dx + dy * dy);
-        if (len > 0.001f)
-            snapEdge(s, i, a, b, dx, dy, len);
+        takeEdge(i, c.pts[i], c.pts[c.next(i)], s);
     }
     snapTo(c, s);
 }
@@ -281,11 +286,7 @@ float distanceAtVertex(const Combined& c, PointF* point, int v)
 {
     Snap s{point};
     for (const int i : {c.prev(v), v}) {
-        const PointF a = c.pts[i], b = c.pts[c.next(i)];
-        const float dx = b.x - a.x, dy = b.y - a.y;
-        const float len = std::sqrt(dx * dx + dy * dy);
-        if (len > 0.001f)
-            snapEdge(s, i, a, b, dx, dy, len);
+        takeEdge(i, c.pts[i], c.pts[c.next(i)], s);
     }
     return s.best >= 0 ? s.dist : -1.0f;
 }
@@ -415,14 +416,7 @@ __attribute__((noinline)) void fillSnapBoth(Combined& c, PointF* start, PointF* 
     const int n = c.n();
     Snap first{start}, second{end};
     // Edge k, from a to b, into both searches.
-    auto take = [&](int k, PointF a, PointF b) {
-        const float dx = b.x - a.x, dy = b.y - a.y;
-        const float len = std::sqrt(dx * dx + dy * dy);
-        if (len > 0.001f) {
-            snapEdge(first, k, a, b, dx, dy, len);
-            snapEdge(second, k, a, b, dx, dy, len);
-        }
-    };
+    auto take = [&](int k, PointF a, PointF b) { takeEdge(k, a, b, first, second); };
     int i = 0;
 #if defined(__SSE2__)
     SnapBounds bounds;
@@ -460,11 +454,7 @@ __attribute__((noinline)) void fillSnapBoth(Combined& c, PointF* start, PointF* 
         ++other.best;
     Snap part{end};
     for (int i = split; i <= split + 1; ++i) {
-        const PointF a = c.pts[i], b = c.pts[c.next(i)];
-        const float dx = b.x - a.x, dy = b.y - a.y;
-        const float len = std::sqrt(dx * dx + dy * dy);
-        if (len > 0.001f)
-            snapEdge(part, i, a, b, dx, dy, len);
+        takeEdge(i, c.pts[i], c.pts[c.next(i)], part);
     }
     if (part.best >= 0 && std::isnan(part.dist)) {
         fillSnapToOutline(c, end);
