@@ -6,9 +6,11 @@
 #include "engine/geometry/pointruns.h"
 #include "engine/geometry/polylinenearest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -575,6 +577,18 @@ int32_t geomReversePoints(PointF* points, int32_t count)
 void geomReversePointsInPlace(PointF* points, int32_t count)
 {
     geomReversePoints(points, count);
+}
+
+double geomPointsReach(const PointF* points, int32_t count)
+{
+    double reach = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y))
+            return std::numeric_limits<double>::infinity();
+        reach = std::max(reach, std::max(std::fabs(static_cast<double>(points[i].x)),
+                                         std::fabs(static_cast<double>(points[i].y))));
+    }
+    return reach;
 }
 
 void geomRotatePoints(PointF* points, int32_t count, float cx, float cy, float angle)

@@ -80,5 +80,8 @@ void geomSwapPoints(PointF* a, PointF* b);
 // Reverses in place; returns the number of exchanges (count / 2).
 int32_t geomReversePoints(PointF* points, int32_t count);
 void geomReversePointsInPlace(PointF* points, int32_t count);
+// The largest coordinate of the points in absolute value (0 for none); infinity when any coordinate
+// is infinite or not a number.
+double geomPointsReach(const PointF* points, int32_t count);
 // Rotates in place about (cx, cy) by angle degrees.
 void geomRotatePoints(PointF* points, int32_t count, float cx, float cy, float angle);

@@ -3,6 +3,7 @@
 
 #include "engine/geometry/pointmetric.h"
 #include "engine/geometry/pointrecords.h"
+#include "engine/geometry/polyline.h"
 #include "platform/random15.h"
 
 #include <algorithm>
@@ -399,10 +400,8 @@ int32_t geomResamplePlanClosed(const PointF* points, int32_t count, float stitch
         return 0;
     // Coordinates below 10^4 in size (numbers all): the points of a split step more than 0.05 apart
     // are then kept one and all (Resampler::apart), and no step is too long.
-    float reach = 0;
-    for (int32_t i = 0; i < count; ++i)
-        reach = std::max(reach, std::max(std::fabs(points[i].x), std::fabs(points[i].y)));
-    if (!(reach < 9999.0f))
+    // An infinite coordinate or one that is not a number makes the reach infinite: no plan.
+    if (!(geomPointsReach(points, count) < 9999.0))
         return 0;
     // The resampler's loop (resample above, even split, closed) with its tests, storing for each
     // step only where its points go and how they are made. Every point lies between the input

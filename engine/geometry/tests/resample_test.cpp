@@ -353,7 +353,13 @@ TEST(ResamplePoints, PlannedRunsMakeTheClosedOutlinesPoints)
     const std::vector<PointF> notNumber{{1, 1}, {NAN, 5}, {9, 9}, {1, 9}};
     const std::vector<PointF> farOut{{0, 0}, {10000, 0}, {0, 10}};
     const std::vector<PointF> onePoint{{5, 5}, {5.001f, 5}};
-    for (const std::vector<PointF>* in : {&notNumber, &farOut, &onePoint}) {
+    // A number missing or infinite in the middle of an outline whose other points are small.
+    const std::vector<PointF> notNumberMiddle{{0, 0},   {20, 0},  {40, 0}, {40, NAN},
+                                              {40, 20}, {20, 20}, {0, 20}};
+    const std::vector<PointF> infiniteMiddle{{0, 0}, {20, 0}, {INFINITY, 10}, {40, 20}, {0, 20}};
+    const std::vector<PointF> negativeInfinite{{0, 0}, {20, 0}, {20, -INFINITY}, {0, 20}};
+    for (const std::vector<PointF>* in :
+         {&notNumber, &farOut, &onePoint, &notNumberMiddle, &infiniteMiddle, &negativeInfinite}) {
         EXPECT_EQ(geomResamplePlanClosed(in->data(), (int32_t)in->size(), 2, 0.1f, &runs), 0);
         EXPECT_TRUE(runs.empty());
     }
