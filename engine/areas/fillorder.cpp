@@ -6,6 +6,7 @@
 #include "engine/areas/fillstate.h"
 #include "engine/geometry/edgeindex.h"
 #include "engine/geometry/geomprim.h"
+#include "engine/geometry/polyline.h"
 #include "engine/geometry/resample.h"
 
 #include <algorithm>
@@ -1812,16 +1813,6 @@ ClearSquare clearSquareAround(PointF a, float T, const GeomEdgeIndex& edges,
 // A travel of at most this many points asks few questions of the outline's edges.
 constexpr int32_t kShortTravel = 24;
 
-// The largest coordinate (absolute value) of the outline, as an edge index takes it.
-double outlineReach(const PointF* outline, int32_t count)
-{
-    double reach = 0;
-    for (int32_t i = 0; i < count; ++i)
-        reach = std::max(reach, std::max(std::fabs(static_cast<double>(outline[i].x)),
-                                         std::fabs(static_cast<double>(outline[i].y))));
-    return reach;
-}
-
 // The outline as the travel's simplification sees it: its edges that come within reach of the
 // travel in x (the travel's points, 2 * T and the clear squares' margins, and more), in their
 // order, and each run of other edges, which lies wholly left or wholly right of that reach (a run
@@ -1830,9 +1821,9 @@ double outlineReach(const PointF* outline, int32_t count)
 // boxes within that reach: for the travel's points, steps and squares both give the same answers
 // as the whole outline. False (near left empty) when it would keep much of the outline (the
 // index of what it keeps is then not much quicker to build, and slower to ask), or for numbers
-// that are not finite.
+// that are not finite. When true, *outlineReach gets the whole outline's reach (geomPointsReach).
 bool outlineNearTravel(const PointF* points, int32_t count, float T, const PointF* outline,
-                       int32_t outlineCount, std::vector<PointF>& near)
+                       int32_t outlineCount, std::vector<PointF>& near, double* outlineReach)
 {
     near.clear();
     if (outlineCount < 100 || !std::isfinite(T) || !(T > 0) || !(T < 1e5f))
@@ -1892,7 +1883,7 @@ bool outlineNearTravel(const PointF* points, int32_t count, float T, const Point
     const double margin = 2.0 * T + 10.0 + 2e-3 * (2.0 * far + 2.0 * T);
     if (!std::isfinite(margin) || !(2 * (right - left + 2 * margin) < width))
         return false;
-    const double reach = outlineReach(outline, outlineCount);
+    const double reach = geomPointsReach(outline, outlineCount);
     if (!std::isfinite(reach))
         return false;
     const double lo = left - (margin + 1e-3 * reach), hi = right + (margin + 1e-3 * reach);
@@ -1916,6 +1907,7 @@ bool outlineNearTravel(const PointF* points, int32_t count, float T, const Point
         near.clear();
         return false;
     }
+    *outlineReach = reach;
     return true;
 }
 
@@ -1926,11 +1918,12 @@ bool outlineNearTravel(const PointF* points, int32_t count, float T, const Point
 {
     if (count <= kShortTravel && geomEdgeIndexBuildBoxes(own, outline, outlineCount))
         return;
-    if (outlineNearTravel(points, count, T, outline, outlineCount, near)) {
+    double reach = 0;
+    if (outlineNearTravel(points, count, T, outline, outlineCount, near, &reach)) {
         geomEdgeIndexBuild(own, near.data(), static_cast<int32_t>(near.size()));
         // The margins that the index and the clear squares take from the coordinates' size stay
         // those of the whole outline.
-        own->reach = outlineReach(outline, outlineCount);
+        own->reach = reach;
     } else {
         geomEdgeIndexBuild(own, outline, outlineCount);
     }

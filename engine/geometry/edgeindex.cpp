@@ -190,14 +190,10 @@ int32_t geomEdgeIndexBuildBoxes(GeomEdgeIndex* index, const PointF* points, int3
 {
     resetIndex(index, points, count);
     const int32_t n = index->count;
-    double reach = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) {
-            resetIndex(index, points, 0);
-            return 0;
-        }
-        reach = std::max(reach, std::max(std::fabs(static_cast<double>(points[i].x)),
-                                         std::fabs(static_cast<double>(points[i].y))));
+    const double reach = geomPointsReach(points, n);
+    if (!std::isfinite(reach)) {
+        resetIndex(index, points, 0);
+        return 0;
     }
     try {
         index->boxes.resize(static_cast<size_t>(n));
