@@ -818,8 +818,6 @@ static void listUnmade(FillTravelRing& r)
         if (r.made[s] != 1)
             r.unmade[kept++] = s;
     r.unmade.resize(kept);
-    if (kept == 0)
-        r.partial = false;
 }
 
 // Whether a point of run s of a partial ring but its last lies on either chain (bottom-left to
@@ -966,7 +964,6 @@ static bool partialTravelRing(int32_t count, const PointF* piece, FillTravelRing
     r->points.reset(ring);
     const size_t runCount = runs.size();
     r->runs.swap(runs);
-    r->partial = true;
     r->made.resize(runCount);
     r->runHeights.resize(runCount);
     // The last point of every run (all of a run of one point), rounded at once.
@@ -1087,8 +1084,6 @@ static bool partialTravelRing(int32_t count, const PointF* piece, FillTravelRing
         else
             r->unmade.push_back(static_cast<int32_t>(s));
     }
-    if (r->unmade.empty())
-        r->partial = false;
     r->leftMonotone = partialChainMonotone(*r, bl, tl, -1);
     r->rightMonotone = partialChainMonotone(*r, tr, br, 1);
     r->flat = ring[tl].y == ring[bl].y;
@@ -1303,7 +1298,7 @@ static inline void levelRun(const PointF* ring, int n, int i, int stop, bool gre
 // its points would.
 static void readyForTravel(FillTravelRing& r, PointF a, PointF b)
 {
-    if (!r.partial)
+    if (!r.partial())
         return;
     if (std::fabs(a.y - b.y) < 0.001f || !r.leftMonotone || !r.rightMonotone)
         makeWhole(r);

@@ -93,7 +93,8 @@ struct FillTravelRing {
     std::vector<Heights> runHeights;
     // The runs not yet made, by increasing index.
     std::vector<int32_t> unmade;
-    bool partial = false;
+    // Whether some run is not yet made (the ring is partial).
+    bool partial() const { return !unmade.empty(); }
 };
 
 struct FillModule {
