@@ -1945,7 +1945,9 @@ int32_t fillSimplifyTravel(PointF* points, int32_t count, float length, const Po
         // already indexed (an index asks of its own copy of the same points). The index and the
         // lists below keep their room from one travel to the next (a generation simplifies
         // hundreds of travels, each over an outline of its own).
-        // (Taken out into locals while they are used, as locals they stay in registers.)
+        // The lists that the walk below reads and grows (meets, skipped, listed) are moved into
+        // locals while they are used, so that their pointers may stay in registers, and moved back
+        // at the end; the index and the near points stay in the scratch, used through references.
         static TravelScratch scratch;
         GeomEdgeIndex& own = scratch.own;
         std::vector<PointF>& near = scratch.near;
