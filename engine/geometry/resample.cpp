@@ -313,6 +313,8 @@ P* resample(int32_t closed, const P* points, int32_t count, float stitchLength, 
         }
     }
 
+    // geomResamplePlanClosed follows this loop (even split, closed) test for test: a change here
+    // goes there too (the resampling test compares the plan's points with these).
     bool ok = rs.append(points[0]);
     for (int32_t i = 1; ok && i <= steps; ++i) {
         P c = points[i == count ? 0 : i];
@@ -436,15 +438,14 @@ int32_t geomResamplePlanClosed(const PointF* points, int32_t count, float stitch
             if (d - n * stitchLength > 0.01)
                 ++n;
             const float step = d / n;
-            // The length the split takes is d again (the same steps).
-            const float len = d;
             if (!(step > 0.05f) || n > INT32_MAX / 2 - total) {
                 runs->clear();
                 return 0;
             }
+            // The split takes d as its length (the same steps).
             PointF end;
-            stepTowardBeyondStart(&end, p, c, n * step, len);
-            runs->push_back(GeomResampleRun{total, n, p, c, step, len, end});
+            stepTowardBeyondStart(&end, p, c, n * step, d);
+            runs->push_back(GeomResampleRun{total, n, p, c, step, d, end});
             total += n;
             last = end;
         }
