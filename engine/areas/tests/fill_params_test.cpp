@@ -39,6 +39,20 @@ void load(int style, const FillParams& p)
     fillSetParams(style, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
 }
 
+// Whether the n points that a travel from from to to gave (got) are those of the same travel with
+// its ring made whole (room: the most points that travel may have).
+::testing::AssertionResult sameAsWholeRing(int count, const PointF* piece, PointF from, PointF to,
+                                           float fraction, const PointF* got, int n, size_t room)
+{
+    std::vector<PointF> whole(room);
+    const int w = fillTravelInPieceWholeRing(count, piece, &from, &to, fraction, whole.data());
+    if (n != w)
+        return ::testing::AssertionFailure() << n << " points, " << w << " with the ring made whole";
+    if (n > 0 && std::memcmp(got, whole.data(), sizeof(PointF) * n) != 0)
+        return ::testing::AssertionFailure() << "points unlike those with the ring made whole";
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(FillParams, ClampsInOrder)
@@ -940,12 +954,9 @@ TEST(FillOrder, TravelThroughAThinPieceIsTheSameWithItsRingMadeOnlyWhereItGoes)
             const PointF from{x0 + swing * std::sin(turns * ta) + width / 2, ya};
             const PointF to{x0 + swing * std::sin(turns * tb) + width / 2, yb};
             const float fraction = 0.3f + 0.2f * (rng() % 3);
-            std::vector<PointF> partly(20000), whole(20000);
+            std::vector<PointF> partly(20000);
             const int n = fillTravelInPiece(count, outline.data(), &from, &to, fraction, partly.data());
-            const int w =
-                fillTravelInPieceWholeRing(count, outline.data(), &from, &to, fraction, whole.data());
-            ASSERT_EQ(n, w) << trial << " " << travel;
-            EXPECT_EQ(std::memcmp(partly.data(), whole.data(), sizeof(PointF) * n), 0)
+            ASSERT_TRUE(sameAsWholeRing(count, outline.data(), from, to, fraction, partly.data(), n, 20000))
                 << trial << " " << travel;
             compared += n;
         }
@@ -978,12 +989,9 @@ TEST(FillOrder, TravelAlongASideThatStepsBackAHundredthIsTheSameWithItsRingMadeP
                 PointF from{10, y}, to{10, y + 20};
                 if (down)
                     std::swap(from, to);
-                std::vector<PointF> partly(2000), whole(2000);
+                std::vector<PointF> partly(2000);
                 const int n = fillTravelInPiece(count, piece->data(), &from, &to, 0.5f, partly.data());
-                const int w =
-                    fillTravelInPieceWholeRing(count, piece->data(), &from, &to, 0.5f, whole.data());
-                ASSERT_EQ(n, w) << count << " " << y << " " << down;
-                EXPECT_EQ(std::memcmp(partly.data(), whole.data(), sizeof(PointF) * n), 0)
+                ASSERT_TRUE(sameAsWholeRing(count, piece->data(), from, to, 0.5f, partly.data(), n, 2000))
                     << count << " " << y << " " << down;
             }
         }
@@ -1053,11 +1061,8 @@ TEST(FillOrder, TravelsThroughAWidePieceAreTheSameWithItsRingMadeOnlyWhereTheyGo
         ASSERT_EQ(
             fillTravelsInPiece(count, outline.data(), 6, ends.data(), 0.5f, room, partly.data(), counts), 6);
         for (int travel = 0; travel < 6; ++travel) {
-            std::vector<PointF> whole(room);
-            const int w = fillTravelInPieceWholeRing(count, outline.data(), &ends[2 * travel],
-                                                     &ends[2 * travel + 1], 0.5f, whole.data());
-            ASSERT_EQ(counts[travel], w) << trial << " " << travel;
-            EXPECT_EQ(std::memcmp(partly.data() + travel * room, whole.data(), sizeof(PointF) * w), 0)
+            ASSERT_TRUE(sameAsWholeRing(count, outline.data(), ends[2 * travel], ends[2 * travel + 1], 0.5f,
+                                        partly.data() + travel * room, counts[travel], room))
                 << trial << " " << travel;
         }
     }
@@ -1091,16 +1096,14 @@ TEST(FillOrder, TravelThroughASliverIsTheSameWithoutItsRing)
         {10500.0f, 10500.0f, 10500.0f, 10500.0f, 0},     // beyond 10^4
     };
     auto compare = [](const std::vector<PointF>& piece, PointF from, PointF to, int points) {
-        std::vector<PointF> fast(10000), whole(10000);
+        std::vector<PointF> fast(10000);
         const int count = static_cast<int>(piece.size());
         const int n = fillTravelInPiece(count, piece.data(), &from, &to, 0.5f, fast.data());
-        const int w = fillTravelInPieceWholeRing(count, piece.data(), &from, &to, 0.5f, whole.data());
-        EXPECT_EQ(n, w) << from.y << " " << to.y;
+        EXPECT_TRUE(sameAsWholeRing(count, piece.data(), from, to, 0.5f, fast.data(), n, 10000))
+            << from.y << " " << to.y;
         if (points > 0) {
             EXPECT_EQ(n, points) << from.y << " " << to.y;
         }
-        EXPECT_EQ(std::memcmp(fast.data(), whole.data(), sizeof(PointF) * std::min(n, w)), 0)
-            << from.y << " " << to.y;
     };
     for (const Case& c : cases) {
         compare(sliver(2840, c.y0, c.y1), PointF{4843, c.from}, PointF{4993, c.to}, c.points);
