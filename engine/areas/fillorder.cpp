@@ -928,10 +928,21 @@ static void fillStandIns(PointF* points, int32_t count, float y)
         points[i] = PointF{NAN, y};
 }
 
-// Whether a run splits a step whose points all round to one height (not zero): the split points
-// lie between the step's heights but for float error below 5 float steps of the greater
-// (below 3e-7 of it, 3.1e-5 of it in the hundredfold they are rounded from), so with both ends'
-// hundredfolds that far inside the same whole number's rounding all of them round as the ends do.
+// Whether the heights y0 and y1, and the points that a resampling's split steps place between
+// heights in that range, all round to one hundredth, the one y0 rounds to (its hundredfold to
+// *whole). A split point lies between its step's heights but for float error below 5 float steps
+// of the greater (below 3e-7 of it, below 5e-5 of it after the hundredfold): with both hundredfolds
+// that far, and a hundredth more, inside the same whole number's rounding, all of them round as
+// y0 and y1 do. Heights below 10^4 in size.
+static bool roundToOneHundredth(float y0, float y1, double* whole)
+{
+    const double a = 100.0 * y0, b = 100.0 * y1;
+    *whole = std::nearbyint(a);
+    const double slack = 5e-5 * std::max(std::fabs(y0), std::fabs(y1)) + 0.01;
+    return std::fabs(a - *whole) + slack < 0.5 && std::fabs(b - *whole) + slack < 0.5;
+}
+
+// Whether a run splits a step whose points all round to one height (not zero, roundToOneHundredth).
 // Their x go one way, 0.05 or more apart: of the step's start (the point before the run) and the
 // run's points, the least and greatest x are at the ends, so none of the run's points but its last
 // is the first of least or greatest x at its height. Its points but the last are then needed only
@@ -940,10 +951,8 @@ static bool levelRunOneHeight(const GeomResampleRun& run)
 {
     if (run.count < 3 || !(std::fabs(run.from.y - run.to.y) < 0.01f))
         return false;
-    const double a = 100.0 * run.from.y, b = 100.0 * run.to.y;
-    const double whole = std::nearbyint(a);
-    const double slack = 3.1e-7 * std::max(std::fabs(a), std::fabs(b)) + 1e-4;
-    return whole != 0 && std::fabs(a - whole) + slack < 0.5 && std::fabs(b - whole) + slack < 0.5;
+    double whole = 0;
+    return roundToOneHundredth(run.from.y, run.to.y, &whole) && whole != 0;
 }
 
 // The ring made partly: the runs of one point and the last point of every run, the runs that can
@@ -1139,11 +1148,10 @@ static bool fillTravelRing(int32_t count, const PointF* piece, FillTravelRing* r
 // it: the travel is then its two ends, and the ring need not be made. A flat ring has no point
 // inside for a travel at one height (as fillTravelAlong tells it), and its walks give no point to
 // another travel unless the ring's height lies strictly between the travel's ends.
-// The ring is flat when all of the piece's heights round to one hundredth: its points lie
-// between the heights of the piece's vertices but for the float error of the steps that split an
-// edge (below 3e-7 of the height, below 5e-5 of it after the hundredfold), so with the heights
-// below 10^4 in size and their hundredfolds that far inside a whole number's rounding they all
-// round as the vertices do. Coordinates below 10^6 in size keep the ring's points finite.
+// The ring is flat when all of the piece's heights, below 10^4 in size, round to one hundredth
+// (roundToOneHundredth of the least and the greatest): its points lie between those heights but
+// for the float error of the steps that split an edge. Coordinates below 10^6 in size keep the
+// ring's points finite.
 static bool travelMissesFlatRing(int32_t count, const PointF* piece, PointF from, PointF to)
 {
     // (Heights more than 0.01 apart never round to one hundredth: most pieces are told at once,
@@ -1160,10 +1168,8 @@ static bool travelMissesFlatRing(int32_t count, const PointF* piece, PointF from
         least = std::min(least, piece[i].y);
         greatest = std::max(greatest, piece[i].y);
     }
-    const double whole = std::nearbyint(100.0 * least);
-    const double slack = 5e-5 * std::max(std::fabs(least), std::fabs(greatest)) + 0.01;
-    if (!(std::fabs(100.0 * least - whole) + slack < 0.5 &&
-          std::fabs(100.0 * greatest - whole) + slack < 0.5))
+    double whole = 0;
+    if (!roundToOneHundredth(least, greatest, &whole))
         return false;
     if (std::fabs(from.y - to.y) < 0.001f)
         return true;
