@@ -466,7 +466,10 @@ PointF* geomEdgeIndexSectionOfClosed(const GeomEdgeIndex& index, PointF a, int32
         ++seg;
     if (seg < n && !geomPointOnSegment(v[seg], v[seg + 1 < n ? seg + 1 : 0], a))
         return plain();
-    return geomRingCutAt(v, n, a, seg, outCount, at);
+    PointF* ring = geomRingCutAt(v, n, a, seg, outCount);
+    if (ring && at)
+        *at = seg;
+    return ring;
 }
 
 int32_t geomIndexedRingSet(GeomIndexedRing* ring, const GeomEdgeIndex& index, const PointF* points,

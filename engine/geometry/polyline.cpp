@@ -473,11 +473,13 @@ PointF* geomSectionOfClosedAt(const PointF* points, int32_t count, PointF a, int
     free(work);
     if (!located)
         return nullptr;
-    return geomRingCutAt(points, count, a, ia, outCount, at);
+    PointF* ring = geomRingCutAt(points, count, a, ia, outCount);
+    if (ring && at)
+        *at = ia;
+    return ring;
 }
 
-PointF* geomRingCutAt(const PointF* points, int32_t count, PointF a, int32_t ia, int32_t* outCount,
-                      int32_t* at)
+PointF* geomRingCutAt(const PointF* points, int32_t count, PointF a, int32_t ia, int32_t* outCount)
 {
     if (outCount)
         *outCount = 0;
@@ -503,8 +505,6 @@ PointF* geomRingCutAt(const PointF* points, int32_t count, PointF a, int32_t ia,
         ring[n++] = a;
     if (outCount)
         *outCount = n;
-    if (at)
-        *at = ia;
     return ring;
 }
 

@@ -65,8 +65,7 @@ PointF* geomSectionOfClosed(const PointF* points, int32_t count, PointF a, int32
 PointF* geomSectionOfClosedAt(const PointF* points, int32_t count, PointF a, int32_t* outCount, int32_t* at);
 // The ring of geomSectionOfClosedAt once the place of a is known: ia, the first segment of the
 // polygon with its first point repeated at its end (0 <= ia <= count) on which a lies.
-PointF* geomRingCutAt(const PointF* points, int32_t count, PointF a, int32_t ia, int32_t* outCount,
-                      int32_t* at);
+PointF* geomRingCutAt(const PointF* points, int32_t count, PointF a, int32_t ia, int32_t* outCount);
 // New closed ring starting at index a and ending with its first point again (a last point that
 // repeats the first is not used), or null.
 PointF* geomRingFromIndex(const PointF* points, int32_t count, int32_t a, int32_t* outCount);
