@@ -68,22 +68,9 @@ int bandCount()
     return static_cast<int>(fillModule.routeBandStart.size()) - 1;
 }
 
-// The last band of height (set with the bands).
-int bandLast = 0;
-
-// The band of y; heights above or below the bands fall in the first or the last.
-int bandOf(double y)
-{
-    const FillModule& m = fillModule;
-    const double b = (y - m.routeTop) / m.routeBandHeight;
-    if (!(b >= 1))
-        return 0;
-    return b < bandLast ? static_cast<int>(b) : bandLast;
-}
-
-// The bands' top, height and last band as doubles, for the listing of the edges and the walk of a
-// path (set with the bands and by fillRouteInside): the same quotient and bounds as bandOf without
-// converting them on every call.
+// The bands' top, height and last band as doubles (set with the bands), for the listing of the
+// edges, the walk of a path and the look-up of an edge. The band of y; heights above or below the
+// bands fall in the first or the last.
 struct WalkBands {
     double top = 0, height = 1, last = 0;
 };
@@ -981,8 +968,7 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
         m.routeTop = top;
         m.routeBandHeight = height > 0 && std::isfinite(height) ? static_cast<float>(height / nb) : 1.0f;
         m.routeBandStart.assign(nb + 2, 0);
-        bandLast = nb - 1;
-        walkBands = WalkBands{m.routeTop, m.routeBandHeight, static_cast<double>(bandLast)};
+        walkBands = WalkBands{m.routeTop, m.routeBandHeight, static_cast<double>(nb - 1)};
         // Each edge's first and last band (the last kept for the listing below), counted where
         // its bands begin and, less, after they end: summed into how many edges each band lists,
         // then into where each band's list starts. One block, left unset (every entry is written
@@ -1047,7 +1033,7 @@ int32_t fillRouteHasEdge(PointF c, PointF d)
     if (m.routeBandStart.size() < 2)
         return 0;
     // An edge is listed first in the band of its least height.
-    const int band = bandOf(std::min(c.y, d.y));
+    const int band = walkBandOf(std::min(c.y, d.y));
     auto same = [](PointF p, PointF q) { return std::memcmp(&p, &q, sizeof(PointF)) == 0; };
     for (int32_t k = m.routeBandStart[band]; k < m.routeBandStart[band + 1]; ++k) {
         const FillBandEdge& e = m.routeBandEdges[k];
@@ -1213,7 +1199,6 @@ int32_t fillRouteInside(PointF** points, int32_t count, float length, float tole
     if (!points || !*points || count < 2 || fillModule.routeEdges.empty() || bandCount() < 1)
         return count;
     const PointF* p = *points;
-    walkBands = WalkBands{fillModule.routeTop, fillModule.routeBandHeight, static_cast<double>(bandLast)};
     Router r;
     r.path = p;
     r.count = count;
