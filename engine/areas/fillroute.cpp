@@ -94,6 +94,7 @@ bool insideRegion(double x, double y)
     const int b = walkBandOf(y);
     const FillBandEdge* e = m.routeBandEdges.data() + m.routeBandStart[b];
     const FillBandEdge* const end = m.routeBandEdges.data() + m.routeBandStart[b + 1];
+#if defined(__SSE2__)
     // Two edges at a time, in doubles, with the same operations in the same order as one at a
     // time below (so the same bits): lanes 0 and 1 are the two edges.
     const __m128d xx = _mm_set1_pd(x), yy = _mm_set1_pd(y);
@@ -116,6 +117,9 @@ bool insideRegion(double x, double y)
     }
     const int lanes = _mm_movemask_pd(odd);
     bool in = ((lanes ^ (lanes >> 1)) & 1) != 0;
+#else
+    bool in = false;
+#endif
     for (; e < end; ++e) {
         const PointF p = e->from, q = e->to;
         const bool crosses = (p.y > y) != (q.y > y);
@@ -864,12 +868,23 @@ bool edgesCross(int64_t pairs)
     auto meet = [](PointF a, PointF b) { return a.x == b.x && a.y == b.y; };
     // A box is (least x, -greatest x, least y, -greatest y): two are apart when an entry of one
     // exceeds the negated other entry of its pair in the other, four comparisons at once.
+#if defined(__SSE2__)
+    using Box = __m128;
+    auto boxOf = [](const FillBandEdge* p) { return _mm_loadu_ps(p->box); };
     const __m128 negate = _mm_set1_ps(-0.0f);
-    auto apart = [&](__m128 pBox, const FillBandEdge* q) {
+    auto apart = [&](Box pBox, const FillBandEdge* q) {
         const __m128 qBox = _mm_loadu_ps(q->box);
         const __m128 limit = _mm_xor_ps(_mm_shuffle_ps(qBox, qBox, _MM_SHUFFLE(2, 3, 0, 1)), negate);
         return _mm_movemask_ps(_mm_cmpgt_ps(pBox, limit)) != 0;
     };
+#else
+    using Box = const float*;
+    auto boxOf = [](const FillBandEdge* p) { return p->box; };
+    auto apart = [](Box pBox, const FillBandEdge* q) {
+        const float* qBox = q->box;
+        return (pBox[0] > -qBox[1]) | (pBox[1] > -qBox[0]) | (pBox[2] > -qBox[3]) | (pBox[3] > -qBox[2]);
+    };
+#endif
     auto cross = [&](const FillBandEdge* p, const FillBandEdge* q) {
         // Neighbours on a contour share an end: they touch.
         if (meet(p->to, q->from) || meet(p->from, q->to))
@@ -886,7 +901,7 @@ bool edgesCross(int64_t pairs)
         for (const FillBandEdge* p = first; p < end; ++p) {
             if (p->firstBand != b)
                 continue;
-            const __m128 pBox = _mm_loadu_ps(p->box);
+            const Box pBox = boxOf(p);
             for (const FillBandEdge* q = first; q < p; ++q)
                 if (q->firstBand != b && !apart(pBox, q) && cross(p, q))
                     return true;
