@@ -159,13 +159,7 @@ struct StitchGrid {
     }
 
     // A row's candidates on the grid.
-    Candidates candidates(float y) const
-    {
-        Candidates c;
-        c.g0 = origin(y);
-        c.L = L;
-        return c;
-    }
+    Candidates candidates(float y) const { return gridCandidates(origin(y)); }
 };
 
 Candidates fillPatternGrid(float y)
@@ -769,9 +763,9 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
             const PointF L0{l, row.y}, R0{r, row.y};
             const int rowStart = o.n;
             const bool there = (topSide == 1 && dir == 1) || (topSide == -1 && dir == 0);
-            if (topSide == 1 && dir == 1)
+            if (there && dir == 1)
                 fillRowStitches(o, L0, R0, cand);
-            else if (topSide == -1 && dir == 0)
+            else if (there)
                 fillRowStitches(o, R0, L0, cand);
             const int turn = o.n; // where the row comes back, sewn there and back
             if (dir == 0)
