@@ -84,6 +84,27 @@ inline int walkBandOf(double y)
     return static_cast<int>(b < walkBands.last ? b : walkBands.last);
 }
 
+// Band lists laid out by counting: each run of bands first..last listed adds one where its bands
+// begin and takes one away after they end (start has nb + 2 entries, zero at first); summing then
+// gives where each band's list starts, start[b] .. start[b + 1] for band b and start[nb] in all,
+// the spare last entry dropped.
+inline void countBands(std::vector<int32_t>& start, int first, int last)
+{
+    if (first <= last) {
+        ++start[first + 1];
+        --start[last + 2];
+    }
+}
+
+void sumBandStarts(std::vector<int32_t>& start, int nb)
+{
+    for (int b = 0, lists = 0; b < nb; ++b) {
+        lists += start[b + 1];
+        start[b + 1] = start[b] + lists;
+    }
+    start.pop_back();
+}
+
 // Even-odd test over every ring: inside the outline and outside the holes. Only the edges of the
 // band of y can cross the line y. Every edge's crossing is worked out and counted when the edge
 // crosses the line: a branch per edge on a side that changes from edge to edge costs more than
@@ -181,18 +202,9 @@ void nearStretches(float top, float bottom, double rise)
         const int first = !(low <= high) ? 0 : nearBandOf(low - reach);
         const int last = !(low <= high) ? nb - 1 : nearBandOf(high + reach);
         reached[i] = {first, last};
-        // Counted where its bands begin and, less, after they end: summed below into how many
-        // edges reach each band.
-        if (first <= last) {
-            ++start[first + 1];
-            --start[last + 2];
-        }
+        countBands(start, first, last);
     }
-    for (int b = 0, reaching = 0; b < nb; ++b) {
-        reaching += start[b + 1];
-        start[b + 1] = start[b] + reaching;
-    }
-    start.pop_back();
+    sumBandStarts(start, nb);
     std::vector<std::pair<double, double>>& near = m.routeNear;
     near.resize(start[nb]);
     std::vector<int32_t> fill(start.begin(), start.end() - 1);
@@ -984,36 +996,25 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
         m.routeBandHeight = height > 0 && std::isfinite(height) ? static_cast<float>(height / nb) : 1.0f;
         m.routeBandStart.assign(nb + 2, 0);
         walkBands = WalkBands{m.routeTop, m.routeBandHeight, static_cast<double>(nb - 1)};
-        // Each edge's first and last band (the last kept for the listing below), counted where
-        // its bands begin and, less, after they end: summed into how many edges each band lists,
-        // then into where each band's list starts. One block, left unset (every entry is written
-        // before it is read), holds the last bands and, after them, where each band's listing
-        // has got to.
-        // (From operator new, as a vector's would be, failing alike.)
-        struct Release {
-            void operator()(int32_t* p) const { ::operator delete(p); }
-        };
-        const std::unique_ptr<int32_t, Release> scratch(
-            static_cast<int32_t*>(::operator new(sizeof(int32_t) * (static_cast<size_t>(edges) + nb))));
+        // Each edge's first and last band (the last kept for the listing below), counted into
+        // where each band's list starts. One block, left unset (every entry is written before it
+        // is read), holds the last bands and, after them, where each band's listing has got to.
+        const std::unique_ptr<int32_t[]> scratch(new int32_t[static_cast<size_t>(edges) + nb]);
         int32_t* const lastBand = scratch.get();
         int32_t* const fill = lastBand + edges;
         for (int i = 0; i < edges; ++i) {
             FillRouteEdge& e = m.routeEdges[i];
             e.firstBand = walkBandOf(std::min(e.from.y, e.to.y));
             lastBand[i] = walkBandOf(std::max(e.from.y, e.to.y));
-            if (e.firstBand <= lastBand[i]) {
-                ++m.routeBandStart[e.firstBand + 1];
-                --m.routeBandStart[lastBand[i] + 2];
-            }
+            countBands(m.routeBandStart, e.firstBand, lastBand[i]);
         }
+        sumBandStarts(m.routeBandStart, nb);
         // The pairs of edges the bands list, for the bound of the look for crossing edges.
         int64_t pairs = 0;
-        for (int b = 0, lists = 0; b < nb; ++b) {
-            lists += m.routeBandStart[b + 1];
-            m.routeBandStart[b + 1] = m.routeBandStart[b] + lists;
-            pairs += static_cast<int64_t>(lists) * (lists - 1) / 2;
+        for (int b = 0; b < nb; ++b) {
+            const int64_t lists = m.routeBandStart[b + 1] - m.routeBandStart[b];
+            pairs += lists * (lists - 1) / 2;
         }
-        m.routeBandStart.pop_back();
         m.routeBandEdges.resize(m.routeBandStart[nb]);
         std::copy(m.routeBandStart.begin(), m.routeBandStart.end() - 1, fill);
         for (int i = 0; i < edges; ++i) {
