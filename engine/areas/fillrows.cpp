@@ -80,17 +80,14 @@ struct Candidates {
     int cnt = 0;
     double repeat = 1.0;
 
+    // A pattern row's candidate t (the grid's are walked by gridRowCandidates).
     double value(int64_t t) const
     {
-        if (!pattern)
-            return g0 + static_cast<double>(t) * L;
         return static_cast<double>(floorDiv(t, cnt)) * repeat + pos[floorMod(t, cnt)];
     }
-    // Largest t with value(t) + 0.001 <= x.
+    // Largest t with value(t) + 0.001 <= x, on a pattern row.
     int64_t lastAtOrBefore(double x) const
     {
-        if (!pattern)
-            return floorIndex((x - 0.001 - g0) / L);
         int64_t t = (floorIndex(x / repeat) - 1) * cnt;
         for (int g = 0; g < 4 * cnt + 4 && value(t + 1) + 0.001 <= x; ++g)
             ++t;
