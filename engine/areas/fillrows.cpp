@@ -333,13 +333,10 @@ inline __attribute__((always_inline)) void fillRowStitches(FillRowWriter& o, Poi
     }
 }
 
-void fillStraightRun(FillRowWriter& o, PointF from, PointF to, float length)
+// The points of a straight run at least the length long (fillStraightRun). Out of line: most
+// connections between rows are shorter.
+__attribute__((noinline)) void straightRunPoints(FillRowWriter& o, PointF from, PointF to, float length)
 {
-    if (!std::isfinite(length) || !(length > 0.01f))
-        return;
-    // A run shorter than the length gets no point: most connections between rows are.
-    if (fillLengthAgainst(to.x - from.x, to.y - from.y, length) < 0)
-        return;
     const double d = std::hypot(to.x - from.x, to.y - from.y);
     const double q = d / length;
     if (!(q < 1e7))
@@ -351,6 +348,17 @@ void fillStraightRun(FillRowWriter& o, PointF from, PointF to, float length)
                           static_cast<float>(from.y + t * (to.y - from.y))}))
             return;
     }
+}
+
+// Inline: its first tests, which most connections between rows stop at, cost no call.
+inline void fillStraightRun(FillRowWriter& o, PointF from, PointF to, float length)
+{
+    if (!std::isfinite(length) || !(length > 0.01f))
+        return;
+    // A run shorter than the length gets no point: most connections between rows are.
+    if (fillLengthAgainst(to.x - from.x, to.y - from.y, length) < 0)
+        return;
+    straightRunPoints(o, from, to, length);
 }
 
 int firstDirection(int downward, int topSide, int bottomSide, int rowCount)
@@ -688,9 +696,6 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
     geomEdgeIndexBuildBands(&edges);
     kept.valid = true;
     int32_t nearHints[3] = {-1, -1, -1};
-    // Most connections are shorter than the travel length: they get no point between their ends,
-    // which is told here before fillStraightRun is called (the same tests it starts with).
-    const bool cutsRuns = std::isfinite(P.travelLength) && P.travelLength > 0.01f;
     const int trimSide = P.trimSide;
     float prevL = 0, prevR = 0, prevCut = 0;
     int prevDir = 0;
@@ -811,8 +816,7 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
                 if (m.followOutline && moved())
                     fillFollowChain(o, T, P.travelLength, pts, count, onLeft, onLeft ? oldLeft : oldRight,
                                     onLeft ? R.left.q : R.right.q);
-                else if (cutsRuns &&
-                         fillLengthAgainst(T.x - o.last().x, T.y - o.last().y, P.travelLength) >= 0)
+                else
                     fillStraightRun(o, o.last(), T, P.travelLength);
                 // The connection ends on this row's end, on its side's edge.
                 const int32_t endEdge = chainEdge(onLeft ? R.left : R.right);
