@@ -1085,24 +1085,17 @@ int64_t outputPlace(const PointF* p)
     return p - m.outBase;
 }
 
-// Stitches known to lie inside the region: a row, and a connection that its piece holds strictly
-// inside (the piece lies in the region).
-bool knownInside(FillStitchKind kind)
-{
-    return kind == kStitchRow || kind == kStitchInside;
-}
-
 } // namespace
 
-void fillNoteStitches(const PointF* from, const PointF* to, FillStitchKind kind)
+void fillNoteStitches(const PointF* from, const PointF* to)
 {
     const int64_t a = outputPlace(from), b = outputPlace(to);
     if (a < 0 || b <= a || b > INT32_MAX)
         return;
     std::vector<FillStitchRun>& runs = fillModule.stitchRuns;
-    const FillStitchRun run{static_cast<int32_t>(a), static_cast<int32_t>(b), kind};
+    const FillStitchRun run{static_cast<int32_t>(a), static_cast<int32_t>(b)};
     try {
-        if (!runs.empty() && runs.back().kind == kind && runs.back().to == a) {
+        if (!runs.empty() && runs.back().to == a) {
             runs.back().to = run.to;
         } else if (runs.empty() || runs.back().to <= a) {
             runs.push_back(run);
@@ -1194,13 +1187,13 @@ void fillDropStitches()
             for (; d < drops && dropped[d] <= r.to; ++d) {
                 if (dropped[d] - 1 > a) {
                     const int32_t from = place(a);
-                    cut.push_back(FillStitchRun{from, place(dropped[d] - 1), r.kind});
+                    cut.push_back(FillStitchRun{from, place(dropped[d] - 1)});
                 }
                 a = std::max(a, dropped[d] + 1);
             }
             if (r.to > a) {
                 const int32_t from = place(a);
-                cut.push_back(FillStitchRun{from, place(r.to), r.kind});
+                cut.push_back(FillStitchRun{from, place(r.to)});
             }
         }
         runs.swap(cut);
@@ -1226,7 +1219,7 @@ int32_t fillRouteInside(PointF** points, int32_t count, float length, float tole
         std::vector<std::pair<int32_t, int32_t>> known;
         if (fillModule.stitchRecord) {
             for (const FillStitchRun& run : fillModule.stitchRuns) {
-                if (!knownInside(run.kind) || run.to > count - 1)
+                if (run.to > count - 1)
                     continue;
                 if (!known.empty() && known.back().second == run.from)
                     known.back().second = run.to;

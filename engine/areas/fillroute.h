@@ -45,13 +45,14 @@ void fillClearRouteRegion();
 int32_t fillRouteHasEdge(PointF c, PointF d);
 // What the generation knows of its stitches, so that the routing tests only those not known to lie
 // inside: while the scan records (fillModule.stitchRecord), the writers of the output note runs of
-// stitches by kind at their places in the scan's output, keep the notes in step when they move
+// stitches known to lie inside at their places in the scan's output, keep the notes in step when they move
 // points, and the dropping of short stitches notes the points it drops. A stitch of no note
 // (travel, joins, connections not proven inside) is routed. Outside a recording scan (or for a
 // buffer other than the scan's output) these do nothing.
 //
-// Notes the stitches from *from to *to (points of the scan's output, from before to) as of kind.
-void fillNoteStitches(const PointF* from, const PointF* to, FillStitchKind kind);
+// Notes the stitches from *from to *to (points of the scan's output, from before to) as known to
+// lie inside; a run that starts where the last one noted ends joins it.
+void fillNoteStitches(const PointF* from, const PointF* to);
 // How many runs are noted (a mark for the two below).
 size_t fillStitchMark();
 // The points at and after `at` moved by `by` places: the runs noted there move with them.

@@ -460,20 +460,20 @@ void fillFollowChain(FillRowWriter& o, PointF T, float length, const PointF* pts
 // or next to (-1 for none): that point is asked about its edge first, which mostly settles it at
 // once. A row too short for a stitch starts the next connection where the last one ended: a first
 // point that is not inside is asked about that edge before the others.
-// kind, when given, tells whether the path was kept as it is and lies strictly inside the piece:
+// strictlyInside, when given, tells whether the path was kept as it is and lies strictly inside the piece:
 // its points but the ends and the points between the places where its segments cross the outline
 // were all found inside (not only near).
 int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEdge, float length,
                    float tolerance, PointF* path, int32_t pathCount, int32_t pieceCount, const PointF* piece,
-                   FillStitchKind* kind = nullptr);
+                   bool* strictlyInside = nullptr);
 
 int keepInsideOut(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEdge, FillRowWriter& o,
                   int pathStart, float length, float tolerance, const PointF* piece, int pieceCount,
-                  FillStitchKind* kind)
+                  bool* strictlyInside)
 {
     const int pathCount = o.n - pathStart;
     const int kept = keepInside(edges, nearHints, endEdge, length, tolerance, o.base + pathStart, pathCount,
-                                pieceCount, piece, kind);
+                                pieceCount, piece, strictlyInside);
     return pathStart + kept;
 }
 
@@ -707,7 +707,7 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
     int knownFrom = 0, knownTo = 0;
     auto noteKnown = [&]() {
         if (knownTo > knownFrom)
-            fillNoteStitches(o.base + knownFrom, o.base + knownTo, kStitchRow);
+            fillNoteStitches(o.base + knownFrom, o.base + knownTo);
         knownFrom = knownTo = 0;
     };
     // The stitches from point a to point b are known to lie inside.
@@ -808,7 +808,7 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
             const PointF T{dir == 0 ? l : r, row.y};
             const PointF other{dir == 0 ? r : l, row.y};
             const int pathStart = o.n - 1;
-            FillStitchKind joined = kStitchNear; // kStitchInside: strictly inside the piece
+            bool joined = false; // strictly inside the piece
             const bool onLeft = dir == 0;
             // Whether the chain on the connection's side moved on to another edge since the last row.
             auto moved = [&] { return onLeft ? R.left.q != oldLeft : R.right.q != oldRight; };
@@ -847,7 +847,7 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
                 startSettled =
                     within && endSettled(o.base[rowStart], leftEdge, rightEdge, l, r, &o.base[rowStart - 1]);
                 // Inside only between two rows known to lie inside, from the last one's end.
-                if (joined == kStitchInside && fromSettled && startSettled)
+                if (joined && fromSettled && startSettled)
                     known(pathStart, rowStart);
             }
             if (o.n > rowStart && within)
@@ -1247,10 +1247,10 @@ __attribute__((noinline)) int32_t rerouteInside(const GeomEdgeIndex& edges, floa
 
 int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEdge, float length,
                    float tolerance, PointF* path, int32_t pathCount, int32_t pieceCount, const PointF* piece,
-                   FillStitchKind* kind)
+                   bool* strictlyInside)
 {
-    if (kind)
-        *kind = kStitchNear;
+    if (strictlyInside)
+        *strictlyInside = false;
     if (pathCount < 2 || pieceCount < 2)
         return pathCount;
     const float limit = std::fabs(tolerance) + 0.01f;
@@ -1352,12 +1352,10 @@ int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEd
             valid = false;
     }
     if (valid) {
-        if (kind && strict)
-            *kind = kStitchInside;
+        if (strictlyInside && strict)
+            *strictlyInside = true;
         return pathCount;
     }
-    if (kind)
-        *kind = kStitchRerouted;
     return rerouteInside(edges, length, path, pathCount);
 }
 

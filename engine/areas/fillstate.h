@@ -45,16 +45,11 @@ struct FillBandEdge {
     int32_t edge, firstBand;
 };
 
-// What the generation knows of a run of stitches of the scan's output (fillroute.h): a row, a
-// connection between rows that its piece holds strictly inside, a connection kept within its limit
-// of the piece, a connection replaced by a way along the piece. The routing passes over the first
-// two; the others are what the rows' connections report (and are routed as unknown).
-enum FillStitchKind : uint8_t { kStitchRow, kStitchInside, kStitchNear, kStitchRerouted };
-
-// The stitches from output point `from` to output point `to` (from < to), all of one kind.
+// A run of stitches of the scan's output known to lie inside the region (fillroute.h): the stitches
+// from output point `from` to output point `to` (from < to), rows and the connections between them
+// that their pieces hold strictly inside. The routing passes over them.
 struct FillStitchRun {
     int32_t from, to;
-    FillStitchKind kind;
 };
 
 // Frees a block of malloc (for blocks held by std::unique_ptr).

@@ -10,12 +10,12 @@
 // (In the record's namespace, for the comparisons of runs to find them.)
 static bool operator==(const FillStitchRun& a, const FillStitchRun& b)
 {
-    return a.from == b.from && a.to == b.to && a.kind == b.kind;
+    return a.from == b.from && a.to == b.to;
 }
 
 static std::ostream& operator<<(std::ostream& os, const FillStitchRun& r)
 {
-    return os << "[" << r.from << ", " << r.to << "] kind " << static_cast<int>(r.kind);
+    return os << "[" << r.from << ", " << r.to << "]";
 }
 
 namespace
@@ -42,13 +42,13 @@ protected:
         fillModule.stitchRuns.clear();
         fillModule.stitchDropped.clear();
     }
-    void note(int from, int to, FillStitchKind kind) { fillNoteStitches(out + from, out + to, kind); }
+    void note(int from, int to) { fillNoteStitches(out + from, out + to); }
 };
 
 // The notes follow their points: moved behind travel put in front of them (a run across the place
 // loses its stitch into it), turned round with a piece's reversed rows, cut where short stitches
-// are dropped (the stitch that joins the neighbours of a dropped point is not noted), and merged
-// with the run before when of its kind.
+// are dropped (the stitch that joins the neighbours of a dropped point is not noted). The two runs
+// share an end: the later one is noted first, so that the earlier one goes in front of it unjoined.
 TEST_F(StitchNotes, RunsFollowTheirPoints)
 {
     const struct {
@@ -57,27 +57,18 @@ TEST_F(StitchNotes, RunsFollowTheirPoints)
         std::vector<int32_t> dropped;
         std::vector<FillStitchRun> expected;
     } cases[] = {
-        {"moved",
-         [](PointF* out) { fillMoveStitches(out + 5, 3); },
-         {},
-         {{2, 4, kStitchRow}, {8, 10, kStitchInside}}},
-        {"moved at a run's start",
-         [](PointF* out) { fillMoveStitches(out + 2, 1); },
-         {},
-         {{3, 6, kStitchRow}, {6, 8, kStitchInside}}},
-        {"reversed",
-         [](PointF* out) { fillReverseStitches(0, out + 2, 6); },
-         {},
-         {{2, 4, kStitchInside}, {4, 7, kStitchRow}}},
-        {"dropped inside and at a shared end", [](PointF*) {}, {3, 5}, {{4, 5, kStitchInside}}},
-        {"dropped at a run's start", [](PointF*) {}, {2}, {{2, 4, kStitchRow}, {4, 6, kStitchInside}}},
-        {"dropped before the runs", [](PointF*) {}, {0, 1}, {{0, 3, kStitchRow}, {3, 5, kStitchInside}}},
+        {"moved", [](PointF* out) { fillMoveStitches(out + 5, 3); }, {}, {{2, 4}, {8, 10}}},
+        {"moved at a run's start", [](PointF* out) { fillMoveStitches(out + 2, 1); }, {}, {{3, 6}, {6, 8}}},
+        {"reversed", [](PointF* out) { fillReverseStitches(0, out + 2, 6); }, {}, {{2, 4}, {4, 7}}},
+        {"dropped inside and at a shared end", [](PointF*) {}, {3, 5}, {{4, 5}}},
+        {"dropped at a run's start", [](PointF*) {}, {2}, {{2, 4}, {4, 6}}},
+        {"dropped before the runs", [](PointF*) {}, {0, 1}, {{0, 3}, {3, 5}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fillModule.stitchRuns.clear();
-        note(2, 5, kStitchRow);
-        note(5, 7, kStitchInside);
+        note(5, 7);
+        note(2, 5);
         c.change(out);
         fillModule.stitchDropped = c.dropped;
         fillDropStitches();
@@ -86,24 +77,23 @@ TEST_F(StitchNotes, RunsFollowTheirPoints)
     }
 }
 
-TEST_F(StitchNotes, MergedWithTheRunBeforeOfItsKindAndKeptInOrder)
+TEST_F(StitchNotes, MergedWithTheRunBeforeAndKeptInOrder)
 {
-    note(0, 3, kStitchRow);
-    note(3, 6, kStitchRow);
-    note(6, 7, kStitchInside);
-    note(9, 12, kStitchRow);
+    note(0, 3);
+    note(3, 6);
+    note(6, 7);
+    note(9, 12);
     // A run noted in front of the last one is put in its place.
-    note(7, 9, kStitchNear);
+    note(7, 9);
     // Not a run of stitches, or outside the output: not noted.
-    note(12, 12, kStitchRow);
-    fillNoteStitches(out + 60, out + 70, kStitchRow);
-    const std::vector<FillStitchRun> expected = {
-        {0, 6, kStitchRow}, {6, 7, kStitchInside}, {7, 9, kStitchNear}, {9, 12, kStitchRow}};
+    note(12, 12);
+    fillNoteStitches(out + 60, out + 70);
+    const std::vector<FillStitchRun> expected = {{0, 7}, {7, 9}, {9, 12}};
     EXPECT_EQ(expected, fillModule.stitchRuns);
     // Outside a recording scan nothing is noted.
     fillModule.stitchRecord = false;
-    note(12, 20, kStitchRow);
-    EXPECT_EQ(4u, fillModule.stitchRuns.size());
+    note(12, 20);
+    EXPECT_EQ(3u, fillModule.stitchRuns.size());
 }
 
 // The path routed inside a 100 x 100 square (tolerance 0.005, stitches along the boundary no
@@ -128,7 +118,7 @@ std::vector<PointF> route(const std::vector<PointF>& path, const std::vector<Fil
 
 // Runs noted as inside are passed over only while the walk is inside: a dip below the bottom side
 // between them is routed as without the notes, and so is one that comes back inside over a stitch
-// noted as a row (the walk is then outside when it reaches it). Runs of other kinds are walked.
+// noted as inside (the walk is then outside when it reaches it).
 TEST(FillRouteInsideNotes, NotedRunsPassedOverOnlyWhileInside)
 {
     const std::vector<PointF> back = {{50, 50}, {50, 0}, {60, -5}, {70, 0}, {70, 50}, {80, 50}};
@@ -138,10 +128,9 @@ TEST(FillRouteInsideNotes, NotedRunsPassedOverOnlyWhileInside)
         const std::vector<PointF>& path;
         std::vector<FillStitchRun> runs;
     } cases[] = {
-        {"rows either side of the dip", back, {{0, 1, kStitchRow}, {3, 5, kStitchRow}}},
-        {"a row back over the side", across, {{0, 1, kStitchRow}, {2, 5, kStitchRow}}},
-        {"an inside connection back over the side", across, {{2, 3, kStitchInside}}},
-        {"a kept connection over the dip", back, {{0, 5, kStitchNear}}},
+        {"rows either side of the dip", back, {{0, 1}, {3, 5}}},
+        {"a row back over the side", across, {{0, 1}, {2, 5}}},
+        {"an inside connection back over the side", across, {{2, 3}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
