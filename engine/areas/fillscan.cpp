@@ -392,12 +392,101 @@ int32_t fillCleanContours(const PointF* points, const ContourRecord* contours, i
     return 1;
 }
 
+namespace
+{
+
+// Whether fillSeparateRows surely moves no height: fewer than four heights are finite numbers, or
+// no four of them (in order of height) lie within 0.0201 of one another. A height moves only when
+// three earlier ones lie within 0.01 of it in single precision (less than 0.0100001 apart), so the
+// first height to move would lie with three others, none of them moved yet, within 0.0200002.
+// The heights are put in order by a counting pass into as many
+// slots over their range as there are heights (which leaves them in order of slot), then an
+// insertion pass that puts each slot in order; heights crowded into few slots (more than eight
+// places moved per height) give up, as do heights all equal: false then, and the table decides.
+bool noHeightMoves(int32_t contourCount, const ContourRecord* contours, const PointF* points)
+{
+    int64_t total = 0;
+    for (int c = 0; c < contourCount; ++c)
+        total += contours[c].count > 0 ? contours[c].count : 0;
+    // Most outlines have at most this many points: their heights are ordered on the stack.
+    constexpr int32_t kOnStack = 1024;
+    float heightsOnStack[kOnStack], orderedOnStack[kOnStack];
+    int32_t slotsOnStack[kOnStack + 1], atOnStack[kOnStack];
+    std::unique_ptr<float[]> heightsHeap, orderedHeap;
+    std::unique_ptr<int32_t[]> slotsHeap, atHeap;
+    float* heights = heightsOnStack;
+    float* ordered = orderedOnStack;
+    int32_t* slots = slotsOnStack;
+    int32_t* at = atOnStack; // the slot of each height
+    if (total > kOnStack) {
+        heightsHeap.reset(new float[total]);
+        orderedHeap.reset(new float[total]);
+        slotsHeap.reset(new int32_t[total + 1]);
+        atHeap.reset(new int32_t[total]);
+        heights = heightsHeap.get();
+        ordered = orderedHeap.get();
+        slots = slotsHeap.get();
+        at = atHeap.get();
+    }
+    int32_t m = 0;
+    float lo = INFINITY, hi = -INFINITY;
+    for (int c = 0; c < contourCount; ++c) {
+        const PointF* p = points + contours[c].start;
+        for (int i = 0; i < contours[c].count; ++i) {
+            const float y = p[i].y;
+            const bool finite = std::isfinite(y);
+            heights[m] = y;
+            m += finite;
+            lo = std::min(lo, finite ? y : lo);
+            hi = std::max(hi, finite ? y : hi);
+        }
+    }
+    if (m < 4)
+        return true;
+    const float range = hi - lo;
+    if (!(range > 0) || !std::isfinite(range))
+        return false;
+    // The slots only make the insertion pass short: any rounding of them leaves the order right.
+    const float scale = m / range, lastSlot = static_cast<float>(m - 1);
+    for (int32_t k = 0; k < m; ++k)
+        at[k] = static_cast<int32_t>(std::min((heights[k] - lo) * scale, lastSlot));
+    std::fill(slots, slots + m + 1, 0);
+    for (int32_t k = 0; k < m; ++k)
+        ++slots[at[k] + 1];
+    for (int32_t k = 1; k <= m; ++k)
+        slots[k] += slots[k - 1];
+    for (int32_t k = 0; k < m; ++k)
+        ordered[slots[at[k]]++] = heights[k];
+    int64_t moves = 0;
+    for (int32_t k = 1; k < m; ++k) {
+        const float y = ordered[k];
+        int32_t j = k;
+        for (; j > 0 && ordered[j - 1] > y; --j)
+            ordered[j] = ordered[j - 1];
+        ordered[j] = y;
+        moves += k - j;
+        if (moves > 8 * static_cast<int64_t>(m))
+            return false;
+    }
+    // (A difference of floats taken in single precision is within 2^-24 of it of the exact one.)
+    int32_t close = 0;
+    for (int32_t k = 0; k + 3 < m; ++k)
+        close += ordered[k + 3] - ordered[k] < 0.0201f;
+    return close == 0;
+}
+
+} // namespace
+
 void fillSeparateRows(int32_t contourCount, const ContourRecord* contours, PointF* points)
 {
     int total = 0;
     for (int c = 0; c < contourCount; ++c)
         total += contours[c].count;
     if (total < 2)
+        return;
+    // An outline without holes seldom has heights to separate: told without the table. (Holes
+    // are often copies of one shape side by side, whose heights repeat: the table at once.)
+    if (contourCount == 1 && noHeightMoves(contourCount, contours, points))
         return;
     // Two heights are near when their buckets of 0.01 are neighbours and they differ by less than
     // 0.01 in single precision. The earlier heights are kept in a hash table by bucket (a chain of

@@ -1370,6 +1370,10 @@ TEST(FillScanHelpers, SeparateRowsDropShortAndRounding)
         {{7.0f, 7.006f, 7.012f, 7.018f, 7.024f}, -1, 0, 0},
         {{-0.003f, 0.003f, 0.0f, 0.001f, 9.0f}, 3, 0.009f, 0.021f},
         {{-7.0f, -7.004f, -6.996f, -7.0f}, 3, 0.009f, 0.021f},
+        // Far apart in the list and among heights spread wide, three heights at one height and a
+        // fourth; the same three with the fourth just over two hundredths above (none moves).
+        {{500.0f, 7.0f, 100.0f, 7.004f, -300.0f, 6.996f, 250.0f, 7.0f}, 7, 0.009f, 0.021f},
+        {{500.0f, 7.0f, nan, 7.0f, -inf, 7.0f, 250.0f, 7.03f}, -1, 0, 0},
     };
     for (const Case& c : cases) {
         std::vector<PointF> pts;
@@ -1401,6 +1405,25 @@ TEST(FillScanHelpers, SeparateRowsDropShortAndRounding)
         EXPECT_NEAR(pts[124].y, 7.5f, 0.001f);
         EXPECT_EQ(pts[125].y, 7.5f);
         EXPECT_GT(pts[126].y, 7.505f);
+    }
+    for (bool crowded : {false, true}) {
+        // Many heights a unit apart, and four at one height among them when crowded: the last of
+        // the four moves.
+        std::vector<PointF> pts;
+        for (int j = 0; j < 1500; ++j)
+            pts.push_back(PointF{0, static_cast<float>((j * 7919) % 1500)});
+        for (int j = 0; crowded && j < 4; ++j)
+            pts.insert(pts.begin() + 300 * j, PointF{1, 700.5f});
+        const std::vector<PointF> was = pts;
+        ContourRecord ref{1006, 0, static_cast<int32_t>(pts.size())};
+        fillSeparateRows(1, &ref, pts.data());
+        for (size_t i = 0; i < pts.size(); ++i) {
+            if (crowded && i == 900) {
+                EXPECT_GT(pts[i].y - 700.5f, 0.009f);
+                continue;
+            }
+            EXPECT_EQ(pts[i].y, was[i].y) << i;
+        }
     }
     FillParams p = baseParams();
     p.minStitchLength = 2;
