@@ -1704,8 +1704,18 @@ bool stepInside(PointF a, PointF b, const GeomEdgeIndex& edges, std::vector<doub
         const double den = ex * fy - ey * fx;
         if (std::fabs(den) < 1e-12)
             return false;
-        const double t = ((c.x - a.x) * fy - (c.y - a.y) * fx) / den;
-        const double u = ((c.x - a.x) * ey - (c.y - a.y) * ex) / den;
+        const double tn = (c.x - a.x) * fy - (c.y - a.y) * fx;
+        const double un = (c.x - a.x) * ey - (c.y - a.y) * ex;
+        // Most edges near a step meet its line well off the step, or the step meets theirs well
+        // off the edge: when the products tell t = tn / den or u = un / den outside the ranges
+        // below by far more than their rounding, the divisions (whose latency the walk would wait
+        // for) are left out. (A number that is not one fails these tests and is divided.)
+        const double size = std::fabs(den), ts = den > 0 ? tn : -tn, us = den > 0 ? un : -un;
+        if ((ts <= 0.5e-6 * size) | (ts >= (1 - 0.5e-6) * size) | (us < -2e-6 * size) |
+            (us > (1 + 2e-6) * size))
+            return false;
+        const double t = tn / den;
+        const double u = un / den;
         if (t > 1e-6 && t < 1 - 1e-6 && u >= -1e-6 && u <= 1 + 1e-6)
             meets.push_back(t);
         return false;
