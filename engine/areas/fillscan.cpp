@@ -457,9 +457,15 @@ bool noHeightMoves(int32_t contourCount, const ContourRecord* contours, const Po
         slots[k] += slots[k - 1];
     for (int32_t k = 0; k < m; ++k)
         ordered[slots[at[k]]++] = heights[k];
+    // (The greatest height so far is kept at hand: most heights are not below it and stay.)
     int64_t moves = 0;
+    float greatest = ordered[0];
     for (int32_t k = 1; k < m; ++k) {
         const float y = ordered[k];
+        if (!(y < greatest)) {
+            greatest = y;
+            continue;
+        }
         int32_t j = k;
         for (; j > 0 && ordered[j - 1] > y; --j)
             ordered[j] = ordered[j - 1];
