@@ -1689,9 +1689,8 @@ bool stepInside(PointF a, PointF b, const GeomEdgeIndex& edges, std::vector<doub
     // between them must lie inside: a segment from the outline to an outline vertex, or through
     // two vertices, crosses no edge properly, yet may run outside or through a hole. Only edges
     // whose box meets the segment's can meet it.
-    meets.resize(2);
-    meets[0] = 0.0;
-    meets[1] = 1.0;
+    // (meets holds the places met between the ends, 0 and 1.)
+    meets.clear();
     const double ex = b.x - a.x, ey = b.y - a.y;
     bool crossed = false;
     near(RectF{minX, minY, maxX, maxY}, [&](int32_t i) {
@@ -1722,15 +1721,13 @@ bool stepInside(PointF a, PointF b, const GeomEdgeIndex& edges, std::vector<doub
     });
     if (crossed)
         return false;
-    // (Most steps meet nothing: the two ends are in order.)
-    if (meets.size() > 2)
-        std::sort(meets.begin(), meets.end());
-    for (size_t k = 1; k < meets.size(); ++k) {
-        if (meets[k] - meets[k - 1] < 1e-6)
-            continue;
-        const PointF m = stepPoint(a, ex, ey, (meets[k - 1] + meets[k]) / 2);
+    // Whether the part of the step from `from` to `to` lies inside.
+    auto partInside = [&](double from, double to) {
+        if (to - from < 1e-6)
+            return true;
+        const PointF m = stepPoint(a, ex, ey, (from + to) / 2);
         if (geomEdgeIndexInside(edges, m.x, m.y))
-            continue;
+            return true;
         // Outside, but it may run along the outline: the nearest edge decides (edges far from m
         // cannot be within 0.05 of it).
         float nearest = 3.0e38f;
@@ -1738,10 +1735,19 @@ bool stepInside(PointF a, PointF b, const GeomEdgeIndex& edges, std::vector<doub
             nearest = std::min(nearest, geomPointSegmentDistance(outline[i], outline[wrapNext(i, n)], m));
             return !(nearest > 0.05f);
         });
-        if (nearest > 0.05f)
+        return !(nearest > 0.05f);
+    };
+    // (Most steps meet nothing: one part.)
+    if (meets.empty())
+        return partInside(0.0, 1.0);
+    std::sort(meets.begin(), meets.end());
+    double from = 0.0;
+    for (const double t : meets) {
+        if (!partInside(from, t))
             return false;
+        from = t;
     }
-    return true;
+    return partInside(from, 1.0);
 }
 
 // An edge that the inside test skips although it spans an x: narrower than 0.01, not vertical.
