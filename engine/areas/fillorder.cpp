@@ -1953,6 +1953,7 @@ struct TravelScratch {
     std::vector<double> meets;
     std::vector<std::pair<float, float>> skipped;
     std::vector<int32_t> listed;
+    std::vector<float> listedBoxes;
 };
 
 } // namespace
@@ -1994,14 +1995,52 @@ int32_t fillSimplifyTravel(PointF* points, int32_t count, float length, const Po
         const RectF* boxes =
             edges.levelStart.size() >= 2 ? edges.boxes.data() + edges.levelStart[0] : nullptr;
         std::vector<int32_t> listed = std::move(scratch.listed);
+#if defined(__SSE2__)
+        // The listed edges' boxes by fours, each four as its lefts, tops, rights and bottoms: a
+        // step's box is compared with four at once, and only the edges whose boxes meet it are
+        // visited (a branch per edge taken or not, by the data, cost more than the compares).
+        std::vector<float> listedBoxes = std::move(scratch.listedBoxes);
+        auto layListed = [&]() {
+            listedBoxes.resize(4 * ((listed.size() + 3) & ~size_t{3}));
+            for (size_t k = 0; k < listed.size(); ++k) {
+                const RectF& r = boxes[listed[k]];
+                float* at = listedBoxes.data() + 16 * (k / 4) + k % 4;
+                at[0] = r.left;
+                at[4] = r.top;
+                at[8] = r.right;
+                at[12] = r.bottom;
+            }
+        };
+        auto fromList = [&](RectF box, auto visit) {
+            const __m128 left = _mm_set1_ps(box.left), top = _mm_set1_ps(box.top);
+            const __m128 right = _mm_set1_ps(box.right), bottom = _mm_set1_ps(box.bottom);
+            const size_t n = listed.size();
+            for (size_t base = 0; base < n; base += 4) {
+                const float* at = listedBoxes.data() + 4 * base;
+                // Apart as meetsBox tells it (a comparison with a number that is not one is false).
+                const __m128 apart = _mm_or_ps(_mm_or_ps(_mm_cmplt_ps(_mm_loadu_ps(at + 8), left),
+                                                         _mm_cmpgt_ps(_mm_loadu_ps(at), right)),
+                                               _mm_or_ps(_mm_cmplt_ps(_mm_loadu_ps(at + 12), top),
+                                                         _mm_cmpgt_ps(_mm_loadu_ps(at + 4), bottom)));
+                unsigned meeting = ~static_cast<unsigned>(_mm_movemask_ps(apart)) & 15u;
+                if (n - base < 4)
+                    meeting &= (1u << (n - base)) - 1;
+                for (; meeting; meeting &= meeting - 1)
+                    if (visit(listed[base + static_cast<size_t>(__builtin_ctz(meeting))]))
+                        return;
+            }
+        };
+#else
         auto meetsBox = [](const RectF& r, const RectF& box) {
             return !(r.right < box.left || r.left > box.right || r.bottom < box.top || r.top > box.bottom);
         };
+        auto layListed = [] {};
         auto fromList = [&](RectF box, auto visit) {
             for (int32_t e : listed)
                 if (meetsBox(boxes[e], box) && visit(e))
                     return;
         };
+#endif
         auto fromIndex = [&](RectF box, auto visit) { geomEdgeIndexInBox(edges, box, visit); };
         int kept = 0;
         int i = 0;
@@ -2025,8 +2064,10 @@ int32_t fillSimplifyTravel(PointF* points, int32_t count, float length, const Po
                 clear = clearSquareAround(a, length, edges, skipped);
                 allHeld =
                     clear.holds(PointF{all.left, all.top}) && clear.holds(PointF{all.right, all.bottom});
-                if (boxes && !allHeld)
+                if (boxes && !allHeld) {
                     geomEdgeIndexInBox(edges, all, [&](int32_t e) { listed.push_back(e); });
+                    layListed();
+                }
             }
             int j = i + 1;
             if (allHeld && clear.settled && clear.stepInside(a, edges))
@@ -2046,6 +2087,9 @@ int32_t fillSimplifyTravel(PointF* points, int32_t count, float length, const Po
         scratch.meets = std::move(meets);
         scratch.skipped = std::move(skipped);
         scratch.listed = std::move(listed);
+#if defined(__SSE2__)
+        scratch.listedBoxes = std::move(listedBoxes);
+#endif
         return kept + 1;
     }
     // Two points: bend around the outline vertex between them.
