@@ -144,6 +144,10 @@ int travelOutline(std::vector<PointF>& ring)
     const std::vector<int>& path = fillModule.path;
     const int k = static_cast<int>(path.size());
     ring.clear();
+    size_t room = 0;
+    for (const int p : path)
+        room += static_cast<size_t>(pieceCnt(p));
+    ring.reserve(room);
     if (k == 1) {
         ring.assign(piecePts(path[0]), piecePts(path[0]) + pieceCnt(path[0]));
         return 1;
@@ -242,16 +246,21 @@ void finishTravel(std::vector<PointF>& t, const PointF* outline, int outlineCoun
         const int n = fillSimplifyTravel(t.data(), n0, T, outline, outlineCount);
         t.resize(n);
     }
-    if (t.size() >= 2) {
-        PointF* buf = static_cast<PointF*>(std::malloc(sizeof(PointF) * t.size()));
-        if (!buf)
-            return;
-        std::memcpy(buf, t.data(), sizeof(PointF) * t.size());
-        const int n = fillSubdivide(&buf, static_cast<int>(t.size()), T);
-        if (n > 0)
-            t.assign(buf, buf + n);
-        std::free(buf);
+    // fillSubdivide's cuts, counted first: a travel none of whose stitches is cut stays as it is,
+    // and the others are cut into a block of their size.
+    size_t cuts = 0;
+    for (size_t i = 1; i < t.size(); ++i)
+        fillCutStitch(t[i - 1], t[i], T, [&](PointF) { ++cuts; });
+    if (cuts == 0)
+        return;
+    std::vector<PointF> cut;
+    cut.reserve(t.size() + cuts);
+    cut.push_back(t[0]);
+    for (size_t i = 1; i < t.size(); ++i) {
+        fillCutStitch(t[i - 1], t[i], T, [&](PointF q) { cut.push_back(q); });
+        cut.push_back(t[i]);
     }
+    t.swap(cut);
 }
 
 int pieceRowsAt(Generation& g, int at, int count, const PointF* pts, bool downward, int bottom, int top)
@@ -369,6 +378,14 @@ std::vector<PointF> fillTravelTo(PointF target)
         result.push_back(target);
         return result;
     }
+    // A leg after the first starts where the one before ended: that point is not repeated. (The
+    // first leg is the result as it is.)
+    auto join = [&](std::vector<PointF>& leg) {
+        if (result.empty())
+            result.swap(leg);
+        else if (!leg.empty())
+            result.insert(result.end(), leg.begin() + 1, leg.end());
+    };
     PointF C = C0;
     float f = 0.5f;
     for (size_t i = 0; i + 1 < path.size(); ++i) {
@@ -392,9 +409,7 @@ std::vector<PointF> fillTravelTo(PointF target)
         if (!hasX)
             continue;
         std::vector<PointF> leg = travelIn(n, pts, C, X, f);
-        if (!result.empty() && !leg.empty())
-            leg.erase(leg.begin());
-        result.insert(result.end(), leg.begin(), leg.end());
+        join(leg);
         C = X;
     }
     const int last = path.empty() ? -1 : path.back();
@@ -402,9 +417,7 @@ std::vector<PointF> fillTravelTo(PointF target)
         if (path.size() == 1)
             f = 0.5f;
         std::vector<PointF> leg = travelIn(pieceCnt(last), piecePts(last), C, target, f);
-        if (!result.empty() && !leg.empty())
-            leg.erase(leg.begin());
-        result.insert(result.end(), leg.begin(), leg.end());
+        join(leg);
     }
     if (m.style == 8)
         return result;
