@@ -488,16 +488,43 @@ float fillNearestPoint(int32_t count, const PointF* points, const PointF* point,
         return 3.0e38f;
     float best = std::hypot(points[0].x - point->x, points[0].y - point->y) + 10.0f;
     int bestIndex = count - 1;
-    for (int32_t i = count - 1; i >= 0; --i) {
+    auto take = [&](int32_t i) {
         // A point surely not nearer than the best is passed over without its length.
         if (fillLengthAgainst(points[i].x - point->x, points[i].y - point->y, best) > 0)
-            continue;
+            return;
         const float d = std::hypot(points[i].x - point->x, points[i].y - point->y);
         if (d < best) {
             best = d;
             bestIndex = i;
         }
+    };
+    int32_t i = count - 1;
+#if defined(__SSE2__)
+    // Four points a step (from the last down), passed over together when fillLengthAgainst tells
+    // each of them surely not nearer than the best (the same single-precision differences, squared
+    // and added in double precision): the best does not change over them.
+    const __m128 from = _mm_setr_ps(point->x, point->y, point->x, point->y);
+    auto squares = [&](const PointF* p) {
+        const __m128 d = _mm_sub_ps(_mm_loadu_ps(&p->x), from);
+        const __m128d lo = _mm_cvtps_pd(d), hi = _mm_cvtps_pd(_mm_movehl_ps(d, d));
+        const __m128d s0 = _mm_mul_pd(lo, lo), s1 = _mm_mul_pd(hi, hi);
+        // (dx0^2 + dy0^2, dx1^2 + dy1^2)
+        return _mm_add_pd(_mm_unpacklo_pd(s0, s1), _mm_unpackhi_pd(s0, s1));
+    };
+    for (; i >= 3; i -= 4) {
+        const double v2 = static_cast<double>(best) * best;
+        const __m128d farther = _mm_set1_pd(v2 * (1 + 1e-6));
+        if (best >= 0.0f && (_mm_movemask_pd(_mm_cmpgt_pd(squares(points + i - 3), farther)) &
+                             _mm_movemask_pd(_mm_cmpgt_pd(squares(points + i - 1), farther))) == 3)
+            continue;
+        take(i);
+        take(i - 1);
+        take(i - 2);
+        take(i - 3);
     }
+#endif
+    for (; i >= 0; --i)
+        take(i);
     if (index)
         *index = bestIndex;
     return best;
