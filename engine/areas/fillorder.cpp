@@ -569,6 +569,10 @@ int32_t fillGenerate(const PointF* start, const PointF* end, PointF* out)
             g.chainIndex[m.chain[k]] = static_cast<int>(k);
         m.current = m.piecePoints[g.startIndex];
         m.path.clear();
+        // The path and the rings get their room at once (the path seldom holds more than a few
+        // pieces twice; a longer one grows).
+        m.path.reserve(2 * static_cast<size_t>(m.pieceCount) + 2);
+        m.travelRings.reserve(static_cast<size_t>(m.pieceCount));
         m.visitDepth = 0;
         const int chainLength = static_cast<int>(m.chain.size());
         for (int k = 0; k < chainLength; ++k) {
@@ -1119,6 +1123,7 @@ static bool partialTravelRing(int32_t count, const PointF* piece, FillTravelRing
         return from <= to ? i >= from && i <= to : i >= from || i <= to;
     };
     r->unmade.clear();
+    r->unmade.reserve(runCount);
     for (size_t s = 0; s < runCount; ++s) {
         if (r->made[s] == 1)
             continue;
