@@ -1271,8 +1271,9 @@ template <class Before> static bool mergeSortedRuns(std::vector<PointF>& w, size
         std::reverse(w.begin() + 1, w.begin() + split);
     if (second < 0)
         std::reverse(w.begin() + split, w.end() - 1);
-    if (!std::is_sorted(w.begin(), w.begin() + split, before) ||
-        !std::is_sorted(w.begin() + split, w.end(), before)) {
+    // Each run is now in order but for its step from w[0] or to w[n - 1] (a run put in order
+    // from strictly reversed order is in order): those two steps are all that is left to test.
+    if ((split >= 2 && before(w[1], w[0])) || (n - split >= 2 && before(w[n - 1], w[n - 2]))) {
         if (first < 0)
             std::reverse(w.begin() + 1, w.begin() + split);
         if (second < 0)
