@@ -144,13 +144,22 @@ void buildBands(GeomEdgeIndex* index)
         fillNew[b] = fresh[b];
     }
     index->bandEdges.resize(static_cast<size_t>(start[nb]));
+    index->bandBoxes.resize(static_cast<size_t>(start[nb]) + 3);
     int32_t* const listed = index->bandEdges.data();
+    RectF* const listedBoxes = index->bandBoxes.data();
     for (int32_t i = 0; i < n; ++i) {
         const int32_t first = reaches[2 * static_cast<size_t>(i)];
+        const RectF box = boxes[i];
+        listedBoxes[fillNew[first]] = box;
         listed[fillNew[first]++] = i;
-        for (int32_t b = first + 1, last = reaches[2 * static_cast<size_t>(i) + 1]; b <= last; ++b)
+        for (int32_t b = first + 1, last = reaches[2 * static_cast<size_t>(i) + 1]; b <= last; ++b) {
+            listedBoxes[fillOld[b]] = box;
             listed[fillOld[b]++] = i;
+        }
     }
+    const float inf = std::numeric_limits<float>::infinity();
+    for (size_t k = static_cast<size_t>(start[nb]); k < index->bandBoxes.size(); ++k)
+        listedBoxes[k] = RectF{inf, inf, -inf, -inf};
 }
 
 // Empties the index's bands.
@@ -159,6 +168,7 @@ void clearBands(GeomEdgeIndex* index)
     index->bandStart.clear();
     index->bandFresh.clear();
     index->bandEdges.clear();
+    index->bandBoxes.clear();
     index->bandLast = -1;
 }
 

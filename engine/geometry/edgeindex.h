@@ -23,10 +23,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 
 // An allocator that leaves the elements a vector adds without a value (default-initialised): the
 // index's build writes every element it adds, and filling them with zeros first would be wasted.
@@ -81,6 +87,10 @@ struct GeomEdgeIndex {
     // the others); bands start at bandTop, 1 / bandScale high.
     GeomBuildVector<int32_t> bandStart, bandFresh;
     GeomBuildVector<int32_t> bandEdges;
+    // Each listed edge's box beside it (bandBoxes[k] is boxes[bandEdges[k]]), so that the box
+    // questions read a band's boxes in one pass, four at a time; three more at the end (spanning
+    // nothing) let a read of four start at any listed place.
+    GeomBuildVector<RectF> bandBoxes;
     double bandTop = 0, bandScale = 1;
     // The last band's number, -1 without bands.
     int32_t bandLast = -1;
@@ -303,6 +313,75 @@ bool visitBands(const GeomEdgeIndex& index, double top, double bottom, Meets& me
     return true;
 }
 
+// The least float not below v, and the greatest not above it (not numbers stay so): a float f lies
+// below v exactly when it lies below floatUp(v), and above v exactly when above floatDown(v).
+// v rounded to the nearest float, moved by one step where it went past v: the float's bits, read
+// as an integer, step up away from zero and down towards it (-0 never needs the step up, +0
+// never the step down; the infinities step to the largest finite values).
+inline float floatUp(double v)
+{
+    float f = static_cast<float>(v);
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof f);
+    bits += f < v ? 1u - 2u * (bits >> 31) : 0u;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+inline float floatDown(double v)
+{
+    float f = static_cast<float>(v);
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof f);
+    bits += f > v ? 2u * (bits >> 31) - 1u : 0u;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// visitBands for the box test: the edges whose boxes meet [left, right] x [top, bottom] (bounds
+// included), by the same comparisons of the boxes' single-precision bounds with these. The
+// listed boxes are read four at a time and tested without a branch per box; only the ones that
+// meet are visited, in the order of the list.
+template <class Visit>
+bool visitBandsInBox(const GeomEdgeIndex& index, double left, double top, double right, double bottom,
+                     Visit& visit)
+{
+#if defined(__SSE2__)
+    if (index.bandLast < 0 || !(top <= bottom))
+        return false;
+    // A box lies clear of the query where right < left, left > right, bottom < top or top > bottom.
+    const __m128 upLeft = _mm_set1_ps(floatUp(left)), downRight = _mm_set1_ps(floatDown(right));
+    const __m128 upTop = _mm_set1_ps(floatUp(top)), downBottom = _mm_set1_ps(floatDown(bottom));
+    const float* boxes = reinterpret_cast<const float*>(index.bandBoxes.data());
+    const int32_t* edges = index.bandEdges.data();
+    const int32_t* start = index.bandStart.data();
+    const int32_t first = bandOf(index, top), last = bandOf(index, bottom);
+    for (int32_t b = first; b <= last; ++b)
+        for (int32_t k = b == first ? start[b] : index.bandFresh[b], end = start[b + 1]; k < end; k += 4) {
+            // Four boxes, turned into their lefts, tops, rights and bottoms.
+            __m128 l = _mm_loadu_ps(boxes + 4 * static_cast<size_t>(k)),
+                   t = _mm_loadu_ps(boxes + 4 * static_cast<size_t>(k) + 4),
+                   r = _mm_loadu_ps(boxes + 4 * static_cast<size_t>(k) + 8),
+                   o = _mm_loadu_ps(boxes + 4 * static_cast<size_t>(k) + 12);
+            _MM_TRANSPOSE4_PS(l, t, r, o);
+            const __m128 clear = _mm_or_ps(_mm_or_ps(_mm_cmplt_ps(r, upLeft), _mm_cmpgt_ps(l, downRight)),
+                                           _mm_or_ps(_mm_cmplt_ps(o, upTop), _mm_cmpgt_ps(t, downBottom)));
+            // The places before the band's end that meet.
+            const int32_t listed = end - k;
+            uint32_t meets =
+                ~static_cast<uint32_t>(_mm_movemask_ps(clear)) & (listed >= 4 ? 15u : (1u << listed) - 1);
+            for (; meets; meets &= meets - 1)
+                if (call(visit, edges[k + __builtin_ctz(meets)]))
+                    return true;
+        }
+    return true;
+#else
+    auto meets = [&](const RectF& r) {
+        return !(r.right < left || r.left > right || r.bottom < top || r.top > bottom);
+    };
+    return visitBands(index, top, bottom, meets, visit);
+#endif
+}
+
 } // namespace edgeindex
 
 template <class Visit> void geomEdgeIndexInBox(const GeomEdgeIndex& index, RectF box, Visit visit)
@@ -374,10 +453,7 @@ void geomEdgeIndexNearSegment(const GeomEdgeIndex& index, PointF a, PointF b, Vi
 
 template <class Visit> void geomEdgeIndexInBoxAnyOrder(const GeomEdgeIndex& index, RectF box, Visit visit)
 {
-    auto meets = [&](const RectF& r) {
-        return !(r.right < box.left || r.left > box.right || r.bottom < box.top || r.top > box.bottom);
-    };
-    if (!edgeindex::visitBands(index, box.top, box.bottom, meets, visit))
+    if (!edgeindex::visitBandsInBox(index, box.left, box.top, box.right, box.bottom, visit))
         geomEdgeIndexInBox(index, box, visit);
 }
 
@@ -387,10 +463,7 @@ void geomEdgeIndexNearSegmentAnyOrder(const GeomEdgeIndex& index, PointF a, Poin
     const double margin = edgeindex::nearMargin(index, a, b);
     const double left = std::min(a.x, b.x) - margin, right = std::max(a.x, b.x) + margin;
     const double top = std::min(a.y, b.y) - margin, bottom = std::max(a.y, b.y) + margin;
-    auto meets = [&](const RectF& r) {
-        return !(r.right < left || r.left > right || r.bottom < top || r.top > bottom);
-    };
-    if (!edgeindex::visitBands(index, top, bottom, meets, visit))
+    if (!edgeindex::visitBandsInBox(index, left, top, right, bottom, visit))
         geomEdgeIndexNearSegment(index, a, b, visit);
 }
 
