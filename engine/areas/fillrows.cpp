@@ -1281,28 +1281,29 @@ int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEd
         size_t count = 0;
         manyCuts.clear();
         const double ex = b.x - a.x, ey = b.y - a.y;
+        const double along = std::sqrt(ex * ex + ey * ey);
+        // Each edge near the segment is asked whether it crosses it and where, with one branch for
+        // all the tests: the edges met come in no order that a predictor could follow.
         geomEdgeIndexNearSegmentAnyOrder(edges, a, b, [&](int32_t k) {
             const PointF c = piece[k], d = piece[k + 1 < pieceCount ? k + 1 : 0];
             const double fx = d.x - c.x, fy = d.y - c.y;
             const double den = ex * fy - ey * fx;
-            if (std::fabs(den) < 1e-12)
-                return;
-            const double t = ((c.x - a.x) * fy - (c.y - a.y) * fx) / den;
-            const double u = ((c.x - a.x) * ey - (c.y - a.y) * ex) / den;
-            if (!(t > 0.0 && t < 1.0 && u >= 0.0 && u <= 1.0))
-                return;
+            // Parallel to it (or nearly): no crossing, and nothing divided by zero.
+            const bool across = !(std::fabs(den) < 1e-12);
+            const double by = across ? den : 1.0;
+            const double t = ((c.x - a.x) * fy - (c.y - a.y) * fx) / by;
+            const double u = ((c.x - a.x) * ey - (c.y - a.y) * ex) / by;
+            const bool crosses = across & (t > 0.0) & (t < 1.0) & (u >= 0.0) & (u <= 1.0);
             // A segment strictly inside crosses the outline nowhere but next to its ends (a row
             // end off its edge by its rounding): a crossing elsewhere, even where the points
             // between pass as inside (a reflex corner grazed within the inside test's rounding),
             // leaves it to the routing.
-            if (strict) {
-                const double along = std::sqrt(ex * ex + ey * ey);
-                if (t * along > 0.01 && (1 - t) * along > 0.01)
-                    strict = false;
-            }
-            if (manyCuts.empty() && count < kLocalCuts) {
-                localCuts[count++] = t;
-            } else {
+            strict &= !(crosses & (t * along > 0.01) & ((1 - t) * along > 0.01));
+            // The place is written in any case and counted only where the edge crosses.
+            if (count < kLocalCuts) {
+                localCuts[count] = t;
+                count += crosses;
+            } else if (crosses) {
                 if (manyCuts.empty())
                     manyCuts.assign(localCuts, localCuts + count);
                 manyCuts.push_back(t);
@@ -1311,8 +1312,14 @@ int32_t keepInside(const GeomEdgeIndex& edges, int32_t* nearHints, int32_t endEd
         double* cuts = manyCuts.empty() ? localCuts : manyCuts.data();
         if (!manyCuts.empty())
             count = manyCuts.size();
-        if (count > 1)
+        // Mostly none, one or two: two are put in order without the sort.
+        if (count == 2) {
+            const double low = std::min(cuts[0], cuts[1]), high = std::max(cuts[0], cuts[1]);
+            cuts[0] = low;
+            cuts[1] = high;
+        } else if (count > 2) {
             std::sort(cuts, cuts + count);
+        }
         // The places in order, between the segment's ends (0 and 1).
         double from = 0.0;
         for (size_t k = 0; k <= count; ++k) {
