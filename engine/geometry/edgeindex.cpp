@@ -66,14 +66,16 @@ void buildColumns(GeomEdgeIndex* index)
         next[c] = 4 * start[c];
         start[c + 1] = start[c] + (listed + 3) / 4;
     }
-    index->columnBlocks.resize(static_cast<size_t>(start[nc]));
+    // One block more than the columns list: the inside test reads blocks two at a time and may
+    // read one past the last column's.
+    index->columnBlocks.resize(static_cast<size_t>(start[nc]) + 1);
     GeomEdgeIndex::ColumnBlock* const blocks = index->columnBlocks.data();
     // Each column's last block spans no x until its edges are written into it: the places left
-    // over stay so.
+    // over stay so. The spare block spans none.
     const float inf = std::numeric_limits<float>::infinity();
-    for (int32_t c = 0; c < nc; ++c)
-        if (start[c + 1] > start[c]) {
-            GeomEdgeIndex::ColumnBlock& b = blocks[start[c + 1] - 1];
+    for (int32_t c = 0; c <= nc; ++c)
+        if (c == nc || start[c + 1] > start[c]) {
+            GeomEdgeIndex::ColumnBlock& b = blocks[c == nc ? start[nc] : start[c + 1] - 1];
             for (int32_t k = 0; k < 4; ++k) {
                 b.left[k] = inf;
                 b.right[k] = -inf;
@@ -371,16 +373,22 @@ int32_t geomEdgeIndexInside(const GeomEdgeIndex& index, float x, float y)
 #if defined(__SSE2__)
         // Only the count's parity matters: a lane keeps the parity of its edges' crossings.
         const __m128 px = _mm_set1_ps(x), py = _mm_set1_ps(y);
-        __m128 parity = _mm_setzero_ps();
-        for (; b < end; ++b) {
+        auto below = [&](const GeomEdgeIndex::ColumnBlock* at) {
             const __m128 yEdge =
-                _mm_add_ps(_mm_loadu_ps(b->y),
-                           _mm_div_ps(_mm_mul_ps(_mm_sub_ps(px, _mm_loadu_ps(b->x)), _mm_loadu_ps(b->dy)),
-                                      _mm_loadu_ps(b->dx)));
-            const __m128 below = _mm_and_ps(
-                _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(b->left), px), _mm_cmplt_ps(px, _mm_loadu_ps(b->right))),
-                _mm_cmpge_ps(yEdge, py));
-            parity = _mm_xor_ps(parity, below);
+                _mm_add_ps(_mm_loadu_ps(at->y),
+                           _mm_div_ps(_mm_mul_ps(_mm_sub_ps(px, _mm_loadu_ps(at->x)), _mm_loadu_ps(at->dy)),
+                                      _mm_loadu_ps(at->dx)));
+            return _mm_and_ps(_mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(at->left), px),
+                                         _mm_cmplt_ps(px, _mm_loadu_ps(at->right))),
+                              _mm_cmpge_ps(yEdge, py));
+        };
+        // Two blocks a turn, the second counted only when it is the column's: most columns have
+        // one or two, so the loop mostly runs once whatever their number (the block read past a
+        // column's end is the next column's, or the spare one at the end of all).
+        __m128 parity = _mm_setzero_ps();
+        for (; b < end; b += 2) {
+            const __m128 second = _mm_castsi128_ps(_mm_set1_epi32(-static_cast<int32_t>(b + 1 < end)));
+            parity = _mm_xor_ps(_mm_xor_ps(parity, below(b)), _mm_and_ps(below(b + 1), second));
         }
         // The parity of the four lanes' bits, read from a table of the sixteen masks' parities.
         crossings = (0x6996 >> _mm_movemask_ps(parity)) & 1;

@@ -68,7 +68,8 @@ struct GeomEdgeIndex {
     // the blocks columnBlocks[columnStart[c] .. columnStart[c + 1]), four edges to a block, so
     // that the question reads one list and tests four edges at once, the same way; columns start
     // at columnLeft, about 1 / columnScale wide (edgeindex::columnOf places x, in single
-    // precision).
+    // precision). One spare block after the last column's, spanning no x, lets the question read
+    // the blocks two at a time.
     struct ColumnBlock {
         // Per edge: the x range it spans, [left, right); its first end (in the order of the
         // outline); its second end minus the first. A place left over spans no x (left +inf,
