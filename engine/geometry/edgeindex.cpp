@@ -102,7 +102,9 @@ void buildColumns(GeomEdgeIndex* index)
     }
 }
 
-// Bands of y: about as many as edges, fewer when tall edges would be listed in too many of them.
+// Bands of y about as high as the edges are on average (as many bands as edges at most): an edge is
+// listed in two bands or so, and a short segment's box meets one or two, whose boxes the walk tests
+// four at a time. (An outline that goes down and up once has half as many bands as edges.)
 void buildBands(GeomEdgeIndex* index)
 {
     const RectF* const boxes = index->boxes.data();
@@ -111,7 +113,7 @@ void buildBands(GeomEdgeIndex* index)
     const double height = bottom - top;
     double bands = std::min<double>(n, 65536);
     if (rise > 0)
-        bands = std::min(bands, 4.0 * n * height / rise);
+        bands = std::min(bands, n * height / rise);
     const int32_t nb = std::isfinite(bands) && bands >= 1 ? static_cast<int32_t>(bands) : 1;
     index->bandTop = top;
     index->bandScale = height > 0 && std::isfinite(height) ? nb / height : 1.0;

@@ -369,7 +369,7 @@ bool visitBandsInBox(const GeomEdgeIndex& index, double left, double top, double
             // The places before the band's end that meet.
             const int32_t listed = end - k;
             uint32_t meets =
-                ~static_cast<uint32_t>(_mm_movemask_ps(clear)) & (listed >= 4 ? 15u : (1u << listed) - 1);
+                ~static_cast<uint32_t>(_mm_movemask_ps(clear)) & ((1u << std::min(listed, 4)) - 1u);
             for (; meets; meets &= meets - 1)
                 if (call(visit, edges[k + __builtin_ctz(meets)]))
                     return true;
