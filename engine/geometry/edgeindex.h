@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -314,29 +313,30 @@ bool visitBands(const GeomEdgeIndex& index, double top, double bottom, Meets& me
     return true;
 }
 
-// The least float not below v, and the greatest not above it (not numbers stay so): a float f lies
-// below v exactly when it lies below floatUp(v), and above v exactly when above floatDown(v).
-// v rounded to the nearest float, moved by one step where it went past v: the float's bits, read
-// as an integer, step up away from zero and down towards it (-0 never needs the step up, +0
-// never the step down; the infinities step to the largest finite values).
-inline float floatUp(double v)
+#if defined(__SSE2__)
+// The least floats not below left and top and the greatest not above right and bottom, in the four
+// lanes (not numbers stay so): a float lies below left exactly when it lies below the first, above
+// right exactly when above the third, and so on. Each bound is rounded to the nearest float and
+// moved by one step where that went past it: the float's bits, read as an integer, step up away
+// from zero and down towards it (-0 never needs the step up, +0 never the step down; the
+// infinities step to the largest finite values).
+inline __m128 floatBounds(double left, double top, double right, double bottom)
 {
-    float f = static_cast<float>(v);
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof f);
-    bits += f < v ? 1u - 2u * (bits >> 31) : 0u;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
+    const __m128d lowHigh = _mm_setr_pd(left, top), highLow = _mm_setr_pd(right, bottom);
+    const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(lowHigh), _mm_cvtpd_ps(highLow));
+    // Where the nearest float went past the bound: below it for the first two, above for the
+    // others.
+    const __m128d belowLow = _mm_cmplt_pd(_mm_cvtps_pd(f), lowHigh);
+    const __m128d aboveHigh = _mm_cmpgt_pd(_mm_cvtps_pd(_mm_movehl_ps(f, f)), highLow);
+    const __m128i past = _mm_castps_si128(
+        _mm_shuffle_ps(_mm_castpd_ps(belowLow), _mm_castpd_ps(aboveHigh), _MM_SHUFFLE(2, 0, 2, 0)));
+    // One step up in the first two lanes, down in the others: +1 or -1 in the bits, the other way
+    // round for a negative float.
+    const __m128i bits = _mm_castps_si128(f), negative = _mm_srai_epi32(bits, 31);
+    const __m128i step = _mm_sub_epi32(_mm_xor_si128(_mm_setr_epi32(1, 1, -1, -1), negative), negative);
+    return _mm_castsi128_ps(_mm_add_epi32(bits, _mm_and_si128(step, past)));
 }
-inline float floatDown(double v)
-{
-    float f = static_cast<float>(v);
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof f);
-    bits += f > v ? 2u * (bits >> 31) - 1u : 0u;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
+#endif
 
 // visitBands for the box test: the edges whose boxes meet [left, right] x [top, bottom] (bounds
 // included), by the same comparisons of the boxes' single-precision bounds with these. The
@@ -350,8 +350,11 @@ bool visitBandsInBox(const GeomEdgeIndex& index, double left, double top, double
     if (index.bandLast < 0 || !(top <= bottom))
         return false;
     // A box lies clear of the query where right < left, left > right, bottom < top or top > bottom.
-    const __m128 upLeft = _mm_set1_ps(floatUp(left)), downRight = _mm_set1_ps(floatDown(right));
-    const __m128 upTop = _mm_set1_ps(floatUp(top)), downBottom = _mm_set1_ps(floatDown(bottom));
+    const __m128 bounds = floatBounds(left, top, right, bottom);
+    const __m128 upLeft = _mm_shuffle_ps(bounds, bounds, _MM_SHUFFLE(0, 0, 0, 0));
+    const __m128 upTop = _mm_shuffle_ps(bounds, bounds, _MM_SHUFFLE(1, 1, 1, 1));
+    const __m128 downRight = _mm_shuffle_ps(bounds, bounds, _MM_SHUFFLE(2, 2, 2, 2));
+    const __m128 downBottom = _mm_shuffle_ps(bounds, bounds, _MM_SHUFFLE(3, 3, 3, 3));
     const float* boxes = reinterpret_cast<const float*>(index.bandBoxes.data());
     const int32_t* edges = index.bandEdges.data();
     const int32_t* start = index.bandStart.data();

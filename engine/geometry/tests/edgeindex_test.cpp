@@ -441,42 +441,53 @@ TEST(EdgeIndex, BandWalkComparesBoxesWithTheBoundsAsAsked)
     // margin in double precision. Segments whose widened box ends just short of, on or just past a
     // side of the outline's box (the float steps of the segment's place around where the margin
     // reaches the side) visit the edges that the walk down the groups visits, on each of the four
-    // sides. The far point sets the margin, the same for every segment here.
-    const std::vector<PointF> v{
-        {1000, 1000}, {1200.25f, 1000}, {1200.25f, 1100.75f}, {1000, 1100.75f}, {1000, 3000}};
-    GeomEdgeIndex plain, banded;
-    ASSERT_EQ(1, geomEdgeIndexBuild(&plain, v.data(), 5));
-    ASSERT_EQ(1, geomEdgeIndexBuild(&banded, v.data(), 5));
-    ASSERT_EQ(1, geomEdgeIndexBuildBands(&banded));
-    const double margin = edgeindex::nearMargin(plain, PointF{0, 0});
-    const struct {
-        const char* side;
-        double reached; // where the segment's place puts the widened box's edge on the side
-        bool vertical;  // a segment across x (at x = place) or across y (at y = place)
-    } sides[] = {
-        {"right", 1200.25 + margin, true},
-        {"left", 1000 - margin, true},
-        {"bottom", 1100.75 + margin, false},
-        {"top", 1000 - margin, false},
-    };
-    for (const auto& side : sides) {
-        float at = static_cast<float>(side.reached);
-        for (int k = 0; k < 6; ++k)
-            at = std::nextafter(at, 0.0f);
-        int visits = 0;
-        for (int k = 0; k < 12; ++k, at = std::nextafter(at, INFINITY)) {
-            const PointF a = side.vertical ? PointF{at, 1040} : PointF{1090, at};
-            const PointF b = side.vertical ? PointF{at, 1060} : PointF{1110, at};
-            ASSERT_EQ(margin, edgeindex::nearMargin(plain, a, b));
-            std::vector<int> inOrder, anyOrder;
-            geomEdgeIndexNearSegment(plain, a, b, [&](int32_t i) { inOrder.push_back(i); });
-            geomEdgeIndexNearSegmentAnyOrder(banded, a, b, [&](int32_t i) { anyOrder.push_back(i); });
-            std::sort(anyOrder.begin(), anyOrder.end());
-            EXPECT_EQ(inOrder, anyOrder) << side.side << " at " << at;
-            visits += !inOrder.empty();
+    // sides, at positive and at negative coordinates. The far point sets the margin, the same for
+    // every segment here.
+    for (const float sign : {1.0f, -1.0f}) {
+        std::vector<PointF> v{
+            {1000, 1000}, {1200.25f, 1000}, {1200.25f, 1100.75f}, {1000, 1100.75f}, {1000, 3000}};
+        for (PointF& p : v)
+            p = PointF{sign * p.x, sign * p.y};
+        GeomEdgeIndex plain, banded;
+        ASSERT_EQ(1, geomEdgeIndexBuild(&plain, v.data(), 5));
+        ASSERT_EQ(1, geomEdgeIndexBuild(&banded, v.data(), 5));
+        ASSERT_EQ(1, geomEdgeIndexBuildBands(&banded));
+        const double margin = edgeindex::nearMargin(plain, PointF{0, 0});
+        const double minX = std::min(sign * 1000.0, sign * 1200.25),
+                     maxX = std::max(sign * 1000.0, sign * 1200.25);
+        const double minY = std::min(sign * 1000.0, sign * 1100.75),
+                     maxY = std::max(sign * 1000.0, sign * 1100.75);
+        const float midX = static_cast<float>((minX + maxX) / 2),
+                    midY = static_cast<float>((minY + maxY) / 2);
+        const struct {
+            const char* side;
+            double reached; // where the segment's place puts the widened box's edge on the side
+            bool vertical;  // a segment across x (at x = place) or across y (at y = place)
+        } sides[] = {
+            {"right", maxX + margin, true},
+            {"left", minX - margin, true},
+            {"bottom", maxY + margin, false},
+            {"top", minY - margin, false},
+        };
+        for (const auto& side : sides) {
+            float at = static_cast<float>(side.reached);
+            for (int k = 0; k < 6; ++k)
+                at = std::nextafter(at, -INFINITY);
+            int visits = 0;
+            for (int k = 0; k < 12; ++k, at = std::nextafter(at, INFINITY)) {
+                const PointF a = side.vertical ? PointF{at, midY - 10} : PointF{midX - 10, at};
+                const PointF b = side.vertical ? PointF{at, midY + 10} : PointF{midX + 10, at};
+                ASSERT_EQ(margin, edgeindex::nearMargin(plain, a, b));
+                std::vector<int> inOrder, anyOrder;
+                geomEdgeIndexNearSegment(plain, a, b, [&](int32_t i) { inOrder.push_back(i); });
+                geomEdgeIndexNearSegmentAnyOrder(banded, a, b, [&](int32_t i) { anyOrder.push_back(i); });
+                std::sort(anyOrder.begin(), anyOrder.end());
+                EXPECT_EQ(inOrder, anyOrder) << side.side << " at " << at;
+                visits += !inOrder.empty();
+            }
+            // Both sides of the boundary were asked.
+            EXPECT_GT(visits, 0) << side.side << " sign " << sign;
+            EXPECT_LT(visits, 12) << side.side << " sign " << sign;
         }
-        // Both sides of the boundary were asked.
-        EXPECT_GT(visits, 0) << side.side;
-        EXPECT_LT(visits, 12) << side.side;
     }
 }
