@@ -61,11 +61,14 @@ void buildColumns(GeomEdgeIndex* index)
         for (int32_t c = first; c <= last; ++c)
             ++start[c + 1];
     }
+    int32_t most = 0;
     for (int32_t c = 0; c < nc; ++c) {
         const int32_t listed = start[c + 1];
         next[c] = 4 * start[c];
         start[c + 1] = start[c] + (listed + 3) / 4;
+        most = std::max(most, listed);
     }
+    index->columnsOfOneBlock = most <= 4;
     // One block more than the columns list: the inside test reads blocks two at a time and may
     // read one past the last column's.
     index->columnBlocks.resize(static_cast<size_t>(start[nc]) + 1);
@@ -184,6 +187,7 @@ void clearLists(GeomEdgeIndex* index)
     index->columnStart.clear();
     index->columnBlocks.clear();
     index->columnLast = -1;
+    index->columnsOfOneBlock = false;
     clearBands(index);
 }
 
@@ -384,13 +388,20 @@ int32_t geomEdgeIndexInside(const GeomEdgeIndex& index, float x, float y)
                                          _mm_cmplt_ps(px, _mm_loadu_ps(at->right))),
                               _mm_cmpge_ps(yEdge, py));
         };
-        // Two blocks a turn, the second counted only when it is the column's: most columns have
-        // one or two, so the loop mostly runs once whatever their number (the block read past a
-        // column's end is the next column's, or the spare one at the end of all).
         __m128 parity = _mm_setzero_ps();
-        for (; b < end; b += 2) {
-            const __m128 second = _mm_castsi128_ps(_mm_set1_epi32(-static_cast<int32_t>(b + 1 < end)));
-            parity = _mm_xor_ps(_mm_xor_ps(parity, below(b)), _mm_and_ps(below(b + 1), second));
+        if (index.columnsOfOneBlock) {
+            // No column has more than one block (an outline of few edges): that block alone. An
+            // empty column reads the next column's block (or a spare one), whose edges all lie
+            // right of x (an edge reaching x's column would be listed in it): none counts.
+            parity = below(b);
+        } else {
+            // Two blocks a turn, the second counted only when it is the column's: most columns
+            // have one or two, so the loop mostly runs once whatever their number (the block read
+            // past a column's end is the next column's, or a spare one at the end of all).
+            for (; b < end; b += 2) {
+                const __m128 second = _mm_castsi128_ps(_mm_set1_epi32(-static_cast<int32_t>(b + 1 < end)));
+                parity = _mm_xor_ps(_mm_xor_ps(parity, below(b)), _mm_and_ps(below(b + 1), second));
+            }
         }
         // The parity of the four lanes' bits, read from a table of the sixteen masks' parities.
         crossings = (0x6996 >> _mm_movemask_ps(parity)) & 1;

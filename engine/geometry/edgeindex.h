@@ -80,6 +80,9 @@ struct GeomEdgeIndex {
     float columnLeft = 0, columnScale = 1;
     // The last column's number, -1 without columns.
     int32_t columnLast = -1;
+    // Whether no column has more than one block (the inside test then reads the one block alone,
+    // not two at a time).
+    bool columnsOfOneBlock = false;
     // The edges again by bands of y for the box questions in any order (when built): band b lists the edges
     // whose y range reaches into it, bandEdges[bandStart[b] .. bandStart[b + 1]): first those
     // listed in an earlier band too, then, from bandFresh[b] on, those whose first band it is (a
