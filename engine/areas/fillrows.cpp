@@ -350,15 +350,35 @@ __attribute__((noinline)) void straightRunPoints(FillRowWriter& o, PointF from, 
     }
 }
 
+// A straight run's length as its first tests read it, worked out once for the many runs of one
+// length (the connections between rows): whether it cuts at all (finite and above 0.01), and the
+// square below which a run is surely shorter than it (fillLengthAgainst's bound).
+struct RunLength {
+    float length;
+    bool cuts;
+    double shortBelow;
+    explicit RunLength(float v)
+        : length(v), cuts(std::isfinite(v) && v > 0.01f),
+          shortBelow(cuts ? static_cast<double>(v) * v * (1 - 1e-6) : 0.0)
+    {
+    }
+};
+
 // Inline: its first tests, which most connections between rows stop at, cost no call.
-inline void fillStraightRun(FillRowWriter& o, PointF from, PointF to, float length)
+inline void fillStraightRun(FillRowWriter& o, PointF from, PointF to, const RunLength& run)
 {
-    if (!std::isfinite(length) || !(length > 0.01f))
+    if (!run.cuts)
         return;
     // A run shorter than the length gets no point: most connections between rows are.
-    if (fillLengthAgainst(to.x - from.x, to.y - from.y, length) < 0)
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    if (static_cast<double>(dx) * dx + static_cast<double>(dy) * dy < run.shortBelow)
         return;
-    straightRunPoints(o, from, to, length);
+    straightRunPoints(o, from, to, run.length);
+}
+
+inline void fillStraightRun(FillRowWriter& o, PointF from, PointF to, float length)
+{
+    fillStraightRun(o, from, to, RunLength(length));
 }
 
 int firstDirection(int downward, int topSide, int bottomSide, int rowCount)
@@ -696,6 +716,7 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
     geomEdgeIndexBuildBands(&edges);
     kept.valid = true;
     int32_t nearHints[3] = {-1, -1, -1};
+    const RunLength travel(P.travelLength);
     const int trimSide = P.trimSide;
     float prevL = 0, prevR = 0, prevCut = 0;
     int prevDir = 0;
@@ -747,7 +768,10 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
         // A trimmed row must stay within the span (the cut taken from the row before may reach
         // past a narrower row's other end).
         const float spanL = l, spanR = r;
-        auto trimmedWithin = [&]() { return within && l >= spanL && r <= spanR && l <= r; };
+        // (Only a trimmed row moves its ends: the others' within holds as it is.)
+        auto trimmedWithin = [&]() {
+            return kind != kTrimmed ? within : within && l >= spanL && r <= spanR && l <= r;
+        };
         float cut = 0;
         const Candidates cand = candidates(row);
         if (k == 0) {
@@ -817,7 +841,7 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
                     fillFollowChain(o, T, P.travelLength, pts, count, onLeft, onLeft ? oldLeft : oldRight,
                                     onLeft ? R.left.q : R.right.q);
                 else
-                    fillStraightRun(o, o.last(), T, P.travelLength);
+                    fillStraightRun(o, o.last(), T, travel);
                 // The connection ends on this row's end, on its side's edge.
                 const int32_t endEdge = chainEdge(onLeft ? R.left : R.right);
                 if (o.put(T))
