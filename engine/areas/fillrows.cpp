@@ -526,9 +526,8 @@ struct ChainEdge {
     bool level = true;
 };
 
-ChainEdge chainEdgeOf(PointF c, PointF d, bool left)
+void chainEdgeOf(PointF c, PointF d, bool left, ChainEdge& e)
 {
-    ChainEdge e;
     e.cx = c.x;
     e.cy = c.y;
     e.dx = static_cast<double>(d.x) - c.x;
@@ -546,7 +545,6 @@ ChainEdge chainEdgeOf(PointF c, PointF d, bool left)
     e.clear2 = kClearOfEdge * kClearOfEdge * d2;
     e.slack2 = slack * slack * d2;
     e.slackLength = slack * std::sqrt(d2);
-    return e;
 }
 
 // The edge a chain is on, its ends' indices kept with it: a chain stays on an edge for several rows.
@@ -565,7 +563,7 @@ struct ChainEdgeAt {
             p = c.p;
             q = c.q;
             edge = edge == &edges[0] ? &edges[1] : &edges[0];
-            *edge = chainEdgeOf(c.pts[p], c.pts[q], left);
+            chainEdgeOf(c.pts[p], c.pts[q], left, *edge);
         }
         return *edge;
     }
