@@ -587,27 +587,31 @@ bool endSettled(PointF e, const ChainEdge& edge, const PointF* next)
     // without a quotient or a root, for the ends that lie inside.
     const double across = (cx - e.x) * dy + (e.y - cy) * dx;
     const double across2 = across * across;
-    if (across < 0 && across2 >= edge.clear2)
-        return true; // well inside (a needle point of the row short of its end)
-    if (!(std::fabs(e.y - cy) >= 0.02 && std::fabs(e.y - edge.toY) >= 0.02))
-        return false;
-    if (across < 0 && across2 >= edge.slack2)
-        return true;
+    // The tests are all taken and their answers combined without a branch: which of them settles
+    // an end changes from one end to the next, and it would be guessed wrong as often as not.
+    const bool inside = across < 0;
+    // Well inside (a needle point of the row short of its end).
+    const bool wellInside = inside & (across2 >= edge.clear2);
+    const bool awayFromEnds = (std::fabs(e.y - cy) >= 0.02) & (std::fabs(e.y - edge.toY) >= 0.02);
+    const bool withinSlack = inside & (across2 >= edge.slack2);
     // The most e can lie outside the region's edge, times the length; the row comes back over the
     // line that far over the sine of the edge's slant, |dy| / length.
     const double slackLength = edge.slackLength;
     const double outside = across + slackLength;
-    if (!next)
-        return outside < 0.9 * kFillRouteStretch * std::fabs(dy);
-    const double acrossNext = (cx - next->x) * dy + (next->y - cy) * dx;
-    if (!(acrossNext < -slackLength))
-        return false;
-    // The connection comes back over it that far over the sine of its angle with the edge,
-    // (across - acrossNext) / (length |next - e|). Together within kEndReach, compared without
-    // quotients.
-    const double ex = static_cast<double>(next->x) - e.x, ey = static_cast<double>(next->y) - e.y;
-    const double gap = across - acrossNext, ady = std::fabs(dy);
-    return outside * (gap + std::sqrt(ex * ex + ey * ey) * ady) <= kEndReach * ady * gap;
+    bool comesBack;
+    if (!next) {
+        comesBack = outside < 0.9 * kFillRouteStretch * std::fabs(dy);
+    } else {
+        // The connection comes back over it that far over the sine of its angle with the edge,
+        // (across - acrossNext) / (length |next - e|). Together within kEndReach, compared without
+        // quotients.
+        const double acrossNext = (cx - next->x) * dy + (next->y - cy) * dx;
+        const double ex = static_cast<double>(next->x) - e.x, ey = static_cast<double>(next->y) - e.y;
+        const double gap = across - acrossNext, ady = std::fabs(dy);
+        comesBack = (acrossNext < -slackLength) &
+                    (outside * (gap + std::sqrt(ex * ex + ey * ey) * ady) <= kEndReach * ady * gap);
+    }
+    return wellInside | (awayFromEnds & (withinSlack | comesBack));
 }
 
 // endSettled at a point e of the row from l to r, against the edge of the side it lies on; the edge
