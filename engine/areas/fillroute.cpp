@@ -1059,6 +1059,68 @@ int32_t fillRouteHasEdge(PointF c, PointF d)
     return 0;
 }
 
+int32_t fillRouteAlongOneEdge(PointF a, PointF b, PointF c, PointF d)
+{
+    const FillModule& m = fillModule;
+    if (m.routeBandStart.size() < 2)
+        return 0;
+    // The routing takes a stitch end to lie on an edge when its single-precision distance is below
+    // kFillRouteOnEdge, and a crossing within a few billionths beyond the segments' ends to be
+    // one. routeClear's part that grows with the coordinates bounds the single-precision error
+    // (as in meetsOf); the reach is kept well beyond both.
+    const double reach = 2 * kFillRouteOnEdge + (m.routeClear - 1.0);
+    const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
+    const double x0 = std::min(ax, bx) - reach, x1 = std::max(ax, bx) + reach;
+    const double y0 = std::min(ay, by) - reach, y1 = std::max(ay, by) + reach;
+    if (!(x0 <= x1 && y0 <= y1))
+        return 0;
+    // The box in single precision, widened by a step so that its rounding does not narrow it.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float query[4] = {
+        std::nextafter(static_cast<float>(x1), inf), -std::nextafter(static_cast<float>(x0), -inf),
+        std::nextafter(static_cast<float>(y1), inf), -std::nextafter(static_cast<float>(y0), -inf)};
+    const double reach2 = reach * reach;
+    auto turn = [](double px, double py, double qx, double qy, double rx, double ry) {
+        return (qx - px) * (ry - py) - (qy - py) * (rx - px);
+    };
+    // Squared distance from (px, py) to the segment from (cx, cy) to (dx, dy).
+    auto gap2 = [](double px, double py, double cx, double cy, double dx, double dy) {
+        const double fx = dx - cx, fy = dy - cy, l2 = fx * fx + fy * fy;
+        const double t = l2 > 0 ? std::max(0.0, std::min(1.0, ((px - cx) * fx + (py - cy) * fy) / l2)) : 0.0;
+        const double ex = cx + t * fx - px, ey = cy + t * fy - py;
+        return ex * ex + ey * ey;
+    };
+    // Whether the edge p-q comes within the reach of a-b: the segments meet (touching or along one
+    // line counts), or an end of one lies within the reach of the other.
+    auto near = [&](PointF p, PointF q) {
+        const double cx = p.x, cy = p.y, dx = q.x, dy = q.y;
+        const double t1 = turn(ax, ay, bx, by, cx, cy), t2 = turn(ax, ay, bx, by, dx, dy);
+        const double t3 = turn(cx, cy, dx, dy, ax, ay), t4 = turn(cx, cy, dx, dy, bx, by);
+        if (!((t1 > 0 && t2 > 0) || (t1 < 0 && t2 < 0) || (t3 > 0 && t4 > 0) || (t3 < 0 && t4 < 0)))
+            return true;
+        return !(gap2(ax, ay, cx, cy, dx, dy) >= reach2 && gap2(bx, by, cx, cy, dx, dy) >= reach2 &&
+                 gap2(cx, cy, ax, ay, bx, by) >= reach2 && gap2(dx, dy, ax, ay, bx, by) >= reach2);
+    };
+    const int32_t* start = m.routeBandStart.data();
+    const FillBandEdge* listed = m.routeBandEdges.data();
+    const int b0 = walkBandOf(y0), b1 = walkBandOf(y1);
+    // The edges whose boxes reach the widened box of a-b, each once (an edge listed in several
+    // bands is taken in the first of them visited), but c-d, are measured.
+    auto same = [](PointF p, PointF q) { return std::memcmp(&p, &q, sizeof(PointF)) == 0; };
+    for (int band = b0; band <= b1; ++band) {
+        for (int32_t k = start[band], end = start[band + 1]; k < end; ++k) {
+            const FillBandEdge& be = listed[k];
+            if (boxClear(be.box, query) || (band > b0 && be.firstBand < band))
+                continue;
+            if ((same(be.from, c) && same(be.to, d)) || (same(be.from, d) && same(be.to, c)))
+                continue;
+            if (near(be.from, be.to))
+                return 0;
+        }
+    }
+    return 1;
+}
+
 void fillClearRouteRegion()
 {
     FillModule& m = fillModule;

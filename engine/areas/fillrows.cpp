@@ -626,6 +626,30 @@ bool endSettled(PointF e, const ChainEdge& left, const ChainEdge& right, float l
            endSettled(e, onLeft ? left : right, next);
 }
 
+// Whether the routing would keep the connection of one stitch from points[from] to points[to] as it
+// is, whatever excursion it is part of, when both its ends are settled with it (endSettled, given
+// the connection's stitch) and both lie on the chain's edge `side` (the chain did not move between
+// the two rows), but the piece's own test did not find it strictly inside: it runs along the edge,
+// its ends on it within rounding, and crosses the edge's line by rounding. With no edge of the
+// region but that one within the routing's reach of it, it meets the boundary only on that edge
+// and goes in or out only where it crosses the edge's line, once at most. A settled end lies
+// inside the edge's line beyond its slack, or outside with the other end inside and the row and the
+// connection back over the line within kEndReach of it; so an excursion through the stitch leaves
+// and comes back on that edge (a way of two points along it) and passes no point but such an end,
+// within kEndReach of where it left or came back: the routing keeps it as it is. The region's edges
+// are asked only when the stitch starts well inside the line of the edge on the other side of the
+// row it ends on, `far` (a connection across a piece thinner than kClearOfEdge, from one side to the
+// other, has a second edge near it).
+bool alongOneEdge(const PointF* points, int from, int to, const FillRowChain& side, const ChainEdge& far)
+{
+    if (to != from + 1)
+        return false;
+    const PointF a = points[from];
+    const double across = (far.cx - a.x) * far.dy + (a.y - far.cy) * far.dx;
+    return across < 0 && across * across >= far.clear2 &&
+           fillRouteAlongOneEdge(a, points[to], side.pts[side.p], side.pts[side.q]) != 0;
+}
+
 // The last laid piece's edges, indexed over a copy of its outline (a piece split at its entry row
 // lays the parts' rows from buffers that do not outlive the piece).
 struct PieceEdges {
@@ -873,8 +897,13 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
                     unknownInto(pathStart);
                 startSettled =
                     within && endSettled(o.base[rowStart], leftEdge, rightEdge, l, r, &o.base[rowStart - 1]);
-                // Inside only between two rows known to lie inside, from the last one's end.
-                if (joined && fromSettled && startSettled)
+                // Inside only between two rows known to lie inside, from the last one's end; a
+                // connection of one stitch along the chain's edge, near no other edge of the region,
+                // is kept as it is too (alongOneEdge).
+                if (fromSettled && startSettled &&
+                    (joined ||
+                     (!moved() && alongOneEdge(o.base, pathStart, rowStart, onLeft ? R.left : R.right,
+                                               onLeft ? rightEdge : leftEdge))))
                     known(pathStart, rowStart);
             }
             if (o.n > rowStart && within)

@@ -142,6 +142,40 @@ Region makeRegion(Draw& d, int kind, double size)
     return r;
 }
 
+// A trapezoid whose right side is slanted, with a hole or a slit running along that side: a gap
+// (0.01 to 0.1) lies between the side and the hole or the slit, or is the slit's width, so that
+// rows end on edges that have another edge within about the routing's reach of them.
+Region nearEdgeRegion(Draw& d, double size)
+{
+    const double w = size * (0.3 + d()), h = size * (0.3 + d());
+    const double shift = h * std::tan(kPi / 3 * (2 * d() - 1));
+    const double gap = 0.01 + 0.09 * d(), wide = 0.5 + 4.5 * d();
+    // Along the side from its bottom (t = 0) to its top (t = 1), and inward from it by `in`.
+    const double len = std::sqrt(h * h + shift * shift), nx = -h / len, ny = shift / len;
+    auto side = [&](double t, double in) { return at(w + shift * t + nx * in, h * t + ny * in); };
+    const double t0 = 0.1 + 0.5 * d(), t1 = t0 + 0.1 + 0.3 * d();
+    // The nearer of the hole's or slit's sides, and its far side.
+    const bool narrowSlit = d() < 0.5;
+    const double nearSide = narrowSlit ? wide : gap, farSide = nearSide + (narrowSlit ? gap : wide);
+    Region r{};
+    std::vector<PointF> outline, hole;
+    if (d() < 0.5) {
+        outline = {at(0, 0), at(w, 0), side(1, 0), at(0, h)};
+        hole = {side(t0, farSide), side(t1, farSide), side(t1, nearSide), side(t0, nearSide)};
+    } else {
+        outline = {at(0, 0),           at(w, 0),          side(1, 0),       side(1, nearSide),
+                   side(t0, nearSide), side(t0, farSide), side(1, farSide), at(0, h)};
+    }
+    const double a = 2 * kPi * d(), c = 2 * size;
+    turn(outline, a, c, c);
+    r.add(outline);
+    if (!hole.empty()) {
+        turn(hole, a, c, c);
+        r.add(hole);
+    }
+    return r;
+}
+
 // The needle points of one scan of the region with the loaded parameters (the return code kept
 // in count).
 struct Scan {
@@ -227,6 +261,125 @@ TEST(FillNotesEquivalence, RandomRegionsFillAsWithEveryStitchRouted)
         SCOPED_TRACE(::testing::Message()
                      << "case " << k << " kind " << kind << " angle " << p.angle << " style " << style
                      << " pull " << p.pullCompensation << " follow " << follow << " exact " << exact);
+        EXPECT_TRUE(sameFill(r));
+    }
+}
+
+// Thin holes running along a side of their regions, a few hundredths from rows' ends: connections
+// along the side's edges and the hole's run within the routing's reach of another edge (drawn by
+// nearEdgeRegion).
+TEST(FillNotesEquivalence, ThinHolesAlongASide)
+{
+    const struct {
+        float angle, spacing;
+        int style, follow;
+        std::vector<PointF> outline, hole;
+    } cases[] = {
+        {90,
+         5,
+         9,
+         0,
+         {{1292.66882f, 1292.66882f},
+          {1940.01147f, 1681.13611f},
+          {1519.79004f, 2367.43091f},
+          {878.608093f, 1982.66064f}},
+         {{1791.42957f, 1921.38733f},
+          {1638.66772f, 2170.87402f},
+          {1638.72363f, 2170.90845f},
+          {1791.48547f, 1921.42163f}}},
+        {135,
+         4,
+         9,
+         1,
+         {{1043.71606f, 1043.71606f},
+          {840.132446f, 1328.18787f},
+          {95.8162384f, 1553.30115f},
+          {658.034668f, 767.701294f}},
+         {{664.738586f, 1378.76099f},
+          {501.549774f, 1428.11633f},
+          {501.555481f, 1428.13513f},
+          {664.744263f, 1378.77979f}}},
+        {45,
+         4,
+         1,
+         0,
+         {{1401.28992f, 1401.28992f},
+          {2204.9021f, 1586.03979f},
+          {2697.61548f, 2395.23242f},
+          {1249.33044f, 2062.27271f}},
+         {{2477.59497f, 2039.15967f},
+          {2629.07031f, 2287.93066f},
+          {2629.08081f, 2287.92432f},
+          {2477.60547f, 2039.15332f}}},
+    };
+    for (const auto& c : cases) {
+        Region r{};
+        r.add(c.outline);
+        r.add(c.hole);
+        FillParams p = benchregions::params(c.angle);
+        p.rowSpacing = p.rowSpacing2 = c.spacing;
+        fillSetParams(c.style, &p, 0, 0, nullptr, nullptr, nullptr, c.follow, 0);
+        SCOPED_TRACE(::testing::Message() << "at " << c.angle << " style " << c.style);
+        EXPECT_TRUE(sameFill(r));
+    }
+}
+
+// Rows narrowed by a negative pull compensation end inside their pieces; near a corner of the disc
+// the end of a row lies within the routing's reach of the edge next to the one the row ends on,
+// and the connection to it along that edge is not known to stay inside.
+TEST(FillNotesEquivalence, NarrowedRowsNearACorner)
+{
+    const double size = 451.87876091457184, c = 2 * size;
+    std::vector<PointF> disc;
+    for (int i = 0; i < 68; ++i)
+        disc.push_back(at(c + size * std::cos(2 * kPi * i / 68), c + size * std::sin(2 * kPi * i / 68)));
+    Region r{};
+    r.add(disc);
+    r.add({{952.855896f, 760.75708f},
+           {950.672791f, 750.230408f},
+           {945.332764f, 741.499634f},
+           {937.475647f, 736.133545f},
+           {928.628479f, 733.347351f},
+           {919.457214f, 735.231628f},
+           {912.211243f, 741.830627f},
+           {906.778198f, 750.323059f},
+           {904.135803f, 760.75708f},
+           {906.906189f, 771.129944f},
+           {911.7724f, 780.189453f},
+           {919.326111f, 786.647461f},
+           {928.628479f, 788.341187f},
+           {937.855835f, 786.438782f},
+           {945.152954f, 779.80719f},
+           {950.536682f, 771.21875f}});
+    FillParams p = benchregions::params(45);
+    p.rowSpacing = p.rowSpacing2 = 3;
+    p.pullCompensation = -20;
+    fillSetParams(9, &p, 0, 0, nullptr, nullptr, nullptr, 1, 0);
+    EXPECT_TRUE(sameFill(r));
+}
+
+// Connections that run along an edge with another edge close by: the routing would meet that
+// edge too, so none of them may be passed over as known.
+TEST(FillNotesEquivalence, EdgesWithAnotherEdgeCloseBy)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    const int cases = 200;
+#else
+    const int cases = 800;
+#endif
+    const float angles[] = {0, 17, 30, 45, 60, 90, 123, 135};
+    const int styles[] = {1, 4, 9};
+    Draw d{7151};
+    for (int k = 0; k < cases; ++k) {
+        const Region r = nearEdgeRegion(d, 200 + 600 * d());
+        FillParams p = benchregions::params(angles[d.below(8)]);
+        p.rowSpacing = static_cast<float>(3 + d.below(4));
+        p.rowSpacing2 = p.rowSpacing;
+        const int style = styles[d.below(3)];
+        const int follow = d.below(2), exact = d.below(2);
+        fillSetParams(style, &p, 0, 0, nullptr, nullptr, nullptr, follow, exact);
+        SCOPED_TRACE(::testing::Message() << "case " << k << " angle " << p.angle << " style " << style
+                                          << " follow " << follow << " exact " << exact);
         EXPECT_TRUE(sameFill(r));
     }
 }
