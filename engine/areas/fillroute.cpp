@@ -1059,7 +1059,7 @@ int32_t fillRouteHasEdge(PointF c, PointF d)
     return 0;
 }
 
-int32_t fillRouteAlongOneEdge(PointF a, PointF b, PointF c, PointF d)
+int32_t fillRouteNearOnly(PointF a, PointF b, PointF c1, PointF d1, PointF c2, PointF d2)
 {
     const FillModule& m = fillModule;
     if (m.routeBandStart.size() < 2)
@@ -1105,14 +1105,17 @@ int32_t fillRouteAlongOneEdge(PointF a, PointF b, PointF c, PointF d)
     const FillBandEdge* listed = m.routeBandEdges.data();
     const int b0 = walkBandOf(y0), b1 = walkBandOf(y1);
     // The edges whose boxes reach the widened box of a-b, each once (an edge listed in several
-    // bands is taken in the first of them visited), but c-d, are measured.
+    // bands is taken in the first of them visited), but the two given, are measured.
     auto same = [](PointF p, PointF q) { return std::memcmp(&p, &q, sizeof(PointF)) == 0; };
+    auto isEdge = [&](const FillBandEdge& be, PointF c, PointF d) {
+        return (same(be.from, c) && same(be.to, d)) || (same(be.from, d) && same(be.to, c));
+    };
     for (int band = b0; band <= b1; ++band) {
         for (int32_t k = start[band], end = start[band + 1]; k < end; ++k) {
             const FillBandEdge& be = listed[k];
             if (boxClear(be.box, query) || (band > b0 && be.firstBand < band))
                 continue;
-            if ((same(be.from, c) && same(be.to, d)) || (same(be.from, d) && same(be.to, c)))
+            if (isEdge(be, c1, d1) || isEdge(be, c2, d2))
                 continue;
             if (near(be.from, be.to))
                 return 0;

@@ -43,12 +43,12 @@ void fillClearRouteRegion();
 // 1 when the region has an edge from c to d or from d to c, bit for bit; 0 otherwise (or without a
 // region).
 int32_t fillRouteHasEdge(PointF c, PointF d);
-// 1 when no edge of the region but the one from c to d (either way, bit for bit) comes within the
-// routing's reach of the segment a-b (kFillRouteOnEdge, twice, and a margin for the
+// 1 when no edge of the region but the ones from c1 to d1 and from c2 to d2 (either way, bit for bit)
+// comes within the routing's reach of the segment a-b (kFillRouteOnEdge, twice, and a margin for the
 // single-precision measure of the routing): a stitch from a to b then meets the boundary only on
-// that edge, and goes in or out of the region only where it crosses it. 0 otherwise (or without a
-// region).
-int32_t fillRouteAlongOneEdge(PointF a, PointF b, PointF c, PointF d);
+// those edges, and goes in or out of the region only where it crosses them. 0 otherwise (or without
+// a region).
+int32_t fillRouteNearOnly(PointF a, PointF b, PointF c1, PointF d1, PointF c2, PointF d2);
 // What the generation knows of its stitches, so that the routing tests only those not known to lie
 // inside: while the scan records (fillModule.stitchRecord), the writers of the output note runs of
 // stitches known to lie inside at their places in the scan's output, keep the notes in step when they move

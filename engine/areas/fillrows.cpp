@@ -628,26 +628,23 @@ bool endSettled(PointF e, const ChainEdge& left, const ChainEdge& right, float l
 
 // Whether the routing would keep the connection of one stitch from points[from] to points[to] as it
 // is, whatever excursion it is part of, when both its ends are settled with it (endSettled, given
-// the connection's stitch) and both lie on the chain's edge `side` (the chain did not move between
-// the two rows), but the piece's own test did not find it strictly inside: it runs along the edge,
-// its ends on it within rounding, and crosses the edge's line by rounding. With no edge of the
-// region but that one within the routing's reach of it, it meets the boundary only on that edge
-// and goes in or out only where it crosses the edge's line, once at most. A settled end lies
-// inside the edge's line beyond its slack, or outside with the other end inside and the row and the
-// connection back over the line within kEndReach of it; so an excursion through the stitch leaves
-// and comes back on that edge (a way of two points along it) and passes no point but such an end,
-// within kEndReach of where it left or came back: the routing keeps it as it is. The region's edges
-// are asked only when the stitch starts well inside the line of the edge on the other side of the
-// row it ends on, `far` (a connection across a piece thinner than kClearOfEdge, from one side to the
-// other, has a second edge near it).
-bool alongOneEdge(const PointF* points, int from, int to, const FillRowChain& side, const ChainEdge& far)
+// the connection's stitch: each lies on its side's edge, well inside the other side's) and neither
+// chain moved between the two rows (the ends lie on the edges `left` and `right` now reach), but the
+// piece's own test did not find it strictly inside: it runs along an edge, its ends on it within
+// rounding, or across a piece thinner than a stitch, from one side to the other. With no edge of the
+// region but those two within the routing's reach of it, it meets the boundary only on them and
+// goes in or out only where it crosses their lines, once each at most. Each end lies well inside
+// the other's side's line, so the stitch crosses a side's line only next to the end on that side:
+// a settled end lies inside its edge's line beyond the edge's slack, or outside with the other end
+// inside and the row and the connection back over the line within kEndReach of it. So an excursion
+// through the stitch leaves and comes back on one edge (a way of two points along it) and passes no
+// point but such an end, within kEndReach of where it left or came back: the routing keeps it as
+// it is.
+bool acrossOrAlong(const PointF* points, int from, int to, const FillRowChain& left,
+                   const FillRowChain& right)
 {
-    if (to != from + 1)
-        return false;
-    const PointF a = points[from];
-    const double across = (far.cx - a.x) * far.dy + (a.y - far.cy) * far.dx;
-    return across < 0 && across * across >= far.clear2 &&
-           fillRouteAlongOneEdge(a, points[to], side.pts[side.p], side.pts[side.q]) != 0;
+    return to == from + 1 && fillRouteNearOnly(points[from], points[to], left.pts[left.p], left.pts[left.q],
+                                               right.pts[right.p], right.pts[right.q]) != 0;
 }
 
 // The last laid piece's edges, indexed over a copy of its outline (a piece split at its entry row
@@ -898,12 +895,11 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
                 startSettled =
                     within && endSettled(o.base[rowStart], leftEdge, rightEdge, l, r, &o.base[rowStart - 1]);
                 // Inside only between two rows known to lie inside, from the last one's end; a
-                // connection of one stitch along the chain's edge, near no other edge of the region,
-                // is kept as it is too (alongOneEdge).
+                // connection of one stitch near no edge of the region but the chains' is kept as it
+                // is too (acrossOrAlong).
                 if (fromSettled && startSettled &&
-                    (joined ||
-                     (!moved() && alongOneEdge(o.base, pathStart, rowStart, onLeft ? R.left : R.right,
-                                               onLeft ? rightEdge : leftEdge))))
+                    (joined || (R.left.q == oldLeft && R.right.q == oldRight &&
+                                acrossOrAlong(o.base, pathStart, rowStart, R.left, R.right))))
                     known(pathStart, rowStart);
             }
             if (o.n > rowStart && within)
