@@ -448,6 +448,10 @@ bool noHeightMoves(int32_t contourCount, const ContourRecord* contours, const Po
         return false;
     // The slots only make the insertion pass short: any rounding of them leaves the order right.
     const float scale = m / range, lastSlot = static_cast<float>(m - 1);
+    // A range so small that the scale overflows would make the lowest height's slot 0 * inf, not
+    // a number: such heights go to the table.
+    if (!std::isfinite(scale))
+        return false;
     for (int32_t k = 0; k < m; ++k)
         at[k] = static_cast<int32_t>(std::min((heights[k] - lo) * scale, lastSlot));
     std::fill(slots, slots + m + 1, 0);

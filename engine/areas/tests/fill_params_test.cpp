@@ -1371,9 +1371,13 @@ TEST(FillScanHelpers, SeparateRowsDropShortAndRounding)
         {{-0.003f, 0.003f, 0.0f, 0.001f, 9.0f}, 3, 0.009f, 0.021f},
         {{-7.0f, -7.004f, -6.996f, -7.0f}, 3, 0.009f, 0.021f},
         // Far apart in the list and among heights spread wide, three heights at one height and a
-        // fourth; the same three with the fourth just over two hundredths above (none moves).
+        // fourth; the same three with the fourth three hundredths above (none moves).
         {{500.0f, 7.0f, 100.0f, 7.004f, -300.0f, 6.996f, 250.0f, 7.0f}, 7, 0.009f, 0.021f},
         {{500.0f, 7.0f, nan, 7.0f, -inf, 7.0f, 250.0f, 7.03f}, -1, 0, 0},
+        // Three heights on both sides of a fourth, the four over more than 0.01 (0.018): it moves.
+        {{6.991f, 7.009f, 6.992f, 7.0f}, 3, 0.009f, 0.021f},
+        // Heights over a range so small that the ordering's scale overflows.
+        {{0.0f, 0.0f, 0.0f, 1e-38f}, 3, 0.009f, 0.021f},
     };
     for (const Case& c : cases) {
         std::vector<PointF> pts;
