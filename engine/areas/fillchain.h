@@ -30,6 +30,18 @@ inline float fillEdgeSlope(PointF p, PointF q)
     return (q.x - p.x) / dy;
 }
 
+// The squares (in double precision) below which, and above which, the single-precision length of a
+// difference whose square is taken the same way is surely below v, and surely above it
+// (fillLengthAgainst's bounds).
+inline double fillSurelyBelowSquared(float v)
+{
+    return static_cast<double>(v) * v * (1 - 1e-6);
+}
+inline double fillSurelyAboveSquared(float v)
+{
+    return static_cast<double>(v) * v * (1 + 1e-6);
+}
+
 // Whether the single-precision length of (dx, dy) (std::hypot, within an ulp of the exact length)
 // is below v (-1) or not (1), told from the square taken in double precision, which is exact to
 // far less than an ulp: 0 when the two lie too near to tell (or v is negative or not a number),
@@ -39,10 +51,9 @@ inline int fillLengthAgainst(float dx, float dy, float v)
     if (!(v >= 0.0f))
         return 0;
     const double d2 = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy;
-    const double v2 = static_cast<double>(v) * v;
-    if (d2 < v2 * (1 - 1e-6))
+    if (d2 < fillSurelyBelowSquared(v))
         return -1;
-    if (d2 > v2 * (1 + 1e-6))
+    if (d2 > fillSurelyAboveSquared(v))
         return 1;
     return 0;
 }

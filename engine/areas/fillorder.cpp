@@ -512,8 +512,7 @@ float fillNearestPoint(int32_t count, const PointF* points, const PointF* point,
         return _mm_add_pd(_mm_unpacklo_pd(s0, s1), _mm_unpackhi_pd(s0, s1));
     };
     for (; i >= 3; i -= 4) {
-        const double v2 = static_cast<double>(best) * best;
-        const __m128d farther = _mm_set1_pd(v2 * (1 + 1e-6));
+        const __m128d farther = _mm_set1_pd(fillSurelyAboveSquared(best));
         if (best >= 0.0f && (_mm_movemask_pd(_mm_cmpgt_pd(squares(points + i - 3), farther)) &
                              _mm_movemask_pd(_mm_cmpgt_pd(squares(points + i - 1), farther))) == 3)
             continue;
@@ -2063,12 +2062,9 @@ int32_t fillSimplifyTravel(PointF* points, int32_t count, float length, const Po
             const size_t n = listed.size();
             for (size_t base = 0; base < n; base += 4) {
                 const float* at = listedBoxes.data() + 4 * base;
-                // Apart as meetsBox tells it (a comparison with a number that is not one is false).
-                const __m128 apart = _mm_or_ps(_mm_or_ps(_mm_cmplt_ps(_mm_loadu_ps(at + 8), left),
-                                                         _mm_cmpgt_ps(_mm_loadu_ps(at), right)),
-                                               _mm_or_ps(_mm_cmplt_ps(_mm_loadu_ps(at + 12), top),
-                                                         _mm_cmpgt_ps(_mm_loadu_ps(at + 4), bottom)));
-                unsigned meeting = ~static_cast<unsigned>(_mm_movemask_ps(apart)) & 15u;
+                unsigned meeting =
+                    edgeindex::boxesMeet(_mm_loadu_ps(at), _mm_loadu_ps(at + 4), _mm_loadu_ps(at + 8),
+                                         _mm_loadu_ps(at + 12), left, top, right, bottom);
                 if (n - base < 4)
                     meeting &= (1u << (n - base)) - 1;
                 for (; meeting; meeting &= meeting - 1)

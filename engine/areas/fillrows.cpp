@@ -359,8 +359,7 @@ struct RunLength {
     bool cuts;
     double shortBelow;
     explicit RunLength(float v)
-        : length(v), cuts(std::isfinite(v) && v > 0.01f),
-          shortBelow(cuts ? static_cast<double>(v) * v * (1 - 1e-6) : 0.0)
+        : length(v), cuts(std::isfinite(v) && v > 0.01f), shortBelow(cuts ? fillSurelyBelowSquared(v) : 0.0)
     {
     }
 };

@@ -339,6 +339,18 @@ inline __m128 floatBounds(double left, double top, double right, double bottom)
     const __m128i step = _mm_sub_epi32(_mm_xor_si128(_mm_setr_epi32(1, 1, -1, -1), negative), negative);
     return _mm_castsi128_ps(_mm_add_epi32(bits, _mm_and_si128(step, past)));
 }
+
+// Which of four boxes, given as their lefts, tops, rights and bottoms side by side, meet the box
+// [left, right] x [top, bottom] (bounds included), as bits 0 to 3: a box lies clear of it where
+// its right < left, its left > right, its bottom < top or its top > bottom (a comparison with a
+// number that is not one is false, so such a box meets).
+inline unsigned boxesMeet(__m128 l, __m128 t, __m128 r, __m128 b, __m128 left, __m128 top, __m128 right,
+                          __m128 bottom)
+{
+    const __m128 clear = _mm_or_ps(_mm_or_ps(_mm_cmplt_ps(r, left), _mm_cmpgt_ps(l, right)),
+                                   _mm_or_ps(_mm_cmplt_ps(b, top), _mm_cmpgt_ps(t, bottom)));
+    return ~static_cast<unsigned>(_mm_movemask_ps(clear)) & 15u;
+}
 #endif
 
 // visitBands for the box test: the edges whose boxes meet [left, right] x [top, bottom] (bounds
@@ -352,7 +364,6 @@ bool visitBandsInBox(const GeomEdgeIndex& index, double left, double top, double
 #if defined(__SSE2__)
     if (index.bandLast < 0 || !(top <= bottom))
         return false;
-    // A box lies clear of the query where right < left, left > right, bottom < top or top > bottom.
     const __m128 bounds = floatBounds(left, top, right, bottom);
     const __m128 upLeft = _mm_shuffle_ps(bounds, bounds, _MM_SHUFFLE(0, 0, 0, 0));
     const __m128 upTop = _mm_shuffle_ps(bounds, bounds, _MM_SHUFFLE(1, 1, 1, 1));
@@ -370,12 +381,10 @@ bool visitBandsInBox(const GeomEdgeIndex& index, double left, double top, double
                    r = _mm_loadu_ps(boxes + 4 * static_cast<size_t>(k) + 8),
                    o = _mm_loadu_ps(boxes + 4 * static_cast<size_t>(k) + 12);
             _MM_TRANSPOSE4_PS(l, t, r, o);
-            const __m128 clear = _mm_or_ps(_mm_or_ps(_mm_cmplt_ps(r, upLeft), _mm_cmpgt_ps(l, downRight)),
-                                           _mm_or_ps(_mm_cmplt_ps(o, upTop), _mm_cmpgt_ps(t, downBottom)));
             // The places before the band's end that meet.
             const int32_t listed = end - k;
-            uint32_t meets =
-                ~static_cast<uint32_t>(_mm_movemask_ps(clear)) & ((1u << std::min(listed, 4)) - 1u);
+            uint32_t meets = boxesMeet(l, t, r, o, upLeft, upTop, downRight, downBottom) &
+                             ((1u << std::min(listed, 4)) - 1u);
             for (; meets; meets &= meets - 1)
                 if (call(visit, edges[k + __builtin_ctz(meets)]))
                     return true;
