@@ -1072,7 +1072,11 @@ int32_t fillRouteNearOnly(PointF a, PointF b, PointF c1, PointF d1, PointF c2, P
     const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
     const double x0 = std::min(ax, bx) - reach, x1 = std::max(ax, bx) + reach;
     const double y0 = std::min(ay, by) - reach, y1 = std::max(ay, by) + reach;
-    if (!(x0 <= x1 && y0 <= y1))
+    // Ends that are not numbers, infinite or near the float range's end (whose box would not fit
+    // single precision) are taken to come near something.
+    constexpr double kFar = 1e30;
+    if (!(x0 <= x1 && y0 <= y1 && std::fabs(x0) < kFar && std::fabs(x1) < kFar && std::fabs(y0) < kFar &&
+          std::fabs(y1) < kFar))
         return 0;
     // The box in single precision, widened by a step so that its rounding does not narrow it.
     const float inf = std::numeric_limits<float>::infinity();

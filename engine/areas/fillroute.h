@@ -46,8 +46,7 @@ int32_t fillRouteHasEdge(PointF c, PointF d);
 // 1 when no edge of the region but the ones from c1 to d1 and from c2 to d2 (either way, bit for bit)
 // comes within the routing's reach of the segment a-b (kFillRouteOnEdge, twice, and a margin for the
 // single-precision measure of the routing): a stitch from a to b then meets the boundary only on
-// those edges, and goes in or out of the region only where it crosses them. 0 otherwise (or without
-// a region).
+// those edges. 0 otherwise (or without a region, or with an end that is not a finite number).
 int32_t fillRouteNearOnly(PointF a, PointF b, PointF c1, PointF d1, PointF c2, PointF d2);
 // What the generation knows of its stitches, so that the routing tests only those not known to lie
 // inside: while the scan records (fillModule.stitchRecord), the writers of the output note runs of

@@ -631,14 +631,16 @@ bool endSettled(PointF e, const ChainEdge& left, const ChainEdge& right, float l
 // chain moved between the two rows (the ends lie on the edges `left` and `right` now reach), but the
 // piece's own test did not find it strictly inside: it runs along an edge, its ends on it within
 // rounding, or across a piece thinner than a stitch, from one side to the other. With no edge of the
-// region but those two within the routing's reach of it, it meets the boundary only on them and
-// goes in or out only where it crosses their lines, once each at most. Each end lies well inside
-// the other's side's line, so the stitch crosses a side's line only next to the end on that side:
-// a settled end lies inside its edge's line beyond the edge's slack, or outside with the other end
-// inside and the row and the connection back over the line within kEndReach of it. So an excursion
-// through the stitch leaves and comes back on one edge (a way of two points along it) and passes no
-// point but such an end, within kEndReach of where it left or came back: the routing keeps it as
-// it is.
+// region but those two within the routing's reach of it, it meets the boundary only on them. The
+// routing judges each stretch between two meets by its midpoint, which along an edge may fall on
+// either side of it within rounding; across a side's line the stitch goes only next to the end on
+// that side, as each end lies well inside the other side's line: a settled end lies inside its
+// edge's line beyond the edge's slack, or outside with the other end inside and the row and the
+// connection back over the line within kEndReach of it. So an excursion through the stitch leaves
+// and comes back on one edge (a way of two points along it) and passes no point but such an end,
+// within kEndReach of where it left or came back: the routing keeps it as it is. (The walk may
+// still be outside after the stitch, judged so along the edge; it comes back at the row's start,
+// on the same edge, and keeps that excursion too.)
 bool acrossOrAlong(const PointF* points, int from, int to, const FillRowChain& left,
                    const FillRowChain& right)
 {

@@ -111,4 +111,31 @@ TEST(FillRouteInside, ExcursionOverSeveralPointsKeptOnlyWithinTheTolerance)
     }
 }
 
+// Near only the given edges: a stitch along the square's bottom side, given that side, comes near no
+// other edge; near a corner it comes near the side there; given only the top side, near the bottom
+// one. An end that is not a finite number comes near something.
+TEST(FillRouteInside, NearOnlyTheGivenEdges)
+{
+    const std::vector<PointF> square = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    const ContourRecord outline{0, 0, 4};
+    ASSERT_EQ(1, fillSetRouteRegion(1, &outline, square.data()));
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const PointF bottom0{0, 0}, bottom1{100, 0}, top0{100, 100}, top1{0, 100};
+    const struct {
+        PointF a, b;
+        PointF c1, d1;
+        int32_t expected;
+    } cases[] = {
+        {{40, 0.001f}, {44, 0.0f}, bottom0, bottom1, 1},    // along the bottom side
+        {{44, 0.0f}, {40, 0.001f}, bottom1, bottom0, 1},    // the other way round
+        {{0.005f, 0.001f}, {4, 0.0f}, bottom0, bottom1, 0}, // at the corner: the left side
+        {{40, 0.001f}, {44, 0.0f}, top1, top0, 0},          // the bottom side not given
+        {{40, 0.001f}, {44, -inf}, bottom0, bottom1, 0},    // an infinite end
+        {{nan, 0.001f}, {44, 0.0f}, bottom0, bottom1, 0},   // an end that is not a number
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, fillRouteNearOnly(c.a, c.b, c.c1, c.d1, top0, top1)) << c.a.x << " " << c.b.x;
+    fillClearRouteRegion();
+}
+
 } // namespace
