@@ -278,8 +278,7 @@ inline bool walkRow(PointF* q, int64_t room, int64_t guard, double k, double g0,
 // patternRowCandidates takes a pattern's: false when the output is full. One count bounds the walk:
 // the room left in the output or the guard, whichever is smaller; the walk stopped by the room
 // with a point still before b has filled the output (the same points as point by point).
-inline __attribute__((always_inline)) bool gridRowCandidates(FillRowWriter& o, PointF a, PointF b, double g0,
-                                                             double L, double minLen)
+bool gridRowCandidates(FillRowWriter& o, PointF a, PointF b, double g0, double L, double minLen)
 {
     const int64_t guard = 50000000;
     int64_t t = floorIndex((a.x - 0.001 - g0) / L);
