@@ -1043,6 +1043,18 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
     return 1;
 }
 
+namespace
+{
+
+// Whether the listed edge runs from c to d or from d to c, bit for bit.
+bool isEdge(const FillBandEdge& e, PointF c, PointF d)
+{
+    auto same = [](PointF p, PointF q) { return std::memcmp(&p, &q, sizeof(PointF)) == 0; };
+    return (same(e.from, c) && same(e.to, d)) || (same(e.from, d) && same(e.to, c));
+}
+
+} // namespace
+
 int32_t fillRouteHasEdge(PointF c, PointF d)
 {
     const FillModule& m = fillModule;
@@ -1050,12 +1062,9 @@ int32_t fillRouteHasEdge(PointF c, PointF d)
         return 0;
     // An edge is listed first in the band of its least height.
     const int band = walkBandOf(std::min(c.y, d.y));
-    auto same = [](PointF p, PointF q) { return std::memcmp(&p, &q, sizeof(PointF)) == 0; };
-    for (int32_t k = m.routeBandStart[band]; k < m.routeBandStart[band + 1]; ++k) {
-        const FillBandEdge& e = m.routeBandEdges[k];
-        if ((same(e.from, c) && same(e.to, d)) || (same(e.from, d) && same(e.to, c)))
+    for (int32_t k = m.routeBandStart[band]; k < m.routeBandStart[band + 1]; ++k)
+        if (isEdge(m.routeBandEdges[k], c, d))
             return 1;
-    }
     return 0;
 }
 
@@ -1110,10 +1119,6 @@ int32_t fillRouteNearOnly(PointF a, PointF b, PointF c1, PointF d1, PointF c2, P
     const int b0 = walkBandOf(y0), b1 = walkBandOf(y1);
     // The edges whose boxes reach the widened box of a-b, each once (an edge listed in several
     // bands is taken in the first of them visited), but the two given, are measured.
-    auto same = [](PointF p, PointF q) { return std::memcmp(&p, &q, sizeof(PointF)) == 0; };
-    auto isEdge = [&](const FillBandEdge& be, PointF c, PointF d) {
-        return (same(be.from, c) && same(be.to, d)) || (same(be.from, d) && same(be.to, c));
-    };
     for (int band = b0; band <= b1; ++band) {
         for (int32_t k = start[band], end = start[band + 1]; k < end; ++k) {
             const FillBandEdge& be = listed[k];
