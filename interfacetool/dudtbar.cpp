@@ -108,8 +108,16 @@ const TBarGroupRow* tbarVariantTables(int kind, int* count)
 // ---------------------------------------------------------------------------------------------------------
 // CDudTBar
 
+BEGIN_MESSAGE_MAP(CDudTBar, CToolBar)
+ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+ON_WM_LBUTTONDBLCLK()
+END_MESSAGE_MAP()
+
 CDudTBar::CDudTBar()
-    : m_nVariantCount(0), m_pVariantPositions(NULL), m_nKind(1), m_nResourceId(0), m_pNotifyWnd(NULL)
+    : m_nVariantCount(0), m_pVariantPositions(NULL), m_nKind(1), m_nResourceId(0), m_pNotifyWnd(NULL),
+      m_nChosenId(-1), m_nHotId(-1), m_bPressed(0)
 {
 }
 
@@ -206,9 +214,112 @@ int CDudTBar::SetButtonsFiltered(int count, const int* imageIds, const int* comm
 void CDudTBar::GetButtonRect(int index, LPRECT rect) const
 {
     ::SetRectEmpty(rect);
-    if (m_hWnd == NULL || index < 0 || index >= GetCount())
+    int count = m_hWnd != NULL ? GetCount() : 0;
+    if (index < 0 || index >= count)
         return;
-    GetItemRect(index, rect);
+    for (int i = 0; i < count; i++)
+        if (GetItemID(i) == 0) {
+            GetItemRect(index, rect);
+            return;
+        }
+    CRect cell;
+    GetItemRect(0, &cell);
+    CRect client;
+    GetClientRect(&client);
+    if (cell.Width() <= 0 || cell.Height() <= 0)
+        return;
+    int columns = client.Width() / cell.Width();
+    if (columns == 0)
+        return;
+    int column = index % columns, row = index / columns;
+    ::SetRect(rect, column * cell.Width(), row * cell.Height(), (column + 1) * cell.Width(),
+              (row + 1) * cell.Height());
+}
+
+// The index of the first button whose rectangle holds the client point, -1 for none.
+static int hitTestIndex(const CDudTBar* bar, CPoint point)
+{
+    int count = bar->GetCount();
+    for (int i = 0; i < count; i++) {
+        CRect rect;
+        bar->GetButtonRect(i, &rect);
+        if (rect.PtInRect(point))
+            return i;
+    }
+    return -1;
+}
+
+int CDudTBar::HitTestId(CPoint point) const
+{
+    CRect client;
+    GetClientRect(&client);
+    if (!client.PtInRect(point))
+        return 0;
+    int index = hitTestIndex(this, point);
+    return index >= 0 ? (int)GetItemID(index) : 0;
+}
+
+namespace
+{
+
+bool inClient(const CWnd* bar, CPoint point)
+{
+    CRect client;
+    bar->GetClientRect(&client);
+    return client.PtInRect(point) != FALSE;
+}
+
+} // namespace
+
+void CDudTBar::OnLButtonDown(UINT flags, CPoint point)
+{
+    m_bPressed = 1;
+    CToolBar::OnLButtonDown(flags, point);
+    m_nHotId = inClient(this, point) ? HitTestId(point) : -1;
+}
+
+void CDudTBar::OnMouseMove(UINT flags, CPoint point)
+{
+    CToolBar::OnMouseMove(flags, point);
+    if (!m_bPressed || (flags & MK_LBUTTON) == 0 || !inClient(this, point))
+        return;
+    int index = hitTestIndex(this, point);
+    int id = index >= 0 ? (int)GetItemID(index) : 0;
+    if (index >= 0 && (id == 0 || !GetToolBarCtrl().IsButtonEnabled(id)))
+        return;
+    m_nHotId = index >= 0 ? id : -1;
+    int count = GetCount();
+    for (int i = 0; i < count; i++) {
+        UINT buttonId = GetItemID(i);
+        if (buttonId != 0)
+            GetToolBarCtrl().PressButton(buttonId, (int)buttonId == m_nHotId);
+    }
+}
+
+void CDudTBar::OnLButtonUp(UINT flags, CPoint point)
+{
+    CToolBar::OnLButtonUp(flags, point);
+    if (!m_bPressed)
+        return;
+    m_bPressed = 0;
+    if (!inClient(this, point))
+        return;
+    m_nHotId = -1;
+    int id = HitTestId(point);
+    if (id != 0)
+        m_nChosenId = m_nHotId = id;
+    if (m_nChosenId == -1 || CommandToIndex(m_nChosenId) < 0 ||
+        !GetToolBarCtrl().IsButtonEnabled(m_nChosenId))
+        return;
+    // The command may replace or delete this bar: nothing of it is touched after the message.
+    GetNotifyWnd()->SendMessage(kMsgToolCommand, (WPARAM)this, (LPARAM)m_nChosenId);
+}
+
+void CDudTBar::OnLButtonDblClk(UINT flags, CPoint point)
+{
+    // A double click on the buttons does nothing; outside them the bar toggles its docking.
+    if (!inClient(this, point))
+        CToolBar::OnLButtonDblClk(flags, point);
 }
 
 int CDudTBar::ShowBar(BOOL show)

@@ -57,7 +57,8 @@ public:
     // the kept ids. 0 for a negative count or a bar without a window, else 1.
     int SetButtonsFiltered(int count, const int* imageIds, const int* commandIds, const BYTE* showBytes,
                            int resourceId, int append);
-    // The button's rectangle in client coordinates (empty for an index outside the bar).
+    // The button's rectangle in client coordinates (empty for an index outside the bar): the
+    // control's own where the bar has separators, else a cell of the grid of equal buttons.
     void GetButtonRect(int index, LPRECT rect) const;
     // Shows or hides the bar with its frame (the main window when it floats); 0 without a window.
     int ShowBar(BOOL show);
@@ -67,14 +68,28 @@ public:
     int ShowCommandGroup(int kind, int commandId);
     // Inserts a separator of |width| pixels before the position (appends for a position outside).
     int InsertSeparator(int position, int width, UINT commandId);
+    // The id of the first button whose rectangle holds the client point; 0 outside the client area
+    // or over no button.
+    int HitTestId(CPoint point) const;
 
     int m_nVariantCount;
     int* m_pVariantPositions; // owned
     int m_nKind;              // 1 general commands, 2 general options, 3 stitch options
     int m_nResourceId;
     CWnd* m_pNotifyWnd;
+    int m_nChosenId; // the button last released on, -1 before any
+    int m_nHotId;    // the button under the pressed mouse, -1 for none
+    int m_bPressed;  // 1 between a press on the bar and its release
 
 protected:
+    // Press tracking: a release over an enabled button reports its command (message 1236) to the
+    // notify window.
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    DECLARE_MESSAGE_MAP()
+
     // A new button image from the resource library's bitmap of that id, a blank image without it;
     // the index in the bar's images, -1 on failure.
     int addImage(int imageId);

@@ -8,8 +8,8 @@ packages=(
   clang libclang-rt-dev
   libgtest-dev libgmock-dev
   zlib1g-dev libtiff-dev libjpeg-dev
-  wine wine64 wine64-tools libwine-dev fonts-dejavu-core
-  xvfb x11-apps imagemagick
+  wine wine64 wine64-tools libwine-dev fonts-dejavu-core fonts-wine
+  xvfb x11-apps imagemagick xdotool
 )
 
 missing=()

@@ -23,6 +23,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=
 
 cmake --build build-san -j "$jobs"
 cmake --build build -j "$jobs"
+cmake --build build --target journey_tools -j "$jobs"
 cmake --build build-fuzz --target fuzz_targets -j "$jobs"
 
 stop_wine() { WINEPREFIX="$root/build/wineprefix" wineserver -k >/dev/null 2>&1 || true; }
@@ -34,4 +35,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-san && ctest --output-on-failure -j "$jobs" "$@") || status=1
 (cd build && ctest --output-on-failure -j "$jobs" "$@") || status=1
 (cd build-fuzz && ctest --output-on-failure -j "$jobs" "$@") || status=1
+# The journeys through the program with real input, unless a ctest filter asks for a part only.
+if [ $# -eq 0 ]; then
+  stop_wine
+  ZUVO_JOURNEY_NOBUILD=1 bash scripts/journeys.sh || status=1
+fi
 exit $status

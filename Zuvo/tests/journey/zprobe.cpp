@@ -1,0 +1,552 @@
+// The journeys' eyes on the running program: finds its windows, bars, buttons, menus and dialogs
+// from outside, as another Win32 process in the same Wine prefix, and prints what a user would
+// read off the screen (titles, status texts, where a button or a control is). It never changes
+// anything in the program: the journeys press keys and click through X (xdotool) like a person.
+//
+//   zprobe windows                      every visible top-level window of the program
+//   zprobe wait TEXT [SECONDS]          waits for a visible window whose title holds TEXT
+//   zprobe gone TEXT [SECONDS]          waits until no visible window's title holds TEXT
+//   zprobe frame                        the main frame: x y w h "title"
+//   zprobe button ID                    the visible tool-bar button of a command: centre x y,
+//                                       state (enabled/disabled, pressed, checked) and bar
+//   zprobe buttons                      every bar with its buttons
+//   zprobe status [PANE]                the text of a status-bar pane (0: the message pane)
+//   zprobe view                         the active design window's view: client x y w h "title"
+//   zprobe children                     the design windows: x y w h "title", active first
+//   zprobe rulers                       the active design window's rulers: kind x y w h
+//   zprobe popup                        the open popup menus: x y w h
+//   zprobe dialog [TEXT]                the visible dialog (title holding TEXT): its title, then
+//                                       each control: id class x y w h "text"
+//   zprobe menuitem MENU POPUP ITEM     where an item stands in a menu resource of the program's
+//                                       resource library: the popup's mnemonic, the item's
+//                                       position counted without separators, its id, its mnemonic
+//                                       and whether that mnemonic is unique in the popup
+//   zprobe overview                     the overview window: x y w h, and whether it lies inside
+//                                       the main frame
+// Positions are screen pixels. Exit code 0 when found, 1 when not, 2 on bad arguments.
+#include <windows.h>
+// The common controls' messages need the Win32 types first.
+#include <commctrl.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::string windowText(HWND window)
+{
+    char text[1024] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::string className(HWND window)
+{
+    char name[256] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+struct Collect {
+    DWORD pid; // 0: every process
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK collectVisible(HWND window, LPARAM data)
+{
+    Collect* c = (Collect*)data;
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (IsWindowVisible(window) && (c->pid == 0 || owner == c->pid))
+        c->found.push_back(window);
+    return TRUE;
+}
+
+BOOL CALLBACK collectAll(HWND window, LPARAM data)
+{
+    ((Collect*)data)->found.push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> topWindows(DWORD pid)
+{
+    Collect collect = {pid, {}};
+    EnumWindows(collectVisible, (LPARAM)&collect);
+    return collect.found;
+}
+
+std::vector<HWND> childWindows(HWND parent)
+{
+    Collect collect = {0, {}};
+    EnumChildWindows(parent, collectAll, (LPARAM)&collect);
+    return collect.found;
+}
+
+// The program's process: the one owning a visible top-level window titled "Zuvo...".
+DWORD programProcess()
+{
+    for (HWND window : topWindows(0))
+        if (windowText(window).compare(0, 4, "Zuvo") == 0) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(window, &pid);
+            return pid;
+        }
+    return 0;
+}
+
+HWND mainFrame()
+{
+    DWORD pid = programProcess();
+    if (pid == 0)
+        return NULL;
+    for (HWND window : topWindows(pid))
+        if (windowText(window).compare(0, 4, "Zuvo") == 0 && GetWindow(window, GW_OWNER) == NULL)
+            return window;
+    return NULL;
+}
+
+// Memory in the program's process for the control messages that answer through a pointer.
+class RemoteBuffer
+{
+public:
+    RemoteBuffer(HWND window, size_t size) : m_size(size)
+    {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        m_process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        if (m_process != NULL)
+            m_memory = VirtualAllocEx(m_process, NULL, size, MEM_COMMIT, PAGE_READWRITE);
+    }
+    ~RemoteBuffer()
+    {
+        if (m_memory != NULL)
+            VirtualFreeEx(m_process, m_memory, 0, MEM_RELEASE);
+        if (m_process != NULL)
+            CloseHandle(m_process);
+    }
+    bool ok() const { return m_memory != NULL; }
+    LPARAM address() const { return (LPARAM)m_memory; }
+    bool read(void* out, size_t size) const
+    {
+        SIZE_T got = 0;
+        return size <= m_size && ReadProcessMemory(m_process, m_memory, out, size, &got) && got == size;
+    }
+
+private:
+    size_t m_size;
+    HANDLE m_process = NULL;
+    void* m_memory = NULL;
+};
+
+void printRect(const RECT& r)
+{
+    printf("%d %d %d %d", (int)r.left, (int)r.top, (int)(r.right - r.left), (int)(r.bottom - r.top));
+}
+
+struct Button {
+    HWND bar;
+    int index;
+    int id;
+    RECT screen;
+    BYTE state;
+    BYTE style;
+};
+
+std::vector<Button> barButtons(HWND bar)
+{
+    std::vector<Button> buttons;
+    RemoteBuffer remote(bar, sizeof(TBBUTTON) + sizeof(RECT));
+    if (!remote.ok())
+        return buttons;
+    int count = (int)SendMessageA(bar, TB_BUTTONCOUNT, 0, 0);
+    for (int i = 0; i < count; i++) {
+        TBBUTTON button = {};
+        RECT rect = {};
+        if (!SendMessageA(bar, TB_GETBUTTON, i, remote.address()) || !remote.read(&button, sizeof button))
+            continue;
+        if (!SendMessageA(bar, TB_GETITEMRECT, i, remote.address()) || !remote.read(&rect, sizeof rect))
+            continue;
+        MapWindowPoints(bar, NULL, (POINT*)&rect, 2);
+        buttons.push_back({bar, i, button.idCommand, rect, button.fsState, button.fsStyle});
+    }
+    return buttons;
+}
+
+std::vector<HWND> visibleBars(HWND frame)
+{
+    std::vector<HWND> bars;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(frame, &pid);
+    // Docked bars are children of the frame; floating ones live in small frames of their own.
+    for (HWND top : topWindows(pid))
+        for (HWND window : childWindows(top))
+            if (className(window) == "ToolbarWindow32" && IsWindowVisible(window))
+                bars.push_back(window);
+    return bars;
+}
+
+std::string stateText(BYTE state)
+{
+    std::string text = (state & TBSTATE_ENABLED) ? "enabled" : "disabled";
+    if (state & TBSTATE_PRESSED)
+        text += ",pressed";
+    if (state & TBSTATE_CHECKED)
+        text += ",checked";
+    return text;
+}
+
+int cmdButton(HWND frame, int id)
+{
+    for (HWND bar : visibleBars(frame))
+        for (const Button& b : barButtons(bar))
+            if (b.id == id && !(b.state & TBSTATE_HIDDEN) && !(b.style & TBSTYLE_SEP) &&
+                b.screen.right > b.screen.left) {
+                printf("%d %d %s \"%s\"\n", (int)(b.screen.left + b.screen.right) / 2,
+                       (int)(b.screen.top + b.screen.bottom) / 2, stateText(b.state).c_str(),
+                       windowText(bar).c_str());
+                return 0;
+            }
+    return 1;
+}
+
+int cmdButtons(HWND frame)
+{
+    for (HWND bar : visibleBars(frame)) {
+        printf("bar \"%s\"\n", windowText(bar).c_str());
+        for (const Button& b : barButtons(bar)) {
+            if (b.style & TBSTYLE_SEP)
+                continue;
+            printf("  %d ", b.id);
+            printRect(b.screen);
+            printf(" %s%s\n", stateText(b.state).c_str(), (b.state & TBSTATE_HIDDEN) ? ",hidden" : "");
+        }
+    }
+    return 0;
+}
+
+HWND findChild(HWND parent, const char* cls)
+{
+    for (HWND window : childWindows(parent))
+        if (className(window) == cls)
+            return window;
+    return NULL;
+}
+
+int cmdStatus(HWND frame, int pane)
+{
+    HWND bar = findChild(frame, STATUSCLASSNAMEA);
+    if (bar == NULL)
+        return 1;
+    int length = LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, pane, 0));
+    RemoteBuffer remote(bar, length + 1);
+    if (!remote.ok())
+        return 1;
+    SendMessageA(bar, SB_GETTEXTA, pane, remote.address());
+    std::string text(length, '\0');
+    if (length > 0 && !remote.read(&text[0], length))
+        return 1;
+    printf("%s\n", text.c_str());
+    return 0;
+}
+
+HWND mdiClient(HWND frame)
+{
+    return findChild(frame, "MDIClient");
+}
+
+// The active design window and its view (the child window that fills it, not a ruler).
+bool activeChild(HWND frame, HWND* child, HWND* view)
+{
+    HWND client = mdiClient(frame);
+    if (client == NULL)
+        return false;
+    *child = (HWND)SendMessageA(client, WM_MDIGETACTIVE, 0, 0);
+    if (*child == NULL)
+        return false;
+    *view = NULL;
+    for (HWND window = GetWindow(*child, GW_CHILD); window != NULL; window = GetWindow(window, GW_HWNDNEXT))
+        if (IsWindowVisible(window) && className(window) != "RulerBarWindow32" &&
+            className(window) != "ScrollBar") {
+            RECT r;
+            GetClientRect(window, &r);
+            if (*view == NULL || r.right * r.bottom > 0)
+                *view = window;
+        }
+    return *view != NULL;
+}
+
+int cmdView(HWND frame)
+{
+    HWND child, view;
+    if (!activeChild(frame, &child, &view))
+        return 1;
+    RECT r;
+    GetClientRect(view, &r);
+    MapWindowPoints(view, NULL, (POINT*)&r, 2);
+    printRect(r);
+    printf(" \"%s\"\n", windowText(child).c_str());
+    return 0;
+}
+
+int cmdChildren(HWND frame)
+{
+    HWND client = mdiClient(frame);
+    if (client == NULL)
+        return 1;
+    HWND active = (HWND)SendMessageA(client, WM_MDIGETACTIVE, 0, 0);
+    std::vector<HWND> children;
+    if (active != NULL)
+        children.push_back(active);
+    for (HWND window = GetWindow(client, GW_CHILD); window != NULL; window = GetWindow(window, GW_HWNDNEXT))
+        if (window != active && IsWindowVisible(window))
+            children.push_back(window);
+    for (HWND child : children) {
+        RECT r;
+        GetWindowRect(child, &r);
+        printRect(r);
+        printf(" \"%s\"\n", windowText(child).c_str());
+    }
+    return children.empty() ? 1 : 0;
+}
+
+int cmdRulers(HWND frame)
+{
+    HWND child, view;
+    if (!activeChild(frame, &child, &view))
+        return 1;
+    int found = 0;
+    for (HWND window : childWindows(child))
+        if (className(window) == "RulerBarWindow32") {
+            RECT r;
+            GetWindowRect(window, &r);
+            printf("%s %s ", r.right - r.left >= r.bottom - r.top ? "horizontal" : "vertical",
+                   IsWindowVisible(window) ? "shown" : "hidden");
+            printRect(r);
+            printf("\n");
+            found++;
+        }
+    return found > 0 ? 0 : 1;
+}
+
+int cmdPopup()
+{
+    int found = 0;
+    for (HWND window : topWindows(0))
+        if (className(window) == "#32768") {
+            RECT r;
+            GetWindowRect(window, &r);
+            printRect(r);
+            printf("\n");
+            found++;
+        }
+    return found > 0 ? 0 : 1;
+}
+
+bool isDialog(HWND window)
+{
+    return className(window) == "#32770";
+}
+
+int cmdDialog(const char* title)
+{
+    DWORD pid = programProcess();
+    std::vector<HWND> tops = topWindows(pid != 0 ? pid : (DWORD)-1);
+    for (HWND window : tops) {
+        if (!isDialog(window) || (title != NULL && windowText(window).find(title) == std::string::npos))
+            continue;
+        RECT r;
+        GetWindowRect(window, &r);
+        printf("dialog ");
+        printRect(r);
+        printf(" \"%s\"\n", windowText(window).c_str());
+        for (HWND control : childWindows(window)) {
+            if (!IsWindowVisible(control))
+                continue;
+            GetWindowRect(control, &r);
+            printf("%d %s ", GetDlgCtrlID(control), className(control).c_str());
+            printRect(r);
+            std::string text = windowText(control);
+            for (char& c : text)
+                if (c == '\r' || c == '\n')
+                    c = ' ';
+            printf(" \"%s\"\n", text.c_str());
+        }
+        return 0;
+    }
+    return 1;
+}
+
+int waitWindow(const char* text, int seconds, bool present)
+{
+    for (int tenths = 0; tenths <= seconds * 10; tenths++) {
+        HWND found = NULL;
+        for (HWND window : topWindows(0))
+            if (windowText(window).find(text) != std::string::npos) {
+                found = window;
+                break;
+            }
+        if (present && found != NULL) {
+            RECT r;
+            GetWindowRect(found, &r);
+            printRect(r);
+            printf(" \"%s\"\n", windowText(found).c_str());
+            return 0;
+        }
+        if (!present && found == NULL)
+            return 0;
+        Sleep(100);
+    }
+    return 1;
+}
+
+int cmdWindows()
+{
+    DWORD pid = programProcess();
+    if (pid == 0)
+        return 1;
+    for (HWND window : topWindows(pid)) {
+        RECT r;
+        GetWindowRect(window, &r);
+        printf("%s ", className(window).c_str());
+        printRect(r);
+        printf(" \"%s\"\n", windowText(window).c_str());
+    }
+    return 0;
+}
+
+// A menu text without its shortcut (after a tab) and without the mnemonic marks.
+std::string plainText(const std::string& text)
+{
+    std::string plain;
+    for (size_t i = 0; i < text.size() && text[i] != '\t'; i++)
+        if (text[i] != '&')
+            plain += text[i];
+    return plain;
+}
+
+char mnemonic(const std::string& text)
+{
+    size_t at = text.find('&');
+    return at != std::string::npos && at + 1 < text.size() ? (char)tolower((unsigned char)text[at + 1]) : 0;
+}
+
+std::string menuText(HMENU menu, int position)
+{
+    char text[256] = "";
+    GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
+    return text;
+}
+
+// Finds an item by its plain text in the program's menu resource: which popup, which position
+// (separators not counted), its id and mnemonic.
+int cmdMenuItem(const char* resourceLibrary, int menuId, const char* popupText, const char* itemText)
+{
+    HMODULE library = LoadLibraryExA(resourceLibrary, NULL, LOAD_LIBRARY_AS_DATAFILE);
+    if (library == NULL)
+        return 1;
+    HMENU menu = LoadMenuA(library, MAKEINTRESOURCEA(menuId));
+    if (menu == NULL)
+        return 1;
+    int popups = GetMenuItemCount(menu);
+    for (int p = 0; p < popups; p++) {
+        if (plainText(menuText(menu, p)) != plainText(popupText))
+            continue;
+        HMENU popup = GetSubMenu(menu, p);
+        int items = GetMenuItemCount(popup);
+        int counted = 0;
+        for (int i = 0; i < items; i++) {
+            MENUITEMINFOA info = {};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_FTYPE | MIIM_ID;
+            GetMenuItemInfoA(popup, i, TRUE, &info);
+            if (info.fType & MFT_SEPARATOR)
+                continue;
+            std::string text = menuText(popup, i);
+            if (plainText(text) == plainText(itemText)) {
+                char key = mnemonic(text);
+                int same = 0;
+                for (int j = 0; j < items; j++)
+                    if (mnemonic(menuText(popup, j)) == key)
+                        same++;
+                printf("%c %d %u %c %s\n", mnemonic(menuText(menu, p)), counted, info.wID, key ? key : '-',
+                       same == 1 ? "unique" : "shared");
+                return 0;
+            }
+            counted++;
+        }
+    }
+    return 1;
+}
+
+int cmdOverview(HWND frame)
+{
+    DWORD pid = programProcess();
+    for (HWND window : topWindows(pid))
+        if (isDialog(window) && windowText(window) == "Overview") {
+            RECT r, f;
+            GetWindowRect(window, &r);
+            GetWindowRect(frame, &f);
+            printRect(r);
+            bool inside = r.left >= f.left && r.top >= f.top && r.right <= f.right && r.bottom <= f.bottom;
+            printf(" %s\n", inside ? "inside" : "outside");
+            return 0;
+        }
+    return 1;
+}
+
+int usage()
+{
+    fprintf(stderr, "zprobe: see the head of zprobe.cpp for the commands\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return usage();
+    std::string command = argv[1];
+    if (command == "wait" || command == "gone")
+        return argc < 3 ? usage() : waitWindow(argv[2], argc > 3 ? atoi(argv[3]) : 20, command == "wait");
+    if (command == "windows")
+        return cmdWindows();
+    if (command == "popup")
+        return cmdPopup();
+    if (command == "dialog")
+        return cmdDialog(argc > 2 ? argv[2] : NULL);
+    if (command == "menuitem")
+        return argc < 6 ? usage() : cmdMenuItem(argv[2], atoi(argv[3]), argv[4], argv[5]);
+    HWND frame = mainFrame();
+    if (frame == NULL) {
+        fprintf(stderr, "zprobe: the program shows no main window\n");
+        return 1;
+    }
+    if (command == "frame") {
+        RECT r;
+        GetWindowRect(frame, &r);
+        printRect(r);
+        printf(" \"%s\"\n", windowText(frame).c_str());
+        return 0;
+    }
+    if (command == "button")
+        return argc < 3 ? usage() : cmdButton(frame, atoi(argv[2]));
+    if (command == "buttons")
+        return cmdButtons(frame);
+    if (command == "status")
+        return cmdStatus(frame, argc > 2 ? atoi(argv[2]) : 0);
+    if (command == "view")
+        return cmdView(frame);
+    if (command == "children")
+        return cmdChildren(frame);
+    if (command == "rulers")
+        return cmdRulers(frame);
+    if (command == "overview")
+        return cmdOverview(frame);
+    return usage();
+}

@@ -1,0 +1,313 @@
+# The journeys' helpers: start and stop the program, press its buttons and menus, type, click in
+# the design, and read what a user would see (titles, status texts, dialogs, pixels of the
+# screen). Sourced by scripts/journeys.sh; every helper works on the program started by
+# start_program on $DISPLAY, in the Wine prefix $WINEPREFIX.
+#
+# Input goes through X (xdotool), as a person's would. Windows, bars, buttons and menu items are
+# found by title, class and command id through zprobe (Zuvo/tests/journey/zprobe.cpp), never by
+# pixel positions taken from a screenshot. A failed check calls fail, which keeps a screenshot and
+# ends the journey.
+
+# Set by journeys.sh: $J_ROOT (the checkout), $J_BUILD (the build folder), $J_DIR (this journey's
+# folder for screenshots, logs and files), $J_PAUSE (seconds to wait after each input; raised to
+# watch a journey on a real screen).
+
+J_PROBE() { "$J_BUILD/Zuvo/zprobe.exe" "$@"; }
+
+log() { printf '  %s\n' "$*" >>"$J_DIR/journey.log"; }
+
+shot() {
+    import -window root "$J_DIR/$1.png" 2>/dev/null || xwd -root -silent | convert xwd:- "$J_DIR/$1.png"
+    printf '%s\n' "$J_DIR/$1.png"
+}
+
+fail() {
+    log "FAILED: $*"
+    shot failure >/dev/null
+    J_PROBE windows >>"$J_DIR/journey.log" 2>&1 || true
+    printf '    %s\n' "$*" >&2
+    exit 1
+}
+
+# A journey that needs something not built yet: listed as skipped with what it waits for.
+skip() {
+    log "SKIPPED: $*"
+    printf '%s\n' "$*" >"$J_DIR/skipped"
+    exit 3
+}
+
+pause() { sleep "${1:-$J_PAUSE}"; }
+
+# Retries a command for up to $1 seconds until it succeeds.
+wait_until() {
+    local seconds=$1
+    shift
+    local tenths=$((seconds * 10)) i=0
+    while ! "$@" >/dev/null 2>&1; do
+        i=$((i + 1))
+        [ "$i" -le "$tenths" ] || return 1
+        sleep 0.1
+    done
+}
+
+# --- The program ----------------------------------------------------------------------------------
+
+start_program() {
+    (cd "$J_DIR" && exec "$J_BUILD/Zuvo/Zuvo.exe" </dev/null >>"$J_DIR/program.log" 2>&1) &
+    J_PID=$!
+    wait_until 60 frame_has_title "Zuvo" || fail "the program showed no main window within 60 s"
+    # The frame waits for the data folders and bars; a moment for the first paint.
+    pause 1
+    focus_frame
+}
+
+frame_has_title() { [[ "$(frame_title)" == "$1"* ]]; }
+
+# Gives the main frame the keyboard (there is no window manager on the virtual screen).
+focus_frame() {
+    local w
+    w=$(xdotool search --name '^Zuvo' 2>/dev/null | head -1)
+    [ -n "$w" ] && xdotool windowfocus "$w" 2>/dev/null
+    pause 0.3
+}
+
+# Ends the program the way a user does (File > Exit), answering No to saving; kills it when it
+# does not end.
+stop_program() {
+    [ -n "${J_PID:-}" ] || return 0
+    if kill -0 "$J_PID" 2>/dev/null; then
+        focus_frame
+        xdotool key --clearmodifiers alt+f 2>/dev/null
+        pause 0.5
+        xdotool key x 2>/dev/null
+        local i
+        for i in $(seq 1 50); do
+            kill -0 "$J_PID" 2>/dev/null || break
+            # A prompt to save changes: No.
+            if J_PROBE dialog >/dev/null 2>&1; then
+                xdotool key n 2>/dev/null
+            fi
+            sleep 0.2
+        done
+        kill "$J_PID" 2>/dev/null || true
+    fi
+    wait "$J_PID" 2>/dev/null || true
+    J_PID=
+}
+
+program_running() { kill -0 "$J_PID" 2>/dev/null; }
+
+frame_title() { J_PROBE frame 2>/dev/null | sed -n 's/^[-0-9]* [-0-9]* [0-9]* [0-9]* "\(.*\)"$/\1/p'; }
+
+expect_title() {
+    wait_until "${2:-5}" frame_has_exact_title "$1" || fail "title: expected \"$1\", got \"$(frame_title)\""
+}
+frame_has_exact_title() { [ "$(frame_title)" = "$1" ]; }
+
+# The stitch count and colour count of the active design, from the frame's title "... [N][C]]".
+title_stitches() { frame_title | sed -n 's/.*\[\([0-9]*\)\]\[[0-9]*\]\]$/\1/p'; }
+
+status_text() { J_PROBE status "${1:-0}"; }
+
+expect_status() {
+    wait_until "${2:-5}" status_matches "$1" || fail "status bar: expected /$1/, got \"$(status_text)\""
+}
+status_matches() { [[ "$(status_text)" =~ $1 ]]; }
+
+# --- Input ------------------------------------------------------------------------------------------
+
+key() {
+    xdotool key --clearmodifiers "$@"
+    pause
+}
+
+type_text() {
+    xdotool type --delay 20 "$1"
+    pause
+}
+
+click_at() {
+    xdotool mousemove "$1" "$2"
+    pause 0.1
+    xdotool click "${3:-1}"
+    pause
+}
+
+# Clicks the tool-bar button of a command; fails when it is missing or disabled.
+click_button() {
+    local x y state rest
+    read -r x y state rest < <(J_PROBE button "$1") || fail "no visible button for command $1"
+    [[ "$state" == enabled* ]] || fail "the button of command $1 is $state"
+    click_at "$x" "$y"
+}
+
+button_state() {
+    local x y state rest
+    read -r x y state rest < <(J_PROBE button "$1") || return 1
+    printf '%s\n' "$state"
+}
+
+# The active design window's view: sets VX VY VW VH (its client area on the screen).
+view_rect() {
+    read -r VX VY VW VH _ < <(J_PROBE view) || fail "no design window is open"
+}
+
+# Clicks in the view at fractions of its width and height (0..1).
+click_view() {
+    view_rect
+    click_at "$(awk -v a="$VX" -v w="$VW" -v f="$1" 'BEGIN { printf "%d", a + w * f }')" \
+        "$(awk -v a="$VY" -v h="$VH" -v f="$2" 'BEGIN { printf "%d", a + h * f }')" "${3:-1}"
+}
+
+view_point() {
+    view_rect
+    printf '%d %d\n' "$(awk -v a="$VX" -v w="$VW" -v f="$1" 'BEGIN { printf "%d", a + w * f }')" \
+        "$(awk -v a="$VY" -v h="$VH" -v f="$2" 'BEGIN { printf "%d", a + h * f }')"
+}
+
+# Drags with the left button from one screen point to another in steps, as a hand does.
+drag() {
+    local x0=$1 y0=$2 x1=$3 y1=$4 i
+    xdotool mousemove "$x0" "$y0" mousedown 1
+    pause 0.2
+    for i in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove $((x0 + (x1 - x0) * i / 8)) $((y0 + (y1 - y0) * i / 8))
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    pause
+}
+
+wheel() {
+    local button=4
+    [ "$1" = down ] && button=5
+    xdotool click "$button"
+    pause
+}
+
+# --- Menus ------------------------------------------------------------------------------------------
+
+# Where a menu item stands in the design window's menu (resource 2400) or the frame's (2360):
+# sets M_POPUP (the popup's mnemonic), M_INDEX (its position, separators not counted), M_ID,
+# M_KEY (its mnemonic) and M_UNIQUE.
+menu_find() {
+    local menu=$1 popup=$2 item=$3 dll
+    dll="Z:$(printf '%s' "$J_BUILD/Zuvo/ZuvoRes.dll" | tr / '\\')"
+    read -r M_POPUP M_INDEX M_ID M_KEY M_UNIQUE < <(J_PROBE menuitem "$dll" "$menu" "$popup" "$item") ||
+        fail "no menu item \"$popup > $item\" in menu $menu"
+}
+
+menu_resource() {
+    if J_PROBE view >/dev/null 2>&1; then echo 2400; else echo 2360; fi
+}
+
+# Chooses a menu item by its text, as a user does with the keyboard: Alt and the popup's letter,
+# then the item's letter (or the arrows to it when its letter is shared).
+menu() {
+    menu_find "$(menu_resource)" "$1" "$2"
+    focus_frame
+    xdotool key --clearmodifiers "alt+$M_POPUP"
+    pause 0.4
+    wait_until 3 J_PROBE popup || fail "the menu \"$1\" did not open"
+    if [ "$M_UNIQUE" = unique ] && [ "$M_KEY" != - ]; then
+        xdotool key "$M_KEY"
+    else
+        local i
+        for ((i = 0; i < M_INDEX; i++)); do xdotool key Down; done
+        xdotool key Return
+    fi
+    pause
+}
+
+# Whether a menu item is enabled, as its text shows it: opens the popup, moves the highlight to
+# the item and reads the colour of the highlighted text (white when enabled, grey when not).
+menu_enabled() {
+    menu_find "$(menu_resource)" "$1" "$2"
+    focus_frame
+    xdotool key --clearmodifiers "alt+$M_POPUP"
+    pause 0.4
+    wait_until 3 J_PROBE popup || fail "the menu \"$1\" did not open"
+    local i px py pw ph
+    for ((i = 0; i < M_INDEX; i++)); do xdotool key Down; done
+    pause 0.4
+    read -r px py pw ph < <(J_PROBE popup | tail -1)
+    local picture
+    picture=$(shot "menu-$M_ID")
+    xdotool key Escape Escape
+    pause 0.3
+    # The highlighted row: the rows whose middle is the highlight colour; in it, white text
+    # means enabled.
+    local verdict
+    verdict=$(convert "$picture" -crop "${pw}x${ph}+${px}+${py}" +repage -depth 8 txt:- | awk '
+        NR > 1 {
+            split($1, at, /[,:]/); x = at[1]; y = at[2]; split($2, v, /[(),]/); r = v[2]; g = v[3]; b = v[4]
+            if (b > 100 && r < 100 && b - r > 60) hilite[y]++
+            if (r > 230 && g > 230 && b > 230) white[y]++
+            if (r > 100 && r < 200 && g > 100 && g < 200 && b > 100 && b < 200 && r - g < 20 && g - r < 20) grey[y]++
+            w = x > w ? x : w
+        }
+        END {
+            for (y in hilite) if (hilite[y] > w / 2) { rows++; wsum += white[y]; gsum += grey[y] }
+            if (rows == 0) { print "none"; exit }
+            print (wsum > gsum ? "enabled" : "disabled")
+        }')
+    log "menu $1 > $2: $verdict"
+    [ "$verdict" = enabled ]
+}
+
+expect_menu_enabled() { menu_enabled "$1" "$2" || fail "menu item \"$1 > $2\" is grey"; }
+expect_menu_disabled() { ! menu_enabled "$1" "$2" || fail "menu item \"$1 > $2\" is not grey"; }
+
+# --- Dialogs ----------------------------------------------------------------------------------------
+
+# The visible dialog's title and controls (zprobe dialog).
+dialog_text() { J_PROBE dialog "$@"; }
+
+wait_dialog() {
+    wait_until "${2:-10}" J_PROBE dialog "$1" || fail "no dialog \"$1\" appeared"
+    pause 0.3
+}
+
+# Types a file name into the open file dialog and confirms it.
+file_dialog_enter() {
+    local title=$1 path=$2 winpath
+    wait_dialog "$title"
+    winpath="Z:$(printf '%s' "$path" | tr / '\\')"
+    # The name field has the keyboard when the dialog opens.
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 10 "$winpath"
+    pause 0.3
+    xdotool key Return
+    pause 1
+}
+
+# --- Pixels -----------------------------------------------------------------------------------------
+
+# Counts the pixels of a screenshot region whose colour lies within the given distance (0..255,
+# per channel) of a colour given as R G B.
+count_pixels() {
+    local picture=$1 x=$2 y=$3 w=$4 h=$5 r=$6 g=$7 b=$8 near=${9:-40}
+    convert "$picture" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 txt:- | awk -v R="$r" -v G="$g" -v B="$b" -v N="$near" '
+        NR > 1 {
+            split($2, v, /[(),]/); r = v[2]; g = v[3]; b = v[4]
+            if (r - R <= N && R - r <= N && g - G <= N && G - g <= N && b - B <= N && B - b <= N) n++
+        }
+        END { print n + 0 }'
+}
+
+# Counts the pixels of a region that are neither near white nor near black nor grey: coloured ink.
+count_coloured() {
+    local picture=$1 x=$2 y=$3 w=$4 h=$5
+    convert "$picture" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 txt:- | awk '
+        NR > 1 {
+            split($2, v, /[(),]/); r = v[2]; g = v[3]; b = v[4]
+            hi = r > g ? (r > b ? r : b) : (g > b ? g : b); lo = r < g ? (r < b ? r : b) : (g < b ? g : b)
+            if (hi - lo > 60) n++
+        }
+        END { print n + 0 }'
+}
+
+# --- Files ------------------------------------------------------------------------------------------
+
+# What a design file holds, as our reader reads it (Zuvo/tests/journey/duddump.cpp).
+dud_dump() { "$J_BUILD/Zuvo/duddump.exe" "$1"; }
