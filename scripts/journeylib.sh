@@ -38,6 +38,9 @@ skip() {
 
 pause() { sleep "${1:-$J_PAUSE}"; }
 
+# Whether two numbers differ by at most the third.
+near() { awk -v a="$1" -v b="$2" -v d="$3" 'BEGIN { exit !(a - b <= d && b - a <= d) }'; }
+
 # Retries a command for up to $1 seconds until it succeeds.
 wait_until() {
     local seconds=$1
@@ -65,9 +68,15 @@ frame_has_title() { [[ "$(frame_title)" == "$1"* ]]; }
 
 # Gives the main frame the keyboard (there is no window manager on the virtual screen).
 focus_frame() {
-    local w
-    w=$(xdotool search --name '^Zuvo' 2>/dev/null | head -1)
-    [ -n "$w" ] && xdotool windowfocus "$w" 2>/dev/null
+    local w i
+    for i in $(seq 1 30); do
+        w=$(xdotool search --onlyvisible --name '^Zuvo' 2>/dev/null | head -1)
+        if [ -n "$w" ]; then
+            xdotool windowfocus "$w" 2>/dev/null
+            [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ] && break
+        fi
+        sleep 0.2
+    done
     pause 0.3
 }
 
@@ -165,6 +174,44 @@ view_point() {
         "$(awk -v a="$VY" -v h="$VH" -v f="$2" 'BEGIN { printf "%d", a + h * f }')"
 }
 
+# The design's millimetres on the screen, as the position pane of the status bar shows them when
+# the pointer rests at two points of the view. Sets MM_X0 MM_Y0 (the screen point of 0, 0) and
+# MM_SX MM_SY (pixels per millimetre; MM_SY is negative: y grows upwards in the design). Again
+# after every zoom or scroll.
+position_at() {
+    xdotool mousemove "$1" "$2"
+    pause 0.2
+    local text
+    text=$(status_text 4)
+    [[ "$text" =~ (-?[0-9]+\.[0-9]+),\ *(-?[0-9]+\.[0-9]+) ]] || fail "no position in the status bar at $1,$2"
+    printf '%s %s\n' "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+}
+
+calibrate() {
+    view_rect
+    local x1=$((VX + VW / 4)) y1=$((VY + VH / 4)) x2=$((VX + VW * 3 / 4)) y2=$((VY + VH * 3 / 4))
+    local a b c d
+    read -r a b < <(position_at "$x1" "$y1")
+    read -r c d < <(position_at "$x2" "$y2")
+    read -r MM_SX MM_SY MM_X0 MM_Y0 < <(awk -v x1="$x1" -v y1="$y1" -v x2="$x2" -v y2="$y2" \
+        -v a="$a" -v b="$b" -v c="$c" -v d="$d" 'BEGIN {
+            sx = (x2 - x1) / (c - a); sy = (y2 - y1) / (d - b)
+            printf "%.6f %.6f %.6f %.6f\n", sx, sy, x1 - a * sx, y1 - b * sy }')
+    log "calibrated: $MM_SX px/mm, origin at $MM_X0,$MM_Y0"
+}
+
+# The screen point of a design point in millimetres (after calibrate).
+mm_point() {
+    awk -v x="$1" -v y="$2" -v sx="$MM_SX" -v sy="$MM_SY" -v x0="$MM_X0" -v y0="$MM_Y0" \
+        'BEGIN { printf "%d %d\n", x0 + x * sx + (x0 + x * sx >= 0 ? 0.5 : -0.5), y0 + y * sy + 0.5 }'
+}
+
+click_mm() {
+    local x y
+    read -r x y < <(mm_point "$1" "$2")
+    click_at "$x" "$y" "${3:-1}"
+}
+
 # Drags with the left button from one screen point to another in steps, as a hand does.
 drag() {
     local x0=$1 y0=$2 x1=$3 y1=$4 i
@@ -193,8 +240,8 @@ wheel() {
 menu_find() {
     local menu=$1 popup=$2 item=$3 dll
     dll="Z:$(printf '%s' "$J_BUILD/Zuvo/ZuvoRes.dll" | tr / '\\')"
-    read -r M_POPUP M_INDEX M_ID M_KEY M_UNIQUE < <(J_PROBE menuitem "$dll" "$menu" "$popup" "$item") ||
-        fail "no menu item \"$popup > $item\" in menu $menu"
+    read -r M_POPUP M_INDEX M_ID M_KEY M_UNIQUE < <(J_PROBE menuitem "$dll" "$menu" "$popup" "$item") &&
+        [[ "$M_INDEX" =~ ^[0-9]+$ ]] || fail "no menu item \"$popup > $item\" in menu $menu"
 }
 
 menu_resource() {
@@ -257,6 +304,24 @@ menu_enabled() {
 
 expect_menu_enabled() { menu_enabled "$1" "$2" || fail "menu item \"$1 > $2\" is grey"; }
 expect_menu_disabled() { ! menu_enabled "$1" "$2" || fail "menu item \"$1 > $2\" is not grey"; }
+
+# Chooses an item of the view's context menu: a right click at a screen point, then the item's
+# letter (or the arrows to it). The menu is found by the text of its popup in resource 2000.
+context_menu_at() {
+    local x=$1 y=$2 popup=$3 item=$4
+    menu_find 2000 "$popup" "$item"
+    click_at "$x" "$y" 3
+    wait_until 3 J_PROBE popup || fail "the right click opened no menu"
+    if [ "$M_UNIQUE" = unique ] && [ "$M_KEY" != - ]; then
+        xdotool key "$M_KEY"
+    else
+        local i
+        xdotool key Down
+        for ((i = 0; i < M_INDEX; i++)); do xdotool key Down; done
+        xdotool key Return
+    fi
+    pause
+}
 
 # --- Dialogs ----------------------------------------------------------------------------------------
 

@@ -6,6 +6,8 @@
 #   scripts/journeys.sh --list           the journeys and what each shows
 #   ZUVO_JOURNEY_DISPLAY=:0 ZUVO_JOURNEY_PAUSE=1 scripts/journeys.sh draw
 #                                        on a real screen, slowly enough to watch
+#   ZUVO_JOURNEY_TRACE=1 scripts/journeys.sh draw
+#                                        every step into build/journeys/<name>/trace.log
 #
 # Each journey starts the program afresh in a Wine prefix of its own (build/journey-prefix, with
 # the program's settings cleared), presses keys and clicks through X (xdotool) as a person does,
@@ -70,6 +72,174 @@ j_start() {
     J_PROBE children | grep -q '"Design1 (100.00, 100.00)\[0\]\[0\]"' || fail "no design window \"Design1\""
 }
 
+# The number of objects the design holds, as Select All counts them in the status bar.
+object_count() {
+    key Escape
+    key ctrl+a
+    local text
+    text=$(status_text)
+    [[ "$text" =~ ^([0-9]+)\ objects\ selected ]] || fail "Select All shows \"$text\", not a count of objects"
+    printf '%s\n' "${BASH_REMATCH[1]}"
+}
+
+expect_objects() {
+    local n
+    n=$(object_count)
+    [ "$n" = "$1" ] || fail "the design holds $n objects, not $1"
+}
+
+# Clicks a closed outline through the given design points (x y pairs in millimetres) and back at
+# the first.
+click_outline() {
+    local first_x=$1 first_y=$2
+    while [ $# -ge 2 ]; do
+        click_mm "$1" "$2"
+        shift 2
+    done
+    click_mm "$first_x" "$first_y"
+}
+
+# The pentagon most journeys stitch (millimetres, the design's centre at 0, 0): drawn with the
+# polyline tool and closed with Enter.
+PENTAGON=(-10 20 10 20 15 0 0 -15 -15 0)
+draw_pentagon() {
+    click_button 17024
+    click_outline "${PENTAGON[@]}"
+    key Return
+}
+
+# Coloured pixels in a box of the screen given by two design corners (millimetres).
+ink_mm() {
+    local picture=$1 x0 y0 x1 y1
+    read -r x0 y0 < <(mm_point "$2" "$3")
+    read -r x1 y1 < <(mm_point "$4" "$5")
+    count_coloured "$picture" "$x0" "$y0" $((x1 - x0)) $((y1 - y0))
+}
+
+# Coloured pixels well inside the pentagon.
+pentagon_ink() { ink_mm "$(shot "${1:-pentagon}")" -5 10 5 0; }
+
+j_draw() {
+    start_program
+    new_design
+    calibrate
+    expect_objects 0
+    # A polygon: five points, back at the first, Enter.
+    click_button 17024
+    [[ "$(button_state 17024)" =~ pressed|checked ]] || fail "the polyline button does not show as the current tool"
+    click_outline "${PENTAGON[@]}"
+    key Return
+    # The measure pane shows the new outline's size, 30 x 35 mm to a pixel's width.
+    [[ "$(status_text 2)" =~ w:\ *([0-9.]+),\ *h:\ *([0-9.]+) ]] &&
+        near "${BASH_REMATCH[1]}" 30 0.4 && near "${BASH_REMATCH[2]}" 35 0.4 ||
+        fail "the status bar shows \"$(status_text 2)\", not the 30 x 35 mm of the new outline"
+    [ "$(ink_mm "$(shot polygon)" -9 21 9 19)" -gt 20 ] || fail "the polygon's top edge is not drawn"
+    expect_objects 1
+    # A curve: the polyline tool switched to curves with F4, three points, back at the first.
+    click_button 17024
+    key F4
+    click_outline -40 40 -25 40 -32 30
+    key Return
+    expect_objects 2
+    # A rectangle and an ellipse: two corners each.
+    click_button 17039
+    click_mm 20 40
+    click_mm 40 30
+    expect_objects 3
+    click_button 17038
+    click_mm 20 -25
+    click_mm 40 -40
+    expect_objects 4
+    local picture
+    picture=$(shot shapes)
+    [ "$(ink_mm "$picture" 19 41 41 29)" -gt 20 ] || fail "the rectangle is not drawn"
+    [ "$(ink_mm "$picture" 19 -24 41 -41)" -gt 20 ] || fail "the ellipse is not drawn"
+    [ "$(ink_mm "$picture" -41 41 -24 29)" -gt 20 ] || fail "the curve is not drawn"
+}
+
+# Selects the object under a design point with the selection tool.
+select_at() {
+    key Escape
+    click_mm "$1" "$2"
+}
+
+j_stitch() {
+    start_program
+    new_design
+    calibrate
+    draw_pentagon
+    [ "$(title_stitches)" = 0 ] || fail "a new design has stitches"
+    # Select the outline with a click on its edge, then the create-stitches button.
+    select_at 0 20
+    expect_status '^1 objects selected'
+    click_button 17182
+    expect_status 'entry point' 5
+    key Return
+    wait_until 20 title_has_stitches || fail "no stitches after Enter (title \"$(frame_title)\")"
+    local ink
+    ink=$(pentagon_ink filled)
+    [ "$ink" -gt 500 ] || fail "the outline is not filled with stitches ($ink coloured pixels inside)"
+    local first
+    first=$(title_stitches)
+    # A second outline, stitched from the view's context menu.
+    key Escape
+    click_button 17024
+    click_outline -40 40 -25 40 -25 28 -40 28
+    key Return
+    select_at -30 40
+    expect_status '^1 objects selected'
+    local x y
+    read -r x y < <(mm_point -30 40)
+    context_menu_at "$x" "$y" "Command" "Create &Stitches"
+    expect_status 'entry point' 5
+    key Return
+    wait_until 20 title_stitches_above "$first" || fail "the context menu's Create Stitches made no stitches"
+}
+
+title_has_stitches() { [ "$(title_stitches)" -gt 0 ] 2>/dev/null; }
+title_stitches_above() { [ "$(title_stitches)" -gt "$1" ] 2>/dev/null; }
+
+# A filled pentagon in the active design.
+fill_pentagon() {
+    draw_pentagon
+    select_at 0 20
+    click_button 17182
+    key Return
+    wait_until 20 title_has_stitches || fail "no stitches after Enter (title \"$(frame_title)\")"
+}
+
+j_undo() {
+    start_program
+    new_design
+    calibrate
+    expect_menu_disabled "&Edit" "&Undo"
+    expect_menu_disabled "&Edit" "&Redo"
+    fill_pentagon
+    local filled
+    filled=$(title_stitches)
+    expect_menu_enabled "&Edit" "&Undo"
+    expect_menu_disabled "&Edit" "&Redo"
+    menu "&Edit" "&Undo"
+    wait_until 5 title_stitches_are 0 || fail "Edit > Undo left $(title_stitches) stitches"
+    [ "$(pentagon_ink undone)" -lt 100 ] || fail "the stitches are still drawn after Undo"
+    expect_menu_enabled "&Edit" "&Redo"
+    menu "&Edit" "&Redo"
+    wait_until 5 title_stitches_are "$filled" || fail "Edit > Redo gave $(title_stitches) stitches, not $filled"
+    [ "$(pentagon_ink redone)" -gt 500 ] || fail "the stitches are not drawn after Redo"
+    focus_frame
+    key ctrl+z
+    wait_until 5 title_stitches_are 0 || fail "Ctrl+Z left $(title_stitches) stitches"
+    key ctrl+y
+    wait_until 5 title_stitches_are "$filled" || fail "Ctrl+Y gave $(title_stitches) stitches, not $filled"
+    # Back to the empty design: the outline goes too, and then nothing is left to undo.
+    key ctrl+z
+    key ctrl+z
+    expect_objects 0
+    expect_menu_disabled "&Edit" "&Undo"
+}
+
+title_stitches_are() { [ "$(title_stitches)" = "$1" ]; }
+
 # --- The runner -----------------------------------------------------------------------------------
 
 usage() {
@@ -81,6 +251,11 @@ run_one() {
     # shellcheck source=scripts/journeylib.sh
     source "$root/scripts/journeylib.sh"
     trap 'stop_program' EXIT
+    if [ -n "${ZUVO_JOURNEY_TRACE:-}" ]; then
+        exec 7>>"$J_DIR/trace.log"
+        BASH_XTRACEFD=7
+        set -x
+    fi
     "j_$name"
 }
 

@@ -43,7 +43,7 @@ public:
 struct MenuSeen {
     int calls = 0;
     UINT createStitches = 0; // state of 17560
-    std::string copyText;
+    std::string cutText; // the text of 57635, Cut
     std::string displayText; // the entry at position 2
     UINT firstDisplayId = 0;
     UINT flags = 0;
@@ -58,7 +58,7 @@ UINT readMenu(CMenu* menu, UINT flags, int, int, CWnd*)
     seen.createStitches = menu->GetMenuState(17560, MF_BYCOMMAND);
     char text[256] = {};
     GetMenuStringA(menu->m_hMenu, 57635, text, sizeof text, MF_BYCOMMAND);
-    seen.copyText = text;
+    seen.cutText = text;
     GetMenuStringA(menu->m_hMenu, 2, text, sizeof text, MF_BYPOSITION);
     seen.displayText = text;
     if (CMenu* display = menu->GetSubMenu(2))
@@ -153,7 +153,7 @@ TEST_F(CommandBase, TheCommonMenuGreysCreateStitchesWithoutASelection)
     ASSERT_EQ(seen.calls, 1);
     EXPECT_TRUE(seen.flags & TPM_RIGHTBUTTON);
     EXPECT_TRUE(seen.createStitches & MF_GRAYED);
-    EXPECT_EQ(seen.copyText, stringOf(16033));
+    EXPECT_EQ(seen.cutText, stringOf(16033));
     EXPECT_EQ(seen.displayText, stringOf(16000));
     EXPECT_EQ(seen.firstDisplayId, 2435u) << "the display entry keeps its submenu";
 

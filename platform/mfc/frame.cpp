@@ -22,11 +22,14 @@ ON_WM_INITMENUPOPUP()
 ON_WM_ACTIVATE()
 ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+ON_MESSAGE(WM_ENTERMENULOOP, OnEnterMenuLoop)
+ON_MESSAGE(WM_EXITMENULOOP, OnExitMenuLoop)
+ON_MESSAGE(WM_MENUSELECT, OnMenuSelect)
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd()
     : m_nWindow(-1), m_hMenuDefault(NULL), m_hAccelTable(NULL), m_pViewActive(NULL), m_nIDHelp(0),
-      m_bAutoMenuEnable(TRUE), m_rectBorder(0, 0, 0, 0), m_bInRecalcLayout(FALSE)
+      m_bAutoMenuEnable(TRUE), m_rectBorder(0, 0, 0, 0), m_bInRecalcLayout(FALSE), m_bInMenu(FALSE)
 {
 }
 
@@ -284,9 +287,49 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
     CWnd* pMessageBar = GetMessageBar();
     if (pMessageBar == NULL)
         return 0;
-    CString text =
-        lParam != 0 ? CString((LPCSTR)lParam) : (wParam != 0 ? AfxLoadString((UINT)wParam) : CString());
+    CString text = CString();
+    if (lParam != 0) {
+        text = (LPCSTR)lParam;
+    } else if (wParam != 0) {
+        // A command's string is "prompt\ntip": the message bar shows the prompt.
+        text = AfxLoadString((UINT)wParam);
+        int end = text.Find('\n');
+        if (end >= 0)
+            text = text.Left(end);
+    }
     pMessageBar->SetWindowText(text);
+    return 0;
+}
+
+LRESULT CFrameWnd::OnEnterMenuLoop(WPARAM, LPARAM)
+{
+    CWnd* pMessageBar = GetMessageBar();
+    if (!m_bInMenu && pMessageBar != NULL)
+        pMessageBar->GetWindowText(m_strTextBeforeMenu);
+    m_bInMenu = TRUE;
+    Default();
+    return 0;
+}
+
+LRESULT CFrameWnd::OnExitMenuLoop(WPARAM, LPARAM)
+{
+    if (m_bInMenu)
+        SetMessageText((LPCSTR)m_strTextBeforeMenu);
+    m_bInMenu = FALSE;
+    Default();
+    return 0;
+}
+
+LRESULT CFrameWnd::OnMenuSelect(WPARAM wParam, LPARAM lParam)
+{
+    UINT nItemID = LOWORD(wParam), nFlags = HIWORD(wParam);
+    if (m_bInMenu && !(nFlags == 0xFFFF && lParam == 0)) {
+        if (nItemID != 0 && !(nFlags & (MF_SEPARATOR | MF_POPUP | MF_SYSMENU)))
+            SetMessageText(nItemID);
+        else
+            SetMessageText("");
+    }
+    Default();
     return 0;
 }
 

@@ -83,6 +83,13 @@ public:
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    // While a menu is open the message bar shows the prompt of the item under the highlight (its
+    // string's text before the first newline); when the menu closes the text from before returns.
+    afx_msg LRESULT OnEnterMenuLoop(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnExitMenuLoop(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMenuSelect(WPARAM wParam, LPARAM lParam);
+    CString m_strTextBeforeMenu;
+    BOOL m_bInMenu;
 
     DECLARE_MESSAGE_MAP()
 };

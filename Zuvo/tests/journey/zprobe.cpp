@@ -38,10 +38,12 @@
 namespace
 {
 
+LRESULT ask(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 std::string windowText(HWND window)
 {
     char text[1024] = "";
-    GetWindowTextA(window, text, sizeof text);
+    ask(window, WM_GETTEXT, sizeof text, (LPARAM)text);
     return text;
 }
 
@@ -143,6 +145,16 @@ private:
     void* m_memory = NULL;
 };
 
+// A message to the program's window that gives up after two seconds, so that a busy or hung
+// program cannot hang the probe: 0 then.
+LRESULT ask(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 2000, &result))
+        return 0;
+    return (LRESULT)result;
+}
+
 void printRect(const RECT& r)
 {
     printf("%d %d %d %d", (int)r.left, (int)r.top, (int)(r.right - r.left), (int)(r.bottom - r.top));
@@ -163,13 +175,13 @@ std::vector<Button> barButtons(HWND bar)
     RemoteBuffer remote(bar, sizeof(TBBUTTON) + sizeof(RECT));
     if (!remote.ok())
         return buttons;
-    int count = (int)SendMessageA(bar, TB_BUTTONCOUNT, 0, 0);
+    int count = (int)ask(bar, TB_BUTTONCOUNT, 0, 0);
     for (int i = 0; i < count; i++) {
         TBBUTTON button = {};
         RECT rect = {};
-        if (!SendMessageA(bar, TB_GETBUTTON, i, remote.address()) || !remote.read(&button, sizeof button))
+        if (!ask(bar, TB_GETBUTTON, i, remote.address()) || !remote.read(&button, sizeof button))
             continue;
-        if (!SendMessageA(bar, TB_GETITEMRECT, i, remote.address()) || !remote.read(&rect, sizeof rect))
+        if (!ask(bar, TB_GETITEMRECT, i, remote.address()) || !remote.read(&rect, sizeof rect))
             continue;
         MapWindowPoints(bar, NULL, (POINT*)&rect, 2);
         buttons.push_back({bar, i, button.idCommand, rect, button.fsState, button.fsStyle});
@@ -242,11 +254,11 @@ int cmdStatus(HWND frame, int pane)
     HWND bar = findChild(frame, STATUSCLASSNAMEA);
     if (bar == NULL)
         return 1;
-    int length = LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, pane, 0));
+    int length = LOWORD(ask(bar, SB_GETTEXTLENGTHA, pane, 0));
     RemoteBuffer remote(bar, length + 1);
     if (!remote.ok())
         return 1;
-    SendMessageA(bar, SB_GETTEXTA, pane, remote.address());
+    ask(bar, SB_GETTEXTA, pane, remote.address());
     std::string text(length, '\0');
     if (length > 0 && !remote.read(&text[0], length))
         return 1;
@@ -265,7 +277,7 @@ bool activeChild(HWND frame, HWND* child, HWND* view)
     HWND client = mdiClient(frame);
     if (client == NULL)
         return false;
-    *child = (HWND)SendMessageA(client, WM_MDIGETACTIVE, 0, 0);
+    *child = (HWND)ask(client, WM_MDIGETACTIVE, 0, 0);
     if (*child == NULL)
         return false;
     *view = NULL;
@@ -298,7 +310,7 @@ int cmdChildren(HWND frame)
     HWND client = mdiClient(frame);
     if (client == NULL)
         return 1;
-    HWND active = (HWND)SendMessageA(client, WM_MDIGETACTIVE, 0, 0);
+    HWND active = (HWND)ask(client, WM_MDIGETACTIVE, 0, 0);
     std::vector<HWND> children;
     if (active != NULL)
         children.push_back(active);
@@ -473,7 +485,8 @@ int cmdMenuItem(const char* resourceLibrary, int menuId, const char* popupText, 
                 for (int j = 0; j < items; j++)
                     if (mnemonic(menuText(popup, j)) == key)
                         same++;
-                printf("%c %d %u %c %s\n", mnemonic(menuText(menu, p)), counted, info.wID, key ? key : '-',
+                char popupKey = mnemonic(menuText(menu, p));
+                printf("%c %d %u %c %s\n", popupKey ? popupKey : '-', counted, info.wID, key ? key : '-',
                        same == 1 ? "unique" : "shared");
                 return 0;
             }
