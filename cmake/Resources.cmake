@@ -3,15 +3,17 @@
 # resource handle. resdll copies every resource's bytes as wrc wrote them (the mingw windres
 # misreads tool-bar resources).
 #
-# zuvo_resource_dll(NAME <dll name without .dll> RC <script> DESTINATIONS <dir...> [DEPENDS <files...>])
+# zuvo_resource_dll(NAME <dll name without .dll> RC <script> DESTINATIONS <dir...> [DEPENDS <files...>]
+#                   [INCLUDES <dir...>])
 #   Builds <dir>/<name>.dll for every destination folder (e.g. beside each program that loads it)
 #   and a target <name>_dll that the programs depend on. The script may include files relative to
-#   the repository root (platform/mfc/afxres.h) and to its own folder.
+#   the repository root (platform/mfc/afxres.h), to its own folder and to the INCLUDES folders
+#   (files made by the build, such as its bitmaps).
 
 find_program(ZUVO_WRC wrc)
 
 function(zuvo_resource_dll)
-  cmake_parse_arguments(R "" "NAME;RC" "DESTINATIONS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(R "" "NAME;RC" "DESTINATIONS;DEPENDS;INCLUDES" ${ARGN})
   if(NOT ZUVO_WRC)
     message(FATAL_ERROR "zuvo_resource_dll needs wrc (wine64-tools/libwine-dev)")
   endif()
@@ -19,8 +21,12 @@ function(zuvo_resource_dll)
   get_filename_component(rcdir ${rc} DIRECTORY)
   set(res ${CMAKE_CURRENT_BINARY_DIR}/${R_NAME}.res)
   set(dll ${CMAKE_CURRENT_BINARY_DIR}/${R_NAME}.dll)
+  set(includes "")
+  foreach(dir ${R_INCLUDES})
+    list(APPEND includes -I${dir})
+  endforeach()
   add_custom_command(OUTPUT ${dll}
-    COMMAND ${ZUVO_WRC} -I/usr/include/wine/wine/windows -I${ZUVO_ROOT} -I${rcdir} -o ${res} ${rc}
+    COMMAND ${ZUVO_WRC} -I/usr/include/wine/wine/windows -I${ZUVO_ROOT} -I${rcdir} ${includes} -o ${res} ${rc}
     COMMAND resdll ${res} ${dll}
     DEPENDS ${rc} ${R_DEPENDS} resdll
     COMMENT "Resource library ${R_NAME}.dll"

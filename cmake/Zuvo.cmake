@@ -144,3 +144,4 @@ function(zuvo_fuzz_target)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/ButtonImages.cmake)

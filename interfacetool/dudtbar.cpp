@@ -155,9 +155,11 @@ void CDudTBar::SetVariantPositionArray(int count, const int* positions)
 
 int CDudTBar::addImage(int imageId)
 {
-    // The bitmap of the image id when the resource library holds it, else a blank button face.
-    HBITMAP bitmap = (HBITMAP)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(imageId), IMAGE_BITMAP,
-                                           m_sizeImage.cx, m_sizeImage.cy, LR_CREATEDIBSECTION);
+    // The bitmap of the image id when the resource library holds it, its grey shades taking the
+    // current 3-D colours as the tool-bar strips' do; else a blank button face.
+    HBITMAP bitmap =
+        (HBITMAP)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(imageId), IMAGE_BITMAP, m_sizeImage.cx,
+                              m_sizeImage.cy, LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS);
     if (bitmap == NULL) {
         HDC screen = ::GetDC(NULL);
         bitmap = ::CreateCompatibleBitmap(screen, m_sizeImage.cx, m_sizeImage.cy);

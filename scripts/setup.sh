@@ -9,7 +9,8 @@ packages=(
   libgtest-dev libgmock-dev
   zlib1g-dev libtiff-dev libjpeg-dev
   wine wine64 wine64-tools libwine-dev fonts-dejavu-core fonts-wine
-  xvfb x11-apps imagemagick xdotool
+  librsvg2-bin imagemagick
+  xvfb x11-apps xdotool
 )
 
 missing=()

@@ -86,6 +86,67 @@ TEST_F(MainFrameTest, EmptyRegistryStartsMaximizedWithBarsStatusPanesAndFactoryS
     EXPECT_TRUE(read.LoadFromFile(path));
 }
 
+namespace
+{
+
+// The bitmap of a resource id as the bars load it: its width, height and bits per pixel; 0 x 0
+// when the resource library has no bitmap of that id.
+struct BitmapShape {
+    int width = 0, height = 0, bits = 0;
+};
+BitmapShape loadedBitmap(int id)
+{
+    BitmapShape shape;
+    HBITMAP bitmap = (HBITMAP)LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0,
+                                         LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS);
+    DIBSECTION dib;
+    if (bitmap != NULL && GetObjectA(bitmap, sizeof dib, &dib) == sizeof dib)
+        shape = {dib.dsBm.bmWidth, dib.dsBm.bmHeight, dib.dsBm.bmBitsPixel};
+    if (bitmap != NULL)
+        DeleteObject(bitmap);
+    return shape;
+}
+
+} // namespace
+
+TEST_F(MainFrameTest, ButtonImagesFitTheirBarsAndHaveAColourTable)
+{
+    // A colour table is what lets loading with the 3-D colours mapped turn the images' grey into
+    // the button face; without it every picture sits on a grey square.
+    ASSERT_NE(startApp(), nullptr);
+    for (int bar : {142, 100, 106, 110, 103, 105, 111}) {
+        HRSRC found = FindResourceA(AfxGetResourceHandle(), MAKEINTRESOURCEA(bar), RT_TOOLBAR);
+        ASSERT_NE(found, nullptr) << bar;
+        const WORD* words = (const WORD*)LockResource(LoadResource(AfxGetResourceHandle(), found));
+        int buttons = 0;
+        for (int i = 0; i < words[3]; i++)
+            buttons += words[4 + i] != 0 ? 1 : 0;
+        BitmapShape strip = loadedBitmap(bar);
+        EXPECT_EQ(strip.width, 16 * buttons) << bar;
+        EXPECT_EQ(strip.height, 15) << bar;
+        EXPECT_LE(strip.bits, 8) << bar;
+    }
+    // Every variant command's image that the library holds; those of the tool boxes' starting
+    // buttons must be there.
+    int count = 0;
+    const TBarGroupRow* rows = tbarVariantTables(1, &count);
+    CMainFrame* main = (CMainFrame*)AfxGetMainWnd();
+    for (int i = 0; i < count; i++) {
+        int image = 0;
+        tbarCommandImage(rows[i].commandId, &image);
+        BitmapShape shape = loadedBitmap(image);
+        bool onBar = false;
+        for (CTBox* box : {&main->m_wndToolBoxA, &main->m_wndToolBoxB, &main->m_wndToolBoxC})
+            for (int v = 0; v < box->GetVariantCount(); v++)
+                onBar = onBar || (int)box->GetItemID(box->GetVariantPositions()[v]) == rows[i].commandId;
+        if (shape.width == 0 && !onBar)
+            continue;
+        EXPECT_EQ(shape.width, 16) << rows[i].commandId;
+        EXPECT_EQ(shape.height, 15) << rows[i].commandId;
+        EXPECT_LE(shape.bits, 8) << rows[i].commandId;
+    }
+}
+
 TEST_F(MainFrameTest, StitchToolBarIndexesOutsideTheTablesKeepTheBar)
 {
     CMainFrame* main = startApp();
