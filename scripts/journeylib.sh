@@ -26,6 +26,8 @@ fail() {
     shot failure >/dev/null
     J_PROBE windows >>"$J_DIR/journey.log" 2>&1 || true
     printf '    %s\n' "$*" >&2
+    # From inside a command substitution: the journey itself ends too.
+    [ "${BASHPID:-$$}" = "${J_MAIN:-$$}" ] || kill -USR1 "$J_MAIN" 2>/dev/null
     exit 1
 }
 
@@ -113,8 +115,16 @@ expect_title() {
 }
 frame_has_exact_title() { [ "$(frame_title)" = "$1" ]; }
 
-# The stitch count and colour count of the active design, from the frame's title "... [N][C]]".
-title_stitches() { frame_title | sed -n 's/.*\[\([0-9]*\)\]\[[0-9]*\]\]$/\1/p'; }
+# The active design window's title, "name (width, height)[stitches][colours]".
+design_title() { J_PROBE children 2>/dev/null | head -1 | sed -n 's/^[-0-9]* [-0-9]* [0-9]* [0-9]* "\(.*\)"$/\1/p'; }
+
+# The stitch count of the active design, from its title.
+title_stitches() { design_title | sed -n 's/.*\[\([0-9]*\)\]\[[0-9]*\]$/\1/p'; }
+
+expect_design_title() {
+    wait_until "${2:-5}" design_has_title "$1" || fail "design window title: expected \"$1\", got \"$(design_title)\""
+}
+design_has_title() { [ "$(design_title)" = "$1" ]; }
 
 status_text() { J_PROBE status "${1:-0}"; }
 
@@ -333,7 +343,20 @@ wait_dialog() {
     pause 0.3
 }
 
-# Types a file name into the open file dialog and confirms it.
+# Clicks a control of the visible dialog (title holding the text) by its id, a button first when
+# several controls share the id.
+click_dialog_control() {
+    local title=$1 id=$2 line x y w h
+    line=$(dialog_text "$title" | awk -v id="$id" '$1 == id && $2 == "Button" { print; exit }')
+    [ -n "$line" ] || line=$(dialog_text "$title" | awk -v id="$id" '$1 == id { print; exit }')
+    [ -n "$line" ] || fail "the dialog \"$title\" has no control $id"
+    read -r _ _ x y w h _ <<<"$line"
+    click_at $((x + w / 2)) $((y + h / 2))
+}
+
+dialog_gone() { ! J_PROBE dialog "$1" >/dev/null 2>&1; }
+
+# Types a file name into the open file dialog and confirms it with its OK button (Open or Save).
 file_dialog_enter() {
     local title=$1 path=$2 winpath
     wait_dialog "$title"
@@ -342,8 +365,9 @@ file_dialog_enter() {
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 10 "$winpath"
     pause 0.3
-    xdotool key Return
-    pause 1
+    click_dialog_control "$title" 1
+    wait_until 5 dialog_gone "$title" || fail "the dialog \"$title\" did not close"
+    pause 0.5
 }
 
 # --- Pixels -----------------------------------------------------------------------------------------
@@ -374,5 +398,8 @@ count_coloured() {
 
 # --- Files ------------------------------------------------------------------------------------------
 
-# What a design file holds, as our reader reads it (Zuvo/tests/journey/duddump.cpp).
-dud_dump() { "$J_BUILD/Zuvo/duddump.exe" "$1"; }
+# What a design file holds, as our reader reads it (Zuvo/tests/journey/dudtool.cpp).
+dud_dump() { "$J_BUILD/Zuvo/dudtool.exe" dump "$1"; }
+
+# Writes a design whose background image is a picture of four coloured quarters.
+dud_with_background() { "$J_BUILD/Zuvo/dudtool.exe" background "$1"; }

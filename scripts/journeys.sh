@@ -68,8 +68,7 @@ j_start() {
     shot file-menu >/dev/null
     key Escape Escape
     new_design
-    expect_title "Zuvo - [Design1 (100.00, 100.00)[0][0]]"
-    J_PROBE children | grep -q '"Design1 (100.00, 100.00)\[0\]\[0\]"' || fail "no design window \"Design1\""
+    expect_design_title "Design1 (100.00, 100.00)[0][0]"
 }
 
 # The number of objects the design holds, as Select All counts them in the status bar.
@@ -240,6 +239,249 @@ j_undo() {
 
 title_stitches_are() { [ "$(title_stitches)" = "$1" ]; }
 
+# The scale of the view in pixels per millimetre, as the position pane shows it.
+view_scale() {
+    calibrate
+    printf '%s\n' "$MM_SX"
+}
+
+expect_scale_change() {
+    local before=$1 after=$2 what=$3 direction=$4
+    if [ "$direction" = larger ]; then
+        awk -v a="$after" -v b="$before" 'BEGIN { exit !(a > b * 1.1) }' ||
+            fail "$what: the scale went from $before to $after pixels per mm, not larger"
+    elif [ "$direction" = smaller ]; then
+        awk -v a="$after" -v b="$before" 'BEGIN { exit !(a < b / 1.1) }' ||
+            fail "$what: the scale went from $before to $after pixels per mm, not smaller"
+    else
+        near "$after" "$before" 0.01 || fail "$what: the scale went from $before to $after pixels per mm"
+    fi
+}
+
+# The rulers of the active design window: both shown, with ticks and numbers (dark pixels).
+# Prints a fingerprint of their pictures, which changes with the scale.
+ruler_picture() {
+    local rulers picture kind state x y w h sum=""
+    rulers=$(J_PROBE rulers) || fail "the design window has no rulers"
+    picture=$(shot "rulers-$1")
+    while read -r kind state x y w h; do
+        [ "$state" = shown ] && [ "$w" -gt 10 ] && [ "$h" -gt 10 ] || fail "the $kind ruler is not shown ($state, ${w}x$h)"
+        local dark
+        dark=$(count_pixels "$picture" "$x" "$y" "$w" "$h" 0 0 0 90)
+        [ "$dark" -gt 40 ] || fail "the $kind ruler shows no ticks or numbers ($dark dark pixels)"
+        sum="$sum$(convert "$picture" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 rgb:- | md5sum | cut -c1-8)"
+    done <<<"$rulers"
+    printf '%s\n' "$sum"
+}
+
+j_zoom() {
+    start_program
+    new_design
+    local s0 s1 s2 s3 r0 r1
+    s0=$(view_scale)
+    r0=$(ruler_picture start)
+    menu "&View" "Zoom &In"
+    s1=$(view_scale)
+    expect_scale_change "$s0" "$s1" "View > Zoom In" larger
+    r1=$(ruler_picture zoomed)
+    [ "$r0" != "$r1" ] || fail "the rulers did not change with the zoom"
+    menu "&View" "Zoom &Out"
+    s2=$(view_scale)
+    expect_scale_change "$s1" "$s2" "View > Zoom Out" smaller
+    # The keys the menu names: + and -.
+    focus_frame
+    click_button 17020 2>/dev/null || true
+    key plus
+    s3=$(view_scale)
+    expect_scale_change "$s2" "$s3" "the + key" larger
+    key minus
+    s2=$(view_scale)
+    expect_scale_change "$s3" "$s2" "the - key" smaller
+    # The zoom tool: a click on the design zooms in there by half again.
+    click_button 17021
+    click_mm 0 0
+    s3=$(view_scale)
+    expect_scale_change "$s2" "$s3" "a click of the zoom tool" larger
+    near "$(awk -v a="$s3" -v b="$s2" 'BEGIN { print a / b }')" 1.5 0.05 ||
+        fail "the zoom tool zoomed by $(awk -v a="$s3" -v b="$s2" 'BEGIN { print a / b }'), not 1.5"
+    key Escape
+    # The mouse wheel leaves the scale as it is: the view takes no wheel.
+    s2=$(view_scale)
+    wheel up
+    wheel up
+    s3=$(view_scale)
+    expect_scale_change "$s2" "$s3" "the mouse wheel" same
+    # Actual size: 96 pixels to the inch.
+    menu "&View" "&Actual Size"
+    s3=$(view_scale)
+    near "$s3" 3.78 0.05 || fail "View > Actual Size shows $s3 pixels per mm, not 3.78"
+}
+
+j_edit() {
+    start_program
+    new_design
+    calibrate
+    draw_pentagon
+    click_button 17039
+    click_mm 20 40
+    click_mm 40 30
+    # Select by a click on an edge, and by a band around both.
+    select_at 0 20
+    expect_status '^1 objects selected'
+    key Escape
+    drag_mm -25 45 45 -25
+    expect_status '^2 objects selected'
+    # Move by a drag of the selection's move handle, its centre: the pentagon's top edge goes
+    # from y 20 to y 10; one undo step brings it back.
+    select_at 0 20
+    hover_mm 0 2.5
+    drag_mm 0 2.5 0 -7.5
+    select_at 0 10
+    expect_status '^1 objects selected' 3
+    key ctrl+z
+    select_at 0 20
+    expect_status '^1 objects selected' 3
+    select_at 0 10
+    expect_status '^0 objects selected' 3
+    # Copy and paste: the copy goes where the click puts it.
+    select_at 0 20
+    key ctrl+c
+    key ctrl+v
+    click_mm -30 -30
+    expect_objects 3
+    key ctrl+z
+    expect_objects 2
+    # Cut from the menu, and Delete; each one undo step.
+    select_at 0 20
+    menu "&Edit" "Cu&t"
+    expect_objects 1
+    key ctrl+z
+    expect_objects 2
+    select_at 30 40
+    key Delete
+    expect_objects 1
+    key ctrl+z
+    expect_objects 2
+    # Paste from the menu puts back what was cut.
+    menu "&Edit" "&Paste"
+    click_mm -30 30
+    expect_objects 3
+}
+
+hover_mm() {
+    local x y
+    read -r x y < <(mm_point "$1" "$2")
+    xdotool mousemove "$x" "$y"
+    pause 0.5
+}
+
+drag_mm() {
+    local x0 y0 x1 y1
+    read -r x0 y0 < <(mm_point "$1" "$2")
+    read -r x1 y1 < <(mm_point "$3" "$4")
+    drag "$x0" "$y0" "$x1" "$y1"
+}
+
+# The selection box of the object under a point, as the measure pane shows it.
+selection_size() {
+    select_at "$1" "$2"
+    status_text 2
+}
+
+j_save() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    local size
+    size=$(selection_size 0 20)
+    [[ "$size" =~ w: ]] || fail "the selection shows no size (\"$size\")"
+    local first=$J_DIR/journey.dud again=$J_DIR/again.dud
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$first"
+    [ -f "$first" ] || fail "Save As wrote no file"
+    expect_design_title "journey (100.00, 100.00)[$(title_stitches)][1]" 5
+    dud_dump "$first" >"$J_DIR/first.txt" || fail "the saved file does not read back"
+    grep -q '^stitch 0 ' "$J_DIR/first.txt" || fail "the saved file holds no stitches"
+    menu "&File" "&Close"
+    wait_until 5 frame_has_exact_title "Zuvo" || fail "File > Close left \"$(frame_title)\""
+    menu "&File" "&Open..."
+    file_dialog_enter "Open" "$first"
+    wait_until 10 J_PROBE view || fail "File > Open opened no design window"
+    calibrate
+    [ "$(pentagon_ink reopened)" -gt 500 ] || fail "the reopened design shows no stitches in the outline"
+    local reopened
+    reopened=$(selection_size 0 20)
+    [ "$reopened" = "$size" ] || fail "the reopened object's selection is \"$reopened\", it was \"$size\""
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$again"
+    dud_dump "$again" >"$J_DIR/again.txt" || fail "the second save does not read back"
+    # The same objects and stitches; only the design's name differs.
+    diff <(sed 1d "$J_DIR/first.txt") <(sed 1d "$J_DIR/again.txt") >"$J_DIR/differences.txt" ||
+        fail "the reopened design saved again differs from the first save (differences.txt)"
+}
+
+j_badfile() {
+    start_program
+    local damaged=$J_DIR/damaged.dud foreign=$J_DIR/notes.dud
+    head -c 7000 /dev/urandom >"$damaged"
+    printf 'Shopping list: thread, needles, stabiliser.\n' >"$foreign"
+    local file
+    for file in "$damaged" "$foreign"; do
+        menu "&File" "&Open..."
+        file_dialog_enter "Open" "$file"
+        wait_until 10 J_PROBE dialog || fail "opening $(basename "$file") showed no message"
+        local box
+        box=$(dialog_text)
+        log "$box"
+        grep -q "$(basename "$file")" <<<"$box" || fail "the message does not name the file: $box"
+        key Return
+        wait_until 5 no_dialog || fail "the message did not close"
+        expect_title "Zuvo"
+        ! J_PROBE view >/dev/null 2>&1 || fail "a design window opened for $(basename "$file")"
+    done
+    # With a design open, a bad file leaves it as it was.
+    new_design
+    local title
+    title=$(frame_title)
+    menu "&File" "&Open..."
+    file_dialog_enter "Open" "$damaged"
+    wait_until 10 J_PROBE dialog || fail "opening the damaged file showed no message"
+    key Return
+    wait_until 5 no_dialog || fail "the message did not close"
+    expect_title "$title"
+}
+
+design_title_starts() { [[ "$(design_title)" == "$1"* ]]; }
+
+no_dialog() { ! J_PROBE dialog >/dev/null 2>&1; }
+
+j_export() {
+    start_program
+    # Without a background image the export is grey, stitches or not.
+    new_design
+    calibrate
+    fill_pentagon
+    expect_menu_disabled "&File" "Export &Background Image..."
+    # A design with a scanned picture behind it.
+    # The export names the file with the extension "Bmp", whatever was typed.
+    local design=$J_DIR/picture.dud picture=$J_DIR/picture.Bmp
+    dud_with_background "$design" || fail "the design with a picture could not be written"
+    menu "&File" "&Open..."
+    file_dialog_enter "Open" "$design"
+    wait_until 10 design_title_starts "picture (" || fail "the design with a picture did not open"
+    calibrate
+    fill_pentagon
+    expect_menu_enabled "&File" "Export &Background Image..."
+    menu "&File" "Export &Background Image..."
+    file_dialog_enter "Export Image" "$picture"
+    wait_until 5 test -f "$picture" || fail "Export Image wrote no file"
+    # An 8-bit bitmap of the picture: 80 x 60, the quarters' colours in their places.
+    identify -format '%w %h' "$picture" | grep -qx '80 60' || fail "the bitmap is $(identify -format '%w x %h' "$picture"), not 80 x 60"
+    [ "$(count_pixels "$picture" 0 0 40 30 220 40 40 10)" = 1200 ] || fail "the top left quarter of the bitmap is not red"
+    [ "$(count_pixels "$picture" 40 30 40 30 230 210 40 10)" = 1200 ] || fail "the bottom right quarter is not yellow"
+}
+
 # --- The runner -----------------------------------------------------------------------------------
 
 usage() {
@@ -251,6 +493,9 @@ run_one() {
     # shellcheck source=scripts/journeylib.sh
     source "$root/scripts/journeylib.sh"
     trap 'stop_program' EXIT
+    # A check that fails inside a command substitution ends the journey through this signal.
+    J_MAIN=$BASHPID
+    trap 'exit 1' USR1
     if [ -n "${ZUVO_JOURNEY_TRACE:-}" ]; then
         exec 7>>"$J_DIR/trace.log"
         BASH_XTRACEFD=7
@@ -316,6 +561,8 @@ if [ ! -f "$WINEPREFIX/.journeys-ready" ]; then
     mkdir -p "$WINEPREFIX"
     wineboot -i </dev/null >/dev/null 2>&1 || true
     wineserver -w
+    # Wine's own fonts (Marlett draws the caption buttons, Tahoma the dialogs) into the prefix.
+    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
     touch "$WINEPREFIX/.journeys-ready"
 fi
 wineserver -p >/dev/null 2>&1

@@ -26,6 +26,9 @@ export WINEDLLOVERRIDES='mscoree,mshtml='
 if [ ! -f "$WINEPREFIX/.zuvo-ready" ]; then
   mkdir -p "$WINEPREFIX"
   wineboot -i </dev/null >/dev/null 2>&1 || true
+  wineserver -w
+  # Wine's own fonts (Marlett draws the caption buttons, Tahoma the dialogs) into the prefix.
+  cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   touch "$WINEPREFIX/.zuvo-ready"
 fi
 exec "$root/build/Zuvo/Zuvo.exe" "$@"

@@ -1,6 +1,13 @@
-// Prints what a design file holds, as our own reader reads it, one line per object, so that the
-// journeys can compare what the program saved with what it shows and with a later save:
+// The journeys' design files, through our own reader and writer.
 //
+//   dudtool dump FILE.dud        what a design file holds, one line per object, so that the
+//                                journeys can compare what the program saved with what it shows
+//                                and with a later save
+//   dudtool background FILE.dud  writes a 100 x 100 mm design whose background image is a picture
+//                                of 80 x 60 pixels in four coloured quarters (the journeys' stand-in
+//                                for a user's design with a scanned picture)
+//
+// A dump reads:
 //   design W H "name"
 //   element N CLASS color C layer L knots K box X0 Y0 X1 Y1
 //   stitch N CLASS type T color C points P box X0 Y0 X1 Y1 entry X Y exit X Y sources S hash H
@@ -20,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -97,21 +105,15 @@ void deleteList(CDudList* list)
     delete list;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int dump(const char* path)
 {
-    if (argc != 2) {
-        fprintf(stderr, "usage: duddump FILE.dud\n");
-        return 2;
-    }
     elementsRegisterClasses();
     stitchesRegisterClasses();
     DesignData* record = NULL;
     CDudList* elements = NULL;
     CDudList* stitches = NULL;
-    if (dsgLoadDesignFile(argv[1], &record, &elements, &stitches) == 0) {
-        fprintf(stderr, "duddump: %s does not read as a design file\n", argv[1]);
+    if (dsgLoadDesignFile(path, &record, &elements, &stitches) == 0) {
+        fprintf(stderr, "dudtool: %s does not read as a design file\n", path);
         return 1;
     }
     printf("design %.2f %.2f \"%s\"\n", record->width, record->height, record->name);
@@ -121,4 +123,41 @@ int main(int argc, char** argv)
     deleteList(stitches);
     dsgDestroy(&record);
     return 0;
+}
+
+// The background picture: 80 x 60 pixels, quarters of palette entries 1 (red), 2 (green),
+// 3 (blue) and 4 (yellow), shown over the whole design area.
+int writeBackground(const char* path)
+{
+    const int width = 80, height = 60;
+    static const uint8_t palette[5 * 3] = {255, 255, 255, 220, 40, 40, 40, 180, 60, 40, 60, 220, 230, 210, 40};
+    uint8_t pixels[width * height];
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            pixels[y * width + x] = (uint8_t)(1 + (x >= width / 2 ? 1 : 0) + (y >= height / 2 ? 2 : 0));
+    DesignData* record = NULL;
+    if (dsgCreate(&record) != 0 || record == NULL)
+        return 1;
+    dsgSetDesignSize(record, 100, 100);
+    dsgSetPalette(record, 0, 5, palette);
+    // 800 pixels per metre: the picture is 100 x 75 mm at its own resolution.
+    int ok = dsgSetBackImage(record, width, height, 800, 800, pixels) &&
+             dsgSetBackImagePlacement(record, 0, 0, width, height, 0, 0, width, height) &&
+             dsgWriteDesignFile(path, record, NULL, 1, 0);
+    dsgDestroy(&record);
+    if (!ok)
+        fprintf(stderr, "dudtool: cannot write %s\n", path);
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "dump") == 0)
+        return dump(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "background") == 0)
+        return writeBackground(argv[2]);
+    fprintf(stderr, "usage: dudtool dump FILE.dud | dudtool background FILE.dud\n");
+    return 2;
 }
