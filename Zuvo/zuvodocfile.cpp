@@ -255,7 +255,7 @@ BOOL CZuvoDoc::OnOpenDocument(LPCSTR path)
     if (m_pDesign != NULL)
         dsgDestroy(&m_pDesign);
 
-    if (dsgLoadDesignFile(path, &m_pDesign, &m_pElements, &m_pStitches) != 0) {
+    if (dsgLoadDesignFile(path, &m_pDesign, &m_pElements, &m_pStitches, NULL) != 0) {
         int width = 0, height = 0;
         dsgGetBackImage(m_pDesign, &width, &height, NULL, NULL, NULL);
         if (width > 0 && height > 0)
