@@ -276,7 +276,7 @@ bool CZuvoDoc::openStitchFile(const char* path)
     if (dsgCreate(&m_pDesign) != 0)
         return false;
     StoreDefaultParams();
-    DesignRecord* record = previewLoadRecord(path);
+    DesignRecord* record = previewLoadRecord(path, NULL);
     if (record == NULL)
         return false;
     const bool converted = convRecordToDocument(record, this) == 1;
