@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace
@@ -787,4 +788,85 @@ TEST_F(DocFilesTest, ReopenedFillsKeepTheirExtentsAndSaveAsBefore)
     ASSERT_GE(firstLengths.size(), 2u);
     for (size_t i = 0; i < firstLengths.size(); i++)
         EXPECT_NEAR(secondLengths[i], firstLengths[i], 1e-3) << "thread length " << i;
+}
+
+TEST_F(DocFilesTest, FileThatDoesNotOpenIsNamedWithItsReasonAndLeavesNoWindow)
+{
+    CZuvoDoc* doc = start();
+    ASSERT_NE(doc, nullptr);
+    doc->AddElement(outline(10, 10, 40, 30, 5));
+    doc->SetModified(1);
+    app->chosenFile = win("good.dud");
+    command(doc, ID_FILE_SAVE_AS);
+    const std::vector<char> good = bytesOf(dir + "/good.dud");
+    ASSERT_GT(good.size(), (size_t)kDsgHeaderSize + 1000);
+    const std::string recent = (LPCSTR)app->m_pRecentFileList->operator[](0);
+
+    // A design file as the writer makes it, with element data that is no element data block, in
+    // both of its forms (the fixtures of the design file reader's fuzz target are made so).
+    DesignData* record = NULL;
+    ASSERT_EQ(dsgCreate(&record), 0);
+    dsgSetDesignSize(record, 100, 80);
+    ASSERT_EQ(dsgSetElementBlob(record, 12, "element data"), 1);
+    ASSERT_EQ(dsgWriteDesignFile(win("full.dud").c_str(), record, NULL, 1, 0), 1);
+    ASSERT_EQ(dsgWriteDesignFile(win("autosave.dud").c_str(), record, "Z:\\rose.dud", 1, 1), 1);
+    dsgDestroy(&record);
+
+    auto resealed = [&good](const std::function<void(uint8_t*)>& edit) {
+        std::vector<char> b = good;
+        uint8_t* h = (uint8_t*)b.data();
+        edit(h);
+        mbytesPut32(h + kDsgAtChecksum, 0);
+        mbytesPut32(h + kDsgAtChecksum, dsgHeaderCrc(h, kDsgHeaderSize));
+        return b;
+    };
+    std::vector<char> damagedHeader = good;
+    damagedHeader[kDsgAtChecksum] ^= 1;
+    const struct {
+        const char* name;
+        std::vector<char> bytes; // none: no file
+        const char* reason;
+    } cases[] = {
+        {"missing.dud", {}, "It cannot be read: it is missing, in use or not accessible."},
+        {"empty.dud", {'\0'}, "It is empty."},
+        {"notes.txt", std::vector<char>(7000, 'n'),
+         "It is neither a design file nor a stitch file that this program reads."},
+        {"header only.dud", std::vector<char>(good.begin(), good.begin() + kDsgHeaderSize),
+         "It is a design file that has been cut short."},
+        // Cut into its sections (the reader skips a last section cut by less than the text block).
+        {"cut.dud", std::vector<char>(good.begin(), good.end() - 1000),
+         "It is a design file that has been cut short."},
+        {"later.dud", resealed([](uint8_t* h) { memcpy(h + kDsgAtTag, "Zuvo0721", 8); }),
+         "It is a design file of a version that this program does not read."},
+        {"later objects.dud", resealed([](uint8_t* h) { mbytesPut32(h + kDsgAtElementVersion, 273); }),
+         "It is a design file of a version that this program does not read."},
+        {"checksum.dud", damagedHeader, "It is a design file whose header is damaged."},
+        {"no name.dud", resealed([](uint8_t* h) { h[kDsgAtName] = 0; }),
+         "It is a design file whose header is damaged."},
+        {"full.dud", {}, "It is a design file whose objects are damaged."},
+        {"autosave.dud", {}, "It is a design file whose objects are damaged."},
+        {"noise.dst", std::vector<char>(40, 'x'), "Its stitches cannot be read: the file is damaged."},
+    };
+    for (const auto& c : cases) {
+        const std::string path = win(c.name);
+        if (!c.bytes.empty())
+            std::ofstream(dir + "/" + c.name, std::ios::binary)
+                .write(c.bytes.data(), std::string(c.name) == "empty.dud" ? 0 : (long)c.bytes.size());
+        app->boxes.clear();
+        app->chosenFile = path;
+        app->OnFileOpen();
+        pumpMessages();
+        ASSERT_EQ(app->boxes.size(), 1u) << c.name;
+        EXPECT_EQ(app->boxes[0], "The file cannot be opened:\n" + path + "\n\n" + c.reason) << c.name;
+        EXPECT_EQ(app->types[app->types.size() - 1] & MB_ICONMASK, (UINT)MB_ICONERROR) << c.name;
+        // The program stays as it was: one document in its own window, the recent files alone.
+        EXPECT_EQ(documents(), std::vector<CZuvoDoc*>{doc}) << c.name;
+        int windows = 0;
+        for (HWND w = ::GetWindow(frame()->m_hWndMDIClient, GW_CHILD); w != NULL;
+             w = ::GetWindow(w, GW_HWNDNEXT))
+            windows++;
+        EXPECT_EQ(windows, 1) << c.name;
+        EXPECT_EQ(frame()->MDIGetActive(), childOf(doc)) << c.name;
+        EXPECT_EQ(std::string(app->m_pRecentFileList->operator[](0)), recent) << c.name;
+    }
 }
