@@ -195,6 +195,12 @@ bool setName(PreviewEntry* entry, const char* name)
     return snprintf(entry->name, sizeof entry->name, "%s", name) < (int)sizeof entry->name;
 }
 
+// Keys 6 and 9 and those above 17 have no reader.
+bool hasReader(int kind)
+{
+    return kind != 6 && kind != 9 && kind <= 17;
+}
+
 // The format key of a machine file by its extension: the first file format of the table with it.
 int machineKindOfPath(const char* path)
 {
@@ -308,8 +314,8 @@ int previewLoadEntry(PreviewEntry* entry, const char* path, int kind, int index,
     entry->kind = kind;
     entry->index = (int16_t)index;
 
-    // Keys 6 and 9 and those above 17 have no reader; designs on machine disks cannot be reached.
-    if (kind == 6 || kind == 9 || kind > 17 || !fileKind)
+    // Designs on machine disks cannot be reached.
+    if (!hasReader(kind) || !fileKind)
         return -1;
     MachineJob job = {};
     float width = 0, height = 0;
@@ -439,19 +445,27 @@ HBITMAP previewGetBitmap(const char* path, int kind, int index)
     return previewGetThumbnail(path, kind, index, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-DesignRecord* previewLoadRecord(const char* path)
+DesignRecord* previewLoadRecord(const char* path, bool* known)
 {
+    if (known != nullptr)
+        *known = false;
     if (path == nullptr || path[0] == 0)
         return nullptr;
     DesignRecord* record = designNew(300, 400, 0, 0);
     if (record == nullptr)
         return nullptr;
-    if (oldFilePreviewRead(path, record) == 0)
+    const int older = oldFilePreviewRead(path, record);
+    if (older == 0)
         return record;
     designFree(record);
+    // Past its header an older file is one, and its failure a damage.
+    if (known != nullptr && older > kOldPreviewHeader)
+        *known = true;
     if (!appIsOpeningDocument())
         return nullptr;
     const int kind = machineKindOfPath(path);
+    if (known != nullptr && kind >= 0 && hasReader(kind))
+        *known = true;
     const int index = 0;
     PreviewEntry* cached = previewFindEntry(path, kind, index);
     if (cached != nullptr && cached->record != nullptr) {

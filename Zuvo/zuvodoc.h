@@ -221,7 +221,8 @@ public:
 
     // Design files and file commands.
     // Opens a design file, else an older stitch file or a machine file (marked modified, its path
-    // without extension once SetPathName has taken it).
+    // without extension once SetPathName has taken it). A file that does not open is named with the
+    // reason in a message box; the class library then drops the document and its frame.
     BOOL OnOpenDocument(LPCSTR path) override;
     // Writes the design file; a failure shows the message of the design file's error code.
     BOOL OnSaveDocument(LPCSTR path) override;
@@ -296,9 +297,9 @@ protected:
     // Element operation state.
 
     // File command state.
-    // An older stitch file or a machine file, read into an engine record that becomes the
-    // design; false when it cannot be read or converted.
-    bool openStitchFile(const char* path);
+    // An older design or stitch file, or a machine file, read into an engine record that becomes
+    // the design. Null when it did; else why not, as the message of a failed open says it.
+    const char* openStitchFile(const char* path);
     bool copySelection();
     // Shows the text, the progress steps and the final text in the status bar.
     static void showSaveProgress(const char* done);

@@ -165,6 +165,50 @@ void showSaveError(int code)
     AfxMessageBox(text, MB_ICONERROR | MB_OK);
 }
 
+// Why a file does not open, as its message says it.
+const char kOpenUnreadable[] = "It cannot be read: it is missing, in use or not accessible.";
+const char kOpenEmpty[] = "It is empty.";
+const char kOpenForeign[] = "It is neither a design file nor a stitch file that this program reads.";
+const char kOpenCutShort[] = "It is a design file that has been cut short.";
+const char kOpenLaterVersion[] = "It is a design file of a version that this program does not read.";
+const char kOpenDamagedHeader[] = "It is a design file whose header is damaged.";
+const char kOpenDamagedObjects[] = "It is a design file whose objects are damaged.";
+const char kOpenDamagedStitches[] = "Its stitches cannot be read: the file is damaged.";
+const char kOpenNoMemory[] = "There is not enough memory to open it.";
+
+// The reason of a design file that did not read; null for a file that is no design file (it may
+// be a stitch file).
+const char* designReadReason(DsgReadFailure failure)
+{
+    switch (failure) {
+    case kDsgReadOk:
+    case kDsgReadNotDesign:
+        return NULL;
+    case kDsgReadEmpty:
+        return kOpenEmpty;
+    case kDsgReadShort:
+        return kOpenCutShort;
+    case kDsgReadVersion:
+        return kOpenLaterVersion;
+    case kDsgReadHeader:
+        return kOpenDamagedHeader;
+    case kDsgReadObjects:
+        return kOpenDamagedObjects;
+    case kDsgReadMemory:
+        return kOpenNoMemory;
+    case kDsgReadUnreadable:
+        break;
+    }
+    return kOpenUnreadable;
+}
+
+void showOpenFailure(const char* path, const char* reason)
+{
+    CString text;
+    text.Format("The file cannot be opened:\n%s\n\n%s", path, reason);
+    AfxMessageBox(text, MB_ICONERROR | MB_OK);
+}
+
 // The stored Windows bitmap of the source rectangle of an image (rows top-down), 8 bits with the
 // 256 RGB palette entries.
 std::vector<uint8_t> bmpBytes(const uint8_t* pixels, int imageWidth, int x, int y, int width, int height,
@@ -255,12 +299,17 @@ BOOL CZuvoDoc::OnOpenDocument(LPCSTR path)
     if (m_pDesign != NULL)
         dsgDestroy(&m_pDesign);
 
-    if (dsgLoadDesignFile(path, &m_pDesign, &m_pElements, &m_pStitches) != 0) {
+    DsgReadFailure failure = kDsgReadOk;
+    if (dsgLoadDesignFile(path, &m_pDesign, &m_pElements, &m_pStitches, &failure) != 0) {
         int width = 0, height = 0;
         dsgGetBackImage(m_pDesign, &width, &height, NULL, NULL, NULL);
         if (width > 0 && height > 0)
             RebuildBackImage();
-    } else if (!openStitchFile(path)) {
+    } else if (const char* stitchReason = openStitchFile(path)) {
+        // A file taken for a design file tells why it is none; another kind of file, why it
+        // did not read as a stitch file.
+        const char* designReason = designReadReason(failure);
+        showOpenFailure(path, designReason != NULL ? designReason : stitchReason);
         return FALSE;
     }
 
@@ -271,19 +320,20 @@ BOOL CZuvoDoc::OnOpenDocument(LPCSTR path)
     return TRUE;
 }
 
-bool CZuvoDoc::openStitchFile(const char* path)
+const char* CZuvoDoc::openStitchFile(const char* path)
 {
     if (dsgCreate(&m_pDesign) != 0)
-        return false;
+        return kOpenNoMemory;
     StoreDefaultParams();
-    DesignRecord* record = previewLoadRecord(path);
+    bool known = false;
+    DesignRecord* record = previewLoadRecord(path, &known);
     if (record == NULL)
-        return false;
+        return known ? kOpenDamagedStitches : kOpenForeign;
     const bool converted = convRecordToDocument(record, this) == 1;
     if (converted)
         AdoptStitchRecord(record);
     designFree(record);
-    return converted;
+    return converted ? NULL : kOpenDamagedStitches;
 }
 
 void CZuvoDoc::AdoptStitchRecord(const DesignRecord* record)

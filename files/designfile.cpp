@@ -150,20 +150,73 @@ void readPlacement(DesignData* d, const uint8_t* header)
                              static_cast<int>(tw), static_cast<int>(th));
 }
 
-// Reads a checked copy of a file into a new record: every section, or (headerOnly) the header
-// fields, the texts, the thumbnail and the summary with sizes and points as stored.
-int readDesign(uint8_t* buf, size_t size, bool headerOnly, DesignData** out, int* majorOut, int* minorOut)
+// The header check of dsgCheckHeader, telling why a header fails: not the magic number
+// (kDsgReadNotDesign); a version tag outside the range read, or element data of a later writer
+// (kDsgReadVersion); a tag without its numbers, a size field beyond the bytes, a checksum or a
+// value that does not hold (kDsgReadHeader).
+DsgReadFailure checkHeader(uint8_t* h, size_t count, int* majorOut, int* minorOut)
+{
+    if (h == nullptr || count < kDsgHeaderSize || mbytesGet32(h + kDsgAtMagic) != kDsgMagic)
+        return kDsgReadNotDesign;
+    int major = 0, minor = 0;
+    if (!parseTag(h, &major, &minor))
+        return kDsgReadHeader;
+    int version = major * 100 + minor;
+    if (version < kTagVersionMin || version > kTagVersionMax)
+        return kDsgReadVersion;
+    if (majorOut != nullptr)
+        *majorOut = major;
+    if (minorOut != nullptr)
+        *minorOut = minor;
+
+    uint32_t headerSize = mbytesGet32(h + kDsgAtHeaderSize);
+    if (headerSize > count || headerSum(h, headerSize, major, minor) != mbytesGet32(h + kDsgAtChecksum))
+        return kDsgReadHeader;
+    if (version == 720 && mbytesGet32(h + kDsgAtElementVersion) > kDsgElementVersion)
+        return kDsgReadVersion;
+
+    int32_t thumbW = getInt(h + kDsgAtThumbnail), thumbH = getInt(h + kDsgAtThumbnail + 4);
+    if (h[kDsgAtName] == 0 || !sideInRange(getFloat(h + kDsgAtWidth)) ||
+        !sideInRange(getFloat(h + kDsgAtHeight)) || getInt(h + kDsgAtBack) > kDsgMaxBackSide ||
+        getInt(h + kDsgAtBack + 4) > kDsgMaxBackSide || thumbW > kDsgMaxThumbnailSide ||
+        thumbH > kDsgMaxThumbnailSide ||
+        ((thumbW > 0 || thumbH > 0) && thumbW != kDsgMaxThumbnailSide && thumbH != kDsgMaxThumbnailSide))
+        return kDsgReadHeader;
+
+    // The stored total counts every section but the text block; the summary is left out here.
+    uint32_t total = mbytesGet32(h + kDsgAtSectionTotal);
+    if (total != 0) {
+        int64_t sum = 0;
+        for (int at :
+             {kDsgAtThumbnail + 12, kDsgAtBack + 12, kDsgAtAux + 4, kDsgAtParams + 4, kDsgAtElements + 4})
+            sum += getInt(h + at);
+        if (static_cast<int64_t>(total) < sum)
+            return kDsgReadHeader;
+    }
+    h[kDsgAtShortText6 - 1] = 0;
+    h[kDsgAtShortText7 - 1] = 0;
+    h[kDsgAtCreated - 1] = 0;
+    return kDsgReadOk;
+}
+
+// Reads a copy of a file into a new record: every section, or (headerOnly) the header fields, the
+// texts, the thumbnail and the summary with sizes and points as stored. kDsgReadOk, or why not.
+DsgReadFailure readDesign(uint8_t* buf, size_t size, bool headerOnly, DesignData** out, int* majorOut,
+                          int* minorOut)
 {
     *out = nullptr;
     int major = 0, minor = 0;
-    if (size <= kDsgHeaderSize || dsgCheckHeader(buf, size, &major, &minor) == 0)
-        return 0;
+    if (size <= kDsgHeaderSize)
+        return size >= 4 && mbytesGet32(buf + kDsgAtMagic) == kDsgMagic ? kDsgReadShort : kDsgReadNotDesign;
+    DsgReadFailure header = checkHeader(buf, size, &major, &minor);
+    if (header != kDsgReadOk)
+        return header;
     if (static_cast<uint64_t>(mbytesGet32(buf + kDsgAtSectionTotal)) + mbytesGet32(buf + kDsgAtHeaderSize) >
         size)
-        return 0;
+        return kDsgReadShort;
     DesignData* d = nullptr;
     if (dsgCreate(&d) != 0)
-        return 0;
+        return kDsgReadMemory;
     int version = major * 100 + minor;
 
     d->width = getFloat(buf + kDsgAtWidth); // finite and within 0..5000: the check tested it
@@ -240,23 +293,48 @@ int readDesign(uint8_t* buf, size_t size, bool headerOnly, DesignData** out, int
         *majorOut = major;
     if (minorOut != nullptr)
         *minorOut = minor;
-    return 1;
+    return kDsgReadOk;
 }
 
-int readDesignPath(const char* path, bool headerOnly, DesignData** record, int* major, int* minor)
+DsgReadFailure readDesignPath(const char* path, bool headerOnly, DesignData** record, int* major, int* minor)
 {
     if (record == nullptr)
-        return 0;
+        return kDsgReadUnreadable;
     *record = nullptr;
     if (path == nullptr || *path == '\0')
-        return 0;
+        return kDsgReadUnreadable;
     char* buf = nullptr;
     long size = 0;
-    if (fileReadAll(path, &buf, &size) != 0)
-        return 0;
-    int result = readDesign(reinterpret_cast<uint8_t*>(buf), static_cast<size_t>(size), headerOnly, record,
-                            major, minor);
+    switch (fileReadAll(path, &buf, &size)) {
+    case 0:
+        break;
+    case 2:
+        return kDsgReadEmpty;
+    case 3:
+        return kDsgReadMemory;
+    default:
+        return kDsgReadUnreadable;
+    }
+    DsgReadFailure result = readDesign(reinterpret_cast<uint8_t*>(buf), static_cast<size_t>(size), headerOnly,
+                                       record, major, minor);
     std::free(buf);
+    return result;
+}
+
+DsgReadFailure readDesignBytes(const uint8_t* bytes, size_t size, DesignData** record, int* major, int* minor)
+{
+    if (record == nullptr)
+        return kDsgReadUnreadable;
+    *record = nullptr;
+    if (bytes == nullptr || size == 0)
+        return kDsgReadEmpty;
+    // The check writes terminators into the header: it works on a copy.
+    uint8_t* copy = static_cast<uint8_t*>(std::malloc(size));
+    if (copy == nullptr)
+        return kDsgReadMemory;
+    std::memcpy(copy, bytes, size);
+    DsgReadFailure result = readDesign(copy, size, false, record, major, minor);
+    std::free(copy);
     return result;
 }
 
@@ -315,14 +393,15 @@ bool clearLoadOutputs(DesignData** record, CDudList** elements, CDudList** stitc
 
 // Turns the element data that a read left in the record into the lists and clears it from the
 // record. Element data of files from 07.10 on must be a valid block that yields an object;
-// otherwise the record is destroyed and the result is 0. Older files keep their objects as an
-// archive that the old-object decoder turns into a block; when it gives none, or a block without
-// objects, the design opens without objects.
-int takeElements(DesignData** record, int major, int minor, CDudList** elements, CDudList** stitches)
+// otherwise the record is destroyed and the result is kDsgReadObjects. Older files keep their
+// objects as an archive that the old-object decoder turns into a block; when it gives none, or a
+// block without objects, the design opens without objects.
+DsgReadFailure takeElements(DesignData** record, int major, int minor, CDudList** elements,
+                            CDudList** stitches)
 {
     DesignData* d = *record;
     if (d->elements == nullptr)
-        return 1;
+        return kDsgReadOk;
     bool ok = true;
     if (major * 100 + minor >= 710) {
         ok = eblkValidate(d->elements, d->elementSize) != 0 &&
@@ -337,54 +416,14 @@ int takeElements(DesignData** record, int major, int minor, CDudList** elements,
     dsgSetElementBlob(d, 0, nullptr);
     if (!ok)
         dsgDestroy(record);
-    return ok ? 1 : 0;
+    return ok ? kDsgReadOk : kDsgReadObjects;
 }
 
 } // namespace
 
 int dsgCheckHeader(uint8_t* h, size_t count, int* majorOut, int* minorOut)
 {
-    if (h == nullptr || count < kDsgHeaderSize || mbytesGet32(h + kDsgAtMagic) != kDsgMagic)
-        return 0;
-    int major = 0, minor = 0;
-    if (!parseTag(h, &major, &minor))
-        return 0;
-    int version = major * 100 + minor;
-    if (version < kTagVersionMin || version > kTagVersionMax)
-        return 0;
-    if (majorOut != nullptr)
-        *majorOut = major;
-    if (minorOut != nullptr)
-        *minorOut = minor;
-
-    uint32_t headerSize = mbytesGet32(h + kDsgAtHeaderSize);
-    if (headerSize > count || headerSum(h, headerSize, major, minor) != mbytesGet32(h + kDsgAtChecksum))
-        return 0;
-    if (version == 720 && mbytesGet32(h + kDsgAtElementVersion) > kDsgElementVersion)
-        return 0;
-
-    int32_t thumbW = getInt(h + kDsgAtThumbnail), thumbH = getInt(h + kDsgAtThumbnail + 4);
-    if (h[kDsgAtName] == 0 || !sideInRange(getFloat(h + kDsgAtWidth)) ||
-        !sideInRange(getFloat(h + kDsgAtHeight)) || getInt(h + kDsgAtBack) > kDsgMaxBackSide ||
-        getInt(h + kDsgAtBack + 4) > kDsgMaxBackSide || thumbW > kDsgMaxThumbnailSide ||
-        thumbH > kDsgMaxThumbnailSide ||
-        ((thumbW > 0 || thumbH > 0) && thumbW != kDsgMaxThumbnailSide && thumbH != kDsgMaxThumbnailSide))
-        return 0;
-
-    // The stored total counts every section but the text block; the summary is left out here.
-    uint32_t total = mbytesGet32(h + kDsgAtSectionTotal);
-    if (total != 0) {
-        int64_t sum = 0;
-        for (int at :
-             {kDsgAtThumbnail + 12, kDsgAtBack + 12, kDsgAtAux + 4, kDsgAtParams + 4, kDsgAtElements + 4})
-            sum += getInt(h + at);
-        if (static_cast<int64_t>(total) < sum)
-            return 0;
-    }
-    h[kDsgAtShortText6 - 1] = 0;
-    h[kDsgAtShortText7 - 1] = 0;
-    h[kDsgAtCreated - 1] = 0;
-    return 1;
+    return checkHeader(h, count, majorOut, minorOut) == kDsgReadOk ? 1 : 0;
 }
 
 int dsgMakeDesignPath(char* path, char* name)
@@ -536,29 +575,17 @@ int dsgWriteDesignFile(const char* path, DesignData* record, const char* headerN
 
 int dsgReadDesignFile(const char* path, DesignData** record, int* major, int* minor)
 {
-    return readDesignPath(path, false, record, major, minor);
+    return readDesignPath(path, false, record, major, minor) == kDsgReadOk ? 1 : 0;
 }
 
 int dsgReadDesignBytes(const uint8_t* bytes, size_t size, DesignData** record, int* major, int* minor)
 {
-    if (record == nullptr)
-        return 0;
-    *record = nullptr;
-    if (bytes == nullptr || size <= kDsgHeaderSize)
-        return 0;
-    // The check writes terminators into the header: it works on a copy.
-    uint8_t* copy = static_cast<uint8_t*>(std::malloc(size));
-    if (copy == nullptr)
-        return 0;
-    std::memcpy(copy, bytes, size);
-    int result = readDesign(copy, size, false, record, major, minor);
-    std::free(copy);
-    return result;
+    return readDesignBytes(bytes, size, record, major, minor) == kDsgReadOk ? 1 : 0;
 }
 
 int dsgReadDesignHeader(const char* path, DesignData** record)
 {
-    return readDesignPath(path, true, record, nullptr, nullptr);
+    return readDesignPath(path, true, record, nullptr, nullptr) == kDsgReadOk ? 1 : 0;
 }
 
 int dsgIsAutoSaveFile(const char* path, char* designPath)
@@ -643,20 +670,32 @@ int dsgSaveAutoSaveFile(const char* autoSavePath, const char* designPath, Design
     return result;
 }
 
-int dsgLoadDesignFile(const char* path, DesignData** record, CDudList** elements, CDudList** stitches)
+int dsgLoadDesignFile(const char* path, DesignData** record, CDudList** elements, CDudList** stitches,
+                      DsgReadFailure* failure)
 {
     int major = 0, minor = 0;
-    if (!clearLoadOutputs(record, elements, stitches) || dsgReadDesignFile(path, record, &major, &minor) == 0)
-        return 0;
-    return takeElements(record, major, minor, elements, stitches);
+    DsgReadFailure why = kDsgReadUnreadable;
+    if (clearLoadOutputs(record, elements, stitches)) {
+        why = readDesignPath(path, false, record, &major, &minor);
+        if (why == kDsgReadOk)
+            why = takeElements(record, major, minor, elements, stitches);
+    }
+    if (failure != nullptr)
+        *failure = why;
+    return why == kDsgReadOk ? 1 : 0;
 }
 
 int dsgLoadDesignBytes(const uint8_t* bytes, size_t size, DesignData** record, CDudList** elements,
-                       CDudList** stitches)
+                       CDudList** stitches, DsgReadFailure* failure)
 {
     int major = 0, minor = 0;
-    if (!clearLoadOutputs(record, elements, stitches) ||
-        dsgReadDesignBytes(bytes, size, record, &major, &minor) == 0)
-        return 0;
-    return takeElements(record, major, minor, elements, stitches);
+    DsgReadFailure why = kDsgReadUnreadable;
+    if (clearLoadOutputs(record, elements, stitches)) {
+        why = readDesignBytes(bytes, size, record, &major, &minor);
+        if (why == kDsgReadOk)
+            why = takeElements(record, major, minor, elements, stitches);
+    }
+    if (failure != nullptr)
+        *failure = why;
+    return why == kDsgReadOk ? 1 : 0;
 }

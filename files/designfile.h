@@ -69,6 +69,19 @@ enum {
     kDsgAtElementVersion = 5998,
 };
 
+// Why a design file was not read.
+enum DsgReadFailure {
+    kDsgReadOk = 0,
+    kDsgReadUnreadable = 1, // the file cannot be opened or read (or no output address was given)
+    kDsgReadEmpty = 2,      // the file holds no byte
+    kDsgReadNotDesign = 3,  // no design file: another magic number, or too short to hold one
+    kDsgReadShort = 4,      // a design file cut short: shorter than its header or its sections
+    kDsgReadVersion = 5,    // a version tag outside 07.00 to 07.20, or element data of a later writer
+    kDsgReadHeader = 6,     // a header whose checksum, tag or values do not hold
+    kDsgReadObjects = 7,    // element data that is no valid element data block or holds no object
+    kDsgReadMemory = 8,     // not enough memory
+};
+
 // Checks the header of `count` bytes: magic, version tag (07.00 to 07.20, only its digits
 // count), checksum (byte sum up to 07.10, CRC-32 after) over the header-size field's bytes, the
 // element data version of 07.20 files, the design name, the sizes and the section total. Writes
@@ -143,8 +156,10 @@ int dsgSaveAutoSaveFile(const char* autoSavePath, const char* designPath, Design
 // an empty design that a save would write over the file. Object data of files older than 07.10
 // goes through the old-object decoder (files/oldobjects.h); when it gives nothing the design opens
 // without objects. 1, or 0 with every given output null for a missing, short or damaged file or a
-// missing output address. The last error is not set.
-int dsgLoadDesignFile(const char* path, DesignData** record, CDudList** elements, CDudList** stitches);
+// missing output address. The last error is not set; *failure (when given) says why a read failed,
+// kDsgReadOk after a success.
+int dsgLoadDesignFile(const char* path, DesignData** record, CDudList** elements, CDudList** stitches,
+                      DsgReadFailure* failure);
 // The same read of a file held in memory (the buffer is left as it was).
 int dsgLoadDesignBytes(const uint8_t* bytes, size_t size, DesignData** record, CDudList** elements,
-                       CDudList** stitches);
+                       CDudList** stitches, DsgReadFailure* failure);

@@ -27,7 +27,7 @@ void readAndWrite(const uint8_t* data, size_t size)
     DesignData* loaded = nullptr;
     CDudList* elements = nullptr;
     CDudList* stitches = nullptr;
-    if (dsgLoadDesignBytes(data, size, &loaded, &elements, &stitches) != 0) {
+    if (dsgLoadDesignBytes(data, size, &loaded, &elements, &stitches, nullptr) != 0) {
         deleteList(elements);
         deleteList(stitches);
         dsgDestroy(&loaded);

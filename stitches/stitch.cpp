@@ -251,6 +251,9 @@ CPointD* CStitch::SetKnots(int n, CPointD* knots)
 {
     CPly::SetKnots(n, knots);
     SetAttributes(newWords(m_nKnots), m_nKnots);
+    // A box already taken is kept in step; none is made before it is asked for.
+    if (m_pBox != NULL)
+        ComputeBoundingBox();
     return m_pKnots;
 }
 
@@ -297,6 +300,8 @@ BOOL CStitch::JoinFront(CPly* other)
     for (int i = 0; i < mine; i++)
         words[k + i] = GetAttribute(i);
     SetAttributes(words, n);
+    if (m_pBox != NULL)
+        ComputeBoundingBox();
     return TRUE;
 }
 

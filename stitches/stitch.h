@@ -9,6 +9,12 @@
 // knot edits of CPly that this class does not override leave it as it was, and a word missing for
 // a knot reads 0 (GetAttribute).
 //
+// The bounding box covers every needle point, so that the extent shown is the one the object has
+// when it is saved and read again: SetKnots and JoinFront (the glue's way to put an underlay in
+// front) compute a box already taken again (none is made before it is asked for, so a new object
+// is stored without one), and the other knot edits do so through CPly; the tie-off stitches and
+// the closing trim lie on the last stitch, inside it.
+//
 // Every concrete stitch type overrides TakeSources, ApplyParamPage, FillParamPage, SetParamList and
 // Generate; its Generate computes the points and ends with CStitch::Generate, which adds the tie-off
 // stitches and the closing trim.

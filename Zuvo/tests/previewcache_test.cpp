@@ -23,6 +23,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -401,16 +403,18 @@ TEST_F(PreviewCacheTest, OpenPathReadsOlderFilesAndMachineFiles)
     const std::string olderPath = dir + "/tulip.sti";
     ASSERT_EQ(oldFileWriteDesign(olderPath.c_str(), older, nullptr, nullptr), 0);
     designFree(older);
-    DesignRecord* record = previewLoadRecord(olderPath.c_str());
+    DesignRecord* record = previewLoadRecord(olderPath.c_str(), nullptr);
     ASSERT_NE(record, nullptr);
     EXPECT_FLOAT_EQ(record->width, 500);
     designFree(record);
 
     // A machine file only while the program opens a document for the user; not cached.
     const std::string path = flower();
-    EXPECT_EQ(previewLoadRecord(path.c_str()), nullptr);
+    bool known = true;
+    EXPECT_EQ(previewLoadRecord(path.c_str(), &known), nullptr);
+    EXPECT_FALSE(known);
     appSetOpeningDocument(1);
-    record = previewLoadRecord(path.c_str());
+    record = previewLoadRecord(path.c_str(), &known);
     ASSERT_NE(record, nullptr);
     EXPECT_FLOAT_EQ(record->width, 300);
     EXPECT_EQ(previewEntryCount(), 0);
@@ -419,14 +423,37 @@ TEST_F(PreviewCacheTest, OpenPathReadsOlderFilesAndMachineFiles)
     // A cached design is handed out as a copy and counted.
     DesignRecord* cached = previewGetRecord(path.c_str(), 0, 0);
     ASSERT_NE(cached, nullptr);
-    record = previewLoadRecord(path.c_str());
+    record = previewLoadRecord(path.c_str(), nullptr);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(previewFindEntry(path.c_str(), 0, 0)->useCount, 2);
     designFree(record);
     designFree(cached);
 
-    EXPECT_EQ(previewLoadRecord(""), nullptr);
-    EXPECT_EQ(previewLoadRecord((dir + "/none.xyz").c_str()), nullptr);
+    // A failure tells a damaged file of a kind that is read (an older file cut within its table,
+    // a machine file of its extension that does not read) from a file of no such kind.
+    std::ifstream olderFile(olderPath, std::ios::binary);
+    const std::string olderBytes((std::istreambuf_iterator<char>(olderFile)),
+                                 std::istreambuf_iterator<char>());
+    ASSERT_GT(olderBytes.size(), 200u);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool known;
+    } failures[] = {
+        {"cut.sti", olderBytes.substr(0, 200), true},
+        {"noise.dst", std::string(40, 'x'), true},
+        {"noise.xyz", std::string(4000, 'x'), false},
+    };
+    for (const auto& f : failures) {
+        const std::string p = dir + "/" + f.name;
+        std::ofstream(p, std::ios::binary) << f.bytes;
+        known = !f.known;
+        EXPECT_EQ(previewLoadRecord(p.c_str(), &known), nullptr) << f.name;
+        EXPECT_EQ(known, f.known) << f.name;
+    }
+    EXPECT_EQ(previewLoadRecord("", nullptr), nullptr);
+    EXPECT_EQ(previewLoadRecord((dir + "/none.xyz").c_str(), &known), nullptr);
+    EXPECT_FALSE(known);
     EXPECT_TRUE(tempNames().empty());
 }
 

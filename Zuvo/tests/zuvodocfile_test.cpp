@@ -1,7 +1,7 @@
 // The document in files: new designs, Save and Save As with the backup, reading a saved design
-// back, the prompt for unsaved changes, the auto-save copy and its recovery after a crash, paths
-// of foreign files, the archive form of the lists, delete, colour sorting, the thumbnail and the
-// background image as a BMP file.
+// back (fills with their extents, points and ends, saved again as before), the prompt for unsaved
+// changes, the auto-save copy and its recovery after a crash, paths of foreign files, the archive
+// form of the lists, delete, colour sorting, the thumbnail and the background image as a BMP file.
 #include "Zuvo/tests/shell_fixture.h"
 
 #include "Zuvo/datafolders.h"
@@ -12,16 +12,25 @@
 #include "commands/cmd.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
-#include "elements/ply.h"
+#include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "engine/records/design.h"
 #include "engine/records/designlife.h"
+#include "files/designblocks.h"
 #include "files/designdata.h"
 #include "files/designfile.h"
+#include "machine/mbytes.h"
+#include "stitches/fill.h"
 #include "stitches/manual.h"
 #include "stitches/stitch.h"
+#include "stitches/stitchstats.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace
@@ -78,6 +87,99 @@ int count(CDudList* list)
     return list != NULL ? list->GetCount() : 0;
 }
 
+// What a reopened design must give back of an object: its box, and for a stitch object its entry
+// and exit points and its needle points with their attribute words.
+struct ObjectShape {
+    std::string name;
+    double box[4] = {};
+    CPointD entry, exit;
+    std::vector<CPointD> points;
+    std::vector<DWORD> words;
+};
+
+std::vector<ObjectShape> shapesOf(CDudList* list)
+{
+    std::vector<ObjectShape> shapes;
+    for (POSITION pos = list != NULL ? list->GetHeadPosition() : NULL; pos != NULL;) {
+        CElement* e = (CElement*)list->GetNext(pos);
+        ObjectShape shape;
+        shape.name = e->GetRuntimeClass()->m_lpszClassName;
+        if (CRectD* box = e->GetBoundingBox()) {
+            const double sides[] = {box->left, box->top, box->right, box->bottom};
+            std::copy(sides, sides + 4, shape.box);
+        }
+        if (CStitch* s = DYNAMIC_DOWNCAST(CStitch, e)) {
+            shape.entry = s->Entry().GetPoint();
+            shape.exit = s->Exit().GetPoint();
+            for (int i = 0; i < s->CPly::GetKnotCount(); i++) {
+                shape.points.push_back(s->GetKnotArray()[i]);
+                shape.words.push_back(s->GetAttribute(i));
+            }
+        }
+        shapes.push_back(shape);
+    }
+    return shapes;
+}
+
+// Coordinates are stored as single-precision floats.
+void expectSameShapes(const std::vector<ObjectShape>& want, const std::vector<ObjectShape>& got)
+{
+    ASSERT_EQ(got.size(), want.size());
+    auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-4; };
+    auto samePoint = [&same](CPointD a, CPointD b) { return same(a.x, b.x) && same(a.y, b.y); };
+    for (size_t i = 0; i < want.size(); i++) {
+        const ObjectShape &w = want[i], &g = got[i];
+        EXPECT_EQ(g.name, w.name) << i;
+        for (int side = 0; side < 4; side++)
+            EXPECT_TRUE(same(g.box[side], w.box[side])) << w.name << " " << i << " box side " << side << ": "
+                                                        << g.box[side] << " for " << w.box[side];
+        EXPECT_TRUE(samePoint(g.entry, w.entry)) << w.name << " " << i << " entry";
+        EXPECT_TRUE(samePoint(g.exit, w.exit)) << w.name << " " << i << " exit";
+        ASSERT_EQ(g.points.size(), w.points.size()) << w.name << " " << i;
+        // An attribute word keeps its function code (the low byte) and the underlay mark; the
+        // tie-off mark and the run-time bits are not stored.
+        const DWORD kept = 0xFF | STI_ATTR_UNDERLAY;
+        for (size_t k = 0; k < w.points.size(); k++) {
+            EXPECT_TRUE(samePoint(g.points[k], w.points[k])) << w.name << " " << i << " point " << k;
+            EXPECT_EQ(g.words[k] & kept, w.words[k] & kept) << w.name << " " << i << " point " << k;
+        }
+    }
+}
+
+// The parts of a design file that two saves of one design share: the packed text block and
+// element data unpacked in place (over the space of their packed form), the header checksum
+// cleared, and the thread lengths of the design summary taken out into `lengths`.
+std::vector<char> comparableForm(std::vector<char> file, std::vector<float>* lengths)
+{
+    if (file.size() <= (size_t)kDsgHeaderSize)
+        return file;
+    uint8_t* bytes = (uint8_t*)file.data();
+    mbytesPut32(bytes + kDsgAtChecksum, 0);
+    for (int at : {kDsgAtTextBlock, kDsgAtElements}) {
+        const uint32_t offset = mbytesGet32(bytes + at), length = mbytesGet32(bytes + at + 4);
+        if (length == 0 || (uint64_t)offset + length > file.size())
+            continue;
+        uint8_t* data = NULL;
+        uint32_t size = 0;
+        EXPECT_EQ(dsgUnpackBlock(bytes + offset, length, &data, &size, 7, 20), 1) << at;
+        memset(bytes + offset, 0, length);
+        if (data != NULL && size <= length)
+            memcpy(bytes + offset + (length - size), data, size);
+        free(data);
+    }
+    const uint32_t offset = mbytesGet32(bytes + kDsgAtSummary),
+                   length = mbytesGet32(bytes + kDsgAtSummary + 4);
+    if ((uint64_t)offset + length <= file.size() && length >= sizeof(DesignSummary))
+        for (uint32_t at = offsetof(DesignSummary, length); at + 4 <= length;
+             at = at < sizeof(DesignSummary) ? sizeof(DesignSummary) + offsetof(DesignSummaryEntry, length)
+                                             : at + sizeof(DesignSummaryEntry)) {
+            float value;
+            memcpy(&value, bytes + offset + at, 4);
+            lengths->push_back(value);
+            memset(bytes + offset + at, 0, 4);
+        }
+    return file;
+}
 } // namespace
 
 // A command that holds back the background save.
@@ -614,4 +716,157 @@ TEST_F(DocFilesTest, MachineFileOpensAsAModifiedDesignThatSavesBesideIt)
     ASSERT_NE(saved, doc);
     EXPECT_EQ(count(saved->GetStiList()), stitchObjects);
     EXPECT_EQ(std::string(saved->GetTitle()).substr(6), title.substr(6));
+}
+
+TEST_F(DocFilesTest, ReopenedFillsKeepTheirExtentsAndSaveAsBefore)
+{
+    optSetNewDesignSize(120, 80);
+    CZuvoDoc* doc = start();
+    ASSERT_NE(doc, nullptr);
+    CPointD centre;
+    doc->GetStartPoint(centre);
+    // Small closed outlines away from the design's centre, where the automatic fill command puts
+    // the entry point of a design's first stitches: a fill sews from there. Each fill builds its
+    // points another way: tie-off stitches appended, one underlay layer joined in front, two.
+    const struct {
+        double x, y;
+        int underlay, endMode;
+    } cases[] = {{20, 60, 0, 1}, {70, 15, 1, 0}, {95, 50, 2, 1}};
+    for (const auto& c : cases) {
+        const double pairs[] = {c.x, c.y, c.x + 3.8, c.y, c.x + 3.8, c.y + 2.8, c.x, c.y + 2.8};
+        CPlygon* shape = new CPlygon(pairs, 4);
+        shape->SetLayer(1);
+        doc->AddElement(shape);
+        CStitch_Fill_Fill* fill = new CStitch_Fill_Fill;
+        fill->UnderlayMode = c.underlay;
+        fill->SetEndMode(c.endMode);
+        fill->SetAttachedList(new CDudList);
+        fill->GetAttachedList()->AddTail(shape);
+        shape->AttachObject(fill);
+        fill->Entry().SetPoint(centre);
+        fill->Exit().SetPoint(shape->GetLastPoint());
+        ASSERT_TRUE(fill->Generate());
+        ASSERT_GT(fill->CPly::GetKnotCount(), 10);
+        fill->SetLayer(1);
+        doc->AddStitchObject(fill);
+    }
+    doc->UpdateTitle(); // as the command does: the design's start and end points follow the stitches
+    const std::vector<ObjectShape> elements = shapesOf(doc->GetEleList());
+    const std::vector<ObjectShape> stitches = shapesOf(doc->GetStiList());
+    // The first stitch starts at the entry point, so the fill's extent reaches out to it.
+    EXPECT_DOUBLE_EQ(stitches[1].box[1], centre.y);
+
+    doc->SetModified(1);
+    app->chosenFile = win("fill.dud");
+    command(doc, ID_FILE_SAVE_AS);
+    const std::vector<char> first = bytesOf(dir + "/fill.dud");
+    ASSERT_FALSE(first.empty());
+    expectSameShapes(elements, shapesOf(doc->GetEleList()));
+    expectSameShapes(stitches, shapesOf(doc->GetStiList()));
+
+    ASSERT_TRUE(CreateDirectoryA(win("again").c_str(), NULL));
+    ASSERT_TRUE(CopyFileA(win("fill.dud").c_str(), win("again\\fill.dud").c_str(), FALSE));
+    CZuvoDoc* reopened = (CZuvoDoc*)app->OpenDocumentFile(win("again\\fill.dud").c_str());
+    pumpMessages();
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened, doc);
+    expectSameShapes(elements, shapesOf(reopened->GetEleList()));
+    expectSameShapes(stitches, shapesOf(reopened->GetStiList()));
+
+    // Saved again under its name, the design gives the same file. Only the packed text block and
+    // element data may differ as stored, with the header checksum over their places: the writer
+    // scrambles each under keys drawn from the clock's milliseconds, and keeps the keys in the
+    // block's header. Unpacked, they are the same. The design summary's thread lengths are summed
+    // from the needle points as the design holds them: after reopening, the single-precision
+    // floats of the file, so the sums may differ in their last places.
+    command(reopened, ID_FILE_SAVE);
+    const std::vector<char> second = bytesOf(dir + "/again/fill.dud");
+    ASSERT_EQ(second.size(), first.size());
+    std::vector<float> firstLengths, secondLengths;
+    EXPECT_TRUE(comparableForm(second, &secondLengths) == comparableForm(first, &firstLengths));
+    ASSERT_EQ(secondLengths.size(), firstLengths.size());
+    ASSERT_GE(firstLengths.size(), 2u);
+    for (size_t i = 0; i < firstLengths.size(); i++)
+        EXPECT_NEAR(secondLengths[i], firstLengths[i], 1e-3) << "thread length " << i;
+}
+
+TEST_F(DocFilesTest, FileThatDoesNotOpenIsNamedWithItsReasonAndLeavesNoWindow)
+{
+    CZuvoDoc* doc = start();
+    ASSERT_NE(doc, nullptr);
+    doc->AddElement(outline(10, 10, 40, 30, 5));
+    doc->SetModified(1);
+    app->chosenFile = win("good.dud");
+    command(doc, ID_FILE_SAVE_AS);
+    const std::vector<char> good = bytesOf(dir + "/good.dud");
+    ASSERT_GT(good.size(), (size_t)kDsgHeaderSize + 1000);
+    const std::string recent = (LPCSTR)app->m_pRecentFileList->operator[](0);
+
+    // A design file as the writer makes it, with element data that is no element data block, in
+    // both of its forms (the fixtures of the design file reader's fuzz target are made so).
+    DesignData* record = NULL;
+    ASSERT_EQ(dsgCreate(&record), 0);
+    dsgSetDesignSize(record, 100, 80);
+    ASSERT_EQ(dsgSetElementBlob(record, 12, "element data"), 1);
+    ASSERT_EQ(dsgWriteDesignFile(win("full.dud").c_str(), record, NULL, 1, 0), 1);
+    ASSERT_EQ(dsgWriteDesignFile(win("autosave.dud").c_str(), record, "Z:\\rose.dud", 1, 1), 1);
+    dsgDestroy(&record);
+
+    auto resealed = [&good](const std::function<void(uint8_t*)>& edit) {
+        std::vector<char> b = good;
+        uint8_t* h = (uint8_t*)b.data();
+        edit(h);
+        mbytesPut32(h + kDsgAtChecksum, 0);
+        mbytesPut32(h + kDsgAtChecksum, dsgHeaderCrc(h, kDsgHeaderSize));
+        return b;
+    };
+    std::vector<char> damagedHeader = good;
+    damagedHeader[kDsgAtChecksum] ^= 1;
+    const struct {
+        const char* name;
+        std::vector<char> bytes; // none: no file
+        const char* reason;
+    } cases[] = {
+        {"missing.dud", {}, "It cannot be read: it is missing, in use or not accessible."},
+        {"empty.dud", {'\0'}, "It is empty."},
+        {"notes.txt", std::vector<char>(7000, 'n'),
+         "It is neither a design file nor a stitch file that this program reads."},
+        {"header only.dud", std::vector<char>(good.begin(), good.begin() + kDsgHeaderSize),
+         "It is a design file that has been cut short."},
+        // Cut into its sections (the reader skips a last section cut by less than the text block).
+        {"cut.dud", std::vector<char>(good.begin(), good.end() - 1000),
+         "It is a design file that has been cut short."},
+        {"later.dud", resealed([](uint8_t* h) { memcpy(h + kDsgAtTag, "Zuvo0721", 8); }),
+         "It is a design file of a version that this program does not read."},
+        {"later objects.dud", resealed([](uint8_t* h) { mbytesPut32(h + kDsgAtElementVersion, 273); }),
+         "It is a design file of a version that this program does not read."},
+        {"checksum.dud", damagedHeader, "It is a design file whose header is damaged."},
+        {"no name.dud", resealed([](uint8_t* h) { h[kDsgAtName] = 0; }),
+         "It is a design file whose header is damaged."},
+        {"full.dud", {}, "It is a design file whose objects are damaged."},
+        {"autosave.dud", {}, "It is a design file whose objects are damaged."},
+        {"noise.dst", std::vector<char>(40, 'x'), "Its stitches cannot be read: the file is damaged."},
+    };
+    for (const auto& c : cases) {
+        const std::string path = win(c.name);
+        if (!c.bytes.empty())
+            std::ofstream(dir + "/" + c.name, std::ios::binary)
+                .write(c.bytes.data(), std::string(c.name) == "empty.dud" ? 0 : (long)c.bytes.size());
+        app->boxes.clear();
+        app->chosenFile = path;
+        app->OnFileOpen();
+        pumpMessages();
+        ASSERT_EQ(app->boxes.size(), 1u) << c.name;
+        EXPECT_EQ(app->boxes[0], "The file cannot be opened:\n" + path + "\n\n" + c.reason) << c.name;
+        EXPECT_EQ(app->types[app->types.size() - 1] & MB_ICONMASK, (UINT)MB_ICONERROR) << c.name;
+        // The program stays as it was: one document in its own window, the recent files alone.
+        EXPECT_EQ(documents(), std::vector<CZuvoDoc*>{doc}) << c.name;
+        int windows = 0;
+        for (HWND w = ::GetWindow(frame()->m_hWndMDIClient, GW_CHILD); w != NULL;
+             w = ::GetWindow(w, GW_HWNDNEXT))
+            windows++;
+        EXPECT_EQ(windows, 1) << c.name;
+        EXPECT_EQ(frame()->MDIGetActive(), childOf(doc)) << c.name;
+        EXPECT_EQ(std::string(app->m_pRecentFileList->operator[](0)), recent) << c.name;
+    }
 }

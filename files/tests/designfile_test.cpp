@@ -599,6 +599,78 @@ TEST_F(DesignFileTest, ReaderLimitsAndWholeFileFaults)
     EXPECT_TRUE(sameBlock(r->elements, r->elementSize, d->elements, d->elementSize));
 }
 
+// A load that fails tells why: what the document's open path names in its message.
+TEST_F(DesignFileTest, FailedLoadTellsWhy)
+{
+    fill();
+    dsgSetElementBlob(d, 0, nullptr);
+    const Bytes good = written();
+    const uint32_t textLength = mbytesGet32(&good[kDsgAtTextBlock + 4]);
+    const struct {
+        const char* name;
+        std::function<void(Bytes&)> edit;
+        bool seal; // the header checksum made to fit the edit
+        DsgReadFailure failure;
+    } cases[] = {
+        {"sound", [](Bytes&) {}, true, kDsgReadOk},
+        {"no byte", [](Bytes& b) { b.clear(); }, false, kDsgReadEmpty},
+        {"another magic", [](Bytes& b) { mbytesPut32(&b[kDsgAtMagic], 0x4051); }, true, kDsgReadNotDesign},
+        {"three bytes", [](Bytes& b) { b.resize(3); }, false, kDsgReadNotDesign},
+        {"the header only", [](Bytes& b) { b.resize(kDsgHeaderSize); }, false, kDsgReadShort},
+        {"cut into its sections", [textLength](Bytes& b) { b.resize(b.size() - textLength - 1); }, false,
+         kDsgReadShort},
+        {"tag 0721", [](Bytes& b) { setTag(b, "Zuvo0721"); }, true, kDsgReadVersion},
+        {"element data version 273", [](Bytes& b) { mbytesPut32(&b[kDsgAtElementVersion], 273); }, true,
+         kDsgReadVersion},
+        {"tag without numbers", [](Bytes& b) { setTag(b, "Zuvo"); }, true, kDsgReadHeader},
+        {"checksum", [](Bytes& b) { b[kDsgAtChecksum] ^= 1; }, false, kDsgReadHeader},
+        {"header size beyond the file", [](Bytes& b) { mbytesPut32(&b[kDsgAtHeaderSize], 0x7FFFFFFF); }, true,
+         kDsgReadHeader},
+        {"width above 5000", [](Bytes& b) { putFloat(b, kDsgAtWidth, 5000.5f); }, true, kDsgReadHeader},
+        {"element data of no block",
+         [](Bytes& b) {
+             Bytes block = pattern(500, 3);
+             uint8_t* packed = nullptr;
+             uint32_t packedSize = 0;
+             ASSERT_EQ(dsgPackBlock(block.data(), 500, &packed, &packedSize), 1);
+             mbytesPut32(&b[kDsgAtElements], static_cast<uint32_t>(b.size()));
+             mbytesPut32(&b[kDsgAtElements + 4], packedSize);
+             mbytesPut32(&b[kDsgAtSectionTotal], mbytesGet32(&b[kDsgAtSectionTotal]) + packedSize);
+             b.insert(b.end(), packed, packed + packedSize);
+             std::free(packed);
+         },
+         true, kDsgReadObjects},
+    };
+    for (const auto& c : cases) {
+        Bytes b = good;
+        c.edit(b);
+        if (c.seal)
+            reseal(b);
+        DesignData* record = nullptr;
+        CDudList *elements = nullptr, *stitches = nullptr;
+        DsgReadFailure failure = kDsgReadMemory;
+        EXPECT_EQ(dsgLoadDesignBytes(b.data(), b.size(), &record, &elements, &stitches, &failure),
+                  c.failure == kDsgReadOk ? 1 : 0)
+            << c.name;
+        EXPECT_EQ(failure, c.failure) << c.name;
+        Lists dropped(elements, stitches);
+        dsgDestroy(&record);
+    }
+    // Files that cannot be read at all, and a load without its outputs.
+    DesignData* record = nullptr;
+    CDudList *elements = nullptr, *stitches = nullptr;
+    DsgReadFailure failure = kDsgReadOk;
+    EXPECT_EQ(dsgLoadDesignFile(path("missing.dud").c_str(), &record, &elements, &stitches, &failure), 0);
+    EXPECT_EQ(failure, kDsgReadUnreadable);
+    EXPECT_EQ(dsgLoadDesignFile(folder, &record, &elements, &stitches, &failure), 0);
+    EXPECT_EQ(failure, kDsgReadUnreadable);
+    writeAll(path("empty.dud"), Bytes());
+    EXPECT_EQ(dsgLoadDesignFile(path("empty.dud").c_str(), &record, &elements, &stitches, &failure), 0);
+    EXPECT_EQ(failure, kDsgReadEmpty);
+    EXPECT_EQ(dsgLoadDesignBytes(good.data(), good.size(), nullptr, &elements, &stitches, &failure), 0);
+    EXPECT_EQ(failure, kDsgReadUnreadable);
+}
+
 TEST_F(DesignFileTest, WriterSections)
 {
     // A thumbnail that no reader would take (neither side 128) is left out; the file opens.
@@ -809,13 +881,14 @@ protected:
     {
         dsgDestroy(&r);
         Lists dropped(loadedElements, loadedStitches);
-        return dsgLoadDesignFile(p.c_str(), &r, &loadedElements, &loadedStitches);
+        return dsgLoadDesignFile(p.c_str(), &r, &loadedElements, &loadedStitches, &loadFailure);
     }
 
     StandInSide side;
     Lists lists;
     CDudList* loadedElements = nullptr;
     CDudList* loadedStitches = nullptr;
+    DsgReadFailure loadFailure = kDsgReadOk;
 };
 
 TEST_F(DesignObjectsTest, SavedDesignLoadsEqualWithItsObjects)
@@ -1071,6 +1144,7 @@ TEST_F(DesignObjectsTest, LoadedElementData)
         std::string p = path("case.dud");
         writeAll(p, b);
         ASSERT_EQ(load(p), c.result) << c.name;
+        EXPECT_EQ(loadFailure, c.result == 1 ? kDsgReadOk : kDsgReadObjects) << c.name;
         if (c.result == 0) {
             EXPECT_EQ(r, nullptr) << c.name;
             EXPECT_EQ(loadedElements, nullptr) << c.name;
@@ -1086,21 +1160,21 @@ TEST_F(DesignObjectsTest, LoadedElementData)
     Bytes b = written(1, "memory.dud");
     DesignData* record = nullptr;
     Lists got(nullptr, nullptr);
-    ASSERT_EQ(dsgLoadDesignBytes(b.data(), b.size(), &record, &got.elements, &got.stitches), 1);
+    ASSERT_EQ(dsgLoadDesignBytes(b.data(), b.size(), &record, &got.elements, &got.stitches, nullptr), 1);
     EXPECT_EQ(blockOf(got.elements, got.stitches), reparsed(good));
     dsgDestroy(&record);
     std::string p = path("memory.dud");
     CDudList* stale = reinterpret_cast<CDudList*>(1);
     CDudList* elements = stale;
     CDudList* stitches = stale;
-    EXPECT_EQ(dsgLoadDesignFile(p.c_str(), nullptr, &elements, &stitches), 0);
+    EXPECT_EQ(dsgLoadDesignFile(p.c_str(), nullptr, &elements, &stitches, nullptr), 0);
     EXPECT_EQ(elements, nullptr);
     EXPECT_EQ(stitches, nullptr);
-    EXPECT_EQ(dsgLoadDesignFile(p.c_str(), &record, nullptr, &stitches), 0);
-    EXPECT_EQ(dsgLoadDesignFile(p.c_str(), &record, &elements, nullptr), 0);
+    EXPECT_EQ(dsgLoadDesignFile(p.c_str(), &record, nullptr, &stitches, nullptr), 0);
+    EXPECT_EQ(dsgLoadDesignFile(p.c_str(), &record, &elements, nullptr, nullptr), 0);
     EXPECT_EQ(record, nullptr);
     elements = stitches = stale;
-    EXPECT_EQ(dsgLoadDesignFile("", &record, &elements, &stitches), 0);
+    EXPECT_EQ(dsgLoadDesignFile("", &record, &elements, &stitches, nullptr), 0);
     EXPECT_EQ(record, nullptr);
     EXPECT_EQ(elements, nullptr);
     EXPECT_EQ(stitches, nullptr);

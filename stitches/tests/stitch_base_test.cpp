@@ -175,6 +175,28 @@ TEST(StitchBase, JoinFrontCountsTheOthersOwnKnots)
     delete other;
 }
 
+// A box taken before the points change is no box of the new points: the generation replaces the
+// points and puts its underlay in front of them after the box was taken.
+TEST(StitchBase, TheBoxFollowsThePoints)
+{
+    CStitch* s = straightStitch(5);
+    ASSERT_NE(s->GetBoundingBox(), (CRectD*)NULL);
+    s->SetKnots(2, knots({CPointD(20, 20), CPointD(30, 25)}));
+    CRectD* box = s->GetBoundingBox();
+    EXPECT_DOUBLE_EQ(box->left, 20);
+    EXPECT_DOUBLE_EQ(box->top, 25);
+
+    CStitch* underlay = stitchOf({CPointD(50, 40), CPointD(25, 22)});
+    EXPECT_TRUE(s->JoinFront(underlay));
+    box = s->GetBoundingBox();
+    EXPECT_DOUBLE_EQ(box->left, 20);
+    EXPECT_DOUBLE_EQ(box->bottom, 20);
+    EXPECT_DOUBLE_EQ(box->right, 50);
+    EXPECT_DOUBLE_EQ(box->top, 40);
+    delete underlay;
+    delete s;
+}
+
 TEST(StitchBase, MembersAnswerForThePoints)
 {
     CStitch owner;
