@@ -112,7 +112,7 @@ int dump(const char* path)
     DesignData* record = NULL;
     CDudList* elements = NULL;
     CDudList* stitches = NULL;
-    if (dsgLoadDesignFile(path, &record, &elements, &stitches) == 0) {
+    if (dsgLoadDesignFile(path, &record, &elements, &stitches, NULL) == 0) {
         fprintf(stderr, "dudtool: %s does not read as a design file\n", path);
         return 1;
     }
