@@ -8,6 +8,8 @@
 #                                        on a real screen, slowly enough to watch
 #   ZUVO_JOURNEY_TRACE=1 scripts/journeys.sh draw
 #                                        every step into build/journeys/<name>/trace.log
+#   ZUVO_JOURNEY_KEEP=1 scripts/journeys.sh tour
+#                                        keeps build/journeys/<name>/ of a journey that passed
 #
 # Each journey starts the program afresh in a Wine prefix of its own (build/journey-prefix, with
 # the program's settings cleared), presses keys and clicks through X (xdotool) as a person does,
@@ -27,7 +29,7 @@ J_TIMEOUT=${ZUVO_JOURNEY_TIMEOUT:-300}
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw stitch undo zoom edit save badfile export)
+J_NAMES=(start draw stitch undo zoom edit save badfile export tour)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -38,6 +40,7 @@ declare -A J_ABOUT=(
     [save]="a design saved, closed and reopened holds the same objects and stitches"
     [badfile]="opening a damaged or foreign file says which file and why"
     [export]="Export Image writes the picture of a design with stitches"
+    [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
 
 # A new design from File > New, answering the New Design dialog when there is one.
@@ -482,10 +485,47 @@ j_export() {
     [ "$(count_pixels "$picture" 40 30 40 30 230 210 40 10)" = 1200 ] || fail "the bottom right quarter is not yellow"
 }
 
+# Every button of the tool boxes, clicked with a filled outline selected; after each one Esc
+# (and Esc or Enter on a dialog it opened). The program must stay alive and answer, and its
+# design must still be there. What each button showed goes to the journey's log (tour.txt).
+j_tour() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    local ids id state title status box
+    ids=$(J_PROBE buttons | awk '$1 ~ /^[0-9]+$/ && $1 != 0 { print $1 }')
+    for id in $ids; do
+        select_at 0 0
+        state=$(button_state "$id") || continue
+        if [[ "$state" != enabled* ]]; then
+            printf '%s\t%s\n' "$id" "$state" >>"$J_DIR/tour.txt"
+            continue
+        fi
+        click_button "$id"
+        pause 1
+        status=$(status_text)
+        box=""
+        if J_PROBE dialog >/dev/null 2>&1; then
+            box=$(J_PROBE dialog | head -1 | sed 's/^dialog [-0-9]* [-0-9]* [0-9]* [0-9]* //')
+            shot "dialog-$id" >/dev/null
+            key Escape
+            J_PROBE dialog >/dev/null 2>&1 && key Return
+            wait_until 5 no_dialog || fail "the dialog $box of button $id does not close"
+        fi
+        printf '%s\t%s\t%s\t%s\n' "$id" "$status" "$box" "$(frame_title)" >>"$J_DIR/tour.txt"
+        key Escape
+        program_running || fail "the program ended after button $id"
+        J_PROBE frame >/dev/null || fail "the program does not answer after button $id"
+        [ "$(title_stitches)" -gt 0 ] 2>/dev/null || fail "the design lost its stitches after button $id"
+    done
+    log "$(cat "$J_DIR/tour.txt")"
+}
+
 # --- The runner -----------------------------------------------------------------------------------
 
 usage() {
-    sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
+    awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"
 }
 
 run_one() {
@@ -597,7 +637,7 @@ for name in "${wanted[@]}"; do
     0)
         printf 'PASS  %-8s %3d s  %s\n' "$name" "$seconds" "${J_ABOUT[$name]}"
         passed=$((passed + 1))
-        rm -rf "$dir"
+        [ -n "${ZUVO_JOURNEY_KEEP:-}" ] || rm -rf "$dir"
         ;;
     3)
         printf 'SKIP  %-8s        waits for: %s\n' "$name" "$(cat "$dir/skipped")"
