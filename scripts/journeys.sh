@@ -396,6 +396,12 @@ j_save() {
     new_design
     calibrate
     fill_pentagon
+    # The status bar measures from the design's start point, which the new stitches moved to the
+    # middle of their extents: the pentagon's top edge is read again in that frame, which the
+    # saved design keeps, to be clicked after the design is reopened.
+    local x y edge_x edge_y
+    read -r x y < <(mm_point 0 20)
+    read -r edge_x edge_y < <(position_at "$x" "$y")
     local size
     size=$(selection_size 0 20)
     [[ "$size" =~ w: ]] || fail "the selection shows no size (\"$size\")"
@@ -414,7 +420,7 @@ j_save() {
     calibrate
     [ "$(pentagon_ink reopened)" -gt 500 ] || fail "the reopened design shows no stitches in the outline"
     local reopened
-    reopened=$(selection_size 0 20)
+    reopened=$(selection_size "$edge_x" "$edge_y")
     [ "$reopened" = "$size" ] || fail "the reopened object's selection is \"$reopened\", it was \"$size\""
     menu "&File" "Save &As..."
     file_dialog_enter "Save" "$again"
