@@ -239,6 +239,9 @@ void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeact
         if (CZuvoView* view = GetZuvoView())
             view->GetMapping()->ShowZoomPercent();
         main->SendMessage(kMsgSelectTool, 0, 0);
+        // The message pane speaks of the design now in front, not of the one before or of a
+        // file just saved.
+        FormatSelectionStatus(GetActiveDocument());
         return;
     }
     if (pDeactivateWnd == this) {

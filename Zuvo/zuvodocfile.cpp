@@ -694,6 +694,7 @@ void CZuvoDoc::OnDeleteSelection()
     if (view != NULL)
         view->InvalidateDesignRect(NULL);
     notifyMainFrame();
+    FormatSelectionStatus(this);
 }
 
 bool CZuvoDoc::DeleteSelection()

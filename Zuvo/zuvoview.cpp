@@ -2,6 +2,7 @@
 
 #include "Zuvo/bkimage.h"
 #include "Zuvo/designoptions.h"
+#include "Zuvo/mainfrm.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoviewreal.h"
 #include "commands/cmd.h"
@@ -96,7 +97,6 @@ END_MESSAGE_MAP()
 
 namespace
 {
-const UINT kMsgToolCommand = 1236; // a tool-box button, routed by the main frame to the view
 const UINT kSelectTool = 17020;
 
 // The sixteen fixed colours of entries 240-255 (red in the low byte).
@@ -399,6 +399,7 @@ void CZuvoView::OnInitialUpdate()
         main->SendMessage(kMsgToolCommand, (WPARAM)toolBox, kSelectTool);
     if (toolBox != NULL && toolBox->m_hWnd != NULL)
         toolBox->SendMessage(TB_CHECKBUTTON, kSelectTool, MAKELPARAM(TRUE, 0));
+    FormatSelectionStatus(doc);
 
     if (link != NULL) {
         link->RefreshColorBar();

@@ -3,6 +3,7 @@
 // selection, handle hovering and the crosshair cursor.
 #include "Zuvo/designoptions.h"
 #include "Zuvo/helpers.h"
+#include "Zuvo/mainfrm.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmd.h"
@@ -490,9 +491,12 @@ void CZuvoView::OnKeyDown(UINT key, UINT repeat, UINT keyFlags)
         return;
     }
     if (key == VK_ESCAPE) {
+        // Back to the selection tool, whose prompt is the selection; the ended command's own
+        // prompt would stay otherwise.
         DeleteCommands(7);
         sendToMainFrame(kMsgDefaultTool);
         InvalidateDesignRect(NULL);
+        FormatSelectionStatus(GetDocument());
         return;
     }
     if (key == VK_F2)

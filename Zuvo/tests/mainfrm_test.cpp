@@ -10,6 +10,7 @@
 #include "Zuvo/tests/options_script.h"
 #include "elements/dudlist.h"
 #include "elements/ply.h"
+#include "elements/rectd.h"
 #include "files/win32/clipboard.h"
 #include "interfacetool/paramset.h"
 #include "interfacetool/tbstitch.h"
@@ -462,6 +463,63 @@ TEST_F(MainFrameTest, SelectionStatusNamesOneStitchObjectOrCountsTheSelection)
     walks[0]->SetSelected(true);
     FormatSelectionStatus(doc);
     EXPECT_EQ(main->m_wndStatusBar.GetPaneText(0), "0 objects selected, 2 stitches selected");
+}
+
+// The message pane speaks of the design in front after each change of its objects, of the window
+// in front, and after a command ends; the text of a save stays until then.
+TEST_F(MainFrameTest, MessagePaneFollowsTheDesignInFront)
+{
+    makeApp()->docClass = RUNTIME_CLASS(CZuvoDoc);
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    CZuvoDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    CZuvoView* view = doc->GetFirstView();
+    auto pane = [main] { return std::string((LPCSTR)main->m_wndStatusBar.GetPaneText(0)); };
+    EXPECT_EQ(pane(), "0 objects selected, 0 stitches selected") << "a new design";
+
+    CPointD centre = ((CRectD*)doc->GetAuxList()->GetHead())->Center();
+    for (double dx : {-10.0, 5.0}) {
+        CPly* line = new CPly(CPointD(centre.x + dx, centre.y), CPointD(centre.x + dx + 4, centre.y + 4));
+        line->SetLayer(doc->GetCurrentLayer());
+        line->SetSelectable(TRUE);
+        line->SetSelected(TRUE);
+        doc->AddElement(line);
+    }
+    doc->RebuildSelection();
+    FormatSelectionStatus(doc);
+    ASSERT_EQ(pane(), "2 objects selected, 0 stitches selected");
+
+    view->SendMessage(WM_KEYDOWN, VK_DELETE, 1);
+    EXPECT_EQ(pane(), "0 objects selected, 0 stitches selected") << "after Delete";
+    view->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+    EXPECT_EQ(pane(), "2 objects selected, 0 stitches selected") << "after Undo";
+
+    // A copy pasted into the design: the paste tool prompts until Escape ends it.
+    view->SendMessage(WM_COMMAND, ID_EDIT_COPY);
+    view->SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+    CString prompt;
+    prompt.LoadString(16685);
+    EXPECT_EQ(pane(), (LPCSTR)prompt);
+    CPoint at = view->GetMapping()->DesignToClient(CPointD(centre.x, centre.y - 20));
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    ASSERT_EQ(doc->GetEleList()->GetCount(), 4) << "the copy was placed";
+    view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_EQ(pane(), "2 objects selected, 0 stitches selected") << "after the paste tool";
+
+    // Saved, then another design opened: the saved text gives way to the opened design's.
+    app->chosenFile = win("rose.dud");
+    doc->OnCmdMsg(ID_FILE_SAVE_AS, CN_COMMAND, NULL, NULL);
+    ASSERT_EQ(pane(), "Save data OK!");
+    doc->DeselectAll();
+    ASSERT_TRUE(CopyFileA(win("rose.dud").c_str(), win("copy.dud").c_str(), FALSE));
+    ASSERT_NE(app->OpenDocumentFile(win("copy.dud").c_str()), nullptr);
+    pumpMessages();
+    EXPECT_EQ(pane(), "2 objects selected, 0 stitches selected") << "the opened design";
+    main->MDIActivate(view->GetParentFrame());
+    pumpMessages();
+    EXPECT_EQ(pane(), "0 objects selected, 0 stitches selected") << "the first design in front again";
 }
 
 TEST_F(MainFrameTest, OptionBarFollowsTheTool)
