@@ -246,7 +246,7 @@ void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeact
     }
     if (pDeactivateWnd == this) {
         if (CZuvoView* view = GetZuvoView()) {
-            view->EraseCrossCursor();
+            view->HideCrossCursor();
             view->DeleteCommands(7);
         }
     }

@@ -300,6 +300,12 @@ void CZuvoView::OnMouseMove(UINT flags, CPoint point)
         return;
     if (m_pHandleCmd != NULL && m_pHandleCmd->HasTarget())
         return;
+    // The pointer is in the view: have its leaving reported, which hides the cross.
+    m_nPointerLeft = 0;
+    if (!m_bLeaveTracked) {
+        TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, m_hWnd, 0};
+        m_bLeaveTracked = ::TrackMouseEvent(&track) != FALSE;
+    }
     CPoint client = point;
     CPointD p = prepareMousePoint(&point);
     CViewMapping* mapping = GetMapping();
@@ -324,14 +330,19 @@ void CZuvoView::OnMouseMove(UINT flags, CPoint point)
     CPointD position = mapping->DesignToRuler(p), origin = mapping->DesignToRuler(start);
     ShowPointerPosition(position, CPointD(position.x - origin.x, position.y - origin.y));
 
+    // The cross takes the pointer's place before the command sees the move: feedback that the
+    // command draws now draws the cross there too, not where the previous move left it.
+    CPointD drawnCross = GetCrossPosition();
     if (m_pTempTool != NULL) {
+        SetCrossPosition(p.x, p.y);
         m_pTempTool->OnMouseMoveDev(flags, point.x, point.y);
-    } else if (m_pHandleCmd != NULL && m_bViewMode == 0) {
-        ConstrainPoint(flags, &p, m_pHandleCmd);
-        m_pHandleCmd->OnMouseMove(flags, p);
-    } else if (m_pCurrentCmd != NULL) {
-        ConstrainPoint(flags, &p, m_pCurrentCmd);
-        m_pCurrentCmd->OnMouseMove(flags, p);
+    } else {
+        CCmd* receiver = m_pHandleCmd != NULL && m_bViewMode == 0 ? m_pHandleCmd : m_pCurrentCmd;
+        if (receiver != NULL)
+            ConstrainPoint(flags, &p, receiver);
+        SetCrossPosition(p.x, p.y);
+        if (receiver != NULL)
+            receiver->OnMouseMove(flags, p);
     }
     if (m_pTempTool == NULL) {
         CPoint marks = mapping->DesignToClient(p);
@@ -339,11 +350,11 @@ void CZuvoView::OnMouseMove(UINT flags, CPoint point)
     } else {
         UpdateRulerMarks(client.x, client.y);
     }
-    // While feedback is shown its drawing draws the cross.
-    if (m_pFeedbackList == NULL || m_pFeedbackList->IsEmpty())
+    // Without feedback the cross moves by itself, erased where it was drawn.
+    if (m_pFeedbackList == NULL || m_pFeedbackList->IsEmpty()) {
+        SetCrossPosition(drawnCross.x, drawnCross.y);
         MoveCrossCursor(p);
-    else
-        SetCrossPosition(p.x, p.y);
+    }
     Default();
 }
 
@@ -452,6 +463,8 @@ BOOL CZuvoView::OnEraseBkgnd(CDC*)
 void CZuvoView::OnMouseLeave()
 {
     m_nPointerLeft = 1;
+    m_bLeaveTracked = false;
+    HideCrossCursor();
 }
 
 // --- Keyboard ------------------------------------------------------------------------------------
@@ -753,6 +766,12 @@ int CZuvoView::EraseCrossCursor()
     return 0;
 }
 
+void CZuvoView::HideCrossCursor()
+{
+    EraseCrossCursor();
+    SetCrossPosition(-10000, -10000);
+}
+
 void CZuvoView::MoveCrossCursor(CPointD point)
 {
     m_nPartialRepaint = 1;
@@ -768,4 +787,6 @@ void CZuvoView::MoveCrossCursor(CPointD point)
     DrawCrossCursor();
     m_nPartialRepaint = 0;
     m_partialRect.SetRectEmpty();
+    // Shown at once, not when the input queue next runs dry: the cross keeps up with the pointer.
+    UpdateWindow();
 }

@@ -389,6 +389,11 @@ TEST_F(MainFrameTest, DeactivatedDesignWindowErasesItsCrosshair)
     ASSERT_NE(newDocument(), nullptr);
     GdiFlush();
     EXPECT_EQ(view->GetCompositionDC()->GetPixel(arm.x, arm.y), view->GetDesignDC()->GetPixel(arm.x, arm.y));
+    // A render of the window behind (a cascade, a move) does not draw it again.
+    view->InvalidateDesignRect(NULL);
+    GdiFlush();
+    EXPECT_EQ(view->GetCompositionDC()->GetPixel(arm.x, arm.y), view->GetDesignDC()->GetPixel(arm.x, arm.y))
+        << "rendered behind";
 }
 
 TEST_F(MainFrameTest, ActivatedDesignGivesItsColoursAndLayerToTheBars)
