@@ -187,8 +187,10 @@ void CChildFrame::OnShowWindow(BOOL bShow, UINT nStatus)
                     x = 0;
                 if (y > area.Height() / 2)
                     y = 0;
-                int width = std::max(other.Width(), area.Width() - 30);
-                int height = std::max(other.Height(), area.Height() - 30);
+                // As large as the window below or the area less 30 pixels, but never past the
+                // area's right and bottom edges.
+                int width = std::min(std::max(other.Width(), area.Width() - 30), area.Width() - x);
+                int height = std::min(std::max(other.Height(), area.Height() - 30), area.Height() - y);
                 place = CRect(x, y, x + width, y + height);
             }
             SetWindowPos(NULL, place.left, place.top, place.Width(), place.Height(),

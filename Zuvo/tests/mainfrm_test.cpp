@@ -369,6 +369,42 @@ TEST_F(MainFrameTest, DesignWindowsOpenMaximizedThenCascadeWithRulers)
     EXPECT_EQ(main->m_wndStatusBar.GetLayer(), 100) << "the last window cleared the panes";
 }
 
+// Design windows opened one after another, and then cascaded or tiled from the Window menu,
+// each lie wholly inside the area for design windows.
+TEST_F(MainFrameTest, DesignWindowsStayInsideTheirArea)
+{
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(newDocument(), nullptr);
+    CMDIChildWnd* first = main->MDIGetActive();
+    main->MDIRestore(first);
+    CRect area;
+    ::GetClientRect(main->m_hWndMDIClient, &area);
+    first->SetWindowPos(NULL, 0, 0, area.Width(), area.Height(), SWP_NOZORDER);
+    pumpMessages();
+    for (int i = 0; i < 5; i++)
+        ASSERT_NE(newDocument(), nullptr);
+    auto outside = [main, &area] {
+        std::string found;
+        for (HWND w = ::GetWindow(main->m_hWndMDIClient, GW_CHILD); w != NULL;
+             w = ::GetWindow(w, GW_HWNDNEXT)) {
+            CRect r;
+            ::GetWindowRect(w, &r);
+            ::MapWindowPoints(NULL, main->m_hWndMDIClient, (LPPOINT)&r, 2);
+            if (r.left < area.left || r.top < area.top || r.right > area.right || r.bottom > area.bottom)
+                found += " (" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
+                         std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+        }
+        return found;
+    };
+    EXPECT_EQ(outside(), "") << "opened";
+    for (UINT command : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ}) {
+        main->SendMessage(WM_COMMAND, command);
+        pumpMessages();
+        EXPECT_EQ(outside(), "") << "after command " << command;
+    }
+}
+
 TEST_F(MainFrameTest, DeactivatedDesignWindowErasesItsCrosshair)
 {
     DesignOptions options = *optGetOptions();
