@@ -706,6 +706,29 @@ TEST_F(MainFrameTest, OverviewCommandOpensTheOverviewOnTheActiveViewAndMessageCl
     EXPECT_FALSE(::IsWindow(window));
 }
 
+// The overview opens inside the main window, at the top right of its area for design windows,
+// wherever that window stands on the screen.
+TEST_F(MainFrameTest, OverviewOpensAtTheTopRightOfTheDesignArea)
+{
+    CDlgAerialView::SetRememberedPosition(CPoint(-999, 0));
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    main->ShowWindow(SW_RESTORE);
+    main->MoveWindow(60, 40, 760, 560);
+    ASSERT_NE(newDocument(), nullptr);
+    main->SendMessage(WM_COMMAND, 2470);
+    pumpMessages();
+    ASSERT_NE(main->m_pOverview, nullptr);
+    CRect area, overview;
+    ::GetClientRect(main->m_hWndMDIClient, &area);
+    ::MapWindowPoints(main->m_hWndMDIClient, NULL, (LPPOINT)&area, 2);
+    main->m_pOverview->GetWindowRect(&overview);
+    EXPECT_EQ(overview.right, area.right - 8);
+    EXPECT_EQ(overview.top, area.top + 8);
+    EXPECT_GE(overview.left, area.left);
+    EXPECT_LE(overview.bottom, area.bottom);
+}
+
 TEST_F(MainFrameTest, OptionsDialogOkRestartsTheTimerAndRecoloursTheView)
 {
     setAutoSave(false);
