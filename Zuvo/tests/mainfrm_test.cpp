@@ -3,6 +3,7 @@
 // the stored layout, the auto-save timer, the help program, menus and the design windows.
 #include "Zuvo/tests/shell_fixture.h"
 
+#include "Zuvo/datafolders.h"
 #include "Zuvo/designoptions.h"
 #include "Zuvo/overview.h"
 #include "Zuvo/panellayout.h"
@@ -275,6 +276,50 @@ TEST_F(MainFrameTest, HelpProgramHandlesAreClosedWhenReplacedAndEnded)
     closeFrame();
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(isOpen(second));
+    mainFrameSetShell(NULL);
+}
+
+namespace
+{
+bool failingStart(const char*, PROCESS_INFORMATION*)
+{
+    return false;
+}
+} // namespace
+
+// A help program that cannot be started is named in a message: missing, or there but failing.
+TEST_F(MainFrameTest, HelpProgramThatDoesNotStartIsNamed)
+{
+    const MainFrameShell fake = {failingStart, fakeEnd, fakeOpen};
+    mainFrameSetShell(&fake);
+    char saved[kDataPathSize] = "";
+    pathGetProgramFolder(saved, sizeof saved);
+    pathSetProgramFolder(win().c_str());
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    const std::string program = win("Help\\Help.Exe");
+    struct Case {
+        bool present;
+        const char* text;
+    };
+    const Case cases[] = {
+        {false, "The help program was not found:\n"},
+        {true, "The help program could not be started:\n"},
+    };
+    for (const Case& c : cases) {
+        if (c.present) {
+            ASSERT_TRUE(CreateDirectoryA(win("Help").c_str(), NULL));
+            HANDLE file = CreateFileA(program.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+            ASSERT_NE(file, INVALID_HANDLE_VALUE);
+            CloseHandle(file);
+        }
+        app->boxes.clear();
+        main->SendMessage(WM_COMMAND, 2508);
+        ASSERT_EQ(app->boxes.size(), 1u) << c.text;
+        EXPECT_EQ(app->boxes[0], c.text + program);
+        EXPECT_EQ(main->m_hHelpProcess, nullptr);
+    }
+    pathSetProgramFolder(saved);
     mainFrameSetShell(NULL);
 }
 
