@@ -645,6 +645,31 @@ void CZuvoView::renderBuffers(bool selectionLast)
     composeFeedback();
 }
 
+BOOL CZuvoView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
+{
+    m_bBackBufferValid = 0;
+    BOOL result = CScrollView::OnScroll(nScrollCode, nPos, bDoScroll);
+    if (m_wDisplayMode == kViewSimulation && hasBuffers()) {
+        m_bBackBufferValid = 1;
+        LayoutParentFrame();
+        fillBuffer(m_pDesignBitmap);
+        refreshMapping();
+        CDC* previous = m_drawer.SetDC(m_pDesignDC);
+        m_drawer.PushPen(-1, -1, NULL, -1, -1, -1, 255, -1);
+        DrawGrid();
+        DrawStitches(NULL);
+        DrawDesignFrame();
+        DrawStartEndMarks();
+        m_drawer.PopPen(0);
+        m_drawer.SetDC(previous);
+        CSize size = compositionSize();
+        m_pCompositionDC->BitBlt(0, 0, size.cx, size.cy, m_pDesignDC, 0, 0, SRCCOPY);
+    }
+    EraseCrossCursor();
+    Invalidate(FALSE);
+    return result;
+}
+
 void CZuvoView::RenderAll()
 {
     if (!hasBuffers())

@@ -149,6 +149,9 @@ public:
     // (null: the view's own) onto its current DC.
     void RenderAll();
     void RenderRect(CRect* rect);
+    // Scrolling by the scroll bars: the buffers are rendered again at the next paint, which lays
+    // out the rulers too (during the simulation at once, with the stitches it has sewn).
+    BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE) override;
     void DrawBackgroundImage(CBitmap* bitmap);
     void DrawGrid();
     void DrawGuides();
