@@ -63,7 +63,14 @@ CZuvoView* CChildFrame::GetZuvoView()
 
 void CChildFrame::RecalcLayout(BOOL bNotify)
 {
-    CMDIChildWnd::RecalcLayout(bNotify);
+    // The ruler layout places the view as well, once the class library's has given it a size:
+    // the view is moved once, not to the whole window and back beside the rulers.
+    CZuvoView* view = GetZuvoView();
+    CRect viewRect(0, 0, 0, 0);
+    if (view != NULL && view->m_hWnd != NULL)
+        view->GetClientRect(&viewRect);
+    if (viewRect.IsRectEmpty())
+        CMDIChildWnd::RecalcLayout(bNotify);
     RecalcRulerLayout();
 }
 
@@ -85,12 +92,14 @@ void CChildFrame::RecalcRulerLayout()
         view->MoveWindow(0, 0, w, h);
         return;
     }
-    int t = m_wndHorzRuler.GetThickness();
+    int t = m_wndHorzRuler.GetBarSize();
     m_wndHorzRuler.MoveWindow(0, 0, w, t);
     m_wndVertRuler.MoveWindow(0, t, t, h - t);
 
+    // The design point at the top left corner of what the view shows.
     CViewMapping* mapping = view->GetMapping();
-    CPointD origin = mapping->DeviceToDesign(0, 0);
+    CPoint scroll = view->GetDeviceScrollPosition();
+    CPointD origin = mapping->DeviceToDesign(scroll.x, scroll.y);
     int inch = optIsInchUnit() ? 1 : 0;
     if (inch) {
         origin.x /= 25.4;
@@ -119,6 +128,8 @@ void CChildFrame::RecalcRulerLayout()
     if (changed) {
         m_wndHorzRuler.Redraw();
         m_wndVertRuler.Redraw();
+        m_wndHorzRuler.Invalidate(FALSE);
+        m_wndVertRuler.Invalidate(FALSE);
     }
     m_wndHorzRuler.ShowWindow(SW_SHOWNA);
     m_wndVertRuler.ShowWindow(SW_SHOWNA);
@@ -138,6 +149,8 @@ void CChildFrame::SetRulerMarks(int x, int y)
 void CChildFrame::OnToggleRulers()
 {
     m_nRulers = !m_nRulers;
+    // Design windows opened from now on show the rulers as this one does.
+    layoutSaveRulerFlag(m_nRulers);
     RecalcRulerLayout();
 }
 

@@ -414,6 +414,55 @@ TEST_F(MainFrameTest, DesignWindowsOpenMaximizedThenCascadeWithRulers)
     EXPECT_EQ(main->m_wndStatusBar.GetLayer(), 100) << "the last window cleared the panes";
 }
 
+// Shown rulers carry the scale of what the view shows: its zoom and the design point at its top
+// left corner, after zooming and scrolling; windows opened later show them beside their view.
+TEST_F(MainFrameTest, RulersFollowTheViewsZoomAndScroll)
+{
+    ASSERT_NE(startApp(), nullptr);
+    CZuvoDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    CZuvoView* view = doc->GetFirstView();
+    CChildFrame* child = (CChildFrame*)view->GetParentFrame();
+    if (!child->m_nRulers)
+        child->SendMessage(WM_COMMAND, 2477);
+    ASSERT_EQ(child->m_nRulers, 1);
+    auto check = [view](CChildFrame* frame, const char* when) {
+        SCOPED_TRACE(when);
+        pumpMessages();
+        view->UpdateWindow();
+        CPoint scroll = view->GetDeviceScrollPosition();
+        CPointD origin = view->GetMapping()->DeviceToDesign(scroll.x, scroll.y);
+        EXPECT_NEAR(frame->m_wndHorzRuler.m_dOrigin, origin.x, 0.001);
+        EXPECT_NEAR(frame->m_wndVertRuler.m_dOrigin, origin.y, 0.001);
+        EXPECT_EQ(frame->m_wndHorzRuler.m_dZoom, view->GetMapping()->GetZoom());
+        EXPECT_EQ(frame->m_wndVertRuler.m_dZoom, view->GetMapping()->GetZoom());
+        for (CRulerBar* ruler : {&frame->m_wndHorzRuler, &frame->m_wndVertRuler}) {
+            EXPECT_TRUE(ruler->IsWindowVisible());
+            EXPECT_NE(ruler->GetScaleCache(), nullptr);
+        }
+    };
+    check(child, "shown");
+    view->SendMessage(WM_COMMAND, 2472);
+    view->SendMessage(WM_COMMAND, 2472);
+    check(child, "zoomed in");
+    const double left = child->m_wndHorzRuler.m_dOrigin, top = child->m_wndVertRuler.m_dOrigin;
+    view->SendMessage(WM_HSCROLL, SB_PAGERIGHT, 0);
+    view->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+    check(child, "scrolled");
+    EXPECT_GT(child->m_wndHorzRuler.m_dOrigin, left + 1) << "further right";
+    EXPECT_LT(child->m_wndVertRuler.m_dOrigin, top - 1) << "further down";
+
+    CZuvoDoc* other = newDocument();
+    ASSERT_NE(other, nullptr);
+    CChildFrame* next = (CChildFrame*)other->GetFirstView()->GetParentFrame();
+    EXPECT_EQ(next->m_nRulers, 1) << "opened while the first window is open";
+    CRect placed;
+    other->GetFirstView()->GetWindowRect(&placed);
+    next->ScreenToClient(&placed);
+    EXPECT_EQ(placed.TopLeft(), CPoint(24, 24));
+    EXPECT_TRUE(next->m_wndVertRuler.IsWindowVisible());
+}
+
 // Design windows opened one after another, and then cascaded or tiled from the Window menu,
 // each lie wholly inside the area for design windows.
 TEST_F(MainFrameTest, DesignWindowsStayInsideTheirArea)
