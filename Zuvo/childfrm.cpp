@@ -63,7 +63,14 @@ CZuvoView* CChildFrame::GetZuvoView()
 
 void CChildFrame::RecalcLayout(BOOL bNotify)
 {
-    CMDIChildWnd::RecalcLayout(bNotify);
+    // The ruler layout places the view as well, once the class library's has given it a size:
+    // the view is moved once, not to the whole window and back beside the rulers.
+    CZuvoView* view = GetZuvoView();
+    CRect viewRect(0, 0, 0, 0);
+    if (view != NULL && view->m_hWnd != NULL)
+        view->GetClientRect(&viewRect);
+    if (viewRect.IsRectEmpty())
+        CMDIChildWnd::RecalcLayout(bNotify);
     RecalcRulerLayout();
 }
 
@@ -85,12 +92,14 @@ void CChildFrame::RecalcRulerLayout()
         view->MoveWindow(0, 0, w, h);
         return;
     }
-    int t = m_wndHorzRuler.GetThickness();
+    int t = m_wndHorzRuler.GetBarSize();
     m_wndHorzRuler.MoveWindow(0, 0, w, t);
     m_wndVertRuler.MoveWindow(0, t, t, h - t);
 
+    // The design point at the top left corner of what the view shows.
     CViewMapping* mapping = view->GetMapping();
-    CPointD origin = mapping->DeviceToDesign(0, 0);
+    CPoint scroll = view->GetDeviceScrollPosition();
+    CPointD origin = mapping->DeviceToDesign(scroll.x, scroll.y);
     int inch = optIsInchUnit() ? 1 : 0;
     if (inch) {
         origin.x /= 25.4;
@@ -119,6 +128,8 @@ void CChildFrame::RecalcRulerLayout()
     if (changed) {
         m_wndHorzRuler.Redraw();
         m_wndVertRuler.Redraw();
+        m_wndHorzRuler.Invalidate(FALSE);
+        m_wndVertRuler.Invalidate(FALSE);
     }
     m_wndHorzRuler.ShowWindow(SW_SHOWNA);
     m_wndVertRuler.ShowWindow(SW_SHOWNA);
@@ -138,6 +149,8 @@ void CChildFrame::SetRulerMarks(int x, int y)
 void CChildFrame::OnToggleRulers()
 {
     m_nRulers = !m_nRulers;
+    // Design windows opened from now on show the rulers as this one does.
+    layoutSaveRulerFlag(m_nRulers);
     RecalcRulerLayout();
 }
 
@@ -187,8 +200,10 @@ void CChildFrame::OnShowWindow(BOOL bShow, UINT nStatus)
                     x = 0;
                 if (y > area.Height() / 2)
                     y = 0;
-                int width = std::max(other.Width(), area.Width() - 30);
-                int height = std::max(other.Height(), area.Height() - 30);
+                // As large as the window below or the area less 30 pixels, but never past the
+                // area's right and bottom edges.
+                int width = std::min(std::max(other.Width(), area.Width() - 30), area.Width() - x);
+                int height = std::min(std::max(other.Height(), area.Height() - 30), area.Height() - y);
                 place = CRect(x, y, x + width, y + height);
             }
             SetWindowPos(NULL, place.left, place.top, place.Width(), place.Height(),
@@ -239,11 +254,14 @@ void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeact
         if (CZuvoView* view = GetZuvoView())
             view->GetMapping()->ShowZoomPercent();
         main->SendMessage(kMsgSelectTool, 0, 0);
+        // The message pane speaks of the design now in front, not of the one before or of a
+        // file just saved.
+        FormatSelectionStatus(GetActiveDocument());
         return;
     }
     if (pDeactivateWnd == this) {
         if (CZuvoView* view = GetZuvoView()) {
-            view->EraseCrossCursor();
+            view->HideCrossCursor();
             view->DeleteCommands(7);
         }
     }

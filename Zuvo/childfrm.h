@@ -22,8 +22,8 @@ public:
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCreateClient(LPCREATESTRUCTA lpcs, CCreateContext* pContext) override;
-    // The class library's layout of the view, then the rulers' (the view asks for it after zooming and
-    // scrolling).
+    // The rulers' layout, which places the view too; the class library's first while the view has
+    // no size yet. The view asks for it after zooming and scrolling.
     void RecalcLayout(BOOL bNotify = TRUE) override;
 
     // Places the rulers and the view, and updates the rulers' unit, zoom and origin from the view.

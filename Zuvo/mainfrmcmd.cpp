@@ -504,8 +504,15 @@ void CMainFrame::OnHelp()
     snprintf(path, sizeof path, "%sHelp\\Help.Exe", folder);
     PROCESS_INFORMATION info;
     memset(&info, 0, sizeof info);
-    if (!shell->startProcess(path, &info))
+    if (!shell->startProcess(path, &info)) {
+        CString text;
+        text.Format(::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES
+                        ? "The help program was not found:\n%s"
+                        : "The help program could not be started:\n%s",
+                    path);
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
         return;
+    }
     // A new start replaces the kept handle: the old one is closed, the thread's at once.
     if (m_hHelpProcess != NULL)
         ::CloseHandle(m_hHelpProcess);

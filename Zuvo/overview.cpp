@@ -17,12 +17,28 @@ const UINT kOverviewViewId = 14113;
 const UINT kCaptionString = 15115;
 const UINT kMsgOverviewClosed = 1085;
 const int kNoPosition = -999;
+const int kAreaMargin = 8; // pixels between the overview and the design area's top right corner
 const int kRed = 243;
 const int kBlue = 247;
 // Pixels the pointer must travel (|dx| + |dy|) before a press becomes a drag or a rubber band.
 const int kDragThreshold = 3;
 
 CPoint rememberedPosition(kNoPosition, 0);
+
+// The screen rectangle of the main window's area for design windows (its client area when it has
+// none); empty without a main window.
+CRect designArea()
+{
+    CRect area(0, 0, 0, 0);
+    CWnd* main = AfxGetMainWnd();
+    if (main == NULL || main->m_hWnd == NULL)
+        return area;
+    CMDIFrameWnd* frame = DYNAMIC_DOWNCAST(CMDIFrameWnd, main);
+    HWND window = frame != NULL && frame->m_hWndMDIClient != NULL ? frame->m_hWndMDIClient : main->m_hWnd;
+    ::GetClientRect(window, &area);
+    ::MapWindowPoints(window, NULL, (LPPOINT)&area, 2);
+    return area;
+}
 
 double pixelsPerMm(double zoom)
 {
@@ -372,10 +388,14 @@ BOOL CDlgAerialView::CreateOverview()
             } else {
                 m_pOverview->SetScrollSizes(MM_TEXT, CSize(0, 0));
 
+                // Inside the main window, at the top right of its design area, wherever the
+                // main window is on the screen; where the user last moved it, once moved.
                 CRect window;
                 GetWindowRect(&window);
-                window.OffsetRect(GetSystemMetrics(SM_CXFULLSCREEN) + window.left - window.right - 58,
-                                  GetSystemMetrics(SM_CYFULLSCREEN) + window.top - window.bottom - 68);
+                CRect area = designArea();
+                if (!area.IsRectEmpty())
+                    window.OffsetRect(area.right - kAreaMargin - window.right,
+                                      area.top + kAreaMargin - window.top);
                 if (rememberedPosition.x != kNoPosition)
                     window.OffsetRect(rememberedPosition.x - window.left, rememberedPosition.y - window.top);
                 m_nFirstMove = 1;

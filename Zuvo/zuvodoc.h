@@ -259,6 +259,13 @@ public:
     afx_msg void OnUpdateSortColors(CCmdUI* pCmdUI);
     afx_msg void OnExportBackImage();
     afx_msg void OnUpdateExportBackImage(CCmdUI* pCmdUI);
+    // Command 2004: the selected stitch paths written as a motif file, with the thread colours.
+    afx_msg void OnExportMotif();
+    afx_msg void OnUpdateExportMotif(CCmdUI* pCmdUI);
+    // The paths a motif export writes: every selected stitch object, or the members of one made
+    // of members, in sewing order. A new list that only borrows them (delete it without its
+    // entries); null when there is none.
+    CDudList* CollectMotifPaths();
     // Colour sorting: the new index of each of the 32 thread colours (used colours first, each
     // group in the old order); false when the order stays as it is.
     bool SortedColorOrder(int* newIndex);

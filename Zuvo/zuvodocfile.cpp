@@ -21,11 +21,13 @@
 #include "engine/records/designlife.h"
 #include "engine/records/fileutil.h"
 #include "files/designfile.h"
+#include "files/motiffile.h"
 #include "files/win32/clipboard.h"
 #include "lettering/letteringclasses.h"
 #include "machine/mformat.h"
 #include "output/dibutil.h"
 #include "output/pathext.h"
+#include "stitches/stitch.h"
 #include "stitches/stitchclasses.h"
 
 #include <cmath>
@@ -42,6 +44,8 @@ const UINT kMsgRefreshTools = 1254;
 const UINT kStrImageExported = 18244;
 const UINT kStrImageExportFailed = 18245;
 const UINT kStrExportImageTitle = 18246;
+const UINT kStrExportMotifTitle = 18247;
+const UINT kStrMotifExported = 18248;
 const UINT kStrDeleteSourcesQuestion = 16690;
 const int kThumbnailSide = 128;
 const int kBmpHeaderSize = 14 + 40 + 256 * 4;
@@ -133,6 +137,24 @@ void setStatusTextId(UINT id)
     CString text;
     text.LoadString(id);
     setStatusText(text);
+}
+
+// Asks where an export goes, starting in the given data folder (the working folder is restored
+// afterwards); the chosen name takes the extension. False when the user cancelled or the name
+// does not fit.
+bool promptExportPath(const char* folder, UINT title, const char* extension, char* path, size_t size)
+{
+    char previous[MAX_PATH] = "";
+    ::GetCurrentDirectoryA(sizeof previous, previous);
+    if (folder[0] != 0)
+        ::SetCurrentDirectoryA(folder);
+    CString chosen;
+    BOOL ok = AfxGetApp()->DoPromptFileName(
+        chosen, title, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, FALSE, NULL);
+    if (previous[0] != 0)
+        ::SetCurrentDirectoryA(previous);
+    return ok && snprintf(path, size, "%s", (const char*)chosen) < (int)size &&
+           pathSetExtension(path, size, extension) == 0;
 }
 
 // Stitch objects and letterings are read and written by name and through their records: every
@@ -247,6 +269,8 @@ std::vector<uint8_t> bmpBytes(const uint8_t* pixels, int imageWidth, int x, int 
 BEGIN_MESSAGE_MAP(CZuvoDoc, CDocument)
 ON_COMMAND(2404, OnExportBackImage)
 ON_UPDATE_COMMAND_UI(2404, OnUpdateExportBackImage)
+ON_COMMAND(2004, OnExportMotif)
+ON_UPDATE_COMMAND_UI(2004, OnUpdateExportMotif)
 ON_COMMAND(2417, OnDeleteSelection)
 ON_COMMAND(2419, OnSortColors)
 ON_UPDATE_COMMAND_UI(2419, OnUpdateSortColors)
@@ -744,6 +768,7 @@ void CZuvoDoc::OnDeleteSelection()
     if (view != NULL)
         view->InvalidateDesignRect(NULL);
     notifyMainFrame();
+    FormatSelectionStatus(this);
 }
 
 bool CZuvoDoc::DeleteSelection()
@@ -867,20 +892,10 @@ void CZuvoDoc::OnExportBackImage()
     sh = std::min(sh, h - sy);
     bool written = false;
     if (sw > 0 && sh > 0) {
-        char folder[kDataPathSize] = "", previous[MAX_PATH] = "";
+        char folder[kDataPathSize] = "";
         pathGetImageFolder(folder);
-        ::GetCurrentDirectoryA(sizeof previous, previous);
-        if (folder[0] != 0)
-            ::SetCurrentDirectoryA(folder);
-        CString chosen;
-        BOOL ok = AfxGetApp()->DoPromptFileName(chosen, kStrExportImageTitle,
-                                                OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT,
-                                                FALSE, NULL);
-        if (previous[0] != 0)
-            ::SetCurrentDirectoryA(previous);
         char path[kDsgPathMax];
-        if (ok && snprintf(path, sizeof path, "%s", (const char*)chosen) < (int)sizeof path &&
-            pathSetExtension(path, sizeof path, "Bmp") == 0) {
+        if (promptExportPath(folder, kStrExportImageTitle, "Bmp", path, sizeof path)) {
             uint8_t rgb[768];
             dsgGetPalette(m_pDesign, 0, 256, rgb);
             std::vector<uint8_t> bytes = bmpBytes(pixels, w, sx, sy, sw, sh, rgb);
@@ -892,4 +907,60 @@ void CZuvoDoc::OnExportBackImage()
     }
     free(pixels);
     setStatusTextId(written ? kStrImageExported : kStrImageExportFailed);
+}
+
+// --- Motif export --------------------------------------------------------------------------
+
+CDudList* CZuvoDoc::CollectMotifPaths()
+{
+    if (m_pStitches == NULL)
+        return NULL;
+    CDudList* paths = new CDudList;
+    for (POSITION pos = m_pStitches->GetHeadPosition(); pos != NULL;) {
+        CStitch* stitch = DYNAMIC_DOWNCAST(CStitch, m_pStitches->GetNext(pos));
+        if (stitch == NULL || !stitch->IsSelected())
+            continue;
+        CDudList* members = stitch->GetMemberList();
+        if (members == NULL || members->IsEmpty())
+            paths->AddTail(stitch);
+        else
+            paths->AddTail(members);
+    }
+    if (paths->IsEmpty()) {
+        delete paths;
+        return NULL;
+    }
+    return paths;
+}
+
+void CZuvoDoc::OnExportMotif()
+{
+    CDudList* paths = CollectMotifPaths();
+    if (paths == NULL)
+        return;
+    uint8_t colours[kDsgThreadColorCount * 3];
+    const ThreadColor* table = GetColorTable();
+    for (int i = 0; i < kDsgThreadColorCount; i++) {
+        COLORREF rgb = table != NULL ? table[i].rgb : 0;
+        colours[3 * i] = GetRValue(rgb);
+        colours[3 * i + 1] = GetGValue(rgb);
+        colours[3 * i + 2] = GetBValue(rgb);
+    }
+    char folder[kDataPathSize] = "", path[kDsgPathMax];
+    pathGetMotifFolder(folder);
+    if (promptExportPath(folder, kStrExportMotifTitle, "mtf", path, sizeof path) &&
+        motifWriteFile(path, paths, colours, kDsgThreadColorCount) == 0)
+        setStatusTextId(kStrMotifExported);
+    paths->RemoveAll();
+    delete paths;
+}
+
+void CZuvoDoc::OnUpdateExportMotif(CCmdUI* pCmdUI)
+{
+    CDudList* paths = CollectMotifPaths();
+    pCmdUI->Enable(paths != NULL);
+    if (paths != NULL) {
+        paths->RemoveAll();
+        delete paths;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "Zuvo/bkimage.h"
 #include "Zuvo/designoptions.h"
+#include "Zuvo/mainfrm.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoviewreal.h"
 #include "commands/cmd.h"
@@ -96,7 +97,6 @@ END_MESSAGE_MAP()
 
 namespace
 {
-const UINT kMsgToolCommand = 1236; // a tool-box button, routed by the main frame to the view
 const UINT kSelectTool = 17020;
 
 // The sixteen fixed colours of entries 240-255 (red in the low byte).
@@ -399,6 +399,7 @@ void CZuvoView::OnInitialUpdate()
         main->SendMessage(kMsgToolCommand, (WPARAM)toolBox, kSelectTool);
     if (toolBox != NULL && toolBox->m_hWnd != NULL)
         toolBox->SendMessage(TB_CHECKBUTTON, kSelectTool, MAKELPARAM(TRUE, 0));
+    FormatSelectionStatus(doc);
 
     if (link != NULL) {
         link->RefreshColorBar();
@@ -642,6 +643,31 @@ void CZuvoView::renderBuffers(bool selectionLast)
         DrawBackgroundImage(m_pDesignBitmap);
     drawDesign(m_pDesignDC, selectionLast);
     composeFeedback();
+}
+
+BOOL CZuvoView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
+{
+    m_bBackBufferValid = 0;
+    BOOL result = CScrollView::OnScroll(nScrollCode, nPos, bDoScroll);
+    if (m_wDisplayMode == kViewSimulation && hasBuffers()) {
+        m_bBackBufferValid = 1;
+        LayoutParentFrame();
+        fillBuffer(m_pDesignBitmap);
+        refreshMapping();
+        CDC* previous = m_drawer.SetDC(m_pDesignDC);
+        m_drawer.PushPen(-1, -1, NULL, -1, -1, -1, 255, -1);
+        DrawGrid();
+        DrawStitches(NULL);
+        DrawDesignFrame();
+        DrawStartEndMarks();
+        m_drawer.PopPen(0);
+        m_drawer.SetDC(previous);
+        CSize size = compositionSize();
+        m_pCompositionDC->BitBlt(0, 0, size.cx, size.cy, m_pDesignDC, 0, 0, SRCCOPY);
+    }
+    EraseCrossCursor();
+    Invalidate(FALSE);
+    return result;
 }
 
 void CZuvoView::RenderAll()

@@ -149,6 +149,9 @@ public:
     // (null: the view's own) onto its current DC.
     void RenderAll();
     void RenderRect(CRect* rect);
+    // Scrolling by the scroll bars: the buffers are rendered again at the next paint, which lays
+    // out the rulers too (during the simulation at once, with the stitches it has sewn).
+    BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE) override;
     void DrawBackgroundImage(CBitmap* bitmap);
     void DrawGrid();
     void DrawGuides();
@@ -279,6 +282,9 @@ public:
     void MoveCrossCursor(CPointD point);
     // Copies the cross's area back from the design buffer; -1 when there was nothing to erase.
     int EraseCrossCursor();
+    // Erases the cross and forgets its position, so that no render draws it again until the
+    // pointer moves in the view: the pointer left the view, or the window is no longer in front.
+    void HideCrossCursor();
     void DrawCrossCursor();
     void DrawCrossCursorInto(CDC* dc);
     void SetCrossPosition(double x, double y)
@@ -292,6 +298,7 @@ public:
     void EndKeyDrag();
     // 0 none, 1 space-bar pan, 2 keyboard nudge.
     int GetKeyDragState() const { return m_bKeyDrag; }
+    // Set when the pointer leaves the view, cleared when it moves in it again.
     int HasPointerLeft() const { return m_nPointerLeft; }
     // The handle commands that the view creates when the pointer rests on a handle, and for the
     // keyboard nudge: the scale-and-move command of selection handle `index` (0-8, 4 the
@@ -588,7 +595,8 @@ protected:
     HCURSOR panCursor();
 
     int m_nPointerLeft = 0;
-    UINT m_nNudgeKey = 0; // the arrow key of a running keyboard nudge
+    bool m_bLeaveTracked = false; // the pointer's leaving is asked for (TrackMouseEvent)
+    UINT m_nNudgeKey = 0;         // the arrow key of a running keyboard nudge
     HCURSOR m_hPanCursor = NULL;
 
     // Command routing state.

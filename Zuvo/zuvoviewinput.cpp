@@ -3,6 +3,7 @@
 // selection, handle hovering and the crosshair cursor.
 #include "Zuvo/designoptions.h"
 #include "Zuvo/helpers.h"
+#include "Zuvo/mainfrm.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmd.h"
@@ -299,6 +300,12 @@ void CZuvoView::OnMouseMove(UINT flags, CPoint point)
         return;
     if (m_pHandleCmd != NULL && m_pHandleCmd->HasTarget())
         return;
+    // The pointer is in the view: have its leaving reported, which hides the cross.
+    m_nPointerLeft = 0;
+    if (!m_bLeaveTracked) {
+        TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, m_hWnd, 0};
+        m_bLeaveTracked = ::TrackMouseEvent(&track) != FALSE;
+    }
     CPoint client = point;
     CPointD p = prepareMousePoint(&point);
     CViewMapping* mapping = GetMapping();
@@ -323,14 +330,19 @@ void CZuvoView::OnMouseMove(UINT flags, CPoint point)
     CPointD position = mapping->DesignToRuler(p), origin = mapping->DesignToRuler(start);
     ShowPointerPosition(position, CPointD(position.x - origin.x, position.y - origin.y));
 
+    // The cross takes the pointer's place before the command sees the move: feedback that the
+    // command draws now draws the cross there too, not where the previous move left it.
+    CPointD drawnCross = GetCrossPosition();
     if (m_pTempTool != NULL) {
+        SetCrossPosition(p.x, p.y);
         m_pTempTool->OnMouseMoveDev(flags, point.x, point.y);
-    } else if (m_pHandleCmd != NULL && m_bViewMode == 0) {
-        ConstrainPoint(flags, &p, m_pHandleCmd);
-        m_pHandleCmd->OnMouseMove(flags, p);
-    } else if (m_pCurrentCmd != NULL) {
-        ConstrainPoint(flags, &p, m_pCurrentCmd);
-        m_pCurrentCmd->OnMouseMove(flags, p);
+    } else {
+        CCmd* receiver = m_pHandleCmd != NULL && m_bViewMode == 0 ? m_pHandleCmd : m_pCurrentCmd;
+        if (receiver != NULL)
+            ConstrainPoint(flags, &p, receiver);
+        SetCrossPosition(p.x, p.y);
+        if (receiver != NULL)
+            receiver->OnMouseMove(flags, p);
     }
     if (m_pTempTool == NULL) {
         CPoint marks = mapping->DesignToClient(p);
@@ -338,11 +350,11 @@ void CZuvoView::OnMouseMove(UINT flags, CPoint point)
     } else {
         UpdateRulerMarks(client.x, client.y);
     }
-    // While feedback is shown its drawing draws the cross.
-    if (m_pFeedbackList == NULL || m_pFeedbackList->IsEmpty())
+    // Without feedback the cross moves by itself, erased where it was drawn.
+    if (m_pFeedbackList == NULL || m_pFeedbackList->IsEmpty()) {
+        SetCrossPosition(drawnCross.x, drawnCross.y);
         MoveCrossCursor(p);
-    else
-        SetCrossPosition(p.x, p.y);
+    }
     Default();
 }
 
@@ -451,6 +463,8 @@ BOOL CZuvoView::OnEraseBkgnd(CDC*)
 void CZuvoView::OnMouseLeave()
 {
     m_nPointerLeft = 1;
+    m_bLeaveTracked = false;
+    HideCrossCursor();
 }
 
 // --- Keyboard ------------------------------------------------------------------------------------
@@ -490,9 +504,12 @@ void CZuvoView::OnKeyDown(UINT key, UINT repeat, UINT keyFlags)
         return;
     }
     if (key == VK_ESCAPE) {
+        // Back to the selection tool, whose prompt is the selection; the ended command's own
+        // prompt would stay otherwise.
         DeleteCommands(7);
         sendToMainFrame(kMsgDefaultTool);
         InvalidateDesignRect(NULL);
+        FormatSelectionStatus(GetDocument());
         return;
     }
     if (key == VK_F2)
@@ -749,6 +766,12 @@ int CZuvoView::EraseCrossCursor()
     return 0;
 }
 
+void CZuvoView::HideCrossCursor()
+{
+    EraseCrossCursor();
+    SetCrossPosition(-10000, -10000);
+}
+
 void CZuvoView::MoveCrossCursor(CPointD point)
 {
     m_nPartialRepaint = 1;
@@ -764,4 +787,6 @@ void CZuvoView::MoveCrossCursor(CPointD point)
     DrawCrossCursor();
     m_nPartialRepaint = 0;
     m_partialRect.SetRectEmpty();
+    // Shown at once, not when the input queue next runs dry: the cross keeps up with the pointer.
+    UpdateWindow();
 }

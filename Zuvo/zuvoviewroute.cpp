@@ -970,6 +970,7 @@ void CZuvoView::undoStep(bool undo)
         return;
     sendToMainFrame(kMsgDefaultTool, 0, 0);
     Refresh();
+    FormatSelectionStatus(doc);
 }
 
 void CZuvoView::OnUpdateUndo(CCmdUI* pCmdUI)

@@ -3,6 +3,7 @@
 // the stored layout, the auto-save timer, the help program, menus and the design windows.
 #include "Zuvo/tests/shell_fixture.h"
 
+#include "Zuvo/datafolders.h"
 #include "Zuvo/designoptions.h"
 #include "Zuvo/overview.h"
 #include "Zuvo/panellayout.h"
@@ -10,6 +11,7 @@
 #include "Zuvo/tests/options_script.h"
 #include "elements/dudlist.h"
 #include "elements/ply.h"
+#include "elements/rectd.h"
 #include "files/win32/clipboard.h"
 #include "interfacetool/paramset.h"
 #include "interfacetool/tbstitch.h"
@@ -338,6 +340,50 @@ TEST_F(MainFrameTest, HelpProgramHandlesAreClosedWhenReplacedAndEnded)
     mainFrameSetShell(NULL);
 }
 
+namespace
+{
+bool failingStart(const char*, PROCESS_INFORMATION*)
+{
+    return false;
+}
+} // namespace
+
+// A help program that cannot be started is named in a message: missing, or there but failing.
+TEST_F(MainFrameTest, HelpProgramThatDoesNotStartIsNamed)
+{
+    const MainFrameShell fake = {failingStart, fakeEnd, fakeOpen};
+    mainFrameSetShell(&fake);
+    char saved[kDataPathSize] = "";
+    pathGetProgramFolder(saved, sizeof saved);
+    pathSetProgramFolder(win().c_str());
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    const std::string program = win("Help\\Help.Exe");
+    struct Case {
+        bool present;
+        const char* text;
+    };
+    const Case cases[] = {
+        {false, "The help program was not found:\n"},
+        {true, "The help program could not be started:\n"},
+    };
+    for (const Case& c : cases) {
+        if (c.present) {
+            ASSERT_TRUE(CreateDirectoryA(win("Help").c_str(), NULL));
+            HANDLE file = CreateFileA(program.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+            ASSERT_NE(file, INVALID_HANDLE_VALUE);
+            CloseHandle(file);
+        }
+        app->boxes.clear();
+        main->SendMessage(WM_COMMAND, 2508);
+        ASSERT_EQ(app->boxes.size(), 1u) << c.text;
+        EXPECT_EQ(app->boxes[0], c.text + program);
+        EXPECT_EQ(main->m_hHelpProcess, nullptr);
+    }
+    pathSetProgramFolder(saved);
+    mainFrameSetShell(NULL);
+}
+
 TEST(MainFrameMenus, StraySeparatorsAreRemoved)
 {
     struct Case {
@@ -429,6 +475,91 @@ TEST_F(MainFrameTest, DesignWindowsOpenMaximizedThenCascadeWithRulers)
     EXPECT_EQ(main->m_wndStatusBar.GetLayer(), 100) << "the last window cleared the panes";
 }
 
+// Shown rulers carry the scale of what the view shows: its zoom and the design point at its top
+// left corner, after zooming and scrolling; windows opened later show them beside their view.
+TEST_F(MainFrameTest, RulersFollowTheViewsZoomAndScroll)
+{
+    ASSERT_NE(startApp(), nullptr);
+    CZuvoDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    CZuvoView* view = doc->GetFirstView();
+    CChildFrame* child = (CChildFrame*)view->GetParentFrame();
+    if (!child->m_nRulers)
+        child->SendMessage(WM_COMMAND, 2477);
+    ASSERT_EQ(child->m_nRulers, 1);
+    auto check = [view](CChildFrame* frame, const char* when) {
+        SCOPED_TRACE(when);
+        pumpMessages();
+        view->UpdateWindow();
+        CPoint scroll = view->GetDeviceScrollPosition();
+        CPointD origin = view->GetMapping()->DeviceToDesign(scroll.x, scroll.y);
+        EXPECT_NEAR(frame->m_wndHorzRuler.m_dOrigin, origin.x, 0.001);
+        EXPECT_NEAR(frame->m_wndVertRuler.m_dOrigin, origin.y, 0.001);
+        EXPECT_EQ(frame->m_wndHorzRuler.m_dZoom, view->GetMapping()->GetZoom());
+        EXPECT_EQ(frame->m_wndVertRuler.m_dZoom, view->GetMapping()->GetZoom());
+        for (CRulerBar* ruler : {&frame->m_wndHorzRuler, &frame->m_wndVertRuler}) {
+            EXPECT_TRUE(ruler->IsWindowVisible());
+            EXPECT_NE(ruler->GetScaleCache(), nullptr);
+        }
+    };
+    check(child, "shown");
+    view->SendMessage(WM_COMMAND, 2472);
+    view->SendMessage(WM_COMMAND, 2472);
+    check(child, "zoomed in");
+    const double left = child->m_wndHorzRuler.m_dOrigin, top = child->m_wndVertRuler.m_dOrigin;
+    view->SendMessage(WM_HSCROLL, SB_PAGERIGHT, 0);
+    view->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+    check(child, "scrolled");
+    EXPECT_GT(child->m_wndHorzRuler.m_dOrigin, left + 1) << "further right";
+    EXPECT_LT(child->m_wndVertRuler.m_dOrigin, top - 1) << "further down";
+
+    CZuvoDoc* other = newDocument();
+    ASSERT_NE(other, nullptr);
+    CChildFrame* next = (CChildFrame*)other->GetFirstView()->GetParentFrame();
+    EXPECT_EQ(next->m_nRulers, 1) << "opened while the first window is open";
+    CRect placed;
+    other->GetFirstView()->GetWindowRect(&placed);
+    next->ScreenToClient(&placed);
+    EXPECT_EQ(placed.TopLeft(), CPoint(24, 24));
+    EXPECT_TRUE(next->m_wndVertRuler.IsWindowVisible());
+}
+
+// Design windows opened one after another, and then cascaded or tiled from the Window menu,
+// each lie wholly inside the area for design windows.
+TEST_F(MainFrameTest, DesignWindowsStayInsideTheirArea)
+{
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(newDocument(), nullptr);
+    CMDIChildWnd* first = main->MDIGetActive();
+    main->MDIRestore(first);
+    CRect area;
+    ::GetClientRect(main->m_hWndMDIClient, &area);
+    first->SetWindowPos(NULL, 0, 0, area.Width(), area.Height(), SWP_NOZORDER);
+    pumpMessages();
+    for (int i = 0; i < 5; i++)
+        ASSERT_NE(newDocument(), nullptr);
+    auto outside = [main, &area] {
+        std::string found;
+        for (HWND w = ::GetWindow(main->m_hWndMDIClient, GW_CHILD); w != NULL;
+             w = ::GetWindow(w, GW_HWNDNEXT)) {
+            CRect r;
+            ::GetWindowRect(w, &r);
+            ::MapWindowPoints(NULL, main->m_hWndMDIClient, (LPPOINT)&r, 2);
+            if (r.left < area.left || r.top < area.top || r.right > area.right || r.bottom > area.bottom)
+                found += " (" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
+                         std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+        }
+        return found;
+    };
+    EXPECT_EQ(outside(), "") << "opened";
+    for (UINT command : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ}) {
+        main->SendMessage(WM_COMMAND, command);
+        pumpMessages();
+        EXPECT_EQ(outside(), "") << "after command " << command;
+    }
+}
+
 TEST_F(MainFrameTest, DeactivatedDesignWindowErasesItsCrosshair)
 {
     DesignOptions options = *optGetOptions();
@@ -449,6 +580,11 @@ TEST_F(MainFrameTest, DeactivatedDesignWindowErasesItsCrosshair)
     ASSERT_NE(newDocument(), nullptr);
     GdiFlush();
     EXPECT_EQ(view->GetCompositionDC()->GetPixel(arm.x, arm.y), view->GetDesignDC()->GetPixel(arm.x, arm.y));
+    // A render of the window behind (a cascade, a move) does not draw it again.
+    view->InvalidateDesignRect(NULL);
+    GdiFlush();
+    EXPECT_EQ(view->GetCompositionDC()->GetPixel(arm.x, arm.y), view->GetDesignDC()->GetPixel(arm.x, arm.y))
+        << "rendered behind";
 }
 
 TEST_F(MainFrameTest, ActivatedDesignGivesItsColoursAndLayerToTheBars)
@@ -523,6 +659,63 @@ TEST_F(MainFrameTest, SelectionStatusNamesOneStitchObjectOrCountsTheSelection)
     walks[0]->SetSelected(true);
     FormatSelectionStatus(doc);
     EXPECT_EQ(main->m_wndStatusBar.GetPaneText(0), "0 objects selected, 2 stitches selected");
+}
+
+// The message pane speaks of the design in front after each change of its objects, of the window
+// in front, and after a command ends; the text of a save stays until then.
+TEST_F(MainFrameTest, MessagePaneFollowsTheDesignInFront)
+{
+    makeApp()->docClass = RUNTIME_CLASS(CZuvoDoc);
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    CZuvoDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    CZuvoView* view = doc->GetFirstView();
+    auto pane = [main] { return std::string((LPCSTR)main->m_wndStatusBar.GetPaneText(0)); };
+    EXPECT_EQ(pane(), "0 objects selected, 0 stitches selected") << "a new design";
+
+    CPointD centre = ((CRectD*)doc->GetAuxList()->GetHead())->Center();
+    for (double dx : {-10.0, 5.0}) {
+        CPly* line = new CPly(CPointD(centre.x + dx, centre.y), CPointD(centre.x + dx + 4, centre.y + 4));
+        line->SetLayer(doc->GetCurrentLayer());
+        line->SetSelectable(TRUE);
+        line->SetSelected(TRUE);
+        doc->AddElement(line);
+    }
+    doc->RebuildSelection();
+    FormatSelectionStatus(doc);
+    ASSERT_EQ(pane(), "2 objects selected, 0 stitches selected");
+
+    view->SendMessage(WM_KEYDOWN, VK_DELETE, 1);
+    EXPECT_EQ(pane(), "0 objects selected, 0 stitches selected") << "after Delete";
+    view->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+    EXPECT_EQ(pane(), "2 objects selected, 0 stitches selected") << "after Undo";
+
+    // A copy pasted into the design: the paste tool prompts until Escape ends it.
+    view->SendMessage(WM_COMMAND, ID_EDIT_COPY);
+    view->SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+    CString prompt;
+    prompt.LoadString(16685);
+    EXPECT_EQ(pane(), (LPCSTR)prompt);
+    CPoint at = view->GetMapping()->DesignToClient(CPointD(centre.x, centre.y - 20));
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    ASSERT_EQ(doc->GetEleList()->GetCount(), 4) << "the copy was placed";
+    view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_EQ(pane(), "2 objects selected, 0 stitches selected") << "after the paste tool";
+
+    // Saved, then another design opened: the saved text gives way to the opened design's.
+    app->chosenFile = win("rose.dud");
+    doc->OnCmdMsg(ID_FILE_SAVE_AS, CN_COMMAND, NULL, NULL);
+    ASSERT_EQ(pane(), "Save data OK!");
+    doc->DeselectAll();
+    ASSERT_TRUE(CopyFileA(win("rose.dud").c_str(), win("copy.dud").c_str(), FALSE));
+    ASSERT_NE(app->OpenDocumentFile(win("copy.dud").c_str()), nullptr);
+    pumpMessages();
+    EXPECT_EQ(pane(), "2 objects selected, 0 stitches selected") << "the opened design";
+    main->MDIActivate(view->GetParentFrame());
+    pumpMessages();
+    EXPECT_EQ(pane(), "0 objects selected, 0 stitches selected") << "the first design in front again";
 }
 
 TEST_F(MainFrameTest, OptionBarFollowsTheTool)
@@ -666,6 +859,29 @@ TEST_F(MainFrameTest, OverviewCommandOpensTheOverviewOnTheActiveViewAndMessageCl
     window = main->m_pOverview->m_hWnd;
     closeFrame();
     EXPECT_FALSE(::IsWindow(window));
+}
+
+// The overview opens inside the main window, at the top right of its area for design windows,
+// wherever that window stands on the screen.
+TEST_F(MainFrameTest, OverviewOpensAtTheTopRightOfTheDesignArea)
+{
+    CDlgAerialView::SetRememberedPosition(CPoint(-999, 0));
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    main->ShowWindow(SW_RESTORE);
+    main->MoveWindow(60, 40, 760, 560);
+    ASSERT_NE(newDocument(), nullptr);
+    main->SendMessage(WM_COMMAND, 2470);
+    pumpMessages();
+    ASSERT_NE(main->m_pOverview, nullptr);
+    CRect area, overview;
+    ::GetClientRect(main->m_hWndMDIClient, &area);
+    ::MapWindowPoints(main->m_hWndMDIClient, NULL, (LPPOINT)&area, 2);
+    main->m_pOverview->GetWindowRect(&overview);
+    EXPECT_EQ(overview.right, area.right - 8);
+    EXPECT_EQ(overview.top, area.top + 8);
+    EXPECT_GE(overview.left, area.left);
+    EXPECT_LE(overview.bottom, area.bottom);
 }
 
 TEST_F(MainFrameTest, OptionsDialogOkRestartsTheTimerAndRecoloursTheView)

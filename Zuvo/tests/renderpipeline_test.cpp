@@ -358,4 +358,24 @@ TEST_F(RenderPipeline, ReferenceRangesStayWithinTheirTarget)
     EXPECT_EQ(at(15, 50), 6);
     EXPECT_EQ(at(60, 50), 255);
 }
+
+// Scrolling by the scroll bars renders what comes into view at the next paint.
+TEST_F(RenderPipeline, ScrollingRendersWhatComesIntoView)
+{
+    double w = 0, h = 0;
+    designSize(&w, &h);
+    addLine(CPointD(w / 2, h / 4), CPointD(w / 2, 3 * h / 4), 5);
+    view->GetMapping()->ZoomAt(4, CPointD(w / 4, h / 2));
+    view->UpdateWindow();
+    CRect client;
+    view->GetClientRect(&client);
+    ASSERT_GT(view->GetMapping()->DesignToClient(CPointD(w / 2, h / 2)).x, client.right) << "out of view";
+    for (int page = 0; page < 2; page++) {
+        view->SendMessage(WM_HSCROLL, SB_PAGERIGHT, 0);
+        view->UpdateWindow();
+    }
+    CPoint line = view->GetMapping()->DesignToClient(CPointD(w / 2, 0.45 * h));
+    ASSERT_TRUE(client.PtInRect(line)) << "scrolled into view";
+    EXPECT_EQ(pixel(line), 5);
+}
 } // namespace

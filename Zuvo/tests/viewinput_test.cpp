@@ -649,6 +649,81 @@ TEST_F(ViewInput, CrosshairDrawnIntoTheCompositionBufferAndErased)
     }
 }
 
+// A command that draws feedback on every move, as the drawing commands do: the design buffer
+// back over the composition buffer, then the feedback list (and with it the cross).
+class CFeedbackCmd : public CCmd3
+{
+public:
+    explicit CFeedbackCmd(CZuvoView* v) : CCmd3(v) {}
+    short OnMouseMove(UINT, CPointD) override
+    {
+        RestoreBackBuffer();
+        DrawFeedback(NULL);
+        return 1;
+    }
+};
+
+// After each move the cross is in the composition buffer at the pointer only, and on the screen
+// (nothing of the view waits for a paint), whether a command draws feedback meanwhile or not.
+TEST_F(ViewInput, CrosshairKeepsUpWithThePointer)
+{
+    setOptions([](DesignOptions& o) {
+        o.cursorStyle = 1;
+        o.colours[kOptCursorColour] = RGB(255, 0, 0);
+    });
+    CRectD band(0, 0, 1, 1);
+    for (bool feedback : {false, true}) {
+        SCOPED_TRACE(feedback ? "with feedback" : "without feedback");
+        if (feedback) {
+            view->SetCurrentCmd(new CFeedbackCmd(view));
+            view->GetFeedbackList()->AddTail(&band);
+        }
+        view->InvalidateDesignRect(NULL);
+        send(WM_MOUSEMOVE, 0, at(150, 150));
+        send(WM_MOUSEMOVE, 0, at(250, 200));
+        GdiFlush();
+        CDC* composition = view->GetCompositionDC();
+        CDC* design = view->GetDesignDC();
+        CPoint now = view->GetMapping()->DesignToClient(view->GetCrossPosition());
+        EXPECT_NEAR(now.x, 250, 1);
+        EXPECT_NEAR(now.y, 200, 1);
+        EXPECT_EQ(composition->GetPixel(now.x + 20, now.y), RGB(255, 0, 0)) << "drawn at the pointer";
+        EXPECT_EQ(composition->GetPixel(150 + 20, 150), design->GetPixel(150 + 20, 150))
+            << "gone from before";
+        EXPECT_FALSE(GetUpdateRect(view->m_hWnd, NULL, FALSE)) << "painted at once";
+        view->GetFeedbackList()->RemoveAll();
+        view->DeleteCommands(7);
+    }
+}
+
+// The pointer leaving the view takes the cross away; no render brings it back until the pointer
+// moves in the view again.
+TEST_F(ViewInput, CrosshairLeavesWithThePointer)
+{
+    setOptions([](DesignOptions& o) {
+        o.cursorStyle = 1;
+        o.colours[kOptCursorColour] = RGB(255, 0, 0);
+    });
+    view->InvalidateDesignRect(NULL);
+    send(WM_MOUSEMOVE, 0, at(150, 150));
+    CDC* composition = view->GetCompositionDC();
+    CDC* design = view->GetDesignDC();
+    CPoint arm(170, 150);
+    GdiFlush();
+    ASSERT_EQ(composition->GetPixel(arm.x, arm.y), RGB(255, 0, 0));
+    send(WM_MOUSELEAVE, 0, 0);
+    EXPECT_TRUE(view->HasPointerLeft());
+    GdiFlush();
+    EXPECT_EQ(composition->GetPixel(arm.x, arm.y), design->GetPixel(arm.x, arm.y)) << "erased";
+    view->InvalidateDesignRect(NULL);
+    GdiFlush();
+    EXPECT_EQ(composition->GetPixel(arm.x, arm.y), design->GetPixel(arm.x, arm.y)) << "not rendered again";
+    send(WM_MOUSEMOVE, 0, at(150, 150));
+    EXPECT_FALSE(view->HasPointerLeft());
+    GdiFlush();
+    EXPECT_EQ(composition->GetPixel(arm.x, arm.y), RGB(255, 0, 0)) << "back with the pointer";
+}
+
 // A document that records its delete command.
 class CDeleteRecordingDoc : public CZuvoDoc
 {

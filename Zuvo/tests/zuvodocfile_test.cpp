@@ -19,6 +19,7 @@
 #include "files/designblocks.h"
 #include "files/designdata.h"
 #include "files/designfile.h"
+#include "files/motiffile.h"
 #include "machine/mbytes.h"
 #include "stitches/fill.h"
 #include "stitches/manual.h"
@@ -658,6 +659,68 @@ TEST_F(DocFilesTest, BackgroundImageExportWritesTheClampedSource)
     char folder[kDataPathSize] = "";
     pathGetImageFolder(folder);
     EXPECT_EQ(std::string(folder), win());
+}
+
+// Command 2004 (the view's context menu too) writes the selected stitch paths as a motif file in
+// the thread colours they use; it is offered only while a stitch object is selected.
+TEST_F(DocFilesTest, MotifExportWritesTheSelectedStitchPaths)
+{
+    CZuvoDoc* doc = start();
+    ASSERT_NE(doc, nullptr);
+    CZuvoView* view = doc->GetFirstView();
+    auto offered = [view] {
+        struct Probe : CCmdUI {
+            BOOL enabled = FALSE;
+            void Enable(BOOL on) override { enabled = on; }
+        } probe;
+        probe.m_nID = 2004;
+        probe.DoUpdate(view, FALSE);
+        return probe.enabled != FALSE;
+    };
+    CStitch* kept =
+        new CStitch_Manual_Normal(new CPointD[3]{CPointD(10, 10), CPointD(20, 15), CPointD(30, 20)}, 3);
+    CStitch* other = new CStitch_Manual_Normal(new CPointD[2]{CPointD(50, 50), CPointD(60, 70)}, 2);
+    kept->SetColor(4);
+    for (CStitch* s : {kept, other}) {
+        s->SetSelectable(TRUE);
+        doc->AddStitchObject(s);
+    }
+    ThreadColor colour = doc->GetColorTable()[4];
+    colour.rgb = RGB(0x12, 0x34, 0x56);
+    doc->SetColorEntry(4, &colour);
+    EXPECT_FALSE(offered()) << "nothing selected";
+
+    kept->SetSelected(TRUE);
+    EXPECT_TRUE(offered());
+    app->chosenFile = win("star.txt");
+    view->SendMessage(WM_COMMAND, 2004);
+    EXPECT_EQ(statusText(), "The motif has been exported.");
+    float width = 0, height = 0;
+    uint8_t rgb[3 * 4] = {};
+    CDudList* lines = NULL;
+    ASSERT_EQ(motifReadFile(win("star.mtf").c_str(), &width, &height, rgb, 4, &lines), 0);
+    ASSERT_EQ(lines->GetCount(), 1);
+    EXPECT_EQ(((CPly*)lines->GetHead())->GetKnotCount(), 3);
+    EXPECT_FLOAT_EQ(width, 20);
+    EXPECT_FLOAT_EQ(height, 10);
+    EXPECT_EQ(rgb[0], 0x12);
+    EXPECT_EQ(rgb[2], 0x56);
+    lines->DeleteAll();
+    delete lines;
+
+    // A stitch object made of members gives their paths.
+    CStitch* grouped = new CStitch_Manual_Normal(new CPointD[2]{CPointD(0, 0), CPointD(1, 1)}, 2);
+    CEleGroup* members = grouped->NewMemberGroup();
+    members->AddMember(new CStitch_Manual_Normal(new CPointD[2]{CPointD(5, 5), CPointD(6, 9)}, 2));
+    members->AddMember(new CStitch_Manual_Normal(new CPointD[2]{CPointD(7, 5), CPointD(8, 9)}, 2));
+    grouped->SetSelectable(TRUE);
+    grouped->SetSelected(TRUE);
+    doc->AddStitchObject(grouped);
+    view->SendMessage(WM_COMMAND, 2004);
+    ASSERT_EQ(motifReadFile(win("star.mtf").c_str(), NULL, NULL, NULL, 0, &lines), 0);
+    EXPECT_EQ(lines->GetCount(), 3);
+    lines->DeleteAll();
+    delete lines;
 }
 
 TEST_F(DocFilesTest, StitchFileRecordGivesTheStartAndEndMode)
