@@ -242,12 +242,6 @@ j_undo() {
 
 title_stitches_are() { [ "$(title_stitches)" = "$1" ]; }
 
-# The scale of the view in pixels per millimetre, as the position pane shows it.
-view_scale() {
-    calibrate
-    printf '%s\n' "$MM_SX"
-}
-
 expect_scale_change() {
     local before=$1 after=$2 what=$3 direction=$4
     if [ "$direction" = larger ]; then
@@ -281,42 +275,52 @@ j_zoom() {
     start_program
     new_design
     local s0 s1 s2 s3 r0 r1
-    s0=$(view_scale)
+    # The rulers are off until the user shows them; the choice is remembered.
+    menu "&View" "&Rulers"
+    calibrate
+    s0=$MM_SX
     r0=$(ruler_picture start)
     menu "&View" "Zoom &In"
-    s1=$(view_scale)
+    calibrate
+    s1=$MM_SX
     expect_scale_change "$s0" "$s1" "View > Zoom In" larger
     r1=$(ruler_picture zoomed)
     [ "$r0" != "$r1" ] || fail "the rulers did not change with the zoom"
     menu "&View" "Zoom &Out"
-    s2=$(view_scale)
+    calibrate
+    s2=$MM_SX
     expect_scale_change "$s1" "$s2" "View > Zoom Out" smaller
     # The keys the menu names: + and -.
     focus_frame
-    click_button 17020 2>/dev/null || true
     key plus
-    s3=$(view_scale)
+    calibrate
+    s3=$MM_SX
     expect_scale_change "$s2" "$s3" "the + key" larger
     key minus
-    s2=$(view_scale)
+    calibrate
+    s2=$MM_SX
     expect_scale_change "$s3" "$s2" "the - key" smaller
     # The zoom tool: a click on the design zooms in there by half again.
     click_button 17021
     click_mm 0 0
-    s3=$(view_scale)
+    calibrate
+    s3=$MM_SX
     expect_scale_change "$s2" "$s3" "a click of the zoom tool" larger
     near "$(awk -v a="$s3" -v b="$s2" 'BEGIN { print a / b }')" 1.5 0.05 ||
         fail "the zoom tool zoomed by $(awk -v a="$s3" -v b="$s2" 'BEGIN { print a / b }'), not 1.5"
     key Escape
     # The mouse wheel leaves the scale as it is: the view takes no wheel.
-    s2=$(view_scale)
+    calibrate
+    s2=$MM_SX
     wheel up
     wheel up
-    s3=$(view_scale)
+    calibrate
+    s3=$MM_SX
     expect_scale_change "$s2" "$s3" "the mouse wheel" same
     # Actual size: 96 pixels to the inch.
     menu "&View" "&Actual Size"
-    s3=$(view_scale)
+    calibrate
+    s3=$MM_SX
     near "$s3" 3.78 0.05 || fail "View > Actual Size shows $s3 pixels per mm, not 3.78"
 }
 
