@@ -242,13 +242,23 @@ BOOL CMainFrame::OnToolCommand(CDudTBar* bar, int id)
             view->SendMessage(kMsgToolCommand, (WPARAM)bar, id);
         return TRUE;
     }
-    // The settings sheet (17004), the layer control (17001), the element parameter dialog (17002),
-    // the stitch browser (17003), the pattern and motif tools (17006, 17007) and the colour dialogs
-    // (17505, 17506) stop here: none of them becomes the current tool, and each starts here as its
-    // dialog or view operation joins the program.
-    if (id == 17004 || inRange(id, 17001, 17003) || id == 17006 || id == 17007 || id == 57664)
+    // The layer control (17001) and the colour bar's colour (17505) are the active view's own
+    // operations. The settings sheet (17004), the element parameter dialog (17002), the stitch
+    // browser (17003), the pattern and motif tools (17006, 17007) and the colour pad (17506) stop
+    // here too: none of them becomes the current tool, and each starts here as its dialog joins the
+    // program.
+    if (id == 17001 || id == 17505) {
+        if (CZuvoView* view = GetActiveZuvoView()) {
+            if (id == 17001)
+                view->SendMessage(kMsgToolCommand, (WPARAM)bar, id);
+            else
+                view->EditColorBarColor();
+        }
         return TRUE;
-    if (inRange(id, 17505, 17508) || inRange(id, 17521, 17537))
+    }
+    if (id == 17004 || inRange(id, 17002, 17003) || id == 17006 || id == 17007 || id == 57664)
+        return TRUE;
+    if (inRange(id, 17506, 17508) || inRange(id, 17521, 17537))
         return TRUE;
     // The adjacent stitch object (17374, 17375) and the background fading (17376, 17377) are the
     // active view's own operations.

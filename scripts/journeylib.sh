@@ -68,8 +68,17 @@ start_program() {
 
 frame_has_title() { [[ "$(frame_title)" == "$1"* ]]; }
 
-# Gives the main frame the keyboard (there is no window manager on the virtual screen).
+# Gives the main frame the keyboard (there is no window manager on the virtual screen). When
+# another of the program's windows (the overview, a tool window) is in front, a click on the
+# frame's status bar brings the frame forward, as a user's click would.
 focus_frame() {
+    if J_PROBE foreground 2>/dev/null | grep -qv '^AfxMDIFrame'; then
+        local x y w h
+        if read -r x y w h < <(J_PROBE statusbar); then
+            xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+            pause 0.3
+        fi
+    fi
     local w i
     for i in $(seq 1 30); do
         w=$(xdotool search --onlyvisible --name '^Zuvo' 2>/dev/null | head -1)

@@ -29,7 +29,7 @@ J_TIMEOUT=${ZUVO_JOURNEY_TIMEOUT:-300}
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw stitch undo zoom edit save badfile export tour)
+J_NAMES=(start draw stitch undo zoom edit save badfile export windows tour)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -40,6 +40,7 @@ declare -A J_ABOUT=(
     [save]="a design saved, closed and reopened holds the same objects and stitches"
     [badfile]="opening a damaged or foreign file says which file and why"
     [export]="Export Image writes the picture of a design with stitches"
+    [windows]="design windows stay inside the frame; the overview, help and status bar answer"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
 
@@ -494,6 +495,49 @@ j_export() {
     [ "$(count_pixels "$picture" 0 0 40 30 220 40 40 10)" = 1200 ] || fail "the top left quarter of the bitmap is not red"
     [ "$(count_pixels "$picture" 40 30 40 30 230 210 40 10)" = 1200 ] || fail "the bottom right quarter is not yellow"
 }
+
+# A rectangle (x y w h) lies inside another.
+inside() {
+    local ax=$1 ay=$2 aw=$3 ah=$4 bx=$5 by=$6 bw=$7 bh=$8
+    [ "$ax" -ge "$bx" ] && [ "$ay" -ge "$by" ] && [ $((ax + aw)) -le $((bx + bw)) ] && [ $((ay + ah)) -le $((by + bh)) ]
+}
+
+j_windows() {
+    start_program
+    new_design
+    calibrate
+    draw_pentagon
+    # The status bar tells what is selected, also after a Delete.
+    select_at 0 20
+    expect_status '^1 objects selected'
+    key Delete
+    expect_status '^0 objects selected' 3
+    # Three designs, cascaded: every window inside the design area.
+    new_design
+    new_design
+    menu "&Window" "&Cascade"
+    local client child
+    client=$(J_PROBE client) || fail "no design area"
+    while read -r child; do
+        # shellcheck disable=SC2086
+        inside ${child% \"*} $client || fail "after Window > Cascade the window ${child#* * * * } ($child) leaves the design area ($client)"
+    done < <(J_PROBE children)
+    [ "$(J_PROBE children | wc -l)" = 3 ] || fail "not three design windows"
+    # The overview opens inside the main window.
+    menu "&View" "O&verview"
+    wait_until 5 J_PROBE overview || fail "View > Overview showed no overview"
+    [[ "$(J_PROBE overview)" == *inside ]] || fail "the overview opened outside the main window: $(J_PROBE overview)"
+    menu "&View" "O&verview"
+    wait_until 5 no_overview || fail "View > Overview did not close the overview"
+    # Help without a help program says so, naming where it looked.
+    menu "&Help" "&Help Topics"
+    wait_until 5 J_PROBE dialog || fail "Help > Help Topics said nothing"
+    dialog_text | grep -q -i 'help.*exe' || fail "the help message does not name the help program: $(dialog_text)"
+    key Return
+    wait_until 5 no_dialog || fail "the help message did not close"
+}
+
+no_overview() { ! J_PROBE overview >/dev/null 2>&1; }
 
 # Every button of the tool boxes, clicked with a filled outline selected; after each one Esc
 # (and Esc or Enter on a dialog it opened). The program must stay alive and answer, and its

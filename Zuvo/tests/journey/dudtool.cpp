@@ -130,7 +130,8 @@ int dump(const char* path)
 int writeBackground(const char* path)
 {
     const int width = 80, height = 60;
-    static const uint8_t palette[5 * 3] = {255, 255, 255, 220, 40, 40, 40, 180, 60, 40, 60, 220, 230, 210, 40};
+    static const uint8_t palette[5 * 3] = {255, 255, 255, 220, 40,  40,  40, 180,
+                                           60,  40,  60,  220, 230, 210, 40};
     uint8_t pixels[width * height];
     for (int y = 0; y < height; y++)
         for (int x = 0; x < width; x++)

@@ -13,6 +13,9 @@
 //   zprobe status [PANE]                the text of a status-bar pane (0: the message pane)
 //   zprobe view                         the active design window's view: client x y w h "title"
 //   zprobe children                     the design windows: x y w h "title", active first
+//   zprobe client                       the area of the design windows: x y w h
+//   zprobe statusbar                    the status bar: x y w h
+//   zprobe foreground                   the window that has the keyboard's top level: class "title"
 //   zprobe rulers                       the active design window's rulers: kind x y w h
 //   zprobe popup                        the open popup menus: x y w h
 //   zprobe dialog [TEXT]                the visible dialog (title holding TEXT): its title, then
@@ -557,6 +560,34 @@ int main(int argc, char** argv)
         return cmdView(frame);
     if (command == "children")
         return cmdChildren(frame);
+    if (command == "foreground") {
+        HWND window = GetForegroundWindow();
+        if (window == NULL)
+            return 1;
+        printf("%s \"%s\"\n", className(window).c_str(), windowText(window).c_str());
+        return 0;
+    }
+    if (command == "statusbar") {
+        HWND bar = findChild(frame, STATUSCLASSNAMEA);
+        if (bar == NULL)
+            return 1;
+        RECT r;
+        GetWindowRect(bar, &r);
+        printRect(r);
+        printf("\n");
+        return 0;
+    }
+    if (command == "client") {
+        HWND client = mdiClient(frame);
+        if (client == NULL)
+            return 1;
+        RECT r;
+        GetClientRect(client, &r);
+        MapWindowPoints(client, NULL, (POINT*)&r, 2);
+        printRect(r);
+        printf("\n");
+        return 0;
+    }
     if (command == "rulers")
         return cmdRulers(frame);
     if (command == "overview")
