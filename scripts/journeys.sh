@@ -73,6 +73,16 @@ j_start() {
     key Escape Escape
     new_design
     expect_design_title "Design1 (100.00, 100.00)[0][0]"
+    # While a menu is open the status bar shows the prompt of the highlighted item, and the text
+    # from before comes back when it closes.
+    local before
+    before=$(status_text)
+    focus_frame
+    xdotool key --clearmodifiers alt+e
+    pause 0.5
+    expect_status '^Takes back the last change$' 3
+    key Escape Escape
+    expect_status "^$before\$" 3
 }
 
 # The number of objects the design holds, as Select All counts them in the status bar.
