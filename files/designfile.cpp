@@ -670,13 +670,17 @@ int dsgSaveAutoSaveFile(const char* autoSavePath, const char* designPath, Design
     return result;
 }
 
-int dsgLoadDesignFile(const char* path, DesignData** record, CDudList** elements, CDudList** stitches,
-                      DsgReadFailure* failure)
+namespace
+{
+// A load through one of the two readers: the record read, then its objects taken out of it.
+template <class Read>
+int loadDesign(Read read, DesignData** record, CDudList** elements, CDudList** stitches,
+               DsgReadFailure* failure)
 {
     int major = 0, minor = 0;
     DsgReadFailure why = kDsgReadUnreadable;
     if (clearLoadOutputs(record, elements, stitches)) {
-        why = readDesignPath(path, false, record, &major, &minor);
+        why = read(&major, &minor);
         if (why == kDsgReadOk)
             why = takeElements(record, major, minor, elements, stitches);
     }
@@ -684,18 +688,20 @@ int dsgLoadDesignFile(const char* path, DesignData** record, CDudList** elements
         *failure = why;
     return why == kDsgReadOk ? 1 : 0;
 }
+} // namespace
+
+int dsgLoadDesignFile(const char* path, DesignData** record, CDudList** elements, CDudList** stitches,
+                      DsgReadFailure* failure)
+{
+    return loadDesign(
+        [&](int* major, int* minor) { return readDesignPath(path, false, record, major, minor); }, record,
+        elements, stitches, failure);
+}
 
 int dsgLoadDesignBytes(const uint8_t* bytes, size_t size, DesignData** record, CDudList** elements,
                        CDudList** stitches, DsgReadFailure* failure)
 {
-    int major = 0, minor = 0;
-    DsgReadFailure why = kDsgReadUnreadable;
-    if (clearLoadOutputs(record, elements, stitches)) {
-        why = readDesignBytes(bytes, size, record, &major, &minor);
-        if (why == kDsgReadOk)
-            why = takeElements(record, major, minor, elements, stitches);
-    }
-    if (failure != nullptr)
-        *failure = why;
-    return why == kDsgReadOk ? 1 : 0;
+    return loadDesign(
+        [&](int* major, int* minor) { return readDesignBytes(bytes, size, record, major, minor); }, record,
+        elements, stitches, failure);
 }

@@ -15,6 +15,8 @@
 #include "interfacetool/tbstitch.h"
 #include "output/dibutil.h"
 
+#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -208,7 +210,7 @@ TEST_F(ToolCommandTest, CommandsTheFrameKeepsFromTheView)
     CTBox* box = &main->m_wndToolBoxA;
     int last = main->m_nLastToolCommand;
     // Ignored ids, the frame's own commands and the colour bar's buttons.
-    for (int id : {0, 17501, 754, 755, 17090, 17004, 17001, 17003, 57664, 17505, 17530, 17374, 17377}) {
+    for (int id : {0, 17501, 754, 755, 17090, 17004, 17003, 57664, 17530, 17374, 17377}) {
         SCOPED_TRACE(id);
         send(kToolCommand, box, id);
         EXPECT_TRUE(viewToolCommands.empty());
@@ -233,6 +235,61 @@ TEST_F(ToolCommandTest, CommandsTheFrameKeepsFromTheView)
     EXPECT_EQ(viewIds(), std::vector<LPARAM>{17000});
     EXPECT_EQ(main->m_nLastToolCommand, 17394);
     EXPECT_EQ(heard.toolChanges, 0);
+}
+
+namespace
+{
+std::string seenDialog;
+
+// Closes the first visible dialog of this thread, noting its caption.
+void CALLBACK cancelDialog(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    struct Find {
+        static BOOL CALLBACK visible(HWND wnd, LPARAM out)
+        {
+            char name[32] = "";
+            GetClassNameA(wnd, name, sizeof name);
+            if (strcmp(name, "#32770") != 0 || !IsWindowVisible(wnd))
+                return TRUE;
+            *(HWND*)out = wnd;
+            return FALSE;
+        }
+    };
+    HWND dialog = NULL;
+    EnumThreadWindows(GetCurrentThreadId(), Find::visible, (LPARAM)&dialog);
+    if (dialog == NULL)
+        return;
+    KillTimer(NULL, timer);
+    char text[64] = "";
+    GetWindowTextA(dialog, text, sizeof text);
+    seenDialog = text;
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+} // namespace
+
+TEST_F(ToolCommandTest, LayerControlAndColourButtonsAreTheViewsOwn)
+{
+    startDesign();
+    int last = main->m_nLastToolCommand;
+    // The layer control reaches the view as its own tool command; it is done at once, and the
+    // selection tool comes back.
+    send(kToolCommand, &main->m_wndMainToolBox, 17001);
+    EXPECT_EQ(viewIds(), (std::vector<LPARAM>{17001, 17020}));
+    EXPECT_EQ(main->m_nLastToolCommand, last);
+
+    // The colour bar's first button edits the current colour in the colour dialog.
+    viewToolCommands.clear();
+    main->m_wndColorBar.SetCurrentColor(RGB(1, 2, 3));
+    seenDialog.clear();
+    UINT_PTR timer = SetTimer(NULL, 0, 10, cancelDialog);
+    send(kToolCommand, &main->m_wndColorBar, 17505);
+    KillTimer(NULL, timer);
+    EXPECT_EQ(seenDialog, "Edit Color");
+    EXPECT_TRUE(viewToolCommands.empty());
+    EXPECT_EQ(main->m_nLastToolCommand, last);
+    COLORREF colour = 0;
+    main->m_wndColorBar.GetCurrentColor(&colour);
+    EXPECT_EQ(colour, RGB(1, 2, 3)) << "a cancelled dialog leaves the colour";
 }
 
 TEST_F(ToolCommandTest, ReturnToSelectionToolSendsItFromToolBoxA)
