@@ -41,7 +41,7 @@ declare -A J_ABOUT=(
     [badfile]="opening a damaged or foreign file says which file and why"
     [export]="Export Image writes the picture of a design with stitches"
     [windows]="design windows stay inside the frame; the overview, help and status bar answer"
-    [menus]="every item of the design window's menus chosen on a selected fill leaves the program working"
+    [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
 
@@ -587,10 +587,18 @@ j_tour() {
     log "$(cat "$J_DIR/tour.txt")"
 }
 
-# Every item of the design window's menus but Close and Exit, chosen with a filled outline
-# selected; a dialog it opens is closed with Esc (or Enter), a command it starts with Esc, and a
-# change it makes to the design is taken back with Ctrl+Z when the outline or its stitches went.
-# The program must stay alive and answer. What each item showed goes to menus.txt.
+# The items of the design window's menus that no other journey chooses, each chosen with the
+# filled outline and its stitches selected (Select All); a dialog it opens is closed with Esc (or Enter), a command it starts
+# with Esc, and a change it makes to the fill is taken back with Ctrl+Y or Ctrl+Z. The program must
+# stay alive and answer. What each item showed goes to menus.txt.
+MENU_ITEMS=(
+    "&File|&Save" "&Edit|&Mirror Horizontally" "&Edit|Mirror &Vertically" "&Edit|Apply C&olor"
+    "&Edit|&Sort Colors" "&Edit|&Background Color" "&View|Zoom to &Fit" "&View|&Zoom Tool" "&View|&Pan Tool"
+    "&View|&Grid" "&Draw|&Line" "&Draw|&Ellipse" "&Draw|&Rectangle" "&Draw|Edit &Outline"
+    "&Draw|&Join Outlines" "&Draw|Re&duce Nodes" "&Draw|En&velope" "&Draw|Create &Stitches"
+    "&Draw|Color Re&duction" "&Options|&Add to Selection" "&Options|&Design Options..." "&Window|&Tile"
+    "&Window|&Arrange Icons" "&Help|&About Zuvo..."
+)
 j_menus() {
     start_program
     new_design
@@ -598,51 +606,28 @@ j_menus() {
     fill_pentagon
     local stitches
     stitches=$(title_stitches)
-    local items=(
-        "&File|&New" "&File|&Open..." "&File|&Save" "&File|Save &As..." "&File|Export &Background Image..."
-        "&Edit|&Undo" "&Edit|&Redo" "&Edit|Cu&t" "&Edit|&Copy" "&Edit|&Paste" "&Edit|&Delete" "&Edit|Select &All"
-        "&Edit|&Mirror Horizontally" "&Edit|Mirror &Vertically" "&Edit|Apply C&olor" "&Edit|&Sort Colors"
-        "&Edit|&Background Color"
-        "&View|Zoom &In" "&View|Zoom &Out" "&View|Zoom to &Fit" "&View|&Actual Size" "&View|&Zoom Tool"
-        "&View|&Pan Tool" "&View|&Grid" "&View|&Rulers" "&View|O&verview"
-        "&Draw|&Line" "&Draw|&Ellipse" "&Draw|&Rectangle" "&Draw|Edit &Outline" "&Draw|&Join Outlines"
-        "&Draw|Re&duce Nodes" "&Draw|En&velope" "&Draw|Create &Stitches" "&Draw|Color Re&duction"
-        "&Options|&Add to Selection" "&Options|&Design Options..."
-        "&Window|&Cascade" "&Window|&Tile" "&Window|&Arrange Icons"
-        "&Help|&Help Topics" "&Help|&About Zuvo..."
-    )
-    local entry popup item enabled status box
-    for entry in "${items[@]}"; do
+    local entry popup item status box tries
+    for entry in "${MENU_ITEMS[@]}"; do
         popup=${entry%%|*}
         item=${entry#*|}
         key Escape
-        select_at 0 20
-        if menu_enabled "$popup" "$item"; then enabled=enabled; else enabled=grey; fi
-        if [ "$enabled" = enabled ]; then
-            menu "$popup" "$item"
-            pause 1
-        fi
+        key ctrl+a
+        menu "$popup" "$item"
+        pause 0.5
         status=$(status_text)
         box=""
         if J_PROBE dialog >/dev/null 2>&1; then
             box=$(J_PROBE dialog | head -1 | sed 's/^dialog [-0-9]* [-0-9]* [0-9]* [0-9]* //')
-            shot "dialog-${item//[^A-Za-z]/}" >/dev/null
             key Escape
             J_PROBE dialog >/dev/null 2>&1 && key Return
             wait_until 5 no_dialog || fail "the dialog $box of \"$popup > $item\" does not close"
         fi
-        printf '%s > %s\t%s\t%s\t%s\n' "$popup" "$item" "$enabled" "$status" "$box" >>"$J_DIR/menus.txt"
+        printf '%s > %s\t%s\t%s\n' "$popup" "$item" "$status" "$box" >>"$J_DIR/menus.txt"
         key Escape
         program_running || fail "the program ended after \"$popup > $item\""
         J_PROBE frame >/dev/null || fail "the program does not answer after \"$popup > $item\""
-        # Back to the design with the fill: a new design window is closed, a removed fill undone.
-        local tries=0
-        while [ "$(J_PROBE children | wc -l)" -gt 1 ]; do
-            tries=$((tries + 1))
-            [ "$tries" -le 3 ] || fail "the design window that \"$popup > $item\" opened does not close"
-            menu "&File" "&Close"
-            J_PROBE dialog >/dev/null 2>&1 && key n
-        done
+        # An undone fill comes back with Redo, a changed one with Undo.
+        [ "$(title_stitches)" = "$stitches" ] || { key ctrl+y; pause 0.5; }
         [ "$(title_stitches)" = "$stitches" ] || { key ctrl+z; pause 0.5; }
         [ "$(title_stitches)" = "$stitches" ] ||
             fail "after \"$popup > $item\" the design has $(title_stitches) stitches, not $stitches"
