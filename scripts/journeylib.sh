@@ -137,6 +137,20 @@ design_has_title() { [ "$(design_title)" = "$1" ]; }
 
 status_text() { J_PROBE status "${1:-0}"; }
 
+# The status text once two reads a moment apart agree (the program may still be working on the
+# last input).
+settled_status() {
+    local text again i
+    text=$(status_text "${1:-0}")
+    for i in $(seq 1 20); do
+        sleep 0.15
+        again=$(status_text "${1:-0}")
+        [ "$again" = "$text" ] && break
+        text=$again
+    done
+    printf '%s\n' "$text"
+}
+
 expect_status() {
     wait_until "${2:-5}" status_matches "$1" || fail "status bar: expected /$1/, got \"$(status_text)\""
 }
@@ -198,10 +212,19 @@ view_point() {
 # MM_SX MM_SY (pixels per millimetre; MM_SY is negative: y grows upwards in the design). Again
 # after every zoom or scroll.
 position_at() {
+    local before text again i
+    before=$(status_text 4)
     xdotool mousemove "$1" "$2"
-    pause 0.2
-    local text
-    text=$(status_text 4)
+    # The pane follows the pointer once the program has taken the move: wait for a new text that
+    # stays (a busy program may show the old one for a while).
+    for i in $(seq 1 30); do
+        sleep 0.1
+        text=$(status_text 4)
+        [ "$text" != "$before" ] || [ "$i" -ge 10 ] || continue
+        sleep 0.1
+        again=$(status_text 4)
+        [ "$again" = "$text" ] && break
+    done
     [[ "$text" =~ (-?[0-9]+\.[0-9]+),\ *(-?[0-9]+\.[0-9]+) ]] || fail "no position in the status bar at $1,$2"
     printf '%s %s\n' "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
 }

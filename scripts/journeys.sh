@@ -22,8 +22,12 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 J_ROOT=$root
 J_BUILD=${ZUVO_JOURNEY_BUILD:-$root/build}
-J_PAUSE=${ZUVO_JOURNEY_PAUSE:-0.3}
-J_TIMEOUT=${ZUVO_JOURNEY_TIMEOUT:-300}
+# The pause after each input and the time a journey may take: longer on a busy machine, where the
+# program takes longer to answer (the load per processor, between 1 and 4).
+J_SLOW=$(awk -v l="$(cut -d' ' -f1 /proc/loadavg)" -v n="$(nproc)" \
+    'BEGIN { f = l / n; printf "%.2f", f < 1 ? 1 : (f > 4 ? 4 : f) }')
+J_PAUSE=${ZUVO_JOURNEY_PAUSE:-$(awk -v f="$J_SLOW" 'BEGIN { printf "%.2f", 0.3 * f }')}
+J_TIMEOUT=${ZUVO_JOURNEY_TIMEOUT:-$(awk -v f="$J_SLOW" 'BEGIN { printf "%d", 300 * f }')}
 
 # --- The journeys ---------------------------------------------------------------------------------
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
@@ -91,7 +95,7 @@ object_count() {
     key Escape
     key ctrl+a
     local text
-    text=$(status_text)
+    text=$(settled_status)
     [[ "$text" =~ ^([0-9]+)\ objects\ selected ]] || fail "Select All shows \"$text\", not a count of objects"
     printf '%s\n' "${BASH_REMATCH[1]}"
 }
