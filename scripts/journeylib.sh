@@ -21,6 +21,14 @@ shot() {
     printf '%s\n' "$J_DIR/$1.png"
 }
 
+# The main frame alone, cut from the screen.
+shot_frame() {
+    local x y w h
+    read -r x y w h _ < <(J_PROBE frame)
+    convert "$(shot "$1-screen")" -crop "${w}x${h}+${x}+${y}" +repage "$J_DIR/$1.png"
+    printf '%s\n' "$J_DIR/$1.png"
+}
+
 fail() {
     log "FAILED: $*"
     shot failure >/dev/null

@@ -212,6 +212,10 @@ j_stitch() {
     expect_status 'entry point' 5
     key Return
     wait_until 20 title_stitches_above "$first" || fail "the context menu's Create Stitches made no stitches"
+    # The picture of the README (scripts/screenshot.sh keeps it).
+    key Escape
+    pause 1
+    shot_frame stitched >/dev/null
 }
 
 title_has_stitches() { [ "$(title_stitches)" -gt 0 ] 2>/dev/null; }
