@@ -1,32 +1,13 @@
-// Developer traces: printf-style entries at three levels (2, 3 and 4) that the optional debug-log
-// library receives. The library is bound by name at start-up and released at exit; while it is not
-// bound (or when it lacks any of the three trace entries) every entry points at a no-op answering
-// 0, from program start on, and callers never depend on the answer. Trace texts name their source
-// module and line. One thread.
-//
-// The library is reached through a loader (load by name, look up an entry, release), the system's
-// by default; tests install their own with debugLogSetLoader.
+// The optional debug-log library "Pomrel.Dll": bound by name at start-up and released at exit, its
+// trace entries then receive the developer traces of platform/debuglog.h. The library is reached
+// through a loader (load by name, look up an entry, release), the system's by default; tests install
+// their own with debugLogSetLoader.
 #pragma once
 
-#include <windef.h>
+#include "platform/debuglog.h"
 
-typedef int(__cdecl* DebugTraceFn)(const char* format, ...);
 // The optional entries of the library.
 typedef int(__cdecl* DebugLogEntryFn)();
-
-// The trace entries by level; level 2 is bound but nothing calls it.
-extern DebugTraceFn _debug_mprintf2;
-extern DebugTraceFn _debug_mprintf3;
-extern DebugTraceFn _debug_mprintf4;
-
-// What every trace entry points at while the library is not bound.
-int __cdecl debugLogNoop(const char* format, ...);
-
-// Level 3 and 4 traces for the portable file modules, whose trace hooks use the platform's own
-// variadic calling convention: the text is formatted here (at most 1023 characters) and handed
-// to the entry bound at the time of the call as one "%s" argument.
-int debugLogTrace3(const char* format, ...);
-int debugLogTrace4(const char* format, ...);
 
 // Binds the library "Pomrel.Dll": 0 when bound (or already bound), -1 when it cannot be loaded or
 // lacks one of the three trace entries (it is then released and every trace stays a no-op).

@@ -1,11 +1,11 @@
 #include "Zuvo/designpreview.h"
 
-#include "Zuvo/collectstitches.h"
 #include "Zuvo/designdrawer.h"
 #include "Zuvo/zuvodoc.h"
 #include "elements/elegroup.h"
 #include "files/designdata.h"
 #include "output/dibutil.h"
+#include "stitches/collectstitches.h"
 #include "stitches/stitch.h"
 
 #include <cmath>

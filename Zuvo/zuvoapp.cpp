@@ -16,6 +16,7 @@
 #include "files/designfile.h"
 #include "files/oldbody.h"
 #include "files/oldobjects.h"
+#include "library/libcurrent.h"
 
 #include <commctrl.h>
 
@@ -294,6 +295,8 @@ BOOL CZuvoApp::InitInstance()
     // The file modules trace through the library while it is bound.
     oldFileSetTraceHooks(debugLogTrace3, debugLogTrace4);
     convSetTraceHook(debugLogTrace3);
+    // The engine asks the library for its current fill pattern and motif.
+    engineSetLibraryLoads(&libCurrentLoads);
     debugLogQueryWndClosed();
     appRecoverAutoSaveFiles(frame);
     return TRUE;

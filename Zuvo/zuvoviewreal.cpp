@@ -1,6 +1,5 @@
 #include "Zuvo/zuvoviewreal.h"
 
-#include "Zuvo/collectstitches.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "engine/records/rectedge.h"
@@ -8,6 +7,7 @@
 #include "imaging/win32/dibcanvas_win32.h"
 #include "imaging/win32/dibsection.h"
 #include "output/dibutil.h"
+#include "stitches/collectstitches.h"
 #include "stitches/stitch.h"
 
 #include <algorithm>

@@ -15,9 +15,9 @@
 #include "engine/records/path.h"
 #include "engine/records/records.h"
 #include "engine/records/rect.h"
+#include "engine/respace/columnstats.h"
+#include "engine/respace/respace.h"
 #include "imaging/punchshape.h"
-#include "stitchtool/respace/columnstats.h"
-#include "stitchtool/respace/respace.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 #include "engine/records/path.h"
 #include "engine/records/records.h"
 #include "engine/records/rect.h"
-#include "stitchtool/respace/respace.h"
+#include "engine/respace/respace.h"
 
 #include <cmath>
 #include <cstdlib>

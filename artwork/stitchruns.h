@@ -30,7 +30,7 @@
 #pragma once
 
 #include "engine/records/points.h"
-#include "stitchtool/respace/columnstats.h"
+#include "engine/respace/columnstats.h"
 
 #include <cstdint>
 

@@ -17,9 +17,9 @@
 #include "engine/records/records.h"
 #include "engine/records/rect.h"
 #include "engine/records/transform.h"
+#include "engine/respace/columnstats.h"
+#include "engine/respace/respace.h"
 #include "imaging/contourtrace.h"
-#include "stitchtool/respace/columnstats.h"
-#include "stitchtool/respace/respace.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,10 +9,10 @@
 #include "engine/records/path.h"
 #include "engine/records/records.h"
 #include "engine/records/rect.h"
+#include "engine/respace/columnstats.h"
 #include "imaging/contourtrace.h"
 #include "imaging/punchcontext.h"
 #include "imaging/rasterline.h"
-#include "stitchtool/respace/columnstats.h"
 
 #include <algorithm>
 #include <cmath>

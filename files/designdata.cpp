@@ -1,8 +1,8 @@
 // The design data record's functions and the module's last error.
 #include "files/designdata.h"
 
-#include "Zuvo/screendpi.h"
 #include "platform/pathfile.h"
+#include "platform/screendpi.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -531,10 +531,3 @@ int32_t imageBlockFree(ImageBlock* block)
     free(block);
     return 0;
 }
-
-int32_t rasterMulDiv(int32_t a, int32_t b, int32_t c)
-{
-    if (c == 0)
-        return 0;
-    return (int32_t)((int64_t)a * (int64_t)b / (int64_t)c);
-}

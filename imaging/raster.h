@@ -21,6 +21,7 @@
 // Results follow the library's convention: 0 when done, small codes naming what stopped it.
 #pragma once
 
+#include "engine/geometry/geomprim.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -250,8 +251,4 @@ ImageBlock* imageBlockNew(uint16_t width, uint16_t height, uint16_t bitsPerPixel
 // 0; null is accepted.
 int32_t imageBlockFree(ImageBlock* block);
 
-// ---- Shared arithmetic ------------------------------------------------------------------------
-
-// a * b / c with the product formed in 64 bits and the quotient truncated toward zero
-// (-7 * 1 / 2 = -3). c must not be 0; a zero divisor gives 0 instead of a fault.
-int32_t rasterMulDiv(int32_t a, int32_t b, int32_t c);
+// The shared arithmetic rasterMulDiv is the geometry's (engine/geometry/geomprim.h).

@@ -1,7 +1,7 @@
 // The main frame's status bar.
 #include "interfacetool/dudstatusbar.h"
 
-#include "Zuvo/designoptions.h"
+#include "platform/designoptions.h"
 
 #include <cmath>
 #include <cstring>

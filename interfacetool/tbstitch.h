@@ -1,5 +1,5 @@
 // CTBStitch: the stitch parameter tool bar, as far as the stitch objects use it. The bar carries
-// its value block (interfacetool/tbvalues.h), which the stitch objects read and write, and binds
+// its value block (stitches/tbvalues.h), which the stitch objects read and write, and binds
 // its controls to it: ShowValues of the block reaches the bar's.
 //
 // The bars' windows and controls, and the control side of ShowValues, belong to the tool-bar
@@ -7,7 +7,7 @@
 #pragma once
 
 #include "interfacetool/dudtbar.h"
-#include "interfacetool/tbvalues.h"
+#include "stitches/tbvalues.h"
 
 class CTBStitch : public CDudTBar, public CTBControls
 {
@@ -148,7 +148,7 @@ class CTBStitch_Radial_PatternFill : public CTBStitchOf<CTBValues_Radial_Pattern
 };
 
 // Lettering stitch bars.
-#include "interfacetool/tbfontvalues.h"
+#include "lettering/tbfontvalues.h"
 
 class CTBStitch_Font_Radial : public CTBStitchOf<CTBValues_Font_Radial>
 {

@@ -4,8 +4,8 @@
 
 #include "editors/fillpattern.h"
 #include "editors/motifjoin.h"
-#include "interfacetool/tbfontvalues.h"
 #include "lettering/characters.h"
+#include "lettering/tbfontvalues.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"

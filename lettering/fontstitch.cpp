@@ -6,13 +6,13 @@
 #include "elements/drawer.h"
 #include "elements/rectd.h"
 #include "engine/kernels/connectrun.h"
-#include "interfacetool/tbfontvalues.h"
 #include "lettering/characters.h"
 #include "lettering/chargroup.h"
 #include "lettering/fontfill.h"
 #include "lettering/fontline.h"
 #include "lettering/rows.h"
 #include "lettering/strike.h"
+#include "lettering/tbfontvalues.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"
@@ -188,7 +188,7 @@ CElement* CStitch_Font::Clone(CElement* target)
     return target;
 }
 
-BOOL CStitch_Font::TakeSources(CCmdStiAuto* cmd)
+BOOL CStitch_Font::TakeSources(CStitchSources* cmd)
 {
     return takeSourcesFrom(cmd);
 }

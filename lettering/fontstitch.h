@@ -35,7 +35,7 @@ public:
     // the lettering stitch itself.
     BOOL Draw(CDrawer* drawer) override;
     CElement* Clone(CElement* target) override;
-    BOOL TakeSources(CCmdStiAuto* cmd) override;
+    BOOL TakeSources(CStitchSources* cmd) override;
     BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet) override;
     BOOL FillParamPage(CTBValues* bar) override;
     // Regenerates each member in order (false at the first that fails); without members, generates

@@ -9,3 +9,5 @@ int libLoadMotifBlock(EngObject*)
 {
     return 0;
 }
+
+const LibraryLoads libCurrentLoads = {libLoadPatternBlock, libLoadMotifBlock};

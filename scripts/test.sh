@@ -30,6 +30,8 @@ stop_wine() { WINEPREFIX="$root/build/wineprefix" wineserver -k >/dev/null 2>&1 
 trap stop_wine EXIT
 
 status=0
+# No file includes a header of a higher layer (cmake/layers.txt).
+bash scripts/layers.sh || status=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-san && ctest --output-on-failure -j "$jobs" "$@") || status=1

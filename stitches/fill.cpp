@@ -5,12 +5,12 @@
 #include "elements/drawer.h"
 #include "elements/dudgl.h"
 #include "elements/rectd.h"
-#include "interfacetool/tbvalues.h"
 #include "stitches/defstipara.h"
 #include "stitches/fillglue.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillobjglue.h"
 #include "stitches/fillspecial.h"
+#include "stitches/tbvalues.h"
 
 IMPLEMENT_SERIAL(CStitch_Fill, CStitch, 1)
 IMPLEMENT_SERIAL(CStitch_Fill_Fill, CStitch_Fill, 1)
@@ -295,7 +295,7 @@ int CStitch_Fill::SplitParts(CDudList** outlinesOut, CDudList** partsOut)
     return 1;
 }
 
-BOOL CStitch_Fill::TakeSources(CCmdStiAuto* cmd)
+BOOL CStitch_Fill::TakeSources(CStitchSources* cmd)
 {
     return takeSourcesFrom(cmd);
 }

@@ -25,7 +25,7 @@ public:
     void Move(CPointD offset, CElement* ref) override;
     void Rotate(CPointD centre, double radians, CElement* ref) override;
     void ApplyGl(CDudGl* gl, CElement* ref) override;
-    BOOL TakeSources(CCmdStiAuto* cmd) override;
+    BOOL TakeSources(CStitchSources* cmd) override;
     BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet) override;
     BOOL FillParamPage(CTBValues* bar) override;
     // The multi-pattern regions (when there are any) fill the top stitches, then the finishing of

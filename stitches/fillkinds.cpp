@@ -4,10 +4,10 @@
 
 #include "editors/fillpattern.h"
 #include "engine/kernels/railrows.h"
-#include "interfacetool/tbvalues.h"
 #include "stitches/defstipara.h"
 #include "stitches/fillglue.h"
 #include "stitches/glue.h"
+#include "stitches/tbvalues.h"
 
 IMPLEMENT_SERIAL(CStitch_Fill_Column, CStitch_Fill, 1)
 IMPLEMENT_SERIAL(CStitch_Fill_PatternFill, CStitch_Fill, 1)

@@ -1,12 +1,12 @@
 #include "stitches/fillspecial.h"
 
 #include "editors/fillpattern.h"
-#include "interfacetool/tbvalues.h"
 #include "stitches/defstipara.h"
 #include "stitches/fillglue.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillobjglue.h"
-#include "stitchtool/cmdstiauto.h"
+#include "stitches/stitchsources.h"
+#include "stitches/tbvalues.h"
 
 IMPLEMENT_SERIAL(CStitch_Fill_Motif, CStitch_Fill, 1)
 IMPLEMENT_SERIAL(CStitch_Special_Cross, CStitch_Special, 1)
@@ -444,7 +444,7 @@ CElement* CStitch_Special_MultiPattern::Clone(CElement* target)
     return target;
 }
 
-BOOL CStitch_Special_MultiPattern::TakeSources(CCmdStiAuto* cmd)
+BOOL CStitch_Special_MultiPattern::TakeSources(CStitchSources* cmd)
 {
     if (cmd == NULL)
         return FALSE;

@@ -103,7 +103,7 @@ public:
     CElement* Clone(CElement* target) override;
     // The region is owned: it is made of clones of the command's target elements, so the user's
     // outlines never become the region.
-    BOOL TakeSources(CCmdStiAuto* cmd) override;
+    BOOL TakeSources(CStitchSources* cmd) override;
     BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet) override;
     BOOL FillParamPage(CTBValues* bar) override;
     // False without a pattern or an owner; otherwise the multi-pattern glue over this object alone,

@@ -1,10 +1,10 @@
 #include "stitches/line.h"
 
 #include "elements/drawer.h"
-#include "interfacetool/tbvalues.h"
 #include "stitches/defstipara.h"
 #include "stitches/lineglue.h"
-#include "stitchtool/cmdstiauto.h"
+#include "stitches/stitchsources.h"
+#include "stitches/tbvalues.h"
 
 IMPLEMENT_SERIAL(CStitch_Line, CStitch, 1)
 IMPLEMENT_SERIAL(CStitch_Line_Walk, CStitch_Line, 1)
@@ -56,7 +56,7 @@ CElement* CStitch_Line::Clone(CElement* target)
     return target;
 }
 
-BOOL CStitch_Line::TakeSources(CCmdStiAuto* cmd)
+BOOL CStitch_Line::TakeSources(CStitchSources* cmd)
 {
     return takeSourcesFrom(cmd);
 }

@@ -22,7 +22,7 @@ public:
 
     void Serialize(CArchive& ar) override;
     CElement* Clone(CElement* target) override;
-    BOOL TakeSources(CCmdStiAuto* cmd) override;
+    BOOL TakeSources(CStitchSources* cmd) override;
     BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet) override;
     BOOL FillParamPage(CTBValues* bar) override;
     // Key 12 the stitch length, key 13 the width.

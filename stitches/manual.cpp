@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "interfacetool/tbvalues.h"
 #include "stitches/defstipara.h"
+#include "stitches/tbvalues.h"
 
 IMPLEMENT_SERIAL(CStitch_Manual, CStitch, 1)
 IMPLEMENT_SERIAL(CStitch_Manual_Normal, CStitch_Manual, 1)

@@ -17,7 +17,7 @@ public:
 
     void Serialize(CArchive& ar) override;
     CElement* Clone(CElement* target) override;
-    BOOL TakeSources(CCmdStiAuto*) override { return FALSE; }
+    BOOL TakeSources(CStitchSources*) override { return FALSE; }
     // Takes the manual length from a line bar's stitch length; any other bar leaves it.
     BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet) override;
     // Only into the walking-line bar (type id 17434); false for any other bar.

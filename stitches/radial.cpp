@@ -1,18 +1,17 @@
 #include "stitches/radial.h"
+#include "stitches/stitchsources.h"
 
 #include "editors/fillpattern.h"
 #include "elements/arc.h"
 #include "elements/dudgl.h"
 #include "elements/ellipse.h"
 #include "elements/rectd.h"
-#include "interfacetool/tbvalues.h"
 #include "stitches/defstipara.h"
 #include "stitches/fill.h"
 #include "stitches/manual.h"
 #include "stitches/radialglue.h"
 #include "stitches/stitchhost.h"
-#include "stitchtool/cmdstiradfree.h"
-#include "stitchtool/cmdstiradial.h"
+#include "stitches/tbvalues.h"
 
 IMPLEMENT_SERIAL(CStitch_Radial, CStitch, 1)
 IMPLEMENT_SERIAL(CStitch_Radial_Line, CStitch_Radial, 1)
@@ -178,20 +177,11 @@ CElement* CStitch_Radial::Clone(CElement* target)
     return target;
 }
 
-BOOL CStitch_Radial::TakeSources(CCmdStiAuto* cmd)
+BOOL CStitch_Radial::TakeSources(CStitchSources* cmd)
 {
-    if (dynamic_cast<CCmdStiAuto_Radial*>(cmd) == NULL)
+    if (cmd == NULL || !cmd->IsRadialSource())
         return FALSE;
     return takeSourcesFrom(cmd);
-}
-
-BOOL CStitch_Radial::TakeSources(CCmdSti_RadialFreeHand* cmd)
-{
-    if (cmd == NULL)
-        return FALSE;
-    CStitchFrame* frame = stitchGetFrame();
-    return takeSourcesFrom(cmd->m_entry, cmd->m_exit, cmd->m_pSelection,
-                           frame != NULL ? frame->GetStitchBarValues() : NULL);
 }
 
 BYTE CStitch_Radial::applyRadial(CTBValues* bar, BOOL onlySet)

@@ -17,7 +17,6 @@
 
 #include "stitches/stitch.h"
 
-class CCmdSti_RadialFreeHand;
 class CFillPattern;
 
 class CStitch_Radial : public CStitch
@@ -33,10 +32,9 @@ public:
     void Move(CPointD offset, CElement* ref) override;
     void Rotate(CPointD centre, double radians, CElement* ref) override;
     void ApplyGl(CDudGl* gl, CElement* ref) override;
-    // Serves the automatic radial command only; any other command gives nothing (false).
-    BOOL TakeSources(CCmdStiAuto* cmd) override;
-    // The free-hand radial command: its points and rails, and the main frame's current bar.
-    BOOL TakeSources(CCmdSti_RadialFreeHand* cmd);
+    // Serves the radial commands only (the automatic one with its bar's values, the free-hand one
+    // with its rails and the main frame's current bar); any other command gives nothing (false).
+    BOOL TakeSources(CStitchSources* cmd) override;
     BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet) override;
     BOOL FillParamPage(CTBValues* bar) override;
     // Keys 1 (percent), 2 (distance), 12 and 13, and the keys of the type.

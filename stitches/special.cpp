@@ -1,11 +1,11 @@
 #include "stitches/special.h"
 
-#include "interfacetool/tbvalues.h"
 #include "stitches/defstipara.h"
 #include "stitches/glue.h"
 #include "stitches/specialglue.h"
 #include "stitches/stitchhost.h"
-#include "stitchtool/cmdstiauto.h"
+#include "stitches/stitchsources.h"
+#include "stitches/tbvalues.h"
 
 IMPLEMENT_SERIAL(CStitch_Special, CStitch, 1)
 IMPLEMENT_SERIAL(CStitch_Special_FrmMv, CStitch_Special, 1)
@@ -39,7 +39,7 @@ CElement* CStitch_Special::Clone(CElement* target)
     return target;
 }
 
-BOOL CStitch_Special::TakeSources(CCmdStiAuto* cmd)
+BOOL CStitch_Special::TakeSources(CStitchSources* cmd)
 {
     return takeSourcesFrom(cmd);
 }
@@ -274,7 +274,7 @@ CElement* CStitch_Special_Contour::Clone(CElement* target)
     return target;
 }
 
-BOOL CStitch_Special_Contour::TakeSources(CCmdStiAuto* cmd)
+BOOL CStitch_Special_Contour::TakeSources(CStitchSources* cmd)
 {
     if (cmd == NULL)
         return FALSE;

@@ -29,7 +29,7 @@ public:
 
     void Serialize(CArchive& ar) override;
     CElement* Clone(CElement* target) override;
-    BOOL TakeSources(CCmdStiAuto* cmd) override;
+    BOOL TakeSources(CStitchSources* cmd) override;
     BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet) override;
     BOOL FillParamPage(CTBValues* bar) override;
     void SetParamList(const ParamItem* items, int n) override;
@@ -84,7 +84,7 @@ public:
     void Serialize(CArchive& ar) override;
     CElement* Clone(CElement* target) override;
     // No source outlines: the attached list is cleared; then the bar's values.
-    BOOL TakeSources(CCmdStiAuto* cmd) override;
+    BOOL TakeSources(CStitchSources* cmd) override;
     BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet) override;
     BOOL FillParamPage(CTBValues* bar) override;
     // Takes the active document, runs the contour glue and finishes: in modes 7 and 8 the colour

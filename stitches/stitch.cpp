@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "Zuvo/designoptions.h"
 #include "elements/drawer.h"
 #include "elements/dudgl.h"
 #include "elements/rectd.h"
 #include "elements/stitypes.h"
-#include "interfacetool/tbvalues.h"
-#include "stitchtool/cmdstiauto.h"
+#include "platform/designoptions.h"
+#include "stitches/stitchsources.h"
+#include "stitches/tbvalues.h"
 
 IMPLEMENT_SERIAL(CStitch, CPly, 1)
 
@@ -430,12 +430,12 @@ BOOL CStitch::Generate()
     return TRUE;
 }
 
-BOOL CStitch::TakeSources(CCmdStiAuto*)
+BOOL CStitch::TakeSources(CStitchSources*)
 {
     return FALSE;
 }
 
-BOOL CStitch::takeSourcesFrom(CCmdStiAuto* cmd)
+BOOL CStitch::takeSourcesFrom(CStitchSources* cmd)
 {
     if (cmd == NULL)
         return FALSE;

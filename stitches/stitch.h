@@ -26,7 +26,7 @@
 #include "stitches/stitchcodes.h"
 
 class CTBValues;
-class CCmdStiAuto;
+class CStitchSources;
 
 class CStitch : public CPly
 {
@@ -62,7 +62,7 @@ public:
     virtual BOOL AddEndTrim();
     virtual BOOL RemoveEndTrim();
     // Takes the source outlines, entry and exit points and parameters from the creating command.
-    virtual BOOL TakeSources(CCmdStiAuto* cmd);
+    virtual BOOL TakeSources(CStitchSources* cmd);
     // Takes the bar's values; with onlySet, only values the bar sets (non-zero). True when any
     // parameter changed; false at once when the bar's ids name no stitch type.
     virtual BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet);
@@ -114,7 +114,7 @@ public:
 protected:
     // The common shape of the families' TakeSources: entry and exit point, a new attached list of
     // the target (the members of a selection group), then ApplyParamPage(bar, false).
-    BOOL takeSourcesFrom(CCmdStiAuto* cmd);
+    BOOL takeSourcesFrom(CStitchSources* cmd);
     // The same from the parts of any creating command; a null bar applies nothing.
     BOOL takeSourcesFrom(const CElePoint& entry, const CElePoint& exit, CElement* source, CTBValues* bar);
     // True with members: a member group holding at least one member.

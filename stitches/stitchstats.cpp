@@ -5,7 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "Zuvo/collectstitches.h"
+#include "stitches/collectstitches.h"
 #include "stitches/stitch.h"
 
 namespace

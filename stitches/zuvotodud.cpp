@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "Zuvo/debuglog.h"
 #include "elements/arc.h"
 #include "elements/compound.h"
 #include "elements/curve.h"
@@ -24,6 +23,7 @@
 #include "lettering/chargroup.h"
 #include "lettering/fontfill.h"
 #include "lettering/fontline.h"
+#include "platform/debuglog.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"

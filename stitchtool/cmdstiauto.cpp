@@ -74,8 +74,7 @@ CDudList* piecesOf(CElement* source)
 } // namespace
 
 CCmdStiAuto::CCmdStiAuto()
-    : m_pSource(NULL), m_nBarGroup(0), m_nBarType(0), m_pValues(NULL), m_pOwnSelection(NULL),
-      m_bMarkersShown(false)
+    : m_nBarGroup(0), m_nBarType(0), m_pValues(NULL), m_pOwnSelection(NULL), m_bMarkersShown(false)
 {
     MarkEntryExit(m_entry, m_exit);
 }
@@ -86,7 +85,7 @@ CCmdStiAuto::CCmdStiAuto(CTBValues* values) : CCmdStiAuto()
 }
 
 CCmdStiAuto::CCmdStiAuto(CZuvoView* owner, CTBStitch* bar)
-    : CCmdSti(owner), m_pSource(NULL), m_nBarGroup(bar != NULL ? bar->GetGroupId() : 0),
+    : CCmdSti(owner), m_nBarGroup(bar != NULL ? bar->GetGroupId() : 0),
       m_nBarType(bar != NULL ? bar->GetTypeId() : 0), m_pValues(NULL), m_pOwnSelection(NULL),
       m_bMarkersShown(false)
 {

@@ -24,6 +24,7 @@
 #pragma once
 
 #include "elements/elepoint.h"
+#include "stitches/stitchsources.h"
 #include "stitchtool/cmdsti.h"
 
 class CMenu;
@@ -33,7 +34,7 @@ class CTBStitch;
 class CSelectedGroup;
 class CZuvoDoc;
 
-class CCmdStiAuto : public CCmdSti
+class CCmdStiAuto : public CCmdSti, public CStitchSources
 {
     DECLARE_SERIAL(CCmdStiAuto)
 public:
@@ -62,7 +63,7 @@ public:
     // The value block of the bar the command was launched with while the main frame still shows
     // that bar's group and type; null otherwise. A command without a view answers the block it was
     // given.
-    CTBValues* GetParamBar();
+    CTBValues* GetParamBar() override;
 
     // Clicks alternate between the entry and the exit point; a click outside the design frame
     // beeps (16691) and moves nothing.
@@ -101,10 +102,6 @@ public:
     bool ReadyToCreate();
 
     static void SetPopupMenuTexts(CMenu* menu);
-
-    CElement* m_pSource; // the command's selection group or one element; not owned
-    CElePoint m_entry;   // where the new stitching starts
-    CElePoint m_exit;    // where it ends
 
 protected:
     // The document selection as the command's own group (null without a selection).

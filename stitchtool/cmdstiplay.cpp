@@ -1,6 +1,5 @@
 #include "stitchtool/cmdstiplay.h"
 
-#include "Zuvo/collectstitches.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/zuvodoc.h"
@@ -11,6 +10,7 @@
 #include "elements/elepoint.h"
 #include "interfacetool/toolbox.h"
 #include "output/dibutil.h"
+#include "stitches/collectstitches.h"
 #include "stitches/stitch.h"
 #include "stitchtool/playwnd.h"
 

@@ -10,6 +10,7 @@
 #include "elements/elegroup.h"
 #include "interfacetool/tbstitch.h"
 #include "stitches/radial.h"
+#include "stitches/stitchhost.h"
 #include "stitches/stitchstats.h"
 #include "stitchtool/cmdstiglines.h"
 #include "stitchtool/cmdstirails.h"
@@ -46,6 +47,12 @@ CCmdSti_RadialFreeHand::CCmdSti_RadialFreeHand(CZuvoView* owner)
     MarkEntryExit(m_entry, m_exit);
     SaveAndShowBar();
     Restart();
+}
+
+CTBValues* CCmdSti_RadialFreeHand::GetParamBar()
+{
+    CStitchFrame* frame = stitchGetFrame();
+    return frame != NULL ? frame->GetStitchBarValues() : NULL;
 }
 
 CCmdSti_RadialFreeHand::~CCmdSti_RadialFreeHand()
@@ -307,6 +314,7 @@ short CCmdSti_RadialFreeHand::OnStart()
         m_pSelection->SetFlag10(TRUE);
 
     CStitch_Radial_2Lines* stitch = new CStitch_Radial_2Lines;
+    m_pSource = m_pSelection;
     stitch->TakeSources(this);
     if (m_pGuideLines != NULL && !m_pGuideLines->IsEmpty()) {
         stitch->SetGuideLines(m_pGuideLines);

@@ -18,13 +18,14 @@
 #pragma once
 
 #include "elements/elepoint.h"
+#include "stitches/stitchsources.h"
 #include "stitchtool/cmdsti.h"
 
 class CCompound;
 class CCmdSti_RadialFreeHand_DrawRelEle;
 class CCmdSti_RadialFreeHand_ProcGLine;
 
-class CCmdSti_RadialFreeHand : public CCmdSti
+class CCmdSti_RadialFreeHand : public CCmdSti, public CStitchSources
 {
     DECLARE_SERIAL(CCmdSti_RadialFreeHand)
 public:
@@ -75,8 +76,10 @@ public:
     CCompound* GetSecondRail() const { return m_pSecondRail; }
     CDudList* GetGuideLines() const { return m_pGuideLines; }
 
-    CElePoint m_entry;       // where the new stitching starts
-    CElePoint m_exit;        // where it ends
+    // The main frame's stitch bar values, which the new object reads; null without a frame.
+    CTBValues* GetParamBar() override;
+    BOOL IsRadialSource() override { return TRUE; }
+
     CElement* m_pSelection;  // during the create step: the selection group of the two rails
     CDudList* m_pGuideLines; // from the end of phase 1 until the stitch object takes it
 

@@ -32,6 +32,7 @@ class CCmdStiAuto_Radial : public CCmdStiAuto
 {
     DECLARE_SERIAL(CCmdStiAuto_Radial)
 public:
+    BOOL IsRadialSource() override { return TRUE; }
     // A command without a view (also the one made by its class name) that hands the given value
     // block to a stitch object's TakeSources.
     explicit CCmdStiAuto_Radial(CTBValues* bar = NULL);

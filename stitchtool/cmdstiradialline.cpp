@@ -5,12 +5,12 @@
 #include "Zuvo/zuvoview.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
-#include "interfacetool/tbvalues.h"
 #include "lettering/chargroup.h"
 #include "stitches/manual.h"
 #include "stitches/paramtable.h"
 #include "stitches/radial.h"
 #include "stitches/stitchstats.h"
+#include "stitches/tbvalues.h"
 
 #include <algorithm>
 #include <cmath>

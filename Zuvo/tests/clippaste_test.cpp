@@ -6,11 +6,11 @@
 #include "Zuvo/clippaste.h"
 #include "Zuvo/clipplace.h"
 #include "Zuvo/helpers.h"
-#include "Zuvo/screendpi.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/options_script.h"
 #include "commands/cmd.h"
 #include "output/dibutil.h"
+#include "platform/screendpi.h"
 
 #include <cmath>
 

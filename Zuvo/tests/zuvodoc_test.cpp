@@ -3,7 +3,6 @@
 // imports, undo and redo of lists, background image and size, and the background image taken
 // from a bitmap, from pixels and from an engine record.
 #include "Zuvo/bkimage.h"
-#include "Zuvo/screendpi.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/undoring.h"
 #include "elements/elegroup.h"
@@ -12,6 +11,7 @@
 #include "elements/stitypes.h"
 #include "engine/records/design.h"
 #include "output/dibutil.h"
+#include "platform/screendpi.h"
 
 #include <cmath>
 #include <cstdlib>

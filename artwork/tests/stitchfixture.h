@@ -6,7 +6,7 @@
 #include "engine/records/object.h"
 #include "engine/records/path.h"
 #include "engine/records/records.h"
-#include "stitchtool/respace/tests/respace_fixture.h"
+#include "engine/respace/tests/respace_fixture.h"
 
 #include <cmath>
 #include <vector>

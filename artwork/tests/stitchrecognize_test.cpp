@@ -8,7 +8,7 @@
 #include "engine/records/objaccess.h"
 #include "engine/records/params.h"
 #include "engine/records/rect.h"
-#include "stitchtool/respace/respace.h"
+#include "engine/respace/respace.h"
 
 #include <gtest/gtest.h>
 

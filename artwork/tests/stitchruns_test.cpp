@@ -3,7 +3,7 @@
 #include "artwork/tests/stitchfixture.h"
 #include "engine/records/objaccess.h"
 #include "engine/records/rect.h"
-#include "stitchtool/respace/respace.h"
+#include "engine/respace/respace.h"
 
 #include <gtest/gtest.h>
 

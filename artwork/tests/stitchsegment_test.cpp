@@ -6,7 +6,7 @@
 #include "engine/records/node.h"
 #include "engine/records/objaccess.h"
 #include "engine/records/rect.h"
-#include "stitchtool/respace/respace.h"
+#include "engine/respace/respace.h"
 
 #include <gtest/gtest.h>
 

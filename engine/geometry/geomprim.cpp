@@ -247,3 +247,10 @@ float geomEndGap(PointF p1, PointF p2, PointF p3, PointF p4)
 {
     return std::sqrt(std::fmax(pointDistSquared(p1, p2), pointDistSquared(p3, p4)));
 }
+
+int32_t rasterMulDiv(int32_t a, int32_t b, int32_t c)
+{
+    if (c == 0)
+        return 0;
+    return (int32_t)((int64_t)a * (int64_t)b / (int64_t)c);
+}

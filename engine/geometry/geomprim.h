@@ -145,3 +145,8 @@ int32_t geomRingTurn(const PointF* rail1, int32_t count1, const PointF* rail2, i
 float geomSegmentDistance(PointF p1, PointF p2, PointF p3, PointF p4);
 // The larger of |p1 - p2| and |p3 - p4|.
 float geomEndGap(PointF p1, PointF p2, PointF p3, PointF p4);
+
+// a * b / c with the product formed in 64 bits and the quotient truncated toward zero
+// (-7 * 1 / 2 = -3). c must not be 0; a zero divisor gives 0 instead of a fault. The convex hull
+// and the raster code share it.
+int32_t rasterMulDiv(int32_t a, int32_t b, int32_t c);

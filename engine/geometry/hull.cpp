@@ -1,6 +1,6 @@
 #include "engine/geometry/hull.h"
 
-#include "imaging/raster.h"
+#include "engine/geometry/geomprim.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -7,8 +7,7 @@
 // largest-y, smallest-x and smallest-y sides: counterclockwise with y up, clockwise in the engine's
 // y-down frame. Points on a hull edge are not vertices unless they are extreme points of the start.
 //
-// The point array and the result of the call in progress are module state: not re-entrant. The
-// inside test needs rasterMulDiv of the imaging library: a program that calls the hull links imaging.
+// The point array and the result of the call in progress are module state: not re-entrant.
 #pragma once
 
 #include "engine/records/points.h"

@@ -9,8 +9,8 @@
 #include "engine/kernels/rowfinish.h"
 #include "engine/kernels/rungkernels.h"
 #include "engine/kernels/spokerungs.h"
+#include "engine/records/block.h"
 #include "engine/records/params.h"
-#include "library/libentry.h"
 
 #include <algorithm>
 #include <cmath>

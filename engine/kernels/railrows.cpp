@@ -1,9 +1,9 @@
 // Rows between two rails in fixed point, with the result buffer they share.
 #include "engine/kernels/railrows.h"
 
-#include "artwork/scratch/scratchpool.h"
 #include "engine/geometry/lines.h"
 #include "engine/geometry/polygon.h"
+#include "engine/records/scratchpool.h"
 
 #include <climits>
 #include <cmath>

@@ -18,7 +18,7 @@
 //   railsGenerateShort or railsFreeResult; copy the result before calling again. Nobody frees it but
 //   railsFreeResult, which callers call after every generation, also a failed one.
 // - The work arrays (row base points and their crossings with both rails) are borrowed from the
-//   scratch buffer pool (artwork/scratch/scratchpool.h) and handed back before returning;
+//   scratch buffer pool (engine/records/scratchpool.h) and handed back before returning;
 //   railsFreeResult empties that pool as well.
 // - The caller's rails are written during railsGenerate (their first and last points are replaced
 //   by guide points) and restored before it returns, on every path.

@@ -12,8 +12,8 @@
 #include "engine/kernels/railrelax.h"
 #include "engine/kernels/rungkernels.h"
 #include "engine/kernels/rungrespace.h"
+#include "engine/records/block.h"
 #include "engine/records/rect.h"
-#include "library/libentry.h"
 
 #include <algorithm>
 #include <cmath>

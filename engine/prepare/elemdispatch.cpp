@@ -14,7 +14,6 @@
 #include "engine/records/path.h"
 #include "engine/records/records.h"
 #include "engine/records/stitchorder.h"
-#include "library/libcurrent.h"
 
 namespace
 {
@@ -45,9 +44,14 @@ bool prepareColumn(DesignRecord* design, EngObject* object)
     return false;
 }
 
+const LibraryLoads* libraryLoads = nullptr;
+
 bool lookUp(DesignRecord* design, EngObject* object, bool motif)
 {
-    if (motif ? libLoadMotifBlock(object) : libLoadPatternBlock(object))
+    int (*load)(EngObject*) = libraryLoads == nullptr ? nullptr
+                              : motif                 ? libraryLoads->motif
+                                                      : libraryLoads->pattern;
+    if (load != nullptr && load(object))
         return true;
     designSetError(design, motif ? 40 : 1);
     return false;
@@ -185,6 +189,11 @@ void clearPart(ObjectPart* part)
 }
 
 } // namespace
+
+void engineSetLibraryLoads(const LibraryLoads* loads)
+{
+    libraryLoads = loads;
+}
 
 DriveProgress driveChooseProgress(ProgressBeginFn begin, ProgressAdvanceFn advance, ProgressEndFn end,
                                   void* user)

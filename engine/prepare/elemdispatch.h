@@ -43,6 +43,16 @@ int engineGenerateElement(DesignRecord* design, EngObject* object, int prepare, 
                           int32_t optionB, ProgressBeginFn begin, ProgressAdvanceFn advance,
                           ProgressEndFn end, void* user);
 
+// The library's current items, copied into an object for the kinds that stitch with a fill pattern
+// (a block of kind 3001) or a motif (kind 3003); each 0 when the library has none. The library
+// installs them (library/libcurrent.h); until then, and after a null is installed, there is never a
+// current item and the look-up fails with error 1 or 40.
+struct LibraryLoads {
+    int (*pattern)(EngObject* object);
+    int (*motif)(EngObject* object);
+};
+void engineSetLibraryLoads(const LibraryLoads* loads);
+
 // Frees the stitch paths of both parts that exist and empties their rectangles.
 void objClearStitches(EngObject* object);
 // partResampleGenerated on the secondary part, then on the primary part.

@@ -312,3 +312,12 @@ int libBlockColourInfo(LibBlock* b, float* width, float* height, int* pointCount
         *colourCount = colours;
     return 1;
 }
+
+int32_t blockPatternRowCount(const BlockPattern* pattern)
+{
+    if (!pattern)
+        return 0;
+    // Read by value: the field is packed behind a float.
+    const int16_t rows = pattern->rowCount;
+    return rows;
+}

@@ -39,6 +39,9 @@ void blockPatternClear(BlockPattern* p);
 void blockPatternFree(BlockPattern* p);
 BlockPattern* blockPatternCopy(const BlockPattern* p);
 int blockPatternIsValid(const BlockPattern* p);
+// The pattern's row count (its signed 16-bit field, sign-extended); 0 for a null pattern. The pattern
+// and motif libraries store patterns in this form; the radial kernels ask it for its rows.
+int32_t blockPatternRowCount(const BlockPattern* pattern);
 int pathHasPoints(const Path* path);
 
 void libBlockInit(LibBlock* b);

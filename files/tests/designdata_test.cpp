@@ -2,7 +2,7 @@
 // background image with its placement, row writes and scaled drawing, and the free-space query.
 #include "files/designdata.h"
 
-#include "Zuvo/screendpi.h"
+#include "platform/screendpi.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+#include "stitches/tests/sources_fixture.h"
 #include <vector>
 
 #include "editors/tests/fillpattern_fixture.h"
@@ -5,15 +6,14 @@
 #include "engine/records/designlife.h"
 #include "engine/records/itemlist.h"
 #include "engine/records/records.h"
-#include "interfacetool/tbfontvalues.h"
 #include "lettering/fontfill.h"
 #include "lettering/fontstitch.h"
+#include "lettering/tbfontvalues.h"
 #include "lettering_fixture.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"
 #include "stitches/zuvotodud.h"
-#include "stitchtool/cmdstiauto.h"
 
 namespace
 {
@@ -613,7 +613,7 @@ TEST_F(FontStitchTest, TakesItsLetteringFromTheCommandAndDrawsItsMembersMarked)
 {
     CTBValues_Font_Column bar;
     bar.TrimEachChar = 1;
-    CCmdStiAuto cmd(&bar);
+    TestSources cmd(&bar);
     cmd.m_pSource = row;
     cmd.m_entry.SetPoint(CPointD(1, 2));
     CStitch_Font_Column* c = new CStitch_Font_Column;

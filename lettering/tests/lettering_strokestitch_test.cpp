@@ -1,8 +1,8 @@
 #include <vector>
 
-#include "interfacetool/tbfontvalues.h"
 #include "lettering/fontfill.h"
 #include "lettering/fontline.h"
+#include "lettering/tbfontvalues.h"
 #include "lettering_fixture.h"
 #include "stitches/fill.h"
 #include "stitches/line.h"

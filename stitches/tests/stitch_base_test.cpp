@@ -1,5 +1,6 @@
 // The stitch object base: tie-off stitches, closing and end trims, attribute words through knot
 // edits, joins and copies, hit tests, transforms, parameter exchange and the stored form.
+#include "stitches/tests/sources_fixture.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,11 +8,10 @@
 #include "elements/dudgl.h"
 #include "elements/elementclasses.h"
 #include "elements/geomhelp.h"
-#include "interfacetool/tbvalues.h"
 #include "stitch_fixture.h"
 #include "stitches/fill.h"
 #include "stitches/stitchclasses.h"
-#include "stitchtool/cmdstiauto.h"
+#include "stitches/tbvalues.h"
 
 namespace
 {
@@ -305,7 +305,7 @@ TEST(StitchBase, ParameterExchangeWithABar)
 TEST(StitchBase, TakeSourcesFromTheCommand)
 {
     CTBValues_Fill_Fill bar;
-    CCmdStiAuto cmd(&bar);
+    TestSources cmd(&bar);
     CPlygon* a = square();
     CPlygon* b = square(2, 2, 1);
     CDudList* members = new CDudList;

@@ -1,6 +1,7 @@
 // Conversion into engine records: outline paths by class, compounds, stitch objects with their
 // parts, kinds and parameters, a whole document with the links between nodes and objects, fills
 // with parts and their clean-up; and the stitch statistics with the design stitch limit.
+#include "stitches/tests/sources_fixture.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,13 +13,12 @@
 #include "engine/records/itemlist.h"
 #include "engine/records/node.h"
 #include "engine/records/object.h"
-#include "interfacetool/tbvalues.h"
 #include "stitch_fixture.h"
 #include "stitches/fill.h"
 #include "stitches/manual.h"
 #include "stitches/stitchstats.h"
+#include "stitches/tbvalues.h"
 #include "stitches/zuvotodud.h"
-#include "stitchtool/cmdstiauto.h"
 
 namespace
 {
@@ -212,7 +212,7 @@ TEST(StitchConvert, DocumentWithLinks)
     doc.elements.AddTail(stray);
 
     CTBValues_Fill_Fill bar;
-    CCmdStiAuto cmd(&bar);
+    TestSources cmd(&bar);
     CSelectedGroup selection;
     selection.AddMember(outer);
     selection.AddMember(hole);

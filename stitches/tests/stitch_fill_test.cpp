@@ -1,6 +1,7 @@
 // The fill base and the tatami fill: factory values, parameter exchange and lists, copies and
 // transforms of the linked elements, stored forms, and generation through the fill glue (layers,
 // underlay marks, the parameter block and its limits, units and outlines).
+#include "stitches/tests/sources_fixture.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,13 +11,12 @@
 #include "elements/elementclasses.h"
 #include "elements/geomhelp.h"
 #include "engine/areas/fillparams.h"
-#include "interfacetool/tbvalues.h"
 #include "stitch_fixture.h"
 #include "stitches/fill.h"
 #include "stitches/fillglue.h"
 #include "stitches/glue.h"
 #include "stitches/stitchclasses.h"
-#include "stitchtool/cmdstiauto.h"
+#include "stitches/tbvalues.h"
 
 namespace
 {
@@ -50,7 +50,7 @@ struct HoledRegion {
 // The fill made as the automatic command makes it.
 CStitch_Fill_Fill* fillFrom(HoledRegion& region, CTBValues_Fill_Fill& bar, CPointD entry, CPointD exit)
 {
-    CCmdStiAuto cmd(&bar);
+    TestSources cmd(&bar);
     cmd.m_pSource = &region.selection;
     cmd.m_entry.SetPoint(entry);
     cmd.m_exit.SetPoint(exit);
@@ -500,7 +500,7 @@ TEST(StitchFill, EndAtExitAndFailedRegions)
     sel.AddMember(flat);
     CTBValues_Fill_Fill bar;
     bar.UnderlayMode = 0;
-    CCmdStiAuto cmd(&bar);
+    TestSources cmd(&bar);
     cmd.m_pSource = &sel;
     cmd.m_entry.SetPoint(CPointD(0, 0));
     cmd.m_exit.SetPoint(CPointD(10, 0));

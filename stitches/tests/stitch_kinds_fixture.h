@@ -2,6 +2,7 @@
 // the automatic command makes them, and patterns.
 #pragma once
 
+#include "stitches/tests/sources_fixture.h"
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include "elements/elegroup.h"
 #include "engine/records/path.h"
 #include "stitch_fixture.h"
-#include "stitchtool/cmdstiauto.h"
 
 // A w x h mm rectangle at (x0, y0), possibly with a square hole, as the command's selection.
 struct Region {
@@ -35,7 +35,7 @@ struct Region {
 // A new object of T made from the region and the bar as the automatic command makes it.
 template <typename T> T* madeFrom(Region& region, CTBValues* bar, CPointD entry, CPointD exit)
 {
-    CCmdStiAuto cmd(bar);
+    TestSources cmd(bar);
     cmd.m_pSource = &region.selection;
     cmd.m_entry.SetPoint(entry);
     cmd.m_exit.SetPoint(exit);

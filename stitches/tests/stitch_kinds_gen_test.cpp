@@ -1,5 +1,6 @@
 // Generation of the fill kinds, the motif fill, cross stitch, gradual fill, multi-pattern regions
 // and fills with parts on test regions, and their conversion into engine objects.
+#include "stitches/tests/sources_fixture.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,7 +17,6 @@
 #include "engine/records/object.h"
 #include "engine/records/path.h"
 #include "engine/records/records.h"
-#include "interfacetool/tbvalues.h"
 #include "stitch_kinds_fixture.h"
 #include "stitches/fillglue.h"
 #include "stitches/fillkinds.h"
@@ -25,6 +25,7 @@
 #include "stitches/glue.h"
 #include "stitches/special.h"
 #include "stitches/stitchclasses.h"
+#include "stitches/tbvalues.h"
 #include "stitches/zuvotodud.h"
 
 namespace
@@ -454,7 +455,7 @@ TEST(FillKinds, MultiPatternFromTheBarOwnsCopies)
     CPlygon* outline = square(0, 0, 10);
     doc.elements.AddTail(outline);
     CTBValues_Special_MultiPattern bar;
-    CCmdStiAuto cmd(&bar);
+    TestSources cmd(&bar);
     cmd.m_pSource = outline;
     CStitch_Special_MultiPattern* mp = new CStitch_Special_MultiPattern;
     ASSERT_TRUE(mp->TakeSources(&cmd));

@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "elements/elementclasses.h"
-#include "interfacetool/tbvalues.h"
 #include "stitch_kinds_fixture.h"
 #include "stitches/fillglue.h"
 #include "stitches/fillkinds.h"
@@ -14,6 +13,7 @@
 #include "stitches/glue.h"
 #include "stitches/special.h"
 #include "stitches/stitchclasses.h"
+#include "stitches/tbvalues.h"
 
 namespace
 {

@@ -1,6 +1,7 @@
 // The line stitches: stored forms against hand-made bytes, the generator's block per type, the
 // knot walk, generation on open and closed outlines, the motif line's runs and colours, and the
 // parameter exchange.
+#include "stitches/tests/sources_fixture.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,12 +10,12 @@
 #include "elements/elementclasses.h"
 #include "engine/records/itemlist.h"
 #include "engine/records/path.h"
-#include "interfacetool/tbvalues.h"
 #include "stitch_kinds_fixture.h"
 #include "stitches/glue.h"
 #include "stitches/line.h"
 #include "stitches/lineglue.h"
 #include "stitches/stitchclasses.h"
+#include "stitches/tbvalues.h"
 
 namespace
 {
@@ -29,7 +30,7 @@ struct LineRegistered : ::testing::Test {
 // A new object of T on one outline, made as the automatic command makes it.
 template <typename T> T* madeOn(CElement* outline, CTBValues* bar, CPointD entry, CPointD exit)
 {
-    CCmdStiAuto cmd(bar);
+    TestSources cmd(bar);
     cmd.m_pSource = outline;
     cmd.m_entry.SetPoint(entry);
     cmd.m_exit.SetPoint(exit);

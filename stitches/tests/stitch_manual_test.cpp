@@ -6,10 +6,10 @@
 #include <limits>
 
 #include "elements/elementclasses.h"
-#include "interfacetool/tbvalues.h"
 #include "stitch_fixture.h"
 #include "stitches/manual.h"
 #include "stitches/stitchclasses.h"
+#include "stitches/tbvalues.h"
 
 namespace
 {

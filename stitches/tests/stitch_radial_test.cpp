@@ -2,6 +2,7 @@
 // lines, the generator's block per type and the adjust values, the join and the underlay marks,
 // generation of every type, guide lines through the transforms and source changes, the sources
 // and parameters taken from the commands and bars, and the conversion's kinds and guide node.
+#include "stitches/tests/sources_fixture.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,16 +15,14 @@
 #include "engine/records/node.h"
 #include "engine/records/object.h"
 #include "engine/records/path.h"
-#include "interfacetool/tbvalues.h"
 #include "stitch_kinds_fixture.h"
 #include "stitches/line.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"
 #include "stitches/radialglue.h"
 #include "stitches/stitchclasses.h"
+#include "stitches/tbvalues.h"
 #include "stitches/zuvotodud.h"
-#include "stitchtool/cmdstiradfree.h"
-#include "stitchtool/cmdstiradial.h"
 
 namespace
 {
@@ -85,7 +84,7 @@ struct TwoRails {
 template <typename T>
 T* radialFrom(CElement* source, CTBValues* bar, CPointD entry, CPointD exit, CDudList* guides)
 {
-    CCmdStiAuto_Radial cmd(bar);
+    TestSources cmd(bar, TRUE);
     cmd.m_pSource = source;
     cmd.m_entry.SetPoint(entry);
     cmd.m_exit.SetPoint(exit);
@@ -106,13 +105,6 @@ std::vector<CPointD> guideEnds(CStitch_Radial* s)
     }
     return ends;
 }
-
-class BarFrame : public TestFrame
-{
-public:
-    CTBValues* GetStitchBarValues() override { return bar; }
-    CTBValues* bar = NULL;
-};
 } // namespace
 
 // Fresh objects store the hand-made bytes (the distance before the percent) and load back with
@@ -618,27 +610,26 @@ TEST_F(RadialRegistered, SourcesAndBars)
     EXPECT_EQ(shown.Divisions, 6);
     delete s;
 
-    CCmdStiAuto plain(&bar);
+    TestSources plain(&bar);
     plain.m_pSource = &rails.selection;
     CStitch_Radial_2Lines other;
     EXPECT_FALSE(other.TakeSources(&plain));
     EXPECT_EQ(other.CElement::GetAttachedList(), (CDudList*)NULL);
 
-    BarFrame frame;
     CTBValues_Radial_2Lines freeBar(17461);
     freeBar.Divisions = 9;
-    frame.bar = &freeBar;
-    CCmdSti_RadialFreeHand freeHand;
-    freeHand.m_pSelection = &rails.selection;
+    TestSources freeHand(&freeBar, TRUE);
+    freeHand.m_pSource = &rails.selection;
     freeHand.m_entry.SetPoint(CPointD(2, 20));
     CStitch_Radial_2Lines drawn;
     EXPECT_TRUE(drawn.TakeSources(&freeHand));
     EXPECT_EQ(drawn.Divisions, 9);
     EXPECT_EQ(drawn.GetType(), 1032);
     EXPECT_EQ(drawn.CElement::GetAttachedList()->GetCount(), 2);
-    frame.bar = NULL;
+    TestSources barless(NULL, TRUE);
+    barless.m_pSource = &rails.selection;
     CStitch_Radial_2Lines noBar;
-    EXPECT_TRUE(noBar.TakeSources(&freeHand));
+    EXPECT_TRUE(noBar.TakeSources(&barless));
     EXPECT_EQ(noBar.Divisions, 3);
 
     CStitch_Radial_BleedsSatin satin;

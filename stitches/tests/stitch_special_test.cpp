@@ -13,13 +13,13 @@
 #include "engine/records/object.h"
 #include "engine/records/path.h"
 #include "engine/records/records.h"
-#include "interfacetool/tbvalues.h"
 #include "stitch_kinds_fixture.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"
 #include "stitches/glue.h"
 #include "stitches/special.h"
 #include "stitches/specialglue.h"
+#include "stitches/tbvalues.h"
 #include "stitches/zuvotodud.h"
 
 TEST(SpecialStitches, FrameMove)

@@ -1,7 +1,7 @@
 #include "engine/kernels/railrows.h"
 
-#include "artwork/scratch/scratchpool.h"
 #include "engine/areas/tests/failing_alloc.h"
+#include "engine/records/scratchpool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The scratch buffer pool: a table of entries grown by 8, each a reusable malloc'd buffer.
-#include "artwork/scratch/scratchpool.h"
+#include "engine/records/scratchpool.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Zuvo/collectstitches.h"
+#include "stitches/collectstitches.h"
 
 #include "stitches/stitch.h"
 

@@ -3,10 +3,10 @@
 // type in the bar's order. The five bars the factory makes (radial, fill, column and the two
 // bleeds, types 17440 to 17444) start with the values their constructors set; the blocks of the
 // other five types start from the factory values of their default parameters. Like the plain
-// blocks (interfacetool/tbvalues.h) they hold no window.
+// blocks (stitches/tbvalues.h) they hold no window.
 #pragma once
 
-#include "interfacetool/tbvalues.h"
+#include "stitches/tbvalues.h"
 
 // Every lettering bar: the per-character trim option.
 class CTBValues_Font : public CTBValues

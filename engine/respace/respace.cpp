@@ -1,4 +1,4 @@
-#include "stitchtool/respace/respace.h"
+#include "engine/respace/respace.h"
 
 #include "engine/geometry/pathpointgeom.h"
 

@@ -1,6 +1,6 @@
-#include "stitchtool/respace/columnstats.h"
+#include "engine/respace/columnstats.h"
 
-#include "stitchtool/respace/respace.h"
+#include "engine/respace/respace.h"
 
 #include <cmath>
 #include <cstdlib>

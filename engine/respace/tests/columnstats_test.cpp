@@ -1,7 +1,7 @@
-#include "stitchtool/respace/columnstats.h"
+#include "engine/respace/columnstats.h"
 
-#include "stitchtool/respace/respace.h"
-#include "stitchtool/respace/tests/respace_fixture.h"
+#include "engine/respace/respace.h"
+#include "engine/respace/tests/respace_fixture.h"
 
 #include <gtest/gtest.h>
 

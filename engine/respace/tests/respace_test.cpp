@@ -1,6 +1,6 @@
-#include "stitchtool/respace/respace.h"
+#include "engine/respace/respace.h"
 
-#include "stitchtool/respace/tests/respace_fixture.h"
+#include "engine/respace/tests/respace_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The two process-wide resolutions.
-#include "Zuvo/screendpi.h"
+#include "platform/screendpi.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "artwork/scratch/scratchpool.h"
+#include "engine/records/scratchpool.h"
 
 #include <gtest/gtest.h>
 
