@@ -1,6 +1,7 @@
 // Designs written for a machine as the program's machine output writes them: the document made
 // into a design record, walked into the Tajima stitch stream and encoded as a DST file, which is
-// read back by the DST reader. Colour changes and trims reach the file.
+// read back by the DST reader. Colour changes and trims reach the file; every stitch type the
+// document holds is converted with its engine kind.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Zuvo/debuglog.h"
 #include "engine/records/designlife.h"
 #include "engine/records/itemlist.h"
 #include "engine/records/object.h"
@@ -28,6 +30,25 @@
 
 namespace
 {
+int gTraces = 0;
+
+int __cdecl countTrace(const char*, ...)
+{
+    gTraces++;
+    return 0;
+}
+
+// Counts the untranslated-object traces written while it lives.
+struct TraceCounter {
+    DebugTraceFn saved = _debug_mprintf3;
+    TraceCounter()
+    {
+        gTraces = 0;
+        _debug_mprintf3 = countTrace;
+    }
+    ~TraceCounter() { _debug_mprintf3 = saved; }
+};
+
 // A stitch object of T through the points, in the colour, ending with a closing trim (a copy of
 // its last point coded 0x2B) when asked.
 template <typename T> T* sewn(std::initializer_list<CPointD> pts, UINT colour, bool trim = false)
@@ -133,4 +154,52 @@ TEST_F(DesignExport, EveryColourChangeAndTrimReachesTheDstFile)
     ASSERT_FALSE(back.empty());
     EXPECT_EQ(count(back, MF_STOP), changes);
     EXPECT_EQ(tajimaTrims(back), trims);
+}
+
+// The types whose family code is not their class's before or after they are stored (gradual
+// fill, motif fill, motif line) and the frame move go into the design with their engine kinds:
+// no untranslated-object trace, and their stitches and the frame move's two stops in the file.
+TEST_F(DesignExport, TypesOfAnyFamilyAreExportedWithoutTraces)
+{
+    TestDoc doc(100, 100);
+    const struct {
+        CStitch* stitch;
+        int family; // 0: as made
+    } objects[] = {
+        {sewn<CStitch_Special_Gradual>({CPointD(10, 10), CPointD(12, 14)}, 1), 0},
+        {sewn<CStitch_Special_Gradual>({CPointD(15, 10), CPointD(17, 14)}, 1), STI_FAMILY_SPECIAL},
+        {sewn<CStitch_Line_Motif>({CPointD(20, 10), CPointD(24, 10)}, 1), 0},
+        {sewn<CStitch_Line_Motif>({CPointD(25, 10), CPointD(29, 10)}, 1), STI_FAMILY_LINE},
+        {sewn<CStitch_Fill_Motif>({CPointD(30, 10), CPointD(34, 14)}, 1), 0},
+        {sewn<CStitch_Fill_Motif>({CPointD(35, 10), CPointD(39, 14)}, 1), STI_FAMILY_FILL},
+        {new CStitch_Special_FrmMv, 0},
+    };
+    int stitches = 0;
+    for (const auto& o : objects) {
+        if (o.family != 0)
+            o.stitch->SetCodes(o.family, o.stitch->GetType());
+        stitches += o.stitch->CPly::GetKnotCount();
+        doc.stitches.AddTail(o.stitch);
+    }
+    CStitch* frameMove = (CStitch*)doc.stitches.GetTail();
+    frameMove->Entry().SetPoint(CPointD(40, 40));
+    frameMove->Exit().SetPoint(CPointD(80, 60));
+    ASSERT_TRUE(frameMove->Generate());
+    frameMove->SetColor(1);
+
+    TraceCounter traces;
+    DesignRecord* design = NULL;
+    ASSERT_EQ(convDocToDesignRecord(&doc, &design), 1);
+    EXPECT_EQ(gTraces, 0);
+    std::vector<int> kinds;
+    for (void* it = listFirst(design->objects, NULL); it != NULL; it = listNext(design->objects, NULL))
+        kinds.push_back(((EngObject*)it)->primary->type);
+    EXPECT_EQ(kinds,
+              (std::vector<int>{ENG_KIND_GRADUAL, ENG_KIND_GRADUAL, ENG_KIND_MOTIF_LINE, ENG_KIND_MOTIF_LINE,
+                                ENG_KIND_MOTIF_FILL, ENG_KIND_MOTIF_FILL, ENG_KIND_FRAME_MOVE}));
+    designFree(design);
+
+    const std::vector<MachineStitch> back = exportToDst(doc);
+    EXPECT_EQ(count(back, MF_STOP), 2);
+    EXPECT_EQ(count(back, MF_HIT), stitches);
 }
