@@ -1919,7 +1919,9 @@ CStitch* stiRecRead(const uint8_t* record, uint64_t available)
         deleteStitch(s);
         return nullptr;
     }
-    if (desc->type == STI_SPECIAL_FRAMEMOVE)
+    // Only a frame move of an older file is brought into the current form: one in that form keeps
+    // its two points and its entry and exit.
+    if (desc->type == STI_SPECIAL_FRAMEMOVE && static_cast<CStitch_Special_FrmMv*>(s)->IsOldForm())
         static_cast<CStitch_Special_FrmMv*>(s)->FromOldForm();
     return s;
 }

@@ -566,6 +566,58 @@ TEST_F(StitchRecordTest, FrameMoveOfOnePoint)
     delete back;
 }
 
+// A frame move as its command makes it keeps its two points and its entry and exit; one of the
+// older form (not two points marked 0x31 and 0x30) is brought into the current form.
+TEST_F(StitchRecordTest, FrameMoveKeepsItsPointsAndOlderFormsAreBroughtIntoIt)
+{
+    struct Case {
+        const char* what;
+        std::vector<CPointD> stored; // none: generated from the entry and exit
+        std::vector<CPointD> points;
+        CPointD entry, exit;
+    } cases[] = {
+        {"generated", {}, {CPointD(10, 20), CPointD(88, 20)}, CPointD(10, 20), CPointD(88, 20)},
+        {"three points",
+         {CPointD(0, 0), CPointD(10, 0), CPointD(20, 0)},
+         {CPointD(10, 0), CPointD(10, 0), CPointD(10, 0)},
+         CPointD(10, 0),
+         CPointD(10, 0)},
+        {"two points without codes",
+         {CPointD(10, 20), CPointD(88, 20)},
+         {CPointD(49, 20), CPointD(49, 20)},
+         CPointD(49, 20),
+         CPointD(49, 20)},
+    };
+    for (const Case& c : cases) {
+        CStitch_Special_FrmMv* s = new CStitch_Special_FrmMv;
+        s->Entry().SetPoint(CPointD(10, 20));
+        s->Exit().SetPoint(CPointD(88, 20));
+        if (c.stored.empty()) {
+            ASSERT_TRUE(s->Generate());
+        } else {
+            CPointD* k = new CPointD[c.stored.size()];
+            std::copy(c.stored.begin(), c.stored.end(), k);
+            s->SetKnots((int)c.stored.size(), k);
+        }
+        Bytes record = recordBytes(s);
+        delete s;
+        CStitch* back = stiRecRead(record.data(), record.size());
+        ASSERT_NE(back, nullptr) << c.what;
+        ASSERT_EQ(back->CPly::GetKnotCount(), (int)c.points.size()) << c.what;
+        for (size_t i = 0; i < c.points.size(); i++) {
+            EXPECT_EQ(back->GetKnotArray()[i].x, c.points[i].x) << c.what << " " << i;
+            EXPECT_EQ(back->GetKnotArray()[i].y, c.points[i].y) << c.what << " " << i;
+        }
+        EXPECT_EQ(back->GetAttribute(0), DWORD(STI_CODE_FRAME_ENTRY)) << c.what;
+        EXPECT_EQ(back->GetAttribute((int)c.points.size() - 1), DWORD(STI_CODE_FRAME_EXIT)) << c.what;
+        EXPECT_EQ(back->Entry().GetPoint().x, c.entry.x) << c.what;
+        EXPECT_EQ(back->Entry().GetPoint().y, c.entry.y) << c.what;
+        EXPECT_EQ(back->Exit().GetPoint().x, c.exit.x) << c.what;
+        EXPECT_EQ(back->Exit().GetPoint().y, c.exit.y) << c.what;
+        delete back;
+    }
+}
+
 TEST_F(StitchRecordTest, RailCornersKeepTheirFractions)
 {
     CStitch_Fill_Melco* s = withPoints(new CStitch_Fill_Melco);
