@@ -466,14 +466,19 @@ TEST_F(StitchRecordTest, RadialGuidePairs)
 
 TEST_F(StitchRecordTest, MembersOfMotifAndLettering)
 {
-    // A motif fill of two members: two blocks, read back as manual members; the object's own ends
-    // and colour come from the last block.
-    CStitch_Fill_Motif* motif = withPoints(new CStitch_Fill_Motif);
+    // A motif fill of two colours, as its generation leaves it: one plain member a colour, the
+    // first starting at the fill's entry, the last ending at its exit. Two blocks, read back as
+    // the same members; the fill keeps its colour (its first member's), entry and exit.
+    CStitch_Fill_Motif* motif = withPoints(new CStitch_Fill_Motif, 4, 6);
     motif->SetMotifElements(motifList());
     motif->CPly::SetKnots(0, nullptr);
     CEleGroup* group = motif->NewMemberGroup();
-    group->AddMember(withPoints(new CStitch_Manual_Normal, 3, 4));
-    group->AddMember(withPoints(new CStitch_Manual_Normal, 5, 6));
+    group->AddMember(withPoints(new CStitch, 3, 6));
+    group->AddMember(withPoints(new CStitch, 5, 7));
+    motif->Entry().SetPoint(CPointD(-1, -2));
+    static_cast<CStitch*>(group->GetMemberList()->GetHead())->Exit().SetPoint(CPointD(3, 1.5));
+    static_cast<CStitch*>(group->GetMemberList()->GetTail())->Entry().SetPoint(CPointD(0, 1));
+    motif->Exit().SetPoint(CPointD(7, 8));
     Bytes record = recordBytes(motif);
     delete motif;
     EXPECT_EQ(eblkGet32(&record[39]), 2u);
@@ -482,7 +487,17 @@ TEST_F(StitchRecordTest, MembersOfMotifAndLettering)
     ASSERT_NE(back->GetMemberList(), nullptr);
     ASSERT_EQ(back->GetMemberList()->GetCount(), 2);
     EXPECT_EQ(back->GetColor(), 6u);
-    EXPECT_TRUE(back->GetMemberList()->GetAtIndex(1)->IsKindOf(RUNTIME_CLASS(CStitch_Manual_Normal)));
+    EXPECT_EQ(back->Entry().GetPoint().x, -1);
+    EXPECT_EQ(back->Entry().GetPoint().y, -2);
+    EXPECT_EQ(back->Exit().GetPoint().x, 7);
+    EXPECT_EQ(back->Exit().GetPoint().y, 8);
+    const UINT memberColours[] = {6, 7};
+    for (int i = 0; i < 2; i++) {
+        CStitch* member = static_cast<CStitch*>(back->GetMemberList()->GetAtIndex(i));
+        EXPECT_EQ(member->GetRuntimeClass(), RUNTIME_CLASS(CStitch)) << i;
+        EXPECT_EQ(member->GetColor(), memberColours[i]) << i;
+    }
+    EXPECT_EQ(static_cast<CStitch*>(back->GetMemberList()->GetTail())->Entry().GetPoint().y, 1);
     ASSERT_NE(static_cast<CStitch_Fill_Motif*>(back)->GetMotifElements(), nullptr);
     EXPECT_EQ(static_cast<CStitch_Fill_Motif*>(back)->GetMotifElements()->GetCount(), 2);
     delete back;
