@@ -24,7 +24,7 @@
 #include "lettering/rows.h"
 #include "machine/mbytes.h"
 #include "platform/random15.h"
-#include "stitch_fixture.h"
+#include "stitch_kinds_fixture.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"
 #include "stitches/line.h"
@@ -1002,6 +1002,98 @@ TEST_F(StitchRecordTest, DesignThroughTheBlock)
         static_cast<CElement*>(doc.elements.GetNext(pos))->DeleteAttachedList();
     for (POSITION pos = doc.stitches.GetHeadPosition(); pos;)
         static_cast<CElement*>(doc.stitches.GetNext(pos))->DeleteAttachedList();
+}
+
+// A design of generated objects of many kinds, saved, reopened and saved again: every object and
+// the whole block are stored as they were the first time.
+TEST_F(StitchRecordTest, AReopenedDesignIsSavedAsItWas)
+{
+    TestDoc doc;
+    TestFrame frame(&doc);
+    Region area(40, 30, 0, 0, 10);
+    CPly* line = new CPly(knots({CPointD(0, 50), CPointD(20, 50), CPointD(40, 60)}), 3);
+    CTBValues_Fill_Fill fillBar;
+    fillBar.UnderlayMode = 1;
+    CTBValues_Fill_Column columnBar;
+    CTBValues_Special_Gradual gradualBar;
+    gradualBar.GradientDirection = 3;
+    CTBValues_Line_Walk walkBar;
+    walkBar.m_bStitchFlag = 1;
+    CTBValues_Line_Double doubleBar;
+    CTBValues_Line_Bean beanBar;
+    CTBValues_Line_EType etypeBar;
+    const CPointD in(0, 50), out(40, 60), start(0, 0), end(40, 30);
+    CTBValues_Line_Motif motifBar;
+    motifBar.MotifSize = 3;
+    CStitch_Line_Motif* motifAlong = madeOn<CStitch_Line_Motif>(line, &motifBar, in, out);
+    CDudList* motifElements = new CDudList;
+    motifElements->AddTail(motifLine(6, 4));
+    motifElements->AddTail(motifLine(7, 4, 2.5));
+    motifAlong->SetMotifElements(motifElements);
+    CStitch_Special_FrmMv* frameMove = new CStitch_Special_FrmMv;
+    frameMove->Entry().SetPoint(CPointD(40, 30));
+    frameMove->Exit().SetPoint(CPointD(90, 80));
+    CStitch* objects[] = {
+        madeFrom<CStitch_Fill_Fill>(area, &fillBar, start, end),
+        madeFrom<CStitch_Fill_Column>(area, &columnBar, start, end),
+        motifFill(area, {motifLine(6, 4), motifLine(7, 4, 2.5)}),
+        madeFrom<CStitch_Special_Gradual>(area, &gradualBar, start, end),
+        madeOn<CStitch_Line_Walk>(line, &walkBar, in, out),
+        madeOn<CStitch_Line_Double>(line, &doubleBar, in, out),
+        madeOn<CStitch_Line_Bean>(line, &beanBar, in, out),
+        madeOn<CStitch_Line_EType>(line, &etypeBar, in, out),
+        motifAlong,
+        frameMove,
+        stitchOf<CStitch_Manual_Normal>({CPointD(50, 50), CPointD(60, 50), CPointD(60, 58)}),
+        stitchOf<CStitch_Manual_Jump>({CPointD(60, 58), CPointD(80, 70)}),
+    };
+    for (CStitch* s : objects) {
+        ASSERT_TRUE(s->Generate()) << s->GetRuntimeClass()->m_lpszClassName;
+        s->SetColor(doc.stitches.GetCount() % 5 + 1);
+        // As the command that makes it: its outlines are linked to it.
+        if (CDudList* made = s->GetAttachedList())
+            for (POSITION pos = made->GetHeadPosition(); pos;)
+                static_cast<CElement*>(made->GetNext(pos))->AttachObject(s);
+        doc.stitches.AddTail(s);
+    }
+    // Both motifs are of two colours: a member each.
+    for (CStitch* motif : {objects[2], static_cast<CStitch*>(motifAlong)}) {
+        ASSERT_NE(motif->GetMemberList(), nullptr) << motif->GetRuntimeClass()->m_lpszClassName;
+        EXPECT_EQ(motif->GetMemberList()->GetCount(), 2) << motif->GetRuntimeClass()->m_lpszClassName;
+    }
+    // The outlines go to the document, which owns them from here on.
+    CDudList* sources = area.selection.GetMemberList();
+    while (!sources->IsEmpty())
+        doc.elements.AddTail(sources->RemoveHead());
+    doc.elements.AddTail(line);
+
+    size_t length = 0;
+    uint8_t* block = eblkBuild(&doc.elements, &doc.stitches, 1, &length);
+    ASSERT_NE(block, nullptr) << eblkGetBuildError();
+    CDudList* elements = nullptr;
+    CDudList* stitches = nullptr;
+    ASSERT_EQ(eblkParse(block, length, &elements, &stitches), 0);
+    ASSERT_NE(stitches, nullptr);
+    ASSERT_EQ(stitches->GetCount(), doc.stitches.GetCount());
+    for (int i = 0; i < stitches->GetCount(); i++) {
+        CStitch* first = static_cast<CStitch*>(doc.stitches.GetAtIndex(i));
+        CStitch* back = static_cast<CStitch*>(stitches->GetAtIndex(i));
+        SCOPED_TRACE(first->GetRuntimeClass()->m_lpszClassName);
+        EXPECT_EQ(back->GetRuntimeClass(), first->GetRuntimeClass());
+        EXPECT_EQ(recordBytes(back, elements), recordBytes(first, &doc.elements));
+        EXPECT_TRUE(samePoint(back->Entry().GetPoint(), first->Entry().GetPoint()));
+        EXPECT_TRUE(samePoint(back->Exit().GetPoint(), first->Exit().GetPoint()));
+    }
+    size_t againLength = 0;
+    uint8_t* again = eblkBuild(elements, stitches, 1, &againLength);
+    ASSERT_NE(again, nullptr) << eblkGetBuildError();
+    EXPECT_EQ(Bytes(again, again + againLength), Bytes(block, block + length));
+    eblkFree(again);
+    eblkFree(block);
+    dropLists(elements, stitches);
+    for (CDudList* list : {&doc.elements, &doc.stitches})
+        for (POSITION pos = list->GetHeadPosition(); pos;)
+            static_cast<CElement*>(list->GetNext(pos))->DeleteAttachedList();
 }
 
 TEST_F(StitchRecordTest, DamagedRecordsNeverReadPast)
