@@ -9,7 +9,6 @@
 #include "engine/records/objaccess.h"
 #include "engine/records/path.h"
 #include "engine/records/records.h"
-#include "engine/records/stitchkind.h"
 #include "machine/mfunc.h"
 #include "platform/pathfile.h"
 
@@ -39,27 +38,6 @@ template <typename Fn> void forEachObject(ItemList* objects, Fn fn)
         fn((EngObject*)node->item);
 }
 
-// Prepares the stitch paths for machine output: a jump in front of every object that starts
-// more than one move away from where the previous one ended, and no needle-change points left at
-// the end of a path that another path follows. 1, or 0 without an object list or stitch path.
-int designPrepareMachineOutput(DesignRecord* design)
-{
-    if (!design || !dlistIsValid(design->objects))
-        return 0;
-    designMarkJumps(design);
-    Path* previous = nullptr;
-    forEachObject(design->objects, [&](EngObject* object) {
-        forEachPath(object, [&](Path* path) {
-            if (!pathIsStitchRun(path))
-                return;
-            if (previous)
-                pathStripTrailingMarks(previous, isNeedleCode);
-            previous = path;
-        });
-    });
-    return previous ? 1 : 0;
-}
-
 } // namespace
 
 int mstreamFirstNeedle(ItemList* objects, uint8_t* needle)
@@ -84,8 +62,10 @@ int mstreamWriteDesign(DesignRecord* design, const char* streamPath, MachineCode
     FILE* file = pathfileOpen(streamPath, "w+b");
     if (!file)
         return 0;
+    // The jumps in front of far objects and a needle change at the end of every path that another
+    // colour follows; the marks of an earlier write are replaced, not added to.
     uint8_t needle = 0;
-    if (!designPrepareMachineOutput(design) || !mstreamFirstNeedle(design->objects, &needle)) {
+    if (!designMarkJumpsAndColors(design) || !mstreamFirstNeedle(design->objects, &needle)) {
         fclose(file);
         pathfileRemove(streamPath);
         return 0;

@@ -250,9 +250,7 @@ int fillGlueBlock(CStitch* obj, FillGlueRoute route, int layer, FillParams* bloc
         block->pullCompensation = adjustCode(v.isPercent, v.adjustPercent, v.adjustDistance);
         block->midX = 0;
         block->midY = 0;
-        static const int16_t directions[5] = {0, 2, 1, 4, 3};
-        int d = g->GradientDirection;
-        block->midLineMode = d >= 1 && d <= 4 ? directions[d] : 0;
+        block->midLineMode = (int16_t)g->MidLineMode();
         setup->style = 9;
         setup->shortStitch = v.shortStitch ? 1 : 0;
     }

@@ -299,6 +299,12 @@ BOOL CStitch_Special_Gradual::Generate()
     return TRUE;
 }
 
+int CStitch_Special_Gradual::MidLineMode() const
+{
+    static const int modes[5] = {0, 2, 1, 4, 3};
+    return GradientDirection >= 1 && GradientDirection <= 4 ? modes[GradientDirection] : 0;
+}
+
 void CStitch_Special_Gradual::SetParamList(const ParamItem* items, int n)
 {
     CStitch_Special::SetParamList(items, n);

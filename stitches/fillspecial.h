@@ -78,6 +78,9 @@ public:
     BOOL FillParamPage(CTBValues* bar) override;
     BOOL Generate() override;
     void SetParamList(const ParamItem* items, int n) override;
+    // The gradient direction as the engine numbers the middle line of a gradual fill: 1, 2, 3, 4
+    // become 2, 1, 4, 3; any other direction 0.
+    int MidLineMode() const;
 
     BYTE AdjustIsPercent;
     double AdjustPercent;

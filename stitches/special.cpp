@@ -106,6 +106,12 @@ BOOL CStitch_Special_FrmMv::Generate()
     return TRUE;
 }
 
+bool CStitch_Special_FrmMv::IsOldForm()
+{
+    return CPly::GetKnotCount() != 2 || (GetAttribute(0) & STI_CODE_MASK) != STI_CODE_FRAME_ENTRY ||
+           (GetAttribute(1) & STI_CODE_MASK) != STI_CODE_FRAME_EXIT;
+}
+
 BOOL CStitch_Special_FrmMv::FromOldForm()
 {
     int n = CPly::GetKnotCount();

@@ -50,6 +50,9 @@ public:
     BOOL FillParamPage(CTBValues* bar) override;
     // Exactly the entry and the exit point, marked 0x31 and 0x30; no tie-offs, no closing trim.
     BOOL Generate() override;
+    // True unless the object is in the form Generate gives: two knots, the first marked 0x31 and
+    // the last 0x30.
+    bool IsOldForm();
     // Brings a frame move of an older file into this form: its knots averaged into one place (or
     // two knots at the first one), the frame-move codes and both ends at the first knot. True.
     BOOL FromOldForm();

@@ -72,6 +72,7 @@ enum StitchEngineKind : int {
     ENG_KIND_COLUMN = 2005,
     ENG_KIND_COLUMN_SHORT = 2006,
     ENG_KIND_MOTIF_FILL = 2007,
+    ENG_KIND_GRADUAL = 2008,
     ENG_KIND_MULTIPATTERN = 2009,
     ENG_KIND_CROSS = 2011,
     ENG_KIND_COLUMN_BLEEDS = 2012, // 2012-2014 by bleed direction -1, 0, 1
@@ -94,7 +95,8 @@ enum StitchEngineKind : int {
     ENG_KIND_FILL_UNDERLAY_1 = 2044,
     ENG_KIND_FILL_UNDERLAY_2 = 2045,
     ENG_KIND_RADIAL_UNDERLAY = 2046, // 2046-2053 by underlay kind 1-8
-    ENG_KIND_MANUAL_JUMP = 2054
+    ENG_KIND_MANUAL_JUMP = 2054,
+    ENG_KIND_FRAME_MOVE = 2055
 };
 
 // Attribute word of a needle point.

@@ -1729,8 +1729,14 @@ int stiPointsRead(CStitch* s, const uint8_t* block, uint64_t available, const St
         return -1;
     bool lettering = s->GetFamily() == STI_FAMILY_FONT;
     CDudList* members = s->GetMemberList();
-    if (!lettering || !members || members->IsEmpty())
+    bool first = !members || members->IsEmpty();
+    if (!grouped || first) {
         setEnds(s, view);
+    } else if (!lettering) {
+        // A motif sews from the first member's entry to the last member's exit; its own colour is
+        // not stored apart from its members', so the first block's stays.
+        s->Exit().SetPoint(CPointD(view.exitX, view.exitY));
+    }
     if (!grouped) {
         takePoints(s, view.points, view.count, view.leadRun);
         if (s->GetFamily() == STI_FAMILY_RADIAL && s->IsKindOf(RUNTIME_CLASS(CStitch_Radial))) {
@@ -1765,7 +1771,9 @@ int stiPointsRead(CStitch* s, const uint8_t* block, uint64_t available, const St
         if (link.family != STI_FAMILY_MANUAL)
             gMemberIndices.push_back(MemberIndices{member, link.character, link.piece, link.outline});
     } else {
-        member = new CStitch_Manual_Normal;
+        // The members of a motif are plain stitch objects, one per colour, as its generation makes
+        // them.
+        member = new CStitch;
     }
     setEnds(member, view);
     takePoints(member, view.points, view.count, view.leadRun);
@@ -1919,7 +1927,9 @@ CStitch* stiRecRead(const uint8_t* record, uint64_t available)
         deleteStitch(s);
         return nullptr;
     }
-    if (desc->type == STI_SPECIAL_FRAMEMOVE)
+    // Only a frame move of an older file is brought into the current form: one in that form keeps
+    // its two points and its entry and exit.
+    if (desc->type == STI_SPECIAL_FRAMEMOVE && static_cast<CStitch_Special_FrmMv*>(s)->IsOldForm())
         static_cast<CStitch_Special_FrmMv*>(s)->FromOldForm();
     return s;
 }

@@ -355,9 +355,57 @@ void convFontKind(ObjectPart* part, CStitch* s, bool underlay)
     trace(TRACE_FAMILY);
 }
 
+// The gradual fill as the engine's gradual kind: the fill's values, its larger spacing as the second
+// spacing and its direction as the engine numbers the middle line.
+void convGradualKind(ObjectPart* part, StitchParams& p, CStitch_Special_Gradual* g)
+{
+    part->type = ENG_KIND_GRADUAL;
+    double angle = 360.0 - g->Angle;
+    geomNormalizeDegrees(&angle);
+    p.angle = (float)angle;
+    p.stitchLength = (float)(g->StitchLength * 10);
+    p.spacing = (float)(g->Spacing * 10);
+    p.extraValue4 = (float)(g->MaxSpacing * 10);
+    p.mode = g->MidLineMode();
+    p.extraOption1 = g->ShortStitchOption ? 1 : 0;
+    p.compensation = (float)(g->AdjustIsPercent ? g->AdjustPercent / 100 : -10 * g->AdjustDistance);
+    p.extraValue3 = (float)(g->ExtraPercent / 100.0);
+    p.staggerCount = (int16_t)g->Divisions;
+    p.extraLength2 = (float)(g->AuxLength * 10);
+}
+
+// The types whose family code is not their class's, before or after they are stored (the motif
+// fill, the motif line and the gradual fill), and the frame move: their kinds by class and type,
+// whichever family they carry. False for any other object.
+bool convClassKind(ObjectPart* part, StitchParams& p, CStitch* s)
+{
+    CStitch_Fill_Motif* motif = DYNAMIC_DOWNCAST(CStitch_Fill_Motif, s);
+    if (motif != NULL && s->GetType() == STI_FILL_MOTIF) {
+        p.extraOption1 = (motif->MotifArrangement - 1) % 4;
+        part->type = ENG_KIND_MOTIF_FILL;
+        return true;
+    }
+    if (s->IsKindOf(RUNTIME_CLASS(CStitch_Line_Motif)) && s->GetType() == STI_LINE_MOTIF) {
+        part->type = ENG_KIND_MOTIF_LINE;
+        return true;
+    }
+    CStitch_Special_Gradual* gradual = DYNAMIC_DOWNCAST(CStitch_Special_Gradual, s);
+    if (gradual != NULL && s->GetType() == STI_SPECIAL_GRADUAL) {
+        convGradualKind(part, p, gradual);
+        return true;
+    }
+    if (s->IsKindOf(RUNTIME_CLASS(CStitch_Special_FrmMv)) && s->GetType() == STI_SPECIAL_FRAMEMOVE) {
+        part->type = ENG_KIND_FRAME_MOVE;
+        return true;
+    }
+    return false;
+}
+
 void convPartKind(ObjectPart* part, CStitch* s, bool underlay)
 {
     StitchParams& p = part->params;
+    if (convClassKind(part, p, s))
+        return;
     switch (s->GetFamily()) {
     case STI_FAMILY_MANUAL: {
         CStitch_Manual* manual = DYNAMIC_DOWNCAST(CStitch_Manual, s);
@@ -406,9 +454,6 @@ void convPartKind(ObjectPart* part, CStitch* s, bool underlay)
         case STI_LINE_ETYPE:
             part->type = ENG_KIND_ETYPE;
             return;
-        case STI_LINE_MOTIF:
-            part->type = ENG_KIND_MOTIF_LINE;
-            return;
         }
         break;
     case STI_FAMILY_FONT:
@@ -416,13 +461,6 @@ void convPartKind(ObjectPart* part, CStitch* s, bool underlay)
         return;
     case STI_FAMILY_SPECIAL:
         switch (s->GetType()) {
-        case STI_FILL_MOTIF:
-            if (CStitch_Fill_Motif* motif = DYNAMIC_DOWNCAST(CStitch_Fill_Motif, s)) {
-                p.extraOption1 = (motif->MotifArrangement - 1) % 4;
-                part->type = ENG_KIND_MOTIF_FILL;
-                return;
-            }
-            break;
         case STI_SPECIAL_CONTOUR:
             if (CStitch_Special_Contour* contour = DYNAMIC_DOWNCAST(CStitch_Special_Contour, s)) {
                 part->type =
@@ -439,7 +477,6 @@ void convPartKind(ObjectPart* part, CStitch* s, bool underlay)
         case STI_SPECIAL_PARALLEL:
             part->type = ENG_KIND_PARALLEL;
             return;
-        case STI_SPECIAL_GRADUAL:
         case STI_SPECIAL_OVERLAP:
             return;
         }

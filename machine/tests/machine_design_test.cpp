@@ -50,6 +50,16 @@ int countCode(const std::vector<Rec>& records, int code)
     return n;
 }
 
+// The trims in a Tajima stream: each is three small jumps.
+int tajimaTrims(const std::vector<Rec>& records)
+{
+    int n = 0;
+    for (size_t i = 0; i + 2 < records.size(); i++)
+        n += records[i] == Rec{2, 10, 0} && records[i + 1] == Rec{2, -5, -10} &&
+             records[i + 2] == Rec{2, -5, -10};
+    return n;
+}
+
 // The records' running position at the end.
 std::pair<int, int> endOf(const std::vector<Rec>& records)
 {
@@ -85,11 +95,7 @@ TEST_F(MachineDesignOutput, TajimaStreamToDstAndBack)
     EXPECT_EQ(endOf(stream), std::make_pair(1800, 0));
     // One needle change (colour 0 to 3) is a STOP; each trim is three small jumps.
     EXPECT_EQ(countCode(stream, MF_STOP), 1);
-    int trims = 0;
-    for (size_t i = 0; i + 2 < stream.size(); i++)
-        trims += stream[i] == Rec{2, 10, 0} && stream[i + 1] == Rec{2, -5, -10} &&
-                 stream[i + 2] == Rec{2, -5, -10};
-    EXPECT_EQ(trims, 2);
+    EXPECT_EQ(tajimaTrims(stream), 2);
     for (const Rec& r : stream) {
         EXPECT_LE(std::abs(r.dx), 121);
         EXPECT_LE(std::abs(r.dy), 121);
@@ -171,7 +177,9 @@ TEST_F(MachineDesignOutput, TajimaFileImportsWithItsStitchesAndTrims)
     EXPECT_EQ(sent.size(), 9u);
 
     // Each trim (three small jumps in the file) is one trim point again; the object it ends
-    // carries the trim flag, and the jumps are gone.
+    // carries the trim flag, and the jumps are gone. The colour changes where the first path
+    // ends, so the long move to the second follows the stop: a run of jumps, which a Tajima
+    // machine (and the reader) takes for a trim of its own, kept as a jump object.
     int trimPoints = 0, flagged = 0, jumps = 0;
     for (ListNode* node = back->objects->first; node; node = node->next) {
         EngObject* object = (EngObject*)node->item;
@@ -182,8 +190,8 @@ TEST_F(MachineDesignOutput, TajimaFileImportsWithItsStitchesAndTrims)
             jumps += (path->points[i].kind & 0x3F) == 42;
         }
     }
-    EXPECT_EQ(trimPoints, 2);
-    EXPECT_EQ(flagged, 1) << "the last trim is followed by the end, which flushes the run";
+    EXPECT_EQ(trimPoints, 3);
+    EXPECT_EQ(flagged, 2) << "the last trim is followed by the end, which flushes the run";
     EXPECT_EQ(jumps, 0);
     designFree(back);
     designFree(design);
@@ -236,6 +244,49 @@ TEST_F(MachineDesignOutput, NeedleMarksAtAPathEndAreDroppedBeforeTheNextPath)
     EXPECT_EQ(stream.front(), (Rec{1, 0, 0}));
     designFree(design);
     mcsFree(barudan);
+}
+
+// Paths that carry no marks of their own, as the conversion of a document gives them: every
+// change of colour between two paths becomes a needle change, which a DST file keeps as a colour
+// change, and the trims stay trims. Writing the design again gives the same stream.
+TEST_F(MachineDesignOutput, ColourChangesBetweenUnmarkedPathsReachTheDstFile)
+{
+    MachineCodeSet* tajima = mcsNewBuiltIn("Tajima");
+    DesignRecord* design = designNew(1000.0f, 1000.0f, 0.0f, 0.0f);
+    design->startPoint = pt(100, 100);
+    design->endPoint = pt(900, 100);
+    const struct {
+        int colour;
+        bool trim;
+    } objects[] = {{0, false}, {3, true}, {3, false}, {5, true}, {0, false}, {32, false}};
+    float x = 100;
+    for (const auto& o : objects) {
+        std::vector<PathPoint> points = {pt(x, 100), pt(x + 20, 100), pt(x + 20, 130)};
+        if (o.trim)
+            points.push_back(pt(x + 20, 130, 43));
+        addObject(design, o.colour, points);
+        x += 100;
+    }
+    // Colour 32 is sewn with needle 1, as colour 0 is: three changes.
+    const int changes = 3, trims = 2;
+
+    ASSERT_EQ(mstreamWriteDesign(design, path("c.tap").c_str(), tajima, 0), 1);
+    const std::vector<Rec> stream = load(path("c.tap"));
+    ASSERT_EQ(mstreamWriteDesign(design, path("again.tap").c_str(), tajima, 0), 1);
+    EXPECT_EQ(load(path("again.tap")), stream);
+
+    MachineJob job;
+    memset(&job, 0, sizeof job);
+    snprintf(job.streamPath, sizeof job.streamPath, "%s", path("c").c_str());
+    job.width = job.height = 20000;
+    ASSERT_EQ(mcodecWriteFile(MCODEC_DST, &job), 0);
+    ASSERT_EQ(remove(path("c.tap").c_str()), 0);
+    ASSERT_EQ(mcodecReadFile(MCODEC_DST, &job), 0);
+    const std::vector<Rec> back = load(path("c.tap"));
+    EXPECT_EQ(countCode(back, MF_STOP), changes);
+    EXPECT_EQ(tajimaTrims(back), trims);
+    designFree(design);
+    mcsFree(tajima);
 }
 
 TEST_F(MachineDesignOutput, FailedWritesAreReported)

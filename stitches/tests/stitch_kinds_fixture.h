@@ -10,7 +10,9 @@
 #include "editors/tests/fillpattern_fixture.h"
 #include "elements/elegroup.h"
 #include "engine/records/path.h"
+#include "stitches/tbvalues.h"
 #include "stitch_fixture.h"
+#include "stitches/fillspecial.h"
 
 // A w x h mm rectangle at (x0, y0), possibly with a square hole, as the command's selection.
 struct Region {
@@ -32,16 +34,49 @@ struct Region {
     CElement* outer() { return (CElement*)selection.GetMemberList()->GetHead(); }
 };
 
-// A new object of T made from the region and the bar as the automatic command makes it.
-template <typename T> T* madeFrom(Region& region, CTBValues* bar, CPointD entry, CPointD exit)
+// A new object of T made from the outline (or selection) and the bar as the automatic command
+// makes it.
+template <typename T> T* madeOn(CElement* outline, CTBValues* bar, CPointD entry, CPointD exit)
 {
     TestSources cmd(bar);
-    cmd.m_pSource = &region.selection;
+    cmd.m_pSource = outline;
     cmd.m_entry.SetPoint(entry);
     cmd.m_exit.SetPoint(exit);
     T* s = new T;
     s->TakeSources(&cmd);
     return s;
+}
+
+// A new object of T made from the region and the bar as the automatic command makes it.
+template <typename T> T* madeFrom(Region& region, CTBValues* bar, CPointD entry, CPointD exit)
+{
+    return madeOn<T>(&region.selection, bar, entry, exit);
+}
+
+// A motif polyline of the colour: a small zigzag (or none for n = 0).
+inline CPly* motifLine(int colour, int n, double x0 = 0)
+{
+    CPly* p = new CPly;
+    if (n > 0) {
+        CPointD* k = new CPointD[n];
+        for (int i = 0; i < n; i++)
+            k[i] = CPointD(x0 + i * 1.0, (i % 2) * 1.0);
+        p->SetKnots(n, k);
+    }
+    p->SetColor(colour);
+    return p;
+}
+
+// A motif fill of the region from (0, 0) to (40, 30) with the motif's polylines.
+inline CStitch_Fill_Motif* motifFill(Region& region, std::initializer_list<CPly*> elements)
+{
+    CTBValues_Fill_Motif bar;
+    CStitch_Fill_Motif* m = madeFrom<CStitch_Fill_Motif>(region, &bar, CPointD(0, 0), CPointD(40, 30));
+    CDudList* list = new CDudList;
+    for (CPly* e : elements)
+        list->AddTail(e);
+    m->SetMotifElements(list);
+    return m;
 }
 
 inline int leadingUnderlayOf(CStitch* s)

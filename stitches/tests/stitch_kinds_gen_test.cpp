@@ -252,34 +252,6 @@ TEST(FillKinds, CrossKeepsItsAngleAndGradualMapsItsDirection)
     EXPECT_EQ(items.AdjustIsPercent, 1);
 }
 
-namespace
-{
-// A motif polyline of the colour: a small zigzag (or none for n = 0).
-CPly* motifLine(int colour, int n, double x0 = 0)
-{
-    CPly* p = new CPly;
-    if (n > 0) {
-        CPointD* k = new CPointD[n];
-        for (int i = 0; i < n; i++)
-            k[i] = CPointD(x0 + i * 1.0, (i % 2) * 1.0);
-        p->SetKnots(n, k);
-    }
-    p->SetColor(colour);
-    return p;
-}
-
-CStitch_Fill_Motif* motifFill(Region& region, std::initializer_list<CPly*> elements)
-{
-    CTBValues_Fill_Motif bar;
-    CStitch_Fill_Motif* m = madeFrom<CStitch_Fill_Motif>(region, &bar, CPointD(0, 0), CPointD(40, 30));
-    CDudList* list = new CDudList;
-    for (CPly* e : elements)
-        list->AddTail(e);
-    m->SetMotifElements(list);
-    return m;
-}
-} // namespace
-
 TEST(FillKinds, MotifFillOfOneAndThreeColours)
 {
     TestDoc doc;

@@ -27,18 +27,6 @@ struct LineRegistered : ::testing::Test {
     }
 };
 
-// A new object of T on one outline, made as the automatic command makes it.
-template <typename T> T* madeOn(CElement* outline, CTBValues* bar, CPointD entry, CPointD exit)
-{
-    TestSources cmd(bar);
-    cmd.m_pSource = outline;
-    cmd.m_entry.SetPoint(entry);
-    cmd.m_exit.SetPoint(exit);
-    T* s = new T;
-    s->TakeSources(&cmd);
-    return s;
-}
-
 CPly* openLine()
 {
     return new CPly(knots({CPointD(0, 50), CPointD(20, 50), CPointD(40, 60)}), 3);

@@ -679,8 +679,8 @@ TEST_F(RadialRegistered, ConversionKinds)
     CStitch_Radial_PatternFill* pattern = new CStitch_Radial_PatternFill;
     pattern->UnderlayKind = 3;
     CStitch_Line_EType* etype = new CStitch_Line_EType;
-    // A motif line as its command makes it carries family 1080, which has no kind for type 1055;
-    // loaded, it carries the line family.
+    // A motif line as its command makes it carries family 1080; loaded, it carries the line
+    // family. Both are motif lines to the engine.
     CStitch_Line_Motif* made = new CStitch_Line_Motif;
     CStitch_Line_Motif* motif = new CStitch_Line_Motif;
     motif->SetCodes(1050, 1055);
@@ -691,7 +691,7 @@ TEST_F(RadialRegistered, ConversionKinds)
     };
     Case cases[] = {{line, true, 2027, 2053}, {two, true, 2022, 0},     {fixed, true, 2018, 2046},
                     {fill, false, 2024, -1},  {satin, false, 2021, -1}, {pattern, true, 0, 2048},
-                    {etype, false, 2033, -1}, {motif, true, 2037, -1},  {made, false, 0, -1}};
+                    {etype, false, 2033, -1}, {motif, true, 2037, -1},  {made, false, 2037, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.s->GetRuntimeClass()->m_lpszClassName);
         withPoints(c.s, c.underlay);

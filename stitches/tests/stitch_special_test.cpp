@@ -423,6 +423,15 @@ TEST(SpecialStitches, ConversionKinds)
     pattern->ShortStitchOption = 1;
     CStitch_Fill_Motif* motif = new CStitch_Fill_Motif;
     motif->MotifArrangement = 4;
+    // The motif fill and the gradual fill carry another family once loaded: the same kinds.
+    CStitch_Fill_Motif* loadedMotif = new CStitch_Fill_Motif;
+    loadedMotif->SetCodes(STI_FAMILY_FILL, STI_FILL_MOTIF);
+    CStitch_Special_Gradual* gradual = new CStitch_Special_Gradual;
+    gradual->Angle = 30;
+    gradual->MaxSpacing = 1.5;
+    gradual->GradientDirection = 3;
+    CStitch_Special_Gradual* loadedGradual = new CStitch_Special_Gradual;
+    loadedGradual->SetCodes(STI_FAMILY_SPECIAL, STI_SPECIAL_GRADUAL);
     CStitch_Special_Contour* contourA = new CStitch_Special_Contour;
     CStitch_Special_Contour* contourB = new CStitch_Special_Contour;
     contourB->Mode = 3;
@@ -440,8 +449,10 @@ TEST(SpecialStitches, ConversionKinds)
         {"contour, mode 1", contourA, ENG_KIND_CONTOUR_IMAGE, ENG_KIND_CONTOUR_IMAGE},
         {"contour, mode 3", contourB, ENG_KIND_CONTOUR, ENG_KIND_CONTOUR},
         {"parallel", new CStitch_Special_Parallel, ENG_KIND_PARALLEL, ENG_KIND_PARALLEL},
-        {"gradual", new CStitch_Special_Gradual, 0, 0},
-        {"frame move", new CStitch_Special_FrmMv, 0, 0},
+        {"motif fill, loaded", loadedMotif, ENG_KIND_MOTIF_FILL, -1},
+        {"gradual", gradual, ENG_KIND_GRADUAL, ENG_KIND_GRADUAL},
+        {"gradual, loaded", loadedGradual, ENG_KIND_GRADUAL, ENG_KIND_GRADUAL},
+        {"frame move", new CStitch_Special_FrmMv, ENG_KIND_FRAME_MOVE, ENG_KIND_FRAME_MOVE},
     };
     for (const Case& c : cases) {
         EngObject* o = convElementToEngine(withPoints(c.s), 100);
@@ -459,6 +470,13 @@ TEST(SpecialStitches, ConversionKinds)
         }
         if (c.s == motif) {
             EXPECT_EQ(+o->primary->params.extraOption1, 3);
+        }
+        // The gradual's angle mirrored, its larger spacing the second spacing, its direction as
+        // the engine numbers the middle line.
+        if (c.s == gradual) {
+            EXPECT_FLOAT_EQ(o->primary->params.angle, 330);
+            EXPECT_FLOAT_EQ(o->primary->params.extraValue4, 15);
+            EXPECT_EQ(o->primary->params.mode, 4);
         }
         objFree(o);
         delete c.s;

@@ -24,7 +24,7 @@
 #include "lettering/rows.h"
 #include "machine/mbytes.h"
 #include "platform/random15.h"
-#include "stitch_fixture.h"
+#include "stitch_kinds_fixture.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"
 #include "stitches/line.h"
@@ -466,14 +466,19 @@ TEST_F(StitchRecordTest, RadialGuidePairs)
 
 TEST_F(StitchRecordTest, MembersOfMotifAndLettering)
 {
-    // A motif fill of two members: two blocks, read back as manual members; the object's own ends
-    // and colour come from the last block.
-    CStitch_Fill_Motif* motif = withPoints(new CStitch_Fill_Motif);
+    // A motif fill of two colours, as its generation leaves it: one plain member a colour, the
+    // first starting at the fill's entry, the last ending at its exit. Two blocks, read back as
+    // the same members; the fill keeps its colour (its first member's), entry and exit.
+    CStitch_Fill_Motif* motif = withPoints(new CStitch_Fill_Motif, 4, 6);
     motif->SetMotifElements(motifList());
     motif->CPly::SetKnots(0, nullptr);
     CEleGroup* group = motif->NewMemberGroup();
-    group->AddMember(withPoints(new CStitch_Manual_Normal, 3, 4));
-    group->AddMember(withPoints(new CStitch_Manual_Normal, 5, 6));
+    group->AddMember(withPoints(new CStitch, 3, 6));
+    group->AddMember(withPoints(new CStitch, 5, 7));
+    motif->Entry().SetPoint(CPointD(-1, -2));
+    static_cast<CStitch*>(group->GetMemberList()->GetHead())->Exit().SetPoint(CPointD(3, 1.5));
+    static_cast<CStitch*>(group->GetMemberList()->GetTail())->Entry().SetPoint(CPointD(0, 1));
+    motif->Exit().SetPoint(CPointD(7, 8));
     Bytes record = recordBytes(motif);
     delete motif;
     EXPECT_EQ(eblkGet32(&record[39]), 2u);
@@ -482,7 +487,17 @@ TEST_F(StitchRecordTest, MembersOfMotifAndLettering)
     ASSERT_NE(back->GetMemberList(), nullptr);
     ASSERT_EQ(back->GetMemberList()->GetCount(), 2);
     EXPECT_EQ(back->GetColor(), 6u);
-    EXPECT_TRUE(back->GetMemberList()->GetAtIndex(1)->IsKindOf(RUNTIME_CLASS(CStitch_Manual_Normal)));
+    EXPECT_EQ(back->Entry().GetPoint().x, -1);
+    EXPECT_EQ(back->Entry().GetPoint().y, -2);
+    EXPECT_EQ(back->Exit().GetPoint().x, 7);
+    EXPECT_EQ(back->Exit().GetPoint().y, 8);
+    const UINT memberColours[] = {6, 7};
+    for (int i = 0; i < 2; i++) {
+        CStitch* member = static_cast<CStitch*>(back->GetMemberList()->GetAtIndex(i));
+        EXPECT_EQ(member->GetRuntimeClass(), RUNTIME_CLASS(CStitch)) << i;
+        EXPECT_EQ(member->GetColor(), memberColours[i]) << i;
+    }
+    EXPECT_EQ(static_cast<CStitch*>(back->GetMemberList()->GetTail())->Entry().GetPoint().y, 1);
     ASSERT_NE(static_cast<CStitch_Fill_Motif*>(back)->GetMotifElements(), nullptr);
     EXPECT_EQ(static_cast<CStitch_Fill_Motif*>(back)->GetMotifElements()->GetCount(), 2);
     delete back;
@@ -564,6 +579,58 @@ TEST_F(StitchRecordTest, FrameMoveOfOnePoint)
     EXPECT_EQ(back->GetAttribute(0), DWORD(STI_CODE_FRAME_ENTRY));
     EXPECT_EQ(back->GetAttribute(1), DWORD(STI_CODE_FRAME_EXIT));
     delete back;
+}
+
+// A frame move as its command makes it keeps its two points and its entry and exit; one of the
+// older form (not two points marked 0x31 and 0x30) is brought into the current form.
+TEST_F(StitchRecordTest, FrameMoveKeepsItsPointsAndOlderFormsAreBroughtIntoIt)
+{
+    struct Case {
+        const char* what;
+        std::vector<CPointD> stored; // none: generated from the entry and exit
+        std::vector<CPointD> points;
+        CPointD entry, exit;
+    } cases[] = {
+        {"generated", {}, {CPointD(10, 20), CPointD(88, 20)}, CPointD(10, 20), CPointD(88, 20)},
+        {"three points",
+         {CPointD(0, 0), CPointD(10, 0), CPointD(20, 0)},
+         {CPointD(10, 0), CPointD(10, 0), CPointD(10, 0)},
+         CPointD(10, 0),
+         CPointD(10, 0)},
+        {"two points without codes",
+         {CPointD(10, 20), CPointD(88, 20)},
+         {CPointD(49, 20), CPointD(49, 20)},
+         CPointD(49, 20),
+         CPointD(49, 20)},
+    };
+    for (const Case& c : cases) {
+        CStitch_Special_FrmMv* s = new CStitch_Special_FrmMv;
+        s->Entry().SetPoint(CPointD(10, 20));
+        s->Exit().SetPoint(CPointD(88, 20));
+        if (c.stored.empty()) {
+            ASSERT_TRUE(s->Generate());
+        } else {
+            CPointD* k = new CPointD[c.stored.size()];
+            std::copy(c.stored.begin(), c.stored.end(), k);
+            s->SetKnots((int)c.stored.size(), k);
+        }
+        Bytes record = recordBytes(s);
+        delete s;
+        CStitch* back = stiRecRead(record.data(), record.size());
+        ASSERT_NE(back, nullptr) << c.what;
+        ASSERT_EQ(back->CPly::GetKnotCount(), (int)c.points.size()) << c.what;
+        for (size_t i = 0; i < c.points.size(); i++) {
+            EXPECT_EQ(back->GetKnotArray()[i].x, c.points[i].x) << c.what << " " << i;
+            EXPECT_EQ(back->GetKnotArray()[i].y, c.points[i].y) << c.what << " " << i;
+        }
+        EXPECT_EQ(back->GetAttribute(0), DWORD(STI_CODE_FRAME_ENTRY)) << c.what;
+        EXPECT_EQ(back->GetAttribute((int)c.points.size() - 1), DWORD(STI_CODE_FRAME_EXIT)) << c.what;
+        EXPECT_EQ(back->Entry().GetPoint().x, c.entry.x) << c.what;
+        EXPECT_EQ(back->Entry().GetPoint().y, c.entry.y) << c.what;
+        EXPECT_EQ(back->Exit().GetPoint().x, c.exit.x) << c.what;
+        EXPECT_EQ(back->Exit().GetPoint().y, c.exit.y) << c.what;
+        delete back;
+    }
 }
 
 TEST_F(StitchRecordTest, RailCornersKeepTheirFractions)
@@ -935,6 +1002,98 @@ TEST_F(StitchRecordTest, DesignThroughTheBlock)
         static_cast<CElement*>(doc.elements.GetNext(pos))->DeleteAttachedList();
     for (POSITION pos = doc.stitches.GetHeadPosition(); pos;)
         static_cast<CElement*>(doc.stitches.GetNext(pos))->DeleteAttachedList();
+}
+
+// A design of generated objects of many kinds, saved, reopened and saved again: every object and
+// the whole block are stored as they were the first time.
+TEST_F(StitchRecordTest, AReopenedDesignIsSavedAsItWas)
+{
+    TestDoc doc;
+    TestFrame frame(&doc);
+    Region area(40, 30, 0, 0, 10);
+    CPly* line = new CPly(knots({CPointD(0, 50), CPointD(20, 50), CPointD(40, 60)}), 3);
+    CTBValues_Fill_Fill fillBar;
+    fillBar.UnderlayMode = 1;
+    CTBValues_Fill_Column columnBar;
+    CTBValues_Special_Gradual gradualBar;
+    gradualBar.GradientDirection = 3;
+    CTBValues_Line_Walk walkBar;
+    walkBar.m_bStitchFlag = 1;
+    CTBValues_Line_Double doubleBar;
+    CTBValues_Line_Bean beanBar;
+    CTBValues_Line_EType etypeBar;
+    const CPointD in(0, 50), out(40, 60), start(0, 0), end(40, 30);
+    CTBValues_Line_Motif motifBar;
+    motifBar.MotifSize = 3;
+    CStitch_Line_Motif* motifAlong = madeOn<CStitch_Line_Motif>(line, &motifBar, in, out);
+    CDudList* motifElements = new CDudList;
+    motifElements->AddTail(motifLine(6, 4));
+    motifElements->AddTail(motifLine(7, 4, 2.5));
+    motifAlong->SetMotifElements(motifElements);
+    CStitch_Special_FrmMv* frameMove = new CStitch_Special_FrmMv;
+    frameMove->Entry().SetPoint(CPointD(40, 30));
+    frameMove->Exit().SetPoint(CPointD(90, 80));
+    CStitch* objects[] = {
+        madeFrom<CStitch_Fill_Fill>(area, &fillBar, start, end),
+        madeFrom<CStitch_Fill_Column>(area, &columnBar, start, end),
+        motifFill(area, {motifLine(6, 4), motifLine(7, 4, 2.5)}),
+        madeFrom<CStitch_Special_Gradual>(area, &gradualBar, start, end),
+        madeOn<CStitch_Line_Walk>(line, &walkBar, in, out),
+        madeOn<CStitch_Line_Double>(line, &doubleBar, in, out),
+        madeOn<CStitch_Line_Bean>(line, &beanBar, in, out),
+        madeOn<CStitch_Line_EType>(line, &etypeBar, in, out),
+        motifAlong,
+        frameMove,
+        stitchOf<CStitch_Manual_Normal>({CPointD(50, 50), CPointD(60, 50), CPointD(60, 58)}),
+        stitchOf<CStitch_Manual_Jump>({CPointD(60, 58), CPointD(80, 70)}),
+    };
+    for (CStitch* s : objects) {
+        ASSERT_TRUE(s->Generate()) << s->GetRuntimeClass()->m_lpszClassName;
+        s->SetColor(doc.stitches.GetCount() % 5 + 1);
+        // As the command that makes it: its outlines are linked to it.
+        if (CDudList* made = s->GetAttachedList())
+            for (POSITION pos = made->GetHeadPosition(); pos;)
+                static_cast<CElement*>(made->GetNext(pos))->AttachObject(s);
+        doc.stitches.AddTail(s);
+    }
+    // Both motifs are of two colours: a member each.
+    for (CStitch* motif : {objects[2], static_cast<CStitch*>(motifAlong)}) {
+        ASSERT_NE(motif->GetMemberList(), nullptr) << motif->GetRuntimeClass()->m_lpszClassName;
+        EXPECT_EQ(motif->GetMemberList()->GetCount(), 2) << motif->GetRuntimeClass()->m_lpszClassName;
+    }
+    // The outlines go to the document, which owns them from here on.
+    CDudList* sources = area.selection.GetMemberList();
+    while (!sources->IsEmpty())
+        doc.elements.AddTail(sources->RemoveHead());
+    doc.elements.AddTail(line);
+
+    size_t length = 0;
+    uint8_t* block = eblkBuild(&doc.elements, &doc.stitches, 1, &length);
+    ASSERT_NE(block, nullptr) << eblkGetBuildError();
+    CDudList* elements = nullptr;
+    CDudList* stitches = nullptr;
+    ASSERT_EQ(eblkParse(block, length, &elements, &stitches), 0);
+    ASSERT_NE(stitches, nullptr);
+    ASSERT_EQ(stitches->GetCount(), doc.stitches.GetCount());
+    for (int i = 0; i < stitches->GetCount(); i++) {
+        CStitch* first = static_cast<CStitch*>(doc.stitches.GetAtIndex(i));
+        CStitch* back = static_cast<CStitch*>(stitches->GetAtIndex(i));
+        SCOPED_TRACE(first->GetRuntimeClass()->m_lpszClassName);
+        EXPECT_EQ(back->GetRuntimeClass(), first->GetRuntimeClass());
+        EXPECT_EQ(recordBytes(back, elements), recordBytes(first, &doc.elements));
+        EXPECT_TRUE(samePoint(back->Entry().GetPoint(), first->Entry().GetPoint()));
+        EXPECT_TRUE(samePoint(back->Exit().GetPoint(), first->Exit().GetPoint()));
+    }
+    size_t againLength = 0;
+    uint8_t* again = eblkBuild(elements, stitches, 1, &againLength);
+    ASSERT_NE(again, nullptr) << eblkGetBuildError();
+    EXPECT_EQ(Bytes(again, again + againLength), Bytes(block, block + length));
+    eblkFree(again);
+    eblkFree(block);
+    dropLists(elements, stitches);
+    for (CDudList* list : {&doc.elements, &doc.stitches})
+        for (POSITION pos = list->GetHeadPosition(); pos;)
+            static_cast<CElement*>(list->GetNext(pos))->DeleteAttachedList();
 }
 
 TEST_F(StitchRecordTest, DamagedRecordsNeverReadPast)
