@@ -70,6 +70,8 @@ FillModule fillModule = {
     {},
     0.0,
     0.0,
+    {},
+    {},
     false,
     {},
     {},

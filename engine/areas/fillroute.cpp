@@ -860,6 +860,15 @@ struct Router {
     }
 };
 
+// Squared distance from (px, py) to the segment from (sx, sy) to (ex, ey).
+double gapSquared(double px, double py, double sx, double sy, double ex, double ey)
+{
+    const double fx = ex - sx, fy = ey - sy, l2 = fx * fx + fy * fy;
+    const double t = l2 > 0 ? std::max(0.0, std::min(1.0, ((px - sx) * fx + (py - sy) * fy) / l2)) : 0.0;
+    const double gx = sx + t * fx - px, gy = sy + t * fy - py;
+    return gx * gx + gy * gy;
+}
+
 // Whether two edges of the region cross: contours that overlap, or a contour that crosses itself.
 // The pieces of the decomposition then need not lie inside the region as the even-odd test takes
 // it. Edges that only touch do not count (so neither do neighbours on a contour, which share an
@@ -925,7 +934,108 @@ bool edgesCross(int64_t pairs)
     return false;
 }
 
+// Lists the places where two edges of the region come within twice the routing's reach r of each
+// other (routeCrowded, fillRouteCrowded), in a region whose edges do not cross: for each such pair
+// a box that holds every point within r of both (such a point lies within r of a point of one edge
+// that lies within 2 r of the other), rounded to single precision (which the margin of the reach
+// dwarfs).
+// - Two edges that follow one another on a contour meet at their common end v; a point of one at a
+//   distance s from v lies s sin(angle) or more from the other (s when the angle is 90 degrees or
+//   more), so only their parts within 2 r / sin(angle) of v (2 r) come that near: the box of those
+//   parts, widened by r (a corner), listed for corners sharper than 90 degrees only.
+// - Two other edges that do not cross come nearest at an end of one of them: each vertex is taken
+//   against the edges listed in the bands within 2 r of its height, boxes first, and an edge within
+//   2 r of it but not its own gives the boxes of the vertex's two edges and of that edge, widened by
+//   r, where they overlap.
+// 0 when a place is not a number (the region is then routed stitch by stitch), else 1.
+int listCrowdedPlaces()
+{
+    FillModule& m = fillModule;
+    const double r = fillRouteReach(), near2 = 4 * r * r;
+    std::vector<FillCrowdedPlace> places;
+    places.reserve(m.routePoints.size()); // a corner at each vertex, a few places apart
+    auto place = [&](double x0, double y0, double x1, double y1) {
+        places.push_back(FillCrowdedPlace{{static_cast<float>(x0 - r), -static_cast<float>(x1 + r),
+                                           static_cast<float>(y0 - r), -static_cast<float>(y1 + r)}});
+    };
+    const int32_t* start = m.routeBandStart.data();
+    const FillBandEdge* listed = m.routeBandEdges.data();
+    for (int g = 0; g + 1 < static_cast<int>(m.routeRings.size()); ++g) {
+        const Ring ring = ringOf(g);
+        const int first = m.routeRings[g]; // the ring's first edge
+        for (int j = 0; j < ring.n; ++j) {
+            const PointF v = ring.v[j], u = ring.v[ring.prev(j)], w = ring.v[ring.next(j)];
+            const double ux = static_cast<double>(u.x) - v.x, uy = static_cast<double>(u.y) - v.y;
+            const double wx = static_cast<double>(w.x) - v.x, wy = static_cast<double>(w.y) - v.y;
+            const double lu2 = ux * ux + uy * uy, lw2 = wx * wx + wy * wy, dot = ux * wx + uy * wy;
+            // The corner: how far from v along each edge (the whole edges when one has no length).
+            // Corners of 90 degrees or more are not listed (most: no root taken): a point within r
+            // of both their edges lies within sqrt(2) r of v (fillroute.h).
+            if (!(lu2 > 0 && lw2 > 0 && dot <= 0)) {
+                const double lu = std::sqrt(lu2), lw = std::sqrt(lw2);
+                double su = 1, sw = 1;
+                if (lu > 0 && lw > 0) {
+                    const double across = std::fabs(ux * wy - uy * wx);
+                    const double reach = across > 0 ? 2 * r * lu * lw / across : lu + lw;
+                    su = std::min(lu, reach) / lu;
+                    sw = std::min(lw, reach) / lw;
+                }
+                const double px = v.x + su * ux, py = v.y + su * uy, qx = v.x + sw * wx, qy = v.y + sw * wy;
+                place(std::min({static_cast<double>(v.x), px, qx}),
+                      std::min({static_cast<double>(v.y), py, qy}),
+                      std::max({static_cast<double>(v.x), px, qx}),
+                      std::max({static_cast<double>(v.y), py, qy}));
+            }
+            // Other edges near v.
+            const float query[4] = {static_cast<float>(v.x + 2 * r), -static_cast<float>(v.x - 2 * r),
+                                    static_cast<float>(v.y + 2 * r), -static_cast<float>(v.y - 2 * r)};
+            const int own = first + j, before = first + ring.prev(j);
+            const int b0 = walkBandOf(v.y - 2 * r), b1 = walkBandOf(v.y + 2 * r);
+            for (int band = b0; band <= b1; ++band) {
+                for (int32_t k = start[band], end = start[band + 1]; k < end; ++k) {
+                    const FillBandEdge& be = listed[k];
+                    if ((band > b0 && be.firstBand < band) || boxClear(be.box, query) || be.edge == own ||
+                        be.edge == before ||
+                        gapSquared(v.x, v.y, be.from.x, be.from.y, be.to.x, be.to.y) >= near2)
+                        continue;
+                    const double left = std::min({u.x, v.x, w.x}), right = std::max({u.x, v.x, w.x});
+                    const double top = std::min({u.y, v.y, w.y}), bottom = std::max({u.y, v.y, w.y});
+                    place(std::max(left, static_cast<double>(be.box[0])),
+                          std::max(top, static_cast<double>(be.box[2])),
+                          std::min(right, static_cast<double>(-be.box[1])),
+                          std::min(bottom, static_cast<double>(-be.box[3])));
+                }
+            }
+        }
+    }
+    // Listed by the bands of height they reach.
+    const int nb = bandCount();
+    m.routeCrowdStart.assign(nb + 2, 0);
+    for (const FillCrowdedPlace& c : places) {
+        if (!(std::isfinite(c.box[0]) && std::isfinite(c.box[1]) && std::isfinite(c.box[2]) &&
+              std::isfinite(c.box[3])))
+            return 0;
+        countBands(m.routeCrowdStart, walkBandOf(c.box[2]), walkBandOf(-c.box[3]));
+    }
+    sumBandStarts(m.routeCrowdStart, nb);
+    m.routeCrowded.resize(m.routeCrowdStart[nb]);
+    std::vector<int32_t> fill(m.routeCrowdStart.begin(), m.routeCrowdStart.end() - 1);
+    for (const FillCrowdedPlace& c : places)
+        for (int b = walkBandOf(c.box[2]), last = walkBandOf(-c.box[3]); b <= last; ++b)
+            m.routeCrowded[fill[b]++] = c;
+    return 1;
+}
+
 } // namespace
+
+// The routing takes a stitch end to lie on an edge when its single-precision distance is below
+// kFillRouteOnEdge, and a crossing within a few billionths beyond the segments' ends to be one.
+// routeClear's part that grows with the coordinates bounds the single-precision error (as in
+// meetsOf); the reach is kept well beyond both.
+double fillRouteReach()
+{
+    return 2 * kFillRouteOnEdge + (fillModule.routeClear - 1.0);
+}
 
 int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, const PointF* points)
 {
@@ -1030,7 +1140,7 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
         }
         // A region whose edges cross is routed stitch by stitch (what the generation knows of its
         // pieces does not hold for it).
-        if (m.stitchRecord && edgesCross(pairs))
+        if (m.stitchRecord && (edgesCross(pairs) || !listCrowdedPlaces()))
             m.stitchRecord = false;
         // In a scan that records its stitches, the routing passes over the runs known to lie
         // inside; what it tests lies mostly at the boundary, where the stretches clear nothing.
@@ -1073,11 +1183,7 @@ int32_t fillRouteNearOnly(PointF a, PointF b, PointF c1, PointF d1, PointF c2, P
     const FillModule& m = fillModule;
     if (m.routeBandStart.size() < 2)
         return 0;
-    // The routing takes a stitch end to lie on an edge when its single-precision distance is below
-    // kFillRouteOnEdge, and a crossing within a few billionths beyond the segments' ends to be
-    // one. routeClear's part that grows with the coordinates bounds the single-precision error
-    // (as in meetsOf); the reach is kept well beyond both.
-    const double reach = 2 * kFillRouteOnEdge + (m.routeClear - 1.0);
+    const double reach = fillRouteReach();
     const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
     const double x0 = std::min(ax, bx) - reach, x1 = std::max(ax, bx) + reach;
     const double y0 = std::min(ay, by) - reach, y1 = std::max(ay, by) + reach;
@@ -1096,13 +1202,6 @@ int32_t fillRouteNearOnly(PointF a, PointF b, PointF c1, PointF d1, PointF c2, P
     auto turn = [](double px, double py, double qx, double qy, double rx, double ry) {
         return (qx - px) * (ry - py) - (qy - py) * (rx - px);
     };
-    // Squared distance from (px, py) to the segment from (cx, cy) to (dx, dy).
-    auto gap2 = [](double px, double py, double cx, double cy, double dx, double dy) {
-        const double fx = dx - cx, fy = dy - cy, l2 = fx * fx + fy * fy;
-        const double t = l2 > 0 ? std::max(0.0, std::min(1.0, ((px - cx) * fx + (py - cy) * fy) / l2)) : 0.0;
-        const double ex = cx + t * fx - px, ey = cy + t * fy - py;
-        return ex * ex + ey * ey;
-    };
     // Whether the edge p-q comes within the reach of a-b: the segments meet (touching or along one
     // line counts), or an end of one lies within the reach of the other.
     auto near = [&](PointF p, PointF q) {
@@ -1111,8 +1210,9 @@ int32_t fillRouteNearOnly(PointF a, PointF b, PointF c1, PointF d1, PointF c2, P
         const double t3 = turn(cx, cy, dx, dy, ax, ay), t4 = turn(cx, cy, dx, dy, bx, by);
         if (!((t1 > 0 && t2 > 0) || (t1 < 0 && t2 < 0) || (t3 > 0 && t4 > 0) || (t3 < 0 && t4 < 0)))
             return true;
-        return !(gap2(ax, ay, cx, cy, dx, dy) >= reach2 && gap2(bx, by, cx, cy, dx, dy) >= reach2 &&
-                 gap2(cx, cy, ax, ay, bx, by) >= reach2 && gap2(dx, dy, ax, ay, bx, by) >= reach2);
+        return !(
+            gapSquared(ax, ay, cx, cy, dx, dy) >= reach2 && gapSquared(bx, by, cx, cy, dx, dy) >= reach2 &&
+            gapSquared(cx, cy, ax, ay, bx, by) >= reach2 && gapSquared(dx, dy, ax, ay, bx, by) >= reach2);
     };
     const int32_t* start = m.routeBandStart.data();
     const FillBandEdge* listed = m.routeBandEdges.data();
@@ -1133,6 +1233,20 @@ int32_t fillRouteNearOnly(PointF a, PointF b, PointF c1, PointF d1, PointF c2, P
     return 1;
 }
 
+int32_t fillRouteCrowded(PointF p)
+{
+    const FillModule& m = fillModule;
+    if (m.routeCrowdStart.size() < 2 || !(p.x == p.x && p.y == p.y))
+        return 1;
+    const float query[4] = {p.x, -p.x, p.y, -p.y};
+    const FillCrowdedPlace* places = m.routeCrowded.data();
+    const int band = walkBandOf(p.y);
+    for (int32_t k = m.routeCrowdStart[band], end = m.routeCrowdStart[band + 1]; k < end; ++k)
+        if (!boxClear(places[k].box, query))
+            return 1;
+    return 0;
+}
+
 void fillClearRouteRegion()
 {
     FillModule& m = fillModule;
@@ -1144,6 +1258,8 @@ void fillClearRouteRegion()
     std::vector<double>().swap(m.routeLengths);
     std::vector<int32_t>().swap(m.routeNearStart);
     std::vector<std::pair<double, double>>().swap(m.routeNear);
+    std::vector<int32_t>().swap(m.routeCrowdStart);
+    std::vector<FillCrowdedPlace>().swap(m.routeCrowded);
 }
 
 namespace

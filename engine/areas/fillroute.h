@@ -44,10 +44,22 @@ void fillClearRouteRegion();
 // region).
 int32_t fillRouteHasEdge(PointF c, PointF d);
 // 1 when no edge of the region but the ones from c1 to d1 and from c2 to d2 (either way, bit for bit)
-// comes within the routing's reach of the segment a-b (kFillRouteOnEdge, twice, and a margin for the
-// single-precision measure of the routing): a stitch from a to b then meets the boundary only on
-// those edges. 0 otherwise (or without a region, or with an end that is not a finite number).
+// comes within the routing's reach of the segment a-b (fillRouteReach): a stitch from a to b then
+// meets the boundary only on those edges. 0 otherwise (or without a region, or with an end that is
+// not a finite number).
 int32_t fillRouteNearOnly(PointF a, PointF b, PointF c1, PointF d1, PointF c2, PointF d2);
+// The routing's reach: kFillRouteOnEdge, twice, and a margin for the single-precision measure of
+// the routing (which grows with the region's coordinates). An edge farther than this from a stitch
+// does not change how the routing sees it.
+double fillRouteReach();
+// 1 when the point p lies within the routing's reach of two edges of the region at one place: a
+// hole and the outline, two holes, two parts of one contour, or the two sides of a corner sharper
+// than 90 degrees (a sliver's tip). The routing may take a stitch end there to lie on another edge
+// than the one it was laid on. Two edges that meet at a corner of 90 degrees or more come that near
+// only within sqrt(2) times the reach of the corner: a caller that knows p's edge keeps p farther
+// than that from the edge's ends. 1 as well without a region, in a scan that does not record its
+// stitches, or for a point that is not a number; 0 otherwise.
+int32_t fillRouteCrowded(PointF p);
 // What the generation knows of its stitches, so that the routing tests only those not known to lie
 // inside: while the scan records (fillModule.stitchRecord), the writers of the output note runs of
 // stitches known to lie inside at their places in the scan's output, keep the notes in step when they move

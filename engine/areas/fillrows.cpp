@@ -515,13 +515,15 @@ constexpr double kEndReach = 0.8 * kFillRouteTolerance;
 // An edge of a chain as the end test below reads it (worked out once per edge a chain reaches):
 // its first end c, its run (dx, dy) times the sign that makes the distance from its line positive
 // outward (the piece lies to +x of the left chain, to -x of the right one; a change of sign, exact),
-// the height of its other end, and the figures the test compares with, times the squared length:
-// the square of kClearOfEdge and of the slack, how far its line may lie off the region's edge
-// (about none for an edge of the region being routed as it is, a little for one whose end a cut or
-// the start or end point made, rounded there); and the slack times the length. Level (flatter than
-// 0.001): rows do not cross it.
+// its other end, and the figures the test compares with, times the squared length: the square of
+// kClearOfEdge and of the slack, how far its line may lie off the region's edge (about none for an
+// edge of the region being routed as it is, a little for one whose end a cut or the start or end
+// point made, rounded there); and the slack times the length. Level (flatter than 0.001): rows do
+// not cross it. And how far from its ends an end must lie to be clear of the edges that meet it
+// there (kept from the routing's reach).
 struct ChainEdge {
-    double cx = 0, cy = 0, dx = 0, dy = 0, toY = 0, clear2 = 0, slack2 = 0, slackLength = 0;
+    double cx = 0, cy = 0, dx = 0, dy = 0, toX = 0, toY = 0, clear2 = 0, slack2 = 0, slackLength = 0;
+    double corner = 0;
     bool level = true;
 };
 
@@ -532,6 +534,7 @@ void chainEdgeOf(PointF c, PointF d, bool left, ChainEdge& e)
     e.dx = static_cast<double>(d.x) - c.x;
     e.dy = static_cast<double>(d.y) - c.y;
     const double d2 = e.dx * e.dx + e.dy * e.dy;
+    e.toX = d.x;
     e.toY = d.y;
     const double out = left == (e.dy > 0) ? 1.0 : -1.0;
     e.dx *= out;
@@ -544,6 +547,9 @@ void chainEdgeOf(PointF c, PointF d, bool left, ChainEdge& e)
     e.clear2 = kClearOfEdge * kClearOfEdge * d2;
     e.slack2 = slack * slack * d2;
     e.slackLength = slack * std::sqrt(d2);
+    // A point within the routing's reach of both edges of a corner of 90 degrees or more lies within
+    // sqrt(2) times the reach of the corner (sharper corners are crowded places, fillroute.h).
+    e.corner = 1.5 * fillRouteReach();
 }
 
 // The edge a chain is on, its ends' indices kept with it: a chain stays on an edge for several rows.
@@ -614,14 +620,25 @@ bool endSettled(PointF e, const ChainEdge& edge, const PointF* next)
 
 // endSettled at a point e of the row from l to r, against the edge of the side it lies on; the edge
 // of the other side must lie well away from e (the routing takes an end within its reach of an
-// edge to lie on that edge: in a thin wedge the row's two edges lie that near).
+// edge to lie on that edge: in a thin wedge the row's two edges lie that near), and so must every
+// other edge of the region: e lies clear of both edges' ends (ChainEdge) and at no crowded place (a
+// sharp corner, a sliver's tip, a hole close by).
 bool endSettled(PointF e, const ChainEdge& left, const ChainEdge& right, float l, float r, const PointF* next)
 {
     const bool onLeft = e.x - l <= r - e.x;
     const ChainEdge& far = onLeft ? right : left;
     const double across = (far.cx - e.x) * far.dy + (e.y - far.cy) * far.dx;
+    // (Most ends lie that far from the ends' heights.)
+    auto awayFrom = [&](double x, double y, const ChainEdge& c) {
+        const double fx = e.x - x, fy = e.y - y;
+        return std::fabs(fy) >= c.corner || fx * fx + fy * fy >= c.corner * c.corner;
+    };
+    auto awayFromCorners = [&](const ChainEdge& c) {
+        return awayFrom(c.cx, c.cy, c) && awayFrom(c.toX, c.toY, c);
+    };
     return !far.level && across < 0 && across * across >= far.clear2 &&
-           endSettled(e, onLeft ? left : right, next);
+           endSettled(e, onLeft ? left : right, next) && awayFromCorners(left) && awayFromCorners(right) &&
+           !fillRouteCrowded(e);
 }
 
 // Whether the routing would keep the connection of one stitch from points[from] to points[to] as it
@@ -645,6 +662,37 @@ bool acrossOrAlong(const PointF* points, int from, int to, const FillRowChain& l
 {
     return to == from + 1 && fillRouteNearOnly(points[from], points[to], left.pts[left.p], left.pts[left.q],
                                                right.pts[right.p], right.pts[right.q]) != 0;
+}
+
+// Whether the piece runs steadily from its top plateau down its right chain to its bottom plateau and
+// back up its left chain (within 0.001 in height, as the chains are followed from row to row), as
+// the decomposition makes it. A hole close to another edge can leave a piece uncut, the hole
+// spliced into one of its chains: its rows are then laid straight across the hole.
+bool pieceSteady(int count, const PointF* pts, const PieceRowInfo& info)
+{
+    const float top = pts[info.topLeft].y, bottom = pts[info.bottomLeft].y;
+    auto next = [&](int i) { return i + 1 < count ? i + 1 : 0; };
+    // The points from `from` to before `to` all at height y.
+    auto plateau = [&](int from, int to, float y) {
+        for (int i = from; i != to; i = next(i))
+            if (!(std::fabs(pts[i].y - y) <= 0.001f))
+                return false;
+        return true;
+    };
+    // The points from `from` to before `to` going on down (down 1) or up (down -1) from height y,
+    // never back from the farthest so far.
+    auto steadily = [&](int from, int to, float y, float down) {
+        float farthest = y * down;
+        for (int i = from; i != to; i = next(i)) {
+            farthest = std::max(farthest, pts[i].y * down);
+            if (!(pts[i].y * down >= farthest - 0.001f))
+                return false;
+        }
+        return true;
+    };
+    return plateau(info.topLeft, info.topRight, top) && steadily(info.topRight, info.bottomRight, top, 1) &&
+           plateau(info.bottomRight, info.bottomLeft, bottom) &&
+           steadily(info.bottomLeft, info.topLeft, bottom, -1);
 }
 
 // The last laid piece's edges, indexed over a copy of its outline (a piece split at its entry row
@@ -728,6 +776,8 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
         return grid.candidates(r.y);
     };
     FillRowSpans R(pts, count, info);
+    // The rows of a piece that is not steady are not known to lie inside.
+    const bool steady = pieceSteady(count, pts, *info);
     FillRowWriter o{out, 0};
     // The piece's edges, indexed once for the connections of all its rows, with bands of y for
     // the short connections' segments (without them, for want of memory, the index walks); kept
@@ -786,9 +836,10 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
         const ChainEdge& leftEdge = leftAt.of(R.left, true);
         const ChainEdge& rightEdge = rightAt.of(R.right, false);
         // A row widened by the pull compensation ends outside its piece, and so may a row whose
-        // end is taken on an edge flatter than the chain's slope reads (at the edge's first end):
-        // their stitches and the connections to them are not noted as inside.
-        bool within = a <= 0 && l <= r && !leftEdge.level && !rightEdge.level;
+        // end is taken on an edge flatter than the chain's slope reads (at the edge's first end),
+        // and a row of a piece that is not steady may run into a hole: their stitches and the
+        // connections to them are not noted as inside.
+        bool within = steady && a <= 0 && l <= r && !leftEdge.level && !rightEdge.level;
         // A trimmed row must stay within the span (the cut taken from the row before may reach
         // past a narrower row's other end).
         const float spanL = l, spanR = r;

@@ -282,6 +282,44 @@ inline bool surelyOffLine(PointF a, PointF b, PointF p, double margin2)
     return cross * cross > margin2 * (ex * ex + ey * ey);
 }
 
+// The first point from `from` on that repeats the one before it (from at least 1), or count.
+int32_t nextRepeat(const PointF* points, int32_t from, int32_t count)
+{
+    int32_t i = from;
+#if defined(__SSE2__)
+    // Four points a step, each point's two coordinates against those of the one before it.
+    for (; i + 4 <= count; i += 4) {
+        const __m128 same01 = _mm_cmpeq_ps(_mm_loadu_ps(&points[i].x), _mm_loadu_ps(&points[i - 1].x));
+        const __m128 same23 = _mm_cmpeq_ps(_mm_loadu_ps(&points[i + 2].x), _mm_loadu_ps(&points[i + 1].x));
+        const int same = _mm_movemask_ps(same01) | (_mm_movemask_ps(same23) << 4);
+        if ((same & (same >> 1) & 0x55) != 0)
+            break;
+    }
+#endif
+    while (i < count && !(points[i].x == points[i - 1].x && points[i].y == points[i - 1].y))
+        ++i;
+    return i;
+}
+
+// Drops every point that repeats the one before it: a stitch of no length is a second penetration
+// at one hole. The fill asks for none (short stitches are dropped before the routing), but the
+// routing's way along the boundary starts where a stitch leaves the region, a few thousandths from
+// the row end before it, and rounding to hundredths can bring the two onto one point. Returns the
+// new count.
+int32_t dropRepeatedPoints(PointF* points, int32_t count)
+{
+    // A point that repeats the one before it repeats the last one kept as well: the points between
+    // two repeats move down together.
+    int32_t kept = nextRepeat(points, 1, count);
+    for (int32_t from = kept + 1; from < count;) {
+        const int32_t to = nextRepeat(points, from, count);
+        std::memmove(points + kept, points + from, sizeof(PointF) * (to - from));
+        kept += to - from;
+        from = to + 1;
+    }
+    return std::min(kept, count);
+}
+
 } // namespace
 
 int32_t fillLastError()
@@ -1184,10 +1222,11 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, cons
     // freed whole back into its heap for the next scan, so there the result moves to a block of its
     // own size instead.
     constexpr int64_t kReusedRoom = (int64_t{32} << 20) / static_cast<int64_t>(sizeof(PointF));
-    bool exactSize = false; // out holds exactly count points (a block of its own size)
+    bool exactSize = false; // out is a block of its own size (less any repeats dropped)
     if (!grid) {
         // Every stitch is tested against the region, after the short ones are gone: dropping a
         // point can cut the corner that it turned.
+        const uintptr_t generated = reinterpret_cast<uintptr_t>(out); // replaced when routed
         count = fillRouteInside(&out, count, m.params.travelLength, kFillRouteTolerance + widening(w));
         releaseRouting();
         if (count < 0) {
@@ -1201,6 +1240,13 @@ int32_t fillScanRegion(int32_t contourCount, const ContourRecord* contours, cons
                             ? static_cast<PointF*>(std::malloc(sizeof(PointF) * count))
                             : nullptr;
         fillMapAndRound(back, count, out, sized ? sized : out);
+        // Rounding moves each end of a stitch by at most 0.005 in each coordinate, so a stitch kept
+        // by the dropping of short ones (no shorter than its threshold less 0.01) cannot shrink to
+        // nothing unless the threshold is below 0.025: only then, or where the routing wrote points
+        // of its own, can a point come to repeat the one before it.
+        const bool routed = reinterpret_cast<uintptr_t>(out) != generated;
+        if (routed || std::min(m.params.minStitchLength, m.params.rowSpacing) < 0.025f)
+            count = dropRepeatedPoints(sized ? sized : out, count);
         if (sized) {
             std::free(out);
             out = sized;

@@ -45,6 +45,13 @@ struct FillBandEdge {
     int32_t edge, firstBand;
 };
 
+// A place where two edges of the region being routed in come within twice the routing's reach of
+// each other (fillroute.h): a box that holds every point within the reach of both (left, -right,
+// top, -bottom, as FillBandEdge's).
+struct FillCrowdedPlace {
+    float box[4];
+};
+
 // A run of stitches of the scan's output known to lie inside the region (fillroute.h): the stitches
 // from output point `from` to output point `to` (from < to), rows and the connections between them
 // that their pieces hold strictly inside. The routing passes over them.
@@ -171,6 +178,12 @@ struct FillModule {
     std::vector<int32_t> routeNearStart;
     std::vector<std::pair<double, double>> routeNear;
     double routeNearTop, routeNearHeight;
+    // The places where two edges of the region come within twice the routing's reach of each other
+    // (fillroute.h), listed by the bands of height they reach: band b lists
+    // routeCrowded[routeCrowdStart[b] .. routeCrowdStart[b + 1]). Set up in a scan that records
+    // its stitches.
+    std::vector<int32_t> routeCrowdStart;
+    std::vector<FillCrowdedPlace> routeCrowded;
     // What the generation knows of its stitches (fillroute.h): kept while stitchRecord is set (by
     // the scan, for the routing), runs by rising point index, and the points dropped as short
     // since (by rising index before the drop).

@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace
@@ -170,6 +172,65 @@ Region nearEdgeRegion(Draw& d, double size)
     turn(outline, a, c, c);
     r.add(outline);
     if (!hole.empty()) {
+        turn(hole, a, c, c);
+        r.add(hole);
+    }
+    return r;
+}
+
+// A trapezoid (its top side level, the others slanted) with holes close to other edges: thin
+// slivers from a base 0.015 to 0.035 wide to a tip, running across the rows (the region is turned
+// by the fill angle, which keeps them across in the row frame), near whose tips their two sides lie
+// closer than the routing's reach; or a hole whose side runs along the trapezoid's right side,
+// 0.0005 from it or on it (the region turned at random). Rows and connections there end on one
+// edge within the routing's reach of another.
+enum class CloseHoles { kSlivers, kBesideASide, kOnASide };
+
+Region closeHolesRegion(Draw& d, CloseHoles kind, double size, double angle)
+{
+    const double w = size * (0.3 + d()), h = size * (0.3 + d());
+    const double top = w * (0.2 + 0.6 * d()), off = (w - top) * d();
+    std::vector<PointF> outline = {at(0, 0), at(w, 0), at(off + top, h), at(off, h)};
+    std::vector<std::vector<PointF>> holes;
+    if (kind == CloseHoles::kSlivers) {
+        // The point at share f of the way across the trapezoid at height y.
+        auto across = [&](double f, double y) {
+            const double l = off * y / h, r = w + (off + top - w) * y / h;
+            return std::pair<double, double>{l + f * (r - l), y};
+        };
+        // Each sliver in a column of its own (its ends at shares of the width within the column),
+        // one end in the upper half and the other in the lower.
+        const int n = 1 + d.below(6);
+        for (int k = 0; k < n; ++k) {
+            const double width = 0.015 + 0.02 * d();
+            auto [bx, by] = across(0.1 + 0.8 * (k + 0.1 + 0.8 * d()) / n, h * (0.05 + 0.4 * d()));
+            auto [tx, ty] = across(0.1 + 0.8 * (k + 0.1 + 0.8 * d()) / n, h * (0.55 + 0.4 * d()));
+            if (d() < 0.5) {
+                std::swap(bx, tx);
+                std::swap(by, ty);
+            }
+            const double len = std::hypot(tx - bx, ty - by), nx = (by - ty) / len * width / 2,
+                         ny = (tx - bx) / len * width / 2;
+            holes.push_back({at(bx + nx, by + ny), at(tx, ty), at(bx - nx, by - ny)});
+        }
+    } else {
+        // Along the right side from its top (t = 0) to its bottom (t = 1), and inward from it by `in`.
+        const double gap = kind == CloseHoles::kBesideASide ? 0.0005 : 0.0;
+        const double sx = off + top - w, len = std::hypot(sx, h), nx = -h / len, ny = sx / len;
+        auto side = [&](double t, double in) { return at(w + sx * t + nx * in, h * t + ny * in); };
+        const double t0 = 0.1 + 0.5 * d(), t1 = t0 + 0.1 + 0.3 * d();
+        const double deep = 1 + 0.4 * std::min(top, w) * d();
+        if (d() < 0.5)
+            holes.push_back({side(t0, gap), side(t0, gap + deep), side(t1, gap + deep), side(t1, gap)});
+        else
+            holes.push_back({side(t0, gap), side((t0 + t1) / 2, gap + deep), side(t1, gap)});
+        angle = 360 * d();
+    }
+    Region r{};
+    const double a = angle * kPi / 180, c = 2 * size;
+    turn(outline, a, c, c);
+    r.add(outline);
+    for (std::vector<PointF>& hole : holes) {
         turn(hole, a, c, c);
         r.add(hole);
     }
@@ -381,6 +442,45 @@ TEST(FillNotesEquivalence, EdgesWithAnotherEdgeCloseBy)
         SCOPED_TRACE(::testing::Message() << "case " << k << " angle " << p.angle << " style " << style
                                           << " follow " << follow << " exact " << exact);
         EXPECT_TRUE(sameFill(r));
+    }
+}
+
+// Holes close to another edge (closeHolesRegion): a sliver's two sides near its tip, a hole beside
+// the outline or on it. A row or a connection within the routing's reach of an edge that is not
+// its own (a row laid across a sliver's tip, whose two sides lie closer than a stitch end is taken
+// to lie on an edge) is not known to lie inside.
+TEST(FillNotesEquivalence, HolesCloseToAnotherEdge)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    const int cases = 300;
+#else
+    const int cases = 1500;
+#endif
+    const struct {
+        const char* name;
+        CloseHoles kind;
+        uint64_t seed;
+    } families[] = {
+        {"slivers across the rows", CloseHoles::kSlivers, 9151},
+        {"a hole 0.0005 from a side", CloseHoles::kBesideASide, 9152},
+        {"a hole on a side", CloseHoles::kOnASide, 9153},
+    };
+    const float angles[] = {0, 17, 30, 45, 60, 90, 123, 135};
+    const int styles[] = {1, 4, 9};
+    for (const auto& f : families) {
+        Draw d{f.seed};
+        for (int k = 0; k < cases; ++k) {
+            FillParams p = benchregions::params(angles[d.below(8)]);
+            const Region r = closeHolesRegion(d, f.kind, 200 + 600 * d(), p.angle);
+            p.rowSpacing = static_cast<float>(3 + d.below(4));
+            p.rowSpacing2 = p.rowSpacing;
+            const int style = styles[d.below(3)];
+            const int follow = d.below(2), exact = d.below(2);
+            fillSetParams(style, &p, 0, 0, nullptr, nullptr, nullptr, follow, exact);
+            SCOPED_TRACE(::testing::Message() << f.name << ", case " << k << " angle " << p.angle << " style "
+                                              << style << " follow " << follow << " exact " << exact);
+            EXPECT_TRUE(sameFill(r));
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -71,21 +72,21 @@ TEST(FillOutput, BenchmarkRegionsAtEveryAngle)
          {101502, 0xb8371b507648c5f7},
          {101102, 0x75c3917c95ea79ac},
          {101359, 0xcb0513e4dc3a66e2}},
-        {{32279, 0x0956cf855daab5c4},
-         {32214, 0x6a7336e6598bf96b},
-         {32319, 0x39cd0bfa48f2e368},
-         {32253, 0x8311cf4649c0e397},
-         {32189, 0xefca18d9d6a5e0ac}},
-        {{68807, 0x5d1d05a9fb0a8b13},
-         {68992, 0x67b2f1f40cebe4d1},
-         {69735, 0x75117320372b15b4},
-         {69403, 0x99fd3794b7892d65},
-         {69790, 0xade665a211a20aaf}},
+        {{32275, 0x8a507266cddfb1fa},
+         {32213, 0x784ff48e9bbaf5ae},
+         {32314, 0xcac961a77f5975eb},
+         {32249, 0x9f9c9f205b9fff79},
+         {32187, 0x5f32844f9ac24cfa}},
+        {{68797, 0xf546f29efa6053af},
+         {68982, 0x38cc3d53e5c9bd62},
+         {69712, 0x2871959788e6fc97},
+         {69395, 0xc18c87f8587ccf7e},
+         {69772, 0xbce18c5b323d126e}},
         {{3713, 0xe92079e38f678df8},
-         {3738, 0x48c030bfdb4a1cf7},
+         {3736, 0x2ecd5c60f8dd1b8f},
          {3735, 0x5a93a6dc7d502890},
-         {3742, 0x921aa537d2b5f875},
-         {3755, 0x9024bad57e6bedc4}},
+         {3737, 0xa2fc48b9b4437c29},
+         {3753, 0x8c722aa505bc143a}},
     };
     const std::vector<benchregions::Region> regions = benchregions::regions();
     ASSERT_EQ(regions.size(), 4u);
@@ -96,6 +97,30 @@ TEST(FillOutput, BenchmarkRegionsAtEveryAngle)
             const Output o = scanRegion(regions[r]);
             EXPECT_TRUE(o.count == expected[r][a].count && o.sum == expected[r][a].sum)
                 << regions[r].name << " at " << benchregions::kAngles[a] << ": {" << describe(o) << "}";
+        }
+    }
+}
+
+// A stitch of no length is a second penetration at one hole: no needle point repeats the one
+// before it. (The routing's way round a hole starts where a stitch leaves the region, a few
+// thousandths from the row end before it, and rounding to hundredths can bring the two together.)
+TEST(FillOutput, NoNeedlePointRepeatsTheOneBefore)
+{
+    const std::vector<benchregions::Region> regions = benchregions::regions();
+    for (const benchregions::Region& r : regions) {
+        for (float angle : benchregions::kAngles) {
+            const FillParams p = benchregions::params(angle);
+            fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+            PointF* out = nullptr;
+            const PointF s = r.start(), e = r.end();
+            const int32_t n = fillScanRegion(static_cast<int32_t>(r.contours.size()), r.contours.data(),
+                                             r.points.data(), &s, &e, &out);
+            ASSERT_GT(n, 0) << r.name << " at " << angle;
+            const PointF* repeat =
+                std::adjacent_find(out, out + n, [](PointF a, PointF b) { return a.x == b.x && a.y == b.y; });
+            const int32_t at = static_cast<int32_t>(repeat - out);
+            EXPECT_EQ(at, n) << r.name << " at " << angle << ": point " << at << " repeated";
+            std::free(out);
         }
     }
 }
@@ -125,22 +150,22 @@ TEST(FillOutput, BenchmarkRegionsWithEveryRowRoutine)
     };
     // Per case, per region: the number of points and their checksum.
     const Output expected[][4] = {
-        {{102740, 0xf745199fe683522f},
+        {{102739, 0x959c4253674997d2},
          {33406, 0xb4f01e1454040d69},
-         {71348, 0xa296f923a6e2d69a},
-         {4482, 0x5be615cb1b5cb997}},
+         {71340, 0xe5d3a2702d8de8c0},
+         {4474, 0xa3f7420556034ca4}},
         {{101551, 0x9a8c3bf728b64527},
-         {32367, 0x6104111d759720ef},
-         {69598, 0x421c736efe5f8d5f},
+         {32366, 0xfc28d4f098621747},
+         {69597, 0x41b7f8a1c6115c23},
          {3835, 0xe021f822499e057b}},
         {{100767, 0xca417f47bcd6ac37},
          {31142, 0xeeb7a90d64028c92},
          {65753, 0x3fd8d1943e86c817},
-         {3182, 0xa0e72ca4279706bb}},
-        {{251252, 0xe37acb7a89badbd4},
-         {77198, 0xe9e312beff812e88},
-         {164324, 0x5fc52d53acb8f678},
-         {7709, 0x35606d6333d1df9d}},
+         {3181, 0x1330f3ce65b70062}},
+        {{251249, 0x423c6bc3ff85518b},
+         {77197, 0x518f04d466775061},
+         {164319, 0xff65f3e79b83e49c},
+         {7707, 0x50feb992752eae45}},
         {{87472, 0x1b9a4a496efb10c7},
          {28016, 0x7f6203dff235655b},
          {55294, 0x95603f0895ae1614},
@@ -156,11 +181,11 @@ TEST(FillOutput, BenchmarkRegionsWithEveryRowRoutine)
         {{101234, 0x27b46566b434d720},
          {31647, 0x2f226ec3ab6105c1},
          {66542, 0xd613ec7d3a420b0a},
-         {3448, 0x8cefe71b98235335}},
+         {3447, 0x7e3e338a1ed52448}},
         {{61061, 0x96f7e2ffecc99fa6},
-         {19673, 0xa4f08cbd60efd511},
-         {44878, 0x2094a2c2503afbb2},
-         {2776, 0xce36c0b62cf6dff7}},
+         {19672, 0x0fe0a027cab0984f},
+         {44860, 0x0daf89323345a19b},
+         {2773, 0x9509ef189b5765a8}},
     };
     ASSERT_EQ(sizeof cases / sizeof cases[0], sizeof expected / sizeof expected[0]);
     const std::vector<benchregions::Region> regions = benchregions::regions();
