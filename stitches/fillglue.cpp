@@ -39,6 +39,19 @@ int16_t adjustCode(BYTE isPercent, double percent, double distance)
     return glueFillParamsField(19, 10000.0 + std::trunc(distance * 10));
 }
 
+// Point i is reached by a jump when the stitch to it is longer than the general maximum: the fill
+// starts and ends on the outline, and an entry or exit point farther off has no stitch to it.
+void jumpWhenFar(CStitch* s, int i)
+{
+    float maxLength = 0;
+    glueStitchLengthLimits(&maxLength, NULL);
+    const CPointD* k = s->GetKnotArray();
+    if (i < 1 || i >= s->CPly::GetKnotCount() ||
+        std::hypot(k[i].x - k[i - 1].x, k[i].y - k[i - 1].y) * 10 <= maxLength)
+        return;
+    s->SetAttribute(i, (s->GetAttribute(i) & ~(DWORD)STI_CODE_MASK) | STI_CODE_JUMP);
+}
+
 // The values every route reads, gathered from the route's class.
 struct LayerValues {
     int angle = 0;
@@ -166,7 +179,9 @@ int runLayer(const PointF* points, const ContourRecord* items, int outlineCount,
     PointF entry = glueEnginePoint(target->Entry().GetPoint(), height);
     PointF exit = glueEnginePoint(target->Exit().GetPoint(), height);
     PointF* out = NULL;
+    fillSetEndTravel(top ? 1 : 0);
     int n = fillScanRegion(outlineCount, items, points, &entry, &exit, &out);
+    fillSetEndTravel(0);
     fillGlueTakeLayer(target, out, n, height, top, setup.style == 4);
     return 1;
 }
@@ -273,9 +288,11 @@ void fillGlueTakeLayer(CStitch* target, PointF* out, int n, double height, bool 
         n = 1;
         target->SetKnots(1, new CPointD[1]{target->Entry().GetPoint()});
     }
+    jumpWhenFar(target, 1);
     if (top) {
         CPointD last = target->Exit().GetPoint();
         target->AppendKnot(&last);
+        jumpWhenFar(target, target->CPly::GetKnotCount() - 1);
     } else {
         target->Exit().SetPoint(target->GetLastPoint());
     }
