@@ -1,5 +1,6 @@
 #include "stitches/fillglue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -173,11 +174,20 @@ int runLayer(const PointF* points, const ContourRecord* items, int outlineCount,
     BlockPattern cleared;
     blockPatternInit(&cleared);
     const BlockPattern* bp = pattern != NULL ? pattern : &cleared;
+    // The random trims and phases start from the layer's own input, not from what was filled before.
+    fillResetZigzagState();
     fillSetParams(setup.style, &block, bp->width, bp->rowCount, bp->rowPoints, bp->rowStart, bp->needleX,
                   setup.edgeRun, setup.shortStitch);
     double height = glueDesignHeight();
     PointF entry = glueEnginePoint(target->Entry().GetPoint(), height);
     PointF exit = glueEnginePoint(target->Exit().GetPoint(), height);
+    int total = 0;
+    for (int i = 0; i < outlineCount; i++)
+        total = std::max(total, items[i].start + items[i].count);
+    glueSeedRandomFrom({{points, sizeof(PointF) * (size_t)total},
+                        {&block, sizeof(block)},
+                        {&entry, sizeof(entry)},
+                        {&exit, sizeof(exit)}});
     PointF* out = NULL;
     fillSetEndTravel(top ? 1 : 0);
     int n = fillScanRegion(outlineCount, items, points, &entry, &exit, &out);

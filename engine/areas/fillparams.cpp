@@ -254,6 +254,14 @@ void fillSetEndTravel(int32_t on)
     fillModule.endTravel = on ? 1 : 0;
 }
 
+void fillResetZigzagState()
+{
+    FillModule& m = fillModule;
+    m.splitEven = 0;
+    m.phasePosition = 0;
+    m.phaseLastDraw = 0;
+}
+
 void fillSetRowEndRecording(int32_t on)
 {
     FillModule& m = fillModule;

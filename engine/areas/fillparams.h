@@ -97,6 +97,13 @@ void fillSetOutputRoom(PointF* out, int32_t room);
 // long stitch, nor one across a hole or the outside.
 void fillSetEndTravel(int32_t on);
 
+// Puts the zigzag styles' random state back as the module starts: the random splitter (which
+// style 2 replaces by the even one and style 6 keeps), the phase table's first position and a
+// previous draw of 0. Called before fillSetParams (which picks the splitter of styles 2 and 7) and
+// with the program's random sequence seeded, a scan of styles 6 and 7 gives the same points
+// whatever was filled before it.
+void fillResetZigzagState();
+
 // Style 5 row-end recording: switching it on or off drops any earlier recording (freed).
 void fillSetRowEndRecording(int32_t on);
 // Hands the recorded row ends over to the caller (free with free()) and forgets them: left ends top

@@ -107,6 +107,40 @@ TEST(FillKinds, BleedsInEachDirection)
     }
 }
 
+// A bleeds fill generated again, after a fill of another region, sews the same points: the random
+// row ends and the column phases start from the object itself each time.
+TEST(FillKinds, BleedsSewTheSameAgain)
+{
+    TestDoc doc;
+    TestFrame frame(&doc);
+    Region region, other(25, 20, 5, 5, 6);
+    CTBValues_Fill_FillBleeds fb;
+    fb.Angle = 30;
+    CTBValues_Fill_ColumnBleeds cb;
+    cb.Angle = 30;
+    const std::function<CStitch*(Region&)> kinds[] = {
+        [&](Region& r) { return madeFrom<CStitch_Fill_FillBleeds>(r, &fb, CPointD(0, 0), CPointD(40, 30)); },
+        [&](Region& r) {
+            return madeFrom<CStitch_Fill_ColumnBleeds>(r, &cb, CPointD(0, 0), CPointD(40, 30));
+        },
+    };
+    for (const auto& make : kinds) {
+        CStitch* s = make(region);
+        CStitch* between = make(other);
+        ASSERT_TRUE(s->Generate());
+        const std::vector<CPointD> first = pointsOf(s);
+        ASSERT_TRUE(between->Generate());
+        ASSERT_TRUE(s->Generate());
+        const std::vector<CPointD> again = pointsOf(s);
+        const char* what = s->GetRuntimeClass()->m_lpszClassName;
+        EXPECT_EQ(again.size(), first.size()) << what;
+        for (size_t i = 0; i < first.size() && i < again.size(); i++)
+            EXPECT_TRUE(samePoint(again[i], first[i])) << what << " " << i;
+        delete between;
+        delete s;
+    }
+}
+
 TEST(FillKinds, PatternFillLayersUseThePattern)
 {
     TestDoc doc;
