@@ -313,6 +313,31 @@ CStitch_Fill_Motif* motifFill(Region& region, std::initializer_list<CPly*> eleme
 }
 } // namespace
 
+// A gradual fill of a strip thinner than its largest spacing: rows along the strip in every
+// gradient direction, at several angles, not only the entry and the exit point.
+TEST(FillKinds, GradualFillOfAThinStrip)
+{
+    TestDoc doc;
+    TestFrame frame(&doc);
+    Region strip(13, 3);
+    for (int direction = 0; direction <= 4; direction++)
+        for (int angle : {0, 90, 160}) {
+            CTBValues_Special_Gradual gb;
+            gb.GradientDirection = direction;
+            gb.Angle = angle;
+            gb.Spacing = 0.2;
+            gb.MaxSpacing = 4;
+            CStitch_Special_Gradual* g =
+                madeFrom<CStitch_Special_Gradual>(strip, &gb, CPointD(0, 0), CPointD(13, 3));
+            ASSERT_TRUE(g->Generate());
+            const std::string what =
+                "direction " + std::to_string(direction) + ", angle " + std::to_string(angle);
+            EXPECT_GT(g->CPly::GetKnotCount(), 10) << what;
+            expectInside(g, 13, 3, what.c_str());
+            delete g;
+        }
+}
+
 TEST(FillKinds, MotifFillOfOneAndThreeColours)
 {
     TestDoc doc;

@@ -322,6 +322,34 @@ TEST(FillScanRegion, MidLineModeFourSwapsTheSpacingsEachScan)
     EXPECT_FLOAT_EQ(fillGetParams()->rowSpacing, 3.0f);
 }
 
+// Style 9 lays the rows of its table in a region thinner than the larger spacing, which mid-line
+// mode 4 makes the row spacing: a 13 x 3 mm strip with spacings of 1.5 and 4 mm gets its middle
+// row, and in every direction at least one row.
+TEST(FillScanRegion, TableRowsOfAStripThinnerThanTheRowSpacing)
+{
+    for (int16_t mode : {4, 1, 2, 3}) {
+        FillParams p = plainParams(15, 20, 0);
+        p.rowSpacing2 = 40;
+        p.midLineMode = mode;
+        fillSetParams(9, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+        Region r;
+        r.add(rect(0, 0, 130, 30));
+        int n = 0;
+        std::vector<PointF> pts = scan(r, PointF{0, 0}, PointF{130, 30}, &n);
+        std::string what = "mode " + std::to_string(mode);
+        ASSERT_GT(n, 2) << what;
+        // A row: points of one height spanning the strip.
+        float least = 1e9f, most = -1e9f;
+        for (const PointF& q : pts)
+            if (std::fabs(q.y - pts[n / 2].y) < 0.01f) {
+                least = std::min(least, q.x);
+                most = std::max(most, q.x);
+            }
+        EXPECT_GT(most - least, 100) << what;
+        expectSoundFill(r, pts, *fillGetParams(), what.c_str());
+    }
+}
+
 TEST(FillScanRegion, StylesProduceSoundFills)
 {
     const float positions[] = {0, 10, 25, 5, 20};
