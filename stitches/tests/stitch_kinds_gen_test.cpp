@@ -313,6 +313,43 @@ CStitch_Fill_Motif* motifFill(Region& region, std::initializer_list<CPly*> eleme
 }
 } // namespace
 
+// A motif fill, of one colour or of three, walks along the outline in stitches no longer than the
+// general maximum (12 mm), and reaches its exit inside the region: no stitch crosses the hole or
+// leaves the rectangle (beyond 0.5 mm).
+TEST(FillKinds, MotifFillSewsShortInsideItsRegion)
+{
+    TestDoc doc;
+    TestFrame frame(&doc);
+    for (double hole : {0.0, 10.0})
+        for (int colours : {1, 3}) {
+            Region region(40, 30, 0, 0, hole);
+            CStitch_Fill_Motif* m =
+                colours == 1 ? motifFill(region, {motifLine(3, 4)})
+                             : motifFill(region, {motifLine(3, 4), motifLine(7, 4, 2.5), motifLine(9, 4, 5)});
+            ASSERT_TRUE(m->Generate());
+            std::vector<CStitch*> runs = {m};
+            if (CDudList* members = m->GetMemberList())
+                for (POSITION pos = members->GetHeadPosition(); pos != NULL;)
+                    runs.push_back((CStitch*)members->GetNext(pos));
+            const std::string what = "hole " + std::to_string(hole) + ", colours " + std::to_string(colours);
+            for (CStitch* k : runs) {
+                const std::vector<CPointD> pts = pointsOf(k);
+                for (size_t i = 1; i < pts.size(); i++) {
+                    const CPointD a = pts[i - 1], b = pts[i];
+                    EXPECT_LE(std::hypot(b.x - a.x, b.y - a.y), 12.0) << what << ": stitch " << i;
+                    for (int j = 1; j < 10; j++) {
+                        const CPointD p(a.x + (b.x - a.x) * j / 10, a.y + (b.y - a.y) * j / 10);
+                        const double lo = 15.5, hi = 15 + hole - 0.5, loY = 10.5, hiY = 10 + hole - 0.5;
+                        EXPECT_TRUE(p.x > -0.5 && p.x < 40.5 && p.y > -0.5 && p.y < 30.5 &&
+                                    !(p.x > lo && p.x < hi && p.y > loY && p.y < hiY))
+                            << what << ": stitch " << i << " leaves the region";
+                    }
+                }
+            }
+            delete m;
+        }
+}
+
 // A gradual fill of a strip thinner than its largest spacing: rows along the strip in every
 // gradient direction, at several angles, not only the entry and the exit point.
 TEST(FillKinds, GradualFillOfAThinStrip)
