@@ -1,5 +1,6 @@
 #include "stitches/fillglue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -37,6 +38,19 @@ int16_t adjustCode(BYTE isPercent, double percent, double distance)
     if (isPercent)
         return glueFillParamsField(19, percent);
     return glueFillParamsField(19, 10000.0 + std::trunc(distance * 10));
+}
+
+// Point i is reached by a jump when the stitch to it is longer than the general maximum: the fill
+// starts and ends on the outline, and an entry or exit point farther off has no stitch to it.
+void jumpWhenFar(CStitch* s, int i)
+{
+    float maxLength = 0;
+    glueStitchLengthLimits(&maxLength, NULL);
+    const CPointD* k = s->GetKnotArray();
+    if (i < 1 || i >= s->CPly::GetKnotCount() ||
+        std::hypot(k[i].x - k[i - 1].x, k[i].y - k[i - 1].y) * 10 <= maxLength)
+        return;
+    s->SetAttribute(i, (s->GetAttribute(i) & ~(DWORD)STI_CODE_MASK) | STI_CODE_JUMP);
 }
 
 // The values every route reads, gathered from the route's class.
@@ -160,13 +174,24 @@ int runLayer(const PointF* points, const ContourRecord* items, int outlineCount,
     BlockPattern cleared;
     blockPatternInit(&cleared);
     const BlockPattern* bp = pattern != NULL ? pattern : &cleared;
+    // The random trims and phases start from the layer's own input, not from what was filled before.
+    fillResetZigzagState();
     fillSetParams(setup.style, &block, bp->width, bp->rowCount, bp->rowPoints, bp->rowStart, bp->needleX,
                   setup.edgeRun, setup.shortStitch);
     double height = glueDesignHeight();
     PointF entry = glueEnginePoint(target->Entry().GetPoint(), height);
     PointF exit = glueEnginePoint(target->Exit().GetPoint(), height);
+    int total = 0;
+    for (int i = 0; i < outlineCount; i++)
+        total = std::max(total, items[i].start + items[i].count);
+    glueSeedRandomFrom({{points, sizeof(PointF) * (size_t)total},
+                        {&block, sizeof(block)},
+                        {&entry, sizeof(entry)},
+                        {&exit, sizeof(exit)}});
     PointF* out = NULL;
+    fillSetEndTravel(top ? 1 : 0);
     int n = fillScanRegion(outlineCount, items, points, &entry, &exit, &out);
+    fillSetEndTravel(0);
     fillGlueTakeLayer(target, out, n, height, top, setup.style == 4);
     return 1;
 }
@@ -271,9 +296,11 @@ void fillGlueTakeLayer(CStitch* target, PointF* out, int n, double height, bool 
         n = 1;
         target->SetKnots(1, new CPointD[1]{target->Entry().GetPoint()});
     }
+    jumpWhenFar(target, 1);
     if (top) {
         CPointD last = target->Exit().GetPoint();
         target->AppendKnot(&last);
+        jumpWhenFar(target, target->CPly::GetKnotCount() - 1);
     } else {
         target->Exit().SetPoint(target->GetLastPoint());
     }

@@ -1,7 +1,9 @@
 #include "stitches/fillobjglue.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "editors/fillpattern.h"
@@ -38,6 +40,42 @@ ItemList* nodesOf(CDudList* elements, double height)
             convElementAppend(e, list, height);
     }
     return list;
+}
+
+// Each stitch of the Path longer than the maximum (engine units) cut into equal pieces along its
+// line: the motif fill walks the outline from vertex to vertex, and a long edge would otherwise be
+// one long stitch. False when memory runs out (the Path unchanged).
+bool splitLongStitches(Path* path, float maxLength)
+{
+    if (path == NULL || path->points == NULL || path->count < 2 || !(maxLength > 0))
+        return true;
+    std::vector<PathPoint> out;
+    try {
+        out.reserve((size_t)path->count);
+        out.push_back(path->points[0]);
+        for (int32_t i = 1; i < path->count; i++) {
+            const PathPoint a = path->points[i - 1], b = path->points[i];
+            const double pieces = std::ceil(std::hypot(b.x - a.x, b.y - a.y) / maxLength);
+            for (int j = 1; j < pieces; j++) {
+                const double t = j / pieces;
+                out.push_back(
+                    PathPoint{(float)(a.x + (b.x - a.x) * t), (float)(a.y + (b.y - a.y) * t), a.kind, 0});
+            }
+            out.push_back(b);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if ((size_t)path->count == out.size())
+        return true;
+    PathPoint* points = (PathPoint*)std::malloc(sizeof(PathPoint) * out.size());
+    if (points == NULL)
+        return false;
+    std::memcpy(points, out.data(), sizeof(PathPoint) * out.size());
+    std::free(path->points);
+    path->points = points;
+    path->count = path->capacity = (int32_t)out.size();
+    return true;
 }
 
 // The points in millimetres (array new); null when there are none.
@@ -294,6 +332,13 @@ int fillGlueMotif(CStitch* obj)
         listDestroy(paths, glueFreePath);
     if (result == NULL)
         return 0;
+    float maxLength = 0;
+    glueStitchLengthLimits(&maxLength, NULL);
+    for (Path* p = (Path*)listFirst(result, NULL); p != NULL; p = (Path*)listNext(result, NULL))
+        if (!splitLongStitches(p, maxLength)) {
+            listDestroy(result, glueFreePath);
+            return 0;
+        }
 
     int done = glueTakeRuns(fill, result, height);
     listDestroy(result, glueFreePath);

@@ -11,6 +11,7 @@
 #include "elements/rectd.h"
 #include "engine/records/node.h"
 #include "engine/records/path.h"
+#include "platform/random15.h"
 #include "stitches/defstipara.h"
 #include "stitches/stitch.h"
 #include "stitches/stitchhost.h"
@@ -293,6 +294,17 @@ void glueFinishNone() {}
 void glueFreePath(void* path)
 {
     pathFree(static_cast<Path*>(path));
+}
+
+void glueSeedRandomFrom(std::initializer_list<GlueBytes> input)
+{
+    uint32_t hash = 2166136261u;
+    for (const GlueBytes& part : input) {
+        const unsigned char* b = static_cast<const unsigned char*>(part.bytes);
+        for (size_t i = 0; b != nullptr && i < part.size; i++)
+            hash = (hash ^ b[i]) * 16777619u;
+    }
+    random15Seed(hash);
 }
 
 void glueFreeNode(void* node)

@@ -9,7 +9,9 @@
 // call reads H once and uses it in both directions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "elements/pointd.h"
@@ -48,6 +50,15 @@ void glueFillParamsClamp(FillParams* block);
 // other is truncated and saturated to 32 bits, then brought into the field's limits (field number
 // 11 to 19 or 22 of the block, in the glue's order) and stored in 16 bits.
 int16_t glueFillParamsField(int field, double value);
+
+// Seeds the program's random sequence from a generation's engine input (an FNV-1a hash of the
+// byte ranges in order), so that an object sews the same points whenever it is generated, whatever
+// was generated before it.
+struct GlueBytes {
+    const void* bytes;
+    size_t size;
+};
+void glueSeedRandomFrom(std::initializer_list<GlueBytes> input);
 
 // Callbacks of the motif placement and the item-free callbacks of engine lists.
 void glueProgressNone(int step, double percent);

@@ -68,8 +68,8 @@ int generateLine(CStitch* s)
     p.contours = src.items;
     p.points = src.points;
     p.closed = src.closed ? 1 : 0;
-    p.entry = &src.entry.x;
-    p.exit = &src.exit.x;
+    p.entry = src.entry;
+    p.exit = src.exit;
     p.out = &result;
     int32_t n = lineGenerate(p);
     if (n < 1 || result == nullptr) {

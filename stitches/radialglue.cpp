@@ -1,5 +1,6 @@
 #include "stitches/radialglue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -96,6 +97,13 @@ int generateAndJoin(CStitch* s, RadialParams block, int variantFlag, float max)
     block.outCount = &topCount;
     block.outUnderlay = &underlay;
     block.outUnderlayCount = &underlayCount;
+    // The random row ends and stitch lengths start from the band itself, not from what was
+    // generated before.
+    const float ends[4] = {block.entryX, block.entryY, block.exitX, block.exitY};
+    glueSeedRandomFrom({{block.railA, sizeof(PointF) * (size_t)std::max(block.countA, 0)},
+                        {block.railB, sizeof(PointF) * (size_t)std::max(block.countB, 0)},
+                        {block.spokes, sizeof(PointF) * (size_t)std::max(block.spokeCount, 0)},
+                        {ends, sizeof(ends)}});
     PointF* top = radialGenerate(block);
     if (top == nullptr) {
         std::free(underlay);

@@ -584,6 +584,20 @@ int32_t fillGenerate(const PointF* start, const PointF* end, PointF* out)
                 break;
             }
         }
+        if (m.endTravel && failure == 0 && g.written > 0) {
+            // From the last stitch through the pieces passed since (the end piece last) to the end
+            // point. A travel of more than a hop starts with the last stitch itself.
+            const std::vector<PointF> travel = fillTravelTo(g.endPoint);
+            const size_t from = travel.size() > 1 ? 1 : 0;
+            const int t = static_cast<int>(travel.size() - from);
+            if (fillRoomFrom(g.out + g.written) < t) {
+                fillSetFull();
+                failure = -m.error;
+            } else if (t > 0) {
+                std::memcpy(g.out + g.written, travel.data() + from, sizeof(PointF) * t);
+                g.written += t;
+            }
+        }
         result = g.written;
     } catch (const std::bad_alloc&) {
         m.error = kFillErrMemory;

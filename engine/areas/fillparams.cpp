@@ -35,6 +35,7 @@ FillModule fillModule = {
     0,
     -1,
     0,
+    0,
     nullptr,
     0,
     nullptr,
@@ -248,6 +249,19 @@ void fillSetOutputRoom(PointF* out, int32_t room)
     m.error = 0;
     m.outBase = out;
     m.outLimit = out ? out + (room > 0 ? room : 0) : nullptr;
+}
+
+void fillSetEndTravel(int32_t on)
+{
+    fillModule.endTravel = on ? 1 : 0;
+}
+
+void fillResetZigzagState()
+{
+    FillModule& m = fillModule;
+    m.splitEven = 0;
+    m.phasePosition = 0;
+    m.phaseLastDraw = 0;
 }
 
 void fillSetRowEndRecording(int32_t on)

@@ -91,6 +91,19 @@ int32_t fillMergeTargetCount();
 // engine's error; a null out lifts the bound again.
 void fillSetOutputRoom(PointF* out, int32_t room);
 
+// With the switch on (it starts off), a scan ends with a travel inside the region from its last
+// stitch to the end point (as moved onto the outline), simplified and cut at the travel length as
+// the travels between pieces are: a caller that sews on to its own end point from there sews no
+// long stitch, nor one across a hole or the outside.
+void fillSetEndTravel(int32_t on);
+
+// Puts the zigzag styles' random state back as the module starts: the random splitter (which
+// style 2 replaces by the even one and style 6 keeps), the phase table's first position and a
+// previous draw of 0. Called before fillSetParams (which picks the splitter of styles 2 and 7) and
+// with the program's random sequence seeded, a scan of styles 6 and 7 gives the same points
+// whatever was filled before it.
+void fillResetZigzagState();
+
 // Style 5 row-end recording: switching it on or off drops any earlier recording (freed).
 void fillSetRowEndRecording(int32_t on);
 // Hands the recorded row ends over to the caller (free with free()) and forgets them: left ends top

@@ -405,6 +405,38 @@ struct RowAt {
     int tableIndex;
 };
 
+// The entries of the row-position table that lie in the piece: the first one not above its top
+// y - 0.001, when it lies at least 0.001 above its bottom y, and the next ones while they are not
+// below its bottom y + 0.001.
+std::vector<RowAt> tableRowsIn(int count, const PointF* pts)
+{
+    const FillModule& m = fillModule;
+    std::vector<RowAt> rows;
+    if (!m.rowTable || count < 1)
+        return rows;
+    float topY = pts[0].y, bottomY = pts[0].y;
+    for (int i = 1; i < count; ++i) {
+        topY = std::min(topY, pts[i].y);
+        bottomY = std::max(bottomY, pts[i].y);
+    }
+    int i = 0;
+    while (i < m.rowTableCount && m.rowTable[i] < topY - 0.001f)
+        ++i;
+    if (i < m.rowTableCount && m.rowTable[i] <= bottomY - 0.001f) {
+        for (; i < m.rowTableCount && m.rowTable[i] <= bottomY + 0.001f; ++i)
+            rows.push_back({m.rowTable[i], i});
+    }
+    return rows;
+}
+
+// Style 9 lays its rows where the table puts them, spaced apart from the grid of the row spacing
+// (which mid-line mode 4 makes the largest spacing): a piece gets the table's rows in it whatever
+// grid rows it holds.
+bool rowsFromTableAlone()
+{
+    return fillModule.rowRoutine == kRowsTable && fillModule.style == 9;
+}
+
 float trimDraw()
 {
     const FillParams& P = fillModule.params;
@@ -722,20 +754,9 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
     // Row heights.
     std::vector<RowAt> rows;
     if (kind == kTable) {
-        if (info->firstRowY + 0.001f > info->lastRowY || !m.rowTable)
+        if ((!rowsFromTableAlone() && info->firstRowY + 0.001f > info->lastRowY) || !m.rowTable)
             return 0;
-        float topY = pts[0].y, bottomY = pts[0].y;
-        for (int i = 1; i < count; ++i) {
-            topY = std::min(topY, pts[i].y);
-            bottomY = std::max(bottomY, pts[i].y);
-        }
-        int i = 0;
-        while (i < m.rowTableCount && m.rowTable[i] < topY - 0.001f)
-            ++i;
-        if (i < m.rowTableCount && m.rowTable[i] <= bottomY - 0.001f) {
-            for (; i < m.rowTableCount && m.rowTable[i] <= bottomY + 0.001f; ++i)
-                rows.push_back({m.rowTable[i], i});
-        }
+        rows = tableRowsIn(count, pts);
     } else {
         if ((kind == kTrimmed && info->firstRowY + 0.001f > info->lastRowY) ||
             (kind == kPattern && info->lastRowY < info->firstRowY))
@@ -1142,7 +1163,7 @@ int32_t fillPieceRows(int32_t count, const PointF* piece, int32_t downward, int3
     if (merge)
         return info.rowCount < 1 ? fillModule.mergeCount
                                  : fillMergeRows(count, piece, bottomSide, topSide, downward, out, &info);
-    if (info.rowCount < 1)
+    if (rowsFromTableAlone() ? tableRowsIn(count, piece).empty() : info.rowCount < 1)
         return betweenRows(count, piece, downward, bottomSide, topSide, out, info);
     const size_t mark = fillStitchMark();
     int32_t n = 0;

@@ -127,6 +127,8 @@ struct FillModule {
     int32_t mergeProgress;
     int32_t mergeFirst;
     int32_t mergeLast;
+    // A scan ends with a travel to its end point (fillSetEndTravel).
+    int32_t endTravel;
     // Row-end recording of style 5.
     int32_t recordRowEnds;
     PointF* rowEnds;

@@ -201,7 +201,7 @@ PointF* placeSequence(MotifContour* regions, MotifContour** holes, int32_t holeC
         cb.begin(nullptr, 0.0, 1.0);
         passed = pass(-1, rows, 0);
     }
-    if (passed && !run && s.leave.contour == outer)
+    if (passed && s.leave.contour == outer)
         passed = motifWalkContour(s.leave.contour, s.leave.x, s.leave.y, outer, exitOn.x, exitOn.y) != 0;
     if (passed) {
         motifEmitPoint(exitOn.x, exitOn.y, kMotifPointStitch);

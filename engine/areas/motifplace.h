@@ -8,7 +8,7 @@
 // point to the first placed point along the outer contour and assembles the point array.
 //
 // Order of the result: the entry point when it was snapped, the start, the link, the points of
-// the row passes, (single placement) the walk from the last leave point, the exit on the contour,
+// the row passes, the walk from the last leave point along the outer contour, the exit on it,
 // the exit point when it was snapped. Link markers never reach the result; separators do only in
 // the separate-copies mode (separate flag 1), where they end every placed copy.
 //

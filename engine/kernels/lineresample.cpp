@@ -380,15 +380,15 @@ int64_t lineWorkSize(double length, int64_t nPoints, double step, int64_t factor
     return size > kLineMaxPoints ? -1 : size;
 }
 
-int32_t lineNearestIndex(int32_t n, const PointF* points, const float* p)
+int32_t lineNearestIndex(int32_t n, const PointF* points, PointF p)
 {
-    if (n < 1 || !points || !p)
+    if (n < 1 || !points)
         return 0;
     int32_t best = 0;
     double bestDist = DBL_MAX;
     for (int32_t k = 0; k < n; ++k) {
-        const double dx = (double)points[k].x - p[0];
-        const double dy = (double)points[k].y - p[1];
+        const double dx = (double)points[k].x - p.x;
+        const double dy = (double)points[k].y - p.y;
         const double dist = dx * dx + dy * dy;
         if (dist < bestDist) {
             bestDist = dist;

@@ -76,6 +76,6 @@ double lineWalkLength(int32_t nContours, const ContourRecord* contours, const Po
 // extra + factor x (nPoints + 2 x floor(length / step + 2)), computed in 64 bits. -1 when the length
 // or the step is not finite or the size exceeds kLineMaxPoints.
 int64_t lineWorkSize(double length, int64_t nPoints, double step, int64_t factor, int64_t extra);
-// Index of the first of the points nearest to (p[0], p[1]) (a strictly smaller distance replaces the
-// best); 0 for n < 1.
-int32_t lineNearestIndex(int32_t n, const PointF* points, const float* p);
+// Index of the first of the points nearest to p (a strictly smaller distance replaces the best); 0
+// for n < 1.
+int32_t lineNearestIndex(int32_t n, const PointF* points, PointF p);

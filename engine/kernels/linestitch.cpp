@@ -37,7 +37,7 @@ int32_t resampleForKind(const LineParams& p, float step, PointF* work, int32_t c
 
 int32_t lineGenerate(LineParams p)
 {
-    if (!p.points || !p.contours || !p.entry || !p.exit || !p.out)
+    if (!p.points || !p.contours || !p.out)
         return kLineBadArguments;
     float step = p.step;
     float width = p.width;

@@ -35,8 +35,8 @@ struct LineParams {
     float width;
     float spread;        // E-type: how far the run points beside each prong move along the line
     float ratio;         // double, bean, E-type: share of the width on the first side, 0..1
-    const float* entry;  // entry point (x, y)
-    const float* exit;   // exit point (x, y)
+    PointF entry;        // entry point
+    PointF exit;         // exit point
     int32_t evenEnds;    // E-type: not 0 evens the step so that the last stitch matches the first;
                          // 0 resamples keeping the corners
     int32_t keepCorners; // walk, double, bean: not 0 resamples keeping the corners, 0 exactly
@@ -45,7 +45,7 @@ struct LineParams {
 
 // Number of needle points (at least 1) with *out set to a new array of them, starting at the
 // resampled point nearest the entry and ending at (or, for the offset patterns, beside) the one
-// nearest the exit. kLineBadArguments for missing points, contours, entry, exit or out;
+// nearest the exit. kLineBadArguments for missing points, contours or out;
 // kLineNoRoom when memory runs out or the line's size is out of range; kLineNoPoints when resampling
 // gave nothing (no points to walk). *out is untouched on failure.
 int32_t lineGenerate(LineParams params);

@@ -105,7 +105,7 @@ PointF* shrink(PointF* block, int32_t count)
 // Places the normalised motif on the resampled path: entry and exit indices, then lineMotifPlace into
 // a new array stored in *out (null when nothing was placed). The count, or kLineNoRoom.
 int32_t placeOnPath(int32_t closed, int32_t count, const PointF* path, int32_t K, const PointF* motif,
-                    int32_t mode, const float* entry, const float* exit, PointF** out)
+                    int32_t mode, PointF entry, PointF exit, PointF** out)
 {
     const int32_t s = lineNearestIndex(count, path, entry);
     const int32_t e = lineNearestIndex(count, path, exit);
@@ -143,7 +143,7 @@ int32_t resampleWalk(int32_t nContours, const ContourRecord* contours, const Poi
 
 // lineMotifAlongLine on a motif already normalised.
 int32_t alongLine(int32_t nContours, const ContourRecord* contours, const PointF* points, int32_t closed,
-                  const Motif& motif, int32_t mode, const float* entry, const float* exit, float spacing,
+                  const Motif& motif, int32_t mode, PointF entry, PointF exit, float spacing,
                   int32_t evenEnds, int32_t reuseStep, int32_t* outClosed, int32_t* outPathCount,
                   PointF** outPath, PointF** out)
 {
@@ -260,10 +260,9 @@ struct MotifLine {
 
     int32_t place(const MotifLineParams& p, int32_t reuseStep, PointF** placed) const
     {
-        const float entry[2] = {p.entryX, p.entryY};
-        const float exit[2] = {p.exitX, p.exitY};
-        return lineMotifAlongLine(1, &contour, line, closed, K, motif, 0, entry, exit, p.spacing, p.angle,
-                                  p.evenEnds, reuseStep, nullptr, nullptr, nullptr, placed);
+        return lineMotifAlongLine(1, &contour, line, closed, K, motif, 0, PointF{p.entryX, p.entryY},
+                                  PointF{p.exitX, p.exitY}, p.spacing, p.angle, p.evenEnds, reuseStep,
+                                  nullptr, nullptr, nullptr, placed);
     }
 };
 
@@ -283,8 +282,7 @@ Path* stitchPath(const PointF* placed, int32_t n, float maxStitch, float minStit
 // layer moved and turned with that layer's frame. Null when no layer produced points or on failure.
 ItemList* layeredPaths(const MotifLineParams& p, const MotifLine& ml, float maxStitch)
 {
-    const float entry[2] = {p.entryX, p.entryY};
-    const float exit[2] = {p.exitX, p.exitY};
+    const PointF entry{p.entryX, p.entryY}, exit{p.exitX, p.exitY};
     ItemList* result = nullptr;
     PointF* line = nullptr; // the resampled line of the leading layer, once one placed points
     int32_t lineCount = 0;
@@ -396,8 +394,8 @@ ItemList* lineMotifGenerateList(MotifLineParams p)
 }
 
 int32_t lineMotifAlongLine(int32_t nContours, const ContourRecord* contours, const PointF* points,
-                           int32_t closed, int32_t K, const PointF* motif, int32_t mode, const float* entry,
-                           const float* exit, float spacing, float angle, int32_t evenEnds, int32_t reuseStep,
+                           int32_t closed, int32_t K, const PointF* motif, int32_t mode, PointF entry,
+                           PointF exit, float spacing, float angle, int32_t evenEnds, int32_t reuseStep,
                            int32_t* outClosed, int32_t* outPathCount, PointF** outPath, PointF** out)
 {
     clearOuts(outClosed, outPathCount, outPath, out);
@@ -412,7 +410,7 @@ int32_t lineMotifAlongLine(int32_t nContours, const ContourRecord* contours, con
 }
 
 int32_t lineMotifAlongPath(int32_t closed, int32_t count, const PointF* path, int32_t K, const PointF* motif,
-                           int32_t mode, const float* entry, const float* exit, float angle, PointF** out)
+                           int32_t mode, PointF entry, PointF exit, float angle, PointF** out)
 {
     clearOuts(nullptr, nullptr, nullptr, out);
     if (!path || count <= 0 || !out)

@@ -81,13 +81,13 @@ ItemList* lineMotifGenerateList(MotifLineParams params);
 // are cleared first; when outPath is given and reuseStep is 0, the resampled line is handed out
 // through them (the caller frees it).
 int32_t lineMotifAlongLine(int32_t nContours, const ContourRecord* contours, const PointF* points,
-                           int32_t closed, int32_t K, const PointF* motif, int32_t mode, const float* entry,
-                           const float* exit, float spacing, float angle, int32_t evenEnds, int32_t reuseStep,
+                           int32_t closed, int32_t K, const PointF* motif, int32_t mode, PointF entry,
+                           PointF exit, float spacing, float angle, int32_t evenEnds, int32_t reuseStep,
                            int32_t* outClosed, int32_t* outPathCount, PointF** outPath, PointF** out);
 // Lays the K motif points, normalised, along an already resampled path of count points; the path stays
 // with its owner. Results as lineMotifAlongLine.
 int32_t lineMotifAlongPath(int32_t closed, int32_t count, const PointF* path, int32_t K, const PointF* motif,
-                           int32_t mode, const float* entry, const float* exit, float angle, PointF** out);
+                           int32_t mode, PointF entry, PointF exit, float angle, PointF** out);
 // Writes one copy of the K normalised motif points per step of the walk over R[0 .. n - 1] from the
 // entry index s to the exit index e: the step between R(a) and R(b) = next(a) places the motif turned
 // to the direction a->b and moved to R(a), its points reversed when the walk goes from R(b) to R(a).

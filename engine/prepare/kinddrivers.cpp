@@ -158,8 +158,6 @@ int lineDriveElement(EngObject* object, ProgressBeginFn begin, ProgressAdvanceFn
             points = pathToPointsF(walk, nullptr, nullptr, &count);
         pathFree(walk);
     } else {
-        const float in[2] = {entry.x, entry.y};
-        const float out[2] = {exit.x, exit.y};
         LineParams line{};
         line.nContours = contours.count;
         line.contours = contours.records;
@@ -167,8 +165,8 @@ int lineDriveElement(EngObject* object, ProgressBeginFn begin, ProgressAdvanceFn
         line.closed = closed;
         line.kind = kind;
         line.step = params.stitchLength;
-        line.entry = in;
-        line.exit = out;
+        line.entry = entry;
+        line.exit = exit;
         line.out = &points;
         if (kind == kLineKindEType) {
             line.width = params.mode == 0 ? -params.extraLength1 : params.extraLength1;

@@ -524,3 +524,71 @@ TEST(StitchFill, EndAtExitAndFailedRegions)
     EXPECT_TRUE(same(fill->Exit().GetPoint(), fill->GetLastPoint()));
     delete fill;
 }
+
+// The stitches to the exit point: from where the rows end, the fill reaches its exit by a travel
+// inside the region, no stitch longer than the general maximum (12 mm) nor across a hole (beyond the
+// pull compensation's 0.4 mm); an exit off the outline is reached by a jump.
+TEST(StitchFill, TheLastStitchesReachTheExitInside)
+{
+    struct Case {
+        const char* what;
+        std::vector<CPointD> outer;
+        CPointD entry, exit;
+        int angle;
+        double spacing, length;
+        int underlay;
+        bool hole;
+        bool jumpToExit;
+    };
+    const CPointD triangle[] = {CPointD(87.0705, 103.3816), CPointD(86.7141, 101.4465),
+                                CPointD(99.8218, 99.0324)};
+    const Case cases[] = {
+        {"a thin triangle, exit at a vertex",
+         {triangle[0], triangle[1], triangle[2]},
+         triangle[0],
+         triangle[1],
+         203,
+         0.468,
+         6.016,
+         2,
+         false,
+         false},
+        {"round the hole", {}, CPointD(20, 0), CPointD(20, 30), 90, 0.4, 4, 0, true, false},
+        {"to the middle of the far side", {}, CPointD(0, 0), CPointD(40, 15), 0, 0.4, 4, 1, true, false},
+        {"to an exit 20 mm off the outline", {}, CPointD(0, 0), CPointD(60, 15), 0, 0.4, 4, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        HoledRegion region;
+        if (!c.outer.empty()) {
+            region.outer->SetKnots((int)c.outer.size(), knots({c.outer[0], c.outer[1], c.outer[2]}));
+            region.selection.RemoveAllMembers();
+            region.selection.AddMember(region.outer);
+        }
+        CTBValues_Fill_Fill bar;
+        bar.Angle = c.angle;
+        bar.Spacing = c.spacing;
+        bar.StitchLength = c.length;
+        bar.UnderlayMode = c.underlay;
+        CStitch_Fill_Fill* fill = fillFrom(region, bar, c.entry, c.exit);
+        ASSERT_TRUE(fill->Generate()) << c.what;
+        std::vector<CPointD> pts = pointsOf(fill);
+        std::vector<DWORD> words = wordsOf(fill);
+        ASSERT_GT(pts.size(), 10u) << c.what;
+        EXPECT_TRUE(same(pts.back(), c.exit)) << c.what;
+        for (size_t i = 1; i < pts.size(); i++) {
+            const bool jump = (words[i] & STI_CODE_MASK) == STI_CODE_JUMP;
+            EXPECT_EQ(jump, c.jumpToExit && i + 1 == pts.size()) << c.what << ": stitch " << i;
+            if (jump)
+                continue;
+            CPointD a = pts[i - 1], b = pts[i];
+            EXPECT_LE(std::hypot(b.x - a.x, b.y - a.y), 12.0) << c.what << ": stitch " << i;
+            if (c.hole)
+                for (int k = 1; k < 10; k++) {
+                    CPointD p(a.x + (b.x - a.x) * k / 10, a.y + (b.y - a.y) * k / 10);
+                    EXPECT_FALSE(p.x > 15.5 && p.x < 24.5 && p.y > 10.5 && p.y < 19.5)
+                        << c.what << ": stitch " << i << " crosses the hole";
+                }
+        }
+        delete fill;
+    }
+}

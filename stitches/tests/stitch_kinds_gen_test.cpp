@@ -108,6 +108,40 @@ TEST(FillKinds, BleedsInEachDirection)
     }
 }
 
+// A bleeds fill generated again, after a fill of another region, sews the same points: the random
+// row ends and the column phases start from the object itself each time.
+TEST(FillKinds, BleedsSewTheSameAgain)
+{
+    TestDoc doc;
+    TestFrame frame(&doc);
+    Region region, other(25, 20, 5, 5, 6);
+    CTBValues_Fill_FillBleeds fb;
+    fb.Angle = 30;
+    CTBValues_Fill_ColumnBleeds cb;
+    cb.Angle = 30;
+    const std::function<CStitch*(Region&)> kinds[] = {
+        [&](Region& r) { return madeFrom<CStitch_Fill_FillBleeds>(r, &fb, CPointD(0, 0), CPointD(40, 30)); },
+        [&](Region& r) {
+            return madeFrom<CStitch_Fill_ColumnBleeds>(r, &cb, CPointD(0, 0), CPointD(40, 30));
+        },
+    };
+    for (const auto& make : kinds) {
+        CStitch* s = make(region);
+        CStitch* between = make(other);
+        ASSERT_TRUE(s->Generate());
+        const std::vector<CPointD> first = pointsOf(s);
+        ASSERT_TRUE(between->Generate());
+        ASSERT_TRUE(s->Generate());
+        const std::vector<CPointD> again = pointsOf(s);
+        const char* what = s->GetRuntimeClass()->m_lpszClassName;
+        EXPECT_EQ(again.size(), first.size()) << what;
+        for (size_t i = 0; i < first.size() && i < again.size(); i++)
+            EXPECT_TRUE(samePoint(again[i], first[i])) << what << " " << i;
+        delete between;
+        delete s;
+    }
+}
+
 TEST(FillKinds, PatternFillLayersUseThePattern)
 {
     TestDoc doc;
@@ -250,6 +284,68 @@ TEST(FillKinds, CrossKeepsItsAngleAndGradualMapsItsDirection)
     EXPECT_EQ(items.ExtraPercent, 7);
     EXPECT_DOUBLE_EQ(items.Spacing, 0.4);
     EXPECT_EQ(items.AdjustIsPercent, 1);
+}
+
+// A motif fill, of one colour or of three, walks along the outline in stitches no longer than the
+// general maximum (12 mm), and reaches its exit inside the region: no stitch crosses the hole or
+// leaves the rectangle (beyond 0.5 mm).
+TEST(FillKinds, MotifFillSewsShortInsideItsRegion)
+{
+    TestDoc doc;
+    TestFrame frame(&doc);
+    for (double hole : {0.0, 10.0})
+        for (int colours : {1, 3}) {
+            Region region(40, 30, 0, 0, hole);
+            CStitch_Fill_Motif* m =
+                colours == 1 ? motifFill(region, {motifLine(3, 4)})
+                             : motifFill(region, {motifLine(3, 4), motifLine(7, 4, 2.5), motifLine(9, 4, 5)});
+            ASSERT_TRUE(m->Generate());
+            std::vector<CStitch*> runs = {m};
+            if (CDudList* members = m->GetMemberList())
+                for (POSITION pos = members->GetHeadPosition(); pos != NULL;)
+                    runs.push_back((CStitch*)members->GetNext(pos));
+            const std::string what = "hole " + std::to_string(hole) + ", colours " + std::to_string(colours);
+            for (CStitch* k : runs) {
+                const std::vector<CPointD> pts = pointsOf(k);
+                for (size_t i = 1; i < pts.size(); i++) {
+                    const CPointD a = pts[i - 1], b = pts[i];
+                    EXPECT_LE(std::hypot(b.x - a.x, b.y - a.y), 12.0) << what << ": stitch " << i;
+                    for (int j = 1; j < 10; j++) {
+                        const CPointD p(a.x + (b.x - a.x) * j / 10, a.y + (b.y - a.y) * j / 10);
+                        const double lo = 15.5, hi = 15 + hole - 0.5, loY = 10.5, hiY = 10 + hole - 0.5;
+                        EXPECT_TRUE(p.x > -0.5 && p.x < 40.5 && p.y > -0.5 && p.y < 30.5 &&
+                                    !(p.x > lo && p.x < hi && p.y > loY && p.y < hiY))
+                            << what << ": stitch " << i << " leaves the region";
+                    }
+                }
+            }
+            delete m;
+        }
+}
+
+// A gradual fill of a strip thinner than its largest spacing: rows along the strip in every
+// gradient direction, at several angles, not only the entry and the exit point.
+TEST(FillKinds, GradualFillOfAThinStrip)
+{
+    TestDoc doc;
+    TestFrame frame(&doc);
+    Region strip(13, 3);
+    for (int direction = 0; direction <= 4; direction++)
+        for (int angle : {0, 90, 160}) {
+            CTBValues_Special_Gradual gb;
+            gb.GradientDirection = direction;
+            gb.Angle = angle;
+            gb.Spacing = 0.2;
+            gb.MaxSpacing = 4;
+            CStitch_Special_Gradual* g =
+                madeFrom<CStitch_Special_Gradual>(strip, &gb, CPointD(0, 0), CPointD(13, 3));
+            ASSERT_TRUE(g->Generate());
+            const std::string what =
+                "direction " + std::to_string(direction) + ", angle " + std::to_string(angle);
+            EXPECT_GT(g->CPly::GetKnotCount(), 10) << what;
+            expectInside(g, 13, 3, what.c_str());
+            delete g;
+        }
 }
 
 TEST(FillKinds, MotifFillOfOneAndThreeColours)

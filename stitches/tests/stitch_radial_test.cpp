@@ -427,10 +427,12 @@ TEST_F(RadialRegistered, GenerateEveryType)
     EXPECT_FALSE(pattern->Generate()); // no pattern yet
     pattern->SetFillPattern(patternOf(10, 1, 0.5, {20, 40}));
     made.push_back(pattern);
+    std::vector<std::vector<CPointD>> first;
     for (CStitch_Radial* s : made) {
         SCOPED_TRACE(s->GetRuntimeClass()->m_lpszClassName);
         EXPECT_TRUE(s->Generate());
         std::vector<CPointD> pts = pointsOf(s);
+        first.push_back(pts);
         ASSERT_GT(pts.size(), 10u);
         EXPECT_TRUE(samePoint(pts.front(), s->Entry().GetPoint(), 1e-3));
         EXPECT_TRUE(samePoint(pts.back(), s->Exit().GetPoint(), 1e-3));
@@ -442,6 +444,16 @@ TEST_F(RadialRegistered, GenerateEveryType)
         }
         for (size_t i = underlay; i < pts.size(); i++)
             EXPECT_EQ(s->GetAttribute((int)i) & STI_ATTR_UNDERLAY, 0u) << i;
+    }
+    // Generated again in the other order, each after the others: the same points (the random row
+    // ends and lengths start from the object itself).
+    for (size_t k = made.size(); k-- > 0;) {
+        SCOPED_TRACE(made[k]->GetRuntimeClass()->m_lpszClassName);
+        EXPECT_TRUE(made[k]->Generate());
+        std::vector<CPointD> pts = pointsOf(made[k]);
+        ASSERT_EQ(pts.size(), first[k].size());
+        for (size_t i = 0; i < pts.size(); i++)
+            EXPECT_TRUE(samePoint(pts[i], first[k][i])) << i;
     }
     for (CStitch_Radial* s : made)
         delete s;

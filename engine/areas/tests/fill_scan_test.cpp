@@ -322,6 +322,34 @@ TEST(FillScanRegion, MidLineModeFourSwapsTheSpacingsEachScan)
     EXPECT_FLOAT_EQ(fillGetParams()->rowSpacing, 3.0f);
 }
 
+// Style 9 lays the rows of its table in a region thinner than the larger spacing, which mid-line
+// mode 4 makes the row spacing: a 13 x 3 mm strip with spacings of 1.5 and 4 mm gets its middle
+// row, and in every direction at least one row.
+TEST(FillScanRegion, TableRowsOfAStripThinnerThanTheRowSpacing)
+{
+    for (int16_t mode : {4, 1, 2, 3}) {
+        FillParams p = plainParams(15, 20, 0);
+        p.rowSpacing2 = 40;
+        p.midLineMode = mode;
+        fillSetParams(9, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+        Region r;
+        r.add(rect(0, 0, 130, 30));
+        int n = 0;
+        std::vector<PointF> pts = scan(r, PointF{0, 0}, PointF{130, 30}, &n);
+        std::string what = "mode " + std::to_string(mode);
+        ASSERT_GT(n, 2) << what;
+        // A row: points of one height spanning the strip.
+        float least = 1e9f, most = -1e9f;
+        for (const PointF& q : pts)
+            if (std::fabs(q.y - pts[n / 2].y) < 0.01f) {
+                least = std::min(least, q.x);
+                most = std::max(most, q.x);
+            }
+        EXPECT_GT(most - least, 100) << what;
+        expectSoundFill(r, pts, *fillGetParams(), what.c_str());
+    }
+}
+
 TEST(FillScanRegion, StylesProduceSoundFills)
 {
     const float positions[] = {0, 10, 25, 5, 20};
@@ -415,6 +443,56 @@ TEST(FillScanRegion, EntersAtTheSnappedStartAndEndsNearTheExit)
         // The fill ends with the row nearest the exit, at the row end on the exit's side.
         EXPECT_NEAR(pts[n - 1].x, c.end.x, 0.02);
         EXPECT_LE(std::fabs(pts[n - 1].y - c.end.y), p.rowSpacing + 0.02);
+    }
+}
+
+// With the end travel on, a scan goes on from its last row to the end point through the region:
+// the scan without it, then a travel that stays inside, round holes, at the travel length.
+TEST(FillScanRegion, EndTravelReachesTheEndPointInside)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::vector<PointF>> contours;
+        PointF start, end;
+        float angle;
+    };
+    const Case cases[] = {
+        {"to the middle of a side", {rect(0, 0, 300, 300)}, {0, 0}, {300, 150}, 0},
+        {"round a hole", {rect(0, 0, 300, 300), rect(100, 100, 200, 200)}, {150, 0}, {150, 300}, 90},
+        {"out of a notch",
+         {{{0, 0}, {300, 0}, {300, 300}, {200, 300}, {200, 100}, {100, 100}, {100, 300}, {0, 300}}},
+         {0, 0},
+         {150, 100},
+         0},
+        {"a triangle at an angle",
+         {{{870.7f, 1033.8f}, {867.1f, 1014.5f}, {998.2f, 990.3f}}},
+         {870.7f, 1033.8f},
+         {867.1f, 1014.5f},
+         203},
+    };
+    for (const Case& c : cases) {
+        FillParams p = plainParams(4.7f, 60, c.angle);
+        p.travelLength = 30;
+        fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+        Region r;
+        for (const std::vector<PointF>& k : c.contours)
+            r.add(k);
+        int without = 0, with = 0;
+        const std::vector<PointF> rows = scan(r, c.start, c.end, &without);
+        fillSetEndTravel(1);
+        const std::vector<PointF> pts = scan(r, c.start, c.end, &with);
+        fillSetEndTravel(0);
+        ASSERT_GT(without, 2) << c.what;
+        ASSERT_GT(with, without) << c.what;
+        for (int i = 0; i + 1 < without; ++i)
+            EXPECT_TRUE(pts[i].x == rows[i].x && pts[i].y == rows[i].y) << c.what << " " << i;
+        EXPECT_NEAR(pts[with - 1].x, c.end.x, 0.02) << c.what;
+        EXPECT_NEAR(pts[with - 1].y, c.end.y, 0.02) << c.what;
+        expectSoundFill(r, pts, *fillGetParams(), c.what);
+        // The switch is off again: the scan ends with its rows.
+        int again = 0;
+        scan(r, c.start, c.end, &again);
+        EXPECT_EQ(again, without) << c.what;
     }
 }
 

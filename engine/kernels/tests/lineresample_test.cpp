@@ -244,8 +244,8 @@ TEST(LineResample, WorkSizesAndNearestIndex)
     EXPECT_DOUBLE_EQ(lineWalkLength(o.n(), o.contours.data(), o.points.data(), 1), 120);
 
     const std::vector<PointF> r{{0, 0}, {10, 0}, {20, 0}};
-    const float between[2] = {5, 0};
-    const float far[2] = {100, 1};
+    const PointF between{5, 0};
+    const PointF far{100, 1};
     EXPECT_EQ(lineNearestIndex(3, r.data(), between), 0); // equidistant: the lower index
     EXPECT_EQ(lineNearestIndex(3, r.data(), far), 2);
 }

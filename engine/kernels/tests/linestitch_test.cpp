@@ -20,10 +20,8 @@ std::vector<PointF> generate(const Outline& o, bool closed, int32_t kind, float 
                              float spread = 0, int32_t evenEnds = 0, int32_t keepCorners = 0)
 {
     PointF* out = nullptr;
-    const float en[2] = {entry.x, entry.y};
-    const float ex[2] = {exit.x, exit.y};
-    LineParams p{o.n(), o.contours.data(), o.points.data(), closed, kind, step, width, spread, ratio, en,
-                 ex,    evenEnds,          keepCorners,     &out};
+    LineParams p{o.n(), o.contours.data(), o.points.data(), closed, kind, step, width, spread, ratio, entry,
+                 exit,  evenEnds,          keepCorners,     &out};
     const int32_t n = lineGenerate(p);
     if (result)
         *result = n;
@@ -291,10 +289,8 @@ TEST(LineGenerate, PatternsRunFromEntryToExit)
                         ASSERT_GT(result, 0);
                         const std::vector<PointF> R =
                             resampled(shape.outline, shape.closed, kind, step, corners);
-                        const float en[2] = {ends.first.x, ends.first.y},
-                                    ex[2] = {ends.second.x, ends.second.y};
-                        const PointF rs = R[lineNearestIndex((int32_t)R.size(), R.data(), en)];
-                        const PointF re = R[lineNearestIndex((int32_t)R.size(), R.data(), ex)];
+                        const PointF rs = R[lineNearestIndex((int32_t)R.size(), R.data(), ends.first)];
+                        const PointF re = R[lineNearestIndex((int32_t)R.size(), R.data(), ends.second)];
                         const double reach = kind == kLineKindWalk ? 1e-4 : width;
                         EXPECT_LE(dist(out.front(), rs), reach);
                         EXPECT_LE(dist(out.back(), re), reach);
@@ -468,6 +464,29 @@ TEST(LineGenerate, OnePointLinesGiveOnePoint)
     }
 }
 
+// The entry and exit as a caller keeps them: points beside a flag in its own record, so at odd
+// offsets (a point is a packed record). Every kind finds the ends of the line from them.
+TEST(LineGenerate, EndsHeldAtOddOffsets)
+{
+    struct Ends {
+        bool closed;
+        PointF entry;
+        PointF exit;
+    };
+    const Ends ends{false, {0, 0}, {100, 0}};
+    const Outline line = Outline().add({{0, 0}, {100, 0}});
+    for (int kind : {kLineKindEType, kLineKindWalk, kLineKindDouble, kLineKindBean}) {
+        PointF* out = nullptr;
+        LineParams p{line.n(), line.contours.data(), line.points.data(), ends.closed, kind, 20,  10, 0,
+                     0.5f,     ends.entry,           ends.exit,          0,           0,    &out};
+        const int32_t n = lineGenerate(p);
+        ASSERT_GT(n, 1) << kind;
+        EXPECT_LE(dist(out[0], ends.entry), 10) << kind;
+        EXPECT_LE(dist(out[n - 1], ends.exit), 10) << kind;
+        free(out);
+    }
+}
+
 TEST(LineGenerate, BadLinesFailCleanly)
 {
     int32_t result = 0;
@@ -488,8 +507,7 @@ TEST(LineGenerate, BadLinesFailCleanly)
     EXPECT_EQ(result, kLineNoPoints);
 
     PointF* out = nullptr;
-    const float at[2] = {0, 0};
-    LineParams p{1, nullptr, nullptr, 0, kLineKindWalk, 20, 0, 0, 0, at, at, 0, 0, &out};
+    LineParams p{1, nullptr, nullptr, 0, kLineKindWalk, 20, 0, 0, 0, {0, 0}, {0, 0}, 0, 0, &out};
     EXPECT_EQ(lineGenerate(p), kLineBadArguments);
     EXPECT_EQ(out, nullptr);
 }

@@ -73,12 +73,11 @@ std::vector<PointF> along(const Outline& o, bool closed, const std::vector<Point
                           PointF exit, float spacing, float angle, int32_t* result = nullptr,
                           int32_t reuseStep = 0, int32_t evenEnds = 0, std::vector<PointF>* line = nullptr)
 {
-    const float en[2] = {entry.x, entry.y}, ex[2] = {exit.x, exit.y};
     PointF* out = nullptr;
     PointF* path = nullptr;
     int32_t pathCount = 0, pathClosed = -1;
     const int32_t n = lineMotifAlongLine(o.n(), o.contours.data(), o.points.data(), closed,
-                                         (int32_t)motif.size(), motif.data(), 0, en, ex, spacing, angle,
+                                         (int32_t)motif.size(), motif.data(), 0, entry, exit, spacing, angle,
                                          evenEnds, reuseStep, &pathClosed, &pathCount, &path, &out);
     if (result)
         *result = n;
@@ -194,7 +193,7 @@ TEST(MotifLine, ReusesTheLastStepWhenAsked)
 TEST(MotifLine, NormalisationOpensClosedMotifs)
 {
     const std::vector<PointF> path{{0, 0}, {100, 0}};
-    const float en[2] = {0, 0}, ex[2] = {100, 0};
+    const PointF en{0, 0}, ex{100, 0};
     struct Case {
         const char* name;
         std::vector<PointF> motif;

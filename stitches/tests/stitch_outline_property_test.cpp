@@ -1,0 +1,683 @@
+// Properties of every kind the stitch tool makes, over seeded random outlines (simple and concave
+// shapes, shapes with holes, slivers, stars, open lines and rail pairs with guide lines): the needle
+// points lie within the outline (out of its holes) by a small tolerance, no plain stitch is longer
+// than the general maximum stitch length, and a second generation, after generations of other
+// objects, gives the same points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "elements/elementclasses.h"
+#include "stitches/tbvalues.h"
+#include "stitch_kinds_fixture.h"
+#include "stitches/fillkinds.h"
+#include "stitches/fillspecial.h"
+#include "stitches/line.h"
+#include "stitches/manual.h"
+#include "stitches/radial.h"
+#include "stitches/special.h"
+#include "stitches/stitchclasses.h"
+
+namespace
+{
+using Ring = std::vector<CPointD>;
+
+// xorshift32: the same outlines on every machine.
+struct Rng {
+    uint32_t state;
+    explicit Rng(uint32_t seed) : state(seed * 2654435761u + 0x9E3779B9u) {}
+    uint32_t next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    double in(double a, double b) { return a + (b - a) * (next() / 4294967296.0); }
+    int below(int n) { return (int)(next() % (uint32_t)n); }
+};
+
+enum ShapeKind { kSimple, kHoles, kSliver, kStar, kConcave, kOpen, kRails };
+const char* const kShapeNames[] = {"simple", "holes", "sliver", "star", "concave", "open line", "rail pair"};
+
+// An outline: closed rings (the outer one first, then the holes), one open line, or two rails with
+// guide lines across them at their vertices.
+struct Shape {
+    ShapeKind kind;
+    std::vector<Ring> rings;
+    bool closed = true;
+};
+
+CPointD polar(CPointD c, double r, double a)
+{
+    return CPointD(c.x + r * std::cos(a), c.y + r * std::sin(a));
+}
+
+// n vertices at increasing angles around c, each at a radius from the function.
+Ring around(Rng& rng, CPointD c, int n, const std::function<double(int)>& radius)
+{
+    Ring r;
+    double a0 = rng.in(0, 6.283185307), step = 6.283185307 / n;
+    for (int i = 0; i < n; i++)
+        r.push_back(polar(c, radius(i), a0 + step * i + rng.in(-0.3, 0.3) * step));
+    return r;
+}
+
+// A run of n points from p, each step 5-20 mm long and turning by at most `turn` radians.
+Ring walk(Rng& rng, CPointD p, int n, double turn)
+{
+    Ring r{p};
+    double a = rng.in(0, 6.283185307);
+    for (int i = 1; i < n; i++) {
+        a += rng.in(-turn, turn);
+        double len = rng.in(5, 20);
+        CPointD q = polar(r.back(), len, a);
+        // Kept on the design (10..90 mm): turned back towards the middle.
+        if (q.x < 10 || q.x > 90 || q.y < 10 || q.y > 90) {
+            a = std::atan2(50 - r.back().y, 50 - r.back().x);
+            q = polar(r.back(), len, a);
+        }
+        r.push_back(q);
+    }
+    return r;
+}
+
+Shape shapeOf(ShapeKind kind, Rng& rng)
+{
+    Shape s;
+    s.kind = kind;
+    CPointD c(50 + rng.in(-5, 5), 50 + rng.in(-5, 5));
+    switch (kind) {
+    case kSimple: {
+        double r = rng.in(4, 35);
+        s.rings.push_back(around(rng, c, 3 + rng.below(6), [&](int) { return r * rng.in(0.8, 1.0); }));
+        break;
+    }
+    case kHoles: {
+        double r = rng.in(15, 38);
+        s.rings.push_back(around(rng, c, 6 + rng.below(5), [&](int) { return r * rng.in(0.9, 1.0); }));
+        // One or two holes well inside the outer ring, apart from each other.
+        int holes = 1 + rng.below(2);
+        double side = rng.in(0, 6.283185307);
+        for (int h = 0; h < holes; h++) {
+            double hr = r * rng.in(0.1, 0.25);
+            CPointD hc =
+                holes == 1 ? polar(c, r * rng.in(0, 0.3), side) : polar(c, r * 0.45, side + h * 3.14159);
+            s.rings.push_back(around(rng, hc, 3 + rng.below(4), [&](int) { return hr * rng.in(0.7, 1.0); }));
+        }
+        break;
+    }
+    case kSliver: {
+        // A thin triangle or strip, 1.5-4 mm across and 10-70 mm long.
+        double len = rng.in(10, 70), w = rng.in(1.5, 4), a = rng.in(0, 3.14159);
+        CPointD u(std::cos(a), std::sin(a)), v(-std::sin(a), std::cos(a));
+        auto at = [&](double x, double y) {
+            return CPointD(c.x + u.x * x + v.x * y, c.y + u.y * x + v.y * y);
+        };
+        if (rng.below(2))
+            s.rings.push_back({at(-len / 2, 0), at(len / 2, -w / 2), at(len / 2, w / 2)});
+        else
+            s.rings.push_back(
+                {at(-len / 2, -w / 2), at(len / 2, -w / 2), at(len / 2, w / 2), at(-len / 2, w / 2)});
+        break;
+    }
+    case kStar: {
+        double r = rng.in(10, 38), inner = rng.in(0.3, 0.6);
+        int points = 5 + rng.below(4);
+        s.rings.push_back(around(rng, c, 2 * points, [&](int i) { return i % 2 ? r * inner : r; }));
+        break;
+    }
+    case kConcave: {
+        double r = rng.in(10, 38);
+        s.rings.push_back(around(rng, c, 8 + rng.below(7), [&](int) { return r * rng.in(0.35, 1.0); }));
+        break;
+    }
+    case kOpen:
+        s.closed = false;
+        s.rings.push_back(walk(rng, polar(c, rng.in(0, 25), rng.in(0, 6.28)), 3 + rng.below(5), 2.1));
+        break;
+    case kRails: {
+        // Two rails 3-10 mm apart on either side of a gently turning centre line.
+        s.closed = false;
+        Ring centre = walk(rng, polar(c, rng.in(0, 20), rng.in(0, 6.28)), 2 + rng.below(4), 0.7);
+        double w = rng.in(3, 10);
+        Ring a, b;
+        for (size_t i = 0; i < centre.size(); i++) {
+            CPointD d = i + 1 < centre.size() ? centre[i + 1] - centre[i] : centre[i] - centre[i - 1];
+            if (i > 0 && i + 1 < centre.size())
+                d = centre[i + 1] - centre[i - 1];
+            double l = std::hypot(d.x, d.y);
+            CPointD n(-d.y / l * w / 2, d.x / l * w / 2);
+            a.push_back(centre[i] + n);
+            b.push_back(centre[i] - n);
+        }
+        s.rings = {a, b};
+        break;
+    }
+    }
+    return s;
+}
+
+// ---- Geometry of the checks, in millimetres ----
+
+double segmentDistance(CPointD p, CPointD a, CPointD b)
+{
+    CPointD d = b - a;
+    double l2 = d.x * d.x + d.y * d.y;
+    double t = l2 > 0 ? ((p.x - a.x) * d.x + (p.y - a.y) * d.y) / l2 : 0;
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    return std::hypot(p.x - a.x - t * d.x, p.y - a.y - t * d.y);
+}
+
+double ringDistance(CPointD p, const Ring& r, bool closed)
+{
+    double best = 1e300;
+    for (size_t i = 0; i + 1 < r.size() + (closed ? 1 : 0); i++)
+        best = std::fmin(best, segmentDistance(p, r[i], r[(i + 1) % r.size()]));
+    return best;
+}
+
+// Even-odd over all rings: inside the outer ring and out of the holes.
+bool inRings(CPointD p, const std::vector<Ring>& rings)
+{
+    bool in = false;
+    for (const Ring& r : rings)
+        for (size_t i = 0, j = r.size() - 1; i < r.size(); j = i++)
+            if ((r[i].y > p.y) != (r[j].y > p.y) &&
+                p.x < (r[j].x - r[i].x) * (p.y - r[i].y) / (r[j].y - r[i].y) + r[i].x)
+                in = !in;
+    return in;
+}
+
+// Where the needle points of a kind may lie.
+enum Reach {
+    kInRegion, // inside the closed rings (out of the holes)
+    kNearLine, // within the kind's width of the outline itself
+    kInBand,   // between the two rails
+};
+
+// The points of a generated object in sewing order, its members' included, with their words.
+struct Sewn {
+    std::vector<CPointD> points;
+    std::vector<DWORD> words;
+    bool operator==(const Sewn& o) const
+    {
+        if (points.size() != o.points.size() || words != o.words)
+            return false;
+        for (size_t i = 0; i < points.size(); i++)
+            if (points[i].x != o.points[i].x || points[i].y != o.points[i].y)
+                return false;
+        return true;
+    }
+};
+
+Sewn sewnOf(CStitch* s)
+{
+    Sewn out;
+    auto take = [&](CStitch* k) {
+        for (int i = 0; i < k->CPly::GetKnotCount(); i++) {
+            out.points.push_back(k->GetKnotArray()[i]);
+            out.words.push_back(k->GetAttribute(i));
+        }
+    };
+    take(s);
+    if (CDudList* members = s->GetMemberList())
+        for (POSITION pos = members->GetHeadPosition(); pos != NULL;)
+            take((CStitch*)members->GetNext(pos));
+    return out;
+}
+
+// The properties, as bits: a kind's known faults name the ones it still fails.
+enum Property { kNone = 0, kContained = 1, kShort = 2, kSame = 4, kGenerates = 8 };
+
+// One case: the outline and its selection, and the object made from it.
+struct Case {
+    Shape shape;
+    CSelectedGroup selection;
+    CPointD entry, exit;
+    Rng* rng;
+    ~Case()
+    {
+        CDudList* m = selection.GetMemberList();
+        while (m != NULL && !m->IsEmpty())
+            delete m->RemoveHead();
+    }
+    // The outline elements: a polygon per closed ring, a polyline per open one.
+    void build()
+    {
+        for (const Ring& r : shape.rings) {
+            CPointD* k = new CPointD[r.size()];
+            for (size_t i = 0; i < r.size(); i++)
+                k[i] = r[i];
+            selection.AddMember(shape.closed ? (CElement*)new CPlygon(k, (int)r.size())
+                                             : (CElement*)new CPly(k, (int)r.size()));
+        }
+        const Ring& first = shape.rings[0];
+        if (shape.closed) {
+            int a = rng->below((int)first.size()), b = rng->below((int)first.size());
+            entry = first[a];
+            exit = first[b];
+        } else {
+            entry = first.front();
+            exit = shape.kind == kRails ? shape.rings[1].back() : first.back();
+        }
+    }
+    // The command's source: the one outline itself, or the selection of several.
+    CElement* source() { return selection.GetMemberList()->GetCount() == 1 ? outline() : &selection; }
+    CElement* outline() { return (CElement*)selection.GetMemberList()->GetHead(); }
+    template <typename T> T* made(CTBValues* bar)
+    {
+        TestSources cmd(bar);
+        cmd.m_pSource = source();
+        cmd.m_entry.SetPoint(entry);
+        cmd.m_exit.SetPoint(exit);
+        T* s = new T;
+        s->TakeSources(&cmd);
+        return s;
+    }
+    // A radial object over the rails, with a guide line across them at each vertex.
+    template <typename T> T* radial(CTBValues* bar)
+    {
+        TestSources cmd(bar, TRUE);
+        cmd.m_pSource = &selection;
+        cmd.m_entry.SetPoint(entry);
+        cmd.m_exit.SetPoint(exit);
+        T* s = new T;
+        s->TakeSources(&cmd);
+        CDudList* guides = new CDudList;
+        const Ring &a = shape.rings[0], &b = shape.rings[1];
+        for (size_t i = 0; i < a.size(); i++) {
+            CGuideLine* g = new CGuideLine(a[i], b[i]);
+            g->m_dFirstParam = g->m_dSecondParam = (double)i;
+            guides->AddTail(g);
+        }
+        s->SetGuideLines(guides);
+        return s;
+    }
+};
+
+// A small zigzag motif element, 1.5-4 mm wide.
+CDudList* motifOf(Rng& rng)
+{
+    double w = rng.in(1.5, 4), h = rng.in(0.8, 3);
+    int n = 3 + rng.below(4);
+    CPointD* k = new CPointD[n];
+    for (int i = 0; i < n; i++)
+        k[i] = CPointD(w * i / (n - 1), (i % 2) * h);
+    CPly* p = new CPly(k, n);
+    p->SetColor(1);
+    CDudList* list = new CDudList;
+    list->AddTail(p);
+    return list;
+}
+
+// A kind of the stitch tool: the outlines it takes, how the object is made with random parameters,
+// where its points may lie and how far.
+struct Kind {
+    const char* name;
+    std::vector<ShapeKind> shapes;
+    std::function<CStitch*(Case&, Rng&, double* reach)> make;
+    Reach where;
+    // A fault known and not mended yet, and the properties it breaks (those properties of this
+    // kind are then reported instead of checked).
+    const char* knownFault;
+    int faulty;
+};
+
+const std::vector<ShapeKind> kAreas = {kSimple, kHoles, kSliver, kStar, kConcave};
+const std::vector<ShapeKind> kSingleAreas = {kSimple, kSliver, kStar, kConcave};
+const std::vector<ShapeKind> kLines = {kOpen, kSimple, kStar, kConcave};
+
+std::vector<Kind> kinds()
+{
+    auto fillBar = [](CTBValues_Fill& b, Rng& rng) {
+        b.Angle = rng.below(360);
+        b.StitchLength = rng.in(2, 7);
+        b.Spacing = rng.in(0.3, 1.0);
+    };
+    return {
+        {"tatami fill", kAreas,
+         [=](Case& c, Rng& rng, double*) {
+             CTBValues_Fill_Fill b;
+             fillBar(b, rng);
+             b.UnderlayMode = rng.below(3);
+             return (CStitch*)c.made<CStitch_Fill_Fill>(&b);
+         },
+         kInRegion, nullptr, kNone},
+        {"column fill", kAreas,
+         [=](Case& c, Rng& rng, double*) {
+             CTBValues_Fill_Column b;
+             fillBar(b, rng);
+             b.UnderlayMode = rng.below(3);
+             b.ShortStitchOption = (BYTE)rng.below(2);
+             return (CStitch*)c.made<CStitch_Fill_Column>(&b);
+         },
+         kInRegion, nullptr, kNone},
+        {"pattern fill", kAreas,
+         [=](Case& c, Rng& rng, double*) {
+             CTBValues_Fill_PatternFill b;
+             fillBar(b, rng);
+             b.UnderlayMode = rng.below(3);
+             CStitch_Fill_PatternFill* p = c.made<CStitch_Fill_PatternFill>(&b);
+             p->SetFillPattern(patternOf(5, 1, 0.5, {10, 30}));
+             return (CStitch*)p;
+         },
+         kInRegion, nullptr, kNone},
+        {"fill bleeds", kAreas,
+         [=](Case& c, Rng& rng, double*) {
+             CTBValues_Fill_FillBleeds b;
+             fillBar(b, rng);
+             b.BleedDirection = rng.below(3) - 1;
+             return (CStitch*)c.made<CStitch_Fill_FillBleeds>(&b);
+         },
+         kInRegion, nullptr, kNone},
+        {"column bleeds", kAreas,
+         [=](Case& c, Rng& rng, double*) {
+             CTBValues_Fill_ColumnBleeds b;
+             fillBar(b, rng);
+             b.BleedDirection = rng.below(3) - 1;
+             return (CStitch*)c.made<CStitch_Fill_ColumnBleeds>(&b);
+         },
+         kInRegion, nullptr, kNone},
+        {"gradual fill", kAreas,
+         [=](Case& c, Rng& rng, double*) {
+             CTBValues_Special_Gradual b;
+             b.Angle = rng.below(360);
+             b.StitchLength = rng.in(2, 7);
+             b.Spacing = rng.in(0.2, 0.5);
+             b.MaxSpacing = rng.in(1, 2);
+             b.GradientDirection = 1 + rng.below(4);
+             return (CStitch*)c.made<CStitch_Special_Gradual>(&b);
+         },
+         kInRegion, nullptr, kNone},
+        {"motif fill", kAreas,
+         [=](Case& c, Rng& rng, double*) {
+             CTBValues_Fill_Motif b;
+             fillBar(b, rng);
+             b.MotifArrangement = 1 + rng.below(4);
+             CStitch_Fill_Motif* m = c.made<CStitch_Fill_Motif>(&b);
+             m->SetMotifElements(motifOf(rng));
+             return (CStitch*)m;
+         },
+         kInRegion, nullptr, kNone},
+        {"cross stitch", kAreas,
+         [=](Case& c, Rng& rng, double*) {
+             CTBValues_Special_Cross b;
+             b.Angle = rng.below(360);
+             b.StitchLength = rng.in(2, 5);
+             b.Spacing = rng.in(0.2, 0.5);
+             return (CStitch*)c.made<CStitch_Special_Cross>(&b);
+         },
+         kInRegion, "crosses placed over the outline, mended on another branch", kContained | kShort},
+        {"parallel fill", kSingleAreas,
+         [=](Case& c, Rng& rng, double*) {
+             CTBValues_Special_Parallel b;
+             b.StitchLength = rng.in(2, 7);
+             b.Spacing = rng.in(0.5, 2);
+             return (CStitch*)c.made<CStitch_Special_Parallel>(&b);
+         },
+         kInRegion, "offsets inverted in slivers, mended on another branch", kContained},
+        {"walk", kLines,
+         [=](Case& c, Rng& rng, double*) {
+             CTBValues_Line_Walk b;
+             b.StitchLength = rng.in(1.5, 7);
+             b.m_bStitchFlag = (BYTE)rng.below(2);
+             return (CStitch*)c.made<CStitch_Line_Walk>(&b);
+         },
+         kNearLine, "segments longer than the maximum sewn whole, not mended yet", kShort},
+        {"double line", kLines,
+         [=](Case& c, Rng& rng, double* reach) {
+             CTBValues_Line_Double b;
+             b.StitchLength = rng.in(1.5, 7);
+             b.Width = *reach = rng.in(0.5, 3);
+             b.Ratio = rng.below(101);
+             b.Corner = (BYTE)rng.below(2);
+             return (CStitch*)c.made<CStitch_Line_Double>(&b);
+         },
+         kNearLine, "corners without a miter limit, mended on another branch", kContained | kShort},
+        {"bean line", kLines,
+         [=](Case& c, Rng& rng, double* reach) {
+             CTBValues_Line_Bean b;
+             b.StitchLength = rng.in(1.5, 7);
+             b.Width = *reach = rng.in(0.5, 3);
+             b.Ratio = rng.below(101);
+             b.Corner = (BYTE)rng.below(2);
+             return (CStitch*)c.made<CStitch_Line_Bean>(&b);
+         },
+         kNearLine, "corners without a miter limit, mended on another branch", kContained | kShort},
+        {"E-type line", kLines,
+         [=](Case& c, Rng& rng, double* reach) {
+             CTBValues_Line_EType b;
+             b.StitchLength = rng.in(1.5, 7);
+             b.Width = rng.in(0.5, 3);
+             b.EWidth = rng.in(1, 5);
+             *reach = std::fmax(b.Width, b.EWidth);
+             b.Ratio = rng.below(101);
+             b.Side = (BYTE)rng.below(2);
+             b.EvenSpacing = (BYTE)rng.below(2);
+             return (CStitch*)c.made<CStitch_Line_EType>(&b);
+         },
+         kNearLine, "corners without a miter limit, mended on another branch", kContained | kShort},
+        {"line motif", kLines,
+         [=](Case& c, Rng& rng, double* reach) {
+             CTBValues_Line_Motif b;
+             b.StitchLength = rng.in(1.5, 7);
+             b.MotifSize = rng.in(1, 4);
+             CStitch_Line_Motif* m = c.made<CStitch_Line_Motif>(&b);
+             m->SetMotifElements(motifOf(rng));
+             *reach = 5;
+             return (CStitch*)m;
+         },
+         kNearLine, nullptr, kNone},
+        {"radial line",
+         {kOpen},
+         [=](Case& c, Rng& rng, double* reach) {
+             CTBValues_Radial_Line b;
+             b.StitchLength = rng.in(2, 7);
+             b.Spacing = rng.in(0.2, 0.6);
+             b.Width = rng.in(1, 8);
+             *reach = b.Width;
+             return (CStitch*)c.made<CStitch_Radial_Line>(&b);
+         },
+         kNearLine,
+         "seldom made from one open line, not looked into yet",
+         kGenerates},
+        {"two-line radial",
+         {kRails},
+         [=](Case& c, Rng& rng, double*) {
+             CTBValues_Radial_2Lines b;
+             b.StitchLength = rng.in(2, 7);
+             b.Spacing = rng.in(0.2, 0.6);
+             b.FreeLength = (BYTE)rng.below(2);
+             return (CStitch*)c.radial<CStitch_Radial_2Lines>(&b);
+         },
+         kInBand,
+         nullptr,
+         kNone},
+        {"radial bleeds fill",
+         {kRails},
+         [=](Case& c, Rng& rng, double*) {
+             CTBValues_Radial_BleedsFill b;
+             b.StitchLength = rng.in(2, 7);
+             b.Spacing = rng.in(0.2, 0.6);
+             b.BleedDirection = rng.below(3) - 1;
+             return (CStitch*)c.radial<CStitch_Radial_BleedsFill>(&b);
+         },
+         kInBand,
+         "points out of the band at its turns, not looked into yet",
+         kContained},
+        {"radial bleeds satin",
+         {kRails},
+         [=](Case& c, Rng& rng, double*) {
+             CTBValues_Radial_BleedsSatin b;
+             b.StitchLength = rng.in(2, 7);
+             b.Spacing = rng.in(0.2, 0.6);
+             b.BleedDirection = rng.below(3) - 1;
+             return (CStitch*)c.radial<CStitch_Radial_BleedsSatin>(&b);
+         },
+         kInBand,
+         nullptr,
+         kNone},
+        {"radial pattern fill",
+         {kRails},
+         [=](Case& c, Rng& rng, double*) {
+             CTBValues_Radial_PatternFill b;
+             b.StitchLength = rng.in(2, 7);
+             b.Spacing = rng.in(0.2, 0.6);
+             CStitch_Radial_PatternFill* p = c.radial<CStitch_Radial_PatternFill>(&b);
+             p->SetFillPattern(patternOf(5, 1, 0.5, {10, 30}));
+             return (CStitch*)p;
+         },
+         kInBand,
+         "points out of the band at its turns, not looked into yet",
+         kContained},
+        {"manual stitch",
+         {kOpen},
+         [=](Case& c, Rng& rng, double*) {
+             const Ring& r = c.shape.rings[0];
+             CPointD* k = new CPointD[r.size()];
+             for (size_t i = 0; i < r.size(); i++)
+                 k[i] = r[i];
+             CStitch_Manual_Normal* m = new CStitch_Manual_Normal(k, (int)r.size());
+             m->Entry().SetPoint(c.entry);
+             m->Exit().SetPoint(c.exit);
+             m->SetStitchLengthFlag(1);
+             m->SetManualLength(rng.in(1, 12));
+             return (CStitch*)m;
+         },
+         kNearLine,
+         "segments longer than the maximum sewn whole, not mended yet",
+         kShort},
+    };
+}
+
+// The first point of the object that lies out of its outline by more than the tolerance; -1 when
+// none does.
+int firstStray(const Sewn& sewn, const Shape& shape, Reach where, double reach)
+{
+    const double tolerance = 0.5;
+    std::vector<Ring> band;
+    if (where == kInBand) {
+        Ring r = shape.rings[0];
+        r.insert(r.end(), shape.rings[1].rbegin(), shape.rings[1].rend());
+        band.push_back(r);
+    }
+    for (size_t i = 0; i < sewn.points.size(); i++) {
+        CPointD p = sewn.points[i];
+        double d = 1e300;
+        for (const Ring& r : where == kInBand ? band : shape.rings)
+            d = std::fmin(d, ringDistance(p, r, where != kNearLine || shape.closed));
+        bool ok = where == kNearLine ? d <= reach + tolerance
+                                     : d <= tolerance || inRings(p, where == kInBand ? band : shape.rings);
+        if (!ok)
+            return (int)i;
+    }
+    return -1;
+}
+
+// The first plain stitch (not ending in a jump or trim) longer than the maximum; -1 when none is.
+int firstLong(const Sewn& sewn, double maximum)
+{
+    for (size_t i = 1; i < sewn.points.size(); i++) {
+        DWORD code = sewn.words[i] & STI_CODE_MASK;
+        if (code == STI_CODE_JUMP || code == STI_CODE_TRIM)
+            continue;
+        CPointD d = sewn.points[i] - sewn.points[i - 1];
+        if (std::hypot(d.x, d.y) > maximum + 1e-6)
+            return (int)i;
+    }
+    return -1;
+}
+
+std::string describe(const Case& c)
+{
+    std::ostringstream o;
+    o.precision(7);
+    for (size_t k = 0; k < c.shape.rings.size(); k++) {
+        o << (k == 0 ? "" : " / ");
+        for (CPointD p : c.shape.rings[k])
+            o << "(" << p.x << ", " << p.y << ") ";
+    }
+    o << "entry (" << c.entry.x << ", " << c.entry.y << ") exit (" << c.exit.x << ", " << c.exit.y << ")";
+    return o.str();
+}
+
+struct PropertyRegistered : ::testing::Test {
+    static void SetUpTestSuite()
+    {
+        elementsRegisterClasses();
+        stitchesRegisterClasses();
+    }
+};
+} // namespace
+
+TEST_F(PropertyRegistered, EveryKindStaysInItsOutlineSewsShortAndTheSameAgain)
+{
+    TestDoc doc;
+    TestFrame frame(&doc);
+    const double maximum = frame.defaults.General.MaxStitchLength;
+    const std::vector<Kind> table = kinds();
+    const int perKind = 16;
+    // Objects generated between an object's two generations: the last objects of the kinds before,
+    // with their outlines.
+    std::vector<std::pair<std::unique_ptr<Case>, std::unique_ptr<CStitch>>> others;
+    for (size_t k = 0; k < table.size(); k++) {
+        const Kind& kind = table[k];
+        int generated = 0;
+        for (int n = 0; n < perKind; n++) {
+            Rng rng((uint32_t)(k * 1000 + n + 1));
+            std::unique_ptr<Case> c(new Case);
+            c->rng = &rng;
+            c->shape = shapeOf(kind.shapes[n % kind.shapes.size()], rng);
+            c->build();
+            double reach = 0;
+            std::unique_ptr<CStitch> s(kind.make(*c, rng, &reach));
+            std::string where = std::string(kind.name) + " on a " + kShapeNames[c->shape.kind] + " (case " +
+                                std::to_string(n) + "): " + describe(*c);
+            if (!s->Generate() || sewnOf(s.get()).points.empty())
+                continue;
+            generated++;
+            Sewn first = sewnOf(s.get());
+            auto report = [&](Property p, const std::string& what) {
+                if ((kind.faulty & p) != 0)
+                    std::printf("known fault (%s) of %s: %s\n", kind.knownFault, where.c_str(), what.c_str());
+                else
+                    ADD_FAILURE() << where << ": " << what;
+            };
+            int stray = firstStray(first, c->shape, kind.where, reach);
+            if (stray >= 0)
+                report(kContained, "point " + std::to_string(stray) + " (" +
+                                       std::to_string(first.points[stray].x) + ", " +
+                                       std::to_string(first.points[stray].y) + ") lies out of the outline");
+            int longest = firstLong(first, maximum);
+            if (longest >= 0) {
+                CPointD d = first.points[longest] - first.points[longest - 1];
+                report(kShort, "stitch " + std::to_string(longest) + " of " +
+                                   std::to_string(first.points.size()) + " is " +
+                                   std::to_string(std::hypot(d.x, d.y)) + " mm long");
+            }
+            for (auto& o : others)
+                o.second->Generate();
+            s->Generate();
+            if (!(sewnOf(s.get()) == first))
+                report(kSame, "a second generation gives other points");
+            if (n == perKind - 1) {
+                others.emplace_back(std::move(c), std::move(s));
+                if (others.size() > 4)
+                    others.erase(others.begin());
+            }
+        }
+        if (generated <= perKind / 2 && (kind.faulty & kGenerates) != 0)
+            std::printf("known fault (%s) of %s: %d of %d generated\n", kind.knownFault, kind.name, generated,
+                        perKind);
+        else
+            EXPECT_GT(generated, perKind / 2) << kind.name << " generates too seldom";
+    }
+}
