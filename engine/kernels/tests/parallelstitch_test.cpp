@@ -161,6 +161,31 @@ TEST(ParallelGenerate, ShapesAreFilledWithOneRun)
     }
 }
 
+// Thin and spiky shapes, where inner turns would come out inverted beyond the middle: every needle
+// point lies inside the outline (or within the tolerance) and no stitch is longer than the stitch
+// length, with spacings up to that of the shape.
+TEST(ParallelGenerate, SharpShapesStayInside)
+{
+    for (const areatest::SharpShape& shape : areatest::sharpShapes()) {
+        for (float spacing : {4.0f, 16.8f}) {
+            SCOPED_TRACE(std::string(shape.name) + " at spacing " + std::to_string(spacing));
+            const Stitches s = generate(shape.ring, shape.ring[0], kLength, spacing);
+            // The first turn of a sliver leaves no room for the wider spacing: it is refused.
+            ASSERT_TRUE(s.made || spacing > kSpacing);
+            for (size_t i = 0; i < s.points.size(); ++i) {
+                const PointF p = s.points[i];
+                if (i > 0) {
+                    EXPECT_LE(dist(s.points[i - 1], p), kLength + 0.01) << i;
+                }
+                if (!geomPointInsidePolygon(p.x, p.y, shape.ring.data(), (int32_t)shape.ring.size())) {
+                    EXPECT_LE(areatest::ringDistance(shape.ring, p), kParallelOutlineTolerance)
+                        << i << ": " << p.x << "," << p.y;
+                }
+            }
+        }
+    }
+}
+
 // The spiral of a rectangle ends in its middle; its last turn, which would run on across the
 // turns laid before, is cut back.
 TEST(ParallelGenerate, RectangleEndsInTheMiddle)
