@@ -1,7 +1,9 @@
 #include "engine/areas/gridwalkfill.h"
 
+#include "engine/areas/contourrows.h"
 #include "engine/areas/fillparams.h"
 #include "engine/areas/fillscan.h"
+#include "engine/kernels/pointarray.h"
 
 #include <algorithm>
 #include <cmath>
@@ -799,6 +801,58 @@ int32_t gridDropDetours(PointF* points, int32_t* count, int32_t first, double s)
     return j < n ? 1 : 0;
 }
 
+int32_t gridWalkTravelGaps(PointF** points, int32_t* count, double s, const PointF* outline, int32_t n)
+{
+    if (points == nullptr || *points == nullptr || count == nullptr || *count < 2 || outline == nullptr ||
+        n < 1 || !(s > 0))
+        return 0;
+    const PointF* in = *points;
+    const double limit = (1.01 * s) * (1.01 * s);
+    std::vector<PointF> out;
+    bool travelled = false;
+    try {
+        out.push_back(in[0]);
+        for (int32_t i = 1; i < *count; ++i) {
+            const PointF q = out.back(), p = in[i];
+            const double dx = static_cast<double>(p.x) - q.x, dy = static_cast<double>(p.y) - q.y;
+            if (dx * dx + dy * dy <= limit) {
+                out.push_back(p);
+                continue;
+            }
+            int32_t along = 0;
+            PointF* path = contourTravelBetween(outline, n, q.x, q.y, p.x, p.y, &along);
+            if (path == nullptr)
+                return 0;
+            std::vector<PointF> way;
+            way.push_back(q);
+            way.insert(way.end(), path, path + along);
+            way.push_back(p);
+            free(path);
+            int32_t pieces = 0;
+            PointF* run = pointsResample(way.data(), static_cast<int32_t>(way.size()), static_cast<float>(s),
+                                         0, &pieces);
+            if (run == nullptr)
+                return 0;
+            // The run starts on q, which is already written.
+            out.insert(out.end(), run + 1, run + pieces);
+            free(run);
+            travelled = true;
+        }
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    if (!travelled)
+        return 0;
+    PointF* result = static_cast<PointF*>(malloc(out.size() * sizeof(PointF)));
+    if (result == nullptr)
+        return 0;
+    memcpy(result, out.data(), out.size() * sizeof(PointF));
+    free(*points);
+    *points = result;
+    *count = static_cast<int32_t>(out.size());
+    return 1;
+}
+
 PointF* gridWalkGenerate(GridWalkParams params)
 {
     if (params.count != nullptr)
@@ -935,6 +989,7 @@ PointF* gridWalkGenerate(GridWalkParams params)
         }
         free(lattice);
     }
+    gridWalkTravelGaps(&points, &n, s, rings[0].points, rings[0].count);
     gridRescueClose();
     gridWalkRelease();
     free(rotated);

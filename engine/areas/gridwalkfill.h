@@ -50,6 +50,13 @@ int32_t gridWalkConnect(int32_t count, const PointF* piece, const PointF* from, 
 int32_t gridWalkRepairGaps(PointF** points, int32_t* count, double s, double g, const GridCell* lattice,
                            int32_t cols, int32_t cellCount);
 
+// Steps still longer than 1.01 s, where no walk over the lattice joins their ends (parts of the
+// region that the lattice leaves apart), become travel: from the step's start to the outline
+// (outline, n: the outer contour), along it the shorter way and in to the step's end, divided
+// evenly into stitches of at most s. The travelled points replace *points (count updated); 1 when
+// a step was replaced. Memory failure leaves the input.
+int32_t gridWalkTravelGaps(PointF** points, int32_t* count, double s, const PointF* outline, int32_t n);
+
 // Clean-up passes over points[first .. *count - 1], in place (exact comparisons); each returns 1
 // when it removed something.
 // A, A -> A.

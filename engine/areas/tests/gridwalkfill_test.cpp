@@ -1,5 +1,6 @@
 #include "engine/areas/gridwalkfill.h"
 
+#include "engine/areas/tests/ring_fixture.h"
 #include "engine/geometry/geomprim.h"
 #include "platform/random15.h"
 
@@ -230,6 +231,29 @@ TEST(GridWalkFill, ThinConcaveAndGapRegionsEnd)
                 ASSERT_TRUE(nearRegion(region, r.points[i], 20.05f))
                     << c.name << " " << angle << " point " << i << " " << r.points[i].x << ","
                     << r.points[i].y;
+        }
+    }
+}
+
+// Slivers, spiky stars and a comb leave parts of the lattice that no walk joins: the steps between
+// them travel by the outline in stitches of at most the stitch length (never the 12 mm beyond which
+// a plain stitch is too long).
+TEST(GridWalkFill, SharpShapesTravelBetweenLatticeParts)
+{
+    for (const areatest::SharpShape& shape : areatest::sharpShapes()) {
+        Region region;
+        region.rings.push_back(shape.ring);
+        for (double s : {20.0, 40.0}) {
+            for (double angle : {0.0, 45.0}) {
+                SCOPED_TRACE(testing::Message() << shape.name << " s " << s << " angle " << angle);
+                Result r;
+                generate(r, region, s, 2.5, angle, shape.ring[0], shape.ring[shape.ring.size() / 2]);
+                for (int32_t i = 1; i < r.count; ++i) {
+                    const PointF a = r.points[i - 1], b = r.points[i];
+                    EXPECT_LE(std::hypot(b.x - a.x, b.y - a.y), 1.01 * s + 0.05)
+                        << i << ": " << a.x << "," << a.y << " to " << b.x << "," << b.y;
+                }
+            }
         }
     }
 }
