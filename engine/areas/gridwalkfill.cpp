@@ -989,7 +989,22 @@ PointF* gridWalkGenerate(GridWalkParams params)
         }
         free(lattice);
     }
-    gridWalkTravelGaps(&points, &n, s, rings[0].points, rings[0].count);
+    // The caller sews in from the start point to the first point: that step travels as well when it
+    // is long. The start point itself is the caller's and is taken off again.
+    PointF* framed = static_cast<PointF*>(malloc((static_cast<size_t>(n) + 1) * sizeof(PointF)));
+    if (framed != nullptr) {
+        framed[0] = start;
+        memcpy(framed + 1, points, static_cast<size_t>(n) * sizeof(PointF));
+        int32_t m = n + 1;
+        if (gridWalkTravelGaps(&framed, &m, s, rings[0].points, rings[0].count)) {
+            free(points);
+            points = framed;
+            n = m - 1;
+            memmove(points, points + 1, static_cast<size_t>(n) * sizeof(PointF));
+        } else {
+            free(framed);
+        }
+    }
     gridRescueClose();
     gridWalkRelease();
     free(rotated);

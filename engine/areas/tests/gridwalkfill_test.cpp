@@ -236,8 +236,8 @@ TEST(GridWalkFill, ThinConcaveAndGapRegionsEnd)
 }
 
 // Slivers, spiky stars and a comb leave parts of the lattice that no walk joins: the steps between
-// them travel by the outline in stitches of at most the stitch length (never the 12 mm beyond which
-// a plain stitch is too long).
+// them, and the way in from the start point, travel by the outline in
+// stitches of at most the stitch length (never the 12 mm beyond which a plain stitch is too long).
 TEST(GridWalkFill, SharpShapesTravelBetweenLatticeParts)
 {
     for (const areatest::SharpShape& shape : areatest::sharpShapes()) {
@@ -247,9 +247,15 @@ TEST(GridWalkFill, SharpShapesTravelBetweenLatticeParts)
             for (double angle : {0.0, 45.0}) {
                 SCOPED_TRACE(testing::Message() << shape.name << " s " << s << " angle " << angle);
                 Result r;
-                generate(r, region, s, 2.5, angle, shape.ring[0], shape.ring[shape.ring.size() / 2]);
-                for (int32_t i = 1; i < r.count; ++i) {
-                    const PointF a = r.points[i - 1], b = r.points[i];
+                const PointF start = shape.ring[0], end = shape.ring[shape.ring.size() / 2];
+                generate(r, region, s, 2.5, angle, start, end);
+                if (r.count < 1)
+                    continue;
+                // The caller sews in from the start point.
+                std::vector<PointF> run{start};
+                run.insert(run.end(), r.points, r.points + r.count);
+                for (size_t i = 1; i < run.size(); ++i) {
+                    const PointF a = run[i - 1], b = run[i];
                     EXPECT_LE(std::hypot(b.x - a.x, b.y - a.y), 1.01 * s + 0.05)
                         << i << ": " << a.x << "," << a.y << " to " << b.x << "," << b.y;
                 }
