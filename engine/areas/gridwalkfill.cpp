@@ -15,12 +15,12 @@
 namespace
 {
 
-// Lattices and lists beyond these sizes are refused rather than allocated.
-constexpr int64_t kMaxRescue = 4 * 1024 * 1024;
+// Repair buffers beyond this size are refused rather than allocated.
 constexpr int64_t kMaxRepairBuffer = int64_t(1) << 28;
 
 // State of the last generation, read by the row routine and the travel of the fill engine; it keeps
-// its values until the next generation (before the first one both routines do nothing).
+// its values until the next generation (before the first one both routines do nothing). The
+// region's outlines in the working frame are known only while the generation scans the region.
 struct GridWalkState {
     bool active;
     double s;
@@ -28,8 +28,10 @@ struct GridWalkState {
     int32_t mode;
     PointF start;
     PointF end;
+    const GridContour* region;
+    int32_t regionCount;
 };
-GridWalkState gState = {false, 0.0, 0.0, 1, {0, 0}, {0, 0}};
+GridWalkState gState = {false, 0.0, 0.0, 1, {0, 0}, {0, 0}, nullptr, 0};
 
 // Bounded output of the row routine.
 struct Out {
@@ -359,8 +361,10 @@ void gridWalkFinish(Piece& pc, int32_t cell, int K, int X)
     gridWalkAlongRow(pc, cell);
 }
 
-// Lattice of a piece (cell 2s, anchored half a cell right of the start point), marked with the
-// piece as its only contour.
+// Lattice of a piece (cell 2s, anchored half a cell right of the start point): the cells whose
+// centre lies in the piece, less those whose square the region's outline passes through. The
+// pieces' own edges are not blocked by: where two pieces meet, a square may reach across the seam
+// into the other piece, which is still the region.
 GridCell* pieceLattice(int32_t count, const PointF* piece, int32_t* cols, int32_t* rows)
 {
     const double s = gState.s;
@@ -369,7 +373,8 @@ GridCell* pieceLattice(int32_t count, const PointF* piece, int32_t* cols, int32_
     if (cells == nullptr)
         return nullptr;
     GridContour contour{piece, count};
-    gridMark(&contour, 1, cells, *cols, *cols * *rows, 0);
+    gridMark(&contour, 1, cells, *cols * *rows, 0);
+    gridBlockCrossed(gState.region, gState.regionCount, cells, *cols, *cols * *rows);
     return cells;
 }
 
@@ -924,60 +929,48 @@ PointF* gridWalkGenerate(GridWalkParams params)
     const double ox = static_cast<double>(box.minX) - 2 * s, oy = static_cast<double>(box.minY) - 2 * s;
     for (int32_t i = 0; i < used; ++i)
         work[i] = PointF{static_cast<float>(rotated[i].x - ox), static_cast<float>(rotated[i].y - oy)};
-    double rescueCap = std::floor((box.maxX - ox) * 4 * (box.maxY - oy) / (s * s));
-    if (!(rescueCap >= 1))
-        rescueCap = 1;
-    if (rescueCap > static_cast<double>(kMaxRescue))
-        rescueCap = static_cast<double>(kMaxRescue);
-    if (!gridRescueOpen(static_cast<int32_t>(rescueCap))) {
+    PointF workStart{static_cast<float>(start.x - ox), static_cast<float>(start.y - oy)};
+    PointF workEnd{static_cast<float>(end.x - ox), static_cast<float>(end.y - oy)};
+    // The region in the working frame, for the pieces' lattices: rings moved by the working origin.
+    GridContour* region = static_cast<GridContour*>(malloc(static_cast<size_t>(nc) * sizeof(GridContour)));
+    if (region == nullptr) {
         free(rotated);
         free(work);
         free(refs);
         free(rings);
         return nullptr;
     }
-
-    PointF workStart{static_cast<float>(start.x - ox), static_cast<float>(start.y - oy)};
-    PointF workEnd{static_cast<float>(end.x - ox), static_cast<float>(end.y - oy)};
-    gState = GridWalkState{true, s, g, 1, workStart, workEnd};
+    for (int32_t k = 0; k < ringCount; ++k)
+        region[k] = GridContour{work + (rings[k].points - rotated), rings[k].count};
+    gState = GridWalkState{true, s, g, 1, workStart, workEnd, region, ringCount};
     PointF* points = nullptr;
     gKeeping = true;
     int32_t n = fillScanRegion(nc, refs, work, &workStart, &workEnd, &points);
     gKeeping = false;
+    gState.region = nullptr;
+    gState.regionCount = 0;
     dropKeptLattices();
+    free(region);
     free(work);
     free(refs);
     if (n <= 0 || points == nullptr) {
         free(points);
         free(rotated);
         free(rings);
-        gridRescueClose();
         gridWalkRelease();
         return nullptr;
     }
     for (int32_t i = 0; i < n; ++i)
         points[i] = PointF{static_cast<float>(points[i].x + ox), static_cast<float>(points[i].y + oy)};
 
-    // The final lattice over the whole region, with the cells rescued in the pieces.
+    // The final lattice over the whole region.
     int32_t cols = 0, rows = 0;
     GridCell* lattice = gridNew(rings[0].points, rings[0].count, static_cast<float>(2 * s), start.x, start.y,
                                 1, &cols, &rows);
     if (lattice != nullptr) {
-        int32_t rescued = 0;
-        const PointF* rescue = gridRescuePoints(&rescued);
-        // Cells rescued by this marking are its own; only the pieces' rescues are matched below.
         const int32_t cellCount = cols * rows;
-        gridMark(rings, ringCount, lattice, cols, cellCount, 0);
-        for (int32_t i = 0; i < cellCount; ++i) {
-            for (int32_t k = 0; k < rescued; ++k) {
-                if (std::fabs(lattice[i].x - (rescue[k].x + ox)) <= 0.01 &&
-                    std::fabs(lattice[i].y - (rescue[k].y + oy)) <= 0.01) {
-                    lattice[i].state = 1;
-                    break;
-                }
-            }
-        }
-        gridRescueClose();
+        gridMark(rings, ringCount, lattice, cellCount, 0);
+        gridBlockCrossed(rings, ringCount, lattice, cols, cellCount);
 
         if (gridWalkRepairGaps(&points, &n, s, g, lattice, cols, cellCount))
             gridWalkRepairGaps(&points, &n, s, g, lattice, cols, cellCount);
@@ -1005,7 +998,6 @@ PointF* gridWalkGenerate(GridWalkParams params)
             free(framed);
         }
     }
-    gridRescueClose();
     gridWalkRelease();
     free(rotated);
     free(rings);

@@ -1,14 +1,15 @@
 // Grid-walk (cross-stitch) fill: the region is turned so that the squares' diagonals lie along the
 // lattice axes (cell size 2 x stitch length), the fill engine (style 8) splits it into pieces, each
-// piece is stitched row by row as a chain of square outlines, the pieces are joined by walks over the
+// piece is stitched row by row as a chain of square outlines on the cells whose square lies inside
+// the region, the pieces are joined by walks over the
 // lattice, and the finished walk is repaired, cleaned and turned back. Steps that no walk over the lattice
 // joins, the way in from the start point among them, travel by the outline (gridWalkTravelGaps).
 //
 // gridWalkPiece and gridWalkConnect are the fill engine's style-8 row routine and travel; they read the
 // state that gridWalkGenerate sets up for a generation (stitch length, row spacing, start point in
 // the working frame), which keeps its values until the next generation; before the first one they
-// write nothing. Cells rescued in thin rows are recorded only during a generation. One grid walk
-// runs at a time.
+// write nothing. Only during a generation do they know the region's outline and leave out the
+// cells whose square it passes through. One grid walk runs at a time.
 #pragma once
 
 #include "engine/areas/gridwalk.h"
