@@ -3,6 +3,8 @@
 #include "engine/areas/contourrows.h"
 #include "engine/areas/fillparams.h"
 #include "engine/areas/fillscan.h"
+#include "engine/geometry/geomprim.h"
+#include "engine/geometry/intersect.h"
 #include "engine/kernels/pointarray.h"
 
 #include <algorithm>
@@ -858,6 +860,67 @@ int32_t gridWalkTravelGaps(PointF** points, int32_t* count, double s, const Poin
     return 1;
 }
 
+namespace
+{
+
+// 1 when the segment a-b stays inside the region of the rings: it crosses none of them (a meeting
+// at its ends, where the end point may lie on the outline, does not count) and its middle lies
+// inside the outer ring and outside the others.
+bool segmentInside(PointF a, PointF b, const GridContour* rings, int32_t ringCount)
+{
+    std::vector<PointF> closed;
+    for (int32_t k = 0; k < ringCount; ++k) {
+        closed.assign(rings[k].points, rings[k].points + rings[k].count);
+        closed.push_back(rings[k].points[0]);
+        if (geomSegmentCrossesPolyline(static_cast<int32_t>(closed.size()), closed.data(), a, b, nullptr))
+            return false;
+        const bool in = geomPointInPolygon(rings[k].points, rings[k].count, (a.x + b.x) / 2, (a.y + b.y) / 2);
+        if (in != (k == 0))
+            return false;
+    }
+    return true;
+}
+
+// The way out from the walk's last point towards the end point, to which the caller sews: over
+// the lattice to the inside cell nearest the end, then straight on towards the end in stitches of
+// at most s where that line stays inside the region (the caller's stitch to the end is then at
+// most s long). The points go to the end of *walk. Throws std::bad_alloc.
+void wayOut(std::vector<PointF>* walk, double s, PointF end, const GridCell* lattice, int32_t cols,
+            int32_t cellCount, const GridContour* rings, int32_t ringCount)
+{
+    const PointF last = walk->back();
+    const int32_t a = gridNearestCell(lattice, cols, cellCount, last.x, last.y);
+    const int32_t b = gridNearestCell(lattice, cols, cellCount, end.x, end.y);
+    if (a >= 0 && b >= 0 && a != b) {
+        std::vector<PointF> way(1024);
+        for (;;) {
+            int32_t wn = 0;
+            const int32_t r = gridWalkPath(lattice, cellCount, cols, way.data(), &wn, a, b, 0,
+                                           static_cast<int32_t>(way.size()));
+            if (r == kGridWalkFull && way.size() < static_cast<size_t>(cellCount) * 4) {
+                way.resize(way.size() * 2);
+                continue;
+            }
+            if (r == 1)
+                for (int32_t i = 0; i < wn; ++i)
+                    if (walk->back().x != way[i].x || walk->back().y != way[i].y)
+                        walk->push_back(way[i]);
+            break;
+        }
+    }
+    const PointF p = walk->back();
+    const double dx = static_cast<double>(end.x) - p.x, dy = static_cast<double>(end.y) - p.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (length <= s || !segmentInside(p, end, rings, ringCount))
+        return;
+    const double pieces = std::ceil(length / s);
+    for (double k = 1; k < pieces; ++k)
+        walk->push_back(
+            PointF{static_cast<float>(p.x + dx * k / pieces), static_cast<float>(p.y + dy * k / pieces)});
+}
+
+} // namespace
+
 PointF* gridWalkGenerate(GridWalkParams params)
 {
     if (params.count != nullptr)
@@ -980,23 +1043,32 @@ PointF* gridWalkGenerate(GridWalkParams params)
         gridDropLoops(points, &n, 0, s);
         while (gridDropDetours(points, &n, 0, s)) {
         }
-        free(lattice);
     }
-    // The caller sews in from the start point to the first point: that step travels as well when it
-    // is long. The start point itself is the caller's and is taken off again.
-    PointF* framed = static_cast<PointF*>(malloc((static_cast<size_t>(n) + 1) * sizeof(PointF)));
-    if (framed != nullptr) {
-        framed[0] = start;
-        memcpy(framed + 1, points, static_cast<size_t>(n) * sizeof(PointF));
-        int32_t m = n + 1;
-        if (gridWalkTravelGaps(&framed, &m, s, rings[0].points, rings[0].count)) {
-            free(points);
-            points = framed;
-            n = m - 1;
-            memmove(points, points + 1, static_cast<size_t>(n) * sizeof(PointF));
-        } else {
-            free(framed);
-        }
+    // The caller sews in from the start point to the first point and out from the last point to the
+    // end point. The way out goes over the lattice and straight on towards the end; what is still
+    // longer than a stitch at either end travels by the outline. The start and end points
+    // themselves are the caller's and are taken off again.
+    std::vector<PointF> framed;
+    try {
+        framed.reserve(static_cast<size_t>(n) + 2);
+        framed.push_back(start);
+        framed.insert(framed.end(), points, points + n);
+        if (lattice != nullptr)
+            wayOut(&framed, s, end, lattice, cols, cols * rows, rings, ringCount);
+        framed.push_back(end);
+    } catch (const std::bad_alloc&) {
+        framed.clear();
+    }
+    free(lattice);
+    PointF* joined = framed.empty() ? nullptr : static_cast<PointF*>(malloc(framed.size() * sizeof(PointF)));
+    if (joined != nullptr) {
+        memcpy(joined, framed.data(), framed.size() * sizeof(PointF));
+        int32_t m = static_cast<int32_t>(framed.size());
+        gridWalkTravelGaps(&joined, &m, s, rings[0].points, rings[0].count);
+        free(points);
+        points = joined;
+        n = m - 2;
+        memmove(points, points + 1, static_cast<size_t>(n) * sizeof(PointF));
     }
     gridWalkRelease();
     free(rotated);

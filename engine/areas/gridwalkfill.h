@@ -1,9 +1,11 @@
 // Grid-walk (cross-stitch) fill: the region is turned so that the squares' diagonals lie along the
 // lattice axes (cell size 2 x stitch length), the fill engine (style 8) splits it into pieces, each
 // piece is stitched row by row as a chain of square outlines on the cells whose square lies inside
-// the region, the pieces are joined by walks over the
-// lattice, and the finished walk is repaired, cleaned and turned back. Steps that no walk over the lattice
-// joins, the way in from the start point among them, travel by the outline (gridWalkTravelGaps).
+// the region, the pieces are joined by walks over the lattice, and the finished walk is repaired,
+// cleaned and turned back. The way out walks the lattice to the cell nearest the end point and goes
+// straight on towards it where that line stays inside. Steps that no walk over the lattice joins,
+// the ways in from the start point and out to the end point among them, travel by the outline
+// (gridWalkTravelGaps); where even that fails the caller's step stays long (a jump).
 //
 // gridWalkPiece and gridWalkConnect are the fill engine's style-8 row routine and travel; they read the
 // state that gridWalkGenerate sets up for a generation (stitch length, row spacing, start point in

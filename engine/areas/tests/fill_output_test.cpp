@@ -201,5 +201,5 @@ TEST(FillOutput, BenchmarkGridWalk)
     ASSERT_NE(out, nullptr);
     const Output o{n, checksum(out, n)};
     std::free(out);
-    EXPECT_TRUE(o.count == 1913954 && o.sum == 0x10ecf0fbd1bc3c49) << g.name << ": {" << describe(o) << "}";
+    EXPECT_TRUE(o.count == 1913961 && o.sum == 0xbffd6025a85ae909) << g.name << ": {" << describe(o) << "}";
 }

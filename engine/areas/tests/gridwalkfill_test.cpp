@@ -124,11 +124,14 @@ TEST(GridWalkFill, SquareWithHoleAtSeveralAngles)
     for (double g : {0.0, 5.0, 10.0}) {
         for (double angle : {0.0, 45.0, 90.0, 135.0}) {
             Result r;
-            generate(r, region, s, g, angle, {0, 0}, {300, 200});
+            const PointF end{300, 200};
+            generate(r, region, s, g, angle, {0, 0}, end);
             ASSERT_NE(nullptr, r.points) << g << " " << angle;
             ASSERT_GT(r.count, 100);
             const Frame f = frameOf(region, angle);
+            // The caller sews out from the last point to the end point.
             std::vector<PointF> run(r.points, r.points + r.count);
+            run.push_back(end);
             int offRegion = 0, longSteps = 0, slanted = 0;
             for (size_t i = 0; i < run.size(); ++i) {
                 const PointF p = run[i];
@@ -141,6 +144,9 @@ TEST(GridWalkFill, SquareWithHoleAtSeveralAngles)
                 const float len = std::hypot(b.x - a.x, b.y - a.y);
                 if (len > 1.01f * s + 0.05f)
                     ++longSteps;
+                // The way out heads straight for the end point, which lies off the lattice.
+                if (geomPointSegmentDistance(a, end, b) < 0.05f)
+                    continue;
                 // In the working frame a step runs along an axis (walks, centre crossings) or is no
                 // more slanted than the squares' inner points allow.
                 gridRotatePoints(&a, 1, f.theta, f.cx, f.cy);
@@ -247,7 +253,7 @@ TEST(GridWalkFill, ThinConcaveAndGapRegionsEnd)
 }
 
 // Slivers, spiky stars and a comb leave parts of the lattice that no walk joins: the steps between
-// them, and the way in from the start point, travel by the outline in
+// them, and the ways in from the start point and out to the end point, travel in
 // stitches of at most the stitch length (never the 12 mm beyond which a plain stitch is too long).
 TEST(GridWalkFill, SharpShapesTravelBetweenLatticeParts)
 {
@@ -262,9 +268,10 @@ TEST(GridWalkFill, SharpShapesTravelBetweenLatticeParts)
                 generate(r, region, s, 2.5, angle, start, end);
                 if (r.count < 1)
                     continue;
-                // The caller sews in from the start point.
+                // The caller sews in from the start point and out to the end point.
                 std::vector<PointF> run{start};
                 run.insert(run.end(), r.points, r.points + r.count);
+                run.push_back(end);
                 for (size_t i = 1; i < run.size(); ++i) {
                     const PointF a = run[i - 1], b = run[i];
                     EXPECT_LE(std::hypot(b.x - a.x, b.y - a.y), 1.01 * s + 0.05)
@@ -494,8 +501,8 @@ TEST(GridWalkFill, CleanUpPasses)
 }
 
 // Crosses are sewn only where they fit: on slivers, spiky stars and a comb every needle point lies
-// inside the outline (within rounding), and no stitch, the way in from the start point among them,
-// is longer than 12 mm.
+// inside the outline (within rounding), and no stitch, the ways in from the start point and out to
+// the end point among them, is longer than 12 mm.
 TEST(GridWalkFill, SharpShapesKeepTheCrossesInside)
 {
     constexpr double kLongestStitch = 120;
@@ -516,6 +523,7 @@ TEST(GridWalkFill, SharpShapesKeepTheCrossesInside)
                         outside = std::max(outside, areatest::ringDistance(shape.ring, r.points[i]));
                 std::vector<PointF> run{start};
                 run.insert(run.end(), r.points, r.points + r.count);
+                run.push_back(end);
                 for (size_t i = 1; i < run.size(); ++i)
                     longest = std::max(longest, static_cast<double>(std::hypot(run[i].x - run[i - 1].x,
                                                                                run[i].y - run[i - 1].y)));
