@@ -11,10 +11,9 @@ namespace
 // Lattices beyond this many cells are refused (a stitch length far too small for the region).
 constexpr int64_t kMaxCells = 8 * 1024 * 1024;
 
-// Rescue list of the current grid walk.
-PointF* gRescue = nullptr;
-int32_t gRescueCapacity = 0;
-int32_t gRescueCount = 0;
+// A cell's square may overlap an outline by this fraction of the half step (rounding of the turned
+// outline and of the lattice positions) and still count as inside.
+constexpr double kSquareOverlap = 0.001;
 
 // Cell pairs whose bisection is running; a leg that asks for one of them again is walked directly.
 // Beyond the stack's depth legs are walked directly as well, so nested bisection always ends.
@@ -36,11 +35,26 @@ bool bisectAllowed(int32_t from, int32_t to)
     return true;
 }
 
-void rescueRecord(float x, float y)
+// Distance from (px, py) to the segment a-b measured as |dx| + |dy|: the smallest half-diagonal of a
+// square centred on the point (diagonals along the axes) that the segment reaches. The measure is
+// convex along the segment and changes slope only where the segment meets x = px or y = py, so
+// its least value lies at an end or at one of those two points.
+double squareDistance(double px, double py, PointF a, PointF b)
 {
-    if (gRescue == nullptr || gRescueCount >= gRescueCapacity)
-        return;
-    gRescue[gRescueCount++] = PointF{x, y};
+    const double ax = a.x, ay = a.y, dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+    auto at = [&](double t) { return std::fabs(ax + t * dx - px) + std::fabs(ay + t * dy - py); };
+    double best = std::fmin(at(0), at(1));
+    if (dx != 0) {
+        const double t = (px - ax) / dx;
+        if (t > 0 && t < 1)
+            best = std::fmin(best, at(t));
+    }
+    if (dy != 0) {
+        const double t = (py - ay) / dy;
+        if (t > 0 && t < 1)
+            best = std::fmin(best, at(t));
+    }
+    return best;
 }
 
 double halfStep(const GridCell* lattice, int32_t cols, int32_t cellCount)
@@ -348,11 +362,10 @@ int32_t gridRowCrossing(float x0, float y0, float dx, float dy, float ex, float 
     return 1;
 }
 
-void gridMark(const GridContour* contours, int32_t contourCount, GridCell* lattice, int32_t cols,
-              int32_t cellCount, int32_t outer)
+void gridMark(const GridContour* contours, int32_t contourCount, GridCell* lattice, int32_t cellCount,
+              int32_t outer)
 {
-    if (contours == nullptr || lattice == nullptr || cols <= 0 || cellCount <= 0 || outer < 0 ||
-        outer >= contourCount)
+    if (contours == nullptr || lattice == nullptr || cellCount <= 0 || outer < 0 || outer >= contourCount)
         return;
     const GridContour& o = contours[outer];
     if (o.points == nullptr || o.count <= 0) {
@@ -360,55 +373,8 @@ void gridMark(const GridContour* contours, int32_t contourCount, GridCell* latti
             lattice[i].state = 0;
         return;
     }
-    const float q = static_cast<float>(halfStep(lattice, cols, cellCount));
-    GridBox box;
-    gridBounds(&box, 0, o.count, o.points);
-    const float lowY = box.minY + q / 8, highY = box.maxY - q / 8;
-
-    bool rowInside = false;
-    for (int32_t i = 0; i < cellCount; ++i) {
-        const bool inside = geomPointInPolygon(o.points, o.count, lattice[i].x, lattice[i].y) != 0;
-        lattice[i].state = inside ? 1 : 0;
-        rowInside = rowInside || inside;
-        if ((i + 1) % cols != 0)
-            continue;
-        // Last cell of a row: rescue a row that passes through a sliver without an inside centre.
-        const int32_t first = i + 1 - cols;
-        const float rowY = lattice[first].y;
-        if (!rowInside && rowY > lowY && rowY < highY) {
-            PointF cross{(box.minX + box.maxX) / 2, rowY};
-            const float dx = lattice[i].x - lattice[first].x, dy = lattice[i].y - lattice[first].y;
-            for (int32_t k = 1; k < o.count; ++k) {
-                const PointF& a = o.points[k - 1];
-                const PointF& b = o.points[k];
-                PointF hit;
-                if (gridRowCrossing(lattice[first].x, rowY, dx, dy, a.x, a.y, b.x - a.x, b.y - a.y, &hit)) {
-                    cross = hit;
-                    break;
-                }
-            }
-            bool anyBetween = false;
-            for (int32_t k = first + 1; k <= i; ++k)
-                if (lattice[k].x > box.minX && lattice[k].x < box.maxX)
-                    anyBetween = true;
-            int32_t best = -1;
-            double bestD = 0;
-            for (int32_t k = first; k <= i; ++k) {
-                if (anyBetween && k != first && !(lattice[k].x > box.minX && lattice[k].x < box.maxX))
-                    continue;
-                const double ddx = static_cast<double>(lattice[k].x) - cross.x;
-                const double ddy = static_cast<double>(lattice[k].y) - cross.y;
-                const double d = ddx * ddx + ddy * ddy;
-                if (best < 0 || d < bestD) {
-                    best = k;
-                    bestD = d;
-                }
-            }
-            lattice[best].state = 1;
-            rescueRecord(lattice[best].x, lattice[best].y);
-        }
-        rowInside = false;
-    }
+    for (int32_t i = 0; i < cellCount; ++i)
+        lattice[i].state = geomPointInPolygon(o.points, o.count, lattice[i].x, lattice[i].y) != 0 ? 1 : 0;
 
     if (contourCount > 1) {
         for (int32_t i = 0; i < cellCount; ++i) {
@@ -421,6 +387,63 @@ void gridMark(const GridContour* contours, int32_t contourCount, GridCell* latti
                     lattice[i].state = 0;
                     break;
                 }
+            }
+        }
+    }
+}
+
+void gridBlockCrossed(const GridContour* contours, int32_t contourCount, GridCell* lattice, int32_t cols,
+                      int32_t cellCount)
+{
+    if (contours == nullptr || lattice == nullptr || cols < 2 || cellCount < cols || cellCount % cols != 0)
+        return;
+    const double q = halfStep(lattice, cols, cellCount), c = 2 * q;
+    if (!(q > 0))
+        return;
+    const double reach = q * (1 - kSquareOverlap);
+    const int32_t rows = cellCount / cols;
+    const double ox = lattice[0].x, oy = lattice[0].y;
+    // Row r lies at oy + q r, its cells at ox + c i (+ q on odd rows). Each edge visits only the rows
+    // within q of its height range, and in each row only the cells within q of the part of the edge
+    // that lies within q of the row.
+    for (int32_t k = 0; k < contourCount; ++k) {
+        const GridContour& ring = contours[k];
+        if (ring.points == nullptr || ring.count <= 0)
+            continue;
+        for (int32_t e = 0; e < ring.count; ++e) {
+            const PointF a = ring.points[e], b = ring.points[(e + 1) % ring.count];
+            const double lowY = std::fmin(a.y, b.y) - q, highY = std::fmax(a.y, b.y) + q;
+            const double firstRow = std::floor((lowY - oy) / q), lastRow = std::ceil((highY - oy) / q);
+            if (!(lastRow >= 0) || !(firstRow < rows))
+                continue;
+            const int32_t r0 = firstRow < 0 ? 0 : static_cast<int32_t>(firstRow);
+            const int32_t r1 = lastRow >= rows ? rows - 1 : static_cast<int32_t>(lastRow);
+            const double dy = static_cast<double>(b.y) - a.y;
+            for (int32_t r = r0; r <= r1; ++r) {
+                GridCell* row = lattice + static_cast<int64_t>(r) * cols;
+                const double y = row[0].y;
+                double t0 = 0, t1 = 1;
+                if (dy != 0) {
+                    const double u = (y - q - a.y) / dy, v = (y + q - a.y) / dy;
+                    t0 = std::fmax(0.0, std::fmin(u, v));
+                    t1 = std::fmin(1.0, std::fmax(u, v));
+                    if (t0 > t1)
+                        continue;
+                } else if (std::fabs(y - a.y) > q) {
+                    continue;
+                }
+                const double x0 = a.x + t0 * (static_cast<double>(b.x) - a.x);
+                const double x1 = a.x + t1 * (static_cast<double>(b.x) - a.x);
+                const double shift = row[0].x - ox;
+                const double firstCol = std::floor((std::fmin(x0, x1) - q - ox - shift) / c);
+                const double lastCol = std::ceil((std::fmax(x0, x1) + q - ox - shift) / c);
+                if (!(lastCol >= 0) || !(firstCol < cols))
+                    continue;
+                const int32_t i0 = firstCol < 0 ? 0 : static_cast<int32_t>(firstCol);
+                const int32_t i1 = lastCol >= cols ? cols - 1 : static_cast<int32_t>(lastCol);
+                for (int32_t i = i0; i <= i1; ++i)
+                    if (row[i].state != 0 && squareDistance(row[i].x, row[i].y, a, b) < reach)
+                        row[i].state = 0;
             }
         }
     }
@@ -657,36 +680,10 @@ int32_t gridWalkBisect(const GridCell* lattice, int32_t cols, int32_t cellCount,
     return *count > start ? 1 : 0;
 }
 
-int32_t gridRescueOpen(int32_t capacity)
-{
-    gridRescueClose();
-    if (capacity <= 0)
-        capacity = 1;
-    gRescue = static_cast<PointF*>(malloc(static_cast<size_t>(capacity) * sizeof(PointF)));
-    if (gRescue == nullptr)
-        return 0;
-    gRescueCapacity = capacity;
-    return 1;
-}
-
-const PointF* gridRescuePoints(int32_t* count)
-{
-    *count = gRescueCount;
-    return gRescue;
-}
-
 void gridWalkRelease()
 {
     free(gStamps);
     gStamps = nullptr;
     gStampCount = 0;
     gLastMark = 0;
-}
-
-void gridRescueClose()
-{
-    free(gRescue);
-    gRescue = nullptr;
-    gRescueCapacity = 0;
-    gRescueCount = 0;
 }

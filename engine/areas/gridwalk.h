@@ -10,9 +10,12 @@
 // blocked (state 0): a move emits a half step (along x, or along y for the moves of two rows) and
 // then the centre of the reached cell.
 //
-// Module state: the rescue list (rows that pass through a sliver of the region), the stack of
-// cell pairs being bisected and the walks' map of passed cells (gridWalkRelease). One grid walk
-// runs at a time.
+// A cell's square (the cross sewn on it) is the square about its centre whose diagonals, along the
+// axes, are c long: its corners lie a half step from the centre. Cells whose square an outline
+// passes through are blocked (gridBlockCrossed), so that every cross lies inside the region.
+//
+// Module state: the stack of cell pairs being bisected and the walks' map of passed cells
+// (gridWalkRelease). One grid walk runs at a time.
 #pragma once
 
 #include "engine/records/points.h"
@@ -59,10 +62,15 @@ int32_t gridOuterContour(const GridContour* contours, int32_t count, float* cx, 
 GridCell* gridNew(const PointF* points, int32_t count, float c, float ax, float ay, int32_t mode,
                   int32_t* cols, int32_t* rows);
 
-// Sets every cell's state from the outer contour and the holes; a row that holds no inside cell but
-// passes through the outer contour gets one rescued cell (recorded in the rescue list when open).
-void gridMark(const GridContour* contours, int32_t contourCount, GridCell* lattice, int32_t cols,
-              int32_t cellCount, int32_t outer);
+// Sets every cell's state from its centre: 1 inside the outer contour and outside the holes, else 0.
+void gridMark(const GridContour* contours, int32_t contourCount, GridCell* lattice, int32_t cellCount,
+              int32_t outer);
+
+// Blocks (state 0) every cell of a lattice laid out as gridNew lays it whose square an edge of the
+// contours passes through; a square that only touches an edge (within a thousandth of the half
+// step) stays as it was.
+void gridBlockCrossed(const GridContour* contours, int32_t contourCount, GridCell* lattice, int32_t cols,
+                      int32_t cellCount);
 
 // Index of the cell with state 1 nearest (x, y) (first on ties); -1 when there is none. The
 // lattice is laid out as gridNew lays it (rows of cols cells by rising height, each row by rising
@@ -90,9 +98,3 @@ int32_t gridWalkBisect(const GridCell* lattice, int32_t cols, int32_t cellCount,
 // Walks keep a work map of the cells they pass between calls (made when a walk first needs it,
 // grown for larger lattices); this frees it.
 void gridWalkRelease();
-
-// Rescue list: open with a capacity (points beyond it are not recorded), read, close (frees it).
-// While it is closed nothing is recorded. Open returns 0 when memory runs out.
-int32_t gridRescueOpen(int32_t capacity);
-const PointF* gridRescuePoints(int32_t* count);
-void gridRescueClose();

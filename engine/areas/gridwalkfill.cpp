@@ -1,7 +1,11 @@
 #include "engine/areas/gridwalkfill.h"
 
+#include "engine/areas/contourrows.h"
 #include "engine/areas/fillparams.h"
 #include "engine/areas/fillscan.h"
+#include "engine/geometry/geomprim.h"
+#include "engine/geometry/intersect.h"
+#include "engine/kernels/pointarray.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,12 +17,12 @@
 namespace
 {
 
-// Lattices and lists beyond these sizes are refused rather than allocated.
-constexpr int64_t kMaxRescue = 4 * 1024 * 1024;
+// Repair buffers beyond this size are refused rather than allocated.
 constexpr int64_t kMaxRepairBuffer = int64_t(1) << 28;
 
 // State of the last generation, read by the row routine and the travel of the fill engine; it keeps
-// its values until the next generation (before the first one both routines do nothing).
+// its values until the next generation (before the first one both routines do nothing). The
+// region's outlines in the working frame are known only while the generation scans the region.
 struct GridWalkState {
     bool active;
     double s;
@@ -26,8 +30,10 @@ struct GridWalkState {
     int32_t mode;
     PointF start;
     PointF end;
+    const GridContour* region;
+    int32_t regionCount;
 };
-GridWalkState gState = {false, 0.0, 0.0, 1, {0, 0}, {0, 0}};
+GridWalkState gState = {false, 0.0, 0.0, 1, {0, 0}, {0, 0}, nullptr, 0};
 
 // Bounded output of the row routine.
 struct Out {
@@ -357,8 +363,10 @@ void gridWalkFinish(Piece& pc, int32_t cell, int K, int X)
     gridWalkAlongRow(pc, cell);
 }
 
-// Lattice of a piece (cell 2s, anchored half a cell right of the start point), marked with the
-// piece as its only contour.
+// Lattice of a piece (cell 2s, anchored half a cell right of the start point): the cells whose
+// centre lies in the piece, less those whose square the region's outline passes through. The
+// pieces' own edges are not blocked by: where two pieces meet, a square may reach across the seam
+// into the other piece, which is still the region.
 GridCell* pieceLattice(int32_t count, const PointF* piece, int32_t* cols, int32_t* rows)
 {
     const double s = gState.s;
@@ -367,7 +375,8 @@ GridCell* pieceLattice(int32_t count, const PointF* piece, int32_t* cols, int32_
     if (cells == nullptr)
         return nullptr;
     GridContour contour{piece, count};
-    gridMark(&contour, 1, cells, *cols, *cols * *rows, 0);
+    gridMark(&contour, 1, cells, *cols * *rows, 0);
+    gridBlockCrossed(gState.region, gState.regionCount, cells, *cols, *cols * *rows);
     return cells;
 }
 
@@ -799,6 +808,119 @@ int32_t gridDropDetours(PointF* points, int32_t* count, int32_t first, double s)
     return j < n ? 1 : 0;
 }
 
+int32_t gridWalkTravelGaps(PointF** points, int32_t* count, double s, const PointF* outline, int32_t n)
+{
+    if (points == nullptr || *points == nullptr || count == nullptr || *count < 2 || outline == nullptr ||
+        n < 1 || !(s > 0))
+        return 0;
+    const PointF* in = *points;
+    const double limit = (1.01 * s) * (1.01 * s);
+    std::vector<PointF> out;
+    bool travelled = false;
+    try {
+        out.push_back(in[0]);
+        for (int32_t i = 1; i < *count; ++i) {
+            const PointF q = out.back(), p = in[i];
+            const double dx = static_cast<double>(p.x) - q.x, dy = static_cast<double>(p.y) - q.y;
+            if (dx * dx + dy * dy <= limit) {
+                out.push_back(p);
+                continue;
+            }
+            int32_t along = 0;
+            PointF* path = contourTravelBetween(outline, n, q.x, q.y, p.x, p.y, &along);
+            if (path == nullptr)
+                return 0;
+            std::vector<PointF> way;
+            way.push_back(q);
+            way.insert(way.end(), path, path + along);
+            way.push_back(p);
+            free(path);
+            int32_t pieces = 0;
+            PointF* run = pointsResample(way.data(), static_cast<int32_t>(way.size()), static_cast<float>(s),
+                                         0, &pieces);
+            if (run == nullptr)
+                return 0;
+            // The run starts on q, which is already written.
+            out.insert(out.end(), run + 1, run + pieces);
+            free(run);
+            travelled = true;
+        }
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    if (!travelled)
+        return 0;
+    PointF* result = static_cast<PointF*>(malloc(out.size() * sizeof(PointF)));
+    if (result == nullptr)
+        return 0;
+    memcpy(result, out.data(), out.size() * sizeof(PointF));
+    free(*points);
+    *points = result;
+    *count = static_cast<int32_t>(out.size());
+    return 1;
+}
+
+namespace
+{
+
+// 1 when the segment a-b stays inside the region of the rings: it crosses none of them (a meeting
+// at its ends, where the end point may lie on the outline, does not count) and its middle lies
+// inside the outer ring and outside the others.
+bool segmentInside(PointF a, PointF b, const GridContour* rings, int32_t ringCount)
+{
+    std::vector<PointF> closed;
+    for (int32_t k = 0; k < ringCount; ++k) {
+        closed.assign(rings[k].points, rings[k].points + rings[k].count);
+        closed.push_back(rings[k].points[0]);
+        if (geomSegmentCrossesPolyline(static_cast<int32_t>(closed.size()), closed.data(), a, b, nullptr))
+            return false;
+        const bool in = geomPointInPolygon(rings[k].points, rings[k].count, (a.x + b.x) / 2, (a.y + b.y) / 2);
+        if (in != (k == 0))
+            return false;
+    }
+    return true;
+}
+
+// The way out from the walk's last point towards the end point, to which the caller sews: over
+// the lattice to the inside cell nearest the end, then straight on towards the end in stitches of
+// at most s where that line stays inside the region (the caller's stitch to the end is then at
+// most s long). The points go to the end of *walk. Throws std::bad_alloc.
+void wayOut(std::vector<PointF>* walk, double s, PointF end, const GridCell* lattice, int32_t cols,
+            int32_t cellCount, const GridContour* rings, int32_t ringCount)
+{
+    const PointF last = walk->back();
+    const int32_t a = gridNearestCell(lattice, cols, cellCount, last.x, last.y);
+    const int32_t b = gridNearestCell(lattice, cols, cellCount, end.x, end.y);
+    if (a >= 0 && b >= 0 && a != b) {
+        std::vector<PointF> way(1024);
+        for (;;) {
+            int32_t wn = 0;
+            const int32_t r = gridWalkPath(lattice, cellCount, cols, way.data(), &wn, a, b, 0,
+                                           static_cast<int32_t>(way.size()));
+            if (r == kGridWalkFull && way.size() < static_cast<size_t>(cellCount) * 4) {
+                way.resize(way.size() * 2);
+                continue;
+            }
+            if (r == 1)
+                for (int32_t i = 0; i < wn; ++i)
+                    if (walk->back().x != way[i].x || walk->back().y != way[i].y)
+                        walk->push_back(way[i]);
+            break;
+        }
+    }
+    const PointF p = walk->back();
+    const double dx = static_cast<double>(end.x) - p.x, dy = static_cast<double>(end.y) - p.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (length <= s || !segmentInside(p, end, rings, ringCount))
+        return;
+    const double pieces = std::ceil(length / s);
+    for (double k = 1; k < pieces; ++k)
+        walk->push_back(
+            PointF{static_cast<float>(p.x + dx * k / pieces), static_cast<float>(p.y + dy * k / pieces)});
+}
+
+} // namespace
+
 PointF* gridWalkGenerate(GridWalkParams params)
 {
     if (params.count != nullptr)
@@ -870,60 +992,48 @@ PointF* gridWalkGenerate(GridWalkParams params)
     const double ox = static_cast<double>(box.minX) - 2 * s, oy = static_cast<double>(box.minY) - 2 * s;
     for (int32_t i = 0; i < used; ++i)
         work[i] = PointF{static_cast<float>(rotated[i].x - ox), static_cast<float>(rotated[i].y - oy)};
-    double rescueCap = std::floor((box.maxX - ox) * 4 * (box.maxY - oy) / (s * s));
-    if (!(rescueCap >= 1))
-        rescueCap = 1;
-    if (rescueCap > static_cast<double>(kMaxRescue))
-        rescueCap = static_cast<double>(kMaxRescue);
-    if (!gridRescueOpen(static_cast<int32_t>(rescueCap))) {
+    PointF workStart{static_cast<float>(start.x - ox), static_cast<float>(start.y - oy)};
+    PointF workEnd{static_cast<float>(end.x - ox), static_cast<float>(end.y - oy)};
+    // The region in the working frame, for the pieces' lattices: rings moved by the working origin.
+    GridContour* region = static_cast<GridContour*>(malloc(static_cast<size_t>(nc) * sizeof(GridContour)));
+    if (region == nullptr) {
         free(rotated);
         free(work);
         free(refs);
         free(rings);
         return nullptr;
     }
-
-    PointF workStart{static_cast<float>(start.x - ox), static_cast<float>(start.y - oy)};
-    PointF workEnd{static_cast<float>(end.x - ox), static_cast<float>(end.y - oy)};
-    gState = GridWalkState{true, s, g, 1, workStart, workEnd};
+    for (int32_t k = 0; k < ringCount; ++k)
+        region[k] = GridContour{work + (rings[k].points - rotated), rings[k].count};
+    gState = GridWalkState{true, s, g, 1, workStart, workEnd, region, ringCount};
     PointF* points = nullptr;
     gKeeping = true;
     int32_t n = fillScanRegion(nc, refs, work, &workStart, &workEnd, &points);
     gKeeping = false;
+    gState.region = nullptr;
+    gState.regionCount = 0;
     dropKeptLattices();
+    free(region);
     free(work);
     free(refs);
     if (n <= 0 || points == nullptr) {
         free(points);
         free(rotated);
         free(rings);
-        gridRescueClose();
         gridWalkRelease();
         return nullptr;
     }
     for (int32_t i = 0; i < n; ++i)
         points[i] = PointF{static_cast<float>(points[i].x + ox), static_cast<float>(points[i].y + oy)};
 
-    // The final lattice over the whole region, with the cells rescued in the pieces.
+    // The final lattice over the whole region.
     int32_t cols = 0, rows = 0;
     GridCell* lattice = gridNew(rings[0].points, rings[0].count, static_cast<float>(2 * s), start.x, start.y,
                                 1, &cols, &rows);
     if (lattice != nullptr) {
-        int32_t rescued = 0;
-        const PointF* rescue = gridRescuePoints(&rescued);
-        // Cells rescued by this marking are its own; only the pieces' rescues are matched below.
         const int32_t cellCount = cols * rows;
-        gridMark(rings, ringCount, lattice, cols, cellCount, 0);
-        for (int32_t i = 0; i < cellCount; ++i) {
-            for (int32_t k = 0; k < rescued; ++k) {
-                if (std::fabs(lattice[i].x - (rescue[k].x + ox)) <= 0.01 &&
-                    std::fabs(lattice[i].y - (rescue[k].y + oy)) <= 0.01) {
-                    lattice[i].state = 1;
-                    break;
-                }
-            }
-        }
-        gridRescueClose();
+        gridMark(rings, ringCount, lattice, cellCount, 0);
+        gridBlockCrossed(rings, ringCount, lattice, cols, cellCount);
 
         if (gridWalkRepairGaps(&points, &n, s, g, lattice, cols, cellCount))
             gridWalkRepairGaps(&points, &n, s, g, lattice, cols, cellCount);
@@ -933,9 +1043,33 @@ PointF* gridWalkGenerate(GridWalkParams params)
         gridDropLoops(points, &n, 0, s);
         while (gridDropDetours(points, &n, 0, s)) {
         }
-        free(lattice);
     }
-    gridRescueClose();
+    // The caller sews in from the start point to the first point and out from the last point to the
+    // end point. The way out goes over the lattice and straight on towards the end; what is still
+    // longer than a stitch at either end travels by the outline. The start and end points
+    // themselves are the caller's and are taken off again.
+    std::vector<PointF> framed;
+    try {
+        framed.reserve(static_cast<size_t>(n) + 2);
+        framed.push_back(start);
+        framed.insert(framed.end(), points, points + n);
+        if (lattice != nullptr)
+            wayOut(&framed, s, end, lattice, cols, cols * rows, rings, ringCount);
+        framed.push_back(end);
+    } catch (const std::bad_alloc&) {
+        framed.clear();
+    }
+    free(lattice);
+    PointF* joined = framed.empty() ? nullptr : static_cast<PointF*>(malloc(framed.size() * sizeof(PointF)));
+    if (joined != nullptr) {
+        memcpy(joined, framed.data(), framed.size() * sizeof(PointF));
+        int32_t m = static_cast<int32_t>(framed.size());
+        gridWalkTravelGaps(&joined, &m, s, rings[0].points, rings[0].count);
+        free(points);
+        points = joined;
+        n = m - 2;
+        memmove(points, points + 1, static_cast<size_t>(n) * sizeof(PointF));
+    }
     gridWalkRelease();
     free(rotated);
     free(rings);

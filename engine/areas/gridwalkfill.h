@@ -1,13 +1,17 @@
 // Grid-walk (cross-stitch) fill: the region is turned so that the squares' diagonals lie along the
 // lattice axes (cell size 2 x stitch length), the fill engine (style 8) splits it into pieces, each
-// piece is stitched row by row as a chain of square outlines, the pieces are joined by walks over the
-// lattice, and the finished walk is repaired, cleaned and turned back.
+// piece is stitched row by row as a chain of square outlines on the cells whose square lies inside
+// the region, the pieces are joined by walks over the lattice, and the finished walk is repaired,
+// cleaned and turned back. The way out walks the lattice to the cell nearest the end point and goes
+// straight on towards it where that line stays inside. Steps that no walk over the lattice joins,
+// the ways in from the start point and out to the end point among them, travel by the outline
+// (gridWalkTravelGaps); where even that fails the caller's step stays long (a jump).
 //
 // gridWalkPiece and gridWalkConnect are the fill engine's style-8 row routine and travel; they read the
 // state that gridWalkGenerate sets up for a generation (stitch length, row spacing, start point in
 // the working frame), which keeps its values until the next generation; before the first one they
-// write nothing. Cells rescued in thin rows are recorded only during a generation. One grid walk
-// runs at a time.
+// write nothing. Only during a generation do they know the region's outline and leave out the
+// cells whose square it passes through. One grid walk runs at a time.
 #pragma once
 
 #include "engine/areas/gridwalk.h"
@@ -49,6 +53,13 @@ int32_t gridWalkConnect(int32_t count, const PointF* piece, const PointF* from, 
 // replace *points (count updated); 1 when something was repaired. Memory failure leaves the input.
 int32_t gridWalkRepairGaps(PointF** points, int32_t* count, double s, double g, const GridCell* lattice,
                            int32_t cols, int32_t cellCount);
+
+// Steps still longer than 1.01 s, where no walk over the lattice joins their ends (parts of the
+// region that the lattice leaves apart), become travel: from the step's start to the outline
+// (outline, n: the outer contour), along it the shorter way and in to the step's end, divided
+// evenly into stitches of at most s. The travelled points replace *points (count updated); 1 when
+// a step was replaced. Memory failure leaves the input.
+int32_t gridWalkTravelGaps(PointF** points, int32_t* count, double s, const PointF* outline, int32_t n);
 
 // Clean-up passes over points[first .. *count - 1], in place (exact comparisons); each returns 1
 // when it removed something.

@@ -12,6 +12,10 @@ const double kPi = 3.14159265358979;
 const float kTwoPi = 6.2831855f;
 // Below this |cos| of half the turn the corner factor would explode; 1 is used instead.
 const double kFlatCos = 0.001;
+// Miter limit: the corner factor never passes this, so that at corners sharper than 60 degrees
+// (turns of more than 120) the offset point moves in along the bisector instead of running out to
+// where the offset lines would meet, up to hundreds of widths away at a spike.
+const double kMiterLimit = 2.0;
 
 // Bounded writer of one pattern.
 struct Emit {
@@ -50,7 +54,7 @@ Corner cornerOf(float a, float b)
     else if (turn < -kPi)
         turn += kTwoPi;
     const double c = std::fabs(std::cos((b - a) / 2.0));
-    return Corner{(float)(a + turn / 2 + kPi / 2), c > kFlatCos ? 1 / c : 1.0};
+    return Corner{(float)(a + turn / 2 + kPi / 2), c > kFlatCos ? std::fmin(1 / c, kMiterLimit) : 1.0};
 }
 
 // The resampled points of a line (n >= 2) and the geometry the patterns read from them.

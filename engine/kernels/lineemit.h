@@ -10,9 +10,11 @@
 // resampled point: with incoming direction a and outgoing direction b (atan2 of each segment),
 // turn = b - a brought into [-pi, pi), the offset direction is N = a + turn / 2 + pi / 2 and the
 // corner factor m = 1 / |cos((b - a) / 2)| (1 when that cosine is 0.001 or less), which keeps the
-// offset lines parallel to the line at corners. At the ends of an open line the missing direction is
-// the other one. The ratio r (clamped to 0..1) splits the width: one side lies r x width from the
-// line, the other (1 - r) x width, so the two sides are always width apart.
+// offset lines parallel to the line at corners, but at most 2 (the miter limit): at corners sharper
+// than 60 degrees the offset point moves in along the bisector and stays within twice its distance
+// of the line. At the ends of an open line the missing direction is the other one. The ratio r
+// (clamped to 0..1) splits the width: one side lies r x width from the line, the other (1 - r) x
+// width, so the two sides are always width apart.
 // - Double line: a loop along the first side and back along the other side, then travel along the
 //   line to the exit (open); on a ring, a loop on each side joined by travel along the line.
 // - Bean: every step sewn forward on one track, diagonally back and forward on the other track; the

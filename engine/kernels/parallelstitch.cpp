@@ -1,6 +1,7 @@
 // The parallel stitch generator: preparation, the two passes, resampling and cleanups.
 #include "engine/kernels/parallelstitch.h"
 
+#include "engine/geometry/edgeindex.h"
 #include "engine/geometry/geomprim.h"
 #include "engine/geometry/pointmetric.h"
 #include "engine/geometry/polyline.h"
@@ -128,7 +129,58 @@ Walk resampleAttempt(const PointF* spiral, int32_t n, float stitchLength, float 
     return result;
 }
 
+// Whether a point of the segment a-b (its ends aside) lies outside the indexed outline by more than
+// the tolerance, looked for every tolerance along it. A segment along the outline stays within it.
+bool leavesOutline(const GeomEdgeIndex& edges, PointF a, PointF b)
+{
+    const int32_t steps = (int32_t)std::ceil(pointDist(a, b) / kParallelOutlineTolerance);
+    for (int32_t k = 1; k < steps; ++k) {
+        const float t = (float)k / (float)steps;
+        const PointF q{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+        if (!geomEdgeIndexInside(edges, q.x, q.y) &&
+            geomEdgeIndexFartherThan(edges, q, kParallelOutlineTolerance))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+int32_t parallelDropInverted(PointF* spiral, int32_t* count, int32_t firstTurn, const PointF* outline,
+                             int32_t n, float spacing)
+{
+    const int32_t m = *count;
+    if (!spiral || m < 1 || !outline || n < 2)
+        return 1;
+    GeomEdgeIndex edges;
+    if (!geomEdgeIndexBuild(&edges, outline, n))
+        return 0;
+    if (firstTurn > m)
+        firstTurn = m;
+    const float turnLength = parallelLength(spiral, 0, firstTurn);
+    double along = 0;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < m; ++i) {
+        if (i > 0 && i < firstTurn)
+            along += pointDist(spiral[i - 1], spiral[i]);
+        const PointF p = spiral[i];
+        const double distance =
+            i < firstTurn ? (turnLength > 0 ? spacing * along / turnLength : 0.0) : (double)spacing;
+        const float least = (float)(distance / 2) - kParallelOutlineTolerance;
+        const bool keep = geomEdgeIndexInside(edges, p.x, p.y)
+                              ? least < 0.01f || geomEdgeIndexFartherThan(edges, p, least)
+                              : !geomEdgeIndexFartherThan(edges, p, kParallelOutlineTolerance);
+        if (!keep)
+            continue;
+        // The stitch from the point kept last must stay inside, also where an inverted turn runs
+        // across a notch between two of its points kept.
+        if (kept > 0 && leavesOutline(edges, spiral[kept - 1], p))
+            continue;
+        spiral[kept++] = p;
+    }
+    *count = kept;
+    return 1;
+}
 
 float parallelCornerCos(PointF a, PointF b, PointF c)
 {
@@ -313,6 +365,7 @@ PointF* parallelGenerate(const PointF* outline, int32_t n, double stitchLength, 
     memcpy(copy, outline, (size_t)n * sizeof(PointF));
     PointF* spirals[2] = {nullptr, nullptr};
     int32_t counts[2] = {0, 0};
+    int32_t firstTurns[2] = {0, 0};
     bool failed = false;
     for (int32_t pass = 0; pass < 2 && !failed; ++pass) {
         if (pass == 1)
@@ -327,22 +380,28 @@ PointF* parallelGenerate(const PointF* outline, int32_t n, double stitchLength, 
             failed = true;
             break;
         }
+        firstTurns[pass] = c;
         spirals[pass] = parallelSpiral(work, c, spacing, &counts[pass], 1);
         failed = !spirals[pass];
     }
     free(work);
     PointF* spiral = nullptr;
-    int32_t count = 0;
+    int32_t count = 0, firstTurn = 0;
     if (!failed) {
         const int32_t chosen = counts[1] >= counts[0] ? 1 : 0;
         spiral = spirals[chosen];
         count = counts[chosen];
+        firstTurn = firstTurns[chosen];
         spirals[chosen] = nullptr;
     }
     free(spirals[0]);
     free(spirals[1]);
     if (!spiral)
         return nullptr;
+    if (!parallelDropInverted(spiral, &count, firstTurn, outline, n, space)) {
+        free(spiral);
+        return nullptr;
+    }
     PointF* stitches = parallelResample(spiral, &count, length, space);
     free(spiral);
     if (!stitches)

@@ -9,6 +9,10 @@
 // straight runs; a stitch that they (or the spiral's last segment) leave longer than the stitch
 // length is divided evenly.
 //
+// Turns that invert where the shape is thinner than twice their distance from the outline are
+// dropped before the resampling (parallelDropInverted); a shape too thin for any turn but the
+// first may keep too few points and is refused.
+//
 // Points are PointF in engine units (0.1 mm, y down). The spiral's module values
 // (parallelspiral.h) make this one generation at a time. The only output besides the result is a
 // developer trace, "<SP(T3)>" or "<SP(T4)>" through traceMessage, when the resampling's first
@@ -20,11 +24,16 @@
 
 #include <cstdint>
 
+// How far a point of the run may lie off its place: outside the outline, or nearer to it than its
+// turn allows (the outline's inserted middles are moved by half a unit in x and y).
+constexpr float kParallelOutlineTolerance = 1.0f;
+
 // The needle points of the run, entered at the outline point nearest (entryX, entryY), or null
 // with *outCount 0 when: the outline is missing or has a point that is not finite; the stitch
 // length or the spacing is below 0.01; the shape is not wider than three row spacings in its
-// narrower direction; a pass leaves no point; the spiral cannot be grown; the room needed passes
-// kParallelMaxPoints; memory runs out. Everything allocated on the way is freed.
+// narrower direction; a pass leaves no point; the spiral cannot be grown or keeps fewer than two
+// points inside the outline; the room needed passes kParallelMaxPoints; memory runs out. Everything
+// allocated on the way is freed.
 PointF* parallelGenerate(const PointF* outline, int32_t n, double stitchLength, double spacing, float entryX,
                          float entryY, int32_t* outCount);
 // 1 when the spacing is at least 0.01 and less than a third of the smaller side of the points'
@@ -58,5 +67,15 @@ void parallelSmoothShort(PointF* points, int32_t from, int32_t* count, float min
 // Drops points within maxLength of the point kept before them where the path runs on straight
 // (turns by less than about one degree); the first and the last point are kept.
 void parallelDropStraight(PointF* points, int32_t from, int32_t* count, float maxLength);
+// Drops the points of the spiral (its first turn spiral[0 .. firstTurn - 1], then the turns grown
+// inside it) that an inverted offset left outside the outline or too near it: where the shape is
+// thinner than twice a turn's distance from the outline, that turn comes out beyond the middle, on
+// the far side or outside. A point stays when it lies inside the outline at least half its turn's
+// distance from it (that distance grows from 0 to a spacing along the first turn and is a spacing
+// after it), less kParallelOutlineTolerance, or within that tolerance of the outline; and when the
+// stitch from the point kept before it nowhere lies outside by more than that tolerance.
+// Returns 1, or 0 (nothing changed) when memory runs out.
+int32_t parallelDropInverted(PointF* spiral, int32_t* count, int32_t firstTurn, const PointF* outline,
+                             int32_t n, float spacing);
 // Cosine of the angle at b between b->a and b->c; -1 when either is zero.
 float parallelCornerCos(PointF a, PointF b, PointF c);

@@ -226,5 +226,5 @@ TEST(FillOutput, BenchmarkGridWalk)
     ASSERT_NE(out, nullptr);
     const Output o{n, checksum(out, n)};
     std::free(out);
-    EXPECT_TRUE(o.count == 1928651 && o.sum == 0xf4874d4055b4e9e3) << g.name << ": {" << describe(o) << "}";
+    EXPECT_TRUE(o.count == 1913961 && o.sum == 0xbffd6025a85ae909) << g.name << ": {" << describe(o) << "}";
 }

@@ -1,10 +1,14 @@
 #include "engine/areas/gridwalk.h"
+
+#include "engine/areas/tests/ring_fixture.h"
+#include "engine/geometry/geomprim.h"
 #include "platform/random15.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace
@@ -117,7 +121,7 @@ TEST(GridWalk, NewLatticeAnchorsAndCovers)
     EXPECT_EQ(nullptr, gridNew(huge, 4, 0.01f, 0, 0, 1, &cols, &rows));
 }
 
-TEST(GridWalk, MarkInsideHolesAndRescuedRows)
+TEST(GridWalk, MarkInsideHoles)
 {
     const PointF outer[] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}};
     const PointF hole[] = {{12, 12}, {28, 12}, {28, 28}, {12, 28}};
@@ -125,7 +129,7 @@ TEST(GridWalk, MarkInsideHolesAndRescuedRows)
     Lattice l;
     l.cells = gridNew(outer, 4, 4.0f, 0, 0, 1, &l.cols, &l.rows);
     ASSERT_NE(nullptr, l.cells);
-    gridMark(contours, 2, l.cells, l.cols, l.count(), 0);
+    gridMark(contours, 2, l.cells, l.count(), 0);
     int inside = 0;
     for (int32_t i = 0; i < l.count(); ++i) {
         const GridCell& c = l.cells[i];
@@ -138,42 +142,96 @@ TEST(GridWalk, MarkInsideHolesAndRescuedRows)
         inside += c.state;
     }
     EXPECT_GT(inside, 50);
+}
 
-    // A thin sliver between lattice columns: its rows have no inside centre, yet each row whose y lies
-    // inside the narrowed range gets exactly one rescued cell, recorded in the open rescue list.
-    const PointF sliver[] = {{5, 2}, {6, 2}, {6, 30}, {5, 30}};
-    const GridContour one[] = {{sliver, 4}};
-    Lattice t;
-    t.cells = gridNew(sliver, 4, 4.0f, 0, 0, 1, &t.cols, &t.rows);
-    ASSERT_NE(nullptr, t.cells);
-    ASSERT_EQ(1, gridRescueOpen(100));
-    gridMark(one, 1, t.cells, t.cols, t.count(), 0);
-    int32_t rescued = 0;
-    const PointF* rescue = gridRescuePoints(&rescued);
-    int rowsRescued = 0;
-    for (int32_t r = 0; r < t.rows; ++r) {
-        int n = 0;
-        for (int32_t c = 0; c < t.cols; ++c)
-            n += t.cells[t.at(c, r)].state;
-        const float y = t.cells[t.at(0, r)].y;
-        const bool inRange = y > 2 + 0.25f && y < 30 - 0.25f;
-        EXPECT_EQ(inRange ? 1 : 0, n) << "row " << r << " y " << y;
-        if (n == 1) {
-            ++rowsRescued;
-            for (int32_t c = 0; c < t.cols; ++c) {
-                if (t.cells[t.at(c, r)].state == 1) {
-                    EXPECT_NEAR(5.5f, t.cells[t.at(c, r)].x, 2.0f); // nearest the sliver
-                }
-            }
+namespace
+{
+
+// How far the square of half-diagonal q about (x, y) stays inside the region of the rings (outer
+// first): the least signed distance of points along its sides to the outline (negative outside),
+// and -1 when an outline corner lies inside the square.
+double squareClearance(const std::vector<areatest::Ring>& rings, float x, float y, float q)
+{
+    for (const areatest::Ring& ring : rings)
+        for (const PointF& v : ring)
+            if (std::fabs(v.x - x) + std::fabs(v.y - y) < q * 0.99f)
+                return -1;
+    const PointF corners[] = {{x - q, y}, {x, y - q}, {x + q, y}, {x, y + q}};
+    double least = 1e30;
+    for (int side = 0; side < 4; ++side) {
+        const PointF a = corners[side], b = corners[(side + 1) % 4];
+        for (int k = 0; k <= 32; ++k) {
+            const PointF p{a.x + (b.x - a.x) * k / 32, a.y + (b.y - a.y) * k / 32};
+            double d = 1e30;
+            for (const areatest::Ring& ring : rings)
+                d = std::fmin(d, areatest::ringDistance(ring, p));
+            bool in =
+                geomPointInPolygon(rings[0].data(), static_cast<int32_t>(rings[0].size()), p.x, p.y) != 0;
+            for (size_t h = 1; h < rings.size(); ++h)
+                if (geomPointInPolygon(rings[h].data(), static_cast<int32_t>(rings[h].size()), p.x, p.y))
+                    in = false;
+            least = std::fmin(least, in ? d : -d);
         }
     }
-    EXPECT_EQ(rowsRescued, rescued);
-    ASSERT_NE(nullptr, rescue);
-    gridRescueClose();
-    // Closed: nothing is recorded.
-    gridMark(one, 1, t.cells, t.cols, t.count(), 0);
-    gridRescuePoints(&rescued);
-    EXPECT_EQ(0, rescued);
+    return least;
+}
+
+} // namespace
+
+// A cell counts as inside only when its whole square does: outlines that pass through a square,
+// slanted or along the lattice, at corners and spikes, in holes, block its cell; squares that only
+// touch an outline stay. A sliver thinner than a square holds no cell at all.
+TEST(GridWalk, BlockCrossedKeepsTheSquaresThatFit)
+{
+    struct Case {
+        const char* name;
+        std::vector<areatest::Ring> rings;
+        float cell;
+        bool anyInside;
+    };
+    std::vector<Case> cases = {
+        {"square with a hole",
+         {areatest::rectangle(0, 0, 40, 40), areatest::rectangle(12, 12, 28, 28)},
+         4.0f,
+         true},
+        {"sliver between the columns", {areatest::rectangle(5, 2, 6, 30)}, 4.0f, false},
+    };
+    for (const areatest::SharpShape& shape : areatest::sharpShapes())
+        cases.push_back(
+            Case{shape.name, {shape.ring}, 20.0f, std::string(shape.name).rfind("sliver", 0) != 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<GridContour> contours;
+        for (const areatest::Ring& ring : c.rings)
+            contours.push_back(GridContour{ring.data(), static_cast<int32_t>(ring.size())});
+        const int32_t n = static_cast<int32_t>(contours.size());
+        Lattice l;
+        l.cells = gridNew(c.rings[0].data(), static_cast<int32_t>(c.rings[0].size()), c.cell, 1, 1, 1,
+                          &l.cols, &l.rows);
+        ASSERT_NE(nullptr, l.cells);
+        gridMark(contours.data(), n, l.cells, l.count(), 0);
+        std::vector<uint8_t> centres(static_cast<size_t>(l.count()));
+        for (int32_t i = 0; i < l.count(); ++i)
+            centres[i] = l.cells[i].state;
+        gridBlockCrossed(contours.data(), n, l.cells, l.cols, l.count());
+        const float q = c.cell / 2;
+        int inside = 0;
+        for (int32_t i = 0; i < l.count(); ++i) {
+            const GridCell& cell = l.cells[i];
+            if (centres[i] == 0) {
+                EXPECT_EQ(0, cell.state) << cell.x << "," << cell.y;
+                continue;
+            }
+            const double clearance = squareClearance(c.rings, cell.x, cell.y, q);
+            if (cell.state == 1) {
+                ++inside;
+                EXPECT_GE(clearance, -0.01 * q) << "kept " << cell.x << "," << cell.y;
+            } else {
+                EXPECT_LT(clearance, 0.01 * q) << "blocked " << cell.x << "," << cell.y;
+            }
+        }
+        EXPECT_EQ(c.anyInside, inside > 0);
+    }
 }
 
 TEST(GridWalk, NearestCellAndRowCrossing)
@@ -346,7 +404,7 @@ TEST(GridWalk, FarWalksBisectAndUGapsTerminate)
     Lattice l;
     l.cells = gridNew(u, 8, 4.0f, 0, 0, 1, &l.cols, &l.rows);
     ASSERT_NE(nullptr, l.cells);
-    gridMark(contours, 1, l.cells, l.cols, l.count(), 0);
+    gridMark(contours, 1, l.cells, l.count(), 0);
     const int32_t a = gridNearestCell(l.cells, l.cols, l.count(), 10, 4);
     const int32_t b = gridNearestCell(l.cells, l.cols, l.count(), 70, 4);
     ASSERT_GE(a, 0);
@@ -371,7 +429,7 @@ TEST(GridWalk, FarWalksBisectAndUGapsTerminate)
     Lattice lh;
     lh.cells = gridNew(h, 12, 4.0f, 0, 0, 1, &lh.cols, &lh.rows);
     ASSERT_NE(nullptr, lh.cells);
-    gridMark(hc, 1, lh.cells, lh.cols, lh.count(), 0);
+    gridMark(hc, 1, lh.cells, lh.count(), 0);
     const int32_t c = gridNearestCell(lh.cells, lh.cols, lh.count(), 10, 4);
     const int32_t d = gridNearestCell(lh.cells, lh.cols, lh.count(), 70, 96);
     int32_t n = 0;

@@ -1,5 +1,6 @@
 #include "engine/areas/gridwalkfill.h"
 
+#include "engine/areas/tests/ring_fixture.h"
 #include "engine/geometry/geomprim.h"
 #include "platform/random15.h"
 
@@ -68,6 +69,9 @@ struct Frame {
     float cx, cy;
 };
 
+// How far a needle point may lie outside the outline: rounding of the turned outline and lattice.
+constexpr float kInsideTolerance = 0.5f;
+
 Frame frameOf(const Region& region, double angle)
 {
     const auto& o = region.rings[0];
@@ -120,23 +124,29 @@ TEST(GridWalkFill, SquareWithHoleAtSeveralAngles)
     for (double g : {0.0, 5.0, 10.0}) {
         for (double angle : {0.0, 45.0, 90.0, 135.0}) {
             Result r;
-            generate(r, region, s, g, angle, {0, 0}, {300, 200});
+            const PointF end{300, 200};
+            generate(r, region, s, g, angle, {0, 0}, end);
             ASSERT_NE(nullptr, r.points) << g << " " << angle;
             ASSERT_GT(r.count, 100);
             const Frame f = frameOf(region, angle);
+            // The caller sews out from the last point to the end point.
+            std::vector<PointF> run(r.points, r.points + r.count);
+            run.push_back(end);
             int offRegion = 0, longSteps = 0, slanted = 0;
-            for (int32_t i = 0; i < r.count; ++i) {
-                const PointF p = r.points[i];
-                // The squares of inside cells reach at most one stitch length beyond the region, those
-                // of cells rescued at thin ends (centres up to a half cell outside) two.
-                if (!nearRegion(region, p, 2 * static_cast<float>(s) + 0.05f))
+            for (size_t i = 0; i < run.size(); ++i) {
+                const PointF p = run[i];
+                // Crosses are sewn only where their squares fit inside the region.
+                if (!nearRegion(region, p, kInsideTolerance))
                     ++offRegion;
                 if (i == 0)
                     continue;
-                PointF a = r.points[i - 1], b = p;
+                PointF a = run[i - 1], b = p;
                 const float len = std::hypot(b.x - a.x, b.y - a.y);
                 if (len > 1.01f * s + 0.05f)
                     ++longSteps;
+                // The way out heads straight for the end point, which lies off the lattice.
+                if (geomPointSegmentDistance(a, end, b) < 0.05f)
+                    continue;
                 // In the working frame a step runs along an axis (walks, centre crossings) or is no
                 // more slanted than the squares' inner points allow.
                 gridRotatePoints(&a, 1, f.theta, f.cx, f.cy);
@@ -184,11 +194,12 @@ TEST(GridWalkFill, ThinConcaveAndGapRegionsEnd)
     struct Case {
         const char* name;
         std::vector<PointF> outer;
+        bool crosses; // whether any cross fits
     } cases[] = {
-        // Thinner than a cell: its rows hold no inside centre and are rescued.
-        {"sliver", {{0, 0}, {400, 30}, {400, 36}, {0, 6}}},
+        // Thinner than a square: no cross fits, and none is sewn.
+        {"sliver", {{0, 0}, {400, 30}, {400, 36}, {0, 6}}, false},
         // A U whose arms lie far apart: walks between them cross the gap's nearest cells.
-        {"U", {{0, 0}, {40, 0}, {40, 160}, {160, 160}, {160, 0}, {200, 0}, {200, 200}, {0, 200}}},
+        {"U", {{0, 0}, {40, 0}, {40, 160}, {160, 160}, {160, 0}, {200, 0}, {200, 200}, {0, 200}}, true},
         // An H: two posts joined by a bar.
         {"H",
          {{0, 0},
@@ -202,7 +213,8 @@ TEST(GridWalkFill, ThinConcaveAndGapRegionsEnd)
           {160, 120},
           {40, 120},
           {40, 200},
-          {0, 200}}},
+          {0, 200}},
+         true},
         // A comb of teeth hanging from a bar.
         {"comb",
          {{0, 0},
@@ -216,7 +228,8 @@ TEST(GridWalkFill, ThinConcaveAndGapRegionsEnd)
           {90, 60},
           {50, 60},
           {50, 200},
-          {0, 200}}},
+          {0, 200}},
+         true},
     };
     for (const Case& c : cases) {
         Region region;
@@ -224,12 +237,47 @@ TEST(GridWalkFill, ThinConcaveAndGapRegionsEnd)
         for (double angle : {0.0, 30.0}) {
             Result r;
             generate(r, region, 10, 10, angle, c.outer[0], c.outer[c.outer.size() / 2]);
+            if (!c.crosses) {
+                EXPECT_EQ(nullptr, r.points) << c.name << " " << angle;
+                EXPECT_EQ(0, r.count) << c.name << " " << angle;
+                continue;
+            }
             ASSERT_NE(nullptr, r.points) << c.name << " " << angle;
             ASSERT_GT(r.count, 0);
             for (int32_t i = 0; i < r.count; ++i)
-                ASSERT_TRUE(nearRegion(region, r.points[i], 20.05f))
+                ASSERT_TRUE(nearRegion(region, r.points[i], kInsideTolerance))
                     << c.name << " " << angle << " point " << i << " " << r.points[i].x << ","
                     << r.points[i].y;
+        }
+    }
+}
+
+// Slivers, spiky stars and a comb leave parts of the lattice that no walk joins: the steps between
+// them, and the ways in from the start point and out to the end point, travel in
+// stitches of at most the stitch length (never the 12 mm beyond which a plain stitch is too long).
+TEST(GridWalkFill, SharpShapesTravelBetweenLatticeParts)
+{
+    for (const areatest::SharpShape& shape : areatest::sharpShapes()) {
+        Region region;
+        region.rings.push_back(shape.ring);
+        for (double s : {20.0, 40.0}) {
+            for (double angle : {0.0, 45.0}) {
+                SCOPED_TRACE(testing::Message() << shape.name << " s " << s << " angle " << angle);
+                Result r;
+                const PointF start = shape.ring[0], end = shape.ring[shape.ring.size() / 2];
+                generate(r, region, s, 2.5, angle, start, end);
+                if (r.count < 1)
+                    continue;
+                // The caller sews in from the start point and out to the end point.
+                std::vector<PointF> run{start};
+                run.insert(run.end(), r.points, r.points + r.count);
+                run.push_back(end);
+                for (size_t i = 1; i < run.size(); ++i) {
+                    const PointF a = run[i - 1], b = run[i];
+                    EXPECT_LE(std::hypot(b.x - a.x, b.y - a.y), 1.01 * s + 0.05)
+                        << i << ": " << a.x << "," << a.y << " to " << b.x << "," << b.y;
+                }
+            }
         }
     }
 }
@@ -448,6 +496,40 @@ TEST(GridWalkFill, CleanUpPasses)
         for (int32_t i = 0; i < n; ++i) {
             EXPECT_EQ(c.out[i].x, p[i].x) << c.name << " " << i;
             EXPECT_EQ(c.out[i].y, p[i].y) << c.name << " " << i;
+        }
+    }
+}
+
+// Crosses are sewn only where they fit: on slivers, spiky stars and a comb every needle point lies
+// inside the outline (within rounding), and no stitch, the ways in from the start point and out to
+// the end point among them, is longer than 12 mm.
+TEST(GridWalkFill, SharpShapesKeepTheCrossesInside)
+{
+    constexpr double kLongestStitch = 120;
+    for (const areatest::SharpShape& shape : areatest::sharpShapes()) {
+        for (double s : {20.0, 40.0}) {
+            for (double angle : {0.0, 30.0, 45.0}) {
+                SCOPED_TRACE(testing::Message() << shape.name << " s " << s << " angle " << angle);
+                Region region;
+                region.rings.push_back(shape.ring);
+                const PointF start = shape.ring[0], end = shape.ring[shape.ring.size() / 2];
+                Result r;
+                generate(r, region, s, 2.5, angle, start, end);
+                if (r.count < 1)
+                    continue;
+                double outside = 0, longest = 0;
+                for (int32_t i = 0; i < r.count; ++i)
+                    if (!nearRegion(region, r.points[i], 0))
+                        outside = std::max(outside, areatest::ringDistance(shape.ring, r.points[i]));
+                std::vector<PointF> run{start};
+                run.insert(run.end(), r.points, r.points + r.count);
+                run.push_back(end);
+                for (size_t i = 1; i < run.size(); ++i)
+                    longest = std::max(longest, static_cast<double>(std::hypot(run[i].x - run[i - 1].x,
+                                                                               run[i].y - run[i - 1].y)));
+                EXPECT_LE(outside, kInsideTolerance);
+                EXPECT_LE(longest, kLongestStitch);
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "engine/kernels/lineemit.h"
 #include "engine/kernels/linestitch.h"
 
+#include "engine/areas/tests/ring_fixture.h"
 #include "engine/geometry/geomprim.h"
 #include "engine/kernels/tests/outline_fixture.h"
 
@@ -369,6 +370,33 @@ TEST(LineGenerate, OffsetSidesLieTheWidthApart)
                 EXPECT_TRUE((near[0] > 0 && near[1] == 0 && far[1] > 0 && far[0] == 0) ||
                             (near[1] > 0 && near[0] == 0 && far[0] > 0 && far[1] == 0))
                     << near[0] << " " << near[1] << " " << far[0] << " " << far[1];
+            }
+        }
+    }
+}
+
+// Closed outlines with sharp corners: the offset patterns keep every needle point within the miter
+// limit (twice the farther side's distance) of the outline, and no stitch passes 12 mm.
+TEST(LineGenerate, SharpCornersKeepTheOffsetsNearTheLine)
+{
+    const float width = 20, ratio = 0.3f, step = 25;
+    const double farthest = 2 * (1 - ratio) * width + 1e-3;
+    for (const areatest::SharpShape& shape : areatest::sharpShapes()) {
+        const Outline outline = Outline().add(shape.ring, true);
+        for (int kind : {kLineKindDouble, kLineKindBean, kLineKindEType}) {
+            for (int corners : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << shape.name << " kind " << kind << " corners " << corners);
+                const std::vector<PointF> out =
+                    generate(outline, true, kind, step, width, shape.ring[0],
+                             shape.ring[shape.ring.size() / 2], nullptr, ratio, 2, 0, corners);
+                ASSERT_FALSE(out.empty());
+                for (size_t i = 0; i < out.size(); ++i) {
+                    EXPECT_LE(areatest::ringDistance(shape.ring, out[i]), farthest)
+                        << i << ": " << out[i].x << "," << out[i].y;
+                    if (i > 0) {
+                        EXPECT_LE(dist(out[i - 1], out[i]), 120) << i;
+                    }
+                }
             }
         }
     }

@@ -25,14 +25,6 @@ const double kPi = 3.141592653589793;
 const float kLength = 30; // stitch length of the shape tests
 const float kSpacing = 4; // row spacing of the shape tests
 
-double outlineDistance(const Points& outline, PointF p)
-{
-    double best = 1e300;
-    for (size_t i = 0; i < outline.size(); ++i)
-        best = std::fmin(best, segmentDistance(outline[i], outline[(i + 1) % outline.size()], p));
-    return best;
-}
-
 // Two discs of radius 150, 500 apart, joined by a neck 60 wide (at scale 1).
 Points dumbbell(double scale = 1)
 {
@@ -105,7 +97,7 @@ void expectFilled(const Points& outline, const Points& run)
         for (float y = minY; y <= maxY; y += 10) {
             const PointF p{x, y};
             if (!geomPointInsidePolygon(x, y, outline.data(), (int32_t)outline.size()) ||
-                outlineDistance(outline, p) < 2 * kSpacing)
+                areatest::ringDistance(outline, p) < 2 * kSpacing)
                 continue;
             ++samples;
             double best = 1e300;
@@ -150,7 +142,7 @@ TEST(ParallelGenerate, ShapesAreFilledWithOneRun)
                 EXPECT_LE(dist(s.points[i - 1], p), kLength + 0.01) << i;
             }
             if (!geomPointInsidePolygon(p.x, p.y, c.outline.data(), (int32_t)c.outline.size())) {
-                EXPECT_LE(outlineDistance(c.outline, p), 0.75) << i << ": " << p.x << "," << p.y;
+                EXPECT_LE(areatest::ringDistance(c.outline, p), 0.75) << i << ": " << p.x << "," << p.y;
             }
         }
         const std::vector<double> gaps = turnGaps(s.points);
@@ -158,6 +150,31 @@ TEST(ParallelGenerate, ShapesAreFilledWithOneRun)
         EXPECT_GE(gaps[gaps.size() / 10], 3.0);
         EXPECT_LE(gaps[gaps.size() * 9 / 10], 5.5);
         expectFilled(c.outline, s.points);
+    }
+}
+
+// Thin and spiky shapes, where inner turns would come out inverted beyond the middle: every needle
+// point lies inside the outline (or within the tolerance) and no stitch is longer than the stitch
+// length, with spacings up to that of the shape.
+TEST(ParallelGenerate, SharpShapesStayInside)
+{
+    for (const areatest::SharpShape& shape : areatest::sharpShapes()) {
+        for (float spacing : {4.0f, 16.8f}) {
+            SCOPED_TRACE(std::string(shape.name) + " at spacing " + std::to_string(spacing));
+            const Stitches s = generate(shape.ring, shape.ring[0], kLength, spacing);
+            // The first turn of a sliver leaves no room for the wider spacing: it is refused.
+            ASSERT_TRUE(s.made || spacing > kSpacing);
+            for (size_t i = 0; i < s.points.size(); ++i) {
+                const PointF p = s.points[i];
+                if (i > 0) {
+                    EXPECT_LE(dist(s.points[i - 1], p), kLength + 0.01) << i;
+                }
+                if (!geomPointInsidePolygon(p.x, p.y, shape.ring.data(), (int32_t)shape.ring.size())) {
+                    EXPECT_LE(areatest::ringDistance(shape.ring, p), kParallelOutlineTolerance)
+                        << i << ": " << p.x << "," << p.y;
+                }
+            }
+        }
     }
 }
 
