@@ -15,7 +15,9 @@
 #include "elements/elepoint.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
+#include "lettering/characters.h"
 #include "lettering/fontshape.h"
+#include "lettering/rows.h"
 #include "stitches/fill.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"
@@ -297,6 +299,59 @@ TEST_F(KnotDrag, AxisLockHoldsThePressPointsXOrY)
         }
         doc->DeselectAll();
         delete (CElement*)doc->GetEleList()->RemoveTail();
+    }
+}
+
+// A selected lettering shows no knot handles: standing before an outline in the selection, it
+// shifts no handle's index, and the outline is what a shape command's knot drag takes.
+TEST_F(KnotDrag, ALetteringBeforeTheOutlineShiftsNoKnotIndex)
+{
+    struct Case {
+        const char* name;
+        bool shape;
+    };
+    for (Case c : {Case{"element knot", false}, Case{"shape line", true}}) {
+        SCOPED_TRACE(c.name);
+        CEleChar* character = new CEleChar;
+        character->AddMember(polygon({at(10, 60), at(20, 60), at(20, 70), at(10, 70)}));
+        CEleRow* lettering = new CEleRow;
+        lettering->AddMember(character);
+        lettering->AppendCharBit(0);
+        addOutline(lettering, true);
+        CPly* rail = addOutline(polyline({at(10, 20), at(20, 25), at(40, 25), at(50, 20)}), true);
+        CRecordingShape<CCmd3FontShape>* shape = NULL;
+        if (c.shape)
+            view->SetCurrentCmd(shape = new CRecordingShape<CCmd3FontShape>(view));
+        showSelection();
+        int handles = 0;
+        view->GetKnotHandles(&handles);
+        ASSERT_EQ(handles, 4) << "the outline's knots only";
+
+        CPoint to = pixelOf(at(24, 33));
+        pressAndMove(1, {pixelOf(at(22, 30)), to});
+        release(to);
+        CDudList* elements = doc->GetEleList();
+        ASSERT_EQ(elements->GetCount(), 2);
+        EXPECT_EQ(elements->GetHead(), lettering);
+        CElement* moved = (CElement*)elements->GetTail();
+        ASSERT_NE(moved, rail);
+        ASSERT_EQ(moved->GetKnotCount(), 4);
+        EXPECT_NEAR(moved->GetKnot(1).x, designOf(to).x, 1e-9);
+        EXPECT_NEAR(moved->GetKnot(1).y, designOf(to).y, 1e-9);
+        EXPECT_NEAR(moved->GetKnot(0).x, at(10, 20).x, 1e-9);
+        CPointD corner = ((CElement*)character->GetMemberList()->GetHead())->GetKnot(1);
+        EXPECT_NEAR(corner.x, at(20, 60).x, 1e-9) << "the lettering is untouched";
+        EXPECT_NEAR(corner.y, at(20, 60).y, 1e-9);
+        if (shape != NULL) {
+            EXPECT_EQ(shape->taken, moved);
+        }
+
+        view->DeleteCommands(7);
+        doc->DeselectAll();
+        if (c.shape)
+            delete rail; // the shape command's to keep, handed back by the drag
+        elements->DeleteAll();
+        doc->RebuildSelection();
     }
 }
 
