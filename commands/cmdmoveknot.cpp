@@ -76,6 +76,19 @@ CElement* findKnotHandle(CZuvoView* view, int* k)
     return selection != NULL ? selection->FindKnot(k, CDesignDrawer::ShowsKnotsOf) : NULL;
 }
 
+// While the pointer rests on a knot, that knot is the point the axis lock holds: the press and the
+// drag keep the knot's own x or y, not a coordinate the lock kept from before.
+void holdKnotForAxisLock(CZuvoView* view, int index)
+{
+    int k = index;
+    CElement* member = findKnotHandle(view, &k);
+    int n = 0;
+    CPointD* knots = member != NULL ? member->GetKnots(&n) : NULL;
+    if (knots != NULL && k >= 0 && k < n)
+        view->SetAxisLockPoint(knots[k].x, knots[k].y);
+    delete[] knots;
+}
+
 // The knots shown before and after knot j of a piece with n knots; a closed piece wraps.
 void knotsAround(CElement* piece, int j, int* before, int* after)
 {
@@ -152,6 +165,8 @@ CCmd4MoveElementKnot::CCmd4MoveElementKnot(CZuvoView* owner, int index)
       knotIndex(index), memberKnot(-1)
 {
     savedCursor = showCursor(owner, knotCursor);
+    if (owner != NULL)
+        holdKnotForAxisLock(owner, index);
 }
 
 CCmd4MoveElementKnot::~CCmd4MoveElementKnot()
@@ -246,6 +261,8 @@ CCmd4MoveKnot::CCmd4MoveKnot(CZuvoView* owner, int index)
       knotIndex(index), knotCursor(loadKnotCursor()), savedCursor(NULL), groupKnotIndex(-1)
 {
     savedCursor = showCursor(owner, knotCursor);
+    if (owner != NULL)
+        holdKnotForAxisLock(owner, index);
 }
 
 CCmd4MoveKnot::~CCmd4MoveKnot()

@@ -30,7 +30,7 @@ class CCmd4MoveElementKnot : public CCmd4
     DECLARE_DYNAMIC(CCmd4MoveElementKnot)
 public:
     // index: the knot handle's index, over the knots of the selected members that show them
-    // (not lettering or stitch objects).
+    // (not lettering or stitch objects). The knot becomes the view's axis-lock point.
     CCmd4MoveElementKnot(CZuvoView* owner, int index);
     // Ends a drag still running without changing the document and restores the cursor.
     ~CCmd4MoveElementKnot() override;
@@ -54,7 +54,7 @@ class CCmd4MoveKnot : public CCmd4
 {
     DECLARE_DYNAMIC(CCmd4MoveKnot)
 public:
-    // index as for CCmd4MoveElementKnot.
+    // index as for CCmd4MoveElementKnot; the knot becomes the view's axis-lock point.
     CCmd4MoveKnot(CZuvoView* owner, int index);
     // A drag still running ends as a release at (0, 0) while the view's window exists.
     ~CCmd4MoveKnot() override;

@@ -302,6 +302,40 @@ TEST_F(KnotDrag, AxisLockHoldsThePressPointsXOrY)
     }
 }
 
+// The axis lock engaged with the pointer away from the knot: the knot the pointer comes to rest
+// on is what the lock holds, so the drag keeps the knot's own x or y.
+TEST_F(KnotDrag, AxisLockOnBeforeTheHoverHoldsTheKnotsOwnXOrY)
+{
+    struct Case {
+        UINT command;
+        bool holdsX;
+    };
+    for (Case c : {Case{2491, true}, Case{2492, false}}) {
+        SCOPED_TRACE(c.command);
+        CPly* rail = addOutline(polyline({at(10, 20), at(20, 25), at(40, 25), at(50, 20)}), true);
+        showSelection();
+        send(WM_MOUSEMOVE, 0, pixelOf(at(60, 60)));
+        view->SendMessage(WM_COMMAND, c.command, 0);
+        CPoint to = pixelOf(at(26, 33));
+        pressAndMove(1, {pixelOf(at(23, 30)), to});
+        release(to);
+        view->SendMessage(WM_COMMAND, 2490, 0);
+
+        CElement* moved = (CElement*)doc->GetEleList()->GetTail();
+        ASSERT_NE(moved, rail);
+        CPointD knot = moved->GetKnot(1);
+        if (c.holdsX) {
+            EXPECT_NEAR(knot.x, at(20, 25).x, 1e-9);
+            EXPECT_NEAR(knot.y, designOf(to).y, 1e-9);
+        } else {
+            EXPECT_NEAR(knot.y, at(20, 25).y, 1e-9);
+            EXPECT_NEAR(knot.x, designOf(to).x, 1e-9);
+        }
+        doc->DeselectAll();
+        delete (CElement*)doc->GetEleList()->RemoveTail();
+    }
+}
+
 // A selected lettering shows no knot handles: standing before an outline in the selection, it
 // shifts no handle's index, and the outline is what a shape command's knot drag takes.
 TEST_F(KnotDrag, ALetteringBeforeTheOutlineShiftsNoKnotIndex)
