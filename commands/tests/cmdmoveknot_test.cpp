@@ -267,57 +267,33 @@ TEST_F(KnotDrag, CompoundOutlineKnotIsFoundAndDragged)
     EXPECT_NEAR(after->GetKnot(1).y, at(44, 52).y, 1e-9);
 }
 
+// The lock goes on during the drag: the knot keeps the press point's coordinate, not the
+// pointer's before the lock. The lock on before the pointer comes to rest on the knot: the drag
+// keeps the knot's own coordinate, not one the lock kept from an earlier move.
 TEST_F(KnotDrag, AxisLockHoldsThePressPointsXOrY)
 {
     struct Case {
         UINT command;
         bool holdsX;
+        bool lockedBeforeTheHover;
     };
-    for (Case c : {Case{2491, true}, Case{2492, false}}) {
+    for (Case c : {Case{2491, true, false}, Case{2492, false, false}, Case{2491, true, true},
+                   Case{2492, false, true}}) {
         SCOPED_TRACE(c.command);
+        SCOPED_TRACE(c.lockedBeforeTheHover ? "locked before the hover" : "locked during the drag");
         CPly* rail = addOutline(polyline({at(10, 20), at(20, 25), at(40, 25), at(50, 20)}), true);
         showSelection();
-        CPointD pressed = designOf(knotPixel(1));
+        CPointD held = c.lockedBeforeTheHover ? at(20, 25) : designOf(knotPixel(1));
         CPoint to = pixelOf(at(26, 33));
-        // The lock goes on during the drag: the knot keeps the press point's coordinate, not
-        // the pointer's before the lock.
-        pressAndMove(1, {pixelOf(at(23, 30))});
-        view->SendMessage(WM_COMMAND, c.command, 0);
-        send(WM_MOUSEMOVE, MK_LBUTTON, to);
-        release(to);
-        view->SendMessage(WM_COMMAND, 2490, 0);
-
-        CElement* moved = (CElement*)doc->GetEleList()->GetTail();
-        ASSERT_NE(moved, rail);
-        CPointD knot = moved->GetKnot(1);
-        if (c.holdsX) {
-            EXPECT_NEAR(knot.x, pressed.x, 1e-9);
-            EXPECT_NEAR(knot.y, designOf(to).y, 1e-9);
+        if (c.lockedBeforeTheHover) {
+            send(WM_MOUSEMOVE, 0, pixelOf(at(60, 60)));
+            view->SendMessage(WM_COMMAND, c.command, 0);
+            pressAndMove(1, {pixelOf(at(23, 30)), to});
         } else {
-            EXPECT_NEAR(knot.y, pressed.y, 1e-9);
-            EXPECT_NEAR(knot.x, designOf(to).x, 1e-9);
+            pressAndMove(1, {pixelOf(at(23, 30))});
+            view->SendMessage(WM_COMMAND, c.command, 0);
+            send(WM_MOUSEMOVE, MK_LBUTTON, to);
         }
-        doc->DeselectAll();
-        delete (CElement*)doc->GetEleList()->RemoveTail();
-    }
-}
-
-// The axis lock engaged with the pointer away from the knot: the knot the pointer comes to rest
-// on is what the lock holds, so the drag keeps the knot's own x or y.
-TEST_F(KnotDrag, AxisLockOnBeforeTheHoverHoldsTheKnotsOwnXOrY)
-{
-    struct Case {
-        UINT command;
-        bool holdsX;
-    };
-    for (Case c : {Case{2491, true}, Case{2492, false}}) {
-        SCOPED_TRACE(c.command);
-        CPly* rail = addOutline(polyline({at(10, 20), at(20, 25), at(40, 25), at(50, 20)}), true);
-        showSelection();
-        send(WM_MOUSEMOVE, 0, pixelOf(at(60, 60)));
-        view->SendMessage(WM_COMMAND, c.command, 0);
-        CPoint to = pixelOf(at(26, 33));
-        pressAndMove(1, {pixelOf(at(23, 30)), to});
         release(to);
         view->SendMessage(WM_COMMAND, 2490, 0);
 
@@ -325,10 +301,10 @@ TEST_F(KnotDrag, AxisLockOnBeforeTheHoverHoldsTheKnotsOwnXOrY)
         ASSERT_NE(moved, rail);
         CPointD knot = moved->GetKnot(1);
         if (c.holdsX) {
-            EXPECT_NEAR(knot.x, at(20, 25).x, 1e-9);
+            EXPECT_NEAR(knot.x, held.x, 1e-9);
             EXPECT_NEAR(knot.y, designOf(to).y, 1e-9);
         } else {
-            EXPECT_NEAR(knot.y, at(20, 25).y, 1e-9);
+            EXPECT_NEAR(knot.y, held.y, 1e-9);
             EXPECT_NEAR(knot.x, designOf(to).x, 1e-9);
         }
         doc->DeselectAll();

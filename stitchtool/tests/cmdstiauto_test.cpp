@@ -127,6 +127,25 @@ protected:
             e->SetSelected(TRUE);
         doc->RebuildSelection();
     }
+    // Marks the lettering as an emblem, adds it to the design and selects it.
+    void addSelectedEmblem(CEleRow* emblem)
+    {
+        emblem->SetKind(emblem->GetKind() | 0x0080);
+        emblem->SetLayer(doc->GetCurrentLayer());
+        doc->AddElement(emblem);
+        select({emblem});
+    }
+    // Stitches the emblem as a line walk: added and selected, the line type chosen, the command
+    // launched on it and Enter pressed.
+    CCmdStiAuto_Line_Walk* lineWalkEmblem(CEleRow* emblem)
+    {
+        addSelectedEmblem(emblem);
+        EXPECT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17433), 0, 0));
+        CCmdStiAuto_Line_Walk* cmd = launch<CCmdStiAuto_Line_Walk>();
+        EXPECT_EQ(cmd->m_bEmblem, 1);
+        pressEnter();
+        return cmd;
+    }
     template <class T> T* launch()
     {
         T* cmd = new T(view, frame->GetStitchToolBar());
@@ -502,14 +521,7 @@ TEST_F(AutoStitchCommand, ALineTypeStitchesTheStrokesOfAGlyphEmblem)
         emblem->AddMember(strokeCharacter(x, bottom, 8, 2));
         emblem->AppendCharBit(0);
     }
-    emblem->SetKind(emblem->GetKind() | 0x0080);
-    emblem->SetLayer(doc->GetCurrentLayer());
-    doc->AddElement(emblem);
-    select({emblem});
-    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17433), 0, 0));
-    CCmdStiAuto_Line_Walk* cmd = launch<CCmdStiAuto_Line_Walk>();
-    ASSERT_EQ(cmd->m_bEmblem, 1);
-    pressEnter();
+    lineWalkEmblem(emblem);
     ASSERT_EQ(stitchCount(), 1);
     CStitch* container = (CStitch*)doc->GetStiList()->GetHead();
     ASSERT_NE(container->GetMemberList(), nullptr);
@@ -535,10 +547,7 @@ TEST_F(AutoStitchCommand, ALineTypeStitchesTheStrokesOfAGlyphEmblem)
 TEST_F(AutoStitchCommand, AnEmblemWithoutPiecesIsRefused)
 {
     CEleRow* emblem = new CEleRow;
-    emblem->SetKind(emblem->GetKind() | 0x0080);
-    emblem->SetLayer(doc->GetCurrentLayer());
-    doc->AddElement(emblem);
-    select({emblem});
+    addSelectedEmblem(emblem);
     CCmdStiAuto_Line_Walk* cmd = launch<CCmdStiAuto_Line_Walk>();
     EXPECT_EQ(cmd->m_pSource, nullptr);
     EXPECT_EQ(cmd->step, 0);
@@ -626,11 +635,8 @@ TEST_F(AutoStitchCommand, TheLineMotifTakesTheCurrentMotifAndRefusesAnEmblem)
     CEleRow* emblem = new CEleRow;
     emblem->AddMember(boxCharacter(f.left + 10, f.bottom + 40, 5, 10));
     emblem->AppendCharBit(0);
-    emblem->SetKind(emblem->GetKind() | 0x0080);
-    emblem->SetLayer(doc->GetCurrentLayer());
-    doc->AddElement(emblem);
     doc->DeselectAll();
-    select({emblem});
+    addSelectedEmblem(emblem);
     motifSetCurrentElements(&strokes);
     cmd = launch<CCmdStiAuto_Line_Motif>();
     motifSetCurrentElements(NULL);
@@ -679,14 +685,7 @@ TEST_F(AutoStitchCommand, AnEmblemsLineIsCountedByItsPiecesAgainstTheStitchLimit
     CEleRow* emblem = new CEleRow;
     emblem->AddMember(boxCharacter(f.left + 10, f.bottom + 10, 5, 10));
     emblem->AppendCharBit(0);
-    emblem->SetKind(emblem->GetKind() | 0x0080);
-    emblem->SetLayer(doc->GetCurrentLayer());
-    doc->AddElement(emblem);
-    select({emblem});
-    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17433), 0, 0));
-    CCmdStiAuto_Line_Walk* cmd = launch<CCmdStiAuto_Line_Walk>();
-    ASSERT_EQ(cmd->m_bEmblem, 1);
-    pressEnter();
+    CCmdStiAuto_Line_Walk* cmd = lineWalkEmblem(emblem);
     EXPECT_EQ(stitchCount(), 1);
     EXPECT_EQ(status(), "Stitch Count Out of Range!");
     EXPECT_EQ(view->GetCurrentCmd(), cmd);
