@@ -765,14 +765,19 @@ void CDesignDrawer::DrawRotationHandle(int x, int y, int h)
     ::DeleteObject(brush);
 }
 
+bool CDesignDrawer::ShowsKnotsOf(CElement* member)
+{
+    return member != NULL && !member->IsKindOf(RUNTIME_CLASS(CStitch)) &&
+           !member->IsKindOf(RUNTIME_CLASS(CEleCharGrp));
+}
+
 void CDesignDrawer::DrawKnotMarks(CEleGroup* group)
 {
     std::vector<CPointD> knots;
     if (CDudList* members = group->GetMemberList())
         for (POSITION pos = members->GetHeadPosition(); pos != NULL;) {
             CElement* member = (CElement*)members->GetNext(pos);
-            if (member == NULL || member->IsKindOf(RUNTIME_CLASS(CStitch)) ||
-                member->IsKindOf(RUNTIME_CLASS(CEleCharGrp)))
+            if (!ShowsKnotsOf(member))
                 continue;
             int count = 0;
             CPointD* own = member->GetKnots(&count);

@@ -95,6 +95,9 @@ public:
     CPoint* GetRotationCentre();
     // Open squares at the knots of the group's outline members, recorded as the view's knot handles.
     void DrawKnotMarks(CEleGroup* group);
+    // Whether a selection member's knots are among the knot handles: stitch objects and lettering
+    // show none. A knot handle's index counts over these members only.
+    static bool ShowsKnotsOf(CElement* member);
 
     int GetPenDepth() const;
 

@@ -534,7 +534,7 @@ void CMainFrame::OnClose()
 {
     layoutCaptureAll(this);
     StopAutoSaveTimer();
-    clipReleaseOnExit();
+    clipReleaseOnExit(m_hWnd);
     pathSetSettingFolder(defStiGetSetPath());
     endHelpProgram();
     // The base closes and deletes the frame unless a save prompt is cancelled: only a window

@@ -611,9 +611,7 @@ bool CZuvoDoc::DeselectAll()
     if (CZuvoView* view = GetFirstView())
         view->ReleaseKnotHandles();
     bool stitches = DeselectAllStitches();
-    if (m_pSelection == NULL)
-        return stitches;
-    CDudList* members = m_pSelection->GetMemberList();
+    CDudList* members = m_pSelection != NULL ? m_pSelection->GetMemberList() : NULL;
     if (members != NULL)
         for (POSITION pos = members->GetHeadPosition(); pos != NULL;) {
             CElement* e = (CElement*)members->GetNext(pos);
@@ -623,7 +621,9 @@ bool CZuvoDoc::DeselectAll()
             e->SetSelected(FALSE);
         }
     CEleGroup::DeleteSharing(m_pSelection);
-    return members != NULL ? true : stitches;
+    // An element marked selected since the group was last rebuilt is no member of it.
+    bool elements = DeselectList(m_pElements);
+    return members != NULL || elements || stitches;
 }
 
 CEleGroup* CZuvoDoc::GetSelection() const

@@ -688,8 +688,13 @@ bool CZuvoDoc::copySelection()
     DuplicateObjectLists(m_pElements, m_pStitches, &elements, &stitches, TRUE);
     if (cmd != NULL)
         cmd->EndDocOperation(1);
-    if (elements != NULL || stitches != NULL)
-        clipCopyElements(elements, stitches);
+    if (elements != NULL || stitches != NULL) {
+        // The clipboard is opened for the main frame, or without one for the design's view.
+        CWnd* owner = AfxGetMainWnd();
+        if (owner == NULL)
+            owner = GetFirstView();
+        clipCopyElements(owner != NULL ? owner->m_hWnd : NULL, elements, stitches);
+    }
     return true;
 }
 

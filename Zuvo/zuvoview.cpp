@@ -1044,8 +1044,10 @@ void CZuvoView::DrawFeedback()
         if (element != NULL && (element->GetFlags() & ELEFLAG_SELECTABLE))
             element->Draw(&m_drawer);
     }
-    // The realistic image goes over the feedback, with the frame and markers on top.
-    if (m_pRealistic != NULL && BlitOverlayToView((RealisticOverlay*)m_pRealistic) == 0) {
+    // The realistic image, with what the feedback sewed into it, goes over the feedback, with the
+    // frame and markers on top.
+    RealisticOverlay* overlay = (RealisticOverlay*)m_pRealistic;
+    if (overlay != NULL && UpdateOverlayBitmap(overlay) == 0 && BlitOverlayToView(overlay) == 0) {
         DrawDesignFrame();
         DrawStartEndMarks();
     }

@@ -1122,6 +1122,8 @@ void CCmd3EditObject::OnCommand(LONG_PTR value, UINT id)
             repaint();
             insertMode = 1;
             state = kIdle;
+            // The new knots follow from the anchor: the axis lock holds it from the first move on.
+            view->SetAxisLockPoint(anchorPoint.x, anchorPoint.y);
         }
         return;
     }

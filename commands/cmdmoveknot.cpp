@@ -1,5 +1,6 @@
 #include "commands/cmdmoveknot.h"
 
+#include "Zuvo/designdrawer.h"
 #include "Zuvo/helpers.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -63,6 +64,29 @@ void releaseViewCapture(CZuvoView* view)
 CZuvoDoc* documentOf(CZuvoView* view)
 {
     return view != NULL ? view->GetDocument() : NULL;
+}
+
+// The member of the selection that holds knot handle *k, *k becoming the index within it: the
+// handles count the knots of the members the view shows them for, so a lettering or a stitch
+// object among the members shifts no index.
+CElement* findKnotHandle(CZuvoView* view, int* k)
+{
+    CZuvoDoc* doc = documentOf(view);
+    CEleGroup* selection = doc != NULL ? doc->GetSelection() : NULL;
+    return selection != NULL ? selection->FindKnot(k, CDesignDrawer::ShowsKnotsOf) : NULL;
+}
+
+// While the pointer rests on a knot, that knot is the point the axis lock holds: the press and the
+// drag keep the knot's own x or y, not a coordinate the lock kept from before.
+void holdKnotForAxisLock(CZuvoView* view, int index)
+{
+    int k = index;
+    CElement* member = findKnotHandle(view, &k);
+    int n = 0;
+    CPointD* knots = member != NULL ? member->GetKnots(&n) : NULL;
+    if (knots != NULL && k >= 0 && k < n)
+        view->SetAxisLockPoint(knots[k].x, knots[k].y);
+    delete[] knots;
 }
 
 // The knots shown before and after knot j of a piece with n knots; a closed piece wraps.
@@ -141,6 +165,8 @@ CCmd4MoveElementKnot::CCmd4MoveElementKnot(CZuvoView* owner, int index)
       knotIndex(index), memberKnot(-1)
 {
     savedCursor = showCursor(owner, knotCursor);
+    if (owner != NULL)
+        holdKnotForAxisLock(owner, index);
 }
 
 CCmd4MoveElementKnot::~CCmd4MoveElementKnot()
@@ -162,12 +188,8 @@ short CCmd4MoveElementKnot::OnLButtonDown(UINT, CPointD p)
     if (copy != NULL)
         return 0;
     showCursor(view, knotCursor);
-    CZuvoDoc* doc = documentOf(view);
-    CEleGroup* group = doc != NULL ? doc->GetSelection() : NULL;
-    if (group == NULL)
-        return -1;
     int k = knotIndex;
-    CElement* member = group->FindKnot(&k);
+    CElement* member = findKnotHandle(view, &k);
     if (member == NULL)
         return -1;
     copy = member->Clone(NULL);
@@ -239,6 +261,8 @@ CCmd4MoveKnot::CCmd4MoveKnot(CZuvoView* owner, int index)
       knotIndex(index), knotCursor(loadKnotCursor()), savedCursor(NULL), groupKnotIndex(-1)
 {
     savedCursor = showCursor(owner, knotCursor);
+    if (owner != NULL)
+        holdKnotForAxisLock(owner, index);
 }
 
 CCmd4MoveKnot::~CCmd4MoveKnot()
@@ -298,8 +322,9 @@ short CCmd4MoveKnot::OnLButtonDown(UINT, CPointD p)
     if (step != 0)
         return 0;
     CZuvoDoc* doc = documentOf(view);
-    CEleGroup* selection = doc != NULL ? doc->GetSelection() : NULL;
-    CElement* target = selection != NULL ? selection->GetFirstMember() : NULL;
+    // The knot handles begin with the first member that shows its knots.
+    int first = 0;
+    CElement* target = findKnotHandle(view, &first);
     if (target == NULL || knotIndex < 0)
         return -1;
     CCmd* current = view->GetCurrentCmd();

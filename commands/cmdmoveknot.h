@@ -7,11 +7,12 @@
 // A copy that would leave the design frame is dropped with a beep and the document is unchanged.
 //
 // CCmd4MoveKnot drags a knot for a lettering shape command (the view's current command): the
-// first selected element leaves the element list for the drag and stays visible in the view's
-// second temporary list, a copy takes the knot, and the shape command is told of every step
-// (command 1084, the knot index as sender) and of the end (sender -10), when it takes over the
-// copy (appended to the element list and selected) and the old element. Without a shape command
-// the old element goes back in its place and the copy replaces it as CCmd4MoveElementKnot does.
+// first selected element that shows knots leaves the element list for the drag and stays visible
+// in the view's second temporary list, a copy takes the knot, and the shape command is told of
+// every step (command 1084, the knot index as sender) and of the end (sender -10), when it takes
+// over the copy (appended to the element list and selected) and the old element. Without a shape
+// command the old element goes back in its place and the copy replaces it as CCmd4MoveElementKnot
+// does.
 //
 // Ownership: each command owns its copy until the copy enters the document (or, in shape mode,
 // is handed over), and CCmd4MoveKnot its feedback reference; the old element is the document's
@@ -28,7 +29,8 @@ class CCmd4MoveElementKnot : public CCmd4
 {
     DECLARE_DYNAMIC(CCmd4MoveElementKnot)
 public:
-    // index: the knot's index over all knots of the selection group.
+    // index: the knot handle's index, over the knots of the selected members that show them
+    // (not lettering or stitch objects). The knot becomes the view's axis-lock point.
     CCmd4MoveElementKnot(CZuvoView* owner, int index);
     // Ends a drag still running without changing the document and restores the cursor.
     ~CCmd4MoveElementKnot() override;
@@ -44,7 +46,7 @@ public:
     HCURSOR savedCursor;
     CElement* oldElement; // the selected element that holds the knot; the document's
     CElement* copy;       // the dragged copy, owned until it replaces oldElement
-    int knotIndex;        // over the selection group, as given
+    int knotIndex;        // over the knot handles, as given
     int memberKnot;       // within oldElement, from the press on
 };
 
@@ -52,6 +54,7 @@ class CCmd4MoveKnot : public CCmd4
 {
     DECLARE_DYNAMIC(CCmd4MoveKnot)
 public:
+    // index as for CCmd4MoveElementKnot; the knot becomes the view's axis-lock point.
     CCmd4MoveKnot(CZuvoView* owner, int index);
     // A drag still running ends as a release at (0, 0) while the view's window exists.
     ~CCmd4MoveKnot() override;
@@ -70,7 +73,7 @@ public:
     static void FeedbackRange(CElement* copy, int knot, int* start, int* extent);
 
     BYTE shapeMode;       // the current command is a lettering shape command
-    CElement* dragTarget; // the first selected element, out of the element list during a drag
+    CElement* dragTarget; // the first selected element showing knots, out of the list while dragged
     int targetIndex;      // its place in the element list
     CElement* copy;       // the dragged copy, owned until handed over
     CRef* feedback;       // owned

@@ -300,7 +300,7 @@ void CEleGroup::CopyMembersColors(CEleGroup* other)
     }
 }
 
-CElement* CEleGroup::FindKnot(int* k)
+CElement* CEleGroup::FindKnot(int* k, bool (*counted)(CElement* member))
 {
     if (k == NULL)
         return NULL;
@@ -308,6 +308,8 @@ CElement* CEleGroup::FindKnot(int* k)
     if (index >= 0 && m_pMembers != NULL) {
         for (POSITION pos = m_pMembers->GetHeadPosition(); pos != NULL;) {
             CElement* m = (CElement*)m_pMembers->GetNext(pos);
+            if (counted != NULL && !counted(m))
+                continue;
             // Counted as the member lists its knots: a compound or a group has no knot count
             // of its own.
             int n = 0;

@@ -50,8 +50,8 @@ public:
     void CopyMembersColors(CEleGroup* other);
     // The member holding knot *k when the members' knots (as GetKnots lists them) are
     // counted one after the other; *k becomes the index within it. Null and -1 when out of
-    // range.
-    CElement* FindKnot(int* k);
+    // range. With `counted`, the knots of the members it refuses are left out of the count.
+    CElement* FindKnot(int* k, bool (*counted)(CElement* member) = NULL);
     // Empties the member list without deleting the members.
     void RemoveAllMembers();
     // Deletes a group whose members belong elsewhere (emptied first) and clears the pointer;

@@ -10,11 +10,25 @@
 #include "engine/kernels/linestitch.h"
 #include "engine/kernels/motifline.h"
 #include "engine/records/path.h"
+#include "lettering/strike.h"
 #include "stitches/glue.h"
 #include "stitches/line.h"
 
 namespace
 {
+// The outlines a line runs along, in order: a font stroke (an emblem's glyph piece) stands for
+// its members, the path of its rails or outlines; any other source is an outline itself.
+void lineOutlines(CDudList* sources, CDudList* outlines)
+{
+    for (POSITION pos = sources != nullptr ? sources->GetHeadPosition() : nullptr; pos != nullptr;) {
+        CElement* source = (CElement*)sources->GetNext(pos);
+        if (CStrike* stroke = DYNAMIC_DOWNCAST(CStrike, source))
+            outlines->AppendList(stroke->GetMemberList());
+        else
+            outlines->AddTail(source);
+    }
+}
+
 // The sources of a line object in engine units, with the closed bit of the first source and the
 // entry and exit points.
 struct LineSources {
@@ -34,10 +48,11 @@ struct LineSources {
     }
     bool load(CStitch* s)
     {
-        CDudList* sources = s->CElement::GetAttachedList();
-        if (!glueOutlinesToEngine(sources, &points, &items, &outlines, &total))
+        CDudList sources;
+        lineOutlines(s->CElement::GetAttachedList(), &sources);
+        if (!glueOutlinesToEngine(&sources, &points, &items, &outlines, &total))
             return false;
-        CElement* first = (CElement*)sources->GetHead();
+        CElement* first = (CElement*)sources.GetHead();
         closed = first != nullptr && (first->GetKind() & ELEKIND_CLOSED) != 0;
         height = glueDesignHeight();
         entry = glueEnginePoint(s->Entry().GetPoint(), height);

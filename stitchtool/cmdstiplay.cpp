@@ -329,8 +329,10 @@ void CCmdStiViewPlay::back(int steps)
     int old = m_nPosition;
     m_nPosition = std::max(old - steps, 0);
     CEleGroup* group = rangeGroup(m_nPosition, old);
-    if (RealisticOverlay* overlay = (RealisticOverlay*)view->GetRealisticImage())
-        UpdateOverlayBitmap(overlay);
+    // The thread image keeps every stitch sewn into it: it starts again from the bare fabric, and
+    // the feedback drawn below sews the stitches up to the position.
+    if (view->GetRealisticImage() != NULL)
+        view->ShowRealisticImage();
     updateReferences();
     CRect area(0, 0, 0, 0);
     if (group != NULL) {

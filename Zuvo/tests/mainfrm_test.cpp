@@ -260,15 +260,37 @@ TEST_F(MainFrameTest, CancelledCloseKeepsTheDocumentAndRunsAutoSaveAgain)
 
 TEST_F(MainFrameTest, ClosingEmptiesTheClipboardOfTheProgramsObjectsOnly)
 {
-    ASSERT_NE(startApp(), nullptr);
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
     ASSERT_EQ(clipRegisterFormat(), 0);
     CDudList* elements = new CDudList;
     elements->AddTail(new CPly(CPointD(0, 0), CPointD(10, 0), CPointD(10, 10)));
-    ASSERT_EQ(clipCopyElements(elements, nullptr), 0);
+    ASSERT_EQ(clipCopyElements(main->m_hWnd, elements, nullptr), 0);
     ASSERT_EQ(clipHasElements(), 1);
     closeFrame();
     EXPECT_EQ(app->m_pMainWnd, nullptr);
     EXPECT_EQ(clipHasElements(), 0);
+}
+
+TEST_F(MainFrameTest, CopyPutsTheSelectionOnTheClipboardForTheMainFrame)
+{
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    CZuvoDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    CPly* line = new CPly(CPointD(10, 10), CPointD(20, 20));
+    line->SetLayer(doc->GetCurrentLayer());
+    line->SetSelectable(TRUE);
+    line->SetSelected(TRUE);
+    doc->AddElement(line);
+    doc->RebuildSelection();
+    // Emptied for no window, the clipboard would have no owner and may refuse the data.
+    ASSERT_TRUE(OpenClipboard(NULL));
+    EmptyClipboard();
+    CloseClipboard();
+    doc->GetFirstView()->SendMessage(WM_COMMAND, ID_EDIT_COPY);
+    EXPECT_EQ(clipHasElements(), 1);
+    EXPECT_EQ(GetClipboardOwner(), main->m_hWnd);
 }
 
 TEST_F(MainFrameTest, AutoSaveTickSavesEveryDocumentOfTheTemplate)

@@ -204,6 +204,19 @@ TEST(DesignDocument, SelectableFlagsAndTheSelectionGroup)
     EXPECT_EQ(onCurrent->GetFlags() & 0x0200, 0);
     EXPECT_FALSE(doc->DeselectAll());
     EXPECT_EQ(doc->RebuildSelection(), -1);
+
+    // Elements marked selected without a rebuilt selection group are cleared as well: with no
+    // group at all, and beside the members of a group.
+    layer120->SetSelected(TRUE);
+    EXPECT_TRUE(doc->DeselectAll());
+    EXPECT_FALSE(layer120->IsSelected());
+    onCurrent->SetSelected(TRUE);
+    doc->RebuildSelection();
+    layer120->SetSelected(TRUE);
+    EXPECT_TRUE(doc->DeselectAll());
+    EXPECT_FALSE(onCurrent->IsSelected());
+    EXPECT_FALSE(layer120->IsSelected());
+    EXPECT_FALSE(doc->DeselectAll());
 }
 
 TEST(DesignDocument, SelectedStitchObjects)

@@ -364,6 +364,26 @@ TEST_F(NodeEdit, InsertModeInsertsAfterTheCurrentKnot)
     expectKnots(element(0), {{0, 0}, {10, 0}, {20, 0}});
 }
 
+TEST_F(NodeEdit, InsertModeHoldsTheAxisLockAtTheAnchorFromTheFirstMove)
+{
+    addLine(3);
+    CCmd3EditObject* c = install();
+    ASSERT_NE(c, nullptr);
+    // The lock goes on with the pointer far from knot 0, the anchor of the insertion.
+    mouse(WM_MOUSEMOVE, 0, at(30, 30));
+    command(2491);
+    command(17571);
+    ASSERT_EQ(c->insertMode, 1);
+    mouse(WM_MOUSEMOVE, 0, at(5, 10));
+    // The cross-hair stands where the new knot goes, on the anchor's x.
+    EXPECT_NEAR(view->GetCrossPosition().x, o.x, 1e-9);
+    EXPECT_NEAR(view->GetCrossPosition().y, o.y + 10, kPixel);
+    mouse(WM_LBUTTONDOWN, MK_LBUTTON, at(5, 10));
+    mouse(WM_LBUTTONUP, 0, at(5, 10));
+    command(2490);
+    expectKnots(element(0), {{0, 0}, {0, 10}, {10, 0}, {20, 0}}, kPixel);
+}
+
 TEST_F(NodeEdit, InsertModeInsertsInsideTheCompoundPieceOfTheCurrentKnot)
 {
     // Knot 1 lies inside the first piece, knot 2 on the joint: a knot after the joint goes into

@@ -15,7 +15,9 @@
 #include "elements/elepoint.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
+#include "lettering/characters.h"
 #include "lettering/fontshape.h"
+#include "lettering/rows.h"
 #include "stitches/fill.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"
@@ -265,23 +267,33 @@ TEST_F(KnotDrag, CompoundOutlineKnotIsFoundAndDragged)
     EXPECT_NEAR(after->GetKnot(1).y, at(44, 52).y, 1e-9);
 }
 
+// The lock goes on during the drag: the knot keeps the press point's coordinate, not the
+// pointer's before the lock. The lock on before the pointer comes to rest on the knot: the drag
+// keeps the knot's own coordinate, not one the lock kept from an earlier move.
 TEST_F(KnotDrag, AxisLockHoldsThePressPointsXOrY)
 {
     struct Case {
         UINT command;
         bool holdsX;
+        bool lockedBeforeTheHover;
     };
-    for (Case c : {Case{2491, true}, Case{2492, false}}) {
+    for (Case c : {Case{2491, true, false}, Case{2492, false, false}, Case{2491, true, true},
+                   Case{2492, false, true}}) {
         SCOPED_TRACE(c.command);
+        SCOPED_TRACE(c.lockedBeforeTheHover ? "locked before the hover" : "locked during the drag");
         CPly* rail = addOutline(polyline({at(10, 20), at(20, 25), at(40, 25), at(50, 20)}), true);
         showSelection();
-        CPointD pressed = designOf(knotPixel(1));
+        CPointD held = c.lockedBeforeTheHover ? at(20, 25) : designOf(knotPixel(1));
         CPoint to = pixelOf(at(26, 33));
-        // The lock goes on during the drag: the knot keeps the press point's coordinate, not
-        // the pointer's before the lock.
-        pressAndMove(1, {pixelOf(at(23, 30))});
-        view->SendMessage(WM_COMMAND, c.command, 0);
-        send(WM_MOUSEMOVE, MK_LBUTTON, to);
+        if (c.lockedBeforeTheHover) {
+            send(WM_MOUSEMOVE, 0, pixelOf(at(60, 60)));
+            view->SendMessage(WM_COMMAND, c.command, 0);
+            pressAndMove(1, {pixelOf(at(23, 30)), to});
+        } else {
+            pressAndMove(1, {pixelOf(at(23, 30))});
+            view->SendMessage(WM_COMMAND, c.command, 0);
+            send(WM_MOUSEMOVE, MK_LBUTTON, to);
+        }
         release(to);
         view->SendMessage(WM_COMMAND, 2490, 0);
 
@@ -289,14 +301,67 @@ TEST_F(KnotDrag, AxisLockHoldsThePressPointsXOrY)
         ASSERT_NE(moved, rail);
         CPointD knot = moved->GetKnot(1);
         if (c.holdsX) {
-            EXPECT_NEAR(knot.x, pressed.x, 1e-9);
+            EXPECT_NEAR(knot.x, held.x, 1e-9);
             EXPECT_NEAR(knot.y, designOf(to).y, 1e-9);
         } else {
-            EXPECT_NEAR(knot.y, pressed.y, 1e-9);
+            EXPECT_NEAR(knot.y, held.y, 1e-9);
             EXPECT_NEAR(knot.x, designOf(to).x, 1e-9);
         }
         doc->DeselectAll();
         delete (CElement*)doc->GetEleList()->RemoveTail();
+    }
+}
+
+// A selected lettering shows no knot handles: standing before an outline in the selection, it
+// shifts no handle's index, and the outline is what a shape command's knot drag takes.
+TEST_F(KnotDrag, ALetteringBeforeTheOutlineShiftsNoKnotIndex)
+{
+    struct Case {
+        const char* name;
+        bool shape;
+    };
+    for (Case c : {Case{"element knot", false}, Case{"shape line", true}}) {
+        SCOPED_TRACE(c.name);
+        CEleChar* character = new CEleChar;
+        character->AddMember(polygon({at(10, 60), at(20, 60), at(20, 70), at(10, 70)}));
+        CEleRow* lettering = new CEleRow;
+        lettering->AddMember(character);
+        lettering->AppendCharBit(0);
+        addOutline(lettering, true);
+        CPly* rail = addOutline(polyline({at(10, 20), at(20, 25), at(40, 25), at(50, 20)}), true);
+        CRecordingShape<CCmd3FontShape>* shape = NULL;
+        if (c.shape)
+            view->SetCurrentCmd(shape = new CRecordingShape<CCmd3FontShape>(view));
+        showSelection();
+        int handles = 0;
+        view->GetKnotHandles(&handles);
+        ASSERT_EQ(handles, 4) << "the outline's knots only";
+
+        CPoint to = pixelOf(at(24, 33));
+        pressAndMove(1, {pixelOf(at(22, 30)), to});
+        release(to);
+        CDudList* elements = doc->GetEleList();
+        ASSERT_EQ(elements->GetCount(), 2);
+        EXPECT_EQ(elements->GetHead(), lettering);
+        CElement* moved = (CElement*)elements->GetTail();
+        ASSERT_NE(moved, rail);
+        ASSERT_EQ(moved->GetKnotCount(), 4);
+        EXPECT_NEAR(moved->GetKnot(1).x, designOf(to).x, 1e-9);
+        EXPECT_NEAR(moved->GetKnot(1).y, designOf(to).y, 1e-9);
+        EXPECT_NEAR(moved->GetKnot(0).x, at(10, 20).x, 1e-9);
+        CPointD corner = ((CElement*)character->GetMemberList()->GetHead())->GetKnot(1);
+        EXPECT_NEAR(corner.x, at(20, 60).x, 1e-9) << "the lettering is untouched";
+        EXPECT_NEAR(corner.y, at(20, 60).y, 1e-9);
+        if (shape != NULL) {
+            EXPECT_EQ(shape->taken, moved);
+        }
+
+        view->DeleteCommands(7);
+        doc->DeselectAll();
+        if (c.shape)
+            delete rail; // the shape command's to keep, handed back by the drag
+        elements->DeleteAll();
+        doc->RebuildSelection();
     }
 }
 

@@ -33,7 +33,7 @@ protected:
         CDudList* stitches = new CDudList;
         elements->AddTail(outline);
         stitches->AddTail(stitch);
-        ASSERT_EQ(clipCopyElements(elements, stitches), 0);
+        ASSERT_EQ(clipCopyElements(view->m_hWnd, elements, stitches), 0);
     }
     CRectD frameBox() { return *(CRectD*)doc->GetAuxList()->GetHead(); }
     static CPointD centreOf(CElement* e) { return e->GetCenter(); }

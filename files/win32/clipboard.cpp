@@ -55,7 +55,7 @@ int clipRegisterFormat()
     return gFormat != 0 ? 0 : -1;
 }
 
-int clipCopyElements(CDudList* elements, CDudList* stitches)
+int clipCopyElements(HWND owner, CDudList* elements, CDudList* stitches)
 {
     if (elements == nullptr && stitches == nullptr)
         return -1;
@@ -74,7 +74,7 @@ int clipCopyElements(CDudList* elements, CDudList* stitches)
         GlobalUnlock(global);
     }
     eblkFree(block);
-    if (locked == nullptr || !OpenClipboard(nullptr)) {
+    if (locked == nullptr || !OpenClipboard(owner)) {
         if (global != nullptr)
             GlobalFree(global);
         return -1;
@@ -116,9 +116,9 @@ int clipHasElements()
     return complete ? 1 : 0;
 }
 
-void clipReleaseOnExit()
+void clipReleaseOnExit(HWND owner)
 {
-    if (gFormat == 0 || !OpenClipboard(nullptr))
+    if (gFormat == 0 || !OpenClipboard(owner))
         return;
     HANDLE data = GetClipboardData(gFormat);
     SIZE_T length = data != nullptr ? GlobalSize(data) : 0;

@@ -17,12 +17,14 @@
 #include "lettering/characters.h"
 #include "lettering/chargroup.h"
 #include "lettering/rows.h"
+#include "lettering/strike.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"
 #include "stitches/line.h"
 #include "stitches/stitchstats.h"
 #include "stitchtool/cmdstiautotypes.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -124,6 +126,25 @@ protected:
         for (CElement* e : elements)
             e->SetSelected(TRUE);
         doc->RebuildSelection();
+    }
+    // Marks the lettering as an emblem, adds it to the design and selects it.
+    void addSelectedEmblem(CEleRow* emblem)
+    {
+        emblem->SetKind(emblem->GetKind() | 0x0080);
+        emblem->SetLayer(doc->GetCurrentLayer());
+        doc->AddElement(emblem);
+        select({emblem});
+    }
+    // Stitches the emblem as a line walk: added and selected, the line type chosen, the command
+    // launched on it and Enter pressed.
+    CCmdStiAuto_Line_Walk* lineWalkEmblem(CEleRow* emblem)
+    {
+        addSelectedEmblem(emblem);
+        EXPECT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17433), 0, 0));
+        CCmdStiAuto_Line_Walk* cmd = launch<CCmdStiAuto_Line_Walk>();
+        EXPECT_EQ(cmd->m_bEmblem, 1);
+        pressEnter();
+        return cmd;
     }
     template <class T> T* launch()
     {
@@ -431,6 +452,19 @@ CEleChar* boxCharacter(double x, double y, double w, double h)
     c->AddMember(new CPlygon(pairs, 4));
     return c;
 }
+
+// A character built from a font glyph: its one piece is a column stroke, two rails w long and h
+// apart standing at (x, y).
+CEleChar* strokeCharacter(double x, double y, double w, double h)
+{
+    CStrike* stroke = new CStrike;
+    stroke->AddMember(new CPly(CPointD(x, y), CPointD(x + w, y)));
+    stroke->AddMember(new CPly(CPointD(x, y + h), CPointD(x + w, y + h)));
+    stroke->MakeStrokeGuide();
+    CEleChar* c = new CEleChar;
+    c->AddMember(stroke);
+    return c;
+}
 } // namespace
 
 TEST_F(AutoStitchCommand, ALineTypeStitchesAnEmblemPieceByPiece)
@@ -476,13 +510,44 @@ TEST_F(AutoStitchCommand, ALineTypeStitchesAnEmblemPieceByPiece)
     EXPECT_EQ(container->GetAttachedList()->GetHead(), emblem);
 }
 
+// The pieces of a glyph-built emblem are font strokes: each line member runs along its stroke's
+// rails.
+TEST_F(AutoStitchCommand, ALineTypeStitchesTheStrokesOfAGlyphEmblem)
+{
+    CRectD f = frameBox();
+    CEleRow* emblem = new CEleRow;
+    const double left[] = {f.left + 10, f.left + 30}, bottom = f.bottom + 10;
+    for (double x : left) {
+        emblem->AddMember(strokeCharacter(x, bottom, 8, 2));
+        emblem->AppendCharBit(0);
+    }
+    lineWalkEmblem(emblem);
+    ASSERT_EQ(stitchCount(), 1);
+    CStitch* container = (CStitch*)doc->GetStiList()->GetHead();
+    ASSERT_NE(container->GetMemberList(), nullptr);
+    ASSERT_EQ(container->GetMemberList()->GetCount(), 2);
+    int piece = 0;
+    for (POSITION pos = container->GetMemberList()->GetHeadPosition(); pos != NULL; piece++) {
+        SCOPED_TRACE(piece);
+        CStitch* member = (CStitch*)container->GetMemberList()->GetNext(pos);
+        int n = member->CPly::GetKnotCount();
+        ASSERT_GT(n, 2) << "the stroke is stitched";
+        const CPointD* points = member->GetKnotArray();
+        bool onFirstRail = false, onSecondRail = false;
+        for (int i = 0; i < n; i++) {
+            EXPECT_GT(points[i].x, left[piece] - 0.1);
+            EXPECT_LT(points[i].x, left[piece] + 8.1);
+            onFirstRail = onFirstRail || std::fabs(points[i].y - bottom) < 0.1;
+            onSecondRail = onSecondRail || std::fabs(points[i].y - (bottom + 2)) < 0.1;
+        }
+        EXPECT_TRUE(onFirstRail && onSecondRail) << "along both rails";
+    }
+}
+
 TEST_F(AutoStitchCommand, AnEmblemWithoutPiecesIsRefused)
 {
     CEleRow* emblem = new CEleRow;
-    emblem->SetKind(emblem->GetKind() | 0x0080);
-    emblem->SetLayer(doc->GetCurrentLayer());
-    doc->AddElement(emblem);
-    select({emblem});
+    addSelectedEmblem(emblem);
     CCmdStiAuto_Line_Walk* cmd = launch<CCmdStiAuto_Line_Walk>();
     EXPECT_EQ(cmd->m_pSource, nullptr);
     EXPECT_EQ(cmd->step, 0);
@@ -570,11 +635,8 @@ TEST_F(AutoStitchCommand, TheLineMotifTakesTheCurrentMotifAndRefusesAnEmblem)
     CEleRow* emblem = new CEleRow;
     emblem->AddMember(boxCharacter(f.left + 10, f.bottom + 40, 5, 10));
     emblem->AppendCharBit(0);
-    emblem->SetKind(emblem->GetKind() | 0x0080);
-    emblem->SetLayer(doc->GetCurrentLayer());
-    doc->AddElement(emblem);
     doc->DeselectAll();
-    select({emblem});
+    addSelectedEmblem(emblem);
     motifSetCurrentElements(&strokes);
     cmd = launch<CCmdStiAuto_Line_Motif>();
     motifSetCurrentElements(NULL);
@@ -623,14 +685,7 @@ TEST_F(AutoStitchCommand, AnEmblemsLineIsCountedByItsPiecesAgainstTheStitchLimit
     CEleRow* emblem = new CEleRow;
     emblem->AddMember(boxCharacter(f.left + 10, f.bottom + 10, 5, 10));
     emblem->AppendCharBit(0);
-    emblem->SetKind(emblem->GetKind() | 0x0080);
-    emblem->SetLayer(doc->GetCurrentLayer());
-    doc->AddElement(emblem);
-    select({emblem});
-    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17433), 0, 0));
-    CCmdStiAuto_Line_Walk* cmd = launch<CCmdStiAuto_Line_Walk>();
-    ASSERT_EQ(cmd->m_bEmblem, 1);
-    pressEnter();
+    CCmdStiAuto_Line_Walk* cmd = lineWalkEmblem(emblem);
     EXPECT_EQ(stitchCount(), 1);
     EXPECT_EQ(status(), "Stitch Count Out of Range!");
     EXPECT_EQ(view->GetCurrentCmd(), cmd);

@@ -229,6 +229,36 @@ TEST_F(StitchPlay, ARangeAcrossTwoObjectsShowsBothPartsWithoutTheirConnection)
     EXPECT_FALSE(r1->IsSelectable());
 }
 
+// With the thread image the stitches are sewn into the picture: a step forward shows them, a step
+// back takes the stitches after the position out again.
+TEST_F(StitchPlay, RealisticStepsSewAndUnpickTheStitches)
+{
+    CStitch* row = addRow(10, 50, 20, 2.0);
+    CCmdStiViewPlay* play = startPlay(17378);
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(view->GetRealisticImage(), nullptr);
+    // Which stitches of the row show, by the middle of each, as a string of 1 and 0.
+    auto sewn = [&] {
+        std::string s;
+        for (int i = 0; i + 1 < 20; i++) {
+            CPointD a = pointOf(row, i), b = pointOf(row, i + 1);
+            s += shown(CPointD((a.x + b.x) / 2, (a.y + b.y) / 2)) ? '1' : '0';
+        }
+        return s;
+    };
+    EXPECT_EQ(sewn(), std::string(19, '0'));
+    const struct {
+        UINT id;
+        int position;
+    } steps[] = {{17100, 10}, {17102, 19}, {17105, 18}, {17103, 8}, {17106, 9}, {17104, 0}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.id);
+        step(play, s.id);
+        ASSERT_EQ(play->GetPosition(), s.position);
+        EXPECT_EQ(sewn(), std::string(s.position, '1') + std::string(19 - s.position, '0'));
+    }
+}
+
 TEST_F(StitchPlay, StatusTextNamesTheObjectAndThePointWithinIt)
 {
     addRow(10, 20, 40);

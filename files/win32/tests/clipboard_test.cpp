@@ -53,12 +53,20 @@ Bytes text(const char* s)
     return Bytes(s, s + std::strlen(s) + 1);
 }
 
+// A window of this thread that the copies name as the clipboard's owner.
+HWND ownerWindow()
+{
+    static HWND window =
+        CreateWindowA("STATIC", "owner", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    return window;
+}
+
 // Puts the design of fillDesign on the clipboard, as the document puts copies of its objects.
 void copyDesign()
 {
     Lists lists;
     fillDesign(lists);
-    ASSERT_EQ(clipCopyElements(lists.elements, lists.stitches), 0);
+    ASSERT_EQ(clipCopyElements(ownerWindow(), lists.elements, lists.stitches), 0);
     lists.elements = lists.stitches = nullptr; // consumed
 }
 
@@ -68,6 +76,8 @@ TEST(Clipboard, CopyThenPasteGivesTheListsWithTheirLinks)
 {
     StandInSide side;
     copyDesign();
+    ASSERT_NE(ownerWindow(), nullptr);
+    EXPECT_EQ(GetClipboardOwner(), ownerWindow());
     Bytes data = clipboardBytes(ourFormat());
     ASSERT_GT(data.size(), size_t{kClipHeaderSize});
     EXPECT_EQ(mbytesGet16(&data[0]), kClipTag);
@@ -91,10 +101,10 @@ TEST(Clipboard, CopiesThatPutNothing)
 {
     StandInSide side;
     putClipboard(CF_TEXT, text("kept"));
-    EXPECT_EQ(clipCopyElements(nullptr, nullptr), -1);
+    EXPECT_EQ(clipCopyElements(ownerWindow(), nullptr, nullptr), -1);
     // Lists that cannot be stored are still consumed.
     CDudList* empty = new CDudList;
-    EXPECT_EQ(clipCopyElements(empty, nullptr), -1);
+    EXPECT_EQ(clipCopyElements(ownerWindow(), empty, nullptr), -1);
     EXPECT_EQ(clipboardBytes(CF_TEXT), text("kept"));
     EXPECT_EQ(clipHasElements(), 0);
     CDudList* elements = reinterpret_cast<CDudList*>(1);
@@ -146,12 +156,12 @@ TEST(Clipboard, ReleaseOnExitEmptiesOnlyThisFormat)
     StandInSide side;
     UINT format = ourFormat();
     putClipboard(CF_TEXT, text("someone else's"));
-    clipReleaseOnExit();
+    clipReleaseOnExit(ownerWindow());
     EXPECT_EQ(clipboardBytes(CF_TEXT), text("someone else's"));
 
     copyDesign();
     ASSERT_EQ(clipHasElements(), 1);
-    clipReleaseOnExit();
+    clipReleaseOnExit(ownerWindow());
     EXPECT_EQ(clipHasElements(), 0);
     EXPECT_TRUE(clipboardBytes(format).empty());
     ASSERT_TRUE(OpenClipboard(nullptr));
@@ -160,6 +170,6 @@ TEST(Clipboard, ReleaseOnExitEmptiesOnlyThisFormat)
 
     // Data under this format's name that is not a block of it is left alone.
     putClipboard(format, text("not a block, but long enough to be looked at: more than fifty bytes"));
-    clipReleaseOnExit();
+    clipReleaseOnExit(ownerWindow());
     EXPECT_FALSE(clipboardBytes(format).empty());
 }
