@@ -100,7 +100,8 @@ TEST_F(MachineFormats, PcmAndPcsHeaders)
     EXPECT_EQ(job.width, 1200);
     EXPECT_EQ(job.height, 1150);
     ASSERT_EQ(pcm.size(), 38u + 4 * 9);
-    EXPECT_EQ(hex(Bytes(pcm.begin(), pcm.begin() + 8)), "32 03 00 02 00 00 00 01 ");
+    // The count at offset 2 is that of the 16 colour entries after it, not the design's colours.
+    EXPECT_EQ(hex(Bytes(pcm.begin(), pcm.begin() + 8)), "32 03 00 10 00 00 00 01 ");
     EXPECT_EQ(hex(Bytes(pcm.begin() + 34, pcm.begin() + 38)), "00 0F 00 02 ");
     EXPECT_EQ(pcm[38 + 3], 8) << "nearest palette entry of the first colour";
     EXPECT_EQ(pcm[38 + 9 + 9 + 3], 13) << "nearest palette entry of the second colour";
@@ -114,7 +115,7 @@ TEST_F(MachineFormats, PcmAndPcsHeaders)
     Bytes pcs = write(MCODEC_PCS, {{1, 1, 0}, {5, 0, 0}}, &job);
     EXPECT_EQ(job.width, 800);
     ASSERT_EQ(pcs.size(), 70u + 3 * 9);
-    EXPECT_EQ(hex(Bytes(pcs.begin(), pcs.begin() + 12)), "32 02 01 00 56 34 12 00 00 00 80 00 ")
+    EXPECT_EQ(hex(Bytes(pcs.begin(), pcs.begin() + 12)), "32 02 10 00 56 34 12 00 00 00 80 00 ")
         << "the colour, then the palette's entry 1";
     EXPECT_EQ(hex(Bytes(pcs.begin() + 68, pcs.begin() + 70)), "01 00 ");
     EXPECT_EQ(pcs[70 + 9 + 9], 1) << "the second colour record names colour 1";
@@ -708,8 +709,11 @@ Positions stitchesOf(int type, const Bytes& f)
                 out.push_back({x, y});
         }
     } else if (type == MCODEC_PCM || type == MCODEC_PCS) {
+        // The colour table holds as many entries as the count before it says; the number of
+        // records follows it.
         bool pcs = type == MCODEC_PCS;
-        size_t header = pcs ? 70 : 38;
+        int colours = pcs ? le16(f, 2) : f[2] << 8 | f[3];
+        size_t header = 4 + (size_t)colours * (pcs ? 4 : 2) + 2;
         auto coordinate = [&](size_t at) {
             int i = pcs ? (int16_t)(f[at + 1] | f[at + 2] << 8) : (int16_t)(f[at + 1] << 8 | f[at + 2]);
             int fr = pcs ? f[at] : f[at + 3];
