@@ -267,6 +267,11 @@ void pcmReadNext(MachineStitch* record)
     mcodecReaderNext(&reader.base, decodeBatch, record);
 }
 
+int pcmReadCut()
+{
+    return reader.decoded < reader.records ? 1 : 0;
+}
+
 void pcmReadClose(MachineJob* job)
 {
     mcodecReaderClose(&reader.base);

@@ -5,6 +5,7 @@
 #include "machine/mcodecfdr.h"
 #include "machine/mcodecpcm.h"
 #include "machine/mcodecplz.h"
+#include "machine/mcodecsew.h"
 #include "machine/mcodeset.h"
 #include "machine/mformat.h"
 #include "machine/mfunc.h"
@@ -587,6 +588,56 @@ TEST_F(MachineFormats, StreamsComeBackEqualExceptForWhatAFormatCannotCarry)
                 }
             }
         }
+    }
+}
+
+TEST_F(MachineFormats, FilesCutShortOfTheirStatedLengthOrCountSaySo)
+{
+    // Each format that states its length or record count, cut at every length from the first
+    // that opens (the header, for PES the PEC section's block) to one byte short of the whole:
+    // the read says the file was cut and gives the records read up to the cut, as a start of
+    // the whole file's stream ending with code 32. The whole file reads as it always did.
+    const int types[] = {MCODEC_PEC, MCODEC_PES, MCODEC_SEW, MCODEC_PCM, MCODEC_PCS};
+    for (int type : types) {
+        const Bytes file = writeMixed(type, kMixed);
+        const Stream whole = read(type, file);
+        ASSERT_GT(whole.size(), 10u) << "type " << type;
+        size_t first = headerSize(type);
+        if (type == MCODEC_PEC)
+            first = 8 + 528;
+        else if (type == MCODEC_PES)
+            first = (size_t)(file[8] | file[9] << 8 | file[10] << 16) + 528;
+        else if (type == MCODEC_SEW)
+            first = kSewHeaderSize;
+        for (size_t n = first; n < file.size(); n++) {
+            const Stream cut =
+                read(type, Bytes(file.begin(), file.begin() + (long)n), nullptr, kMcodecReadCut);
+            ASSERT_FALSE(cut.empty()) << "type " << type << " cut at " << n;
+            EXPECT_EQ(cut.back().code, MF_EOF_CODE) << "type " << type << " cut at " << n;
+            ASSERT_LE(cut.size(), whole.size()) << "type " << type << " cut at " << n;
+            EXPECT_EQ(streamText(Stream(cut.begin(), cut.end() - 1)),
+                      streamText(Stream(whole.begin(), whole.begin() + (long)cut.size() - 1)))
+                << "type " << type << " cut at " << n;
+        }
+    }
+
+    // A stated length or count that is merely wrong does not make a file that ends with its
+    // end code a cut one.
+    const struct {
+        const char* what;
+        int type;
+        size_t at; // the stated length or count, little-endian 16 bits, raised by 100
+    } wrong[] = {
+        {"PEC data length", MCODEC_PEC, 8 + 514},
+        {"SEW count of the first colour", MCODEC_SEW, 50},
+    };
+    for (const auto& w : wrong) {
+        Bytes file = writeMixed(w.type, kMixed);
+        const Stream whole = read(w.type, file);
+        const int stated = file[w.at] | file[w.at + 1] << 8;
+        file[w.at] = (uint8_t)(stated + 100);
+        file[w.at + 1] = (uint8_t)((stated + 100) >> 8);
+        EXPECT_EQ(streamText(read(w.type, file)), streamText(whole)) << w.what;
     }
 }
 
