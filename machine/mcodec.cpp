@@ -701,6 +701,17 @@ int moveStreamOut(const char* from, char* base, size_t size)
     return -1;
 }
 
+// The Plinz pair: the description written beside the record file goes beside its copy, under
+// the same name with ".mon". Other types have no companion file.
+bool copyCompanion(int type, const char* workStream, const char* machinePath)
+{
+    if (type != MCODEC_PLINZ)
+        return true;
+    char from[kMachinePathMax + 8], to[kMachinePathMax + 8];
+    return mpathJoin(from, sizeof from, nullptr, workStream, "mon") == 0 &&
+           mpathJoin(to, sizeof to, nullptr, machinePath, "mon") == 0 && mpathCopyFile(from, to, -1) == 0;
+}
+
 } // namespace
 
 int mcodecReadEntry(int type, const char* ext, MachineJob* job)
@@ -769,7 +780,8 @@ int mcodecWriteEntry(int type, const char* ext, MachineJob* job)
         int written = mcodecWriteFile(type, &local);
         if (written < 0) {
             result = written;
-        } else if (mpathCopyFile(workFile, destination, -1) == 0) {
+        } else if (copyCompanion(type, local.streamPath, job->machinePath) &&
+                   mpathCopyFile(workFile, destination, -1) == 0) {
             memcpy(local.streamPath, job->streamPath, sizeof local.streamPath);
             *job = local;
             result = 0;

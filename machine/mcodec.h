@@ -207,8 +207,10 @@ void mcodecStartJump(int a, int b, McodecJumpFn jump, void* user);
 int mcodecReadEntry(int type, const char* ext, MachineJob* job);
 // Stream to machine file: the stream is converted in a new private work folder and the result
 // copied to the job's machine path with ".<ext>", replacing an existing file only once the copy
-// is complete. 0, or a negative result (an existing destination is then left as it was): the
-// writer's own refusal as mcodecWriteFile returns it, else -1.
+// is complete; a Plinz record file's description goes first, beside it with ".mon". 0, or a
+// negative result (an existing destination is then left as it was, but for a Plinz description
+// copied before its record file failed): the writer's own refusal as mcodecWriteFile returns it,
+// else -1.
 int mcodecWriteEntry(int type, const char* ext, MachineJob* job);
 
 // The read and write entries of the formats that travel as work files.

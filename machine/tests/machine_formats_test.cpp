@@ -1,6 +1,7 @@
 // The three-byte and two-byte formats (Barudan FDR/FMC, ZSK, Melco EXP, Pfaff KSM), Pfaff's
 // absolute-coordinate PCS and PCM, and the Plinz pair: byte fixtures for the writers and
 // readers, round trips through the files, and a second reader of the files written here.
+#include "machine/mbytes.h"
 #include "machine/mcodec.h"
 #include "machine/mcodecfdr.h"
 #include "machine/mcodecpcm.h"
@@ -441,6 +442,39 @@ TEST_F(MachineFormats, PlinzVariants)
         }
         EXPECT_EQ(streamText(read(MCODEC_PLINZ, c.records, nullptr, c.result)), c.stream) << c.what;
     }
+}
+
+TEST_F(MachineFormats, PlinzPairIsWrittenAndReadBackThroughTheEntries)
+{
+    // The record file and its description travel together: both land beside each other, and the
+    // read entry takes the description's variant with the records.
+    writeBytes(path("rose.tap"),
+               streamBytes({{MF_HIT, 10, 10}, {MF_NEEDLE_CHG, 0, 0}, {MF_HIT, -5, 20}, {MF_TAPE_END, 0, 0}}));
+    MachineJob job = newJob(path("rose"));
+    snprintf(job.machinePath, sizeof job.machinePath, "%s", path("out").c_str());
+    ASSERT_EQ(mcodecWriteEntry(MCODEC_PLINZ, "plz", &job), 0);
+    const Bytes records = readBytes(path("out.plz"));
+    const Bytes description = readBytes(path("out.mon"));
+    ASSERT_EQ(description.size(), (size_t)kPlinzDescriptionSize);
+    EXPECT_EQ(std::string((const char*)description.data(), 8), "ROSE    ");
+    EXPECT_EQ(mbytesGet32(&description[46]), records.size() / 3);
+    EXPECT_EQ(mbytesGet16(&description[50]), 2);
+    EXPECT_EQ(description[kPlinzVariantOffset], 1);
+
+    // Read back, the pair gives the stream written. With the description's variant turned to
+    // FDR records the same records decode otherwise: the read entry takes the pair.
+    MachineJob back = newJob(path("out.plz"));
+    ASSERT_EQ(mcodecReadEntry(MCODEC_PLINZ, "plz", &back), 0);
+    const Stream asWritten = rawStream(std::string(back.streamPath) + ".tap");
+    EXPECT_EQ(streamText(asWritten), "{2, 0, 0} {1, 10, 10} {4, 0, 0} {1, -5, 20} {30, 0, 0} {32, 0, 0} ");
+    remove((std::string(back.streamPath) + ".tap").c_str());
+    Bytes fdr = description;
+    fdr[kPlinzVariantOffset] = 2;
+    writeBytes(path("out.mon"), fdr);
+    back = newJob(path("out.plz"));
+    ASSERT_EQ(mcodecReadEntry(MCODEC_PLINZ, "plz", &back), 0);
+    EXPECT_NE(streamText(rawStream(std::string(back.streamPath) + ".tap")), streamText(asWritten));
+    remove((std::string(back.streamPath) + ".tap").c_str());
 }
 
 TEST_F(MachineFormats, EachOpenStartsWithAFreshDecoder)
