@@ -37,8 +37,12 @@ void decodeBatch(McodecReader* r)
         }
         int code = b[1] == kJump ? MF_JUMP : (b[1] == kColour ? MF_NEEDLE_CHG : 0);
         if (!code) {
-            // The end record, like the other escapes, holds four bytes.
-            endRead = w.valid - w.pos >= 4;
+            // The end record, like the other escapes, holds four bytes: one that a full window
+            // cuts off waits for the next batch, as the file may hold the rest.
+            const bool whole = w.valid - w.pos >= 4;
+            if (!whole && w.valid == w.size)
+                return;
+            endRead = whole;
             w.pos += 2;
             mcodecReaderEnd(r);
             return;

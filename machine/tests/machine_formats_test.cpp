@@ -673,6 +673,20 @@ TEST_F(MachineFormats, FilesCutShortOfTheirStatedLengthOrCountSaySo)
         file[w.at + 1] = (uint8_t)((stated + 100) >> 8);
         EXPECT_EQ(streamText(read(w.type, file)), streamText(whole)) << w.what;
     }
+
+    // A whole SEW file whose end record the reader's 4000-byte window splits: 1999 stitches and
+    // the end, the header counting 2000 records. The stream leads with a jump to the start.
+    Bytes sew(kSewHeaderSize, 0);
+    sew[0] = 1;
+    sew[2] = 1;
+    sew[50] = 2000 & 0xFF;
+    sew[51] = 2000 >> 8;
+    for (int i = 0; i < 1999; i++)
+        sew.insert(sew.end(), {0x01, 0x02});
+    sew.insert(sew.end(), {0x80, 0x10, 0x00, 0x00});
+    const Stream split = read(MCODEC_SEW, sew);
+    ASSERT_EQ(split.size(), 2001u);
+    EXPECT_EQ(codeText(split[1999]), "{1, 1, 2}");
 }
 
 TEST_F(MachineFormats, StepsBeyondARecordAreSplitIntoLeadingJumps)
