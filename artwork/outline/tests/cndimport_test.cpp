@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -267,14 +267,16 @@ TEST(CndImport, RadialUnderlayAlongLongRailsImportsInAFractionOfASecond)
     // Seven records found by fuzzing: a radial object whose underlay walks its sides along rails
     // of many points. Each rung of the walk was tested against the whole rail.
     const std::string path = std::string(ZUVO_OUTLINE_FIXTURES) + "/radial_underlay_long_rails.cnd";
-    const auto start = std::chrono::steady_clock::now();
+    // The processor time of the import: on a machine busy with other work the time on the clock
+    // says more about that work than about the import.
+    const std::clock_t start = std::clock();
     DesignPtr design;
     ASSERT_EQ(kCndImportDone, cndImportRun(path.c_str(), &design.d, 1, nullptr, nullptr, nullptr, nullptr));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = (double)(std::clock() - start) / CLOCKS_PER_SEC;
     EXPECT_FALSE(objectsOf(design.d).empty());
-    // Generous for a loaded machine: a release build imports it in well under half a second, one
-    // under the sanitizers in about three; the walk that tested every rung against the whole rail
-    // took ten and eighty-five.
+    // Generous: a release build imports it in well under half a second, one under the sanitizers
+    // in about four; the walk that tested every rung against the whole rail took ten and
+    // eighty-five.
 #if defined(__SANITIZE_ADDRESS__)
     const double bound = 15.0;
 #else
