@@ -71,8 +71,19 @@ void previewProgressDone()
 
 // ---- Reading a machine file into a design ----
 
+// Tells the user that a machine file ends before what its header states, and that the design
+// holds what could be read.
+void showCutShort(const char* path)
+{
+    CString text;
+    text.Format("The file has been cut short:\n%s\n\nThe design is kept as far as the file could be read.",
+                path);
+    AfxMessageBox(text, MB_ICONWARNING | MB_OK);
+}
+
 // The stream of a machine file as a new design, converted in a private work folder. The job
-// carries the expected size in and what the reader found out.
+// carries the expected size in and what the reader found out. A file cut short gives the design
+// read up to the cut, and the user is told.
 DesignRecord* importMachineFile(const char* path, int kind, MachineJob* job, int withProgress)
 {
     char ext[16] = "";
@@ -81,6 +92,7 @@ DesignRecord* importMachineFile(const char* path, int kind, MachineJob* job, int
         return nullptr;
     char stream[kMachinePathMax + 8] = "";
     char work[kMachinePathMax] = "";
+    bool cut = false;
     if (kind == 4) {
         // The element file is its own stream: a copy of it in a work folder of this call.
         char safe[kMachinePathMax];
@@ -95,9 +107,10 @@ DesignRecord* importMachineFile(const char* path, int kind, MachineJob* job, int
     } else {
         // The reader converts in a work folder of its own and leaves the stream under a new name.
         // (The stream's name always fits: the job's path field is shorter than the buffer.)
-        if (mcodecReadEntry(mfmtCodecType(kind), ext, job) != 0 ||
-            mpathJoin(stream, sizeof stream, nullptr, job->streamPath, "tap") != 0)
+        const int read = mcodecReadEntry(mfmtCodecType(kind), ext, job);
+        if (read < 0 || mpathJoin(stream, sizeof stream, nullptr, job->streamPath, "tap") != 0)
             return nullptr;
+        cut = read == kMcodecReadCut;
     }
     if (withProgress)
         if (CMainFrame* main = GetMainFrame())
@@ -108,6 +121,8 @@ DesignRecord* importMachineFile(const char* path, int kind, MachineJob* job, int
     pathfileRemove(stream);
     if (work[0] != 0)
         tempfileFolderRemove(work);
+    if (record != nullptr && cut)
+        showCutShort(path);
     return record;
 }
 

@@ -75,7 +75,8 @@ PreviewEntry* previewNewEntry();
 // null or empty path, a negative kind, a disk kind with a negative index, an empty file name, a
 // missing file or one without extension, a key without reader (6, 9, above 17, the disk kinds),
 // a reader or import failure. With withProgress the import shows its progress on the status bar
-// and no thumbnail is made.
+// and no thumbnail is made. A machine file that ends before the length or count its header states
+// loads as far as it was read, and a message box names it as cut short.
 int previewLoadEntry(PreviewEntry* entry, const char* path, int kind, int index, int withProgress);
 // Adds a loaded entry to the cache. 1 when it is kept; 0 when the cache is full of entries
 // that cannot be evicted (any file kind among them): the caller frees it once it has handed out

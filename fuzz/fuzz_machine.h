@@ -1,7 +1,7 @@
 // Helper of the fuzz targets of the machine-file readers: converts the machine file written in the
 // fuzz folder ("design.<ext>") to a stream file, as the read entries do, and removes the stream.
-// A conversion that succeeds must leave a stream that ends with code 32 and colour runs within the
-// job's 256 entries; anything else aborts, so that the fuzzer reports it.
+// A conversion that succeeds (the file whole or cut short) must leave a stream that ends with code 32
+// and colour runs within the job's 256 entries; anything else aborts, so that the fuzzer reports it.
 #pragma once
 
 #include <cstdio>
@@ -24,7 +24,7 @@ inline void fuzzReadMachineFile(int type)
     job.height = 10000;
     job.colorCount = 1;
     std::string stream = fuzzFolder() + "/design.tap";
-    if (mcodecReadFile(type, &job) == 0) {
+    if (mcodecReadFile(type, &job) >= 0) {
         FILE* f = std::fopen(stream.c_str(), "rb");
         MachineStitch record = {0, 0, 0};
         long records = 0;

@@ -26,77 +26,40 @@ namespace
 
 constexpr long long kRecords = kMcodecMaxRecords;
 
-const MachineCodecOps kDstOps = {dstReadOpen,
-                                 dstReadNext,
-                                 dstReadClose,
-                                 dstWriteOpen,
-                                 dstWritePut,
-                                 dstWriteClose,
-                                 kDstHeaderSize + 3 * kRecords};
-const MachineCodecOps kFdrOps = {fdrReadOpen, fdrReadNext,   fdrReadClose, fdrWriteOpen,
-                                 fdrWritePut, fdrWriteClose, 3 * kRecords};
-const MachineCodecOps kZskOps = {zskReadOpen, zskReadNext,   zskReadClose, zskWriteOpen,
-                                 zskWritePut, fdrWriteClose, 3 * kRecords};
-const MachineCodecOps kExpOps = {expReadOpen, expReadNext,   expReadClose, expWriteOpen,
-                                 expWritePut, expWriteClose, 4 * kRecords};
-const MachineCodecOps kPlinzOps = {plzReadOpen, plzReadNext,   plzReadClose, plzWriteOpen,
-                                   plzWritePut, plzWriteClose, 3 * kRecords};
-const MachineCodecOps kKsmOps = {ksmReadOpen,
-                                 ksmReadNext,
-                                 ksmReadClose,
-                                 ksmWriteOpen,
-                                 ksmWritePut,
-                                 ksmWriteClose,
-                                 kKsmHeaderSize + 3 * kRecords};
-const MachineCodecOps kPcsOps = {pcsReadOpen,
-                                 pcmReadNext,
-                                 pcmReadClose,
-                                 pcsWriteOpen,
-                                 pcmWritePut,
-                                 pcmWriteClose,
-                                 kPcsHeaderSize + kPcmRecordSize* kRecords};
-const MachineCodecOps kPcmOps = {pcmReadOpen,
-                                 pcmReadNext,
-                                 pcmReadClose,
-                                 pcmWriteOpen,
-                                 pcmWritePut,
-                                 pcmWriteClose,
-                                 kPcmHeaderSize + kPcmRecordSize* kRecords};
+const MachineCodecOps kDstOps = {dstReadOpen,  dstReadNext, nullptr,       dstReadClose,
+                                 dstWriteOpen, dstWritePut, dstWriteClose, kDstHeaderSize + 3 * kRecords};
+const MachineCodecOps kFdrOps = {fdrReadOpen,  fdrReadNext, nullptr,       fdrReadClose,
+                                 fdrWriteOpen, fdrWritePut, fdrWriteClose, 3 * kRecords};
+const MachineCodecOps kZskOps = {zskReadOpen,  zskReadNext, nullptr,       zskReadClose,
+                                 zskWriteOpen, zskWritePut, fdrWriteClose, 3 * kRecords};
+const MachineCodecOps kExpOps = {expReadOpen,  expReadNext, nullptr,       expReadClose,
+                                 expWriteOpen, expWritePut, expWriteClose, 4 * kRecords};
+const MachineCodecOps kPlinzOps = {plzReadOpen,  plzReadNext, nullptr,       plzReadClose,
+                                   plzWriteOpen, plzWritePut, plzWriteClose, 3 * kRecords};
+const MachineCodecOps kKsmOps = {ksmReadOpen,  ksmReadNext, nullptr,       ksmReadClose,
+                                 ksmWriteOpen, ksmWritePut, ksmWriteClose, kKsmHeaderSize + 3 * kRecords};
+const MachineCodecOps kPcsOps = {
+    pcsReadOpen,  pcmReadNext, pcmReadCut,    pcmReadClose,
+    pcsWriteOpen, pcmWritePut, pcmWriteClose, kPcsHeaderSize + kPcmRecordSize* kRecords};
+const MachineCodecOps kPcmOps = {
+    pcmReadOpen,  pcmReadNext, pcmReadCut,    pcmReadClose,
+    pcmWriteOpen, pcmWritePut, pcmWriteClose, kPcmHeaderSize + kPcmRecordSize* kRecords};
 
 // A HUS file: its head, 256 colours and three planes, which never take more than five bytes a
 // record each.
-const MachineCodecOps kHusOps = {husReadOpen,
-                                 husReadNext,
-                                 husReadClose,
-                                 husWriteOpen,
-                                 husWritePut,
-                                 husWriteClose,
-                                 kHusHeaderSize + 2 * kHusMaxColours + 3 * 5 * kHusMaxRecords};
-const MachineCodecOps kSewOps = {sewReadOpen,
-                                 sewReadNext,
-                                 sewReadClose,
-                                 sewWriteOpen,
-                                 sewWritePut,
-                                 sewWriteClose,
-                                 kSewHeaderSize + 4 * kRecords};
+const MachineCodecOps kHusOps = {
+    husReadOpen,  husReadNext, nullptr,       husReadClose,
+    husWriteOpen, husWritePut, husWriteClose, kHusHeaderSize + 2 * kHusMaxColours + 3 * 5 * kHusMaxRecords};
+const MachineCodecOps kSewOps = {sewReadOpen,  sewReadNext, sewReadCut,    sewReadClose,
+                                 sewWriteOpen, sewWritePut, sewWriteClose, kSewHeaderSize + 4 * kRecords};
 // A PEC section: its block, stitch data within the block's 24-bit length and the pictures.
 constexpr long long kPecSectionMax = kPecBlockSize + 0xFFFFFF + kPecPictureSize * (kPecMaxColours + 1);
-const MachineCodecOps kPecOps = {pecReadOpen,
-                                 pecReadNext,
-                                 pecReadClose,
-                                 pecWriteOpen,
-                                 pecWritePut,
-                                 pecWriteClose,
-                                 kPecMarkSize + kPecSectionMax};
+const MachineCodecOps kPecOps = {pecReadOpen,  pecReadNext, pecReadCut,    pecReadClose,
+                                 pecWriteOpen, pecWritePut, pecWriteClose, kPecMarkSize + kPecSectionMax};
 // A PES file: its blocks (a point and its share of block heads for every record) before the
 // section.
-const MachineCodecOps kPesOps = {pesReadOpen,
-                                 pecReadNext,
-                                 pecReadClose,
-                                 pesWriteOpen,
-                                 pesWritePut,
-                                 pesWriteClose,
-                                 12 * kRecords + kPecSectionMax};
+const MachineCodecOps kPesOps = {pesReadOpen,  pecReadNext, pecReadCut,    pecReadClose,
+                                 pesWriteOpen, pesWritePut, pesWriteClose, 12 * kRecords + kPecSectionMax};
 
 // The codec of a type, null for a type without one.
 const MachineCodecOps* codecFor(int type)
@@ -194,6 +157,7 @@ int mcodecReadFile(int type, MachineJob* job)
     job->extentTop = minY;
     job->extentRight = maxX;
     job->extentBottom = maxY;
+    const bool cut = ops->readCut && ops->readCut() != 0;
     ops->readClose(job);
     if (maxX - minX + 1 > job->width || maxY - minY + 1 > job->height) {
         job->width = 0;
@@ -207,7 +171,7 @@ int mcodecReadFile(int type, MachineJob* job)
         pathfileRemove(streamPath);
         return -1;
     }
-    return 0;
+    return cut ? kMcodecReadCut : 0;
 }
 
 int mcodecWriteFile(int type, MachineJob* job)
@@ -737,6 +701,17 @@ int moveStreamOut(const char* from, char* base, size_t size)
     return -1;
 }
 
+// The Plinz pair: the description written beside the record file goes beside its copy, under
+// the same name with ".mon". Other types have no companion file.
+bool copyCompanion(int type, const char* workStream, const char* machinePath)
+{
+    if (type != MCODEC_PLINZ)
+        return true;
+    char from[kMachinePathMax + 8], to[kMachinePathMax + 8];
+    return mpathJoin(from, sizeof from, nullptr, workStream, "mon") == 0 &&
+           mpathJoin(to, sizeof to, nullptr, machinePath, "mon") == 0 && mpathCopyFile(from, to, -1) == 0;
+}
+
 } // namespace
 
 int mcodecReadEntry(int type, const char* ext, MachineJob* job)
@@ -771,12 +746,12 @@ int mcodecReadEntry(int type, const char* ext, MachineJob* job)
                      (!pathfileExists(mon) || mpathCopyFile(mon, monWork, ops->maxFileSize) == 0);
         }
         char base[kMachinePathMax];
-        if (copied && mcodecReadFile(type, &local) == 0 &&
-            moveStreamOut(local.streamPath, base, sizeof base) == 0) {
+        const int read = copied ? mcodecReadFile(type, &local) : -1;
+        if (read >= 0 && moveStreamOut(local.streamPath, base, sizeof base) == 0) {
             local.streamPath[0] = 0;
             memcpy(local.streamPath, base, sizeof base);
             *job = local;
-            result = 0;
+            result = read;
         }
     }
     tempfileFolderRemove(work);
@@ -805,7 +780,8 @@ int mcodecWriteEntry(int type, const char* ext, MachineJob* job)
         int written = mcodecWriteFile(type, &local);
         if (written < 0) {
             result = written;
-        } else if (mpathCopyFile(workFile, destination, -1) == 0) {
+        } else if (copyCompanion(type, local.streamPath, job->machinePath) &&
+                   mpathCopyFile(workFile, destination, -1) == 0) {
             memcpy(local.streamPath, job->streamPath, sizeof local.streamPath);
             *job = local;
             result = 0;

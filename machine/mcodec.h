@@ -34,14 +34,17 @@ enum MachineCodecType {
 // Most records one conversion reads; a longer input ends there with a code-32 record.
 constexpr long kMcodecMaxRecords = 1L << 24;
 
-// The six operations of one codec. Readers: open (-1 on failure), next (fills one record; the
-// last is code 32), close. Writers: open (-1 on failure), put (0, or -1 on a failed write),
-// close (0, or -1 when anything failed; the partial machine file is then removed).
+// The operations of one codec. Readers: open (-1 on failure), next (fills one record; the last
+// is code 32), cut (once the stream has ended and before the close: 1 when the file ended before
+// the length or record count its header states, else 0; null for a format that states neither),
+// close. Writers: open (-1 on failure), put (0, or -1 on a failed write), close (0, or -1 when
+// anything failed; the partial machine file is then removed).
 // `maxFileSize` is the largest machine file of the format that the reader can use (its header
 // and kMcodecMaxRecords records): the read entries refuse a larger input before copying it.
 struct MachineCodecOps {
     int (*readOpen)(MachineJob* job);
     void (*readNext)(MachineStitch* record);
+    int (*readCut)();
     void (*readClose)(MachineJob* job);
     int (*writeOpen)(MachineJob* job);
     int (*writePut)(const MachineStitch* record);
@@ -49,9 +52,14 @@ struct MachineCodecOps {
     long long maxFileSize;
 };
 
+// The read result of a machine file that ends before the length or record count its header
+// states: the stream holds every record read up to the cut and ends there, the job is filled as
+// for a whole file.
+constexpr int kMcodecReadCut = 1;
+
 // Machine file to stream: reads the type's machine file and writes the stream file (stream path
-// + ".tap"), filling the job's extents. 0, or -1 when nothing was converted (the stream file is
-// then removed).
+// + ".tap"), filling the job's extents. 0; kMcodecReadCut for a file cut short; -1 when nothing
+// was converted (the stream file is then removed).
 int mcodecReadFile(int type, MachineJob* job);
 // Stream to machine file. 0; -1 when the stream cannot be read, the type has no codec, or a
 // write fails (the partial machine file is removed); a writer's own refusal at its open step
@@ -193,14 +201,16 @@ void mcodecStartJump(int a, int b, McodecJumpFn jump, void* user);
 // file with the same folder and name and the extension `ext` is copied into a new private work
 // folder and converted there, and the stream is moved out to a new unique name in the temporary
 // folder, whose path (without ".tap") replaces the job's stream path. The work folder is removed
-// on every path. 0, or -1 when the copy or the conversion failed (no stream is left); only a
-// regular file no larger than the codec's maxFileSize is copied (a link to a device or a pipe,
-// or an oversized file, fails at once).
+// on every path. 0 or kMcodecReadCut as mcodecReadFile returns them, or -1 when the copy or the
+// conversion failed (no stream is left); only a regular file no larger than the codec's
+// maxFileSize is copied (a link to a device or a pipe, or an oversized file, fails at once).
 int mcodecReadEntry(int type, const char* ext, MachineJob* job);
 // Stream to machine file: the stream is converted in a new private work folder and the result
 // copied to the job's machine path with ".<ext>", replacing an existing file only once the copy
-// is complete. 0, or a negative result (an existing destination is then left as it was): the
-// writer's own refusal as mcodecWriteFile returns it, else -1.
+// is complete; a Plinz record file's description goes first, beside it with ".mon". 0, or a
+// negative result (an existing destination is then left as it was, but for a Plinz description
+// copied before its record file failed): the writer's own refusal as mcodecWriteFile returns it,
+// else -1.
 int mcodecWriteEntry(int type, const char* ext, MachineJob* job);
 
 // The read and write entries of the formats that travel as work files.

@@ -14,6 +14,8 @@ constexpr uint8_t kMark = 0x32;
 constexpr uint8_t kStitch = 0;
 constexpr uint8_t kJump = 2;
 constexpr uint8_t kColour = 3;
+// Entries of the header's colour table.
+constexpr uint16_t kColourEntries = 16;
 
 struct Hoop {
     uint8_t kind;
@@ -173,7 +175,7 @@ int openWriter(MachineJob* job, bool pcs)
     writer = PcmWriter{};
     if (!job)
         return -1;
-    if (job->colorCount > 16)
+    if (job->colorCount > kColourEntries)
         return kPcmTooManyColours;
     const Hoop* hoop = nullptr;
     for (const Hoop& h : kHoops) {
@@ -193,7 +195,7 @@ int openWriter(MachineJob* job, bool pcs)
     h[0] = kMark;
     h[1] = hoop->kind;
     int count = job->colorCount < 0 ? 0 : job->colorCount;
-    for (int i = 0; i < 16; i++) {
+    for (int i = 0; i < kColourEntries; i++) {
         if (pcs) {
             uint32_t c = i < count ? job->colors[i] : mcolorFromPalette(MCODEC_PCM, i);
             for (int k = 0; k < 4; k++)
@@ -202,10 +204,12 @@ int openWriter(MachineJob* job, bool pcs)
             putBe16(h + 4 + 2 * i, (uint16_t)i);
         }
     }
+    // The count before the colour table is the number of its entries, whatever the design's
+    // number of colours: readers find the record count and the records behind that many entries.
     if (pcs)
-        mbytesPut16(h + 2, (uint16_t)count);
+        mbytesPut16(h + 2, kColourEntries);
     else
-        putBe16(h + 2, (uint16_t)count);
+        putBe16(h + 2, kColourEntries);
     if (mcodecOutSeek(pcs ? kPcsHeaderSize : kPcmHeaderSize) < 0) {
         mcodecOutFail();
         mcodecOutClose();
@@ -263,6 +267,11 @@ void pcmReadNext(MachineStitch* record)
     mcodecReaderNext(&reader.base, decodeBatch, record);
 }
 
+int pcmReadCut()
+{
+    return reader.decoded < reader.records ? 1 : 0;
+}
+
 void pcmReadClose(MachineJob* job)
 {
     mcodecReaderClose(&reader.base);
@@ -271,7 +280,7 @@ void pcmReadClose(MachineJob* job)
         for (int i = 0; i < runs; i++) {
             int index = job->colorIndex[i];
             uint32_t colour = 0x80000000u;
-            if (index >= 0 && index < 16) {
+            if (index >= 0 && index < kColourEntries) {
                 colour = reader.pcs ? mbytesGet32(reader.header + 4 + 4 * index)
                                     : mcolorFromPalette(MCODEC_PCM, getBe16(reader.header + 4 + 2 * index));
             }

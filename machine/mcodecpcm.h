@@ -31,6 +31,8 @@ int32_t pcmDecodeCoordinate(const uint8_t field[4], int pcs);
 int pcmReadOpen(MachineJob* job);
 int pcsReadOpen(MachineJob* job);
 void pcmReadNext(MachineStitch* record);
+// 1 when the records ended before the header's count of coordinate records was read.
+int pcmReadCut();
 // Closes and converts the colours (colour mode 2); the start point is the first position read.
 void pcmReadClose(MachineJob* job);
 

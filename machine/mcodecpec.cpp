@@ -302,8 +302,9 @@ struct PecReader {
     bool pes;               // PEC sections of a PES file
     long long sectionStart; // file offset of the current section's block
     uint8_t block[kPecBlockSize];
-    int changes;    // colour changes read in the current section
-    long long x, y; // running position of the records put
+    int changes;         // colour changes read in the current section
+    long long endOffset; // file offset of the current section's end byte, -1 before it is read
+    long long x, y;      // running position of the records put
 };
 
 PecReader reader;
@@ -369,22 +370,33 @@ bool readBlock(long long offset, uint8_t* block)
     return true;
 }
 
+// Where the block says the current section's stitch data ends: its bytes 514-516 hold the
+// distance from the block's offset 512 to the pictures.
+long long sectionDataEnd()
+{
+    const uint8_t* b = reader.block;
+    return reader.sectionStart + 512 + (b[514] | b[515] << 8 | b[516] << 16);
+}
+
+// Where the current section ends: behind its pictures, the design's and one for each colour.
+long long sectionEnd(long long colours)
+{
+    return sectionDataEnd() + (long long)kPecPictureSize * (colours + 1);
+}
+
 // After a section's end byte in a PES file: the next section behind this one's pictures, when
 // there is one whole block starting with "LA:". Its colours join the job's, a colour change
 // and a jump to its place follow, and decoding goes on there.
 bool nextSection(McodecReader* r)
 {
-    const uint8_t* b = reader.block;
-    long long length = b[514] | b[515] << 8 | b[516] << 16;
-    // Behind the pictures: the design's and one for each of the section's colours.
-    long long colours = reader.changes + 1;
-    long long next = reader.sectionStart + 512 + length + (long long)kPecPictureSize * (colours + 1);
+    long long next = sectionEnd(reader.changes + 1);
     uint8_t block[kPecBlockSize];
     if (!readBlock(next, block) || memcmp(block, "LA:", 3) != 0)
         return false;
     memcpy(reader.block, block, kPecBlockSize);
     reader.sectionStart = next;
     reader.changes = 0;
+    reader.endOffset = -1;
     takeColours(block);
     put(r, MF_NEEDLE_CHG, 0, 0);
     putLongJump(r, -reader.x, -sectionOffset(block) - reader.y);
@@ -397,6 +409,9 @@ void decodeBatch(McodecReader* r)
     while (w.valid - w.pos >= 5) {
         const uint8_t* b = w.bytes + w.pos;
         if (b[0] == kEnd) {
+            // The window holds the bytes up to the file's read position.
+            long long filePosition = ftell(r->file);
+            reader.endOffset = filePosition < 0 ? -1 : filePosition - (w.valid - w.pos);
             w.pos += 1;
             if (!reader.pes || !nextSection(r))
                 mcodecReaderEnd(r);
@@ -446,6 +461,7 @@ int startSection(MachineJob* job, long long sectionStart, bool pes)
     reader.job = job;
     reader.pes = pes;
     reader.sectionStart = sectionStart;
+    reader.endOffset = -1;
     if (!readBlock(sectionStart, reader.block)) {
         mcodecReaderClose(&reader.base);
         reader = PecReader{};
@@ -489,6 +505,19 @@ int pecReadSectionOfPes(FILE* file, long sectionStart, MachineJob* job)
 void pecReadNext(MachineStitch* record)
 {
     mcodecReaderNext(&reader.base, decodeBatch, record);
+}
+
+int pecReadCut()
+{
+    FILE* file = reader.base.file;
+    // An end byte away from where the block puts the data's end: the block's length is wrong,
+    // and the data, whole up to its end byte, is what counts.
+    if (!file || (reader.endOffset >= 0 && reader.endOffset + 1 != sectionDataEnd()))
+        return 0;
+    if (fseek(file, 0, SEEK_END) != 0)
+        return 0;
+    long size = ftell(file);
+    return size >= 0 && size < sectionEnd(reader.block[48] + 1) ? 1 : 0;
 }
 
 void pecReadClose(MachineJob* job)

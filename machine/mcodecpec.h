@@ -63,6 +63,10 @@ int pecReadSectionOfPes(FILE* file, long sectionStart, MachineJob* job);
 // The next stream record; after the end byte, a damaged record or the end of the data every
 // call gives {32, 0, 0}. A long form with the trim bit reads as TRIM, then the jump.
 void pecReadNext(MachineStitch* record);
+// 1 when the file ends before the last section's end as its block states it (the stitch data's
+// length, then the pictures of the design and of each of the block's colours); 0 also when the
+// section's end byte was read away from where the block puts it (a wrong length, not a cut).
+int pecReadCut();
 // Closes; the hoop is fitted from the PEC list, the start point is (-1, -1) and the colours come
 // from the PEC palette (colour mode 2). At most 256 colour runs are kept; an index outside the
 // palette reads as unknown (0x80000000).

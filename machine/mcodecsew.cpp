@@ -18,6 +18,11 @@ constexpr uint8_t kEnd = 0x10;
 // ---- Reader ----
 
 McodecReader reader;
+// The records the header counts (the sum of its per-colour counts) and those read so far; the
+// end record (or an unknown escape) read whole.
+long long statedRecords;
+long long readRecords;
+bool endRead;
 
 void decodeBatch(McodecReader* r)
 {
@@ -26,11 +31,18 @@ void decodeBatch(McodecReader* r)
         const uint8_t* b = w.bytes + w.pos;
         if (b[0] != kEscape) {
             mcodecReaderPut(r, MF_HIT, (int8_t)b[0], (int8_t)b[1]);
+            readRecords++;
             w.pos += 2;
             continue;
         }
         int code = b[1] == kJump ? MF_JUMP : (b[1] == kColour ? MF_NEEDLE_CHG : 0);
         if (!code) {
+            // The end record, like the other escapes, holds four bytes: one that a full window
+            // cuts off waits for the next batch, as the file may hold the rest.
+            const bool whole = w.valid - w.pos >= 4;
+            if (!whole && w.valid == w.size)
+                return;
+            endRead = whole;
             w.pos += 2;
             mcodecReaderEnd(r);
             return;
@@ -38,6 +50,7 @@ void decodeBatch(McodecReader* r)
         if (w.valid - w.pos < 4)
             return;
         mcodecReaderPut(r, code, (int8_t)b[2], (int8_t)b[3]);
+        readRecords++;
         w.pos += 4;
     }
 }
@@ -172,6 +185,11 @@ int sewReadOpen(MachineJob* job)
     job->colorCount = count;
     for (int i = 0; i < count; i++)
         job->colorIndex[i] = (int16_t)((int)mbytesGet16(header + 2 + 2 * i) - 1);
+    statedRecords = 0;
+    for (int i = 0; i < count && i < kSewPictureSlots; i++)
+        statedRecords += mbytesGet16(header + 50 + 2 * i);
+    readRecords = 0;
+    endRead = false;
     free(header);
     return 0;
 }
@@ -179,6 +197,11 @@ int sewReadOpen(MachineJob* job)
 void sewReadNext(MachineStitch* record)
 {
     mcodecReaderNext(&reader, decodeBatch, record);
+}
+
+int sewReadCut()
+{
+    return !endRead && readRecords < statedRecords ? 1 : 0;
 }
 
 void sewReadClose(MachineJob* job)

@@ -26,6 +26,9 @@ constexpr int kSewPointY = 97;
 // whole. A stitch needs both its bytes; the end record and any unknown escape end the stream.
 int sewReadOpen(MachineJob* job);
 void sewReadNext(MachineStitch* record);
+// 1 when the records ended without a whole end record and before the header's per-colour
+// counts (the records of the first 12 colours, each in 16 bits) were read.
+int sewReadCut();
 // Closes; the hoop is fitted from the SEW list, the start point is the writer's fixed point in
 // it and the colours come from the SEW palette (colour mode 2).
 void sewReadClose(MachineJob* job);

@@ -781,6 +781,79 @@ TEST_F(DocFilesTest, MachineFileOpensAsAModifiedDesignThatSavesBesideIt)
     EXPECT_EQ(std::string(saved->GetTitle()).substr(6), title.substr(6));
 }
 
+TEST_F(DocFilesTest, MachineFileCutShortOpensAsFarAsItWasReadAndSaysSo)
+{
+    ASSERT_NE(startApp(), nullptr);
+    // Files of each kind that states its length or count: four stitches then the format's end,
+    // whole and without the last stitch and the end.
+    auto pec = [](bool whole) {
+        std::vector<uint8_t> f = {'#', 'P', 'E', 'C', '0', '0', '0', '1'};
+        std::vector<uint8_t> block(528, ' ');
+        memcpy(block.data(), "LA:", 3);
+        block[48] = 0;
+        block[49] = 5;
+        const std::vector<uint8_t> data = {0x05, 0x03, 0x05, 0x03, 0x05, 0x03, 0x05, 0x03, 0xFF};
+        mbytesPut32(&block[514], (int64_t)data.size() + 16);
+        block[517] = 0x31;
+        f.insert(f.end(), block.begin(), block.end());
+        f.insert(f.end(), data.begin(), data.end() - (whole ? 0 : 3));
+        if (whole)
+            f.insert(f.end(), 2 * 228, 0);
+        return f;
+    };
+    auto sew = [](bool whole) {
+        std::vector<uint8_t> f(7544, 0);
+        f[0] = 1;
+        f[2] = 1;
+        f[50] = 5;
+        const std::vector<uint8_t> data = {0x05, 0xFD, 0x05, 0xFD, 0x05, 0xFD, 0x05, 0xFD, 0x80, 0x10, 0, 0};
+        f.insert(f.end(), data.begin(), data.end() - (whole ? 0 : 6));
+        return f;
+    };
+    auto pcm = [](bool whole) {
+        std::vector<uint8_t> f(38, 0);
+        f[0] = 0x32;
+        f[1] = 2;
+        f[37] = 4;
+        for (int i = 0; i < (whole ? 4 : 3); i++) {
+            std::vector<uint8_t> r(9, 0);
+            r[2] = (uint8_t)(60 + 6 * i); // the x field's whole part, big-endian: 10 units a step
+            r[6] = 60;
+            f.insert(f.end(), r.begin(), r.end());
+        }
+        return f;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool cut;
+    } cases[] = {
+        {"rose.pec", pec(true), false}, {"rose cut.pec", pec(false), true},
+        {"lily.sew", sew(true), false}, {"lily cut.sew", sew(false), true},
+        {"iris.pcm", pcm(true), false}, {"iris cut.pcm", pcm(false), true},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir + "/" + c.name, std::ios::binary)
+            .write((const char*)c.bytes.data(), (long)c.bytes.size());
+        const size_t before = documents().size();
+        app->boxes.clear();
+        app->types.clear();
+        app->chosenFile = win(c.name);
+        app->OnFileOpen();
+        pumpMessages();
+        ASSERT_EQ(documents().size(), before + 1) << c.name;
+        EXPECT_GT(count(documents().back()->GetStiList()), 0) << c.name;
+        if (!c.cut) {
+            EXPECT_TRUE(app->boxes.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(app->boxes.size(), 1u) << c.name;
+        EXPECT_EQ(app->boxes[0], "The file has been cut short:\n" + win(c.name) +
+                                     "\n\nThe design is kept as far as the file could be read.");
+        EXPECT_EQ(app->types[0] & MB_ICONMASK, (UINT)MB_ICONWARNING) << c.name;
+    }
+}
+
 TEST_F(DocFilesTest, ReopenedFillsKeepTheirExtentsAndSaveAsBefore)
 {
     optSetNewDesignSize(120, 80);

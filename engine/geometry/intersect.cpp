@@ -1,6 +1,7 @@
 // Segment and polyline intersections on PointF.
 #include "engine/geometry/intersect.h"
 
+#include "engine/geometry/edgeindex.h"
 #include "engine/geometry/geomprim.h"
 #include "engine/geometry/pointmetric.h"
 #include "engine/geometry/polyline.h"
@@ -144,11 +145,31 @@ int32_t geomSegmentMeetsPolyline(int32_t closed, int32_t count, const PointF* po
     return 0;
 }
 
+// Polylines from this many points on are indexed for the self-crossing test.
+constexpr int32_t kSelfCrossingIndexed = 64;
+
 int32_t geomPolylineSelfCrossing(int32_t count, const PointF* points, PointF* out)
 {
     if (!points || count < 3)
         return 0;
     bool closed = pointsCoincide(points[0], points[count - 1]);
+    // Each step asks whether a segment meets the ones before it. Over a long polyline those near it
+    // are found through an index of the segments, visited in their order, so the first one met is
+    // the one the plain walk finds.
+    GeomEdgeIndex index;
+    const bool indexed = count >= kSelfCrossingIndexed && geomEdgeIndexBuild(&index, points, count);
+    auto hitsBefore = [&](int32_t i, PointF a, PointF b, PointF* x) {
+        if (!indexed)
+            return geomSegmentHitsPolyline(i + 1, points, a, b, x);
+        int32_t found = 0;
+        geomEdgeIndexNearSegment(index, a, b, [&](int32_t j) {
+            if (j >= i)
+                return true;
+            found = geomSegmentIntersection(a, b, points[j], points[j + 1], x);
+            return found != 0;
+        });
+        return found;
+    };
     PointF tracked = points[1];
     int32_t answer = 0;
     PointF hit{0, 0};
@@ -157,7 +178,7 @@ int32_t geomPolylineSelfCrossing(int32_t count, const PointF* points, PointF* ou
             continue;
         PointF start = tracked;
         PointF x{0, 0};
-        int32_t found = geomSegmentHitsPolyline(i + 1, points, start, points[i + 1], &x);
+        int32_t found = hitsBefore(i, start, points[i + 1], &x);
         tracked = points[i + 1];
         if (found && !pointsCoincide(x, start)) {
             answer = i;

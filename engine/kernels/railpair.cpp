@@ -1,16 +1,19 @@
 // Pairing two rails and the corner-rung walk.
 #include "engine/kernels/railpair.h"
 
+#include "engine/geometry/edgeindex.h"
 #include "engine/geometry/geomprim.h"
 #include "engine/geometry/intersect.h"
 #include "engine/geometry/pointmetric.h"
 #include "engine/geometry/polyline.h"
+#include "engine/geometry/polylinenearest.h"
 #include "engine/geometry/railband.h"
 #include "engine/kernels/pointarray.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -145,14 +148,128 @@ bool rungsAtCorners(PointF* l, int32_t nL, PointF* o, int32_t nO, int32_t order,
     return list->rung(l[nL - 1], o[nO - 1], order);
 }
 
-// Segment index of p on the polyline (0 when it is not on it).
-int32_t segmentOf(int32_t n, const PointF* points, PointF p)
-{
-    int32_t s = 0;
-    if (geomLocateOnPolyline(n, points, &s, nullptr, p, p) < -0.01)
-        return 0;
-    return s;
-}
+// An open polyline whose segments are indexed for the questions the walk asks of one rail for
+// every point of the other: segment i runs from points[i] to points[i + 1] (the index's closing
+// edge is never asked about). The index is built on the first question and keeps the points by
+// address, so they stay unchanged while it is used.
+struct IndexedRail {
+    const PointF* points = nullptr;
+    int32_t count = 0;
+    GeomEdgeIndex index;
+    bool built = false;
+
+    IndexedRail(const PointF* p, int32_t n) : points(p), count(n) {}
+    const GeomEdgeIndex& edges()
+    {
+        if (!built) {
+            // An index that could not be built visits every edge: the answers stay the same.
+            geomEdgeIndexBuild(&index, points, count);
+            built = true;
+        }
+        return index;
+    }
+
+    // The first segment from `from` on that geomPointOnSegment finds p on, -1 for none. A point on a
+    // segment lies within 0.05 of it (0.04 off its line, 0.01 past its box), well inside the
+    // distance asked of the index.
+    int32_t firstSegmentHolding(PointF p, int32_t from)
+    {
+        if (count < 2)
+            return -1;
+        int32_t found = -1;
+        geomEdgeIndexNear(edges(), p, 0.1, [&](int32_t i) {
+            if (i < from || i + 1 >= count || !geomPointOnSegment(points[i], points[i + 1], p))
+                return false;
+            found = i;
+            return true;
+        });
+        return found;
+    }
+
+    // geomSegmentHitsPolyline(count, points, a, b, out): whether the segment a-b meets the rail,
+    // with the first meeting place in the rail's order in *out. Only the segments whose boxes come
+    // near a-b can meet it (the intersection test refuses boxes more than 0.01 apart).
+    int32_t hits(PointF a, PointF b, PointF* out)
+    {
+        if (count < 2)
+            return 0;
+        int32_t hit = 0;
+        geomEdgeIndexNearSegment(edges(), a, b, [&](int32_t i) {
+            if (i + 1 >= count || !geomSegmentIntersection(a, b, points[i], points[i + 1], out))
+                return false;
+            hit = 1;
+            return true;
+        });
+        return hit;
+    }
+};
+
+// The places nearest to p on the sections of a rail that start at a point a on it and end at its
+// vertices: nearest(last) is geomNearestOnSection(count, points, a, points[last], p), the same
+// place bit for bit. The walk along the sections' shared beginning is taken once, and the segment
+// that holds the end is found through the rail's index, so that asking for every vertex in turn
+// costs about as much as one plain question.
+struct SectionsFromPoint {
+    IndexedRail* rail;
+    PointF p;
+    PointF a{0, 0};
+    // The segment of a as the plain locate finds it (the first that holds a, moved past the
+    // vertices that coincide with a); -1 when a lies on no segment.
+    int32_t start = -1;
+    // walks[j]: the nearest walk after a and the rail's vertices start + 1 .. start + j.
+    std::vector<NearestWalk<PointF>> walks;
+
+    SectionsFromPoint(IndexedRail* r, PointF to) : rail(r), p(to) {}
+
+    void from(PointF point)
+    {
+        a = point;
+        walks.clear();
+        start = rail->firstSegmentHolding(a, 0);
+        if (start < 0)
+            return;
+        while (start < rail->count - 1 && pointsCoincide(a, rail->points[start + 1]))
+            ++start;
+    }
+
+    PointF nearest(int32_t last)
+    {
+        const PointF* o = rail->points;
+        const int32_t n = rail->count;
+        const PointF b = o[last];
+        if (pointsCoincide(a, b) || start < 0)
+            return a;
+        if (start == n - 1) {
+            // a at the rail's last vertex: the section is b alone when b is there too, else none.
+            if (!pointsCoincide(b, o[n - 1]) || std::isnan(nearestWalkStart(b, p).best))
+                return a;
+            return b;
+        }
+        int32_t end = start;
+        if (!geomPointOnSegment(o[start], o[start + 1], b)) {
+            const int32_t t = rail->firstSegmentHolding(b, start + 1);
+            if (t < 0)
+                return a;
+            end = pointsCoincide(b, o[t + 1]) ? t + 1 : t;
+        }
+        // The section a, o[start + 1 ..], b, its last vertex in place of o[slot].
+        const int32_t slot = end == n - 1 ? end : end + 1;
+        const int32_t m = slot - start;
+        auto closest = [](PointF s0, PointF s1, PointF q) { return geomClosestOnSegment(s0, s1, q); };
+        if (walks.empty())
+            walks.push_back(nearestWalkStart(a, p));
+        while ((int32_t)walks.size() < m) {
+            const int32_t j = (int32_t)walks.size();
+            NearestWalk<PointF> next = walks.back();
+            nearestWalkStep(&next, j, j == 1 ? a : o[start + j - 1], o[start + j], p, closest);
+            walks.push_back(next);
+        }
+        NearestWalk<PointF> walk = walks[m - 1];
+        nearestWalkStep(&walk, m, m == 1 ? a : o[start + m - 1], b, p, closest);
+        // A distance that is not a number leaves the section's start, as the plain question does.
+        return std::isnan(walk.best) ? a : walk.point;
+    }
+};
 
 // The rungs of one run of the leading rail. lead is the whole leading rail (its start swapped to the
 // current position), l its part from the current position; the run ends at l[iL1], the following
@@ -180,7 +297,12 @@ bool stretchRungs(const PointF* lead, int32_t leadOffset, PointF* l, int32_t nL,
         --jb;
     const int32_t nBefore = jb + 1;
 
+    // Every candidate V is tested against both parts of the leading rail and found on the other
+    // rail: the three are indexed once for the whole search.
+    IndexedRail afterRail(after, nAfter), beforeRail(lead, nBefore), otherRail(o, nO);
+    SectionsFromPoint sections(&otherRail, e);
     PointF o0 = o[0];
+    sections.from(o0);
     PointF v = o0;
     int32_t k = nO;
     int32_t reject = 0;
@@ -188,8 +310,8 @@ bool stretchRungs(const PointF* lead, int32_t leadOffset, PointF* l, int32_t nL,
         int32_t last = k - 1;
         while (last > 0 && pointsCoincide(o[last], o0))
             --last;
-        v = geomNearestOnSection(nO, o, o0, o[last], e);
-        reject = nAfter >= 2 && geomSegmentHitsPolyline(nAfter, after, e, v, nullptr) ? 1 : 0;
+        v = sections.nearest(last);
+        reject = nAfter >= 2 && afterRail.hits(e, v, nullptr) ? 1 : 0;
         if (iL1 != iL2) {
             const int32_t turn = f(s) * f(v) < 0 ? geomTriangleTurnF(e, e2, v) : geomTriangleTurnF(s, e, v);
             if (turn != side)
@@ -200,12 +322,15 @@ bool stretchRungs(const PointF* lead, int32_t leadOffset, PointF* l, int32_t nL,
         if (geomSegmentIntersection(e, v, s, o0, &x)) {
             if (indexE > 0) {
                 PointF hit{0, 0};
-                reject = nBefore >= 2 && geomSegmentHitsPolyline(nBefore, lead, e, v, &hit) ? 1 : 0;
+                reject = nBefore >= 2 && beforeRail.hits(e, v, &hit) ? 1 : 0;
                 if (reject) {
                     x = hit;
-                    const int32_t seg = segmentOf(nO, o, o0);
-                    if (seg + 1 < nO)
+                    // The segment of o0 on the other rail (0 when it lies on none).
+                    const int32_t seg = sections.start < 0 ? 0 : sections.start;
+                    if (seg + 1 < nO) {
                         o0 = o[seg + 1];
+                        sections.from(o0);
+                    }
                     if (seg + 1 >= nO - 2)
                         reject = 0;
                 }

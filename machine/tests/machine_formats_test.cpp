@@ -1,10 +1,12 @@
 // The three-byte and two-byte formats (Barudan FDR/FMC, ZSK, Melco EXP, Pfaff KSM), Pfaff's
 // absolute-coordinate PCS and PCM, and the Plinz pair: byte fixtures for the writers and
 // readers, round trips through the files, and a second reader of the files written here.
+#include "machine/mbytes.h"
 #include "machine/mcodec.h"
 #include "machine/mcodecfdr.h"
 #include "machine/mcodecpcm.h"
 #include "machine/mcodecplz.h"
+#include "machine/mcodecsew.h"
 #include "machine/mcodeset.h"
 #include "machine/mformat.h"
 #include "machine/mfunc.h"
@@ -100,7 +102,8 @@ TEST_F(MachineFormats, PcmAndPcsHeaders)
     EXPECT_EQ(job.width, 1200);
     EXPECT_EQ(job.height, 1150);
     ASSERT_EQ(pcm.size(), 38u + 4 * 9);
-    EXPECT_EQ(hex(Bytes(pcm.begin(), pcm.begin() + 8)), "32 03 00 02 00 00 00 01 ");
+    // The count at offset 2 is that of the 16 colour entries after it, not the design's colours.
+    EXPECT_EQ(hex(Bytes(pcm.begin(), pcm.begin() + 8)), "32 03 00 10 00 00 00 01 ");
     EXPECT_EQ(hex(Bytes(pcm.begin() + 34, pcm.begin() + 38)), "00 0F 00 02 ");
     EXPECT_EQ(pcm[38 + 3], 8) << "nearest palette entry of the first colour";
     EXPECT_EQ(pcm[38 + 9 + 9 + 3], 13) << "nearest palette entry of the second colour";
@@ -114,7 +117,7 @@ TEST_F(MachineFormats, PcmAndPcsHeaders)
     Bytes pcs = write(MCODEC_PCS, {{1, 1, 0}, {5, 0, 0}}, &job);
     EXPECT_EQ(job.width, 800);
     ASSERT_EQ(pcs.size(), 70u + 3 * 9);
-    EXPECT_EQ(hex(Bytes(pcs.begin(), pcs.begin() + 12)), "32 02 01 00 56 34 12 00 00 00 80 00 ")
+    EXPECT_EQ(hex(Bytes(pcs.begin(), pcs.begin() + 12)), "32 02 10 00 56 34 12 00 00 00 80 00 ")
         << "the colour, then the palette's entry 1";
     EXPECT_EQ(hex(Bytes(pcs.begin() + 68, pcs.begin() + 70)), "01 00 ");
     EXPECT_EQ(pcs[70 + 9 + 9], 1) << "the second colour record names colour 1";
@@ -441,6 +444,39 @@ TEST_F(MachineFormats, PlinzVariants)
     }
 }
 
+TEST_F(MachineFormats, PlinzPairIsWrittenAndReadBackThroughTheEntries)
+{
+    // The record file and its description travel together: both land beside each other, and the
+    // read entry takes the description's variant with the records.
+    writeBytes(path("rose.tap"),
+               streamBytes({{MF_HIT, 10, 10}, {MF_NEEDLE_CHG, 0, 0}, {MF_HIT, -5, 20}, {MF_TAPE_END, 0, 0}}));
+    MachineJob job = newJob(path("rose"));
+    snprintf(job.machinePath, sizeof job.machinePath, "%s", path("out").c_str());
+    ASSERT_EQ(mcodecWriteEntry(MCODEC_PLINZ, "plz", &job), 0);
+    const Bytes records = readBytes(path("out.plz"));
+    const Bytes description = readBytes(path("out.mon"));
+    ASSERT_EQ(description.size(), (size_t)kPlinzDescriptionSize);
+    EXPECT_EQ(std::string((const char*)description.data(), 8), "ROSE    ");
+    EXPECT_EQ(mbytesGet32(&description[46]), records.size() / 3);
+    EXPECT_EQ(mbytesGet16(&description[50]), 2);
+    EXPECT_EQ(description[kPlinzVariantOffset], 1);
+
+    // Read back, the pair gives the stream written. With the description's variant turned to
+    // FDR records the same records decode otherwise: the read entry takes the pair.
+    MachineJob back = newJob(path("out.plz"));
+    ASSERT_EQ(mcodecReadEntry(MCODEC_PLINZ, "plz", &back), 0);
+    const Stream asWritten = rawStream(std::string(back.streamPath) + ".tap");
+    EXPECT_EQ(streamText(asWritten), "{2, 0, 0} {1, 10, 10} {4, 0, 0} {1, -5, 20} {30, 0, 0} {32, 0, 0} ");
+    remove((std::string(back.streamPath) + ".tap").c_str());
+    Bytes fdr = description;
+    fdr[kPlinzVariantOffset] = 2;
+    writeBytes(path("out.mon"), fdr);
+    back = newJob(path("out.plz"));
+    ASSERT_EQ(mcodecReadEntry(MCODEC_PLINZ, "plz", &back), 0);
+    EXPECT_NE(streamText(rawStream(std::string(back.streamPath) + ".tap")), streamText(asWritten));
+    remove((std::string(back.streamPath) + ".tap").c_str());
+}
+
 TEST_F(MachineFormats, EachOpenStartsWithAFreshDecoder)
 {
     // A file that ends inside a needle prefix or a jump run leaves nothing for the next file.
@@ -589,6 +625,70 @@ TEST_F(MachineFormats, StreamsComeBackEqualExceptForWhatAFormatCannotCarry)
     }
 }
 
+TEST_F(MachineFormats, FilesCutShortOfTheirStatedLengthOrCountSaySo)
+{
+    // Each format that states its length or record count, cut at every length from the first
+    // that opens (the header, for PES the PEC section's block) to one byte short of the whole:
+    // the read says the file was cut and gives the records read up to the cut, as a start of
+    // the whole file's stream ending with code 32. The whole file reads as it always did.
+    const int types[] = {MCODEC_PEC, MCODEC_PES, MCODEC_SEW, MCODEC_PCM, MCODEC_PCS};
+    for (int type : types) {
+        const Bytes file = writeMixed(type, kMixed);
+        const Stream whole = read(type, file);
+        ASSERT_GT(whole.size(), 10u) << "type " << type;
+        size_t first = headerSize(type);
+        if (type == MCODEC_PEC)
+            first = 8 + 528;
+        else if (type == MCODEC_PES)
+            first = (size_t)(file[8] | file[9] << 8 | file[10] << 16) + 528;
+        else if (type == MCODEC_SEW)
+            first = kSewHeaderSize;
+        for (size_t n = first; n < file.size(); n++) {
+            const Stream cut =
+                read(type, Bytes(file.begin(), file.begin() + (long)n), nullptr, kMcodecReadCut);
+            ASSERT_FALSE(cut.empty()) << "type " << type << " cut at " << n;
+            EXPECT_EQ(cut.back().code, MF_EOF_CODE) << "type " << type << " cut at " << n;
+            ASSERT_LE(cut.size(), whole.size()) << "type " << type << " cut at " << n;
+            EXPECT_EQ(streamText(Stream(cut.begin(), cut.end() - 1)),
+                      streamText(Stream(whole.begin(), whole.begin() + (long)cut.size() - 1)))
+                << "type " << type << " cut at " << n;
+        }
+    }
+
+    // A stated length or count that is merely wrong does not make a file that ends with its
+    // end code a cut one.
+    const struct {
+        const char* what;
+        int type;
+        size_t at; // the stated length or count, little-endian 16 bits, raised by 100
+    } wrong[] = {
+        {"PEC data length", MCODEC_PEC, 8 + 514},
+        {"SEW count of the first colour", MCODEC_SEW, 50},
+    };
+    for (const auto& w : wrong) {
+        Bytes file = writeMixed(w.type, kMixed);
+        const Stream whole = read(w.type, file);
+        const int stated = file[w.at] | file[w.at + 1] << 8;
+        file[w.at] = (uint8_t)(stated + 100);
+        file[w.at + 1] = (uint8_t)((stated + 100) >> 8);
+        EXPECT_EQ(streamText(read(w.type, file)), streamText(whole)) << w.what;
+    }
+
+    // A whole SEW file whose end record the reader's 4000-byte window splits: 1999 stitches and
+    // the end, the header counting 2000 records. The stream leads with a jump to the start.
+    Bytes sew(kSewHeaderSize, 0);
+    sew[0] = 1;
+    sew[2] = 1;
+    sew[50] = 2000 & 0xFF;
+    sew[51] = 2000 >> 8;
+    for (int i = 0; i < 1999; i++)
+        sew.insert(sew.end(), {0x01, 0x02});
+    sew.insert(sew.end(), {0x80, 0x10, 0x00, 0x00});
+    const Stream split = read(MCODEC_SEW, sew);
+    ASSERT_EQ(split.size(), 2001u);
+    EXPECT_EQ(codeText(split[1999]), "{1, 1, 2}");
+}
+
 TEST_F(MachineFormats, StepsBeyondARecordAreSplitIntoLeadingJumps)
 {
     for (const Carry& c : kCarries) {
@@ -708,8 +808,11 @@ Positions stitchesOf(int type, const Bytes& f)
                 out.push_back({x, y});
         }
     } else if (type == MCODEC_PCM || type == MCODEC_PCS) {
+        // The colour table holds as many entries as the count before it says; the number of
+        // records follows it.
         bool pcs = type == MCODEC_PCS;
-        size_t header = pcs ? 70 : 38;
+        int colours = pcs ? le16(f, 2) : f[2] << 8 | f[3];
+        size_t header = 4 + (size_t)colours * (pcs ? 4 : 2) + 2;
         auto coordinate = [&](size_t at) {
             int i = pcs ? (int16_t)(f[at + 1] | f[at + 2] << 8) : (int16_t)(f[at + 1] << 8 | f[at + 2]);
             int fr = pcs ? f[at] : f[at + 3];

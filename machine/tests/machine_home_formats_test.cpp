@@ -66,14 +66,15 @@ Bytes pecBlock(const Bytes& indexes, long dataLength = 0, uint8_t verticalOffset
     return block;
 }
 
-// A PEC file of one block and the data, followed by two pictures.
+// A PEC file of one block and the data, followed by the pictures of the design and of each
+// colour.
 Bytes pecFile(const Bytes& data, const Bytes& indexes = {0})
 {
     Bytes file = {'#', 'P', 'E', 'C', '0', '0', '0', '1'};
     Bytes block = pecBlock(indexes, (long)data.size());
     file.insert(file.end(), block.begin(), block.end());
     file.insert(file.end(), data.begin(), data.end());
-    file.insert(file.end(), 2 * 228, 0);
+    file.insert(file.end(), (indexes.size() + 1) * 228, 0);
     return file;
 }
 
@@ -297,10 +298,10 @@ TEST_F(MachineHomeFormats, PecReadRecordsMatchTheLayout)
     for (const Case& c : cases)
         EXPECT_EQ(streamText(read(MCODEC_PEC, pecFile(c.data))), c.stream) << c.what;
 
-    // Decoding needs five bytes: data that the pictures do not follow ends there.
+    // Decoding needs five bytes: data that the pictures do not follow ends there, cut short.
     Bytes cut = pecFile({0x05, 0x03, 0x05, 0x03});
     cut.resize(536 + 4);
-    EXPECT_EQ(streamText(read(MCODEC_PEC, cut)), "{32, 0, 0} ");
+    EXPECT_EQ(streamText(read(MCODEC_PEC, cut, nullptr, kMcodecReadCut)), "{32, 0, 0} ");
     // A block that is not there whole is no PEC file.
     Bytes shortBlock = pecFile({0xFF});
     shortBlock.resize(8 + 527);
@@ -726,7 +727,7 @@ TEST_F(MachineHomeFormats, HusFilesWithBadHeadsAreRefused)
 TEST_F(MachineHomeFormats, CutAndGarbageFilesEndCleanly)
 {
     // Every prefix of a written file, and files of random bytes, read as a stream that ends
-    // with code 32 or not at all.
+    // with code 32 (whole or cut short) or not at all.
     Stream s = coloured(14);
     s.insert(s.begin() + 3, {MF_JUMP, 300, -200});
     s.insert(s.begin() + 5, {MF_TRIM, 0, 0});
@@ -742,7 +743,8 @@ TEST_F(MachineHomeFormats, CutAndGarbageFilesEndCleanly)
             MachineJob job = newJob(path("r"));
             int result = mcodecReadFile(type, &job);
             Stream back = rawStream(path("r.tap"));
-            if (result == 0) {
+            if (result >= 0) {
+                EXPECT_LE(result, kMcodecReadCut);
                 ASSERT_FALSE(back.empty()) << type << " " << n;
                 EXPECT_EQ(back.back().code, MF_EOF_CODE) << type << " " << n;
             } else {
@@ -758,7 +760,7 @@ TEST_F(MachineHomeFormats, CutAndGarbageFilesEndCleanly)
                 garbage[i] = (uint8_t)random15Next();
             writeBytes(path("r.wrk"), garbage);
             MachineJob job = newJob(path("r"));
-            if (mcodecReadFile(type, &job) == 0) {
+            if (mcodecReadFile(type, &job) >= 0) {
                 Stream back = rawStream(path("r.tap"));
                 ASSERT_FALSE(back.empty());
                 EXPECT_EQ(back.back().code, MF_EOF_CODE);

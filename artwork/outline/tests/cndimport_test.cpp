@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <string>
 #include <vector>
 
 namespace
@@ -259,3 +261,26 @@ TEST(FillRows, RowCountBeyondTheEngineLimitFails)
 }
 
 } // namespace
+
+TEST(CndImport, RadialUnderlayAlongLongRailsImportsInAFractionOfASecond)
+{
+    // Seven records found by fuzzing: a radial object whose underlay walks its sides along rails
+    // of many points. Each rung of the walk was tested against the whole rail.
+    const std::string path = std::string(ZUVO_OUTLINE_FIXTURES) + "/radial_underlay_long_rails.cnd";
+    // The processor time of the import: on a machine busy with other work the time on the clock
+    // says more about that work than about the import.
+    const std::clock_t start = std::clock();
+    DesignPtr design;
+    ASSERT_EQ(kCndImportDone, cndImportRun(path.c_str(), &design.d, 1, nullptr, nullptr, nullptr, nullptr));
+    const double seconds = (double)(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_FALSE(objectsOf(design.d).empty());
+    // Generous: a release build imports it in well under half a second, one under the sanitizers
+    // in about four; the walk that tested every rung against the whole rail took ten and
+    // eighty-five.
+#if defined(__SANITIZE_ADDRESS__)
+    const double bound = 15.0;
+#else
+    const double bound = 2.0;
+#endif
+    EXPECT_LT(seconds, bound);
+}
