@@ -696,3 +696,43 @@ TEST_F(MfcControlBars, ToolBarSubclassedFromOutsideStillRoutesAndIsDestroyedClea
 }
 
 } // namespace
+
+TEST_F(MfcControlBars, DialogBarSubclassedFromOutsideStillDocksFloatsAndIsDestroyedCleanly)
+{
+    CDialogBar& bar = bars->dialogBar;
+    HWND hWnd = bar.m_hWnd;
+    outside = OutsideSubclass();
+    outside.previous = (WNDPROC)::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)outsideProc);
+    ASSERT_NE(outside.previous, nullptr);
+
+    // Floating, closed in its floating frame, shown again with the frame, docked again.
+    frame->FloatControlBar(&bar, CPoint(300, 200));
+    ASSERT_TRUE(bar.IsFloating());
+    CFrameWnd* pMini = bar.GetParentFrame();
+    ASSERT_TRUE(pMini != NULL && pMini->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)));
+    EXPECT_EQ(windowRect(pMini).TopLeft(), CPoint(300, 200));
+    for (int nRound = 0; nRound < 2; nRound++) {
+        pMini->SendMessage(WM_CLOSE);
+        EXPECT_FALSE(bar.IsVisible());
+        EXPECT_FALSE(pMini->IsWindowVisible());
+        frame->ShowControlBar(&bar, TRUE, FALSE);
+        EXPECT_TRUE(pMini->IsWindowVisible());
+        EXPECT_TRUE(bar.IsVisible());
+    }
+    HWND hWndMini = pMini->m_hWnd;
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+    EXPECT_FALSE(::IsWindow(hWndMini));
+    EXPECT_EQ(bar.GetParent(), dockBar(AFX_IDW_DOCKBAR_TOP));
+
+    // The bar's controls still reach the owner through both procedures.
+    testRouteLog.Empty();
+    ::SendMessageA(::GetDlgItem(hWnd, ID_TEST_ENABLE), BM_CLICK, 0, 0);
+    EXPECT_STREQ(testRouteLog, "enable");
+
+    EXPECT_TRUE(bar.DestroyWindow());
+    EXPECT_FALSE(::IsWindow(hWnd));
+    EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), nullptr);
+    EXPECT_EQ(outside.destroys, 1);
+    EXPECT_EQ(outside.ncDestroys, 1);
+    frame->RecalcLayout();
+}
