@@ -378,14 +378,11 @@ void CControlBar::addChildTools()
     HWND hWndTip =
         IsKindOf(RUNTIME_CLASS(CToolBar)) ? (HWND)::SendMessageA(m_hWnd, TB_GETTOOLTIPS, 0, 0) : NULL;
     if (hWndTip == NULL) {
-        if (m_pToolTip == NULL) {
+        // The bar's own tool tip goes with the bar's window (it owns it) and comes again with a new one.
+        if (m_pToolTip == NULL)
             m_pToolTip = new CToolTipCtrl;
-            if (!m_pToolTip->Create(this)) {
-                delete m_pToolTip;
-                m_pToolTip = NULL;
-                return;
-            }
-        }
+        if (m_pToolTip->m_hWnd == NULL && !m_pToolTip->Create(this))
+            return;
         hWndTip = m_pToolTip->m_hWnd;
     }
     for (HWND hWndChild = ::GetTopWindow(m_hWnd); hWndChild != NULL;

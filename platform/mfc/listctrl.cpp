@@ -55,18 +55,31 @@ CImageList* CListCtrl::GetImageList(int nImageListType) const
     return imageListNaming((HIMAGELIST)SendMessage(LVM_GETIMAGELIST, nImageListType));
 }
 
-int CListCtrl::InsertItem(UINT nMask, int nItem, LPCSTR lpszItem, UINT nState, UINT nStateMask, int nImage,
-                          LPARAM lParam)
+namespace
+{
+
+LVITEMA itemOf(int nItem, int nSubItem, UINT nMask, LPCSTR lpszItem, int nImage, UINT nState, UINT nStateMask,
+               LPARAM lParam)
 {
     LVITEMA item;
     memset(&item, 0, sizeof item);
     item.mask = nMask;
     item.iItem = nItem;
+    item.iSubItem = nSubItem;
     item.pszText = (LPSTR)lpszItem;
+    item.iImage = nImage;
     item.state = nState;
     item.stateMask = nStateMask;
-    item.iImage = nImage;
     item.lParam = lParam;
+    return item;
+}
+
+} // namespace
+
+int CListCtrl::InsertItem(UINT nMask, int nItem, LPCSTR lpszItem, UINT nState, UINT nStateMask, int nImage,
+                          LPARAM lParam)
+{
+    LVITEMA item = itemOf(nItem, 0, nMask, lpszItem, nImage, nState, nStateMask, lParam);
     return InsertItem(&item);
 }
 
@@ -83,25 +96,13 @@ int CListCtrl::InsertItem(int nItem, LPCSTR lpszItem, int nImage)
 BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, LPCSTR lpszItem, int nImage, UINT nState,
                         UINT nStateMask, LPARAM lParam)
 {
-    LVITEMA item;
-    memset(&item, 0, sizeof item);
-    item.mask = nMask;
-    item.iItem = nItem;
-    item.iSubItem = nSubItem;
-    item.pszText = (LPSTR)lpszItem;
-    item.iImage = nImage;
-    item.state = nState;
-    item.stateMask = nStateMask;
-    item.lParam = lParam;
+    LVITEMA item = itemOf(nItem, nSubItem, nMask, lpszItem, nImage, nState, nStateMask, lParam);
     return SetItem(&item);
 }
 
 int CListCtrl::GetItemText(int nItem, int nSubItem, LPSTR lpszText, int nLen) const
 {
-    LVITEMA item;
-    memset(&item, 0, sizeof item);
-    item.iSubItem = nSubItem;
-    item.pszText = lpszText;
+    LVITEMA item = itemOf(nItem, nSubItem, 0, lpszText, 0, 0, 0, 0);
     item.cchTextMax = nLen;
     return (int)SendMessage(LVM_GETITEMTEXTA, nItem, (LPARAM)&item);
 }
@@ -120,19 +121,13 @@ CString CListCtrl::GetItemText(int nItem, int nSubItem) const
 
 BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCSTR lpszText)
 {
-    LVITEMA item;
-    memset(&item, 0, sizeof item);
-    item.iSubItem = nSubItem;
-    item.pszText = (LPSTR)lpszText;
+    LVITEMA item = itemOf(nItem, nSubItem, 0, lpszText, 0, 0, 0, 0);
     return (BOOL)SendMessage(LVM_SETITEMTEXTA, nItem, (LPARAM)&item);
 }
 
 DWORD_PTR CListCtrl::GetItemData(int nItem) const
 {
-    LVITEMA item;
-    memset(&item, 0, sizeof item);
-    item.mask = LVIF_PARAM;
-    item.iItem = nItem;
+    LVITEMA item = itemOf(nItem, 0, LVIF_PARAM, NULL, 0, 0, 0, 0);
     return GetItem(&item) ? (DWORD_PTR)item.lParam : 0;
 }
 
@@ -143,10 +138,7 @@ BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData)
 
 BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
 {
-    LVITEMA item;
-    memset(&item, 0, sizeof item);
-    item.state = nState;
-    item.stateMask = nMask;
+    LVITEMA item = itemOf(nItem, 0, LVIF_STATE, NULL, 0, nState, nMask, 0);
     return (BOOL)SendMessage(LVM_SETITEMSTATE, nItem, (LPARAM)&item);
 }
 
