@@ -295,6 +295,70 @@ TEST_F(MfcOwnerDraw, AListViewHoldsColumnsItemsAndImagesAndDrawsOwnerDrawnRowsBy
     }
 }
 
+// A list that takes its clicks itself and sees its double clicks before its parent does.
+class CReflectingList : public CListCtrl
+{
+public:
+    std::vector<std::string>* pLog = NULL;
+    afx_msg void OnClick(NMHDR*, LRESULT* pResult)
+    {
+        pLog->push_back("list click");
+        *pResult = 5;
+    }
+    afx_msg BOOL OnDblClk(NMHDR*, LRESULT*)
+    {
+        pLog->push_back("list double click");
+        return FALSE;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CReflectingList, CListCtrl)
+ON_NOTIFY_REFLECT(NM_CLICK, OnClick)
+ON_NOTIFY_REFLECT_EX(NM_DBLCLK, OnDblClk)
+END_MESSAGE_MAP()
+
+class CListParent : public CWnd
+{
+public:
+    std::vector<std::string> log;
+    afx_msg void OnClick(NMHDR*, LRESULT*) { log.push_back("parent click"); }
+    afx_msg void OnDblClk(NMHDR*, LRESULT* pResult)
+    {
+        log.push_back("parent double click");
+        *pResult = 7;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CListParent, CWnd)
+ON_NOTIFY(NM_CLICK, 77, OnClick)
+ON_NOTIFY(NM_DBLCLK, 77, OnDblClk)
+END_MESSAGE_MAP()
+
+TEST_F(MfcOwnerDraw, AControlsOwnMapTakesItsNotificationsOrPassesThemToTheParent)
+{
+    CListParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, NULL, "parent", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, NULL, NULL));
+    CReflectingList list;
+    list.pLog = &parent.log;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 200, 100), &parent, 77));
+    const struct {
+        UINT code;
+        LRESULT lResult;
+        std::vector<std::string> log;
+    } cases[] = {{(UINT)NM_CLICK, 5, {"list click"}},
+                 {(UINT)NM_DBLCLK, 7, {"list double click", "parent double click"}}};
+    for (const auto& c : cases) {
+        parent.log.clear();
+        NMHDR nm = {list.m_hWnd, 77, c.code};
+        EXPECT_EQ(parent.SendMessage(WM_NOTIFY, 77, (LPARAM)&nm), c.lResult);
+        EXPECT_EQ(parent.log, c.log);
+    }
+    list.DestroyWindow();
+    parent.DestroyWindow();
+}
+
 TEST_F(MfcOwnerDraw, BitmapButtonsLoadTheirBitmapsByCaptionAndDrawThemByReflection)
 {
     CBitmapButton picture, missing;
