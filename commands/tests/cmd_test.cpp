@@ -4,7 +4,7 @@
 #include "Zuvo/childfrm.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/tests/beeps_strings.h"
-#include "Zuvo/tests/poisoned_heap.h"
+#include "platform/mfc/tests/poisoned_heap.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmd.h"
 #include "commands/tests/command_fixture.h"

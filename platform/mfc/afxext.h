@@ -5,6 +5,8 @@
 #define ZUVO_MFC_AFXEXT_H
 
 #include "platform/mfc/afxwin.h"
+#include "platform/mfc/bitmapbutton.h"
+#include "platform/mfc/toolbarctrl.h"
 
 #include <vector>
 
@@ -85,7 +87,6 @@ const std::vector<CControlBar*>& afxControlBars();
 class CControlBar;
 class CDockBar;
 class CDockContext;
-class CToolBarCtrl;
 class CStatusBarCtrl;
 
 class CControlBar : public CWnd
@@ -157,6 +158,16 @@ public:
     afx_msg void OnNcPaint();
     afx_msg LRESULT OnNcHitTest(CPoint point);
     DECLARE_MESSAGE_MAP()
+
+protected:
+    // Fly-by prompts (CBRS_FLYBY): the prompt of the tool under the mouse, or the idle text once it
+    // leaves, in the message pane of the frame the bar reports to.
+    CFrameWnd* messageFrame() const;
+    void showFlyBy(INT_PTR nID);
+    // Tool tips (CBRS_TOOLTIPS) for the bar's child controls.
+    void addChildTools();
+    INT_PTR m_nFlyByID; // the tool whose prompt shows, -1 for none
+    CToolTipCtrl* m_pToolTip;
 };
 
 // The docked and floating positions of a bar, and its dragging between them.
@@ -260,68 +271,6 @@ public:
     DECLARE_MESSAGE_MAP()
 };
 
-class CToolBarCtrl : public CWnd
-{
-    DECLARE_DYNAMIC(CToolBarCtrl)
-public:
-    int GetButtonCount() const { return (int)::SendMessageA(m_hWnd, TB_BUTTONCOUNT, 0, 0); }
-    BOOL GetButton(int nIndex, LPTBBUTTON lpButton) const
-    {
-        return (BOOL)::SendMessageA(m_hWnd, TB_GETBUTTON, nIndex, (LPARAM)lpButton);
-    }
-    BOOL EnableButton(int nID, BOOL bEnable = TRUE)
-    {
-        return (BOOL)SendMessage(TB_ENABLEBUTTON, nID, MAKELPARAM(bEnable, 0));
-    }
-    BOOL CheckButton(int nID, BOOL bCheck = TRUE)
-    {
-        return (BOOL)SendMessage(TB_CHECKBUTTON, nID, MAKELPARAM(bCheck, 0));
-    }
-    BOOL PressButton(int nID, BOOL bPress = TRUE)
-    {
-        return (BOOL)SendMessage(TB_PRESSBUTTON, nID, MAKELPARAM(bPress, 0));
-    }
-    BOOL HideButton(int nID, BOOL bHide = TRUE)
-    {
-        return (BOOL)SendMessage(TB_HIDEBUTTON, nID, MAKELPARAM(bHide, 0));
-    }
-    BOOL IsButtonEnabled(int nID) const { return (BOOL)::SendMessageA(m_hWnd, TB_ISBUTTONENABLED, nID, 0); }
-    BOOL IsButtonChecked(int nID) const { return (BOOL)::SendMessageA(m_hWnd, TB_ISBUTTONCHECKED, nID, 0); }
-    BOOL IsButtonPressed(int nID) const { return (BOOL)::SendMessageA(m_hWnd, TB_ISBUTTONPRESSED, nID, 0); }
-    BOOL IsButtonHidden(int nID) const { return (BOOL)::SendMessageA(m_hWnd, TB_ISBUTTONHIDDEN, nID, 0); }
-    int GetState(int nID) const { return (int)::SendMessageA(m_hWnd, TB_GETSTATE, nID, 0); }
-    BOOL SetState(int nID, UINT nState) { return (BOOL)SendMessage(TB_SETSTATE, nID, MAKELPARAM(nState, 0)); }
-    BOOL InsertButton(int nIndex, LPTBBUTTON lpButton)
-    {
-        return (BOOL)SendMessage(TB_INSERTBUTTONA, nIndex, (LPARAM)lpButton);
-    }
-    BOOL DeleteButton(int nIndex) { return (BOOL)SendMessage(TB_DELETEBUTTON, nIndex); }
-    BOOL GetItemRect(int nIndex, LPRECT lpRect) const
-    {
-        return (BOOL)::SendMessageA(m_hWnd, TB_GETITEMRECT, nIndex, (LPARAM)lpRect);
-    }
-    UINT CommandToIndex(UINT nID) const { return (UINT)::SendMessageA(m_hWnd, TB_COMMANDTOINDEX, nID, 0); }
-    BOOL SetCmdID(int nIndex, UINT nID) { return (BOOL)SendMessage(TB_SETCMDID, nIndex, nID); }
-    BOOL SetButtonSize(CSize size)
-    {
-        return (BOOL)SendMessage(TB_SETBUTTONSIZE, 0, MAKELPARAM(size.cx, size.cy));
-    }
-    BOOL SetBitmapSize(CSize size)
-    {
-        return (BOOL)SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(size.cx, size.cy));
-    }
-    DWORD GetButtonSize() const { return (DWORD)::SendMessageA(m_hWnd, TB_GETBUTTONSIZE, 0, 0); }
-    HIMAGELIST GetImageList() const { return (HIMAGELIST)::SendMessageA(m_hWnd, TB_GETIMAGELIST, 0, 0); }
-    HIMAGELIST SetImageList(HIMAGELIST hList)
-    {
-        return (HIMAGELIST)SendMessage(TB_SETIMAGELIST, 0, (LPARAM)hList);
-    }
-    DWORD GetStyle() const { return (DWORD)::SendMessageA(m_hWnd, TB_GETSTYLE, 0, 0); }
-    void SetStyle(DWORD dwStyle) { SendMessage(TB_SETSTYLE, 0, dwStyle); }
-    int HitTest(LPPOINT ppt) const { return (int)::SendMessageA(m_hWnd, TB_HITTEST, 0, (LPARAM)ppt); }
-    void SetOwner(CWnd* pWnd) { SendMessage(TB_SETPARENT, (WPARAM)pWnd->GetSafeHwnd()); }
-};
-
 class CToolBar : public CControlBar
 {
     DECLARE_DYNAMIC(CToolBar)
@@ -363,6 +312,7 @@ public:
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     void OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle) override;
     int HitTestItem(CPoint point) const override;
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const override;
     void SetOwner(CWnd* pOwnerWnd);
 
     CSize m_sizeButton;

@@ -17,4 +17,6 @@
 #include "platform/mfc/winapp.h"
 #include "platform/mfc/wnd.h"
 
+#include "platform/mfc/listctrl.h"
+
 #endif

@@ -48,6 +48,8 @@ static BOOL dispatchCmdMsg(CCmdTarget* pTarget, UINT nID, int nCode, AFX_PMSG pf
         return TRUE;
     case AfxSigCmd_EX:
         return (pTarget->*afxPmfCast<BOOL (CCmdTarget::*)(UINT)>(pfn))(nID);
+    case AfxSigCmd_b:
+        return (pTarget->*afxPmfCast<BOOL (CCmdTarget::*)()>(pfn))();
     case AfxSigCmdUI: {
         CCmdUI* pCmdUI = (CCmdUI*)pExtra;
         pCmdUI->m_bContinueRouting = FALSE;
@@ -65,6 +67,16 @@ static BOOL dispatchCmdMsg(CCmdTarget* pTarget, UINT nID, int nCode, AFX_PMSG pf
         (pTarget->*afxPmfCast<void (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(pfn))(nID, pNotify->pNMHDR,
                                                                                   pNotify->pResult);
         return TRUE;
+    }
+    case AfxSigNotify_EX: {
+        AFX_NOTIFY* pNotify = (AFX_NOTIFY*)pExtra;
+        return (pTarget->*afxPmfCast<BOOL (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(pfn))(nID, pNotify->pNMHDR,
+                                                                                         pNotify->pResult);
+    }
+    case AfxSigNotify_b: {
+        AFX_NOTIFY* pNotify = (AFX_NOTIFY*)pExtra;
+        return (pTarget->*afxPmfCast<BOOL (CCmdTarget::*)(NMHDR*, LRESULT*)>(pfn))(pNotify->pNMHDR,
+                                                                                   pNotify->pResult);
     }
     default:
         (void)nCode;
@@ -85,9 +97,16 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     }
     for (const AFX_MSGMAP* pMap = GetMessageMap(); pMap != NULL;
          pMap = pMap->pfnGetBaseMap ? pMap->pfnGetBaseMap() : NULL) {
-        const AFX_MSGMAP_ENTRY* lpEntry = FindMessageEntry(pMap->lpEntries, nMsg, code, nID);
-        if (lpEntry != NULL)
-            return dispatchCmdMsg(this, nID, nCode, lpEntry->pfn, pExtra, lpEntry->nSig, pHandlerInfo);
+        // A handler that answers FALSE (the _EX forms) lets the search go on to the next entry.
+        for (const AFX_MSGMAP_ENTRY* lpEntry = FindMessageEntry(pMap->lpEntries, nMsg, code, nID);
+             lpEntry != NULL; lpEntry = FindMessageEntry(lpEntry + 1, nMsg, code, nID)) {
+            if (dispatchCmdMsg(this, nID, nCode, lpEntry->pfn, pExtra, lpEntry->nSig, pHandlerInfo))
+                return TRUE;
+            UINT_PTR nSig = lpEntry->nSig;
+            if (nSig != AfxSigCmd_EX && nSig != AfxSigCmd_b && nSig != AfxSigNotify_EX &&
+                nSig != AfxSigNotify_b)
+                return FALSE; // an update handler that asked to continue routing leaves this object
+        }
     }
     return FALSE;
 }

@@ -34,6 +34,10 @@ class CWnd;
 #define WM_SIZECHILD 0x0369
 #define WM_KICKIDLE 0x036A
 
+// A control's own message map receives the notifications its parent gets about it under these
+// messages (WM_COMMAND and WM_NOTIFY offset by it): reflected messages.
+#define WM_REFLECT_BASE 0xBC00
+
 #ifndef WM_CTLCOLOR
 #define WM_CTLCOLOR 0x0019
 #endif
@@ -60,34 +64,38 @@ enum AfxSig {
     AfxSigCmdUI,        // void (CCmdUI*)
     AfxSigNotify_v,     // void (NMHDR*, LRESULT*)
     AfxSigNotify_RANGE, // void (UINT id, NMHDR*, LRESULT*)
+    AfxSigNotify_EX,    // BOOL (UINT id, NMHDR*, LRESULT*): FALSE continues routing
+    AfxSigCmd_b,        // BOOL (): reflected command, FALSE lets the parent handle it too
+    AfxSigNotify_b,     // BOOL (NMHDR*, LRESULT*): reflected notification, the same
     // window messages
-    AfxSig_vv,     // void ()
-    AfxSig_is,     // int (LPCREATESTRUCT)
-    AfxSig_vwii,   // void (UINT, int, int)
-    AfxSig_vii,    // void (int, int)
-    AfxSig_bD,     // BOOL (CDC*)
-    AfxSig_vwp,    // void (UINT, CPoint)
-    AfxSig_bwsp,   // BOOL (UINT, short, CPoint)
-    AfxSig_vwww,   // void (UINT, UINT, UINT)
-    AfxSig_vwwW,   // void (UINT, UINT, CScrollBar*)
-    AfxSig_vt,     // void (UINT_PTR)
-    AfxSig_bWww,   // BOOL (CWnd*, UINT, UINT)
-    AfxSig_vW,     // void (CWnd*)
-    AfxSig_vMwb,   // void (CMenu*, UINT, BOOL)
-    AfxSig_vbWW,   // void (BOOL, CWnd*, CWnd*)
-    AfxSig_vbw,    // void (BOOL, UINT)
-    AfxSig_lp,     // LRESULT (CPoint)
-    AfxSig_vMMI,   // void (MINMAXINFO*)
-    AfxSig_vPOS,   // void (WINDOWPOS*)
-    AfxSig_vwWb,   // void (UINT, CWnd*, BOOL)
-    AfxSig_vbd,    // void (BOOL, DWORD)
-    AfxSig_viSS,   // void (int, LPSTYLESTRUCT)
-    AfxSig_vWp,    // void (CWnd*, CPoint)
-    AfxSig_vOWNER, // void (int, LPDRAWITEMSTRUCT or LPMEASUREITEMSTRUCT)
-    AfxSig_wv,     // UINT ()
-    AfxSig_hDWw,   // HBRUSH (CDC*, CWnd*, UINT)
-    AfxSig_lwl,    // LRESULT (WPARAM, LPARAM)
-    AfxSig_vwl,    // void (WPARAM, LPARAM) of WM_DROPFILES-like messages: void (HDROP)
+    AfxSig_vv,       // void ()
+    AfxSig_is,       // int (LPCREATESTRUCT)
+    AfxSig_vwii,     // void (UINT, int, int)
+    AfxSig_vii,      // void (int, int)
+    AfxSig_bD,       // BOOL (CDC*)
+    AfxSig_vwp,      // void (UINT, CPoint)
+    AfxSig_bwsp,     // BOOL (UINT, short, CPoint)
+    AfxSig_vwww,     // void (UINT, UINT, UINT)
+    AfxSig_vwwW,     // void (UINT, UINT, CScrollBar*)
+    AfxSig_vt,       // void (UINT_PTR)
+    AfxSig_bWww,     // BOOL (CWnd*, UINT, UINT)
+    AfxSig_vW,       // void (CWnd*)
+    AfxSig_vMwb,     // void (CMenu*, UINT, BOOL)
+    AfxSig_vbWW,     // void (BOOL, CWnd*, CWnd*)
+    AfxSig_vbw,      // void (BOOL, UINT)
+    AfxSig_lp,       // LRESULT (CPoint)
+    AfxSig_vMMI,     // void (MINMAXINFO*)
+    AfxSig_vPOS,     // void (WINDOWPOS*)
+    AfxSig_vwWb,     // void (UINT, CWnd*, BOOL)
+    AfxSig_vbd,      // void (BOOL, DWORD)
+    AfxSig_viSS,     // void (int, LPSTYLESTRUCT)
+    AfxSig_vWp,      // void (CWnd*, CPoint)
+    AfxSig_vOWNER,   // void (int, LPDRAWITEMSTRUCT or LPMEASUREITEMSTRUCT)
+    AfxSig_iCOMPARE, // int (int, LPCOMPAREITEMSTRUCT)
+    AfxSig_wv,       // UINT ()
+    AfxSig_hDWw,     // HBRUSH (CDC*, CWnd*, UINT)
+    AfxSig_lwl,      // LRESULT (WPARAM, LPARAM)
+    AfxSig_vwl,      // void (WPARAM, LPARAM) of WM_DROPFILES-like messages: void (HDROP)
 };
 
 struct AFX_MSGMAP_ENTRY {
@@ -216,6 +224,55 @@ protected:                                                                      
      AfxSigNotify_RANGE,                                                                                     \
      afxPmfCast<AFX_PMSG>(static_cast<void (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(                         \
          static_cast<void (ThisClass::*)(UINT, NMHDR*, LRESULT*)>(&ThisClass::fn)))},
+#define ON_NOTIFY_EX(code, id, fn)                                                                           \
+    {WM_NOTIFY,                                                                                              \
+     (UINT)(WORD)(code),                                                                                     \
+     (UINT)(id),                                                                                             \
+     (UINT)(id),                                                                                             \
+     AfxSigNotify_EX,                                                                                        \
+     afxPmfCast<AFX_PMSG>(static_cast<BOOL (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(                         \
+         static_cast<BOOL (ThisClass::*)(UINT, NMHDR*, LRESULT*)>(&ThisClass::fn)))},
+#define ON_NOTIFY_EX_RANGE(code, id, idLast, fn)                                                             \
+    {WM_NOTIFY,                                                                                              \
+     (UINT)(WORD)(code),                                                                                     \
+     (UINT)(id),                                                                                             \
+     (UINT)(idLast),                                                                                         \
+     AfxSigNotify_EX,                                                                                        \
+     afxPmfCast<AFX_PMSG>(static_cast<BOOL (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(                         \
+         static_cast<BOOL (ThisClass::*)(UINT, NMHDR*, LRESULT*)>(&ThisClass::fn)))},
+
+// Reflected notifications in a control's own map (id 0: the control itself).
+#define ON_CONTROL_REFLECT(code, fn)                                                                         \
+    {WM_COMMAND + WM_REFLECT_BASE,                                                                           \
+     (UINT)(WORD)(code),                                                                                     \
+     0,                                                                                                      \
+     0,                                                                                                      \
+     AfxSigCmd_v,                                                                                            \
+     static_cast<AFX_PMSG>(static_cast<void (ThisClass::*)()>(&ThisClass::fn))},
+#define ON_CONTROL_REFLECT_EX(code, fn)                                                                      \
+    {WM_COMMAND + WM_REFLECT_BASE,                                                                           \
+     (UINT)(WORD)(code),                                                                                     \
+     0,                                                                                                      \
+     0,                                                                                                      \
+     AfxSigCmd_b,                                                                                            \
+     afxPmfCast<AFX_PMSG>(                                                                                   \
+         static_cast<BOOL (CCmdTarget::*)()>(static_cast<BOOL (ThisClass::*)()>(&ThisClass::fn)))},
+#define ON_NOTIFY_REFLECT(code, fn)                                                                          \
+    {WM_NOTIFY + WM_REFLECT_BASE,                                                                            \
+     (UINT)(WORD)(code),                                                                                     \
+     0,                                                                                                      \
+     0,                                                                                                      \
+     AfxSigNotify_v,                                                                                         \
+     afxPmfCast<AFX_PMSG>(static_cast<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(                               \
+         static_cast<void (ThisClass::*)(NMHDR*, LRESULT*)>(&ThisClass::fn)))},
+#define ON_NOTIFY_REFLECT_EX(code, fn)                                                                       \
+    {WM_NOTIFY + WM_REFLECT_BASE,                                                                            \
+     (UINT)(WORD)(code),                                                                                     \
+     0,                                                                                                      \
+     0,                                                                                                      \
+     AfxSigNotify_b,                                                                                         \
+     afxPmfCast<AFX_PMSG>(static_cast<BOOL (CCmdTarget::*)(NMHDR*, LRESULT*)>(                               \
+         static_cast<BOOL (ThisClass::*)(NMHDR*, LRESULT*)>(&ThisClass::fn)))},
 
 #define ON_BN_CLICKED(id, fn) ON_CONTROL(BN_CLICKED, id, fn)
 #define ON_BN_DOUBLECLICKED(id, fn) ON_CONTROL(BN_DOUBLECLICKED, id, fn)
@@ -302,6 +359,10 @@ protected:                                                                      
     AFX_WM_ENTRY(WM_DRAWITEM, AfxSig_vOWNER, void (CWnd::*)(int, LPDRAWITEMSTRUCT), OnDrawItem)
 #define ON_WM_MEASUREITEM()                                                                                  \
     AFX_WM_ENTRY(WM_MEASUREITEM, AfxSig_vOWNER, void (CWnd::*)(int, LPMEASUREITEMSTRUCT), OnMeasureItem)
+#define ON_WM_DELETEITEM()                                                                                   \
+    AFX_WM_ENTRY(WM_DELETEITEM, AfxSig_vOWNER, void (CWnd::*)(int, LPDELETEITEMSTRUCT), OnDeleteItem)
+#define ON_WM_COMPAREITEM()                                                                                  \
+    AFX_WM_ENTRY(WM_COMPAREITEM, AfxSig_iCOMPARE, int (CWnd::*)(int, LPCOMPAREITEMSTRUCT), OnCompareItem)
 #define ON_WM_GETDLGCODE() AFX_WM_ENTRY(WM_GETDLGCODE, AfxSig_wv, UINT (CWnd::*)(), OnGetDlgCode)
 #define ON_WM_CTLCOLOR()                                                                                     \
     AFX_WM_ENTRY(WM_CTLCOLOR, AfxSig_hDWw, HBRUSH (CWnd::*)(CDC*, CWnd*, UINT), OnCtlColor)

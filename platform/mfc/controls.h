@@ -4,6 +4,45 @@
 
 #include "platform/mfc/dialog.h"
 
+// Calls the owner-draw virtual of a control for one of its parent's messages; FALSE for any other
+// message. Nothing of the control is touched after the call.
+template <class Control>
+BOOL afxReflectOwnerDraw(Control* pControl, UINT message, LPARAM lParam, LRESULT* pResult)
+{
+    LRESULT lResult = TRUE;
+    switch (message) {
+    case WM_DRAWITEM:
+        pControl->DrawItem((LPDRAWITEMSTRUCT)lParam);
+        break;
+    case WM_MEASUREITEM:
+        pControl->MeasureItem((LPMEASUREITEMSTRUCT)lParam);
+        break;
+    case WM_COMPAREITEM:
+        lResult = pControl->CompareItem((LPCOMPAREITEMSTRUCT)lParam);
+        break;
+    case WM_DELETEITEM:
+        pControl->DeleteItem((LPDELETEITEMSTRUCT)lParam);
+        break;
+    default:
+        return FALSE;
+    }
+    if (pResult != NULL)
+        *pResult = lResult;
+    return TRUE;
+}
+
+// Controls that only draw: the other owner-draw messages do not concern them.
+template <class Control>
+BOOL afxReflectDrawItem(Control* pControl, UINT message, LPARAM lParam, LRESULT* pResult)
+{
+    if (message != WM_DRAWITEM)
+        return FALSE;
+    pControl->DrawItem((LPDRAWITEMSTRUCT)lParam);
+    if (pResult != NULL)
+        *pResult = TRUE;
+    return TRUE;
+}
+
 class CButton : public CWnd
 {
     DECLARE_DYNAMIC(CButton)
@@ -25,6 +64,10 @@ public:
     HBITMAP GetBitmap() const { return (HBITMAP)SendMessage(BM_GETIMAGE, IMAGE_BITMAP); }
     HICON SetIcon(HICON hIcon) { return (HICON)SendMessage(BM_SETIMAGE, IMAGE_ICON, (LPARAM)hIcon); }
     HICON GetIcon() const { return (HICON)SendMessage(BM_GETIMAGE, IMAGE_ICON); }
+
+    // Owner drawing (BS_OWNERDRAW / SS_OWNERDRAW): the parent's WM_DRAWITEM comes back here.
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CEdit : public CWnd
@@ -89,6 +132,10 @@ public:
     HBITMAP GetBitmap() const { return (HBITMAP)SendMessage(STM_GETIMAGE, IMAGE_BITMAP); }
     HICON SetIcon(HICON hIcon) { return (HICON)SendMessage(STM_SETICON, (WPARAM)hIcon); }
     HICON GetIcon() const { return (HICON)SendMessage(STM_GETICON); }
+
+    // Owner drawing (BS_OWNERDRAW / SS_OWNERDRAW): the parent's WM_DRAWITEM comes back here.
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CListBox : public CWnd
@@ -152,6 +199,14 @@ public:
         return (int)SendMessage(LB_INSERTSTRING, nIndex, (LPARAM)lpszItem);
     }
     void ResetContent() { SendMessage(LB_RESETCONTENT); }
+
+    // Owner drawing: the parent's WM_DRAWITEM, WM_MEASUREITEM, WM_COMPAREITEM and WM_DELETEITEM
+    // about this control come back here.
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    virtual int CompareItem(LPCOMPAREITEMSTRUCT lpCompareItemStruct);
+    virtual void DeleteItem(LPDELETEITEMSTRUCT lpDeleteItemStruct);
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CComboBox : public CWnd
@@ -215,6 +270,14 @@ public:
         return (int)SendMessage(CB_INSERTSTRING, nIndex, (LPARAM)lpszString);
     }
     void ResetContent() { SendMessage(CB_RESETCONTENT); }
+
+    // Owner drawing: the parent's WM_DRAWITEM, WM_MEASUREITEM, WM_COMPAREITEM and WM_DELETEITEM
+    // about this control come back here.
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    virtual int CompareItem(LPCOMPAREITEMSTRUCT lpCompareItemStruct);
+    virtual void DeleteItem(LPDELETEITEMSTRUCT lpDeleteItemStruct);
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CProgressCtrl : public CWnd

@@ -44,7 +44,7 @@ END_MESSAGE_MAP()
 CControlBar::CControlBar()
     : m_cxLeftBorder(6), m_cxRightBorder(6), m_cyTopBorder(2), m_cyBottomBorder(2), m_cxDefaultGap(2),
       m_nMRUWidth(32767), m_bAutoDelete(FALSE), m_dwStyle(0), m_dwDockStyle(0), m_pDockSite(NULL),
-      m_pDockBar(NULL), m_pDockContext(NULL), m_hWndOwner(NULL)
+      m_pDockBar(NULL), m_pDockContext(NULL), m_hWndOwner(NULL), m_nFlyByID(-1), m_pToolTip(NULL)
 {
     liveBars().push_back(this);
 }
@@ -55,6 +55,7 @@ CControlBar::~CControlBar()
         DestroyWindow();
     delete m_pDockContext;
     m_pDockContext = NULL;
+    delete m_pToolTip;
     std::vector<CControlBar*>& bars = liveBars();
     bars.erase(std::remove(bars.begin(), bars.end(), this), bars.end());
 }
@@ -271,6 +272,8 @@ LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
         pOwner != NULL && pOwner->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? (CFrameWnd*)pOwner : GetParentFrame();
     if (pTarget != NULL)
         OnUpdateCmdUI(pTarget, (BOOL)wParam);
+    if (m_dwStyle & CBRS_TOOLTIPS)
+        addChildTools();
     return 0;
 }
 
@@ -328,7 +331,76 @@ void CControlBar::OnMouseMove(UINT nFlags, CPoint point)
         m_pDockContext->Move(point);
         return;
     }
+    if (m_dwStyle & CBRS_FLYBY)
+        showFlyBy(OnToolHitTest(point, NULL));
     CWnd::OnMouseMove(nFlags, point);
+}
+
+CFrameWnd* CControlBar::messageFrame() const
+{
+    if (m_pDockSite != NULL)
+        return m_pDockSite;
+    // A bar inside a frame's children (a view, a pane) reports to the outermost of them; a bar in a
+    // dialog or a plain window has no frame to report to.
+    CFrameWnd* pFrame = NULL;
+    for (HWND hWnd = ::GetParent(m_hWnd); hWnd != NULL; hWnd = ::GetParent(hWnd)) {
+        CWnd* pWnd = FromHandlePermanent(hWnd);
+        if (pWnd != NULL && pWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+            pFrame = (CFrameWnd*)pWnd;
+        if (!(::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD))
+            break;
+    }
+    return pFrame;
+}
+
+void CControlBar::showFlyBy(INT_PTR nID)
+{
+    if (nID == m_nFlyByID)
+        return;
+    BOOL bWasShowing = m_nFlyByID >= 0;
+    m_nFlyByID = nID;
+    CFrameWnd* pFrame = messageFrame();
+    if (nID >= 0) {
+        // The prompt stays until the mouse leaves the bar or moves off the tool.
+        TRACKMOUSEEVENT tme = {sizeof tme, TME_LEAVE, m_hWnd, 0};
+        ::TrackMouseEvent(&tme);
+        if (pFrame != NULL)
+            pFrame->SetMessageText((UINT)nID);
+    } else if (bWasShowing && pFrame != NULL) {
+        pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+    }
+}
+
+void CControlBar::addChildTools()
+{
+    // The tool bar control's own tool tip serves the buttons; child controls join it (or the bar's
+    // own tool tip) as tools named by their handles, whose texts the owner gives.
+    HWND hWndTip =
+        IsKindOf(RUNTIME_CLASS(CToolBar)) ? (HWND)::SendMessageA(m_hWnd, TB_GETTOOLTIPS, 0, 0) : NULL;
+    if (hWndTip == NULL) {
+        // The bar's own tool tip goes with the bar's window (it owns it) and comes again with a new one.
+        if (m_pToolTip == NULL)
+            m_pToolTip = new CToolTipCtrl;
+        if (m_pToolTip->m_hWnd == NULL && !m_pToolTip->Create(this))
+            return;
+        hWndTip = m_pToolTip->m_hWnd;
+    }
+    for (HWND hWndChild = ::GetTopWindow(m_hWnd); hWndChild != NULL;
+         hWndChild = ::GetWindow(hWndChild, GW_HWNDNEXT)) {
+        if (::GetDlgCtrlID(hWndChild) == 0)
+            continue;
+        TOOLINFOA ti;
+        memset(&ti, 0, sizeof ti);
+        ti.cbSize = sizeof ti;
+        ti.hwnd = m_hWnd;
+        ti.uId = (UINT_PTR)hWndChild;
+        ti.uFlags = TTF_IDISHWND;
+        if (::SendMessageA(hWndTip, TTM_GETTOOLINFOA, 0, (LPARAM)&ti))
+            continue;
+        ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        ti.lpszText = LPSTR_TEXTCALLBACKA;
+        ::SendMessageA(hWndTip, TTM_ADDTOOLA, 0, (LPARAM)&ti);
+    }
 }
 
 void CControlBar::OnLButtonUp(UINT nFlags, CPoint point)
@@ -457,25 +529,36 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMPAREITEM:
     case WM_VKEYTOITEM:
     case WM_CHARTOITEM: {
-        // A child control's messages: the control itself (reflection) or the bar's own handlers
-        // first, then the bar's owner.
+        // A child control's messages: the control itself (reflection) first, then the bar's own
+        // handlers, then the bar's owner. Nothing of the bar is touched after a handler that may
+        // have deleted it.
+        LRESULT lResult = 0;
+        HWND hWndChild = childOfNotification(m_hWnd, message, wParam, lParam);
+        if (hWndChild != NULL && hWndChild != m_hWnd && ReflectLastMsg(hWndChild, &lResult))
+            return message == WM_COMMAND ? 1 : lResult;
         if (message == WM_COMMAND && lParam != 0) {
-            CWnd* pChild = CWnd::FromHandlePermanent((HWND)lParam);
-            if (pChild != NULL && pChild != this && pChild->OnChildNotify(message, wParam, lParam, NULL))
-                return 1;
             UINT nID = LOWORD(wParam);
             if (nID != 0 && CWnd::OnCmdMsg(nID, HIWORD(wParam), NULL, NULL))
                 return 1;
         }
-        // Notifications of the bar's own pop-ups (a tool-bar control's tool tips) stay with it.
         if (message == WM_NOTIFY && lParam != 0 &&
-            ::GetAncestor(((NMHDR*)lParam)->hwndFrom, GA_PARENT) != m_hWnd)
-            break;
+            ::GetAncestor(((NMHDR*)lParam)->hwndFrom, GA_PARENT) != m_hWnd) {
+            // Notifications of the bar's own pop-ups (tool tips) go to the bar's own handlers; the
+            // tips of a bar with CBRS_TOOLTIPS are then asked from its owner (a frame or a dialog).
+            UINT code = ((NMHDR*)lParam)->code;
+            if (!(m_dwStyle & CBRS_TOOLTIPS) || (code != TTN_NEEDTEXTA && code != TTN_NEEDTEXTW))
+                break;
+            if (CWnd::OnNotify(wParam, lParam, &lResult))
+                return lResult;
+        }
         CWnd* pOwner = GetOwner();
         if (pOwner != NULL && pOwner->m_hWnd != m_hWnd)
             return pOwner->SendMessage(message, wParam, lParam);
         break;
     }
+    case WM_MOUSELEAVE:
+        showFlyBy(-1);
+        break;
     case WM_NCCALCSIZE: {
         LRESULT lResult = CWnd::WindowProc(message, wParam, lParam);
         CRect rect(0, 0, 0, 0);

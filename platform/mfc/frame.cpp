@@ -25,6 +25,8 @@ ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 ON_MESSAGE(WM_ENTERMENULOOP, OnEnterMenuLoop)
 ON_MESSAGE(WM_EXITMENULOOP, OnExitMenuLoop)
 ON_MESSAGE(WM_MENUSELECT, OnMenuSelect)
+ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
+ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipText)
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd()
@@ -299,6 +301,35 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
     }
     pMessageBar->SetWindowText(text);
     return 0;
+}
+
+BOOL CFrameWnd::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
+{
+    // The tool is a command id, or a control named by its handle.
+    NMTTDISPINFOA* pTTTA = (NMTTDISPINFOA*)pNMHDR;
+    NMTTDISPINFOW* pTTTW = (NMTTDISPINFOW*)pNMHDR;
+    UINT_PTR nID = pNMHDR->idFrom;
+    UINT uFlags = pNMHDR->code == TTN_NEEDTEXTA ? pTTTA->uFlags : pTTTW->uFlags;
+    if (uFlags & TTF_IDISHWND)
+        nID = (UINT_PTR)::GetDlgCtrlID((HWND)nID);
+    CString tip;
+    if (nID != 0) {
+        tip = AfxLoadString((UINT)nID);
+        int nNewline = tip.Find('\n');
+        tip = nNewline >= 0 ? tip.Mid(nNewline + 1) : CString();
+    }
+    if (pNMHDR->code == TTN_NEEDTEXTA) {
+        lstrcpynA(pTTTA->szText, tip, (int)(sizeof pTTTA->szText));
+        pTTTA->lpszText = pTTTA->szText;
+        pTTTA->hinst = NULL;
+    } else {
+        ::MultiByteToWideChar(CP_ACP, 0, tip, -1, pTTTW->szText, (int)(sizeof pTTTW->szText / sizeof(WCHAR)));
+        pTTTW->szText[sizeof pTTTW->szText / sizeof(WCHAR) - 1] = 0;
+        pTTTW->lpszText = pTTTW->szText;
+        pTTTW->hinst = NULL;
+    }
+    *pResult = 0;
+    return TRUE;
 }
 
 LRESULT CFrameWnd::OnEnterMenuLoop(WPARAM, LPARAM)

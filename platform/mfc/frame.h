@@ -82,6 +82,8 @@ public:
     afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    // Tool tips of the bars' buttons and controls: the part after '\n' of the command's string.
+    afx_msg BOOL OnToolTipText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     // While a menu is open the message bar shows the prompt of the item under the highlight (its
     // string's text before the first newline); when the menu closes the text from before returns.

@@ -124,6 +124,12 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource)
     return LoadBitmap(MAKEINTRESOURCEA(nIDResource));
 }
 
+BOOL CBitmap::LoadMappedBitmap(UINT nIDBitmap, UINT nFlags, LPCOLORMAP lpColorMap, int nMapSize)
+{
+    HINSTANCE hInst = AfxGetResourceHandle();
+    return Attach(::CreateMappedBitmap(hInst, (INT_PTR)nIDBitmap, nFlags, lpColorMap, nMapSize));
+}
+
 BOOL CBitmap::LoadBitmap(LPCSTR lpszResourceName)
 {
     HINSTANCE hInst = AfxGetResourceHandle();

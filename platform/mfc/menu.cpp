@@ -37,6 +37,24 @@ CMenu* CMenu::FromHandle(HMENU hMenu)
     return temp;
 }
 
+CMenu* CMenu::FromHandlePermanent(HMENU hMenu)
+{
+    auto it = menuPermanent().find(hMenu);
+    return it == menuPermanent().end() ? NULL : it->second;
+}
+
+CMenu* AfxFindPopupMenuFromID(UINT nID)
+{
+    for (auto& entry : menuPermanent()) {
+        int nCount = ::GetMenuItemCount(entry.first);
+        for (int i = 0; i < nCount; i++) {
+            if (::GetMenuItemID(entry.first, i) == nID)
+                return entry.second;
+        }
+    }
+    return NULL;
+}
+
 void CMenu::DeleteTempMap()
 {
     std::map<HMENU, CMenu*> temps;

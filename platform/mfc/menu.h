@@ -77,7 +77,16 @@ public:
     }
     CMenu* GetSubMenu(int nPos) const { return FromHandle(::GetSubMenu(m_hMenu, nPos)); }
     BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = NULL);
+
+    // Owner-drawn items (MF_OWNERDRAW): the owner window's WM_MEASUREITEM and WM_DRAWITEM of
+    // ODT_MENU reach the object of the popup holding the item.
+    static CMenu* FromHandlePermanent(HMENU hMenu);
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) { (void)lpDrawItemStruct; }
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) { (void)lpMeasureItemStruct; }
 };
+
+// The permanent object of a popup menu that holds an item with this command id directly, or NULL.
+CMenu* AfxFindPopupMenuFromID(UINT nID);
 
 // Runs update on every item of a popup menu that is being opened, separators skipped: an entry
 // that opens a submenu stands for the submenu's first item (state->m_pSubMenu set; skipped when

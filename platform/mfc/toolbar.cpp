@@ -7,7 +7,6 @@
 #include <cstring>
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
-IMPLEMENT_DYNAMIC(CToolBarCtrl, CWnd)
 
 namespace
 {
@@ -368,6 +367,21 @@ int CToolBar::HitTestItem(CPoint point) const
     TBBUTTON button;
     getButton(nHit, &button);
     return (button.fsStyle & TBSTYLE_SEP) ? -1 : nHit;
+}
+
+INT_PTR CToolBar::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const
+{
+    int nHit = HitTestItem(point);
+    if (nHit < 0)
+        return CControlBar::OnToolHitTest(point, pTI);
+    UINT nID = GetItemID(nHit);
+    if (pTI != NULL) {
+        pTI->hwnd = m_hWnd;
+        pTI->uId = nID;
+        GetItemRect(nHit, &pTI->rect);
+        pTI->lpszText = LPSTR_TEXTCALLBACKA;
+    }
+    return nID;
 }
 
 void CToolBar::OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle)

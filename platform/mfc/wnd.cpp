@@ -394,10 +394,8 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
         if (!state.m_bEnabled)
             return TRUE;
         nCode = CN_COMMAND;
-    } else {
-        CWnd* pChild = FromHandlePermanent(hWndCtrl);
-        if (pChild != NULL && pChild->OnChildNotify(WM_COMMAND, wParam, lParam, NULL))
-            return TRUE;
+    } else if (ReflectLastMsg(hWndCtrl)) {
+        return TRUE;
     }
     return OnCmdMsg(nID, nCode, NULL, NULL);
 }
@@ -408,19 +406,88 @@ BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     NMHDR* pNMHDR = (NMHDR*)lParam;
     if (pNMHDR == NULL)
         return FALSE;
-    CWnd* pChild = FromHandlePermanent(pNMHDR->hwndFrom);
-    if (pChild != NULL && pChild->OnChildNotify(WM_NOTIFY, wParam, lParam, pResult))
+    // The handler learns the id from the notifying window itself (a tool tip's notifications carry
+    // the tool's id, which may be a window handle).
+    HWND hWndFrom = pNMHDR->hwndFrom;
+    UINT nID = (UINT)::GetDlgCtrlID(hWndFrom);
+    if (ReflectLastMsg(hWndFrom, pResult))
         return TRUE;
     AFX_NOTIFY notify;
     notify.pResult = pResult;
     notify.pNMHDR = pNMHDR;
-    return OnCmdMsg((UINT)pNMHDR->idFrom, (int)MAKELONG(pNMHDR->code, WM_NOTIFY), &notify, NULL);
+    return OnCmdMsg(nID, (int)MAKELONG(pNMHDR->code, WM_NOTIFY), &notify, NULL);
 }
 
 BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    (void)message, (void)wParam, (void)lParam, (void)pResult;
+    return ReflectChildNotify(message, wParam, lParam, pResult);
+}
+
+BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (message == WM_COMMAND)
+        return CCmdTarget::OnCmdMsg(0, (int)MAKELONG(HIWORD(wParam), WM_REFLECT_BASE + WM_COMMAND), NULL,
+                                    NULL);
+    if (message == WM_NOTIFY) {
+        LRESULT lResult = 0;
+        AFX_NOTIFY notify;
+        notify.pResult = pResult != NULL ? pResult : &lResult;
+        notify.pNMHDR = (NMHDR*)lParam;
+        return CCmdTarget::OnCmdMsg(0, (int)MAKELONG(notify.pNMHDR->code, WM_REFLECT_BASE + WM_NOTIFY),
+                                    &notify, NULL);
+    }
     return FALSE;
+}
+
+BOOL CWnd::ReflectLastMsg(HWND hWndChild, LRESULT* pResult)
+{
+    CWnd* pChild = FromHandlePermanent(hWndChild);
+    if (pChild == NULL)
+        return FALSE;
+    // The child may delete itself in its handler: nothing of it is touched afterwards.
+    return pChild->OnChildNotify(currentMessage.message, currentMessage.wParam, currentMessage.lParam,
+                                 pResult);
+}
+
+HWND CWnd::childOfNotification(HWND hWndParent, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        return (HWND)lParam;
+    case WM_NOTIFY:
+        return lParam != 0 ? ((NMHDR*)lParam)->hwndFrom : NULL;
+    case WM_DRAWITEM:
+        return ((LPDRAWITEMSTRUCT)lParam)->CtlType == ODT_MENU ? NULL : ((LPDRAWITEMSTRUCT)lParam)->hwndItem;
+    case WM_MEASUREITEM: {
+        // Sent before the control has its handle in hand (a variable combo box while it is created):
+        // found by its id.
+        LPMEASUREITEMSTRUCT lpMIS = (LPMEASUREITEMSTRUCT)lParam;
+        return lpMIS->CtlType == ODT_MENU ? NULL : ::GetDlgItem(hWndParent, (int)lpMIS->CtlID);
+    }
+    case WM_DELETEITEM:
+        return ((LPDELETEITEMSTRUCT)lParam)->hwndItem;
+    case WM_COMPAREITEM:
+        return ((LPCOMPAREITEMSTRUCT)lParam)->hwndItem;
+    default:
+        (void)wParam;
+        return NULL;
+    }
+}
+
+INT_PTR CWnd::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const
+{
+    // A child window under the point is the tool, named by its handle.
+    HWND hWndChild = ::ChildWindowFromPointEx(m_hWnd, point, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+    if (hWndChild == NULL || hWndChild == m_hWnd)
+        return -1;
+    int nID = ::GetDlgCtrlID(hWndChild);
+    if (pTI != NULL) {
+        pTI->hwnd = m_hWnd;
+        pTI->uId = (UINT_PTR)hWndChild;
+        pTI->uFlags |= TTF_IDISHWND;
+        pTI->lpszText = LPSTR_TEXTCALLBACKA;
+    }
+    return nID != 0 ? nID : -1;
 }
 
 static CPoint pointOf(LPARAM lParam)
@@ -552,6 +619,9 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         AFX_CALL(void(CWnd::*)(int, LPARAM))((int)wParam, lParam);
         lResult = TRUE;
         break;
+    case AfxSig_iCOMPARE:
+        lResult = AFX_CALL(int(CWnd::*)(int, LPCOMPAREITEMSTRUCT))((int)wParam, (LPCOMPAREITEMSTRUCT)lParam);
+        break;
     case AfxSig_wv:
         lResult = AFX_CALL(UINT(CWnd::*)())();
         break;
@@ -573,6 +643,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
 // Messages every window handles.
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 ON_WM_NCDESTROY()
+ON_WM_DRAWITEM()
+ON_WM_MEASUREITEM()
+ON_WM_DELETEITEM()
+ON_WM_COMPAREITEM()
 END_MESSAGE_MAP()
 
 void CWnd::OnNcDestroy()
@@ -1036,13 +1110,44 @@ void CWnd::OnContextMenu(CWnd*, CPoint)
 {
     Default();
 }
-void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT)
+// The owner-draw messages go to the menu object of the item, or back to the control's object.
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
+    if (lpDrawItemStruct->CtlType == ODT_MENU) {
+        CMenu* pMenu = CMenu::FromHandlePermanent((HMENU)lpDrawItemStruct->hwndItem);
+        if (pMenu != NULL) {
+            pMenu->DrawItem(lpDrawItemStruct);
+            return;
+        }
+    } else if (ReflectLastMsg(lpDrawItemStruct->hwndItem)) {
+        return;
+    }
     Default();
 }
-void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT)
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT lpMeasureItemStruct)
 {
+    if (lpMeasureItemStruct->CtlType == ODT_MENU) {
+        CMenu* pMenu = AfxFindPopupMenuFromID(lpMeasureItemStruct->itemID);
+        if (pMenu != NULL) {
+            pMenu->MeasureItem(lpMeasureItemStruct);
+            return;
+        }
+    } else if (ReflectLastMsg(childOfNotification(m_hWnd, WM_MEASUREITEM, 0, (LPARAM)lpMeasureItemStruct))) {
+        return;
+    }
     Default();
+}
+void CWnd::OnDeleteItem(int, LPDELETEITEMSTRUCT lpDeleteItemStruct)
+{
+    if (!ReflectLastMsg(lpDeleteItemStruct->hwndItem))
+        Default();
+}
+int CWnd::OnCompareItem(int, LPCOMPAREITEMSTRUCT lpCompareItemStruct)
+{
+    LRESULT lResult = 0;
+    if (ReflectLastMsg(lpCompareItemStruct->hwndItem, &lResult))
+        return (int)lResult;
+    return (int)Default();
 }
 UINT CWnd::OnGetDlgCode()
 {

@@ -109,7 +109,15 @@ public:
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // A control's side of its parent's messages about it: OnChildNotify answers whether the control
+    // took the message; by default its own map's reflected entries (ReflectChildNotify) decide.
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // Offers the message being handled to the object of hWndChild; TRUE when it took it.
+    static BOOL ReflectLastMsg(HWND hWndChild, LRESULT* pResult = NULL);
+    // The command id of the tool under a client point (tool tips and fly-by prompts), -1 for none;
+    // pTI, when given, receives the tool.
+    virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const;
     virtual WNDPROC* GetSuperWndProcAddr() { return &m_pfnSuper; }
     static const MSG* GetCurrentMessage();
 
@@ -390,12 +398,17 @@ public:
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    afx_msg void OnDeleteItem(int nIDCtl, LPDELETEITEMSTRUCT lpDeleteItemStruct);
+    afx_msg int OnCompareItem(int nIDCtl, LPCOMPAREITEMSTRUCT lpCompareItemStruct);
     afx_msg UINT OnGetDlgCode();
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg void OnExitSizeMove();
     afx_msg void OnMouseLeave();
 
 protected:
+    // The window a WM_COMMAND, WM_NOTIFY or owner-draw message to hWndParent is about (NULL for a
+    // menu or a command without a control).
+    static HWND childOfNotification(HWND hWndParent, UINT message, WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -6,7 +6,7 @@
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
-#include "Zuvo/tests/poisoned_heap.h"
+#include "platform/mfc/tests/poisoned_heap.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "editors/motifcurrent.h"
 #include "editors/pateditor.h"

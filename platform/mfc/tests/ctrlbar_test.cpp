@@ -2,8 +2,7 @@
 // and docking again, docking beside a bar, wrapping, idle updates of buttons and controls, commands
 // of a bar's controls reaching its owner, the dialog bar, status panes, and a stored arrangement of
 // bars restored.
-#include "platform/mfc/testapp/ctrlbars.h"
-#include "platform/mfc/testapp/testapp.h"
+#include "platform/mfc/tests/bars_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +13,6 @@
 
 namespace
 {
-
-void pumpBarMessages()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT)
-            continue;
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
-
-// A bar's window rectangle in the client coordinates of another window.
-CRect rectIn(CWnd* pWnd, CWnd* pOf)
-{
-    CRect rect;
-    pOf->GetWindowRect(&rect);
-    pWnd->ScreenToClient(&rect);
-    return rect;
-}
 
 CRect windowRect(CWnd* pWnd)
 {
@@ -76,56 +55,6 @@ HINSTANCE unknownVersionResources()
     hInst = ::LoadLibraryA(path);
     return hInst;
 }
-
-class MfcControlBars : public ::testing::Test
-{
-protected:
-    CTestApp* app = NULL;
-    CMainFrame* frame = NULL;
-    TestBars* bars = NULL;
-
-    void SetUp() override
-    {
-        testRouteLevels = routeView | routeDoc | routeChild | routeMain | routeApp;
-        testRouteLog.Empty();
-        testEnable = TRUE;
-        app = new CTestApp;
-        static char cmdLine[] = "";
-        ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(NULL), NULL, cmdLine, SW_SHOW));
-        ASSERT_TRUE(app->InitInstance());
-        frame = (CMainFrame*)app->m_pMainWnd;
-        ASSERT_NE(frame, nullptr);
-        frame->MoveWindow(0, 0, 800, 600);
-        // The bars load their tool-bar resources from the resource library as built.
-        ASSERT_EQ(AfxGetResourceHandle(), app->m_hResources);
-        bars = testCreateControlBars(frame);
-        ASSERT_NE(bars, nullptr);
-        frame->RecalcLayout();
-    }
-
-    void TearDown() override
-    {
-        app->m_nAnswer = IDNO;
-        if (app->m_pMainWnd != NULL)
-            app->m_pMainWnd->DestroyWindow();
-        pumpBarMessages();
-        delete bars;
-        app->ExitInstance();
-        delete app;
-    }
-
-    CDockBar* dockBar(UINT nID) { return (CDockBar*)frame->GetControlBar(nID); }
-
-    CTestDoc* newDocument()
-    {
-        app->OnFileNew();
-        CMDIChildWnd* pChild = frame->MDIGetActive();
-        return pChild != NULL ? (CTestDoc*)pChild->GetActiveDocument() : NULL;
-    }
-
-    int dockHeight(UINT nID) { return rectIn(frame, dockBar(nID)).Height(); }
-    int dockWidth(UINT nID) { return rectIn(frame, dockBar(nID)).Width(); }
-};
 
 // Sizes the test bars have by their resources: buttons of 16 x 15 images are 23 x 22, a flat
 // separator is 6 wide; a docked bar gets a two-pixel border on every side, the gripper 7 more.
@@ -767,3 +696,43 @@ TEST_F(MfcControlBars, ToolBarSubclassedFromOutsideStillRoutesAndIsDestroyedClea
 }
 
 } // namespace
+
+TEST_F(MfcControlBars, DialogBarSubclassedFromOutsideStillDocksFloatsAndIsDestroyedCleanly)
+{
+    CDialogBar& bar = bars->dialogBar;
+    HWND hWnd = bar.m_hWnd;
+    outside = OutsideSubclass();
+    outside.previous = (WNDPROC)::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)outsideProc);
+    ASSERT_NE(outside.previous, nullptr);
+
+    // Floating, closed in its floating frame, shown again with the frame, docked again.
+    frame->FloatControlBar(&bar, CPoint(300, 200));
+    ASSERT_TRUE(bar.IsFloating());
+    CFrameWnd* pMini = bar.GetParentFrame();
+    ASSERT_TRUE(pMini != NULL && pMini->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)));
+    EXPECT_EQ(windowRect(pMini).TopLeft(), CPoint(300, 200));
+    for (int nRound = 0; nRound < 2; nRound++) {
+        pMini->SendMessage(WM_CLOSE);
+        EXPECT_FALSE(bar.IsVisible());
+        EXPECT_FALSE(pMini->IsWindowVisible());
+        frame->ShowControlBar(&bar, TRUE, FALSE);
+        EXPECT_TRUE(pMini->IsWindowVisible());
+        EXPECT_TRUE(bar.IsVisible());
+    }
+    HWND hWndMini = pMini->m_hWnd;
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+    EXPECT_FALSE(::IsWindow(hWndMini));
+    EXPECT_EQ(bar.GetParent(), dockBar(AFX_IDW_DOCKBAR_TOP));
+
+    // The bar's controls still reach the owner through both procedures.
+    testRouteLog.Empty();
+    ::SendMessageA(::GetDlgItem(hWnd, ID_TEST_ENABLE), BM_CLICK, 0, 0);
+    EXPECT_STREQ(testRouteLog, "enable");
+
+    EXPECT_TRUE(bar.DestroyWindow());
+    EXPECT_FALSE(::IsWindow(hWnd));
+    EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), nullptr);
+    EXPECT_EQ(outside.destroys, 1);
+    EXPECT_EQ(outside.ncDestroys, 1);
+    frame->RecalcLayout();
+}

@@ -160,16 +160,20 @@ TEST(MfcWnd, CommandsNotificationsAndRangesDispatch)
     wnd.SendMessage(WM_COMMAND, 502); // disabled by its update handler: nothing happens
     wnd.SendMessage(WM_COMMAND, 511); // outside the range: not handled
     button.SendMessage(BM_CLICK);
+    // A notification's id is the notifying window's own.
     NMHDR nm;
     nm.hwndFrom = button.m_hWnd;
-    nm.idFrom = 700;
-    nm.code = NM_CLICK;
-    EXPECT_EQ(wnd.SendMessage(WM_NOTIFY, 700, (LPARAM)&nm), 9);
-    nm.idFrom = 705;
-    nm.code = NM_DBLCLK;
-    EXPECT_EQ(wnd.SendMessage(WM_NOTIFY, 705, (LPARAM)&nm), 10);
-    nm.idFrom = 711;
-    EXPECT_EQ(wnd.SendMessage(WM_NOTIFY, 711, (LPARAM)&nm), 0);
+    const struct {
+        int nID;
+        UINT code;
+        LRESULT lResult;
+    } notifications[] = {{700, (UINT)NM_CLICK, 9}, {705, (UINT)NM_DBLCLK, 10}, {711, (UINT)NM_DBLCLK, 0}};
+    for (const auto& n : notifications) {
+        button.SetDlgCtrlID(n.nID);
+        nm.idFrom = 1; // what the header says does not count
+        nm.code = n.code;
+        EXPECT_EQ(wnd.SendMessage(WM_NOTIFY, n.nID, (LPARAM)&nm), n.lResult);
+    }
     const std::vector<std::string> expected = {"range 503", "button", "notify -2", "notify range 705"};
     EXPECT_EQ(wnd.log, expected);
     wnd.DestroyWindow();
@@ -237,7 +241,7 @@ TEST(MfcWnd, SubclassingAControlKeepsItsBehaviour)
     CEditSubclass edit;
     ASSERT_TRUE(edit.SubclassDlgItem(800, &parent));
     EXPECT_EQ(CWnd::FromHandlePermanent(hEdit), &edit);
-    EXPECT_EQ(temp->m_hWnd, hEdit);  // the temporary object handed out before stays usable
+    EXPECT_EQ(temp->m_hWnd, hEdit); // the temporary object handed out before stays usable
     edit.SendMessage(WM_CHAR, 'a', 1);
     edit.SendMessage(WM_CHAR, 'x', 1);
     edit.SendMessage(WM_CHAR, 'b', 1);
