@@ -42,7 +42,7 @@ declare -A J_ABOUT=(
     [zoom]="the zoom tool, View > Zoom In and Zoom Out change the scale shown"
     [edit]="select by click and band, move by drag, cut, copy, paste and delete"
     [save]="a design saved, closed and reopened holds the same objects and stitches"
-    [badfile]="opening a damaged or foreign file says which file and why"
+    [badfile]="opening a damaged, foreign or cut file says which file and why"
     [export]="Export Image writes the picture of a design with stitches"
     [windows]="design windows stay inside the frame; the overview, help and status bar answer"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
@@ -483,6 +483,32 @@ j_badfile() {
     key Return
     wait_until 5 no_dialog || fail "the message did not close"
     expect_title "$title"
+    # A machine file cut short opens as far as it was read, and the program says so.
+    local cut="$J_DIR/rose cut.pec"
+    pec_cut_short >"$cut"
+    menu "&File" "&Open..."
+    file_dialog_enter "Open" "$cut"
+    wait_until 10 J_PROBE dialog || fail "opening a cut file showed no message"
+    box=$(dialog_text)
+    log "$box"
+    grep -q "cut short" <<<"$box" || fail "the message does not say the file was cut: $box"
+    grep -q "rose cut.pec" <<<"$box" || fail "the message does not name the file: $box"
+    key Return
+    wait_until 5 no_dialog || fail "the message did not close"
+    wait_until 10 design_title_starts "rose cut" || fail "the cut file's design did not open (\"$(design_title)\")"
+    [ "$(title_stitches)" -gt 0 ] 2>/dev/null || fail "the cut file's design has no stitches (\"$(design_title)\")"
+}
+
+# A PEC file whose header states nine bytes of stitch data, cut after six of them (three stitches).
+pec_cut_short() {
+    spaces() { head -c "$1" /dev/zero | tr '\0' ' '; }
+    printf '#PEC0001LA:'
+    spaces 45
+    printf '\x00\x05'
+    spaces 464
+    printf '\x19\x00\x00\x31'
+    spaces 10
+    printf '\x05\x03\x05\x03\x05\x03'
 }
 
 design_title_starts() { [[ "$(design_title)" == "$1"* ]]; }
