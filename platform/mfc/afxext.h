@@ -160,13 +160,17 @@ public:
     DECLARE_MESSAGE_MAP()
 
 protected:
-    // Fly-by prompts (CBRS_FLYBY): the prompt of the tool under the mouse, or the idle text once it
-    // leaves, in the message pane of the frame the bar reports to.
+    // Fly-by prompts (CBRS_FLYBY): the prompt of the tool under the mouse in the message pane of the
+    // frame the bar reports to. When the mouse leaves, the pane gets back the text it had before,
+    // unless something else wrote there meanwhile (a command started from the bar shows its own
+    // prompt, which stays).
     CFrameWnd* messageFrame() const;
     void showFlyBy(INT_PTR nID);
     // Tool tips (CBRS_TOOLTIPS) for the bar's child controls.
     void addChildTools();
-    INT_PTR m_nFlyByID; // the tool whose prompt shows, -1 for none
+    INT_PTR m_nFlyByID;       // the tool whose prompt shows, -1 for none
+    CString m_strBeforeFlyBy; // the pane's text before the first prompt
+    CString m_strFlyBy;       // the prompt the pane shows
     CToolTipCtrl* m_pToolTip;
 };
 

@@ -360,14 +360,24 @@ void CControlBar::showFlyBy(INT_PTR nID)
     BOOL bWasShowing = m_nFlyByID >= 0;
     m_nFlyByID = nID;
     CFrameWnd* pFrame = messageFrame();
+    CWnd* pMessageBar = pFrame != NULL ? pFrame->GetMessageBar() : NULL;
     if (nID >= 0) {
         // The prompt stays until the mouse leaves the bar or moves off the tool.
         TRACKMOUSEEVENT tme = {sizeof tme, TME_LEAVE, m_hWnd, 0};
         ::TrackMouseEvent(&tme);
-        if (pFrame != NULL)
-            pFrame->SetMessageText((UINT)nID);
-    } else if (bWasShowing && pFrame != NULL) {
-        pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+        if (pMessageBar == NULL)
+            return;
+        CString current;
+        pMessageBar->GetWindowText(current);
+        if (!bWasShowing || current != m_strFlyBy)
+            m_strBeforeFlyBy = current;
+        pFrame->SetMessageText((UINT)nID);
+        pMessageBar->GetWindowText(m_strFlyBy);
+    } else if (bWasShowing && pMessageBar != NULL) {
+        CString current;
+        pMessageBar->GetWindowText(current);
+        if (current == m_strFlyBy)
+            pFrame->SetMessageText((LPCSTR)m_strBeforeFlyBy);
     }
 }
 

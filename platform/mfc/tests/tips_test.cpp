@@ -126,6 +126,11 @@ TEST_F(MfcTips, TheButtonUnderTheMouseShowsItsPromptUntilTheMouseLeaves)
         bar.SendMessage(step.message, 0, MAKELPARAM(step.point.x, step.point.y));
         EXPECT_STREQ(messagePane(), step.pane) << step.point.x;
     }
+    // A command started from the button writes its own prompt: leaving the bar keeps it.
+    bar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(buttonCentre(bar, 0).x, buttonCentre(bar, 0).y));
+    bars->statusBar.SetPaneText(0, "Click the entry point");
+    bar.SendMessage(WM_MOUSELEAVE);
+    EXPECT_STREQ(messagePane(), "Click the entry point");
 }
 
 TEST_F(MfcTips, ABarInADialogLeavesItsTipsToTheDialogAndHasNoPaneToSet)
