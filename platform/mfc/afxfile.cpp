@@ -273,6 +273,25 @@ BOOL CStdioFile::ReadString(CString& rString)
     return bAny;
 }
 
+CString AfxFileDialogFilter(LPCSTR lpszFilter)
+{
+    CString filter(lpszFilter != NULL ? lpszFilter : "");
+    int n = filter.GetLength();
+    // Missing closing bars are added, so that a filter "a|b" ends as "a|b||" does.
+    int bars = 0;
+    while (bars < 2 && bars < n && filter[n - 1 - bars] == '|')
+        bars++;
+    if (n > 0)
+        for (; bars < 2; bars++)
+            filter += '|';
+    LPSTR p = filter.GetBuffer(filter.GetLength());
+    for (int i = 0; i < filter.GetLength(); i++)
+        if (p[i] == '|')
+            p[i] = '\0';
+    filter.ReleaseBuffer(filter.GetLength() - 1); // the last NUL is the string's own end
+    return filter;
+}
+
 // ---- CMemFile ----
 
 CMemFile::CMemFile(UINT nGrowBytes)

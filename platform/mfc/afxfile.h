@@ -121,3 +121,8 @@ protected:
     BYTE* m_lpBuffer;
     BOOL m_bAutoDelete; // memory is ours (malloc) and is freed on close
 };
+
+// A file dialog's filter as the class library takes it, pairs of display name and pattern
+// separated by '|' ("Color Pad File (*.clr)|*.clr||"), in the form the common dialog takes:
+// each '|' a NUL, the whole ended by two NULs (the string's length counts the first of them).
+CString AfxFileDialogFilter(LPCSTR lpszFilter);

@@ -195,7 +195,8 @@ ON_COMMAND_EX(ID_TEST_ROUTE, OnRoute)
 END_MESSAGE_MAP()
 
 CTestApp::CTestApp()
-    : m_hResources(NULL), m_pTemplate(NULL), m_bHeadless(TRUE), m_nAnswer(IDNO), m_nMessageBoxes(0)
+    : m_hResources(NULL), m_pTemplate(NULL), m_bHeadless(TRUE), m_nAnswer(IDNO), m_nMessageBoxes(0),
+      m_promptFlags(0), m_bPromptOpen(FALSE)
 {
 }
 
@@ -241,11 +242,19 @@ int CTestApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt)
 }
 
 BOOL CTestApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
-                                CDocTemplate* pTemplate)
+                                CDocTemplate* pTemplate, LPCSTR lpszFilter, LPCSTR lpszInitialDir,
+                                LPCSTR lpszDefExt, LPCSTR lpszTitle)
 {
     if (!m_bHeadless)
-        return CWinApp::DoPromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate);
+        return CWinApp::DoPromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate, lpszFilter,
+                                         lpszInitialDir, lpszDefExt, lpszTitle);
     m_proposedName = fileName;
+    m_promptTitle = lpszTitle != NULL ? CString(lpszTitle) : AfxLoadString(nIDSTitle);
+    m_promptFilter = lpszFilter;
+    m_promptFolder = lpszInitialDir;
+    m_promptExt = lpszDefExt;
+    m_promptFlags = lFlags;
+    m_bPromptOpen = bOpenFileDialog;
     if (m_chosenName.IsEmpty())
         return FALSE;
     fileName = m_chosenName;

@@ -423,3 +423,26 @@ TEST(MfcStdioFile, WriteIntoMissingFolderThrowsItsCause)
 }
 
 } // namespace
+
+namespace
+{
+TEST(MfcFileDialogFilter, BarsBecomeNulsWithADoubleEnd)
+{
+    const struct {
+        const char* filter;
+        std::string expected; // without the string's own terminator
+    } cases[] = {
+        {"Color Pad File (*.clr)|*.clr||", std::string("Color Pad File (*.clr)\0*.clr\0", 29)},
+        {"HTML Files(*.htm)|*.htm|All Files (*.*)|*.*||",
+         std::string("HTML Files(*.htm)\0*.htm\0All Files (*.*)\0*.*\0", 44)},
+        {"a|b", std::string("a\0b\0", 4)},
+        {"a|b|", std::string("a\0b\0", 4)},
+        {"", std::string()},
+    };
+    for (const auto& c : cases) {
+        CString converted = AfxFileDialogFilter(c.filter);
+        EXPECT_EQ(c.expected, std::string((LPCSTR)converted, converted.GetLength())) << c.filter;
+        EXPECT_EQ('\0', ((LPCSTR)converted)[converted.GetLength()]);
+    }
+}
+} // namespace
