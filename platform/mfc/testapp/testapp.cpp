@@ -1,5 +1,6 @@
 // The test application's classes.
 #include "platform/mfc/testapp/testapp.h"
+#include "platform/mfc/testapp/sheet.h"
 
 int testRouteLevels = routeView | routeDoc | routeChild | routeMain | routeApp;
 CString testRouteLog;
@@ -125,6 +126,7 @@ ON_UPDATE_COMMAND_UI(ID_TEST_ENABLE, OnUpdateEnable)
 ON_COMMAND(ID_TEST_CHECK, OnTestCheck)
 ON_COMMAND(ID_TEST_DIALOG, OnTestDialog)
 ON_COMMAND(ID_TEST_MODELESS, OnTestModeless)
+ON_COMMAND(ID_TEST_SHEET, OnTestSheet)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() : m_pModeless(NULL) {}
@@ -170,6 +172,17 @@ void CMainFrame::OnTestModeless()
         m_pModeless->Create(IDD_TEST_MODELESS, this);
     }
     m_pModeless->ShowWindow(SW_SHOW);
+}
+
+void CMainFrame::OnTestSheet()
+{
+    CTestPage page1(IDD_TEST_PAGE1, IDS_PAGE1), page2(IDD_TEST_PAGE2, IDS_PAGE2), page3(IDD_TEST_PAGE3, 0);
+    CTestSheet sheet;
+    sheet.EnableStackedTabs(FALSE);
+    sheet.AddPage(&page1);
+    sheet.AddPage(&page2);
+    sheet.AddPage(&page3);
+    sheet.DoModal();
 }
 
 void CTestDialog::DoDataExchange(CDataExchange* pDX)

@@ -1,6 +1,6 @@
 // A small MDI application made for the tests of the class library: a main frame with a menu, one
 // document template with child frames and scroll views, commands handled at every level of the
-// routing chain, a modal and a modeless dialog.
+// routing chain, a modal and a modeless dialog, and a property sheet.
 #ifndef ZUVO_MFC_TESTAPP_TESTAPP_H
 #define ZUVO_MFC_TESTAPP_TESTAPP_H
 
@@ -82,6 +82,7 @@ public:
     afx_msg void OnTestCheck();
     afx_msg void OnTestDialog();
     afx_msg void OnTestModeless();
+    afx_msg void OnTestSheet();
     DECLARE_MESSAGE_MAP()
 };
 

@@ -2,8 +2,8 @@
 // sheets, the file dialog through the application's file prompt, and popup menus through the
 // replaceable tracker.
 #include "platform/mfc/filedlg.h"
-#include "platform/mfc/propsheet.h"
 #include "platform/mfc/testapp/dialogsres.h"
+#include "platform/mfc/testapp/sheet.h"
 #include "platform/mfc/testapp/testapp.h"
 
 #include <gtest/gtest.h>
@@ -158,45 +158,14 @@ TEST_F(MfcModal, ModalLoopWalksPreTranslateAndEndsByKeysOrQuit)
 
 // ---- Property sheets ----
 
-class CTestPage : public CPropertyPage
+// The application's sheet, which also gives its first page a message of its own and a new value,
+// posts its script, and notes where the combo box stands when OK arrives.
+class CScriptedSheet : public CTestSheet
 {
 public:
-    CTestPage(UINT nIDTemplate, UINT nIDCaption) : CPropertyPage(nIDTemplate, nIDCaption) {}
     BOOL OnInitDialog() override
     {
-        m_inits++;
-        return CPropertyPage::OnInitDialog();
-    }
-    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_PAGE_VALUE, m_value); }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_APP)
-            m_appMessages++;
-        return CPropertyPage::WindowProc(message, wParam, lParam);
-    }
-    int m_inits = 0, m_appMessages = 0, m_value = 42;
-};
-
-// The sheet adds a combo box beside OK once it is up, gives its first page a message of its own and
-// a new value, and posts its script.
-class CTestSheet : public CPropertySheet
-{
-public:
-    CTestSheet() : CPropertySheet("Settings", NULL, 0) {}
-    BOOL OnInitDialog() override
-    {
-        CPropertySheet::OnInitDialog();
-        CRect rectTab, rectOk;
-        GetTabControl()->GetWindowRect(&rectTab);
-        ScreenToClient(&rectTab);
-        GetDlgItem(IDOK)->GetWindowRect(&rectOk);
-        ScreenToClient(&rectOk);
-        m_combo.Create(
-            CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_CHILD | WS_VISIBLE,
-            CRect(rectTab.left, rectOk.top, rectTab.left + rectOk.Width() * 3 / 2, rectOk.top + 100), this,
-            1888);
-        m_combo.AddString("Standard");
-        m_combo.SetCurSel(0);
+        CTestSheet::OnInitDialog();
         CPropertyPage* pFirst = GetPage(0);
         ::PostMessageA(pFirst->m_hWnd, WM_APP, 0, 0);
         ::SetDlgItemTextA(pFirst->m_hWnd, IDC_PAGE_VALUE, "17");
@@ -204,28 +173,19 @@ public:
             ::PostMessageA(msg.hwnd != NULL ? msg.hwnd : m_hWnd, msg.message, msg.wParam, msg.lParam);
         return TRUE;
     }
-    afx_msg void OnOK()
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        m_okHandled++;
-        for (int i = 0; i < GetPageCount(); i++)
-            if (GetPage(i)->m_hWnd != NULL)
-                GetPage(i)->UpdateData(TRUE);
-        CRect rectCombo, rectOk;
-        m_combo.GetWindowRect(&rectCombo);
-        GetDlgItem(IDOK)->GetWindowRect(&rectOk);
-        m_comboBesideOk = rectCombo.top == rectOk.top && rectCombo.right < rectOk.left;
-        EndDialog(IDOK);
+        if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+            CRect rectCombo, rectOk;
+            m_combo.GetWindowRect(&rectCombo);
+            GetDlgItem(IDOK)->GetWindowRect(&rectOk);
+            m_comboBesideOk = rectCombo.top == rectOk.top && rectCombo.right < rectOk.left;
+        }
+        return CTestSheet::WindowProc(message, wParam, lParam);
     }
     std::vector<MSG> m_script;
-    CComboBox m_combo;
-    int m_okHandled = 0;
     bool m_comboBesideOk = false;
-    DECLARE_MESSAGE_MAP()
 };
-
-BEGIN_MESSAGE_MAP(CTestSheet, CPropertySheet)
-ON_COMMAND(IDOK, OnOK)
-END_MESSAGE_MAP()
 
 MSG posted(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -243,7 +203,7 @@ TEST_F(MfcModal, PropertySheetInitialisesShownPagesOnceAndEndsThroughItsMap)
         SCOPED_TRACE(button == IDOK ? "OK" : "Cancel");
         CTestPage page1(IDD_TEST_PAGE1, IDS_PAGE1), page2(IDD_TEST_PAGE2, IDS_PAGE2),
             page3(IDD_TEST_PAGE3, 0);
-        CTestSheet sheet;
+        CScriptedSheet sheet;
         sheet.EnableStackedTabs(FALSE);
         sheet.AddPage(&page1);
         sheet.AddPage(&page2);
