@@ -197,7 +197,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
                     POINT point = {(short)LOWORD(pMsg->lParam), (short)HIWORD(pMsg->lParam)};
                     ::ClientToScreen(pMsg->hwnd, &point);
                     if (popup != NULL)
-                        ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, point.x, point.y, 0, m_hWnd, NULL);
+                        CMenu::FromHandle(popup)->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, this);
                     ::DestroyMenu(menu);
                 }
             }

@@ -34,8 +34,6 @@ const struct {
 const UINT kFirstDisplayOption = 2435, kLastDisplayOption = 2450, kFirstDisplayText = 16017;
 const UINT kDisplayMenuText = 16000;
 
-CmdMenuTracker menuTracker = NULL;
-
 CRectD* frameOf(CZuvoView* view)
 {
     CZuvoDoc* doc = view != NULL ? view->GetDocument() : NULL;
@@ -46,13 +44,6 @@ CRectD* frameOf(CZuvoView* view)
     return first != NULL && first->IsKindOf(RUNTIME_CLASS(CRectD)) ? (CRectD*)first : NULL;
 }
 } // namespace
-
-CmdMenuTracker cmdSetMenuTracker(CmdMenuTracker tracker)
-{
-    CmdMenuTracker previous = menuTracker;
-    menuTracker = tracker;
-    return previous;
-}
 
 void cmdSetMenuItemText(HMENU menu, UINT item, BOOL byPosition, UINT text)
 {
@@ -74,16 +65,6 @@ void cmdSetDisplayMenuTexts(CMenu* menu, int position, UINT entryText)
     if (CMenu* display = menu->GetSubMenu(position))
         for (UINT id = kFirstDisplayOption; id <= kLastDisplayOption; id++)
             cmdSetMenuItemText(display->m_hMenu, id, FALSE, kFirstDisplayText + (id - kFirstDisplayOption));
-}
-
-BOOL cmdTrackPopupMenu(CMenu* menu, UINT flags, int x, int y, CWnd* owner)
-{
-    if (menuTracker == NULL)
-        return menu->TrackPopupMenu(flags, x, y, owner);
-    UINT id = menuTracker(menu, flags, x, y, owner);
-    if (id != 0 && owner != NULL && owner->m_hWnd != NULL)
-        owner->PostMessage(WM_COMMAND, id, 0);
-    return TRUE;
 }
 
 CCmd::CCmd()
@@ -185,7 +166,7 @@ void CCmd::TrackPopupAtCursor(CMenu* popup)
 {
     POINT cursor = {};
     GetCursorPos(&cursor);
-    cmdTrackPopupMenu(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, view);
+    popup->TrackPopupMenu(TPM_RIGHTBUTTON, cursor.x, cursor.y, view);
 }
 
 void CCmd::RestoreBackBuffer()

@@ -22,14 +22,6 @@ class CRectD;
 class CDudList;
 class CMenu;
 
-// Every popup menu of the commands is shown through cmdTrackPopupMenu. Without a tracker it is
-// TrackPopupMenu (the chosen item reaches the owner as WM_COMMAND); an installed tracker gets the
-// prepared menu instead and answers a command id (0: none), which is posted to the owner as
-// WM_COMMAND. cmdSetMenuTracker returns the previous tracker (null: none).
-typedef UINT (*CmdMenuTracker)(CMenu* menu, UINT flags, int x, int y, CWnd* owner);
-CmdMenuTracker cmdSetMenuTracker(CmdMenuTracker tracker);
-BOOL cmdTrackPopupMenu(CMenu* menu, UINT flags, int x, int y, CWnd* owner);
-
 // Replaces the text of a menu item (by command id, or by position) with string `text` of the
 // string table, keeping its state and, for an entry that opens a submenu, the submenu; an empty or
 // missing string keeps the resource's text.
@@ -75,7 +67,7 @@ public:
     // The width and height of the selection's box as a size, or the pane cleared without one.
     void ShowSelectionSize();
     // Shows a popup menu of the command at the cursor for the right button, owned by the view
-    // (through cmdTrackPopupMenu).
+    // (through CMenu::TrackPopupMenu).
     void TrackPopupAtCursor(CMenu* popup);
     // Copies the view's design buffer over its composition buffer, erasing all feedback.
     void RestoreBackBuffer();

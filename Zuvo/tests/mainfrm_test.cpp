@@ -18,6 +18,8 @@
 #include "stitches/stitch.h"
 #include "stitches/stitchhost.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNCREATE(CShellTestDoc, CZuvoDoc)
 
 namespace
@@ -802,6 +804,91 @@ TEST_F(MainFrameTest, BarCommandsShowHideAndRearrangeTheBars)
     EXPECT_FALSE(main->m_wndToolBoxA.IsFloating());
     EXPECT_TRUE(main->m_wndToolBoxB.IsWindowVisible());
     EXPECT_TRUE(main->IsZoomed());
+}
+
+namespace
+{
+
+// What the popup tracker was shown of a menu: each item's id (0: a separator), text and state,
+// and whether the frame had WM_INITMENUPOPUP for it first. It answers Tool Box B's toggle.
+struct ShownMenu {
+    bool shown = false;
+    bool initialisedFirst = false;
+    std::vector<UINT> ids;
+    std::vector<std::string> texts;
+    std::vector<UINT> states;
+} shownMenu;
+std::vector<HMENU> initialisedMenus;
+WNDPROC frameProc = NULL;
+
+LRESULT CALLBACK recordMenuInits(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITMENUPOPUP)
+        initialisedMenus.push_back((HMENU)wParam);
+    return CallWindowProcA(frameProc, hWnd, message, wParam, lParam);
+}
+
+UINT readMenuAndToggleToolBoxB(CMenu* menu, UINT, int, int, CWnd*)
+{
+    shownMenu.shown = true;
+    shownMenu.initialisedFirst =
+        std::find(initialisedMenus.begin(), initialisedMenus.end(), menu->m_hMenu) != initialisedMenus.end();
+    for (UINT i = 0; i < menu->GetMenuItemCount(); i++) {
+        CString text;
+        menu->GetMenuString(i, text, MF_BYPOSITION);
+        shownMenu.ids.push_back(menu->GetMenuItemID(i));
+        shownMenu.texts.push_back((LPCSTR)text);
+        shownMenu.states.push_back(menu->GetMenuState(i, MF_BYPOSITION));
+    }
+    return 2485;
+}
+
+} // namespace
+
+TEST_F(MainFrameTest, RightClickOnABarOffersTheBarMenuThroughThePopupTracker)
+{
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    // With Tool Box A hidden, the frame's update handlers uncheck its item.
+    main->SendMessage(WM_COMMAND, 2483);
+    frameProc = (WNDPROC)SetWindowLongPtrA(main->m_hWnd, GWLP_WNDPROC, (LONG_PTR)recordMenuInits);
+    AFX_MENUTRACKER previous = AfxSetMenuTracker(readMenuAndToggleToolBoxB);
+    const struct {
+        CControlBar* bar;
+        bool offersMenu; // the colour bar has a menu of its own swatches
+    } cases[] = {
+        {&main->m_wndMainToolBox, true}, {main->GetStitchToolBar(), true}, {&main->m_wndColorBar, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bar->GetDlgCtrlID());
+        shownMenu = ShownMenu();
+        initialisedMenus.clear();
+        BOOL toolBoxBShown = main->m_wndToolBoxB.IsWindowVisible();
+        pumpMessages();
+        c.bar->PostMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(4, 4));
+        MSG msg;
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE) && app->PumpMessage()) {
+        }
+        ASSERT_EQ(c.offersMenu, shownMenu.shown);
+        if (!c.offersMenu) {
+            EXPECT_EQ(toolBoxBShown, main->m_wndToolBoxB.IsWindowVisible());
+            continue;
+        }
+        EXPECT_TRUE(shownMenu.initialisedFirst);
+        EXPECT_EQ(shownMenu.ids, (std::vector<UINT>{2480, 2481, 2482, 2483, 2484, 2485, 2486, 0, 2487}));
+        EXPECT_EQ(shownMenu.texts,
+                  (std::vector<std::string>{"&Option Bar", "&Color Bar", "&Main Tool Box", "Tool Box &A",
+                                            "Tool Box &C", "Tool Box &B", "&Stitch Tool Bar", "",
+                                            "&Default Arrangement"}));
+        ASSERT_EQ(shownMenu.states.size(), 9u);
+        EXPECT_EQ(main->m_pOptionBar == NULL, (shownMenu.states[0] & MF_GRAYED) != 0);
+        EXPECT_TRUE(shownMenu.states[2] & MF_CHECKED);
+        EXPECT_FALSE(shownMenu.states[3] & MF_CHECKED);
+        EXPECT_TRUE(shownMenu.states[4] & MF_CHECKED);
+        // The answer came back to the frame as its command.
+        EXPECT_EQ(!toolBoxBShown, main->m_wndToolBoxB.IsWindowVisible());
+    }
+    EXPECT_EQ(AfxSetMenuTracker(previous), readMenuAndToggleToolBoxB);
+    SetWindowLongPtrA(main->m_hWnd, GWLP_WNDPROC, (LONG_PTR)frameProc);
 }
 
 TEST_F(MainFrameTest, FreeHandRadialBarShowsItsTypeWithTheRadialDefaults)

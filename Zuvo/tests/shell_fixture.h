@@ -42,7 +42,8 @@ public:
         types.push_back(type);
         return answers.empty() ? IDNO : nextAnswer();
     }
-    BOOL DoPromptFileName(CString& fileName, UINT title, DWORD, BOOL, CDocTemplate*) override
+    BOOL DoPromptFileName(CString& fileName, UINT title, DWORD, BOOL, CDocTemplate*, LPCSTR, LPCSTR, LPCSTR,
+                          LPCSTR) override
     {
         promptTitles.push_back(title);
         if (chosenFile.empty())

@@ -43,7 +43,7 @@ public:
 struct MenuSeen {
     int calls = 0;
     UINT createStitches = 0; // state of 17560
-    std::string cutText; // the text of 57635, Cut
+    std::string cutText;     // the text of 57635, Cut
     std::string displayText; // the entry at position 2
     UINT firstDisplayId = 0;
     UINT flags = 0;
@@ -70,17 +70,17 @@ UINT readMenu(CMenu* menu, UINT flags, int, int, CWnd*)
 class CommandBase : public CommandViewTest
 {
 protected:
-    CmdMenuTracker previousTracker = NULL;
+    AFX_MENUTRACKER previousTracker = NULL;
 
     void SetUp() override
     {
         CommandViewTest::SetUp();
         seen = MenuSeen();
-        previousTracker = cmdSetMenuTracker(readMenu);
+        previousTracker = AfxSetMenuTracker(readMenu);
     }
     void TearDown() override
     {
-        cmdSetMenuTracker(previousTracker);
+        AfxSetMenuTracker(previousTracker);
         CommandViewTest::TearDown();
     }
     CRectD frameRect()

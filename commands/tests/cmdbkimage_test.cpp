@@ -168,7 +168,7 @@ TEST_F(BkImagePlacement, OnlyAClickStartsThePendingOneTouchPunching)
 {
     giveImage(100, 100, 40, 40, 1000);
     menusShown = 0;
-    CmdMenuTracker previous = cmdSetMenuTracker(countMenu);
+    AFX_MENUTRACKER previous = AfxSetMenuTracker(countMenu);
     enum End { kLeftClick, kRightClick, kOtherTool };
     const struct {
         End end;
@@ -205,7 +205,7 @@ TEST_F(BkImagePlacement, OnlyAClickStartsThePendingOneTouchPunching)
         view->DeleteCommands(7);
     }
     EXPECT_EQ(menusShown, 0) << "a right click shows no menu";
-    cmdSetMenuTracker(previous);
+    AfxSetMenuTracker(previous);
 }
 
 TEST_F(BkImagePlacement, WithoutAnImageNothingIsPlaced)

@@ -46,7 +46,7 @@ class ColorReduce : public BackImageTest
 protected:
     void TearDown() override
     {
-        cmdSetMenuTracker(NULL);
+        AfxSetMenuTracker(NULL);
         BackImageTest::TearDown();
     }
     // Installs the command as the view's current one as 17600 does; the view refuses 17600 itself
@@ -116,12 +116,12 @@ TEST_F(ColorReduce, WithoutAnImageThatShowsThePromptBeepsAndOpensNoWindow)
 
         // Without a window the popup menu is not shown and Apply does nothing.
         shownMenu = ShownMenu();
-        cmdSetMenuTracker(recordMenu);
+        AfxSetMenuTracker(recordMenu);
         cmd->OnRButtonDown(0, 10, 10);
         EXPECT_EQ(shownMenu.shown, 0);
         view->SendMessage(WM_COMMAND, 17580, 0);
         EXPECT_EQ(colorReduceWndCalls().applies, 0);
-        cmdSetMenuTracker(NULL);
+        AfxSetMenuTracker(NULL);
     }
 }
 
@@ -268,7 +268,7 @@ TEST_F(ColorReduce, ThePopupMenuOffersApplyBeforeUndo)
     setNumberedImage(0, 0, 40, 20, 0, 0, 40, 20);
     CCmd3ColorReduce* cmd = start();
     ASSERT_NE(cmd, nullptr);
-    cmdSetMenuTracker(recordMenu);
+    AfxSetMenuTracker(recordMenu);
     auto showMenu = [&] {
         shownMenu = ShownMenu();
         EXPECT_EQ(cmd->OnRButtonDown(0, 10, 10), 1);

@@ -522,8 +522,8 @@ TEST_F(EnvelopeCommand, TheRightButtonShowsTheCommandsPopupWithItsTexts)
     addSquare(20, 20, 40, 40);
     CCmd3Envelope* cmd = start();
     ASSERT_NE(cmd, nullptr);
-    CmdMenuTracker previous = cmdSetMenuTracker(readPopup);
+    AFX_MENUTRACKER previous = AfxSetMenuTracker(readPopup);
     EXPECT_EQ(cmd->OnRButtonDown(0, 10, 10), 1);
-    cmdSetMenuTracker(previous);
+    AfxSetMenuTracker(previous);
     EXPECT_EQ(popupTexts, (std::vector<std::string>{stringOf(16038), stringOf(16037)}));
 }

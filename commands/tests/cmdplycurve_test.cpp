@@ -77,7 +77,7 @@ class PolylineDrawing : public CommandViewTest
 {
 protected:
     AppBeepListener previousBeeps = NULL;
-    CmdMenuTracker previousTracker = NULL;
+    AFX_MENUTRACKER previousTracker = NULL;
 
     void SetUp() override
     {
@@ -85,12 +85,12 @@ protected:
         beeps.clear();
         seen = MenuSeen();
         previousBeeps = appSetBeepListener(recordBeep);
-        previousTracker = cmdSetMenuTracker(readMenu);
+        previousTracker = AfxSetMenuTracker(readMenu);
     }
     void TearDown() override
     {
         appSetBeepListener(previousBeeps);
-        cmdSetMenuTracker(previousTracker);
+        AfxSetMenuTracker(previousTracker);
         CommandViewTest::TearDown();
     }
 

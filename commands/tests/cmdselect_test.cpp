@@ -53,7 +53,7 @@ class Selection : public CommandViewTest
 {
 protected:
     CPointD o; // a corner well inside the design frame
-    CmdMenuTracker previousTracker = NULL;
+    AFX_MENUTRACKER previousTracker = NULL;
     AppBeepListener previousBeep = NULL;
 
     void SetUp() override
@@ -65,7 +65,7 @@ protected:
         ASSERT_GT(frameBox.Height(), 90);
         o = CPointD(frameBox.left + 10, frameBox.bottom + 10);
         doc->SetCurrentLayer(1);
-        previousTracker = cmdSetMenuTracker(readMenu);
+        previousTracker = AfxSetMenuTracker(readMenu);
         previousBeep = appSetBeepListener(recordBeep);
         beeps.clear();
         for (int key : {VK_SHIFT, VK_CONTROL})
@@ -75,7 +75,7 @@ protected:
     {
         for (int key : {VK_SHIFT, VK_CONTROL})
             setKey(key, false);
-        cmdSetMenuTracker(previousTracker);
+        AfxSetMenuTracker(previousTracker);
         appSetBeepListener(previousBeep);
         CommandViewTest::TearDown();
     }

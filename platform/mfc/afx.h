@@ -10,3 +10,4 @@
 #include "platform/mfc/afxgeom.h"
 #include "platform/mfc/afxobject.h"
 #include "platform/mfc/afxstring.h"
+#include "platform/mfc/afxtime.h"

@@ -252,3 +252,132 @@ void CObList::Serialize(CArchive& ar)
         }
     }
 }
+
+// ---- CMapStringToPtr ----
+
+CMapStringToPtr::CMapStringToPtr(int nBlockSize)
+    : m_pHashTable(NULL), m_nHashTableSize(17), m_nCount(0), m_nBlockSize(nBlockSize)
+{
+}
+
+CMapStringToPtr::~CMapStringToPtr()
+{
+    RemoveAll();
+}
+
+void CMapStringToPtr::InitHashTable(UINT hashSize)
+{
+    RemoveAll();
+    m_nHashTableSize = hashSize > 0 ? hashSize : 1;
+}
+
+UINT CMapStringToPtr::HashKey(LPCSTR key) const
+{
+    UINT nHash = 0;
+    while (*key)
+        nHash = (nHash << 5) + nHash + (BYTE)*key++;
+    return nHash;
+}
+
+CMapStringToPtr::CAssoc* CMapStringToPtr::GetAssocAt(LPCSTR key, UINT& nHash) const
+{
+    nHash = HashKey(key) % m_nHashTableSize;
+    if (m_pHashTable == NULL)
+        return NULL;
+    for (CAssoc* p = m_pHashTable[nHash]; p != NULL; p = p->pNext)
+        if (p->key == key)
+            return p;
+    return NULL;
+}
+
+BOOL CMapStringToPtr::Lookup(LPCSTR key, void*& rValue) const
+{
+    UINT nHash;
+    CAssoc* p = GetAssocAt(key, nHash);
+    if (p == NULL)
+        return FALSE;
+    rValue = p->value;
+    return TRUE;
+}
+
+void*& CMapStringToPtr::operator[](LPCSTR key)
+{
+    UINT nHash;
+    CAssoc* p = GetAssocAt(key, nHash);
+    if (p != NULL)
+        return p->value;
+    if (m_pHashTable == NULL) {
+        m_pHashTable = new CAssoc*[m_nHashTableSize];
+        for (UINT i = 0; i < m_nHashTableSize; i++)
+            m_pHashTable[i] = NULL;
+    }
+    p = new CAssoc{m_pHashTable[nHash], nHash, CString(key), NULL};
+    m_pHashTable[nHash] = p;
+    m_nCount++;
+    return p->value;
+}
+
+BOOL CMapStringToPtr::RemoveKey(LPCSTR key)
+{
+    if (m_pHashTable == NULL)
+        return FALSE;
+    CAssoc** ppPrev = &m_pHashTable[HashKey(key) % m_nHashTableSize];
+    for (CAssoc* p = *ppPrev; p != NULL; ppPrev = &p->pNext, p = p->pNext) {
+        if (p->key == key) {
+            *ppPrev = p->pNext;
+            delete p;
+            m_nCount--;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void CMapStringToPtr::RemoveAll()
+{
+    if (m_pHashTable != NULL) {
+        for (UINT i = 0; i < m_nHashTableSize; i++) {
+            CAssoc* p = m_pHashTable[i];
+            while (p != NULL) {
+                CAssoc* next = p->pNext;
+                delete p;
+                p = next;
+            }
+        }
+        delete[] m_pHashTable;
+    }
+    m_pHashTable = NULL;
+    m_nCount = 0;
+}
+
+namespace
+{
+// The first entry of the buckets from nBucket on, or null.
+template <class Assoc> Assoc* firstFrom(Assoc* const* table, UINT nSize, UINT nBucket)
+{
+    for (; nBucket < nSize; nBucket++)
+        if (table[nBucket] != NULL)
+            return table[nBucket];
+    return NULL;
+}
+} // namespace
+
+POSITION CMapStringToPtr::GetStartPosition() const
+{
+    if (m_nCount == 0 || m_pHashTable == NULL)
+        return NULL;
+    return (POSITION)firstFrom(m_pHashTable, m_nHashTableSize, 0);
+}
+
+void CMapStringToPtr::GetNextAssoc(POSITION& rNextPosition, CString& rKey, void*& rValue) const
+{
+    CAssoc* p = (CAssoc*)rNextPosition;
+    if (p == NULL)
+        return;
+    rKey = p->key;
+    rValue = p->value;
+    CAssoc* next = p->pNext;
+    if (next == NULL)
+        next = firstFrom(m_pHashTable, m_nHashTableSize, p->nHashValue + 1);
+    rNextPosition = (POSITION)next;
+}

@@ -2,11 +2,8 @@
 // The list does not own the objects it holds.
 #pragma once
 
-#include "platform/mfc/afxobject.h"
-
-struct __POSITION {
-};
-typedef __POSITION* POSITION;
+#include "platform/mfc/afxstring.h"
+#include "platform/mfc/afxtempl.h"
 
 class CObList : public CObject
 {
@@ -114,4 +111,61 @@ private:
     static CObject* asObject(void* p) { return static_cast<CObject*>(p); }
 
     CObList m_list;
+};
+
+// CStringList: a list of strings, found by their text.
+class CStringList : public CList<CString, LPCSTR>
+{
+public:
+    explicit CStringList(int nBlockSize = 10) : CList<CString, LPCSTR>(nBlockSize) {}
+};
+
+class CStringArray : public CArray<CString, LPCSTR>
+{
+};
+
+class CDWordArray : public CArray<DWORD, DWORD>
+{
+};
+
+// CMapStringToPtr: a hash table from strings (compared with case) to untyped pointers, which it
+// does not own. The walk with GetStartPosition and GetNextAssoc visits every entry once, in no
+// particular order; changing the map ends a walk.
+class CMapStringToPtr : public CObject
+{
+protected:
+    struct CAssoc {
+        CAssoc* pNext;
+        UINT nHashValue;
+        CString key;
+        void* value;
+    };
+
+public:
+    explicit CMapStringToPtr(int nBlockSize = 10);
+    ~CMapStringToPtr() override;
+    CMapStringToPtr(const CMapStringToPtr&) = delete;
+    CMapStringToPtr& operator=(const CMapStringToPtr&) = delete;
+
+    int GetCount() const { return m_nCount; }
+    BOOL IsEmpty() const { return m_nCount == 0; }
+    BOOL Lookup(LPCSTR key, void*& rValue) const;
+    // The value slot of key, made (null) when missing.
+    void*& operator[](LPCSTR key);
+    void SetAt(LPCSTR key, void* newValue) { (*this)[key] = newValue; }
+    BOOL RemoveKey(LPCSTR key);
+    void RemoveAll();
+    POSITION GetStartPosition() const;
+    void GetNextAssoc(POSITION& rNextPosition, CString& rKey, void*& rValue) const;
+    UINT GetHashTableSize() const { return m_nHashTableSize; }
+    void InitHashTable(UINT hashSize);
+
+protected:
+    UINT HashKey(LPCSTR key) const;
+    CAssoc* GetAssocAt(LPCSTR key, UINT& nHash) const;
+
+    CAssoc** m_pHashTable;
+    UINT m_nHashTableSize;
+    int m_nCount;
+    int m_nBlockSize;
 };

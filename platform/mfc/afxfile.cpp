@@ -10,6 +10,7 @@
 
 IMPLEMENT_DYNAMIC(CFile, CObject)
 IMPLEMENT_DYNAMIC(CMemFile, CFile)
+IMPLEMENT_DYNAMIC(CStdioFile, CFile)
 
 CFile::CFile() : m_pStream(NULL), m_bCloseOnDelete(FALSE) {}
 
@@ -54,7 +55,10 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
             if (!(nOpenFlags & modeCreate) && !pathfileExists(lpszFileName))
                 err = ENOENT;
             pError->m_lOsError = err;
-            pError->m_cause = CFileException::ErrnoToException(err);
+            // Creating fails with ENOENT only where a folder of the path is missing.
+            pError->m_cause = (nOpenFlags & modeCreate) && err == ENOENT
+                                  ? CFileException::badPath
+                                  : CFileException::ErrnoToException(err);
             pError->m_strFileName = lpszFileName;
         }
         return FALSE;
@@ -193,6 +197,99 @@ void CFile::Remove(LPCSTR lpszFileName)
     errno = 0;
     if (pathfileRemove(lpszFileName) != 0)
         CFileException::ThrowErrno(errno != 0 ? errno : ENOENT, lpszFileName);
+}
+
+// ---- CStdioFile ----
+
+CStdioFile::CStdioFile(LPCSTR lpszFileName, UINT nOpenFlags) : m_bText(TRUE)
+{
+    CFileException e;
+    if (!Open(lpszFileName, nOpenFlags, &e))
+        AfxThrowFileException(e.m_cause, e.m_lOsError, e.m_strFileName);
+}
+
+BOOL CStdioFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
+{
+    m_bText = !(nOpenFlags & typeBinary);
+    return CFile::Open(lpszFileName, nOpenFlags & ~(UINT)(typeText | typeBinary), pError);
+}
+
+void CStdioFile::WriteString(LPCSTR lpsz)
+{
+    if (!m_bText) {
+        Write(lpsz, (UINT)std::strlen(lpsz));
+        return;
+    }
+    for (LPCSTR p = lpsz; *p != '\0';) {
+        LPCSTR brk = std::strchr(p, '\n');
+        UINT n = brk != NULL ? (UINT)(brk - p) : (UINT)std::strlen(p);
+        Write(p, n);
+        if (brk == NULL)
+            break;
+        Write("\r\n", 2);
+        p = brk + 1;
+    }
+}
+
+LPSTR CStdioFile::ReadString(LPSTR lpsz, UINT nMax)
+{
+    if (nMax == 0)
+        return NULL;
+    UINT n = 0;
+    char ch;
+    while (n + 1 < nMax && Read(&ch, 1) == 1) {
+        if (m_bText && ch == '\r') {
+            char next;
+            if (Read(&next, 1) == 1) {
+                if (next == '\n')
+                    ch = '\n';
+                else
+                    Seek(-1, current);
+            }
+        }
+        lpsz[n++] = ch;
+        if (ch == '\n')
+            break;
+    }
+    lpsz[n] = '\0';
+    return n > 0 ? lpsz : NULL;
+}
+
+BOOL CStdioFile::ReadString(CString& rString)
+{
+    rString.Empty();
+    char buffer[256];
+    BOOL bAny = FALSE;
+    while (ReadString(buffer, sizeof buffer) != NULL) {
+        bAny = TRUE;
+        size_t n = std::strlen(buffer);
+        if (n > 0 && buffer[n - 1] == '\n') {
+            buffer[n - 1] = '\0';
+            rString += buffer;
+            break;
+        }
+        rString += buffer;
+    }
+    return bAny;
+}
+
+CString AfxFileDialogFilter(LPCSTR lpszFilter)
+{
+    CString filter(lpszFilter != NULL ? lpszFilter : "");
+    int n = filter.GetLength();
+    // Missing closing bars are added, so that a filter "a|b" ends as "a|b||" does.
+    int bars = 0;
+    while (bars < 2 && bars < n && filter[n - 1 - bars] == '|')
+        bars++;
+    if (n > 0)
+        for (; bars < 2; bars++)
+            filter += '|';
+    LPSTR p = filter.GetBuffer(filter.GetLength());
+    for (int i = 0; i < filter.GetLength(); i++)
+        if (p[i] == '|')
+            p[i] = '\0';
+    filter.ReleaseBuffer(filter.GetLength() - 1); // the last NUL is the string's own end
+    return filter;
 }
 
 // ---- CMemFile ----

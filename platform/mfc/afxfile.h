@@ -63,6 +63,28 @@ public:
     DWORD GetBytesLeft() const;
 };
 
+// CStdioFile: a file of lines. In text mode (the default; typeBinary turns it off) a line break
+// is written as CR LF and CR LF reads back as a line break, whatever the host's C library does.
+class CStdioFile : public CFile
+{
+    DECLARE_DYNAMIC(CStdioFile)
+public:
+    CStdioFile() : m_bText(TRUE) {}
+    CStdioFile(LPCSTR lpszFileName, UINT nOpenFlags); // throws CFileException
+
+    BOOL Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError = NULL) override;
+    // Writes the text (no line break added); throws CFileException on errors.
+    virtual void WriteString(LPCSTR lpsz);
+    // Reads one line into the buffer (at most nMax - 1 characters, the line break kept);
+    // null at the end of the file.
+    virtual LPSTR ReadString(LPSTR lpsz, UINT nMax);
+    // Reads one line without its line break; FALSE at the end of the file.
+    virtual BOOL ReadString(CString& rString);
+
+protected:
+    BOOL m_bText;
+};
+
 class CMemFile : public CFile
 {
     DECLARE_DYNAMIC(CMemFile)
@@ -99,3 +121,8 @@ protected:
     BYTE* m_lpBuffer;
     BOOL m_bAutoDelete; // memory is ours (malloc) and is freed on close
 };
+
+// A file dialog's filter as the class library takes it, pairs of display name and pattern
+// separated by '|' ("Color Pad File (*.clr)|*.clr||"), in the form the common dialog takes:
+// each '|' a NUL, the whole ended by two NULs (the string's length counts the first of them).
+CString AfxFileDialogFilter(LPCSTR lpszFilter);

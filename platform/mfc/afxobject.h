@@ -10,6 +10,11 @@
 class CArchive;
 class CObject;
 
+// Where a walk over a list or map stands: an opaque cursor, null past the end.
+struct __POSITION {
+};
+typedef __POSITION* POSITION;
+
 // Run-time description of a class: its name, schema, base class and factory.
 struct CRuntimeClass {
     LPCSTR m_lpszClassName;

@@ -33,6 +33,9 @@ class CWnd;
 #define WM_RECALCPARENT 0x0368
 #define WM_SIZECHILD 0x0369
 #define WM_KICKIDLE 0x036A
+#define MLF_NOIDLEMSG 0x0001
+#define MLF_NOKICKIDLE 0x0002
+#define MLF_SHOWONIDLE 0x0004
 
 // A control's own message map receives the notifications its parent gets about it under these
 // messages (WM_COMMAND and WM_NOTIFY offset by it): reflected messages.

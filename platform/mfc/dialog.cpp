@@ -25,20 +25,16 @@ ON_COMMAND(IDOK, OnOK)
 ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
-CDialog::CDialog()
-    : m_lpszTemplateName(NULL), m_nIDHelp(0), m_pParentWnd(NULL), m_nModalResult(-1), m_bModal(FALSE)
-{
-}
+CDialog::CDialog() : m_lpszTemplateName(NULL), m_nIDHelp(0), m_pParentWnd(NULL), m_bModal(FALSE) {}
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
     : m_lpszTemplateName(MAKEINTRESOURCEA(nIDTemplate)), m_nIDHelp(nIDTemplate), m_pParentWnd(pParentWnd),
-      m_nModalResult(-1), m_bModal(FALSE)
+      m_bModal(FALSE)
 {
 }
 
 CDialog::CDialog(LPCSTR lpszTemplateName, CWnd* pParentWnd)
-    : m_lpszTemplateName(lpszTemplateName), m_nIDHelp(0), m_pParentWnd(pParentWnd), m_nModalResult(-1),
-      m_bModal(FALSE)
+    : m_lpszTemplateName(lpszTemplateName), m_nIDHelp(0), m_pParentWnd(pParentWnd), m_bModal(FALSE)
 {
 }
 
@@ -100,30 +96,132 @@ BOOL CDialog::Create(LPCSTR lpszTemplateName, CWnd* pParentWnd)
     return TRUE;
 }
 
+HWND AfxModalOwner(CWnd* pParentWnd)
+{
+    HWND hWndOwner = ownerOf(pParentWnd);
+    return hWndOwner != NULL ? ::GetAncestor(hWndOwner, GA_ROOT) : NULL;
+}
+
 INT_PTR CDialog::DoModal()
 {
     LPCDLGTEMPLATEA lpTemplate = loadTemplate(m_lpszTemplateName);
     if (lpTemplate == NULL)
         return -1;
+    HWND hWndOwner = AfxModalOwner(m_pParentWnd);
+    BOOL bEnableOwner = hWndOwner != NULL && ::IsWindowEnabled(hWndOwner);
+    if (bEnableOwner)
+        ::EnableWindow(hWndOwner, FALSE);
     m_bModal = TRUE;
     m_nModalResult = -1;
     AfxHookWindowCreate(this);
-    INT_PTR nResult =
-        ::DialogBoxIndirectParamA(AfxGetInstanceHandle(), lpTemplate, ownerOf(m_pParentWnd), AfxDlgProc, 0);
+    HWND hWnd = ::CreateDialogIndirectParamA(AfxGetInstanceHandle(), lpTemplate, hWndOwner, AfxDlgProc, 0);
     AfxUnhookWindowCreate();
-    m_bModal = FALSE;
-    if (m_hWnd != NULL)
+    // OnInitDialog may have ended the dialog already.
+    if (hWnd != NULL && m_nModalResult == -1 && ::IsWindow(hWnd)) {
+        DWORD dwFlags = MLF_SHOWONIDLE;
+        if (::GetWindowLongA(hWnd, GWL_STYLE) & DS_NOIDLEMSG)
+            dwFlags |= MLF_NOIDLEMSG;
+        RunModalLoop(dwFlags);
+    }
+    // The owner comes back before the dialog goes, so that the activation returns to it.
+    if (bEnableOwner)
+        ::EnableWindow(hWndOwner, TRUE);
+    if (hWnd != NULL && ::IsWindow(hWnd)) {
+        if (hWndOwner != NULL && ::GetActiveWindow() == hWnd)
+            ::SetActiveWindow(hWndOwner);
+        ::SetWindowPos(hWnd, NULL, 0, 0, 0, 0,
+                       SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+        DestroyWindow();
+    } else if (m_hWnd != NULL) {
         Detach();
-    return nResult;
+    }
+    m_bModal = FALSE;
+    return m_nModalResult;
 }
 
 void CDialog::EndDialog(int nResult)
 {
+    if (m_bModal) {
+        EndModalLoop(nResult);
+        return;
+    }
     m_nModalResult = nResult;
-    if (m_bModal)
-        ::EndDialog(m_hWnd, nResult);
-    else
-        ::ShowWindow(m_hWnd, SW_HIDE);
+    ::ShowWindow(m_hWnd, SW_HIDE);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The modal loop
+
+int CWnd::RunModalLoop(DWORD dwFlags)
+{
+    // Handlers may destroy the window (and with it, for a self-deleting object, this object):
+    // the loop holds the handle and tests it before it touches the object again.
+    HWND hWndSelf = m_hWnd;
+    HWND hWndParent = ::GetParent(hWndSelf);
+    BOOL bShowIdle = (dwFlags & MLF_SHOWONIDLE) && !(::GetWindowLongA(hWndSelf, GWL_STYLE) & WS_VISIBLE);
+    BOOL bIdle = TRUE;
+    LONG lIdleCount = 0;
+    m_bContinueModal = TRUE;
+    MSG msg;
+    for (;;) {
+        while (bIdle && !::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE)) {
+            if (bShowIdle) {
+                ::ShowWindow(hWndSelf, SW_SHOWNORMAL);
+                ::UpdateWindow(hWndSelf);
+                bShowIdle = FALSE;
+            }
+            if (!(dwFlags & MLF_NOIDLEMSG) && hWndParent != NULL && lIdleCount == 0)
+                ::SendMessageA(hWndParent, WM_ENTERIDLE, MSGF_DIALOGBOX, (LPARAM)hWndSelf);
+            if (!::IsWindow(hWndSelf))
+                return -1;
+            if ((dwFlags & MLF_NOKICKIDLE) ||
+                !::SendMessageA(hWndSelf, WM_KICKIDLE, MSGF_DIALOGBOX, lIdleCount++))
+                bIdle = FALSE;
+            if (!::IsWindow(hWndSelf))
+                return -1;
+            if (!ContinueModal())
+                goto ExitModal;
+        }
+        do {
+            if (!::GetMessageA(&msg, NULL, 0, 0)) {
+                ::PostQuitMessage((int)msg.wParam);
+                if (::IsWindow(hWndSelf))
+                    m_bContinueModal = FALSE;
+                return -1;
+            }
+            // From the message's window up to this one, each window object may take the message.
+            BOOL bTaken = FALSE;
+            for (HWND hWnd = msg.hwnd; hWnd != NULL && !bTaken && ::IsWindow(hWnd);
+                 hWnd = ::GetParent(hWnd)) {
+                CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+                if (pWnd != NULL)
+                    bTaken = pWnd->PreTranslateMessage(&msg);
+                if (hWnd == hWndSelf)
+                    break;
+            }
+            if (!bTaken && !(::IsWindow(hWndSelf) && ::IsDialogMessageA(hWndSelf, &msg))) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+            if (!::IsWindow(hWndSelf))
+                return -1;
+            if (!ContinueModal())
+                goto ExitModal;
+            if (AfxGetApp() == NULL || AfxGetApp()->IsIdleMessage(&msg)) {
+                bIdle = TRUE;
+                lIdleCount = 0;
+            }
+        } while (::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE));
+    }
+ExitModal:
+    m_bContinueModal = FALSE;
+    return m_nModalResult;
+}
+
+void CWnd::EndModalLoop(int nResult)
+{
+    m_nModalResult = nResult;
+    m_bContinueModal = FALSE;
 }
 
 BOOL CDialog::OnInitDialog()
@@ -146,8 +244,9 @@ void CDialog::OnCancel()
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg)
 {
-    // Modeless dialogs get the keyboard interface of dialogs (Tab, Enter, Esc).
-    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hWnd != NULL &&
+    // Modeless dialogs get the keyboard interface of dialogs (Tab, Enter, Esc); the modal loop
+    // gives it to modal ones after the walk.
+    if (!m_bModal && pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hWnd != NULL &&
         ::IsDialogMessageA(m_hWnd, pMsg))
         return TRUE;
     return FALSE;

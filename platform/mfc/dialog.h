@@ -52,7 +52,8 @@ public:
     // Modeless: the dialog stays until DestroyWindow.
     virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = NULL);
     virtual BOOL Create(LPCSTR lpszTemplateName, CWnd* pParentWnd = NULL);
-    // Modal: returns the EndDialog result, or -1 when the template is missing.
+    // Modal: the dialog is made modeless with its owner disabled and runs RunModalLoop; returns
+    // the EndDialog result, or -1 when the template is missing or a WM_QUIT ended the loop.
     virtual INT_PTR DoModal();
     void EndDialog(int nResult);
 
@@ -73,7 +74,6 @@ public:
     LPCSTR m_lpszTemplateName;
     UINT m_nIDHelp;
     CWnd* m_pParentWnd;
-    int m_nModalResult;
     BOOL m_bModal;
 
     DECLARE_MESSAGE_MAP()
@@ -84,5 +84,8 @@ protected:
 
 // Makes a dialog's message reach its object before the window procedure runs WM_INITDIALOG.
 INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The top-level window that a modal window of pParentWnd is owned by (and disables while it runs):
+// the root of the parent, or of the main window without one; null without either.
+HWND AfxModalOwner(CWnd* pParentWnd);
 
 #endif

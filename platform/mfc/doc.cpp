@@ -638,35 +638,40 @@ int CDocManager::GetOpenDocumentCount()
 }
 
 BOOL CDocManager::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
-                                   CDocTemplate* pTemplate)
+                                   CDocTemplate* pTemplate, LPCSTR lpszFilter, LPCSTR lpszInitialDir,
+                                   LPCSTR lpszDefExt, LPCSTR lpszTitle)
 {
     char buffer[MAX_PATH];
     lstrcpynA(buffer, fileName, sizeof buffer);
-    CString title = AfxLoadString(nIDSTitle);
-    // Filter: the template's, then all files; pairs separated by NUL characters.
-    char filter[512];
-    int len = 0;
+    CString title = lpszTitle != NULL ? CString(lpszTitle) : AfxLoadString(nIDSTitle);
+    // Without a filter of the caller's: the template's, then all files.
     CString filterName, filterExt;
-    if (pTemplate != NULL && pTemplate->GetDocString(filterName, CDocTemplate::filterName) &&
-        !filterName.IsEmpty() && pTemplate->GetDocString(filterExt, CDocTemplate::filterExt) &&
-        !filterExt.IsEmpty()) {
-        len += snprintf(filter + len, sizeof filter - len, "%s", (LPCSTR)filterName) + 1;
-        len += snprintf(filter + len, sizeof filter - len, "*%s", (LPCSTR)filterExt) + 1;
+    CString filter;
+    if (lpszFilter != NULL) {
+        filter = lpszFilter;
+    } else {
+        if (pTemplate != NULL && pTemplate->GetDocString(filterName, CDocTemplate::filterName) &&
+            !filterName.IsEmpty() && pTemplate->GetDocString(filterExt, CDocTemplate::filterExt) &&
+            !filterExt.IsEmpty())
+            filter = filterName + "|*" + filterExt + "|";
+        filter += AfxLoadString(AFX_IDS_ALLFILTER) + "|*.*||";
     }
-    CString all = AfxLoadString(AFX_IDS_ALLFILTER);
-    len += snprintf(filter + len, sizeof filter - len, "%s", (LPCSTR)all) + 1;
-    len += snprintf(filter + len, sizeof filter - len, "*.*") + 1;
-    filter[len] = '\0';
+    CString ofnFilter = AfxFileDialogFilter(filter);
     OPENFILENAMEA ofn;
     memset(&ofn, 0, sizeof ofn);
     ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = AfxGetMainWnd() != NULL ? AfxGetMainWnd()->m_hWnd : NULL;
-    ofn.lpstrFilter = filter;
+    ofn.hwndOwner = AfxModalOwner(NULL);
+    ofn.lpstrFilter = ofnFilter.IsEmpty() ? NULL : (LPCSTR)ofnFilter;
     ofn.lpstrFile = buffer;
     ofn.nMaxFile = sizeof buffer;
-    ofn.lpstrTitle = title;
-    ofn.Flags = lFlags | OFN_EXPLORER | (bOpenFileDialog ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT);
-    if (!filterExt.IsEmpty() && filterExt[0] == '.')
+    ofn.lpstrTitle = title.IsEmpty() ? NULL : (LPCSTR)title;
+    ofn.lpstrInitialDir = lpszInitialDir;
+    ofn.Flags = lFlags | OFN_EXPLORER;
+    if (lpszFilter == NULL) // the document's Open and Save As
+        ofn.Flags |= bOpenFileDialog ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT;
+    if (lpszDefExt != NULL)
+        ofn.lpstrDefExt = lpszDefExt;
+    else if (!filterExt.IsEmpty() && filterExt[0] == '.')
         ofn.lpstrDefExt = (LPCSTR)filterExt + 1;
     BOOL bResult = bOpenFileDialog ? ::GetOpenFileNameA(&ofn) : ::GetSaveFileNameA(&ofn);
     if (bResult)

@@ -158,7 +158,9 @@ public:
     virtual void CloseAllDocuments(BOOL bEndSession);
     virtual int GetOpenDocumentCount();
     virtual BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
-                                  CDocTemplate* pTemplate);
+                                  CDocTemplate* pTemplate, LPCSTR lpszFilter = NULL,
+                                  LPCSTR lpszInitialDir = NULL, LPCSTR lpszDefExt = NULL,
+                                  LPCSTR lpszTitle = NULL);
     virtual void OnFileNew();
     virtual void OnFileOpen();
 

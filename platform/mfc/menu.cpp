@@ -114,9 +114,46 @@ int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const
     return n;
 }
 
+namespace
+{
+AFX_MENUTRACKER menuTracker = NULL;
+
+// WM_INITMENUPOPUP for a popup and then for each of its submenus; stops when a handler destroys
+// the owner.
+bool initPopups(HWND hWndOwner, HMENU hMenu, UINT nIndex)
+{
+    ::SendMessageA(hWndOwner, WM_INITMENUPOPUP, (WPARAM)hMenu, MAKELPARAM(nIndex, FALSE));
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); i++) {
+        if (!::IsWindow(hWndOwner))
+            return false;
+        HMENU hSub = ::GetSubMenu(hMenu, i);
+        if (hSub != NULL && !initPopups(hWndOwner, hSub, (UINT)i))
+            return false;
+    }
+    return ::IsWindow(hWndOwner);
+}
+} // namespace
+
+AFX_MENUTRACKER AfxSetMenuTracker(AFX_MENUTRACKER pfnTracker)
+{
+    AFX_MENUTRACKER previous = menuTracker;
+    menuTracker = pfnTracker;
+    return previous;
+}
+
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect)
 {
-    return ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, pWnd ? pWnd->m_hWnd : NULL, lpRect);
+    HWND hWndOwner = pWnd != NULL ? pWnd->m_hWnd : NULL;
+    if (menuTracker == NULL)
+        return ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, hWndOwner, lpRect);
+    if (hWndOwner != NULL && !initPopups(hWndOwner, m_hMenu, 0))
+        return FALSE;
+    UINT nID = menuTracker(this, nFlags, x, y, pWnd);
+    if (nFlags & TPM_RETURNCMD)
+        return (BOOL)nID;
+    if (nID != 0 && hWndOwner != NULL && ::IsWindow(hWndOwner))
+        ::PostMessageA(hWndOwner, WM_COMMAND, nID, 0);
+    return TRUE;
 }
 
 void AfxUpdateMenuItems(CMenu* pMenu, void (*update)(CCmdUI* state, void* context), void* context)

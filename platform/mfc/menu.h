@@ -76,6 +76,9 @@ public:
         return ::GetMenuItemInfoA(m_hMenu, uItem, fByPos, lpMenuItemInfo);
     }
     CMenu* GetSubMenu(int nPos) const { return FromHandle(::GetSubMenu(m_hMenu, nPos)); }
+    // Shows the menu as a popup owned by pWnd. The chosen item reaches the owner as WM_COMMAND,
+    // or is the result with TPM_RETURNCMD (0: none chosen). A replacement installed with
+    // AfxSetMenuTracker answers in place of the real menu.
     BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = NULL);
 
     // Owner-drawn items (MF_OWNERDRAW): the owner window's WM_MEASUREITEM and WM_DRAWITEM of
@@ -87,6 +90,15 @@ public:
 
 // The permanent object of a popup menu that holds an item with this command id directly, or NULL.
 CMenu* AfxFindPopupMenuFromID(UINT nID);
+
+// Popup menus can be answered without showing them, as message boxes can through DoMessageBox.
+// Before the replacement gets the menu, the owner has had WM_INITMENUPOPUP for the popup and for
+// each of its submenus (depth first, in item order), as the real menu sends them when it opens
+// them, so that update handlers have set texts, grey and check states. The replacement answers a
+// command id (0: none), which TrackPopupMenu posts to the owner as WM_COMMAND (or returns, with
+// TPM_RETURNCMD). AfxSetMenuTracker installs one (null: the real menu) and returns the previous.
+typedef UINT (*AFX_MENUTRACKER)(CMenu* pMenu, UINT nFlags, int x, int y, CWnd* pOwner);
+AFX_MENUTRACKER AfxSetMenuTracker(AFX_MENUTRACKER pfnTracker);
 
 // Runs update on every item of a popup menu that is being opened, separators skipped: an entry
 // that opens a submenu stands for the submenu's first item (state->m_pSubMenu set; skipped when

@@ -139,6 +139,7 @@ LRESULT CView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 const SIZE CScrollView::sizeDefault = {0, 0};
 
 BEGIN_MESSAGE_MAP(CScrollView, CView)
+ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_HSCROLL()
 ON_WM_VSCROLL()
@@ -285,6 +286,16 @@ void CScrollView::UpdateBars()
     m_bInsideUpdate = FALSE;
 }
 
+int CScrollView::OnCreate(LPCREATESTRUCTA lpcs)
+{
+    if (CView::OnCreate(lpcs) == -1)
+        return -1;
+    // Sizes set before the window existed take effect now.
+    if (m_nMapMode != 0)
+        UpdateBars();
+    return 0;
+}
+
 void CScrollView::OnSize(UINT nType, int cx, int cy)
 {
     CView::OnSize(nType, cx, cy);
@@ -341,6 +352,14 @@ int scrollTarget(int pos, UINT code, UINT nPos, int line, int page)
 
 BOOL CScrollView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
 {
+    // A thumb position comes from the bar, in full: the message's word holds only 16 bits of it.
+    SCROLLINFO info;
+    info.cbSize = sizeof info;
+    info.fMask = SIF_TRACKPOS;
+    int nBar = LOBYTE(nScrollCode) == SB_THUMBTRACK ? SB_HORZ : SB_VERT;
+    if ((LOBYTE(nScrollCode) == SB_THUMBTRACK || HIBYTE(nScrollCode) == SB_THUMBTRACK) &&
+        ::GetScrollInfo(m_hWnd, nBar, &info))
+        nPos = (UINT)info.nTrackPos;
     // Low byte: horizontal code, high byte: vertical code (0xFF: no scrolling that way).
     int xOrig = ::GetScrollPos(m_hWnd, SB_HORZ);
     int x = scrollTarget(xOrig, LOBYTE(nScrollCode), nPos, m_lineDev.cx, m_pageDev.cx);

@@ -412,11 +412,13 @@ int CWinApp::GetOpenDocumentCount()
 }
 
 BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
-                               CDocTemplate* pTemplate)
+                               CDocTemplate* pTemplate, LPCSTR lpszFilter, LPCSTR lpszInitialDir,
+                               LPCSTR lpszDefExt, LPCSTR lpszTitle)
 {
     CDocManager manager;
     return (m_pDocManager != NULL ? m_pDocManager : &manager)
-        ->DoPromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate);
+        ->DoPromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate, lpszFilter,
+                           lpszInitialDir, lpszDefExt, lpszTitle);
 }
 
 void CWinApp::OnFileNew()

@@ -120,9 +120,14 @@ public:
     virtual BOOL SaveAllModified();
     void CloseAllDocuments(BOOL bEndSession);
     int GetOpenDocumentCount();
-    // The file dialog of Open and Save As; replace it to answer without a dialog.
+    // Every file dialog comes here (Open, Save As and CFileDialog); replace it to answer without a
+    // dialog. The title is the string nIDSTitle, or lpszTitle when given. Open and Save As give a
+    // document template, whose filter the dialog shows; a CFileDialog gives its own filter
+    // ("name|pattern|...|", null: all files), initial folder and default extension (null: none).
     virtual BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
-                                  CDocTemplate* pTemplate);
+                                  CDocTemplate* pTemplate, LPCSTR lpszFilter = NULL,
+                                  LPCSTR lpszInitialDir = NULL, LPCSTR lpszDefExt = NULL,
+                                  LPCSTR lpszTitle = NULL);
 
     // Registry profile
     void SetRegistryKey(LPCSTR lpszRegistryKey);

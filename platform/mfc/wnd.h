@@ -121,6 +121,17 @@ public:
     virtual WNDPROC* GetSuperWndProcAddr() { return &m_pfnSuper; }
     static const MSG* GetCurrentMessage();
 
+    // The modal loop of dialogs and property sheets: runs this window's messages (the
+    // PreTranslateMessage walk from the message's window up to this one, then IsDialogMessage)
+    // and the idle kicks until EndModalLoop, the window's end or a WM_QUIT (posted again; the
+    // loop then answers -1). Answers m_nModalResult. Flags MLF_NOIDLEMSG, MLF_NOKICKIDLE and
+    // MLF_SHOWONIDLE (show a hidden window once the queue is empty).
+    int RunModalLoop(DWORD dwFlags = 0);
+    virtual BOOL ContinueModal() { return m_bContinueModal; }
+    virtual void EndModalLoop(int nResult);
+    int m_nModalResult = -1;
+    BOOL m_bContinueModal = FALSE;
+
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const
     {
         return ::SendMessageA(m_hWnd, message, wParam, lParam);

@@ -109,7 +109,7 @@ protected:
         if (hook != NULL)
             UnhookWindowsHookEx(hook);
         hook = NULL;
-        cmdSetMenuTracker(NULL);
+        AfxSetMenuTracker(NULL);
         DesignInFramesTest::TearDown();
     }
 
@@ -433,7 +433,7 @@ TEST_F(AutoStitchCommand, ThePopupFinishesCancelsAndShowsTheDisplayOptions)
     CCmdStiAuto_Fill_Fill* cmd = launch<CCmdStiAuto_Fill_Fill>();
     menuSeen = MenuSeen();
     menuSeen.answer = 2006;
-    cmdSetMenuTracker(readMenu);
+    AfxSetMenuTracker(readMenu);
     EXPECT_EQ(cmd->OnRButtonDown(0, 10, 10), 1);
     EXPECT_EQ(menuSeen.finishText, stringOf(16038));
     EXPECT_EQ(menuSeen.cancelText, stringOf(16037));

@@ -63,7 +63,7 @@ protected:
         delete editor;
         delete first;
         delete second;
-        cmdSetMenuTracker(NULL);
+        AfxSetMenuTracker(NULL);
         DesignInFramesTest::TearDown();
     }
     CPointD at(double x, double y) { return CPointD(box.left + x, box.bottom + y); }
@@ -239,7 +239,7 @@ TEST_F(GuideLineEditor, DraggingAnEndAlongItsRail)
 
 TEST_F(GuideLineEditor, SelectingDeletingAndThePopup)
 {
-    cmdSetMenuTracker(readPopup);
+    AfxSetMenuTracker(readPopup);
     // A click on a guide line off the rails selects it.
     EXPECT_EQ(editor->OnLButtonDown(0, at(30, 20)), 1);
     EXPECT_EQ(editor->GetPhase(), 3);

@@ -77,7 +77,7 @@ protected:
     }
     void TearDown() override
     {
-        cmdSetMenuTracker(NULL);
+        AfxSetMenuTracker(NULL);
         DesignInFramesTest::TearDown();
     }
 
@@ -406,7 +406,7 @@ TEST_F(ManualStitchCommand, TheOptionBarCommandsSetDivisionAndTieOff)
 
 TEST_F(ManualStitchCommand, ThePopupOffersFinishUndoLastPointDisplayAndCancel)
 {
-    cmdSetMenuTracker(readMenu);
+    AfxSetMenuTracker(readMenu);
     CCmdStiManual_Normal* cmd = launch<CCmdStiManual_Normal>();
     EXPECT_EQ(cmd->OnRButtonDown(0, 10, 10), 1);
     EXPECT_EQ(menuSeen.tracked, 1);

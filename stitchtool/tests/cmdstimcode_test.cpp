@@ -70,7 +70,7 @@ protected:
     }
     void TearDown() override
     {
-        cmdSetMenuTracker(NULL);
+        AfxSetMenuTracker(NULL);
         DesignInFramesTest::TearDown();
     }
 
@@ -423,7 +423,7 @@ TEST_F(MachineCodeCommand, PopupGreysTheCodesWithoutAPointAndRoutesTheChosenCode
 {
     CStitch* a = addStitch({s, off(s, 2, 0)});
     CStitch* empty = addEmpty();
-    cmdSetMenuTracker(readMenu);
+    AfxSetMenuTracker(readMenu);
 
     // Only an object without points: no current point.
     a->SetSelected(FALSE);

@@ -57,7 +57,7 @@ protected:
     }
     void TearDown() override
     {
-        cmdSetMenuTracker(NULL);
+        AfxSetMenuTracker(NULL);
         DesignInFramesTest::TearDown();
     }
     CPointD at(double x, double y) { return CPointD(box.left + x, box.bottom + y); }
@@ -142,7 +142,7 @@ TEST_F(FreeHandRadial, EnterTakesThePhasesThroughToANewObject)
     EXPECT_TRUE(samePoint(cmd->m_entry.GetPoint(), at(5, 5)));
     EXPECT_TRUE(samePoint(cmd->m_exit.GetPoint(), at(45, 35)));
     EXPECT_EQ(cmd->GetPhase(), 2);
-    cmdSetMenuTracker(readPopup);
+    AfxSetMenuTracker(readPopup);
     EXPECT_EQ(cmd->OnRButtonDown(0, 10, 10), 1);
     EXPECT_EQ(popupSeen.items, 1) << "finishing only";
     EXPECT_EQ(popupSeen.finishText, stringOf(16038));

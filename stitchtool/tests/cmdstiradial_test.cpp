@@ -179,7 +179,7 @@ protected:
     }
     void TearDown() override
     {
-        cmdSetMenuTracker(NULL);
+        AfxSetMenuTracker(NULL);
         DesignInFramesTest::TearDown();
     }
 
@@ -480,7 +480,7 @@ TEST_F(RadialCommand, ThePopupOffersTheGuideLineCommands)
     addRails();
     CCmdStiAuto_Radial_2Lines* cmd = press();
     ASSERT_NE(cmd, nullptr);
-    cmdSetMenuTracker(readMenu);
+    AfxSetMenuTracker(readMenu);
 
     menuSeen = MenuSeen();
     EXPECT_EQ(cmd->OnRButtonDown(0, 1, 1), 1);

@@ -61,7 +61,7 @@ protected:
     void TearDown() override
     {
         delete drawer;
-        cmdSetMenuTracker(NULL);
+        AfxSetMenuTracker(NULL);
         DesignInFramesTest::TearDown();
     }
     // A point at (x, y) millimetres from the frame's bottom left corner.
@@ -248,7 +248,7 @@ TEST_F(RailDrawer, AColourChangeRecoloursTheRailTheNextClickExtends)
 
 TEST_F(RailDrawer, ThePopupShowsTheOptionsOfTheNextRail)
 {
-    cmdSetMenuTracker(readPopup);
+    AfxSetMenuTracker(readPopup);
     drawer->OnRButtonDown(0, 10, 10);
     EXPECT_EQ(popupSeen.itemAt4, 17551u) << "pass point on: the item offers to clear it";
     EXPECT_EQ(popupSeen.textAt4, "Not &Pass Point");

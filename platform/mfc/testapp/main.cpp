@@ -1,6 +1,7 @@
-// The test application as a program: shows the main frame with two documents.
-#include "platform/mfc/testapp/testapp.h"
+// The test application as a program: shows the main frame with two documents (and, given "/sheet",
+// the property sheet).
 #include "platform/mfc/testapp/ctrlbars.h"
+#include "platform/mfc/testapp/testapp.h"
 
 class CShowApp : public CTestApp
 {
@@ -15,6 +16,9 @@ public:
         OnFileNew();
         OnFileNew();
         ((CMDIFrameWnd*)m_pMainWnd)->MDITile(MDITILE_VERTICAL);
+        // "/sheet" opens the property sheet once the program runs.
+        if (strstr(m_lpCmdLine, "/sheet") != NULL)
+            m_pMainWnd->PostMessage(WM_COMMAND, ID_TEST_SHEET);
         return TRUE;
     }
 };

@@ -1,5 +1,6 @@
 // The test application's classes.
 #include "platform/mfc/testapp/testapp.h"
+#include "platform/mfc/testapp/sheet.h"
 
 int testRouteLevels = routeView | routeDoc | routeChild | routeMain | routeApp;
 CString testRouteLog;
@@ -125,6 +126,7 @@ ON_UPDATE_COMMAND_UI(ID_TEST_ENABLE, OnUpdateEnable)
 ON_COMMAND(ID_TEST_CHECK, OnTestCheck)
 ON_COMMAND(ID_TEST_DIALOG, OnTestDialog)
 ON_COMMAND(ID_TEST_MODELESS, OnTestModeless)
+ON_COMMAND(ID_TEST_SHEET, OnTestSheet)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() : m_pModeless(NULL) {}
@@ -172,6 +174,17 @@ void CMainFrame::OnTestModeless()
     m_pModeless->ShowWindow(SW_SHOW);
 }
 
+void CMainFrame::OnTestSheet()
+{
+    CTestPage page1(IDD_TEST_PAGE1, IDS_PAGE1), page2(IDD_TEST_PAGE2, IDS_PAGE2), page3(IDD_TEST_PAGE3, 0);
+    CTestSheet sheet;
+    sheet.EnableStackedTabs(FALSE);
+    sheet.AddPage(&page1);
+    sheet.AddPage(&page2);
+    sheet.AddPage(&page3);
+    sheet.DoModal();
+}
+
 void CTestDialog::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
@@ -195,7 +208,8 @@ ON_COMMAND_EX(ID_TEST_ROUTE, OnRoute)
 END_MESSAGE_MAP()
 
 CTestApp::CTestApp()
-    : m_hResources(NULL), m_pTemplate(NULL), m_bHeadless(TRUE), m_nAnswer(IDNO), m_nMessageBoxes(0)
+    : m_hResources(NULL), m_pTemplate(NULL), m_bHeadless(TRUE), m_nAnswer(IDNO), m_nMessageBoxes(0),
+      m_promptFlags(0), m_bPromptOpen(FALSE)
 {
 }
 
@@ -241,11 +255,19 @@ int CTestApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt)
 }
 
 BOOL CTestApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
-                                CDocTemplate* pTemplate)
+                                CDocTemplate* pTemplate, LPCSTR lpszFilter, LPCSTR lpszInitialDir,
+                                LPCSTR lpszDefExt, LPCSTR lpszTitle)
 {
     if (!m_bHeadless)
-        return CWinApp::DoPromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate);
+        return CWinApp::DoPromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate, lpszFilter,
+                                         lpszInitialDir, lpszDefExt, lpszTitle);
     m_proposedName = fileName;
+    m_promptTitle = lpszTitle != NULL ? CString(lpszTitle) : AfxLoadString(nIDSTitle);
+    m_promptFilter = lpszFilter;
+    m_promptFolder = lpszInitialDir;
+    m_promptExt = lpszDefExt;
+    m_promptFlags = lFlags;
+    m_bPromptOpen = bOpenFileDialog;
     if (m_chosenName.IsEmpty())
         return FALSE;
     fileName = m_chosenName;

@@ -1,6 +1,6 @@
 // A small MDI application made for the tests of the class library: a main frame with a menu, one
 // document template with child frames and scroll views, commands handled at every level of the
-// routing chain, a modal and a modeless dialog.
+// routing chain, a modal and a modeless dialog, and a property sheet.
 #ifndef ZUVO_MFC_TESTAPP_TESTAPP_H
 #define ZUVO_MFC_TESTAPP_TESTAPP_H
 
@@ -82,6 +82,7 @@ public:
     afx_msg void OnTestCheck();
     afx_msg void OnTestDialog();
     afx_msg void OnTestModeless();
+    afx_msg void OnTestSheet();
     DECLARE_MESSAGE_MAP()
 };
 
@@ -94,7 +95,8 @@ public:
     // Message boxes are answered with m_nAnswer and recorded; nothing is shown.
     int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) override;
     BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
-                          CDocTemplate* pTemplate) override;
+                          CDocTemplate* pTemplate, LPCSTR lpszFilter, LPCSTR lpszInitialDir,
+                          LPCSTR lpszDefExt, LPCSTR lpszTitle) override;
     afx_msg BOOL OnRoute(UINT nID);
 
     HINSTANCE m_hResources;
@@ -105,6 +107,10 @@ public:
     CString m_lastPrompt;
     CString m_proposedName; // the name the last file dialog was given
     CString m_chosenName;   // the name the file dialog answers (empty: cancelled)
+    // What the last file dialog was asked with (its title as text, from the string id or given).
+    CString m_promptTitle, m_promptFilter, m_promptFolder, m_promptExt;
+    DWORD m_promptFlags;
+    BOOL m_bPromptOpen;
     DECLARE_MESSAGE_MAP()
 };
 

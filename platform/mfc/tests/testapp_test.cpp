@@ -303,6 +303,8 @@ TEST_F(MfcTestApp, ScrollViewFollowsScrollMessagesAndDocumentUpdates)
     EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 0));
     view->SendMessage(WM_VSCROLL, SB_LINEUP); // nothing above the top
     EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 0));
+    // A thumb position is the bar's (the message's word may be cut to 16 bits).
+    ::SetScrollPos(view->m_hWnd, SB_HORZ, 120, FALSE);
     view->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 120));
     EXPECT_EQ(view->GetScrollPosition(), CPoint(120, 0));
     // In a map mode with y upwards, logical positions below the origin are negative.
