@@ -247,14 +247,28 @@ void gridBounds(GridBox* box, int32_t first, int32_t end, const PointF* points)
     }
 }
 
+namespace
+{
+
+void turnPoint(PointF* point, double c, double s, double cx, double cy)
+{
+    const double dx = point->x - cx, dy = point->y - cy;
+    point->x = static_cast<float>(cx + c * dx - s * dy);
+    point->y = static_cast<float>(cy + c * dy + s * dx);
+}
+
+} // namespace
+
+void gridRotatePoint(PointF* point, double angle, double cx, double cy)
+{
+    turnPoint(point, std::cos(angle), std::sin(angle), cx, cy);
+}
+
 void gridRotatePoints(PointF* points, int32_t count, double angle, double cx, double cy)
 {
     const double c = std::cos(angle), s = std::sin(angle);
-    for (int32_t i = 0; i < count; ++i) {
-        const double dx = points[i].x - cx, dy = points[i].y - cy;
-        points[i].x = static_cast<float>(cx + c * dx - s * dy);
-        points[i].y = static_cast<float>(cy + c * dy + s * dx);
-    }
+    for (int32_t i = 0; i < count; ++i)
+        turnPoint(&points[i], c, s, cx, cy);
 }
 
 int32_t gridOuterContour(const GridContour* contours, int32_t count, float* cx, float* cy, int32_t* outer)

@@ -49,7 +49,10 @@ constexpr int32_t kGridWalkFull = -1;
 // Box of points[first .. end - 1]; nothing is written for an empty range.
 void gridBounds(GridBox* box, int32_t first, int32_t end, const PointF* points);
 
-// Rotates the points in place by angle radians about (cx, cy).
+// Rotates one point in place by angle radians about (cx, cy).
+void gridRotatePoint(PointF* point, double angle, double cx, double cy);
+
+// The same for every point of an array, the cosine and sine taken once.
 void gridRotatePoints(PointF* points, int32_t count, double angle, double cx, double cy);
 
 // Chooses the outer contour by the growth of a running box and gives the middle of that box.

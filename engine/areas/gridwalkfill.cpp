@@ -960,8 +960,8 @@ PointF* gridWalkGenerate(GridWalkParams params)
     // The working frame: turned by the fill angle plus a quarter of pi about the centre.
     const double theta = params.angle * 0.017453292519943278 + 0.7853981633974475;
     PointF start = params.start, end = params.end;
-    gridRotatePoints(&start, 1, theta, cx, cy);
-    gridRotatePoints(&end, 1, theta, cx, cy);
+    gridRotatePoint(&start, theta, cx, cy);
+    gridRotatePoint(&end, theta, cx, cy);
 
     PointF* rotated = static_cast<PointF*>(malloc(static_cast<size_t>(total) * sizeof(PointF)));
     PointF* work = static_cast<PointF*>(malloc(static_cast<size_t>(total) * sizeof(PointF)));

@@ -112,7 +112,7 @@ struct RungList {
 
 // The rungs of one straight run L of the leading rail against the section O of the other rail:
 // one at L's start, one where each corner of O faces L, and one at the end of both.
-bool rungsAtCorners(PointF* l, int32_t nL, PointF* o, int32_t nO, int32_t order, RungList* list)
+bool stitchRungsAtCorners(PointF* l, int32_t nL, PointF* o, int32_t nO, int32_t order, RungList* list)
 {
     PointF h = geomNearestOnSection(nL, l, l[0], l[nL - 1], o[0]);
     if (!list->rung(h, o[0], order))
@@ -276,9 +276,9 @@ struct SectionsFromPoint {
 // run at l[iL2]. o is the other rail from its current position, cut to nO points for this lap.
 // Finds V, the point of o that faces the run's end, lays the rungs up to it and returns V with its
 // segment index in o; false when V cannot be located or memory fails.
-bool stretchRungs(const PointF* lead, int32_t leadOffset, PointF* l, int32_t nL, int32_t iL1, int32_t iL2,
-                  PointF* o, int32_t nO, int32_t order, int32_t side, RungList* list, PointF* outV,
-                  int32_t* outSegment)
+bool stitchStretchRungs(const PointF* lead, int32_t leadOffset, PointF* l, int32_t nL, int32_t iL1,
+                        int32_t iL2, PointF* o, int32_t nO, int32_t order, int32_t side, RungList* list,
+                        PointF* outV, int32_t* outSegment)
 {
     const PointF s = l[0], e = l[iL1], e2 = l[iL2];
     const PointF m = geomMidpoint(s, e2);
@@ -350,7 +350,7 @@ bool stretchRungs(const PointF* lead, int32_t leadOffset, PointF* l, int32_t nL,
     bool ok = section && run;
     if (ok) {
         section[nSection - 1] = v;
-        ok = rungsAtCorners(run, iL1 + 1, section, nSection, order, list);
+        ok = stitchRungsAtCorners(run, iL1 + 1, section, nSection, order, list);
     }
     free(section);
     free(run);
@@ -550,8 +550,9 @@ int32_t stitchCornerRungs(int32_t nA, const PointF* a, int32_t nB, const PointF*
             }
             PointF v{0, 0};
             int32_t segment = 0;
-            const bool laid = stretchRungs(lead.points, lead.start, l, nL, iL1, iL2, o, nOLap, aLeads ? 1 : 0,
-                                           aLeads ? side : 1 - side, &list, &v, &segment);
+            const bool laid =
+                stitchStretchRungs(lead.points, lead.start, l, nL, iL1, iL2, o, nOLap, aLeads ? 1 : 0,
+                                   aLeads ? side : 1 - side, &list, &v, &segment);
             geomSwapPoints(&pa[0], &ra.current);
             geomSwapPoints(&pb[0], &rb.current);
             if (!laid) {

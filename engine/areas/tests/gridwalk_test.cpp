@@ -69,9 +69,19 @@ TEST(GridWalk, BoundsRotationAndOuterContour)
     EXPECT_FLOAT_EQ(7, box.maxY);
 
     PointF p{3, 1};
-    gridRotatePoints(&p, 1, M_PI / 2, 1, 1); // (2, 0) about the centre turns to (0, 2)
+    gridRotatePoint(&p, M_PI / 2, 1, 1); // (2, 0) about the centre turns to (0, 2)
     EXPECT_NEAR(1, p.x, 1e-5);
     EXPECT_NEAR(3, p.y, 1e-5);
+    // The array form turns every point as the one-point form does.
+    const PointF before[] = {{3, 1}, {-2, 5}, {7, -3}};
+    PointF several[] = {before[0], before[1], before[2]};
+    gridRotatePoints(several, 3, 0.7, 1, 2);
+    for (int i = 0; i < 3; ++i) {
+        PointF one = before[i];
+        gridRotatePoint(&one, 0.7, 1, 2);
+        EXPECT_EQ(one.x, several[i].x);
+        EXPECT_EQ(one.y, several[i].y);
+    }
 
     // A hole listed first: the contour that widens the box on every side is the outer one.
     const PointF hole[] = {{4, 4}, {6, 4}, {6, 6}, {4, 6}};

@@ -149,8 +149,8 @@ TEST(GridWalkFill, SquareWithHoleAtSeveralAngles)
                     continue;
                 // In the working frame a step runs along an axis (walks, centre crossings) or is no
                 // more slanted than the squares' inner points allow.
-                gridRotatePoints(&a, 1, f.theta, f.cx, f.cy);
-                gridRotatePoints(&b, 1, f.theta, f.cx, f.cy);
+                gridRotatePoint(&a, f.theta, f.cx, f.cy);
+                gridRotatePoint(&b, f.theta, f.cx, f.cy);
                 const double dx = std::fabs(b.x - a.x), dy = std::fabs(b.y - a.y);
                 if (dx > 0.02 && dy > 0.02) {
                     const double slope = dy / dx;
@@ -297,11 +297,11 @@ TEST(GridWalkFill, RowsOfOneRunAndFullOutput)
     const Frame f = frameOf(region, 0);
     std::vector<PointF> turned = region.rings[0];
     for (PointF& p : turned)
-        gridRotatePoints(&p, 1, f.theta, f.cx, f.cy);
+        gridRotatePoint(&p, f.theta, f.cx, f.cy);
     GridBox box;
     gridBounds(&box, 0, 4, turned.data());
     PointF ws = start;
-    gridRotatePoints(&ws, 1, f.theta, f.cx, f.cy);
+    gridRotatePoint(&ws, f.theta, f.cx, f.cy);
     ws.x -= box.minX - 2 * static_cast<float>(s);
     ws.y -= box.minY - 2 * static_cast<float>(s);
     // A lattice centre (anchored half a cell right of the start) well inside the frame.
