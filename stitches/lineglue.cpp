@@ -1,5 +1,6 @@
 #include "stitches/lineglue.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "elements/dudlist.h"
 #include "elements/geomhelp.h"
 #include "elements/plygon.h"
+#include "engine/geometry/resample.h"
 #include "engine/kernels/linestitch.h"
 #include "engine/kernels/motifline.h"
 #include "engine/records/path.h"
@@ -97,6 +99,21 @@ int generateLine(CStitch* s)
     all.insert(all.end(), result, result + n);
     all.push_back(src.exit);
     std::free(result);
+    // Offset points at sharp corners stand up to the miter limit off the line, so a stitch between
+    // two of them can pass the maximum: such stitches are cut into equal pieces.
+    float maximum = 0;
+    glueStitchLengthLimits(&maximum, nullptr);
+    for (size_t i = 1; i < all.size(); i++) {
+        if (std::hypot(all[i].x - all[i - 1].x, all[i].y - all[i - 1].y) <= maximum)
+            continue;
+        int32_t count = 0;
+        PointF* split = geomResamplePoints(0, all.data(), (int32_t)all.size(), maximum, 0.0f, 0, &count);
+        if (split == nullptr)
+            return 0;
+        all.assign(split, split + count);
+        std::free(split);
+        break;
+    }
     return setEnginePoints(s, all.data(), (int)all.size(), src.height);
 }
 
