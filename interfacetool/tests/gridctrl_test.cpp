@@ -939,12 +939,14 @@ TEST_F(Grid, ShowForAScreenshot)
     GridCtrl* grid = make(30, 8, 1, 1, 560, 380);
     gridSetCellText(grid, 0, 0, "No.");
     gridSetCellBackColor(grid, 4, 3, RGB(255, 230, 160));
-    current(grid, 2, 2);
-    gridSelectRange(grid, 2, 2, 4, 4);
     current(grid, 3, 3);
     SendMessageA(grid->window, GM_TYPECHAR, '(', 0);
     SendMessageA(gridGetEditWindow(), WM_CHAR, '5', 0);
     SendMessageA(gridGetEditWindow(), WM_CHAR, ')', 0);
+    for (int row = 2; row <= 5; ++row) // the edit selected its cell alone: add a block beside it
+        for (int column = 4; column <= 5; ++column)
+            gridAddCellToSelection(grid, row, column);
+    gridRedraw(grid);
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < (DWORD)atoi(seconds) * 1000) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
