@@ -170,6 +170,15 @@ void drawFrame(HDC dc, const RECT& r, COLORREF first, COLORREF second)
     DeleteObject(secondPen);
 }
 
+// Whether the shell gave the drive a name: not empty, and more than the bare "(A:)" it gives a
+// drive without a label.
+bool isNamed(const char* name)
+{
+    while (*name == ' ')
+        name++;
+    return *name != 0 && *name != '(';
+}
+
 // Drive A:'s name and small icon, or the fixed name and C:'s icon.
 void prepareDriveImage()
 {
@@ -180,7 +189,7 @@ void prepareDriveImage()
     SHFILEINFOA info;
     std::memset(&info, 0, sizeof info);
     SHGetFileInfoA("A:\\", 0, &info, sizeof info, SHGFI_DISPLAYNAME | SHGFI_ICON | SHGFI_SMALLICON);
-    lstrcpynA(driveName, info.szDisplayName[0] != 0 ? info.szDisplayName : kFloppyName, sizeof driveName);
+    lstrcpynA(driveName, isNamed(info.szDisplayName) ? info.szDisplayName : kFloppyName, sizeof driveName);
     HICON icon = info.hIcon;
     if (icon == NULL) {
         std::memset(&info, 0, sizeof info);

@@ -113,6 +113,7 @@ TEST(DialogFont, FreeingReleasesTheFontAndTheHalftoneBitmap)
     EXPECT_EQ(GetObjectType(font), 0u) << "the font is deleted";
     HBRUSH after = uiCreateHalftoneBrush();
     SetSysColors(1, &element, &oldFace);
+    uiFreeControlObjects();
 
     Canvas canvas(8, 8);
     auto oddPixel = [&](HBRUSH brush) {
