@@ -2,6 +2,7 @@
 // committed and saved on OK.
 #include "Zuvo/designoptions.h"
 #include "Zuvo/stringload.h"
+#include "interfacetool/dialogfont.h"
 #include "platform/decimal.h"
 #include "platform/mfc/winapp.h"
 
@@ -403,6 +404,7 @@ void fillPorts(HWND dialog)
 BOOL init(HWND dialog)
 {
     localise(dialog);
+    uiSetChildFonts(dialog, uiGetDialogFont());
     optReadScreenMetrics();
     working = *optGetOptions();
     selectedRole = 1;

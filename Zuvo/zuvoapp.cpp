@@ -16,6 +16,7 @@
 #include "files/designfile.h"
 #include "files/oldbody.h"
 #include "files/oldobjects.h"
+#include "interfacetool/dialogfont.h"
 #include "library/libcurrent.h"
 
 #include <commctrl.h>
@@ -227,6 +228,7 @@ CZuvoApp::~CZuvoApp()
     if (m_hResourceModule != NULL)
         ::FreeLibrary(m_hResourceModule);
     m_hResourceModule = NULL;
+    uiFreeDialogFont();
     debugLogUninstall();
     debugLogUnbind();
 }
@@ -354,5 +356,6 @@ BOOL CAboutDlg::OnInitDialog()
         SetDlgItemText(1604, text);
     if (text.LoadString(15601) && !text.IsEmpty())
         SetDlgItemText(IDOK, text);
+    uiSetChildFonts(m_hWnd, uiGetDialogFont());
     return TRUE;
 }

@@ -276,6 +276,9 @@ public:
     // enabling of 2007 (a persistent handle command in view mode 0).
     afx_msg void OnAxisLock(UINT id);
     afx_msg void OnUpdateAxisLock(CCmdUI* cmdUI);
+    // Command 2007: asks for an angle and turns the selection of the move-and-scale command in
+    // rotate mode by it (nothing for a cancel or 0 degrees).
+    afx_msg void OnRotateByAngle();
     // The crosshair in the composition buffer, by the cursor style option (0 full-window lines,
     // 1 upright cross, 2 diagonal cross, 3 none). Moving erases the old cross, redraws the
     // feedback list and draws the cross at the new design point.

@@ -15,6 +15,7 @@
 #include "commands/cmdmoveknot.h"
 #include "commands/cmdplycurve.h"
 #include "commands/cmdselect.h"
+#include "interfacetool/angledialog.h"
 #include "stitchtool/cmdstiplay.h"
 #include "stitchtool/cmdstiradfree.h"
 #include "stitchtool/cmdstiradial.h"
@@ -209,6 +210,16 @@ void CZuvoView::OnUpdateAxisLock(CCmdUI* cmdUI)
         cmdUI->SetCheck(m_nAxisLock == (int)(id - kAxisLockFree) ? 1 : 0);
     else if (id == kRotateByAngle)
         cmdUI->Enable(m_pHandleCmd != NULL && m_bViewMode == 0 && m_pHandleCmd->IsPersistent());
+}
+
+void CZuvoView::OnRotateByAngle()
+{
+    CCmd4ScaleMove* handles = m_pHandleCmd != NULL ? DYNAMIC_DOWNCAST(CCmd4ScaleMove, m_pHandleCmd) : NULL;
+    if (handles == NULL || m_bViewMode != 0 || !handles->IsPersistent())
+        return;
+    int angle = 0;
+    if (angleDialogShow(m_hWnd, &angle) == 0 && angle != 0)
+        handles->RotateBy(angle);
 }
 
 // --- Mouse ---------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "stitchtool/letteringcolor.h"
 
 #include "Zuvo/zuvoview.h"
+#include "interfacetool/dialogfont.h"
 
 #include <cstdio>
 #include <vector>
@@ -11,8 +12,8 @@ const int kColumns = 8, kRows = 4, kCells = kColumns * kRows;
 const int kCellSize = 20, kGap = 3, kMargin = 4;
 const int kFirstCellId = 1100;
 const int kButtonWidth = 70, kButtonInset = 16;
-// The dialog's row height until the program's dialog font gives its own.
-const int kRowHeight = 20;
+// The buttons' height when the dialog font's metrics give none.
+const int kDefaultRowHeight = 20;
 const DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 const char kCaption[] = "Select Font Border Color";
 
@@ -103,15 +104,18 @@ void layOut(HWND dialog, ColourChoice* choice)
         if (cell != NULL)
             SetWindowLongPtrA(cell, GWLP_WNDPROC, (LONG_PTR)cellProc);
     }
-    int buttonY = client.bottom - (kRowHeight + 4);
+    int rowHeight = 0;
+    uiGetDialogFontMetrics(NULL, &rowHeight);
+    if (rowHeight == 0)
+        rowHeight = kDefaultRowHeight;
+    int buttonY = client.bottom - (rowHeight + 4);
     CreateWindowExA(0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, kButtonInset,
-                    buttonY, kButtonWidth, kRowHeight, dialog, (HMENU)(INT_PTR)IDOK, instance, NULL);
+                    buttonY, kButtonWidth, rowHeight, dialog, (HMENU)(INT_PTR)IDOK, instance, NULL);
     CreateWindowExA(0, "BUTTON", "Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                    client.right - kButtonWidth - kButtonInset, buttonY, kButtonWidth, kRowHeight, dialog,
+                    client.right - kButtonWidth - kButtonInset, buttonY, kButtonWidth, rowHeight, dialog,
                     (HMENU)(INT_PTR)IDCANCEL, instance, NULL);
     SetWindowTextA(dialog, kCaption);
-    for (HWND child = GetWindow(dialog, GW_CHILD); child != NULL; child = GetWindow(child, GW_HWNDNEXT))
-        SendMessageA(child, WM_SETFONT, (WPARAM)choice->font, FALSE);
+    uiSetChildFonts(dialog, choice->font);
 }
 
 INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -182,7 +186,7 @@ int ChooseLetteringColor(UINT* index, CWnd* view)
     for (int i = 0; i < kCells; i++)
         choice.palette[i] = table != NULL ? table[i] : RGB(255, 255, 255);
     choice.chosen = *index > 31 ? design->GetCurrentColor() : (int)*index;
-    choice.font = (HFONT)GetStockObject(SYSTEM_FONT);
+    choice.font = uiGetDialogFont();
     std::vector<WORD> words = dialogTemplate();
     CWnd* main = AfxGetMainWnd();
     HWND owner = main != NULL ? main->m_hWnd : NULL;

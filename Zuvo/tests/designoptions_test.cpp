@@ -4,6 +4,7 @@
 #include "Zuvo/tests/options_script.h"
 #include "Zuvo/tests/registry_fixture.h"
 #include "elements/stitypes.h"
+#include "interfacetool/dialogfont.h"
 
 #include <gtest/gtest.h>
 
@@ -308,6 +309,29 @@ TEST_F(OptionsDialog, CancelChangesNothing)
     EXPECT_EQ(std::memcmp(optGetOptions(), &before, sizeof before), 0);
     EXPECT_EQ(storedBlock(), storedBefore);
     EXPECT_EQ(optRunDialog(NULL), -1);
+}
+
+TEST_F(OptionsDialog, ShowsTheDialogFont)
+{
+    bool shared = false;
+    int widthHeight = 0;
+    EXPECT_EQ(run([&](HWND d) {
+                  shared = true;
+                  // The buttons and edits (the painted swatches and spin controls carry no font).
+                  for (HWND c = GetWindow(d, GW_CHILD); c != NULL; c = GetWindow(c, GW_HWNDNEXT)) {
+                      char name[32] = "";
+                      GetClassNameA(c, name, sizeof name);
+                      if (lstrcmpiA(name, "Button") == 0 || lstrcmpiA(name, "Edit") == 0)
+                          shared = shared && (HFONT)SendMessageA(c, WM_GETFONT, 0, 0) == uiGetDialogFont();
+                  }
+                  RECT r;
+                  GetWindowRect(GetDlgItem(d, 1008), &r);
+                  widthHeight = r.bottom - r.top;
+                  click(d, IDCANCEL, false);
+              }),
+              -1);
+    EXPECT_TRUE(shared);
+    EXPECT_EQ(widthHeight, uiGetDialogEditHeight()) << "single-line edits take the edit height";
 }
 
 TEST_F(OptionsDialog, InchWidthIsStoredInMillimetres)

@@ -3,6 +3,7 @@
 // lettering stitch commands and the selection tool's 2002).
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdselect.h"
+#include "interfacetool/dialogfont.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/fontstitch.h"
 #include "lettering/tests/lettering_fixture.h"
@@ -24,6 +25,8 @@ struct DialogScript {
     int opened = 0;
     std::string caption;
     int cells = 0;
+    bool sharedFont = false; // every child has the dialog font
+    int buttonHeights[2] = {0, 0};
 };
 DialogScript script;
 
@@ -52,6 +55,16 @@ void CALLBACK answerDialog(HWND, UINT, UINT_PTR timer, DWORD)
     for (int i = 0; i < 32; i++)
         if (GetDlgItem(dialog, 1100 + i) != NULL)
             script.cells++;
+    // The buttons carry the font (the painted cells draw their numbers with it).
+    script.sharedFont = true;
+    for (UINT id : {IDOK, IDCANCEL})
+        script.sharedFont = script.sharedFont &&
+                            (HFONT)SendDlgItemMessageA(dialog, id, WM_GETFONT, 0, 0) == uiGetDialogFont();
+    for (int i = 0; i < 2; i++) {
+        RECT r = {};
+        GetWindowRect(GetDlgItem(dialog, i == 0 ? IDOK : IDCANCEL), &r);
+        script.buttonHeights[i] = r.bottom - r.top;
+    }
     if (script.click >= 0)
         SendMessageA(GetDlgItem(dialog, 1100 + script.click), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     PostMessageA(dialog, WM_COMMAND, script.button, 0);
@@ -157,6 +170,12 @@ TEST_F(LetteringColourDialog, OkWritesTheChoiceBackAndCancelLeavesTheIndex)
         EXPECT_EQ(script.opened, 1);
         EXPECT_EQ(script.caption, kCaption);
         EXPECT_EQ(script.cells, 32);
+        EXPECT_TRUE(script.sharedFont);
+        int rowHeight = 0;
+        uiGetDialogFontMetrics(NULL, &rowHeight);
+        EXPECT_EQ(script.buttonHeights[0], rowHeight) << "the buttons are one dialog row high";
+        EXPECT_EQ(script.buttonHeights[1], rowHeight);
+        EXPECT_NE(rowHeight, 20) << "the font's own row height, not the default";
         EXPECT_EQ(index, c.result);
     }
 
