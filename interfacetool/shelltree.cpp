@@ -138,6 +138,27 @@ void freeItem(ShellTreeItem* item)
     LocalFree(item);
 }
 
+// Inserts a node whose text and images come by callback; an overlay image goes into its state.
+bool insertNode(HWND tree, HTREEITEM parent, HTREEITEM after, ShellTreeItem* item, bool hasChildren,
+                UINT overlay)
+{
+    TVINSERTSTRUCTA insert = {};
+    insert.hParent = parent;
+    insert.hInsertAfter = after;
+    insert.item.mask = kInsertMask;
+    insert.item.pszText = LPSTR_TEXTCALLBACKA;
+    insert.item.iImage = I_IMAGECALLBACK;
+    insert.item.iSelectedImage = I_IMAGECALLBACK;
+    insert.item.cChildren = hasChildren ? 1 : 0;
+    insert.item.lParam = (LPARAM)item;
+    if (overlay != 0) {
+        insert.item.mask |= TVIF_STATE;
+        insert.item.state = overlay;
+        insert.item.stateMask = TVIS_OVERLAYMASK;
+    }
+    return TreeView_InsertItem(tree, &insert) != NULL;
+}
+
 // Inserts the folder's sub-folders under the node.
 void enumerateChildren(HWND tree, HTREEITEM node, const ShellTreeItem* nodeItem, IShellFolder* folder)
 {
@@ -181,21 +202,8 @@ void enumerateChildren(HWND tree, HTREEITEM node, const ShellTreeItem* nodeItem,
         folder->AddRef();
         item->parentFolder = folder;
 
-        TVINSERTSTRUCTA insert = {};
-        insert.hParent = node;
-        insert.hInsertAfter = after;
-        insert.item.mask = kInsertMask;
-        insert.item.pszText = LPSTR_TEXTCALLBACKA;
-        insert.item.iImage = I_IMAGECALLBACK;
-        insert.item.iSelectedImage = I_IMAGECALLBACK;
-        insert.item.cChildren = (attributes & SFGAO_HASSUBFOLDER) ? 1 : 0;
-        insert.item.lParam = (LPARAM)item;
-        if (attributes & SFGAO_SHARE) {
-            insert.item.mask |= TVIF_STATE;
-            insert.item.state = INDEXTOOVERLAYMASK(1);
-            insert.item.stateMask = TVIS_OVERLAYMASK;
-        }
-        if (TreeView_InsertItem(tree, &insert) == NULL)
+        const UINT overlay = (attributes & SFGAO_SHARE) ? INDEXTOOVERLAYMASK(1) : 0;
+        if (!insertNode(tree, node, after, item, (attributes & SFGAO_HASSUBFOLDER) != 0, overlay))
             freeItem(item);
     }
     children->Release();
@@ -336,16 +344,7 @@ void shellTreeInit(HWND tree, const char* initialPath)
         return;
     }
     root->relative = root->absolute = desktop;
-    TVINSERTSTRUCTA insert = {};
-    insert.hParent = TVI_ROOT;
-    insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = kInsertMask;
-    insert.item.pszText = LPSTR_TEXTCALLBACKA;
-    insert.item.iImage = I_IMAGECALLBACK;
-    insert.item.iSelectedImage = I_IMAGECALLBACK;
-    insert.item.cChildren = 1;
-    insert.item.lParam = (LPARAM)root;
-    if (TreeView_InsertItem(tree, &insert) == NULL) {
+    if (!insertNode(tree, TVI_ROOT, TVI_LAST, root, true, 0)) {
         freeItem(root);
         return;
     }
