@@ -169,9 +169,9 @@ TEST_F(LayerControl, IgnoresOtherCommands)
 // the design's proportions inside button shadow.
 TEST_F(LayerControl, PreviewDrawsOnlyThePreviewedLayer)
 {
-    doc->GetStiList()->AddTail(makeStitch({10, 50, 90, 50}, 4));
+    doc->AddStitchObject(makeStitch({10, 50, 90, 50}, 4));
     CStitch* other = makeStitch({50, 10, 50, 90}, 5);
-    doc->GetStiList()->AddTail(other);
+    doc->AddStitchObject(other);
     COLORREF colours[32] = {};
     colours[0] = RGB(200, 0, 0);
 
