@@ -23,6 +23,7 @@
 #include "files/designfile.h"
 #include "files/motiffile.h"
 #include "files/win32/clipboard.h"
+#include "interfacetool/newdesigndialog.h"
 #include "lettering/letteringclasses.h"
 #include "machine/mformat.h"
 #include "output/dibutil.h"
@@ -299,9 +300,18 @@ BOOL CZuvoDoc::OnNewDocument()
     CZuvoApp* app = dynamic_cast<CZuvoApp*>(AfxGetApp());
     const bool importing = app != NULL && app->m_nNewDocFromBitmap != 0;
     float width = 100, height = 100;
-    if (!importing)
-        optGetNewDesignSize(&width, &height);
+    char name[50] = "", description[50] = "";
+    if (!importing) {
+        CWnd* main = AfxGetMainWnd();
+        if (newDesignDialogShow(main != NULL ? main->m_hWnd : NULL, &width, &height, name, sizeof name,
+                                description, sizeof description) != 0) {
+            dsgDestroy(&m_pDesign);
+            return FALSE;
+        }
+    }
     prepareDesign(width, height);
+    dsgSetInfoText6(m_pDesign, name);
+    dsgSetInfoText7(m_pDesign, description);
     if (importing) {
         app->m_pNewDocument = this;
     } else if (GetPathName().IsEmpty()) {

@@ -2,7 +2,7 @@
 
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
-#include "commands/layerwindow.h"
+#include "interfacetool/layerwindow.h"
 
 IMPLEMENT_SERIAL(CCmd3LayerCtrl, CCmd3, 1)
 
@@ -26,13 +26,7 @@ void CCmd3LayerCtrl::OnCommand(LONG_PTR, UINT id)
     WORD* words = doc != NULL ? doc->GetLayerWords() : NULL;
     if (words == NULL)
         return;
-    unsigned char visible[kLayerWindowLayers];
-    layerWindowGetVisibleFlags(visible);
-    for (int i = 0; i < kLayerCount; i++) {
-        words[i] &= ~kLayerVisible;
-        if (visible[i])
-            words[i] |= kLayerVisible;
-    }
+    layerWindowGetVisibleFlags(words, kLayerCount);
     // The window's index is written into one of the 100 words, so it is kept in their range.
     doc->SetCurrentLayer(layerWindowGetCurrent());
     words[doc->GetCurrentLayer()] |= kLayerVisible;

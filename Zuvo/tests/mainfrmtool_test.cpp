@@ -271,9 +271,13 @@ TEST_F(ToolCommandTest, LayerControlAndColourButtonsAreTheViewsOwn)
 {
     startDesign();
     int last = main->m_nLastToolCommand;
-    // The layer control reaches the view as its own tool command; it is done at once, and the
-    // selection tool comes back.
+    // The layer control reaches the view as its own tool command: it opens the layer window, and
+    // when that closes the selection tool comes back.
+    seenDialog.clear();
+    UINT_PTR layers = SetTimer(NULL, 0, 10, cancelDialog);
     send(kToolCommand, &main->m_wndMainToolBox, 17001);
+    KillTimer(NULL, layers);
+    EXPECT_EQ(seenDialog, "Layers");
     EXPECT_EQ(viewIds(), (std::vector<LPARAM>{17001, 17020}));
     EXPECT_EQ(main->m_nLastToolCommand, last);
 

@@ -5,6 +5,7 @@
 
 #include "Zuvo/res/resource.h"
 #include "Zuvo/tests/registry_fixture.h"
+#include "interfacetool/newdesigndialog.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,10 @@ public:
     CRuntimeClass* m_pChildClass;
     CMultiDocTemplate* m_pTemplate = NULL;
 };
+
+// Test programs open new documents with nobody to answer the New Design dialog: it is taken as
+// confirmed with its starting size. Tests of the dialog itself switch it back on for their run.
+[[maybe_unused]] static const bool newDesignAnswered = (newDesignSetAutoAnswer(IDOK), true);
 
 inline void pumpMessages()
 {

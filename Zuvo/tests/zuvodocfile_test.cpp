@@ -246,6 +246,65 @@ TEST_F(DocFilesTest, NewDesignsTakeTheOptionsSizeAndImportsRegisterThemselves)
     EXPECT_EQ(h, 100.0f);
 }
 
+namespace
+{
+// Answers the New Design dialog once it is up: width and height typed (null: Cancel).
+const char* typedWidth = NULL;
+void CALLBACK answerNewDesign(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = FindWindowA(NULL, "New Design");
+    if (dialog == NULL || !IsWindowVisible(dialog))
+        return;
+    KillTimer(NULL, timer);
+    if (typedWidth == NULL) {
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    SetFocus(GetDlgItem(dialog, 1008));
+    SetDlgItemTextA(dialog, 1008, typedWidth);
+    SetFocus(GetDlgItem(dialog, 1009));
+    SetDlgItemTextA(dialog, 1009, "90");
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+} // namespace
+
+// The program's New (57600) asks for the size: the document takes it, with the start and end
+// points at its centre; Cancel makes no document.
+TEST_F(DocFilesTest, NewAsksForTheSizeAndCancelMakesNoDocument)
+{
+    ASSERT_NE(start(), nullptr);
+    newDesignSetAutoAnswer(0);
+    const struct {
+        const char* width;
+        const char* title; // null: no document
+    } cases[] = {
+        {"150", "Design2 (150.00, 90.00)[0][0]"}, {NULL, NULL}, {"nan", "Design3 (10.00, 90.00)[0][0]"}};
+    for (const auto& c : cases) {
+        size_t before = documents().size();
+        typedWidth = c.width;
+        UINT_PTR timer = SetTimer(NULL, 0, 10, answerNewDesign);
+        frame()->SendMessage(WM_COMMAND, ID_FILE_NEW);
+        KillTimer(NULL, timer);
+        pumpMessages();
+        if (c.title == NULL) {
+            EXPECT_EQ(documents().size(), before) << "Cancel";
+            continue;
+        }
+        ASSERT_EQ(documents().size(), before + 1) << c.width;
+        CZuvoDoc* doc = frame()->GetActiveZuvoDoc();
+        EXPECT_EQ(std::string(doc->GetTitle()), c.title);
+        float w = 0, h = 0, x = 0, y = 0;
+        dsgGetDesignSize(doc->GetDesignData(), &w, &h);
+        dsgGetStartPoint(doc->GetDesignData(), &x, &y);
+        EXPECT_EQ(x, w / 2);
+        EXPECT_EQ(y, h / 2);
+        dsgGetEndPoint(doc->GetDesignData(), &x, &y);
+        EXPECT_EQ(x, w / 2);
+        EXPECT_EQ(y, h / 2);
+    }
+    newDesignSetAutoAnswer(IDOK);
+}
+
 TEST_F(DocFilesTest, SaveAsWritesADesignThatOpensEqualInAnotherWindow)
 {
     CZuvoDoc* doc = start();

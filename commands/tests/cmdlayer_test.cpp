@@ -1,22 +1,73 @@
-// The layer control command: the layer window's changes (12321) reach the document's layer words,
-// the current layer always stays visible, and objects of hidden layers are deselected.
+// The layer control command with the layer window: the user's clicks and buttons in the window
+// (driven by a timer inside its modal loop) reach the document's layer words through command
+// 12321, the current layer always stays visible, objects of hidden layers are deselected; and
+// the window's preview draws only the previewed layer's stitches in their colours.
 #include "Zuvo/zuvodoc.h"
 #include "commands/cmdlayer.h"
-#include "commands/layerwindow.h"
 #include "commands/tests/command_fixture.h"
 #include "elements/rectd.h"
+#include "interfacetool/layerwindow.h"
 
-#include <cstring>
+#include <functional>
+#include <string>
+
+namespace
+{
+// What the timer does once the window is up: its steps, run in order inside the modal loop.
+std::function<void(HWND dialog)> script;
+int opened = 0;
+
+BOOL CALLBACK findLayerWindow(HWND wnd, LPARAM out)
+{
+    char text[64] = "";
+    GetWindowTextA(wnd, text, sizeof text);
+    if (std::string(text) == "Layers" && IsWindowVisible(wnd)) {
+        *(HWND*)out = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CALLBACK answerLayerWindow(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = NULL;
+    EnumThreadWindows(GetCurrentThreadId(), findLayerWindow, (LPARAM)&dialog);
+    if (dialog == NULL)
+        return;
+    KillTimer(NULL, timer);
+    opened++;
+    script(dialog);
+}
+
+// A click in the list: row (0 the first shown) and part (0 visibility box, 1 current box, 2 name).
+void clickRow(HWND dialog, int row, int part)
+{
+    const int x[] = {10, 30, 80};
+    SendMessageA(GetDlgItem(dialog, 1211), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x[part], row * 30 + 14));
+}
+
+void press(HWND dialog, int id)
+{
+    SendMessageA(dialog, WM_COMMAND, id, 0);
+}
+} // namespace
 
 class LayerControl : public CommandViewTest
 {
 protected:
-    void TearDown() override
+    // Runs the layer command with the window answered by `steps`; the command's result.
+    short runWindow(std::function<void(HWND)> steps)
     {
-        unsigned char all[kLayerWindowLayers];
-        std::memset(all, 1, sizeof all);
-        layerWindowSetState(all, 1);
-        CommandViewTest::TearDown();
+        script = steps;
+        opened = 0;
+        UINT_PTR timer = SetTimer(NULL, 0, 10, answerLayerWindow);
+        CCmd3LayerCtrl* cmd = new CCmd3LayerCtrl(view);
+        view->SetCurrentCmd(cmd);
+        short result = cmd->OnStart();
+        KillTimer(NULL, timer);
+        view->DeleteCommands(7);
+        EXPECT_EQ(opened, 1);
+        return result;
     }
 
     CRectD* addSelectedBox(int layer)
@@ -29,74 +80,135 @@ protected:
     }
 };
 
-TEST_F(LayerControl, AppliesTheWindowsFlagsAndCurrentLayer)
+TEST_F(LayerControl, MakingALayerCurrentMarksItVisibleAndHidesOthersObjects)
 {
-    unsigned char flags[kLayerWindowLayers] = {};
-    CCmd3LayerCtrl cmd(view);
-    EXPECT_EQ(cmd.OnStart(), 0) << "the window has closed";
-
-    // Layer 3 current, hidden in the window: it stays visible, with its selection.
-    layerWindowSetState(flags, 3);
-    cmd.OnCommand(0, 12321);
-    ASSERT_EQ(doc->GetCurrentLayer(), 3);
-    EXPECT_TRUE(doc->IsLayerVisible(3)) << "the current layer stays visible";
+    doc->SetCurrentLayer(3);
     CRectD* onThree = addSelectedBox(3);
-    CRectD* onFour = addSelectedBox(4);
     doc->RebuildSelection();
-    ASSERT_TRUE(onThree->IsSelected());
-
-    // Layer 4 current and shown, layer 3 hidden.
-    flags[4] = 1;
-    layerWindowSetState(flags, 4);
-    cmd.OnCommand(0, 12321);
-    WORD* words = doc->GetLayerWords();
-    EXPECT_EQ(doc->GetCurrentLayer(), 4);
-    EXPECT_TRUE(words[4] & kLayerCurrent);
-    EXPECT_FALSE(words[3] & kLayerCurrent) << "the old current layer is no longer marked";
-    for (int layer : {0, 1, 3, 99})
-        EXPECT_FALSE(words[layer] & kLayerVisible) << "layer " << layer;
+    // The list opens at the current layer: row 4 is layer 7.
+    EXPECT_EQ(runWindow([](HWND d) {
+                  press(d, 1214);
+                  clickRow(d, 4, 1);
+                  clickRow(d, 0, 0); // layer 3 hidden again
+                  press(d, IDOK);
+              }),
+              0);
+    EXPECT_EQ(doc->GetCurrentLayer(), 7);
+    for (int layer = 0; layer < kLayerCount; layer++)
+        EXPECT_EQ(doc->IsLayerVisible(layer), layer == 7) << layer;
     EXPECT_FALSE(onThree->IsSelected()) << "an object of a hidden layer is deselected";
-    EXPECT_FALSE(onThree->IsSelectable());
-    onFour->SetSelected(TRUE);
-    EXPECT_TRUE(onFour->IsSelected()) << "an object of the shown current layer can be picked";
+}
+
+TEST_F(LayerControl, TheCurrentLayersBoxKeepsItVisible)
+{
+    doc->SetCurrentLayer(5);
+    runWindow([](HWND d) {
+        press(d, 1214);
+        clickRow(d, 0, 0);
+        press(d, IDOK);
+    });
+    EXPECT_EQ(doc->GetCurrentLayer(), 5);
+    EXPECT_TRUE(doc->IsLayerVisible(5));
+    EXPECT_FALSE(doc->IsLayerVisible(1));
+}
+
+TEST_F(LayerControl, ApplyThenCancelKeepsWhatApplyWrote)
+{
+    doc->SetCurrentLayer(2);
+    runWindow([](HWND d) {
+        press(d, 1214);
+        press(d, 1215);
+        press(d, 1213);
+        press(d, IDCANCEL);
+    });
+    EXPECT_TRUE(doc->IsLayerVisible(2));
+    EXPECT_FALSE(doc->IsLayerVisible(1)) << "Apply wrote the hidden layers; Cancel changed nothing after";
+    runWindow([](HWND d) {
+        press(d, 1213);
+        press(d, IDCANCEL);
+    });
+    EXPECT_FALSE(doc->IsLayerVisible(1));
+}
+
+TEST_F(LayerControl, TheListOpensScrolledToTheCurrentLayerWithinTheBarsRange)
+{
+    const struct {
+        int current;
+    } cases[] = {{0}, {40}, {99}};
+    for (const auto& c : cases) {
+        doc->SetCurrentLayer(c.current);
+        int position = -1, last = -1;
+        runWindow([&](HWND d) {
+            SCROLLINFO bar = {sizeof bar, SIF_ALL, 0, 0, 0, 0, 0};
+            GetScrollInfo(GetDlgItem(d, 1211), SB_VERT, &bar);
+            position = bar.nPos;
+            last = bar.nMax - (int)bar.nPage + 1; // the last position the bar's page allows
+            clickRow(d, 0, 1);                    // the first row's layer becomes current
+            press(d, IDOK);
+        });
+        EXPECT_EQ(position, std::min(c.current, last)) << c.current;
+        EXPECT_EQ(doc->GetCurrentLayer(), position) << "the first row shows the bar's layer";
+    }
+}
+
+TEST_F(LayerControl, RefusesWithoutOwnerOrView)
+{
+    EXPECT_EQ(layerWindowShow(NULL, view), -1);
+    EXPECT_EQ(layerWindowShow(view, NULL), -1);
 }
 
 TEST_F(LayerControl, IgnoresOtherCommands)
 {
-    unsigned char none[kLayerWindowLayers] = {};
-    layerWindowSetState(none, 5);
     CCmd3LayerCtrl cmd(view);
     cmd.OnCommand(0, 12320);
     EXPECT_EQ(doc->GetCurrentLayer(), 1);
     EXPECT_TRUE(doc->IsLayerVisible(2));
 }
 
-// The window's current layer is written into one of the document's 100 words: an index past
-// either end must land on an end, not beside the words.
-TEST_F(LayerControl, CurrentLayerKeptInTheWordsRange)
+// The preview: only the previewed layer's stitches, in their thread colours, on a white area of
+// the design's proportions inside button shadow.
+TEST_F(LayerControl, PreviewDrawsOnlyThePreviewedLayer)
 {
-    const struct {
-        int fromWindow;
-        int current;
-    } cases[] = {{100, 99}, {250, 99}, {-1, 0}, {0, 0}, {99, 99}};
-    unsigned char none[kLayerWindowLayers] = {};
-    for (const auto& c : cases) {
-        layerWindowSetState(none, c.fromWindow);
-        CCmd3LayerCtrl cmd(view);
-        cmd.OnCommand(0, 12321);
-        EXPECT_EQ(doc->GetCurrentLayer(), c.current) << c.fromWindow;
-        EXPECT_TRUE(doc->IsLayerVisible(c.current)) << c.fromWindow;
-    }
+    doc->AddStitchObject(makeStitch({10, 50, 90, 50}, 4));
+    CStitch* other = makeStitch({50, 10, 50, 90}, 5);
+    doc->AddStitchObject(other);
+    COLORREF colours[32] = {};
+    colours[0] = RGB(200, 0, 0);
+
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 200, -100, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = NULL;
+    HBITMAP dib = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    HDC dc = CreateCompatibleDC(NULL);
+    HGDIOBJ old = SelectObject(dc, dib);
+    layerWindowPaintPreview(dc, 200, 100, doc, 4, 100, 100, colours);
+    auto pixel = [&](int x, int y) { return GetPixel(dc, x, y); };
+    // 100 x 100 mm into 200 x 100: scale 1, centred horizontally at x 50..150.
+    EXPECT_EQ(pixel(20, 20), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(pixel(60, 20), RGB(255, 255, 255));
+    EXPECT_EQ(pixel(100, 50), RGB(200, 0, 0)) << "layer 4's horizontal line at y = 100 - 50";
+    EXPECT_EQ(pixel(100, 20), RGB(255, 255, 255)) << "layer 5's vertical line is not drawn";
+    layerWindowPaintPreview(dc, 200, 100, doc, 5, 100, 100, colours);
+    EXPECT_EQ(pixel(100, 20), RGB(200, 0, 0));
+    EXPECT_EQ(pixel(70, 50), RGB(255, 255, 255));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(dib);
 }
 
 // The main tool box's layer button: the view's commands make way for the layer control, which
 // lives while its window is open; the main frame then presses its default tool again.
-TEST_F(LayerControl, LayerButtonRunsTheCommandWhileTheWindowIsOpen)
+TEST_F(LayerControl, LayerButtonOpensTheWindow)
 {
     view->SetCurrentCmd(new CCmd3(view));
     WORD flags = view->GetViewFlags();
     frame->m_messages.clear();
+    script = [](HWND d) { press(d, IDCANCEL); };
+    opened = 0;
+    UINT_PTR timer = SetTimer(NULL, 0, 10, answerLayerWindow);
     view->SendMessage(1236, 0, 17001);
+    KillTimer(NULL, timer);
+    EXPECT_EQ(opened, 1);
     EXPECT_EQ(view->GetCurrentCmd(), nullptr);
     EXPECT_EQ(view->GetViewFlags(), flags);
     EXPECT_EQ(frame->count(1254), 1);
