@@ -5,6 +5,9 @@
 // every module that traces, so that the portable modules trace without the shell.
 #pragma once
 
+#ifndef NOMINMAX
+#define NOMINMAX // keep the C++ library's min and max usable
+#endif
 #include <windef.h>
 
 typedef int(__cdecl* DebugTraceFn)(const char* format, ...);

@@ -10,7 +10,6 @@
 #include "elements/drawer.h"
 #include "elements/dudgl.h"
 #include "elements/stitypes.h"
-#include "platform/mfc/afxwin.h"
 #include "engine/kernels/pairnearest.h"
 #include "lettering_fixture.h"
 
@@ -146,7 +145,8 @@ TEST_F(LetteringTest, RefreshFromChangedGlyph)
     CEleChar* c = placed(g);
     g->m_position.Set(100, 0);
     // The glyph's first rail gains a knot; the piece takes the new count and knots.
-    ((CPly*)memberAt((CEleGroup*)memberAt(g, 0), 0))->AppendKnot(new CPointD(0, 12));
+    CPointD added(0, 12);
+    ((CPly*)memberAt((CEleGroup*)memberAt(g, 0), 0))->AppendKnot(&added);
     c->RefreshFromStdChar();
     CPly* rail = (CPly*)memberAt((CEleGroup*)memberAt(c, 0), 0);
     ASSERT_EQ(rail->GetKnotCount(), 4);
@@ -413,8 +413,9 @@ TEST_F(LetteringTest, CharacterDrawing)
     d.calls.clear();
     c->Draw(&d);
     EXPECT_EQ(d.calls, "group(gl) polygon handles ");
-    CDC target;
-    d.m_pDC = &target;
+    // The character only asks whether there is a target; it never touches it.
+    alignas(void*) char target = 0;
+    d.m_pDC = reinterpret_cast<CDC*>(&target);
     d.calls.clear();
     c->Draw(&d);
     EXPECT_EQ(d.calls, "group(gl) push polygon pop handles ");

@@ -148,7 +148,7 @@ TEST(StitchConvert, StitchObjectParts)
     EXPECT_FLOAT_EQ(p.stitchLength, 40);
     EXPECT_FLOAT_EQ(p.spacing, 2);
     EXPECT_FLOAT_EQ(p.compensation, -4);
-    EXPECT_EQ(p.staggerCount, 3);
+    EXPECT_EQ(+p.staggerCount, 3);
     EXPECT_FLOAT_EQ(p.extraLength2, 10);
     StitchParams u = o->secondary->params;
     EXPECT_FLOAT_EQ(u.stitchLength, 35);

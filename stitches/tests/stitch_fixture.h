@@ -115,6 +115,21 @@ inline ByteWriter& stitchFields(ByteWriter& w, int family, int type, CPointD ent
     return w.dword(flag).dword(endMode).word(0);
 }
 
+// The objects loaded copies refer to without owning them (the sources in their attached lists):
+// kept alive, as a document keeps them, until the test program ends.
+inline CObList& loadedReferences()
+{
+    static struct Kept {
+        CObList list;
+        ~Kept()
+        {
+            while (!list.IsEmpty())
+                delete list.RemoveHead();
+        }
+    } kept;
+    return kept.list;
+}
+
 // Stores the object and loads it back (null when loading throws).
 template <typename T> T* roundTrip(T* object, Bytes* bytes = NULL)
 {
@@ -122,7 +137,11 @@ template <typename T> T* roundTrip(T* object, Bytes* bytes = NULL)
     if (bytes != NULL)
         *bytes = b;
     CObject* back = NULL;
-    if (loadCause(b, [&](CArchive& ar) { ar >> back; }) != -1)
+    auto load = [&](CArchive& ar) {
+        ar >> back;
+        ar.TakeUnowned(loadedReferences());
+    };
+    if (loadCause(b, load) != -1)
         return NULL;
     return (T*)back;
 }

@@ -719,14 +719,14 @@ TEST_F(RadialRegistered, ConversionKinds)
         }
         if (c.s == line) {
             StitchParams p = o->primary->params;
-            EXPECT_EQ(p.mode, 3);
+            EXPECT_EQ(+p.mode, 3);
             EXPECT_FLOAT_EQ(p.extraLength1, 25);
             EXPECT_FLOAT_EQ(p.extraValue4, 0.4f);
-            EXPECT_EQ(p.extraOption2, 1);
-            EXPECT_EQ(p.extraOption3, 0);
+            EXPECT_EQ(+p.extraOption2, 1);
+            EXPECT_EQ(+p.extraOption3, 0);
         }
         if (c.s == two) {
-            EXPECT_EQ(o->primary->params.mode, 2);
+            EXPECT_EQ(+o->primary->params.mode, 2);
         }
         objFree(o);
         delete c.s;

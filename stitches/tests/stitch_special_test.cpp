@@ -476,7 +476,7 @@ TEST(SpecialStitches, ConversionKinds)
         if (c.s == gradual) {
             EXPECT_FLOAT_EQ(o->primary->params.angle, 330);
             EXPECT_FLOAT_EQ(o->primary->params.extraValue4, 15);
-            EXPECT_EQ(o->primary->params.mode, 4);
+            EXPECT_EQ(+o->primary->params.mode, 4);
         }
         objFree(o);
         delete c.s;
