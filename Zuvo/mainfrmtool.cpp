@@ -13,6 +13,7 @@
 #include "commands/cmdselect.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
+#include "interfacetool/statsdialog.h"
 #include "interfacetool/tbstitch.h"
 
 #include <algorithm>
@@ -242,11 +243,16 @@ BOOL CMainFrame::OnToolCommand(CDudTBar* bar, int id)
             view->SendMessage(kMsgToolCommand, (WPARAM)bar, id);
         return TRUE;
     }
+    // The stitch statistics (17002) report on the active view's design.
+    if (id == 17002) {
+        if (CZuvoView* view = GetActiveZuvoView())
+            statsDialogShow(m_hWnd, view->GetDocument());
+        return TRUE;
+    }
     // The layer control (17001) and the colour bar's colour (17505) are the active view's own
-    // operations. The settings sheet (17004), the element parameter dialog (17002), the stitch
-    // browser (17003), the pattern and motif tools (17006, 17007) and the colour pad (17506) stop
-    // here too: none of them becomes the current tool, and each starts here as its dialog joins the
-    // program.
+    // operations. The settings sheet (17004), the stitch browser (17003), the pattern and motif tools (17006,
+    // 17007) and the colour pad (17506) stop here too: none of them becomes the current tool, and each starts
+    // here as its dialog joins the program.
     if (id == 17001 || id == 17505) {
         if (CZuvoView* view = GetActiveZuvoView()) {
             if (id == 17001)
@@ -256,7 +262,7 @@ BOOL CMainFrame::OnToolCommand(CDudTBar* bar, int id)
         }
         return TRUE;
     }
-    if (id == 17004 || inRange(id, 17002, 17003) || id == 17006 || id == 17007 || id == 57664)
+    if (id == 17004 || id == 17003 || id == 17006 || id == 17007 || id == 57664)
         return TRUE;
     if (inRange(id, 17506, 17508) || inRange(id, 17521, 17537))
         return TRUE;

@@ -6,6 +6,7 @@
 #include "Zuvo/tests/shell_fixture.h"
 
 #include "Zuvo/bkimage.h"
+#include "Zuvo/helpers.h"
 #include "Zuvo/stitchfactory.h"
 #include "commands/cmd.h"
 #include "commands/cmdselect.h"
@@ -14,6 +15,7 @@
 #include "elements/plygon.h"
 #include "interfacetool/tbstitch.h"
 #include "output/dibutil.h"
+#include "stitches/stitch.h"
 
 #include <cstring>
 #include <string>
@@ -265,7 +267,33 @@ void CALLBACK cancelDialog(HWND, UINT, UINT_PTR timer, DWORD)
     seenDialog = text;
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
 }
+std::vector<UINT> beepsHeard;
+void hearBeep(UINT type)
+{
+    beepsHeard.push_back(type);
+}
 } // namespace
+
+TEST_F(ToolCommandTest, StatisticsOpenForTheActiveDesignAndAnEmptyOneBeeps)
+{
+    startDesign();
+    beepsHeard.clear();
+    AppBeepListener previous = appSetBeepListener(hearBeep);
+    seenDialog.clear();
+    UINT_PTR timer = SetTimer(NULL, 0, 10, cancelDialog);
+    send(kToolCommand, &main->m_wndMainToolBox, 17002);
+    EXPECT_EQ(beepsHeard, std::vector<UINT>{0xFFFFFFFF});
+    EXPECT_EQ(seenDialog, "");
+
+    double points[] = {0, 0, 5, 5, 9, 2};
+    doc->AddStitchObject(new CStitch(points, 3));
+    send(kToolCommand, &main->m_wndMainToolBox, 17002);
+    KillTimer(NULL, timer);
+    appSetBeepListener(previous);
+    EXPECT_EQ(seenDialog, "Stitch Statistics");
+    EXPECT_EQ(beepsHeard.size(), 1u);
+    EXPECT_TRUE(viewToolCommands.empty()) << "the statistics are the frame's";
+}
 
 TEST_F(ToolCommandTest, LayerControlAndColourButtonsAreTheViewsOwn)
 {
