@@ -33,7 +33,7 @@ J_TIMEOUT=${ZUVO_JOURNEY_TIMEOUT:-$(awk -v f="$J_SLOW" 'BEGIN { printf "%d", 300
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw stitch undo zoom edit save badfile export windows tour menus)
+J_NAMES=(start draw stitch undo zoom edit save badfile export windows dialogs tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -45,6 +45,7 @@ declare -A J_ABOUT=(
     [badfile]="opening a damaged, foreign or cut file says which file and why"
     [export]="Export Image writes the picture of a design with stitches"
     [windows]="design windows stay inside the frame; the overview, help and status bar answer"
+    [dialogs]="New Design makes a design of the size typed, Cancel makes none; the layer window opens from the tool box"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
@@ -587,6 +588,41 @@ no_overview() { ! J_PROBE overview >/dev/null 2>&1; }
 # Every button of the tool boxes, clicked with a filled outline selected; after each one Esc
 # (and Esc or Enter on a dialog it opened). The program must stay alive and answer, and its
 # design must still be there. What each button showed goes to the journey's log (tour.txt).
+j_dialogs() {
+    start_program
+    # New Design: the size typed in millimetres becomes the design's size; Cancel makes no design.
+    menu "&File" "&New"
+    wait_dialog "New Design"
+    set_dialog_field "New Design" 1008 150
+    set_dialog_field "New Design" 1009 80
+    click_dialog_control "New Design" 1
+    wait_until 10 J_PROBE view || fail "OK in New Design opened no design window"
+    wait_until 5 design_title_has "(150.00, 80.00)" || fail "the new design is not 150 x 80 mm (\"$(design_title)\")"
+    local first
+    first=$(design_title)
+    menu "&File" "&New"
+    wait_dialog "New Design"
+    key Escape
+    wait_until 5 dialog_gone "New Design" || fail "Esc did not close New Design"
+    [ "$(design_title)" = "$first" ] || fail "Cancel in New Design made a design (\"$(design_title)\")"
+    # The layer window from the main tool box: its list and preview; Esc closes it.
+    click_button 17001
+    wait_dialog "Layers"
+    dialog_text "Layers" | awk '$1 == 1211 || $1 == 1212' | grep -q . || fail "the layer window has no list or preview"
+    shot layers >/dev/null
+    key Escape
+    wait_until 5 dialog_gone "Layers" || fail "Esc did not close the layer window"
+}
+
+design_title_has() { [[ "$(design_title)" == *"$1"* ]]; }
+
+# Replaces the text of a dialog's edit field by a click into it, then typing.
+set_dialog_field() {
+    click_dialog_control "$1" "$2"
+    key End shift+Home
+    type_text "$3"
+}
+
 j_tour() {
     start_program
     new_design
