@@ -2,6 +2,7 @@
 
 #include "interfacetool/dialogfont.h"
 #include "interfacetool/dialogtexts.h"
+#include "interfacetool/hoopsizedialog.h"
 #include "platform/designoptions.h"
 #include "platform/mfc/afxwin.h"
 
@@ -93,6 +94,18 @@ BOOL command(HWND dialog, int id, int code)
         return TRUE;
     }
     switch (id) {
+    case kHoopButton: {
+        // Hidden from users: the hoop's size for both dimensions.
+        float width = 0, height = 0;
+        if (hoopSizeDialogShow(dialog, &width, &height) == 0) {
+            state.width = optClamp(width, kMinSize, kMaxSize);
+            state.height = optClamp(height, kMinSize, kMaxSize);
+            showWidth(dialog);
+            showHeight(dialog);
+            SetFocus(GetDlgItem(dialog, kWidthMm));
+        }
+        return TRUE;
+    }
     case kSetDefault:
         optSetNewDesignSize(state.width, state.height);
         return TRUE;
