@@ -45,7 +45,7 @@ declare -A J_ABOUT=(
     [badfile]="opening a damaged, foreign or cut file says which file and why"
     [export]="Export Image writes the picture of a design with stitches"
     [windows]="design windows stay inside the frame; the overview, help and status bar answer"
-    [dialogs]="New Design makes a design of the size typed, Cancel makes none; the layer window opens from the tool box"
+    [dialogs]="New Design makes a design of the size typed, Cancel makes none; the layer window and the statistics open from the tool box"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
@@ -612,6 +612,16 @@ j_dialogs() {
     shot layers >/dev/null
     key Escape
     wait_until 5 dialog_gone "Layers" || fail "Esc did not close the layer window"
+    # Statistics from the tool box: grey for a design without stitches; a filled outline's colour
+    # block with its stitches, and Close.
+    [[ "$(button_state 17002)" != enabled* ]] || fail "the statistics button is enabled for a design without stitches"
+    calibrate
+    fill_pentagon
+    click_button 17002
+    wait_dialog "Stitch Statistics"
+    dialog_text "Stitch Statistics" | awk '$1 == 1427' | grep -q . || fail "the statistics show no block grid"
+    click_dialog_control "Stitch Statistics" 2
+    wait_until 5 dialog_gone "Stitch Statistics" || fail "Close did not close the statistics"
 }
 
 design_title_has() { [[ "$(design_title)" == *"$1"* ]]; }
