@@ -189,10 +189,12 @@ click_button() {
     read -r x y state rest < <(J_PROBE button "$1") || fail "no visible button for command $1"
     [[ "$state" == enabled* ]] || fail "the button of command $1 is $state"
     click_at "$x" "$y"
-    # On to the design, as a person does: the bars' prompts follow the pointer while it is over them.
+    # On to the design window, as a person does (the bars' prompts follow the pointer while it is
+    # over them): to its lower right corner, so that the cross hair does not cross what the
+    # journeys look at in the middle.
     if J_PROBE view >/dev/null 2>&1; then
         view_rect
-        xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
+        xdotool mousemove $((VX + VW - 15)) $((VY + VH - 15))
         pause
     fi
 }
