@@ -679,8 +679,20 @@ const char* workExtension(int type)
     }
 }
 
-// Moves "<from>.tap" to a new unique name in the temporary folder; its base goes to `base`.
-int moveStreamOut(const char* from, char* base, size_t size)
+// The Plinz pair: the description written beside the record file goes beside its copy, under
+// the same name with ".mon". Other types have no companion file.
+bool copyCompanion(int type, const char* workStream, const char* machinePath)
+{
+    if (type != MCODEC_PLINZ)
+        return true;
+    char from[kMachinePathMax + 8], to[kMachinePathMax + 8];
+    return mpathJoin(from, sizeof from, nullptr, workStream, "mon") == 0 &&
+           mpathJoin(to, sizeof to, nullptr, machinePath, "mon") == 0 && mpathCopyFile(from, to, -1) == 0;
+}
+
+} // namespace
+
+int mcodecMoveStreamOut(const char* from, char* base, size_t size)
 {
     char source[kMachinePathMax + 8];
     if (mpathJoin(source, sizeof source, nullptr, from, ".tap") < 0)
@@ -700,19 +712,6 @@ int moveStreamOut(const char* from, char* base, size_t size)
     }
     return -1;
 }
-
-// The Plinz pair: the description written beside the record file goes beside its copy, under
-// the same name with ".mon". Other types have no companion file.
-bool copyCompanion(int type, const char* workStream, const char* machinePath)
-{
-    if (type != MCODEC_PLINZ)
-        return true;
-    char from[kMachinePathMax + 8], to[kMachinePathMax + 8];
-    return mpathJoin(from, sizeof from, nullptr, workStream, "mon") == 0 &&
-           mpathJoin(to, sizeof to, nullptr, machinePath, "mon") == 0 && mpathCopyFile(from, to, -1) == 0;
-}
-
-} // namespace
 
 int mcodecReadEntry(int type, const char* ext, MachineJob* job)
 {
@@ -747,7 +746,7 @@ int mcodecReadEntry(int type, const char* ext, MachineJob* job)
         }
         char base[kMachinePathMax];
         const int read = copied ? mcodecReadFile(type, &local) : -1;
-        if (read >= 0 && moveStreamOut(local.streamPath, base, sizeof base) == 0) {
+        if (read >= 0 && mcodecMoveStreamOut(local.streamPath, base, sizeof base) == 0) {
             local.streamPath[0] = 0;
             memcpy(local.streamPath, base, sizeof base);
             *job = local;
