@@ -1,0 +1,36 @@
+// The work files of the machine disk layouts: each disk read or write keeps its machine file
+// in a private work folder of its own (platform/tempfile.h), removed when the operation ends,
+// so that nothing is left in the current folder or at a fixed name.
+//
+// A write converts the job's stream into the folder and copies the machine file from there onto
+// the disk; a read copies the design from the disk into the folder and converts it, and the
+// stream leaves the folder for a new unique name that the job then holds (as mcodecReadEntry).
+#pragma once
+
+#include "machine/mformat.h"
+#include "machine/mpath.h"
+
+#include <cstddef>
+
+struct MdiskWork {
+    char folder[kMachinePathMax];
+    char base[kMachinePathMax];     // folder + the safe form of the design name
+    char file[kMachinePathMax + 8]; // base + the machine file's extension
+};
+
+// Makes the work folder: the design name (from a disk or a user) passes mpathSafeName before it
+// names the work files. `ext` is the machine file's extension without its dot. 0, or -1 with no
+// folder left.
+int mdiskworkOpen(MdiskWork* work, const char* name, const char* ext);
+// Removes the folder and everything in it. Nothing happens for a work never opened.
+void mdiskworkClose(MdiskWork* work);
+
+// Converts the job's stream (its stream path + ".tap") into work->file with the codec of `type`
+// (mcodecWriteEntry). 0, or the negative result of the conversion.
+int mdiskworkFromStream(MdiskWork* work, int type, const char* ext, MachineJob* job);
+// Converts work->file, which the layout has filled from the disk, into a stream with the codec
+// of `type` and moves the stream out to a new unique name; the job then holds its path, and the
+// sizes and extents the reader filled. With MCODEC_NONE, work->file is the ".tap" file itself
+// and is moved out as it is. The conversion's result (0 or kMcodecReadCut), or -1 with the job
+// unchanged.
+int mdiskworkToStream(MdiskWork* work, int type, MachineJob* job);
