@@ -415,7 +415,7 @@ int melcoDiskWrite(MachineJob* job)
     int result = 0;
     if (variant)
         result = mcodecJobPath(file, sizeof file, job, ".tap") < 0 ? -1 : 0;
-    else if ((result = mdiskworkFromStream(&work, MCODEC_EXP, "exp", job)) >= 0)
+    else if ((result = mdiskworkFromStream(&work, MCODEC_EXP, job)) >= 0)
         memcpy(file, work.file, sizeof file);
     if (result >= 0)
         result = writeDesign(file, job->machinePath, variant + 3);

@@ -31,13 +31,15 @@ void mdiskworkClose(MdiskWork* work)
         work->folder[0] = 0;
 }
 
-int mdiskworkFromStream(MdiskWork* work, int type, const char* ext, MachineJob* job)
+int mdiskworkFromStream(MdiskWork* work, int type, MachineJob* job)
 {
-    if (!work || !job)
+    char stream[kMachinePathMax + 8], copy[kMachinePathMax + 8];
+    if (!work || !job || mcodecJobPath(stream, sizeof stream, job, ".tap") < 0 ||
+        mpathJoin(copy, sizeof copy, nullptr, work->base, ".tap") < 0 || mpathCopyFile(stream, copy, -1) != 0)
         return -1;
     MachineJob local = *job;
-    memcpy(local.machinePath, work->base, sizeof local.machinePath);
-    return mcodecWriteEntry(type, ext, &local);
+    memcpy(local.streamPath, work->base, sizeof local.streamPath);
+    return mcodecWriteFile(type, &local);
 }
 
 int mdiskworkToStream(MdiskWork* work, int type, MachineJob* job)

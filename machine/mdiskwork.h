@@ -25,9 +25,11 @@ int mdiskworkOpen(MdiskWork* work, const char* name, const char* ext);
 // Removes the folder and everything in it. Nothing happens for a work never opened.
 void mdiskworkClose(MdiskWork* work);
 
-// Converts the job's stream (its stream path + ".tap") into work->file with the codec of `type`
-// (mcodecWriteEntry). 0, or the negative result of the conversion.
-int mdiskworkFromStream(MdiskWork* work, int type, const char* ext, MachineJob* job);
+// Copies the job's stream (its stream path + ".tap") into the folder and converts it there with
+// the codec of `type`, whose machine file is work->file (the extension given to mdiskworkOpen
+// must be the codec's). 0, or the negative result of the conversion (-1 when the stream cannot
+// be copied).
+int mdiskworkFromStream(MdiskWork* work, int type, MachineJob* job);
 // Converts work->file, which the layout has filled from the disk, into a stream with the codec
 // of `type` and moves the stream out to a new unique name; the job then holds its path, and the
 // sizes and extents the reader filled. With MCODEC_NONE, work->file is the ".tap" file itself

@@ -349,7 +349,7 @@ int zskDiskWrite(MachineJob* job)
     MdiskWork work;
     if (mdiskworkOpen(&work, job->machinePath, "wrk") < 0)
         return -1;
-    int result = mdiskworkFromStream(&work, MCODEC_ZSK, "wrk", job) < 0
+    int result = mdiskworkFromStream(&work, MCODEC_ZSK, job) < 0
                      ? -1
                      : writeDesign(work.file, job->machinePath, designNumber(job->machinePath));
     mdiskworkClose(&work);
