@@ -31,8 +31,11 @@ inline std::vector<uint8_t> fuzzDiskImage(const uint8_t* data, size_t size, size
     return disk;
 }
 
-// The reading job of a listed name (made safe, as the program's dialogs do).
-inline MachineJob fuzzDiskJob(const char* name, int cndFlag)
+// Reads the listed design with the layout's reader (the job's CND flag `cndFlag`, its stream path
+// the name made safe, as the program's dialogs do). A success hands out a stream at a new path,
+// which is removed; a failure leaves the job's path alone. Reading never changes the disk.
+inline void fuzzDiskRead(int (*read)(MachineJob*), const char* name, int cndFlag,
+                         const std::vector<uint8_t>& disk)
 {
     MachineJob job;
     std::memset(&job, 0, sizeof job);
@@ -44,15 +47,8 @@ inline MachineJob fuzzDiskJob(const char* name, int cndFlag)
     job.width = 10000;
     job.height = 10000;
     job.colorCount = 1;
-    return job;
-}
-
-// After a read: a success hands out a stream at a new path, which is removed; a failure leaves
-// the job's path alone. Reading never changes the disk.
-inline void fuzzDiskReadDone(int result, const MachineJob& job, const std::string& asked,
-                             const std::vector<uint8_t>& disk)
-{
-    if (result >= 0) {
+    const std::string asked = job.streamPath;
+    if (read(&job) >= 0) {
         std::string stream = std::string(job.streamPath) + ".tap";
         if (asked == job.streamPath || std::remove(stream.c_str()) != 0)
             std::abort();

@@ -11,11 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int n = melcoDiskList(names, variant, 159);
         if (n < -1 || n > 157)
             std::abort();
-        for (int i = 0; i < n && i < 3; i++) {
-            MachineJob job = fuzzDiskJob(names[i], variant);
-            const std::string asked = job.streamPath;
-            fuzzDiskReadDone(melcoDiskRead(&job), job, asked, disk);
-        }
+        for (int i = 0; i < n && i < 3; i++)
+            fuzzDiskRead(melcoDiskRead, names[i], variant, disk);
     }
     return 0;
 }

@@ -10,10 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int n = zskDiskList(names, 64);
     if (n < -1 || n > 46)
         std::abort();
-    for (int i = 0; i < n && i < 3; i++) {
-        MachineJob job = fuzzDiskJob(names[i], i);
-        const std::string asked = job.streamPath;
-        fuzzDiskReadDone(zskDiskRead(&job), job, asked, disk);
-    }
+    for (int i = 0; i < n && i < 3; i++)
+        fuzzDiskRead(zskDiskRead, names[i], i, disk);
     return 0;
 }

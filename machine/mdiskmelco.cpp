@@ -4,7 +4,7 @@
 #include "machine/mbytes.h"
 #include "machine/mcodec.h"
 #include "machine/mdisk.h"
-#include "machine/mdiskwork.h"
+#include "machine/mdisklayout.h"
 #include "machine/mpath.h"
 #include "platform/pathfile.h"
 
@@ -138,16 +138,6 @@ int freeRun(const uint8_t* map, long need)
     return -1;
 }
 
-// Ends an operation that failed on the disk: the error box, progress, the driver bracket.
-int diskError(bool progress)
-{
-    mdiskErrorBox();
-    if (progress)
-        mdiskProgressEnd();
-    mdiskClose();
-    return -1;
-}
-
 // Index block k of a file of `dataBlocks` data blocks whose run starts at `start`.
 void buildIndex(uint8_t* block, int start, long dataBlocks, long k)
 {
@@ -176,7 +166,7 @@ int writeDesign(const char* file, const char* name, int type)
     nameKey(name, kNameLength, key);
 
     if (mdiskSetPreset(kPreset) != 0)
-        return diskError(false);
+        return mlayoutFail(-1, false);
     FILE* in = pathfileOpen(file, "rb");
     if (!in) {
         mdiskClose();
@@ -202,7 +192,7 @@ int writeDesign(const char* file, const char* name, int type)
         const int same = findEntry(&dir, key, type);
         if (same == -2) {
             fclose(in);
-            return diskError(false);
+            return mlayoutFail(-1, false);
         }
         if (same >= 0) {
             fclose(in);
@@ -216,14 +206,14 @@ int writeDesign(const char* file, const char* name, int type)
             const uint8_t* at = dirEntry(&dir, e);
             if (!at) {
                 fclose(in);
-                return diskError(false);
+                return mlayoutFail(-1, false);
             }
             if (at[kStatus] != kInUse)
                 slot = e;
         }
         if (slot < 0 || readBlock(kMapBlock, map) < 0) {
             fclose(in);
-            return diskError(false);
+            return mlayoutFail(-1, false);
         }
         start = need <= kBlocks ? freeRun(map, (long)need) : -1;
         if (start >= 0)
@@ -236,7 +226,7 @@ int writeDesign(const char* file, const char* name, int type)
         }
         if (mdiskSetPreset(kPreset) != 0) {
             fclose(in);
-            return diskError(false);
+            return mlayoutFail(-1, false);
         }
     }
     mbytesPut16(entry + kFirstBlock, start);
@@ -253,20 +243,17 @@ int writeDesign(const char* file, const char* name, int type)
             const size_t want = left < kBlockBytes ? (size_t)(left > 0 ? left : 0) : (size_t)kBlockBytes;
             if (fread(block, 1, want, in) != want) {
                 fclose(in);
-                return diskError(true);
+                return mlayoutFail(-1, true);
             }
             left -= (long long)want;
         }
         if (writeBlock(start + (int)i, block) < 0) {
             fclose(in);
-            return diskError(true);
+            return mlayoutFail(-1, true);
         }
         if (mdiskProgressStep((int)i + 1) != 0) {
             fclose(in);
-            mdiskErrorBox();
-            mdiskProgressEnd();
-            mdiskClose();
-            return -2;
+            return mlayoutFail(-2, true);
         }
     }
     fclose(in);
@@ -275,13 +262,13 @@ int writeDesign(const char* file, const char* name, int type)
     for (long i = 0; i < need; i++)
         mapMark(map, start + (int)i);
     if (writeBlock(kMapBlock, map) < 0)
-        return diskError(true);
+        return mlayoutFail(-1, true);
     const int dirBlock = kDirBlock + slot / kEntriesPerBlock;
     if (readBlock(dirBlock, block) < 0)
-        return diskError(true);
+        return mlayoutFail(-1, true);
     memcpy(block + (slot % kEntriesPerBlock) * kEntryBytes, entry, sizeof entry);
     if (writeBlock(dirBlock, block) < 0)
-        return diskError(true);
+        return mlayoutFail(-1, true);
     mdiskProgressEnd();
     mdiskClose();
     return 0;
@@ -292,27 +279,27 @@ int readDesign(Directory* dir, const char* key, int type, const char* progressNa
 {
     const int e = findEntry(dir, key, type);
     if (e < 0)
-        return diskError(false);
+        return mlayoutFail(-1, false);
     const uint8_t* entry = dirEntry(dir, e);
     if (!entry)
-        return diskError(false);
+        return mlayoutFail(-1, false);
     const int last = (int16_t)mbytesGet16(entry + kLastIndex);
     const int lastBytes = entry[kLastBytes] + 1;
     int index = (int16_t)mbytesGet16(entry + kFirstBlock);
     // A file longer than the disk cannot be there.
     if (last < 0 || last >= kBlocks)
-        return diskError(false);
+        return mlayoutFail(-1, false);
     mdiskProgressBegin(last + 1, progressName, MDISK_MSG_READING);
     uint8_t indexBlock[kBlockBytes], block[kBlockBytes];
     for (int i = 0; i <= last; i++) {
         if (i % kPerIndex == 0) {
             if (readBlock(index, indexBlock) < 0)
-                return diskError(true);
+                return mlayoutFail(-1, true);
             index = (int16_t)mbytesGet16(indexBlock + kNext);
         }
         const int data = (int16_t)mbytesGet16(indexBlock + kNumbers + 2 * (i % kPerIndex));
         if (readBlock(data, block) < 0)
-            return diskError(true);
+            return mlayoutFail(-1, true);
         const size_t bytes = i == last ? (size_t)lastBytes : (size_t)kBlockBytes;
         if (fwrite(block, 1, bytes, out) != bytes) {
             mdiskProgressEnd();
@@ -320,10 +307,7 @@ int readDesign(Directory* dir, const char* key, int type, const char* progressNa
             return -1;
         }
         if (mdiskProgressStep(i + 1) != 0) {
-            mdiskErrorBox();
-            mdiskProgressEnd();
-            mdiskClose();
-            return -2;
+            return mlayoutFail(-2, true);
         }
     }
     mdiskProgressEnd();
@@ -338,7 +322,7 @@ int melcoDiskList(char (*names)[256], int variant, int limit)
     if (!names)
         return -1;
     if (mdiskSetPreset(kPreset) != 0)
-        return diskError(false);
+        return mlayoutFail(-1, false);
     const int type = (variant ? 1 : 0) + 3;
     const int lastEntry = limit < kEntries - 1 ? limit : kEntries - 1;
     char found[kEntries][kNameLength + 1];
@@ -347,7 +331,7 @@ int melcoDiskList(char (*names)[256], int variant, int limit)
     for (int e = kFirstDesignEntry; e <= lastEntry; e++) {
         const uint8_t* entry = dirEntry(&dir, e);
         if (!entry)
-            return diskError(false);
+            return mlayoutFail(-1, false);
         if (!entryInUse(entry, type))
             continue;
         int n = 0;
@@ -373,17 +357,17 @@ int melcoDiskRead(MachineJob* job)
         return -1;
     char key[kNameLength + 1];
     nameKey(name, strlen(name), key);
-    MdiskWork work;
-    if (mdiskworkOpen(&work, name, variant ? "tap" : "exp") < 0)
+    MlayoutWork work;
+    if (mlayoutWorkOpen(&work, name, variant ? "tap" : "exp") < 0)
         return -3;
     if (mdiskSetPreset(kPreset) != 0) {
-        mdiskworkClose(&work);
-        return diskError(false);
+        mlayoutWorkClose(&work);
+        return mlayoutFail(-1, false);
     }
     FILE* out = pathfileOpen(work.file, "wb");
     if (!out) {
         mdiskClose();
-        mdiskworkClose(&work);
+        mlayoutWorkClose(&work);
         return -3;
     }
     Directory dir = {-1, {0}};
@@ -391,13 +375,13 @@ int melcoDiskRead(MachineJob* job)
     if (fclose(out) != 0 && result == 0)
         result = -1;
     if (result == 0) {
-        result = mdiskworkToStream(&work, variant ? MCODEC_NONE : MCODEC_EXP, job);
+        result = mlayoutToStream(&work, variant ? MCODEC_NONE : MCODEC_EXP, job);
         if (result >= 0 && variant) {
             job->width = 0;
             job->height = 0;
         }
     }
-    mdiskworkClose(&work);
+    mlayoutWorkClose(&work);
     return result;
 }
 
@@ -408,40 +392,28 @@ int melcoDiskWrite(MachineJob* job)
     const int variant = job->cndFlag ? 1 : 0;
     for (char* c = job->machinePath; *c; c++)
         *c = (char)toupper((unsigned char)*c);
-    MdiskWork work;
-    if (mdiskworkOpen(&work, job->machinePath, "exp") < 0)
+    MlayoutWork work;
+    if (mlayoutWorkOpen(&work, job->machinePath, "exp") < 0)
         return -1;
     char file[kMachinePathMax + 8];
     int result = 0;
     if (variant)
         result = mcodecJobPath(file, sizeof file, job, ".tap") < 0 ? -1 : 0;
-    else if ((result = mdiskworkFromStream(&work, MCODEC_EXP, job)) >= 0)
+    else if ((result = mlayoutFromStream(&work, MCODEC_EXP, job)) >= 0)
         memcpy(file, work.file, sizeof file);
     if (result >= 0)
         result = writeDesign(file, job->machinePath, variant + 3);
     else
         result = -1;
-    mdiskworkClose(&work);
+    mlayoutWorkClose(&work);
     return result;
 }
 
 int melcoDiskFormat()
 {
-    if (mdiskAskDD(MDISK_MSG_FMT_MELCO) != 0)
-        return -1;
-    if (mdiskSetPreset(kPreset) != 0)
-        return diskError(false);
-    mdiskProgressBegin(mdiskCylinders(), nullptr, MDISK_MSG_FORMATTING_MELCO);
-    for (int cylinder = 0; cylinder < mdiskCylinders(); cylinder++) {
-        if (mdiskFormatTrack(cylinder, 0) != 0)
-            return diskError(true);
-        if (mdiskProgressStep(cylinder + 1) != 0) {
-            mdiskAbortBox(MDISK_MSG_FMT_MELCO);
-            mdiskProgressEnd();
-            mdiskClose();
-            return -2;
-        }
-    }
+    const int tracks = mlayoutFormatTracks(kPreset, MDISK_MSG_FMT_MELCO, MDISK_MSG_FORMATTING_MELCO);
+    if (tracks < 0)
+        return tracks;
 
     uint8_t block[kBlockBytes];
     memset(block, 0, sizeof block);
@@ -449,7 +421,7 @@ int melcoDiskFormat()
     for (int i = 0; i < 4; i++)
         mbytesPut16(block + 2 * i, header[i]);
     if (writeBlock(kHeaderBlock, block) < 0)
-        return diskError(true);
+        return mlayoutFail(-1, true);
 
     // The system files: the directory (blocks 10-19), the map (block 20) and the empty list of
     // bad blocks, with their index blocks 21, 22 and 23.
@@ -472,26 +444,26 @@ int melcoDiskFormat()
         mbytesPut16(entry + kFirstBlock, system[e].index);
     }
     if (writeBlock(kDirBlock, block) < 0)
-        return diskError(true);
+        return mlayoutFail(-1, true);
 
     memset(block, 0, sizeof block);
     for (int b = 0; b < 24; b++)
         mapMark(block, b);
     if (writeBlock(kMapBlock, block) < 0)
-        return diskError(true);
+        return mlayoutFail(-1, true);
 
     memset(block, 0, sizeof block);
     for (int i = 0; i < kDirBlocks; i++)
         mbytesPut16(block + kNumbers + 2 * i, kDirBlock + i);
     if (writeBlock(21, block) < 0)
-        return diskError(true);
+        return mlayoutFail(-1, true);
     memset(block, 0, sizeof block);
     mbytesPut16(block + kNumbers, kMapBlock);
     if (writeBlock(22, block) < 0)
-        return diskError(true);
+        return mlayoutFail(-1, true);
     memset(block, 0, sizeof block);
     if (writeBlock(23, block) < 0)
-        return diskError(true);
+        return mlayoutFail(-1, true);
     mdiskProgressEnd();
     mdiskClose();
     return 0;

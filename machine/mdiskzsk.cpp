@@ -4,7 +4,7 @@
 #include "machine/mbytes.h"
 #include "machine/mcodec.h"
 #include "machine/mdisk.h"
-#include "machine/mdiskwork.h"
+#include "machine/mdisklayout.h"
 #include "machine/mpath.h"
 #include "platform/pathfile.h"
 
@@ -126,24 +126,6 @@ void numberText(uint32_t number, char* out)
     out[kNameDigits] = 0;
 }
 
-int diskError(bool progress)
-{
-    mdiskErrorBox();
-    if (progress)
-        mdiskProgressEnd();
-    mdiskClose();
-    return -1;
-}
-
-int stopped(bool progress)
-{
-    mdiskErrorBox();
-    if (progress)
-        mdiskProgressEnd();
-    mdiskClose();
-    return -2;
-}
-
 // The directory with one more entry: the offsets and the old entries move up by 2 bytes to make
 // room for the new offset, and the new entry follows the old ones.
 void addEntry(const uint8_t* dir, int n, int blocks, int first, uint32_t number, uint8_t* out)
@@ -171,7 +153,7 @@ void addEntry(const uint8_t* dir, int n, int blocks, int first, uint32_t number,
 int writeDesign(const char* file, const char* name, uint32_t number)
 {
     if (mdiskSetPreset(kPreset) != 0)
-        return diskError(false);
+        return mlayoutFail(-1, false);
     FILE* in = pathfileOpen(file, "rb");
     const long long size = in ? pathfileSize(file) : -1;
     if (size < 0) {
@@ -188,7 +170,7 @@ int writeDesign(const char* file, const char* name, uint32_t number)
         n = readTables(area, dir);
         if (n < 0) {
             fclose(in);
-            return diskError(false);
+            return mlayoutFail(-1, false);
         }
         const int w0 = tableWord(area, 0), w1 = tableWord(area, 1);
         const int free = w0 - 1 < kBlocks - w1 ? w0 - 1 : kBlocks - w1;
@@ -202,7 +184,7 @@ int writeDesign(const char* file, const char* name, uint32_t number)
         }
         if (mdiskSetPreset(kPreset) != 0) {
             fclose(in);
-            return diskError(false);
+            return mlayoutFail(-1, false);
         }
     }
     const int first = tableWord(area, 1);
@@ -215,18 +197,18 @@ int writeDesign(const char* file, const char* name, uint32_t number)
         const size_t got = fread(block + at, 1, sizeof block - at, in);
         if (got < sizeof block - at && ferror(in)) {
             fclose(in);
-            return diskError(progress);
+            return mlayoutFail(-1, progress);
         }
         if (writeBlock(first + (int)i, block) < 0) {
             fclose(in);
-            return diskError(progress);
+            return mlayoutFail(-1, progress);
         }
         if (i == 0) {
             mdiskProgressBegin((int)blocks - 1, name, MDISK_MSG_WRITING);
             progress = true;
         } else if (mdiskProgressStep((int)i) != 0) {
             fclose(in);
-            return stopped(true);
+            return mlayoutFail(-2, true);
         }
     }
     fclose(in);
@@ -237,10 +219,10 @@ int writeDesign(const char* file, const char* name, uint32_t number)
     setTableWord(area, 0, tableWord(area, 0) - (int)blocks);
     setTableWord(area, first + (int)blocks - 1, 0);
     if (writeSystem(area) < 0)
-        return diskError(true);
+        return mlayoutFail(-1, true);
     addEntry(block, n, (int)blocks, first, number, dir);
     if (writeBlock(kDirBlock, dir) < 0)
-        return diskError(true);
+        return mlayoutFail(-1, true);
     mdiskProgressEnd();
     mdiskClose();
     return 0;
@@ -252,7 +234,7 @@ int readDesign(int position, uint32_t number, const char* progressName, FILE* ou
     uint8_t area[kSystemBytes], dir[kBlockBytes], block[kBlockBytes];
     const int n = readTables(area, dir);
     if (n < 0)
-        return diskError(false);
+        return mlayoutFail(-1, false);
     if (position < 0 || position >= n || mbytesGet32(dirEntry(dir, position) + kNumber) != number) {
         mdiskClose();
         return -3;
@@ -260,9 +242,9 @@ int readDesign(int position, uint32_t number, const char* progressName, FILE* ou
     const uint8_t* entry = dirEntry(dir, position);
     const int first = (int16_t)mbytesGet16(entry + kFirst), last = (int16_t)mbytesGet16(entry + kLast);
     if (first < kFirstData || first > last || last >= kBlocks)
-        return diskError(false);
+        return mlayoutFail(-1, false);
     if (readBlock(first, block) < 0)
-        return diskError(false);
+        return mlayoutFail(-1, false);
     if (fwrite(block + 2, 1, sizeof block - 2, out) != sizeof block - 2) {
         mdiskClose();
         return -1;
@@ -270,14 +252,14 @@ int readDesign(int position, uint32_t number, const char* progressName, FILE* ou
     mdiskProgressBegin(last - first, progressName, MDISK_MSG_READING);
     for (int b = first + 1; b <= last; b++) {
         if (readBlock(b, block) < 0)
-            return diskError(true);
+            return mlayoutFail(-1, true);
         if (fwrite(block, 1, sizeof block, out) != sizeof block) {
             mdiskProgressEnd();
             mdiskClose();
             return -1;
         }
         if (mdiskProgressStep(b - first) != 0)
-            return stopped(true);
+            return mlayoutFail(-2, true);
     }
     mdiskProgressEnd();
     mdiskClose();
@@ -291,7 +273,7 @@ int zskDiskList(char (*names)[256], int limit)
     if (!names)
         return -1;
     if (mdiskSetPreset(kPreset) != 0)
-        return diskError(false);
+        return mlayoutFail(-1, false);
     uint8_t area[kSystemBytes], dir[kBlockBytes];
     const int n = readTables(area, dir);
     mdiskClose();
@@ -314,25 +296,25 @@ int zskDiskRead(MachineJob* job)
     char name[kMachinePathMax];
     if (mpathSplit(job->streamPath, nullptr, 0, name, sizeof name, nullptr, 0) < 0)
         return -1;
-    MdiskWork work;
-    if (mdiskworkOpen(&work, name, "wrk") < 0)
+    MlayoutWork work;
+    if (mlayoutWorkOpen(&work, name, "wrk") < 0)
         return -2;
     if (mdiskSetPreset(kPreset) != 0) {
-        mdiskworkClose(&work);
-        return diskError(false);
+        mlayoutWorkClose(&work);
+        return mlayoutFail(-1, false);
     }
     FILE* out = pathfileOpen(work.file, "wb");
     if (!out) {
         mdiskClose();
-        mdiskworkClose(&work);
+        mlayoutWorkClose(&work);
         return -2;
     }
     int result = readDesign(job->cndFlag, designNumber(name), job->streamPath, out);
     if (fclose(out) != 0 && result == 0)
         result = -1;
     if (result == 0)
-        result = mdiskworkToStream(&work, MCODEC_ZSK, job);
-    mdiskworkClose(&work);
+        result = mlayoutToStream(&work, MCODEC_ZSK, job);
+    mlayoutWorkClose(&work);
     return result;
 }
 
@@ -346,33 +328,21 @@ int zskDiskWrite(MachineJob* job)
             return -1;
         }
     }
-    MdiskWork work;
-    if (mdiskworkOpen(&work, job->machinePath, "wrk") < 0)
+    MlayoutWork work;
+    if (mlayoutWorkOpen(&work, job->machinePath, "wrk") < 0)
         return -1;
-    int result = mdiskworkFromStream(&work, MCODEC_ZSK, job) < 0
+    int result = mlayoutFromStream(&work, MCODEC_ZSK, job) < 0
                      ? -1
                      : writeDesign(work.file, job->machinePath, designNumber(job->machinePath));
-    mdiskworkClose(&work);
+    mlayoutWorkClose(&work);
     return result;
 }
 
 int zskDiskFormat()
 {
-    if (mdiskAskDD(MDISK_MSG_FMT_ZSK) != 0)
-        return -1;
-    if (mdiskSetPreset(kPreset) != 0)
-        return diskError(false);
-    mdiskProgressBegin(mdiskCylinders(), nullptr, MDISK_MSG_FORMATTING_ZSK);
-    for (int cylinder = 0; cylinder < mdiskCylinders(); cylinder++) {
-        if (mdiskFormatTrack(cylinder, 0) != 0 || mdiskFormatTrack(cylinder, 1) != 0)
-            return diskError(true);
-        if (mdiskProgressStep(cylinder + 1) != 0) {
-            mdiskAbortBox(MDISK_MSG_FMT_ZSK);
-            mdiskProgressEnd();
-            mdiskClose();
-            return -2;
-        }
-    }
+    const int tracks = mlayoutFormatTracks(kPreset, MDISK_MSG_FMT_ZSK, MDISK_MSG_FORMATTING_ZSK);
+    if (tracks < 0)
+        return tracks;
 
     uint8_t area[kSystemBytes], block[kBlockBytes];
     memset(block, 0, sizeof block);
@@ -388,15 +358,15 @@ int zskDiskFormat()
         setTableWord(area, b, b + 1);
     setTableWord(area, kBlocks - 1, kDirBlock);
     if (writeBlock(0, block) < 0 || writeBlock(1, block) < 0 || writeSystem(area) < 0)
-        return diskError(true);
+        return mlayoutFail(-1, true);
     mbytesPut16(block, 0x4000);
     mbytesPut16(block + 2, 6);
     if (writeBlock(kDirBlock, block) < 0)
-        return diskError(true);
+        return mlayoutFail(-1, true);
     memset(block, 0, sizeof block);
     for (int b = kFirstData; b < kFirstData + 3; b++)
         if (writeBlock(b, block) < 0)
-            return diskError(true);
+            return mlayoutFail(-1, true);
     mdiskProgressEnd();
     mdiskClose();
     return 0;

@@ -4,6 +4,7 @@
 // stop, and designs made into streams by the stream writer.
 #pragma once
 
+#include "machine/mbytes.h"
 #include "machine/mcodec.h"
 #include "machine/mcodeset.h"
 #include "machine/mdisk.h"
@@ -11,6 +12,7 @@
 #include "machine/mstream.h"
 #include "machine/tests/machine_test_util.h"
 
+#include <algorithm>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -26,6 +28,18 @@ struct DiskSeen {
 };
 
 inline DiskSeen diskSeen;
+
+// Block n of an image of blocks of `size` bytes (the layouts number their blocks in the order of
+// the image).
+inline std::vector<uint8_t> blockOf(const std::vector<uint8_t>& image, int n, size_t size)
+{
+    return std::vector<uint8_t>(image.begin() + n * size, image.begin() + (n + 1) * size);
+}
+
+inline int word(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return (int16_t)mbytesGet16(&bytes[at]);
+}
 
 class MachineDiskImage : public MachineTempDir
 {
@@ -127,6 +141,25 @@ protected:
         snprintf(job.machinePath, sizeof job.machinePath, "%s", name.c_str());
         job.cndFlag = cndFlag;
         return job;
+    }
+
+    // Overwrites bytes of the image.
+    void patch(size_t at, const std::vector<uint8_t>& bytes)
+    {
+        std::vector<uint8_t> all = readBytes(image);
+        std::copy(bytes.begin(), bytes.end(), all.begin() + at);
+        writeBytes(image, all);
+    }
+
+    // The names a listing gave, "<failed>" for a failed one.
+    static std::vector<std::string> listed(const char (*names)[256], int n)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < n; i++)
+            out.push_back(names[i]);
+        if (n < 0)
+            out.push_back("<failed>");
+        return out;
     }
 
     // The files the operations left in the temporary folder besides the test's own.

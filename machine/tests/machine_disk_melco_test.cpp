@@ -11,17 +11,6 @@ namespace
 
 constexpr size_t kBlock = 256;
 
-// Block n of a Melco image lies at n x 256 (sector n mod 10 + 1 of cylinder n / 10, one head).
-std::vector<uint8_t> blockOf(const std::vector<uint8_t>& image, int n)
-{
-    return std::vector<uint8_t>(image.begin() + n * kBlock, image.begin() + (n + 1) * kBlock);
-}
-
-int word(const std::vector<uint8_t>& bytes, size_t at)
-{
-    return (int16_t)mbytesGet16(&bytes[at]);
-}
-
 bool mapBit(const std::vector<uint8_t>& map, int block)
 {
     return (map[block / 8] >> (block % 8)) & 1;
@@ -57,27 +46,14 @@ protected:
     std::vector<std::string> list(int variant)
     {
         char names[200][256];
-        int n = melcoDiskList(names, variant, 1024);
-        std::vector<std::string> out;
-        for (int i = 0; i < n; i++)
-            out.push_back(names[i]);
-        if (n < 0)
-            out.push_back("<failed>");
-        return out;
+        return listed(names, melcoDiskList(names, variant, 1024));
     }
 
     // The directory entry e of the image.
     std::vector<uint8_t> entry(int e)
     {
-        std::vector<uint8_t> block = blockOf(readBytes(image), 10 + e / 16);
+        std::vector<uint8_t> block = blockOf(readBytes(image), 10 + e / 16, kBlock);
         return std::vector<uint8_t>(block.begin() + (e % 16) * 16, block.begin() + (e % 16 + 1) * 16);
-    }
-
-    void patch(size_t at, const std::vector<uint8_t>& bytes)
-    {
-        std::vector<uint8_t> all = readBytes(image);
-        std::copy(bytes.begin(), bytes.end(), all.begin() + at);
-        writeBytes(image, all);
     }
 };
 
@@ -93,13 +69,13 @@ TEST_F(MachineDiskMelco, FormatWritesHeaderSystemFilesAndMap)
 
     std::vector<uint8_t> disk = readBytes(image);
     ASSERT_EQ(disk.size(), 204800u);
-    std::vector<uint8_t> header = blockOf(disk, 0);
+    std::vector<uint8_t> header = blockOf(disk, 0, kBlock);
     EXPECT_EQ((std::vector<int>{word(header, 0), word(header, 2), word(header, 4), word(header, 6)}),
               (std::vector<int>{10, 20, 24, 799}));
     EXPECT_EQ(std::count(header.begin() + 8, header.end(), 0), 248);
 
     // The system entries are in use; the rest of the directory is free.
-    std::vector<uint8_t> dir = blockOf(disk, 10);
+    std::vector<uint8_t> dir = blockOf(disk, 10, kBlock);
     const std::vector<uint8_t> system = {
         0xAC, 'M', '$', 'D', 'I', 'R', ' ', 0x00, 0x9B, 0x09, 0x00, 0xFF, 0x15, 0x00, 0x00, 0x00,
         0xAC, 'M', '$', 'M', 'A', 'P', ' ', 0x00, 0x9B, 0x00, 0x00, 0xFF, 0x16, 0x00, 0x00, 0x00,
@@ -110,7 +86,7 @@ TEST_F(MachineDiskMelco, FormatWritesHeaderSystemFilesAndMap)
         EXPECT_EQ(std::count(disk.begin() + b * kBlock, disk.begin() + (b + 1) * kBlock, 0xE5), 256) << b;
 
     // Blocks 0-23 in use, in the map and its copy.
-    std::vector<uint8_t> map = blockOf(disk, 20);
+    std::vector<uint8_t> map = blockOf(disk, 20, kBlock);
     for (int copy = 0; copy < 2; copy++) {
         EXPECT_EQ(map[copy * 100 + 0], 0xFF);
         EXPECT_EQ(map[copy * 100 + 1], 0xFF);
@@ -120,15 +96,15 @@ TEST_F(MachineDiskMelco, FormatWritesHeaderSystemFilesAndMap)
     EXPECT_EQ(std::count(map.begin() + 200, map.end(), 0), 56);
 
     // The system files' index blocks.
-    std::vector<uint8_t> index = blockOf(disk, 21);
+    std::vector<uint8_t> index = blockOf(disk, 21, kBlock);
     for (int i = 0; i < 10; i++)
         EXPECT_EQ(word(index, 4 + 2 * i), 10 + i);
     EXPECT_EQ(std::count(index.begin(), index.begin() + 4, 0), 4);
     EXPECT_EQ(std::count(index.begin() + 24, index.end(), 0), 256 - 24);
-    index = blockOf(disk, 22);
+    index = blockOf(disk, 22, kBlock);
     EXPECT_EQ(word(index, 4), 20);
     EXPECT_EQ(std::count(index.begin(), index.end(), 0), 255);
-    index = blockOf(disk, 23);
+    index = blockOf(disk, 23, kBlock);
     EXPECT_EQ(std::count(index.begin(), index.end(), 0), 256);
     EXPECT_EQ(std::count(disk.begin() + 24 * kBlock, disk.end(), 0xE5), (long)(disk.size() - 24 * kBlock));
     EXPECT_EQ(list(0), std::vector<std::string>{});
@@ -204,19 +180,19 @@ TEST_F(MachineDiskMelco, IndexBlocksAtTheEdgesOfOneAndTwoIndexBlocks)
         EXPECT_EQ(start, 24);
 
         std::vector<uint8_t> disk = readBytes(image);
-        std::vector<uint8_t> first = blockOf(disk, start);
+        std::vector<uint8_t> first = blockOf(disk, start, kBlock);
         EXPECT_EQ(word(first, 0), 0);
         EXPECT_EQ(word(first, 2), c.dataBlocks > 126 ? start + 127 : 0);
         for (int i = 0; i < std::min(c.dataBlocks, 126); i++)
             EXPECT_EQ(word(first, 4 + 2 * i), start + 1 + i);
         if (c.dataBlocks > 126) {
-            std::vector<uint8_t> second = blockOf(disk, start + 127);
+            std::vector<uint8_t> second = blockOf(disk, start + 127, kBlock);
             EXPECT_EQ(word(second, 0), start);
             EXPECT_EQ(word(second, 2), 0);
             EXPECT_EQ(word(second, 4), start + 128);
             EXPECT_EQ(word(second, 6), 0);
         }
-        std::vector<uint8_t> map = blockOf(disk, 20);
+        std::vector<uint8_t> map = blockOf(disk, 20, kBlock);
         for (int b = 0; b < 800; b++)
             ASSERT_EQ(mapBit(map, b), b < start + c.need) << b;
         EXPECT_TRUE(std::equal(map.begin(), map.begin() + 100, map.begin() + 100));
@@ -273,7 +249,7 @@ TEST_F(MachineDiskMelco, NameInUseForTheKindIsRefusedBeforeAnythingIsWritten)
 TEST_F(MachineDiskMelco, NoRunOfFreeBlocksAsksForAnotherDiskette)
 {
     // Every other block of the data area in use: more than enough free blocks, no run of two.
-    std::vector<uint8_t> map = blockOf(readBytes(image), 20);
+    std::vector<uint8_t> map = blockOf(readBytes(image), 20, kBlock);
     for (int b = 24; b < 800; b += 2)
         map[b / 8] |= (uint8_t)(1 << (b % 8));
     std::copy(map.begin(), map.begin() + 100, map.begin() + 100);
@@ -315,7 +291,7 @@ TEST_F(MachineDiskMelco, StoppedOrRefusedWriteLeavesTheListingAsItWas)
     EXPECT_EQ(diskSeen.ends, 1);
     std::vector<uint8_t> after = readBytes(image);
     for (int b : {0, 10, 11, 20})
-        EXPECT_EQ(blockOf(after, b), blockOf(before, b)) << b;
+        EXPECT_EQ(blockOf(after, b, kBlock), blockOf(before, b, kBlock)) << b;
     EXPECT_EQ(list(1), std::vector<std::string>{"FIRST"});
 
     // Every design entry in use: a disk error before anything is written.
@@ -333,7 +309,7 @@ TEST_F(MachineDiskMelco, FormattingAgainLeavesOnlyTheSystemArea)
 {
     ASSERT_EQ(writeCnd("gone", someBytes(5000)), 0);
     formatImage(melcoDiskFormat, image);
-    std::vector<uint8_t> map = blockOf(readBytes(image), 20);
+    std::vector<uint8_t> map = blockOf(readBytes(image), 20, kBlock);
     for (int b = 0; b < 800; b++)
         ASSERT_EQ(mapBit(map, b), b < 24) << b;
     EXPECT_EQ(list(1), std::vector<std::string>{});

@@ -12,18 +12,6 @@ namespace
 
 constexpr size_t kBlock = 1024;
 
-// Block b of a ZSK image lies at b x 1024 (sectors 4 (b mod 4) + 1.. of cylinder b / 8, head
-// (b mod 8) / 4, 16 sectors of 256 bytes a track).
-std::vector<uint8_t> blockOf(const std::vector<uint8_t>& image, int b)
-{
-    return std::vector<uint8_t>(image.begin() + b * kBlock, image.begin() + (b + 1) * kBlock);
-}
-
-int word(const std::vector<uint8_t>& bytes, size_t at)
-{
-    return (int16_t)mbytesGet16(&bytes[at]);
-}
-
 // W[i] of the block table.
 int table(const std::vector<uint8_t>& image, int i)
 {
@@ -60,20 +48,7 @@ protected:
     std::vector<std::string> list()
     {
         char names[60][256];
-        int n = zskDiskList(names, 60);
-        std::vector<std::string> out;
-        for (int i = 0; i < n; i++)
-            out.push_back(names[i]);
-        if (n < 0)
-            out.push_back("<failed>");
-        return out;
-    }
-
-    void patch(size_t at, const std::vector<uint8_t>& bytes)
-    {
-        std::vector<uint8_t> all = readBytes(image);
-        std::copy(bytes.begin(), bytes.end(), all.begin() + at);
-        writeBytes(image, all);
+        return listed(names, zskDiskList(names, 60));
     }
 };
 
@@ -102,12 +77,12 @@ TEST_F(MachineDiskZsk, FormatWritesSystemAreaTableAndDirectory)
         ASSERT_EQ(table(disk, b), b + 1) << b;
     EXPECT_EQ(table(disk, 639), 8);
 
-    std::vector<uint8_t> dir = blockOf(disk, 8);
+    std::vector<uint8_t> dir = blockOf(disk, 8, kBlock);
     EXPECT_EQ(word(dir, 0), 0x4000);
     EXPECT_EQ(word(dir, 2), 6);
     EXPECT_EQ(std::count(dir.begin() + 4, dir.end(), 0), 1020);
     for (int b : {4, 5, 6, 7, 12, 639}) {
-        std::vector<uint8_t> block = blockOf(disk, b);
+        std::vector<uint8_t> block = blockOf(disk, b, kBlock);
         EXPECT_EQ(std::count(block.begin(), block.end(), 0xE5), 1024) << b;
     }
     EXPECT_EQ(std::count(disk.begin() + 9 * kBlock, disk.begin() + 12 * kBlock, 0), (long)(3 * kBlock));
@@ -136,7 +111,7 @@ TEST_F(MachineDiskZsk, DesignWrittenListedAndReadBackAsTheCodecReadsIt)
     ASSERT_EQ(zskDiskWrite(&job), 0);
     EXPECT_EQ(diskSeen.boxes.size(), 0u);
     EXPECT_EQ(list(), std::vector<std::string>{"00000123"});
-    std::vector<uint8_t> dir = blockOf(readBytes(image), 8);
+    std::vector<uint8_t> dir = blockOf(readBytes(image), 8, kBlock);
     EXPECT_EQ(mbytesGet32(&dir[10 + 8]), 0x123u);
 
     MachineJob read = readJob("00000123");
@@ -172,18 +147,18 @@ TEST_F(MachineDiskZsk, FilesOf1020And1023BytesTakeOneAndTwoBlocks)
         MachineJob job = writeJob(stream, "7");
         ASSERT_EQ(zskDiskWrite(&job), 0);
         std::vector<uint8_t> disk = readBytes(image);
-        std::vector<uint8_t> dir = blockOf(disk, 8);
+        std::vector<uint8_t> dir = blockOf(disk, 8, kBlock);
         EXPECT_EQ(word(dir, 10 + 2), c.blocks);
         EXPECT_EQ(word(dir, 10 + 4), 9);
         EXPECT_EQ(word(dir, 10 + 6), 9 + c.blocks - 1);
         EXPECT_EQ(table(disk, 0), 632 - c.blocks);
         EXPECT_EQ(table(disk, 1), 9 + c.blocks);
         EXPECT_EQ(table(disk, 9 + c.blocks - 1), 0);
-        std::vector<uint8_t> first = blockOf(disk, 9);
+        std::vector<uint8_t> first = blockOf(disk, 9, kBlock);
         EXPECT_EQ(first[0], 0);
         EXPECT_EQ(first[1], 0);
         if (c.blocks == 2) {
-            std::vector<uint8_t> second = blockOf(disk, 10);
+            std::vector<uint8_t> second = blockOf(disk, 10, kBlock);
             EXPECT_NE(second[0], 0);
             EXPECT_EQ(std::count(second.begin() + 1, second.end(), 0), 1023);
         } else {
@@ -201,7 +176,7 @@ TEST_F(MachineDiskZsk, TwoWritesMakeTheDirectory)
     ASSERT_EQ(write("11", 500), 0); // 1500 bytes: 2 blocks
     ASSERT_EQ(write("22", 10), 0);
     std::vector<uint8_t> disk = readBytes(image);
-    std::vector<uint8_t> dir = blockOf(disk, 8);
+    std::vector<uint8_t> dir = blockOf(disk, 8, kBlock);
     EXPECT_EQ(word(dir, 0), 0x4000);
     EXPECT_EQ(word(dir, 2), 50);
     EXPECT_EQ(word(dir, 4), 10);
@@ -281,7 +256,7 @@ TEST_F(MachineDiskZsk, A47thDesignIsRefusedBeforeAnyDataIsWritten)
     for (int i = 1; i <= 46; i++)
         ASSERT_EQ(write(std::to_string(i), 1), 0) << i;
     std::vector<uint8_t> disk = readBytes(image);
-    EXPECT_EQ(word(blockOf(disk, 8), 2), 6 + 22 * 46);
+    EXPECT_EQ(word(blockOf(disk, 8, kBlock), 2), 6 + 22 * 46);
     EXPECT_EQ(list().size(), 46u);
     diskSeen = DiskSeen();
     diskSeen.answer = MDISK_IDCANCEL;
@@ -303,12 +278,12 @@ TEST_F(MachineDiskZsk, StoppedWriteLeavesTheListingAsItWas)
     EXPECT_EQ(diskSeen.ends, 1);
     std::vector<uint8_t> after = readBytes(image);
     for (int b = 0; b <= 8; b++)
-        EXPECT_EQ(blockOf(after, b), blockOf(before, b)) << b;
+        EXPECT_EQ(blockOf(after, b, kBlock), blockOf(before, b, kBlock)) << b;
     EXPECT_EQ(list(), std::vector<std::string>{"00000001"});
     // The next write takes the same blocks.
     diskSeen = DiskSeen();
     EXPECT_EQ(write("3", 10), 0);
-    EXPECT_EQ(word(blockOf(readBytes(image), 8), 32 + 4), 10);
+    EXPECT_EQ(word(blockOf(readBytes(image), 8, kBlock), 32 + 4), 10);
 }
 
 TEST_F(MachineDiskZsk, DamagedDisksAreRefused)

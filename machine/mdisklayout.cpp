@@ -1,12 +1,13 @@
-// Private work folders of the machine disk layouts.
-#include "machine/mdiskwork.h"
+// What the machine disk layouts share: work folders, failures, track formats.
+#include "machine/mdisklayout.h"
 
 #include "machine/mcodec.h"
+#include "machine/mdisk.h"
 #include "platform/tempfile.h"
 
 #include <cstring>
 
-int mdiskworkOpen(MdiskWork* work, const char* name, const char* ext)
+int mlayoutWorkOpen(MlayoutWork* work, const char* name, const char* ext)
 {
     if (!work || !name || !ext)
         return -1;
@@ -17,13 +18,13 @@ int mdiskworkOpen(MdiskWork* work, const char* name, const char* ext)
         return -1;
     if (mpathJoin(work->base, sizeof work->base, work->folder, safe, nullptr) < 0 ||
         mpathJoin(work->file, sizeof work->file, nullptr, work->base, ext) < 0) {
-        mdiskworkClose(work);
+        mlayoutWorkClose(work);
         return -1;
     }
     return 0;
 }
 
-void mdiskworkClose(MdiskWork* work)
+void mlayoutWorkClose(MlayoutWork* work)
 {
     if (work && work->folder[0])
         tempfileFolderRemove(work->folder);
@@ -31,7 +32,7 @@ void mdiskworkClose(MdiskWork* work)
         work->folder[0] = 0;
 }
 
-int mdiskworkFromStream(MdiskWork* work, int type, MachineJob* job)
+int mlayoutFromStream(MlayoutWork* work, int type, MachineJob* job)
 {
     char stream[kMachinePathMax + 8], copy[kMachinePathMax + 8];
     if (!work || !job || mcodecJobPath(stream, sizeof stream, job, ".tap") < 0 ||
@@ -42,7 +43,7 @@ int mdiskworkFromStream(MdiskWork* work, int type, MachineJob* job)
     return mcodecWriteFile(type, &local);
 }
 
-int mdiskworkToStream(MdiskWork* work, int type, MachineJob* job)
+int mlayoutToStream(MlayoutWork* work, int type, MachineJob* job)
 {
     if (!work || !job)
         return -1;
@@ -55,4 +56,34 @@ int mdiskworkToStream(MdiskWork* work, int type, MachineJob* job)
     memcpy(local.streamPath, base, sizeof local.streamPath);
     *job = local;
     return read;
+}
+
+int mlayoutFail(int result, bool progress)
+{
+    mdiskErrorBox();
+    if (progress)
+        mdiskProgressEnd();
+    mdiskClose();
+    return result;
+}
+
+int mlayoutFormatTracks(int preset, int captionId, int titleId)
+{
+    if (mdiskAskDD(captionId) != 0)
+        return -1;
+    if (mdiskSetPreset(preset) != 0)
+        return mlayoutFail(-1, false);
+    mdiskProgressBegin(mdiskCylinders(), nullptr, titleId);
+    for (int cylinder = 0; cylinder < mdiskCylinders(); cylinder++) {
+        for (int head = 0; head < mdiskHeads(); head++)
+            if (mdiskFormatTrack(cylinder, head) != 0)
+                return mlayoutFail(-1, true);
+        if (mdiskProgressStep(cylinder + 1) != 0) {
+            mdiskAbortBox(captionId);
+            mdiskProgressEnd();
+            mdiskClose();
+            return -2;
+        }
+    }
+    return 0;
 }

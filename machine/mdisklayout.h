@@ -1,6 +1,9 @@
-// The work files of the machine disk layouts: each disk read or write keeps its machine file
-// in a private work folder of its own (platform/tempfile.h), removed when the operation ends,
-// so that nothing is left in the current folder or at a fixed name.
+// What the machine disk layouts (Melco normal, ZSK) share on top of the disk layer: the work
+// files, the way an operation ends on a failure, and the formatting of every track.
+//
+// Work files: each disk read or write keeps its machine file in a private work folder of its own
+// (platform/tempfile.h), removed when the operation ends, so that nothing is left in the current
+// folder or at a fixed name.
 //
 // A write converts the job's stream into the folder and copies the machine file from there onto
 // the disk; a read copies the design from the disk into the folder and converts it, and the
@@ -12,7 +15,7 @@
 
 #include <cstddef>
 
-struct MdiskWork {
+struct MlayoutWork {
     char folder[kMachinePathMax];
     char base[kMachinePathMax];     // folder + the safe form of the design name
     char file[kMachinePathMax + 8]; // base + the machine file's extension
@@ -21,18 +24,28 @@ struct MdiskWork {
 // Makes the work folder: the design name (from a disk or a user) passes mpathSafeName before it
 // names the work files. `ext` is the machine file's extension without its dot. 0, or -1 with no
 // folder left.
-int mdiskworkOpen(MdiskWork* work, const char* name, const char* ext);
+int mlayoutWorkOpen(MlayoutWork* work, const char* name, const char* ext);
 // Removes the folder and everything in it. Nothing happens for a work never opened.
-void mdiskworkClose(MdiskWork* work);
+void mlayoutWorkClose(MlayoutWork* work);
 
 // Copies the job's stream (its stream path + ".tap") into the folder and converts it there with
-// the codec of `type`, whose machine file is work->file (the extension given to mdiskworkOpen
+// the codec of `type`, whose machine file is work->file (the extension given to mlayoutWorkOpen
 // must be the codec's). 0, or the negative result of the conversion (-1 when the stream cannot
 // be copied).
-int mdiskworkFromStream(MdiskWork* work, int type, MachineJob* job);
+int mlayoutFromStream(MlayoutWork* work, int type, MachineJob* job);
 // Converts work->file, which the layout has filled from the disk, into a stream with the codec
 // of `type` and moves the stream out to a new unique name; the job then holds its path, and the
 // sizes and extents the reader filled. With MCODEC_NONE, work->file is the ".tap" file itself
 // and is moved out as it is. The conversion's result (0 or kMcodecReadCut), or -1 with the job
 // unchanged.
-int mdiskworkToStream(MdiskWork* work, int type, MachineJob* job);
+int mlayoutToStream(MlayoutWork* work, int type, MachineJob* job);
+
+// Ends a disk operation that failed or was stopped: "ABORT !" / "DISK ERROR", the end of the
+// progress when it was begun, the end of the driver bracket. Returns `result`.
+int mlayoutFail(int result, bool progress);
+
+// Asks for a DD diskette (caption `captionId`), selects the preset and formats every track of
+// its heads, one progress step a cylinder under the title `titleId`. 0 with the bracket open and
+// the progress begun; else the operation has ended: -1 declined or failed (the error box), -2
+// stopped ("ABORT !" with the caption).
+int mlayoutFormatTracks(int preset, int captionId, int titleId);
