@@ -3,6 +3,7 @@
 
 #include "machine/mcodec.h"
 #include "machine/mdisk.h"
+#include "platform/pathfile.h"
 #include "platform/tempfile.h"
 
 #include <cstring>
@@ -86,4 +87,29 @@ int mlayoutFormatTracks(int preset, int captionId, int titleId)
         }
     }
     return 0;
+}
+
+int mlayoutWriteBegin(int preset, const char* file, FILE** in, long long* size)
+{
+    if (mdiskSetPreset(preset) != 0)
+        return mlayoutFail(-1, false);
+    *in = pathfileOpen(file, "rb");
+    *size = *in ? pathfileSize(file) : -1;
+    if (*size < 0) {
+        if (*in)
+            fclose(*in);
+        *in = nullptr;
+        mdiskClose();
+        return -3;
+    }
+    return 0;
+}
+
+int mlayoutAnotherDiskette(int preset)
+{
+    mdiskClose();
+    if (mdiskMessageBox(MDISK_MSG_INSERT_OTHER, MDISK_MSG_DISK_FULL,
+                        MDISK_BOX_OKCANCEL | MDISK_BOX_ICONQUESTION) != MDISK_IDOK)
+        return -1;
+    return mdiskSetPreset(preset) != 0 ? mlayoutFail(-1, false) : 0;
 }

@@ -14,6 +14,7 @@
 #include "machine/mpath.h"
 
 #include <cstddef>
+#include <cstdio>
 
 struct MlayoutWork {
     char folder[kMachinePathMax];
@@ -39,6 +40,16 @@ int mlayoutFromStream(MlayoutWork* work, int type, MachineJob* job);
 // and is moved out as it is. The conversion's result (0 or kMcodecReadCut), or -1 with the job
 // unchanged.
 int mlayoutToStream(MlayoutWork* work, int type, MachineJob* job);
+
+// The start of a disk write: selects the preset (a failure: the error box, the bracket closed,
+// -1) and opens the machine file (-3 when it cannot be opened or sized, the bracket closed). 0
+// with the bracket and the file open and the file's size.
+int mlayoutWriteBegin(int preset, const char* file, FILE** in, long long* size);
+
+// The diskette is full: ends the driver bracket and asks "Insert another diskette !" /
+// "DISK FULL" (OK and Cancel). OK selects the preset again for the new diskette: 0 with the
+// bracket open. Cancel: -1; a failed reset: the error box, -1 (the bracket closed either way).
+int mlayoutAnotherDiskette(int preset);
 
 // Ends a disk operation that failed or was stopped: "ABORT !" / "DISK ERROR", the end of the
 // progress when it was begun, the end of the driver bracket. Returns `result`.

@@ -165,19 +165,11 @@ int writeDesign(const char* file, const char* name, int type)
     char key[kNameLength + 1];
     nameKey(name, kNameLength, key);
 
-    if (mdiskSetPreset(kPreset) != 0)
-        return mlayoutFail(-1, false);
-    FILE* in = pathfileOpen(file, "rb");
-    if (!in) {
-        mdiskClose();
-        return -3;
-    }
-    long long size = pathfileSize(file);
-    if (size < 0) {
-        fclose(in);
-        mdiskClose();
-        return -3;
-    }
+    FILE* in = nullptr;
+    long long size = 0;
+    const int begun = mlayoutWriteBegin(kPreset, file, &in, &size);
+    if (begun < 0)
+        return begun;
     const long long dataBlocks = size > 0 ? (size - 1) / kBlockBytes + 1 : 1;
     const long long need = dataBlocks + (dataBlocks - 1) / kPerIndex + 1;
     mbytesPut16(entry + kType, type);
@@ -218,15 +210,9 @@ int writeDesign(const char* file, const char* name, int type)
         start = need <= kBlocks ? freeRun(map, (long)need) : -1;
         if (start >= 0)
             break;
-        mdiskClose();
-        if (mdiskMessageBox(MDISK_MSG_INSERT_OTHER, MDISK_MSG_DISK_FULL,
-                            MDISK_BOX_OKCANCEL | MDISK_BOX_ICONQUESTION) != MDISK_IDOK) {
+        if (mlayoutAnotherDiskette(kPreset) < 0) {
             fclose(in);
             return -1;
-        }
-        if (mdiskSetPreset(kPreset) != 0) {
-            fclose(in);
-            return mlayoutFail(-1, false);
         }
     }
     mbytesPut16(entry + kFirstBlock, start);

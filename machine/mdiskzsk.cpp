@@ -152,16 +152,11 @@ void addEntry(const uint8_t* dir, int n, int blocks, int first, uint32_t number,
 // another diskette when full), then data, table and directory.
 int writeDesign(const char* file, const char* name, uint32_t number)
 {
-    if (mdiskSetPreset(kPreset) != 0)
-        return mlayoutFail(-1, false);
-    FILE* in = pathfileOpen(file, "rb");
-    const long long size = in ? pathfileSize(file) : -1;
-    if (size < 0) {
-        if (in)
-            fclose(in);
-        mdiskClose();
-        return -3;
-    }
+    FILE* in = nullptr;
+    long long size = 0;
+    const int begun = mlayoutWriteBegin(kPreset, file, &in, &size);
+    if (begun < 0)
+        return begun;
     const long long blocks = (size + 1) / kBlockBytes + 1;
 
     uint8_t area[kSystemBytes], dir[kBlockBytes], block[kBlockBytes];
@@ -176,15 +171,9 @@ int writeDesign(const char* file, const char* name, uint32_t number)
         const int free = w0 - 1 < kBlocks - w1 ? w0 - 1 : kBlocks - w1;
         if (blocks <= free && n < kMaxEntries)
             break;
-        mdiskClose();
-        if (mdiskMessageBox(MDISK_MSG_INSERT_OTHER, MDISK_MSG_DISK_FULL,
-                            MDISK_BOX_OKCANCEL | MDISK_BOX_ICONQUESTION) != MDISK_IDOK) {
+        if (mlayoutAnotherDiskette(kPreset) < 0) {
             fclose(in);
             return -1;
-        }
-        if (mdiskSetPreset(kPreset) != 0) {
-            fclose(in);
-            return mlayoutFail(-1, false);
         }
     }
     const int first = tableWord(area, 1);
