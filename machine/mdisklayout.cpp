@@ -113,3 +113,31 @@ int mlayoutAnotherDiskette(int preset)
         return -1;
     return mdiskSetPreset(preset) != 0 ? mlayoutFail(-1, false) : 0;
 }
+
+int mlayoutReadBegin(int preset, const char* name, const char* ext, MlayoutWork* work, FILE** out)
+{
+    *out = nullptr;
+    if (mlayoutWorkOpen(work, name, ext) < 0)
+        return -3;
+    if (mdiskSetPreset(preset) != 0) {
+        mlayoutWorkClose(work);
+        return mlayoutFail(-1, false);
+    }
+    *out = pathfileOpen(work->file, "wb");
+    if (!*out) {
+        mdiskClose();
+        mlayoutWorkClose(work);
+        return -3;
+    }
+    return 0;
+}
+
+int mlayoutReadEnd(int result, FILE* out, MlayoutWork* work, int type, MachineJob* job)
+{
+    if (fclose(out) != 0 && result == 0)
+        result = -1;
+    if (result == 0)
+        result = mlayoutToStream(work, type, job);
+    mlayoutWorkClose(work);
+    return result;
+}

@@ -41,6 +41,16 @@ int mlayoutFromStream(MlayoutWork* work, int type, MachineJob* job);
 // unchanged.
 int mlayoutToStream(MlayoutWork* work, int type, MachineJob* job);
 
+// The start of a disk read: the work folder for the design `name` with the machine file's
+// extension, the preset (a failure: the error box, -1) and the work file created for writing
+// (-3 when the folder or the file cannot be made). 0 with the bracket and the file open; on a
+// failure nothing is left open.
+int mlayoutReadBegin(int preset, const char* name, const char* ext, MlayoutWork* work, FILE** out);
+// The end of a disk read whose copy from the disk gave `result` (the bracket closed by then):
+// closes the work file, converts it when all went well (mlayoutToStream) and removes the work
+// folder. The result of the copy or of the conversion (-1 when the file could not be closed).
+int mlayoutReadEnd(int result, FILE* out, MlayoutWork* work, int type, MachineJob* job);
+
 // The start of a disk write: selects the preset (a failure: the error box, the bracket closed,
 // -1) and opens the machine file (-3 when it cannot be opened or sized, the bracket closed). 0
 // with the bracket and the file open and the file's size.

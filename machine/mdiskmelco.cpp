@@ -344,30 +344,17 @@ int melcoDiskRead(MachineJob* job)
     char key[kNameLength + 1];
     nameKey(name, strlen(name), key);
     MlayoutWork work;
-    if (mlayoutWorkOpen(&work, name, variant ? "tap" : "exp") < 0)
-        return -3;
-    if (mdiskSetPreset(kPreset) != 0) {
-        mlayoutWorkClose(&work);
-        return mlayoutFail(-1, false);
-    }
-    FILE* out = pathfileOpen(work.file, "wb");
-    if (!out) {
-        mdiskClose();
-        mlayoutWorkClose(&work);
-        return -3;
-    }
+    FILE* out = nullptr;
+    const int begun = mlayoutReadBegin(kPreset, name, variant ? "tap" : "exp", &work, &out);
+    if (begun < 0)
+        return begun;
     Directory dir = {-1, {0}};
-    int result = readDesign(&dir, key, variant + 3, job->streamPath, out);
-    if (fclose(out) != 0 && result == 0)
-        result = -1;
-    if (result == 0) {
-        result = mlayoutToStream(&work, variant ? MCODEC_NONE : MCODEC_EXP, job);
-        if (result >= 0 && variant) {
-            job->width = 0;
-            job->height = 0;
-        }
+    const int copied = readDesign(&dir, key, variant + 3, job->streamPath, out);
+    const int result = mlayoutReadEnd(copied, out, &work, variant ? MCODEC_NONE : MCODEC_EXP, job);
+    if (result >= 0 && variant) {
+        job->width = 0;
+        job->height = 0;
     }
-    mlayoutWorkClose(&work);
     return result;
 }
 

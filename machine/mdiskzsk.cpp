@@ -286,25 +286,12 @@ int zskDiskRead(MachineJob* job)
     if (mpathSplit(job->streamPath, nullptr, 0, name, sizeof name, nullptr, 0) < 0)
         return -1;
     MlayoutWork work;
-    if (mlayoutWorkOpen(&work, name, "wrk") < 0)
-        return -2;
-    if (mdiskSetPreset(kPreset) != 0) {
-        mlayoutWorkClose(&work);
-        return mlayoutFail(-1, false);
-    }
-    FILE* out = pathfileOpen(work.file, "wb");
-    if (!out) {
-        mdiskClose();
-        mlayoutWorkClose(&work);
-        return -2;
-    }
-    int result = readDesign(job->cndFlag, designNumber(name), job->streamPath, out);
-    if (fclose(out) != 0 && result == 0)
-        result = -1;
-    if (result == 0)
-        result = mlayoutToStream(&work, MCODEC_ZSK, job);
-    mlayoutWorkClose(&work);
-    return result;
+    FILE* out = nullptr;
+    const int begun = mlayoutReadBegin(kPreset, name, "wrk", &work, &out);
+    if (begun < 0)
+        return begun == -3 ? -2 : begun;
+    const int copied = readDesign(job->cndFlag, designNumber(name), job->streamPath, out);
+    return mlayoutReadEnd(copied, out, &work, MCODEC_ZSK, job);
 }
 
 int zskDiskWrite(MachineJob* job)
