@@ -29,6 +29,7 @@ constexpr int kEntries = kDirBlocks * kEntriesPerBlock; // 160
 constexpr int kFirstDesignEntry = 3;
 constexpr int kMapBytes = kBlocks / 8; // 100, then the copy
 constexpr int kPerIndex = 126;         // data blocks one index block lists
+constexpr int kGroup = kPerIndex + 1;  // an index block and the blocks it lists
 constexpr uint8_t kInUse = 0xAC;
 constexpr int kNameLength = 6;
 
@@ -142,9 +143,9 @@ int freeRun(const uint8_t* map, long need)
 void buildIndex(uint8_t* block, int start, long dataBlocks, long k)
 {
     memset(block, 0, kBlockBytes);
-    mbytesPut16(block + kPrevious, k == 0 ? 0 : start + 127 * (k - 1));
-    mbytesPut16(block + kNext, dataBlocks > kPerIndex * (k + 1) ? start + 127 * (k + 1) : 0);
-    const long first = start + 127 * k + 1;
+    mbytesPut16(block + kPrevious, k == 0 ? 0 : start + kGroup * (k - 1));
+    mbytesPut16(block + kNext, dataBlocks > kPerIndex * (k + 1) ? start + kGroup * (k + 1) : 0);
+    const long first = start + kGroup * k + 1;
     long count = dataBlocks - kPerIndex * k;
     if (count > kPerIndex)
         count = kPerIndex;
@@ -222,8 +223,8 @@ int writeDesign(const char* file, const char* name, int type)
     uint8_t block[kBlockBytes];
     long long left = size;
     for (long i = 0; i < need; i++) {
-        if (i % 127 == 0) {
-            buildIndex(block, start, (long)dataBlocks, i / 127);
+        if (i % kGroup == 0) {
+            buildIndex(block, start, (long)dataBlocks, i / kGroup);
         } else {
             memset(block, 0, sizeof block);
             const size_t want = left < kBlockBytes ? (size_t)(left > 0 ? left : 0) : (size_t)kBlockBytes;
@@ -362,22 +363,19 @@ int melcoDiskWrite(MachineJob* job)
 {
     if (!job)
         return -1;
-    const int variant = job->cndFlag ? 1 : 0;
     for (char* c = job->machinePath; *c; c++)
         *c = (char)toupper((unsigned char)*c);
+    // A CND element file is written as it is: the stream path with ".tap".
+    if (job->cndFlag) {
+        char file[kMachinePathMax + 8];
+        return mcodecJobPath(file, sizeof file, job, ".tap") < 0 ? -1
+                                                                 : writeDesign(file, job->machinePath, 4);
+    }
     MlayoutWork work;
     if (mlayoutWorkOpen(&work, job->machinePath, "exp") < 0)
         return -1;
-    char file[kMachinePathMax + 8];
-    int result = 0;
-    if (variant)
-        result = mcodecJobPath(file, sizeof file, job, ".tap") < 0 ? -1 : 0;
-    else if ((result = mlayoutFromStream(&work, MCODEC_EXP, job)) >= 0)
-        memcpy(file, work.file, sizeof file);
-    if (result >= 0)
-        result = writeDesign(file, job->machinePath, variant + 3);
-    else
-        result = -1;
+    const int result =
+        mlayoutFromStream(&work, MCODEC_EXP, job) < 0 ? -1 : writeDesign(work.file, job->machinePath, 3);
     mlayoutWorkClose(&work);
     return result;
 }
