@@ -168,8 +168,8 @@ int writeDesign(const char* file, const char* name, uint32_t number)
             return mlayoutFail(-1, false);
         }
         const int w0 = tableWord(area, 0), w1 = tableWord(area, 1);
-        const int free = w0 - 1 < kBlocks - w1 ? w0 - 1 : kBlocks - w1;
-        if (blocks <= free && n < kMaxEntries)
+        const int freeBlocks = w0 - 1 < kBlocks - w1 ? w0 - 1 : kBlocks - w1;
+        if (blocks <= freeBlocks && n < kMaxEntries)
             break;
         if (mlayoutAnotherDiskette(kPreset) < 0) {
             fclose(in);
@@ -203,14 +203,13 @@ int writeDesign(const char* file, const char* name, uint32_t number)
     fclose(in);
 
     // The table, then the directory.
-    memcpy(block, dir, sizeof block);
     setTableWord(area, 1, first + (int)blocks);
     setTableWord(area, 0, tableWord(area, 0) - (int)blocks);
     setTableWord(area, first + (int)blocks - 1, 0);
     if (writeSystem(area) < 0)
         return mlayoutFail(-1, true);
-    addEntry(block, n, (int)blocks, first, number, dir);
-    if (writeBlock(kDirBlock, dir) < 0)
+    addEntry(dir, n, (int)blocks, first, number, block);
+    if (writeBlock(kDirBlock, block) < 0)
         return mlayoutFail(-1, true);
     mdiskProgressEnd();
     mdiskClose();
