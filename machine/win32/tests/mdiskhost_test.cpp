@@ -84,6 +84,27 @@ TEST_F(MdiskHost, InstallSetsTheBoxHookAndTheDriveProbes)
     EXPECT_EQ(mdiskDriveKind(26), 1); // Z:, the Unix root, is a fixed drive
 }
 
+TEST_F(MdiskHost, WithoutTheVariableTheImageLiesBesideTheProgram)
+{
+    // The test runs in the folder of its program.
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const std::string image = std::string(cwd) + "/Floppy.img";
+    struct stat st;
+    const bool existed = stat(image.c_str(), &st) == 0;
+    const char* variable = getenv("FLOMX_IMAGE");
+    const std::string saved = variable ? variable : "";
+    unsetenv("FLOMX_IMAGE");
+    mdiskWin32Install();
+    EXPECT_EQ(mdiskSetPreset(4), 0);
+    mdiskClose();
+    EXPECT_EQ(stat(image.c_str(), &st), 0);
+    if (!existed)
+        unlink(image.c_str());
+    if (variable)
+        setenv("FLOMX_IMAGE", saved.c_str(), 1);
+}
+
 TEST_F(MdiskHost, ProgressDialogDisablesItsOwnerAndStopsOnCancel)
 {
     HWND owner = makeOwner();
