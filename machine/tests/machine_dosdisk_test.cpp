@@ -180,17 +180,17 @@ protected:
         return j;
     }
 
-    // The machine file (and Plinz description) the codec makes of a stream, converted in the
-    // folder "ref".
+    // The machine file (and Plinz description) the codec makes of the stream "d" (the name goes
+    // into the files), converted in the folder "ref".
     Bytes reference(int type, const Stream& records, Bytes* description = nullptr)
     {
         mkdir(path("ref").c_str(), 0700);
-        writeBytes(path("ref/r.tap"), streamBytes(records));
-        MachineJob j = newJob(path("ref/r"));
+        writeBytes(path("ref/d.tap"), streamBytes(records));
+        MachineJob j = newJob(path("ref/d"));
         EXPECT_EQ(mcodecWriteFile(type, &j), 0);
         if (description)
-            *description = readBytes(path("ref/r.mon"));
-        Bytes file = readBytes(path(std::string("ref/r") + extensionOf(type)));
+            *description = readBytes(path("ref/d.mon"));
+        Bytes file = readBytes(path(std::string("ref/d") + extensionOf(type)));
         EXPECT_EQ(system(("rm -rf '" + path("ref") + "'").c_str()), 0);
         return file;
     }
@@ -323,9 +323,23 @@ TEST_F(DosDisk, FormatsLayDownFat12Volumes)
         EXPECT_EQ(Bytes(b + data, b + disk.size()), Bytes(disk.size() - data, 0xF6));
 
         if (!fsck.empty()) {
+            // The Plinz disk keeps "NO NAME" in its boot sector beside the label PLINZ in its root,
+            // which fsck.fat would make the same: a copy with the label in both must pass.
+            std::string checked = image;
+            if (c.label) {
+                checked = path("labelled.img");
+                Bytes labelled = disk;
+                memcpy(labelled.data() + 43, "PLINZ      ", 11);
+                writeBytes(checked, labelled);
+            }
             int status;
-            std::string out = run(fsck + " -n '" + image + "'", &status);
+            std::string out = run(fsck + " -n '" + checked + "'", &status);
             EXPECT_EQ(status, 0) << out;
+            if (c.label) {
+                out = run(fsck + " -n '" + image + "'", &status);
+                EXPECT_NE(out.find("volume label 'PLINZ' stored in root directory"), std::string::npos) << out;
+                remove(checked.c_str());
+            }
         }
         if (!mdir.empty()) {
             int status;
