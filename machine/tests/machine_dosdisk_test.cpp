@@ -337,7 +337,8 @@ TEST_F(DosDisk, FormatsLayDownFat12Volumes)
             EXPECT_EQ(status, 0) << out;
             if (c.label) {
                 out = run(fsck + " -n '" + image + "'", &status);
-                EXPECT_NE(out.find("volume label 'PLINZ' stored in root directory"), std::string::npos) << out;
+                EXPECT_NE(out.find("volume label 'PLINZ' stored in root directory"), std::string::npos)
+                    << out;
                 remove(checked.c_str());
             }
         }
