@@ -16,6 +16,7 @@
 #pragma once
 
 #include "machine/mformat.h"
+#include "machine/mpath.h"
 
 // Writers: the job's stream (stream path + ".tap") goes to the job's machine path under the
 // name rule. 0, or -1 on failure or cancel (a failed conversion shows no box, a failed drive

@@ -5,6 +5,7 @@
 #include "machine/mdisk.h"
 #include "machine/mdiskdos.h"
 #include "machine/mfunc.h"
+#include "machine/mpath.h"
 #include "machine/win32/mdiskhost.h"
 #include "platform/pathfile.h"
 #include "platform/win32/pathfile_win32.h"
