@@ -33,15 +33,18 @@ void mlayoutWorkClose(MlayoutWork* work)
         work->folder[0] = 0;
 }
 
-int mlayoutFromStream(MlayoutWork* work, int type, MachineJob* job)
+int mlayoutWriteConverted(int type, const char* ext, const MachineJob* job,
+                          int (*write)(const char* file, const MachineJob* job))
 {
-    char stream[kMachinePathMax + 8], copy[kMachinePathMax + 8];
-    if (!work || !job || mcodecJobPath(stream, sizeof stream, job, ".tap") < 0 ||
-        mpathJoin(copy, sizeof copy, nullptr, work->base, ".tap") < 0 || mpathCopyFile(stream, copy, -1) != 0)
-        return -1;
-    MachineJob local = *job;
-    memcpy(local.streamPath, work->base, sizeof local.streamPath);
-    return mcodecWriteFile(type, &local);
+    char work[kMachinePathMax], file[kMachinePathMax + 8];
+    MachineJob local;
+    int result = mcodecWriteWork(type, job, work, sizeof work, &local) < 0 ||
+                         mpathJoin(file, sizeof file, nullptr, local.streamPath, ext) < 0
+                     ? -1
+                     : write(file, job);
+    if (work[0])
+        tempfileFolderRemove(work);
+    return result;
 }
 
 int mlayoutToStream(MlayoutWork* work, int type, MachineJob* job)

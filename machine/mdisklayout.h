@@ -5,9 +5,9 @@
 // (platform/tempfile.h), removed when the operation ends, so that nothing is left in the current
 // folder or at a fixed name.
 //
-// A write converts the job's stream into the folder and copies the machine file from there onto
-// the disk; a read copies the design from the disk into the folder and converts it, and the
-// stream leaves the folder for a new unique name that the job then holds (as mcodecReadEntry).
+// A write converts the job's stream in such a folder (mcodecWriteWork) and copies the machine
+// file from there onto the disk; a read copies the design from the disk into the folder and converts it, and
+// the stream leaves the folder for a new unique name that the job then holds (as mcodecReadEntry).
 #pragma once
 
 #include "machine/mformat.h"
@@ -29,11 +29,12 @@ int mlayoutWorkOpen(MlayoutWork* work, const char* name, const char* ext);
 // Removes the folder and everything in it. Nothing happens for a work never opened.
 void mlayoutWorkClose(MlayoutWork* work);
 
-// Copies the job's stream (its stream path + ".tap") into the folder and converts it there with
-// the codec of `type`, whose machine file is work->file (the extension given to mlayoutWorkOpen
-// must be the codec's). 0, or the negative result of the conversion (-1 when the stream cannot
-// be copied).
-int mlayoutFromStream(MlayoutWork* work, int type, MachineJob* job);
+// Converts the job's stream into a machine file in a private work folder (mcodecWriteWork) and
+// writes it to the disk with `write`, then removes the folder. The codec's machine file is the
+// work job's stream path with `ext`. The negative result of the conversion as -1, else the
+// result of `write`.
+int mlayoutWriteConverted(int type, const char* ext, const MachineJob* job,
+                          int (*write)(const char* file, const MachineJob* job));
 // Converts work->file, which the layout has filled from the disk, into a stream with the codec
 // of `type` and moves the stream out to a new unique name; the job then holds its path, and the
 // sizes and extents the reader filled. With MCODEC_NONE, work->file is the ".tap" file itself

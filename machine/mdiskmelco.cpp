@@ -153,10 +153,12 @@ void buildIndex(uint8_t* block, int start, long dataBlocks, long k)
         mbytesPut16(block + kNumbers + 2 * i, first + i);
 }
 
-// Writes the machine file onto the disk under the entry's name: the driver bracket, the
+// Writes the machine file onto the disk under the job's name and kind: the driver bracket, the
 // capacity checks (with another diskette when full), then data, map and entry.
-int writeDesign(const char* file, const char* name, int type)
+int writeDesign(const char* file, const MachineJob* job)
 {
+    const char* name = job->machinePath;
+    const int type = job->cndFlag ? 4 : 3;
     uint8_t entry[kEntryBytes] = {0};
     entry[kStatus] = kInUse;
     for (int i = 0; i < kNameLength; i++)
@@ -368,16 +370,9 @@ int melcoDiskWrite(MachineJob* job)
     // A CND element file is written as it is: the stream path with ".tap".
     if (job->cndFlag) {
         char file[kMachinePathMax + 8];
-        return mcodecJobPath(file, sizeof file, job, ".tap") < 0 ? -1
-                                                                 : writeDesign(file, job->machinePath, 4);
+        return mcodecJobPath(file, sizeof file, job, ".tap") < 0 ? -1 : writeDesign(file, job);
     }
-    MlayoutWork work;
-    if (mlayoutWorkOpen(&work, job->machinePath, "exp") < 0)
-        return -1;
-    const int result =
-        mlayoutFromStream(&work, MCODEC_EXP, job) < 0 ? -1 : writeDesign(work.file, job->machinePath, 3);
-    mlayoutWorkClose(&work);
-    return result;
+    return mlayoutWriteConverted(MCODEC_EXP, "exp", job, writeDesign);
 }
 
 int melcoDiskFormat()

@@ -148,10 +148,12 @@ void addEntry(const uint8_t* dir, int n, int blocks, int first, uint32_t number,
     mbytesPut32(entry + kNumber, number);
 }
 
-// Writes the machine file as design `number`: the driver bracket, the capacity checks (with
-// another diskette when full), then data, table and directory.
-int writeDesign(const char* file, const char* name, uint32_t number)
+// Writes the machine file as the design numbered by the job's name: the driver bracket, the
+// capacity checks (with another diskette when full), then data, table and directory.
+int writeDesign(const char* file, const MachineJob* job)
 {
+    const char* name = job->machinePath;
+    const uint32_t number = designNumber(name);
     FILE* in = nullptr;
     long long size = 0;
     const int begun = mlayoutWriteBegin(kPreset, file, &in, &size);
@@ -303,14 +305,7 @@ int zskDiskWrite(MachineJob* job)
             return -1;
         }
     }
-    MlayoutWork work;
-    if (mlayoutWorkOpen(&work, job->machinePath, "wrk") < 0)
-        return -1;
-    int result = mlayoutFromStream(&work, MCODEC_ZSK, job) < 0
-                     ? -1
-                     : writeDesign(work.file, job->machinePath, designNumber(job->machinePath));
-    mlayoutWorkClose(&work);
-    return result;
+    return mlayoutWriteConverted(MCODEC_ZSK, "wrk", job, writeDesign);
 }
 
 int zskDiskFormat()
