@@ -135,7 +135,7 @@ void nextNumber(uint8_t* entry)
     int number = 0;
     for (int i = 1; i < 3 && entry[kOffNumber + i] >= '0' && entry[kOffNumber + i] <= '9'; i++)
         number = number * 10 + (entry[kOffNumber + i] - '0');
-    char text[8];
+    char text[16];
     snprintf(text, sizeof text, "%02d", number + 1);
     memcpy(entry + kOffNumber + 1, text, 2);
 }

@@ -164,8 +164,8 @@ void fillHeader(uint8_t* header, const std::vector<uint8_t>& file, int slot)
     mbytesPut16(header + 12, max1);
     mbytesPut16(header + 14, min1);
     header[16] = (uint8_t)needles;
-    char text[32];
-    snprintf(text, sizeof text, "FMC %02d                  ", slot);
+    char text[64];
+    snprintf(text, sizeof text, "FMC %02d%18s", slot, "");
     memcpy(header + 32, text, 24);
 }
 
@@ -245,8 +245,8 @@ int writeDesign(const char* name, const MdiskWork* work)
     }
     if (writeBlock(0, directory) < 0 || readBlock(1, catalogue) < 0)
         return mdiskWorkEnd(true, -1, true);
-    char record[kFmcEntryBytes + 1];
-    snprintf(record, sizeof record, "%-8.8sFMC %02d                  ", name, slot);
+    char record[64];
+    snprintf(record, sizeof record, "%-8.8sFMC %02d%18s", name, slot, "");
     memcpy(catalogue + slotOffset(slot), record, kFmcEntryBytes);
     if (writeBlock(1, catalogue) < 0)
         return mdiskWorkEnd(true, -1, true);
@@ -358,7 +358,7 @@ int fmcDiskWrite(MachineJob* job)
     if (mdiskWorkNew(&work, name) < 0)
         return mdiskWorkEnd(false, -1, false);
     int result = mdiskWorkFromStream(&work, MCODEC_FMC, job) < 0 ? mdiskWorkEnd(false, -1, false)
-                                                                  : writeDesign(name, &work);
+                                                                 : writeDesign(name, &work);
     mdiskWorkRemove(&work);
     return result;
 }
