@@ -1,7 +1,6 @@
 // Helper of the fuzz targets of the machine disk layouts: the input becomes the diskette image
 // that the floppy driver reads (FLOMX_IMAGE), and each design the layout lists is read back into a
-// stream. A read that succeeds must leave a stream that ends with code 32; anything else aborts,
-// so that the fuzzer reports it.
+// stream, which is checked as the machine-file readers' streams are (fuzzCheckStream).
 #pragma once
 
 #include <algorithm>
@@ -13,8 +12,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_files.h"
+#include "fuzz/fuzz_machine.h"
 #include "machine/mformat.h"
-#include "machine/mfunc.h"
 
 // The image: with the first input byte even, a whole disk of `diskBytes` filled with 0xE5 with the
 // rest of the input laid over it from `offset` (the layout's directory, so that small inputs reach
@@ -63,15 +62,7 @@ inline void fuzzDiskReadAll(int (*list)(char**, int), int (*read)(MachineJob*), 
         if (read(&job) < 0)
             continue;
         std::string stream = std::string(job.streamPath) + ".tap";
-        FILE* f = std::fopen(stream.c_str(), "rb");
-        MachineStitch record = {0, 0, 0};
-        long records = 0;
-        while (f != nullptr && mstreamReadRecord(f, &record) == 1)
-            records++;
-        if (f != nullptr)
-            std::fclose(f);
+        fuzzCheckStream(stream, job);
         std::remove(stream.c_str());
-        if (records == 0 || record.code != MF_EOF_CODE || job.colorCount < 0 || job.colorCount > 256)
-            std::abort();
     }
 }

@@ -255,59 +255,37 @@ int fdrDiskRead(MachineJob* job)
     FdrDesign design;
     if (readDirectory(directory) < 0 || findDesign(directory, name, job->cndFlag, &design) < 0)
         return mdiskWorkEnd(false, -1, true);
-    MdiskWork work;
-    if (mdiskWorkNew(&work, name) < 0)
+    MdiskGather gather;
+    if (mdiskGatherBegin(&gather, name) < 0)
         return mdiskWorkEnd(false, -2, false);
-    FILE* out = pathfileOpen(work.file, "wb");
-    if (!out) {
-        mdiskWorkRemove(&work);
-        return mdiskWorkEnd(false, -2, false);
-    }
 
     // The first cluster holds the header and up to 1792 bytes of the file; the byte counts of
     // the entries decide how much of each cluster belongs to the file.
     uint8_t cluster[kFdrClusterBytes];
-    int result = 0;
-    bool box = false, progress = false;
     long remainder = 0;
     if (readCluster(design.first, cluster) < 0) {
-        result = -1;
-        box = true;
+        mdiskGatherFail(&gather, -1, true);
     } else {
         const long n = std::min(design.total, (long)kFdrClusterBytes);
-        const size_t count = (size_t)std::max(0L, n - kFdrHeaderBytes);
+        mdiskGatherPut(&gather, cluster + kFdrHeaderBytes, (size_t)std::max(0L, n - kFdrHeaderBytes));
         remainder = std::max(0L, design.total - n);
-        if (fwrite(cluster + kFdrHeaderBytes, 1, count, out) != count)
-            result = -2;
     }
-    if (result == 0) {
+    if (gather.result == 0) {
         mdiskProgressBegin(design.last - design.first, job->streamPath, MDISK_MSG_READING);
-        progress = true;
+        gather.progress = true;
     }
-    for (int c = design.first + 1; result == 0 && c <= design.last; c++) {
+    for (int c = design.first + 1; gather.result == 0 && c <= design.last; c++) {
         if (readCluster(c, cluster) < 0) {
-            result = -2;
-            box = true;
+            mdiskGatherFail(&gather, -2, true);
             break;
         }
-        const size_t count = (size_t)std::min(remainder, (long)kFdrClusterBytes);
-        if (fwrite(cluster, 1, count, out) != count) {
-            result = -2;
-            break;
-        }
-        remainder -= (long)count;
-        if (mdiskProgressStep(c - design.first) != 0) {
-            result = -3;
-            box = true;
-        }
+        const long count = std::min(remainder, (long)kFdrClusterBytes);
+        mdiskGatherPut(&gather, cluster, (size_t)count);
+        remainder -= count;
+        if (mdiskProgressStep(c - design.first) != 0)
+            mdiskGatherFail(&gather, -3, true);
     }
-    if (fclose(out) != 0 && result == 0)
-        result = -2;
-    mdiskWorkEnd(progress, result, box);
-    if (result == 0)
-        result = mdiskWorkToStream(&work, MCODEC_FDR, job);
-    mdiskWorkRemove(&work);
-    return result;
+    return mdiskGatherEnd(&gather, MCODEC_FDR, job);
 }
 
 int fdrDiskWrite(MachineJob* job)
@@ -327,21 +305,9 @@ int fdrDiskWrite(MachineJob* job)
 
 int fdrDiskFormat()
 {
-    if (mdiskAskDD(MDISK_MSG_FMT_FDR) != 0)
-        return -1;
-    if (mdiskSetPreset(kPreset) != 0)
-        return mdiskWorkEnd(false, -1, true);
-    mdiskProgressBegin(mdiskCylinders(), nullptr, MDISK_MSG_FORMATTING_FDR);
-    for (int cylinder = 0; cylinder < mdiskCylinders(); cylinder++) {
-        for (int head = 0; head < mdiskHeads(); head++)
-            if (mdiskFormatTrack(cylinder, head) != 0)
-                return mdiskWorkEnd(true, -1, true);
-        if (mdiskProgressStep(cylinder + 1) != 0) {
-            mdiskWorkEnd(true, -2, false);
-            mdiskAbortBox(MDISK_MSG_FMT_FDR);
-            return -2;
-        }
-    }
+    int formatted = mdiskWorkFormat(kPreset, MDISK_MSG_FMT_FDR, MDISK_MSG_FORMATTING_FDR);
+    if (formatted < 0)
+        return formatted;
     // Every sector of the directory: free entries, the first of them marked 0x0F in byte 3.
     uint8_t directory[kTrackBytes];
     static const uint8_t first[8] = {0xFF, 0x00, 0x00, 0x0F, 0x00, 0xFF, 0xFF, 0xFF};

@@ -283,47 +283,31 @@ int fmcDiskRead(MachineJob* job)
     FmcDesign design;
     if (readBlock(0, block) < 0 || findDesign(block, name, &design) < 0)
         return mdiskWorkEnd(false, -1, true);
-    MdiskWork work;
-    if (mdiskWorkNew(&work, name) < 0)
+    MdiskGather gather;
+    if (mdiskGatherBegin(&gather, name) < 0)
         return mdiskWorkEnd(false, -2, false);
-    FILE* out = pathfileOpen(work.file, "wb");
-    if (!out) {
-        mdiskWorkRemove(&work);
-        return mdiskWorkEnd(false, -2, false);
-    }
 
     // The first block after its header, then every further block whole: the codec ends at the
     // file's end record or at the 0xE5 filling.
-    int result = 0;
-    bool box = false, progress = false;
     if (readBlock(design.first, block) < 0) {
-        result = -2;
-        box = true;
-    } else if (fwrite(block + kFmcHeaderBytes, 1, kFmcBlockBytes - kFmcHeaderBytes, out) !=
-               (size_t)(kFmcBlockBytes - kFmcHeaderBytes)) {
-        result = -2;
+        mdiskGatherFail(&gather, -2, true);
     } else {
+        mdiskGatherPut(&gather, block + kFmcHeaderBytes, kFmcBlockBytes - kFmcHeaderBytes);
+    }
+    if (gather.result == 0) {
         mdiskProgressBegin(design.last - design.first, job->streamPath, MDISK_MSG_READING);
-        progress = true;
+        gather.progress = true;
     }
-    for (int b = design.first + 1; result == 0 && b <= design.last; b++) {
+    for (int b = design.first + 1; gather.result == 0 && b <= design.last; b++) {
         if (readBlock(b, block) < 0) {
-            result = -2;
-            box = true;
-        } else if (fwrite(block, 1, kFmcBlockBytes, out) != (size_t)kFmcBlockBytes) {
-            result = -2;
-        } else if (mdiskProgressStep(b - design.first) != 0) {
-            result = -3;
-            box = true;
+            mdiskGatherFail(&gather, -2, true);
+            break;
         }
+        mdiskGatherPut(&gather, block, kFmcBlockBytes);
+        if (mdiskProgressStep(b - design.first) != 0)
+            mdiskGatherFail(&gather, -3, true);
     }
-    if (fclose(out) != 0 && result == 0)
-        result = -2;
-    mdiskWorkEnd(progress, result, box);
-    if (result == 0)
-        result = mdiskWorkToStream(&work, MCODEC_FMC, job);
-    mdiskWorkRemove(&work);
-    return result;
+    return mdiskGatherEnd(&gather, MCODEC_FMC, job);
 }
 
 int fmcDiskWrite(MachineJob* job)
@@ -365,21 +349,9 @@ int fmcDiskWrite(MachineJob* job)
 
 int fmcDiskFormat()
 {
-    if (mdiskAskDD(MDISK_MSG_FMT_FMC) != 0)
-        return -1;
-    if (mdiskSetPreset(kPreset) != 0)
-        return mdiskWorkEnd(false, -1, true);
-    mdiskProgressBegin(mdiskCylinders(), nullptr, MDISK_MSG_FORMATTING_FMC);
-    for (int cylinder = 0; cylinder < mdiskCylinders(); cylinder++) {
-        for (int head = 0; head < mdiskHeads(); head++)
-            if (mdiskFormatTrack(cylinder, head) != 0)
-                return mdiskWorkEnd(true, -1, true);
-        if (mdiskProgressStep(cylinder + 1) != 0) {
-            mdiskWorkEnd(true, -2, false);
-            mdiskAbortBox(MDISK_MSG_FMT_FMC);
-            return -2;
-        }
-    }
+    int formatted = mdiskWorkFormat(kPreset, MDISK_MSG_FMT_FMC, MDISK_MSG_FORMATTING_FMC);
+    if (formatted < 0)
+        return formatted;
     // The directory: the catalogue file's entry, which owns block 1 with 9 records, and free
     // entries. The catalogue: 36 empty records.
     uint8_t block[kFmcBlockBytes];

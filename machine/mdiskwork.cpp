@@ -133,3 +133,65 @@ void mdiskWorkShownName(char* out, const uint8_t* field, int width)
     }
     out[n] = 0;
 }
+
+int mdiskGatherBegin(MdiskGather* gather, const char* name)
+{
+    gather->file = nullptr;
+    gather->result = 0;
+    gather->box = false;
+    gather->progress = false;
+    if (mdiskWorkNew(&gather->work, name) < 0)
+        return -1;
+    gather->file = pathfileOpen(gather->work.file, "wb");
+    if (!gather->file) {
+        mdiskWorkRemove(&gather->work);
+        return -1;
+    }
+    return 0;
+}
+
+void mdiskGatherPut(MdiskGather* gather, const void* bytes, size_t count)
+{
+    if (gather->result == 0 && count > 0 && fwrite(bytes, 1, count, gather->file) != count)
+        gather->result = -2;
+}
+
+void mdiskGatherFail(MdiskGather* gather, int result, bool box)
+{
+    if (gather->result != 0)
+        return;
+    gather->result = result;
+    gather->box = box;
+}
+
+int mdiskGatherEnd(MdiskGather* gather, int type, MachineJob* job)
+{
+    if (fclose(gather->file) != 0)
+        mdiskGatherFail(gather, -2, false);
+    gather->file = nullptr;
+    int result = mdiskWorkEnd(gather->progress, gather->result, gather->box);
+    if (result == 0)
+        result = mdiskWorkToStream(&gather->work, type, job);
+    mdiskWorkRemove(&gather->work);
+    return result;
+}
+
+int mdiskWorkFormat(int preset, int captionId, int titleId)
+{
+    if (mdiskAskDD(captionId) != 0)
+        return -1;
+    if (mdiskSetPreset(preset) != 0)
+        return mdiskWorkEnd(false, -1, true);
+    mdiskProgressBegin(mdiskCylinders(), nullptr, titleId);
+    for (int cylinder = 0; cylinder < mdiskCylinders(); cylinder++) {
+        for (int head = 0; head < mdiskHeads(); head++)
+            if (mdiskFormatTrack(cylinder, head) != 0)
+                return mdiskWorkEnd(true, -1, true);
+        if (mdiskProgressStep(cylinder + 1) != 0) {
+            mdiskWorkEnd(true, -2, false);
+            mdiskAbortBox(captionId);
+            return -2;
+        }
+    }
+    return 0;
+}

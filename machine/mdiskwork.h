@@ -10,7 +10,9 @@
 
 #include "machine/mformat.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 // A private work folder and the path of its one work file, "<safe name>.wrk".
@@ -40,6 +42,26 @@ int mdiskWorkToStream(const MdiskWork* work, int type, MachineJob* job);
 // file).
 int mdiskWorkLoad(const MdiskWork* work, long long maxBytes, std::vector<uint8_t>* bytes);
 
+// A design being gathered from a disk into a work file, then converted into a stream.
+struct MdiskGather {
+    MdiskWork work;
+    FILE* file;    // the work file, open for writing
+    int result;    // 0 while all goes well, else the operation's failure
+    bool box;      // a disk error to report at the end
+    bool progress; // progress was begun
+};
+
+// Makes the work folder and opens the work file named after `name`. 0, or -1 with nothing left.
+int mdiskGatherBegin(MdiskGather* gather, const char* name);
+// Appends bytes to the work file; a short write fails the gathering with -2.
+void mdiskGatherPut(MdiskGather* gather, const void* bytes, size_t count);
+// Fails the gathering with the result (the first failure stays), with an error box when `box`.
+void mdiskGatherFail(MdiskGather* gather, int result, bool box);
+// Closes the work file, ends the progress and the driver bracket and shows the error box when
+// due; then, when all went well, converts the work file of the codec type into the job's stream
+// (mdiskWorkToStream). Removes the work folder. The gathering's failure or the conversion's result.
+int mdiskGatherEnd(MdiskGather* gather, int type, MachineJob* job);
+
 // ---- Disk operations ----
 
 // The way out of a disk operation: ends the progress when it was begun, ends the driver bracket
@@ -50,6 +72,13 @@ int mdiskWorkEnd(bool progress, int result, bool box);
 // FULL", OK and Cancel) and on OK selects the preset again for the next diskette. 0 ready; -1
 // cancelled; -2 the drive cannot be prepared (error box shown). The bracket is closed unless 0.
 int mdiskWorkAskFull(int preset);
+
+// The first part of a format: asks for a DD diskette ("Please insert DD diskette" under the
+// caption), selects the preset and formats both heads of every cylinder under a progress titled by
+// `titleId`. 0 with the driver bracket open and the progress begun, for the layout to write its
+// system tracks and end with mdiskWorkEnd(true, ...); else, with everything ended: -1 declined or
+// failed (error box), -2 stopped ("ABORT !" under the caption).
+int mdiskWorkFormat(int preset, int captionId, int titleId);
 
 // ---- Names ----
 

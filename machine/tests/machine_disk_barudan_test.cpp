@@ -19,6 +19,8 @@ namespace
 constexpr int kDiskBytes = 655360;
 constexpr int kTrack = 4096;
 constexpr int kSector = 256;
+const char* const kDiskFull = "Insert another diskette !|DISK FULL";
+const char* const kDiskError = "ABORT !|DISK ERROR";
 
 // What the callbacks and the box hook saw, and how the hook answers.
 struct Seen {
@@ -188,6 +190,17 @@ protected:
         ASSERT_EQ(back.size(), want.size());
         for (size_t i = 0; i < want.size(); i++)
             ASSERT_TRUE(sameRecord(back[i], want[i].code, want[i].dx, want[i].dy)) << i;
+    }
+
+    // A write that is refused: its result, the one box it shows, and the image as it was.
+    void expectRefused(const Layout& layout, const std::string& base, const char* name, int result,
+                       const std::string& box)
+    {
+        std::vector<uint8_t> before = readBytes(image);
+        seen.boxes.clear();
+        EXPECT_EQ(write(layout, base, name), result);
+        EXPECT_EQ(seen.boxes, std::vector<std::string>{box});
+        EXPECT_EQ(readBytes(image), before);
     }
 
     std::vector<std::string> list(const Layout& layout)
@@ -416,7 +429,7 @@ TEST_F(FdrDisk, DesignsOfOneNameAreToldApartByPosition)
     expectReadsBack(kFdr, "same", b, 1);
     EXPECT_TRUE(read(kFdr, "same", 2).empty());
     EXPECT_EQ(readResult, -1);
-    EXPECT_EQ(seen.boxes.back(), "ABORT !|DISK ERROR");
+    EXPECT_EQ(seen.boxes.back(), kDiskError);
 }
 
 TEST_F(FdrDisk, ClustersAroundTheDirectoryAndRunningNumbers)
@@ -449,9 +462,7 @@ TEST_F(FdrDisk, AFullDiskAsksForAnotherDiskette)
     std::vector<uint8_t> before = readBytes(image);
     std::string base = stream("two", stitches(700)); // two clusters, one is left
     seen.answer = MDISK_IDCANCEL;
-    EXPECT_EQ(write(kFdr, base, "two"), -1);
-    EXPECT_EQ(seen.boxes, std::vector<std::string>{"Insert another diskette !|DISK FULL"});
-    EXPECT_EQ(readBytes(image), before);
+    expectRefused(kFdr, base, "two", -1, kDiskFull);
 
     seen = Seen();
     seen.swapTo = other;
@@ -479,11 +490,8 @@ TEST_F(FdrDisk, AFullDirectoryRefusesBeforeWriting)
         for (int i = 0; i < c.used; i++)
             entries.push_back(fdrMade("D", {2 + i}, 300));
         putEntries(entries);
-        std::vector<uint8_t> before = readBytes(image);
         seen.answer = MDISK_IDCANCEL;
-        EXPECT_EQ(write(kFdr, stream("d", stitches(c.stitches)), "new"), -1);
-        EXPECT_EQ(seen.boxes, std::vector<std::string>{"Insert another diskette !|DISK FULL"});
-        EXPECT_EQ(readBytes(image), before);
+        expectRefused(kFdr, stream("d", stitches(c.stitches)), "new", -1, kDiskFull);
     }
 }
 
@@ -501,10 +509,7 @@ TEST_F(FdrDisk, ALastClusterOffTheDataIsDamageAndNothingIsWritten)
         SCOPED_TRACE(c.what);
         format(kFdr);
         putEntries({fdrMade("BAD", c.clusters, 300)});
-        std::vector<uint8_t> before = readBytes(image);
-        EXPECT_EQ(write(kFdr, stream("d", stitches(10)), "new"), -1);
-        EXPECT_EQ(seen.boxes, std::vector<std::string>{"ABORT !|DISK ERROR"});
-        EXPECT_EQ(readBytes(image), before);
+        expectRefused(kFdr, stream("d", stitches(10)), "new", -1, kDiskError);
     }
 }
 
@@ -543,7 +548,7 @@ TEST_F(FdrDisk, DamagedEntriesAreNotFoundOrReadWithinTheirClusters)
         EXPECT_EQ(readResult, c.result);
         EXPECT_LE(back.size(), 1u) << "at most the end record";
         if (c.result < 0) {
-            EXPECT_EQ(seen.boxes, std::vector<std::string>{"ABORT !|DISK ERROR"});
+            EXPECT_EQ(seen.boxes, std::vector<std::string>{kDiskError});
         }
     }
     expectNoWorkFiles();
@@ -556,7 +561,7 @@ TEST_F(FdrDisk, StoppedOperationsLeaveTheListingAsItWas)
     std::vector<uint8_t> dir = directory();
     seen.stopAt = 2;
     EXPECT_EQ(write(kFdr, stream("long", stitches(5400)), "long"), -3);
-    EXPECT_EQ(seen.boxes, std::vector<std::string>{"ABORT !|DISK ERROR"});
+    EXPECT_EQ(seen.boxes, std::vector<std::string>{kDiskError});
     EXPECT_EQ(directory(), dir);
     EXPECT_EQ(list(kFdr), std::vector<std::string>{"FIRST"});
 
@@ -672,20 +677,12 @@ TEST_F(FmcDisk, NamesAreA01ToA36)
 {
     format(kFmc);
     std::string base = stream("d", stitches(10));
-    std::vector<uint8_t> before = readBytes(image);
     for (const char* name : {"A5", "A00", "A37", "B01", "A1X", "AX1", "A0 ", "A011", ""}) {
         SCOPED_TRACE(name);
-        seen = Seen();
-        EXPECT_EQ(write(kFmc, base, name), -1);
-        EXPECT_EQ(seen.boxes, std::vector<std::string>{"Barudan FMC needs names as A01-A36|NAME ERROR"});
-        EXPECT_EQ(readBytes(image), before);
+        expectRefused(kFmc, base, name, -1, "Barudan FMC needs names as A01-A36|NAME ERROR");
     }
     ASSERT_EQ(write(kFmc, base, "A36"), 0);
-    before = readBytes(image);
-    seen = Seen();
-    EXPECT_EQ(write(kFmc, base, "a36"), -6);
-    EXPECT_EQ(seen.boxes, std::vector<std::string>{"File already exists !|NAME ERROR"});
-    EXPECT_EQ(readBytes(image), before);
+    expectRefused(kFmc, base, "a36", -6, "File already exists !|NAME ERROR");
 }
 
 TEST_F(FmcDisk, BlocksTakenBySize)
@@ -778,9 +775,7 @@ TEST_F(FmcDisk, WritesEndAtBlock155ThenAskForAnotherDiskette)
     EXPECT_EQ(track(79, 1, 3)[126], 0x80) << "block 155 is cylinder 79, head 1";
     std::vector<uint8_t> before = readBytes(image);
     seen.answer = MDISK_IDCANCEL;
-    EXPECT_EQ(write(kFmc, stream("d", stitches(10)), "A03"), -1);
-    EXPECT_EQ(seen.boxes, std::vector<std::string>{"Insert another diskette !|DISK FULL"});
-    EXPECT_EQ(readBytes(image), before);
+    expectRefused(kFmc, stream("d", stitches(10)), "A03", -1, kDiskFull);
 
     seen = Seen();
     seen.swapTo = other;
@@ -823,11 +818,8 @@ TEST_F(FmcDisk, NoRoomInTheDirectoryOrTheCatalogueRefusesFirst)
                 memcpy(&catalogue[(size_t)(0x460 - 32 * (s - 1))], "B       FMC ", 12);
             putBlock(1, catalogue);
         }
-        std::vector<uint8_t> before = readBytes(image);
         seen.answer = MDISK_IDCANCEL;
-        EXPECT_EQ(write(kFmc, stream("d", stitches(c.stitches)), "A09"), -1);
-        EXPECT_EQ(seen.boxes, std::vector<std::string>{"Insert another diskette !|DISK FULL"});
-        EXPECT_EQ(readBytes(image), before);
+        expectRefused(kFmc, stream("d", stitches(c.stitches)), "A09", -1, kDiskFull);
     }
 }
 
@@ -844,10 +836,7 @@ TEST_F(FmcDisk, ALastBlockOffTheDataIsDamageAndNothingIsWritten)
         } else {
             putEntry(1, "A01", {last});
         }
-        std::vector<uint8_t> before = readBytes(image);
-        EXPECT_EQ(write(kFmc, stream("d", stitches(10)), "A02"), -1);
-        EXPECT_EQ(seen.boxes, std::vector<std::string>{"ABORT !|DISK ERROR"});
-        EXPECT_EQ(readBytes(image), before);
+        expectRefused(kFmc, stream("d", stitches(10)), "A02", -1, kDiskError);
     }
 }
 
@@ -866,7 +855,7 @@ TEST_F(FmcDisk, DesignsOutsideTheDataBlocksAreNotFound)
         seen = Seen();
         EXPECT_TRUE(read(kFmc, "A01").empty());
         EXPECT_EQ(readResult, c.result);
-        EXPECT_EQ(seen.boxes, std::vector<std::string>{"ABORT !|DISK ERROR"});
+        EXPECT_EQ(seen.boxes, std::vector<std::string>{kDiskError});
     }
     expectNoWorkFiles();
 }
@@ -889,7 +878,7 @@ TEST_F(FmcDisk, StoppedWritesLeaveTheListingAsItWas)
     seen = Seen();
     seen.stopAt = 1;
     EXPECT_EQ(write(kFmc, stream("d", stitches(3000)), "A02"), -3);
-    EXPECT_EQ(seen.boxes, std::vector<std::string>{"ABORT !|DISK ERROR"});
+    EXPECT_EQ(seen.boxes, std::vector<std::string>{kDiskError});
     EXPECT_EQ(block(0), dir);
     EXPECT_EQ(block(1), catalogue);
     EXPECT_EQ(list(kFmc), std::vector<std::string>{"A01"});
