@@ -347,12 +347,7 @@ int melcoDiskWrite(MachineJob* job)
         char file[kMachinePathMax + 8];
         return mcodecJobPath(file, sizeof file, job, ".tap") < 0 ? -1 : writeDesign(file, job);
     }
-    MdiskWork work;
-    if (mdiskWorkNew(&work, job->machinePath) < 0)
-        return -1;
-    const int result = mdiskWorkFromStream(&work, MCODEC_EXP, job) < 0 ? -1 : writeDesign(work.file, job);
-    mdiskWorkRemove(&work);
-    return result;
+    return mdiskWorkWrite(MCODEC_EXP, job, writeDesign);
 }
 
 int melcoDiskFormat()

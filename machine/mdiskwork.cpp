@@ -51,6 +51,16 @@ int mdiskWorkFromStream(MdiskWork* work, int type, const MachineJob* job)
     return mcodecWriteEntry(type, "wrk", &local);
 }
 
+int mdiskWorkWrite(int type, const MachineJob* job, int (*write)(const char* file, const MachineJob* job))
+{
+    MdiskWork work;
+    if (!job || mdiskWorkNew(&work, job->machinePath) < 0)
+        return -1;
+    const int result = mdiskWorkFromStream(&work, type, job) < 0 ? -1 : write(work.file, job);
+    mdiskWorkRemove(&work);
+    return result;
+}
+
 int mdiskWorkToStream(const MdiskWork* work, int type, MachineJob* job)
 {
     if (!work || !work->file[0] || !job)

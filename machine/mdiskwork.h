@@ -32,6 +32,11 @@ void mdiskWorkRemove(MdiskWork* work);
 // file left.
 int mdiskWorkFromStream(MdiskWork* work, int type, const MachineJob* job);
 
+// A disk write of a converted design: the job's stream becomes a work file of the codec type
+// named after the job's machine path (mdiskWorkFromStream), which `write` puts on the disk; the
+// work is removed afterwards. -1 when the conversion fails, else the result of `write`.
+int mdiskWorkWrite(int type, const MachineJob* job, int (*write)(const char* file, const MachineJob* job));
+
 // Converts the work file (a machine file of the codec type) into a stream at a new unique path in
 // the temporary folder: on success the job's stream path is that path without ".tap" and the job
 // holds the conversion's extents, colours and points. The conversion's result: 0 or

@@ -283,12 +283,7 @@ int zskDiskWrite(MachineJob* job)
             return -1;
         }
     }
-    MdiskWork work;
-    if (mdiskWorkNew(&work, job->machinePath) < 0)
-        return -1;
-    const int result = mdiskWorkFromStream(&work, MCODEC_ZSK, job) < 0 ? -1 : writeDesign(work.file, job);
-    mdiskWorkRemove(&work);
-    return result;
+    return mdiskWorkWrite(MCODEC_ZSK, job, writeDesign);
 }
 
 int zskDiskFormat()
