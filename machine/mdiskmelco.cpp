@@ -164,12 +164,11 @@ int writeDesign(const char* file, const MachineJob* job)
     char key[kNameLength + 1];
     nameKey(job->machinePath, kNameLength, key);
 
-    if (mdiskSetPreset(kPreset) != 0)
-        return mdiskWorkEnd(false, -1, true);
     FILE* in = nullptr;
     long long size = 0;
-    if (mdiskWorkOpenFile(file, &in, &size) < 0)
-        return mdiskWorkEnd(false, -3, false);
+    const int begun = mdiskWorkWriteBegin(kPreset, file, &in, &size);
+    if (begun < 0)
+        return begun;
     const long long dataBlocks = size > 0 ? (size - 1) / kBlockBytes + 1 : 1;
     const long long need = dataBlocks + (dataBlocks - 1) / kPerIndex + 1;
     mbytesPut16(entry + kType, type);

@@ -85,8 +85,11 @@ int mdiskWorkToStream(const MdiskWork* work, int type, MachineJob* job)
     return result;
 }
 
-int mdiskWorkOpenFile(const char* path, FILE** in, long long* size)
+int mdiskWorkWriteBegin(int preset, const char* path, FILE** in, long long* size)
 {
+    *in = nullptr;
+    if (mdiskSetPreset(preset) != 0)
+        return mdiskWorkEnd(false, -1, true);
     *in = pathfileOpen(path, "rb");
     *size = *in ? pathfileSize(path) : -1;
     if (*size >= 0)
@@ -94,7 +97,7 @@ int mdiskWorkOpenFile(const char* path, FILE** in, long long* size)
     if (*in)
         fclose(*in);
     *in = nullptr;
-    return -1;
+    return mdiskWorkEnd(false, -3, false);
 }
 
 int mdiskWorkLoad(const MdiskWork* work, long long maxBytes, std::vector<uint8_t>* bytes)

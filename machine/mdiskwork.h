@@ -44,9 +44,10 @@ int mdiskWorkWrite(int type, const MachineJob* job, int (*write)(const char* fil
 // is not converted but moved out as it is (a Melco CND element file), as "<new path>.tap".
 int mdiskWorkToStream(const MdiskWork* work, int type, MachineJob* job);
 
-// Opens a machine file for reading onto a disk: the stream and the file's size. 0, or -1 with
-// nothing open.
-int mdiskWorkOpenFile(const char* path, FILE** in, long long* size);
+// The start of a disk write: selects the preset (a failure: the bracket closed, the error box,
+// -1) and opens the machine file (-3 when it cannot be opened or sized, the bracket closed). 0
+// with the bracket and the file open and the file's size.
+int mdiskWorkWriteBegin(int preset, const char* path, FILE** in, long long* size);
 
 // The whole work file, when it holds at most `maxBytes` bytes. 0, or -1 (a read error, or a larger
 // file).

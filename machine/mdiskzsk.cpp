@@ -152,12 +152,11 @@ void addEntry(const uint8_t* dir, int n, int blocks, int first, uint32_t number,
 // capacity checks (with another diskette when full), then data, table and directory.
 int writeDesign(const char* file, const MachineJob* job)
 {
-    if (mdiskSetPreset(kPreset) != 0)
-        return mdiskWorkEnd(false, -1, true);
     FILE* in = nullptr;
     long long size = 0;
-    if (mdiskWorkOpenFile(file, &in, &size) < 0)
-        return mdiskWorkEnd(false, -3, false);
+    const int begun = mdiskWorkWriteBegin(kPreset, file, &in, &size);
+    if (begun < 0)
+        return begun;
     const long long blocks = (size + 1) / kBlockBytes + 1;
 
     uint8_t area[kSystemBytes], dir[kBlockBytes], block[kBlockBytes];
