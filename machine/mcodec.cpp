@@ -662,11 +662,7 @@ uint16_t mcodecSwap16(uint16_t value)
 
 // ---- Work files ----
 
-namespace
-{
-
-// Extension of the file a type's codec reads or writes beside the stream.
-const char* workExtension(int type)
+const char* mcodecWorkExtension(int type)
 {
     switch (type) {
     case MCODEC_DST:
@@ -679,6 +675,9 @@ const char* workExtension(int type)
         return "wrk";
     }
 }
+
+namespace
+{
 
 // The Plinz pair: the description written beside the record file goes beside its copy, under
 // the same name with ".mon". Other types have no companion file.
@@ -734,7 +733,7 @@ int mcodecReadEntry(int type, const char* ext, MachineJob* job)
     int result = -1;
     MachineJob local = *job;
     if (mpathJoin(local.streamPath, sizeof local.streamPath, work, safeName, nullptr) == 0 &&
-        mpathJoin(workFile, sizeof workFile, nullptr, local.streamPath, workExtension(type)) == 0) {
+        mpathJoin(workFile, sizeof workFile, nullptr, local.streamPath, mcodecWorkExtension(type)) == 0) {
         // Only a regular file of the format's size is copied: a device or a pipe could block.
         const long long size = mpathRegularFileSize(source);
         bool copied = size >= 0 && (ops->maxFileSize < 0 || size <= ops->maxFileSize) &&
@@ -795,9 +794,9 @@ int mcodecWriteEntry(int type, const char* ext, MachineJob* job)
     int result = mcodecWriteWork(type, job, work, sizeof work, &local);
     if (result >= 0) {
         result = -1;
-        if (mpathJoin(workFile, sizeof workFile, nullptr, local.streamPath, workExtension(type)) < 0 ||
+        if (mpathJoin(workFile, sizeof workFile, nullptr, local.streamPath, mcodecWorkExtension(type)) < 0 ||
             !copyCompanion(type, local.streamPath, job->machinePath) ||
-            mdiskCopyFile(workFile, destination, 0, workFile) != 1) {
+            mdiskCopyFile(workFile, destination, 0, destination) != 1) {
             mdiskErrorBox();
         } else {
             memcpy(local.streamPath, job->streamPath, sizeof local.streamPath);

@@ -205,6 +205,9 @@ void mcodecStartJump(int a, int b, McodecJumpFn jump, void* user);
 // conversion failed (no stream is left); only a regular file no larger than the codec's
 // maxFileSize is copied (a link to a device or a pipe, or an oversized file, fails at once).
 int mcodecReadEntry(int type, const char* ext, MachineJob* job);
+// The extension without a dot of the machine file that a codec reads and writes beside its
+// stream ("dst", "exp", "plz", else "wrk").
+const char* mcodecWorkExtension(int type);
 // Stream to machine file in a new private work folder: the job's stream is copied into the
 // folder under the safe form of its name and converted there. `work` receives the folder (empty
 // when none was made; else the caller removes it with tempfileFolderRemove on every path) and

@@ -42,13 +42,18 @@ int mdiskWorkFromStream(MdiskWork* work, int type, const MachineJob* job)
 {
     if (!work || !work->file[0] || !job)
         return -1;
-    MachineJob local = *job;
-    // The write entry puts the machine file at "<machine path>.wrk": the work file.
-    size_t base = strlen(work->file) - strlen(".wrk");
-    if (snprintf(local.machinePath, sizeof local.machinePath, "%.*s", (int)base, work->file) >=
-        (int)sizeof local.machinePath)
-        return -1;
-    return mcodecWriteEntry(type, "wrk", &local);
+    // Converted in a folder of its own, the machine file then moves to the work file: no copy,
+    // so no second progress window beside the disk operation's.
+    char folder[kMachinePathMax], machineFile[kMachinePathMax + 8];
+    MachineJob local;
+    int result = mcodecWriteWork(type, job, folder, sizeof folder, &local);
+    if (result >= 0 && (mpathJoin(machineFile, sizeof machineFile, nullptr, local.streamPath,
+                                  type == MCODEC_NONE ? "tap" : mcodecWorkExtension(type)) < 0 ||
+                        pathfileRename(machineFile, work->file) != 0))
+        result = -1;
+    if (folder[0])
+        tempfileFolderRemove(folder);
+    return result < 0 ? result : 0;
 }
 
 int mdiskWorkWrite(int type, const MachineJob* job, int (*write)(const char* file, const MachineJob* job))
@@ -76,12 +81,21 @@ int mdiskWorkToStream(const MdiskWork* work, int type, MachineJob* job)
         memcpy(job->streamPath, stream, sizeof stream);
         return 0;
     }
+    // The codec reads the work file where it lies, under the name it expects, and the stream
+    // leaves the folder under a new unique name.
+    char base[kMachinePathMax], machineFile[kMachinePathMax + 8], stream[kMachinePathMax];
+    const size_t length = strlen(work->file) - strlen(".wrk");
     MachineJob local = *job;
-    // A stream path that carries the codec's extension names the machine file itself.
-    snprintf(local.streamPath, sizeof local.streamPath, "%s", work->file);
-    int result = mcodecReadEntry(type, "wrk", &local);
-    if (result >= 0)
-        *job = local;
+    if (snprintf(base, sizeof base, "%.*s", (int)length, work->file) >= (int)sizeof base ||
+        mpathJoin(machineFile, sizeof machineFile, nullptr, base, mcodecWorkExtension(type)) < 0 ||
+        (strcmp(machineFile, work->file) != 0 && pathfileRename(work->file, machineFile) != 0))
+        return -1;
+    memcpy(local.streamPath, base, sizeof base);
+    const int result = mcodecReadFile(type, &local);
+    if (result < 0 || mcodecMoveStreamOut(base, stream, sizeof stream) < 0)
+        return -1;
+    memcpy(local.streamPath, stream, sizeof stream);
+    *job = local;
     return result;
 }
 

@@ -354,7 +354,8 @@ TEST_F(FdrDisk, DesignFromTheStreamWriterRoundTrips)
     ASSERT_EQ(write(kFdr, base, "rose"), 0);
     EXPECT_EQ(written, "ROSE");
     EXPECT_EQ(seen.boxes, std::vector<std::string>{});
-    EXPECT_TRUE(begun("Writing ROSE ..."));
+    // The disk write's own progress only: its work files are not copied with a window of their own.
+    EXPECT_EQ(seen.titles, std::vector<std::string>{"Writing ROSE ..."});
     std::vector<uint8_t> entry = fdrEntry(directory(), 0);
     EXPECT_EQ(entry[0], 0);
     EXPECT_EQ(std::string(entry.begin() + 1, entry.begin() + 12), "ROSE    U01");
@@ -362,7 +363,9 @@ TEST_F(FdrDisk, DesignFromTheStreamWriterRoundTrips)
     EXPECT_EQ(fdrCluster(entry, 1), 0xFFFF);
     EXPECT_EQ(fdrBytes(entry), size + 256);
     EXPECT_EQ(list(kFdr), std::vector<std::string>{"ROSE"});
+    seen.titles.clear();
     expectReadsBack(kFdr, "rose", base);
+    EXPECT_EQ(seen.titles.size(), 1u);
     expectNoWorkFiles();
 }
 
