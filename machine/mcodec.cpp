@@ -10,6 +10,7 @@
 #include "machine/mcodecpes.h"
 #include "machine/mcodecplz.h"
 #include "machine/mcodecsew.h"
+#include "machine/mdisk.h"
 #include "machine/mhuspack.h"
 #include "machine/mpath.h"
 #include "platform/pathfile.h"
@@ -734,10 +735,14 @@ int mcodecReadEntry(int type, const char* ext, MachineJob* job)
     int result = -1;
     MachineJob local = *job;
     if (mpathJoin(local.streamPath, sizeof local.streamPath, work, safeName, nullptr) == 0 &&
-        mpathJoin(workFile, sizeof workFile, nullptr, local.streamPath, workExtension(type)) == 0 &&
-        mpathCopyFile(source, workFile, ops->maxFileSize) == 0) {
-        bool copied = true;
-        if (type == MCODEC_PLINZ) {
+        mpathJoin(workFile, sizeof workFile, nullptr, local.streamPath, workExtension(type)) == 0) {
+        // Only a regular file of the format's size is copied: a device or a pipe could block.
+        const long long size = mpathRegularFileSize(source);
+        bool copied = size >= 0 && (ops->maxFileSize < 0 || size <= ops->maxFileSize) &&
+                      mdiskCopyFile(source, workFile, 0, source) == 1;
+        if (!copied)
+            mdiskErrorBox();
+        if (copied && type == MCODEC_PLINZ) {
             char mon[kMachinePathMax], monWork[kMachinePathMax];
             // The Plinz pair: its description file travels with the record file; without one the
             // records are read as DST records.
@@ -780,8 +785,10 @@ int mcodecWriteEntry(int type, const char* ext, MachineJob* job)
         int written = mcodecWriteFile(type, &local);
         if (written < 0) {
             result = written;
-        } else if (copyCompanion(type, local.streamPath, job->machinePath) &&
-                   mpathCopyFile(workFile, destination, -1) == 0) {
+        } else if (!copyCompanion(type, local.streamPath, job->machinePath) ||
+                   mdiskCopyFile(workFile, destination, 0, workFile) != 1) {
+            mdiskErrorBox();
+        } else {
             memcpy(local.streamPath, job->streamPath, sizeof local.streamPath);
             *job = local;
             result = 0;

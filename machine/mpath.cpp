@@ -134,13 +134,7 @@ int mpathSameFile(const char* a, const char* b)
     return same;
 }
 
-namespace
-{
-
-// Size of the regular file at a program path; -1 for anything else (missing, a folder, a
-// device, a pipe, a socket), which a copy never opens: reading a device or a pipe could block
-// or never end.
-long long regularFileSize(const char* path)
+long long mpathRegularFileSize(const char* path)
 {
     char* host = pathfileHostPath(path);
     struct stat st;
@@ -149,15 +143,14 @@ long long regularFileSize(const char* path)
     return regular ? (long long)st.st_size : -1;
 }
 
-} // namespace
-
-int mpathCopyFile(const char* from, const char* to, long long maxBytes)
+int mpathCopyFile(const char* from, const char* to, long long maxBytes, MpathCopyProgressFn progress,
+                  void* context)
 {
     if (!from || !to)
         return -1;
     if (mpathSameFile(from, to))
         return 1;
-    long long size = regularFileSize(from);
+    long long size = mpathRegularFileSize(from);
     if (size < 0 || (maxBytes >= 0 && size > maxBytes))
         return -1;
     FILE* in = pathfileOpen(from, "rb");
@@ -176,7 +169,7 @@ int mpathCopyFile(const char* from, const char* to, long long maxBytes)
         fclose(in);
         return -1;
     }
-    char buffer[8192];
+    char buffer[2048];
     int failed = 0;
     long long copied = 0;
     size_t n;
@@ -187,6 +180,8 @@ int mpathCopyFile(const char* from, const char* to, long long maxBytes)
             failed = 1;
             break;
         }
+        if (progress)
+            progress(copied, context);
     }
     if (ferror(in))
         failed = 1;

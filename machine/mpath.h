@@ -32,9 +32,18 @@ int mpathSafeName(char* out, size_t size, const char* name);
 // 1 when both paths name the same existing file, else 0.
 int mpathSameFile(const char* a, const char* b);
 
+// Size of the regular file at a path; -1 for anything else (missing, a folder, a device, a
+// pipe, a socket), which a copy never opens: reading a device or a pipe could block or never end.
+long long mpathRegularFileSize(const char* path);
+
+// Told the bytes copied so far after each chunk of a copy (chunks of at most 2048 bytes).
+typedef void (*MpathCopyProgressFn)(long long copied, void* context);
+
 // Copies a regular file of at most `maxBytes` bytes (no bound when negative). The copy is
 // written beside the destination and replaces it only when every byte is written, so on any
 // failure an existing destination stays as it was. 0 copied; 1 when source and destination are
 // the same file (nothing is done); -1 on failure: the source is missing, not a regular file
-// (a device, a pipe, a folder) or larger than the bound, or a write failed.
-int mpathCopyFile(const char* from, const char* to, long long maxBytes);
+// (a device, a pipe, a folder) or larger than the bound, or a write failed. `progress`, when
+// given, hears of every chunk written.
+int mpathCopyFile(const char* from, const char* to, long long maxBytes,
+                  MpathCopyProgressFn progress = nullptr, void* context = nullptr);

@@ -37,3 +37,6 @@ int _flomx_format_disk(void* window, int cylinder, int head, int fill, int one);
 int _flomx_fini();
 // The whole-disk size in bytes of a drive type, 0 for an unknown type.
 long long flomxDiskBytes(int driveType);
+// The program's folder, where "Floppy.img" lies when FLOMX_IMAGE is not set; set by the Win32
+// side at start-up (null or empty: no folder, and without FLOMX_IMAGE there is no image).
+void flomxSetProgramFolder(const char* folder);

@@ -1,10 +1,11 @@
 #include "machine/mcodec.h"
 #include "machine/mcodecdst.h"
+#include "machine/mdisk.h"
 #include "machine/mformat.h"
 #include "machine/mfunc.h"
 #include "machine/mpath.h"
-#include "platform/tempfile.h"
 #include "machine_test_util.h"
+#include "platform/tempfile.h"
 
 #include "engine/records/tests/filelimit_fixture.h"
 
@@ -495,6 +496,30 @@ TEST_F(MachineDstFile, WriteEntryCopiesToTheDestination)
     snprintf(job.machinePath, sizeof job.machinePath, "%s", path("other").c_str());
     EXPECT_EQ(mcodecWriteEntry(MCODEC_NONE, "xyz", &job), -1);
     EXPECT_EQ(entries().size(), 2u);
+}
+
+std::vector<std::string> entryBoxes;
+int recordEntryBox(const char* text, const char* caption, unsigned type)
+{
+    entryBoxes.push_back(std::string(text) + "|" + caption + "|" + std::to_string(type));
+    return MDISK_IDOK;
+}
+
+TEST_F(MachineDstFile, FailedEntryCopiesShowTheDiskErrorBox)
+{
+    entryBoxes.clear();
+    mdiskSetBoxHook(recordEntryBox);
+    writeBytes(path("lily.tap"), streamBytes({{1, 10, 10}}));
+    MachineJob job = newJob(path("lily"));
+    snprintf(job.machinePath, sizeof job.machinePath, "%s", path("missing/out").c_str());
+    EXPECT_EQ(mcodecWriteDst(&job), -1);
+    const std::vector<std::string> one = {"ABORT !|DISK ERROR|16"};
+    EXPECT_EQ(entryBoxes, one);
+    MachineJob read = newJob(path("tulip"));
+    EXPECT_EQ(mcodecReadDst(&read), -1);
+    EXPECT_EQ(entryBoxes.size(), 2u);
+    mdiskSetBoxHook(nullptr);
+    EXPECT_EQ(entries().size(), 1u); // only lily.tap
 }
 
 // ---- Output buffer, queue, palettes, hoops ----
