@@ -144,6 +144,19 @@ int writerFiles(int key, const char* machinePath, AsideFile files[2])
 
 // ---- Writers ----
 
+// While a writer runs, its boxes are counted on their way to the installed hook, so that a failure
+// it has already told the user about gets no second box.
+MdiskBoxFn gWriterHook = nullptr;
+int gWriterBoxes = 0;
+
+int countWriterBox(const char* text, const char* caption, unsigned type)
+{
+    gWriterBoxes++;
+    if (gWriterHook != nullptr)
+        return gWriterHook(text, caption, type);
+    return (type & 0xF) == MDISK_BOX_OK ? MDISK_IDOK : MDISK_IDCANCEL;
+}
+
 int runWriter(int key, MachineJob* job)
 {
     switch (key) {
@@ -166,16 +179,28 @@ int runWriter(int key, MachineJob* job)
     }
 }
 
-// The box for a writer's refusal that the writer does not show itself, or 0.
-int writerRefusalText(int key, int result)
+// The writer of the key on the job, its boxes counted into *boxes.
+int runWriterCounted(int key, MachineJob* job, int* boxes)
 {
-    if (key < 15 || key > 17)
-        return 0;
-    if (result == -2)
+    gWriterHook = mdiskGetBoxHook();
+    gWriterBoxes = 0;
+    mdiskSetBoxHook(countWriterBox);
+    const int result = runWriter(key, job);
+    mdiskSetBoxHook(gWriterHook);
+    gWriterHook = nullptr;
+    *boxes = gWriterBoxes;
+    return result;
+}
+
+// The text of a writer's failure: the Pfaff writers refuse a design with more than 16 colours
+// (-2) or larger than their largest hoop (-3) without a word.
+int writerFailureText(int key, int result)
+{
+    if (key >= 15 && key <= 17 && result == -2)
         return MFMT_TEXT_PFAFF_COLOURS;
-    if (result == -3)
+    if (key >= 15 && key <= 17 && result == -3)
         return MFMT_TEXT_PFAFF_HOOP;
-    return 0;
+    return MFMT_TEXT_NOT_WRITTEN;
 }
 
 // The stream of the design, written into the work folder under the path's name. 0; a CND size
@@ -207,8 +232,9 @@ int prepareJob(DesignRecord* record, DesignData* design, int key, const char* pr
 {
     void* summary = nullptr;
     const int summarySize = dsgGetSummaryBlob(design, &summary);
-    const int total =
-        summary != nullptr && summarySize >= kSummaryHeader ? (int32_t)mbytesGet32((const uint8_t*)summary) : 0;
+    const int total = summary != nullptr && summarySize >= kSummaryHeader
+                          ? (int32_t)mbytesGet32((const uint8_t*)summary)
+                          : 0;
     char safe[kMachinePathMax], base[kMachinePathMax], streamFile[kMachinePathMax + 8];
     int result = -1;
     if (total >= 1 && mpathSafeName(safe, sizeof safe, mpathName(machinePath)) == 0 &&
@@ -254,7 +280,8 @@ int mfmtFillJob(MachineJob* job, const char* streamPath, const char* machinePath
         summarySize < kSummaryHeader + kSummaryEntry || !dsgGetDesignSize(design, &width, &height) ||
         !dsgGetStartPoint(design, &startX, &startY) || !dsgGetEndPoint(design, &endX, &endY) ||
         snprintf(job->streamPath, sizeof job->streamPath, "%s", streamPath) >= (int)sizeof job->streamPath ||
-        snprintf(job->machinePath, sizeof job->machinePath, "%s", machinePath) >= (int)sizeof job->machinePath) {
+        snprintf(job->machinePath, sizeof job->machinePath, "%s", machinePath) >=
+            (int)sizeof job->machinePath) {
         std::memset(job, 0, sizeof *job);
         return -1;
     }
@@ -302,7 +329,8 @@ int mfmtFillJob(MachineJob* job, const char* streamPath, const char* machinePath
     return 0;
 }
 
-int mfmtSaveDesign(DesignRecord* record, DesignData* design, const char* path, int key, const char* programFolder)
+int mfmtSaveDesign(DesignRecord* record, DesignData* design, const char* path, int key,
+                   const char* programFolder)
 {
     float value = 0;
     if (record == nullptr || !dsgIsValid(design) || !dsgGetDesignSize(design, &value, &value) ||
@@ -343,14 +371,15 @@ int mfmtSaveDesign(DesignRecord* record, DesignData* design, const char* path, i
         showBox(MFMT_TEXT_NOT_WRITTEN);
         return -1;
     }
-    result = runWriter(key, &job);
+    int boxes = 0;
+    result = runWriterCounted(key, &job, &boxes);
     for (int i = 0; i < fileCount; i++)
         settle(&files[i], result >= 0);
     tempfileFolderRemove(work);
     if (result >= 0)
         return 0;
-    if (int text = writerRefusalText(key, result))
-        showBox(text);
+    if (boxes == 0)
+        showBox(writerFailureText(key, result));
     return result;
 }
 

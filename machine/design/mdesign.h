@@ -16,12 +16,12 @@ struct ThreadColor;
 
 // Texts of the boxes of Save As in a machine format (string ids of the resource library).
 enum {
-    MFMT_TEXT_CAPTION = 18141,      // caption of every box below
-    MFMT_TEXT_CND_WIDE = 18146,     // the design is too wide for a CND file
-    MFMT_TEXT_CND_HIGH = 18147,     // the design is too high for a CND file
+    MFMT_TEXT_CAPTION = 18141,       // caption of every box below
+    MFMT_TEXT_CND_WIDE = 18146,      // the design is too wide for a CND file
+    MFMT_TEXT_CND_HIGH = 18147,      // the design is too high for a CND file
     MFMT_TEXT_PFAFF_COLOURS = 18183, // more colours than a Pfaff file holds
-    MFMT_TEXT_PFAFF_HOOP = 18184,   // larger than the largest Pfaff hoop
-    MFMT_TEXT_NOT_WRITTEN = 18185,  // the design could not be written
+    MFMT_TEXT_PFAFF_HOOP = 18184,    // larger than the largest Pfaff hoop
+    MFMT_TEXT_NOT_WRITTEN = 18185,   // the design could not be written
 };
 
 // The text of one of the ids above: the loader's when one is installed and gives a text, else
@@ -50,9 +50,9 @@ int mfmtFillJob(MachineJob* job, const char* streamPath, const char* machinePath
 // The files the writer makes (for Plinz the record file and its ".mon" description) are moved
 // aside first and put back unless the writer succeeded and made them, so a failed write keeps
 // the old files. 0 when the writer wrote the file; its negative result when it failed; -1 for a
-// failure before the writer runs (nothing written). Exactly one box for what the writer does not
-// tell the user itself: CND design too wide or too high, a Pfaff refusal (-2 colours, -3 hoop),
-// and every failure before the writer runs.
+// failure before the writer runs (nothing written). A failure gets exactly one box: the writer's
+// own when it showed one, else ours (CND design too wide or too high, a Pfaff refusal: -2 more
+// than 16 colours, -3 larger than the hoop, or a general text).
 int mfmtSaveDesign(DesignRecord* record, DesignData* design, const char* path, int key,
                    const char* programFolder);
 

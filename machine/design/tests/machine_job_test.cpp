@@ -20,7 +20,8 @@ struct Extent {
 };
 
 // A stored summary: the header with the extent and the change count, then one entry per colour.
-std::vector<uint8_t> summaryOf(const std::vector<int>& colours, Extent extent, int changes = -1)
+// The change count is the entries' count less one unless given.
+std::vector<uint8_t> summaryOf(const std::vector<int>& colours, Extent extent, int64_t changes = INT64_MIN)
 {
     std::vector<uint8_t> bytes(100 + 9 * colours.size(), 0);
     mbytesPut32(&bytes[0], 1000);
@@ -28,7 +29,7 @@ std::vector<uint8_t> summaryOf(const std::vector<int>& colours, Extent extent, i
     mbytesPutFloat(&bytes[20], extent.minY);
     mbytesPutFloat(&bytes[24], extent.maxX);
     mbytesPutFloat(&bytes[28], extent.maxY);
-    mbytesPut32(&bytes[56], changes >= 0 ? changes : (int)colours.size() - 1);
+    mbytesPut32(&bytes[56], changes != INT64_MIN ? changes : (int64_t)colours.size() - 1);
     for (size_t i = 0; i < colours.size(); i++) {
         bytes[100 + 9 * i] = (uint8_t)colours[i];
         mbytesPut32(&bytes[100 + 9 * i + 1], 10);
@@ -58,8 +59,8 @@ protected:
 
     int fill(const std::vector<uint8_t>& summary)
     {
-        return mfmtFillJob(&job, "/tmp/work/rose", "/home/ann/rose", design, summary.data(), (int)summary.size(),
-                           colours);
+        return mfmtFillJob(&job, "/tmp/work/rose", "/home/ann/rose", design, summary.data(),
+                           (int)summary.size(), colours);
     }
 };
 
@@ -70,14 +71,14 @@ TEST_F(MachineJobFill, SizesAndPointsInTenthsWithYDown)
     EXPECT_STREQ(job.machinePath, "/home/ann/rose");
     EXPECT_EQ(job.width, 1000);
     EXPECT_EQ(job.height, 800);
-    EXPECT_EQ(job.startX, 123);         // 123.4 rounded
-    EXPECT_EQ(job.startY, 599);         // (80 - 20.06) x 10 = 599.4 rounded
+    EXPECT_EQ(job.startX, 123); // 123.4 rounded
+    EXPECT_EQ(job.startY, 599); // (80 - 20.06) x 10 = 599.4 rounded
     EXPECT_EQ(job.endX, 900);
     EXPECT_EQ(job.endY, 100);
-    EXPECT_EQ(job.extentLeft, 12);      // 12.7 truncated
-    EXPECT_EQ(job.extentTop, 97);       // 97.4 rounded
-    EXPECT_EQ(job.extentRight, 503);    // 502.6 rounded
-    EXPECT_EQ(job.extentBottom, 780);   // 780 truncated
+    EXPECT_EQ(job.extentLeft, 12);    // 12.7 truncated
+    EXPECT_EQ(job.extentTop, 97);     // 97.4 rounded
+    EXPECT_EQ(job.extentRight, 503);  // 502.6 rounded
+    EXPECT_EQ(job.extentBottom, 780); // 780 truncated
     EXPECT_EQ(job.cndFlag, 0);
     EXPECT_EQ(job.colorMode, 0);
 }
@@ -150,7 +151,7 @@ TEST_F(MachineJobFill, DamagedSummaries)
 
     std::vector<uint8_t> noEntry = summaryOf({}, {0, 0, 1, 1}, 0);
     EXPECT_EQ(fill(noEntry), -1);
-    EXPECT_EQ(fill(summaryOf({1}, {0, 0, 1, 1}, 0x80000000u)), -1);
+    EXPECT_EQ(fill(summaryOf({1}, {0, 0, 1, 1}, -1)), -1);
     std::vector<uint8_t> cut = summaryOf({1}, {0, 0, 1, 1});
     cut.resize(60);
     EXPECT_EQ(fill(cut), -1);
