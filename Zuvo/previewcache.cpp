@@ -216,18 +216,6 @@ bool hasReader(int kind)
     return kind != 6 && kind != 9 && kind <= 17;
 }
 
-// The format key of a machine file by its extension: the first file format of the table with it.
-int machineKindOfPath(const char* path)
-{
-    char ext[kMachinePathMax];
-    if (mpathSplit(path, nullptr, 0, nullptr, 0, ext, sizeof ext) != 0 || ext[0] == 0)
-        return -1;
-    for (const MachineFormatInfo& row : MachineFormats)
-        if (mfmtIsDosFile(row.key) && strcasecmp(row.extension, ext) == 0)
-            return row.key;
-    return -1;
-}
-
 // The entry found, or a new entry loaded and cached; *kept is false when the entry was not
 // cached and must be freed by the caller once done.
 PreviewEntry* lookUpOrLoad(const char* path, int kind, int index, bool* kept)
@@ -283,6 +271,17 @@ PreviewEntry* evictionCandidate()
 }
 
 } // namespace
+
+int machineKindOfPath(const char* path)
+{
+    char ext[kMachinePathMax];
+    if (mpathSplit(path, nullptr, 0, nullptr, 0, ext, sizeof ext) != 0 || ext[0] == 0)
+        return -1;
+    for (const MachineFormatInfo& row : MachineFormats)
+        if (mfmtIsDosFile(row.key) && strcasecmp(row.extension, ext) == 0)
+            return row.key;
+    return -1;
+}
 
 PreviewEntry* previewFindEntry(const char* path, int kind, int index)
 {

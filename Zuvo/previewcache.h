@@ -64,6 +64,10 @@ DesignRecord* previewLoadRecord(const char* path, bool* known);
 // (the cache is emptied all the same).
 int previewFreeCache();
 
+// The format key of a machine file by its extension (any case): the first format of the table
+// written as an ordinary file with that extension; -1 for none.
+int machineKindOfPath(const char* path);
+
 // ---- The steps, for the shell and its tests ----
 
 // The first entry of the kind whose name equals the path exactly; for kinds 1-3 the index must
