@@ -4,6 +4,7 @@
 #include "Zuvo/zuvoapp.h"
 #include "elements/elementclasses.h"
 #include "files/win32/dinfopicture.h"
+#include "machine/win32/mdiskhost.h"
 #include "platform/win32/pathfile_win32.h"
 
 CZuvoApp theApp;
@@ -11,6 +12,7 @@ CZuvoApp theApp;
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
 {
     pathfileWin32Install();
+    mdiskWin32Install();
     elementsRegisterClasses();
     dinfoPictureInstall();
     return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
