@@ -680,8 +680,20 @@ const char* workExtension(int type)
     }
 }
 
-// Moves "<from>.tap" to a new unique name in the temporary folder; its base goes to `base`.
-int moveStreamOut(const char* from, char* base, size_t size)
+// The Plinz pair: the description written beside the record file goes beside its copy, under
+// the same name with ".mon". Other types have no companion file.
+bool copyCompanion(int type, const char* workStream, const char* machinePath)
+{
+    if (type != MCODEC_PLINZ)
+        return true;
+    char from[kMachinePathMax + 8], to[kMachinePathMax + 8];
+    return mpathJoin(from, sizeof from, nullptr, workStream, "mon") == 0 &&
+           mpathJoin(to, sizeof to, nullptr, machinePath, "mon") == 0 && mpathCopyFile(from, to, -1) == 0;
+}
+
+} // namespace
+
+int mcodecMoveStreamOut(const char* from, char* base, size_t size)
 {
     char source[kMachinePathMax + 8];
     if (mpathJoin(source, sizeof source, nullptr, from, ".tap") < 0)
@@ -701,19 +713,6 @@ int moveStreamOut(const char* from, char* base, size_t size)
     }
     return -1;
 }
-
-// The Plinz pair: the description written beside the record file goes beside its copy, under
-// the same name with ".mon". Other types have no companion file.
-bool copyCompanion(int type, const char* workStream, const char* machinePath)
-{
-    if (type != MCODEC_PLINZ)
-        return true;
-    char from[kMachinePathMax + 8], to[kMachinePathMax + 8];
-    return mpathJoin(from, sizeof from, nullptr, workStream, "mon") == 0 &&
-           mpathJoin(to, sizeof to, nullptr, machinePath, "mon") == 0 && mpathCopyFile(from, to, -1) == 0;
-}
-
-} // namespace
 
 int mcodecReadEntry(int type, const char* ext, MachineJob* job)
 {
@@ -752,7 +751,7 @@ int mcodecReadEntry(int type, const char* ext, MachineJob* job)
         }
         char base[kMachinePathMax];
         const int read = copied ? mcodecReadFile(type, &local) : -1;
-        if (read >= 0 && moveStreamOut(local.streamPath, base, sizeof base) == 0) {
+        if (read >= 0 && mcodecMoveStreamOut(local.streamPath, base, sizeof base) == 0) {
             local.streamPath[0] = 0;
             memcpy(local.streamPath, base, sizeof base);
             *job = local;
@@ -763,30 +762,42 @@ int mcodecReadEntry(int type, const char* ext, MachineJob* job)
     return result;
 }
 
+int mcodecWriteWork(int type, const MachineJob* job, char* work, size_t workSize, MachineJob* local)
+{
+    if (work && workSize)
+        work[0] = 0;
+    if (!job || !work || !local)
+        return -1;
+    char safeName[kMachinePathMax], stream[kMachinePathMax + 8], workStream[kMachinePathMax + 8];
+    if (mpathSafeName(safeName, sizeof safeName, mpathName(job->streamPath)) < 0 ||
+        mpathJoin(stream, sizeof stream, nullptr, job->streamPath, ".tap") < 0)
+        return -1;
+    if (tempfileFolderNew(work, workSize, "zvmach") < 0) {
+        work[0] = 0;
+        return -1;
+    }
+    *local = *job;
+    if (mpathJoin(local->streamPath, sizeof local->streamPath, work, safeName, nullptr) < 0 ||
+        mpathJoin(workStream, sizeof workStream, nullptr, local->streamPath, ".tap") < 0 ||
+        mpathCopyFile(stream, workStream, -1) < 0)
+        return -1;
+    return mcodecWriteFile(type, local);
+}
+
 int mcodecWriteEntry(int type, const char* ext, MachineJob* job)
 {
     if (!job || !ext)
         return -1;
-    char safeName[kMachinePathMax], work[kMachinePathMax];
-    char stream[kMachinePathMax + 8], workStream[kMachinePathMax + 8], workFile[kMachinePathMax + 8];
-    char destination[kMachinePathMax + 8];
-    if (mpathSafeName(safeName, sizeof safeName, mpathName(job->streamPath)) < 0 ||
-        mpathJoin(stream, sizeof stream, nullptr, job->streamPath, ".tap") < 0 ||
-        mpathJoin(destination, sizeof destination, nullptr, job->machinePath, ext) < 0)
+    char work[kMachinePathMax], workFile[kMachinePathMax + 8], destination[kMachinePathMax + 8];
+    if (mpathJoin(destination, sizeof destination, nullptr, job->machinePath, ext) < 0)
         return -1;
-    if (tempfileFolderNew(work, sizeof work, "zvmach") < 0)
-        return -1;
-    int result = -1;
-    MachineJob local = *job;
-    if (mpathJoin(local.streamPath, sizeof local.streamPath, work, safeName, nullptr) == 0 &&
-        mpathJoin(workStream, sizeof workStream, nullptr, local.streamPath, ".tap") == 0 &&
-        mpathJoin(workFile, sizeof workFile, nullptr, local.streamPath, workExtension(type)) == 0 &&
-        mpathCopyFile(stream, workStream, -1) == 0) {
-        int written = mcodecWriteFile(type, &local);
-        if (written < 0) {
-            result = written;
-        } else if (!copyCompanion(type, local.streamPath, job->machinePath) ||
-                   mdiskCopyFile(workFile, destination, 0, workFile) != 1) {
+    MachineJob local;
+    int result = mcodecWriteWork(type, job, work, sizeof work, &local);
+    if (result >= 0) {
+        result = -1;
+        if (mpathJoin(workFile, sizeof workFile, nullptr, local.streamPath, workExtension(type)) < 0 ||
+            !copyCompanion(type, local.streamPath, job->machinePath) ||
+            mdiskCopyFile(workFile, destination, 0, workFile) != 1) {
             mdiskErrorBox();
         } else {
             memcpy(local.streamPath, job->streamPath, sizeof local.streamPath);
@@ -794,7 +805,8 @@ int mcodecWriteEntry(int type, const char* ext, MachineJob* job)
             result = 0;
         }
     }
-    tempfileFolderRemove(work);
+    if (work[0])
+        tempfileFolderRemove(work);
     return result;
 }
 

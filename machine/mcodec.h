@@ -205,6 +205,16 @@ void mcodecStartJump(int a, int b, McodecJumpFn jump, void* user);
 // conversion failed (no stream is left); only a regular file no larger than the codec's
 // maxFileSize is copied (a link to a device or a pipe, or an oversized file, fails at once).
 int mcodecReadEntry(int type, const char* ext, MachineJob* job);
+// Stream to machine file in a new private work folder: the job's stream is copied into the
+// folder under the safe form of its name and converted there. `work` receives the folder (empty
+// when none was made; else the caller removes it with tempfileFolderRemove on every path) and
+// `local` the job whose stream path is the work base path, so that the machine file is that
+// path with the type's extension (the stream itself with ".tap" for type 3). 0, mcodecWriteFile's
+// negative result, or -1 when the paths do not fit or the stream cannot be copied.
+int mcodecWriteWork(int type, const MachineJob* job, char* work, size_t workSize, MachineJob* local);
+// Moves the stream "<from>.tap" to a new unique name in the temporary folder; `base` receives
+// that path without ".tap". 0 or -1.
+int mcodecMoveStreamOut(const char* from, char* base, size_t size);
 // Stream to machine file: the stream is converted in a new private work folder and the result
 // copied to the job's machine path with ".<ext>", replacing an existing file only once the copy
 // is complete; a Plinz record file's description goes first, beside it with ".mon". 0, or a

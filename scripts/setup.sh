@@ -11,6 +11,7 @@ packages=(
   wine wine64 wine64-tools libwine-dev fonts-dejavu-core fonts-wine
   librsvg2-bin imagemagick
   xvfb x11-apps xdotool
+  dosfstools mtools
 )
 
 missing=()
