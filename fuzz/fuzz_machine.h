@@ -15,6 +15,20 @@
 #include "machine/mfunc.h"
 #include "machine/mstream.h"
 
+// Aborts unless the stream file ends with code 32 and the job's colour runs are within 256.
+inline void fuzzCheckStream(const std::string& stream, const MachineJob& job)
+{
+    FILE* f = std::fopen(stream.c_str(), "rb");
+    MachineStitch record = {0, 0, 0};
+    long records = 0;
+    while (f != nullptr && mstreamReadRecord(f, &record) == 1)
+        records++;
+    if (f != nullptr)
+        std::fclose(f);
+    if (records == 0 || record.code != MF_EOF_CODE || job.colorCount < 0 || job.colorCount > 256)
+        std::abort();
+}
+
 inline void fuzzReadMachineFile(int type)
 {
     MachineJob job;
@@ -24,16 +38,7 @@ inline void fuzzReadMachineFile(int type)
     job.height = 10000;
     job.colorCount = 1;
     std::string stream = fuzzFolder() + "/design.tap";
-    if (mcodecReadFile(type, &job) >= 0) {
-        FILE* f = std::fopen(stream.c_str(), "rb");
-        MachineStitch record = {0, 0, 0};
-        long records = 0;
-        while (f != nullptr && mstreamReadRecord(f, &record) == 1)
-            records++;
-        if (f != nullptr)
-            std::fclose(f);
-        if (records == 0 || record.code != MF_EOF_CODE || job.colorCount < 0 || job.colorCount > 256)
-            std::abort();
-    }
+    if (mcodecReadFile(type, &job) >= 0)
+        fuzzCheckStream(stream, job);
     std::remove(stream.c_str());
 }

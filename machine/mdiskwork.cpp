@@ -1,0 +1,197 @@
+#include "machine/mdiskwork.h"
+
+#include "machine/mcodec.h"
+#include "machine/mdisk.h"
+#include "machine/mpath.h"
+#include "platform/pathfile.h"
+#include "platform/tempfile.h"
+
+#include <cstdio>
+#include <cstring>
+
+int mdiskWorkNew(MdiskWork* work, const char* name)
+{
+    if (!work)
+        return -1;
+    work->folder[0] = 0;
+    work->file[0] = 0;
+    char safe[kMachinePathMax];
+    if (!name || mpathSafeName(safe, sizeof safe, name) < 0)
+        return -1;
+    if (tempfileFolderNew(work->folder, sizeof work->folder, "zvdisk") < 0) {
+        work->folder[0] = 0;
+        return -1;
+    }
+    if (mpathJoin(work->file, sizeof work->file, work->folder, safe, "wrk") < 0) {
+        mdiskWorkRemove(work);
+        return -1;
+    }
+    return 0;
+}
+
+void mdiskWorkRemove(MdiskWork* work)
+{
+    if (!work || !work->folder[0])
+        return;
+    tempfileFolderRemove(work->folder);
+    work->folder[0] = 0;
+    work->file[0] = 0;
+}
+
+int mdiskWorkFromStream(MdiskWork* work, int type, const MachineJob* job)
+{
+    if (!work || !work->file[0] || !job)
+        return -1;
+    MachineJob local = *job;
+    // The write entry puts the machine file at "<machine path>.wrk": the work file.
+    size_t base = strlen(work->file) - strlen(".wrk");
+    if (snprintf(local.machinePath, sizeof local.machinePath, "%.*s", (int)base, work->file) >=
+        (int)sizeof local.machinePath)
+        return -1;
+    return mcodecWriteEntry(type, "wrk", &local);
+}
+
+int mdiskWorkToStream(const MdiskWork* work, int type, MachineJob* job)
+{
+    if (!work || !work->file[0] || !job)
+        return -1;
+    MachineJob local = *job;
+    // A stream path that carries the codec's extension names the machine file itself.
+    snprintf(local.streamPath, sizeof local.streamPath, "%s", work->file);
+    int result = mcodecReadEntry(type, "wrk", &local);
+    if (result >= 0)
+        *job = local;
+    return result;
+}
+
+int mdiskWorkLoad(const MdiskWork* work, long long maxBytes, std::vector<uint8_t>* bytes)
+{
+    if (!work || !bytes)
+        return -1;
+    long long size = pathfileSize(work->file);
+    if (size < 0 || size > maxBytes)
+        return -1;
+    FILE* in = pathfileOpen(work->file, "rb");
+    if (!in)
+        return -1;
+    bytes->assign((size_t)size, 0);
+    bool ok = size == 0 || fread(bytes->data(), 1, (size_t)size, in) == (size_t)size;
+    // The file must end where its size said.
+    ok = ok && fgetc(in) == EOF && !ferror(in);
+    fclose(in);
+    return ok ? 0 : -1;
+}
+
+int mdiskWorkEnd(bool progress, int result, bool box)
+{
+    if (progress)
+        mdiskProgressEnd();
+    mdiskClose();
+    if (box)
+        mdiskErrorBox();
+    return result;
+}
+
+int mdiskWorkAskFull(int preset)
+{
+    mdiskClose();
+    if (mdiskMessageBox(MDISK_MSG_INSERT_OTHER, MDISK_MSG_DISK_FULL, MDISK_BOX_OKCANCEL) != MDISK_IDOK)
+        return -1;
+    if (mdiskSetPreset(preset) != 0)
+        return mdiskWorkEnd(false, -2, true);
+    return 0;
+}
+
+void mdiskWorkUpper(char* name)
+{
+    for (; name && *name; name++)
+        if (*name >= 'a' && *name <= 'z')
+            *name = (char)(*name - 'a' + 'A');
+}
+
+void mdiskWorkPutName(uint8_t* field, const char* name, int width)
+{
+    size_t length = name ? strlen(name) : 0;
+    for (int i = 0; i < width; i++) {
+        char c = (size_t)i < length ? name[i] : ' ';
+        if (c >= 'a' && c <= 'z')
+            c = (char)(c - 'a' + 'A');
+        field[i] = (uint8_t)c;
+    }
+}
+
+void mdiskWorkShownName(char* out, const uint8_t* field, int width)
+{
+    int n = 0;
+    for (int i = 0; i < width; i++) {
+        char c = (char)field[i];
+        if (c == ' ')
+            continue;
+        if (c >= 'a' && c <= 'z')
+            c = (char)(c - 'a' + 'A');
+        out[n++] = c;
+    }
+    out[n] = 0;
+}
+
+int mdiskGatherBegin(MdiskGather* gather, const char* name)
+{
+    gather->file = nullptr;
+    gather->result = 0;
+    gather->box = false;
+    gather->progress = false;
+    if (mdiskWorkNew(&gather->work, name) < 0)
+        return -1;
+    gather->file = pathfileOpen(gather->work.file, "wb");
+    if (!gather->file) {
+        mdiskWorkRemove(&gather->work);
+        return -1;
+    }
+    return 0;
+}
+
+void mdiskGatherPut(MdiskGather* gather, const void* bytes, size_t count)
+{
+    if (gather->result == 0 && count > 0 && fwrite(bytes, 1, count, gather->file) != count)
+        gather->result = -2;
+}
+
+void mdiskGatherFail(MdiskGather* gather, int result, bool box)
+{
+    if (gather->result != 0)
+        return;
+    gather->result = result;
+    gather->box = box;
+}
+
+int mdiskGatherEnd(MdiskGather* gather, int type, MachineJob* job)
+{
+    if (fclose(gather->file) != 0)
+        mdiskGatherFail(gather, -2, false);
+    gather->file = nullptr;
+    int result = mdiskWorkEnd(gather->progress, gather->result, gather->box);
+    if (result == 0)
+        result = mdiskWorkToStream(&gather->work, type, job);
+    mdiskWorkRemove(&gather->work);
+    return result;
+}
+
+int mdiskWorkFormat(int preset, int captionId, int titleId)
+{
+    if (mdiskAskDD(captionId) != 0)
+        return -1;
+    if (mdiskSetPreset(preset) != 0)
+        return mdiskWorkEnd(false, -1, true);
+    mdiskProgressBegin(mdiskCylinders(), nullptr, titleId);
+    for (int cylinder = 0; cylinder < mdiskCylinders(); cylinder++) {
+        for (int head = 0; head < mdiskHeads(); head++)
+            if (mdiskFormatTrack(cylinder, head) != 0)
+                return mdiskWorkEnd(true, -1, true);
+        if (mdiskProgressStep(cylinder + 1) != 0) {
+            mdiskWorkEnd(true, -2, false);
+            mdiskAbortBox(captionId);
+            return -2;
+        }
+    }
+    return 0;
+}
