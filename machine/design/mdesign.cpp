@@ -6,6 +6,11 @@
 #include "machine/mcodec.h"
 #include "machine/mcodeset.h"
 #include "machine/mdisk.h"
+#include "machine/mdiskdos.h"
+#include "machine/mdiskfdr.h"
+#include "machine/mdiskfmc.h"
+#include "machine/mdiskmelco.h"
+#include "machine/mdiskzsk.h"
 #include "machine/mpath.h"
 #include "machine/mstream.h"
 #include "platform/pathfile.h"
@@ -160,6 +165,13 @@ int countWriterBox(const char* text, const char* caption, unsigned type)
 int runWriter(int key, MachineJob* job)
 {
     switch (key) {
+    case 0:
+        return tajimaDiskWrite(job);
+    case 4:
+    case 7:
+        return melcoDosWrite(job);
+    case 10:
+        return plinzDiskWrite(job);
     case 11:
         return mcodecWriteHus(job);
     case 12:
@@ -387,7 +399,26 @@ int machineReadToStream(int key, MachineJob* job)
 {
     if (job == nullptr)
         return -1;
+    static_assert(sizeof job->streamPath == kMachinePathMax, "the path readers take a path buffer");
     switch (key) {
+    case 0:
+        return tajimaDiskRead(job->streamPath);
+    case 1:
+        return fmcDiskRead(job);
+    case 2:
+        return fdrDiskRead(job);
+    case 3:
+        return zskDiskRead(job);
+    case 4:
+    case 7:
+        job->cndFlag = key == 4 ? 1 : 0;
+        return melcoDosRead(job);
+    case 5:
+    case 8:
+        job->cndFlag = key == 5 ? 1 : 0;
+        return melcoDiskRead(job);
+    case 10:
+        return plinzDiskRead(job->streamPath);
     case 11:
         return mcodecReadHus(job);
     case 12:

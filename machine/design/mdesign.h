@@ -57,11 +57,13 @@ int mfmtSaveDesign(DesignRecord* record, DesignData* design, const char* path, i
                    const char* programFolder);
 
 // Reads the design of a machine format key into a stitch stream. The job's stream path names the
-// design: a machine file's path (file formats; the file with the key's extension is read), or the
-// design's name on the disk (disk formats; ZSK and Barudan FDR take the design's position in the
-// disk listing in the CND flag). On success the job's stream path names the stream (its path
-// without ".tap"), at a new unique name in the temporary folder, and the job holds what the
-// reader found (size, start point, colours). The reader's result: 0 (or the cut-short result of
-// the codec dispatch) on success, negative on failure; -1 for keys without a reader (6, 9 and
-// keys outside 0-17).
+// design without extension: for the file formats a machine file's path (the file with the key's
+// extension is read; for 0, 4, 7 and 10 a name without drive letter or "\\" is looked for on the
+// floppy), for the disk formats the design's name on the disk (ZSK and Barudan FDR take the
+// design's position in the disk listing in the CND flag; keys 4, 5, 7 and 8 set the CND flag to
+// the kind they read). On success the job's stream path names the stream (its path without
+// ".tap") at a new unique name in the temporary folder, which the caller removes, and the job holds
+// what the reader found (size, start point, colours). The reader's result: 0 (or the cut-short
+// result of the codec dispatch) on success, negative on failure; -1 for keys without a reader (6,
+// 9 and keys outside 0-17).
 int machineReadToStream(int key, MachineJob* job);

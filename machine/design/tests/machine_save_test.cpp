@@ -6,6 +6,7 @@
 #include "files/designdata.h"
 #include "machine/design/mdesign.h"
 #include "machine/mbytes.h"
+#include "machine/mcnd.h"
 #include "machine/mcodeset.h"
 #include "machine/mdisk.h"
 #include "machine/mstream.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -124,9 +126,12 @@ protected:
         dsgSetSummaryBlob(design, summary.data(), (int)summary.size());
     }
 
+    // A program path with a drive: the DOS-disk writers take a name without one for the floppy's.
+    std::string drivePath(const std::string& name) const { return "Z:" + path(name); }
+
     int save(const std::string& name, int key)
     {
-        return mfmtSaveDesign(record, design, path(name).c_str(), key, dir.c_str());
+        return mfmtSaveDesign(record, design, drivePath(name).c_str(), key, dir.c_str());
     }
 
     // The stream the design writer makes for the key, as the reference of what is read back.
@@ -144,9 +149,9 @@ protected:
     }
 
     // The machine file read back into a stream by the reader of the key.
-    std::vector<MachineStitch> readBack(const std::string& file, int key)
+    std::vector<MachineStitch> readBack(const std::string& name, int key)
     {
-        MachineJob job = newJob(path(file));
+        MachineJob job = newJob(drivePath(name));
         if (machineReadToStream(key, &job) < 0)
             return {};
         const std::string stream = std::string(job.streamPath) + ".tap";
@@ -165,26 +170,73 @@ protected:
     }
 };
 
+// Keys written only on machine disks are written as Tajima files.
 TEST_F(MachineSave, FileFormatsAreWrittenAndReadBack)
 {
     struct Case {
         int key;
-        const char* file;
+        std::vector<std::string> files;
+        int readKey;
     } cases[] = {
-        {11, "rose.hus"}, {12, "rose.sew"}, {13, "rose.pec"}, {14, "rose.pes"},
-        {15, "rose.ksm"}, {16, "rose.pcs"}, {17, "rose.pcm"},
+        {0, {"rose.dst"}, 0},
+        {5, {"rose.dst"}, 0},
+        {2, {"rose.dst"}, 0},
+        {7, {"rose.exp"}, 7},
+        {10, {"rose.mon", "rose.tap"}, 10},
+        {11, {"rose.hus"}, 11},
+        {12, {"rose.sew"}, 12},
+        {13, {"rose.pec"}, 13},
+        {14, {"rose.pes"}, 14},
+        {15, {"rose.ksm"}, 15},
+        {16, {"rose.pcs"}, 16},
+        {17, {"rose.pcm"}, 17},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE("key " + std::to_string(c.key));
         ASSERT_EQ(save("rose.XYZ", c.key), 0);
         EXPECT_TRUE(gBoxes.empty());
-        EXPECT_EQ(files(), std::vector<std::string>{c.file}) << "only the machine file, no work file";
+        EXPECT_EQ(files(), c.files) << "only the machine files, no work file";
         // The reader of the format reads the file, and finds every stitch of the design in it.
-        const std::vector<MachineStitch> back = readBack(c.file, c.key);
+        const std::vector<MachineStitch> back = readBack("rose", c.readKey);
         ASSERT_FALSE(back.empty());
-        EXPECT_GE(countCode(back, MF_HIT), countCode(writtenStream(c.key), MF_HIT));
-        pathfileRemove(path(c.file).c_str());
+        EXPECT_GE(countCode(back, MF_HIT), countCode(writtenStream(c.readKey), MF_HIT));
+        for (const std::string& file : c.files)
+            pathfileRemove(path(file).c_str());
     }
+}
+
+// A Melco CND file is the element file of the design, read back as it is.
+TEST_F(MachineSave, CndFilesAreTheDesignsElementFile)
+{
+    DesignRecord* lines = lineDesign(500, 300);
+    ASSERT_EQ(mfmtSaveDesign(lines, design, drivePath("rose.cnd").c_str(), 4, dir.c_str()), 0);
+    designFree(lines);
+    EXPECT_EQ(files(), std::vector<std::string>{"rose.cnd"});
+    CircNode* elements = nullptr;
+    int count = 0;
+    EXPECT_EQ(cndRead(path("rose.cnd").c_str(), &elements, &count), 0);
+    EXPECT_GE(count, 1);
+    recListFree(&elements);
+    MachineJob job = newJob(drivePath("rose"));
+    ASSERT_EQ(machineReadToStream(4, &job), 0);
+    const std::string stream = std::string(job.streamPath) + ".tap";
+    EXPECT_EQ(readBytes(stream), readBytes(path("rose.cnd")));
+    pathfileRemove(stream.c_str());
+    EXPECT_TRUE(gBoxes.empty());
+}
+
+// The Plinz description beside the record file is replaced without a question: the user chose
+// the name in Save As.
+TEST_F(MachineSave, PlinzReplacesBothFilesWithoutAQuestion)
+{
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    writeBytes(path("rose.mon"), old);
+    writeBytes(path("rose.tap"), old);
+    ASSERT_EQ(save("rose.TAP", 10), 0);
+    EXPECT_TRUE(gBoxes.empty());
+    EXPECT_NE(readBytes(path("rose.mon")), old);
+    EXPECT_NE(readBytes(path("rose.tap")), old);
+    EXPECT_EQ(files(), (std::vector<std::string>{"rose.mon", "rose.tap"}));
 }
 
 TEST_F(MachineSave, ASuccessfulWriteReplacesTheOldFile)
@@ -226,6 +278,20 @@ TEST_F(MachineSave, AFailingWriterKeepsTheOldFileAndShowsOneBox)
         EXPECT_EQ(gBoxes, std::vector<std::string>{c.box});
         pathfileRemove(path(c.file).c_str());
     }
+}
+
+// A file in the way that cannot be moved aside (here a folder with the record file's name) stops
+// the save before the writer runs: the description moved aside already comes back.
+TEST_F(MachineSave, AFileThatCannotBeMovedAsideStopsTheSave)
+{
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    writeBytes(path("rose.mon"), old);
+    ASSERT_EQ(mkdir(path("rose.tap").c_str(), 0700), 0);
+    EXPECT_EQ(save("rose.tap", 10), -1);
+    EXPECT_EQ(readBytes(path("rose.mon")), old);
+    EXPECT_EQ(files(), (std::vector<std::string>{"rose.mon", "rose.tap"}));
+    EXPECT_EQ(gBoxes, std::vector<std::string>{boxOf(MFMT_TEXT_NOT_WRITTEN)});
+    rmdir(path("rose.tap").c_str());
 }
 
 TEST_F(MachineSave, ACopyFailureGetsOnlyTheWritersBox)
