@@ -205,7 +205,8 @@ const char kBootMessage[] = "\r\nNon-System disk or disk error\r\nReplace and pr
 static_assert(kBootCodeOffset + sizeof kBootCode + sizeof kBootMessage <= 510,
               "the boot code fits its sector");
 
-void buildBootSector(uint8_t* sector, const DosLayout& layout)
+// The boot sector; `label` is the volume label of its parameter block (11 characters).
+void buildBootSector(uint8_t* sector, const DosLayout& layout, const char* label)
 {
     static const uint8_t jump[3] = {0xEB, 0x3C, 0x90};
     memcpy(sector, jump, sizeof jump);
@@ -225,7 +226,7 @@ void buildBootSector(uint8_t* sector, const DosLayout& layout)
     sector[36] = 0;              // drive number
     sector[38] = 0x29;           // extended signature
     mbytesPut32(sector + 39, layout.serial);
-    memcpy(sector + 43, "NO NAME    ", 11);
+    memcpy(sector + 43, label, 11);
     memcpy(sector + 54, "FAT12   ", 8);
     uint8_t* code = sector + kBootCodeOffset;
     memcpy(code, kBootCode, sizeof kBootCode);
@@ -249,7 +250,9 @@ void buildPlinzLabel(uint8_t* entry)
 int writeSystemArea(const DosLayout& layout, bool plinzLabel)
 {
     std::vector<uint8_t> track((size_t)layout.sectorsPerTrack * kSectorBytes, 0);
-    buildBootSector(track.data(), layout);
+    // The Plinz disk names its volume PLINZ in the root directory; its boot sector carries the
+    // same label, so that the volume reads alike either way and checks clean.
+    buildBootSector(track.data(), layout, plinzLabel ? "PLINZ      " : "NO NAME    ");
     for (int fat = 0; fat < 2; fat++) {
         uint8_t* start = track.data() + (size_t)(1 + fat * layout.sectorsPerFat) * kSectorBytes;
         start[0] = layout.media;

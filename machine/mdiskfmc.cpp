@@ -185,9 +185,12 @@ int writeDesign(const char* name, const MdiskWork* work)
     for (;;) {
         if (readBlock(0, directory) < 0)
             return mdiskWorkEnd(false, -1, true);
-        end = 1;
-        while (end < kFmcEntries && entryAt(directory, end)[0] == 0)
-            end++;
+        // The directory ends after its last entry in use: a design that a machine deleted
+        // leaves a free entry before later designs, and writing there would put the new
+        // design's entries and blocks over theirs.
+        end = kFmcEntries;
+        while (end > 1 && entryAt(directory, end - 1)[0] != 0)
+            end--;
         // A last block of 0 would put the design over the directory.
         const int last = lastBlock(entryAt(directory, end - 1));
         if (last < 1 || last > kFmcLastBlock)

@@ -870,6 +870,20 @@ TEST_F(FmcDisk, ListingShowsEachDesignOnceAndSkipsFreeEntries)
     EXPECT_EQ(list(kFmc), (std::vector<std::string>{"A01", "A03"}));
 }
 
+TEST_F(FmcDisk, ADeletedDesignBeforeALaterOneIsNotWrittenOver)
+{
+    format(kFmc);
+    putEntry(1, "A01", {2});
+    putEntry(2, "A02", {3}, 0xE5); // deleted by a machine
+    putEntry(3, "A03", {4});
+    ASSERT_EQ(write(kFmc, stream("d", stitches(10)), "A04"), 0);
+    EXPECT_EQ(std::string((const char*)entry(3).data() + 1, 3), "A03");
+    std::vector<uint8_t> e = entry(4);
+    EXPECT_EQ(std::string(e.begin() + 1, e.begin() + 4), "A04");
+    EXPECT_EQ(e[16], 5) << "after the last design's block";
+    EXPECT_EQ(list(kFmc), (std::vector<std::string>{"A01", "A03", "A04"}));
+}
+
 TEST_F(FmcDisk, StoppedWritesLeaveTheListingAsItWas)
 {
     format(kFmc);

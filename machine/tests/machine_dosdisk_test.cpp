@@ -296,7 +296,7 @@ TEST_F(DosDisk, FormatsLayDownFat12Volumes)
         EXPECT_EQ(b[36], 0);
         EXPECT_EQ(b[38], 0x29);
         EXPECT_EQ(mbytesGet32(b + 39), c.serial);
-        EXPECT_EQ(std::string((const char*)b + 43, 11), "NO NAME    ");
+        EXPECT_EQ(std::string((const char*)b + 43, 11), c.label ? "PLINZ      " : "NO NAME    ");
         EXPECT_EQ(std::string((const char*)b + 54, 8), "FAT12   ");
         const std::string code((const char*)b + 62, 448);
         EXPECT_NE(code.find("Non-System disk or disk error"), std::string::npos);
@@ -323,24 +323,9 @@ TEST_F(DosDisk, FormatsLayDownFat12Volumes)
         EXPECT_EQ(Bytes(b + data, b + disk.size()), Bytes(disk.size() - data, 0xF6));
 
         if (!fsck.empty()) {
-            // The Plinz disk keeps "NO NAME" in its boot sector beside the label PLINZ in its root,
-            // which fsck.fat would make the same: a copy with the label in both must pass.
-            std::string checked = image;
-            if (c.label) {
-                checked = path("labelled.img");
-                Bytes labelled = disk;
-                memcpy(labelled.data() + 43, "PLINZ      ", 11);
-                writeBytes(checked, labelled);
-            }
             int status;
-            std::string out = run(fsck + " -n '" + checked + "'", &status);
+            std::string out = run(fsck + " -n '" + image + "'", &status);
             EXPECT_EQ(status, 0) << out;
-            if (c.label) {
-                out = run(fsck + " -n '" + image + "'", &status);
-                EXPECT_NE(out.find("volume label 'PLINZ' stored in root directory"), std::string::npos)
-                    << out;
-                remove(checked.c_str());
-            }
         }
         if (!mdir.empty()) {
             int status;

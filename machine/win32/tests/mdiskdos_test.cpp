@@ -212,12 +212,7 @@ TEST_F(DosDiskWine, FormatsAreFat12Volumes)
         EXPECT_EQ(st.st_size, c.size);
         int status;
         std::string out = run("PATH=$PATH:/usr/sbin:/sbin fsck.fat -n '" + image + "'", &status);
-        // The Plinz disk's only remark: its boot sector keeps "NO NAME" beside the label PLINZ.
-        if (c.label)
-            EXPECT_NE(out.find("volume label 'PLINZ' stored in root directory"), std::string::npos) << out;
-        else
-            EXPECT_EQ(status, 0) << out;
-        EXPECT_EQ(out.find("FATs differ"), std::string::npos) << out;
+        EXPECT_EQ(status, 0) << out;
         out = run("MTOOLS_SKIP_CHECK=1 mdir -i '" + image + "' ::", &status);
         EXPECT_EQ(status, 0) << out;
         EXPECT_EQ(out.find("PLINZ") != std::string::npos, c.label) << out;
