@@ -197,9 +197,6 @@ void mcodecStartJump(int a, int b, McodecJumpFn jump, void* user);
 
 // ---- Work files ----
 
-// Moves the stream "<from>.tap" to a new unique name in the temporary folder, whose path without
-// ".tap" goes to `base`. 0, or -1 (the stream stays where it was).
-int mcodecMoveStreamOut(const char* from, char* base, size_t size);
 // Machine file to stream. The job's stream path holds the machine file's path on entry; the
 // file with the same folder and name and the extension `ext` is copied into a new private work
 // folder and converted there, and the stream is moved out to a new unique name in the temporary

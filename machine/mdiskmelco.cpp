@@ -4,7 +4,7 @@
 #include "machine/mbytes.h"
 #include "machine/mcodec.h"
 #include "machine/mdisk.h"
-#include "machine/mdisklayout.h"
+#include "machine/mdiskwork.h"
 #include "machine/mpath.h"
 #include "platform/pathfile.h"
 
@@ -153,22 +153,20 @@ void buildIndex(uint8_t* block, int start, long dataBlocks, long k)
         mbytesPut16(block + kNumbers + 2 * i, first + i);
 }
 
-// Writes the machine file onto the disk under the entry's name: the driver bracket, the
+// Writes the machine file onto the disk under the job's name and kind: the driver bracket, the
 // capacity checks (with another diskette when full), then data, map and entry.
-int writeDesign(const char* file, const char* name, int type)
+int writeDesign(const char* file, const MachineJob* job)
 {
+    const int type = job->cndFlag ? 4 : 3;
     uint8_t entry[kEntryBytes] = {0};
     entry[kStatus] = kInUse;
-    for (int i = 0; i < kNameLength; i++)
-        entry[kName + i] = ' ';
-    for (int i = 0; i < kNameLength && name[i]; i++)
-        entry[kName + i] = (uint8_t)name[i];
+    mdiskWorkPutName(entry + kName, job->machinePath, kNameLength);
     char key[kNameLength + 1];
-    nameKey(name, kNameLength, key);
+    nameKey(job->machinePath, kNameLength, key);
 
     FILE* in = nullptr;
     long long size = 0;
-    const int begun = mlayoutWriteBegin(kPreset, file, &in, &size);
+    const int begun = mdiskWorkWriteBegin(kPreset, file, &in, &size);
     if (begun < 0)
         return begun;
     const long long dataBlocks = size > 0 ? (size - 1) / kBlockBytes + 1 : 1;
@@ -183,10 +181,6 @@ int writeDesign(const char* file, const char* name, int type)
     for (;;) {
         Directory dir = {-1, {0}};
         const int same = findEntry(&dir, key, type);
-        if (same == -2) {
-            fclose(in);
-            return mlayoutFail(-1, false);
-        }
         if (same >= 0) {
             fclose(in);
             mdiskClose();
@@ -195,23 +189,21 @@ int writeDesign(const char* file, const char* name, int type)
             return -1;
         }
         slot = -1;
-        for (int e = kFirstDesignEntry; e < kEntries && slot < 0; e++) {
+        for (int e = kFirstDesignEntry; same == -1 && e < kEntries && slot < 0; e++) {
             const uint8_t* at = dirEntry(&dir, e);
-            if (!at) {
-                fclose(in);
-                return mlayoutFail(-1, false);
-            }
+            if (!at)
+                break;
             if (at[kStatus] != kInUse)
                 slot = e;
         }
         if (slot < 0 || readBlock(kMapBlock, map) < 0) {
             fclose(in);
-            return mlayoutFail(-1, false);
+            return mdiskWorkEnd(false, -1, true);
         }
         start = need <= kBlocks ? freeRun(map, (long)need) : -1;
         if (start >= 0)
             break;
-        if (mlayoutAnotherDiskette(kPreset) < 0) {
+        if (mdiskWorkAskFull(kPreset) < 0) {
             fclose(in);
             return -1;
         }
@@ -219,7 +211,7 @@ int writeDesign(const char* file, const char* name, int type)
     mbytesPut16(entry + kFirstBlock, start);
 
     // The data: index blocks and the file's blocks.
-    mdiskProgressBegin((int)need, name, MDISK_MSG_WRITING);
+    mdiskProgressBegin((int)need, job->machinePath, MDISK_MSG_WRITING);
     uint8_t block[kBlockBytes];
     long long left = size;
     for (long i = 0; i < need; i++) {
@@ -230,17 +222,17 @@ int writeDesign(const char* file, const char* name, int type)
             const size_t want = left < kBlockBytes ? (size_t)(left > 0 ? left : 0) : (size_t)kBlockBytes;
             if (fread(block, 1, want, in) != want) {
                 fclose(in);
-                return mlayoutFail(-1, true);
+                return mdiskWorkEnd(true, -1, true);
             }
             left -= (long long)want;
         }
         if (writeBlock(start + (int)i, block) < 0) {
             fclose(in);
-            return mlayoutFail(-1, true);
+            return mdiskWorkEnd(true, -1, true);
         }
         if (mdiskProgressStep((int)i + 1) != 0) {
             fclose(in);
-            return mlayoutFail(-2, true);
+            return mdiskWorkEnd(true, -2, true);
         }
     }
     fclose(in);
@@ -249,67 +241,58 @@ int writeDesign(const char* file, const char* name, int type)
     for (long i = 0; i < need; i++)
         mapMark(map, start + (int)i);
     if (writeBlock(kMapBlock, map) < 0)
-        return mlayoutFail(-1, true);
+        return mdiskWorkEnd(true, -1, true);
     const int dirBlock = kDirBlock + slot / kEntriesPerBlock;
     if (readBlock(dirBlock, block) < 0)
-        return mlayoutFail(-1, true);
+        return mdiskWorkEnd(true, -1, true);
     memcpy(block + (slot % kEntriesPerBlock) * kEntryBytes, entry, sizeof entry);
     if (writeBlock(dirBlock, block) < 0)
-        return mlayoutFail(-1, true);
-    mdiskProgressEnd();
-    mdiskClose();
-    return 0;
+        return mdiskWorkEnd(true, -1, true);
+    return mdiskWorkEnd(true, 0, false);
 }
 
-// Reads the design of the entry into the open local file.
-int readDesign(Directory* dir, const char* key, int type, const char* progressName, FILE* out)
+// Gathers the design of the name and type from the disk into the work file.
+void readDesign(MdiskGather* gather, const char* key, int type, const char* progressName)
 {
-    const int e = findEntry(dir, key, type);
-    if (e < 0)
-        return mlayoutFail(-1, false);
-    const uint8_t* entry = dirEntry(dir, e);
+    Directory dir = {-1, {0}};
+    const int e = findEntry(&dir, key, type);
+    const uint8_t* entry = e >= 0 ? dirEntry(&dir, e) : nullptr;
     if (!entry)
-        return mlayoutFail(-1, false);
+        return mdiskGatherFail(gather, -1, true);
     const int last = (int16_t)mbytesGet16(entry + kLastIndex);
     const int lastBytes = entry[kLastBytes] + 1;
     int index = (int16_t)mbytesGet16(entry + kFirstBlock);
     // A file longer than the disk cannot be there.
     if (last < 0 || last >= kBlocks)
-        return mlayoutFail(-1, false);
+        return mdiskGatherFail(gather, -1, true);
     mdiskProgressBegin(last + 1, progressName, MDISK_MSG_READING);
+    gather->progress = true;
     uint8_t indexBlock[kBlockBytes], block[kBlockBytes];
     for (int i = 0; i <= last; i++) {
         if (i % kPerIndex == 0) {
             if (readBlock(index, indexBlock) < 0)
-                return mlayoutFail(-1, true);
+                return mdiskGatherFail(gather, -1, true);
             index = (int16_t)mbytesGet16(indexBlock + kNext);
         }
         const int data = (int16_t)mbytesGet16(indexBlock + kNumbers + 2 * (i % kPerIndex));
         if (readBlock(data, block) < 0)
-            return mlayoutFail(-1, true);
-        const size_t bytes = i == last ? (size_t)lastBytes : (size_t)kBlockBytes;
-        if (fwrite(block, 1, bytes, out) != bytes) {
-            mdiskProgressEnd();
-            mdiskClose();
-            return -1;
-        }
-        if (mdiskProgressStep(i + 1) != 0) {
-            return mlayoutFail(-2, true);
-        }
+            return mdiskGatherFail(gather, -1, true);
+        mdiskGatherPut(gather, block, i == last ? (size_t)lastBytes : (size_t)kBlockBytes);
+        if (gather->result != 0)
+            return;
+        if (mdiskProgressStep(i + 1) != 0)
+            return mdiskGatherFail(gather, -2, true);
     }
-    mdiskProgressEnd();
-    mdiskClose();
-    return 0;
 }
 
 } // namespace
 
-int melcoDiskList(char (*names)[256], int variant, int limit)
+int melcoDiskList(char** names, int variant, int limit)
 {
     if (!names)
         return -1;
     if (mdiskSetPreset(kPreset) != 0)
-        return mlayoutFail(-1, false);
+        return mdiskWorkEnd(false, -1, true);
     const int type = (variant ? 1 : 0) + 3;
     const int lastEntry = limit < kEntries - 1 ? limit : kEntries - 1;
     char found[kEntries][kNameLength + 1];
@@ -318,15 +301,9 @@ int melcoDiskList(char (*names)[256], int variant, int limit)
     for (int e = kFirstDesignEntry; e <= lastEntry; e++) {
         const uint8_t* entry = dirEntry(&dir, e);
         if (!entry)
-            return mlayoutFail(-1, false);
-        if (!entryInUse(entry, type))
-            continue;
-        int n = 0;
-        for (int i = 0; i < kNameLength; i++)
-            if (entry[kName + i] != ' ')
-                found[count][n++] = (char)entry[kName + i];
-        found[count][n] = 0;
-        count++;
+            return mdiskWorkEnd(false, -1, true);
+        if (entryInUse(entry, type))
+            mdiskWorkShownName(found[count++], entry + kName, kNameLength);
     }
     mdiskClose();
     for (int i = 0; i < count; i++)
@@ -344,14 +321,14 @@ int melcoDiskRead(MachineJob* job)
         return -1;
     char key[kNameLength + 1];
     nameKey(name, strlen(name), key);
-    MlayoutWork work;
-    FILE* out = nullptr;
-    const int begun = mlayoutReadBegin(kPreset, name, variant ? "tap" : "exp", &work, &out);
-    if (begun < 0)
-        return begun;
-    Directory dir = {-1, {0}};
-    const int copied = readDesign(&dir, key, variant + 3, job->streamPath, out);
-    const int result = mlayoutReadEnd(copied, out, &work, variant ? MCODEC_NONE : MCODEC_EXP, job);
+    MdiskGather gather;
+    if (mdiskGatherBegin(&gather, name) < 0)
+        return -3;
+    if (mdiskSetPreset(kPreset) != 0)
+        mdiskGatherFail(&gather, -1, true);
+    else
+        readDesign(&gather, key, variant + 3, job->streamPath);
+    const int result = mdiskGatherEnd(&gather, variant ? MCODEC_NONE : MCODEC_EXP, job);
     if (result >= 0 && variant) {
         job->width = 0;
         job->height = 0;
@@ -363,36 +340,27 @@ int melcoDiskWrite(MachineJob* job)
 {
     if (!job)
         return -1;
-    for (char* c = job->machinePath; *c; c++)
-        *c = (char)toupper((unsigned char)*c);
+    mdiskWorkUpper(job->machinePath);
     // A CND element file is written as it is: the stream path with ".tap".
     if (job->cndFlag) {
         char file[kMachinePathMax + 8];
-        return mcodecJobPath(file, sizeof file, job, ".tap") < 0 ? -1
-                                                                 : writeDesign(file, job->machinePath, 4);
+        return mcodecJobPath(file, sizeof file, job, ".tap") < 0 ? -1 : writeDesign(file, job);
     }
-    MlayoutWork work;
-    if (mlayoutWorkOpen(&work, job->machinePath, "exp") < 0)
-        return -1;
-    const int result =
-        mlayoutFromStream(&work, MCODEC_EXP, job) < 0 ? -1 : writeDesign(work.file, job->machinePath, 3);
-    mlayoutWorkClose(&work);
-    return result;
+    return mdiskWorkWrite(MCODEC_EXP, job, writeDesign);
 }
 
 int melcoDiskFormat()
 {
-    const int tracks = mlayoutFormatTracks(kPreset, MDISK_MSG_FMT_MELCO, MDISK_MSG_FORMATTING_MELCO);
+    const int tracks = mdiskWorkFormat(kPreset, MDISK_MSG_FMT_MELCO, MDISK_MSG_FORMATTING_MELCO);
     if (tracks < 0)
         return tracks;
-
     uint8_t block[kBlockBytes];
     memset(block, 0, sizeof block);
     const int header[] = {kDirBlock, kMapBlock, 24, kBlocks - 1};
     for (int i = 0; i < 4; i++)
         mbytesPut16(block + 2 * i, header[i]);
     if (writeBlock(kHeaderBlock, block) < 0)
-        return mlayoutFail(-1, true);
+        return mdiskWorkEnd(true, -1, true);
 
     // The system files: the directory (blocks 10-19), the map (block 20) and the empty list of
     // bad blocks, with their index blocks 21, 22 and 23.
@@ -415,27 +383,25 @@ int melcoDiskFormat()
         mbytesPut16(entry + kFirstBlock, system[e].index);
     }
     if (writeBlock(kDirBlock, block) < 0)
-        return mlayoutFail(-1, true);
+        return mdiskWorkEnd(true, -1, true);
 
     memset(block, 0, sizeof block);
     for (int b = 0; b < 24; b++)
         mapMark(block, b);
     if (writeBlock(kMapBlock, block) < 0)
-        return mlayoutFail(-1, true);
+        return mdiskWorkEnd(true, -1, true);
 
     memset(block, 0, sizeof block);
     for (int i = 0; i < kDirBlocks; i++)
         mbytesPut16(block + kNumbers + 2 * i, kDirBlock + i);
     if (writeBlock(21, block) < 0)
-        return mlayoutFail(-1, true);
+        return mdiskWorkEnd(true, -1, true);
     memset(block, 0, sizeof block);
     mbytesPut16(block + kNumbers, kMapBlock);
     if (writeBlock(22, block) < 0)
-        return mlayoutFail(-1, true);
+        return mdiskWorkEnd(true, -1, true);
     memset(block, 0, sizeof block);
     if (writeBlock(23, block) < 0)
-        return mlayoutFail(-1, true);
-    mdiskProgressEnd();
-    mdiskClose();
-    return 0;
+        return mdiskWorkEnd(true, -1, true);
+    return mdiskWorkEnd(true, 0, false);
 }

@@ -25,7 +25,7 @@
 // Copies the names (spaces removed) of the designs of the kind (`variant` 1 CND, 0 EXP) in
 // directory order into the 256-byte buffers, examining entries 3 up to `limit` (at most 159).
 // The number of names, or -1 when the disk cannot be read (the buffers are then untouched).
-int melcoDiskList(char (*names)[256], int variant, int limit);
+int melcoDiskList(char** names, int variant, int limit);
 
 // Reads the design named by the file name of the job's stream path. EXP: converted to a stream
 // at a new unique path that the job's stream path then names (0, or the conversion's result).

@@ -51,10 +51,31 @@ int mdiskWorkFromStream(MdiskWork* work, int type, const MachineJob* job)
     return mcodecWriteEntry(type, "wrk", &local);
 }
 
+int mdiskWorkWrite(int type, const MachineJob* job, int (*write)(const char* file, const MachineJob* job))
+{
+    MdiskWork work;
+    if (!job || mdiskWorkNew(&work, job->machinePath) < 0)
+        return -1;
+    const int result = mdiskWorkFromStream(&work, type, job) < 0 ? -1 : write(work.file, job);
+    mdiskWorkRemove(&work);
+    return result;
+}
+
 int mdiskWorkToStream(const MdiskWork* work, int type, MachineJob* job)
 {
     if (!work || !work->file[0] || !job)
         return -1;
+    if (type == MCODEC_NONE) {
+        // Not converted: the file itself leaves the folder, as "<new path>.tap".
+        char base[kMachinePathMax], tap[kMachinePathMax + 8], stream[kMachinePathMax];
+        size_t length = strlen(work->file) - strlen(".wrk");
+        if (snprintf(base, sizeof base, "%.*s", (int)length, work->file) >= (int)sizeof base ||
+            mpathJoin(tap, sizeof tap, nullptr, base, ".tap") < 0 || pathfileRename(work->file, tap) != 0 ||
+            mcodecMoveStreamOut(base, stream, sizeof stream) < 0)
+            return -1;
+        memcpy(job->streamPath, stream, sizeof stream);
+        return 0;
+    }
     MachineJob local = *job;
     // A stream path that carries the codec's extension names the machine file itself.
     snprintf(local.streamPath, sizeof local.streamPath, "%s", work->file);
@@ -62,6 +83,21 @@ int mdiskWorkToStream(const MdiskWork* work, int type, MachineJob* job)
     if (result >= 0)
         *job = local;
     return result;
+}
+
+int mdiskWorkWriteBegin(int preset, const char* path, FILE** in, long long* size)
+{
+    *in = nullptr;
+    if (mdiskSetPreset(preset) != 0)
+        return mdiskWorkEnd(false, -1, true);
+    *in = pathfileOpen(path, "rb");
+    *size = *in ? pathfileSize(path) : -1;
+    if (*size >= 0)
+        return 0;
+    if (*in)
+        fclose(*in);
+    *in = nullptr;
+    return mdiskWorkEnd(false, -3, false);
 }
 
 int mdiskWorkLoad(const MdiskWork* work, long long maxBytes, std::vector<uint8_t>* bytes)

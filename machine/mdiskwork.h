@@ -32,11 +32,22 @@ void mdiskWorkRemove(MdiskWork* work);
 // file left.
 int mdiskWorkFromStream(MdiskWork* work, int type, const MachineJob* job);
 
+// A disk write of a converted design: the job's stream becomes a work file of the codec type
+// named after the job's machine path (mdiskWorkFromStream), which `write` puts on the disk; the
+// work is removed afterwards. -1 when the conversion fails, else the result of `write`.
+int mdiskWorkWrite(int type, const MachineJob* job, int (*write)(const char* file, const MachineJob* job));
+
 // Converts the work file (a machine file of the codec type) into a stream at a new unique path in
 // the temporary folder: on success the job's stream path is that path without ".tap" and the job
 // holds the conversion's extents, colours and points. The conversion's result: 0 or
-// kMcodecReadCut, or -1 with the job unchanged and no stream left.
+// kMcodecReadCut, or -1 with the job unchanged and no stream left. With MCODEC_NONE the work file
+// is not converted but moved out as it is (a Melco CND element file), as "<new path>.tap".
 int mdiskWorkToStream(const MdiskWork* work, int type, MachineJob* job);
+
+// The start of a disk write: selects the preset (a failure: the bracket closed, the error box,
+// -1) and opens the machine file (-3 when it cannot be opened or sized, the bracket closed). 0
+// with the bracket and the file open and the file's size.
+int mdiskWorkWriteBegin(int preset, const char* path, FILE** in, long long* size);
 
 // The whole work file, when it holds at most `maxBytes` bytes. 0, or -1 (a read error, or a larger
 // file).

@@ -4,7 +4,7 @@
 #include "machine/mbytes.h"
 #include "machine/mcodec.h"
 #include "machine/mdisk.h"
-#include "machine/mdisklayout.h"
+#include "machine/mdiskwork.h"
 #include "machine/mpath.h"
 #include "platform/pathfile.h"
 
@@ -148,13 +148,13 @@ void addEntry(const uint8_t* dir, int n, int blocks, int first, uint32_t number,
     mbytesPut32(entry + kNumber, number);
 }
 
-// Writes the machine file as design `number`: the driver bracket, the capacity checks (with
-// another diskette when full), then data, table and directory.
-int writeDesign(const char* file, const char* name, uint32_t number)
+// Writes the machine file as the design numbered by the job's name: the driver bracket, the
+// capacity checks (with another diskette when full), then data, table and directory.
+int writeDesign(const char* file, const MachineJob* job)
 {
     FILE* in = nullptr;
     long long size = 0;
-    const int begun = mlayoutWriteBegin(kPreset, file, &in, &size);
+    const int begun = mdiskWorkWriteBegin(kPreset, file, &in, &size);
     if (begun < 0)
         return begun;
     const long long blocks = (size + 1) / kBlockBytes + 1;
@@ -165,13 +165,13 @@ int writeDesign(const char* file, const char* name, uint32_t number)
         n = readTables(area, dir);
         if (n < 0) {
             fclose(in);
-            return mlayoutFail(-1, false);
+            return mdiskWorkEnd(false, -1, true);
         }
         const int w0 = tableWord(area, 0), w1 = tableWord(area, 1);
-        const int free = w0 - 1 < kBlocks - w1 ? w0 - 1 : kBlocks - w1;
-        if (blocks <= free && n < kMaxEntries)
+        const int freeBlocks = w0 - 1 < kBlocks - w1 ? w0 - 1 : kBlocks - w1;
+        if (blocks <= freeBlocks && n < kMaxEntries)
             break;
-        if (mlayoutAnotherDiskette(kPreset) < 0) {
+        if (mdiskWorkAskFull(kPreset) < 0) {
             fclose(in);
             return -1;
         }
@@ -184,94 +184,71 @@ int writeDesign(const char* file, const char* name, uint32_t number)
         memset(block, 0, sizeof block);
         const size_t at = i == 0 ? 2 : 0;
         const size_t got = fread(block + at, 1, sizeof block - at, in);
-        if (got < sizeof block - at && ferror(in)) {
+        if ((got < sizeof block - at && ferror(in)) || writeBlock(first + (int)i, block) < 0) {
             fclose(in);
-            return mlayoutFail(-1, progress);
-        }
-        if (writeBlock(first + (int)i, block) < 0) {
-            fclose(in);
-            return mlayoutFail(-1, progress);
+            return mdiskWorkEnd(progress, -1, true);
         }
         if (i == 0) {
-            mdiskProgressBegin((int)blocks - 1, name, MDISK_MSG_WRITING);
+            mdiskProgressBegin((int)blocks - 1, job->machinePath, MDISK_MSG_WRITING);
             progress = true;
         } else if (mdiskProgressStep((int)i) != 0) {
             fclose(in);
-            return mlayoutFail(-2, true);
+            return mdiskWorkEnd(true, -2, true);
         }
     }
     fclose(in);
 
     // The table, then the directory.
-    memcpy(block, dir, sizeof block);
     setTableWord(area, 1, first + (int)blocks);
     setTableWord(area, 0, tableWord(area, 0) - (int)blocks);
     setTableWord(area, first + (int)blocks - 1, 0);
     if (writeSystem(area) < 0)
-        return mlayoutFail(-1, true);
-    addEntry(block, n, (int)blocks, first, number, dir);
-    if (writeBlock(kDirBlock, dir) < 0)
-        return mlayoutFail(-1, true);
-    mdiskProgressEnd();
-    mdiskClose();
-    return 0;
+        return mdiskWorkEnd(true, -1, true);
+    addEntry(dir, n, (int)blocks, first, designNumber(job->machinePath), block);
+    if (writeBlock(kDirBlock, block) < 0)
+        return mdiskWorkEnd(true, -1, true);
+    return mdiskWorkEnd(true, 0, false);
 }
 
-// Reads design `position` (with the given number) into the open work file.
-int readDesign(int position, uint32_t number, const char* progressName, FILE* out)
+// Gathers design `position` (which must carry the number) from the disk into the work file.
+void readDesign(MdiskGather* gather, int position, uint32_t number, const char* progressName)
 {
     uint8_t area[kSystemBytes], dir[kBlockBytes], block[kBlockBytes];
     const int n = readTables(area, dir);
     if (n < 0)
-        return mlayoutFail(-1, false);
-    if (position < 0 || position >= n || mbytesGet32(dirEntry(dir, position) + kNumber) != number) {
-        mdiskClose();
-        return -3;
-    }
+        return mdiskGatherFail(gather, -1, true);
+    if (position < 0 || position >= n || mbytesGet32(dirEntry(dir, position) + kNumber) != number)
+        return mdiskGatherFail(gather, -3, false);
     const uint8_t* entry = dirEntry(dir, position);
     const int first = (int16_t)mbytesGet16(entry + kFirst), last = (int16_t)mbytesGet16(entry + kLast);
-    if (first < kFirstData || first > last || last >= kBlocks)
-        return mlayoutFail(-1, false);
-    if (readBlock(first, block) < 0)
-        return mlayoutFail(-1, false);
-    if (fwrite(block + 2, 1, sizeof block - 2, out) != sizeof block - 2) {
-        mdiskClose();
-        return -1;
-    }
+    if (first < kFirstData || first > last || last >= kBlocks || readBlock(first, block) < 0)
+        return mdiskGatherFail(gather, -1, true);
+    mdiskGatherPut(gather, block + 2, sizeof block - 2);
     mdiskProgressBegin(last - first, progressName, MDISK_MSG_READING);
-    for (int b = first + 1; b <= last; b++) {
+    gather->progress = true;
+    for (int b = first + 1; b <= last && gather->result == 0; b++) {
         if (readBlock(b, block) < 0)
-            return mlayoutFail(-1, true);
-        if (fwrite(block, 1, sizeof block, out) != sizeof block) {
-            mdiskProgressEnd();
-            mdiskClose();
-            return -1;
-        }
+            return mdiskGatherFail(gather, -1, true);
+        mdiskGatherPut(gather, block, sizeof block);
         if (mdiskProgressStep(b - first) != 0)
-            return mlayoutFail(-2, true);
+            return mdiskGatherFail(gather, -2, true);
     }
-    mdiskProgressEnd();
-    mdiskClose();
-    return 0;
 }
 
 } // namespace
 
-int zskDiskList(char (*names)[256], int limit)
+int zskDiskList(char** names, int limit)
 {
     if (!names)
         return -1;
     if (mdiskSetPreset(kPreset) != 0)
-        return mlayoutFail(-1, false);
+        return mdiskWorkEnd(false, -1, true);
     uint8_t area[kSystemBytes], dir[kBlockBytes];
     const int n = readTables(area, dir);
-    mdiskClose();
-    if (n == -1) {
-        mdiskErrorBox();
-        return -1;
-    }
+    // A read failure shows the error box; a damaged disk is only not listed.
     if (n < 0)
-        return -1;
+        return mdiskWorkEnd(false, -1, n == -1);
+    mdiskClose();
     int count = 0;
     for (int i = 0; i < n && i < limit; i++, count++)
         numberText(mbytesGet32(dirEntry(dir, i) + kNumber), names[i]);
@@ -285,13 +262,14 @@ int zskDiskRead(MachineJob* job)
     char name[kMachinePathMax];
     if (mpathSplit(job->streamPath, nullptr, 0, name, sizeof name, nullptr, 0) < 0)
         return -1;
-    MlayoutWork work;
-    FILE* out = nullptr;
-    const int begun = mlayoutReadBegin(kPreset, name, "wrk", &work, &out);
-    if (begun < 0)
-        return begun == -3 ? -2 : begun;
-    const int copied = readDesign(job->cndFlag, designNumber(name), job->streamPath, out);
-    return mlayoutReadEnd(copied, out, &work, MCODEC_ZSK, job);
+    MdiskGather gather;
+    if (mdiskGatherBegin(&gather, name) < 0)
+        return -2;
+    if (mdiskSetPreset(kPreset) != 0)
+        mdiskGatherFail(&gather, -1, true);
+    else
+        readDesign(&gather, job->cndFlag, designNumber(name), job->streamPath);
+    return mdiskGatherEnd(&gather, MCODEC_ZSK, job);
 }
 
 int zskDiskWrite(MachineJob* job)
@@ -304,19 +282,12 @@ int zskDiskWrite(MachineJob* job)
             return -1;
         }
     }
-    MlayoutWork work;
-    if (mlayoutWorkOpen(&work, job->machinePath, "wrk") < 0)
-        return -1;
-    int result = mlayoutFromStream(&work, MCODEC_ZSK, job) < 0
-                     ? -1
-                     : writeDesign(work.file, job->machinePath, designNumber(job->machinePath));
-    mlayoutWorkClose(&work);
-    return result;
+    return mdiskWorkWrite(MCODEC_ZSK, job, writeDesign);
 }
 
 int zskDiskFormat()
 {
-    const int tracks = mlayoutFormatTracks(kPreset, MDISK_MSG_FMT_ZSK, MDISK_MSG_FORMATTING_ZSK);
+    const int tracks = mdiskWorkFormat(kPreset, MDISK_MSG_FMT_ZSK, MDISK_MSG_FORMATTING_ZSK);
     if (tracks < 0)
         return tracks;
 
@@ -334,16 +305,14 @@ int zskDiskFormat()
         setTableWord(area, b, b + 1);
     setTableWord(area, kBlocks - 1, kDirBlock);
     if (writeBlock(0, block) < 0 || writeBlock(1, block) < 0 || writeSystem(area) < 0)
-        return mlayoutFail(-1, true);
+        return mdiskWorkEnd(true, -1, true);
     mbytesPut16(block, 0x4000);
     mbytesPut16(block + 2, 6);
     if (writeBlock(kDirBlock, block) < 0)
-        return mlayoutFail(-1, true);
+        return mdiskWorkEnd(true, -1, true);
     memset(block, 0, sizeof block);
     for (int b = kFirstData; b < kFirstData + 3; b++)
         if (writeBlock(b, block) < 0)
-            return mlayoutFail(-1, true);
-    mdiskProgressEnd();
-    mdiskClose();
-    return 0;
+            return mdiskWorkEnd(true, -1, true);
+    return mdiskWorkEnd(true, 0, false);
 }

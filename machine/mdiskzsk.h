@@ -21,7 +21,7 @@
 // Copies the 8-digit numbers of the designs in directory order into the 256-byte buffers, at
 // most `limit`. The number of names, or -1 when the disk cannot be read or is damaged (the
 // buffers are then untouched).
-int zskDiskList(char (*names)[256], int limit);
+int zskDiskList(char** names, int limit);
 
 // Reads the design at the listing position of the job's CND flag (0 for the first), which must
 // carry the number of the file name of the job's stream path, and converts it to a stream at a

@@ -25,6 +25,11 @@ struct DiskSeen {
     int steps = 0;
     int ends = 0;
     int stopAt = 0; // the step whose report asks to stop (0: never)
+
+    bool shown(const std::string& title) const
+    {
+        return std::find(titles.begin(), titles.end(), title) != titles.end();
+    }
 };
 
 inline DiskSeen diskSeen;
@@ -151,12 +156,15 @@ protected:
         writeBytes(image, all);
     }
 
-    // The names a listing gave, "<failed>" for a failed one.
-    static std::vector<std::string> listed(const char (*names)[256], int n)
+    // The names a listing into 256-byte buffers gave, "<failed>" for a failed one.
+    template <class List> static std::vector<std::string> listed(List list)
     {
-        std::vector<std::string> out;
-        for (int i = 0; i < n; i++)
-            out.push_back(names[i]);
+        static char buffers[200][256];
+        char* names[200];
+        for (int i = 0; i < 200; i++)
+            names[i] = buffers[i];
+        const int n = list(names);
+        std::vector<std::string> out(names, names + (n > 0 ? n : 0));
         if (n < 0)
             out.push_back("<failed>");
         return out;

@@ -45,8 +45,7 @@ protected:
 
     std::vector<std::string> list(int variant)
     {
-        char names[200][256];
-        return listed(names, melcoDiskList(names, variant, 1024));
+        return listed([variant](char** names) { return melcoDiskList(names, variant, 1024); });
     }
 
     // The directory entry e of the image.
@@ -136,8 +135,9 @@ TEST_F(MachineDiskMelco, DesignWrittenListedAndReadBackAsTheCodecReadsIt)
     ASSERT_EQ(melcoDiskWrite(&job), 0);
     EXPECT_STREQ(job.machinePath, "ROSE");
     EXPECT_EQ(diskSeen.boxes.size(), 0u);
-    EXPECT_EQ(diskSeen.titles, std::vector<std::string>{"Writing ROSE ..."});
-    EXPECT_EQ(diskSeen.ends, 1);
+    // (The copies of the work files show their own progress.)
+    EXPECT_TRUE(diskSeen.shown("Writing ROSE ..."));
+    EXPECT_EQ(diskSeen.ends, (int)diskSeen.titles.size());
 
     // The first design entry is entry 3, its run starts after the system area.
     std::vector<uint8_t> e = entry(3);
@@ -153,7 +153,8 @@ TEST_F(MachineDiskMelco, DesignWrittenListedAndReadBackAsTheCodecReadsIt)
     ASSERT_EQ(melcoDiskRead(&read), 0);
     EXPECT_NE(std::string(read.streamPath), path("Rose"));
     EXPECT_EQ(readBytes(std::string(read.streamPath) + ".tap"), expected);
-    EXPECT_EQ(diskSeen.titles, std::vector<std::string>{"Reading " + path("Rose") + " ..."});
+    EXPECT_TRUE(diskSeen.shown("Reading " + path("Rose") + " ..."));
+    EXPECT_EQ(diskSeen.ends, (int)diskSeen.titles.size());
 
     // Nothing is left but the test's files and the stream handed out.
     EXPECT_EQ(

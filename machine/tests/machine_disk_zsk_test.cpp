@@ -47,8 +47,7 @@ protected:
 
     std::vector<std::string> list()
     {
-        char names[60][256];
-        return listed(names, zskDiskList(names, 60));
+        return listed([](char** names) { return zskDiskList(names, 60); });
     }
 };
 
@@ -275,7 +274,7 @@ TEST_F(MachineDiskZsk, StoppedWriteLeavesTheListingAsItWas)
     diskSeen.stopAt = 2;
     EXPECT_EQ(write("2", 2000), -2);
     EXPECT_EQ(diskSeen.boxes, std::vector<std::string>{"ABORT !|DISK ERROR"});
-    EXPECT_EQ(diskSeen.ends, 1);
+    EXPECT_EQ(diskSeen.ends, (int)diskSeen.titles.size());
     std::vector<uint8_t> after = readBytes(image);
     for (int b = 0; b <= 8; b++)
         EXPECT_EQ(blockOf(after, b, kBlock), blockOf(before, b, kBlock)) << b;
