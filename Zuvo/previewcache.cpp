@@ -11,10 +11,12 @@
 #include "engine/records/records.h"
 #include "files/oldpreview.h"
 #include "imaging/win32/dibsection.h"
+#include "machine/design/mdesign.h"
 #include "machine/mcodec.h"
 #include "machine/mformat.h"
 #include "machine/mimport.h"
 #include "machine/mpath.h"
+#include "machine/win32/mdiskhost.h"
 #include "output/dibutil.h"
 #include "platform/pathfile.h"
 #include "platform/tempfile.h"
@@ -81,37 +83,17 @@ void showCutShort(const char* path)
     AfxMessageBox(text, MB_ICONWARNING | MB_OK);
 }
 
-// The stream of a machine file as a new design, converted in a private work folder. The job
-// carries the expected size in and what the reader found out. A file cut short gives the design
-// read up to the cut, and the user is told.
-DesignRecord* importMachineFile(const char* path, int kind, MachineJob* job, int withProgress)
+// The design read by the reader of its kind as a new design. The job names the design and carries
+// the expected size in, and what the reader found out back. A file cut short gives the design read
+// up to the cut, and the user is told.
+DesignRecord* importMachineDesign(const char* path, int kind, MachineJob* job, int withProgress)
 {
-    char ext[16] = "";
-    if (mfmtGetExtension(kind, ext) != 0 ||
-        snprintf(job->streamPath, sizeof job->streamPath, "%s", path) >= (int)sizeof job->streamPath)
-        return nullptr;
+    // Disk operations of a preview show no progress and take the layer's built-in texts.
+    mdiskHostUnbind();
+    const int read = machineReadToStream(kind, job);
     char stream[kMachinePathMax + 8] = "";
-    char work[kMachinePathMax] = "";
-    bool cut = false;
-    if (kind == 4) {
-        // The element file is its own stream: a copy of it in a work folder of this call.
-        char safe[kMachinePathMax];
-        if (mpathSafeName(safe, sizeof safe, mpathName(path)) != 0 ||
-            tempfileFolderNew(work, sizeof work, "zvprev") != 0)
-            return nullptr;
-        if (mpathJoin(stream, sizeof stream, work, safe, "tap") != 0 ||
-            mpathCopyFile(path, stream, -1) != 0) {
-            tempfileFolderRemove(work);
-            return nullptr;
-        }
-    } else {
-        // The reader converts in a work folder of its own and leaves the stream under a new name.
-        // (The stream's name always fits: the job's path field is shorter than the buffer.)
-        const int read = mcodecReadEntry(mfmtCodecType(kind), ext, job);
-        if (read < 0 || mpathJoin(stream, sizeof stream, nullptr, job->streamPath, "tap") != 0)
-            return nullptr;
-        cut = read == kMcodecReadCut;
-    }
+    if (read < 0 || mpathJoin(stream, sizeof stream, nullptr, job->streamPath, "tap") != 0)
+        return nullptr;
     if (withProgress)
         if (CMainFrame* main = GetMainFrame())
             main->SetStatusTextId(kLoadingDesignText);
@@ -119,9 +101,7 @@ DesignRecord* importMachineFile(const char* path, int kind, MachineJob* job, int
         mimportDesign(stream, kind, nullptr, 0, 0, previewProgressRange,
                       withProgress ? previewProgressStep : previewProgressNone, previewProgressDone, nullptr);
     pathfileRemove(stream);
-    if (work[0] != 0)
-        tempfileFolderRemove(work);
-    if (record != nullptr && cut)
+    if (record != nullptr && read == kMcodecReadCut)
         showCutShort(path);
     return record;
 }
@@ -216,18 +196,6 @@ bool hasReader(int kind)
     return kind != 6 && kind != 9 && kind <= 17;
 }
 
-// The format key of a machine file by its extension: the first file format of the table with it.
-int machineKindOfPath(const char* path)
-{
-    char ext[kMachinePathMax];
-    if (mpathSplit(path, nullptr, 0, nullptr, 0, ext, sizeof ext) != 0 || ext[0] == 0)
-        return -1;
-    for (const MachineFormatInfo& row : MachineFormats)
-        if (mfmtIsDosFile(row.key) && strcasecmp(row.extension, ext) == 0)
-            return row.key;
-    return -1;
-}
-
 // The entry found, or a new entry loaded and cached; *kept is false when the entry was not
 // cached and must be freed by the caller once done.
 PreviewEntry* lookUpOrLoad(const char* path, int kind, int index, bool* kept)
@@ -284,6 +252,17 @@ PreviewEntry* evictionCandidate()
 
 } // namespace
 
+int machineKindOfPath(const char* path)
+{
+    char ext[kMachinePathMax];
+    if (mpathSplit(path, nullptr, 0, nullptr, 0, ext, sizeof ext) != 0 || ext[0] == 0)
+        return -1;
+    for (const MachineFormatInfo& row : MachineFormats)
+        if (mfmtIsDosFile(row.key) && strcasecmp(row.extension, ext) == 0)
+            return row.key;
+    return -1;
+}
+
 PreviewEntry* previewFindEntry(const char* path, int kind, int index)
 {
     if (path == nullptr)
@@ -328,17 +307,24 @@ int previewLoadEntry(PreviewEntry* entry, const char* path, int kind, int index,
         return -1;
     entry->kind = kind;
     entry->index = (int16_t)index;
-
-    // Designs on machine disks cannot be reached.
-    if (!hasReader(kind) || !fileKind)
+    if (!hasReader(kind))
         return -1;
+
+    // The reader's request: the design without extension (a file's path, or the name on the
+    // disk), for the disk layouts listing their designs by position the design's position.
     MachineJob job = {};
+    char folder[kMachinePathMax] = "";
+    if ((fileKind && mpathSplit(path, folder, sizeof folder, nullptr, 0, nullptr, 0) != 0) ||
+        mpathJoin(job.streamPath, sizeof job.streamPath, folder, base, nullptr) != 0)
+        return -1;
+    if (!fileKind)
+        job.cndFlag = index;
     float width = 0, height = 0;
     optGetNewDesignSize(&width, &height);
     job.width = (int32_t)std::lround(width * 10);
     job.height = (int32_t)std::lround(height * 10);
     job.startX = job.startY = -1;
-    DesignRecord* record = importMachineFile(path, kind, &job, withProgress);
+    DesignRecord* record = importMachineDesign(path, kind, &job, withProgress);
     if (record == nullptr)
         return -1;
     entry->record = record;

@@ -9,9 +9,10 @@
 // the cache never gives out its own. previewFreeCache empties it (File Open, the design browser's
 // end, program exit).
 //
-// Machine stitch files are converted into the machine-independent stream in private work folders
-// made exclusively for the call and removed before it returns; the process's current folder is
-// left alone. Designs on machine disks cannot be read yet: their loads fail.
+// Machine stitch files and designs on machine disks (the diskette image) are read into the
+// machine-independent stream in private work folders made exclusively for the call and removed
+// before it returns; the process's current folder is left alone. The disk layer shows no progress
+// for them and takes its built-in texts (its host is unbound); its error boxes still show.
 #pragma once
 
 #ifndef NOMINMAX
@@ -64,6 +65,10 @@ DesignRecord* previewLoadRecord(const char* path, bool* known);
 // (the cache is emptied all the same).
 int previewFreeCache();
 
+// The format key of a machine file by its extension (any case): the first format of the table
+// written as an ordinary file with that extension; -1 for none.
+int machineKindOfPath(const char* path);
+
 // ---- The steps, for the shell and its tests ----
 
 // The first entry of the kind whose name equals the path exactly; for kinds 1-3 the index must
@@ -73,10 +78,11 @@ PreviewEntry* previewFindEntry(const char* path, int kind, int index);
 PreviewEntry* previewNewEntry();
 // Loads the design into the entry (below the header). 0; -1 when nothing could be loaded: a
 // null or empty path, a negative kind, a disk kind with a negative index, an empty file name, a
-// missing file or one without extension, a key without reader (6, 9, above 17, the disk kinds),
-// a reader or import failure. With withProgress the import shows its progress on the status bar
-// and no thumbnail is made. A machine file that ends before the length or count its header states
-// loads as far as it was read, and a message box names it as cut short.
+// missing file or one without extension, a key without reader (6, 9, above 17), a reader or
+// import failure. For the disk kinds the path's file name (after the last backslash) is the
+// design's name on the disk, and the index its position in the disk's listing. With withProgress the import
+// shows its progress on the status bar and no thumbnail is made. A machine file that ends before the length
+// or count its header states loads as far as it was read, and a message box names it as cut short.
 int previewLoadEntry(PreviewEntry* entry, const char* path, int kind, int index, int withProgress);
 // Adds a loaded entry to the cache. 1 when it is kept; 0 when the cache is full of entries
 // that cannot be evicted (any file kind among them): the caller frees it once it has handed out

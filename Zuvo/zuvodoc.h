@@ -133,6 +133,9 @@ public:
     void RefreshStitchSelectable();
     bool ApplyCurrentColor();
     int StoreDesignSummary();
+    // Save As in the machine format of the key: refused with a box above the design stitch limit;
+    // the path takes the format's extension. mfmtSaveDesign's result, or -1 when nothing was written.
+    int SaveMachineFile(const char* path, int key, int stitchTotal);
 
     // Background image.
     int SetBackImageFromBitmap(HBITMAP bitmap);

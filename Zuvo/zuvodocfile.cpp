@@ -8,9 +8,11 @@
 #include "Zuvo/datafolders.h"
 #include "Zuvo/designoptions.h"
 #include "Zuvo/designpreview.h"
+#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/objectlists.h"
 #include "Zuvo/previewcache.h"
+#include "Zuvo/stringload.h"
 #include "Zuvo/undoring.h"
 #include "Zuvo/zuvoapp.h"
 #include "Zuvo/zuvoview.h"
@@ -25,11 +27,15 @@
 #include "files/win32/clipboard.h"
 #include "interfacetool/newdesigndialog.h"
 #include "lettering/letteringclasses.h"
+#include "machine/design/mdesign.h"
 #include "machine/mformat.h"
 #include "output/dibutil.h"
 #include "output/pathext.h"
+#include "platform/mfc/filedlg.h"
 #include "stitches/stitch.h"
 #include "stitches/stitchclasses.h"
+#include "stitches/stitchstats.h"
+#include "stitches/zuvotodud.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -104,6 +110,45 @@ std::string designExtension()
     char ext[16] = "";
     fileGetDesignExt(ext);
     return ext;
+}
+
+// The filter of the Save As prompt: the design file, then, for a document with stitch objects, the
+// machine formats written as ordinary files.
+CString saveAsFilter(CDocTemplate* docTemplate, bool machineFormats)
+{
+    CString name, ext;
+    if (docTemplate == NULL || !docTemplate->GetDocString(name, CDocTemplate::filterName) ||
+        !docTemplate->GetDocString(ext, CDocTemplate::filterExt))
+        name.Empty();
+    CString filter;
+    if (!name.IsEmpty() && !ext.IsEmpty())
+        filter = name + "|*" + ext + "|";
+    for (int i = 0; machineFormats && i < kMachineFormatCount; i++) {
+        char text[64], extension[16];
+        if (!mfmtIsDosFile(MachineFormats[i].key) || mfmtGetFilter(MachineFormats[i].key, text) != 0 ||
+            mfmtGetExtension(MachineFormats[i].key, extension) != 0)
+            continue;
+        filter += CString(text) + "|*." + extension + "|";
+    }
+    return filter + "|";
+}
+
+// The texts of the machine-format boxes from the resource library.
+const char* machineText(int id, void*)
+{
+    static char text[300];
+    LoadStringBuf((UINT)id, text, sizeof text);
+    return text;
+}
+
+// "Stitch Count Out of Range!" in a box titled "Error".
+void showStitchCountOutOfRange()
+{
+    CWinApp* app = AfxGetApp();
+    LPCSTR name = app->m_pszAppName;
+    app->m_pszAppName = "Error";
+    AfxMessageBox("Stitch Count Out of Range!", MB_ICONERROR | MB_OK);
+    app->m_pszAppName = name;
 }
 
 // The old backup (same name, extension "bak") replaced by a copy of the file at the path.
@@ -519,18 +564,32 @@ void CZuvoDoc::OnFileSave()
 void CZuvoDoc::OnFileSaveAs()
 {
     StoreThumbnail(1);
-    StoreDesignSummary();
+    const int total = StoreDesignSummary();
     CString path = GetPathName();
     if (path.IsEmpty()) {
         char name[kDsgTextSize];
         GetDesignFileName(name);
         path = name;
     }
-    // Design files only: the save option stays on and no machine format is offered.
-    if (!AfxGetApp()->DoPromptFileName(path, AFX_IDS_SAVEFILE, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE,
-                                       GetDocTemplate()) ||
-        path.IsEmpty())
+    // Machine formats are offered only for a design with stitch objects; the chosen path's
+    // extension names the format.
+    const bool stitches = m_pStitches != NULL && !m_pStitches->IsEmpty();
+    const std::string defaultExt = designExtension();
+    CFileDialog dialog(FALSE, defaultExt.empty() ? NULL : defaultExt.c_str() + 1, path,
+                       OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT,
+                       saveAsFilter(GetDocTemplate(), stitches), AfxGetMainWnd());
+    const CString title = AfxLoadString(AFX_IDS_SAVEFILE);
+    dialog.m_ofn.lpstrTitle = title.IsEmpty() ? NULL : (LPCSTR)title;
+    if (dialog.DoModal() != IDOK)
         return;
+    path = dialog.GetPathName();
+    if (path.IsEmpty())
+        return;
+    const int key = stitches ? machineKindOfPath(path) : -1;
+    if (key >= 0) {
+        SaveMachineFile(path, key, total);
+        return;
+    }
     if (optIsBackupOnSave())
         makeBackup((const char*)path);
     saveOption = 1;
@@ -542,6 +601,30 @@ void CZuvoDoc::OnFileSaveAs()
     std::string folder = folderOf((const char*)path);
     if (!folder.empty())
         pathSetDesignFolder(folder.c_str());
+}
+
+int CZuvoDoc::SaveMachineFile(const char* path, int key, int stitchTotal)
+{
+    if (stitchTotal > kDesignStitchLimit) {
+        showStitchCountOutOfRange();
+        return -1;
+    }
+    char target[kDsgPathMax], ext[16];
+    if (snprintf(target, sizeof target, "%s", path) >= (int)sizeof target ||
+        mfmtGetExtension(key, ext) != 0 || pathSetExtension(target, sizeof target, ext) != 0)
+        return -1;
+    if (optIsBackupOnSave())
+        makeBackup(target);
+    DesignRecord* record = NULL;
+    if (!convDocToDesignRecord(this, &record) || record == NULL)
+        return -1;
+    char programFolder[MAX_PATH] = "";
+    appProgramFilePath("", programFolder, sizeof programFolder);
+    mfmtSetTextLoader(machineText, NULL);
+    CWaitCursor wait;
+    const int result = mfmtSaveDesign(record, m_pDesign, target, key, programFolder);
+    designFree(record);
+    return result;
 }
 
 BOOL CZuvoDoc::SaveModified()

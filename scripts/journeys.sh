@@ -33,7 +33,7 @@ J_TIMEOUT=${ZUVO_JOURNEY_TIMEOUT:-$(awk -v f="$J_SLOW" 'BEGIN { printf "%d", 300
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw stitch undo zoom edit save badfile export windows dialogs tour menus)
+J_NAMES=(start draw stitch undo zoom edit save saveas badfile export windows dialogs tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -42,6 +42,7 @@ declare -A J_ABOUT=(
     [zoom]="the zoom tool, View > Zoom In and Zoom Out change the scale shown"
     [edit]="select by click and band, move by drag, cut, copy, paste and delete"
     [save]="a design saved, closed and reopened holds the same objects and stitches"
+    [saveas]="Save As with the extension .DST writes a Tajima file of the stitches, which opens again"
     [badfile]="opening a damaged, foreign or cut file says which file and why"
     [export]="Export Image writes the picture of a design with stitches"
     [windows]="design windows stay inside the frame; the overview, help and status bar answer"
@@ -453,6 +454,31 @@ j_save() {
     # The same objects and stitches; only the design's name differs.
     diff <(sed 1d "$J_DIR/first.txt") <(sed 1d "$J_DIR/again.txt") >"$J_DIR/differences.txt" ||
         fail "the reopened design saved again differs from the first save (differences.txt)"
+}
+
+j_saveas() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    local title stitches
+    title=$(design_title)
+    stitches=$(title_stitches)
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$J_DIR/rose.DST"
+    # The Tajima writer names its file with the lower-case extension.
+    local dst=$J_DIR/rose.dst
+    wait_until 10 test -f "$dst" || fail "Save As wrote no DST file ($(ls "$J_DIR" | tr '\n' ' '))"
+    [ "$(head -c 3 "$dst")" = "LA:" ] || fail "the file has no DST header"
+    local count
+    count=$(head -c 512 "$dst" | tr -d '\000' | grep -ao 'ST: *[0-9]*' | tr -dc 0-9)
+    [ "${count:-0}" -ge "$stitches" ] || fail "the DST header counts ${count:-no} stitches, the design has $stitches"
+    # The document is still the design it was: Save As in a machine format gives it no new name.
+    expect_design_title "$title"
+    menu "&File" "&Open..."
+    file_dialog_enter "Open" "$dst"
+    wait_until 10 design_title_starts "rose" || fail "the DST file did not open (\"$(design_title)\")"
+    [ "$(title_stitches)" -gt 0 ] 2>/dev/null || fail "the reopened DST design has no stitches (\"$(design_title)\")"
 }
 
 j_badfile() {

@@ -6,6 +6,7 @@
 #include "Zuvo/designoptions.h"
 #include "Zuvo/helpers.h"
 #include "Zuvo/tests/dst_fixture.h"
+#include "artwork/outline/recexport.h"
 #include "engine/records/design.h"
 #include "engine/records/designlife.h"
 #include "engine/records/itemlist.h"
@@ -15,6 +16,12 @@
 #include "files/oldbody.h"
 #include "machine/mcodec.h"
 #include "machine/mcodecsew.h"
+#include "machine/mdisk.h"
+#include "machine/mdiskfdr.h"
+#include "machine/mdiskfmc.h"
+#include "machine/mdiskmelco.h"
+#include "machine/mdiskzsk.h"
+#include "machine/mfunc.h"
 #include "platform/tests/scratch_fixture.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +131,8 @@ protected:
             unsetenv("TMP");
         ScratchFolderTest::TearDown();
     }
+    // Writes the file into the scratch folder; its program path, with a drive as the program's
+    // dialogs give it.
     std::string write(const std::string& name, const Bytes& bytes)
     {
         const std::string path = dir + "/" + name;
@@ -132,7 +141,7 @@ protected:
             fwrite(bytes.data(), 1, bytes.size(), f);
             fclose(f);
         }
-        return path;
+        return "Z:" + path;
     }
     // The names in the temporary folder.
     std::vector<std::string> tempNames()
@@ -233,7 +242,7 @@ TEST_F(PreviewCacheTest, RefusedLoadsLeaveNoEntry)
         {"key 9", good, 9, 0},
         {"key above 17", good, 18, 0},
         {"negative key", good, -1, 0},
-        {"disk design", good, 1, 0},
+        {"disk design not on the diskette", good, 1, 0},
         {"disk design with a negative index", good, 2, -1},
     };
     for (const auto& c : cases) {
@@ -455,6 +464,102 @@ TEST_F(PreviewCacheTest, OpenPathReadsOlderFilesAndMachineFiles)
     EXPECT_EQ(previewLoadRecord((dir + "/none.xyz").c_str(), &known), nullptr);
     EXPECT_FALSE(known);
     EXPECT_TRUE(tempNames().empty());
+}
+
+namespace
+{
+
+int answerOk(const char*, const char*, unsigned)
+{
+    return IDOK;
+}
+
+// A stream of 20 stitches 10 right and 5 up, at the stream path + ".tap".
+void writeStream(const std::string& streamPath)
+{
+    FILE* f = fopen((streamPath + ".tap").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    for (int i = 0; i < 20; i++) {
+        const MachineStitch stitch = {MF_HIT, 10, 5};
+        ASSERT_EQ(mstreamWriteRecord(f, &stitch), 0);
+    }
+    fclose(f);
+}
+
+// A Melco element file of one line object at the stream path + ".tap".
+void writeElementFile(const std::string& streamPath)
+{
+    DesignRecord* design = designNew(300, 150, 0, 0);
+    const std::vector<PointF> points = {{10, 10}, {100, 120}, {200, 10}};
+    addObject(design, 1, {points});
+    ((EngObject*)design->objects->first->item)->primary->type = 2055;
+    int error = 0;
+    EXPECT_EQ(recExportDesignFile((streamPath + ".tap").c_str(), 0, design, 0, &error), 1);
+    designFree(design);
+}
+
+} // namespace
+
+// A design written on a fresh diskette image of each machine layout is previewed by its name on
+// the disk and its position in the disk's listing.
+TEST_F(PreviewCacheTest, DesignsOnMachineDisksArePreviewed)
+{
+    mdiskSetBoxHook(answerOk); // the format's diskette question
+    const std::string image = dir + "/disk.img";
+    setenv("FLOMX_IMAGE", image.c_str(), 1);
+    const struct {
+        const char* what;
+        int kind;
+        int (*format)();
+        int (*write)(MachineJob*);
+        const char* name;
+        int cndFlag;
+        // A design that is not on the disk: another name, position or kind.
+        const char* missingName;
+        int missingKind, missingIndex;
+    } cases[] = {
+        {"Barudan FMC", 1, fmcDiskFormat, fmcDiskWrite, "A01", 0, "A02", 1, 0},
+        {"Barudan FDR", 2, fdrDiskFormat, fdrDiskWrite, "ROSE", 0, "ROSE", 2, 1},
+        {"ZSK", 3, zskDiskFormat, zskDiskWrite, "123", 0, "123", 3, 1},
+        {"Melco CND", 5, melcoDiskFormat, melcoDiskWrite, "ROSE", 1, "ROSE", 8, 0},
+        {"Melco EXP", 8, melcoDiskFormat, melcoDiskWrite, "ROSE", 0, "ROSE", 5, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        remove(image.c_str());
+        ASSERT_EQ(c.format(), 0);
+        const std::string stream = dir + "/design";
+        if (c.cndFlag)
+            writeElementFile(stream);
+        else
+            writeStream(stream);
+        MachineJob job = {};
+        snprintf(job.streamPath, sizeof job.streamPath, "%s", stream.c_str());
+        snprintf(job.machinePath, sizeof job.machinePath, "%s", c.name);
+        job.cndFlag = c.cndFlag;
+        job.colorCount = 1;
+        job.width = 300;
+        job.height = 150;
+        ASSERT_EQ(c.write(&job), 0);
+        remove((stream + ".tap").c_str());
+
+        const std::string path = std::string("A:\\") + c.name;
+        int32_t stitches = 0, colours = 0, changes = 0;
+        HBITMAP thumbnail =
+            previewGetThumbnail(path.c_str(), c.kind, 0, nullptr, nullptr, &stitches, &colours, &changes);
+        ASSERT_NE(thumbnail, nullptr);
+        DeleteObject(thumbnail);
+        EXPECT_GE(stitches, c.cndFlag ? 3 : 20);
+        DesignRecord* record = previewGetRecord(path.c_str(), c.kind, 0);
+        ASSERT_NE(record, nullptr);
+        designFree(record);
+        const std::string missing = std::string("A:\\") + c.missingName;
+        EXPECT_EQ(previewGetRecord(missing.c_str(), c.missingKind, c.missingIndex), nullptr);
+        previewFreeCache();
+        EXPECT_TRUE(tempNames().empty());
+    }
+    unsetenv("FLOMX_IMAGE");
+    mdiskSetBoxHook(nullptr);
 }
 
 TEST_F(PreviewCacheTest, ReaderColoursAndStartPointTakeEffect)

@@ -42,10 +42,11 @@ public:
         types.push_back(type);
         return answers.empty() ? IDNO : nextAnswer();
     }
-    BOOL DoPromptFileName(CString& fileName, UINT title, DWORD, BOOL, CDocTemplate*, LPCSTR, LPCSTR, LPCSTR,
-                          LPCSTR) override
+    BOOL DoPromptFileName(CString& fileName, UINT title, DWORD, BOOL, CDocTemplate*, LPCSTR filter, LPCSTR,
+                          LPCSTR, LPCSTR) override
     {
         promptTitles.push_back(title);
+        promptFilters.push_back(filter != NULL ? filter : "");
         if (chosenFile.empty())
             return FALSE;
         fileName = chosenFile.c_str();
@@ -64,7 +65,8 @@ public:
     std::vector<UINT> types;
     std::vector<int> answers; // the last one repeats
     std::string chosenFile;
-    std::vector<UINT> promptTitles; // the string id of each file prompt's title
+    std::vector<UINT> promptTitles;         // the string id of each file prompt's title
+    std::vector<std::string> promptFilters; // the filter each file prompt was given ("" for none)
     // The documents' class: set before the program starts.
     CRuntimeClass* docClass = RUNTIME_CLASS(CShellTestDoc);
 

@@ -20,6 +20,7 @@
 #include "files/designdata.h"
 #include "files/designfile.h"
 #include "files/motiffile.h"
+#include "machine/design/mdesign.h"
 #include "machine/mbytes.h"
 #include "stitches/fill.h"
 #include "stitches/manual.h"
@@ -346,6 +347,66 @@ TEST_F(DocFilesTest, SaveAsWritesADesignThatOpensEqualInAnotherWindow)
     dsgGetThumbnail(copy->GetDesignData(), &tw, &th, NULL);
     EXPECT_EQ(tw, 128);
     EXPECT_EQ(th, 128);
+}
+
+// The Save As prompt offers the machine formats written as files only for a design with stitch
+// objects; the chosen path's extension picks the format; the document keeps its path, title and
+// modified state.
+TEST_F(DocFilesTest, SaveAsWritesMachineFormatsOfDesignsWithStitchObjects)
+{
+    CZuvoDoc* doc = start();
+    ASSERT_NE(doc, nullptr);
+    const std::string designOnly = "Design Files (*.dud)|*.dud||";
+    app->chosenFile = win("plain.hus");
+    command(doc, ID_FILE_SAVE_AS);
+    ASSERT_EQ(app->promptFilters.size(), 1u);
+    EXPECT_EQ(app->promptFilters[0], designOnly);
+    EXPECT_EQ(statusText(), "Save data OK!") << "without stitch objects the path is a design file's";
+
+    CStitch* manual = new CStitch_Manual_Normal(
+        new CPointD[4]{CPointD(10, 10), CPointD(20, 15), CPointD(30, 20), CPointD(40, 10)}, 4);
+    doc->AddStitchObject(manual);
+    doc->SetModified(1);
+    const CString path = doc->GetPathName(), title = doc->GetTitle();
+    app->chosenFile = win("rose.hus");
+    command(doc, ID_FILE_SAVE_AS);
+    ASSERT_EQ(app->promptFilters.size(), 2u);
+    EXPECT_EQ(
+        app->promptFilters[1],
+        designOnly.substr(0, designOnly.size() - 1) +
+            "Tajima Files(*.DST)|*.DST|Melco CND (DOS) Files(*.CND)|*.CND|Melco EXP (DOS) Files(*.EXP)|*.EXP|"
+            "Plinz Files(*.TAP)|*.TAP|Viking Husqvarna Files(*.HUS)|*.HUS|Janome Files(*.SEW)|*.SEW|"
+            "Babylock, Bernina, Brother Files(*.PEC)|*.PEC|Babylock, Bernina, Brother Files(*.PES)|*.PES|"
+            "Pfaff Files(*.KSM)|*.KSM|Pfaff Files(*.PCS)|*.PCS|Pfaff Files(*.PCM)|*.PCM||");
+    ASSERT_TRUE(exists(win("rose.hus")));
+    MachineJob job = {};
+    snprintf(job.streamPath, sizeof job.streamPath, "%s", win("rose.hus").c_str());
+    job.width = job.height = 1000;
+    ASSERT_GE(machineReadToStream(11, &job), 0) << "the file is a HUS file";
+    DeleteFileA((std::string(job.streamPath) + ".tap").c_str());
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(doc->GetTitle(), title);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(app->boxes.empty());
+}
+
+// A design above the stitch limit is not written in a machine format: a box says why.
+TEST_F(DocFilesTest, SaveAsRefusesMachineFormatsAboveTheStitchLimit)
+{
+    CZuvoDoc* doc = start();
+    ASSERT_NE(doc, nullptr);
+    const int count = kDesignStitchLimit + 1;
+    CPointD* points = new CPointD[count];
+    for (int i = 0; i < count; i++)
+        points[i] = CPointD(10 + (i % 50) * 0.5, 10 + (i / 50 % 100) * 0.5);
+    doc->AddStitchObject(new CStitch_Manual_Normal(points, count));
+    app->chosenFile = win("big.dst");
+    command(doc, ID_FILE_SAVE_AS);
+    EXPECT_FALSE(exists(win("big.dst")));
+    ASSERT_EQ(app->boxes.size(), 1u);
+    EXPECT_EQ(app->boxes[0], "Stitch Count Out of Range!");
+    EXPECT_EQ(app->captions[0], "Error");
+    EXPECT_EQ(app->types[0], (UINT)(MB_ICONERROR | MB_OK));
 }
 
 TEST_F(DocFilesTest, SaveKeepsTheOldFileAsBackupWhenTheOptionIsOn)
