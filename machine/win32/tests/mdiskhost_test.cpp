@@ -1,6 +1,7 @@
 // The Win32 side of the disk layer under Wine: the progress dialog of the host binding, the texts
 // of the string table, and the drive probes on a drive A: mapped to a scratch folder.
 #include "machine/mdisk.h"
+#include "machine/mdiskmelco.h"
 #include "machine/win32/mdiskhost.h"
 #include "platform/mfc/winapp.h"
 
@@ -146,6 +147,48 @@ TEST_F(MdiskHost, ProgressDialogDisablesItsOwnerAndStopsOnCancel)
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_TRUE(IsWindowEnabled(owner));
     DestroyWindow(owner);
+}
+
+// Clicks Cancel of the progress dialog as soon as it is shown, from within the operation's own
+// message dispatching.
+HHOOK gCancelHook = NULL;
+LRESULT CALLBACK cancelOnActivate(int code, WPARAM wParam, LPARAM lParam)
+{
+    HWND window = (HWND)wParam;
+    if (code == HCBT_ACTIVATE && GetDlgItem(window, 1332) != NULL)
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     (LPARAM)GetDlgItem(window, IDCANCEL));
+    return CallNextHookEx(gCancelHook, code, wParam, lParam);
+}
+
+std::vector<std::string> gBoxes;
+int answerOk(const char* text, const char* caption, unsigned)
+{
+    gBoxes.push_back(std::string(text) + "|" + caption);
+    return MDISK_IDOK;
+}
+
+TEST_F(MdiskHost, CancelInTheProgressDialogStopsAFormat)
+{
+    const std::string image = "/tmp/zvcancel" + std::to_string(getpid()) + ".img";
+    setenv("FLOMX_IMAGE", image.c_str(), 1);
+    HWND owner = makeOwner();
+    mdiskHostBind(owner, "Disk test");
+    gBoxes.clear();
+    mdiskSetBoxHook(answerOk);
+    gCancelHook = SetWindowsHookExA(WH_CBT, cancelOnActivate, NULL, GetCurrentThreadId());
+    ASSERT_NE(gCancelHook, nullptr);
+    EXPECT_EQ(melcoDiskFormat(), -2);
+    UnhookWindowsHookEx(gCancelHook);
+    // The diskette question, then the abort box under the format's caption.
+    ASSERT_EQ(gBoxes.size(), 2u);
+    EXPECT_EQ(gBoxes[1], "ABORT !|MELCO (NORMAL) DISK FORMAT");
+    EXPECT_EQ(FindWindowA(NULL, "Disk test"), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    mdiskHostUnbind();
+    DestroyWindow(owner);
+    unsetenv("FLOMX_IMAGE");
+    unlink(image.c_str());
 }
 
 TEST_F(MdiskHost, TitleIsCutTo51Characters)
