@@ -112,8 +112,8 @@ protected:
         ShellRegistryTest::SetUp();
         folder = win("Setting") + "\\";
         ASSERT_TRUE(CreateDirectoryA(folder.c_str(), NULL));
-        combo = CreateWindowExA(0, "COMBOBOX", "", WS_POPUP | CBS_DROPDOWNLIST | CBS_SORT, 0, 0, 200, 200, NULL,
-                                NULL, GetModuleHandleA(NULL), NULL);
+        combo = CreateWindowExA(0, "COMBOBOX", "", WS_POPUP | CBS_DROPDOWNLIST | CBS_SORT, 0, 0, 200, 200,
+                                NULL, NULL, GetModuleHandleA(NULL), NULL);
         ASSERT_NE(combo, nullptr);
     }
     void TearDown() override
@@ -133,7 +133,10 @@ protected:
         fputs(bytes, f);
         fclose(f);
     }
-    bool exists(const char* name) { return GetFileAttributesA((folder + name).c_str()) != INVALID_FILE_ATTRIBUTES; }
+    bool exists(const char* name)
+    {
+        return GetFileAttributesA((folder + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
     std::vector<std::string> entries()
     {
         std::vector<std::string> list;

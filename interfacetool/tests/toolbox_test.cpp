@@ -47,7 +47,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP, 0, 0, 400, 100, NULL, NULL));
-        ASSERT_TRUE(box.CreateEx(&host, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0), 100));
+        ASSERT_TRUE(
+            box.CreateEx(&host, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0), 100));
         const UINT ids[] = {17024, 17182, 17390, 17025};
         ASSERT_TRUE(box.SetButtons(ids, 4));
         box.GetToolBarCtrl().EnableButton(17025, FALSE);
