@@ -89,6 +89,18 @@ TEST_F(MainToolBoxTest, TheZoomBoxShowsAndAppliesTheViewsZoom)
     EXPECT_EQ(first, "6400%");
     EXPECT_EQ(last, "Selection");
 
+    // Both boxes lie whole on the bar.
+    CRect bar;
+    box().GetClientRect(&bar);
+    for (CComboBox* combo : {&zoomBox, &box().m_setBox}) {
+        CRect placed;
+        combo->GetWindowRect(&placed);
+        box().ScreenToClient(&placed);
+        EXPECT_TRUE(combo->IsWindowVisible());
+        EXPECT_GE(placed.left, bar.left);
+        EXPECT_LE(placed.right, bar.right) << "the bar is wide enough for its last box";
+    }
+
     ASSERT_NE(newDocument(), nullptr);
     EXPECT_TRUE(zoomBox.IsWindowEnabled());
     char shown[32] = "";
