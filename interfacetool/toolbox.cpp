@@ -79,7 +79,6 @@ ON_WM_LBUTTONDOWN()
 ON_WM_TIMER()
 ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONUP()
-ON_WM_WINDOWPOSCHANGING()
 END_MESSAGE_MAP()
 
 CTBox::CTBox() : m_nPressTimer(0), m_nLastCommand(-1), m_bPopupArmed(0) {}
@@ -192,12 +191,6 @@ void CTBox::OnLButtonUp(UINT flags, CPoint point)
         killHoldTimer();
     }
     CDudTBar::OnLButtonUp(flags, point);
-}
-
-void CTBox::OnWindowPosChanging(WINDOWPOS* position)
-{
-    CDudTBar::OnWindowPosChanging(position);
-    SetBorders(10, 2, 2, 2);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -60,7 +60,6 @@ protected:
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
-    afx_msg void OnWindowPosChanging(WINDOWPOS* position);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -144,10 +144,4 @@ TEST_F(ToolBoxHold, SlidingOntoAnotherButtonAsksAtOnceWhenTheCommandChanges)
     release(17390);
 }
 
-TEST_F(ToolBoxHold, TheBordersLeaveRoomForTheGripper)
-{
-    box.SetWindowPos(NULL, 0, 0, 310, 40, SWP_NOZORDER);
-    EXPECT_EQ(box.GetBorders(), CRect(10, 2, 2, 2));
-}
-
 } // namespace
