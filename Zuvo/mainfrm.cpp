@@ -226,6 +226,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
 
     if (!CreateToolBox(&m_wndMainToolBox, 142, 16601))
         return -1;
+    // The set box shows the current set, whose file gives the defaults (factory ones when it
+    // is not listed or does not load).
+    m_wndMainToolBox.RestoreParamSet();
     BuildToolBarCmdSets();
     if (!CreateColorBar() || !RecreateAuxToolBar())
         return -1;

@@ -304,12 +304,7 @@ int CDudTBar::HitTestId(CPoint point) const
 
 int CDudTBar::IsUnlistedId(int commandId) const
 {
-    int count = 0;
-    const int* toggles = tbarToggleCommandIds(&count);
-    for (int i = 0; i < count; i++)
-        if (toggles[i] == commandId)
-            return 0;
-    return tbarIsStateCommand(commandId) ? 0 : 1;
+    return CTBox::IsToggleCommand((UINT)commandId) || tbarIsStateCommand(commandId) ? 0 : 1;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -33,13 +33,14 @@ J_TIMEOUT=${ZUVO_JOURNEY_TIMEOUT:-$(awk -v f="$J_SLOW" 'BEGIN { printf "%d", 300
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw stitch undo zoom edit save badfile export windows dialogs tour menus)
+J_NAMES=(start draw stitch undo zoom bars edit save badfile export windows dialogs tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
     [stitch]="an outline filled with stitches from the tool box and from the context menu"
     [undo]="Edit > Undo and Redo, and their keys, take back and restore a fill"
     [zoom]="the zoom tool, View > Zoom In and Zoom Out change the scale shown"
+    [bars]="a zoom typed into the main tool box's zoom box changes the view; the rulers in mm and inches; the status bar's icons"
     [edit]="select by click and band, move by drag, cut, copy, paste and delete"
     [save]="a design saved, closed and reopened holds the same objects and stitches"
     [badfile]="opening a damaged, foreign or cut file says which file and why"
@@ -72,21 +73,28 @@ j_start() {
         menu_find 2360 "$popup" "$(case $popup in "&File") echo "&New" ;; "&View") echo "&Color Bar" ;;
             "&Options") echo "&Design Options..." ;; *) echo "&About Zuvo..." ;; esac)"
     done
-    xdotool key --clearmodifiers alt+f
-    pause 0.5
-    wait_until 3 J_PROBE popup || fail "Alt+F opened no menu"
-    shot file-menu >/dev/null
-    key Escape Escape
-    new_design
-    expect_design_title "Design1 (100.00, 100.00)[0][0]"
     # While a menu is open the status bar shows the prompt of the highlighted item, and the text
     # from before comes back when it closes.
     local before
     before=$(status_text)
+    xdotool key --clearmodifiers alt+f
+    pause 0.5
+    wait_until 3 J_PROBE popup || fail "Alt+F opened no menu"
+    expect_status '^Starts a new design$' 3
+    shot file-menu >/dev/null
+    key Escape Escape
+    expect_status "^$before\$" 3
+    new_design
+    expect_design_title "Design1 (100.00, 100.00)[0][0]"
+    # The selection tool, current in a new design, keeps its own text in the message pane: the
+    # menu's prompts stay out of it.
+    before=$(status_text)
     focus_frame
     xdotool key --clearmodifiers alt+e
     pause 0.5
-    expect_status '^Takes back the last change$' 3
+    wait_until 3 J_PROBE popup || fail "Alt+E opened no menu"
+    pause 1
+    [ "$(status_text)" = "$before" ] || fail "a menu prompt covered the selection's text (\"$(status_text)\")"
     key Escape Escape
     expect_status "^$before\$" 3
 }
@@ -343,6 +351,75 @@ j_zoom() {
     calibrate
     s3=$MM_SX
     near "$s3" 3.78 0.05 || fail "View > Actual Size shows $s3 pixels per mm, not 3.78"
+}
+
+# The main tool box's combo box of a control id (17008 zoom, 17009 parameter set): its text, and
+# whether it is enabled.
+combo_text() { J_PROBE combo "$1" | sed -n 's/^[-0-9]* [-0-9]* [0-9]* [0-9]* [a-z]* "\(.*\)"$/\1/p'; }
+combo_text_is() { [ "$(combo_text "$1")" = "$2" ]; }
+combo_enabled() { J_PROBE combo "$1" | grep -q '^[-0-9]* [-0-9]* [0-9]* [0-9]* enabled '; }
+
+# Types a zoom into the zoom box and presses Enter, as a person does.
+type_zoom() {
+    local x y w h
+    read -r x y w h _ < <(J_PROBE combo 17008) || fail "the main tool box has no zoom box"
+    click_at $((x + w / 3)) $((y + h / 2))
+    key End shift+Home
+    type_text "$1"
+    key Return
+}
+
+j_bars() {
+    start_program
+    # Before any design the zoom box is grey; the parameter-set box shows the set the defaults
+    # came from.
+    J_PROBE combo 17008 >/dev/null || fail "the main tool box has no zoom box"
+    ! combo_enabled 17008 || fail "the zoom box is enabled without a design"
+    wait_until 5 combo_text_is 17009 "Default" || fail "the parameter-set box shows \"$(combo_text 17009)\", not Default"
+    new_design
+    wait_until 5 combo_enabled 17008 || fail "the zoom box stays grey with a design open"
+    [ -n "$(combo_text 17008)" ] || fail "the zoom box shows no zoom"
+    menu "&View" "&Rulers"
+    calibrate
+    local r0 r1 r2
+    r0=$(ruler_picture millimetres)
+    # 200 % typed: twice the actual size, 7.56 pixels to the millimetre.
+    type_zoom "200"
+    wait_until 5 combo_text_is 17008 "200%" || fail "the zoom box shows \"$(combo_text 17008)\" after 200 was typed"
+    calibrate
+    near "$MM_SX" 7.56 0.1 || fail "a typed 200 % shows $MM_SX pixels per mm, not 7.56"
+    r1=$(ruler_picture zoomed)
+    [ "$r0" != "$r1" ] || fail "the rulers did not change with the typed zoom"
+    # Out of bounds: a warning names them, and the box shows the zoom again.
+    type_zoom "7000"
+    wait_until 10 J_PROBE dialog "Zuvo" || fail "7000 % brought no warning"
+    dialog_text "Zuvo" | grep -q "25%.*6400%" || fail "the warning does not name the bounds"
+    shot zoom-warning >/dev/null
+    key Return
+    wait_until 5 combo_text_is 17008 "200%" || fail "the zoom box shows \"$(combo_text 17008)\" after a refused zoom"
+    calibrate
+    near "$MM_SX" 7.56 0.1 || fail "a refused zoom changed the scale to $MM_SX pixels per mm"
+    # The selected objects, named in any letter case (none selected: the scale stays).
+    type_zoom "selection"
+    wait_until 5 combo_text_is 17008 "Selection" || fail "the zoom box shows \"$(combo_text 17008)\" for the selection"
+    calibrate
+    near "$MM_SX" 7.56 0.1 || fail "zooming to no selection changed the scale to $MM_SX pixels per mm"
+    # 100 % with spaces and the sign: the actual size.
+    type_zoom " 100 % "
+    wait_until 5 combo_text_is 17008 "100%" || fail "the zoom box shows \"$(combo_text 17008)\" after 100 % was typed"
+    calibrate
+    near "$MM_SX" 3.78 0.05 || fail "a typed 100 % shows $MM_SX pixels per mm, not 3.78"
+    # The rulers and the position pane in inches (Options > Design Options > Inch).
+    menu "&Options" "&Design Options..."
+    wait_dialog "Options"
+    click_dialog_control "Options" 1026
+    click_dialog_control "Options" 1
+    wait_until 5 dialog_gone "Options" || fail "OK did not close the options"
+    calibrate
+    near "$MM_SX" 96 2 || fail "the position pane does not count inches ($MM_SX pixels per unit, not 96)"
+    r2=$(ruler_picture inches)
+    [ "$r1" != "$r2" ] || fail "the rulers did not change to inches"
+    shot bars >/dev/null
 }
 
 j_edit() {
