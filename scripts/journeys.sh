@@ -33,10 +33,11 @@ J_TIMEOUT=${ZUVO_JOURNEY_TIMEOUT:-$(awk -v f="$J_SLOW" 'BEGIN { printf "%d", 300
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw stitch undo zoom bars edit save badfile export windows dialogs tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save badfile export windows dialogs tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
+    [variants]="a held tool-box button pops up its variants beside it; a picked variant takes the button with its picture"
     [stitch]="an outline filled with stitches from the tool box and from the context menu"
     [undo]="Edit > Undo and Redo, and their keys, take back and restore a fill"
     [zoom]="the zoom tool, View > Zoom In and Zoom Out change the scale shown"
@@ -182,6 +183,50 @@ j_draw() {
     [ "$(ink_mm "$picture" 19 41 41 29)" -gt 20 ] || fail "the rectangle is not drawn"
     [ "$(ink_mm "$picture" 19 -24 41 -41)" -gt 20 ] || fail "the ellipse is not drawn"
     [ "$(ink_mm "$picture" -41 41 -24 29)" -gt 20 ] || fail "the curve is not drawn"
+}
+
+# The picture of a button: a checksum of its 16 x 15 image around the centre point (x, y).
+button_picture() {
+    convert "$1" -crop "16x15+$(($2 - 8))+$(($3 - 7))" +repage -depth 8 rgb:- | md5sum | cut -c1-8
+}
+
+no_button() { ! J_PROBE button "$1" >/dev/null 2>&1; }
+
+j_variants() {
+    start_program
+    new_design
+    calibrate
+    local x y state bar
+    read -r x y state bar < <(J_PROBE button 17024) || fail "tool box A shows no polyline button"
+    J_PROBE button 17025 >/dev/null 2>&1 && fail "the curve shows before the polyline button is held"
+    local before
+    before=$(button_picture "$(shot variants-before)" "$x" "$y")
+    # Held for a while, the button pops up its variants beside it: the polyline and the curve.
+    xdotool mousemove "$x" "$y"
+    pause 0.1
+    xdotool mousedown 1
+    sleep 1.2
+    xdotool mouseup 1
+    pause
+    wait_until 5 J_PROBE button 17025 || fail "holding the polyline button popped up no variants"
+    local cx cy
+    read -r cx cy _ < <(J_PROBE button 17025)
+    [ "$cx" -gt "$x" ] || fail "the variants did not open beside the tool box (at $cx, the button at $x)"
+    local popup
+    popup=$(shot variants-popup)
+    [ "$(button_picture "$popup" "$cx" "$cy")" != "$before" ] || fail "the curve variant shows the polyline's picture"
+    # The curve picked: it takes the held button's place, with its own picture, as the current tool.
+    click_at "$cx" "$cy"
+    wait_until 5 no_button 17024 || fail "the polyline button is still shown"
+    local nx ny nstate
+    read -r nx ny nstate _ < <(J_PROBE button 17025) || fail "the picked curve is not on the tool box"
+    # The new tool's option bar may move the tool box by a few pixels.
+    [ "$nx" = "$x" ] && near "$ny" "$y" 4 || fail "the curve is at $nx, $ny, not on the held button at $x, $y"
+    [[ "$nstate" =~ pressed|checked ]] || fail "the curve button does not show as the current tool"
+    xdotool mousemove $((x + 200)) $((y + 200))
+    pause
+    [ "$(button_picture "$(shot variants-picked)" "$nx" "$ny")" != "$before" ] ||
+        fail "the button still shows the polyline's picture"
 }
 
 # Selects the object under a design point with the selection tool.
