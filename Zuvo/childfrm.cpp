@@ -49,8 +49,8 @@ int CChildFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
 
 BOOL CChildFrame::OnCreateClient(LPCREATESTRUCTA lpcs, CCreateContext* pContext)
 {
-    if (!m_wndHorzRuler.Create(this, CRulerBar::kHorizontal, kHorizontalRulerId) ||
-        !m_wndVertRuler.Create(this, CRulerBar::kVertical, kVerticalRulerId))
+    if (!m_wndHorzRuler.Create(this, kRulerHorizontal, kHorizontalRulerId) ||
+        !m_wndVertRuler.Create(this, kRulerVertical, kVerticalRulerId))
         return FALSE;
     return CMDIChildWnd::OnCreateClient(lpcs, pContext);
 }
@@ -239,7 +239,11 @@ void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeact
     if (pActivateWnd == this) {
         main->RefreshOverview();
         CZuvoDoc* doc = (CZuvoDoc*)GetActiveDocument();
-        if (doc != NULL && doc->IsKindOf(RUNTIME_CLASS(CZuvoDoc))) {
+        if (doc != NULL && !doc->IsKindOf(RUNTIME_CLASS(CZuvoDoc)))
+            doc = NULL;
+        if (main->m_wndMainToolBox.m_hWnd != NULL)
+            main->m_wndMainToolBox.ReloadOnFileSet(doc);
+        if (doc != NULL) {
             CTBarColor* bar = main->GetColorBar();
             if (bar->m_hWnd != NULL) {
                 int slot = bar->GetCurrentIndex();

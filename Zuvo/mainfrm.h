@@ -106,7 +106,7 @@ public:
     CWnd* GetThirdToolBox() override { return &m_wndToolBoxC; }
     void SetZoomChoice(int choice) override { m_nZoomMode = choice; }
     void RefreshColorBar() override;
-    void EnableZoomBox() override {} // the zoom box comes with the main tool box's controls
+    void EnableZoomBox() override { m_wndMainToolBox.EnableZoomBox(TRUE); }
     void ShowPointerPosition(CPointD position, CPointD offset) override
     {
         SetStatusPosition(position, offset);

@@ -9,7 +9,6 @@
 #include "Zuvo/panellayout.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
-#include "commands/cmdzoom.h"
 #include "elements/stitypes.h"
 #include "files/win32/clipboard.h"
 #include "interfacetool/paramset.h"
@@ -283,13 +282,7 @@ void CMainFrame::OnActualSize()
         view->RememberZoom();
         m_wndMainToolBox.m_nZoomValue = 100;
         m_wndMainToolBox.ExchangeZoom(FALSE);
-        // The zoom tool's own command sets the factor; the tool is not installed.
-        {
-            CCmdZoom zoom(view);
-            zoom.OnCommand(100, 17148);
-        }
-        view->SetFocus();
-        SetCursor(LoadCursorA(NULL, (LPCSTR)IDC_ARROW));
+        m_wndMainToolBox.ApplyZoom(100);
     } else if (view->RestoreRememberedZoom()) {
         view->SetFocus();
     }

@@ -379,7 +379,10 @@ BOOL CZuvoDoc::OnOpenDocument(LPCSTR path)
         dsgDestroy(&m_pDesign);
 
     DsgReadFailure failure = kDsgReadOk;
+    bool storesParams = false;
     if (dsgLoadDesignFile(path, &m_pDesign, &m_pElements, &m_pStitches, &failure) != 0) {
+        uint32_t paramSize = 0;
+        storesParams = dsgGetParamBlob(m_pDesign, &paramSize, NULL) == 1 && paramSize != 0;
         int width = 0, height = 0;
         dsgGetBackImage(m_pDesign, &width, &height, NULL, NULL, NULL);
         if (width > 0 && height > 0)
@@ -396,6 +399,10 @@ BOOL CZuvoDoc::OnOpenDocument(LPCSTR path)
     RebuildSelection();
     dsgSetPathName(m_pDesign, name.c_str());
     BuildGuideObjects();
+    // The design's own parameter set becomes the defaults, shown as "On File".
+    CMainFrame* main = GetMainFrame();
+    if (storesParams && main != NULL && main->m_wndMainToolBox.m_hWnd != NULL)
+        main->m_wndMainToolBox.SelectOnFileSet(this);
     return TRUE;
 }
 

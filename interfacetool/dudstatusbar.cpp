@@ -1,7 +1,11 @@
 // The main frame's status bar.
 #include "interfacetool/dudstatusbar.h"
 
+#include "Zuvo/mainfrm.h"
+#include "Zuvo/zuvoview.h"
+#include "commands/cmdselect.h"
 #include "platform/designoptions.h"
+#include "stitchtool/cmdstimcode.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,9 +20,57 @@ constexpr UINT kPaneLayer = 16772;
 constexpr UINT kBlankPrompt = 16630;
 constexpr UINT kMeasureFormat = 18068;
 constexpr int kNoLayer = 100;
+constexpr UINT kProgressId = 1;
+constexpr int kDefaultIconWidth = 18;
+constexpr int kIconSize = 16;
+
+// The icon panes: pane id, icon, tip string; the tool number is the row.
+const struct IconPane {
+    UINT paneId;
+    UINT iconId;
+    UINT tipId;
+} kIconPanes[] = {{16780, 551, 35431}, {16782, 552, 35432}, {16773, 562, 35433}};
 } // namespace
 
-CDudStatusBar::CDudStatusBar() : m_nLayer(0), m_dProgress(0.0), m_swatch(::GetSysColor(COLOR_BTNFACE)) {}
+int CDudStatusBar::s_nIconMinWidth = kDefaultIconWidth;
+
+BEGIN_MESSAGE_MAP(CDudStatusBar, CStatusBar)
+ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+CDudStatusBar::CDudStatusBar()
+    : m_pToolTip(NULL), m_icons(), m_nLayer(0), m_swatch(::GetSysColor(COLOR_BTNFACE))
+{
+}
+
+CDudStatusBar::~CDudStatusBar()
+{
+    for (HICON& icon : m_icons) {
+        if (icon != NULL)
+            ::DestroyIcon(icon);
+        icon = NULL;
+    }
+    if (m_pToolTip != NULL && m_pToolTip->m_hWnd != NULL)
+        m_pToolTip->DestroyWindow();
+    delete m_pToolTip;
+    if (m_progress.m_hWnd != NULL)
+        m_progress.DestroyWindow();
+}
+
+int CDudStatusBar::OnCreate(LPCREATESTRUCTA createStruct)
+{
+    if (CStatusBar::OnCreate(createStruct) == -1)
+        return -1;
+    if (m_progress.Create(WS_CHILD | PBS_SMOOTH, CRect(0, 0, 0, 0), this, kProgressId))
+        m_progress.SetRange(0, 100);
+    m_pToolTip = new CToolTipCtrl;
+    if (m_pToolTip->Create(this))
+        m_pToolTip->Activate(TRUE);
+    for (int i = 0; i < 3; i++)
+        m_icons[i] = (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kIconPanes[i].iconId),
+                                         IMAGE_ICON, kIconSize, kIconSize, 0);
+    return 0;
+}
 
 CString CDudStatusBar::GetPaneTextById(UINT id) const
 {
@@ -43,6 +95,12 @@ void CDudStatusBar::Init()
     }
     setPaneTextById(kPanePosition, "");
     setPaneTextById(kPaneLayer, "");
+    int index = CommandToIndex(kIconPanes[0].paneId);
+    if (index >= 0 && m_hWnd != NULL) {
+        CRect pane;
+        GetItemRect(index, &pane);
+        s_nIconMinWidth = pane.Width() >= 1 ? pane.Width() : kDefaultIconWidth;
+    }
     setPaneTextById(kPaneMeasure, "");
 }
 
@@ -69,7 +127,7 @@ void CDudStatusBar::SetPromptId(UINT stringId)
 
 void CDudStatusBar::SetPrompt(LPCSTR text)
 {
-    m_dProgress = 0.0;
+    hideProgress();
     if (m_nPanes > 0)
         SetPaneText(0, text != NULL ? text : "");
 }
@@ -148,12 +206,109 @@ void CDudStatusBar::SetLayer(int layer)
         Invalidate();
 }
 
+void CDudStatusBar::hideProgress()
+{
+    if (m_progress.m_hWnd != NULL && m_progress.IsWindowVisible())
+        m_progress.ShowWindow(SW_HIDE);
+}
+
 int CDudStatusBar::SetProgress(double fraction)
 {
+    if (m_progress.m_hWnd == NULL || !::IsWindow(m_progress.m_hWnd))
+        return 0;
+    // NaN fails the first test and counts as 0.
     if (!(fraction > 0.0))
         fraction = 0.0;
-    if (fraction >= 1.0)
-        fraction = 0.0;
-    m_dProgress = fraction;
+    if (fraction > 1.0)
+        fraction = 1.0;
+    if (!m_progress.IsWindowVisible()) {
+        followPanes();
+        m_progress.ShowWindow(SW_SHOWNA);
+    }
+    const int percent = (int)(fraction * 100);
+    if (percent >= 100) {
+        EndProgress();
+        return 0;
+    }
+    m_progress.SetPos(percent);
     return 0;
+}
+
+void CDudStatusBar::EndProgress()
+{
+    if (m_progress.m_hWnd == NULL)
+        return;
+    m_progress.SetPos(0);
+    m_progress.ShowWindow(SW_HIDE);
+}
+
+void CDudStatusBar::followPanes()
+{
+    if (m_hWnd == NULL)
+        return;
+    if (m_progress.m_hWnd != NULL && m_nPanes > 0) {
+        CRect pane;
+        GetItemRect(0, &pane);
+        m_progress.MoveWindow(&pane, FALSE);
+    }
+    if (m_pToolTip == NULL || m_pToolTip->m_hWnd == NULL)
+        return;
+    for (int i = 0; i < 3; i++) {
+        int index = CommandToIndex(kIconPanes[i].paneId);
+        m_pToolTip->DelTool(this, (UINT_PTR)i);
+        if (index < 0)
+            continue;
+        CRect pane;
+        GetItemRect(index, &pane);
+        CString tip;
+        tip.LoadString(kIconPanes[i].tipId);
+        m_pToolTip->AddTool(this, tip, &pane, (UINT_PTR)i);
+    }
+}
+
+void CDudStatusBar::paintIcons()
+{
+    CClientDC dc(this);
+    for (int i = 0; i < 3; i++) {
+        int index = CommandToIndex(kIconPanes[i].paneId);
+        if (index < 0)
+            continue;
+        CRect pane;
+        GetItemRect(index, &pane);
+        dc.FillSolidRect(&pane, ::GetSysColor(COLOR_BTNFACE));
+        if (pane.Width() >= s_nIconMinWidth && m_icons[i] != NULL)
+            ::DrawIconEx(dc.m_hDC, pane.left, pane.top, m_icons[i], 0, 0, 0, NULL, DI_NORMAL);
+    }
+}
+
+bool CDudStatusBar::commandKeepsPrompt()
+{
+    CMainFrame* main = GetMainFrame();
+    CZuvoView* view = main != NULL ? main->GetActiveZuvoView() : NULL;
+    CCmd* command = view != NULL ? view->GetCurrentCmd() : NULL;
+    return command != NULL && (command->IsKindOf(RUNTIME_CLASS(CCmd3Select)) ||
+                               command->IsKindOf(RUNTIME_CLASS(CCmdStiViewMachineCode)));
+}
+
+LRESULT CDudStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT: {
+        LRESULT result = CStatusBar::WindowProc(message, wParam, lParam);
+        paintIcons();
+        return result;
+    }
+    case WM_SETTEXT:
+        if (commandKeepsPrompt())
+            return 1;
+        break;
+    case WM_SIZE: {
+        LRESULT result = CStatusBar::WindowProc(message, wParam, lParam);
+        followPanes();
+        return result;
+    }
+    default:
+        break;
+    }
+    return CStatusBar::WindowProc(message, wParam, lParam);
 }

@@ -1,8 +1,10 @@
 // CDudStatusBar: the main frame's status bar of seven panes (0 messages, 16780 icon, 16781
 // measure, 16782 icon, 16783 cursor position, 16773 icon, 16772 layer). It formats the prompt,
-// cursor position, measure and layer panes and keeps the progress fraction and the colour
-// swatch's colour; the progress control, the icons and their tool tips come with the bar's own
-// building. Reached only through the main frame. UI thread.
+// cursor position, measure and layer panes, draws the icons 551, 552 and 562 in their panes with
+// a tool tip each, and lays a progress bar over the message pane while long work runs. While the
+// active view's command keeps its own prompt (the selection tool, the machine-code view) the
+// frame's menu prompts stay out of the message pane. It keeps the colour swatch's colour the frame
+// stores (no pane shows it). Reached only through the main frame. UI thread.
 #pragma once
 
 #include "elements/pointd.h"
@@ -13,15 +15,17 @@ class CDudStatusBar : public CStatusBar
     DECLARE_DYNAMIC(CDudStatusBar)
 public:
     CDudStatusBar();
+    ~CDudStatusBar() override;
 
     // After the indicators are set: pane 0 stretches, the position, layer and measure panes are
-    // cleared.
+    // cleared, and the icon panes' width is taken as the width an icon needs to show.
     void Init();
     // No document window any more: position, measure and layer panes cleared, the layer none,
     // the swatch back to the button face colour.
     void Clear();
     // A string of the resource library in pane 0 (16630: a single blank); hides the progress.
     void SetPromptId(UINT stringId);
+    // A text in pane 0; hides the progress.
     void SetPrompt(LPCSTR text);
     // The relative point in pane 16783 ("  %.2f, %.2f"), in inches with the inch option.
     void ShowCursorPos(CPointD cursor, CPointD relative);
@@ -33,9 +37,11 @@ public:
     // number changes nothing.
     void SetLayer(int layer);
     int GetLayer() const { return m_nLayer; }
-    // Keeps the fraction clamped to 0..1 (1 ends the progress: 0 kept). 0.
+    // Shows the progress bar over pane 0 at the fraction's whole percent (clamped to 0..1, NaN
+    // counting as 0); 100 % ends it. 0, also while the bar has no progress control.
     int SetProgress(double fraction);
-    double GetProgress() const { return m_dProgress; }
+    // Position 0, progress bar hidden.
+    void EndProgress();
     void SetSwatchColor(COLORREF colour) { m_swatch = colour; }
     COLORREF GetSwatchColor() const { return m_swatch; }
     // The text of the pane with that id (empty when the bar has none).
@@ -43,11 +49,26 @@ public:
 
     // The idle update leaves the panes alone.
     void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    CProgressCtrl m_progress;   // child id 1, range 0..100, hidden until progress is shown
+    CToolTipCtrl* m_pToolTip;   // owned
+    HICON m_icons[3];           // 551, 552, 562; owned
+    static int s_nIconMinWidth; // the narrowest pane an icon is drawn in
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCTA createStruct);
+    DECLARE_MESSAGE_MAP()
 
 private:
     void setPaneTextById(UINT id, LPCSTR text);
+    void hideProgress();
+    // The progress bar over pane 0 and the icon panes' tips where the panes are now.
+    void followPanes();
+    void paintIcons();
+    // Whether the active view's command shows its own prompt, which menu prompts must not cover.
+    static bool commandKeepsPrompt();
 
     int m_nLayer;
-    double m_dProgress;
     COLORREF m_swatch;
 };

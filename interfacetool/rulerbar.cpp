@@ -3,43 +3,18 @@
 #include "interfacetool/rulerbar.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
 const char kRulerClass[] = "RulerBarWindow32";
 const int kBarSize = 24;
 const double kMinZoom = 0.05;
-const double kPixelsPerMm = 96.0 / 25.4;
-const double kPixelsPerInch = 96.0;
 const COLORREF kBlack = RGB(0, 0, 0);
 const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kMarkerColour = 0x3F3F3F;
 // The horizontal scale starts right of the corner above the vertical ruler, and the view's
 // client area 2 pixels inside its edge.
 const int kHorizontalStart = kBarSize + 2;
-
-// The tick spacing by zoom: the upper end of each band (inclusive or not), the millimetre tick
-// and twenty times the inch tick.
-const struct ZoomBand {
-    double upTo;
-    bool inclusive;
-    double mmTick;
-    double inchTick20;
-} kZoomBands[] = {
-    {0.1, true, 25, 40},         {0.21, true, 10, 20},
-    {0.52, true, 5, 5},          {1.05, true, 2, 2.5},
-    {2.64, true, 1, 1.25},       {5.3, false, 0.5, 0.625},
-    {13.23, false, 0.2, 0.3125}, {HUGE_VAL, false, 0.1, 0.15625},
-};
-
-const ZoomBand& bandOf(double zoom)
-{
-    for (const ZoomBand& band : kZoomBands)
-        if (zoom < band.upTo || (band.inclusive && zoom == band.upTo))
-            return band;
-    return kZoomBands[sizeof kZoomBands / sizeof kZoomBands[0] - 1];
-}
 
 // The corner glyph above the vertical ruler: a dashed origin cross and a diagonal arrow, as
 // segments in the 13 by 13 square at (5, 5).
@@ -100,86 +75,6 @@ BOOL CRulerBar::Create(CWnd* parent, int kind, UINT id)
     return CWnd::Create(kRulerClass, "RulerBar", WS_CHILD, CRect(0, 0, 0, 0), parent, id);
 }
 
-// --- Geometry ------------------------------------------------------------------------------------
-
-CRulerBar::ScaleMetrics CRulerBar::GetScaleMetrics(int kind, int unit, double zoom, double origin, int height)
-{
-    ScaleMetrics m;
-    const bool inch = unit == 1;
-    m.ticksPerLabel = inch ? 8 : 10;
-    m.zoom = zoom <= kMinZoom ? kMinZoom : zoom;
-    const ZoomBand& band = bandOf(m.zoom);
-    if (inch) {
-        m.tick = band.inchTick20 / 20;
-        m.labelStep = m.ticksPerLabel * m.tick;
-    } else {
-        m.tick = band.mmTick;
-        m.labelStep = (double)(int)(m.ticksPerLabel * m.tick);
-    }
-    const double pixelsPerUnit = (inch ? kPixelsPerInch : kPixelsPerMm) * m.zoom;
-    m.tickPixels = pixelsPerUnit * m.tick;
-    // The horizontal scale counts from its left edge, the vertical one upwards from its bottom.
-    m.start = (kind & (kHorizontal | kBlankHorizontal)) ? origin : origin - height / pixelsPerUnit;
-    m.firstLabel = std::ceil(m.start / m.labelStep) * m.labelStep;
-    const double u = (m.firstLabel - m.start) / m.tick;
-    const double whole = std::floor(u);
-    m.firstIndex = m.ticksPerLabel - (int)whole;
-    m.firstOffset = (u - whole) * m.tickPixels;
-    return m;
-}
-
-bool CRulerBar::SplitInchFraction(double value, int* whole, int* num, int* den)
-{
-    const double tolerance = 0.000002, nudge = 0.000001;
-    double v = std::fabs(value);
-    *whole = (int)std::floor(v);
-    *num = 0;
-    *den = 1;
-    double f = v - *whole;
-    if (std::fabs(std::trunc(f + nudge) - f) < tolerance)
-        return true;
-    for (int k = 1; k <= 9; k++) {
-        f *= 2;
-        double n = std::trunc(f + nudge);
-        if (std::fabs(n - f) < tolerance) {
-            *num = (int)n;
-            *den = 1 << k;
-            return true;
-        }
-    }
-    return false;
-}
-
-CString CRulerBar::LabelText(int unit, double value)
-{
-    CString text;
-    // Labels beyond any design's reach are not drawn (nor converted to int).
-    if (!(std::fabs(value) < 1e9))
-        return text;
-    if (unit != 1) {
-        text.Format("%d", (int)value);
-        return text;
-    }
-    int whole = 0, num = 0, den = 1;
-    if (!SplitInchFraction(value, &whole, &num, &den))
-        return text;
-    const char* sign = value < 0 ? "-" : "";
-    if (num == 0)
-        text.Format("%s%d", sign, whole);
-    else if (whole == 0)
-        text.Format("%s%d/%d", sign, num, den);
-    else
-        text.Format("%s%d %d/%d", sign, whole, num, den);
-    return text;
-}
-
-int CRulerBar::TickLength(int unit, int index)
-{
-    if (unit == 1)
-        return index % 8 == 0 ? 7 : index % 4 == 0 ? 5 : index % 2 == 0 ? 3 : 2;
-    return index % 10 == 0 ? 6 : index % 5 == 0 ? 4 : 2;
-}
-
 // --- Drawing -------------------------------------------------------------------------------------
 
 void CRulerBar::Redraw()
@@ -200,9 +95,9 @@ void CRulerBar::Redraw()
     dc.CreateCompatibleDC(&window);
     CBitmap* oldBitmap = dc.SelectObject(&m_cache);
     dc.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
-    if (m_nKind == kHorizontal)
+    if (m_nKind == kRulerHorizontal)
         drawHorizontal(&dc, client.Width(), client.Height());
-    else if (m_nKind == kVertical)
+    else if (m_nKind == kRulerVertical)
         drawVertical(&dc, client.Width(), client.Height());
     dc.SelectObject(oldBitmap);
 }
@@ -239,20 +134,20 @@ void CRulerBar::drawVertical(CDC* dc, int width, int height)
 
 void CRulerBar::drawTicks(CDC* dc, int width, int height)
 {
-    ScaleMetrics m = GetScaleMetrics(m_nKind, m_nUnit, m_dZoom, m_dOrigin, height);
-    if (!(m.tickPixels > 0) || !std::isfinite(m.firstOffset) || !std::isfinite(m.firstLabel))
+    const RulerScaleMetrics m = rulerScaleMetrics(m_nKind, m_nUnit, m_dZoom, m_dOrigin, height);
+    if (!m.ticks)
         return;
-    const bool horizontal = m_nKind == kHorizontal;
+    const bool horizontal = m_nKind == kRulerHorizontal;
     CPen black(PS_SOLID, 1, kBlack);
     CPen* oldPen = dc->SelectObject(&black);
     CFont* oldFont = dc->SelectObject(horizontal ? &m_labelFont : &m_rotatedFont);
     dc->SetBkMode(TRANSPARENT);
     double offset = m.firstOffset, label = m.firstLabel;
     for (int index = m.firstIndex % m.ticksPerLabel;; index = (index + 1) % m.ticksPerLabel) {
-        const int along = (int)(offset + 0.5), length = TickLength(m_nUnit, index);
-        CString text;
+        const int along = (int)(offset + 0.5), length = rulerTickLength(m_nUnit, index);
+        char text[32] = "";
         if (index == 0) {
-            text = LabelText(m_nUnit, label);
+            rulerLabelText(m_nUnit, label, text, sizeof text);
             label += m.labelStep;
         }
         if (horizontal) {
@@ -261,7 +156,7 @@ void CRulerBar::drawTicks(CDC* dc, int width, int height)
             if (x >= width)
                 break;
             line(dc, x, bottom - length, x, bottom);
-            if (!text.IsEmpty())
+            if (text[0] != 0)
                 dc->TextOut(std::max(kBarSize, x - dc->GetTextExtent(text).cx / 2 + 1), 5, text);
         } else {
             // Upwards from the bottom edge, against the band's right edge, numbered running
@@ -270,7 +165,7 @@ void CRulerBar::drawTicks(CDC* dc, int width, int height)
             if (y <= 0)
                 break;
             line(dc, right - length, y, right, y);
-            if (!text.IsEmpty())
+            if (text[0] != 0)
                 dc->TextOut(3, y + dc->GetTextExtent(text).cx / 2, text);
         }
         offset += m.tickPixels;
@@ -279,15 +174,15 @@ void CRulerBar::drawTicks(CDC* dc, int width, int height)
     dc->SelectObject(oldPen);
 }
 
-void CRulerBar::drawMarker(CDC* dc, int width, int height)
+void CRulerBar::DrawMarker(CDC* dc, int width, int height)
 {
     CPen pen(PS_SOLID, 1, kMarkerColour);
     CPen* oldPen = dc->SelectObject(&pen);
-    if (m_nKind == kVertical) {
+    if (m_nKind == kRulerVertical) {
         int y = m_nMark + 1, x0 = (width - 12) / 2;
         line(dc, x0, y, x0 + 4, y);
         line(dc, x0 + 8, y, x0 + 12, y);
-    } else if (m_nKind == kHorizontal) {
+    } else if (m_nKind == kRulerHorizontal) {
         int x = m_nMark + kHorizontalStart, y0 = (height - 12) / 2;
         line(dc, x, y0, x, y0 + 4);
         line(dc, x, y0 + 8, x, y0 + 12);
@@ -317,7 +212,7 @@ void CRulerBar::OnPaint()
     CBitmap* oldScale = scale.SelectObject(cache);
     CBitmap* oldFrame = frame.SelectObject(&composed);
     frame.BitBlt(0, 0, client.Width(), client.Height(), &scale, 0, 0, SRCCOPY);
-    drawMarker(&frame, client.Width(), client.Height());
+    DrawMarker(&frame, client.Width(), client.Height());
     dc.BitBlt(0, 0, client.Width(), client.Height(), &frame, 0, 0, SRCCOPY);
     frame.SelectObject(oldFrame);
     scale.SelectObject(oldScale);

@@ -1,8 +1,22 @@
 // The tool boxes, option bars and colour bar of the main frame.
 #include "interfacetool/toolbox.h"
 
+#include "Zuvo/mainfrm.h"
+#include "Zuvo/zuvodoc.h"
+#include "Zuvo/zuvoview.h"
+#include "commands/cmdzoom.h"
 #include "elements/stitypes.h"
 #include "files/designdata.h"
+#include "interfacetool/core/zoomtext.h"
+#include "interfacetool/dialogfont.h"
+#include "interfacetool/paramset.h"
+#include "stitches/defstifile.h"
+#include "stitches/defstipara.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
 
 IMPLEMENT_DYNAMIC(CTBox, CDudTBar)
 IMPLEMENT_DYNAMIC(CTBoxMain, CTBox)
@@ -13,12 +27,35 @@ IMPLEMENT_DYNAMIC(CTBarColor, CTBox)
 
 namespace
 {
-const UINT kToggleCommands[] = {17312, 17327, 17326, 17397, 17003, 17394, 17395, 17330, 17160,
-                                17161, 17372, 17373, 17353, 17367, 17368, 17369, 17370, 17313};
+constexpr UINT kZoomBoxId = 17008;
+constexpr UINT kSetBoxId = 17009;
+constexpr UINT kZoomSlotBefore = 57664;
+constexpr UINT kWholeDesignText = 16627;
+constexpr UINT kSelectionText = 16628;
+constexpr UINT kZoomRangeWarning = 18061;
+constexpr int kDropDownHeight = 200;
+// Combo-box texts the boxes read: zoom texts and set names (a set path is at most 259 characters).
+constexpr int kBoxTextSize = 260;
+
+CString loadString(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
 // CTBox
+
+BEGIN_MESSAGE_MAP(CTBox, CDudTBar)
+ON_WM_LBUTTONDOWN()
+ON_WM_TIMER()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+CTBox::CTBox() : m_nPressTimer(0), m_nLastCommand(-1), m_bPopupArmed(0) {}
 
 void CTBox::SetVariantPositions(UINT resourceId)
 {
@@ -44,8 +81,10 @@ void CTBox::SetVariantPositions(UINT resourceId)
 
 bool CTBox::IsToggleCommand(UINT commandId)
 {
-    for (UINT id : kToggleCommands)
-        if (id == commandId)
+    int count = 0;
+    const int* toggles = tbarToggleCommandIds(&count);
+    for (int i = 0; i < count; i++)
+        if ((UINT)toggles[i] == commandId)
             return true;
     return false;
 }
@@ -66,20 +105,314 @@ void CTBox::ReleaseButtons()
     }
 }
 
+void CTBox::killHoldTimer()
+{
+    if (m_nPressTimer != 0)
+        KillTimer(m_nPressTimer);
+    m_nPressTimer = 0;
+}
+
+void CTBox::requestVariants()
+{
+    const int id = m_nHotId;
+    if (id <= 0 || !GetToolBarCtrl().IsButtonEnabled(id) || ToolVariantCount((UINT)id) <= 1)
+        return;
+    // The frame's answer may replace this bar: nothing of it is touched after the message.
+    GetNotifyWnd()->SendMessage(kMsgShowVariants, (WPARAM)this, (LPARAM)CommandToIndex((UINT)id));
+}
+
+void CTBox::OnLButtonDown(UINT flags, CPoint point)
+{
+    CDudTBar::OnLButtonDown(flags, point);
+    if (m_hWnd == NULL || !::IsWindow(m_hWnd))
+        return;
+    m_bPopupArmed = 0;
+    m_nLastCommand = -1;
+    killHoldTimer();
+    CRect client;
+    GetClientRect(&client);
+    if (client.PtInRect(point))
+        m_nPressTimer = SetTimer(kHoldTimer, kHoldDelay, NULL);
+}
+
+void CTBox::OnTimer(UINT_PTR id)
+{
+    CDudTBar::OnTimer(id);
+    if (m_nHotId == -1)
+        return;
+    m_nLastCommand = m_nHotId;
+    if (id != kHoldTimer)
+        return;
+    killHoldTimer();
+    m_bPopupArmed = 1;
+    requestVariants();
+}
+
+void CTBox::OnMouseMove(UINT flags, CPoint point)
+{
+    CDudTBar::OnMouseMove(flags, point);
+    if ((flags & MK_LBUTTON) == 0 || !m_bPopupArmed || m_nHotId == -1 || m_nHotId == m_nLastCommand)
+        return;
+    m_nLastCommand = m_nHotId;
+    requestVariants();
+}
+
+void CTBox::OnLButtonUp(UINT flags, CPoint point)
+{
+    CRect client;
+    GetClientRect(&client);
+    if (client.PtInRect(point)) {
+        m_bPopupArmed = 0;
+        m_nLastCommand = -1;
+        killHoldTimer();
+    }
+    CDudTBar::OnLButtonUp(flags, point);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // CTBoxMain
 
+BEGIN_MESSAGE_MAP(CTBoxMain, CTBox)
+ON_CBN_SELENDOK(kZoomBoxId, OnZoomSelEndOk)
+ON_CBN_CLOSEUP(kSetBoxId, OnSetCloseUp)
+END_MESSAGE_MAP()
+
+CTBoxMain::CTBoxMain() : m_nZoomValue(-1) {}
+
+BOOL CTBoxMain::CreateControls()
+{
+    const DWORD style = WS_CHILD | WS_BORDER | WS_VSCROLL | WS_TABSTOP;
+    if (!m_zoomBox.Create(style | CBS_DROPDOWN, CRect(0, 0, 0, 0), this, kZoomBoxId))
+        return FALSE;
+    HFONT font = uiGetDialogFont();
+    m_zoomBox.SendMessage(WM_SETFONT, (WPARAM)font, FALSE);
+    const CString wholeText = loadString(kWholeDesignText), selectionText = loadString(kSelectionText);
+    for (int i = 0; i < kZoomListCount; i++) {
+        char text[kBoxTextSize] = "";
+        zoomValueText(zoomListValue(i), wholeText, selectionText, text, sizeof text);
+        m_zoomBox.AddString(text);
+    }
+    EnableZoomBox(FALSE);
+
+    // Both slots are as wide as the widest zoom text and the drop button.
+    int width = 0;
+    {
+        CClientDC dc(&m_zoomBox);
+        HGDIOBJ oldFont = ::SelectObject(dc.m_hDC, font);
+        for (int i = 0; i < m_zoomBox.GetCount(); i++) {
+            CString text;
+            m_zoomBox.GetLBText(i, text);
+            SIZE size = {0, 0};
+            ::GetTextExtentPoint32A(dc.m_hDC, text, text.GetLength(), &size);
+            if (size.cx > width)
+                width = size.cx;
+        }
+        ::SelectObject(dc.m_hDC, oldFont);
+    }
+    width += ::GetSystemMetrics(SM_CXHTHUMB) + 5;
+
+    auto place = [this](CComboBox& box, int index) {
+        CRect slot;
+        GetItemRect(index, &slot);
+        box.SetWindowPos(NULL, slot.left, slot.top + 1, slot.Width(), kDropDownHeight,
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+        box.ShowWindow(SW_SHOW);
+    };
+    int index = CommandToIndex(kZoomSlotBefore);
+    if (index < 0)
+        index = GetCount();
+    InsertSeparator(index, 0, 0);
+    InsertSeparator(index, width, kZoomBoxId);
+    place(m_zoomBox, index);
+
+    if (!m_setBox.Create(style | CBS_DROPDOWNLIST | CBS_SORT, CRect(0, 0, 0, 0), this, kSetBoxId))
+        return FALSE;
+    m_setBox.SendMessage(WM_SETFONT, (WPARAM)font, FALSE);
+    FillParamSetBox();
+    InsertSeparator(GetCount(), 0, 0);
+    InsertSeparator(GetCount(), width, kZoomBoxId);
+    place(m_setBox, GetCount() - 1);
+    ShowBar(TRUE);
+    return TRUE;
+}
+
 BOOL CTBoxMain::ExchangeZoom(BOOL read)
 {
-    if (read)
+    if (m_zoomBox.m_hWnd == NULL)
+        return FALSE;
+    const CString wholeText = loadString(kWholeDesignText), selectionText = loadString(kSelectionText);
+    char text[kBoxTextSize] = "";
+    if (!read) {
+        if (!zoomValueText(m_nZoomValue, wholeText, selectionText, text, sizeof text))
+            return FALSE;
+        m_zoomBox.SetWindowText(text);
         return TRUE;
-    if (m_nZoomValue == -1)
-        m_strZoomText = "Fit";
-    else if (m_nZoomValue == -2)
-        m_strZoomText = "Selection";
-    else
-        m_strZoomText.Format("%d%%", m_nZoomValue);
-    return TRUE;
+    }
+    m_zoomBox.GetWindowText(text, sizeof text);
+    int value = 0;
+    if (zoomTextValue(text, wholeText, selectionText, &value)) {
+        m_nZoomValue = value;
+        zoomValueText(value, wholeText, selectionText, text, sizeof text);
+        m_zoomBox.SetWindowText(text);
+        return TRUE;
+    }
+    CString warning;
+    warning.Format(loadString(kZoomRangeWarning), kZoomPercentMin, kZoomPercentMax);
+    AfxMessageBox(warning, MB_ICONWARNING | MB_OK);
+    if (zoomValueText(m_nZoomValue, wholeText, selectionText, text, sizeof text))
+        m_zoomBox.SetWindowText(text);
+    return FALSE;
+}
+
+void CTBoxMain::EnableZoomBox(BOOL enable)
+{
+    if (m_zoomBox.m_hWnd != NULL)
+        m_zoomBox.EnableWindow(enable);
+}
+
+void CTBoxMain::ApplyZoom(int value)
+{
+    CMainFrame* main = GetMainFrame();
+    CZuvoView* view = main != NULL ? main->GetActiveZuvoView() : NULL;
+    if (view == NULL)
+        return;
+    {
+        CCmdZoom zoom(view);
+        if (value == kZoomSelection)
+            zoom.OnCommand(0, 17143);
+        else if (value == kZoomWholeDesign)
+            zoom.OnCommand(0, 17142);
+        else
+            zoom.OnCommand(value, 17148);
+    }
+    view->SetFocus();
+    ::SetCursor(::LoadCursorA(NULL, (LPCSTR)IDC_ARROW));
+}
+
+BOOL CTBoxMain::PreTranslateMessage(MSG* message)
+{
+    if (message->message == WM_KEYDOWN && message->wParam == VK_RETURN &&
+        (message->hwnd == m_hWnd || ::IsChild(m_hWnd, message->hwnd))) {
+        if (ExchangeZoom(TRUE)) {
+            ApplyZoom(m_nZoomValue);
+            return TRUE;
+        }
+    }
+    return CTBox::PreTranslateMessage(message);
+}
+
+void CTBoxMain::OnZoomSelEndOk()
+{
+    int index = m_zoomBox.GetCurSel();
+    if (index < 0 || index >= kZoomListCount)
+        return;
+    m_nZoomValue = zoomListValue(index);
+    ApplyZoom(m_nZoomValue);
+}
+
+namespace
+{
+// The parameter set stored in a design, unpacked and validated; null when it stores none or it
+// does not unpack. The stored bytes are outside data: a value out of range is clamped before the
+// set can become the program's defaults.
+std::unique_ptr<CDefStiPara> storedSet(CZuvoDoc* document)
+{
+    if (document == NULL || document->GetDesignData() == NULL)
+        return NULL;
+    uint32_t size = 0;
+    void* copy = NULL;
+    if (dsgGetParamBlob(document->GetDesignData(), &size, &copy) != 1 || copy == NULL)
+        return NULL;
+    std::unique_ptr<CDefStiPara> set(defStiUnpack(copy, (long)size));
+    free(copy);
+    if (set != NULL)
+        set->Validate();
+    return set;
+}
+
+bool boxShowsOnFile(CComboBox& box)
+{
+    char text[kBoxTextSize] = "";
+    box.GetWindowText(text, sizeof text);
+    return strcmp(text, kOnFileSetName) == 0;
+}
+} // namespace
+
+void CTBoxMain::applySet(const CDefStiPara& set)
+{
+    CMainFrame* main = GetMainFrame();
+    if (main == NULL)
+        return;
+    main->m_defaults = set;
+    main->LoadStitchToolBarValues();
+    defStiSyncCopy(&main->m_defaults);
+}
+
+void CTBoxMain::OnSetCloseUp()
+{
+    char text[kBoxTextSize] = "";
+    m_setBox.GetWindowText(text, sizeof text);
+    if (strcmp(text, kOnFileSetName) != 0) {
+        const std::string previous = defStiGetSetName();
+        CDefStiPara set;
+        if (defStiSetSetName(text) && set.LoadFromFile(defStiGetSetPath())) {
+            applySet(set);
+            return;
+        }
+        // The file went or does not load: the set before stays current.
+        defStiSetSetName(previous.c_str());
+        FillParamSetBox();
+        RestoreParamSet();
+        return;
+    }
+    defStiSetSetName(kOnFileSetName);
+    CMainFrame* main = GetMainFrame();
+    std::unique_ptr<CDefStiPara> set = storedSet(main != NULL ? main->GetActiveZuvoDoc() : NULL);
+    if (set != NULL)
+        applySet(*set);
+}
+
+void CTBoxMain::SelectOnFileSet(CZuvoDoc* document)
+{
+    if (document == NULL || m_setBox.m_hWnd == NULL)
+        return;
+    int index = m_setBox.FindStringExact(-1, kOnFileSetName);
+    std::unique_ptr<CDefStiPara> set = storedSet(document);
+    if (set == NULL)
+        return;
+    m_setBox.SetCurSel(index);
+    applySet(*set);
+    defStiSetSetName(kOnFileSetName);
+}
+
+void CTBoxMain::ReloadOnFileSet(CZuvoDoc* document)
+{
+    if (document == NULL || m_setBox.m_hWnd == NULL || !boxShowsOnFile(m_setBox))
+        return;
+    std::unique_ptr<CDefStiPara> set = storedSet(document);
+    if (set != NULL)
+        applySet(*set);
+}
+
+void CTBoxMain::FillParamSetBox()
+{
+    defStiFillSetCombo(m_setBox.m_hWnd, true);
+}
+
+void CTBoxMain::RestoreParamSet()
+{
+    if (m_setBox.m_hWnd == NULL)
+        return;
+    // The current name is the title of the current path.
+    CDefStiPara set;
+    const int index = defStiGetSetName()[0] != 0 ? m_setBox.FindStringExact(-1, defStiGetSetName()) : CB_ERR;
+    if (index == CB_ERR || m_setBox.SetCurSel(index) == CB_ERR || !set.LoadFromFile(defStiGetSetPath())) {
+        set.ResetDefaults();
+        FillParamSetBox();
+    }
+    CMainFrame* main = GetMainFrame();
+    if (main != NULL)
+        main->m_defaults = set;
 }
 
 // ---------------------------------------------------------------------------------------------------------

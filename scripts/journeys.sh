@@ -33,13 +33,15 @@ J_TIMEOUT=${ZUVO_JOURNEY_TIMEOUT:-$(awk -v f="$J_SLOW" 'BEGIN { printf "%d", 300
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw stitch undo zoom edit save saveas badfile export windows dialogs tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas badfile export windows dialogs tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
+    [variants]="a held tool-box button pops up its variants beside it; a picked variant takes the button with its picture"
     [stitch]="an outline filled with stitches from the tool box and from the context menu"
     [undo]="Edit > Undo and Redo, and their keys, take back and restore a fill"
     [zoom]="the zoom tool, View > Zoom In and Zoom Out change the scale shown"
+    [bars]="a zoom typed into the main tool box's zoom box changes the view; the rulers in mm and inches; the status bar's icons"
     [edit]="select by click and band, move by drag, cut, copy, paste and delete"
     [save]="a design saved, closed and reopened holds the same objects and stitches"
     [saveas]="Save As with the extension .DST writes a Tajima file of the stitches, which opens again"
@@ -73,21 +75,28 @@ j_start() {
         menu_find 2360 "$popup" "$(case $popup in "&File") echo "&New" ;; "&View") echo "&Color Bar" ;;
             "&Options") echo "&Design Options..." ;; *) echo "&About Zuvo..." ;; esac)"
     done
-    xdotool key --clearmodifiers alt+f
-    pause 0.5
-    wait_until 3 J_PROBE popup || fail "Alt+F opened no menu"
-    shot file-menu >/dev/null
-    key Escape Escape
-    new_design
-    expect_design_title "Design1 (100.00, 100.00)[0][0]"
     # While a menu is open the status bar shows the prompt of the highlighted item, and the text
     # from before comes back when it closes.
     local before
     before=$(status_text)
+    xdotool key --clearmodifiers alt+f
+    pause 0.5
+    wait_until 3 J_PROBE popup || fail "Alt+F opened no menu"
+    expect_status '^Starts a new design$' 3
+    shot file-menu >/dev/null
+    key Escape Escape
+    expect_status "^$before\$" 3
+    new_design
+    expect_design_title "Design1 (100.00, 100.00)[0][0]"
+    # The selection tool, current in a new design, keeps its own text in the message pane: the
+    # menu's prompts stay out of it.
+    before=$(status_text)
     focus_frame
     xdotool key --clearmodifiers alt+e
     pause 0.5
-    expect_status '^Takes back the last change$' 3
+    wait_until 3 J_PROBE popup || fail "Alt+E opened no menu"
+    pause 1
+    [ "$(status_text)" = "$before" ] || fail "a menu prompt covered the selection's text (\"$(status_text)\")"
     key Escape Escape
     expect_status "^$before\$" 3
 }
@@ -175,6 +184,50 @@ j_draw() {
     [ "$(ink_mm "$picture" 19 41 41 29)" -gt 20 ] || fail "the rectangle is not drawn"
     [ "$(ink_mm "$picture" 19 -24 41 -41)" -gt 20 ] || fail "the ellipse is not drawn"
     [ "$(ink_mm "$picture" -41 41 -24 29)" -gt 20 ] || fail "the curve is not drawn"
+}
+
+# The picture of a button: a checksum of its 16 x 15 image around the centre point (x, y).
+button_picture() {
+    convert "$1" -crop "16x15+$(($2 - 8))+$(($3 - 7))" +repage -depth 8 rgb:- | md5sum | cut -c1-8
+}
+
+no_button() { ! J_PROBE button "$1" >/dev/null 2>&1; }
+
+j_variants() {
+    start_program
+    new_design
+    calibrate
+    local x y state bar
+    read -r x y state bar < <(J_PROBE button 17024) || fail "tool box A shows no polyline button"
+    J_PROBE button 17025 >/dev/null 2>&1 && fail "the curve shows before the polyline button is held"
+    local before
+    before=$(button_picture "$(shot variants-before)" "$x" "$y")
+    # Held for a while, the button pops up its variants beside it: the polyline and the curve.
+    xdotool mousemove "$x" "$y"
+    pause 0.1
+    xdotool mousedown 1
+    sleep 1.2
+    xdotool mouseup 1
+    pause
+    wait_until 5 J_PROBE button 17025 || fail "holding the polyline button popped up no variants"
+    local cx cy
+    read -r cx cy _ < <(J_PROBE button 17025)
+    [ "$cx" -gt "$x" ] || fail "the variants did not open beside the tool box (at $cx, the button at $x)"
+    local popup
+    popup=$(shot variants-popup)
+    [ "$(button_picture "$popup" "$cx" "$cy")" != "$before" ] || fail "the curve variant shows the polyline's picture"
+    # The curve picked: it takes the held button's place, with its own picture, as the current tool.
+    click_at "$cx" "$cy"
+    wait_until 5 no_button 17024 || fail "the polyline button is still shown"
+    local nx ny nstate
+    read -r nx ny nstate _ < <(J_PROBE button 17025) || fail "the picked curve is not on the tool box"
+    # The new tool's option bar may move the tool box by a few pixels.
+    [ "$nx" = "$x" ] && near "$ny" "$y" 4 || fail "the curve is at $nx, $ny, not on the held button at $x, $y"
+    [[ "$nstate" =~ pressed|checked ]] || fail "the curve button does not show as the current tool"
+    xdotool mousemove $((x + 200)) $((y + 200))
+    pause
+    [ "$(button_picture "$(shot variants-picked)" "$nx" "$ny")" != "$before" ] ||
+        fail "the button still shows the polyline's picture"
 }
 
 # Selects the object under a design point with the selection tool.
@@ -344,6 +397,75 @@ j_zoom() {
     calibrate
     s3=$MM_SX
     near "$s3" 3.78 0.05 || fail "View > Actual Size shows $s3 pixels per mm, not 3.78"
+}
+
+# The main tool box's combo box of a control id (17008 zoom, 17009 parameter set): its text, and
+# whether it is enabled.
+combo_text() { J_PROBE combo "$1" | sed -n 's/^[-0-9]* [-0-9]* [0-9]* [0-9]* [a-z]* "\(.*\)"$/\1/p'; }
+combo_text_is() { [ "$(combo_text "$1")" = "$2" ]; }
+combo_enabled() { J_PROBE combo "$1" | grep -q '^[-0-9]* [-0-9]* [0-9]* [0-9]* enabled '; }
+
+# Types a zoom into the zoom box and presses Enter, as a person does.
+type_zoom() {
+    local x y w h
+    read -r x y w h _ < <(J_PROBE combo 17008) || fail "the main tool box has no zoom box"
+    click_at $((x + w / 3)) $((y + h / 2))
+    key End shift+Home
+    type_text "$1"
+    key Return
+}
+
+j_bars() {
+    start_program
+    # Before any design the zoom box is grey; the parameter-set box shows the set the defaults
+    # came from.
+    J_PROBE combo 17008 >/dev/null || fail "the main tool box has no zoom box"
+    ! combo_enabled 17008 || fail "the zoom box is enabled without a design"
+    wait_until 5 combo_text_is 17009 "Default" || fail "the parameter-set box shows \"$(combo_text 17009)\", not Default"
+    new_design
+    wait_until 5 combo_enabled 17008 || fail "the zoom box stays grey with a design open"
+    [ -n "$(combo_text 17008)" ] || fail "the zoom box shows no zoom"
+    menu "&View" "&Rulers"
+    calibrate
+    local r0 r1 r2
+    r0=$(ruler_picture millimetres)
+    # 200 % typed: twice the actual size, 7.56 pixels to the millimetre.
+    type_zoom "200"
+    wait_until 5 combo_text_is 17008 "200%" || fail "the zoom box shows \"$(combo_text 17008)\" after 200 was typed"
+    calibrate
+    near "$MM_SX" 7.56 0.1 || fail "a typed 200 % shows $MM_SX pixels per mm, not 7.56"
+    r1=$(ruler_picture zoomed)
+    [ "$r0" != "$r1" ] || fail "the rulers did not change with the typed zoom"
+    # Out of bounds: a warning names them, and the box shows the zoom again.
+    type_zoom "7000"
+    wait_until 10 J_PROBE dialog "Zuvo" || fail "7000 % brought no warning"
+    dialog_text "Zuvo" | grep -q "25%.*6400%" || fail "the warning does not name the bounds"
+    shot zoom-warning >/dev/null
+    key Return
+    wait_until 5 combo_text_is 17008 "200%" || fail "the zoom box shows \"$(combo_text 17008)\" after a refused zoom"
+    calibrate
+    near "$MM_SX" 7.56 0.1 || fail "a refused zoom changed the scale to $MM_SX pixels per mm"
+    # The selected objects, named in any letter case (none selected: the scale stays).
+    type_zoom "selection"
+    wait_until 5 combo_text_is 17008 "Selection" || fail "the zoom box shows \"$(combo_text 17008)\" for the selection"
+    calibrate
+    near "$MM_SX" 7.56 0.1 || fail "zooming to no selection changed the scale to $MM_SX pixels per mm"
+    # 100 % with spaces and the sign: the actual size.
+    type_zoom " 100 % "
+    wait_until 5 combo_text_is 17008 "100%" || fail "the zoom box shows \"$(combo_text 17008)\" after 100 % was typed"
+    calibrate
+    near "$MM_SX" 3.78 0.05 || fail "a typed 100 % shows $MM_SX pixels per mm, not 3.78"
+    # The rulers and the position pane in inches (Options > Design Options > Inch).
+    menu "&Options" "&Design Options..."
+    wait_dialog "Options"
+    click_dialog_control "Options" 1026
+    click_dialog_control "Options" 1
+    wait_until 5 dialog_gone "Options" || fail "OK did not close the options"
+    calibrate
+    near "$MM_SX" 96 2 || fail "the position pane does not count inches ($MM_SX pixels per unit, not 96)"
+    r2=$(ruler_picture inches)
+    [ "$r1" != "$r2" ] || fail "the rulers did not change to inches"
+    shot bars >/dev/null
 }
 
 j_edit() {

@@ -456,7 +456,7 @@ TEST_F(MainFrameTest, DesignWindowsOpenMaximizedThenCascadeWithRulers)
     EXPECT_TRUE(maximized);
     ASSERT_TRUE(child->IsKindOf(RUNTIME_CLASS(CChildFrame)));
     CChildFrame* frame1 = (CChildFrame*)child;
-    EXPECT_EQ(frame1->m_wndHorzRuler.GetKind(), CRulerBar::kHorizontal);
+    EXPECT_EQ(frame1->m_wndHorzRuler.GetKind(), kRulerHorizontal);
 
     // Restored and moved, the next window opens 20 pixels right of and below it.
     main->MDIRestore(frame1);

@@ -594,7 +594,9 @@ TEST_F(ToolCommandTest, ActualSizeTogglesWithTheZoomItLeft)
     actualSize();
     EXPECT_NEAR(mapping->GetZoom(), 1.0, 1e-9);
     EXPECT_EQ(main->m_wndMainToolBox.m_nZoomValue, 100);
-    EXPECT_EQ(main->m_wndMainToolBox.GetZoomText(), CString("100%"));
+    char zoomText[32] = "";
+    main->m_wndMainToolBox.m_zoomBox.GetWindowText(zoomText, sizeof zoomText);
+    EXPECT_STREQ(zoomText, "100%");
     // The zoom tool was a throwaway: the slots are as they were.
     EXPECT_EQ(view->GetTempTool(), nullptr);
     EXPECT_FALSE(heard.deleted);

@@ -1,117 +1,14 @@
-// The rulers: tick spacing and label steps by zoom and unit, where the first tick and label fall,
-// the label texts, and the ticks as the scale is drawn into its cache.
+// The rulers: the ticks and labels as the scale is drawn into its cache, blank rulers and scales
+// that cannot be drawn.
 #include <gtest/gtest.h>
 
 #include "interfacetool/rulerbar.h"
 
-#include <string>
+#include <cmath>
 
 namespace
 {
 const double kMm = 96.0 / 25.4; // pixels per millimetre at zoom 1
-
-TEST(RulerScale, TickAndLabelStepsFollowTheZoom)
-{
-    struct Case {
-        double zoom;
-        double mmTick, mmLabel;     // millimetres
-        double inchTick, inchLabel; // inches
-    };
-    const Case cases[] = {
-        {0.03, 25, 250, 2, 16}, // at most 0.05 counts as 0.05
-        {0.1, 25, 250, 2, 16},
-        {0.1001, 10, 100, 1, 8},
-        {0.21, 10, 100, 1, 8},
-        {0.3, 5, 50, 0.25, 2},
-        {0.52, 5, 50, 0.25, 2},
-        {1.0, 2, 20, 0.125, 1},
-        {1.05, 2, 20, 0.125, 1},
-        {2.0, 1, 10, 0.0625, 0.5},
-        {2.64, 1, 10, 0.0625, 0.5},
-        {5.29, 0.5, 5, 0.03125, 0.25},
-        {5.3, 0.2, 2, 0.015625, 0.125},
-        {13.22, 0.2, 2, 0.015625, 0.125},
-        {13.23, 0.1, 1, 0.0078125, 0.0625},
-        {64, 0.1, 1, 0.0078125, 0.0625},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.zoom);
-        const double zoom = c.zoom <= 0.05 ? 0.05 : c.zoom;
-        CRulerBar::ScaleMetrics mm = CRulerBar::GetScaleMetrics(CRulerBar::kHorizontal, 0, c.zoom, 0, 24);
-        EXPECT_EQ(mm.ticksPerLabel, 10);
-        EXPECT_DOUBLE_EQ(mm.zoom, zoom);
-        EXPECT_DOUBLE_EQ(mm.tick, c.mmTick);
-        EXPECT_DOUBLE_EQ(mm.labelStep, c.mmLabel);
-        EXPECT_NEAR(mm.tickPixels, kMm * zoom * c.mmTick, 1e-9);
-        CRulerBar::ScaleMetrics in = CRulerBar::GetScaleMetrics(CRulerBar::kHorizontal, 1, c.zoom, 0, 24);
-        EXPECT_EQ(in.ticksPerLabel, 8);
-        EXPECT_DOUBLE_EQ(in.tick, c.inchTick);
-        EXPECT_DOUBLE_EQ(in.labelStep, c.inchLabel);
-        EXPECT_NEAR(in.tickPixels, 96 * zoom * c.inchTick, 1e-9);
-    }
-}
-
-TEST(RulerScale, FirstTickAndLabelFromTheOrigin)
-{
-    struct Case {
-        int kind, unit;
-        double zoom, origin;
-        int height;
-        double start;      // the value at the edge the ticks count from
-        double firstLabel; // the first label at or beyond it
-        int firstIndex;    // the first tick's index (ticks per label: a label)
-        double firstTicks; // ticks from that edge to the first tick
-    };
-    const Case cases[] = {
-        // Millimetres at zoom 1: ticks every 2 mm, labels every 20 mm.
-        {CRulerBar::kHorizontal, 0, 1.0, 0, 24, 0, 0, 10, 0},
-        {CRulerBar::kHorizontal, 0, 1.0, 3, 24, 3, 20, 2, 0.5},
-        {CRulerBar::kHorizontal, 0, 1.0, -3, 24, -3, 0, 9, 0.5},
-        {CRulerBar::kHorizontal, 0, 1.0, 20, 24, 20, 20, 10, 0},
-        // The vertical scale counts up from its bottom edge: 200 pixels below 100 mm at zoom 1.
-        {CRulerBar::kVertical, 0, 1.0, 100, 200, 100 - 200 / kMm, 60, 4, 200 / kMm / 2 - 26},
-        // Inches at zoom 2: ticks every 1/16, labels every 1/2 inch.
-        {CRulerBar::kHorizontal, 1, 2.0, -0.5, 24, -0.5, -0.5, 8, 0},
-        {CRulerBar::kHorizontal, 1, 2.0, 0.1, 24, 0.1, 0.5, 2, 0.4},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.kind << " unit " << c.unit << " origin " << c.origin);
-        CRulerBar::ScaleMetrics m = CRulerBar::GetScaleMetrics(c.kind, c.unit, c.zoom, c.origin, c.height);
-        EXPECT_NEAR(m.start, c.start, 1e-9);
-        EXPECT_NEAR(m.firstLabel, c.firstLabel, 1e-9);
-        EXPECT_EQ(m.firstIndex, c.firstIndex);
-        EXPECT_NEAR(m.firstOffset, c.firstTicks * m.tickPixels, 1e-6);
-        // The label tick lies the remaining ticks further on, at the first label's value.
-        const int toLabel = (m.ticksPerLabel - m.firstIndex % m.ticksPerLabel) % m.ticksPerLabel;
-        EXPECT_NEAR(m.start + (m.firstOffset / m.tickPixels + toLabel) * m.tick, m.firstLabel, 1e-9);
-    }
-}
-
-TEST(RulerScale, LabelTexts)
-{
-    struct Case {
-        int unit;
-        double value;
-        const char* text;
-    };
-    const Case cases[] = {
-        {0, 20, "20"},   {0, -40, "-40"},         {0, 0, "0"},       {1, 0, "0"},
-        {1, 0.5, "1/2"}, {1, 1.5, "1 1/2"},       {1, -0.5, "-1/2"}, {1, -1.25, "-1 1/4"},
-        {1, 3, "3"},     {1, 1.0 / 512, "1/512"}, {1, 1.0 / 3, ""},  {1, 1.0 / 1024, ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(std::string((LPCSTR)CRulerBar::LabelText(c.unit, c.value)), c.text) << c.value;
-}
-
-TEST(RulerScale, TickLengthsMarkFivesAndQuarters)
-{
-    const int mm[] = {6, 2, 2, 2, 2, 4, 2, 2, 2, 2};
-    const int inch[] = {7, 2, 3, 2, 5, 2, 3, 2};
-    for (int i = 0; i < 10; i++)
-        EXPECT_EQ(CRulerBar::TickLength(0, i), mm[i]) << i;
-    for (int i = 0; i < 8; i++)
-        EXPECT_EQ(CRulerBar::TickLength(1, i), inch[i]) << i;
-}
 
 // A ruler in a hidden window, drawn into its cache.
 class RulerDrawing : public testing::Test
@@ -147,7 +44,7 @@ protected:
 
 TEST_F(RulerDrawing, HorizontalTicksStandOnTheBottomEdgeFromTheViewsLeftEdge)
 {
-    ASSERT_TRUE(ruler.Create(&owner, CRulerBar::kHorizontal, 21001));
+    ASSERT_TRUE(ruler.Create(&owner, kRulerHorizontal, 21001));
     EXPECT_EQ(ruler.GetBarSize(), 24);
     EXPECT_FALSE(ruler.IsWindowVisible()) << "the owner shows it";
     ruler.MoveWindow(0, 0, 300, 24);
@@ -174,7 +71,7 @@ TEST_F(RulerDrawing, HorizontalTicksStandOnTheBottomEdgeFromTheViewsLeftEdge)
 
 TEST_F(RulerDrawing, VerticalTicksCountUpFromTheBottomEdge)
 {
-    ASSERT_TRUE(ruler.Create(&owner, CRulerBar::kVertical, 21002));
+    ASSERT_TRUE(ruler.Create(&owner, kRulerVertical, 21002));
     ruler.MoveWindow(0, 0, 24, 200);
     ruler.m_dZoom = 1.0;
     // 200 pixels: the bottom edge at 100 - 200 / K mm, 47.08 mm; the label 60 mm lies 12.92 mm
@@ -192,7 +89,7 @@ TEST_F(RulerDrawing, VerticalTicksCountUpFromTheBottomEdge)
 
 TEST_F(RulerDrawing, EmptyOrBlankRulersDrawNoScale)
 {
-    ASSERT_TRUE(ruler.Create(&owner, CRulerBar::kHorizontal, 21001));
+    ASSERT_TRUE(ruler.Create(&owner, kRulerHorizontal, 21001));
     ruler.Redraw();
     EXPECT_EQ(ruler.GetScaleCache(), nullptr) << "an empty client area";
     ruler.m_dZoom = 0.03;
@@ -201,7 +98,7 @@ TEST_F(RulerDrawing, EmptyOrBlankRulersDrawNoScale)
     EXPECT_DOUBLE_EQ(ruler.m_dZoom, 0.05);
 
     CRulerBar blank;
-    ASSERT_TRUE(blank.Create(&owner, CRulerBar::kBlankHorizontal, 21003));
+    ASSERT_TRUE(blank.Create(&owner, kRulerBlankHorizontal, 21003));
     blank.MoveWindow(0, 30, 300, 24);
     CBitmap* cache = blank.GetScaleCache();
     ASSERT_NE(cache, nullptr);
@@ -211,6 +108,25 @@ TEST_F(RulerDrawing, EmptyOrBlankRulersDrawNoScale)
     for (int x = 0; x < 300; x += 7)
         EXPECT_EQ(dc.GetPixel(x, 21), ::GetSysColor(COLOR_BTNFACE)) << x;
     dc.SelectObject(old);
+}
+
+TEST_F(RulerDrawing, OriginsAndZoomsNoViewReachesDrawTheBandWithoutTicks)
+{
+    ASSERT_TRUE(ruler.Create(&owner, kRulerHorizontal, 21001));
+    ruler.MoveWindow(0, 0, 300, 24);
+    const double inf = HUGE_VAL, nan = std::nan("");
+    const double cases[][2] = {{nan, 0}, {inf, 0}, {1e300, 0}, {1, nan}, {1, -inf}, {1, 1e300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c[0] << " origin " << c[1]);
+        ruler.m_dZoom = c[0];
+        ruler.m_dOrigin = c[1];
+        ruler.Redraw();
+        ASSERT_NE(ruler.GetScaleCache(), nullptr);
+        // The band is white, with no tick standing on its bottom edge.
+        for (int x = 26; x < 290; x++)
+            ASSERT_FALSE(black(x, 21)) << x;
+        EXPECT_FALSE(black(100, 12));
+    }
 }
 
 } // namespace

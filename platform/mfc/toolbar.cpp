@@ -11,6 +11,9 @@ IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 namespace
 {
 
+// The width the common control gives a separator whose width is 0.
+constexpr int kDefaultSeparatorWidth = 8;
+
 // The layout of a tool-bar resource: version 1, image width and height, item count, then the
 // command id of each item (0 for a separator), all 16-bit.
 #pragma pack(push, 1)
@@ -520,8 +523,12 @@ CSize CToolBar::calcLayout(DWORD dwMode, int nLength)
     int nCount = GetCount();
     if (nCount > 0) {
         std::vector<TBBUTTON> data(nCount);
-        for (int i = 0; i < nCount; i++)
+        for (int i = 0; i < nCount; i++) {
             getButton(i, &data[i]);
+            // The control lays out a separator of width 0 at its default width.
+            if ((data[i].fsStyle & TBSTYLE_SEP) && data[i].iBitmap == 0)
+                data[i].iBitmap = kDefaultSeparatorWidth;
+        }
         if (!(m_dwStyle & CBRS_SIZE_FIXED)) {
             // Fixed bars keep the rows their owner gave them; the others wrap by the mode.
             BOOL bDynamic = (m_dwStyle & CBRS_SIZE_DYNAMIC) != 0;

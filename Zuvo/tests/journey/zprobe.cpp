@@ -17,6 +17,8 @@
 //   zprobe statusbar                    the status bar: x y w h
 //   zprobe foreground                   the window that has the keyboard's top level: class "title"
 //   zprobe rulers                       the active design window's rulers: kind x y w h
+//   zprobe combo ID                     the visible combo box of that control id in the main
+//                                       frame's bars: x y w h, enabled/disabled, "text"
 //   zprobe popup                        the open popup menus: x y w h
 //   zprobe dialog [TEXT]                the visible dialog (title holding TEXT): its title, then
 //                                       each control: id class x y w h "text"
@@ -348,6 +350,20 @@ int cmdRulers(HWND frame)
     return found > 0 ? 0 : 1;
 }
 
+int cmdCombo(HWND frame, int id)
+{
+    for (HWND window : childWindows(frame))
+        if (GetDlgCtrlID(window) == id && IsWindowVisible(window) && className(window) == "ComboBox") {
+            RECT r;
+            GetWindowRect(window, &r);
+            printRect(r);
+            printf(" %s \"%s\"\n", IsWindowEnabled(window) ? "enabled" : "disabled",
+                   windowText(window).c_str());
+            return 0;
+        }
+    return 1;
+}
+
 int cmdPopup()
 {
     int found = 0;
@@ -590,6 +606,8 @@ int main(int argc, char** argv)
     }
     if (command == "rulers")
         return cmdRulers(frame);
+    if (command == "combo")
+        return argc < 3 ? usage() : cmdCombo(frame, atoi(argv[2]));
     if (command == "overview")
         return cmdOverview(frame);
     return usage();

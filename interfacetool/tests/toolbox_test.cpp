@@ -1,0 +1,147 @@
+// The tool boxes: how many variants a command has, and the held button that asks its notify
+// window for them (message 1234) once the hold timer fires or, while still held, at once on
+// another button.
+#include "interfacetool/toolbox.h"
+
+#include "interfacetool/tests/dialog_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+TEST(ToolVariants, CountTheRowsOfTheCommandsGroup)
+{
+    const std::pair<UINT, int> cases[] = {
+        {17200, 2}, {17202, 3}, {17182, 1}, {17255, 8}, {17351, 11}, {17024, 2},
+        {17390, 6}, {17222, 2}, {17145, 1}, {17020, 0}, {0, 0},      {99999, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ToolVariantCount(c.first), c.second) << c.first;
+}
+
+// A window that records the variant requests it gets.
+class CRecorder : public CWnd
+{
+public:
+    std::vector<std::pair<WPARAM, LPARAM>> requests;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == kMsgShowVariants)
+            requests.push_back({wParam, lParam});
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// A tool box of four buttons: 17024 (two variants), 17182 (one), 17390 (six) and 17025 (two,
+// disabled), its requests going to the recorder.
+class ToolBoxHold : public testing::Test
+{
+protected:
+    CRecorder host;
+    CTBox box;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP, 0, 0, 400, 100, NULL, NULL));
+        ASSERT_TRUE(
+            box.CreateEx(&host, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0), 100));
+        const UINT ids[] = {17024, 17182, 17390, 17025};
+        ASSERT_TRUE(box.SetButtons(ids, 4));
+        box.GetToolBarCtrl().EnableButton(17025, FALSE);
+        box.SetNotifyWnd(&host);
+        box.MoveWindow(0, 0, 300, 40);
+    }
+    void TearDown() override
+    {
+        box.DestroyWindow();
+        host.DestroyWindow();
+    }
+    LPARAM at(UINT id)
+    {
+        CRect r;
+        box.GetItemRect(box.CommandToIndex(id), &r);
+        return MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y);
+    }
+    void press(UINT id) { box.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(id)); }
+    void slide(UINT id) { box.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(id)); }
+    void release(UINT id) { box.SendMessage(WM_LBUTTONUP, 0, at(id)); }
+    void holdTimer() { box.SendMessage(WM_TIMER, kHoldTimer, 0); }
+    std::vector<LPARAM> requested()
+    {
+        std::vector<LPARAM> indexes;
+        for (const auto& r : host.requests) {
+            EXPECT_EQ(r.first, (WPARAM)&box);
+            indexes.push_back(r.second);
+        }
+        host.requests.clear();
+        return indexes;
+    }
+};
+
+TEST_F(ToolBoxHold, AHeldButtonWithVariantsAsksOnceWhenTheTimerFires)
+{
+    press(17024);
+    EXPECT_NE(box.m_nPressTimer, 0u) << "the hold timer runs";
+    EXPECT_TRUE(requested().empty()) << "nothing before the timer";
+    holdTimer();
+    EXPECT_EQ(requested(), std::vector<LPARAM>{0});
+    EXPECT_EQ(box.m_nPressTimer, 0u) << "the timer fires once";
+    slide(17024);
+    EXPECT_TRUE(requested().empty()) << "the same command asks once per press";
+    release(17024);
+    EXPECT_FALSE(box.m_bPopupArmed);
+}
+
+TEST_F(ToolBoxHold, ButtonsWithoutVariantsOrDisabledNeverAsk)
+{
+    for (UINT id : {17182u, 17025u}) {
+        press(id);
+        holdTimer();
+        EXPECT_TRUE(requested().empty()) << id;
+        release(id);
+    }
+}
+
+TEST_F(ToolBoxHold, ReleasingBeforeTheTimerEndsTheHold)
+{
+    press(17024);
+    release(17024);
+    EXPECT_EQ(box.m_nPressTimer, 0u);
+    EXPECT_EQ(box.m_nLastCommand, -1);
+    EXPECT_TRUE(requested().empty());
+
+    // Released outside the bar, the hold goes on: the timer still asks for the last button.
+    press(17024);
+    box.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 300));
+    EXPECT_NE(box.m_nPressTimer, 0u);
+    holdTimer();
+    EXPECT_EQ(requested(), std::vector<LPARAM>{0});
+}
+
+TEST_F(ToolBoxHold, SlidingOntoAnotherButtonAsksAtOnceWhenTheCommandChanges)
+{
+    // Sliding before the timer fired asks nothing.
+    press(17024);
+    slide(17390);
+    EXPECT_TRUE(requested().empty());
+    holdTimer();
+    EXPECT_EQ(requested(), std::vector<LPARAM>{2});
+    slide(17390);
+    EXPECT_TRUE(requested().empty());
+    slide(17182);
+    EXPECT_TRUE(requested().empty()) << "one variant";
+    slide(17024);
+    EXPECT_EQ(requested(), std::vector<LPARAM>{0});
+    slide(17390);
+    EXPECT_EQ(requested(), std::vector<LPARAM>{2});
+    // Without the left button a move asks nothing.
+    box.SendMessage(WM_MOUSEMOVE, 0, at(17024));
+    EXPECT_TRUE(requested().empty());
+    release(17390);
+}
+
+} // namespace
