@@ -1,9 +1,8 @@
 // The tool boxes of the main frame and the bars built on them, as far as the frame uses them
 // today: CTBox (variant positions by option resource, releasing pressed buttons), CTBoxMain (the
-// zoom value shown in its zoom box), the option bars COptBar, COptBarFont and COptBarSelFnt (their
-// lettering kind and font kept), and the colour bar CTBarColor (32 colour slots with a current
-// slot). The held-button variants, the combo boxes, the font lists and the swatch buttons come
-// with the bars' own building.
+// zoom value shown in its zoom box), and the colour bar CTBarColor (32 colour slots with a current
+// slot). The option bars build on CTBox (interfacetool/optbar.h). The held-button variants, the
+// zoom and parameter-set boxes and the swatch buttons come with the bars' own building.
 #pragma once
 
 #include "interfacetool/dudtbar.h"
@@ -45,43 +44,6 @@ public:
 
 private:
     CString m_strZoomText;
-};
-
-// The option bar of the current tool.
-class COptBar : public CTBox
-{
-    DECLARE_DYNAMIC(COptBar)
-public:
-    // Creates the bar's window docked in the main frame by an alignment code: 5120 left, 10240 top,
-    // 16640 right, 33280 bottom (others top). False when the window cannot be made.
-    virtual BOOL CreateDocked(CFrameWnd* frame, int alignment);
-};
-
-// The lettering option bar: the kind (1..4) and font name of new lettering.
-class COptBarFont : public COptBar
-{
-    DECLARE_DYNAMIC(COptBarFont)
-public:
-    COptBarFont() : m_nKind(3), m_bControlsEnabled(1) {}
-    // save true: the controls into the data; false: the data into the controls.
-    void ExchangeData(BOOL /*save*/) {}
-    void FillFontList() {}
-
-    int m_nKind;
-    CString m_strFontName;
-    BYTE m_bControlsEnabled; // the enabling flag of the bar's commands 754 and 755
-};
-
-// The option bar of the selection tool: the lettering of the selection.
-class COptBarSelFnt : public COptBarFont
-{
-    DECLARE_DYNAMIC(COptBarSelFnt)
-public:
-    COptBarSelFnt() : m_bFlag1(FALSE), m_bFlag2(FALSE) { m_nKind = 0; }
-    void Refresh() {}
-
-    BOOL m_bFlag1;
-    BOOL m_bFlag2;
 };
 
 // The colour bar: 32 colour slots, one current.
