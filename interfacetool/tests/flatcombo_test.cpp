@@ -5,7 +5,9 @@
 #include "interfacetool/flatcombo.h"
 #include "interfacetool/fontcombo.h"
 #include "interfacetool/fontlibops.h"
+#include "interfacetool/optbar.h"
 #include "interfacetool/tests/dialog_fixture.h"
+#include "interfacetool/tooltipex.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -190,5 +192,71 @@ TEST_F(LibraryList, PreviewDrawsTheProvidersGlyphs)
     DeleteDC(dc);
     fontLibSetOps(nullptr);
     combo.DestroyWindow();
+}
+} // namespace
+
+namespace
+{
+using FlatHover = ComboHost;
+
+TEST_F(FlatHover, OneComboAtATimeIsDrawnHot)
+{
+    CFlatComboBox first, second;
+    ASSERT_TRUE(first.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(10, 10, 110, 200), &host, 1));
+    ASSERT_TRUE(second.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(150, 10, 250, 200), &host, 2));
+    CFlatComboBox::s_bHover = FALSE;
+    auto pointerOver = [](CWnd& combo) {
+        CRect r;
+        combo.GetWindowRect(&r);
+        SetCursorPos(r.CenterPoint().x, r.CenterPoint().y);
+    };
+    pointerOver(first);
+    first.SendMessage(WM_TIMER, 1);
+    EXPECT_TRUE(CFlatComboBox::s_bHover);
+    // Straight into the second: it is not drawn hot until the first has seen the pointer leave.
+    pointerOver(second);
+    second.SendMessage(WM_TIMER, 1);
+    EXPECT_TRUE(CFlatComboBox::s_bHover);
+    first.SendMessage(WM_TIMER, 1);
+    EXPECT_FALSE(CFlatComboBox::s_bHover);
+    second.SendMessage(WM_TIMER, 1);
+    EXPECT_TRUE(CFlatComboBox::s_bHover);
+    // A press on the hot combo draws it pressed on the next tick and clears the flag.
+    second.m_bButtonDown = TRUE;
+    second.SendMessage(WM_TIMER, 1);
+    EXPECT_FALSE(CFlatComboBox::s_bHover);
+    second.m_bButtonDown = FALSE;
+    SetCursorPos(0, 0);
+    second.SendMessage(WM_TIMER, 1);
+    EXPECT_FALSE(CFlatComboBox::s_bHover);
+    first.DestroyWindow();
+    second.DestroyWindow();
+}
+
+using ToolTips = ComboHost;
+
+TEST_F(ToolTips, TipsAreTheFirstLineOfTheirStrings)
+{
+    CWnd control;
+    ASSERT_TRUE(control.CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 40, 20), &host, 900));
+    CToolTipCtrlEx tips;
+    ASSERT_TRUE(tips.Create(&host, 0));
+    EXPECT_NE(tips.AddToolById(&control, kFontBoldCommand), 0);
+    CString text;
+    tips.GetText(text, &host, (UINT_PTR)control.m_hWnd);
+    EXPECT_EQ(std::string(text), "Bold lettering");
+    EXPECT_EQ(tips.AddToolById(&control, 9), 0) << "an empty string adds no tool";
+    EXPECT_EQ(tips.AddRectToolById(9, NULL, 9), 0);
+    CRect place(0, 0, 23, 22);
+    EXPECT_NE(tips.AddRectToolById(0, &place, kFontItalicCommand), 0);
+    EXPECT_EQ(tips.GetToolCount(), 2);
+    // The control's tip takes the first line of another string.
+    tips.UpdateTipTextById(kFontItalicCommand, &control, 0);
+    tips.GetText(text, &host, (UINT_PTR)control.m_hWnd);
+    EXPECT_EQ(std::string(text), "Italic lettering");
+    tips.DelRectTool(0);
+    EXPECT_EQ(tips.GetToolCount(), 1);
+    tips.DestroyWindow();
+    control.DestroyWindow();
 }
 } // namespace
