@@ -17,6 +17,7 @@
 #include "stitches/stitch.h"
 
 #include <cstring>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CGenTBarCmd, CObject)
 IMPLEMENT_DYNAMIC(CStiTBarInitCmd, CObject)
@@ -486,7 +487,7 @@ BOOL CMainFrame::ShowOptionBar(int toolId)
     }
     COptBar* bar = new COptBar;
     m_pOptionBar = bar;
-    if (!bar->CreateDocked(this, 10240)) {
+    if (!bar->CreateDocked(TRUE, CBRS_TOP)) {
         delete bar;
         m_pOptionBar = NULL;
         return FALSE;
@@ -531,35 +532,41 @@ BOOL CMainFrame::ShowOptionBar(int toolId)
 
 BOOL CMainFrame::FillOptionBar(int groupId, int typeId, CStitch* stitchObject)
 {
-    // The ids that show a stitch object's own settings come with the option tables of the bars;
-    // until then an object shows the options of its type.
-    (void)stitchObject;
-    CStiTBarInitCmd* set = FindStitchOptionSet(groupId, typeId);
-    if (set == NULL || set->m_nCount <= 0)
+    // An object shows its own settings; without one the bar shows the options kept for the type.
+    int* objectIds = NULL;
+    int count = 0;
+    const int* ids = NULL;
+    if (stitchObject != NULL) {
+        tbarStitchStateIds(stitchObject, &objectIds, &count);
+        ids = objectIds;
+    } else if (CStiTBarInitCmd* set = FindStitchOptionSet(groupId, typeId)) {
+        ids = set->m_pIds;
+        count = set->m_nCount;
+    }
+    if (ids == NULL || count <= 0) {
+        delete[] objectIds;
         return FALSE;
+    }
     if (m_pOptionBar == NULL) {
         m_pOptionBar = new COptBar;
-        if (!m_pOptionBar->CreateDocked(this, 10240)) {
+        if (!m_pOptionBar->CreateDocked(TRUE, CBRS_TOP)) {
             delete m_pOptionBar;
             m_pOptionBar = NULL;
+            delete[] objectIds;
             return FALSE;
         }
         layoutApplyOptionBar(this);
     }
-    int* positions = new int[set->m_nCount];
-    int* images = new int[set->m_nCount];
-    BYTE* shown = new BYTE[set->m_nCount];
-    for (int i = 0; i < set->m_nCount; i++) {
-        positions[i] = i;
-        images[i] = 0;
-        shown[i] = 1;
+    std::vector<int> positions((size_t)count), images((size_t)count);
+    std::vector<BYTE> shown((size_t)count);
+    for (int i = 0; i < count; i++) {
+        positions[(size_t)i] = i;
+        shown[(size_t)i] = tbarStitchOptImage(ids[i], &images[(size_t)i]) ? 1 : 0;
     }
-    m_pOptionBar->SetVariantPositionArray(set->m_nCount, positions);
+    m_pOptionBar->SetVariantPositionArray(count, positions.data());
     m_pOptionBar->m_nKind = 3;
-    RebuildOptionBar(m_pOptionBar, set->m_nCount, images, set->m_pIds, shown, m_pOptionBar->m_nResourceId);
-    delete[] positions;
-    delete[] images;
-    delete[] shown;
+    RebuildOptionBar(m_pOptionBar, count, images.data(), ids, shown.data(), m_pOptionBar->m_nResourceId);
+    delete[] objectIds;
     m_pOptionBar->EnableWindow(TRUE);
     m_pOptionBar->SetWindowText(loadText(16626));
     if (isWindow(m_pOptionBar))

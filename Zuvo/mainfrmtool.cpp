@@ -33,15 +33,6 @@ const int kStandardCommands[] = {57600, 57601, 57603, 57607, 57634, 57635, 57637
 constexpr int kNewCommand = 57600;
 constexpr int kPasteCommand = 57637;
 
-// Commands of the option bars that set a state of the current tool instead of choosing a tool
-// (104 ids in these runs).
-struct IdRun {
-    int first;
-    int last;
-};
-const IdRun kOptionStateCommands[] = {{17060, 17063}, {17080, 17081}, {17100, 17107}, {17120, 17123},
-                                      {17140, 17147}, {17200, 17274}, {17502, 17504}};
-
 bool isWindow(CWnd* wnd)
 {
     return wnd != NULL && wnd->m_hWnd != NULL && ::IsWindow(wnd->m_hWnd);
@@ -56,14 +47,6 @@ bool isStandardCommand(int id)
 {
     for (int standard : kStandardCommands)
         if (standard == id)
-            return true;
-    return false;
-}
-
-bool isOptionStateCommand(int id)
-{
-    for (const IdRun& run : kOptionStateCommands)
-        if (inRange(id, run.first, run.last))
             return true;
     return false;
 }
@@ -280,7 +263,7 @@ BOOL CMainFrame::OnToolCommand(CDudTBar* bar, int id)
 
     if (!inRange(id, 17200, 17275) && !inRange(id, 17420, 17474))
         m_nLastToolCommand = id;
-    if (!isOptionStateCommand(id) && bar != &m_wndColorBar)
+    if (!tbarIsStateCommand(id) && bar != &m_wndColorBar)
         ShowOptionBar(id);
     // The option bar the command came from may have been replaced just now.
     PressToolButton(frameBar((WPARAM)bar), id);
@@ -401,15 +384,13 @@ void CMainFrame::ApplyToolVariant(CDudTBar* originBar, int originIndex, CDudTBar
         break;
     }
 
-    // Images and shown flags for the bar's variant positions; the option tables' own images come
-    // with their bars, so their commands are all shown.
+    // Images and shown flags for the bar's variant positions from the image table of its kind.
     int count = std::min(positions, (int)ids.size());
     if (count > 0) {
         std::vector<int> images((size_t)count, 0);
         std::vector<BYTE> shown((size_t)count, 1);
-        if (originBar->m_nKind == 1)
-            for (int i = 0; i < count; i++)
-                shown[(size_t)i] = tbarCommandImage(ids[(size_t)i], &images[(size_t)i]) ? 1 : 0;
+        for (int i = 0; i < count; i++)
+            shown[(size_t)i] = tbarKindImage(originBar->m_nKind, ids[(size_t)i], &images[(size_t)i]) ? 1 : 0;
         if (originBar->IsKindOf(RUNTIME_CLASS(COptBar)) && resourceId != 108)
             RebuildOptionBar(originBar, count, images.data(), ids.data(), shown.data(), resourceId);
         else
@@ -417,7 +398,7 @@ void CMainFrame::ApplyToolVariant(CDudTBar* originBar, int originIndex, CDudTBar
     }
 
     int picked = newId;
-    bool toggle = CTBox::IsToggleCommand((UINT)picked) || isOptionStateCommand(picked);
+    bool toggle = CTBox::IsToggleCommand((UINT)picked) || tbarIsStateCommand(picked);
     if (m_hWnd != NULL && MDIGetActive() != NULL) {
         CZuvoView* view = GetActiveZuvoView();
         // While selecting, the selection tool stays the pressed one.

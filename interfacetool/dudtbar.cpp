@@ -1,7 +1,13 @@
-// The program's tool-bar base, its popups and the command tables the main frame reads.
+// The program's tool-bar base and its variant popup.
 #include "interfacetool/dudtbar.h"
 
+#include "interfacetool/optbar.h"
+#include "interfacetool/toolbox.h"
+#include "platform/debuglog.h"
+
+#include <commctrl.h>
 #include <cstring>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CDudTBar, CToolBar)
 IMPLEMENT_DYNAMIC(CTBStitchPopup, CDudTBar)
@@ -9,101 +15,32 @@ IMPLEMENT_DYNAMIC(CTBStitchPopup, CDudTBar)
 namespace
 {
 
-// General commands: command id / button number / bitmap id (17047 and 17048 appear twice).
-const TBarImageRow kCommandImages[] = {
-    {17021, 75, 294},  {17022, 76, 295},  {17024, 77, 271},  {17025, 78, 272},  {17026, 79, 278},
-    {17027, 80, 279},  {17028, 81, 280},  {17029, 82, 281},  {17030, 83, 282},  {17031, 84, 283},
-    {17032, 85, 284},  {17033, 86, 285},  {17034, 87, 286},  {17035, 88, 287},  {17036, 89, 288},
-    {17037, 90, 289},  {17038, 91, 273},  {17044, 92, 274},  {17040, 93, 277},  {17039, 94, 275},
-    {17045, 95, 276},  {17047, 99, 292},  {17048, 96, 293},  {17043, 97, 290},  {17182, 102, 297},
-    {17183, 103, 296}, {17184, 104, 298}, {17185, 105, 299}, {17187, 106, 396}, {17188, 107, 395},
-    {17160, 108, 300}, {17161, 109, 301}, {17047, 99, 292},  {17048, 96, 293},  {17350, 100, 438},
-    {17378, 101, 439}, {17162, 112, 303}, {17163, 113, 302}, {17180, 114, 397}, {17181, 115, 404},
-    {17189, 116, 398}, {17280, 117, 387}, {17281, 118, 388}, {17282, 119, 389}, {17283, 120, 390},
-    {17284, 121, 391}, {17285, 122, 392}, {17287, 123, 306}, {17289, 124, 305}, {17290, 125, 304},
-    {17288, 126, 308}, {17291, 127, 307}, {17396, 128, 310}, {17397, 129, 309}, {17398, 130, 311},
-    {17390, 132, 315}, {17391, 133, 312}, {17392, 134, 313}, {17393, 135, 314}, {17394, 136, 316},
-    {17395, 137, 317}, {17314, 138, 321}, {17319, 139, 320}, {17320, 140, 319}, {17321, 141, 318},
-    {17322, 142, 363}, {17323, 143, 322}, {17333, 144, 403}, {17315, 145, 402}, {17324, 146, 323},
-    {17317, 147, 399}, {17318, 148, 400}, {17316, 149, 326}, {17325, 150, 325}, {17326, 151, 324},
-    {17312, 152, 327}, {17327, 153, 328}, {17310, 154, 330}, {17328, 155, 329}, {17331, 156, 381},
-    {17332, 157, 382}, {17311, 158, 331}, {17329, 159, 332}, {17351, 160, 333}, {17366, 161, 334},
-    {17357, 162, 336}, {17358, 163, 335}, {17359, 164, 337}, {17360, 165, 338}, {17361, 166, 339},
-    {17362, 167, 340}, {17363, 168, 342}, {17364, 169, 341}, {17365, 170, 343}, {17353, 171, 348},
-    {17367, 172, 344}, {17368, 173, 347}, {17369, 174, 345}, {17370, 175, 346},
-};
-static_assert(sizeof kCommandImages / sizeof kCommandImages[0] == 99, "99 general command rows");
+bool inClient(const CWnd* bar, CPoint point)
+{
+    CRect client;
+    bar->GetClientRect(&client);
+    return client.PtInRect(point) != FALSE;
+}
 
-const TBarGroupRow kGeneralGroups[] = {
-    {17021, 1},  {17022, 1},  {17024, 2},  {17025, 2},  {17026, 3},  {17027, 3},  {17028, 3},  {17029, 3},
-    {17030, 3},  {17031, 3},  {17038, 4},  {17044, 4},  {17040, 4},  {17039, 5},  {17045, 5},  {17390, 6},
-    {17392, 6},  {17393, 6},  {17396, 6},  {17397, 6},  {17398, 6},  {17047, 7},  {17048, 7},  {17350, 30},
-    {17378, 30}, {17182, 8},  {17184, 9},  {17185, 9},  {17187, 10}, {17188, 10}, {17160, 12}, {17161, 12},
-    {17372, 29}, {17373, 29}, {17162, 13}, {17180, 11}, {17181, 11}, {17280, 14}, {17281, 14}, {17282, 14},
-    {17283, 14}, {17284, 14}, {17285, 14}, {17287, 15}, {17289, 15}, {17290, 15}, {17288, 16}, {17291, 16},
-    {17318, 21}, {17315, 21}, {17324, 21}, {17333, 21}, {17316, 21}, {17325, 21}, {17317, 21}, {17310, 24},
-    {17328, 24}, {17331, 26}, {17332, 26}, {17311, 25}, {17329, 25}, {17351, 27}, {17366, 27}, {17357, 27},
-    {17358, 27}, {17359, 27}, {17360, 27}, {17361, 27}, {17362, 27}, {17363, 27}, {17364, 27}, {17365, 27},
-    {17353, 28}, {17367, 28}, {17368, 28}, {17369, 28}, {17370, 28},
-};
-static_assert(sizeof kGeneralGroups / sizeof kGeneralGroups[0] == 77, "77 general command rows");
+// The index of the first button whose rectangle holds the client point, -1 for none.
+int hitTestIndex(const CDudTBar* bar, CPoint point)
+{
+    int count = bar->GetCount();
+    for (int i = 0; i < count; i++) {
+        CRect rect;
+        bar->GetButtonRect(i, &rect);
+        if (rect.PtInRect(point))
+            return i;
+    }
+    return -1;
+}
 
-const TBarGroupRow kOptionGroups[] = {
-    {17200, 33}, {17201, 33}, {17202, 34}, {17203, 34}, {17204, 34},
-    {17080, 31}, {17081, 31}, {17222, 45}, {17223, 45}, {17145, 32},
-};
-
-const TBarGroupRow kStitchOptionGroups[] = {
-    {17200, 33}, {17201, 33}, {17202, 34}, {17203, 34}, {17204, 34}, {17205, 35}, {17206, 35}, {17207, 36},
-    {17208, 36}, {17209, 36}, {17249, 37}, {17248, 37}, {17250, 38}, {17251, 38}, {17252, 38}, {17210, 39},
-    {17211, 39}, {17212, 40}, {17213, 40}, {17214, 41}, {17215, 41}, {17216, 42}, {17217, 42}, {17218, 43},
-    {17219, 43}, {17220, 44}, {17221, 44}, {17222, 45}, {17223, 45}, {17246, 46}, {17247, 46}, {17224, 47},
-    {17225, 47}, {17226, 48}, {17227, 48}, {17228, 49}, {17229, 49}, {17230, 50}, {17231, 50}, {17232, 51},
-    {17233, 51}, {17234, 51}, {17235, 51}, {17236, 52}, {17237, 52}, {17238, 52}, {17239, 52}, {17240, 53},
-    {17241, 53}, {17242, 53}, {17243, 53}, {17270, 54}, {17272, 54}, {17269, 54}, {17271, 54}, {17273, 55},
-    {17274, 55}, {17244, 56}, {17245, 56}, {17253, 57}, {17254, 57}, {17255, 58}, {17256, 58}, {17257, 58},
-    {17258, 58}, {17259, 58}, {17260, 58}, {17261, 58}, {17262, 58}, {17263, 59}, {17264, 59}, {17265, 60},
-    {17266, 60}, {17267, 60}, {17268, 60},
-};
-static_assert(sizeof kStitchOptionGroups / sizeof kStitchOptionGroups[0] == 75, "75 stitch option rows");
+bool isHorizontalSide(int side)
+{
+    return (side & 0x50) != 0;
+}
 
 } // namespace
-
-bool tbarButtonShown(int buttonNumber)
-{
-    return buttonNumber != 10 && buttonNumber != 11 && buttonNumber != 23 && buttonNumber != 24;
-}
-
-bool tbarCommandImage(int commandId, int* imageId)
-{
-    for (const TBarImageRow& row : kCommandImages)
-        if (row.commandId == commandId) {
-            if (imageId != NULL)
-                *imageId = row.imageId;
-            return tbarButtonShown(row.buttonNumber);
-        }
-    if (imageId != NULL)
-        *imageId = 0;
-    return false;
-}
-
-const TBarGroupRow* tbarVariantTables(int kind, int* count)
-{
-    switch (kind) {
-    case 1:
-        *count = (int)(sizeof kGeneralGroups / sizeof kGeneralGroups[0]);
-        return kGeneralGroups;
-    case 2:
-        *count = (int)(sizeof kOptionGroups / sizeof kOptionGroups[0]);
-        return kOptionGroups;
-    case 3:
-        *count = (int)(sizeof kStitchOptionGroups / sizeof kStitchOptionGroups[0]);
-        return kStitchOptionGroups;
-    default:
-        *count = 0;
-        return NULL;
-    }
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // CDudTBar
@@ -116,14 +53,24 @@ ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 CDudTBar::CDudTBar()
-    : m_nVariantCount(0), m_pVariantPositions(NULL), m_nKind(1), m_nResourceId(0), m_pNotifyWnd(NULL),
-      m_nChosenId(-1), m_nHotId(-1), m_bPressed(0)
+    : m_nVariantCount(0), m_pVariantPositions(NULL), m_nKind(1), m_nResourceId(0), m_pBitmaps(NULL),
+      m_nBitmaps(0), m_hExtraBitmap(NULL), m_nChosenId(-1), m_nHotId(-1), m_pNotifyWnd(NULL), m_bPressed(0),
+      m_hOwnImages(NULL)
 {
 }
 
 CDudTBar::~CDudTBar()
 {
     delete[] m_pVariantPositions;
+    delete[] m_pBitmaps;
+    if (m_hExtraBitmap != NULL)
+        ::DeleteObject(m_hExtraBitmap);
+    // The control keeps using the list while it lives: the window goes first.
+    if (m_hOwnImages != NULL) {
+        if (m_hWnd != NULL)
+            DestroyWindow();
+        ImageList_Destroy(m_hOwnImages);
+    }
 }
 
 int CDudTBar::SetNotifyWnd(CWnd* window)
@@ -153,65 +100,174 @@ void CDudTBar::SetVariantPositionArray(int count, const int* positions)
     m_nVariantCount = count;
 }
 
-int CDudTBar::addImage(int imageId)
+// ---------------------------------------------------------------------------------------------------------
+// Buttons from bitmaps
+
+HBITMAP CDudTBar::LoadBitmapResource(int bitmapId)
 {
-    // The bitmap of the image id when the resource library holds it, its grey shades taking the
-    // current 3-D colours as the tool-bar strips' do; else a blank button face.
-    HBITMAP bitmap =
-        (HBITMAP)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(imageId), IMAGE_BITMAP, m_sizeImage.cx,
-                              m_sizeImage.cy, LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS);
-    if (bitmap == NULL) {
-        HDC screen = ::GetDC(NULL);
-        bitmap = ::CreateCompatibleBitmap(screen, m_sizeImage.cx, m_sizeImage.cy);
-        HDC dc = ::CreateCompatibleDC(screen);
-        HGDIOBJ old = ::SelectObject(dc, bitmap);
-        RECT all = {0, 0, m_sizeImage.cx, m_sizeImage.cy};
-        ::FillRect(dc, &all, ::GetSysColorBrush(COLOR_BTNFACE));
-        ::SelectObject(dc, old);
-        ::DeleteDC(dc);
-        ::ReleaseDC(NULL, screen);
-    }
+    HINSTANCE module = AfxGetResourceHandle();
+    if (::FindResourceA(module, MAKEINTRESOURCEA(bitmapId), (LPCSTR)RT_BITMAP) == NULL)
+        return NULL;
+    // The drawings' grey is the classic button face: mapped, it becomes the face of the system, as
+    // on the tool-bar strips.
+    return (HBITMAP)::LoadImageA(module, MAKEINTRESOURCEA(bitmapId), IMAGE_BITMAP, m_sizeImage.cx,
+                                 m_sizeImage.cy, LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS);
+}
+
+HIMAGELIST CDudTBar::imageList()
+{
+    HIMAGELIST list = (HIMAGELIST)SendMessage(TB_GETIMAGELIST);
+    if (list != NULL)
+        return list;
+    if (m_hOwnImages == NULL)
+        m_hOwnImages = ImageList_Create(m_sizeImage.cx, m_sizeImage.cy, ILC_COLOR24 | ILC_MASK, 8, 8);
+    SendMessage(TB_SETIMAGELIST, 0, (LPARAM)m_hOwnImages);
+    return m_hOwnImages;
+}
+
+void CDudTBar::newBitmaps(int n)
+{
+    delete[] m_pBitmaps;
+    m_pBitmaps = n > 0 ? new CBitmap[n] : NULL;
+    m_nBitmaps = n > 0 ? n : 0;
+}
+
+int CDudTBar::addImage(int slot, int imageId)
+{
+    HBITMAP bitmap = LoadBitmapResource(imageId);
     if (bitmap == NULL)
         return -1;
-    TBADDBITMAP add = {NULL, (UINT_PTR)bitmap};
-    // The control copies the image into its image list.
-    int index = (int)SendMessage(TB_ADDBITMAP, 1, (LPARAM)&add);
-    ::DeleteObject(bitmap);
-    return index;
+    m_pBitmaps[slot].Attach(bitmap);
+    return ImageList_AddMasked(imageList(), bitmap, ::GetSysColor(COLOR_BTNFACE));
 }
 
 int CDudTBar::SetButtonsFiltered(int count, const int* imageIds, const int* commandIds, const BYTE* showBytes,
                                  int resourceId, int append)
 {
-    if (count < 0 || m_hWnd == NULL)
+    if (count < 0)
         return 0;
-    (void)resourceId;
-    int kept = 0;
-    for (int i = 0; i < count; i++) {
-        if (showBytes[i] == 0)
-            continue;
-        int position = kept < m_nVariantCount ? m_pVariantPositions[kept] : GetCount();
-        kept++;
-        if (append) {
+    std::vector<int> images, ids;
+    for (int i = 0; i < count; i++)
+        if (showBytes[i] != 0) {
+            images.push_back(imageIds[i]);
+            ids.push_back(commandIds[i]);
+        }
+    return RebuildButtons((int)ids.size(), images.data(), ids.data(), resourceId, append);
+}
+
+int CDudTBar::RebuildButtons(int count, const int* imageIds, const int* commandIds, int resourceId,
+                             int append)
+{
+    if (count <= 0 || m_hWnd == NULL)
+        return 0;
+    CToolBarCtrl& control = GetToolBarCtrl();
+    int buttons = GetCount();
+
+    if (resourceId == 108) {
+        // The last button takes the first entry.
+        if (buttons == 0 || (int)GetItemID(buttons - 1) == commandIds[0])
+            return 0;
+        UINT id, style;
+        int image;
+        GetButtonInfo(buttons - 1, id, style, image);
+        HIMAGELIST list = imageList();
+        if (image < 0 || image >= ImageList_GetImageCount(list))
+            return 0;
+        ImageList_Remove(list, image);
+        newBitmaps(1);
+        image = addImage(0, imageIds[0]);
+        if (image < 0)
+            return 0;
+        CRect rect;
+        GetItemRect(buttons - 1, &rect);
+        InvalidateRect(&rect);
+        SetButtonInfo(buttons - 1, (UINT)commandIds[0], style, image);
+        return 1;
+    }
+
+    if (resourceId == 0) {
+        // Every button and image anew.
+        for (int i = buttons - 1; i >= 0; i--)
+            if (!control.DeleteButton(i))
+                _debug_mprintf3("Delete ToolBar Button Failed!\n");
+        HIMAGELIST list = imageList();
+        for (int i = ImageList_GetImageCount(list) - 1; i >= 0; i--)
+            if (!ImageList_Remove(list, i))
+                _debug_mprintf3("Remove Image From ImageList Failed!\n");
+        SendMessage(TB_SETIMAGELIST, 0, (LPARAM)list);
+        newBitmaps(count);
+        SetSizes(CSize(23, 23), CSize(16, 16));
+        SetButtons(NULL, count);
+        for (int i = 0; i < count; i++) {
+            int image = addImage(i, imageIds[i]);
+            if (image < 0)
+                return 0;
+            SetButtonInfo(i, (UINT)commandIds[i], TBBS_BUTTON, image);
+        }
+        return 1;
+    }
+
+    // The entries go to the variant positions, one each.
+    if (count > m_nVariantCount)
+        return 0;
+    if (append) {
+        newBitmaps(count);
+        for (int i = 0; i < count; i++) {
+            int image = addImage(i, imageIds[i]);
+            if (image < 0)
+                return 0;
             TBBUTTON button = {};
-            button.iBitmap = addImage(imageIds[i]);
+            button.iBitmap = image;
             button.idCommand = commandIds[i];
             button.fsState = TBSTATE_ENABLED;
             button.fsStyle = TBSTYLE_BUTTON;
-            if (position > GetCount())
-                position = GetCount();
-            GetToolBarCtrl().InsertButton(position, &button);
-        } else if (position < GetCount() && (int)GetItemID(position) != commandIds[i]) {
-            GetToolBarCtrl().SetCmdID(position, commandIds[i]);
-            CRect rect;
-            GetItemRect(position, &rect);
-            InvalidateRect(&rect);
+            int position = m_pVariantPositions[i];
+            control.InsertButton(position < 0 || position > GetCount() ? GetCount() : position, &button);
         }
-    }
-    if (append)
         Invalidate();
+        return 1;
+    }
+
+    // The variant buttons' images are the last ones of the list: they are replaced in place.
+    HIMAGELIST list = imageList();
+    int images = ImageList_GetImageCount(list);
+    if (images < count)
+        return 0;
+    for (int i = images - 1; i >= images - count; i--)
+        if (!ImageList_Remove(list, i))
+            _debug_mprintf3("Remove Image From ImageList Failed!\n");
+    newBitmaps(count);
+    for (int i = 0; i < count; i++)
+        if (addImage(i, imageIds[i]) < 0)
+            return 0;
+    for (int i = 0; i < count; i++) {
+        int position = m_pVariantPositions[i];
+        if (position < 0 || position >= GetCount() || (int)GetItemID(position) == commandIds[i])
+            continue;
+        control.SetCmdID(position, commandIds[i]);
+        CRect rect;
+        GetItemRect(position, &rect);
+        InvalidateRect(&rect);
+    }
+    Invalidate();
     return 1;
 }
+
+int CDudTBar::InsertSeparator(int position, int width, UINT commandId)
+{
+    TBBUTTON button = {};
+    button.iBitmap = width < 0 ? -width : width;
+    button.idCommand = (int)commandId;
+    button.fsState = TBSTATE_ENABLED;
+    button.fsStyle = TBSTYLE_SEP;
+    if (position < 0 || position > GetCount())
+        position = GetCount();
+    GetToolBarCtrl().InsertButton(position, &button);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Button geometry
 
 void CDudTBar::GetButtonRect(int index, LPRECT rect) const
 {
@@ -226,10 +282,11 @@ void CDudTBar::GetButtonRect(int index, LPRECT rect) const
         }
     CRect cell;
     GetItemRect(0, &cell);
+    // A hidden first button has no size: no grid, rather than a division by zero.
+    if (cell.Width() < 1 || cell.Height() < 1)
+        return;
     CRect client;
     GetClientRect(&client);
-    if (cell.Width() <= 0 || cell.Height() <= 0)
-        return;
     int columns = client.Width() / cell.Width();
     if (columns == 0)
         return;
@@ -238,40 +295,26 @@ void CDudTBar::GetButtonRect(int index, LPRECT rect) const
               (row + 1) * cell.Height());
 }
 
-// The index of the first button whose rectangle holds the client point, -1 for none.
-static int hitTestIndex(const CDudTBar* bar, CPoint point)
-{
-    int count = bar->GetCount();
-    for (int i = 0; i < count; i++) {
-        CRect rect;
-        bar->GetButtonRect(i, &rect);
-        if (rect.PtInRect(point))
-            return i;
-    }
-    return -1;
-}
-
 int CDudTBar::HitTestId(CPoint point) const
 {
-    CRect client;
-    GetClientRect(&client);
-    if (!client.PtInRect(point))
+    if (!inClient(this, point))
         return 0;
     int index = hitTestIndex(this, point);
     return index >= 0 ? (int)GetItemID(index) : 0;
 }
 
-namespace
+int CDudTBar::IsUnlistedId(int commandId) const
 {
-
-bool inClient(const CWnd* bar, CPoint point)
-{
-    CRect client;
-    bar->GetClientRect(&client);
-    return client.PtInRect(point) != FALSE;
+    int count = 0;
+    const int* toggles = tbarToggleCommandIds(&count);
+    for (int i = 0; i < count; i++)
+        if (toggles[i] == commandId)
+            return 0;
+    return tbarIsStateCommand(commandId) ? 0 : 1;
 }
 
-} // namespace
+// ---------------------------------------------------------------------------------------------------------
+// Press tracking
 
 void CDudTBar::OnLButtonDown(UINT flags, CPoint point)
 {
@@ -324,6 +367,9 @@ void CDudTBar::OnLButtonDblClk(UINT flags, CPoint point)
         CToolBar::OnLButtonDblClk(flags, point);
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// Showing, docking and drawing
+
 int CDudTBar::ShowBar(BOOL show)
 {
     if (m_hWnd == NULL || !::IsWindow(m_hWnd))
@@ -335,28 +381,379 @@ int CDudTBar::ShowBar(BOOL show)
     return 1;
 }
 
-int CDudTBar::PopupAt(LPCRECT rect)
+BOOL CDudTBar::CreateDocked(BOOL visible, DWORD side)
 {
-    CFrameWnd* frame = (CFrameWnd*)AfxGetMainWnd();
-    if (m_hWnd != NULL && frame != NULL && rect != NULL)
-        frame->FloatControlBar(this, CPoint(rect->left, rect->bottom), CBRS_ALIGN_TOP);
+    UINT dockBar;
+    switch (side) {
+    case CBRS_LEFT:
+        dockBar = AFX_IDW_DOCKBAR_LEFT;
+        break;
+    case CBRS_RIGHT:
+        dockBar = AFX_IDW_DOCKBAR_RIGHT;
+        break;
+    case CBRS_BOTTOM:
+        dockBar = AFX_IDW_DOCKBAR_BOTTOM;
+        break;
+    default:
+        side = CBRS_TOP;
+        dockBar = AFX_IDW_DOCKBAR_TOP;
+        break;
+    }
+    CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd());
+    if (frame == NULL)
+        return FALSE;
+    // The font option bars keep their size; every other bar wraps when it floats.
+    DWORD size = IsKindOf(RUNTIME_CLASS(COptBarFont)) || IsKindOf(RUNTIME_CLASS(COptBarSelFnt))
+                     ? CBRS_SIZE_FIXED
+                     : CBRS_SIZE_DYNAMIC;
+    DWORD style = WS_CHILD | CBRS_FLYBY | CBRS_TOOLTIPS | side | size | (visible ? WS_VISIBLE : 0);
+    if (!CreateEx(frame, TBSTYLE_FLAT, style, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR))
+        return FALSE;
+    CString caption;
+    if (caption.LoadString(16626) && !caption.IsEmpty())
+        SetWindowText(caption);
+    SetNotifyWnd(frame);
+    EnableDocking(CBRS_ALIGN_ANY);
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(this, dockBar);
+    return TRUE;
+}
+
+void CDudTBar::DrawBorder(BOOL horizontal)
+{
+    if (m_hWnd == NULL)
+        return;
+    if (m_dwStyle & CBRS_GRIPPER)
+        m_dwStyle &= ~CBRS_GRIPPER;
+    CRect client;
+    GetClientRect(&client);
+    HDC dc = ::GetWindowDC(m_hWnd);
+    if (dc == NULL)
+        return;
+    HPEN light = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNHIGHLIGHT));
+    HPEN dark = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
+    HGDIOBJ old = ::SelectObject(dc, light);
+    auto line = [dc](int x1, int y1, int x2, int y2) {
+        ::MoveToEx(dc, x1, y1, NULL);
+        ::LineTo(dc, x2, y2);
+    };
+    const int l = client.left, t = client.top;
+    if (horizontal) {
+        for (int x : {l + 3, l + 6})
+            line(x, t + 5, x, client.bottom + 3);
+        ::SelectObject(dc, dark);
+        for (int x : {l + 4, l + 7})
+            line(x, t + 5, x, client.bottom + 3);
+    } else {
+        for (int y : {t + 5, t + 8})
+            line(l + 4, y, client.right + 4, y);
+        ::SelectObject(dc, dark);
+        for (int y : {t + 6, t + 9})
+            line(l + 4, y, client.right + 4, y);
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(light);
+    ::DeleteObject(dark);
+    ::ReleaseDC(m_hWnd, dc);
+}
+
+void CDudTBar::DrawDropMark(CDC* dc, LPCRECT rect)
+{
+    if (dc == NULL || rect == NULL)
+        return;
+    HDC hdc = dc->GetSafeHdc();
+    const int r = rect->right - 3, b = rect->bottom - 3;
+    HGDIOBJ oldPen = ::SelectObject(hdc, ::GetStockObject(BLACK_PEN));
+    HGDIOBJ oldBrush = ::SelectObject(hdc, ::GetStockObject(BLACK_BRUSH));
+    POINT triangle[3] = {{r, b}, {r - 3, b}, {r, b - 3}};
+    ::Polygon(hdc, triangle, 3);
+    HPEN face = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNFACE));
+    ::SelectObject(hdc, face);
+    const POINT lines[3][2] = {
+        {{r + 1, b - 5}, {r + 1, b + 1}}, {{r - 5, b + 1}, {r + 1, b + 1}}, {{r + 1, b - 5}, {r - 5, b + 1}}};
+    for (const auto& l : lines) {
+        ::MoveToEx(hdc, l[0].x, l[0].y, NULL);
+        ::LineTo(hdc, l[1].x, l[1].y);
+    }
+    ::SelectObject(hdc, oldPen);
+    ::SelectObject(hdc, oldBrush);
+    ::DeleteObject(face);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Popups
+
+int CDudTBar::ShowCommandGroup(int kind, int commandId)
+{
+    int count = tbarCommandGroup(kind, commandId, NULL, 0);
+    if (count == 0)
+        return 0;
+    std::vector<int> ids((size_t)count), images((size_t)count);
+    std::vector<BYTE> shown((size_t)count);
+    tbarCommandGroup(kind, commandId, ids.data(), count);
+    for (int i = 0; i < count; i++)
+        shown[(size_t)i] = tbarKindImage(kind, ids[(size_t)i], &images[(size_t)i]) ? 1 : 0;
+    if (!SetButtonsFiltered(count, images.data(), ids.data(), shown.data(), 0, 0))
+        return 0;
+    int group = -1, rows = 0;
+    const TBarGroupRow* table = tbarVariantTables(kind, &rows);
+    for (int i = 0; i < rows && group == -1; i++)
+        if (table[i].commandId == commandId)
+            group = table[i].group;
+    if (kind == 1 && group == 6)
+        InsertSeparator(3, 0, 0);
     return 1;
 }
 
-int CDudTBar::ShowCommandGroup(int /*kind*/, int /*commandId*/)
+void CDudTBar::SetColumns(int n)
 {
-    return 0;
+    if (n < 1 || m_hWnd == NULL)
+        return;
+    int count = GetCount();
+    for (int i = 0; i < count; i++) {
+        UINT style = GetButtonStyle(i);
+        SetButtonStyle(i, (i + 1) % n == 0 ? style | TBBS_WRAPPED : style & ~TBBS_WRAPPED);
+    }
+    Invalidate();
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->RecalcLayout();
 }
 
-int CDudTBar::InsertSeparator(int position, int width, UINT commandId)
+int CDudTBar::PopupAt(LPCRECT buttonRect)
 {
-    TBBUTTON button = {};
-    button.iBitmap = width < 0 ? -width : width;
-    button.idCommand = (int)commandId;
-    button.fsState = TBSTATE_ENABLED;
-    button.fsStyle = TBSTYLE_SEP;
-    if (position < 0 || position > GetCount())
-        position = GetCount();
-    GetToolBarCtrl().InsertButton(position, &button);
+    if (m_hWnd == NULL || buttonRect == NULL)
+        return 1;
+    const int side = PopupSide();
+    const int k = GetCount();
+    CRect first;
+    GetItemRect(0, &first);
+    const int w = first.Width(), h = first.Height();
+    CRect rect(buttonRect);
+    if (isHorizontalSide(side)) {
+        rect.right += (k - 1) * w;
+        SetBorders(10, 2, 2, 2);
+        SetColumns(k);
+    } else {
+        rect.bottom += (k - 1) * h;
+        SetBorders(2, 10, 2, 2);
+        SetColumns(1);
+    }
+    const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN), screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
+    switch (side) {
+    case 16:
+        rect.OffsetRect(-(k * w + 18), 0);
+        if (rect.left < 0)
+            rect.OffsetRect(k * w + 18 + w, 0);
+        break;
+    case 32:
+        rect.OffsetRect(0, -(k * h + 18));
+        if (rect.top < 0)
+            rect.OffsetRect(0, k * h + 18 + h);
+        break;
+    case 64:
+        rect.OffsetRect(w, 0);
+        if (rect.right > screenWidth)
+            rect.OffsetRect(-w - (k * w + 18), 0);
+        break;
+    case 128:
+        rect.OffsetRect(0, h);
+        if (rect.bottom > screenHeight)
+            rect.OffsetRect(0, -h - (k * h + 18));
+        break;
+    default:
+        break;
+    }
+    CFrameWnd* main = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd());
+    if (main == NULL)
+        return 1;
+    main->FloatControlBar(this, rect.TopLeft(), CBRS_ALIGN_TOP);
+    if (CFrameWnd* floating = GetParentFrame()) {
+        if (floating != main) {
+            floating->ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
+            floating->RecalcLayout();
+        }
+    }
+    ShowBar(TRUE);
     return 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// CDudTBarPopup
+
+namespace
+{
+// The popup that owns the hooks (null while none shows) and the two hook handles.
+CDudTBarPopup* g_hookPopup = NULL;
+HHOOK g_mouseHook = NULL;
+HHOOK g_keyboardHook = NULL;
+
+void removeHooks()
+{
+    if (g_mouseHook != NULL)
+        ::UnhookWindowsHookEx(g_mouseHook);
+    if (g_keyboardHook != NULL)
+        ::UnhookWindowsHookEx(g_keyboardHook);
+    g_mouseHook = g_keyboardHook = NULL;
+    g_hookPopup = NULL;
+}
+} // namespace
+
+BEGIN_MESSAGE_MAP(CDudTBarPopup, CDudTBar)
+ON_WM_SHOWWINDOW()
+ON_WM_WINDOWPOSCHANGED()
+ON_WM_DESTROY()
+ON_WM_NCPAINT()
+ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+CDudTBarPopup::~CDudTBarPopup()
+{
+    // The hooks never read a popup that is gone.
+    if (g_hookPopup == this)
+        removeHooks();
+}
+
+CDudTBarPopup* CDudTBarPopup::GetHookTarget()
+{
+    return g_hookPopup;
+}
+
+void CDudTBarPopup::SetColumns(int n)
+{
+    m_nColumns = n;
+    CDudTBar::SetColumns(n);
+}
+
+int CDudTBarPopup::HideIfOutside(CPoint screenPoint)
+{
+    if (m_hWnd == NULL || !::IsWindow(m_hWnd))
+        return 0;
+    CRect client;
+    GetClientRect(&client);
+    ClientToScreen(&client);
+    _debug_mprintf3("%d", 0);
+    if (client.PtInRect(screenPoint))
+        return 0;
+    _debug_mprintf3("%d", 1);
+    ShowBar(FALSE);
+    return 1;
+}
+
+void CDudTBarPopup::setHooks(bool shown)
+{
+    if (!shown) {
+        if (g_hookPopup == this)
+            removeHooks();
+        return;
+    }
+    if (g_hookPopup == this && g_mouseHook != NULL)
+        return;
+    removeHooks();
+    DWORD thread = ::GetCurrentThreadId();
+    g_mouseHook = ::SetWindowsHookExA(WH_MOUSE, mouseHook, NULL, thread);
+    g_keyboardHook = ::SetWindowsHookExA(WH_KEYBOARD, keyboardHook, NULL, thread);
+    g_hookPopup = this;
+}
+
+void CDudTBarPopup::OnShowWindow(BOOL show, UINT status)
+{
+    CDudTBar::OnShowWindow(show, status);
+    setHooks(show != FALSE);
+}
+
+void CDudTBarPopup::OnWindowPosChanged(WINDOWPOS* position)
+{
+    CDudTBar::OnWindowPosChanged(position);
+    // The frame shows and hides its bars by their positions, without WM_SHOWWINDOW.
+    if (position->flags & SWP_SHOWWINDOW)
+        setHooks(true);
+    else if (position->flags & SWP_HIDEWINDOW)
+        setHooks(false);
+}
+
+void CDudTBarPopup::OnDestroy()
+{
+    setHooks(false);
+    CDudTBar::OnDestroy();
+}
+
+void CDudTBarPopup::OnNcPaint()
+{
+    if (m_hWnd == NULL)
+        return;
+    if (!IsFloating()) {
+        CDudTBar::OnNcPaint();
+        return;
+    }
+    CRect window;
+    GetWindowRect(&window);
+    window.OffsetRect(-window.left, -window.top);
+    HDC dc = ::GetWindowDC(m_hWnd);
+    if (dc != NULL) {
+        CRect client;
+        GetClientRect(&client);
+        ClientToScreen(&client);
+        CRect screen;
+        GetWindowRect(&screen);
+        client.OffsetRect(-screen.left, -screen.top);
+        ::ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+        ::FillRect(dc, &window, ::GetSysColorBrush(COLOR_BTNFACE));
+        ::ReleaseDC(m_hWnd, dc);
+    }
+    DrawBorder(isHorizontalSide(m_nSide));
+}
+
+void CDudTBarPopup::OnLButtonUp(UINT flags, CPoint point)
+{
+    HWND window = m_hWnd;
+    CDudTBar::OnLButtonUp(flags, point);
+    // The command may have deleted the popup: its window goes with it.
+    if (!::IsWindow(window) || CWnd::FromHandlePermanent(window) != this)
+        return;
+    ShowBar(FALSE);
+    if (!inClient(this, point) || m_nChosenId == -1)
+        return;
+    int index = CommandToIndex((UINT)m_nChosenId);
+    if (index < 0 || !GetToolBarCtrl().IsButtonEnabled(m_nChosenId))
+        return;
+    GetNotifyWnd()->SendMessage(kMsgToolVariantChosen, (WPARAM)this, (LPARAM)index);
+}
+
+LRESULT CALLBACK CDudTBarPopup::mouseHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION && g_hookPopup != NULL) {
+        const MOUSEHOOKSTRUCT* event = (const MOUSEHOOKSTRUCT*)lParam;
+        CDudTBarPopup* popup = g_hookPopup;
+        if (wParam == WM_LBUTTONDOWN || wParam == WM_RBUTTONDOWN) {
+            if (!::IsWindow(popup->m_hWnd))
+                g_hookPopup = NULL;
+            else {
+                _debug_mprintf3("Mouse Hook get message WM_LBUTTONDOWN! Window Address %x\n",
+                                (unsigned)(UINT_PTR)popup);
+                popup->HideIfOutside(event->pt);
+            }
+        } else if (wParam == WM_NCLBUTTONDOWN && ::IsWindow(popup->m_hWnd) && popup->IsFloating()) {
+            CFrameWnd* frame = popup->GetParentFrame();
+            if (frame == NULL || event->hwnd != frame->m_hWnd) {
+                _debug_mprintf3("Mouse Hook get message WM_NCLBUTTONDOWN!\n");
+                popup->HideIfOutside(event->pt);
+            }
+        }
+    }
+    return ::CallNextHookEx(NULL, code, wParam, lParam);
+}
+
+LRESULT CALLBACK CDudTBarPopup::keyboardHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    _debug_mprintf3("Enter KeyBoardHook\n");
+    if (code == HC_ACTION && g_hookPopup != NULL) {
+        CDudTBarPopup* popup = g_hookPopup;
+        _debug_mprintf3("KeyBoard Hook get message WM_KEYDOWN! Window Address %x\n",
+                        (unsigned)(UINT_PTR)popup);
+        if (::IsWindow(popup->m_hWnd))
+            popup->ShowBar(FALSE);
+        else
+            g_hookPopup = NULL;
+    }
+    return ::CallNextHookEx(NULL, code, wParam, lParam);
 }

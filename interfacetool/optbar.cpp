@@ -240,45 +240,6 @@ COptBar::~COptBar()
     }
 }
 
-BOOL COptBar::CreateDocked(CFrameWnd* frame, int alignment)
-{
-    DWORD side;
-    UINT dockBar;
-    switch (alignment) {
-    case 5120:
-        side = CBRS_LEFT;
-        dockBar = AFX_IDW_DOCKBAR_LEFT;
-        break;
-    case 16640:
-        side = CBRS_RIGHT;
-        dockBar = AFX_IDW_DOCKBAR_RIGHT;
-        break;
-    case 33280:
-        side = CBRS_BOTTOM;
-        dockBar = AFX_IDW_DOCKBAR_BOTTOM;
-        break;
-    default:
-        side = CBRS_TOP;
-        dockBar = AFX_IDW_DOCKBAR_TOP;
-        break;
-    }
-    DWORD size = IsKindOf(RUNTIME_CLASS(COptBarFont)) || IsKindOf(RUNTIME_CLASS(COptBarSelFnt))
-                     ? CBRS_SIZE_FIXED
-                     : CBRS_SIZE_DYNAMIC;
-    if (frame == NULL ||
-        !CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_FLYBY | CBRS_TOOLTIPS | side | size,
-                  CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR))
-        return FALSE;
-    CString caption;
-    if (caption.LoadString(16626) && !caption.IsEmpty())
-        SetWindowText(caption);
-    SetNotifyWnd(frame);
-    EnableDocking(CBRS_ALIGN_ANY);
-    frame->EnableDocking(CBRS_ALIGN_ANY);
-    frame->DockControlBar(this, dockBar);
-    return TRUE;
-}
-
 BOOL COptBar::SetButtonsWithTips(int count, const int* commandIds, const int* imageIds, const char* enabled)
 {
     if (!SetButtonsFiltered(count, imageIds, commandIds, (const BYTE*)enabled, 0, 0))
@@ -323,8 +284,7 @@ COptBarFont::COptBarFont()
 
 BOOL COptBarFont::CreateControls()
 {
-    CFrameWnd* main = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd());
-    if (!CreateDocked(main, 10240))
+    if (!CreateDocked(TRUE, CBRS_TOP))
         return FALSE;
     FontControls c = {m_uiFont, m_kindCombo, m_trueTypeCombo, m_libCombo2, m_libCombo1};
     if (!createFontControls(this, c, CRect(0, 0, 10, 10)))
@@ -426,8 +386,7 @@ COptBarSelFnt::COptBarSelFnt() : m_bBold(0), m_bItalic(0), m_nFontKind(0), m_nPr
 
 BOOL COptBarSelFnt::CreateControls()
 {
-    CFrameWnd* main = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd());
-    if (!CreateDocked(main, 10240))
+    if (!CreateDocked(TRUE, CBRS_TOP))
         return FALSE;
     if (!LoadToolBar(kSelectionFontBarButtons))
         return FALSE;

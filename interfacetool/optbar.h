@@ -27,9 +27,6 @@ public:
     COptBar() : m_pToolTips(NULL) {}
     ~COptBar() override;
 
-    // Creates the bar's window docked in the main frame by an alignment code: 5120 left, 10240 top,
-    // 16640 right, 33280 bottom (others top). False when the window cannot be made.
-    virtual BOOL CreateDocked(CFrameWnd* frame, int alignment);
     // The bar's window and controls; false in a plain option bar.
     virtual BOOL CreateControls() { return FALSE; }
     // Sets the buttons (the kept entries of the tables); a bar outside the main window gets its

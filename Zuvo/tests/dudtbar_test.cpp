@@ -1,0 +1,443 @@
+// The tool-bar base and the variant popup in the program's main frame: press tracking reported to
+// a notify window, button rectangles on the grid, the bounds of rebuilding the buttons, the popup's
+// variants, its sides and screen-edge fall-backs, and its hooks driven by real input.
+#include "Zuvo/tests/shell_fixture.h"
+
+#include "interfacetool/dudtbar.h"
+#include "stitches/special.h"
+
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+// A window that records the bars' messages (1235 and 1236) in order.
+struct Recorded {
+    UINT message;
+    WPARAM bar;
+    LPARAM value;
+    bool operator==(const Recorded& o) const
+    {
+        return message == o.message && bar == o.bar && value == o.value;
+    }
+};
+std::vector<Recorded> recorded;
+
+LRESULT CALLBACK recordProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == 1235 || message == 1236) {
+        recorded.push_back({message, wParam, lParam});
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class CRecorderWnd : public CWnd
+{
+public:
+    CRecorderWnd()
+    {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = recordProc;
+        wc.hInstance = GetModuleHandleA(NULL);
+        wc.lpszClassName = "ZuvoTestBarRecorder";
+        RegisterClassA(&wc);
+        Attach(
+            CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, NULL, NULL, wc.hInstance, NULL));
+        recorded.clear();
+    }
+    ~CRecorderWnd() override
+    {
+        HWND window = Detach();
+        if (window != NULL)
+            ::DestroyWindow(window);
+    }
+};
+
+void click(CWnd* bar, CPoint point)
+{
+    bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+    bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+}
+
+CPoint centre(CDudTBar* bar, int index)
+{
+    CRect rect;
+    bar->GetItemRect(index, &rect);
+    return rect.CenterPoint();
+}
+
+std::vector<UINT> buttonIds(CToolBar* bar)
+{
+    std::vector<UINT> ids;
+    for (int i = 0; i < bar->GetCount(); i++)
+        ids.push_back(bar->GetItemID(i));
+    return ids;
+}
+
+// Real input at a screen point or of a key, as the hooks see it.
+void mouseClickAt(CPoint screen)
+{
+    INPUT input[3] = {};
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    input[0].type = INPUT_MOUSE;
+    input[0].mi.dx = (screen.x * 65535 + width / 2) / (width - 1);
+    input[0].mi.dy = (screen.y * 65535 + height / 2) / (height - 1);
+    input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    input[1] = input[0];
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    input[2] = input[0];
+    input[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    SendInput(3, input, sizeof(INPUT));
+    pumpMessages();
+}
+
+void keyPress(WORD key)
+{
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[1].ki.wVk = key;
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof(INPUT));
+    pumpMessages();
+}
+
+class DudTBarTest : public ShellAppTest
+{
+protected:
+    CMainFrame* main = NULL;
+
+    void SetUp() override
+    {
+        ShellAppTest::SetUp();
+        main = startApp();
+        ASSERT_NE(main, nullptr);
+    }
+    // A bar docked at the top of the main frame with buttons of the first general commands.
+    void makeBar(CDudTBar* bar, int count)
+    {
+        ASSERT_TRUE(bar->CreateDocked(TRUE, CBRS_TOP));
+        static const int ids[] = {17021, 17022, 17024, 17025, 17026, 17027, 17028, 17029};
+        int images[8];
+        for (int i = 0; i < count; i++)
+            tbarCommandImage(ids[i], &images[i]);
+        ASSERT_EQ(bar->RebuildButtons(count, images, ids, 0, 0), 1);
+        main->RecalcLayout();
+        pumpMessages();
+    }
+    CDudTBarPopup* popupWith(int kind, int id)
+    {
+        EXPECT_TRUE(main->RecreateAuxToolBar());
+        CDudTBarPopup* popup = main->m_pVariantsPopup;
+        EXPECT_EQ(popup->ShowCommandGroup(kind, id), 1);
+        return popup;
+    }
+};
+
+TEST_F(DudTBarTest, ReleaseOverAButtonReportsItsCommandAndTheBackgroundTheEarlierOne)
+{
+    CDudTBar bar;
+    makeBar(&bar, 3);
+    CRecorderWnd recorder;
+    ASSERT_EQ(bar.SetNotifyWnd(&recorder), 1);
+    EXPECT_EQ(bar.SetNotifyWnd(NULL), 0) << "no window keeps the old one";
+    const WPARAM me = (WPARAM)&bar;
+
+    // A separator between the first two buttons is the bar's background.
+    bar.InsertSeparator(1, 8, 0);
+    main->RecalcLayout();
+    CPoint background = centre(&bar, 1);
+    ASSERT_EQ(bar.HitTestId(background), 0);
+
+    click(&bar, centre(&bar, 2));
+    click(&bar, background);
+    bar.GetToolBarCtrl().EnableButton(17024, FALSE);
+    click(&bar, centre(&bar, 3));
+    click(&bar, background);
+
+    const std::vector<Recorded> expected = {{1236, me, 17022}, {1236, me, 17022}};
+    EXPECT_EQ(recorded, expected) << "nothing for the disabled button, nor after it on the background";
+    EXPECT_EQ(bar.m_nChosenId, 17024);
+    EXPECT_EQ(bar.m_bPressed, 0);
+}
+
+TEST_F(DudTBarTest, ButtonRectanglesFollowTheGridAndAHiddenFirstButtonGivesNone)
+{
+    CDudTBar bar;
+    makeBar(&bar, 8);
+    // A floating bar 100 pixels wide inside: four columns of 23-pixel cells.
+    main->FloatControlBar(&bar, CPoint(200, 200), CBRS_ALIGN_TOP);
+    CRect client, window;
+    bar.GetClientRect(&client);
+    bar.GetWindowRect(&window);
+    bar.SetWindowPos(NULL, 0, 0, window.Width() - client.Width() + 100, window.Height(),
+                     SWP_NOMOVE | SWP_NOZORDER);
+    bar.GetClientRect(&client);
+    ASSERT_EQ(client.Width(), 100);
+    CRect rect;
+    bar.GetButtonRect(5, &rect);
+    EXPECT_EQ(rect, CRect(23, 23, 46, 46));
+    bar.GetButtonRect(8, &rect);
+    EXPECT_TRUE(rect.IsRectEmpty()) << "past the last button";
+
+    // A hidden first button has no size: no rectangle, and a click finds nothing.
+    CRecorderWnd recorder;
+    bar.SetNotifyWnd(&recorder);
+    bar.GetToolBarCtrl().HideButton(17021, TRUE);
+    bar.GetButtonRect(5, &rect);
+    EXPECT_TRUE(rect.IsRectEmpty());
+    click(&bar, CPoint(30, 10));
+    EXPECT_TRUE(recorded.empty());
+}
+
+TEST_F(DudTBarTest, RebuildingRefusesEntriesItCannotPlace)
+{
+    CDudTBar bar;
+    makeBar(&bar, 3);
+    const std::vector<UINT> before = buttonIds(&bar);
+    const int ids[] = {17038, 17044};
+    int images[2];
+    tbarCommandImage(17038, &images[0]);
+    tbarCommandImage(17044, &images[1]);
+    const int oneVariant[] = {1};
+    bar.SetVariantPositionArray(1, oneVariant);
+    HIMAGELIST list = (HIMAGELIST)bar.SendMessage(TB_GETIMAGELIST);
+    ASSERT_NE(list, nullptr);
+
+    struct Case {
+        const char* name;
+        int count, resource, append;
+    };
+    const Case refused[] = {
+        {"no entries", 0, 0, 0},
+        {"more entries than variant positions, appended", 2, 106, 1},
+        {"more entries than variant positions, replaced", 2, 106, 0},
+        {"no entries for the last button", 0, 108, 0},
+    };
+    for (const Case& c : refused) {
+        EXPECT_EQ(bar.RebuildButtons(c.count, images, ids, c.resource, c.append), 0) << c.name;
+        EXPECT_EQ(buttonIds(&bar), before) << c.name;
+        EXPECT_EQ(ImageList_GetImageCount(list), 3) << c.name;
+    }
+    const BYTE shown[] = {1, 1};
+    EXPECT_EQ(bar.SetButtonsFiltered(-1, images, ids, shown, 0, 0), 0);
+
+    // A missing bitmap stops the rebuild after the buttons made so far.
+    const int missing[] = {images[0], 31999};
+    EXPECT_EQ(bar.RebuildButtons(2, missing, ids, 0, 0), 0);
+    EXPECT_EQ(bar.GetItemID(0), 17038u);
+
+    // The last button takes the first entry once.
+    CDudTBar other;
+    makeBar(&other, 3);
+    EXPECT_EQ(other.RebuildButtons(1, images, ids, 108, 0), 1);
+    EXPECT_EQ(buttonIds(&other), (std::vector<UINT>{17021, 17022, 17038}));
+    EXPECT_EQ(other.RebuildButtons(1, images, ids, 108, 0), 0) << "it has that command already";
+
+    // A bar whose images are fewer than the entries to replace is left alone.
+    const int positions[] = {1, 2, 0, 3};
+    other.SetVariantPositionArray(4, positions);
+    const int four[] = {17038, 17044, 17039, 17045};
+    int fourImages[4];
+    for (int i = 0; i < 4; i++)
+        tbarCommandImage(four[i], &fourImages[i]);
+    EXPECT_EQ(other.RebuildButtons(4, fourImages, four, 106, 0), 0);
+    EXPECT_EQ(buttonIds(&other), (std::vector<UINT>{17021, 17022, 17038}));
+    // Replacing in place: the variant buttons, whose images are the last ones, take the new
+    // commands and pictures.
+    EXPECT_EQ(other.RebuildButtons(2, fourImages + 2, four + 2, 106, 0), 1);
+    EXPECT_EQ(buttonIds(&other), (std::vector<UINT>{17021, 17039, 17045}));
+    EXPECT_EQ(ImageList_GetImageCount((HIMAGELIST)other.SendMessage(TB_GETIMAGELIST)), 3);
+}
+
+TEST_F(DudTBarTest, PopupListsTheVariantsOfACommand)
+{
+    CDudTBarPopup* popup = popupWith(3, 17207);
+    EXPECT_EQ(buttonIds(popup), (std::vector<UINT>{17207, 17208, 17209}));
+    EXPECT_EQ(((HIMAGELIST)popup->SendMessage(TB_GETIMAGELIST) != NULL), true);
+
+    popup = popupWith(1, 17390);
+    EXPECT_EQ(buttonIds(popup), (std::vector<UINT>{17390, 17392, 17393, 0, 17396, 17397, 17398}))
+        << "the six outline editing variants with a separator after the third";
+
+    EXPECT_TRUE(main->RecreateAuxToolBar());
+    EXPECT_EQ(main->m_pVariantsPopup->ShowCommandGroup(2, 17146), 0) << "17146 is in no group of the options";
+    EXPECT_EQ(main->m_pVariantsPopup->ShowCommandGroup(3, 17024), 0);
+}
+
+TEST_F(DudTBarTest, PopupOpensOnItsSideAndOnTheOtherWhereTheScreenEnds)
+{
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    const CRect middle(400, 300, 423, 323);
+    struct Case {
+        int side;
+        CRect button;
+        CPoint expected; // the popup's frame at this corner
+        bool row;        // one row (else one column)
+    };
+    const int k = 3, w = 23, h = 23;
+    const Case cases[] = {
+        {16, middle, CPoint(400 - (k * w + 18), 300), true},
+        {16, CRect(10, 300, 33, 323), CPoint(10 + w, 300), true},
+        {32, middle, CPoint(400, 300 - (k * h + 18)), false},
+        {32, CRect(400, 10, 423, 33), CPoint(400, 10 + h), false},
+        {64, middle, CPoint(400 + w, 300), true},
+        {64, CRect(width - 40, 300, width - 17, 323), CPoint(width - 40 - (k * w + 18), 300), true},
+        {128, middle, CPoint(400, 300 + h), false},
+        {128, CRect(400, height - 40, 423, height - 17), CPoint(400, height - 40 - (k * h + 18)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.side << " at " << c.button.left << "," << c.button.top);
+        CDudTBarPopup* popup = popupWith(3, 17207);
+        popup->m_nSide = c.side;
+        EXPECT_EQ(popup->PopupAt(&c.button), 1);
+        pumpMessages();
+        CFrameWnd* floating = popup->GetParentFrame();
+        ASSERT_NE(floating, nullptr);
+        ASSERT_NE(floating, main);
+        CRect rect;
+        floating->GetWindowRect(&rect);
+        EXPECT_EQ(rect.TopLeft(), c.expected);
+        EXPECT_EQ(floating->GetStyle() & WS_CAPTION, 0u) << "no caption";
+        EXPECT_TRUE(popup->IsWindowVisible());
+        EXPECT_EQ(popup->m_nColumns, c.row ? k : 1);
+        CRect first, last;
+        popup->GetItemRect(0, &first);
+        popup->GetItemRect(k - 1, &last);
+        if (c.row)
+            EXPECT_EQ(last.top, first.top);
+        else
+            EXPECT_EQ(last.left, first.left);
+    }
+}
+
+TEST_F(DudTBarTest, ShownPopupHidesOnAClickOutsideOrAnyKeyAndKeepsNoHook)
+{
+    CRect button(400, 300, 423, 323);
+    CDudTBarPopup* popup = popupWith(3, 17207);
+    popup->m_nSide = 128;
+    popup->PopupAt(&button);
+    pumpMessages();
+    ASSERT_TRUE(popup->IsWindowVisible());
+    EXPECT_EQ(CDudTBarPopup::GetHookTarget(), popup);
+
+    // A click inside does not hide it; one outside does, and takes the hooks away.
+    CRect client;
+    popup->GetClientRect(&client);
+    popup->ClientToScreen(&client);
+    EXPECT_EQ(popup->HideIfOutside(client.CenterPoint()), 0);
+    CRect frame;
+    main->GetWindowRect(&frame);
+    mouseClickAt(CPoint(frame.left + 150, frame.bottom - 80));
+    EXPECT_FALSE(popup->IsWindowVisible());
+    EXPECT_EQ(CDudTBarPopup::GetHookTarget(), nullptr);
+
+    // Any key hides it.
+    popup = popupWith(3, 17207);
+    popup->m_nSide = 128;
+    popup->PopupAt(&button);
+    pumpMessages();
+    ASSERT_TRUE(popup->IsWindowVisible());
+    keyPress(VK_SHIFT);
+    EXPECT_FALSE(popup->IsWindowVisible());
+    EXPECT_EQ(CDudTBarPopup::GetHookTarget(), nullptr);
+
+    // A popup destroyed while shown leaves no hook behind: a later click reads no popup.
+    popup = popupWith(3, 17207);
+    popup->PopupAt(&button);
+    pumpMessages();
+    ASSERT_EQ(CDudTBarPopup::GetHookTarget(), popup);
+    popup->DestroyWindow();
+    EXPECT_EQ(CDudTBarPopup::GetHookTarget(), nullptr);
+    main->RecreateAuxToolBar();
+    mouseClickAt(CPoint(frame.left + 150, frame.bottom - 80));
+    EXPECT_EQ(popup->HideIfOutside(CPoint(0, 0)), 0) << "a popup without a window";
+}
+
+TEST_F(DudTBarTest, ReleaseOnAPopupButtonReportsTheCommandThenTheIndex)
+{
+    CRect button(400, 300, 423, 323);
+    CDudTBarPopup* popup = popupWith(3, 17207);
+    CRecorderWnd recorder;
+    popup->SetNotifyWnd(&recorder);
+    popup->m_nSide = 128;
+    popup->PopupAt(&button);
+    pumpMessages();
+
+    click(popup, centre(popup, 2));
+
+    const WPARAM me = (WPARAM)popup;
+    const std::vector<Recorded> expected = {{1236, me, 17209}, {1235, me, 2}};
+    EXPECT_EQ(recorded, expected);
+    EXPECT_FALSE(popup->IsWindowVisible());
+}
+
+TEST_F(DudTBarTest, HeldToolBoxButtonPopsUpItsVariantsAndAPickTakesTheButton)
+{
+    ASSERT_NE(newDocument(), nullptr);
+    CTBox* box = &main->m_wndToolBoxA;
+    int index = box->CommandToIndex(17024);
+    ASSERT_GE(index, 0);
+    // The tool box asks for the variants of its held button.
+    main->SendMessage(1234, (WPARAM)box, index);
+    pumpMessages();
+    CDudTBarPopup* popup = main->m_pVariantsPopup;
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(buttonIds(popup), (std::vector<UINT>{17024, 17025}));
+    ASSERT_TRUE(popup->IsWindowVisible());
+    // Beside the button, on the design side of the upright tool box.
+    CRect shown, held;
+    popup->GetParentFrame()->GetWindowRect(&shown);
+    box->GetButtonRect(index, &held);
+    box->ClientToScreen(&held);
+    EXPECT_GE(shown.left, held.right);
+
+    click(popup, centre(popup, 1));
+
+    EXPECT_EQ(box->GetItemID(index), 17025u) << "the pick takes the button";
+    EXPECT_TRUE(box->GetToolBarCtrl().IsButtonPressed(17025));
+    EXPECT_FALSE(popup->IsWindowVisible());
+}
+
+TEST_F(DudTBarTest, OptionBarShowsAContourObjectsOwnOptionsWithTheirPictures)
+{
+    ASSERT_NE(newDocument(), nullptr);
+    CStitch_Special_Contour contour;
+    contour.Mode = 9;
+    contour.Flag = 1;
+    contour.SetStitchLengthFlag(1);
+    contour.SetEndMode(0);
+
+    ASSERT_TRUE(main->FillOptionBar(17454, 17457, &contour));
+
+    COptBar* bar = main->m_pOptionBar;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(buttonIds(bar), (std::vector<UINT>{17200, 17204, 17262, 17264}));
+    EXPECT_EQ(bar->m_nKind, 3);
+    HIMAGELIST list = (HIMAGELIST)bar->SendMessage(TB_GETIMAGELIST);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(list), 4) << "a picture for every button";
+    // The pictures are the drawings: the contour ring of mode 8 is red.
+    HDC screen = GetDC(NULL);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all = {0, 0, 16, 16};
+    FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    ImageList_Draw(list, 2, dc, 0, 0, ILD_NORMAL);
+    int red = 0;
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++) {
+            COLORREF c = GetPixel(dc, x, y);
+            if (GetRValue(c) > 150 && GetGValue(c) < 100)
+                red++;
+        }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(NULL, screen);
+    EXPECT_GT(red, 10);
+}
+
+} // namespace
