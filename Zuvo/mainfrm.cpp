@@ -453,8 +453,8 @@ BOOL CMainFrame::ShowOptionBar(int toolId)
         if (m_pOptionBar->IsKindOf(RUNTIME_CLASS(COptBarFont))) {
             COptBarFont* font = (COptBarFont*)m_pOptionBar;
             font->ExchangeData(TRUE);
-            m_nLetteringKind = font->m_nKind;
-            m_strLetteringFont = font->m_strFontName;
+            m_nLetteringKind = font->m_nFontKind;
+            m_strLetteringFont = font->m_strFaceName;
         }
         layoutCaptureOptionBar(this);
         if (isWindow(m_pOptionBar))
@@ -463,24 +463,26 @@ BOOL CMainFrame::ShowOptionBar(int toolId)
         m_pOptionBar = NULL;
     }
     if (toolId == 17020 || toolId == 17041) {
-        COptBarFont* bar;
-        if (toolId == 17020) {
-            if (MDIGetActive() == NULL)
-                return FALSE;
-            COptBarSelFnt* selection = new COptBarSelFnt;
-            bar = selection;
-        } else
+        // The font bars: the selection's (only with a design window) or the lettering tool's,
+        // which starts from the kind and face kept from the last one.
+        if (toolId == 17020 && MDIGetActive() == NULL)
+            return FALSE;
+        COptBar* bar;
+        if (toolId == 17020)
+            bar = new COptBarSelFnt;
+        else
             bar = new COptBarFont;
         m_pOptionBar = bar;
-        if (!bar->CreateDocked(this, 10240))
+        bar->CreateControls();
+        if (!isWindow(bar))
             return FALSE;
         if (toolId == 17020) {
-            bar->m_nKind = 0;
             ((COptBarSelFnt*)bar)->Refresh();
         } else {
-            bar->m_nKind = m_nLetteringKind;
-            bar->m_strFontName = m_strLetteringFont;
-            bar->FillFontList();
+            COptBarFont* font = (COptBarFont*)bar;
+            font->m_nFontKind = m_nLetteringKind;
+            font->m_strFaceName = m_strLetteringFont;
+            font->Refresh();
         }
         bar->SetWindowText(loadText(16626));
         layoutApplyOptionBar(this);
@@ -488,7 +490,7 @@ BOOL CMainFrame::ShowOptionBar(int toolId)
     }
     COptBar* bar = new COptBar;
     m_pOptionBar = bar;
-    if (!bar->CreateDocked(this, 10240)) {
+    if (!bar->CreateDocked(TRUE, CBRS_TOP)) {
         delete bar;
         m_pOptionBar = NULL;
         return FALSE;
@@ -550,7 +552,7 @@ BOOL CMainFrame::FillOptionBar(int groupId, int typeId, CStitch* stitchObject)
     }
     if (m_pOptionBar == NULL) {
         m_pOptionBar = new COptBar;
-        if (!m_pOptionBar->CreateDocked(this, 10240)) {
+        if (!m_pOptionBar->CreateDocked(TRUE, CBRS_TOP)) {
             delete m_pOptionBar;
             m_pOptionBar = NULL;
             delete[] objectIds;
@@ -621,10 +623,10 @@ void CMainFrame::SetLetteringBarData(int kind, LPCSTR fontName, BOOL flag1, BOOL
         return;
     COptBarSelFnt* bar = (COptBarSelFnt*)m_pOptionBar;
     layoutCaptureOptionBar(this);
-    bar->m_nKind = kind;
-    bar->m_strFontName = fontName != NULL ? fontName : "";
-    bar->m_bFlag1 = flag1;
-    bar->m_bFlag2 = flag2;
+    bar->m_nFontKind = kind;
+    bar->m_strFaceName = fontName != NULL ? fontName : "";
+    bar->m_bBold = flag1;
+    bar->m_bItalic = flag2;
     bar->Refresh();
     layoutApplyOptionBar(this);
 }

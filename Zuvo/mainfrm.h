@@ -14,6 +14,7 @@
 #include "Zuvo/zuvoview.h"
 #include "elements/pointd.h"
 #include "interfacetool/dudstatusbar.h"
+#include "interfacetool/optbar.h"
 #include "interfacetool/toolbox.h"
 #include "platform/mfc/afxcoll.h"
 #include "platform/mfc/afxext.h"

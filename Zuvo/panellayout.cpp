@@ -77,12 +77,17 @@ bool isWindow(CWnd* wnd)
     return wnd != NULL && wnd->m_hWnd != NULL && ::IsWindow(wnd->m_hWnd);
 }
 
+// The lettering bars (the lettering tool's and the selection's) have a panel of their own.
+bool isFontBar(CControlBar* bar)
+{
+    return bar != NULL &&
+           (bar->IsKindOf(RUNTIME_CLASS(COptBarFont)) || bar->IsKindOf(RUNTIME_CLASS(COptBarSelFnt)));
+}
+
 // The option bar's panel: 22 for the lettering bars, 20 for a plain one.
 int optionPanelId(CMainFrame* frame)
 {
-    return frame->m_pOptionBar != NULL && frame->m_pOptionBar->IsKindOf(RUNTIME_CLASS(COptBarFont))
-               ? kPanelFontOptionBar
-               : kPanelOptionBar;
+    return isFontBar(frame->m_pOptionBar) ? kPanelFontOptionBar : kPanelOptionBar;
 }
 
 } // namespace
@@ -227,13 +232,9 @@ CControlBar* layoutPanelBar(CMainFrame* frame, int id)
     case kPanelStitchBar:
         return frame->m_pStitchBar;
     case kPanelOptionBar:
-        return frame->m_pOptionBar != NULL && !frame->m_pOptionBar->IsKindOf(RUNTIME_CLASS(COptBarFont))
-                   ? frame->m_pOptionBar
-                   : NULL;
+        return frame->m_pOptionBar != NULL && !isFontBar(frame->m_pOptionBar) ? frame->m_pOptionBar : NULL;
     case kPanelFontOptionBar:
-        return frame->m_pOptionBar != NULL && frame->m_pOptionBar->IsKindOf(RUNTIME_CLASS(COptBarFont))
-                   ? frame->m_pOptionBar
-                   : NULL;
+        return isFontBar(frame->m_pOptionBar) ? frame->m_pOptionBar : NULL;
     default:
         return NULL; // the reserved panel's bar is never made
     }

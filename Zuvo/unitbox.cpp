@@ -21,7 +21,7 @@ void showWhole(CStNumEdit* edit, double value)
     char text[32];
     std::snprintf(text, sizeof text, "%d", (int)(value + 0.0001));
     edit->SetWindowText(text);
-    edit->SetKind(kWholeKind);
+    edit->SetRangeKind(kWholeKind);
 }
 
 void showDecimal(CStNumEdit* edit, double value)
@@ -29,7 +29,7 @@ void showDecimal(CStNumEdit* edit, double value)
     char text[64];
     std::snprintf(text, sizeof text, "%.2f", value);
     edit->SetWindowText(text);
-    edit->SetKind(kDecimalKind);
+    edit->SetRangeKind(kDecimalKind);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 // The program's tool-bar base and its variant popup.
 #include "interfacetool/dudtbar.h"
 
+#include "interfacetool/optbar.h"
 #include "interfacetool/toolbox.h"
 #include "platform/debuglog.h"
 
@@ -397,7 +398,9 @@ BOOL CDudTBar::CreateDocked(BOOL visible, DWORD side)
     if (frame == NULL)
         return FALSE;
     // The font option bars keep their size; every other bar wraps when it floats.
-    DWORD size = IsKindOf(RUNTIME_CLASS(COptBarFont)) ? CBRS_SIZE_FIXED : CBRS_SIZE_DYNAMIC;
+    DWORD size = IsKindOf(RUNTIME_CLASS(COptBarFont)) || IsKindOf(RUNTIME_CLASS(COptBarSelFnt))
+                     ? CBRS_SIZE_FIXED
+                     : CBRS_SIZE_DYNAMIC;
     DWORD style = WS_CHILD | CBRS_FLYBY | CBRS_TOOLTIPS | side | size | (visible ? WS_VISIBLE : 0);
     if (!CreateEx(frame, TBSTYLE_FLAT, style, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR))
         return FALSE;

@@ -20,9 +20,6 @@
 
 IMPLEMENT_DYNAMIC(CTBox, CDudTBar)
 IMPLEMENT_DYNAMIC(CTBoxMain, CTBox)
-IMPLEMENT_DYNAMIC(COptBar, CTBox)
-IMPLEMENT_DYNAMIC(COptBarFont, COptBar)
-IMPLEMENT_DYNAMIC(COptBarSelFnt, COptBarFont)
 IMPLEMENT_DYNAMIC(CTBarColor, CTBox)
 
 namespace
@@ -413,46 +410,6 @@ void CTBoxMain::RestoreParamSet()
     CMainFrame* main = GetMainFrame();
     if (main != NULL)
         main->m_defaults = set;
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// COptBar
-
-BOOL COptBar::CreateDocked(CFrameWnd* frame, int alignment)
-{
-    DWORD side;
-    UINT dockBar;
-    switch (alignment) {
-    case 5120:
-        side = CBRS_LEFT;
-        dockBar = AFX_IDW_DOCKBAR_LEFT;
-        break;
-    case 16640:
-        side = CBRS_RIGHT;
-        dockBar = AFX_IDW_DOCKBAR_RIGHT;
-        break;
-    case 33280:
-        side = CBRS_BOTTOM;
-        dockBar = AFX_IDW_DOCKBAR_BOTTOM;
-        break;
-    default:
-        side = CBRS_TOP;
-        dockBar = AFX_IDW_DOCKBAR_TOP;
-        break;
-    }
-    DWORD size = IsKindOf(RUNTIME_CLASS(COptBarFont)) ? CBRS_SIZE_FIXED : CBRS_SIZE_DYNAMIC;
-    if (frame == NULL ||
-        !CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_FLYBY | CBRS_TOOLTIPS | side | size,
-                  CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR))
-        return FALSE;
-    CString caption;
-    if (caption.LoadString(16626) && !caption.IsEmpty())
-        SetWindowText(caption);
-    SetNotifyWnd(frame);
-    EnableDocking(CBRS_ALIGN_ANY);
-    frame->EnableDocking(CBRS_ALIGN_ANY);
-    frame->DockControlBar(this, dockBar);
-    return TRUE;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -3,13 +3,13 @@
 // button stays held, sliding onto another button with variants asks at once. CTBoxMain, the main
 // tool box, adds the zoom box, where the user picks or types the active view's zoom, and the
 // parameter-set box, where the user picks the default stitch parameters: the set stored in the
-// active design ("On File") or a "*.set" file of the Setting folder. The option bars COptBar,
-// COptBarFont and COptBarSelFnt (their lettering kind and font kept) and the colour bar
-// CTBarColor (32 colour slots with a current slot) derive from CTBox; the font lists and the
-// swatch buttons come with those bars' own building.
+// active design ("On File") or a "*.set" file of the Setting folder. The option bars build on
+// CTBox (interfacetool/optbar.h); the colour bar CTBarColor keeps 32 colour slots with a current
+// slot.
 #pragma once
 
 #include "interfacetool/dudtbar.h"
+#include "interfacetool/flatcombo.h"
 
 struct ThreadColor;
 
@@ -97,8 +97,8 @@ public:
     BOOL PreTranslateMessage(MSG* message) override;
 
     int m_nZoomValue; // percent 25..6400, -1 whole design, -2 selection
-    CComboBox m_zoomBox;
-    CComboBox m_setBox;
+    CFlatComboBox m_zoomBox;
+    CFlatComboBox m_setBox;
 
 protected:
     afx_msg void OnZoomSelEndOk();
@@ -108,43 +108,6 @@ protected:
 private:
     // Makes the set the frame's defaults, shows them on the stitch bar and refreshes the copy.
     void applySet(const CDefStiPara& set);
-};
-
-// The option bar of the current tool.
-class COptBar : public CTBox
-{
-    DECLARE_DYNAMIC(COptBar)
-public:
-    // Creates the bar's window docked in the main frame by an alignment code: 5120 left, 10240 top,
-    // 16640 right, 33280 bottom (others top). False when the window cannot be made.
-    virtual BOOL CreateDocked(CFrameWnd* frame, int alignment);
-};
-
-// The lettering option bar: the kind (1..4) and font name of new lettering.
-class COptBarFont : public COptBar
-{
-    DECLARE_DYNAMIC(COptBarFont)
-public:
-    COptBarFont() : m_nKind(3), m_bControlsEnabled(1) {}
-    // save true: the controls into the data; false: the data into the controls.
-    void ExchangeData(BOOL /*save*/) {}
-    void FillFontList() {}
-
-    int m_nKind;
-    CString m_strFontName;
-    BYTE m_bControlsEnabled; // the enabling flag of the bar's commands 754 and 755
-};
-
-// The option bar of the selection tool: the lettering of the selection.
-class COptBarSelFnt : public COptBarFont
-{
-    DECLARE_DYNAMIC(COptBarSelFnt)
-public:
-    COptBarSelFnt() : m_bFlag1(FALSE), m_bFlag2(FALSE) { m_nKind = 0; }
-    void Refresh() {}
-
-    BOOL m_bFlag1;
-    BOOL m_bFlag2;
 };
 
 // The colour bar: 32 colour slots, one current.

@@ -33,7 +33,7 @@ J_TIMEOUT=${ZUVO_JOURNEY_TIMEOUT:-$(awk -v f="$J_SLOW" 'BEGIN { printf "%d", 300
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas badfile export windows dialogs tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas badfile export windows dialogs fontbar tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -49,6 +49,7 @@ declare -A J_ABOUT=(
     [export]="Export Image writes the picture of a design with stitches"
     [windows]="design windows stay inside the frame; the overview, help and status bar answer"
     [dialogs]="New Design makes a design of the size typed, Cancel makes none; the layer window and the statistics open from the tool box"
+    [fontbar]="the lettering tool's option bar: the font kind chosen on its flat combo shows the matching font list and Bold and Italic"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
@@ -773,6 +774,36 @@ j_dialogs() {
 }
 
 design_title_has() { [[ "$(design_title)" == *"$1"* ]]; }
+
+# A visible combo box of the bars by id: "x y w h text" (fails when there is none).
+bar_combo() { J_PROBE combos 2>/dev/null | awk -v id="$1" '$1 == id { $1 = ""; sub(/^ /, ""); print; exit }'; }
+combo_shown() { [ -n "$(bar_combo "$1")" ]; }
+button_hidden() { ! J_PROBE button "$1" >/dev/null 2>&1; }
+
+j_fontbar() {
+    start_program
+    new_design
+    # The lettering tool's option bar starts with the embroidery stroke fonts: no Bold or Italic.
+    click_button 17041
+    wait_until 5 combo_shown 1 || fail "the lettering tool shows no font kind combo"
+    [[ "$(bar_combo 1)" == *'"Embroidery strokes"' ]] || fail "the font kind is \"$(bar_combo 1)\", not the stroke fonts"
+    combo_shown 4 || fail "no font list beside the font kind"
+    button_hidden 754 || fail "Bold is shown for embroidery fonts"
+    # The first kind chosen on the flat combo: the TrueType list and the two check buttons.
+    local x y w h
+    read -r x y w h _ < <(bar_combo 1)
+    click_at $((x + w / 2)) $((y + h / 2))
+    key Home Return
+    wait_until 5 combo_shown 2 || fail "choosing TrueType shows no TrueType list"
+    [[ "$(bar_combo 1)" == *'"TrueType"' ]] || fail "the font kind shows \"$(bar_combo 1)\" after choosing TrueType"
+    ! combo_shown 4 || fail "the stroke font list stays beside the TrueType kind"
+    ! button_hidden 754 || fail "Bold is hidden for TrueType faces"
+    ! button_hidden 755 || fail "Italic is hidden for TrueType faces"
+    # The pointer resting on the kind combo draws it hot; the screenshot keeps the bar for the eye.
+    xdotool mousemove $((x + w / 2)) $((y + h / 2))
+    pause 0.5
+    shot fontbar >/dev/null
+}
 
 # Replaces the text of a dialog's edit field by a click into it, then typing.
 set_dialog_field() {

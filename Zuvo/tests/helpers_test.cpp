@@ -107,7 +107,7 @@ TEST_F(UnitBox, EachUnitKeepsItsLastTypedValue)
     int wholeUnit = -1;
     SetUnitEditValue(&combo, &edit, 6.99995, 2.5, 1, 700);
     EXPECT_EQ(shown(), "7");
-    EXPECT_EQ(edit.GetKind(), 3);
+    EXPECT_FALSE(edit.m_range.isFloat); // whole stitches, 0 to 50
     EXPECT_EQ(combo.GetCurSel(), 0);
     EXPECT_EQ(combo.GetDlgCtrlID(), 700);
     EXPECT_EQ(edit.GetDlgCtrlID(), 700);
@@ -120,7 +120,7 @@ TEST_F(UnitBox, EachUnitKeepsItsLastTypedValue)
     EXPECT_EQ(whole, 12.0);
     EXPECT_EQ(wholeUnit, 0);
     EXPECT_EQ(shown(), "2.50");
-    EXPECT_EQ(edit.GetKind(), 4);
+    EXPECT_TRUE(edit.m_range.isFloat); // millimetres with two decimals
     EXPECT_EQ(combo.GetDlgCtrlID(), 701);
     EXPECT_EQ(edit.GetDlgCtrlID(), 701);
     // Types 3.75 mm and goes back: both values are kept.
@@ -130,7 +130,7 @@ TEST_F(UnitBox, EachUnitKeepsItsLastTypedValue)
     EXPECT_EQ(decimal, 3.75);
     EXPECT_EQ(wholeUnit, 1);
     EXPECT_EQ(shown(), "12");
-    EXPECT_EQ(edit.GetKind(), 3);
+    EXPECT_FALSE(edit.m_range.isFloat); // whole stitches, 0 to 50
     SetUnitEditValue(&combo, &edit, whole, decimal, 0, 700);
     EXPECT_EQ(shown(), "3.75");
     EXPECT_EQ(combo.GetCurSel(), 1);

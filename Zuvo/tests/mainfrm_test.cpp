@@ -13,6 +13,7 @@
 #include "elements/ply.h"
 #include "elements/rectd.h"
 #include "files/win32/clipboard.h"
+#include "interfacetool/fontlibops.h"
 #include "interfacetool/paramset.h"
 #include "interfacetool/tbstitch.h"
 #include "stitches/stitch.h"
@@ -753,23 +754,35 @@ TEST_F(MainFrameTest, OptionBarFollowsTheTool)
     EXPECT_FALSE(main->ShowOptionBar(17002));
     EXPECT_EQ(main->m_pOptionBar, nullptr);
 
-    // The lettering tool's bar starts from the kept kind and font and leaves its own behind.
+    // The lettering tool's bar starts from the kept kind and font and leaves its own behind (the
+    // font libraries here: two of each type).
+    static const FontLibOps kTwoLibraries = {[](HWND combo, int) {
+                                                 SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+                                                 for (const char* name : {"Block", "Script"})
+                                                     SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)name);
+                                                 return true;
+                                             },
+                                             [](const char*, int) { return false; },
+                                             fontLibOps()->fontGetGlyph, fontLibOps()->fontCloseCurrent};
+    fontLibSetOps(&kTwoLibraries);
     ASSERT_TRUE(main->ShowOptionBar(17041));
     COptBarFont* font = (COptBarFont*)main->m_pOptionBar;
-    EXPECT_EQ(font->m_nKind, 3);
-    font->m_nKind = 2;
-    font->m_strFontName = "Arial";
+    EXPECT_EQ(font->m_nFontKind, 3);
+    font->m_nFontKind = 2;
+    font->m_strFaceName = "Script";
+    font->ExchangeData(FALSE);
     EXPECT_FALSE(main->ShowOptionBar(17002));
     EXPECT_EQ(main->m_nLetteringKind, 2);
-    EXPECT_EQ(main->m_strLetteringFont, "Arial");
+    EXPECT_EQ(main->m_strLetteringFont, "Script");
     ASSERT_TRUE(main->ShowOptionBar(17041));
-    EXPECT_EQ(((COptBarFont*)main->m_pOptionBar)->m_strFontName, "Arial");
+    EXPECT_EQ(((COptBarFont*)main->m_pOptionBar)->m_strFaceName, "Script");
+    fontLibSetOps(nullptr);
 
     newDocument();
     ASSERT_TRUE(main->ShowOptionBar(17020));
     ASSERT_NE(main->m_pOptionBar, nullptr);
     EXPECT_TRUE(main->m_pOptionBar->IsKindOf(RUNTIME_CLASS(COptBarSelFnt)));
-    EXPECT_EQ(((COptBarSelFnt*)main->m_pOptionBar)->m_nKind, 0);
+    EXPECT_EQ(((COptBarSelFnt*)main->m_pOptionBar)->m_nFontKind, 0);
 
     // After the create-stitches command the bar shows the options of the current stitch type.
     main->m_nLastToolCommand = 17182;

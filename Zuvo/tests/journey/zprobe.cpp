@@ -10,6 +10,7 @@
 //   zprobe button ID                    the visible tool-bar button of a command: centre x y,
 //                                       state (enabled/disabled, pressed, checked) and bar
 //   zprobe buttons                      every bar with its buttons
+//   zprobe combos                       the visible combo boxes of the bars: id x y w h "text"
 //   zprobe status [PANE]                the text of a status-bar pane (0: the message pane)
 //   zprobe view                         the active design window's view: client x y w h "title"
 //   zprobe children                     the design windows: x y w h "title", active first
@@ -244,6 +245,22 @@ int cmdButtons(HWND frame)
         }
     }
     return 0;
+}
+
+int cmdCombos(HWND frame)
+{
+    int found = 0;
+    for (HWND bar : visibleBars(frame))
+        for (HWND window : childWindows(bar))
+            if (className(window) == "ComboBox" && IsWindowVisible(window)) {
+                RECT r;
+                GetWindowRect(window, &r);
+                printf("%d ", GetDlgCtrlID(window));
+                printRect(r);
+                printf(" \"%s\"\n", windowText(window).c_str());
+                found++;
+            }
+    return found > 0 ? 0 : 1;
 }
 
 HWND findChild(HWND parent, const char* cls)
@@ -570,6 +587,8 @@ int main(int argc, char** argv)
         return argc < 3 ? usage() : cmdButton(frame, atoi(argv[2]));
     if (command == "buttons")
         return cmdButtons(frame);
+    if (command == "combos")
+        return cmdCombos(frame);
     if (command == "status")
         return cmdStatus(frame, argc > 2 ? atoi(argv[2]) : 0);
     if (command == "view")
