@@ -92,7 +92,7 @@ TEST_F(MainToolBoxTest, TheZoomBoxShowsAndAppliesTheViewsZoom)
     // Both boxes lie whole on the bar.
     CRect bar;
     box().GetClientRect(&bar);
-    for (CComboBox* combo : {&zoomBox, &box().m_setBox}) {
+    for (CComboBox* combo : std::initializer_list<CComboBox*>{&zoomBox, &box().m_setBox}) {
         CRect placed;
         combo->GetWindowRect(&placed);
         box().ScreenToClient(&placed);
