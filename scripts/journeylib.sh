@@ -189,11 +189,14 @@ click_button() {
     read -r x y state rest < <(J_PROBE button "$1") || fail "no visible button for command $1"
     [[ "$state" == enabled* ]] || fail "the button of command $1 is $state"
     click_at "$x" "$y"
-    # On to the design window, as a person does (the bars' prompts follow the pointer while it is
-    # over them): to its lower right corner, so that the cross hair does not cross what the
-    # journeys look at in the middle.
-    if J_PROBE view >/dev/null 2>&1; then
-        view_rect
+    pointer_to_view
+}
+
+# On to the design window after a click on a bar, as a person does (the bars' prompts follow the
+# pointer while it is over them): to its lower right corner, so that the cross hair does not cross
+# what the journeys look at in the middle. Nothing without a design window.
+pointer_to_view() {
+    if read -r VX VY VW VH _ < <(J_PROBE view 2>/dev/null); then
         xdotool mousemove $((VX + VW - 15)) $((VY + VH - 15))
         pause
     fi

@@ -28,6 +28,9 @@ J_SLOW=$(awk -v l="$(cut -d' ' -f1 /proc/loadavg)" -v n="$(nproc)" \
     'BEGIN { f = l / n; printf "%.2f", f < 1 ? 1 : (f > 4 ? 4 : f) }')
 J_PAUSE=${ZUVO_JOURNEY_PAUSE:-$(awk -v f="$J_SLOW" 'BEGIN { printf "%.2f", 0.3 * f }')}
 J_TIMEOUT=${ZUVO_JOURNEY_TIMEOUT:-$(awk -v f="$J_SLOW" 'BEGIN { printf "%d", 300 * f }')}
+# Journeys whose work grows with the program (every tool-box button, every menu item) may take
+# this many times as long.
+declare -A J_LONG=([tour]=3 [menus]=2)
 
 # --- The journeys ---------------------------------------------------------------------------------
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
@@ -817,16 +820,19 @@ j_tour() {
     new_design
     calibrate
     fill_pentagon
-    local ids id state title status box
+    local ids id x y state rest status box
     ids=$(J_PROBE buttons | awk '$1 ~ /^[0-9]+$/ && $1 != 0 { print $1 }')
+    # Every step asks the program through a probe, and there are many buttons: one probe per
+    # question, and each answer used for all it shows.
     for id in $ids; do
         select_at 0 0
-        state=$(button_state "$id") || continue
+        read -r x y state rest < <(J_PROBE button "$id") || continue
         if [[ "$state" != enabled* ]]; then
             printf '%s\t%s\n' "$id" "$state" >>"$J_DIR/tour.txt"
             continue
         fi
-        click_button "$id"
+        click_at "$x" "$y"
+        pointer_to_view
         pause 1
         status=$(status_text)
         box=""
@@ -840,8 +846,9 @@ j_tour() {
         printf '%s\t%s\t%s\t%s\n' "$id" "$status" "$box" "$(frame_title)" >>"$J_DIR/tour.txt"
         key Escape
         program_running || fail "the program ended after button $id"
-        J_PROBE frame >/dev/null || fail "the program does not answer after button $id"
-        [ "$(title_stitches)" -gt 0 ] 2>/dev/null || fail "the design lost its stitches after button $id"
+        # The design window's title answers both: the program answers, and the design kept its stitches.
+        [ "$(title_stitches)" -gt 0 ] 2>/dev/null ||
+            fail "the program does not answer or the design lost its stitches after button $id"
     done
     log "$(cat "$J_DIR/tour.txt")"
 }
@@ -1000,7 +1007,8 @@ for name in "${wanted[@]}"; do
     mkdir -p "$dir"
     reset_program_state "$dir"
     start=$(date +%s)
-    timeout --kill-after=10 "$J_TIMEOUT" bash "$0" --run-one "$dir" "$name" 2>"$dir/errors"
+    limit=$((J_TIMEOUT * ${J_LONG[$name]:-1}))
+    timeout --kill-after=10 "$limit" bash "$0" --run-one "$dir" "$name" 2>"$dir/errors"
     status=$?
     seconds=$(($(date +%s) - start))
     # Whatever the journey left running ends with it.
@@ -1016,7 +1024,7 @@ for name in "${wanted[@]}"; do
         skipped=$((skipped + 1))
         ;;
     *)
-        [ "$status" -ne 124 ] || echo "    no end after $J_TIMEOUT s" >>"$dir/errors"
+        [ "$status" -ne 124 ] || echo "    no end after $limit s" >>"$dir/errors"
         printf 'FAIL  %-8s %3d s  %s\n' "$name" "$seconds" "${J_ABOUT[$name]}"
         sed 's/^/      /' "$dir/errors"
         printf '      screenshots and log: %s\n' "$dir"
