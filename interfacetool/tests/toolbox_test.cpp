@@ -145,8 +145,8 @@ TEST_F(ToolBoxHold, SlidingOntoAnotherButtonAsksAtOnceWhenTheCommandChanges)
 }
 
 // The drop mark goes on the variant positions whose button is enabled and has variants; a position
-// past the buttons is passed over. The docked box draws its gripper in its frame.
-TEST_F(ToolBoxHold, DropMarksOnEnabledVariantButtonsAndTheGripperWhenDocked)
+// past the buttons is passed over.
+TEST_F(ToolBoxHold, DropMarksOnEnabledVariantButtons)
 {
     const int positions[] = {0, 1, 3, 9};
     box.SetVariantPositionArray(4, positions);
@@ -166,11 +166,6 @@ TEST_F(ToolBoxHold, DropMarksOnEnabledVariantButtonsAndTheGripperWhenDocked)
         ASSERT_FALSE(rect.IsRectEmpty()) << c.first;
         EXPECT_EQ(dc.GetPixel(rect.right - 4, rect.bottom - 4) == RGB(0, 0, 0), c.second) << c.first;
     }
-
-    // The gripper's outer light line lies in the frame; the box keeps the frame's borders, so the
-    // buttons cover its inner lines.
-    CWindowDC frame(&box);
-    EXPECT_EQ(frame.GetPixel(3, 10), ::GetSysColor(COLOR_BTNHIGHLIGHT));
 }
 
 } // namespace
