@@ -603,7 +603,7 @@ void CMainFrame::UpdateLetteringBar(CElement* element)
 {
     int kind = 0;
     CString font;
-    BOOL flag1 = FALSE, flag2 = FALSE;
+    BOOL bold = FALSE, italic = FALSE;
     CObject* object = (CObject*)element;
     if (object != NULL && object->IsKindOf(RUNTIME_CLASS(CEleCharGrp))) {
         CEleCharGrp* group = (CEleCharGrp*)object;
@@ -611,10 +611,10 @@ void CMainFrame::UpdateLetteringBar(CElement* element)
         bool flag = (group->GetKind() & 0x20) != 0;
         kind = trueType ? (flag ? 1 : 2) : (flag ? 3 : 4);
         font = group->m_strFontName;
-        flag1 = group->GetGuideA() != NULL;
-        flag2 = group->GetGuideB() != NULL;
+        bold = group->m_bBold != 0;
+        italic = group->m_bItalic != 0;
     }
-    SetLetteringBarData(kind, font, flag1, flag2);
+    SetLetteringBarData(kind, font, bold, italic);
 }
 
 void CMainFrame::SetLetteringBarData(int kind, LPCSTR fontName, BOOL flag1, BOOL flag2)

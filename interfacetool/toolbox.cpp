@@ -50,6 +50,8 @@ ON_WM_LBUTTONDOWN()
 ON_WM_TIMER()
 ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONUP()
+ON_WM_PAINT()
+ON_WM_NCPAINT()
 END_MESSAGE_MAP()
 
 CTBox::CTBox() : m_nPressTimer(0), m_nLastCommand(-1), m_bPopupArmed(0) {}
@@ -164,6 +166,31 @@ void CTBox::OnLButtonUp(UINT flags, CPoint point)
         killHoldTimer();
     }
     CDudTBar::OnLButtonUp(flags, point);
+}
+
+void CTBox::OnPaint()
+{
+    CDudTBar::OnPaint();
+    CClientDC dc(this);
+    const int count = GetCount();
+    for (int i = 0; i < GetVariantCount(); i++) {
+        const int position = GetVariantPositions()[i];
+        if (position < 0 || position >= count)
+            continue;
+        const UINT id = GetItemID(position);
+        if (ToolVariantCount(id) <= 1 || !GetToolBarCtrl().IsButtonEnabled((int)id))
+            continue;
+        CRect rect;
+        GetButtonRect(position, &rect);
+        DrawDropMark(&dc, &rect);
+    }
+}
+
+void CTBox::OnNcPaint()
+{
+    CDudTBar::OnNcPaint();
+    if (!IsFloating())
+        DrawBorder((m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0);
 }
 
 // ---------------------------------------------------------------------------------------------------------

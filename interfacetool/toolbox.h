@@ -55,6 +55,10 @@ protected:
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    // The buttons, then the drop mark on each enabled variant button that has more than one variant.
+    afx_msg void OnPaint();
+    // A docked box draws its gripper on the erased frame; a floating one keeps the frame's caption.
+    afx_msg void OnNcPaint();
     DECLARE_MESSAGE_MAP()
 
 private:

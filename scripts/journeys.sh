@@ -201,6 +201,9 @@ j_variants() {
     start_program
     new_design
     calibrate
+    # Counting the objects ends the current tool (Escape, then Select All): it is done before the
+    # curve is picked, which must stay the current tool for the drawing below.
+    expect_objects 0
     local x y state bar
     read -r x y state bar < <(J_PROBE button 17024) || fail "tool box A shows no polyline button"
     J_PROBE button 17025 >/dev/null 2>&1 && fail "the curve shows before the polyline button is held"
@@ -232,6 +235,11 @@ j_variants() {
     pause
     [ "$(button_picture "$(shot variants-picked)" "$nx" "$ny")" != "$before" ] ||
         fail "the button still shows the polyline's picture"
+    # The picked curve draws.
+    click_outline -40 40 -25 40 -32 30
+    key Return
+    expect_objects 1
+    [ "$(ink_mm "$(shot variants-curve)" -41 41 -24 29)" -gt 20 ] || fail "the curve is not drawn"
 }
 
 # Selects the object under a design point with the selection tool.

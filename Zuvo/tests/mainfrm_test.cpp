@@ -16,6 +16,7 @@
 #include "interfacetool/fontlibops.h"
 #include "interfacetool/paramset.h"
 #include "interfacetool/tbstitch.h"
+#include "lettering/chargroup.h"
 #include "stitches/stitch.h"
 #include "stitches/stitchhost.h"
 
@@ -783,6 +784,29 @@ TEST_F(MainFrameTest, OptionBarFollowsTheTool)
     ASSERT_NE(main->m_pOptionBar, nullptr);
     EXPECT_TRUE(main->m_pOptionBar->IsKindOf(RUNTIME_CLASS(COptBarSelFnt)));
     EXPECT_EQ(((COptBarSelFnt*)main->m_pOptionBar)->m_nFontKind, 0);
+    // A selected lettering shows its own kind, face, bold and italic; a guide line is no style.
+    {
+        CEleCharGrp lettering;
+        lettering.m_bIsTrueType = 1;
+        lettering.m_strFontName = "Arial";
+        lettering.m_bBold = 0;
+        lettering.m_bItalic = 1;
+        lettering.SetGuideA(new CPly);
+        main->UpdateLetteringBar(&lettering);
+        COptBarSelFnt* selection = (COptBarSelFnt*)main->m_pOptionBar;
+        EXPECT_EQ(selection->m_nFontKind, 2);
+        EXPECT_EQ(selection->m_strFaceName, "Arial");
+        EXPECT_EQ(selection->m_bBold, 0);
+        EXPECT_EQ(selection->m_bItalic, 1);
+        lettering.m_bBold = 1;
+        lettering.m_bItalic = 0;
+        main->UpdateLetteringBar(&lettering);
+        selection = (COptBarSelFnt*)main->m_pOptionBar;
+        EXPECT_EQ(selection->m_bBold, 1);
+        EXPECT_EQ(selection->m_bItalic, 0);
+        main->UpdateLetteringBar(NULL);
+        EXPECT_EQ(((COptBarSelFnt*)main->m_pOptionBar)->m_nFontKind, 0);
+    }
 
     // After the create-stitches command the bar shows the options of the current stitch type.
     main->m_nLastToolCommand = 17182;

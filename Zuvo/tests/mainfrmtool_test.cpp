@@ -9,6 +9,7 @@
 #include "Zuvo/helpers.h"
 #include "Zuvo/stitchfactory.h"
 #include "commands/cmd.h"
+#include "commands/cmdplycurve.h"
 #include "commands/cmdselect.h"
 #include "elements/elegroup.h"
 #include "elements/elepoint.h"
@@ -609,4 +610,37 @@ TEST_F(ToolCommandTest, ActualSizeTogglesWithTheZoomItLeft)
     EXPECT_NEAR(after.y, before.y, 0.5);
     actualSize();
     EXPECT_NEAR(mapping->GetZoom(), 1.0, 1e-9);
+}
+
+// Clicks on a bar's button at the centre of its rectangle, as the mouse does: down, then up.
+void clickButton(CToolBar* bar, UINT id, bool held = false)
+{
+    CRect rect;
+    bar->GetItemRect(bar->CommandToIndex(id), &rect);
+    LPARAM at = MAKELPARAM(rect.CenterPoint().x, rect.CenterPoint().y);
+    bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    if (held)
+        bar->SendMessage(WM_TIMER, kHoldTimer, 0);
+    bar->SendMessage(WM_LBUTTONUP, 0, at);
+}
+
+TEST_F(ToolCommandTest, CurvePickedOnTheVariantsPopupBecomesTheViewsTool)
+{
+    startDesign();
+    CTBox* box = &main->m_wndToolBoxA;
+    send(kToolCommand, box, 17020);
+    ASSERT_NE(DYNAMIC_DOWNCAST(CCmd3Select, view->GetCurrentCmd()), nullptr);
+    int index = box->CommandToIndex(17024);
+
+    // The polyline button held until its variants pop up, then the curve clicked on them.
+    clickButton(box, 17024, true);
+    CDudTBarPopup* popup = main->m_pVariantsPopup;
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->IsWindowVisible());
+    clickButton(popup, 17025);
+
+    EXPECT_FALSE(popup->IsWindowVisible());
+    EXPECT_NE(DYNAMIC_DOWNCAST(CCmd3DrawPlyCurve, view->GetCurrentCmd()), nullptr);
+    EXPECT_EQ(box->GetItemID(index), 17025u);
+    EXPECT_TRUE(pressed(box, 17025));
 }

@@ -144,4 +144,28 @@ TEST_F(ToolBoxHold, SlidingOntoAnotherButtonAsksAtOnceWhenTheCommandChanges)
     release(17390);
 }
 
+// The drop mark goes on the variant positions whose button is enabled and has variants; a position
+// past the buttons is passed over.
+TEST_F(ToolBoxHold, DropMarksOnEnabledVariantButtons)
+{
+    const int positions[] = {0, 1, 3, 9};
+    box.SetVariantPositionArray(4, positions);
+    host.ShowWindow(SW_SHOWNOACTIVATE);
+    box.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
+
+    const std::pair<UINT, bool> cases[] = {
+        {17024, true},  // two variants
+        {17182, false}, // one variant
+        {17390, false}, // six variants, but no variant position
+        {17025, false}, // two variants, disabled
+    };
+    CClientDC dc(&box);
+    for (const auto& c : cases) {
+        CRect rect;
+        box.GetButtonRect(box.CommandToIndex(c.first), &rect);
+        ASSERT_FALSE(rect.IsRectEmpty()) << c.first;
+        EXPECT_EQ(dc.GetPixel(rect.right - 4, rect.bottom - 4) == RGB(0, 0, 0), c.second) << c.first;
+    }
+}
+
 } // namespace
