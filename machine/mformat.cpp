@@ -156,3 +156,21 @@ MachineCodeSet* mfmtCodeSetFor(MCFArchive* archive, int key)
     }
     return nullptr;
 }
+
+void mfmtTrimText(char* text)
+{
+    if (text == nullptr)
+        return;
+    const auto blank = [](char c) { return (unsigned char)c >= 1 && (unsigned char)c <= 32; };
+    size_t start = 0;
+    while (blank(text[start]))
+        start++;
+    size_t length = std::strlen(text + start);
+    while (length > 0 && blank(text[start + length - 1]))
+        length--;
+    std::memmove(text, text + start, length);
+    text[length] = 0;
+    for (size_t i = 0; i < length; i++)
+        if ((unsigned char)text[i] < 32)
+            text[i] = ' ';
+}

@@ -65,3 +65,7 @@ MachineCodeSet* mfmtCodeSetFor(MCFArchive* archive, int key);
 int fileGetDesignExt(char* out);
 int fileGetDesignTypeName(char* out);
 int fileGetTempExt(char* out);
+
+// Removes the leading and trailing characters with codes 1 to 32 from the text in place and turns
+// every remaining character below 32 into a blank. Bytes from 128 up (accented letters) stay.
+void mfmtTrimText(char* text);
