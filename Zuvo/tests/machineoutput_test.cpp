@@ -276,7 +276,7 @@ TEST_F(MachineOutputTest, OutputWritesTheBrowsedDstFileAndSaysSoOnlyAfterSuccess
                                 click(d, 1149);
                                 click(d, IDCANCEL);
                             }},
-                           {"Machine File", [&](HWND browse) {
+                           {"Save Machine File", [&](HWND browse) {
                                 okText = itemText(browse, IDOK);
                                 SetDlgItemTextA(browse, 1148, (target + ".txt").c_str());
                                 click(browse, IDOK);
