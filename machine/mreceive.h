@@ -1,13 +1,6 @@
-// Designs received from a machine: the machines a design can be received from and the names of the
-// received files.
-//
-// A received design is kept as its machine file and the stitch stream made from it, side by side
-// in one folder, named "tape_file" with a five-digit number. The number counts the receives of the
-// process and skips every number whose machine file or stream is already in the folder, so that a
-// receive never overwrites the design of an earlier one.
+// The machines a design can be received from: for each, the reader of what it sends, the
+// extension the machine file is kept under and the header written in front of the received bytes.
 #pragma once
-
-#include <cstddef>
 
 // A machine a design can be received from.
 struct MachineReceiveRow {
@@ -20,11 +13,3 @@ struct MachineReceiveRow {
 
 // Rows 0-3: Tajima, Barudan, ZSK, Melco EXP; null for another row.
 const MachineReceiveRow* mfmtReceiveRow(int row);
-// The row of a machine format key, or null.
-const MachineReceiveRow* mfmtReceiveRowOfKey(int key);
-
-// Counts the receive and writes into `path` the folder joined with "tape_file%05d" (no extension)
-// for the next number whose machine file (with `extension`) and stream (".tap") are both absent.
-// The number, or -1 (path emptied) for null arguments, a path that does not fit or when the
-// numbers up to 99999 are used.
-int mfmtNextReceiveName(const char* folder, const char* extension, char* path, size_t size);

@@ -7,6 +7,7 @@
 #include "machine/mdiskfmc.h"
 #include "machine/mdiskmelco.h"
 #include "machine/mdiskzsk.h"
+#include "machine/mformat.h"
 #include "machine/mpath.h"
 #include "machine/mreceive.h"
 #include "machine/win32/mdiskhost.h"
@@ -117,6 +118,8 @@ const DialogText kReceiveTexts[] = {
 
 // The number handed to the last receive; kept, not used.
 int gReceiveNumber = 0;
+// The count of receives in this process, for the names of the received files.
+int gReceiveCounter = 0;
 // The machine chosen in the receive dialog.
 const MachineReceiveRow* gReceiveRow = nullptr;
 
@@ -219,7 +222,8 @@ int mfmtShowReceiveDialog(HWND parent, int number)
     if (pathGetDesignFolder(folder) < 0 || folder[0] == 0)
         return -1;
     MachineJob job = {};
-    if (mfmtNextReceiveName(folder, row->extension, job.streamPath, sizeof job.streamPath) < 0)
+    if (mfmtNextReceiveName(folder, row->extension, &gReceiveCounter, job.streamPath,
+                            (int)sizeof job.streamPath) < 0)
         return -1;
     memcpy(job.machinePath, job.streamPath, sizeof job.machinePath);
     char machineFile[kMachinePathMax];
