@@ -12,6 +12,7 @@
 #include "machine/mreceive.h"
 #include "machine/win32/mdiskhost.h"
 #include "machine/win32/mdlgtext.h"
+#include "machine/win32/mseriallink.h"
 
 #include "Zuvo/datafolders.h"
 #include "Zuvo/stringload.h"
@@ -110,6 +111,9 @@ const int kPortSettings = 1243;
 const int kReceiveButton = 1244;
 const UINT kReceiveAgainString = 18134;
 const UINT kReceivedString = 18250;
+const UINT kReceiveFailedString = 18252;
+const UINT kReceivingString = 18143;
+const UINT kTransferCaption = 18141;
 
 const DialogText kReceiveTexts[] = {
     {0, 15210},    {1241, 15211},     {1242, 15212}, {kPortSettings, 15138}, {kReceiveButton, 15213},
@@ -133,6 +137,7 @@ INT_PTR CALLBACK receiveProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
         for (int row = 0; mfmtReceiveRow(row); ++row)
             SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)mfmtReceiveRow(row)->name);
         SendMessageA(list, LB_SETCURSEL, 0, 0);
+        comFillPortCombo(GetDlgItem(dialog, kPortList));
         uiSetChildFonts(dialog, uiGetDialogFont());
         return TRUE;
     }
@@ -141,11 +146,17 @@ INT_PTR CALLBACK receiveProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
         case IDCANCEL:
             EndDialog(dialog, IDCANCEL);
             return TRUE;
+        case kPortSettings:
+            comConfigureSelected(GetDlgItem(dialog, kPortList));
+            return TRUE;
         case kReceiveButton: {
             const int line = (int)SendDlgItemMessageA(dialog, kMachineList, LB_GETCURSEL, 0, 0);
             gReceiveRow = mfmtReceiveRow(line);
             if (!gReceiveRow)
                 return TRUE;
+            const int port = (int)SendDlgItemMessageA(dialog, kPortList, CB_GETCURSEL, 0, 0);
+            if (port >= 0)
+                comSetPortIndex(port);
             EndDialog(dialog, IDOK);
             return TRUE;
         }
@@ -199,7 +210,8 @@ int mfmtFormatSelectedDisk(HWND dialog)
         plinzDiskFormat();
         break;
     case 12:
-        // The low-level format of drive A: comes with the serial port services.
+        if (floppyFormatA() < 0)
+            mdiskErrorBox();
         break;
     }
     mdiskHostUnbind();
@@ -246,10 +258,27 @@ int mfmtShowReceiveDialog(HWND parent, int number)
     return 0;
 }
 
-int mfmtReceiveFile(HWND, int, const char*, const void*, int)
+int mfmtReceiveFile(HWND dialog, int key, const char* path, const void* header, int headerSize)
 {
-    // The serial link is not there yet: nothing is received.
-    (void)kPortList;
-    (void)kReceiveAgainString;
+    char port[16] = "COM2";
+    comGetPortName(port);
+    char text[200];
+    LoadStringBuf(kReceivingString, text, sizeof text);
+    mdlgTransferOwner(dialog);
+    const int received =
+        serialReceive(dialog, port, key, path, (const unsigned char*)header, headerSize, mdlgTransferPump,
+                      mdlgTransferAgain, mdlgTransferBegin, mdlgTransferStep, mdlgTransferEnd, text);
+    if (received == 1)
+        return 1;
+    // A failure names the port; a cancel was the user's own choice.
+    if (!mdlgTransferCancelled()) {
+        char format[200];
+        LoadStringBuf(kReceiveFailedString, format, sizeof format);
+        char message[sizeof format + sizeof port];
+        snprintf(message, sizeof message, format, port);
+        char caption[100];
+        LoadStringBuf(kTransferCaption, caption, sizeof caption);
+        mdlgBox(message, caption, MB_OK | MB_ICONERROR);
+    }
     return 0;
 }

@@ -1,5 +1,6 @@
-// What the machine dialogs share: their texts from the string table and their boxes, which go
-// through the disk layer's box hook (machine/mdisk.h) so that tests can answer them.
+// What the machine dialogs share: their texts from the string table, their boxes, which go
+// through the disk layer's box hook (machine/mdisk.h) so that tests can answer them, and the
+// callbacks that keep the user interface alive during a serial transfer.
 #pragma once
 
 #include <windows.h>
@@ -16,3 +17,22 @@ void mdlgSetTexts(HWND dialog, const DialogText* texts, int count);
 int mdlgBox(const char* text, const char* caption, UINT type);
 // The same with texts of the string table (0: empty).
 int mdlgBoxId(UINT textString, UINT captionString, UINT type);
+
+// ---- Transfer callbacks (machine/win32/mseriallink.h) ----
+
+// Makes `owner` the window of the next transfer's callbacks and clears the cancel mark.
+void mdlgTransferOwner(HWND owner);
+// Dispatches one pending message: 1 (stop) when the owner is gone, nothing is waiting, or a close
+// or destroy message came (the owner is then forgotten); else 0.
+int mdlgTransferPump();
+// Opens the progress window over the owner with the text `user` (a const char*), range 100, Esc
+// allowed.
+void mdlgTransferBegin(void* user, double low, double high);
+// Shows the fraction; 1 to go on, 0 when the user cancelled (remembered, see below).
+int mdlgTransferStep(int unused, double fraction);
+// Closes the progress window.
+void mdlgTransferEnd();
+// 1 when the user cancelled the last transfer.
+int mdlgTransferCancelled();
+// Asks whether to receive a further part (Yes/No, No the default): 1 for Yes.
+int mdlgTransferAgain(HWND owner);
