@@ -2,6 +2,7 @@
 // an image file named by FLOMX_IMAGE and the disk boxes are answered through the box hook.
 #include "Zuvo/datafolders.h"
 #include "machine/mdisk.h"
+#include "machine/tests/machine_test_util.h"
 #include "machine/win32/mdiskdialog.h"
 #include "machine/win32/mseriallink.h"
 #include "machine/win32/tests/dialog_driver.h"
@@ -37,7 +38,7 @@ int answerBox(const char* text, const char* caption, unsigned)
     return MDISK_IDOK; // also No to a further part
 }
 
-class MdiskDialog : public ::testing::Test
+class MdiskDialog : public MachineTempDir
 {
 protected:
     std::string image;
@@ -47,9 +48,8 @@ protected:
         static HINSTANCE library = LoadLibraryA("ZuvoRes.dll");
         ASSERT_NE(library, nullptr);
         AfxSetResourceHandle(library);
-        char pattern[] = "/tmp/mdiskdialog_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        MachineTempDir::SetUp();
+        folder = dir;
         image = folder + "/floppy.img";
         setenv("FLOMX_IMAGE", image.c_str(), 1);
         gBoxes.clear();
@@ -59,8 +59,7 @@ protected:
     {
         mdiskSetBoxHook(nullptr);
         unsetenv("FLOMX_IMAGE");
-        std::string command = "rm -rf '" + folder + "'";
-        EXPECT_EQ(system(command.c_str()), 0);
+        MachineTempDir::TearDown();
     }
 
     std::string folder;
@@ -181,19 +180,6 @@ typedef std::vector<uint8_t> Bytes;
 Bytes zeros(size_t n)
 {
     return Bytes(n, 0);
-}
-
-Bytes readFile(const std::string& path)
-{
-    Bytes bytes;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        bytes.push_back((uint8_t)c);
-    fclose(f);
-    return bytes;
 }
 
 std::string windowsPath(const std::string& unixPath)
@@ -322,13 +308,13 @@ TEST_F(ReceiveDialog, TajimaDesignsGoToTheDesignsFolderUnderFreeNumbers)
     // The first free number: find it from the file the receive kept.
     int first = 0;
     for (int n = 1; n < 100 && first == 0; ++n)
-        if (!readFile(name(n, ".dst")).empty())
+        if (!readBytes(name(n, ".dst")).empty())
             first = n;
     ASSERT_GT(first, 0);
     Bytes expected = zeros(512);
     expected.insert(expected.end(), kTajima.begin(), kTajima.end());
-    EXPECT_EQ(readFile(name(first, ".dst")), expected);
-    EXPECT_FALSE(readFile(name(first, ".tap")).empty());
+    EXPECT_EQ(readBytes(name(first, ".dst")), expected);
+    EXPECT_FALSE(readBytes(name(first, ".tap")).empty());
     // After the pass the link asks for a further part (answered No), then the box names the file.
     ASSERT_EQ(gBoxes.size(), 2u);
     EXPECT_EQ(gBoxes[0].text, "Receive a further part of the design?");
@@ -343,8 +329,8 @@ TEST_F(ReceiveDialog, TajimaDesignsGoToTheDesignsFolderUnderFreeNumbers)
     gBoxes.clear();
     play(kTajima);
     ASSERT_EQ(receive(0), 0);
-    EXPECT_EQ(readFile(name(first + 2, ".dst")), expected);
-    EXPECT_EQ(readFile(name(first + 1, ".tap")), Bytes());
+    EXPECT_EQ(readBytes(name(first + 2, ".dst")), expected);
+    EXPECT_EQ(readBytes(name(first + 1, ".tap")), Bytes());
     // The current folder is left alone.
     EXPECT_EQ(system(("test -z \"$(ls -A '" + current + "')\"").c_str()), 0);
 }
