@@ -399,3 +399,74 @@ TEST(SerialPorts, FloppyFormatFailsWithoutAFormattableDrive)
 {
     EXPECT_EQ(floppyFormatA(), -1);
 }
+
+namespace
+{
+
+BOOL CALLBACK findDialog(HWND window, LPARAM found)
+{
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (strcmp(name, "#32770") == 0 && IsWindowVisible(window)) {
+        *(HWND*)found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+const char* gBaud = nullptr; // chosen in the configuration dialog, which is then accepted; null cancels
+HWND gConfigOwner = NULL;
+
+VOID CALLBACK answerConfigDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND dialog = NULL;
+    EnumThreadWindows(GetCurrentThreadId(), findDialog, (LPARAM)&dialog);
+    if (!dialog)
+        return;
+    KillTimer(NULL, id);
+    gConfigOwner = GetWindow(dialog, GW_OWNER);
+    if (gBaud) {
+        HWND baud = GetDlgItem(dialog, 1026); // the platform dialog's baud rate box
+        SendMessageA(baud, CB_SELECTSTRING, (WPARAM)-1, (LPARAM)gBaud);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1026, CBN_SELCHANGE), (LPARAM)baud);
+    }
+    PostMessageA(dialog, WM_COMMAND, gBaud ? IDOK : IDCANCEL, 0);
+}
+
+DWORD storedBaud(const char* port)
+{
+    COMMCONFIG config = {};
+    DWORD size = sizeof config;
+    return GetDefaultCommConfigA(port, &config, &size) ? config.dcb.BaudRate : 0;
+}
+
+} // namespace
+
+TEST(SerialPorts, ConfigurationDialogStoresWhatIsAccepted)
+{
+    COMMCONFIG saved = {};
+    DWORD size = sizeof saved;
+    ASSERT_TRUE(GetDefaultCommConfigA("COM7", &saved, &size));
+    ASSERT_EQ(saved.dcb.BaudRate, 9600u);
+
+    HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 100, 100, NULL, NULL, NULL, NULL);
+    HWND combo = CreateWindowExA(0, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_CHILD, 0, 0, 100, 200, owner, NULL,
+                                 GetModuleHandleA(NULL), NULL);
+    ASSERT_NE(combo, nullptr);
+    comFillPortCombo(combo);
+    SendMessageA(combo, CB_SETCURSEL, 6, 0); // COM7
+
+    gBaud = nullptr;
+    SetTimer(NULL, 0, 20, answerConfigDialog);
+    EXPECT_EQ(comConfigureSelected(combo), 0);
+    EXPECT_EQ(storedBaud("COM7"), 9600u);
+    EXPECT_EQ(gConfigOwner, owner);
+
+    gBaud = "4800";
+    SetTimer(NULL, 0, 20, answerConfigDialog);
+    EXPECT_NE(comConfigureSelected(combo), 0);
+    EXPECT_EQ(storedBaud("COM7"), 4800u);
+
+    SetDefaultCommConfigA("COM7", &saved, size);
+    DestroyWindow(owner);
+}
