@@ -273,6 +273,7 @@ long long receivePass(HANDLE file, int key, long long kept, SerialPumpFn pump, S
             Sleep(5);
             continue;
         }
+        timing = false; // the machine is not silent; the timer restarts at the next empty poll
         uint8_t out[82];
         int length = 0;
         int state = serialFilterChunk(&filter, chunk, n, out, &length);
@@ -283,7 +284,6 @@ long long receivePass(HANDLE file, int key, long long kept, SerialPumpFn pump, S
         if (length > 0) {
             writeAll(file, out, (DWORD)length);
             *keptData = true;
-            timing = false;
         }
         if (state == SERIAL_FILTER_END)
             connection->connected = 0;

@@ -2,6 +2,7 @@
 // terminal alters 0x03, 0x0D, 0x11 and 0x13) and linked as a free COMn of the Wine prefix; a second
 // thread reads and writes the master side as the machine's tape reader and punch would.
 #include "machine/mserial.h"
+#include "machine/tests/machine_test_util.h"
 #include "machine/win32/mseriallink.h"
 #include "platform/win32/pathfile_win32.h"
 
@@ -54,33 +55,6 @@ std::string programPath(const std::string& unixPath)
     return path;
 }
 
-void writeFile(const std::string& path, const Bytes& bytes)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
-
-Bytes readFile(const std::string& path)
-{
-    Bytes bytes;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        bytes.push_back((uint8_t)c);
-    fclose(f);
-    return bytes;
-}
-
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
 // Callback records of the transfers.
 int gSteps = 0;
 int gStopAtStep = -1; // step number that answers 0
@@ -105,17 +79,18 @@ void end()
     gEnds++;
 }
 
-class SerialLink : public ::testing::Test
+class SerialLink : public MachineTempDir
 {
 protected:
     int master = -1, slave = -1;
-    std::string link, port, scratch;
+    std::string link, port;
     std::thread machine;
     std::atomic<bool> stop{false};
     Bytes heard; // what the machine read
 
     void SetUp() override
     {
+        MachineTempDir::SetUp();
         const char* prefix = getenv("WINEPREFIX");
         ASSERT_NE(prefix, nullptr);
         ASSERT_EQ(openpty(&master, &slave, NULL, NULL, NULL), 0);
@@ -134,9 +109,6 @@ protected:
             }
         }
         ASSERT_FALSE(port.empty());
-        char pattern[] = "/tmp/zuvo-serial-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        scratch = pattern;
         pathfileWin32Install();
         gSteps = 0;
         gStopAtStep = -1;
@@ -155,7 +127,7 @@ protected:
         if (slave >= 0)
             close(slave);
         serialSetClock(nullptr);
-        ASSERT_EQ(system(("rm -rf '" + scratch + "'").c_str()), 0);
+        MachineTempDir::TearDown();
     }
 
     // The machine listens: everything the master side reads goes into `heard`.
@@ -202,7 +174,7 @@ protected:
         machine.join();
     }
 
-    std::string file(const char* name) const { return scratch + "/" + name; }
+    std::string file(const char* name) const { return path(name); }
 };
 
 Bytes rose()
@@ -215,7 +187,7 @@ Bytes rose()
 
 TEST_F(SerialLink, SendFramesTheFileWithTheBanners)
 {
-    writeFile(file("ROSE.dst"), rose());
+    writeBytes(file("ROSE.dst"), rose());
     listen();
     EXPECT_EQ(serialSend(NULL, port.c_str(), programPath(file("ROSE.dst")).c_str(), 512, 0, 3, pump, begin,
                          step, end, nullptr),
@@ -233,7 +205,7 @@ TEST_F(SerialLink, SendFramesTheFileWithTheBanners)
 
 TEST_F(SerialLink, SendOfAFileShorterThanTheOffsetStopsAfterTheLeader)
 {
-    writeFile(file("a.dst"), zeros(100));
+    writeBytes(file("a.dst"), zeros(100));
     listen();
     EXPECT_EQ(serialSend(NULL, port.c_str(), programPath(file("a.dst")).c_str(), 512, 8, 1, pump, begin, step,
                          end, nullptr),
@@ -245,8 +217,8 @@ TEST_F(SerialLink, SendOfAFileShorterThanTheOffsetStopsAfterTheLeader)
 
 TEST_F(SerialLink, PlainSendHasNoBannersAndDeletesTheCompanion)
 {
-    writeFile(file("rose.plz"), {1, 2, 3, 0x13, 0x11});
-    writeFile(file("rose.mon"), {9});
+    writeBytes(file("rose.plz"), {1, 2, 3, 0x13, 0x11});
+    writeBytes(file("rose.mon"), {9});
     listen();
     EXPECT_EQ(serialSendPlain(NULL, port.c_str(), programPath(file("rose.plz")).c_str(), 0, 7, 7, pump, begin,
                               step, end, nullptr),
@@ -258,7 +230,7 @@ TEST_F(SerialLink, PlainSendHasNoBannersAndDeletesTheCompanion)
 
 TEST_F(SerialLink, FailuresAndStops)
 {
-    writeFile(file("r.dst"), rose());
+    writeBytes(file("r.dst"), rose());
     const std::string path = programPath(file("r.dst"));
     // A port that does not open, no port, an unreadable file.
     EXPECT_EQ(serialSend(NULL, "COM250", path.c_str(), 512, 0, 1, pump, begin, step, end, nullptr), 0);
@@ -308,7 +280,7 @@ TEST_F(SerialLink, ReceiveKeepsTheRecordZerosAndEndsAtTenZeros)
                   1)
             << c.key;
         stopMachine();
-        EXPECT_EQ(readFile(file("in.dst")), c.expected) << c.key;
+        EXPECT_EQ(readBytes(file("in.dst")), c.expected) << c.key;
     }
 }
 
@@ -337,7 +309,7 @@ TEST_F(SerialLink, ASecondPassAppendsAndACancelDiscards)
                             again, begin, step, end, nullptr),
               1);
     stopMachine();
-    EXPECT_EQ(readFile(file("in.exp")), (Bytes{1, 2, 3, 4, 5}));
+    EXPECT_EQ(readBytes(file("in.exp")), (Bytes{1, 2, 3, 4, 5}));
     EXPECT_EQ(gBegins, 2);
 
     stop = false;
@@ -398,4 +370,75 @@ TEST(SerialPorts, CurrentPortAndCombo)
 TEST(SerialPorts, FloppyFormatFailsWithoutAFormattableDrive)
 {
     EXPECT_EQ(floppyFormatA(), -1);
+}
+
+namespace
+{
+
+BOOL CALLBACK findDialog(HWND window, LPARAM found)
+{
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (strcmp(name, "#32770") == 0 && IsWindowVisible(window)) {
+        *(HWND*)found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+const char* gBaud = nullptr; // chosen in the configuration dialog, which is then accepted; null cancels
+HWND gConfigOwner = NULL;
+
+VOID CALLBACK answerConfigDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND dialog = NULL;
+    EnumThreadWindows(GetCurrentThreadId(), findDialog, (LPARAM)&dialog);
+    if (!dialog)
+        return;
+    KillTimer(NULL, id);
+    gConfigOwner = GetWindow(dialog, GW_OWNER);
+    if (gBaud) {
+        HWND baud = GetDlgItem(dialog, 1026); // the platform dialog's baud rate box
+        SendMessageA(baud, CB_SELECTSTRING, (WPARAM)-1, (LPARAM)gBaud);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1026, CBN_SELCHANGE), (LPARAM)baud);
+    }
+    PostMessageA(dialog, WM_COMMAND, gBaud ? IDOK : IDCANCEL, 0);
+}
+
+DWORD storedBaud(const char* port)
+{
+    COMMCONFIG config = {};
+    DWORD size = sizeof config;
+    return GetDefaultCommConfigA(port, &config, &size) ? config.dcb.BaudRate : 0;
+}
+
+} // namespace
+
+TEST(SerialPorts, ConfigurationDialogStoresWhatIsAccepted)
+{
+    COMMCONFIG saved = {};
+    DWORD size = sizeof saved;
+    ASSERT_TRUE(GetDefaultCommConfigA("COM7", &saved, &size));
+    ASSERT_EQ(saved.dcb.BaudRate, 9600u);
+
+    HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 100, 100, NULL, NULL, NULL, NULL);
+    HWND combo = CreateWindowExA(0, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_CHILD, 0, 0, 100, 200, owner, NULL,
+                                 GetModuleHandleA(NULL), NULL);
+    ASSERT_NE(combo, nullptr);
+    comFillPortCombo(combo);
+    SendMessageA(combo, CB_SETCURSEL, 6, 0); // COM7
+
+    gBaud = nullptr;
+    SetTimer(NULL, 0, 20, answerConfigDialog);
+    EXPECT_EQ(comConfigureSelected(combo), 0);
+    EXPECT_EQ(storedBaud("COM7"), 9600u);
+    EXPECT_EQ(gConfigOwner, owner);
+
+    gBaud = "4800";
+    SetTimer(NULL, 0, 20, answerConfigDialog);
+    EXPECT_NE(comConfigureSelected(combo), 0);
+    EXPECT_EQ(storedBaud("COM7"), 4800u);
+
+    SetDefaultCommConfigA("COM7", &saved, size);
+    DestroyWindow(owner);
 }
