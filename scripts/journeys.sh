@@ -33,7 +33,7 @@ J_TIMEOUT=${ZUVO_JOURNEY_TIMEOUT:-$(awk -v f="$J_SLOW" 'BEGIN { printf "%d", 300
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs fontbar tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -50,6 +50,7 @@ declare -A J_ABOUT=(
     [export]="Export Image writes the picture of a design with stitches"
     [windows]="design windows stay inside the frame; the overview, help and status bar answer"
     [dialogs]="New Design makes a design of the size typed, Cancel makes none; the layer window and the statistics open from the tool box"
+    [ports]="the options dialog's port box shows COM2 at first and its settings button opens that port's line settings"
     [fontbar]="the lettering tool's option bar: the font kind chosen on its flat combo shows the matching font list and Bold and Italic"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
@@ -468,6 +469,21 @@ j_bars() {
     r2=$(ruler_picture inches)
     [ "$r1" != "$r2" ] || fail "the rulers did not change to inches"
     shot bars >/dev/null
+}
+
+j_ports() {
+    start_program
+    menu "&Options" "&Design Options..."
+    wait_dialog "Options"
+    dialog_text "Options" | awk '$1 == 1088' | grep -q '"COM2"' || fail "the port box does not show COM2"
+    click_dialog_control "Options" 1038
+    wait_dialog "Settings for COM2"
+    shot port-settings >/dev/null
+    click_dialog_control "Settings for COM2" 2
+    wait_until 5 dialog_gone "Settings for" || fail "Cancel did not close the port settings"
+    J_PROBE dialog "Options" >/dev/null || fail "the options closed with the port settings"
+    click_dialog_control "Options" 2
+    wait_until 5 dialog_gone "Options" || fail "Cancel did not close the options"
 }
 
 j_edit() {
