@@ -14,6 +14,8 @@
 #include "files/win32/clipboard.h"
 #include "interfacetool/paramset.h"
 #include "interfacetool/tbstitch.h"
+#include "machine/win32/mcodesetdialog.h"
+#include "machine/win32/mdiskdialog.h"
 #include "machine/win32/moutput.h"
 #include "stitches/stitchstats.h"
 
@@ -118,6 +120,9 @@ ON_COMMAND(604, OnSimulationCommand)
 // Machine output.
 ON_COMMAND_RANGE(2406, 2408, OnMachineOutput)
 ON_UPDATE_COMMAND_UI_RANGE(2406, 2408, OnUpdateMachineOutput)
+ON_COMMAND(2409, OnNothing)
+ON_COMMAND(2403, OnNothing)
+ON_COMMAND(2500, OnNothing)
 
 // Document and file commands.
 
@@ -611,9 +616,23 @@ void CMainFrame::OnUpdateMachineOutput(CCmdUI* pCmdUI)
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
-    if (id >= 2406 && id <= 2408) {
+    switch (id) {
+    case 2406:
+    case 2407:
+    case 2408:
         OnMachineOutput(id);
         return TRUE;
+    case 2409:
+        mfmtShowDiskFormatDialog(m_hWnd);
+        return TRUE;
+    case 2403:
+        mfmtShowReceiveDialog(m_hWnd, 0);
+        return TRUE;
+    case 2500:
+        mcfShowEditor(m_hWnd);
+        return TRUE;
+    default:
+        break;
     }
     return CMDIFrameWnd::OnCommand(wParam, lParam);
 }

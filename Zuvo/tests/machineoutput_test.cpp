@@ -205,6 +205,17 @@ TEST_F(MachineOutputTest, CommandsAreGreyWithoutStitchObjectsAndOpenTheDialogInT
     }
 }
 
+// The frame's other machine commands open their dialogs directly.
+TEST_F(MachineOutputTest, DiskReceiveAndCodeSetCommandsOpenTheirDialogs)
+{
+    const struct {
+        UINT command;
+        const char* caption;
+    } cases[] = {{2409, "Format Machine Disk"}, {2403, "Receive Design"}, {2500, "Machine Code Sets"}};
+    for (const auto& c : cases)
+        EXPECT_TRUE(run(c.command, {{c.caption, [](HWND d) { click(d, IDCANCEL); }}})) << c.caption;
+}
+
 TEST_F(MachineOutputTest, WritingModeListsTheFormatsProposesTheNameAndKeepsTheOutlineFlag)
 {
     addStitches();
