@@ -317,3 +317,17 @@ TEST_F(MachineOutputTest, PfaffRefusalIsNamedAndNothingIsSaidWritten)
                   "Machine Output: A Pfaff file holds at most 16 colours: the design was not written."});
     EXPECT_EQ(GetFileAttributesA((target + ".pcs").c_str()), INVALID_FILE_ATTRIBUTES);
 }
+
+// A port that does not open: the design is converted, nothing is sent, the box names the port and
+// none says the design was written.
+TEST_F(MachineOutputTest, SendToAPortThatDoesNotOpenNamesThePort)
+{
+    addStitches();
+    ASSERT_TRUE(run(2407, {{"Send to a Machine", [&](HWND d) {
+                                EXPECT_EQ(comboLines(d, 1162).size(), 8u);
+                                SendDlgItemMessageA(d, 1162, CB_SETCURSEL, 7, 0); // COM8
+                                click(d, 1149);
+                                click(d, IDCANCEL);
+                            }}}));
+    EXPECT_EQ(gBoxes, std::vector<std::string>{"Machine Output: The design could not be sent to COM8."});
+}

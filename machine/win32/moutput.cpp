@@ -21,6 +21,8 @@
 #include "machine/mpath.h"
 #include "machine/mstream.h"
 #include "machine/win32/mdiskhost.h"
+#include "machine/win32/mdlgtext.h"
+#include "machine/win32/mseriallink.h"
 #include "output/pathext.h"
 #include "platform/designoptions.h"
 #include "platform/mfc/winapp.h"
@@ -58,6 +60,9 @@ constexpr int kNameMax = 250;
 
 constexpr int kTextEmptyName = 18145;
 constexpr int kTextWritten = 18149;
+constexpr int kTextSending = 18142;
+constexpr int kTextSendingTape = 18144;
+constexpr int kTextSendFailed = 18253;
 constexpr int kTextBrowseOk = 18139;
 constexpr int kTextBrowseTitle = 18140;
 constexpr int kTextProgressTitle = 18148;
@@ -166,6 +171,8 @@ void fillFormats(HWND dialog)
         addFormatLine(list, rowOfKey(10), MachineFormats[rowOfKey(10)].name);
     }
     const bool ports = gMode != 0;
+    if (ports)
+        comFillPortCombo(GetDlgItem(dialog, kPorts));
     ShowWindow(GetDlgItem(dialog, kBrowse), ports ? SW_HIDE : SW_SHOW);
     ShowWindow(GetDlgItem(dialog, kPortCaption), ports ? SW_SHOW : SW_HIDE);
     ShowWindow(GetDlgItem(dialog, kPorts), ports ? SW_SHOW : SW_HIDE);
@@ -349,6 +356,9 @@ INT_PTR CALLBACK outputProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
             if (gMode == 0)
                 onBrowse(dialog);
             return TRUE;
+        case kPortSettings:
+            comConfigureSelected(GetDlgItem(dialog, kPorts));
+            return TRUE;
         case kOutlineFirst:
             gOutlineFirst = IsDlgButtonChecked(dialog, kOutlineFirst) == BST_CHECKED ? 1 : 0;
             return TRUE;
@@ -407,30 +417,74 @@ int writeForMachine(int key, MachineJob* job)
     }
 }
 
-// Modes 1 and 2: the stream converted into the file that goes to the machine. The file is
-// checked before anything is sent; the serial link itself is not part of this build yet, so
-// nothing is sent and the converted file is removed.
-int convertForSending(int key, MachineJob* job)
+// The send of the port chosen in the dialog: the banner send (mode 1) or the plain send (mode 2)
+// with its progress text. 0 when sent; 1 otherwise, with an error box naming the port unless the
+// user cancelled.
+int sendFile(HWND dialog, const char* path, long headerBytes, int key, int number, bool plain)
+{
+    const LRESULT index = SendDlgItemMessageA(dialog, kPorts, CB_GETCURSEL, 0, 0);
+    if (index >= 0)
+        comSetPortIndex((int)index);
+    char port[16] = "COM2";
+    comGetPortName(port);
+    char text[200];
+    LoadStringBuf(plain ? kTextSendingTape : kTextSending, text, sizeof text);
+    HCURSOR cursor = SetCursor(LoadCursor(NULL, IDC_WAIT));
+    mdlgTransferOwner(dialog);
+    const int sent = plain ? serialSendPlain(dialog, port, path, headerBytes, key, number, mdlgTransferPump,
+                                             mdlgTransferBegin, mdlgTransferStep, mdlgTransferEnd, text)
+                           : serialSend(dialog, port, path, headerBytes, key, number, mdlgTransferPump,
+                                        mdlgTransferBegin, mdlgTransferStep, mdlgTransferEnd, text);
+    SetCursor(cursor);
+    if (sent == 1)
+        return 0;
+    if (!mdlgTransferCancelled()) {
+        char format[200], message[sizeof format + sizeof port], caption[100];
+        LoadStringBuf(kTextSendFailed, format, sizeof format);
+        snprintf(message, sizeof message, format, port);
+        LoadStringBuf(MFMT_TEXT_CAPTION, caption, sizeof caption);
+        mdlgBox(message, caption, MB_OK | MB_ICONERROR);
+    }
+    return 1;
+}
+
+// Modes 1 and 2: the stream converted into the file that goes to the machine, which is sent and
+// deleted. A conversion that fails sends nothing. 0 when sent, -1 otherwise.
+int convertAndSend(HWND dialog, int key, MachineJob* job, int number)
 {
     const struct {
         int mode, key;
         const char* ext;
-    } kSent[] = {{1, 0, "dst"}, {1, 1, "wrk"}, {1, 3, "wrk"}, {1, 8, "exp"}, {2, 10, "plz"}};
+        long headerBytes;
+    } kSent[] = {{1, 0, "dst", 512}, {1, 1, "wrk", 0}, {1, 3, "wrk", 0}, {1, 8, "exp", 0}, {2, 10, "plz", 0}};
     for (const auto& s : kSent) {
         if (s.mode != gMode || s.key != key)
             continue;
         char sent[kMachinePathMax + 8];
         if (mpathJoin(sent, sizeof sent, nullptr, job->streamPath, s.ext) != 0)
             return -1;
+        int result = -1;
         if (mcodecWriteFile(mfmtCodecType(key), job) < 0)
             mfmtShowBox(MFMT_TEXT_NOT_WRITTEN, MDISK_BOX_ICONERROR);
+        else if ((gMode == 2 ? mfmtSendTape : mfmtSendToPort)(dialog, sent, s.headerBytes, key, number) == 0)
+            result = 0;
         pathfileRemove(sent);
-        return -1;
+        return result;
     }
     return -1;
 }
 
 } // namespace
+
+int mfmtSendToPort(HWND dialog, const char* path, long headerBytes, int key, int total)
+{
+    return sendFile(dialog, path, headerBytes, key, total, false);
+}
+
+int mfmtSendTape(HWND dialog, const char* path, long headerBytes, int key, int total)
+{
+    return sendFile(dialog, path, headerBytes, key, total, true);
+}
 
 int mfmtSetOutputMode(int mode)
 {
@@ -503,6 +557,8 @@ int mfmtDoOutput(HWND dialog)
     const int start = atoi(number);
     GetDlgItemTextA(dialog, kCount, number, sizeof number);
     const int count = atoi(number);
+    GetDlgItemTextA(dialog, kStitches, number, sizeof number);
+    const int total = atoi(number);
     char name[MAX_PATH];
     readName(dialog, name, sizeof name);
     if (name[0] == 0) {
@@ -544,7 +600,7 @@ int mfmtDoOutput(HWND dialog)
             if (const int pfaff = mfmtPfaffRefusalText(gState.key, result))
                 mfmtShowBox(pfaff, MDISK_BOX_ICONERROR);
         } else {
-            result = convertForSending(gState.key, &job);
+            result = convertAndSend(dialog, gState.key, &job, total);
         }
         mdiskHostUnbind();
     }
