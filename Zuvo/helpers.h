@@ -41,3 +41,6 @@ void appMessageBeep(UINT type);
 // the view and the main frame ask about command classes that are not all in the program yet. An
 // object of a class that is not in the program cannot exist, so the answer is then false.
 bool IsObjectOfClass(const CObject* object, const char* className);
+
+// "Stitch Count Out of Range!" in a box titled "Error".
+void showStitchCountOutOfRange();

@@ -156,6 +156,14 @@ public:
     void OnUpdateAddToSelection(CCmdUI* pCmdUI);
     void OnUpdateFontBarCommand(CCmdUI* pCmdUI);
     void OnNothing() {}
+    // 2406-2408: the machine output dialog in mode 0, 1 or 2 for the active document, when it has
+    // stitch objects within the design stitch limit; enabled with stitch objects.
+    void OnMachineOutput(UINT id);
+    void OnUpdateMachineOutput(CCmdUI* pCmdUI);
+    // The machine commands go to their handlers before the frame's command routing: 2406-2408,
+    // 2409 the disk-format dialog, 2403 the receive dialog, 2500 the code-set editor. (Their
+    // message-map entries keep the menu items enabled.)
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnViewDisplayCommand(UINT id);
     // 611: the active view at actual size, or back to the zoom it had before.
     void OnActualSize();

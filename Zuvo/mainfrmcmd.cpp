@@ -5,6 +5,7 @@
 #include "Zuvo/childfrm.h"
 #include "Zuvo/datafolders.h"
 #include "Zuvo/designoptions.h"
+#include "Zuvo/helpers.h"
 #include "Zuvo/overview.h"
 #include "Zuvo/panellayout.h"
 #include "Zuvo/zuvodoc.h"
@@ -13,6 +14,10 @@
 #include "files/win32/clipboard.h"
 #include "interfacetool/paramset.h"
 #include "interfacetool/tbstitch.h"
+#include "machine/win32/mcodesetdialog.h"
+#include "machine/win32/mdiskdialog.h"
+#include "machine/win32/moutput.h"
+#include "stitches/stitchstats.h"
 
 #include <shellapi.h>
 
@@ -112,6 +117,12 @@ ON_COMMAND_RANGE(600, 601, OnBackgroundFadeCommand)
 ON_COMMAND_RANGE(605, 606, OnManualStitchCommand)
 // Sewing simulation.
 ON_COMMAND(604, OnSimulationCommand)
+// Machine output.
+ON_COMMAND_RANGE(2406, 2408, OnMachineOutput)
+ON_UPDATE_COMMAND_UI_RANGE(2406, 2408, OnUpdateMachineOutput)
+ON_COMMAND(2409, OnNothing)
+ON_COMMAND(2403, OnNothing)
+ON_COMMAND(2500, OnNothing)
 
 // Document and file commands.
 
@@ -572,4 +583,56 @@ void CMainFrame::OnSimulationCommand()
 {
     if (CZuvoView* view = GetActiveZuvoView())
         view->ToggleStiSimulation();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Machine commands.
+
+void CMainFrame::OnMachineOutput(UINT id)
+{
+    CZuvoDoc* doc = GetActiveZuvoDoc();
+    CDudList* stitches = doc != NULL ? doc->GetStiList() : NULL;
+    if (stitches == NULL || stitches->GetCount() == 0)
+        return;
+    int32_t total = 0;
+    stitchGetDesignTotals(stitches, &total, NULL, NULL, NULL, NULL, NULL);
+    if (total > kDesignStitchLimit) {
+        showStitchCountOutOfRange();
+        return;
+    }
+    if (total < 1)
+        return;
+    mfmtSetOutputMode((int)id - 2406);
+    mfmtShowOutputDialog(m_hWnd, doc);
+}
+
+void CMainFrame::OnUpdateMachineOutput(CCmdUI* pCmdUI)
+{
+    CZuvoDoc* doc = GetActiveZuvoDoc();
+    CDudList* stitches = doc != NULL ? doc->GetStiList() : NULL;
+    pCmdUI->Enable(stitches != NULL && stitches->GetCount() > 0);
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    switch (id) {
+    case 2406:
+    case 2407:
+    case 2408:
+        OnMachineOutput(id);
+        return TRUE;
+    case 2409:
+        mfmtShowDiskFormatDialog(m_hWnd);
+        return TRUE;
+    case 2403:
+        mfmtShowReceiveDialog(m_hWnd, 0);
+        return TRUE;
+    case 2500:
+        mcfShowEditor(m_hWnd);
+        return TRUE;
+    default:
+        break;
+    }
+    return CMDIFrameWnd::OnCommand(wParam, lParam);
 }

@@ -3,6 +3,7 @@
 #include "Zuvo/designoptions.h"
 #include "Zuvo/stringload.h"
 #include "interfacetool/dialogfont.h"
+#include "machine/win32/mseriallink.h"
 #include "platform/decimal.h"
 #include "platform/mfc/winapp.h"
 
@@ -391,14 +392,8 @@ void subclassSwatch(HWND dialog, int id)
 
 void fillPorts(HWND dialog)
 {
-    HWND combo = GetDlgItem(dialog, kPort);
-    SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-    for (int i = 1; i <= 8; i++) {
-        char name[8];
-        std::snprintf(name, sizeof name, "COM%d", i);
-        SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)name);
-    }
-    SendMessageA(combo, CB_SETCURSEL, working.serialPort, 0);
+    comSetPortIndex(working.serialPort);
+    comFillPortCombo(GetDlgItem(dialog, kPort));
 }
 
 BOOL init(HWND dialog)
@@ -520,7 +515,8 @@ BOOL command(HWND dialog, int id, int code)
         }
         break;
     case kPortSetup:
-        break; // the port configuration dialog comes with the serial link
+        comConfigureSelected(GetDlgItem(dialog, kPort));
+        break;
     case kUnitMm:
     case kUnitInch:
         working.inchUnit = id == kUnitInch ? 1 : 0;

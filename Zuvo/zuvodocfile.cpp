@@ -141,16 +141,6 @@ const char* machineText(int id, void*)
     return text;
 }
 
-// "Stitch Count Out of Range!" in a box titled "Error".
-void showStitchCountOutOfRange()
-{
-    CWinApp* app = AfxGetApp();
-    LPCSTR name = app->m_pszAppName;
-    app->m_pszAppName = "Error";
-    AfxMessageBox("Stitch Count Out of Range!", MB_ICONERROR | MB_OK);
-    app->m_pszAppName = name;
-}
-
 // The old backup (same name, extension "bak") replaced by a copy of the file at the path.
 void makeBackup(const std::string& path)
 {
@@ -311,6 +301,16 @@ std::vector<uint8_t> bmpBytes(const uint8_t* pixels, int imageWidth, int x, int 
 }
 
 } // namespace
+
+// "Stitch Count Out of Range!" in a box titled "Error".
+void showStitchCountOutOfRange()
+{
+    CWinApp* app = AfxGetApp();
+    LPCSTR name = app->m_pszAppName;
+    app->m_pszAppName = "Error";
+    AfxMessageBox("Stitch Count Out of Range!", MB_ICONERROR | MB_OK);
+    app->m_pszAppName = name;
+}
 
 BEGIN_MESSAGE_MAP(CZuvoDoc, CDocument)
 ON_COMMAND(2404, OnExportBackImage)

@@ -2,9 +2,11 @@
 
 #include "engine/records/itemlist.h"
 #include "machine/mcodeset.h"
+#include "platform/pathfile.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 const MachineFormatInfo MachineFormats[kMachineFormatCount] = {
     {0, 4, "Tajima", "DST"},
@@ -155,4 +157,43 @@ MachineCodeSet* mfmtCodeSetFor(MCFArchive* archive, int key)
             return set;
     }
     return nullptr;
+}
+
+void mfmtTrimText(char* text)
+{
+    if (!text)
+        return;
+    const unsigned char* start = (const unsigned char*)text;
+    while (*start >= 1 && *start <= 32)
+        start++;
+    size_t length = strlen((const char*)start);
+    while (length > 0 && start[length - 1] <= 32)
+        length--;
+    memmove(text, start, length);
+    text[length] = 0;
+    for (size_t i = 0; i < length; i++)
+        if ((unsigned char)text[i] < 32)
+            text[i] = ' ';
+}
+
+int mfmtNextReceiveName(const char* folder, const char* extension, int* counter, char* path, int size)
+{
+    if (!folder || !extension || !counter || !path || size <= 0)
+        return -1;
+    size_t folderLength = strlen(folder);
+    const char* separator = folderLength > 0 && folder[folderLength - 1] != '\\' ? "\\" : "";
+    while (*counter < 99999) {
+        ++*counter;
+        char base[300];
+        int n = snprintf(base, sizeof base, "%s%stape_file%05d", folder, separator, *counter);
+        if (n < 0 || n >= size || n + 5 + (int)strlen(extension) >= (int)sizeof base)
+            return -1;
+        std::string machine = std::string(base) + extension;
+        std::string stream = std::string(base) + ".tap";
+        if (pathfileExists(machine.c_str()) || pathfileExists(stream.c_str()))
+            continue;
+        memcpy(path, base, (size_t)n + 1);
+        return 0;
+    }
+    return -1;
 }

@@ -65,3 +65,15 @@ MachineCodeSet* mfmtCodeSetFor(MCFArchive* archive, int key);
 int fileGetDesignExt(char* out);
 int fileGetDesignTypeName(char* out);
 int fileGetTempExt(char* out);
+
+// ---- Texts and names of the machine dialogs ----
+
+// Trims a name typed into a machine dialog in place: leading and trailing characters with codes 1
+// to 32 go, every remaining character below 32 becomes a blank. Codes 128-255 are letters.
+void mfmtTrimText(char* text);
+
+// Names the next design received from a machine: advances *counter (process-wide in the caller)
+// past every number whose machine file "<folder>\tape_file%05d<extension>" or stream
+// "<folder>\tape_file%05d.tap" already exists, and writes "<folder>\tape_file%05d" (no extension)
+// into `path` (`size` bytes). 0, or -1 when the numbers are used up or the name does not fit.
+int mfmtNextReceiveName(const char* folder, const char* extension, int* counter, char* path, int size);

@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas badfile export windows dialogs fontbar tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -48,10 +48,12 @@ declare -A J_ABOUT=(
     [edit]="select by click and band, move by drag, cut, copy, paste and delete"
     [save]="a design saved, closed and reopened holds the same objects and stitches"
     [saveas]="Save As with the extension .DST writes a Tajima file of the stitches, which opens again"
+    [machine]="Machine > Write to File or Disk writes the design to a DST file chosen with Browse, which opens again"
     [badfile]="opening a damaged, foreign or cut file says which file and why"
     [export]="Export Image writes the picture of a design with stitches"
     [windows]="design windows stay inside the frame; the overview, help and status bar answer"
     [dialogs]="New Design makes a design of the size typed, Cancel makes none; the layer window and the statistics open from the tool box"
+    [ports]="the options dialog's port box shows COM2 at first and its settings button opens that port's line settings"
     [fontbar]="the lettering tool's option bar: the font kind chosen on its flat combo shows the matching font list and Bold and Italic"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
@@ -480,6 +482,21 @@ j_bars() {
     shot bars >/dev/null
 }
 
+j_ports() {
+    start_program
+    menu "&Options" "&Design Options..."
+    wait_dialog "Options"
+    dialog_text "Options" | awk '$1 == 1088' | grep -q '"COM2"' || fail "the port box does not show COM2"
+    click_dialog_control "Options" 1038
+    wait_dialog "Settings for COM2"
+    shot port-settings >/dev/null
+    click_dialog_control "Settings for COM2" 2
+    wait_until 5 dialog_gone "Settings for" || fail "Cancel did not close the port settings"
+    J_PROBE dialog "Options" >/dev/null || fail "the options closed with the port settings"
+    click_dialog_control "Options" 2
+    wait_until 5 dialog_gone "Options" || fail "Cancel did not close the options"
+}
+
 j_edit() {
     start_program
     new_design
@@ -748,6 +765,38 @@ no_overview() { ! J_PROBE overview >/dev/null 2>&1; }
 # Every button of the tool boxes, clicked with a filled outline selected; after each one Esc
 # (and Esc or Enter on a dialog it opened). The program must stay alive and answer, and its
 # design must still be there. What each button showed goes to the journey's log (tour.txt).
+j_machine() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    local stitches dialog="Write to a Machine File or Disk"
+    stitches=$(title_stitches)
+    menu "&Machine" "&Write to File or Disk..."
+    wait_dialog "$dialog"
+    shot machine-output >/dev/null
+    click_dialog_control "$dialog" 1141
+    file_dialog_enter "Save Machine File" "$J_DIR/rose.txt"
+    dialog_text "$dialog" | grep -q 'rose\.DST' || fail "Browse did not give the name the DST extension"
+    click_dialog_control "$dialog" 1149
+    wait_dialog "Machine Output"
+    dialog_text "Machine Output" | grep -q "has been written" || fail "no box says the design was written"
+    key Return
+    wait_until 5 dialog_gone "Machine Output" || fail "the box did not close"
+    click_dialog_control "$dialog" 2
+    wait_until 5 dialog_gone "$dialog" || fail "Close did not close the output dialog"
+    local dst=$J_DIR/rose.dst
+    wait_until 10 test -f "$dst" || fail "the output wrote no DST file ($(ls "$J_DIR" | tr '\n' ' '))"
+    [ "$(head -c 3 "$dst")" = "LA:" ] || fail "the file has no DST header"
+    local count
+    count=$(head -c 512 "$dst" | tr -d '\000' | grep -ao 'ST: *[0-9]*' | tr -dc 0-9)
+    [ "${count:-0}" -ge "$stitches" ] || fail "the DST header counts ${count:-no} stitches, the design has $stitches"
+    menu "&File" "&Open..."
+    file_dialog_enter "Open" "$dst"
+    wait_until 10 design_title_starts "rose" || fail "the DST file did not open (\"$(design_title)\")"
+    [ "$(title_stitches)" -gt 0 ] 2>/dev/null || fail "the reopened DST design has no stitches (\"$(design_title)\")"
+}
+
 j_dialogs() {
     start_program
     # New Design: the size typed in millimetres becomes the design's size; Cancel makes no design.

@@ -5,6 +5,7 @@
 #include "Zuvo/tests/registry_fixture.h"
 #include "elements/stitypes.h"
 #include "interfacetool/dialogfont.h"
+#include "machine/win32/mseriallink.h"
 
 #include <gtest/gtest.h>
 
@@ -470,6 +471,62 @@ TEST_F(OptionsDialog, SwatchesGiveColoursToTheSelectedRole)
               0);
     EXPECT_EQ(optGetOptions()->colours[2], 0xFF0000u);
     EXPECT_EQ(optGetOptions()->colours[0], 0x0000FFu);
+}
+
+namespace
+{
+
+// Cancels the port configuration dialog that the settings button opens, noting its title.
+std::string configTitle;
+BOOL CALLBACK findConfig(HWND window, LPARAM found)
+{
+    char title[64] = "";
+    GetWindowTextA(window, title, sizeof title);
+    if (std::strncmp(title, "Settings for ", 13) == 0 && IsWindowVisible(window)) {
+        *(HWND*)found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+VOID CALLBACK cancelConfig(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND dialog = NULL;
+    EnumThreadWindows(GetCurrentThreadId(), findConfig, (LPARAM)&dialog);
+    if (dialog == NULL)
+        return;
+    KillTimer(NULL, id);
+    char title[64] = "";
+    GetWindowTextA(dialog, title, sizeof title);
+    configTitle = title;
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+} // namespace
+
+TEST_F(OptionsDialog, PortBoxListsThePortsAndChoosesTheOptionsPort)
+{
+    ASSERT_EQ(load([](DesignOptions& o) { o.serialPort = 5; }), 0);
+    int count = 0, shown = -1;
+    char current[16] = "";
+    configTitle.clear();
+    EXPECT_EQ(run([&](HWND d) {
+                  HWND ports = GetDlgItem(d, 1088);
+                  count = (int)SendMessageA(ports, CB_GETCOUNT, 0, 0);
+                  shown = (int)SendMessageA(ports, CB_GETCURSEL, 0, 0);
+                  comGetPortName(current); // the dialog made the options' port current
+                  SendMessageA(ports, CB_SETCURSEL, 2, 0);
+                  SendMessageA(d, WM_COMMAND, MAKEWPARAM(1088, CBN_SELCHANGE), (LPARAM)ports);
+                  SetTimer(NULL, 0, 10, cancelConfig);
+                  click(d, 1038, false);
+                  pressOk(d);
+              }),
+              0);
+    EXPECT_EQ(count, 8);
+    EXPECT_EQ(shown, 5);
+    EXPECT_STREQ(current, "COM6");
+    EXPECT_EQ(configTitle, "Settings for COM3") << "the settings of the port chosen in the box";
+    EXPECT_EQ(optGetOptions()->serialPort, 2);
+    comSetPortIndex(1);
 }
 
 TEST(OptionsColours, LightColours)

@@ -75,15 +75,9 @@ const char* builtInText(int id)
     }
 }
 
-// One error box through the disk layer's hook.
 void showBox(int textId)
 {
-    static char text[512];
-    snprintf(text, sizeof text, "%s", mfmtText(textId));
-    char caption[128];
-    snprintf(caption, sizeof caption, "%s", mfmtText(MFMT_TEXT_CAPTION));
-    if (MdiskBoxFn hook = mdiskGetBoxHook())
-        hook(text, caption, MDISK_BOX_OK | MDISK_BOX_ICONERROR);
+    mfmtShowBox(textId, MDISK_BOX_ICONERROR);
 }
 
 // ---- Files of the writer, moved aside while it runs ----
@@ -204,15 +198,11 @@ int runWriterCounted(int key, MachineJob* job, int* boxes)
     return result;
 }
 
-// The text of a writer's failure: the Pfaff writers refuse a design with more than 16 colours
-// (-2) or larger than their largest hoop (-3) without a word.
+// The text of a writer's failure: a Pfaff refusal's, else the general text.
 int writerFailureText(int key, int result)
 {
-    if (key >= 15 && key <= 17 && result == -2)
-        return MFMT_TEXT_PFAFF_COLOURS;
-    if (key >= 15 && key <= 17 && result == -3)
-        return MFMT_TEXT_PFAFF_HOOP;
-    return MFMT_TEXT_NOT_WRITTEN;
+    const int pfaff = mfmtPfaffRefusalText(key, result);
+    return pfaff != 0 ? pfaff : MFMT_TEXT_NOT_WRITTEN;
 }
 
 // The stream of the design, written into the work folder under the path's name. 0; a CND size
@@ -279,6 +269,25 @@ void mfmtSetTextLoader(MfuncStringLoader loader, void* context)
 {
     gLoader = loader;
     gLoaderContext = context;
+}
+
+void mfmtShowBox(int textId, unsigned icon)
+{
+    static char text[512];
+    snprintf(text, sizeof text, "%s", mfmtText(textId));
+    char caption[128];
+    snprintf(caption, sizeof caption, "%s", mfmtText(MFMT_TEXT_CAPTION));
+    if (MdiskBoxFn hook = mdiskGetBoxHook())
+        hook(text, caption, MDISK_BOX_OK | icon);
+}
+
+int mfmtPfaffRefusalText(int key, int result)
+{
+    if (key >= 15 && key <= 17 && result == -2)
+        return MFMT_TEXT_PFAFF_COLOURS;
+    if (key >= 15 && key <= 17 && result == -3)
+        return MFMT_TEXT_PFAFF_HOOP;
+    return 0;
 }
 
 int mfmtFillJob(MachineJob* job, const char* streamPath, const char* machinePath, const DesignData* design,

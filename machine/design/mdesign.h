@@ -29,6 +29,12 @@ enum {
 const char* mfmtText(int id);
 // Installs the loader of the texts (null: the built-in texts).
 void mfmtSetTextLoader(MfuncStringLoader loader, void* context);
+// One box through the disk layer's box hook: the text of the id, the caption MFMT_TEXT_CAPTION,
+// the icon type (MDISK_BOX_ICONERROR, MDISK_BOX_ICONINFO) with an OK button.
+void mfmtShowBox(int textId, unsigned icon);
+// The text of a format writer's failure: the Pfaff writers refuse a design with more than 16
+// colours (-2) or larger than their largest hoop (-3) without a word; 0 for any other result.
+int mfmtPfaffRefusalText(int key, int result);
 
 // Fills the job for output: the stream path and the machine path (both without extension, each
 // shorter than 260 characters), the design size, stitch extent, start and end point of the design

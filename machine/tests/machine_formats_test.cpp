@@ -989,3 +989,30 @@ TEST_F(MachineFormats, DesignsThroughEachMachinesCodeSet)
     designFree(design);
     mcfFree(archive);
 }
+
+// The machine design name of the output dialog: blanks and control characters cut at both ends,
+// control characters inside become blanks, accented letters (bytes from 128) stay.
+TEST(MachineFormatText, TrimCutsBlanksAndControlsAndKeepsAccents)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"  rose \t\r\n", "rose"},
+        {"\x01\x1f"
+         "a\tb\x02"
+         "c ",
+         "a b c"},
+        {"   ", ""},
+        {"", ""},
+        {"\xe9t\xe9", "\xe9t\xe9"},
+        {" \xa0x\xa0 ", "\xa0x\xa0"},
+    };
+    for (const auto& c : cases) {
+        char text[32];
+        snprintf(text, sizeof text, "%s", c.in);
+        mfmtTrimText(text);
+        EXPECT_STREQ(text, c.out) << c.in;
+    }
+    mfmtTrimText(nullptr);
+}
