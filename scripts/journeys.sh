@@ -53,7 +53,7 @@ declare -A J_ABOUT=(
     [export]="Export Image writes the picture of a design with stitches"
     [windows]="design windows stay inside the frame; the overview, help and status bar answer"
     [dialogs]="New Design makes a design of the size typed, Cancel makes none; the layer window and the statistics open from the tool box"
-    [ports]="the options dialog's port box shows COM2 at first and its settings button opens that port's line settings"
+    [ports]="the options dialog's port box shows COM1 at first (the options' factory port) and its settings button opens that port's line settings"
     [fontbar]="the lettering tool's option bar: the font kind chosen on its flat combo shows the matching font list and Bold and Italic"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
@@ -486,11 +486,11 @@ j_ports() {
     start_program
     menu "&Options" "&Design Options..."
     wait_dialog "Options"
-    dialog_text "Options" | awk '$1 == 1088' | grep -q '"COM2"' || fail "the port box does not show COM2"
+    dialog_text "Options" | awk '$1 == 1088' | grep -q '"COM1"' || fail "the port box does not show COM1"
     click_dialog_control "Options" 1038
-    wait_dialog "Settings for COM2"
+    wait_dialog "Settings for COM1"
     shot port-settings >/dev/null
-    click_dialog_control "Settings for COM2" 2
+    click_dialog_control "Settings for COM1" 2
     wait_until 5 dialog_gone "Settings for" || fail "Cancel did not close the port settings"
     J_PROBE dialog "Options" >/dev/null || fail "the options closed with the port settings"
     click_dialog_control "Options" 2
