@@ -29,6 +29,16 @@ shot_frame() {
     printf '%s\n' "$J_DIR/$1.png"
 }
 
+# A visible dialog alone (title holding $1) as $2.png: its own X window, which without a window
+# manager has no caption, so its screen rectangle is not the one the program reports.
+shot_dialog() {
+    local window
+    window=$(xdotool search --onlyvisible --name "$1" | head -1)
+    [ -n "$window" ] || fail "no X window for the dialog \"$1\""
+    import -window "$window" "$J_DIR/$2.png" 2>/dev/null || fail "no picture of the dialog \"$1\""
+    printf '%s\n' "$J_DIR/$2.png"
+}
+
 fail() {
     log "FAILED: $*"
     shot failure >/dev/null

@@ -3,6 +3,7 @@
 #include "machine/mformat.h"
 #include "machine/mserial.h"
 #include "machine_test_util.h"
+#include "tape_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,31 +14,12 @@
 namespace
 {
 
-typedef std::vector<uint8_t> Bytes;
+using namespace tapebytes;
 
 void collect(const uint8_t* glyph, void* user)
 {
     Bytes* out = (Bytes*)user;
     out->insert(out->end(), glyph, glyph + 5);
-}
-
-Bytes glyphsOf(const std::string& text)
-{
-    Bytes out;
-    for (unsigned char c : text)
-        collect(serialGlyph(c), &out);
-    return out;
-}
-
-Bytes zeros(int n)
-{
-    return Bytes((size_t)n, 0);
-}
-
-Bytes operator+(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 Bytes banner(const char* path, int key, int number, int trailer)
@@ -51,11 +33,10 @@ Bytes banner(const char* path, int key, int number, int trailer)
 
 TEST(SerialBanner, GlyphsFollowTheTableAndControlBytesDrawSpaces)
 {
-    const uint8_t r[5] = {0x7F, 0x49, 0x49, 0x49, 0x31};
-    const uint8_t tilde[5] = {0x08, 0x08, 0x2A, 0x1C, 0x08};
-    EXPECT_EQ(0, memcmp(serialGlyph('R'), r, 5));
-    EXPECT_EQ(0, memcmp(serialGlyph('~'), tilde, 5));
-    EXPECT_EQ(serialGlyph('R' | 0x80), serialGlyph('R')); // the low 7 bits choose
+    for (int c = 0x20; c < 0x80; c++) {
+        EXPECT_EQ(0, memcmp(serialGlyph((unsigned char)c), kGlyphs[c - 0x20], 5)) << c;
+        EXPECT_EQ(serialGlyph((unsigned char)(c | 0x80)), serialGlyph((unsigned char)c)) << c; // low 7 bits
+    }
     for (unsigned char c : {0x00, 0x05, 0x1F, 0x80, 0x9F})
         EXPECT_EQ(0, memcmp(serialGlyph(c), zeros(5).data(), 5)) << (int)c;
 }

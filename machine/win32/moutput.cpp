@@ -27,6 +27,7 @@
 #include "platform/designoptions.h"
 #include "platform/mfc/winapp.h"
 #include "platform/pathfile.h"
+#include "platform/tempfile.h"
 #include "stitches/stitchstats.h"
 #include "stitches/zuvotodud.h"
 
@@ -158,9 +159,10 @@ void fillFormats(HWND dialog)
             addFormatLine(list, row, line);
         }
     } else if (gMode == 1) {
+        // The machines with a tape reader, in the table's order.
         addFormatLine(list, rowOfKey(0), MachineFormats[rowOfKey(0)].name);
-        addFormatLine(list, rowOfKey(3), MachineFormats[rowOfKey(3)].name);
         addFormatLine(list, rowOfKey(1), "Barudan");
+        addFormatLine(list, rowOfKey(3), MachineFormats[rowOfKey(3)].name);
         addFormatLine(list, rowOfKey(8), "Melco EXP");
         // Plinz is sent in mode 2 only.
         HWND machines = GetDlgItem(dialog, kMachines);
@@ -561,20 +563,26 @@ int mfmtDoOutput(HWND dialog)
     const int total = atoi(number);
     char name[MAX_PATH];
     readName(dialog, name, sizeof name);
-    if (name[0] == 0) {
+    // A name without a file name part (a folder) counts as empty.
+    char machine[kMachinePathMax], folder[kMachinePathMax], base[kMachinePathMax];
+    if (name[0] == 0 || mpathSplit(name, folder, sizeof folder, base, sizeof base, nullptr, 0) != 0 ||
+        base[0] == 0) {
         mfmtShowBox(kTextEmptyName, MDISK_BOX_ICONERROR);
         SetFocus(GetDlgItem(dialog, kName));
         return -1;
     }
-    // The stream lies in the temporary folder at a name of its own.
-    const char* temp = mstreamTempName(nullptr, "zvo");
-    char stream[kMachinePathMax], streamFile[kMachinePathMax + 8], machine[kMachinePathMax];
-    char folder[kMachinePathMax], base[kMachinePathMax];
-    if (temp == nullptr || snprintf(stream, sizeof stream, "%s", temp) >= (int)sizeof stream ||
-        mpathJoin(streamFile, sizeof streamFile, nullptr, stream, "tap") != 0 ||
-        mpathSplit(name, folder, sizeof folder, base, sizeof base, nullptr, 0) != 0 ||
-        mpathJoin(machine, sizeof machine, folder, base, nullptr) != 0)
+    // The stream is named after the design, in a private work folder of the temporary folder: the
+    // file sent to a machine takes its name, which the machine's banner shows, and two outputs
+    // never share a stream.
+    char work[kMachinePathMax], stream[kMachinePathMax], streamFile[kMachinePathMax + 8];
+    if (mpathJoin(machine, sizeof machine, folder, base, nullptr) != 0 ||
+        tempfileFolderNew(work, sizeof work, "zvout") != 0)
         return -1;
+    if (mpathJoin(stream, sizeof stream, work, base, nullptr) != 0 ||
+        mpathJoin(streamFile, sizeof streamFile, nullptr, stream, "tap") != 0) {
+        tempfileFolderRemove(work);
+        return -1;
+    }
     HCURSOR cursor = SetCursor(LoadCursor(NULL, IDC_WAIT));
 
     int error = 0;
@@ -582,7 +590,7 @@ int mfmtDoOutput(HWND dialog)
                       &error)) {
         if (error == 27 || error == 28)
             mfmtShowBox(error == 27 ? MFMT_TEXT_CND_WIDE : MFMT_TEXT_CND_HIGH, MDISK_BOX_ICONERROR);
-        pathfileRemove(streamFile);
+        tempfileFolderRemove(work);
         SetCursor(cursor);
         return -1;
     }
@@ -604,7 +612,7 @@ int mfmtDoOutput(HWND dialog)
         }
         mdiskHostUnbind();
     }
-    pathfileRemove(streamFile);
+    tempfileFolderRemove(work);
     SetCursor(cursor);
     if (result == 0)
         mfmtShowBox(kTextWritten, MDISK_BOX_ICONINFO);

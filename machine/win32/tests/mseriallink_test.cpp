@@ -1,51 +1,23 @@
-// The serial link under Wine: a pseudo-terminal plays the machine. Its slave side is raw (a cooked
-// terminal alters 0x03, 0x0D, 0x11 and 0x13) and linked as a free COMn of the Wine prefix; a second
-// thread reads and writes the master side as the machine's tape reader and punch would.
+// The serial link under Wine, a pseudo-terminal playing the machine (ptymachine.h): the banner and
+// plain sends, receiving, the port choice and the platform's configuration dialog.
 #include "machine/mserial.h"
 #include "machine/tests/machine_test_util.h"
 #include "machine/win32/mseriallink.h"
+#include "machine/win32/tests/ptymachine.h"
 #include "platform/win32/pathfile_win32.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <string>
-#include <sys/stat.h>
-#include <termios.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
 
-typedef std::vector<uint8_t> Bytes;
-
-Bytes zeros(int n)
-{
-    return Bytes((size_t)n, 0);
-}
-
-Bytes operator+(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-Bytes glyphsOf(const std::string& text)
-{
-    Bytes out;
-    for (unsigned char c : text)
-        out.insert(out.end(), serialGlyph(c), serialGlyph(c) + 5);
-    return out;
-}
+using namespace tapebytes;
 
 std::string programPath(const std::string& unixPath)
 {
@@ -82,33 +54,12 @@ void end()
 class SerialLink : public MachineTempDir
 {
 protected:
-    int master = -1, slave = -1;
-    std::string link, port;
-    std::thread machine;
-    std::atomic<bool> stop{false};
-    Bytes heard; // what the machine read
+    PtyMachine machine;
 
     void SetUp() override
     {
         MachineTempDir::SetUp();
-        const char* prefix = getenv("WINEPREFIX");
-        ASSERT_NE(prefix, nullptr);
-        ASSERT_EQ(openpty(&master, &slave, NULL, NULL, NULL), 0);
-        struct termios raw;
-        ASSERT_EQ(tcgetattr(slave, &raw), 0);
-        cfmakeraw(&raw);
-        ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
-        const char* slaveName = ttyname(slave);
-        ASSERT_NE(slaveName, nullptr);
-        // A free COMn: symlink() fails on a name that is taken, so two runs never share one.
-        for (int n = 9; n < 200 && port.empty(); n++) {
-            std::string candidate = std::string(prefix) + "/dosdevices/com" + std::to_string(n);
-            if (symlink(slaveName, candidate.c_str()) == 0) {
-                link = candidate;
-                port = "COM" + std::to_string(n);
-            }
-        }
-        ASSERT_FALSE(port.empty());
+        ASSERT_NO_FATAL_FAILURE(machine.open());
         pathfileWin32Install();
         gSteps = 0;
         gStopAtStep = -1;
@@ -119,59 +70,9 @@ protected:
 
     void TearDown() override
     {
-        stopMachine();
-        if (!link.empty())
-            unlink(link.c_str());
-        if (master >= 0)
-            close(master);
-        if (slave >= 0)
-            close(slave);
+        machine.close();
         serialSetClock(nullptr);
         MachineTempDir::TearDown();
-    }
-
-    // The machine listens: everything the master side reads goes into `heard`.
-    void listen()
-    {
-        machine = std::thread([this] {
-            while (!stop) {
-                struct pollfd p = {master, POLLIN, 0};
-                if (poll(&p, 1, 20) > 0) {
-                    uint8_t buffer[512];
-                    ssize_t n = read(master, buffer, sizeof buffer);
-                    if (n > 0)
-                        heard.insert(heard.end(), buffer, buffer + n);
-                }
-            }
-        });
-    }
-
-    // The machine sends `parts` one after another, each `delayMs` after the port opened or the
-    // previous part.
-    void play(std::vector<Bytes> parts, int delayMs)
-    {
-        machine = std::thread([this, parts, delayMs] {
-            for (const Bytes& part : parts) {
-                for (int waited = 0; waited < delayMs && !stop; waited += 10)
-                    usleep(10000);
-                for (size_t at = 0; at < part.size() && !stop; at += 40) {
-                    size_t n = part.size() - at < 40 ? part.size() - at : 40;
-                    if (write(master, part.data() + at, n) < 0)
-                        return;
-                    usleep(2000);
-                }
-            }
-        });
-    }
-
-    // Waits until the machine has read what was sent.
-    void stopMachine()
-    {
-        if (!machine.joinable())
-            return;
-        usleep(150000);
-        stop = true;
-        machine.join();
     }
 
     std::string file(const char* name) const { return path(name); }
@@ -188,16 +89,14 @@ Bytes rose()
 TEST_F(SerialLink, SendFramesTheFileWithTheBanners)
 {
     writeBytes(file("ROSE.dst"), rose());
-    listen();
-    EXPECT_EQ(serialSend(NULL, port.c_str(), programPath(file("ROSE.dst")).c_str(), 512, 0, 3, pump, begin,
-                         step, end, nullptr),
+    machine.listen();
+    EXPECT_EQ(serialSend(NULL, machine.port.c_str(), programPath(file("ROSE.dst")).c_str(), 512, 0, 3, pump,
+                         begin, step, end, nullptr),
               1);
-    stopMachine();
-    Bytes name = glyphsOf("ROSE") + zeros(5) + glyphsOf("[Tajima]") + zeros(5) + glyphsOf("3");
+    machine.finish();
     Bytes data = rose();
     data.erase(data.begin(), data.begin() + 512);
-    EXPECT_EQ(heard, zeros(150) + name + zeros(150) + data + zeros(150) + name + zeros(10) + glyphsOf("END") +
-                         zeros(150));
+    EXPECT_EQ(machine.heard, bannerOf("ROSE [Tajima] 3", false) + data + bannerOf("ROSE [Tajima] 3", true));
     EXPECT_EQ(gBegins, 1);
     EXPECT_EQ(gEnds, 1);
     EXPECT_GE(gSteps, 4);
@@ -206,12 +105,12 @@ TEST_F(SerialLink, SendFramesTheFileWithTheBanners)
 TEST_F(SerialLink, SendOfAFileShorterThanTheOffsetStopsAfterTheLeader)
 {
     writeBytes(file("a.dst"), zeros(100));
-    listen();
-    EXPECT_EQ(serialSend(NULL, port.c_str(), programPath(file("a.dst")).c_str(), 512, 8, 1, pump, begin, step,
-                         end, nullptr),
+    machine.listen();
+    EXPECT_EQ(serialSend(NULL, machine.port.c_str(), programPath(file("a.dst")).c_str(), 512, 8, 1, pump,
+                         begin, step, end, nullptr),
               0);
-    stopMachine();
-    EXPECT_EQ(heard, zeros(150) + glyphsOf("a [Melco EXP (NORMAL/CPM)] 1") + zeros(150));
+    machine.finish();
+    EXPECT_EQ(machine.heard, zeros(150) + glyphsOf("a [Melco EXP (NORMAL/CPM)] 1") + zeros(150));
     EXPECT_EQ(gEnds, 1);
 }
 
@@ -219,12 +118,12 @@ TEST_F(SerialLink, PlainSendHasNoBannersAndDeletesTheCompanion)
 {
     writeBytes(file("rose.plz"), {1, 2, 3, 0x13, 0x11});
     writeBytes(file("rose.mon"), {9});
-    listen();
-    EXPECT_EQ(serialSendPlain(NULL, port.c_str(), programPath(file("rose.plz")).c_str(), 0, 7, 7, pump, begin,
-                              step, end, nullptr),
+    machine.listen();
+    EXPECT_EQ(serialSendPlain(NULL, machine.port.c_str(), programPath(file("rose.plz")).c_str(), 0, 7, 7,
+                              pump, begin, step, end, nullptr),
               1);
-    stopMachine();
-    EXPECT_EQ(heard, (Bytes{1, 2, 3, 0x13, 0x11}));
+    machine.finish();
+    EXPECT_EQ(machine.heard, (Bytes{1, 2, 3, 0x13, 0x11}));
     EXPECT_FALSE(exists(file("rose.mon")));
 }
 
@@ -236,14 +135,15 @@ TEST_F(SerialLink, FailuresAndStops)
     EXPECT_EQ(serialSend(NULL, "COM250", path.c_str(), 512, 0, 1, pump, begin, step, end, nullptr), 0);
     EXPECT_EQ(serialSend(NULL, "", path.c_str(), 512, 0, 1, pump, begin, step, end, nullptr), 0);
     EXPECT_EQ(serialSend(NULL, nullptr, path.c_str(), 512, 0, 1, pump, begin, step, end, nullptr), 0);
-    listen();
-    EXPECT_EQ(serialSendPlain(NULL, port.c_str(), programPath(file("none.plz")).c_str(), 0, 0, 0, pump, begin,
-                              step, end, nullptr),
+    machine.listen();
+    EXPECT_EQ(serialSendPlain(NULL, machine.port.c_str(), programPath(file("none.plz")).c_str(), 0, 0, 0,
+                              pump, begin, step, end, nullptr),
               0);
     // A stop request after the leader.
     gSteps = 0;
     gStopAtStep = 0;
-    EXPECT_EQ(serialSend(NULL, port.c_str(), path.c_str(), 512, 0, 1, pump, begin, step, end, nullptr), 0);
+    EXPECT_EQ(
+        serialSend(NULL, machine.port.c_str(), path.c_str(), 512, 0, 1, pump, begin, step, end, nullptr), 0);
     // A transfer started from the pump of a running one returns 0 and leaves it alone.
     gStopAtStep = -1;
     static int nestedResult;
@@ -253,7 +153,8 @@ TEST_F(SerialLink, FailuresAndStops)
             serialSend(NULL, "COM1", "x.dst", 0, 0, 1, nullptr, nullptr, nullptr, nullptr, nullptr);
         return 1;
     };
-    EXPECT_EQ(serialSend(NULL, port.c_str(), path.c_str(), 512, 0, 1, pump, begin, step, end, nullptr), 1);
+    EXPECT_EQ(
+        serialSend(NULL, machine.port.c_str(), path.c_str(), 512, 0, 1, pump, begin, step, end, nullptr), 1);
     EXPECT_EQ(nestedResult, 0);
 }
 
@@ -271,15 +172,14 @@ TEST_F(SerialLink, ReceiveKeepsTheRecordZerosAndEndsAtTenZeros)
         Bytes expected;
     } cases[] = {{0, 512, zeros(512) + zeros(2) + data}, {8, 0, data}};
     for (const auto& c : cases) {
-        stop = false;
-        play({zeros(150) + data + zeros(10) + Bytes{0x55, 0x66}}, 300);
+        machine.play({zeros(150) + data + zeros(10) + Bytes{0x55, 0x66}}, 300);
         const Bytes header = zeros(512);
-        EXPECT_EQ(serialReceive(NULL, port.c_str(), c.key, programPath(file("in.dst")).c_str(),
+        EXPECT_EQ(serialReceive(NULL, machine.port.c_str(), c.key, programPath(file("in.dst")).c_str(),
                                 c.headerLength ? header.data() : nullptr, c.headerLength, pump, again, begin,
                                 step, end, nullptr),
                   1)
             << c.key;
-        stopMachine();
+        machine.finish();
         EXPECT_EQ(readBytes(file("in.dst")), c.expected) << c.key;
     }
 }
@@ -293,8 +193,8 @@ ULONGLONG fastClock()
 TEST_F(SerialLink, ReceiveOfSilenceDeletesTheFile)
 {
     serialSetClock(fastClock);
-    EXPECT_EQ(serialReceive(NULL, port.c_str(), 0, programPath(file("in.dst")).c_str(), nullptr, 0, pump,
-                            again, begin, step, end, nullptr),
+    EXPECT_EQ(serialReceive(NULL, machine.port.c_str(), 0, programPath(file("in.dst")).c_str(), nullptr, 0,
+                            pump, again, begin, step, end, nullptr),
               0);
     EXPECT_FALSE(exists(file("in.dst")));
     EXPECT_EQ(gBegins, 1);
@@ -304,30 +204,28 @@ TEST_F(SerialLink, ReceiveOfSilenceDeletesTheFile)
 TEST_F(SerialLink, ASecondPassAppendsAndACancelDiscards)
 {
     gAgain = 1;
-    play({zeros(20) + Bytes{1, 2, 3} + zeros(10), zeros(20) + Bytes{4, 5} + zeros(10)}, 400);
-    EXPECT_EQ(serialReceive(NULL, port.c_str(), 8, programPath(file("in.exp")).c_str(), nullptr, 0, pump,
-                            again, begin, step, end, nullptr),
+    machine.play({zeros(20) + Bytes{1, 2, 3} + zeros(10), zeros(20) + Bytes{4, 5} + zeros(10)}, 400);
+    EXPECT_EQ(serialReceive(NULL, machine.port.c_str(), 8, programPath(file("in.exp")).c_str(), nullptr, 0,
+                            pump, again, begin, step, end, nullptr),
               1);
-    stopMachine();
+    machine.finish();
     EXPECT_EQ(readBytes(file("in.exp")), (Bytes{1, 2, 3, 4, 5}));
     EXPECT_EQ(gBegins, 2);
 
-    stop = false;
     gSteps = 0;
     gStopAtStep = 0;
-    play({zeros(20) + Bytes{1, 2, 3} + zeros(10)}, 300);
-    EXPECT_EQ(serialReceive(NULL, port.c_str(), 8, programPath(file("in.exp")).c_str(), nullptr, 0, pump,
-                            again, begin, step, end, nullptr),
+    machine.play({zeros(20) + Bytes{1, 2, 3} + zeros(10)}, 300);
+    EXPECT_EQ(serialReceive(NULL, machine.port.c_str(), 8, programPath(file("in.exp")).c_str(), nullptr, 0,
+                            pump, again, begin, step, end, nullptr),
               0);
-    stopMachine();
+    machine.finish();
     EXPECT_FALSE(exists(file("in.exp")));
 
     // A machine whose first bytes are not a leader.
-    stop = false;
     gStopAtStep = -1;
-    play({Bytes{7, 0, 0}}, 300);
-    EXPECT_EQ(serialReceive(NULL, port.c_str(), 8, programPath(file("in.exp")).c_str(), nullptr, 0, pump,
-                            again, begin, step, end, nullptr),
+    machine.play({Bytes{7, 0, 0}}, 300);
+    EXPECT_EQ(serialReceive(NULL, machine.port.c_str(), 8, programPath(file("in.exp")).c_str(), nullptr, 0,
+                            pump, again, begin, step, end, nullptr),
               0);
     EXPECT_FALSE(exists(file("in.exp")));
 }

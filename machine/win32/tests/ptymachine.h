@@ -1,0 +1,122 @@
+// A pseudo-terminal plays an embroidery machine on a serial port of the Wine prefix. Its slave
+// side is raw (a cooked terminal alters 0x03, 0x0D, 0x11 and 0x13) and linked as a free COMn in
+// $WINEPREFIX/dosdevices while the server runs; a second thread reads and writes the master side
+// as the machine's tape reader and punch would. The program under test stays single-threaded.
+#pragma once
+
+#include "machine/tests/tape_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+class PtyMachine
+{
+public:
+    std::string port;       // "COMn" while open
+    tapebytes::Bytes heard; // what the machine read since listen()
+
+    ~PtyMachine() { close(); }
+
+    // Opens the pair and links its slave as the first free port of COMfirst to COMlast (a dialog's
+    // port list offers COM1 to COM8 only). Call through ASSERT_NO_FATAL_FAILURE.
+    void open(int first = 9, int last = 199)
+    {
+        const char* prefix = getenv("WINEPREFIX");
+        ASSERT_NE(prefix, nullptr);
+        ASSERT_EQ(openpty(&master, &slave, NULL, NULL, NULL), 0);
+        struct termios raw;
+        ASSERT_EQ(tcgetattr(slave, &raw), 0);
+        cfmakeraw(&raw);
+        ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
+        const char* slaveName = ttyname(slave);
+        ASSERT_NE(slaveName, nullptr);
+        // symlink() fails on a name that is taken, so two runs never share a port.
+        for (int n = first; n <= last && port.empty(); n++) {
+            std::string candidate = std::string(prefix) + "/dosdevices/com" + std::to_string(n);
+            if (symlink(slaveName, candidate.c_str()) == 0) {
+                link = candidate;
+                port = "COM" + std::to_string(n);
+            }
+        }
+        ASSERT_FALSE(port.empty());
+    }
+
+    // Stops the machine, unlinks the port and closes the pair.
+    void close()
+    {
+        finish();
+        if (!link.empty())
+            unlink(link.c_str());
+        link.clear();
+        port.clear();
+        if (master >= 0)
+            ::close(master);
+        if (slave >= 0)
+            ::close(slave);
+        master = slave = -1;
+    }
+
+    // The machine listens: everything it reads from now on goes into `heard`.
+    void listen()
+    {
+        finish();
+        heard.clear();
+        thread = std::thread([this] {
+            while (!stopping) {
+                struct pollfd p = {master, POLLIN, 0};
+                if (poll(&p, 1, 20) > 0) {
+                    uint8_t buffer[512];
+                    const ssize_t n = read(master, buffer, sizeof buffer);
+                    if (n > 0)
+                        heard.insert(heard.end(), buffer, buffer + n);
+                }
+            }
+        });
+    }
+
+    // The machine sends `parts` one after another, each `delayMs` after the start or the previous
+    // part, in chunks of 40 bytes.
+    void play(std::vector<tapebytes::Bytes> parts, int delayMs)
+    {
+        finish();
+        thread = std::thread([this, parts, delayMs] {
+            for (const tapebytes::Bytes& part : parts) {
+                for (int waited = 0; waited < delayMs && !stopping; waited += 10)
+                    usleep(10000);
+                for (size_t at = 0; at < part.size() && !stopping; at += 40) {
+                    const size_t n = part.size() - at < 40 ? part.size() - at : 40;
+                    if (write(master, part.data() + at, n) < 0)
+                        return;
+                    usleep(2000);
+                }
+            }
+        });
+    }
+
+    // Lets the machine read what was sent, then stops its thread; `heard` is complete afterwards
+    // and the machine can listen or play again.
+    void finish()
+    {
+        if (!thread.joinable())
+            return;
+        usleep(150000);
+        stopping = true;
+        thread.join();
+        stopping = false;
+    }
+
+private:
+    int master = -1, slave = -1;
+    std::string link;
+    std::thread thread;
+    std::atomic<bool> stopping{false};
+};
