@@ -15,6 +15,7 @@
 #include <string>
 #include <termios.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -70,14 +71,18 @@ public:
     {
         finish();
         heard.clear();
+        listening = true;
+        lastHeard = nowMs();
         thread = std::thread([this] {
             while (!stopping) {
                 struct pollfd p = {master, POLLIN, 0};
                 if (poll(&p, 1, 20) > 0) {
                     uint8_t buffer[512];
                     const ssize_t n = read(master, buffer, sizeof buffer);
-                    if (n > 0)
+                    if (n > 0) {
                         heard.insert(heard.end(), buffer, buffer + n);
+                        lastHeard = nowMs();
+                    }
                 }
             }
         });
@@ -103,12 +108,20 @@ public:
     }
 
     // Lets the machine read what was sent, then stops its thread; `heard` is complete afterwards
-    // and the machine can listen or play again.
+    // and the machine can listen or play again. A listening machine waits until the line has been
+    // quiet for 300 ms (at most 10 s): on a loaded machine the bytes the port wrote may reach the
+    // master side late.
     void finish()
     {
         if (!thread.joinable())
             return;
         usleep(150000);
+        if (listening) {
+            const long long start = nowMs();
+            while (nowMs() - lastHeard < 300 && nowMs() - start < 10000)
+                usleep(20000);
+        }
+        listening = false;
         stopping = true;
         thread.join();
         stopping = false;
@@ -119,4 +132,13 @@ private:
     std::string link;
     std::thread thread;
     std::atomic<bool> stopping{false};
+    std::atomic<bool> listening{false};
+    std::atomic<long long> lastHeard{0};
+
+    static long long nowMs()
+    {
+        struct timespec t;
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
+    }
 };
