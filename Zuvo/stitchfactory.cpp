@@ -2,6 +2,11 @@
 
 #include "Zuvo/stringload.h"
 #include "interfacetool/tbstitch.h"
+#include "interfacetool/tbspecial.h"
+#include "interfacetool/tbfont.h"
+#include "interfacetool/tbradial.h"
+#include "interfacetool/tbline.h"
+#include "interfacetool/tbfill.h"
 #include "stitches/fill.h"
 #include "stitches/stitch.h"
 #include "stitches/stitchclasses.h"

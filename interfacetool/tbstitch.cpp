@@ -1,5 +1,6 @@
 // The stitch group and type tables of the stitch parameter tool bars.
 #include "interfacetool/tbstitch.h"
+#include "interfacetool/stnumedit.h"
 
 namespace
 {
@@ -37,4 +38,117 @@ int CTBStitch::TypeIndexOf(int groupIndex, int typeId)
         if (kTypes[groupIndex][i] == typeId)
             return i;
     return -1;
+}
+
+IMPLEMENT_DYNAMIC(CTBStitch, CDudTBar)
+
+BEGIN_MESSAGE_MAP(CTBStitch, CDudTBar)
+END_MESSAGE_MAP()
+
+CTBStitch::CTBStitch()
+    : m_nMode(0), m_pOptionBar(NULL), m_pOptionBarOverride(NULL), m_nLines(0), m_pLines(NULL)
+{
+}
+
+CTBStitch::~CTBStitch()
+{
+    delete[] m_pLines;
+}
+
+bool CTBStitch::HasTypeChoice(int)
+{
+    return false;
+}
+
+int CTBStitch::ShowGroupAndType(int, int)
+{
+    return 1;
+}
+
+int CTBStitch::SetGroupTypeButtons(int, int, int, int)
+{
+    return 0;
+}
+
+int CTBStitch::ShowValues(bool)
+{
+    return 1;
+}
+
+int CTBStitch::CreateControlGroups(TBControlGroup*, int)
+{
+    return 0;
+}
+
+int CTBStitch::CreateSmallFont()
+{
+    return 0;
+}
+
+int CTBStitch::AddGroupSeparators(CStaticCoverSep*, int*, int)
+{
+    return 0;
+}
+
+int CTBStitch::AddBitmapLabel(CBitmapLabel*, LPCRECT, UINT, int)
+{
+    return 0;
+}
+
+int CTBStitch::AddEdit(CTBStitchEdit*, LPCRECT, UINT)
+{
+    return 0;
+}
+
+void CTBStitch::InstallToolTips() {}
+
+void CTBStitch::OnPaint()
+{
+    Default();
+}
+void CTBStitch::OnNcPaint()
+{
+    Default();
+}
+void CTBStitch::OnWindowPosChanging(WINDOWPOS*)
+{
+    Default();
+}
+void CTBStitch::OnLButtonDown(UINT flags, CPoint point)
+{
+    CDudTBar::OnLButtonDown(flags, point);
+}
+void CTBStitch::OnLButtonUp(UINT, CPoint)
+{
+    Default();
+}
+void CTBStitch::OnMouseMove(UINT, CPoint)
+{
+    Default();
+}
+void CTBStitch::OnKeyDown(UINT, UINT, UINT)
+{
+    Default();
+}
+
+LRESULT CTBStitch::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return CDudTBar::WindowProc(message, wParam, lParam);
+}
+
+CStaticCoverSep::CStaticCoverSep() : m_color(GetSysColor(COLOR_BTNFACE)) {}
+
+BEGIN_MESSAGE_MAP(CStaticCoverSep, CStatic)
+END_MESSAGE_MAP()
+
+void CStaticCoverSep::OnPaint()
+{
+    Default();
+}
+
+CBitmapLabel::~CBitmapLabel() {}
+
+int CBitmapLabel::SetBitmap(HBITMAP)
+{
+    return 0;
 }

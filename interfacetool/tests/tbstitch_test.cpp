@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "interfacetool/tbstitch.h"
+#include "interfacetool/tbfill.h"
 #include "stitches/fill.h"
 
 namespace
