@@ -152,3 +152,10 @@ int CBitmapLabel::SetBitmap(HBITMAP)
 {
     return 0;
 }
+
+void CTBStitch::ShowPictureIndex(CComboBox*, UINT, int) {}
+
+int CTBStitch::ReadPictureIndex(CComboBox*, int given)
+{
+    return given;
+}

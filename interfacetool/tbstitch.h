@@ -107,6 +107,12 @@ public:
     // The bar's own tool tips while it floats.
     void InstallToolTips();
 
+    // A picture combo shows the index: selected when the combo holds it, the combo's control id
+    // then first id + index; an index it does not hold leaves it without a selection and its id.
+    static void ShowPictureIndex(CComboBox* combo, UINT firstId, int index);
+    // The picture index a combo holds: its selection, or the value it was given when it has none.
+    static int ReadPictureIndex(CComboBox* combo, int given);
+
     int m_nMode; // 0 normal, 1 edits existing objects, 2 or more both leading buttons fixed
     CToolTipCtrl m_toolTips;
     CWnd* m_pOptionBar;
