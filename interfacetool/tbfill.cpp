@@ -319,16 +319,24 @@ void readOptions(const TBFillParts& parts, CWnd* optionBar)
     }
 }
 
-// The drop-down list of a combo made by the control groups reaches 100 pixels below it; a taller
-// one is made by growing the combo's window.
+// The drop-down list of a combo made by the control groups reaches 100 pixels below it; a longer
+// one is made by growing the combo's window until its list reaches as far as asked (the list
+// follows the window's height less the field).
 void setDropHeight(CComboBox* combo, int height)
 {
     if (height == 100 || combo->m_hWnd == NULL)
         return;
-    CRect rect;
-    combo->GetWindowRect(&rect);
-    combo->SetWindowPos(NULL, 0, 0, rect.Width(), rect.Height() + height,
-                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect list, window;
+    combo->SendMessage(CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&list);
+    combo->GetWindowRect(&window);
+    const int target = list.bottom + height - 100;
+    int windowHeight = list.Height() + window.Height() + height - 100;
+    for (int step = 0; step < 2 && list.bottom != target; step++) {
+        windowHeight += target - list.bottom;
+        combo->SetWindowPos(NULL, 0, 0, window.Width(), windowHeight,
+                            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        combo->SendMessage(CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&list);
+    }
 }
 } // namespace
 
