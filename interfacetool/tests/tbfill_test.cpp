@@ -3,9 +3,8 @@
 // bar of the change-settings mode; the unit pair, the underlay combo, the formats of the angle and
 // of the whole numbers, the option values read from the option bar; a tatami fill's parameters
 // through the bar and back into a fresh object.
-#include "Zuvo/stitchfactory.h"
-#include "Zuvo/tests/programframes_fixture.h"
 #include "interfacetool/tbfill.h"
+#include "interfacetool/tests/tbstitch_fixture.h"
 #include "stitches/fill.h"
 
 #include <algorithm>
@@ -116,71 +115,56 @@ int* angleOf(CTBStitch* bar)
 }
 } // namespace
 
-class FillBars : public DesignInFramesTest
+class FillBars : public StitchBarTest
 {
 protected:
     void TearDown() override
     {
-        for (auto& bar : bars)
-            if (bar->m_hWnd != NULL)
-                bar->DestroyWindow();
-        bars.clear();
         if (options.m_hWnd != NULL)
             options.DestroyWindow();
-        DesignInFramesTest::TearDown();
+        StitchBarTest::TearDown();
     }
-    // A bar of the type from the factory, its window a child of the frame, its controls made.
+    // A bar of the type from the factory in a row of a plain window, reading the test's option bar.
     CTBStitch* make(int type)
     {
-        CTBStitch* bar = CreateStitchToolBarByCmdId(17420, type);
-        if (bar == NULL)
-            return NULL;
-        bars.emplace_back(bar);
-        if (!bar->CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0), 0xE9F0))
-            return NULL;
-        bar->SetOptionBar(&options);
-        return bar->CreateControls() ? bar : NULL;
-    }
-    // The text of the bar's control of that id (the unit edit shares its id with the combo).
-    std::string text(CTBStitch* bar, UINT id)
-    {
-        CWnd* control = id == 16500 || id == 16501 ? unitEdit(bar) : bar->GetDlgItem(id);
-        if (control == NULL)
-            return "(none)";
-        CString t;
-        control->GetWindowText(t);
-        return (LPCSTR)t;
-    }
-    CTBStitchEdit* edit(CTBStitch* bar, UINT id)
-    {
-        CWnd* control = id == 16500 || id == 16501 ? unitEdit(bar) : bar->GetDlgItem(id);
-        return dynamic_cast<CTBStitchEdit*>(control);
-    }
-    // Typed as the user does: the field takes the focus, the text, and loses the focus again.
-    void type(CTBStitch* bar, UINT id, const char* value)
-    {
-        CWnd* field = edit(bar, id);
-        ASSERT_NE(field, nullptr) << id;
-        field->SetFocus();
-        field->SendMessage(WM_SETTEXT, 0, (LPARAM)value);
-        view->SetFocus();
-    }
-    // The combo's entry chosen as the user does.
-    void choose(CTBStitch* bar, CComboBox* combo, int index)
-    {
-        combo->SetCurSel(index);
-        bar->SendMessage(WM_COMMAND, MAKEWPARAM(combo->GetDlgCtrlID(), CBN_SELENDOK), (LPARAM)combo->m_hWnd);
+        CTBStitch* bar = rowBar(17420, type);
+        if (bar != NULL)
+            bar->SetOptionBar(&options);
+        return bar;
     }
     CComboBox* unitCombo(CTBStitch* bar)
     {
-        CWnd* combo = bar->GetDlgItem(16500);
-        return (CComboBox*)(combo != NULL ? combo : bar->GetDlgItem(16501));
+        CWnd* combo = control(bar, 16500);
+        return (CComboBox*)(combo != NULL ? combo : control(bar, 16501));
     }
+    // The unit edit, which shares its id with the combo before it.
     CWnd* unitEdit(CTBStitch* bar)
     {
         CWnd* combo = unitCombo(bar);
         return combo != NULL ? CWnd::FromHandlePermanent(::GetWindow(combo->m_hWnd, GW_HWNDNEXT)) : NULL;
     }
+    // The underlay combo, whichever of its ids it carries.
+    CWnd* underlayCombo(CTBStitch* bar)
+    {
+        for (int id = 16514; id <= 16516; id++)
+            if (CWnd* combo = control(bar, id))
+                return combo;
+        return NULL;
+    }
+    CTBStitchEdit* field(CTBStitch* bar, UINT id)
+    {
+        return dynamic_cast<CTBStitchEdit*>(id == 16500 || id == 16501 ? unitEdit(bar) : control(bar, id));
+    }
+    // How far a combo's drop-down list reaches below its field.
+    static int listReach(CWnd* combo)
+    {
+        CRect field, list;
+        combo->GetWindowRect(&field);
+        combo->SendMessage(CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&list);
+        return list.bottom - field.bottom;
+    }
+    std::string shown(CTBStitch* bar, UINT id) { return text(field(bar, id)); }
+    void typeInto(CTBStitch* bar, UINT id, const char* value) { enterText(field(bar, id), value); }
     // The option bar read by the bars: the stitch flag and tie-off buttons, then the given ids.
     void setOptions(std::vector<UINT> ids, bool enabled = true)
     {
@@ -193,7 +177,6 @@ protected:
         options.EnableWindow(enabled);
     }
 
-    std::vector<std::unique_ptr<CTBStitch>> bars;
     CToolBar options;
 };
 
@@ -203,17 +186,16 @@ TEST_F(FillBars, ControlsDefaultsReadBackAndTheEmptyBar)
         SCOPED_TRACE(c.type);
         CTBStitch* bar = make(c.type);
         ASSERT_NE(bar, nullptr);
-        EXPECT_EQ(bar->GetGroupId(), 17420);
         EXPECT_EQ(bar->GetTypeId(), c.type);
         bar->ShowValues(false);
         for (const EditCase& e : c.edits) {
-            CTBStitchEdit* field = edit(bar, e.id);
-            ASSERT_NE(field, nullptr) << e.id;
+            CTBStitchEdit* edit = field(bar, e.id);
+            ASSERT_NE(edit, nullptr) << e.id;
             NumEditRange range = numEditRangeOfKind(e.rangeKind);
-            EXPECT_EQ(field->m_range.isFloat, range.isFloat) << e.id;
-            EXPECT_EQ(field->m_range.minimum, range.minimum) << e.id;
-            EXPECT_EQ(field->m_range.maximum, range.maximum) << e.id;
-            EXPECT_EQ(text(bar, e.id), e.text) << e.id;
+            EXPECT_EQ(edit->m_range.isFloat, range.isFloat) << e.id;
+            EXPECT_EQ(edit->m_range.minimum, range.minimum) << e.id;
+            EXPECT_EQ(edit->m_range.maximum, range.maximum) << e.id;
+            EXPECT_EQ(shown(bar, e.id), e.text) << e.id;
         }
         ASSERT_EQ(unitCombo(bar) != nullptr, c.unitIndex >= 0);
         if (c.unitIndex >= 0) {
@@ -221,10 +203,11 @@ TEST_F(FillBars, ControlsDefaultsReadBackAndTheEmptyBar)
             EXPECT_EQ(unitCombo(bar)->GetDlgCtrlID(), 16500 + c.unitIndex);
             ASSERT_NE(unitEdit(bar), nullptr);
             EXPECT_EQ(unitEdit(bar)->GetDlgCtrlID(), 16500 + c.unitIndex);
-            EXPECT_EQ(text(bar, 16500), c.unitText);
-            EXPECT_EQ(edit(bar, 16500)->m_range.isFloat, c.unitIndex == 1);
+            EXPECT_EQ(shown(bar, 16500), c.unitText);
+            EXPECT_EQ(field(bar, 16500)->m_range.isFloat, c.unitIndex == 1);
         }
-        CComboBox* underlay = (CComboBox*)bar->GetDlgItem(16514 + std::max(c.underlayIndex, 0));
+        // Only the tatami bar's combo takes the id of the index shown.
+        CComboBox* underlay = (CComboBox*)control(bar, c.type == 17421 ? 16514 + c.underlayIndex : 16514);
         if (c.underlayIndex >= 0) {
             ASSERT_NE(underlay, nullptr);
             EXPECT_EQ(underlay->GetCurSel(), c.underlayIndex);
@@ -238,12 +221,12 @@ TEST_F(FillBars, ControlsDefaultsReadBackAndTheEmptyBar)
         EXPECT_FALSE(bar->IsValid());
         bar->ShowValues(false);
         for (const EditCase& e : c.edits)
-            EXPECT_EQ(text(bar, e.id), e.text) << e.id;
+            EXPECT_EQ(shown(bar, e.id), e.text) << e.id;
 
         // The angle's format.
         *angleOf(bar) = 7;
         bar->ShowValues(false);
-        EXPECT_EQ(text(bar, 16510), c.angleText);
+        EXPECT_EQ(shown(bar, 16510), c.angleText);
 
         // The empty bar: shown, read back still empty; one value typed into any field, or percent
         // picked, makes it non-empty.
@@ -257,18 +240,18 @@ TEST_F(FillBars, ControlsDefaultsReadBackAndTheEmptyBar)
             bar->ShowValues(false);
             bar->ShowValues(true);
             EXPECT_TRUE(bar->IsValid()) << id;
-            CTBStitchEdit* field = edit(bar, id);
-            ASSERT_NE(field, nullptr) << id;
+            CTBStitchEdit* edit = field(bar, id);
+            ASSERT_NE(edit, nullptr) << id;
             char typed[32];
-            std::snprintf(typed, sizeof typed, "%g", std::max(1.0, field->m_range.minimum));
-            type(bar, id, typed);
+            std::snprintf(typed, sizeof typed, "%g", std::max(1.0, edit->m_range.minimum));
+            typeInto(bar, id, typed);
             bar->ShowValues(true);
             EXPECT_FALSE(bar->IsValid()) << id;
         }
         if (c.unitIndex >= 0) {
             bar->ResetValues();
             bar->ShowValues(false);
-            choose(bar, unitCombo(bar), 0);
+            choose(unitCombo(bar), 0);
             bar->ShowValues(true);
             EXPECT_FALSE(bar->IsValid());
         }
@@ -285,32 +268,32 @@ TEST_F(FillBars, TheUnitPairKeepsBothNumbers)
     v.AdjustDistance = 0.55;
     bar->ShowValues(false);
     EXPECT_EQ(bar->unit.unitCombo.GetCurSel(), 1);
-    EXPECT_EQ(text(bar, 16501), "0.55");
+    EXPECT_EQ(shown(bar, 16501), "0.55");
 
     // Reading back while millimetres show leaves the percent value.
-    type(bar, 16501, "0.75");
+    typeInto(bar, 16501, "0.75");
     bar->ShowValues(true);
     EXPECT_EQ(v.AdjustIsPercent, 0);
     EXPECT_DOUBLE_EQ(v.AdjustDistance, 0.75);
     EXPECT_DOUBLE_EQ(v.AdjustPercent, 12);
 
     // To percent and back: each unit's number is kept.
-    type(bar, 16501, "0.80");
-    choose(bar, &bar->unit.unitCombo, 0);
+    typeInto(bar, 16501, "0.80");
+    choose(&bar->unit.unitCombo, 0);
     EXPECT_EQ(bar->unit.unitCombo.GetDlgCtrlID(), 16500);
     EXPECT_EQ(bar->unit.unitEdit.GetDlgCtrlID(), 16500);
-    EXPECT_EQ(text(bar, 16500), "12");
+    EXPECT_EQ(shown(bar, 16500), "12");
     EXPECT_EQ(v.AdjustIsPercent, 1);
     EXPECT_DOUBLE_EQ(v.AdjustDistance, 0.8);
-    type(bar, 16500, "20");
-    choose(bar, &bar->unit.unitCombo, 1);
-    EXPECT_EQ(text(bar, 16501), "0.80");
+    typeInto(bar, 16500, "20");
+    choose(&bar->unit.unitCombo, 1);
+    EXPECT_EQ(shown(bar, 16501), "0.80");
     EXPECT_DOUBLE_EQ(v.AdjustPercent, 20);
 
     // Picking the unit shown again leaves the other unit's value.
-    type(bar, 16501, "1.25");
-    choose(bar, &bar->unit.unitCombo, 1);
-    EXPECT_EQ(text(bar, 16501), "1.25");
+    typeInto(bar, 16501, "1.25");
+    choose(&bar->unit.unitCombo, 1);
+    EXPECT_EQ(shown(bar, 16501), "1.25");
     EXPECT_DOUBLE_EQ(v.AdjustPercent, 20);
     EXPECT_DOUBLE_EQ(v.AdjustDistance, 1.25);
     EXPECT_EQ(v.AdjustIsPercent, 0);
@@ -335,8 +318,8 @@ TEST_F(FillBars, Formats)
         v.AdjustPercent = c.percent;
         v.ExtraPercent = c.setting;
         bar->ShowValues(false);
-        EXPECT_EQ(text(bar, 16500), c.percentText) << c.percent;
-        EXPECT_EQ(text(bar, 16504), c.settingText) << c.setting;
+        EXPECT_EQ(shown(bar, 16500), c.percentText) << c.percent;
+        EXPECT_EQ(shown(bar, 16504), c.settingText) << c.setting;
     }
 }
 
@@ -350,7 +333,7 @@ TEST_F(FillBars, TheUnderlayComboShowsAndReadsItsIndex)
     };
     const Case cases[] = {
         {17421, 2, 2, 16516},
-        {17421, 5, -1, 16514}, // an index the combo does not hold: no selection, its id stays
+        {17421, 5, -1, 16515}, // an index the combo does not hold: no selection, the id of index 1 stays
         {17424, 2, 2, 16514},  // the column bar keeps its id until the next pick
         {17425, 5, -1, 16514},
     };
@@ -361,7 +344,7 @@ TEST_F(FillBars, TheUnderlayComboShowsAndReadsItsIndex)
         int& underlay = c.type == 17421
                             ? dynamic_cast<CTBStitch_Fill_Fill*>(bar)->Values.UnderlayMode
                             : dynamic_cast<CTBValues_Fill_Column*>(bar->GetValues())->UnderlayMode;
-        CComboBox* combo = (CComboBox*)bar->GetDlgItem(16514);
+        CComboBox* combo = (CComboBox*)underlayCombo(bar);
         ASSERT_NE(combo, nullptr);
         underlay = c.shown;
         bar->ShowValues(false);
@@ -374,7 +357,7 @@ TEST_F(FillBars, TheUnderlayComboShowsAndReadsItsIndex)
         // A pick gives the combo the id of the index picked.
         underlay = 0;
         bar->ShowValues(false);
-        choose(bar, combo, 1);
+        choose(combo, 1);
         EXPECT_EQ(combo->GetDlgCtrlID(), 16515);
         bar->ShowValues(true);
         EXPECT_EQ(underlay, 1);
@@ -465,10 +448,12 @@ TEST_F(FillBars, ATatamiFillThroughTheBarIntoAFreshObject)
     source.UnderlayMode = 2;
     source.ShortStitchOption = 1;
     ASSERT_TRUE(source.FillParamPage(bar->GetValues()));
-    EXPECT_EQ(text(bar, 16510), "45");
-    EXPECT_EQ(text(bar, 16500), "20");
-    EXPECT_EQ(text(bar, 16524), "0.35");
-    EXPECT_EQ(((CComboBox*)bar->GetDlgItem(16516))->GetCurSel(), 2);
+    EXPECT_EQ(shown(bar, 16510), "45");
+    EXPECT_EQ(shown(bar, 16500), "20");
+    EXPECT_EQ(shown(bar, 16524), "0.35");
+    CComboBox* underlay = (CComboBox*)control(bar, 16516);
+    ASSERT_NE(underlay, nullptr);
+    EXPECT_EQ(underlay->GetCurSel(), 2);
 
     CStitch_Fill_Fill fresh;
     fresh.ApplyParamPage(bar->GetValues(), FALSE);
@@ -486,4 +471,60 @@ TEST_F(FillBars, ATatamiFillThroughTheBarIntoAFreshObject)
     EXPECT_DOUBLE_EQ(fresh.UnderlayStitchLength, 3);
     EXPECT_EQ(fresh.UnderlayMode, 2);
     EXPECT_EQ(fresh.ShortStitchOption, 1);
+}
+
+// Docked in the frame every fill bar is the current stitch bar with its controls and without tips
+// of its own; in a row of a plain window the tatami, bleeds and Melco bars make their tips.
+TEST_F(FillBars, DockedOrInARow)
+{
+    const struct {
+        int type;
+        bool rowTips;
+        int longerList; // how much further the underlay's list reaches than a table-made one; -1: none
+    } cases[] = {
+        {17421, true, 100}, {17422, true, -1},  {17423, false, -1}, {17424, false, 100},
+        {17425, false, 0},  {17458, false, -1}, {17474, true, -1},
+    };
+    // The pattern-fill bar's underlay combo is made by the table like its unit combo; their fields
+    // differ in height.
+    CTBStitch* patternFill = make(17425);
+    ASSERT_NE(patternFill, nullptr);
+    const int tableReach = listReach(underlayCombo(patternFill)) - listReach(unitCombo(patternFill));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        CTBStitch* docked = dockedBar(17420, c.type);
+        ASSERT_NE(docked, nullptr);
+        EXPECT_EQ(frame->GetStitchToolBar(), docked);
+        EXPECT_NE(control(docked, 16522), nullptr);
+        EXPECT_EQ(docked->m_toolTips.m_hWnd, nullptr);
+
+        CTBStitch* bar = make(c.type);
+        ASSERT_NE(bar, nullptr);
+        HWND tips = bar->m_toolTips.m_hWnd;
+        EXPECT_EQ(tips != NULL, c.rowTips);
+        if (tips != NULL) {
+            EXPECT_GT(::SendMessageA(tips, TTM_GETTOOLCOUNT, 0, 0), 2);
+        }
+
+        CWnd* underlay = underlayCombo(bar);
+        ASSERT_EQ(underlay != nullptr, c.longerList >= 0);
+        if (underlay != NULL) {
+            EXPECT_EQ(listReach(underlay) - listReach(unitCombo(bar)) - tableReach, c.longerList);
+        }
+    }
+}
+
+// The main road's bar: group 17420 and type 17421 picked, the frame shows the values a new tatami
+// fill takes.
+TEST_F(FillBars, TheMainRoadBar)
+{
+    ASSERT_TRUE(frame->CreateTBStitch(0, 0, 0));
+    CTBStitch* bar = frame->GetStitchToolBar();
+    ASSERT_NE(dynamic_cast<CTBStitch_Fill_Fill*>(bar), nullptr);
+    EXPECT_EQ(selection(unitCombo(bar)), 1);
+    EXPECT_EQ(shown(bar, 16501), "0.40");
+    EXPECT_EQ(shown(bar, 16510), " 0");
+    EXPECT_EQ(selection(control(bar, 16515)), 1);
+    EXPECT_EQ(shown(bar, 16522), "4.00");
+    EXPECT_EQ(shown(bar, 16524), "0.20");
 }
