@@ -1,18 +1,68 @@
-// CTBStitch: the stitch parameter tool bar, as far as the stitch objects use it. The bar carries
-// its value block (stitches/tbvalues.h), which the stitch objects read and write, and binds
-// its controls to it: ShowValues of the block reaches the bar's.
+// CTBStitch: the stitch parameter tool bar. The main frame shows one at a time (its current
+// stitch bar); rows of the stitch editing view show others. The bar starts with two large buttons,
+// the stitch group and the stitch type, followed by groups of small parameter controls (bitmap
+// labels, numeric edits, picture combos) laid over placeholder separators.
 //
-// The bars' windows and controls, and the control side of ShowValues, belong to the tool-bar
-// subsystem; until it exists ShowValues keeps the value block as it is in both directions.
+// Each bar carries its value block (stitches/tbvalues.h, lettering/tbfontvalues.h): the only
+// thing that travels between the bar and the rest of the program. The frame fills it from the
+// default stitch parameters, a stitch object from its own parameters (FillParamPage), and a
+// stitch object or command reads it back (ApplyParamPage) after ShowValues (true).
+//
+// Every bar follows one protocol: CreateControls builds the type's controls, ShowValues moves the
+// block into the controls (false) or parses them back (true), ResetValues clears the block and
+// IsValid answers whether it is still cleared.
 #pragma once
 
 #include "interfacetool/dudtbar.h"
+#include "interfacetool/tooltipex.h"
 #include "stitches/tbvalues.h"
+
+class CTBStitchEdit;
+
+// Message a stitch bar sends its notify window when a leading button was clicked and may offer
+// choices: wParam the bar, lParam 0 group button, 1 type button.
+constexpr UINT kMsgStitchDrop = 1244;
+
+// The static laid over the middle of a control group's placeholder separator, behind its
+// controls: it hides the separator mark with the button face and draws an etched line across.
+class CStaticCoverSep : public CStatic
+{
+public:
+    CStaticCoverSep();
+    COLORREF m_color;
+
+protected:
+    afx_msg void OnPaint();
+    DECLARE_MESSAGE_MAP()
+};
+
+// The small picture in front of a parameter control; it owns the bitmap it shows.
+class CBitmapLabel : public CStatic
+{
+public:
+    ~CBitmapLabel() override;
+    // Takes ownership of the handle, shows it and deletes the bitmap owned before (a null handle
+    // clears the picture): the result of STM_SETIMAGE.
+    int SetBitmap(HBITMAP bitmap);
+    CBitmap m_bitmap;
+};
+
+// One control group of a bar: its cover static, the width of its placeholder separator, and up
+// to four controls (label, control, label, control; the last two null in a one-row group).
+struct TBControlGroup {
+    CStaticCoverSep* cover;
+    int width;
+    CWnd* controls[4];
+    BYTE kinds[4]; // 1 bitmap label, 2 edit, 3 combo box
+    DWORD ids[4];  // label: control id in the low word, bitmap id in the high word; else control id
+};
 
 class CTBStitch : public CDudTBar, public CTBControls
 {
+    DECLARE_DYNAMIC(CTBStitch)
 public:
-    CTBStitch() : m_nMode(0) {}
+    CTBStitch();
+    ~CTBStitch() override;
 
     // The stitch group table (five group ids) and each group's row of 20 type slots (0: empty,
     // the filled slots first): 0 outside the tables.
@@ -21,27 +71,74 @@ public:
     // The index of a group id in the group table, of a type id in its group's row; -1 when absent.
     static int GroupIndexOf(int groupId);
     static int TypeIndexOf(int groupIndex, int typeId);
+    // True when the type is in a row of the tables that holds more than one type.
+    static bool HasTypeChoice(int typeId);
 
-    // The leading group and type buttons and the type's controls; they come with the bars' own
-    // building (1: nothing to do).
-    virtual int ShowGroupAndType(int /*groupIndex*/, int /*typeIndex*/) { return 1; }
-    virtual int CreateControls() { return 1; }
+    // The two leading buttons for the bar's mode from the tables: 0 when a bitmap is missing or
+    // the indexes name no slot (nothing changed then).
+    int ShowGroupAndType(int groupIndex, int typeIndex);
+    // Makes the two leading buttons (41 x 42, images 33 x 35) and stores both ids: 0 when a
+    // bitmap is missing.
+    int SetGroupTypeButtons(int groupImage, int groupId, int typeImage, int typeId);
+    // The option bar read for the stitch flag and tie-off mode instead of the main frame's.
+    void SetOptionBar(CWnd* bar) { m_pOptionBarOverride = bar; }
+
+    // The protocol of every bar.
+    virtual int CreateControls() { return 0; }
+    // save false: the value block into the controls; save true: the controls back into the block
+    // (and the stitch flag and tie-off mode from the option bar). Always 1.
+    int ShowValues(bool save) override;
+    virtual void ResetValues() {}
+    virtual bool IsValid() { return true; }
 
     // The bar's value block; it lives as long as the bar.
     virtual CTBValues* GetValues() = 0;
     int GetTypeId() { return GetValues()->GetTypeId(); }
     int GetGroupId() { return GetValues()->GetGroupId(); }
-    // save false: the value block into the controls; save true: the controls back into the block.
-    int ShowValues(bool /*save*/) override { return 1; }
     // The bar's stitch angle (whole degrees) takes the value; false for a bar whose values hold no
     // stitch angle.
     virtual bool SetStitchAngle(int /*degrees*/) { return false; }
 
-    int m_nMode; // 0 normal, 1 edits existing objects, 2 or more both leading buttons fixed
+    // Table-driven creation of every control of the bar: 0 for no records.
+    int CreateControlGroups(TBControlGroup* groups, int count);
+    int CreateSmallFont();
+    int AddGroupSeparators(CStaticCoverSep* cover, int* counter, int width);
+    int AddBitmapLabel(CBitmapLabel* label, LPCRECT rect, UINT id, int bitmapId);
+    int AddEdit(CTBStitchEdit* edit, LPCRECT rect, UINT id);
+    // The bar's own tool tips while it floats.
+    void InstallToolTips();
+
+    // A picture combo shows the index: selected when the combo holds it, the combo's control id
+    // then first id + index; an index it does not hold leaves it without a selection and its id.
+    static void ShowPictureIndex(CComboBox* combo, UINT firstId, int index);
+    // The picture index a combo holds: its selection, or the value it was given when it has none.
+    static int ReadPictureIndex(CComboBox* combo, int given);
+
+    int m_nMode;               // 0 normal, 1 edits existing objects, 2 or more both leading buttons fixed
+    CToolTipCtrlEx m_toolTips; // window made only while the bar floats
+    CWnd* m_pOptionBar;
+    CWnd* m_pOptionBarOverride;
+    CFont m_smallFont;
+    int m_nLines;
+    RECT* m_pLines; // one etched line per control group (owned)
+
+protected:
+    // Draws every group line as a two-pixel etched line (shadow above, highlight below).
+    void PaintGroupLines(CDC* dc);
+
+    afx_msg void OnPaint();
+    afx_msg void OnNcPaint();
+    afx_msg void OnWindowPosChanging(WINDOWPOS* position);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    DECLARE_MESSAGE_MAP()
 };
 
-// A bar carrying a value block of class V.
-template <class V> class CTBStitchOf : public CTBStitch
+// A bar of family base F carrying a value block of class V.
+template <class F, class V> class CTBStitchOf : public F
 {
 public:
     CTBStitchOf() { Values.SetControls(this); }
@@ -61,111 +158,4 @@ private:
         return true;
     }
     template <class T> static bool assignAngle(T&, int, long) { return false; }
-};
-
-class CTBStitch_Fill_Fill : public CTBStitchOf<CTBValues_Fill_Fill>
-{
-};
-
-class CTBStitch_Line_Walk : public CTBStitchOf<CTBValues_Line_Walk>
-{
-};
-
-class CTBStitch_Fill_FillBleeds : public CTBStitchOf<CTBValues_Fill_FillBleeds>
-{
-};
-
-class CTBStitch_Fill_ColumnBleeds : public CTBStitchOf<CTBValues_Fill_ColumnBleeds>
-{
-};
-
-class CTBStitch_Fill_Column : public CTBStitchOf<CTBValues_Fill_Column>
-{
-};
-
-class CTBStitch_Fill_PatternFill : public CTBStitchOf<CTBValues_Fill_PatternFill>
-{
-};
-
-class CTBStitch_Fill_Motif : public CTBStitchOf<CTBValues_Fill_Motif>
-{
-};
-
-class CTBStitch_Special_Gradual : public CTBStitchOf<CTBValues_Special_Gradual>
-{
-};
-
-class CTBStitch_Special_Cross : public CTBStitchOf<CTBValues_Special_Cross>
-{
-};
-
-class CTBStitch_Special_MultiPattern : public CTBStitchOf<CTBValues_Special_MultiPattern>
-{
-};
-
-class CTBStitch_Special_Contour : public CTBStitchOf<CTBValues_Special_Contour>
-{
-};
-
-class CTBStitch_Special_Parallel : public CTBStitchOf<CTBValues_Special_Parallel>
-{
-};
-
-class CTBStitch_Line_Double : public CTBStitchOf<CTBValues_Line_Double>
-{
-};
-
-class CTBStitch_Line_Bean : public CTBStitchOf<CTBValues_Line_Bean>
-{
-};
-
-class CTBStitch_Line_EType : public CTBStitchOf<CTBValues_Line_EType>
-{
-};
-
-class CTBStitch_Line_Motif : public CTBStitchOf<CTBValues_Line_Motif>
-{
-};
-
-class CTBStitch_Radial_Line : public CTBStitchOf<CTBValues_Radial_Line>
-{
-};
-
-class CTBStitch_Radial_2Lines : public CTBStitchOf<CTBValues_Radial_2Lines>
-{
-};
-
-class CTBStitch_Radial_BleedsFill : public CTBStitchOf<CTBValues_Radial_BleedsFill>
-{
-};
-
-class CTBStitch_Radial_BleedsSatin : public CTBStitchOf<CTBValues_Radial_BleedsSatin>
-{
-};
-
-class CTBStitch_Radial_PatternFill : public CTBStitchOf<CTBValues_Radial_PatternFill>
-{
-};
-
-// Lettering stitch bars.
-#include "lettering/tbfontvalues.h"
-
-class CTBStitch_Font_Radial : public CTBStitchOf<CTBValues_Font_Radial>
-{
-};
-
-class CTBStitch_Font_Fill : public CTBStitchOf<CTBValues_Font_Fill>
-{
-};
-
-class CTBStitch_Font_Column : public CTBStitchOf<CTBValues_Font_Column>
-{
-};
-
-class CTBStitch_Font_FillBleeds : public CTBStitchOf<CTBValues_Font_FillBleeds>
-{
-};
-
-class CTBStitch_Font_ColumnBleeds : public CTBStitchOf<CTBValues_Font_ColumnBleeds>
-{
 };

@@ -316,24 +316,18 @@ public:
 };
 
 // The column fill's and the pattern fill's bars (types 17424 and 17425): the row-end adjustment,
-// the extra value, the underlay and the short-stitch option of a fresh CDefStiPara_Fill.
+// the extra value, the underlay and the short-stitch option. The column bar starts from values of
+// its own (percent, no underlay); the pattern fill's from a fresh CDefStiPara_Fill.
 class CTBValues_Fill_Column : public CTBValues_Fill
 {
 public:
-    explicit CTBValues_Fill_Column(int typeId = 17424)
+    CTBValues_Fill_Column()
+        : AdjustIsPercent(1), AdjustPercent(0.0), AdjustDistance(0.0), ExtraPercent(0.0),
+          UnderlaySpacing(4.0), UnderlayMode(0), UnderlayPercent(2.5), UnderlayStitchLength(4.0),
+          ShortStitchOption(0)
     {
-        CDefStiPara_Fill factory;
-        AdjustIsPercent = factory.AdjustIsPercent;
-        AdjustPercent = factory.AdjustPercent;
-        AdjustDistance = factory.AdjustDistance;
-        ExtraPercent = factory.ExtraPercent;
-        UnderlaySpacing = factory.UnderlaySpacing;
-        UnderlayMode = factory.UnderlayMode;
-        UnderlayPercent = factory.UnderlayPercent;
-        UnderlayStitchLength = factory.UnderlayStitchLength;
-        ShortStitchOption = 0;
         m_nGroupId = 17420;
-        m_nTypeId = typeId;
+        m_nTypeId = 17424;
     }
 
     BYTE AdjustIsPercent;
@@ -350,7 +344,30 @@ public:
 class CTBValues_Fill_PatternFill : public CTBValues_Fill_Column
 {
 public:
-    CTBValues_Fill_PatternFill() : CTBValues_Fill_Column(17425) {}
+    CTBValues_Fill_PatternFill()
+    {
+        CDefStiPara_Fill factory;
+        AdjustIsPercent = factory.AdjustIsPercent;
+        AdjustPercent = factory.AdjustPercent;
+        AdjustDistance = factory.AdjustDistance;
+        ExtraPercent = factory.ExtraPercent;
+        UnderlaySpacing = factory.UnderlaySpacing;
+        UnderlayMode = factory.UnderlayMode;
+        UnderlayPercent = factory.UnderlayPercent;
+        UnderlayStitchLength = factory.UnderlayStitchLength;
+        m_nTypeId = 17425;
+    }
+};
+
+// The Melco fill's bar (type 17474): the family's values only.
+class CTBValues_Fill_Melco : public CTBValues_Fill
+{
+public:
+    CTBValues_Fill_Melco()
+    {
+        m_nGroupId = 17420;
+        m_nTypeId = 17474;
+    }
 };
 
 // The fill bleeds' bar (type 17422).
@@ -555,4 +572,36 @@ public:
     double MultiPatternValueB;
     double MultiPatternValueC;
     BYTE ShortStitchOption;
+};
+
+// The change-settings bar's values (fixed group 17466 and type 17467), shown for a selection of
+// stitch objects of different types: everything after the radial flag starts at zero, and a zero
+// means that nothing was entered for that parameter.
+class CTBValues_ChgSettgs : public CTBValues
+{
+public:
+    CTBValues_ChgSettgs()
+        : RadialFlag(0), AdjustIsPercent(0), AdjustPercent(0), AdjustDistance(0), ExtraPercent(0),
+          Divisions(0), AuxLength(0), Width(0), Angle(0), UnderlaySpacing(0), UnderlayMode(0),
+          UnderlayPercent(0), UnderlayStitchLength(0), StitchLength(0), Spacing(0)
+    {
+        m_nGroupId = 17466;
+        m_nTypeId = 17467;
+    }
+
+    BYTE RadialFlag;      // 0 when the selection holds a radial or radial lettering object
+    BYTE AdjustIsPercent; // 1: AdjustPercent applies, 0: AdjustDistance
+    double AdjustPercent;
+    double AdjustDistance;
+    double ExtraPercent;         // edit 16504
+    int Divisions;               // rows per offset cycle, edit 16506
+    double AuxLength;            // row shift, edit 16508
+    double Width;                // edit 16530
+    int Angle;                   // degrees, edit 16510
+    double UnderlaySpacing;      // edit 16512
+    int UnderlayMode;            // index of the underlay picture
+    double UnderlayPercent;      // underlay inset, edit 16518
+    double UnderlayStitchLength; // edit 16520
+    double StitchLength;         // edit 16522
+    double Spacing;              // row spacing, edit 16524
 };

@@ -8,6 +8,9 @@
 #include "elements/dudlist.h"
 #include "elements/ply.h"
 #include "interfacetool/tbstitch.h"
+#include "interfacetool/tbspecial.h"
+#include "interfacetool/tbline.h"
+#include "interfacetool/tbfill.h"
 
 #include <cmath>
 #include <string>

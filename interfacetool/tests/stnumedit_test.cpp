@@ -6,6 +6,7 @@
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmd.h"
 #include "interfacetool/stnumedit.h"
+#include "interfacetool/tbline.h"
 
 #include <string>
 #include <vector>
