@@ -51,23 +51,16 @@ void TBFillPictures(CBitmapComboBox* combo, const int* bitmaps, int count)
     combo->SetCurSel(0);
 }
 
-void TBReadOptions(CWnd* optionBar, int buttonCount, const TBOptionRule* rules, int ruleCount)
+int TBOptionIds(CWnd* optionBar, int buttonCount, UINT (&ids)[kTBMaxOptionButtons])
 {
     if (optionBar == NULL || !::IsWindow(optionBar->m_hWnd) || !optionBar->IsKindOf(RUNTIME_CLASS(CToolBar)))
-        return;
+        return 0;
     CToolBar* bar = (CToolBar*)optionBar;
     int count = bar->GetCount();
     if (buttonCount != 0 && count != buttonCount)
-        return;
-    for (int b = 2; b < count; b++) {
-        UINT id = bar->GetItemID(b);
-        for (int r = 0; r < ruleCount; r++) {
-            if (rules[r].id != id)
-                continue;
-            if (rules[r].byteValue != NULL)
-                *rules[r].byteValue = (BYTE)rules[r].value;
-            else
-                *rules[r].intValue = rules[r].value;
-        }
-    }
+        return 0;
+    int n = 0;
+    for (int b = 2; b < count && n < kTBMaxOptionButtons; b++)
+        ids[n++] = bar->GetItemID(b);
+    return n;
 }

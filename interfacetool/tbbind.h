@@ -112,15 +112,36 @@ template <class V> bool TBEditValuesCleared(const TBEditDef<V>* defs, int count,
     return cleared;
 }
 
-// An option button's command id and the value it gives an option byte or int of the block.
-struct TBOptionRule {
+// An option button's command id and the value it gives an option byte or int of block V.
+template <class V> struct TBOptionDef {
     UINT id;
-    BYTE* byteValue;
-    int* intValue;
+    BYTE V::*byteValue;
+    int V::*intValue;
     int value;
 };
 
-// Reads the command ids of the option bar's buttons from the third to the last and sets the option
-// values that the rules name for them (other ids are passed over). Nothing when the bar is no tool
-// bar window, or when buttonCount is not 0 and the bar has another number of buttons.
-void TBReadOptions(CWnd* optionBar, int buttonCount, const TBOptionRule* rules, int ruleCount);
+// Buttons of an option bar that are read at the most.
+constexpr int kTBMaxOptionButtons = 32;
+
+// The command ids of the option bar's buttons from the third to the last: their count. 0 when the
+// bar is no tool bar window, or when buttonCount is not 0 and the bar has another number of
+// buttons.
+int TBOptionIds(CWnd* optionBar, int buttonCount, UINT (&ids)[kTBMaxOptionButtons]);
+
+// Sets the option values that the rules name for the ids of those buttons; other ids are passed
+// over.
+template <class V>
+void TBReadOptions(CWnd* optionBar, int buttonCount, const TBOptionDef<V>* defs, int count, V& values)
+{
+    UINT ids[kTBMaxOptionButtons];
+    int n = TBOptionIds(optionBar, buttonCount, ids);
+    for (int b = 0; b < n; b++)
+        for (int r = 0; r < count; r++) {
+            if (defs[r].id != ids[b])
+                continue;
+            if (defs[r].byteValue != nullptr)
+                values.*defs[r].byteValue = (BYTE)defs[r].value;
+            else
+                values.*defs[r].intValue = defs[r].value;
+        }
+}

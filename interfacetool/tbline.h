@@ -8,55 +8,40 @@
 #include "interfacetool/stnumedit.h"
 #include "interfacetool/tbfamilies.h"
 
-class CTBStitch_Line_Walk : public CTBStitchOf<CTBStitch_Line, CTBValues_Line_Walk>
+// A line bar of value block V with G control groups, L labels and E edits, made, shown, read back,
+// emptied and tested from its tables.
+template <class V, int G, int L, int E> class CTBStitch_LineOf : public CTBStitchOf<CTBStitch_Line, V>
 {
 public:
     int CreateControls() override;
     int ShowValues(bool save) override;
-    // The stitch length; the line spacing the bar never shows stays.
+    // Zeroes the values the bar shows; the option bytes stay (and the walking line's spacing,
+    // which it never shows).
     void ResetValues() override;
     bool IsValid() override;
 
-    CStaticCoverSep m_covers[1];
-    CBitmapLabel m_labels[1];
-    CTBStitchEdit m_edits[1];
+    CStaticCoverSep m_covers[G];
+    CBitmapLabel m_labels[L];
+    CTBStitchEdit m_edits[E];
 };
 
-// The double and bean lines' bars, alike but for their value blocks.
-template <class V> class CTBStitch_Line_DoubleOf : public CTBStitchOf<CTBStitch_Line, V>
-{
-public:
-    int CreateControls() override;
-    int ShowValues(bool save) override;
-    // Stitch length, line spacing and line percentage; the option byte stays.
-    void ResetValues() override;
-    bool IsValid() override;
-
-    CStaticCoverSep m_covers[2];
-    CBitmapLabel m_labels[3];
-    CTBStitchEdit m_edits[3];
-};
-
-class CTBStitch_Line_Double : public CTBStitch_Line_DoubleOf<CTBValues_Line_Double>
+// The stitch length alone; the option only from a bar of three buttons, as the manual stitches
+// share this bar with option bars of their own.
+class CTBStitch_Line_Walk : public CTBStitch_LineOf<CTBValues_Line_Walk, 1, 1, 1>
 {
 };
 
-class CTBStitch_Line_Bean : public CTBStitch_Line_DoubleOf<CTBValues_Line_Bean>
+// The double and bean lines' bars are alike.
+class CTBStitch_Line_Double : public CTBStitch_LineOf<CTBValues_Line_Double, 2, 3, 3>
 {
 };
 
-class CTBStitch_Line_EType : public CTBStitchOf<CTBStitch_Line, CTBValues_Line_EType>
+class CTBStitch_Line_Bean : public CTBStitch_LineOf<CTBValues_Line_Bean, 2, 3, 3>
 {
-public:
-    int CreateControls() override;
-    int ShowValues(bool save) override;
-    // Stitch length, line spacing, prong length and line percentage; the option bytes stay.
-    void ResetValues() override;
-    bool IsValid() override;
+};
 
-    CStaticCoverSep m_covers[2];
-    CBitmapLabel m_labels[4];
-    CTBStitchEdit m_edits[4];
+class CTBStitch_Line_EType : public CTBStitch_LineOf<CTBValues_Line_EType, 2, 4, 4>
+{
 };
 
 class CTBStitch_Line_Motif : public CTBStitchOf<CTBStitch_Line, CTBValues_Line_Motif>

@@ -9,98 +9,49 @@
 #include "interfacetool/stnumedit.h"
 #include "interfacetool/tbfamilies.h"
 
-class CTBStitch_Radial_Line : public CTBStitchOf<CTBStitch_Radial, CTBValues_Radial_Line>
+// A radial bar of value block V with G control groups, L labels, E edits and C picture combos,
+// made, shown, read back, emptied and tested from its tables.
+template <class V, int G, int L, int E, int C>
+class CTBStitch_RadialOf : public CTBStitchOf<CTBStitch_Radial, V>
 {
 public:
+    // Leaves the unit pair at percent, the unit combo's first picture.
     int CreateControls() override;
     int ShowValues(bool save) override;
-    // Zeroes the unit pair and every value shown; the option bytes stay.
+    // Zeroes the unit pair and every value the bar shows; the option values stay.
     void ResetValues() override;
     bool IsValid() override;
 
-    CStaticCoverSep m_covers[5];
-    CBitmapLabel m_labels[9];
-    CTBStitchEdit m_edits[9];
-    CBitmapComboBox m_combos[2]; // the underlay picture, the unit
+    CStaticCoverSep m_covers[G];
+    CBitmapLabel m_labels[L];
+    CTBStitchEdit m_edits[E];
+    CBitmapComboBox m_combos[C];
 
 protected:
-    afx_msg void OnUnitSelEndOk(UINT id);
-    afx_msg void OnUnderlaySelEndOk(UINT id);
-    DECLARE_MESSAGE_MAP()
+    // A unit picked: the number typed goes into the unit shown so far, the edit shows the picked
+    // unit's value. An underlay picture picked: the combo's id names it.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
-class CTBStitch_Radial_2Lines : public CTBStitchOf<CTBStitch_Radial, CTBValues_Radial_2Lines>
+class CTBStitch_Radial_Line : public CTBStitch_RadialOf<CTBValues_Radial_Line, 5, 9, 9, 2>
 {
-public:
-    int CreateControls() override;
-    int ShowValues(bool save) override;
-    void ResetValues() override;
-    bool IsValid() override;
-
-    CStaticCoverSep m_covers[6];
-    CBitmapLabel m_labels[9];
-    CTBStitchEdit m_edits[9];
-    CBitmapComboBox m_combos[2]; // the unit, the underlay picture
-
-protected:
-    afx_msg void OnUnitSelEndOk(UINT id);
-    afx_msg void OnUnderlaySelEndOk(UINT id);
-    DECLARE_MESSAGE_MAP()
 };
 
-class CTBStitch_Radial_BleedsFill : public CTBStitchOf<CTBStitch_Radial, CTBValues_Radial_BleedsFill>
+// Also the bar of the free-hand radial command, whose frame shows type 17461 on it.
+class CTBStitch_Radial_2Lines : public CTBStitch_RadialOf<CTBValues_Radial_2Lines, 6, 9, 9, 2>
 {
-public:
-    int CreateControls() override;
-    int ShowValues(bool save) override;
-    void ResetValues() override;
-    bool IsValid() override;
-
-    CStaticCoverSep m_covers[4];
-    CBitmapLabel m_labels[7];
-    CTBStitchEdit m_edits[8];
-    CBitmapComboBox m_combos[1]; // the unit
-
-protected:
-    afx_msg void OnUnitSelEndOk(UINT id);
-    DECLARE_MESSAGE_MAP()
 };
 
-class CTBStitch_Radial_BleedsSatin : public CTBStitchOf<CTBStitch_Radial, CTBValues_Radial_BleedsSatin>
+class CTBStitch_Radial_BleedsFill : public CTBStitch_RadialOf<CTBValues_Radial_BleedsFill, 4, 7, 8, 1>
 {
-public:
-    int CreateControls() override;
-    int ShowValues(bool save) override;
-    void ResetValues() override;
-    bool IsValid() override;
+};
 
-    CStaticCoverSep m_covers[3];
-    CBitmapLabel m_labels[5];
-    CTBStitchEdit m_edits[6];
-    CBitmapComboBox m_combos[1]; // the unit
-
-protected:
-    afx_msg void OnUnitSelEndOk(UINT id);
-    DECLARE_MESSAGE_MAP()
+class CTBStitch_Radial_BleedsSatin : public CTBStitch_RadialOf<CTBValues_Radial_BleedsSatin, 3, 5, 6, 1>
+{
 };
 
 // The pattern fill's underlay combo holds two pictures while its value is the radial underlay
 // index of the defaults (5 there): shown without a selection, such a value reads back unchanged.
-class CTBStitch_Radial_PatternFill : public CTBStitchOf<CTBStitch_Radial, CTBValues_Radial_PatternFill>
+class CTBStitch_Radial_PatternFill : public CTBStitch_RadialOf<CTBValues_Radial_PatternFill, 4, 7, 6, 2>
 {
-public:
-    int CreateControls() override;
-    int ShowValues(bool save) override;
-    void ResetValues() override;
-    bool IsValid() override;
-
-    CStaticCoverSep m_covers[4];
-    CBitmapLabel m_labels[7];
-    CTBStitchEdit m_edits[6];
-    CBitmapComboBox m_combos[2]; // the unit, the underlay picture
-
-protected:
-    afx_msg void OnUnitSelEndOk(UINT id);
-    afx_msg void OnUnderlaySelEndOk(UINT id);
-    DECLARE_MESSAGE_MAP()
 };
