@@ -1,11 +1,8 @@
 // The radial-group parameter bars.
 #include "interfacetool/tbradial.h"
 
-#include "Zuvo/stringload.h"
 #include "Zuvo/unitbox.h"
 #include "interfacetool/tbbind.h"
-
-#include <cstring>
 
 namespace
 {
@@ -44,13 +41,8 @@ void installRadialTips(CTBStitch* bar, CBitmapComboBox* underlay)
     bar->InstallToolTips();
     if (bar->m_toolTips.m_hWnd == NULL || underlay->m_hWnd == NULL)
         return;
-    char text[300];
-    LoadStringBuf(16514, text, sizeof text);
-    if (char* end = std::strchr(text, '\n'))
-        *end = '\0';
     bar->m_toolTips.DelTool(underlay);
-    if (text[0] != '\0')
-        bar->m_toolTips.AddTool(underlay, text);
+    bar->m_toolTips.AddToolById(underlay, 16514);
 }
 
 template <> const RadialBarDef<CTBValues_Radial_Line>& radialBar<CTBValues_Radial_Line>()
@@ -286,26 +278,23 @@ template <class V, int G, int L, int E, int C> bool CTBStitch_RadialOf<V, G, L, 
     return TBEditValuesCleared(def.edits, E, values, false);
 }
 
-template <class V, int G, int L, int E, int C>
-BOOL CTBStitch_RadialOf<V, G, L, E, C>::OnCommand(WPARAM wParam, LPARAM lParam)
+template <class V, int G, int L, int E, int C> void CTBStitch_RadialOf<V, G, L, E, C>::OnUnitSelEndOk(UINT)
 {
     const RadialBarDef<V>& def = radialBar<V>();
-    UINT id = LOWORD(wParam);
-    if (HIWORD(wParam) == CBN_SELENDOK && (HWND)lParam == m_combos[def.unitCombo].m_hWnd) {
-        int percent = this->Values.AdjustIsPercent;
-        UnitComboSelEndOk(&m_combos[def.unitCombo], &m_edits[def.unitEdit], &this->Values.AdjustPercent,
-                          &this->Values.AdjustDistance, &percent, kUnitId);
-        this->Values.AdjustIsPercent = (BYTE)percent;
-        return TRUE;
-    }
-    if (HIWORD(wParam) == CBN_SELENDOK && def.underlayCombo >= 0 &&
-        (HWND)lParam == m_combos[def.underlayCombo].m_hWnd && id >= def.underlayFirst &&
-        id < def.underlayFirst + (UINT)def.underlayPictureCount) {
-        CBitmapComboBox* combo = &m_combos[def.underlayCombo];
-        CTBStitch::ShowPictureIndex(combo, def.underlayFirst, combo->GetCurSel());
-        return TRUE;
-    }
-    return CTBStitch_Radial::OnCommand(wParam, lParam);
+    int percent = this->Values.AdjustIsPercent;
+    UnitComboSelEndOk(&m_combos[def.unitCombo], &m_edits[def.unitEdit], &this->Values.AdjustPercent,
+                      &this->Values.AdjustDistance, &percent, kUnitId);
+    this->Values.AdjustIsPercent = (BYTE)percent;
+}
+
+template <class V, int G, int L, int E, int C>
+void CTBStitch_RadialOf<V, G, L, E, C>::OnUnderlaySelEndOk(UINT)
+{
+    const RadialBarDef<V>& def = radialBar<V>();
+    if (def.underlayCombo < 0)
+        return;
+    CBitmapComboBox* combo = &m_combos[def.underlayCombo];
+    CTBStitch::ShowPictureIndex(combo, def.underlayFirst, combo->GetCurSel());
 }
 
 template class CTBStitch_RadialOf<CTBValues_Radial_Line, 5, 9, 9, 2>;
@@ -313,3 +302,26 @@ template class CTBStitch_RadialOf<CTBValues_Radial_2Lines, 6, 9, 9, 2>;
 template class CTBStitch_RadialOf<CTBValues_Radial_BleedsFill, 4, 7, 8, 1>;
 template class CTBStitch_RadialOf<CTBValues_Radial_BleedsSatin, 3, 5, 6, 1>;
 template class CTBStitch_RadialOf<CTBValues_Radial_PatternFill, 4, 7, 6, 2>;
+
+BEGIN_MESSAGE_MAP(CTBStitch_Radial_Line, CTBStitch_Radial)
+ON_CONTROL_RANGE(CBN_SELENDOK, 16500, 16501, OnUnitSelEndOk)
+ON_CONTROL_RANGE(CBN_SELENDOK, 16535, 16543, OnUnderlaySelEndOk)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CTBStitch_Radial_2Lines, CTBStitch_Radial)
+ON_CONTROL_RANGE(CBN_SELENDOK, 16500, 16501, OnUnitSelEndOk)
+ON_CONTROL_RANGE(CBN_SELENDOK, 16535, 16543, OnUnderlaySelEndOk)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CTBStitch_Radial_BleedsFill, CTBStitch_Radial)
+ON_CONTROL_RANGE(CBN_SELENDOK, 16500, 16501, OnUnitSelEndOk)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CTBStitch_Radial_BleedsSatin, CTBStitch_Radial)
+ON_CONTROL_RANGE(CBN_SELENDOK, 16500, 16501, OnUnitSelEndOk)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CTBStitch_Radial_PatternFill, CTBStitch_Radial)
+ON_CONTROL_RANGE(CBN_SELENDOK, 16500, 16501, OnUnitSelEndOk)
+ON_CONTROL_RANGE(CBN_SELENDOK, 16552, 16553, OnUnderlaySelEndOk)
+END_MESSAGE_MAP()

@@ -29,29 +29,36 @@ public:
 
 protected:
     // A unit picked: the number typed goes into the unit shown so far, the edit shows the picked
-    // unit's value. An underlay picture picked: the combo's id names it.
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // unit's value.
+    afx_msg void OnUnitSelEndOk(UINT id);
+    // An underlay picture picked: the combo's id names it.
+    afx_msg void OnUnderlaySelEndOk(UINT id);
 };
 
 class CTBStitch_Radial_Line : public CTBStitch_RadialOf<CTBValues_Radial_Line, 5, 9, 9, 2>
 {
+    DECLARE_MESSAGE_MAP()
 };
 
 // Also the bar of the free-hand radial command, whose frame shows type 17461 on it.
 class CTBStitch_Radial_2Lines : public CTBStitch_RadialOf<CTBValues_Radial_2Lines, 6, 9, 9, 2>
 {
+    DECLARE_MESSAGE_MAP()
 };
 
 class CTBStitch_Radial_BleedsFill : public CTBStitch_RadialOf<CTBValues_Radial_BleedsFill, 4, 7, 8, 1>
 {
+    DECLARE_MESSAGE_MAP()
 };
 
 class CTBStitch_Radial_BleedsSatin : public CTBStitch_RadialOf<CTBValues_Radial_BleedsSatin, 3, 5, 6, 1>
 {
+    DECLARE_MESSAGE_MAP()
 };
 
 // The pattern fill's underlay combo holds two pictures while its value is the radial underlay
 // index of the defaults (5 there): shown without a selection, such a value reads back unchanged.
 class CTBStitch_Radial_PatternFill : public CTBStitch_RadialOf<CTBValues_Radial_PatternFill, 4, 7, 6, 2>
 {
+    DECLARE_MESSAGE_MAP()
 };
