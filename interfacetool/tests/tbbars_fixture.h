@@ -86,29 +86,49 @@ protected:
         enterText(edit, typed);
     }
 
+    // The controls of the case on the bar: labels, edits with their range kinds and texts, combos
+    // with their selections. Without the frame's defaults (shown false) only the controls and
+    // range kinds are checked; a unit pair then shows percent (16500, range kind 3), as its bar
+    // leaves it.
+    void checkControls(CTBStitch* bar, const TBBarCase& c, bool shown)
+    {
+        for (int id : c.labels)
+            EXPECT_NE(childOf(bar, id, "Static"), nullptr) << "label " << id;
+        for (const TBEditCase& e : c.edits) {
+            const bool unit = !shown && e.id == 16501;
+            CStNumEdit* edit = editOf(bar, unit ? 16500 : e.id);
+            ASSERT_NE(edit, nullptr) << "edit " << e.id;
+            NumEditRange range = numEditRangeOfKind(unit ? 3 : e.kind);
+            EXPECT_EQ(edit->m_range.isFloat, range.isFloat) << e.id;
+            EXPECT_EQ(edit->m_range.minimum, range.minimum) << e.id;
+            EXPECT_EQ(edit->m_range.maximum, range.maximum) << e.id;
+            if (shown) {
+                EXPECT_EQ(text(edit), e.text) << e.id;
+            }
+        }
+        for (const TBComboCase& k : c.combos) {
+            CWnd* combo = comboOf(bar, !shown && k.id == 16501 ? 16500 : k.id);
+            ASSERT_NE(combo, nullptr) << "combo " << k.id;
+            if (shown) {
+                EXPECT_EQ(selection(combo), k.selection) << k.id;
+            }
+        }
+    }
+
     void checkBar(const TBBarCase& c)
     {
         SCOPED_TRACE(c.typeId);
+        // In a row of a plain window the bar makes the same controls.
+        CTBStitch* inRow = rowBar(c.groupId, c.typeId);
+        ASSERT_NE(inRow, nullptr);
+        checkControls(inRow, c, false);
+        deleteRow();
+
         CTBStitch* bar = dockedBar(c.groupId, c.typeId);
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->GetTypeId(), c.typeId);
         useOptions(bar, {});
-        for (int id : c.labels)
-            EXPECT_NE(childOf(bar, id, "Static"), nullptr) << "label " << id;
-        for (const TBEditCase& e : c.edits) {
-            CStNumEdit* edit = editOf(bar, e.id);
-            ASSERT_NE(edit, nullptr) << "edit " << e.id;
-            NumEditRange range = numEditRangeOfKind(e.kind);
-            EXPECT_EQ(edit->m_range.isFloat, range.isFloat) << e.id;
-            EXPECT_EQ(edit->m_range.minimum, range.minimum) << e.id;
-            EXPECT_EQ(edit->m_range.maximum, range.maximum) << e.id;
-            EXPECT_EQ(text(edit), e.text) << e.id;
-        }
-        for (const TBComboCase& k : c.combos) {
-            CWnd* combo = comboOf(bar, k.id);
-            ASSERT_NE(combo, nullptr) << "combo " << k.id;
-            EXPECT_EQ(selection(combo), k.selection) << k.id;
-        }
+        checkControls(bar, c, true);
 
         // Reading the shown defaults back changes no byte of the block.
         std::vector<unsigned char> block(c.blockSize);

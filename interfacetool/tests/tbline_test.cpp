@@ -2,6 +2,7 @@
 // option bar, and the walking line's single edit.
 #include "interfacetool/tbline.h"
 #include "interfacetool/tests/tbbars_fixture.h"
+#include "stitches/line.h"
 
 namespace
 {
@@ -157,4 +158,26 @@ TEST_F(LineBars, FrameLoadsTheLineDefaultsEachBarShows)
     EXPECT_EQ(etype->Values.Ratio, 35);
     EXPECT_EQ(etype->Values.EWidth, 1.4);
     EXPECT_EQ(text(editOf(etype, 16530)), "1.40");
+}
+
+TEST_F(LineBars, StitchObjectFillsTheBarAndANewOneTakesItBack)
+{
+    CTBStitch_Line_EType* bar = (CTBStitch_Line_EType*)dockedBar(17433, 17437);
+    ASSERT_NE(bar, nullptr);
+    useOptions(bar, {});
+    CStitch_Line_EType source;
+    source.StitchLength = 3.25;
+    source.Width = 0.75;
+    source.EWidth = 1.5;
+    source.Ratio = 65;
+    ASSERT_TRUE(source.FillParamPage(bar->GetValues()));
+    EXPECT_EQ(text(editOf(bar, 16522)), "3.25");
+    EXPECT_EQ(text(editOf(bar, 16508)), "65");
+
+    CStitch_Line_EType taken;
+    taken.ApplyParamPage(bar->GetValues(), FALSE);
+    EXPECT_EQ(taken.StitchLength, 3.25);
+    EXPECT_EQ(taken.Width, 0.75);
+    EXPECT_EQ(taken.EWidth, 1.5);
+    EXPECT_EQ(taken.Ratio, 65);
 }

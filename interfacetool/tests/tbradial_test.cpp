@@ -322,3 +322,43 @@ TEST_F(RadialBars, FrameLoadsTheRadialDefaultsEachBarShows)
     EXPECT_EQ(satin->BleedsPercentA, 60);
     EXPECT_EQ(satin->MaxSpacing, 1.2);
 }
+
+TEST_F(RadialBars, StitchObjectFillsTheBarAndANewOneTakesItBack)
+{
+    CTBStitch_Radial_2Lines* bar = (CTBStitch_Radial_2Lines*)dockedBar(17427, 17429);
+    ASSERT_NE(bar, nullptr);
+    useOptions(bar, {});
+    CStitch_Radial_2Lines source;
+    source.AdjustIsPercent = 1;
+    source.AdjustPercent = 14;
+    source.AdjustDistance = 0.55;
+    source.StitchLength = 3.5;
+    source.Spacing = 0.45;
+    source.Divisions = 7;
+    source.AuxLength = 2.5;
+    source.MaxSpacing = 1.75;
+    source.UnderlaySpacing = 3.25;
+    source.UnderlayKind = 3;
+    source.UnderlayPercent = 20;
+    source.UnderlayStitchLength = 2.5;
+    ASSERT_TRUE(source.FillParamPage(bar->GetValues()));
+    EXPECT_EQ(text(editOf(bar, 16500)), "14");
+    EXPECT_EQ(text(editOf(bar, 16506)), "7");
+    EXPECT_EQ(text(editOf(bar, 16518)), "20");
+    EXPECT_EQ(selection(comboOf(bar, 16538)), 3);
+
+    CStitch_Radial_2Lines taken;
+    taken.ApplyParamPage(bar->GetValues(), FALSE);
+    EXPECT_EQ(taken.AdjustIsPercent, 1);
+    EXPECT_EQ(taken.AdjustPercent, 14);
+    EXPECT_EQ(taken.AdjustDistance, 0.55);
+    EXPECT_EQ(taken.StitchLength, 3.5);
+    EXPECT_EQ(taken.Spacing, 0.45);
+    EXPECT_EQ(taken.Divisions, 7);
+    EXPECT_EQ(taken.AuxLength, 2.5);
+    EXPECT_EQ(taken.MaxSpacing, 1.75);
+    EXPECT_EQ(taken.UnderlaySpacing, 3.25);
+    EXPECT_EQ(taken.UnderlayKind, 3);
+    EXPECT_EQ(taken.UnderlayPercent, 20);
+    EXPECT_EQ(taken.UnderlayStitchLength, 2.5);
+}
