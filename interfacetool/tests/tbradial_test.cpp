@@ -362,3 +362,23 @@ TEST_F(RadialBars, StitchObjectFillsTheBarAndANewOneTakesItBack)
     EXPECT_EQ(taken.UnderlayPercent, 20);
     EXPECT_EQ(taken.UnderlayStitchLength, 2.5);
 }
+
+// Shows a radial line bar with its drop marks in a plain window for a screenshot when
+// TBBAR_SHOW_SECONDS is set.
+TEST_F(RadialBars, ShowForAScreenshot)
+{
+    const char* seconds = getenv("TBBAR_SHOW_SECONDS");
+    if (seconds == nullptr)
+        GTEST_SKIP();
+    CTBStitch* bar = rowBar(17427, 17428, 0);
+    ASSERT_NE(bar, nullptr);
+    host.SetWindowPos(NULL, 40, 40, 900, 140, SWP_NOZORDER);
+    CSize size = bar->CalcFixedLayout(FALSE, TRUE);
+    bar->SetWindowPos(NULL, 0, 0, size.cx, size.cy, SWP_NOZORDER);
+    host.SetForegroundWindow();
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < (DWORD)atoi(seconds) * 1000) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        pumpMessages();
+    }
+}
