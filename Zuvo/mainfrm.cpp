@@ -425,6 +425,71 @@ void CMainFrame::finishStitchBar(CTBStitch* bar)
     layoutApplyStitchBar(this);
 }
 
+namespace
+{
+// The line defaults that a bar of the line group shows; nothing for other bars.
+void loadLineBarValues(CTBValues* values, const CDefStiPara_Line& line)
+{
+    if (CTBValues_Line_Walk* walk = dynamic_cast<CTBValues_Line_Walk*>(values)) {
+        walk->StitchLength = line.StitchLength;
+    } else if (CTBValues_Line_Double* pattern = dynamic_cast<CTBValues_Line_Double*>(values)) {
+        pattern->StitchLength = line.StitchLength;
+        pattern->Width = line.Width;
+        pattern->Ratio = line.RatioPercent;
+    } else if (CTBValues_Line_EType* etype = dynamic_cast<CTBValues_Line_EType*>(values)) {
+        etype->StitchLength = line.StitchLength;
+        etype->Width = line.Width;
+        etype->Ratio = line.RatioPercent;
+        etype->EWidth = line.EWidth;
+    }
+}
+
+void loadRadialUnderlay(TBRadialUnderlay* underlay, const CDefStiPara_Radial& radial)
+{
+    underlay->UnderlaySpacing = radial.UnderlaySpacing;
+    underlay->UnderlayKind = radial.UnderlayKind;
+    underlay->UnderlayPercent = radial.UnderlayPercent;
+    underlay->UnderlayStitchLength = radial.UnderlayStitchLength;
+}
+
+// The radial defaults that a bar of the radial group shows (the pattern fill's too); nothing for
+// other bars.
+void loadRadialBarValues(CTBValues* values, const CDefStiPara_Radial& radial)
+{
+    CTBValues_Radial* bar = dynamic_cast<CTBValues_Radial*>(values);
+    if (bar == NULL)
+        return;
+    bar->AdjustIsPercent = radial.AdjustIsPercent;
+    bar->AdjustPercent = radial.AdjustPercent;
+    bar->AdjustDistance = radial.AdjustDistance;
+    bar->StitchLength = radial.StitchLength;
+    bar->Spacing = radial.Spacing;
+    if (CTBValues_Radial_Line* line = dynamic_cast<CTBValues_Radial_Line*>(bar)) {
+        loadRadialUnderlay(line, radial);
+        line->Width = radial.Width;
+        line->Ratio = radial.RatioPercent;
+        line->MaxSpacing = radial.MaxSpacing;
+    } else if (CTBValues_Radial_2Lines* twoLines = dynamic_cast<CTBValues_Radial_2Lines*>(bar)) {
+        loadRadialUnderlay(twoLines, radial);
+        twoLines->Divisions = radial.Divisions;
+        twoLines->AuxLength = radial.AuxLength;
+        twoLines->MaxSpacing = radial.MaxSpacing;
+    } else if (CTBValues_Radial_BleedsFill* fill = dynamic_cast<CTBValues_Radial_BleedsFill*>(bar)) {
+        fill->ExtraPercent = radial.ExtraPercent;
+        fill->Divisions = radial.Divisions;
+        fill->AuxLength = radial.AuxLength;
+        fill->BleedsPercentB = radial.BleedsPercentB;
+        fill->BleedsPercentA = radial.BleedsPercentA;
+    } else if (CTBValues_Radial_BleedsSatin* satin = dynamic_cast<CTBValues_Radial_BleedsSatin*>(bar)) {
+        satin->BleedsPercentB = radial.BleedsPercentB;
+        satin->BleedsPercentA = radial.BleedsPercentA;
+        satin->MaxSpacing = radial.MaxSpacing;
+    } else if (CTBValues_Radial_PatternFill* pattern = dynamic_cast<CTBValues_Radial_PatternFill*>(bar)) {
+        loadRadialUnderlay(pattern, radial);
+    }
+}
+} // namespace
+
 void CMainFrame::LoadStitchToolBarValues()
 {
     if (m_pStitchBar == NULL)
@@ -436,16 +501,9 @@ void CMainFrame::LoadStitchToolBarValues()
         fill->Angle = m_defaults.Fill.Angle;
         fill->StitchLength = m_defaults.Fill.StitchLength;
         fill->Spacing = m_defaults.Fill.Spacing;
-    } else if (CTBValues_Line* line = dynamic_cast<CTBValues_Line*>(values)) {
-        line->StitchLength = m_defaults.Line.StitchLength;
-        line->Width = m_defaults.Line.Width;
-    } else if (CTBValues_Radial* radial = dynamic_cast<CTBValues_Radial*>(values)) {
-        radial->AdjustIsPercent = m_defaults.Radial.AdjustIsPercent;
-        radial->AdjustPercent = m_defaults.Radial.AdjustPercent;
-        radial->AdjustDistance = m_defaults.Radial.AdjustDistance;
-        radial->StitchLength = m_defaults.Radial.StitchLength;
-        radial->Spacing = m_defaults.Radial.Spacing;
     }
+    loadLineBarValues(values, m_defaults.Line);
+    loadRadialBarValues(values, m_defaults.Radial);
     m_pStitchBar->ShowValues(false);
 }
 
