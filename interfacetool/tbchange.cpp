@@ -1,0 +1,457 @@
+// The change-number-and-size bars and the lettering shape bars: their controls, the exchange with
+// their value blocks, the linked edits of the count and size bars and the leading buttons.
+#include "interfacetool/tbchange.h"
+
+#include "Zuvo/helpers.h"
+#include "Zuvo/zuvoview.h"
+#include "commands/cmd.h"
+#include "interfacetool/barview.h"
+#include "platform/decimal.h"
+#include "stitches/stitchstats.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+const int kChangeGroupId = 17462;
+const int kChangeGroupImage = 364;
+const int kChangeTypeIds[3] = {17463, 17464, 17465};
+const int kChangeTypeImages[3] = {365, 366, 367};
+// Message 1264 as a command: the typing command hears that a lettering value is being edited.
+const UINT kParamCommand = 1264;
+
+DWORD label(UINT id, int bitmap)
+{
+    return MAKELONG(id, bitmap);
+}
+
+double readDouble(CWnd& edit)
+{
+    CString text;
+    edit.GetWindowText(text);
+    return decimalValue(text);
+}
+
+// The value kept within the int range, then cut toward zero.
+int wholeOf(double value)
+{
+    if (value >= (double)INT_MAX)
+        return INT_MAX;
+    if (value <= (double)INT_MIN)
+        return INT_MIN;
+    return (int)value;
+}
+
+int readInt(CWnd& edit)
+{
+    return wholeOf(readDouble(edit));
+}
+
+// Rounded half away from zero.
+int roundedOf(double value)
+{
+    return wholeOf(std::round(value));
+}
+
+void showInt(CWnd& edit, int value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d", value);
+    edit.SetWindowText(text);
+}
+
+void showDouble(CWnd& edit, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    edit.SetWindowText(text);
+}
+
+// A linked value computed for the other edit of a pair, kept within that edit's range before it
+// becomes a number to show (a count of 100000 % can pass the int range).
+double withinRange(double value, const CStNumEdit& edit)
+{
+    if (value > edit.m_range.maximum)
+        return edit.m_range.maximum;
+    if (value < edit.m_range.minimum)
+        return edit.m_range.minimum;
+    return value;
+}
+
+// The edit just left holds the number it will keep (a number outside its range is turned back
+// first, as its own leaving would do), so the linked edit is computed from what stays.
+double leftValue(CStNumEdit& edit)
+{
+    edit.Validate();
+    return readDouble(edit);
+}
+
+bool isWindow(CWnd& window)
+{
+    return window.m_hWnd != NULL && ::IsWindow(window.m_hWnd);
+}
+
+// The etched line of every control group: the shadow row above the highlight row.
+void paintGroupLines(CTBStitch* bar, CDC* dc)
+{
+    CPen shadow(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
+    CPen highlight(PS_SOLID, 1, ::GetSysColor(COLOR_BTNHIGHLIGHT));
+    CPen* previous = dc->SelectObject(&shadow);
+    for (int i = 0; i < bar->m_nLines && bar->m_pLines != NULL; i++) {
+        const RECT& line = bar->m_pLines[i];
+        dc->MoveTo(line.left, line.top);
+        dc->LineTo(line.right, line.top);
+    }
+    dc->SelectObject(&highlight);
+    for (int i = 0; i < bar->m_nLines && bar->m_pLines != NULL; i++) {
+        const RECT& line = bar->m_pLines[i];
+        dc->MoveTo(line.left, line.top + 1);
+        dc->LineTo(line.right, line.top + 1);
+    }
+    dc->SelectObject(previous);
+}
+} // namespace
+
+// ---- CTBStitch_ChgNumSize ----
+
+BEGIN_MESSAGE_MAP(CTBStitch_ChgNumSize, CTBStitch)
+ON_WM_LBUTTONDOWN()
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+int CTBStitch_ChgNumSize::SetTypeIndex(int index)
+{
+    if (index < 0 || index > 2)
+        return 0;
+    return SetGroupTypeButtons(kChangeGroupImage, kChangeGroupId, kChangeTypeImages[index],
+                               kChangeTypeIds[index]);
+}
+
+void CTBStitch_ChgNumSize::OnLButtonDown(UINT flags, CPoint point)
+{
+    CToolBar::OnLButtonDown(flags, point);
+    if (!isWindow(*this) || GetCount() < 2)
+        return;
+    CRect typeButton;
+    GetItemRect(1, &typeButton);
+    if (!typeButton.PtInRect(point))
+        return;
+    CWnd* notify = GetNotifyWnd();
+    if (notify == NULL || !::IsWindow(notify->m_hWnd))
+        notify = AfxGetMainWnd();
+    if (notify != NULL)
+        notify->SendMessage(kMsgStitchDrop, (WPARAM)this, 1);
+}
+
+void CTBStitch_ChgNumSize::OnPaint()
+{
+    Default();
+    CClientDC dc(this);
+    if (GetCount() >= 2) {
+        CRect typeButton;
+        GetItemRect(1, &typeButton);
+        DrawDropMark(&dc, &typeButton);
+    }
+    paintGroupLines(this, &dc);
+}
+
+// ---- CTBStitch_ChgNumSize_Count ----
+
+BEGIN_MESSAGE_MAP(CTBStitch_ChgNumSize_Count, CTBStitch_ChgNumSize_Count::Base)
+ON_EN_KILLFOCUS(16650, OnCountLeft)
+ON_EN_KILLFOCUS(16652, OnPercentLeft)
+END_MESSAGE_MAP()
+
+int CTBStitch_ChgNumSize_Count::CreateControls()
+{
+    // The count edit stands in the first edit place; its label place stays empty.
+    TBControlGroup group = {&m_cover,
+                            59,
+                            {NULL, &m_eCount, &m_label, &m_ePercent},
+                            {1, 2, 1, 2},
+                            {0, 16650, label(16651, 368), 16652}};
+    if (!CreateControlGroups(&group, 1))
+        return 0;
+    // Counts reach the design stitch limit.
+    m_eCount.SetRange(false, 0, kDesignStitchLimit);
+    m_ePercent.SetRange(false, 0, 100000);
+    return 1;
+}
+
+int CTBStitch_ChgNumSize_Count::ShowValues(bool save)
+{
+    CTBStitch::ShowValues(save);
+    if (!isWindow(m_eCount))
+        return 1;
+    if (save) {
+        Values.Count = readInt(m_eCount);
+        Values.Percent = readInt(m_ePercent);
+    } else {
+        showInt(m_eCount, Values.Count);
+        showInt(m_ePercent, Values.Percent);
+    }
+    return 1;
+}
+
+void CTBStitch_ChgNumSize_Count::OnCountLeft()
+{
+    if (!isWindow(m_ePercent))
+        return;
+    double count = wholeOf(leftValue(m_eCount));
+    double held = Values.Count;
+    double percent = held == 0 ? 0 : count / held * 100.0;
+    showInt(m_ePercent, wholeOf(withinRange(percent, m_ePercent)));
+}
+
+void CTBStitch_ChgNumSize_Count::OnPercentLeft()
+{
+    if (!isWindow(m_eCount))
+        return;
+    double percent = wholeOf(leftValue(m_ePercent));
+    double count = percent * Values.Count / 100.0;
+    showInt(m_eCount, wholeOf(withinRange(count, m_eCount)));
+}
+
+// ---- CTBStitch_ChgNumSize_Size ----
+
+BEGIN_MESSAGE_MAP(CTBStitch_ChgNumSize_Size, CTBStitch_ChgNumSize_Size::Base)
+ON_EN_KILLFOCUS(16654, OnWidthLeft)
+ON_EN_KILLFOCUS(16656, OnWidthPercentLeft)
+ON_EN_KILLFOCUS(16658, OnHeightLeft)
+ON_EN_KILLFOCUS(16660, OnHeightPercentLeft)
+END_MESSAGE_MAP()
+
+namespace
+{
+// A size typed: its percent of the held size, "0" for a held size of no extent.
+void showSizePercent(CStNumEdit& size, CStNumEdit& percentEdit, double held)
+{
+    if (!isWindow(percentEdit))
+        return;
+    double typed = leftValue(size);
+    if (std::fabs(held) < 0.0001) {
+        percentEdit.SetWindowText("0");
+        return;
+    }
+    showInt(percentEdit, wholeOf(withinRange(typed * 100.0 / held, percentEdit)));
+}
+
+// A percent typed: that part of the held size.
+void showSizeOfPercent(CStNumEdit& percentEdit, CStNumEdit& size, double held)
+{
+    if (!isWindow(size))
+        return;
+    double percent = leftValue(percentEdit);
+    showDouble(size, withinRange(percent * held / 100.0, size));
+}
+} // namespace
+
+int CTBStitch_ChgNumSize_Size::CreateControls()
+{
+    TBControlGroup groups[] = {
+        {&m_covers[0],
+         59,
+         {&m_labels[0], &m_eWidth, &m_labels[1], &m_eWidthPercent},
+         {1, 2, 1, 2},
+         {label(16653, 369), 16654, label(16655, 370), 16656}},
+        {&m_covers[1],
+         59,
+         {&m_labels[2], &m_eHeight, &m_labels[3], &m_eHeightPercent},
+         {1, 2, 1, 2},
+         {label(16657, 371), 16658, label(16659, 372), 16660}},
+    };
+    if (!CreateControlGroups(groups, 2))
+        return 0;
+    m_eWidth.SetRange(true, 0, 1000000);
+    m_eWidthPercent.SetRange(false, 0, 1000000);
+    m_eHeight.SetRange(true, 0, 1000000);
+    m_eHeightPercent.SetRange(false, 0, 1000000);
+    return 1;
+}
+
+int CTBStitch_ChgNumSize_Size::ShowValues(bool save)
+{
+    CTBStitch::ShowValues(save);
+    if (!isWindow(m_eWidth))
+        return 1;
+    CTBValues_ChgNumSize_Size& v = Values;
+    if (save) {
+        v.Width = readDouble(m_eWidth);
+        v.WidthPercent = readDouble(m_eWidthPercent);
+        v.Height = readDouble(m_eHeight);
+        v.HeightPercent = readDouble(m_eHeightPercent);
+    } else {
+        showDouble(m_eWidth, v.Width);
+        showInt(m_eWidthPercent, roundedOf(v.WidthPercent));
+        showDouble(m_eHeight, v.Height);
+        showInt(m_eHeightPercent, roundedOf(v.HeightPercent));
+    }
+    return 1;
+}
+
+void CTBStitch_ChgNumSize_Size::OnWidthLeft()
+{
+    showSizePercent(m_eWidth, m_eWidthPercent, Values.Width);
+}
+
+void CTBStitch_ChgNumSize_Size::OnWidthPercentLeft()
+{
+    showSizeOfPercent(m_eWidthPercent, m_eWidth, Values.Width);
+}
+
+void CTBStitch_ChgNumSize_Size::OnHeightLeft()
+{
+    showSizePercent(m_eHeight, m_eHeightPercent, Values.Height);
+}
+
+void CTBStitch_ChgNumSize_Size::OnHeightPercentLeft()
+{
+    showSizeOfPercent(m_eHeightPercent, m_eHeight, Values.Height);
+}
+
+// ---- CTBStitch_ChgNumSize_Density ----
+
+int CTBStitch_ChgNumSize_Density::CreateControls()
+{
+    TBControlGroup group = {&m_cover,
+                            59,
+                            {&m_labels[0], &m_eFillPercent, &m_labels[1], &m_eRadialPercent},
+                            {1, 2, 1, 2},
+                            {label(16661, 373), 16662, label(16663, 374), 16664}};
+    if (!CreateControlGroups(&group, 1))
+        return 0;
+    m_eFillPercent.SetRange(false, 0, 10000);
+    m_eRadialPercent.SetRange(false, 0, 10000);
+    return 1;
+}
+
+int CTBStitch_ChgNumSize_Density::ShowValues(bool save)
+{
+    CTBStitch::ShowValues(save);
+    if (!isWindow(m_eFillPercent))
+        return 1;
+    if (save) {
+        Values.FillPercent = readDouble(m_eFillPercent);
+        Values.RadialPercent = readInt(m_eRadialPercent);
+    } else {
+        showInt(m_eFillPercent, roundedOf(Values.FillPercent));
+        showInt(m_eRadialPercent, Values.RadialPercent);
+    }
+    return 1;
+}
+
+// ---- The lettering shape bars ----
+
+int FontShapeControls::Create(CTBStitch* bar)
+{
+    TBControlGroup groups[] = {
+        {&covers[0],
+         59,
+         {&labels[0], &edits[0], &labels[1], &edits[1]},
+         {1, 2, 1, 2},
+         {label(16578, 17630), 17610, label(16573, 17631), 17611}},
+        {&covers[1],
+         59,
+         {&labels[2], &edits[2], &labels[3], &edits[3]},
+         {1, 2, 1, 2},
+         {label(16574, 17632), 17612, label(16575, 17633), 17613}},
+    };
+    if (!bar->CreateControlGroups(groups, 2))
+        return 0;
+    edits[0].SetRangeKind(27);
+    edits[1].SetRangeKind(26);
+    edits[2].SetRangeKind(28);
+    edits[3].SetRangeKind(30);
+    return 1;
+}
+
+void FontShapeControls::Exchange(CTBValues_FontShape* values, bool save)
+{
+    if (!isWindow(edits[0]))
+        return;
+    if (save) {
+        values->Height = readDouble(edits[0]);
+        values->WidthPercent = readInt(edits[1]);
+        values->CharSpacing = readDouble(edits[2]);
+        values->LineSpacing = readDouble(edits[3]);
+    } else {
+        showDouble(edits[0], values->Height);
+        showInt(edits[1], values->WidthPercent);
+        showDouble(edits[2], values->CharSpacing);
+        showDouble(edits[3], values->LineSpacing);
+    }
+}
+
+BEGIN_MESSAGE_MAP(CTBStitch_FontShape, CTBStitch_FontShape::Base)
+ON_WM_LBUTTONDOWN()
+ON_WM_PAINT()
+ON_CONTROL_RANGE(EN_SETFOCUS, 17610, 17613, OnEditFocused)
+END_MESSAGE_MAP()
+
+int CTBStitch_FontShape::CreateControls()
+{
+    return m_controls.Create(this);
+}
+
+int CTBStitch_FontShape::ShowValues(bool save)
+{
+    m_controls.Exchange(&Values, save);
+    if (!save) {
+        for (CTBStitchEdit& edit : m_controls.edits)
+            if (isWindow(edit))
+                edit.EnableWindow(Values.ControlsEnabled != 0);
+    }
+    return 1;
+}
+
+void CTBStitch_FontShape::OnLButtonDown(UINT flags, CPoint point)
+{
+    CToolBar::OnLButtonDown(flags, point);
+}
+
+void CTBStitch_FontShape::OnPaint()
+{
+    Default();
+    CClientDC dc(this);
+    paintGroupLines(this, &dc);
+}
+
+void CTBStitch_FontShape::OnEditFocused(UINT)
+{
+    // The typing command is known by its class name only.
+    CZuvoView* view = dynamic_cast<CZuvoView*>(barsActiveView());
+    CCmd* command = view != NULL ? view->GetCurrentCmd() : NULL;
+    if (IsObjectOfClass(command, "CCmd3Typing"))
+        command->OnCommand(0, kParamCommand);
+}
+
+BEGIN_MESSAGE_MAP(CTBStitch_FontShapeObj, CTBStitch_FontShapeObj::Base)
+ON_WM_LBUTTONDOWN()
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+int CTBStitch_FontShapeObj::CreateControls()
+{
+    return m_controls.Create(this);
+}
+
+int CTBStitch_FontShapeObj::ShowValues(bool save)
+{
+    CTBStitch::ShowValues(save);
+    m_controls.Exchange(&Values, save);
+    return 1;
+}
+
+void CTBStitch_FontShapeObj::OnLButtonDown(UINT flags, CPoint point)
+{
+    CToolBar::OnLButtonDown(flags, point);
+}
+
+void CTBStitch_FontShapeObj::OnPaint()
+{
+    Default();
+    CClientDC dc(this);
+    paintGroupLines(this, &dc);
+}

@@ -1,0 +1,752 @@
+// The lettering parameter bars: their control groups, the exchange between the controls and the
+// value block, and the unit and picture choices.
+#include "interfacetool/tbfont.h"
+
+#include "Zuvo/unitbox.h"
+#include "platform/decimal.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+const UINT kUnitId = 16500;           // the unit combo and its edit: 16500 percent, 16501 millimetres
+const UINT kUnderlayId = 16514;       // three underlay pictures: 16514 to 16516
+const UINT kRadialUnderlayId = 16535; // nine underlay pictures: 16535 to 16543
+const UINT kBorderTypeId = 16556;     // six pictures: 16556 to 16561
+const int kUnitPictures[] = {166, 183};
+const int kUnderlayPictures[] = {184, 185, 186};
+const int kRadialUnderlayPictures[] = {184, 192, 193, 194, 195, 196, 197, 198, 199};
+const int kBorderTypePictures[] = {17705, 17706, 17707, 17708, 17709, 17710};
+// The list of the column and radial bars' picture combos reaches this far below the slot.
+const int kLongDropList = 200;
+
+// The id of a bitmap label: its control id in the low word, its picture in the high word.
+DWORD label(UINT id, int bitmap)
+{
+    return MAKELONG(id, bitmap);
+}
+
+template <size_t N> void addPictures(CBitmapComboBox& combo, const int (&pictures)[N])
+{
+    for (int picture : pictures)
+        combo.AddBitmap(MAKEINTRESOURCE(picture));
+    combo.SetCurSel(0);
+}
+
+void lengthenDropList(CComboBox& combo)
+{
+    CRect r;
+    combo.GetWindowRect(&r);
+    combo.SetWindowPos(NULL, 0, 0, r.Width(), r.Height() + kLongDropList,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void showInt(CWnd& edit, int value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d", value);
+    edit.SetWindowText(text);
+}
+
+void showDouble(CWnd& edit, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    edit.SetWindowText(text);
+}
+
+double readDouble(CWnd& edit)
+{
+    CString text;
+    edit.GetWindowText(text);
+    return decimalValue(text);
+}
+
+// The whole number of a value, cut toward zero and kept within the int range.
+int wholeOf(double value)
+{
+    if (value >= (double)INT_MAX)
+        return INT_MAX;
+    if (value <= (double)INT_MIN)
+        return INT_MIN;
+    return (int)value;
+}
+
+int readInt(CWnd& edit)
+{
+    return wholeOf(readDouble(edit));
+}
+
+bool isZero(double value)
+{
+    return std::fabs(value) <= 0.0001;
+}
+
+// The ids of the buttons of the option bar the bar's own options come from, from index first on:
+// the bar's override, else the option bar the base read last. None without a tool bar there.
+std::vector<UINT> ownOptionIds(CTBStitch* bar, int first)
+{
+    std::vector<UINT> ids;
+    CWnd* window = bar->m_pOptionBarOverride != NULL ? bar->m_pOptionBarOverride : bar->m_pOptionBar;
+    CToolBar* options = dynamic_cast<CToolBar*>(window);
+    if (options == NULL || !::IsWindow(options->m_hWnd))
+        return ids;
+    int count = options->GetCount();
+    for (int i = first; i < count; i++)
+        ids.push_back(options->GetItemID(i));
+    return ids;
+}
+
+// The bleed mode of the bleeds bars: a later button of the option overrides an earlier one.
+void readBleedDirection(CTBStitch* bar, int* direction)
+{
+    for (UINT id : ownOptionIds(bar, 3)) {
+        if (id == 17207)
+            *direction = -1;
+        else if (id == 17208)
+            *direction = 0;
+        else if (id == 17209)
+            *direction = 1;
+    }
+}
+
+// A unit picked in the combo: the edit's number goes into the value of the unit shown before the
+// pick, the picked unit's value is shown with its format and kind.
+void pickUnit(CComboBox& combo, CStNumEdit& edit, BYTE* isPercent, double* percent, double* distance)
+{
+    int wholeUnit = *isPercent;
+    UnitComboSelEndOk(&combo, &edit, percent, distance, &wholeUnit, kUnitId);
+    *isPercent = (BYTE)(wholeUnit != 0);
+}
+
+// The unit pair read back: selection 0 stores the edit as the percent and sets the flag, any other
+// as the distance and clears it; the other unit keeps its value.
+void readUnit(CComboBox& combo, CWnd& edit, BYTE* isPercent, double* percent, double* distance)
+{
+    if (combo.GetCurSel() == 0) {
+        *isPercent = 1;
+        *percent = readDouble(edit);
+    } else {
+        *isPercent = 0;
+        *distance = readDouble(edit);
+    }
+}
+
+// A picture chosen in the combo: its id becomes the first id plus the choice.
+void pickPicture(CComboBox& combo, UINT firstId)
+{
+    CTBStitch::ShowPictureIndex(&combo, firstId, combo.GetCurSel());
+}
+} // namespace
+
+// ---- CTBStitch_Font_Radial ----
+
+BEGIN_MESSAGE_MAP(CTBStitch_Font_Radial, CTBStitch_Font_Radial::Base)
+ON_CONTROL_RANGE(CBN_SELENDOK, 16500, 16501, OnUnitPicked)
+ON_CONTROL_RANGE(CBN_SELENDOK, 16535, 16543, OnUnderlayPicked)
+END_MESSAGE_MAP()
+
+int CTBStitch_Font_Radial::CreateControls()
+{
+    TBControlGroup groups[] = {
+        {&m_covers[0],
+         59,
+         {&m_labels[0], &m_eUnderlaySpacing, &m_labels[1], &m_cUnderlay},
+         {1, 2, 1, 3},
+         {label(16511, 177), 16512, label(16513, 178), kRadialUnderlayId}},
+        {&m_covers[1],
+         59,
+         {&m_labels[2], &m_eUnderlayPercent, &m_labels[3], &m_eUnderlayStitchLength},
+         {1, 2, 1, 2},
+         {label(16517, 179), 16518, label(16519, 180), 16520}},
+        {&m_covers[2],
+         59,
+         {&m_labels[4], &m_eStitchLength, &m_labels[5], &m_eSpacing},
+         {1, 2, 1, 2},
+         {label(16521, 181), 16522, label(16523, 182), 16524}},
+        {&m_covers[3],
+         59,
+         {&m_labels[6], &m_eWidth, &m_labels[7], &m_eMaxSpacing},
+         {1, 2, 1, 2},
+         {label(16529, 189), 16530, label(16533, 191), 16534}},
+        {&m_covers[4], 77, {&m_cUnit, &m_eAdjust, NULL, NULL}, {3, 2, 0, 0}, {kUnitId, 16502, 0, 0}},
+    };
+    if (!CreateControlGroups(groups, (int)(sizeof groups / sizeof groups[0])))
+        return 0;
+    m_eUnderlaySpacing.SetRangeKind(18);
+    m_eUnderlayPercent.SetRangeKind(19);
+    m_eUnderlayStitchLength.SetRangeKind(20);
+    m_eStitchLength.SetRangeKind(17);
+    m_eSpacing.SetRangeKind(16);
+    m_eWidth.SetRangeKind(24);
+    m_eMaxSpacing.SetRangeKind(25);
+    m_eAdjust.SetRangeKind(3);
+    addPictures(m_cUnderlay, kRadialUnderlayPictures);
+    lengthenDropList(m_cUnderlay);
+    addPictures(m_cUnit, kUnitPictures);
+    Values.AdjustIsPercent = 1;
+    InstallToolTips();
+    return 1;
+}
+
+int CTBStitch_Font_Radial::ShowValues(bool save)
+{
+    CTBStitch_Font::ShowValues(save);
+    CTBValues_Font_Radial& v = Values;
+    if (save) {
+        for (UINT id : ownOptionIds(this, 3)) {
+            if (id == 17216 || id == 17217)
+                v.FlagB = id == 17216 ? 1 : 0;
+            else if (id == 17222 || id == 17223)
+                v.FlagA = id == 17223 ? 1 : 0;
+            else if (id == 17246 || id == 17247)
+                v.FlagC = id == 17246 ? 1 : 0;
+        }
+    }
+    if (m_eAdjust.m_hWnd == NULL)
+        return 1;
+    if (save) {
+        v.UnderlaySpacing = readDouble(m_eUnderlaySpacing);
+        v.UnderlayKind = CTBStitch::ReadPictureIndex(&m_cUnderlay, v.UnderlayKind);
+        v.UnderlayPercent = readInt(m_eUnderlayPercent);
+        v.UnderlayStitchLength = readDouble(m_eUnderlayStitchLength);
+        v.StitchLength = readDouble(m_eStitchLength);
+        v.Spacing = readDouble(m_eSpacing);
+        v.Width = readDouble(m_eWidth);
+        v.MaxSpacing = readDouble(m_eMaxSpacing);
+        readUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
+    } else {
+        showDouble(m_eUnderlaySpacing, v.UnderlaySpacing);
+        CTBStitch::ShowPictureIndex(&m_cUnderlay, kRadialUnderlayId, v.UnderlayKind);
+        showInt(m_eUnderlayPercent, v.UnderlayPercent);
+        showDouble(m_eUnderlayStitchLength, v.UnderlayStitchLength);
+        showDouble(m_eStitchLength, v.StitchLength);
+        showDouble(m_eSpacing, v.Spacing);
+        showDouble(m_eWidth, v.Width);
+        showDouble(m_eMaxSpacing, v.MaxSpacing);
+        SetUnitEditValue(&m_cUnit, &m_eAdjust, v.AdjustPercent, v.AdjustDistance, v.AdjustIsPercent, kUnitId);
+    }
+    return 1;
+}
+
+void CTBStitch_Font_Radial::ResetValues()
+{
+    CTBValues_Font_Radial& v = Values;
+    v.AdjustIsPercent = 0;
+    v.UnderlaySpacing = 0;
+    v.UnderlayKind = 0;
+    v.UnderlayPercent = 0;
+    v.UnderlayStitchLength = 0;
+    v.StitchLength = 0;
+    v.Spacing = 0;
+    v.MaxSpacing = 0;
+    v.AdjustPercent = 0;
+    v.AdjustDistance = 0;
+}
+
+bool CTBStitch_Font_Radial::IsValid()
+{
+    const CTBValues_Font_Radial& v = Values;
+    return CTBStitch_Font::IsValid() && v.AdjustIsPercent == 0 && isZero(v.UnderlaySpacing) &&
+           v.UnderlayKind == 0 && v.UnderlayPercent == 0 && isZero(v.UnderlayStitchLength) &&
+           isZero(v.StitchLength) && isZero(v.Spacing) && isZero(v.MaxSpacing) && isZero(v.AdjustPercent) &&
+           isZero(v.AdjustDistance);
+}
+
+void CTBStitch_Font_Radial::OnUnitPicked(UINT)
+{
+    pickUnit(m_cUnit, m_eAdjust, &Values.AdjustIsPercent, &Values.AdjustPercent, &Values.AdjustDistance);
+}
+
+void CTBStitch_Font_Radial::OnUnderlayPicked(UINT)
+{
+    pickPicture(m_cUnderlay, kRadialUnderlayId);
+}
+
+// ---- CTBStitch_Font_Fill ----
+
+BEGIN_MESSAGE_MAP(CTBStitch_Font_Fill, CTBStitch_Font_Fill::Base)
+ON_CONTROL_RANGE(CBN_SELENDOK, 16500, 16501, OnUnitPicked)
+ON_CONTROL_RANGE(CBN_SELENDOK, 16514, 16516, OnUnderlayPicked)
+ON_CONTROL_RANGE(CBN_SELENDOK, 16556, 16561, OnBorderTypePicked)
+END_MESSAGE_MAP()
+
+int CTBStitch_Font_Fill::CreateControls()
+{
+    TBControlGroup groups[] = {
+        {&m_covers[0],
+         77,
+         {&m_cUnit, &m_eAdjust, &m_labels[0], &m_eExtraPercent},
+         {3, 2, 1, 2},
+         {kUnitId, 16502, label(16503, 167), 16504}},
+        {&m_covers[1],
+         59,
+         {&m_labels[1], &m_eDivisions, &m_labels[2], &m_eAuxLength},
+         {1, 2, 1, 2},
+         {label(16505, 174), 16506, label(16507, 175), 16508}},
+        {&m_covers[2],
+         59,
+         {&m_labels[3], &m_eWidth, &m_labels[4], &m_eAngle},
+         {1, 2, 1, 2},
+         {label(16529, 189), 16530, label(16509, 176), 16510}},
+        {&m_covers[3],
+         59,
+         {&m_labels[5], &m_eUnderlaySpacing, &m_labels[6], &m_cUnderlay},
+         {1, 2, 1, 3},
+         {label(16511, 177), 16512, label(16513, 178), kUnderlayId}},
+        {&m_covers[4],
+         59,
+         {&m_labels[7], &m_eUnderlayPercent, &m_labels[8], &m_eUnderlayStitchLength},
+         {1, 2, 1, 2},
+         {label(16517, 179), 16518, label(16519, 180), 16520}},
+        {&m_covers[5],
+         59,
+         {&m_labels[9], &m_eStitchLength, &m_labels[10], &m_eSpacing},
+         {1, 2, 1, 2},
+         {label(16521, 181), 16522, label(16523, 182), 16524}},
+        {&m_covers[6],
+         59,
+         {&m_labels[11], &m_eBorderWidth, &m_labels[12], &m_cBorderType},
+         {1, 2, 1, 3},
+         {label(16569, 17701), 16563, label(16576, 17704), kBorderTypeId}},
+        {&m_covers[7],
+         59,
+         {&m_labels[13], &m_eBorderStitchLength, &m_labels[14], &m_eBorderSpacing},
+         {1, 2, 1, 2},
+         {label(16568, 17702), 16562, label(16577, 17703), 16567}},
+    };
+    if (!CreateControlGroups(groups, (int)(sizeof groups / sizeof groups[0])))
+        return 0;
+    m_eAdjust.SetRangeKind(3);
+    m_eExtraPercent.SetRangeKind(2);
+    m_eDivisions.SetRangeKind(6);
+    m_eAuxLength.SetRangeKind(5);
+    m_eWidth.SetRangeKind(24);
+    m_eAngle.SetRangeKind(7);
+    m_eUnderlaySpacing.SetRangeKind(18);
+    m_eUnderlayPercent.SetRangeKind(19);
+    m_eUnderlayStitchLength.SetRangeKind(20);
+    m_eStitchLength.SetRangeKind(17);
+    m_eSpacing.SetRangeKind(16);
+    m_eBorderWidth.SetRangeKind(32);
+    m_eBorderStitchLength.SetRangeKind(31);
+    m_eBorderSpacing.SetRangeKind(33);
+    addPictures(m_cUnit, kUnitPictures);
+    addPictures(m_cUnderlay, kUnderlayPictures);
+    addPictures(m_cBorderType, kBorderTypePictures);
+    InstallToolTips();
+    return 1;
+}
+
+int CTBStitch_Font_Fill::ShowValues(bool save)
+{
+    CTBStitch_Font::ShowValues(save);
+    if (m_eAdjust.m_hWnd == NULL)
+        return 1;
+    CTBValues_Font_Fill& v = Values;
+    if (save) {
+        readUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
+        v.ExtraPercent = readInt(m_eExtraPercent);
+        v.Divisions = readInt(m_eDivisions);
+        v.AuxLength = readDouble(m_eAuxLength);
+        v.Width = readDouble(m_eWidth);
+        v.Angle = readInt(m_eAngle);
+        v.UnderlaySpacing = readDouble(m_eUnderlaySpacing);
+        v.UnderlayMode = CTBStitch::ReadPictureIndex(&m_cUnderlay, v.UnderlayMode);
+        v.UnderlayPercent = readInt(m_eUnderlayPercent);
+        v.UnderlayStitchLength = readDouble(m_eUnderlayStitchLength);
+        v.StitchLength = readDouble(m_eStitchLength);
+        v.Spacing = readDouble(m_eSpacing);
+        v.BorderWidth = readDouble(m_eBorderWidth);
+        v.BorderType = CTBStitch::ReadPictureIndex(&m_cBorderType, v.BorderType);
+        v.BorderStitchLength = readDouble(m_eBorderStitchLength);
+        v.BorderSpacing = readDouble(m_eBorderSpacing);
+    } else {
+        SetUnitEditValue(&m_cUnit, &m_eAdjust, v.AdjustPercent, v.AdjustDistance, v.AdjustIsPercent, kUnitId);
+        showInt(m_eExtraPercent, v.ExtraPercent);
+        showInt(m_eDivisions, v.Divisions);
+        showDouble(m_eAuxLength, v.AuxLength);
+        showDouble(m_eWidth, v.Width);
+        showInt(m_eAngle, v.Angle);
+        showDouble(m_eUnderlaySpacing, v.UnderlaySpacing);
+        CTBStitch::ShowPictureIndex(&m_cUnderlay, kUnderlayId, v.UnderlayMode);
+        showInt(m_eUnderlayPercent, v.UnderlayPercent);
+        showDouble(m_eUnderlayStitchLength, v.UnderlayStitchLength);
+        showDouble(m_eStitchLength, v.StitchLength);
+        showDouble(m_eSpacing, v.Spacing);
+        showDouble(m_eBorderWidth, v.BorderWidth);
+        CTBStitch::ShowPictureIndex(&m_cBorderType, kBorderTypeId, v.BorderType);
+        showDouble(m_eBorderStitchLength, v.BorderStitchLength);
+        showDouble(m_eBorderSpacing, v.BorderSpacing);
+    }
+    return 1;
+}
+
+void CTBStitch_Font_Fill::ResetValues()
+{
+    // Every value but setting 16530.
+    CTBValues_Font_Fill& v = Values;
+    v.AdjustIsPercent = 0;
+    v.AdjustPercent = 0;
+    v.AdjustDistance = 0;
+    v.ExtraPercent = 0;
+    v.Divisions = 0;
+    v.AuxLength = 0;
+    v.Angle = 0;
+    v.UnderlaySpacing = 0;
+    v.UnderlayMode = 0;
+    v.UnderlayPercent = 0;
+    v.UnderlayStitchLength = 0;
+    v.StitchLength = 0;
+    v.Spacing = 0;
+    v.BorderWidth = 0;
+    v.BorderType = 0;
+    v.BorderStitchLength = 0;
+    v.BorderSpacing = 0;
+}
+
+bool CTBStitch_Font_Fill::IsValid()
+{
+    const CTBValues_Font_Fill& v = Values;
+    return CTBStitch_Font::IsValid() && v.AdjustIsPercent == 0 && isZero(v.AdjustPercent) &&
+           isZero(v.AdjustDistance) && v.ExtraPercent == 0 && v.Divisions == 0 && isZero(v.AuxLength) &&
+           v.Angle == 0 && isZero(v.UnderlaySpacing) && v.UnderlayMode == 0 && v.UnderlayPercent == 0 &&
+           isZero(v.UnderlayStitchLength) && isZero(v.StitchLength) && isZero(v.Spacing) &&
+           isZero(v.BorderWidth) && v.BorderType == 0 && isZero(v.BorderStitchLength) &&
+           isZero(v.BorderSpacing);
+}
+
+void CTBStitch_Font_Fill::OnUnitPicked(UINT)
+{
+    pickUnit(m_cUnit, m_eAdjust, &Values.AdjustIsPercent, &Values.AdjustPercent, &Values.AdjustDistance);
+}
+
+void CTBStitch_Font_Fill::OnUnderlayPicked(UINT)
+{
+    pickPicture(m_cUnderlay, kUnderlayId);
+}
+
+void CTBStitch_Font_Fill::OnBorderTypePicked(UINT)
+{
+    pickPicture(m_cBorderType, kBorderTypeId);
+}
+
+// ---- CTBStitch_Font_Column ----
+
+BEGIN_MESSAGE_MAP(CTBStitch_Font_Column, CTBStitch_Font_Column::Base)
+ON_CONTROL_RANGE(CBN_SELENDOK, 16514, 16516, OnUnderlayPicked)
+ON_CONTROL_RANGE(CBN_SELENDOK, 16556, 16561, OnBorderTypePicked)
+END_MESSAGE_MAP()
+
+int CTBStitch_Font_Column::CreateControls()
+{
+    TBControlGroup groups[] = {
+        {&m_covers[0],
+         59,
+         {&m_labels[0], &m_eUnderlaySpacing, &m_labels[1], &m_cUnderlay},
+         {1, 2, 1, 3},
+         {label(16511, 177), 16512, label(16513, 178), kUnderlayId}},
+        {&m_covers[1],
+         59,
+         {&m_labels[2], &m_eUnderlayPercent, &m_labels[3], &m_eUnderlayStitchLength},
+         {1, 2, 1, 2},
+         {label(16517, 179), 16518, label(16519, 180), 16520}},
+        {&m_covers[2],
+         59,
+         {&m_labels[4], &m_eStitchLength, &m_labels[5], &m_eSpacing},
+         {1, 2, 1, 2},
+         {label(16521, 181), 16522, label(16523, 182), 16524}},
+        {&m_covers[3],
+         59,
+         {&m_labels[6], &m_eWidth, &m_labels[7], &m_eAngle},
+         {1, 2, 1, 2},
+         {label(16529, 189), 16530, label(16509, 176), 16510}},
+        {&m_covers[4],
+         59,
+         {&m_labels[8], &m_eBorderWidth, &m_labels[9], &m_cBorderType},
+         {1, 2, 1, 3},
+         {label(16569, 17701), 16563, label(16576, 17704), kBorderTypeId}},
+        {&m_covers[5],
+         59,
+         {&m_labels[10], &m_eBorderStitchLength, &m_labels[11], &m_eBorderSpacing},
+         {1, 2, 1, 2},
+         {label(16568, 17702), 16562, label(16577, 17703), 16567}},
+    };
+    if (!CreateControlGroups(groups, (int)(sizeof groups / sizeof groups[0])))
+        return 0;
+    addPictures(m_cUnderlay, kUnderlayPictures);
+    lengthenDropList(m_cUnderlay);
+    addPictures(m_cBorderType, kBorderTypePictures);
+    lengthenDropList(m_cBorderType);
+    return 1;
+}
+
+int CTBStitch_Font_Column::ShowValues(bool save)
+{
+    CTBStitch_Font::ShowValues(save);
+    CTBValues_Font_Column& v = Values;
+    if (save) {
+        for (UINT id : ownOptionIds(this, 3)) {
+            if (id == 17248)
+                v.ShortStitchOption = 1;
+            else if (id == 17249)
+                v.ShortStitchOption = 0;
+        }
+    }
+    if (m_eAngle.m_hWnd == NULL)
+        return 1;
+    if (save) {
+        v.UnderlaySpacing = readDouble(m_eUnderlaySpacing);
+        v.UnderlayMode = CTBStitch::ReadPictureIndex(&m_cUnderlay, v.UnderlayMode);
+        v.UnderlayPercent = readInt(m_eUnderlayPercent);
+        v.UnderlayStitchLength = readDouble(m_eUnderlayStitchLength);
+        v.StitchLength = readDouble(m_eStitchLength);
+        v.Spacing = readDouble(m_eSpacing);
+        v.Width = readDouble(m_eWidth);
+        v.Angle = readInt(m_eAngle);
+        v.BorderWidth = readDouble(m_eBorderWidth);
+        v.BorderType = CTBStitch::ReadPictureIndex(&m_cBorderType, v.BorderType);
+        v.BorderStitchLength = readDouble(m_eBorderStitchLength);
+        v.BorderSpacing = readDouble(m_eBorderSpacing);
+    } else {
+        showDouble(m_eUnderlaySpacing, v.UnderlaySpacing);
+        CTBStitch::ShowPictureIndex(&m_cUnderlay, kUnderlayId, v.UnderlayMode);
+        showInt(m_eUnderlayPercent, v.UnderlayPercent);
+        showDouble(m_eUnderlayStitchLength, v.UnderlayStitchLength);
+        showDouble(m_eStitchLength, v.StitchLength);
+        showDouble(m_eSpacing, v.Spacing);
+        showDouble(m_eWidth, v.Width);
+        showInt(m_eAngle, v.Angle);
+        showDouble(m_eBorderWidth, v.BorderWidth);
+        CTBStitch::ShowPictureIndex(&m_cBorderType, kBorderTypeId, v.BorderType);
+        showDouble(m_eBorderStitchLength, v.BorderStitchLength);
+        showDouble(m_eBorderSpacing, v.BorderSpacing);
+    }
+    return 1;
+}
+
+void CTBStitch_Font_Column::ResetValues()
+{
+    // Every value but the column flag of the option bar.
+    CTBValues_Font_Column& v = Values;
+    v.UnderlaySpacing = 0;
+    v.UnderlayMode = 0;
+    v.UnderlayPercent = 0;
+    v.UnderlayStitchLength = 0;
+    v.StitchLength = 0;
+    v.Spacing = 0;
+    v.Width = 0;
+    v.Angle = 0;
+    v.BorderWidth = 0;
+    v.BorderType = 0;
+    v.BorderStitchLength = 0;
+    v.BorderSpacing = 0;
+}
+
+bool CTBStitch_Font_Column::IsValid()
+{
+    const CTBValues_Font_Column& v = Values;
+    return CTBStitch_Font::IsValid() && isZero(v.UnderlaySpacing) && v.UnderlayMode == 0 &&
+           v.UnderlayPercent == 0 && isZero(v.UnderlayStitchLength) && isZero(v.StitchLength) &&
+           isZero(v.Spacing) && isZero(v.Width) && v.Angle == 0 && isZero(v.BorderWidth) &&
+           v.BorderType == 0 && isZero(v.BorderStitchLength) && isZero(v.BorderSpacing);
+}
+
+void CTBStitch_Font_Column::OnUnderlayPicked(UINT)
+{
+    pickPicture(m_cUnderlay, kUnderlayId);
+}
+
+void CTBStitch_Font_Column::OnBorderTypePicked(UINT)
+{
+    pickPicture(m_cBorderType, kBorderTypeId);
+}
+
+// ---- CTBStitch_Font_FillBleeds ----
+
+BEGIN_MESSAGE_MAP(CTBStitch_Font_FillBleeds, CTBStitch_Font_FillBleeds::Base)
+ON_CONTROL_RANGE(CBN_SELENDOK, 16500, 16501, OnUnitPicked)
+END_MESSAGE_MAP()
+
+int CTBStitch_Font_FillBleeds::CreateControls()
+{
+    UINT unitId = Values.AdjustIsPercent ? kUnitId : kUnitId + 1;
+    TBControlGroup groups[] = {
+        {&m_covers[0],
+         59,
+         {&m_labels[0], &m_eBleedsB, &m_labels[1], &m_eBleedsA},
+         {1, 2, 1, 2},
+         {label(16525, 187), 16526, label(16527, 188), 16528}},
+        {&m_covers[1],
+         77,
+         {&m_cUnit, &m_eAdjust, &m_labels[2], &m_eExtraPercent},
+         {3, 2, 1, 2},
+         {unitId, 16502, label(16503, 167), 16504}},
+        {&m_covers[2],
+         59,
+         {&m_labels[3], &m_eDivisions, &m_labels[4], &m_eAuxLength},
+         {1, 2, 1, 2},
+         {label(16505, 174), 16506, label(16507, 175), 16508}},
+        {&m_covers[3],
+         59,
+         {&m_labels[5], &m_eAngle, NULL, NULL},
+         {1, 2, 0, 0},
+         {label(16509, 176), 16510, 0, 0}},
+        {&m_covers[4],
+         59,
+         {&m_labels[6], &m_eStitchLength, &m_labels[7], &m_eSpacing},
+         {1, 2, 1, 2},
+         {label(16521, 181), 16522, label(16523, 182), 16524}},
+    };
+    if (!CreateControlGroups(groups, (int)(sizeof groups / sizeof groups[0])))
+        return 0;
+    // Kind 0 is the edits' own rule, decimals 0 to 10.
+    m_eExtraPercent.SetRangeKind(0);
+    m_eDivisions.SetRangeKind(0);
+    m_eAngle.SetRangeKind(0);
+    m_eBleedsB.SetRange(false, 0, 100);
+    m_eBleedsA.SetRange(false, 0, 100);
+    addPictures(m_cUnit, kUnitPictures);
+    m_cUnit.SetCurSel(Values.AdjustIsPercent ? 0 : 1);
+    return 1;
+}
+
+int CTBStitch_Font_FillBleeds::ShowValues(bool save)
+{
+    CTBStitch_Font::ShowValues(save);
+    CTBValues_Font_FillBleeds& v = Values;
+    if (save)
+        readBleedDirection(this, &v.BleedDirection);
+    if (m_eAdjust.m_hWnd == NULL)
+        return 1;
+    if (save) {
+        v.BleedsPercentB = readInt(m_eBleedsB);
+        v.BleedsPercentA = readInt(m_eBleedsA);
+        readUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
+        v.ExtraPercent = readInt(m_eExtraPercent);
+        v.Divisions = readInt(m_eDivisions);
+        v.AuxLength = readDouble(m_eAuxLength);
+        v.Angle = readInt(m_eAngle);
+        v.StitchLength = readDouble(m_eStitchLength);
+        v.Spacing = readDouble(m_eSpacing);
+    } else {
+        showInt(m_eBleedsB, v.BleedsPercentB);
+        showInt(m_eBleedsA, v.BleedsPercentA);
+        // The unit shown by the combo's selection and id; the edit keeps its own id and kind.
+        int unit = v.AdjustIsPercent ? 0 : 1;
+        m_cUnit.SetCurSel(unit);
+        m_cUnit.SetDlgCtrlID(kUnitId + unit);
+        showDouble(m_eAdjust, v.AdjustIsPercent ? v.AdjustPercent : v.AdjustDistance);
+        showInt(m_eExtraPercent, wholeOf(v.ExtraPercent));
+        showInt(m_eDivisions, v.Divisions);
+        showDouble(m_eAuxLength, v.AuxLength);
+        showInt(m_eAngle, v.Angle);
+        showDouble(m_eStitchLength, v.StitchLength);
+        showDouble(m_eSpacing, v.Spacing);
+    }
+    return 1;
+}
+
+void CTBStitch_Font_FillBleeds::ResetValues()
+{
+    // Every value but the bleed mode of the option bar.
+    CTBValues_Font_FillBleeds& v = Values;
+    v.BleedsPercentB = 0;
+    v.BleedsPercentA = 0;
+    v.AdjustIsPercent = 0;
+    v.AdjustPercent = 0;
+    v.AdjustDistance = 0;
+    v.ExtraPercent = 0;
+    v.Divisions = 0;
+    v.AuxLength = 0;
+    v.Angle = 0;
+    v.StitchLength = 0;
+    v.Spacing = 0;
+}
+
+bool CTBStitch_Font_FillBleeds::IsValid()
+{
+    // Setting 16504 holds a whole number: only exactly zero is empty.
+    const CTBValues_Font_FillBleeds& v = Values;
+    return CTBStitch_Font::IsValid() && v.BleedsPercentB == 0 && v.BleedsPercentA == 0 &&
+           v.AdjustIsPercent == 0 && isZero(v.AdjustPercent) && isZero(v.AdjustDistance) &&
+           v.ExtraPercent == 0.0 && v.Divisions == 0 && isZero(v.AuxLength) && v.Angle == 0 &&
+           isZero(v.StitchLength) && isZero(v.Spacing);
+}
+
+void CTBStitch_Font_FillBleeds::OnUnitPicked(UINT)
+{
+    pickUnit(m_cUnit, m_eAdjust, &Values.AdjustIsPercent, &Values.AdjustPercent, &Values.AdjustDistance);
+}
+
+// ---- CTBStitch_Font_ColumnBleeds ----
+
+int CTBStitch_Font_ColumnBleeds::CreateControls()
+{
+    TBControlGroup groups[] = {
+        {&m_covers[0],
+         59,
+         {&m_labels[0], &m_eBleedsB, &m_labels[1], &m_eBleedsA},
+         {1, 2, 1, 2},
+         {label(16525, 187), 16526, label(16527, 188), 16528}},
+        {&m_covers[1],
+         59,
+         {&m_labels[2], &m_eAngle, NULL, NULL},
+         {1, 2, 0, 0},
+         {label(16509, 176), 16510, 0, 0}},
+        {&m_covers[2],
+         59,
+         {&m_labels[3], &m_eStitchLength, &m_labels[4], &m_eSpacing},
+         {1, 2, 1, 2},
+         {label(16521, 181), 16522, label(16523, 182), 16524}},
+    };
+    if (!CreateControlGroups(groups, (int)(sizeof groups / sizeof groups[0])))
+        return 0;
+    m_eBleedsB.SetRange(false, 0, 100);
+    m_eBleedsA.SetRange(false, 0, 100);
+    return 1;
+}
+
+int CTBStitch_Font_ColumnBleeds::ShowValues(bool save)
+{
+    CTBStitch_Font::ShowValues(save);
+    CTBValues_Font_ColumnBleeds& v = Values;
+    if (save)
+        readBleedDirection(this, &v.BleedDirection);
+    if (m_eAngle.m_hWnd == NULL)
+        return 1;
+    if (save) {
+        v.BleedsPercentB = readInt(m_eBleedsB);
+        v.BleedsPercentA = readInt(m_eBleedsA);
+        v.Angle = readInt(m_eAngle);
+        v.StitchLength = readDouble(m_eStitchLength);
+        v.Spacing = readDouble(m_eSpacing);
+    } else {
+        showInt(m_eBleedsB, v.BleedsPercentB);
+        showInt(m_eBleedsA, v.BleedsPercentA);
+        showInt(m_eAngle, v.Angle);
+        showDouble(m_eStitchLength, v.StitchLength);
+        showDouble(m_eSpacing, v.Spacing);
+    }
+    return 1;
+}
+
+void CTBStitch_Font_ColumnBleeds::ResetValues()
+{
+    CTBValues_Font_ColumnBleeds& v = Values;
+    v.BleedsPercentB = 0;
+    v.BleedsPercentA = 0;
+    v.Angle = 0;
+    v.StitchLength = 0;
+    v.Spacing = 0;
+}
+
+bool CTBStitch_Font_ColumnBleeds::IsValid()
+{
+    const CTBValues_Font_ColumnBleeds& v = Values;
+    return CTBStitch_Font::IsValid() && v.BleedsPercentB == 0 && v.BleedsPercentA == 0 && v.Angle == 0 &&
+           isZero(v.StitchLength) && isZero(v.Spacing);
+}
