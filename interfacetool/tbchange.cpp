@@ -6,12 +6,10 @@
 #include "Zuvo/zuvoview.h"
 #include "commands/cmd.h"
 #include "interfacetool/barview.h"
-#include "platform/decimal.h"
+#include "interfacetool/tbfields.h"
 #include "stitches/stitchstats.h"
 
-#include <climits>
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -27,46 +25,10 @@ DWORD label(UINT id, int bitmap)
     return MAKELONG(id, bitmap);
 }
 
-double readDouble(CWnd& edit)
-{
-    CString text;
-    edit.GetWindowText(text);
-    return decimalValue(text);
-}
-
-// The value kept within the int range, then cut toward zero.
-int wholeOf(double value)
-{
-    if (value >= (double)INT_MAX)
-        return INT_MAX;
-    if (value <= (double)INT_MIN)
-        return INT_MIN;
-    return (int)value;
-}
-
-int readInt(CWnd& edit)
-{
-    return wholeOf(readDouble(edit));
-}
-
 // Rounded half away from zero.
 int roundedOf(double value)
 {
-    return wholeOf(std::round(value));
-}
-
-void showInt(CWnd& edit, int value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%d", value);
-    edit.SetWindowText(text);
-}
-
-void showDouble(CWnd& edit, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    edit.SetWindowText(text);
+    return tbWholeOf(std::round(value));
 }
 
 // A linked value computed for the other edit of a pair, kept within that edit's range before it
@@ -85,7 +47,7 @@ double withinRange(double value, const CStNumEdit& edit)
 double leftValue(CStNumEdit& edit)
 {
     edit.Validate();
-    return readDouble(edit);
+    return tbReadDouble(edit);
 }
 
 bool isWindow(CWnd& window)
@@ -186,11 +148,11 @@ int CTBStitch_ChgNumSize_Count::ShowValues(bool save)
     if (!isWindow(m_eCount))
         return 1;
     if (save) {
-        Values.Count = readInt(m_eCount);
-        Values.Percent = readInt(m_ePercent);
+        Values.Count = tbReadInt(m_eCount);
+        Values.Percent = tbReadInt(m_ePercent);
     } else {
-        showInt(m_eCount, Values.Count);
-        showInt(m_ePercent, Values.Percent);
+        tbShowInt(m_eCount, Values.Count);
+        tbShowInt(m_ePercent, Values.Percent);
     }
     return 1;
 }
@@ -199,19 +161,19 @@ void CTBStitch_ChgNumSize_Count::OnCountLeft()
 {
     if (!isWindow(m_ePercent))
         return;
-    double count = wholeOf(leftValue(m_eCount));
+    double count = tbWholeOf(leftValue(m_eCount));
     double held = Values.Count;
     double percent = held == 0 ? 0 : count / held * 100.0;
-    showInt(m_ePercent, wholeOf(withinRange(percent, m_ePercent)));
+    tbShowInt(m_ePercent, tbWholeOf(withinRange(percent, m_ePercent)));
 }
 
 void CTBStitch_ChgNumSize_Count::OnPercentLeft()
 {
     if (!isWindow(m_eCount))
         return;
-    double percent = wholeOf(leftValue(m_ePercent));
+    double percent = tbWholeOf(leftValue(m_ePercent));
     double count = percent * Values.Count / 100.0;
-    showInt(m_eCount, wholeOf(withinRange(count, m_eCount)));
+    tbShowInt(m_eCount, tbWholeOf(withinRange(count, m_eCount)));
 }
 
 // ---- CTBStitch_ChgNumSize_Size ----
@@ -235,7 +197,7 @@ void showSizePercent(CStNumEdit& size, CStNumEdit& percentEdit, double held)
         percentEdit.SetWindowText("0");
         return;
     }
-    showInt(percentEdit, wholeOf(withinRange(typed * 100.0 / held, percentEdit)));
+    tbShowInt(percentEdit, tbWholeOf(withinRange(typed * 100.0 / held, percentEdit)));
 }
 
 // A percent typed: that part of the held size.
@@ -244,7 +206,7 @@ void showSizeOfPercent(CStNumEdit& percentEdit, CStNumEdit& size, double held)
     if (!isWindow(size))
         return;
     double percent = leftValue(percentEdit);
-    showDouble(size, withinRange(percent * held / 100.0, size));
+    tbShowDouble(size, withinRange(percent * held / 100.0, size));
 }
 } // namespace
 
@@ -278,15 +240,15 @@ int CTBStitch_ChgNumSize_Size::ShowValues(bool save)
         return 1;
     CTBValues_ChgNumSize_Size& v = Values;
     if (save) {
-        v.Width = readDouble(m_eWidth);
-        v.WidthPercent = readDouble(m_eWidthPercent);
-        v.Height = readDouble(m_eHeight);
-        v.HeightPercent = readDouble(m_eHeightPercent);
+        v.Width = tbReadDouble(m_eWidth);
+        v.WidthPercent = tbReadDouble(m_eWidthPercent);
+        v.Height = tbReadDouble(m_eHeight);
+        v.HeightPercent = tbReadDouble(m_eHeightPercent);
     } else {
-        showDouble(m_eWidth, v.Width);
-        showInt(m_eWidthPercent, roundedOf(v.WidthPercent));
-        showDouble(m_eHeight, v.Height);
-        showInt(m_eHeightPercent, roundedOf(v.HeightPercent));
+        tbShowDouble(m_eWidth, v.Width);
+        tbShowInt(m_eWidthPercent, roundedOf(v.WidthPercent));
+        tbShowDouble(m_eHeight, v.Height);
+        tbShowInt(m_eHeightPercent, roundedOf(v.HeightPercent));
     }
     return 1;
 }
@@ -333,11 +295,11 @@ int CTBStitch_ChgNumSize_Density::ShowValues(bool save)
     if (!isWindow(m_eFillPercent))
         return 1;
     if (save) {
-        Values.FillPercent = readDouble(m_eFillPercent);
-        Values.RadialPercent = readInt(m_eRadialPercent);
+        Values.FillPercent = tbReadDouble(m_eFillPercent);
+        Values.RadialPercent = tbReadInt(m_eRadialPercent);
     } else {
-        showInt(m_eFillPercent, roundedOf(Values.FillPercent));
-        showInt(m_eRadialPercent, Values.RadialPercent);
+        tbShowInt(m_eFillPercent, roundedOf(Values.FillPercent));
+        tbShowInt(m_eRadialPercent, Values.RadialPercent);
     }
     return 1;
 }
@@ -372,15 +334,15 @@ void FontShapeControls::Exchange(CTBValues_FontShape* values, bool save)
     if (!isWindow(edits[0]))
         return;
     if (save) {
-        values->Height = readDouble(edits[0]);
-        values->WidthPercent = readInt(edits[1]);
-        values->CharSpacing = readDouble(edits[2]);
-        values->LineSpacing = readDouble(edits[3]);
+        values->Height = tbReadDouble(edits[0]);
+        values->WidthPercent = tbReadInt(edits[1]);
+        values->CharSpacing = tbReadDouble(edits[2]);
+        values->LineSpacing = tbReadDouble(edits[3]);
     } else {
-        showDouble(edits[0], values->Height);
-        showInt(edits[1], values->WidthPercent);
-        showDouble(edits[2], values->CharSpacing);
-        showDouble(edits[3], values->LineSpacing);
+        tbShowDouble(edits[0], values->Height);
+        tbShowInt(edits[1], values->WidthPercent);
+        tbShowDouble(edits[2], values->CharSpacing);
+        tbShowDouble(edits[3], values->LineSpacing);
     }
 }
 

@@ -3,11 +3,7 @@
 #include "interfacetool/tbfont.h"
 
 #include "Zuvo/unitbox.h"
-#include "platform/decimal.h"
 
-#include <climits>
-#include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace
@@ -42,47 +38,6 @@ void lengthenDropList(CComboBox& combo)
     combo.GetWindowRect(&r);
     combo.SetWindowPos(NULL, 0, 0, r.Width(), r.Height() + kLongDropList,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void showInt(CWnd& edit, int value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%d", value);
-    edit.SetWindowText(text);
-}
-
-void showDouble(CWnd& edit, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    edit.SetWindowText(text);
-}
-
-double readDouble(CWnd& edit)
-{
-    CString text;
-    edit.GetWindowText(text);
-    return decimalValue(text);
-}
-
-// The whole number of a value, cut toward zero and kept within the int range.
-int wholeOf(double value)
-{
-    if (value >= (double)INT_MAX)
-        return INT_MAX;
-    if (value <= (double)INT_MIN)
-        return INT_MIN;
-    return (int)value;
-}
-
-int readInt(CWnd& edit)
-{
-    return wholeOf(readDouble(edit));
-}
-
-bool isZero(double value)
-{
-    return std::fabs(value) <= 0.0001;
 }
 
 // The ids of the buttons of the option bar the bar's own options come from, from index first on:
@@ -128,10 +83,10 @@ void readUnit(CComboBox& combo, CWnd& edit, BYTE* isPercent, double* percent, do
 {
     if (combo.GetCurSel() == 0) {
         *isPercent = 1;
-        *percent = readDouble(edit);
+        *percent = tbReadDouble(edit);
     } else {
         *isPercent = 0;
-        *distance = readDouble(edit);
+        *distance = tbReadDouble(edit);
     }
 }
 
@@ -192,6 +147,22 @@ int CTBStitch_Font_Radial::CreateControls()
     return 1;
 }
 
+std::vector<TBField> CTBStitch_Font_Radial::fields()
+{
+    CTBValues_Font_Radial& v = Values;
+    return {tbClearedField(v.AdjustIsPercent),
+            tbField(v.UnderlaySpacing, m_eUnderlaySpacing),
+            tbPictureField(v.UnderlayKind, m_cUnderlay, kRadialUnderlayId),
+            tbField(v.UnderlayPercent, m_eUnderlayPercent),
+            tbField(v.UnderlayStitchLength, m_eUnderlayStitchLength),
+            tbField(v.StitchLength, m_eStitchLength),
+            tbField(v.Spacing, m_eSpacing),
+            tbField(v.Width, m_eWidth, false),
+            tbField(v.MaxSpacing, m_eMaxSpacing),
+            tbClearedField(v.AdjustPercent),
+            tbClearedField(v.AdjustDistance)};
+}
+
 int CTBStitch_Font_Radial::ShowValues(bool save)
 {
     CTBStitch_Font::ShowValues(save);
@@ -208,52 +179,25 @@ int CTBStitch_Font_Radial::ShowValues(bool save)
     }
     if (m_eAdjust.m_hWnd == NULL)
         return 1;
-    if (save) {
-        v.UnderlaySpacing = readDouble(m_eUnderlaySpacing);
-        v.UnderlayKind = CTBStitch::ReadPictureIndex(&m_cUnderlay, v.UnderlayKind);
-        v.UnderlayPercent = readInt(m_eUnderlayPercent);
-        v.UnderlayStitchLength = readDouble(m_eUnderlayStitchLength);
-        v.StitchLength = readDouble(m_eStitchLength);
-        v.Spacing = readDouble(m_eSpacing);
-        v.Width = readDouble(m_eWidth);
-        v.MaxSpacing = readDouble(m_eMaxSpacing);
+    std::vector<TBField> f = fields();
+    tbExchangeFields(f.data(), (int)f.size(), save);
+    if (save)
         readUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
-    } else {
-        showDouble(m_eUnderlaySpacing, v.UnderlaySpacing);
-        CTBStitch::ShowPictureIndex(&m_cUnderlay, kRadialUnderlayId, v.UnderlayKind);
-        showInt(m_eUnderlayPercent, v.UnderlayPercent);
-        showDouble(m_eUnderlayStitchLength, v.UnderlayStitchLength);
-        showDouble(m_eStitchLength, v.StitchLength);
-        showDouble(m_eSpacing, v.Spacing);
-        showDouble(m_eWidth, v.Width);
-        showDouble(m_eMaxSpacing, v.MaxSpacing);
+    else
         SetUnitEditValue(&m_cUnit, &m_eAdjust, v.AdjustPercent, v.AdjustDistance, v.AdjustIsPercent, kUnitId);
-    }
     return 1;
 }
 
 void CTBStitch_Font_Radial::ResetValues()
 {
-    CTBValues_Font_Radial& v = Values;
-    v.AdjustIsPercent = 0;
-    v.UnderlaySpacing = 0;
-    v.UnderlayKind = 0;
-    v.UnderlayPercent = 0;
-    v.UnderlayStitchLength = 0;
-    v.StitchLength = 0;
-    v.Spacing = 0;
-    v.MaxSpacing = 0;
-    v.AdjustPercent = 0;
-    v.AdjustDistance = 0;
+    std::vector<TBField> f = fields();
+    tbClearFields(f.data(), (int)f.size());
 }
 
 bool CTBStitch_Font_Radial::IsValid()
 {
-    const CTBValues_Font_Radial& v = Values;
-    return CTBStitch_Font::IsValid() && v.AdjustIsPercent == 0 && isZero(v.UnderlaySpacing) &&
-           v.UnderlayKind == 0 && v.UnderlayPercent == 0 && isZero(v.UnderlayStitchLength) &&
-           isZero(v.StitchLength) && isZero(v.Spacing) && isZero(v.MaxSpacing) && isZero(v.AdjustPercent) &&
-           isZero(v.AdjustDistance);
+    std::vector<TBField> f = fields();
+    return CTBStitch_Font::IsValid() && tbFieldsCleared(f.data(), (int)f.size());
 }
 
 void CTBStitch_Font_Radial::OnUnitPicked(UINT)
@@ -341,82 +285,54 @@ int CTBStitch_Font_Fill::CreateControls()
     return 1;
 }
 
+std::vector<TBField> CTBStitch_Font_Fill::fields()
+{
+    CTBValues_Font_Fill& v = Values;
+    return {tbClearedField(v.AdjustIsPercent),
+            tbClearedField(v.AdjustPercent),
+            tbClearedField(v.AdjustDistance),
+            tbField(v.ExtraPercent, m_eExtraPercent),
+            tbField(v.Divisions, m_eDivisions),
+            tbField(v.AuxLength, m_eAuxLength),
+            tbField(v.Width, m_eWidth, false),
+            tbField(v.Angle, m_eAngle),
+            tbField(v.UnderlaySpacing, m_eUnderlaySpacing),
+            tbPictureField(v.UnderlayMode, m_cUnderlay, kUnderlayId),
+            tbField(v.UnderlayPercent, m_eUnderlayPercent),
+            tbField(v.UnderlayStitchLength, m_eUnderlayStitchLength),
+            tbField(v.StitchLength, m_eStitchLength),
+            tbField(v.Spacing, m_eSpacing),
+            tbField(v.BorderWidth, m_eBorderWidth),
+            tbPictureField(v.BorderType, m_cBorderType, kBorderTypeId),
+            tbField(v.BorderStitchLength, m_eBorderStitchLength),
+            tbField(v.BorderSpacing, m_eBorderSpacing)};
+}
+
 int CTBStitch_Font_Fill::ShowValues(bool save)
 {
     CTBStitch_Font::ShowValues(save);
     if (m_eAdjust.m_hWnd == NULL)
         return 1;
     CTBValues_Font_Fill& v = Values;
-    if (save) {
+    if (save)
         readUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
-        v.ExtraPercent = readInt(m_eExtraPercent);
-        v.Divisions = readInt(m_eDivisions);
-        v.AuxLength = readDouble(m_eAuxLength);
-        v.Width = readDouble(m_eWidth);
-        v.Angle = readInt(m_eAngle);
-        v.UnderlaySpacing = readDouble(m_eUnderlaySpacing);
-        v.UnderlayMode = CTBStitch::ReadPictureIndex(&m_cUnderlay, v.UnderlayMode);
-        v.UnderlayPercent = readInt(m_eUnderlayPercent);
-        v.UnderlayStitchLength = readDouble(m_eUnderlayStitchLength);
-        v.StitchLength = readDouble(m_eStitchLength);
-        v.Spacing = readDouble(m_eSpacing);
-        v.BorderWidth = readDouble(m_eBorderWidth);
-        v.BorderType = CTBStitch::ReadPictureIndex(&m_cBorderType, v.BorderType);
-        v.BorderStitchLength = readDouble(m_eBorderStitchLength);
-        v.BorderSpacing = readDouble(m_eBorderSpacing);
-    } else {
+    else
         SetUnitEditValue(&m_cUnit, &m_eAdjust, v.AdjustPercent, v.AdjustDistance, v.AdjustIsPercent, kUnitId);
-        showInt(m_eExtraPercent, v.ExtraPercent);
-        showInt(m_eDivisions, v.Divisions);
-        showDouble(m_eAuxLength, v.AuxLength);
-        showDouble(m_eWidth, v.Width);
-        showInt(m_eAngle, v.Angle);
-        showDouble(m_eUnderlaySpacing, v.UnderlaySpacing);
-        CTBStitch::ShowPictureIndex(&m_cUnderlay, kUnderlayId, v.UnderlayMode);
-        showInt(m_eUnderlayPercent, v.UnderlayPercent);
-        showDouble(m_eUnderlayStitchLength, v.UnderlayStitchLength);
-        showDouble(m_eStitchLength, v.StitchLength);
-        showDouble(m_eSpacing, v.Spacing);
-        showDouble(m_eBorderWidth, v.BorderWidth);
-        CTBStitch::ShowPictureIndex(&m_cBorderType, kBorderTypeId, v.BorderType);
-        showDouble(m_eBorderStitchLength, v.BorderStitchLength);
-        showDouble(m_eBorderSpacing, v.BorderSpacing);
-    }
+    std::vector<TBField> f = fields();
+    tbExchangeFields(f.data(), (int)f.size(), save);
     return 1;
 }
 
 void CTBStitch_Font_Fill::ResetValues()
 {
-    // Every value but setting 16530.
-    CTBValues_Font_Fill& v = Values;
-    v.AdjustIsPercent = 0;
-    v.AdjustPercent = 0;
-    v.AdjustDistance = 0;
-    v.ExtraPercent = 0;
-    v.Divisions = 0;
-    v.AuxLength = 0;
-    v.Angle = 0;
-    v.UnderlaySpacing = 0;
-    v.UnderlayMode = 0;
-    v.UnderlayPercent = 0;
-    v.UnderlayStitchLength = 0;
-    v.StitchLength = 0;
-    v.Spacing = 0;
-    v.BorderWidth = 0;
-    v.BorderType = 0;
-    v.BorderStitchLength = 0;
-    v.BorderSpacing = 0;
+    std::vector<TBField> f = fields();
+    tbClearFields(f.data(), (int)f.size());
 }
 
 bool CTBStitch_Font_Fill::IsValid()
 {
-    const CTBValues_Font_Fill& v = Values;
-    return CTBStitch_Font::IsValid() && v.AdjustIsPercent == 0 && isZero(v.AdjustPercent) &&
-           isZero(v.AdjustDistance) && v.ExtraPercent == 0 && v.Divisions == 0 && isZero(v.AuxLength) &&
-           v.Angle == 0 && isZero(v.UnderlaySpacing) && v.UnderlayMode == 0 && v.UnderlayPercent == 0 &&
-           isZero(v.UnderlayStitchLength) && isZero(v.StitchLength) && isZero(v.Spacing) &&
-           isZero(v.BorderWidth) && v.BorderType == 0 && isZero(v.BorderStitchLength) &&
-           isZero(v.BorderSpacing);
+    std::vector<TBField> f = fields();
+    return CTBStitch_Font::IsValid() && tbFieldsCleared(f.data(), (int)f.size());
 }
 
 void CTBStitch_Font_Fill::OnUnitPicked(UINT)
@@ -484,75 +400,52 @@ int CTBStitch_Font_Column::CreateControls()
     return 1;
 }
 
+std::vector<TBField> CTBStitch_Font_Column::fields()
+{
+    CTBValues_Font_Column& v = Values;
+    return {tbField(v.UnderlaySpacing, m_eUnderlaySpacing),
+            tbPictureField(v.UnderlayMode, m_cUnderlay, kUnderlayId),
+            tbField(v.UnderlayPercent, m_eUnderlayPercent),
+            tbField(v.UnderlayStitchLength, m_eUnderlayStitchLength),
+            tbField(v.StitchLength, m_eStitchLength),
+            tbField(v.Spacing, m_eSpacing),
+            tbField(v.Width, m_eWidth),
+            tbField(v.Angle, m_eAngle),
+            tbField(v.BorderWidth, m_eBorderWidth),
+            tbPictureField(v.BorderType, m_cBorderType, kBorderTypeId),
+            tbField(v.BorderStitchLength, m_eBorderStitchLength),
+            tbField(v.BorderSpacing, m_eBorderSpacing)};
+}
+
 int CTBStitch_Font_Column::ShowValues(bool save)
 {
     CTBStitch_Font::ShowValues(save);
-    CTBValues_Font_Column& v = Values;
     if (save) {
         for (UINT id : ownOptionIds(this, 3)) {
             if (id == 17248)
-                v.ShortStitchOption = 1;
+                Values.ShortStitchOption = 1;
             else if (id == 17249)
-                v.ShortStitchOption = 0;
+                Values.ShortStitchOption = 0;
         }
     }
     if (m_eAngle.m_hWnd == NULL)
         return 1;
-    if (save) {
-        v.UnderlaySpacing = readDouble(m_eUnderlaySpacing);
-        v.UnderlayMode = CTBStitch::ReadPictureIndex(&m_cUnderlay, v.UnderlayMode);
-        v.UnderlayPercent = readInt(m_eUnderlayPercent);
-        v.UnderlayStitchLength = readDouble(m_eUnderlayStitchLength);
-        v.StitchLength = readDouble(m_eStitchLength);
-        v.Spacing = readDouble(m_eSpacing);
-        v.Width = readDouble(m_eWidth);
-        v.Angle = readInt(m_eAngle);
-        v.BorderWidth = readDouble(m_eBorderWidth);
-        v.BorderType = CTBStitch::ReadPictureIndex(&m_cBorderType, v.BorderType);
-        v.BorderStitchLength = readDouble(m_eBorderStitchLength);
-        v.BorderSpacing = readDouble(m_eBorderSpacing);
-    } else {
-        showDouble(m_eUnderlaySpacing, v.UnderlaySpacing);
-        CTBStitch::ShowPictureIndex(&m_cUnderlay, kUnderlayId, v.UnderlayMode);
-        showInt(m_eUnderlayPercent, v.UnderlayPercent);
-        showDouble(m_eUnderlayStitchLength, v.UnderlayStitchLength);
-        showDouble(m_eStitchLength, v.StitchLength);
-        showDouble(m_eSpacing, v.Spacing);
-        showDouble(m_eWidth, v.Width);
-        showInt(m_eAngle, v.Angle);
-        showDouble(m_eBorderWidth, v.BorderWidth);
-        CTBStitch::ShowPictureIndex(&m_cBorderType, kBorderTypeId, v.BorderType);
-        showDouble(m_eBorderStitchLength, v.BorderStitchLength);
-        showDouble(m_eBorderSpacing, v.BorderSpacing);
-    }
+    std::vector<TBField> f = fields();
+    tbExchangeFields(f.data(), (int)f.size(), save);
     return 1;
 }
 
 void CTBStitch_Font_Column::ResetValues()
 {
     // Every value but the column flag of the option bar.
-    CTBValues_Font_Column& v = Values;
-    v.UnderlaySpacing = 0;
-    v.UnderlayMode = 0;
-    v.UnderlayPercent = 0;
-    v.UnderlayStitchLength = 0;
-    v.StitchLength = 0;
-    v.Spacing = 0;
-    v.Width = 0;
-    v.Angle = 0;
-    v.BorderWidth = 0;
-    v.BorderType = 0;
-    v.BorderStitchLength = 0;
-    v.BorderSpacing = 0;
+    std::vector<TBField> f = fields();
+    tbClearFields(f.data(), (int)f.size());
 }
 
 bool CTBStitch_Font_Column::IsValid()
 {
-    const CTBValues_Font_Column& v = Values;
-    return CTBStitch_Font::IsValid() && isZero(v.UnderlaySpacing) && v.UnderlayMode == 0 &&
-           v.UnderlayPercent == 0 && isZero(v.UnderlayStitchLength) && isZero(v.StitchLength) &&
-           isZero(v.Spacing) && isZero(v.Width) && v.Angle == 0 && isZero(v.BorderWidth) &&
-           v.BorderType == 0 && isZero(v.BorderStitchLength) && isZero(v.BorderSpacing);
+    std::vector<TBField> f = fields();
+    return CTBStitch_Font::IsValid() && tbFieldsCleared(f.data(), (int)f.size());
 }
 
 void CTBStitch_Font_Column::OnUnderlayPicked(UINT)
@@ -614,6 +507,22 @@ int CTBStitch_Font_FillBleeds::CreateControls()
     return 1;
 }
 
+std::vector<TBField> CTBStitch_Font_FillBleeds::fields()
+{
+    CTBValues_Font_FillBleeds& v = Values;
+    return {tbField(v.BleedsPercentB, m_eBleedsB),
+            tbField(v.BleedsPercentA, m_eBleedsA),
+            tbClearedField(v.AdjustIsPercent),
+            tbClearedField(v.AdjustPercent),
+            tbClearedField(v.AdjustDistance),
+            tbWholeField(v.ExtraPercent, m_eExtraPercent),
+            tbField(v.Divisions, m_eDivisions),
+            tbField(v.AuxLength, m_eAuxLength),
+            tbField(v.Angle, m_eAngle),
+            tbField(v.StitchLength, m_eStitchLength),
+            tbField(v.Spacing, m_eSpacing)};
+}
+
 int CTBStitch_Font_FillBleeds::ShowValues(bool save)
 {
     CTBStitch_Font::ShowValues(save);
@@ -622,30 +531,16 @@ int CTBStitch_Font_FillBleeds::ShowValues(bool save)
         readBleedDirection(this, &v.BleedDirection);
     if (m_eAdjust.m_hWnd == NULL)
         return 1;
+    std::vector<TBField> f = fields();
+    tbExchangeFields(f.data(), (int)f.size(), save);
     if (save) {
-        v.BleedsPercentB = readInt(m_eBleedsB);
-        v.BleedsPercentA = readInt(m_eBleedsA);
         readUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
-        v.ExtraPercent = readInt(m_eExtraPercent);
-        v.Divisions = readInt(m_eDivisions);
-        v.AuxLength = readDouble(m_eAuxLength);
-        v.Angle = readInt(m_eAngle);
-        v.StitchLength = readDouble(m_eStitchLength);
-        v.Spacing = readDouble(m_eSpacing);
     } else {
-        showInt(m_eBleedsB, v.BleedsPercentB);
-        showInt(m_eBleedsA, v.BleedsPercentA);
         // The unit shown by the combo's selection and id; the edit keeps its own id and kind.
         int unit = v.AdjustIsPercent ? 0 : 1;
         m_cUnit.SetCurSel(unit);
         m_cUnit.SetDlgCtrlID(kUnitId + unit);
-        showDouble(m_eAdjust, v.AdjustIsPercent ? v.AdjustPercent : v.AdjustDistance);
-        showInt(m_eExtraPercent, wholeOf(v.ExtraPercent));
-        showInt(m_eDivisions, v.Divisions);
-        showDouble(m_eAuxLength, v.AuxLength);
-        showInt(m_eAngle, v.Angle);
-        showDouble(m_eStitchLength, v.StitchLength);
-        showDouble(m_eSpacing, v.Spacing);
+        tbShowDouble(m_eAdjust, v.AdjustIsPercent ? v.AdjustPercent : v.AdjustDistance);
     }
     return 1;
 }
@@ -653,28 +548,14 @@ int CTBStitch_Font_FillBleeds::ShowValues(bool save)
 void CTBStitch_Font_FillBleeds::ResetValues()
 {
     // Every value but the bleed mode of the option bar.
-    CTBValues_Font_FillBleeds& v = Values;
-    v.BleedsPercentB = 0;
-    v.BleedsPercentA = 0;
-    v.AdjustIsPercent = 0;
-    v.AdjustPercent = 0;
-    v.AdjustDistance = 0;
-    v.ExtraPercent = 0;
-    v.Divisions = 0;
-    v.AuxLength = 0;
-    v.Angle = 0;
-    v.StitchLength = 0;
-    v.Spacing = 0;
+    std::vector<TBField> f = fields();
+    tbClearFields(f.data(), (int)f.size());
 }
 
 bool CTBStitch_Font_FillBleeds::IsValid()
 {
-    // Setting 16504 holds a whole number: only exactly zero is empty.
-    const CTBValues_Font_FillBleeds& v = Values;
-    return CTBStitch_Font::IsValid() && v.BleedsPercentB == 0 && v.BleedsPercentA == 0 &&
-           v.AdjustIsPercent == 0 && isZero(v.AdjustPercent) && isZero(v.AdjustDistance) &&
-           v.ExtraPercent == 0.0 && v.Divisions == 0 && isZero(v.AuxLength) && v.Angle == 0 &&
-           isZero(v.StitchLength) && isZero(v.Spacing);
+    std::vector<TBField> f = fields();
+    return CTBStitch_Font::IsValid() && tbFieldsCleared(f.data(), (int)f.size());
 }
 
 void CTBStitch_Font_FillBleeds::OnUnitPicked(UINT)
@@ -710,43 +591,35 @@ int CTBStitch_Font_ColumnBleeds::CreateControls()
     return 1;
 }
 
+std::vector<TBField> CTBStitch_Font_ColumnBleeds::fields()
+{
+    CTBValues_Font_ColumnBleeds& v = Values;
+    return {tbField(v.BleedsPercentB, m_eBleedsB), tbField(v.BleedsPercentA, m_eBleedsA),
+            tbField(v.Angle, m_eAngle), tbField(v.StitchLength, m_eStitchLength),
+            tbField(v.Spacing, m_eSpacing)};
+}
+
 int CTBStitch_Font_ColumnBleeds::ShowValues(bool save)
 {
     CTBStitch_Font::ShowValues(save);
-    CTBValues_Font_ColumnBleeds& v = Values;
     if (save)
-        readBleedDirection(this, &v.BleedDirection);
-    if (m_eAngle.m_hWnd == NULL)
-        return 1;
-    if (save) {
-        v.BleedsPercentB = readInt(m_eBleedsB);
-        v.BleedsPercentA = readInt(m_eBleedsA);
-        v.Angle = readInt(m_eAngle);
-        v.StitchLength = readDouble(m_eStitchLength);
-        v.Spacing = readDouble(m_eSpacing);
-    } else {
-        showInt(m_eBleedsB, v.BleedsPercentB);
-        showInt(m_eBleedsA, v.BleedsPercentA);
-        showInt(m_eAngle, v.Angle);
-        showDouble(m_eStitchLength, v.StitchLength);
-        showDouble(m_eSpacing, v.Spacing);
+        readBleedDirection(this, &Values.BleedDirection);
+    if (m_eAngle.m_hWnd != NULL) {
+        std::vector<TBField> f = fields();
+        tbExchangeFields(f.data(), (int)f.size(), save);
     }
     return 1;
 }
 
 void CTBStitch_Font_ColumnBleeds::ResetValues()
 {
-    CTBValues_Font_ColumnBleeds& v = Values;
-    v.BleedsPercentB = 0;
-    v.BleedsPercentA = 0;
-    v.Angle = 0;
-    v.StitchLength = 0;
-    v.Spacing = 0;
+    // Every value but the bleed mode of the option bar.
+    std::vector<TBField> f = fields();
+    tbClearFields(f.data(), (int)f.size());
 }
 
 bool CTBStitch_Font_ColumnBleeds::IsValid()
 {
-    const CTBValues_Font_ColumnBleeds& v = Values;
-    return CTBStitch_Font::IsValid() && v.BleedsPercentB == 0 && v.BleedsPercentA == 0 && v.Angle == 0 &&
-           isZero(v.StitchLength) && isZero(v.Spacing);
+    std::vector<TBField> f = fields();
+    return CTBStitch_Font::IsValid() && tbFieldsCleared(f.data(), (int)f.size());
 }

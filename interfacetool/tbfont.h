@@ -8,6 +8,9 @@
 #include "interfacetool/flatcombo.h"
 #include "interfacetool/stnumedit.h"
 #include "interfacetool/tbfamilies.h"
+#include "interfacetool/tbfields.h"
+
+#include <vector>
 
 class CTBStitch_Font_Radial : public CTBStitchOf<CTBStitch_Font, CTBValues_Font_Radial>
 {
@@ -18,6 +21,8 @@ public:
     int ShowValues(bool save) override;
     void ResetValues() override;
     bool IsValid() override;
+    // The values of the block with their controls (none for the values shown by other means).
+    std::vector<TBField> fields();
 
     CStaticCoverSep m_covers[5];
     CBitmapLabel m_labels[9];
@@ -40,6 +45,8 @@ public:
     int ShowValues(bool save) override;
     void ResetValues() override;
     bool IsValid() override;
+    // The values of the block with their controls (none for the values shown by other means).
+    std::vector<TBField> fields();
 
     CStaticCoverSep m_covers[8];
     CBitmapLabel m_labels[15];
@@ -65,6 +72,8 @@ public:
     int ShowValues(bool save) override;
     void ResetValues() override;
     bool IsValid() override;
+    // The values of the block with their controls (none for the values shown by other means).
+    std::vector<TBField> fields();
 
     CStaticCoverSep m_covers[6];
     CBitmapLabel m_labels[12];
@@ -87,6 +96,8 @@ public:
     int ShowValues(bool save) override;
     void ResetValues() override;
     bool IsValid() override;
+    // The values of the block with their controls (none for the values shown by other means).
+    std::vector<TBField> fields();
 
     CStaticCoverSep m_covers[5];
     CBitmapLabel m_labels[8];
@@ -109,6 +120,8 @@ public:
     int ShowValues(bool save) override;
     void ResetValues() override;
     bool IsValid() override;
+    // The values of the block with their controls (none for the values shown by other means).
+    std::vector<TBField> fields();
 
     CStaticCoverSep m_covers[3];
     CBitmapLabel m_labels[5];

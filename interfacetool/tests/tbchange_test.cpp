@@ -70,6 +70,17 @@ protected:
         edit->SetWindowText(typed);
         view->SetFocus();
     }
+    // A click on the group button, then one on the type button.
+    void clickLeadingButtons(CTBStitch* bar)
+    {
+        for (int button = 0; button < 2; button++) {
+            CRect r;
+            bar->GetItemRect(button, &r);
+            LPARAM at = MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y);
+            bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+            bar->SendMessage(WM_LBUTTONUP, 0, at);
+        }
+    }
     template <class T> T* showChange(int kind)
     {
         EXPECT_TRUE(frame->ShowChangeStitchBar(kind));
@@ -196,13 +207,7 @@ TEST_F(ChangeAndShapeBars, OnlyTheTypeButtonAsksForThePopup)
         CTBStitch* bar = frame->GetStitchToolBar();
         bar->SetNotifyWnd(&listener);
         listener.buttons.clear();
-        for (int button = 0; button < 2; button++) {
-            CRect r;
-            bar->GetItemRect(button, &r);
-            LPARAM at = MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y);
-            bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-            bar->SendMessage(WM_LBUTTONUP, 0, at);
-        }
+        clickLeadingButtons(bar);
         EXPECT_EQ(listener.buttons, std::vector<LPARAM>{1});
     }
     // The lettering shape bars offer nothing.
@@ -210,13 +215,7 @@ TEST_F(ChangeAndShapeBars, OnlyTheTypeButtonAsksForThePopup)
     CTBStitch* bar = frame->GetStitchToolBar();
     bar->SetNotifyWnd(&listener);
     listener.buttons.clear();
-    for (int button = 0; button < 2; button++) {
-        CRect r;
-        bar->GetItemRect(button, &r);
-        LPARAM at = MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y);
-        bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-        bar->SendMessage(WM_LBUTTONUP, 0, at);
-    }
+    clickLeadingButtons(bar);
     EXPECT_TRUE(listener.buttons.empty());
     listener.DestroyWindow();
 }
