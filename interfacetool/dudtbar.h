@@ -115,13 +115,14 @@ protected:
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
-private:
     // The control's image list, made (and owned) when the bar has none yet.
     HIMAGELIST imageList();
     // Loads an image's bitmap into the bitmap array at slot i and adds it to the image list, the
     // button face transparent: the image's index, -1 when the bitmap is missing.
     int addImage(int slot, int imageId);
     void newBitmaps(int n);
+
+private:
     HIMAGELIST m_hOwnImages;
 };
 
