@@ -2,9 +2,9 @@
 // each kind, the linked edits of the count and size bars (computed from the values the bar was
 // filled with, never beyond the other edit's range), the leading buttons that ask for the popup,
 // the disabled edits of a lettering shape bar and the typing command told of an edit's focus.
-#include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmd.h"
 #include "interfacetool/tbchange.h"
+#include "interfacetool/tests/tbstitch_fixture.h"
 
 #include <string>
 #include <utility>
@@ -48,28 +48,12 @@ protected:
 };
 } // namespace
 
-class ChangeAndShapeBars : public DesignInFramesTest
+class ChangeAndShapeBars : public StitchBarTest
 {
 protected:
-    CWnd* item(UINT id) { return frame->GetStitchToolBar()->GetDlgItem(id); }
-    std::string text(UINT id)
-    {
-        CWnd* control = item(id);
-        if (control == NULL)
-            return "<none>";
-        CString t;
-        control->GetWindowText(t);
-        return (LPCSTR)t;
-    }
-    // The user types into the edit and leaves it for the view.
-    void typeAndLeave(UINT id, const char* typed)
-    {
-        CWnd* edit = item(id);
-        ASSERT_NE(edit, nullptr);
-        edit->SetFocus();
-        edit->SetWindowText(typed);
-        view->SetFocus();
-    }
+    CWnd* item(UINT id) { return control(frame->GetStitchToolBar(), id); }
+    std::string text(UINT id) { return StitchBarTest::text(item(id)); }
+    void typeAndLeave(UINT id, const char* typed) { enterText(item(id), typed); }
     // A click on the group button, then one on the type button.
     void clickLeadingButtons(CTBStitch* bar)
     {

@@ -1,13 +1,12 @@
-// The lettering parameter bars made by the factory in the program's frame: per bar the controls and
-// their ranges, the values the constructor puts there, a read back, an empty bar and one entry that
-// fills it; then the unit pair (each unit keeps its own number, whatever is picked), the shown
-// percentages, the whole number of the fill bleeds, the column bar's angle, the cleared values of
-// the fill bar and the options the bars read from their option bar.
-#include "Zuvo/stitchfactory.h"
-#include "Zuvo/tests/programframes_fixture.h"
+// The lettering parameter bars of the factory, in a plain window as a row of the stitch editing view
+// holds them and docked in the main frame: per bar the controls and their ranges, the values the
+// constructor puts there, a read back, an empty bar and one entry that fills it; then the unit pair (each
+// unit keeps its own number, whatever is picked), the shown percentages, the whole number of the fill bleeds,
+// the column bar's angle, the cleared values of the fill bar and the options the bars read from their option
+// bar.
 #include "interfacetool/tbfont.h"
+#include "interfacetool/tests/tbstitch_fixture.h"
 
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,48 +34,17 @@ CWnd* child(CWnd* bar, UINT id, const char* windowClass)
     return NULL;
 }
 
-std::string textOf(CWnd* w)
-{
-    if (w == NULL)
-        return "<none>";
-    CString t;
-    w->GetWindowText(t);
-    return (LPCSTR)t;
-}
-
-// A bar of the factory for a lettering type, made on the frame as the frame makes its bars.
-struct BarDeleter {
-    void operator()(CTBStitch* bar) const
-    {
-        if (bar->m_hWnd != NULL)
-            bar->DestroyWindow();
-        delete bar;
-    }
-};
-typedef std::unique_ptr<CTBStitch, BarDeleter> BarPtr;
 } // namespace
 
-class LetteringBars : public DesignInFramesTest
+class LetteringBars : public StitchBarTest
 {
 protected:
-    BarPtr makeBar(int type)
+    // The factory's bar of the lettering type in a plain window, showing its constructor's values.
+    CTBStitch* makeBar(int type)
     {
-        BarPtr bar(CreateStitchToolBarByCmdId(17439, type));
+        CTBStitch* bar = rowBar(17439, type, 0);
         EXPECT_NE(bar, nullptr);
-        if (bar == nullptr)
-            return bar;
-        EXPECT_TRUE(
-            bar->CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0), 0xE9F0));
-        bar->SetGroupTypeButtons(219, 17439, 226, type);
-        EXPECT_EQ(bar->CreateControls(), 1);
-        bar->ShowValues(false);
         return bar;
-    }
-    // The combo's choice made as the user makes it.
-    void pick(CTBStitch* bar, CComboBox& combo, int entry)
-    {
-        combo.SetCurSel(entry);
-        bar->SendMessage(WM_COMMAND, MAKEWPARAM(combo.GetDlgCtrlID(), CBN_SELENDOK), (LPARAM)combo.m_hWnd);
     }
 };
 
@@ -161,20 +129,20 @@ TEST_F(LetteringBars, EachBarShowsReadsAndClearsItsValues)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        BarPtr bar = makeBar(c.type);
+        CTBStitch* bar = makeBar(c.type);
         ASSERT_NE(bar, nullptr);
         auto checkShown = [&]() {
             for (const Edit& e : c.edits)
-                EXPECT_EQ(textOf(child(bar.get(), e.id, "Edit")), e.shown) << e.id;
+                EXPECT_EQ(text(child(bar, e.id, "Edit")), e.shown) << e.id;
             for (const Combo& k : c.combos) {
-                CComboBox* combo = (CComboBox*)child(bar.get(), k.id, "ComboBox");
+                CComboBox* combo = (CComboBox*)child(bar, k.id, "ComboBox");
                 ASSERT_NE(combo, nullptr) << k.id;
                 EXPECT_EQ(combo->GetCount(), k.pictures) << k.id;
             }
         };
         checkShown();
         for (const Edit& e : c.edits) {
-            CStNumEdit* edit = dynamic_cast<CStNumEdit*>(child(bar.get(), e.id, "Edit"));
+            CStNumEdit* edit = dynamic_cast<CStNumEdit*>(child(bar, e.id, "Edit"));
             ASSERT_NE(edit, nullptr) << e.id;
             EXPECT_EQ(edit->m_range.isFloat, e.range.isFloat) << e.id;
             EXPECT_EQ(edit->m_range.minimum, e.range.minimum) << e.id;
@@ -192,11 +160,21 @@ TEST_F(LetteringBars, EachBarShowsReadsAndClearsItsValues)
         bar->ShowValues(false);
         bar->ShowValues(true);
         EXPECT_TRUE(bar->IsValid());
-        CWnd* filled = child(bar.get(), c.filledEdit, "Edit");
+        CWnd* filled = child(bar, c.filledEdit, "Edit");
         ASSERT_NE(filled, nullptr);
         filled->SetWindowText("1");
         bar->ShowValues(true);
         EXPECT_FALSE(bar->IsValid());
+
+        // Docked as the frame's stitch bar it has the same controls.
+        CTBStitch* docked = dockedBar(17439, c.type);
+        ASSERT_NE(docked, nullptr);
+        EXPECT_EQ(frame->GetStitchToolBar(), docked);
+        for (const Edit& e : c.edits) {
+            if (e.id > 16502) { // the unit pair's ids follow the unit of the defaults
+                EXPECT_NE(child(docked, e.id, "Edit"), nullptr) << e.id;
+            }
+        }
     }
 }
 
@@ -204,22 +182,22 @@ TEST_F(LetteringBars, EachUnitKeepsItsOwnNumber)
 {
     for (int type : {17440, 17441, 17443}) {
         SCOPED_TRACE(type);
-        BarPtr bar = makeBar(type);
+        CTBStitch* bar = makeBar(type);
         ASSERT_NE(bar, nullptr);
         CComboBox* unit = NULL;
         CWnd* edit = NULL;
         BYTE* isPercent;
         double *percent, *distance;
-        if (auto* fill = dynamic_cast<CTBStitch_Font_Fill*>(bar.get())) {
+        if (auto* fill = dynamic_cast<CTBStitch_Font_Fill*>(bar)) {
             unit = &fill->m_cUnit, edit = &fill->m_eAdjust;
             isPercent = &fill->Values.AdjustIsPercent;
             percent = &fill->Values.AdjustPercent, distance = &fill->Values.AdjustDistance;
-        } else if (auto* radial = dynamic_cast<CTBStitch_Font_Radial*>(bar.get())) {
+        } else if (auto* radial = dynamic_cast<CTBStitch_Font_Radial*>(bar)) {
             unit = &radial->m_cUnit, edit = &radial->m_eAdjust;
             isPercent = &radial->Values.AdjustIsPercent;
             percent = &radial->Values.AdjustPercent, distance = &radial->Values.AdjustDistance;
         } else {
-            auto* bleeds = dynamic_cast<CTBStitch_Font_FillBleeds*>(bar.get());
+            auto* bleeds = dynamic_cast<CTBStitch_Font_FillBleeds*>(bar);
             ASSERT_NE(bleeds, nullptr);
             unit = &bleeds->m_cUnit, edit = &bleeds->m_eAdjust;
             isPercent = &bleeds->Values.AdjustIsPercent;
@@ -231,24 +209,24 @@ TEST_F(LetteringBars, EachUnitKeepsItsOwnNumber)
         bar->ShowValues(false);
         EXPECT_EQ(unit->GetDlgCtrlID(), 16500);
 
-        pick(bar.get(), *unit, 1);
-        EXPECT_EQ(textOf(edit), "0.50");
+        choose(unit, 1);
+        EXPECT_EQ(text(edit), "0.50");
         EXPECT_EQ(unit->GetDlgCtrlID(), 16501);
         EXPECT_EQ(*isPercent, 0);
-        pick(bar.get(), *unit, 0);
-        EXPECT_EQ(textOf(edit), "12");
+        choose(unit, 0);
+        EXPECT_EQ(text(edit), "12");
         EXPECT_EQ(unit->GetDlgCtrlID(), 16500);
         EXPECT_EQ(*isPercent, 1);
         EXPECT_DOUBLE_EQ(*percent, 12);
         EXPECT_DOUBLE_EQ(*distance, 0.5);
         // Picking the unit shown keeps the number typed for it, and the other unit's value.
         edit->SetWindowText("15");
-        pick(bar.get(), *unit, 0);
+        choose(unit, 0);
         EXPECT_DOUBLE_EQ(*percent, 15);
         EXPECT_DOUBLE_EQ(*distance, 0.5);
-        EXPECT_EQ(textOf(edit), "15");
-        pick(bar.get(), *unit, 1);
-        EXPECT_EQ(textOf(edit), "0.50");
+        EXPECT_EQ(text(edit), "15");
+        choose(unit, 1);
+        EXPECT_EQ(text(edit), "0.50");
         bar->ShowValues(true);
         EXPECT_EQ(*isPercent, 0);
         EXPECT_DOUBLE_EQ(*percent, 15);
@@ -258,18 +236,18 @@ TEST_F(LetteringBars, EachUnitKeepsItsOwnNumber)
 
 TEST_F(LetteringBars, NumbersShownAndReadAsTheBarsHoldThem)
 {
-    BarPtr bar = makeBar(17441);
+    CTBStitch* bar = makeBar(17441);
     ASSERT_NE(bar, nullptr);
-    auto* fill = dynamic_cast<CTBStitch_Font_Fill*>(bar.get());
+    auto* fill = dynamic_cast<CTBStitch_Font_Fill*>(bar);
     ASSERT_NE(fill, nullptr);
     for (auto c : {std::make_pair(12.99995, "13"), std::make_pair(12.5, "12")}) {
         fill->Values.AdjustIsPercent = 1;
         fill->Values.AdjustPercent = c.first;
         fill->ShowValues(false);
-        EXPECT_EQ(textOf(&fill->m_eAdjust), c.second) << c.first;
+        EXPECT_EQ(text(&fill->m_eAdjust), c.second) << c.first;
     }
     // A picture choice names itself by its id; read back it is the value.
-    pick(fill, fill->m_cUnderlay, 2);
+    choose(&fill->m_cUnderlay, 2);
     EXPECT_EQ(fill->m_cUnderlay.GetDlgCtrlID(), 16516);
     fill->ShowValues(true);
     EXPECT_EQ(fill->Values.UnderlayMode, 2);
@@ -279,23 +257,23 @@ TEST_F(LetteringBars, NumbersShownAndReadAsTheBarsHoldThem)
     EXPECT_DOUBLE_EQ(fill->Values.Width, 4.0);
 
     // The whole number of setting 16504 in the fill bleeds.
-    BarPtr bleedsBar = makeBar(17443);
-    auto* bleeds = dynamic_cast<CTBStitch_Font_FillBleeds*>(bleedsBar.get());
+    CTBStitch* bleedsBar = makeBar(17443);
+    auto* bleeds = dynamic_cast<CTBStitch_Font_FillBleeds*>(bleedsBar);
     ASSERT_NE(bleeds, nullptr);
     bleeds->m_eExtraPercent.SetWindowText("3.7");
     bleeds->ShowValues(true);
     EXPECT_EQ(bleeds->Values.ExtraPercent, 3.0);
     bleeds->ShowValues(false);
-    EXPECT_EQ(textOf(&bleeds->m_eExtraPercent), "3");
+    EXPECT_EQ(text(&bleeds->m_eExtraPercent), "3");
 
     // The column bar's angle takes 0 to 10 only, yet shows a larger measured angle.
-    BarPtr columnBar = makeBar(17442);
-    auto* column = dynamic_cast<CTBStitch_Font_Column*>(columnBar.get());
+    CTBStitch* columnBar = makeBar(17442);
+    auto* column = dynamic_cast<CTBStitch_Font_Column*>(columnBar);
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(column->m_eAngle.m_range.maximum, 10.0);
     ASSERT_TRUE(column->SetStitchAngle(45));
     column->ShowValues(false);
-    EXPECT_EQ(textOf(&column->m_eAngle), "45");
+    EXPECT_EQ(text(&column->m_eAngle), "45");
 }
 
 TEST_F(LetteringBars, OwnOptionsFromTheFourthButtonTheLaterWinning)
@@ -306,8 +284,8 @@ TEST_F(LetteringBars, OwnOptionsFromTheFourthButtonTheLaterWinning)
         ASSERT_TRUE(options.SetButtons(ids.data(), (int)ids.size()));
     };
 
-    BarPtr bleedsBar = makeBar(17444);
-    auto* bleeds = dynamic_cast<CTBStitch_Font_ColumnBleeds*>(bleedsBar.get());
+    CTBStitch* bleedsBar = makeBar(17444);
+    auto* bleeds = dynamic_cast<CTBStitch_Font_ColumnBleeds*>(bleedsBar);
     ASSERT_NE(bleeds, nullptr);
     bleeds->SetOptionBar(&options);
     struct Case {
@@ -326,16 +304,16 @@ TEST_F(LetteringBars, OwnOptionsFromTheFourthButtonTheLaterWinning)
         EXPECT_EQ(bleeds->Values.BleedDirection, c.direction) << c.ids.back();
     }
     // Other bars, other options; an id of no option of the bar is passed over.
-    BarPtr columnBar = makeBar(17442);
-    auto* column = dynamic_cast<CTBStitch_Font_Column*>(columnBar.get());
+    CTBStitch* columnBar = makeBar(17442);
+    auto* column = dynamic_cast<CTBStitch_Font_Column*>(columnBar);
     ASSERT_NE(column, nullptr);
     column->SetOptionBar(&options);
     setButtons({17200, 17202, 17230, 17248, 17207});
     column->ShowValues(true);
     EXPECT_EQ(column->Values.ShortStitchOption, 1);
 
-    BarPtr radialBar = makeBar(17440);
-    auto* radial = dynamic_cast<CTBStitch_Font_Radial*>(radialBar.get());
+    CTBStitch* radialBar = makeBar(17440);
+    auto* radial = dynamic_cast<CTBStitch_Font_Radial*>(radialBar);
     ASSERT_NE(radial, nullptr);
     radial->SetOptionBar(&options);
     setButtons({17200, 17202, 17230, 17223, 17216, 17247});
