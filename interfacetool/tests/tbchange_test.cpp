@@ -86,6 +86,9 @@ TEST_F(ChangeAndShapeBars, EachKindShowsItsBarAndAnotherKindNone)
     CTBStitch* last = frame->GetStitchToolBar();
     EXPECT_FALSE(frame->ShowChangeStitchBar(3));
     EXPECT_EQ(frame->GetStitchToolBar(), last);
+    // A way of changing picked in the type popup brings its bar.
+    frame->OnStitchDropdownPick(1, NULL, 1);
+    EXPECT_EQ(frame->GetStitchToolBar()->GetTypeId(), 17464);
 
     // The bars as the command fills them: the values shown in their formats and ranges.
     struct Case {
