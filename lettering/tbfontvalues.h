@@ -8,7 +8,8 @@
 
 #include "stitches/tbvalues.h"
 
-// Every lettering bar: the lettering options its bar reads from the option bar's buttons.
+// Every lettering bar: the per-character trim option and four lettering options, as the option
+// buttons 17230 to 17245 set them.
 class CTBValues_Font : public CTBValues
 {
 public:
@@ -18,11 +19,11 @@ public:
         m_nTypeId = typeId;
     }
 
-    BYTE TrimEachChar; // 17231 gives 1, 17230 gives 0
-    int OptionA;       // 17232, 17233, 17234, 17235 give 4, 3, 2, 1
-    int OptionB;       // 17236, 17237, 17238, 17239 give 1, 2, 3, 0
-    int OptionC;       // 17240, 17241, 17242, 17243 give 4, 1, 2, 3
-    BYTE OptionD;      // 17244 gives 1, 17245 gives 0
+    BYTE TrimEachChar; // 17231: 1, 17230: 0
+    int OptionA;       // 17232 to 17235: 4, 3, 2, 1
+    int OptionB;       // 17236 to 17239: 1, 2, 3, 0
+    int OptionC;       // 17240 to 17243: 4, 1, 2, 3
+    BYTE OptionD;      // 17244: 1, 17245: 0
 };
 
 // The fill lettering's bar (type 17441).
