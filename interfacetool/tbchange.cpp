@@ -55,25 +55,6 @@ bool isWindow(CWnd& window)
     return window.m_hWnd != NULL && ::IsWindow(window.m_hWnd);
 }
 
-// The etched line of every control group: the shadow row above the highlight row.
-void paintGroupLines(CTBStitch* bar, CDC* dc)
-{
-    CPen shadow(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
-    CPen highlight(PS_SOLID, 1, ::GetSysColor(COLOR_BTNHIGHLIGHT));
-    CPen* previous = dc->SelectObject(&shadow);
-    for (int i = 0; i < bar->m_nLines && bar->m_pLines != NULL; i++) {
-        const RECT& line = bar->m_pLines[i];
-        dc->MoveTo(line.left, line.top);
-        dc->LineTo(line.right, line.top);
-    }
-    dc->SelectObject(&highlight);
-    for (int i = 0; i < bar->m_nLines && bar->m_pLines != NULL; i++) {
-        const RECT& line = bar->m_pLines[i];
-        dc->MoveTo(line.left, line.top + 1);
-        dc->LineTo(line.right, line.top + 1);
-    }
-    dc->SelectObject(previous);
-}
 } // namespace
 
 // ---- CTBStitch_ChgNumSize ----
@@ -116,7 +97,7 @@ void CTBStitch_ChgNumSize::OnPaint()
         GetItemRect(1, &typeButton);
         DrawDropMark(&dc, &typeButton);
     }
-    paintGroupLines(this, &dc);
+    PaintGroupLines(&dc);
 }
 
 // ---- CTBStitch_ChgNumSize_Count ----
@@ -377,7 +358,7 @@ void CTBStitch_FontShape::OnPaint()
 {
     Default();
     CClientDC dc(this);
-    paintGroupLines(this, &dc);
+    PaintGroupLines(&dc);
 }
 
 void CTBStitch_FontShape::OnEditFocused(UINT)
@@ -415,5 +396,5 @@ void CTBStitch_FontShapeObj::OnPaint()
 {
     Default();
     CClientDC dc(this);
-    paintGroupLines(this, &dc);
+    PaintGroupLines(&dc);
 }
