@@ -20,11 +20,6 @@ const int kChangeTypeImages[3] = {365, 366, 367};
 // Message 1264 as a command: the typing command hears that a lettering value is being edited.
 const UINT kParamCommand = 1264;
 
-DWORD label(UINT id, int bitmap)
-{
-    return MAKELONG(id, bitmap);
-}
-
 // Rounded half away from zero.
 int roundedOf(double value)
 {
@@ -114,7 +109,7 @@ int CTBStitch_ChgNumSize_Count::CreateControls()
                             59,
                             {NULL, &m_eCount, &m_label, &m_ePercent},
                             {1, 2, 1, 2},
-                            {0, 16650, label(16651, 368), 16652}};
+                            {0, 16650, tbLabelOf(16652), 16652}};
     if (!CreateControlGroups(&group, 1))
         return 0;
     // Counts reach the design stitch limit.
@@ -194,16 +189,8 @@ void showSizeOfPercent(CStNumEdit& percentEdit, CStNumEdit& size, double held)
 int CTBStitch_ChgNumSize_Size::CreateControls()
 {
     TBControlGroup groups[] = {
-        {&m_covers[0],
-         59,
-         {&m_labels[0], &m_eWidth, &m_labels[1], &m_eWidthPercent},
-         {1, 2, 1, 2},
-         {label(16653, 369), 16654, label(16655, 370), 16656}},
-        {&m_covers[1],
-         59,
-         {&m_labels[2], &m_eHeight, &m_labels[3], &m_eHeightPercent},
-         {1, 2, 1, 2},
-         {label(16657, 371), 16658, label(16659, 372), 16660}},
+        tbGroup(&m_covers[0], 59, &m_labels[0], &m_eWidth, 16654, &m_labels[1], &m_eWidthPercent, 16656),
+        tbGroup(&m_covers[1], 59, &m_labels[2], &m_eHeight, 16658, &m_labels[3], &m_eHeightPercent, 16660),
     };
     if (!CreateControlGroups(groups, 2))
         return 0;
@@ -258,11 +245,8 @@ void CTBStitch_ChgNumSize_Size::OnHeightPercentLeft()
 
 int CTBStitch_ChgNumSize_Density::CreateControls()
 {
-    TBControlGroup group = {&m_cover,
-                            59,
-                            {&m_labels[0], &m_eFillPercent, &m_labels[1], &m_eRadialPercent},
-                            {1, 2, 1, 2},
-                            {label(16661, 373), 16662, label(16663, 374), 16664}};
+    TBControlGroup group =
+        tbGroup(&m_cover, 59, &m_labels[0], &m_eFillPercent, 16662, &m_labels[1], &m_eRadialPercent, 16664);
     if (!CreateControlGroups(&group, 1))
         return 0;
     m_eFillPercent.SetRange(false, 0, 10000);
@@ -290,16 +274,8 @@ int CTBStitch_ChgNumSize_Density::ShowValues(bool save)
 int FontShapeControls::Create(CTBStitch* bar)
 {
     TBControlGroup groups[] = {
-        {&covers[0],
-         59,
-         {&labels[0], &edits[0], &labels[1], &edits[1]},
-         {1, 2, 1, 2},
-         {label(16578, 17630), 17610, label(16573, 17631), 17611}},
-        {&covers[1],
-         59,
-         {&labels[2], &edits[2], &labels[3], &edits[3]},
-         {1, 2, 1, 2},
-         {label(16574, 17632), 17612, label(16575, 17633), 17613}},
+        tbGroup(&covers[0], 59, &labels[0], &edits[0], 17610, &labels[1], &edits[1], 17611),
+        tbGroup(&covers[1], 59, &labels[2], &edits[2], 17612, &labels[3], &edits[3], 17613),
     };
     if (!bar->CreateControlGroups(groups, 2))
         return 0;

@@ -1,6 +1,5 @@
 #include "interfacetool/tbfields.h"
 
-#include "interfacetool/tbstitch.h"
 #include "platform/decimal.h"
 
 #include <climits>
@@ -37,10 +36,9 @@ TBField tbClearedField(BYTE& value)
     return {kTBByte, &value, NULL, 0, true};
 }
 
-void tbExchangeFields(const TBField* fields, int count, bool save)
+void tbExchangeFields(const std::vector<TBField>& fields, bool save)
 {
-    for (int i = 0; i < count; i++) {
-        const TBField& f = fields[i];
+    for (const TBField& f : fields) {
         if (f.control == NULL || f.control->m_hWnd == NULL)
             continue;
         double* d = (double*)f.value;
@@ -76,10 +74,9 @@ void tbExchangeFields(const TBField* fields, int count, bool save)
     }
 }
 
-void tbClearFields(const TBField* fields, int count)
+void tbClearFields(const std::vector<TBField>& fields)
 {
-    for (int i = 0; i < count; i++) {
-        const TBField& f = fields[i];
+    for (const TBField& f : fields) {
         if (!f.cleared)
             continue;
         switch (f.kind) {
@@ -98,10 +95,9 @@ void tbClearFields(const TBField* fields, int count)
     }
 }
 
-bool tbFieldsCleared(const TBField* fields, int count)
+bool tbFieldsCleared(const std::vector<TBField>& fields)
 {
-    for (int i = 0; i < count; i++) {
-        const TBField& f = fields[i];
+    for (const TBField& f : fields) {
         if (!f.cleared)
             continue;
         bool zero = true;
@@ -159,4 +155,55 @@ int tbWholeOf(double value)
 int tbReadInt(CWnd& edit)
 {
     return tbWholeOf(tbReadDouble(edit));
+}
+
+namespace
+{
+struct ParameterLabel {
+    UINT control;
+    UINT label;
+    int picture;
+};
+const ParameterLabel kLabels[] = {
+    {16504, 16503, 167},   {16506, 16505, 174},   {16508, 16507, 175},   {16510, 16509, 176},
+    {16512, 16511, 177},   {16514, 16513, 178},   {16535, 16513, 178},   {16518, 16517, 179},
+    {16520, 16519, 180},   {16522, 16521, 181},   {16524, 16523, 182},   {16526, 16525, 187},
+    {16528, 16527, 188},   {16530, 16529, 189},   {16534, 16533, 191},   {16556, 16576, 17704},
+    {16562, 16568, 17702}, {16563, 16569, 17701}, {16567, 16577, 17703}, {16652, 16651, 368},
+    {16654, 16653, 369},   {16656, 16655, 370},   {16658, 16657, 371},   {16660, 16659, 372},
+    {16662, 16661, 373},   {16664, 16663, 374},   {17610, 16578, 17630}, {17611, 16573, 17631},
+    {17612, 16574, 17632}, {17613, 16575, 17633},
+};
+
+BYTE kindOf(CWnd* control)
+{
+    return dynamic_cast<CComboBox*>(control) != NULL ? 3 : 2;
+}
+} // namespace
+
+DWORD tbLabelOf(UINT controlId)
+{
+    for (const ParameterLabel& l : kLabels)
+        if (l.control == controlId)
+            return MAKELONG(l.label, l.picture);
+    return 0;
+}
+
+TBControlGroup tbGroup(CStaticCoverSep* cover, int width, CBitmapLabel* label1, CWnd* control1, UINT id1,
+                       CBitmapLabel* label2, CWnd* control2, UINT id2)
+{
+    TBControlGroup group = {cover,
+                            width,
+                            {label1, control1, NULL, NULL},
+                            {1, kindOf(control1), 0, 0},
+                            {tbLabelOf(id1), id1, 0, 0}};
+    if (control2 != NULL) {
+        group.controls[2] = label2;
+        group.controls[3] = control2;
+        group.kinds[2] = 1;
+        group.kinds[3] = kindOf(control2);
+        group.ids[2] = tbLabelOf(id2);
+        group.ids[3] = id2;
+    }
+    return group;
 }

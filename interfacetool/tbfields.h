@@ -1,10 +1,13 @@
 // The values of a stitch bar's block bound to the controls that show them: a bar lists each value
 // once with its control and whether ResetValues clears it, and the list shows the values, reads
-// them back, clears them and tells whether they are all cleared. Also the texts of the bars' edits:
-// whole numbers as "%d", decimals as "%.2f", read as the program reads typed numbers.
+// them back, clears them and tells whether they are all cleared. Also the texts of the bars' edits
+// (whole numbers as "%d", decimals as "%.2f", read as the program reads typed numbers) and the
+// control groups of the parameters, whose labels are the same in every bar.
 #pragma once
 
-#include "platform/mfc/afxwin.h"
+#include "interfacetool/tbstitch.h"
+
+#include <vector>
 
 enum TBFieldKind {
     kTBDouble,      // "%.2f"
@@ -32,11 +35,11 @@ TBField tbClearedField(BYTE& value);
 
 // save false: the values into their controls; save true: the controls back into the values (a
 // picture combo without a choice keeps its value).
-void tbExchangeFields(const TBField* fields, int count, bool save);
+void tbExchangeFields(const std::vector<TBField>& fields, bool save);
 // Every cleared value set to zero.
-void tbClearFields(const TBField* fields, int count);
+void tbClearFields(const std::vector<TBField>& fields);
 // True while every cleared value is zero: doubles within 0.0001, a whole number in a double exactly.
-bool tbFieldsCleared(const TBField* fields, int count);
+bool tbFieldsCleared(const std::vector<TBField>& fields);
 
 void tbShowInt(CWnd& edit, int value);
 void tbShowDouble(CWnd& edit, double value);
@@ -44,3 +47,12 @@ double tbReadDouble(CWnd& edit);
 // The value within the int range, cut toward zero.
 int tbWholeOf(double value);
 int tbReadInt(CWnd& edit);
+
+// The label in front of a parameter control, by the control's id (the first id of a picture
+// combo): the label's control id in the low word, its picture in the high word; 0 for an id
+// without a label.
+DWORD tbLabelOf(UINT controlId);
+// A control group of two rows, each a label and its control (a combo box or an edit), or of one
+// row when the second control is null.
+TBControlGroup tbGroup(CStaticCoverSep* cover, int width, CBitmapLabel* label1, CWnd* control1, UINT id1,
+                       CBitmapLabel* label2 = NULL, CWnd* control2 = NULL, UINT id2 = 0);

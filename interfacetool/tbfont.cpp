@@ -19,12 +19,6 @@ const int kBorderTypePictures[] = {17705, 17706, 17707, 17708, 17709, 17710};
 // The list of the column and radial bars' picture combos reaches this far below the slot.
 const int kLongDropList = 200;
 
-// The id of a bitmap label: its control id in the low word, its picture in the high word.
-DWORD label(UINT id, int bitmap)
-{
-    return MAKELONG(id, bitmap);
-}
-
 template <size_t N> void addPictures(CBitmapComboBox& combo, const int (&pictures)[N])
 {
     for (int picture : pictures)
@@ -107,26 +101,12 @@ END_MESSAGE_MAP()
 int CTBStitch_Font_Radial::CreateControls()
 {
     TBControlGroup groups[] = {
-        {&m_covers[0],
-         59,
-         {&m_labels[0], &m_eUnderlaySpacing, &m_labels[1], &m_cUnderlay},
-         {1, 2, 1, 3},
-         {label(16511, 177), 16512, label(16513, 178), kRadialUnderlayId}},
-        {&m_covers[1],
-         59,
-         {&m_labels[2], &m_eUnderlayPercent, &m_labels[3], &m_eUnderlayStitchLength},
-         {1, 2, 1, 2},
-         {label(16517, 179), 16518, label(16519, 180), 16520}},
-        {&m_covers[2],
-         59,
-         {&m_labels[4], &m_eStitchLength, &m_labels[5], &m_eSpacing},
-         {1, 2, 1, 2},
-         {label(16521, 181), 16522, label(16523, 182), 16524}},
-        {&m_covers[3],
-         59,
-         {&m_labels[6], &m_eWidth, &m_labels[7], &m_eMaxSpacing},
-         {1, 2, 1, 2},
-         {label(16529, 189), 16530, label(16533, 191), 16534}},
+        tbGroup(&m_covers[0], 59, &m_labels[0], &m_eUnderlaySpacing, 16512, &m_labels[1], &m_cUnderlay,
+                kRadialUnderlayId),
+        tbGroup(&m_covers[1], 59, &m_labels[2], &m_eUnderlayPercent, 16518, &m_labels[3],
+                &m_eUnderlayStitchLength, 16520),
+        tbGroup(&m_covers[2], 59, &m_labels[4], &m_eStitchLength, 16522, &m_labels[5], &m_eSpacing, 16524),
+        tbGroup(&m_covers[3], 59, &m_labels[6], &m_eWidth, 16530, &m_labels[7], &m_eMaxSpacing, 16534),
         {&m_covers[4], 77, {&m_cUnit, &m_eAdjust, NULL, NULL}, {3, 2, 0, 0}, {kUnitId, 16502, 0, 0}},
     };
     if (!CreateControlGroups(groups, (int)(sizeof groups / sizeof groups[0])))
@@ -179,8 +159,7 @@ int CTBStitch_Font_Radial::ShowValues(bool save)
     }
     if (m_eAdjust.m_hWnd == NULL)
         return 1;
-    std::vector<TBField> f = fields();
-    tbExchangeFields(f.data(), (int)f.size(), save);
+    tbExchangeFields(fields(), save);
     if (save)
         readUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
     else
@@ -190,14 +169,12 @@ int CTBStitch_Font_Radial::ShowValues(bool save)
 
 void CTBStitch_Font_Radial::ResetValues()
 {
-    std::vector<TBField> f = fields();
-    tbClearFields(f.data(), (int)f.size());
+    tbClearFields(fields());
 }
 
 bool CTBStitch_Font_Radial::IsValid()
 {
-    std::vector<TBField> f = fields();
-    return CTBStitch_Font::IsValid() && tbFieldsCleared(f.data(), (int)f.size());
+    return CTBStitch_Font::IsValid() && tbFieldsCleared(fields());
 }
 
 void CTBStitch_Font_Radial::OnUnitPicked(UINT)
@@ -225,42 +202,18 @@ int CTBStitch_Font_Fill::CreateControls()
          77,
          {&m_cUnit, &m_eAdjust, &m_labels[0], &m_eExtraPercent},
          {3, 2, 1, 2},
-         {kUnitId, 16502, label(16503, 167), 16504}},
-        {&m_covers[1],
-         59,
-         {&m_labels[1], &m_eDivisions, &m_labels[2], &m_eAuxLength},
-         {1, 2, 1, 2},
-         {label(16505, 174), 16506, label(16507, 175), 16508}},
-        {&m_covers[2],
-         59,
-         {&m_labels[3], &m_eWidth, &m_labels[4], &m_eAngle},
-         {1, 2, 1, 2},
-         {label(16529, 189), 16530, label(16509, 176), 16510}},
-        {&m_covers[3],
-         59,
-         {&m_labels[5], &m_eUnderlaySpacing, &m_labels[6], &m_cUnderlay},
-         {1, 2, 1, 3},
-         {label(16511, 177), 16512, label(16513, 178), kUnderlayId}},
-        {&m_covers[4],
-         59,
-         {&m_labels[7], &m_eUnderlayPercent, &m_labels[8], &m_eUnderlayStitchLength},
-         {1, 2, 1, 2},
-         {label(16517, 179), 16518, label(16519, 180), 16520}},
-        {&m_covers[5],
-         59,
-         {&m_labels[9], &m_eStitchLength, &m_labels[10], &m_eSpacing},
-         {1, 2, 1, 2},
-         {label(16521, 181), 16522, label(16523, 182), 16524}},
-        {&m_covers[6],
-         59,
-         {&m_labels[11], &m_eBorderWidth, &m_labels[12], &m_cBorderType},
-         {1, 2, 1, 3},
-         {label(16569, 17701), 16563, label(16576, 17704), kBorderTypeId}},
-        {&m_covers[7],
-         59,
-         {&m_labels[13], &m_eBorderStitchLength, &m_labels[14], &m_eBorderSpacing},
-         {1, 2, 1, 2},
-         {label(16568, 17702), 16562, label(16577, 17703), 16567}},
+         {kUnitId, 16502, tbLabelOf(16504), 16504}},
+        tbGroup(&m_covers[1], 59, &m_labels[1], &m_eDivisions, 16506, &m_labels[2], &m_eAuxLength, 16508),
+        tbGroup(&m_covers[2], 59, &m_labels[3], &m_eWidth, 16530, &m_labels[4], &m_eAngle, 16510),
+        tbGroup(&m_covers[3], 59, &m_labels[5], &m_eUnderlaySpacing, 16512, &m_labels[6], &m_cUnderlay,
+                kUnderlayId),
+        tbGroup(&m_covers[4], 59, &m_labels[7], &m_eUnderlayPercent, 16518, &m_labels[8],
+                &m_eUnderlayStitchLength, 16520),
+        tbGroup(&m_covers[5], 59, &m_labels[9], &m_eStitchLength, 16522, &m_labels[10], &m_eSpacing, 16524),
+        tbGroup(&m_covers[6], 59, &m_labels[11], &m_eBorderWidth, 16563, &m_labels[12], &m_cBorderType,
+                kBorderTypeId),
+        tbGroup(&m_covers[7], 59, &m_labels[13], &m_eBorderStitchLength, 16562, &m_labels[14],
+                &m_eBorderSpacing, 16567),
     };
     if (!CreateControlGroups(groups, (int)(sizeof groups / sizeof groups[0])))
         return 0;
@@ -318,21 +271,18 @@ int CTBStitch_Font_Fill::ShowValues(bool save)
         readUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
     else
         SetUnitEditValue(&m_cUnit, &m_eAdjust, v.AdjustPercent, v.AdjustDistance, v.AdjustIsPercent, kUnitId);
-    std::vector<TBField> f = fields();
-    tbExchangeFields(f.data(), (int)f.size(), save);
+    tbExchangeFields(fields(), save);
     return 1;
 }
 
 void CTBStitch_Font_Fill::ResetValues()
 {
-    std::vector<TBField> f = fields();
-    tbClearFields(f.data(), (int)f.size());
+    tbClearFields(fields());
 }
 
 bool CTBStitch_Font_Fill::IsValid()
 {
-    std::vector<TBField> f = fields();
-    return CTBStitch_Font::IsValid() && tbFieldsCleared(f.data(), (int)f.size());
+    return CTBStitch_Font::IsValid() && tbFieldsCleared(fields());
 }
 
 void CTBStitch_Font_Fill::OnUnitPicked(UINT)
@@ -360,36 +310,16 @@ END_MESSAGE_MAP()
 int CTBStitch_Font_Column::CreateControls()
 {
     TBControlGroup groups[] = {
-        {&m_covers[0],
-         59,
-         {&m_labels[0], &m_eUnderlaySpacing, &m_labels[1], &m_cUnderlay},
-         {1, 2, 1, 3},
-         {label(16511, 177), 16512, label(16513, 178), kUnderlayId}},
-        {&m_covers[1],
-         59,
-         {&m_labels[2], &m_eUnderlayPercent, &m_labels[3], &m_eUnderlayStitchLength},
-         {1, 2, 1, 2},
-         {label(16517, 179), 16518, label(16519, 180), 16520}},
-        {&m_covers[2],
-         59,
-         {&m_labels[4], &m_eStitchLength, &m_labels[5], &m_eSpacing},
-         {1, 2, 1, 2},
-         {label(16521, 181), 16522, label(16523, 182), 16524}},
-        {&m_covers[3],
-         59,
-         {&m_labels[6], &m_eWidth, &m_labels[7], &m_eAngle},
-         {1, 2, 1, 2},
-         {label(16529, 189), 16530, label(16509, 176), 16510}},
-        {&m_covers[4],
-         59,
-         {&m_labels[8], &m_eBorderWidth, &m_labels[9], &m_cBorderType},
-         {1, 2, 1, 3},
-         {label(16569, 17701), 16563, label(16576, 17704), kBorderTypeId}},
-        {&m_covers[5],
-         59,
-         {&m_labels[10], &m_eBorderStitchLength, &m_labels[11], &m_eBorderSpacing},
-         {1, 2, 1, 2},
-         {label(16568, 17702), 16562, label(16577, 17703), 16567}},
+        tbGroup(&m_covers[0], 59, &m_labels[0], &m_eUnderlaySpacing, 16512, &m_labels[1], &m_cUnderlay,
+                kUnderlayId),
+        tbGroup(&m_covers[1], 59, &m_labels[2], &m_eUnderlayPercent, 16518, &m_labels[3],
+                &m_eUnderlayStitchLength, 16520),
+        tbGroup(&m_covers[2], 59, &m_labels[4], &m_eStitchLength, 16522, &m_labels[5], &m_eSpacing, 16524),
+        tbGroup(&m_covers[3], 59, &m_labels[6], &m_eWidth, 16530, &m_labels[7], &m_eAngle, 16510),
+        tbGroup(&m_covers[4], 59, &m_labels[8], &m_eBorderWidth, 16563, &m_labels[9], &m_cBorderType,
+                kBorderTypeId),
+        tbGroup(&m_covers[5], 59, &m_labels[10], &m_eBorderStitchLength, 16562, &m_labels[11],
+                &m_eBorderSpacing, 16567),
     };
     if (!CreateControlGroups(groups, (int)(sizeof groups / sizeof groups[0])))
         return 0;
@@ -430,22 +360,19 @@ int CTBStitch_Font_Column::ShowValues(bool save)
     }
     if (m_eAngle.m_hWnd == NULL)
         return 1;
-    std::vector<TBField> f = fields();
-    tbExchangeFields(f.data(), (int)f.size(), save);
+    tbExchangeFields(fields(), save);
     return 1;
 }
 
 void CTBStitch_Font_Column::ResetValues()
 {
     // Every value but the column flag of the option bar.
-    std::vector<TBField> f = fields();
-    tbClearFields(f.data(), (int)f.size());
+    tbClearFields(fields());
 }
 
 bool CTBStitch_Font_Column::IsValid()
 {
-    std::vector<TBField> f = fields();
-    return CTBStitch_Font::IsValid() && tbFieldsCleared(f.data(), (int)f.size());
+    return CTBStitch_Font::IsValid() && tbFieldsCleared(fields());
 }
 
 void CTBStitch_Font_Column::OnUnderlayPicked(UINT)
@@ -468,31 +395,15 @@ int CTBStitch_Font_FillBleeds::CreateControls()
 {
     UINT unitId = Values.AdjustIsPercent ? kUnitId : kUnitId + 1;
     TBControlGroup groups[] = {
-        {&m_covers[0],
-         59,
-         {&m_labels[0], &m_eBleedsB, &m_labels[1], &m_eBleedsA},
-         {1, 2, 1, 2},
-         {label(16525, 187), 16526, label(16527, 188), 16528}},
+        tbGroup(&m_covers[0], 59, &m_labels[0], &m_eBleedsB, 16526, &m_labels[1], &m_eBleedsA, 16528),
         {&m_covers[1],
          77,
          {&m_cUnit, &m_eAdjust, &m_labels[2], &m_eExtraPercent},
          {3, 2, 1, 2},
-         {unitId, 16502, label(16503, 167), 16504}},
-        {&m_covers[2],
-         59,
-         {&m_labels[3], &m_eDivisions, &m_labels[4], &m_eAuxLength},
-         {1, 2, 1, 2},
-         {label(16505, 174), 16506, label(16507, 175), 16508}},
-        {&m_covers[3],
-         59,
-         {&m_labels[5], &m_eAngle, NULL, NULL},
-         {1, 2, 0, 0},
-         {label(16509, 176), 16510, 0, 0}},
-        {&m_covers[4],
-         59,
-         {&m_labels[6], &m_eStitchLength, &m_labels[7], &m_eSpacing},
-         {1, 2, 1, 2},
-         {label(16521, 181), 16522, label(16523, 182), 16524}},
+         {unitId, 16502, tbLabelOf(16504), 16504}},
+        tbGroup(&m_covers[2], 59, &m_labels[3], &m_eDivisions, 16506, &m_labels[4], &m_eAuxLength, 16508),
+        tbGroup(&m_covers[3], 59, &m_labels[5], &m_eAngle, 16510),
+        tbGroup(&m_covers[4], 59, &m_labels[6], &m_eStitchLength, 16522, &m_labels[7], &m_eSpacing, 16524),
     };
     if (!CreateControlGroups(groups, (int)(sizeof groups / sizeof groups[0])))
         return 0;
@@ -531,8 +442,7 @@ int CTBStitch_Font_FillBleeds::ShowValues(bool save)
         readBleedDirection(this, &v.BleedDirection);
     if (m_eAdjust.m_hWnd == NULL)
         return 1;
-    std::vector<TBField> f = fields();
-    tbExchangeFields(f.data(), (int)f.size(), save);
+    tbExchangeFields(fields(), save);
     if (save) {
         readUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
     } else {
@@ -548,14 +458,12 @@ int CTBStitch_Font_FillBleeds::ShowValues(bool save)
 void CTBStitch_Font_FillBleeds::ResetValues()
 {
     // Every value but the bleed mode of the option bar.
-    std::vector<TBField> f = fields();
-    tbClearFields(f.data(), (int)f.size());
+    tbClearFields(fields());
 }
 
 bool CTBStitch_Font_FillBleeds::IsValid()
 {
-    std::vector<TBField> f = fields();
-    return CTBStitch_Font::IsValid() && tbFieldsCleared(f.data(), (int)f.size());
+    return CTBStitch_Font::IsValid() && tbFieldsCleared(fields());
 }
 
 void CTBStitch_Font_FillBleeds::OnUnitPicked(UINT)
@@ -568,21 +476,9 @@ void CTBStitch_Font_FillBleeds::OnUnitPicked(UINT)
 int CTBStitch_Font_ColumnBleeds::CreateControls()
 {
     TBControlGroup groups[] = {
-        {&m_covers[0],
-         59,
-         {&m_labels[0], &m_eBleedsB, &m_labels[1], &m_eBleedsA},
-         {1, 2, 1, 2},
-         {label(16525, 187), 16526, label(16527, 188), 16528}},
-        {&m_covers[1],
-         59,
-         {&m_labels[2], &m_eAngle, NULL, NULL},
-         {1, 2, 0, 0},
-         {label(16509, 176), 16510, 0, 0}},
-        {&m_covers[2],
-         59,
-         {&m_labels[3], &m_eStitchLength, &m_labels[4], &m_eSpacing},
-         {1, 2, 1, 2},
-         {label(16521, 181), 16522, label(16523, 182), 16524}},
+        tbGroup(&m_covers[0], 59, &m_labels[0], &m_eBleedsB, 16526, &m_labels[1], &m_eBleedsA, 16528),
+        tbGroup(&m_covers[1], 59, &m_labels[2], &m_eAngle, 16510),
+        tbGroup(&m_covers[2], 59, &m_labels[3], &m_eStitchLength, 16522, &m_labels[4], &m_eSpacing, 16524),
     };
     if (!CreateControlGroups(groups, (int)(sizeof groups / sizeof groups[0])))
         return 0;
@@ -605,8 +501,7 @@ int CTBStitch_Font_ColumnBleeds::ShowValues(bool save)
     if (save)
         readBleedDirection(this, &Values.BleedDirection);
     if (m_eAngle.m_hWnd != NULL) {
-        std::vector<TBField> f = fields();
-        tbExchangeFields(f.data(), (int)f.size(), save);
+        tbExchangeFields(fields(), save);
     }
     return 1;
 }
@@ -614,12 +509,10 @@ int CTBStitch_Font_ColumnBleeds::ShowValues(bool save)
 void CTBStitch_Font_ColumnBleeds::ResetValues()
 {
     // Every value but the bleed mode of the option bar.
-    std::vector<TBField> f = fields();
-    tbClearFields(f.data(), (int)f.size());
+    tbClearFields(fields());
 }
 
 bool CTBStitch_Font_ColumnBleeds::IsValid()
 {
-    std::vector<TBField> f = fields();
-    return CTBStitch_Font::IsValid() && tbFieldsCleared(f.data(), (int)f.size());
+    return CTBStitch_Font::IsValid() && tbFieldsCleared(fields());
 }
