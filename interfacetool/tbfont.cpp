@@ -34,13 +34,13 @@ void lengthenDropList(CComboBox& combo)
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The ids of the buttons of the option bar the bar's own options come from, from index first on:
-// the bar's override, else the option bar the base read last. None without a tool bar there.
+// The ids of the buttons of the option bar the base read (the override, else the frame's option
+// bar), from index first on; none without a tool bar there. The bar's own options are read from it
+// even while it is disabled.
 std::vector<UINT> ownOptionIds(CTBStitch* bar, int first)
 {
     std::vector<UINT> ids;
-    CWnd* window = bar->m_pOptionBarOverride != NULL ? bar->m_pOptionBarOverride : bar->m_pOptionBar;
-    CToolBar* options = dynamic_cast<CToolBar*>(window);
+    CToolBar* options = dynamic_cast<CToolBar*>(bar->m_pOptionBar);
     if (options == NULL || !::IsWindow(options->m_hWnd))
         return ids;
     int count = options->GetCount();

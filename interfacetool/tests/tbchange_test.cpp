@@ -209,7 +209,9 @@ TEST_F(ChangeAndShapeBars, OnlyTheTypeButtonAsksForThePopup)
 
 TEST_F(ChangeAndShapeBars, LetteringShapeBarsShowTheirValues)
 {
+    ASSERT_TRUE(frame->FillOptionBar(17439, 17471, NULL));
     ASSERT_TRUE(frame->ShowLetteringBar());
+    EXPECT_EQ(frame->m_pOptionBar->m_nKind, 2); // the general options
     auto* shape = dynamic_cast<CTBStitch_FontShape*>(frame->GetStitchToolBar());
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(shape->GetGroupId(), 17439);
@@ -250,6 +252,7 @@ TEST_F(ChangeAndShapeBars, LetteringShapeBarsShowTheirValues)
         auto* along = dynamic_cast<CTBStitch_FontShapeObj*>(frame->GetStitchToolBar());
         ASSERT_NE(along, nullptr);
         EXPECT_EQ(along->GetTypeId(), alongOne ? 17472 : 17473);
+        EXPECT_EQ(frame->m_pOptionBar->m_nKind, 3); // the stitch options
         along->Values.Height = 10;
         along->Values.WidthPercent = 100;
         along->ShowValues(false);
