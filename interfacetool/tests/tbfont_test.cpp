@@ -1,11 +1,12 @@
 // The lettering parameter bars of the factory, in a plain window as a row of the stitch editing view
 // holds them and docked in the main frame: per bar the controls and their ranges, the values the
-// constructor puts there, a read back, an empty bar and one entry that fills it; then the unit pair (each
-// unit keeps its own number, whatever is picked), the shown percentages, the whole number of the fill bleeds,
-// the column bar's angle, the cleared values of the fill bar and the options the bars read from their option
-// bar.
+// constructor puts there, a read back, an empty bar and one entry that fills it. Then the unit pair
+// (each unit keeps its own number, whatever is picked), the shown percentages, the whole number of
+// the fill bleeds, the column bar's angle, the cleared values of the fill bar, the options the bars
+// read from their option bar, and a lettering object's values shown and taken back by another.
 #include "interfacetool/tbfont.h"
 #include "interfacetool/tests/tbstitch_fixture.h"
+#include "lettering/fontfill.h"
 
 #include <string>
 #include <utility>
@@ -322,4 +323,54 @@ TEST_F(LetteringBars, OwnOptionsFromTheFourthButtonTheLaterWinning)
     EXPECT_EQ(radial->Values.FlagB, 1);
     EXPECT_EQ(radial->Values.FlagC, 0);
     options.DestroyWindow();
+}
+
+TEST_F(LetteringBars, StitchObjectValuesTravelThroughTheBar)
+{
+    CTBStitch* bar = makeBar(17441);
+    ASSERT_NE(bar, nullptr);
+    CStitch_Font_Fill shown;
+    shown.AdjustIsPercent = 0;
+    shown.AdjustPercent = 20;
+    shown.AdjustDistance = 0.45;
+    shown.ExtraPercent = 3;
+    shown.Divisions = 5;
+    shown.AuxLength = 1.25;
+    shown.Angle = 30;
+    shown.UnderlaySpacing = 1.75;
+    shown.UnderlayMode = 2;
+    shown.UnderlayPercent = 12;
+    shown.UnderlayStitchLength = 2.5;
+    shown.StitchLength = 3.5;
+    shown.Spacing = 0.35;
+    shown.BorderWidth = 1.5;
+    shown.BorderType = 4;
+    shown.BorderStitchLength = 2.25;
+    shown.BorderSpacing = 0.3;
+    ASSERT_TRUE(shown.FillParamPage(bar->GetValues()));
+    auto* fill = dynamic_cast<CTBStitch_Font_Fill*>(bar);
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(text(&fill->m_eAdjust), "0.45");
+    EXPECT_EQ(text(&fill->m_eAngle), "30");
+    EXPECT_EQ(fill->m_cBorderType.GetDlgCtrlID(), 16560);
+
+    CStitch_Font_Fill taken;
+    taken.ApplyParamPage(bar->GetValues(), FALSE);
+    EXPECT_EQ(taken.AdjustIsPercent, 0);
+    EXPECT_DOUBLE_EQ(taken.AdjustPercent, 20);
+    EXPECT_DOUBLE_EQ(taken.AdjustDistance, 0.45);
+    EXPECT_EQ(taken.ExtraPercent, 3);
+    EXPECT_EQ(taken.Divisions, 5);
+    EXPECT_DOUBLE_EQ(taken.AuxLength, 1.25);
+    EXPECT_EQ(taken.Angle, 30);
+    EXPECT_DOUBLE_EQ(taken.UnderlaySpacing, 1.75);
+    EXPECT_EQ(taken.UnderlayMode, 2);
+    EXPECT_EQ(taken.UnderlayPercent, 12);
+    EXPECT_DOUBLE_EQ(taken.UnderlayStitchLength, 2.5);
+    EXPECT_DOUBLE_EQ(taken.StitchLength, 3.5);
+    EXPECT_DOUBLE_EQ(taken.Spacing, 0.35);
+    EXPECT_DOUBLE_EQ(taken.BorderWidth, 1.5);
+    EXPECT_EQ(taken.BorderType, 4);
+    EXPECT_DOUBLE_EQ(taken.BorderStitchLength, 2.25);
+    EXPECT_DOUBLE_EQ(taken.BorderSpacing, 0.3);
 }
