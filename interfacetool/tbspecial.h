@@ -3,10 +3,6 @@
 
 #include "interfacetool/tbfamilies.h"
 
-class CTBStitch_Special_Gradual : public CTBStitchOf<CTBStitch_Special, CTBValues_Special_Gradual>
-{
-};
-
 class CTBStitch_Special_Cross : public CTBStitchOf<CTBStitch_Special, CTBValues_Special_Cross>
 {
 };
