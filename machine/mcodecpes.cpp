@@ -128,12 +128,36 @@ void write(const void* bytes, size_t length)
         writer.failed = true;
 }
 
-void write16(uint32_t v)
-{
-    uint8_t b[2];
-    mbytesPut16(b, v);
-    write(b, 2);
-}
+// The bytes of the PES part gathered and written a block at a time: a library call for every two
+// bytes of a point would cost more than the writer's own work.
+struct PartBytes {
+    uint8_t bytes[16384];
+    size_t held = 0;
+
+    void put(const void* p, size_t length)
+    {
+        if (held + length > sizeof bytes)
+            flush();
+        if (length > sizeof bytes) {
+            write(p, length);
+            return;
+        }
+        memcpy(bytes + held, p, length);
+        held += length;
+    }
+    void put16(uint32_t v)
+    {
+        uint8_t b[2];
+        mbytesPut16(b, v);
+        put(b, 2);
+    }
+    void flush()
+    {
+        if (held > 0)
+            write(bytes, held);
+        held = 0;
+    }
+};
 
 // The header, the design object, the blocks with their points, the colour table and the four
 // closing zeros.
@@ -169,7 +193,8 @@ void writePesPart()
     o[74] = 0xFF;
     mbytesPut16(o + 77, 7);
     memcpy(o + 79, "CSewSeg", 7);
-    write(head, sizeof head);
+    PartBytes part;
+    part.put(head, sizeof head);
 
     long next = 0;
     int32_t x = 0, y = 0;
@@ -177,28 +202,29 @@ void writePesPart()
         const Block& b = writer.blocks[i];
         if (i > 0) {
             const uint8_t separator[2] = {0x03, 0x80};
-            write(separator, 2);
+            part.put(separator, 2);
         }
-        write16(b.kind == kNoKind ? 0xFFFF : (uint32_t)b.kind);
-        write16((uint32_t)threadOf(b.colour));
-        write16((uint32_t)b.count);
+        part.put16(b.kind == kNoKind ? 0xFFFF : (uint32_t)b.kind);
+        part.put16((uint32_t)threadOf(b.colour));
+        part.put16((uint32_t)b.count);
         for (int32_t k = 0; k < b.count && next < writer.pointCount; k++, next++) {
             x += writer.points[next].dx;
             y += writer.points[next].dy;
-            write16((uint32_t)x);
-            write16((uint32_t)-y);
+            part.put16((uint32_t)x);
+            part.put16((uint32_t)-y);
         }
     }
-    write16((uint32_t)colours);
+    part.put16((uint32_t)colours);
     for (int32_t k = 1; k <= colours; k++) {
         long first = 0;
         while (first < writer.blockCount && writer.blocks[first].colour != k)
             first++;
-        write16((uint32_t)first);
-        write16((uint32_t)threadOf(k));
+        part.put16((uint32_t)first);
+        part.put16((uint32_t)threadOf(k));
     }
     const uint8_t zeros[4] = {};
-    write(zeros, 4);
+    part.put(zeros, 4);
+    part.flush();
 }
 
 // Appends the PEC section from its temporary file.
