@@ -122,7 +122,7 @@ int benchWriteMachine(DesignRecord* record, DesignData* design, const char* path
     return mfmtSaveDesign(record, design, path, key, programFolder);
 }
 
-int benchReadMachine(const char* pathWithoutExtension, int key, int* records, uint64_t* checksum)
+int benchReadMachine(const char* pathWithoutExtension, int key, std::string* stream)
 {
     MachineJob job;
     std::memset(&job, 0, sizeof job);
@@ -131,18 +131,25 @@ int benchReadMachine(const char* pathWithoutExtension, int key, int* records, ui
     job.height = 10000;
     job.colorCount = 1;
     const int result = machineReadToStream(key, &job);
-    if (result < 0)
-        return result;
-    const std::string stream = std::string(job.streamPath) + ".tap";
+    if (result >= 0)
+        *stream = job.streamPath;
+    return result < 0 ? result : 0;
+}
+
+int benchStreamChecksum(const std::string& stream, int* records, uint64_t* checksum)
+{
+    const std::string path = stream + ".tap";
     MachineStitch* stitches = nullptr;
-    const int n = mstreamLoad(stream.c_str(), &stitches);
+    const int n = mstreamLoad(path.c_str(), &stitches);
+    pathfileRemove(path.c_str());
+    if (n < 0)
+        return 0;
     if (records != nullptr)
         *records = n;
     if (checksum != nullptr)
-        *checksum = benchHashBytes(stitches, n > 0 ? (size_t)n * sizeof(MachineStitch) : 0);
+        *checksum = benchHashBytes(stitches, (size_t)n * sizeof(MachineStitch));
     free(stitches);
-    pathfileRemove(stream.c_str());
-    return 0;
+    return 1;
 }
 
 std::vector<uint8_t> benchFileBytes(const std::string& path)

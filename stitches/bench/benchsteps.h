@@ -50,10 +50,12 @@ std::vector<uint8_t> benchThreadRgb(CBenchDoc* doc);
 // code sets of `programFolder`. 0, or the writer's negative result.
 int benchWriteMachine(DesignRecord* record, DesignData* design, const char* path, int key,
                       const char* programFolder);
-// Reads the machine file (path without extension) of the key into a stitch stream and removes the
-// stream; its records' checksum to *checksum and their number to *records (each may be null). 0,
-// or the reader's negative result.
-int benchReadMachine(const char* pathWithoutExtension, int key, int* records, uint64_t* checksum);
+// Reads the machine file (path without extension) of the key into a stitch stream, whose path
+// (without ".tap") goes to *stream. 0, or the reader's negative result.
+int benchReadMachine(const char* pathWithoutExtension, int key, std::string* stream);
+// The records of the stream (path without ".tap"): their number to *records and their checksum
+// to *checksum (each may be null); the stream is removed. 1, or 0 when it cannot be read.
+int benchStreamChecksum(const std::string& stream, int* records, uint64_t* checksum);
 
 // The checksum of a saved design file with its packed blocks (the texts, the element data) taken
 // unpacked: their scrambling keys follow the clock, the rest of the file does not. 0 when the

@@ -135,7 +135,9 @@ TEST_F(BenchDesign, SavedBytesPicturesAndMachineFilesAreHeld)
         EXPECT_EQ(benchHashBytes(bytes.data(), bytes.size()), f.fileSum) << bytes.size() << " bytes";
         int records = 0;
         uint64_t streamSum = 0;
-        ASSERT_EQ(benchReadMachine(base.c_str(), f.key, &records, &streamSum), 0);
+        std::string stream;
+        ASSERT_EQ(benchReadMachine(base.c_str(), f.key, &stream), 0);
+        ASSERT_EQ(benchStreamChecksum(stream, &records, &streamSum), 1);
         EXPECT_GT(records, 100000);
         EXPECT_EQ(streamSum, f.streamSum);
     }
