@@ -227,17 +227,18 @@ void writePesPart()
     part.flush();
 }
 
-// Appends the PEC section from its temporary file.
+// Appends the PEC section from its temporary file, in large pieces (each one system call).
 void appendSection()
 {
-    uint8_t* piece = (uint8_t*)malloc(1000);
+    const size_t pieceSize = 32768;
+    uint8_t* piece = (uint8_t*)malloc(pieceSize);
     if (!piece || fseek(writer.section, 0, SEEK_SET) != 0) {
         writer.failed = true;
         free(piece);
         return;
     }
     size_t got;
-    while ((got = fread(piece, 1, 1000, writer.section)) > 0)
+    while ((got = fread(piece, 1, pieceSize, writer.section)) > 0)
         write(piece, got);
     if (ferror(writer.section))
         writer.failed = true;

@@ -965,11 +965,48 @@ bool hasMachineId(MCFArchive* archive, int id)
 
 } // namespace
 
+namespace
+{
+
+// Archives larger than this are read from their file as they are.
+constexpr long kArchiveInMemoryMax = 16L << 20;
+
+// The archive's stream: a stream over its bytes in memory, or the file itself when it is too
+// large or cannot be read whole. Its items are read through windows that seek to every item, and
+// a file stream drops its buffer and reads its block again at each seek. *bytes receives the
+// buffer to free once the stream is closed (null for the file itself).
+FILE* openArchive(const char* path, uint8_t** bytes)
+{
+    *bytes = nullptr;
+    FILE* file = pathfileOpen(path, "rb");
+    if (!file)
+        return nullptr;
+    const long size = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
+    if (size < 1 || size > kArchiveInMemoryMax || fseek(file, 0, SEEK_SET) != 0) {
+        rewind(file);
+        return file;
+    }
+    uint8_t* b = (uint8_t*)malloc((size_t)size);
+    FILE* memory =
+        b && fread(b, 1, (size_t)size, file) == (size_t)size ? fmemopen(b, (size_t)size, "rb") : nullptr;
+    if (!memory) {
+        free(b);
+        rewind(file);
+        return file;
+    }
+    fclose(file);
+    *bytes = b;
+    return memory;
+}
+
+} // namespace
+
 int mcfRead(MCFArchive* archive, const char* path)
 {
     if (!archive || !path)
         return 1;
-    FILE* file = pathfileOpen(path, "rb");
+    uint8_t* bytes = nullptr;
+    FILE* file = openArchive(path, &bytes);
     if (!file)
         return 1;
     uint8_t header[64];
@@ -977,6 +1014,7 @@ int mcfRead(MCFArchive* archive, const char* path)
         fseek(file, 0, SEEK_SET) != 0 || fread(header, 1, 64, file) != 64 || memcmp(header, "AFCM", 4) != 0 ||
         getU32(header + 4) != 0) {
         fclose(file);
+        free(bytes);
         return 2;
     }
     uint32_t listOffset = getU32(header + 44);
@@ -990,6 +1028,7 @@ int mcfRead(MCFArchive* archive, const char* path)
         dlistSetStopOnFailure(0);
     }
     fclose(file);
+    free(bytes);
     if (read <= 0)
         return 3;
     for (int row = 0; row < kBuiltInMachineCount; row++) {
