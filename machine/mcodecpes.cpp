@@ -107,12 +107,15 @@ void jumpPiece(int dx, int dy, void*)
     addPoint(kJumps, dx, dy);
 }
 
-// The PEC thread index of a colour number.
-int threadOf(int32_t colour)
+// The PEC thread index of a colour number. `known` holds the indexes found so far, -1 where
+// none is: every block of a colour asks for it, and the search runs over the whole palette.
+int threadOf(int32_t colour, int16_t known[256])
 {
     int i = colour - 1;
     i = i < 0 ? 0 : (i > 255 ? 255 : i);
-    return mcolorNearest(MCODEC_PEC, writer.job->colors[i]);
+    if (known[i] < 0)
+        known[i] = (int16_t)mcolorNearest(MCODEC_PEC, writer.job->colors[i]);
+    return known[i];
 }
 
 void putFloat(uint8_t* p, float f)
@@ -195,6 +198,9 @@ void writePesPart()
     memcpy(o + 79, "CSewSeg", 7);
     PartBytes part;
     part.put(head, sizeof head);
+    int16_t threads[256];
+    for (int16_t& t : threads)
+        t = -1;
 
     long next = 0;
     int32_t x = 0, y = 0;
@@ -205,7 +211,7 @@ void writePesPart()
             part.put(separator, 2);
         }
         part.put16(b.kind == kNoKind ? 0xFFFF : (uint32_t)b.kind);
-        part.put16((uint32_t)threadOf(b.colour));
+        part.put16((uint32_t)threadOf(b.colour, threads));
         part.put16((uint32_t)b.count);
         for (int32_t k = 0; k < b.count && next < writer.pointCount; k++, next++) {
             x += writer.points[next].dx;
@@ -220,7 +226,7 @@ void writePesPart()
         while (first < writer.blockCount && writer.blocks[first].colour != k)
             first++;
         part.put16((uint32_t)first);
-        part.put16((uint32_t)threadOf(k));
+        part.put16((uint32_t)threadOf(k, threads));
     }
     const uint8_t zeros[4] = {};
     part.put(zeros, 4);
