@@ -943,17 +943,37 @@ BOOL CDesignDrawer::DrawStitch(CStitch* stitch)
     HPEN pen = ::CreatePen(PS_SOLID, 1, m_colorTable[silver ? 251 : (stitch->GetColor() & 0xFF)]);
     HGDIOBJ old = ::SelectObject(dc, pen);
     bool guide = stitch->IsKindOf(RUNTIME_CLASS(CGuideLine)) != 0;
+    // With the plain copy a run of drawn segments goes out as one polyline, whose pixels are those
+    // of its segments drawn one by one; other raster operations (an inverting feedback) would hit
+    // the shared points once instead of twice, so they keep the single lines.
+    const bool runs = ::GetROP2(dc) == R2_COPYPEN;
+    std::vector<POINT> run;
+    auto flushRun = [&]() {
+        if (run.size() >= 2) {
+            ::Polyline(dc, run.data(), (int)run.size());
+            // Where the last single line would have left the pen.
+            ::MoveToEx(dc, run.back().x, run.back().y, NULL);
+        }
+        run.clear();
+    };
     for (int k = 0; k + 1 < n; k++) {
         bool both = (attribute(k) & kPointMarked) && (attribute(k + 1) & kPointMarked);
         bool eligible =
             guide || (options & 0x20) || ((options & 0x10) && both) || (!(options & 0x10) && !both);
         const CPoint& a = points[(size_t)k];
         const CPoint& b = points[(size_t)k + 1];
-        if (eligible && SegmentMeetsRect(a.x, a.y, b.x, b.y, rc)) {
+        if (!eligible || !SegmentMeetsRect(a.x, a.y, b.x, b.y, rc)) {
+            flushRun();
+        } else if (runs) {
+            if (run.empty())
+                run.push_back(POINT{a.x, a.y});
+            run.push_back(POINT{b.x, b.y});
+        } else {
             ::MoveToEx(dc, a.x, a.y, NULL);
             ::LineTo(dc, b.x, b.y);
         }
     }
+    flushRun();
     ::SelectObject(dc, old);
     ::DeleteObject(pen);
 

@@ -41,12 +41,13 @@ function(zuvo_winelib_program target)
   target_link_libraries(${target} PRIVATE win32)
 endfunction()
 
-# Registers a winelib test program with CTest, inside the shared Wine fixture. The programs share
-# one desktop: focus, activation and the foreground window are the desktop's, so a dialog or frame
-# test in one program could lose them to a window another program shows at the same moment. They
-# take turns (one lock), while tests outside Wine still run beside them.
+# Registers a winelib test program with CTest, inside the shared Wine fixture; further arguments
+# are the program's. The programs share one desktop: focus, activation and the foreground window
+# are the desktop's, so a dialog or frame test in one program could lose them to a window another
+# program shows at the same moment. They take turns (one lock), while tests outside Wine still run
+# beside them.
 function(zuvo_wine_test target)
-  add_test(NAME ${target} COMMAND ${CMAKE_CURRENT_BINARY_DIR}/${target}.exe)
+  add_test(NAME ${target} COMMAND ${CMAKE_CURRENT_BINARY_DIR}/${target}.exe ${ARGN})
   set_tests_properties(${target} PROPERTIES
     FIXTURES_REQUIRED wine
     RESOURCE_LOCK wine_desktop

@@ -2,8 +2,7 @@
 // and the stitch settings files: the standard reflected CRC-32 of ISO-HDLC and zlib (polynomial
 // 0xEDB88320, register preset to all ones and inverted at the end; "123456789" gives 0xCBF43926).
 //
-// The only state is the 256-entry table, built once on first use; calls may follow each other
-// from any thread. Nothing is allocated.
+// No state: calls may follow each other from any thread. Nothing is allocated.
 #pragma once
 
 #include <cstddef>

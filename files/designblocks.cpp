@@ -69,8 +69,28 @@ void dsgDeriveBlockKeys(uint32_t length, uint32_t milliseconds, uint32_t* key1, 
 
 void dsgScrambleBlock(uint8_t* bytes, size_t count, uint32_t key1, uint32_t key2)
 {
+    // The Scrambler's steps three bytes at a time: the multiplier goes by the byte's place and the
+    // addend by the counter, both in turns of three, so each of the three bytes has its own pair
+    // for the whole block. Saving scrambles the whole element data, byte after byte.
     Scrambler s(key1, key2);
-    for (size_t i = 0; i < count; i++) {
+    const uint32_t a0 = kAddends[s.counter % 3], a1 = kAddends[(s.counter + 1) % 3],
+                   a2 = kAddends[(s.counter + 2) % 3];
+    uint32_t state = s.state;
+    size_t i = 0;
+    for (; i + 3 <= count; i += 3) {
+        state = ((state ^ key2) * kMultipliers[0]) + a0;
+        bytes[i] ^= static_cast<uint8_t>(state);
+        state += bytes[i] / kFeedbackDivisor;
+        state = ((state ^ key2) * kMultipliers[1]) + a1;
+        bytes[i + 1] ^= static_cast<uint8_t>(state);
+        state += bytes[i + 1] / kFeedbackDivisor;
+        state = ((state ^ key2) * kMultipliers[2]) + a2;
+        bytes[i + 2] ^= static_cast<uint8_t>(state);
+        state += bytes[i + 2] / kFeedbackDivisor;
+    }
+    s.state = state;
+    s.counter += static_cast<uint32_t>(i);
+    for (; i < count; i++) {
         bytes[i] ^= s.mask(i);
         s.advance(bytes[i]);
     }

@@ -338,19 +338,20 @@ DsgReadFailure readDesignBytes(const uint8_t* bytes, size_t size, DesignData** r
     return result;
 }
 
-// The bytes of one section in the file being built.
+// The bytes of one section of the file being written.
 struct Section {
     const uint8_t* bytes;
     uint32_t length;
 };
 
-void putSection(uint8_t* file, uint32_t* end, int at, Section section)
+// Places a section (one with bytes) at *end: its offset and length go into the header's field
+// at `at`, and *end moves past it.
+void placeSection(uint8_t* header, uint32_t* end, int at, Section section)
 {
     if (section.length == 0)
         return;
-    std::memcpy(file + *end, section.bytes, section.length);
-    mbytesPut32(file + at, *end);
-    mbytesPut32(file + at + 4, section.length);
+    mbytesPut32(header + at, *end);
+    mbytesPut32(header + at + 4, section.length);
     *end += section.length;
 }
 
@@ -507,9 +508,10 @@ int dsgWriteDesignFile(const char* path, DesignData* record, const char* headerN
                 ok = failWith(kDsgErrDiskSpace);
         }
     }
-    uint8_t* file = ok ? static_cast<uint8_t*>(std::calloc(1, total)) : nullptr;
-    if (ok && file == nullptr)
-        ok = failWith(kDsgErrMemory);
+    // The header is made whole, then it and the sections are written one after the other (the
+    // element data, most of the file, is not copied again into a buffer of the whole file).
+    static_assert(kDsgHeaderSize <= 8192, "the header is built on the stack");
+    uint8_t file[kDsgHeaderSize] = {};
     if (ok) {
         mbytesPut32(file + kDsgAtMagic, kDsgMagic);
         mbytesPut32(file + kDsgAtHeaderSize, kDsgHeaderSize);
@@ -535,13 +537,13 @@ int dsgWriteDesignFile(const char* path, DesignData* record, const char* headerN
         std::memcpy(file + kDsgAtPalette, record->palette, sizeof record->palette);
 
         uint32_t end = kDsgHeaderSize;
-        putSection(file, &end, kDsgAtTextBlock, text);
-        putSection(file, &end, kDsgAtThumbnail + 8, thumbnail);
+        placeSection(file, &end, kDsgAtTextBlock, text);
+        placeSection(file, &end, kDsgAtThumbnail + 8, thumbnail);
         if (thumbnail.length > 0) {
             mbytesPut32(file + kDsgAtThumbnail, record->thumbnailWidth);
             mbytesPut32(file + kDsgAtThumbnail + 4, record->thumbnailHeight);
         }
-        putSection(file, &end, kDsgAtBack + 8, back);
+        placeSection(file, &end, kDsgAtBack + 8, back);
         if (back.length > 0) {
             mbytesPut32(file + kDsgAtBack, record->backWidth);
             mbytesPut32(file + kDsgAtBack + 4, record->backHeight);
@@ -553,17 +555,25 @@ int dsgWriteDesignFile(const char* path, DesignData* record, const char* headerN
             mbytesPut32(file + kDsgAtResolution, record->backResolutionX);
             mbytesPut32(file + kDsgAtResolution + 4, record->backResolutionY);
         }
-        putSection(file, &end, kDsgAtAux, aux);
-        putSection(file, &end, kDsgAtParams, params);
-        putSection(file, &end, kDsgAtElements, elements);
-        putSection(file, &end, kDsgAtSummary, summary);
+        placeSection(file, &end, kDsgAtAux, aux);
+        placeSection(file, &end, kDsgAtParams, params);
+        placeSection(file, &end, kDsgAtElements, elements);
+        placeSection(file, &end, kDsgAtSummary, summary);
         mbytesPut32(file + kDsgAtSectionTotal, end - kDsgHeaderSize - text.length);
         mbytesPut32(file + kDsgAtChecksum, dsgHeaderCrc(file, kDsgHeaderSize));
 
-        if (fileWriteAll(path, file, static_cast<long>(total)) != 0)
+        FileReplacement replacement;
+        if (fileReplaceBegin(&replacement, path) != 0) {
             ok = failWith(kDsgErrWrite);
+        } else {
+            int failed = fileWriteBlock(replacement.file, file, kDsgHeaderSize);
+            for (const Section& s : {text, thumbnail, back, aux, params, elements, summary})
+                if (failed == 0 && s.length > 0)
+                    failed = fileWriteBlock(replacement.file, s.bytes, static_cast<long>(s.length));
+            if (fileReplaceEnd(&replacement, failed) != 0)
+                ok = failWith(kDsgErrWrite);
+        }
     }
-    std::free(file);
     std::free(packedText);
     std::free(packedElements);
     if (!ok)

@@ -108,6 +108,65 @@ int mcodecJobPath(char* out, size_t size, const MachineJob* job, const char* ext
     return mpathJoin(out, size, nullptr, job->streamPath, ext);
 }
 
+namespace
+{
+
+// The records of a stream file read a block at a time, as mstreamReadRecord reads them one by one
+// (a library call for every record would cost the conversions more than their own work): a cut
+// record at the end ends the stream.
+struct StreamBlocks {
+    explicit StreamBlocks(FILE* f) : file(f) {}
+
+    FILE* file;
+    uint8_t bytes[5 * 4096];
+    size_t held = 0; // bytes in the block
+    size_t at = 0;   // the next record's first byte
+
+    // 1 with the next record, 0 at the end, -1 when the file cannot be read.
+    int next(MachineStitch* record)
+    {
+        if (held - at < 5) {
+            const size_t rest = held - at;
+            std::memmove(bytes, bytes + at, rest);
+            held = rest + std::fread(bytes + rest, 1, sizeof bytes - rest, file);
+            at = 0;
+            if (held < 5)
+                return std::ferror(file) ? -1 : 0;
+        }
+        mstreamRecordFromBytes(bytes + at, record);
+        at += 5;
+        return 1;
+    }
+};
+
+// The records of a stream file written a block at a time, as mstreamWriteRecord writes them one
+// by one. A failed write is told by put (for the records it held) or by flush.
+struct StreamBlockWriter {
+    explicit StreamBlockWriter(FILE* f) : file(f) {}
+
+    FILE* file;
+    uint8_t bytes[5 * 4096];
+    size_t held = 0;
+
+    // 0, or -1 when a write failed.
+    int put(const MachineStitch* record)
+    {
+        if (held + 5 > sizeof bytes && flush() < 0)
+            return -1;
+        mstreamRecordToBytes(record, bytes + held);
+        held += 5;
+        return 0;
+    }
+    int flush()
+    {
+        const size_t n = held;
+        held = 0;
+        return n == 0 || std::fwrite(bytes, 1, n, file) == n ? 0 : -1;
+    }
+};
+
+} // namespace
+
 int mcodecReadFile(int type, MachineJob* job)
 {
     if (!job)
@@ -130,13 +189,14 @@ int mcodecReadFile(int type, MachineJob* job)
     int32_t x = 0, y = 0, minX = 0, maxX = 0, minY = 0, maxY = 0;
     long records = 0;
     MachineStitch record;
+    StreamBlockWriter out(stream);
     ops->readNext(&record);
     if (record.dx != 0 || record.dy != 0) {
         MachineStitch lead = {MF_JUMP, 0, 0};
-        ok = mstreamWriteRecord(stream, &lead) == 0;
+        ok = out.put(&lead) == 0;
     }
     while (ok) {
-        if (mstreamWriteRecord(stream, &record) < 0) {
+        if (out.put(&record) < 0) {
             ok = false;
             break;
         }
@@ -166,6 +226,8 @@ int mcodecReadFile(int type, MachineJob* job)
         job->startX = -1;
         job->startY = -1;
     }
+    if (out.flush() < 0)
+        ok = false;
     if (fclose(stream) != 0)
         ok = false;
     if (!ok) {
@@ -198,8 +260,9 @@ int mcodecWriteFile(int type, MachineJob* job)
     }
     bool ok = true;
     MachineStitch record;
+    StreamBlocks blocks(stream);
     for (;;) {
-        int got = mstreamReadRecord(stream, &record);
+        int got = blocks.next(&record);
         if (got < 0)
             ok = false;
         if (got <= 0 || record.code == MF_EOF_CODE)

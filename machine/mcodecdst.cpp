@@ -55,19 +55,68 @@ int decodeAxis(const uint8_t bytes[3], const TritBits* bits)
 
 } // namespace
 
+namespace
+{
+
+// The bits of every step -kDstMaxStep..kDstMaxStep on one axis, made once by encodeAxis: a
+// record is the kind and the bits of its two axes, which share no bit. Writers encode every
+// needle point, and the table spares them the digit loop.
+struct AxisTable {
+    uint8_t bytes[2 * kDstMaxStep + 1][3];
+};
+
+AxisTable makeAxisTable(const TritBits* bits)
+{
+    AxisTable table{};
+    for (int v = -kDstMaxStep; v <= kDstMaxStep; v++)
+        encodeAxis(v, bits, table.bytes[v + kDstMaxStep]);
+    return table;
+}
+
+} // namespace
+
 void dstEncodeStep(uint8_t kind, int dx, int dy, uint8_t bytes[3])
 {
-    bytes[0] = 0;
-    bytes[1] = 0;
-    bytes[2] = kind;
-    encodeAxis(dx, kBitsX, bytes);
-    encodeAxis(dy, kBitsY, bytes);
+    static const AxisTable tableX = makeAxisTable(kBitsX), tableY = makeAxisTable(kBitsY);
+    const uint8_t* x = tableX.bytes[clampStep(dx) + kDstMaxStep];
+    const uint8_t* y = tableY.bytes[clampStep(dy) + kDstMaxStep];
+    bytes[0] = (uint8_t)(x[0] | y[0]);
+    bytes[1] = (uint8_t)(x[1] | y[1]);
+    bytes[2] = (uint8_t)(kind | x[2] | y[2]);
 }
+
+namespace
+{
+
+// What each value of each of a record's three bytes adds to the two axes, made once by
+// decodeAxis: an axis is the sum of its trits, each held by one byte, so a record decodes as the
+// sum of its bytes' shares. Readers decode every needle point, and the table spares them the bit
+// tests.
+struct ByteShares {
+    int16_t x[3][256];
+    int16_t y[3][256];
+};
+
+ByteShares makeByteShares()
+{
+    ByteShares shares{};
+    for (int b = 0; b < 3; b++)
+        for (int v = 0; v < 256; v++) {
+            uint8_t bytes[3] = {0, 0, 0};
+            bytes[b] = (uint8_t)v;
+            shares.x[b][v] = (int16_t)decodeAxis(bytes, kBitsX);
+            shares.y[b][v] = (int16_t)decodeAxis(bytes, kBitsY);
+        }
+    return shares;
+}
+
+} // namespace
 
 void dstDecodeStep(const uint8_t bytes[3], int* dx, int* dy)
 {
-    *dx = decodeAxis(bytes, kBitsX);
-    *dy = decodeAxis(bytes, kBitsY);
+    static const ByteShares shares = makeByteShares();
+    *dx = shares.x[0][bytes[0]] + shares.x[1][bytes[1]] + shares.x[2][bytes[2]];
+    *dy = shares.y[0][bytes[0]] + shares.y[1][bytes[1]] + shares.y[2][bytes[2]];
 }
 
 void dstMakeHeader(uint8_t header[kDstHeaderSize], const char* name, int32_t records, int32_t colorChanges,

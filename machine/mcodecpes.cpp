@@ -107,12 +107,15 @@ void jumpPiece(int dx, int dy, void*)
     addPoint(kJumps, dx, dy);
 }
 
-// The PEC thread index of a colour number.
-int threadOf(int32_t colour)
+// The PEC thread index of a colour number. `known` holds the indexes found so far, -1 where
+// none is: every block of a colour asks for it, and the search runs over the whole palette.
+int threadOf(int32_t colour, int16_t known[256])
 {
     int i = colour - 1;
     i = i < 0 ? 0 : (i > 255 ? 255 : i);
-    return mcolorNearest(MCODEC_PEC, writer.job->colors[i]);
+    if (known[i] < 0)
+        known[i] = (int16_t)mcolorNearest(MCODEC_PEC, writer.job->colors[i]);
+    return known[i];
 }
 
 void putFloat(uint8_t* p, float f)
@@ -128,12 +131,36 @@ void write(const void* bytes, size_t length)
         writer.failed = true;
 }
 
-void write16(uint32_t v)
-{
-    uint8_t b[2];
-    mbytesPut16(b, v);
-    write(b, 2);
-}
+// The bytes of the PES part gathered and written a block at a time: a library call for every two
+// bytes of a point would cost more than the writer's own work.
+struct PartBytes {
+    uint8_t bytes[16384];
+    size_t held = 0;
+
+    void put(const void* p, size_t length)
+    {
+        if (held + length > sizeof bytes)
+            flush();
+        if (length > sizeof bytes) {
+            write(p, length);
+            return;
+        }
+        memcpy(bytes + held, p, length);
+        held += length;
+    }
+    void put16(uint32_t v)
+    {
+        uint8_t b[2];
+        mbytesPut16(b, v);
+        put(b, 2);
+    }
+    void flush()
+    {
+        if (held > 0)
+            write(bytes, held);
+        held = 0;
+    }
+};
 
 // The header, the design object, the blocks with their points, the colour table and the four
 // closing zeros.
@@ -169,7 +196,11 @@ void writePesPart()
     o[74] = 0xFF;
     mbytesPut16(o + 77, 7);
     memcpy(o + 79, "CSewSeg", 7);
-    write(head, sizeof head);
+    PartBytes part;
+    part.put(head, sizeof head);
+    int16_t threads[256];
+    for (int16_t& t : threads)
+        t = -1;
 
     long next = 0;
     int32_t x = 0, y = 0;
@@ -177,41 +208,43 @@ void writePesPart()
         const Block& b = writer.blocks[i];
         if (i > 0) {
             const uint8_t separator[2] = {0x03, 0x80};
-            write(separator, 2);
+            part.put(separator, 2);
         }
-        write16(b.kind == kNoKind ? 0xFFFF : (uint32_t)b.kind);
-        write16((uint32_t)threadOf(b.colour));
-        write16((uint32_t)b.count);
+        part.put16(b.kind == kNoKind ? 0xFFFF : (uint32_t)b.kind);
+        part.put16((uint32_t)threadOf(b.colour, threads));
+        part.put16((uint32_t)b.count);
         for (int32_t k = 0; k < b.count && next < writer.pointCount; k++, next++) {
             x += writer.points[next].dx;
             y += writer.points[next].dy;
-            write16((uint32_t)x);
-            write16((uint32_t)-y);
+            part.put16((uint32_t)x);
+            part.put16((uint32_t)-y);
         }
     }
-    write16((uint32_t)colours);
+    part.put16((uint32_t)colours);
     for (int32_t k = 1; k <= colours; k++) {
         long first = 0;
         while (first < writer.blockCount && writer.blocks[first].colour != k)
             first++;
-        write16((uint32_t)first);
-        write16((uint32_t)threadOf(k));
+        part.put16((uint32_t)first);
+        part.put16((uint32_t)threadOf(k, threads));
     }
     const uint8_t zeros[4] = {};
-    write(zeros, 4);
+    part.put(zeros, 4);
+    part.flush();
 }
 
-// Appends the PEC section from its temporary file.
+// Appends the PEC section from its temporary file, in large pieces (each one system call).
 void appendSection()
 {
-    uint8_t* piece = (uint8_t*)malloc(1000);
+    const size_t pieceSize = 32768;
+    uint8_t* piece = (uint8_t*)malloc(pieceSize);
     if (!piece || fseek(writer.section, 0, SEEK_SET) != 0) {
         writer.failed = true;
         free(piece);
         return;
     }
     size_t got;
-    while ((got = fread(piece, 1, 1000, writer.section)) > 0)
+    while ((got = fread(piece, 1, pieceSize, writer.section)) > 0)
         write(piece, got);
     if (ferror(writer.section))
         writer.failed = true;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 // ---- Items and texts ----
 
@@ -965,20 +966,37 @@ bool hasMachineId(MCFArchive* archive, int id)
 
 } // namespace
 
-int mcfRead(MCFArchive* archive, const char* path)
+namespace
 {
-    if (!archive || !path)
-        return 1;
+
+// Archives larger than this are read from their file as they are.
+constexpr long kArchiveInMemoryMax = 16L << 20;
+
+// The bytes of an archive file of 1 to kArchiveInMemoryMax bytes; false (nothing read) for any
+// other, or when it cannot be read whole.
+bool readWholeArchive(const char* path, std::vector<uint8_t>* bytes)
+{
     FILE* file = pathfileOpen(path, "rb");
     if (!file)
-        return 1;
+        return false;
+    const long size = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
+    bool whole = size >= 1 && size <= kArchiveInMemoryMax && fseek(file, 0, SEEK_SET) == 0;
+    if (whole) {
+        bytes->resize((size_t)size);
+        whole = fread(bytes->data(), 1, (size_t)size, file) == (size_t)size;
+    }
+    fclose(file);
+    return whole;
+}
+
+// Reads the archive from the stream (positioned anywhere), as mcfRead describes.
+int readArchive(MCFArchive* archive, FILE* file)
+{
     uint8_t header[64];
     if (fseek(file, 0, SEEK_END) != 0 || (gReadFileSize = ftell(file)) < 64 ||
         fseek(file, 0, SEEK_SET) != 0 || fread(header, 1, 64, file) != 64 || memcmp(header, "AFCM", 4) != 0 ||
-        getU32(header + 4) != 0) {
-        fclose(file);
+        getU32(header + 4) != 0)
         return 2;
-    }
     uint32_t listOffset = getU32(header + 44);
     int32_t read = 0;
     bool complete = false;
@@ -989,7 +1007,6 @@ int mcfRead(MCFArchive* archive, const char* path)
         read = readWholeList(archive->sets, file, readSet, &complete);
         dlistSetStopOnFailure(0);
     }
-    fclose(file);
     if (read <= 0)
         return 3;
     for (int row = 0; row < kBuiltInMachineCount; row++) {
@@ -1002,6 +1019,75 @@ int mcfRead(MCFArchive* archive, const char* path)
         }
     }
     return complete && !gDamaged ? 0 : 4;
+}
+
+// Reads the archive from its bytes in memory. Its items are read through windows that seek to
+// every item, and a file stream drops its buffer and reads its block again at each seek.
+int readArchiveBytes(MCFArchive* archive, std::vector<uint8_t>& bytes)
+{
+    FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
+    if (!file)
+        return 1;
+    const int result = readArchive(archive, file);
+    fclose(file);
+    return result;
+}
+
+// The system archive last read without a fault, with the bytes of its file. Save As and machine
+// output read the archive for every file they write, and its items, read through their windows
+// a byte at a time, cost more than the machine file's records. The same bytes make the same
+// archive, so a copy of the kept one serves.
+struct KeptArchive {
+    std::vector<uint8_t> bytes;
+    MCFArchive* archive = nullptr;
+    ~KeptArchive() { mcfFree(archive); }
+};
+
+KeptArchive& keptArchive()
+{
+    static KeptArchive kept;
+    return kept;
+}
+
+// Reads the system archive at the path into the archive, from the kept copy when the file holds
+// the bytes it was read from. mcfRead's result.
+int readSystemArchive(MCFArchive* archive, const char* path)
+{
+    std::vector<uint8_t> bytes;
+    if (!readWholeArchive(path, &bytes))
+        return mcfRead(archive, path);
+    KeptArchive& kept = keptArchive();
+    if (kept.archive && bytes == kept.bytes && mcfCopyAll(archive, kept.archive) == 0)
+        return 0;
+    const int result = readArchiveBytes(archive, bytes);
+    if (result != 0)
+        return result;
+    MCFArchive* copy = mcfNew(archive->name);
+    if (copy && mcfCopyAll(copy, archive) == 0) {
+        mcfFree(kept.archive);
+        kept.archive = copy;
+        kept.bytes.swap(bytes);
+    } else {
+        mcfFree(copy);
+    }
+    return 0;
+}
+
+} // namespace
+
+int mcfRead(MCFArchive* archive, const char* path)
+{
+    if (!archive || !path)
+        return 1;
+    std::vector<uint8_t> bytes;
+    if (readWholeArchive(path, &bytes))
+        return readArchiveBytes(archive, bytes);
+    FILE* file = pathfileOpen(path, "rb");
+    if (!file)
+        return 1;
+    const int result = readArchive(archive, file);
+    fclose(file);
+    return result;
 }
 
 int mcfWrite(MCFArchive* archive, const char* path)
@@ -1034,7 +1120,7 @@ MCFArchive* mcfLoadSystem(const char* programFolder)
     char path[kMachinePathMax];
     if (mpathJoin(path, sizeof path, programFolder, "Sysfltr.ftr", nullptr) < 0)
         return archive;
-    int result = mcfRead(archive, path);
+    int result = readSystemArchive(archive, path);
     if (result == 0)
         return archive;
     mcfClear(archive);

@@ -169,7 +169,9 @@ int mpathCopyFile(const char* from, const char* to, long long maxBytes, MpathCop
         fclose(in);
         return -1;
     }
-    char buffer[2048];
+    // Large pieces: each is one system call on either side, and a machine file is copied two or
+    // three times on its way to the user's folder.
+    char buffer[32768];
     int failed = 0;
     long long copied = 0;
     size_t n;

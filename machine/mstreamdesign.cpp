@@ -62,6 +62,10 @@ int mstreamWriteDesign(DesignRecord* design, const char* streamPath, MachineCode
     FILE* file = pathfileOpen(streamPath, "w+b");
     if (!file)
         return 0;
+    // The records go out a few at a time; a large buffer makes one system call of many of them.
+    // One stream is written at a time (the writer's state is the module's), so one buffer serves.
+    static char buffer[65536];
+    setvbuf(file, buffer, _IOFBF, sizeof buffer);
     // The jumps in front of far objects and a needle change at the end of every path that another
     // colour follows; the marks of an earlier write are replaced, not added to.
     uint8_t needle = 0;

@@ -71,14 +71,20 @@ TEST(DesignBlocks, ScramblersArePinnedAndInvert)
     dsgUnscrambleBlock(scrambled.data(), scrambled.size(), 0x12, 0x34);
     EXPECT_EQ(scrambled, plain);
 
-    Bytes noise(4096);
-    for (size_t i = 0; i < noise.size(); i++)
-        noise[i] = static_cast<uint8_t>(i * 131 + (i >> 3));
-    Bytes copy = noise;
-    dsgScrambleBlock(copy.data(), copy.size(), 0xFF, 0x01);
-    EXPECT_NE(copy, noise);
-    dsgUnscrambleBlock(copy.data(), copy.size(), 0xFF, 0x01);
-    EXPECT_EQ(copy, noise);
+    // Every length and every phase of the counter (the second key times 158, in turns of three)
+    // comes back.
+    for (size_t length : {0, 1, 2, 3, 4, 5, 7, 4096})
+        for (uint32_t key2 : {0x01u, 0x02u, 0x03u}) {
+            Bytes noise(length);
+            for (size_t i = 0; i < noise.size(); i++)
+                noise[i] = static_cast<uint8_t>(i * 131 + (i >> 3));
+            Bytes copy = noise;
+            dsgScrambleBlock(copy.data(), copy.size(), 0xFF, key2);
+            if (length > 2)
+                EXPECT_NE(copy, noise) << length;
+            dsgUnscrambleBlock(copy.data(), copy.size(), 0xFF, key2);
+            EXPECT_EQ(copy, noise) << length << " " << key2;
+        }
 
     // The header field: each key restores its own bytes, and the two keys differ.
     uint8_t field[9] = {'D', 'r', 'a', 'v', 'o', 'k', 0, 0, 0};

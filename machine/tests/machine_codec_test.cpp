@@ -127,15 +127,23 @@ TEST(MachineDst, RecordCodingExamples)
         EXPECT_EQ(dx, c.dx);
         EXPECT_EQ(dy, c.dy);
     }
-    // Every step in range codes and decodes to itself.
-    for (int v = -121; v <= 121; v++) {
-        uint8_t b[3];
-        dstEncodeStep(DST_JUMP, v, -v, b);
-        int dx, dy;
-        dstDecodeStep(b, &dx, &dy);
-        ASSERT_EQ(dx, v);
-        ASSERT_EQ(dy, -v);
-        ASSERT_EQ(b[2] & 0xC3, DST_JUMP);
+    // Every pair of steps in range codes and decodes to itself; a step beyond the range codes as
+    // the range's end.
+    for (int v = -121; v <= 121; v++)
+        for (int w = -121; w <= 121; w++) {
+            uint8_t b[3];
+            dstEncodeStep(DST_JUMP, v, w, b);
+            int dx, dy;
+            dstDecodeStep(b, &dx, &dy);
+            ASSERT_EQ(dx, v);
+            ASSERT_EQ(dy, w);
+            ASSERT_EQ(b[2] & 0xC3, DST_JUMP);
+        }
+    for (int v : {122, 500, -122, -32768}) {
+        uint8_t b[3], end[3];
+        dstEncodeStep(DST_STITCH, v, -v, b);
+        dstEncodeStep(DST_STITCH, v > 0 ? 121 : -121, v > 0 ? -121 : 121, end);
+        EXPECT_EQ(memcmp(b, end, 3), 0) << v;
     }
 }
 

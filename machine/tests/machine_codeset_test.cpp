@@ -395,6 +395,29 @@ TEST_F(MachineCodeSetFile, SystemArchiveReplacesADamagedFileAndKeepsIt)
     mcfFree(again);
 }
 
+// Every load is the caller's own archive, and an archive file that changed is read again.
+TEST_F(MachineCodeSetFile, SystemArchiveFollowsItsFile)
+{
+    MCFArchive* first = mcfLoadSystem(dir.c_str());
+    ASSERT_NE(first, nullptr);
+    MachineCodeSet* tajima = mcfFind(first, "Tajima");
+    ASSERT_NE(tajima, nullptr);
+    snprintf(tajima->name, sizeof tajima->name, "%s", "Mine");
+    MCFArchive* second = mcfLoadSystem(dir.c_str());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(mcfFind(second, "Tajima"), nullptr);
+    EXPECT_EQ(mcfFind(second, "Mine"), nullptr);
+
+    ASSERT_EQ(mcfWrite(first, path("Sysfltr.ftr").c_str()), 0);
+    MCFArchive* third = mcfLoadSystem(dir.c_str());
+    ASSERT_NE(third, nullptr);
+    EXPECT_NE(mcfFind(third, "Mine"), nullptr);
+    EXPECT_EQ(mcfFind(third, "Tajima"), nullptr);
+    EXPECT_EQ(dlistCount(third->sets), 12);
+    for (MCFArchive* a : {first, second, third})
+        mcfFree(a);
+}
+
 TEST_F(MachineCodeSetFile, FailedWriteKeepsTheOldArchive)
 {
     MCFArchive* archive = mcfNew("System MCFArchive");

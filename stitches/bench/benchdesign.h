@@ -1,0 +1,37 @@
+// The design of the design benchmark: about a hundred stitch objects on a 300 x 300 mm frame in 12
+// thread colours, built from our own outlines in a fixed order, so that every run makes the same
+// design. A grid of 10 x 10 cells of 30 mm is sewn row by row, each row in the other direction;
+// each cell holds one object: plain fills with holes, a star, cross and gradual fills, motif
+// fills, column fills, columns between two rails, radial columns along a centre line, and in the
+// last column of the grid walking, double, motif lines and manual stitches. The colour changes
+// every third object and an object before a colour change (and every fifth) ends with a trim.
+//
+// The checksums (FNV-1a, 64 bits) tell whether a change left the results as they were: the
+// needle points of the stitch objects (every coordinate's bits and every attribute word, members
+// included), and any byte string (a saved file, a picture's pixels).
+//
+// Ownership: the outlines go to the document's outline list, the stitch objects to its
+// stitch-object list; the document deletes them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class CBenchDoc;
+class CDudList;
+
+constexpr double kBenchFrameSide = 300.0; // millimetres
+constexpr int kBenchColours = 12;
+
+// Fills an empty document: its thread colours, start and end point, outlines and stitch objects
+// (not generated yet). The number of stitch objects made.
+int benchBuildDesign(CBenchDoc* doc);
+// Generates every stitch object of the list in turn through its own Generate. The number of
+// objects whose generation failed.
+int benchGenerateAll(CDudList* stitches);
+
+// The needle points of the list (*points receives their number when given) and their checksum.
+uint64_t benchPointsChecksum(CDudList* stitches, int* points);
+// FNV-1a over bytes, continuing from `hash` (kBenchHashStart for a new one).
+constexpr uint64_t kBenchHashStart = 14695981039346656037ull;
+uint64_t benchHashBytes(const void* bytes, size_t size, uint64_t hash = kBenchHashStart);

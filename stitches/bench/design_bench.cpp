@@ -1,0 +1,337 @@
+// Design benchmark: builds the benchmark design (stitches/bench/benchdesign.h, about a hundred
+// objects and 100,000-150,000 needle points on a 300 x 300 mm frame) and times what a user waits
+// for, stage by stage:
+//   1 generate   every stitch object's Generate, the whole design from its outlines
+//   2 save/open  the design file written with the document's lists, and opened into new lists
+//   3 draw       the view's drawer into a 1600 x 1200 bitmap: it needs Win32, so it runs in the
+//                winelib program design_draw_bench (Wine build) under Wine's null driver; given
+//                with --draw, its figure is taken from that program's output
+//   4 picture    the realistic picture (realViewRender) at 1600 x 1200
+//   5 machine    DST and PES written from the design's engine record and read back
+//   6 memory     the peak resident memory of this process
+// Every other stage runs natively in this process.
+//
+//   design_bench [--repeat n] [--check] [--limit stage=value]... [--draw "command"]
+//
+// Each stage runs n times (default 5) and its best run counts, in process CPU time (user and
+// system). --check compares every stage with its goal (milliseconds; megabytes for memory) and
+// exits with 1 when one is above it; --limit sets the limit of one stage (and checks it). A stage
+// that fails to produce its result fails always. The checksums printed are those the benchmark's
+// test holds.
+#include "elements/elementclasses.h"
+#include "engine/records/design.h"
+#include "engine/records/designlife.h"
+#include "files/designdata.h"
+#include "machine/mdisk.h"
+#include "platform/pathfile.h"
+#include "stitches/bench/benchdesign.h"
+#include "stitches/bench/benchdoc.h"
+#include "stitches/bench/benchsteps.h"
+#include "stitches/stitchclasses.h"
+#include "stitches/zuvotodud.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+double cpuSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+// The fewest milliseconds of `repeat` runs; ok turns false when any run fails. `after`, untimed,
+// follows each run (it frees what the run made).
+template <class Run, class After> double bestMs(int repeat, bool* ok, Run run, After after)
+{
+    double best = -1;
+    for (int i = 0; i < repeat; ++i) {
+        const double t0 = cpuSeconds();
+        const bool done = run();
+        const double ms = (cpuSeconds() - t0) * 1e3;
+        after();
+        *ok = *ok && done;
+        if (best < 0 || ms < best)
+            best = ms;
+    }
+    return best;
+}
+
+template <class Run> double bestMs(int repeat, bool* ok, Run run)
+{
+    return bestMs(repeat, ok, run, [] {});
+}
+
+struct Stage {
+    const char* name;
+    const char* where;
+    double goal;  // milliseconds, or megabytes for the memory
+    double limit; // -1: not checked
+    double value; // -1: not measured
+    bool ok;
+    std::string result;
+};
+
+std::string hex(uint64_t v)
+{
+    char b[24];
+    std::snprintf(b, sizeof b, "%016llx", (unsigned long long)v);
+    return b;
+}
+
+int quietBox(const char* text, const char* caption, unsigned)
+{
+    std::fprintf(stderr, "box: %s: %s\n", caption, text);
+    return MDISK_IDOK;
+}
+
+// Runs the drawing program and takes its "draw <ms> <checksum>" line.
+bool runDraw(const std::string& command, double* ms, std::string* result)
+{
+    FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr)
+        return false;
+    char line[512];
+    bool found = false;
+    while (std::fgets(line, sizeof line, p) != nullptr) {
+        double v = 0;
+        char sum[64] = "";
+        if (std::sscanf(line, "draw %lf %63s", &v, sum) == 2) {
+            *ms = v;
+            *result = std::string("pixels ") + sum;
+            found = true;
+        }
+    }
+    return pclose(p) == 0 && found;
+}
+
+// The process's peak resident memory in megabytes (the kernel's high-water mark), 0 when unknown.
+double peakResidentMb()
+{
+    double mb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long kb = 0;
+        while (std::fgets(line, sizeof line, f) != nullptr)
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+                mb = kb / 1024.0;
+        std::fclose(f);
+    }
+    if (mb <= 0) {
+        rusage usage;
+        getrusage(RUSAGE_SELF, &usage);
+        mb = usage.ru_maxrss / 1024.0;
+    }
+    return mb;
+}
+
+bool readNumber(const char* text, double* v)
+{
+    char* end = nullptr;
+    *v = std::strtod(text, &end);
+    return end != text && *end == 0 && *v >= 0 && *v < 1e12;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<Stage> stages = {
+        {"generate", "native", 150, -1, -1, true, ""}, {"save", "native", 30, -1, -1, true, ""},
+        {"open", "native", 30, -1, -1, true, ""},      {"draw", "Wine (null driver)", 16, -1, -1, true, ""},
+        {"picture", "native", 100, -1, -1, true, ""},  {"dst-write", "native", 10, -1, -1, true, ""},
+        {"dst-read", "native", 10, -1, -1, true, ""},  {"pes-write", "native", 10, -1, -1, true, ""},
+        {"pes-read", "native", 10, -1, -1, true, ""},  {"memory", "native", 200, -1, -1, true, ""},
+    };
+    auto find = [&](const std::string& name) -> Stage* {
+        for (Stage& s : stages)
+            if (name == s.name)
+                return &s;
+        return nullptr;
+    };
+    int repeat = 5;
+    bool check = false;
+    std::string draw;
+    for (int i = 1; i < argc; ++i) {
+        double v = 0;
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--repeat") == 0 && hasValue && readNumber(argv[i + 1], &v) && v >= 1 &&
+            v <= 1000) {
+            repeat = (int)v;
+            ++i;
+        } else if (std::strcmp(argv[i], "--check") == 0) {
+            check = true;
+        } else if (std::strcmp(argv[i], "--limit") == 0 && hasValue) {
+            const std::string spec = argv[++i];
+            const size_t eq = spec.find('=');
+            Stage* s = eq != std::string::npos ? find(spec.substr(0, eq)) : nullptr;
+            if (s == nullptr || !readNumber(spec.c_str() + eq + 1, &v)) {
+                std::fprintf(stderr, "design_bench: unknown limit %s\n", spec.c_str());
+                return 2;
+            }
+            s->limit = v;
+        } else if (std::strcmp(argv[i], "--draw") == 0 && hasValue) {
+            draw = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: design_bench [--repeat n] [--check] [--limit stage=value]... "
+                                 "[--draw \"command\"]\n");
+            return 2;
+        }
+    }
+    if (check)
+        for (Stage& s : stages)
+            if (s.limit < 0)
+                s.limit = s.goal;
+
+    // A private folder for the files, also the machine steps' temporary folder.
+    char folder[] = "/tmp/design_benchXXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        std::perror("design_bench");
+        return 2;
+    }
+    setenv("TMP", folder, 1);
+    mdiskSetBoxHook(quietBox);
+    elementsRegisterClasses();
+    stitchesRegisterClasses();
+
+    CBenchDoc doc(kBenchFrameSide, kBenchFrameSide);
+    CBenchFrame frame(&doc);
+    const int objects = benchBuildDesign(&doc);
+
+    Stage& generate = *find("generate");
+    generate.value = bestMs(repeat, &generate.ok, [&] { return benchGenerateAll(doc.GetStiList()) == 0; });
+    int points = 0;
+    const uint64_t pointSum = benchPointsChecksum(doc.GetStiList(), &points);
+    generate.result = std::to_string(points) + " points " + hex(pointSum);
+    if (points <= 0)
+        generate.ok = false;
+
+    DesignData* design = benchDesignData(&doc);
+    const std::string dud = std::string(folder) + "/bench.dud";
+    Stage& save = *find("save");
+    save.ok = design != nullptr;
+    save.value =
+        bestMs(repeat, &save.ok, [&] { return design != nullptr && benchSave(dud.c_str(), design, &doc); });
+    const std::vector<uint8_t> saved = benchFileBytes(dud);
+    save.result = std::to_string(saved.size()) + " bytes " + hex(benchSavedChecksum(dud));
+    Stage& open = *find("open");
+    DesignData* opened = nullptr;
+    CDudList *openedElements = nullptr, *openedStitches = nullptr;
+    open.value = bestMs(
+        repeat, &open.ok,
+        [&] { return benchOpenOnly(dud.c_str(), &opened, &openedElements, &openedStitches) == 1; },
+        [&] { benchFreeOpened(&opened, &openedElements, &openedStitches); });
+    int openedPoints = 0;
+    uint64_t openedSum = 0;
+    // The file keeps every needle point (as floats, with the low byte of each attribute word).
+    open.ok = open.ok && benchOpen(dud.c_str(), &openedPoints, &openedSum) == 1 && openedPoints == points;
+    open.result = std::to_string(openedPoints) + " points " + hex(openedSum);
+
+    Stage& drawStage = *find("draw");
+    if (!draw.empty())
+        drawStage.ok = runDraw(draw, &drawStage.value, &drawStage.result);
+    else
+        drawStage.result = "not run here: design_draw_bench.exe of the Wine build (--draw)";
+
+    // The design's engine record, as machine output and the realistic picture take it.
+    DesignRecord* record = nullptr;
+    bool converted = true;
+    const double convertMs = bestMs(repeat, &converted, [&] {
+        if (record != nullptr)
+            designFree(record);
+        record = nullptr;
+        return convDocToDesignRecord(&doc, &record) == 1 && record != nullptr;
+    });
+
+    Stage& picture = *find("picture");
+    const std::vector<uint8_t> rgb = benchThreadRgb(&doc);
+    std::vector<uint8_t> pixels;
+    picture.ok = converted;
+    picture.value = bestMs(repeat, &picture.ok,
+                           [&] { return converted && benchRealPicture(record, rgb.data(), &pixels); });
+    picture.result = hex(benchHashBytes(pixels.data(), pixels.size()));
+
+    const struct {
+        const char* write;
+        const char* read;
+        int key;
+        const char* ext;
+    } formats[] = {{"dst-write", "dst-read", kBenchKeyDst, ".dst"},
+                   {"pes-write", "pes-read", kBenchKeyPes, ".pes"}};
+    // A path with a drive letter: without one the DOS-disk writers and readers take the name for
+    // one on the floppy.
+    const std::string base = std::string("Z:") + folder + "/bench";
+    for (const auto& f : formats) {
+        Stage& w = *find(f.write);
+        w.ok = converted;
+        w.value = bestMs(repeat, &w.ok, [&] {
+            return converted && benchWriteMachine(record, design, (base + f.ext).c_str(), f.key, folder) == 0;
+        });
+        const std::vector<uint8_t> bytes = benchFileBytes(std::string(folder) + "/bench" + f.ext);
+        w.result = std::to_string(bytes.size()) + " bytes " + hex(benchHashBytes(bytes.data(), bytes.size()));
+        if (bytes.empty())
+            w.ok = false;
+        Stage& r = *find(f.read);
+        int records = 0;
+        uint64_t sum = 0;
+        std::string stream;
+        r.value = bestMs(
+            repeat, &r.ok, [&] { return benchReadMachine(base.c_str(), f.key, &stream) == 0; },
+            [&] {
+                if (!stream.empty())
+                    pathfileRemove((stream + ".tap").c_str());
+                stream.clear();
+            });
+        r.ok = r.ok && benchReadMachine(base.c_str(), f.key, &stream) == 0 &&
+               benchStreamChecksum(stream, &records, &sum) == 1;
+        r.result = std::to_string(records) + " records " + hex(sum);
+    }
+    if (record != nullptr)
+        designFree(record);
+    if (design != nullptr)
+        dsgDestroy(&design);
+
+    Stage& memory = *find("memory");
+    memory.value = peakResidentMb();
+    memory.ok = memory.value > 0;
+    memory.result = "peak resident";
+
+    const std::string remove = std::string("rm -rf '") + folder + "'";
+    if (std::system(remove.c_str()) != 0)
+        std::fprintf(stderr, "design_bench: %s left behind\n", folder);
+
+    std::printf("design: %d objects, %d needle points, %d colours, %.0f x %.0f mm\n", objects, points,
+                kBenchColours, kBenchFrameSide, kBenchFrameSide);
+    std::printf("best of %d runs per stage, process CPU time; document to engine records %.2f ms\n", repeat,
+                convertMs);
+    std::printf("%-10s %-19s %10s %8s  %s\n", "stage", "runs", "ms", "goal", "result");
+    bool failed = false;
+    for (const Stage& s : stages) {
+        const bool measured = s.value >= 0;
+        const bool above = measured && s.limit >= 0 && s.value > s.limit;
+        const bool broken = !s.ok || (s.limit >= 0 && !measured && std::strcmp(s.name, "draw") != 0);
+        char value[32] = "-";
+        if (measured)
+            std::snprintf(value, sizeof value, "%.2f", s.value);
+        std::printf("%-10s %-19s %10s %7.0f%s  %s%s%s\n", s.name, s.where, value, s.goal,
+                    std::strcmp(s.name, "memory") == 0 ? "M" : " ", s.result.c_str(), above ? "  ABOVE" : "",
+                    broken ? "  FAILED" : "");
+        failed = failed || above || broken;
+    }
+    bool checked = false;
+    for (const Stage& s : stages)
+        checked = checked || s.limit >= 0;
+    if (checked)
+        std::printf("check: %s\n", failed ? "failed" : "passed");
+    return failed ? 1 : 0;
+}
