@@ -80,8 +80,9 @@ TEST(DesignBlocks, ScramblersArePinnedAndInvert)
                 noise[i] = static_cast<uint8_t>(i * 131 + (i >> 3));
             Bytes copy = noise;
             dsgScrambleBlock(copy.data(), copy.size(), 0xFF, key2);
-            if (length > 2)
+            if (length > 2) {
                 EXPECT_NE(copy, noise) << length;
+            }
             dsgUnscrambleBlock(copy.data(), copy.size(), 0xFF, key2);
             EXPECT_EQ(copy, noise) << length << " " << key2;
         }
