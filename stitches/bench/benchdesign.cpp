@@ -209,7 +209,18 @@ CStitch* cellObject(CBenchDoc* doc, int k, double cx, double cy, UINT colour)
         return takeSources<CStitch_Special_Gradual>(&src.selection, &bar, outer[0], outer[12], FALSE);
     }
     case 6: { // a column fill of a rectangle with a hole
+        // The fill defaults, not the column bar's own starting values: the design stays the same
+        // when the bar's starting values change.
         CTBValues_Fill_Column bar;
+        const CDefStiPara_Fill factory;
+        bar.AdjustIsPercent = factory.AdjustIsPercent;
+        bar.AdjustPercent = factory.AdjustPercent;
+        bar.AdjustDistance = factory.AdjustDistance;
+        bar.ExtraPercent = factory.ExtraPercent;
+        bar.UnderlaySpacing = factory.UnderlaySpacing;
+        bar.UnderlayMode = factory.UnderlayMode;
+        bar.UnderlayPercent = factory.UnderlayPercent;
+        bar.UnderlayStitchLength = factory.UnderlayStitchLength;
         bar.Angle = angle;
         const std::vector<CPointD> outer =
             at({CPointD(-13, -11), CPointD(13, -11), CPointD(13, 11), CPointD(-13, 11)});
