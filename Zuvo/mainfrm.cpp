@@ -13,6 +13,7 @@
 #include "elements/dudlist.h"
 #include "interfacetool/paramset.h"
 #include "interfacetool/tbstitch.h"
+#include "interfacetool/tbstitchpopup.h"
 #include "interfacetool/tbradial.h"
 #include "lettering/chargroup.h"
 #include "stitches/stitch.h"

@@ -15,6 +15,7 @@
 #include "elements/elegroup.h"
 #include "interfacetool/statsdialog.h"
 #include "interfacetool/tbstitch.h"
+#include "interfacetool/tbstitchpopup.h"
 
 #include <algorithm>
 #include <vector>
@@ -26,6 +27,8 @@ constexpr int kSelectTool = 17020;
 constexpr int kCreateStitches = 17182;
 constexpr int kContourType = 17457;
 constexpr int kFreeGroup = 17466;
+// The group of the change-count and size bars, whose type button offers their three kinds.
+constexpr int kChangeStitchGroup = 17462;
 
 // Commands a tool box may carry that are not tools: New, Open, Save, Print, Copy, Cut, Paste,
 // Undo, Redo.
@@ -460,6 +463,8 @@ BOOL CMainFrame::SetStitchDropWnd(int index, CTBStitch* stitchBar, LPCRECT rect)
     int filled;
     if (index == 0 && stitchBar->m_nMode == 0)
         filled = m_pStitchDrop->ShowGroups();
+    else if (index == 1 && stitchBar->GetGroupId() == kChangeStitchGroup)
+        filled = m_pStitchDrop->ShowFixedTypes();
     else if (index == 1)
         filled = m_pStitchDrop->ShowTypes(CTBStitch::GroupIndexOf(stitchBar->GetGroupId()));
     else

@@ -115,13 +115,14 @@ protected:
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
-private:
     // The control's image list, made (and owned) when the bar has none yet.
     HIMAGELIST imageList();
     // Loads an image's bitmap into the bitmap array at slot i and adds it to the image list, the
     // button face transparent: the image's index, -1 when the bitmap is missing.
     int addImage(int slot, int imageId);
     void newBitmaps(int n);
+
+private:
     HIMAGELIST m_hOwnImages;
 };
 
@@ -156,19 +157,4 @@ private:
     void setHooks(bool shown);
     static LRESULT CALLBACK mouseHook(int code, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK keyboardHook(int code, WPARAM wParam, LPARAM lParam);
-};
-
-// The floating popup that lists the stitch groups or the types of a group.
-class CTBStitchPopup : public CDudTBar
-{
-    DECLARE_DYNAMIC(CTBStitchPopup)
-public:
-    CTBStitchPopup() : m_nSide(128) {}
-    int ShowGroups() { return 0; }
-    int ShowTypes(int /*groupIndex*/) { return 0; }
-
-    int m_nSide; // the side of the button it opens at: 32 above, 128 below
-
-protected:
-    int PopupSide() const override { return m_nSide; }
 };

@@ -22,7 +22,3 @@ class CTBStitch_Fill_Column : public CTBStitchOf<CTBStitch_Fill, CTBValues_Fill_
 class CTBStitch_Fill_PatternFill : public CTBStitchOf<CTBStitch_Fill, CTBValues_Fill_PatternFill>
 {
 };
-
-class CTBStitch_Fill_Motif : public CTBStitchOf<CTBStitch_Fill, CTBValues_Fill_Motif>
-{
-};

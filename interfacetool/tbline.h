@@ -18,7 +18,3 @@ class CTBStitch_Line_Bean : public CTBStitchOf<CTBStitch_Line, CTBValues_Line_Be
 class CTBStitch_Line_EType : public CTBStitchOf<CTBStitch_Line, CTBValues_Line_EType>
 {
 };
-
-class CTBStitch_Line_Motif : public CTBStitchOf<CTBStitch_Line, CTBValues_Line_Motif>
-{
-};

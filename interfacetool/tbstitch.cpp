@@ -8,7 +8,23 @@ const int kGroups[5] = {17420, 17427, 17433, 17439, 17454};
 const int kTypes[5][20] = {
     {17421, 17422, 17458, 17425, 17474}, {17428, 17429}, {17434, 17435, 17437}, {17440, 17441}, {17438},
 };
+const int kGroupImages[5] = {173, 172, 218, 219, 220};
+const int kTypeImages[5][20] = {
+    {168, 169, 234, 212, 168}, {171, 170}, {221, 222, 224}, {226, 227}, {225},
+};
 } // namespace
+
+int CTBStitch::GroupImageAt(int groupIndex)
+{
+    return groupIndex >= 0 && groupIndex < 5 ? kGroupImages[groupIndex] : 0;
+}
+
+int CTBStitch::TypeImageAt(int groupIndex, int typeIndex)
+{
+    if (groupIndex < 0 || groupIndex >= 5 || typeIndex < 0 || typeIndex >= 20)
+        return 0;
+    return kTypeImages[groupIndex][typeIndex];
+}
 
 int CTBStitch::GroupIdAt(int groupIndex)
 {
