@@ -7,6 +7,7 @@
 #include "Zuvo/helpers.h"
 #include "Zuvo/overview.h"
 #include "Zuvo/panellayout.h"
+#include "Zuvo/stitchbardefaults.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -429,23 +430,7 @@ void CMainFrame::LoadStitchToolBarValues()
 {
     if (m_pStitchBar == NULL)
         return;
-    // The values every bar of a family shows, from the family's part of the defaults; the
-    // type-specific values follow with the bars' own value lists.
-    CTBValues* values = m_pStitchBar->GetValues();
-    if (CTBValues_Fill* fill = dynamic_cast<CTBValues_Fill*>(values)) {
-        fill->Angle = m_defaults.Fill.Angle;
-        fill->StitchLength = m_defaults.Fill.StitchLength;
-        fill->Spacing = m_defaults.Fill.Spacing;
-    } else if (CTBValues_Line* line = dynamic_cast<CTBValues_Line*>(values)) {
-        line->StitchLength = m_defaults.Line.StitchLength;
-        line->Width = m_defaults.Line.Width;
-    } else if (CTBValues_Radial* radial = dynamic_cast<CTBValues_Radial*>(values)) {
-        radial->AdjustIsPercent = m_defaults.Radial.AdjustIsPercent;
-        radial->AdjustPercent = m_defaults.Radial.AdjustPercent;
-        radial->AdjustDistance = m_defaults.Radial.AdjustDistance;
-        radial->StitchLength = m_defaults.Radial.StitchLength;
-        radial->Spacing = m_defaults.Radial.Spacing;
-    }
+    stitchBarLoadDefaults(m_pStitchBar->GetValues(), m_defaults);
     m_pStitchBar->ShowValues(false);
 }
 

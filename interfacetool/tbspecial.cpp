@@ -167,8 +167,8 @@ void CTBStitch_Fill_Motif::ResetValues()
 
 bool CTBStitch_Fill_Motif::IsValid()
 {
-    return CTBStitch::IsValid() && Values.Angle == 0 && isZero(Values.MotifLengthA) && isZero(Values.MotifLengthB) &&
-           isZero(Values.MotifSize) && isZero(Values.MotifLengthD);
+    return CTBStitch::IsValid() && Values.Angle == 0 && isZero(Values.MotifLengthA) &&
+           isZero(Values.MotifLengthB) && isZero(Values.MotifSize) && isZero(Values.MotifLengthD);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -304,7 +304,8 @@ int CTBStitch_Special_Contour::ShowValues(bool save)
 
 void CTBStitch_Special_Contour::ResetValues()
 {
-    Values.Spacing = Values.ContourLengthA = Values.ContourLengthB = Values.StitchLength = Values.MinLength = 0;
+    Values.Spacing = Values.ContourLengthA = Values.ContourLengthB = Values.StitchLength = Values.MinLength =
+        0;
 }
 
 bool CTBStitch_Special_Contour::IsValid()

@@ -269,7 +269,8 @@ LRESULT CALLBACK CTBStitchPopup::mouseHook(int code, WPARAM wParam, LPARAM lPara
         if (!::IsWindow(popup->m_hWnd)) {
             g_hookPopup = NULL;
         } else if (wParam == WM_LBUTTONDOWN) {
-            _debug_mprintf3("Mouse Hook get message WM_LBUTTONDOWN! Window Address %x\n", (unsigned)(UINT_PTR)popup);
+            _debug_mprintf3("Mouse Hook get message WM_LBUTTONDOWN! Window Address %x\n",
+                            (unsigned)(UINT_PTR)popup);
             popup->HideIfOutside(event->pt);
         } else if (wParam == WM_NCLBUTTONDOWN && popup->IsFloating()) {
             CFrameWnd* frame = popup->GetParentFrame();
@@ -287,7 +288,8 @@ LRESULT CALLBACK CTBStitchPopup::keyboardHook(int code, WPARAM wParam, LPARAM lP
     _debug_mprintf3("Enter KeyBoardHook\n");
     if (code == HC_ACTION && g_hookPopup != NULL) {
         CTBStitchPopup* popup = g_hookPopup;
-        _debug_mprintf3("KeyBoard Hook get message WM_KEYDOWN! Window Address %x\n", (unsigned)(UINT_PTR)popup);
+        _debug_mprintf3("KeyBoard Hook get message WM_KEYDOWN! Window Address %x\n",
+                        (unsigned)(UINT_PTR)popup);
         if (::IsWindow(popup->m_hWnd))
             popup->ShowBar(FALSE);
         else

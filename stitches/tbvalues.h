@@ -532,9 +532,9 @@ class CTBValues_Special_MultiPattern : public CTBValues_Special
 {
 public:
     CTBValues_Special_MultiPattern()
-        : CTBValues_Special(0.2, 17456), AdjustIsPercent(1), AdjustPercent(0), AdjustDistance(0), ExtraPercent(0),
-          Angle(0), UnderlaySpacing(2.5), UnderlayMode(0), UnderlayPercent(2.5), UnderlayStitchLength(4.0),
-          StitchLength(2.0), PatternFlag(0)
+        : CTBValues_Special(0.2, 17456), AdjustIsPercent(1), AdjustPercent(0), AdjustDistance(0),
+          ExtraPercent(0), Angle(0), UnderlaySpacing(2.5), UnderlayMode(0), UnderlayPercent(2.5),
+          UnderlayStitchLength(4.0), StitchLength(2.0), PatternFlag(0)
     {
     }
 
@@ -558,9 +558,10 @@ class CTBValues_Special_Overlap : public CTBValues_Special
 {
 public:
     CTBValues_Special_Overlap()
-        : CTBValues_Special(0.2, 17460), AdjustIsPercent(1), AdjustPercent(0), AdjustDistance(0), ExtraPercent(0),
-          Divisions(3), AuxLength(0), Angle(0), UnderlaySpacing(2.5), UnderlayReserved(0), UnderlayPercent(2),
-          UnderlayStitchLength(4.0), StitchLength(2.5), BleedsPercentB(100), BleedsPercentA(70), BleedDirection(-1)
+        : CTBValues_Special(0.2, 17460), AdjustIsPercent(1), AdjustPercent(0), AdjustDistance(0),
+          ExtraPercent(0), Divisions(3), AuxLength(0), Angle(0), UnderlaySpacing(2.5), UnderlayReserved(0),
+          UnderlayPercent(2), UnderlayStitchLength(4.0), StitchLength(2.5), BleedsPercentB(100),
+          BleedsPercentA(70), BleedDirection(-1)
     {
     }
 
@@ -576,7 +577,7 @@ public:
     int UnderlayPercent;  // underlay inset
     double UnderlayStitchLength;
     double StitchLength;
-    int BleedsPercentB;  // first bleed percentage, 16526
-    int BleedsPercentA;  // second bleed percentage, 16528
+    int BleedsPercentB; // first bleed percentage, 16526
+    int BleedsPercentA; // second bleed percentage, 16528
     int BleedDirection; // -1, 0 or 1 from option buttons 17207, 17208, 17209
 };
