@@ -136,7 +136,8 @@ LRESULT CMainFrame::OnVariantPickedMessage(WPARAM popup, LPARAM index)
 LRESULT CMainFrame::OnToolCommandMessage(WPARAM bar, LPARAM id)
 {
     int command = (int)id;
-    if (command == 0 || command == 17501 || command == 754 || command == 755)
+    // -1 is a release on no button of a popup: no command, so the tool and its option bar stay.
+    if (command == 0 || command == -1 || command == 17501 || command == 754 || command == 755)
         return 0;
     if (OnToolCommand(frameBar(bar), command) || m_bBusy)
         return 0;
