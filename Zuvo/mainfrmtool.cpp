@@ -491,6 +491,10 @@ void CMainFrame::OnStitchDropdownPick(int rememberedIndex, CDudTBar* popup, int 
         m_pStitchBar->GetGroupId() == 17439)
         return;
     DoStitchDropdownCmd(rememberedIndex, pickedIndex);
+    // A stitch creation under way goes on with the type now shown.
+    if (view != NULL && !m_bBusy &&
+        (view->GetCurrentCmd() == NULL || IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiAuto")))
+        view->StartStiAuto();
 }
 
 void CMainFrame::DoStitchDropdownCmd(int rememberedIndex, int pickedIndex)
