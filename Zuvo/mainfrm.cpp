@@ -13,9 +13,9 @@
 #include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"
 #include "interfacetool/paramset.h"
+#include "interfacetool/tbradial.h"
 #include "interfacetool/tbstitch.h"
 #include "interfacetool/tbstitchpopup.h"
-#include "interfacetool/tbradial.h"
 #include "lettering/chargroup.h"
 #include "stitches/stitch.h"
 
@@ -395,10 +395,9 @@ BOOL CMainFrame::ShowFreeHandRadialBar()
 {
     // The two-lines radial bar under the free-hand radial type (17461), which no popup offers.
     CTBStitch_Radial_2Lines* bar = new CTBStitch_Radial_2Lines;
-    bar->Values.m_nGroupId = 17427;
-    bar->Values.m_nTypeId = 17461;
     if (!installStitchBar(bar, 0))
         return FALSE;
+    bar->SetGroupTypeButtons(172, 17427, 401, 17461);
     finishStitchBar(bar);
     LoadStitchToolBarValues();
     return TRUE;

@@ -114,6 +114,7 @@ public:
         SetStatusPosition(position, offset);
     }
     CTBStitch* GetStitchToolBar() override { return m_pStitchBar; }
+    CWnd* GetStitchOptionBar() override { return m_pOptionBar; }
     void BuildToolBarCmdSets();
     CGenTBarCmd* FindToolBoxSet(int resourceId) const;
     CStiTBarInitCmd* FindStitchOptionSet(int groupId, int typeId) const;

@@ -74,6 +74,9 @@ public:
     // Measure.
     // The current stitch parameter tool bar; null when none is shown.
     virtual CTBStitch* GetStitchToolBar() { return NULL; }
+    // The stitch option bar, whose buttons carry the stitch flag, the tie-off mode and the
+    // per-type options the stitch bars read back; null when none is shown.
+    virtual CWnd* GetStitchOptionBar() { return NULL; }
 };
 
 class CViewChildFrameLink

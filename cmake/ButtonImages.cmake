@@ -9,11 +9,12 @@
 #     command ("command <id> <drawing>", "-" for an empty button face);
 #   - any other bitmap whose file is <drawing>.bmp, with <drawing>.svg in the drawings folder, is
 #     that one drawing.
-#   Each drawing is rendered 16 x 15 by rsvg-convert over the classic button-face grey (192, 192,
-#   192) and written by ImageMagick's convert as a BMP with a colour table (a strip has fewer than
-#   256 colours, so nothing is lost): the bars load their bitmaps with the 3-D colours mapped,
-#   which replaces that grey in the colour table by the face colour of the system, and Windows maps
-#   only bitmaps with a colour table so. The variable receives the BMP files, for the resource
+#   Each drawing is rendered at the size its svg element gives (16 x 15 for the strips) by
+#   rsvg-convert over the classic button-face grey (192, 192, 192) and written by ImageMagick's
+#   convert as a BMP with a colour table (a picture this small has fewer than 256 colours, so
+#   nothing is lost): the bars load their bitmaps with the 3-D colours mapped, which replaces that
+#   grey in the colour table by the face colour of the system, and Windows maps only bitmaps with a
+#   colour table so. The variable receives the BMP files, for the resource
 #   library to depend on.
 
 find_program(ZUVO_RSVG_CONVERT rsvg-convert)
@@ -94,9 +95,18 @@ function(zuvo_button_images)
       set(png ${out}/drawings/${drawing}.png)
       if(NOT drawing IN_LIST rendered)
         list(APPEND rendered ${drawing})
+        # The drawing's own size: 16 x 15 for the buttons, other sizes for single bitmaps.
+        file(READ ${svg} head LIMIT 160)
+        if(NOT head MATCHES "<svg[^>]* width=\"([0-9]+)\" height=\"([0-9]+)\"")
+          message(FATAL_ERROR "${svg}: no width and height on its svg element")
+        endif()
+        set(size --width ${CMAKE_MATCH_1} --height ${CMAKE_MATCH_2})
+        if(is_bar_${id} AND NOT "${CMAKE_MATCH_1}x${CMAKE_MATCH_2}" STREQUAL "16x15")
+          message(FATAL_ERROR "${svg}: a tool-bar strip's drawing is 16 x 15")
+        endif()
         add_custom_command(OUTPUT ${png}
           COMMAND ${CMAKE_COMMAND} -E make_directory ${out}/drawings
-          COMMAND ${ZUVO_RSVG_CONVERT} --width 16 --height 15 "--background-color=#c0c0c0" -o ${png} ${svg}
+          COMMAND ${ZUVO_RSVG_CONVERT} ${size} "--background-color=#c0c0c0" -o ${png} ${svg}
           DEPENDS ${svg}
           VERBATIM)
       endif()

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "interfacetool/dudtbar.h"
+#include "interfacetool/tooltipex.h"
 #include "stitches/tbvalues.h"
 
 class CTBStitchEdit;
@@ -116,8 +117,8 @@ public:
     // The picture index a combo holds: its selection, or the value it was given when it has none.
     static int ReadPictureIndex(CComboBox* combo, int given);
 
-    int m_nMode; // 0 normal, 1 edits existing objects, 2 or more both leading buttons fixed
-    CToolTipCtrl m_toolTips;
+    int m_nMode;               // 0 normal, 1 edits existing objects, 2 or more both leading buttons fixed
+    CToolTipCtrlEx m_toolTips; // window made only while the bar floats
     CWnd* m_pOptionBar;
     CWnd* m_pOptionBarOverride;
     CFont m_smallFont;

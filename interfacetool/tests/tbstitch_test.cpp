@@ -1,8 +1,15 @@
-#include <gtest/gtest.h>
+// The stitch parameter bar base: the group and type tables, the leading buttons by mode, the five
+// layouts of the control groups, the drop requests of the leading buttons and their marks, the
+// Tab walk, the focus move after a combo choice, the option bar read back, and the picture-combo
+// and bitmap-label helpers.
+#include "interfacetool/tests/tbstitch_fixture.h"
 
-#include "interfacetool/tbstitch.h"
+#include "interfacetool/flatcombo.h"
+#include "interfacetool/stnumedit.h"
 #include "interfacetool/tbfill.h"
 #include "stitches/fill.h"
+
+#include <vector>
 
 namespace
 {
@@ -19,6 +26,67 @@ public:
     }
     std::vector<bool> calls;
 };
+
+// A bar of five control groups, one per layout: one row led by a label, one row led by a combo,
+// two rows without a combo at either end, two rows led by a combo, two rows ending in a combo.
+class CLayoutBar : public CTBStitchOf<CTBStitch_Fill, CTBValues_Fill_Fill>
+{
+public:
+    CStaticCoverSep covers[5];
+    CBitmapLabel labels[6];
+    CTBStitchEdit edits[7];
+    CBitmapComboBox combos[3];
+
+    int CreateControls() override
+    {
+        TBControlGroup groups[5] = {
+            {&covers[0],
+             59,
+             {&labels[0], &edits[0], NULL, NULL},
+             {1, 2, 0, 0},
+             {MAKELONG(16521, 181), 16522, 0, 0}},
+            {&covers[1], 77, {&combos[0], &edits[1], NULL, NULL}, {3, 2, 0, 0}, {16500, 16502, 0, 0}},
+            {&covers[2],
+             59,
+             {&labels[1], &edits[2], &labels[2], &edits[3]},
+             {1, 2, 1, 2},
+             {MAKELONG(16505, 174), 16506, MAKELONG(16507, 175), 16508}},
+            {&covers[3],
+             77,
+             {&combos[1], &edits[4], &labels[3], &edits[5]},
+             {3, 2, 1, 2},
+             {16535, 16512, MAKELONG(16503, 167), 16504}},
+            {&covers[4],
+             59,
+             {&labels[4], &edits[6], &labels[5], &combos[2]},
+             {1, 2, 1, 3},
+             {MAKELONG(16517, 179), 16518, MAKELONG(16513, 178), 16514}},
+        };
+        if (!CreateControlGroups(groups, 5))
+            return 0;
+        for (CBitmapComboBox& combo : combos)
+            for (int picture : {184, 185})
+                combo.AddBitmap(MAKEINTRESOURCEA(picture));
+        return 1;
+    }
+};
+
+// A window that notes the drop requests (1244) it is sent.
+class CDropRecorder : public CWnd
+{
+public:
+    std::vector<std::pair<WPARAM, LPARAM>> requests;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == kMsgStitchDrop)
+            requests.push_back({wParam, lParam});
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+void noBeep(UINT) {}
 } // namespace
 
 TEST(TBStitch, BarExchangesThroughItsValueBlock)
@@ -35,4 +103,369 @@ TEST(TBStitch, BarExchangesThroughItsValueBlock)
     ASSERT_EQ(bar.calls.size(), 2u);
     EXPECT_TRUE(bar.calls[0]);
     EXPECT_FALSE(bar.calls[1]);
+}
+
+TEST(TBStitch, GroupAndTypeTables)
+{
+    const int fill = CTBStitch::GroupIndexOf(17420);
+    EXPECT_EQ(fill, 0);
+    EXPECT_EQ(CTBStitch::GroupIndexOf(17466), -1);
+    struct {
+        int groupIndex, typeId, index;
+    } indexes[] = {{fill, 17423, -1}, {fill, 17425, 3}, {fill, 17474, 4},
+                   {1, 17429, 1},     {-1, 17421, -1},  {5, 17421, -1}};
+    for (const auto& c : indexes)
+        EXPECT_EQ(CTBStitch::TypeIndexOf(c.groupIndex, c.typeId), c.index) << c.groupIndex << " " << c.typeId;
+    struct {
+        int typeId;
+        bool choice;
+    } choices[] = {{17438, false}, {17429, true},  {17421, true}, {17441, true},
+                   {17461, false}, {17423, false}, {0, false}};
+    for (const auto& c : choices)
+        EXPECT_EQ(CTBStitch::HasTypeChoice(c.typeId), c.choice) << c.typeId;
+}
+
+// The leading buttons by mode; indexes that name no filled slot change nothing.
+TEST_F(StitchBarTest, LeadingButtonsByMode)
+{
+    CTBStitch* bar = rowBar(17420, 17421, 0);
+    ASSERT_NE(bar, nullptr);
+    struct {
+        int mode, groupIndex, typeIndex, result, groupId, typeId;
+    } cases[] = {
+        {0, 1, 1, 1, 17427, 17429},  {0, 5, 0, 0, 17427, 17429}, {0, -1, 0, 0, 17427, 17429},
+        {0, 0, 20, 0, 17427, 17429}, {0, 0, 5, 0, 17427, 17429}, {0, 4, 1, 0, 17427, 17429},
+        {1, 2, 2, 1, 17466, 17437},  {1, 3, 9, 0, 17466, 17437}, {2, 9, 9, 1, 17466, 17467},
+        {0, 0, 3, 1, 17420, 17425},
+    };
+    for (const auto& c : cases) {
+        bar->m_nMode = c.mode;
+        EXPECT_EQ(bar->ShowGroupAndType(c.groupIndex, c.typeIndex), c.result)
+            << c.mode << " " << c.groupIndex;
+        EXPECT_EQ(bar->GetGroupId(), c.groupId) << c.mode << " " << c.groupIndex;
+        EXPECT_EQ(bar->GetTypeId(), c.typeId) << c.mode << " " << c.groupIndex;
+        EXPECT_EQ((int)bar->GetItemID(0), c.groupId);
+        EXPECT_EQ((int)bar->GetItemID(1), c.typeId);
+    }
+    CRect button;
+    bar->GetItemRect(0, &button);
+    EXPECT_EQ(button.Size(), CSize(41, 42));
+}
+
+TEST_F(StitchBarTest, FrameBarsInModesOneAndTwo)
+{
+    CTBStitch* bar = dockedBar(17420, 17421, 1);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetGroupId(), 17466);
+    EXPECT_EQ(bar->GetTypeId(), 17421);
+    bar = dockedBar(17420, 17421, 2);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetGroupId(), 17466);
+    EXPECT_EQ(bar->GetTypeId(), 17467);
+}
+
+// Each group's controls lie at fixed places in its placeholder separator R; the second row of
+// the label-led layouts counts R.top twice, as the layouts are defined.
+TEST_F(StitchBarTest, FiveLayoutsOfControlGroups)
+{
+    CLayoutBar* bar = new CLayoutBar;
+    ASSERT_NE(dock(bar), nullptr);
+    ASSERT_EQ(bar->GetCount(), 12); // two leading buttons, two separators per group
+    struct Place {
+        int id, dx, dy, topTwice, width, height; // height 0: a combo, whose field sets its own
+    };
+    struct {
+        int group;
+        std::vector<Place> places;
+        int lineLeft, lineY, lineTopTwice, lineRight;
+    } cases[] = {
+        {0, {{16521, 0, 2, 0, 19, 13}, {16522, 22, 1, 0, 34, 15}}, 0, 20, 0, 55},
+        {1, {{16500, 0, 0, 0, 41, 0}, {16502, 43, 1, 0, 34, 15}}, 0, 20, 0, 76},
+        {2,
+         {{16505, 0, 2, 0, 19, 13},
+          {16506, 22, 1, 0, 34, 15},
+          {16507, 0, 27, 1, 19, 13},
+          {16508, 22, 26, 1, 34, 15}},
+         0,
+         20,
+         1,
+         55},
+        {3,
+         {{16535, 0, 0, 0, 39, 0},
+          {16512, 41, 1, 0, 34, 15},
+          {16503, 2, 27, 0, 19, 13},
+          {16504, 41, 26, 1, 34, 15}},
+         2,
+         20,
+         0,
+         74},
+        {4,
+         {{16517, 0, 2, 0, 19, 13},
+          {16518, 22, 1, 0, 34, 15},
+          {16513, 0, 27, 0, 19, 13},
+          {16514, 20, 25, 0, 39, 0}},
+         0,
+         20,
+         0,
+         58},
+    };
+    ASSERT_EQ(bar->m_nLines, 5);
+    for (const auto& c : cases) {
+        CRect r;
+        bar->GetItemRect(3 + 2 * c.group, &r);
+        ASSERT_FALSE(r.IsRectEmpty()) << c.group;
+        for (const Place& p : c.places) {
+            CWnd* child = control(bar, p.id);
+            ASSERT_NE(child, nullptr) << p.id;
+            CRect at = rectIn(bar, child);
+            EXPECT_EQ(at.left, r.left + p.dx) << p.id;
+            EXPECT_EQ(at.top, r.top * (1 + p.topTwice) + p.dy) << p.id;
+            EXPECT_EQ(at.Width(), p.width) << p.id;
+            if (p.height != 0) {
+                EXPECT_EQ(at.Height(), p.height) << p.id;
+            }
+        }
+        const RECT& line = bar->m_pLines[c.group];
+        EXPECT_EQ(line.left, r.left + c.lineLeft) << c.group;
+        EXPECT_EQ(line.right, r.left + c.lineRight) << c.group;
+        EXPECT_EQ(line.top, r.top * (1 + c.lineTopTwice) + c.lineY) << c.group;
+        EXPECT_EQ(line.bottom, line.top + 1) << c.group;
+        // The cover static: three pixels over the middle of the separator, behind the controls.
+        CRect cover = rectIn(bar, &bar->covers[c.group]);
+        EXPECT_EQ(cover, CRect(r.left + (r.Width() - 3) / 2, r.top, r.right - (r.Width() - 3) / 2, r.bottom));
+        EXPECT_EQ(bar->covers[c.group].GetDlgCtrlID(), 200);
+    }
+    // Labels show their pictures; edits have the small font.
+    EXPECT_NE(bar->labels[0].GetBitmap(), (HBITMAP)NULL);
+    EXPECT_EQ(bar->edits[0].GetFont()->m_hObject, bar->m_smallFont.m_hObject);
+}
+
+TEST_F(StitchBarTest, NoGroupRecordsCreateNothing)
+{
+    CLayoutBar* bar = new CLayoutBar;
+    ASSERT_NE(rowOf(bar, 0), nullptr);
+    const int buttons = bar->GetCount();
+    TBControlGroup group = {
+        &bar->covers[0], 59, {&bar->labels[0], &bar->edits[0], NULL, NULL}, {1, 2, 0, 0}, {0, 0, 0, 0}};
+    EXPECT_EQ(bar->CreateControlGroups(&group, 0), 0);
+    EXPECT_EQ(bar->CreateControlGroups(NULL, 3), 0);
+    EXPECT_EQ(bar->GetCount(), buttons);
+}
+
+// A click on a leading button asks the notify window for the popup: the group button always, the
+// type button when its row offers a choice; the free-hand radial bar asks nothing.
+TEST_F(StitchBarTest, ClickOnLeadingButtonSendsDropRequest)
+{
+    CDropRecorder recorder;
+    ASSERT_TRUE(recorder.CreateEx(0, AfxRegisterWndClass(0), "drop", WS_POPUP, CRect(0, 0, 10, 10), NULL, 0));
+    struct {
+        int group, type, button;
+        LPARAM sent; // -1 none
+    } cases[] = {
+        {17420, 17421, 0, 0}, {17420, 17421, 1, 1},  {17454, 17438, 1, -1},
+        {17454, 17438, 0, 0}, {17427, 17461, 0, -1}, {17427, 17461, 1, -1},
+    };
+    for (const auto& c : cases) {
+        CLayoutBar* bar = new CLayoutBar;
+        bar->Values.m_nGroupId = c.group;
+        bar->Values.m_nTypeId = c.type;
+        ASSERT_NE(dock(bar), nullptr);
+        if (c.type == 17461)
+            bar->SetGroupTypeButtons(172, 17427, 401, 17461);
+        ASSERT_TRUE(bar->SetNotifyWnd(&recorder));
+        recorder.requests.clear();
+        CRect button;
+        bar->GetItemRect(c.button, &button);
+        bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON,
+                         MAKELPARAM(button.CenterPoint().x, button.CenterPoint().y));
+        ReleaseCapture();
+        if (c.sent < 0) {
+            EXPECT_TRUE(recorder.requests.empty()) << c.type << " " << c.button;
+        } else {
+            ASSERT_EQ(recorder.requests.size(), 1u) << c.type << " " << c.button;
+            EXPECT_EQ(recorder.requests[0].first, (WPARAM)bar);
+            EXPECT_EQ(recorder.requests[0].second, c.sent);
+        }
+    }
+    recorder.DestroyWindow();
+}
+
+// Drop marks on the group button in mode 0, on the type button when its row offers a choice; none
+// in mode 1 and none on the free-hand radial bar.
+TEST_F(StitchBarTest, DropMarksByModeAndType)
+{
+    struct {
+        int group, type, mode;
+        bool groupMark, typeMark;
+    } cases[] = {
+        {17420, 17421, 0, true, true},
+        {17454, 17438, 0, true, false},
+        {17420, 17421, 1, false, false},
+        {17427, 17461, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        CLayoutBar* bar = new CLayoutBar;
+        bar->Values.m_nGroupId = c.group;
+        bar->Values.m_nTypeId = c.type;
+        ASSERT_NE(dock(bar, c.mode), nullptr);
+        if (c.type == 17461)
+            bar->SetGroupTypeButtons(172, 17427, 401, 17461);
+        bar->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
+        CClientDC dc(bar);
+        for (int index : {0, 1}) {
+            CRect rect;
+            bar->GetItemRect(index, &rect);
+            const bool marked = dc.GetPixel(rect.right - 4, rect.bottom - 4) == RGB(0, 0, 0);
+            EXPECT_EQ(marked, index == 0 ? c.groupMark : c.typeMark)
+                << c.type << " mode " << c.mode << " " << index;
+        }
+    }
+}
+
+// Tab walks the children that are no statics, wrapping at either end; an edit it reaches has its
+// text selected.
+TEST_F(StitchBarTest, TabWalksTheControls)
+{
+    CLayoutBar* bar = new CLayoutBar;
+    ASSERT_NE(dock(bar), nullptr);
+    bar->edits[1].SetWindowText("1.50");
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    struct {
+        int from;
+        bool shift;
+        int to;
+    } cases[] = {
+        {16514, false, 16522}, // wraps to the first non-static child
+        {16522, false, 16500}, // the label and the cover static are passed over
+        {16500, false, 16502}, {16522, true, 16514}, {16502, true, 16500}, {16504, true, 16512},
+    };
+    for (const auto& c : cases) {
+        BYTE state[256];
+        memcpy(state, keys, sizeof state);
+        state[VK_SHIFT] = c.shift ? 0x80 : 0;
+        SetKeyboardState(state);
+        control(bar, c.from)->SetFocus();
+        bar->SendMessage(WM_KEYDOWN, VK_TAB, 0);
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.to) << c.from << (c.shift ? " back" : "");
+    }
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    bar->edits[0].SetFocus();
+    bar->SendMessage(WM_KEYDOWN, VK_TAB, 0);
+    bar->SendMessage(WM_KEYDOWN, VK_TAB, 0);
+    ASSERT_EQ(GetFocus(), bar->edits[1].m_hWnd);
+    EXPECT_EQ(bar->edits[1].GetSel(), (DWORD)MAKELONG(0, bar->edits[1].GetWindowTextLength()));
+    EXPECT_GT(bar->edits[1].GetWindowTextLength(), 0);
+}
+
+// A combo choice moves the focus to the nearest edit (forwards first) on the frame's current
+// stitch bar only.
+TEST_F(StitchBarTest, ComboChoiceFocusesNearestEditOnCurrentBar)
+{
+    CLayoutBar* docked = new CLayoutBar;
+    ASSERT_NE(dock(docked), nullptr);
+    struct {
+        int combo, focused;
+    } cases[] = {{16500, 16502}, {16535, 16512}, {16514, 16518}};
+    for (const auto& c : cases) {
+        docked->edits[0].SetFocus();
+        choose(docked, c.combo, 1);
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.focused) << c.combo;
+    }
+    CLayoutBar* other = new CLayoutBar;
+    ASSERT_NE(rowOf(other, 0), nullptr);
+    other->edits[0].SetFocus();
+    choose(other, 16500, 1);
+    EXPECT_EQ(GetFocus(), other->edits[0].m_hWnd);
+}
+
+// Reading back takes the stitch flag and tie-off mode from the first two buttons of an enabled
+// option bar with more than one button; otherwise they stay.
+TEST_F(StitchBarTest, OptionBarGivesStitchFlagAndTieOff)
+{
+    CLayoutBar* bar = new CLayoutBar;
+    ASSERT_NE(rowOf(bar, 0), nullptr);
+    struct {
+        std::vector<UINT> buttons;
+        bool enabled;
+        int flag, tieOff;
+    } cases[] = {
+        {{17200, 17202, 17250}, true, 1, 2}, {{17201, 17203}, true, 0, 1}, {{17200, 17204}, true, 1, 0},
+        {{17201, 17203}, false, 7, 7},       {{17201}, true, 7, 7},        {{17250, 17251}, true, 7, 7},
+    };
+    for (const auto& c : cases) {
+        CToolBar options;
+        ASSERT_TRUE(options.CreateEx(&host, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0),
+                                     0xE901));
+        options.SetButtons(c.buttons.data(), (int)c.buttons.size());
+        options.EnableWindow(c.enabled);
+        bar->SetOptionBar(&options);
+        bar->Values.m_bStitchFlag = 7;
+        bar->Values.m_nTieOffMode = 7;
+        EXPECT_EQ(bar->ShowValues(true), 1);
+        EXPECT_EQ(bar->Values.m_bStitchFlag, c.flag) << c.buttons[0];
+        EXPECT_EQ(bar->Values.m_nTieOffMode, c.tieOff) << c.buttons[0];
+        bar->SetOptionBar(NULL);
+        options.DestroyWindow();
+    }
+}
+
+// Reading a bar judges the text still being typed in its focused edit first.
+TEST_F(StitchBarTest, ReadingBackValidatesTheFocusedEdit)
+{
+    listenToBeeps(noBeep);
+    CLayoutBar* bar = new CLayoutBar;
+    ASSERT_NE(dock(bar), nullptr);
+    bar->edits[0].SetRangeKind(17); // 0.5 to 12.7
+    bar->edits[0].SetWindowText("4.00");
+    bar->edits[0].SetFocus();
+    bar->edits[0].SendMessage(WM_SETTEXT, 0, (LPARAM) "99");
+    bar->ShowValues(true);
+    EXPECT_EQ(text(&bar->edits[0]), "4.00");
+}
+
+// A picture combo shows an index it holds (its id then first id + index) and reads it back; an
+// index it does not hold leaves it without a selection and its id, and reads back as given.
+TEST_F(StitchBarTest, PictureComboShowsAndReadsIndex)
+{
+    CLayoutBar* bar = new CLayoutBar;
+    ASSERT_NE(rowOf(bar, 0), nullptr);
+    CBitmapComboBox& combo = bar->combos[2]; // pictures 184 and 185, id 16514
+    struct {
+        int shown, selection, id, readGiven, read;
+    } cases[] = {
+        {1, 1, 16515, 9, 1},     {5, -1, 16515, 5, 5}, {0, 0, 16514, 3, 0},
+        {-1, -1, 16514, -1, -1}, {2, -1, 16514, 2, 2},
+    };
+    for (const auto& c : cases) {
+        CTBStitch::ShowPictureIndex(&combo, 16514, c.shown);
+        EXPECT_EQ(selection(&combo), c.selection) << c.shown;
+        EXPECT_EQ(combo.GetDlgCtrlID(), c.id) << c.shown;
+        EXPECT_EQ(CTBStitch::ReadPictureIndex(&combo, c.readGiven), c.read) << c.shown;
+    }
+}
+
+// The label owns exactly the bitmap it shows: each replacement frees the one before; a null
+// handle clears the picture and frees the last.
+TEST_F(StitchBarTest, BitmapLabelOwnsOneBitmap)
+{
+    CLayoutBar* bar = new CLayoutBar;
+    ASSERT_NE(rowOf(bar, 0), nullptr);
+    CBitmapLabel& label = bar->labels[0];
+    HBITMAP bitmaps[3];
+    for (HBITMAP& b : bitmaps)
+        b = CreateBitmap(19, 13, 1, 32, NULL);
+    for (HBITMAP b : bitmaps)
+        label.SetBitmap(b);
+    BITMAP info;
+    EXPECT_EQ(GetObjectA(bitmaps[0], sizeof info, &info), 0);
+    EXPECT_EQ(GetObjectA(bitmaps[1], sizeof info, &info), 0);
+    EXPECT_NE(GetObjectA(bitmaps[2], sizeof info, &info), 0);
+    EXPECT_EQ(label.m_bitmap.m_hObject, (HGDIOBJ)bitmaps[2]);
+    EXPECT_EQ(label.GetBitmap(), bitmaps[2]);
+    label.SetBitmap(NULL);
+    EXPECT_EQ(GetObjectA(bitmaps[2], sizeof info, &info), 0);
+    EXPECT_EQ(label.GetBitmap(), (HBITMAP)NULL);
+    EXPECT_EQ(label.m_bitmap.m_hObject, (HGDIOBJ)NULL);
 }
