@@ -1,8 +1,6 @@
 // The special parameter bars.
 #include "interfacetool/tbspecial.h"
 
-#include "Zuvo/mainfrm.h"
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -92,21 +90,16 @@ void readDouble(CTBStitchEdit& edit, double& value)
     value = atof(text);
 }
 
-// The command ids of the bar's option bar (its own, else the main frame's) from button |first|
-// on; none without an option bar. A disabled bar is read too: the bars' own options follow it.
+// The command ids of the option bar that the bar's last exchange found, from button |first| on;
+// none without one. A disabled bar is read too: the bars' own options follow it.
 std::vector<int> optionIds(CTBStitch* bar, int first)
 {
     std::vector<int> ids;
-    CWnd* options = bar->m_pOptionBarOverride;
-    if (options == NULL) {
-        CMainFrame* main = GetMainFrame();
-        options = main != NULL ? (CWnd*)main->m_pOptionBar : NULL;
-    }
-    CToolBar* toolBar = options != NULL ? DYNAMIC_DOWNCAST(CToolBar, options) : NULL;
-    if (toolBar == NULL || toolBar->m_hWnd == NULL)
+    CToolBar* options = bar->m_pOptionBar != NULL ? DYNAMIC_DOWNCAST(CToolBar, bar->m_pOptionBar) : NULL;
+    if (options == NULL || options->m_hWnd == NULL)
         return ids;
-    for (int i = first; i < toolBar->GetCount(); i++)
-        ids.push_back((int)toolBar->GetItemID(i));
+    for (int i = first; i < options->GetCount(); i++)
+        ids.push_back((int)options->GetItemID(i));
     return ids;
 }
 
@@ -254,6 +247,8 @@ bool CTBStitch_Special_Cross::IsValid()
 
 int CTBStitch_Special_MultiPattern::ShowValues(bool save)
 {
+    // Without the base's exchange: only its option bar is looked up.
+    CTBStitch::ShowValues(false);
     if (!save)
         return 1;
     static const BYTE flags[2] = {0, 1};
@@ -370,6 +365,8 @@ int CTBStitch_Special_Overlap::CreateControls()
 
 int CTBStitch_Special_Overlap::ShowValues(bool save)
 {
+    // Without the base's exchange: only its option bar is looked up.
+    CTBStitch::ShowValues(false);
     CTBStitchEdit* e = m_controls.edits;
     if (!save) {
         showInt(e[0], Values.BleedsPercentB);

@@ -1,14 +1,10 @@
 // The special parameter bars made by the factory in a plain window: per bar the edits with their
 // ranges, the texts of the factory defaults and their read back, ResetValues and IsValid, then the
 // options each bar reads from its option bar and the entries its edits refuse.
-#include "Zuvo/stitchbardefaults.h"
-#include "Zuvo/stitchfactory.h"
-#include "Zuvo/tests/programframes_fixture.h"
 #include "interfacetool/stnumedit.h"
 #include "interfacetool/tbspecial.h"
-#include "stitches/defstipara.h"
+#include "interfacetool/tests/tbstitch_fixture.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,69 +58,44 @@ CStNumEdit* editOf(CWnd* bar, UINT id)
     }
     return NULL;
 }
-
-std::string textOf(CWnd* window)
-{
-    CString text;
-    window->GetWindowText(text);
-    return (LPCSTR)text;
-}
 } // namespace
 
-class TBSpecialTest : public ProgramFramesTest
+class TBSpecialTest : public StitchBarTest
 {
 protected:
-    CWnd parent;
-    std::unique_ptr<CTBStitch> bar;
+    CWnd optionsHost;
     CToolBar options;
 
-    void SetUp() override
-    {
-        ProgramFramesTest::SetUp();
-        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "row", WS_POPUP | WS_VISIBLE, 0, 0, 800, 80,
-                                    NULL, NULL));
-    }
     void TearDown() override
     {
-        bar.reset();
         if (options.m_hWnd != NULL)
             options.DestroyWindow();
-        parent.DestroyWindow();
-        ProgramFramesTest::TearDown();
+        if (optionsHost.m_hWnd != NULL)
+            optionsHost.DestroyWindow();
+        StitchBarTest::TearDown();
     }
-    // The factory's bar of the special group as a child of the plain window, with its controls
-    // and the factory defaults shown.
+    // The factory's bar of the special group docked as the frame's stitch bar, showing the
+    // factory defaults.
     CTBStitch* makeBar(int type)
     {
-        bar.reset(CreateStitchToolBarByCmdId(17454, type));
-        EXPECT_NE(bar, nullptr);
-        EXPECT_TRUE(bar->CreateEx(&parent, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0),
-                                  AFX_IDW_TOOLBAR));
-        EXPECT_EQ(bar->CreateControls(), 1);
-        CDefStiPara defaults;
-        stitchBarLoadDefaults(bar->GetValues(), defaults);
-        bar->ShowValues(false);
-        return bar.get();
+        frame->m_defaults.ResetDefaults();
+        CTBStitch* bar = dockedBar(17454, type);
+        EXPECT_NE(bar, nullptr) << type;
+        return bar;
     }
     // An option bar of these command ids that the bar reads instead of the frame's.
-    void giveOptions(std::initializer_list<UINT> ids)
+    void giveOptions(CTBStitch* bar, std::initializer_list<UINT> ids)
     {
-        if (options.m_hWnd == NULL) {
-            ASSERT_TRUE(options.Create(&parent));
+        if (optionsHost.m_hWnd == NULL) {
+            ASSERT_TRUE(optionsHost.CreateEx(0, AfxRegisterWndClass(0), "options", WS_POPUP,
+                                             CRect(0, 0, 300, 40), NULL, 0));
+            ASSERT_TRUE(options.Create(&optionsHost));
         }
         std::vector<UINT> list(ids);
         options.SetButtons(list.data(), (int)list.size());
         bar->SetOptionBar(&options);
     }
-    // Types into an edit as a person does: the focus on it, the text, the focus elsewhere.
-    void type(UINT id, const char* text)
-    {
-        CStNumEdit* edit = editOf(bar.get(), id);
-        ASSERT_NE(edit, nullptr) << id;
-        edit->SetFocus();
-        edit->SendMessage(WM_SETTEXT, 0, (LPARAM)text);
-        parent.SetFocus();
-    }
+    void type(CTBStitch* bar, UINT id, const char* typed) { enterText(editOf(bar, id), typed); }
 };
 
 TEST_F(TBSpecialTest, EachBarShowsReadsBackResetsAndTellsAnEntry)
@@ -139,21 +110,21 @@ TEST_F(TBSpecialTest, EachBarShowsReadsBackResetsAndTellsAnEntry)
             EXPECT_EQ(edit->m_range.isFloat, e.range.isFloat) << e.id;
             EXPECT_DOUBLE_EQ(edit->m_range.minimum, e.range.minimum) << e.id;
             EXPECT_DOUBLE_EQ(edit->m_range.maximum, e.range.maximum) << e.id;
-            EXPECT_EQ(textOf(edit), e.text) << e.id;
+            EXPECT_EQ(text(edit), e.text) << e.id;
         }
         // Read back and shown again, the texts stay.
         EXPECT_EQ(b->ShowValues(true), 1);
         EXPECT_FALSE(b->IsValid()) << "the defaults are something entered";
         b->ShowValues(false);
         for (const EditCase& e : c.edits)
-            EXPECT_EQ(textOf(editOf(b, e.id)), e.text) << e.id;
+            EXPECT_EQ(text(editOf(b, e.id)), e.text) << e.id;
 
         b->ResetValues();
         EXPECT_TRUE(b->IsValid());
         b->ShowValues(false);
         b->ShowValues(true);
         EXPECT_TRUE(b->IsValid()) << "zeros shown and read back";
-        type(c.entry, "5");
+        type(b, c.entry, "5");
         b->ShowValues(true);
         EXPECT_FALSE(b->IsValid()) << c.entry;
     }
@@ -168,7 +139,7 @@ TEST_F(TBSpecialTest, MultiPatternShowsNothingAndNeverCountsAsEmpty)
     auto* values = (CTBValues_Special_MultiPattern*)b->GetValues();
     values->StitchLength = 3;
     EXPECT_TRUE(b->IsValid());
-    giveOptions({17254});
+    giveOptions(b, {17254});
     b->ShowValues(true);
     EXPECT_EQ(values->PatternFlag, 1);
 }
@@ -178,31 +149,31 @@ TEST_F(TBSpecialTest, OptionsAreReadFromTheirButtonsAndALaterIdWins)
     // Contour: mode and flag from the third button on.
     CTBStitch* b = makeBar(17457);
     auto* contour = (CTBValues_Special_Contour*)b->GetValues();
-    giveOptions({17200, 17202, 17262, 17255, 17264});
+    giveOptions(b, {17200, 17202, 17262, 17255, 17264});
     b->ShowValues(true);
     EXPECT_EQ(contour->Mode, 1);
     EXPECT_EQ(contour->Flag, 1);
-    giveOptions({17258, 17202, 17263});
+    giveOptions(b, {17258, 17202, 17263});
     b->ShowValues(true);
     EXPECT_EQ(contour->Mode, 1) << "the first two buttons carry the base options";
     EXPECT_EQ(contour->Flag, 0);
 
     b = makeBar(17426);
-    giveOptions({17200, 17202, 17252});
+    giveOptions(b, {17200, 17202, 17252});
     b->ShowValues(true);
     EXPECT_EQ(((CTBValues_Fill_Motif*)b->GetValues())->MotifArrangement, 3);
 
     b = makeBar(17438);
-    giveOptions({17200, 17202, 17228});
+    giveOptions(b, {17200, 17202, 17228});
     b->ShowValues(true);
     EXPECT_EQ(((CTBValues_Line_Motif*)b->GetValues())->EvenSpacing, 1);
 
     // Overlap: the bleed mode from the first button, which does not count as an entry.
     b = makeBar(17460);
     auto* overlap = (CTBValues_Special_Overlap*)b->GetValues();
-    giveOptions({17209});
-    type(16526, "0");
-    type(16528, "0");
+    giveOptions(b, {17209});
+    type(b, 16526, "0");
+    type(b, 16528, "0");
     b->ShowValues(true);
     EXPECT_EQ(overlap->BleedDirection, 1);
     EXPECT_TRUE(b->IsValid()) << "both bleeds 0 is nothing entered";
@@ -211,19 +182,19 @@ TEST_F(TBSpecialTest, OptionsAreReadFromTheirButtonsAndALaterIdWins)
 TEST_F(TBSpecialTest, EditsRefuseEntriesOutsideTheirRanges)
 {
     // The cross angle takes 0 to 100 although its default is 45.
-    makeBar(17455);
-    type(16510, "135");
-    EXPECT_EQ(textOf(editOf(bar.get(), 16510)), "45");
-    type(16510, "90");
-    EXPECT_EQ(textOf(editOf(bar.get(), 16510)), "90");
+    CTBStitch* b = makeBar(17455);
+    type(b, 16510, "135");
+    EXPECT_EQ(text(editOf(b, 16510)), "45");
+    type(b, 16510, "90");
+    EXPECT_EQ(text(editOf(b, 16510)), "90");
 
     // The parallel percentage takes 100 only: another entry brings 100 back, and so does an entry
     // after an object's own number was shown.
-    makeBar(17459);
-    type(16508, "50");
-    EXPECT_EQ(textOf(editOf(bar.get(), 16508)), "100");
-    ((CTBValues_Special_Parallel*)bar->GetValues())->RowCount = 6;
-    bar->ShowValues(false);
-    type(16508, "7");
-    EXPECT_EQ(textOf(editOf(bar.get(), 16508)), "100");
+    b = makeBar(17459);
+    type(b, 16508, "50");
+    EXPECT_EQ(text(editOf(b, 16508)), "100");
+    ((CTBValues_Special_Parallel*)b->GetValues())->RowCount = 6;
+    b->ShowValues(false);
+    type(b, 16508, "7");
+    EXPECT_EQ(text(editOf(b, 16508)), "100");
 }
