@@ -5,6 +5,7 @@
 #include "interfacetool/tbspecial.h"
 #include "interfacetool/tests/tbstitch_fixture.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,10 @@ TEST_F(TBSpecialTest, EachBarShowsReadsBackResetsAndTellsAnEntry)
         }
         // Read back and shown again, the texts stay.
         EXPECT_EQ(b->ShowValues(true), 1);
-        EXPECT_FALSE(b->IsValid()) << "the defaults are something entered";
+        bool zeros = true;
+        for (const EditCase& e : c.edits)
+            zeros = zeros && atof(e.text) == 0;
+        EXPECT_EQ(b->IsValid(), zeros) << "defaults other than zero are something entered";
         b->ShowValues(false);
         for (const EditCase& e : c.edits)
             EXPECT_EQ(text(editOf(b, e.id)), e.text) << e.id;
