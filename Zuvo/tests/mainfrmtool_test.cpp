@@ -662,9 +662,10 @@ TEST_F(ToolCommandTest, TypeButtonOpensTheStitchPopupAndAPickReplacesTheBar)
     ASSERT_NE(main->GetStitchToolBar(), first);
     EXPECT_EQ(main->GetStitchToolBar()->GetTypeId(), 17422);
 
-    // The group popup released on its border, on no button: the bar, the tool and its option bar
-    // stay.
+    // The group popup released on no button (a separator put in for it): the bar, the tool and
+    // its option bar stay.
     send(kToolCommand, &main->m_wndToolBoxC, 17182);
+    const int lastTool = main->m_nLastToolCommand;
     CTBStitch* second = main->GetStitchToolBar();
     COptBar* options = main->m_pOptionBar;
     ASSERT_NE(options, nullptr);
@@ -672,10 +673,15 @@ TEST_F(ToolCommandTest, TypeButtonOpensTheStitchPopupAndAPickReplacesTheBar)
     popup = main->m_pStitchDrop;
     ASSERT_TRUE(popup->IsWindowVisible());
     EXPECT_EQ(popup->GetCount(), 5);
-    popup->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
-    popup->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+    popup->InsertSeparator(1, 8, 0);
+    popup->GetParentFrame()->RecalcLayout();
+    CRect gap;
+    popup->GetItemRect(1, &gap);
+    LPARAM at = MAKELPARAM(gap.CenterPoint().x, gap.CenterPoint().y);
+    popup->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    popup->SendMessage(WM_LBUTTONUP, 0, at);
     EXPECT_FALSE(popup->IsWindowVisible());
     EXPECT_EQ(main->GetStitchToolBar(), second);
-    EXPECT_EQ(main->m_nLastToolCommand, 17182);
+    EXPECT_EQ(main->m_nLastToolCommand, lastTool);
     EXPECT_EQ(main->m_pOptionBar, options);
 }

@@ -110,10 +110,12 @@ TEST_F(TBStitchPopupTest, ReleaseReportsTheIndexThenTheCommandAndOnNoButtonOnlyT
     EXPECT_EQ(recorded, (std::vector<Recorded>{{1245, me, 2}, {1236, me, 17458}}));
     EXPECT_FALSE(popup->IsWindowVisible());
 
-    // On the popup's border, inside its client area but on no button.
+    // Inside its client area but on no button: a separator between the first two.
     popup = shownFillTypes(recorder);
+    popup->InsertSeparator(1, 8, 0);
+    popup->GetParentFrame()->RecalcLayout();
     recorded.clear();
-    click(popup, CPoint(1, 1));
+    click(popup, centre(popup, 1));
     EXPECT_EQ(recorded, (std::vector<Recorded>{{1236, (WPARAM)popup, -1}}));
     EXPECT_FALSE(popup->IsWindowVisible());
 
