@@ -1,12 +1,12 @@
 #include "Zuvo/stitchfactory.h"
 
 #include "Zuvo/stringload.h"
-#include "interfacetool/tbstitch.h"
-#include "interfacetool/tbspecial.h"
-#include "interfacetool/tbfont.h"
-#include "interfacetool/tbradial.h"
-#include "interfacetool/tbline.h"
 #include "interfacetool/tbfill.h"
+#include "interfacetool/tbfont.h"
+#include "interfacetool/tbline.h"
+#include "interfacetool/tbradial.h"
+#include "interfacetool/tbspecial.h"
+#include "interfacetool/tbstitch.h"
 #include "stitches/fill.h"
 #include "stitches/stitch.h"
 #include "stitches/stitchclasses.h"
@@ -119,7 +119,6 @@ CTBStitch* CreateStitchToolBarByCmdId(int groupId, int subId)
     const StitchPair* pair = findPair(groupId, subId);
     if (pair == NULL || !pair->hasToolBar)
         return NULL;
-    // The bars that carry a value block (the Melco fill has none yet).
     switch (subId) {
     case 17421:
         return new CTBStitch_Fill_Fill;
@@ -133,6 +132,8 @@ CTBStitch* CreateStitchToolBarByCmdId(int groupId, int subId)
         return new CTBStitch_Fill_PatternFill;
     case 17426:
         return new CTBStitch_Fill_Motif;
+    case 17474:
+        return new CTBStitch_Fill_Melco;
     case 17434:
         return new CTBStitch_Line_Walk;
     case 17455:

@@ -1,24 +1,165 @@
-// The fill-group parameter bars.
+// The fill-group parameter bars: the tatami fill (17421), fill bleeds (17422), column bleeds
+// (17423), column fill (17424), pattern fill (17425), gradual fill (17458) and the Melco fill
+// (17474), and the motif fill's bar (17426).
+//
+// A parameter has the same control id, label and label bitmap in every bar that shows it. The
+// fill bars share their whole protocol (CTBStitchFillOf): each bar lists its controls once, group
+// by group, with the value each edit shows, its format and range kind, its unit pair, its
+// underlay combo and the option ids it reads; creating, showing, reading back, clearing and the
+// emptiness test all run over that list.
 #pragma once
 
+#include "interfacetool/flatcombo.h"
+#include "interfacetool/stnumedit.h"
 #include "interfacetool/tbfamilies.h"
 
-class CTBStitch_Fill_Fill : public CTBStitchOf<CTBStitch_Fill, CTBValues_Fill_Fill>
+struct TBFillParts;
+
+// The protocol of a fill bar over the parts its DescribeParts lists.
+template <class F, class V> class CTBStitchFillOf : public CTBStitchOf<F, V>
 {
+public:
+    // The small font and every control group; 0 when the font or a combo cannot be made.
+    int CreateControls() override;
+    // The family's step first, then the unit pair, every edit and the underlay combo (save false
+    // shows them; save true reads the option values and every control back). Always 1.
+    int ShowValues(bool save) override;
+    // Zeroes every value but the option values.
+    void ResetValues() override;
+    // True while every value that ResetValues zeroes is zero (doubles within 0.0001).
+    bool IsValid() override;
+
+    // CBN_SELENDOK of the unit combo (16500-16501): the edit's number goes into the value of the
+    // unit shown before the pick, the edit then shows the picked unit's value.
+    afx_msg void OnUnitSelEndOk(UINT id);
+    // CBN_SELENDOK of the underlay combo (16514-16516): the combo's id becomes 16514 plus its
+    // index; the value is taken when the bar is read back.
+    afx_msg void OnUnderlaySelEndOk(UINT id);
+
+protected:
+    virtual void DescribeParts(TBFillParts& parts) = 0;
 };
 
-class CTBStitch_Fill_FillBleeds : public CTBStitchOf<CTBStitch_Fill, CTBValues_Fill_FillBleeds>
-{
+// The controls of group 1 of the bars with a unit pair: the unit combo (percent, millimetres) and
+// its edit 16502, and setting 16504.
+struct TBFillUnitControls {
+    CStaticCoverSep cover;
+    CBitmapComboBox unitCombo;
+    CTBStitchEdit unitEdit;
+    CBitmapLabel label16503;
+    CTBStitchEdit edit16504;
 };
 
-class CTBStitch_Fill_ColumnBleeds : public CTBStitchOf<CTBStitch_Fill, CTBValues_Fill_ColumnBleeds>
-{
+// A group of one or two labelled edits.
+struct TBFillEditControls {
+    CStaticCoverSep cover;
+    CBitmapLabel label1;
+    CTBStitchEdit edit1;
+    CBitmapLabel label2;
+    CTBStitchEdit edit2;
 };
 
-class CTBStitch_Fill_Column : public CTBStitchOf<CTBStitch_Fill, CTBValues_Fill_Column>
-{
+// The underlay: spacing 16512 and the picture combo 16514-16516 (no, one, two layers), then the
+// inset 16518 and the stitch length 16520.
+struct TBFillUnderlayControls {
+    CStaticCoverSep cover;
+    CBitmapLabel label16511;
+    CTBStitchEdit edit16512;
+    CBitmapLabel label16513;
+    CBitmapComboBox combo;
+    TBFillEditControls inset;
 };
 
-class CTBStitch_Fill_PatternFill : public CTBStitchOf<CTBStitch_Fill, CTBValues_Fill_PatternFill>
+class CTBStitch_Fill_Fill : public CTBStitchFillOf<CTBStitch_Fill, CTBValues_Fill_Fill>
 {
+    DECLARE_DYNAMIC(CTBStitch_Fill_Fill)
+public:
+    TBFillUnitControls unit;
+    TBFillEditControls offset; // 16506, 16508
+    TBFillEditControls angle;  // 16510
+    TBFillUnderlayControls underlay;
+    TBFillEditControls length; // 16522, 16524
+
+protected:
+    void DescribeParts(TBFillParts& parts) override;
+    DECLARE_MESSAGE_MAP()
+};
+
+class CTBStitch_Fill_FillBleeds : public CTBStitchFillOf<CTBStitch_Fill, CTBValues_Fill_FillBleeds>
+{
+public:
+    // A bleeds fill starts with the stitch flag 1 and tie-off mode 2.
+    CTBStitch_Fill_FillBleeds();
+
+    TBFillUnitControls unit;
+    TBFillEditControls offset; // 16506, 16508
+    TBFillEditControls angle;  // 16510
+    TBFillEditControls bleeds; // 16526, 16528
+    TBFillEditControls length; // 16522, 16524
+
+protected:
+    void DescribeParts(TBFillParts& parts) override;
+    DECLARE_MESSAGE_MAP()
+};
+
+class CTBStitch_Fill_ColumnBleeds : public CTBStitchFillOf<CTBStitch_Fill, CTBValues_Fill_ColumnBleeds>
+{
+public:
+    TBFillEditControls bleeds; // 16526, 16528
+    TBFillEditControls length; // 16522, 16524
+    TBFillEditControls angle;  // 16510
+
+protected:
+    void DescribeParts(TBFillParts& parts) override;
+};
+
+class CTBStitch_Fill_Column : public CTBStitchFillOf<CTBStitch_Fill, CTBValues_Fill_Column>
+{
+public:
+    TBFillUnitControls unit;
+    TBFillEditControls angle; // 16510
+    TBFillUnderlayControls underlay;
+    TBFillEditControls length; // 16522, 16524
+
+protected:
+    void DescribeParts(TBFillParts& parts) override;
+    DECLARE_MESSAGE_MAP()
+};
+
+class CTBStitch_Fill_PatternFill : public CTBStitchFillOf<CTBStitch_Fill, CTBValues_Fill_PatternFill>
+{
+public:
+    TBFillUnitControls unit;
+    TBFillEditControls angle; // 16510
+    TBFillUnderlayControls underlay;
+    TBFillEditControls length; // 16522, 16524
+
+protected:
+    void DescribeParts(TBFillParts& parts) override;
+    DECLARE_MESSAGE_MAP()
+};
+
+// The gradual fill's bar: a special-family bar whose row spacing is the family's.
+class CTBStitch_Special_Gradual : public CTBStitchFillOf<CTBStitch_Special, CTBValues_Special_Gradual>
+{
+public:
+    TBFillUnitControls unit;
+    TBFillEditControls offset;  // 16506, 16508
+    TBFillEditControls spacing; // 16566 (second row spacing), 16510 (angle)
+    TBFillEditControls length;  // 16522, 16524
+
+protected:
+    void DescribeParts(TBFillParts& parts) override;
+    DECLARE_MESSAGE_MAP()
+};
+
+// The Melco fill's bar: the family's stitch length, row spacing and angle only.
+class CTBStitch_Fill_Melco : public CTBStitchFillOf<CTBStitch_Fill, CTBValues_Fill_Melco>
+{
+public:
+    TBFillEditControls length; // 16522, 16524
+    TBFillEditControls angle;  // 16510
+
+protected:
+    void DescribeParts(TBFillParts& parts) override;
 };

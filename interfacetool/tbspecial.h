@@ -8,10 +8,6 @@
 #include "interfacetool/stnumedit.h"
 #include "interfacetool/tbfamilies.h"
 
-class CTBStitch_Special_Gradual : public CTBStitchOf<CTBStitch_Special, CTBValues_Special_Gradual>
-{
-};
-
 // The controls of a bar with n control groups of label-and-edit rows.
 template <int Groups, int Rows> struct TBSpecialControls {
     CStaticCoverSep covers[Groups];

@@ -316,24 +316,18 @@ public:
 };
 
 // The column fill's and the pattern fill's bars (types 17424 and 17425): the row-end adjustment,
-// the extra value, the underlay and the short-stitch option of a fresh CDefStiPara_Fill.
+// the extra value, the underlay and the short-stitch option. The column bar starts from values of
+// its own (percent, no underlay); the pattern fill's from a fresh CDefStiPara_Fill.
 class CTBValues_Fill_Column : public CTBValues_Fill
 {
 public:
-    explicit CTBValues_Fill_Column(int typeId = 17424)
+    CTBValues_Fill_Column()
+        : AdjustIsPercent(1), AdjustPercent(0.0), AdjustDistance(0.0), ExtraPercent(0.0),
+          UnderlaySpacing(4.0), UnderlayMode(0), UnderlayPercent(2.5), UnderlayStitchLength(4.0),
+          ShortStitchOption(0)
     {
-        CDefStiPara_Fill factory;
-        AdjustIsPercent = factory.AdjustIsPercent;
-        AdjustPercent = factory.AdjustPercent;
-        AdjustDistance = factory.AdjustDistance;
-        ExtraPercent = factory.ExtraPercent;
-        UnderlaySpacing = factory.UnderlaySpacing;
-        UnderlayMode = factory.UnderlayMode;
-        UnderlayPercent = factory.UnderlayPercent;
-        UnderlayStitchLength = factory.UnderlayStitchLength;
-        ShortStitchOption = 0;
         m_nGroupId = 17420;
-        m_nTypeId = typeId;
+        m_nTypeId = 17424;
     }
 
     BYTE AdjustIsPercent;
@@ -350,7 +344,30 @@ public:
 class CTBValues_Fill_PatternFill : public CTBValues_Fill_Column
 {
 public:
-    CTBValues_Fill_PatternFill() : CTBValues_Fill_Column(17425) {}
+    CTBValues_Fill_PatternFill()
+    {
+        CDefStiPara_Fill factory;
+        AdjustIsPercent = factory.AdjustIsPercent;
+        AdjustPercent = factory.AdjustPercent;
+        AdjustDistance = factory.AdjustDistance;
+        ExtraPercent = factory.ExtraPercent;
+        UnderlaySpacing = factory.UnderlaySpacing;
+        UnderlayMode = factory.UnderlayMode;
+        UnderlayPercent = factory.UnderlayPercent;
+        UnderlayStitchLength = factory.UnderlayStitchLength;
+        m_nTypeId = 17425;
+    }
+};
+
+// The Melco fill's bar (type 17474): the family's values only.
+class CTBValues_Fill_Melco : public CTBValues_Fill
+{
+public:
+    CTBValues_Fill_Melco()
+    {
+        m_nGroupId = 17420;
+        m_nTypeId = 17474;
+    }
 };
 
 // The fill bleeds' bar (type 17422).

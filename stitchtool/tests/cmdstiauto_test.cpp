@@ -6,7 +6,6 @@
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
-#include "platform/mfc/tests/poisoned_heap.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "editors/motifcurrent.h"
 #include "editors/pateditor.h"
@@ -18,6 +17,7 @@
 #include "lettering/chargroup.h"
 #include "lettering/rows.h"
 #include "lettering/strike.h"
+#include "platform/mfc/tests/poisoned_heap.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"
 #include "stitches/line.h"
@@ -252,6 +252,37 @@ TEST_F(AutoStitchCommand, EnterCreatesTheFillAsOneUndoStepAndHandsOverToManualEn
     ASSERT_TRUE(doc->Undo());
     EXPECT_EQ(stitchCount(), 0);
     EXPECT_FALSE(doc->Undo()) << "one undo step";
+}
+
+// What the user types into the docked bar, each field committed with Enter, is what the new fill
+// takes.
+TEST_F(AutoStitchCommand, TheFillTakesTheValuesTypedIntoTheDockedBar)
+{
+    select({addSquare(10, 10, 20)});
+    ASSERT_TRUE(frame->CreateTBStitch(0, 0, 0));
+    CTBStitch* bar = frame->GetStitchToolBar();
+    launch<CCmdStiAuto_Fill_Fill>();
+    const struct {
+        UINT id;
+        const char* text;
+    } typed[] = {{16510, "30"}, {16522, "3.5"}, {16524, "0.3"}};
+    for (const auto& t : typed) {
+        CWnd* edit = bar->GetDlgItem(t.id);
+        ASSERT_NE(edit, nullptr) << t.id;
+        edit->SetFocus();
+        edit->SendMessage(WM_SETTEXT, 0, (LPARAM)t.text);
+        edit->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+        EXPECT_EQ(::GetFocus(), view->m_hWnd) << "Enter hands the focus to the view";
+    }
+
+    pressEnter();
+    ASSERT_EQ(stitchCount(), 1);
+    CStitch_Fill_Fill* fill = dynamic_cast<CStitch_Fill_Fill*>((CStitch*)doc->GetStiList()->GetHead());
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->Angle, 30);
+    EXPECT_DOUBLE_EQ(fill->StitchLength, 3.5);
+    EXPECT_DOUBLE_EQ(fill->Spacing, 0.3);
+    EXPECT_GT(fill->GetKnotCount(), 2);
 }
 
 TEST_F(AutoStitchCommand, AfterCreatingTheViewShowsTheNewStitchesUntilManualEntryTakesOver)
