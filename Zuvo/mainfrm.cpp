@@ -22,8 +22,10 @@
 #include <cstring>
 #include <vector>
 
-IMPLEMENT_DYNAMIC(CGenTBarCmd, CObject)
-IMPLEMENT_DYNAMIC(CStiTBarInitCmd, CObject)
+// Both records are kept in memory only: their run-time classes can make them, nothing of them is
+// written to an archive.
+IMPLEMENT_SERIAL(CGenTBarCmd, CObject, 1)
+IMPLEMENT_SERIAL(CStiTBarInitCmd, CObject, 1)
 IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
 
 namespace

@@ -33,9 +33,13 @@ class CZuvoView;
 // The buttons of a tool box that has variant buttons: their current command ids in position order.
 class CGenTBarCmd : public CObject
 {
-    DECLARE_DYNAMIC(CGenTBarCmd)
+    DECLARE_SERIAL(CGenTBarCmd)
 public:
+    CGenTBarCmd() : m_pIds(NULL), m_nCount(0), m_nResourceId(0) {}
     CGenTBarCmd(int resourceId, int count, const int* ids);
+    // The array is owned: no copies.
+    CGenTBarCmd(const CGenTBarCmd&) = delete;
+    CGenTBarCmd& operator=(const CGenTBarCmd&) = delete;
     ~CGenTBarCmd() override;
     int* m_pIds;
     int m_nCount;
@@ -45,10 +49,22 @@ public:
 // The option-bar buttons of one stitch type.
 class CStiTBarInitCmd : public CObject
 {
-    DECLARE_DYNAMIC(CStiTBarInitCmd)
+    DECLARE_SERIAL(CStiTBarInitCmd)
 public:
+    CStiTBarInitCmd() : m_nGroupId(0), m_nTypeId(0), m_pIds(NULL), m_nCount(0) {}
     CStiTBarInitCmd(int groupId, int typeId, int count, const int* ids);
+    // A copy names the same type and holds no ids.
+    CStiTBarInitCmd(const CStiTBarInitCmd& other)
+        : CObject(), m_nGroupId(other.m_nGroupId), m_nTypeId(other.m_nTypeId), m_pIds(NULL), m_nCount(0)
+    {
+    }
+    CStiTBarInitCmd& operator=(const CStiTBarInitCmd&) = delete;
     ~CStiTBarInitCmd() override;
+    // The same stitch type (group and type ids).
+    bool operator==(const CStiTBarInitCmd& other) const
+    {
+        return m_nGroupId == other.m_nGroupId && m_nTypeId == other.m_nTypeId;
+    }
     int m_nGroupId;
     int m_nTypeId;
     int* m_pIds;

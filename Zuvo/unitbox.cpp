@@ -43,15 +43,18 @@ void UnitComboSelEndOk(CComboBox* combo, CStNumEdit* edit, double* wholeValue, d
         return;
     combo->SetDlgCtrlID(baseId + s);
     edit->SetDlgCtrlID(baseId + s);
-    if (s == 1) {
+    // The edit still shows the unit the flag names (the one shown before the pick): its number is
+    // that unit's value, whichever unit was picked, so picking the unit shown again leaves the
+    // other unit's value alone.
+    if (*wholeUnit)
         *wholeValue = editValue(edit);
-        *wholeUnit = 0;
-        showDecimal(edit, *decimalValue);
-    } else {
+    else
         *decimalValue = editValue(edit);
-        *wholeUnit = 1;
+    *wholeUnit = s == 0 ? 1 : 0;
+    if (s == 1)
+        showDecimal(edit, *decimalValue);
+    else
         showWhole(edit, *wholeValue);
-    }
 }
 
 void SetUnitEditValue(CComboBox* combo, CStNumEdit* edit, double wholeValue, double decimalValue,

@@ -8,9 +8,10 @@ class CComboBox;
 class CStNumEdit;
 class CToolTipCtrl;
 
-// After the user picked a unit: the text typed for the unit left behind is stored as its value,
-// the edit shows the picked unit's value in its format and takes its numeric kind (3 whole, 4
-// decimal); *wholeUnit becomes 1 for the whole-number unit, 0 for the other.
+// After the user picked a unit: the edit's number is stored as the value of the unit *wholeUnit
+// names (the unit shown before the pick, even when the same unit is picked again), the edit shows
+// the picked unit's value in its format and takes its numeric kind (3 whole, 4 decimal);
+// *wholeUnit becomes 1 for the whole-number unit, 0 for the other.
 void UnitComboSelEndOk(CComboBox* combo, CStNumEdit* edit, double* wholeValue, double* decimalValue,
                        int* wholeUnit, int baseId);
 // Shows the unit that wholeUnit names (non-zero: the whole-number unit) with its value and kind and

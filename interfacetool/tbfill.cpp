@@ -212,6 +212,15 @@ void addAngle(TBFillParts& parts, TBFillEditControls& c, int* angle)
     addEdits(parts, c, Bound{16510, kAngleFormat, angle});
 }
 
+// The groups of the column and pattern-fill bars.
+template <class V> void addColumnGroups(TBFillParts& parts, TBFillColumnControls& c, V& v)
+{
+    addUnit(parts, c.unit, v, whole(16504, &v.ExtraPercent));
+    addAngle(parts, c.angle, &v.Angle);
+    addUnderlay(parts, c.underlay, v);
+    addLength(parts, c.length, v);
+}
+
 template <class V> void addBleedModes(TBFillParts& parts, V& v)
 {
     parts.addOption(17207, &v.BleedDirection, -1);
@@ -533,11 +542,8 @@ END_MESSAGE_MAP()
 
 void CTBStitch_Fill_Column::DescribeParts(TBFillParts& parts)
 {
-    addUnit(parts, unit, Values, whole(16504, &Values.ExtraPercent));
-    addAngle(parts, angle, &Values.Angle);
-    addUnderlay(parts, underlay, Values);
+    addColumnGroups(parts, controls, Values);
     parts.underlayDropHeight = 200;
-    addLength(parts, length, Values);
     parts.addOption(17248, &Values.ShortStitchOption, 1);
     parts.addOption(17249, &Values.ShortStitchOption, 0);
 }
@@ -549,10 +555,7 @@ END_MESSAGE_MAP()
 
 void CTBStitch_Fill_PatternFill::DescribeParts(TBFillParts& parts)
 {
-    addUnit(parts, unit, Values, whole(16504, &Values.ExtraPercent));
-    addAngle(parts, angle, &Values.Angle);
-    addUnderlay(parts, underlay, Values);
-    addLength(parts, length, Values);
+    addColumnGroups(parts, controls, Values);
     addShortStitchOptions(parts, &Values.ShortStitchOption);
 }
 

@@ -70,6 +70,14 @@ struct TBFillUnderlayControls {
     TBFillEditControls inset;
 };
 
+// The controls of the column and pattern-fill bars.
+struct TBFillColumnControls {
+    TBFillUnitControls unit;
+    TBFillEditControls angle; // 16510
+    TBFillUnderlayControls underlay;
+    TBFillEditControls length; // 16522, 16524
+};
+
 class CTBStitch_Fill_Fill : public CTBStitchFillOf<CTBStitch_Fill, CTBValues_Fill_Fill>
 {
     DECLARE_DYNAMIC(CTBStitch_Fill_Fill)
@@ -116,10 +124,7 @@ protected:
 class CTBStitch_Fill_Column : public CTBStitchFillOf<CTBStitch_Fill, CTBValues_Fill_Column>
 {
 public:
-    TBFillUnitControls unit;
-    TBFillEditControls angle; // 16510
-    TBFillUnderlayControls underlay;
-    TBFillEditControls length; // 16522, 16524
+    TBFillColumnControls controls;
 
 protected:
     void DescribeParts(TBFillParts& parts) override;
@@ -129,10 +134,7 @@ protected:
 class CTBStitch_Fill_PatternFill : public CTBStitchFillOf<CTBStitch_Fill, CTBValues_Fill_PatternFill>
 {
 public:
-    TBFillUnitControls unit;
-    TBFillEditControls angle; // 16510
-    TBFillUnderlayControls underlay;
-    TBFillEditControls length; // 16522, 16524
+    TBFillColumnControls controls;
 
 protected:
     void DescribeParts(TBFillParts& parts) override;

@@ -462,9 +462,14 @@ void CTBStitch::OnPaint()
             DrawDropMark(&dc, &button);
         }
     }
+    PaintGroupLines(&dc);
+}
+
+void CTBStitch::PaintGroupLines(CDC* dc)
+{
     if (m_nLines <= 0 || m_pLines == NULL)
         return;
-    HDC hdc = dc.GetSafeHdc();
+    HDC hdc = dc->GetSafeHdc();
     HPEN shadow = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
     HPEN highlight = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNHIGHLIGHT));
     HGDIOBJ old = ::SelectObject(hdc, shadow);

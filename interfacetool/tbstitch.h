@@ -126,6 +126,9 @@ public:
     RECT* m_pLines; // one etched line per control group (owned)
 
 protected:
+    // Draws every group line as a two-pixel etched line (shadow above, highlight below).
+    void PaintGroupLines(CDC* dc);
+
     afx_msg void OnPaint();
     afx_msg void OnNcPaint();
     afx_msg void OnWindowPosChanging(WINDOWPOS* position);

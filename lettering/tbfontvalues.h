@@ -8,17 +8,22 @@
 
 #include "stitches/tbvalues.h"
 
-// Every lettering bar: the per-character trim option.
+// Every lettering bar: the per-character trim option and four lettering options, as the option
+// buttons 17230 to 17245 set them.
 class CTBValues_Font : public CTBValues
 {
 public:
-    explicit CTBValues_Font(int typeId) : TrimEachChar(0)
+    explicit CTBValues_Font(int typeId) : TrimEachChar(0), OptionA(1), OptionB(0), OptionC(1), OptionD(0)
     {
         m_nGroupId = 17439;
         m_nTypeId = typeId;
     }
 
-    BYTE TrimEachChar;
+    BYTE TrimEachChar; // 17231: 1, 17230: 0
+    int OptionA;       // 17232 to 17235: 4, 3, 2, 1
+    int OptionB;       // 17236 to 17239: 1, 2, 3, 0
+    int OptionC;       // 17240 to 17243: 4, 1, 2, 3
+    BYTE OptionD;      // 17244: 1, 17245: 0
 };
 
 // The fill lettering's bar (type 17441).

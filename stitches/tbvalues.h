@@ -598,3 +598,35 @@ public:
     int BleedsPercentA; // second bleed percentage, 16528
     int BleedDirection; // -1, 0 or 1 from option buttons 17207, 17208, 17209
 };
+
+// The change-settings bar's values (fixed group 17466 and type 17467), shown for a selection of
+// stitch objects of different types: everything after the radial flag starts at zero, and a zero
+// means that nothing was entered for that parameter.
+class CTBValues_ChgSettgs : public CTBValues
+{
+public:
+    CTBValues_ChgSettgs()
+        : RadialFlag(0), AdjustIsPercent(0), AdjustPercent(0), AdjustDistance(0), ExtraPercent(0),
+          Divisions(0), AuxLength(0), Width(0), Angle(0), UnderlaySpacing(0), UnderlayMode(0),
+          UnderlayPercent(0), UnderlayStitchLength(0), StitchLength(0), Spacing(0)
+    {
+        m_nGroupId = 17466;
+        m_nTypeId = 17467;
+    }
+
+    BYTE RadialFlag;      // 0 when the selection holds a radial or radial lettering object
+    BYTE AdjustIsPercent; // 1: AdjustPercent applies, 0: AdjustDistance
+    double AdjustPercent;
+    double AdjustDistance;
+    double ExtraPercent;         // edit 16504
+    int Divisions;               // rows per offset cycle, edit 16506
+    double AuxLength;            // row shift, edit 16508
+    double Width;                // edit 16530
+    int Angle;                   // degrees, edit 16510
+    double UnderlaySpacing;      // edit 16512
+    int UnderlayMode;            // index of the underlay picture
+    double UnderlayPercent;      // underlay inset, edit 16518
+    double UnderlayStitchLength; // edit 16520
+    double StitchLength;         // edit 16522
+    double Spacing;              // row spacing, edit 16524
+};

@@ -104,7 +104,7 @@ protected:
 TEST_F(UnitBox, EachUnitKeepsItsLastTypedValue)
 {
     double whole = 0, decimal = 0;
-    int wholeUnit = -1;
+    int wholeUnit = 1;
     SetUnitEditValue(&combo, &edit, 6.99995, 2.5, 1, 700);
     EXPECT_EQ(shown(), "7");
     EXPECT_FALSE(edit.m_range.isFloat); // whole stitches, 0 to 50
@@ -134,6 +134,38 @@ TEST_F(UnitBox, EachUnitKeepsItsLastTypedValue)
     SetUnitEditValue(&combo, &edit, whole, decimal, 0, 700);
     EXPECT_EQ(shown(), "3.75");
     EXPECT_EQ(combo.GetCurSel(), 1);
+}
+
+// The edit's number belongs to the unit shown before the pick, whichever unit is picked: picking
+// the unit shown again keeps the other unit's value.
+TEST_F(UnitBox, TypedNumberGoesToTheUnitShownBeforeThePick)
+{
+    struct {
+        int wholeUnit; // shown before the pick
+        const char* typed;
+        int pick;
+        double whole, decimal;
+        int wholeUnitAfter;
+        const char* shownAfter;
+    } cases[] = {
+        {0, "3.75", 1, 7, 3.75, 0, "3.75"}, // millimetres again: the whole value stays 7
+        {1, "12", 0, 12, 2.5, 1, "12"},     // whole again: the millimetres stay 2.5
+        {0, "3.75", 0, 7, 3.75, 1, "7"},
+        {1, "12", 1, 12, 2.5, 0, "2.50"},
+    };
+    for (const auto& c : cases) {
+        double whole = 7, decimal = 2.5;
+        int wholeUnit = c.wholeUnit;
+        SetUnitEditValue(&combo, &edit, whole, decimal, wholeUnit, 700);
+        edit.SetWindowText(c.typed);
+        combo.SetCurSel(c.pick);
+        UnitComboSelEndOk(&combo, &edit, &whole, &decimal, &wholeUnit, 700);
+        EXPECT_EQ(whole, c.whole) << c.wholeUnit << " " << c.pick;
+        EXPECT_EQ(decimal, c.decimal) << c.wholeUnit << " " << c.pick;
+        EXPECT_EQ(wholeUnit, c.wholeUnitAfter) << c.wholeUnit << " " << c.pick;
+        EXPECT_EQ(shown(), c.shownAfter) << c.wholeUnit << " " << c.pick;
+        EXPECT_EQ(edit.GetDlgCtrlID(), 700 + c.pick);
+    }
 }
 
 TEST_F(UnitBox, TipIdFollowsTheSelection)

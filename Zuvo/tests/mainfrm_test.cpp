@@ -1078,3 +1078,22 @@ TEST_F(MainFrameTest, StitchObjectsReadTheFramesDefaultsAndTheActiveDesign)
     pumpMessages();
     EXPECT_EQ(host->GetActiveDocument(), static_cast<CStitchDoc*>(doc));
 }
+
+// The option-set records: a copy names the same type without taking the ids, so both can be
+// deleted; the run-time class makes an empty record.
+TEST(StitchOptionSet, CopyAndEquality)
+{
+    const int ids[] = {17200, 17202, 17250};
+    CStiTBarInitCmd set(17420, 17421, 3, ids);
+    CStiTBarInitCmd* copy = new CStiTBarInitCmd(set);
+    EXPECT_TRUE(*copy == set);
+    EXPECT_EQ(copy->m_pIds, nullptr);
+    EXPECT_EQ(copy->m_nCount, 0);
+    delete copy;
+    EXPECT_EQ(set.m_pIds[2], 17250);
+    EXPECT_FALSE(CStiTBarInitCmd(17420, 17422, 0, NULL) == set);
+    CObject* made = RUNTIME_CLASS(CStiTBarInitCmd)->CreateObject();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(((CStiTBarInitCmd*)made)->m_nTypeId, 0);
+    delete made;
+}

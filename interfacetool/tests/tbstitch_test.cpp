@@ -6,6 +6,7 @@
 
 #include "interfacetool/flatcombo.h"
 #include "interfacetool/stnumedit.h"
+#include "interfacetool/tbfamilies.h"
 #include "interfacetool/tbfill.h"
 #include "stitches/fill.h"
 
@@ -468,4 +469,60 @@ TEST_F(StitchBarTest, BitmapLabelOwnsOneBitmap)
     EXPECT_EQ(GetObjectA(bitmaps[2], sizeof info, &info), 0);
     EXPECT_EQ(label.GetBitmap(), (HBITMAP)NULL);
     EXPECT_EQ(label.m_bitmap.m_hObject, (HGDIOBJ)NULL);
+}
+
+namespace
+{
+// A lettering bar without controls of its own.
+class CFontBar : public CTBStitchOf<CTBStitch_Font, CTBValues_Font_Fill>
+{
+};
+} // namespace
+
+// The lettering options come from the main frame's option bar, from its third button on; a
+// disabled or missing bar leaves them.
+TEST_F(StitchBarTest, LetteringOptionsFromTheOptionBar)
+{
+    struct {
+        std::vector<int> options; // after 17200 and 17202
+        bool enabled;
+        int trim, a, b, c, d;
+    } cases[] = {
+        {{17233}, true, 9, 3, 9, 9, 9},
+        {{17231, 17236, 17243, 17244}, true, 1, 9, 1, 3, 1},
+        {{17230, 17232, 17239, 17240, 17245}, true, 0, 4, 0, 4, 0},
+        {{17234, 17235, 17238, 17241}, true, 9, 1, 3, 1, 9}, // the later button of an option wins
+        {{17233, 17231}, false, 9, 9, 9, 9, 9},
+        {{17202, 17200, 17250}, true, 9, 9, 9, 9, 9},
+    };
+    CFontBar bar;
+    ASSERT_TRUE(frame->FillOptionBar(17439, 17441, NULL));
+    CToolBarCtrl& options = frame->m_pOptionBar->GetToolBarCtrl();
+    for (const auto& c : cases) {
+        while (options.GetButtonCount() > 2)
+            options.DeleteButton(2);
+        for (int id : c.options) {
+            TBBUTTON button = {};
+            button.idCommand = id;
+            button.fsState = TBSTATE_ENABLED;
+            options.AddButtons(1, &button);
+        }
+        frame->m_pOptionBar->EnableWindow(c.enabled);
+        bar.Values.TrimEachChar = 9;
+        bar.Values.OptionA = bar.Values.OptionB = bar.Values.OptionC = 9;
+        bar.Values.OptionD = 9;
+        EXPECT_EQ(bar.ShowValues(true), 1);
+        const int got[] = {bar.Values.TrimEachChar, bar.Values.OptionA, bar.Values.OptionB,
+                           bar.Values.OptionC, bar.Values.OptionD};
+        const int expected[] = {c.trim, c.a, c.b, c.c, c.d};
+        for (int i = 0; i < 5; i++)
+            EXPECT_EQ(got[i], expected[i]) << c.options[0] << " value " << i;
+    }
+    // Without an option bar nothing changes.
+    frame->m_pOptionBar->DestroyWindow();
+    delete frame->m_pOptionBar;
+    frame->m_pOptionBar = NULL;
+    bar.Values.OptionA = 9;
+    bar.ShowValues(true);
+    EXPECT_EQ(bar.Values.OptionA, 9);
 }
