@@ -33,12 +33,23 @@ protected:
         ASSERT_NE(bar(), nullptr);
         bar()->Width = 4.0;
         bar()->Ratio = 50;
-        bar()->Flag1 = 0;
+        showBar();
     }
 
     CTBValues_Radial_Line* bar()
     {
         return dynamic_cast<CTBValues_Radial_Line*>(frame->GetStitchToolBar()->GetValues());
+    }
+    // The values set in the bar's block shown in its controls, which the command reads back.
+    void showBar() { frame->GetStitchToolBar()->ShowValues(false); }
+    // The option bar that the command shows carries 17211 (rails become outlines) for 17210.
+    void railsAsOutlines()
+    {
+        CStiTBarInitCmd* set = frame->FindStitchOptionSet(17427, 17428);
+        ASSERT_NE(set, nullptr);
+        for (int i = 0; i < set->m_nCount; i++)
+            if (set->m_pIds[i] == 17210)
+                set->m_pIds[i] = 17211;
     }
     // A centre line along y = 40 from x = 10 to 60, selected.
     CPly* addCentreLine()
@@ -104,6 +115,7 @@ TEST_F(RadialLineCommand, TheRailsFollowTheWidthClickedAndTheBar)
     // A new ratio on the bar: the command's width, split 20 to 80.
     bar()->Ratio = 20;
     bar()->Width = 9.0;
+    showBar();
     view->SendMessage(1264, 0, 0);
     EXPECT_NEAR(cmd->m_dRailWidth, 9.0, 1e-6);
     const double a = offset(cmd->m_pRailA), b = offset(cmd->m_pRailB);
@@ -111,6 +123,7 @@ TEST_F(RadialLineCommand, TheRailsFollowTheWidthClickedAndTheBar)
     EXPECT_NEAR(std::min(a, b), 1.8, 1e-3);
 
     bar()->Width = 500;
+    showBar();
     view->SendMessage(1264, 0, 0);
     EXPECT_EQ(cmd->m_dRailWidth, 200.0);
     EXPECT_GE(cmd->m_pRailA->GetKnotCount(), 2) << "the rails keep knots";
@@ -191,7 +204,7 @@ TEST_F(RadialLineCommand, WithTheOptionOffEnterCreatesARadialLine)
 
 TEST_F(RadialLineCommand, WithTheOptionOnTheRailsBecomeOutlinesAndStitchedBetween)
 {
-    bar()->Flag1 = 1;
+    railsAsOutlines();
     CPly* centre = addCentreLine();
     CCmdStiAuto_Radial_Line* cmd = press();
     ASSERT_NE(cmd, nullptr);
@@ -250,7 +263,7 @@ TEST_F(RadialLineCommand, WithTheOptionOnTheRailsBecomeOutlinesAndStitchedBetwee
 
 TEST_F(RadialLineCommand, RailsAddedAsOutlinesLeaveWithTheCommand)
 {
-    bar()->Flag1 = 1;
+    railsAsOutlines();
     addCentreLine();
     CCmdStiAuto_Radial_Line* cmd = press();
     ASSERT_NE(cmd, nullptr);

@@ -1,0 +1,384 @@
+// The radial-group bars: their controls and defaults from one table, the unit pair and the
+// underlay pictures as the user picks them, the options each reads, the change-settings road and
+// the bar of the free-hand radial command.
+#include "Zuvo/stringload.h"
+#include "interfacetool/tbradial.h"
+#include "interfacetool/tests/tbbars_fixture.h"
+#include "stitches/radial.h"
+
+namespace
+{
+// The frame's defaults give the unit pair in millimetres: combo and edit carry 16501.
+const std::vector<TBBarCase> kRadialBars = {
+    {17427,
+     17428,
+     sizeof(CTBValues_Radial_Line),
+     {16511, 16513, 16517, 16519, 16521, 16523, 16529, 16531, 16533},
+     {{16512, 18, "2.00"},
+      {16518, 19, "10"},
+      {16520, 20, "3.00"},
+      {16522, 17, "4.00"},
+      {16524, 16, "0.20"},
+      {16530, 24, "2.00"},
+      {16532, 23, "50"},
+      {16501, 4, "0.20"},
+      {16534, 25, "1.00"}},
+     {{16540, 5}, {16501, 1}},
+     {16532, 0, "20"}},
+    {17427,
+     17429,
+     sizeof(CTBValues_Radial_2Lines),
+     {16505, 16507, 16511, 16513, 16517, 16519, 16521, 16523, 16533},
+     {{16501, 4, "0.20"},
+      {16506, 6, "3"},
+      {16508, 5, "1.00"},
+      {16512, 18, "2.00"},
+      {16518, 19, "10"},
+      {16520, 20, "3.00"},
+      {16522, 17, "4.00"},
+      {16524, 16, "0.20"},
+      {16534, 25, "1.00"}},
+     {{16501, 1}, {16540, 5}},
+     {16506, 0, "2"}},
+    {17427,
+     17430,
+     sizeof(CTBValues_Radial_BleedsFill),
+     {16503, 16505, 16507, 16525, 16527, 16521, 16523},
+     {{16501, 4, "0.20"},
+      {16504, 2, "0"},
+      {16506, 6, "3"},
+      {16508, 5, "1.00"},
+      {16526, 9, "100"},
+      {16528, 8, "70"},
+      {16522, 17, "4.00"},
+      {16524, 16, "0.20"}},
+     {{16501, 1}},
+     {16504, 0, "5"}},
+    {17427,
+     17431,
+     sizeof(CTBValues_Radial_BleedsSatin),
+     {16525, 16527, 16523, 16521, 16533},
+     {{16526, 9, "100"},
+      {16528, 8, "70"},
+      {16501, 4, "0.20"},
+      {16524, 16, "0.20"},
+      {16522, 17, "4.00"},
+      {16534, 25, "1.00"}},
+     {{16501, 1}},
+     {16534, 0, "2.00"}},
+    // The pattern fill's two pictures cannot show the radial underlay index 5.
+    {17427,
+     17432,
+     sizeof(CTBValues_Radial_PatternFill),
+     {16511, 16513, 16517, 16519, 16521, 16523},
+     {{16501, 4, "0.20"},
+      {16512, 18, "2.00"},
+      {16518, 19, "10"},
+      {16520, 20, "3.00"},
+      {16522, 17, "4.00"},
+      {16524, 16, "0.20"}},
+     {{16501, 1}, {16552, -1}},
+     {16501, 0, "0.30"}},
+};
+} // namespace
+
+using RadialBars = StitchFamilyTest;
+
+TEST_F(RadialBars, EachBarShowsReadsBackAndEmptiesFromItsTable)
+{
+    for (const TBBarCase& c : kRadialBars)
+        checkBar(c);
+}
+
+TEST_F(RadialBars, UnitComboStartsAtPercentAndShowsTheLoadedUnit)
+{
+    ASSERT_TRUE(
+        host.CreateEx(0, AfxRegisterWndClass(0), "row", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 120), NULL, 0));
+    CTBStitch_Radial_Line bar;
+    ASSERT_TRUE(bar.CreateEx(&host, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0),
+                             AFX_IDW_TOOLBAR));
+    bar.Values.AdjustIsPercent = 0;
+    ASSERT_EQ(bar.CreateControls(), 1);
+    EXPECT_EQ(bar.Values.AdjustIsPercent, 1);
+    EXPECT_EQ(selection(comboOf(&bar, 16500)), 0);
+    bar.Values.AdjustIsPercent = 0;
+    bar.Values.AdjustDistance = 1.5;
+    bar.ShowValues(false);
+    EXPECT_EQ(selection(comboOf(&bar, 16501)), 1);
+    EXPECT_EQ(text(editOf(&bar, 16501)), "1.50");
+    bar.DestroyWindow();
+}
+
+TEST_F(RadialBars, SwitchingUnitsKeepsBothNumbers)
+{
+    CTBStitch_Radial_2Lines* bar = (CTBStitch_Radial_2Lines*)dockedBar(17427, 17429);
+    ASSERT_NE(bar, nullptr);
+    bar->Values.AdjustIsPercent = 1;
+    bar->Values.AdjustPercent = 12;
+    bar->Values.AdjustDistance = 0.35;
+    bar->ShowValues(false);
+    EXPECT_EQ(text(editOf(bar, 16500)), "12");
+
+    enterEdit(bar, 16500, "7");
+    choose(comboOf(bar, 16500), 1);
+    EXPECT_EQ(text(editOf(bar, 16501)), "0.35");
+    EXPECT_EQ(editOf(bar, 16501)->m_range.maximum, numEditRangeOfKind(4).maximum);
+    EXPECT_EQ(bar->Values.AdjustPercent, 7);
+    EXPECT_EQ(bar->Values.AdjustIsPercent, 0);
+    choose(comboOf(bar, 16501), 0);
+    EXPECT_EQ(text(editOf(bar, 16500)), "7");
+    EXPECT_EQ(bar->Values.AdjustDistance, 0.35);
+    EXPECT_EQ(bar->Values.AdjustIsPercent, 1);
+
+    // Picking the unit shown stores what was typed for it and leaves the other unit's value.
+    enterEdit(bar, 16500, "9");
+    choose(comboOf(bar, 16500), 0);
+    EXPECT_EQ(bar->Values.AdjustPercent, 9);
+    EXPECT_EQ(bar->Values.AdjustDistance, 0.35);
+    EXPECT_EQ(text(editOf(bar, 16500)), "9");
+
+    // Read back in millimetres, the percent value stays.
+    choose(comboOf(bar, 16500), 1);
+    enterEdit(bar, 16501, "0.45");
+    bar->ShowValues(true);
+    EXPECT_EQ(bar->Values.AdjustIsPercent, 0);
+    EXPECT_EQ(bar->Values.AdjustDistance, 0.45);
+    EXPECT_EQ(bar->Values.AdjustPercent, 9);
+}
+
+TEST_F(RadialBars, UnderlayPictureNamesItselfByItsId)
+{
+    CTBStitch_Radial_Line* line = (CTBStitch_Radial_Line*)dockedBar(17427, 17428);
+    ASSERT_NE(line, nullptr);
+    choose(comboOf(line, 16540), 2);
+    EXPECT_NE(comboOf(line, 16537), nullptr);
+    line->ShowValues(true);
+    EXPECT_EQ(line->Values.UnderlayKind, 2);
+
+    // The pattern fill given the index 5 it cannot show reads back 5 until a picture is picked.
+    CTBStitch_Radial_PatternFill* pattern = (CTBStitch_Radial_PatternFill*)dockedBar(17427, 17432);
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_EQ(pattern->Values.UnderlayKind, 5);
+    pattern->ShowValues(true);
+    EXPECT_EQ(pattern->Values.UnderlayKind, 5);
+    choose(comboOf(pattern, 16552), 1);
+    EXPECT_NE(comboOf(pattern, 16553), nullptr);
+    pattern->ShowValues(true);
+    EXPECT_EQ(pattern->Values.UnderlayKind, 1);
+}
+
+TEST_F(RadialBars, OptionValuesFollowTheButtonsOfTheirBar)
+{
+    CTBStitch_Radial_BleedsFill* fill = (CTBStitch_Radial_BleedsFill*)dockedBar(17427, 17430);
+    ASSERT_NE(fill, nullptr);
+    const std::pair<UINT, int> modes[] = {{17209, 1}, {17208, 0}, {17207, -1}};
+    for (const auto& m : modes) {
+        useOptions(fill, {17200, 17202, m.first, 17246});
+        fill->ShowValues(true);
+        EXPECT_EQ(fill->Values.BleedDirection, m.second) << m.first;
+        EXPECT_EQ(fill->Values.OptionFlag, 1);
+    }
+    // Two buttons carry no options.
+    useOptions(fill, {17200, 17247});
+    fill->ShowValues(true);
+    EXPECT_EQ(fill->Values.OptionFlag, 1);
+
+    CTBStitch_Radial_2Lines* two = (CTBStitch_Radial_2Lines*)dockedBar(17427, 17429);
+    ASSERT_NE(two, nullptr);
+    useOptions(two, {17200, 17202, 17221, 17223, 17213, 17215, 17219, 17246});
+    two->ShowValues(true);
+    EXPECT_EQ(two->Values.Flag1, 0);
+    EXPECT_EQ(two->Values.FreeLength, 1);
+    EXPECT_EQ(two->Values.ResampleVariant, 1);
+    EXPECT_EQ(two->Values.SpacingClamp, 0);
+    EXPECT_EQ(two->Values.Hold, 1);
+    EXPECT_EQ(two->Values.OptionFlag, 1);
+
+    // The radial line has no family option.
+    CTBStitch_Radial_Line* line = (CTBStitch_Radial_Line*)dockedBar(17427, 17428);
+    ASSERT_NE(line, nullptr);
+    useOptions(line, {17200, 17202, 17211, 17246});
+    line->ShowValues(true);
+    EXPECT_EQ(line->Values.Flag1, 1);
+    EXPECT_EQ(line->Values.OptionFlag, 0);
+}
+
+TEST_F(RadialBars, ChangeSettingsTakeOnlyWhatWasTyped)
+{
+    CTBStitch_Radial_2Lines* bar = (CTBStitch_Radial_2Lines*)dockedBar(17427, 17429, 1);
+    ASSERT_NE(bar, nullptr);
+    useOptions(bar, {});
+    bar->ResetValues();
+    bar->ShowValues(false);
+    EXPECT_EQ(selection(comboOf(bar, 16501)), 1);
+    enterEdit(bar, 16501, "0.40");
+    bar->ShowValues(true);
+    EXPECT_FALSE(bar->IsValid());
+
+    CStitch_Radial_2Lines stitch;
+    stitch.AdjustDistance = 0.1;
+    stitch.StitchLength = 3.5;
+    stitch.ApplyParamPage(bar->GetValues(), TRUE);
+    EXPECT_DOUBLE_EQ(stitch.AdjustDistance, 0.4);
+    EXPECT_DOUBLE_EQ(stitch.StitchLength, 3.5);
+
+    // A unit combo left at percent counts as an entry.
+    bar->ResetValues();
+    bar->ShowValues(false);
+    choose(comboOf(bar, 16501), 0);
+    bar->ShowValues(true);
+    EXPECT_EQ(bar->Values.AdjustIsPercent, 1);
+    EXPECT_FALSE(bar->IsValid());
+}
+
+TEST_F(RadialBars, LineBarHasToolTipsOnlyInARow)
+{
+    CTBStitch* docked = dockedBar(17427, 17428);
+    ASSERT_NE(docked, nullptr);
+    EXPECT_EQ(docked->m_toolTips.m_hWnd, (HWND)NULL);
+
+    CTBStitch* inRow = rowBar(17427, 17428);
+    ASSERT_NE(inRow, nullptr);
+    ASSERT_NE(inRow->m_toolTips.m_hWnd, (HWND)NULL);
+    char expected[300];
+    LoadStringBuf(16514, expected, sizeof expected);
+    if (char* end = std::strchr(expected, '\n'))
+        *end = '\0';
+    CString tip;
+    inRow->m_toolTips.GetText(tip, comboOf(inRow, 16540));
+    EXPECT_STREQ((LPCSTR)tip, expected);
+}
+
+TEST_F(RadialBars, FreeHandRadialBarShowsItsButtonsAndControls)
+{
+    frame->m_defaults.Radial.StitchLength = 3.25;
+    ASSERT_TRUE(frame->ShowFreeHandRadialBar());
+    CTBStitch* bar = frame->GetStitchToolBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetGroupId(), 17427);
+    EXPECT_EQ(bar->GetTypeId(), 17461);
+    ASSERT_GE(bar->GetCount(), 2);
+    EXPECT_EQ(bar->GetItemID(0), 17427u);
+    EXPECT_EQ(bar->GetItemID(1), 17461u);
+    EXPECT_EQ(text(editOf(bar, 16522)), "3.25");
+    EXPECT_NE(comboOf(bar, 16540), nullptr);
+}
+
+TEST_F(RadialBars, FrameLoadsTheRadialDefaultsEachBarShows)
+{
+    CDefStiPara_Radial& r = frame->m_defaults.Radial;
+    r.AdjustIsPercent = 1;
+    r.AdjustPercent = 8;
+    r.AdjustDistance = 0.6;
+    r.ExtraPercent = 4;
+    r.AuxLength = 1.5;
+    r.Divisions = 5;
+    r.UnderlayPercent = 12;
+    r.Spacing = 0.3;
+    r.StitchLength = 3.5;
+    r.UnderlaySpacing = 2.5;
+    r.UnderlayStitchLength = 3.2;
+    r.BleedsPercentA = 60;
+    r.BleedsPercentB = 90;
+    r.MaxSpacing = 1.2;
+    r.RatioPercent = 40;
+    r.Width = 2.2;
+    r.UnderlayKind = 1;
+
+    const int types[] = {17428, 17429, 17430, 17431, 17432};
+    for (int type : types) {
+        CTBStitch* bar = dockedBar(17427, type);
+        ASSERT_NE(bar, nullptr) << type;
+        CTBValues_Radial* v = (CTBValues_Radial*)bar->GetValues();
+        EXPECT_EQ(v->AdjustIsPercent, 1) << type;
+        EXPECT_EQ(v->AdjustPercent, 8) << type;
+        EXPECT_EQ(v->AdjustDistance, 0.6) << type;
+        EXPECT_EQ(v->StitchLength, 3.5) << type;
+        EXPECT_EQ(v->Spacing, 0.3) << type;
+        EXPECT_EQ(text(editOf(bar, 16500)), "8") << type;
+        if (TBRadialUnderlay* u = dynamic_cast<TBRadialUnderlay*>(v)) {
+            EXPECT_EQ(u->UnderlaySpacing, 2.5) << type;
+            EXPECT_EQ(u->UnderlayKind, 1) << type;
+            EXPECT_EQ(u->UnderlayPercent, 12) << type;
+            EXPECT_EQ(u->UnderlayStitchLength, 3.2) << type;
+        }
+    }
+    CTBValues_Radial_Line* line = &((CTBStitch_Radial_Line*)dockedBar(17427, 17428))->Values;
+    EXPECT_EQ(line->Width, 2.2);
+    EXPECT_EQ(line->Ratio, 40);
+    EXPECT_EQ(line->MaxSpacing, 1.2);
+    CTBValues_Radial_2Lines* two = &((CTBStitch_Radial_2Lines*)dockedBar(17427, 17429))->Values;
+    EXPECT_EQ(two->Divisions, 5);
+    EXPECT_EQ(two->AuxLength, 1.5);
+    EXPECT_EQ(two->MaxSpacing, 1.2);
+    CTBValues_Radial_BleedsFill* fill = &((CTBStitch_Radial_BleedsFill*)dockedBar(17427, 17430))->Values;
+    EXPECT_EQ(fill->ExtraPercent, 4);
+    EXPECT_EQ(fill->Divisions, 5);
+    EXPECT_EQ(fill->AuxLength, 1.5);
+    EXPECT_EQ(fill->BleedsPercentB, 90);
+    EXPECT_EQ(fill->BleedsPercentA, 60);
+    CTBValues_Radial_BleedsSatin* satin = &((CTBStitch_Radial_BleedsSatin*)dockedBar(17427, 17431))->Values;
+    EXPECT_EQ(satin->BleedsPercentB, 90);
+    EXPECT_EQ(satin->BleedsPercentA, 60);
+    EXPECT_EQ(satin->MaxSpacing, 1.2);
+}
+
+TEST_F(RadialBars, StitchObjectFillsTheBarAndANewOneTakesItBack)
+{
+    CTBStitch_Radial_2Lines* bar = (CTBStitch_Radial_2Lines*)dockedBar(17427, 17429);
+    ASSERT_NE(bar, nullptr);
+    useOptions(bar, {});
+    CStitch_Radial_2Lines source;
+    source.AdjustIsPercent = 1;
+    source.AdjustPercent = 14;
+    source.AdjustDistance = 0.55;
+    source.StitchLength = 3.5;
+    source.Spacing = 0.45;
+    source.Divisions = 7;
+    source.AuxLength = 2.5;
+    source.MaxSpacing = 1.75;
+    source.UnderlaySpacing = 3.25;
+    source.UnderlayKind = 3;
+    source.UnderlayPercent = 20;
+    source.UnderlayStitchLength = 2.5;
+    ASSERT_TRUE(source.FillParamPage(bar->GetValues()));
+    EXPECT_EQ(text(editOf(bar, 16500)), "14");
+    EXPECT_EQ(text(editOf(bar, 16506)), "7");
+    EXPECT_EQ(text(editOf(bar, 16518)), "20");
+    EXPECT_EQ(selection(comboOf(bar, 16538)), 3);
+
+    CStitch_Radial_2Lines taken;
+    taken.ApplyParamPage(bar->GetValues(), FALSE);
+    EXPECT_EQ(taken.AdjustIsPercent, 1);
+    EXPECT_EQ(taken.AdjustPercent, 14);
+    EXPECT_EQ(taken.AdjustDistance, 0.55);
+    EXPECT_EQ(taken.StitchLength, 3.5);
+    EXPECT_EQ(taken.Spacing, 0.45);
+    EXPECT_EQ(taken.Divisions, 7);
+    EXPECT_EQ(taken.AuxLength, 2.5);
+    EXPECT_EQ(taken.MaxSpacing, 1.75);
+    EXPECT_EQ(taken.UnderlaySpacing, 3.25);
+    EXPECT_EQ(taken.UnderlayKind, 3);
+    EXPECT_EQ(taken.UnderlayPercent, 20);
+    EXPECT_EQ(taken.UnderlayStitchLength, 2.5);
+}
+
+// Shows a radial line bar with its drop marks in a plain window for a screenshot when
+// TBBAR_SHOW_SECONDS is set.
+TEST_F(RadialBars, ShowForAScreenshot)
+{
+    const char* seconds = getenv("TBBAR_SHOW_SECONDS");
+    if (seconds == nullptr)
+        GTEST_SKIP();
+    CTBStitch* bar = rowBar(17427, 17428, 0);
+    ASSERT_NE(bar, nullptr);
+    host.SetWindowPos(NULL, 40, 40, 900, 140, SWP_NOZORDER);
+    CSize size = bar->CalcFixedLayout(FALSE, TRUE);
+    bar->SetWindowPos(NULL, 0, 0, size.cx, size.cy, SWP_NOZORDER);
+    host.SetForegroundWindow();
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < (DWORD)atoi(seconds) * 1000) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        pumpMessages();
+    }
+}
