@@ -13,6 +13,7 @@
 #include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"
 #include "interfacetool/paramset.h"
+#include "interfacetool/tbchange.h"
 #include "interfacetool/tbradial.h"
 #include "interfacetool/tbstitch.h"
 #include "interfacetool/tbstitchpopup.h"
@@ -402,6 +403,56 @@ BOOL CMainFrame::ShowFreeHandRadialBar()
     bar->SetGroupTypeButtons(172, 17427, 401, 17461);
     finishStitchBar(bar);
     LoadStitchToolBarValues();
+    return TRUE;
+}
+
+BOOL CMainFrame::ShowChangeStitchBar(int kind)
+{
+    // The change command fills the bar itself: no defaults are loaded.
+    CTBStitch_ChgNumSize* bar;
+    switch (kind) {
+    case 0:
+        bar = new CTBStitch_ChgNumSize_Count;
+        break;
+    case 1:
+        bar = new CTBStitch_ChgNumSize_Size;
+        break;
+    case 2:
+        bar = new CTBStitch_ChgNumSize_Density;
+        break;
+    default:
+        return FALSE;
+    }
+    if (!installStitchBar(bar, 0))
+        return FALSE;
+    bar->SetTypeIndex(kind);
+    finishStitchBar(bar);
+    return TRUE;
+}
+
+BOOL CMainFrame::ShowLetteringBar()
+{
+    CTBStitch_FontShape* bar = new CTBStitch_FontShape;
+    if (!installStitchBar(bar, 0))
+        return FALSE;
+    bar->SetGroupTypeButtons(219, 17439, 377, 17471);
+    finishStitchBar(bar);
+    LoadStitchToolBarValues();
+    if (m_pOptionBar != NULL)
+        m_pOptionBar->m_nKind = 2;
+    return TRUE;
+}
+
+BOOL CMainFrame::ShowLetteringOnObjectBar(BOOL alongOne)
+{
+    CTBStitch_FontShapeObj* bar = new CTBStitch_FontShapeObj;
+    if (!installStitchBar(bar, 0))
+        return FALSE;
+    bar->SetGroupTypeButtons(219, 17439, 377, alongOne ? 17472 : 17473);
+    finishStitchBar(bar);
+    LoadStitchToolBarValues();
+    if (m_pOptionBar != NULL)
+        m_pOptionBar->m_nKind = 3;
     return TRUE;
 }
 

@@ -107,6 +107,15 @@ public:
     BOOL CreateTBStitch(int nMainIndex, int nSubIndex, int groupLock);
     // The stitch tool bar of the free-hand radial command (group 17427, type 17461).
     BOOL ShowFreeHandRadialBar();
+    // The bars of the change-number-and-size command: kind 0 by count, 1 by size, 2 by density;
+    // false for another kind or when the window cannot be made. No defaults are loaded.
+    BOOL ShowChangeStitchBar(int kind);
+    // The lettering shape bar of the typing and shaping commands (type 17471), with the defaults;
+    // the option bar then takes its commands from the general options.
+    BOOL ShowLetteringBar();
+    // The lettering shape bar along one object (type 17472) or between two (17473), with the
+    // defaults; the option bar then takes its commands from the stitch options.
+    BOOL ShowLetteringOnObjectBar(BOOL alongOne);
     void LoadStitchToolBarValues();
     BOOL ShowOptionBar(int toolId);
     BOOL FillOptionBar(int groupId, int typeId, CStitch* stitchObject);

@@ -486,6 +486,11 @@ void CMainFrame::OnStitchDropdownPick(int rememberedIndex, CDudTBar* popup, int 
     CZuvoView* view = GetActiveZuvoView();
     if (view != NULL)
         view->DeleteCommands(1 | 4);
+    // The change-number-and-size bars: the way of changing picked.
+    if (m_pStitchBar->GetGroupId() == 17462) {
+        ShowChangeStitchBar(pickedIndex);
+        return;
+    }
     // The change-type command keeps the fill group it edits.
     if (view != NULL && IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiEditChgType") &&
         m_pStitchBar->GetGroupId() == 17439)

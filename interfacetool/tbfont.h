@@ -1,24 +1,129 @@
-// The lettering parameter bars.
+// The lettering parameter bars (group 17439, types 17440 to 17444). A lettering object makes each
+// character like the plain type of the same kind, so these bars show their values with the control
+// ids, label pictures and ranges of the fill and radial bars. Each bar holds its controls as members
+// and makes their windows in CreateControls; its value block (lettering/tbfontvalues.h) is what the
+// lettering stitch objects and the frame exchange with it.
 #pragma once
 
+#include "interfacetool/flatcombo.h"
+#include "interfacetool/stnumedit.h"
 #include "interfacetool/tbfamilies.h"
+#include "interfacetool/tbfields.h"
+
+#include <vector>
 
 class CTBStitch_Font_Radial : public CTBStitchOf<CTBStitch_Font, CTBValues_Font_Radial>
 {
+public:
+    typedef CTBStitchOf<CTBStitch_Font, CTBValues_Font_Radial> Base;
+
+    int CreateControls() override;
+    int ShowValues(bool save) override;
+    void ResetValues() override;
+    bool IsValid() override;
+    // The values of the block with their controls (none for the values shown by other means).
+    std::vector<TBField> fields();
+
+    CStaticCoverSep m_covers[5];
+    CBitmapLabel m_labels[9];
+    CTBStitchEdit m_eUnderlaySpacing, m_eUnderlayPercent, m_eUnderlayStitchLength, m_eStitchLength,
+        m_eSpacing, m_eWidth, m_eMaxSpacing, m_eAdjust;
+    CBitmapComboBox m_cUnderlay, m_cUnit;
+
+protected:
+    afx_msg void OnUnitPicked(UINT id);
+    afx_msg void OnUnderlayPicked(UINT id);
+    DECLARE_MESSAGE_MAP()
 };
 
 class CTBStitch_Font_Fill : public CTBStitchOf<CTBStitch_Font, CTBValues_Font_Fill>
 {
+public:
+    typedef CTBStitchOf<CTBStitch_Font, CTBValues_Font_Fill> Base;
+
+    int CreateControls() override;
+    int ShowValues(bool save) override;
+    void ResetValues() override;
+    bool IsValid() override;
+    // The values of the block with their controls (none for the values shown by other means).
+    std::vector<TBField> fields();
+
+    CStaticCoverSep m_covers[8];
+    CBitmapLabel m_labels[15];
+    CTBStitchEdit m_eAdjust, m_eExtraPercent, m_eDivisions, m_eAuxLength, m_eWidth, m_eAngle,
+        m_eUnderlaySpacing, m_eUnderlayPercent, m_eUnderlayStitchLength, m_eStitchLength, m_eSpacing,
+        m_eBorderWidth, m_eBorderStitchLength, m_eBorderSpacing;
+    CBitmapComboBox m_cUnit, m_cUnderlay, m_cBorderType;
+
+protected:
+    afx_msg void OnUnitPicked(UINT id);
+    afx_msg void OnUnderlayPicked(UINT id);
+    afx_msg void OnBorderTypePicked(UINT id);
+    DECLARE_MESSAGE_MAP()
 };
 
+// No range kinds are set: every edit, the angle too, takes decimals 0 to 10.
 class CTBStitch_Font_Column : public CTBStitchOf<CTBStitch_Font, CTBValues_Font_Column>
 {
+public:
+    typedef CTBStitchOf<CTBStitch_Font, CTBValues_Font_Column> Base;
+
+    int CreateControls() override;
+    int ShowValues(bool save) override;
+    void ResetValues() override;
+    bool IsValid() override;
+    // The values of the block with their controls (none for the values shown by other means).
+    std::vector<TBField> fields();
+
+    CStaticCoverSep m_covers[6];
+    CBitmapLabel m_labels[12];
+    CTBStitchEdit m_eUnderlaySpacing, m_eUnderlayPercent, m_eUnderlayStitchLength, m_eStitchLength,
+        m_eSpacing, m_eWidth, m_eAngle, m_eBorderWidth, m_eBorderStitchLength, m_eBorderSpacing;
+    CBitmapComboBox m_cUnderlay, m_cBorderType;
+
+protected:
+    afx_msg void OnUnderlayPicked(UINT id);
+    afx_msg void OnBorderTypePicked(UINT id);
+    DECLARE_MESSAGE_MAP()
 };
 
 class CTBStitch_Font_FillBleeds : public CTBStitchOf<CTBStitch_Font, CTBValues_Font_FillBleeds>
 {
+public:
+    typedef CTBStitchOf<CTBStitch_Font, CTBValues_Font_FillBleeds> Base;
+
+    int CreateControls() override;
+    int ShowValues(bool save) override;
+    void ResetValues() override;
+    bool IsValid() override;
+    // The values of the block with their controls (none for the values shown by other means).
+    std::vector<TBField> fields();
+
+    CStaticCoverSep m_covers[5];
+    CBitmapLabel m_labels[8];
+    CTBStitchEdit m_eBleedsB, m_eBleedsA, m_eAdjust, m_eExtraPercent, m_eDivisions, m_eAuxLength, m_eAngle,
+        m_eStitchLength, m_eSpacing;
+    CBitmapComboBox m_cUnit;
+
+protected:
+    afx_msg void OnUnitPicked(UINT id);
+    DECLARE_MESSAGE_MAP()
 };
 
+// No range kinds are set: the bleeds take whole numbers 0 to 100, the others decimals 0 to 10.
 class CTBStitch_Font_ColumnBleeds : public CTBStitchOf<CTBStitch_Font, CTBValues_Font_ColumnBleeds>
 {
+public:
+    typedef CTBStitchOf<CTBStitch_Font, CTBValues_Font_ColumnBleeds> Base;
+
+    int CreateControls() override;
+    int ShowValues(bool save) override;
+    void ResetValues() override;
+    bool IsValid() override;
+    // The values of the block with their controls (none for the values shown by other means).
+    std::vector<TBField> fields();
+
+    CStaticCoverSep m_covers[3];
+    CBitmapLabel m_labels[5];
+    CTBStitchEdit m_eBleedsB, m_eBleedsA, m_eAngle, m_eStitchLength, m_eSpacing;
 };

@@ -1,8 +1,8 @@
 // The value blocks of the lettering parameter bars (group 17439): after the stitch-length flag and
-// end mode of every bar, the lettering option TrimEachChar, then the values of one lettering stitch
-// type in the bar's order. The five bars the factory makes (radial, fill, column and the two
-// bleeds, types 17440 to 17444) start with the values their constructors set; the blocks of the
-// other five types start from the factory values of their default parameters. Like the plain
+// end mode of every bar, the lettering options of the option bar (TrimEachChar and options A to D),
+// then the values of one lettering stitch type in the bar's order. The five bars the factory makes (radial,
+// fill, column and the two bleeds, types 17440 to 17444) start with the values their constructors set; the
+// blocks of the other five types start from the factory values of their default parameters. Like the plain
 // blocks (stitches/tbvalues.h) they hold no window.
 #pragma once
 
@@ -314,4 +314,39 @@ public:
     BYTE FlagA; // options 17222 / 17223: the first flag
     BYTE FlagB; // options 17216 / 17217: the clamp flag
     BYTE FlagC; // options 17246 / 17247: the option flag
+};
+
+// The lettering shape bars of the typing and shaping commands (type 17471; 17472 and 17473 along
+// objects): the size of the lettering being shaped, its width ratio, letter gap and line gap. The
+// commands fill them from the lettering and apply what was read back.
+class CTBValues_FontShape : public CTBValues
+{
+public:
+    explicit CTBValues_FontShape(int typeId = 17471, int widthPercent = 0)
+        : Height(10.0), WidthPercent(widthPercent), CharSpacing(0.0), LineSpacing(0.0)
+    {
+        m_nGroupId = 17439;
+        m_nTypeId = typeId;
+    }
+
+    double Height;    // millimetres
+    int WidthPercent; // width to height, percent
+    double CharSpacing;
+    double LineSpacing;
+};
+
+// The typing command's bar (17471): the four edits take input only while ControlsEnabled is set.
+class CTBValues_FontShape_Typing : public CTBValues_FontShape
+{
+public:
+    CTBValues_FontShape_Typing() : ControlsEnabled(1) {}
+
+    BYTE ControlsEnabled;
+};
+
+// The bar of the shape along objects (17472 along one, 17473 between two).
+class CTBValues_FontShape_Object : public CTBValues_FontShape
+{
+public:
+    CTBValues_FontShape_Object() : CTBValues_FontShape(17472, 100) {}
 };

@@ -1,0 +1,209 @@
+#include "interfacetool/tbfields.h"
+
+#include "platform/decimal.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+TBField tbField(double& value, CWnd& control, bool cleared)
+{
+    return {kTBDouble, &value, &control, 0, cleared};
+}
+
+TBField tbField(int& value, CWnd& control, bool cleared)
+{
+    return {kTBInt, &value, &control, 0, cleared};
+}
+
+TBField tbWholeField(double& value, CWnd& control, bool cleared)
+{
+    return {kTBWholeDouble, &value, &control, 0, cleared};
+}
+
+TBField tbPictureField(int& value, CComboBox& combo, UINT firstId, bool cleared)
+{
+    return {kTBPicture, &value, &combo, firstId, cleared};
+}
+
+TBField tbClearedField(double& value)
+{
+    return {kTBDouble, &value, NULL, 0, true};
+}
+
+TBField tbClearedField(BYTE& value)
+{
+    return {kTBByte, &value, NULL, 0, true};
+}
+
+void tbExchangeFields(const std::vector<TBField>& fields, bool save)
+{
+    for (const TBField& f : fields) {
+        if (f.control == NULL || f.control->m_hWnd == NULL)
+            continue;
+        double* d = (double*)f.value;
+        int* n = (int*)f.value;
+        switch (f.kind) {
+        case kTBDouble:
+            if (save)
+                *d = tbReadDouble(*f.control);
+            else
+                tbShowDouble(*f.control, *d);
+            break;
+        case kTBInt:
+            if (save)
+                *n = tbReadInt(*f.control);
+            else
+                tbShowInt(*f.control, *n);
+            break;
+        case kTBWholeDouble:
+            if (save)
+                *d = tbReadInt(*f.control);
+            else
+                tbShowInt(*f.control, tbWholeOf(*d));
+            break;
+        case kTBPicture:
+            if (save)
+                *n = CTBStitch::ReadPictureIndex((CComboBox*)f.control, *n);
+            else
+                CTBStitch::ShowPictureIndex((CComboBox*)f.control, f.firstId, *n);
+            break;
+        case kTBByte:
+            break;
+        }
+    }
+}
+
+void tbClearFields(const std::vector<TBField>& fields)
+{
+    for (const TBField& f : fields) {
+        if (!f.cleared)
+            continue;
+        switch (f.kind) {
+        case kTBDouble:
+        case kTBWholeDouble:
+            *(double*)f.value = 0;
+            break;
+        case kTBInt:
+        case kTBPicture:
+            *(int*)f.value = 0;
+            break;
+        case kTBByte:
+            *(BYTE*)f.value = 0;
+            break;
+        }
+    }
+}
+
+bool tbFieldsCleared(const std::vector<TBField>& fields)
+{
+    for (const TBField& f : fields) {
+        if (!f.cleared)
+            continue;
+        bool zero = true;
+        switch (f.kind) {
+        case kTBDouble:
+            zero = std::fabs(*(double*)f.value) <= 0.0001;
+            break;
+        case kTBWholeDouble:
+            zero = *(double*)f.value == 0.0;
+            break;
+        case kTBInt:
+        case kTBPicture:
+            zero = *(int*)f.value == 0;
+            break;
+        case kTBByte:
+            zero = *(BYTE*)f.value == 0;
+            break;
+        }
+        if (!zero)
+            return false;
+    }
+    return true;
+}
+
+void tbShowInt(CWnd& edit, int value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d", value);
+    edit.SetWindowText(text);
+}
+
+void tbShowDouble(CWnd& edit, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    edit.SetWindowText(text);
+}
+
+double tbReadDouble(CWnd& edit)
+{
+    CString text;
+    edit.GetWindowText(text);
+    return decimalValue(text);
+}
+
+int tbWholeOf(double value)
+{
+    if (value >= (double)INT_MAX)
+        return INT_MAX;
+    if (value <= (double)INT_MIN)
+        return INT_MIN;
+    return (int)value;
+}
+
+int tbReadInt(CWnd& edit)
+{
+    return tbWholeOf(tbReadDouble(edit));
+}
+
+namespace
+{
+struct ParameterLabel {
+    UINT control;
+    UINT label;
+    int picture;
+};
+const ParameterLabel kLabels[] = {
+    {16504, 16503, 167},   {16506, 16505, 174},   {16508, 16507, 175},   {16510, 16509, 176},
+    {16512, 16511, 177},   {16514, 16513, 178},   {16535, 16513, 178},   {16518, 16517, 179},
+    {16520, 16519, 180},   {16522, 16521, 181},   {16524, 16523, 182},   {16526, 16525, 187},
+    {16528, 16527, 188},   {16530, 16529, 189},   {16534, 16533, 191},   {16556, 16576, 17704},
+    {16562, 16568, 17702}, {16563, 16569, 17701}, {16567, 16577, 17703}, {16652, 16651, 368},
+    {16654, 16653, 369},   {16656, 16655, 370},   {16658, 16657, 371},   {16660, 16659, 372},
+    {16662, 16661, 373},   {16664, 16663, 374},   {17610, 16578, 17630}, {17611, 16573, 17631},
+    {17612, 16574, 17632}, {17613, 16575, 17633},
+};
+
+BYTE kindOf(CWnd* control)
+{
+    return dynamic_cast<CComboBox*>(control) != NULL ? 3 : 2;
+}
+} // namespace
+
+DWORD tbLabelOf(UINT controlId)
+{
+    for (const ParameterLabel& l : kLabels)
+        if (l.control == controlId)
+            return MAKELONG(l.label, l.picture);
+    return 0;
+}
+
+TBControlGroup tbGroup(CStaticCoverSep* cover, int width, CBitmapLabel* label1, CWnd* control1, UINT id1,
+                       CBitmapLabel* label2, CWnd* control2, UINT id2)
+{
+    TBControlGroup group = {cover,
+                            width,
+                            {label1, control1, NULL, NULL},
+                            {1, kindOf(control1), 0, 0},
+                            {tbLabelOf(id1), id1, 0, 0}};
+    if (control2 != NULL) {
+        group.controls[2] = label2;
+        group.controls[3] = control2;
+        group.kinds[2] = 1;
+        group.kinds[3] = kindOf(control2);
+        group.ids[2] = tbLabelOf(id2);
+        group.ids[3] = id2;
+    }
+    return group;
+}
