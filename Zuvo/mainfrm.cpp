@@ -482,7 +482,11 @@ void CMainFrame::LoadStitchToolBarValues()
 {
     if (m_pStitchBar == NULL)
         return;
-    stitchBarLoadDefaults(m_pStitchBar->GetValues(), m_defaults);
+    // The lettering shape bars follow the kind of the lettering tool's bar: radial for its kinds
+    // 1 and 3.
+    COptBarFont* font = m_pOptionBar != NULL ? DYNAMIC_DOWNCAST(COptBarFont, m_pOptionBar) : NULL;
+    bool fontRadial = font != NULL && (font->m_nFontKind == 1 || font->m_nFontKind == 3);
+    stitchBarLoadDefaults(m_pStitchBar->GetValues(), m_defaults, fontRadial);
     m_pStitchBar->ShowValues(false);
 }
 

@@ -189,6 +189,25 @@ void loadFontRadial(CTBValues_Font_Radial* v, const CDefStiPara_FontRadial& d)
     v->MaxSpacing = d.MaxSpacing;
 }
 
+// The size, width ratio, letter gap and line gap of a lettering part.
+template <class P> void loadFontShape(CTBValues_FontShape* v, const P& d)
+{
+    v->Height = d.Height;
+    v->WidthPercent = d.WidthPercent;
+    v->CharSpacing = d.CharSpacing;
+    v->LineSpacing = d.LineSpacing;
+}
+
+// Whether a lettering shape bar takes the defaults: the one along one object, and the typing
+// command's while its edits take input.
+bool shapeTakesDefaults(CTBValues* values)
+{
+    if (values->GetTypeId() == 17472)
+        return true;
+    CTBValues_FontShape_Typing* typing = as<CTBValues_FontShape_Typing>(values);
+    return typing != NULL && typing->ControlsEnabled != 0;
+}
+
 void loadSpecial(CTBValues* values, const CDefStiPara& d)
 {
     if (CTBValues_Fill_Motif* v = as<CTBValues_Fill_Motif>(values)) {
@@ -246,7 +265,7 @@ void loadSpecial(CTBValues* values, const CDefStiPara& d)
 }
 } // namespace
 
-void stitchBarLoadDefaults(CTBValues* values, const CDefStiPara& defaults)
+void stitchBarLoadDefaults(CTBValues* values, const CDefStiPara& defaults, bool fontRadial)
 {
     if (values == NULL)
         return;
@@ -264,10 +283,18 @@ void stitchBarLoadDefaults(CTBValues* values, const CDefStiPara& defaults)
         loadLine(values, defaults.Line);
         break;
     case 17439:
-        if (CTBValues_Font_Radial* radial = as<CTBValues_Font_Radial>(values))
+        if (CTBValues_FontShape* shape = as<CTBValues_FontShape>(values)) {
+            if (!shapeTakesDefaults(values))
+                break;
+            if (fontRadial)
+                loadFontShape(shape, defaults.FontRadial);
+            else
+                loadFontShape(shape, defaults.FontFill);
+        } else if (CTBValues_Font_Radial* radial = as<CTBValues_Font_Radial>(values)) {
             loadFontRadial(radial, defaults.FontRadial);
-        else
+        } else {
             loadFontFill(values, defaults.FontFill);
+        }
         break;
     case 17454:
         loadSpecial(values, defaults);

@@ -8,6 +8,7 @@ class CDefStiPara;
 class CTBValues;
 
 // Copies the defaults into the block by the block's type id; the free-hand radial bar (17461)
-// reads as the two-line radial (17429). Types without defaults keep their values. Nothing for a
-// null block.
-void stitchBarLoadDefaults(CTBValues* values, const CDefStiPara& defaults);
+// reads as the two-line radial (17429). The lettering shape bars (17472, and 17471 while its
+// edits are enabled) read the radial lettering part when fontRadial is set, else the fill
+// lettering part. Types without defaults keep their values. Nothing for a null block.
+void stitchBarLoadDefaults(CTBValues* values, const CDefStiPara& defaults, bool fontRadial);

@@ -63,6 +63,10 @@ void markSet(CDefStiPara& d)
     d.FontRadial.UnderlayKind = 2;
     d.FontRadial.StitchLength = 2.5;
     d.FontRadial.MaxSpacing = 1.25;
+    d.FontFill.Height = 30;
+    d.FontFill.WidthPercent = 90;
+    d.FontRadial.Height = 15;
+    d.FontRadial.LineSpacing = 2.5;
 }
 } // namespace
 
@@ -72,7 +76,7 @@ TEST(StitchBarDefaults, FillBarsTakeTheirFieldsOfTheFillPart)
     markSet(d);
 
     CTBValues_Fill_Fill fill;
-    stitchBarLoadDefaults(&fill, d);
+    stitchBarLoadDefaults(&fill, d, false);
     EXPECT_EQ(fill.Angle, 33);
     EXPECT_DOUBLE_EQ(fill.StitchLength, 3.25);
     EXPECT_DOUBLE_EQ(fill.Spacing, 0.45);
@@ -85,22 +89,22 @@ TEST(StitchBarDefaults, FillBarsTakeTheirFieldsOfTheFillPart)
     // The column bar keeps its own underlay; the pattern fill takes the set's.
     CTBValues_Fill_Column column;
     const int ownUnderlay = column.UnderlayMode;
-    stitchBarLoadDefaults(&column, d);
+    stitchBarLoadDefaults(&column, d, false);
     EXPECT_EQ(column.UnderlayMode, ownUnderlay);
     EXPECT_DOUBLE_EQ(column.UnderlaySpacing, 2.75);
     CTBValues_Fill_PatternFill pattern;
-    stitchBarLoadDefaults(&pattern, d);
+    stitchBarLoadDefaults(&pattern, d, false);
     EXPECT_EQ(pattern.UnderlayMode, 2);
 
     // The gradual fill rounds the setting into its int and takes the row spacing into its head.
     CTBValues_Special_Gradual gradual;
-    stitchBarLoadDefaults(&gradual, d);
+    stitchBarLoadDefaults(&gradual, d, false);
     EXPECT_EQ(gradual.ExtraPercent, 4);
     EXPECT_DOUBLE_EQ(gradual.Spacing, 0.45);
     EXPECT_DOUBLE_EQ(gradual.MaxSpacing, 1.75);
 
     CTBValues_Fill_ColumnBleeds bleeds;
-    stitchBarLoadDefaults(&bleeds, d);
+    stitchBarLoadDefaults(&bleeds, d, false);
     EXPECT_EQ(bleeds.BleedsPercentB, 85);
     EXPECT_EQ(bleeds.BleedsPercentA, 55);
     EXPECT_EQ(bleeds.BleedDirection, -1) << "the option value stays";
@@ -114,18 +118,18 @@ TEST(StitchBarDefaults, LineAndRadialBarsTakeOnlyWhatTheyShow)
     // The walking line shows the stitch length only.
     CTBValues_Line_Walk walk;
     const double ownWidth = walk.Width;
-    stitchBarLoadDefaults(&walk, d);
+    stitchBarLoadDefaults(&walk, d, false);
     EXPECT_DOUBLE_EQ(walk.StitchLength, 2.5);
     EXPECT_DOUBLE_EQ(walk.Width, ownWidth);
     CTBValues_Line_EType etype;
-    stitchBarLoadDefaults(&etype, d);
+    stitchBarLoadDefaults(&etype, d, false);
     EXPECT_DOUBLE_EQ(etype.Width, 1.5);
     EXPECT_EQ(etype.Ratio, 40);
     EXPECT_DOUBLE_EQ(etype.EWidth, 3.5);
 
     // The radial pattern fill reads the radial part, not the line part.
     CTBValues_Radial_PatternFill radialPattern;
-    stitchBarLoadDefaults(&radialPattern, d);
+    stitchBarLoadDefaults(&radialPattern, d, false);
     EXPECT_DOUBLE_EQ(radialPattern.StitchLength, 5.5);
     EXPECT_DOUBLE_EQ(radialPattern.Spacing, 0.35);
     EXPECT_DOUBLE_EQ(radialPattern.UnderlaySpacing, 3.5);
@@ -134,7 +138,7 @@ TEST(StitchBarDefaults, LineAndRadialBarsTakeOnlyWhatTheyShow)
 
     // The free-hand radial bar reads as the two-line radial.
     CTBValues_Radial_2Lines freeHand(17461);
-    stitchBarLoadDefaults(&freeHand, d);
+    stitchBarLoadDefaults(&freeHand, d, false);
     EXPECT_EQ(freeHand.AdjustIsPercent, 1);
     EXPECT_EQ(freeHand.UnderlayKind, 7);
 }
@@ -145,7 +149,7 @@ TEST(StitchBarDefaults, LetteringBarsTakeTheLetteringParts)
     markSet(d);
 
     CTBValues_Font_Fill fill;
-    stitchBarLoadDefaults(&fill, d);
+    stitchBarLoadDefaults(&fill, d, false);
     EXPECT_DOUBLE_EQ(fill.AdjustDistance, 0.55);
     EXPECT_DOUBLE_EQ(fill.Width, 1.75);
     EXPECT_EQ(fill.Angle, 10);
@@ -153,15 +157,36 @@ TEST(StitchBarDefaults, LetteringBarsTakeTheLetteringParts)
     EXPECT_DOUBLE_EQ(fill.BorderSpacing, 0.3);
 
     CTBValues_Font_FillBleeds bleeds;
-    stitchBarLoadDefaults(&bleeds, d);
+    stitchBarLoadDefaults(&bleeds, d, false);
     EXPECT_EQ(bleeds.BleedsPercentB, 95);
     EXPECT_EQ(bleeds.BleedDirection, -1);
 
     CTBValues_Font_Radial radial;
-    stitchBarLoadDefaults(&radial, d);
+    stitchBarLoadDefaults(&radial, d, false);
     EXPECT_EQ(radial.UnderlayKind, 2);
     EXPECT_DOUBLE_EQ(radial.StitchLength, 2.5);
     EXPECT_DOUBLE_EQ(radial.MaxSpacing, 1.25);
+
+    // The shape along one object takes the part of the lettering tool's kind.
+    for (bool fontRadial : {false, true}) {
+        CTBValues_FontShape_Object along;
+        stitchBarLoadDefaults(&along, d, fontRadial);
+        EXPECT_DOUBLE_EQ(along.Height, fontRadial ? 15 : 30);
+        EXPECT_EQ(along.WidthPercent, fontRadial ? 100 : 90);
+        EXPECT_DOUBLE_EQ(along.LineSpacing, fontRadial ? 2.5 : 1.0);
+    }
+    // Between two objects, and the typing bar with its edits disabled, nothing is taken.
+    CTBValues_FontShape_Object between;
+    between.m_nTypeId = 17473;
+    stitchBarLoadDefaults(&between, d, false);
+    EXPECT_DOUBLE_EQ(between.Height, CTBValues_FontShape_Object().Height);
+    CTBValues_FontShape_Typing typing;
+    typing.ControlsEnabled = 0;
+    stitchBarLoadDefaults(&typing, d, false);
+    EXPECT_DOUBLE_EQ(typing.Height, CTBValues_FontShape_Typing().Height);
+    typing.ControlsEnabled = 1;
+    stitchBarLoadDefaults(&typing, d, false);
+    EXPECT_DOUBLE_EQ(typing.Height, 30);
 }
 
 TEST(StitchBarDefaults, SpecialBarsTakeTheirOwnParts)
@@ -174,7 +199,7 @@ TEST(StitchBarDefaults, SpecialBarsTakeTheirOwnParts)
     CTBValues_Fill_Motif motif;
     const double ownLength = motif.StitchLength, ownSpacing = motif.Spacing;
     motif.MotifArrangement = 3;
-    stitchBarLoadDefaults(&motif, d);
+    stitchBarLoadDefaults(&motif, d, false);
     EXPECT_EQ(motif.Angle, 20);
     EXPECT_DOUBLE_EQ(motif.MotifLengthA, 1.5);
     EXPECT_DOUBLE_EQ(motif.MotifSize, 6.5);
@@ -184,33 +209,33 @@ TEST(StitchBarDefaults, SpecialBarsTakeTheirOwnParts)
 
     CTBValues_Line_Motif lineMotif;
     const double ownLineLength = lineMotif.StitchLength;
-    stitchBarLoadDefaults(&lineMotif, d);
+    stitchBarLoadDefaults(&lineMotif, d, false);
     EXPECT_DOUBLE_EQ(lineMotif.MotifSize, 6.5);
     EXPECT_DOUBLE_EQ(lineMotif.StitchLength, ownLineLength);
 
     CTBValues_Special_Cross cross;
-    stitchBarLoadDefaults(&cross, d);
+    stitchBarLoadDefaults(&cross, d, false);
     EXPECT_DOUBLE_EQ(cross.Spacing, 0.3);
     EXPECT_DOUBLE_EQ(cross.StitchLength, 3.5);
     EXPECT_EQ(cross.Angle, 60);
 
     CTBValues_Special_Contour contour;
     contour.Mode = 4;
-    stitchBarLoadDefaults(&contour, d);
+    stitchBarLoadDefaults(&contour, d, false);
     EXPECT_DOUBLE_EQ(contour.Spacing, 0.6);
     EXPECT_DOUBLE_EQ(contour.StitchLength, 5.0);
     EXPECT_DOUBLE_EQ(contour.MinLength, 0.25);
     EXPECT_EQ(contour.Mode, 4);
 
     CTBValues_Special_Parallel parallel;
-    stitchBarLoadDefaults(&parallel, d);
+    stitchBarLoadDefaults(&parallel, d, false);
     EXPECT_DOUBLE_EQ(parallel.Spacing, 0.7);
     EXPECT_EQ(parallel.RowCount, 100);
 
     // The multi-pattern's hidden fill values come from the fill part, with no underlay.
     CTBValues_Special_MultiPattern multi;
     multi.PatternFlag = 1;
-    stitchBarLoadDefaults(&multi, d);
+    stitchBarLoadDefaults(&multi, d, false);
     EXPECT_DOUBLE_EQ(multi.Spacing, 0.45);
     EXPECT_EQ(multi.Angle, 33);
     EXPECT_DOUBLE_EQ(multi.UnderlayPercent, 12);
@@ -221,7 +246,7 @@ TEST(StitchBarDefaults, SpecialBarsTakeTheirOwnParts)
     // The overlap takes everything but the unit flag.
     CTBValues_Special_Overlap overlap;
     overlap.UnderlayReserved = 9;
-    stitchBarLoadDefaults(&overlap, d);
+    stitchBarLoadDefaults(&overlap, d, false);
     EXPECT_EQ(overlap.AdjustIsPercent, 1);
     EXPECT_DOUBLE_EQ(overlap.Spacing, 0.35);
     EXPECT_EQ(overlap.Angle, 15);
@@ -231,5 +256,5 @@ TEST(StitchBarDefaults, SpecialBarsTakeTheirOwnParts)
     EXPECT_EQ(overlap.BleedsPercentA, 60);
     EXPECT_EQ(overlap.BleedDirection, -1);
 
-    stitchBarLoadDefaults(NULL, d);
+    stitchBarLoadDefaults(NULL, d, false);
 }
