@@ -685,3 +685,22 @@ TEST_F(ToolCommandTest, TypeButtonOpensTheStitchPopupAndAPickReplacesTheBar)
     EXPECT_EQ(main->m_nLastToolCommand, lastTool);
     EXPECT_EQ(main->m_pOptionBar, options);
 }
+
+TEST_F(ToolCommandTest, ChangeBarTypeButtonOffersTheThreeWaysOfChanging)
+{
+    startDesign();
+    ASSERT_TRUE(main->ShowChangeStitchBar(0));
+    CTBStitch* bar = main->GetStitchToolBar();
+    ASSERT_EQ(bar->GetGroupId(), 17462);
+    clickButton(bar, (UINT)bar->GetTypeId());
+    CTBStitchPopup* popup = main->m_pStitchDrop;
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->IsWindowVisible());
+    std::vector<UINT> ids;
+    for (int i = 0; i < popup->GetCount(); i++)
+        ids.push_back(popup->GetItemID(i));
+    EXPECT_EQ(ids, (std::vector<UINT>{17463, 17464, 17465}));
+
+    clickButton(popup, 17465);
+    EXPECT_EQ(main->GetStitchToolBar()->GetTypeId(), 17465);
+}
