@@ -139,6 +139,7 @@ TEST_F(ChangeAndShapeBars, CountEditsLinkedThroughTheHeldCount)
         {1000, 16650, "250", 16652, "25"},
         {0, 16650, "500", 16652, "0"},
         {3600100, 16652, "100000", 16650, "3600100"}, // beyond the int range before the limit
+        {1000, 16652, "200000", 16650, "1000"},       // refused by its edit: the count follows the 100 back
         {7, 16652, "50", 16650, "3"},                 // truncated
     };
     for (const Case& c : cases) {
