@@ -36,13 +36,13 @@ int makeGroups(CTBStitch* bar, TBSpecialControls<G, R>& controls, const Group (&
         record.cover = &controls.covers[g];
         record.width = kGroupWidth;
         for (int r = 0; r < groups[g].rowCount; r++, row++) {
-            const Row& spec = groups[g].rows[r];
+            const Row& cells = groups[g].rows[r];
             record.controls[2 * r] = &controls.labels[row];
             record.kinds[2 * r] = 1;
-            record.ids[2 * r] = MAKELONG(spec.labelId, spec.bitmapId);
+            record.ids[2 * r] = MAKELONG(cells.labelId, cells.bitmapId);
             record.controls[2 * r + 1] = &controls.edits[row];
             record.kinds[2 * r + 1] = 2;
-            record.ids[2 * r + 1] = spec.editId;
+            record.ids[2 * r + 1] = cells.editId;
         }
     }
     return bar->CreateControlGroups(records, G);
