@@ -7,6 +7,7 @@
 #include "Zuvo/helpers.h"
 #include "Zuvo/overview.h"
 #include "Zuvo/panellayout.h"
+#include "Zuvo/stitchbardefaults.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -15,6 +16,7 @@
 #include "interfacetool/tbchange.h"
 #include "interfacetool/tbradial.h"
 #include "interfacetool/tbstitch.h"
+#include "interfacetool/tbstitchpopup.h"
 #include "lettering/chargroup.h"
 #include "stitches/stitch.h"
 
@@ -476,85 +478,15 @@ void CMainFrame::finishStitchBar(CTBStitch* bar)
     layoutApplyStitchBar(this);
 }
 
-namespace
-{
-// The line defaults that a bar of the line group shows; nothing for other bars.
-void loadLineBarValues(CTBValues* values, const CDefStiPara_Line& line)
-{
-    if (CTBValues_Line_Walk* walk = dynamic_cast<CTBValues_Line_Walk*>(values)) {
-        walk->StitchLength = line.StitchLength;
-    } else if (CTBValues_Line_Double* pattern = dynamic_cast<CTBValues_Line_Double*>(values)) {
-        pattern->StitchLength = line.StitchLength;
-        pattern->Width = line.Width;
-        pattern->Ratio = line.RatioPercent;
-    } else if (CTBValues_Line_EType* etype = dynamic_cast<CTBValues_Line_EType*>(values)) {
-        etype->StitchLength = line.StitchLength;
-        etype->Width = line.Width;
-        etype->Ratio = line.RatioPercent;
-        etype->EWidth = line.EWidth;
-    }
-}
-
-void loadRadialUnderlay(TBRadialUnderlay* underlay, const CDefStiPara_Radial& radial)
-{
-    underlay->UnderlaySpacing = radial.UnderlaySpacing;
-    underlay->UnderlayKind = radial.UnderlayKind;
-    underlay->UnderlayPercent = radial.UnderlayPercent;
-    underlay->UnderlayStitchLength = radial.UnderlayStitchLength;
-}
-
-// The radial defaults that a bar of the radial group shows (the pattern fill's too); nothing for
-// other bars.
-void loadRadialBarValues(CTBValues* values, const CDefStiPara_Radial& radial)
-{
-    CTBValues_Radial* bar = dynamic_cast<CTBValues_Radial*>(values);
-    if (bar == NULL)
-        return;
-    bar->AdjustIsPercent = radial.AdjustIsPercent;
-    bar->AdjustPercent = radial.AdjustPercent;
-    bar->AdjustDistance = radial.AdjustDistance;
-    bar->StitchLength = radial.StitchLength;
-    bar->Spacing = radial.Spacing;
-    if (CTBValues_Radial_Line* line = dynamic_cast<CTBValues_Radial_Line*>(bar)) {
-        loadRadialUnderlay(line, radial);
-        line->Width = radial.Width;
-        line->Ratio = radial.RatioPercent;
-        line->MaxSpacing = radial.MaxSpacing;
-    } else if (CTBValues_Radial_2Lines* twoLines = dynamic_cast<CTBValues_Radial_2Lines*>(bar)) {
-        loadRadialUnderlay(twoLines, radial);
-        twoLines->Divisions = radial.Divisions;
-        twoLines->AuxLength = radial.AuxLength;
-        twoLines->MaxSpacing = radial.MaxSpacing;
-    } else if (CTBValues_Radial_BleedsFill* fill = dynamic_cast<CTBValues_Radial_BleedsFill*>(bar)) {
-        fill->ExtraPercent = radial.ExtraPercent;
-        fill->Divisions = radial.Divisions;
-        fill->AuxLength = radial.AuxLength;
-        fill->BleedsPercentB = radial.BleedsPercentB;
-        fill->BleedsPercentA = radial.BleedsPercentA;
-    } else if (CTBValues_Radial_BleedsSatin* satin = dynamic_cast<CTBValues_Radial_BleedsSatin*>(bar)) {
-        satin->BleedsPercentB = radial.BleedsPercentB;
-        satin->BleedsPercentA = radial.BleedsPercentA;
-        satin->MaxSpacing = radial.MaxSpacing;
-    } else if (CTBValues_Radial_PatternFill* pattern = dynamic_cast<CTBValues_Radial_PatternFill*>(bar)) {
-        loadRadialUnderlay(pattern, radial);
-    }
-}
-} // namespace
-
 void CMainFrame::LoadStitchToolBarValues()
 {
     if (m_pStitchBar == NULL)
         return;
-    // The values every bar of a family shows, from the family's part of the defaults; the
-    // type-specific values follow with the bars' own value lists.
-    CTBValues* values = m_pStitchBar->GetValues();
-    if (CTBValues_Fill* fill = dynamic_cast<CTBValues_Fill*>(values)) {
-        fill->Angle = m_defaults.Fill.Angle;
-        fill->StitchLength = m_defaults.Fill.StitchLength;
-        fill->Spacing = m_defaults.Fill.Spacing;
-    }
-    loadLineBarValues(values, m_defaults.Line);
-    loadRadialBarValues(values, m_defaults.Radial);
+    // The lettering shape bars follow the kind of the lettering tool's bar: radial for its kinds
+    // 1 and 3.
+    COptBarFont* font = m_pOptionBar != NULL ? DYNAMIC_DOWNCAST(COptBarFont, m_pOptionBar) : NULL;
+    bool fontRadial = font != NULL && (font->m_nFontKind == 1 || font->m_nFontKind == 3);
+    stitchBarLoadDefaults(m_pStitchBar->GetValues(), m_defaults, fontRadial);
     m_pStitchBar->ShowValues(false);
 }
 

@@ -26,6 +26,7 @@ class CDudList;
 class CElement;
 class CStitch;
 class CTBStitch;
+class CTBStitchPopup;
 class CZuvoDoc;
 class CZuvoView;
 

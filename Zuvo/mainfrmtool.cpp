@@ -15,6 +15,7 @@
 #include "elements/elegroup.h"
 #include "interfacetool/statsdialog.h"
 #include "interfacetool/tbstitch.h"
+#include "interfacetool/tbstitchpopup.h"
 
 #include <algorithm>
 #include <vector>
@@ -26,6 +27,8 @@ constexpr int kSelectTool = 17020;
 constexpr int kCreateStitches = 17182;
 constexpr int kContourType = 17457;
 constexpr int kFreeGroup = 17466;
+// The group of the change-count and size bars, whose type button offers their three kinds.
+constexpr int kChangeStitchGroup = 17462;
 
 // Commands a tool box may carry that are not tools: New, Open, Save, Print, Copy, Cut, Paste,
 // Undo, Redo.
@@ -133,7 +136,8 @@ LRESULT CMainFrame::OnVariantPickedMessage(WPARAM popup, LPARAM index)
 LRESULT CMainFrame::OnToolCommandMessage(WPARAM bar, LPARAM id)
 {
     int command = (int)id;
-    if (command == 0 || command == 17501 || command == 754 || command == 755)
+    // -1 is a release on no button of a popup: no command, so the tool and its option bar stay.
+    if (command == 0 || command == -1 || command == 17501 || command == 754 || command == 755)
         return 0;
     if (OnToolCommand(frameBar(bar), command) || m_bBusy)
         return 0;
@@ -460,6 +464,8 @@ BOOL CMainFrame::SetStitchDropWnd(int index, CTBStitch* stitchBar, LPCRECT rect)
     int filled;
     if (index == 0 && stitchBar->m_nMode == 0)
         filled = m_pStitchDrop->ShowGroups();
+    else if (index == 1 && stitchBar->GetGroupId() == kChangeStitchGroup)
+        filled = m_pStitchDrop->ShowFixedTypes();
     else if (index == 1)
         filled = m_pStitchDrop->ShowTypes(CTBStitch::GroupIndexOf(stitchBar->GetGroupId()));
     else
@@ -490,6 +496,10 @@ void CMainFrame::OnStitchDropdownPick(int rememberedIndex, CDudTBar* popup, int 
         m_pStitchBar->GetGroupId() == 17439)
         return;
     DoStitchDropdownCmd(rememberedIndex, pickedIndex);
+    // A stitch creation under way goes on with the type now shown.
+    if (view != NULL && !m_bBusy &&
+        (view->GetCurrentCmd() == NULL || IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiAuto")))
+        view->StartStiAuto();
 }
 
 void CMainFrame::DoStitchDropdownCmd(int rememberedIndex, int pickedIndex)

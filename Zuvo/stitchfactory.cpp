@@ -146,6 +146,8 @@ CTBStitch* CreateStitchToolBarByCmdId(int groupId, int subId)
         return new CTBStitch_Special_Gradual;
     case 17459:
         return new CTBStitch_Special_Parallel;
+    case 17460:
+        return new CTBStitch_Special_Overlap;
     case 17435:
         return new CTBStitch_Line_Double;
     case 17436:

@@ -10,7 +10,6 @@
 #include <vector>
 
 IMPLEMENT_DYNAMIC(CDudTBar, CToolBar)
-IMPLEMENT_DYNAMIC(CTBStitchPopup, CDudTBar)
 
 namespace
 {

@@ -158,18 +158,3 @@ private:
     static LRESULT CALLBACK mouseHook(int code, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK keyboardHook(int code, WPARAM wParam, LPARAM lParam);
 };
-
-// The floating popup that lists the stitch groups or the types of a group.
-class CTBStitchPopup : public CDudTBar
-{
-    DECLARE_DYNAMIC(CTBStitchPopup)
-public:
-    CTBStitchPopup() : m_nSide(128) {}
-    int ShowGroups() { return 0; }
-    int ShowTypes(int /*groupIndex*/) { return 0; }
-
-    int m_nSide; // the side of the button it opens at: 32 above, 128 below
-
-protected:
-    int PopupSide() const override { return m_nSide; }
-};

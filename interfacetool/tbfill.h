@@ -165,7 +165,3 @@ public:
 protected:
     void DescribeParts(TBFillParts& parts) override;
 };
-
-class CTBStitch_Fill_Motif : public CTBStitchOf<CTBStitch_Fill, CTBValues_Fill_Motif>
-{
-};

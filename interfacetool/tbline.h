@@ -43,7 +43,3 @@ class CTBStitch_Line_Bean : public CTBStitch_LineOf<CTBValues_Line_Bean, 2, 3, 3
 class CTBStitch_Line_EType : public CTBStitch_LineOf<CTBValues_Line_EType, 2, 4, 4>
 {
 };
-
-class CTBStitch_Line_Motif : public CTBStitchOf<CTBStitch_Line, CTBValues_Line_Motif>
-{
-};

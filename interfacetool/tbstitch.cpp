@@ -82,6 +82,18 @@ CViewMainFrameLink* mainFrameLink()
 }
 } // namespace
 
+int CTBStitch::GroupImageAt(int groupIndex)
+{
+    return groupIndex >= 0 && groupIndex < 5 ? kGroupImages[groupIndex] : 0;
+}
+
+int CTBStitch::TypeImageAt(int groupIndex, int typeIndex)
+{
+    if (groupIndex < 0 || groupIndex >= 5 || typeIndex < 0 || typeIndex >= 20)
+        return 0;
+    return kTypeImages[groupIndex][typeIndex];
+}
+
 int CTBStitch::GroupIdAt(int groupIndex)
 {
     return groupIndex >= 0 && groupIndex < 5 ? kGroups[groupIndex] : 0;

@@ -68,6 +68,9 @@ public:
     // the filled slots first): 0 outside the tables.
     static int GroupIdAt(int groupIndex);
     static int TypeIdAt(int groupIndex, int typeIndex);
+    // The button pictures of a group and of a type slot: 0 where the id is 0.
+    static int GroupImageAt(int groupIndex);
+    static int TypeImageAt(int groupIndex, int typeIndex);
     // The index of a group id in the group table, of a type id in its group's row; -1 when absent.
     static int GroupIndexOf(int groupId);
     static int TypeIndexOf(int groupIndex, int typeId);

@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -55,6 +55,7 @@ declare -A J_ABOUT=(
     [dialogs]="New Design makes a design of the size typed, Cancel makes none; the layer window and the statistics open from the tool box"
     [ports]="the options dialog's port box shows COM1 at first (the options' factory port) and its settings button opens that port's line settings"
     [fontbar]="the lettering tool's option bar: the font kind chosen on its flat combo shows the matching font list and Bold and Italic"
+    [stitchbar]="a row spacing typed into the docked stitch bar is the one a new fill takes; the type button's popup replaces the bar by the fill type picked"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
@@ -873,6 +874,61 @@ j_fontbar() {
     xdotool mousemove $((x + w / 2)) $((y + h / 2))
     pause 0.5
     shot fontbar >/dev/null
+}
+
+# The edit field of a control id on the bars: x y w h.
+bar_edit() { J_PROBE edits 2>/dev/null | awk -v id="$1" '$1 == id { print $2, $3, $4, $5; exit }'; }
+
+j_stitchbar() {
+    start_program
+    new_design
+    calibrate
+    # A fill with the bar's row spacing, taken back.
+    fill_pentagon
+    local dense
+    dense=$(title_stitches)
+    focus_frame
+    key ctrl+z
+    wait_until 5 title_stitches_are 0 || fail "Ctrl+Z left $(title_stitches) stitches"
+    # Five times that row spacing typed into the docked bar and committed with Enter.
+    local x y w h
+    read -r x y w h < <(bar_edit 16524)
+    [ -n "${x:-}" ] || fail "the docked stitch bar shows no row spacing field"
+    click_at $((x + w / 2)) $((y + h / 2))
+    key End shift+Home
+    type_text "1.00"
+    key Return
+    select_at 0 20
+    click_button 17182
+    expect_status 'entry point' 5
+    key Return
+    wait_until 20 title_has_stitches || fail "no stitches after Enter with the typed row spacing"
+    local sparse
+    sparse=$(title_stitches)
+    [ $((sparse * 2)) -lt "$dense" ] || fail "the fill has $sparse stitches with rows 1.00 apart, $dense with the bar's own"
+    # The type button opens the fill types beside it; the one picked takes the bar.
+    local tx ty
+    read -r tx ty _ < <(J_PROBE button 17421) || fail "the stitch bar shows no tatami type button"
+    xdotool mousemove $((tx + 200)) $((ty + 200))
+    pause
+    local before
+    before=$(button_picture "$(shot stitchbar-before)" "$tx" "$ty")
+    click_at "$tx" "$ty"
+    wait_until 5 J_PROBE button 17422 || fail "the type button opened no popup of fill types"
+    J_PROBE button 17458 >/dev/null 2>&1 || fail "the popup does not offer the gradual fill"
+    shot stitchbar-popup >/dev/null
+    local px py
+    read -r px py _ < <(J_PROBE button 17422)
+    click_at "$px" "$py"
+    wait_until 5 no_button 17421 || fail "the tatami type button is still shown after the pick"
+    local nx ny
+    read -r nx ny _ < <(J_PROBE button 17422) || fail "the bar does not show the fill bleeds type"
+    near "$nx" "$tx" 4 && near "$ny" "$ty" 4 || fail "the fill bleeds type is at $nx, $ny, not on the type button at $tx, $ty"
+    xdotool mousemove $((nx + 200)) $((ny + 200))
+    pause
+    [ "$(button_picture "$(shot stitchbar-picked)" "$nx" "$ny")" != "$before" ] ||
+        fail "the type button still shows the tatami picture"
+    [ -n "$(bar_edit 16526)" ] || fail "the fill bleeds bar shows no bleed percentage"
 }
 
 # Replaces the text of a dialog's edit field by a click into it, then typing.

@@ -487,13 +487,13 @@ BOOL CStitch_Special_MultiPattern::ApplyParamPage(CTBValues* bar, BOOL onlySet)
     paraTakeDouble(&AdjustDistance, b->AdjustDistance, onlySet, &changed);
     paraTakeDouble(&AdjustPercent, b->AdjustPercent, onlySet, &changed);
     paraTakeDouble(&ExtraPercent, b->ExtraPercent, onlySet, &changed);
-    paraTakeDouble(&AuxLength, b->AuxLength, onlySet, &changed);
-    paraTakeInt(&MultiPatternMode, b->MultiPatternMode, onlySet, &changed);
-    paraTakeDouble(&MultiPatternValueA, b->MultiPatternValueA, onlySet, &changed);
-    paraTakeDouble(&MultiPatternValueB, b->MultiPatternValueB, onlySet, &changed);
-    paraTakeInt(&Divisions, b->Divisions, onlySet, &changed);
-    paraTakeDouble(&MultiPatternValueC, b->MultiPatternValueC, onlySet, &changed);
-    paraSetByteIfChanged(&ShortStitchOption, b->ShortStitchOption, &changed);
+    paraTakeDouble(&AuxLength, b->UnderlaySpacing, onlySet, &changed);
+    paraTakeInt(&MultiPatternMode, b->UnderlayMode, onlySet, &changed);
+    paraTakeDouble(&MultiPatternValueA, b->UnderlayPercent, onlySet, &changed);
+    paraTakeDouble(&MultiPatternValueB, b->UnderlayStitchLength, onlySet, &changed);
+    paraTakeInt(&Divisions, b->Angle, onlySet, &changed);
+    paraTakeDouble(&MultiPatternValueC, b->StitchLength, onlySet, &changed);
+    paraSetByteIfChanged(&ShortStitchOption, b->PatternFlag, &changed);
     return changed;
 }
 
@@ -505,13 +505,13 @@ BOOL CStitch_Special_MultiPattern::FillParamPage(CTBValues* bar)
         b->AdjustPercent = AdjustPercent;
         b->AdjustDistance = AdjustDistance;
         b->ExtraPercent = ExtraPercent;
-        b->Divisions = Divisions;
-        b->AuxLength = AuxLength;
-        b->MultiPatternMode = MultiPatternMode;
-        b->MultiPatternValueA = MultiPatternValueA;
-        b->MultiPatternValueB = MultiPatternValueB;
-        b->MultiPatternValueC = MultiPatternValueC;
-        b->ShortStitchOption = ShortStitchOption;
+        b->Angle = Divisions;
+        b->UnderlaySpacing = AuxLength;
+        b->UnderlayMode = MultiPatternMode;
+        b->UnderlayPercent = MultiPatternValueA;
+        b->UnderlayStitchLength = MultiPatternValueB;
+        b->StitchLength = MultiPatternValueC;
+        b->PatternFlag = ShortStitchOption;
     }
     return CStitch_Special::FillParamPage(bar);
 }

@@ -543,35 +543,60 @@ public:
     BYTE ShortStitchOption;
 };
 
-// The multi-pattern's bar (type 17456).
+// The multi-pattern's bar (type 17456): it shows nothing and holds, hidden, the fill values a
+// multi-pattern object takes, then the pattern flag of option buttons 17253 (0) and 17254 (1).
 class CTBValues_Special_MultiPattern : public CTBValues_Special
 {
 public:
-    CTBValues_Special_MultiPattern() : CTBValues_Special(0.2, 17456)
+    CTBValues_Special_MultiPattern()
+        : CTBValues_Special(0.2, 17456), AdjustIsPercent(1), AdjustPercent(0), AdjustDistance(0),
+          ExtraPercent(0), Angle(0), UnderlaySpacing(2.5), UnderlayMode(0), UnderlayPercent(2.5),
+          UnderlayStitchLength(4.0), StitchLength(2.0), PatternFlag(0)
     {
-        CDefStiPara_Fill factory;
-        AdjustIsPercent = factory.AdjustIsPercent;
-        AdjustPercent = factory.AdjustPercent;
-        AdjustDistance = factory.AdjustDistance;
-        ExtraPercent = factory.ExtraPercent;
-        Divisions = factory.Divisions;
-        AuxLength = factory.AuxLength;
-        MultiPatternMode = 0;
-        MultiPatternValueA = MultiPatternValueB = MultiPatternValueC = 0;
-        ShortStitchOption = 0;
     }
 
     BYTE AdjustIsPercent;
     double AdjustPercent;
     double AdjustDistance;
-    double ExtraPercent;
-    int Divisions;
-    double AuxLength;
-    int MultiPatternMode;
-    double MultiPatternValueA;
-    double MultiPatternValueB;
-    double MultiPatternValueC;
-    BYTE ShortStitchOption;
+    double ExtraPercent; // setting 16504
+    int Angle;
+    double UnderlaySpacing;
+    int UnderlayMode;
+    double UnderlayPercent; // underlay inset
+    double UnderlayStitchLength;
+    double StitchLength;
+    BYTE PatternFlag;
+};
+
+// The overlap part of a fill-bleeds object (type 17460, no stitch class of its own): the fill
+// values of the overlap member of the default set, which nothing reads back, then the two bleed
+// percentages and the bleed mode that the bar shows.
+class CTBValues_Special_Overlap : public CTBValues_Special
+{
+public:
+    CTBValues_Special_Overlap()
+        : CTBValues_Special(0.2, 17460), AdjustIsPercent(1), AdjustPercent(0), AdjustDistance(0),
+          ExtraPercent(0), Divisions(3), AuxLength(0), Angle(0), UnderlaySpacing(2.5), UnderlayReserved(0),
+          UnderlayPercent(2), UnderlayStitchLength(4.0), StitchLength(2.5), BleedsPercentB(100),
+          BleedsPercentA(70), BleedDirection(-1)
+    {
+    }
+
+    BYTE AdjustIsPercent;
+    double AdjustPercent;
+    double AdjustDistance;
+    int ExtraPercent; // setting 16504
+    int Divisions;    // rows per offset cycle
+    double AuxLength; // row shift
+    int Angle;
+    double UnderlaySpacing;
+    int UnderlayReserved; // written 0 by the frame
+    int UnderlayPercent;  // underlay inset
+    double UnderlayStitchLength;
+    double StitchLength;
+    int BleedsPercentB; // first bleed percentage, 16526
+    int BleedsPercentA; // second bleed percentage, 16528
+    int BleedDirection; // -1, 0 or 1 from option buttons 17207, 17208, 17209
 };
 
 // The change-settings bar's values (fixed group 17466 and type 17467), shown for a selection of

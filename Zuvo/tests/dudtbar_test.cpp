@@ -1,6 +1,7 @@
 // The tool-bar base and the variant popup in the program's main frame: press tracking reported to
 // a notify window, button rectangles on the grid, the bounds of rebuilding the buttons, the popup's
 // variants, its sides and screen-edge fall-backs, and its hooks driven by real input.
+#include "Zuvo/tests/bar_input.h"
 #include "Zuvo/tests/shell_fixture.h"
 
 #include "interfacetool/dudtbar.h"
@@ -8,100 +9,6 @@
 
 #include <utility>
 #include <vector>
-
-namespace
-{
-
-// A window that records the bars' messages (1235 and 1236) in order.
-struct Recorded {
-    UINT message;
-    WPARAM bar;
-    LPARAM value;
-    bool operator==(const Recorded& o) const
-    {
-        return message == o.message && bar == o.bar && value == o.value;
-    }
-};
-std::vector<Recorded> recorded;
-
-LRESULT CALLBACK recordProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == 1235 || message == 1236) {
-        recorded.push_back({message, wParam, lParam});
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-class CRecorderWnd : public CWnd
-{
-public:
-    CRecorderWnd()
-    {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = recordProc;
-        wc.hInstance = GetModuleHandleA(NULL);
-        wc.lpszClassName = "ZuvoTestBarRecorder";
-        RegisterClassA(&wc);
-        Attach(
-            CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, NULL, NULL, wc.hInstance, NULL));
-        recorded.clear();
-    }
-    ~CRecorderWnd() override
-    {
-        HWND window = Detach();
-        if (window != NULL)
-            ::DestroyWindow(window);
-    }
-};
-
-void click(CWnd* bar, CPoint point)
-{
-    bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
-    bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
-}
-
-CPoint centre(CDudTBar* bar, int index)
-{
-    CRect rect;
-    bar->GetItemRect(index, &rect);
-    return rect.CenterPoint();
-}
-
-std::vector<UINT> buttonIds(CToolBar* bar)
-{
-    std::vector<UINT> ids;
-    for (int i = 0; i < bar->GetCount(); i++)
-        ids.push_back(bar->GetItemID(i));
-    return ids;
-}
-
-// Real input at a screen point or of a key, as the hooks see it.
-void mouseClickAt(CPoint screen)
-{
-    INPUT input[3] = {};
-    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    input[0].type = INPUT_MOUSE;
-    input[0].mi.dx = (screen.x * 65535 + width / 2) / (width - 1);
-    input[0].mi.dy = (screen.y * 65535 + height / 2) / (height - 1);
-    input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    input[1] = input[0];
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    input[2] = input[0];
-    input[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-    SendInput(3, input, sizeof(INPUT));
-    pumpMessages();
-}
-
-void keyPress(WORD key)
-{
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_KEYBOARD;
-    input[0].ki.wVk = input[1].ki.wVk = key;
-    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, input, sizeof(INPUT));
-    pumpMessages();
-}
 
 class DudTBarTest : public ShellAppTest
 {
@@ -439,5 +346,3 @@ TEST_F(DudTBarTest, OptionBarShowsAContourObjectsOwnOptionsWithTheirPictures)
     ReleaseDC(NULL, screen);
     EXPECT_GT(red, 10);
 }
-
-} // namespace

@@ -15,6 +15,7 @@
 #include "elements/elepoint.h"
 #include "elements/plygon.h"
 #include "interfacetool/tbstitch.h"
+#include "interfacetool/tbstitchpopup.h"
 #include "output/dibutil.h"
 #include "stitches/stitch.h"
 
@@ -643,4 +644,63 @@ TEST_F(ToolCommandTest, CurvePickedOnTheVariantsPopupBecomesTheViewsTool)
     EXPECT_NE(DYNAMIC_DOWNCAST(CCmd3DrawPlyCurve, view->GetCurrentCmd()), nullptr);
     EXPECT_EQ(box->GetItemID(index), 17025u);
     EXPECT_TRUE(pressed(box, 17025));
+}
+
+TEST_F(ToolCommandTest, TypeButtonOpensTheStitchPopupAndAPickReplacesTheBar)
+{
+    startDesign();
+    CTBStitch* first = main->GetStitchToolBar();
+    ASSERT_NE(first, nullptr);
+    clickButton(first, 17421);
+    CTBStitchPopup* popup = main->m_pStitchDrop;
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->IsWindowVisible());
+    EXPECT_EQ(popup->GetCount(), 4);
+
+    clickButton(popup, 17422);
+    EXPECT_FALSE(popup->IsWindowVisible());
+    ASSERT_NE(main->GetStitchToolBar(), first);
+    EXPECT_EQ(main->GetStitchToolBar()->GetTypeId(), 17422);
+
+    // The group popup released on no button (a separator put in for it): the bar, the tool and
+    // its option bar stay.
+    send(kToolCommand, &main->m_wndToolBoxC, 17182);
+    const int lastTool = main->m_nLastToolCommand;
+    CTBStitch* second = main->GetStitchToolBar();
+    COptBar* options = main->m_pOptionBar;
+    ASSERT_NE(options, nullptr);
+    clickButton(second, 17420);
+    popup = main->m_pStitchDrop;
+    ASSERT_TRUE(popup->IsWindowVisible());
+    EXPECT_EQ(popup->GetCount(), 5);
+    popup->InsertSeparator(1, 8, 0);
+    popup->GetParentFrame()->RecalcLayout();
+    CRect gap;
+    popup->GetItemRect(1, &gap);
+    LPARAM at = MAKELPARAM(gap.CenterPoint().x, gap.CenterPoint().y);
+    popup->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    popup->SendMessage(WM_LBUTTONUP, 0, at);
+    EXPECT_FALSE(popup->IsWindowVisible());
+    EXPECT_EQ(main->GetStitchToolBar(), second);
+    EXPECT_EQ(main->m_nLastToolCommand, lastTool);
+    EXPECT_EQ(main->m_pOptionBar, options);
+}
+
+TEST_F(ToolCommandTest, ChangeBarTypeButtonOffersTheThreeWaysOfChanging)
+{
+    startDesign();
+    ASSERT_TRUE(main->ShowChangeStitchBar(0));
+    CTBStitch* bar = main->GetStitchToolBar();
+    ASSERT_EQ(bar->GetGroupId(), 17462);
+    clickButton(bar, (UINT)bar->GetTypeId());
+    CTBStitchPopup* popup = main->m_pStitchDrop;
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->IsWindowVisible());
+    std::vector<UINT> ids;
+    for (int i = 0; i < popup->GetCount(); i++)
+        ids.push_back(popup->GetItemID(i));
+    EXPECT_EQ(ids, (std::vector<UINT>{17463, 17464, 17465}));
+
+    clickButton(popup, 17465);
+    EXPECT_EQ(main->GetStitchToolBar()->GetTypeId(), 17465);
 }

@@ -11,6 +11,7 @@
 //                                       state (enabled/disabled, pressed, checked) and bar
 //   zprobe buttons                      every bar with its buttons
 //   zprobe combos                       the visible combo boxes of the bars: id x y w h "text"
+//   zprobe edits                        the visible edit fields of the bars: id x y w h "text"
 //   zprobe status [PANE]                the text of a status-bar pane (0: the message pane)
 //   zprobe view                         the active design window's view: client x y w h "title"
 //   zprobe children                     the design windows: x y w h "title", active first
@@ -247,12 +248,13 @@ int cmdButtons(HWND frame)
     return 0;
 }
 
-int cmdCombos(HWND frame)
+// The visible controls of a window class on the bars: id x y w h "text".
+int cmdBarControls(HWND frame, const char* cls)
 {
     int found = 0;
     for (HWND bar : visibleBars(frame))
         for (HWND window : childWindows(bar))
-            if (className(window) == "ComboBox" && IsWindowVisible(window)) {
+            if (className(window) == cls && IsWindowVisible(window)) {
                 RECT r;
                 GetWindowRect(window, &r);
                 printf("%d ", GetDlgCtrlID(window));
@@ -588,7 +590,9 @@ int main(int argc, char** argv)
     if (command == "buttons")
         return cmdButtons(frame);
     if (command == "combos")
-        return cmdCombos(frame);
+        return cmdBarControls(frame, "ComboBox");
+    if (command == "edits")
+        return cmdBarControls(frame, "Edit");
     if (command == "status")
         return cmdStatus(frame, argc > 2 ? atoi(argv[2]) : 0);
     if (command == "view")

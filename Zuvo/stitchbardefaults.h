@@ -1,0 +1,14 @@
+// The copy of the default stitch parameters into a stitch parameter bar's value block: for each
+// stitch type the values its bar shows, from the part of the default set that belongs to the type,
+// value by value (the bar's own option values and the values it only holds stay as they are).
+// Window-free: the main frame calls it for its current bar before showing the values.
+#pragma once
+
+class CDefStiPara;
+class CTBValues;
+
+// Copies the defaults into the block by the block's type id; the free-hand radial bar (17461)
+// reads as the two-line radial (17429). The lettering shape bars (17472, and 17471 while its
+// edits are enabled) read the radial lettering part when fontRadial is set, else the fill
+// lettering part. Types without defaults keep their values. Nothing for a null block.
+void stitchBarLoadDefaults(CTBValues* values, const CDefStiPara& defaults, bool fontRadial);

@@ -1,0 +1,31 @@
+// The main frame's default stitch parameters in its docked stitch bar: a bar shows the values of
+// the part of the set that belongs to its type, as the set stands when the bar is shown.
+#include "interfacetool/tests/tbstitch_fixture.h"
+
+TEST_F(StitchBarTest, DockedBarShowsItsPartOfTheSetAsChangedBeforeIt)
+{
+    struct Case {
+        int group, type;
+        int id;            // an edit the bar shows
+        const char* shown; // its text after the change below
+    };
+    CDefStiPara& d = frame->m_defaults;
+    d.ResetDefaults();
+    d.FontFill.StitchLength = 5.5;
+    d.FontRadial.StitchLength = 2.75;
+    d.Radial.StitchLength = 6.25;
+    d.Line.StitchLength = 1.5;
+    d.Cross.Angle = 30;
+    const Case cases[] = {
+        {17439, 17441, 16522, "5.50"}, // lettering fill: the fill lettering part
+        {17439, 17440, 16522, "2.75"}, // radial lettering: the radial lettering part
+        {17427, 17432, 16522, "6.25"}, // radial pattern fill: the radial part, not the line part
+        {17433, 17434, 16522, "1.50"}, {17454, 17455, 16510, "30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        CTBStitch* bar = dockedBar(c.group, c.type);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(text(bar, c.id), c.shown);
+    }
+}
