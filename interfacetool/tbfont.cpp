@@ -71,19 +71,6 @@ void pickUnit(CComboBox& combo, CStNumEdit& edit, BYTE* isPercent, double* perce
     *isPercent = (BYTE)(wholeUnit != 0);
 }
 
-// The unit pair read back: selection 0 stores the edit as the percent and sets the flag, any other
-// as the distance and clears it; the other unit keeps its value.
-void readUnit(CComboBox& combo, CWnd& edit, BYTE* isPercent, double* percent, double* distance)
-{
-    if (combo.GetCurSel() == 0) {
-        *isPercent = 1;
-        *percent = tbReadDouble(edit);
-    } else {
-        *isPercent = 0;
-        *distance = tbReadDouble(edit);
-    }
-}
-
 // A picture chosen in the combo: its id becomes the first id plus the choice.
 void pickPicture(CComboBox& combo, UINT firstId)
 {
@@ -161,7 +148,7 @@ int CTBStitch_Font_Radial::ShowValues(bool save)
         return 1;
     tbExchangeFields(fields(), save);
     if (save)
-        readUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
+        tbReadUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
     else
         SetUnitEditValue(&m_cUnit, &m_eAdjust, v.AdjustPercent, v.AdjustDistance, v.AdjustIsPercent, kUnitId);
     return 1;
@@ -268,7 +255,7 @@ int CTBStitch_Font_Fill::ShowValues(bool save)
         return 1;
     CTBValues_Font_Fill& v = Values;
     if (save)
-        readUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
+        tbReadUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
     else
         SetUnitEditValue(&m_cUnit, &m_eAdjust, v.AdjustPercent, v.AdjustDistance, v.AdjustIsPercent, kUnitId);
     tbExchangeFields(fields(), save);
@@ -444,7 +431,7 @@ int CTBStitch_Font_FillBleeds::ShowValues(bool save)
         return 1;
     tbExchangeFields(fields(), save);
     if (save) {
-        readUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
+        tbReadUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
     } else {
         // The unit shown by the combo's selection and id; the edit keeps its own id and kind.
         int unit = v.AdjustIsPercent ? 0 : 1;
