@@ -172,7 +172,8 @@ TBOption tbOption(UINT id, int& value, int setTo)
     return {id, NULL, &value, setTo};
 }
 
-void tbReadOptions(CWnd* optionBar, const std::vector<TBOption>& options, int buttonCount, bool needEnabled)
+void tbReadOptions(CWnd* optionBar, const std::vector<TBOption>& options, int firstButton, int buttonCount,
+                   bool needEnabled)
 {
     CToolBar* bar = dynamic_cast<CToolBar*>(optionBar);
     if (options.empty() || bar == NULL || !::IsWindow(bar->m_hWnd))
@@ -182,7 +183,7 @@ void tbReadOptions(CWnd* optionBar, const std::vector<TBOption>& options, int bu
     int count = bar->GetCount();
     if (buttonCount != 0 && count != buttonCount)
         return;
-    for (int b = 2; b < count; b++) {
+    for (int b = firstButton; b < count; b++) {
         UINT id = bar->GetItemID(b);
         for (const TBOption& o : options) {
             if (o.id != id)

@@ -58,11 +58,11 @@ struct TBOption {
 TBOption tbOption(UINT id, BYTE& value, int setTo);
 TBOption tbOption(UINT id, int& value, int setTo);
 
-// Sets the option values named by the ids of the option bar's buttons from the third on, a later
-// button over an earlier one. Nothing when the bar is no tool bar window, when buttonCount is not
-// 0 and the bar has another number of buttons, or when needEnabled and the bar is disabled.
-void tbReadOptions(CWnd* optionBar, const std::vector<TBOption>& options, int buttonCount = 0,
-                   bool needEnabled = false);
+// Sets the option values named by the ids of the option bar's buttons from index firstButton on,
+// a later button over an earlier one. Nothing when the bar is no tool bar window, when buttonCount
+// is not 0 and the bar has another number of buttons, or when needEnabled and the bar is disabled.
+void tbReadOptions(CWnd* optionBar, const std::vector<TBOption>& options, int firstButton = 2,
+                   int buttonCount = 0, bool needEnabled = false);
 
 // The unit pair read back: selection 0 stores the edit as the percent and sets the flag, any other
 // as the distance and clears it; the other unit keeps its value.

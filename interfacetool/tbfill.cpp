@@ -254,7 +254,7 @@ template <class F, class V> int CTBStitchFillOf<F, V>::ShowValues(bool save)
     TBFillParts parts;
     DescribeParts(parts);
     if (save) {
-        tbReadOptions(this->m_pOptionBar, parts.options, 0, parts.optionsNeedEnabledBar);
+        tbReadOptions(this->m_pOptionBar, parts.options, 2, 0, parts.optionsNeedEnabledBar);
         if (parts.unitCombo != NULL && parts.unitCombo->m_hWnd != NULL)
             tbReadUnit(*parts.unitCombo, *parts.unitEdit, parts.unitFlag, parts.percent, parts.millimetres);
     } else if (parts.unitCombo != NULL) {

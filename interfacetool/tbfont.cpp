@@ -34,32 +34,17 @@ void lengthenDropList(CComboBox& combo)
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The ids of the buttons of the option bar the base read (the override, else the frame's option
-// bar), from index first on; none without a tool bar there. The bar's own options are read from it
-// even while it is disabled.
-std::vector<UINT> ownOptionIds(CTBStitch* bar, int first)
-{
-    std::vector<UINT> ids;
-    CToolBar* options = dynamic_cast<CToolBar*>(bar->m_pOptionBar);
-    if (options == NULL || !::IsWindow(options->m_hWnd))
-        return ids;
-    int count = options->GetCount();
-    for (int i = first; i < count; i++)
-        ids.push_back(options->GetItemID(i));
-    return ids;
-}
+// The lettering bars' own options are the option bar's buttons from the fourth on, read even while
+// the bar is disabled.
+const int kFirstOwnOption = 3;
 
-// The bleed mode of the bleeds bars: a later button of the option overrides an earlier one.
-void readBleedDirection(CTBStitch* bar, int* direction)
+// The bleed mode of the bleeds bars.
+void readBleedDirection(CTBStitch* bar, int& direction)
 {
-    for (UINT id : ownOptionIds(bar, 3)) {
-        if (id == 17207)
-            *direction = -1;
-        else if (id == 17208)
-            *direction = 0;
-        else if (id == 17209)
-            *direction = 1;
-    }
+    tbReadOptions(
+        bar->m_pOptionBar,
+        {tbOption(17207, direction, -1), tbOption(17208, direction, 0), tbOption(17209, direction, 1)},
+        kFirstOwnOption);
 }
 
 // A unit picked in the combo: the edit's number goes into the value of the unit shown before the
@@ -135,14 +120,10 @@ int CTBStitch_Font_Radial::ShowValues(bool save)
     CTBStitch_Font::ShowValues(save);
     CTBValues_Font_Radial& v = Values;
     if (save) {
-        for (UINT id : ownOptionIds(this, 3)) {
-            if (id == 17216 || id == 17217)
-                v.FlagB = id == 17216 ? 1 : 0;
-            else if (id == 17222 || id == 17223)
-                v.FlagA = id == 17223 ? 1 : 0;
-            else if (id == 17246 || id == 17247)
-                v.FlagC = id == 17246 ? 1 : 0;
-        }
+        tbReadOptions(m_pOptionBar,
+                      {tbOption(17216, v.FlagB, 1), tbOption(17217, v.FlagB, 0), tbOption(17222, v.FlagA, 0),
+                       tbOption(17223, v.FlagA, 1), tbOption(17246, v.FlagC, 1), tbOption(17247, v.FlagC, 0)},
+                      kFirstOwnOption);
     }
     if (m_eAdjust.m_hWnd == NULL)
         return 1;
@@ -338,12 +319,10 @@ int CTBStitch_Font_Column::ShowValues(bool save)
 {
     CTBStitch_Font::ShowValues(save);
     if (save) {
-        for (UINT id : ownOptionIds(this, 3)) {
-            if (id == 17248)
-                Values.ShortStitchOption = 1;
-            else if (id == 17249)
-                Values.ShortStitchOption = 0;
-        }
+        tbReadOptions(
+            m_pOptionBar,
+            {tbOption(17248, Values.ShortStitchOption, 1), tbOption(17249, Values.ShortStitchOption, 0)},
+            kFirstOwnOption);
     }
     if (m_eAngle.m_hWnd == NULL)
         return 1;
@@ -426,7 +405,7 @@ int CTBStitch_Font_FillBleeds::ShowValues(bool save)
     CTBStitch_Font::ShowValues(save);
     CTBValues_Font_FillBleeds& v = Values;
     if (save)
-        readBleedDirection(this, &v.BleedDirection);
+        readBleedDirection(this, v.BleedDirection);
     if (m_eAdjust.m_hWnd == NULL)
         return 1;
     tbExchangeFields(fields(), save);
@@ -486,7 +465,7 @@ int CTBStitch_Font_ColumnBleeds::ShowValues(bool save)
 {
     CTBStitch_Font::ShowValues(save);
     if (save)
-        readBleedDirection(this, &Values.BleedDirection);
+        readBleedDirection(this, Values.BleedDirection);
     if (m_eAngle.m_hWnd != NULL) {
         tbExchangeFields(fields(), save);
     }

@@ -96,7 +96,7 @@ template <class V, int G, int L, int E> int CTBStitch_LineOf<V, G, L, E>::ShowVa
     CTBStitch::ShowValues(save);
     LineParts parts = lineParts(*this);
     if (save)
-        tbReadOptions(this->m_pOptionBar, parts.options, parts.optionButtons);
+        tbReadOptions(this->m_pOptionBar, parts.options, 2, parts.optionButtons);
     tbExchangeFields(parts.fields, save);
     return 1;
 }
