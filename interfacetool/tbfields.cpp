@@ -249,6 +249,15 @@ int tbReadInt(CWnd& edit)
     return tbWholeOf(tbReadDouble(edit));
 }
 
+void tbAddPictures(CBitmapComboBox& combo, const int* pictures, int count)
+{
+    if (combo.m_hWnd == NULL)
+        return;
+    for (int i = 0; i < count; i++)
+        combo.AddBitmap(MAKEINTRESOURCEA(pictures[i]));
+    combo.SetCurSel(0);
+}
+
 namespace
 {
 struct ParameterLabel {

@@ -6,6 +6,7 @@
 // whose labels are the same in every bar.
 #pragma once
 
+#include "interfacetool/flatcombo.h"
 #include "interfacetool/tbstitch.h"
 
 #include <vector>
@@ -76,6 +77,10 @@ int tbWholeOf(double value);
 // The value within the int range, rounded half away from zero.
 int tbRoundedOf(double value);
 int tbReadInt(CWnd& edit);
+
+// Adds the pictures of those bitmap ids to a picture combo and selects the first; nothing for a
+// combo without a window.
+void tbAddPictures(CBitmapComboBox& combo, const int* pictures, int count);
 
 // The label in front of a parameter control, by the control's id (the first id of a picture
 // combo): the label's control id in the low word, its picture in the high word; 0 for an id

@@ -4,6 +4,7 @@
 #include "Zuvo/unitbox.h"
 #include "interfacetool/tbfields.h"
 
+#include <iterator>
 #include <vector>
 
 namespace
@@ -58,7 +59,7 @@ EditValue decimal(UINT id, double* value)
 }
 
 enum { kUnitComboId = 16500, kUnitEditId = 16502, kUnderlayComboId = 16514 };
-enum { kPercentPicture = 166, kMillimetrePicture = 183 };
+const int kUnitPictures[] = {166, 183}; // percent, millimetres
 const int kUnderlayPictures[] = {184, 185, 186};
 // The range kind of the unit edit while it shows percent.
 enum { kPercentKind = 3 };
@@ -230,17 +231,14 @@ template <class F, class V> int CTBStitchFillOf<F, V>::CreateControls()
     for (int i = 0; i < parts.editCount; i++)
         parts.edits[i].edit->SetRangeKind(rangeKindOf(parts.edits[i].id));
     if (parts.unitCombo != NULL) {
-        parts.unitCombo->AddBitmap(MAKEINTRESOURCE(kPercentPicture));
-        parts.unitCombo->AddBitmap(MAKEINTRESOURCE(kMillimetrePicture));
+        tbAddPictures(*parts.unitCombo, kUnitPictures, (int)std::size(kUnitPictures));
         parts.unitCombo->SetCurSel(unitIndex);
         if (!parts.unitFollowsFlag)
             *parts.unitFlag = 1;
         parts.unitEdit->SetRangeKind(kPercentKind);
     }
     if (parts.underlayCombo != NULL) {
-        for (int picture : kUnderlayPictures)
-            parts.underlayCombo->AddBitmap(MAKEINTRESOURCE(picture));
-        parts.underlayCombo->SetCurSel(0);
+        tbAddPictures(*parts.underlayCombo, kUnderlayPictures, (int)std::size(kUnderlayPictures));
         setDropHeight(parts.underlayCombo, parts.underlayDropHeight);
     }
     if (parts.toolTips)

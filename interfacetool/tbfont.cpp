@@ -4,6 +4,7 @@
 
 #include "Zuvo/unitbox.h"
 
+#include <iterator>
 #include <vector>
 
 namespace
@@ -18,13 +19,6 @@ const int kRadialUnderlayPictures[] = {184, 192, 193, 194, 195, 196, 197, 198, 1
 const int kBorderTypePictures[] = {17705, 17706, 17707, 17708, 17709, 17710};
 // The list of the column and radial bars' picture combos reaches this far below the slot.
 const int kLongDropList = 200;
-
-template <size_t N> void addPictures(CBitmapComboBox& combo, const int (&pictures)[N])
-{
-    for (int picture : pictures)
-        combo.AddBitmap(MAKEINTRESOURCE(picture));
-    combo.SetCurSel(0);
-}
 
 void lengthenDropList(CComboBox& combo)
 {
@@ -91,9 +85,9 @@ int CTBStitch_Font_Radial::CreateControls()
     m_eWidth.SetRangeKind(24);
     m_eMaxSpacing.SetRangeKind(25);
     m_eAdjust.SetRangeKind(3);
-    addPictures(m_cUnderlay, kRadialUnderlayPictures);
+    tbAddPictures(m_cUnderlay, kRadialUnderlayPictures, (int)std::size(kRadialUnderlayPictures));
     lengthenDropList(m_cUnderlay);
-    addPictures(m_cUnit, kUnitPictures);
+    tbAddPictures(m_cUnit, kUnitPictures, (int)std::size(kUnitPictures));
     Values.AdjustIsPercent = 1;
     InstallToolTips();
     return 1;
@@ -199,9 +193,9 @@ int CTBStitch_Font_Fill::CreateControls()
     m_eBorderWidth.SetRangeKind(32);
     m_eBorderStitchLength.SetRangeKind(31);
     m_eBorderSpacing.SetRangeKind(33);
-    addPictures(m_cUnit, kUnitPictures);
-    addPictures(m_cUnderlay, kUnderlayPictures);
-    addPictures(m_cBorderType, kBorderTypePictures);
+    tbAddPictures(m_cUnit, kUnitPictures, (int)std::size(kUnitPictures));
+    tbAddPictures(m_cUnderlay, kUnderlayPictures, (int)std::size(kUnderlayPictures));
+    tbAddPictures(m_cBorderType, kBorderTypePictures, (int)std::size(kBorderTypePictures));
     InstallToolTips();
     return 1;
 }
@@ -291,9 +285,9 @@ int CTBStitch_Font_Column::CreateControls()
     };
     if (!CreateControlGroups(groups, (int)(sizeof groups / sizeof groups[0])))
         return 0;
-    addPictures(m_cUnderlay, kUnderlayPictures);
+    tbAddPictures(m_cUnderlay, kUnderlayPictures, (int)std::size(kUnderlayPictures));
     lengthenDropList(m_cUnderlay);
-    addPictures(m_cBorderType, kBorderTypePictures);
+    tbAddPictures(m_cBorderType, kBorderTypePictures, (int)std::size(kBorderTypePictures));
     lengthenDropList(m_cBorderType);
     return 1;
 }
@@ -379,7 +373,7 @@ int CTBStitch_Font_FillBleeds::CreateControls()
     m_eAngle.SetRangeKind(0);
     m_eBleedsB.SetRange(false, 0, 100);
     m_eBleedsA.SetRange(false, 0, 100);
-    addPictures(m_cUnit, kUnitPictures);
+    tbAddPictures(m_cUnit, kUnitPictures, (int)std::size(kUnitPictures));
     m_cUnit.SetCurSel(Values.AdjustIsPercent ? 0 : 1);
     return 1;
 }

@@ -4,6 +4,7 @@
 #include "Zuvo/unitbox.h"
 #include "interfacetool/tbfields.h"
 
+#include <iterator>
 #include <vector>
 
 namespace
@@ -218,15 +219,6 @@ RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_PatternFill, 4, 7, 6
     return parts;
 }
 
-// Adds the pictures to the combo and selects the first.
-void addPictures(CBitmapComboBox* combo, const int* pictures, int count)
-{
-    if (combo->m_hWnd == NULL)
-        return;
-    for (int i = 0; i < count; i++)
-        combo->AddBitmap(MAKEINTRESOURCEA(pictures[i]));
-    combo->SetCurSel(0);
-}
 } // namespace
 
 template <class V, int G, int L, int E, int C> int CTBStitch_RadialOf<V, G, L, E, C>::CreateControls()
@@ -234,9 +226,9 @@ template <class V, int G, int L, int E, int C> int CTBStitch_RadialOf<V, G, L, E
     RadialParts parts = radialParts(*this);
     if (!this->CreateControlGroups(parts.groups.data(), (int)parts.groups.size()))
         return 0;
-    addPictures(parts.unitCombo, kUnitPictures, 2);
+    tbAddPictures(*parts.unitCombo, kUnitPictures, (int)std::size(kUnitPictures));
     if (parts.underlayCombo != NULL)
-        addPictures(parts.underlayCombo, parts.underlayPictures, parts.underlayPictureCount);
+        tbAddPictures(*parts.underlayCombo, parts.underlayPictures, parts.underlayPictureCount);
     this->Values.AdjustIsPercent = 1;
     for (int i = 0; i < E; i++)
         if (m_edits[i].m_hWnd != NULL)
