@@ -21,6 +21,16 @@ TBField tbWholeField(double& value, CWnd& control, bool cleared)
     return {kTBWholeDouble, &value, &control, 0, cleared};
 }
 
+TBField tbAngleField(int& value, CWnd& control, bool cleared)
+{
+    return {kTBAngle, &value, &control, 0, cleared};
+}
+
+TBField tbRoundedField(double& value, CWnd& control, bool cleared)
+{
+    return {kTBRounded, &value, &control, 0, cleared};
+}
+
 TBField tbPictureField(int& value, CComboBox& combo, UINT firstId, bool cleared)
 {
     return {kTBPicture, &value, &combo, firstId, cleared};
@@ -35,6 +45,21 @@ TBField tbClearedField(BYTE& value)
 {
     return {kTBByte, &value, NULL, 0, true};
 }
+
+namespace
+{
+void showText(CWnd& edit, const char* format, int value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    edit.SetWindowText(text);
+}
+
+void showChoice(CComboBox& combo, int index)
+{
+    combo.SetCurSel(index >= 0 && index < combo.GetCount() ? index : -1);
+}
+} // namespace
 
 void tbExchangeFields(const std::vector<TBField>& fields, bool save)
 {
@@ -51,10 +76,19 @@ void tbExchangeFields(const std::vector<TBField>& fields, bool save)
                 tbShowDouble(*f.control, *d);
             break;
         case kTBInt:
+        case kTBAngle:
             if (save)
                 *n = tbReadInt(*f.control);
-            else
+            else if (f.kind == kTBInt)
                 tbShowInt(*f.control, *n);
+            else
+                showText(*f.control, "%2d", *n);
+            break;
+        case kTBRounded:
+            if (save)
+                *d = tbReadDouble(*f.control);
+            else
+                tbShowInt(*f.control, tbRoundedOf(*d));
             break;
         case kTBWholeDouble:
             if (save)
@@ -65,8 +99,10 @@ void tbExchangeFields(const std::vector<TBField>& fields, bool save)
         case kTBPicture:
             if (save)
                 *n = CTBStitch::ReadPictureIndex((CComboBox*)f.control, *n);
-            else
+            else if (f.firstId != 0)
                 CTBStitch::ShowPictureIndex((CComboBox*)f.control, f.firstId, *n);
+            else
+                showChoice(*(CComboBox*)f.control, *n);
             break;
         case kTBByte:
             break;
@@ -81,10 +117,12 @@ void tbClearFields(const std::vector<TBField>& fields)
             continue;
         switch (f.kind) {
         case kTBDouble:
+        case kTBRounded:
         case kTBWholeDouble:
             *(double*)f.value = 0;
             break;
         case kTBInt:
+        case kTBAngle:
         case kTBPicture:
             *(int*)f.value = 0;
             break;
@@ -103,12 +141,14 @@ bool tbFieldsCleared(const std::vector<TBField>& fields)
         bool zero = true;
         switch (f.kind) {
         case kTBDouble:
+        case kTBRounded:
             zero = std::fabs(*(double*)f.value) <= 0.0001;
             break;
         case kTBWholeDouble:
             zero = *(double*)f.value == 0.0;
             break;
         case kTBInt:
+        case kTBAngle:
         case kTBPicture:
             zero = *(int*)f.value == 0;
             break;
@@ -122,11 +162,54 @@ bool tbFieldsCleared(const std::vector<TBField>& fields)
     return true;
 }
 
+TBOption tbOption(UINT id, BYTE& value, int setTo)
+{
+    return {id, &value, NULL, setTo};
+}
+
+TBOption tbOption(UINT id, int& value, int setTo)
+{
+    return {id, NULL, &value, setTo};
+}
+
+void tbReadOptions(CWnd* optionBar, const std::vector<TBOption>& options, int firstButton, int buttonCount,
+                   bool needEnabled)
+{
+    CToolBar* bar = dynamic_cast<CToolBar*>(optionBar);
+    if (options.empty() || bar == NULL || !::IsWindow(bar->m_hWnd))
+        return;
+    if (needEnabled && !bar->IsWindowEnabled())
+        return;
+    int count = bar->GetCount();
+    if (buttonCount != 0 && count != buttonCount)
+        return;
+    for (int b = firstButton; b < count; b++) {
+        UINT id = bar->GetItemID(b);
+        for (const TBOption& o : options) {
+            if (o.id != id)
+                continue;
+            if (o.byteValue != NULL)
+                *o.byteValue = (BYTE)o.value;
+            else
+                *o.intValue = o.value;
+        }
+    }
+}
+
+void tbReadUnit(CComboBox& combo, CWnd& edit, BYTE* isPercent, double* percent, double* distance)
+{
+    if (combo.GetCurSel() == 0) {
+        *isPercent = 1;
+        *percent = tbReadDouble(edit);
+    } else {
+        *isPercent = 0;
+        *distance = tbReadDouble(edit);
+    }
+}
+
 void tbShowInt(CWnd& edit, int value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d", value);
-    edit.SetWindowText(text);
+    showText(edit, "%d", value);
 }
 
 void tbShowDouble(CWnd& edit, double value)
@@ -152,9 +235,27 @@ int tbWholeOf(double value)
     return (int)value;
 }
 
+int tbRoundedOf(double value)
+{
+    if (!(value > (double)INT_MIN - 0.5))
+        return INT_MIN;
+    if (!(value < (double)INT_MAX + 0.5))
+        return INT_MAX;
+    return (int)std::lround(value);
+}
+
 int tbReadInt(CWnd& edit)
 {
     return tbWholeOf(tbReadDouble(edit));
+}
+
+void tbAddPictures(CBitmapComboBox& combo, const int* pictures, int count)
+{
+    if (combo.m_hWnd == NULL)
+        return;
+    for (int i = 0; i < count; i++)
+        combo.AddBitmap(MAKEINTRESOURCEA(pictures[i]));
+    combo.SetCurSel(0);
 }
 
 namespace
@@ -172,12 +273,25 @@ const ParameterLabel kLabels[] = {
     {16562, 16568, 17702}, {16563, 16569, 17701}, {16567, 16577, 17703}, {16652, 16651, 368},
     {16654, 16653, 369},   {16656, 16655, 370},   {16658, 16657, 371},   {16660, 16659, 372},
     {16662, 16661, 373},   {16664, 16663, 374},   {17610, 16578, 17630}, {17611, 16573, 17631},
-    {17612, 16574, 17632}, {17613, 16575, 17633},
+    {17612, 16574, 17632}, {17613, 16575, 17633}, {16532, 16531, 190},   {16552, 16513, 178},
+    {16566, 16572, 17727},
 };
 
 BYTE kindOf(CWnd* control)
 {
     return dynamic_cast<CComboBox*>(control) != NULL ? 3 : 2;
+}
+
+void addSecondRow(TBControlGroup& group, CBitmapLabel* label, CWnd* control, UINT id)
+{
+    if (control == NULL)
+        return;
+    group.controls[2] = label;
+    group.controls[3] = control;
+    group.kinds[2] = 1;
+    group.kinds[3] = kindOf(control);
+    group.ids[2] = tbLabelOf(id);
+    group.ids[3] = id;
 }
 } // namespace
 
@@ -197,13 +311,14 @@ TBControlGroup tbGroup(CStaticCoverSep* cover, int width, CBitmapLabel* label1, 
                             {label1, control1, NULL, NULL},
                             {1, kindOf(control1), 0, 0},
                             {tbLabelOf(id1), id1, 0, 0}};
-    if (control2 != NULL) {
-        group.controls[2] = label2;
-        group.controls[3] = control2;
-        group.kinds[2] = 1;
-        group.kinds[3] = kindOf(control2);
-        group.ids[2] = tbLabelOf(id2);
-        group.ids[3] = id2;
-    }
+    addSecondRow(group, label2, control2, id2);
+    return group;
+}
+
+TBControlGroup tbUnitGroup(CStaticCoverSep* cover, CComboBox* combo, UINT comboId, CWnd* edit,
+                           CBitmapLabel* label2, CWnd* control2, UINT id2)
+{
+    TBControlGroup group = {cover, 77, {combo, edit, NULL, NULL}, {3, 2, 0, 0}, {comboId, 16502, 0, 0}};
+    addSecondRow(group, label2, control2, id2);
     return group;
 }

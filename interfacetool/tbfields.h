@@ -1,10 +1,12 @@
 // The values of a stitch bar's block bound to the controls that show them: a bar lists each value
 // once with its control and whether ResetValues clears it, and the list shows the values, reads
 // them back, clears them and tells whether they are all cleared. Also the texts of the bars' edits
-// (whole numbers as "%d", decimals as "%.2f", read as the program reads typed numbers) and the
-// control groups of the parameters, whose labels are the same in every bar.
+// (whole numbers as "%d", decimals as "%.2f", read as the program reads typed numbers), the unit
+// pair, the option values the option bar's buttons set, and the control groups of the parameters,
+// whose labels are the same in every bar.
 #pragma once
 
+#include "interfacetool/flatcombo.h"
 #include "interfacetool/tbstitch.h"
 
 #include <vector>
@@ -12,7 +14,9 @@
 enum TBFieldKind {
     kTBDouble,      // "%.2f"
     kTBInt,         // "%d"
+    kTBAngle,       // an int as "%2d"
     kTBWholeDouble, // a whole number held in a double: "%d", read as a whole number
+    kTBRounded,     // a double as "%d" of the value rounded half away from zero, read as a decimal
     kTBPicture,     // the index of a picture combo's choice
     kTBByte,        // a flag shown by other means: only cleared and tested
 };
@@ -21,32 +25,62 @@ struct TBField {
     TBFieldKind kind;
     void* value;
     CWnd* control; // null: the value has no control of its own
-    UINT firstId;  // a picture combo's id of its first picture
+    UINT firstId;  // a picture combo's id of its first picture; 0: the combo keeps its id
     bool cleared;  // ResetValues sets it to zero and IsValid tests it
 };
 
 TBField tbField(double& value, CWnd& control, bool cleared = true);
 TBField tbField(int& value, CWnd& control, bool cleared = true);
+TBField tbAngleField(int& value, CWnd& control, bool cleared = true);
 TBField tbWholeField(double& value, CWnd& control, bool cleared = true);
+TBField tbRoundedField(double& value, CWnd& control, bool cleared = true);
 TBField tbPictureField(int& value, CComboBox& combo, UINT firstId, bool cleared = true);
 // A value shown by other means (the unit pair): only cleared and tested.
 TBField tbClearedField(double& value);
 TBField tbClearedField(BYTE& value);
 
 // save false: the values into their controls; save true: the controls back into the values (a
-// picture combo without a choice keeps its value).
+// picture combo without a choice keeps its value, one shown an index it does not have shows no
+// choice). Controls without a window are passed over.
 void tbExchangeFields(const std::vector<TBField>& fields, bool save);
 // Every cleared value set to zero.
 void tbClearFields(const std::vector<TBField>& fields);
 // True while every cleared value is zero: doubles within 0.0001, a whole number in a double exactly.
 bool tbFieldsCleared(const std::vector<TBField>& fields);
 
+// An option value and what one of the option bar's buttons sets it to.
+struct TBOption {
+    UINT id;
+    BYTE* byteValue; // or
+    int* intValue;
+    int value;
+};
+
+TBOption tbOption(UINT id, BYTE& value, int setTo);
+TBOption tbOption(UINT id, int& value, int setTo);
+
+// Sets the option values named by the ids of the option bar's buttons from index firstButton on,
+// a later button over an earlier one. Nothing when the bar is no tool bar window, when buttonCount
+// is not 0 and the bar has another number of buttons, or when needEnabled and the bar is disabled.
+void tbReadOptions(CWnd* optionBar, const std::vector<TBOption>& options, int firstButton = 2,
+                   int buttonCount = 0, bool needEnabled = false);
+
+// The unit pair read back: selection 0 stores the edit as the percent and sets the flag, any other
+// as the distance and clears it; the other unit keeps its value.
+void tbReadUnit(CComboBox& combo, CWnd& edit, BYTE* isPercent, double* percent, double* distance);
+
 void tbShowInt(CWnd& edit, int value);
 void tbShowDouble(CWnd& edit, double value);
 double tbReadDouble(CWnd& edit);
 // The value within the int range, cut toward zero.
 int tbWholeOf(double value);
+// The value within the int range, rounded half away from zero.
+int tbRoundedOf(double value);
 int tbReadInt(CWnd& edit);
+
+// Adds the pictures of those bitmap ids to a picture combo and selects the first; nothing for a
+// combo without a window.
+void tbAddPictures(CBitmapComboBox& combo, const int* pictures, int count);
 
 // The label in front of a parameter control, by the control's id (the first id of a picture
 // combo): the label's control id in the low word, its picture in the high word; 0 for an id
@@ -56,3 +90,7 @@ DWORD tbLabelOf(UINT controlId);
 // row when the second control is null.
 TBControlGroup tbGroup(CStaticCoverSep* cover, int width, CBitmapLabel* label1, CWnd* control1, UINT id1,
                        CBitmapLabel* label2 = NULL, CWnd* control2 = NULL, UINT id2 = 0);
+// The group of the unit pair, 77 pixels wide: the unit combo (comboId) and its edit 16502 in the
+// first row, and a labelled control in the second unless it is null.
+TBControlGroup tbUnitGroup(CStaticCoverSep* cover, CComboBox* combo, UINT comboId, CWnd* edit,
+                           CBitmapLabel* label2 = NULL, CWnd* control2 = NULL, UINT id2 = 0);

@@ -4,6 +4,7 @@
 
 #include "Zuvo/unitbox.h"
 
+#include <iterator>
 #include <vector>
 
 namespace
@@ -19,13 +20,6 @@ const int kBorderTypePictures[] = {17705, 17706, 17707, 17708, 17709, 17710};
 // The list of the column and radial bars' picture combos reaches this far below the slot.
 const int kLongDropList = 200;
 
-template <size_t N> void addPictures(CBitmapComboBox& combo, const int (&pictures)[N])
-{
-    for (int picture : pictures)
-        combo.AddBitmap(MAKEINTRESOURCE(picture));
-    combo.SetCurSel(0);
-}
-
 void lengthenDropList(CComboBox& combo)
 {
     CRect r;
@@ -34,32 +28,17 @@ void lengthenDropList(CComboBox& combo)
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The ids of the buttons of the option bar the base read (the override, else the frame's option
-// bar), from index first on; none without a tool bar there. The bar's own options are read from it
-// even while it is disabled.
-std::vector<UINT> ownOptionIds(CTBStitch* bar, int first)
-{
-    std::vector<UINT> ids;
-    CToolBar* options = dynamic_cast<CToolBar*>(bar->m_pOptionBar);
-    if (options == NULL || !::IsWindow(options->m_hWnd))
-        return ids;
-    int count = options->GetCount();
-    for (int i = first; i < count; i++)
-        ids.push_back(options->GetItemID(i));
-    return ids;
-}
+// The lettering bars' own options are the option bar's buttons from the fourth on, read even while
+// the bar is disabled.
+const int kFirstOwnOption = 3;
 
-// The bleed mode of the bleeds bars: a later button of the option overrides an earlier one.
-void readBleedDirection(CTBStitch* bar, int* direction)
+// The bleed mode of the bleeds bars.
+void readBleedDirection(CTBStitch* bar, int& direction)
 {
-    for (UINT id : ownOptionIds(bar, 3)) {
-        if (id == 17207)
-            *direction = -1;
-        else if (id == 17208)
-            *direction = 0;
-        else if (id == 17209)
-            *direction = 1;
-    }
+    tbReadOptions(
+        bar->m_pOptionBar,
+        {tbOption(17207, direction, -1), tbOption(17208, direction, 0), tbOption(17209, direction, 1)},
+        kFirstOwnOption);
 }
 
 // A unit picked in the combo: the edit's number goes into the value of the unit shown before the
@@ -69,19 +48,6 @@ void pickUnit(CComboBox& combo, CStNumEdit& edit, BYTE* isPercent, double* perce
     int wholeUnit = *isPercent;
     UnitComboSelEndOk(&combo, &edit, percent, distance, &wholeUnit, kUnitId);
     *isPercent = (BYTE)(wholeUnit != 0);
-}
-
-// The unit pair read back: selection 0 stores the edit as the percent and sets the flag, any other
-// as the distance and clears it; the other unit keeps its value.
-void readUnit(CComboBox& combo, CWnd& edit, BYTE* isPercent, double* percent, double* distance)
-{
-    if (combo.GetCurSel() == 0) {
-        *isPercent = 1;
-        *percent = tbReadDouble(edit);
-    } else {
-        *isPercent = 0;
-        *distance = tbReadDouble(edit);
-    }
 }
 
 // A picture chosen in the combo: its id becomes the first id plus the choice.
@@ -119,9 +85,9 @@ int CTBStitch_Font_Radial::CreateControls()
     m_eWidth.SetRangeKind(24);
     m_eMaxSpacing.SetRangeKind(25);
     m_eAdjust.SetRangeKind(3);
-    addPictures(m_cUnderlay, kRadialUnderlayPictures);
+    tbAddPictures(m_cUnderlay, kRadialUnderlayPictures, (int)std::size(kRadialUnderlayPictures));
     lengthenDropList(m_cUnderlay);
-    addPictures(m_cUnit, kUnitPictures);
+    tbAddPictures(m_cUnit, kUnitPictures, (int)std::size(kUnitPictures));
     Values.AdjustIsPercent = 1;
     InstallToolTips();
     return 1;
@@ -148,20 +114,16 @@ int CTBStitch_Font_Radial::ShowValues(bool save)
     CTBStitch_Font::ShowValues(save);
     CTBValues_Font_Radial& v = Values;
     if (save) {
-        for (UINT id : ownOptionIds(this, 3)) {
-            if (id == 17216 || id == 17217)
-                v.FlagB = id == 17216 ? 1 : 0;
-            else if (id == 17222 || id == 17223)
-                v.FlagA = id == 17223 ? 1 : 0;
-            else if (id == 17246 || id == 17247)
-                v.FlagC = id == 17246 ? 1 : 0;
-        }
+        tbReadOptions(m_pOptionBar,
+                      {tbOption(17216, v.FlagB, 1), tbOption(17217, v.FlagB, 0), tbOption(17222, v.FlagA, 0),
+                       tbOption(17223, v.FlagA, 1), tbOption(17246, v.FlagC, 1), tbOption(17247, v.FlagC, 0)},
+                      kFirstOwnOption);
     }
     if (m_eAdjust.m_hWnd == NULL)
         return 1;
     tbExchangeFields(fields(), save);
     if (save)
-        readUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
+        tbReadUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
     else
         SetUnitEditValue(&m_cUnit, &m_eAdjust, v.AdjustPercent, v.AdjustDistance, v.AdjustIsPercent, kUnitId);
     return 1;
@@ -231,9 +193,9 @@ int CTBStitch_Font_Fill::CreateControls()
     m_eBorderWidth.SetRangeKind(32);
     m_eBorderStitchLength.SetRangeKind(31);
     m_eBorderSpacing.SetRangeKind(33);
-    addPictures(m_cUnit, kUnitPictures);
-    addPictures(m_cUnderlay, kUnderlayPictures);
-    addPictures(m_cBorderType, kBorderTypePictures);
+    tbAddPictures(m_cUnit, kUnitPictures, (int)std::size(kUnitPictures));
+    tbAddPictures(m_cUnderlay, kUnderlayPictures, (int)std::size(kUnderlayPictures));
+    tbAddPictures(m_cBorderType, kBorderTypePictures, (int)std::size(kBorderTypePictures));
     InstallToolTips();
     return 1;
 }
@@ -268,7 +230,7 @@ int CTBStitch_Font_Fill::ShowValues(bool save)
         return 1;
     CTBValues_Font_Fill& v = Values;
     if (save)
-        readUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
+        tbReadUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
     else
         SetUnitEditValue(&m_cUnit, &m_eAdjust, v.AdjustPercent, v.AdjustDistance, v.AdjustIsPercent, kUnitId);
     tbExchangeFields(fields(), save);
@@ -323,9 +285,9 @@ int CTBStitch_Font_Column::CreateControls()
     };
     if (!CreateControlGroups(groups, (int)(sizeof groups / sizeof groups[0])))
         return 0;
-    addPictures(m_cUnderlay, kUnderlayPictures);
+    tbAddPictures(m_cUnderlay, kUnderlayPictures, (int)std::size(kUnderlayPictures));
     lengthenDropList(m_cUnderlay);
-    addPictures(m_cBorderType, kBorderTypePictures);
+    tbAddPictures(m_cBorderType, kBorderTypePictures, (int)std::size(kBorderTypePictures));
     lengthenDropList(m_cBorderType);
     return 1;
 }
@@ -351,12 +313,10 @@ int CTBStitch_Font_Column::ShowValues(bool save)
 {
     CTBStitch_Font::ShowValues(save);
     if (save) {
-        for (UINT id : ownOptionIds(this, 3)) {
-            if (id == 17248)
-                Values.ShortStitchOption = 1;
-            else if (id == 17249)
-                Values.ShortStitchOption = 0;
-        }
+        tbReadOptions(
+            m_pOptionBar,
+            {tbOption(17248, Values.ShortStitchOption, 1), tbOption(17249, Values.ShortStitchOption, 0)},
+            kFirstOwnOption);
     }
     if (m_eAngle.m_hWnd == NULL)
         return 1;
@@ -413,7 +373,7 @@ int CTBStitch_Font_FillBleeds::CreateControls()
     m_eAngle.SetRangeKind(0);
     m_eBleedsB.SetRange(false, 0, 100);
     m_eBleedsA.SetRange(false, 0, 100);
-    addPictures(m_cUnit, kUnitPictures);
+    tbAddPictures(m_cUnit, kUnitPictures, (int)std::size(kUnitPictures));
     m_cUnit.SetCurSel(Values.AdjustIsPercent ? 0 : 1);
     return 1;
 }
@@ -439,12 +399,12 @@ int CTBStitch_Font_FillBleeds::ShowValues(bool save)
     CTBStitch_Font::ShowValues(save);
     CTBValues_Font_FillBleeds& v = Values;
     if (save)
-        readBleedDirection(this, &v.BleedDirection);
+        readBleedDirection(this, v.BleedDirection);
     if (m_eAdjust.m_hWnd == NULL)
         return 1;
     tbExchangeFields(fields(), save);
     if (save) {
-        readUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
+        tbReadUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
     } else {
         // The unit shown by the combo's selection and id; the edit keeps its own id and kind.
         int unit = v.AdjustIsPercent ? 0 : 1;
@@ -499,7 +459,7 @@ int CTBStitch_Font_ColumnBleeds::ShowValues(bool save)
 {
     CTBStitch_Font::ShowValues(save);
     if (save)
-        readBleedDirection(this, &Values.BleedDirection);
+        readBleedDirection(this, Values.BleedDirection);
     if (m_eAngle.m_hWnd != NULL) {
         tbExchangeFields(fields(), save);
     }

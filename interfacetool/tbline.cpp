@@ -1,96 +1,92 @@
 // The line-group parameter bars.
 #include "interfacetool/tbline.h"
 
-#include "interfacetool/tbbind.h"
+#include "interfacetool/tbfields.h"
+
+#include <vector>
 
 namespace
 {
-// How a line bar is made of its tables.
-template <class V> struct LineBarDef {
-    const TBGroupDef* groups;
-    const TBEditDef<V>* edits;
-    const TBOptionDef<V>* options;
-    int optionCount;
-    int optionButtons; // the option bar's button count the options need, 0 any
-    bool tips;         // the bar's own tool tips outside the main frame
+// How a line bar is made of its controls: the groups, the values of its edits with each edit's
+// range kind in control order, and the option buttons it reads.
+struct LineParts {
+    std::vector<TBControlGroup> groups;
+    std::vector<TBField> fields;
+    std::vector<int> rangeKinds;
+    std::vector<TBOption> options;
+    int optionButtons = 0; // the option bar's button count the options need, 0 any
+    bool tips = false;     // the bar's own tool tips outside the main frame
 };
 
-template <class V> const LineBarDef<V>& lineBar();
+// The line percentage shares the id of the fills' row shift but has a picture of its own.
+const DWORD kRatioLabel = MAKELONG(16507, 17700);
 
-template <> const LineBarDef<CTBValues_Line_Walk>& lineBar<CTBValues_Line_Walk>()
+LineParts lineParts(CTBStitch_LineOf<CTBValues_Line_Walk, 1, 1, 1>& bar)
 {
-    using W = CTBValues_Line_Walk;
-    static const TBGroupDef groups[] = {
-        {59, {{1, 16521, 181}, {2, 16522}}},
-    };
-    static const TBEditDef<W> edits[] = {
-        {17, kTBDecimal, &W::StitchLength, nullptr},
-    };
-    static const TBOptionDef<W> options[] = {{17224, &W::Corner, nullptr, 1},
-                                             {17225, &W::Corner, nullptr, 0}};
-    static const LineBarDef<W> def = {groups, edits, options, 2, 3, true};
-    return def;
+    CTBValues_Line_Walk& v = bar.Values;
+    LineParts parts;
+    parts.groups = {tbGroup(&bar.m_covers[0], 59, &bar.m_labels[0], &bar.m_edits[0], 16522)};
+    parts.fields = {tbField(v.StitchLength, bar.m_edits[0])};
+    parts.rangeKinds = {17};
+    parts.options = {tbOption(17224, v.Corner, 1), tbOption(17225, v.Corner, 0)};
+    parts.optionButtons = 3;
+    parts.tips = true;
+    return parts;
 }
 
 // The double and the bean line.
-template <class V> const LineBarDef<V>& patternLineBar()
+template <class B> LineParts patternLineParts(B& bar)
 {
-    static const TBGroupDef groups[] = {
-        {59, {{1, 16521, 181}, {2, 16522}, {1, 16523, 182}, {2, 16524}}},
-        {59, {{1, 16507, 17700}, {2, 16508}}},
-    };
-    static const TBEditDef<V> edits[] = {
-        {17, kTBDecimal, &V::StitchLength, nullptr},
-        {16, kTBDecimal, &V::Width, nullptr},
-        {23, kTBWhole, nullptr, &V::Ratio},
-    };
-    static const TBOptionDef<V> options[] = {{17224, &V::Corner, nullptr, 1},
-                                             {17225, &V::Corner, nullptr, 0}};
-    static const LineBarDef<V> def = {groups, edits, options, 2, 0, false};
-    return def;
+    auto& v = bar.Values;
+    LineParts parts;
+    parts.groups = {tbGroup(&bar.m_covers[0], 59, &bar.m_labels[0], &bar.m_edits[0], 16522, &bar.m_labels[1],
+                            &bar.m_edits[1], 16524),
+                    tbGroup(&bar.m_covers[1], 59, &bar.m_labels[2], &bar.m_edits[2], 16508)};
+    parts.groups[1].ids[0] = kRatioLabel;
+    parts.fields = {tbField(v.StitchLength, bar.m_edits[0]), tbField(v.Width, bar.m_edits[1]),
+                    tbField(v.Ratio, bar.m_edits[2])};
+    parts.rangeKinds = {17, 16, 23};
+    parts.options = {tbOption(17224, v.Corner, 1), tbOption(17225, v.Corner, 0)};
+    return parts;
 }
 
-template <> const LineBarDef<CTBValues_Line_Double>& lineBar<CTBValues_Line_Double>()
+LineParts lineParts(CTBStitch_LineOf<CTBValues_Line_Double, 2, 3, 3>& bar)
 {
-    return patternLineBar<CTBValues_Line_Double>();
+    return patternLineParts(bar);
 }
 
-template <> const LineBarDef<CTBValues_Line_Bean>& lineBar<CTBValues_Line_Bean>()
+LineParts lineParts(CTBStitch_LineOf<CTBValues_Line_Bean, 2, 3, 3>& bar)
 {
-    return patternLineBar<CTBValues_Line_Bean>();
+    return patternLineParts(bar);
 }
 
-template <> const LineBarDef<CTBValues_Line_EType>& lineBar<CTBValues_Line_EType>()
+LineParts lineParts(CTBStitch_LineOf<CTBValues_Line_EType, 2, 4, 4>& bar)
 {
-    using T = CTBValues_Line_EType;
-    static const TBGroupDef groups[] = {
-        {59, {{1, 16521, 181}, {2, 16522}, {1, 16523, 182}, {2, 16524}}},
-        {59, {{1, 16529, 189}, {2, 16530}, {1, 16507, 17700}, {2, 16508}}},
-    };
-    static const TBEditDef<T> edits[] = {
-        {17, kTBDecimal, &T::StitchLength, nullptr},
-        {16, kTBDecimal, &T::Width, nullptr},
-        {24, kTBDecimal, &T::EWidth, nullptr},
-        {23, kTBWhole, nullptr, &T::Ratio},
-    };
-    static const TBOptionDef<T> options[] = {
-        {17226, &T::Side, nullptr, 1},
-        {17227, &T::Side, nullptr, 0},
-        {17228, &T::EvenSpacing, nullptr, 1},
-        {17229, &T::EvenSpacing, nullptr, 0},
-    };
-    static const LineBarDef<T> def = {groups, edits, options, 4, 0, false};
-    return def;
+    CTBValues_Line_EType& v = bar.Values;
+    LineParts parts;
+    parts.groups = {tbGroup(&bar.m_covers[0], 59, &bar.m_labels[0], &bar.m_edits[0], 16522, &bar.m_labels[1],
+                            &bar.m_edits[1], 16524),
+                    tbGroup(&bar.m_covers[1], 59, &bar.m_labels[2], &bar.m_edits[2], 16530, &bar.m_labels[3],
+                            &bar.m_edits[3], 16508)};
+    parts.groups[1].ids[2] = kRatioLabel;
+    parts.fields = {tbField(v.StitchLength, bar.m_edits[0]), tbField(v.Width, bar.m_edits[1]),
+                    tbField(v.EWidth, bar.m_edits[2]), tbField(v.Ratio, bar.m_edits[3])};
+    parts.rangeKinds = {17, 16, 24, 23};
+    parts.options = {tbOption(17226, v.Side, 1), tbOption(17227, v.Side, 0),
+                     tbOption(17228, v.EvenSpacing, 1), tbOption(17229, v.EvenSpacing, 0)};
+    return parts;
 }
 } // namespace
 
 template <class V, int G, int L, int E> int CTBStitch_LineOf<V, G, L, E>::CreateControls()
 {
-    const LineBarDef<V>& def = lineBar<V>();
-    if (!TBCreateGroups(this, def.groups, G, m_covers, m_labels, m_edits, NULL))
+    LineParts parts = lineParts(*this);
+    if (!this->CreateControlGroups(parts.groups.data(), (int)parts.groups.size()))
         return 0;
-    TBSetRangeKinds(m_edits, def.edits, E);
-    if (def.tips)
+    for (int i = 0; i < E; i++)
+        if (m_edits[i].m_hWnd != NULL)
+            m_edits[i].SetRangeKind(parts.rangeKinds[i]);
+    if (parts.tips)
         this->InstallToolTips();
     return 1;
 }
@@ -98,21 +94,21 @@ template <class V, int G, int L, int E> int CTBStitch_LineOf<V, G, L, E>::Create
 template <class V, int G, int L, int E> int CTBStitch_LineOf<V, G, L, E>::ShowValues(bool save)
 {
     CTBStitch::ShowValues(save);
-    const LineBarDef<V>& def = lineBar<V>();
+    LineParts parts = lineParts(*this);
     if (save)
-        TBReadOptions(this->m_pOptionBar, def.optionButtons, def.options, def.optionCount, this->Values);
-    TBExchangeEdits(m_edits, def.edits, E, this->Values, save);
+        tbReadOptions(this->m_pOptionBar, parts.options, 2, parts.optionButtons);
+    tbExchangeFields(parts.fields, save);
     return 1;
 }
 
 template <class V, int G, int L, int E> void CTBStitch_LineOf<V, G, L, E>::ResetValues()
 {
-    TBEditValuesCleared(lineBar<V>().edits, E, this->Values, true);
+    tbClearFields(lineParts(*this).fields);
 }
 
 template <class V, int G, int L, int E> bool CTBStitch_LineOf<V, G, L, E>::IsValid()
 {
-    return CTBStitch::IsValid() && TBEditValuesCleared(lineBar<V>().edits, E, this->Values, false);
+    return CTBStitch::IsValid() && tbFieldsCleared(lineParts(*this).fields);
 }
 
 template class CTBStitch_LineOf<CTBValues_Line_Walk, 1, 1, 1>;

@@ -2,7 +2,10 @@
 #include "interfacetool/tbradial.h"
 
 #include "Zuvo/unitbox.h"
-#include "interfacetool/tbbind.h"
+#include "interfacetool/tbfields.h"
+
+#include <iterator>
+#include <vector>
 
 namespace
 {
@@ -14,25 +17,43 @@ const int kUnitPictures[] = {166, 183};
 const int kUnderlayPictures[] = {184, 192, 193, 194, 195, 196, 197, 198, 199};
 const int kPatternPictures[] = {184, 214};
 
-// How a radial bar is made of its tables: the groups, the edits in control order, where the unit
-// pair sits among its edits and combos, its underlay picture combo when it has one, and the option
-// buttons it reads.
-template <class V> struct RadialBarDef {
-    const TBGroupDef* groups;
-    const TBEditDef<V>* edits;
-    int unitEdit;
-    int unitCombo;
-    int underlayCombo; // -1: none
-    UINT underlayFirst;
-    const int* underlayPictures;
-    int underlayPictureCount;
-    int V::*underlayIndex;
-    const TBOptionDef<V>* options;
-    int optionCount;
-    bool tips; // the bar's own tool tips outside the main frame
+// How a radial bar is made of its controls: the groups, the values with their controls (the unit
+// pair's values and the underlay's index among them), each edit's range kind in control order,
+// the unit pair, its underlay picture combo when it has one, and the option buttons it reads.
+struct RadialParts {
+    std::vector<TBControlGroup> groups;
+    std::vector<TBField> fields;
+    std::vector<int> rangeKinds;
+    std::vector<TBOption> options;
+    CBitmapComboBox* unitCombo = NULL;
+    CTBStitchEdit* unitEdit = NULL;
+    CBitmapComboBox* underlayCombo = NULL; // none when null
+    UINT underlayFirst = 0;
+    const int* underlayPictures = NULL;
+    int underlayPictureCount = 0;
+    bool tips = false; // the bar's own tool tips outside the main frame
 };
 
-template <class V> const RadialBarDef<V>& radialBar();
+// The unit pair of the bar and the clearing of its values.
+template <class B> void setUnit(RadialParts& parts, B& bar, int combo, int edit)
+{
+    auto& v = bar.Values;
+    parts.unitCombo = &bar.m_combos[combo];
+    parts.unitEdit = &bar.m_edits[edit];
+    parts.fields.push_back(tbClearedField(v.AdjustIsPercent));
+    parts.fields.push_back(tbClearedField(v.AdjustPercent));
+    parts.fields.push_back(tbClearedField(v.AdjustDistance));
+}
+
+template <class B, size_t N>
+void setUnderlay(RadialParts& parts, B& bar, int combo, UINT firstId, const int (&pictures)[N])
+{
+    parts.underlayCombo = &bar.m_combos[combo];
+    parts.underlayFirst = firstId;
+    parts.underlayPictures = pictures;
+    parts.underlayPictureCount = (int)N;
+    parts.fields.push_back(tbPictureField(bar.Values.UnderlayKind, bar.m_combos[combo], firstId));
+}
 
 // The bar's own tool tips outside the main frame, the nine-picture combo's from string 16514
 // whatever index its id carries.
@@ -45,244 +66,212 @@ void installRadialTips(CTBStitch* bar, CBitmapComboBox* underlay)
     bar->m_toolTips.AddToolById(underlay, 16514);
 }
 
-template <> const RadialBarDef<CTBValues_Radial_Line>& radialBar<CTBValues_Radial_Line>()
+// The option values the radial stitches share after their own.
+template <class T> void addResampleOptions(std::vector<TBOption>& options, T& v)
 {
-    using T = CTBValues_Radial_Line;
-    static const TBGroupDef groups[] = {
-        {59, {{1, 16511, 177}, {2, 16512}, {1, 16513, 178}, {3, 16535}}},
-        {59, {{1, 16517, 179}, {2, 16518}, {1, 16519, 180}, {2, 16520}}},
-        {59, {{1, 16521, 181}, {2, 16522}, {1, 16523, 182}, {2, 16524}}},
-        {59, {{1, 16529, 189}, {2, 16530}, {1, 16531, 190}, {2, 16532}}},
-        {77, {{3, 16500}, {2, 16502}, {1, 16533, 191}, {2, 16534}}},
+    std::vector<TBOption> shared = {tbOption(17212, v.ResampleVariant, 0),
+                                    tbOption(17213, v.ResampleVariant, 1), tbOption(17214, v.SpacingClamp, 1),
+                                    tbOption(17215, v.SpacingClamp, 0)};
+    options.insert(options.end(), shared.begin(), shared.end());
+}
+
+template <class T> void addBleedOptions(std::vector<TBOption>& options, T& v)
+{
+    std::vector<TBOption> bleeds = {tbOption(17246, v.OptionFlag, 1), tbOption(17247, v.OptionFlag, 0),
+                                    tbOption(17207, v.BleedDirection, -1),
+                                    tbOption(17208, v.BleedDirection, 0),
+                                    tbOption(17209, v.BleedDirection, 1)};
+    options.insert(options.end(), bleeds.begin(), bleeds.end());
+}
+
+RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_Line, 5, 9, 9, 2>& bar)
+{
+    CTBValues_Radial_Line& v = bar.Values;
+    CBitmapLabel* l = bar.m_labels;
+    CTBStitchEdit* e = bar.m_edits;
+    RadialParts parts;
+    parts.groups = {
+        tbGroup(&bar.m_covers[0], 59, &l[0], &e[0], 16512, &l[1], &bar.m_combos[0], kUnderlayFirst),
+        tbGroup(&bar.m_covers[1], 59, &l[2], &e[1], 16518, &l[3], &e[2], 16520),
+        tbGroup(&bar.m_covers[2], 59, &l[4], &e[3], 16522, &l[5], &e[4], 16524),
+        tbGroup(&bar.m_covers[3], 59, &l[6], &e[5], 16530, &l[7], &e[6], 16532),
+        tbUnitGroup(&bar.m_covers[4], &bar.m_combos[1], kUnitId, &e[7], &l[8], &e[8], 16534),
     };
-    static const TBEditDef<T> edits[] = {
-        {18, kTBDecimal, &T::UnderlaySpacing, nullptr},
-        {19, kTBRounded, &T::UnderlayPercent, nullptr},
-        {20, kTBDecimal, &T::UnderlayStitchLength, nullptr},
-        {17, kTBDecimal, &T::StitchLength, nullptr},
-        {16, kTBDecimal, &T::Spacing, nullptr},
-        {24, kTBDecimal, &T::Width, nullptr},
-        {23, kTBWhole, nullptr, &T::Ratio},
-        {3, kTBUnit, nullptr, nullptr},
-        {25, kTBDecimal, &T::MaxSpacing, nullptr},
-    };
+    parts.fields = {tbField(v.UnderlaySpacing, e[0]),
+                    tbRoundedField(v.UnderlayPercent, e[1]),
+                    tbField(v.UnderlayStitchLength, e[2]),
+                    tbField(v.StitchLength, e[3]),
+                    tbField(v.Spacing, e[4]),
+                    tbField(v.Width, e[5]),
+                    tbField(v.Ratio, e[6]),
+                    tbField(v.MaxSpacing, e[8])};
+    parts.rangeKinds = {18, 19, 20, 17, 16, 24, 23, 3, 25};
+    setUnit(parts, bar, 1, 7);
+    setUnderlay(parts, bar, 0, kUnderlayFirst, kUnderlayPictures);
     // No family option here.
-    static const TBOptionDef<T> options[] = {
-        {17210, &T::Flag1, nullptr, 0},
-        {17211, &T::Flag1, nullptr, 1},
-        {17212, &T::ResampleVariant, nullptr, 0},
-        {17213, &T::ResampleVariant, nullptr, 1},
-        {17214, &T::SpacingClamp, nullptr, 1},
-        {17215, &T::SpacingClamp, nullptr, 0},
-        {17218, &T::Hold, nullptr, 0},
-        {17219, &T::Hold, nullptr, 1},
-    };
-    static const RadialBarDef<T> def = {
-        groups, edits, 7, 1, 0, kUnderlayFirst, kUnderlayPictures, 9, &T::UnderlayKind, options, 8, true};
-    return def;
+    parts.options = {tbOption(17210, v.Flag1, 0), tbOption(17211, v.Flag1, 1)};
+    addResampleOptions(parts.options, v);
+    parts.options.push_back(tbOption(17218, v.Hold, 0));
+    parts.options.push_back(tbOption(17219, v.Hold, 1));
+    parts.tips = true;
+    return parts;
 }
 
-template <> const RadialBarDef<CTBValues_Radial_2Lines>& radialBar<CTBValues_Radial_2Lines>()
+RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_2Lines, 6, 9, 9, 2>& bar)
 {
-    using T = CTBValues_Radial_2Lines;
-    static const TBGroupDef groups[] = {
-        {77, {{3, 16500}, {2, 16502}}},
-        {59, {{1, 16505, 174}, {2, 16506}, {1, 16507, 175}, {2, 16508}}},
-        {59, {{1, 16511, 177}, {2, 16512}, {1, 16513, 178}, {3, 16535}}},
-        {59, {{1, 16517, 179}, {2, 16518}, {1, 16519, 180}, {2, 16520}}},
-        {59, {{1, 16521, 181}, {2, 16522}, {1, 16523, 182}, {2, 16524}}},
-        {59, {{1, 16533, 191}, {2, 16534}}},
+    CTBValues_Radial_2Lines& v = bar.Values;
+    CBitmapLabel* l = bar.m_labels;
+    CTBStitchEdit* e = bar.m_edits;
+    RadialParts parts;
+    parts.groups = {
+        tbUnitGroup(&bar.m_covers[0], &bar.m_combos[0], kUnitId, &e[0]),
+        tbGroup(&bar.m_covers[1], 59, &l[0], &e[1], 16506, &l[1], &e[2], 16508),
+        tbGroup(&bar.m_covers[2], 59, &l[2], &e[3], 16512, &l[3], &bar.m_combos[1], kUnderlayFirst),
+        tbGroup(&bar.m_covers[3], 59, &l[4], &e[4], 16518, &l[5], &e[5], 16520),
+        tbGroup(&bar.m_covers[4], 59, &l[6], &e[6], 16522, &l[7], &e[7], 16524),
+        tbGroup(&bar.m_covers[5], 59, &l[8], &e[8], 16534),
     };
-    static const TBEditDef<T> edits[] = {
-        {3, kTBUnit, nullptr, nullptr},
-        {6, kTBWhole, nullptr, &T::Divisions},
-        {5, kTBDecimal, &T::AuxLength, nullptr},
-        {18, kTBDecimal, &T::UnderlaySpacing, nullptr},
-        {19, kTBRounded, &T::UnderlayPercent, nullptr},
-        {20, kTBDecimal, &T::UnderlayStitchLength, nullptr},
-        {17, kTBDecimal, &T::StitchLength, nullptr},
-        {16, kTBDecimal, &T::Spacing, nullptr},
-        {25, kTBDecimal, &T::MaxSpacing, nullptr},
-    };
-    static const TBOptionDef<T> options[] = {
-        {17246, &T::OptionFlag, nullptr, 1},
-        {17247, &T::OptionFlag, nullptr, 0},
-        {17220, &T::Flag1, nullptr, 1},
-        {17221, &T::Flag1, nullptr, 0},
-        {17222, &T::FreeLength, nullptr, 0},
-        {17223, &T::FreeLength, nullptr, 1},
-        {17212, &T::ResampleVariant, nullptr, 0},
-        {17213, &T::ResampleVariant, nullptr, 1},
-        {17214, &T::SpacingClamp, nullptr, 1},
-        {17215, &T::SpacingClamp, nullptr, 0},
-        {17218, &T::Hold, nullptr, 0},
-        {17219, &T::Hold, nullptr, 1},
-    };
-    static const RadialBarDef<T> def = {
-        groups, edits, 0, 0, 1, kUnderlayFirst, kUnderlayPictures, 9, &T::UnderlayKind, options, 12, true};
-    return def;
+    parts.fields = {tbField(v.Divisions, e[1]),
+                    tbField(v.AuxLength, e[2]),
+                    tbField(v.UnderlaySpacing, e[3]),
+                    tbRoundedField(v.UnderlayPercent, e[4]),
+                    tbField(v.UnderlayStitchLength, e[5]),
+                    tbField(v.StitchLength, e[6]),
+                    tbField(v.Spacing, e[7]),
+                    tbField(v.MaxSpacing, e[8])};
+    parts.rangeKinds = {3, 6, 5, 18, 19, 20, 17, 16, 25};
+    setUnit(parts, bar, 0, 0);
+    setUnderlay(parts, bar, 1, kUnderlayFirst, kUnderlayPictures);
+    parts.options = {tbOption(17246, v.OptionFlag, 1), tbOption(17247, v.OptionFlag, 0),
+                     tbOption(17220, v.Flag1, 1),      tbOption(17221, v.Flag1, 0),
+                     tbOption(17222, v.FreeLength, 0), tbOption(17223, v.FreeLength, 1)};
+    addResampleOptions(parts.options, v);
+    parts.options.push_back(tbOption(17218, v.Hold, 0));
+    parts.options.push_back(tbOption(17219, v.Hold, 1));
+    parts.tips = true;
+    return parts;
 }
 
-template <> const RadialBarDef<CTBValues_Radial_BleedsFill>& radialBar<CTBValues_Radial_BleedsFill>()
+RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_BleedsFill, 4, 7, 8, 1>& bar)
 {
-    using T = CTBValues_Radial_BleedsFill;
-    static const TBGroupDef groups[] = {
-        {77, {{3, 16500}, {2, 16502}, {1, 16503, 167}, {2, 16504}}},
-        {59, {{1, 16505, 174}, {2, 16506}, {1, 16507, 175}, {2, 16508}}},
-        {59, {{1, 16525, 187}, {2, 16526}, {1, 16527, 188}, {2, 16528}}},
-        {59, {{1, 16521, 181}, {2, 16522}, {1, 16523, 182}, {2, 16524}}},
+    CTBValues_Radial_BleedsFill& v = bar.Values;
+    CBitmapLabel* l = bar.m_labels;
+    CTBStitchEdit* e = bar.m_edits;
+    RadialParts parts;
+    parts.groups = {
+        tbUnitGroup(&bar.m_covers[0], &bar.m_combos[0], kUnitId, &e[0], &l[0], &e[1], 16504),
+        tbGroup(&bar.m_covers[1], 59, &l[1], &e[2], 16506, &l[2], &e[3], 16508),
+        tbGroup(&bar.m_covers[2], 59, &l[3], &e[4], 16526, &l[4], &e[5], 16528),
+        tbGroup(&bar.m_covers[3], 59, &l[5], &e[6], 16522, &l[6], &e[7], 16524),
     };
-    static const TBEditDef<T> edits[] = {
-        {3, kTBUnit, nullptr, nullptr},
-        {2, kTBRounded, &T::ExtraPercent, nullptr},
-        {6, kTBWhole, nullptr, &T::Divisions},
-        {5, kTBDecimal, &T::AuxLength, nullptr},
-        {9, kTBWhole, nullptr, &T::BleedsPercentB},
-        {8, kTBWhole, nullptr, &T::BleedsPercentA},
-        {17, kTBDecimal, &T::StitchLength, nullptr},
-        {16, kTBDecimal, &T::Spacing, nullptr},
-    };
-    static const TBOptionDef<T> options[] = {
-        {17246, &T::OptionFlag, nullptr, 1},      {17247, &T::OptionFlag, nullptr, 0},
-        {17207, nullptr, &T::BleedDirection, -1}, {17208, nullptr, &T::BleedDirection, 0},
-        {17209, nullptr, &T::BleedDirection, 1},
-    };
-    static const RadialBarDef<T> def = {groups, edits, 0, 0, -1, 0, NULL, 0, nullptr, options, 5, false};
-    return def;
+    parts.fields = {tbRoundedField(v.ExtraPercent, e[1]),
+                    tbField(v.Divisions, e[2]),
+                    tbField(v.AuxLength, e[3]),
+                    tbField(v.BleedsPercentB, e[4]),
+                    tbField(v.BleedsPercentA, e[5]),
+                    tbField(v.StitchLength, e[6]),
+                    tbField(v.Spacing, e[7])};
+    parts.rangeKinds = {3, 2, 6, 5, 9, 8, 17, 16};
+    setUnit(parts, bar, 0, 0);
+    addBleedOptions(parts.options, v);
+    return parts;
 }
 
-template <> const RadialBarDef<CTBValues_Radial_BleedsSatin>& radialBar<CTBValues_Radial_BleedsSatin>()
+RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_BleedsSatin, 3, 5, 6, 1>& bar)
 {
-    using T = CTBValues_Radial_BleedsSatin;
-    static const TBGroupDef groups[] = {
-        {59, {{1, 16525, 187}, {2, 16526}, {1, 16527, 188}, {2, 16528}}},
-        {77, {{3, 16500}, {2, 16502}, {1, 16523, 182}, {2, 16524}}},
-        {59, {{1, 16521, 181}, {2, 16522}, {1, 16533, 191}, {2, 16534}}},
+    CTBValues_Radial_BleedsSatin& v = bar.Values;
+    CBitmapLabel* l = bar.m_labels;
+    CTBStitchEdit* e = bar.m_edits;
+    RadialParts parts;
+    parts.groups = {
+        tbGroup(&bar.m_covers[0], 59, &l[0], &e[0], 16526, &l[1], &e[1], 16528),
+        tbUnitGroup(&bar.m_covers[1], &bar.m_combos[0], kUnitId, &e[2], &l[2], &e[3], 16524),
+        tbGroup(&bar.m_covers[2], 59, &l[3], &e[4], 16522, &l[4], &e[5], 16534),
     };
-    static const TBEditDef<T> edits[] = {
-        {9, kTBWhole, nullptr, &T::BleedsPercentB},
-        {8, kTBWhole, nullptr, &T::BleedsPercentA},
-        {3, kTBUnit, nullptr, nullptr},
-        {16, kTBDecimal, &T::Spacing, nullptr},
-        {17, kTBDecimal, &T::StitchLength, nullptr},
-        {25, kTBDecimal, &T::MaxSpacing, nullptr},
-    };
-    static const TBOptionDef<T> options[] = {
-        {17246, &T::OptionFlag, nullptr, 1},      {17247, &T::OptionFlag, nullptr, 0},
-        {17207, nullptr, &T::BleedDirection, -1}, {17208, nullptr, &T::BleedDirection, 0},
-        {17209, nullptr, &T::BleedDirection, 1},  {17212, &T::ResampleVariant, nullptr, 0},
-        {17213, &T::ResampleVariant, nullptr, 1}, {17214, &T::SpacingClamp, nullptr, 1},
-        {17215, &T::SpacingClamp, nullptr, 0},
-    };
-    static const RadialBarDef<T> def = {groups, edits, 2, 0, -1, 0, NULL, 0, nullptr, options, 9, false};
-    return def;
+    parts.fields = {tbField(v.BleedsPercentB, e[0]), tbField(v.BleedsPercentA, e[1]),
+                    tbField(v.Spacing, e[3]), tbField(v.StitchLength, e[4]), tbField(v.MaxSpacing, e[5])};
+    parts.rangeKinds = {9, 8, 3, 16, 17, 25};
+    setUnit(parts, bar, 0, 2);
+    addBleedOptions(parts.options, v);
+    addResampleOptions(parts.options, v);
+    return parts;
 }
 
-template <> const RadialBarDef<CTBValues_Radial_PatternFill>& radialBar<CTBValues_Radial_PatternFill>()
+RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_PatternFill, 4, 7, 6, 2>& bar)
 {
-    using T = CTBValues_Radial_PatternFill;
-    static const TBGroupDef groups[] = {
-        {77, {{3, 16500}, {2, 16502}}},
-        {59, {{1, 16511, 177}, {2, 16512}, {1, 16513, 178}, {3, 16552}}},
-        {59, {{1, 16517, 179}, {2, 16518}, {1, 16519, 180}, {2, 16520}}},
-        {59, {{1, 16521, 181}, {2, 16522}, {1, 16523, 182}, {2, 16524}}},
+    CTBValues_Radial_PatternFill& v = bar.Values;
+    CBitmapLabel* l = bar.m_labels;
+    CTBStitchEdit* e = bar.m_edits;
+    RadialParts parts;
+    parts.groups = {
+        tbUnitGroup(&bar.m_covers[0], &bar.m_combos[0], kUnitId, &e[0]),
+        tbGroup(&bar.m_covers[1], 59, &l[0], &e[1], 16512, &l[1], &bar.m_combos[1], kPatternFirst),
+        tbGroup(&bar.m_covers[2], 59, &l[2], &e[2], 16518, &l[3], &e[3], 16520),
+        tbGroup(&bar.m_covers[3], 59, &l[4], &e[4], 16522, &l[5], &e[5], 16524),
     };
-    static const TBEditDef<T> edits[] = {
-        {3, kTBUnit, nullptr, nullptr},
-        {18, kTBDecimal, &T::UnderlaySpacing, nullptr},
-        {19, kTBRounded, &T::UnderlayPercent, nullptr},
-        {20, kTBDecimal, &T::UnderlayStitchLength, nullptr},
-        {17, kTBDecimal, &T::StitchLength, nullptr},
-        {16, kTBDecimal, &T::Spacing, nullptr},
-    };
-    static const TBOptionDef<T> options[] = {{17246, &T::OptionFlag, nullptr, 1},
-                                             {17247, &T::OptionFlag, nullptr, 0}};
-    static const RadialBarDef<T> def = {
-        groups, edits, 0, 0, 1, kPatternFirst, kPatternPictures, 2, &T::UnderlayKind, options, 2, false};
-    return def;
+    parts.fields = {tbField(v.UnderlaySpacing, e[1]), tbRoundedField(v.UnderlayPercent, e[2]),
+                    tbField(v.UnderlayStitchLength, e[3]), tbField(v.StitchLength, e[4]),
+                    tbField(v.Spacing, e[5])};
+    parts.rangeKinds = {3, 18, 19, 20, 17, 16};
+    setUnit(parts, bar, 0, 0);
+    setUnderlay(parts, bar, 1, kPatternFirst, kPatternPictures);
+    parts.options = {tbOption(17246, v.OptionFlag, 1), tbOption(17247, v.OptionFlag, 0)};
+    return parts;
 }
+
 } // namespace
 
 template <class V, int G, int L, int E, int C> int CTBStitch_RadialOf<V, G, L, E, C>::CreateControls()
 {
-    const RadialBarDef<V>& def = radialBar<V>();
-    if (!TBCreateGroups(this, def.groups, G, m_covers, m_labels, m_edits, m_combos))
+    RadialParts parts = radialParts(*this);
+    if (!this->CreateControlGroups(parts.groups.data(), (int)parts.groups.size()))
         return 0;
-    TBFillPictures(&m_combos[def.unitCombo], kUnitPictures, 2);
-    if (def.underlayCombo >= 0)
-        TBFillPictures(&m_combos[def.underlayCombo], def.underlayPictures, def.underlayPictureCount);
+    tbAddPictures(*parts.unitCombo, kUnitPictures, (int)std::size(kUnitPictures));
+    if (parts.underlayCombo != NULL)
+        tbAddPictures(*parts.underlayCombo, parts.underlayPictures, parts.underlayPictureCount);
     this->Values.AdjustIsPercent = 1;
-    TBSetRangeKinds(m_edits, def.edits, E);
-    if (def.tips)
-        installRadialTips(this, &m_combos[def.underlayCombo]);
+    for (int i = 0; i < E; i++)
+        if (m_edits[i].m_hWnd != NULL)
+            m_edits[i].SetRangeKind(parts.rangeKinds[i]);
+    if (parts.tips)
+        installRadialTips(this, parts.underlayCombo);
     return 1;
 }
 
 template <class V, int G, int L, int E, int C> int CTBStitch_RadialOf<V, G, L, E, C>::ShowValues(bool save)
 {
     CTBStitch::ShowValues(save);
-    const RadialBarDef<V>& def = radialBar<V>();
+    RadialParts parts = radialParts(*this);
     V& values = this->Values;
     if (save)
-        TBReadOptions(this->m_pOptionBar, 0, def.options, def.optionCount, values);
-    CBitmapComboBox& unitCombo = m_combos[def.unitCombo];
-    CTBStitchEdit& unitEdit = m_edits[def.unitEdit];
-    if (unitCombo.m_hWnd != NULL && unitEdit.m_hWnd != NULL) {
-        if (save) {
-            CString text;
-            unitEdit.GetWindowText(text);
-            if (unitCombo.GetCurSel() == 0) {
-                values.AdjustIsPercent = 1;
-                values.AdjustPercent = std::atof(text);
-            } else {
-                values.AdjustIsPercent = 0;
-                values.AdjustDistance = std::atof(text);
-            }
-        } else {
-            SetUnitEditValue(&unitCombo, &unitEdit, values.AdjustPercent, values.AdjustDistance,
-                             values.AdjustIsPercent, kUnitId);
-        }
-    }
-    if (def.underlayCombo >= 0 && m_combos[def.underlayCombo].m_hWnd != NULL) {
-        CBitmapComboBox* combo = &m_combos[def.underlayCombo];
+        tbReadOptions(this->m_pOptionBar, parts.options);
+    if (parts.unitCombo->m_hWnd != NULL && parts.unitEdit->m_hWnd != NULL) {
         if (save)
-            values.*def.underlayIndex = CTBStitch::ReadPictureIndex(combo, values.*def.underlayIndex);
+            tbReadUnit(*parts.unitCombo, *parts.unitEdit, &values.AdjustIsPercent, &values.AdjustPercent,
+                       &values.AdjustDistance);
         else
-            CTBStitch::ShowPictureIndex(combo, def.underlayFirst, values.*def.underlayIndex);
+            SetUnitEditValue(parts.unitCombo, parts.unitEdit, values.AdjustPercent, values.AdjustDistance,
+                             values.AdjustIsPercent, kUnitId);
     }
-    TBExchangeEdits(m_edits, def.edits, E, values, save);
+    tbExchangeFields(parts.fields, save);
     return 1;
 }
 
 template <class V, int G, int L, int E, int C> void CTBStitch_RadialOf<V, G, L, E, C>::ResetValues()
 {
-    const RadialBarDef<V>& def = radialBar<V>();
-    V& values = this->Values;
-    values.AdjustIsPercent = 0;
-    values.AdjustPercent = 0.0;
-    values.AdjustDistance = 0.0;
-    if (def.underlayIndex != nullptr)
-        values.*def.underlayIndex = 0;
-    TBEditValuesCleared(def.edits, E, values, true);
+    tbClearFields(radialParts(*this).fields);
 }
 
 template <class V, int G, int L, int E, int C> bool CTBStitch_RadialOf<V, G, L, E, C>::IsValid()
 {
-    const RadialBarDef<V>& def = radialBar<V>();
-    V& values = this->Values;
-    if (!CTBStitch::IsValid() || values.AdjustIsPercent != 0 || std::fabs(values.AdjustPercent) > kTBZero ||
-        std::fabs(values.AdjustDistance) > kTBZero)
-        return false;
-    if (def.underlayIndex != nullptr && values.*def.underlayIndex != 0)
-        return false;
-    return TBEditValuesCleared(def.edits, E, values, false);
+    return CTBStitch::IsValid() && tbFieldsCleared(radialParts(*this).fields);
 }
 
 template <class V, int G, int L, int E, int C> void CTBStitch_RadialOf<V, G, L, E, C>::OnUnitSelEndOk(UINT)
 {
-    const RadialBarDef<V>& def = radialBar<V>();
+    RadialParts parts = radialParts(*this);
     int percent = this->Values.AdjustIsPercent;
-    UnitComboSelEndOk(&m_combos[def.unitCombo], &m_edits[def.unitEdit], &this->Values.AdjustPercent,
+    UnitComboSelEndOk(parts.unitCombo, parts.unitEdit, &this->Values.AdjustPercent,
                       &this->Values.AdjustDistance, &percent, kUnitId);
     this->Values.AdjustIsPercent = (BYTE)percent;
 }
@@ -290,11 +279,10 @@ template <class V, int G, int L, int E, int C> void CTBStitch_RadialOf<V, G, L, 
 template <class V, int G, int L, int E, int C>
 void CTBStitch_RadialOf<V, G, L, E, C>::OnUnderlaySelEndOk(UINT)
 {
-    const RadialBarDef<V>& def = radialBar<V>();
-    if (def.underlayCombo < 0)
+    RadialParts parts = radialParts(*this);
+    if (parts.underlayCombo == NULL)
         return;
-    CBitmapComboBox* combo = &m_combos[def.underlayCombo];
-    CTBStitch::ShowPictureIndex(combo, def.underlayFirst, combo->GetCurSel());
+    CTBStitch::ShowPictureIndex(parts.underlayCombo, parts.underlayFirst, parts.underlayCombo->GetCurSel());
 }
 
 template class CTBStitch_RadialOf<CTBValues_Radial_Line, 5, 9, 9, 2>;
