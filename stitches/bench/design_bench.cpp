@@ -172,11 +172,11 @@ int main(int argc, char** argv)
         } else if (std::strcmp(argv[i], "--check") == 0) {
             check = true;
         } else if (std::strcmp(argv[i], "--limit") == 0 && hasValue) {
-            const std::string spec = argv[++i];
-            const size_t eq = spec.find('=');
-            Stage* s = eq != std::string::npos ? find(spec.substr(0, eq)) : nullptr;
-            if (s == nullptr || !readNumber(spec.c_str() + eq + 1, &v)) {
-                std::fprintf(stderr, "design_bench: unknown limit %s\n", spec.c_str());
+            const std::string limitText = argv[++i];
+            const size_t eq = limitText.find('=');
+            Stage* s = eq != std::string::npos ? find(limitText.substr(0, eq)) : nullptr;
+            if (s == nullptr || !readNumber(limitText.c_str() + eq + 1, &v)) {
+                std::fprintf(stderr, "design_bench: unknown limit %s\n", limitText.c_str());
                 return 2;
             }
             s->limit = v;
