@@ -10,17 +10,9 @@
 #include <utility>
 #include <vector>
 
-class DudTBarTest : public ShellAppTest
+class DudTBarTest : public StartedAppTest
 {
 protected:
-    CMainFrame* main = NULL;
-
-    void SetUp() override
-    {
-        ShellAppTest::SetUp();
-        main = startApp();
-        ASSERT_NE(main, nullptr);
-    }
     // A bar docked at the top of the main frame with buttons of the first general commands.
     void makeBar(CDudTBar* bar, int count)
     {

@@ -144,3 +144,17 @@ protected:
         return frame()->GetActiveZuvoDoc();
     }
 };
+
+// The program started before each test, with its main frame.
+class StartedAppTest : public ShellAppTest
+{
+protected:
+    CMainFrame* main = NULL;
+
+    void SetUp() override
+    {
+        ShellAppTest::SetUp();
+        main = startApp();
+        ASSERT_NE(main, nullptr);
+    }
+};

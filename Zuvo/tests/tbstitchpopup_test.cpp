@@ -10,17 +10,9 @@
 
 #include <vector>
 
-class TBStitchPopupTest : public ShellAppTest
+class TBStitchPopupTest : public StartedAppTest
 {
 protected:
-    CMainFrame* main = NULL;
-
-    void SetUp() override
-    {
-        ShellAppTest::SetUp();
-        main = startApp();
-        ASSERT_NE(main, nullptr);
-    }
     // A fresh popup of the frame, filled with the fill group's types.
     CTBStitchPopup* fillTypes()
     {

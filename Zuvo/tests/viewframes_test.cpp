@@ -22,16 +22,14 @@ LRESULT CALLBACK recordToolMessages(HWND window, UINT message, WPARAM wParam, LP
     return ::CallWindowProcA(frameProc, window, message, wParam, lParam);
 }
 
-class ViewFrames : public ShellAppTest
+class ViewFrames : public StartedAppTest
 {
 protected:
-    CMainFrame* main = NULL;
-
     void SetUp() override
     {
-        ShellAppTest::SetUp();
-        main = startApp();
-        ASSERT_NE(main, nullptr);
+        StartedAppTest::SetUp();
+        if (HasFatalFailure())
+            return;
         toolSenders.clear();
         frameProc = (WNDPROC)::SetWindowLongPtrA(main->m_hWnd, GWLP_WNDPROC, (LONG_PTR)recordToolMessages);
     }
