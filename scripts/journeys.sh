@@ -48,7 +48,7 @@ declare -A J_ABOUT=(
     [edit]="select by click and band, move by drag, cut, copy, paste and delete"
     [save]="a design saved, closed and reopened holds the same objects and stitches"
     [saveas]="Save As with the extension .DST writes a Tajima file of the stitches, which opens again"
-    [machine]="Machine > Write to File or Disk writes the design to a DST file chosen with Browse, which opens again; Send to Machine and Machine Code Sets open their dialogs"
+    [machine]="Machine > Write to File or Disk writes the design to a DST file chosen with Browse, which opens again; Send to Machine, Receive Design, Format Machine Disk and Machine Code Sets open their dialogs"
     [badfile]="opening a damaged, foreign or cut file says which file and why"
     [export]="Export Image writes the picture of a design with stitches"
     [windows]="design windows stay inside the frame; the overview, help and status bar answer"
@@ -796,9 +796,11 @@ j_machine() {
     file_dialog_enter "Open" "$dst"
     wait_until 10 design_title_starts "rose" || fail "the DST file did not open (\"$(design_title)\")"
     [ "$(title_stitches)" -gt 0 ] 2>/dev/null || fail "the reopened DST design has no stitches (\"$(design_title)\")"
-    # The port mode and the code-set editor open from the same menu and close again.
+    # The port mode, the receive and disk-format dialogs and the code-set editor open from the same
+    # menu and close again.
     local item title
-    for item in "&Send to Machine...|Send to a Machine" "Machine &Code Sets...|Machine Code Sets"; do
+    for item in "&Send to Machine...|Send to a Machine" "&Receive Design...|Receive Design" \
+        "&Format Machine Disk...|Format Machine Disk" "Machine &Code Sets...|Machine Code Sets"; do
         title=${item#*|}
         menu "&Machine" "${item%%|*}"
         wait_dialog "$title"
