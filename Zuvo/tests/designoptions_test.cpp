@@ -1,6 +1,7 @@
 // Design options: the first run, unusable stored values, the clamps of every field, the tie-off
 // list, the screen calibration, the display colours, and the options dialog driven by messages.
 #include "Zuvo/designoptions.h"
+#include "Zuvo/tests/modal_answer.h"
 #include "Zuvo/tests/options_script.h"
 #include "Zuvo/tests/registry_fixture.h"
 #include "elements/stitypes.h"
@@ -473,42 +474,12 @@ TEST_F(OptionsDialog, SwatchesGiveColoursToTheSelectedRole)
     EXPECT_EQ(optGetOptions()->colours[0], 0x0000FFu);
 }
 
-namespace
-{
-
-// Cancels the port configuration dialog that the settings button opens, noting its title.
-std::string configTitle;
-BOOL CALLBACK findConfig(HWND window, LPARAM found)
-{
-    char title[64] = "";
-    GetWindowTextA(window, title, sizeof title);
-    if (std::strncmp(title, "Settings for ", 13) == 0 && IsWindowVisible(window)) {
-        *(HWND*)found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-VOID CALLBACK cancelConfig(HWND, UINT, UINT_PTR id, DWORD)
-{
-    HWND dialog = NULL;
-    EnumThreadWindows(GetCurrentThreadId(), findConfig, (LPARAM)&dialog);
-    if (dialog == NULL)
-        return;
-    KillTimer(NULL, id);
-    char title[64] = "";
-    GetWindowTextA(dialog, title, sizeof title);
-    configTitle = title;
-    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-}
-
-} // namespace
-
 TEST_F(OptionsDialog, PortBoxListsThePortsAndChoosesTheOptionsPort)
 {
     ASSERT_EQ(load([](DesignOptions& o) { o.serialPort = 5; }), 0);
     int count = 0, shown = -1;
     char current[16] = "";
-    configTitle.clear();
+    std::string configTitle;
     EXPECT_EQ(run([&](HWND d) {
                   HWND ports = GetDlgItem(d, 1088);
                   count = (int)SendMessageA(ports, CB_GETCOUNT, 0, 0);
@@ -516,7 +487,8 @@ TEST_F(OptionsDialog, PortBoxListsThePortsAndChoosesTheOptionsPort)
                   comGetPortName(current); // the dialog made the options' port current
                   SendMessageA(ports, CB_SETCURSEL, 2, 0);
                   SendMessageA(d, WM_COMMAND, MAKEWPARAM(1088, CBN_SELCHANGE), (LPARAM)ports);
-                  SetTimer(NULL, 0, 10, cancelConfig);
+                  ModalAnswer cancel(ModalAnswer::withCaption("Settings for ", false),
+                                     ModalAnswer::command(IDCANCEL, &configTitle));
                   click(d, 1038, false);
                   pressOk(d);
               }),

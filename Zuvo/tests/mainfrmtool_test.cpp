@@ -3,6 +3,7 @@
 // the busy flag, the colour bar's changes, held-button variants, the stitch drop-down and the
 // enabled state of the tool commands.
 #include "Zuvo/tests/design_fixture.h"
+#include "Zuvo/tests/modal_answer.h"
 #include "Zuvo/tests/shell_fixture.h"
 
 #include "Zuvo/bkimage.h"
@@ -243,32 +244,6 @@ TEST_F(ToolCommandTest, CommandsTheFrameKeepsFromTheView)
 
 namespace
 {
-std::string seenDialog;
-
-// Closes the first visible dialog of this thread, noting its caption.
-void CALLBACK cancelDialog(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    struct Find {
-        static BOOL CALLBACK visible(HWND wnd, LPARAM out)
-        {
-            char name[32] = "";
-            GetClassNameA(wnd, name, sizeof name);
-            if (strcmp(name, "#32770") != 0 || !IsWindowVisible(wnd))
-                return TRUE;
-            *(HWND*)out = wnd;
-            return FALSE;
-        }
-    };
-    HWND dialog = NULL;
-    EnumThreadWindows(GetCurrentThreadId(), Find::visible, (LPARAM)&dialog);
-    if (dialog == NULL)
-        return;
-    KillTimer(NULL, timer);
-    char text[64] = "";
-    GetWindowTextA(dialog, text, sizeof text);
-    seenDialog = text;
-    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-}
 std::vector<UINT> beepsHeard;
 void hearBeep(UINT type)
 {
@@ -281,8 +256,8 @@ TEST_F(ToolCommandTest, StatisticsOpenForTheActiveDesignAndAnEmptyOneBeeps)
     startDesign();
     beepsHeard.clear();
     AppBeepListener previous = appSetBeepListener(hearBeep);
-    seenDialog.clear();
-    UINT_PTR timer = SetTimer(NULL, 0, 10, cancelDialog);
+    std::string seenDialog;
+    ModalAnswer cancel(ModalAnswer::anyDialog(), ModalAnswer::command(IDCANCEL, &seenDialog));
     send(kToolCommand, &main->m_wndMainToolBox, 17002);
     EXPECT_EQ(beepsHeard, std::vector<UINT>{0xFFFFFFFF});
     EXPECT_EQ(seenDialog, "");
@@ -290,7 +265,6 @@ TEST_F(ToolCommandTest, StatisticsOpenForTheActiveDesignAndAnEmptyOneBeeps)
     double points[] = {0, 0, 5, 5, 9, 2};
     doc->AddStitchObject(new CStitch(points, 3));
     send(kToolCommand, &main->m_wndMainToolBox, 17002);
-    KillTimer(NULL, timer);
     appSetBeepListener(previous);
     EXPECT_EQ(seenDialog, "Stitch Statistics");
     EXPECT_EQ(beepsHeard.size(), 1u);
@@ -303,10 +277,11 @@ TEST_F(ToolCommandTest, LayerControlAndColourButtonsAreTheViewsOwn)
     int last = main->m_nLastToolCommand;
     // The layer control reaches the view as its own tool command: it opens the layer window, and
     // when that closes the selection tool comes back.
-    seenDialog.clear();
-    UINT_PTR layers = SetTimer(NULL, 0, 10, cancelDialog);
-    send(kToolCommand, &main->m_wndMainToolBox, 17001);
-    KillTimer(NULL, layers);
+    std::string seenDialog;
+    {
+        ModalAnswer cancel(ModalAnswer::anyDialog(), ModalAnswer::command(IDCANCEL, &seenDialog));
+        send(kToolCommand, &main->m_wndMainToolBox, 17001);
+    }
     EXPECT_EQ(seenDialog, "Layers");
     EXPECT_EQ(viewIds(), (std::vector<LPARAM>{17001, 17020}));
     EXPECT_EQ(main->m_nLastToolCommand, last);
@@ -315,9 +290,10 @@ TEST_F(ToolCommandTest, LayerControlAndColourButtonsAreTheViewsOwn)
     viewToolCommands.clear();
     main->m_wndColorBar.SetCurrentColor(RGB(1, 2, 3));
     seenDialog.clear();
-    UINT_PTR timer = SetTimer(NULL, 0, 10, cancelDialog);
-    send(kToolCommand, &main->m_wndColorBar, 17505);
-    KillTimer(NULL, timer);
+    {
+        ModalAnswer cancel(ModalAnswer::anyDialog(), ModalAnswer::command(IDCANCEL, &seenDialog));
+        send(kToolCommand, &main->m_wndColorBar, 17505);
+    }
     EXPECT_EQ(seenDialog, "Edit Color");
     EXPECT_TRUE(viewToolCommands.empty());
     EXPECT_EQ(main->m_nLastToolCommand, last);

@@ -4,6 +4,7 @@
 #include "Zuvo/tests/shell_fixture.h"
 
 #include "Zuvo/helpers.h"
+#include "Zuvo/tests/modal_answer.h"
 #include "files/designdata.h"
 #include "interfacetool/dialogfont.h"
 
@@ -28,36 +29,6 @@ bool exists(const std::string& path)
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// What the About box showed: whether it opened and every child had the dialog font.
-struct AboutSeen {
-    int opened = 0;
-    bool sharedFont = false;
-};
-AboutSeen about;
-
-BOOL CALLBACK findAbout(HWND window, LPARAM out)
-{
-    if (IsWindowVisible(window) && GetDlgItem(window, 1604) != NULL) {
-        *(HWND*)out = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-void CALLBACK answerAbout(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    HWND box = NULL;
-    EnumThreadWindows(GetCurrentThreadId(), findAbout, (LPARAM)&box);
-    if (box == NULL)
-        return;
-    KillTimer(NULL, timer);
-    about.opened++;
-    about.sharedFont = true;
-    for (HWND c = GetWindow(box, GW_CHILD); c != NULL; c = GetWindow(c, GW_HWNDNEXT))
-        about.sharedFont = about.sharedFont && (HFONT)SendMessageA(c, WM_GETFONT, 0, 0) == uiGetDialogFont();
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-}
-
 } // namespace
 
 using ZuvoAppTest = ShellAppTest;
@@ -65,12 +36,16 @@ using ZuvoAppTest = ShellAppTest;
 TEST_F(ZuvoAppTest, AboutBoxShowsTheDialogFontAndExitReleasesIt)
 {
     ASSERT_NE(startApp(), nullptr);
-    about = AboutSeen();
-    UINT_PTR timer = SetTimer(NULL, 0, 10, answerAbout);
+    bool sharedFont = false;
+    ModalAnswer about(ModalAnswer::withControl(1604), [&](HWND box) {
+        sharedFont = true;
+        for (HWND c = GetWindow(box, GW_CHILD); c != NULL; c = GetWindow(c, GW_HWNDNEXT))
+            sharedFont = sharedFont && (HFONT)SendMessageA(c, WM_GETFONT, 0, 0) == uiGetDialogFont();
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
     AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_APP_ABOUT);
-    KillTimer(NULL, timer);
-    EXPECT_EQ(about.opened, 1);
-    EXPECT_TRUE(about.sharedFont);
+    EXPECT_EQ(about.answered, 1);
+    EXPECT_TRUE(sharedFont);
     HFONT font = uiGetDialogFont();
     closeFrame();
     stopApp();

@@ -8,6 +8,7 @@
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/element_knots.h"
+#include "Zuvo/tests/modal_answer.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdhandles.h"
 #include "commands/tests/command_fixture.h"
@@ -575,30 +576,18 @@ TEST_F(HandleCommands, RotateByTurnsAboutThePivotAndHoldsToTheFrame)
     EXPECT_FALSE(doc->Undo());
 }
 
-// The rotation angle dialog answered from a timer inside its modal loop: `typed` goes into the
-// field and Enter accepts it, or Esc cancels when `typed` is null. Counts the showings.
-const char* angleTyped = nullptr;
-int angleShowings = 0;
-BOOL CALLBACK findAngleDialog(HWND window, LPARAM out)
+// The rotation angle dialog answered inside its modal loop: `typed` goes into the field and Enter
+// accepts it, or Esc cancels when `typed` is null.
+int answerAngleDialog(CZuvoView* view, const char* typed)
 {
-    if (IsWindowVisible(window) && GetDlgItem(window, 1622) != NULL) {
-        *(HWND*)out = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-void CALLBACK answerAngleDialog(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    HWND dialog = NULL;
-    EnumThreadWindows(GetCurrentThreadId(), findAngleDialog, (LPARAM)&dialog);
-    if (dialog == NULL)
-        return;
-    KillTimer(NULL, timer);
-    angleShowings++;
-    HWND field = GetDlgItem(dialog, 1622);
-    if (angleTyped != nullptr)
-        SetWindowTextA(field, angleTyped);
-    PostMessageA(field, WM_KEYDOWN, angleTyped != nullptr ? VK_RETURN : VK_ESCAPE, 0);
+    ModalAnswer answer(ModalAnswer::withControl(1622), [typed](HWND dialog) {
+        HWND field = GetDlgItem(dialog, 1622);
+        if (typed != nullptr)
+            SetWindowTextA(field, typed);
+        PostMessageA(field, WM_KEYDOWN, typed != nullptr ? VK_RETURN : VK_ESCAPE, 0);
+    });
+    view->SendMessage(WM_COMMAND, 2007, 0);
+    return answer.answered;
 }
 
 TEST_F(HandleCommands, RotateByAngleCommandTurnsByTheTypedAngle)
@@ -606,28 +595,18 @@ TEST_F(HandleCommands, RotateByAngleCommandTurnsByTheTypedAngle)
     CPlygon* square = addSquare(40, 30, 60, 50);
     Box before = boxOf(square);
     std::vector<CPointD> knots = knotsOf(square);
-    auto command = [&](const char* typed) {
-        angleTyped = typed;
-        angleShowings = 0;
-        UINT_PTR timer = SetTimer(NULL, 0, 10, answerAngleDialog);
-        view->SendMessage(WM_COMMAND, 2007, 0);
-        KillTimer(NULL, timer);
-    };
     // Outside rotate mode the command asks nothing.
-    command("30");
-    EXPECT_EQ(angleShowings, 0);
+    EXPECT_EQ(answerAngleDialog(view, "30"), 0);
     EXPECT_EQ(onlyElement(), square);
 
     CCmd4ScaleMove* cmd = enterRotateMode();
     ASSERT_NE(cmd, nullptr);
-    command(nullptr);
-    EXPECT_EQ(angleShowings, 1);
+    EXPECT_EQ(answerAngleDialog(view, nullptr), 1);
     EXPECT_EQ(onlyElement(), square) << "Esc turns nothing";
-    command("0");
+    answerAngleDialog(view, "0");
     EXPECT_EQ(onlyElement(), square) << "0 degrees turns nothing";
 
-    command("450"); // 90 degrees
-    EXPECT_EQ(angleShowings, 1);
+    EXPECT_EQ(answerAngleDialog(view, "450"), 1); // 90 degrees
     std::vector<CPointD> after = knotsOf(onlyElement());
     ASSERT_EQ(after.size(), knots.size());
     for (size_t i = 0; i < knots.size(); i++) {

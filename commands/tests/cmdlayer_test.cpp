@@ -2,6 +2,7 @@
 // (driven by a timer inside its modal loop) reach the document's layer words through command
 // 12321, the current layer always stays visible, objects of hidden layers are deselected; and
 // the window's preview draws only the previewed layer's stitches in their colours.
+#include "Zuvo/tests/modal_answer.h"
 #include "Zuvo/zuvodoc.h"
 #include "commands/cmdlayer.h"
 #include "commands/tests/command_fixture.h"
@@ -13,31 +14,8 @@
 
 namespace
 {
-// What the timer does once the window is up: its steps, run in order inside the modal loop.
-std::function<void(HWND dialog)> script;
-int opened = 0;
-
-BOOL CALLBACK findLayerWindow(HWND wnd, LPARAM out)
-{
-    char text[64] = "";
-    GetWindowTextA(wnd, text, sizeof text);
-    if (std::string(text) == "Layers" && IsWindowVisible(wnd)) {
-        *(HWND*)out = wnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-void CALLBACK answerLayerWindow(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    HWND dialog = NULL;
-    EnumThreadWindows(GetCurrentThreadId(), findLayerWindow, (LPARAM)&dialog);
-    if (dialog == NULL)
-        return;
-    KillTimer(NULL, timer);
-    opened++;
-    script(dialog);
-}
+// The layer window, found by its caption.
+const ModalAnswer::Match layerWindow = ModalAnswer::withCaption("Layers");
 
 // A click in the list: row (0 the first shown) and part (0 visibility box, 1 current box, 2 name).
 void clickRow(HWND dialog, int row, int part)
@@ -58,15 +36,12 @@ protected:
     // Runs the layer command with the window answered by `steps`; the command's result.
     short runWindow(std::function<void(HWND)> steps)
     {
-        script = steps;
-        opened = 0;
-        UINT_PTR timer = SetTimer(NULL, 0, 10, answerLayerWindow);
+        ModalAnswer answer(layerWindow, steps);
         CCmd3LayerCtrl* cmd = new CCmd3LayerCtrl(view);
         view->SetCurrentCmd(cmd);
         short result = cmd->OnStart();
-        KillTimer(NULL, timer);
+        EXPECT_EQ(answer.answered, 1);
         view->DeleteCommands(7);
-        EXPECT_EQ(opened, 1);
         return result;
     }
 
@@ -203,12 +178,9 @@ TEST_F(LayerControl, LayerButtonOpensTheWindow)
     view->SetCurrentCmd(new CCmd3(view));
     WORD flags = view->GetViewFlags();
     frame->m_messages.clear();
-    script = [](HWND d) { press(d, IDCANCEL); };
-    opened = 0;
-    UINT_PTR timer = SetTimer(NULL, 0, 10, answerLayerWindow);
+    ModalAnswer answer(layerWindow, [](HWND d) { press(d, IDCANCEL); });
     view->SendMessage(1236, 0, 17001);
-    KillTimer(NULL, timer);
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(answer.answered, 1);
     EXPECT_EQ(view->GetCurrentCmd(), nullptr);
     EXPECT_EQ(view->GetViewFlags(), flags);
     EXPECT_EQ(frame->count(1254), 1);
