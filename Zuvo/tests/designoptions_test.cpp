@@ -1,7 +1,7 @@
 // Design options: the first run, unusable stored values, the clamps of every field, the tie-off
 // list, the screen calibration, the display colours, and the options dialog driven by messages.
 #include "Zuvo/designoptions.h"
-#include "Zuvo/tests/modal_answer.h"
+#include "platform/tests/modal_answer.h"
 #include "Zuvo/tests/options_script.h"
 #include "Zuvo/tests/registry_fixture.h"
 #include "elements/stitypes.h"

@@ -4,7 +4,7 @@
 #include "Zuvo/tests/shell_fixture.h"
 
 #include "Zuvo/helpers.h"
-#include "Zuvo/tests/modal_answer.h"
+#include "platform/tests/modal_answer.h"
 #include "files/designdata.h"
 #include "interfacetool/dialogfont.h"
 

@@ -8,7 +8,7 @@
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/element_knots.h"
-#include "Zuvo/tests/modal_answer.h"
+#include "platform/tests/modal_answer.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdhandles.h"
 #include "commands/tests/command_fixture.h"

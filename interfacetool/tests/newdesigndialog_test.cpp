@@ -4,35 +4,13 @@
 #include "Zuvo/tests/mdi_fixture.h"
 #include "interfacetool/newdesigndialog.h"
 #include "platform/designoptions.h"
+#include "platform/tests/modal_answer.h"
 
 #include <functional>
 #include <string>
 
 namespace
 {
-std::function<void(HWND)> script;
-
-BOOL CALLBACK findNewDesign(HWND wnd, LPARAM out)
-{
-    char text[64] = "";
-    GetWindowTextA(wnd, text, sizeof text);
-    if (std::string(text) == "New Design" && IsWindowVisible(wnd)) {
-        *(HWND*)out = wnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-void CALLBACK answer(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    HWND dialog = NULL;
-    EnumThreadWindows(GetCurrentThreadId(), findNewDesign, (LPARAM)&dialog);
-    if (dialog == NULL)
-        return;
-    KillTimer(NULL, timer);
-    script(dialog);
-}
-
 std::string field(HWND dialog, int id)
 {
     char text[64] = "";
@@ -65,12 +43,10 @@ protected:
     }
     int run(std::function<void(HWND)> steps, float* width, float* height)
     {
-        script = steps;
-        UINT_PTR timer = SetTimer(NULL, 0, 10, answer);
+        ModalAnswer answer(ModalAnswer::withCaption("New Design"), steps);
         char name[50] = "x", description[50] = "y";
         int result =
             newDesignDialogShow(NULL, width, height, name, sizeof name, description, sizeof description);
-        KillTimer(NULL, timer);
         if (result == 0) {
             EXPECT_STREQ(name, "");
             EXPECT_STREQ(description, "");

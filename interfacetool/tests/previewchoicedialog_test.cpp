@@ -3,6 +3,7 @@
 #include "Zuvo/tests/programframes_fixture.h"
 #include "interfacetool/previewchoicedialog.h"
 #include "interfacetool/tests/dialog_fixture.h"
+#include "platform/tests/modal_answer.h"
 #include "stitches/stitch.h"
 
 #include <functional>
@@ -10,29 +11,6 @@
 
 namespace
 {
-std::function<void(HWND)> script;
-
-BOOL CALLBACK findPreview(HWND wnd, LPARAM out)
-{
-    char text[64] = "";
-    GetWindowTextA(wnd, text, sizeof text);
-    if (std::string(text) == "Preview" && IsWindowVisible(wnd)) {
-        *(HWND*)out = wnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-void CALLBACK answer(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    HWND dialog = NULL;
-    EnumThreadWindows(GetCurrentThreadId(), findPreview, (LPARAM)&dialog);
-    if (dialog == NULL)
-        return;
-    KillTimer(NULL, timer);
-    script(dialog);
-}
-
 std::string className(HWND wnd)
 {
     char name[64] = "";
@@ -46,10 +24,8 @@ class PreviewChoiceDialog : public DesignInFramesTest
 protected:
     int run(std::function<void(HWND)> steps)
     {
-        script = steps;
-        UINT_PTR timer = SetTimer(NULL, 0, 10, answer);
+        ModalAnswer answer(ModalAnswer::withCaption("Preview"), steps);
         int result = previewChoiceDialogShow(AfxGetMainWnd()->m_hWnd, doc);
-        KillTimer(NULL, timer);
         return result;
     }
 };

@@ -4,35 +4,13 @@
 #include "Zuvo/tests/mdi_fixture.h"
 #include "interfacetool/printplacement.h"
 #include "interfacetool/tests/dialog_fixture.h"
+#include "platform/tests/modal_answer.h"
 
 #include <functional>
 #include <string>
 
 namespace
 {
-std::function<void(HWND)> script;
-
-BOOL CALLBACK findPlacement(HWND wnd, LPARAM out)
-{
-    char text[64] = "";
-    GetWindowTextA(wnd, text, sizeof text);
-    if (std::string(text) == "Print Placement" && IsWindowVisible(wnd)) {
-        *(HWND*)out = wnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-void CALLBACK answer(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    HWND dialog = NULL;
-    EnumThreadWindows(GetCurrentThreadId(), findPlacement, (LPARAM)&dialog);
-    if (dialog == NULL)
-        return;
-    KillTimer(NULL, timer);
-    script(dialog);
-}
-
 std::string field(HWND dialog, int id)
 {
     char text[64] = "";
@@ -73,10 +51,8 @@ protected:
     void TearDown() override { DeleteDC(printer); }
     int run(std::function<void(HWND)> steps)
     {
-        script = steps;
-        UINT_PTR timer = SetTimer(NULL, 0, 10, answer);
+        ModalAnswer answer(ModalAnswer::withCaption("Print Placement"), steps);
         int result = printPlacementDialogShow(&record);
-        KillTimer(NULL, timer);
         return result;
     }
     HDC printer = NULL;
