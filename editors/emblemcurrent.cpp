@@ -1,5 +1,6 @@
 #include "editors/emblemcurrent.h"
 
+#include "editors/cloneelements.h"
 #include "elements/element.h"
 
 namespace
@@ -9,12 +10,28 @@ CDudList* current = nullptr;
 
 CDudList* emblemCloneCurrent()
 {
-    return nullptr;
+    if (current == nullptr)
+        return nullptr;
+    CDudList* clones = cloneElements(current);
+    if (clones->IsEmpty()) {
+        delete clones;
+        return nullptr;
+    }
+    return clones;
 }
 
 void emblemFreeCurrent()
 {
+    if (current == nullptr)
+        return;
+    current->DeleteAll();
+    delete current;
     current = nullptr;
 }
 
-void emblemSetCurrentElements(CDudList*) {}
+void emblemSetCurrentElements(CDudList* elements)
+{
+    emblemFreeCurrent();
+    if (elements != nullptr && !elements->IsEmpty())
+        current = cloneElements(elements);
+}

@@ -24,7 +24,17 @@ public:
     // 1227: the current colour changed; 1264: a value of the typing bar is being edited.
     void OnCommand(LONG_PTR value, UINT id) override;
 
+    // The typing bar's values into the placeholder: same left edge and top, new height and width.
+    void RefreshFromBar();
+    // Moves the placeholder back inside the design area.
+    void KeepInside();
+
     int savedGroupId;
     int savedTypeId;
     CStitch* placeholder; // owned until a typing command takes it
+    bool handedOver;      // the first character started a typing command, which took it
+
+private:
+    void moveBy(CPointD offset);
+    void redraw();
 };
