@@ -22,6 +22,7 @@
 struct LibFile;
 struct Glyph;
 struct FontMetrics;
+struct LibraryItem;
 struct Path;
 
 enum {
@@ -100,20 +101,16 @@ int fontProbeMetrics(int strokes, float ratio, float height, float* xScale, floa
 
 // Type of the current font; -1 without one.
 int fontCurrentType();
-// Type of the library; -1 for null.
-int fontTypeOf(LibFile* lib);
 // 1 when the library holds a usable font header.
 int fontIsValid(LibFile* lib);
-// fontReadGlyph.
-Glyph* fontReadGlyphAt(LibFile* lib, int code);
-// fontReadHeader without the table; 0 for null.
-int fontHeaderOf(LibFile* lib, FontMetrics* header, int* fontType, int* second);
 // Copies ".qfl" into a buffer of `size` bytes; 0, or -1 for a null or too small buffer.
 int fontGetExtension(char* buffer, int size);
 // A new font header item from the header, type, second value and table: not built, null.
-uint8_t* fontBuildHeaderItem(const FontMetrics* header, int fontType, int second, const unsigned char* table);
+LibraryItem* fontBuildHeaderItem(const FontMetrics* header, int fontType, int second,
+                                 const unsigned char* table);
 // Sets (bit 0 of flag) or clears a code's character table bit by writing a new header item into
-// slot 1; the header item is never built, so the library is never written: 0.
+// slot 1 of a library opened for writing; the header item is never built, so the library is
+// never written: 0.
 int fontSetCharFlag(LibFile* lib, int code, int flag);
 
 // ---- Glyphs as paths ----
