@@ -16,6 +16,7 @@
 #include "commands/cmdplycurve.h"
 #include "commands/cmdselect.h"
 #include "interfacetool/angledialog.h"
+#include "lettering/typingcmd.h"
 #include "lettering/typingtool.h"
 #include "stitchtool/cmdstiplay.h"
 #include "stitchtool/cmdstiradfree.h"
@@ -51,7 +52,8 @@ bool isLetteringShape(const CObject* cmd)
 
 bool isTypingCommand(const CObject* cmd)
 {
-    return cmd != NULL && cmd->IsKindOf(RUNTIME_CLASS(CCmd3Typing));
+    return cmd != NULL &&
+           (cmd->IsKindOf(RUNTIME_CLASS(CCmd3Typing)) || cmd->IsKindOf(RUNTIME_CLASS(CCmd3LetterTyping)));
 }
 
 bool isAdjustingBkimage(const CObject* cmd)

@@ -24,6 +24,7 @@
 #include "lettering/chargroup.h"
 #include "lettering/emblemcmd.h"
 #include "lettering/fontstitch.h"
+#include "lettering/typingcmd.h"
 #include "lettering/typingtool.h"
 #include "output/dibutil.h"
 // Transform and reflect.
@@ -123,6 +124,9 @@ const ToolInstall kToolInstalls[] = {
     {17283, TRUE, NULL},
     {17284, TRUE, NULL},
     {17285, TRUE, NULL},
+    // Typing in TrueType faces and in embroidery fonts.
+    {17291, FALSE, makeCommand<CCmd3TTFTyping>},
+    {17293, FALSE, makeCommand<CCmd3DudTyping>},
     // Lettering: the emblem around the selected stitches.
     {17286, FALSE, makeCommand<CCmd3EmblemOn>},
     // The lettering tool and the emblem from the basic tools.
