@@ -128,5 +128,6 @@ LibEntry* libAddEntry(LibFile* lib, uint32_t size);
 int libDeleteEntry(LibFile* lib, LibEntry* entry);
 // Gives the entry `size` bytes of data, moving it when it cannot grow in place (with keepData
 // nonzero the old bytes are copied along). *entryRef is fetched again by its slot position and
-// updated. 0 on success; 1 when no space can be had (the entry unchanged) or for bad arguments.
+// updated (also after a failed growth, which may move the view; null when the record died).
+// 0 on success; 1 when no space can be had (the entry unchanged) or for bad arguments.
 int libResizeEntry(LibFile* lib, LibEntry** entryRef, uint32_t size, int keepData);
