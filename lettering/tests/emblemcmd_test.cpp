@@ -150,20 +150,25 @@ TEST_F(EmblemCommand, RefusesWhatCannotBePlaced)
     struct Case {
         const char* name;
         bool stitchSelected;
-        bool emblem;
+        int emblem;     // 0 none, 1 a tall rectangle, 2 a single point
         double stitchY; // the stitch object's 10 x 10 box at (40, stitchY)
         std::vector<UINT> beeps;
         UINT prompt; // 0: none checked
     } cases[] = {
         // A tall emblem scaled to the width leaves the frame at the top.
-        {"outside the frame", true, true, 85, {MB_ICONQUESTION}, 16691},
-        {"no stitch object selected, only outlines", false, true, 40, {}, 0},
-        {"no current emblem", true, false, 40, {}, 0},
+        {"outside the frame", true, 1, 85, {MB_ICONQUESTION}, 16691},
+        {"no stitch object selected, only outlines", false, 1, 40, {}, 0},
+        {"no current emblem", true, 0, 40, {}, 0},
+        // Nothing to scale by in either direction.
+        {"an emblem without extent", true, 2, 40, {MB_ICONQUESTION}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.emblem)
+        const double point[] = {3, 3, 3, 3};
+        if (c.emblem == 1)
             setEmblem({rectangle(0, 0, 2, 20)});
+        else if (c.emblem == 2)
+            setEmblem({new CPly(point, 2)});
         else
             emblemFreeCurrent();
         addStitchBox(40, c.stitchY, 10, 10, c.stitchSelected);
