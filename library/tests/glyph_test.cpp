@@ -106,6 +106,8 @@ TEST(GlyphBlob, NodeReaderRefusesBadBlobs)
         {"shorter than the fixed part", [](std::vector<uint8_t>& b) { b.resize(37); }},
         {"infinite x", [](std::vector<uint8_t>& b) { putAt(b, 36, std::numeric_limits<float>::infinity()); }},
         {"NaN y", [](std::vector<uint8_t>& b) { putAt(b, 36 + 9 + 4, std::nanf("")); }},
+        {"x far beyond any design", [](std::vector<uint8_t>& b) { putAt(b, 36 + 18, 3.4e38f); }},
+        {"y of -2e7", [](std::vector<uint8_t>& b) { putAt(b, 36 + 4, -2e7f); }},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> b = good;
