@@ -478,8 +478,12 @@ uint32_t blobWriteList(ItemList* list, uint8_t* buffer, BlobElementWriter writeE
     uint32_t at = kBlobListHeader;
     uint32_t count = 0;
     for (void* item = listFirst(list, nullptr); item; item = listNext(list, nullptr)) {
+        // An element that writes nothing gets no record: its end offset would not advance.
         const uint32_t record = at;
-        at = record + 4 + writeElement(item, buffer ? buffer + record + 4 : nullptr);
+        const uint32_t size = writeElement(item, buffer ? buffer + record + 4 : nullptr);
+        if (size == 0)
+            continue;
+        at = record + 4 + size;
         if (buffer)
             putAt<uint32_t>(buffer, record, at);
         ++count;

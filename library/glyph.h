@@ -117,7 +117,8 @@ void glyphStrokeGetEnds(const GlyphStroke* stroke, PathPoint* start, PathPoint* 
 
 // ---- Blobs ----
 
-// Size of the list blob of the list's items; writes it when `buffer` is not null.
+// Size of the list blob of the list's items; writes it when `buffer` is not null. Items whose
+// element writes nothing (size 0) are left out.
 uint32_t blobWriteList(ItemList* list, uint8_t* buffer, BlobElementWriter writeElement);
 // A new list (without item release) of the elements read from `size` bytes of list blob; null
 // for fewer than 8 bytes or no memory. Reading stops at the first record that leaves the blob.

@@ -120,6 +120,7 @@ TEST(GlyphBlob, StrokesKeepRailsAndLiveGuidePaths)
 {
     GlyphPtr g(glyphNew(1, 66));
     GlyphStroke* s = glyphStrokeNew(20);
+    glyphStrokeAddRail(s, nodeNew()); // no path: nothing is stored for it
     glyphStrokeAddRail(s, node3(1005, 0));
     glyphStrokeAddRail(s, node3(1003, 50)); // a guide-typed path in the first list moves over
     glyphStrokeAddGuide(s, node3(1003, 10));
