@@ -2,14 +2,19 @@
 // shape builder's outline nodes in outline and in strokes mode.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/prepare/shapepipe.h"
 #include "engine/records/node.h"
 #include "engine/records/path.h"
 #include "engine/records/records.h"
+#include "lettering/fontlib.h"
 #include "lettering/glyphchars.h"
 #include "lettering_fixture.h"
+#include "library/tests/testfonts.h"
 
 namespace
 {
@@ -53,6 +58,51 @@ CGuideLine* lineAt(CStrike* s, int i)
 {
     return (CGuideLine*)s->GetGuideLines()->GetAtIndex(i);
 }
+
+// The folder holding the test fonts, handed to the font module by a plain function.
+std::string fontFolder;
+int fontFolderSource(char* buffer)
+{
+    std::snprintf(buffer, kFontPathSize, "%s", fontFolder.c_str());
+    return 0;
+}
+
+// The two test fonts in a folder of their own; each test makes one of them current.
+struct EmbroideryFontTest : LetteringTest {
+    static void SetUpTestSuite()
+    {
+        LetteringTest::SetUpTestSuite();
+        char pattern[] = "/tmp/glyphchars_test_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        fontFolder = std::string(pattern) + "/";
+        ASSERT_EQ(testFontWriteFolder(pattern), 0);
+    }
+    static void TearDownTestSuite()
+    {
+        std::remove((fontFolder + "Outline.qfl").c_str());
+        std::remove((fontFolder + "Stroke.qfl").c_str());
+        rmdir(fontFolder.c_str());
+    }
+    void SetUp() override { fontSetFolderSource(fontFolderSource); }
+    void TearDown() override
+    {
+        fontCloseCurrent();
+        fontSetFolderSource(nullptr);
+    }
+
+    // Makes the font current and measures it for letters of the height: 1 on success.
+    int useFont(const char* font, int strokes, float height)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "%s", font);
+        if (!fontOpenCurrent(name, 1))
+            return 0;
+        return fontProbeMetrics(strokes, 1.0f, height, &xs, &ys, nullptr, &shift, nullptr);
+    }
+    CEleChar* character(int code, int strokes) { return fontGlyphToEleChar(code, strokes, shift, xs, ys); }
+
+    float xs = 0, ys = 0, shift = 0;
+};
 } // namespace
 
 // A guide line joins p projected onto the first member and q projected onto the last, with exactly
@@ -171,4 +221,103 @@ TEST_F(LetteringTest, NodesToGlyphInStrokes)
         EXPECT_EQ(strokeNodesToStdChar(failing, 'H', 1), nullptr) << c.name;
         freeList(failing);
     }
+}
+
+// An outline-font letter stands centred on x = 0 on the baseline y = 0, its cap height the letter
+// height, its outlines closed and its strokes entered and left where the glyph says.
+TEST_F(EmbroideryFontTest, OutlineLetterOnTheBaseline)
+{
+    ASSERT_EQ(useFont("Outline", 0, 14.0f), 1);
+    CEleChar* a = character('A', 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetColor(), 0u);
+    CStdChar* glyph = a->GetStdChar();
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(glyph->m_nCharCode, 'A');
+    const CRectD box(*glyph->ComputeBoundingBox());
+    EXPECT_NEAR(box.left + box.right, 0.0, 1e-9);
+    EXPECT_NEAR(box.bottom, 0.0, 1e-5);
+    EXPECT_NEAR(box.top, 14.0, 1e-5) << "cap height = letter height";
+    EXPECT_NEAR(box.Width(), 400 * xs, 1e-5);
+    ASSERT_EQ(glyph->GetMemberCount(), 1);
+    CStrike* stroke = strikeAt(glyph, 0);
+    ASSERT_EQ(stroke->GetMemberCount(), 1);
+    EXPECT_TRUE(memberAt(stroke, 0)->IsKindOf(RUNTIME_CLASS(CPlygon)));
+    EXPECT_EQ(stroke->GetGuideLines(), nullptr) << "outlines have no guide lines";
+    // From the triangle's first point to its third.
+    ASSERT_NE(stroke->GetStrokeGuide(), nullptr);
+    EXPECT_DOUBLE_EQ(stroke->GetStrokeGuide()->m_dFirstParam, 0.0);
+    EXPECT_DOUBLE_EQ(stroke->GetStrokeGuide()->m_dSecondParam, 2.0);
+    ASSERT_NE(glyph->GetOutline(), nullptr) << "the frame is built";
+    EXPECT_EQ(a->GetMemberCount(), 1) << "the piece is placed";
+    delete a;
+
+    // The descender of "g" hangs below the baseline by its share of the cap height.
+    CEleChar* g = character('g', 0);
+    ASSERT_NE(g, nullptr);
+    EXPECT_NEAR(g->GetStdChar()->ComputeBoundingBox()->bottom, -200 * ys, 1e-5);
+    delete g;
+
+    struct Missing {
+        int code;
+        const char* why;
+    };
+    for (const Missing m :
+         {Missing{'Q', "no glyph"}, Missing{'Z', "table bit clear"}, Missing{' ', "no entry"}})
+        EXPECT_EQ(character(m.code, 0), nullptr) << m.why;
+    fontCloseCurrent();
+    EXPECT_EQ(character('A', 0), nullptr) << "no current font";
+}
+
+// Strokes mode: rails stay open and take the guide pairs of the glyph (a three-point guide path
+// gives its first pair only); a stroke without guide paths pairs its rails itself; outlines of an
+// outline font stay closed.
+TEST_F(EmbroideryFontTest, StrokeLetters)
+{
+    ASSERT_EQ(useFont("Stroke", 1, 10.0f), 1);
+    struct Case {
+        int code;
+        std::vector<int> guideLines; // per stroke; -1: some, paired by the strike
+    };
+    const Case cases[] = {{'H', {2, 2, 2}}, {'A', {2, 2, 1}}, {'I', {-1}}};
+    for (const Case& c : cases) {
+        CEleChar* ch = character(c.code, 1);
+        ASSERT_NE(ch, nullptr) << char(c.code);
+        CStdChar* glyph = ch->GetStdChar();
+        ASSERT_EQ(glyph->GetMemberCount(), (int)c.guideLines.size()) << char(c.code);
+        for (int i = 0; i < (int)c.guideLines.size(); i++) {
+            CStrike* s = strikeAt(glyph, i);
+            ASSERT_EQ(s->GetMemberCount(), 2);
+            EXPECT_FALSE(memberAt(s, 0)->IsKindOf(RUNTIME_CLASS(CPlygon))) << char(c.code) << i;
+            ASSERT_NE(s->GetGuideLines(), nullptr) << char(c.code) << i;
+            if (c.guideLines[i] < 0)
+                EXPECT_GT(s->GetGuideLines()->GetCount(), 0) << char(c.code);
+            else
+                EXPECT_EQ(s->GetGuideLines()->GetCount(), c.guideLines[i]) << char(c.code) << i;
+            EXPECT_NE(s->GetStrokeGuide(), nullptr);
+        }
+        const CRectD box(*glyph->ComputeBoundingBox());
+        EXPECT_NEAR(box.left + box.right, 0.0, 1e-9) << char(c.code);
+        EXPECT_NEAR(box.bottom, 0.0, 1e-5) << char(c.code);
+        EXPECT_NEAR(box.top, 10.0, 1e-5) << char(c.code);
+        delete ch;
+    }
+    // The crossbar's one guide line joins the rails' starts.
+    CEleChar* a = character('A', 1);
+    ASSERT_NE(a, nullptr);
+    CGuideLine* bar = lineAt(strikeAt(a->GetStdChar(), 2), 0);
+    EXPECT_NEAR(bar->m_dFirstParam, 0.0, 1e-9);
+    EXPECT_NEAR(bar->m_dSecondParam, 0.0, 1e-9);
+    delete a;
+
+    ASSERT_EQ(useFont("Outline", 0, 10.0f), 1);
+    CEleChar* o = character('O', 1);
+    ASSERT_NE(o, nullptr);
+    CStrike* ring = strikeAt(o->GetStdChar(), 0);
+    ASSERT_EQ(ring->GetMemberCount(), 2);
+    EXPECT_TRUE(memberAt(ring, 0)->IsKindOf(RUNTIME_CLASS(CPlygon)));
+    EXPECT_TRUE(memberAt(ring, 1)->IsKindOf(RUNTIME_CLASS(CPlygon)));
+    ASSERT_NE(ring->GetGuideLines(), nullptr) << "paired between the two outlines";
+    EXPECT_GT(ring->GetGuideLines()->GetCount(), 0);
+    delete o;
 }
