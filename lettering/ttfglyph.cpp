@@ -6,12 +6,12 @@
 #include "elements/dudgl.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
-#include "engine/prepare/shapepipe.h"
 #include "engine/records/node.h"
 #include "engine/records/path.h"
 #include "engine/records/points.h"
 #include "engine/records/transform.h"
 #include "lettering/characters.h"
+#include "lettering/glyphchars.h"
 #include "lettering/strike.h"
 
 namespace
@@ -27,37 +27,12 @@ void freeNodes(ItemList* nodes)
         nodeListFree(nodes, freeNodeItem);
 }
 
-// The node's outline as a closed element, or null for a node without points.
-CPlygon* polygonOfNode(const PathNode* node)
-{
-    const Path* path = node->path;
-    if (path == nullptr || path->points == nullptr || path->count <= 0)
-        return nullptr;
-    CPointD* knots = new CPointD[path->count];
-    for (int i = 0; i < path->count; i++)
-        knots[i].Set(path->points[i].x, path->points[i].y);
-    return new CPlygon(knots, path->count);
-}
-
 // Bounding rectangle of the nodes' outlines; false when there is none.
 bool nodesBox(ItemList* nodes, EngRect* box)
 {
     return nodeListBounds(nodes, nullptr, box) != 0 && box->right >= box->left && box->bottom >= box->top;
 }
 
-// Gives the glyph's box and the character wrapping it the finishing touches every new character
-// gets: the frame from the box, colour 0, the pieces placed and the entry and exit points set.
-CEleChar* wrapGlyph(CStdChar* glyph)
-{
-    glyph->ComputeBoundingBox();
-    glyph->BuildBoxOutline();
-    CEleChar* ch = new CEleChar;
-    ch->SetStdChar(glyph);
-    ch->SetColor(0);
-    ch->RebuildOutline();
-    ch->UpdateEntryExit();
-    return ch;
-}
 } // namespace
 
 ItemList* ttfGlyphNodes(HWND window, int code, int strokes, int option)
@@ -82,74 +57,8 @@ ItemList* ttfGlyphNodes(HWND window, int code, int strokes, int option)
 CStdChar* ttfGlyphToStdChar(HWND window, int code, int strokes, int option)
 {
     ItemList* nodes = ttfGlyphNodes(window, code, strokes, option);
-    if (nodes == nullptr)
-        return nullptr;
-    CStdChar* glyph = new CStdChar;
-    glyph->m_nCharCode = static_cast<BYTE>(code);
-
-    CStrike* strike = nullptr;
-    PathNode* rail1 = nullptr;
-    PathNode* rail2 = nullptr;
-    bool failed = false;
-    // Finishes the current stroke into the glyph; false when its rails give no guide lines.
-    auto finish = [&](bool last) {
-        if (strike == nullptr)
-            return true;
-        CStrike* done = strike;
-        strike = nullptr;
-        if (strokes && (!last || rail1 != nullptr)) {
-            done->BuildFromOutlines(rail1, rail2);
-            CDudList* lines = done->GetGuideLines();
-            if (lines == nullptr || lines->GetCount() == 0) {
-                delete done;
-                return false;
-            }
-        }
-        rail1 = rail2 = nullptr;
-        if (done->GetMemberCount() == 0) {
-            delete done;
-            return true;
-        }
-        done->MakeStrokeGuide();
-        glyph->AddMember(done);
-        return true;
-    };
-
-    const int live = nodeListCountLive(nodes);
-    for (int i = 0; i < live && !failed; i++) {
-        PathNode* node = nodeListNthLive(nodes, i);
-        const uint32_t group = node->reserved[1];
-        if (i > 0 && (group & kGroupRunStart) != 0)
-            break;
-        if ((group & kGroupObjectStart) != 0) {
-            if (!finish(false)) {
-                failed = true;
-                break;
-            }
-            strike = new CStrike;
-        }
-        if ((group & kGroupNumberMask) == 0)
-            continue;
-        if (strike == nullptr)
-            strike = new CStrike;
-        if (!strokes) {
-            if (CPlygon* outline = polygonOfNode(node))
-                strike->AddMember(outline);
-        } else if (rail1 == nullptr) {
-            rail1 = node;
-        } else {
-            rail2 = node;
-        }
-    }
-    if (!failed)
-        failed = !finish(true);
+    CStdChar* glyph = strokeNodesToStdChar(nodes, code, strokes);
     freeNodes(nodes);
-    if (failed || glyph->GetMemberCount() == 0) {
-        delete strike;
-        delete glyph;
-        return nullptr;
-    }
-    glyph->ConnectStrokes();
     return glyph;
 }
 
@@ -176,7 +85,7 @@ CEleChar* ttfCharToEleChar(HWND window, const GLYPHMETRICS* metrics, int code, f
     gl.Scale(xScale, yScale);
     gl.TranslateXY(-(left + box->Width() / 2.0), -top);
     glyph->ApplyGl(&gl, nullptr);
-    return wrapGlyph(glyph);
+    return stdCharToEleChar(glyph);
 }
 
 int ttfRefitAsStrokes(HWND window, CEleChar* ch, int option)
