@@ -7,6 +7,7 @@
 #include "library/glyph.h"
 #include "library/libfile.h"
 #include "library/libitem.h"
+#include "library/tests/testfonts.h"
 
 #include <gtest/gtest.h>
 
@@ -402,6 +403,40 @@ TEST_F(FontLibTest, LayoutValuesOfTheCurrentFont)
     EXPECT_EQ(fontProbeMetrics(0, 1, 12, &x, nullptr, nullptr, nullptr, nullptr), 0) << "no current font";
 }
 
+TEST_F(FontLibTest, EachTestFontFitsItsOwnKindOfLettering)
+{
+    ASSERT_EQ(testFontWriteFolder(testFolder.c_str()), 0);
+    files.push_back(testFolder + "Outline.qfl");
+    files.push_back(testFolder + "Stroke.qfl");
+    float s = 10.0f / 700;
+    struct Case {
+        const char* font;
+        int type;
+        float blank; // from "h", 300 units wide in both
+    } cases[] = {
+        {"Outline", kFontOutlineType, s * 300 / 2},
+        {"Stroke", kFontStrokeType, s * 300 / 2},
+    };
+    for (const Case& c : cases) {
+        char name[kFontPathSize];
+        std::snprintf(name, sizeof name, "%s", c.font);
+        ASSERT_EQ(fontOpenCurrent(name, 1), 1) << c.font;
+        EXPECT_EQ(fontCurrentType(), c.type) << c.font;
+        float blank = 0, shift = 0;
+        bool strokes = c.type == kFontStrokeType;
+        EXPECT_EQ(fontProbeMetrics(!strokes, 1, 10, nullptr, nullptr, nullptr, nullptr, &blank), 0) << c.font;
+        EXPECT_FLOAT_EQ(blank, 10) << c.font;
+        EXPECT_EQ(fontProbeMetrics(strokes, 1, 10, nullptr, nullptr, nullptr, &shift, &blank), 1) << c.font;
+        EXPECT_FLOAT_EQ(blank, c.blank) << c.font;
+        EXPECT_FLOAT_EQ(shift, -800) << c.font;
+        Glyph* h = fontGetGlyph('h');
+        ASSERT_NE(h, nullptr) << c.font;
+        EXPECT_EQ(glyphStrokeCount(h), 2) << c.font;
+        glyphFree(h);
+        fontCloseCurrent();
+    }
+}
+
 TEST_F(FontLibTest, BlankWidthFromLowerCaseElseUpperCaseElseHalfTheHeight)
 {
     float s = 10.0f / 700;
@@ -497,7 +532,8 @@ TEST(FontGlyphPaths, CopiesTheRailsOfEveryStrokeWithoutTheGuides)
     for (int i = 0; i < count; i++) {
         EXPECT_EQ(paths[i]->count, points[i]);
         EXPECT_EQ(paths[i]->type, 1006);
-        EXPECT_NE(paths[i], glyphStrokePointAt(glyphStrokeAt(glyph, i / 2), i % 2)->path) << "a copy";
+        Path* original = glyphStrokePointAt(glyphStrokeAt(glyph, i / 2), i % 2)->path;
+        EXPECT_NE(paths[i], original) << "a copy";
     }
     EXPECT_FLOAT_EQ(paths[2]->points[0].y, 500);
     for (int i = 0; i < count; i++)

@@ -4,6 +4,8 @@
 #include "lettering/fontlib.h"
 #include "library/libfile.h"
 #include "library/libitem.h"
+#include "platform/pathfile.h"
+#include "platform/win32/pathfile_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,8 @@ protected:
         ASSERT_GT(GetTempPathA(sizeof temp, temp), 0u);
         testFolder = std::string(temp) + "fontlist_test_" + std::to_string(GetCurrentProcessId()) + "\\";
         ASSERT_TRUE(CreateDirectoryA(testFolder.c_str(), NULL));
+        // The libraries are read by their Windows paths, as in the program.
+        pathfileWin32Install();
         fontSetFolderSource(testFolderSource);
         combo = CreateWindowA("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL, 0, 0, 200, 200, NULL, NULL, NULL,
                               NULL);
@@ -40,6 +44,7 @@ protected:
     {
         DestroyWindow(combo);
         fontSetFolderSource(nullptr);
+        pathfileSetMapper(nullptr);
         for (const std::string& file : files)
             DeleteFileA(file.c_str());
         RemoveDirectoryA(testFolder.c_str());
