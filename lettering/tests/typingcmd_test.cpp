@@ -6,6 +6,7 @@
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"
+#include "artwork/win32/fontstate.h"
 #include "interfacetool/fontlibops.h"
 #include "interfacetool/optbar.h"
 #include "interfacetool/tbchange.h"
@@ -491,4 +492,27 @@ TEST_F(TypingThroughTheView, ALetteringWithoutStrokesIsNotAdded)
     EXPECT_EQ(elementCount(), 0);
     EXPECT_EQ(undoSteps(), 0);
     EXPECT_EQ(typing(), nullptr);
+}
+
+TEST_F(TypingThroughTheView, ALongFaceNameIsCutToTheFontsFaceField)
+{
+    const std::string face(40, 'F');
+    CCmd3LetterTyping* cmd = startTyping(0, face.c_str(), at(10, 60), 'I');
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_EQ(std::string(fontStateGetLogFont()->lfFaceName), face.substr(0, 31));
+}
+
+TEST_F(TypingThroughTheView, ClosingTheWindowWhileTypingEndsWithoutFinishing)
+{
+    CCmd3LetterTyping* cmd = startTyping(2, "Outline", at(10, 50), 'A');
+    ASSERT_NE(cmd, nullptr);
+    CFrameWnd* child = view->GetParentFrame();
+    ASSERT_NE(child, nullptr);
+    // The window, its view and (its last view gone) the design go.
+    child->DestroyWindow();
+    view = NULL;
+    doc = NULL;
+    pumpMessages();
+    EXPECT_EQ(frame->GetStitchToolBar()->GetGroupId(), savedGroup);
+    EXPECT_EQ(frame->GetStitchToolBar()->GetTypeId(), savedType);
 }
