@@ -531,9 +531,9 @@ void CCmd3LetterTyping::EndTyping()
 
 // --- Embroidery fonts ---------------------------------------------------------------------------
 
-CCmd3DudTyping::CCmd3DudTyping() : baselineShift(0), fontOpen(FALSE) {}
+CCmd3DudTyping::CCmd3DudTyping() : baselineShift(0) {}
 
-CCmd3DudTyping::CCmd3DudTyping(CZuvoView* owner) : CCmd3LetterTyping(owner), baselineShift(0), fontOpen(FALSE)
+CCmd3DudTyping::CCmd3DudTyping(CZuvoView* owner) : CCmd3LetterTyping(owner), baselineShift(0)
 {
     TakePlaceholder();
 }
