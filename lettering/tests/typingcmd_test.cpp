@@ -286,16 +286,26 @@ TEST_F(TypingThroughTheView, EnterOnTheEmptyFirstRowMovesDownWithoutALine)
 
 TEST_F(TypingThroughTheView, ALetteringOutsideTheFrameIsMovedIn)
 {
-    // Letter spacing 0: the letter's box starts at the pen, 3 mm left of the frame.
-    CCmd3LetterTyping* cmd = startTyping(2, "Outline", at(-3, 40), 'H', 7.0, 0.0);
-    ASSERT_NE(cmd, nullptr);
-    view->SendMessage(WM_COMMAND, 2316);
-    CEleCharGrp* added = lastLettering();
-    ASSERT_NE(added, nullptr);
-    CRectD* box = added->ComputeBoundingBox();
-    ASSERT_NE(box, nullptr);
-    EXPECT_NEAR(box->left, frameBox().left, 1e-6);
-    EXPECT_NEAR(box->bottom, frameBox().bottom + 40, 1e-6);
+    // Letter spacing 0: the letter's box starts at the pen, 3 mm left of the frame. TrueType
+    // strokes are made after the move.
+    const struct {
+        int kind;
+        const char* face;
+        double tolerance;
+    } cases[] = {{2, "Outline", 1e-6}, {0, "Arial", 1e-6}, {1, "Arial", 0.01}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CCmd3LetterTyping* cmd = startTyping(c.kind, c.face, at(-3, 40), 'H', 7.0, 0.0);
+        ASSERT_NE(cmd, nullptr);
+        double bottom = cmd->GetRow()->ComputeBoundingBox()->bottom;
+        view->SendMessage(WM_COMMAND, 2316);
+        CEleCharGrp* added = lastLettering();
+        ASSERT_NE(added, nullptr);
+        CRectD* box = added->ComputeBoundingBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_NEAR(box->left, frameBox().left, c.tolerance);
+        EXPECT_NEAR(box->bottom, bottom, c.tolerance);
+    }
 }
 
 TEST_F(TypingThroughTheView, ALetteringLargerThanTheDesignIsRefused)
