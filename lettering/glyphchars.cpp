@@ -72,7 +72,8 @@ CStrike* strikeOfStroke(const GlyphStroke* stroke, int strokes)
             // Guide paths hold point pairs; an odd last point has no partner.
             for (int i = 0; const PathNode* node = glyphStrokeGuideAt(stroke, nullptr, i); i++) {
                 const Path* path = node->path;
-                if (path == nullptr || path->type != kGuidePathType || path->points == nullptr)
+                if (node->state < 0 || path == nullptr || path->type != kGuidePathType ||
+                    path->points == nullptr)
                     continue;
                 for (int k = 0; k + 1 < path->count; k += 2)
                     strikeAddGuideLine(strike, pointOf(path->points[k]), pointOf(path->points[k + 1]));

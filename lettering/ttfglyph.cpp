@@ -7,12 +7,9 @@
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "engine/records/node.h"
-#include "engine/records/path.h"
-#include "engine/records/points.h"
 #include "engine/records/transform.h"
 #include "lettering/characters.h"
 #include "lettering/glyphchars.h"
-#include "lettering/strike.h"
 
 namespace
 {
@@ -32,7 +29,6 @@ bool nodesBox(ItemList* nodes, EngRect* box)
 {
     return nodeListBounds(nodes, nullptr, box) != 0 && box->right >= box->left && box->bottom >= box->top;
 }
-
 } // namespace
 
 ItemList* ttfGlyphNodes(HWND window, int code, int strokes, int option)

@@ -7,17 +7,15 @@
 
 #include "artwork/win32/fontstate.h"
 #include "artwork/win32/textshapes.h"
-#include "elements/elementclasses.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "engine/records/node.h"
 #include "engine/records/path.h"
 #include "engine/records/points.h"
 #include "lettering/characters.h"
-#include "lettering/letteringclasses.h"
 #include "lettering/strike.h"
 #include "lettering/ttfglyph.h"
-#include "stitches/stitchclasses.h"
+#include "lettering_fixture.h"
 
 namespace
 {
@@ -73,15 +71,9 @@ bool allPiecesAre(CStdChar* glyph, CRuntimeClass* cls)
     return true;
 }
 
-class TtfGlyph : public ::testing::Test
+class TtfGlyph : public LetteringTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        elementsRegisterClasses();
-        stitchesRegisterClasses();
-        letteringRegisterClasses();
-    }
     void SetUp() override
     {
         LOGFONTA* lf = fontStateGetLogFont();
