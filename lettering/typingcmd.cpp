@@ -125,6 +125,8 @@ void dropFailedCharacters(CEleCharGrp* row, std::vector<CEleChar*>& failed)
         failed.erase(failed.begin() + (long)i);
     }
     row->ComputeBoundingBox();
+    if (CEleRow* line = DYNAMIC_DOWNCAST(CEleRow, row))
+        line->UpdateFrame();
 }
 } // namespace
 
@@ -531,9 +533,9 @@ void CCmd3LetterTyping::EndTyping()
 
 // --- Embroidery fonts ---------------------------------------------------------------------------
 
-CCmd3DudTyping::CCmd3DudTyping() : baselineShift(0), fontOpen(FALSE) {}
+CCmd3DudTyping::CCmd3DudTyping() : baselineShift(0) {}
 
-CCmd3DudTyping::CCmd3DudTyping(CZuvoView* owner) : CCmd3LetterTyping(owner), baselineShift(0), fontOpen(FALSE)
+CCmd3DudTyping::CCmd3DudTyping(CZuvoView* owner) : CCmd3LetterTyping(owner), baselineShift(0)
 {
     TakePlaceholder();
 }
@@ -694,8 +696,13 @@ BOOL CCmd3TTFTyping::ConvertToStrokes(CEleCharGrp* lettering)
         if (CStdChar* glyph = ch->GetStdChar())
             if (CDudList* strikes = glyph->GetMemberList())
                 strikes->DeleteAll();
-        if (!ttfRefitAsStrokes(window, ch, 0))
+        if (ttfRefitAsStrokes(window, ch, 0)) {
+            // The strokes are placed from the glyph alone: the lettering's own placement (the move
+            // into the design frame) is put on them again.
+            ch->ApplyGl(&lettering->m_transform, NULL);
+        } else {
             failed.push_back(ch);
+        }
         ++done;
         if (total > 1)
             ShowProgress((double)done / total);

@@ -121,7 +121,6 @@ protected:
     BOOL PrepareResult(CEleCharGrp* lettering) override;
 
     double baselineShift; // font units
-    BOOL fontOpen;
 };
 
 // Typing in a TrueType face, always as outlines; the strokes kind converts the finished lettering
