@@ -17,6 +17,10 @@
 #include "files/oldbody.h"
 #include "files/oldobjects.h"
 #include "interfacetool/dialogfont.h"
+#include "interfacetool/fontlibops.h"
+#include "lettering/fontlib.h"
+#include "lettering/fontlist.h"
+#include "library/glyph.h"
 #include "library/libcurrent.h"
 
 #include <commctrl.h>
@@ -39,6 +43,26 @@ const char kAutoSaveExtension[] = ".~tql";
 const char kDesignExtension[] = ".dud";
 
 HANDLE instanceMapping = NULL;
+
+// The font lists open a font by a name they keep; opening writes the bare name back, so it works
+// on a copy.
+bool openCurrentFont(const char* name, int readOnly)
+{
+    char bare[kFontPathSize];
+    int written = std::snprintf(bare, sizeof bare, "%s", name != NULL ? name : "");
+    return written >= 0 && written < (int)sizeof bare && fontOpenCurrent(bare, readOnly) != 0;
+}
+
+Path** currentGlyphPaths(int code, int* count)
+{
+    Glyph* glyph = fontGetGlyph(code);
+    Path** paths = fontGlyphPaths(glyph, count);
+    glyphFree(glyph);
+    return paths;
+}
+
+// The font libraries of the Font folder behind the font lists of the option bars.
+const FontLibOps kFontLibraries = {fontFillCombo, openCurrentFont, currentGlyphPaths, fontCloseCurrent};
 
 // The auto-save copies in the folder that the auto-save test accepts, with the design path each
 // stands for.
@@ -229,6 +253,8 @@ CZuvoApp::~CZuvoApp()
         ::FreeLibrary(m_hResourceModule);
     m_hResourceModule = NULL;
     uiFreeDialogFont();
+    fontCloseCurrent();
+    fontLibSetOps(NULL);
     debugLogUninstall();
     debugLogUnbind();
 }
@@ -271,6 +297,9 @@ BOOL CZuvoApp::InitInstance()
     Enable3dControlsStatic();
 
     AddDocTemplate(makeDocTemplate());
+    // The embroidery fonts: the libraries of the Font folder, listed and previewed by the bars.
+    fontSetFolderSource(pathGetFontFolder);
+    fontLibSetOps(&kFontLibraries);
     // The documents' auto-save copies: written at the frame's timer, removed with the document.
     mainFrameSetBackgroundSave([](CZuvoDoc* doc) { return doc->BackgroundSave(); });
     CZuvoDoc::SetAutoSaveRemover([](const char* path) { ::DeleteFileA(path); });

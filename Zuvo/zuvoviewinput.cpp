@@ -16,6 +16,8 @@
 #include "commands/cmdplycurve.h"
 #include "commands/cmdselect.h"
 #include "interfacetool/angledialog.h"
+#include "lettering/typingcmd.h"
+#include "lettering/typingtool.h"
 #include "stitchtool/cmdstiplay.h"
 #include "stitchtool/cmdstiradfree.h"
 #include "stitchtool/cmdstiradial.h"
@@ -50,8 +52,8 @@ bool isLetteringShape(const CObject* cmd)
 
 bool isTypingCommand(const CObject* cmd)
 {
-    return IsObjectOfClass(cmd, "CCmd3DudTyping") || IsObjectOfClass(cmd, "CCmd3TTFTyping") ||
-           IsObjectOfClass(cmd, "CCmd3Typing");
+    return cmd != NULL &&
+           (cmd->IsKindOf(RUNTIME_CLASS(CCmd3Typing)) || cmd->IsKindOf(RUNTIME_CLASS(CCmd3LetterTyping)));
 }
 
 bool isAdjustingBkimage(const CObject* cmd)

@@ -22,7 +22,10 @@
 #include "files/win32/clipboard.h"
 #include "interfacetool/toolbox.h"
 #include "lettering/chargroup.h"
+#include "lettering/emblemcmd.h"
 #include "lettering/fontstitch.h"
+#include "lettering/typingcmd.h"
+#include "lettering/typingtool.h"
 #include "output/dibutil.h"
 // Transform and reflect.
 #include "commands/cmdtransform.h"
@@ -121,6 +124,14 @@ const ToolInstall kToolInstalls[] = {
     {17283, TRUE, NULL},
     {17284, TRUE, NULL},
     {17285, TRUE, NULL},
+    // Typing in TrueType faces and in embroidery fonts.
+    {17291, FALSE, makeCommand<CCmd3TTFTyping>},
+    {17293, FALSE, makeCommand<CCmd3DudTyping>},
+    // Lettering: the emblem around the selected stitches.
+    {17286, FALSE, makeCommand<CCmd3EmblemOn>},
+    // The lettering tool and the emblem from the basic tools.
+    {17041, FALSE, makeCommand<CCmd3Typing>},
+    {17042, FALSE, makeCommand<CCmd3EmblemOn>},
     // Basic shape drawing: line, polygons and stars, ellipse, rectangle, arc, circle, square.
     {17023, FALSE, makeBaseEle<CCmd3DrawBaseEle::kLine, 0>},
     {17026, FALSE, makePlygonStar<17026>},

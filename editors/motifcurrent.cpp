@@ -1,25 +1,17 @@
 #include "editors/motifcurrent.h"
 
+#include "editors/cloneelements.h"
 #include "elements/element.h"
 
 namespace
 {
 CDudList* current = nullptr;
 int libraryOpened = 0;
-
-CDudList* cloneAll(CDudList* elements)
-{
-    CDudList* clones = new CDudList;
-    for (POSITION pos = elements->GetHeadPosition(); pos != nullptr;)
-        if (CElement* clone = ((CElement*)elements->GetNext(pos))->Clone(nullptr))
-            clones->AddTail(clone);
-    return clones;
-}
 } // namespace
 
 CDudList* motifCloneCurrentElements(const BYTE*, int)
 {
-    return current != nullptr ? cloneAll(current) : nullptr;
+    return current != nullptr ? cloneElements(current) : nullptr;
 }
 
 void motifSetCurrentElements(CDudList* elements)
@@ -30,7 +22,7 @@ void motifSetCurrentElements(CDudList* elements)
         current = nullptr;
     }
     if (elements != nullptr && !elements->IsEmpty())
-        current = cloneAll(elements);
+        current = cloneElements(elements);
 }
 
 void motifLibraryOpen()

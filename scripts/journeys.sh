@@ -30,13 +30,13 @@ J_PAUSE=${ZUVO_JOURNEY_PAUSE:-$(awk -v f="$J_SLOW" 'BEGIN { printf "%.2f", 0.3 *
 J_TIMEOUT=${ZUVO_JOURNEY_TIMEOUT:-$(awk -v f="$J_SLOW" 'BEGIN { printf "%d", 300 * f }')}
 # Journeys whose work grows with the program (every tool-box button, every menu item) may take
 # this many times as long.
-declare -A J_LONG=([tour]=3 [menus]=2)
+declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 
 # --- The journeys ---------------------------------------------------------------------------------
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -55,6 +55,7 @@ declare -A J_ABOUT=(
     [dialogs]="New Design makes a design of the size typed, Cancel makes none; the layer window and the statistics open from the tool box"
     [ports]="the options dialog's port box shows COM1 at first (the options' factory port) and its settings button opens that port's line settings"
     [fontbar]="the lettering tool's option bar: the font kind chosen on its flat combo shows the matching font list and Bold and Italic"
+    [lettering]="the lettering tool types two rows in an embroidery font and in a TrueType face; each finished text is one lettering object, saved as one; Escape before typing gives the stitch bar back"
     [stitchbar]="a row spacing typed into the docked stitch bar is the one a new fill takes; the type button's popup replaces the bar by the fill type picked"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
@@ -931,6 +932,82 @@ j_stitchbar() {
     [ "$(button_picture "$(shot stitchbar-picked)" "$nx" "$ny")" != "$before" ] ||
         fail "the type button still shows the tatami picture"
     [ -n "$(bar_edit 16526)" ] || fail "the fill bleeds bar shows no bleed percentage"
+}
+
+# The lettering tool picked with the font kind chosen on its option bar (the kind combo's entry,
+# counted from the first) and the first font of that kind's list.
+pick_lettering() {
+    click_button 17041
+    wait_until 5 combo_shown 1 || fail "the lettering tool shows no font kind combo"
+    wait_until 5 typing_bar_shown || fail "the lettering tool shows no typing bar"
+    choose_in_combo 1 "$1"
+    choose_in_combo "$2" 0
+}
+# Picks the entry (counted from the first) of a bar's combo box with the keyboard.
+choose_in_combo() {
+    local x y w h steps=()
+    read -r x y w h _ < <(bar_combo "$1")
+    [ -n "${x:-}" ] || fail "no combo box $1 on the bars"
+    click_at $((x + w / 2)) $((y + h / 2))
+    for ((i = 0; i < $2; i++)); do steps+=(Down); done
+    key Home "${steps[@]}" Return
+}
+# The typing bar: its letter height field (17610).
+typing_bar_shown() { [ -n "$(bar_edit 17610)" ]; }
+# The objects of a design file as the program saved it: one line each.
+saved_elements() { dud_dump "$1" | grep '^element '; }
+
+j_lettering() {
+    # Two embroidery fonts in a Font data folder of the journey's own, as a user copies them there.
+    local fonts=$J_DIR/Font
+    mkdir -p "$fonts"
+    "$J_BUILD/Zuvo/dudtool.exe" fonts "$fonts" || fail "dudtool wrote no fonts"
+    wine reg add 'HKLM\Software\Zaravaz\ZuvoData\Path' /v Font /d "Z:$(printf '%s' "$fonts" | tr / '\\')" /f \
+        >/dev/null 2>&1 || fail "the Font folder cannot be set"
+    start_program
+    new_design
+    calibrate
+    # Escape before typing: the stitch bar the design had comes back, nothing is added.
+    [ -n "$(bar_edit 16524)" ] || fail "the new design's stitch bar shows no row spacing field"
+    click_button 17041
+    wait_until 5 typing_bar_shown || fail "the lettering tool shows no typing bar"
+    focus_frame
+    click_mm -30 20
+    key Escape
+    wait_until 5 bar_edit 16524 || fail "Escape before typing left the typing bar, not the fill bar"
+    # Embroidery strokes (the fourth kind) in the font "Stroke": two rows.
+    pick_lettering 3 4
+    [[ "$(bar_combo 4)" == *'"Stroke"' ]] || fail "the stroke font list shows "$(bar_combo 4)", not the font Stroke"
+    click_mm -40 30
+    type_text "Ha"
+    key Return
+    type_text "hA"
+    shot stroke-typed >/dev/null
+    click_mm 40 -40
+    expect_objects 1
+    # A TrueType face (the first kind), two rows; the picture of the typed text with its cursor box.
+    pick_lettering 0 2
+    click_mm -40 -10
+    type_text "AB"
+    key Return
+    type_text "Cd"
+    local typed
+    typed=$(shot lettering-typed)
+    cp "$typed" /tmp/lettering-typed.png 2>/dev/null || true
+    [ "$(ink_mm "$typed" -41 -5 -20 -30)" -gt 50 ] || fail "the typed TrueType text is not drawn"
+    click_mm 40 -40
+    expect_objects 2
+    # Saved, each text is one lettering object.
+    local saved=$J_DIR/lettering.dud
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$saved"
+    [ -f "$saved" ] || fail "Save As wrote no file"
+    saved_elements "$saved" >"$J_DIR/elements.txt" || fail "the saved file does not read back"
+    [ "$(grep -c . "$J_DIR/elements.txt")" = 2 ] || fail "the saved design holds $(grep -c . "$J_DIR/elements.txt") objects, not the two letterings"
+    grep -q '^element 0 CEleParaGraph ' "$J_DIR/elements.txt" && grep -q '^element 1 CEleParaGraph ' "$J_DIR/elements.txt" ||
+        fail "the saved objects are not two letterings of two rows: $(tr '\n' ';' <"$J_DIR/elements.txt")"
+    # The emblem needs a current emblem, which only the emblem library (not built yet) chooses.
+    log "emblem: no current emblem can be chosen yet (the emblem library dialog comes later)"
 }
 
 # Replaces the text of a dialog's edit field by a click into it, then typing.

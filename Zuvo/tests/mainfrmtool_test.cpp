@@ -17,6 +17,7 @@
 #include "elements/plygon.h"
 #include "interfacetool/tbstitch.h"
 #include "interfacetool/tbstitchpopup.h"
+#include "lettering/typingtool.h"
 #include "output/dibutil.h"
 #include "stitches/stitch.h"
 
@@ -160,7 +161,9 @@ TEST_F(ToolCommandTest, ToolFromToolBoxIsPressedAndForwarded)
     ASSERT_NE(main->m_pOptionBar, nullptr);
     EXPECT_TRUE(main->m_pOptionBar->IsKindOf(RUNTIME_CLASS(COptBarFont)))
         << "the lettering tool's option bar";
-    EXPECT_EQ(heard.toolChanges, 1);
+    // The view made the lettering tool in place of the command.
+    EXPECT_TRUE(heard.deleted);
+    EXPECT_NE(DYNAMIC_DOWNCAST(CCmd3Typing, view->GetCurrentCmd()), nullptr);
 
     // A tool picked on the variants popup is forwarded without telling the command.
     heard.toolChanges = 0;
@@ -389,11 +392,15 @@ TEST_F(ToolCommandTest, VariantPickedReplacesTheButtonInItsSet)
     view->SetCurrentCmd(new CHeardCmd(view, &heard));
     ASSERT_NE(main->m_pOptionBar, nullptr);
     main->SendMessage(1234, (WPARAM)main->m_pOptionBar, 0);
-    send(kToolCommand, box, 17041); // replaces the option bar
+    send(kToolCommand, box, 17041); // replaces the option bar and makes the lettering tool
+    EXPECT_EQ(heard.toolChanges, 1) << "only the pick told the command";
+    view->DeleteCommands(7);
+    heard = Heard();
+    view->SetCurrentCmd(new CHeardCmd(view, &heard));
     popup = main->m_pVariantsPopup;
     main->SendMessage(1235, (WPARAM)popup, 0);
     EXPECT_EQ(box->GetItemID(index), 17025u);
-    EXPECT_EQ(heard.toolChanges, 2) << "only the pick and the lettering tool told a command";
+    EXPECT_EQ(heard.toolChanges, 0) << "a pick for a bar that has gone tells no command";
 }
 
 TEST_F(ToolCommandTest, VariantPickedOnTheStitchOptionBarReplacesItInTheStitchTypesSet)

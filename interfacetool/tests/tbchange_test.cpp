@@ -5,24 +5,26 @@
 #include "commands/cmd.h"
 #include "interfacetool/tbchange.h"
 #include "interfacetool/tests/tbstitch_fixture.h"
+#include "lettering/typingtool.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
-// The typing command as the view holds it, known to the bar by its class name.
-class CCmd3Typing : public CCmd4
+namespace
 {
-    DECLARE_DYNAMIC(CCmd3Typing)
+// The lettering tool as the view holds it, noting the commands it is sent.
+class CLoggingTyping : public CCmd3Typing
+{
 public:
-    CCmd3Typing(CZuvoView* view, std::vector<std::pair<LONG_PTR, UINT>>* log) : CCmd4(view), m_log(log) {}
+    CLoggingTyping(CZuvoView* view, std::vector<std::pair<LONG_PTR, UINT>>* log)
+        : CCmd3Typing(view), m_log(log)
+    {
+    }
     void OnCommand(LONG_PTR value, UINT id) override { m_log->push_back({value, id}); }
     std::vector<std::pair<LONG_PTR, UINT>>* m_log;
 };
-IMPLEMENT_DYNAMIC(CCmd3Typing, CCmd4)
 
-namespace
-{
 // Another command, which the bar leaves alone.
 class CRecordingCmd : public CCmd4
 {
@@ -272,7 +274,7 @@ TEST_F(ChangeAndShapeBars, EditFocusTellsOnlyTheTypingCommand)
     EXPECT_TRUE(other.empty());
     view->SetFocus();
 
-    view->SetCurrentCmd(new CCmd3Typing(view, &typing));
+    view->SetCurrentCmd(new CLoggingTyping(view, &typing));
     item(17610)->SetFocus();
     ASSERT_FALSE(typing.empty());
     EXPECT_EQ(typing.front(), (std::pair<LONG_PTR, UINT>{0, 1264}));

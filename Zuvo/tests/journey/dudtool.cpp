@@ -6,6 +6,9 @@
 //   dudtool background FILE.dud  writes a 100 x 100 mm design whose background image is a picture
 //                                of 80 x 60 pixels in four coloured quarters (the journeys' stand-in
 //                                for a user's design with a scanned picture)
+//   dudtool fonts FOLDER         writes the test embroidery fonts "Outline.qfl" (outline font) and
+//                                "Stroke.qfl" (stroke font) into the folder, the journeys' stand-in
+//                                for the fonts a user copies into the Font data folder
 //
 // A dump reads:
 //   design W H "name"
@@ -21,6 +24,8 @@
 #include "elements/elementclasses.h"
 #include "elements/rectd.h"
 #include "files/designfile.h"
+#include "lettering/letteringclasses.h"
+#include "library/tests/testfonts.h"
 #include "stitches/stitch.h"
 #include "stitches/stitchclasses.h"
 
@@ -109,6 +114,7 @@ int dump(const char* path)
 {
     elementsRegisterClasses();
     stitchesRegisterClasses();
+    letteringRegisterClasses();
     DesignData* record = NULL;
     CDudList* elements = NULL;
     CDudList* stitches = NULL;
@@ -159,6 +165,12 @@ int main(int argc, char** argv)
         return dump(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "background") == 0)
         return writeBackground(argv[2]);
-    fprintf(stderr, "usage: dudtool dump FILE.dud | dudtool background FILE.dud\n");
+    if (argc == 3 && std::strcmp(argv[1], "fonts") == 0) {
+        if (testFontWriteFolder(argv[2]) == 0)
+            return 0;
+        fprintf(stderr, "dudtool: cannot write the fonts into %s\n", argv[2]);
+        return 1;
+    }
+    fprintf(stderr, "usage: dudtool dump FILE.dud | dudtool background FILE.dud | dudtool fonts FOLDER\n");
     return 2;
 }

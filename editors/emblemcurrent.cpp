@@ -1,0 +1,37 @@
+#include "editors/emblemcurrent.h"
+
+#include "editors/cloneelements.h"
+#include "elements/element.h"
+
+namespace
+{
+CDudList* current = nullptr;
+} // namespace
+
+CDudList* emblemCloneCurrent()
+{
+    if (current == nullptr)
+        return nullptr;
+    CDudList* clones = cloneElements(current);
+    if (clones->IsEmpty()) {
+        delete clones;
+        return nullptr;
+    }
+    return clones;
+}
+
+void emblemFreeCurrent()
+{
+    if (current == nullptr)
+        return;
+    current->DeleteAll();
+    delete current;
+    current = nullptr;
+}
+
+void emblemSetCurrentElements(CDudList* elements)
+{
+    emblemFreeCurrent();
+    if (elements != nullptr && !elements->IsEmpty())
+        current = cloneElements(elements);
+}
