@@ -32,11 +32,20 @@ void putPoint(uint8_t* buffer, size_t at, const PathPoint& point)
     std::memcpy(buffer + at, &packed, sizeof packed);
 }
 
-// 0 when the stored point is not finite.
+// Stored coordinates beyond this are no font or design geometry; the shape expansions of the
+// engine would overflow on them.
+constexpr float kBlobCoordinateLimit = 1e7f;
+
+int coordinateUsable(float v)
+{
+    return std::isfinite(v) && std::fabs(v) <= kBlobCoordinateLimit;
+}
+
+// 0 when the stored point is not finite or out of range.
 int readPoint(const uint8_t* blob, size_t at, PathPoint* point)
 {
     const CompactPoint packed = fieldAt<CompactPoint>(blob, at);
-    if (!std::isfinite(packed.x) || !std::isfinite(packed.y))
+    if (!coordinateUsable(packed.x) || !coordinateUsable(packed.y))
         return 0;
     *point = PathPoint{packed.x, packed.y, packed.kind, 0};
     return 1;
@@ -469,8 +478,12 @@ uint32_t blobWriteList(ItemList* list, uint8_t* buffer, BlobElementWriter writeE
     uint32_t at = kBlobListHeader;
     uint32_t count = 0;
     for (void* item = listFirst(list, nullptr); item; item = listNext(list, nullptr)) {
+        // An element that writes nothing gets no record: its end offset would not advance.
         const uint32_t record = at;
-        at = record + 4 + writeElement(item, buffer ? buffer + record + 4 : nullptr);
+        const uint32_t size = writeElement(item, buffer ? buffer + record + 4 : nullptr);
+        if (size == 0)
+            continue;
+        at = record + 4 + size;
         if (buffer)
             putAt<uint32_t>(buffer, record, at);
         ++count;
@@ -542,7 +555,7 @@ PathNode* nodeFromBlob(const uint8_t* blob, size_t size)
     PathNode* node = nullptr;
     int finite = 1;
     for (int32_t i = 0; i < count && finite; ++i)
-        finite = std::isfinite(points[i].x) && std::isfinite(points[i].y);
+        finite = coordinateUsable(points[i].x) && coordinateUsable(points[i].y);
     if (finite)
         node = nodeFromCompactPoints(points, count, fieldAt<int32_t>(blob, 22), fieldAt<int16_t>(blob, 26));
     std::free(points);

@@ -20,7 +20,8 @@
 //           120: type 1, else 2).
 //
 // Readers are given the bytes available and trust nothing: counts, end offsets that do not
-// advance or leave the list, point runs past the end and non-finite points stop the reading;
+// advance or leave the list, point runs past the end and points that are not finite or lie
+// beyond +-1e7 (no font or design geometry) stop the reading;
 // the elements read so far are kept. Records are malloc'd; the caller frees them with
 // glyphFree, glyphStrokeFree and nodeFree. No state.
 #pragma once
@@ -116,7 +117,8 @@ void glyphStrokeGetEnds(const GlyphStroke* stroke, PathPoint* start, PathPoint* 
 
 // ---- Blobs ----
 
-// Size of the list blob of the list's items; writes it when `buffer` is not null.
+// Size of the list blob of the list's items; writes it when `buffer` is not null. Items whose
+// element writes nothing (size 0) are left out.
 uint32_t blobWriteList(ItemList* list, uint8_t* buffer, BlobElementWriter writeElement);
 // A new list (without item release) of the elements read from `size` bytes of list blob; null
 // for fewer than 8 bytes or no memory. Reading stops at the first record that leaves the blob.
@@ -124,5 +126,5 @@ ItemList* blobReadList(const uint8_t* blob, size_t size, BlobElementReader readE
 // Size of the node's blob (0 for a node without a path); writes it when `buffer` is not null.
 uint32_t nodeToBlob(const PathNode* node, uint8_t* buffer);
 // A new node from `size` bytes of node blob, its rectangle from its points; null for another
-// version, a point run past the end, a non-finite point or no memory.
+// version, a point run past the end, a point not finite or beyond +-1e7, or no memory.
 PathNode* nodeFromBlob(const uint8_t* blob, size_t size);

@@ -106,6 +106,8 @@ TEST(GlyphBlob, NodeReaderRefusesBadBlobs)
         {"shorter than the fixed part", [](std::vector<uint8_t>& b) { b.resize(37); }},
         {"infinite x", [](std::vector<uint8_t>& b) { putAt(b, 36, std::numeric_limits<float>::infinity()); }},
         {"NaN y", [](std::vector<uint8_t>& b) { putAt(b, 36 + 9 + 4, std::nanf("")); }},
+        {"x far beyond any design", [](std::vector<uint8_t>& b) { putAt(b, 36 + 18, 3.4e38f); }},
+        {"y of -2e7", [](std::vector<uint8_t>& b) { putAt(b, 36 + 4, -2e7f); }},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> b = good;
@@ -118,6 +120,7 @@ TEST(GlyphBlob, StrokesKeepRailsAndLiveGuidePaths)
 {
     GlyphPtr g(glyphNew(1, 66));
     GlyphStroke* s = glyphStrokeNew(20);
+    glyphStrokeAddRail(s, nodeNew()); // no path: nothing is stored for it
     glyphStrokeAddRail(s, node3(1005, 0));
     glyphStrokeAddRail(s, node3(1003, 50)); // a guide-typed path in the first list moves over
     glyphStrokeAddGuide(s, node3(1003, 10));
