@@ -18,12 +18,14 @@
 #include "lettering/chargroup.h"
 #include "stitchtool/cmdstiautotypes.h"
 #include "stitchtool/cmdstifont.h"
+#include "stitchtool/cmdstiiopt.h"
 #include "stitchtool/cmdstimanual.h"
 #include "stitchtool/cmdstimcode.h"
 #include "stitchtool/cmdstiplay.h"
 #include "stitchtool/cmdstiradfree.h"
 #include "stitchtool/cmdstiradial.h"
 #include "stitchtool/cmdstiradialline.h"
+#include "stitchtool/cmdstiseq.h"
 #include "stitchtool/cmdstisim.h"
 
 #include <cstring>
@@ -96,22 +98,33 @@ const AutoRow* findAutoRow(int group, int type)
     return NULL;
 }
 
-// The stitch-editing tools: whether each refuses while stitches are hidden. Their commands are
-// not in the program yet: the tools only delete the view's commands and check the display.
-struct EditTool {
-    UINT id;
-    bool stitchGated;
-};
-
-const EditTool kEditTools[] = {
-    {17311, true}, {17312, false}, {17315, false}, {17316, true}, {17317, true}, {17318, true},
-    {17324, true}, {17325, true},  {17327, false}, {17329, true}, {17331, true}, {17333, false},
-};
-
 template <class T> CCmd* makeCommand(CZuvoView* view)
 {
     return new T(view);
 }
+
+// The stitch-editing tools: whether each refuses while stitches are hidden, and the command it
+// installs. Tools without a command only delete the view's commands and check the display.
+struct EditTool {
+    UINT id;
+    bool stitchGated;
+    CZuvoView::CommandMaker make;
+};
+
+const EditTool kEditTools[] = {
+    {17311, true, makeCommand<CCmdStiEditChgSq>},
+    {17312, false, NULL},
+    {17315, false, NULL},
+    {17316, true, NULL},
+    {17317, true, NULL},
+    {17318, true, NULL},
+    {17324, true, NULL},
+    {17325, true, NULL},
+    {17327, false, NULL},
+    {17329, true, makeCommand<CCmdStiEditInstGrps>},
+    {17331, true, NULL},
+    {17333, false, makeCommand<CCmdStiEditChangeDocIOPt>},
+};
 
 bool isLettering(CElement* element)
 {
@@ -170,7 +183,7 @@ void CZuvoView::OnTB_StitchEdit(UINT id)
     }
     for (const EditTool& tool : kEditTools)
         if (tool.id == id) {
-            startStitchCommand(NULL, tool.stitchGated);
+            startStitchCommand(tool.make, tool.stitchGated);
             return;
         }
 }

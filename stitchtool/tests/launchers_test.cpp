@@ -13,6 +13,7 @@
 #include "output/dibutil.h"
 #include "stitches/stitch.h"
 #include "stitchtool/cmdstiautotypes.h"
+#include "stitchtool/cmdstiseq.h"
 
 #include <string>
 #include <vector>
@@ -250,13 +251,14 @@ TEST_F(StitchLaunchers, StitchToolsRefuseWhileStitchesAreHiddenOrMissing)
 {
     const WORD shown = view->GetDisplayMode();
     view->SetDisplayMode(shown & ~kViewShowStitches);
-    for (int id : {17311, 17313, 17331}) {
+    for (int id : {17311, 17313, 17329, 17331}) {
         SCOPED_TRACE(id);
         beeps.clear();
         seen.defaultTool = 0;
         view->SendMessage(1236, 0, id);
         EXPECT_EQ(beeps.size(), 1u);
         EXPECT_EQ(seen.defaultTool, 1);
+        EXPECT_EQ(DYNAMIC_DOWNCAST(CCmdStiSequencePick, view->GetCurrentCmd()), nullptr);
     }
     beeps.clear();
     view->SendMessage(1236, 0, 17312); // not gated
@@ -269,6 +271,31 @@ TEST_F(StitchLaunchers, StitchToolsRefuseWhileStitchesAreHiddenOrMissing)
     EXPECT_EQ(seen.defaultTool, 2);
     EXPECT_TRUE(beeps.empty());
     view->SetDisplayMode(shown);
+}
+
+TEST_F(StitchLaunchers, StitchEditingToolsInstallTheirCommands)
+{
+    view->SetDisplayMode(view->GetDisplayMode() | kViewShowStitches);
+    const struct {
+        int id;
+        const char* command;
+    } cases[] = {
+        {17311, "CCmdStiEditChgSq"},
+        {17329, "CCmdStiEditInstGrps"},
+        {17333, "CCmdStiEditChangeDocIOPt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        beeps.clear();
+        view->SendMessage(1236, 0, c.id);
+        EXPECT_TRUE(IsObjectOfClass(view->GetCurrentCmd(), c.command));
+        EXPECT_TRUE(beeps.empty());
+    }
+    // The start and end points need no stitches shown.
+    view->SetDisplayMode(view->GetDisplayMode() & ~kViewShowStitches);
+    view->SendMessage(1236, 0, 17329);
+    view->SendMessage(1236, 0, 17333);
+    EXPECT_TRUE(IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiEditChangeDocIOPt"));
 }
 
 TEST_F(StitchLaunchers, TheMainFramesFadeCommandsStepTheActiveView)
