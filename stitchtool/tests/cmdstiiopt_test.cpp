@@ -225,3 +225,20 @@ TEST_F(DesignStartEnd, AMissingMarkerIsSkipped)
     expectNear(marker(1), CPointD(50, 50));
     doc->GetAuxList()->AddTail(end);
 }
+
+TEST_F(DesignStartEnd, TheOptionBarsButtonsReachTheCommand)
+{
+    ASSERT_TRUE(frame->ShowOptionBar(17333));
+    ASSERT_NE(frame->m_pOptionBar, nullptr);
+    EXPECT_EQ(frame->m_pOptionBar->CommandToIndex(17503), 0);
+    EXPECT_EQ(frame->m_pOptionBar->CommandToIndex(17504), 1);
+
+    cmd->OnLButtonDown(0, CPointD(10, 20));
+    addLine({CPointD(30, 30), CPointD(20, 40)});
+    frame->SendMessage(WM_COMMAND, 17504, (LPARAM)frame->m_pOptionBar->m_hWnd);
+    pumpMessages();
+    expectPoints(CPointD(25, 35), CPointD(25, 35));
+    frame->SendMessage(WM_COMMAND, 17503, (LPARAM)frame->m_pOptionBar->m_hWnd);
+    pumpMessages();
+    expectPoints(CPointD(50, 50), CPointD(50, 50));
+}
