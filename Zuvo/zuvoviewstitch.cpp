@@ -18,6 +18,7 @@
 #include "lettering/chargroup.h"
 #include "stitchtool/cmdstiautotypes.h"
 #include "stitchtool/cmdstifont.h"
+#include "stitchtool/cmdstiframemove.h"
 #include "stitchtool/cmdstimanual.h"
 #include "stitchtool/cmdstimcode.h"
 #include "stitchtool/cmdstiplay.h"
@@ -25,6 +26,7 @@
 #include "stitchtool/cmdstiradial.h"
 #include "stitchtool/cmdstiradialline.h"
 #include "stitchtool/cmdstisim.h"
+#include "stitchtool/cmdstitrimcode.h"
 
 #include <cstring>
 
@@ -104,8 +106,8 @@ struct EditTool {
 };
 
 const EditTool kEditTools[] = {
-    {17311, true}, {17312, false}, {17315, false}, {17316, true}, {17317, true}, {17318, true},
-    {17324, true}, {17325, true},  {17327, false}, {17329, true}, {17331, true}, {17333, false},
+    {17311, true}, {17312, false}, {17315, false}, {17316, true}, {17317, true},  {17318, true},
+    {17324, true}, {17325, true},  {17327, false}, {17329, true}, {17333, false},
 };
 
 template <class T> CCmd* makeCommand(CZuvoView* view)
@@ -166,6 +168,10 @@ void CZuvoView::OnTB_StitchEdit(UINT id)
     }
     if (id == 17313) {
         StartStiEditShortStiRmv();
+        return;
+    }
+    if (id == 17331) {
+        StartStiEditTrimCode();
         return;
     }
     for (const EditTool& tool : kEditTools)
@@ -248,12 +254,12 @@ void CZuvoView::StartStiEditShortStiRmv()
 
 void CZuvoView::StartStiEditTrimCode()
 {
-    startStitchCommand(NULL, true);
+    startStitchCommand(makeCommand<CCmdStiEditTrimCode>, true);
 }
 
 void CZuvoView::StartStiFrameMoveCode()
 {
-    startStitchCommand(NULL, false);
+    startStitchCommand(makeCommand<CCmdStiFrameMoveCode>, false);
 }
 
 void CZuvoView::StartStiViewPlay(int realistic)
