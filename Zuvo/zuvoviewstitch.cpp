@@ -18,6 +18,7 @@
 #include "lettering/chargroup.h"
 #include "stitchtool/cmdstiautotypes.h"
 #include "stitchtool/cmdstifont.h"
+#include "stitchtool/cmdstiframemove.h"
 #include "stitchtool/cmdstiiopt.h"
 #include "stitchtool/cmdstimanual.h"
 #include "stitchtool/cmdstimcode.h"
@@ -27,6 +28,7 @@
 #include "stitchtool/cmdstiradialline.h"
 #include "stitchtool/cmdstiseq.h"
 #include "stitchtool/cmdstisim.h"
+#include "stitchtool/cmdstitrimcode.h"
 
 #include <cstring>
 
@@ -122,7 +124,6 @@ const EditTool kEditTools[] = {
     {17325, true, NULL},
     {17327, false, NULL},
     {17329, true, makeCommand<CCmdStiEditInstGrps>},
-    {17331, true, NULL},
     {17333, false, makeCommand<CCmdStiEditChangeDocIOPt>},
 };
 
@@ -179,6 +180,10 @@ void CZuvoView::OnTB_StitchEdit(UINT id)
     }
     if (id == 17313) {
         StartStiEditShortStiRmv();
+        return;
+    }
+    if (id == 17331) {
+        StartStiEditTrimCode();
         return;
     }
     for (const EditTool& tool : kEditTools)
@@ -261,12 +266,12 @@ void CZuvoView::StartStiEditShortStiRmv()
 
 void CZuvoView::StartStiEditTrimCode()
 {
-    startStitchCommand(NULL, true);
+    startStitchCommand(makeCommand<CCmdStiEditTrimCode>, true);
 }
 
 void CZuvoView::StartStiFrameMoveCode()
 {
-    startStitchCommand(NULL, false);
+    startStitchCommand(makeCommand<CCmdStiFrameMoveCode>, false);
 }
 
 void CZuvoView::StartStiViewPlay(int realistic)

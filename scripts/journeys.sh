@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -57,6 +57,7 @@ declare -A J_ABOUT=(
     [fontbar]="the lettering tool's option bar: the font kind chosen on its flat combo shows the matching font list and Bold and Italic"
     [lettering]="the lettering tool types two rows in an embroidery font and in a TrueType face; each finished text is one lettering object, saved as one; Escape before typing gives the stitch bar back"
     [stitchbar]="a row spacing typed into the docked stitch bar is the one a new fill takes; the type button's popup replaces the bar by the fill type picked"
+    [trim]="the trim tool switches a fill's closing trim with a click on its stitches and back with another"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
@@ -1101,6 +1102,29 @@ j_menus() {
             fail "after \"$popup > $item\" the design has $(title_stitches) stitches, not $stitches"
     done
     log "$(cat "$J_DIR/menus.txt")"
+}
+
+title_stitches_differ() { [ -n "$(title_stitches)" ] && [ "$(title_stitches)" != "$1" ]; }
+
+j_trim() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    local filled
+    filled=$(title_stitches)
+    key Escape
+    click_button 17187
+    expect_status '^Select a stitch object'
+    # A click on the fill's stitches switches its trim (with its tie-offs in end mode 2); a second
+    # click switches it back.
+    click_mm 0 5
+    wait_until 5 title_stitches_differ "$filled" || fail "the click left the design at $filled stitches"
+    click_mm 0 5
+    wait_until 5 title_stitches_are "$filled" || fail "the second click gave $(title_stitches) stitches, not $filled"
+    # Each switch is one step of Undo.
+    menu "&Edit" "&Undo"
+    wait_until 5 title_stitches_differ "$filled" || fail "Undo did not take back the second switch"
 }
 
 # --- The runner -----------------------------------------------------------------------------------
