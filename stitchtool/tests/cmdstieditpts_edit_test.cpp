@@ -235,6 +235,49 @@ TEST_F(StitchPointEdits, InsertModeLaysAChainOfPointsAfterTheCurrentOne)
     EXPECT_EQ(cmd->m_nInsertMode, 0) << "Enter ends insert mode";
 }
 
+TEST_F(StitchPointEdits, DragFollowsTheAxisLock)
+{
+    CStitch* t = addLine(6);
+    std::vector<CPointD> before = points(t);
+    CCmdStiEditPts* cmd = launch();
+    ASSERT_NE(cmd, nullptr);
+    selectPoints(cmd, {3});
+    CPoint press = pixelOf(before[3]), to(press.x + 25, press.y - 20);
+    pressAndMove(t, 3, {});
+    command(2491); // x held from the press on
+    send(WM_MOUSEMOVE, MK_LBUTTON, to);
+    send(WM_LBUTTONUP, 0, to);
+    command(2490);
+    EXPECT_EQ(t->GetKnotArray()[3].x, before[3].x);
+    EXPECT_NEAR(t->GetKnotArray()[3].y, before[3].y + designOf(to).y - designOf(press).y, 1e-9);
+}
+
+TEST_F(StitchPointEdits, CtrlClickInInsertModeMakesAPointCurrentAndLetsItBeDragged)
+{
+    CStitch* t = addLine(10);
+    std::vector<CPointD> before = points(t);
+    CCmdStiEditPts* cmd = launch();
+    ASSERT_NE(cmd, nullptr);
+    selectPoints(cmd, {2});
+    command(2036);
+    CPoint onPoint = pixelOf(before[7]);
+    send(WM_MOUSEMOVE, 0, CPoint(onPoint.x, onPoint.y + 30));
+    ASSERT_NE(cmd->m_pOutline, nullptr);
+    send(WM_MOUSEMOVE, MK_CONTROL, onPoint);
+    EXPECT_EQ(cmd->m_nState, 1);
+    EXPECT_EQ(cmd->m_pOutline, nullptr) << "the insertion preview goes over a point";
+    send(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, onPoint);
+    EXPECT_EQ(cmd->m_nCurrent, 7);
+    EXPECT_EQ(selectedPoints(t), (std::vector<int>{7}));
+    EXPECT_EQ(t->CPly::GetKnotCount(), 10) << "nothing inserted";
+
+    CPoint to(onPoint.x, onPoint.y - 20);
+    send(WM_MOUSEMOVE, MK_LBUTTON, to);
+    send(WM_LBUTTONUP, 0, to);
+    EXPECT_NEAR(t->GetKnotArray()[7].y, before[7].y + designOf(to).y - designOf(onPoint).y, 1e-9);
+    EXPECT_EQ(cmd->m_nInsertMode, 1) << "still inserting";
+}
+
 TEST_F(StitchPointEdits, InsertModeWithNoCurrentPointStartsAfterThePointZero)
 {
     CStitch* t = addLine(4);
