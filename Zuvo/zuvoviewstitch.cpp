@@ -17,6 +17,7 @@
 #include "interfacetool/tbstitch.h"
 #include "lettering/chargroup.h"
 #include "stitchtool/cmdstiautotypes.h"
+#include "stitchtool/cmdstieditpts.h"
 #include "stitchtool/cmdstifont.h"
 #include "stitchtool/cmdstiframemove.h"
 #include "stitchtool/cmdstiiopt.h"
@@ -256,7 +257,7 @@ void CZuvoView::StartStiRadialFreeHand()
 
 void CZuvoView::StartStiEditPts()
 {
-    startStitchCommand(NULL, true);
+    startStitchCommand(makeCommand<CCmdStiEditPts>, true);
 }
 
 void CZuvoView::StartStiEditShortStiRmv()
