@@ -2,6 +2,8 @@
 // setting a point's code and splitting the object.
 #include "stitchtool/cmdstieditpts.h"
 
+#include "stitches/stitch.h"
+
 int CCmdStiEditPts::TrackDrag(UINT, CPointD)
 {
     return -1;
@@ -62,7 +64,15 @@ int CCmdStiEditPts::SplitAtSelectedPoint()
     return -1;
 }
 
-BOOL CCmdStiEditPts::CanSplit(CStitch*)
+BOOL CCmdStiEditPts::CanSplit(CStitch* stitch)
 {
-    return FALSE;
+    if (stitch == NULL || stitch->GetKnotArray() == NULL || stitch->GetAttributes() == NULL)
+        return FALSE;
+    int n = stitch->CPly::GetKnotCount();
+    if (n < 3 || stitch->GetAttributeCount() < n)
+        return FALSE;
+    int k = 0;
+    while (k < n && (stitch->GetAttributes()[k] & 0x80000000) == 0)
+        k++;
+    return k >= 1 && k <= n - 2;
 }
