@@ -21,6 +21,7 @@
 class CZuvoDoc;
 class CCmd;
 class CCmd4;
+class CCmdStiEditPts;
 class CElement;
 class CEleGroup;
 class CStitch;
@@ -460,6 +461,7 @@ public:
     void ToggleStiSimulation();
     // A beep and message 1254 when stitches are hidden; true then.
     bool refuseHiddenStitches();
+    CCmdStiEditPts* pointEditor() const;
     // Deletes the commands, checks the stitch display when asked and installs the command made.
     BOOL startStitchCommand(CommandMaker make, bool stitchGated);
 

@@ -55,6 +55,7 @@
 #include "commands/cmdbkimage.h"
 
 // Machine code command.
+#include "stitchtool/cmdstieditpts.h"
 #include "stitchtool/cmdstimcode.h"
 
 namespace
@@ -731,6 +732,10 @@ void CZuvoView::OnDisplayOption(UINT id)
         DeleteCommands(7);
         sendToMainFrame(kMsgDefaultTool, 0, 0);
     }
+    // The points shown changed: the stitch point editor counts its selection again.
+    if (id == 2438 || id == 2439)
+        if (CCmdStiEditPts* points = pointEditor())
+            points->ShowStatus();
     Refresh();
 }
 
@@ -780,6 +785,11 @@ void CZuvoView::OnUpdateToggleGrid(CCmdUI* pCmdUI)
 
 void CZuvoView::OnApplyColor()
 {
+    // The stitch point editor colours the object it edits.
+    if (CCmdStiEditPts* points = pointEditor()) {
+        points->OnCommand(0, 2001);
+        return;
+    }
     CZuvoDoc* doc = GetDocument();
     if (doc != NULL && doc->ApplyCurrentColor())
         Refresh();
@@ -1011,6 +1021,12 @@ LRESULT CZuvoView::OnViewMenuPopup(WPARAM wParam, LPARAM lParam)
     CMenu* menu = CMenu::FromHandle((HMENU)wParam);
     if (menu == NULL || menu->m_hMenu == NULL)
         return 1;
+    // Stitch point editor: its code popups take the selected point's code as their check marks;
+    // the greying it gave its popup stays.
+    if (CCmdStiEditPts* points = pointEditor()) {
+        points->UpdateCodeMenu(menu->m_hMenu, LOWORD(lParam));
+        return 1;
+    }
     // Machine code command: its popups take the current point's code as their check marks.
     if (CCmdStiViewMachineCode* codes = DYNAMIC_DOWNCAST(CCmdStiViewMachineCode, m_pCurrentCmd)) {
         codes->SetMenuChecks(menu);
@@ -1131,8 +1147,18 @@ void CZuvoView::BreakLetteringApart()
 // Machine code command.
 void CZuvoView::OnMenuCommand(UINT id)
 {
+    if (CCmdStiEditPts* points = pointEditor()) {
+        points->OnMenuCommand(id);
+        return;
+    }
     if (CCmdStiViewMachineCode* codes = DYNAMIC_DOWNCAST(CCmdStiViewMachineCode, m_pCurrentCmd))
         codes->OnCommand(0, id);
+}
+
+// The stitch point editor while the stitch-point flag is set, else null.
+CCmdStiEditPts* CZuvoView::pointEditor() const
+{
+    return m_nStitchPointFlag ? DYNAMIC_DOWNCAST(CCmdStiEditPts, m_pCurrentCmd) : NULL;
 }
 
 // Colour reduction command.

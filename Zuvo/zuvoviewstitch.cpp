@@ -17,6 +17,7 @@
 #include "interfacetool/tbstitch.h"
 #include "lettering/chargroup.h"
 #include "stitchtool/cmdstiautotypes.h"
+#include "stitchtool/cmdstieditpts.h"
 #include "stitchtool/cmdstifont.h"
 #include "stitchtool/cmdstimanual.h"
 #include "stitchtool/cmdstimcode.h"
@@ -238,7 +239,7 @@ void CZuvoView::StartStiRadialFreeHand()
 
 void CZuvoView::StartStiEditPts()
 {
-    startStitchCommand(NULL, true);
+    startStitchCommand(makeCommand<CCmdStiEditPts>, true);
 }
 
 void CZuvoView::StartStiEditShortStiRmv()
