@@ -530,6 +530,10 @@ TEST_F(StitchPointEditor, PopupGreysAndChecksItsItems)
     CCmdStiEditPts* cmd = launchOn(a);
     ASSERT_NE(cmd, nullptr);
     AfxSetMenuTracker(readMenu);
+    // Paste is offered only while the clipboard holds a stitch group.
+    ASSERT_TRUE(OpenClipboard(NULL));
+    EmptyClipboard();
+    CloseClipboard();
 
     struct Case {
         const char* name;
@@ -558,6 +562,10 @@ TEST_F(StitchPointEditor, PopupGreysAndChecksItsItems)
         EXPECT_EQ(menuSeen.needleChecks, c.needleChecks);
         EXPECT_EQ(menuSeen.highChecks, c.highChecks);
     }
+    ASSERT_EQ(cmd->CopySelectedPoints(), 0);
+    menuSeen = MenuSeen();
+    view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, client(off(3, 3)));
+    EXPECT_EQ(menuSeen.greyed, std::vector<UINT>{2037}) << "a stitch group can be pasted";
 
     // The texts come from the string resources.
     CMenu menu;
