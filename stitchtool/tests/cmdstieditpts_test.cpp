@@ -90,6 +90,17 @@ void setInchUnit(bool inch)
     optSetOptions(&options);
 }
 
+// Messages 1254 (take the default tool) that reached the main window while the hook was set.
+HWND mainWindow = NULL;
+int defaultTool = 0;
+LRESULT CALLBACK watchMainFrame(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* call = (const CWPSTRUCT*)lParam;
+    if (code == HC_ACTION && call->hwnd == mainWindow && call->message == 1254)
+        defaultTool++;
+    return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
 std::string format(UINT id, ...)
 {
     char text[512];
@@ -237,8 +248,13 @@ TEST_F(StitchPointEditor, LauncherInstallsTheEditorAndItsViewStateAndRefusesWith
 
     const WORD shown = view->GetDisplayMode();
     view->SetDisplayMode(shown & ~0x0002);
+    mainWindow = frame->m_hWnd;
+    defaultTool = 0;
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, watchMainFrame, NULL, GetCurrentThreadId());
     EXPECT_EQ(launch(), nullptr);
+    UnhookWindowsHookEx(hook);
     EXPECT_EQ(beeps, std::vector<UINT>{0xFFFFFFFFu});
+    EXPECT_EQ(defaultTool, 1);
     view->SetDisplayMode(shown);
 }
 
@@ -614,4 +630,31 @@ TEST_F(StitchPointEditor, CurrentColourIsOneUndoStepAndMarksTheDocumentModified)
     ASSERT_TRUE(doc->Undo());
     CStitch* back = (CStitch*)doc->GetStiList()->GetHead();
     EXPECT_EQ(back->GetColor(), 2u);
+}
+
+TEST_F(StitchPointEditor, PageDownHandsTheNextObjectToTheEditor)
+{
+    CStitch* a = addRow(3, 0, 0);
+    CStitch* b = addRow(3, 0, 10);
+    CStitch* m1 = makeRow(2, 0, 20);
+    CStitch* lettering = addLettering({m1, makeRow(2, 0, 30)});
+    CCmdStiEditPts* cmd = launchOn(a);
+    ASSERT_NE(cmd, nullptr);
+    selectPoints(a, {1});
+    cmd->m_nCurrent = 1;
+
+    view->SendMessage(WM_KEYDOWN, VK_NEXT, 0);
+    EXPECT_EQ(cmd->m_pTarget, b);
+    EXPECT_EQ(cmd->m_pLetteringParent, nullptr);
+    EXPECT_TRUE(selected(a).empty()) << "the old target's points are deselected";
+    EXPECT_EQ(cmd->m_nCurrent, -1);
+    EXPECT_TRUE(b->IsSelected());
+    EXPECT_EQ(status().rfind("Object 2: ", 0), 0u) << status();
+
+    view->SendMessage(WM_KEYDOWN, VK_NEXT, 0);
+    EXPECT_EQ(cmd->m_pTarget, m1) << "a lettering: its first member";
+    EXPECT_EQ(cmd->m_pLetteringParent, lettering);
+    EXPECT_TRUE(m1->IsSelected());
+    EXPECT_FALSE(b->IsSelected());
+    EXPECT_EQ(status().rfind("Object 3: ", 0), 0u) << status();
 }
