@@ -240,6 +240,32 @@ TEST_F(StitchGroupClipboard, ACutDeletesThePointsOnlyWhenTheCopySucceeded)
     choose(2034);
     EXPECT_EQ(pointsOf(from), unselected);
     EXPECT_EQ(clipboardBytes(CF_TEXT).size(), 5u);
+    EXPECT_EQ(undoSteps(), 0);
+
+    // A free clipboard: the points go to it and out of the object.
+    from->SetAttribute(1, from->GetAttribute(1) | kSelected);
+    from->SetAttribute(2, from->GetAttribute(2) | kSelected);
+    choose(2034);
+    EXPECT_EQ(from->GetKnotCount(), 4);
+    std::vector<uint8_t> cut = clipboardBytes(CCmdStiEditPts::s_nStitchGroupFormat);
+    ASSERT_EQ(stiGroupCheck(cut.data(), cut.size()), 2);
+    EXPECT_EQ(stiGroupRecordAt(cut.data(), 1).x, s.x + 2);
+    EXPECT_EQ(undoSteps(), 1);
+}
+
+TEST_F(StitchGroupClipboard, AnObjectWithFewerAttributeWordsThanPointsIsRefused)
+{
+    CStitch* object = addStitch(6, 0.0);
+    CCmdStiEditPts* cmd = editPoints(object, {4, 5});
+    ASSERT_NE(cmd, nullptr);
+    ASSERT_FALSE(CCmdStiEditPts::RegisterStitchGroupFormat());
+    putOnClipboard(CCmdStiEditPts::s_nStitchGroupFormat, group(1, {{1.0, 2.0, 0}}));
+    object->SetAttributes(new DWORD[2]{0, 1}, 2);
+    EXPECT_EQ(cmd->OnMenuCommand(2033), -1);
+    EXPECT_EQ(clipboardBytes(CCmdStiEditPts::s_nStitchGroupFormat).size(), 24u) << "the clipboard as it was";
+    EXPECT_EQ(cmd->OnMenuCommand(2035), -1);
+    EXPECT_EQ(object->GetKnotCount(), 6);
+    EXPECT_EQ(undoSteps(), 0);
 }
 
 TEST_F(StitchGroupClipboard, AskingForPasteRegistersTheFormat)
