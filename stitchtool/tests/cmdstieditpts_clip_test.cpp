@@ -67,6 +67,16 @@ protected:
         DesignInFramesTest::SetUp();
         ASSERT_NE(view, nullptr);
         doc->GetStartPoint(s);
+        emptyClipboard();
+    }
+    // The clipboard is the session's: no group is left for the tests that follow.
+    void TearDown() override
+    {
+        emptyClipboard();
+        DesignInFramesTest::TearDown();
+    }
+    static void emptyClipboard()
+    {
         ASSERT_TRUE(OpenClipboard(NULL));
         EmptyClipboard();
         CloseClipboard();
@@ -207,9 +217,7 @@ TEST_F(StitchGroupClipboard, MalformedBlocksChangeNothing)
         EXPECT_EQ(undoSteps(), 0) << c.what;
     }
     // Nothing of the format on the clipboard.
-    ASSERT_TRUE(OpenClipboard(NULL));
-    EmptyClipboard();
-    CloseClipboard();
+    emptyClipboard();
     EXPECT_FALSE(CCmdStiEditPts::IsStitchGroupOnClipboard());
     EXPECT_EQ(cmd->OnMenuCommand(2035), -1);
     EXPECT_EQ(pointsOf(into), before);
