@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering points tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering points pointkeys tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -57,7 +57,8 @@ declare -A J_ABOUT=(
     [fontbar]="the lettering tool's option bar: the font kind chosen on its flat combo shows the matching font list and Bold and Italic"
     [lettering]="the lettering tool types two rows in an embroidery font and in a TrueType face; each finished text is one lettering object, saved as one; Escape before typing gives the stitch bar back"
     [stitchbar]="a row spacing typed into the docked stitch bar is the one a new fill takes; the type button's popup replaces the bar by the fill type picked"
-    [points]="the point editor takes a fill with a click on its stitches, End selects its last needle point, Delete removes it and Undo brings it back"
+    [points]="the stitch point editor on a fill: a band selects needle points, Delete takes them out of the stitch count, Undo puts them back"
+    [pointkeys]="the point editor takes a fill with a click on its stitches, End selects its last needle point, Delete removes it and Undo brings it back"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
@@ -1109,6 +1110,26 @@ j_points() {
     new_design
     calibrate
     fill_pentagon
+    local all
+    all=$(title_stitches)
+    click_button 17047
+    wait_until 5 J_PROBE status >/dev/null || fail "no status text after the point editor started"
+    status_matches 'No Stitch Selected' && fail "the point editor took no stitch object"
+    # A band over the upper part of the fill, started beside it, selects its needle points there.
+    drag_mm -25 25 25 10
+    pause
+    key Delete
+    wait_until 10 title_stitches_below "$all" || fail "Delete left the design with $(title_stitches) stitches, as before"
+    key ctrl+z
+    wait_until 10 title_stitches_are "$all" || fail "Undo gave $(title_stitches) stitches, not the $all the fill had"
+}
+title_stitches_below() { [ "$(title_stitches)" -lt "$1" ] 2>/dev/null; }
+
+j_pointkeys() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
     local filled
     filled=$(title_stitches)
     key Escape
@@ -1120,7 +1141,7 @@ j_points() {
     key End
     wait_until 5 last_point_selected || fail "End: the status reads \"$(status_text)\""
     key Delete
-    wait_until 5 title_stitches_differ "$filled" || fail "Delete left the design at $filled stitches"
+    wait_until 5 title_stitches_below "$filled" || fail "Delete left the design at $filled stitches"
     expect_status '^Object 1: .* 0 selected'
     menu "&Edit" "&Undo"
     wait_until 5 title_stitches_are "$filled" || fail "Undo gave $(title_stitches) stitches, not $filled"
@@ -1128,8 +1149,6 @@ j_points() {
 
 # The point editor's status names the object's last needle point as the one selected.
 last_point_selected() { [[ "$(status_text)" =~ ^Object\ 1:\ .*\ point\ ([0-9]+)/([0-9]+), ]] && [ "${BASH_REMATCH[1]}" = "${BASH_REMATCH[2]}" ]; }
-
-title_stitches_differ() { [ -n "$(title_stitches)" ] && [ "$(title_stitches)" != "$1" ]; }
 
 # --- The runner -----------------------------------------------------------------------------------
 

@@ -38,6 +38,13 @@ uint8_t* copyStitchGroup(UINT format, size_t* size)
     CloseClipboard();
     return copy;
 }
+
+// Whether the object has both arrays and an attribute word for each of its n knots: the attribute
+// array keeps its own length, and a shorter one would be read past its end.
+bool hasWordPerKnot(CStitch* object, const CPointD* knots, const DWORD* words, int n)
+{
+    return knots != NULL && words != NULL && object->GetAttributeCount() >= n;
+}
 } // namespace
 
 UINT CCmdStiEditPts::s_nStitchGroupFormat = 0;
@@ -56,7 +63,7 @@ int CCmdStiEditPts::CopySelectedPoints()
     int n = 0;
     CPointD* knots = m_pTarget->CPly::GetKnots(&n);
     DWORD* words = m_pTarget->GetAttributes();
-    if (knots == NULL || words == NULL)
+    if (!hasWordPerKnot(m_pTarget, knots, words, n))
         return -1;
     HGLOBAL global = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, stiGroupSize(n));
     uint8_t* block = global != NULL ? static_cast<uint8_t*>(GlobalLock(global)) : NULL;
@@ -94,7 +101,7 @@ int CCmdStiEditPts::PastePoints()
     int n = 0;
     CPointD* knots = m_pTarget->CPly::GetKnots(&n);
     DWORD* words = m_pTarget->GetAttributes();
-    if (n > 0 && (knots == NULL || words == NULL))
+    if (n > 0 && !hasWordPerKnot(m_pTarget, knots, words, n))
         return -1;
     size_t size = 0;
     uint8_t* block = copyStitchGroup(s_nStitchGroupFormat, &size);

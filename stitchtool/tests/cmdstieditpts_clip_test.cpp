@@ -67,6 +67,16 @@ protected:
         DesignInFramesTest::SetUp();
         ASSERT_NE(view, nullptr);
         doc->GetStartPoint(s);
+        emptyClipboard();
+    }
+    // The clipboard is the session's: no group is left for the tests that follow.
+    void TearDown() override
+    {
+        emptyClipboard();
+        DesignInFramesTest::TearDown();
+    }
+    static void emptyClipboard()
+    {
         ASSERT_TRUE(OpenClipboard(NULL));
         EmptyClipboard();
         CloseClipboard();
@@ -207,9 +217,7 @@ TEST_F(StitchGroupClipboard, MalformedBlocksChangeNothing)
         EXPECT_EQ(undoSteps(), 0) << c.what;
     }
     // Nothing of the format on the clipboard.
-    ASSERT_TRUE(OpenClipboard(NULL));
-    EmptyClipboard();
-    CloseClipboard();
+    emptyClipboard();
     EXPECT_FALSE(CCmdStiEditPts::IsStitchGroupOnClipboard());
     EXPECT_EQ(cmd->OnMenuCommand(2035), -1);
     EXPECT_EQ(pointsOf(into), before);
@@ -240,6 +248,32 @@ TEST_F(StitchGroupClipboard, ACutDeletesThePointsOnlyWhenTheCopySucceeded)
     choose(2034);
     EXPECT_EQ(pointsOf(from), unselected);
     EXPECT_EQ(clipboardBytes(CF_TEXT).size(), 5u);
+    EXPECT_EQ(undoSteps(), 0);
+
+    // A free clipboard: the points go to it and out of the object.
+    from->SetAttribute(1, from->GetAttribute(1) | kSelected);
+    from->SetAttribute(2, from->GetAttribute(2) | kSelected);
+    choose(2034);
+    EXPECT_EQ(from->GetKnotCount(), 4);
+    std::vector<uint8_t> cut = clipboardBytes(CCmdStiEditPts::s_nStitchGroupFormat);
+    ASSERT_EQ(stiGroupCheck(cut.data(), cut.size()), 2);
+    EXPECT_EQ(stiGroupRecordAt(cut.data(), 1).x, s.x + 2);
+    EXPECT_EQ(undoSteps(), 1);
+}
+
+TEST_F(StitchGroupClipboard, AnObjectWithFewerAttributeWordsThanPointsIsRefused)
+{
+    CStitch* object = addStitch(6, 0.0);
+    CCmdStiEditPts* cmd = editPoints(object, {4, 5});
+    ASSERT_NE(cmd, nullptr);
+    ASSERT_FALSE(CCmdStiEditPts::RegisterStitchGroupFormat());
+    putOnClipboard(CCmdStiEditPts::s_nStitchGroupFormat, group(1, {{1.0, 2.0, 0}}));
+    object->SetAttributes(new DWORD[2]{0, 1}, 2);
+    EXPECT_EQ(cmd->OnMenuCommand(2033), -1);
+    EXPECT_EQ(clipboardBytes(CCmdStiEditPts::s_nStitchGroupFormat).size(), 24u) << "the clipboard as it was";
+    EXPECT_EQ(cmd->OnMenuCommand(2035), -1);
+    EXPECT_EQ(object->GetKnotCount(), 6);
+    EXPECT_EQ(undoSteps(), 0);
 }
 
 TEST_F(StitchGroupClipboard, AskingForPasteRegistersTheFormat)
