@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -59,6 +59,7 @@ declare -A J_ABOUT=(
     [stitchbar]="a row spacing typed into the docked stitch bar is the one a new fill takes; the type button's popup replaces the bar by the fill type picked"
     [trim]="the trim tool switches a fill's closing trim with a click on its stitches and back with another"
     [points]="the stitch point editor on a fill: a band selects needle points, Delete takes them out of the stitch count, Undo puts them back"
+    [pointkeys]="the point editor takes a fill with a click on its stitches, End selects its last needle point, Delete removes it and Undo brings it back"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
@@ -1147,6 +1148,31 @@ j_points() {
     wait_until 10 title_stitches_are "$all" || fail "Undo gave $(title_stitches) stitches, not the $all the fill had"
 }
 title_stitches_below() { [ "$(title_stitches)" -lt "$1" ] 2>/dev/null; }
+
+j_pointkeys() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    local filled
+    filled=$(title_stitches)
+    key Escape
+    click_button 17047
+    # A click on the fill's stitches makes it the object edited (the needle point under the
+    # pointer, if any, selected); End selects its last needle point.
+    click_mm 0 5
+    expect_status '^Object 1: '
+    key End
+    wait_until 5 last_point_selected || fail "End: the status reads \"$(status_text)\""
+    key Delete
+    wait_until 5 title_stitches_below "$filled" || fail "Delete left the design at $filled stitches"
+    expect_status '^Object 1: .* 0 selected'
+    menu "&Edit" "&Undo"
+    wait_until 5 title_stitches_are "$filled" || fail "Undo gave $(title_stitches) stitches, not $filled"
+}
+
+# The point editor's status names the object's last needle point as the one selected.
+last_point_selected() { [[ "$(status_text)" =~ ^Object\ 1:\ .*\ point\ ([0-9]+)/([0-9]+), ]] && [ "${BASH_REMATCH[1]}" = "${BASH_REMATCH[2]}" ]; }
 
 # --- The runner -----------------------------------------------------------------------------------
 

@@ -62,9 +62,10 @@ CStitch* asStitch(CObject* o)
     return o != NULL && o->IsKindOf(RUNTIME_CLASS(CStitch)) ? (CStitch*)o : NULL;
 }
 
-bool isLettering(CObject* o)
+// A lettering object: its members answer for its points.
+bool isLettering(CStitch* s)
 {
-    return o != NULL && o->IsKindOf(RUNTIME_CLASS(CStitch_Font));
+    return s != NULL && (s->IsKindOf(RUNTIME_CLASS(CStitch_Font)) || s->GetMemberGroup() != NULL);
 }
 
 int pointCount(CStitch* s)
@@ -706,7 +707,10 @@ int CCmdStiEditPts::BeginBand(UINT flags, CPointD p)
     }
     CElement* band;
     if (flags & MK_CONTROL) {
-        m_pOutline = new CPlygon(&p, 1);
+        // The lasso takes over its knot array.
+        CPointD* first = new CPointD[1];
+        first[0] = p;
+        m_pOutline = new CPlygon(first, 1);
         band = m_pOutline;
     } else {
         m_pBandRect = new CRectD(p, p);
