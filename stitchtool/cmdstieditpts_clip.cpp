@@ -80,7 +80,9 @@ int CCmdStiEditPts::CopySelectedPoints()
         return -1;
     }
     global = shrunk;
-    if (!OpenClipboard(NULL)) {
+    // Opened for the view: after EmptyClipboard the opening window owns the clipboard, and a
+    // clipboard without an owner refuses the data.
+    if (!OpenClipboard(view != NULL ? view->GetSafeHwnd() : NULL)) {
         GlobalFree(global);
         return -1;
     }
