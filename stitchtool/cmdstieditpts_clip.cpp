@@ -109,17 +109,15 @@ int CCmdStiEditPts::PastePoints()
     uint8_t* block = copyStitchGroup(s_nStitchGroupFormat, &size);
     if (block == NULL)
         return -1;
-    if (n > 0) {
-        if (m_nCurrent < 0)
-            m_nCurrent = 0;
-        if (m_nCurrent > n - 1)
-            m_nCurrent = n - 1;
-    }
+    // The current point clamped into the object; it changes only when the paste is made.
+    int after = m_nCurrent < 0 ? 0 : (m_nCurrent > n - 1 ? n - 1 : m_nCurrent);
     PointArrays pasted;
-    int result = stiGroupInsert(knots, words, n, m_nCurrent, block, size, &pasted);
+    int result = stiGroupInsert(knots, words, n, after, block, size, &pasted);
     std::free(block);
     if (result != 0)
         return -1;
+    if (n > 0)
+        m_nCurrent = after;
     RecordUndo();
     m_pTarget->SetKnots(pasted.count, pasted.knots);
     m_pTarget->SetAttributes(pasted.words, pasted.count);
