@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -60,6 +60,7 @@ declare -A J_ABOUT=(
     [trim]="the trim tool switches a fill's closing trim with a click on its stitches and back with another"
     [points]="the stitch point editor on a fill: a band selects needle points, Delete takes them out of the stitch count, Undo puts them back"
     [pointkeys]="the point editor takes a fill with a click on its stitches, End selects its last needle point, Delete removes it and Undo brings it back"
+    [pointclip]="the stitch point editor's popup on a fill: Cut takes the needle points a band selects out of the stitch count, Paste puts them back"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
@@ -1173,6 +1174,36 @@ j_pointkeys() {
 
 # The point editor's status names the object's last needle point as the one selected.
 last_point_selected() { [[ "$(status_text)" =~ ^Object\ 1:\ .*\ point\ ([0-9]+)/([0-9]+), ]] && [ "${BASH_REMATCH[1]}" = "${BASH_REMATCH[2]}" ]; }
+
+# Chooses an item of the stitch point editor's popup by its letter, with a right click beside the
+# pentagon.
+point_popup() {
+    local x y
+    read -r x y < <(mm_point 30 -10)
+    click_at "$x" "$y" 3
+    wait_until 3 J_PROBE popup || fail "the right click opened no point popup"
+    key "$1"
+}
+
+j_pointclip() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    local all
+    all=$(title_stitches)
+    click_button 17047
+    wait_until 5 J_PROBE status >/dev/null || fail "no status text after the point editor started"
+    drag_mm -25 25 25 10
+    pause
+    point_popup t
+    wait_until 10 title_stitches_below "$all" || fail "Cut left the design with $(title_stitches) stitches, as before"
+    # The popup offers Paste only with a point selected: a band over the lower part selects some.
+    drag_mm -25 2 25 -5
+    pause
+    point_popup p
+    wait_until 10 title_stitches_are "$all" || fail "Paste gave $(title_stitches) stitches, not the $all the fill had"
+}
 
 # --- The runner -----------------------------------------------------------------------------------
 

@@ -80,7 +80,9 @@ int CCmdStiEditPts::CopySelectedPoints()
         return -1;
     }
     global = shrunk;
-    if (!OpenClipboard(NULL)) {
+    // Opened for the view: after EmptyClipboard the opening window owns the clipboard, and a
+    // clipboard without an owner refuses the data.
+    if (!OpenClipboard(view != NULL ? view->GetSafeHwnd() : NULL)) {
         GlobalFree(global);
         return -1;
     }
@@ -107,17 +109,15 @@ int CCmdStiEditPts::PastePoints()
     uint8_t* block = copyStitchGroup(s_nStitchGroupFormat, &size);
     if (block == NULL)
         return -1;
-    if (n > 0) {
-        if (m_nCurrent < 0)
-            m_nCurrent = 0;
-        if (m_nCurrent > n - 1)
-            m_nCurrent = n - 1;
-    }
+    // The current point clamped into the object; it changes only when the paste is made.
+    int after = m_nCurrent < 0 ? 0 : (m_nCurrent > n - 1 ? n - 1 : m_nCurrent);
     PointArrays pasted;
-    int result = stiGroupInsert(knots, words, n, m_nCurrent, block, size, &pasted);
+    int result = stiGroupInsert(knots, words, n, after, block, size, &pasted);
     std::free(block);
     if (result != 0)
         return -1;
+    if (n > 0)
+        m_nCurrent = after;
     RecordUndo();
     m_pTarget->SetKnots(pasted.count, pasted.knots);
     m_pTarget->SetAttributes(pasted.words, pasted.count);
