@@ -54,11 +54,6 @@ std::vector<int> stepsOf(const std::string& title)
     return {-1};
 }
 
-bool begun(const std::string& title)
-{
-    return std::find(seen.titles.begin(), seen.titles.end(), title) != seen.titles.end();
-}
-
 int onBox(const char* text, const char* caption, unsigned)
 {
     seen.boxes.push_back(std::string(text) + "|" + caption);
