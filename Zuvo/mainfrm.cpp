@@ -49,7 +49,7 @@ struct ToolBoxSet {
 const ToolBoxSet kToolBoxSets[] = {
     {101, 4, {17024, 17026, 17038, 17039}},
     {106, 9, {17021, 17024, 17026, 17038, 17039, 17280, 17390, 17047, 17318}},
-    {103, 4, {17182, 17184, 17187, 17180}},
+    {103, 5, {17182, 17184, 17187, 17180, 17311}},
     {110, 1, {17350}},
 };
 
@@ -293,13 +293,13 @@ BOOL CMainFrame::CreateToolBox(CTBox* bar, UINT resourceId, UINT captionId)
     bar->SetNotifyWnd(this);
     bar->EnableDocking(CBRS_ALIGN_ANY);
     EnableDocking(CBRS_ALIGN_ANY);
-    static const int kVariants103[] = {0, 1, 4, 6};
+    static const int kVariants103[] = {0, 1, 2, 4, 6};
     static const int kVariants106[] = {1, 3, 4, 5, 6, 8, 11, 12, 13};
     static const int kVariants110[] = {0};
     switch (resourceId) {
     case 103:
         DockControlBar(bar, AFX_IDW_DOCKBAR_LEFT);
-        bar->SetVariantPositionArray(4, kVariants103);
+        bar->SetVariantPositionArray(5, kVariants103);
         break;
     case 106:
         DockControlBar(bar, AFX_IDW_DOCKBAR_LEFT);
@@ -330,7 +330,8 @@ BOOL CMainFrame::CreateToolBox(CTBox* bar, UINT resourceId, UINT captionId)
         delete[] shown;
     }
     if (resourceId == 103) {
-        bar->InsertSeparator(5, 0, 0);
+        // Stitches and their codes | images | sewing order.
+        bar->InsertSeparator(4, 0, 0);
         bar->InsertSeparator(3, 0, 0);
     }
     RecalcLayout();

@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence startend tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -61,6 +61,8 @@ declare -A J_ABOUT=(
     [points]="the stitch point editor on a fill: a band selects needle points, Delete takes them out of the stitch count, Undo puts them back"
     [pointkeys]="the point editor takes a fill with a click on its stitches, End selects its last needle point, Delete removes it and Undo brings it back"
     [pointclip]="the stitch point editor's popup on a fill: Cut takes the needle points a band selects out of the stitch count, Paste puts them back"
+    [sequence]="Sewing Order swaps two fills clicked in turn, Undo swaps them back, Sew After moves the first clicked behind the second; the saved files keep the order"
+    [startend]="the design start and end tool, a variant on tool box A: its needle-point centre puts both points in the middle of the stitches, two clicks set them apart; the saved files hold them"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
@@ -1203,6 +1205,133 @@ j_pointclip() {
     pause
     point_popup p
     wait_until 10 title_stitches_are "$all" || fail "Paste gave $(title_stitches) stitches, not the $all the fill had"
+}
+
+# Holds a tool-box button until its variants pop up beside it and picks one of them, which takes
+# the held button's place as the current tool.
+pick_variant() {
+    local held=$1 wanted=$2 x y
+    read -r x y _ < <(J_PROBE button "$held") || fail "no button for command $held"
+    xdotool mousemove "$x" "$y"
+    pause 0.1
+    xdotool mousedown 1
+    sleep 1.2
+    xdotool mouseup 1
+    pause
+    wait_until 5 J_PROBE button "$wanted" || fail "holding the button of $held popped up no $wanted"
+    read -r x y _ < <(J_PROBE button "$wanted")
+    click_at "$x" "$y"
+    wait_until 5 button_pressed "$wanted" || fail "the picked $wanted is not the current tool"
+    pointer_to_view
+}
+button_pressed() { [[ "$(J_PROBE button "$1" | cut -d' ' -f3)" =~ pressed|checked ]]; }
+
+# The stitch objects of a saved design in sewing order, each by the left edge of its box (the
+# pentagon's is left of the triangle's).
+sewing_order() {
+    dud_dump "$1" | awk '/^stitch / { for (i = 1; i < NF; i++) if ($i == "box") left[n++] = $(i + 1) }
+        END { if (n == 2) print (left[0] < left[1] ? "pentagon triangle" : "triangle pentagon"); else print n " objects" }'
+}
+
+# Saves the design under a new name in the journey's folder and prints its path.
+save_copy() {
+    local path=$J_DIR/$1.dud
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$path"
+    wait_until 10 test -f "$path" || fail "Save As wrote no $1.dud"
+    pause
+    printf '%s\n' "$path"
+}
+
+j_sequence() {
+    start_program
+    new_design
+    calibrate
+    # Two outlines, the pentagon and a triangle to its lower right. The screen points clicked later
+    # are taken now: the status bar's origin moves when stitches are made.
+    draw_pentagon
+    click_button 17024
+    click_outline 25 -25 40 -25 32 -12
+    key Return
+    local pent_edge pent_in tri_edge tri_in
+    pent_edge=$(mm_point 0 20)
+    pent_in=$(mm_point 0 5)
+    tri_edge=$(mm_point 32 -25)
+    tri_in=$(mm_point 32 -21)
+    key Escape
+    click_at $pent_edge
+    click_button 17182
+    key Return
+    wait_until 20 title_has_stitches || fail "no stitches after the pentagon's fill"
+    local one
+    one=$(title_stitches)
+    key Escape
+    click_at $tri_edge
+    click_button 17182
+    key Return
+    wait_until 20 title_stitches_differ "$one" || fail "the triangle's fill added no stitches"
+    local first
+    first=$(save_copy first)
+    [ "$(sewing_order "$first")" = "pentagon triangle" ] || fail "the fills are sewn as \"$(sewing_order "$first")\""
+    # Sewing Order: a click on one object's stitches and then on another's swaps them.
+    click_button 17311
+    expect_status '^Click the first of the two stitch objects'
+    click_at $pent_in
+    click_at $tri_in
+    local swapped
+    swapped=$(save_copy swapped)
+    [ "$(sewing_order "$swapped")" = "triangle pentagon" ] ||
+        fail "after Sewing Order the fills are sewn as \"$(sewing_order "$swapped")\""
+    # One Undo puts the order back.
+    menu "&Edit" "&Undo"
+    local undone
+    undone=$(save_copy undone)
+    [ "$(sewing_order "$undone")" = "pentagon triangle" ] ||
+        fail "after Undo the fills are sewn as \"$(sewing_order "$undone")\""
+    # Sew After, the sewing-order button's variant: the pentagon clicked first moves to be sewn
+    # right after the triangle.
+    pick_variant 17311 17329
+    expect_status '^Click the stitch object to move in the sewing sequence'
+    click_at $pent_in
+    click_at $tri_in
+    local after
+    after=$(save_copy after)
+    [ "$(sewing_order "$after")" = "triangle pentagon" ] ||
+        fail "after Sew After the fills are sewn as \"$(sewing_order "$after")\""
+}
+
+# The design's start and end points as a saved file holds them: "sx sy ex ey" (millimetres).
+start_end_points() {
+    dud_dump "$1" | awk '/^design / { for (i = 1; i < NF; i++) if ($i == "start") print $(i + 1), $(i + 2), $(i + 4), $(i + 5) }'
+}
+
+j_startend() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    key Escape
+    # The tool is a variant of tool box A's stitch-editing button; its option bar offers the two
+    # centres. The needle-point centre puts both points in the middle of the fill's stitches.
+    pick_variant 17318 17333
+    wait_until 5 J_PROBE button 17504 || fail "the start and end tool shows no option bar"
+    click_button 17504
+    local centred sx sy ex ey
+    centred=$(save_copy centred)
+    read -r sx sy ex ey < <(start_end_points "$centred")
+    [ -n "$ey" ] || fail "the saved design holds no start and end points"
+    [ "$sx $sy" = "$ex $ey" ] || fail "the needle-point centre gave start $sx $sy and end $ex $ey"
+    local mx my
+    read -r mx my < <(dud_dump "$centred" | awk '/^stitch 0 / { for (i = 1; i < NF; i++) if ($i == "box") print ($(i + 1) + $(i + 3)) / 2, ($(i + 2) + $(i + 4)) / 2 }')
+    near "$sx" "$mx" 0.5 && near "$sy" "$my" 0.5 || fail "the needle-point centre gave $sx $sy, the fill's middle is $mx $my"
+    # A click sets the start point, the next one the end point (the tool again: saving ended it).
+    click_button 17333
+    click_mm -30 30
+    click_mm 30 -30
+    read -r sx sy ex ey < <(start_end_points "$(save_copy clicked)")
+    near "$(awk -v a="$ex" -v b="$sx" 'BEGIN { print a - b }')" 60 1 &&
+        near "$(awk -v a="$ey" -v b="$sy" 'BEGIN { print a - b }')" -60 1 ||
+        fail "start $sx $sy and end $ex $ey are not the two points clicked 60 mm apart"
 }
 
 # --- The runner -----------------------------------------------------------------------------------

@@ -122,7 +122,11 @@ int dump(const char* path)
         fprintf(stderr, "dudtool: %s does not read as a design file\n", path);
         return 1;
     }
-    printf("design %.2f %.2f \"%s\"\n", record->width, record->height, record->name);
+    float startX = 0, startY = 0, endX = 0, endY = 0;
+    dsgGetStartPoint(record, &startX, &startY);
+    dsgGetEndPoint(record, &endX, &endY);
+    printf("design %.2f %.2f \"%s\" start %.2f %.2f end %.2f %.2f\n", record->width, record->height,
+           record->name, startX, startY, endX, endY);
     dumpElements(elements);
     dumpStitches(stitches);
     deleteList(elements);
