@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence startend tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -62,6 +62,7 @@ declare -A J_ABOUT=(
     [pointkeys]="the point editor takes a fill with a click on its stitches, End selects its last needle point, Delete removes it and Undo brings it back"
     [pointclip]="the stitch point editor's popup on a fill: Cut takes the needle points a band selects out of the stitch count, Paste puts them back"
     [sequence]="Sewing Order swaps two fills clicked in turn, Undo swaps them back, Sew After moves the first clicked behind the second; the saved files keep the order"
+    [framemove]="Frame Move, a variant of the trim button: two clicks in the design put two frame moves behind the fill in the saved file, Undo takes one back"
     [startend]="the design start and end tool, a variant on tool box A: its needle-point centre puts both points in the middle of the stitches, two clicks set them apart; the saved files hold them"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
@@ -1298,6 +1299,26 @@ j_sequence() {
     after=$(save_copy after)
     [ "$(sewing_order "$after")" = "triangle pentagon" ] ||
         fail "after Sew After the fills are sewn as \"$(sewing_order "$after")\""
+}
+
+j_framemove() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    # Frame Move, the trim button's variant: each click in the design puts a frame move to that
+    # place into the sewing sequence, one Undo step each.
+    pick_variant 17187 17188
+    click_mm 30 30
+    click_mm -30 -30
+    local two
+    two=$(save_copy two)
+    dud_dump "$two" | awk '{ print $2, $3 }' | grep -q '^1 CStitch_Special_FrmMv' &&
+        dud_dump "$two" | awk '{ print $2, $3 }' | grep -q '^2 CStitch_Special_FrmMv' ||
+        fail "the saved design does not sew two frame moves after the fill"
+    menu "&Edit" "&Undo"
+    [ "$(dud_dump "$(save_copy one)" | grep -c 'CStitch_Special_FrmMv')" = 1 ] ||
+        fail "Undo did not take back the second frame move"
 }
 
 # The design's start and end points as a saved file holds them: "sx sy ex ey" (millimetres).
