@@ -96,8 +96,10 @@ RespaceQuad* respaceBuildQuads(const PathPoint* points, int32_t count, float sx,
     if (m <= 1 || h <= 0)
         return nullptr;
     RespaceQuad* quads = static_cast<RespaceQuad*>(malloc(sizeof(RespaceQuad) * static_cast<size_t>(m - 1)));
-    if (!quads)
+    if (!quads) {
+        *outCount = -1;
         return nullptr;
+    }
     int32_t n = 0;
     int32_t l = 0;
     int32_t prevH = 0;
@@ -285,8 +287,10 @@ PathPoint* respaceColumn(const PathPoint* points, int32_t count, float sx, float
         return nullptr;
     int32_t n = 0;
     RespaceQuad* quads = respaceBuildQuads(points, count, sx, sy, &n);
-    if (!quads)
+    if (!quads) {
+        *outCount = n < 0 ? -1 : 0;
         return nullptr;
+    }
     respaceTuneStep(quads, n, &step);
 
     PathPoint* out = nullptr;

@@ -40,7 +40,8 @@ PathPoint* respaceColumn(const PathPoint* points, int32_t count, float sx, float
                          int32_t* outCount);
 // The quads of the run, all of them or none: null (with *outCount 0) when the run's first point has
 // no side, it has fewer than two own-side points, a quad cannot be formed or measured, a quad's ratio
-// is not finite or below kRespaceMinRatio, or memory runs out. The array comes from malloc.
+// is not finite or below kRespaceMinRatio; null with *outCount -1 when memory ran out. The array
+// comes from malloc.
 RespaceQuad* respaceBuildQuads(const PathPoint* points, int32_t count, float sx, float sy, int32_t* outCount);
 // The spacing between the segments p1-p3 and p2-p4 with every x multiplied by sx and every y by sy.
 float respaceScaledSpacing(PathPoint p1, PathPoint p2, PathPoint p3, PathPoint p4, float sx, float sy);

@@ -25,6 +25,23 @@ struct StagedPath {
     int32_t count;
 };
 
+constexpr int32_t kOutOfMemory = -9;
+
+// The column pattern test of a run: columnStatsClassify of its measurement, -1 when the run cannot be
+// measured, kOutOfMemory when a run that can be measured found no memory.
+int32_t classifyRun(const PathPoint* run, int32_t count)
+{
+    ColumnStats* stats = columnStatsMeasure(run, count);
+    if (!stats) {
+        bool measurable = (run[0].flags & kRespaceColumnStart) && respaceIsSide(run[0]) &&
+                          (run[count - 1].flags & kRespaceColumnEnd);
+        return measurable ? kOutOfMemory : -1;
+    }
+    int32_t kind = columnStatsClassify(stats->split, stats->angles);
+    columnStatsFree(stats);
+    return kind;
+}
+
 int32_t countPaths(ObjectPart* part)
 {
     int32_t n = 0;
@@ -34,7 +51,7 @@ int32_t countPaths(ObjectPart* part)
     return n;
 }
 
-// Clears the flag bytes of the path's points and re-spaces them into staged. 1 when staged (or the
+// Clears the flag bytes of the path's points (they stay cleared) and re-spaces them into staged. 1 when staged (or the
 // path is empty), 0 when memory ran out.
 int32_t stagePath(Path* path, float sx, float sy, float step, float altStep, StagedPath* staged)
 {
@@ -44,6 +61,9 @@ int32_t stagePath(Path* path, float sx, float sy, float step, float altStep, Sta
     for (int32_t i = 0; i < path->count; ++i)
         path->points[i].flags = 0;
     staged->points = respaceStitchPoints(path->points, path->count, sx, sy, step, altStep, &staged->count);
+    // The classification marked the path's own points; a path that keeps them keeps no marks.
+    for (int32_t i = 0; i < path->count; ++i)
+        path->points[i].flags = 0;
     return staged->points != nullptr;
 }
 
@@ -196,17 +216,15 @@ PathPoint* respaceRuns(const PathPoint* points, int32_t count, float sx, float s
             ++runLength;
             float factor = step;
             if (std::fabs(step - altStep) > 0.01f) {
-                ColumnStats* stats = columnStatsMeasure(points + run, runLength);
-                if (stats) {
-                    int32_t kind = columnStatsClassify(stats->split, stats->angles);
-                    if (kind == 1 || kind == 2)
-                        factor = altStep;
-                    columnStatsFree(stats);
-                }
+                int32_t kind = classifyRun(points + run, runLength);
+                ok = kind != kOutOfMemory;
+                if (kind == 1 || kind == 2)
+                    factor = altStep;
             }
             int32_t chunkCount = 0;
-            PathPoint* chunk = respaceColumnOrCopy(points + run, runLength, sx, sy, factor, &chunkCount);
-            ok = chunkCount >= 0 && respaceAppendChunk(&out, &outN, &capacity, chunk, chunkCount);
+            PathPoint* chunk =
+                ok ? respaceColumnOrCopy(points + run, runLength, sx, sy, factor, &chunkCount) : nullptr;
+            ok = ok && chunkCount >= 0 && respaceAppendChunk(&out, &outN, &capacity, chunk, chunkCount);
             free(chunk);
             run = i + 1;
             runLength = 0;
