@@ -182,6 +182,8 @@ int32_t respaceAppendRange(const PathPoint* points, int32_t count, int32_t from,
 
 int32_t respaceFitChainEnd(PathPoint* points, int32_t start, int32_t end, int32_t last, PathPoint p)
 {
+    if (!points || start < 0 || start > end || end > last)
+        return 0;
     float cx = points[last].x;
     float cy = points[last].y;
     float ang = static_cast<float>(std::atan2(points[end].y - cy, points[end].x - cx) * kDegrees);

@@ -61,7 +61,8 @@ int32_t respaceEmitAt(const PathPoint* points, int32_t count, const RespaceQuad*
 int32_t respaceMoveChain(PathPoint* chain, int32_t count, int32_t a, int32_t b, int32_t c, int32_t d,
                          int32_t e, float fraction, PathPoint** out, int32_t* outCount);
 // Pulls the return leg points[start..end-1] so that it lies halfway between p and the stitch
-// end-last (points[start..last] are changed in place). 1.
+// end-last (points[start..last] are changed in place). 1, or 0 (nothing changed) unless
+// 0 <= start <= end <= last.
 int32_t respaceFitChainEnd(PathPoint* points, int32_t start, int32_t end, int32_t last, PathPoint p);
 // Appends points[from..to] to the growable array. 1, or 0 when from < 0, to > count-1, to < from or
 // an append failed.

@@ -51,8 +51,8 @@ int32_t countPaths(ObjectPart* part)
     return n;
 }
 
-// Clears the flag bytes of the path's points (they stay cleared) and re-spaces them into staged. 1 when staged (or the
-// path is empty), 0 when memory ran out.
+// Re-spaces the path's points into staged, their flag bytes cleared before and after. 1 when staged
+// (or the path is empty), 0 when memory ran out.
 int32_t stagePath(Path* path, float sx, float sy, float step, float altStep, StagedPath* staged)
 {
     *staged = StagedPath{path, nullptr, 0};

@@ -234,6 +234,7 @@ TEST(ColumnRespaceTest, ChainEndLiesHalfwayToTheLastPoint)
     EXPECT_NEAR(chain[1].y, 3, 1e-4);
     EXPECT_NEAR(chain[0].x, 0, 1e-4);
     EXPECT_TRUE(samePoint(chain[2], needle(10, 0)) && samePoint(chain[3], needle(20, 0)));
+    EXPECT_EQ(respaceFitChainEnd(chain.data(), 2, 1, 3, needle(0, 0)), 0);
 }
 
 } // namespace
