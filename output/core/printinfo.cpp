@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 int32_t printColorRuns(const PrintBlock* blocks, int32_t count, PrintColorRun* runs, int32_t* totalStitches,
                        double* totalLength)

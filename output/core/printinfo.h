@@ -6,7 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
+
+struct tm;
 
 // Colour runs and numbers of the sequence line beyond this are not printed.
 constexpr int32_t PRINT_MAX_RUNS = 101;
