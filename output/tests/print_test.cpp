@@ -414,4 +414,106 @@ TEST_F(PrintDesign, InformationBlockAtThePageBottomGoesOnOnTheNextPage)
             numbers++;
     EXPECT_EQ(numbers, 101);
 }
+TEST_F(PrintDesign, ViewCommandIsEnabledAndPrintsWithStitchObjects)
+{
+    struct Probe : CCmdUI {
+        int enabled = -1;
+        void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+    };
+    Probe empty;
+    empty.m_nID = ID_FILE_PRINT;
+    empty.DoUpdate(view, FALSE);
+    EXPECT_EQ(empty.enabled, 0);
+    addStitch({10, 10, 90, 10}, 1);
+    Probe some;
+    some.m_nID = ID_FILE_PRINT;
+    some.DoUpdate(view, FALSE);
+    EXPECT_EQ(some.enabled, 1);
+    // The command through the view's map: the dialog, then the job.
+    bool shown = false;
+    optscript::run(
+        [&](HWND dialog) {
+            shown = true;
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        },
+        [&] { return (int)view->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0); }, kPrinters, kZoom);
+    EXPECT_TRUE(shown);
+    auto pages = readJob();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(hasLine(pages[0], px(10, dpmm), py(10, dpmm), px(90, dpmm), py(10, dpmm)));
+}
+
+// An 8-bit DIB section of w x h, bottom-up.
+HBITMAP section(int w, int h)
+{
+    std::vector<BYTE> bytes(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+    BITMAPINFO* info = (BITMAPINFO*)bytes.data();
+    info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info->bmiHeader.biWidth = w;
+    info->bmiHeader.biHeight = h;
+    info->bmiHeader.biPlanes = 1;
+    info->bmiHeader.biBitCount = 8;
+    for (int i = 0; i < 256; i++)
+        info->bmiColors[i] = RGBQUAD{(BYTE)i, (BYTE)i, (BYTE)i, 0};
+    void* bits = NULL;
+    return CreateDIBSection(NULL, info, DIB_RGB_COLORS, &bits, NULL, 0);
+}
+
+TEST_F(PrintDesign, BitmapsPrintTiledOverPagesWithTheirCaption)
+{
+    struct Case {
+        int w, h;
+        UINT copies;
+        size_t pages;
+    } cases[] = {
+        {300, 200, 1, 1},   // 937 x 625 printer pixels: one page
+        {300, 200, 0, 1},   // no copies count as one
+        {300, 200, 2, 2},   // a page per copy
+        {1000, 200, 1, 2},  // 3125 pixels across: two tiles
+        {1000, 1500, 1, 4}, // two rows of two tiles
+    };
+    for (const Case& c : cases) {
+        HBITMAP bitmap = section(c.w, c.h);
+        ASSERT_NE(bitmap, nullptr);
+        HDC dc = printerDC(DMORIENT_PORTRAIT);
+        ASSERT_NE(dc, nullptr);
+        DOCINFOA info = docInfo("bitmap");
+        unlink(ZUVO_PRINT_OUTPUT);
+        EXPECT_EQ(PrintBitmap(dc, &info, view, bitmap, 0.5, 0.5, c.copies, TRUE), 0);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+        EXPECT_EQ(readJob().size(), c.pages) << c.w << "x" << c.h << " copies " << c.copies;
+    }
+    // No DIB section, no document info.
+    HDC dc = printerDC(DMORIENT_PORTRAIT);
+    HBITMAP plain = CreateBitmap(10, 10, 1, 1, NULL);
+    DOCINFOA info = docInfo("bitmap");
+    EXPECT_EQ(PrintBitmap(dc, &info, view, plain, 0.5, 0.5, 1, TRUE), -1);
+    EXPECT_EQ(PrintBitmap(dc, NULL, view, plain, 0.5, 0.5, 1, TRUE), -1);
+    DeleteObject(plain);
+    DeleteDC(dc);
+}
+
+TEST_F(PrintDesign, CaptionNamesTheDocumentSizeAndDate)
+{
+    HDC printer = printerDC(DMORIENT_PORTRAIT);
+    HDC dc = CreateEnhMetaFileA(printer, NULL, NULL, NULL);
+    DOCINFOA info = docInfo("rose.dud");
+    // Near the bottom only the lines that end 10 pixels above it are drawn.
+    const int vert = GetDeviceCaps(dc, VERTRES);
+    ASSERT_EQ(PrintCaption(dc, &info, view, 100, 200), 0);
+    ASSERT_EQ(PrintCaption(dc, &info, view, 100, vert - 100), 0);
+    HENHMETAFILE emf = CloseEnhMetaFile(dc);
+    DeleteDC(printer);
+    std::vector<TextRecord> texts;
+    EnumEnhMetaFile(NULL, emf, collectTexts, &texts, NULL);
+    DeleteEnhMetaFile(emf);
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0].text, "rose.dud");
+    EXPECT_EQ(texts[1].text, "X-Size(mm): 100.00; Y-Size(mm): 100.00");
+    EXPECT_EQ(texts[2].text.rfind("Printed on ", 0), 0u);
+    EXPECT_EQ(texts[3].text, "rose.dud");
+    EXPECT_EQ(texts[0].x, 100);
+    EXPECT_GT(texts[1].y, texts[0].y);
+}
 } // namespace
