@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -64,6 +64,7 @@ declare -A J_ABOUT=(
     [sequence]="Sewing Order swaps two fills clicked in turn, Undo swaps them back, Sew After moves the first clicked behind the second; the saved files keep the order"
     [framemove]="Frame Move, a variant of the trim button: two clicks in the design put two frame moves behind the fill in the saved file, Undo takes one back"
     [startend]="the design start and end tool, a variant on tool box A: its needle-point centre puts both points in the middle of the stitches, two clicks set them apart; the saved files hold them"
+    [print]="File > Print on a filled design prints it on the test printer (a PostScript file): one page with the stitches' lines"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
@@ -726,6 +727,29 @@ j_export() {
     identify -format '%w %h' "$picture" | grep -qx '80 60' || fail "the bitmap is $(identify -format '%w x %h' "$picture"), not 80 x 60"
     [ "$(count_pixels "$picture" 0 0 40 30 220 40 40 10)" = 1200 ] || fail "the top left quarter of the bitmap is not red"
     [ "$(count_pixels "$picture" 40 30 40 30 230 210 40 10)" = 1200 ] || fail "the bottom right quarter is not yellow"
+}
+
+# The design menu's Print with the test printer (Zuvo/tests/journey/zprinter.cpp): the options
+# dialog's OK prints the filled pentagon at 100 % on one A4 page of the PostScript file.
+j_print() {
+    local job=$J_DIR/printjob.ps dll
+    dll="Z:$(printf '%s' "$J_BUILD/Zuvo/ZuvoRes.dll" | tr / '\\')"
+    J_PROBE menuitem "$dll" 2400 "&File" "&Print..." >/dev/null 2>&1 ||
+        skip "the design menu's Print item (57607)"
+    "$J_BUILD/Zuvo/zprinter.exe" "$J_ROOT/output/tests/fixtures/testprinter.ppd" "$job" ||
+        fail "the test printer could not be installed"
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    expect_menu_enabled "&File" "&Print..."
+    menu "&File" "&Print..."
+    wait_dialog "Print"
+    shot print-dialog >/dev/null
+    key Return
+    wait_until 30 grep -q '^%%EOF' "$job" || fail "the print job left no finished PostScript file"
+    [ "$(grep -c '^%%Page:' "$job")" = 1 ] || fail "the job has $(grep -c '^%%Page:' "$job") pages, not 1"
+    [ "$(grep -c ' lineto$' "$job")" -gt 20 ] || fail "the page holds only $(grep -c ' lineto$' "$job") lines"
 }
 
 # A rectangle (x y w h) lies inside another.
