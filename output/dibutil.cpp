@@ -3,6 +3,7 @@
 #include "imaging/dib.h"
 #include "imaging/win32/dibsection.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -88,6 +89,58 @@ int readTable(HBITMAP section, RGBQUAD* quads)
     return n;
 }
 
+// A copy of a section of at most maximumBits bits per pixel, with its depth and colour table, at
+// width x height (0: the section's own size, copied with BitBlt; else stretched).
+HBITMAP copyScaled(HBITMAP section, int maximumBits, int width, int height)
+{
+    Rows rows;
+    if (!readSection(section, &rows) || rows.bitsPerPixel > maximumBits || rows.width <= 0 ||
+        rows.height <= 0)
+        return NULL;
+    if (width == 0) {
+        width = rows.width;
+        height = rows.height;
+    }
+    RGBQUAD quads[256] = {};
+    if (readTable(section, quads) < 0)
+        return NULL;
+    int entries = rows.bitsPerPixel <= 8 ? 1 << rows.bitsPerPixel : 0;
+    uint8_t rgb[768] = {};
+    for (int i = 0; i < entries; i++) {
+        rgb[3 * i] = quads[i].rgbRed;
+        rgb[3 * i + 1] = quads[i].rgbGreen;
+        rgb[3 * i + 2] = quads[i].rgbBlue;
+    }
+    void* bits = NULL;
+    HBITMAP copy = newSection(width, height, rows.bitsPerPixel, rgb, &bits);
+    if (copy == NULL)
+        return NULL;
+    HDC from = CreateCompatibleDC(NULL);
+    HDC to = CreateCompatibleDC(NULL);
+    bool copied = false;
+    if (from != NULL && to != NULL) {
+        HGDIOBJ oldFrom = SelectObject(from, section);
+        HGDIOBJ oldTo = SelectObject(to, copy);
+        if (oldFrom != NULL && oldTo != NULL)
+            copied = width == rows.width && height == rows.height
+                         ? BitBlt(to, 0, 0, width, height, from, 0, 0, SRCCOPY)
+                         : StretchBlt(to, 0, 0, width, height, from, 0, 0, rows.width, rows.height, SRCCOPY);
+        if (oldFrom != NULL)
+            SelectObject(from, oldFrom);
+        if (oldTo != NULL)
+            SelectObject(to, oldTo);
+    }
+    if (from != NULL)
+        DeleteDC(from);
+    if (to != NULL)
+        DeleteDC(to);
+    if (!copied) {
+        DeleteObject(copy);
+        return NULL;
+    }
+    return copy;
+}
+
 int clampTo(int v, int lo, int hi)
 {
     return v < lo ? lo : v > hi ? hi : v;
@@ -153,46 +206,7 @@ HBITMAP dibCopySection(HBITMAP section)
 
 HBITMAP dibCopySectionUpTo(HBITMAP section, int maximumBits)
 {
-    Rows rows;
-    if (!readSection(section, &rows) || rows.bitsPerPixel > maximumBits || rows.width <= 0 ||
-        rows.height <= 0)
-        return NULL;
-    RGBQUAD quads[256] = {};
-    if (readTable(section, quads) < 0)
-        return NULL;
-    int entries = rows.bitsPerPixel <= 8 ? 1 << rows.bitsPerPixel : 0;
-    uint8_t rgb[768] = {};
-    for (int i = 0; i < entries; i++) {
-        rgb[3 * i] = quads[i].rgbRed;
-        rgb[3 * i + 1] = quads[i].rgbGreen;
-        rgb[3 * i + 2] = quads[i].rgbBlue;
-    }
-    void* bits = NULL;
-    HBITMAP copy = newSection(rows.width, rows.height, rows.bitsPerPixel, rgb, &bits);
-    if (copy == NULL)
-        return NULL;
-    HDC from = CreateCompatibleDC(NULL);
-    HDC to = CreateCompatibleDC(NULL);
-    bool copied = false;
-    if (from != NULL && to != NULL) {
-        HGDIOBJ oldFrom = SelectObject(from, section);
-        HGDIOBJ oldTo = SelectObject(to, copy);
-        copied = oldFrom != NULL && oldTo != NULL &&
-                 BitBlt(to, 0, 0, rows.width, rows.height, from, 0, 0, SRCCOPY);
-        if (oldFrom != NULL)
-            SelectObject(from, oldFrom);
-        if (oldTo != NULL)
-            SelectObject(to, oldTo);
-    }
-    if (from != NULL)
-        DeleteDC(from);
-    if (to != NULL)
-        DeleteDC(to);
-    if (!copied) {
-        DeleteObject(copy);
-        return NULL;
-    }
-    return copy;
+    return copyScaled(section, maximumBits, 0, 0);
 }
 
 int dibSetColorTable(HBITMAP section, int count, const uint8_t* rgb)
@@ -347,4 +361,98 @@ HBITMAP dibScaleIndexRect(const uint8_t* pixels, const uint8_t* rgb, int pixelsW
         }
     }
     return bitmap;
+}
+
+int dibGetColorTableAt(HBITMAP section, int start, int count, uint8_t* rgb)
+{
+    if (section == NULL || rgb == NULL || count < 1)
+        return -1;
+    std::memset(rgb, 0, (size_t)count * 3);
+    RGBQUAD quads[256] = {};
+    if (readTable(section, quads) < 0)
+        return -1;
+    start = clampTo(start, 0, 255);
+    for (int i = 0; i < count && start + i < 256; i++) {
+        rgb[3 * i] = quads[start + i].rgbRed;
+        rgb[3 * i + 1] = quads[start + i].rgbGreen;
+        rgb[3 * i + 2] = quads[start + i].rgbBlue;
+    }
+    return 0;
+}
+
+int dibSetColorTableAt(HBITMAP section, int start, int count, const uint8_t* rgb)
+{
+    if (section == NULL || rgb == NULL || count < 1)
+        return -1;
+    HDC dc = CreateCompatibleDC(NULL);
+    if (dc == NULL)
+        return -1;
+    HGDIOBJ old = SelectObject(dc, section);
+    int r = -1;
+    if (old != NULL) {
+        r = dibSetDcColorTable(dc, start, count > 256 ? 256 : count, rgb);
+        SelectObject(dc, old);
+    }
+    DeleteDC(dc);
+    return r;
+}
+
+HBITMAP dibFromLogPalette(HDC dc, int width, int height, const LOGPALETTE* palette, void** bits)
+{
+    if (dc == NULL || palette == NULL || width < 1 || width > 9999 || height < 1 || height > 9999)
+        return NULL;
+    uint8_t rgb[768] = {};
+    int entries = palette->palNumEntries < 256 ? palette->palNumEntries : 256;
+    for (int i = 0; i < entries; i++) {
+        rgb[3 * i] = palette->palPalEntry[i].peRed;
+        rgb[3 * i + 1] = palette->palPalEntry[i].peGreen;
+        rgb[3 * i + 2] = palette->palPalEntry[i].peBlue;
+    }
+    HBITMAP bitmap = NULL;
+    void* pixels = NULL;
+    if (dibCreateSectionRgb(dc, width, height, 8, rgb, &bitmap, &pixels) != kDibSectionOk)
+        return NULL;
+    if (bits != NULL)
+        *bits = pixels;
+    return bitmap;
+}
+
+HPALETTE dibCreateLogPalette(HBITMAP section)
+{
+    uint8_t rgb[768];
+    int count = dibGetColorTable(section, rgb, 256);
+    if (count < 1)
+        return NULL;
+    PALETTEENTRY entries[256];
+    for (int i = 0; i < count; i++)
+        entries[i] = {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 0};
+    return dibPaletteFromEntries(entries, count);
+}
+
+HBITMAP dibStretchCopy(HBITMAP section, int width, int height)
+{
+    if (width < 1 || width > 9999 || height < 1 || height > 9999)
+        return NULL;
+    return copyScaled(section, 32, width, height);
+}
+
+int dibCopyRectShifted(HBITMAP source, int x, int y, int width, int height, HBITMAP target, int sourceX,
+                       int sourceY)
+{
+    Rows from, to;
+    if (width <= 0 || height <= 0 || !eightBit(source, &from) || !eightBit(target, &to))
+        return -1;
+    x = clampTo(x, 0, to.width - 1);
+    y = clampTo(y, 0, to.height - 1);
+    sourceX = clampTo(sourceX, 0, from.width - 1);
+    sourceY = clampTo(sourceY, 0, from.height - 1);
+    int w = std::min({width, to.width - x, from.width - sourceX});
+    int h = std::min({height, to.height - y, from.height - sourceY});
+    for (int j = 0; j < h; j++) {
+        const uint8_t* s = from.row(sourceY + j) + sourceX;
+        uint8_t* d = to.row(y + j) + x;
+        for (int i = 0; i < w; i++)
+            d[i] = (uint8_t)(s[i] + 32 > 255 ? 255 : s[i] + 32);
+    }
+    return 0;
 }

@@ -37,6 +37,31 @@ int dibSetDcColorTable(HDC dc, int start, int count, const uint8_t* rgb);
 // that is 0 or above 256. With an output table, min(number, maximum, 256) entries are copied as
 // RGB. -1 for a null section or a maximum below 1.
 int dibGetColorTable(HBITMAP section, uint8_t* rgb, int maximum);
+// Entries from start (clamped to 0..255) of a section's colour table as RGB: count triples of rgb
+// are zeroed, then triple i gets entry start + i while i < count and start + i < 256. 0, or -1 for
+// a null argument, a count below 1 or a section that cannot be selected.
+int dibGetColorTableAt(HBITMAP section, int start, int count, uint8_t* rgb);
+// Sets count entries from start (clamped to 0..255) of a section's colour table from RGB triples,
+// never past entry 255. 0, or -1 for a null argument, a count below 1 or a section that cannot be
+// selected.
+int dibSetColorTableAt(HBITMAP section, int start, int count, const uint8_t* rgb);
+// A bottom-up 8-bit section of width x height (each 1..9999) made on dc whose colour table is the
+// logical palette's entries (at most 256; the rest black), flags dropped; its pixels in *bits when
+// bits is given. Null on bad arguments or failure.
+HBITMAP dibFromLogPalette(HDC dc, int width, int height, const LOGPALETTE* palette, void** bits);
+// A logical palette (version 0x300) of a section's colour-table entries (the used colours, else
+// 2^bits); null for a section without entries or with more than 256, or on failure.
+HPALETTE dibCreateLogPalette(HBITMAP section);
+// A new section of the same depth and colour table (2^bits entries up to 8 bits) at width x height
+// (each 1..9999), the picture stretched into it in the device context's default stretch mode. Null
+// on bad arguments or failure.
+HBITMAP dibStretchCopy(HBITMAP section, int width, int height);
+// Copies the rectangle at (sourceX, sourceY) of an 8-bit source into the rectangle (x, y, width,
+// height) of an 8-bit target, adding 32 to every index (at most 255). Both origins are clamped
+// into their sections and the size cut so that the rectangle fits both. 0, or -1 for bad
+// arguments, an empty rectangle or a section that is not 8-bit with pixels.
+int dibCopyRectShifted(HBITMAP source, int x, int y, int width, int height, HBITMAP target, int sourceX,
+                       int sourceY);
 // A new buffer of the rectangle of an 8-bit section, top row first. The rectangle is clamped in
 // place (x to 0..width-1, y likewise; a width of 0 or less, or above the section's, becomes the
 // section's, height likewise; then x and y are pulled back so that it fits). With an output table

@@ -272,4 +272,130 @@ TEST(Dib, ScalingEdgeCases)
     EXPECT_EQ(pixel(pulled, 3, 0), 5);
     DeleteObject(pulled);
 }
+TEST(Dib, ColourTablesFromAStartEntry)
+{
+    std::vector<uint8_t> rgb = grey(256);
+    HBITMAP b = dibCreate8Bit256(2, 2, rgb.data(), 0);
+    ASSERT_NE(b, nullptr);
+    // From 250, ten asked: entries 250-255, the rest of the output zeroed.
+    std::vector<uint8_t> out(30, 0xEE);
+    EXPECT_EQ(dibGetColorTableAt(b, 250, 10, out.data()), 0);
+    EXPECT_EQ(out[0], 250);
+    EXPECT_EQ(out[15], 255);
+    EXPECT_EQ(out[18], 0);
+    EXPECT_EQ(out[29], 0);
+    std::fill(out.begin(), out.end(), 0xEE);
+    EXPECT_EQ(dibGetColorTableAt(b, 300, 2, out.data()), 0) << "start clamped to 255";
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 7),
+              (std::vector<uint8_t>{255, 255, 255, 0, 0, 0, 0xEE}));
+    EXPECT_EQ(dibGetColorTableAt(b, 0, 0, out.data()), -1);
+    EXPECT_EQ(dibGetColorTableAt(b, 0, 1, NULL), -1);
+    EXPECT_EQ(dibGetColorTableAt(NULL, 0, 1, out.data()), -1);
+
+    // Setting from 250 stops at entry 255.
+    std::vector<uint8_t> nines(768, 9);
+    EXPECT_EQ(dibSetColorTableAt(b, 250, 20, nines.data()), 0);
+    EXPECT_EQ(dibSetColorTableAt(b, -5, 1, nines.data()), 0) << "start clamped to 0";
+    std::vector<uint8_t> all(768);
+    EXPECT_EQ(dibGetColorTable(b, all.data(), 256), 256);
+    EXPECT_EQ(all[0], 9);
+    EXPECT_EQ(all[3], 1);
+    EXPECT_EQ(all[249 * 3], 249);
+    EXPECT_EQ(all[250 * 3], 9);
+    EXPECT_EQ(all[255 * 3 + 2], 9);
+    EXPECT_EQ(dibSetColorTableAt(b, 0, 0, nines.data()), -1);
+    EXPECT_EQ(dibSetColorTableAt(NULL, 0, 1, nines.data()), -1);
+    DeleteObject(b);
+}
+
+TEST(Dib, LogicalPalettesBothWays)
+{
+    // A palette of three entries: the section's first three, the rest black, flags dropped.
+    char block[sizeof(LOGPALETTE) + 2 * sizeof(PALETTEENTRY)];
+    LOGPALETTE* log = (LOGPALETTE*)block;
+    log->palVersion = 0x300;
+    log->palNumEntries = 3;
+    const PALETTEENTRY three[] = {{10, 20, 30, PC_NOCOLLAPSE}, {40, 50, 60, 0}, {70, 80, 90, PC_RESERVED}};
+    std::memcpy(log->palPalEntry, three, sizeof three);
+    HDC screen = GetDC(NULL);
+    void* bits = NULL;
+    HBITMAP b = dibFromLogPalette(screen, 3, 2, log, &bits);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(bits, nullptr);
+    uint8_t rgb[768];
+    EXPECT_EQ(dibGetColorTable(b, rgb, 256), 256);
+    EXPECT_EQ(std::vector<uint8_t>(rgb, rgb + 12),
+              (std::vector<uint8_t>{10, 20, 30, 40, 50, 60, 70, 80, 90, 0, 0, 0}));
+    EXPECT_EQ(dibFromLogPalette(screen, 0, 2, log, NULL), nullptr);
+    EXPECT_EQ(dibFromLogPalette(screen, 3, 2, NULL, NULL), nullptr);
+    ReleaseDC(NULL, screen);
+
+    // And back: a palette of every entry of the section's table.
+    HPALETTE palette = dibCreateLogPalette(b);
+    ASSERT_NE(palette, nullptr);
+    PALETTEENTRY entries[256];
+    EXPECT_EQ(GetPaletteEntries(palette, 0, 256, entries), 256u);
+    EXPECT_EQ(entries[2].peRed, 70);
+    EXPECT_EQ(entries[2].peFlags, 0);
+    DeleteObject(palette);
+    DeleteObject(b);
+    HDC dc = GetDC(NULL);
+    HBITMAP deep = CreateCompatibleBitmap(dc, 2, 2);
+    ReleaseDC(NULL, dc);
+    EXPECT_EQ(dibCreateLogPalette(deep), nullptr) << "no colour table";
+    DeleteObject(deep);
+}
+
+TEST(Dib, StretchedCopies)
+{
+    std::vector<uint8_t> rgb = grey(256);
+    std::vector<uint8_t> p = columns();
+    HBITMAP b = dibScaleIndexRect(p.data(), rgb.data(), 10, 3, 10, 3, 0, 0, 10, 3, 0, 0, 10, 3);
+    ASSERT_NE(b, nullptr);
+    HBITMAP doubled = dibStretchCopy(b, 20, 6);
+    ASSERT_NE(doubled, nullptr);
+    for (int y = 0; y < 6; y++)
+        for (int x = 0; x < 20; x++)
+            ASSERT_EQ(pixel(doubled, x, y), x / 2 + 10 * (y / 2)) << x << ", " << y;
+    uint8_t back[768];
+    EXPECT_EQ(dibGetColorTable(doubled, back, 256), 256);
+    EXPECT_EQ(back[77 * 3], 77);
+    DeleteObject(doubled);
+    HBITMAP same = dibStretchCopy(b, 10, 3);
+    ASSERT_NE(same, nullptr);
+    EXPECT_EQ(pixel(same, 9, 2), 29);
+    DeleteObject(same);
+    EXPECT_EQ(dibStretchCopy(b, 0, 3), nullptr);
+    EXPECT_EQ(dibStretchCopy(b, 10000, 3), nullptr);
+    EXPECT_EQ(dibStretchCopy(NULL, 10, 3), nullptr);
+    DeleteObject(b);
+}
+
+TEST(Dib, RectanglesCopiedShiftedBy32)
+{
+    std::vector<uint8_t> rgb = grey(256);
+    std::vector<uint8_t> p = columns();
+    p[0] = 230; // 230 + 32 stays 255
+    HBITMAP source = dibScaleIndexRect(p.data(), rgb.data(), 10, 3, 10, 3, 0, 0, 10, 3, 0, 0, 10, 3);
+    HBITMAP target = dibCreate8Bit(4, 2, rgb.data(), 256, 7);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(target, nullptr);
+    // Three wide from (1, 0) into (2, 1): cut to the two columns and one row left in the target.
+    EXPECT_EQ(dibCopyRectShifted(source, 2, 1, 3, 5, target, 1, 0), 0);
+    EXPECT_EQ(pixel(target, 2, 1), 1 + 32);
+    EXPECT_EQ(pixel(target, 3, 1), 2 + 32);
+    EXPECT_EQ(pixel(target, 1, 1), 7);
+    EXPECT_EQ(pixel(target, 2, 0), 7);
+    // Origins clamped into the sections.
+    EXPECT_EQ(dibCopyRectShifted(source, -3, -3, 1, 1, target, -1, -1), 0);
+    EXPECT_EQ(pixel(target, 0, 0), 255);
+    EXPECT_EQ(dibCopyRectShifted(source, 0, 0, 9, 1, target, 9, 2), 0);
+    EXPECT_EQ(pixel(target, 0, 0), 29 + 32);
+    EXPECT_EQ(pixel(target, 1, 0), 7) << "one column of the source is left";
+    EXPECT_EQ(dibCopyRectShifted(source, 0, 0, 0, 1, target, 0, 0), -1);
+    EXPECT_EQ(dibCopyRectShifted(source, 0, 0, 1, 1, NULL, 0, 0), -1);
+    DeleteObject(source);
+    DeleteObject(target);
+}
+
 } // namespace
