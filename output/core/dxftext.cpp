@@ -14,6 +14,7 @@ const char DXF_LAYER0_RECORD[] =
 namespace
 {
 const double kPi = 3.14159265358979;
+const double kMinEllipseRatio = 1e-6;
 
 // The layer record without the value line before it.
 const char* layerRecord()
@@ -231,6 +232,9 @@ int dxfEllipseAxis(double rx, double ry, double angle, double* axisX, double* ax
         *axisY = sin(angle) * rx;
         *ratio = ry / rx;
     }
+    // DXF wants a ratio above 0: a flat ellipse keeps the smallest one readers take.
+    if (*ratio < kMinEllipseRatio)
+        *ratio = kMinEllipseRatio;
     return 1;
 }
 

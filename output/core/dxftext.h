@@ -57,8 +57,8 @@ struct DxfArcAngles {
 DxfArcAngles dxfArcAngles(double startRadians, double sweepRadians);
 
 // The major axis end point (relative to the centre) and the ratio of an ellipse of semi-axes rx
-// (at angle radians) and ry: the longer semi-axis is the major one, so the ratio is at most 1.
-// 0 (nothing to write) when both are 0, else 1.
+// (at angle radians) and ry: the longer semi-axis is the major one, so the ratio is at most 1, and
+// at least 1e-6 (a flat ellipse, one semi-axis 0). 0 (nothing to write) when both are 0, else 1.
 int dxfEllipseAxis(double rx, double ry, double angle, double* axisX, double* axisY, double* ratio);
 
 // Writes (append false: creates or truncates) or appends the text to the file, unchanged. 0, or

@@ -156,6 +156,8 @@ TEST(DxfText, ArcAnglesAndEllipseAxes)
         {5, 10, 0, 0, 10, 0.5, 1},       // the second semi-axis is the major one
         {5, 10, 90 * d, -10, 0, 0.5, 1}, // a quarter turn on from the first
         {4, 4, 30 * d, 4 * cos(30 * d), 2, 1, 1},
+        {10, 0, 0, 10, 0, 1e-6, 1}, // flat: the smallest ratio
+        {0, 4, 0, 0, 4, 1e-6, 1},
         {0, 0, 0, 0, 0, 0, 0},
     };
     for (const Ell& c : ells) {

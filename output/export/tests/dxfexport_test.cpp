@@ -177,7 +177,7 @@ TEST(DxfExport, EllipsesReadBackAsTheSameEllipse)
 {
     struct Case {
         double rx, ry, degrees;
-    } cases[] = {{10, 5, 0}, {5, 10, 0}, {5, 10, 30}, {8, 8, 45}, {0, 0, 0}};
+    } cases[] = {{10, 5, 0}, {5, 10, 0}, {5, 10, 30}, {8, 8, 45}, {6, 0, 60}, {0, 0, 0}};
     for (const Case& c : cases) {
         ExportFolder folder;
         auto doc = exportDesign(100, 100);
