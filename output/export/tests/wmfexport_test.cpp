@@ -177,6 +177,14 @@ TEST(WmfExport, EachClassIsRecordedInOrder)
     CEleParaGraph* paragraph = new CEleParaGraph;
     paragraph->AddMember(row);
     doc->AddElement(coloured(paragraph, 2));
+    // A lettering of one row, stored as the row itself.
+    CStrike* rail = new CStrike;
+    rail->AddMember(new CCurve(CPointD(0, 0), CPointD(4, 0)));
+    CEleChar* letter = new CEleChar;
+    letter->AddMember(rail);
+    CEleRow* single = new CEleRow;
+    single->AddMember(letter);
+    doc->AddElement(coloured(single, 1));
 
     g_traces.clear();
     DebugTraceFn saved = _debug_mprintf3;
@@ -209,6 +217,7 @@ TEST(WmfExport, EachClassIsRecordedInOrder)
         {META_POLYLINE, 2, 0},              // colour 40: black
         {META_POLYLINE, 4, RGB(200, 0, 0)}, // the glyph shapes in the paragraph's colour
         {META_POLYLINE, 2, RGB(200, 0, 0)},
+        {META_POLYLINE, curve->GetGeneratedCount(), RGB(10, 20, 30)}, // the row's curve
     };
     ASSERT_EQ(drawn.size(), sizeof expected / sizeof expected[0]);
     for (size_t i = 0; i < drawn.size(); i++) {
