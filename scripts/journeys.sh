@@ -751,6 +751,8 @@ j_print() {
     wait_until 30 grep -q '^%%EOF' "$job" || fail "the print job left no finished PostScript file"
     [ "$(grep -c '^%%Page:' "$job")" = 1 ] || fail "the job has $(grep -c '^%%Page:' "$job") pages, not 1"
     [ "$(grep -c ' lineto$' "$job")" -gt 20 ] || fail "the page holds only $(grep -c ' lineto$' "$job") lines"
+}
+
 # The popup and the text of the design menu's item with the command id, from the resource script.
 design_menu_item() {
     awk -v id="$1" '
