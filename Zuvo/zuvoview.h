@@ -453,6 +453,8 @@ public:
     void StartStiEditPts();
     void StartStiEditShortStiRmv();
     void StartStiEditTrimCode();
+    // 17317: changes the number of stitches or the size of the selected stitch objects.
+    void StartStiEditChgNumSize();
     void StartStiFrameMoveCode();
     // Play (17350, 17378 realistic) and machine codes (17355) need stitch objects to show.
     void StartStiViewPlay(int realistic);

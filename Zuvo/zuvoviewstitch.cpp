@@ -17,6 +17,7 @@
 #include "interfacetool/tbstitch.h"
 #include "lettering/chargroup.h"
 #include "stitchtool/cmdstiautotypes.h"
+#include "stitchtool/cmdstichgnumsize.h"
 #include "stitchtool/cmdstieditpts.h"
 #include "stitchtool/cmdstifont.h"
 #include "stitchtool/cmdstiframemove.h"
@@ -119,7 +120,7 @@ const EditTool kEditTools[] = {
     {17312, false, NULL},
     {17315, false, NULL},
     {17316, true, NULL},
-    {17317, true, NULL},
+    {17317, true, makeCommand<CCmdStiEditChgNumSize>},
     {17318, true, NULL},
     {17324, true, NULL},
     {17325, true, NULL},
@@ -268,6 +269,11 @@ void CZuvoView::StartStiEditShortStiRmv()
 void CZuvoView::StartStiEditTrimCode()
 {
     startStitchCommand(makeCommand<CCmdStiEditTrimCode>, true);
+}
+
+void CZuvoView::StartStiEditChgNumSize()
+{
+    startStitchCommand(makeCommand<CCmdStiEditChgNumSize>, true);
 }
 
 void CZuvoView::StartStiFrameMoveCode()
