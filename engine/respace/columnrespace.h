@@ -39,8 +39,9 @@ constexpr float kRespaceMinAdvance = 0.001f;
 PathPoint* respaceColumn(const PathPoint* points, int32_t count, float sx, float sy, float step,
                          int32_t* outCount);
 // The quads of the run, all of them or none: null (with *outCount 0) when the run's first point has
-// no side, it has fewer than two own-side points, a quad cannot be formed or measured, or memory
-// runs out. The array comes from malloc.
+// no side, it has fewer than two own-side points, a quad cannot be formed or measured, a quad's ratio
+// is not finite or below kRespaceMinRatio; null with *outCount -1 when memory ran out. The array
+// comes from malloc.
 RespaceQuad* respaceBuildQuads(const PathPoint* points, int32_t count, float sx, float sy, int32_t* outCount);
 // The spacing between the segments p1-p3 and p2-p4 with every x multiplied by sx and every y by sy.
 float respaceScaledSpacing(PathPoint p1, PathPoint p2, PathPoint p3, PathPoint p4, float sx, float sy);
@@ -56,11 +57,12 @@ int32_t respaceEmitAt(const PathPoint* points, int32_t count, const RespaceQuad*
                       int32_t* outCount);
 // Moves the chain c..e of chain (count points) from the target stitch d-e to the fraction between
 // the reference stitch a-b and d-e, joins it to the last output point and appends chain points
-// c+1..e. 1, or 0 when an append failed.
+// c+1..e. 1, -1 when an index lies outside the chain (nothing appended), 0 when an append failed.
 int32_t respaceMoveChain(PathPoint* chain, int32_t count, int32_t a, int32_t b, int32_t c, int32_t d,
                          int32_t e, float fraction, PathPoint** out, int32_t* outCount);
 // Pulls the return leg points[start..end-1] so that it lies halfway between p and the stitch
-// end-last (points[start..last] are changed in place). 1.
+// end-last (points[start..last] are changed in place). 1, or 0 (nothing changed) unless
+// 0 <= start <= end <= last.
 int32_t respaceFitChainEnd(PathPoint* points, int32_t start, int32_t end, int32_t last, PathPoint p);
 // Appends points[from..to] to the growable array. 1, or 0 when from < 0, to > count-1, to < from or
 // an append failed.
