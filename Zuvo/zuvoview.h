@@ -453,6 +453,8 @@ public:
     void StartStiEditPts();
     void StartStiEditShortStiRmv();
     void StartStiEditTrimCode();
+    // 17318: changes the parameters of the selected (or clicked) stitch objects.
+    void StartStiEditChgSetting();
     void StartStiFrameMoveCode();
     // Play (17350, 17378 realistic) and machine codes (17355) need stitch objects to show.
     void StartStiViewPlay(int realistic);
