@@ -18,6 +18,7 @@
 #include "lettering/chargroup.h"
 #include "stitchtool/cmdstiautotypes.h"
 #include "stitchtool/cmdstichgnumsize.h"
+#include "stitchtool/cmdstichgsetting.h"
 #include "stitchtool/cmdstieditpts.h"
 #include "stitchtool/cmdstifont.h"
 #include "stitchtool/cmdstiframemove.h"
@@ -121,7 +122,6 @@ const EditTool kEditTools[] = {
     {17315, false, NULL},
     {17316, true, NULL},
     {17317, true, makeCommand<CCmdStiEditChgNumSize>},
-    {17318, true, NULL},
     {17324, true, NULL},
     {17325, true, NULL},
     {17327, false, NULL},
@@ -186,6 +186,10 @@ void CZuvoView::OnTB_StitchEdit(UINT id)
     }
     if (id == 17331) {
         StartStiEditTrimCode();
+        return;
+    }
+    if (id == 17318) {
+        StartStiEditChgSetting();
         return;
     }
     for (const EditTool& tool : kEditTools)
@@ -274,6 +278,11 @@ void CZuvoView::StartStiEditTrimCode()
 void CZuvoView::StartStiEditChgNumSize()
 {
     startStitchCommand(makeCommand<CCmdStiEditChgNumSize>, true);
+}
+
+void CZuvoView::StartStiEditChgSetting()
+{
+    startStitchCommand(makeCommand<CCmdStiEditChgSetting>, true);
 }
 
 void CZuvoView::StartStiFrameMoveCode()
