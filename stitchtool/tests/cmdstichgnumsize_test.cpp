@@ -8,6 +8,7 @@
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "interfacetool/tbchange.h"
+#include "platform/mfc/menu.h"
 #include "stitches/fill.h"
 #include "stitches/fillspecial.h"
 #include "stitches/line.h"
@@ -29,6 +30,24 @@ const DWORD kUnderlay = STI_ATTR_UNDERLAY;
 int knots(CStitch* s)
 {
     return s->CPly::GetKnotCount();
+}
+
+// What the popup menu showed: its finish item, the display options entry and their first option.
+struct MenuSeen {
+    std::string finish, display, firstOption;
+};
+MenuSeen menuSeen;
+
+UINT readMenu(CMenu* menu, UINT, int, int, CWnd*)
+{
+    char text[256] = {};
+    GetMenuStringA(menu->m_hMenu, 2006, text, sizeof text, MF_BYCOMMAND);
+    menuSeen.finish = text;
+    GetMenuStringA(menu->m_hMenu, 2, text, sizeof text, MF_BYPOSITION);
+    menuSeen.display = text;
+    GetMenuStringA(menu->m_hMenu, 2435, text, sizeof text, MF_BYCOMMAND);
+    menuSeen.firstOption = text;
+    return 2006;
 }
 
 void setKeys(bool control)
@@ -541,4 +560,39 @@ TEST_F(ChgNumSizeCommand, ClicksPickTheTargetAndCtrlAddsEachObjectOnce)
     // The view's next-object command retargets.
     cmd->OnCommand((LONG_PTR)first, 1230);
     EXPECT_EQ(cmd->m_pTarget, first);
+}
+
+TEST_F(ChgNumSizeCommand, ThePopupsFinishAppliesTheBar)
+{
+    CStitch_Manual_Normal* column = addColumn(10, 10, 21, 0);
+    CCmdStiEditChgNumSize* cmd = launch();
+    ASSERT_NE(cmd, nullptr);
+    countBar()->m_ePercent.SetWindowText("50");
+    const int steps = undoSteps();
+    AFX_MENUTRACKER previous = AfxSetMenuTracker(readMenu);
+    EXPECT_EQ(cmd->OnRButtonDown(0, 10, 10), 1);
+    AfxSetMenuTracker(previous);
+    EXPECT_EQ(menuSeen.finish, stringOf(16038));
+    EXPECT_EQ(menuSeen.display, stringOf(16000));
+    EXPECT_EQ(menuSeen.firstOption, stringOf(16017));
+    pumpMessages();
+    EXPECT_EQ(undoSteps(), steps + 1) << "Finish applies as Enter does";
+    EXPECT_FALSE(inDesign(column));
+}
+
+TEST_F(ChgNumSizeCommand, AnObjectThatLeftTheDesignIsSkipped)
+{
+    CStitch_Manual_Normal* kept = addColumn(10, 10, 21, 0);
+    CStitch_Manual_Normal* gone = addColumn(10, 40, 21, 0);
+    CCmdStiEditChgNumSize* cmd = launch();
+    ASSERT_NE(cmd, nullptr);
+    ASSERT_NE(DYNAMIC_DOWNCAST(CEleGroup, cmd->m_pTarget), nullptr);
+    ASSERT_TRUE(doc->RemoveStitchObject(gone));
+    countBar()->m_ePercent.SetWindowText("200");
+    pressEnter();
+    std::vector<CStitch*> now = stitches();
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_NE(now[0], kept);
+    EXPECT_EQ(knots(gone), 21) << "the object out of the design is neither changed nor deleted";
+    delete gone;
 }
