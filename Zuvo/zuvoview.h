@@ -453,6 +453,10 @@ public:
     void StartStiEditPts();
     void StartStiEditShortStiRmv();
     void StartStiEditTrimCode();
+    // 17317: changes the number of stitches or the size of the selected stitch objects.
+    void StartStiEditChgNumSize();
+    // 17318: changes the parameters of the selected (or clicked) stitch objects.
+    void StartStiEditChgSetting();
     void StartStiFrameMoveCode();
     // Play (17350, 17378 realistic) and machine codes (17355) need stitch objects to show.
     void StartStiViewPlay(int realistic);

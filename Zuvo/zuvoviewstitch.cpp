@@ -17,6 +17,8 @@
 #include "interfacetool/tbstitch.h"
 #include "lettering/chargroup.h"
 #include "stitchtool/cmdstiautotypes.h"
+#include "stitchtool/cmdstichgnumsize.h"
+#include "stitchtool/cmdstichgsetting.h"
 #include "stitchtool/cmdstieditpts.h"
 #include "stitchtool/cmdstifont.h"
 #include "stitchtool/cmdstiframemove.h"
@@ -119,8 +121,7 @@ const EditTool kEditTools[] = {
     {17312, false, NULL},
     {17315, false, NULL},
     {17316, true, NULL},
-    {17317, true, NULL},
-    {17318, true, NULL},
+    {17317, true, makeCommand<CCmdStiEditChgNumSize>},
     {17324, true, NULL},
     {17325, true, NULL},
     {17327, false, NULL},
@@ -185,6 +186,10 @@ void CZuvoView::OnTB_StitchEdit(UINT id)
     }
     if (id == 17331) {
         StartStiEditTrimCode();
+        return;
+    }
+    if (id == 17318) {
+        StartStiEditChgSetting();
         return;
     }
     for (const EditTool& tool : kEditTools)
@@ -268,6 +273,16 @@ void CZuvoView::StartStiEditShortStiRmv()
 void CZuvoView::StartStiEditTrimCode()
 {
     startStitchCommand(makeCommand<CCmdStiEditTrimCode>, true);
+}
+
+void CZuvoView::StartStiEditChgNumSize()
+{
+    startStitchCommand(makeCommand<CCmdStiEditChgNumSize>, true);
+}
+
+void CZuvoView::StartStiEditChgSetting()
+{
+    startStitchCommand(makeCommand<CCmdStiEditChgSetting>, true);
 }
 
 void CZuvoView::StartStiFrameMoveCode()

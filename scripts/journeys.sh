@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -66,6 +66,7 @@ declare -A J_ABOUT=(
     [framemove]="Frame Move, a variant of the trim button: two clicks in the design put two frame moves behind the fill in the saved file, Undo takes one back"
     [startend]="the design start and end tool, a variant on tool box A: its needle-point centre puts both points in the middle of the stitches, two clicks set them apart; the saved files hold them"
     [print]="File > Print on a filled design prints it on the test printer (a PostScript file): one page with the stitches' lines"
+    [numsize]="the numbers-and-sizes variant of tool box A's settings button takes a fill with a click; 200 % typed into its count bar doubles the fill's stitches in one undo step"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
@@ -1250,6 +1251,34 @@ point_popup() {
     click_at "$x" "$y" 3
     wait_until 3 J_PROBE popup || fail "the right click opened no point popup"
     key "$1"
+}
+
+# The count bar of the numbers-and-sizes tool: its percentage field (16652).
+count_bar_shown() { [ -n "$(bar_edit 16652)" ]; }
+
+j_numsize() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    local filled
+    filled=$(title_stitches)
+    key Escape
+    pick_variant 17318 17317
+    # A click on the fill's stitches makes it the target: the count bar shows its stitch count.
+    click_mm 0 5
+    local x y w h
+    wait_until 5 count_bar_shown || fail "no count bar after the numbers-and-sizes tool started"
+    read -r x y w h < <(bar_edit 16652)
+    click_at $((x + w / 2)) $((y + h / 2))
+    key End shift+Home
+    type_text "200"
+    key Return
+    wait_until 20 title_stitches_above $((filled * 3 / 2)) ||
+        fail "200 % gave $(title_stitches) stitches, the fill had $filled"
+    focus_frame
+    menu "&Edit" "&Undo"
+    wait_until 10 title_stitches_are "$filled" || fail "Undo gave $(title_stitches) stitches, not $filled"
 }
 
 j_pointclip() {

@@ -39,12 +39,7 @@ protected:
         CStitch* stitch = new CStitch_Manual_Normal(knots, n);
         for (int i = 0; i < n; i++)
             stitch->SetAttribute(i, (DWORD)i);
-        stitch->SetLayer(doc->GetCurrentLayer());
-        stitch->SetSelectable(TRUE);
-        stitch->SetSelected(TRUE);
-        stitch->ComputeBoundingBox();
-        doc->AddStitchObject(stitch);
-        return stitch;
+        return placeStitch(stitch);
     }
     CCmdStiEditPts* launch()
     {
