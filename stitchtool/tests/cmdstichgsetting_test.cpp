@@ -573,3 +573,46 @@ TEST_F(ChgSettingCommand, CollectSelectedLetteringFindsTheLetteringsOfTheSelecti
     delete lettering;
     delete fill;
 }
+
+TEST_F(ChgSettingCommand, ThePopupTakesItsTextsFromTheStringTable)
+{
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(2340));
+    CMenu* popup = menu.GetSubMenu(2);
+    ASSERT_NE(popup, nullptr);
+    SetChgSettingsMenuTexts(popup->m_hMenu);
+    char text[256] = {};
+    const struct {
+        UINT item;
+        UINT flags;
+        UINT string;
+    } cases[] = {
+        {2006, MF_BYCOMMAND, 16038}, {2, MF_BYPOSITION, 16000},   {2435, MF_BYCOMMAND, 16017},
+        {2450, MF_BYCOMMAND, 16032}, {2001, MF_BYCOMMAND, 16004}, {2003, MF_BYCOMMAND, 16005},
+    };
+    for (const auto& c : cases) {
+        GetMenuStringA(popup->m_hMenu, c.item, text, sizeof text, c.flags);
+        EXPECT_EQ(std::string(text), stringOf(c.string)) << c.item;
+    }
+    // The numbers-and-sizes popup has the display options at the same place.
+    CMenu* change = menu.GetSubMenu(1);
+    ASSERT_NE(change, nullptr);
+    EXPECT_NE(GetSubMenu(change->m_hMenu, 2), (HMENU)NULL);
+    EXPECT_EQ(GetMenuItemID(change->m_hMenu, 0), 2006u);
+    menu.DestroyMenu();
+}
+
+TEST_F(ChgSettingCommand, ARowSpacingTypedIntoTheBarIsApplied)
+{
+    CStitch_Fill_Fill* fill = place<CStitch_Fill_Fill>(0, 10, true);
+    ASSERT_NE(launch(), nullptr);
+    CWnd* edit = bar()->GetDlgItem(16524);
+    ASSERT_NE(edit, nullptr);
+    edit->SetWindowText("1.00");
+    view->SetFocus();
+    pressEnter();
+    EXPECT_TRUE(beeps.empty());
+    EXPECT_FALSE(inDesign(fill));
+    ASSERT_EQ(stitchCount(), 1);
+    EXPECT_DOUBLE_EQ(((CStitch_Fill*)doc->GetStiList()->GetHead())->Spacing, 1.0);
+}
