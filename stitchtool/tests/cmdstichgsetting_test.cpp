@@ -309,6 +309,13 @@ TEST_F(ChgSettingCommand, AMixedGroupTakesTheKeysInTheirOrder)
         EXPECT_TRUE(s->IsSelected());
     }
     EXPECT_EQ(members(cmd->m_pTarget).size(), 2u) << "the new objects are the target";
+
+    // One Undo gives both objects back.
+    view->DeleteCommands(7);
+    ASSERT_TRUE(doc->Undo());
+    ASSERT_EQ(stitchCount(), 2);
+    for (POSITION pos = doc->GetStiList()->GetHeadPosition(); pos != NULL;)
+        EXPECT_NE(((CStitch_Fill*)doc->GetStiList()->GetNext(pos))->Spacing, 0.8);
 }
 
 TEST_F(ChgSettingCommand, AGroupSkipsObjectsTheDesignNoLongerHolds)
