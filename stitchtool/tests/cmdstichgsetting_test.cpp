@@ -86,12 +86,6 @@ protected:
     CTBStitch* bar() { return frame->GetStitchToolBar(); }
     int undoSteps() { return doc->GetUndoRing()->count; }
     bool inDesign(CObject* o) { return doc->GetStiList()->Find(o) != NULL; }
-    void clickAt(CPointD p)
-    {
-        CPoint device = view->GetMapping()->DesignToClient(p);
-        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(device.x, device.y));
-        view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(device.x, device.y));
-    }
     // The tatami bar's row spacing entered as the user types it.
     void enterSpacing(double spacing)
     {
