@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -58,6 +58,7 @@ declare -A J_ABOUT=(
     [fontbar]="the lettering tool's option bar: the font kind chosen on its flat combo shows the matching font list and Bold and Italic"
     [lettering]="the lettering tool types two rows in an embroidery font and in a TrueType face; each finished text is one lettering object, saved as one; Escape before typing gives the stitch bar back"
     [stitchbar]="a row spacing typed into the docked stitch bar is the one a new fill takes; the type button's popup replaces the bar by the fill type picked"
+    [settings]="the change-settings tool on a fill: Enter with its own values changes nothing and says so; a row spacing typed into its bar makes it again with fewer stitches, which Undo takes back"
     [trim]="the trim tool switches a fill's closing trim with a click on its stitches and back with another"
     [points]="the stitch point editor on a fill: a band selects needle points, Delete takes them out of the stitch count, Undo puts them back"
     [pointkeys]="the point editor takes a fill with a click on its stitches, End selects its last needle point, Delete removes it and Undo brings it back"
@@ -1196,6 +1197,41 @@ j_trim() {
     # Each switch is one step of Undo.
     menu "&Edit" "&Undo"
     wait_until 5 title_stitches_differ "$filled" || fail "Undo did not take back the second switch"
+}
+
+j_settings() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    local dense
+    dense=$(title_stitches)
+    key Escape
+    # Tool box A's stitch-changing button shows the change-settings tool; a click on the fill's
+    # stitches makes the fill its target and the bar shows the fill's own values.
+    click_button 17318
+    click_mm 0 5
+    local x y w h
+    read -r x y w h < <(bar_edit 16524)
+    [ -n "${x:-}" ] || fail "the stitch bar shows no row spacing field for the fill"
+    # Its own values applied: nothing to change.
+    pointer_to_view
+    key Return
+    expect_status '^The values are unchanged' 5
+    [ "$(title_stitches)" = "$dense" ] || fail "the unchanged values changed the fill to $(title_stitches) stitches"
+    # Rows 1.00 apart typed into the bar and committed with Enter there.
+    click_at $((x + w / 2)) $((y + h / 2))
+    key End shift+Home
+    type_text "1.00"
+    key Return
+    wait_until 20 title_stitches_below "$dense" ||
+        fail "the typed row spacing left the fill at $(title_stitches) stitches of $dense (status \"$(status_text)\")"
+    local sparse
+    sparse=$(title_stitches)
+    [ $((sparse * 2)) -lt "$dense" ] || fail "the fill has $sparse stitches with rows 1.00 apart, $dense before"
+    key Escape
+    menu "&Edit" "&Undo"
+    wait_until 5 title_stitches_are "$dense" || fail "Undo gave $(title_stitches) stitches, not $dense"
 }
 
 j_points() {

@@ -563,8 +563,10 @@ int CCmdStiEditChgSetting::ShowMemberBar(int refreshOnly)
         return -1;
     if (!refreshOnly) {
         // The overlap type is in no popup's table, so the frame makes its bar by the ids.
-        if (!m_pMainFrame->ShowOverlapBar())
+        if (!m_pMainFrame->ShowOverlapBar()) {
+            m_nShownGroupId = m_nShownTypeId = 0;
             return -1;
+        }
         rememberShownBar();
     }
     CTBStitch* bar = m_pMainFrame->GetStitchToolBar();
@@ -625,7 +627,11 @@ int CCmdStiEditChgSetting::ShowBarForStitch(CStitch* stitch, int family, int typ
     int typeIndex = groupIndex != -1 ? CTBStitch::TypeIndexOf(groupIndex, sub) : -1;
     if (groupIndex == -1 || typeIndex == -1)
         return 0;
-    m_pMainFrame->CreateTBStitch(groupIndex, typeIndex, 1);
+    // A bar that could not be shown leaves nothing an apply may read.
+    if (!m_pMainFrame->CreateTBStitch(groupIndex, typeIndex, 1)) {
+        m_nShownGroupId = m_nShownTypeId = 0;
+        return 0;
+    }
     rememberShownBar();
     CTBStitch* bar = m_pMainFrame->GetStitchToolBar();
     if (bar == NULL)
@@ -642,8 +648,10 @@ int CCmdStiEditChgSetting::ShowBarForStitch(CStitch* stitch, int family, int typ
 
 int CCmdStiEditChgSetting::ShowChgSettingsBar(int noRadial)
 {
-    if (m_pMainFrame == NULL || !m_pMainFrame->ShowChgSettingsBar(noRadial))
+    if (m_pMainFrame == NULL || !m_pMainFrame->ShowChgSettingsBar(noRadial)) {
+        m_nShownGroupId = m_nShownTypeId = 0;
         return 0;
+    }
     rememberShownBar();
     return 1;
 }

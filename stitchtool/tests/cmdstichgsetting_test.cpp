@@ -86,12 +86,6 @@ protected:
     CTBStitch* bar() { return frame->GetStitchToolBar(); }
     int undoSteps() { return doc->GetUndoRing()->count; }
     bool inDesign(CObject* o) { return doc->GetStiList()->Find(o) != NULL; }
-    void clickAt(CPointD p)
-    {
-        CPoint device = view->GetMapping()->DesignToClient(p);
-        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(device.x, device.y));
-        view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(device.x, device.y));
-    }
     // The tatami bar's row spacing entered as the user types it.
     void enterSpacing(double spacing)
     {
@@ -309,6 +303,13 @@ TEST_F(ChgSettingCommand, AMixedGroupTakesTheKeysInTheirOrder)
         EXPECT_TRUE(s->IsSelected());
     }
     EXPECT_EQ(members(cmd->m_pTarget).size(), 2u) << "the new objects are the target";
+
+    // One Undo gives both objects back.
+    view->DeleteCommands(7);
+    ASSERT_TRUE(doc->Undo());
+    ASSERT_EQ(stitchCount(), 2);
+    for (POSITION pos = doc->GetStiList()->GetHeadPosition(); pos != NULL;)
+        EXPECT_NE(((CStitch_Fill*)doc->GetStiList()->GetNext(pos))->Spacing, 0.8);
 }
 
 TEST_F(ChgSettingCommand, AGroupSkipsObjectsTheDesignNoLongerHolds)
@@ -572,4 +573,47 @@ TEST_F(ChgSettingCommand, CollectSelectedLetteringFindsTheLetteringsOfTheSelecti
     plain->DeleteAttachedList();
     delete lettering;
     delete fill;
+}
+
+TEST_F(ChgSettingCommand, ThePopupTakesItsTextsFromTheStringTable)
+{
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(2340));
+    CMenu* popup = menu.GetSubMenu(2);
+    ASSERT_NE(popup, nullptr);
+    SetChgSettingsMenuTexts(popup->m_hMenu);
+    char text[256] = {};
+    const struct {
+        UINT item;
+        UINT flags;
+        UINT string;
+    } cases[] = {
+        {2006, MF_BYCOMMAND, 16038}, {2, MF_BYPOSITION, 16000},   {2435, MF_BYCOMMAND, 16017},
+        {2450, MF_BYCOMMAND, 16032}, {2001, MF_BYCOMMAND, 16004}, {2003, MF_BYCOMMAND, 16005},
+    };
+    for (const auto& c : cases) {
+        GetMenuStringA(popup->m_hMenu, c.item, text, sizeof text, c.flags);
+        EXPECT_EQ(std::string(text), stringOf(c.string)) << c.item;
+    }
+    // The numbers-and-sizes popup has the display options at the same place.
+    CMenu* change = menu.GetSubMenu(1);
+    ASSERT_NE(change, nullptr);
+    EXPECT_NE(GetSubMenu(change->m_hMenu, 2), (HMENU)NULL);
+    EXPECT_EQ(GetMenuItemID(change->m_hMenu, 0), 2006u);
+    menu.DestroyMenu();
+}
+
+TEST_F(ChgSettingCommand, ARowSpacingTypedIntoTheBarIsApplied)
+{
+    CStitch_Fill_Fill* fill = place<CStitch_Fill_Fill>(0, 10, true);
+    ASSERT_NE(launch(), nullptr);
+    CWnd* edit = bar()->GetDlgItem(16524);
+    ASSERT_NE(edit, nullptr);
+    edit->SetWindowText("1.00");
+    view->SetFocus();
+    pressEnter();
+    EXPECT_TRUE(beeps.empty());
+    EXPECT_FALSE(inDesign(fill));
+    ASSERT_EQ(stitchCount(), 1);
+    EXPECT_DOUBLE_EQ(((CStitch_Fill*)doc->GetStiList()->GetHead())->Spacing, 1.0);
 }
