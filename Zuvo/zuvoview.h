@@ -454,6 +454,8 @@ public:
     void StartStiEditShortStiRmv();
     void StartStiEditTrimCode();
     void StartStiFrameMoveCode();
+    // 17316: the change of a selected stitch object's type (stitch-gated).
+    void StartStiEditChgType();
     // Play (17350, 17378 realistic) and machine codes (17355) need stitch objects to show.
     void StartStiViewPlay(int realistic);
     void StartStiViewMachineCode();

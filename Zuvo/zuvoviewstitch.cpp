@@ -17,6 +17,7 @@
 #include "interfacetool/tbstitch.h"
 #include "lettering/chargroup.h"
 #include "stitchtool/cmdstiautotypes.h"
+#include "stitchtool/cmdstichgtype.h"
 #include "stitchtool/cmdstieditpts.h"
 #include "stitchtool/cmdstifont.h"
 #include "stitchtool/cmdstiframemove.h"
@@ -118,7 +119,6 @@ const EditTool kEditTools[] = {
     {17311, true, makeCommand<CCmdStiEditChgSq>},
     {17312, false, NULL},
     {17315, false, NULL},
-    {17316, true, NULL},
     {17317, true, NULL},
     {17318, true, NULL},
     {17324, true, NULL},
@@ -185,6 +185,10 @@ void CZuvoView::OnTB_StitchEdit(UINT id)
     }
     if (id == 17331) {
         StartStiEditTrimCode();
+        return;
+    }
+    if (id == 17316) {
+        StartStiEditChgType();
         return;
     }
     for (const EditTool& tool : kEditTools)
@@ -273,6 +277,11 @@ void CZuvoView::StartStiEditTrimCode()
 void CZuvoView::StartStiFrameMoveCode()
 {
     startStitchCommand(makeCommand<CCmdStiFrameMoveCode>, false);
+}
+
+void CZuvoView::StartStiEditChgType()
+{
+    startStitchCommand(makeCommand<CCmdStiEditChgType>, true);
 }
 
 void CZuvoView::StartStiViewPlay(int realistic)

@@ -25,6 +25,11 @@ void motifSetCurrentElements(CDudList* elements)
         current = cloneElements(elements);
 }
 
+int motifCompareElementLists(CDudList*, CDudList*)
+{
+    return 1;
+}
+
 void motifLibraryOpen()
 {
     libraryOpened++;

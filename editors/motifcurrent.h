@@ -14,6 +14,10 @@ CDudList* motifCloneCurrentElements(const BYTE* palette, int count);
 // Copies the elements as the current motif (null or an empty list: none).
 void motifSetCurrentElements(CDudList* elements);
 
+// 0 when the two element lists hold equal motifs. Until the editor can compare motifs every pair
+// counts as different (1), so a caller replaces its motif rather than keep a stale one.
+int motifCompareElementLists(CDudList* first, CDudList* second);
+
 // Opens the Motif Library dialog in the motif folder, or brings it to the front; how often.
 void motifLibraryOpen();
 int motifLibraryOpenCount();
