@@ -14,6 +14,7 @@
 #include "elements/dudlist.h"
 #include "interfacetool/paramset.h"
 #include "interfacetool/tbchange.h"
+#include "interfacetool/tbchgsettgs.h"
 #include "interfacetool/tbradial.h"
 #include "interfacetool/tbstitch.h"
 #include "interfacetool/tbstitchpopup.h"
@@ -426,6 +427,19 @@ BOOL CMainFrame::ShowChangeStitchBar(int kind)
     if (!installStitchBar(bar, 0))
         return FALSE;
     bar->SetTypeIndex(kind);
+    finishStitchBar(bar);
+    return TRUE;
+}
+
+BOOL CMainFrame::ShowChgSettingsBar(int noRadial)
+{
+    // The change-settings command fills the bar itself: no defaults are loaded. The flag picks
+    // the underlay pictures, so it is set before the controls are made.
+    CTBStitch_ChgSettgs* bar = new CTBStitch_ChgSettgs;
+    if (!installStitchBar(bar, 0))
+        return FALSE;
+    bar->Values.RadialFlag = (BYTE)(noRadial != 0);
+    bar->SetFixedButtons();
     finishStitchBar(bar);
     return TRUE;
 }

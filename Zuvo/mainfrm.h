@@ -110,6 +110,9 @@ public:
     // The bars of the change-number-and-size command: kind 0 by count, 1 by size, 2 by density;
     // false for another kind or when the window cannot be made. No defaults are loaded.
     BOOL ShowChangeStitchBar(int kind);
+    // The change-settings bar of a selection of mixed stitch types (group 17466, type 17467),
+    // its fields empty; noRadial goes to its radial flag. False when the window cannot be made.
+    BOOL ShowChgSettingsBar(int noRadial);
     // The lettering shape bar of the typing and shaping commands (type 17471), with the defaults;
     // the option bar then takes its commands from the general options.
     BOOL ShowLetteringBar();

@@ -55,6 +55,7 @@
 #include "commands/cmdbkimage.h"
 
 // Machine code command.
+#include "stitchtool/cmdstichgsetting.h"
 #include "stitchtool/cmdstieditpts.h"
 #include "stitchtool/cmdstimcode.h"
 
@@ -788,6 +789,11 @@ void CZuvoView::OnApplyColor()
     // The stitch point editor colours the object it edits.
     if (CCmdStiEditPts* points = pointEditor()) {
         points->OnCommand(0, 2001);
+        return;
+    }
+    // So does the change-settings command its target.
+    if (CCmdStiEditChgSetting* settings = DYNAMIC_DOWNCAST(CCmdStiEditChgSetting, m_pCurrentCmd)) {
+        settings->OnCommand(0, 2001);
         return;
     }
     CZuvoDoc* doc = GetDocument();

@@ -17,6 +17,7 @@
 #include "interfacetool/tbstitch.h"
 #include "lettering/chargroup.h"
 #include "stitchtool/cmdstiautotypes.h"
+#include "stitchtool/cmdstichgsetting.h"
 #include "stitchtool/cmdstichgtype.h"
 #include "stitchtool/cmdstieditpts.h"
 #include "stitchtool/cmdstifont.h"
@@ -120,7 +121,6 @@ const EditTool kEditTools[] = {
     {17312, false, NULL},
     {17315, false, NULL},
     {17317, true, NULL},
-    {17318, true, NULL},
     {17324, true, NULL},
     {17325, true, NULL},
     {17327, false, NULL},
@@ -189,6 +189,10 @@ void CZuvoView::OnTB_StitchEdit(UINT id)
     }
     if (id == 17316) {
         StartStiEditChgType();
+        return;
+    }
+    if (id == 17318) {
+        StartStiEditChgSetting();
         return;
     }
     for (const EditTool& tool : kEditTools)
@@ -272,6 +276,11 @@ void CZuvoView::StartStiEditShortStiRmv()
 void CZuvoView::StartStiEditTrimCode()
 {
     startStitchCommand(makeCommand<CCmdStiEditTrimCode>, true);
+}
+
+void CZuvoView::StartStiEditChgSetting()
+{
+    startStitchCommand(makeCommand<CCmdStiEditChgSetting>, true);
 }
 
 void CZuvoView::StartStiFrameMoveCode()
