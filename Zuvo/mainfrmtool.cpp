@@ -16,6 +16,7 @@
 #include "interfacetool/statsdialog.h"
 #include "interfacetool/tbstitch.h"
 #include "interfacetool/tbstitchpopup.h"
+#include "stitchtool/cmdstichgnumsize.h"
 #include "stitchtool/cmdstichgtype.h"
 
 #include <algorithm>
@@ -489,7 +490,7 @@ void CMainFrame::OnStitchDropdownPick(int rememberedIndex, CDudTBar* popup, int 
         view->DeleteCommands(1 | 4);
     // The change-number-and-size bars: the way of changing picked.
     if (m_pStitchBar->GetGroupId() == 17462) {
-        ShowChangeStitchBar(pickedIndex);
+        DoStitchDropdownCmd(rememberedIndex, pickedIndex);
         return;
     }
     // The change-type command keeps the fill group it edits.
@@ -511,6 +512,17 @@ void CMainFrame::DoStitchDropdownCmd(int rememberedIndex, int pickedIndex)
     }
     if (m_pStitchBar == NULL)
         return;
+    // The change-number-and-size bars offer only their types: the bar of the way picked, filled
+    // with the values of the running change command's objects.
+    if (m_pStitchBar->GetGroupId() == kChangeStitchGroup) {
+        if (!ShowChangeStitchBar(pickedIndex))
+            return;
+        CZuvoView* view = GetActiveZuvoView();
+        if (CCmdStiEditChgNumSize* cmd =
+                DYNAMIC_DOWNCAST(CCmdStiEditChgNumSize, view != NULL ? view->GetCurrentCmd() : NULL))
+            cmd->ShowCurrentValues();
+        return;
+    }
     int currentGroup = CTBStitch::GroupIndexOf(m_pStitchBar->GetGroupId());
     int currentType = CTBStitch::TypeIndexOf(currentGroup, m_pStitchBar->GetTypeId());
     int group, type;

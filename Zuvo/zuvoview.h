@@ -455,6 +455,8 @@ public:
     void StartStiEditTrimCode();
     // 17318: changes the parameters of the selected (or clicked) stitch objects.
     void StartStiEditChgSetting();
+    // 17317: changes the number of stitches or the size of the selected stitch objects.
+    void StartStiEditChgNumSize();
     void StartStiFrameMoveCode();
     // 17316: the change of a selected stitch object's type (stitch-gated).
     void StartStiEditChgType();

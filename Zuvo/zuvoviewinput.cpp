@@ -18,6 +18,7 @@
 #include "interfacetool/angledialog.h"
 #include "lettering/typingcmd.h"
 #include "lettering/typingtool.h"
+#include "stitchtool/cmdstichgnumsize.h"
 #include "stitchtool/cmdstiplay.h"
 #include "stitchtool/cmdstiradfree.h"
 #include "stitchtool/cmdstiradial.h"
@@ -546,7 +547,7 @@ void CZuvoView::OnKeyDown(UINT key, UINT repeat, UINT keyFlags)
             cmd->OnCommand(0, kRemoveGuideLine);
             return;
         }
-        if (isLetteringShape(cmd) || IsObjectOfClass(cmd, "CCmdStiEditChgNumSize"))
+        if (isLetteringShape(cmd) || DYNAMIC_DOWNCAST(CCmdStiEditChgNumSize, cmd) != NULL)
             return;
         bool selecting = DYNAMIC_DOWNCAST(CCmd3Select, cmd) != NULL;
         // The document's delete command deletes the view's commands first.

@@ -17,6 +17,7 @@
 #include "interfacetool/tbstitch.h"
 #include "lettering/chargroup.h"
 #include "stitchtool/cmdstiautotypes.h"
+#include "stitchtool/cmdstichgnumsize.h"
 #include "stitchtool/cmdstichgsetting.h"
 #include "stitchtool/cmdstichgtype.h"
 #include "stitchtool/cmdstieditpts.h"
@@ -120,7 +121,7 @@ const EditTool kEditTools[] = {
     {17311, true, makeCommand<CCmdStiEditChgSq>},
     {17312, false, NULL},
     {17315, false, NULL},
-    {17317, true, NULL},
+    {17317, true, makeCommand<CCmdStiEditChgNumSize>},
     {17324, true, NULL},
     {17325, true, NULL},
     {17327, false, NULL},
@@ -281,6 +282,11 @@ void CZuvoView::StartStiEditTrimCode()
 void CZuvoView::StartStiEditChgSetting()
 {
     startStitchCommand(makeCommand<CCmdStiEditChgSetting>, true);
+}
+
+void CZuvoView::StartStiEditChgNumSize()
+{
+    startStitchCommand(makeCommand<CCmdStiEditChgNumSize>, true);
 }
 
 void CZuvoView::StartStiFrameMoveCode()

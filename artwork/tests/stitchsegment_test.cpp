@@ -92,14 +92,6 @@ TEST(StitchSegmentTest, RunStartNearTheEndJoinsThePrecedingPlainRun)
     designFree(design);
 }
 
-// Marks the points as the analysis would.
-std::vector<PathPoint> marked(std::vector<PathPoint> points)
-{
-    respaceClassifyPoints(points.data(), static_cast<int32_t>(points.size()));
-    respaceFindColumns(points.data(), static_cast<int32_t>(points.size()));
-    return points;
-}
-
 TEST(StitchSegmentTest, SidesAndCapsOfAMarkedRun)
 {
     std::vector<PathPoint> run = marked(zigzag(12, 40, {3}));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/records/points.h"
+#include "engine/respace/respace.h"
 
 #include <cmath>
 #include <vector>
@@ -39,6 +40,24 @@ inline std::vector<PathPoint> fillRows(int rows, float length, float stitch, flo
             float t = k * length / steps;
             points.push_back(needle(r % 2 ? length - t : t, y));
         }
+    }
+    return points;
+}
+
+// The points with their zigzag marks: classified and their column runs found.
+inline std::vector<PathPoint> marked(std::vector<PathPoint> points)
+{
+    respaceClassifyPoints(points.data(), static_cast<int32_t>(points.size()));
+    respaceFindColumns(points.data(), static_cast<int32_t>(points.size()));
+    return points;
+}
+
+// The points scaled about the origin.
+inline std::vector<PathPoint> stretched(std::vector<PathPoint> points, float sx, float sy)
+{
+    for (PathPoint& p : points) {
+        p.x *= sx;
+        p.y *= sy;
     }
     return points;
 }
