@@ -607,10 +607,24 @@ int CMainFrame::StitchEditButtonIndex()
 
 void CMainFrame::OnStitchEditCommand(UINT id)
 {
+    // The button id each command wants; 609, 612 and 613 all start the same command, which takes
+    // its way of changing from its bar.
     int wanted = 0;
     switch (id) {
+    case 608:
+        wanted = 17318;
+        break;
+    case 609:
+        wanted = 17317;
+        break;
     case 610:
         wanted = 17316;
+        break;
+    case 612:
+        wanted = 17334;
+        break;
+    case 613:
+        wanted = 17335;
         break;
     default:
         return;
@@ -622,11 +636,12 @@ void CMainFrame::OnStitchEditCommand(UINT id)
         return;
     }
     if (CZuvoView* view = GetActiveZuvoView()) {
-        switch (id) {
-        case 610:
+        if (id == 608)
+            view->StartStiEditChgSetting();
+        else if (id == 610)
             view->StartStiEditChgType();
-            break;
-        }
+        else
+            view->StartStiEditChgNumSize();
     }
     ReleaseToolButtons();
     m_wndToolBoxA.GetToolBarCtrl().PressButton(wanted, TRUE);

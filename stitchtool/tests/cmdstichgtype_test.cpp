@@ -87,6 +87,7 @@ protected:
         beeps.clear();
         pressEnter();
         EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
+        EXPECT_FALSE(stringOf(prompt).empty());
         EXPECT_EQ(status(), stringOf(prompt));
         EXPECT_EQ(cmd->m_pTarget, target);
         EXPECT_EQ(cmd->m_pCandidate, nullptr);
@@ -384,6 +385,8 @@ TEST_F(ChangeTypeCommand, TheMainFramesCommandsStartWhatToolBoxAShows)
         int button;
         const char* stitchClass;
     } cases[] = {
+        {608, 17318, "CCmdStiEditChgSetting"},
+        {609, 17317, "CCmdStiEditChgNumSize"},
         {610, 17316, "CCmdStiEditChgType"},
     };
     for (const auto& c : cases) {
@@ -402,6 +405,13 @@ TEST_F(ChangeTypeCommand, TheMainFramesCommandsStartWhatToolBoxAShows)
         frame->SendMessage(WM_COMMAND, c.command, 0);
         EXPECT_TRUE(IsObjectOfClass(view->GetCurrentCmd(), c.stitchClass));
         EXPECT_TRUE(box->GetToolBarCtrl().IsButtonPressed(c.button));
+    }
+    // 612 and 613 want buttons of their own, which the stitch-editing button never shows.
+    view->DeleteCommands(7);
+    pickVariant(box, index, 17317);
+    for (UINT command : {612u, 613u}) {
+        frame->SendMessage(WM_COMMAND, command, 0);
+        EXPECT_EQ(view->GetCurrentCmd(), nullptr) << command;
     }
 }
 
