@@ -378,6 +378,12 @@ short CCmdStiEditChgType::OnStart()
     CZuvoDoc* doc = view != NULL ? view->GetDocument() : NULL;
     if (doc == NULL || m_pTarget == NULL)
         return -2;
+    // A target that has left the document (taken out meanwhile) is neither replaced nor deleted.
+    CDudList* stitches = doc->GetStiList();
+    if (stitches == NULL || stitches->FindPos(m_pTarget) == NULL) {
+        m_pTarget = NULL;
+        return -2;
+    }
     if (m_pTarget->GetFamily() == kManualFamily)
         return -1;
     short result = 0;

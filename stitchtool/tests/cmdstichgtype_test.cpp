@@ -195,7 +195,7 @@ TEST_F(ChangeTypeCommand, AResultOutsideTheFrameIsDiscarded)
     EXPECT_EQ(((CElement*)fill->CElement::GetAttachedList()->GetHead())->GetAttachedList()->GetHead(), fill);
 }
 
-TEST_F(ChangeTypeCommand, WithoutAStitchBarNoObjectIsMade)
+TEST_F(ChangeTypeCommand, WithoutAStitchBarOrATargetInTheDocumentNoObjectIsMade)
 {
     CStitch_Fill_Fill* fill = addFill(10, 10, 20, true);
     CCmdStiEditChgType* cmd = launch();
@@ -207,6 +207,16 @@ TEST_F(ChangeTypeCommand, WithoutAStitchBarNoObjectIsMade)
     frame->m_pStitchBar = bar;
     EXPECT_EQ(stitchAt(0), fill);
     EXPECT_EQ(undoSteps(), steps);
+
+    // A target taken out of the document meanwhile is left alone.
+    showStitchType(kLineGroup, kWalkType);
+    doc->GetStiList()->RemoveElement(fill);
+    EXPECT_EQ(cmd->OnStart(), -2);
+    EXPECT_EQ(cmd->m_pTarget, nullptr);
+    EXPECT_EQ(stitchCount(), 0);
+    EXPECT_EQ(undoSteps(), steps);
+    ((CElement*)fill->CElement::GetAttachedList()->GetHead())->GetAttachedList()->RemoveElement(fill);
+    delete fill;
 }
 
 TEST_F(ChangeTypeCommand, PatternAndMotifTypesTakeTheEditorsOrOpenThem)
