@@ -37,6 +37,8 @@ namespace
 constexpr DWORD kToolBoxStyle = 0x50002834; // child, visible, top, fly-by, tool tips, dynamic size
 constexpr DWORD kPopupStyle = 0x40002832;   // child, top, fly-by, tool tips, fixed size
 constexpr DWORD kStitchBarStyle = 0x50002830;
+// The overlap part of a fill-bleeds object, and the fill-bleeds type whose picture it shows.
+constexpr int kOverlapGroup = 17454, kOverlapType = 17460, kFillGroup = 17420, kFillBleedsType = 17422;
 constexpr DWORD kStatusBarStyle = 0x50008200; // child, visible, bottom
 
 const UINT kIndicators[] = {0, 16780, 16781, 16782, 16783, 16773, 16772};
@@ -440,6 +442,21 @@ BOOL CMainFrame::ShowChgSettingsBar(int noRadial)
         return FALSE;
     bar->Values.RadialFlag = (BYTE)(noRadial != 0);
     bar->SetFixedButtons();
+    finishStitchBar(bar);
+    return TRUE;
+}
+
+BOOL CMainFrame::ShowOverlapBar()
+{
+    // No popup offers the overlap part: its buttons are the special group's and the fill-bleeds
+    // type's pictures. The change command fills the bar itself.
+    CTBStitch* bar = CreateStitchToolBarByCmdId(kOverlapGroup, kOverlapType);
+    if (bar == NULL || !installStitchBar(bar, 0))
+        return FALSE;
+    int fillGroup = CTBStitch::GroupIndexOf(kFillGroup);
+    bar->SetGroupTypeButtons(
+        CTBStitch::GroupImageAt(CTBStitch::GroupIndexOf(kOverlapGroup)), kOverlapGroup,
+        CTBStitch::TypeImageAt(fillGroup, CTBStitch::TypeIndexOf(fillGroup, kFillBleedsType)), kOverlapType);
     finishStitchBar(bar);
     return TRUE;
 }

@@ -113,6 +113,9 @@ public:
     // The change-settings bar of a selection of mixed stitch types (group 17466, type 17467),
     // its fields empty; noRadial goes to its radial flag. False when the window cannot be made.
     BOOL ShowChgSettingsBar(int noRadial);
+    // The bar of a fill's overlap member (group 17454, type 17460), which no popup offers; its
+    // values are the caller's to fill. False when the window cannot be made.
+    BOOL ShowOverlapBar();
     // The lettering shape bar of the typing and shaping commands (type 17471), with the defaults;
     // the option bar then takes its commands from the general options.
     BOOL ShowLetteringBar();

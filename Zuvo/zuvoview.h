@@ -453,10 +453,10 @@ public:
     void StartStiEditPts();
     void StartStiEditShortStiRmv();
     void StartStiEditTrimCode();
-    // 17318: changes the parameters of the selected (or clicked) stitch objects.
-    void StartStiEditChgSetting();
     // 17317: changes the number of stitches or the size of the selected stitch objects.
     void StartStiEditChgNumSize();
+    // 17318: changes the parameters of the selected (or clicked) stitch objects.
+    void StartStiEditChgSetting();
     void StartStiFrameMoveCode();
     // 17316: the change of a selected stitch object's type (stitch-gated).
     void StartStiEditChgType();

@@ -279,14 +279,14 @@ void CZuvoView::StartStiEditTrimCode()
     startStitchCommand(makeCommand<CCmdStiEditTrimCode>, true);
 }
 
-void CZuvoView::StartStiEditChgSetting()
-{
-    startStitchCommand(makeCommand<CCmdStiEditChgSetting>, true);
-}
-
 void CZuvoView::StartStiEditChgNumSize()
 {
     startStitchCommand(makeCommand<CCmdStiEditChgNumSize>, true);
+}
+
+void CZuvoView::StartStiEditChgSetting()
+{
+    startStitchCommand(makeCommand<CCmdStiEditChgSetting>, true);
 }
 
 void CZuvoView::StartStiFrameMoveCode()

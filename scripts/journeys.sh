@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip stitchtype tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip numsize stitchtype tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -61,6 +61,7 @@ declare -A J_ABOUT=(
     [points]="the stitch point editor on a fill: a band selects needle points, Delete takes them out of the stitch count, Undo puts them back"
     [pointkeys]="the point editor takes a fill with a click on its stitches, End selects its last needle point, Delete removes it and Undo brings it back"
     [pointclip]="the stitch point editor's popup on a fill: Cut takes the needle points a band selects out of the stitch count, Paste puts them back"
+    [numsize]="the numbers-and-sizes variant of tool box A's settings button takes a fill with a click; 200 % typed into its count bar doubles the fill's stitches in one undo step"
     [stitchtype]="a fill's stitch type changed through tool box A's stitch-editing variants and the stitch bar's type popup; the saved file holds the new type"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
@@ -1149,22 +1150,6 @@ j_points() {
     key ctrl+z
     wait_until 10 title_stitches_are "$all" || fail "Undo gave $(title_stitches) stitches, not the $all the fill had"
 }
-# Holds a tool-box button until its variants pop up beside it, then picks the variant.
-pick_variant() {
-    local x y
-    read -r x y _ < <(J_PROBE button "$1") || fail "no visible button for command $1"
-    xdotool mousemove "$x" "$y"
-    pause 0.1
-    xdotool mousedown 1
-    sleep 1.2
-    xdotool mouseup 1
-    pause
-    wait_until 5 J_PROBE button "$2" || fail "holding button $1 popped up no variant $2"
-    local vx vy
-    read -r vx vy _ < <(J_PROBE button "$2")
-    click_at "$vx" "$vy"
-    pointer_to_view
-}
 
 j_stitchtype() {
     start_program
@@ -1232,6 +1217,50 @@ point_popup() {
     click_at "$x" "$y" 3
     wait_until 3 J_PROBE popup || fail "the right click opened no point popup"
     key "$1"
+}
+
+# Holds a tool-box button until its variants pop up and picks the variant.
+pick_variant() {
+    local x y
+    read -r x y _ < <(J_PROBE button "$1") || fail "the tool box shows no button $1"
+    xdotool mousemove "$x" "$y"
+    pause 0.1
+    xdotool mousedown 1
+    sleep 1.2
+    xdotool mouseup 1
+    pause
+    wait_until 5 J_PROBE button "$2" || fail "holding button $1 popped up no variant $2"
+    local vx vy
+    read -r vx vy _ < <(J_PROBE button "$2")
+    click_at "$vx" "$vy"
+}
+
+# The count bar of the numbers-and-sizes tool: its percentage field (16652).
+count_bar_shown() { [ -n "$(bar_edit 16652)" ]; }
+
+j_numsize() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    local filled
+    filled=$(title_stitches)
+    key Escape
+    pick_variant 17318 17317
+    # A click on the fill's stitches makes it the target: the count bar shows its stitch count.
+    click_mm 0 5
+    local x y w h
+    wait_until 5 count_bar_shown || fail "no count bar after the numbers-and-sizes tool started"
+    read -r x y w h < <(bar_edit 16652)
+    click_at $((x + w / 2)) $((y + h / 2))
+    key End shift+Home
+    type_text "200"
+    key Return
+    wait_until 20 title_stitches_above $((filled * 3 / 2)) ||
+        fail "200 % gave $(title_stitches) stitches, the fill had $filled"
+    focus_frame
+    menu "&Edit" "&Undo"
+    wait_until 10 title_stitches_are "$filled" || fail "Undo gave $(title_stitches) stitches, not $filled"
 }
 
 j_pointclip() {

@@ -562,9 +562,8 @@ int CCmdStiEditChgSetting::ShowMemberBar(int refreshOnly)
     if (m_pMainFrame == NULL)
         return -1;
     if (!refreshOnly) {
-        int groupIndex = CTBStitch::GroupIndexOf(kGroupSpecial);
-        int typeIndex = CTBStitch::TypeIndexOf(groupIndex, kTypeOverlap);
-        if (groupIndex == -1 || typeIndex == -1 || !m_pMainFrame->CreateTBStitch(groupIndex, typeIndex, 1))
+        // The overlap type is in no popup's table, so the frame makes its bar by the ids.
+        if (!m_pMainFrame->ShowOverlapBar())
             return -1;
         rememberShownBar();
     }

@@ -145,6 +145,30 @@ protected:
         ASSERT_TRUE(frame->CreateTBStitch(groupIndex, CTBStitch::TypeIndexOf(groupIndex, type), 0));
         ASSERT_EQ(frame->GetStitchToolBar()->GetTypeId(), type);
     }
+    // A stitch object on the current layer, selectable and selected, with its box, added to the
+    // design.
+    template <class T> T* placeStitch(T* stitch)
+    {
+        stitch->SetLayer(doc->GetCurrentLayer());
+        stitch->SetSelectable(TRUE);
+        stitch->SetSelected(TRUE);
+        stitch->ComputeBoundingBox();
+        doc->AddStitchObject(stitch);
+        return stitch;
+    }
+    // A press and release of the left button over the design point.
+    void clickAt(CPointD p)
+    {
+        CPoint device = view->GetMapping()->DesignToClient(p);
+        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(device.x, device.y));
+        view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(device.x, device.y));
+    }
+    // A click on the middle of the stitch object's first stitch.
+    void clickOn(CStitch* s)
+    {
+        CPointD a = s->GetKnotArray()[0], b = s->GetKnotArray()[1];
+        clickAt(CPointD((a.x + b.x) / 2, (a.y + b.y) / 2));
+    }
     // The stitch tool box's button, as the tool box sends it.
     void press(int id) { frame->SendMessage(1236, (WPARAM)&frame->m_wndToolBoxC, id); }
     void pressEnter() { view->SendMessage(WM_KEYDOWN, VK_RETURN, 0); }

@@ -85,7 +85,7 @@ protected:
         CStitch_Manual_Normal* column = new CStitch_Manual_Normal(array, (int)points.size());
         for (int i = 0; i < (int)points.size(); i++)
             column->SetAttribute(i, i < underlay ? kUnderlay : 0);
-        return placed(column);
+        return placeStitch(column);
     }
     // A motif line through a few points, without sources. Selected.
     CStitch_Line_Motif* addMotifLine(double x, double y)
@@ -93,18 +93,8 @@ protected:
         CPointD* array = new CPointD[3]{at(x, y), at(x + 5, y), at(x + 10, y + 2)};
         CStitch_Line_Motif* line = new CStitch_Line_Motif;
         line->SetKnots(3, array);
-        return placed(line);
+        return placeStitch(line);
     }
-    template <class T> T* placed(T* stitch)
-    {
-        stitch->SetLayer(doc->GetCurrentLayer());
-        stitch->SetSelectable(TRUE);
-        stitch->SetSelected(TRUE);
-        stitch->ComputeBoundingBox();
-        doc->AddStitchObject(stitch);
-        return stitch;
-    }
-
     CCmdStiEditChgNumSize* launch()
     {
         view->SendMessage(1236, 0, 17317);
@@ -146,17 +136,6 @@ protected:
         for (POSITION pos = doc->GetStiList()->GetHeadPosition(); pos != NULL;)
             all.push_back((CStitch*)doc->GetStiList()->GetNext(pos));
         return all;
-    }
-    void clickAt(CPointD p)
-    {
-        CPoint device = view->GetMapping()->DesignToClient(p);
-        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(device.x, device.y));
-        view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(device.x, device.y));
-    }
-    void clickOn(CStitch* s)
-    {
-        CPointD a = s->GetKnotArray()[0], b = s->GetKnotArray()[1];
-        clickAt(CPointD((a.x + b.x) / 2, (a.y + b.y) / 2));
     }
 };
 
@@ -333,7 +312,7 @@ TEST_F(ChgNumSizeCommand, StartRefusals)
 
     // Nothing selected, and only an object that cannot be edited: the command stays without a
     // target and without its bar.
-    CStitch_Special_Cross* cross = placed(new CStitch_Special_Cross);
+    CStitch_Special_Cross* cross = placeStitch(new CStitch_Special_Cross);
     cross->SetKnots(2, new CPointD[2]{at(50, 50), at(52, 50)});
     struct Case {
         const char* name;

@@ -73,19 +73,6 @@ protected:
         view->SendMessage(1236, 0, id);
         return DYNAMIC_DOWNCAST(CCmdStiEditTrimCode, view->GetCurrentCmd());
     }
-    // A press and release of the left button over the design point.
-    void clickAt(CPointD p)
-    {
-        CPoint device = view->GetMapping()->DesignToClient(p);
-        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(device.x, device.y));
-        view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(device.x, device.y));
-    }
-    // A click on the middle of the object's first stitch.
-    void clickOn(CStitch* s)
-    {
-        CPointD a = s->GetKnotArray()[0], b = s->GetKnotArray()[1];
-        clickAt(CPointD((a.x + b.x) / 2, (a.y + b.y) / 2));
-    }
     int undoSteps() { return doc->GetUndoRing()->count; }
     static int count(CStitch* s) { return s->CPly::GetKnotCount(); }
     static std::vector<DWORD> words(CStitch* s)

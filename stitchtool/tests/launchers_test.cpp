@@ -251,7 +251,7 @@ TEST_F(StitchLaunchers, StitchToolsRefuseWhileStitchesAreHiddenOrMissing)
 {
     const WORD shown = view->GetDisplayMode();
     view->SetDisplayMode(shown & ~kViewShowStitches);
-    for (int id : {17311, 17313, 17329, 17331}) {
+    for (int id : {17311, 17313, 17318, 17329, 17331}) {
         SCOPED_TRACE(id);
         beeps.clear();
         seen.defaultTool = 0;
@@ -291,6 +291,11 @@ TEST_F(StitchLaunchers, StitchEditingToolsInstallTheirCommands)
         EXPECT_TRUE(IsObjectOfClass(view->GetCurrentCmd(), c.command));
         EXPECT_TRUE(beeps.empty());
     }
+    // Changing settings with nothing selected: the command is installed and asks for a selection.
+    beeps.clear();
+    view->SendMessage(1236, 0, 17318);
+    EXPECT_TRUE(IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiEditChgSetting"));
+    EXPECT_EQ(status(), stringOf(16689));
     // The start and end points need no stitches shown.
     view->SetDisplayMode(view->GetDisplayMode() & ~kViewShowStitches);
     view->SendMessage(1236, 0, 17329);
