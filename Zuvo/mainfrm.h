@@ -220,6 +220,12 @@ public:
     // 605 manual stitch entry, 606 manual jump entry: started when tool box C shows that tool on
     // its second button, else that button switches to it.
     afx_msg void OnManualStitchCommand(UINT id);
+    // 608 change settings, 609, 612 and 613 change numbers and sizes, 610 change stitch type: the
+    // active view starts the command when tool box A's stitch-editing button shows it (the button
+    // then pressed); otherwise the button is switched to it.
+    afx_msg void OnStitchEditCommand(UINT id);
+    // The index of tool box A's stitch-editing variant button; 0 when there is none.
+    int StitchEditButtonIndex();
     // Sewing simulation.
     // 604: the active view starts or ends the sewing simulation.
     afx_msg void OnSimulationCommand();

@@ -12,6 +12,7 @@
 #include "Zuvo/zuvoview.h"
 #include "elements/stitypes.h"
 #include "files/win32/clipboard.h"
+#include "interfacetool/core/tbartables.h"
 #include "interfacetool/paramset.h"
 #include "interfacetool/tbstitch.h"
 #include "machine/win32/mcodesetdialog.h"
@@ -115,6 +116,8 @@ ON_UPDATE_COMMAND_UI(2496, OnUpdateToolCommand)
 // Stitch command launchers.
 ON_COMMAND_RANGE(600, 601, OnBackgroundFadeCommand)
 ON_COMMAND_RANGE(605, 606, OnManualStitchCommand)
+ON_COMMAND_RANGE(608, 610, OnStitchEditCommand)
+ON_COMMAND_RANGE(612, 613, OnStitchEditCommand)
 // Sewing simulation.
 ON_COMMAND(604, OnSimulationCommand)
 // Machine output.
@@ -575,6 +578,73 @@ void CMainFrame::OnManualStitchCommand(UINT id)
     }
     ReleaseToolButtons();
     m_wndToolBoxC.GetToolBarCtrl().PressButton(wanted, TRUE);
+}
+
+// The stitch-editing commands share one variant button of tool box A (command group 21): its
+// first button, after the first, that shows a command of the group's first run of rows.
+int CMainFrame::StitchEditButtonIndex()
+{
+    const int kStitchEditGroup = 21;
+    int rows = 0;
+    const TBarGroupRow* table = tbarVariantTables(1, &rows);
+    int first = 0;
+    while (first < rows && table[first].group != kStitchEditGroup)
+        first++;
+    int end = first;
+    while (end < rows && table[end].group == kStitchEditGroup)
+        end++;
+    if (first == end || m_wndToolBoxA.m_hWnd == NULL)
+        return 0;
+    const int count = m_wndToolBoxA.GetCount();
+    for (int index = 1; index < count; index++) {
+        const int id = (int)m_wndToolBoxA.GetItemID(index);
+        for (int row = first; row < end; row++)
+            if (table[row].commandId == id)
+                return index;
+    }
+    return 0;
+}
+
+void CMainFrame::OnStitchEditCommand(UINT id)
+{
+    // The button id each command wants; 609, 612 and 613 all start the same command, which takes
+    // its way of changing from its bar.
+    int wanted = 0;
+    switch (id) {
+    case 608:
+        wanted = 17318;
+        break;
+    case 609:
+        wanted = 17317;
+        break;
+    case 610:
+        wanted = 17316;
+        break;
+    case 612:
+        wanted = 17334;
+        break;
+    case 613:
+        wanted = 17335;
+        break;
+    default:
+        return;
+    }
+    if (m_wndToolBoxA.m_hWnd == NULL)
+        return;
+    if ((int)m_wndToolBoxA.GetItemID(StitchEditButtonIndex()) != wanted) {
+        UpdateToolBoxButton(&m_wndToolBoxA, wanted, m_wndToolBoxA.m_nKind);
+        return;
+    }
+    if (CZuvoView* view = GetActiveZuvoView()) {
+        if (id == 608)
+            view->StartStiEditChgSetting();
+        else if (id == 610)
+            view->StartStiEditChgType();
+        else
+            view->StartStiEditChgNumSize();
+    }
+    ReleaseToolButtons();
+    m_wndToolBoxA.GetToolBarCtrl().PressButton(wanted, TRUE);
 }
 
 // Sewing simulation.

@@ -17,6 +17,7 @@
 #include "interfacetool/tbstitch.h"
 #include "interfacetool/tbstitchpopup.h"
 #include "stitchtool/cmdstichgnumsize.h"
+#include "stitchtool/cmdstichgtype.h"
 
 #include <algorithm>
 #include <vector>
@@ -493,7 +494,7 @@ void CMainFrame::OnStitchDropdownPick(int rememberedIndex, CDudTBar* popup, int 
         return;
     }
     // The change-type command keeps the fill group it edits.
-    if (view != NULL && IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiEditChgType") &&
+    if (view != NULL && DYNAMIC_DOWNCAST(CCmdStiEditChgType, view->GetCurrentCmd()) != NULL &&
         m_pStitchBar->GetGroupId() == 17439)
         return;
     DoStitchDropdownCmd(rememberedIndex, pickedIndex);

@@ -458,6 +458,8 @@ public:
     // 17318: changes the parameters of the selected (or clicked) stitch objects.
     void StartStiEditChgSetting();
     void StartStiFrameMoveCode();
+    // 17316: the change of a selected stitch object's type (stitch-gated).
+    void StartStiEditChgType();
     // Play (17350, 17378 realistic) and machine codes (17355) need stitch objects to show.
     void StartStiViewPlay(int realistic);
     void StartStiViewMachineCode();

@@ -19,6 +19,7 @@
 #include "stitchtool/cmdstiautotypes.h"
 #include "stitchtool/cmdstichgnumsize.h"
 #include "stitchtool/cmdstichgsetting.h"
+#include "stitchtool/cmdstichgtype.h"
 #include "stitchtool/cmdstieditpts.h"
 #include "stitchtool/cmdstifont.h"
 #include "stitchtool/cmdstiframemove.h"
@@ -120,7 +121,6 @@ const EditTool kEditTools[] = {
     {17311, true, makeCommand<CCmdStiEditChgSq>},
     {17312, false, NULL},
     {17315, false, NULL},
-    {17316, true, NULL},
     {17317, true, makeCommand<CCmdStiEditChgNumSize>},
     {17324, true, NULL},
     {17325, true, NULL},
@@ -186,6 +186,10 @@ void CZuvoView::OnTB_StitchEdit(UINT id)
     }
     if (id == 17331) {
         StartStiEditTrimCode();
+        return;
+    }
+    if (id == 17316) {
+        StartStiEditChgType();
         return;
     }
     if (id == 17318) {
@@ -288,6 +292,11 @@ void CZuvoView::StartStiEditChgSetting()
 void CZuvoView::StartStiFrameMoveCode()
 {
     startStitchCommand(makeCommand<CCmdStiFrameMoveCode>, false);
+}
+
+void CZuvoView::StartStiEditChgType()
+{
+    startStitchCommand(makeCommand<CCmdStiEditChgType>, true);
 }
 
 void CZuvoView::StartStiViewPlay(int realistic)

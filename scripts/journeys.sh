@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -68,6 +68,7 @@ declare -A J_ABOUT=(
     [startend]="the design start and end tool, a variant on tool box A: its needle-point centre puts both points in the middle of the stitches, two clicks set them apart; the saved files hold them"
     [print]="File > Print on a filled design prints it on the test printer (a PostScript file): one page with the stitches' lines"
     [numsize]="the numbers-and-sizes variant of tool box A's settings button takes a fill with a click; 200 % typed into its count bar doubles the fill's stitches in one undo step"
+    [stitchtype]="a fill's stitch type changed through tool box A's stitch-editing variants and the stitch bar's type popup; the saved file holds the new type"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
@@ -1252,6 +1253,38 @@ j_points() {
     key ctrl+z
     wait_until 10 title_stitches_are "$all" || fail "Undo gave $(title_stitches) stitches, not the $all the fill had"
 }
+
+j_stitchtype() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    key Escape
+    # The stitch-editing button of tool box A shows the change-settings tool at first; the change
+    # of stitch type is one of its variants. A click on the fill's stitches makes it the target.
+    pick_variant 17318 17316
+    click_mm 0 5
+    # The stitch bar shows the fill's tatami type; its type popup offers the other fill types.
+    local tx ty
+    read -r tx ty _ < <(J_PROBE button 17421) || fail "the stitch bar does not show the fill's tatami type"
+    click_at "$tx" "$ty"
+    wait_until 5 J_PROBE button 17422 || fail "the type button opened no popup of fill types"
+    local px py
+    read -r px py _ < <(J_PROBE button 17422)
+    click_at "$px" "$py"
+    wait_until 5 no_button 17421 || fail "the bar still shows the tatami type after the pick"
+    click_mm 0 5
+    key Return
+    local saved=$J_DIR/stitchtype.dud
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$saved"
+    [ -f "$saved" ] || fail "Save As wrote no file"
+    dud_dump "$saved" >"$J_DIR/stitchtype.txt" || fail "the saved file does not read back"
+    grep -q '^stitch 0 CStitch_Fill_FillBleeds ' "$J_DIR/stitchtype.txt" ||
+        fail "the saved fill is not a fill with bleeds: $(grep '^stitch ' "$J_DIR/stitchtype.txt")"
+    [ "$(grep -c '^stitch ' "$J_DIR/stitchtype.txt")" = 1 ] || fail "the change left more than one stitch object"
+}
+
 title_stitches_below() { [ "$(title_stitches)" -lt "$1" ] 2>/dev/null; }
 
 j_pointkeys() {
