@@ -30,7 +30,9 @@
 #include "machine/design/mdesign.h"
 #include "machine/mformat.h"
 #include "output/dibutil.h"
+#include "output/mailsend.h"
 #include "output/pathext.h"
+#include "output/reporthtml.h"
 #include "platform/mfc/filedlg.h"
 #include "stitches/stitch.h"
 #include "stitches/stitchclasses.h"
@@ -320,6 +322,11 @@ ON_UPDATE_COMMAND_UI(2004, OnUpdateExportMotif)
 ON_COMMAND(2417, OnDeleteSelection)
 ON_COMMAND(2419, OnSortColors)
 ON_UPDATE_COMMAND_UI(2419, OnUpdateSortColors)
+// Design report and mail.
+ON_COMMAND(2413, OnDesignReport)
+ON_UPDATE_COMMAND_UI(2413, OnUpdateDesignReport)
+ON_COMMAND(2414, OnMailDesign)
+ON_UPDATE_COMMAND_UI(2414, OnUpdateMailDesign)
 ON_COMMAND(ID_FILE_SAVE, OnFileSave)
 ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
 ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
@@ -1068,4 +1075,26 @@ void CZuvoDoc::OnUpdateExportMotif(CCmdUI* pCmdUI)
         paths->RemoveAll();
         delete paths;
     }
+}
+
+// --- Design report and mail ----------------------------------------------------------------
+
+void CZuvoDoc::OnDesignReport()
+{
+    reportWriteHtml(this);
+}
+
+void CZuvoDoc::OnUpdateDesignReport(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pStitches != NULL && !m_pStitches->IsEmpty());
+}
+
+void CZuvoDoc::OnMailDesign()
+{
+    mailSendDesign(this);
+}
+
+void CZuvoDoc::OnUpdateMailDesign(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
 }

@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export report windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -51,6 +51,7 @@ declare -A J_ABOUT=(
     [machine]="Machine > Write to File or Disk writes the design to a DST file chosen with Browse, which opens again; Send to Machine, Receive Design, Format Machine Disk and Machine Code Sets open their dialogs"
     [badfile]="opening a damaged, foreign or cut file says which file and why"
     [export]="Export Image writes the picture of a design with stitches"
+    [report]="File > Design Report, grey without stitches, writes the page of a filled design and its two pictures"
     [windows]="design windows stay inside the frame; the overview, help and status bar answer"
     [dialogs]="New Design makes a design of the size typed, Cancel makes none; the layer window and the statistics open from the tool box"
     [ports]="the options dialog's port box shows COM1 at first (the options' factory port) and its settings button opens that port's line settings"
@@ -723,6 +724,27 @@ j_export() {
     identify -format '%w %h' "$picture" | grep -qx '80 60' || fail "the bitmap is $(identify -format '%w x %h' "$picture"), not 80 x 60"
     [ "$(count_pixels "$picture" 0 0 40 30 220 40 40 10)" = 1200 ] || fail "the top left quarter of the bitmap is not red"
     [ "$(count_pixels "$picture" 40 30 40 30 230 210 40 10)" = 1200 ] || fail "the bottom right quarter is not yellow"
+}
+
+j_report() {
+    start_program
+    new_design
+    calibrate
+    expect_menu_disabled "&File" "Design &Report..."
+    fill_pentagon
+    expect_menu_enabled "&File" "Design &Report..."
+    local page=$J_DIR/rose.htm
+    menu "&File" "Design &Report..."
+    file_dialog_enter "Save As" "$page"
+    wait_until 10 test -f "$page" || fail "Design Report wrote no page"
+    grep -q 'img src="rose_sti.gif"' "$page" || fail "the page does not show rose_sti.gif"
+    grep -Eq 'No. of Stitches: [1-9][0-9]*<br>' "$page" || fail "the page gives no stitches"
+    local picture size
+    for picture in rose_sti.gif rose_simu.gif; do
+        [ -f "$J_DIR/$picture" ] || fail "Design Report wrote no $picture"
+        size=$(identify -format '%w %h' "$J_DIR/$picture") || fail "$picture is no picture"
+        [[ " $size " == *" 364 "* ]] || fail "$picture is $size, its longer side not 364"
+    done
 }
 
 # A rectangle (x y w h) lies inside another.
