@@ -44,3 +44,23 @@ function(zuvo_resource_dll)
   endforeach()
   add_custom_target(${R_NAME}_dll ALL DEPENDS ${outputs})
 endfunction()
+
+# zuvo_program_resources(<target> <script> [<files the script reads>...])
+#   Compiles the script with wrc and links its resources into the winelib program <target>
+#   itself, where the program finds them in its own module (GetModuleHandle(NULL)). The script's
+#   files are named relative to its folder.
+function(zuvo_program_resources target rc)
+  get_filename_component(rc ${rc} ABSOLUTE)
+  get_filename_component(rcdir ${rc} DIRECTORY)
+  set(res ${CMAKE_CURRENT_BINARY_DIR}/${target}_own.res)
+  add_custom_command(OUTPUT ${res}
+    COMMAND ${ZUVO_WRC} -I/usr/include/wine/wine/windows -I${rcdir} -o ${res} ${rc}
+    WORKING_DIRECTORY ${rcdir}
+    DEPENDS ${rc} ${ARGN}
+    COMMENT "Resources of ${target}"
+    VERBATIM)
+  add_custom_target(${target}_own_res DEPENDS ${res})
+  add_dependencies(${target} ${target}_own_res)
+  target_link_libraries(${target} PRIVATE ${res})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${res})
+endfunction()

@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export report windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export export_dxf report windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -51,6 +51,7 @@ declare -A J_ABOUT=(
     [machine]="Machine > Write to File or Disk writes the design to a DST file chosen with Browse, which opens again; Send to Machine, Receive Design, Format Machine Disk and Machine Code Sets open their dialogs"
     [badfile]="opening a damaged, foreign or cut file says which file and why"
     [export]="Export Image writes the picture of a design with stitches"
+    [export_dxf]="the design menu's outline export writes a DXF drawing that ezdxf reads and a placeable metafile of the design's size"
     [report]="File > Design Report, grey without stitches, writes the page of a filled design and its two pictures"
     [windows]="design windows stay inside the frame; the overview, help and status bar answer"
     [dialogs]="New Design makes a design of the size typed, Cancel makes none; the layer window and the statistics open from the tool box"
@@ -724,6 +725,45 @@ j_export() {
     identify -format '%w %h' "$picture" | grep -qx '80 60' || fail "the bitmap is $(identify -format '%w x %h' "$picture"), not 80 x 60"
     [ "$(count_pixels "$picture" 0 0 40 30 220 40 40 10)" = 1200 ] || fail "the top left quarter of the bitmap is not red"
     [ "$(count_pixels "$picture" 40 30 40 30 230 210 40 10)" = 1200 ] || fail "the bottom right quarter is not yellow"
+}
+
+# The popup and the text of the design menu's item with the command id, from the resource script.
+design_menu_item() {
+    awk -v id="$1" '
+        /^IDR_DESIGNTYPE MENU/ { inside = 1 }
+        inside && /^END/ { exit }
+        inside && /POPUP "/ { split($0, p, "\""); popup = p[2] }
+        inside && $0 ~ ", *" id "[ ,]*$" { split($0, m, "\""); print popup; print m[2]; exit }
+    ' "$J_ROOT/Zuvo/res/ZuvoRes.rc" | sed 's/\\t.*//'
+}
+
+j_export_dxf() {
+    local item
+    mapfile -t item < <(design_menu_item 2405)
+    [ "${#item[@]}" = 2 ] || skip "issue 76: the design menu's outline export item (command 2405)"
+    start_program
+    new_design
+    calibrate
+    draw_pentagon
+    # DXF: one closed polyline of the pentagon's five corners, read by ezdxf without complaint.
+    local dxf=$J_DIR/outline.dxf wmf=$J_DIR/outline.wmf
+    menu "${item[0]}" "${item[1]}"
+    file_dialog_enter "Export Outlines" "$dxf"
+    wait_until 5 test -s "$dxf" || fail "the outline export wrote no DXF file"
+    local read
+    read=$(/usr/bin/python3 "$J_ROOT/output/export/tests/dxfcheck.py" "$dxf" 2>&1) ||
+        fail "ezdxf does not read the DXF file cleanly: $read"
+    log "$read"
+    grep -q '^LWPOLYLINE 100B 1 [-0-9]* closed=1 [^;]*;[^;]*;[^;]*;[^;]*;[^;]*$' <<<"$read" ||
+        fail "the DXF file holds no closed polyline of five corners: $read"
+    # A name ending in .wmf: a placeable metafile of the 100 x 100 mm design (3927 units of 1/1000
+    # inch a side).
+    menu "${item[0]}" "${item[1]}"
+    file_dialog_enter "Export Outlines" "$wmf"
+    wait_until 5 test -s "$wmf" || fail "the outline export wrote no metafile"
+    local words
+    words=$(od -An -tu2 -N16 "$wmf" | tr -s ' ' | sed 's/^ //')
+    [ "$words" = "52695 39622 0 0 0 3927 3927 1000" ] || fail "the metafile's header reads \"$words\""
 }
 
 j_report() {

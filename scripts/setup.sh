@@ -12,6 +12,8 @@ packages=(
   librsvg2-bin imagemagick
   xvfb x11-apps xdotool
   dosfstools mtools
+  # the outline export's tests read the DXF files back with ezdxf
+  python3-ezdxf
 )
 
 missing=()
