@@ -85,6 +85,10 @@ ON_COMMAND_EX_RANGE(17000, 17750, OnButtonCommand)
 ON_COMMAND(14744, OnRealisticImage)
 ON_UPDATE_COMMAND_UI(14744, OnUpdateRealisticImage)
 
+// Printing the design's stitches (the print preview and direct print stay with the class library).
+ON_COMMAND(ID_FILE_PRINT, OnPrintDesign)
+ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdatePrintDesign)
+
 // Basic shape drawing (17654 comes through OnButtonCommand).
 ON_COMMAND_RANGE(14120, 14120, OnShapeToolCommand)
 ON_COMMAND_RANGE(16721, 16721, OnShapeToolCommand)

@@ -483,6 +483,10 @@ public:
     // Command 14744 does nothing; it is enabled while the design has stitch objects.
     afx_msg void OnRealisticImage();
     afx_msg void OnUpdateRealisticImage(CCmdUI* pCmdUI);
+    // 57607: prints the design's stitches through the print options dialog, owned by the main
+    // frame; enabled, and doing anything, only while the design has stitch objects.
+    afx_msg void OnPrintDesign();
+    afx_msg void OnUpdatePrintDesign(CCmdUI* pCmdUI);
 
     // Machine code command.
     // 2031-2082, the machine code popup's commands: passed on to a current machine code command.

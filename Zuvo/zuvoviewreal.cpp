@@ -6,13 +6,19 @@
 #include "imaging/realview.h"
 #include "imaging/win32/dibcanvas_win32.h"
 #include "imaging/win32/dibsection.h"
+#include "output/core/printinfo.h"
 #include "output/dibutil.h"
+#include "output/printdialog.h"
+#include "output/printjob.h"
 #include "stitches/collectstitches.h"
 #include "stitches/stitch.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -481,6 +487,134 @@ int CZuvoView::ShowRealisticImage()
         }
     }
     return 0;
+}
+
+int PrintCaption(HDC dc, const DOCINFOA* docInfo, CZuvoView* view, int x, int y)
+{
+    HFONT font = printCreateFont(dc);
+    if (font == NULL)
+        return -1;
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE eights = {0, 0};
+    GetTextExtentPoint32A(dc, "8888", 4, &eights);
+    int lh = 8 * eights.cy / 7;
+    if (lh <= eights.cy)
+        lh = eights.cy + 1;
+    const int bottom = GetDeviceCaps(dc, VERTRES) - 10;
+    char lines[3][512];
+    int count = 0;
+    if (docInfo != NULL && docInfo->lpszDocName != NULL && docInfo->lpszDocName[0] != '\0')
+        snprintf(lines[count++], sizeof lines[0], "%.499s", docInfo->lpszDocName);
+    double w = 0, h = 0;
+    if (view != NULL)
+        view->GetDesignSize(&w, &h);
+    snprintf(lines[count++], sizeof lines[0], "X-Size(mm): %5.2f; Y-Size(mm): %5.2f", w, h);
+    printDateTextChecked(lines[count++], sizeof lines[0]);
+    int line = y + lh / 2;
+    for (int i = 0; i < count && line + lh <= bottom; i++, line += lh)
+        TextOutA(dc, x, line, lines[i], (int)strlen(lines[i]));
+    SelectObject(dc, old);
+    DeleteObject(font);
+    return 0;
+}
+
+int PrintBitmap(HDC dc, const DOCINFOA* docInfo, CZuvoView* view, HBITMAP bitmap, double leftMargin,
+                double topMargin, UINT copies, BOOL caption)
+{
+    if (dc == NULL || docInfo == NULL)
+        return -1;
+    const int pageW = GetDeviceCaps(dc, HORZRES), pageH = GetDeviceCaps(dc, VERTRES);
+    if (pageW <= 20 || pageH <= 20)
+        return -1;
+    const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    const int mx = std::min(std::max((int)(dpiX * leftMargin + 0.5), 10), pageW / 2);
+    const int my = std::min(std::max((int)(dpiY * topMargin + 0.5), 10), pageH / 2);
+    const double kx = dpiX / 96.0, ky = dpiY / 96.0;
+    const int pw = pageW - mx - 9, ph = pageH - my - 9;
+    if (pw <= 9 || ph <= 10)
+        return -1;
+    DIBSECTION ds;
+    if (bitmap == NULL || GetObjectA(bitmap, sizeof ds, &ds) != sizeof ds || ds.dsBm.bmBits == NULL)
+        return -1;
+    // The section's header and its colour table, read through a memory DC.
+    const int bits = ds.dsBmih.biBitCount;
+    const int colours = bits <= 8 ? 1 << bits : 0;
+    std::vector<BYTE> infoBytes(sizeof(BITMAPINFOHEADER) + colours * sizeof(RGBQUAD));
+    BITMAPINFO* info = (BITMAPINFO*)infoBytes.data();
+    info->bmiHeader = ds.dsBmih;
+    info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    if (colours > 0) {
+        HDC memory = CreateCompatibleDC(NULL);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        GetDIBColorTable(memory, 0, colours, info->bmiColors);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+    }
+    const int bw = ds.dsBm.bmWidth, bh = std::abs(ds.dsBmih.biHeight);
+    if (bw <= 0 || bh <= 0)
+        return -1;
+    const int nx = (int)std::ceil(bw * kx / pw), ny = (int)std::ceil(bh * ky / ph);
+    if (copies == 0)
+        copies = 1;
+    if (copies > 20)
+        copies = 20;
+    if (StartDocA(dc, docInfo) <= 0)
+        return -1;
+    const void* pixels = ds.dsBm.bmBits;
+    bool stop = false;
+    for (UINT copy = 0; copy < copies && !stop; copy++) {
+        if (nx <= 1 && ny <= 1) {
+            if (StartPage(dc) <= 0)
+                break;
+            const int iw = (int)(bw * kx), ih = (int)(bh * ky);
+            StretchDIBits(dc, mx, my, iw, ih, 0, 0, bw, bh, pixels, info, DIB_RGB_COLORS, SRCCOPY);
+            HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+            HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+            Rectangle(dc, mx, my, mx + iw, my + ih);
+            SelectObject(dc, oldPen);
+            SelectObject(dc, oldBrush);
+            if (caption && my + ih + 10 < pageH)
+                PrintCaption(dc, docInfo, view, mx, my + ih);
+            EndPage(dc);
+            continue;
+        }
+        const int tw = std::min(bw, (int)(pw / kx)), th = std::min(bh, (int)(ph / ky));
+        for (int j = 0; j * th < bh && !stop; j++)
+            for (int k = 0; k * tw < bw; k++) {
+                if (StartPage(dc) <= 0) {
+                    stop = true;
+                    break;
+                }
+                const int w = std::min(tw, bw - k * tw), h = std::min(th, bh - j * th);
+                // Source rows count from the bottom of a bottom-up section.
+                const int sy = ds.dsBmih.biHeight > 0 ? bh - j * th - h : j * th;
+                const int printedH = (int)(h * ky);
+                StretchDIBits(dc, mx, my, (int)(w * kx), printedH, k * tw, sy, w, h, pixels, info,
+                              DIB_RGB_COLORS, SRCCOPY);
+                const bool lastTile = (k + 1) * tw >= bw && (j + 1) * th >= bh;
+                if (lastTile && caption && my + printedH + 10 < ph)
+                    PrintCaption(dc, docInfo, view, mx, my + printedH);
+                EndPage(dc);
+                ResetDCA(dc, NULL);
+            }
+    }
+    EndDoc(dc);
+    return 0;
+}
+
+void CZuvoView::OnPrintDesign()
+{
+    CZuvoDoc* doc = GetDocument();
+    if (doc == NULL || doc->GetStiList() == NULL || doc->GetStiList()->IsEmpty())
+        return;
+    CWnd* frame = AfxGetMainWnd();
+    printDesign(frame != NULL ? frame->GetSafeHwnd() : NULL, doc);
+}
+
+void CZuvoView::OnUpdatePrintDesign(CCmdUI* pCmdUI)
+{
+    CZuvoDoc* doc = GetDocument();
+    pCmdUI->Enable(doc != NULL && doc->GetStiList() != NULL && !doc->GetStiList()->IsEmpty());
 }
 
 void CZuvoView::OnRealisticImage() {}

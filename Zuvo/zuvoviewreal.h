@@ -107,3 +107,15 @@ int BlitOverlayToView(RealisticOverlay* record);
 // the colour, starting from the last point before first that is not a jump. 0; -1 for a bad
 // record, an object without points or a range with nothing to draw.
 int DrawStitchRangeRealistic(RealisticOverlay* record, CElement* stitch, int first, int last, int colour);
+
+// Prints a DIB section on a printer: the bitmap at its screen size (96 pixels per inch) scaled to
+// the printer, left and top margins in inches (at least 10 pixels, at most half the page), tiled
+// over as many pages as it needs, copies times (0 gives 1, at most 20), with the caption below the
+// last tile when asked and there is room. 0; -1 for a null device context or document info, a
+// page of 20 pixels or less, no room left by the margins, a bitmap that is no DIB section, or a
+// document that cannot be started.
+int PrintBitmap(HDC dc, const DOCINFOA* docInfo, CZuvoView* view, HBITMAP bitmap, double leftMargin,
+                double topMargin, UINT copies, BOOL caption);
+// The caption at (x, y): the document name, the view's design size and the printed-on line, as
+// many as end 10 pixels above the page's bottom. 0; -1 without a font.
+int PrintCaption(HDC dc, const DOCINFOA* docInfo, CZuvoView* view, int x, int y);

@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export export_dxf report windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export export_dxf report windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip print tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -63,6 +63,7 @@ declare -A J_ABOUT=(
     [points]="the stitch point editor on a fill: a band selects needle points, Delete takes them out of the stitch count, Undo puts them back"
     [pointkeys]="the point editor takes a fill with a click on its stitches, End selects its last needle point, Delete removes it and Undo brings it back"
     [pointclip]="the stitch point editor's popup on a fill: Cut takes the needle points a band selects out of the stitch count, Paste puts them back"
+    [print]="File > Print on a filled design prints it on the test printer (a PostScript file): one page with the stitches' lines"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
@@ -785,6 +786,29 @@ j_report() {
         size=$(identify -format '%w %h' "$J_DIR/$picture") || fail "$picture is no picture"
         [[ " $size " == *" 364 "* ]] || fail "$picture is $size, its longer side not 364"
     done
+}
+
+# The design menu's Print with the test printer (Zuvo/tests/journey/zprinter.cpp): the options
+# dialog's OK prints the filled pentagon at 100 % on one A4 page of the PostScript file.
+j_print() {
+    local job=$J_DIR/printjob.ps dll
+    dll="Z:$(printf '%s' "$J_BUILD/Zuvo/ZuvoRes.dll" | tr / '\\')"
+    J_PROBE menuitem "$dll" 2400 "&File" "&Print..." >/dev/null 2>&1 ||
+        skip "the design menu's Print item (57607)"
+    "$J_BUILD/Zuvo/zprinter.exe" "$J_ROOT/output/tests/fixtures/testprinter.ppd" "$job" ||
+        fail "the test printer could not be installed"
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    expect_menu_enabled "&File" "&Print..."
+    menu "&File" "&Print..."
+    wait_dialog "Print"
+    shot print-dialog >/dev/null
+    key Return
+    wait_until 30 grep -q '^%%EOF' "$job" || fail "the print job left no finished PostScript file"
+    [ "$(grep -c '^%%Page:' "$job")" = 1 ] || fail "the job has $(grep -c '^%%Page:' "$job") pages, not 1"
+    [ "$(grep -c ' lineto$' "$job")" -gt 20 ] || fail "the page holds only $(grep -c ' lineto$' "$job") lines"
 }
 
 # A rectangle (x y w h) lies inside another.
