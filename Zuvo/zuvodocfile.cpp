@@ -19,6 +19,7 @@
 #include "commands/cmd.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
+#include "elements/eletype.h"
 #include "engine/records/design.h"
 #include "engine/records/designlife.h"
 #include "engine/records/fileutil.h"
@@ -30,6 +31,7 @@
 #include "machine/design/mdesign.h"
 #include "machine/mformat.h"
 #include "output/dibutil.h"
+#include "output/dxfexport.h"
 #include "output/mailsend.h"
 #include "output/pathext.h"
 #include "output/reporthtml.h"
@@ -52,6 +54,7 @@ namespace
 const UINT kMsgRefreshTools = 1254;
 const UINT kStrImageExported = 18244;
 const UINT kStrImageExportFailed = 18245;
+const UINT kStrNoOutlinesToExport = 16702;
 const UINT kStrExportImageTitle = 18246;
 const UINT kStrExportMotifTitle = 18247;
 const UINT kStrMotifExported = 18248;
@@ -322,7 +325,9 @@ ON_UPDATE_COMMAND_UI(2004, OnUpdateExportMotif)
 ON_COMMAND(2417, OnDeleteSelection)
 ON_COMMAND(2419, OnSortColors)
 ON_UPDATE_COMMAND_UI(2419, OnUpdateSortColors)
-// Design report and mail.
+// Outline export, design report and mail.
+ON_COMMAND(2405, OnExportDxf)
+ON_UPDATE_COMMAND_UI(2405, OnUpdateExportDxf)
 ON_COMMAND(2413, OnDesignReport)
 ON_UPDATE_COMMAND_UI(2413, OnUpdateDesignReport)
 ON_COMMAND(2414, OnMailDesign)
@@ -1077,7 +1082,23 @@ void CZuvoDoc::OnUpdateExportMotif(CCmdUI* pCmdUI)
     }
 }
 
-// --- Design report and mail ----------------------------------------------------------------
+// --- Outline export, design report and mail --------------------------------------------------
+
+void CZuvoDoc::OnExportDxf()
+{
+    if (m_pElements == NULL || m_pElements->IsEmpty()) {
+        setStatusTextId(kStrNoOutlinesToExport);
+        return;
+    }
+    eleTypeCollect(m_pElements);
+    dxfExport(this, eleTypeGetList());
+    eleTypeFreeList();
+}
+
+void CZuvoDoc::OnUpdateExportDxf(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
+}
 
 void CZuvoDoc::OnDesignReport()
 {

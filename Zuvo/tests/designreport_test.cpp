@@ -1,7 +1,8 @@
 // The HTML design report from the program's File menu: the page written byte for byte beside its
 // two GIF pictures (read back with the program's own reader), with the imaging kit and without
 // it, the design picture's pixels, the pictures refused for tiny sizes, colour indexes above 31
-// and names holding markup, and the menu items of the design window with their enabling.
+// and names holding markup, and the File menu's print, report, export and mail items of the design
+// window with their enabling.
 #include "Zuvo/datafolders.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/shell_fixture.h"
@@ -227,7 +228,7 @@ TEST_F(DesignReportTest, GroupLengthSumsTheMembers)
     delete stitch;
 }
 
-TEST_F(DesignReportTest, FileMenuRunsTheReportWhileTheDesignHasStitches)
+TEST_F(DesignReportTest, FileMenuItemsWithTheirEnablingRunTheirCommands)
 {
     HMENU menu = ::GetMenu(frame()->m_hWnd);
     ASSERT_NE(menu, nullptr);
@@ -242,9 +243,19 @@ TEST_F(DesignReportTest, FileMenuRunsTheReportWhileTheDesignHasStitches)
         EXPECT_NE(state, (UINT)-1) << id;
         return (state & MF_GRAYED) != 0;
     };
+    // Print and the report wait for stitch objects; the outline export and mail are always there.
+    EXPECT_TRUE(grey(ID_FILE_PRINT));
     EXPECT_TRUE(grey(2413));
+    EXPECT_FALSE(grey(2405));
     EXPECT_FALSE(grey(2414));
+    // Without outlines the export says so and asks for no file.
+    app->promptTitles.clear();
+    command(2405);
+    EXPECT_EQ(std::string((LPCSTR)frame()->m_wndStatusBar.GetPaneText(0)),
+              "There are no outlines to export.");
+    EXPECT_TRUE(app->promptTitles.empty());
     makeRose();
+    EXPECT_FALSE(grey(ID_FILE_PRINT));
     EXPECT_FALSE(grey(2413));
     app->chosenFile = win("menu.htm");
     command(2413);
