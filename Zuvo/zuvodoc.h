@@ -265,6 +265,16 @@ public:
     // Command 2004: the selected stitch paths written as a motif file, with the thread colours.
     afx_msg void OnExportMotif();
     afx_msg void OnUpdateExportMotif(CCmdUI* pCmdUI);
+    // Command 2405: the outlines exported as DXF or metafile, always enabled; without outlines the
+    // status bar says so.
+    afx_msg void OnExportDxf();
+    afx_msg void OnUpdateExportDxf(CCmdUI* pCmdUI);
+    // Command 2413: the HTML design report, while the stitch-object list holds an object.
+    afx_msg void OnDesignReport();
+    afx_msg void OnUpdateDesignReport(CCmdUI* pCmdUI);
+    // Command 2414: the design by mail, always enabled.
+    afx_msg void OnMailDesign();
+    afx_msg void OnUpdateMailDesign(CCmdUI* pCmdUI);
     // The paths a motif export writes: every selected stitch object, or the members of one made
     // of members, in sewing order. A new list that only borrows them (delete it without its
     // entries); null when there is none.

@@ -19,6 +19,7 @@
 #include "commands/cmd.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
+#include "elements/eletype.h"
 #include "engine/records/design.h"
 #include "engine/records/designlife.h"
 #include "engine/records/fileutil.h"
@@ -30,7 +31,10 @@
 #include "machine/design/mdesign.h"
 #include "machine/mformat.h"
 #include "output/dibutil.h"
+#include "output/dxfexport.h"
+#include "output/mailsend.h"
 #include "output/pathext.h"
+#include "output/reporthtml.h"
 #include "platform/mfc/filedlg.h"
 #include "stitches/stitch.h"
 #include "stitches/stitchclasses.h"
@@ -50,6 +54,7 @@ namespace
 const UINT kMsgRefreshTools = 1254;
 const UINT kStrImageExported = 18244;
 const UINT kStrImageExportFailed = 18245;
+const UINT kStrNoOutlinesToExport = 16702;
 const UINT kStrExportImageTitle = 18246;
 const UINT kStrExportMotifTitle = 18247;
 const UINT kStrMotifExported = 18248;
@@ -320,6 +325,13 @@ ON_UPDATE_COMMAND_UI(2004, OnUpdateExportMotif)
 ON_COMMAND(2417, OnDeleteSelection)
 ON_COMMAND(2419, OnSortColors)
 ON_UPDATE_COMMAND_UI(2419, OnUpdateSortColors)
+// Outline export, design report and mail.
+ON_COMMAND(2405, OnExportDxf)
+ON_UPDATE_COMMAND_UI(2405, OnUpdateExportDxf)
+ON_COMMAND(2413, OnDesignReport)
+ON_UPDATE_COMMAND_UI(2413, OnUpdateDesignReport)
+ON_COMMAND(2414, OnMailDesign)
+ON_UPDATE_COMMAND_UI(2414, OnUpdateMailDesign)
 ON_COMMAND(ID_FILE_SAVE, OnFileSave)
 ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
 ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
@@ -1068,4 +1080,42 @@ void CZuvoDoc::OnUpdateExportMotif(CCmdUI* pCmdUI)
         paths->RemoveAll();
         delete paths;
     }
+}
+
+// --- Outline export, design report and mail --------------------------------------------------
+
+void CZuvoDoc::OnExportDxf()
+{
+    if (m_pElements == NULL || m_pElements->IsEmpty()) {
+        setStatusTextId(kStrNoOutlinesToExport);
+        return;
+    }
+    eleTypeCollect(m_pElements);
+    dxfExport(this, eleTypeGetList());
+    eleTypeFreeList();
+}
+
+void CZuvoDoc::OnUpdateExportDxf(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
+}
+
+void CZuvoDoc::OnDesignReport()
+{
+    reportWriteHtml(this);
+}
+
+void CZuvoDoc::OnUpdateDesignReport(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pStitches != NULL && !m_pStitches->IsEmpty());
+}
+
+void CZuvoDoc::OnMailDesign()
+{
+    mailSendDesign(this);
+}
+
+void CZuvoDoc::OnUpdateMailDesign(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
 }

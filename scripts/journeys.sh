@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -52,6 +52,7 @@ declare -A J_ABOUT=(
     [badfile]="opening a damaged, foreign or cut file says which file and why"
     [export]="Export Image writes the picture of a design with stitches"
     [export_dxf]="the design menu's outline export writes a DXF drawing that ezdxf reads and a placeable metafile of the design's size"
+    [report]="File > Design Report, grey without stitches, writes the page of a filled design and its two pictures"
     [windows]="design windows stay inside the frame; the overview, help and status bar answer"
     [dialogs]="New Design makes a design of the size typed, Cancel makes none; the layer window and the statistics open from the tool box"
     [ports]="the options dialog's port box shows COM1 at first (the options' factory port) and its settings button opens that port's line settings"
@@ -793,6 +794,50 @@ j_export_dxf() {
     local words
     words=$(od -An -tu2 -N16 "$wmf" | tr -s ' ' | sed 's/^ //')
     [ "$words" = "52695 39622 0 0 0 3927 3927 1000" ] || fail "the metafile's header reads \"$words\""
+}
+
+j_report() {
+    start_program
+    new_design
+    calibrate
+    expect_menu_disabled "&File" "Design &Report..."
+    fill_pentagon
+    expect_menu_enabled "&File" "Design &Report..."
+    local page=$J_DIR/rose.htm
+    menu "&File" "Design &Report..."
+    file_dialog_enter "Save As" "$page"
+    wait_until 10 test -f "$page" || fail "Design Report wrote no page"
+    grep -q 'img src="rose_sti.gif"' "$page" || fail "the page does not show rose_sti.gif"
+    grep -Eq 'No. of Stitches: [1-9][0-9]*<br>' "$page" || fail "the page gives no stitches"
+    local picture size
+    for picture in rose_sti.gif rose_simu.gif; do
+        [ -f "$J_DIR/$picture" ] || fail "Design Report wrote no $picture"
+        size=$(identify -format '%w %h' "$J_DIR/$picture") || fail "$picture is no picture"
+        [[ " $size " == *" 364 "* ]] || fail "$picture is $size, its longer side not 364"
+    done
+}
+
+# The design menu's Print with the test printer (Zuvo/tests/journey/zprinter.cpp): the options
+# dialog's OK prints the filled pentagon at 100 % on one A4 page of the PostScript file.
+j_print() {
+    local job=$J_DIR/printjob.ps dll
+    dll="Z:$(printf '%s' "$J_BUILD/Zuvo/ZuvoRes.dll" | tr / '\\')"
+    J_PROBE menuitem "$dll" 2400 "&File" "&Print..." >/dev/null 2>&1 ||
+        skip "the design menu's Print item (57607)"
+    "$J_BUILD/Zuvo/zprinter.exe" "$J_ROOT/output/tests/fixtures/testprinter.ppd" "$job" ||
+        fail "the test printer could not be installed"
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    expect_menu_enabled "&File" "&Print..."
+    menu "&File" "&Print..."
+    wait_dialog "Print"
+    shot print-dialog >/dev/null
+    key Return
+    wait_until 30 grep -q '^%%EOF' "$job" || fail "the print job left no finished PostScript file"
+    [ "$(grep -c '^%%Page:' "$job")" = 1 ] || fail "the job has $(grep -c '^%%Page:' "$job") pages, not 1"
+    [ "$(grep -c ' lineto$' "$job")" -gt 20 ] || fail "the page holds only $(grep -c ' lineto$' "$job") lines"
 }
 
 # A rectangle (x y w h) lies inside another.

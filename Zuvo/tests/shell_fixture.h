@@ -158,3 +158,17 @@ protected:
         ASSERT_NE(main, nullptr);
     }
 };
+
+// The program started with a new design before each test.
+class StartedDesignTest : public StartedAppTest
+{
+protected:
+    CZuvoDoc* doc = NULL;
+
+    void SetUp() override
+    {
+        StartedAppTest::SetUp();
+        doc = newDocument();
+        ASSERT_NE(doc, nullptr);
+    }
+};
