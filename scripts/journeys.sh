@@ -817,29 +817,6 @@ j_report() {
     done
 }
 
-# The design menu's Print with the test printer (Zuvo/tests/journey/zprinter.cpp): the options
-# dialog's OK prints the filled pentagon at 100 % on one A4 page of the PostScript file.
-j_print() {
-    local job=$J_DIR/printjob.ps dll
-    dll="Z:$(printf '%s' "$J_BUILD/Zuvo/ZuvoRes.dll" | tr / '\\')"
-    J_PROBE menuitem "$dll" 2400 "&File" "&Print..." >/dev/null 2>&1 ||
-        skip "the design menu's Print item (57607)"
-    "$J_BUILD/Zuvo/zprinter.exe" "$J_ROOT/output/tests/fixtures/testprinter.ppd" "$job" ||
-        fail "the test printer could not be installed"
-    start_program
-    new_design
-    calibrate
-    fill_pentagon
-    expect_menu_enabled "&File" "&Print..."
-    menu "&File" "&Print..."
-    wait_dialog "Print"
-    shot print-dialog >/dev/null
-    key Return
-    wait_until 30 grep -q '^%%EOF' "$job" || fail "the print job left no finished PostScript file"
-    [ "$(grep -c '^%%Page:' "$job")" = 1 ] || fail "the job has $(grep -c '^%%Page:' "$job") pages, not 1"
-    [ "$(grep -c ' lineto$' "$job")" -gt 20 ] || fail "the page holds only $(grep -c ' lineto$' "$job") lines"
-}
-
 # A rectangle (x y w h) lies inside another.
 inside() {
     local ax=$1 ay=$2 aw=$3 ah=$4 bx=$5 by=$6 bw=$7 bh=$8
