@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -52,6 +52,7 @@ declare -A J_ABOUT=(
     [badfile]="opening a damaged, foreign or cut file says which file and why"
     [export]="Export Image writes the picture of a design with stitches"
     [export_dxf]="the design menu's outline export writes a DXF drawing that ezdxf reads and a placeable metafile of the design's size"
+    [mail]="File > Send by Mail hands the mail interface a copy of the saved design from the temporary folder"
     [report]="File > Design Report, grey without stitches, writes the page of a filled design and its two pictures"
     [windows]="design windows stay inside the frame; the overview, help and status bar answer"
     [dialogs]="New Design makes a design of the size typed, Cancel makes none; the layer window and the statistics open from the tool box"
@@ -815,6 +816,27 @@ j_report() {
         size=$(identify -format '%w %h' "$J_DIR/$picture") || fail "$picture is no picture"
         [[ " $size " == *" 364 "* ]] || fail "$picture is $size, its longer side not 364"
     done
+}
+
+j_mail() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    local saved
+    saved=$(save_copy rose) || exit 1
+    # Wine's mail interface finds no mail program and leaves the copy it was handed in place.
+    find "$WINEPREFIX"/drive_c/users/*/Temp -maxdepth 1 -name 'rose*.dud' -delete 2>/dev/null
+    menu "&File" "Sen&d by Mail..."
+    local copy
+    wait_until 10 sh -c "ls \"$WINEPREFIX\"/drive_c/users/*/Temp/rose.dud >/dev/null 2>&1" ||
+        fail "Send by Mail left no rose.dud in the temporary folder"
+    copy=$(ls "$WINEPREFIX"/drive_c/users/*/Temp/rose.dud | head -1)
+    # The same design (the files' stored times differ).
+    dud_dump "$saved" >"$J_DIR/saved.txt" || fail "the saved design does not read back"
+    dud_dump "$copy" >"$J_DIR/mailed.txt" || fail "the mailed copy does not read back"
+    diff "$J_DIR/saved.txt" "$J_DIR/mailed.txt" >"$J_DIR/differences.txt" ||
+        fail "the mailed copy holds another design than the saved one (differences.txt)"
 }
 
 # A rectangle (x y w h) lies inside another.

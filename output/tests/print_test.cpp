@@ -79,6 +79,8 @@ class PrintEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override { ASSERT_TRUE(testprinter::install(ZUVO_TEST_PPD, ZUVO_PRINT_OUTPUT)); }
+    // The test programs share one Wine prefix: the others expect no printer.
+    void TearDown() override { testprinter::remove(); }
 };
 [[maybe_unused]] ::testing::Environment* const printEnvironment =
     ::testing::AddGlobalTestEnvironment(new PrintEnvironment);

@@ -71,6 +71,13 @@ inline bool remove(const char* name = kName)
         return false;
     const BOOL deleted = DeletePrinter(printer);
     ClosePrinter(printer);
+    // A printer that was the default leaves no default behind: later programs in the same
+    // prefix see the machine without a printer again.
+    char device[512] = "";
+    GetProfileStringA("windows", "device", "", device, sizeof device);
+    const std::string prefix = std::string(name) + ",";
+    if (deleted && std::string(device).compare(0, prefix.size(), prefix) == 0)
+        WriteProfileStringA("windows", "device", NULL);
     return deleted != FALSE;
 }
 } // namespace testprinter
