@@ -1,6 +1,7 @@
 #include "interfacetool/designinfodialog.h"
 
 #include "Zuvo/designsize.h"
+#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -426,7 +427,7 @@ bool nonEmpty(CDudList* list)
 
 void refused()
 {
-    MessageBeep(MB_ICONQUESTION);
+    appMessageBeep(MB_ICONQUESTION);
     if (CMainFrame* frame = GetMainFrame())
         frame->SetStatusTextId(kStatusRefused);
 }
