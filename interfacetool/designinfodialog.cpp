@@ -109,7 +109,8 @@ void generalInit(HWND page)
     showSide(page, kHeightMm, height);
     for (int id = kWidthMm; id <= kHeightInch; id++)
         SendDlgItemMessageA(page, id, EM_LIMITTEXT, 8, 0);
-    CheckDlgButton(page, kKeepProportions, optionFlags & kDesignInfoKeepProportions ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(page, kKeepProportions,
+                   optionFlags & kDesignInfoKeepProportions ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(page, kScale, optionFlags & kDesignInfoScale ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(page, kCentre, optionFlags & kDesignInfoCentre ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(page, kModeFirst + (mode > 3 ? 3 : mode), BST_CHECKED);
@@ -140,7 +141,8 @@ void generalCommand(HWND page, int id, int code)
     }
     if (id == kKeepProportions) {
         bool on = IsDlgButtonChecked(page, kKeepProportions) == BST_CHECKED;
-        optionFlags = on ? optionFlags | kDesignInfoKeepProportions : optionFlags & ~kDesignInfoKeepProportions;
+        optionFlags =
+            on ? optionFlags | kDesignInfoKeepProportions : optionFlags & ~kDesignInfoKeepProportions;
         if (on) {
             float width = fieldMm(page, kWidthMm), height = fieldMm(page, kHeightMm);
             if (std::fabs(height / width - proportion) > 0.005)
@@ -223,7 +225,8 @@ void infoInit(HWND page)
         GetClientRect(page, &r);
         InflateRect(&r, -4, -4);
     }
-    run.grid = gridCreate(page, kGridPlaceholder, r.left, r.top, r.right, r.bottom, WS_CHILD | WS_VISIBLE, 2, 2, 0, 1);
+    run.grid = gridCreate(page, kGridPlaceholder, r.left, r.top, r.right, r.bottom, WS_CHILD | WS_VISIBLE, 2,
+                          2, 0, 1);
     if (run.grid != NULL) {
         gridSetColumnWidth(run.grid, 0, 100);
         gridSetColumnWidth(run.grid, 1, (r.right - r.left) - 105);
@@ -298,7 +301,8 @@ void layout(HWND dialog, HWND page)
     RECT outer = {0, 0, mr + tw + mr, mb + th + mb + bh + mb};
     AdjustWindowRectEx(&outer, (DWORD)GetWindowLongA(dialog, GWL_STYLE), FALSE,
                        (DWORD)GetWindowLongA(dialog, GWL_EXSTYLE));
-    SetWindowPos(dialog, NULL, 0, 0, outer.right - outer.left, outer.bottom - outer.top, SWP_NOZORDER | SWP_NOMOVE);
+    SetWindowPos(dialog, NULL, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOMOVE);
     RECT display = {mr, mb, mr + tw, mb + th};
     SendMessageA(run.tab, TCM_ADJUSTRECT, FALSE, (LPARAM)&display);
     SetWindowPos(page, HWND_TOP, display.left, display.top + 2, 0, 0, SWP_NOSIZE);

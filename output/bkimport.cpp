@@ -135,7 +135,8 @@ void initDone(HWND dialog)
         return;
     uiSetChildFonts(dialog, (HFONT)SendMessageA(common, WM_GETFONT, 0, 0));
     setCheck(dialog, kNewDesignBox, options.newDesign);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kNewDesignBox, BN_CLICKED), (LPARAM)GetDlgItem(dialog, kNewDesignBox));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kNewDesignBox, BN_CLICKED),
+                 (LPARAM)GetDlgItem(dialog, kNewDesignBox));
     setCheck(dialog, kProportionsBox, options.keepProportions);
     setCheck(dialog, kFitButton, options.fit);
     setCheck(dialog, kActualSizeButton, !options.fit);
@@ -237,8 +238,8 @@ HENHMETAFILE openMetafile(const char* path, double dpi, int* width, int* height)
     long size = 0;
     if (!readMetafile(path, &bytes, &size))
         return NULL;
-    uint32_t key = (uint32_t)bytes[0] | (uint32_t)bytes[1] << 8 | (uint32_t)bytes[2] << 16 |
-                   (uint32_t)bytes[3] << 24;
+    uint32_t key =
+        (uint32_t)bytes[0] | (uint32_t)bytes[1] << 8 | (uint32_t)bytes[2] << 16 | (uint32_t)bytes[3] << 24;
     HENHMETAFILE emf = NULL;
     if (key == kPlaceableKey) {
         emf = SetWinMetaFileBits((UINT)(size - 22), bytes + 22, NULL, NULL);
@@ -348,7 +349,7 @@ char* bkimageAddFilter(char* end, const char* text)
 
 int bkimageSetDialogTexts(HWND dialog)
 {
-    static const UINT texts[][2] = {{kNewDesignBox, 15222}, {kFitButton, 15223}, {kProportionsBox, 15224},
+    static const UINT texts[][2] = {{kNewDesignBox, 15222},     {kFitButton, 15223}, {kProportionsBox, 15224},
                                     {kActualSizeButton, 15225}, {kCentreBox, 15226}, {IDOK, 15601},
                                     {IDCANCEL, 15602}};
     char text[256];
@@ -403,7 +404,8 @@ LRESULT CALLBACK bkimagePreviewProc(HWND window, UINT message, WPARAM wParam, LP
     GetClientRect(window, &r);
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     BITMAP info;
-    if (preview != NULL && GetObjectA(preview, sizeof info, &info) != 0 && info.bmWidth > 0 && info.bmHeight != 0) {
+    if (preview != NULL && GetObjectA(preview, sizeof info, &info) != 0 && info.bmWidth > 0 &&
+        info.bmHeight != 0) {
         int bw = info.bmWidth, bh = std::abs(info.bmHeight);
         int x = 0, y = 0, w = r.right, h = r.bottom;
         if (bw > bh) {
@@ -519,7 +521,8 @@ HBITMAP bkimageFromPackedDib(HGLOBAL packed)
     return bitmap;
 }
 
-HBITMAP bkimageOpenFile(HWND owner, int* newDesign, int plainMode, int* fit, int* keepProportions, int* centre)
+HBITMAP bkimageOpenFile(HWND owner, int* newDesign, int plainMode, int* fit, int* keepProportions,
+                        int* centre)
 {
     plain = plainMode;
     char folder[260] = "";

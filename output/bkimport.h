@@ -16,7 +16,8 @@
 // file. An 8-bit bottom-up DIB section, or null when the dialog is cancelled, no name is chosen or
 // no loader accepts the file. The four options go to the outputs that are given; the chosen file's
 // folder becomes the image data folder.
-HBITMAP bkimageOpenFile(HWND owner, int* newDesign, int plainMode, int* fit, int* keepProportions, int* centre);
+HBITMAP bkimageOpenFile(HWND owner, int* newDesign, int plainMode, int* fit, int* keepProportions,
+                        int* centre);
 
 // Draws a metafile file (placeable Windows metafile or enhanced metafile) into an 8-bit picture with
 // the default thread colours, at the design options' screen resolution and at most 3000 pixels a

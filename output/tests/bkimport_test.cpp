@@ -161,9 +161,9 @@ TEST_F(BkImport, MetafilesRenderAtTheirSize)
         uint16_t unitsPerInch;
         int width, height; // 0: refused
     } cases[] = {
-        {8000, 1440, 1440, 536, 96},  // 533 rounded up to a multiple of 4
-        {576, 576, 0, 96, 96},        // units per inch 0 counts as 576
-        {7000, 1000, 96, 1752, 250},  // two halvings, then rounded up
+        {8000, 1440, 1440, 536, 96}, // 533 rounded up to a multiple of 4
+        {576, 576, 0, 96, 96},       // units per inch 0 counts as 576
+        {7000, 1000, 96, 1752, 250}, // two halvings, then rounded up
     };
     for (const auto& c : cases) {
         std::string path = tempPath("bkimport.wmf");

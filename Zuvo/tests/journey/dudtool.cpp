@@ -205,6 +205,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "dudtool: cannot write the fonts into %s\n", argv[2]);
         return 1;
     }
-    fprintf(stderr, "usage: dudtool dump FILE.dud | dudtool info FILE.dud | dudtool background FILE.dud | dudtool fonts FOLDER\n");
+    fprintf(stderr, "usage: dudtool dump FILE.dud | dudtool info FILE.dud | dudtool background FILE.dud | "
+                    "dudtool fonts FOLDER\n");
     return 2;
 }

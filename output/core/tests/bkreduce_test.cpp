@@ -23,7 +23,8 @@ BmpBytes blank(int32_t width, int32_t height, uint16_t bits)
     return b;
 }
 
-std::vector<uint8_t> unpack(const std::vector<uint8_t>& dib, int32_t* width = nullptr, int32_t* height = nullptr)
+std::vector<uint8_t> unpack(const std::vector<uint8_t>& dib, int32_t* width = nullptr,
+                            int32_t* height = nullptr)
 {
     uint8_t* bgr = bkUnpackDib(dib.data(), dib.size(), width, height);
     if (bgr == nullptr)
@@ -47,7 +48,7 @@ TEST(BkReduce, SidesOutside19To9000AreRefused)
     const struct {
         int32_t width, height;
         bool read;
-    } cases[] = {{18, 100, false}, {100, 18, false}, {19, 19, true},     {9001, 19, false},
+    } cases[] = {{18, 100, false},  {100, 18, false}, {19, 19, true},   {9001, 19, false},
                  {19, 9001, false}, {9000, 19, true}, {19, 9000, true}, {19, -19, false}};
     for (const auto& c : cases) {
         std::vector<uint8_t> dib = blank(c.width, c.height, 1).packed();
