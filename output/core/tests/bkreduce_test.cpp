@@ -26,11 +26,14 @@ BmpBytes blank(int32_t width, int32_t height, uint16_t bits)
 std::vector<uint8_t> unpack(const std::vector<uint8_t>& dib, int32_t* width = nullptr,
                             int32_t* height = nullptr)
 {
-    uint8_t* bgr = bkUnpackDib(dib.data(), dib.size(), width, height);
+    int32_t w = 0, h = 0;
+    uint8_t* bgr = bkUnpackDib(dib.data(), dib.size(), &w, &h);
     if (bgr == nullptr)
         return {};
-    int32_t w = 0, h = 0;
-    bkUnpackDib(dib.data(), dib.size(), &w, &h);
+    if (width != nullptr)
+        *width = w;
+    if (height != nullptr)
+        *height = h;
     std::vector<uint8_t> out(bgr, bgr + (size_t)w * h * 3);
     std::free(bgr);
     return out;
