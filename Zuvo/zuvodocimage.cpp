@@ -10,6 +10,7 @@
 #include "Zuvo/zuvoview.h"
 #include "interfacetool/designinfodialog.h"
 #include "output/bkimport.h"
+#include "output/dibload.h"
 
 namespace
 {
