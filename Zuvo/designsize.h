@@ -29,4 +29,5 @@ int ChangeDesignSizeCentred(CZuvoDoc* doc, float width, float height);
 // Transforms every object of the list by one matrix: the scaling by (scaleX, scaleY) about centre
 // when a centre is given, then the move by offset when one is given. 1 when a non-empty list was
 // transformed, 0 for a null or empty list.
-int TransformElementList(CDudList* list, const CPointD* offset, double scaleX, double scaleY, const CPointD* centre);
+int TransformElementList(CDudList* list, const CPointD* offset, double scaleX, double scaleY,
+                         const CPointD* centre);

@@ -142,6 +142,8 @@ public:
     int SetBackImagePixels(const BYTE* pixels, int width, int height, const BYTE* palette, int count);
     int SetBackImageFromDesignRecord(const DesignRecord* record);
     int RebuildBackImage();
+    // Deletes the background image object (the design data keep the image and its placement).
+    void DeleteBackImage();
 
     // Documents made from imports.
     static CZuvoDoc* CreateDetached();
