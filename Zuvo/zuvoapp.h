@@ -50,6 +50,8 @@ public:
 
     afx_msg void OnAppAbout();
     afx_msg void OnFileOpen();
+    // Command 2402: metafile artwork into the active design or a new design of its size.
+    afx_msg void OnImportVector();
 
     int m_nNewDocFromBitmap;     // 1 while NewDocumentFromBitmap runs OnFileNew
     CZuvoDoc* m_pNewDocument;    // the document made then (set by the document)

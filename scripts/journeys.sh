@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report designinfo bkimport tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf vecimport numsize settings stitchtype report designinfo bkimport tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -52,6 +52,8 @@ declare -A J_ABOUT=(
     [badfile]="opening a damaged, foreign or cut file says which file and why"
     [export]="Export Image writes the picture of a design with stitches"
     [export_dxf]="the design menu's outline export writes a DXF drawing that ezdxf reads and a placeable metafile of the design's size"
+    # Vector import.
+    [vecimport]="File > Import Vector Artwork without a design makes a new design of the outlines of a metafile the outline export wrote; the saved design holds them"
     [report]="File > Design Report, grey without stitches, writes the page of a filled design and its two pictures"
     [windows]="design windows stay inside the frame; the overview, help and status bar answer"
     [dialogs]="New Design makes a design of the size typed, Cancel makes none; the layer window and the statistics open from the tool box"
@@ -796,6 +798,34 @@ j_export_dxf() {
     local words
     words=$(od -An -tu2 -N16 "$wmf" | tr -s ' ' | sed 's/^ //')
     [ "$words" = "52695 39622 0 0 0 3927 3927 1000" ] || fail "the metafile's header reads \"$words\""
+}
+
+# --- Vector import -------------------------------------------------------------------------------
+
+j_vecimport() {
+    start_program
+    new_design
+    calibrate
+    draw_pentagon
+    # The pentagon exported as a placeable metafile; the design saved, so that it closes quietly.
+    local wmf=$J_DIR/pentagon.wmf drawn=$J_DIR/drawn.dud imported=$J_DIR/imported.dud
+    menu "&File" "Export &Outlines..."
+    file_dialog_enter "Export Outlines" "$wmf"
+    wait_until 5 test -s "$wmf" || fail "the outline export wrote no metafile"
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$drawn"
+    menu "&File" "&Close"
+    wait_until 5 frame_has_exact_title "Zuvo" || fail "File > Close left \"$(frame_title)\""
+    # Without a design the import makes a new design of the artwork's size.
+    menu "&File" "Import &Vector Artwork..."
+    file_dialog_enter "Import Vector Artwork" "$wmf"
+    wait_until 10 J_PROBE view || fail "the import opened no design window"
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$imported"
+    dud_dump "$imported" >"$J_DIR/imported.txt" || fail "the imported design does not read back"
+    grep -q '^element 0 CPlygon .*knots [56] ' "$J_DIR/imported.txt" ||
+        fail "the imported design holds no closed outline of the pentagon (imported.txt)"
+    [ "$(grep -c '^element ' "$J_DIR/imported.txt")" = 1 ] || fail "the imported design holds other objects"
 }
 
 j_report() {

@@ -18,8 +18,9 @@ TEST(ResizePlace, RequestedSidesAreClampedAndNaNRefused)
     for (const Case& c : cases) {
         float side = 0;
         EXPECT_EQ(resizeClampSide(c.requested, 10, 5000, &side), c.taken) << c.requested;
-        if (c.taken)
+        if (c.taken) {
             EXPECT_FLOAT_EQ(side, c.side) << c.requested;
+        }
     }
 }
 
