@@ -229,6 +229,9 @@ public:
     // Sewing simulation.
     // 604: the active view starts or ends the sewing simulation.
     afx_msg void OnSimulationCommand();
+    // An image file or the clipboard's picture as a new design.
+    afx_msg void OnImportImage();
+    afx_msg void OnPasteImageAsDesign();
     // Colour bar change of a kind (1 the bar's current colour, 2 a slot for the active view, 3 a
     // colour that becomes the bar's current colour, 4 a colour); the status swatch shows the
     // colour. Nothing without an active design window.

@@ -128,6 +128,9 @@ ON_COMMAND(2403, OnNothing)
 ON_COMMAND(2500, OnNothing)
 
 // Document and file commands.
+// Pictures as new designs (zuvodocimage.cpp).
+ON_COMMAND(2401, OnImportImage)
+ON_COMMAND(2361, OnPasteImageAsDesign)
 
 END_MESSAGE_MAP()
 

@@ -11,8 +11,9 @@
 #include "elements/stitypes.h"
 #include "engine/records/design.h"
 #include "lettering/fontstitch.h"
+#include "output/core/bkreduce.h"
+#include "output/dibload.h"
 #include "output/dibutil.h"
-#include "platform/screendpi.h"
 #include "stitches/defstifile.h"
 #include "stitches/stitch.h"
 #include "stitches/stitchhost.h"
@@ -909,14 +910,12 @@ int CZuvoDoc::SetBackImageFromBitmap(HBITMAP bitmap)
         DeleteObject(bitmap);
         return -1;
     }
-    // The loaded image's own resolution is not known here: the screen's stands in for it.
-    float dpiX = 96, dpiY = 96;
-    optGetScreenDpi(&dpiX, &dpiY);
-    int rx = (int)(dpiX * 1000 / 25.4), ry = (int)(dpiY * 1000 / 25.4);
-    if (rx <= 0)
-        rx = 3779;
-    if (ry <= 0)
-        ry = 3779;
+    // The picture's own resolution: that of the last packed DIB converted (the image import and
+    // the clipboard paste convert right before they hand the bitmap on); none yet, 150 dpi.
+    int rx = 0, ry = 0;
+    bkimageGetResolution(&rx, &ry);
+    if (rx <= 0 || ry <= 0)
+        rx = ry = kBkDefaultResolution;
     int w = info.bmWidth, h = std::abs(info.bmHeight);
     prepareDesign(sideForPixels(w, rx), sideForPixels(h, ry));
     CZuvoView* view = GetFirstView();

@@ -277,6 +277,11 @@ public:
     // Command 2414: the design by mail, always enabled.
     afx_msg void OnMailDesign();
     afx_msg void OnUpdateMailDesign(CCmdUI* pCmdUI);
+    // Background image import, clipboard pictures and the design information.
+    afx_msg void OnImportBackImage();
+    afx_msg void OnPasteImageAsDesign();
+    afx_msg void OnPasteImageAsBackground();
+    afx_msg void OnDesignInformation();
     // The paths a motif export writes: every selected stitch object, or the members of one made
     // of members, in sewing order. A new list that only borrows them (delete it without its
     // entries); null when there is none.

@@ -1,10 +1,13 @@
 // The program Zuvo.exe: its application object and entry point. The application object's
 // construction (before WinMain) already reads the registry: a winelib program's static objects are
 // made once Wine's loader runs, with the registry at hand.
+#include "Zuvo/clippaste.h"
 #include "Zuvo/zuvoapp.h"
 #include "elements/elementclasses.h"
 #include "files/win32/dinfopicture.h"
 #include "machine/win32/mdiskhost.h"
+#include "output/bkimport.h"
+#include "output/dibload.h"
 #include "platform/win32/pathfile_win32.h"
 
 CZuvoApp theApp;
@@ -15,5 +18,11 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
     mdiskWin32Install();
     elementsRegisterClasses();
     dinfoPictureInstall();
+    // Clipboard pictures become 8-bit pictures of at most 200 colours with their own resolution.
+    pasteSetConverter([](HGLOBAL packed, int* resolutionX, int* resolutionY) {
+        HBITMAP bitmap = bkimageFromPackedDib(packed);
+        bkimageGetResolution(resolutionX, resolutionY);
+        return bitmap;
+    });
     return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
 }

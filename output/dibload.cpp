@@ -5,6 +5,7 @@
 #include "imaging/jpegload.h"
 #include "imaging/win32/dibsection.h"
 #include "imaging/win32/imageload_win32.h"
+#include "output/core/bkreduce.h"
 #include "output/core/dibpixels.h"
 #include "output/core/octree.h"
 #include "platform/pathfile.h"
@@ -246,32 +247,26 @@ uint8_t* dibPackedToRgb(HGLOBAL packed, int* width, int* height)
     const uint8_t* dib = (const uint8_t*)GlobalLock(packed);
     if (dib == NULL)
         return NULL;
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    if (bkDibResolution(dib, size, &x, &y) == 0) {
+        resolutionX = x;
+        resolutionY = y;
+    }
     uint8_t* rgb = NULL;
-    DibPixels pixels;
-    if (size >= sizeof(DibInfoHeader)) {
-        DibInfoHeader header;
-        std::memcpy(&header, dib, sizeof header);
-        if (header.size == sizeof header) {
-            bool stored = header.xPelsPerMeter != 0 && header.yPelsPerMeter != 0;
-            resolutionX = stored ? header.xPelsPerMeter : 5906;
-            resolutionY = stored ? header.yPelsPerMeter : 5906;
-        }
-    }
-    if (dibParsePacked(dib, size, &pixels) == kDibPixelsOk && pixels.width > 18 && pixels.width <= 9000 &&
-        pixels.height > 18 && pixels.height <= 9000) {
-        rgb = (uint8_t*)VirtualAlloc(NULL, (size_t)pixels.width * pixels.height * 3, MEM_COMMIT | MEM_RESERVE,
-                                     PAGE_READWRITE);
-        if (rgb != NULL && dibRowsToRgb(rgb, dib, size) != 0) {
-            VirtualFree(rgb, 0, MEM_RELEASE);
-            rgb = NULL;
-        }
-    }
+    uint8_t* unpacked = bkUnpackDib(dib, size, &w, &h);
     GlobalUnlock(packed);
+    if (unpacked != NULL) {
+        size_t bytes = (size_t)w * h * 3;
+        rgb = (uint8_t*)VirtualAlloc(NULL, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        if (rgb != NULL)
+            std::memcpy(rgb, unpacked, bytes);
+        std::free(unpacked);
+    }
     if (rgb != NULL) {
         if (width != NULL)
-            *width = pixels.width;
+            *width = w;
         if (height != NULL)
-            *height = pixels.height;
+            *height = h;
     }
     return rgb;
 }

@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -73,6 +73,8 @@ declare -A J_ABOUT=(
     [print]="File > Print on a filled design prints it on the test printer (a PostScript file): one page with the stitches' lines"
     [numsize]="the numbers-and-sizes variant of tool box A's settings button takes a fill with a click; 200 % typed into its count bar doubles the fill's stitches in one undo step"
     [stitchtype]="a fill's stitch type changed through tool box A's stitch-editing variants and the stitch bar's type popup; the saved file holds the new type"
+    [designinfo]="File > Design Information: a width typed on its General page makes the saved design that wide, a description typed into its grid is saved with it"
+    [bkimport]="File > Import Background Image brings a BMP file in as the design's background image: the view shows its red, the saved design holds it at its size"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
@@ -1156,6 +1158,66 @@ j_lettering() {
         fail "the saved objects are not two letterings of two rows: $(tr '\n' ';' <"$J_DIR/elements.txt")"
     # The emblem needs a current emblem, which only the emblem library (not built yet) chooses.
     log "emblem: no current emblem can be chosen yet (the emblem library dialog comes later)"
+}
+
+# --- Design information and background image import -----------------------------------------
+
+# The design information dialog from the design menu: 150 mm typed as the width (Tab leaves the
+# field), a description typed into the grid of the second tab; the title and the saved file follow.
+j_designinfo() {
+    start_program
+    new_design
+    menu "&File" "Design In&formation..."
+    wait_dialog "Design Information"
+    set_dialog_field "Design Information" 1544 150
+    key Tab
+    local line x y w h
+    line=$(dialog_text "Design Information" | awk '$1 == 1544')
+    [[ "$line" == *'"150.00'* ]] || fail "the width field shows ${line:-nothing}, not 150.00"
+    # The second tab lies right of "General" on the tab control.
+    line=$(dialog_text "Design Information" | awk '$1 == 1549 { print; exit }')
+    [ -n "$line" ] || fail "the dialog has no tabs"
+    read -r _ _ x y w h _ <<<"$line"
+    click_at $((x + 90)) $((y + 10))
+    line=$(dialog_text "Design Information" | awk '$1 == 1548 { print; exit }')
+    [ -n "$line" ] || fail "the Design Information tab shows no grid"
+    read -r _ _ x y w h _ <<<"$line"
+    click_at $((x + 150)) $((y + 8))
+    click_at $((x + 150)) $((y + 8))
+    type_text "Rose border"
+    key Return
+    shot designinfo >/dev/null
+    click_dialog_control "Design Information" 1
+    wait_until 5 dialog_gone "Design Information" || fail "OK did not close Design Information"
+    wait_until 5 design_title_has "(150.00, 100.00)" || fail "the design is not 150 x 100 mm (\"$(design_title)\")"
+    local saved=$J_DIR/info.dud
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$saved"
+    wait_until 10 test -f "$saved" || fail "Save As wrote no file"
+    dud_dump "$saved" | head -1 | grep -q '^design 150.00 100.00 ' || fail "the saved design is not 150 x 100 mm: $(dud_dump "$saved" | head -1)"
+    "$J_BUILD/Zuvo/dudtool.exe" info "$saved" | grep -qx 'texts "Rose border" ""' ||
+        fail "the saved description is $("$J_BUILD/Zuvo/dudtool.exe" info "$saved" | head -1)"
+}
+
+# A red 80 x 60 BMP file imported through the design menu, fitted to the design area.
+j_bkimport() {
+    start_program
+    new_design
+    local picture=$J_DIR/red.bmp saved=$J_DIR/picture.dud
+    convert -size 80x60 xc:'rgb(255,0,0)' -type TrueColor BMP3:"$picture" || fail "no BMP file could be written"
+    menu "&File" "I&mport Background Image..."
+    file_dialog_enter "Import Background Image" "$picture"
+    wait_until 10 dialog_gone "Import Background Image" || fail "the import dialog did not close"
+    pause 1
+    view_rect
+    local red
+    red=$(count_pixels "$(shot bkimport)" "$VX" "$VY" "$VW" "$VH" 248 0 0 40)
+    [ "$red" -gt 2000 ] || fail "the view shows $red red pixels, not the imported picture"
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$saved"
+    wait_until 10 test -f "$saved" || fail "Save As wrote no file"
+    "$J_BUILD/Zuvo/dudtool.exe" info "$saved" | grep -q '^background 80 60 ' ||
+        fail "the saved design holds $("$J_BUILD/Zuvo/dudtool.exe" info "$saved" | tail -1)"
 }
 
 # Replaces the text of a dialog's edit field by a click into it, then typing.

@@ -6,6 +6,10 @@
 //   dudtool background FILE.dud  writes a 100 x 100 mm design whose background image is a picture
 //                                of 80 x 60 pixels in four coloured quarters (the journeys' stand-in
 //                                for a user's design with a scanned picture)
+//   dudtool info FILE.dud        the design's description and keywords and its background image:
+//                                  texts "DESCRIPTION" "KEYWORDS"
+//                                  background W H RX RY   (pixels and pixels per metre; 0 0 0 0
+//                                  without one)
 //   dudtool fonts FOLDER         writes the test embroidery fonts "Outline.qfl" (outline font) and
 //                                "Stroke.qfl" (stroke font) into the folder, the journeys' stand-in
 //                                for the fonts a user copies into the Font data folder
@@ -135,6 +139,30 @@ int dump(const char* path)
     return 0;
 }
 
+int info(const char* path)
+{
+    elementsRegisterClasses();
+    stitchesRegisterClasses();
+    letteringRegisterClasses();
+    DesignData* record = NULL;
+    CDudList* elements = NULL;
+    CDudList* stitches = NULL;
+    if (dsgLoadDesignFile(path, &record, &elements, &stitches, NULL) == 0) {
+        fprintf(stderr, "dudtool: %s does not read as a design file\n", path);
+        return 1;
+    }
+    char texts[7][256] = {};
+    dsgGetInfoTexts(record, 0x60, NULL, NULL, NULL, NULL, texts[5], texts[6], NULL);
+    printf("texts \"%s\" \"%s\"\n", texts[5], texts[6]);
+    int width = 0, height = 0, rx = 0, ry = 0;
+    dsgGetBackImage(record, &width, &height, &rx, &ry, NULL);
+    printf("background %d %d %d %d\n", width, height, rx, ry);
+    deleteList(elements);
+    deleteList(stitches);
+    dsgDestroy(&record);
+    return 0;
+}
+
 // The background picture: 80 x 60 pixels, quarters of palette entries 1 (red), 2 (green),
 // 3 (blue) and 4 (yellow), shown over the whole design area.
 int writeBackground(const char* path)
@@ -169,12 +197,15 @@ int main(int argc, char** argv)
         return dump(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "background") == 0)
         return writeBackground(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "info") == 0)
+        return info(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "fonts") == 0) {
         if (testFontWriteFolder(argv[2]) == 0)
             return 0;
         fprintf(stderr, "dudtool: cannot write the fonts into %s\n", argv[2]);
         return 1;
     }
-    fprintf(stderr, "usage: dudtool dump FILE.dud | dudtool background FILE.dud | dudtool fonts FOLDER\n");
+    fprintf(stderr, "usage: dudtool dump FILE.dud | dudtool info FILE.dud | dudtool background FILE.dud | "
+                    "dudtool fonts FOLDER\n");
     return 2;
 }
