@@ -66,9 +66,9 @@ PicTransform picGetTransform();
 // outputs untouched) when either coordinate is not finite.
 bool picMapPoint(double x, double y, double* px, double* py);
 
-// The line between two pixels, both ends included (Bresenham, stepping from the end with the
-// smaller y). Lines wholly outside the picture, and lines with an end that is not finite, draw
-// nothing.
+// The line between two pixels (coordinates rounded down to whole pixels), both ends included
+// (Bresenham, stepping from the end with the smaller y). Lines wholly outside the picture, and lines
+// with an end or an extent that is not finite, draw nothing.
 void picDrawLine(const PicCanvas* canvas, double x0, double y0, double x1, double y1, int32_t index);
 // The lines between consecutive points under the stored transform; a point whose kind byte is '*',
 // ',' or '-' starts no line. Closed: a last line from the final point to the first.
