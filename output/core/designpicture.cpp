@@ -206,16 +206,14 @@ void drawEllipsePath(const PicCanvas* canvas, const Path* path, uint8_t index)
     picDrawPolyline(canvas, ring, kEllipsePoints, 1, index);
 }
 
-// The arc through start, a point on it and end, as the arc element's outline points. Without a
-// circle of finite centre and radius (points in a line, or not finite) the three points are drawn
-// as they are.
+// The arc through start, a point on it and end, as the arc element's outline points. An arc element
+// without a circle of finite centre and radius (points in a line, or not finite) is degenerate: its
+// three points are drawn as they are.
 void drawArcPath(const PicCanvas* canvas, const Path* path, uint8_t index)
 {
     const PathPoint* p = path->points;
     CArc arc(CPointD(p[0].x, p[0].y), CPointD(p[1].x, p[1].y), CPointD(p[2].x, p[2].y));
-    CPointD centre = arc.GetCenter();
-    if (arc.IsDegenerate() || !std::isfinite(centre.x) || !std::isfinite(centre.y) ||
-        !std::isfinite(arc.GetRadius())) {
+    if (arc.IsDegenerate()) {
         PathPoint knots[3] = {p[0], p[1], p[2]};
         for (PathPoint& k : knots)
             k.kind = 0;
