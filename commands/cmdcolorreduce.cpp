@@ -4,7 +4,7 @@
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
-#include "commands/colorreducewnd.h"
+#include "interfacetool/colorreducewnd.h"
 #include "elements/elegroup.h"
 #include "engine/records/design.h"
 #include "engine/records/designlife.h"
