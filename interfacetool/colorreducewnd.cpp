@@ -241,7 +241,7 @@ void paintStrip(HWND strip)
         HBRUSH brush = CreateSolidBrush(colour);
         FillRect(dc, &square, brush);
         DeleteObject(brush);
-        char label[8];
+        char label[12];
         std::snprintf(label, sizeof label, "%d", win.picks.index[i] + 1);
         SetTextColor(dc, colorIsLight(colour) ? RGB(0, 0, 0) : RGB(255, 255, 255));
         DrawTextA(dc, label, -1, &square, DT_CENTER | DT_VCENTER | DT_SINGLELINE);

@@ -43,11 +43,6 @@ HWND barWindow()
     return win.bar != NULL ? win.bar->m_hWnd : NULL;
 }
 
-HWND item(int id)
-{
-    return GetDlgItem(barWindow(), id);
-}
-
 RECT itemRect(HWND window, int id)
 {
     RECT rect = {0, 0, 0, 0};

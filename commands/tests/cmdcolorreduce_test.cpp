@@ -395,22 +395,21 @@ LRESULT CALLBACK watchCreation(int code, WPARAM wParam, LPARAM lParam)
 
 // The message box the program shows next: its text recorded, answered with OK by a timer.
 std::string boxText;
+BOOL CALLBACK answerIfBox(HWND window, LPARAM)
+{
+    char name[32] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::string(name) != "#32770" || !IsWindowVisible(window))
+        return TRUE;
+    char text[256] = {};
+    GetDlgItemTextA(window, 0xFFFF, text, sizeof text);
+    boxText = text;
+    PostMessageA(window, WM_COMMAND, IDOK, 0);
+    return FALSE;
+}
 void CALLBACK answerBox(HWND, UINT, UINT_PTR id, DWORD)
 {
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM) -> BOOL {
-            char name[32] = {};
-            GetClassNameA(window, name, sizeof name);
-            if (std::string(name) != "#32770" || !IsWindowVisible(window))
-                return TRUE;
-            char text[256] = {};
-            GetDlgItemTextA(window, 0xFFFF, text, sizeof text);
-            boxText = text;
-            PostMessageA(window, WM_COMMAND, IDOK, 0);
-            return FALSE;
-        },
-        0);
+    EnumThreadWindows(GetCurrentThreadId(), answerIfBox, 0);
     if (!boxText.empty())
         KillTimer(NULL, id);
 }
