@@ -163,8 +163,8 @@ int refreshDocument()
     uint8_t palette[768];
     std::memcpy(palette, win.record->imagePalette, sizeof palette);
     int count = win.record->imagePaletteCount;
-    return win.document->SetBackImagePixels(win.record->image, win.record->imageWidth, win.record->imageHeight,
-                                            palette, count);
+    return win.document->SetBackImagePixels(win.record->image, win.record->imageWidth,
+                                            win.record->imageHeight, palette, count);
 }
 
 int apply()
@@ -209,8 +209,8 @@ void setAutomatic(bool on)
         enable(kApply, false);
     } else {
         EnableWindow(count, TRUE);
-        SetDlgItemInt(win.window, kCount, (UINT)(win.colourCount < kDefaultCount ? win.colourCount : kDefaultCount),
-                      FALSE);
+        SetDlgItemInt(win.window, kCount,
+                      (UINT)(win.colourCount < kDefaultCount ? win.colourCount : kDefaultCount), FALSE);
         enable(kApply, win.colourCount > 1);
     }
     colorPickClear(&win.picks);
@@ -276,7 +276,8 @@ LRESULT CALLBACK colorReduceSwatchProc(HWND strip, UINT message, WPARAM wParam, 
             return 0;
         RECT client;
         GetClientRect(strip, &client);
-        int hit = colorPickHitTest(win.picks, side, client.right, (short)LOWORD(lParam), (short)HIWORD(lParam));
+        int hit =
+            colorPickHitTest(win.picks, side, client.right, (short)LOWORD(lParam), (short)HIWORD(lParam));
         if (hit >= 0) {
             colorPickToggle(&win.picks, win.picks.index[hit]);
             SetDlgItemInt(win.window, kCount, (UINT)win.picks.count, FALSE);
@@ -309,8 +310,8 @@ void init()
     SendMessageA(count, EM_LIMITTEXT, 2, 0);
     CreateUpDownControl(WS_CHILD | WS_VISIBLE | WS_BORDER | UDS_ALIGNRIGHT | UDS_SETBUDDYINT, 0, 0, 0, 0,
                         win.window, 0, GetModuleHandleA(NULL), count, 16, 0, 0);
-    SetDlgItemInt(win.window, kCount, (UINT)(win.colourCount < kDefaultCount ? win.colourCount : kDefaultCount),
-                  FALSE);
+    SetDlgItemInt(win.window, kCount,
+                  (UINT)(win.colourCount < kDefaultCount ? win.colourCount : kDefaultCount), FALSE);
     win.automatic = true;
     CheckDlgButton(win.window, kAutomatic, BST_CHECKED);
 

@@ -163,8 +163,8 @@ void stripMenu(HWND strip, int x, int y)
     CMenu menu;
     if (!menu.CreatePopupMenu())
         return;
-    menu.AppendMenu(MF_STRING | (e.assignment == kOneTouchBackground ? MF_GRAYED : 0), kOneTouchMenuBackground,
-                    loaded(kBackgroundText).c_str());
+    menu.AppendMenu(MF_STRING | (e.assignment == kOneTouchBackground ? MF_GRAYED : 0),
+                    kOneTouchMenuBackground, loaded(kBackgroundText).c_str());
     menu.AppendMenu(MF_STRING | (e.assignment == kOneTouchExcluded ? MF_GRAYED : 0), kOneTouchMenuExclude,
                     loaded(kExcludeText).c_str());
     menu.AppendMenu(MF_SEPARATOR, 0, (LPCSTR)NULL);
@@ -172,7 +172,8 @@ void stripMenu(HWND strip, int x, int y)
     for (int i = 0; i < win.list.count; i++) {
         char text[300];
         std::snprintf(text, sizeof text, format.empty() ? "%d" : format.c_str(), i + 1);
-        menu.AppendMenu(MF_STRING | (e.assignment == i ? MF_CHECKED : 0), (UINT_PTR)(kOneTouchMenuNumber + i), text);
+        menu.AppendMenu(MF_STRING | (e.assignment == i ? MF_CHECKED : 0), (UINT_PTR)(kOneTouchMenuNumber + i),
+                        text);
     }
     POINT at = {x, y};
     ClientToScreen(strip, &at);

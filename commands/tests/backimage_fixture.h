@@ -5,8 +5,8 @@
 
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "interfacetool/colorreducewnd.h"
 #include "files/designdata.h"
+#include "interfacetool/colorreducewnd.h"
 
 #include <string>
 #include <vector>

@@ -208,7 +208,8 @@ TEST_F(ColorReduce, OpensTheWindowOnARecordOfThePlacedPart)
     frame->GetWindowRect(&frameClient);
     EXPECT_LT(barRect.top - frameClient.top, 200) << "near the top of the frame";
     CControlBar* options = frame->m_pOptionBar;
-    if (options != NULL && ::IsWindow(options->m_hWnd) && !options->IsFloating() && options->IsWindowVisible()) {
+    if (options != NULL && ::IsWindow(options->m_hWnd) && !options->IsFloating() &&
+        options->IsWindowVisible()) {
         CRect optionRect;
         options->GetWindowRect(&optionRect);
         EXPECT_EQ(barRect.top, optionRect.top) << "in the option bar's row";

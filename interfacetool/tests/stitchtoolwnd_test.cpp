@@ -285,7 +285,8 @@ TEST_F(StitchToolWindows, ShortStitchLengthIsReadAsANumberWithinItsRange)
     }
     // Leaving the field keeps the value too.
     SetDlgItemTextA(bar->m_hWnd, 1469, "-0.25");
-    SendMessageA(bar->m_hWnd, WM_COMMAND, MAKEWPARAM(1469, EN_KILLFOCUS), (LPARAM)GetDlgItem(bar->m_hWnd, 1469));
+    SendMessageA(bar->m_hWnd, WM_COMMAND, MAKEWPARAM(1469, EN_KILLFOCUS),
+                 (LPARAM)GetDlgItem(bar->m_hWnd, 1469));
     EXPECT_FLOAT_EQ(shortStiWndGetLength(), 0.25f);
 
     SendMessageA(GetDlgItem(bar->m_hWnd, 1467), BM_CLICK, 0, 0);

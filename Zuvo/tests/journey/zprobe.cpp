@@ -441,7 +441,8 @@ int cmdToolWindow(HWND frame, const char* title)
     GetWindowThreadProcessId(frame, &pid);
     for (HWND top : topWindows(pid))
         for (HWND window : childWindows(top)) {
-            if (!isDialog(window) || !IsWindowVisible(window) || windowText(window).find(title) == std::string::npos)
+            if (!isDialog(window) || !IsWindowVisible(window) ||
+                windowText(window).find(title) == std::string::npos)
                 continue;
             RECT r;
             GetWindowRect(window, &r);

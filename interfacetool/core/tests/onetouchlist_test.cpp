@@ -91,7 +91,8 @@ TEST(OneTouchList, DraggingMovesASwatchByPlaces)
         // By the strip's cells: press in the source, move past the threshold, onto the target.
         OneTouchDrag drag;
         ASSERT_TRUE(oneTouchDragPress(list, &drag, 2 + 20 * c.source + 5, 10));
-        EXPECT_FALSE(oneTouchDragMove(&list, &drag, 2 + 20 * c.source + 7, 13, true)) << "within 2 and 3 pixels";
+        EXPECT_FALSE(oneTouchDragMove(&list, &drag, 2 + 20 * c.source + 7, 13, true))
+            << "within 2 and 3 pixels";
         EXPECT_EQ(drag.state, kOneTouchPressed);
         EXPECT_TRUE(oneTouchDragMove(&list, &drag, 2 + 20 * c.source + 8, 10, true));
         EXPECT_EQ(drag.state, kOneTouchDragging);
@@ -120,7 +121,7 @@ TEST(OneTouchList, HitTestFollowsTheCells)
     OneTouchList list = opened(3, 0);
     const struct {
         int x, y, hit;
-    } cases[] = {{2, 3, 0},  {21, 10, 0}, {22, 10, 1},  {61, 19, 2}, {62, 10, -1},
+    } cases[] = {{2, 3, 0},   {21, 10, 0},  {22, 10, 1}, {61, 19, 2},  {62, 10, -1},
                  {10, 2, -1}, {10, 20, -1}, {1, 10, -1}, {-30, 10, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(oneTouchListHitTest(list, c.x, c.y), c.hit) << c.x << ", " << c.y;
@@ -193,7 +194,8 @@ TEST(ColorPickList, TogglingKeepsUpToSixteenInOrder)
     // Squares of side 10 from (2, 2) every 12 pixels, in a strip 30 wide.
     const struct {
         int x, y, hit;
-    } cases[] = {{2, 2, 0}, {12, 12, 0}, {13, 5, -1}, {14, 5, 1}, {26, 5, 2}, {40, 5, -1}, {5, 13, -1}, {5, 1, -1}};
+    } cases[] = {{2, 2, 0},  {12, 12, 0}, {13, 5, -1}, {14, 5, 1},
+                 {26, 5, 2}, {40, 5, -1}, {5, 13, -1}, {5, 1, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(colorPickHitTest(list, 10, 30, c.x, c.y), c.hit) << c.x << ", " << c.y;
     EXPECT_EQ(colorPickHitTest(list, 0, 30, 2, 2), -1);
@@ -207,8 +209,9 @@ TEST(ToolWindowValues, CountsLengthsAndLabelColours)
     const struct {
         const char* text;
         float length;
-    } lengths[] = {{"0", 0.01f}, {"abc", 0.01f}, {"20", 12.0f}, {"-3", 3.0f}, {"nan", 0.01f},
-                   {"inf", 0.01f}, {"0.5", 0.5f}, {" 1.25mm", 1.25f}, {"", 0.01f}, {nullptr, 0.01f}, {"1e300", 12.0f}};
+    } lengths[] = {{"0", 0.01f},   {"abc", 0.01f},   {"20", 12.0f},   {"-3", 3.0f},
+                   {"nan", 0.01f}, {"inf", 0.01f},   {"0.5", 0.5f},   {" 1.25mm", 1.25f},
+                   {"", 0.01f},    {nullptr, 0.01f}, {"1e300", 12.0f}};
     for (const auto& c : lengths)
         EXPECT_FLOAT_EQ(shortStiLengthRead(c.text), c.length) << (c.text ? c.text : "null");
 
