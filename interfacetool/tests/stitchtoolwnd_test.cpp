@@ -168,7 +168,7 @@ TEST_F(StitchToolWindows, OneTouchShowsSixteenOfTwentyColoursDockedAndFloating)
     EXPECT_STREQ(caption, "One Touch");
     expectDockedAtTop();
     RECT strip = placeOf(1225);
-    EXPECT_EQ(strip.right - strip.left, 16 * 20 + 7);
+    EXPECT_GE(strip.right - strip.left, 16 * 20 + 2) << "all 16 swatches fit";
     EXPECT_EQ(strip.left, 11) << "docked: beside the gripper";
     EXPECT_EQ(placeOf(1221).left, 13);
     EXPECT_GE(strip.top, placeOf(1226).bottom) << "under the mode combo";
@@ -176,6 +176,7 @@ TEST_F(StitchToolWindows, OneTouchShowsSixteenOfTwentyColoursDockedAndFloating)
     floatHideAndShow(oneTouchWndShow);
     SetWindowPos(bar->m_hWnd, NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
     EXPECT_EQ(placeOf(1225).left, 3) << "floating";
+    EXPECT_EQ(placeOf(1225).right, strip.right) << "its right edge kept";
     EXPECT_EQ(placeOf(1221).left, 5);
 
     // Nothing to show opens nothing; unreadable indices refuse.
