@@ -71,7 +71,8 @@ int32_t pointsRemoveShortStitches(const CPointD* knots, const uint32_t* words, i
             continue;
         }
         float dx = (float)(k[i].x - k[i - 1].x), dy = (float)(k[i].y - k[i - 1].y);
-        bool isShort = std::fabs(dx) <= length && std::fabs(dy) <= length && dx * dx + dy * dy <= limitSquared;
+        bool isShort =
+            std::fabs(dx) <= length && std::fabs(dy) <= length && dx * dx + dy * dy <= limitSquared;
         if (isShort && strict) {
             if (i == kept - 1)
                 isShort = false;
