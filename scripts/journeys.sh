@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report colorreduce tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report colorreduce shortstitch tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -72,6 +72,7 @@ declare -A J_ABOUT=(
     [stitchtype]="a fill's stitch type changed through tool box A's stitch-editing variants and the stitch bar's type popup; the saved file holds the new type"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [colorreduce]="Draw > Color Reduction docks the Image Color Reduction window; Apply with one colour leaves one colour in the exported picture, Undo brings the four back"
+    [shortstitch]="Remove Short Stitches, a variant of the point editor's button, docks its window; 3 mm typed and Remove on a clicked fill leaves fewer stitches, one Undo brings them back"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
 
@@ -796,6 +797,36 @@ j_colorreduce() {
     click_view 0.9 0.9
     key Escape
     wait_until 5 toolwindow_gone "Image Color Reduction" || fail "Escape left the colour reduction window open"
+}
+
+# --- Short stitch removal -------------------------------------------------------------------------
+
+j_shortstitch() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    local filled window
+    filled=$(title_stitches)
+    key Escape
+    pick_variant 17047 17048
+    wait_until 5 J_PROBE toolwindow "Short stitch" >/dev/null || fail "Remove Short Stitches shows no tool window"
+    window=$(J_PROBE toolwindow "Short stitch")
+    [[ "$(head -1 <<<"$window")" == "toolwindow docked"* ]] || fail "the window is not docked: $(head -1 <<<"$window")"
+    [[ "$(toolwindow_control "Short stitch" 1469)" == *'"0.50 "' ]] ||
+        fail "the length shows \"$(toolwindow_control "Short stitch" 1469)\", not 0.50"
+    shot shortstitch-window >/dev/null
+    # The fill clicked on its stitches, 3 mm typed, Remove.
+    click_mm 0 5
+    click_toolwindow_control "Short stitch" 1469
+    key End shift+Home
+    type_text 3
+    click_toolwindow_control "Short stitch" 1468
+    wait_until 20 title_stitches_below "$filled" || fail "Remove left the design with $(title_stitches) stitches, as before"
+    [[ "$(toolwindow_control "Short stitch" 1469)" == *'"3.00 "' ]] || fail "the length is not shown as 3.00"
+    focus_frame
+    menu "&Edit" "&Undo"
+    wait_until 10 title_stitches_are "$filled" || fail "Undo gave $(title_stitches) stitches, not $filled"
 }
 
 # The design menu's Print with the test printer (Zuvo/tests/journey/zprinter.cpp): the options
