@@ -236,23 +236,10 @@ void paintStrip(HWND strip)
         if (left >= client.right)
             break;
         const uint8_t* c = win.palette + 3 * win.picks.index[i];
-        COLORREF colour = RGB(c[0], c[1], c[2]);
         RECT square = {left, 2, left + side, 2 + side};
-        HBRUSH brush = CreateSolidBrush(colour);
-        FillRect(dc, &square, brush);
-        DeleteObject(brush);
         char label[12];
         std::snprintf(label, sizeof label, "%d", win.picks.index[i] + 1);
-        SetTextColor(dc, colorIsLight(colour) ? RGB(0, 0, 0) : RGB(255, 255, 255));
-        DrawTextA(dc, label, -1, &square, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        RECT edge = {left, 2, left + side, 3};
-        FillRect(dc, &edge, GetSysColorBrush(COLOR_BTNSHADOW));
-        edge = {left, 2, left + 1, 2 + side};
-        FillRect(dc, &edge, GetSysColorBrush(COLOR_BTNSHADOW));
-        edge = {left, 1 + side, left + side, 2 + side};
-        FillRect(dc, &edge, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
-        edge = {left + side - 1, 2, left + side, 2 + side};
-        FillRect(dc, &edge, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+        toolWindowPaintSwatch(dc, square, RGB(c[0], c[1], c[2]), label);
     }
     BitBlt(screen, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
     SelectObject(dc, oldFont);
@@ -315,18 +302,9 @@ void init()
     win.automatic = true;
     CheckDlgButton(win.window, kAutomatic, BST_CHECKED);
 
-    for (int id : {kApply, kUndo}) {
-        HWND button = item(id);
-        if (button == NULL)
-            continue;
-        char text[100];
-        GetWindowTextA(button, text, sizeof text);
-        GetWindowRect(button, &rect);
-        MapWindowPoints(NULL, win.window, (POINT*)&rect, 2);
-        DestroyWindow(button);
-        HWND painted = uiCreatePaintedButton(win.window, text, UI_FLAT_BUTTON, WS_VISIBLE, rect, id, NULL);
-        SendMessageA(painted, WM_SETFONT, (WPARAM)uiGetDialogFont(), TRUE);
-    }
+    for (int id : {kApply, kUndo})
+        toolWindowFlatButton(win.window, id);
+    uiSetChildFonts(win.window, uiGetDialogFont());
     enable(kUndo, false);
     enable(kApply, win.colourCount > 1);
 

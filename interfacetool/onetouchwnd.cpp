@@ -98,21 +98,9 @@ void paintStrip(HWND strip)
             break;
         const OneTouchEntry& e = win.list.swatches[i];
         RECT square = {left, 2, left + 18, 20};
-        HBRUSH brush = CreateSolidBrush(e.colour);
-        FillRect(dc, &square, brush);
-        DeleteObject(brush);
         char label[12];
         oneTouchListLabel(e, label);
-        SetTextColor(dc, colorIsLight(e.colour) ? RGB(0, 0, 0) : RGB(255, 255, 255));
-        DrawTextA(dc, label, -1, &square, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        RECT edge = {left, 2, left + 18, 3};
-        FillRect(dc, &edge, GetSysColorBrush(COLOR_BTNSHADOW));
-        edge = {left, 2, left + 1, 20};
-        FillRect(dc, &edge, GetSysColorBrush(COLOR_BTNSHADOW));
-        edge = {left, 19, left + 18, 20};
-        FillRect(dc, &edge, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
-        edge = {left + 17, 2, left + 18, 20};
-        FillRect(dc, &edge, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+        toolWindowPaintSwatch(dc, square, e.colour, label);
     }
     if (win.drag.state == kOneTouchDragging && win.drag.target >= 0) {
         HPEN pen = CreatePen(PS_SOLID, 2, GetSysColor(COLOR_ACTIVECAPTION));
@@ -272,14 +260,7 @@ void init(HWND window)
                      strip.bottom - strip.top, SWP_NOZORDER | SWP_NOACTIVATE);
         win.stripProc = (WNDPROC)SetWindowLongPtrA(stripWindow, GWLP_WNDPROC, (LONG_PTR)oneTouchStripProc);
     }
-    HWND punch = GetDlgItem(window, kPunch);
-    if (punch != NULL) {
-        char text[100];
-        GetWindowTextA(punch, text, sizeof text);
-        RECT rect = itemRect(window, kPunch);
-        DestroyWindow(punch);
-        uiCreatePaintedButton(window, text, UI_FLAT_BUTTON, WS_VISIBLE, rect, kPunch, NULL);
-    }
+    toolWindowFlatButton(window, kPunch);
     uiSetChildFonts(window, uiGetDialogFont());
     layout(window);
 }
@@ -287,6 +268,9 @@ void init(HWND window)
 LRESULT CALLBACK oneTouchWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WNDPROC previous = win.barProc;
+    LRESULT shared = 0;
+    if (toolWindowSharedMessage(win.bar, previous, layout, window, message, wParam, lParam, &shared))
+        return shared;
     switch (message) {
     case WM_INITDIALOG:
         init(window);
@@ -294,12 +278,6 @@ LRESULT CALLBACK oneTouchWndProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_WINDOWPOSCHANGING:
         layout(window);
         break;
-    case WM_LBUTTONDBLCLK: {
-        LRESULT result = CallWindowProcA(previous, window, message, wParam, lParam);
-        if (IsWindow(window) && win.bar != NULL)
-            layout(window);
-        return result;
-    }
     case WM_MEASUREITEM: {
         MEASUREITEMSTRUCT* measure = (MEASUREITEMSTRUCT*)lParam;
         if (wParam != (WPARAM)kMode)
@@ -347,22 +325,6 @@ LRESULT CALLBACK oneTouchWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         }
         break;
     }
-    case WM_ERASEBKGND:
-        if (docked()) {
-            LRESULT result = CallWindowProcA(previous, window, message, wParam, lParam);
-            toolWindowDrawGripper(window, (HDC)wParam);
-            return result;
-        }
-        break;
-    case WM_PAINT:
-        if (docked()) {
-            LRESULT result = CallWindowProcA(previous, window, message, wParam, lParam);
-            HDC dc = GetDC(window);
-            toolWindowDrawGripper(window, dc);
-            ReleaseDC(window, dc);
-            return result;
-        }
-        break;
     case WM_DESTROY:
         win.bar = NULL;
         win.list.count = 0;

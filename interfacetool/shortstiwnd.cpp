@@ -73,16 +73,7 @@ void init(HWND window)
     showLength(window);
     SendDlgItemMessageA(window, kLength, EM_LIMITTEXT, 8, 0);
     CheckDlgButton(window, kStrict, strict ? BST_CHECKED : BST_UNCHECKED);
-    HWND remove = GetDlgItem(window, kRemove);
-    if (remove != NULL) {
-        char text[100];
-        GetWindowTextA(remove, text, sizeof text);
-        RECT rect;
-        GetWindowRect(remove, &rect);
-        MapWindowPoints(NULL, window, (POINT*)&rect, 2);
-        DestroyWindow(remove);
-        uiCreatePaintedButton(window, text, UI_FLAT_BUTTON, WS_VISIBLE, rect, kRemove, NULL);
-    }
+    toolWindowFlatButton(window, kRemove);
     uiSetChildFonts(window, uiGetDialogFont());
     layout(window);
     HWND edit = GetDlgItem(window, kLength);
@@ -93,6 +84,9 @@ void init(HWND window)
 LRESULT CALLBACK shortStiWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WNDPROC previous = win.barProc;
+    LRESULT shared = 0;
+    if (toolWindowSharedMessage(win.bar, previous, layout, window, message, wParam, lParam, &shared))
+        return shared;
     switch (message) {
     case WM_INITDIALOG:
         init(window);
@@ -100,12 +94,6 @@ LRESULT CALLBACK shortStiWndProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_WINDOWPOSCHANGING:
         layout(window);
         break;
-    case WM_LBUTTONDBLCLK: {
-        LRESULT result = CallWindowProcA(previous, window, message, wParam, lParam);
-        if (IsWindow(window) && win.bar != NULL)
-            layout(window);
-        return result;
-    }
     case WM_COMMAND: {
         int id = LOWORD(wParam), code = HIWORD(wParam);
         if (id == kLength && code == EN_KILLFOCUS) {
@@ -126,22 +114,6 @@ LRESULT CALLBACK shortStiWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         }
         break;
     }
-    case WM_ERASEBKGND:
-        if (toolWindowIsDocked(win.bar)) {
-            LRESULT result = CallWindowProcA(previous, window, message, wParam, lParam);
-            toolWindowDrawGripper(window, (HDC)wParam);
-            return result;
-        }
-        break;
-    case WM_PAINT:
-        if (toolWindowIsDocked(win.bar)) {
-            LRESULT result = CallWindowProcA(previous, window, message, wParam, lParam);
-            HDC dc = GetDC(window);
-            toolWindowDrawGripper(window, dc);
-            ReleaseDC(window, dc);
-            return result;
-        }
-        break;
     case WM_DESTROY:
         win.bar = NULL;
         SetWindowLongPtrA(window, GWLP_WNDPROC, (LONG_PTR)previous);

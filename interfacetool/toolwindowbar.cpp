@@ -2,6 +2,8 @@
 
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/stringload.h"
+#include "interfacetool/core/onetouchlist.h"
+#include "interfacetool/uicontrols.h"
 #include "platform/mfc/afxext.h"
 
 namespace
@@ -75,4 +77,64 @@ void toolWindowDrawGripper(HWND window, HDC dc)
     SelectObject(dc, old);
     DeleteObject(light);
     DeleteObject(dark);
+}
+
+bool toolWindowSharedMessage(CDialogBar* bar, WNDPROC previous, void (*layout)(HWND), HWND window,
+                             UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    switch (message) {
+    case WM_LBUTTONDBLCLK:
+        *result = CallWindowProcA(previous, window, message, wParam, lParam);
+        if (IsWindow(window))
+            layout(window);
+        return true;
+    case WM_ERASEBKGND:
+        if (!toolWindowIsDocked(bar))
+            return false;
+        *result = CallWindowProcA(previous, window, message, wParam, lParam);
+        toolWindowDrawGripper(window, (HDC)wParam);
+        return true;
+    case WM_PAINT: {
+        if (!toolWindowIsDocked(bar))
+            return false;
+        *result = CallWindowProcA(previous, window, message, wParam, lParam);
+        HDC dc = GetDC(window);
+        toolWindowDrawGripper(window, dc);
+        ReleaseDC(window, dc);
+        return true;
+    }
+    }
+    return false;
+}
+
+void toolWindowFlatButton(HWND window, int id)
+{
+    HWND button = GetDlgItem(window, id);
+    if (button == NULL)
+        return;
+    char text[100];
+    GetWindowTextA(button, text, sizeof text);
+    RECT rect;
+    GetWindowRect(button, &rect);
+    MapWindowPoints(NULL, window, (POINT*)&rect, 2);
+    DestroyWindow(button);
+    uiCreatePaintedButton(window, text, UI_FLAT_BUTTON, WS_VISIBLE, rect, id, NULL);
+}
+
+void toolWindowPaintSwatch(HDC dc, const RECT& square, COLORREF colour, const char* label)
+{
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &square, brush);
+    DeleteObject(brush);
+    RECT text = square;
+    SetTextColor(dc, colorIsLight(colour) ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    DrawTextA(dc, label, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    RECT edge = {square.left, square.top, square.right, square.top + 1};
+    FillRect(dc, &edge, GetSysColorBrush(COLOR_BTNSHADOW));
+    edge = {square.left, square.top, square.left + 1, square.bottom};
+    FillRect(dc, &edge, GetSysColorBrush(COLOR_BTNSHADOW));
+    edge = {square.left, square.bottom - 1, square.right, square.bottom};
+    FillRect(dc, &edge, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+    edge = {square.right - 1, square.top, square.right, square.bottom};
+    FillRect(dc, &edge, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
 }

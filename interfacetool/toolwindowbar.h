@@ -22,3 +22,14 @@ int toolWindowShow(CDialogBar* bar);
 void toolWindowFrameLayout();
 // The gripper of a docked tool window: two raised bars down its left side.
 void toolWindowDrawGripper(HWND window, HDC dc);
+// What the tool windows' procedures share: while `bar` is docked, erasing and painting add the
+// gripper; a double click (which docks or floats the bar) lays the window out again. True when the
+// message was answered here, with the answer in *result; `previous` is the bar's own procedure.
+bool toolWindowSharedMessage(CDialogBar* bar, WNDPROC previous, void (*layout)(HWND), HWND window,
+                             UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// Replaces push button `id` by a flat painted button with its text, place and id.
+void toolWindowFlatButton(HWND window, int id);
+// A colour swatch: the square filled with the colour, the label centred in black on light colours
+// and in white on dark ones, a shadow edge along its top and left, a highlight along its right and
+// bottom.
+void toolWindowPaintSwatch(HDC dc, const RECT& square, COLORREF colour, const char* label);

@@ -405,6 +405,24 @@ bool isDialog(HWND window)
     return className(window) == "#32770";
 }
 
+// Each visible control of a window: id class x y w h "text" (line breaks as blanks).
+void printControls(HWND window)
+{
+    for (HWND control : childWindows(window)) {
+        if (!IsWindowVisible(control))
+            continue;
+        RECT r;
+        GetWindowRect(control, &r);
+        printf("%d %s ", GetDlgCtrlID(control), className(control).c_str());
+        printRect(r);
+        std::string text = windowText(control);
+        for (char& c : text)
+            if (c == '\r' || c == '\n')
+                c = ' ';
+        printf(" \"%s\"\n", text.c_str());
+    }
+}
+
 int cmdDialog(const char* title)
 {
     DWORD pid = programProcess();
@@ -417,18 +435,7 @@ int cmdDialog(const char* title)
         printf("dialog ");
         printRect(r);
         printf(" \"%s\"\n", windowText(window).c_str());
-        for (HWND control : childWindows(window)) {
-            if (!IsWindowVisible(control))
-                continue;
-            GetWindowRect(control, &r);
-            printf("%d %s ", GetDlgCtrlID(control), className(control).c_str());
-            printRect(r);
-            std::string text = windowText(control);
-            for (char& c : text)
-                if (c == '\r' || c == '\n')
-                    c = ' ';
-            printf(" \"%s\"\n", text.c_str());
-        }
+        printControls(window);
         return 0;
     }
     return 1;
@@ -449,14 +456,7 @@ int cmdToolWindow(HWND frame, const char* title)
             printf("toolwindow %s ", GetAncestor(window, GA_ROOT) == frame ? "docked" : "floating");
             printRect(r);
             printf(" \"%s\"\n", windowText(window).c_str());
-            for (HWND control : childWindows(window)) {
-                if (!IsWindowVisible(control))
-                    continue;
-                GetWindowRect(control, &r);
-                printf("%d %s ", GetDlgCtrlID(control), className(control).c_str());
-                printRect(r);
-                printf(" \"%s\"\n", windowText(control).c_str());
-            }
+            printControls(window);
             return 0;
         }
     return 1;
