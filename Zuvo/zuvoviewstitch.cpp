@@ -31,6 +31,7 @@
 #include "stitchtool/cmdstiradial.h"
 #include "stitchtool/cmdstiradialline.h"
 #include "stitchtool/cmdstiseq.h"
+#include "stitchtool/cmdstishortstirmv.h"
 #include "stitchtool/cmdstisim.h"
 #include "stitchtool/cmdstitrimcode.h"
 
@@ -271,7 +272,12 @@ void CZuvoView::StartStiEditPts()
 
 void CZuvoView::StartStiEditShortStiRmv()
 {
-    startStitchCommand(NULL, true);
+    // A current short-stitch command only shows its tool window again.
+    if (CCmdStiEditShortStiRmv* current = DYNAMIC_DOWNCAST(CCmdStiEditShortStiRmv, m_pCurrentCmd)) {
+        current->ShowToolWindow();
+        return;
+    }
+    startStitchCommand(makeCommand<CCmdStiEditShortStiRmv>, true);
 }
 
 void CZuvoView::StartStiEditTrimCode()
