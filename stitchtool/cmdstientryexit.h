@@ -15,6 +15,9 @@
 
 #include "stitchtool/cmdsti.h"
 
+#include <utility>
+#include <vector>
+
 class CDudList;
 class CElePoint;
 class CPly;
@@ -73,15 +76,15 @@ public:
     void ClearMarkers();
     int MarkerLineCount() const;
 
-    Entry* m_pEntries;       // selection entries, malloc'd; null when none
+    Entry* m_pEntries; // selection entries, malloc'd; null when none
     int m_nEntries;
-    HCURSOR m_hHandCursor;   // over a marker
-    HCURSOR m_hPrevCursor;   // the idle look
-    CDudList* m_pLines;      // two-knot marker lines, owned with their entries; null when none
-    CElePoint* m_pMarkers;   // 2 per marker line (array new); null when none
-    CPly* m_pRubber;         // the dragged line; drawn only while a marker is dragged
-    int m_nHitMarker;        // the marker under the pointer, -1 none
-    int m_nDraggedEnd;       // 0 the entry (knot 0) is dragged, 1 the exit
+    HCURSOR m_hHandCursor; // over a marker
+    HCURSOR m_hPrevCursor; // the idle look
+    CDudList* m_pLines;    // two-knot marker lines, owned with their entries; null when none
+    CElePoint* m_pMarkers; // 2 per marker line (array new); null when none
+    CPly* m_pRubber;       // the dragged line; drawn only while a marker is dragged
+    int m_nHitMarker;      // the marker under the pointer, -1 none
+    int m_nDraggedEnd;     // 0 the entry (knot 0) is dragged, 1 the exit
 
 private:
     void endDrag();
@@ -91,7 +94,6 @@ private:
     void applyLettering(const Entry& e, bool* undone);
 };
 
-// A new list of the addresses of each character's entry and exit point (CPointD inside the
-// characters' CElePoints), character by character, for a lettering stitch object with exactly one
-// source whose lettering has characters; null otherwise. The caller deletes the list only.
-CDudList* GetLetteringEntryExitPoints(CStitch* stitch);
+// The entry and exit point of each character, in character order, of a lettering stitch object
+// with exactly one source whose lettering has characters; empty otherwise.
+std::vector<std::pair<CPointD, CPointD>> GetLetteringEntryExitPoints(CStitch* stitch);
