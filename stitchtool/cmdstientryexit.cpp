@@ -139,14 +139,15 @@ CCmdStiEditChangeIOPt::CCmdStiEditChangeIOPt(CZuvoView* owner)
 
 CCmdStiEditChangeIOPt::~CCmdStiEditChangeIOPt()
 {
-    if (view == NULL)
-        return;
-    view->SetViewCursor(m_hPrevCursor);
-    ClearFeedbackList();
+    if (view != NULL) {
+        view->SetViewCursor(m_hPrevCursor);
+        ClearFeedbackList();
+    }
     delete m_pRubber;
     m_pRubber = NULL;
     ClearMarkers();
-    view->InvalidateDesignRect(NULL);
+    if (view != NULL)
+        view->InvalidateDesignRect(NULL);
 }
 
 // --- Selection and markers -----------------------------------------------------------------------

@@ -20,26 +20,6 @@ constexpr float kMergeDistance = 7.0f;
 // insertion drops only points lying within the merge distance of the one before.
 constexpr int32_t kMatchWindow = 256;
 
-int32_t allocArrays(PointArrays* a, int32_t count)
-{
-    a->count = 0;
-    a->knots = new (std::nothrow) CPointD[count];
-    a->words = new (std::nothrow) uint32_t[count];
-    if (a->knots == nullptr || a->words == nullptr) {
-        pointArraysFree(a);
-        return -1;
-    }
-    a->count = count;
-    return 0;
-}
-
-void clearArrays(PointArrays* a)
-{
-    a->count = 0;
-    a->knots = nullptr;
-    a->words = nullptr;
-}
-
 PathPoint toEngine(CPointD p, uint32_t word)
 {
     PathPoint q = {};
@@ -64,7 +44,7 @@ int32_t pointsFirstAfterUnderlay(const uint32_t* words, int32_t n)
 int32_t pointsDeleteInside(const CPointD* knots, const uint32_t* words, int32_t n, CElement* area,
                            PointArrays* out)
 {
-    clearArrays(out);
+    *out = PointArrays{0, nullptr, nullptr};
     if (knots == nullptr || words == nullptr || area == nullptr || n <= 2)
         return 0;
     int32_t s = pointsFirstAfterUnderlay(words, n);
@@ -85,7 +65,7 @@ int32_t pointsDeleteInside(const CPointD* knots, const uint32_t* words, int32_t 
     }
     // Nothing left after the underlay run: its first point stays.
     int32_t total = kept == 0 ? s + 1 : s + kept;
-    if (allocArrays(out, total) != 0) {
+    if (pointArraysAlloc(out, total) != 0) {
         delete[] keep;
         return -1;
     }
@@ -107,7 +87,7 @@ int32_t pointsDeleteInside(const CPointD* knots, const uint32_t* words, int32_t 
 int32_t pointsInsertOnOutline(const CPointD* knots, const uint32_t* words, int32_t n, const CPointD* outline,
                               int32_t outlineCount, bool closed, PointArrays* out)
 {
-    clearArrays(out);
+    *out = PointArrays{0, nullptr, nullptr};
     if (knots == nullptr || words == nullptr || n < 1 || outline == nullptr || outlineCount < 2)
         return -1;
     int32_t s = pointsFirstAfterUnderlay(words, n);
@@ -132,7 +112,7 @@ int32_t pointsInsertOnOutline(const CPointD* knots, const uint32_t* words, int32
         pathFree(path);
         return 0;
     }
-    if (allocArrays(out, s + path->count) != 0) {
+    if (pointArraysAlloc(out, s + path->count) != 0) {
         pathFree(path);
         return -1;
     }

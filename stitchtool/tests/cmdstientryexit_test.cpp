@@ -48,8 +48,10 @@ protected:
         CStitch_Fill_Fill* fill =
             addStitch<CStitch_Fill_Fill>({square}, at(x, y), at(x + 20, y + 20), selected);
         EXPECT_NE(fill, nullptr);
-        if (fill != NULL)
+        if (fill != NULL) {
+            fill->SetSelectable(TRUE);
             fill->ComputeBoundingBox();
+        }
         return fill;
     }
     // A row of two box characters at x offsets 10 and 20, y 50, with a lettering stitch object of
