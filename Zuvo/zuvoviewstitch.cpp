@@ -21,11 +21,13 @@
 #include "stitchtool/cmdstichgsetting.h"
 #include "stitchtool/cmdstichgtype.h"
 #include "stitchtool/cmdstieditpts.h"
+#include "stitchtool/cmdstientryexit.h"
 #include "stitchtool/cmdstifont.h"
 #include "stitchtool/cmdstiframemove.h"
 #include "stitchtool/cmdstiiopt.h"
 #include "stitchtool/cmdstimanual.h"
 #include "stitchtool/cmdstimcode.h"
+#include "stitchtool/cmdstineedlepts.h"
 #include "stitchtool/cmdstiplay.h"
 #include "stitchtool/cmdstiradfree.h"
 #include "stitchtool/cmdstiradial.h"
@@ -120,12 +122,12 @@ struct EditTool {
 
 const EditTool kEditTools[] = {
     {17311, true, makeCommand<CCmdStiEditChgSq>},
-    {17312, false, NULL},
-    {17315, false, NULL},
+    {17312, false, makeCommand<CCmdStiDelNeedlePts>},
+    {17315, false, makeCommand<CCmdStiEditChangeIOPt>},
     {17317, true, makeCommand<CCmdStiEditChgNumSize>},
     {17324, true, NULL},
     {17325, true, NULL},
-    {17327, false, NULL},
+    {17327, false, makeCommand<CCmdStiInsertNeedlePts>},
     {17329, true, makeCommand<CCmdStiEditInstGrps>},
     {17333, false, makeCommand<CCmdStiEditChangeDocIOPt>},
 };

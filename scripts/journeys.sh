@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -75,6 +75,7 @@ declare -A J_ABOUT=(
     [stitchtype]="a fill's stitch type changed through tool box A's stitch-editing variants and the stitch bar's type popup; the saved file holds the new type"
     [designinfo]="File > Design Information: a width typed on its General page makes the saved design that wide, a description typed into its grid is saved with it"
     [bkimport]="File > Import Background Image brings a BMP file in as the design's background image: the view shows its red, the saved design holds it at its size"
+    [entryexit]="the entry and exit tool, a variant of tool box A's stitch-editing button: a fill's entry marker dragged and Enter make it again from there, in the saved file; Undo takes it back"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [colorreduce]="Draw > Color Reduction docks the Image Color Reduction window; Apply with one colour leaves one colour in the exported picture, Undo brings the four back"
     [shortstitch]="Remove Short Stitches, a variant of the point editor's button, docks its window; 3 mm typed and Remove on a clicked fill leaves fewer stitches, one Undo brings them back"
@@ -1746,6 +1747,63 @@ j_startend() {
     near "$(awk -v a="$ex" -v b="$sx" 'BEGIN { print a - b }')" 60 1 &&
         near "$(awk -v a="$ey" -v b="$sy" 'BEGIN { print a - b }')" -60 1 ||
         fail "start $sx $sy and end $ex $ey are not the two points clicked 60 mm apart"
+}
+
+# --- Entry and exit points --------------------------------------------------------------------------
+
+# The entry and exit point of the first stitch object of a saved design: "ex ey xx xy".
+entry_exit_points() {
+    dud_dump "$1" | awk '/^stitch 0 / { for (i = 1; i < NF; i++) { if ($i == "entry") e = $(i + 1) " " $(i + 2); if ($i == "exit") x = $(i + 1) " " $(i + 2) } print e, x }'
+}
+
+j_entryexit() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    key Escape
+    local before ex ey xx xy w h
+    before=$(save_copy before)
+    read -r ex ey xx xy < <(entry_exit_points "$before")
+    [ -n "$xy" ] || fail "the saved design holds no entry and exit points"
+    read -r w h < <(dud_dump "$before" | awk '/^design / { print $2, $3 }')
+    # The position pane measures from the design's centre; the file from its lower left corner.
+    local rx ry
+    rx=$(awk -v a="$ex" -v w="$w" 'BEGIN { print a - w / 2 }')
+    ry=$(awk -v a="$ey" -v h="$h" 'BEGIN { print a - h / 2 }')
+    # The tool is a variant of tool box A's stitch-editing button; a click on the fill's stitches
+    # takes it and shows its entry and exit markers.
+    pick_variant 17318 17315
+    click_mm 0 5
+    local from to
+    from=$(mm_point "$rx" "$ry")
+    to=$(mm_point -12 3)
+    # shellcheck disable=SC2086
+    drag $from $to
+    shot dragged >/dev/null
+    local moved
+    moved=$(save_copy unchanged)
+    [ "$(entry_exit_points "$moved")" = "$ex $ey $xx $xy" ] || fail "a drag without Enter changed the entry point"
+    # Saving ended the tool: again, then Enter makes the fill again from the new entry point.
+    click_button 17315
+    click_mm 0 5
+    # shellcheck disable=SC2086
+    drag $from $to
+    key Return
+    pause 1
+    local after ax ay
+    after=$(save_copy after)
+    read -r ax ay _ < <(entry_exit_points "$after")
+    near "$ax" "$(awk -v w="$w" 'BEGIN { print w / 2 - 12 }')" 0.5 &&
+        near "$ay" "$(awk -v h="$h" 'BEGIN { print h / 2 + 3 }')" 0.5 ||
+        fail "the entry point is at $ax $ay after the drag to -12, 3 and Enter (it was $ex $ey)"
+    # One undo step takes the move back.
+    menu "&Edit" "&Undo"
+    pause 1
+    local undone
+    undone=$(save_copy undone)
+    [ "$(entry_exit_points "$undone")" = "$ex $ey $xx $xy" ] ||
+        fail "Undo left the entry and exit at $(entry_exit_points "$undone"), not $ex $ey $xx $xy"
 }
 
 # --- The runner -----------------------------------------------------------------------------------

@@ -441,19 +441,28 @@ void CCmdStiAuto_Font::OnCommand(LONG_PTR, UINT id)
 
 void CCmdStiAuto_Font::AssignCharEntryExit(CElement* lettering)
 {
-    if (asLettering(lettering) == NULL || m_pGuidePoints == NULL || m_pGuidePoints->IsEmpty())
-        return;
-    POSITION mark = m_pGuidePoints->GetHeadPosition();
-    for (CEleChar* c : characterListOf(lettering)) {
+    AssignCharEntryExit(lettering, m_pGuidePoints);
+}
+
+bool CCmdStiAuto_Font::AssignCharEntryExit(CElement* lettering, CDudList* marks)
+{
+    if (asLettering(lettering) == NULL || marks == NULL || marks->IsEmpty())
+        return false;
+    std::vector<CEleChar*> characters = characterListOf(lettering);
+    if (characters.empty())
+        return false;
+    POSITION mark = marks->GetHeadPosition();
+    for (CEleChar* c : characters) {
         if (c == NULL)
             continue;
         if (mark == NULL)
             break;
-        c->Entry().SetPoint(((CElePoint*)m_pGuidePoints->GetNext(mark))->GetPoint());
+        c->Entry().SetPoint(((CElePoint*)marks->GetNext(mark))->GetPoint());
         if (mark == NULL)
             break;
-        c->Exit().SetPoint(((CElePoint*)m_pGuidePoints->GetNext(mark))->GetPoint());
+        c->Exit().SetPoint(((CElePoint*)marks->GetNext(mark))->GetPoint());
     }
+    return true;
 }
 
 short CCmdStiAuto_Font::OnStart()

@@ -79,6 +79,9 @@ public:
     void ConnectCharacters(CEleChar* previous, CEleChar* next, CElePoint* previousExit, CElePoint* nextEntry);
     // The next two marks become each character's entry and exit point, in character order.
     void AssignCharEntryExit(CElement* lettering);
+    // The same with a list of CElePoint marks, two per character: true when the lettering has
+    // characters and the list is not empty.
+    static bool AssignCharEntryExit(CElement* lettering, CDudList* marks);
 
     CDudList* m_pGuidePoints; // two CElePoint marks per character; owned with its entries
     UINT m_nBorderColor;      // thread colour 0-31; 32 or more: none chosen

@@ -45,6 +45,11 @@ void pointArraysFree(PointArrays* a)
     clearArrays(a);
 }
 
+int32_t pointArraysAlloc(PointArrays* a, int32_t count)
+{
+    return allocArrays(a, count);
+}
+
 int32_t pointsFirstSelected(const uint32_t* words, int32_t n)
 {
     if (words == nullptr)

@@ -29,6 +29,8 @@ struct PointArrays {
 
 // Frees both arrays and sets the record to no points.
 void pointArraysFree(PointArrays* a);
+// Both arrays of count entries into *a: 0, or -1 (and *a empty) when memory runs out.
+int32_t pointArraysAlloc(PointArrays* a, int32_t count);
 
 // The index of the first point carrying kPointSelected, or -1.
 int32_t pointsFirstSelected(const uint32_t* words, int32_t n);

@@ -261,7 +261,7 @@ TEST_F(StitchLaunchers, StitchToolsRefuseWhileStitchesAreHiddenOrMissing)
         EXPECT_EQ(DYNAMIC_DOWNCAST(CCmdStiSequencePick, view->GetCurrentCmd()), nullptr);
     }
     beeps.clear();
-    view->SendMessage(1236, 0, 17312); // not gated
+    view->SendMessage(1236, 0, 17315); // not gated
     EXPECT_TRUE(beeps.empty());
 
     view->SetDisplayMode(shown | kViewShowStitches);
