@@ -26,6 +26,7 @@
 #include "stitchtool/cmdstiiopt.h"
 #include "stitchtool/cmdstimanual.h"
 #include "stitchtool/cmdstimcode.h"
+#include "stitchtool/cmdstimodgline.h"
 #include "stitchtool/cmdstiplay.h"
 #include "stitchtool/cmdstiradfree.h"
 #include "stitchtool/cmdstiradial.h"
@@ -122,7 +123,7 @@ const EditTool kEditTools[] = {
     {17312, false, NULL},
     {17315, false, NULL},
     {17317, true, makeCommand<CCmdStiEditChgNumSize>},
-    {17324, true, NULL},
+    {17324, true, makeCommand<CCmdStiEditModGLine>},
     {17325, true, NULL},
     {17327, false, NULL},
     {17329, true, makeCommand<CCmdStiEditInstGrps>},
@@ -297,6 +298,11 @@ void CZuvoView::StartStiFrameMoveCode()
 void CZuvoView::StartStiEditChgType()
 {
     startStitchCommand(makeCommand<CCmdStiEditChgType>, true);
+}
+
+void CZuvoView::StartStiEditModGLine()
+{
+    startStitchCommand(makeCommand<CCmdStiEditModGLine>, true);
 }
 
 void CZuvoView::StartStiViewPlay(int realistic)
