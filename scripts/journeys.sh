@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype guidelines report tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -70,6 +70,7 @@ declare -A J_ABOUT=(
     [print]="File > Print on a filled design prints it on the test printer (a PostScript file): one page with the stitches' lines"
     [numsize]="the numbers-and-sizes variant of tool box A's settings button takes a fill with a click; 200 % typed into its count bar doubles the fill's stitches in one undo step"
     [stitchtype]="a fill's stitch type changed through tool box A's stitch-editing variants and the stitch bar's type popup; the saved file holds the new type"
+    [guidelines]="the guide-line variant of tool box A's stitch-editing button on a two-line radial object made between two lines: a guide line added from one line to the other makes the object again with other stitches, in one undo step"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
@@ -1537,6 +1538,78 @@ j_startend() {
     near "$(awk -v a="$ex" -v b="$sx" 'BEGIN { print a - b }')" 60 1 &&
         near "$(awk -v a="$ey" -v b="$sy" 'BEGIN { print a - b }')" -60 1 ||
         fail "start $sx $sy and end $ex $ey are not the two points clicked 60 mm apart"
+}
+
+# --- Guide-line editing ------------------------------------------------------------------------------
+
+# A stitch bar button's popup and the button picked on it.
+pick_on_stitch_bar() {
+    local x y
+    read -r x y _ < <(J_PROBE button "$1") || fail "the stitch bar shows no button $1"
+    click_at "$x" "$y"
+    wait_until 5 J_PROBE button "$2" || fail "the button $1 opened no popup offering $2"
+    read -r x y _ < <(J_PROBE button "$2")
+    click_at "$x" "$y"
+    wait_until 5 no_button "$1" || fail "the stitch bar still shows $1 after $2 was picked"
+}
+
+stitch_hash() { dud_dump "$1" | awk '/^stitch 0 / { for (i = 1; i < NF; i++) if ($i == "hash") print $(i + 1) }'; }
+
+j_guidelines() {
+    start_program
+    new_design
+    calibrate
+    # Two lines 20 mm apart, the rails; the screen points clicked later are taken now (the status
+    # bar's origin moves when stitches are made).
+    local onA onB
+    onA=$(mm_point 5 10)
+    onB=$(mm_point 8 -10)
+    click_button 17024
+    click_mm -20 10
+    click_mm 20 10
+    key Return
+    click_button 17024
+    click_mm -20 -10
+    click_mm 20 -10
+    key Return
+    key Escape
+    drag_mm -30 20 30 -20
+    expect_status '^2 objects selected'
+    # The stitch bar's group popup gives the radial group, its type popup the two-line type; the
+    # radial command proposes two guide lines between the lines' ends.
+    pick_on_stitch_bar 17420 17427
+    pick_on_stitch_bar 17428 17429
+    key Escape
+    drag_mm -30 20 30 -20
+    click_button 17182
+    pointer_to_view
+    key Return
+    pause
+    key Return
+    wait_until 20 title_has_stitches || fail "no radial stitches after Enter (status \"$(status_text)\")"
+    local before
+    before=$(save_copy radial)
+    dud_dump "$before" | grep -q '^stitch 0 CStitch_Radial_2Lines ' || fail "the object made is no two-line radial object"
+    # The guide-line editing, a variant of tool box A's stitch-editing button; Page Down brings the
+    # radial object to it. A click on each line adds a guide line, Enter makes the object again.
+    key Escape
+    pick_variant 17318 17324
+    key Next
+    pause
+    click_at $onA
+    click_at $onB
+    pointer_to_view
+    key Return
+    pause 1
+    local after
+    after=$(save_copy edited)
+    dud_dump "$after" | grep -q '^stitch 0 CStitch_Radial_2Lines ' || fail "the edited object is no two-line radial object"
+    [ "$(grep -c '^stitch ' < <(dud_dump "$after"))" = 1 ] || fail "the edit left more than one stitch object"
+    [ "$(stitch_hash "$after")" != "$(stitch_hash "$before")" ] || fail "the added guide line left the stitches as they were"
+    focus_frame
+    menu "&Edit" "&Undo"
+    pause 1
+    [ "$(stitch_hash "$(save_copy undone)")" = "$(stitch_hash "$before")" ] || fail "one Undo did not bring back the stitches of before"
 }
 
 # --- The runner -----------------------------------------------------------------------------------
