@@ -15,6 +15,7 @@
 #include "lettering/tests/lettering_fixture.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"
+#include "stitches/stitchclasses.h"
 #include "stitchtool/cmdstimodgline.h"
 #include "stitchtool/cmdstiradial.h"
 
@@ -30,7 +31,7 @@ UINT readPopup(CMenu* menu, UINT, int, int, CWnd*)
     return 0;
 }
 
-bool near(CPointD a, CPointD b, double tolerance = 1e-6)
+bool closeTo(CPointD a, CPointD b, double tolerance = 1e-6)
 {
     return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance;
 }
@@ -109,8 +110,9 @@ protected:
         radial->Entry().SetPoint(at(10, 10));
         radial->Exit().SetPoint(at(50, 30));
         radial->SetLayer(doc->GetCurrentLayer());
-        if (withSources && withGuides)
+        if (withSources && withGuides) {
             EXPECT_TRUE(radial->Generate());
+        }
         radial->SetColor(6);
         radial->SetSelectable(TRUE);
         radial->SetSelected(selected);
@@ -219,10 +221,10 @@ TEST_F(GuideLineEditing, ALineAddedAndAnEndDraggedReplaceTheObjectInPlaceAsOneUn
     EXPECT_EQ(editor->step, CCmdStiGuideLineEditor::kIdle);
     ASSERT_EQ(editor->m_pWorking->GetCount(), 3);
     CGuideLine* added = lineAt(editor->m_pWorking, 2);
-    EXPECT_TRUE(near(added->GetKnot(0), at(30, 10)));
-    EXPECT_TRUE(near(added->GetKnot(1), at(32, 30)));
-    EXPECT_TRUE(near(railA->PointAtParam(added->m_dFirstParam), at(30, 10)));
-    EXPECT_TRUE(near(railB->PointAtParam(added->m_dSecondParam), at(32, 30)));
+    EXPECT_TRUE(closeTo(added->GetKnot(0), at(30, 10)));
+    EXPECT_TRUE(closeTo(added->GetKnot(1), at(32, 30)));
+    EXPECT_TRUE(closeTo(railA->PointAtParam(added->m_dFirstParam), at(30, 10)));
+    EXPECT_TRUE(closeTo(railB->PointAtParam(added->m_dSecondParam), at(32, 30)));
 
     // The added line's second end, dragged along B.
     cmd->OnMouseMove(0, at(32, 30));
@@ -234,9 +236,9 @@ TEST_F(GuideLineEditing, ALineAddedAndAnEndDraggedReplaceTheObjectInPlaceAsOneUn
     EXPECT_EQ(editor->m_nKnot, 1);
     cmd->OnMouseMove(MK_LBUTTON, at(36, 30));
     cmd->OnLButtonUp(0, at(36, 30));
-    EXPECT_TRUE(near(added->GetKnot(1), at(36, 30)));
-    EXPECT_TRUE(near(railB->PointAtParam(added->m_dSecondParam), at(36, 30)));
-    EXPECT_TRUE(near(added->GetKnot(0), at(30, 10))) << "the other end stays";
+    EXPECT_TRUE(closeTo(added->GetKnot(1), at(36, 30)));
+    EXPECT_TRUE(closeTo(railB->PointAtParam(added->m_dSecondParam), at(36, 30)));
+    EXPECT_TRUE(closeTo(added->GetKnot(0), at(30, 10))) << "the other end stays";
     EXPECT_EQ(editor->m_pCurrent, nullptr);
 
     const int steps = undoSteps();
@@ -251,7 +253,7 @@ TEST_F(GuideLineEditing, ALineAddedAndAnEndDraggedReplaceTheObjectInPlaceAsOneUn
     ASSERT_EQ(made->GetGuideLines()->GetCount(), 3);
     bool found = false;
     for (int i = 0; i < 3; i++)
-        found = found || near(lineAt(made->GetGuideLines(), i)->GetKnot(1), at(36, 30));
+        found = found || closeTo(lineAt(made->GetGuideLines(), i)->GetKnot(1), at(36, 30));
     EXPECT_TRUE(found) << "the dragged line";
     EXPECT_EQ(made->CElement::GetAttachedList()->GetHead(), railA);
     EXPECT_GT(made->GetKnotCount(), 2);
@@ -388,8 +390,8 @@ TEST_F(GuideLineEditing, ALetteringRadialObjectIsEditedStrikeByStrikeAndRegenera
     ASSERT_EQ(target->GetMemberList()->GetCount(), members);
     for (int i = 0; i < members; i++)
         EXPECT_EQ(((CStitch*)target->GetMemberList()->GetAtIndex(i))->GetColor(), colours[i]) << i;
-    EXPECT_TRUE(near(((CStitch*)target->GetMemberList()->GetHead())->Entry().GetPoint(), entryA, 1e-6));
-    EXPECT_TRUE(near(((CStitch*)target->GetMemberList()->GetTail())->Exit().GetPoint(), exitB, 1e-6));
+    EXPECT_TRUE(closeTo(((CStitch*)target->GetMemberList()->GetHead())->Entry().GetPoint(), entryA, 1e-6));
+    EXPECT_TRUE(closeTo(((CStitch*)target->GetMemberList()->GetTail())->Exit().GetPoint(), exitB, 1e-6));
 }
 
 TEST_F(GuideLineEditing, ALetteringWhosePointsCannotBeCollectedChangesNothing)
