@@ -544,6 +544,11 @@ void CCmdStiEditModGLine_Radial::LoadGuideLines()
 short CCmdStiEditModGLine_Radial::applyGuideLines()
 {
     CZuvoDoc* doc = view->GetDocument();
+    if (m_pWorking->IsEmpty()) {
+        // A radial object is made along its guide lines: without any the object stays as it is.
+        appMessageBeep(MB_ICONQUESTION);
+        return 0;
+    }
     CStitch_Radial* copy = DYNAMIC_DOWNCAST(CStitch_Radial, m_pTarget->Clone(NULL));
     if (doc == NULL || copy == NULL) {
         delete copy;

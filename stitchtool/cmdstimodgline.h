@@ -125,8 +125,8 @@ public:
 
 protected:
     // A generated copy with the lines replaces the target in its place, selected, as one undo
-    // step. A copy that cannot be made or does not generate is discarded: beep, 0, the working
-    // lines kept.
+    // step. Without lines, or when the copy cannot be made or does not generate, nothing changes:
+    // beep, 0, the working lines kept.
     short applyGuideLines() override;
 };
 
