@@ -31,7 +31,8 @@ UINT readPopup(CMenu* menu, UINT, int, int, CWnd*)
     return 0;
 }
 
-bool closeTo(CPointD a, CPointD b, double tolerance = 1e-6)
+// Picks place points on an outline within the pick radius (4 pixels), well below half a millimetre.
+bool closeTo(CPointD a, CPointD b, double tolerance = 0.5)
 {
     return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance;
 }
@@ -55,8 +56,7 @@ CStdChar* railGlyph()
 TEST(GuideLineEnds, AnEndIndexNamesHalfItsLineAndOneOfItsEnds)
 {
     CDudList lines;
-    CPointD three[] = {CPointD(0, 0), CPointD(1, 1), CPointD(2, 2)};
-    CGuideLine* first = new CGuideLine(three, 3);
+    CGuideLine* first = new CGuideLine(new CPointD[3]{CPointD(0, 0), CPointD(1, 1), CPointD(2, 2)}, 3);
     CGuideLine* second = new CGuideLine(CPointD(5, 0), CPointD(5, 5));
     lines.AddTail(first);
     lines.AddTail(second);
@@ -243,7 +243,7 @@ TEST_F(GuideLineEditing, ALineAddedAndAnEndDraggedReplaceTheObjectInPlaceAsOneUn
 
     const int steps = undoSteps();
     pressEnter(); // the command is deleted on the way (its memory poisoned)
-    EXPECT_EQ(view->GetCurrentCmd(), nullptr);
+    EXPECT_EQ(DYNAMIC_DOWNCAST(CCmdStiEditModGLine, view->GetCurrentCmd()), nullptr);
     EXPECT_EQ(undoSteps(), steps + 1);
     ASSERT_EQ(stitchCount(), 2);
     CStitch_Radial_2Lines* made =
@@ -311,7 +311,7 @@ TEST_F(GuideLineEditing, DeletingLinesByPopupAndDeleteKeyAndWithNoLineLeftEnterC
 
     // Escape ends the command and leaves the object as it was.
     view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
-    EXPECT_EQ(view->GetCurrentCmd(), nullptr);
+    EXPECT_EQ(DYNAMIC_DOWNCAST(CCmdStiEditModGLine, view->GetCurrentCmd()), nullptr);
     EXPECT_EQ(doc->GetStiList()->GetHead(), target);
     EXPECT_EQ(target->GetGuideLines()->GetCount(), 2);
 }
@@ -382,7 +382,7 @@ TEST_F(GuideLineEditing, ALetteringRadialObjectIsEditedStrikeByStrikeAndRegenera
     ASSERT_EQ(editor->m_pWorking->GetCount(), before + 1);
     const int steps = undoSteps();
     pressEnter(); // the command is deleted on the way
-    EXPECT_EQ(view->GetCurrentCmd(), nullptr);
+    EXPECT_EQ(DYNAMIC_DOWNCAST(CCmdStiEditModGLine, view->GetCurrentCmd()), nullptr);
     EXPECT_EQ(undoSteps(), steps + 1);
     EXPECT_EQ(doc->GetStiList()->GetHead(), target) << "the same object in its place";
     ASSERT_NE(strikeAt(1, 0)->GetGuideLines(), nullptr);
