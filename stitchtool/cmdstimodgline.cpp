@@ -41,16 +41,6 @@ CGuideLine* newGuide(CPointD from, CPointD to, double firstParam, double secondP
     return guide;
 }
 
-CDudList* cloneGuideLines(CDudList* guides)
-{
-    CDudList* copies = new CDudList;
-    if (guides != NULL)
-        for (POSITION pos = guides->GetHeadPosition(); pos != NULL;)
-            if (CElement* guide = (CElement*)guides->GetNext(pos))
-                if (CElement* copy = guide->Clone(NULL))
-                    copies->AddTail(copy);
-    return copies;
-}
 } // namespace
 
 // --- The guide-line editor ----------------------------------------------------------------------
@@ -447,6 +437,17 @@ void CCmdStiGuideLineEditor::OnCommand(LONG_PTR, UINT id)
     repaintAll();
 }
 
+CDudList* CCmdStiGuideLineEditor::CloneGuideLines(CDudList* guides)
+{
+    CDudList* copies = new CDudList;
+    if (guides != NULL)
+        for (POSITION pos = guides->GetHeadPosition(); pos != NULL;)
+            if (CElement* guide = (CElement*)guides->GetNext(pos))
+                if (CElement* copy = guide->Clone(NULL))
+                    copies->AddTail(copy);
+    return copies;
+}
+
 void CCmdStiGuideLineEditor::SetMenuTexts(CMenu* menu)
 {
     CCmdStiAuto_Radial_2Lines::SetGuidePopupTexts(menu);
@@ -537,7 +538,7 @@ void CCmdStiEditModGLine_Radial::LoadGuideLines()
     m_pOutlineA = sources != NULL && !sources->IsEmpty() ? (CElement*)sources->GetHead() : NULL;
     m_pOutlineB = sources != NULL && !sources->IsEmpty() ? (CElement*)sources->GetTail() : NULL;
     DeleteList(m_pWorking);
-    m_pWorking = cloneGuideLines(radial != NULL ? radial->GetGuideLines() : NULL);
+    m_pWorking = CloneGuideLines(radial != NULL ? radial->GetGuideLines() : NULL);
     showWorkingLines();
 }
 
@@ -554,7 +555,7 @@ short CCmdStiEditModGLine_Radial::applyGuideLines()
         delete copy;
         return 0;
     }
-    copy->SetGuideLines(cloneGuideLines(m_pWorking));
+    copy->SetGuideLines(CloneGuideLines(m_pWorking));
     if (!copy->Generate()) {
         // Nothing of the document changes; the lines stay to be edited further.
         delete copy;

@@ -73,6 +73,8 @@ public:
     // The end points anew from the working lines, two per line in list order.
     void RebuildEndPoints();
     static void SetMenuTexts(CMenu* menu);
+    // A new list (the caller's) of clones of the list's guide lines; empty without a list.
+    static CDudList* CloneGuideLines(CDudList* guides);
     // Deletes the working lines, the line being drawn, the drag copy and the marker and empties
     // both feedback lists.
     void ReleaseWorkingState();

@@ -21,17 +21,6 @@ const WORD kGuideLineFlags = 11;
 const unsigned kUndoKind = 0, kUndoLists = 8;
 enum { kFirstStrike = 0, kLastStrike = 1, kPreviousStrike = 2, kNextStrike = 3 };
 
-CDudList* cloneLines(CDudList* lines)
-{
-    CDudList* copies = new CDudList;
-    if (lines != NULL)
-        for (POSITION pos = lines->GetHeadPosition(); pos != NULL;)
-            if (CElement* line = (CElement*)lines->GetNext(pos))
-                if (CElement* copy = line->Clone(NULL))
-                    copies->AddTail(copy);
-    return copies;
-}
-
 // The strikes among the character's members, in member order.
 std::vector<CStrike*> strikesOf(CEleGroup* character)
 {
@@ -230,7 +219,7 @@ void CCmdStiEditModGLine_FontRadial::ApplyGuideLinesToStrike()
     // The strike takes copies: the working lines stay on the view's feedback list until the
     // editor lets them go.
     if (m_pStrike != NULL)
-        m_pStrike->SetGuideLines(cloneLines(m_pWorking));
+        m_pStrike->SetGuideLines(CloneGuideLines(m_pWorking));
 }
 
 CDudList* CCmdStiEditModGLine_FontRadial::collectEntryExitPoints()
@@ -279,7 +268,7 @@ short CCmdStiEditModGLine_FontRadial::applyGuideLines()
         return -1;
     }
     doc->PushUndo(kUndoKind, kUndoLists);
-    CDudList* previous = cloneLines(m_pStrike->GetGuideLines());
+    CDudList* previous = CloneGuideLines(m_pStrike->GetGuideLines());
     ApplyGuideLinesToStrike();
     short result = 1;
     if (!target->Regenerate(points)) {
