@@ -116,7 +116,7 @@ ON_UPDATE_COMMAND_UI(2496, OnUpdateToolCommand)
 // Stitch command launchers.
 ON_COMMAND_RANGE(600, 601, OnBackgroundFadeCommand)
 ON_COMMAND_RANGE(605, 606, OnManualStitchCommand)
-ON_COMMAND_RANGE(608, 610, OnStitchEditCommand)
+ON_COMMAND_RANGE(607, 610, OnStitchEditCommand)
 ON_COMMAND_RANGE(612, 613, OnStitchEditCommand)
 // Sewing simulation.
 ON_COMMAND(604, OnSimulationCommand)
@@ -614,6 +614,9 @@ void CMainFrame::OnStitchEditCommand(UINT id)
     // its way of changing from its bar.
     int wanted = 0;
     switch (id) {
+    case 607:
+        wanted = 17324;
+        break;
     case 608:
         wanted = 17318;
         break;
@@ -639,7 +642,9 @@ void CMainFrame::OnStitchEditCommand(UINT id)
         return;
     }
     if (CZuvoView* view = GetActiveZuvoView()) {
-        if (id == 608)
+        if (id == 607)
+            view->StartStiEditModGLine();
+        else if (id == 608)
             view->StartStiEditChgSetting();
         else if (id == 610)
             view->StartStiEditChgType();

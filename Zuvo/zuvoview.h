@@ -460,6 +460,9 @@ public:
     void StartStiFrameMoveCode();
     // 17316: the change of a selected stitch object's type (stitch-gated).
     void StartStiEditChgType();
+    // 17324: the guide-line editing of a selected radial or lettering radial stitch object
+    // (stitch-gated).
+    void StartStiEditModGLine();
     // Play (17350, 17378 realistic) and machine codes (17355) need stitch objects to show.
     void StartStiViewPlay(int realistic);
     void StartStiViewMachineCode();

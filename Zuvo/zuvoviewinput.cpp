@@ -19,6 +19,7 @@
 #include "lettering/typingcmd.h"
 #include "lettering/typingtool.h"
 #include "stitchtool/cmdstichgnumsize.h"
+#include "stitchtool/cmdstimodgline.h"
 #include "stitchtool/cmdstiplay.h"
 #include "stitchtool/cmdstiradfree.h"
 #include "stitchtool/cmdstiradial.h"
@@ -543,7 +544,7 @@ void CZuvoView::OnKeyDown(UINT key, UINT repeat, UINT keyFlags)
             return;
         if (DYNAMIC_DOWNCAST(CCmdSti_RadialFreeHand, cmd) != NULL ||
             DYNAMIC_DOWNCAST(CCmdStiAuto_Radial, cmd) != NULL ||
-            IsObjectOfClass(cmd, "CCmdStiEditModGLine")) {
+            DYNAMIC_DOWNCAST(CCmdStiEditModGLine, cmd) != NULL) {
             cmd->OnCommand(0, kRemoveGuideLine);
             return;
         }

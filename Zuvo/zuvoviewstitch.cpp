@@ -27,6 +27,7 @@
 #include "stitchtool/cmdstiiopt.h"
 #include "stitchtool/cmdstimanual.h"
 #include "stitchtool/cmdstimcode.h"
+#include "stitchtool/cmdstimodgline.h"
 #include "stitchtool/cmdstineedlepts.h"
 #include "stitchtool/cmdstiplay.h"
 #include "stitchtool/cmdstiradfree.h"
@@ -125,7 +126,7 @@ const EditTool kEditTools[] = {
     {17312, false, makeCommand<CCmdStiDelNeedlePts>},
     {17315, false, makeCommand<CCmdStiEditChangeIOPt>},
     {17317, true, makeCommand<CCmdStiEditChgNumSize>},
-    {17324, true, NULL},
+    {17324, true, makeCommand<CCmdStiEditModGLine>},
     {17325, true, NULL},
     {17327, false, makeCommand<CCmdStiInsertNeedlePts>},
     {17329, true, makeCommand<CCmdStiEditInstGrps>},
@@ -305,6 +306,11 @@ void CZuvoView::StartStiFrameMoveCode()
 void CZuvoView::StartStiEditChgType()
 {
     startStitchCommand(makeCommand<CCmdStiEditChgType>, true);
+}
+
+void CZuvoView::StartStiEditModGLine()
+{
+    startStitchCommand(makeCommand<CCmdStiEditModGLine>, true);
 }
 
 void CZuvoView::StartStiViewPlay(int realistic)

@@ -330,6 +330,16 @@ BOOL CStitch_Font::HasFlaggedMember()
 
 CElement* CStitch_Font::PickPiece(CPointD p, double tolerance)
 {
+    return pickPieceAt(p, tolerance, true);
+}
+
+CStrike* CStitch_Font::FindStrikeAt(CPointD p, double tolerance)
+{
+    return DYNAMIC_DOWNCAST(CStrike, pickPieceAt(p, tolerance, false));
+}
+
+CEleGroup* CStitch_Font::pickPieceAt(CPointD p, double tolerance, bool twoLineMembersOnly)
+{
     CDudList* chars = GetCharacterList();
     if (chars == NULL)
         return NULL;
@@ -351,8 +361,9 @@ CElement* CStitch_Font::PickPiece(CPointD p, double tolerance)
         if (piece->HitTest(p, tolerance))
             return piece;
     for (CStitch* m : membersOf(this)) {
-        if (m->GetFamily() != STI_FAMILY_RADIAL || m->GetType() != STI_RADIAL_2LINES ||
-            !m->HitTest(p, tolerance))
+        if (twoLineMembersOnly && (m->GetFamily() != STI_FAMILY_RADIAL || m->GetType() != STI_RADIAL_2LINES))
+            continue;
+        if (!m->HitTest(p, tolerance))
             continue;
         CDudList* sources = m->CElement::GetAttachedList();
         if (sources == NULL || sources->IsEmpty())

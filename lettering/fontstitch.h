@@ -62,6 +62,14 @@ public:
     // The piece of the lettering hit at the point (last character and last piece first), else the
     // piece whose outlines a hit two-line radial member was made from; null when none.
     CElement* PickPiece(CPointD p, double tolerance);
+    // The strike of the lettering under the point: the characters' strikes from the last
+    // character and the last strike; else the strike whose first and last rails are the first and
+    // last source of a member stitch object under the point. Null when none.
+    CStrike* FindStrikeAt(CPointD p, double tolerance);
+    // The lettering (first source) when it is one; null otherwise.
+    CEleCharGrp* GetLettering();
+    // A new list (the caller's, not owning) of the lettering's characters; null without any.
+    CDudList* GetCharacterList();
     // Plain stitch objects for the outlines that replace a broken-apart lettering: each member
     // cloned and linked to the new outlines at the positions of its sources in oldOutlines, or
     // turned into manual stitches when a source is lost. *out becomes a new list (the caller's, with
@@ -130,10 +138,6 @@ protected:
     // (FontPieceEnds); generated with what the maker lends it, in the lettering's colour.
     CStitch* makePieceMember(CEleGroup* piece, CElePoint* entry, CElePoint* exit, bool trim,
                              PieceMaker& maker);
-    // The lettering (first source) when it is one; null otherwise.
-    CEleCharGrp* GetLettering();
-    // A new list (the caller's, not owning) of the lettering's characters; null without any.
-    CDudList* GetCharacterList();
     // Colour of the n-th member made: colours[n] % 255 while n < count, else this object's colour.
     UINT MemberColour(int n, const UINT* colours, int count) const;
     // The common checks of the generators: a lettering with characters (*chars, the caller's) and
@@ -143,6 +147,11 @@ protected:
     // two-line radial from the piece holding the member's first source, copies of the motif or
     // the fill pattern.
     void adoptTypeData(CStitch* clone, CStitch* member, CDudList* pieces);
+
+private:
+    // The piece under the point (see PickPiece); with twoLineMembersOnly only two-line radial
+    // members are asked when no piece is hit, otherwise every member.
+    CEleGroup* pickPieceAt(CPointD p, double tolerance, bool twoLineMembersOnly);
 };
 
 // The fields a lettering type's SetParamList sets, by key: 1 AdjustPercent (and AdjustIsPercent

@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -76,6 +76,7 @@ declare -A J_ABOUT=(
     [designinfo]="File > Design Information: a width typed on its General page makes the saved design that wide, a description typed into its grid is saved with it"
     [bkimport]="File > Import Background Image brings a BMP file in as the design's background image: the view shows its red, the saved design holds it at its size"
     [entryexit]="the entry and exit tool, a variant of tool box A's stitch-editing button: a fill's entry marker dragged and Enter make it again from there, in the saved file; Undo takes it back"
+    [guidelines]="the guide-line variant of tool box A's stitch-editing button on a two-line radial object made between two lines: a guide line added from one line to the other makes the object again with other stitches, in one undo step"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [colorreduce]="Draw > Color Reduction docks the Image Color Reduction window; Apply with one colour leaves one colour in the exported picture, Undo brings the four back"
     [shortstitch]="Remove Short Stitches, a variant of the point editor's button, docks its window; 3 mm typed and Remove on a clicked fill leaves fewer stitches, one Undo brings them back"
@@ -1804,6 +1805,78 @@ j_entryexit() {
     undone=$(save_copy undone)
     [ "$(entry_exit_points "$undone")" = "$ex $ey $xx $xy" ] ||
         fail "Undo left the entry and exit at $(entry_exit_points "$undone"), not $ex $ey $xx $xy"
+}
+
+# --- Guide-line editing ------------------------------------------------------------------------------
+
+# A stitch bar button's popup and the button picked on it.
+pick_on_stitch_bar() {
+    local x y
+    read -r x y _ < <(J_PROBE button "$1") || fail "the stitch bar shows no button $1"
+    click_at "$x" "$y"
+    wait_until 5 J_PROBE button "$2" || fail "the button $1 opened no popup offering $2"
+    read -r x y _ < <(J_PROBE button "$2")
+    click_at "$x" "$y"
+    wait_until 5 no_button "$1" || fail "the stitch bar still shows $1 after $2 was picked"
+}
+
+stitch_hash() { dud_dump "$1" | awk '/^stitch 0 / { for (i = 1; i < NF; i++) if ($i == "hash") print $(i + 1) }'; }
+
+j_guidelines() {
+    start_program
+    new_design
+    calibrate
+    # Two lines 20 mm apart, the rails; the screen points clicked later are taken now (the status
+    # bar's origin moves when stitches are made).
+    local onA onB
+    onA=$(mm_point 5 10)
+    onB=$(mm_point 8 -10)
+    click_button 17024
+    click_mm -20 10
+    click_mm 20 10
+    key Return
+    click_button 17024
+    click_mm -20 -10
+    click_mm 20 -10
+    key Return
+    key Escape
+    drag_mm -30 20 30 -20
+    expect_status '^2 objects selected'
+    # The stitch bar's group popup gives the radial group, its type popup the two-line type; the
+    # radial command proposes two guide lines between the lines' ends.
+    pick_on_stitch_bar 17420 17427
+    pick_on_stitch_bar 17428 17429
+    key Escape
+    drag_mm -30 20 30 -20
+    click_button 17182
+    pointer_to_view
+    key Return
+    pause
+    key Return
+    wait_until 20 title_has_stitches || fail "no radial stitches after Enter (status \"$(status_text)\")"
+    local before
+    before=$(save_copy radial)
+    dud_dump "$before" | grep -q '^stitch 0 CStitch_Radial_2Lines ' || fail "the object made is no two-line radial object"
+    # The guide-line editing, a variant of tool box A's stitch-editing button; Page Down brings the
+    # radial object to it. A click on each line adds a guide line, Enter makes the object again.
+    key Escape
+    pick_variant 17318 17324
+    key Next
+    pause
+    click_at $onA
+    click_at $onB
+    pointer_to_view
+    key Return
+    pause 1
+    local after
+    after=$(save_copy edited)
+    dud_dump "$after" | grep -q '^stitch 0 CStitch_Radial_2Lines ' || fail "the edited object is no two-line radial object"
+    [ "$(grep -c '^stitch ' < <(dud_dump "$after"))" = 1 ] || fail "the edit left more than one stitch object"
+    [ "$(stitch_hash "$after")" != "$(stitch_hash "$before")" ] || fail "the added guide line left the stitches as they were"
+    focus_frame
+    menu "&Edit" "&Undo"
+    pause 1
+    [ "$(stitch_hash "$(save_copy undone)")" = "$(stitch_hash "$before")" ] || fail "one Undo did not bring back the stitches of before"
 }
 
 # --- The runner -----------------------------------------------------------------------------------

@@ -181,6 +181,18 @@ int CCmdSti::PickGuideLine(CPointD p, CDudList* guides, CGuideLine** found)
     return 0;
 }
 
+CGuideLine* CCmdSti::GuideLineOfEnd(CDudList* guides, int end, int* knot)
+{
+    if (guides == NULL || end < 0 || end / 2 >= guides->GetCount())
+        return NULL;
+    CGuideLine* guide = (CGuideLine*)guides->GetAtIndex(end / 2);
+    if (guide == NULL)
+        return NULL;
+    if (knot != NULL)
+        *knot = end % 2 == 0 ? 0 : std::max(guide->GetKnotCount() - 1, 0);
+    return guide;
+}
+
 int CCmdSti::PickGuideLineAtDevice(int x, int y, CDudList* guides, CGuideLine** found)
 {
     if (view == NULL)

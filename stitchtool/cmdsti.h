@@ -48,6 +48,10 @@ public:
     int PickGuideLine(CPointD p, CDudList* guides, CGuideLine** found);
     // The same for a device point.
     int PickGuideLineAtDevice(int x, int y, CDudList* guides, CGuideLine** found);
+    // The guide line that end index `end` names among the list's ends, two per line in list order:
+    // line end / 2, with *knot its first knot for an even index and its last for an odd one. Null
+    // (and *knot untouched) outside the list.
+    static CGuideLine* GuideLineOfEnd(CDudList* guides, int end, int* knot);
     // Over a guide line: the guide-line cursor (506) and 1; otherwise the arrow and 0.
     int UpdateGuideLineCursor(CPointD p, CDudList* guides);
     // On: blue dotted; off: the black solid pen every guide line is made with. The line's box is

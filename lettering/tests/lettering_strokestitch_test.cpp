@@ -2,6 +2,7 @@
 
 #include "lettering/fontfill.h"
 #include "lettering/fontline.h"
+#include "lettering/strike.h"
 #include "lettering/tbfontvalues.h"
 #include "lettering_fixture.h"
 #include "stitches/fill.h"
@@ -193,6 +194,24 @@ TEST_F(StrokeStitchTest, RadialStoredForm)
     EXPECT_EQ(back->UnderlayKind, 4);
     EXPECT_EQ(back->GetType(), 1071);
     delete back;
+}
+
+// The strike under a point: a rail of the last character first; between the rails, the strike
+// whose rails the member stitched there was made from.
+TEST_F(StrokeStitchTest, FindStrikeAtTakesARailOrTheMemberStitchedBetweenTheRails)
+{
+    CStitch_Font_Radial* r = stitchFor<CStitch_Font_Radial>(row);
+    ASSERT_TRUE(r->Regenerate(NULL));
+    CEleChar* first = characterAt(row, 0);
+    CEleChar* last = characterAt(row, 1);
+    EXPECT_EQ(r->FindStrikeAt(CPointD(-4, 5), 0.1), (CStrike*)memberAt(last, 0));
+    EXPECT_EQ(r->FindStrikeAt(CPointD(0, 12), 0.1), (CStrike*)memberAt(last, 1));
+    EXPECT_EQ(r->FindStrikeAt(CPointD(-3, 5), 0.5), (CStrike*)memberAt(first, 0))
+        << "the first member sewn there";
+    EXPECT_EQ(r->FindStrikeAt(CPointD(50, 50), 0.1), (CStrike*)NULL);
+    CStitch_Font_Radial loose;
+    EXPECT_EQ(loose.FindStrikeAt(CPointD(-4, 5), 0.1), (CStrike*)NULL);
+    delete r;
 }
 
 TEST_F(StrokeStitchTest, BrokenApartRadialMembersTakeTheirPiecesGuideLines)
