@@ -577,8 +577,8 @@ void CZuvoDoc::OnFileSaveAs()
     CWnd* main = AfxGetMainWnd();
     char text1[100] = "", text2[100] = "";
     int keepBackground = 1, format = 0;
-    if (designSaveAsDialog(main != NULL ? main->m_hWnd : NULL, m_pDesign, path, text1, text2, stitches ? 1 : 0,
-                           &keepBackground, &format) != 0 ||
+    if (designSaveAsDialog(main != NULL ? main->m_hWnd : NULL, m_pDesign, path, text1, text2,
+                           stitches ? 1 : 0, &keepBackground, &format) != 0 ||
         path[0] == 0)
         return;
     if (format < 0 || !stitches)

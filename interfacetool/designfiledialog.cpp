@@ -52,6 +52,9 @@ enum {
     kKeepBackground = 1299,
 };
 
+// Posted to a hook once the dialog is set up: the name field takes the keyboard.
+constexpr UINT kFocusName = WM_APP + 77;
+
 constexpr int kDiskSlots = 1024;
 constexpr int kDiskNameSize = 256;
 
@@ -210,8 +213,9 @@ LRESULT CALLBACK previewProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 // Narrows the file list placeholder and puts the preview square beside it.
 void makePreviewSquare(HWND dialog)
 {
-    previewSquare = CreateWindowExA(WS_EX_CLIENTEDGE, "static", "", WS_CHILD | WS_VISIBLE | WS_THICKFRAME, 0, 0,
-                                    10, 10, dialog, (HMENU)(INT_PTR)kPreview, GetModuleHandleA(NULL), NULL);
+    previewSquare =
+        CreateWindowExA(WS_EX_CLIENTEDGE, "static", "", WS_CHILD | WS_VISIBLE | WS_THICKFRAME, 0, 0, 10, 10,
+                        dialog, (HMENU)(INT_PTR)kPreview, GetModuleHandleA(NULL), NULL);
     if (previewSquare != NULL)
         previewOldProc = (WNDPROC)SetWindowLongPtrA(previewSquare, GWLP_WNDPROC, (LONG_PTR)previewProc);
     HWND list = GetDlgItem(dialog, kFileList);
@@ -287,13 +291,16 @@ void showOrParkPanel(HWND dialog, HWND panel)
     }
 }
 
+// The dialog's size with the panel shown: its bottom edge 8 pixels below the panel's last control.
 void setExpandedSize(HWND dialog, HWND panel, int lastId)
 {
-    RECT window, last;
+    RECT window, client;
     GetWindowRect(dialog, &window);
-    GetWindowRect(GetDlgItem(panel, lastId), &last);
+    GetClientRect(dialog, &client);
+    const RECT last = rectIn(dialog, GetDlgItem(panel, lastId));
+    const int frame = (window.bottom - window.top) - client.bottom;
     expandedSize.cx = window.right - window.left;
-    expandedSize.cy = last.bottom + 8 - window.top;
+    expandedSize.cy = last.bottom + 8 + frame;
 }
 
 // Moves a panel value to the name field's left or right edge (or both), keeping its top.
@@ -503,7 +510,7 @@ void switchView(HWND dialog, int i, bool normal)
             iconListShow(diskList, SW_HIDE);
         for (int id : {kDriveBox, kOpenButton, kRereadButton})
             showItem(dialog, id, false);
-        for (int id : {kShellView, IDOK, kLookIn})
+        for (int id : {(int)kShellView, (int)IDOK, (int)kLookIn})
             showItem(dialog, id, true);
         EnableWindow(GetDlgItem(dialog, kLookIn), TRUE);
         EnableWindow(nameBox(dialog), TRUE);
@@ -550,7 +557,6 @@ void openInit(HWND hook, HWND dialog)
     uiCreatePaintedButton(dialog, caption, 0, WS_VISIBLE, cancel, kToggle, hook);
     makePreviewSquare(dialog);
     applyDialogFont(hook, dialog);
-    createNativePanel(dialog);
 }
 
 void openInitDone(HWND hook, HWND dialog)
@@ -576,6 +582,9 @@ void openInitDone(HWND hook, HWND dialog)
     reread.bottom = reread.top + (toggle.bottom - toggle.top);
     LoadStringBuf(18120, text, sizeof text);
     uiCreatePaintedButton(dialog, text, 0, 0, reread, kRereadButton, hook);
+    // The panel goes in once the platform has laid its dialog out: sizes taken earlier are not
+    // the final ones.
+    createNativePanel(dialog);
 }
 
 void openTypeChange(HWND dialog, int n)
@@ -649,8 +658,8 @@ bool openFileOk(HWND hook, HWND dialog)
     if (tooLong)
         error = ERROR_FILENAME_EXCED_RANGE;
     char text[512] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0, text, sizeof text,
-                   NULL);
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0, text,
+                   sizeof text, NULL);
     if (text[0] == 0)
         snprintf(text, sizeof text, "%s", typed);
     AfxMessageBox(text, MB_ICONERROR | MB_OK);
@@ -730,6 +739,7 @@ UINT_PTR CALLBACK openHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam
         switch (header->code) {
         case CDN_INITDONE:
             openInitDone(hook, dialog);
+            PostMessageA(hook, kFocusName, 0, 0);
             break;
         case CDN_TYPECHANGE:
             openTypeChange(dialog, ((const OFNOTIFYA*)lParam)->lpOFN->nFilterIndex);
@@ -745,6 +755,9 @@ UINT_PTR CALLBACK openHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam
         }
         return FALSE;
     }
+    case kFocusName:
+        SetFocus(nameBox(dialog));
+        return TRUE;
     case WM_DESTROY:
         destroyPanels();
         diskList = nullptr;
@@ -761,9 +774,9 @@ const DesignData* savedDesign = nullptr;
 void saveInit(HWND hook, HWND dialog)
 {
     setTitle(dialog, 15250);
-    static const int texts[][2] = {{1281, 15251}, {1282, 15252}, {1283, 15253}, {1284, 15254}, {1285, 15255},
-                                   {1286, 15256}, {1287, 15257}, {1288, 15258}, {1289, 15259}, {IDOK, 15601},
-                                   {IDCANCEL, 15602}};
+    static const int texts[][2] = {{1281, 15251}, {1282, 15252}, {1283, 15253},    {1284, 15254},
+                                   {1285, 15255}, {1286, 15256}, {1287, 15257},    {1288, 15258},
+                                   {1289, 15259}, {IDOK, 15601}, {IDCANCEL, 15602}};
     setTexts(hook, texts, 11);
     makePreviewSquare(dialog);
     uiSetChildFonts(hook, (HFONT)SendMessageA(dialog, WM_GETFONT, 0, 0));
@@ -814,12 +827,17 @@ UINT_PTR CALLBACK saveHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
 {
     HWND dialog = GetParent(hook);
     switch (message) {
+    case kFocusName:
+        SetFocus(nameBox(dialog));
+        return TRUE;
     case WM_INITDIALOG:
         saveInit(hook, dialog);
         return TRUE;
     case WM_NOTIFY: {
         const OFNOTIFYA* note = (const OFNOTIFYA*)lParam;
-        if (note->hdr.code == CDN_TYPECHANGE)
+        if (note->hdr.code == CDN_INITDONE)
+            PostMessageA(hook, kFocusName, 0, 0);
+        else if (note->hdr.code == CDN_TYPECHANGE)
             saveType = (int)note->lpOFN->nFilterIndex - 1;
         else if (note->hdr.code == CDN_FILEOK)
             keepBackground = IsDlgButtonChecked(hook, kKeepBackground) == BST_CHECKED;
@@ -898,8 +916,8 @@ int designOpenDialog(HWND owner, char* path, int size)
     return 0;
 }
 
-int designSaveAsDialog(HWND owner, const DesignData* design, char* path, char* text1, char* text2, int machines,
-                       int* keepBackgroundOut, int* machineKey)
+int designSaveAsDialog(HWND owner, const DesignData* design, char* path, char* text1, char* text2,
+                       int machines, int* keepBackgroundOut, int* machineKey)
 {
     if (!writable(path, MAX_PATH))
         return -1;

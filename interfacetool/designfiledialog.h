@@ -25,8 +25,8 @@ int designOpenDialog(HWND owner, char* path, int size);
 // the background image box's state; machineKey (optional) receives 0 for the native type or the
 // chosen machine format key + 1. Machine types are offered when machines is not 0. 0 on success,
 // -1 for a null or unwritable buffer, no memory or when cancelled.
-int designSaveAsDialog(HWND owner, const DesignData* design, char* path, char* text1, char* text2, int machines,
-                       int* keepBackground, int* machineKey);
+int designSaveAsDialog(HWND owner, const DesignData* design, char* path, char* text1, char* text2,
+                       int machines, int* keepBackground, int* machineKey);
 
 // Sets the current machine key and disk entry (the design browser, before it opens a machine
 // file). Returns the key.

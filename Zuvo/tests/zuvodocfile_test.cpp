@@ -371,13 +371,13 @@ TEST_F(DocFilesTest, SaveAsWritesMachineFormatsOfDesignsWithStitchObjects)
     app->chosenFile = win("rose.hus");
     command(doc, ID_FILE_SAVE_AS);
     ASSERT_EQ(app->promptFilters.size(), 2u);
-    EXPECT_EQ(
-        app->promptFilters[1],
-        designOnly.substr(0, designOnly.size() - 1) +
-            "Tajima Files(*.DST)|*.DST|Plinz Files(*.TAP)|*.TAP|Melco CND (DOS) Files(*.CND)|*.CND|"
-            "Melco EXP (DOS) Files(*.EXP)|*.EXP|Babylock, Bernina, Brother Files(*.PEC)|*.PEC|"
-            "Babylock, Bernina, Brother Files(*.PES)|*.PES|Viking Husqvarna Files(*.HUS)|*.HUS|"
-            "Janome Files(*.SEW)|*.SEW|Pfaff Files(*.PCS)|*.PCS|Pfaff Files(*.PCM)|*.PCM|Pfaff Files(*.KSM)|*.KSM||");
+    EXPECT_EQ(app->promptFilters[1],
+              designOnly.substr(0, designOnly.size() - 1) +
+                  "Tajima Files(*.DST)|*.DST|Plinz Files(*.TAP)|*.TAP|Melco CND (DOS) Files(*.CND)|*.CND|"
+                  "Melco EXP (DOS) Files(*.EXP)|*.EXP|Babylock, Bernina, Brother Files(*.PEC)|*.PEC|"
+                  "Babylock, Bernina, Brother Files(*.PES)|*.PES|Viking Husqvarna Files(*.HUS)|*.HUS|"
+                  "Janome Files(*.SEW)|*.SEW|Pfaff Files(*.PCS)|*.PCS|Pfaff Files(*.PCM)|*.PCM|Pfaff "
+                  "Files(*.KSM)|*.KSM||");
     ASSERT_TRUE(exists(win("rose.hus")));
     MachineJob job = {};
     snprintf(job.streamPath, sizeof job.streamPath, "%s", win("rose.hus").c_str());

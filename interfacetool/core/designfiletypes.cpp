@@ -52,8 +52,9 @@ int designOpenFilter(char* block, size_t size)
     size_t used = 0;
     bool fits = append(block, size, &used, text) && append(block, size, &used, pattern) &&
                 append(block, size, &used, "Zuvo6_7 Files(*.qdf)") && append(block, size, &used, "*.qdf") &&
-                append(block, size, &used, "QDP Reader Files(*.qdp)") && append(block, size, &used, "*.qdp") &&
-                append(block, size, &used, "Backup Files(*.bak)") && append(block, size, &used, "*.bak");
+                append(block, size, &used, "QDP Reader Files(*.qdp)") &&
+                append(block, size, &used, "*.qdp") && append(block, size, &used, "Backup Files(*.bak)") &&
+                append(block, size, &used, "*.bak");
     for (int i = 0; fits && i < kOpenMachineRows; i++)
         fits = appendMachineRow(block, size, &used, kOpenMachineKeys[i]);
     if (!fits) {

@@ -165,7 +165,8 @@ TEST_F(DesignFileDialog, DiskTypesShowTheDiskViewAndFileTypesTheFileList)
         };
     };
     char path[MAX_PATH] = "";
-    ASSERT_EQ(runOpen({look(0), chooseType(11), look(1), chooseType(5), look(2), cancel}, path, sizeof path), -1);
+    ASSERT_EQ(runOpen({look(0), chooseType(11), look(1), chooseType(5), look(2), cancel}, path, sizeof path),
+              -1);
     EXPECT_FALSE(disk[0]);
     EXPECT_TRUE(okShown[0]);
     EXPECT_TRUE(disk[1]) << "Barudan FMC lists the disk";

@@ -65,9 +65,9 @@ TEST(DesignFileTypes, RowsGiveTheirKeysDiskLayoutsAndInformationKinds)
     const struct {
         int n, key, disk, infoKind;
     } rows[] = {
-        {0, -1, 0, -1}, {1, -1, 0, 0},  {2, -1, 0, 1},  {3, -1, 0, 2},   {4, -1, 0, 0},  {5, 0, 0, -1},
-        {7, 4, 0, -1},  {8, 5, 1, -1},  {10, 8, 1, -1}, {11, 1, 1, -1},  {12, 2, 1, -1}, {13, 3, 1, -1},
-        {14, 13, 0, -1}, {20, 15, 0, -1}, {21, -1, 0, -1},
+        {0, -1, 0, -1}, {1, -1, 0, 0},  {2, -1, 0, 1},   {3, -1, 0, 2},   {4, -1, 0, 0},
+        {5, 0, 0, -1},  {7, 4, 0, -1},  {8, 5, 1, -1},   {10, 8, 1, -1},  {11, 1, 1, -1},
+        {12, 2, 1, -1}, {13, 3, 1, -1}, {14, 13, 0, -1}, {20, 15, 0, -1}, {21, -1, 0, -1},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(openTypeMachineKey(row.n), row.key) << row.n;
@@ -82,7 +82,7 @@ TEST(DesignFileTypes, SaveRowsReportTheNativeTypeOrTheKeyPlusOne)
         int index;
         bool machines;
         int out;
-    } rows[] = {{0, false, 0}, {0, true, 0},  {1, true, 1},   {3, true, 5},
+    } rows[] = {{0, false, 0},  {0, true, 0},   {1, true, 1},   {3, true, 5},
                 {11, true, 16}, {12, true, -1}, {1, false, -1}, {-1, true, -1}};
     for (const auto& row : rows)
         EXPECT_EQ(saveTypeMachineOut(row.index, row.machines), row.out) << row.index;
