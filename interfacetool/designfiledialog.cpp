@@ -72,6 +72,7 @@ SIZE expandedSize = {0, 0};
 RECT panelRect = {0, 0, 0, 0};
 DesignInfo* sharedInfo = nullptr;
 HBITMAP preview = NULL;
+bool endedByBrowse = false; // the running open dialog was ended by Browse
 DesignBrowserHook browserHook = nullptr;
 DesignDialogAnswer answerHook = nullptr;
 
@@ -332,6 +333,7 @@ INT_PTR CALLBACK nativePanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM
         return TRUE;
     if (message == WM_COMMAND && LOWORD(wParam) == kBrowse) {
         HWND dialog = GetParent(panel);
+        endedByBrowse = true;
         EndDialog(dialog, IDCANCEL);
         char folder[MAX_PATH] = "";
         GetCurrentDirectoryA(sizeof folder, folder);
@@ -534,10 +536,11 @@ void switchView(HWND dialog, int i, bool normal)
     readDisk(dialog);
 }
 
-int currentType(HWND dialog)
+// The one-based type shown; the platform reports 0 until a type is chosen (the first one).
+int currentType()
 {
-    return runningOfn != nullptr ? (int)runningOfn->nFilterIndex : lastType;
-    (void)dialog;
+    const int n = runningOfn != nullptr ? (int)runningOfn->nFilterIndex : lastType;
+    return n < 1 ? 1 : n;
 }
 
 // ---- The open hook ----
@@ -613,7 +616,7 @@ void openSelChange(HWND dialog)
     char path[270] = "";
     SendMessageA(dialog, CDM_GETFILEPATH, sizeof path - 1, (LPARAM)path);
     path[sizeof path - 1] = 0;
-    const int n = currentType(dialog);
+    const int n = currentType();
     clearPreview();
     if (n <= kOpenDesignRows)
         blankNativeValues();
@@ -628,18 +631,22 @@ void openSelChange(HWND dialog)
 // when it fits the caller's buffer. Non-zero refuses the name.
 bool openFileOk(HWND hook, HWND dialog)
 {
+    // The platform has put the full path of the name into the result buffer by now; the dialog's
+    // own query joins a typed full path to the current folder.
     char typed[MAX_PATH * 2] = "";
-    SendMessageA(dialog, CDM_GETFILEPATH, sizeof typed - 1, (LPARAM)typed);
+    if (runningOfn != nullptr && runningOfn->lpstrFile != nullptr)
+        lstrcpynA(typed, runningOfn->lpstrFile, sizeof typed);
+    else
+        SendMessageA(dialog, CDM_GETFILEPATH, sizeof typed - 1, (LPARAM)typed);
     typed[sizeof typed - 1] = 0;
-    char name[MAX_PATH] = "";
-    SendMessageA(dialog, CDM_GETSPEC, sizeof name - 1, (LPARAM)name);
-    if (name[0] == 0 || typed[0] == 0)
+    const char* slash = strrchr(typed, '\\');
+    if (typed[0] == 0 || (slash != nullptr && slash[1] == 0))
         return false;
     if (GetFileAttributesA(typed) != INVALID_FILE_ATTRIBUTES)
         return true;
     DWORD error = GetLastError();
     char exts[2][16];
-    const int count = openTypeExtensions(currentType(dialog), exts);
+    const int count = openTypeExtensions(currentType(), exts);
     bool tooLong = false;
     for (int i = 0; i < count; i++) {
         char joined[MAX_PATH * 2];
@@ -780,6 +787,9 @@ void saveInit(HWND hook, HWND dialog)
     setTexts(hook, texts, 11);
     makePreviewSquare(dialog);
     uiSetChildFonts(hook, (HFONT)SendMessageA(dialog, WM_GETFONT, 0, 0));
+    // The background box is offered only for a design that has a background image.
+    EnableWindow(GetDlgItem(hook, kKeepBackground), FALSE);
+    CheckDlgButton(hook, kKeepBackground, BST_UNCHECKED);
     if (savedDesign == nullptr)
         return;
     DesignInfo* info = dinfoNew();
@@ -876,6 +886,7 @@ int designOpenDialog(HWND owner, char* path, int size)
     }
     dinfoSetFlags(sharedInfo, kDinfoAll);
     BOOL chosen = FALSE;
+    endedByBrowse = false;
     if (answerHook != nullptr) {
         const int type = answerHook(0, filter, path, size);
         chosen = type > 0;
@@ -901,7 +912,8 @@ int designOpenDialog(HWND owner, char* path, int size)
     dinfoFree(sharedInfo);
     sharedInfo = nullptr;
     uiFreeControlObjects();
-    if (!chosen)
+    // The platform counts any end but Cancel's own as a choice: Browse's end is none.
+    if (!chosen || endedByBrowse)
         return -1;
     if (selectedName[0] != 0) {
         lstrcpynA(path, selectedName, size);

@@ -128,7 +128,7 @@ int openTypeExtensions(int n, char exts[2][16])
         std::snprintf(exts[0], 16, "%s", designRows[n - 1]);
         return 1;
     }
-    char ext[16] = "";
+    char ext[sizeof MachineFormats[0].extension] = "";
     if (mfmtGetExtension(openTypeMachineKey(n), ext) != 0)
         return 0;
     std::snprintf(exts[0], 16, ".%s", ext);

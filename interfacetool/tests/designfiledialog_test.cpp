@@ -51,8 +51,14 @@ void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD)
     EnumThreadWindows(GetCurrentThreadId(), closeBox, 0);
     HWND dialog = NULL;
     EnumThreadWindows(GetCurrentThreadId(), findTitled, (LPARAM)&dialog);
-    if (dialog == NULL || nextStep >= steps.size())
+    if (dialog == NULL)
         return;
+    // A script that did not end its dialog gets it cancelled, so that a failure cannot hang.
+    if (nextStep >= steps.size()) {
+        if (++nextStep > steps.size() + 30)
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
     steps[nextStep++](dialog);
 }
 
@@ -132,7 +138,8 @@ TEST_F(DesignFileDialog, ANameTypedForTheNativeTypeTriesDudThenQhf)
     DeleteFileA((folder + "abc.dud").c_str());
     touch(folder + "abc.qhf");
     char path[MAX_PATH] = "";
-    ASSERT_EQ(runOpen({typeName(folder + "abc"), ok}, path, sizeof path), 0);
+    ASSERT_EQ(runOpen({typeName(folder + "abc"), ok}, path, sizeof path), 0)
+        << (messages.empty() ? "" : messages[0]);
     EXPECT_EQ(std::string(path), folder + "abc.qhf");
 
     touch(folder + "abc.dud");
