@@ -627,40 +627,57 @@ void openSelChange(HWND dialog)
         fillNativePanel(sharedInfo);
 }
 
-// A name that is no file is tried with the type's extensions; the first that exists is returned
-// when it fits the caller's buffer. Non-zero refuses the name.
-bool openFileOk(HWND hook, HWND dialog)
+// The first of the typed name's candidates (as typed, then with the type's extensions) that
+// exists, joined into out (size bytes). 1 found and written, 0 none exists, -1 found but too long.
+int findTyped(const char* typed, char* out, size_t size, DWORD* error)
 {
-    // The platform has put the full path of the name into the result buffer by now; the dialog's
-    // own query joins a typed full path to the current folder.
-    char typed[MAX_PATH * 2] = "";
-    if (runningOfn != nullptr && runningOfn->lpstrFile != nullptr)
-        lstrcpynA(typed, runningOfn->lpstrFile, sizeof typed);
-    else
-        SendMessageA(dialog, CDM_GETFILEPATH, sizeof typed - 1, (LPARAM)typed);
-    typed[sizeof typed - 1] = 0;
     const char* slash = strrchr(typed, '\\');
     if (typed[0] == 0 || (slash != nullptr && slash[1] == 0))
-        return false;
-    if (GetFileAttributesA(typed) != INVALID_FILE_ATTRIBUTES)
-        return true;
-    DWORD error = GetLastError();
+        return 0;
+    if (GetFileAttributesA(typed) != INVALID_FILE_ATTRIBUTES) {
+        if (strlen(typed) >= size)
+            return -1;
+        if (out != typed)
+            memmove(out, typed, strlen(typed) + 1);
+        return 1;
+    }
+    *error = GetLastError();
     char exts[2][16];
     const int count = openTypeExtensions(currentType(), exts);
-    bool tooLong = false;
     for (int i = 0; i < count; i++) {
         char joined[MAX_PATH * 2];
         if (designJoinTypedName(typed, exts[i], joined, sizeof joined) != 0)
             continue;
         if (GetFileAttributesA(joined) == INVALID_FILE_ATTRIBUTES) {
-            error = GetLastError();
+            *error = GetLastError();
             continue;
         }
-        if (runningOfn != nullptr && runningOfn->lpstrFile != nullptr &&
-            designJoinTypedName(typed, exts[i], runningOfn->lpstrFile, runningOfn->nMaxFile) == 0)
+        return designJoinTypedName(typed, exts[i], out, size) == 0 ? 1 : -1;
+    }
+    return 0;
+}
+
+// A name that is no file is tried with the type's extensions; the first that exists is returned
+// when it fits the caller's buffer. False refuses the name (with the system's text, but for an
+// empty name).
+bool openFileOk(HWND dialog)
+{
+    if (runningOfn == nullptr || runningOfn->lpstrFile == nullptr)
+        return true;
+    // The platform has put its own reading of the name into the result buffer by now; the
+    // dialog's path query gives the name as typed, joined to the current folder.
+    char sources[2][MAX_PATH * 2] = {"", ""};
+    lstrcpynA(sources[0], runningOfn->lpstrFile, sizeof sources[0]);
+    SendMessageA(dialog, CDM_GETFILEPATH, sizeof sources[1] - 1, (LPARAM)sources[1]);
+    if (sources[0][0] == 0 && sources[1][0] == 0)
+        return false;
+    DWORD error = ERROR_FILE_NOT_FOUND;
+    bool tooLong = false;
+    for (const char* typed : sources) {
+        const int found = findTyped(typed, runningOfn->lpstrFile, runningOfn->nMaxFile, &error);
+        if (found > 0)
             return true;
-        tooLong = true;
-        break;
+        tooLong = tooLong || found < 0;
     }
     if (tooLong)
         error = ERROR_FILENAME_EXCED_RANGE;
@@ -668,9 +685,8 @@ bool openFileOk(HWND hook, HWND dialog)
     FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0, text,
                    sizeof text, NULL);
     if (text[0] == 0)
-        snprintf(text, sizeof text, "%s", typed);
+        snprintf(text, sizeof text, "%.400s", sources[0]);
     AfxMessageBox(text, MB_ICONERROR | MB_OK);
-    (void)hook;
     return false;
 }
 
@@ -755,7 +771,7 @@ UINT_PTR CALLBACK openHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam
             openSelChange(dialog);
             break;
         case CDN_FILEOK: {
-            const bool accepted = openFileOk(hook, dialog);
+            const bool accepted = openFileOk(dialog);
             SetWindowLongPtrA(hook, DWLP_MSGRESULT, accepted ? 0 : 1);
             return accepted ? FALSE : TRUE;
         }
