@@ -5,9 +5,9 @@
 #include "interfacetool/designfiledialog.h"
 
 #include <commdlg.h>
+#include <cstdio>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -123,12 +123,14 @@ std::string scratchFolder()
     return folder;
 }
 
+// A one-byte file at a program path (the C library here takes host paths).
 void touch(const std::string& path)
 {
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    fputs("x", f);
-    fclose(f);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    DWORD written = 0;
+    WriteFile(file, "x", 1, &written, NULL);
+    CloseHandle(file);
 }
 } // namespace
 
@@ -138,10 +140,7 @@ protected:
     void SetUp() override { loadShellResources(); }
 };
 
-// Disabled: under the test prefix the name set into the field is refused as not found, while
-// the program itself opens names typed this way (journeys); the names tried are covered by the
-// window-free tests of the type table.
-TEST_F(DesignFileDialog, DISABLED_ANameTypedForTheNativeTypeTriesDudThenQhf)
+TEST_F(DesignFileDialog, ANameTypedForTheNativeTypeTriesDudThenQhf)
 {
     const std::string folder = scratchFolder();
     DeleteFileA((folder + "abc.dud").c_str());
