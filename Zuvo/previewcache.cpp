@@ -11,6 +11,7 @@
 #include "engine/records/records.h"
 #include "files/oldpreview.h"
 #include "imaging/win32/dibsection.h"
+#include "interfacetool/designfiledialog.h"
 #include "machine/design/mdesign.h"
 #include "machine/mcodec.h"
 #include "machine/mformat.h"
@@ -24,7 +25,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 namespace
@@ -252,17 +252,6 @@ PreviewEntry* evictionCandidate()
 
 } // namespace
 
-int machineKindOfPath(const char* path)
-{
-    char ext[kMachinePathMax];
-    if (mpathSplit(path, nullptr, 0, nullptr, 0, ext, sizeof ext) != 0 || ext[0] == 0)
-        return -1;
-    for (const MachineFormatInfo& row : MachineFormats)
-        if (mfmtIsDosFile(row.key) && strcasecmp(row.extension, ext) == 0)
-            return row.key;
-    return -1;
-}
-
 PreviewEntry* previewFindEntry(const char* path, int kind, int index)
 {
     if (path == nullptr)
@@ -464,10 +453,11 @@ DesignRecord* previewLoadRecord(const char* path, bool* known)
         *known = true;
     if (!appIsOpeningDocument())
         return nullptr;
-    const int kind = machineKindOfPath(path);
+    // The format and disk entry are the ones the open dialog (or the design browser) chose.
+    int index = -1;
+    const int kind = openDlgGetMachineFormat(&index);
     if (known != nullptr && kind >= 0 && hasReader(kind))
         *known = true;
-    const int index = 0;
     PreviewEntry* cached = previewFindEntry(path, kind, index);
     if (cached != nullptr && cached->record != nullptr) {
         if (cached->useCount < INT16_MAX)

@@ -56,18 +56,14 @@ HBITMAP previewGetThumbnail(const char* path, int kind, int index, float* width,
                             int32_t* stitches, int32_t* colours, int32_t* colourChanges);
 HBITMAP previewGetBitmap(const char* path, int kind, int index);
 // A new design record for the document's open path: an older stitch or packed design file, else
-// (only while the program itself opens a document for the user) a machine file of the format
-// whose extension the file has, loaded without thumbnail and not cached. Null on failure; *known
+// (only while the program itself opens a document for the user) a machine file of the format and
+// disk entry the open dialog chose last, loaded without thumbnail and not cached. Null on failure; *known
 // (when given) then tells whether the file was taken for one of these and failed as such (a
 // damaged file) rather than being none of them.
 DesignRecord* previewLoadRecord(const char* path, bool* known);
 // Frees every entry and empties the cache. 0; -1 when it was empty or an entry could not be freed
 // (the cache is emptied all the same).
 int previewFreeCache();
-
-// The format key of a machine file by its extension (any case): the first format of the table
-// written as an ordinary file with that extension; -1 for none.
-int machineKindOfPath(const char* path);
 
 // ---- The steps, for the shell and its tests ----
 

@@ -16,6 +16,7 @@
 #include "files/designfile.h"
 #include "files/oldbody.h"
 #include "files/oldobjects.h"
+#include "interfacetool/designfiledialog.h"
 #include "interfacetool/dialogfont.h"
 #include "interfacetool/fontlibops.h"
 #include "lettering/fontlib.h"
@@ -350,15 +351,14 @@ int CZuvoApp::NewDocumentFromBitmap(HBITMAP bitmap)
 
 void CZuvoApp::OnFileOpen()
 {
-    // The design files' filter first, then every file.
-    POSITION pos = GetFirstDocTemplatePosition();
-    CDocTemplate* docTemplate = pos != NULL ? GetNextDocTemplate(pos) : NULL;
-    CString path;
-    if (!DoPromptFileName(path, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, docTemplate))
+    char path[MAX_PATH] = "";
+    CWnd* main = AfxGetMainWnd();
+    if (designOpenDialog(main != NULL ? main->m_hWnd : NULL, path, sizeof path) != 0)
         return;
     appSetOpeningDocument(1);
     OpenDocumentFile(path);
     appSetOpeningDocument(0);
+    previewFreeCache();
 }
 
 void CZuvoApp::OnAppAbout()

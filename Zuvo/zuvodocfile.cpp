@@ -26,6 +26,7 @@
 #include "files/designfile.h"
 #include "files/motiffile.h"
 #include "files/win32/clipboard.h"
+#include "interfacetool/designfiledialog.h"
 #include "interfacetool/newdesigndialog.h"
 #include "lettering/letteringclasses.h"
 #include "machine/design/mdesign.h"
@@ -35,7 +36,6 @@
 #include "output/mailsend.h"
 #include "output/pathext.h"
 #include "output/reporthtml.h"
-#include "platform/mfc/filedlg.h"
 #include "stitches/stitch.h"
 #include "stitches/stitchclasses.h"
 #include "stitches/stitchstats.h"
@@ -115,27 +115,6 @@ std::string designExtension()
     char ext[16] = "";
     fileGetDesignExt(ext);
     return ext;
-}
-
-// The filter of the Save As prompt: the design file, then, for a document with stitch objects, the
-// machine formats written as ordinary files.
-CString saveAsFilter(CDocTemplate* docTemplate, bool machineFormats)
-{
-    CString name, ext;
-    if (docTemplate == NULL || !docTemplate->GetDocString(name, CDocTemplate::filterName) ||
-        !docTemplate->GetDocString(ext, CDocTemplate::filterExt))
-        name.Empty();
-    CString filter;
-    if (!name.IsEmpty() && !ext.IsEmpty())
-        filter = name + "|*" + ext + "|";
-    for (int i = 0; machineFormats && i < kMachineFormatCount; i++) {
-        char text[64], extension[16];
-        if (!mfmtIsDosFile(MachineFormats[i].key) || mfmtGetFilter(MachineFormats[i].key, text) != 0 ||
-            mfmtGetExtension(MachineFormats[i].key, extension) != 0)
-            continue;
-        filter += CString(text) + "|*." + extension + "|";
-    }
-    return filter + "|";
 }
 
 // The texts of the machine-format boxes from the resource library.
@@ -589,40 +568,40 @@ void CZuvoDoc::OnFileSaveAs()
 {
     StoreThumbnail(1);
     const int total = StoreDesignSummary();
-    CString path = GetPathName();
-    if (path.IsEmpty()) {
+    char path[MAX_PATH] = "";
+    if (GetPathName().IsEmpty()) {
         char name[kDsgTextSize];
         GetDesignFileName(name);
-        path = name;
+        lstrcpynA(path, name, sizeof path);
+    } else {
+        lstrcpynA(path, GetPathName(), sizeof path);
     }
-    // Machine formats are offered only for a design with stitch objects; the chosen path's
-    // extension names the format.
+    // Machine formats are offered only for a design with stitch objects; the dialog's type is
+    // the format, and its background box the save option.
     const bool stitches = m_pStitches != NULL && !m_pStitches->IsEmpty();
-    const std::string defaultExt = designExtension();
-    CFileDialog dialog(FALSE, defaultExt.empty() ? NULL : defaultExt.c_str() + 1, path,
-                       OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT,
-                       saveAsFilter(GetDocTemplate(), stitches), AfxGetMainWnd());
-    const CString title = AfxLoadString(AFX_IDS_SAVEFILE);
-    dialog.m_ofn.lpstrTitle = title.IsEmpty() ? NULL : (LPCSTR)title;
-    if (dialog.DoModal() != IDOK)
+    CWnd* main = AfxGetMainWnd();
+    char text1[100] = "", text2[100] = "";
+    int keepBackground = 1, format = 0;
+    if (designSaveAsDialog(main != NULL ? main->m_hWnd : NULL, m_pDesign, path, text1, text2,
+                           stitches ? 1 : 0, &keepBackground, &format) != 0 ||
+        path[0] == 0)
         return;
-    path = dialog.GetPathName();
-    if (path.IsEmpty())
-        return;
-    const int key = stitches ? machineKindOfPath(path) : -1;
-    if (key >= 0) {
+    if (format < 0 || !stitches)
+        format = 0;
+    if (format > 0) {
+        const int key = mfmtIsDosFile(format - 1) ? format - 1 : 10;
         SaveMachineFile(path, key, total);
         return;
     }
     if (optIsBackupOnSave())
-        makeBackup((const char*)path);
-    saveOption = 1;
+        makeBackup(path);
+    saveOption = keepBackground;
     BOOL saved = OnSaveDocument(path);
     saveOption = 1;
     if (!saved)
         return;
     SetPathName(path, TRUE);
-    std::string folder = folderOf((const char*)path);
+    std::string folder = folderOf(path);
     if (!folder.empty())
         pathSetDesignFolder(folder.c_str());
 }

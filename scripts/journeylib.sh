@@ -431,6 +431,21 @@ file_dialog_enter() {
     pause 0.5
 }
 
+# Chooses the one-based type n in the design dialog's type box as a user does (the box opened by a
+# click, the row picked with the keys), then gives the name field the keyboard again.
+file_dialog_type() {
+    local title=$1 n=$2 i
+    wait_dialog "$title"
+    click_dialog_control "$title" 1136
+    pause 0.3
+    xdotool key --clearmodifiers Home
+    for ((i = 1; i < n; i++)); do xdotool key --clearmodifiers Down; done
+    xdotool key --clearmodifiers Return
+    pause 0.5
+    click_dialog_control "$title" 1148
+    pause 0.3
+}
+
 # --- Pixels -----------------------------------------------------------------------------------------
 
 # Counts the pixels of a screenshot region whose colour lies within the given distance (0..255,

@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -80,6 +80,7 @@ declare -A J_ABOUT=(
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [colorreduce]="Draw > Color Reduction docks the Image Color Reduction window; Apply with one colour leaves one colour in the exported picture, Undo brings the four back"
     [shortstitch]="Remove Short Stitches, a variant of the point editor's button, docks its window; 3 mm typed and Remove on a clicked fill leaves fewer stitches, one Undo brings them back"
+    [opendlg]="the open dialog: a machine disk type shows the disk view, DST the files again; a saved design clicked in the list shows its size in the panel and opens"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
 
@@ -640,6 +641,7 @@ j_saveas() {
     title=$(design_title)
     stitches=$(title_stitches)
     menu "&File" "Save &As..."
+    file_dialog_type "Save" 2
     file_dialog_enter "Save" "$J_DIR/rose.DST"
     # The Tajima writer names its file with the lower-case extension.
     local dst=$J_DIR/rose.dst
@@ -651,6 +653,7 @@ j_saveas() {
     # The document is still the design it was: Save As in a machine format gives it no new name.
     expect_design_title "$title"
     menu "&File" "&Open..."
+    file_dialog_type "Open" 5
     file_dialog_enter "Open" "$dst"
     wait_until 10 design_title_starts "rose" || fail "the DST file did not open (\"$(design_title)\")"
     [ "$(title_stitches)" -gt 0 ] 2>/dev/null || fail "the reopened DST design has no stitches (\"$(design_title)\")"
@@ -689,6 +692,7 @@ j_badfile() {
     local cut="$J_DIR/rose cut.pec"
     pec_cut_short >"$cut"
     menu "&File" "&Open..."
+    file_dialog_type "Open" 14
     file_dialog_enter "Open" "$cut"
     wait_until 10 J_PROBE dialog || fail "opening a cut file showed no message"
     box=$(dialog_text)
@@ -1041,6 +1045,7 @@ j_machine() {
     count=$(head -c 512 "$dst" | tr -d '\000' | grep -ao 'ST: *[0-9]*' | tr -dc 0-9)
     [ "${count:-0}" -ge "$stitches" ] || fail "the DST header counts ${count:-no} stitches, the design has $stitches"
     menu "&File" "&Open..."
+    file_dialog_type "Open" 5
     file_dialog_enter "Open" "$dst"
     wait_until 10 design_title_starts "rose" || fail "the DST file did not open (\"$(design_title)\")"
     [ "$(title_stitches)" -gt 0 ] 2>/dev/null || fail "the reopened DST design has no stitches (\"$(design_title)\")"
@@ -1322,6 +1327,45 @@ set_dialog_field() {
     click_dialog_control "$1" "$2"
     key End shift+Home
     type_text "$3"
+}
+
+# --- The open dialog ---
+
+j_opendlg() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    local saved
+    saved=$(save_copy tulip)
+    menu "&File" "&Open..."
+    wait_dialog "Open Design"
+    shot_dialog "Open Design" opendlg-files >/dev/null
+    # Barudan FMC lists the machine disk: its Open button and drive box instead of the OK button.
+    file_dialog_type "Open Design" 11
+    dialog_text "Open Design" >"$J_DIR/disk.txt"
+    shot_dialog "Open Design" opendlg-disk >/dev/null
+    grep -q '^16 ' "$J_DIR/disk.txt" || fail "the disk type shows no Open button of its own"
+    ! grep -q '^1 Button' "$J_DIR/disk.txt" || fail "the disk type still shows the OK button"
+    file_dialog_type "Open Design" 5
+    dialog_text "Open Design" | grep -q '^1 Button' || fail "DST does not show the OK button again"
+    file_dialog_type "Open Design" 1
+    # The dialog opens in the folder the design was saved to: its one design is picked in the file
+    # list by typing its first letters there.
+    local x y w h
+    read -r _ _ x y w h _ < <(dialog_text "Open Design" | awk '$2 == "SysListView32" { print; exit }')
+    [ -n "${x:-}" ] || fail "the open dialog shows no file list"
+    click_at $((x + w / 2)) $((y + h - 8))
+    xdotool type --delay 50 "tulip"
+    pause 1
+    dialog_text "Open Design" >"$J_DIR/panel.txt"
+    shot_dialog "Open Design" opendlg-panel >/dev/null
+    grep -q '^1110 [A-Za-z]* .*"100\.00' "$J_DIR/panel.txt" || fail "the panel shows no width of 100.00 (panel.txt)"
+    grep -q '^1111 [A-Za-z]* .*"100\.00' "$J_DIR/panel.txt" || fail "the panel shows no height of 100.00 (panel.txt)"
+    click_dialog_control "Open Design" 1
+    wait_until 5 dialog_gone "Open Design" || fail "the open dialog did not close"
+    wait_until 10 design_title_starts "tulip" || fail "the design did not open (\"$(design_title)\")"
+    [ -f "$saved" ] || fail "the saved design is gone"
 }
 
 j_tour() {

@@ -14,6 +14,7 @@
 #include "engine/records/path.h"
 #include "engine/records/records.h"
 #include "files/oldbody.h"
+#include "interfacetool/designfiledialog.h"
 #include "machine/mcodec.h"
 #include "machine/mcodecsew.h"
 #include "machine/mdisk.h"
@@ -423,6 +424,8 @@ TEST_F(PreviewCacheTest, OpenPathReadsOlderFilesAndMachineFiles)
     EXPECT_EQ(previewLoadRecord(path.c_str(), &known), nullptr);
     EXPECT_FALSE(known);
     appSetOpeningDocument(1);
+    // The format is the one chosen in the open dialog, whatever the file's extension.
+    openDlgSetMachineFormat(0, -1);
     record = previewLoadRecord(path.c_str(), &known);
     ASSERT_NE(record, nullptr);
     EXPECT_FLOAT_EQ(record->width, 300);
@@ -439,7 +442,7 @@ TEST_F(PreviewCacheTest, OpenPathReadsOlderFilesAndMachineFiles)
     designFree(cached);
 
     // A failure tells a damaged file of a kind that is read (an older file cut within its table,
-    // a machine file of its extension that does not read) from a file of no such kind.
+    // a file of the chosen machine format that does not read) from a file of no such kind.
     std::ifstream olderFile(olderPath, std::ios::binary);
     const std::string olderBytes((std::istreambuf_iterator<char>(olderFile)),
                                  std::istreambuf_iterator<char>());
@@ -448,12 +451,14 @@ TEST_F(PreviewCacheTest, OpenPathReadsOlderFilesAndMachineFiles)
         const char* name;
         std::string bytes;
         bool known;
+        int key; // the format chosen in the open dialog
     } failures[] = {
-        {"cut.sti", olderBytes.substr(0, 200), true},
-        {"noise.dst", std::string(40, 'x'), true},
-        {"noise.xyz", std::string(4000, 'x'), false},
+        {"cut.sti", olderBytes.substr(0, 200), true, 6},
+        {"noise.dst", std::string(40, 'x'), true, 0},
+        {"noise.xyz", std::string(4000, 'x'), false, 6},
     };
     for (const auto& f : failures) {
+        openDlgSetMachineFormat(f.key, -1);
         const std::string p = dir + "/" + f.name;
         std::ofstream(p, std::ios::binary) << f.bytes;
         known = !f.known;

@@ -11,6 +11,7 @@
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "files/designfile.h"
+#include "interfacetool/designfiledialog.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,35 @@ protected:
     }
 };
 
+// The program's design dialogs answered as the file prompts are: the prompt recorded (its filter
+// rows as "text|pattern|...|"), the chosen file with the first type whose pattern holds its
+// extension (the first type when none does), or Cancel without a chosen file.
+inline int answerDesignDialog(int save, const char* filter, char* path, int size)
+{
+    CShellTestApp* app = dynamic_cast<CShellTestApp*>(AfxGetApp());
+    if (app == NULL)
+        return 0;
+    app->promptTitles.push_back(save ? AFX_IDS_SAVEFILE : AFX_IDS_OPENFILE);
+    std::string rows;
+    std::vector<std::string> strings; // text, pattern, text, pattern...
+    for (const char* p = filter; *p != 0; p += strlen(p) + 1) {
+        rows += std::string(p) + "|";
+        strings.push_back(p);
+    }
+    app->promptFilters.push_back(rows + "|");
+    if (app->chosenFile.empty())
+        return 0;
+    lstrcpynA(path, app->chosenFile.c_str(), size);
+    const char* dot = strrchr(app->chosenFile.c_str(), '.');
+    for (size_t i = 1; dot != NULL && i < strings.size(); i += 2) {
+        std::string pattern = strings[i] + ";";
+        for (size_t at = 0; (at = pattern.find(';')) != std::string::npos; pattern.erase(0, at + 1))
+            if (lstrcmpiA(pattern.substr(0, at).c_str(), ("*" + std::string(dot)).c_str()) == 0)
+                return (int)(i / 2) + 1;
+    }
+    return 1;
+}
+
 class ShellAppTest : public ShellRegistryTest
 {
 protected:
@@ -102,6 +132,7 @@ protected:
     {
         stopApp();
         app = new CShellTestApp;
+        designDialogSetAnswer(answerDesignDialog);
         static char cmdLine[] = "";
         EXPECT_TRUE(AfxWinInit(GetModuleHandleA(NULL), NULL, cmdLine, SW_SHOW));
         return app;

@@ -20,6 +20,7 @@
 #include "files/designdata.h"
 #include "files/designfile.h"
 #include "files/motiffile.h"
+#include "interfacetool/designfiledialog.h"
 #include "machine/design/mdesign.h"
 #include "machine/mbytes.h"
 #include "stitches/fill.h"
@@ -349,14 +350,13 @@ TEST_F(DocFilesTest, SaveAsWritesADesignThatOpensEqualInAnotherWindow)
     EXPECT_EQ(th, 128);
 }
 
-// The Save As prompt offers the machine formats written as files only for a design with stitch
-// objects; the chosen path's extension picks the format; the document keeps its path, title and
-// modified state.
+// The Save As dialog offers the machine formats written as files only for a design with stitch
+// objects; the type chosen is the format; the document keeps its path, title and modified state.
 TEST_F(DocFilesTest, SaveAsWritesMachineFormatsOfDesignsWithStitchObjects)
 {
     CZuvoDoc* doc = start();
     ASSERT_NE(doc, nullptr);
-    const std::string designOnly = "Design Files (*.dud)|*.dud||";
+    const std::string designOnly = "ZUVO II Files(*.dud)|*.dud||";
     app->chosenFile = win("plain.hus");
     command(doc, ID_FILE_SAVE_AS);
     ASSERT_EQ(app->promptFilters.size(), 1u);
@@ -371,13 +371,13 @@ TEST_F(DocFilesTest, SaveAsWritesMachineFormatsOfDesignsWithStitchObjects)
     app->chosenFile = win("rose.hus");
     command(doc, ID_FILE_SAVE_AS);
     ASSERT_EQ(app->promptFilters.size(), 2u);
-    EXPECT_EQ(
-        app->promptFilters[1],
-        designOnly.substr(0, designOnly.size() - 1) +
-            "Tajima Files(*.DST)|*.DST|Melco CND (DOS) Files(*.CND)|*.CND|Melco EXP (DOS) Files(*.EXP)|*.EXP|"
-            "Plinz Files(*.TAP)|*.TAP|Viking Husqvarna Files(*.HUS)|*.HUS|Janome Files(*.SEW)|*.SEW|"
-            "Babylock, Bernina, Brother Files(*.PEC)|*.PEC|Babylock, Bernina, Brother Files(*.PES)|*.PES|"
-            "Pfaff Files(*.KSM)|*.KSM|Pfaff Files(*.PCS)|*.PCS|Pfaff Files(*.PCM)|*.PCM||");
+    EXPECT_EQ(app->promptFilters[1],
+              designOnly.substr(0, designOnly.size() - 1) +
+                  "Tajima Files(*.DST)|*.DST|Plinz Files(*.TAP)|*.TAP|Melco CND (DOS) Files(*.CND)|*.CND|"
+                  "Melco EXP (DOS) Files(*.EXP)|*.EXP|Babylock, Bernina, Brother Files(*.PEC)|*.PEC|"
+                  "Babylock, Bernina, Brother Files(*.PES)|*.PES|Viking Husqvarna Files(*.HUS)|*.HUS|"
+                  "Janome Files(*.SEW)|*.SEW|Pfaff Files(*.PCS)|*.PCS|Pfaff Files(*.PCM)|*.PCM|Pfaff "
+                  "Files(*.KSM)|*.KSM||");
     ASSERT_TRUE(exists(win("rose.hus")));
     MachineJob job = {};
     snprintf(job.streamPath, sizeof job.streamPath, "%s", win("rose.hus").c_str());
@@ -1103,6 +1103,9 @@ TEST_F(DocFilesTest, FileThatDoesNotOpenIsNamedWithItsReasonAndLeavesNoWindow)
         {"autosave.dud", {}, "It is a design file whose objects are damaged."},
         {"noise.dst", std::vector<char>(40, 'x'), "Its stitches cannot be read: the file is damaged."},
     };
+    // Files chosen with a design type are read with the machine format last chosen: one without a
+    // reader here, so that a file of no kind is told from a damaged one.
+    openDlgSetMachineFormat(6, -1);
     for (const auto& c : cases) {
         const std::string path = win(c.name);
         if (!c.bytes.empty())
