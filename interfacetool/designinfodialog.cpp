@@ -458,14 +458,14 @@ int designInfoDialog(CDocument* document, HWND owner, float* width, float* heigh
         return -1;
     std::memset(&run, 0, sizeof run);
     run.design = doc->GetDesignData();
-    dsgGetInfoTexts(run.design, 0x60, NULL, NULL, NULL, NULL, run.description, run.keywords, NULL);
+    dsgGetInfoTexts(run.design, 0x60, NULL, NULL, NULL, NULL, NULL, run.description, run.keywords);
     if (owner == NULL || !IsWindow(owner))
         owner = mainWindow();
     INT_PTR result =
         DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kMainTemplate), owner, mainProc, 0);
     if (result != IDOK)
         return -1;
-    dsgSetInfoTexts(run.design, 0x60, NULL, NULL, NULL, NULL, run.description, run.keywords, NULL);
+    dsgSetInfoTexts(run.design, 0x60, NULL, NULL, NULL, NULL, NULL, run.description, run.keywords);
     if (width != NULL)
         *width = run.width;
     if (height != NULL)
