@@ -1167,8 +1167,7 @@ j_designinfo() {
     shot designinfo >/dev/null
     click_dialog_control "Design Information" 1
     wait_until 5 dialog_gone "Design Information" || fail "OK did not close Design Information"
-    # The title shows the size as the view measures it, to a hundredth.
-    wait_until 5 design_title_has "(150.0" || fail "the design is not 150 mm wide (\"$(design_title)\")"
+    wait_until 5 design_title_has "(150.00, 100.00)" || fail "the design is not 150 x 100 mm (\"$(design_title)\")"
     local saved=$J_DIR/info.dud
     menu "&File" "Save &As..."
     file_dialog_enter "Save" "$saved"
