@@ -59,6 +59,8 @@ InfoRun run;
 int optionFlags = 0;
 float proportion = 1.0f;
 int marginRight = -1024, marginBottom = -1024;
+// Each size field's text when it last gained the focus.
+char focusText[4][100];
 
 float clampSide(double mm)
 {
@@ -135,7 +137,12 @@ void sizeFieldLeft(HWND page, int id)
 void generalCommand(HWND page, int id, int code)
 {
     if (id >= kWidthMm && id <= kHeightInch) {
-        if (code == EN_KILLFOCUS)
+        // A field left as it was keeps the side: the rounded inch text read back would move it.
+        char text[100] = "";
+        GetDlgItemTextA(page, id, text, sizeof text);
+        if (code == EN_SETFOCUS)
+            std::snprintf(focusText[id - kWidthMm], sizeof focusText[0], "%s", text);
+        else if (code == EN_KILLFOCUS && std::strcmp(text, focusText[id - kWidthMm]) != 0)
             sizeFieldLeft(page, id);
         return;
     }
@@ -457,15 +464,16 @@ int designInfoDialog(CDocument* document, HWND owner, float* width, float* heigh
     if (doc == NULL || doc->GetDesignData() == NULL)
         return -1;
     std::memset(&run, 0, sizeof run);
+    std::memset(focusText, 0, sizeof focusText);
     run.design = doc->GetDesignData();
-    dsgGetInfoTexts(run.design, 0x60, NULL, NULL, NULL, NULL, run.description, run.keywords, NULL);
+    dsgGetInfoTexts(run.design, 0x60, NULL, NULL, NULL, NULL, NULL, run.description, run.keywords);
     if (owner == NULL || !IsWindow(owner))
         owner = mainWindow();
     INT_PTR result =
         DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kMainTemplate), owner, mainProc, 0);
     if (result != IDOK)
         return -1;
-    dsgSetInfoTexts(run.design, 0x60, NULL, NULL, NULL, NULL, run.description, run.keywords, NULL);
+    dsgSetInfoTexts(run.design, 0x60, NULL, NULL, NULL, NULL, NULL, run.description, run.keywords);
     if (width != NULL)
         *width = run.width;
     if (height != NULL)

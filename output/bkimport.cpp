@@ -16,7 +16,6 @@
 #include <commdlg.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -211,18 +210,20 @@ void metafilePalette(uint8_t* rgb)
 // The file's first bytes, at most the limit; false when it cannot be read or is 22 bytes or less.
 bool readMetafile(const char* path, uint8_t** bytes, long* size)
 {
-    FILE* file = std::fopen(path, "rb");
-    if (file == NULL)
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
         return false;
     uint8_t* buffer = (uint8_t*)std::malloc(kMetafileLimit);
-    long read = buffer != NULL ? (long)std::fread(buffer, 1, kMetafileLimit, file) : 0;
-    std::fclose(file);
+    DWORD read = 0;
+    if (buffer == NULL || !ReadFile(file, buffer, (DWORD)kMetafileLimit, &read, NULL))
+        read = 0;
+    CloseHandle(file);
     if (read <= 22) {
         std::free(buffer);
         return false;
     }
     *bytes = buffer;
-    *size = read;
+    *size = (long)read;
     return true;
 }
 

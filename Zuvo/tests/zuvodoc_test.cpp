@@ -10,6 +10,7 @@
 #include "elements/rectd.h"
 #include "elements/stitypes.h"
 #include "engine/records/design.h"
+#include "output/dibload.h"
 #include "output/dibutil.h"
 #include "platform/screendpi.h"
 
@@ -37,13 +38,6 @@ std::unique_ptr<CZuvoDoc> detachedDesign()
     doc->SetTitle("Design1");
     EXPECT_TRUE(doc->OnNewDocument());
     return doc;
-}
-
-int screenPixelsPerMetre()
-{
-    float x = 0;
-    optGetScreenDpi(&x, NULL);
-    return (int)(x * 1000 / 25.4);
 }
 
 CRectD* frameOf(CZuvoDoc* doc)
@@ -536,9 +530,16 @@ TEST_F(DesignDocumentWithView, BackgroundImageFromABitmap)
     HBITMAP bitmap = dibCreate8Bit(40, 20, rgb, 4, 2);
     ASSERT_NE(bitmap, nullptr);
     frame->m_messages.clear();
+    // The picture's resolution is that of the last packed DIB converted: a header of 4000 pixels
+    // per metre read (its missing rows refuse the rest).
+    BITMAPINFOHEADER header = {sizeof header, 40, 20, 1, 8, BI_RGB, 0, 4000, 4000, 0, 0};
+    HGLOBAL packed = GlobalAlloc(GMEM_MOVEABLE, sizeof header);
+    memcpy(GlobalLock(packed), &header, sizeof header);
+    GlobalUnlock(packed);
+    EXPECT_EQ(dibPackedToRgb(packed, NULL, NULL), nullptr);
+    GlobalFree(packed);
     EXPECT_EQ(doc->SetBackImageFromBitmap(bitmap), 1);
-    // The screen's resolution stands in for the image's.
-    const int screen = screenPixelsPerMetre();
+    const int screen = 4000;
     float w, h;
     dsgGetDesignSize(doc->GetDesignData(), &w, &h);
     EXPECT_NEAR(w, 40 * 1000.0 / screen, 1e-3);
@@ -600,7 +601,9 @@ TEST(DesignDocument, BackgroundImageWithoutAView)
     EXPECT_EQ(GetObjectType(bitmap), 0u);
     float w, h;
     dsgGetDesignSize(doc->GetDesignData(), &w, &h);
-    EXPECT_NEAR(w, 40 * 1000.0 / screenPixelsPerMetre(), 1e-3); // set before the view is needed
+    int rx = 0;
+    bkimageGetResolution(&rx, NULL); // the last converted picture's, 150 dpi before any
+    EXPECT_NEAR(w, 40 * 1000.0 / (rx > 0 ? rx : 5906), 1e-3); // set before the view is needed
     EXPECT_EQ(doc->GetBkImage(), nullptr);
     const uint8_t px[1] = {0};
     EXPECT_EQ(doc->SetBackImagePixels(px, 1, 1, rgb, 1), -1);

@@ -65,7 +65,7 @@ protected:
         design = doc->GetDesignData();
         dsgSetDesignSize(design, 100, 50);
         dsgSetStartEndMode(design, 1);
-        dsgSetInfoTexts(design, 0x60, NULL, NULL, NULL, NULL, "rose", "flower", NULL);
+        dsgSetInfoTexts(design, 0x60, NULL, NULL, NULL, NULL, NULL, "rose", "flower");
     }
     // Runs the command; steps act on the General page and the Design Information page.
     int command(std::function<void(HWND general, HWND info)> steps)

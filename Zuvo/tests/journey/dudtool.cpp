@@ -152,7 +152,7 @@ int info(const char* path)
         return 1;
     }
     char texts[7][256] = {};
-    dsgGetInfoTexts(record, 0x60, NULL, NULL, NULL, NULL, texts[5], texts[6], NULL);
+    dsgGetInfoTexts(record, 0x60, NULL, NULL, NULL, NULL, NULL, texts[5], texts[6]);
     printf("texts \"%s\" \"%s\"\n", texts[5], texts[6]);
     int width = 0, height = 0, rx = 0, ry = 0;
     dsgGetBackImage(record, &width, &height, &rx, &ry, NULL);
