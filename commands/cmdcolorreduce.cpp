@@ -4,11 +4,11 @@
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
-#include "commands/colorreducewnd.h"
 #include "elements/elegroup.h"
 #include "engine/records/design.h"
 #include "engine/records/designlife.h"
 #include "files/designdata.h"
+#include "interfacetool/colorreducewnd.h"
 #include "platform/mfc/afxext.h"
 
 #include <cmath>

@@ -44,3 +44,5 @@ void colorReduceWndSetAfterApply(ColorReduceAfterApply function, void* argument)
 CDialogBar* colorReduceWndGetBar();
 DesignRecord* colorReduceWndGetRecord();
 CZuvoDoc* colorReduceWndGetDocument();
+// Copies up to `size` picked palette indices, ascending, into `indices`: the number picked.
+int colorReduceWndGetPicked(int* indices, int size);

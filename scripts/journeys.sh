@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report colorreduce tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -71,6 +71,7 @@ declare -A J_ABOUT=(
     [numsize]="the numbers-and-sizes variant of tool box A's settings button takes a fill with a click; 200 % typed into its count bar doubles the fill's stitches in one undo step"
     [stitchtype]="a fill's stitch type changed through tool box A's stitch-editing variants and the stitch bar's type popup; the saved file holds the new type"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
+    [colorreduce]="Draw > Color Reduction docks the Image Color Reduction window; Apply with one colour leaves one colour in the exported picture, Undo brings the four back"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
 
@@ -732,6 +733,69 @@ j_export() {
     identify -format '%w %h' "$picture" | grep -qx '80 60' || fail "the bitmap is $(identify -format '%w x %h' "$picture"), not 80 x 60"
     [ "$(count_pixels "$picture" 0 0 40 30 220 40 40 10)" = 1200 ] || fail "the top left quarter of the bitmap is not red"
     [ "$(count_pixels "$picture" 40 30 40 30 230 210 40 10)" = 1200 ] || fail "the bottom right quarter is not yellow"
+}
+
+# --- Colour reduction of the background image ------------------------------------------------------
+
+# The tool window's line for a control: id class x y w h "text".
+toolwindow_control() { J_PROBE toolwindow "$1" | awk -v id="$2" '$1 == id { print; exit }'; }
+
+toolwindow_gone() { ! J_PROBE toolwindow "$1" >/dev/null 2>&1; }
+
+click_toolwindow_control() {
+    local x y w h line
+    line=$(toolwindow_control "$1" "$2")
+    [ -n "$line" ] || fail "the window \"$1\" shows no control $2"
+    read -r _ _ x y w h _ <<<"$line"
+    click_at $((x + w / 2)) $((y + h / 2))
+}
+
+# The number of colours of the background picture as File > Export Background Image writes it.
+exported_colours() {
+    local picture=$J_DIR/$1.Bmp
+    menu "&File" "Export &Background Image..."
+    file_dialog_enter "Export Image" "$picture"
+    wait_until 5 test -f "$picture" || fail "Export Image wrote no file"
+    identify -format '%k' "$picture"
+}
+
+j_colorreduce() {
+    start_program
+    local design=$J_DIR/picture.dud window
+    dud_with_background "$design" || fail "the design with a picture could not be written"
+    menu "&File" "&Open..."
+    file_dialog_enter "Open" "$design"
+    wait_until 10 design_title_starts "picture (" || fail "the design with a picture did not open"
+    [ "$(exported_colours before)" = 4 ] || fail "the picture does not hold its four colours"
+    expect_menu_enabled "&Draw" "Color Re&duction"
+    menu "&Draw" "Color Re&duction"
+    wait_until 5 J_PROBE toolwindow "Image Color Reduction" >/dev/null ||
+        fail "Color Reduction shows no Image Color Reduction window"
+    window=$(J_PROBE toolwindow "Image Color Reduction")
+    [[ "$(head -1 <<<"$window")" == "toolwindow docked"* ]] || fail "the window is not docked: $(head -1 <<<"$window")"
+    # Docked at the top of the frame, under the menus.
+    local frame_y window_y
+    read -r _ frame_y _ < <(J_PROBE frame)
+    read -r _ _ _ window_y _ <<<"$(head -1 <<<"$window")"
+    [ $((window_y - frame_y)) -lt 150 ] || fail "the window is not docked at the top of the frame"
+    [[ "$(toolwindow_control "Image Color Reduction" 1236)" == *'"8"' ]] ||
+        fail "the colour count shows \"$(toolwindow_control "Image Color Reduction" 1236)\", not 8"
+    toolwindow_control "Image Color Reduction" 1234 | grep -q '"Apply"' || fail "the window has no Apply button"
+    shot colorreduce-window >/dev/null
+    # One colour typed into the count and applied.
+    click_toolwindow_control "Image Color Reduction" 1236
+    key End BackSpace BackSpace
+    type_text 1
+    click_toolwindow_control "Image Color Reduction" 1234
+    pause 1
+    [ "$(exported_colours reduced)" = 1 ] || fail "Apply with one colour left more colours in the picture"
+    click_toolwindow_control "Image Color Reduction" 1235
+    pause 1
+    [ "$(exported_colours undone)" = 4 ] || fail "Undo did not bring the picture's four colours back"
+    # Escape in the design ends the command and closes its window.
+    click_view 0.9 0.9
+    key Escape
+    wait_until 5 toolwindow_gone "Image Color Reduction" || fail "Escape left the colour reduction window open"
 }
 
 # The design menu's Print with the test printer (Zuvo/tests/journey/zprinter.cpp): the options

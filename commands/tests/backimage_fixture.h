@@ -1,13 +1,12 @@
 // A 100 x 100 mm design in the program's frames with a small background image of known pixels: 40 x
 // 20 pixels at 1000 pixels per metre (one pixel a millimetre, so the design area is 100 x 100
-// pixels), palette entry v the colour (v, 255 - v, 7). Beeps are recorded and the image window
-// stand-in starts and ends closed.
+// pixels), palette entry v the colour (v, 255 - v, 7). Beeps are recorded.
 #pragma once
 
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "commands/colorreducewnd.h"
 #include "files/designdata.h"
+#include "interfacetool/colorreducewnd.h"
 
 #include <string>
 #include <vector>
@@ -19,7 +18,6 @@ protected:
     {
         DesignInFramesTest::SetUp();
         ASSERT_NE(view, nullptr);
-        colorReduceWndReset();
         beeps.clear();
         listenToBeeps(recordBeep);
         dsgSetDesignSize(design(), 100, 100);
@@ -32,12 +30,6 @@ protected:
         dsgSetPalette(design(), 0, 256, palette);
         frame->m_wndStatusBar.SetPaneText(0, "");
     }
-    void TearDown() override
-    {
-        DesignInFramesTest::TearDown();
-        colorReduceWndReset();
-    }
-
     DesignData* design() { return doc->GetDesignData(); }
 
     // The 40 x 20 image with the given pixels (row-major), placed as given (design-area pixels from

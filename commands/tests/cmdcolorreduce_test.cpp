@@ -2,13 +2,19 @@
 // image is missing or its placement shows nothing, the image record handed to the tool window, the
 // pixel a click picks (plain, scaled, outside), a placement reaching past the image, the popup
 // menu's Apply and Undo states, and the view's command 17600 that starts it or shows its window.
+// Then the "Image Color Reduction" window itself, docked in the program's frame on the command's
+// record: its controls as opened, picking by hand, the count kept to 1..16, Apply starting from the
+// picture as it opened and Undo restoring it into the document, the message when nothing is
+// picked, and an after-apply callback that ends the command inside the Apply handler.
 #include "commands/cmdcolorreduce.h"
 #include "commands/tests/backimage_fixture.h"
 #include "elements/ply.h"
 #include "engine/records/design.h"
+#include "interfacetool/colorreducewnd.h"
 #include "platform/mfc/afxext.h"
 
 #include <cstring>
+#include <set>
 
 namespace
 {
@@ -63,18 +69,51 @@ protected:
         view->SendMessage(WM_COMMAND, 17600, 0);
         return DYNAMIC_DOWNCAST(CCmd3ColorReduce, view->GetCurrentCmd());
     }
-    // The palette indices toggled by clicking each point, -1 for a click that toggled nothing.
+    // The window's controls.
+    HWND control(int id) { return GetDlgItem(colorReduceWndGetBar()->m_hWnd, id); }
+    void press(int id) { colorReduceWndGetBar()->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+    int countShown() { return (int)GetDlgItemInt(colorReduceWndGetBar()->m_hWnd, 1236, NULL, FALSE); }
+    void setCount(const char* text) { SetDlgItemTextA(colorReduceWndGetBar()->m_hWnd, 1236, text); }
+    // Picking by hand: automatic mode unchecked (which also clears the picked colours).
+    void pickByHand()
+    {
+        CheckDlgButton(colorReduceWndGetBar()->m_hWnd, 1231, BST_UNCHECKED);
+        press(1231);
+    }
+    std::vector<int> picked()
+    {
+        int indices[16];
+        int n = colorReduceWndGetPicked(indices, 16);
+        return std::vector<int>(indices, indices + n);
+    }
+    // The palette index each click picks on its own, -1 for a click that picks nothing.
     std::vector<int> clicks(CCmd3ColorReduce* cmd, std::vector<CPointD> points)
     {
-        std::vector<int> picked;
+        std::vector<int> result;
         for (CPointD p : points) {
-            size_t before = colorReduceWndCalls().toggled.size();
-            short result = cmd->OnLButtonDown(0, p);
-            size_t after = colorReduceWndCalls().toggled.size();
-            EXPECT_EQ(result, after > before ? 0 : -1);
-            picked.push_back(after > before ? colorReduceWndCalls().toggled.back() : -1);
+            pickByHand();
+            short answer = cmd->OnLButtonDown(0, p);
+            std::vector<int> now = picked();
+            EXPECT_EQ(answer, now.empty() ? -1 : 0);
+            result.push_back(now.empty() ? -1 : now[0]);
         }
-        return picked;
+        return result;
+    }
+    // The document's background pixels and palette entries in use, as the view draws them.
+    std::vector<uint8_t> documentPixels()
+    {
+        int w = 0, h = 0;
+        uint8_t* image = NULL;
+        dsgGetBackImage(design(), &w, &h, NULL, NULL, &image);
+        std::vector<uint8_t> pixels(image, image + (size_t)w * h);
+        std::free(image);
+        return pixels;
+    }
+    std::vector<uint8_t> documentPalette()
+    {
+        std::vector<uint8_t> palette(768);
+        dsgGetPalette(design(), 0, 256, palette.data());
+        return palette;
     }
 };
 
@@ -96,7 +135,6 @@ TEST_F(ColorReduce, WithoutAnImageThatShowsThePromptBeepsAndOpensNoWindow)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         view->DeleteCommands(7);
-        colorReduceWndReset();
         beeps.clear();
         frame->m_wndStatusBar.SetPaneText(0, "");
         dsgSetBackImage(design(), 0, 0, 0, 0, NULL);
@@ -110,9 +148,8 @@ TEST_F(ColorReduce, WithoutAnImageThatShowsThePromptBeepsAndOpensNoWindow)
         EXPECT_EQ(status(), stringOf(18113));
         EXPECT_EQ(cmd->toolWindow, nullptr);
         EXPECT_EQ(cmd->record, nullptr);
-        EXPECT_EQ(colorReduceWndCalls().opens, 0);
+        EXPECT_EQ(colorReduceWndGetBar(), nullptr);
         EXPECT_EQ(cmd->OnLButtonDown(0, pixelCentre(0, 0)), -1);
-        EXPECT_TRUE(colorReduceWndCalls().toggled.empty());
 
         // Without a window the popup menu is not shown and Apply does nothing.
         shownMenu = ShownMenu();
@@ -120,7 +157,7 @@ TEST_F(ColorReduce, WithoutAnImageThatShowsThePromptBeepsAndOpensNoWindow)
         cmd->OnRButtonDown(0, 10, 10);
         EXPECT_EQ(shownMenu.shown, 0);
         view->SendMessage(WM_COMMAND, 17580, 0);
-        EXPECT_EQ(colorReduceWndCalls().applies, 0);
+        EXPECT_FALSE(colorReduceWndIsApplied());
         AfxSetMenuTracker(NULL);
     }
 }
@@ -158,20 +195,48 @@ TEST_F(ColorReduce, OpensTheWindowOnARecordOfThePlacedPart)
             EXPECT_EQ(record->image[row * 20 + column], numbered(4 + column, 2 + row))
                 << row << ", " << column;
 
-    // 17600 again, and the stitch tool box's colour reduction, show the window of the command
-    // that is current.
-    view->SendMessage(WM_COMMAND, 17600, 0);
-    EXPECT_EQ(view->GetCurrentCmd(), cmd);
-    EXPECT_EQ(colorReduceWndCalls().shows, 1);
-    view->SendMessage(1236, 0, 17181);
-    EXPECT_EQ(view->GetCurrentCmd(), cmd);
-    EXPECT_EQ(colorReduceWndCalls().shows, 2);
-    EXPECT_EQ(colorReduceWndCalls().opens, 1);
+    // The window is docked at the top, beside the option bar when that is docked.
+    CDialogBar* bar = cmd->toolWindow;
+    ASSERT_TRUE(::IsWindow(bar->m_hWnd));
+    EXPECT_FALSE(bar->IsFloating());
+    EXPECT_TRUE(bar->IsWindowVisible());
+    char caption[100];
+    bar->GetWindowText(caption, sizeof caption);
+    EXPECT_EQ(std::string(caption), stringOf(15200).empty() ? "Image Color Reduction" : stringOf(15200));
+    CRect barRect, frameClient;
+    bar->GetWindowRect(&barRect);
+    frame->GetWindowRect(&frameClient);
+    EXPECT_LT(barRect.top - frameClient.top, 200) << "near the top of the frame";
+    CControlBar* options = frame->m_pOptionBar;
+    if (options != NULL && ::IsWindow(options->m_hWnd) && !options->IsFloating() &&
+        options->IsWindowVisible()) {
+        CRect optionRect;
+        options->GetWindowRect(&optionRect);
+        EXPECT_EQ(barRect.top, optionRect.top) << "in the option bar's row";
+        EXPECT_GE(barRect.left, optionRect.right - 4) << "after the option bar";
+    }
+    EXPECT_EQ(colorReduceWndShow(), -1) << "docked: nothing to show";
+
+    // Floating and closed by its frame, 17600 again (and the stitch tool box's colour reduction)
+    // shows the window of the command that is current.
+    frame->FloatControlBar(bar, CPoint(300, 300));
+    ASSERT_TRUE(bar->IsFloating());
+    for (bool byToolBox : {false, true}) {
+        frame->ShowControlBar(bar, FALSE, FALSE);
+        ASSERT_FALSE(bar->IsWindowVisible());
+        if (byToolBox)
+            view->SendMessage(1236, 0, 17181);
+        else
+            view->SendMessage(WM_COMMAND, 17600, 0);
+        EXPECT_EQ(view->GetCurrentCmd(), cmd);
+        EXPECT_TRUE(bar->IsWindowVisible()) << byToolBox;
+        EXPECT_EQ(colorReduceWndGetBar(), bar);
+    }
 
     // Another tool closes the window and gives the view its mode back.
     view->DeleteCommands(7);
-    EXPECT_EQ(colorReduceWndCalls().closes, 1);
     EXPECT_EQ(colorReduceWndGetBar(), nullptr);
+    EXPECT_FALSE(colorReduceWndIsPending());
     EXPECT_EQ(view->GetViewMode(), mode);
     EXPECT_EQ(view->GetViewFlags(), flags);
     EXPECT_FALSE(doc->GetSelection()->GetFlags() & 0x0400);
@@ -212,23 +277,21 @@ TEST_F(ColorReduce, AClickTogglesTheSourcePixelUnderIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         view->DeleteCommands(7);
-        colorReduceWndReset();
         setNumberedImage(c.sx, c.sy, c.sw, c.sh, 30, 40, 20, 10);
         CCmd3ColorReduce* cmd = start();
         ASSERT_NE(cmd, nullptr);
         EXPECT_EQ(clicks(cmd, c.points), c.picked);
-        EXPECT_EQ(colorReduceWndCalls().shows, (int)c.points.size()) << "every click shows the window";
     }
 
     // A click in the view reaches the command.
     setNumberedImage(4, 2, 20, 10, 30, 40, 20, 10);
     view->DeleteCommands(7);
-    colorReduceWndReset();
     ASSERT_NE(start(), nullptr);
+    pickByHand();
     CPoint at = view->GetMapping()->DesignToClient(pixelCentre(31, 41));
     view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-    EXPECT_EQ(colorReduceWndCalls().toggled, std::vector<int>{numbered(5, 3)});
+    EXPECT_EQ(picked(), std::vector<int>{numbered(5, 3)});
 }
 
 TEST_F(ColorReduce, APlacementReachingPastTheImageIsCutAtItsEdge)
@@ -285,13 +348,13 @@ TEST_F(ColorReduce, ThePopupMenuOffersApplyBeforeUndo)
 
     // The menu's commands reach the command through the view.
     view->SendMessage(WM_COMMAND, 17580, 0);
-    EXPECT_EQ(colorReduceWndCalls().applies, 1);
+    EXPECT_TRUE(colorReduceWndIsApplied());
     showMenu();
     EXPECT_EQ(shownMenu.applyState & MF_GRAYED, (UINT)MF_GRAYED);
     EXPECT_EQ(shownMenu.undoState & MF_GRAYED, 0u);
 
     view->SendMessage(WM_COMMAND, 17581, 0);
-    EXPECT_EQ(colorReduceWndCalls().undos, 1);
+    EXPECT_TRUE(colorReduceWndIsPending());
     showMenu();
     EXPECT_EQ(shownMenu.applyState & MF_GRAYED, 0u);
     EXPECT_EQ(shownMenu.undoState & MF_GRAYED, (UINT)MF_GRAYED);
@@ -312,4 +375,210 @@ TEST_F(ColorReduce, CommandIsEnabledOnlyWithAnImage)
     EXPECT_EQ(enabled(), 0);
     setNumberedImage(0, 0, 40, 20, 0, 0, 40, 20);
     EXPECT_EQ(enabled(), 1);
+}
+
+// --- The window ----------------------------------------------------------------------------------
+
+namespace
+{
+// Windows the program opens over the main frame while a hook listens (the progress window).
+HWND ownerWatched = NULL;
+int windowsOpenedOver = 0;
+LRESULT CALLBACK watchCreation(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND) {
+        const CREATESTRUCTA* cs = ((CBT_CREATEWNDA*)lParam)->lpcs;
+        if (cs->hwndParent == ownerWatched && !(cs->style & WS_CHILD))
+            windowsOpenedOver++;
+    }
+    return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
+// The message box the program shows next: its text recorded, answered with OK by a timer.
+std::string boxText;
+BOOL CALLBACK answerIfBox(HWND window, LPARAM)
+{
+    char name[32] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::string(name) != "#32770" || !IsWindowVisible(window))
+        return TRUE;
+    char text[256] = {};
+    GetDlgItemTextA(window, 0xFFFF, text, sizeof text);
+    boxText = text;
+    PostMessageA(window, WM_COMMAND, IDOK, 0);
+    return FALSE;
+}
+void CALLBACK answerBox(HWND, UINT, UINT_PTR id, DWORD)
+{
+    EnumThreadWindows(GetCurrentThreadId(), answerIfBox, 0);
+    if (!boxText.empty())
+        KillTimer(NULL, id);
+}
+
+// An after-apply callback that records its call and may end the command (and with it the window).
+struct AfterApply {
+    CZuvoView* view = NULL;
+    int calls = 0;
+    bool endCommand = false;
+};
+int afterApply(void* argument)
+{
+    AfterApply* a = (AfterApply*)argument;
+    a->calls++;
+    if (a->endCommand)
+        a->view->DeleteCommands(7);
+    return 0;
+}
+
+// The distinct values of a block.
+std::set<int> valuesOf(const uint8_t* pixels, size_t n)
+{
+    return std::set<int>(pixels, pixels + n);
+}
+} // namespace
+
+TEST_F(ColorReduce, WindowOpensInAutomaticModeAndPicksByHandUpToSixteen)
+{
+    setNumberedImage(0, 0, 40, 20, 0, 0, 40, 20);
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(countShown(), 8);
+    EXPECT_TRUE(IsWindowEnabled(control(1234))) << "Apply";
+    EXPECT_FALSE(IsWindowEnabled(control(1235))) << "Undo";
+    EXPECT_EQ(IsDlgButtonChecked(colorReduceWndGetBar()->m_hWnd, 1231), (UINT)BST_CHECKED);
+    EXPECT_TRUE(colorReduceWndIsPending());
+    EXPECT_EQ(colorReduceWndToggleColor(5), -1) << "refused in automatic mode";
+
+    pickByHand();
+    EXPECT_EQ(countShown(), 0);
+    EXPECT_FALSE(IsWindowEnabled(control(1234))) << "nothing picked yet";
+    EXPECT_FALSE(IsWindowEnabled(control(1236)));
+    for (int index : {-1, 256, 100000})
+        EXPECT_EQ(colorReduceWndToggleColor(index), -1) << index;
+    EXPECT_TRUE(picked().empty());
+    EXPECT_FALSE(IsWindowEnabled(control(1234)));
+
+    EXPECT_EQ(colorReduceWndToggleColor(200), 0);
+    EXPECT_TRUE(IsWindowEnabled(control(1234))) << "a pick enables Apply";
+    for (int index = 0; index < 15; index++)
+        EXPECT_EQ(colorReduceWndToggleColor(index * 3), 0);
+    EXPECT_EQ(countShown(), 16);
+    beeps.clear();
+    EXPECT_EQ(colorReduceWndToggleColor(77), -1) << "a 17th colour";
+    EXPECT_EQ(beeps, std::vector<UINT>{(UINT)-1});
+    EXPECT_EQ(picked().size(), 16u);
+    EXPECT_EQ(colorReduceWndToggleColor(200), 0) << "a picked colour is taken out";
+    EXPECT_EQ(countShown(), 15);
+    EXPECT_EQ(picked().front(), 0);
+    EXPECT_EQ(picked().back(), 42) << "kept ascending";
+
+    // A click on the first swatch of the strip takes its colour out.
+    HWND strip = control(1233);
+    RECT client;
+    GetClientRect(strip, &client);
+    ASSERT_GT(client.bottom - 4, 0);
+    SendMessageA(strip, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    EXPECT_EQ(picked().front(), 3);
+    EXPECT_EQ(countShown(), 14);
+
+    // Back to automatic mode: the picks go, the count is 8 again.
+    CheckDlgButton(colorReduceWndGetBar()->m_hWnd, 1231, BST_CHECKED);
+    press(1231);
+    EXPECT_TRUE(picked().empty());
+    EXPECT_EQ(countShown(), 8);
+    EXPECT_TRUE(IsWindowEnabled(control(1234)));
+}
+
+TEST_F(ColorReduce, ApplyReducesThePictureAsOpenedAndUndoRestoresIt)
+{
+    setNumberedImage(0, 0, 40, 20, 0, 0, 40, 20);
+    const std::vector<uint8_t> pixels = documentPixels();
+    const std::vector<uint8_t> palette = documentPalette();
+    CCmd3ColorReduce* cmd = start();
+    ASSERT_NE(cmd, nullptr);
+    DesignRecord* record = cmd->record;
+
+    ownerWatched = frame->m_hWnd;
+    windowsOpenedOver = 0;
+    HHOOK hook = SetWindowsHookExA(WH_CBT, watchCreation, NULL, GetCurrentThreadId());
+    const struct {
+        const char* typed;
+        int applied, shown;
+    } counts[] = {{"25", 16, 16}, {"0", 1, 1}, {"3", 3, 3}};
+    for (const auto& c : counts) {
+        SCOPED_TRACE(c.typed);
+        setCount(c.typed);
+        EXPECT_TRUE(IsWindowEnabled(control(1234)));
+        ASSERT_EQ(colorReduceWndApply(), 0);
+        EXPECT_EQ(countShown(), c.shown) << "written back";
+        EXPECT_EQ(record->imagePaletteCount, c.applied);
+        EXPECT_LE(valuesOf(record->image, 800).size(), (size_t)c.applied);
+        EXPECT_LT(*valuesOf(record->image, 800).rbegin(), c.applied);
+        EXPECT_TRUE(colorReduceWndIsApplied());
+        EXPECT_FALSE(IsWindowEnabled(control(1234)));
+        EXPECT_TRUE(IsWindowEnabled(control(1235)));
+        // The document's picture is the record's.
+        EXPECT_EQ(documentPixels(), std::vector<uint8_t>(record->image, record->image + 800));
+    }
+    UnhookWindowsHookEx(hook);
+    EXPECT_GE(windowsOpenedOver, 3) << "a progress window over the frame for each Apply";
+
+    // Applying with 16 and then with 1 colour gave a 1-colour picture, not a reduction of the 16.
+    ASSERT_EQ(colorReduceWndUndo(), 0);
+    EXPECT_TRUE(colorReduceWndIsPending());
+    EXPECT_EQ(documentPixels(), pixels);
+    EXPECT_EQ(documentPalette(), palette) << "all 256 palette entries";
+    EXPECT_EQ(record->imagePaletteCount, 256);
+    EXPECT_TRUE(IsWindowEnabled(control(1234)));
+    EXPECT_FALSE(IsWindowEnabled(control(1235)));
+
+    // Picked colours: the picture takes exactly those palette colours.
+    pickByHand();
+    ASSERT_EQ(colorReduceWndToggleColor(10), 0);
+    ASSERT_EQ(colorReduceWndToggleColor(250), 0);
+    ASSERT_EQ(colorReduceWndApply(), 0);
+    EXPECT_EQ(record->imagePaletteCount, 2);
+    std::vector<uint8_t> reduced = documentPalette();
+    EXPECT_EQ(std::vector<uint8_t>(reduced.begin(), reduced.begin() + 6),
+              (std::vector<uint8_t>{10, 245, 7, 250, 5, 7}));
+    EXPECT_EQ(valuesOf(record->image, 800), (std::set<int>{0, 1}));
+}
+
+TEST_F(ColorReduce, ApplyWithNothingPickedSaysSoAndChangesNothing)
+{
+    setNumberedImage(0, 0, 40, 20, 0, 0, 40, 20);
+    const std::vector<uint8_t> pixels = documentPixels();
+    ASSERT_NE(start(), nullptr);
+    pickByHand();
+    boxText.clear();
+    SetTimer(NULL, 0, 50, answerBox);
+    EXPECT_EQ(colorReduceWndApply(), -1);
+    EXPECT_EQ(boxText, stringOf(18121));
+    EXPECT_FALSE(colorReduceWndIsApplied());
+    EXPECT_EQ(documentPixels(), pixels);
+}
+
+TEST_F(ColorReduce, TheAfterApplyCallbackComesLastAndMayEndTheCommand)
+{
+    setNumberedImage(0, 0, 40, 20, 0, 0, 40, 20);
+    ASSERT_NE(start(), nullptr);
+    AfterApply calls;
+    calls.view = view;
+    colorReduceWndSetAfterApply(afterApply, &calls);
+    ASSERT_EQ(colorReduceWndApply(), 0);
+    EXPECT_EQ(calls.calls, 1);
+    ASSERT_EQ(colorReduceWndUndo(), 0);
+    EXPECT_EQ(calls.calls, 1) << "Undo calls nothing";
+
+    // The callback ends the command: the window goes inside its own Apply handler.
+    calls.endCommand = true;
+    EXPECT_EQ(colorReduceWndApply(), 0);
+    EXPECT_EQ(calls.calls, 2);
+    EXPECT_EQ(colorReduceWndGetBar(), nullptr);
+    EXPECT_EQ(view->GetCurrentCmd(), nullptr);
+    EXPECT_EQ(colorReduceWndApply(), -1) << "no window";
+
+    // Opening again clears the callback.
+    ASSERT_NE(start(), nullptr);
+    ASSERT_EQ(colorReduceWndApply(), 0);
+    EXPECT_EQ(calls.calls, 2);
 }

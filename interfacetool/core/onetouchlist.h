@@ -53,7 +53,7 @@ bool oneTouchListMove(OneTouchList* list, int source, int target);
 // when it changes nothing. Taking the background mark away makes the last other swatch background.
 bool oneTouchListCommand(OneTouchList* list, int swatch, int item);
 // The swatch's label: "B", "X" or its number + 1.
-void oneTouchListLabel(const OneTouchEntry& entry, char label[8]);
+void oneTouchListLabel(const OneTouchEntry& entry, char label[12]);
 // The colour index of the background swatch, -1 when none.
 int oneTouchListBackground(const OneTouchList& list);
 // Entry i of table[0..size) is the assignment of the swatch of colour index i when that is 0..255,

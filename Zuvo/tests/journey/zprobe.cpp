@@ -30,6 +30,9 @@
 //                                       and whether that mnemonic is unique in the popup
 //   zprobe overview                     the overview window: x y w h, and whether it lies inside
 //                                       the main frame
+//   zprobe toolwindow TEXT              the visible tool window of a command (a dialog bar) whose
+//                                       title holds TEXT: docked or floating, x y w h "title",
+//                                       then each control as for dialog
 // Positions are screen pixels. Exit code 0 when found, 1 when not, 2 on bad arguments.
 #include <windows.h>
 // The common controls' messages need the Win32 types first.
@@ -431,6 +434,34 @@ int cmdDialog(const char* title)
     return 1;
 }
 
+// Tool windows of commands: dialog bars docked in the frame or floating in a frame of their own.
+int cmdToolWindow(HWND frame, const char* title)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(frame, &pid);
+    for (HWND top : topWindows(pid))
+        for (HWND window : childWindows(top)) {
+            if (!isDialog(window) || !IsWindowVisible(window) ||
+                windowText(window).find(title) == std::string::npos)
+                continue;
+            RECT r;
+            GetWindowRect(window, &r);
+            printf("toolwindow %s ", GetAncestor(window, GA_ROOT) == frame ? "docked" : "floating");
+            printRect(r);
+            printf(" \"%s\"\n", windowText(window).c_str());
+            for (HWND control : childWindows(window)) {
+                if (!IsWindowVisible(control))
+                    continue;
+                GetWindowRect(control, &r);
+                printf("%d %s ", GetDlgCtrlID(control), className(control).c_str());
+                printRect(r);
+                printf(" \"%s\"\n", windowText(control).c_str());
+            }
+            return 0;
+        }
+    return 1;
+}
+
 int waitWindow(const char* text, int seconds, bool present)
 {
     for (int tenths = 0; tenths <= seconds * 10; tenths++) {
@@ -589,6 +620,8 @@ int main(int argc, char** argv)
         return argc < 3 ? usage() : cmdButton(frame, atoi(argv[2]));
     if (command == "buttons")
         return cmdButtons(frame);
+    if (command == "toolwindow")
+        return argc < 3 ? usage() : cmdToolWindow(frame, argv[2]);
     if (command == "combos")
         return cmdBarControls(frame, "ComboBox");
     if (command == "edits")

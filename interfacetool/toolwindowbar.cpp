@@ -1,0 +1,78 @@
+#include "interfacetool/toolwindowbar.h"
+
+#include "Zuvo/mainfrm.h"
+#include "Zuvo/stringload.h"
+#include "platform/mfc/afxext.h"
+
+namespace
+{
+bool hasWindow(CWnd* window)
+{
+    return window != NULL && window->m_hWnd != NULL && IsWindow(window->m_hWnd);
+}
+} // namespace
+
+HWND toolWindowCreate(CDialogBar* bar, UINT templateId, UINT captionId, const char* fallback)
+{
+    CMainFrame* frame = GetMainFrame();
+    if (bar == NULL || !hasWindow(frame))
+        return NULL;
+    if (!bar->Create(frame, templateId,
+                     WS_VISIBLE | CBRS_LEFT | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_BORDER_RIGHT, 0))
+        return NULL;
+    char caption[256];
+    LoadStringBuf(captionId, caption, sizeof caption);
+    bar->SetWindowText(caption[0] != '\0' ? caption : fallback);
+    bar->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    CControlBar* beside = frame->m_pOptionBar;
+    if (hasWindow(beside) && !beside->IsFloating() && beside->IsWindowVisible())
+        frame->DockBarAfter(beside, bar, AFX_IDW_DOCKBAR_TOP);
+    else
+        frame->DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
+    frame->RecalcLayout();
+    return bar->m_hWnd;
+}
+
+bool toolWindowIsDocked(CDialogBar* bar)
+{
+    return hasWindow(bar) && !bar->IsFloating();
+}
+
+int toolWindowShow(CDialogBar* bar)
+{
+    if (!hasWindow(bar) || !bar->IsFloating())
+        return -1;
+    CFrameWnd* frame = bar->m_pDockSite;
+    if (frame != NULL && !bar->IsWindowVisible())
+        frame->ShowControlBar(bar, TRUE, FALSE);
+    return 0;
+}
+
+void toolWindowFrameLayout()
+{
+    CMainFrame* frame = GetMainFrame();
+    if (hasWindow(frame))
+        frame->RecalcLayout();
+}
+
+void toolWindowDrawGripper(HWND window, HDC dc)
+{
+    RECT rect;
+    GetClientRect(window, &rect);
+    HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+    HPEN dark = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+    HGDIOBJ old = SelectObject(dc, light);
+    for (int x : {3, 6}) {
+        MoveToEx(dc, x, rect.top + 4, NULL);
+        LineTo(dc, x, rect.bottom - 4);
+    }
+    SelectObject(dc, dark);
+    for (int x : {4, 7}) {
+        MoveToEx(dc, x, rect.top + 4, NULL);
+        LineTo(dc, x, rect.bottom - 4);
+    }
+    SelectObject(dc, old);
+    DeleteObject(light);
+    DeleteObject(dark);
+}
