@@ -310,7 +310,11 @@ EngObject* CCmdStiEditChgManualStiType::ManualToEngineObject(CStitch* stitch)
         return NULL;
     float width = 0, height = 0;
     dsgGetDesignSize(doc->GetDesignData(), &width, &height);
-    return convElementToEngine(stitch, height);
+    EngObject* object = convElementToEngine(stitch, height);
+    // Hand-placed needle points are measured as they are: none is split by the stitch length.
+    if (object != NULL && object->primary != NULL)
+        object->primary->params.splitLongStitches = 0;
+    return object;
 }
 
 CDudList* CCmdStiEditChgManualStiType::OutlinesFromNodes(ItemList* nodes)
@@ -332,7 +336,16 @@ CDudList* CCmdStiEditChgManualStiType::OutlinesFromNodes(ItemList* nodes)
 
 CStitch* CCmdStiEditChgManualStiType::StitchFromResult(EngObject* object)
 {
-    return object != NULL ? convObjectToStitch(m_pWork, object) : NULL;
+    if (object == NULL || object->primary == NULL)
+        return NULL;
+    // The recognised object carries no needle points yet: the class of its kind with its entry,
+    // exit, guide rows and parameters; its stitches are made at the commit.
+    CStitch* stitch = convNewStitchForKind(object->primary->type);
+    if (stitch == NULL)
+        return NULL;
+    convReadReferencePaths(m_pWork, stitch, object);
+    convReadStitchParams(stitch, object->primary, object->secondary);
+    return stitch;
 }
 
 int CCmdStiEditChgManualStiType::CheckConversion()

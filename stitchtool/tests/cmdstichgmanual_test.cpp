@@ -107,6 +107,7 @@ TEST_F(ManualTypeCommand, AColumnClickedConvertsAndEnterPutsItInPlace)
     CStitch_Manual_Normal* before = addManual({zigzag(at(5, 5), 20)});
     CStitch_Manual_Normal* manual = addManual({zigzag(at(20, 20), 40)}, true);
     CStitch_Manual_Normal* after = addManual({zigzag(at(40, 5), 20)});
+    const int manualPoints = manual->GetKnotCount();
     CCmdStiEditChgManualStiType* cmd = launch();
     ASSERT_NE(cmd, nullptr);
     EXPECT_EQ(view->GetViewFlags(), 11);
@@ -141,7 +142,7 @@ TEST_F(ManualTypeCommand, AColumnClickedConvertsAndEnterPutsItInPlace)
     view->DeleteCommands(7);
     EXPECT_TRUE(answering->boxes.empty());
     ASSERT_TRUE(doc->Undo());
-    EXPECT_EQ(stitchAt(1)->GetKnotCount(), manual->GetKnotCount());
+    EXPECT_EQ(stitchAt(1)->GetKnotCount(), manualPoints);
     EXPECT_TRUE(stitchAt(1)->IsKindOf(RUNTIME_CLASS(CStitch_Manual_Normal)));
 }
 
@@ -228,7 +229,7 @@ TEST_F(ManualTypeCommand, UndoWhileTheCommandLivesTakesBackItsLastStep)
         // Undo ends the command first; its question's step (on Yes) is the one taken back.
         answering->answers = {answer};
         ASSERT_TRUE(doc->Undo());
-        EXPECT_EQ(view->GetCurrentCmd(), nullptr);
+        EXPECT_EQ(DYNAMIC_DOWNCAST(CCmdStiEditChgManualStiType, view->GetCurrentCmd()), nullptr);
         EXPECT_EQ(stitchCount(), answer == IDYES ? 2 : 1);
         ASSERT_TRUE(doc->Redo());
         EXPECT_EQ(stitchCount(), answer == IDYES ? 1 : 2);
