@@ -189,8 +189,17 @@ TEST_F(OneTouch, APictureToReduceRestartsOnTheReducedPicture)
     // Outside the picture a click picks nothing.
     EXPECT_EQ(cmd->OnLButtonDown(0, pixelCentre(1, 1)), -1);
 
-    // Apply, and No: the command stays.
-    ASSERT_EQ(colorReduceWndApply(), 0);
-    pumpMessages();
+    // The tool again only shows the window; once the user asked to start again (Yes after an
+    // applied reduction) it installs a new command on the picture as it now is.
+    view->StartOneTouchPunch();
     EXPECT_EQ(view->GetCurrentCmd(), cmd);
+    pixels[0] = 0;
+    placeWhole(pixels);
+    cmd->m_bRestart = true;
+    view->StartOneTouchPunch();
+    CCmdStiEditOneTouch* again = DYNAMIC_DOWNCAST(CCmdStiEditOneTouch, view->GetCurrentCmd());
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->m_bRestart);
+    EXPECT_EQ(again->m_nPunchReady, 1);
+    EXPECT_EQ(again->m_pReduceWnd, nullptr);
 }
