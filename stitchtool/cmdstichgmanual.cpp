@@ -168,7 +168,8 @@ int CCmdStiEditChgManualStiType::StartFromSelection()
         paramTableFromDefaults(m_pWork->params, &main->m_defaults);
     CDudList* stitches = doc->GetStiList();
     CStitch* manual = NULL;
-    for (POSITION pos = stitches != NULL ? stitches->GetHeadPosition() : NULL; pos != NULL && manual == NULL;) {
+    for (POSITION pos = stitches != NULL ? stitches->GetHeadPosition() : NULL;
+         pos != NULL && manual == NULL;) {
         CStitch* s = (CStitch*)stitches->GetNext(pos);
         if (s != NULL && s->IsKindOf(RUNTIME_CLASS(CStitch_Manual_Normal)) && s->IsSelected())
             manual = s;
@@ -384,7 +385,8 @@ void CCmdStiEditChgManualStiType::ShowBarForNewStitch(CStitch* stitch)
         return;
     const int groupIndex = CTBStitch::GroupIndexOf(fill ? kFillGroup : kRadialGroup);
     if (groupIndex != -1)
-        main->CreateTBStitch(groupIndex, CTBStitch::TypeIndexOf(groupIndex, fill ? kFillType : kRadialType), 0);
+        main->CreateTBStitch(groupIndex, CTBStitch::TypeIndexOf(groupIndex, fill ? kFillType : kRadialType),
+                             0);
     if (CTBStitch* bar = main->GetStitchToolBar())
         stitch->FillParamPage(bar->GetValues());
 }

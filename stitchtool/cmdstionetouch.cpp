@@ -54,7 +54,8 @@ bool computeOffset(CZuvoDoc* doc)
     if (ReadPlacedBackImage(doc, &placed) != 0)
         return false;
     gOffset.x = (float)(placed.targetX * 1000.0 / placed.resolutionX);
-    gOffset.y = (float)(placed.designHeight - (placed.targetY + placed.targetHeight) * 1000.0 / placed.resolutionY);
+    gOffset.y =
+        (float)(placed.designHeight - (placed.targetY + placed.targetHeight) * 1000.0 / placed.resolutionY);
     return true;
 }
 
@@ -77,8 +78,9 @@ private:
 CCmdStiEditOneTouch* asCommand(void* argument)
 {
     CObject* object = (CObject*)argument;
-    return object != NULL && object->IsKindOf(RUNTIME_CLASS(CCmdStiEditOneTouch)) ? (CCmdStiEditOneTouch*)object
-                                                                                    : NULL;
+    return object != NULL && object->IsKindOf(RUNTIME_CLASS(CCmdStiEditOneTouch))
+               ? (CCmdStiEditOneTouch*)object
+               : NULL;
 }
 } // namespace
 
@@ -95,7 +97,8 @@ CCmdStiEditOneTouch::CCmdStiEditOneTouch()
 }
 
 CCmdStiEditOneTouch::CCmdStiEditOneTouch(CZuvoView* owner)
-    : CCmd3(owner), m_pOneTouchWnd(NULL), m_pReduceWnd(NULL), m_pImage(NULL), m_nPunchReady(0), m_bRestart(false)
+    : CCmd3(owner), m_pOneTouchWnd(NULL), m_pReduceWnd(NULL), m_pImage(NULL), m_nPunchReady(0),
+      m_bRestart(false)
 {
     oneTouchWndSetCallback(OnPunchButton, this);
     if (view == NULL)
@@ -208,8 +211,8 @@ int CCmdStiEditOneTouch::PunchAll()
             list[i] = order[i];
         const int count = oneTouchWndGetCount();
         try {
-            result = imageAutoPunchAll(m_pImage, oneTouchWndGetMode(), 0, background, count, list, map, optionA,
-                                       optionB, NULL);
+            result = imageAutoPunchAll(m_pImage, oneTouchWndGetMode(), 0, background, count, list, map,
+                                       optionA, optionB, NULL);
         } catch (...) {
             _debug_mprintf4("Except Ocurred Durirng Function <imageAutoPunchAll> Call");
             result = -1;
@@ -246,8 +249,8 @@ int CCmdStiEditOneTouch::PunchAtPoint(CPointD p, int region)
         if (region)
             result = imageAutoPunchRegion(m_pImage, pixel[0], pixel[1], background, map, optionA, optionB);
         else
-            result = imageAutoPunchOneColor(m_pImage, pixel[0], pixel[1], oneTouchWndGetMode(), 0, background, map,
-                                            optionA, optionB, NULL);
+            result = imageAutoPunchOneColor(m_pImage, pixel[0], pixel[1], oneTouchWndGetMode(), 0, background,
+                                            map, optionA, optionB, NULL);
     }
     if (result != 0) {
         ResetPunchResult(m_pImage);
@@ -350,7 +353,8 @@ short CCmdStiEditOneTouch::OnRButtonDown(UINT, int x, int y)
             return 0;
         if (CMenu* popup = menu.GetSubMenu(0)) {
             SetReductionMenuTexts(popup->m_hMenu);
-            popup->EnableMenuItem(kApply, MF_BYCOMMAND | (colorReduceWndIsPending() ? MF_ENABLED : MF_GRAYED));
+            popup->EnableMenuItem(kApply,
+                                  MF_BYCOMMAND | (colorReduceWndIsPending() ? MF_ENABLED : MF_GRAYED));
             popup->EnableMenuItem(kUndo, MF_BYCOMMAND | (colorReduceWndIsApplied() ? MF_ENABLED : MF_GRAYED));
             TrackPopupAtCursor(popup);
         }

@@ -60,7 +60,8 @@ protected:
     {
         // The frames of DesignInFramesTest, in a program that answers its message boxes.
         loadShellResources();
-        answering = new AnsweringApp(RUNTIME_CLASS(CZuvoDoc), RUNTIME_CLASS(CZuvoView), RUNTIME_CLASS(CChildFrame));
+        answering =
+            new AnsweringApp(RUNTIME_CLASS(CZuvoDoc), RUNTIME_CLASS(CZuvoView), RUNTIME_CLASS(CChildFrame));
         app = answering;
         static char cmdLine[] = "";
         ASSERT_TRUE(AfxWinInit(GetModuleHandleA(NULL), NULL, cmdLine, SW_SHOW));

@@ -3,8 +3,8 @@
 // region or (with Shift) a colour, the window's colours with the background last, placements that
 // show nothing or reach past the picture, a picture that must be reduced first and the new command
 // after a reduction, and the thread colours of a design whose 32 colours are all sewn.
-#include "commands/tests/backimage_fixture.h"
 #include "Zuvo/undoring.h"
+#include "commands/tests/backimage_fixture.h"
 #include "elements/dudlist.h"
 #include "engine/records/design.h"
 #include "interfacetool/colorreducewnd.h"
