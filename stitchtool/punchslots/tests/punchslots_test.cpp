@@ -6,9 +6,9 @@
 
 namespace
 {
-const uint32_t kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000, kDarkRed = 0x000080;
+const uint32_t kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000, kDarkRed = 0x0000F0;
 
-// Thread colours 0..31 all different (none of them red, green, blue or dark red).
+// Thread colours 0..31 all different greys (none of them red, green, blue or near red).
 PunchSlots slotsOfGreys(std::initializer_list<int> used)
 {
     uint32_t colours[kPunchSlotCount];
@@ -52,9 +52,11 @@ TEST(PunchSlots, ColoursAreReusedOrTakenOverAsTheObjectsAllow)
         EXPECT_EQ(got, c.expected);
         EXPECT_EQ(s.rgb[got], c.rgb);
         EXPECT_EQ(s.changed[got] != 0, c.changes);
-        for (int i = 0; i < kPunchSlotCount; i++)
-            if (i != got)
+        for (int i = 0; i < kPunchSlotCount; i++) {
+            if (i != got) {
                 EXPECT_EQ(s.rgb[i], before.rgb[i]) << "slot " << i;
+            }
+        }
     }
 }
 
@@ -64,7 +66,7 @@ TEST(PunchSlots, ATakenSlotIsNotTakenAgainByAnotherColour)
     EXPECT_EQ(punchSlotsAssign(&s, 5, kRed), 5);
     EXPECT_EQ(punchSlotsAssign(&s, 5, kGreen), 1);
     EXPECT_EQ(punchSlotsAssign(&s, 5, kRed), 5);
-    EXPECT_EQ(punchSlotsAssign(&s, 7, kRed), 5) << "an equal colour is reused before a free slot";
+    EXPECT_EQ(punchSlotsAssign(&s, 0, kRed), 5) << "an equal colour is reused before a free slot";
 }
 
 TEST(PunchSlots, WithEverySlotSewnTheNearestColourIsTakenAndNoneChanges)
