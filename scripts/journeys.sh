@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report colorreduce tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report colorreduce onetouch tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -72,6 +72,7 @@ declare -A J_ABOUT=(
     [stitchtype]="a fill's stitch type changed through tool box A's stitch-editing variants and the stitch bar's type popup; the saved file holds the new type"
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [colorreduce]="Draw > Color Reduction docks the Image Color Reduction window; Apply with one colour leaves one colour in the exported picture, Undo brings the four back"
+    [onetouch]="One-Touch Punch on a design with a picture docks the One Touch window; its Punch button makes stitch objects that a saved design holds"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
 
@@ -796,6 +797,27 @@ j_colorreduce() {
     click_view 0.9 0.9
     key Escape
     wait_until 5 toolwindow_gone "Image Color Reduction" || fail "Escape left the colour reduction window open"
+}
+
+# One-touch punching: the stitch tool on a design with a background picture docks the One Touch
+# window; its Punch button punches the whole picture, and the saved design holds stitch objects.
+j_onetouch() {
+    start_program
+    local design=$J_DIR/picture.dud saved=$J_DIR/punched.dud
+    dud_with_background "$design" || fail "the design with a picture could not be written"
+    menu "&File" "&Open..."
+    file_dialog_enter "Open" "$design"
+    wait_until 10 design_title_starts "picture (" || fail "the design with a picture did not open"
+    click_button 17180
+    wait_until 5 J_PROBE toolwindow "One Touch" >/dev/null || fail "One-Touch Punch shows no One Touch window"
+    shot onetouch-window >/dev/null
+    click_toolwindow_control "One Touch" 1224
+    pause 3
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$saved"
+    [ -f "$saved" ] || fail "Save As wrote no file"
+    dud_dump "$saved" >"$J_DIR/punched.txt" || fail "the saved file does not read back"
+    grep -q '^stitch 0 ' "$J_DIR/punched.txt" || fail "the punched design holds no stitch objects"
 }
 
 # The design menu's Print with the test printer (Zuvo/tests/journey/zprinter.cpp): the options
