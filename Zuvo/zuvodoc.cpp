@@ -1052,15 +1052,19 @@ int CZuvoDoc::PushUndo(unsigned kind, unsigned flags)
 
 bool CZuvoDoc::UndoRedo(bool undo)
 {
-    UndoEntry* entry = NULL;
-    bool possible = undo ? undoCanUndo(m_pUndo, &entry) : undoCanRedo(m_pUndo, &entry);
-    if (!possible || entry == NULL)
+    if (!(undo ? undoCanUndo(m_pUndo, NULL) : undoCanRedo(m_pUndo, NULL)))
         return false;
+    // The view's commands go first: a command may record a step of its own as it ends (kept
+    // objects removed on its question), and that step is then the one taken back.
     CZuvoView* view = GetFirstView();
     if (view != NULL) {
         view->ReleaseKnotHandles();
         view->DeleteCommands(7);
     }
+    UndoEntry* entry = NULL;
+    bool possible = undo ? undoCanUndo(m_pUndo, &entry) : undoCanRedo(m_pUndo, &entry);
+    if (!possible || entry == NULL)
+        return false;
     uint8_t flags = entry->flags;
     int* s = entry->placeSource;
     int* t = entry->placeTarget;

@@ -17,6 +17,7 @@
 #include "interfacetool/tbstitch.h"
 #include "lettering/chargroup.h"
 #include "stitchtool/cmdstiautotypes.h"
+#include "stitchtool/cmdstichgmanual.h"
 #include "stitchtool/cmdstichgnumsize.h"
 #include "stitchtool/cmdstichgsetting.h"
 #include "stitchtool/cmdstichgtype.h"
@@ -29,6 +30,7 @@
 #include "stitchtool/cmdstimcode.h"
 #include "stitchtool/cmdstimodgline.h"
 #include "stitchtool/cmdstineedlepts.h"
+#include "stitchtool/cmdstionetouch.h"
 #include "stitchtool/cmdstiplay.h"
 #include "stitchtool/cmdstiradfree.h"
 #include "stitchtool/cmdstiradial.h"
@@ -127,7 +129,7 @@ const EditTool kEditTools[] = {
     {17315, false, makeCommand<CCmdStiEditChangeIOPt>},
     {17317, true, makeCommand<CCmdStiEditChgNumSize>},
     {17324, true, makeCommand<CCmdStiEditModGLine>},
-    {17325, true, NULL},
+    {17325, true, makeCommand<CCmdStiEditChgManualStiType>},
     {17327, false, makeCommand<CCmdStiInsertNeedlePts>},
     {17329, true, makeCommand<CCmdStiEditInstGrps>},
     {17333, false, makeCommand<CCmdStiEditChangeDocIOPt>},
@@ -363,12 +365,21 @@ void CZuvoView::ToggleStiSimulation()
 
 void CZuvoView::StartOneTouchPunch()
 {
+    // A current command only shows its window again, unless it asked to start again on a reduced
+    // picture.
+    CCmdStiEditOneTouch* current = DYNAMIC_DOWNCAST(CCmdStiEditOneTouch, m_pCurrentCmd);
+    if (current != NULL && !current->m_bRestart) {
+        current->ShowToolWindow();
+        return;
+    }
     DeleteCommands(7);
     CZuvoDoc* doc = GetDocument();
     if (doc == NULL)
         return;
-    if (doc->GetBkImage() != NULL)
-        return; // one-touch punching comes with its command
+    if (doc->GetBkImage() != NULL) {
+        m_pCurrentCmd = new CCmdStiEditOneTouch(this);
+        return;
+    }
     // The document starts one-touch punching again once the imported image has been loaded.
     doc->SetOneTouchPending(1);
     SendMessage(WM_COMMAND, kImportBackground, 0);

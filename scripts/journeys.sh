@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -81,6 +81,7 @@ declare -A J_ABOUT=(
     [colorreduce]="Draw > Color Reduction docks the Image Color Reduction window; Apply with one colour leaves one colour in the exported picture, Undo brings the four back"
     [shortstitch]="Remove Short Stitches, a variant of the point editor's button, docks its window; 3 mm typed and Remove on a clicked fill leaves fewer stitches, one Undo brings them back"
     [opendlg]="the open dialog: a machine disk type shows the disk view, DST the files again; a saved design clicked in the list shows its size in the panel and opens"
+    [onetouch]="One-Touch Punch on a design with a picture docks the One Touch window; a second press keeps that one window"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
 
@@ -838,6 +839,23 @@ j_shortstitch() {
     focus_frame
     menu "&Edit" "&Undo"
     wait_until 10 title_stitches_are "$filled" || fail "Undo gave $(title_stitches) stitches, not $filled"
+}
+
+# One-touch punching: the stitch tool on a design with a background picture docks the One Touch
+# window with the picture's colours, and a second press keeps that one window.
+j_onetouch() {
+    start_program
+    local design=$J_DIR/picture.dud
+    dud_with_background "$design" || fail "the design with a picture could not be written"
+    menu "&File" "&Open..."
+    file_dialog_enter "Open" "$design"
+    wait_until 10 design_title_starts "picture (" || fail "the design with a picture did not open"
+    click_button 17180
+    wait_until 5 J_PROBE toolwindow "One Touch" >/dev/null || fail "One-Touch Punch shows no One Touch window"
+    shot onetouch-window >/dev/null
+    # A second press keeps the one window.
+    click_button 17180
+    [ "$(J_PROBE toolwindow "One Touch" | grep -c '^toolwindow')" = 1 ] || fail "a second press opened another window"
 }
 
 # The design menu's Print with the test printer (Zuvo/tests/journey/zprinter.cpp): the options
