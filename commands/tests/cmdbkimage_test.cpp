@@ -201,8 +201,9 @@ TEST_F(BkImagePlacement, OnlyAClickStartsThePendingOneTouchPunching)
         }
         // Punching starts as the one-touch command, on the image just placed.
         EXPECT_EQ(view->GetCurrentCmd() != nullptr, c.punching);
-        if (c.punching)
+        if (c.punching) {
             EXPECT_TRUE(IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiEditOneTouch"));
+        }
         EXPECT_EQ(deleted, c.punching);
         EXPECT_EQ(doc->IsOneTouchPending(), c.pending && !c.punching ? 1 : 0);
         view->DeleteCommands(7);
