@@ -13,8 +13,10 @@
 #include "output/dibutil.h"
 #include "stitches/stitch.h"
 #include "stitchtool/cmdstiautotypes.h"
+#include "stitchtool/cmdstionetouch.h"
 #include "stitchtool/cmdstiseq.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -239,12 +241,51 @@ TEST_F(StitchLaunchers, ALetteringSwitchesTheBarToItsLetteringTypeFirst)
     EXPECT_TRUE(seen.switching.empty());
 }
 
+// The image import's dialog, cancelled as soon as it shows; whether the design waited for an
+// image to punch while it was open.
+struct ImportDialogSeen {
+    CZuvoDoc* doc = nullptr;
+    int shown = 0;
+    int pendingWhileShown = -1;
+} importDialog;
+
+BOOL CALLBACK findShownDialog(HWND window, LPARAM found)
+{
+    char name[16] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (strcmp(name, "#32770") == 0 && IsWindowVisible(window)) {
+        *(HWND*)found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CALLBACK cancelImportDialog(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = NULL;
+    EnumThreadWindows(GetCurrentThreadId(), findShownDialog, (LPARAM)&dialog);
+    if (dialog == NULL)
+        return;
+    KillTimer(NULL, timer);
+    importDialog.shown++;
+    importDialog.pendingWhileShown = importDialog.doc->IsOneTouchPending();
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
 TEST_F(StitchLaunchers, OneTouchWithoutAnImageImportsOneFirst)
 {
+    importDialog = ImportDialogSeen();
+    importDialog.doc = doc;
+    UINT_PTR timer = SetTimer(NULL, 0, 50, cancelImportDialog);
     press(17180);
-    EXPECT_EQ(doc->IsOneTouchPending(), 1);
+    KillTimer(NULL, timer);
     EXPECT_EQ(seen.importImage, 1);
-    EXPECT_EQ(view->GetCurrentCmd(), nullptr);
+    // The import's dialog asks for the picture while the design waits to punch it; cancelled, the
+    // design no longer waits and no command starts.
+    EXPECT_EQ(importDialog.shown, 1);
+    EXPECT_EQ(importDialog.pendingWhileShown, 1);
+    EXPECT_EQ(doc->IsOneTouchPending(), 0);
+    EXPECT_EQ(DYNAMIC_DOWNCAST(CCmdStiEditOneTouch, view->GetCurrentCmd()), nullptr);
 }
 
 TEST_F(StitchLaunchers, StitchToolsRefuseWhileStitchesAreHiddenOrMissing)
