@@ -222,8 +222,9 @@ int CCmdStiEditOneTouch::PunchAll()
         ResetPunchResult(m_pImage);
         return -1;
     }
-    ApplyPunchResult(m_pImage, view);
-    return 0;
+    // A run whose objects were all refused (a region whose stitches would leave the picture's
+    // area) adds nothing: that is no punch.
+    return ApplyPunchResult(m_pImage, view);
 }
 
 int CCmdStiEditOneTouch::PunchAtPoint(CPointD p, int region)
@@ -256,8 +257,9 @@ int CCmdStiEditOneTouch::PunchAtPoint(CPointD p, int region)
         ResetPunchResult(m_pImage);
         return -1;
     }
-    ApplyPunchResult(m_pImage, view);
-    return 0;
+    // A run whose objects were all refused (a region whose stitches would leave the picture's
+    // area) adds nothing: that is no punch.
+    return ApplyPunchResult(m_pImage, view);
 }
 
 int CCmdStiEditOneTouch::ShowToolWindow()

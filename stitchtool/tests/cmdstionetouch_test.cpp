@@ -93,6 +93,39 @@ TEST_F(OneTouch, TheWholePictureBecomesLinkedObjectsInOneStep)
     EXPECT_EQ(elementCount(), elements);
 }
 
+// Pictures of four blocks of palette entries 1 to 4 (no pixel of entry 0, as in a scanned picture).
+// Inside a border of the background they are punched; reaching the picture's sides, the stitches
+// of the fills (their rows lengthened at both ends) would leave the picture's area, the engine
+// refuses them, and the punch says it added nothing.
+TEST_F(OneTouch, BlocksInsideABorderArePunchedAndBlocksAtTheSidesAreNot)
+{
+    const struct {
+        const char* name;
+        int border;
+        int result;
+        int objects;
+    } cases[] = {{"inside a border", 3, 0, 3}, {"reaching the sides", 0, -1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->DeleteCommands(7);
+        while (stitchCount() > 0)
+            ASSERT_TRUE(doc->Undo());
+        std::vector<uint8_t> pixels(40 * 20, 1);
+        for (int y = c.border; y < 20 - c.border; y++)
+            for (int x = c.border; x < 40 - c.border; x++)
+                pixels[y * 40 + x] = (uint8_t)(c.border > 0 ? 2 + (x >= 20 ? 1 : 0) + (y >= 10 ? 1 : 0)
+                                                            : 1 + (x >= 20 ? 1 : 0) + (y >= 10 ? 2 : 0));
+        placeWhole(pixels);
+        CCmdStiEditOneTouch* cmd = start();
+        ASSERT_NE(cmd, nullptr);
+        ASSERT_EQ(cmd->m_nPunchReady, 1);
+        const int steps = undoSteps();
+        EXPECT_EQ(cmd->PunchAll(), c.result);
+        EXPECT_EQ(stitchCount(), c.objects);
+        EXPECT_EQ(undoSteps(), steps + (c.objects > 0 ? 1 : 0));
+    }
+}
+
 TEST_F(OneTouch, AClickPunchesARegionAndShiftItsColour)
 {
     const struct {
