@@ -81,7 +81,7 @@ declare -A J_ABOUT=(
     [colorreduce]="Draw > Color Reduction docks the Image Color Reduction window; Apply with one colour leaves one colour in the exported picture, Undo brings the four back"
     [shortstitch]="Remove Short Stitches, a variant of the point editor's button, docks its window; 3 mm typed and Remove on a clicked fill leaves fewer stitches, one Undo brings them back"
     [opendlg]="the open dialog: a machine disk type shows the disk view, DST the files again; a saved design clicked in the list shows its size in the panel and opens"
-    [onetouch]="One-Touch Punch on a design with a picture docks the One Touch window; a second press keeps that one window"
+    [onetouch]="One-Touch Punch on a design with a framed picture docks the One Touch window, a second press keeps it; Punch makes stitch objects the saved design holds, one Undo takes them back, Escape closes the window"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
 
@@ -842,11 +842,14 @@ j_shortstitch() {
 }
 
 # One-touch punching: the stitch tool on a design with a background picture docks the One Touch
-# window with the picture's colours, and a second press keeps that one window.
+# window with the picture's colours, and a second press keeps that one window. The picture is the
+# four quarters inside a white border, as a scanned picture on paper is: its Punch button punches
+# the whole picture into stitch objects the saved design holds, one Undo takes them all back, and
+# Escape in the design ends the command with its window.
 j_onetouch() {
     start_program
     local design=$J_DIR/picture.dud
-    dud_with_background "$design" || fail "the design with a picture could not be written"
+    "$J_BUILD/Zuvo/dudtool.exe" framed "$design" || fail "the design with a picture could not be written"
     menu "&File" "&Open..."
     file_dialog_enter "Open" "$design"
     wait_until 10 design_title_starts "picture (" || fail "the design with a picture did not open"
@@ -856,6 +859,29 @@ j_onetouch() {
     # A second press keeps the one window.
     click_button 17180
     [ "$(J_PROBE toolwindow "One Touch" | grep -c '^toolwindow')" = 1 ] || fail "a second press opened another window"
+    # Punch: the background is the white border, so all four quarters are punched.
+    click_toolwindow_control "One Touch" 1224
+    wait_until 30 title_has_stitches || fail "Punch made no stitches (title \"$(design_title)\")"
+    shot onetouch-punched >/dev/null
+    local punched=$J_DIR/punched.dud undone=$J_DIR/undone.dud
+    focus_frame
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$punched"
+    dud_dump "$punched" >"$J_DIR/punched.txt" || fail "the punched design does not read back"
+    [ "$(grep -c '^stitch ' "$J_DIR/punched.txt")" -ge 4 ] ||
+        fail "the punched design holds $(grep -c '^stitch ' "$J_DIR/punched.txt") stitch objects, not one a quarter"
+    grep -q '^element ' "$J_DIR/punched.txt" || fail "the punched design holds no outlines"
+    # One Undo takes the whole punch back.
+    menu "&Edit" "&Undo"
+    wait_until 10 title_stitches_are 0 || fail "Undo left $(title_stitches) stitches"
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$undone"
+    dud_dump "$undone" >"$J_DIR/undone.txt" || fail "the design after Undo does not read back"
+    ! grep -q '^stitch \|^element ' "$J_DIR/undone.txt" || fail "after Undo the saved design still holds punched objects"
+    # Escape in the design (clicked below the picture) ends the command and closes its window.
+    click_view 0.5 0.95
+    key Escape
+    wait_until 5 toolwindow_gone "One Touch" || fail "Escape left the One Touch window open"
 }
 
 # The design menu's Print with the test printer (Zuvo/tests/journey/zprinter.cpp): the options
