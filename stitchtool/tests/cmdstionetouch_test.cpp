@@ -13,6 +13,7 @@
 #include "stitches/stitch.h"
 #include "stitchtool/cmdstionetouch.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -119,6 +120,26 @@ TEST_F(OneTouch, BlocksInsideABorderArePunchedAndBlocksAtTheSidesAreNot)
         CCmdStiEditOneTouch* cmd = start();
         ASSERT_NE(cmd, nullptr);
         ASSERT_EQ(cmd->m_nPunchReady, 1);
+        // The window numbers colours from 0: the picture's colours are numbered so and keep their
+        // own RGB.
+        const int count = oneTouchWndGetCount();
+        int order[256] = {};
+        ASSERT_EQ(oneTouchWndGetOrder(order, 256), 0);
+        std::vector<int> shown;
+        for (int i = 0; i < count; i++)
+            shown.push_back(order[i] >= 0 ? order[i] : oneTouchWndGetBackground());
+        std::vector<int> entries;
+        for (int number : shown)
+            entries.push_back(cmd->m_pImage->imagePalette[3 * number]); // palette entry v is red v
+        std::vector<int> numbers, pictureEntries;
+        for (int i = 0; i < count; i++) {
+            numbers.push_back(i);
+            pictureEntries.push_back(i + 1);
+        }
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, numbers);
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, pictureEntries);
         const int steps = undoSteps();
         EXPECT_EQ(cmd->PunchAll(), c.result);
         EXPECT_EQ(stitchCount(), c.objects);
