@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -81,7 +81,8 @@ declare -A J_ABOUT=(
     [colorreduce]="Draw > Color Reduction docks the Image Color Reduction window; Apply with one colour leaves one colour in the exported picture, Undo brings the four back"
     [shortstitch]="Remove Short Stitches, a variant of the point editor's button, docks its window; 3 mm typed and Remove on a clicked fill leaves fewer stitches, one Undo brings them back"
     [opendlg]="the open dialog: a machine disk type shows the disk view, DST the files again; a saved design clicked in the list shows its size in the panel and opens"
-    [onetouch]="One-Touch Punch on a design with a picture docks the One Touch window; a second press keeps that one window"
+    [onetouch]="One-Touch Punch on a design with a framed picture docks the One Touch window, a second press keeps it; Punch makes stitch objects the saved design holds, one Undo takes them back, Escape closes the window"
+    [manualtype]="a zig-zag column punched with the manual stitch tool, clicked with the manual stitch type variant of tool box A's stitch-editing button, and Enter: the saved design holds a fill or radial object in its place"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
 
@@ -842,11 +843,14 @@ j_shortstitch() {
 }
 
 # One-touch punching: the stitch tool on a design with a background picture docks the One Touch
-# window with the picture's colours, and a second press keeps that one window.
+# window with the picture's colours, and a second press keeps that one window. The picture is the
+# four quarters inside a white border, as a scanned picture on paper is: its Punch button punches
+# the whole picture into stitch objects the saved design holds, one Undo takes them all back, and
+# Escape in the design ends the command with its window.
 j_onetouch() {
     start_program
     local design=$J_DIR/picture.dud
-    dud_with_background "$design" || fail "the design with a picture could not be written"
+    "$J_BUILD/Zuvo/dudtool.exe" framed "$design" || fail "the design with a picture could not be written"
     menu "&File" "&Open..."
     file_dialog_enter "Open" "$design"
     wait_until 10 design_title_starts "picture (" || fail "the design with a picture did not open"
@@ -856,6 +860,74 @@ j_onetouch() {
     # A second press keeps the one window.
     click_button 17180
     [ "$(J_PROBE toolwindow "One Touch" | grep -c '^toolwindow')" = 1 ] || fail "a second press opened another window"
+    # Punch: the background is the white border, so all four quarters are punched.
+    click_toolwindow_control "One Touch" 1224
+    wait_until 30 title_has_stitches || fail "Punch made no stitches (title \"$(design_title)\")"
+    shot onetouch-punched >/dev/null
+    local punched=$J_DIR/punched.dud undone=$J_DIR/undone.dud
+    focus_frame
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$punched"
+    dud_dump "$punched" >"$J_DIR/punched.txt" || fail "the punched design does not read back"
+    [ "$(grep -c '^stitch ' "$J_DIR/punched.txt")" -ge 4 ] ||
+        fail "the punched design holds $(grep -c '^stitch ' "$J_DIR/punched.txt") stitch objects, not one a quarter"
+    grep -q '^element ' "$J_DIR/punched.txt" || fail "the punched design holds no outlines"
+    # One Undo takes the whole punch back.
+    menu "&Edit" "&Undo"
+    wait_until 10 title_stitches_are 0 || fail "Undo left $(title_stitches) stitches"
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$undone"
+    dud_dump "$undone" >"$J_DIR/undone.txt" || fail "the design after Undo does not read back"
+    ! grep -q '^stitch \|^element ' "$J_DIR/undone.txt" || fail "after Undo the saved design still holds punched objects"
+    # Escape in the design (clicked below the picture) ends the command and closes its window.
+    click_view 0.5 0.95
+    key Escape
+    wait_until 5 toolwindow_gone "One Touch" || fail "Escape left the One Touch window open"
+}
+
+# --- Manual stitch type change -------------------------------------------------------------------
+
+# The stitch object classes of the saved design, one a line.
+saved_stitch_classes() { grep '^stitch ' "$1" | cut -d' ' -f3; }
+
+# A zig-zag column punched by hand (the manual stitch tool of tool box C: a click a needle point,
+# Enter ends the object) becomes a fill or radial object through the manual stitch type variant of
+# tool box A's stitch-editing button: a click on its stitches, Enter.
+j_manualtype() {
+    start_program
+    new_design
+    calibrate
+    if J_PROBE button 17184 >/dev/null 2>&1; then click_button 17184; else pick_variant 17182 17184; fi
+    # A column 4 mm wide from the design's start point at its centre, where the first stitch
+    # begins: a needle point every half millimetre, up and down in turn.
+    local i
+    for i in $(seq 1 40); do
+        click_mm "$(awk -v i="$i" 'BEGIN { printf "%.1f", i * 0.5 }')" $((i % 2 * 4))
+    done
+    key Return
+    wait_until 10 title_has_stitches || fail "the manual stitch tool made no stitches"
+    local manual=$J_DIR/manual.dud converted=$J_DIR/converted.dud
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$manual"
+    dud_dump "$manual" >"$J_DIR/manual.txt" || fail "the manual column does not read back"
+    [ "$(saved_stitch_classes "$J_DIR/manual.txt")" = CStitch_Manual_Normal ] ||
+        fail "the tool made $(saved_stitch_classes "$J_DIR/manual.txt" | tr '\n' ' '), not one manual object"
+    key Escape
+    pick_variant 17318 17325
+    # On the middle of the stitch from (5, 0) to (5.5, 4).
+    click_mm 5.25 2
+    pause 2
+    shot manualtype-preview >/dev/null
+    key Return
+    pause 2
+    key Escape
+    focus_frame
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$converted"
+    dud_dump "$converted" >"$J_DIR/converted.txt" || fail "the converted design does not read back"
+    saved_stitch_classes "$J_DIR/converted.txt" | grep -q '^CStitch_\(Fill\|Radial\)' ||
+        fail "the saved design holds $(saved_stitch_classes "$J_DIR/converted.txt" | tr '\n' ' '), no fill or radial object"
+    ! saved_stitch_classes "$J_DIR/converted.txt" | grep -q Manual || fail "the manual object is still in the saved design"
 }
 
 # The design menu's Print with the test printer (Zuvo/tests/journey/zprinter.cpp): the options

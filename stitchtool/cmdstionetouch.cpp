@@ -91,6 +91,36 @@ PunchImageOffset* punchImageOffset()
     return &gOffset;
 }
 
+int NumberColoursInOrder(DesignRecord* image, const uint8_t* colours, int count)
+{
+    if (image == NULL || image->image == NULL || colours == NULL || count <= 0 || count > 256)
+        return 0;
+    // The colours keep their order among themselves: numbers 0 to count - 1 already used as
+    // such stay as they are.
+    bool present[256] = {};
+    for (int i = 0; i < count; i++)
+        present[colours[i]] = true;
+    bool numbered = true;
+    for (int v = 0; v < count; v++)
+        numbered = numbered && present[v];
+    if (numbered)
+        return 0;
+    uint8_t number[256];
+    for (int v = 0; v < 256; v++)
+        number[v] = (uint8_t)v;
+    uint8_t palette[768];
+    std::memcpy(palette, image->imagePalette, sizeof palette);
+    for (int v = 0, next = 0; v < 256; v++)
+        if (present[v]) {
+            number[v] = (uint8_t)next;
+            std::memcpy(image->imagePalette + 3 * next++, palette + 3 * v, 3);
+        }
+    const size_t pixels = (size_t)image->imageWidth * (size_t)image->imageHeight;
+    for (size_t p = 0; p < pixels; p++)
+        image->image[p] = number[image->image[p]];
+    return 1;
+}
+
 CCmdStiEditOneTouch::CCmdStiEditOneTouch()
     : m_pOneTouchWnd(NULL), m_pReduceWnd(NULL), m_pImage(NULL), m_nPunchReady(0), m_bRestart(false)
 {
@@ -119,7 +149,11 @@ CCmdStiEditOneTouch::CCmdStiEditOneTouch(CZuvoView* owner)
         return;
     }
     uint8_t colours[256] = {};
-    const int count = punchContextInit(m_pImage, colours);
+    int count = punchContextInit(m_pImage, colours);
+    if (count > 0 && NumberColoursInOrder(m_pImage, colours, count)) {
+        punchContextFree();
+        count = punchContextInit(m_pImage, colours);
+    }
     if (count <= 0) {
         char text[101] = "";
         LoadStringBuf(kPromptTooManyColours, text, sizeof text);
@@ -222,8 +256,9 @@ int CCmdStiEditOneTouch::PunchAll()
         ResetPunchResult(m_pImage);
         return -1;
     }
-    ApplyPunchResult(m_pImage, view);
-    return 0;
+    // A run whose objects were all refused (a region whose stitches would leave the picture's
+    // area) adds nothing: that is no punch.
+    return ApplyPunchResult(m_pImage, view);
 }
 
 int CCmdStiEditOneTouch::PunchAtPoint(CPointD p, int region)
@@ -256,8 +291,9 @@ int CCmdStiEditOneTouch::PunchAtPoint(CPointD p, int region)
         ResetPunchResult(m_pImage);
         return -1;
     }
-    ApplyPunchResult(m_pImage, view);
-    return 0;
+    // A run whose objects were all refused (a region whose stitches would leave the picture's
+    // area) adds nothing: that is no punch.
+    return ApplyPunchResult(m_pImage, view);
 }
 
 int CCmdStiEditOneTouch::ShowToolWindow()

@@ -17,6 +17,8 @@
 
 #include "commands/cmd.h"
 
+#include <cstdint>
+
 class CDialogBar;
 class CDudList;
 class CZuvoDoc;
@@ -76,6 +78,11 @@ struct PunchImageOffset {
 };
 PunchImageOffset* punchImageOffset();
 
+// Numbers the picture's colours (the count entries of the list) 0, 1, ... in the order of their
+// palette entries, moving the entries along, so that the One Touch window, which shows colour numbers from 0,
+// shows the picture's own colours whatever palette entries they have. 1 when anything changed, 0
+// when the colours already were numbers from 0 (or for no picture).
+int NumberColoursInOrder(DesignRecord* image, const uint8_t* colours, int count);
 // The pixel (column, row) of the placed picture under the design point: 0, or -1 when the point
 // is off the picture (the outputs then hold the pixel outside it, or 0 for a point far off).
 int DesignToImagePixel(CZuvoView* view, CPointD p, int pixel[2]);

@@ -13,6 +13,7 @@
 #include "stitches/stitch.h"
 #include "stitchtool/cmdstionetouch.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -91,6 +92,59 @@ TEST_F(OneTouch, TheWholePictureBecomesLinkedObjectsInOneStep)
     ASSERT_TRUE(doc->Undo());
     EXPECT_EQ(stitchCount(), 0);
     EXPECT_EQ(elementCount(), elements);
+}
+
+// Pictures of four blocks of palette entries 1 to 4 (no pixel of entry 0, as in a scanned picture).
+// Inside a border of the background they are punched; reaching the picture's sides, the stitches
+// of the fills (their rows lengthened at both ends) would leave the picture's area, the engine
+// refuses them, and the punch says it added nothing.
+TEST_F(OneTouch, BlocksInsideABorderArePunchedAndBlocksAtTheSidesAreNot)
+{
+    const struct {
+        const char* name;
+        int border;
+        int result;
+        int objects;
+    } cases[] = {{"inside a border", 3, 0, 3}, {"reaching the sides", 0, -1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->DeleteCommands(7);
+        while (stitchCount() > 0)
+            ASSERT_TRUE(doc->Undo());
+        std::vector<uint8_t> pixels(40 * 20, 1);
+        for (int y = c.border; y < 20 - c.border; y++)
+            for (int x = c.border; x < 40 - c.border; x++)
+                pixels[y * 40 + x] = (uint8_t)(c.border > 0 ? 2 + (x >= 20 ? 1 : 0) + (y >= 10 ? 1 : 0)
+                                                            : 1 + (x >= 20 ? 1 : 0) + (y >= 10 ? 2 : 0));
+        placeWhole(pixels);
+        CCmdStiEditOneTouch* cmd = start();
+        ASSERT_NE(cmd, nullptr);
+        ASSERT_EQ(cmd->m_nPunchReady, 1);
+        // The window numbers colours from 0: the picture's colours are numbered so and keep their
+        // own RGB.
+        const int count = oneTouchWndGetCount();
+        int order[256] = {};
+        ASSERT_EQ(oneTouchWndGetOrder(order, 256), 0);
+        std::vector<int> shown;
+        for (int i = 0; i < count; i++)
+            shown.push_back(order[i] >= 0 ? order[i] : oneTouchWndGetBackground());
+        std::vector<int> entries;
+        for (int number : shown)
+            entries.push_back(cmd->m_pImage->imagePalette[3 * number]); // palette entry v is red v
+        std::vector<int> numbers, pictureEntries;
+        for (int i = 0; i < count; i++) {
+            numbers.push_back(i);
+            pictureEntries.push_back(i + 1);
+        }
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, numbers);
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, pictureEntries);
+        const int steps = undoSteps();
+        EXPECT_EQ(cmd->PunchAll(), c.result);
+        EXPECT_EQ(stitchCount(), c.objects);
+        EXPECT_EQ(undoSteps(), steps + (c.objects > 0 ? 1 : 0));
+    }
 }
 
 TEST_F(OneTouch, AClickPunchesARegionAndShiftItsColour)

@@ -6,6 +6,8 @@
 //   dudtool background FILE.dud  writes a 100 x 100 mm design whose background image is a picture
 //                                of 80 x 60 pixels in four coloured quarters (the journeys' stand-in
 //                                for a user's design with a scanned picture)
+//   dudtool framed FILE.dud      the same design with the four quarters inside a white border of
+//                                four pixels (palette entry 0), as a scanned picture on paper is
 //   dudtool info FILE.dud        the design's description and keywords and its background image:
 //                                  texts "DESCRIPTION" "KEYWORDS"
 //                                  background W H RX RY   (pixels and pixels per metre; 0 0 0 0
@@ -164,8 +166,9 @@ int info(const char* path)
 }
 
 // The background picture: 80 x 60 pixels, quarters of palette entries 1 (red), 2 (green),
-// 3 (blue) and 4 (yellow), shown over the whole design area.
-int writeBackground(const char* path)
+// 3 (blue) and 4 (yellow), shown over the whole design area; with a border, the outer pixels are
+// entry 0 (white).
+int writeBackground(const char* path, int border)
 {
     const int width = 80, height = 60;
     static const uint8_t palette[5 * 3] = {255, 255, 255, 220, 40,  40,  40, 180,
@@ -173,7 +176,9 @@ int writeBackground(const char* path)
     uint8_t pixels[width * height];
     for (int y = 0; y < height; y++)
         for (int x = 0; x < width; x++)
-            pixels[y * width + x] = (uint8_t)(1 + (x >= width / 2 ? 1 : 0) + (y >= height / 2 ? 2 : 0));
+            pixels[y * width + x] = x < border || y < border || x >= width - border || y >= height - border
+                                        ? 0
+                                        : (uint8_t)(1 + (x >= width / 2 ? 1 : 0) + (y >= height / 2 ? 2 : 0));
     DesignData* record = NULL;
     if (dsgCreate(&record) != 0 || record == NULL)
         return 1;
@@ -196,7 +201,9 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0)
         return dump(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "background") == 0)
-        return writeBackground(argv[2]);
+        return writeBackground(argv[2], 0);
+    if (argc == 3 && std::strcmp(argv[1], "framed") == 0)
+        return writeBackground(argv[2], 4);
     if (argc == 3 && std::strcmp(argv[1], "info") == 0)
         return info(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "fonts") == 0) {
@@ -206,6 +213,6 @@ int main(int argc, char** argv)
         return 1;
     }
     fprintf(stderr, "usage: dudtool dump FILE.dud | dudtool info FILE.dud | dudtool background FILE.dud | "
-                    "dudtool fonts FOLDER\n");
+                    "dudtool framed FILE.dud | dudtool fonts FOLDER\n");
     return 2;
 }
