@@ -266,8 +266,10 @@ int CCmdStiEditOneTouch::PunchAtPoint(CPointD p, int region)
     CZuvoDoc* doc = view != NULL ? view->GetDocument() : NULL;
     if (doc == NULL || m_pImage == NULL || m_pImage->image == NULL || !m_nPunchReady)
         return -1;
+    // A click beside the picture punches nothing.
     int pixel[2] = {0, 0};
-    DesignToImagePixel(view, p, pixel);
+    if (DesignToImagePixel(view, p, pixel) != 0)
+        return -1;
     if (!computeOffset(doc))
         return -1;
     ResetPunchResult(m_pImage);

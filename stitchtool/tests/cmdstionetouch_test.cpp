@@ -152,8 +152,12 @@ TEST_F(OneTouch, AClickPunchesARegionAndShiftItsColour)
     const struct {
         const char* name;
         UINT flags;
+        int x, y;
         int objects;
-    } cases[] = {{"plain click", 0, 1}, {"Shift", MK_SHIFT, 2}};
+    } cases[] = {{"plain click", 0, 20, 5, 1},
+                 {"Shift", MK_SHIFT, 20, 5, 2},
+                 {"left of the picture", 0, -2000, 5, 0},
+                 {"far below, Shift", MK_SHIFT, 20, 5000, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         view->DeleteCommands(7);
@@ -162,7 +166,7 @@ TEST_F(OneTouch, AClickPunchesARegionAndShiftItsColour)
         placeWhole(threeColours());
         CCmdStiEditOneTouch* cmd = start();
         ASSERT_NE(cmd, nullptr);
-        EXPECT_EQ(cmd->OnLButtonDown(c.flags, over(20, 5)), 0);
+        EXPECT_EQ(cmd->OnLButtonDown(c.flags, over(c.x, c.y)), 0);
         EXPECT_EQ(stitchCount(), c.objects);
     }
 }
