@@ -43,7 +43,8 @@ constexpr DWORD kStatusBarStyle = 0x50008200; // child, visible, bottom
 
 const UINT kIndicators[] = {0, 16780, 16781, 16782, 16783, 16773, 16772};
 
-// The tool boxes with variant buttons: resource, button ids.
+// The tool boxes with variant buttons: resource, button ids (tool box C also carries the needle point
+// deletion and insertion buttons, which have no variants).
 struct ToolBoxSet {
     int resourceId;
     int count;
@@ -52,7 +53,7 @@ struct ToolBoxSet {
 const ToolBoxSet kToolBoxSets[] = {
     {101, 4, {17024, 17026, 17038, 17039}},
     {106, 9, {17021, 17024, 17026, 17038, 17039, 17280, 17390, 17047, 17318}},
-    {103, 5, {17182, 17184, 17187, 17180, 17311}},
+    {103, 7, {17182, 17184, 17187, 17180, 17311, 17312, 17327}},
     {110, 1, {17350}},
 };
 
@@ -296,13 +297,13 @@ BOOL CMainFrame::CreateToolBox(CTBox* bar, UINT resourceId, UINT captionId)
     bar->SetNotifyWnd(this);
     bar->EnableDocking(CBRS_ALIGN_ANY);
     EnableDocking(CBRS_ALIGN_ANY);
-    static const int kVariants103[] = {0, 1, 2, 4, 6};
+    static const int kVariants103[] = {0, 1, 2, 4, 6, 8, 9};
     static const int kVariants106[] = {1, 3, 4, 5, 6, 8, 11, 12, 13};
     static const int kVariants110[] = {0};
     switch (resourceId) {
     case 103:
         DockControlBar(bar, AFX_IDW_DOCKBAR_LEFT);
-        bar->SetVariantPositionArray(5, kVariants103);
+        bar->SetVariantPositionArray(7, kVariants103);
         break;
     case 106:
         DockControlBar(bar, AFX_IDW_DOCKBAR_LEFT);
@@ -333,9 +334,18 @@ BOOL CMainFrame::CreateToolBox(CTBox* bar, UINT resourceId, UINT captionId)
         delete[] shown;
     }
     if (resourceId == 103) {
-        // Stitches and their codes | images | sewing order.
+        // Stitches and their codes | images | sewing order | needle points.
+        bar->InsertSeparator(8, 0, 0);
         bar->InsertSeparator(4, 0, 0);
         bar->InsertSeparator(3, 0, 0);
+        // The separators moved the buttons: the positions follow them, so that a picked variant
+        // takes its own button's place.
+        if (set != NULL) {
+            std::vector<int> positions((size_t)set->m_nCount);
+            for (int i = 0; i < set->m_nCount; i++)
+                positions[(size_t)i] = bar->CommandToIndex((UINT)set->m_pIds[i]);
+            bar->SetVariantPositionArray(set->m_nCount, positions.data());
+        }
     }
     RecalcLayout();
     return TRUE;

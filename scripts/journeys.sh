@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -83,6 +83,8 @@ declare -A J_ABOUT=(
     [opendlg]="the open dialog: a machine disk type shows the disk view, DST the files again; a saved design clicked in the list shows its size in the panel and opens"
     [onetouch]="One-Touch Punch on a design with a framed picture docks the One Touch window, a second press keeps it; Punch makes stitch objects the saved design holds, one Undo takes them back, Escape closes the window"
     [manualtype]="a zig-zag column punched with the manual stitch tool, clicked with the manual stitch type variant of tool box A's stitch-editing button, and Enter: the saved design holds a fill or radial object in its place"
+    [onetouch]="One-Touch Punch on a design with a picture docks the One Touch window; a second press keeps that one window"
+    [needlepoints]="Delete Needle Points on tool box C with a fill and a small outline inside it selected: the saved fill, one object still, has fewer needle points, one Undo brings them back; Insert Needle Points with an outline that crosses nothing says so, with a line across the fill it adds points"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
 
@@ -2011,6 +2013,83 @@ j_guidelines() {
     menu "&Edit" "&Undo"
     pause 1
     [ "$(stitch_hash "$(save_copy undone)")" = "$(stitch_hash "$before")" ] || fail "one Undo did not bring back the stitches of before"
+}
+
+# --- Needle point deletion and insertion ---------------------------------------------------------
+
+# The stitch objects of a saved design and the needle points of the first: "objects points".
+saved_points() {
+    dud_dump "$1" | awk '/^stitch / { if (n++ == 0) for (i = 1; i < NF; i++) if ($i == "points") p = $(i + 1) }
+        END { print n + 0, p + 0 }'
+}
+
+# Adds the object under a design point (millimetres) to the selection: a click with Options > Add
+# to Selection on, which is then switched off again.
+add_to_selection_at() {
+    menu "&Options" "&Add to Selection"
+    click_mm "$1" "$2"
+    menu "&Options" "&Add to Selection"
+}
+
+j_needlepoints() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    local all full objects points
+    all=$(title_stitches)
+    full=$(save_copy full)
+    read -r objects points < <(saved_points "$full")
+    [ "$objects" = 1 ] || fail "the filled pentagon was saved as $objects stitch objects"
+    # A small square inside the pentagon; the fill's stitches and the square selected.
+    key Escape
+    click_button 17024
+    click_outline -5 12 5 12 5 4 -5 4
+    key Return
+    # The square by a band around it, then the fill's stitches added with a click (the status bar
+    # shows the one stitch object selected).
+    key Escape
+    drag_mm -7 14 7 2
+    expect_status '^1 objects selected'
+    add_to_selection_at 0 -8
+    expect_status '^Order: 1, '
+    # Delete Needle Points takes out the fill's points inside the square, and only those.
+    click_button 17312
+    wait_until 10 title_stitches_below "$all" || fail "Delete Needle Points left $(title_stitches) stitches, $all before"
+    local thinned left
+    thinned=$(save_copy thinned)
+    read -r objects left < <(saved_points "$thinned")
+    [ "$objects" = 1 ] || fail "after Delete Needle Points the design holds $objects stitch objects"
+    [ "$left" -lt "$points" ] && [ $((left * 2)) -gt "$points" ] ||
+        fail "the fill has $left needle points after the deletion inside the square, $points before"
+    menu "&Edit" "&Undo"
+    wait_until 5 title_stitches_are "$all" || fail "Undo gave $(title_stitches) stitches, not $all"
+    [ "$(stitch_hash "$(save_copy undone)")" = "$(stitch_hash "$full")" ] ||
+        fail "one Undo did not bring back the fill's needle points"
+    # Insert Needle Points with a square away from the fill: no stitch crosses it.
+    key Escape
+    click_button 17024
+    click_outline 30 40 40 40 40 30 30 30
+    key Return
+    key Escape
+    drag_mm 28 42 42 28
+    add_to_selection_at 0 -8
+    expect_status '^Order: 1, '
+    click_button 17327
+    expect_status '^No Stitch Point Added' 5
+    [ "$(title_stitches)" = "$all" ] || fail "the refused insertion changed the stitches to $(title_stitches)"
+    # A line across the fill's rows: its stitches get needle points where they cross it.
+    key Escape
+    click_button 17024
+    click_mm 3 25
+    click_mm 3 -20
+    key Return
+    key Escape
+    drag_mm 1 27 5 -22
+    add_to_selection_at 0 -8
+    expect_status '^Order: 1, '
+    click_button 17327
+    wait_until 10 title_stitches_above "$all" || fail "Insert Needle Points on a line across the fill left $(title_stitches) stitches"
 }
 
 # --- The runner -----------------------------------------------------------------------------------

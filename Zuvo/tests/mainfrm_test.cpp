@@ -84,6 +84,17 @@ TEST_F(MainFrameTest, EmptyRegistryStartsMaximizedWithBarsStatusPanesAndFactoryS
     const UINT ids[] = {17021, 17024, 17026, 17038, 17039, 17280, 17390, 17047, 17318};
     for (int i = 0; i < 9; i++)
         EXPECT_EQ(main->m_wndToolBoxA.GetItemID(positions[i]), ids[i]) << i;
+    // Tool box C's separators come after its buttons: its positions still name its variant
+    // buttons, and the needle point buttons end it, behind a separator.
+    CTBox& boxC = main->m_wndToolBoxC;
+    const UINT idsC[] = {17182, 17184, 17187, 17180, 17311, 17312, 17327};
+    ASSERT_EQ(boxC.GetVariantCount(), 7);
+    for (int i = 0; i < 7; i++)
+        EXPECT_EQ(boxC.GetItemID(boxC.GetVariantPositions()[i]), idsC[i]) << i;
+    const int last = boxC.GetCount() - 1;
+    EXPECT_EQ(boxC.GetItemID(last - 1), 17312u);
+    EXPECT_EQ(boxC.GetItemID(last), 17327u);
+    EXPECT_EQ(boxC.GetItemID(last - 2), 0u) << "a separator before them";
 
     // Factory settings were written where the "Setting" entry points.
     CString path = defStiGetSetPath();
