@@ -10,9 +10,11 @@
 #                                        every step into build/journeys/<name>/trace.log
 #   ZUVO_JOURNEY_KEEP=1 scripts/journeys.sh tour
 #                                        keeps build/journeys/<name>/ of a journey that passed
+#   ZUVO_JOURNEY_LANES=1 scripts/journeys.sh
+#                                        one journey at a time (default: three side by side)
 #
-# Each journey starts the program afresh in a Wine prefix of its own (build/journey-prefix, with
-# the program's settings cleared), presses keys and clicks through X (xdotool) as a person does,
+# Each journey starts the program afresh in its lane's Wine prefix (build/journey-prefix, -2, ...,
+# with the program's settings cleared), presses keys and clicks through X (xdotool) as a person does,
 # and checks what a person would see or get: window titles, status-bar texts, menu items, dialogs,
 # pixels of the screen and the files the program writes, read back by our own reader. A journey
 # that fails keeps its screenshots and log in build/journeys/<name>/; a journey that needs
@@ -2143,39 +2145,50 @@ if [ -z "${ZUVO_JOURNEY_NOBUILD:-}" ]; then
         { echo "journeys: the build failed" >&2; exit 1; }
 fi
 
-export WINEPREFIX=$J_BUILD/journey-prefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES='mscoree,mshtml='
 
-# A screen: the one asked for, or a virtual one of our own.
-xvfb_pid=
-if [ -n "${ZUVO_JOURNEY_DISPLAY:-}" ]; then
-    export DISPLAY=$ZUVO_JOURNEY_DISPLAY
-else
+# Journeys run in lanes side by side, each with a screen and a Wine prefix of its own
+# (build/journey-prefix, build/journey-prefix-2, ...): a journey spends most of its time waiting
+# for the program, so two or three lanes finish in about half the time. One lane on a screen
+# given by ZUVO_JOURNEY_DISPLAY.
+lanes=${ZUVO_JOURNEY_LANES:-3}
+[ -z "${ZUVO_JOURNEY_DISPLAY:-}" ] || lanes=1
+[ "$lanes" -ge 1 ] 2>/dev/null || lanes=1
+[ "$lanes" -le ${#wanted[@]} ] || lanes=${#wanted[@]}
+
+work=$(mktemp -d)
+xvfb_pids=()
+cleanup() {
+    local lane
+    for lane in $(seq 1 "$lanes"); do
+        WINEPREFIX=$(lane_prefix "$lane") wineserver -k >/dev/null 2>&1 || true
+    done
+    [ ${#xvfb_pids[@]} -eq 0 ] || kill "${xvfb_pids[@]}" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+lane_prefix() {
+    if [ "$1" -eq 1 ]; then echo "$J_BUILD/journey-prefix"; else echo "$J_BUILD/journey-prefix-$1"; fi
+}
+
+# A screen for each lane: the one asked for, or a virtual one of our own, started one after the
+# other so that no two lanes take the same display number.
+lane_display=()
+for lane in $(seq 1 "$lanes"); do
+    if [ -n "${ZUVO_JOURNEY_DISPLAY:-}" ]; then
+        lane_display[$lane]=$ZUVO_JOURNEY_DISPLAY
+        continue
+    fi
     for n in $(seq 70 99); do
         [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
     done
     Xvfb ":$n" -screen 0 1400x1000x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=:$n
+    xvfb_pids+=($!)
     for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-fi
-
-cleanup() {
-    wineserver -k >/dev/null 2>&1 || true
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-if [ ! -f "$WINEPREFIX/.journeys-ready" ]; then
-    mkdir -p "$WINEPREFIX"
-    wineboot -i </dev/null >/dev/null 2>&1 || true
-    wineserver -w
-    # Wine's own fonts (Marlett draws the caption buttons, Tahoma the dialogs) into the prefix.
-    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
-    touch "$WINEPREFIX/.journeys-ready"
-fi
-wineserver -p >/dev/null 2>&1
+    lane_display[$lane]=:$n
+done
 
 # Every journey meets the program as a new user does: no settings, no recent files, no auto-save
 # copies left from an earlier run, and data folders of its own (under the journey's folder, made
@@ -2190,9 +2203,9 @@ reset_program_state() {
     find "$WINEPREFIX/drive_c/users" \( -name '*.~tql' -o -name '$$temp*' \) -delete 2>/dev/null
 }
 
-passed=0 failed=0 skipped=0
-failures=()
-for name in "${wanted[@]}"; do
+# One journey in the current lane; its result line goes to the lane's report.
+run_journey() {
+    local name=$1 report=$2 dir status seconds start limit
     dir=$J_BUILD/journeys/$name
     rm -rf "$dir"
     mkdir -p "$dir"
@@ -2202,26 +2215,67 @@ for name in "${wanted[@]}"; do
     timeout --kill-after=10 "$limit" bash "$0" --run-one "$dir" "$name" 2>"$dir/errors"
     status=$?
     seconds=$(($(date +%s) - start))
-    # Whatever the journey left running ends with it.
-    pkill -f "$J_BUILD/Zuvo/Zuvo.exe" 2>/dev/null
-    case $status in
-    0)
-        printf 'PASS  %-8s %3d s  %s\n' "$name" "$seconds" "${J_ABOUT[$name]}"
-        passed=$((passed + 1))
-        [ -n "${ZUVO_JOURNEY_KEEP:-}" ] || rm -rf "$dir"
-        ;;
-    3)
-        printf 'SKIP  %-8s        waits for: %s\n' "$name" "$(cat "$dir/skipped")"
-        skipped=$((skipped + 1))
-        ;;
-    *)
-        [ "$status" -ne 124 ] || echo "    no end after $limit s" >>"$dir/errors"
-        printf 'FAIL  %-8s %3d s  %s\n' "$name" "$seconds" "${J_ABOUT[$name]}"
-        sed 's/^/      /' "$dir/errors"
-        printf '      screenshots and log: %s\n' "$dir"
-        failed=$((failed + 1))
-        failures+=("$name")
-        ;;
+    # Whatever the journey left running in this lane's prefix ends with it.
+    wineserver -k >/dev/null 2>&1
+    wineserver -w >/dev/null 2>&1
+    {
+        case $status in
+        0)
+            printf 'PASS  %-8s %3d s  %s\n' "$name" "$seconds" "${J_ABOUT[$name]}"
+            [ -n "${ZUVO_JOURNEY_KEEP:-}" ] || rm -rf "$dir"
+            ;;
+        3)
+            printf 'SKIP  %-8s        waits for: %s\n' "$name" "$(cat "$dir/skipped")"
+            ;;
+        *)
+            [ "$status" -ne 124 ] || echo "    no end after $limit s" >>"$dir/errors"
+            printf 'FAIL  %-8s %3d s  %s\n' "$name" "$seconds" "${J_ABOUT[$name]}"
+            sed 's/^/      /' "$dir/errors"
+            printf '      screenshots and log: %s\n' "$dir"
+            ;;
+        esac
+    } >"$report.$name"
+    cat "$report.$name"
+}
+
+# A lane takes the next journey nobody has claimed (mkdir is atomic), the long ones first so that
+# they do not end the run alone.
+run_lane() {
+    local lane=$1 name
+    export WINEPREFIX DISPLAY
+    WINEPREFIX=$(lane_prefix "$lane")
+    DISPLAY=${lane_display[$lane]}
+    if [ ! -f "$WINEPREFIX/.journeys-ready" ]; then
+        mkdir -p "$WINEPREFIX"
+        wineboot -i </dev/null >/dev/null 2>&1 || true
+        wineserver -w
+        # Wine's own fonts (Marlett draws the caption buttons, Tahoma the dialogs) into the prefix.
+        cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
+        touch "$WINEPREFIX/.journeys-ready"
+    fi
+    for name in "${claim_order[@]}"; do
+        mkdir "$work/claimed.$name" 2>/dev/null || continue
+        run_journey "$name" "$work/result"
+    done
+}
+
+claim_order=()
+for name in "${wanted[@]}"; do [ -z "${J_LONG[$name]:-}" ] || claim_order+=("$name"); done
+for name in "${wanted[@]}"; do [ -n "${J_LONG[$name]:-}" ] || claim_order+=("$name"); done
+
+lane_pids=()
+for lane in $(seq 1 "$lanes"); do
+    run_lane "$lane" &
+    lane_pids+=($!)
+done
+wait "${lane_pids[@]}"
+
+passed=0 failed=0 skipped=0
+for name in "${wanted[@]}"; do
+    case $(head -c 4 "$work/result.$name" 2>/dev/null) in
+    PASS) passed=$((passed + 1)) ;;
+    SKIP) skipped=$((skipped + 1)) ;;
+    *) failed=$((failed + 1)) ;;
     esac
 done
 printf 'journeys: %d passed, %d failed, %d skipped\n' "$passed" "$failed" "$skipped"
