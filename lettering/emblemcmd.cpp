@@ -3,7 +3,7 @@
 #include "Zuvo/helpers.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
-#include "editors/emblemcurrent.h"
+#include "editors/library/emblemcurrent.h"
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"

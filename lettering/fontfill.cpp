@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "editors/fillpattern.h"
-#include "editors/motifjoin.h"
+#include "editors/motif/motifjoin.h"
+#include "editors/pattern/fillpattern.h"
 #include "lettering/characters.h"
 #include "lettering/tbfontvalues.h"
 #include "stitches/fill.h"

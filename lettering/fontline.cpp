@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "editors/motifjoin.h"
+#include "editors/motif/motifjoin.h"
 #include "engine/kernels/connectrun.h"
 #include "engine/kernels/pairnearest.h"
 #include "lettering/characters.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "editors/fillpattern.h"
+#include "editors/pattern/fillpattern.h"
 #include "elements/drawer.h"
 #include "elements/rectd.h"
 #include "engine/kernels/connectrun.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "editors/fillpattern.h"
-#include "editors/patcurrent.h"
+#include "editors/pattern/fillpattern.h"
+#include "editors/pattern/patcurrent.h"
 #include "elements/geomhelp.h"
 #include "engine/areas/fillscan.h"
 #include "engine/records/block.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "editors/fillpattern.h"
+#include "editors/pattern/fillpattern.h"
 #include "engine/kernels/railrows.h"
 #include "stitches/defstipara.h"
 #include "stitches/fillglue.h"

@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "editors/fillpattern.h"
+#include "editors/pattern/fillpattern.h"
 #include "elements/dudlist.h"
 #include "elements/geomhelp.h"
 #include "elements/rectd.h"

@@ -1,7 +1,7 @@
 // Fill pattern files on the stitch-object records.
 #include "stitches/patternio.h"
 
-#include "editors/fillpattern.h"
+#include "editors/pattern/fillpattern.h"
 #include "files/eblkbytes.h"
 #include "files/patternfile.h"
 #include "stitches/stitchrec.h"

@@ -1,7 +1,7 @@
 #include "stitches/radial.h"
 #include "stitches/stitchsources.h"
 
-#include "editors/fillpattern.h"
+#include "editors/pattern/fillpattern.h"
 #include "elements/arc.h"
 #include "elements/dudgl.h"
 #include "elements/ellipse.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "editors/fillpattern.h"
+#include "editors/pattern/fillpattern.h"
 #include "elements/dudlist.h"
 #include "elements/geomhelp.h"
 #include "engine/geometry/pathutil.h"

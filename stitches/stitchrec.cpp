@@ -3,7 +3,7 @@
 // and part records.
 #include "stitches/stitchrec.h"
 
-#include "editors/fillpattern.h"
+#include "editors/pattern/fillpattern.h"
 #include "elements/dudlist.h"
 #include "files/eblk.h"
 #include "files/stirecbytes.h"

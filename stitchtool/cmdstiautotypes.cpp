@@ -2,10 +2,10 @@
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/zuvoview.h"
-#include "editors/fillpattern.h"
-#include "editors/motifcurrent.h"
-#include "editors/motifjoin.h"
-#include "editors/pateditor.h"
+#include "editors/motif/motifcurrent.h"
+#include "editors/motif/motifjoin.h"
+#include "editors/pattern/fillpattern.h"
+#include "editors/pattern/pateditor.h"
 
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"

@@ -1,7 +1,7 @@
 #include "stitches/tests/sources_fixture.h"
 #include <vector>
 
-#include "editors/tests/fillpattern_fixture.h"
+#include "editors/pattern/tests/fillpattern_fixture.h"
 #include "elements/drawer.h"
 #include "engine/records/designlife.h"
 #include "engine/records/itemlist.h"

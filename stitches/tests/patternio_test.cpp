@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "editors/fillpattern.h"
+#include "editors/pattern/fillpattern.h"
 #include "elements/elementclasses.h"
 #include "elements/ply.h"
 #include "engine/records/pattern.h"

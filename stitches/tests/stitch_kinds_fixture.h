@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "editors/tests/fillpattern_fixture.h"
+#include "editors/pattern/tests/fillpattern_fixture.h"
 #include "elements/elegroup.h"
 #include "engine/records/path.h"
-#include "stitches/tbvalues.h"
 #include "stitch_fixture.h"
 #include "stitches/fillspecial.h"
+#include "stitches/tbvalues.h"
 
 // A w x h mm rectangle at (x0, y0), possibly with a square hole, as the command's selection.
 struct Region {

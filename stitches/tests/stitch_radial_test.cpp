@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "editors/fillpattern.h"
+#include "editors/pattern/fillpattern.h"
 #include "elements/arc.h"
 #include "elements/dudgl.h"
 #include "elements/elementclasses.h"

@@ -11,7 +11,7 @@
 #include <set>
 #include <vector>
 
-#include "editors/fillpattern.h"
+#include "editors/pattern/fillpattern.h"
 #include "elements/compound.h"
 #include "elements/elementclasses.h"
 #include "elements/plygon.h"

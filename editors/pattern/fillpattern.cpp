@@ -1,4 +1,4 @@
-#include "editors/fillpattern.h"
+#include "editors/pattern/fillpattern.h"
 
 #include <cmath>
 #include <cstring>

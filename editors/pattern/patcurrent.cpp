@@ -1,4 +1,4 @@
-#include "editors/patcurrent.h"
+#include "editors/pattern/patcurrent.h"
 
 #include "engine/records/path.h"
 #include "engine/records/pattern.h"

@@ -1,4 +1,4 @@
-#include "editors/motifcurrent.h"
+#include "editors/motif/motifcurrent.h"
 
 #include "editors/cloneelements.h"
 #include "elements/element.h"

@@ -1,8 +1,8 @@
-#include "editors/pateditor.h"
+#include "editors/pattern/pateditor.h"
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
-#include "editors/fillpattern.h"
+#include "editors/pattern/fillpattern.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "editors/motifjoin.h"
+#include "editors/motif/motifjoin.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "editors/emblemcurrent.h"
+#include "editors/library/emblemcurrent.h"
 
 #include "editors/cloneelements.h"
 #include "elements/element.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editors/emblemcurrent.h"
+#include "editors/library/emblemcurrent.h"
 #include "elements/dudlist.h"
 #include "elements/ply.h"
 

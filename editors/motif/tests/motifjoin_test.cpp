@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "editors/motifjoin.h"
+#include "editors/motif/motifjoin.h"
 #include "elements/dudlist.h"
 #include "elements/ply.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "editors/fillpattern.h"
+#include "editors/pattern/fillpattern.h"
 #include "engine/records/path.h"
 
 // A fill pattern w x h mm with rows `spacing` apart, each holding the needles (engine units)

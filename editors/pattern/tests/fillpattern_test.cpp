@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "editors/fillpattern.h"
-#include "editors/patcurrent.h"
-#include "editors/tests/fillpattern_fixture.h"
+#include "editors/pattern/fillpattern.h"
+#include "editors/pattern/patcurrent.h"
+#include "editors/pattern/tests/fillpattern_fixture.h"
 #include "elements/tests/elements_fixture.h"
 #include "engine/records/path.h"
 
