@@ -6,7 +6,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 int touchItem(void* script, CpMenu*, CpItem* item, void*)
 {

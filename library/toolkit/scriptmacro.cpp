@@ -15,7 +15,8 @@
 #include <string>
 #include <strings.h>
 
-namespace {
+namespace
+{
 
 ScriptErrorBoxFn gErrorBox = nullptr;
 char* gLabel = nullptr;
@@ -74,7 +75,8 @@ double exprPrimary(Expr* e)
     size_t start = e->pos;
     if (e->pos < e->len && e->s[e->pos] == '-')
         e->pos++;
-    while (e->pos < e->len && (std::isxdigit(static_cast<unsigned char>(e->s[e->pos])) || e->s[e->pos] == '.'))
+    while (e->pos < e->len &&
+           (std::isxdigit(static_cast<unsigned char>(e->s[e->pos])) || e->s[e->pos] == '.'))
         e->pos++;
     size_t n = e->pos - start;
     bool hex = e->pos < e->len && (e->s[e->pos] == 'h' || e->s[e->pos] == 'H');
@@ -147,9 +149,15 @@ double exprTerm(Expr* e)
         if (e->bad)
             return 0;
         switch (op) {
-        case '^': v = std::pow(v, r); break;
-        case '*': v = v * r; break;
-        case '/': v = v / r; break;
+        case '^':
+            v = std::pow(v, r);
+            break;
+        case '*':
+            v = v * r;
+            break;
+        case '/':
+            v = v / r;
+            break;
         case '%': {
             double d = std::trunc(r);
             if (d == 0 || !std::isfinite(v) || !std::isfinite(d)) {
@@ -159,13 +167,26 @@ double exprTerm(Expr* e)
             v = std::fmod(std::trunc(v), d);
             break;
         }
-        case '<': v = v < r; break;
-        case '>': v = v > r; break;
-        case '=': v = v == r; break;
-        case 'l': v = v <= r; break;
-        case 'g': v = v >= r; break;
-        case 'n': v = v != r; break;
-        default: break; // '!' reads its right operand and ignores it
+        case '<':
+            v = v < r;
+            break;
+        case '>':
+            v = v > r;
+            break;
+        case '=':
+            v = v == r;
+            break;
+        case 'l':
+            v = v <= r;
+            break;
+        case 'g':
+            v = v >= r;
+            break;
+        case 'n':
+            v = v != r;
+            break;
+        default:
+            break; // '!' reads its right operand and ignores it
         }
     }
     return v;
@@ -219,18 +240,33 @@ void decodeEscapes(std::string& s)
         }
         char n = s[++i];
         switch (n) {
-        case 'a': out += '\a'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'v': out += '\v'; break;
+        case 'a':
+            out += '\a';
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'v':
+            out += '\v';
+            break;
         case 'x': {
             int code = 0, digits = 0;
             while (digits < 2 && i + 1 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1]))) {
                 char h = s[++i];
-                code = code * 16 + (std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (std::tolower(h) - 'a' + 10));
+                code = code * 16 +
+                       (std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (std::tolower(h) - 'a' + 10));
                 digits++;
             }
             out += static_cast<char>(code);

@@ -13,10 +13,11 @@
 #include <strings.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
-char* gScriptFolder = nullptr;   // drive and folder of the last script read from disk
-LibReader* gLibrary = nullptr;   // library context
+char* gScriptFolder = nullptr;      // drive and folder of the last script read from disk
+LibReader* gLibrary = nullptr;      // library context
 LibReader* gImageLibrary = nullptr; // opened by the last PATH with a library name
 
 const char* const kBlanks = " \t";
@@ -25,10 +26,10 @@ const char* const kOperandSeps = " \t(),";
 // What the parser expects next.
 enum State {
     kAny,
-    kSize,        // after PALETTE
-    kEntry,       // palette entries to fill
-    kPaletteEnd,  // palette full: END
-    kWindow,      // after MENU
+    kSize,       // after PALETTE
+    kEntry,      // palette entries to fill
+    kPaletteEnd, // palette full: END
+    kWindow,     // after MENU
     kRow,
     kColumn,
     kItem,
@@ -36,21 +37,21 @@ enum State {
     kStyleOrPosition,
     kPlanes,
     kColors,
-    kMenuEnd,     // every cell filled: END
+    kMenuEnd, // every cell filled: END
 };
 
 struct Parser {
     Script* script;
     State state;
-    std::string paletteName;   // open palette block
-    ScriptPalette* palette;    // made by SIZE for the open block
-    CpMenu* menu;              // open menu, made by COLUMN
-    std::string menuName;      // MENU's name and title, kept until COLUMN
+    std::string paletteName; // open palette block
+    ScriptPalette* palette;  // made by SIZE for the open block
+    CpMenu* menu;            // open menu, made by COLUMN
+    std::string menuName;    // MENU's name and title, kept until COLUMN
     std::string menuTitle;
     bool menuHasTitle;
-    int rows;                  // ROW's value, kept until COLUMN
-    std::string pathFolder;    // last PATH folder
-    char* style;               // STYLE text waiting for the next colour item (owned)
+    int rows;               // ROW's value, kept until COLUMN
+    std::string pathFolder; // last PATH folder
+    char* style;            // STYLE text waiting for the next colour item (owned)
     // the item under construction
     int itemId;
     int macroIndex;
@@ -169,7 +170,8 @@ int operand(const std::string* text, int* value, int missingCode, const char* mi
     return 0;
 }
 
-int nextOperand(Cursor* c, int* value, int missingCode, const char* missing, int invalidCode, const char* invalid)
+int nextOperand(Cursor* c, int* value, int missingCode, const char* missing, int invalidCode,
+                const char* invalid)
 {
     std::string token;
     bool present = nextToken(c, kOperandSeps, &token);
@@ -435,8 +437,8 @@ int doWindow(Parser* p, Cursor* c)
                   {1108, "window height missing", 1109, "invalid window height value"}};
     int v[4] = {};
     for (int i = 0; i < 4; i++) {
-        int code = operand(i < static_cast<int>(parts.size()) ? &parts[i] : nullptr, &v[i], kWhat[i].missingCode,
-                           kWhat[i].missing, kWhat[i].invalidCode, kWhat[i].invalid);
+        int code = operand(i < static_cast<int>(parts.size()) ? &parts[i] : nullptr, &v[i],
+                           kWhat[i].missingCode, kWhat[i].missing, kWhat[i].invalidCode, kWhat[i].invalid);
         if (code)
             return code;
     }
@@ -508,7 +510,8 @@ int doItem(Parser* p, Cursor* c)
     std::string name;
     if (!nextToken(c, kBlanks, &name))
         return scriptError(1201, "item name missing");
-    if (scriptNumberMacro(&p->itemId, &p->macroIndex, p->script->macros, p->script->macroCount, name.c_str()) != 0)
+    if (scriptNumberMacro(&p->itemId, &p->macroIndex, p->script->macros, p->script->macroCount,
+                          name.c_str()) != 0)
         return scriptError(1202, "item name not defined");
     p->state = kType;
     return 0;
@@ -618,7 +621,8 @@ int doPlanes(Parser* p, Cursor* c)
         }
         menu->groupStarts[menu->groupCount++] = menu->panelId;
     }
-    auto* item = static_cast<CpItem*>(std::calloc(1, sizeof(CpPlaneItem) + static_cast<size_t>(n) * sizeof(CpPlane)));
+    auto* item =
+        static_cast<CpItem*>(std::calloc(1, sizeof(CpPlaneItem) + static_cast<size_t>(n) * sizeof(CpPlane)));
     if (!item)
         return scriptNoMemory(1103);
     reinterpret_cast<CpPlaneItem*>(item)->planeCount = static_cast<uint8_t>(n);
@@ -636,17 +640,23 @@ int doColors(Parser* p, Cursor* c)
     if (!menu || menu->panelId >= cpMenuCellCount(menu))
         return scriptError(1311, "too many items");
     CpColorItem color{};
-    int code = colorOperand(c, &color.fgRed, 1312, "foreground color R missing", 1313, "foreground color R value");
+    int code =
+        colorOperand(c, &color.fgRed, 1312, "foreground color R missing", 1313, "foreground color R value");
     if (!code)
-        code = colorOperand(c, &color.fgGreen, 1314, "foreground color G missing", 1315, "foreground color G value");
+        code = colorOperand(c, &color.fgGreen, 1314, "foreground color G missing", 1315,
+                            "foreground color G value");
     if (!code)
-        code = colorOperand(c, &color.fgBlue, 1316, "foreground color B missing", 1317, "foreground color B value");
+        code = colorOperand(c, &color.fgBlue, 1316, "foreground color B missing", 1317,
+                            "foreground color B value");
     if (!code)
-        code = colorOperand(c, &color.bgRed, 1318, "background color R missing", 1319, "background color R value");
+        code = colorOperand(c, &color.bgRed, 1318, "background color R missing", 1319,
+                            "background color R value");
     if (!code)
-        code = colorOperand(c, &color.bgGreen, 1320, "background color G missing", 1321, "background color G value");
+        code = colorOperand(c, &color.bgGreen, 1320, "background color G missing", 1321,
+                            "background color G value");
     if (!code)
-        code = colorOperand(c, &color.bgBlue, 1322, "background color B missing", 1323, "background color B value");
+        code = colorOperand(c, &color.bgBlue, 1322, "background color B missing", 1323,
+                            "background color B value");
     if (code)
         return code;
     auto* item = static_cast<CpColorItem*>(std::malloc(sizeof(CpColorItem)));
@@ -777,14 +787,25 @@ int parseLine(Parser* p, const std::string& line)
         const char* word;
         int (*fn)(Parser*, Cursor*);
     } kKeywords[] = {
-        {"RESOLUTION", doResolution}, {"PALETTE", doPalette}, {"SIZE", doSize},
-        {"ENTRY", doEntry},           {"INCLUDE", doInclude}, {"PATH", doPath},
+        {"RESOLUTION", doResolution},
+        {"PALETTE", doPalette},
+        {"SIZE", doSize},
+        {"ENTRY", doEntry},
+        {"INCLUDE", doInclude},
+        {"PATH", doPath},
         {"BITMAP", [](Parser* p, Cursor* c) { return doImage(p, c, kImageBitmap); }},
         {"GRAPHICS", [](Parser* p, Cursor* c) { return doImage(p, c, kImageMetafile); }},
-        {"MENU", doMenu},             {"WINDOW", doWindow},   {"ROW", doRow},
-        {"COLUMN", doColumn},         {"ITEM", doItem},       {"TYPE", doType},
-        {"STYLE", doStyle},           {"POSITION", doPosition}, {"PLANES", doPlanes},
-        {"COLORS", doColors},         {"END", doEnd},
+        {"MENU", doMenu},
+        {"WINDOW", doWindow},
+        {"ROW", doRow},
+        {"COLUMN", doColumn},
+        {"ITEM", doItem},
+        {"TYPE", doType},
+        {"STYLE", doStyle},
+        {"POSITION", doPosition},
+        {"PLANES", doPlanes},
+        {"COLORS", doColors},
+        {"END", doEnd},
     };
     for (const auto& k : kKeywords)
         if (same(keyword, k.word))

@@ -9,7 +9,8 @@
 #include <cstring>
 #include <strings.h>
 
-namespace {
+namespace
+{
 
 bool nameEquals(const char* a, const char* b)
 {
@@ -67,8 +68,7 @@ int cpItemHasPlanes(uint8_t type)
 size_t cpItemSize(const CpItem* item)
 {
     if (cpItemHasPlanes(item->type))
-        return sizeof(CpPlaneItem) +
-               reinterpret_cast<const CpPlaneItem*>(item)->planeCount * sizeof(CpPlane);
+        return sizeof(CpPlaneItem) + reinterpret_cast<const CpPlaneItem*>(item)->planeCount * sizeof(CpPlane);
     return sizeof(CpColorItem);
 }
 
@@ -316,8 +316,8 @@ int scriptImageSize(const ScriptImage* image, int* width, int* height)
         const uint8_t* table = nullptr;
         const uint8_t* pixels = nullptr;
         if (image->librarySize <= 0 ||
-            bmpParseMemory(image->libraryData, static_cast<size_t>(image->librarySize), &w, &rowBytes, &h, &bits,
-                           &table, &pixels) != 0)
+            bmpParseMemory(image->libraryData, static_cast<size_t>(image->librarySize), &w, &rowBytes, &h,
+                           &bits, &table, &pixels) != 0)
             return 0;
         *width = w;
         *height = h < 0 ? -h : h;

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::string lineOf(const char* s, size_t n)
 {
@@ -47,15 +48,14 @@ TEST(ScriptExpr, ValuesAndInvalidTexts)
         int result; // 0 valid, 2 invalid
         int value;
     } cases[] = {
-        {"(1+2)*3", 0, 9},     {"10/4", 0, 2},       {"1Fh", 0, 31},        {"2^10", 0, 1024},
-        {"3<>3", 0, 0},        {"3!=4", 0, 1},       {"1+2<3", 0, 2},       {"2*3^2", 0, 36},
-        {"7%3", 0, 1},         {"-7%3", 0, -1},      {"7.9%3.2", 0, 1},     {" 1 +\t2 ", 0, 3},
-        {"1e3", 0, 1000},      {"(1+2", 0, 3},       {"5!3", 0, 5},         {"2==2", 0, 1},
-        {"3>=4", 0, 0},        {"-1Fh", 0, -31},     {"2*-3", 0, -6},       {"-2.7", 0, -2},
-        {"", 2, 0},            {"abc", 2, 0},        {"2(3)", 2, 0},        {"1/0", 2, 0},
-        {"0/0", 2, 0},         {"5%0", 2, 0},        {"5%0.5", 2, 0},       {"3000000000", 2, 0},
-        {"10^400", 2, 0},      {"(1+2))", 2, 0},     {"1)+2", 2, 0},        {"1G", 2, 0},
-        {"1.5h", 2, 0},        {"inf", 2, 0},        {"nan", 2, 0},         {"(1+2)3", 2, 0},
+        {"(1+2)*3", 0, 9}, {"10/4", 0, 2},     {"1Fh", 0, 31},       {"2^10", 0, 1024}, {"3<>3", 0, 0},
+        {"3!=4", 0, 1},    {"1+2<3", 0, 2},    {"2*3^2", 0, 36},     {"7%3", 0, 1},     {"-7%3", 0, -1},
+        {"7.9%3.2", 0, 1}, {" 1 +\t2 ", 0, 3}, {"1e3", 0, 1000},     {"(1+2", 0, 3},    {"5!3", 0, 5},
+        {"2==2", 0, 1},    {"3>=4", 0, 0},     {"-1Fh", 0, -31},     {"2*-3", 0, -6},   {"-2.7", 0, -2},
+        {"", 2, 0},        {"abc", 2, 0},      {"2(3)", 2, 0},       {"1/0", 2, 0},     {"0/0", 2, 0},
+        {"5%0", 2, 0},     {"5%0.5", 2, 0},    {"3000000000", 2, 0}, {"10^400", 2, 0},  {"(1+2))", 2, 0},
+        {"1)+2", 2, 0},    {"1G", 2, 0},       {"1.5h", 2, 0},       {"inf", 2, 0},     {"nan", 2, 0},
+        {"(1+2)3", 2, 0},
     };
     for (const Case& c : cases) {
         int value = -12345;
@@ -66,7 +66,7 @@ TEST(ScriptExpr, ValuesAndInvalidTexts)
     }
     EXPECT_EQ(scriptEvalInt(nullptr, nullptr), 2);
     EXPECT_EQ(scriptEvalInt(nullptr, std::string(256, '1').c_str()), 2); // a number of 256 characters
-    EXPECT_EQ(scriptEvalInt(nullptr, std::string(500, '(').c_str()), 2);  // nesting past any script
+    EXPECT_EQ(scriptEvalInt(nullptr, std::string(500, '(').c_str()), 2); // nesting past any script
 }
 
 TEST(ScriptLines, BreaksEndsAndDoubleBreaks)
@@ -74,7 +74,9 @@ TEST(ScriptLines, BreaksEndsAndDoubleBreaks)
     EXPECT_EQ(linesOf("a\r\nb\n\rc\r\rd\n\ne"), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
     EXPECT_EQ(linesOf("a\n\n\nb"), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_EQ(linesOf(std::string("a\nb\0c\nd", 7)), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(linesOf("a\nb\x1A" "c"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(linesOf("a\nb\x1A"
+                      "c"),
+              (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(linesOf(""), std::vector<std::string>{});
 }
 
@@ -104,11 +106,11 @@ TEST(ScriptDefines, MacroKindsValuesAndComments)
         int value;
         const char* text;
     } expected[] = {
-        {"TAB", kMacroString, 0, "a\tb"},   {"TWELVE", kMacroNumber, 12, nullptr},
+        {"TAB", kMacroString, 0, "a\tb"},    {"TWELVE", kMacroNumber, 12, nullptr},
         {"TWO", kMacroString, 0, "oneword"}, {"AFTER", kMacroNumber, 7, nullptr},
-        {"URL", kMacroString, 0, "http:"},  {"ESC", kMacroString, 0, "AA\x09q\\\"\n"},
-        {"EXPR", kMacroNumber, 9, nullptr}, {"DUP", kMacroNumber, 1, nullptr},
-        {"DUP", kMacroNumber, 2, nullptr},  {"QUOTED", kMacroString, 0, "x"},
+        {"URL", kMacroString, 0, "http:"},   {"ESC", kMacroString, 0, "AA\x09q\\\"\n"},
+        {"EXPR", kMacroNumber, 9, nullptr},  {"DUP", kMacroNumber, 1, nullptr},
+        {"DUP", kMacroNumber, 2, nullptr},   {"QUOTED", kMacroString, 0, "x"},
     };
     ASSERT_EQ(s->macroCount, 10);
     for (int i = 0; i < 10; i++) {

@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const std::string kScripts = std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/')) + "/scripts/";
 
-const char* const kGlobals = "#define ID1 1\n#define ID2 2\n#define ID3 3\n#define ID4 4\n#define TIP \"a tip\"\n"
-                             "#define PANEL 77\n";
+const char* const kGlobals =
+    "#define ID1 1\n#define ID2 2\n#define ID3 3\n#define ID4 4\n#define TIP \"a tip\"\n"
+    "#define PANEL 77\n";
 
 // Every parse of these tests sees the global macros above and records its errors.
 class ScriptParse : public ScratchFolderTest
@@ -71,8 +73,8 @@ protected:
     ErrorBoxCapture box;
 };
 
-const std::string kMenu = "MENU m\nWINDOW (0, 0, 10, 10)\nROW 1\nCOLUMN 1\n"; // lines 1-4
-const std::string kItem = "ITEM ID1\nTYPE BUTTON\nPOSITION (0, 0)\nPLANES 1\n";   // 4 lines more
+const std::string kMenu = "MENU m\nWINDOW (0, 0, 10, 10)\nROW 1\nCOLUMN 1\n";   // lines 1-4
+const std::string kItem = "ITEM ID1\nTYPE BUTTON\nPOSITION (0, 0)\nPLANES 1\n"; // 4 lines more
 
 std::string shown(int line, const char* message)
 {
@@ -342,7 +344,8 @@ TEST_F(ScriptParse, LanguageEdgeCases)
 {
     const std::string bitmap = "BITMAP b b.bmp\nBITMAP c c.bmp\n";
     // After the last entry only END is accepted, and it repeats the palette name.
-    EXPECT_EQ(failure("PALETTE p\nSIZE 2\nENTRY a 1 2 3\nENTRY b 4 5 6\nITEM ID1\n"), shown(5, "unexpected ITEM"));
+    EXPECT_EQ(failure("PALETTE p\nSIZE 2\nENTRY a 1 2 3\nENTRY b 4 5 6\nITEM ID1\n"),
+              shown(5, "unexpected ITEM"));
     // A 2 x 2 menu needs four items.
     std::string three = bitmap + "MENU m\nWINDOW (0, 0, 1, 1)\nROW 2\nCOLUMN 2\n";
     for (int i = 0; i < 3; i++)
@@ -377,7 +380,8 @@ TEST_F(ScriptParse, LanguageEdgeCases)
     scriptFree(s);
 
     // A menu whose name is no numeric macro gets panel id 0.
-    ASSERT_EQ(parse(bitmap + "MENU other\nWINDOW (0,0,1,1)\nROW 1\nCOLUMN 1\n" + kItem + "b\nEND OTHER\n", &s), 0);
+    ASSERT_EQ(
+        parse(bitmap + "MENU other\nWINDOW (0,0,1,1)\nROW 1\nCOLUMN 1\n" + kItem + "b\nEND OTHER\n", &s), 0);
     EXPECT_EQ(cpMenuFind(s, "other")->panelId, 0);
     scriptFree(s);
 
@@ -398,10 +402,11 @@ TEST_F(ScriptParse, PathLibrariesComeFromTheLibraryContext)
 {
     std::vector<uint8_t> inner = containerImage({{"a.bmp", bmpImage(2, 2, 1, 2, 3)}});
     std::string include = "#define ID9 9\n";
-    std::vector<uint8_t> resources = containerImage({{"empty.qml", {}},
-                                {"bad.qml", {1, 2, 3, 4}},
-                                {"good.qml", inner},
-                                {"inc.h", std::vector<uint8_t>(include.begin(), include.end())}});
+    std::vector<uint8_t> resources =
+        containerImage({{"empty.qml", {}},
+                        {"bad.qml", {1, 2, 3, 4}},
+                        {"good.qml", inner},
+                        {"inc.h", std::vector<uint8_t>(include.begin(), include.end())}});
     LibReader* library = libReaderFromImage(resources.data(), resources.size());
     ASSERT_NE(library, nullptr);
     scriptSetLibrary(nullptr, library);
@@ -411,11 +416,12 @@ TEST_F(ScriptParse, PathLibrariesComeFromTheLibraryContext)
     EXPECT_EQ(failure("PATH x bad.qml\n"), shown(1, "can not open file library"));
     Script* s = nullptr;
     // The include comes from the library; a name missing from the image library is a file path.
-    ASSERT_EQ(parse("INCLUDE inc.h\nPATH x good.qml\nBITMAP a A.BMP\nBITMAP z z.bmp\n"
-                    "MENU m\nWINDOW (0,0,1,1)\nROW 1\nCOLUMN 1\nITEM ID9\nTYPE BUTTON\nPOSITION (0,0)\nPLANES 1\n"
-                    "a z\nEND m\n",
-                    &s),
-              0)
+    ASSERT_EQ(
+        parse("INCLUDE inc.h\nPATH x good.qml\nBITMAP a A.BMP\nBITMAP z z.bmp\n"
+              "MENU m\nWINDOW (0,0,1,1)\nROW 1\nCOLUMN 1\nITEM ID9\nTYPE BUTTON\nPOSITION (0,0)\nPLANES 1\n"
+              "a z\nEND m\n",
+              &s),
+        0)
         << (shownErrors().empty() ? "" : shownErrors()[0]);
     ASSERT_EQ(s->imageCount, 2);
     EXPECT_NE(s->images[0].libraryData, nullptr);

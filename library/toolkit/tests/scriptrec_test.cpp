@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A parsed script over a library of a good and a damaged bitmap: menu "tmpl" (titled) holds a
 // button on the good bitmap, one on the damaged bitmap, one on a metafile and an edit box.
@@ -20,8 +21,8 @@ protected:
     {
         std::vector<uint8_t> damaged = bmpImage(4, 4, 0, 0, 0);
         damaged.resize(60); // the rows are missing
-        icons = containerImage({{"good.bmp", bmpImage(30, 12, 0, 0, 255)}, {"bad.bmp", damaged},
-                                {"pic.emf", {1, 2, 3}}});
+        icons = containerImage(
+            {{"good.bmp", bmpImage(30, 12, 0, 0, 255)}, {"bad.bmp", damaged}, {"pic.emf", {1, 2, 3}}});
         resources = containerImage({{"icons.qml", icons}});
         library = libReaderFromImage(resources.data(), resources.size());
         ASSERT_NE(library, nullptr);
@@ -133,7 +134,9 @@ TEST_F(ScriptRecords, WalksStopEarlyAndForeignScriptsAreIgnored)
 {
     CpMenu* menu = cpMenuFind(s, "tmpl");
     int seen = 0;
-    auto stopAtSecond = [](void*, CpMenu*, CpItem*, void* user) { return ++*static_cast<int*>(user) == 2 ? 1 : 0; };
+    auto stopAtSecond = [](void*, CpMenu*, CpItem*, void* user) {
+        return ++*static_cast<int*>(user) == 2 ? 1 : 0;
+    };
     EXPECT_EQ(cpMenuForEachItem(nullptr, menu, stopAtSecond, &seen), 1);
     EXPECT_EQ(seen, 2);
     EXPECT_EQ(cpMenuForEachItem(nullptr, nullptr, stopAtSecond, &seen), 0);

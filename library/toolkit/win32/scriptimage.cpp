@@ -11,7 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 void releaseMetafile(void* metafile)
 {
@@ -100,8 +101,8 @@ int cpItemDrawImage(HWND window, HDC hdc, Script* script, CpMenu* menu, CpItem* 
     if (image->kind == kImageMetafile) {
         if (image->loaded) {
             RECT rect = {x, y, x + item->width, y + item->height};
-            PlayEnhMetaFile(hdc, static_cast<HENHMETAFILE>(static_cast<LoadedMetafile*>(image->loaded)->metafile),
-                            &rect);
+            PlayEnhMetaFile(
+                hdc, static_cast<HENHMETAFILE>(static_cast<LoadedMetafile*>(image->loaded)->metafile), &rect);
         }
         return 0;
     }

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Bgr {
     int b, g, r;
@@ -101,10 +102,11 @@ protected:
     // green and bad from the library, then the files and metafiles named.
     void parse(const std::vector<std::string>& planeLines, const std::string& extraImages = "")
     {
-        std::string text = "PATH x icons.qml\nBITMAP red red.bmp\nBITMAP blue blue.bmp\nBITMAP green green.bmp\n"
-                           "BITMAP bad bad.bmp\n" +
-                           extraImages + "MENU m\nWINDOW (0, 0, 64, 64)\nROW 1\nCOLUMN " +
-                           std::to_string(planeLines.size()) + "\n";
+        std::string text =
+            "PATH x icons.qml\nBITMAP red red.bmp\nBITMAP blue blue.bmp\nBITMAP green green.bmp\n"
+            "BITMAP bad bad.bmp\n" +
+            extraImages + "MENU m\nWINDOW (0, 0, 64, 64)\nROW 1\nCOLUMN " +
+            std::to_string(planeLines.size()) + "\n";
         for (size_t i = 0; i < planeLines.size(); i++)
             text += "ITEM ID" + std::to_string(i + 1) + "\nTYPE BUTTON\nPOSITION (0, 0, 16, 16)\nPLANES 1\n" +
                     planeLines[i] + "\n";
@@ -193,7 +195,8 @@ TEST_F(ScriptImages, FilesAndMetafilesLoadOnceAndFailuresStayUnloaded)
     FillRect(meta, &all, brush);
     DeleteObject(brush);
     DeleteEnhMetaFile(CloseEnhMetaFile(meta));
-    std::string files = "PATH " + dir + "\nBITMAP g g.bmp\nBITMAP junk junk.bmp\nGRAPHICS pic pic.emf\n"
+    std::string files = "PATH " + dir +
+                        "\nBITMAP g g.bmp\nBITMAP junk junk.bmp\nGRAPHICS pic pic.emf\n"
                         "GRAPHICS none none.emf\n";
     parse({"g", "junk", "pic", "none"}, files);
     EXPECT_EQ(cpMenuLoadImages(script, menu), 0);
