@@ -227,6 +227,24 @@ const ScriptMacro* globalTable(int* count)
     return gGlobal ? static_cast<const ScriptMacro*>(recArrayGetAt(gGlobal, 0)) : nullptr;
 }
 
+// The first macro of the kind and name in the global table, else in the table given (its index in
+// the table where it was found in *index); null when there is none.
+const ScriptMacro* lookUp(uint16_t kind, int* index, const ScriptMacro* table, int count, const char* name)
+{
+    int globalCount = 0;
+    const ScriptMacro* where = globalTable(&globalCount);
+    int i = findIn(where, globalCount, kind, name);
+    if (i < 0) {
+        where = table;
+        i = findIn(table, count, kind, name);
+    }
+    if (i < 0)
+        return nullptr;
+    if (index)
+        *index = i;
+    return &where[i];
+}
+
 // Decodes the escapes of a string macro's text in place.
 void decodeEscapes(std::string& s)
 {
@@ -590,40 +608,18 @@ const char* scriptGlobalString(const char* name)
 
 int scriptStringMacro(const char** text, int* index, const ScriptMacro* table, int count, const char* name)
 {
-    int globalCount = 0;
-    const ScriptMacro* global = globalTable(&globalCount);
-    const ScriptMacro* where = global;
-    int i = findIn(global, globalCount, kMacroString, name);
-    if (i < 0) {
-        where = table;
-        i = findIn(table, count, kMacroString, name);
-    }
-    if (i < 0)
-        return 1;
-    if (text)
-        *text = where[i].text;
-    if (index)
-        *index = i;
-    return 0;
+    const ScriptMacro* macro = lookUp(kMacroString, index, table, count, name);
+    if (macro && text)
+        *text = macro->text;
+    return macro ? 0 : 1;
 }
 
 int scriptNumberMacro(int* value, int* index, const ScriptMacro* table, int count, const char* name)
 {
-    int globalCount = 0;
-    const ScriptMacro* global = globalTable(&globalCount);
-    const ScriptMacro* where = global;
-    int i = findIn(global, globalCount, kMacroNumber, name);
-    if (i < 0) {
-        where = table;
-        i = findIn(table, count, kMacroNumber, name);
-    }
-    if (i < 0)
-        return 1;
-    if (value)
-        *value = where[i].value;
-    if (index)
-        *index = i;
-    return 0;
+    const ScriptMacro* macro = lookUp(kMacroNumber, index, table, count, name);
+    if (macro && value)
+        *value = macro->value;
+    return macro ? 0 : 1;
 }
 
 void scriptMacroClear(ScriptMacro* macro)
