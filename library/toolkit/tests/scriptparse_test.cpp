@@ -16,7 +16,7 @@
 namespace
 {
 
-const std::string kScripts = std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/')) + "/scripts/";
+const std::string kScripts = ZUVO_TEST_SCRIPTS;
 
 const char* const kGlobals =
     "#define ID1 1\n#define ID2 2\n#define ID3 3\n#define ID4 4\n#define TIP \"a tip\"\n"
