@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -392,6 +393,16 @@ TEST_F(ScriptParse, LanguageEdgeCases)
     ASSERT_EQ(parse("PATH " + dir + "\n" + bitmap + kMenu + kItem + "b\nEND m\n", &s), 0);
     EXPECT_EQ(s->images[0].path, dir + "\\b.bmp");
     scriptFree(s);
+
+    // An include file's error names the file and its own line; the script's label comes back.
+    writeFile("bad.inc", {'#', 'd', 'e', 'f', 'i', 'n', 'e', ' ', 'A', ' ', '1', '\n', '#', 'd', 'e', 'f',
+                          'i', 'n', 'e'});
+    std::string label = dir + "/BAD.INC";
+    for (char& ch : label)
+        ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(failure("\nINCLUDE " + dir + "/bad.inc\n"),
+              "Script Parser Error|" + label + " (line 2): Empty #define");
+    EXPECT_EQ(failure("\n\r\nFOO\n"), shown(3, "unknown keyword")); // LF CR is one break, the next LF another
 
     // Null arguments do nothing.
     EXPECT_EQ(scriptParse(nullptr, 0, "x", &s), 0);
