@@ -23,6 +23,7 @@
 #include "lettering/fontlist.h"
 #include "library/glyph.h"
 #include "library/libcurrent.h"
+#include "library/toolkit/win32/toolkitexit.h"
 
 #include <commctrl.h>
 
@@ -255,6 +256,7 @@ CZuvoApp::~CZuvoApp()
     if (m_hResourceModule != NULL)
         ::FreeLibrary(m_hResourceModule);
     m_hResourceModule = NULL;
+    toolkitExitCleanup();
     uiFreeDialogFont();
     fontCloseCurrent();
     fontLibSetOps(NULL);

@@ -224,20 +224,6 @@ uint32_t extendDirectory(LibFile* lib)
     return count + 1;
 }
 
-// Names are equal without regard to case within the slot's 13 bytes.
-int nameEquals(const char* stored, const char* name)
-{
-    for (uint32_t i = 0; i < kLibNameBytes; ++i) {
-        const int a = std::tolower(static_cast<unsigned char>(stored[i]));
-        const int b = std::tolower(static_cast<unsigned char>(name[i]));
-        if (a != b)
-            return 0;
-        if (a == 0)
-            return 1;
-    }
-    return name[kLibNameBytes] == 0;
-}
-
 // The file's base name without folder and extension, upper-cased, into the 33 name bytes.
 void storeBaseName(char* out, const char* path)
 {
@@ -271,6 +257,19 @@ int headerFits(const LibHeader& header, uint32_t mapped)
 }
 
 } // namespace
+
+int libNameEquals(const char* stored, const char* name)
+{
+    for (uint32_t i = 0; i < kLibNameBytes; ++i) {
+        const int a = std::tolower(static_cast<unsigned char>(stored[i]));
+        const int b = std::tolower(static_cast<unsigned char>(name[i]));
+        if (a != b)
+            return 0;
+        if (a == 0)
+            return 1;
+    }
+    return name[kLibNameBytes] == 0;
+}
 
 LibFile* libCreate(const char* path)
 {
@@ -385,7 +384,7 @@ LibEntry* libFindNextEntry(LibFile* lib, const LibEntry* after, const char* name
     }
     for (; n <= lib->header.slotCount; ++n) {
         LibEntry* entry = slotAt(lib, n);
-        if (slotInUse(entry) && nameEquals(entry->name, name))
+        if (slotInUse(entry) && libNameEquals(entry->name, name))
             return entry;
     }
     return nullptr;

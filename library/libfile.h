@@ -107,6 +107,10 @@ int libGetFlags(const LibFile* lib);
 // Stores the low byte as the property byte. 0, or 1 for a null, read-only or dead record.
 int libSetFlags(LibFile* lib, int value);
 
+// 1 when a slot's stored name (13 bytes, perhaps unterminated) equals `name` without regard to
+// case.
+int libNameEquals(const char* stored, const char* name);
+
 // The first slot in use, in slot order, whose name equals `name` without regard to case; null
 // when none.
 LibEntry* libFindEntry(LibFile* lib, const char* name);
