@@ -2191,15 +2191,23 @@ for lane in $(seq 1 "$lanes"); do
 done
 
 # Every journey meets the program as a new user does: no settings, no recent files, no auto-save
-# copies left from an earlier run, and data folders of its own (under the journey's folder, made
-# by the program on its first start), so that no journey touches a user's designs.
+# copies left from an earlier run, and empty data folders of its own (build/journeys/<name>/
+# program/Data/), so that no journey touches a user's designs or another lane's files.
 reset_program_state() {
-    local dir=$1
-    wine reg delete 'HKLM\Software\Zaravaz' /f >/dev/null 2>&1
-    wine reg delete 'HKCU\Software\Zaravaz' /f >/dev/null 2>&1
-    mkdir -p "$dir/program"
-    wine reg add 'HKLM\Software\Zaravaz\Dravok8' /v path /d "Z:$(printf '%s' "$dir/program/" | tr / '\\')" \
-        /f >/dev/null 2>&1
+    local dir=$1 data=$1/program/Data row
+    # A path as a registry file writes it: a Windows path with its backslashes doubled.
+    reg_path() { printf 'Z:%s' "$1" | sed 's#/#\\\\#g'; }
+    {
+        printf 'REGEDIT4\n\n[-HKEY_LOCAL_MACHINE\\Software\\Zaravaz]\n\n[-HKEY_CURRENT_USER\\Software\\Zaravaz]\n\n'
+        printf '[HKEY_LOCAL_MACHINE\\Software\\Zaravaz\\Dravok8]\n"path"="%s"\n\n' "$(reg_path "$dir/program/")"
+        printf '[HKEY_LOCAL_MACHINE\\Software\\Zaravaz\\ZuvoData\\Path]\n'
+        for row in "Design File:Design" "Image File:Image" "Color File:Color" Setting:Setting Pattern:Pattern \
+            Motif:Motif Font:Font Emblem:Emblem Html:Html; do
+            mkdir -p "$data/${row#*:}"
+            printf '"%s"="%s"\n' "${row%%:*}" "$(reg_path "$data/${row#*:}/")"
+        done
+    } >"$dir/program/state.reg"
+    wine regedit /S "$(reg_path "$dir/program/state.reg" | sed 's#\\\\#\\#g')" >/dev/null 2>&1
     find "$WINEPREFIX/drive_c/users" \( -name '*.~tql' -o -name '$$temp*' \) -delete 2>/dev/null
 }
 
@@ -2215,9 +2223,12 @@ run_journey() {
     timeout --kill-after=10 "$limit" bash "$0" --run-one "$dir" "$name" 2>"$dir/errors"
     status=$?
     seconds=$(($(date +%s) - start))
-    # Whatever the journey left running in this lane's prefix ends with it.
-    wineserver -k >/dev/null 2>&1
-    wineserver -w >/dev/null 2>&1
+    # Whatever the journey left running of the program in this lane's prefix ends with it.
+    local pid
+    for pid in $(pgrep -f "$J_BUILD/Zuvo/Zuvo.exe"); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+            kill "$pid" 2>/dev/null
+    done
     {
         case $status in
         0)
@@ -2253,6 +2264,7 @@ run_lane() {
         cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
         touch "$WINEPREFIX/.journeys-ready"
     fi
+    wineserver -p >/dev/null 2>&1
     for name in "${claim_order[@]}"; do
         mkdir "$work/claimed.$name" 2>/dev/null || continue
         run_journey "$name" "$work/result"
