@@ -52,22 +52,6 @@ std::string& lastChosenSet()
     return name;
 }
 
-// The set stored in a design, validated: its bytes come from a file. Null when there is none.
-std::unique_ptr<CDefStiPara> storedSet(CZuvoDoc* document)
-{
-    if (document == NULL || document->GetDesignData() == NULL)
-        return NULL;
-    uint32_t size = 0;
-    void* copy = NULL;
-    if (dsgGetParamBlob(document->GetDesignData(), &size, &copy) != 1 || copy == NULL)
-        return NULL;
-    std::unique_ptr<CDefStiPara> set(defStiUnpack(copy, (long)size));
-    free(copy);
-    if (set != NULL)
-        set->Validate();
-    return set;
-}
-
 CZuvoDoc* activeDocument()
 {
     CMainFrame* main = GetMainFrame();
@@ -450,7 +434,9 @@ void CSheetDlgSettings_Home::OnSelChangeSet()
     lastChosenSet() = name;
     std::unique_ptr<CDefStiPara> set;
     if (strcmp(name, kOnFileSetName) == 0) {
-        set = storedSet(activeDocument());
+        CZuvoDoc* document = activeDocument();
+        if (document != NULL)
+            set.reset(defStiStoredSet(document->GetDesignData()));
     } else {
         CString path = pathOfSet(name);
         set.reset(new CDefStiPara);
