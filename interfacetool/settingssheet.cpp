@@ -258,6 +258,9 @@ END_MESSAGE_MAP()
 CSheetDlgSettings_Home::CSheetDlgSettings_Home(LPCSTR caption, CWnd* parent, UINT firstPage)
     : CPropertySheet(caption, parent, firstPage)
 {
+    // The pages apply on OK or Save: no Apply button, and room beside OK for the set box, Save and
+    // Reset.
+    m_psh.dwFlags |= PSH_NOAPPLYNOW;
     CDlgSettingpage_Base* pages[kSettingPageCount] = {
         new CSettingpageDlg_General,  new CSettingpageDlg_Fill,  new CSettingpageDlg_Satin,
         new CSettingpageDlg_Line,     new CSettingpageDlg_Motif, new CSettingpageDlg_Satinfont,

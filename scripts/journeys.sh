@@ -2157,7 +2157,10 @@ j_settingssheet() {
     sparse=$(title_stitches)
     [ $((sparse * 2)) -lt "$dense" ] || fail "the fill has $sparse stitches with rows 0.80 apart, $dense with 0.20"
 
-    # A set saved under a new name is listed when the sheet opens again.
+    # A set saved under a new name is listed when the sheet opens again. The program keeps its sets
+    # in the Setting data folder beside it.
+    local sets=$J_BUILD/Zuvo/Data/Setting
+    rm -f "$sets/Journey.set"
     menu "&Options" "S&titch Settings..."
     wait_dialog "Stitch Settings"
     set_dialog_field "Stitch Settings" 1888 Journey
@@ -2165,7 +2168,7 @@ j_settingssheet() {
     pause 0.5
     click_dialog_control "Stitch Settings" 2
     wait_until 5 dialog_gone "Stitch Settings" || fail "Cancel did not close the settings sheet"
-    find "$J_DIR" -name 'Journey.set' | grep -q . || fail "Save wrote no Journey.set"
+    [ -s "$sets/Journey.set" ] || fail "Save wrote no Journey.set into $sets"
     menu "&Options" "S&titch Settings..."
     wait_dialog "Stitch Settings"
     # The list, sorted: Default, Journey, On File; the entry after the current one is the new set.
@@ -2177,6 +2180,7 @@ j_settingssheet() {
     shot_dialog "Stitch Settings" settingssheet-sets >/dev/null
     key Escape
     wait_until 5 dialog_gone "Stitch Settings" || fail "Esc did not close the settings sheet"
+    rm -f "$sets/Journey.set"
 }
 
 # --- The runner -----------------------------------------------------------------------------------
