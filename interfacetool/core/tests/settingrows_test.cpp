@@ -145,19 +145,20 @@ TEST(SettingRows, PlainDialogKinds)
     }
     EXPECT_EQ(paramDialogKind(-1), nullptr);
     EXPECT_EQ(paramDialogKind(17), nullptr);
-    CDefStiPara factory;
     for (int kind = 0; kind <= 16; kind++) {
         const ParamKind* k = paramDialogKind(kind);
         for (int i = 0; i < k->rowCount; i++) {
             SCOPED_TRACE(k->rows[i].control);
             EXPECT_NE(paramDialogRow(k->rows[i].control), nullptr) << "kind " << kind;
-            if (k->rows[i].altControl != 0)
+            if (k->rows[i].altControl != 0) {
                 EXPECT_NE(paramDialogRow(k->rows[i].altControl), nullptr);
+            }
         }
     }
     // The cross kind binds its three values.
     const ParamKind* cross = paramDialogKind(16);
     ASSERT_EQ(cross->rowCount, 3);
+    CDefStiPara factory;
     EXPECT_DOUBLE_EQ(settingGet(cross->rows[0].field, factory), 0.25);
     EXPECT_DOUBLE_EQ(settingGet(cross->rows[1].field, factory), 4.0);
     EXPECT_DOUBLE_EQ(settingGet(cross->rows[2].field, factory), 45);
