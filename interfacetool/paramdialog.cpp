@@ -26,7 +26,7 @@ const int kWholeNumberEdits[] = {1807, 1811, 1829, 1831, 1833, 1835, 1847, 1849}
 // The running dialog: its kind, the working value of each of the kind's rows and the radio byte.
 struct ParamDialog {
     int kind;
-    const ParamKind* spec;
+    const ParamKind* table;
     double values[kSettingMaxRows];
     BYTE radio;
     WNDPROC editProc; // the edits' own procedure, saved once for all of them
@@ -123,7 +123,7 @@ void fillCombo(HWND combo, const int* strings, int count)
 
 BOOL init(HWND dialog)
 {
-    const ParamKind& kind = *state.spec;
+    const ParamKind& kind = *state.table;
     char title[256];
     if (LoadStringBuf((UINT)kind.titleString, title, sizeof title) > 0 && title[0] != 0)
         SetWindowTextA(dialog, title);
@@ -186,7 +186,7 @@ BOOL init(HWND dialog)
 // Reads every row shown, each edit within its range, and writes the kind's values back.
 void accept(HWND dialog)
 {
-    const ParamKind& kind = *state.spec;
+    const ParamKind& kind = *state.table;
     for (int i = 0; i < kind.rowCount; i++) {
         int id = controlOf(dialog, kind.rows[i]);
         const SettingRow* row = id != 0 ? paramDialogRow(id) : NULL;
@@ -275,12 +275,12 @@ INT_PTR CALLBACK paramProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 int ShowParameterDialog(int kind)
 {
     CWnd* main = AfxGetMainWnd();
-    const ParamKind* spec = paramDialogKind(kind);
-    if (main == NULL || main->m_hWnd == NULL || spec == NULL)
+    const ParamKind* table = paramDialogKind(kind);
+    if (main == NULL || main->m_hWnd == NULL || table == NULL)
         return 0;
     state.kind = kind;
-    state.spec = spec;
-    INT_PTR result = DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(spec->templateId), main->m_hWnd,
-                                     paramProc, 0);
+    state.table = table;
+    INT_PTR result = DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(table->templateId),
+                                     main->m_hWnd, paramProc, 0);
     return result == IDOK ? 1 : -1;
 }
