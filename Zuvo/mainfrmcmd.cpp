@@ -14,6 +14,7 @@
 #include "files/win32/clipboard.h"
 #include "interfacetool/core/tbartables.h"
 #include "interfacetool/paramset.h"
+#include "interfacetool/settingssheet.h"
 #include "interfacetool/tbstitch.h"
 #include "machine/win32/mcodesetdialog.h"
 #include "machine/win32/mdiskdialog.h"
@@ -185,6 +186,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return TRUE;
         if (HIWORD(wParam) == 1 && id == 17090)
             return TRUE;
+        // The settings sheet works on the frame's defaults itself; the command then goes on.
+        if (id == 2496)
+            ShowSettingsSheet();
         break;
     }
     default:

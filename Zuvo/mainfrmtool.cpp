@@ -13,6 +13,7 @@
 #include "commands/cmdselect.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
+#include "interfacetool/settingssheet.h"
 #include "interfacetool/statsdialog.h"
 #include "interfacetool/tbstitch.h"
 #include "interfacetool/tbstitchpopup.h"
@@ -239,9 +240,9 @@ BOOL CMainFrame::OnToolCommand(CDudTBar* bar, int id)
         return TRUE;
     }
     // The layer control (17001) and the colour bar's colour (17505) are the active view's own
-    // operations. The settings sheet (17004), the stitch browser (17003), the pattern and motif tools (17006,
-    // 17007) and the colour pad (17506) stop here too: none of them becomes the current tool, and each starts
-    // here as its dialog joins the program.
+    // operations. The stitch browser (17003), the pattern and motif tools (17006, 17007) and the colour pad
+    // (17506) stop here too: none of them becomes the current tool, and each starts here as its dialog joins
+    // the program.
     if (id == 17001 || id == 17505) {
         if (CZuvoView* view = GetActiveZuvoView()) {
             if (id == 17001)
@@ -251,7 +252,18 @@ BOOL CMainFrame::OnToolCommand(CDudTBar* bar, int id)
         }
         return TRUE;
     }
-    if (id == 17004 || id == 17003 || id == 17006 || id == 17007 || id == 57664)
+    // The settings sheet (17004): its OK shows the edited defaults in the stitch bar; otherwise the
+    // defaults it held before come back, whatever a Save under the current name applied.
+    if (id == 17004) {
+        CDefStiPara before;
+        before = m_defaults;
+        if (ShowSettingsSheet() == IDOK)
+            LoadStitchToolBarValues();
+        else
+            m_defaults = before;
+        return TRUE;
+    }
+    if (id == 17003 || id == 17006 || id == 17007 || id == 57664)
         return TRUE;
     if (inRange(id, 17506, 17508) || inRange(id, 17521, 17537))
         return TRUE;

@@ -3,11 +3,13 @@
 
 #include "Zuvo/datafolders.h"
 #include "engine/records/fileutil.h"
+#include "files/designdata.h"
 #include "platform/pathfile.h"
 #include "stitches/defstifile.h"
 #include "stitches/defstipara.h"
 #include "stitches/stitchhost.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -98,6 +100,21 @@ void defStiSetCopy(const CDefStiPara* set)
 CDefStiPara* defStiGetCopy()
 {
     return &defaultsCopy();
+}
+
+CDefStiPara* defStiStoredSet(DesignData* design)
+{
+    if (design == NULL)
+        return NULL;
+    uint32_t size = 0;
+    void* copy = NULL;
+    if (dsgGetParamBlob(design, &size, &copy) != 1 || copy == NULL)
+        return NULL;
+    CDefStiPara* set = defStiUnpack(copy, (long)size);
+    free(copy);
+    if (set != NULL)
+        set->Validate();
+    return set;
 }
 
 namespace

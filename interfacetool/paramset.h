@@ -11,6 +11,7 @@
 #include <windows.h>
 
 class CDefStiPara;
+struct DesignData;
 
 // The name the set stored in the open design is listed under.
 extern const char kOnFileSetName[];
@@ -32,6 +33,11 @@ bool defStiSetSetPath(const char* path);
 void defStiSyncCopy(const CDefStiPara* set);
 void defStiSetCopy(const CDefStiPara* set);
 CDefStiPara* defStiGetCopy();
+
+// The parameter set stored in a design, unpacked and validated (its bytes come from a file: a
+// value out of range is clamped before the set can become the program's defaults). Null when the
+// design stores none or it does not unpack; the caller deletes the set.
+CDefStiPara* defStiStoredSet(DesignData* design);
 
 // Fills a combo box with the sets of the "Setting" data folder: "On File" first when asked, then
 // the title of every "*.set" file there that loads as a settings file (a file titled "On File" is

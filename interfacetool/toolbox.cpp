@@ -336,22 +336,9 @@ void CTBoxMain::OnZoomSelEndOk()
 
 namespace
 {
-// The parameter set stored in a design, unpacked and validated; null when it stores none or it
-// does not unpack. The stored bytes are outside data: a value out of range is clamped before the
-// set can become the program's defaults.
 std::unique_ptr<CDefStiPara> storedSet(CZuvoDoc* document)
 {
-    if (document == NULL || document->GetDesignData() == NULL)
-        return NULL;
-    uint32_t size = 0;
-    void* copy = NULL;
-    if (dsgGetParamBlob(document->GetDesignData(), &size, &copy) != 1 || copy == NULL)
-        return NULL;
-    std::unique_ptr<CDefStiPara> set(defStiUnpack(copy, (long)size));
-    free(copy);
-    if (set != NULL)
-        set->Validate();
-    return set;
+    return std::unique_ptr<CDefStiPara>(document != NULL ? defStiStoredSet(document->GetDesignData()) : NULL);
 }
 
 bool boxShowsOnFile(CComboBox& box)

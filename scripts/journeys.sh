@@ -38,7 +38,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -87,6 +87,8 @@ declare -A J_ABOUT=(
     [manualtype]="a zig-zag column punched with the manual stitch tool, clicked with the manual stitch type variant of tool box A's stitch-editing button, and Enter: the saved design holds a fill or radial object in its place"
     [onetouch]="One-Touch Punch on a design with a picture docks the One Touch window; a second press keeps that one window"
     [needlepoints]="Delete Needle Points on tool box C with a fill and a small outline inside it selected: the saved fill, one object still, has fewer needle points, one Undo brings them back; Insert Needle Points with an outline that crosses nothing says so, with a line across the fill it adds points"
+    # The settings sheet.
+    [settingssheet]="the stitch settings sheet from Options and from the main tool box: a row spacing typed on its Fill page and OK shows in the stitch bar and fills the next outline; a set saved under a new name is listed when the sheet opens again"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
 
@@ -2092,6 +2094,95 @@ j_needlepoints() {
     expect_status '^Order: 1, '
     click_button 17327
     wait_until 10 title_stitches_above "$all" || fail "Insert Needle Points on a line across the fill left $(title_stitches) stitches"
+}
+
+# --- The settings sheet ----------------------------------------------------------------------------
+
+# A control of the settings sheet: "x y w h text" of the visible control with that id.
+sheet_control() {
+    dialog_text "Stitch Settings" | awk -v id="$1" '$1 == id { $1 = ""; $2 = ""; sub(/^  /, ""); print; exit }'
+}
+
+# The sheet's page chosen by its tab: a click on the first tab, then Right as often as asked.
+sheet_page() {
+    local x y w h
+    read -r x y w h _ < <(dialog_text "Stitch Settings" | awk '$2 == "SysTabControl32" { print $3, $4, $5, $6; exit }')
+    [ -n "${x:-}" ] || fail "the settings sheet shows no tabs"
+    click_at $((x + 15)) $((y + 10))
+    local i
+    for ((i = 0; i < $1; i++)); do key Right; done
+    pause 0.5
+}
+
+j_settingssheet() {
+    start_program
+    new_design
+    calibrate
+    # A fill with the factory row spacing, taken back.
+    fill_pentagon
+    local dense
+    dense=$(title_stitches)
+    focus_frame
+    key ctrl+z
+    wait_until 5 title_stitches_are 0 || fail "Ctrl+Z left $(title_stitches) stitches"
+    # From the menu: the sheet with its set box, Save and Reset beside OK; Esc closes it.
+    menu "&Options" "S&titch Settings..."
+    wait_dialog "Stitch Settings"
+    local id
+    for id in 1888 1889 1235 1798; do
+        [ -n "$(sheet_control $id)" ] || fail "the settings sheet has no control $id"
+    done
+    [[ "$(sheet_control 1798)" == *'"12.00"' ]] || fail "the General page shows no maximum stitch length 12.00 ($(sheet_control 1798))"
+    shot_dialog "Stitch Settings" settingssheet-general >/dev/null
+    key Escape
+    wait_until 5 dialog_gone "Stitch Settings" || fail "Esc did not close the settings sheet"
+
+    # From the main tool box: a row spacing of 0.80 on the Fill page, and OK.
+    click_button 17004
+    wait_dialog "Stitch Settings"
+    sheet_page 1
+    [[ "$(sheet_control 1821)" == *'"0.20"' ]] || fail "the Fill page shows no row spacing 0.20 ($(sheet_control 1821))"
+    shot_dialog "Stitch Settings" settingssheet-fill >/dev/null
+    set_dialog_field "Stitch Settings" 1821 0.8
+    click_dialog_control "Stitch Settings" 1
+    wait_until 5 dialog_gone "Stitch Settings" || fail "OK did not close the settings sheet"
+    local spacing
+    spacing=$(J_PROBE edits 2>/dev/null | awk '$1 == 16524 { print $6; exit }')
+    [ "$spacing" = '"0.80"' ] || fail "the stitch bar shows the row spacing $spacing after OK, not 0.80"
+    # The next fill of the outline takes it: rows four times as far apart.
+    select_at 0 20
+    click_button 17182
+    expect_status 'entry point' 5
+    key Return
+    wait_until 20 title_has_stitches || fail "no stitches after Enter with the sheet's row spacing"
+    local sparse
+    sparse=$(title_stitches)
+    [ $((sparse * 2)) -lt "$dense" ] || fail "the fill has $sparse stitches with rows 0.80 apart, $dense with 0.20"
+
+    # A set saved under a new name is listed when the sheet opens again. The program keeps its sets
+    # in the Setting data folder beside it.
+    local sets=$J_BUILD/Zuvo/Data/Setting
+    rm -f "$sets/Journey.set"
+    menu "&Options" "S&titch Settings..."
+    wait_dialog "Stitch Settings"
+    set_dialog_field "Stitch Settings" 1888 Journey
+    click_dialog_control "Stitch Settings" 1889
+    pause 0.5
+    click_dialog_control "Stitch Settings" 2
+    wait_until 5 dialog_gone "Stitch Settings" || fail "Cancel did not close the settings sheet"
+    [ -s "$sets/Journey.set" ] || fail "Save wrote no Journey.set into $sets"
+    menu "&Options" "S&titch Settings..."
+    wait_dialog "Stitch Settings"
+    # The list, sorted: Default, Journey, On File; the entry after the current one is the new set.
+    [[ "$(sheet_control 1888)" == *'"Default"' ]] || fail "the set box does not show the current set Default ($(sheet_control 1888))"
+    click_dialog_control "Stitch Settings" 1888
+    key Down
+    pause 0.5
+    [[ "$(sheet_control 1888)" == *'"Journey"' ]] || fail "the set box does not list Journey after Default ($(sheet_control 1888))"
+    shot_dialog "Stitch Settings" settingssheet-sets >/dev/null
+    key Escape
+    wait_until 5 dialog_gone "Stitch Settings" || fail "Esc did not close the settings sheet"
+    rm -f "$sets/Journey.set"
 }
 
 # --- The runner -----------------------------------------------------------------------------------

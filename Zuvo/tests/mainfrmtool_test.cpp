@@ -217,8 +217,9 @@ TEST_F(ToolCommandTest, CommandsTheFrameKeepsFromTheView)
     startDesign();
     CTBox* box = &main->m_wndToolBoxA;
     int last = main->m_nLastToolCommand;
-    // Ignored ids, the frame's own commands and the colour bar's buttons.
-    for (int id : {0, 17501, 754, 755, 17090, 17004, 17003, 57664, 17530, 17374, 17377}) {
+    // Ignored ids, the frame's own commands and the colour bar's buttons (the settings sheet of
+    // 17004 is shown by the settings sheet's tests).
+    for (int id : {0, 17501, 754, 755, 17090, 17003, 57664, 17530, 17374, 17377}) {
         SCOPED_TRACE(id);
         send(kToolCommand, box, id);
         EXPECT_TRUE(viewToolCommands.empty());

@@ -1,0 +1,286 @@
+// The plain parameter dialog.
+#include "interfacetool/paramdialog.h"
+
+#include "Zuvo/stringload.h"
+#include "interfacetool/core/settingrows.h"
+#include "interfacetool/dialogfont.h"
+#include "interfacetool/paramset.h"
+#include "platform/mfc/afxwin.h"
+#include "stitches/defstipara.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+const int kRadioPercent = 1806;
+const int kRadioDistance = 1808;
+const int kEditPercent = 1807;
+const int kEditDistance = 1809;
+const int kUnderlayCombo = 1815;
+const int kBorderCombo = 1867;
+const int kUnderlayDependents[] = {1813, 1817, 1819};
+const int kBorderDependents[] = {1887, 1855, 1853, 1857};
+const int kWholeNumberEdits[] = {1807, 1811, 1829, 1831, 1833, 1835, 1847, 1849};
+
+// The running dialog: its kind, the working value of each of the kind's rows and the radio byte.
+struct ParamDialog {
+    int kind;
+    const ParamKind* table;
+    double values[kSettingMaxRows];
+    BYTE radio;
+    WNDPROC editProc; // the edits' own procedure, saved once for all of them
+};
+ParamDialog state = {0, NULL, {}, 0, NULL};
+
+// The control of a kind's row in this template (its second control where the first is absent), or 0.
+int controlOf(HWND dialog, const ParamKindRow& row)
+{
+    if (GetDlgItem(dialog, row.control) != NULL)
+        return row.control;
+    if (row.altControl != 0 && GetDlgItem(dialog, row.altControl) != NULL)
+        return row.altControl;
+    return 0;
+}
+
+void setString(HWND dialog, int control, UINT id, int limit)
+{
+    char text[256];
+    if (GetDlgItem(dialog, control) != NULL && LoadStringBuf(id, text, limit + 1) > 0 && text[0] != 0)
+        SetDlgItemTextA(dialog, control, text);
+}
+
+bool isComboRow(int control)
+{
+    return control == kUnderlayCombo || control == kBorderCombo;
+}
+
+// Digits and backspace pass; a decimal point only while the text, its selection taken out, holds
+// none; every other character is swallowed.
+LRESULT CALLBACK keyFilter(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CHAR) {
+        char ch = (char)wParam;
+        if (ch == '.') {
+            char text[20] = "";
+            GetWindowTextA(edit, text, sizeof text);
+            DWORD start = 0, end = 0;
+            SendMessageA(edit, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+            size_t length = strlen(text);
+            if (start > length)
+                start = (DWORD)length;
+            if (end > length)
+                end = (DWORD)length;
+            if (start < end)
+                memmove(text + start, text + end, length - end + 1);
+            if (strchr(text, '.') != NULL)
+                return 0;
+        } else if (!(ch >= '0' && ch <= '9') && ch != '\b') {
+            return 0;
+        }
+    }
+    return CallWindowProcA(state.editProc, edit, message, wParam, lParam);
+}
+
+void enableDependents(HWND dialog)
+{
+    int underlay = (int)SendDlgItemMessageA(dialog, kUnderlayCombo, CB_GETCURSEL, 0, 0);
+    for (int id : kUnderlayDependents)
+        if (HWND control = GetDlgItem(dialog, id))
+            EnableWindow(control, underlay > 0);
+    int border = (int)SendDlgItemMessageA(dialog, kBorderCombo, CB_GETCURSEL, 0, 0);
+    for (int id : kBorderDependents)
+        if (HWND control = GetDlgItem(dialog, id))
+            EnableWindow(control, border > 0);
+}
+
+void focusAndSelect(HWND dialog, int id)
+{
+    HWND control = GetDlgItem(dialog, id);
+    if (control == NULL)
+        return;
+    SetFocus(control);
+    SendMessageA(control, EM_SETSEL, 0, -1);
+}
+
+void chooseUnit(HWND dialog, bool percent)
+{
+    if (HWND edit = GetDlgItem(dialog, kEditPercent))
+        EnableWindow(edit, percent);
+    if (HWND edit = GetDlgItem(dialog, kEditDistance))
+        EnableWindow(edit, !percent);
+}
+
+void fillCombo(HWND combo, const int* strings, int count)
+{
+    SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < count; i++) {
+        char text[200] = "";
+        LoadStringBuf((UINT)strings[i], text, sizeof text);
+        SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)text);
+    }
+}
+
+BOOL init(HWND dialog)
+{
+    const ParamKind& kind = *state.table;
+    char title[256];
+    if (LoadStringBuf((UINT)kind.titleString, title, sizeof title) > 0 && title[0] != 0)
+        SetWindowTextA(dialog, title);
+    setString(dialog, IDOK, 15601, 255);
+    setString(dialog, IDCANCEL, 15602, 255);
+    setString(dialog, 1792, 15700, 255);
+    setString(dialog, 1793, 15703, 255);
+    setString(dialog, 1794, 15704, 255);
+    uiSetChildFonts(dialog, uiGetDialogFont());
+
+    if (HWND combo = GetDlgItem(dialog, kBorderCombo)) {
+        const SettingRow* row = paramDialogRow(kBorderCombo);
+        fillCombo(combo, row->strings, row->stringCount);
+    }
+    if (HWND combo = GetDlgItem(dialog, kUnderlayCombo)) {
+        int count = 0;
+        const int* strings = paramDialogUnderlayStrings(state.kind, &count);
+        fillCombo(combo, strings, count);
+    }
+
+    // The working values from the defaults copy.
+    CDefStiPara& copy = *defStiGetCopy();
+    memset(state.values, 0, sizeof state.values);
+    for (int i = 0; i < kind.rowCount; i++)
+        state.values[i] = settingGet(kind.rows[i].field, copy);
+    state.radio = settingGet(kind.radio, copy) != 0 ? 1 : 0;
+
+    setString(dialog, 1805, 15711, 255);
+    for (int i = 0; i < kind.rowCount; i++) {
+        int id = controlOf(dialog, kind.rows[i]);
+        const SettingRow* row = id != 0 ? paramDialogRow(id) : NULL;
+        if (row == NULL)
+            continue;
+        setString(dialog, row->labelControl, (UINT)row->labelString, 255);
+        HWND control = GetDlgItem(dialog, id);
+        if (isComboRow(id)) {
+            SendMessageA(control, CB_SETCURSEL, (WPARAM)(int)state.values[i], 0);
+            continue;
+        }
+        for (int whole : kWholeNumberEdits)
+            if (whole == id)
+                SetWindowLongA(control, GWL_STYLE, GetWindowLongA(control, GWL_STYLE) | ES_NUMBER);
+        SendMessageA(control, EM_LIMITTEXT, 6, 0);
+        WNDPROC previous = (WNDPROC)SetWindowLongPtrA(control, GWLP_WNDPROC, (LONG_PTR)keyFilter);
+        if (state.editProc == NULL)
+            state.editProc = previous;
+        char text[64];
+        settingFormat(*row, state.values[i], text, sizeof text);
+        SetWindowTextA(control, text);
+    }
+    if (kind.radio.locate != NULL) {
+        CheckDlgButton(dialog, kRadioPercent, state.radio ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, kRadioDistance, state.radio ? BST_UNCHECKED : BST_CHECKED);
+        chooseUnit(dialog, state.radio != 0);
+    }
+    enableDependents(dialog);
+    return TRUE;
+}
+
+// Reads every row shown, each edit within its range, and writes the kind's values back.
+void accept(HWND dialog)
+{
+    const ParamKind& kind = *state.table;
+    for (int i = 0; i < kind.rowCount; i++) {
+        int id = controlOf(dialog, kind.rows[i]);
+        const SettingRow* row = id != 0 ? paramDialogRow(id) : NULL;
+        if (row == NULL)
+            continue;
+        state.values[i] = 0;
+        if (isComboRow(id)) {
+            int selected = (int)SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0);
+            if (selected >= 0)
+                state.values[i] = selected;
+            continue;
+        }
+        char text[10] = "";
+        GetDlgItemTextA(dialog, id, text, sizeof text);
+        // Enter reaches OK without leaving the edit: its value is held to its range here too.
+        double value = atof(text);
+        if (!(value >= row->minimum))
+            value = row->minimum;
+        if (value > row->maximum)
+            value = row->maximum;
+        state.values[i] = value;
+    }
+    state.radio = IsDlgButtonChecked(dialog, kRadioPercent) == BST_CHECKED ? 1 : 0;
+    CDefStiPara& copy = *defStiGetCopy();
+    for (int i = 0; i < kind.rowCount; i++)
+        if (controlOf(dialog, kind.rows[i]) != 0)
+            settingPut(kind.rows[i].field, copy, state.values[i]);
+    settingPut(kind.radio, copy, state.radio);
+}
+
+// Leaving an edit: a value out of its range is put back within it, in the row's format; a value
+// inside it keeps the user's text.
+void clampEdit(HWND dialog, int id)
+{
+    const SettingRow* row = paramDialogRow(id);
+    if (row == NULL || isComboRow(id))
+        return;
+    char text[64] = "";
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    double value = atof(text);
+    if (value >= row->minimum && value <= row->maximum)
+        return;
+    char shown[64];
+    settingClampText(*row, text, shown, sizeof shown);
+    SetDlgItemTextA(dialog, id, shown);
+}
+
+INT_PTR CALLBACK paramProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_INITDIALOG)
+        return init(dialog);
+    if (message != WM_COMMAND)
+        return FALSE;
+    const int id = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    switch (id) {
+    case IDCANCEL:
+        EndDialog(dialog, 2);
+        return TRUE;
+    case IDOK:
+        accept(dialog);
+        EndDialog(dialog, 1);
+        return TRUE;
+    case kRadioPercent:
+    case kRadioDistance:
+        if (code == BN_CLICKED) {
+            chooseUnit(dialog, id == kRadioPercent);
+            focusAndSelect(dialog, id == kRadioPercent ? kEditPercent : kEditDistance);
+        }
+        return TRUE;
+    case kUnderlayCombo:
+    case kBorderCombo:
+        if (code == CBN_SELCHANGE) {
+            enableDependents(dialog);
+            focusAndSelect(dialog, id == kUnderlayCombo ? 1813 : 1887);
+        }
+        return TRUE;
+    default:
+        if (code == EN_KILLFOCUS)
+            clampEdit(dialog, id);
+        return TRUE;
+    }
+}
+} // namespace
+
+int ShowParameterDialog(int kind)
+{
+    CWnd* main = AfxGetMainWnd();
+    const ParamKind* table = paramDialogKind(kind);
+    if (main == NULL || main->m_hWnd == NULL || table == NULL)
+        return 0;
+    state.kind = kind;
+    state.table = table;
+    INT_PTR result = DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(table->templateId),
+                                     main->m_hWnd, paramProc, 0);
+    return result == IDOK ? 1 : -1;
+}
