@@ -2160,9 +2160,8 @@ j_settingssheet() {
     [ $((sparse * 2)) -lt "$dense" ] || fail "the fill has $sparse stitches with rows 0.80 apart, $dense with 0.20"
 
     # A set saved under a new name is listed when the sheet opens again. The program keeps its sets
-    # in the Setting data folder beside it.
-    local sets=$J_BUILD/Zuvo/Data/Setting
-    rm -f "$sets/Journey.set"
+    # in the Setting data folder (the journey's own).
+    local sets=$J_DIR/program/Data/Setting
     menu "&Options" "S&titch Settings..."
     wait_dialog "Stitch Settings"
     set_dialog_field "Stitch Settings" 1888 Journey
@@ -2182,7 +2181,6 @@ j_settingssheet() {
     shot_dialog "Stitch Settings" settingssheet-sets >/dev/null
     key Escape
     wait_until 5 dialog_gone "Stitch Settings" || fail "Esc did not close the settings sheet"
-    rm -f "$sets/Journey.set"
 }
 
 # --- The runner -----------------------------------------------------------------------------------
