@@ -3,6 +3,7 @@
 #include "engine/records/fileutil.h"
 #include "engine/records/node.h"
 #include "engine/records/path.h"
+#include "library/blobfield.h"
 #include "library/glyph.h"
 
 #include <cmath>
@@ -52,41 +53,29 @@ struct Reader {
     }
 };
 
-template <typename T> T fieldAt(const uint8_t* data, size_t at)
-{
-    T value;
-    std::memcpy(&value, data + at, sizeof value);
-    return value;
-}
-
-template <typename T> void putAt(uint8_t* buffer, size_t at, T value)
-{
-    std::memcpy(buffer + at, &value, sizeof value);
-}
-
 // The cell height, or 0 when it is not finite or not above 0.
 double cellHeight(const uint8_t* data)
 {
-    const double h = fieldAt<double>(data, kAtHeight);
+    const double h = blobField<double>(data, kAtHeight);
     return std::isfinite(h) && h > 0 ? h : 0;
 }
 
 LibraryItem* headerItem(const uint8_t* data, double h)
 {
     uint8_t payload[kFontHeaderPayloadSize] = {};
-    putAt<uint16_t>(payload, 0, kFontHeaderPayloadSize);
-    putAt<uint32_t>(payload, 2, kLibItemFormat);
+    blobPut<uint16_t>(payload, 0, kFontHeaderPayloadSize);
+    blobPut<uint32_t>(payload, 2, kLibItemFormat);
     std::memcpy(payload + 6, data + kAtTag, 2);
     payload[8] = data[2];
     std::memcpy(payload + 9, data + 3, 6);
     std::memcpy(payload + 15, data + 9, 8);
     std::memcpy(payload + 23, data + 17, 20);
-    putAt<double>(payload, kFontHeaderAtWidth, fieldAt<int16_t>(data, kAtCellWidth));
-    putAt<double>(payload, kFontHeaderAtHeight, h);
+    blobPut<double>(payload, kFontHeaderAtWidth, blobField<int16_t>(data, kAtCellWidth));
+    blobPut<double>(payload, kFontHeaderAtHeight, h);
     const size_t metricsAt[4] = {kFontHeaderAtMetricA, kFontHeaderAtMetricB, kFontHeaderAtMetricC,
                                  kFontHeaderAtMetricD};
     for (size_t i = 0; i < 4; ++i)
-        putAt<double>(payload, metricsAt[i], fieldAt<double>(data, kAtMetricA + 8 * i) / h);
+        blobPut<double>(payload, metricsAt[i], blobField<double>(data, kAtMetricA + 8 * i) / h);
     std::memset(payload + kFontHeaderAtFlags, 1, kFontHeaderFlagCount);
     payload[kFontHeaderAtKind] = data[0] == 'F' && data[1] == 'R' ? 1 : 2;
     return libItemNew(LIB_ITEM_FONT_HEADER, kFontHeaderPayloadSize, payload);
@@ -174,7 +163,7 @@ Glyph* fontGlyphFromBytes(const uint8_t* data, size_t size, int code)
     if (!data || size < kFontFileHeader || code == kSpaceCode || code == 0)
         return nullptr;
     const double h = cellHeight(data);
-    const uint32_t offset = fieldAt<uint32_t>(data, kAtGlyphTable + 4 * static_cast<size_t>(code & 0x7F));
+    const uint32_t offset = blobField<uint32_t>(data, kAtGlyphTable + 4 * static_cast<size_t>(code & 0x7F));
     if (h == 0 || offset == 0)
         return nullptr;
     Reader r{data, size, offset, true};
@@ -185,12 +174,12 @@ Glyph* fontGlyphFromBytes(const uint8_t* data, size_t size, int code)
         return nullptr;
     if (strokes < 0)
         strokes = 0;
-    const uint16_t firstType = r.has(2) ? fieldAt<uint16_t>(data, r.at) : 0;
+    const uint16_t firstType = r.has(2) ? blobField<uint16_t>(data, r.at) : 0;
     const int layout = firstType == 20 || firstType == 120 ? 1 : 2;
     Glyph* glyph = glyphNew(static_cast<uint32_t>(layout), static_cast<uint32_t>(code));
     if (!glyph)
         return nullptr;
-    const double metricA = fieldAt<double>(data, kAtMetricA);
+    const double metricA = blobField<double>(data, kAtMetricA);
     const float dy = static_cast<float>((metricA - h) - g);
     for (int i = 0; i < strokes; ++i) {
         GlyphStroke* stroke = readStroke(r, dy, layout);

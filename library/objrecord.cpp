@@ -3,6 +3,7 @@
 #include "engine/records/node.h"
 #include "engine/records/path.h"
 #include "engine/records/transform.h"
+#include "library/blobfield.h"
 #include "library/glyph.h"
 
 #include <cmath>
@@ -12,31 +13,9 @@
 namespace
 {
 
-template <typename T> T fieldAt(const uint8_t* blob, size_t at)
-{
-    T value;
-    std::memcpy(&value, blob + at, sizeof value);
-    return value;
-}
-
-template <typename T> void putAt(uint8_t* buffer, size_t at, T value)
-{
-    std::memcpy(buffer + at, &value, sizeof value);
-}
-
 void freeNodeItem(void* item)
 {
     nodeFree(static_cast<PathNode*>(item));
-}
-
-uint32_t writeNodeElement(void* item, uint8_t* buffer)
-{
-    return nodeToBlob(static_cast<const PathNode*>(item), buffer);
-}
-
-void* readNodeElement(const uint8_t* blob, size_t size)
-{
-    return nodeFromBlob(blob, size);
 }
 
 // The union of the node rectangles; zeros when there is none.
@@ -51,29 +30,11 @@ template <typename Record> void boundsOf(Record* record)
     record->maxY = static_cast<float>(r.bottom);
 }
 
-// Appends a node to the list, making the list when there is none: 0, 1, 2 as objectRecordAddNode.
-int addNode(ItemList** nodes, PathNode* node)
-{
-    if (!node)
-        return 0;
-    if (!*nodes && !(*nodes = listNew(nullptr)))
-        return 1;
-    return listAppend(*nodes, node) ? 0 : 2;
-}
+// Object and area records share their node list and box: the operations on them are one.
 
-void putBox(uint8_t* buffer, size_t at, float minX, float minY, float maxX, float maxY)
+template <typename Record> Record* newRecord()
 {
-    putAt(buffer, at, minX);
-    putAt(buffer, at + 4, minY);
-    putAt(buffer, at + 8, maxX);
-    putAt(buffer, at + 12, maxY);
-}
-
-} // namespace
-
-ObjectRecord* objectRecordNew()
-{
-    auto* record = static_cast<ObjectRecord*>(std::calloc(1, sizeof(ObjectRecord)));
+    auto* record = static_cast<Record*>(std::calloc(1, sizeof(Record)));
     if (record && !(record->nodes = listNew(nullptr))) {
         std::free(record);
         return nullptr;
@@ -81,7 +42,7 @@ ObjectRecord* objectRecordNew()
     return record;
 }
 
-void objectRecordFree(ObjectRecord* record)
+template <typename Record> void freeRecord(Record* record)
 {
     if (!record)
         return;
@@ -89,13 +50,50 @@ void objectRecordFree(ObjectRecord* record)
     std::free(record);
 }
 
-int objectRecordAddNode(ObjectRecord* record, PathNode* node)
+// Appends a node (the list is made when there is none) and recomputes the box: 0, 1, 2 as
+// objectRecordAddNode.
+template <typename Record> int addNode(Record* record, PathNode* node)
 {
     if (!record)
         return 1;
-    const int result = addNode(&record->nodes, node);
-    objectRecordUpdateBounds(record);
+    int result = 0;
+    if (node) {
+        if (!record->nodes && !(record->nodes = listNew(nullptr)))
+            result = 1;
+        else if (!listAppend(record->nodes, node))
+            result = 2;
+    }
+    boundsOf(record);
     return result;
+}
+
+template <typename Record> int nodeCount(const Record* record)
+{
+    return record ? listCount(record->nodes, nullptr) : 0;
+}
+
+template <typename Record> PathNode* nodeAt(const Record* record, int i)
+{
+    if (!record || i < 0)
+        return nullptr;
+    return static_cast<PathNode*>(listNth(record->nodes, nullptr, i));
+}
+
+} // namespace
+
+ObjectRecord* objectRecordNew()
+{
+    return newRecord<ObjectRecord>();
+}
+
+void objectRecordFree(ObjectRecord* record)
+{
+    freeRecord(record);
+}
+
+int objectRecordAddNode(ObjectRecord* record, PathNode* node)
+{
+    return addNode(record, node);
 }
 
 void objectRecordUpdateBounds(ObjectRecord* record)
@@ -122,14 +120,12 @@ int objectRecordGetBounds(ObjectRecord* record, float* minX, float* minY, float*
 
 int objectRecordNodeCount(const ObjectRecord* record)
 {
-    return record ? listCount(record->nodes, nullptr) : 0;
+    return nodeCount(record);
 }
 
 PathNode* objectRecordNodeAt(const ObjectRecord* record, int i)
 {
-    if (!record || i < 0)
-        return nullptr;
-    return static_cast<PathNode*>(listNth(record->nodes, nullptr, i));
+    return nodeAt(record, i);
 }
 
 int objectRecordSetReference(ObjectRecord* record, const float* rect)
@@ -181,38 +177,39 @@ uint32_t objectRecordToBlob(const ObjectRecord* record, uint8_t* buffer)
     if (!record)
         return 0;
     const uint32_t list =
-        blobWriteList(record->nodes, buffer ? buffer + kObjectBlobHeader : nullptr, writeNodeElement);
+        blobWriteList(record->nodes, buffer ? buffer + kObjectBlobHeader : nullptr, blobWriteNodeElement);
     if (buffer) {
-        putAt<uint32_t>(buffer, 0, kBlobVersion);
-        putAt<uint32_t>(buffer, 4, record->reserved);
-        putBox(buffer, 8, record->refLeft, record->refTop, record->refRight, record->refBottom);
-        putAt<uint32_t>(buffer, 24, record->hasReference);
-        putBox(buffer, 28, record->minX, record->minY, record->maxX, record->maxY);
+        blobPut<uint32_t>(buffer, 0, kBlobVersion);
+        blobPut<uint32_t>(buffer, 4, record->reserved);
+        blobPutBox(buffer, 8, record->refLeft, record->refTop, record->refRight, record->refBottom);
+        blobPut<uint32_t>(buffer, 24, record->hasReference);
+        blobPutBox(buffer, 28, record->minX, record->minY, record->maxX, record->maxY);
     }
     return kObjectBlobHeader + list;
 }
 
 ObjectRecord* objectRecordFromBlob(const uint8_t* blob, size_t size)
 {
-    if (!blob || size < kObjectBlobHeader || fieldAt<uint32_t>(blob, 0) != kBlobVersion)
+    if (!blob || size < kObjectBlobHeader || blobField<uint32_t>(blob, 0) != kBlobVersion)
         return nullptr;
     float reference[4];
     for (int i = 0; i < 4; ++i) {
-        reference[i] = fieldAt<float>(blob, 8 + 4 * static_cast<size_t>(i));
+        reference[i] = blobField<float>(blob, 8 + 4 * static_cast<size_t>(i));
         if (!std::isfinite(reference[i]))
             return nullptr;
     }
     ObjectRecord* record = objectRecordNew();
     if (!record)
         return nullptr;
-    record->reserved = fieldAt<uint32_t>(blob, 4);
+    record->reserved = blobField<uint32_t>(blob, 4);
     record->refLeft = reference[0];
     record->refTop = reference[1];
     record->refRight = reference[2];
     record->refBottom = reference[3];
-    record->hasReference = fieldAt<uint32_t>(blob, 24) ? 1 : 0;
+    record->hasReference = blobField<uint32_t>(blob, 24) ? 1 : 0;
     // The list blob follows; a blob that ends with the header holds no nodes.
-    if (ItemList* read = blobReadList(blob + kObjectBlobHeader, size - kObjectBlobHeader, readNodeElement)) {
+    if (ItemList* read =
+            blobReadList(blob + kObjectBlobHeader, size - kObjectBlobHeader, blobReadNodeElement)) {
         void* n;
         while ((n = listFirst(read, nullptr)) != nullptr) {
             listRemoveCurrent(read);
@@ -282,29 +279,17 @@ uint32_t objectItemSize(const LibraryItem* item)
 
 AreaRecord* areaRecordNew()
 {
-    auto* record = static_cast<AreaRecord*>(std::calloc(1, sizeof(AreaRecord)));
-    if (record && !(record->nodes = listNew(nullptr))) {
-        std::free(record);
-        return nullptr;
-    }
-    return record;
+    return newRecord<AreaRecord>();
 }
 
 void areaRecordFree(AreaRecord* record)
 {
-    if (!record)
-        return;
-    listDestroy(record->nodes, freeNodeItem);
-    std::free(record);
+    freeRecord(record);
 }
 
 int areaRecordAddNode(AreaRecord* record, PathNode* node)
 {
-    if (!record)
-        return 1;
-    const int result = addNode(&record->nodes, node);
-    areaRecordUpdateBounds(record);
-    return result;
+    return addNode(record, node);
 }
 
 void areaRecordUpdateBounds(AreaRecord* record)
@@ -315,14 +300,12 @@ void areaRecordUpdateBounds(AreaRecord* record)
 
 int areaRecordNodeCount(const AreaRecord* record)
 {
-    return record ? listCount(record->nodes, nullptr) : 0;
+    return nodeCount(record);
 }
 
 PathNode* areaRecordNodeAt(const AreaRecord* record, int i)
 {
-    if (!record || i < 0)
-        return nullptr;
-    return static_cast<PathNode*>(listNth(record->nodes, nullptr, i));
+    return nodeAt(record, i);
 }
 
 uint32_t areaRecordToBlob(const AreaRecord* record, uint8_t* buffer)
@@ -330,11 +313,11 @@ uint32_t areaRecordToBlob(const AreaRecord* record, uint8_t* buffer)
     if (!record)
         return 0;
     const uint32_t list =
-        blobWriteList(record->nodes, buffer ? buffer + kAreaBlobHeader : nullptr, writeNodeElement);
+        blobWriteList(record->nodes, buffer ? buffer + kAreaBlobHeader : nullptr, blobWriteNodeElement);
     if (buffer) {
-        putAt<uint32_t>(buffer, 0, kBlobVersion);
-        putAt<uint32_t>(buffer, 4, record->reserved);
-        putBox(buffer, 8, record->minX, record->minY, record->maxX, record->maxY);
+        blobPut<uint32_t>(buffer, 0, kBlobVersion);
+        blobPut<uint32_t>(buffer, 4, record->reserved);
+        blobPutBox(buffer, 8, record->minX, record->minY, record->maxX, record->maxY);
     }
     return kAreaBlobHeader + list;
 }
