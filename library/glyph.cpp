@@ -3,6 +3,7 @@
 #include "engine/records/compactpath.h"
 #include "engine/records/node.h"
 #include "engine/records/path.h"
+#include "library/blobfield.h"
 
 #include <cfloat>
 #include <cmath>
@@ -11,20 +12,6 @@
 
 namespace
 {
-
-// ---- Little-endian fields at byte offsets, read and written by value ----
-
-template <typename T> T fieldAt(const uint8_t* blob, size_t at)
-{
-    T value;
-    std::memcpy(&value, blob + at, sizeof value);
-    return value;
-}
-
-template <typename T> void putAt(uint8_t* buffer, size_t at, T value)
-{
-    std::memcpy(buffer + at, &value, sizeof value);
-}
 
 void putPoint(uint8_t* buffer, size_t at, const PathPoint& point)
 {
@@ -44,7 +31,7 @@ int coordinateUsable(float v)
 // 0 when the stored point is not finite or out of range.
 int readPoint(const uint8_t* blob, size_t at, PathPoint* point)
 {
-    const CompactPoint packed = fieldAt<CompactPoint>(blob, at);
+    const CompactPoint packed = blobField<CompactPoint>(blob, at);
     if (!coordinateUsable(packed.x) || !coordinateUsable(packed.y))
         return 0;
     *point = PathPoint{packed.x, packed.y, packed.kind, 0};
@@ -55,19 +42,11 @@ int readPoint(const uint8_t* blob, size_t at, PathPoint* point)
 int readBox(const uint8_t* blob, size_t at, float* box)
 {
     for (int i = 0; i < 4; ++i) {
-        box[i] = fieldAt<float>(blob, at + 4 * i);
+        box[i] = blobField<float>(blob, at + 4 * i);
         if (!std::isfinite(box[i]))
             return 0;
     }
     return 1;
-}
-
-void putBox(uint8_t* buffer, size_t at, float minX, float minY, float maxX, float maxY)
-{
-    putAt(buffer, at, minX);
-    putAt(buffer, at + 4, minY);
-    putAt(buffer, at + 8, maxX);
-    putAt(buffer, at + 12, maxY);
 }
 
 void freeNodeItem(void* item)
@@ -94,16 +73,6 @@ int appendTo(ItemList** list, void* item)
     return listAppend(*list, item) ? 0 : 2;
 }
 
-uint32_t writeNodeElement(void* item, uint8_t* buffer)
-{
-    return nodeToBlob(static_cast<const PathNode*>(item), buffer);
-}
-
-void* readNodeElement(const uint8_t* blob, size_t size)
-{
-    return nodeFromBlob(blob, size);
-}
-
 // The stroke blob: header, end points, then the first list's nodes and the second list's live
 // guide paths as one node list.
 uint32_t writeStrokeElement(void* item, uint8_t* buffer)
@@ -117,13 +86,13 @@ uint32_t writeStrokeElement(void* item, uint8_t* buffer)
     for (void* n = listFirst(stroke->guides, isLiveGuide); n; n = listNext(stroke->guides, isLiveGuide))
         listAppend(nodes, n);
     const uint32_t listSize =
-        blobWriteList(nodes, buffer ? buffer + kBlobStrokeHeader : nullptr, writeNodeElement);
+        blobWriteList(nodes, buffer ? buffer + kBlobStrokeHeader : nullptr, blobWriteNodeElement);
     listDestroy(nodes, nullptr);
     if (buffer) {
-        putAt<uint32_t>(buffer, 0, kBlobVersion);
-        putAt<uint32_t>(buffer, 4, stroke->type);
-        putAt<uint32_t>(buffer, 8, stroke->reserved);
-        putBox(buffer, 12, stroke->minX, stroke->minY, stroke->maxX, stroke->maxY);
+        blobPut<uint32_t>(buffer, 0, kBlobVersion);
+        blobPut<uint32_t>(buffer, 4, stroke->type);
+        blobPut<uint32_t>(buffer, 8, stroke->reserved);
+        blobPutBox(buffer, 12, stroke->minX, stroke->minY, stroke->maxX, stroke->maxY);
         putPoint(buffer, 28, stroke->start);
         putPoint(buffer, 37, stroke->end);
     }
@@ -134,19 +103,19 @@ uint32_t writeStrokeElement(void* item, uint8_t* buffer)
 // first. Null for another version, a non-finite box or end point, or no memory.
 void* readStrokeElement(const uint8_t* blob, size_t size)
 {
-    if (size < kBlobStrokeHeader || fieldAt<uint32_t>(blob, 0) != kBlobVersion)
+    if (size < kBlobStrokeHeader || blobField<uint32_t>(blob, 0) != kBlobVersion)
         return nullptr;
     float box[4];
     PathPoint start, end;
     if (!readBox(blob, 12, box) || !readPoint(blob, 28, &start) || !readPoint(blob, 37, &end))
         return nullptr;
-    GlyphStroke* stroke = glyphStrokeNew(fieldAt<uint32_t>(blob, 4));
+    GlyphStroke* stroke = glyphStrokeNew(blobField<uint32_t>(blob, 4));
     if (!stroke)
         return nullptr;
-    stroke->reserved = fieldAt<uint32_t>(blob, 8);
+    stroke->reserved = blobField<uint32_t>(blob, 8);
     stroke->start = start;
     stroke->end = end;
-    ItemList* nodes = blobReadList(blob + kBlobStrokeHeader, size - kBlobStrokeHeader, readNodeElement);
+    ItemList* nodes = blobReadList(blob + kBlobStrokeHeader, size - kBlobStrokeHeader, blobReadNodeElement);
     int failed = 0;
     void* n;
     while (!failed && (n = listFirst(nodes, nullptr)) != nullptr) {
@@ -173,12 +142,12 @@ Glyph* glyphFromBlobV10(const uint8_t* blob, size_t size)
     float box[4];
     if (size < kBlobGlyphHeader || !readBox(blob, 24, box))
         return nullptr;
-    Glyph* glyph = glyphNew(fieldAt<uint32_t>(blob, 4), fieldAt<uint32_t>(blob, 12));
+    Glyph* glyph = glyphNew(blobField<uint32_t>(blob, 4), blobField<uint32_t>(blob, 12));
     if (!glyph)
         return nullptr;
-    glyph->reserved = fieldAt<uint32_t>(blob, 8);
-    glyph->extra[0] = fieldAt<uint32_t>(blob, 16);
-    glyph->extra[1] = fieldAt<uint32_t>(blob, 20);
+    glyph->reserved = blobField<uint32_t>(blob, 8);
+    glyph->extra[0] = blobField<uint32_t>(blob, 16);
+    glyph->extra[1] = blobField<uint32_t>(blob, 20);
     ItemList* strokes = blobReadList(blob + kBlobGlyphHeader, size - kBlobGlyphHeader, readStrokeElement);
     void* s;
     while ((s = listFirst(strokes, nullptr)) != nullptr) {
@@ -199,16 +168,16 @@ Glyph* glyphFromBlobV0(const uint8_t* blob, size_t size, uint32_t code)
 {
     if (size < kBlobGlyphV0Header)
         return nullptr;
-    const uint32_t layout = fieldAt<uint32_t>(blob, 22);
+    const uint32_t layout = blobField<uint32_t>(blob, 22);
     Glyph* glyph = glyphNew(layout == 20 || layout == 120 ? 1 : 2, code);
     if (!glyph)
         return nullptr;
-    glyph->extra[0] = fieldAt<uint32_t>(blob, 6);
-    glyph->extra[1] = fieldAt<uint32_t>(blob, 10);
-    glyph->minX = fieldAt<int16_t>(blob, 14);
-    glyph->minY = fieldAt<int16_t>(blob, 16);
-    glyph->maxX = fieldAt<int16_t>(blob, 18);
-    glyph->maxY = fieldAt<int16_t>(blob, 20);
+    glyph->extra[0] = blobField<uint32_t>(blob, 6);
+    glyph->extra[1] = blobField<uint32_t>(blob, 10);
+    glyph->minX = blobField<int16_t>(blob, 14);
+    glyph->minY = blobField<int16_t>(blob, 16);
+    glyph->maxX = blobField<int16_t>(blob, 18);
+    glyph->maxY = blobField<int16_t>(blob, 20);
     return glyph;
 }
 
@@ -321,13 +290,13 @@ uint32_t glyphToBlob(const Glyph* glyph, uint8_t* buffer)
     const uint32_t listSize =
         blobWriteList(glyph->strokes, buffer ? buffer + kBlobGlyphHeader : nullptr, writeStrokeElement);
     if (buffer) {
-        putAt<uint32_t>(buffer, 0, kBlobVersion);
-        putAt<uint32_t>(buffer, 4, glyph->type);
-        putAt<uint32_t>(buffer, 8, glyph->reserved);
-        putAt<uint32_t>(buffer, 12, glyph->code);
-        putAt<uint32_t>(buffer, 16, glyph->extra[0]);
-        putAt<uint32_t>(buffer, 20, glyph->extra[1]);
-        putBox(buffer, 24, glyph->minX, glyph->minY, glyph->maxX, glyph->maxY);
+        blobPut<uint32_t>(buffer, 0, kBlobVersion);
+        blobPut<uint32_t>(buffer, 4, glyph->type);
+        blobPut<uint32_t>(buffer, 8, glyph->reserved);
+        blobPut<uint32_t>(buffer, 12, glyph->code);
+        blobPut<uint32_t>(buffer, 16, glyph->extra[0]);
+        blobPut<uint32_t>(buffer, 20, glyph->extra[1]);
+        blobPutBox(buffer, 24, glyph->minX, glyph->minY, glyph->maxX, glyph->maxY);
     }
     return kBlobGlyphHeader + listSize;
 }
@@ -336,7 +305,7 @@ Glyph* glyphFromBlob(const uint8_t* blob, size_t size, uint32_t code)
 {
     if (!blob || size < 4)
         return nullptr;
-    switch (fieldAt<uint32_t>(blob, 0)) {
+    switch (blobField<uint32_t>(blob, 0)) {
     case 0:
         return glyphFromBlobV0(blob, size, code);
     case kBlobVersion:
@@ -485,12 +454,12 @@ uint32_t blobWriteList(ItemList* list, uint8_t* buffer, BlobElementWriter writeE
             continue;
         at = record + 4 + size;
         if (buffer)
-            putAt<uint32_t>(buffer, record, at);
+            blobPut<uint32_t>(buffer, record, at);
         ++count;
     }
     if (buffer) {
-        putAt<uint32_t>(buffer, 0, kBlobVersion);
-        putAt<uint32_t>(buffer, 4, count);
+        blobPut<uint32_t>(buffer, 0, kBlobVersion);
+        blobPut<uint32_t>(buffer, 4, count);
     }
     return at;
 }
@@ -502,11 +471,11 @@ ItemList* blobReadList(const uint8_t* blob, size_t size, BlobElementReader readE
     ItemList* list = listNew(nullptr);
     if (!list)
         return nullptr;
-    const uint32_t count = fieldAt<uint32_t>(blob, 4);
+    const uint32_t count = blobField<uint32_t>(blob, 4);
     size_t at = kBlobListHeader;
     // Each record advances by at least 5 bytes, so a huge count ends with the bytes.
     for (uint32_t i = 0; i < count && size - at >= 4; ++i) {
-        const size_t end = fieldAt<uint32_t>(blob, at);
+        const size_t end = blobField<uint32_t>(blob, at);
         if (end <= at + 4 || end > size)
             break;
         void* element = readElement(blob + at + 4, end - at - 4);
@@ -524,28 +493,28 @@ uint32_t nodeToBlob(const PathNode* node, uint8_t* buffer)
     const Path* path = node->path;
     const int32_t count = path->points && path->count > 0 ? path->count : 0;
     if (buffer) {
-        putAt<uint32_t>(buffer, 0, kBlobVersion);
-        putAt<int16_t>(buffer, 4, node->state);
-        putAt<int32_t>(buffer, 6, node->rect.left);
-        putAt<int32_t>(buffer, 10, node->rect.top);
-        putAt<int32_t>(buffer, 14, node->rect.right);
-        putAt<int32_t>(buffer, 18, node->rect.bottom);
-        putAt<int32_t>(buffer, 22, path->type);
-        putAt<int16_t>(buffer, 26, path->attribute);
-        putAt<int32_t>(buffer, 28, path->shapeParam);
-        putAt<int32_t>(buffer, 32, count);
+        blobPut<uint32_t>(buffer, 0, kBlobVersion);
+        blobPut<int16_t>(buffer, 4, node->state);
+        blobPut<int32_t>(buffer, 6, node->rect.left);
+        blobPut<int32_t>(buffer, 10, node->rect.top);
+        blobPut<int32_t>(buffer, 14, node->rect.right);
+        blobPut<int32_t>(buffer, 18, node->rect.bottom);
+        blobPut<int32_t>(buffer, 22, path->type);
+        blobPut<int16_t>(buffer, 26, path->attribute);
+        blobPut<int32_t>(buffer, 28, path->shapeParam);
+        blobPut<int32_t>(buffer, 32, count);
         for (int32_t i = 0; i < count; ++i)
             putPoint(buffer, kBlobNodeHeader + 9 * static_cast<size_t>(i), path->points[i]);
-        putAt<int16_t>(buffer, kBlobNodeHeader + 9 * static_cast<size_t>(count), path->shapeParam2);
+        blobPut<int16_t>(buffer, kBlobNodeHeader + 9 * static_cast<size_t>(count), path->shapeParam2);
     }
     return kBlobNodeFixed + 9 * static_cast<uint32_t>(count);
 }
 
 PathNode* nodeFromBlob(const uint8_t* blob, size_t size)
 {
-    if (!blob || size < kBlobNodeFixed || fieldAt<uint32_t>(blob, 0) != kBlobVersion)
+    if (!blob || size < kBlobNodeFixed || blobField<uint32_t>(blob, 0) != kBlobVersion)
         return nullptr;
-    const int32_t count = fieldAt<int32_t>(blob, 32);
+    const int32_t count = blobField<int32_t>(blob, 32);
     if (count <= 0 || static_cast<uint64_t>(count) > (size - kBlobNodeFixed) / 9)
         return nullptr;
     auto* points = static_cast<CompactPoint*>(std::malloc(sizeof(CompactPoint) * static_cast<size_t>(count)));
@@ -557,12 +526,23 @@ PathNode* nodeFromBlob(const uint8_t* blob, size_t size)
     for (int32_t i = 0; i < count && finite; ++i)
         finite = coordinateUsable(points[i].x) && coordinateUsable(points[i].y);
     if (finite)
-        node = nodeFromCompactPoints(points, count, fieldAt<int32_t>(blob, 22), fieldAt<int16_t>(blob, 26));
+        node =
+            nodeFromCompactPoints(points, count, blobField<int32_t>(blob, 22), blobField<int16_t>(blob, 26));
     std::free(points);
     if (!node)
         return nullptr;
-    node->state = fieldAt<int16_t>(blob, 4);
-    node->path->shapeParam = fieldAt<int32_t>(blob, 28);
-    node->path->shapeParam2 = fieldAt<int16_t>(blob, kBlobNodeHeader + 9 * static_cast<size_t>(count));
+    node->state = blobField<int16_t>(blob, 4);
+    node->path->shapeParam = blobField<int32_t>(blob, 28);
+    node->path->shapeParam2 = blobField<int16_t>(blob, kBlobNodeHeader + 9 * static_cast<size_t>(count));
     return node;
+}
+
+uint32_t blobWriteNodeElement(void* item, uint8_t* buffer)
+{
+    return nodeToBlob(static_cast<const PathNode*>(item), buffer);
+}
+
+void* blobReadNodeElement(const uint8_t* blob, size_t size)
+{
+    return nodeFromBlob(blob, size);
 }

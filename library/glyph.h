@@ -128,3 +128,6 @@ uint32_t nodeToBlob(const PathNode* node, uint8_t* buffer);
 // A new node from `size` bytes of node blob, its rectangle from its points; null for another
 // version, a point run past the end, a point not finite or beyond +-1e7, or no memory.
 PathNode* nodeFromBlob(const uint8_t* blob, size_t size);
+// The node blob as a list element (BlobElementWriter and BlobElementReader).
+uint32_t blobWriteNodeElement(void* item, uint8_t* buffer);
+void* blobReadNodeElement(const uint8_t* blob, size_t size);

@@ -4,8 +4,14 @@
 #include "engine/records/itemlist.h"
 #include "engine/records/path.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -346,4 +352,128 @@ LibBlock* libEntryToBlock(const uint8_t* entry, size_t size)
         return nullptr;
     }
     return block;
+}
+
+uint8_t* libEntryFromPathList(const LibBlock* block)
+{
+    return block && block->kind == LIB_BLOCK_COLOUR_PATHS ? libEntryFromBlock(block) : nullptr;
+}
+
+uint8_t* libEntryFromPattern(const LibBlock* block)
+{
+    if (!block || (block->kind != LIB_BLOCK_PATTERNS && block->kind != LIB_BLOCK_PATH))
+        return nullptr;
+    return libEntryFromBlock(block);
+}
+
+// ---- Descriptions ----
+
+namespace
+{
+
+enum {
+    kStringMotif = 61914,
+    kStringNoMotif = 61915,
+    kStringPattern = 61916,
+    kStringPitch = 61917,
+    kStringPath = 61918,
+    kStringOther = 61919,
+    kStringMax = 256,      // texts of at most 255 characters
+    kStringPitchMax = 128, // the pitch's name: at most 127
+};
+
+LibStringSource stringSource = nullptr;
+
+std::string loadString(int id, int capacity = kStringMax)
+{
+    char text[kStringMax] = {};
+    if (stringSource)
+        stringSource(id, text, capacity);
+    text[capacity - 1] = 0;
+    return text;
+}
+
+// Millimetres from engine units, rounded half up and held inside the int range (0 for a value
+// that is not a number).
+int roundedMillimetres(double engineUnits)
+{
+    const double v = std::floor(engineUnits / 10.0 + 0.5);
+    if (!(v == v))
+        return 0;
+    if (v >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+int finish(const std::string& line, char* text, int size)
+{
+    if (text && size > 0) {
+        const size_t n = std::min(line.size(), static_cast<size_t>(size - 1));
+        std::memcpy(text, line.data(), n);
+        text[n] = 0;
+    }
+    return 1;
+}
+
+std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatted(const char* format, ...)
+{
+    char buffer[160];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+} // namespace
+
+void libSetStringSource(LibStringSource source)
+{
+    stringSource = source;
+}
+
+int libMotifDescribe(const uint8_t* entry, size_t available, char* text, int size)
+{
+    LibBlock* block = libEntryToBlock(entry, available);
+    if (!block)
+        return 0;
+    float width = 0, height = 0;
+    int points = 0, colours = 0;
+    std::string line;
+    if (block->kind == LIB_BLOCK_COLOUR_PATHS &&
+        libBlockColourInfo(block, &width, &height, &points, &colours))
+        line = loadString(kStringMotif) + formatted(" [%d,%d] [%d] [%d]", roundedMillimetres(width),
+                                                    roundedMillimetres(height), points, colours);
+    else
+        line = loadString(kStringNoMotif);
+    libBlockFree(block);
+    return finish(line, text, size);
+}
+
+int libPatternDescribe(const uint8_t* entry, size_t available, char* text, int size)
+{
+    LibBlock* block = libEntryToBlock(entry, available);
+    if (!block)
+        return 0;
+    float spacing = 0, pitch = 0, width = 0, height = 0;
+    int16_t rows = 0;
+    std::string line;
+    if (libBlockPatternInfo(block, &spacing, &rows, &pitch)) {
+        const double pitchMm = pitch / 10.0;
+        line = loadString(kStringPattern) +
+               formatted(" %d, %d [", roundedMillimetres(spacing),
+                         roundedMillimetres(rows * static_cast<double>(pitch))) +
+               loadString(kStringPitch, kStringPitchMax) +
+               formatted("=%4.2f]", std::isfinite(pitchMm) ? pitchMm : 0.0);
+    } else if (libBlockPathSize(block, &width, &height)) {
+        line = loadString(kStringPath) +
+               formatted(" %d, %d", roundedMillimetres(width), roundedMillimetres(height));
+    } else {
+        line = loadString(kStringOther);
+    }
+    libBlockFree(block);
+    return finish(line, text, size);
 }

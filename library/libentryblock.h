@@ -49,9 +49,32 @@ uint32_t libEntrySize(const uint8_t* entry);
 // kinds, an empty block, a pattern whose rows are inconsistent, or when memory is short.
 uint8_t* libEntryFromBlock(const LibBlock* block);
 
+// The same for kind 3003 blocks only (motif libraries).
+uint8_t* libEntryFromPathList(const LibBlock* block);
+// The same for kinds 3001 and 3002 only (pattern libraries).
+uint8_t* libEntryFromPattern(const LibBlock* block);
+
 // A new block from the entry, which holds `size` readable bytes: kind 3003 for type 1, 3002 for
 // type 3, 3001 for type 2. Null for a null entry, another type, or a total length, count, table
 // offset or table that does not lie inside the entry and the bytes. A pattern or path that cannot
 // be made for want of memory ends the reading: the block keeps what was read before (a pattern
 // block is then empty).
 LibBlock* libEntryToBlock(const uint8_t* entry, size_t size);
+
+// ---- Descriptions ----
+
+// Where the descriptions take their texts: the source writes the text of string `id` (61914-61919)
+// into `text`, at most `capacity` - 1 characters and a terminating zero. The program sets one
+// that loads the strings of its resource library; without a source the texts are empty.
+typedef void (*LibStringSource)(int id, char* text, int capacity);
+void libSetStringSource(LibStringSource source);
+
+// One-line description of a motif entry (`available` readable bytes) into `text` (at most size - 1
+// characters and a zero): string 61914 and " [width,height] [points] [colours]", width and height
+// in millimetres rounded half up; string 61915 for an entry that holds no valid path list. 1, or 0
+// when the entry does not read as a block.
+int libMotifDescribe(const uint8_t* entry, size_t available, char* text, int size);
+// The same for a pattern entry: string 61916 and " spacing, rows x pitch [", string 61917 and
+// "=pitch]" (millimetres) for a pattern; string 61918 and " width, height" for a single path;
+// string 61919 for anything else.
+int libPatternDescribe(const uint8_t* entry, size_t available, char* text, int size);

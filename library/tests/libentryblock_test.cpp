@@ -226,3 +226,110 @@ TEST(LibEntry, CountsAndOffsetsOutsideTheEntryGiveNoBlock)
         EXPECT_FALSE(BlockPtr(libEntryToBlock(exact.data(), exact.size()))) << c.name;
     }
 }
+
+// ---- Entries by library kind and descriptions ----
+
+namespace
+{
+
+// String texts as "<id>", so that a description shows which strings it took.
+void numberedStrings(int id, char* text, int capacity)
+{
+    std::snprintf(text, static_cast<size_t>(capacity), "<%d>", id);
+}
+
+BlockPtr blockOf(int32_t kind)
+{
+    BlockPtr b(libBlockNew());
+    b->kind = kind;
+    return b;
+}
+
+// The block keeps a copy of each item added; the item itself is freed here.
+void addPath(LibBlock* block, Path* path)
+{
+    libBlockAdd(block, block->kind, path);
+    pathFree(path);
+}
+
+void addPattern(LibBlock* block, BlockPattern* pattern)
+{
+    libBlockAdd(block, LIB_BLOCK_PATTERNS, pattern);
+    blockPatternFree(pattern);
+}
+
+// A path of the given points (x, y pairs) and attribute.
+Path* pathOf(std::vector<float> xy, int16_t attribute, int32_t type = 1004)
+{
+    const int n = static_cast<int>(xy.size() / 2);
+    Path* path = pathNewWithCount(n, type, attribute);
+    for (int i = 0; i < n; ++i)
+        path->points[i] = PathPoint{xy[2 * i], xy[2 * i + 1], 0, 0};
+    return path;
+}
+
+std::string describe(int (*fn)(const uint8_t*, size_t, char*, int), const uint8_t* entry, int size = 80)
+{
+    char text[100];
+    std::memset(text, 'x', sizeof text);
+    if (!fn(entry, libEntrySize(entry), text, size))
+        return "(none)";
+    return text;
+}
+
+} // namespace
+
+TEST(LibEntryKinds, PathListAndPatternEntriesTakeTheirKindsOnly)
+{
+    BlockPtr motif = blockOf(LIB_BLOCK_COLOUR_PATHS);
+    addPath(motif.get(), pathOf({0, 0, 1, 1}, 1));
+    BlockPtr single = blockOf(LIB_BLOCK_PATH);
+    addPath(single.get(), pathOf({0, 0, 1, 1}, 1));
+    BlockPtr pattern = blockOf(LIB_BLOCK_PATTERNS);
+    addPattern(pattern.get(), makePattern({2, 3}, 20, 25));
+
+    EntryPtr e(libEntryFromPathList(motif.get()));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e.get()[kLibEntryAtType], LIB_ENTRY_PATHS);
+    EXPECT_EQ(libEntryFromPathList(single.get()), nullptr);
+    EXPECT_EQ(libEntryFromPathList(pattern.get()), nullptr);
+    EXPECT_EQ(libEntryFromPattern(motif.get()), nullptr);
+    EntryPtr p(libEntryFromPattern(pattern.get()));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p.get()[kLibEntryAtType], LIB_ENTRY_PATTERN);
+    EntryPtr s(libEntryFromPattern(single.get()));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s.get()[kLibEntryAtType], LIB_ENTRY_PATH);
+    EXPECT_EQ(libEntryFromPattern(nullptr), nullptr);
+}
+
+TEST(LibEntryKinds, Descriptions)
+{
+    libSetStringSource(numberedStrings);
+    // Two colours, 125 x 40 engine units: 12.5 mm shows as 13.
+    BlockPtr motif = blockOf(LIB_BLOCK_COLOUR_PATHS);
+    addPath(motif.get(), pathOf({0, 0, 125, 40, 60, 20}, 1));
+    addPath(motif.get(), pathOf({10, 10, 20, 20}, 0x102));
+    EntryPtr m(libEntryFromBlock(motif.get()));
+    EXPECT_EQ(describe(libMotifDescribe, m.get()), "<61914> [13,4] [5] [2]");
+
+    BlockPtr pattern = blockOf(LIB_BLOCK_PATTERNS);
+    addPattern(pattern.get(), makePattern({2, 3}, 45, 25));
+    EntryPtr p(libEntryFromBlock(pattern.get()));
+    EXPECT_EQ(describe(libPatternDescribe, p.get()), "<61916> 5, 5 [<61917>=2.50]");
+    EXPECT_EQ(describe(libMotifDescribe, p.get()), "<61915>");
+
+    BlockPtr single = blockOf(LIB_BLOCK_PATH);
+    addPath(single.get(), pathOf({0, 0, 34, 15}, 1));
+    EntryPtr s(libEntryFromBlock(single.get()));
+    EXPECT_EQ(describe(libPatternDescribe, s.get()), "<61918> 3, 2");
+    EXPECT_EQ(describe(libPatternDescribe, m.get()), "<61919>");
+
+    // The text is cut to the size given; an entry that does not read describes nothing.
+    EXPECT_EQ(describe(libMotifDescribe, m.get(), 8), "<61914>");
+    EntryPtr bad(libEntryNew(0, 4, nullptr, nullptr));
+    EXPECT_EQ(describe(libMotifDescribe, bad.get()), "(none)");
+    EXPECT_EQ(describe(libPatternDescribe, nullptr), "(none)");
+    libSetStringSource(nullptr);
+    EXPECT_EQ(describe(libMotifDescribe, m.get()), " [13,4] [5] [2]");
+}

@@ -221,6 +221,18 @@ TEST_F(LibReaderFile, OpenSeeksAndLoadFindsAtAnyBase)
         libReaderClose(r);
     }
     EXPECT_EQ(libReaderOpen(host(dir, "lib.bin").c_str(), 1u << 20), nullptr);
+
+    // An entry whose data passes the file's end is not handed out; a directory cut by the end
+    // opens nothing.
+    slotOf(image, 1)->dataLength = 1000;
+    writeFile(host(dir, "bad.bin"), image);
+    LibReader* bad = libReaderOpen(host(dir, "bad.bin").c_str(), 0);
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(libReaderSeek(bad, "second"), nullptr);
+    EXPECT_NE(libReaderSeek(bad, "first.scr"), nullptr);
+    libReaderClose(bad);
+    writeFile(host(dir, "cut.bin"), std::vector<uint8_t>(image.begin(), image.begin() + 128 + 40));
+    EXPECT_EQ(libReaderOpen(host(dir, "cut.bin").c_str(), 0), nullptr);
     EXPECT_EQ(libReaderOpen(host(dir, "missing").c_str(), 0), nullptr);
 }
 
