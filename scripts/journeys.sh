@@ -2286,6 +2286,7 @@ reset_program_state() {
     local dir=$1 data=$1/program/Data row
     # A path as a registry file writes it: a Windows path with its backslashes doubled.
     reg_path() { printf 'Z:%s' "$1" | sed 's#/#\\\\#g'; }
+    mkdir -p "$data"
     {
         printf 'REGEDIT4\n\n[-HKEY_LOCAL_MACHINE\\Software\\Zaravaz]\n\n[-HKEY_CURRENT_USER\\Software\\Zaravaz]\n\n'
         printf '[HKEY_LOCAL_MACHINE\\Software\\Zaravaz\\Dravok8]\n"path"="%s"\n\n' "$(reg_path "$dir/program/")"
