@@ -8,6 +8,7 @@
 #include "platform/mfc/toolbarctrl.h"
 
 class CSelColorView;
+class CTBarColor;
 
 // The dialog's view buttons (small icons, list, report, report with whole-row selection).
 constexpr UINT kColorCardViewSmallIcons = 750;
@@ -41,6 +42,8 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override;
+    // The colour bar that takes the marked colour: the main frame's.
+    virtual CTBarColor* colorBar();
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     afx_msg void OnViewButton(UINT nID);

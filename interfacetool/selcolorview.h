@@ -6,6 +6,8 @@
 
 #include "interfacetool/listviewex.h"
 
+#include <vector>
+
 // The list's report of its selected row: wParam the row's colour, lParam the row (-1 none).
 constexpr UINT kMsgColorCardSelection = 1124;
 // The list's window id inside its frame.
@@ -72,6 +74,6 @@ private:
     CImageList m_stateImages;
     HICON m_hMarkIcon;
     HICON m_hSecondIcon;
-    CPtrArray m_swatchBitmaps; // CBitmap*, one per colour
+    std::vector<CBitmap*> m_swatchBitmaps; // one per colour
     BYTE m_bModified;
 };
