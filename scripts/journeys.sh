@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints colorbar tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -85,6 +85,8 @@ declare -A J_ABOUT=(
     [manualtype]="a zig-zag column punched with the manual stitch tool, clicked with the manual stitch type variant of tool box A's stitch-editing button, and Enter: the saved design holds a fill or radial object in its place"
     [onetouch]="One-Touch Punch on a design with a picture docks the One Touch window; a second press keeps that one window"
     [needlepoints]="Delete Needle Points on tool box C with a fill and a small outline inside it selected: the saved fill, one object still, has fewer needle points, one Undo brings them back; Insert Needle Points with an outline that crosses nothing says so, with a line across the fill it adds points"
+    # The colour bar.
+    [colorbar]="the colour bar's right click opens its menu, whose Edit Color Texts names a thread colour; a double click on a swatch opens the colour dialog, whose colour the saved design takes; a colour pad loaded from the menu recolours the design"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
 
@@ -1458,6 +1460,81 @@ j_opendlg() {
     wait_until 5 dialog_gone "Open Design" || fail "the open dialog did not close"
     wait_until 10 design_title_starts "tulip" || fail "the design did not open (\"$(design_title)\")"
     [ -f "$saved" ] || fail "the saved design is gone"
+}
+
+# --- The colour bar -------------------------------------------------------------------------------
+
+# The centre of a colour-bar swatch button (command 17521 + position in the strip): sets SX SY.
+swatch_at() {
+    local state
+    read -r SX SY state _ < <(J_PROBE button "$1") || fail "no visible swatch button $1"
+}
+
+# The line "color N R G B "NAME"" of a saved design.
+saved_color() { "$J_BUILD/Zuvo/dudtool.exe" info "$1" | grep "^color $2 "; }
+
+j_colorbar() {
+    start_program
+    new_design
+    local saved=$J_DIR/colours.dud pad=$J_DIR/spring.clr line
+    # The bar and its enlarged current swatch (slot 1, pressed).
+    swatch_at 17521
+    convert "$(shot colorbar-screen)" -crop "360x40+$((SX - 90))+$((SY - 20))" +repage "$J_DIR/colorbar.png"
+    # A right click on the third swatch opens the bar's menu; Edit Color Texts names colour 3.
+    swatch_at 17523
+    click_at "$SX" "$SY" 3
+    wait_until 3 J_PROBE popup || fail "a right click on the colour bar opened no menu"
+    shot colorbar-menu >/dev/null
+    key t
+    wait_dialog "Thread Color"
+    dialog_text "Thread Color" | grep -q '^1485 Edit .*""' && fail "the name field of colour 3 is empty"
+    xdotool key --clearmodifiers ctrl+a
+    type_text "Journey Red"
+    key Return
+    wait_until 5 dialog_gone "Thread Color" || fail "OK did not close the colour entry dialog"
+    # A double click on the fourth swatch opens the colour dialog; 10, 200, 30 typed there become
+    # colour 4.
+    swatch_at 17524
+    xdotool mousemove "$SX" "$SY"
+    pause 0.2
+    xdotool click --repeat 2 --delay 80 1
+    pause
+    wait_dialog "Edit Color"
+    local id value
+    for id in 706 707 708; do
+        case $id in 706) value=10 ;; 707) value=200 ;; *) value=30 ;; esac
+        click_dialog_control "Edit Color" "$id"
+        xdotool key --clearmodifiers ctrl+a BackSpace BackSpace BackSpace
+        type_text "$value"
+    done
+    click_dialog_control "Edit Color" 1
+    wait_until 5 dialog_gone "Edit Color" || fail "OK did not close the colour dialog"
+    swatch_at 17524
+    convert "$(shot colorbar-edited-screen)" -crop "360x40+$((SX - 120))+$((SY - 20))" +repage \
+        "$J_DIR/colorbar-edited.png"
+    [ "$(count_pixels "$J_DIR/colorbar-edited.png" 0 0 360 40 10 200 30 8)" -gt 40 ] ||
+        fail "the colour bar shows no swatch of the new colour"
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$saved"
+    line=$(saved_color "$saved" 3)
+    [[ "$line" == *'"Journey Red"' ]] || fail "the saved colour 3 is $line, not named Journey Red"
+    line=$(saved_color "$saved" 4)
+    [[ "$line" == "color 4 10 200 30 "* ]] || fail "the saved colour 4 is $line, not 10 200 30"
+    # A pad of two colours loaded from the menu recolours colours 1 and 2 only.
+    printf 'DUD COLOR PAD 100\r\nNAME:spring\r\nDESCRIPTION:DUD Color Pad File\r\n\r\nCONTENTS: [R,G,B,Name,Number,Pantone,Price($/km),Aux1,Aux2]\r\n11, 22, 33, Dusk, 1, , , , \r\n44, 55, 66, Dawn, 2, , , , \r\n' >"$pad"
+    swatch_at 17522
+    click_at "$SX" "$SY" 3
+    wait_until 3 J_PROBE popup || fail "the second right click opened no menu"
+    key l
+    file_dialog_enter "Load Color Pad" "$pad"
+    menu "&File" "&Save"
+    pause 1
+    line=$(saved_color "$saved" 1)
+    [[ "$line" == 'color 1 11 22 33 "Dusk"' ]] || fail "after the pad the saved colour 1 is $line"
+    line=$(saved_color "$saved" 2)
+    [[ "$line" == 'color 2 44 55 66 "Dawn"' ]] || fail "after the pad the saved colour 2 is $line"
+    line=$(saved_color "$saved" 4)
+    [[ "$line" == "color 4 10 200 30 "* ]] || fail "the pad changed colour 4 to $line"
 }
 
 j_tour() {
