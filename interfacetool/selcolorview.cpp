@@ -5,10 +5,12 @@
 #include "Zuvo/stringload.h"
 #include "engine/records/fileutil.h"
 #include "files/designdata.h"
+#include "interfacetool/colorentrydialog.h"
 #include "interfacetool/core/colorpad.h"
 #include "platform/mfc/menu.h"
 
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 IMPLEMENT_DYNCREATE(CSelColorView, CListViewEx)
@@ -128,9 +130,14 @@ void CSelColorView::LoadPad()
     long size = 0;
     if (!m_strPadPath.IsEmpty() && fileReadAll(m_strPadPath, &text, &size) == 0) {
         int count = colorPadColorCount(text, (size_t)size);
-        if (count > 0) {
-            records.resize((size_t)count);
-            records.resize((size_t)colorPadRead(text, (size_t)size, records.data(), count));
+        // A pad of very many lines that no memory holds gives no rows.
+        try {
+            if (count > 0) {
+                records.resize((size_t)count);
+                records.resize((size_t)colorPadRead(text, (size_t)size, records.data(), count));
+            }
+        } catch (const std::bad_alloc&) {
+            records.clear();
         }
     }
     free(text);
@@ -370,5 +377,29 @@ void CSelColorView::OnEditColorText()
     int colour = colourOfRow(row);
     if (colour < 0)
         return;
+    CDlgColorEntry entry(NULL);
+    entry.m_strName = m_names[colour];
+    entry.m_strNumber = m_numbers[colour];
+    entry.m_strPantone = m_pantones[colour];
+    entry.m_strPrice = m_prices[colour];
+    if (entry.DoModal() == IDOK) {
+        // The texts by their column: number, name, Pantone, price.
+        const struct {
+            CStringArray* texts;
+            const CString* edited;
+        } columns[] = {{&m_numbers, &entry.m_strNumber},
+                       {&m_names, &entry.m_strName},
+                       {&m_pantones, &entry.m_strPantone},
+                       {&m_prices, &entry.m_strPrice}};
+        CListCtrl& list = GetListCtrl();
+        for (int column = 0; column < 4; column++) {
+            CStringArray& texts = *columns[column].texts;
+            if (texts[colour] == *columns[column].edited)
+                continue;
+            texts[colour] = *columns[column].edited;
+            list.SetItemText(row, column, texts[colour]);
+            m_bModified = 1;
+        }
+    }
     ReportSelection();
 }

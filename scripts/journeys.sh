@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints colorbar tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints colorbar colorcard tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -87,6 +87,8 @@ declare -A J_ABOUT=(
     [needlepoints]="Delete Needle Points on tool box C with a fill and a small outline inside it selected: the saved fill, one object still, has fewer needle points, one Undo brings them back; Insert Needle Points with an outline that crosses nothing says so, with a line across the fill it adds points"
     # The colour bar.
     [colorbar]="the colour bar's right click opens its menu, whose Edit Color Texts names a thread colour; a double click on a swatch opens the colour dialog, whose colour the saved design takes; a colour pad loaded from the menu recolours the design"
+    # The colour card.
+    [colorcard]="the colour bar's colour card button with an empty colour folder writes Default.clr and opens the colour card; a pad searched for a number, a row marked in the report view and OK: the saved design's current thread colour is the marked one"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
 
@@ -1535,6 +1537,83 @@ j_colorbar() {
     [[ "$line" == 'color 2 44 55 66 "Dawn"' ]] || fail "after the pad the saved colour 2 is $line"
     line=$(saved_color "$saved" 4)
     [[ "$line" == "color 4 10 200 30 "* ]] || fail "the pad changed colour 4 to $line"
+}
+
+# --- The colour card -------------------------------------------------------------------------------
+
+# The screen rectangle of a colour card control by id and class: sets CX CY CW CH.
+card_control() {
+    read -r _ _ CX CY CW CH _ < <(dialog_text "Color Card" | awk -v id="$1" -v c="$2" '$1 == id && $2 == c')
+    [ -n "${CX:-}" ] || fail "the colour card shows no $2 $1"
+}
+
+j_colorcard() {
+    local colours=$J_DIR/Colors saved=$J_DIR/card.dud line status i
+    mkdir -p "$colours"
+    wine reg add 'HKLM\Software\Zaravaz\ZuvoData\Path' /v Color /d "Z:$(printf '%s' "$colours" | tr / '\\')" /f \
+        >/dev/null 2>&1 || fail "the Color folder cannot be set"
+    start_program
+    new_design
+    # The card's button with an empty colour folder: the design's colours become Default.clr first.
+    click_button 17506
+    wait_dialog "Color Card"
+    [ -f "$colours/Default.clr" ] || fail "the colour card button wrote no Default.clr"
+    [ "$(wc -l <"$colours/Default.clr")" -eq 37 ] || fail "Default.clr holds $(wc -l <"$colours/Default.clr") lines, not 37"
+    [ "$(grep -c $'\r$' "$colours/Default.clr")" -eq 37 ] || fail "not every line of Default.clr ends in CR LF"
+    dialog_text "Color Card" | grep -q '^1497 ComboBox .*"Default"$' || fail "the pad box does not show the Default pad"
+    click_dialog_control "Color Card" 2
+    wait_until 5 dialog_gone "Color Card" || fail "Cancel did not close the colour card"
+    # A pad of the user's own beside it, searched for the numbers holding 12.
+    {
+        printf 'DUD COLOR PAD 100\r\nNAME:Madeira\r\nDESCRIPTION:DUD Color Pad File\r\n\r\n'
+        printf 'CONTENTS: [R,G,B,Name,Number,Pantone,Price($/km),Aux1,Aux2]\r\n'
+        printf '200, 30, 40, Cherry, 1147, 186 C, 2.10, , \r\n10, 120, 200, Sky, 1076, 2925 C, 2.10, , \r\n'
+        printf '30, 160, 60, Leaf, 1249, 361 C, 2.10, , \r\n250, 210, 0, Sun, 1124, 116 C, 2.10, , \r\n'
+        printf '90, 40, 140, Plum, 1033, 2603 C, 2.10, , \r\n'
+    } >"$colours/Madeira.clr"
+    local pad_sum
+    pad_sum=$(md5sum <"$colours/Madeira.clr")
+    focus_frame
+    click_button 17506
+    wait_dialog "Color Card"
+    click_dialog_control "Color Card" 1497
+    key M
+    key Return
+    pause
+    dialog_text "Color Card" | grep -q '^1497 ComboBox .*"Madeira"$' || fail "the pad box did not take the Madeira pad"
+    click_dialog_control "Color Card" 1491
+    click_dialog_control "Color Card" 1498
+    type_text "12"
+    click_dialog_control "Color Card" 1492
+    # The fourth view button: the report view with whole-row selection (the buttons follow a
+    # separator on the card's tool bar).
+    card_control 135 ToolbarWindow32
+    click_at $((CX + 8 + 3 * 23 + 11)) $((CY + CH / 2))
+    wait_until 3 sh -c "'$J_BUILD/Zuvo/zprobe.exe' dialog 'Color Card' | grep -q SysHeader32" ||
+        fail "the fourth view button shows no report view"
+    # Two rows are left, Leaf (1249) and Sun (1124): the second is selected by its name and marked
+    # by the box left of its swatch.
+    card_control 0 SysHeader32
+    local header_bottom=$((CY + CH))
+    card_control 10000 SysListView32
+    local row_y=
+    for i in 14 17 20 23 26 29 32; do
+        click_at $((CX + 80)) $((header_bottom + i))
+        status=$(dialog_text "Color Card" | awk '$2 == "msctls_statusbar32"')
+        if [[ "$status" == *'"[2], '* ]]; then row_y=$((header_bottom + i)); break; fi
+    done
+    [[ "$status" == *'"[2], '*'Sun'*'1124'*'116 C"' ]] || fail "the status line reads $status after choosing the second row"
+    click_at $((CX + 10)) "$row_y"
+    shot_dialog "Color Card" colorcard >/dev/null
+    click_dialog_control "Color Card" 1
+    wait_until 5 dialog_gone "Color Card" || fail "OK did not close the colour card"
+    focus_frame
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$saved"
+    line=$("$J_BUILD/Zuvo/dudtool.exe" info "$saved" | grep "^color 1 ")
+    [[ "$line" == "color 1 250 210 0 "* ]] || fail "the saved current colour is $line, not the marked 250 210 0"
+    # The card's own pad is written as it was read: nothing was edited.
+    [ "$(md5sum <"$colours/Madeira.clr")" = "$pad_sum" ] || fail "Madeira.clr changed"
 }
 
 j_tour() {
