@@ -390,14 +390,7 @@ void CDlgSelColor::showSelection(int row, COLORREF colour)
     delete m_pPreview;
     m_pPreview = new CBitmap;
     if (m_pPreview->LoadBitmap(kPreviewBitmap)) {
-        HDC dc = ::CreateCompatibleDC(NULL);
-        HGDIOBJ old = ::SelectObject(dc, (HBITMAP)m_pPreview->m_hObject);
-        HBRUSH brush = ::CreateSolidBrush(colour);
-        RECT area = {0, 0, 32, 32};
-        ::FillRect(dc, &area, brush);
-        ::DeleteObject(brush);
-        ::SelectObject(dc, old);
-        ::DeleteDC(dc);
+        colorCardFillBitmap(m_pPreview, 32, 32, colour);
         m_preview.SendMessage(STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)m_pPreview->m_hObject);
     }
     CString status;

@@ -56,17 +56,22 @@ CBitmap* makeSwatch(COLORREF colour)
         bitmap->Attach(::CreateCompatibleBitmap(screen, kSwatchWidth, kSwatchHeight));
         ::ReleaseDC(NULL, screen);
     }
+    colorCardFillBitmap(bitmap, kSwatchWidth, kSwatchHeight, colour);
+    return bitmap;
+}
+} // namespace
+
+void colorCardFillBitmap(CBitmap* bitmap, int width, int height, COLORREF colour)
+{
     HDC dc = ::CreateCompatibleDC(NULL);
     HGDIOBJ old = ::SelectObject(dc, (HBITMAP)bitmap->m_hObject);
     HBRUSH brush = ::CreateSolidBrush(colour);
-    RECT area = {0, 0, kSwatchWidth, kSwatchHeight};
+    RECT area = {0, 0, width, height};
     ::FillRect(dc, &area, brush);
     ::DeleteObject(brush);
     ::SelectObject(dc, old);
     ::DeleteDC(dc);
-    return bitmap;
 }
-} // namespace
 
 CSelColorView::CSelColorView() : CSelColorView(NULL) {}
 

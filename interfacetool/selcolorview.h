@@ -13,6 +13,9 @@ constexpr UINT kMsgColorCardSelection = 1124;
 // The list's window id inside its frame.
 constexpr UINT kColorCardListId = 10000;
 
+// Fills the bitmap's width x height pixels from its top left with the colour.
+void colorCardFillBitmap(CBitmap* bitmap, int width, int height, COLORREF colour);
+
 class CSelColorView : public CListViewEx
 {
     DECLARE_DYNCREATE(CSelColorView)

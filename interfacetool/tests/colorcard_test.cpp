@@ -42,25 +42,48 @@ protected:
 std::function<void(CTestSelColor&)> steps;
 CTestSelColor* running = NULL;
 
-BOOL CALLBACK findCard(HWND wnd, LPARAM out)
+// The visible window of the thread titled `title`, or null.
+struct TitleSearch {
+    const char* title;
+    HWND found;
+};
+
+BOOL CALLBACK findTitled(HWND wnd, LPARAM data)
 {
+    TitleSearch* search = (TitleSearch*)data;
     char text[64] = "";
     GetWindowTextA(wnd, text, sizeof text);
-    if (std::string(text) == "Color Card" && IsWindowVisible(wnd)) {
-        *(HWND*)out = wnd;
-        return FALSE;
-    }
-    return TRUE;
+    if (std::string(text) != search->title || !IsWindowVisible(wnd))
+        return TRUE;
+    search->found = wnd;
+    return FALSE;
+}
+
+HWND shownWindow(const char* title)
+{
+    TitleSearch search = {title, NULL};
+    EnumThreadWindows(GetCurrentThreadId(), findTitled, (LPARAM)&search);
+    return search.found;
 }
 
 void CALLBACK driveCard(HWND, UINT, UINT_PTR timer, DWORD)
 {
-    HWND dialog = NULL;
-    EnumThreadWindows(GetCurrentThreadId(), findCard, (LPARAM)&dialog);
-    if (dialog == NULL)
+    if (shownWindow("Color Card") == NULL)
         return;
     KillTimer(NULL, timer);
     steps(*running);
+}
+
+// The colour entry dialog, once it shows: its name field takes a new text and OK.
+const char* newName = "";
+void CALLBACK answerEntry(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND entry = shownWindow("Thread Color");
+    if (entry == NULL)
+        return;
+    KillTimer(NULL, timer);
+    SetDlgItemTextA(entry, 1485, newName);
+    PostMessageA(entry, WM_COMMAND, IDOK, 0);
 }
 
 // A colour line of a pad.
@@ -239,6 +262,29 @@ TEST_F(ColorCard, EditsAreAskedForOnceWhenSwitchingPadsAndCancelDropsThem)
     }
 }
 
+TEST_F(ColorCard, AnEditedNameIsShownAndSavedOnOk)
+{
+    write("pad.clr", header("Pad") + line(1, 2, 3, "One", "1") + line(4, 5, 6, "Two", "2"));
+    CTestSelColor dialog;
+    std::string shown;
+    bool modified = false;
+    run(dialog, [&](CTestSelColor& d) {
+        CListCtrl& list = d.GetList()->GetListCtrl();
+        list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        newName = "Twilight";
+        UINT_PTR timer = SetTimer(NULL, 0, 10, answerEntry);
+        d.GetList()->SendMessage(WM_COMMAND, 2331);
+        KillTimer(NULL, timer);
+        shown = (const char*)list.GetItemText(1, 1);
+        modified = d.GetList()->IsModified();
+        d.PostMessage(WM_COMMAND, IDOK);
+    });
+    EXPECT_EQ(shown, "Twilight");
+    EXPECT_TRUE(modified);
+    EXPECT_EQ(app->boxes.size(), 1u);
+    EXPECT_EQ(read("pad.clr"), header("Pad") + line(1, 2, 3, "One", "1") + line(4, 5, 6, "Twilight", "2"));
+}
+
 TEST_F(ColorCard, AWhiteSwatchStaysVisibleAndMarkingLeavesOtherWindowsIcons)
 {
     write("white.clr",
@@ -285,6 +331,9 @@ TEST_F(ColorCard, AWhiteSwatchStaysVisibleAndMarkingLeavesOtherWindowsIcons)
 TEST_F(ColorCard, WithoutPadsTheDialogStaysWithoutAList)
 {
     CTestSelColor dialog;
+    // The bars share one palette: the colour before is whatever earlier tests left.
+    COLORREF before = 0, after = 1;
+    dialog.bar.GetCurrentColor(&before);
     run(dialog, [&](CTestSelColor& d) {
         EXPECT_EQ(d.GetList(), nullptr);
         // The view buttons and the search box do nothing without a list.
@@ -292,9 +341,8 @@ TEST_F(ColorCard, WithoutPadsTheDialogStaysWithoutAList)
         d.SendMessage(WM_COMMAND, MAKEWPARAM(1491, BN_CLICKED));
         d.PostMessage(WM_COMMAND, IDOK);
     });
-    COLORREF colour = 1;
-    dialog.bar.GetCurrentColor(&colour);
-    EXPECT_EQ(colour, RGB(255, 0, 0));
+    dialog.bar.GetCurrentColor(&after);
+    EXPECT_EQ(after, before);
 }
 
 // An owner-drawn list view in report view inside a frame, its rows drawn into a canvas.
