@@ -1550,7 +1550,7 @@ card_control() {
 j_colorcard() {
     local colours=$J_DIR/Colors saved=$J_DIR/card.dud line status i
     mkdir -p "$colours"
-    wine reg add 'HKLM\Software\Zaravaz\ZuvoData\Path' /v Color /d "Z:$(printf '%s' "$colours" | tr / '\\')" /f \
+    wine reg add 'HKLM\Software\Zaravaz\ZuvoData\Path' /v 'Color File' /d "Z:$(printf '%s' "$colours" | tr / '\\')" /f \
         >/dev/null 2>&1 || fail "the Color folder cannot be set"
     start_program
     new_design
@@ -1576,10 +1576,11 @@ j_colorcard() {
     focus_frame
     click_button 17506
     wait_dialog "Color Card"
+    # The pad box clicked (its list opens and closes with the click), its Madeira entry chosen by
+    # its letter.
     click_dialog_control "Color Card" 1497
-    key M
-    key Return
-    pause
+    key m
+    pause 1
     dialog_text "Color Card" | grep -q '^1497 ComboBox .*"Madeira"$' || fail "the pad box did not take the Madeira pad"
     click_dialog_control "Color Card" 1491
     click_dialog_control "Color Card" 1498
