@@ -2,6 +2,7 @@
 // message 1227, the swatch strip's scrolling and picking, its context menu and double click, the
 // thread colour texts in the colour entry dialog, colour pads loaded and saved through the file
 // prompt, and the colour card command's "Default.clr".
+#include "Zuvo/datafolders.h"
 #include "Zuvo/tests/shell_fixture.h"
 #include "platform/tests/modal_answer.h"
 
@@ -457,7 +458,12 @@ TEST_F(ColorBarTest, ColourCardFirstWritesDefaultPadIntoAnEmptyFolder)
     ASSERT_EQ(system(("mkdir -p '" + dir + "/colors'").c_str()), 0);
     pathSetColorFolder(win("colors").c_str());
     doc->GetColorTable()[0].rgb = RGB(7, 8, 9);
-    EXPECT_EQ(view->OpenColorPad(), 1);
+    {
+        // The colour card opens on the new pad.
+        ModalAnswer card(ModalAnswer::withCaption("Color Card"), ModalAnswer::command(IDCANCEL));
+        EXPECT_EQ(view->OpenColorPad(), 1);
+        EXPECT_EQ(card.answered, 1);
+    }
     std::string text = fileText(dir + "/colors/Default.clr");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 37);
     EXPECT_NE(text.find("NAME:Default\r\n"), std::string::npos);
@@ -465,7 +471,10 @@ TEST_F(ColorBarTest, ColourCardFirstWritesDefaultPadIntoAnEmptyFolder)
 
     // A pad there already is left alone.
     doc->GetColorTable()[0].rgb = RGB(1, 1, 1);
-    EXPECT_EQ(view->OpenColorPad(), 1);
+    {
+        ModalAnswer card(ModalAnswer::withCaption("Color Card"), ModalAnswer::command(IDCANCEL));
+        EXPECT_EQ(view->OpenColorPad(), 1);
+    }
     EXPECT_EQ(fileText(dir + "/colors/Default.clr"), text);
 
     // A folder that cannot take the pad: the user is told and no card opens.

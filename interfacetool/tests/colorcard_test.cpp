@@ -7,6 +7,7 @@
 #include "interfacetool/selcolorview.h"
 #include "interfacetool/tests/dialog_fixture.h"
 #include "interfacetool/toolbox.h"
+#include "platform/tests/modal_answer.h"
 
 #include <fstream>
 #include <functional>
@@ -38,53 +39,6 @@ public:
 protected:
     CTBarColor* colorBar() override { return &bar; }
 };
-
-std::function<void(CTestSelColor&)> steps;
-CTestSelColor* running = NULL;
-
-// The visible window of the thread titled `title`, or null.
-struct TitleSearch {
-    const char* title;
-    HWND found;
-};
-
-BOOL CALLBACK findTitled(HWND wnd, LPARAM data)
-{
-    TitleSearch* search = (TitleSearch*)data;
-    char text[64] = "";
-    GetWindowTextA(wnd, text, sizeof text);
-    if (std::string(text) != search->title || !IsWindowVisible(wnd))
-        return TRUE;
-    search->found = wnd;
-    return FALSE;
-}
-
-HWND shownWindow(const char* title)
-{
-    TitleSearch search = {title, NULL};
-    EnumThreadWindows(GetCurrentThreadId(), findTitled, (LPARAM)&search);
-    return search.found;
-}
-
-void CALLBACK driveCard(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    if (shownWindow("Color Card") == NULL)
-        return;
-    KillTimer(NULL, timer);
-    steps(*running);
-}
-
-// The colour entry dialog, once it shows: its name field takes a new text and OK.
-const char* newName = "";
-void CALLBACK answerEntry(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    HWND entry = shownWindow("Thread Color");
-    if (entry == NULL)
-        return;
-    KillTimer(NULL, timer);
-    SetDlgItemTextA(entry, 1485, newName);
-    PostMessageA(entry, WM_COMMAND, IDOK, 0);
-}
 
 // A colour line of a pad.
 std::string line(int r, int g, int b, const std::string& name, const std::string& number,
@@ -133,14 +87,10 @@ protected:
         return s.str();
     }
     // Runs the dialog; the steps run once it shows and must end it.
-    int run(CTestSelColor& dialog, std::function<void(CTestSelColor&)> script)
+    int run(CTestSelColor& dialog, std::function<void(CTestSelColor&)> steps)
     {
-        steps = script;
-        running = &dialog;
-        UINT_PTR timer = SetTimer(NULL, 0, 10, driveCard);
-        int result = (int)dialog.DoModal();
-        KillTimer(NULL, timer);
-        return result;
+        ModalAnswer card(ModalAnswer::withCaption("Color Card"), [&](HWND) { steps(dialog); });
+        return (int)dialog.DoModal();
     }
     static void choosePad(CDlgSelColor& dialog, int entry)
     {
@@ -271,10 +221,12 @@ TEST_F(ColorCard, AnEditedNameIsShownAndSavedOnOk)
     run(dialog, [&](CTestSelColor& d) {
         CListCtrl& list = d.GetList()->GetListCtrl();
         list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        newName = "Twilight";
-        UINT_PTR timer = SetTimer(NULL, 0, 10, answerEntry);
+        ModalAnswer entry(ModalAnswer::withCaption("Thread Color"), [](HWND w) {
+            SetDlgItemTextA(w, 1485, "Twilight");
+            PostMessageA(w, WM_COMMAND, IDOK, 0);
+        });
         d.GetList()->SendMessage(WM_COMMAND, 2331);
-        KillTimer(NULL, timer);
+        EXPECT_EQ(entry.answered, 1);
         shown = (const char*)list.GetItemText(1, 1);
         modified = d.GetList()->IsModified();
         d.PostMessage(WM_COMMAND, IDOK);
