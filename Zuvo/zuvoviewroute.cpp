@@ -23,6 +23,7 @@
 #include "engine/records/fileutil.h"
 #include "files/win32/clipboard.h"
 #include "interfacetool/core/colorpad.h"
+#include "interfacetool/dlgselcolor.h"
 #include "interfacetool/toolbox.h"
 #include "lettering/chargroup.h"
 #include "lettering/emblemcmd.h"
@@ -986,9 +987,8 @@ namespace
 // The colour card dialog, modal without a parent window.
 void runColorCard()
 {
-    // TODO(lead): connect the colour card once its dialog is merged:
-    //     CDlgSelColor card(NULL);
-    //     card.DoModal();
+    CDlgSelColor card(NULL);
+    card.DoModal();
 }
 
 // Whether the folder holds a file matching "*.clr".

@@ -457,7 +457,12 @@ TEST_F(ColorBarTest, ColourCardFirstWritesDefaultPadIntoAnEmptyFolder)
     ASSERT_EQ(system(("mkdir -p '" + dir + "/colors'").c_str()), 0);
     pathSetColorFolder(win("colors").c_str());
     doc->GetColorTable()[0].rgb = RGB(7, 8, 9);
-    EXPECT_EQ(view->OpenColorPad(), 1);
+    std::string card;
+    {
+        ModalAnswer cancel(ModalAnswer::anyDialog(), ModalAnswer::command(IDCANCEL, &card));
+        EXPECT_EQ(view->OpenColorPad(), 1);
+    }
+    EXPECT_EQ(card, "Color Card");
     std::string text = fileText(dir + "/colors/Default.clr");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 37);
     EXPECT_NE(text.find("NAME:Default\r\n"), std::string::npos);
@@ -465,12 +470,23 @@ TEST_F(ColorBarTest, ColourCardFirstWritesDefaultPadIntoAnEmptyFolder)
 
     // A pad there already is left alone.
     doc->GetColorTable()[0].rgb = RGB(1, 1, 1);
-    EXPECT_EQ(view->OpenColorPad(), 1);
+    card.clear();
+    {
+        // The frame's colour card button opens it too.
+        ModalAnswer cancel(ModalAnswer::anyDialog(), ModalAnswer::command(IDCANCEL, &card));
+        main->SendMessage(kMsgToolCommand, (WPARAM)bar, 17506);
+    }
+    EXPECT_EQ(card, "Color Card");
     EXPECT_EQ(fileText(dir + "/colors/Default.clr"), text);
 
     // A folder that cannot take the pad: the user is told and no card opens.
     pathSetColorFolder(win("missing").c_str());
-    EXPECT_EQ(view->OpenColorPad(), 0);
+    card.clear();
+    {
+        ModalAnswer cancel(ModalAnswer::anyDialog(), ModalAnswer::command(IDCANCEL, &card));
+        EXPECT_EQ(view->OpenColorPad(), 0);
+    }
+    EXPECT_EQ(card, "");
     ASSERT_EQ(app->boxes.size(), 1u);
     EXPECT_EQ(app->boxes[0], "The color pad could not be written.");
 }
