@@ -3,8 +3,8 @@
 // the busy flag, the colour bar's changes, held-button variants, the stitch drop-down and the
 // enabled state of the tool commands.
 #include "Zuvo/tests/design_fixture.h"
-#include "platform/tests/modal_answer.h"
 #include "Zuvo/tests/shell_fixture.h"
+#include "platform/tests/modal_answer.h"
 
 #include "Zuvo/bkimage.h"
 #include "Zuvo/helpers.h"
