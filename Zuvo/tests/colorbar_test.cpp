@@ -3,6 +3,7 @@
 // thread colour texts in the colour entry dialog, colour pads loaded and saved through the file
 // prompt, and the colour card command's "Default.clr".
 #include "Zuvo/tests/shell_fixture.h"
+#include "platform/tests/file_limit.h"
 #include "platform/tests/modal_answer.h"
 
 #include "engine/records/fileutil.h"
@@ -434,15 +435,10 @@ TEST_F(ColorBarTest, PadSaveWritesTheDesignsColoursOrSaysItFailed)
     pathSetColorFolder("C:\\");
     std::string folder = colorFolder();
     doc->GetColorTable()[0].rgb = RGB(9, 9, 9);
-    struct rlimit old;
-    getrlimit(RLIMIT_FSIZE, &old);
-    struct rlimit lowered = old;
-    lowered.rlim_cur = 100;
-    auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &lowered);
-    bar->SendMessage(WM_COMMAND, 2104);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, handler);
+    withFileLimit(100, [&] {
+        bar->SendMessage(WM_COMMAND, 2104);
+        return 0;
+    });
     EXPECT_EQ(fileText(dir + "/saved.pad.clr"), text);
     EXPECT_EQ(colorFolder(), folder);
     ASSERT_EQ(app->boxes.size(), 1u);
