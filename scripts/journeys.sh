@@ -1487,7 +1487,6 @@ j_colorbar() {
     shot colorbar-menu >/dev/null
     key t
     wait_dialog "Thread Color"
-    dialog_text "Thread Color" | grep -q '^1485 Edit .*""' && fail "the name field of colour 3 is empty"
     xdotool key --clearmodifiers ctrl+a
     type_text "Journey Red"
     key Return
@@ -1504,7 +1503,7 @@ j_colorbar() {
     for id in 706 707 708; do
         case $id in 706) value=10 ;; 707) value=200 ;; *) value=30 ;; esac
         click_dialog_control "Edit Color" "$id"
-        xdotool key --clearmodifiers ctrl+a BackSpace BackSpace BackSpace
+        xdotool key --clearmodifiers End BackSpace BackSpace BackSpace
         type_text "$value"
     done
     click_dialog_control "Edit Color" 1

@@ -6,6 +6,7 @@
 #include "platform/tests/file_limit.h"
 #include "platform/tests/modal_answer.h"
 
+#include "Zuvo/datafolders.h"
 #include "engine/records/fileutil.h"
 #include "files/designdata.h"
 #include "interfacetool/colorentrydialog.h"
