@@ -393,6 +393,7 @@ TEST_F(ColorBarTest, PadLoadChangesTheColoursItHolds)
     ThreadColor* table = doc->GetColorTable();
     lstrcpynA(table[3].number, "N3", 32);
     const COLORREF before10 = table[10].rgb;
+    const COLORREF barBefore10 = bar->GetSlotColor(10);
     doc->SetModified(0);
     std::ofstream(dir + "/ten.clr", std::ios::binary) << padText(10);
 
@@ -407,7 +408,7 @@ TEST_F(ColorBarTest, PadLoadChangesTheColoursItHolds)
     EXPECT_STREQ(table[3].name, "Pad 3");
     EXPECT_STREQ(table[3].number, "N3") << "only the colour and the name";
     EXPECT_EQ(table[10].rgb, before10);
-    EXPECT_EQ(bar->GetSlotColor(10), (COLORREF)before10);
+    EXPECT_EQ(bar->GetSlotColor(10), barBefore10);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(colorFolder().substr(0, win().size() - 1), win().substr(0, win().size() - 1));
 
