@@ -556,6 +556,16 @@ CTBarColor::~CTBarColor()
         ImageList_Destroy(m_hImages);
 }
 
+LRESULT CTBarColor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    if (message == WM_COMMAND && lParam == 0 && id >= kEditColor && id <= kSaveColorPad) {
+        CWnd::OnCmdMsg(id, CN_COMMAND, NULL, NULL);
+        return 0;
+    }
+    return CTBox::WindowProc(message, wParam, lParam);
+}
+
 void CTBarColor::InitButtons()
 {
     if (m_hWnd == NULL || m_hImages != NULL)

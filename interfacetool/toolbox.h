@@ -176,6 +176,9 @@ public:
     int m_nMenuSlot;
 
 protected:
+    // The commands of the bar's own menu (2101-2104) reach the bar's handlers; other commands go
+    // the control bar's way, to the owner.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
     afx_msg void OnPaint();
     afx_msg void OnEditColor();

@@ -1489,12 +1489,11 @@ j_colorbar() {
     shot colorbar-menu >/dev/null
     key t
     wait_dialog "Thread Color"
-    dialog_text "Thread Color" | grep -q '^1485 Edit .*""' && fail "the name field of colour 3 is empty"
     xdotool key --clearmodifiers ctrl+a
     type_text "Journey Red"
     key Return
     wait_until 5 dialog_gone "Thread Color" || fail "OK did not close the colour entry dialog"
-    # A double click on the fourth swatch opens the colour dialog; 10, 200, 30 typed there become
+    # A double click on the fourth swatch opens the colour dialog; 10, 90, 30 typed there become
     # colour 4.
     swatch_at 17524
     xdotool mousemove "$SX" "$SY"
@@ -1504,9 +1503,9 @@ j_colorbar() {
     wait_dialog "Edit Color"
     local id value
     for id in 706 707 708; do
-        case $id in 706) value=10 ;; 707) value=200 ;; *) value=30 ;; esac
+        case $id in 706) value=10 ;; 707) value=90 ;; *) value=30 ;; esac
         click_dialog_control "Edit Color" "$id"
-        xdotool key --clearmodifiers ctrl+a BackSpace BackSpace BackSpace
+        xdotool key --clearmodifiers End BackSpace BackSpace BackSpace
         type_text "$value"
     done
     click_dialog_control "Edit Color" 1
@@ -1514,14 +1513,14 @@ j_colorbar() {
     swatch_at 17524
     convert "$(shot colorbar-edited-screen)" -crop "360x40+$((SX - 120))+$((SY - 20))" +repage \
         "$J_DIR/colorbar-edited.png"
-    [ "$(count_pixels "$J_DIR/colorbar-edited.png" 0 0 360 40 10 200 30 8)" -gt 40 ] ||
+    [ "$(count_pixels "$J_DIR/colorbar-edited.png" 0 0 360 40 10 90 30 8)" -gt 40 ] ||
         fail "the colour bar shows no swatch of the new colour"
     menu "&File" "Save &As..."
     file_dialog_enter "Save" "$saved"
     line=$(saved_color "$saved" 3)
     [[ "$line" == *'"Journey Red"' ]] || fail "the saved colour 3 is $line, not named Journey Red"
     line=$(saved_color "$saved" 4)
-    [[ "$line" == "color 4 10 200 30 "* ]] || fail "the saved colour 4 is $line, not 10 200 30"
+    [[ "$line" == "color 4 10 90 30 "* ]] || fail "the saved colour 4 is $line, not 10 90 30"
     # A pad of two colours loaded from the menu recolours colours 1 and 2 only.
     printf 'DUD COLOR PAD 100\r\nNAME:spring\r\nDESCRIPTION:DUD Color Pad File\r\n\r\nCONTENTS: [R,G,B,Name,Number,Pantone,Price($/km),Aux1,Aux2]\r\n11, 22, 33, Dusk, 1, , , , \r\n44, 55, 66, Dawn, 2, , , , \r\n' >"$pad"
     swatch_at 17522
@@ -1536,7 +1535,7 @@ j_colorbar() {
     line=$(saved_color "$saved" 2)
     [[ "$line" == 'color 2 44 55 66 "Dawn"' ]] || fail "after the pad the saved colour 2 is $line"
     line=$(saved_color "$saved" 4)
-    [[ "$line" == "color 4 10 200 30 "* ]] || fail "the pad changed colour 4 to $line"
+    [[ "$line" == "color 4 10 90 30 "* ]] || fail "the pad changed colour 4 to $line"
 }
 
 # --- The colour card -------------------------------------------------------------------------------

@@ -2,10 +2,11 @@
 // message 1227, the swatch strip's scrolling and picking, its context menu and double click, the
 // thread colour texts in the colour entry dialog, colour pads loaded and saved through the file
 // prompt, and the colour card command's "Default.clr".
-#include "Zuvo/datafolders.h"
 #include "Zuvo/tests/shell_fixture.h"
+#include "platform/tests/file_limit.h"
 #include "platform/tests/modal_answer.h"
 
+#include "Zuvo/datafolders.h"
 #include "engine/records/fileutil.h"
 #include "files/designdata.h"
 #include "interfacetool/colorentrydialog.h"
@@ -392,6 +393,7 @@ TEST_F(ColorBarTest, PadLoadChangesTheColoursItHolds)
     ThreadColor* table = doc->GetColorTable();
     lstrcpynA(table[3].number, "N3", 32);
     const COLORREF before10 = table[10].rgb;
+    const COLORREF barBefore10 = bar->GetSlotColor(10);
     doc->SetModified(0);
     std::ofstream(dir + "/ten.clr", std::ios::binary) << padText(10);
 
@@ -406,7 +408,7 @@ TEST_F(ColorBarTest, PadLoadChangesTheColoursItHolds)
     EXPECT_STREQ(table[3].name, "Pad 3");
     EXPECT_STREQ(table[3].number, "N3") << "only the colour and the name";
     EXPECT_EQ(table[10].rgb, before10);
-    EXPECT_EQ(bar->GetSlotColor(10), (COLORREF)before10);
+    EXPECT_EQ(bar->GetSlotColor(10), barBefore10);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(colorFolder().substr(0, win().size() - 1), win().substr(0, win().size() - 1));
 
@@ -435,15 +437,10 @@ TEST_F(ColorBarTest, PadSaveWritesTheDesignsColoursOrSaysItFailed)
     pathSetColorFolder("C:\\");
     std::string folder = colorFolder();
     doc->GetColorTable()[0].rgb = RGB(9, 9, 9);
-    struct rlimit old;
-    getrlimit(RLIMIT_FSIZE, &old);
-    struct rlimit lowered = old;
-    lowered.rlim_cur = 100;
-    auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &lowered);
-    bar->SendMessage(WM_COMMAND, 2104);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, handler);
+    withFileLimit(100, [&] {
+        bar->SendMessage(WM_COMMAND, 2104);
+        return 0;
+    });
     EXPECT_EQ(fileText(dir + "/saved.pad.clr"), text);
     EXPECT_EQ(colorFolder(), folder);
     ASSERT_EQ(app->boxes.size(), 1u);
@@ -458,12 +455,12 @@ TEST_F(ColorBarTest, ColourCardFirstWritesDefaultPadIntoAnEmptyFolder)
     ASSERT_EQ(system(("mkdir -p '" + dir + "/colors'").c_str()), 0);
     pathSetColorFolder(win("colors").c_str());
     doc->GetColorTable()[0].rgb = RGB(7, 8, 9);
+    std::string card;
     {
-        // The colour card opens on the new pad.
-        ModalAnswer card(ModalAnswer::withCaption("Color Card"), ModalAnswer::command(IDCANCEL));
+        ModalAnswer cancel(ModalAnswer::anyDialog(), ModalAnswer::command(IDCANCEL, &card));
         EXPECT_EQ(view->OpenColorPad(), 1);
-        EXPECT_EQ(card.answered, 1);
     }
+    EXPECT_EQ(card, "Color Card");
     std::string text = fileText(dir + "/colors/Default.clr");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 37);
     EXPECT_NE(text.find("NAME:Default\r\n"), std::string::npos);
@@ -471,15 +468,23 @@ TEST_F(ColorBarTest, ColourCardFirstWritesDefaultPadIntoAnEmptyFolder)
 
     // A pad there already is left alone.
     doc->GetColorTable()[0].rgb = RGB(1, 1, 1);
+    card.clear();
     {
-        ModalAnswer card(ModalAnswer::withCaption("Color Card"), ModalAnswer::command(IDCANCEL));
-        EXPECT_EQ(view->OpenColorPad(), 1);
+        // The frame's colour card button opens it too.
+        ModalAnswer cancel(ModalAnswer::anyDialog(), ModalAnswer::command(IDCANCEL, &card));
+        main->SendMessage(kMsgToolCommand, (WPARAM)bar, 17506);
     }
+    EXPECT_EQ(card, "Color Card");
     EXPECT_EQ(fileText(dir + "/colors/Default.clr"), text);
 
     // A folder that cannot take the pad: the user is told and no card opens.
     pathSetColorFolder(win("missing").c_str());
-    EXPECT_EQ(view->OpenColorPad(), 0);
+    card.clear();
+    {
+        ModalAnswer cancel(ModalAnswer::anyDialog(), ModalAnswer::command(IDCANCEL, &card));
+        EXPECT_EQ(view->OpenColorPad(), 0);
+    }
+    EXPECT_EQ(card, "");
     ASSERT_EQ(app->boxes.size(), 1u);
     EXPECT_EQ(app->boxes[0], "The color pad could not be written.");
 }

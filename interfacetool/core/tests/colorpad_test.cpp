@@ -5,6 +5,7 @@
 #include "engine/records/fileutil.h"
 #include "files/designdata.h"
 #include "platform/tempfile.h"
+#include "platform/tests/file_limit.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -132,7 +133,7 @@ TEST(ColorPad, PadNames)
         {"DUD COLOR PAD 100\nNAME:AB\n", true, "AB"},
         {"NAME:A", true, "A"},
         {"NAME:\r\n", false, ""}, // nothing before the CR
-        {"NAME: \r\n", true, ""},  // a space: empty only after trimming
+        {"NAME: \r\n", true, ""}, // a space: empty only after trimming
         {"NAME:", false, ""},
         {"DUD\r\nno name here\r\n", false, ""},
         {"", false, ""},
@@ -176,21 +177,6 @@ TEST(ColorPad, SwatchRules)
         EXPECT_EQ(IsBrightColor(c.colour), c.bright);
     }
 }
-// Runs `write` with the process unable to grow a file past `limit` bytes, as on a full disk.
-int withFileLimit(rlim_t limit, const std::function<int()>& write)
-{
-    struct rlimit old;
-    getrlimit(RLIMIT_FSIZE, &old);
-    struct rlimit lowered = old;
-    lowered.rlim_cur = limit;
-    auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &lowered);
-    int result = write();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, handler);
-    return result;
-}
-
 class ColorPadFile : public ::testing::Test
 {
 protected:
