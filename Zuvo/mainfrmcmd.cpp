@@ -199,8 +199,20 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 {
-    // The colour bar's double click and context menu come with its swatches; a right click on
-    // another bar of the frame offers the bar menu.
+    // The colour bar's right click opens its own menu and its double click edits the colour under
+    // it; a right click on another bar of the frame offers the bar menu.
+    if (m_wndColorBar.m_hWnd != NULL && pMsg->hwnd == m_wndColorBar.m_hWnd) {
+        if (pMsg->message == WM_RBUTTONDOWN) {
+            POINT point = {(short)LOWORD(pMsg->lParam), (short)HIWORD(pMsg->lParam)};
+            ::ClientToScreen(pMsg->hwnd, &point);
+            m_wndColorBar.ShowContextMenu(point.x, point.y);
+            return TRUE;
+        }
+        if (pMsg->message == WM_LBUTTONDBLCLK) {
+            m_wndColorBar.OnSwatchDoubleClick();
+            return TRUE;
+        }
+    }
     if (pMsg->message == WM_RBUTTONDOWN) {
         CWnd* target = CWnd::FromHandlePermanent(pMsg->hwnd);
         if (target != NULL && target->IsKindOf(RUNTIME_CLASS(CControlBar)) && target != &m_wndColorBar) {

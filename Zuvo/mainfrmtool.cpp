@@ -239,16 +239,18 @@ BOOL CMainFrame::OnToolCommand(CDudTBar* bar, int id)
             statsDialogShow(m_hWnd, view->GetDocument());
         return TRUE;
     }
-    // The layer control (17001) and the colour bar's colour (17505) are the active view's own
-    // operations. The stitch browser (17003), the pattern and motif tools (17006, 17007) and the colour pad
-    // (17506) stop here too: none of them becomes the current tool, and each starts here as its dialog joins
-    // the program.
-    if (id == 17001 || id == 17505) {
+    // The layer control (17001), the colour bar's colour (17505) and the colour card (17506) are the
+    // active view's own operations. The stitch browser (17003) and the pattern and motif tools (17006,
+    // 17007) stop here too: none of them becomes the current tool, and each starts here as its dialog
+    // joins the program.
+    if (id == 17001 || id == 17505 || id == 17506) {
         if (CZuvoView* view = GetActiveZuvoView()) {
             if (id == 17001)
                 view->SendMessage(kMsgToolCommand, (WPARAM)bar, id);
-            else
+            else if (id == 17505)
                 view->EditColorBarColor();
+            else
+                view->OpenColorPad();
         }
         return TRUE;
     }

@@ -424,6 +424,10 @@ public:
     // 17505: the colour dialog (template 1350) edits the colour bar's current colour, when the
     // colour bar's window exists.
     void EditColorBarColor();
+    // 17506: the colour card over the colour pads of the colour folder, which becomes the current
+    // folder. A folder without pads first gets "Default.clr" with the design's thread colours; when
+    // that write fails the user is told and no card opens. 1 when the card ran, else 0.
+    int OpenColorPad();
     // 17326: deletes the commands before stitch editing; with stitches hidden a beep and
     // message 1254.
     void ClearForStitchEdit();

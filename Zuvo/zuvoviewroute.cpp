@@ -4,6 +4,7 @@
 // fade, undo and redo, breaking lettering apart).
 #include "Zuvo/zuvoview.h"
 
+#include "Zuvo/datafolders.h"
 #include "Zuvo/designoptions.h"
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
@@ -19,7 +20,10 @@
 // Node editing.
 #include "commands/cmdeditobject.h"
 #include "elements/dudlist.h"
+#include "engine/records/fileutil.h"
 #include "files/win32/clipboard.h"
+#include "interfacetool/core/colorpad.h"
+#include "interfacetool/dlgselcolor.h"
 #include "interfacetool/toolbox.h"
 #include "lettering/chargroup.h"
 #include "lettering/emblemcmd.h"
@@ -976,6 +980,54 @@ void CZuvoView::EditColorBarColor()
     bar->GetCurrentColor(&choice.rgbResult);
     if (ChooseColorA(&choice))
         bar->SetCurrentColor(choice.rgbResult);
+}
+
+namespace
+{
+// The colour card dialog, modal without a parent window.
+void runColorCard()
+{
+    CDlgSelColor card(NULL);
+    card.DoModal();
+}
+
+// Whether the folder holds a file matching "*.clr".
+bool holdsColorPad(const char* folder)
+{
+    char pattern[kFilePathMax];
+    lstrcpynA(pattern, folder, sizeof pattern);
+    if (pathAppend(pattern, sizeof pattern, "*.clr") == NULL)
+        return false;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    return true;
+}
+} // namespace
+
+int CZuvoView::OpenColorPad()
+{
+    CZuvoDoc* doc = GetDocument();
+    char folder[kFilePathMax] = "";
+    pathGetColorFolder(folder);
+    if (folder[0] != 0)
+        SetCurrentDirectoryA(folder);
+    if (!holdsColorPad(folder)) {
+        const ThreadColor* colours = doc != NULL ? doc->GetColorTable() : NULL;
+        if (colours == NULL)
+            return 0;
+        char path[kFilePathMax];
+        lstrcpynA(path, folder, sizeof path);
+        if (pathAppend(path, sizeof path, "Default.clr") == NULL || SaveColorPad(path, colours) == 0) {
+            AfxMessageBox(LoadStringStatic(18062, "The color pad could not be written."),
+                          MB_OK | MB_ICONEXCLAMATION);
+            return 0;
+        }
+    }
+    runColorCard();
+    return 1;
 }
 
 // --- Undo ----------------------------------------------------------------------------------------

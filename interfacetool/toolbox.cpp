@@ -1,18 +1,26 @@
 // The tool boxes, option bars and colour bar of the main frame.
 #include "interfacetool/toolbox.h"
 
+#include "Zuvo/datafolders.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmdzoom.h"
 #include "elements/stitypes.h"
+#include "engine/records/fileutil.h"
 #include "files/designdata.h"
+#include "interfacetool/colorentrydialog.h"
+#include "interfacetool/core/colorpad.h"
 #include "interfacetool/core/zoomtext.h"
 #include "interfacetool/dialogfont.h"
 #include "interfacetool/paramset.h"
+#include "platform/mfc/filedlg.h"
 #include "stitches/defstifile.h"
 #include "stitches/defstipara.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -20,7 +28,6 @@
 
 IMPLEMENT_DYNAMIC(CTBox, CDudTBar)
 IMPLEMENT_DYNAMIC(CTBoxMain, CTBox)
-IMPLEMENT_DYNAMIC(CTBarColor, CTBox)
 
 namespace
 {
@@ -429,22 +436,338 @@ void CTBoxMain::RestoreParamSet()
 // ---------------------------------------------------------------------------------------------------------
 // CTBarColor
 
-CTBarColor::CTBarColor() : m_nCurrentSlot(0)
+namespace
 {
-    int count = 0;
-    const uint32_t* defaults = palDefaultThreadColors(&count);
-    for (int i = 0; i < 32; i++)
-        m_colors[i] = i < count ? defaults[i] : 0;
-    m_currentColor = m_colors[0];
+constexpr UINT kColorDialogButton = 17505;
+constexpr UINT kColorCardButton = 17506;
+constexpr UINT kScrollBackButton = 17507;
+constexpr UINT kScrollForwardButton = 17508;
+constexpr int kButtonImages = 4;
+constexpr UINT kColorBarMenu = 2100;
+constexpr UINT kEditColor = 2101;
+constexpr UINT kEditColorTexts = 2102;
+constexpr UINT kLoadColorPad = 2103;
+constexpr UINT kSaveColorPad = 2104;
+constexpr char kPadFilter[] = "Color Pad File (*.clr)|*.clr||";
+
+CMainFrame* colorBarFrame()
+{
+    return DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
+}
+
+// The active design window of the program, null without one.
+CMDIChildWnd* activeChild()
+{
+    CMainFrame* main = colorBarFrame();
+    return main != NULL && main->m_hWnd != NULL ? main->MDIGetActive() : NULL;
+}
+
+CZuvoView* activeView()
+{
+    CMainFrame* main = colorBarFrame();
+    return main != NULL ? main->GetActiveZuvoView() : NULL;
+}
+
+CZuvoDoc* activeDocument()
+{
+    CZuvoView* view = activeView();
+    return view != NULL ? view->GetDocument() : NULL;
+}
+
+// The number s + 1 centred on a swatch of the colour, black on a light colour, else white.
+void drawSwatch(HDC dc, const RECT& rect, COLORREF colour, int slot)
+{
+    HBRUSH brush = ::CreateSolidBrush(colour);
+    ::FillRect(dc, &rect, brush);
+    ::DeleteObject(brush);
+    HGDIOBJ oldFont = ::SelectObject(dc, uiGetDialogFont());
+    char number[16];
+    snprintf(number, sizeof number, "%d", slot + 1);
+    SIZE extent = {0, 0};
+    ::GetTextExtentPoint32A(dc, number, (int)strlen(number), &extent);
+    int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    int x = std::max(0, (width - (int)extent.cx) / 2);
+    int y = std::max(0, (height - (int)extent.cy) / 2);
+    int oldMode = ::SetBkMode(dc, TRANSPARENT);
+    COLORREF oldColour = ::SetTextColor(dc, IsLightColor(colour) ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    ::TextOutA(dc, rect.left + x, rect.top + y, number, (int)strlen(number));
+    ::SetTextColor(dc, oldColour);
+    ::SetBkMode(dc, oldMode);
+    ::SelectObject(dc, oldFont);
+}
+
+// Copies a text into a thread colour field, cut to the field.
+void copyText(char* field, size_t size, const char* text)
+{
+    lstrcpynA(field, text, (int)size);
+}
+
+// A thread colour field as a string, read within its size.
+CString fieldString(const char* field, size_t size)
+{
+    const void* zero = memchr(field, 0, size);
+    return CString(std::string(field, zero != NULL ? (size_t)((const char*)zero - field) : size).c_str());
+}
+} // namespace
+
+COLORREF CTBarColor::s_palette[CTBarColor::kSlots] = {0};
+
+IMPLEMENT_DYNCREATE(CTBarColor, CTBox)
+
+BEGIN_MESSAGE_MAP(CTBarColor, CTBox)
+ON_WM_LBUTTONUP()
+ON_WM_PAINT()
+ON_COMMAND(kEditColor, OnEditColor)
+ON_COMMAND(kEditColorTexts, OnEditColorTexts)
+ON_COMMAND(kLoadColorPad, OnLoadColorPad)
+ON_COMMAND(kSaveColorPad, OnSaveColorPad)
+END_MESSAGE_MAP()
+
+CTBarColor::CTBarColor() : m_nMenuSlot(0), m_nCurrentSlot(0), m_hImages(NULL)
+{
+    // The palette starts as the default thread colours, once for the program.
+    static bool started = false;
+    if (!started) {
+        int count = 0;
+        const uint32_t* defaults = palDefaultThreadColors(&count);
+        for (int i = 0; i < kSlots; i++)
+            s_palette[i] = i < count ? defaults[i] : 0;
+        started = true;
+    }
+    m_currentColor = s_palette[0];
+}
+
+CTBarColor::~CTBarColor()
+{
+    if (m_hImages != NULL)
+        ImageList_Destroy(m_hImages);
+}
+
+LRESULT CTBarColor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    if (message == WM_COMMAND && lParam == 0 && id >= kEditColor && id <= kSaveColorPad) {
+        CWnd::OnCmdMsg(id, CN_COMMAND, NULL, NULL);
+        return 0;
+    }
+    return CTBox::WindowProc(message, wParam, lParam);
+}
+
+void CTBarColor::InitButtons()
+{
+    if (m_hWnd == NULL || m_hImages != NULL)
+        return;
+    const int cx = m_sizeImage.cx, cy = m_sizeImage.cy;
+    m_hImages = ImageList_Create(cx, cy, ILC_COLOR24 | ILC_MASK, kButtonImages + kSlots, 4);
+    if (m_hImages == NULL)
+        return;
+    // The four button pictures of the bar's strip, its grey the system's button face.
+    HBITMAP strip = (HBITMAP)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(100), IMAGE_BITMAP, 0, 0,
+                                          LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS);
+    if (strip != NULL) {
+        ImageList_AddMasked(m_hImages, strip, ::GetSysColor(COLOR_BTNFACE));
+        ::DeleteObject(strip);
+    }
+    while (ImageList_GetImageCount(m_hImages) < kButtonImages) {
+        HBITMAP empty = ::CreateBitmap(cx, cy, 1, 32, NULL);
+        ImageList_Add(m_hImages, empty, NULL);
+        ::DeleteObject(empty);
+    }
+    ImageList_SetImageCount(m_hImages, kButtonImages + kSlots);
+    newBitmaps(kSlots);
+    for (int s = 0; s < kSlots; s++)
+        MakeSwatch(s);
+    SendMessage(TB_SETIMAGELIST, 0, (LPARAM)m_hImages);
+    for (int i = 0; i < kSwatchButtons; i++) {
+        TBBUTTON button = {};
+        button.iBitmap = kButtonImages + i;
+        button.idCommand = (int)(kFirstSwatchId + i);
+        button.fsState = TBSTATE_ENABLED;
+        button.fsStyle = TBSTYLE_BUTTON;
+        GetToolBarCtrl().InsertButton(kFirstSwatchPosition + i, &button);
+    }
+    PressCurrentSwatch();
+    Invalidate();
+}
+
+void CTBarColor::MakeSwatch(int slot)
+{
+    if (slot < 0 || slot >= kSlots || m_pBitmaps == NULL || slot >= m_nBitmaps)
+        return;
+    const int cx = m_sizeImage.cx, cy = m_sizeImage.cy;
+    HDC screen = ::GetDC(NULL);
+    HDC memory = ::CreateCompatibleDC(screen);
+    m_pBitmaps[slot].DeleteObject();
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, cx, cy);
+    ::ReleaseDC(NULL, screen);
+    if (memory == NULL || bitmap == NULL) {
+        if (bitmap != NULL)
+            ::DeleteObject(bitmap);
+        if (memory != NULL)
+            ::DeleteDC(memory);
+        return;
+    }
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    RECT rect = {0, 0, cx, cy};
+    drawSwatch(memory, rect, s_palette[slot], slot);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    m_pBitmaps[slot].Attach(bitmap);
+    if (m_hImages != NULL)
+        ImageList_Replace(m_hImages, kButtonImages + slot, bitmap, NULL);
+}
+
+void CTBarColor::notify()
+{
+    CWnd* target = GetNotifyWnd();
+    if (target == NULL || target->m_hWnd == NULL)
+        return;
+    target->SendMessage(kMsgColorBarChanged, 2, (LPARAM)m_nCurrentSlot);
+    target->SendMessage(kMsgColorBarChanged, 3, (LPARAM)m_currentColor);
+}
+
+int CTBarColor::slotAtPosition(int position) const
+{
+    if (m_hWnd == NULL || position < 0 || position >= GetCount())
+        return -1;
+    UINT id = 0, style = 0;
+    int image = 0;
+    GetButtonInfo(position, id, style, image);
+    if (id < kFirstSwatchId || id >= kFirstSwatchId + kSwatchButtons)
+        return -1;
+    return image - kButtonImages;
+}
+
+int CTBarColor::GetFirstVisibleSlot() const
+{
+    int slot = slotAtPosition(kFirstSwatchPosition);
+    return slot < 0 ? 0 : slot;
+}
+
+int CTBarColor::GetCurrentButtonIndex() const
+{
+    if (slotAtPosition(kFirstSwatchPosition) < 0)
+        return -1;
+    int offset = m_nCurrentSlot - GetFirstVisibleSlot();
+    return offset >= 0 && offset < kSwatchButtons ? kFirstSwatchPosition + offset : -1;
+}
+
+void CTBarColor::PressCurrentSwatch()
+{
+    if (m_hWnd == NULL)
+        return;
+    for (int i = 0; i < kSwatchButtons; i++)
+        GetToolBarCtrl().PressButton((int)(kFirstSwatchId + i), FALSE);
+    int position = GetCurrentButtonIndex();
+    if (position >= 0)
+        GetToolBarCtrl().PressButton((int)GetItemID(position), TRUE);
+}
+
+void CTBarColor::shiftSwatches(int step)
+{
+    for (int i = 0; i < kSwatchButtons; i++) {
+        int position = kFirstSwatchPosition + i;
+        UINT id = 0, style = 0;
+        int image = 0;
+        GetButtonInfo(position, id, style, image);
+        SetButtonInfo(position, id, style, image + step);
+    }
+}
+
+bool CTBarColor::FindColor(COLORREF colour, int* number) const
+{
+    for (int i = 0; i < kSlots; i++)
+        if (s_palette[i] == colour) {
+            if (number != NULL)
+                *number = i + 1;
+            return true;
+        }
+    return false;
+}
+
+void CTBarColor::OnLButtonUp(UINT flags, CPoint point)
+{
+    CTBox::OnLButtonUp(flags, point);
+    if (m_hWnd == NULL || !::IsWindow(m_hWnd))
+        return;
+    int position = -1;
+    for (int i = 0; i < GetCount(); i++) {
+        CRect rect;
+        GetItemRect(i, &rect);
+        if (rect.PtInRect(point)) {
+            position = i;
+            break;
+        }
+    }
+    if (position < 0)
+        return;
+    const UINT id = GetItemID(position);
+    if (id == kScrollBackButton) {
+        if (slotAtPosition(kFirstSwatchPosition) > 0)
+            shiftSwatches(-1);
+    } else if (id == kScrollForwardButton) {
+        int last = slotAtPosition(kFirstSwatchPosition + kSwatchButtons - 1);
+        if (last >= 0 && last < kSlots - 1)
+            shiftSwatches(1);
+    } else if (id >= kFirstSwatchId && id < kFirstSwatchId + kSwatchButtons) {
+        int slot = slotAtPosition(position);
+        if (slot >= 0 && slot < kSlots && slot != m_nCurrentSlot) {
+            m_nCurrentSlot = slot;
+            m_currentColor = s_palette[slot];
+            notify();
+        }
+    } else if (id != kColorDialogButton && id != kColorCardButton) {
+        return;
+    }
+    if (::IsWindow(m_hWnd)) {
+        PressCurrentSwatch();
+        Invalidate();
+    }
+}
+
+void CTBarColor::OnPaint()
+{
+    CTBox::OnPaint();
+    int position = GetCurrentButtonIndex();
+    if (position < 0 || !GetToolBarCtrl().IsButtonEnabled((int)GetItemID(position)))
+        return;
+    // The current swatch, enlarged over its whole button but for a two-pixel rim.
+    CRect rect;
+    GetItemRect(position, &rect);
+    rect.DeflateRect(2, 2);
+    if (rect.Width() <= 0 || rect.Height() <= 0)
+        return;
+    HDC dc = ::GetDC(m_hWnd);
+    HDC memory = ::CreateCompatibleDC(dc);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(dc, rect.Width(), rect.Height());
+    if (memory != NULL && bitmap != NULL) {
+        HGDIOBJ old = ::SelectObject(memory, bitmap);
+        RECT inner = {0, 0, rect.Width(), rect.Height()};
+        drawSwatch(memory, inner, s_palette[m_nCurrentSlot], m_nCurrentSlot);
+        ::BitBlt(dc, rect.left, rect.top, rect.Width(), rect.Height(), memory, 0, 0, SRCCOPY);
+        ::SelectObject(memory, old);
+    }
+    if (bitmap != NULL)
+        ::DeleteObject(bitmap);
+    if (memory != NULL)
+        ::DeleteDC(memory);
+    ::ReleaseDC(m_hWnd, dc);
 }
 
 void CTBarColor::SetColors(const ThreadColor* records, int count)
 {
-    if (records == NULL || count < 1 || count > 32)
+    if (records == NULL || count < 1 || count > kSlots)
         return;
-    for (int i = 0; i < count; i++)
-        m_colors[i] = records[i].rgb;
-    m_currentColor = m_colors[m_nCurrentSlot];
+    for (int i = 0; i < count; i++) {
+        s_palette[i] = records[i].rgb;
+        MakeSwatch(i);
+    }
+    if (m_nCurrentSlot >= 0 && m_nCurrentSlot < kSlots)
+        m_currentColor = s_palette[m_nCurrentSlot];
+    if (m_hWnd != NULL) {
+        Invalidate(FALSE);
+        notify();
+    }
 }
 
 int CTBarColor::SetCurrentColor(COLORREF colour)
@@ -452,7 +775,25 @@ int CTBarColor::SetCurrentColor(COLORREF colour)
     if (colour == m_currentColor)
         return 0;
     m_currentColor = colour;
-    m_colors[m_nCurrentSlot] = colour;
+    s_palette[m_nCurrentSlot] = colour;
+    MakeSwatch(m_nCurrentSlot);
+    if (m_hWnd != NULL)
+        Invalidate(TRUE);
+    if (activeChild() == NULL)
+        return 1;
+    CZuvoView* view = activeView();
+    CZuvoDoc* doc = view != NULL ? view->GetDocument() : NULL;
+    if (doc != NULL) {
+        // Only the colour: an empty name leaves the entry's texts as they are.
+        ThreadColor entry;
+        memset(&entry, 0, sizeof entry);
+        entry.rgb = colour;
+        doc->SetColorEntry((unsigned)m_nCurrentSlot, &entry);
+        doc->SetModified(1);
+        view->UpdateColorTable(0);
+        view->Refresh();
+    }
+    notify();
     return 1;
 }
 
@@ -466,8 +807,191 @@ int CTBarColor::GetCurrentColor(COLORREF* out) const
 
 void CTBarColor::SetCurrentIndex(int slot)
 {
-    if (slot < 0 || slot >= 32)
+    if (slot < 0 || slot >= kSlots)
         return;
     m_nCurrentSlot = slot;
-    m_currentColor = m_colors[slot];
+    m_currentColor = s_palette[slot];
+    PressCurrentSwatch();
+}
+
+void CTBarColor::ShowContextMenu(int x, int y)
+{
+    CMenu menu;
+    if (!menu.LoadMenu(kColorBarMenu))
+        return;
+    CMenu* popup = menu.GetSubMenu(0);
+    if (popup == NULL)
+        return;
+    char text[256];
+    // The item at position 13, where the menu has one, and the four commands take their texts.
+    if (LoadStringBuf(16060, text, 256) > 0 && popup->GetMenuItemCount() > 13) {
+        UINT id = popup->GetMenuItemID(13);
+        if (id != (UINT)-1)
+            popup->ModifyMenu(13, MF_BYPOSITION | MF_STRING, id, text);
+    }
+    const UINT relabelled[][2] = {
+        {kEditColor, 16120}, {kEditColorTexts, 16121}, {kLoadColorPad, 16122}, {kSaveColorPad, 16123}};
+    for (const auto& r : relabelled)
+        if (LoadStringBuf(r[1], text, 256) > 0 && text[0] != 0)
+            popup->ModifyMenu(r[0], MF_BYCOMMAND | MF_STRING, r[0], text);
+    if (activeChild() != NULL) {
+        POINT point = {x, y};
+        ScreenToClient(&point);
+        int id = HitTestId(CPoint(point));
+        int position = id > 0 ? CommandToIndex((UINT)id) : -1;
+        m_nMenuSlot = slotAtPosition(position);
+        popup->EnableMenuItem(kEditColorTexts, MF_BYCOMMAND | (m_nMenuSlot >= 0 ? MF_ENABLED : MF_GRAYED));
+    } else {
+        for (UINT id = kEditColor; id <= kSaveColorPad; id++)
+            popup->EnableMenuItem(id, MF_BYCOMMAND | MF_GRAYED);
+    }
+    popup->TrackPopupMenu(TPM_RIGHTBUTTON, x, y, this);
+}
+
+void CTBarColor::OnSwatchDoubleClick()
+{
+    if (m_hWnd == NULL)
+        return;
+    POINT point;
+    ::GetCursorPos(&point);
+    ScreenToClient(&point);
+    int id = HitTestId(CPoint(point));
+    if (id >= (int)kFirstSwatchId && id < (int)(kFirstSwatchId + kSwatchButtons))
+        SendMessage(WM_COMMAND, kEditColor, 0);
+}
+
+void CTBarColor::OnEditColor()
+{
+    if (activeChild() == NULL)
+        return;
+    if (CZuvoView* view = activeView())
+        view->EditColorBarColor();
+}
+
+void CTBarColor::OnEditColorTexts()
+{
+    CZuvoDoc* doc = activeDocument();
+    if (m_nMenuSlot < 0 || m_nMenuSlot >= kSlots || doc == NULL || doc->GetColorTable() == NULL)
+        return;
+    const int slot = m_nMenuSlot;
+    CDlgColorEntry dialog;
+    {
+        const ThreadColor& entry = doc->GetColorTable()[slot];
+        dialog.m_strName = fieldString(entry.name, sizeof entry.name);
+        dialog.m_strNumber = fieldString(entry.number, sizeof entry.number);
+        dialog.m_strPantone = fieldString(entry.pantone, sizeof entry.pantone);
+        dialog.m_strPrice = fieldString(entry.price, sizeof entry.price);
+    }
+    if (dialog.DoModal() != IDOK)
+        return;
+    // The dialog may have outlived the design: look it up again.
+    doc = activeDocument();
+    if (doc == NULL || doc->GetColorTable() == NULL)
+        return;
+    ThreadColor& entry = doc->GetColorTable()[slot];
+    struct Field {
+        char* text;
+        size_t size;
+        const CString& value;
+    } fields[] = {{entry.name, sizeof entry.name, dialog.m_strName},
+                  {entry.number, sizeof entry.number, dialog.m_strNumber},
+                  {entry.pantone, sizeof entry.pantone, dialog.m_strPantone},
+                  {entry.price, sizeof entry.price, dialog.m_strPrice}};
+    bool changed = false;
+    for (const Field& f : fields)
+        if (fieldString(f.text, f.size) != f.value) {
+            copyText(f.text, f.size, f.value);
+            changed = true;
+        }
+    if (changed)
+        doc->SetModified(1);
+}
+
+BOOL CTBarColor::PromptPadFile(BOOL open, CString& path, CString& title)
+{
+    char folder[kFilePathMax] = "";
+    pathGetColorFolder(folder);
+    char caption[256] = "";
+    LoadStringBuf(open ? 18059 : 18060, caption, sizeof caption);
+    CFileDialog dialog(open, open ? NULL : "clr", NULL,
+                       OFN_HIDEREADONLY | (open ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT), kPadFilter, this);
+    dialog.m_ofn.lpstrInitialDir = folder;
+    dialog.m_ofn.lpstrTitle = caption[0] != 0 ? caption : NULL;
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    path = dialog.GetPathName();
+    title = dialog.GetFileTitle();
+    return TRUE;
+}
+
+namespace
+{
+// The folder of a file's path (without the file name and its separator).
+CString folderOf(const CString& path)
+{
+    const char* text = path;
+    const char* last = NULL;
+    for (const char* p = text; *p != 0; p++)
+        if (*p == '\\' || *p == '/')
+            last = p;
+    return last != NULL ? CString(std::string(text, (size_t)(last - text)).c_str()) : CString();
+}
+} // namespace
+
+int CTBarColor::LoadColorPad(const char* path)
+{
+    CZuvoDoc* doc = activeDocument();
+    if (doc == NULL || doc->GetDesignData() == NULL)
+        return 0;
+    ThreadColor read[kSlots];
+    memset(read, 0, sizeof read);
+    int count = 0;
+    if (!colorPadReadFile(path, read, kSlots, &count) || count < 1)
+        return 0;
+    for (int i = 0; i < count; i++)
+        // The colour, and the name when the pad gives one; the other texts stay.
+        dsgSetThreadColor(doc->GetDesignData(), i, &read[i]);
+    doc->SetModified(1);
+    SetColors(read, count);
+    if (activeChild() != NULL)
+        if (CZuvoView* view = activeView()) {
+            view->UpdateColorTable(0);
+            view->Refresh();
+        }
+    return count;
+}
+
+void CTBarColor::OnLoadColorPad()
+{
+    CString path, title;
+    if (!PromptPadFile(TRUE, path, title))
+        return;
+    if (LoadColorPad(path) > 0) {
+        CString folder = folderOf(path);
+        if (!folder.IsEmpty())
+            pathSetColorFolder(folder);
+    }
+}
+
+void CTBarColor::OnSaveColorPad()
+{
+    CZuvoDoc* doc = activeDocument();
+    if (doc == NULL || doc->GetDesignData() == NULL)
+        return;
+    CString path, title;
+    if (!PromptPadFile(FALSE, path, title))
+        return;
+    doc = activeDocument();
+    if (doc == NULL || doc->GetDesignData() == NULL)
+        return;
+    if (SaveColorPad(path, dsgGetThreadColors(doc->GetDesignData())) == 0) {
+        char text[256] = "";
+        LoadStringBuf(18062, text, sizeof text);
+        AfxMessageBox(text[0] != 0 ? text : "The color pad could not be written.",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    CString folder = folderOf(path);
+    if (!folder.IsEmpty())
+        pathSetColorFolder(folder);
 }

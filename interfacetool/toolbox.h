@@ -114,26 +114,92 @@ private:
     void applySet(const CDefStiPara& set);
 };
 
-// The colour bar: 32 colour slots, one current.
+// The colour bar: the design's 32 thread colours as numbered swatch buttons, sixteen at a time,
+// one of them current. The palette is shared by every colour bar of the program. Picking a swatch
+// makes its slot current; a new colour for the current slot goes into the active design, its view
+// and the frame's colour display (message 1227 to the notify window: wParam 2 with the slot, then
+// 3 with the colour). Its context menu (menu 2100) edits the colour or its texts and loads or
+// saves the colours as a colour pad file (".clr").
 class CTBarColor : public CTBox
 {
-    DECLARE_DYNAMIC(CTBarColor)
+    DECLARE_DYNCREATE(CTBarColor)
 public:
     CTBarColor();
-    // Makes the swatch buttons (with the bar's own building); nothing yet.
-    void InitButtons() {}
-    // Loads the colours of 1..32 records into the slots; ignored otherwise.
+    ~CTBarColor() override;
+
+    // The first swatch position and command id, and the number of swatches shown.
+    static constexpr int kFirstSwatchPosition = 3;
+    static constexpr UINT kFirstSwatchId = 17521;
+    static constexpr int kSwatchButtons = 16;
+    static constexpr int kSlots = 32;
+
+    // Makes the 32 swatch images after the bar's four button images and inserts the sixteen
+    // swatch buttons for slots 0-15 at positions 3-18; once, after LoadToolBar(100).
+    void InitButtons();
+    // Loads the colours of 1..32 records into the first slots (ignored otherwise); the current
+    // colour follows the current slot, and the bar notifies.
     void SetColors(const ThreadColor* records, int count);
-    // Sets the current slot's colour: 0 when it is that colour already, else 1.
+    // Sets the current slot's colour: 0 when it is that colour already (nothing sent), else 1.
+    // With an active design window the design's thread colour takes it (its texts stay, the
+    // design is marked modified), the view's colours follow and the bar notifies.
     int SetCurrentColor(COLORREF colour);
     // 0 for null, else the current colour in *out and 1.
     int GetCurrentColor(COLORREF* out) const;
-    int GetCurrentIndex() const { return m_nCurrentSlot; }
+    // The current slot (0 when out of range).
+    int GetCurrentIndex() const
+    {
+        return m_nCurrentSlot >= 0 && m_nCurrentSlot < kSlots ? m_nCurrentSlot : 0;
+    }
     void SetCurrentIndex(int slot);
-    COLORREF GetSlotColor(int slot) const { return slot >= 0 && slot < 32 ? m_colors[slot] : 0; }
+    COLORREF GetSlotColor(int slot) const { return slot >= 0 && slot < kSlots ? s_palette[slot] : 0; }
+    // The position (3-18) of the current slot's swatch, -1 when it is scrolled out of view.
+    int GetCurrentButtonIndex() const;
+    // The first slot the strip shows (0-16).
+    int GetFirstVisibleSlot() const;
+    // Shows the current slot's swatch pressed and the others released.
+    void PressCurrentSwatch();
+    // True with the 1-based number of the first slot holding the colour.
+    bool FindColor(COLORREF colour, int* number) const;
+    // The bar's context menu at a screen point: 2102 for the swatch under it, 2101-2104 grayed
+    // without a design window.
+    void ShowContextMenu(int x, int y);
+    // A double click: on a swatch, edits the current colour (2101).
+    void OnSwatchDoubleClick();
+    // The colour pad prompt (open or save) in the colour folder: the chosen path and file title,
+    // false on Cancel.
+    BOOL PromptPadFile(BOOL open, CString& path, CString& title);
+    // Loads a colour pad file into the active design and the bar: the number of colours applied,
+    // 0 when the file reads no colour or no design is active (nothing changes then).
+    int LoadColorPad(const char* path);
+
+    // The slot under the last context menu, -1 none.
+    int m_nMenuSlot;
+
+protected:
+    // The commands of the bar's own menu (2101-2104) reach the bar's handlers; other commands go
+    // the control bar's way, to the owner.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnPaint();
+    afx_msg void OnEditColor();
+    afx_msg void OnEditColorTexts();
+    afx_msg void OnLoadColorPad();
+    afx_msg void OnSaveColorPad();
+    DECLARE_MESSAGE_MAP()
 
 private:
-    COLORREF m_colors[32];
+    // Draws slot s's swatch (the bar's image size, its number centred) into its bitmap and the
+    // image list.
+    void MakeSwatch(int slot);
+    // Message 1227: 2 with the current slot, then 3 with the current colour.
+    void notify();
+    // The slot a swatch button at a position shows, -1 for another button.
+    int slotAtPosition(int position) const;
+    // Moves every swatch button's image by step (scroll).
+    void shiftSwatches(int step);
+
+    static COLORREF s_palette[kSlots];
     COLORREF m_currentColor;
     int m_nCurrentSlot;
+    HIMAGELIST m_hImages; // the four button images and the 32 swatches, owned
 };

@@ -38,7 +38,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -85,10 +85,13 @@ declare -A J_ABOUT=(
     [opendlg]="the open dialog: a machine disk type shows the disk view, DST the files again; a saved design clicked in the list shows its size in the panel and opens"
     [onetouch]="One-Touch Punch on a design with a framed picture docks the One Touch window, a second press keeps it; Punch makes stitch objects the saved design holds, one Undo takes them back, Escape closes the window"
     [manualtype]="a zig-zag column punched with the manual stitch tool, clicked with the manual stitch type variant of tool box A's stitch-editing button, and Enter: the saved design holds a fill or radial object in its place"
-    [onetouch]="One-Touch Punch on a design with a picture docks the One Touch window; a second press keeps that one window"
     [needlepoints]="Delete Needle Points on tool box C with a fill and a small outline inside it selected: the saved fill, one object still, has fewer needle points, one Undo brings them back; Insert Needle Points with an outline that crosses nothing says so, with a line across the fill it adds points"
     # The settings sheet.
     [settingssheet]="the stitch settings sheet from Options and from the main tool box: a row spacing typed on its Fill page and OK shows in the stitch bar and fills the next outline; a set saved under a new name is listed when the sheet opens again"
+    # The colour bar.
+    [colorbar]="the colour bar's right click opens its menu, whose Edit Color Texts names a thread colour; a double click on a swatch opens the colour dialog, whose colour the saved design takes; a colour pad loaded from the menu recolours the design"
+    # The colour card.
+    [colorcard]="the colour bar's colour card button with an empty colour folder writes Default.clr and opens the colour card; a pad searched for a number, a row marked in the report view and OK: the saved design's current thread colour is the marked one"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
 )
 
@@ -1462,6 +1465,158 @@ j_opendlg() {
     wait_until 5 dialog_gone "Open Design" || fail "the open dialog did not close"
     wait_until 10 design_title_starts "tulip" || fail "the design did not open (\"$(design_title)\")"
     [ -f "$saved" ] || fail "the saved design is gone"
+}
+
+# --- The colour bar -------------------------------------------------------------------------------
+
+# The centre of a colour-bar swatch button (command 17521 + position in the strip): sets SX SY.
+swatch_at() {
+    local state
+    read -r SX SY state _ < <(J_PROBE button "$1") || fail "no visible swatch button $1"
+}
+
+# The line "color N R G B "NAME"" of a saved design.
+saved_color() { "$J_BUILD/Zuvo/dudtool.exe" info "$1" | grep "^color $2 "; }
+
+j_colorbar() {
+    start_program
+    new_design
+    local saved=$J_DIR/colours.dud pad=$J_DIR/spring.clr line
+    # The bar and its enlarged current swatch (slot 1, pressed).
+    swatch_at 17521
+    convert "$(shot colorbar-screen)" -crop "360x40+$((SX - 90))+$((SY - 20))" +repage "$J_DIR/colorbar.png"
+    # A right click on the third swatch opens the bar's menu; Edit Color Texts names colour 3.
+    swatch_at 17523
+    click_at "$SX" "$SY" 3
+    wait_until 3 J_PROBE popup || fail "a right click on the colour bar opened no menu"
+    shot colorbar-menu >/dev/null
+    key t
+    wait_dialog "Thread Color"
+    xdotool key --clearmodifiers ctrl+a
+    type_text "Journey Red"
+    key Return
+    wait_until 5 dialog_gone "Thread Color" || fail "OK did not close the colour entry dialog"
+    # A double click on the fourth swatch opens the colour dialog; 10, 90, 30 typed there become
+    # colour 4.
+    swatch_at 17524
+    xdotool mousemove "$SX" "$SY"
+    pause 0.2
+    xdotool click --repeat 2 --delay 80 1
+    pause
+    wait_dialog "Edit Color"
+    local id value
+    for id in 706 707 708; do
+        case $id in 706) value=10 ;; 707) value=90 ;; *) value=30 ;; esac
+        click_dialog_control "Edit Color" "$id"
+        xdotool key --clearmodifiers End BackSpace BackSpace BackSpace
+        type_text "$value"
+    done
+    click_dialog_control "Edit Color" 1
+    wait_until 5 dialog_gone "Edit Color" || fail "OK did not close the colour dialog"
+    swatch_at 17524
+    convert "$(shot colorbar-edited-screen)" -crop "360x40+$((SX - 120))+$((SY - 20))" +repage \
+        "$J_DIR/colorbar-edited.png"
+    [ "$(count_pixels "$J_DIR/colorbar-edited.png" 0 0 360 40 10 90 30 8)" -gt 40 ] ||
+        fail "the colour bar shows no swatch of the new colour"
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$saved"
+    line=$(saved_color "$saved" 3)
+    [[ "$line" == *'"Journey Red"' ]] || fail "the saved colour 3 is $line, not named Journey Red"
+    line=$(saved_color "$saved" 4)
+    [[ "$line" == "color 4 10 90 30 "* ]] || fail "the saved colour 4 is $line, not 10 90 30"
+    # A pad of two colours loaded from the menu recolours colours 1 and 2 only.
+    printf 'DUD COLOR PAD 100\r\nNAME:spring\r\nDESCRIPTION:DUD Color Pad File\r\n\r\nCONTENTS: [R,G,B,Name,Number,Pantone,Price($/km),Aux1,Aux2]\r\n11, 22, 33, Dusk, 1, , , , \r\n44, 55, 66, Dawn, 2, , , , \r\n' >"$pad"
+    swatch_at 17522
+    click_at "$SX" "$SY" 3
+    wait_until 3 J_PROBE popup || fail "the second right click opened no menu"
+    key l
+    file_dialog_enter "Load Color Pad" "$pad"
+    menu "&File" "&Save"
+    pause 1
+    line=$(saved_color "$saved" 1)
+    [[ "$line" == 'color 1 11 22 33 "Dusk"' ]] || fail "after the pad the saved colour 1 is $line"
+    line=$(saved_color "$saved" 2)
+    [[ "$line" == 'color 2 44 55 66 "Dawn"' ]] || fail "after the pad the saved colour 2 is $line"
+    line=$(saved_color "$saved" 4)
+    [[ "$line" == "color 4 10 90 30 "* ]] || fail "the pad changed colour 4 to $line"
+}
+
+# --- The colour card -------------------------------------------------------------------------------
+
+# The screen rectangle of a colour card control by id and class: sets CX CY CW CH.
+card_control() {
+    read -r _ _ CX CY CW CH _ < <(dialog_text "Color Card" | awk -v id="$1" -v c="$2" '$1 == id && $2 == c')
+    [ -n "${CX:-}" ] || fail "the colour card shows no $2 $1"
+}
+
+j_colorcard() {
+    local colours=$J_DIR/Colors saved=$J_DIR/card.dud line status i
+    mkdir -p "$colours"
+    wine reg add 'HKLM\Software\Zaravaz\ZuvoData\Path' /v 'Color File' /d "Z:$(printf '%s' "$colours" | tr / '\\')" /f \
+        >/dev/null 2>&1 || fail "the Color folder cannot be set"
+    start_program
+    new_design
+    # The card's button with an empty colour folder: the design's colours become Default.clr first.
+    click_button 17506
+    wait_dialog "Color Card"
+    [ -f "$colours/Default.clr" ] || fail "the colour card button wrote no Default.clr"
+    [ "$(wc -l <"$colours/Default.clr")" -eq 37 ] || fail "Default.clr holds $(wc -l <"$colours/Default.clr") lines, not 37"
+    [ "$(grep -c $'\r$' "$colours/Default.clr")" -eq 37 ] || fail "not every line of Default.clr ends in CR LF"
+    dialog_text "Color Card" | grep -q '^1497 ComboBox .*"Default"$' || fail "the pad box does not show the Default pad"
+    click_dialog_control "Color Card" 2
+    wait_until 5 dialog_gone "Color Card" || fail "Cancel did not close the colour card"
+    # A pad of the user's own beside it, searched for the numbers holding 12.
+    {
+        printf 'DUD COLOR PAD 100\r\nNAME:Madeira\r\nDESCRIPTION:DUD Color Pad File\r\n\r\n'
+        printf 'CONTENTS: [R,G,B,Name,Number,Pantone,Price($/km),Aux1,Aux2]\r\n'
+        printf '200, 30, 40, Cherry, 1147, 186 C, 2.10, , \r\n10, 120, 200, Sky, 1076, 2925 C, 2.10, , \r\n'
+        printf '30, 160, 60, Leaf, 1249, 361 C, 2.10, , \r\n250, 210, 0, Sun, 1124, 116 C, 2.10, , \r\n'
+        printf '90, 40, 140, Plum, 1033, 2603 C, 2.10, , \r\n'
+    } >"$colours/Madeira.clr"
+    local pad_sum
+    pad_sum=$(md5sum <"$colours/Madeira.clr")
+    focus_frame
+    click_button 17506
+    wait_dialog "Color Card"
+    # The pad box clicked (its list opens and closes with the click), its Madeira entry chosen by
+    # its letter.
+    click_dialog_control "Color Card" 1497
+    key m
+    pause 1
+    dialog_text "Color Card" | grep -q '^1497 ComboBox .*"Madeira"$' || fail "the pad box did not take the Madeira pad"
+    click_dialog_control "Color Card" 1491
+    click_dialog_control "Color Card" 1498
+    type_text "12"
+    click_dialog_control "Color Card" 1492
+    # The fourth view button: the report view with whole-row selection (the buttons follow a
+    # separator on the card's tool bar).
+    card_control 135 ToolbarWindow32
+    click_at $((CX + 8 + 3 * 23 + 11)) $((CY + CH / 2))
+    wait_until 3 sh -c "'$J_BUILD/Zuvo/zprobe.exe' dialog 'Color Card' | grep -q SysHeader32" ||
+        fail "the fourth view button shows no report view"
+    # Two rows are left, Leaf (1249) and Sun (1124): the second is selected by its name and marked
+    # by the box left of its swatch.
+    card_control 0 SysHeader32
+    local header_bottom=$((CY + CH))
+    card_control 10000 SysListView32
+    local row_y=
+    for i in 14 17 20 23 26 29 32; do
+        click_at $((CX + 80)) $((header_bottom + i))
+        status=$(dialog_text "Color Card" | awk '$2 == "msctls_statusbar32"')
+        if [[ "$status" == *'"[2], '* ]]; then row_y=$((header_bottom + i)); break; fi
+    done
+    [[ "$status" == *'"[2], '*'Sun'*'1124'*'116 C"' ]] || fail "the status line reads $status after choosing the second row"
+    click_at $((CX + 10)) "$row_y"
+    shot_dialog "Color Card" colorcard >/dev/null
+    click_dialog_control "Color Card" 1
+    wait_until 5 dialog_gone "Color Card" || fail "OK did not close the colour card"
+    focus_frame
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$saved"
+    line=$("$J_BUILD/Zuvo/dudtool.exe" info "$saved" | grep "^color 1 ")
+    [[ "$line" == "color 1 250 210 0 "* ]] || fail "the saved current colour is $line, not the marked 250 210 0"
+    # The card's own pad is written as it was read: nothing was edited.
+    [ "$(md5sum <"$colours/Madeira.clr")" = "$pad_sum" ] || fail "Madeira.clr changed"
 }
 
 j_tour() {

@@ -903,7 +903,7 @@ TEST_F(MainFrameTest, RightClickOnABarOffersTheBarMenuThroughThePopupTracker)
     AFX_MENUTRACKER previous = AfxSetMenuTracker(readMenuAndToggleToolBoxB);
     const struct {
         CControlBar* bar;
-        bool offersMenu; // the colour bar has a menu of its own swatches
+        bool offersMenu; // the colour bar shows a menu of its own instead
     } cases[] = {
         {&main->m_wndMainToolBox, true}, {main->GetStitchToolBar(), true}, {&main->m_wndColorBar, false}};
     for (const auto& c : cases) {
@@ -916,9 +916,10 @@ TEST_F(MainFrameTest, RightClickOnABarOffersTheBarMenuThroughThePopupTracker)
         MSG msg;
         while (PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE) && app->PumpMessage()) {
         }
-        ASSERT_EQ(c.offersMenu, shownMenu.shown);
+        ASSERT_TRUE(shownMenu.shown);
         if (!c.offersMenu) {
-            EXPECT_EQ(toolBoxBShown, main->m_wndToolBoxB.IsWindowVisible());
+            ASSERT_FALSE(shownMenu.ids.empty());
+            EXPECT_EQ(shownMenu.ids.front(), 2101u) << "the colour bar's own menu";
             continue;
         }
         EXPECT_TRUE(shownMenu.initialisedFirst);

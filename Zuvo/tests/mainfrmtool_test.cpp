@@ -3,8 +3,8 @@
 // the busy flag, the colour bar's changes, held-button variants, the stitch drop-down and the
 // enabled state of the tool commands.
 #include "Zuvo/tests/design_fixture.h"
-#include "platform/tests/modal_answer.h"
 #include "Zuvo/tests/shell_fixture.h"
+#include "platform/tests/modal_answer.h"
 
 #include "Zuvo/bkimage.h"
 #include "Zuvo/helpers.h"
@@ -348,8 +348,9 @@ TEST_F(ToolCommandTest, ColourBarChangesSetTheSwatch)
         {2, 5, 0, 5, 1},              // the same slot again: the command is not told
         {2, 40, 0, 31, 2},            // slot 32 and above name no thread colour
         {2, -1, RGB(9, 9, 9), 31, 2}, // no slot: nothing changes
-        {3, RGB(40, 50, 60), RGB(40, 50, 60), 31, 2},
-        {4, RGB(70, 80, 90), RGB(70, 80, 90), 31, 2},
+        // The bar takes the colour into its current slot (0) and names that slot as the current one.
+        {3, RGB(40, 50, 60), RGB(40, 50, 60), 0, 3},
+        {4, RGB(70, 80, 90), RGB(70, 80, 90), 0, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.value);

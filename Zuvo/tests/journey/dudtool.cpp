@@ -10,6 +10,7 @@
 //                                four pixels (palette entry 0), as a scanned picture on paper is
 //   dudtool info FILE.dud        the design's description and keywords and its background image:
 //                                  texts "DESCRIPTION" "KEYWORDS"
+//                                  color N R G B "NAME"   (each of the 32 thread colours)
 //                                  background W H RX RY   (pixels and pixels per metre; 0 0 0 0
 //                                  without one)
 //   dudtool fonts FOLDER         writes the test embroidery fonts "Outline.qfl" (outline font) and
@@ -156,6 +157,10 @@ int info(const char* path)
     char texts[7][256] = {};
     dsgGetInfoTexts(record, 0x60, NULL, NULL, NULL, NULL, NULL, texts[5], texts[6]);
     printf("texts \"%s\" \"%s\"\n", texts[5], texts[6]);
+    const ThreadColor* colours = dsgGetThreadColors(record);
+    for (int i = 0; colours != NULL && i < kDsgThreadColorCount; i++)
+        printf("color %d %u %u %u \"%.31s\"\n", i + 1, colours[i].rgb & 0xFF, colours[i].rgb >> 8 & 0xFF,
+               colours[i].rgb >> 16 & 0xFF, colours[i].name);
     int width = 0, height = 0, rx = 0, ry = 0;
     dsgGetBackImage(record, &width, &height, &rx, &ry, NULL);
     printf("background %d %d %d %d\n", width, height, rx, ry);

@@ -1,0 +1,22 @@
+// Runs a write with the process unable to grow a file past a size, as on a full disk.
+#pragma once
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
+// Runs `write` with files limited to `limit` bytes (the signal of a larger write ignored, so the
+// write fails instead) and gives its result; the limit and the signal's handler are restored.
+inline int withFileLimit(rlim_t limit, const std::function<int()>& write)
+{
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit lowered = old;
+    lowered.rlim_cur = limit;
+    auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &lowered);
+    int result = write();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
+    return result;
+}
