@@ -751,8 +751,11 @@ void CMainFrame::DockLeftBars()
 
 void CMainFrame::RefreshColorBar()
 {
-    if (isWindow(&m_wndColorBar))
+    // A new design window shows the current slot's swatch pressed.
+    if (isWindow(&m_wndColorBar)) {
+        m_wndColorBar.PressCurrentSwatch();
         m_wndColorBar.Invalidate();
+    }
 }
 
 void CMainFrame::ReleaseToolButtons()
