@@ -78,8 +78,8 @@ public:
     virtual void SetAlignment(int alignment);
     virtual int GetCommandId() { return 0; }
     virtual void MoveLettering(CPointD offset);
-    virtual bool ApplyLetteringParams(double height, double widthRatio, double letterSpacing, double lineSpacing,
-                                      double angle, int setAngle);
+    virtual bool ApplyLetteringParams(double height, double widthRatio, double letterSpacing,
+                                      double lineSpacing, double angle, int setAngle);
 
     // ---- Helpers of the shapes ----
     // A clone of the old lettering, or null.
@@ -122,28 +122,32 @@ public:
     void ShowKerningButton(bool on);
     static void FillCommandMenuTexts(CMenu* menu);
 
-    CDudList* letterList;       // owned; entries are the working copy's letters
-    int alignment;              // -1..2, initially -1
-    CEleCharGrp* oldLettering;  // the document's; out of the element list while running
-    CCmd* knotDragCmd;          // the view's handle command while a guide knot is dragged
-    CEleCharGrp* workingCopy;   // owned (not when built on a lettering)
-    BYTE unchanged;             // 1 until the first change
-    CDudList* handleList;       // owned with its clones; null without a selected letter
-    CCmd* letterEdit;           // the per-letter edit while a handle is dragged (none yet)
-    int guideKind;              // 0..3
-    BYTE kerningChoice;         // 1 on, 0 off
-    BYTE builtOnLettering;      // 1 for the lettering constructor
-    int dragMode;               // 10 while the whole lettering is dragged
-    HCURSOR hoverCursor;        // chosen by the last handle hit test
-    HCURSOR savedCursor;        // current when the command was made
-    CElement* dragFeedback;     // owned
+    CDudList* letterList;      // owned; entries are the working copy's letters
+    int alignment;             // -1..2, initially -1
+    CEleCharGrp* oldLettering; // the document's; out of the element list while running
+    CCmd* knotDragCmd;         // the view's handle command while a guide knot is dragged
+    CEleCharGrp* workingCopy;  // owned (not when built on a lettering)
+    BYTE unchanged;            // 1 until the first change
+    CDudList* handleList;      // owned with its clones; null without a selected letter
+    CCmd* letterEdit;          // the per-letter edit while a handle is dragged (none yet)
+    int guideKind;             // 0..3
+    BYTE kerningChoice;        // 1 on, 0 off
+    BYTE builtOnLettering;     // 1 for the lettering constructor
+    int dragMode;              // 10 while the whole lettering is dragged
+    HCURSOR hoverCursor;       // chosen by the last handle hit test
+    HCURSOR savedCursor;       // current when the command was made
+    CElement* dragFeedback;    // owned
     CPointD dragStart;
 
 protected:
     // Lays the letters out again after a popup change and refreshes the handles.
     void relayout();
-    // Puts the old lettering back (selected) in place of the selection's first member, or
-    // appended.
+    // The element the document shows in the lettering's place while the command runs: the
+    // selection's first member.
+    virtual CElement* GetShownElement();
+    // Puts the old lettering back (selected, its letters deselected) in place of the shown
+    // element when that is in the element list, else appended; the old lettering is then
+    // forgotten.
     void restoreOldLettering();
     // The letter under the design point (4 pixels), or null.
     CEleChar* letterAt(CPointD p);

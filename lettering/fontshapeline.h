@@ -22,6 +22,7 @@
 // their guides.
 #pragma once
 
+#include "elements/elegroup.h"
 #include "lettering/fontshape.h"
 
 class CEleGroup;
@@ -80,15 +81,25 @@ public:
     int savedStitchType;
 
 protected:
+    CElement* GetShownElement() override { return guideGroup; }
     // The guide group into the element list, selected, as the selection's only member.
     void showGuideGroup();
+    // The end of a knot drag: the dragged copy leaves the document and the guide group takes
+    // its place again.
+    void endKnotDrag();
+    // The letters, rows or point lists of target laid out from source through gl; the letters
+    // take their vertical scale when asked.
+    void transformTree(CElement* target, CElement* source, CDudGl* gl, bool verticalScale);
+    // Straightens the guides of the row (index i of the guide group) between the x of left and
+    // right at the base y, in lettering space.
+    virtual void straightenRow(int i, CEleRow* row, double left, double right, double y);
+    // The base y of the row's first letter, or the bottom of its frame.
+    static double rowBaseY(CEleRow* row);
     // The guide group out of the element list and deleted with its guides; every row's guides
     // cleared.
     void dropGuides();
     // Sets the guide's knots evenly from a to b.
     static void straighten(CElement* guide, CPointD a, CPointD b);
-    // Lays the letters out again and refreshes what depends on them.
-    void layOutAgain();
     // Fits each row's letters to its base guide resampled to 512 points.
     void fitRowsToGuides();
 };
@@ -143,4 +154,8 @@ public:
     // As the first variant over both guides of each row frame, moving the side lines with the
     // ends. The local knot index, or -1.
     int ConstrainGuideKnots(int index, CElement* edited);
+
+protected:
+    // Both guides and both side lines of the row frame.
+    void straightenRow(int i, CEleRow* row, double left, double right, double y) override;
 };
