@@ -492,6 +492,9 @@ void CZuvoView::StartLetteringShape()
 
 LRESULT CZuvoView::OnConfirmLetteringShape(WPARAM, LPARAM)
 {
+    // The question belongs to the shape command that posted it; another tool may have come since.
+    if (!isLetteringShapeCommand(m_pCurrentCmd))
+        return 0;
     if (AfxMessageBox(16625, MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
         return 0;
     SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
