@@ -1363,12 +1363,6 @@ j_lettering() {
 lettering_shape() {
     dud_dump "$1" | awk '/^element / { for (i = 1; i < NF; i++) if ($i == "shape") { print $(i + 1), $(i + 3), $(i + 4); exit } }'
 }
-# A point as saved in the design file (design millimetres) as the rulers count it, from the
-# design's middle.
-saved_to_ruler() {
-    dud_dump "$1" | awk -v x="$2" -v y="$3" '/^design / { printf "%.2f %.2f\n", x - $2 / 2, y - $3 / 2; exit }'
-}
-
 j_diamondshape() {
     start_program
     new_design
@@ -1407,9 +1401,8 @@ j_diamondshape() {
     key Escape
     key ctrl+a
     click_button 17283
-    local mx my
-    read -r mx my < <(saved_to_ruler "$started" "$tx" "$ty")
-    drag_mm "$mx" "$my" "$mx" "$(awk -v y="$my" 'BEGIN { print y + 10 }')"
+    # The rulers and the pointer's position count in the design's millimetres as they are saved.
+    drag_mm "$tx" "$ty" "$tx" "$(awk -v y="$ty" 'BEGIN { print y + 10 }')"
     shot diamond-dragged >/dev/null
     focus_frame
     key Return
