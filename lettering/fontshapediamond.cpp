@@ -5,6 +5,7 @@
 #include "commands/cmdmoveknot.h"
 #include "elements/compound.h"
 #include "elements/dudlist.h"
+#include "elements/elepoint.h"
 #include "elements/ply.h"
 #include "lettering/chargroup.h"
 
