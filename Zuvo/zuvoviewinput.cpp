@@ -17,6 +17,7 @@
 #include "commands/cmdselect.h"
 #include "interfacetool/angledialog.h"
 #include "lettering/fontshape.h"
+#include "lettering/fontshapebox.h"
 #include "lettering/typingcmd.h"
 #include "lettering/typingtool.h"
 #include "stitchtool/cmdstichgnumsize.h"
