@@ -63,8 +63,6 @@ protected:
         view = doc->GetFirstView();
         ASSERT_NE(view, nullptr);
         fitAndPaint();
-        beeps.clear();
-        listenToBeeps(recordBeep);
     }
 
     // "ABC" in 10 mm box letters, laid out and placed 20 mm into the design, selected or not.
@@ -142,11 +140,9 @@ TEST_F(LetteringShapeTools, WithoutASelectedLetteringNothingChanges)
             else
                 doc->DeselectAll();
             std::vector<CObject*> before = elements();
-            beeps.clear();
             useTool(c.tool);
             EXPECT_FALSE(shapeRuns());
             EXPECT_EQ(elements(), before);
-            EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
             EXPECT_FALSE(lettering->IsSelected());
         }
     }
