@@ -1363,6 +1363,11 @@ j_lettering() {
 lettering_shape() {
     dud_dump "$1" | awk '/^element / { for (i = 1; i < NF; i++) if ($i == "shape") { print $(i + 1), $(i + 3), $(i + 4); exit } }'
 }
+# A point as saved in the design file (from the design's lower left corner) as the rulers count it,
+# from the design's middle.
+saved_to_ruler() {
+    dud_dump "$1" | awk -v x="$2" -v y="$3" '/^design / { printf "%.2f %.2f\n", x - $2 / 2, y - $3 / 2; exit }'
+}
 j_diamondshape() {
     start_program
     new_design
@@ -1377,18 +1382,12 @@ j_diamondshape() {
     plain=$(save_copy plain)
     read -r shape _ < <(lettering_shape "$plain")
     [ "$shape" = 0 ] || fail "the typed lettering is saved with shape ${shape:-none}, not plain"
-    # Nothing selected: the diamond tool, a variant of the lettering frame button, changes nothing.
-    key Escape
-    click_button 17020
-    click_mm 45 45
-    pick_variant 17280 17283
-    pause 1
-    [ "$(saved_elements "$(save_copy nothing)")" = "$(saved_elements "$plain")" ] ||
-        fail "the diamond tool without a selected lettering changed the design"
-    # The lettering selected, the diamond at once finished: shape 2, the top tip above the frame.
+    # The lettering selected, the diamond tool (a variant of the lettering frame button) at once
+    # finished: shape 2, the top tip above the frame.
     key Escape
     key ctrl+a
-    click_button 17283
+    pick_variant 17280 17283
+    shot diamond-started >/dev/null
     focus_frame
     key Return
     local started
@@ -1401,8 +1400,9 @@ j_diamondshape() {
     key Escape
     key ctrl+a
     click_button 17283
-    # The rulers and the pointer's position count in the design's millimetres as they are saved.
-    drag_mm "$tx" "$ty" "$tx" "$(awk -v y="$ty" 'BEGIN { print y + 10 }')"
+    local mx my
+    read -r mx my < <(saved_to_ruler "$started" "$tx" "$ty")
+    drag_mm "$mx" "$my" "$mx" "$(awk -v y="$my" 'BEGIN { print y + 10 }')"
     shot diamond-dragged >/dev/null
     focus_frame
     key Return
@@ -1416,6 +1416,13 @@ j_diamondshape() {
     menu "&Edit" "&Undo"
     [ "$(saved_elements "$(save_copy undone)")" = "$(saved_elements "$plain")" ] ||
         fail "Undo did not bring back the plain lettering"
+    # Nothing selected: the diamond tool changes nothing.
+    key Escape
+    click_mm 45 45
+    click_button 17283
+    pause 1
+    [ "$(saved_elements "$(save_copy nothing)")" = "$(saved_elements "$plain")" ] ||
+        fail "the diamond tool without a selected lettering changed the design"
 }
 
 # --- Design information and background image import -----------------------------------------
