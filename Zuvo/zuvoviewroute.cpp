@@ -23,6 +23,7 @@
 #include "interfacetool/toolbox.h"
 #include "lettering/chargroup.h"
 #include "lettering/emblemcmd.h"
+#include "lettering/fontshapeline.h"
 #include "lettering/fontstitch.h"
 #include "lettering/typingcmd.h"
 #include "lettering/typingtool.h"
@@ -121,8 +122,8 @@ const ToolInstall kToolInstalls[] = {
     {17398, TRUE, NULL},
     // Lettering shapes: box, line 1, line 2, diamond, object 1, object 2.
     {17280, TRUE, NULL},
-    {17281, TRUE, NULL},
-    {17282, TRUE, NULL},
+    {17281, TRUE, makeCommand<CCmd3FontShapeLine1>},
+    {17282, TRUE, makeCommand<CCmd3FontShapeLine2>},
     {17283, TRUE, NULL},
     {17284, TRUE, NULL},
     {17285, TRUE, NULL},
@@ -450,8 +451,14 @@ void CZuvoView::OnTB_GraEdit(UINT id)
 
 void CZuvoView::OnTB_Char(UINT id)
 {
-    if (const ToolInstall* row = findInstall(id))
-        InstallCommand(row->make, row->needsOutlines);
+    const ToolInstall* row = findInstall(id);
+    if (row == NULL || !InstallCommand(row->make, row->needsOutlines))
+        return;
+    // A lettering shape begins on the selected lettering once it is current; without one the view
+    // ends it at once.
+    if (CCmd3FontShape* shape = DYNAMIC_DOWNCAST(CCmd3FontShape, m_pCurrentCmd))
+        if (!shape->BeginShape())
+            PostMessage(WM_KEYDOWN, VK_ESCAPE, 1);
 }
 
 void CZuvoView::OnTB_Image(UINT id)
