@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering diamondshape trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering lineshape diamondshape trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -61,6 +61,8 @@ declare -A J_ABOUT=(
     [ports]="the options dialog's port box shows COM1 at first (the options' factory port) and its settings button opens that port's line settings"
     [fontbar]="the lettering tool's option bar: the font kind chosen on its flat combo shows the matching font list and Bold and Italic"
     [lettering]="the lettering tool types two rows in an embroidery font and in a TrueType face; each finished text is one lettering object, saved as one; Escape before typing gives the stitch bar back"
+    # Lettering on a line.
+    [lineshape]="a typed lettering laid on a line from the lettering tool box: a dragged guide knot bends it and Enter keeps it in one undo step; the second line shape stretches it up to a raised top guide"
     # Lettering shapes.
     [diamondshape]="a typed lettering selected and shaped with the diamond tool, its top tip dragged up and Enter: the saved lettering is a diamond with its tip there, Undo brings back the plain one; without a selected lettering the tool changes nothing"
     [stitchbar]="a row spacing typed into the docked stitch bar is the one a new fill takes; the type button's popup replaces the bar by the fill type picked"
@@ -1356,6 +1358,87 @@ j_lettering() {
     log "emblem: no current emblem can be chosen yet (the emblem library dialog comes later)"
 }
 
+# --- Lettering on a line ------------------------------------------------------------------------
+
+# The box of the first object of a saved design, in the status bar's millimetres (the design's
+# centre at 0, 0): "left bottom right top".
+lettering_box() {
+    dud_dump "$1" | awk '/^design / { w = $2; h = $3 }
+        /^element 0 / { for (i = 1; i < NF; i++) if ($i == "box") printf "%.2f %.2f %.2f %.2f\n",
+            $(i + 1) - w / 2, $(i + 2) - h / 2, $(i + 3) - w / 2, $(i + 4) - h / 2 }'
+}
+
+# Drags the guide knot at the design point (millimetres) to another: the pointer rests on the
+# knot first, as a hand does, so that the view offers the knot.
+drag_knot_mm() {
+    local x0 y0 x1 y1
+    read -r x0 y0 < <(mm_point "$1" "$2")
+    read -r x1 y1 < <(mm_point "$3" "$4")
+    xdotool mousemove "$x0" "$y0"
+    pause 0.5
+    drag "$x0" "$y0" "$x1" "$y1"
+}
+
+j_lineshape() {
+    start_program
+    new_design
+    calibrate
+    # One row of TrueType letters, selected.
+    pick_lettering 0 2
+    click_mm -30 0
+    type_text "LINE"
+    click_mm 40 -40
+    expect_objects 1
+    local plain box l b r t mid
+    plain=$(save_copy plain)
+    box=$(lettering_box "$plain")
+    read -r l b r t <<<"$box"
+    [ -n "$t" ] || fail "the saved design holds no lettering"
+    mid=$(awk -v l="$l" -v r="$r" 'BEGIN { printf "%.2f", (l + r) / 2 }')
+    # The first line shape: its guide runs along the letters' base line, where the typing began
+    # (y 0); its middle knot dragged 6 mm up bends the row, Enter keeps it. The lettering bars
+    # change the view's size: the millimetres are taken again.
+    key Escape
+    key ctrl+a
+    pick_variant 17280 17281
+    pause 1
+    calibrate
+    shot lineshape1-start >/dev/null
+    drag_knot_mm "$mid" 0 "$mid" 6
+    key Return
+    pause 1
+    local bent bt
+    bent=$(save_copy bent)
+    read -r _ _ _ bt < <(lettering_box "$bent")
+    awk -v a="$bt" -v t="$t" 'BEGIN { exit !(a > t + 3) }' ||
+        fail "the bent lettering's top is at $bt, not above the plain one's $t"
+    [ "$(saved_elements "$bent" | grep -c .)" = 1 ] || fail "the bent design holds $(saved_elements "$bent" | grep -c .) objects"
+    # One Undo step takes the whole bend back; Redo brings it again.
+    menu "&Edit" "&Undo"
+    [ "$(lettering_box "$(save_copy undone)")" = "$box" ] || fail "Undo did not bring back the plain lettering"
+    menu "&Edit" "&Redo"
+    [ "$(lettering_box "$(save_copy redone)")" = "$(lettering_box "$bent")" ] || fail "Redo did not bring back the bend"
+    # The second line shape on the bent base guide: its top guide's right end raised 10 mm
+    # stretches the letters on the right above the bend's top.
+    key Escape
+    key ctrl+a
+    pick_variant 17281 17282
+    pause 1
+    calibrate
+    shot lineshape2-start >/dev/null
+    drag_knot_mm "$r" "$(awk -v t="$t" 'BEGIN { print t }')" "$r" "$(awk -v t="$t" 'BEGIN { print t + 10 }')"
+    local stretched
+    stretched=$(shot lineshape2)
+    cp "$stretched" /tmp/lineshape2.png 2>/dev/null || true
+    key Return
+    pause 1
+    local tall st
+    tall=$(save_copy stretched)
+    read -r _ _ _ st < <(lettering_box "$tall")
+    awk -v a="$st" -v t="$bt" 'BEGIN { exit !(a > t + 3) }' ||
+        fail "the stretched lettering's top is at $st, not above the bent one's $bt"
+}
+
 # --- Lettering shapes --------------------------------------------------------------------------------
 
 # The first lettering of a saved design: its shape kind and the middle knot of its envelope's top
@@ -1368,6 +1451,7 @@ lettering_shape() {
 saved_to_ruler() {
     dud_dump "$1" | awk -v x="$2" -v y="$3" '/^design / { printf "%.2f %.2f\n", x - $2 / 2, y - $3 / 2; exit }'
 }
+
 j_diamondshape() {
     start_program
     new_design
