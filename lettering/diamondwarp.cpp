@@ -195,32 +195,15 @@ int DiamondStraightenPieces(int guideKind, int handle, int pieces[2])
         }
         return 0;
     }
-    switch (handle) {
-    case 0:
-        pieces[0] = 0;
-        pieces[1] = 5;
-        return 2;
-    case 2:
-        pieces[0] = 0;
-        pieces[1] = 1;
-        return 2;
-    case 4:
-        pieces[0] = 1;
-        pieces[1] = 2;
-        return 2;
-    case 8:
-        pieces[0] = 2;
-        pieces[1] = 3;
-        return 2;
-    case 10:
-        pieces[0] = 3;
-        pieces[1] = 4;
-        return 2;
-    case 12:
-        pieces[0] = 4;
-        pieces[1] = 5;
-        return 2;
-    }
+    // The two pieces that meet at each corner or tip of the 16-knot outline: the knot ends the
+    // first and begins the second (the left side ends at the bottom-left corner).
+    static const int kMeeting[][3] = {{0, 5, 0}, {2, 0, 1}, {4, 1, 2}, {8, 2, 3}, {10, 3, 4}, {12, 4, 5}};
+    for (const auto& m : kMeeting)
+        if (m[0] == handle) {
+            pieces[0] = m[1];
+            pieces[1] = m[2];
+            return 2;
+        }
     return 0;
 }
 
