@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -712,7 +713,7 @@ bool CCmd3FontShapeBox::BeginShape()
             refusal = kNotLetteringPrompt;
     }
     if (refusal != 0) {
-        MessageBeep(MB_ICONQUESTION);
+        appMessageBeep(MB_ICONQUESTION);
         ShowPrompt(refusal);
         return false;
     }
@@ -1520,8 +1521,9 @@ short CCmd3FontShapeBox::OnFinish()
     doc->PushUndo(0, 8);
 
     for (size_t i = 0; i < oldStitches.size(); i++) {
+        // The new object keeps its own source, the warped lettering.
         if (newStitches[i] != NULL)
-            doc->ReplaceStitchObject(oldStitches[i], newStitches[i]);
+            doc->GetStiList()->ReplaceElement(oldStitches[i], newStitches[i]);
         else
             doc->RemoveStitchObject(oldStitches[i]);
         oldStitches[i]->DeleteAttachedList();
@@ -1571,7 +1573,7 @@ short CCmd3FontShapeBox::OnCancelStep()
     if (doc != NULL)
         doc->RebuildSelection();
     InvalidateView();
-    MessageBeep(MB_ICONQUESTION);
+    appMessageBeep(MB_ICONQUESTION);
     ShowPrompt(kOutsideFramePrompt);
     return 1;
 }
