@@ -36,7 +36,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering diamondshape trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -61,6 +61,8 @@ declare -A J_ABOUT=(
     [ports]="the options dialog's port box shows COM1 at first (the options' factory port) and its settings button opens that port's line settings"
     [fontbar]="the lettering tool's option bar: the font kind chosen on its flat combo shows the matching font list and Bold and Italic"
     [lettering]="the lettering tool types two rows in an embroidery font and in a TrueType face; each finished text is one lettering object, saved as one; Escape before typing gives the stitch bar back"
+    # Lettering shapes.
+    [diamondshape]="a typed lettering selected and shaped with the diamond tool, its top tip dragged up and Enter: the saved lettering is a diamond with its tip there, Undo brings back the plain one; without a selected lettering the tool changes nothing"
     [stitchbar]="a row spacing typed into the docked stitch bar is the one a new fill takes; the type button's popup replaces the bar by the fill type picked"
     [settings]="the change-settings tool on a fill: Enter with its own values changes nothing and says so; a row spacing typed into its bar makes it again with fewer stitches, which Undo takes back"
     [trim]="the trim tool switches a fill's closing trim with a click on its stitches and back with another"
@@ -1352,6 +1354,68 @@ j_lettering() {
         fail "the saved objects are not two letterings of two rows: $(tr '\n' ';' <"$J_DIR/elements.txt")"
     # The emblem needs a current emblem, which only the emblem library (not built yet) chooses.
     log "emblem: no current emblem can be chosen yet (the emblem library dialog comes later)"
+}
+
+# --- Lettering shapes --------------------------------------------------------------------------------
+
+# The first lettering of a saved design: its shape kind and the middle knot of its envelope's top
+# ("K X Y", the knot as saved), or nothing.
+lettering_shape() {
+    dud_dump "$1" | awk '/^element / { for (i = 1; i < NF; i++) if ($i == "shape") { print $(i + 1), $(i + 3), $(i + 4); exit } }'
+}
+j_diamondshape() {
+    start_program
+    new_design
+    calibrate
+    # A TrueType lettering, typed and finished.
+    pick_lettering 0 2
+    click_mm -30 -10
+    type_text "HI"
+    click_mm 40 -40
+    expect_objects 1
+    local plain shape tx ty
+    plain=$(save_copy plain)
+    read -r shape _ < <(lettering_shape "$plain")
+    [ "$shape" = 0 ] || fail "the typed lettering is saved with shape ${shape:-none}, not plain"
+    # Nothing selected: the diamond tool, a variant of the lettering frame button, changes nothing.
+    key Escape
+    click_button 17020
+    click_mm 45 45
+    pick_variant 17280 17283
+    pause 1
+    [ "$(saved_elements "$(save_copy nothing)")" = "$(saved_elements "$plain")" ] ||
+        fail "the diamond tool without a selected lettering changed the design"
+    # The lettering selected, the diamond at once finished: shape 2, the top tip above the frame.
+    key Escape
+    key ctrl+a
+    click_button 17283
+    focus_frame
+    key Return
+    local started
+    started=$(save_copy started)
+    read -r shape tx ty < <(lettering_shape "$started")
+    [ "$shape" = 2 ] || fail "Enter on the diamond saved the lettering with shape ${shape:-none}, not 2"
+    [ -n "$ty" ] || fail "the diamond lettering is saved without its envelope"
+    menu "&Edit" "&Undo"
+    # Again, the top tip dragged 10 mm up: Enter keeps the lettering a diamond with its tip there.
+    key Escape
+    key ctrl+a
+    click_button 17283
+    # The rulers and the pointer's position count in the design's millimetres as they are saved.
+    drag_mm "$tx" "$ty" "$tx" "$(awk -v y="$ty" 'BEGIN { print y + 10 }')"
+    shot diamond-dragged >/dev/null
+    focus_frame
+    key Return
+    local dragged dx dy
+    dragged=$(save_copy dragged)
+    read -r shape dx dy < <(lettering_shape "$dragged")
+    [ "$shape" = 2 ] || fail "the dragged diamond is saved with shape ${shape:-none}, not 2"
+    near "$dx" "$tx" 1 && near "$dy" "$(awk -v y="$ty" 'BEGIN { print y + 10 }')" 1 ||
+        fail "the top tip is saved at $dx $dy, not 10 mm above $tx $ty"
+    # Undo brings back the plain lettering.
+    menu "&Edit" "&Undo"
+    [ "$(saved_elements "$(save_copy undone)")" = "$(saved_elements "$plain")" ] ||
+        fail "Undo did not bring back the plain lettering"
 }
 
 # --- Design information and background image import -----------------------------------------
