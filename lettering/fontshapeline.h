@@ -144,7 +144,6 @@ public:
     void StoreShape() override;
     void DiscardWork() override;
     void SetGuideKind(int kind) override;
-    void SetAlignment(int alignment) override;
     int GetCommandId() override { return 17282; }
     // Unlinks the rows' guides from the row frames and deletes the group with the frames.
     void DeleteGuides() override;
