@@ -513,6 +513,11 @@ void CCmd3FontShapeBox::SetGuideKind(int kind)
         made->CopyBaseFields(*side);
         outline->AddMember(made);
     }
+    ReplaceOutline(outline, kind);
+}
+
+void CCmd3FontShapeBox::ReplaceOutline(CElement* outline, int kind)
+{
     outline->CopyBaseFields(*boxOutline);
     outline->ComputeBoundingBox();
     if (CZuvoDoc* doc = Document()) {

@@ -2,20 +2,18 @@
 // the program's frames: started on the selected lettering, its outline's knots dragged through
 // the view's knot tool, the whole lettering moved, finished with one undo step or cancelled.
 // Letterings are rows of box glyphs built in code.
-#include "Zuvo/tests/beeps_strings.h"
-#include "Zuvo/tests/programframes_fixture.h"
+#include "Zuvo/tests/answeringframes_fixture.h"
 #include "Zuvo/undoring.h"
 #include "commands/cmdmoveknot.h"
 #include "elements/compound.h"
 #include "elements/curve.h"
-#include "lettering/fontshapebox.h"
 #include "lettering/fontfill.h"
+#include "lettering/fontshapebox.h"
 #include "lettering/fontstitch.h"
 #include "lettering/tbfontvalues.h"
 #include "lettering/tests/lettering_fixture.h"
 
 #include <cmath>
-#include <deque>
 #include <vector>
 
 namespace
@@ -179,7 +177,8 @@ TEST_F(BoxEngine, DamagedEnvelopesAndFramesAreNotReadPast)
         } else if (c.envelopeKnots == -1) {
             envelopeKnots(row)[7] = CPointD(NAN, 3);
         } else if (c.envelopeKnots != 16) {
-            row->SetEnvelope(plyOf({CPointD(0, 0), CPointD(9, 0), CPointD(9, 10), CPointD(0, 10), CPointD(0, 0)}));
+            row->SetEnvelope(
+                plyOf({CPointD(0, 0), CPointD(9, 0), CPointD(9, 10), CPointD(0, 10), CPointD(0, 0)}));
         }
         if (c.frameWidth >= 0)
             row->m_frame.right = row->m_frame.left + c.frameWidth;
@@ -316,36 +315,17 @@ TEST_F(BoxEngine, JustifySpreadsRowsOverTheWidest)
     EXPECT_NEAR(narrow->m_frame.right, wide->m_frame.right, 1e-9);
     EXPECT_NEAR(characterAt(narrow, 0)->GetStdChar()->m_position.x, wide->m_frame.left + 2, 1e-4);
     EXPECT_NEAR(characterAt(narrow, 1)->GetStdChar()->m_position.x, wide->m_frame.right - 2, 1e-4);
-    EXPECT_NEAR(characterAt(single, 0)->GetStdChar()->m_position.x, (wide->m_frame.left + wide->m_frame.right) / 2,
-                1e-9);
+    EXPECT_NEAR(characterAt(single, 0)->GetStdChar()->m_position.x,
+                (wide->m_frame.left + wide->m_frame.right) / 2, 1e-9);
     delete cmd;
     delete para;
 }
 
 // ---- The command in the program's frames ----
 
-// The program answering its message boxes as the test says (Cancel when it says nothing).
-class AnsweringApp : public CMdiTestApp<CMainFrame>
-{
-public:
-    using CMdiTestApp<CMainFrame>::CMdiTestApp;
-    int DoMessageBox(LPCSTR prompt, UINT, UINT) override
-    {
-        boxes.push_back(prompt);
-        if (answers.empty())
-            return IDCANCEL;
-        int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::deque<int> answers;
-    std::vector<std::string> boxes;
-};
-
-class BoxCommand : public DesignInFramesTest
+class BoxCommand : public DesignInAnsweringFramesTest
 {
 protected:
-    AnsweringApp* answering = NULL;
     CEleRow* lettering = NULL;
     CCmd3FontShapeBox* cmd = NULL;
 
@@ -354,22 +334,7 @@ protected:
         elementsRegisterClasses();
         stitchesRegisterClasses();
         letteringRegisterClasses();
-        loadShellResources();
-        answering = new AnsweringApp(RUNTIME_CLASS(CZuvoDoc), RUNTIME_CLASS(CZuvoView), RUNTIME_CLASS(CChildFrame));
-        app = answering;
-        static char cmdLine[] = "";
-        ASSERT_TRUE(AfxWinInit(GetModuleHandleA(NULL), NULL, cmdLine, SW_SHOW));
-        ASSERT_TRUE(app->InitInstance());
-        frame = (CMainFrame*)app->m_pMainWnd;
-        frame->MoveWindow(0, 0, 1000, 800);
-        doc = (CZuvoDoc*)app->m_pTemplate->OpenDocumentFile(NULL);
-        ASSERT_NE(doc, nullptr);
-        pumpMessages();
-        view = doc->GetFirstView();
-        ASSERT_NE(view, nullptr);
-        fitAndPaint();
-        beeps.clear();
-        listenToBeeps(recordBeep);
+        DesignInAnsweringFramesTest::SetUp();
     }
     // A lettering "ABCD" at 20, 40 mm in the design, selected.
     CEleRow* addLettering()
@@ -390,7 +355,10 @@ protected:
     int undoSteps() { return doc->GetUndoRing()->count; }
     CPoint pixelOf(CPointD p) { return view->GetMapping()->DesignToClient(p); }
     CPointD designOf(CPoint c) { return view->GetMapping()->DeviceToDesign(c.x, c.y); }
-    void send(UINT message, WPARAM flags, CPoint c) { view->SendMessage(message, flags, MAKELPARAM(c.x, c.y)); }
+    void send(UINT message, WPARAM flags, CPoint c)
+    {
+        view->SendMessage(message, flags, MAKELPARAM(c.x, c.y));
+    }
     CPoint knotPixel(int k)
     {
         int n = 0;
