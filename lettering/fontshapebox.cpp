@@ -1281,6 +1281,9 @@ void CCmd3FontShapeBox::RefreshHandles()
 
 void CCmd3FontShapeBox::DiscardWork()
 {
+    // A knot drag still running hands its copy over (as the outline) before the outline goes.
+    if (view != NULL)
+        view->DeleteCommands(4);
     deleteList(letters, false);
     if (gridSource == boxOutline)
         gridSource = NULL;
@@ -1288,8 +1291,6 @@ void CCmd3FontShapeBox::DiscardWork()
         delete boxOutline;
     }
     boxOutline = NULL;
-    if (view != NULL)
-        view->DeleteCommands(4);
     knotDragCmd = NULL;
     // The grid source is the knot tool's copy only while a drag runs; the tool deletes its own.
     gridSource = NULL;
@@ -1468,6 +1469,9 @@ short CCmd3FontShapeBox::OnFinish()
     if (workingCopy == NULL || oldLettering == NULL || view == NULL)
         return 0;
     CZuvoView* owner = view;
+    // A knot drag still running ends first, so that its copy is the outline the lettering replaces.
+    if (view->GetHandleCmd() != NULL)
+        view->DeleteCommands(4);
     if (unchanged && (int)workingCopy->m_nShapeMode == step) {
         owner->OnKeyDown(VK_ESCAPE, 1, 0);
         return 0;
@@ -1565,6 +1569,9 @@ short CCmd3FontShapeBox::OnCancelStep()
 {
     if (view == NULL)
         return 0;
+    // A knot drag still running ends first: its copy becomes the outline that is replaced below.
+    if (view->GetHandleCmd() != NULL)
+        view->DeleteCommands(4);
     ClearSecondFeedbackList();
     ClearFeedbackList();
     CZuvoDoc* doc = Document();
