@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -512,6 +513,11 @@ void CCmd3FontShapeBox::SetGuideKind(int kind)
         made->CopyBaseFields(*side);
         outline->AddMember(made);
     }
+    ReplaceOutline(outline, kind);
+}
+
+void CCmd3FontShapeBox::ReplaceOutline(CElement* outline, int kind)
+{
     outline->CopyBaseFields(*boxOutline);
     outline->ComputeBoundingBox();
     if (CZuvoDoc* doc = Document()) {
@@ -712,7 +718,7 @@ bool CCmd3FontShapeBox::BeginShape()
             refusal = kNotLetteringPrompt;
     }
     if (refusal != 0) {
-        MessageBeep(MB_ICONQUESTION);
+        appMessageBeep(MB_ICONQUESTION);
         ShowPrompt(refusal);
         return false;
     }
@@ -1275,6 +1281,9 @@ void CCmd3FontShapeBox::RefreshHandles()
 
 void CCmd3FontShapeBox::DiscardWork()
 {
+    // A knot drag still running hands its copy over (as the outline) before the outline goes.
+    if (view != NULL)
+        view->DeleteCommands(4);
     deleteList(letters, false);
     if (gridSource == boxOutline)
         gridSource = NULL;
@@ -1282,8 +1291,6 @@ void CCmd3FontShapeBox::DiscardWork()
         delete boxOutline;
     }
     boxOutline = NULL;
-    if (view != NULL)
-        view->DeleteCommands(4);
     knotDragCmd = NULL;
     // The grid source is the knot tool's copy only while a drag runs; the tool deletes its own.
     gridSource = NULL;
@@ -1462,6 +1469,9 @@ short CCmd3FontShapeBox::OnFinish()
     if (workingCopy == NULL || oldLettering == NULL || view == NULL)
         return 0;
     CZuvoView* owner = view;
+    // A knot drag still running ends first, so that its copy is the outline the lettering replaces.
+    if (view->GetHandleCmd() != NULL)
+        view->DeleteCommands(4);
     if (unchanged && (int)workingCopy->m_nShapeMode == step) {
         owner->OnKeyDown(VK_ESCAPE, 1, 0);
         return 0;
@@ -1520,8 +1530,9 @@ short CCmd3FontShapeBox::OnFinish()
     doc->PushUndo(0, 8);
 
     for (size_t i = 0; i < oldStitches.size(); i++) {
+        // The new object keeps its own source, the warped lettering.
         if (newStitches[i] != NULL)
-            doc->ReplaceStitchObject(oldStitches[i], newStitches[i]);
+            doc->GetStiList()->ReplaceElement(oldStitches[i], newStitches[i]);
         else
             doc->RemoveStitchObject(oldStitches[i]);
         oldStitches[i]->DeleteAttachedList();
@@ -1558,6 +1569,9 @@ short CCmd3FontShapeBox::OnCancelStep()
 {
     if (view == NULL)
         return 0;
+    // A knot drag still running ends first: its copy becomes the outline that is replaced below.
+    if (view->GetHandleCmd() != NULL)
+        view->DeleteCommands(4);
     ClearSecondFeedbackList();
     ClearFeedbackList();
     CZuvoDoc* doc = Document();
@@ -1571,7 +1585,7 @@ short CCmd3FontShapeBox::OnCancelStep()
     if (doc != NULL)
         doc->RebuildSelection();
     InvalidateView();
-    MessageBeep(MB_ICONQUESTION);
+    appMessageBeep(MB_ICONQUESTION);
     ShowPrompt(kOutsideFramePrompt);
     return 1;
 }

@@ -152,6 +152,9 @@ protected:
     void BeginKnotDragStep();
     void FinishKnotDragStep(bool widen, double start, double span);
     void EndKnotDrag();
+    // A guide kind change: the converted outline takes the old one's base fields and place in the
+    // document and selection, the old one is deleted, and the lettering is warped again.
+    void ReplaceOutline(CElement* outline, int kind);
     // Runs the steps of a grid update (boxwarp.h) for the dragged handle.
     void RunGridSteps(unsigned steps, int handle);
     // The envelope read by the outline builders: rebuilt from the lettering when missing or not

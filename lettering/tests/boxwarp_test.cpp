@@ -53,15 +53,14 @@ TEST(BoxWarp, MapsAffineOutlinesAffinely)
         {"stretched and shifted", [](CPointD p) { return CPointD(2 * p.x + 3, 0.5 * p.y - 1); }},
         {"sheared", [](CPointD p) { return CPointD(p.x + 0.3 * p.y, p.y); }},
     };
-    const CPointD points[] = {
-        {L + 7.3, B + 5.1},     // inside a cell
-        {L + W / 2, B + H},     // on the top edge (v = 40)
-        {L + W, B + H},         // the top-right corner: warp[40][40]
-        {L + W, B + 3},         // on the right edge
-        {L, B},                 // the bottom-left corner: on the border, not extrapolated
-        {L - 5, B + 6},         // 5 mm to the left
-        {L + W + 2, B - 3},     // beyond a corner
-        {L + 13, B + H + 0.5}}; // above the top
+    const CPointD points[] = {{L + 7.3, B + 5.1}, // inside a cell
+                              {L + W / 2, B + H}, // on the top edge (v = 40)
+                              {L + W, B + H},     // the top-right corner: warp[40][40]
+                              {L + W, B + 3},     // on the right edge
+                              {L, B},             // the bottom-left corner: on the border, not extrapolated
+                              {L - 5, B + 6},     // 5 mm to the left
+                              {L + W + 2, B - 3}, // beyond a corner
+                              {L + 13, B + H + 0.5}}; // above the top
     for (const Case& c : cases) {
         BoxWarpGrids* g = new BoxWarpGrids;
         sidesFrom(g, L, B, W, H, c.f);
