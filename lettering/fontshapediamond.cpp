@@ -1,6 +1,5 @@
 #include "lettering/fontshapediamond.h"
 
-#include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmdmoveknot.h"
 #include "elements/compound.h"
@@ -103,23 +102,7 @@ void CCmd3FontShapeDiamond::SetGuideKind(int kind)
         }
         outline->AddMember(piece);
     }
-    outline->CopyBaseFields(*boxOutline);
-    outline->ComputeBoundingBox();
-    if (CZuvoDoc* doc = Document()) {
-        doc->GetEleList()->ReplaceElement(boxOutline, outline);
-        if (CEleGroup* selection = doc->GetSelection()) {
-            selection->RemoveAllMembers();
-            selection->AddHead(outline);
-        }
-    }
-    if (gridSource == boxOutline)
-        gridSource = outline;
-    delete boxOutline;
-    boxOutline = outline;
-    guideKind = kind;
-    UpdateGrids(-2);
-    WarpLettering();
-    InvalidateView();
+    ReplaceOutline(outline, kind);
 }
 
 void CCmd3FontShapeDiamond::BuildCornerGrid()

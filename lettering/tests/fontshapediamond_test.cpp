@@ -210,3 +210,28 @@ TEST_F(DiamondShape, DamagedStoredShapesAreReadSafely)
     EXPECT_TRUE(allFinite(thin));
     delete thin;
 }
+
+TEST_F(DiamondShape, GuideKindChangesConvertEveryPiece)
+{
+    CEleRow* row = lettering();
+    CCmd3FontShapeDiamond cmd(row);
+    ASSERT_TRUE(cmd.ReapplyShape());
+    CPointD tip = piece(cmd, 3)->GetKnot(2);
+    struct Step {
+        int kind;
+        int sideKnots, halfKnots;
+    } steps[] = {{3, 3, 2}, {1, 3, 2}, {2, 5, 3}, {0, 5, 3}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.kind);
+        cmd.SetGuideKind(s.kind);
+        EXPECT_EQ(cmd.guideKind, s.kind);
+        for (int i = 0; i < kDiamondPieces; i++)
+            EXPECT_EQ(piece(cmd, i)->GetKnotCount(), i == 2 || i == 5 ? s.sideKnots : s.halfKnots) << i;
+        // The top tip stays where it was, and the lettering is warped to it.
+        CElement* right = piece(cmd, 3);
+        expectNear(right->GetKnot(right->GetKnotCount() - 1), tip);
+        CRectD f = cmd.referenceBox;
+        expectNear(cmd.WarpPoint(CPointD((f.left + f.right) / 2, f.top)), tip);
+    }
+    delete row;
+}

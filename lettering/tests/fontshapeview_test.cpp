@@ -2,69 +2,27 @@
 // tools (and the image tool box's 17162-17165) make their commands on the selected lettering;
 // without one the view ends the command at once and nothing changes; a lettering that carries
 // another shape makes the view ask first, and Cancel puts it back.
-#include "Zuvo/tests/beeps_strings.h"
-#include "Zuvo/tests/programframes_fixture.h"
+#include "Zuvo/tests/answeringframes_fixture.h"
 #include "commands/cmdselect.h"
 #include "elements/dudlist.h"
 #include "lettering/fontshapediamond.h"
 #include "lettering/fontshapeline.h"
 #include "lettering/tests/lettering_fixture.h"
 
-#include <deque>
 #include <string>
 #include <vector>
 
 namespace
 {
-// The program answering its message boxes as the test says (Cancel when it says nothing).
-class AnsweringApp : public CMdiTestApp<CMainFrame>
-{
-public:
-    using CMdiTestApp<CMainFrame>::CMdiTestApp;
-    int DoMessageBox(LPCSTR prompt, UINT, UINT) override
-    {
-        boxes.push_back(prompt);
-        if (answers.empty())
-            return IDCANCEL;
-        int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::deque<int> answers;
-    std::vector<std::string> boxes;
-};
-
 struct ToolCase {
     UINT tool;
     CRuntimeClass* made;
 };
 } // namespace
 
-class LetteringShapeTools : public DesignInFramesTest
+class LetteringShapeTools : public DesignInAnsweringFramesTest
 {
 protected:
-    AnsweringApp* answering = NULL;
-
-    void SetUp() override
-    {
-        // The frames of DesignInFramesTest, in a program that answers its message boxes.
-        loadShellResources();
-        answering =
-            new AnsweringApp(RUNTIME_CLASS(CZuvoDoc), RUNTIME_CLASS(CZuvoView), RUNTIME_CLASS(CChildFrame));
-        app = answering;
-        static char cmdLine[] = "";
-        ASSERT_TRUE(AfxWinInit(GetModuleHandleA(NULL), NULL, cmdLine, SW_SHOW));
-        ASSERT_TRUE(app->InitInstance());
-        frame = (CMainFrame*)app->m_pMainWnd;
-        frame->MoveWindow(0, 0, 1000, 800);
-        doc = (CZuvoDoc*)app->m_pTemplate->OpenDocumentFile(NULL);
-        ASSERT_NE(doc, nullptr);
-        pumpMessages();
-        view = doc->GetFirstView();
-        ASSERT_NE(view, nullptr);
-        fitAndPaint();
-    }
-
     // "ABC" in 10 mm box letters, laid out and placed 20 mm into the design, selected or not.
     CEleRow* addLettering(DWORD shapeKind = 0, bool selected = true)
     {
