@@ -343,48 +343,24 @@ void DiamondSampleHalves(CElement* first, CElement* second, int guideKind,
 
 bool DiamondRefWidening(int guideKind, int knot, double start, double* newStart, double* newEnd)
 {
-    switch (guideKind) {
-    case 0:
-        if (knot == 0) {
-            *newStart = 12.0;
-        } else if (knot == 4 || knot == 12) {
-            *newStart = start;
-        } else if (knot == 8) {
-            *newStart = start - 2.0;
-        } else {
-            return false;
+    // Guide kind, knot, whether the start is set (else moved back from the current one) and by how
+    // much, and the end. Kind 1 is never widened.
+    struct Widening {
+        int kind, knot;
+        bool set;
+        double start, end;
+    };
+    static const Widening kWidenings[] = {
+        {0, 0, true, 12, 6},  {0, 4, false, 0, 6}, {0, 12, false, 0, 6}, {0, 8, false, 2, 6},
+        {2, 0, true, 12, 8},  {2, 2, false, 1, 4}, {2, 10, false, 1, 4}, {2, 4, false, 1, 6},
+        {2, 12, false, 1, 6}, {2, 8, false, 3, 6}, {3, 0, true, 6, 3},   {3, 2, false, 0, 3},
+        {3, 6, false, 0, 3},  {3, 4, false, 1, 3},
+    };
+    for (const Widening& w : kWidenings)
+        if (w.kind == guideKind && w.knot == knot) {
+            *newStart = w.set ? w.start : start - w.start;
+            *newEnd = w.end;
+            return true;
         }
-        *newEnd = 6.0;
-        return true;
-    case 2:
-        if (knot == 0) {
-            *newStart = 12.0;
-            *newEnd = 8.0;
-        } else if (knot == 2 || knot == 10) {
-            *newStart = start - 1.0;
-            *newEnd = 4.0;
-        } else if (knot == 4 || knot == 12) {
-            *newStart = start - 1.0;
-            *newEnd = 6.0;
-        } else if (knot == 8) {
-            *newStart = start - 3.0;
-            *newEnd = 6.0;
-        } else {
-            return false;
-        }
-        return true;
-    case 3:
-        if (knot == 0) {
-            *newStart = 6.0;
-        } else if (knot == 2 || knot == 6) {
-            *newStart = start;
-        } else if (knot == 4) {
-            *newStart = start - 1.0;
-        } else {
-            return false;
-        }
-        *newEnd = 3.0;
-        return true;
-    }
     return false;
 }
