@@ -327,6 +327,36 @@ CRef* CCmd3FontShapeLine::knotFeedback()
                                                        : nullptr;
 }
 
+int CCmd3FontShapeLine::findKnotRow(int index, int guidesPerRow, int* local)
+{
+    std::vector<CEleRow*> rows = rowsOf(workingCopy);
+    int k = index;
+    // The walk stops at the last row: a knot past every guide belongs to none.
+    for (size_t r = 0; r < rows.size() && k >= 0; r++) {
+        int n =
+            rows[r]->GetShapeLineA() != nullptr ? guidesPerRow * rows[r]->GetShapeLineA()->GetKnotCount() : 0;
+        if (k < n) {
+            currentRow = rows[r];
+            *local = k;
+            return (int)r;
+        }
+        k -= n;
+    }
+    return -1;
+}
+
+void CCmd3FontShapeLine::layOutAll()
+{
+    RebuildLetterList();
+    // The vertical scales start afresh; each letter takes its own again from its top guide.
+    if (letterList != nullptr)
+        for (POSITION pos = letterList->GetHeadPosition(); pos != nullptr;)
+            ((CEleChar*)letterList->GetNext(pos))->m_dEditFactor = 1.0;
+    TransformFromSource(workingCopy, nullptr, nullptr);
+    UpdateLetterAnchors(workingCopy);
+    UpdateLetterBoxes();
+}
+
 // ---- Starting --------------------------------------------------------------------------------------
 
 bool CCmd3FontShapeLine::BeginShape()
@@ -927,10 +957,7 @@ void CCmd3FontShapeLine1::BuildRowGuide(CEleRow* row)
 
 void CCmd3FontShapeLine1::RelayoutLetters()
 {
-    RebuildLetterList();
-    TransformFromSource(workingCopy, nullptr, nullptr);
-    UpdateLetterAnchors(workingCopy);
-    UpdateLetterBoxes();
+    layOutAll();
 }
 
 void CCmd3FontShapeLine1::TransformFromSource(CElement* target, CElement* source, CDudGl* gl)
@@ -945,20 +972,9 @@ void CCmd3FontShapeLine1::StoreShape()
 
 int CCmd3FontShapeLine1::ConstrainGuideKnots(int index, CElement* edited)
 {
-    std::vector<CEleRow*> rows = rowsOf(workingCopy);
-    int local = index;
-    size_t r = 0;
-    // The walk stops at the last row: a knot past every guide belongs to none.
-    while (r < rows.size()) {
-        int n = rows[r]->GetShapeLineA() != nullptr ? rows[r]->GetShapeLineA()->GetKnotCount() : 0;
-        if (local < n)
-            break;
-        local -= n;
-        r++;
-    }
-    if (r == rows.size() || local < 0 || edited == nullptr)
+    int local = 0;
+    if (findKnotRow(index, 1, &local) < 0 || edited == nullptr)
         return -1;
-    currentRow = rows[r];
     CElement* guide = currentRow->GetShapeLineA();
     int n = edited->GetKnotCount();
     if (n != guide->GetKnotCount())
@@ -1117,13 +1133,7 @@ void CCmd3FontShapeLine2::BuildRowFrame(CEleRow* row, CClsCompound* frame)
 
 void CCmd3FontShapeLine2::RelayoutLetters()
 {
-    RebuildLetterList();
-    if (letterList != nullptr)
-        for (POSITION pos = letterList->GetHeadPosition(); pos != nullptr;)
-            ((CEleChar*)letterList->GetNext(pos))->m_dEditFactor = 1.0;
-    TransformFromSource(workingCopy, nullptr, nullptr);
-    UpdateLetterAnchors(workingCopy);
-    UpdateLetterBoxes();
+    layOutAll();
 }
 
 void CCmd3FontShapeLine2::TransformFromSource(CElement* target, CElement* source, CDudGl* gl)
@@ -1138,21 +1148,12 @@ void CCmd3FontShapeLine2::StoreShape()
 
 int CCmd3FontShapeLine2::ConstrainGuideKnots(int index, CElement* edited)
 {
-    std::vector<CEleRow*> rows = rowsOf(workingCopy);
-    int local = index;
-    size_t r = 0;
-    while (r < rows.size()) {
-        int n = rows[r]->GetShapeLineA() != nullptr ? rows[r]->GetShapeLineA()->GetKnotCount() : 0;
-        if (local < 2 * n)
-            break;
-        local -= 2 * n;
-        r++;
-    }
+    int local = 0;
+    int r = findKnotRow(index, 2, &local);
     CEleGroup* copy = DYNAMIC_DOWNCAST(CEleGroup, edited);
-    CEleGroup* frame = DYNAMIC_DOWNCAST(CEleGroup, memberAt(guideGroup, (int)r));
-    if (r == rows.size() || local < 0 || copy == nullptr || frame == nullptr)
+    CEleGroup* frame = DYNAMIC_DOWNCAST(CEleGroup, memberAt(guideGroup, r));
+    if (r < 0 || copy == nullptr || frame == nullptr)
         return -1;
-    currentRow = rows[r];
     CElement* base = currentRow->GetShapeLineA();
     CElement* top = currentRow->GetShapeLineB();
     int n = base->GetKnotCount();

@@ -107,6 +107,12 @@ protected:
     void giveBackBeforeGuidesGo();
     // The knot tool's feedback reference (the last feedback element), or null.
     CRef* knotFeedback();
+    // The row holding knot `index` of the guide group (guidesPerRow guides of the base guide's
+    // count each): its index, with currentRow set and the knot's index within the row in *local;
+    // -1 when no row holds it.
+    int findKnotRow(int index, int guidesPerRow, int* local);
+    // Every letter laid out again from the guides.
+    void layOutAll();
     // The guide group out of the element list and deleted with its guides; every row's guides
     // cleared.
     void dropGuides();
