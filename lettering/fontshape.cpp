@@ -16,12 +16,10 @@
 #include <cmath>
 
 IMPLEMENT_SERIAL(CCmd3FontShape, CCmd3, 1)
-IMPLEMENT_SERIAL(CCmd3FontShapeBox, CCmd3, 1)
 
 namespace
 {
 const int kShapeLine = 3;
-const int kShapeBox = 1;
 const int kDragWhole = 10;
 const UINT kFeedbackColour = 247;
 const int kHandlePixels = 4;
@@ -624,16 +622,4 @@ bool CCmd3FontShape::SetKerning(bool on)
     ApplyLetteringParams(workingCopy->m_dHeight, workingCopy->m_dWidthScale, workingCopy->m_dCharSpacing,
                          workingCopy->m_dLineSpacing, 0.0, 0);
     return true;
-}
-
-// ---- The box warp ----------------------------------------------------------------------------------
-
-CCmd3FontShapeBox::CCmd3FontShapeBox()
-{
-    step = kShapeBox;
-}
-
-CCmd3FontShapeBox::CCmd3FontShapeBox(CZuvoView* owner) : CCmd3(owner)
-{
-    step = kShapeBox;
 }

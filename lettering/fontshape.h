@@ -1,7 +1,7 @@
 // The interactive lettering shape commands: CCmd3FontShape, the base of the commands that lay a
-// lettering out along a line or another object, and CCmd3FontShapeBox, the box warp (its own
-// CCmd3, not a CCmd3FontShape). Each is a view command made by the lettering tool bar or by its
-// class name; the step counter holds the command's shape kind (1 box, 3 and 4 the line shapes).
+// lettering out along a line or another object (the box warp, CCmd3FontShapeBox, is its own
+// CCmd3: lettering/fontshapebox.h). Each is a view command made by the lettering tool bar or by
+// its class name; the step counter holds the command's shape kind (3 and 4 the line shapes).
 //
 // CCmd3FontShape works on a working copy of the selected lettering (the old lettering leaves the
 // document while the command runs and is replaced at the finish with one undo step, or put back
@@ -155,12 +155,4 @@ protected:
     CEleChar* letterAt(CPointD p);
     void selectOnRelease(UINT flags, CEleChar* hit);
     void endWholeDrag();
-};
-
-class CCmd3FontShapeBox : public CCmd3
-{
-    DECLARE_SERIAL(CCmd3FontShapeBox)
-public:
-    CCmd3FontShapeBox();
-    explicit CCmd3FontShapeBox(CZuvoView* owner);
 };

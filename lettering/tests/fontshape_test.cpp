@@ -514,6 +514,8 @@ TEST_F(LineShape, UnchangedFinishRecordsNothing)
     doc->DeselectAll();
     row->SetSelected(TRUE);
     doc->RebuildSelection();
+    // The view asks before the second line shape takes a lettering of the first: OK.
+    answering->answers = {IDOK};
     ASSERT_NE(start(17282), nullptr);
     pressEnter();
     EXPECT_EQ(undoSteps(), 1);
@@ -535,6 +537,8 @@ TEST_F(LineShape, StoredGuidesOfOtherCountsAreConverted)
         doc->DeselectAll();
         ((CElement*)doc->GetEleList()->GetHead())->SetSelected(TRUE);
         doc->RebuildSelection();
+        // The second line shape on a lettering of the first: the view's question answered OK.
+        answering->answers = {IDOK};
         CCmd3FontShapeLine* cmd = start(tool);
         ASSERT_NE(cmd, nullptr);
         std::vector<CEleRow*> rows = {DYNAMIC_DOWNCAST(CEleRow, cmd->workingCopy)};
