@@ -448,9 +448,14 @@ CEleCharGrp* CCmd3FontShape::CloneOldLettering()
     return oldLettering != nullptr ? dynamic_cast<CEleCharGrp*>(oldLettering->Clone(nullptr)) : nullptr;
 }
 
-void CCmd3FontShape::RebuildLetterList()
+void CCmd3FontShape::ForgetLetterList()
 {
     emptyList(letterList, false);
+}
+
+void CCmd3FontShape::RebuildLetterList()
+{
+    ForgetLetterList();
     letterList = workingCopy != nullptr ? workingCopy->GetCharacters() : nullptr;
 }
 

@@ -90,6 +90,8 @@ public:
     void UpdateLetterBoxes();
     // The letter list rebuilt from the working copy (the old list deleted).
     void RebuildLetterList();
+    // The letter list deleted (not its letters) and cleared.
+    void ForgetLetterList();
     // The row of the working copy holding the letter, or null.
     CEleRow* FindRowOfLetter(CEleChar* letter);
     // The letter's row and the x extent of its frame; null without a row.

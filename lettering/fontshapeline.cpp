@@ -211,11 +211,7 @@ void CCmd3FontShapeLine::DiscardWork()
     if (view != nullptr)
         view->DeleteCommands(4);
     knotDragCmd = nullptr;
-    if (letterList != nullptr) {
-        letterList->RemoveAll();
-        delete letterList;
-        letterList = nullptr;
-    }
+    ForgetLetterList();
     DeleteGuides();
     delete workingCopy;
     workingCopy = nullptr;
@@ -266,6 +262,99 @@ double CCmd3FontShapeLine::rowBaseY(CEleRow* row)
             return letter->GetStdChar()->m_position.y;
     }
     return row->m_frame.bottom;
+}
+
+CElement* CCmd3FontShapeLine::rowGuide(CEleRow* row, bool top)
+{
+    CElement* stored = top ? row->GetShapeLineB() : row->GetShapeLineA();
+    CElement* guide = stored;
+    // A stored guide is kept only as the guide kind makes it: a guide of another count or class
+    // (stored by another shape, or damaged) is converted.
+    if (guide != nullptr && !GuideFitsKind(guide, guideKind))
+        guide = ConvertGuide(guide, guideKind);
+    if (guide == nullptr) {
+        // A base guide runs left to right along the row's base, a top guide back along its top.
+        const CDudGl& m = workingCopy->m_transform;
+        double y = top ? row->m_frame.top : rowBaseY(row);
+        CPointD left = m.TransformPoint(CPointD(row->m_frame.left, y));
+        CPointD right = m.TransformPoint(CPointD(row->m_frame.right, y));
+        guide = MakeStraightGuide(top ? right : left, top ? left : right, KnotsOfKind(guideKind),
+                                  CurveOfKind(guideKind));
+    }
+    if (guide != stored) {
+        if (top)
+            row->SetShapeLineB(guide);
+        else
+            row->SetShapeLineA(guide);
+    }
+    if (guide != nullptr) {
+        guide->UpdateGeometry();
+        guide->ComputeBoundingBox();
+    }
+    return guide;
+}
+
+void CCmd3FontShapeLine::storeShapeAndCurves(int shape)
+{
+    if (workingCopy == nullptr)
+        return;
+    workingCopy->m_nShapeMode = shape;
+    if (guideKind == 0)
+        return;
+    for (CEleRow* row : rowsOf(workingCopy)) {
+        if (row->GetShapeLineA() != nullptr)
+            row->SetShapeLineA(ConvertGuide(row->GetShapeLineA(), 0));
+        if (row->GetShapeLineB() != nullptr && shape == kShapeLine2)
+            row->SetShapeLineB(ConvertGuide(row->GetShapeLineB(), 0));
+    }
+}
+
+void CCmd3FontShapeLine::giveBackBeforeGuidesGo()
+{
+    if (builtOnLettering || view == nullptr)
+        return;
+    // A knot drag still running hands the guide group back while this command can take it.
+    view->DeleteCommands(4);
+    ClearFeedbackList();
+    ClearSecondFeedbackList();
+    restoreOldLettering();
+}
+
+CRef* CCmd3FontShapeLine::knotFeedback()
+{
+    CDudList* feedback = view != nullptr ? view->GetFeedbackList() : nullptr;
+    return feedback != nullptr && !feedback->IsEmpty() ? DYNAMIC_DOWNCAST(CRef, feedback->GetTail())
+                                                       : nullptr;
+}
+
+int CCmd3FontShapeLine::findKnotRow(int index, int guidesPerRow, int* local)
+{
+    std::vector<CEleRow*> rows = rowsOf(workingCopy);
+    int k = index;
+    // The walk stops at the last row: a knot past every guide belongs to none.
+    for (size_t r = 0; r < rows.size() && k >= 0; r++) {
+        int n =
+            rows[r]->GetShapeLineA() != nullptr ? guidesPerRow * rows[r]->GetShapeLineA()->GetKnotCount() : 0;
+        if (k < n) {
+            currentRow = rows[r];
+            *local = k;
+            return (int)r;
+        }
+        k -= n;
+    }
+    return -1;
+}
+
+void CCmd3FontShapeLine::layOutAll()
+{
+    RebuildLetterList();
+    // The vertical scales start afresh; each letter takes its own again from its top guide.
+    if (letterList != nullptr)
+        for (POSITION pos = letterList->GetHeadPosition(); pos != nullptr;)
+            ((CEleChar*)letterList->GetNext(pos))->m_dEditFactor = 1.0;
+    TransformFromSource(workingCopy, nullptr, nullptr);
+    UpdateLetterAnchors(workingCopy);
+    UpdateLetterBoxes();
 }
 
 // ---- Starting --------------------------------------------------------------------------------------
@@ -762,11 +851,7 @@ short CCmd3FontShapeLine::OnFinish()
         delete handleList;
         handleList = nullptr;
     }
-    if (letterList != nullptr) {
-        letterList->RemoveAll();
-        delete letterList;
-        letterList = nullptr;
-    }
+    ForgetLetterList();
     StoreShape();
     workingCopy->ComputeBoundingBox();
     workingCopy = nullptr;
@@ -845,13 +930,7 @@ CCmd3FontShapeLine1::CCmd3FontShapeLine1(CEleCharGrp* lettering) : CCmd3FontShap
 
 CCmd3FontShapeLine1::~CCmd3FontShapeLine1()
 {
-    if (!builtOnLettering && view != nullptr) {
-        // A knot drag still running hands the guide group back while this command can take it.
-        view->DeleteCommands(4);
-        ClearFeedbackList();
-        ClearSecondFeedbackList();
-        restoreOldLettering();
-    }
+    giveBackBeforeGuidesGo();
     DeleteGuides();
 }
 
@@ -872,34 +951,13 @@ void CCmd3FontShapeLine1::BuildRowGuide(CEleRow* row)
 {
     if (workingCopy == nullptr || row == nullptr)
         return;
-    CElement* guide = row->GetShapeLineA();
-    // A stored guide is kept only as the guide kind makes it: a guide of another count or class
-    // (stored by another shape, or damaged) is converted.
-    if (guide != nullptr && !GuideFitsKind(guide, guideKind)) {
-        guide = ConvertGuide(guide, guideKind);
-        row->SetShapeLineA(guide);
-    }
-    if (guide == nullptr) {
-        const CDudGl& m = workingCopy->m_transform;
-        double y = rowBaseY(row);
-        guide = MakeStraightGuide(m.TransformPoint(CPointD(row->m_frame.left, y)),
-                                  m.TransformPoint(CPointD(row->m_frame.right, y)), KnotsOfKind(guideKind),
-                                  CurveOfKind(guideKind));
-        row->SetShapeLineA(guide);
-    }
-    if (guide == nullptr)
-        return;
-    guide->UpdateGeometry();
-    guide->ComputeBoundingBox();
-    guideGroup->AddMember(guide);
+    if (CElement* guide = rowGuide(row, false))
+        guideGroup->AddMember(guide);
 }
 
 void CCmd3FontShapeLine1::RelayoutLetters()
 {
-    RebuildLetterList();
-    TransformFromSource(workingCopy, nullptr, nullptr);
-    UpdateLetterAnchors(workingCopy);
-    UpdateLetterBoxes();
+    layOutAll();
 }
 
 void CCmd3FontShapeLine1::TransformFromSource(CElement* target, CElement* source, CDudGl* gl)
@@ -909,32 +967,14 @@ void CCmd3FontShapeLine1::TransformFromSource(CElement* target, CElement* source
 
 void CCmd3FontShapeLine1::StoreShape()
 {
-    if (workingCopy == nullptr)
-        return;
-    workingCopy->m_nShapeMode = kShapeLine1;
-    if (guideKind == 0)
-        return;
-    for (CEleRow* row : rowsOf(workingCopy))
-        if (row->GetShapeLineA() != nullptr)
-            row->SetShapeLineA(ConvertGuide(row->GetShapeLineA(), 0));
+    storeShapeAndCurves(kShapeLine1);
 }
 
 int CCmd3FontShapeLine1::ConstrainGuideKnots(int index, CElement* edited)
 {
-    std::vector<CEleRow*> rows = rowsOf(workingCopy);
-    int local = index;
-    size_t r = 0;
-    // The walk stops at the last row: a knot past every guide belongs to none.
-    while (r < rows.size()) {
-        int n = rows[r]->GetShapeLineA() != nullptr ? rows[r]->GetShapeLineA()->GetKnotCount() : 0;
-        if (local < n)
-            break;
-        local -= n;
-        r++;
-    }
-    if (r == rows.size() || local < 0 || edited == nullptr)
+    int local = 0;
+    if (findKnotRow(index, 1, &local) < 0 || edited == nullptr)
         return -1;
-    currentRow = rows[r];
     CElement* guide = currentRow->GetShapeLineA();
     int n = edited->GetKnotCount();
     if (n != guide->GetKnotCount())
@@ -951,9 +991,7 @@ void CCmd3FontShapeLine1::OnCommand(LONG_PTR value, UINT id)
         endKnotDrag();
     } else if (id == kKnotStep && workingCopy != nullptr && view != nullptr) {
         knotDragCmd = view->GetHandleCmd();
-        CDudList* feedback = view->GetFeedbackList();
-        CRef* ref = feedback != nullptr && !feedback->IsEmpty() ? DYNAMIC_DOWNCAST(CRef, feedback->GetTail())
-                                                                : nullptr;
+        CRef* ref = knotFeedback();
         CElement* edited = ref != nullptr ? ref->GetTarget() : nullptr;
         int local = ConstrainGuideKnots((int)value, edited);
         if (local >= 0) {
@@ -1021,12 +1059,7 @@ CCmd3FontShapeLine2::CCmd3FontShapeLine2(CEleCharGrp* lettering) : CCmd3FontShap
 
 CCmd3FontShapeLine2::~CCmd3FontShapeLine2()
 {
-    if (!builtOnLettering && view != nullptr) {
-        view->DeleteCommands(4);
-        ClearFeedbackList();
-        ClearSecondFeedbackList();
-        restoreOldLettering();
-    }
+    giveBackBeforeGuidesGo();
     DiscardWork();
 }
 
@@ -1051,11 +1084,7 @@ void CCmd3FontShapeLine2::DiscardWork()
     if (view != nullptr)
         view->DeleteCommands(4);
     knotDragCmd = nullptr;
-    if (letterList != nullptr) {
-        letterList->RemoveAll();
-        delete letterList;
-        letterList = nullptr;
-    }
+    ForgetLetterList();
     DeleteGuides();
 }
 
@@ -1079,23 +1108,9 @@ void CCmd3FontShapeLine2::BuildGuides()
 
 void CCmd3FontShapeLine2::BuildRowGuides(CEleRow* row, CClsCompound* frame)
 {
-    CElement* base = row->GetShapeLineA();
-    if (base != nullptr && !GuideFitsKind(base, guideKind)) {
-        base = ConvertGuide(base, guideKind);
-        row->SetShapeLineA(base);
-    }
-    if (base == nullptr) {
-        const CDudGl& m = workingCopy->m_transform;
-        double y = rowBaseY(row);
-        base = MakeStraightGuide(m.TransformPoint(CPointD(row->m_frame.left, y)),
-                                 m.TransformPoint(CPointD(row->m_frame.right, y)), KnotsOfKind(guideKind),
-                                 CurveOfKind(guideKind));
-        row->SetShapeLineA(base);
-    }
+    CElement* base = rowGuide(row, false);
     if (base == nullptr)
         return;
-    base->UpdateGeometry();
-    base->ComputeBoundingBox();
     frame->AddMember(base);
     BuildRowFrame(row, frame);
 }
@@ -1103,22 +1118,9 @@ void CCmd3FontShapeLine2::BuildRowGuides(CEleRow* row, CClsCompound* frame)
 void CCmd3FontShapeLine2::BuildRowFrame(CEleRow* row, CClsCompound* frame)
 {
     CElement* base = row->GetShapeLineA();
-    CElement* top = row->GetShapeLineB();
-    if (top != nullptr && !GuideFitsKind(top, guideKind)) {
-        top = ConvertGuide(top, guideKind);
-        row->SetShapeLineB(top);
-    }
-    if (top == nullptr) {
-        const CDudGl& m = workingCopy->m_transform;
-        top = MakeStraightGuide(m.TransformPoint(CPointD(row->m_frame.right, row->m_frame.top)),
-                                m.TransformPoint(CPointD(row->m_frame.left, row->m_frame.top)),
-                                KnotsOfKind(guideKind), CurveOfKind(guideKind));
-        row->SetShapeLineB(top);
-    }
+    CElement* top = rowGuide(row, true);
     if (base == nullptr || top == nullptr)
         return;
-    top->UpdateGeometry();
-    top->ComputeBoundingBox();
     CPly* right = new CPly(base->GetKnot(base->GetKnotCount() - 1), top->GetKnot(0));
     CPly* left = new CPly(top->GetKnot(top->GetKnotCount() - 1), base->GetKnot(0));
     right->ComputeBoundingBox();
@@ -1131,13 +1133,7 @@ void CCmd3FontShapeLine2::BuildRowFrame(CEleRow* row, CClsCompound* frame)
 
 void CCmd3FontShapeLine2::RelayoutLetters()
 {
-    RebuildLetterList();
-    if (letterList != nullptr)
-        for (POSITION pos = letterList->GetHeadPosition(); pos != nullptr;)
-            ((CEleChar*)letterList->GetNext(pos))->m_dEditFactor = 1.0;
-    TransformFromSource(workingCopy, nullptr, nullptr);
-    UpdateLetterAnchors(workingCopy);
-    UpdateLetterBoxes();
+    layOutAll();
 }
 
 void CCmd3FontShapeLine2::TransformFromSource(CElement* target, CElement* source, CDudGl* gl)
@@ -1147,36 +1143,17 @@ void CCmd3FontShapeLine2::TransformFromSource(CElement* target, CElement* source
 
 void CCmd3FontShapeLine2::StoreShape()
 {
-    if (workingCopy == nullptr)
-        return;
-    workingCopy->m_nShapeMode = kShapeLine2;
-    if (guideKind == 0)
-        return;
-    for (CEleRow* row : rowsOf(workingCopy)) {
-        if (row->GetShapeLineA() != nullptr)
-            row->SetShapeLineA(ConvertGuide(row->GetShapeLineA(), 0));
-        if (row->GetShapeLineB() != nullptr)
-            row->SetShapeLineB(ConvertGuide(row->GetShapeLineB(), 0));
-    }
+    storeShapeAndCurves(kShapeLine2);
 }
 
 int CCmd3FontShapeLine2::ConstrainGuideKnots(int index, CElement* edited)
 {
-    std::vector<CEleRow*> rows = rowsOf(workingCopy);
-    int local = index;
-    size_t r = 0;
-    while (r < rows.size()) {
-        int n = rows[r]->GetShapeLineA() != nullptr ? rows[r]->GetShapeLineA()->GetKnotCount() : 0;
-        if (local < 2 * n)
-            break;
-        local -= 2 * n;
-        r++;
-    }
+    int local = 0;
+    int r = findKnotRow(index, 2, &local);
     CEleGroup* copy = DYNAMIC_DOWNCAST(CEleGroup, edited);
-    CEleGroup* frame = DYNAMIC_DOWNCAST(CEleGroup, memberAt(guideGroup, (int)r));
-    if (r == rows.size() || local < 0 || copy == nullptr || frame == nullptr)
+    CEleGroup* frame = DYNAMIC_DOWNCAST(CEleGroup, memberAt(guideGroup, r));
+    if (r < 0 || copy == nullptr || frame == nullptr)
         return -1;
-    currentRow = rows[r];
     CElement* base = currentRow->GetShapeLineA();
     CElement* top = currentRow->GetShapeLineB();
     int n = base->GetKnotCount();
@@ -1219,9 +1196,7 @@ void CCmd3FontShapeLine2::OnCommand(LONG_PTR value, UINT id)
         endKnotDrag();
     } else if (id == kKnotStep && workingCopy != nullptr && view != nullptr) {
         knotDragCmd = view->GetHandleCmd();
-        CDudList* feedback = view->GetFeedbackList();
-        CRef* ref = feedback != nullptr && !feedback->IsEmpty() ? DYNAMIC_DOWNCAST(CRef, feedback->GetTail())
-                                                                : nullptr;
+        CRef* ref = knotFeedback();
         CElement* edited = ref != nullptr ? ref->GetTarget() : nullptr;
         if (ref != nullptr) {
             int count = 0;

@@ -27,6 +27,7 @@
 
 class CEleGroup;
 class CClsCompound;
+class CRef;
 class CVector;
 
 class CCmd3FontShapeLine : public CCmd3FontShape
@@ -95,6 +96,23 @@ protected:
     virtual void straightenRow(int i, CEleRow* row, double left, double right, double y);
     // The base y of the row's first letter, or the bottom of its frame.
     static double rowBaseY(CEleRow* row);
+    // The row's base or top guide as the guide kind makes it: a stored one kept or converted, or
+    // a new straight one; installed in the row. Null when none can be made.
+    CElement* rowGuide(CEleRow* row, bool top);
+    // The shape kind into the working copy and its guides as 5-knot curves (the top guides too for
+    // the second line shape).
+    void storeShapeAndCurves(int shape);
+    // The destructors' first step: a running knot drag ends and the old lettering goes back in the
+    // guide group's place before the group goes.
+    void giveBackBeforeGuidesGo();
+    // The knot tool's feedback reference (the last feedback element), or null.
+    CRef* knotFeedback();
+    // The row holding knot `index` of the guide group (guidesPerRow guides of the base guide's
+    // count each): its index, with currentRow set and the knot's index within the row in *local;
+    // -1 when no row holds it.
+    int findKnotRow(int index, int guidesPerRow, int* local);
+    // Every letter laid out again from the guides.
+    void layOutAll();
     // The guide group out of the element list and deleted with its guides; every row's guides
     // cleared.
     void dropGuides();
