@@ -50,6 +50,8 @@ ON_COMMAND(2007, OnRotateByAngle)
 // Command routing.
 ON_MESSAGE(1236, OnToolBoxCommand)
 ON_MESSAGE(1264, OnBarValue)
+// Lettering shapes.
+ON_MESSAGE(1284, OnConfirmLetteringShape)
 ON_MESSAGE(WM_INITMENUPOPUP, OnViewMenuPopup)
 ON_COMMAND(14091, OnZoomFit)
 ON_COMMAND_RANGE(14092, 14093, OnViewToolCommand)

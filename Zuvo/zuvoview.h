@@ -362,6 +362,12 @@ public:
     void OnTB_Basic(UINT id);
     void OnTB_GraEdit(UINT id);
     void OnTB_Char(UINT id);
+    // Lettering shapes: after the installation the new shape command looks for the lettering to
+    // shape; without one the view posts itself Escape. A lettering that carries another shape
+    // makes the view post itself message 1284, which asks (16625) whether to go on; Cancel ends
+    // the command and refreshes the lettering bar.
+    void StartLetteringShape();
+    afx_msg LRESULT OnConfirmLetteringShape(WPARAM wParam, LPARAM lParam);
     void OnTB_Image(UINT id);
     void OnTB_Opt_Others(UINT id);
     void OnTB_Stitch(UINT id);

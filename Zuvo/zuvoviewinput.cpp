@@ -16,6 +16,8 @@
 #include "commands/cmdplycurve.h"
 #include "commands/cmdselect.h"
 #include "interfacetool/angledialog.h"
+#include "lettering/fontshape.h"
+#include "lettering/fontshapebox.h"
 #include "lettering/typingcmd.h"
 #include "lettering/typingtool.h"
 #include "stitchtool/cmdstichgnumsize.h"
@@ -49,7 +51,8 @@ CZuvoView::HandleCommandMaker handleMaker = NULL;
 
 bool isLetteringShape(const CObject* cmd)
 {
-    return IsObjectOfClass(cmd, "CCmd3FontShape") || IsObjectOfClass(cmd, "CCmd3FontShapeBox");
+    return cmd != NULL &&
+           (cmd->IsKindOf(RUNTIME_CLASS(CCmd3FontShape)) || cmd->IsKindOf(RUNTIME_CLASS(CCmd3FontShapeBox)));
 }
 
 bool isTypingCommand(const CObject* cmd)

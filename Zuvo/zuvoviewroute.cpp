@@ -27,6 +27,10 @@
 #include "interfacetool/toolbox.h"
 #include "lettering/chargroup.h"
 #include "lettering/emblemcmd.h"
+// Lettering shapes.
+#include "lettering/fontshape.h"
+#include "lettering/fontshapediamond.h"
+#include "lettering/fontshapeline.h"
 #include "lettering/fontstitch.h"
 #include "lettering/typingcmd.h"
 #include "lettering/typingtool.h"
@@ -124,10 +128,10 @@ const ToolInstall kToolInstalls[] = {
     {17397, TRUE, NULL},
     {17398, TRUE, NULL},
     // Lettering shapes: box, line 1, line 2, diamond, object 1, object 2.
-    {17280, TRUE, NULL},
-    {17281, TRUE, NULL},
-    {17282, TRUE, NULL},
-    {17283, TRUE, NULL},
+    {17280, TRUE, makeCommand<CCmd3FontShapeBox>},
+    {17281, TRUE, makeCommand<CCmd3FontShapeLine1>},
+    {17282, TRUE, makeCommand<CCmd3FontShapeLine2>},
+    {17283, TRUE, makeCommand<CCmd3FontShapeDiamond>},
     {17284, TRUE, NULL},
     {17285, TRUE, NULL},
     // Typing in TrueType faces and in embroidery fonts.
@@ -188,7 +192,17 @@ bool hasObjects(CDudList* list)
 
 bool isLetteringShapeCommand(CCmd* cmd)
 {
-    return IsObjectOfClass(cmd, "CCmd3FontShape") || IsObjectOfClass(cmd, "CCmd3FontShapeBox");
+    return cmd != NULL &&
+           (cmd->IsKindOf(RUNTIME_CLASS(CCmd3FontShape)) || cmd->IsKindOf(RUNTIME_CLASS(CCmd3FontShapeBox)));
+}
+
+// The selection's only member when it is a lettering, else null.
+CEleCharGrp* singleSelectedLettering(CZuvoDoc* doc)
+{
+    CEleGroup* selection = doc != NULL ? doc->GetSelection() : NULL;
+    CDudList* members = selection != NULL ? selection->GetMemberList() : NULL;
+    CObject* only = members != NULL && members->GetCount() == 1 ? members->GetHead() : NULL;
+    return DYNAMIC_DOWNCAST(CEleCharGrp, only);
 }
 
 } // namespace
@@ -455,7 +469,45 @@ void CZuvoView::OnTB_GraEdit(UINT id)
 void CZuvoView::OnTB_Char(UINT id)
 {
     if (const ToolInstall* row = findInstall(id))
-        InstallCommand(row->make, row->needsOutlines);
+        if (InstallCommand(row->make, row->needsOutlines) && isLetteringShapeCommand(m_pCurrentCmd))
+            StartLetteringShape();
+}
+
+// Lettering shapes.
+void CZuvoView::StartLetteringShape()
+{
+    CCmd3* cmd = (CCmd3*)m_pCurrentCmd;
+    // The lettering the command takes is the selection's only member; it leaves the document
+    // while the command runs, so its shape kind is read first.
+    CEleCharGrp* lettering = singleSelectedLettering(GetDocument());
+    DWORD kind = lettering != NULL ? lettering->m_nShapeMode : 0;
+    bool found = false;
+    if (CCmd3FontShapeBox* box = DYNAMIC_DOWNCAST(CCmd3FontShapeBox, cmd))
+        found = box->BeginShape();
+    else if (CCmd3FontShape* shape = DYNAMIC_DOWNCAST(CCmd3FontShape, cmd))
+        found = shape->BeginShape();
+    if (!found) {
+        PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+        return;
+    }
+    if (kind != 0 && kind != (DWORD)cmd->step)
+        PostMessage(1284, 0, 0);
+}
+
+LRESULT CZuvoView::OnConfirmLetteringShape(WPARAM, LPARAM)
+{
+    // The question belongs to the shape command that posted it; another tool may have come since.
+    if (!isLetteringShapeCommand(m_pCurrentCmd))
+        return 0;
+    if (AfxMessageBox(16625, MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
+        return 0;
+    SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    // Escape put the lettering back in the selection; the bar shows it again.
+    if (CCmd3Select* select = DYNAMIC_DOWNCAST(CCmd3Select, m_pCurrentCmd))
+        select->UpdateLetteringBar();
+    else if (CViewMainFrameLink* main = GetMainFrameLink())
+        main->UpdateLetteringBar(singleSelectedLettering(GetDocument()));
+    return 0;
 }
 
 void CZuvoView::OnTB_Image(UINT id)

@@ -38,7 +38,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape tour menus)
 declare -A J_ABOUT=(
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -63,6 +63,11 @@ declare -A J_ABOUT=(
     [ports]="the options dialog's port box shows COM1 at first (the options' factory port) and its settings button opens that port's line settings"
     [fontbar]="the lettering tool's option bar: the font kind chosen on its flat combo shows the matching font list and Bold and Italic"
     [lettering]="the lettering tool types two rows in an embroidery font and in a TrueType face; each finished text is one lettering object, saved as one; Escape before typing gives the stitch bar back"
+    # Lettering on a line.
+    [lineshape]="a typed lettering laid on a line from the lettering tool box: a dragged guide knot bends it and Enter keeps it in one undo step; the second line shape stretches it up to a raised top guide"
+    # Lettering shapes.
+    [diamondshape]="a typed lettering selected and shaped with the diamond tool, its top tip dragged up and Enter: the saved lettering is a diamond with its tip there, Undo brings back the plain one; without a selected lettering the tool changes nothing"
+    [boxshape]="a typed lettering selected and shaped with the box tool, the top-right corner of the box dragged out and Enter: the saved lettering is a box warp whose top follows the corner, one Undo brings back the plain one"
     [stitchbar]="a row spacing typed into the docked stitch bar is the one a new fill takes; the type button's popup replaces the bar by the fill type picked"
     [settings]="the change-settings tool on a fill: Enter with its own values changes nothing and says so; a row spacing typed into its bar makes it again with fewer stitches, which Undo takes back"
     [trim]="the trim tool switches a fill's closing trim with a click on its stitches and back with another"
@@ -1359,6 +1364,210 @@ j_lettering() {
         fail "the saved objects are not two letterings of two rows: $(tr '\n' ';' <"$J_DIR/elements.txt")"
     # The emblem needs a current emblem, which only the emblem library (not built yet) chooses.
     log "emblem: no current emblem can be chosen yet (the emblem library dialog comes later)"
+}
+
+# --- Lettering on a line ------------------------------------------------------------------------
+
+# The box of the first object of a saved design, in the status bar's millimetres (the design's
+# centre at 0, 0): "left bottom right top".
+lettering_box() {
+    dud_dump "$1" | awk '/^design / { w = $2; h = $3 }
+        /^element 0 / { for (i = 1; i < NF; i++) if ($i == "box") printf "%.2f %.2f %.2f %.2f\n",
+            $(i + 1) - w / 2, $(i + 2) - h / 2, $(i + 3) - w / 2, $(i + 4) - h / 2 }'
+}
+
+# Drags the guide knot at the design point (millimetres) to another: the pointer rests on the
+# knot first, as a hand does, so that the view offers the knot.
+drag_knot_mm() {
+    local x0 y0 x1 y1
+    read -r x0 y0 < <(mm_point "$1" "$2")
+    read -r x1 y1 < <(mm_point "$3" "$4")
+    xdotool mousemove "$x0" "$y0"
+    pause 0.5
+    drag "$x0" "$y0" "$x1" "$y1"
+}
+
+j_lineshape() {
+    start_program
+    new_design
+    calibrate
+    # One row of TrueType letters, selected.
+    pick_lettering 0 2
+    click_mm -30 0
+    type_text "LINE"
+    click_mm 40 -40
+    expect_objects 1
+    local plain box l b r t mid
+    plain=$(save_copy plain)
+    box=$(lettering_box "$plain")
+    read -r l b r t <<<"$box"
+    [ -n "$t" ] || fail "the saved design holds no lettering"
+    mid=$(awk -v l="$l" -v r="$r" 'BEGIN { printf "%.2f", (l + r) / 2 }')
+    # The first line shape: its guide runs along the letters' base line, where the typing began
+    # (y 0); its middle knot dragged 6 mm up bends the row, Enter keeps it. The lettering bars
+    # change the view's size: the millimetres are taken again.
+    key Escape
+    key ctrl+a
+    pick_variant 17280 17281
+    pause 1
+    calibrate
+    shot lineshape1-start >/dev/null
+    drag_knot_mm "$mid" 0 "$mid" 6
+    key Return
+    pause 1
+    local bent bt
+    bent=$(save_copy bent)
+    read -r _ _ _ bt < <(lettering_box "$bent")
+    awk -v a="$bt" -v t="$t" 'BEGIN { exit !(a > t + 3) }' ||
+        fail "the bent lettering's top is at $bt, not above the plain one's $t"
+    [ "$(saved_elements "$bent" | grep -c .)" = 1 ] || fail "the bent design holds $(saved_elements "$bent" | grep -c .) objects"
+    # One Undo step takes the whole bend back; Redo brings it again.
+    menu "&Edit" "&Undo"
+    [ "$(lettering_box "$(save_copy undone)")" = "$box" ] || fail "Undo did not bring back the plain lettering"
+    menu "&Edit" "&Redo"
+    [ "$(lettering_box "$(save_copy redone)")" = "$(lettering_box "$bent")" ] || fail "Redo did not bring back the bend"
+    # The second line shape on the bent base guide: its top guide's right end raised 10 mm
+    # stretches the letters on the right above the bend's top.
+    key Escape
+    key ctrl+a
+    pick_variant 17281 17282
+    pause 1
+    calibrate
+    shot lineshape2-start >/dev/null
+    drag_knot_mm "$r" "$(awk -v t="$t" 'BEGIN { print t }')" "$r" "$(awk -v t="$t" 'BEGIN { print t + 10 }')"
+    local stretched
+    stretched=$(shot lineshape2)
+    cp "$stretched" /tmp/lineshape2.png 2>/dev/null || true
+    key Return
+    pause 1
+    local tall st
+    tall=$(save_copy stretched)
+    read -r _ _ _ st < <(lettering_box "$tall")
+    awk -v a="$st" -v t="$bt" 'BEGIN { exit !(a > t + 3) }' ||
+        fail "the stretched lettering's top is at $st, not above the bent one's $bt"
+}
+
+# --- Lettering shapes --------------------------------------------------------------------------------
+
+# The first lettering of a saved design: its shape kind and the middle knot of its envelope's top
+# ("K X Y", the knot as saved), or nothing.
+lettering_shape() {
+    dud_dump "$1" | awk '/^element / { for (i = 1; i < NF; i++) if ($i == "shape") { print $(i + 1), $(i + 3), $(i + 4); exit } }'
+}
+# A point as saved in the design file (from the design's lower left corner) as the rulers count it,
+# from the design's middle.
+saved_to_ruler() {
+    dud_dump "$1" | awk -v x="$2" -v y="$3" '/^design / { printf "%.2f %.2f\n", x - $2 / 2, y - $3 / 2; exit }'
+}
+
+j_diamondshape() {
+    start_program
+    new_design
+    calibrate
+    # A TrueType lettering, typed and finished.
+    pick_lettering 0 2
+    click_mm -30 -10
+    type_text "HI"
+    click_mm 40 -40
+    expect_objects 1
+    local plain shape tx ty
+    plain=$(save_copy plain)
+    read -r shape _ < <(lettering_shape "$plain")
+    [ "$shape" = 0 ] || fail "the typed lettering is saved with shape ${shape:-none}, not plain"
+    # The lettering selected, the diamond tool (a variant of the lettering frame button) at once
+    # finished: shape 2, the top tip above the frame.
+    key Escape
+    key ctrl+a
+    pick_variant 17280 17283
+    shot diamond-started >/dev/null
+    focus_frame
+    key Return
+    local started
+    started=$(save_copy started)
+    read -r shape tx ty < <(lettering_shape "$started")
+    [ "$shape" = 2 ] || fail "Enter on the diamond saved the lettering with shape ${shape:-none}, not 2"
+    [ -n "$ty" ] || fail "the diamond lettering is saved without its envelope"
+    menu "&Edit" "&Undo"
+    # Again, the top tip dragged 10 mm up: Enter keeps the lettering a diamond with its tip there.
+    key Escape
+    key ctrl+a
+    click_button 17283
+    local mx my
+    read -r mx my < <(saved_to_ruler "$started" "$tx" "$ty")
+    drag_mm "$mx" "$my" "$mx" "$(awk -v y="$my" 'BEGIN { print y + 10 }')"
+    shot diamond-dragged >/dev/null
+    focus_frame
+    key Return
+    local dragged dx dy
+    dragged=$(save_copy dragged)
+    read -r shape dx dy < <(lettering_shape "$dragged")
+    [ "$shape" = 2 ] || fail "the dragged diamond is saved with shape ${shape:-none}, not 2"
+    near "$dx" "$tx" 1 && near "$dy" "$(awk -v y="$ty" 'BEGIN { print y + 10 }')" 1 ||
+        fail "the top tip is saved at $dx $dy, not 10 mm above $tx $ty"
+    # Undo brings back the plain lettering.
+    menu "&Edit" "&Undo"
+    [ "$(saved_elements "$(save_copy undone)")" = "$(saved_elements "$plain")" ] ||
+        fail "Undo did not bring back the plain lettering"
+    # Nothing selected: the diamond tool changes nothing.
+    key Escape
+    click_mm 45 45
+    click_button 17283
+    pause 1
+    [ "$(saved_elements "$(save_copy nothing)")" = "$(saved_elements "$plain")" ] ||
+        fail "the diamond tool without a selected lettering changed the design"
+}
+
+
+# The box warp on a typed lettering: the box outline stands where the lettering's frame was; its
+# top-right corner dragged up and out makes the top side follow it (straight, its middle knot
+# half way), and the letters warp with it.
+j_boxshape() {
+    start_program
+    new_design
+    calibrate
+    pick_lettering 0 2
+    click_mm -30 -10
+    type_text "BOX"
+    click_mm 40 -40
+    expect_objects 1
+    local plain shape tx ty line x1 y1
+    plain=$(save_copy plain)
+    read -r shape tx ty < <(lettering_shape "$plain")
+    [ "$shape" = 0 ] || fail "the typed lettering is saved with shape ${shape:-none}, not plain"
+    [ -n "$ty" ] || fail "the typed lettering is saved without its envelope"
+    # The envelope's top-right corner is the lettering's top-right corner. The file counts from
+    # the design's bottom-left corner, the pointer's position from its middle.
+    local w h cx cy
+    read -r _ w h _ < <(dud_dump "$plain" | grep '^design ')
+    line=$(saved_elements "$plain")
+    x1=$(awk '{ for (i = 1; i < NF; i++) if ($i == "box") { print $(i + 3); exit } }' <<<"$line")
+    y1=$(awk '{ for (i = 1; i < NF; i++) if ($i == "box") { print $(i + 4); exit } }' <<<"$line")
+    [ -n "$y1" ] || fail "the lettering is saved without its box"
+    cx=$(awk -v x="$x1" -v w="$w" 'BEGIN { print x - w / 2 }')
+    cy=$(awk -v y="$y1" -v h="$h" 'BEGIN { print y - h / 2 }')
+    key Escape
+    key ctrl+a
+    click_button 17280
+    drag_mm "$cx" "$cy" "$(awk -v x="$cx" 'BEGIN { print x + 8 }')" "$(awk -v y="$cy" 'BEGIN { print y + 6 }')"
+    shot box-dragged >/dev/null
+    focus_frame
+    key Return
+    local warped wx wy
+    warped=$(save_copy warped)
+    read -r shape wx wy < <(lettering_shape "$warped")
+    [ "$shape" = 1 ] || fail "the box lettering is saved with shape ${shape:-none}, not 1"
+    # The top side runs straight from the top-left corner to the dragged one: its middle moved
+    # by half the drag.
+    near "$wx" "$(awk -v x="$tx" 'BEGIN { print x + 4 }')" 1 && near "$wy" "$(awk -v y="$ty" 'BEGIN { print y + 3 }')" 1 ||
+        fail "the top of the box is saved at $wx $wy, not half the drag from $tx $ty"
+    line=$(saved_elements "$warped")
+    local top
+    top=$(awk '{ for (i = 1; i < NF; i++) if ($i == "box") { print $(i + 4); exit } }' <<<"$line")
+    awk -v t="$top" -v y="$y1" 'BEGIN { exit !(t > y + 3) }' ||
+        fail "the warped letters reach up to $top, not toward the dragged corner above $y1"
+    menu "&Edit" "&Undo"
+    [ "$(saved_elements "$(save_copy undone)")" = "$(saved_elements "$plain")" ] ||
+        fail "Undo did not bring back the plain lettering"
 }
 
 # --- Design information and background image import -----------------------------------------

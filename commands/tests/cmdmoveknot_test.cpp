@@ -17,6 +17,7 @@
 #include "elements/rectd.h"
 #include "lettering/characters.h"
 #include "lettering/fontshape.h"
+#include "lettering/fontshapebox.h"
 #include "lettering/rows.h"
 #include "stitches/fill.h"
 #include "stitches/manual.h"

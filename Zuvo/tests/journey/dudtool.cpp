@@ -19,18 +19,22 @@
 //
 // A dump reads:
 //   design W H "name"
-//   element N CLASS color C layer L knots K box X0 Y0 X1 Y1
+//   element N CLASS color C layer L knots K box X0 Y0 X1 Y1 [shape S [top X Y]]
 //   stitch N CLASS type T color C points P box X0 Y0 X1 Y1 entry X Y exit X Y sources S hash H
 //
-// Millimetres with two decimals; the hash covers the needle points (to a thousandth of a
-// millimetre) and their attribute words, so that two files with the same stitches give the same
-// line. It runs under Wine beside the program (the stitch objects are Win32-side classes) and takes
-// a Unix path. Exit code 0, or 1 when the file does not read as a design file.
+// A lettering's line ends with its shape kind (0 plain, 1 box, 2 diamond, ...) and, with an
+// envelope of 16 knots, the middle knot of the envelope's top side. Millimetres with two decimals;
+// the hash covers the needle points (to a thousandth of a millimetre) and their attribute words, so
+// that two files with the same stitches give the same line. It runs under Wine beside the program
+// (the stitch objects are Win32-side classes) and takes a Unix path. Exit code 0, or 1 when the
+// file does not read as a design file.
 #include "elements/dudlist.h"
 #include "elements/element.h"
 #include "elements/elementclasses.h"
+#include "elements/ply.h"
 #include "elements/rectd.h"
 #include "files/designfile.h"
+#include "lettering/chargroup.h"
 #include "lettering/letteringclasses.h"
 #include "library/tests/testfonts.h"
 #include "stitches/stitch.h"
@@ -90,6 +94,13 @@ void dumpElements(CDudList* list)
         printf("element %d %s color %u layer %d knots %d", n++, nameOf(element), element->GetColor(),
                element->GetLayer(), element->GetKnotCount());
         printBox(element);
+        // Lettering shapes.
+        if (CEleCharGrp* lettering = dynamic_cast<CEleCharGrp*>(element)) {
+            printf(" shape %u", (unsigned)lettering->m_nShapeMode);
+            CPly* envelope = lettering->GetEnvelope();
+            if (envelope != NULL && envelope->GetKnotCount() == 16 && envelope->GetKnotArray() != NULL)
+                printf(" top %.2f %.2f", envelope->GetKnotArray()[10].x, envelope->GetKnotArray()[10].y);
+        }
         printf("\n");
     }
 }
