@@ -1431,6 +1431,11 @@ j_lineshape() {
     key Escape
     key ctrl+a
     pick_variant 17281 17282
+    # The lettering has the first line shape: the program asks before it lays it out again.
+    wait_until 10 J_PROBE dialog "Zuvo" || fail "the second line shape on a bent lettering asked nothing"
+    dialog_text "Zuvo" | grep -q "laid out again" || fail "the question is not about laying the lettering out again"
+    key Return
+    wait_until 5 dialog_gone "Zuvo" || fail "OK did not close the question"
     pause 1
     calibrate
     shot lineshape2-start >/dev/null
