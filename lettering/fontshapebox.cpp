@@ -576,9 +576,16 @@ void CCmd3FontShapeBox::UpdateGrids(int handle)
         lastEditClass = 3;
         return;
     }
-    int k = boxHandleClass(handle, IsFiveKnotKind());
-    if (k == 0 || (lastEditClass != 0 && (lastEditClass < 1 || lastEditClass > 3)))
+    // The move marker (10) changes nothing; a knot number no class knows (an outline read from a
+    // file may have other counts) rebuilds everything rather than leave stale grids.
+    if (lastEditClass < 0 || lastEditClass > 3)
         return;
+    int k = boxHandleClass(handle, IsFiveKnotKind());
+    if (k == 0) {
+        RunGridSteps(WARP_FULL, handle);
+        lastEditClass = 3;
+        return;
+    }
     RunGridSteps(boxGridSteps(lastEditClass, k), handle);
     lastEditClass = k;
 }

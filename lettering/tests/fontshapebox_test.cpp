@@ -255,6 +255,15 @@ TEST_F(BoxEngine, KnotDragsUpdateTheGridsAsAFullRebuildDoes)
                 EXPECT_NEAR(incremental.warp[r][c].x, cmd->grids.warp[r][c].x, 1e-9);
                 EXPECT_NEAR(incremental.warp[r][c].y, cmd->grids.warp[r][c].y, 1e-9);
             }
+        // A knot number that no handle class knows rebuilds everything.
+        setOutlineKnot(outline, topInner, outline->GetKnot(topInner) + CPointD(0, 1));
+        cmd->UpdateGrids(99);
+        BoxWarpGrids unknown = cmd->grids;
+        cmd->UpdateGrids(-1);
+        for (int c = 0; c <= 40; c += 5)
+            EXPECT_NEAR(unknown.warp[40][c].y, cmd->grids.warp[40][c].y, 1e-9);
+        setOutlineKnot(outline, topInner, outline->GetKnot(topInner) - CPointD(0, 1));
+        cmd->UpdateGrids(-1);
 
         cmd->StoreEnvelope();
         CPointD* e = envelopeKnots(row);
