@@ -36,10 +36,17 @@ int insertSorted(std::vector<std::string>& found, CStringList* list)
     return (int)list->GetCount();
 }
 
+// Searches the current folder by the wildcard, so that the entries come with full paths.
 template <class Keep> void search(const char* wildcard, std::vector<std::string>* found, Keep keep)
 {
+    char folder[MAX_PATH] = "";
+    GetCurrentDirectoryA(sizeof folder, folder);
+    std::string pattern = folder;
+    if (!pattern.empty() && pattern.back() != '\\')
+        pattern += '\\';
+    pattern += wildcard;
     CFileFind finder;
-    BOOL more = finder.FindFile(wildcard);
+    BOOL more = finder.FindFile(pattern.c_str());
     while (more) {
         more = finder.FindNextFile();
         if (keep(finder))
