@@ -30,6 +30,7 @@
 #include "elements/element.h"
 #include "elements/elementclasses.h"
 #include "elements/rectd.h"
+#include "engine/records/path.h"
 #include "files/designfile.h"
 #include "lettering/letteringclasses.h"
 #include "library/tests/testfonts.h"
