@@ -137,17 +137,28 @@ void patFreeCurrentFillPattern()
 CFillPattern* patReadArchive(CFile* file)
 {
     CFillPattern* pattern = new CFillPattern;
-    try {
+    CObList unowned;
+    bool read = true;
+    {
         CArchive ar(file, CArchive::load, 4096);
-        pattern->Serialize(ar);
-        ar.Close();
-    } catch (CException* e) {
-        e->Delete();
-        delete pattern;
-        return nullptr;
-    } catch (const std::bad_alloc&) {
-        delete pattern;
-        return nullptr;
+        try {
+            pattern->Serialize(ar);
+        } catch (CException* e) {
+            e->Delete();
+            read = false;
+        } catch (const std::bad_alloc&) {
+            read = false;
+        }
+        // Objects that nothing in the pattern owns (only referred to from an element's attached
+        // list, or left by a load that failed part way) do not belong in a pattern.
+        ar.TakeUnowned(unowned);
     }
+    if (!read || !unowned.IsEmpty()) {
+        // The pattern first (its references to those objects go with it), then the objects.
+        delete pattern;
+        pattern = nullptr;
+    }
+    while (!unowned.IsEmpty())
+        delete unowned.RemoveHead();
     return pattern;
 }

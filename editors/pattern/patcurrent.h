@@ -29,5 +29,6 @@ void patSetCurrentFillPattern(CFillPattern* pattern);
 void patFreeCurrentFillPattern();
 
 // A pattern read from the class library's archive form in the file; null when the archive is
-// malformed or truncated. Every element class that may occur must be registered.
+// malformed or truncated, or holds objects that the pattern does not own. Every element class that may occur
+// must be registered.
 CFillPattern* patReadArchive(CFile* file);
