@@ -12,6 +12,7 @@
 #include "Zuvo/res/resource.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
+#include "editors/pattern/patload.h"
 #include "files/convelement.h"
 #include "files/designfile.h"
 #include "files/oldbody.h"
@@ -250,6 +251,8 @@ CZuvoApp::~CZuvoApp()
     previewFreeCache();
     layoutSave();
     oldDecoderRelease();
+    // The current fill pattern, motif and emblem.
+    editorsFreeStartupDefaults();
     optSave();
     pathSaveFolders();
     AfxSetResourceHandle(NULL);
@@ -299,6 +302,8 @@ BOOL CZuvoApp::InitInstance()
     INITCOMMONCONTROLSEX controls = {8, ICC_WIN95_CLASSES | ICC_USEREX_CLASSES};
     ::InitCommonControlsEx(&controls);
     m_nNewDocFromBitmap = 0;
+    // The current fill pattern, motif and emblem that the data-folder entries name.
+    editorsLoadStartupDefaults();
     Enable3dControlsStatic();
 
     AddDocTemplate(makeDocTemplate());

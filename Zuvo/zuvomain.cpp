@@ -3,6 +3,7 @@
 // made once Wine's loader runs, with the registry at hand.
 #include "Zuvo/clippaste.h"
 #include "Zuvo/zuvoapp.h"
+#include "editors/pattern/patelements.h"
 #include "elements/elementclasses.h"
 #include "files/win32/dinfopicture.h"
 #include "machine/win32/mdiskhost.h"
@@ -17,6 +18,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
     pathfileWin32Install();
     mdiskWin32Install();
     elementsRegisterClasses();
+    // Pattern files carry the pattern editor's outlines by class name.
+    patRegisterElementClasses();
     dinfoPictureInstall();
     // Clipboard pictures become 8-bit pictures of at most 200 colours with their own resolution.
     pasteSetConverter([](HGLOBAL packed, int* resolutionX, int* resolutionY) {

@@ -11,6 +11,7 @@ class CRectD;
 class CSepBox;
 class CDudGl;
 class CDrawer;
+struct PatDrawContext;
 
 // Kind word bits.
 enum : WORD {
@@ -61,7 +62,8 @@ public:
     virtual CPointD GetLastPoint() { return CPointD(); }
     virtual CPointD PointAtParam(double t);
     virtual CPointD GetKnot(int index);
-    virtual BOOL DrawDirect(CDrawer*, int) { return FALSE; }
+    // Drawing in the fill-pattern editor's windows; only the editor's own classes draw there.
+    virtual BOOL DrawInEditor(PatDrawContext*, int) { return FALSE; }
     virtual BOOL DrawRange(CDrawer*, double, double) { return FALSE; }
     virtual BOOL DrawTransformed(CDrawer*, CDudGl*) { return FALSE; }
     virtual BOOL Draw(CDrawer*) { return FALSE; }

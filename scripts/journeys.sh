@@ -38,8 +38,9 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape patternfill tour menus)
 declare -A J_ABOUT=(
+    [patternfill]="the pattern fill type fills an outline with the pattern file the Pattern data folder names; without one it beeps and makes nothing"
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
     [variants]="a held tool-box button pops up its variants beside it; a picked variant takes the button with its picture"
@@ -2572,6 +2573,57 @@ run_one() {
         set -x
     fi
     "j_$name"
+}
+
+# --- Pattern fill from the current fill pattern ------------------------------------------------
+
+# Gives the "Pattern" data-folder entry a path (read by the program at its start).
+set_pattern_entry() {
+    wine reg add 'HKLM\Software\Zaravaz\ZuvoData\Path' /v Pattern /d "Z:$(printf '%s' "$1" | tr / '\\')" /f \
+        >/dev/null 2>&1 || fail "the Pattern entry cannot be set"
+}
+
+# The pentagon, given the fill group's pattern-fill type on the stitch bar, then the stitch button
+# and Enter.
+pattern_fill_pentagon() {
+    draw_pentagon
+    select_at 0 20
+    pick_on_stitch_bar 17421 17425
+    select_at 0 20
+    click_button 17182
+    key Return
+    pause 1
+}
+
+j_patternfill() {
+    # A pattern file of our writer (a 4 x 3 mm tile, lines 0.5 mm apart, three needles a line)
+    # named by the entry: the fill takes that pattern.
+    local pat=$J_DIR/tile.pat
+    "$J_BUILD/Zuvo/dudtool.exe" pattern "$pat" || fail "dudtool wrote no pattern file"
+    set_pattern_entry "$pat"
+    start_program
+    new_design
+    calibrate
+    pattern_fill_pentagon
+    wait_until 20 title_has_stitches || fail "no pattern fill after Enter (status \"$(status_text)\")"
+    local saved
+    saved=$(save_copy patternfill)
+    dud_dump "$saved" >"$J_DIR/patternfill.txt" || fail "the saved design does not read back"
+    grep -q '^stitch 0 CStitch_Fill_PatternFill ' "$J_DIR/patternfill.txt" ||
+        fail "the object made is no pattern fill: $(grep '^stitch ' "$J_DIR/patternfill.txt")"
+    grep -q '^pattern 4.00 3.00 0.50 needles 3$' "$J_DIR/patternfill.txt" ||
+        fail "the fill does not hold the file's pattern: $(grep '^pattern ' "$J_DIR/patternfill.txt")"
+    shot_frame patternfill >/dev/null
+    stop_program
+
+    # No pattern file: the entry falls back to a folder, the pattern fill makes nothing.
+    rm -f "$pat"
+    start_program
+    new_design
+    calibrate
+    pattern_fill_pentagon
+    expect_status 'No pattern or Invalid pattern'
+    title_stitches_are 0 || fail "a pattern fill was made without a pattern file ($(title_stitches) stitches)"
 }
 
 if [ "${1:-}" = "--run-one" ]; then

@@ -144,6 +144,13 @@ void CFillPattern::SetElements(CDudList* list)
     m_pElements = list;
 }
 
+CDudList* CFillPattern::TakeElements()
+{
+    CDudList* list = m_pElements;
+    m_pElements = NULL;
+    return list;
+}
+
 void CFillPattern::SetName(const char* name)
 {
     std::strncpy(m_szName, name != NULL ? name : "", sizeof(m_szName) - 1);
@@ -198,10 +205,10 @@ void CFillPattern::Serialize(CArchive& ar)
         return;
     int rows = storedRowCount(ar, m_dHeight, m_dSpacing);
     PatternRecord* lines = patternNew("PatStru", 0, (float)(m_dSpacing * 10), (float)(m_dWidth * 10), rows);
-    ar >> id;
     char name[256];
     std::memset(name, 0, sizeof(name));
     try {
+        ar >> id;
         size_t kept = readCounted(ar, name, sizeof(name));
         if (lines != NULL) {
             std::memset(lines->name, 0, sizeof(lines->name));

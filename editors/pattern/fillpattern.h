@@ -38,6 +38,8 @@ public:
     void SetNeedleLines(PatternRecord* lines);
     CDudList* GetElements() const { return m_pElements; }
     void SetElements(CDudList* list);
+    // Hands the element list to the caller; the pattern has none afterwards.
+    CDudList* TakeElements();
     const char* GetName() const { return m_szName; }
     void SetName(const char* name);
     void SetImage(HANDLE image, int entryKind);

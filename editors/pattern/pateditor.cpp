@@ -3,20 +3,20 @@
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "editors/pattern/fillpattern.h"
+#include "editors/pattern/patcurrent.h"
 
 namespace
 {
-CFillPattern* shown = nullptr;
 int opened = 0;
 } // namespace
 
 CFillPattern* patEditorGetFillPattern()
 {
-    CFillPattern* copy = shown != nullptr ? shown->Clone() : nullptr;
+    CFillPattern* copy = patMakeAppliedCopy(patGetCurrentFillPattern());
     if (copy == nullptr) {
         appMessageBeep(MB_ICONQUESTION);
         if (CMainFrame* main = GetMainFrame())
-            main->SetStatusText("No fill pattern is open in the pattern editor.");
+            main->SetStatusText(patGetReasonText());
     }
     return copy;
 }
@@ -24,12 +24,6 @@ CFillPattern* patEditorGetFillPattern()
 void patEditorOpen()
 {
     opened++;
-}
-
-void patEditorSetPattern(const CFillPattern* pattern)
-{
-    delete shown;
-    shown = pattern != nullptr ? pattern->Clone() : nullptr;
 }
 
 int patEditorOpenCount()

@@ -8,6 +8,7 @@
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "editors/motif/motifcurrent.h"
+#include "editors/pattern/patcurrent.h"
 #include "editors/pattern/pateditor.h"
 #include "editors/pattern/tests/fillpattern_fixture.h"
 #include "elements/plygon.h"
@@ -590,7 +591,7 @@ TEST_F(AutoStitchCommand, ThePatternFillTakesTheEditorsPatternAfreshAtEachEnter)
 {
     select({addSquare(10, 10, 20)});
     ASSERT_TRUE(frame->CreateTBStitch(0, CTBStitch::TypeIndexOf(0, 17425), 0));
-    patEditorSetPattern(NULL);
+    patFreeCurrentFillPattern();
     int opened = patEditorOpenCount();
     // No pattern at launch: the editor opens and the command has no source, so that the launcher
     // discards it.
@@ -601,11 +602,11 @@ TEST_F(AutoStitchCommand, ThePatternFillTakesTheEditorsPatternAfreshAtEachEnter)
     view->DeleteCommands(7);
 
     std::unique_ptr<CFillPattern> first(patternOf(5, 1, 0.5, {10, 30}));
-    patEditorSetPattern(first.get());
+    patApplyFillPattern(first.get());
     cmd = launch<CCmdStiAuto_Fill_PatternFill>();
     ASSERT_NE(cmd->m_pSource, nullptr);
     // The editor shows no pattern by Enter: nothing is created and the editor opens.
-    patEditorSetPattern(NULL);
+    patFreeCurrentFillPattern();
     pressEnter();
     EXPECT_EQ(stitchCount(), 0);
     EXPECT_EQ(patEditorOpenCount(), opened + 2);
@@ -613,9 +614,9 @@ TEST_F(AutoStitchCommand, ThePatternFillTakesTheEditorsPatternAfreshAtEachEnter)
 
     // Another pattern meanwhile: the next Enter takes that one.
     std::unique_ptr<CFillPattern> second(patternOf(6, 1, 0.5, {20, 40}));
-    patEditorSetPattern(second.get());
+    patApplyFillPattern(second.get());
     pressEnter();
-    patEditorSetPattern(NULL);
+    patFreeCurrentFillPattern();
     ASSERT_EQ(stitchCount(), 1);
     CStitch_Fill_PatternFill* stitch =
         DYNAMIC_DOWNCAST(CStitch_Fill_PatternFill, doc->GetStiList()->GetHead());

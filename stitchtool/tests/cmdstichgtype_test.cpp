@@ -8,6 +8,7 @@
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"
 #include "editors/motif/motifcurrent.h"
+#include "editors/pattern/patcurrent.h"
 #include "editors/pattern/pateditor.h"
 #include "editors/pattern/tests/fillpattern_fixture.h"
 #include "elements/dudlist.h"
@@ -49,7 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        patEditorSetPattern(NULL);
+        patFreeCurrentFillPattern();
         motifSetCurrentElements(NULL);
         DesignInFramesTest::TearDown();
     }
@@ -242,7 +243,7 @@ TEST_F(ChangeTypeCommand, PatternAndMotifTypesTakeTheEditorsOrOpenThem)
 
         // Neither editor shows anything: it opens, and the new object, keeping its empty
         // default, makes no stitches.
-        patEditorSetPattern(NULL);
+        patFreeCurrentFillPattern();
         motifSetCurrentElements(NULL);
         const int patternOpened = patEditorOpenCount(), motifOpened = motifLibraryOpenCount();
         const int steps = undoSteps();
@@ -258,7 +259,7 @@ TEST_F(ChangeTypeCommand, PatternAndMotifTypesTakeTheEditorsOrOpenThem)
         CDudList motif;
         motif.AddTail(new CPly(CPointD(0, 0), CPointD(1, 1), CPointD(2, 0)));
         if (c.pattern)
-            patEditorSetPattern(pattern.get());
+            patApplyFillPattern(pattern.get());
         else
             motifSetCurrentElements(&motif);
         motif.DeleteAll();
@@ -275,7 +276,7 @@ TEST_F(ChangeTypeCommand, PatternAndMotifTypesTakeTheEditorsOrOpenThem)
             EXPECT_EQ(lineMotif->GetMotifElements()->GetCount(), 1);
         }
         EXPECT_EQ(undoSteps(), steps + 1);
-        patEditorSetPattern(NULL);
+        patFreeCurrentFillPattern();
         motifSetCurrentElements(NULL);
     }
 }
@@ -303,10 +304,10 @@ TEST_F(ChangeTypeCommand, APatternFillKeepsOrTakesTheEditorsPattern)
     ASSERT_EQ(cmd->m_pTarget, target);
 
     // The editor shows the same pattern: nothing to change.
-    patEditorSetPattern(first.get());
+    patApplyFillPattern(first.get());
     expectRefused(cmd, target, 18230);
     // Another pattern: a new object of the same type holding it.
-    patEditorSetPattern(second.get());
+    patApplyFillPattern(second.get());
     pressEnter();
     CStitch_Fill_PatternFill* changed = DYNAMIC_DOWNCAST(CStitch_Fill_PatternFill, stitchAt(0));
     ASSERT_NE(changed, nullptr);

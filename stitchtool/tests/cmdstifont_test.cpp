@@ -8,6 +8,7 @@
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdselect.h"
 #include "editors/motif/motifcurrent.h"
+#include "editors/pattern/patcurrent.h"
 #include "editors/pattern/pateditor.h"
 #include "elements/rectd.h"
 #include "interfacetool/tbstitch.h"
@@ -462,7 +463,7 @@ TEST_F(LetteringStitchCommand, ThePatternFillTakesTheEditorsPatternOrIsDiscarded
     CEleRow* r = addLettering(row({10}));
     select({r});
     showStitchType(17439, 17441);
-    patEditorSetPattern(NULL);
+    patFreeCurrentFillPattern();
     int opened = patEditorOpenCount();
     CCmdStiAuto_Font_PatternFill* cmd = launch<CCmdStiAuto_Font_PatternFill>();
     EXPECT_EQ(cmd->m_pSource, nullptr) << "no pattern: the launcher discards the command";

@@ -16,11 +16,13 @@
 //   dudtool fonts FOLDER         writes the test embroidery fonts "Outline.qfl" (outline font) and
 //                                "Stroke.qfl" (stroke font) into the folder, the journeys' stand-in
 //                                for the fonts a user copies into the Font data folder
+//   dudtool pattern FILE.pat     writes a fill pattern file of a 4 x 3 mm tile, lines 0.5 mm apart
 //
 // A dump reads:
 //   design W H "name"
 //   element N CLASS color C layer L knots K box X0 Y0 X1 Y1 [shape S [top X Y]]
 //   stitch N CLASS type T color C points P box X0 Y0 X1 Y1 entry X Y exit X Y sources S hash H
+//   pattern W H S needles N      (after a pattern fill: its tile, line spacing, first line's needles)
 //
 // A lettering's line ends with its shape kind (0 plain, 1 box, 2 diamond, ...) and, with an
 // envelope of 16 knots, the middle knot of the envelope's top side. Millimetres with two decimals;
@@ -28,15 +30,19 @@
 // that two files with the same stitches give the same line. It runs under Wine beside the program
 // (the stitch objects are Win32-side classes) and takes a Unix path. Exit code 0, or 1 when the
 // file does not read as a design file.
+#include "editors/pattern/fillpattern.h"
 #include "elements/dudlist.h"
 #include "elements/element.h"
 #include "elements/elementclasses.h"
 #include "elements/ply.h"
 #include "elements/rectd.h"
+#include "engine/records/path.h"
 #include "files/designfile.h"
 #include "lettering/chargroup.h"
 #include "lettering/letteringclasses.h"
 #include "library/tests/testfonts.h"
+#include "stitches/fillkinds.h"
+#include "stitches/patternio.h"
 #include "stitches/stitch.h"
 #include "stitches/stitchclasses.h"
 
@@ -117,6 +123,16 @@ void dumpStitches(CDudList* list)
         printf(" entry %.2f %.2f exit %.2f %.2f sources %d hash %016llx\n", stitch->Entry().GetPoint().x,
                stitch->Entry().GetPoint().y, stitch->Exit().GetPoint().x, stitch->Exit().GetPoint().y,
                sources != NULL ? (int)sources->GetCount() : 0, (unsigned long long)pointHash(stitch));
+        // A pattern fill's pattern: its tile size, line spacing and the needles of its first line.
+        CStitch_Fill_PatternFill* fill = DYNAMIC_DOWNCAST(CStitch_Fill_PatternFill, stitch);
+        if (fill != NULL && fill->GetFillPattern() != NULL) {
+            CFillPattern* p = fill->GetFillPattern();
+            PatternRecord* lines = p->GetNeedleLines();
+            int needles = lines != NULL && lines->rowCount > 0 && lines->rows[0] != NULL
+                              ? lines->rows[0]->count - 2
+                              : -1;
+            printf("pattern %.2f %.2f %.2f needles %d\n", p->m_dWidth, p->m_dHeight, p->m_dSpacing, needles);
+        }
     }
 }
 
@@ -210,6 +226,25 @@ int writeBackground(const char* path, int border)
     return ok ? 0 : 1;
 }
 
+// A pattern file of a 4 x 3 mm tile, lines 0.5 mm apart, three needles on each line.
+int writePattern(const char* path)
+{
+    CFillPattern pattern;
+    pattern.m_dWidth = 4;
+    pattern.m_dHeight = 3;
+    pattern.m_dSpacing = 0.5;
+    PatternRecord* lines = patternNew("journey", 0, 5.0f, 40.0f, 6);
+    const float needles[] = {5, 18, 31};
+    for (int row = 0; lines != NULL && row < lines->rowCount; row++)
+        for (float x : needles)
+            patternInsertNeedle(lines, PathPoint{x, 0, 0, 0}, row, 0);
+    pattern.SetNeedleLines(lines);
+    if (lines != NULL && patternWriteFile(&pattern, path) == 1)
+        return 0;
+    fprintf(stderr, "dudtool: cannot write %s\n", path);
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -222,6 +257,8 @@ int main(int argc, char** argv)
         return writeBackground(argv[2], 4);
     if (argc == 3 && std::strcmp(argv[1], "info") == 0)
         return info(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "pattern") == 0)
+        return writePattern(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "fonts") == 0) {
         if (testFontWriteFolder(argv[2]) == 0)
             return 0;
@@ -229,6 +266,6 @@ int main(int argc, char** argv)
         return 1;
     }
     fprintf(stderr, "usage: dudtool dump FILE.dud | dudtool info FILE.dud | dudtool background FILE.dud | "
-                    "dudtool framed FILE.dud | dudtool fonts FOLDER\n");
+                    "dudtool framed FILE.dud | dudtool fonts FOLDER | dudtool pattern FILE.pat\n");
     return 2;
 }
