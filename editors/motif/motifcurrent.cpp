@@ -63,8 +63,8 @@ CDudList* motifCloneCurrentElements(const BYTE* palette, int count)
         CElement* clone = element->Clone(nullptr);
         if (clone == nullptr)
             continue;
-        clone->SetColor(
-            (UINT)motifNearestColor((int)element->GetColor(), currentPalette, (int)sizeof currentPalette, palette, count));
+        clone->SetColor((UINT)motifNearestColor((int)element->GetColor(), currentPalette,
+                                                (int)sizeof currentPalette, palette, count));
         clones->AddTail(clone);
     }
     return clones;
@@ -103,7 +103,8 @@ int motifCompareElementLists(CDudList* first, CDudList* second)
         return 1;
     const double tolerance = 0.001;
     auto differ = [&](double a, double b) { return !(std::fabs(a - b) <= tolerance); };
-    for (POSITION a = first->GetHeadPosition(), b = second->GetHeadPosition(); a != nullptr && b != nullptr;) {
+    for (POSITION a = first->GetHeadPosition(), b = second->GetHeadPosition();
+         a != nullptr && b != nullptr;) {
         CObject* oa = first->GetNext(a);
         CObject* ob = second->GetNext(b);
         if (oa == nullptr || ob == nullptr)

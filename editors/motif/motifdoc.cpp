@@ -18,10 +18,10 @@ namespace
 {
 // Texts of the motif tiles and of a failed save.
 enum : UINT {
-    kStrMotifName = 18179,     // one string argument: the file's base name
-    kStrMotifSize = 18240,     // two doubles: width and height
-    kStrMotifElements = 18241, // the element count
-    kStrMotifKnots = 18242,    // the knot count
+    kStrMotifName = 18179,      // one string argument: the file's base name
+    kStrMotifSize = 18240,      // two doubles: width and height
+    kStrMotifElements = 18241,  // the element count
+    kStrMotifKnots = 18242,     // the knot count
     kStrMotifNotWritten = 18243 // the file name
 };
 // Posted to a command's window after every undo push (wParam 0, lParam the document).

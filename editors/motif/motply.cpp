@@ -17,9 +17,7 @@ int* copyMarks(const int* old, int keep, int n)
 }
 } // namespace
 
-CMotPly::CMotPly() : m_pMarks(nullptr)
-{
-}
+CMotPly::CMotPly() : m_pMarks(nullptr) {}
 
 CMotPly::CMotPly(CElement* source) : m_pMarks(nullptr)
 {

@@ -8,6 +8,7 @@
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"
 #include "editors/motif/motifcurrent.h"
+#include "editors/motif/tests/motifdoc_fixture.h"
 #include "editors/pattern/pateditor.h"
 #include "editors/pattern/tests/fillpattern_fixture.h"
 #include "elements/dudlist.h"
@@ -50,7 +51,7 @@ protected:
     void TearDown() override
     {
         patEditorSetPattern(NULL);
-        motifSetCurrentElements(NULL);
+        motifFreeCurrent();
         DesignInFramesTest::TearDown();
     }
 
@@ -243,7 +244,7 @@ TEST_F(ChangeTypeCommand, PatternAndMotifTypesTakeTheEditorsOrOpenThem)
         // Neither editor shows anything: it opens, and the new object, keeping its empty
         // default, makes no stitches.
         patEditorSetPattern(NULL);
-        motifSetCurrentElements(NULL);
+        motifFreeCurrent();
         const int patternOpened = patEditorOpenCount(), motifOpened = motifLibraryOpenCount();
         const int steps = undoSteps();
         beeps.clear();
@@ -260,7 +261,7 @@ TEST_F(ChangeTypeCommand, PatternAndMotifTypesTakeTheEditorsOrOpenThem)
         if (c.pattern)
             patEditorSetPattern(pattern.get());
         else
-            motifSetCurrentElements(&motif);
+            motifSetCurrentFromList(&motif);
         motif.DeleteAll();
         pressEnter();
         CStitch* changed = stitchAt(place);
@@ -276,7 +277,7 @@ TEST_F(ChangeTypeCommand, PatternAndMotifTypesTakeTheEditorsOrOpenThem)
         }
         EXPECT_EQ(undoSteps(), steps + 1);
         patEditorSetPattern(NULL);
-        motifSetCurrentElements(NULL);
+        motifFreeCurrent();
     }
 }
 

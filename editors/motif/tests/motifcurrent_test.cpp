@@ -46,18 +46,17 @@ std::vector<int> marksOf(CMotPly& p)
 TEST(MotifNearestColor, ExactMatchFirstTiesLastOutOfRangeZero)
 {
     BYTE source[768] = {};
-    source[3] = source[4] = source[5] = 20;  // entry 1: (20, 20, 20)
+    source[3] = source[4] = source[5] = 20;      // entry 1: (20, 20, 20)
     source[6] = 7, source[7] = 8, source[8] = 9; // entry 2: (7, 8, 9)
     const BYTE target[] = {10, 10, 10, 30, 30, 30, 7, 8, 9, 1, 1, 1, 2, 2, 2, 7, 8, 9};
     struct Case {
         int index, sourceBytes, count, expected;
     } cases[] = {
-        {1, 768, 2, 1},   // equally far from (10,10,10) and (30,30,30): the later entry
-        {2, 768, 6, 2},   // equal to entries 2 and 5: the first
-        {256, 768, 6, 0}, // outside the palette
-        {-1, 768, 6, 0},
-        {2, 6, 6, 0}, // outside the source bytes given
-        {0, 768, 6, 3}, // black: nearest is (1,1,1)
+        {1, 768, 2, 1},                 // equally far from (10,10,10) and (30,30,30): the later entry
+        {2, 768, 6, 2},                 // equal to entries 2 and 5: the first
+        {256, 768, 6, 0},               // outside the palette
+        {-1, 768, 6, 0},  {2, 6, 6, 0}, // outside the source bytes given
+        {0, 768, 6, 3},                 // black: nearest is (1,1,1)
     };
     for (const Case& c : cases)
         EXPECT_EQ(motifNearestColor(c.index, source, c.sourceBytes, target, c.count), c.expected) << c.index;
@@ -120,8 +119,8 @@ TEST(MotifCurrent, ClonesMapColoursToTheGivenPaletteAndAreTheCallers)
 {
     EXPECT_EQ(motifCloneCurrentElements(nullptr, 0), nullptr);
     BYTE palette[768] = {};
-    palette[0] = 250;                // entry 0: near-red
-    palette[3 * 5 + 2] = 200;        // entry 5: blue-ish
+    palette[0] = 250;         // entry 0: near-red
+    palette[3 * 5 + 2] = 200; // entry 5: blue-ish
     CDudList* motif = new CDudList;
     motif->AddTail(ply({{0, 0}, {1, 1}}, 0));
     motif->AddTail(ply({{0, 0}, {2, 2}}, 5));
