@@ -15,6 +15,8 @@
 //   dudtool fonts FOLDER         writes the test embroidery fonts "Outline.qfl" (outline font) and
 //                                "Stroke.qfl" (stroke font) into the folder, the journeys' stand-in
 //                                for the fonts a user copies into the Font data folder
+//   dudtool motif FILE.mtf       writes a motif file of one blue zigzag polyline, 6 x 3 mm, the
+//                                journeys' current motif
 //
 // A dump reads:
 //   design W H "name"
@@ -28,8 +30,10 @@
 #include "elements/dudlist.h"
 #include "elements/element.h"
 #include "elements/elementclasses.h"
+#include "elements/ply.h"
 #include "elements/rectd.h"
 #include "files/designfile.h"
+#include "files/motiffile.h"
 #include "lettering/letteringclasses.h"
 #include "library/tests/testfonts.h"
 #include "stitches/stitch.h"
@@ -194,6 +198,20 @@ int writeBackground(const char* path, int border)
     return ok ? 0 : 1;
 }
 
+// A motif file: one zigzag polyline 6 mm wide and 3 mm high in colour 0, a pure blue.
+int writeMotif(const char* path)
+{
+    const double zigzag[] = {0, 0, 1.5, 3, 3, 0, 4.5, 3, 6, 0};
+    CDudList list;
+    list.AddTail(new CPly(zigzag, 5));
+    static const uint8_t colours[3] = {0, 0, 255};
+    const int written = motifWriteFile(path, &list, colours, 1);
+    list.DeleteAll();
+    if (written != 0)
+        fprintf(stderr, "dudtool: cannot write %s\n", path);
+    return written == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -206,6 +224,8 @@ int main(int argc, char** argv)
         return writeBackground(argv[2], 4);
     if (argc == 3 && std::strcmp(argv[1], "info") == 0)
         return info(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "motif") == 0)
+        return writeMotif(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "fonts") == 0) {
         if (testFontWriteFolder(argv[2]) == 0)
             return 0;
@@ -213,6 +233,6 @@ int main(int argc, char** argv)
         return 1;
     }
     fprintf(stderr, "usage: dudtool dump FILE.dud | dudtool info FILE.dud | dudtool background FILE.dud | "
-                    "dudtool framed FILE.dud | dudtool fonts FOLDER\n");
+                    "dudtool framed FILE.dud | dudtool fonts FOLDER | dudtool motif FILE.mtf\n");
     return 2;
 }
