@@ -41,7 +41,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints motiffill tour menus)
 declare -A J_ABOUT=(
     # The current motif.
-    [motiffill]="the \"Motif\" data-folder entry names a motif file; an outline given the motif fill of the stitch bar's special group is filled with the file's motif; the saved design holds the motif fill"
+    [motiffill]="the \"Motif\" data-folder entry names a motif file; an outline given the motif line of the stitch bar's special group is sewn with the file's motif; the saved design holds the motif stitches"
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
     [variants]="a held tool-box button pops up its variants beside it; a picked variant takes the button with its picture"
@@ -1962,7 +1962,7 @@ pick_on_stitch_bar() {
 
 stitch_hash() { dud_dump "$1" | awk '/^stitch 0 / { for (i = 1; i < NF; i++) if ($i == "hash") print $(i + 1) }'; }
 
-# --- The current motif: the motif fill sews the motif file the "Motif" entry names ---------------
+# --- The current motif: the motif stitches sew the motif file the "Motif" entry names -----------
 j_motiffill() {
     grep -q editorsLoadStartupDefaults "$J_ROOT/Zuvo/zuvoapp.cpp" ||
         skip "issue 86: the start-up loading of the current motif (editorsLoadStartupDefaults)"
@@ -1976,19 +1976,20 @@ j_motiffill() {
     draw_pentagon
     select_at 0 20
     expect_status '^1 objects selected'
-    # The stitch bar's group popup gives the special group, whose type popup offers the motif fill.
+    # The stitch bar's group popup gives the special group, whose one type is the motif line (the
+    # bar offers no motif fill): it sews the current motif along the outline.
     pick_on_stitch_bar 17420 17454
-    J_PROBE button 17426 >/dev/null 2>&1 || fail "the special group's bar does not show the motif fill"
+    J_PROBE button 17438 >/dev/null 2>&1 || fail "the special group's bar does not show the motif line"
     select_at 0 20
     click_button 17182
     pointer_to_view
     key Return
-    wait_until 20 title_has_stitches || fail "no motif fill after Enter (status \"$(status_text)\")"
+    wait_until 20 title_has_stitches || fail "no motif stitches after Enter (status \"$(status_text)\")"
     local saved
     saved=$(save_copy motiffill)
     dud_dump "$saved" >"$J_DIR/motiffill.txt" || fail "the saved design does not read back"
-    grep -q '^stitch 0 CStitch_Fill_Motif ' "$J_DIR/motiffill.txt" ||
-        fail "the saved object is no motif fill: $(grep '^stitch ' "$J_DIR/motiffill.txt")"
+    grep -q '^stitch 0 CStitch_Line_Motif ' "$J_DIR/motiffill.txt" ||
+        fail "the saved object is no motif line: $(grep '^stitch ' "$J_DIR/motiffill.txt")"
     key Escape
     pause 1
     shot_frame motiffill >/dev/null
