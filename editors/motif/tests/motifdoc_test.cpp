@@ -12,6 +12,7 @@
 #include "editors/motif/motply.h"
 #include "elements/dudlist.h"
 #include "files/motiffile.h"
+#include "imaging/metafile.h"
 
 namespace
 {
@@ -262,4 +263,51 @@ TEST_F(MotifDocTest, StartUpLoadsTheMotifAndEmblemTheEntriesName)
     ASSERT_EQ(pathSetEmblemFolder(scratch("").c_str()), 0);
     emblemLoadCurrent();
     EXPECT_EQ(emblemCloneCurrent(), nullptr);
+}
+
+TEST_F(MotifDocTest, StartUpLoadsAWindowsOrEnhancedMetafileEmblem)
+{
+    POINT box[] = {{0, 0}, {600, 0}, {600, 300}, {0, 300}, {0, 0}};
+    // A placeable Windows metafile and an enhanced one, both a box recorded by GDI.
+    const std::string wmf = scratch("emblem.wmf"), emf = scratch("emblem.emf");
+    HDC dc = CreateMetaFileA(NULL);
+    Polyline(dc, box, 5);
+    HMETAFILE metafile = CloseMetaFile(dc);
+    std::vector<uint8_t> bits(GetMetaFileBitsEx(metafile, 0, NULL));
+    GetMetaFileBitsEx(metafile, (UINT)bits.size(), bits.data());
+    DeleteMetaFile(metafile);
+    const WmfPlaceableHeader header = wmfPlaceableMake(0, 0, 1000, 1000, 1000);
+    HANDLE file = CreateFileA(wmf.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, &header, sizeof header, &written, NULL);
+    WriteFile(file, bits.data(), (DWORD)bits.size(), &written, NULL);
+    CloseHandle(file);
+    RECT frame = {0, 0, 8000, 4000};
+    dc = CreateEnhMetaFileA(NULL, emf.c_str(), &frame, NULL);
+    ASSERT_NE(dc, nullptr);
+    Polyline(dc, box, 5);
+    DeleteEnhMetaFile(CloseEnhMetaFile(dc));
+
+    for (const std::string& path : {wmf, emf}) {
+        ASSERT_EQ(pathSetEmblemFolder(path.c_str()), 0);
+        emblemLoadCurrent();
+        CDudList* first = emblemCloneCurrent();
+        CDudList* second = emblemCloneCurrent();
+        ASSERT_NE(first, nullptr) << path;
+        ASSERT_NE(second, nullptr) << path;
+        EXPECT_NE(first->GetHead(), second->GetHead());
+        // Deleting one list leaves the other and the current emblem whole.
+        first->DeleteAll();
+        delete first;
+        EXPECT_EQ(second->GetCount(), 1);
+        CDudList* third = emblemCloneCurrent();
+        ASSERT_NE(third, nullptr);
+        EXPECT_EQ(third->GetCount(), 1);
+        for (CDudList* list : {second, third}) {
+            list->DeleteAll();
+            delete list;
+        }
+        DeleteFileA(path.c_str());
+    }
 }
