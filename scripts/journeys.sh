@@ -38,9 +38,11 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape patternfill tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape patternfill motiffill tour menus)
 declare -A J_ABOUT=(
     [patternfill]="the pattern fill type fills an outline with the pattern file the Pattern data folder names; without one it beeps and makes nothing"
+    # The current motif.
+    [motiffill]="the \"Motif\" data-folder entry names a motif file; an outline given the motif line of the stitch bar's special group is sewn with the file's motif; the saved design holds the motif stitches"
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
     [variants]="a held tool-box button pops up its variants beside it; a picked variant takes the button with its picture"
@@ -2331,6 +2333,38 @@ pick_on_stitch_bar() {
 }
 
 stitch_hash() { dud_dump "$1" | awk '/^stitch 0 / { for (i = 1; i < NF; i++) if ($i == "hash") print $(i + 1) }'; }
+
+# --- The current motif: the motif stitches sew the motif file the "Motif" entry names -----------
+j_motiffill() {
+    local motif=$J_DIR/zigzag.mtf
+    "$J_BUILD/Zuvo/dudtool.exe" motif "$motif" || fail "dudtool wrote no motif file"
+    wine reg add 'HKLM\Software\Zaravaz\ZuvoData\Path' /v Motif /d "Z:$(printf '%s' "$motif" | tr / '\\')" /f \
+        >/dev/null 2>&1 || fail "the Motif entry cannot be set"
+    start_program
+    new_design
+    calibrate
+    draw_pentagon
+    select_at 0 20
+    expect_status '^1 objects selected'
+    # The stitch bar's group popup gives the special group, whose one type is the motif line (the
+    # bar offers no motif fill): it sews the current motif along the outline.
+    pick_on_stitch_bar 17420 17454
+    J_PROBE button 17438 >/dev/null 2>&1 || fail "the special group's bar does not show the motif line"
+    select_at 0 20
+    click_button 17182
+    pointer_to_view
+    key Return
+    wait_until 20 title_has_stitches || fail "no motif stitches after Enter (status \"$(status_text)\")"
+    local saved
+    saved=$(save_copy motiffill)
+    dud_dump "$saved" >"$J_DIR/motiffill.txt" || fail "the saved design does not read back"
+    grep -q '^stitch 0 CStitch_Line_Motif ' "$J_DIR/motiffill.txt" ||
+        fail "the saved object is no motif line: $(grep '^stitch ' "$J_DIR/motiffill.txt")"
+    key Escape
+    pause 1
+    shot_frame motiffill >/dev/null
+}
+# -------------------------------------------------------------------------------------------------
 
 j_guidelines() {
     start_program

@@ -35,3 +35,9 @@ void emblemSetCurrentElements(CDudList* elements)
     if (elements != nullptr && !elements->IsEmpty())
         current = cloneElements(elements);
 }
+
+void emblemTakeCurrent(CDudList* elements)
+{
+    emblemFreeCurrent();
+    current = elements;
+}

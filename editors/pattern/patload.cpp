@@ -2,6 +2,7 @@
 
 #include "Zuvo/datafolders.h"
 #include "editors/library/emblemcurrent.h"
+#include "editors/motif/motifcurrent.h"
 #include "editors/pattern/fillpattern.h"
 #include "editors/pattern/patcurrent.h"
 #include "editors/pattern/patelements.h"
@@ -42,12 +43,15 @@ void patLoadCurrentFillPattern()
 int editorsLoadStartupDefaults()
 {
     patLoadCurrentFillPattern();
+    motifLoadCurrent();
+    emblemLoadCurrent();
     return 0;
 }
 
 int editorsFreeStartupDefaults()
 {
     patFreeCurrentFillPattern();
+    motifFreeCurrent();
     emblemFreeCurrent();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "editors/motif/motifcurrent.h"
+#include "editors/motif/tests/motifdoc_fixture.h"
 #include "editors/pattern/patcurrent.h"
 #include "editors/pattern/pateditor.h"
 #include "editors/pattern/tests/fillpattern_fixture.h"
@@ -633,7 +634,7 @@ TEST_F(AutoStitchCommand, TheLineMotifTakesTheCurrentMotifAndRefusesAnEmblem)
     CPly* line = addLine(10, 10, 30);
     select({line});
     ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17454), 0, 0));
-    motifSetCurrentElements(NULL);
+    motifFreeCurrent();
     int opened = motifLibraryOpenCount();
     CCmdStiAuto_Line_Motif* cmd = launch<CCmdStiAuto_Line_Motif>();
     EXPECT_EQ(cmd->m_pSource, nullptr) << "the launcher discards it";
@@ -647,12 +648,12 @@ TEST_F(AutoStitchCommand, TheLineMotifTakesTheCurrentMotifAndRefusesAnEmblem)
     CDudList strokes;
     strokes.AddTail(&first);
     strokes.AddTail(&second);
-    motifSetCurrentElements(&strokes);
+    motifSetCurrentFromList(&strokes);
     cmd = launch<CCmdStiAuto_Line_Motif>();
     ASSERT_EQ(cmd->m_pSource, line);
     ASSERT_NE(cmd->m_pMotif, nullptr);
     EXPECT_EQ(cmd->m_pMotif->GetCount(), 1);
-    motifSetCurrentElements(NULL);
+    motifFreeCurrent();
     pressEnter();
     ASSERT_EQ(stitchCount(), 1) << "the motif held since the start";
     CStitch_Line_Motif* stitch = DYNAMIC_DOWNCAST(CStitch_Line_Motif, doc->GetStiList()->GetHead());
@@ -669,9 +670,9 @@ TEST_F(AutoStitchCommand, TheLineMotifTakesTheCurrentMotifAndRefusesAnEmblem)
     emblem->AppendCharBit(0);
     doc->DeselectAll();
     addSelectedEmblem(emblem);
-    motifSetCurrentElements(&strokes);
+    motifSetCurrentFromList(&strokes);
     cmd = launch<CCmdStiAuto_Line_Motif>();
-    motifSetCurrentElements(NULL);
+    motifFreeCurrent();
     ASSERT_EQ(cmd->m_bEmblem, 1);
     beeps.clear();
     int launched = launches.manualEntry;
@@ -688,9 +689,9 @@ TEST_F(AutoStitchCommand, TheMotifFillHandsItsMotifToTheNewFill)
     CPly stroke(CPointD(0, 0), CPointD(1, 1), CPointD(2, 0));
     CDudList strokes;
     strokes.AddTail(&stroke);
-    motifSetCurrentElements(&strokes);
+    motifSetCurrentFromList(&strokes);
     CCmdStiAuto_Fill_Motif* cmd = launch<CCmdStiAuto_Fill_Motif>();
-    motifSetCurrentElements(NULL);
+    motifFreeCurrent();
     ASSERT_NE(cmd->m_pSource, nullptr);
     ASSERT_NE(cmd->m_pMotif, nullptr);
     CDudList* held = cmd->m_pMotif;

@@ -8,6 +8,7 @@
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"
 #include "editors/motif/motifcurrent.h"
+#include "editors/motif/tests/motifdoc_fixture.h"
 #include "editors/pattern/patcurrent.h"
 #include "editors/pattern/pateditor.h"
 #include "editors/pattern/tests/fillpattern_fixture.h"
@@ -51,7 +52,7 @@ protected:
     void TearDown() override
     {
         patFreeCurrentFillPattern();
-        motifSetCurrentElements(NULL);
+        motifFreeCurrent();
         DesignInFramesTest::TearDown();
     }
 
@@ -244,7 +245,7 @@ TEST_F(ChangeTypeCommand, PatternAndMotifTypesTakeTheEditorsOrOpenThem)
         // Neither editor shows anything: it opens, and the new object, keeping its empty
         // default, makes no stitches.
         patFreeCurrentFillPattern();
-        motifSetCurrentElements(NULL);
+        motifFreeCurrent();
         const int patternOpened = patEditorOpenCount(), motifOpened = motifLibraryOpenCount();
         const int steps = undoSteps();
         beeps.clear();
@@ -261,7 +262,7 @@ TEST_F(ChangeTypeCommand, PatternAndMotifTypesTakeTheEditorsOrOpenThem)
         if (c.pattern)
             patApplyFillPattern(pattern.get());
         else
-            motifSetCurrentElements(&motif);
+            motifSetCurrentFromList(&motif);
         motif.DeleteAll();
         pressEnter();
         CStitch* changed = stitchAt(place);
@@ -277,7 +278,7 @@ TEST_F(ChangeTypeCommand, PatternAndMotifTypesTakeTheEditorsOrOpenThem)
         }
         EXPECT_EQ(undoSteps(), steps + 1);
         patFreeCurrentFillPattern();
-        motifSetCurrentElements(NULL);
+        motifFreeCurrent();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdselect.h"
 #include "editors/motif/motifcurrent.h"
+#include "editors/motif/tests/motifdoc_fixture.h"
 #include "editors/pattern/patcurrent.h"
 #include "editors/pattern/pateditor.h"
 #include "elements/rectd.h"
@@ -482,7 +483,7 @@ TEST_F(LetteringStitchCommand, TheMotifTypesTakeTheCurrentMotifOrAreDiscarded)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         select({r});
-        motifSetCurrentElements(NULL);
+        motifFreeCurrent();
         beeps.clear();
         int opened = motifLibraryOpenCount();
         CCmdStiAuto_Font* cmd = c.line ? (CCmdStiAuto_Font*)launch<CCmdStiAuto_Font_MotifLine>()
@@ -496,7 +497,7 @@ TEST_F(LetteringStitchCommand, TheMotifTypesTakeTheCurrentMotifOrAreDiscarded)
         // With a motif the command holds a copy of it.
         CDudList motif;
         motif.AddTail(plyOf({CPointD(0, 0), CPointD(1, 1), CPointD(2, 0)}));
-        motifSetCurrentElements(&motif);
+        motifSetCurrentFromList(&motif);
         motif.DeleteAll();
         select({r});
         cmd = c.line ? (CCmdStiAuto_Font*)launch<CCmdStiAuto_Font_MotifLine>()
@@ -507,7 +508,7 @@ TEST_F(LetteringStitchCommand, TheMotifTypesTakeTheCurrentMotifOrAreDiscarded)
         ASSERT_NE(held, nullptr);
         EXPECT_EQ(held->GetCount(), 1);
         view->DeleteCommands(7);
-        motifSetCurrentElements(NULL);
+        motifFreeCurrent();
     }
 }
 

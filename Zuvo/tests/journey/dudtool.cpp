@@ -17,6 +17,8 @@
 //                                "Stroke.qfl" (stroke font) into the folder, the journeys' stand-in
 //                                for the fonts a user copies into the Font data folder
 //   dudtool pattern FILE.pat     writes a fill pattern file of a 4 x 3 mm tile, lines 0.5 mm apart
+//   dudtool motif FILE.mtf       writes a motif file of one blue zigzag polyline, 6 x 3 mm, the
+//                                journeys' current motif
 //
 // A dump reads:
 //   design W H "name"
@@ -38,6 +40,7 @@
 #include "elements/rectd.h"
 #include "engine/records/path.h"
 #include "files/designfile.h"
+#include "files/motiffile.h"
 #include "lettering/chargroup.h"
 #include "lettering/letteringclasses.h"
 #include "library/tests/testfonts.h"
@@ -245,6 +248,20 @@ int writePattern(const char* path)
     return 1;
 }
 
+// A motif file: one zigzag polyline 6 mm wide and 3 mm high in colour 0, a pure blue.
+int writeMotif(const char* path)
+{
+    const double zigzag[] = {0, 0, 1.5, 3, 3, 0, 4.5, 3, 6, 0};
+    CDudList list;
+    list.AddTail(new CPly(zigzag, 5));
+    static const uint8_t colours[3] = {0, 0, 255};
+    const int written = motifWriteFile(path, &list, colours, 1);
+    list.DeleteAll();
+    if (written != 0)
+        fprintf(stderr, "dudtool: cannot write %s\n", path);
+    return written == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -259,6 +276,8 @@ int main(int argc, char** argv)
         return info(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "pattern") == 0)
         return writePattern(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "motif") == 0)
+        return writeMotif(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "fonts") == 0) {
         if (testFontWriteFolder(argv[2]) == 0)
             return 0;
@@ -266,6 +285,7 @@ int main(int argc, char** argv)
         return 1;
     }
     fprintf(stderr, "usage: dudtool dump FILE.dud | dudtool info FILE.dud | dudtool background FILE.dud | "
-                    "dudtool framed FILE.dud | dudtool fonts FOLDER | dudtool pattern FILE.pat\n");
+                    "dudtool framed FILE.dud | dudtool fonts FOLDER | dudtool pattern FILE.pat | "
+                    "dudtool motif FILE.mtf\n");
     return 2;
 }
