@@ -55,6 +55,21 @@ function(zuvo_wine_test target)
     ENVIRONMENT "WINEPREFIX=${ZUVO_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
 endfunction()
 
+# zuvo_resources_beside(<test program target>)
+#   Copies the program's resource library (ZuvoRes.dll) beside a test program whose code loads
+#   dialogs, menus and strings from it; nothing when the target does not exist in this build.
+function(zuvo_resources_beside target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  set(resources ${CMAKE_BINARY_DIR}/Zuvo/ZuvoRes.dll)
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/ZuvoRes.dll
+    COMMAND ${CMAKE_COMMAND} -E copy ${resources} ${CMAKE_CURRENT_BINARY_DIR}/ZuvoRes.dll
+    DEPENDS ${resources} ZuvoRes_dll VERBATIM)
+  add_custom_target(${target}_resources ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/ZuvoRes.dll)
+  add_dependencies(${target} ${target}_resources)
+endfunction()
+
 function(zuvo_module)
   cmake_parse_arguments(M "WIN32;WIN32_TYPES" "NAME" "DIRS;SOURCES;TESTS;EXCLUDE;LIBS;TEST_LIBS" ${ARGN})
   if(M_WIN32 AND NOT ZUVO_WINE)
