@@ -1,6 +1,7 @@
 // A new design in the program's own frames (DesignInFramesTest) inside a program that answers its
-// message boxes as the test says: each box takes the next of `answers` (IDCANCEL when none is
-// left) and its text is kept in `boxes`. Beeps are recorded (beeps_strings.h) from the start.
+// message boxes as the test says: each box takes the next of `answers` (`unanswered`, IDCANCEL
+// unless the test says otherwise, when none is left) and its text is kept in `boxes`. Beeps are recorded
+// (beeps_strings.h) from the start.
 #pragma once
 
 #include "Zuvo/tests/beeps_strings.h"
@@ -18,13 +19,14 @@ public:
     {
         boxes.push_back(prompt);
         if (answers.empty())
-            return IDCANCEL;
+            return unanswered;
         int a = answers.front();
         answers.pop_front();
         return a;
     }
     std::deque<int> answers;
     std::vector<std::string> boxes;
+    int unanswered = IDCANCEL;
 };
 
 class DesignInAnsweringFramesTest : public DesignInFramesTest

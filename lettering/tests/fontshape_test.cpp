@@ -2,8 +2,7 @@
 // letter placement, and the line shape commands started from the lettering tool box on a
 // selected lettering, driven by presses, knot drags through the view's hover, the popup's
 // commands and Enter, checked on the document's element and stitch lists and its undo ring.
-#include "Zuvo/tests/beeps_strings.h"
-#include "Zuvo/tests/programframes_fixture.h"
+#include "Zuvo/tests/answeringframes_fixture.h"
 #include "Zuvo/undoring.h"
 #include "commands/cmdmoveknot.h"
 #include "elements/compound.h"
@@ -17,30 +16,11 @@
 #include "lettering/tests/lettering_fixture.h"
 
 #include <cmath>
-#include <deque>
 #include <string>
 #include <vector>
 
 namespace
 {
-// The program answering its message boxes as the test says (Cancel when it says nothing).
-class AnsweringApp : public CMdiTestApp<CMainFrame>
-{
-public:
-    using CMdiTestApp<CMainFrame>::CMdiTestApp;
-    int DoMessageBox(LPCSTR prompt, UINT, UINT) override
-    {
-        boxes.push_back(prompt);
-        if (answers.empty())
-            return IDCANCEL;
-        int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::deque<int> answers;
-    std::vector<std::string> boxes;
-};
-
 // A row of letters w wide and 10 high, their centres 6 mm apart, the first at x, the base at y;
 // a space leaves a blank position (and its 6 mm).
 CEleRow* rowAt(const std::string& text, double x, double y, double w = 4)
@@ -268,33 +248,15 @@ TEST_F(RowLayout, ReapplyShapeLaysLettersOnTheStoredGuides)
 
 // ---- The commands in the program's frames ----------------------------------------------------------
 
-class LineShape : public DesignInFramesTest
+class LineShape : public DesignInAnsweringFramesTest
 {
 protected:
-    AnsweringApp* answering = NULL;
-
     void SetUp() override
     {
         elementsRegisterClasses();
         stitchesRegisterClasses();
         letteringRegisterClasses();
-        loadShellResources();
-        answering =
-            new AnsweringApp(RUNTIME_CLASS(CZuvoDoc), RUNTIME_CLASS(CZuvoView), RUNTIME_CLASS(CChildFrame));
-        app = answering;
-        static char cmdLine[] = "";
-        ASSERT_TRUE(AfxWinInit(GetModuleHandleA(NULL), NULL, cmdLine, SW_SHOW));
-        ASSERT_TRUE(app->InitInstance());
-        frame = (CMainFrame*)app->m_pMainWnd;
-        frame->MoveWindow(0, 0, 1000, 800);
-        doc = (CZuvoDoc*)app->m_pTemplate->OpenDocumentFile(NULL);
-        ASSERT_NE(doc, nullptr);
-        pumpMessages();
-        view = doc->GetFirstView();
-        ASSERT_NE(view, nullptr);
-        fitAndPaint();
-        beeps.clear();
-        listenToBeeps(recordBeep);
+        DesignInAnsweringFramesTest::SetUp();
     }
 
     // The lettering "ABC" at (20, 30) mm of the design, selected, with a lettering stitch object.

@@ -2,38 +2,18 @@
 // made by hand converts at a click, Enter puts the new object in its place (or before it, keeping
 // it, when the click picked one of several stitched areas), the question about kept objects when
 // the command ends, and Undo and Redo while the command lives.
-#include "Zuvo/tests/beeps_strings.h"
-#include "Zuvo/tests/programframes_fixture.h"
+#include "Zuvo/tests/answeringframes_fixture.h"
 #include "Zuvo/undoring.h"
 #include "elements/dudlist.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"
 #include "stitchtool/cmdstichgmanual.h"
 
-#include <deque>
 #include <string>
 #include <vector>
 
 namespace
 {
-// The program answering its message boxes as the test says (No when it says nothing).
-class AnsweringApp : public CMdiTestApp<CMainFrame>
-{
-public:
-    using CMdiTestApp<CMainFrame>::CMdiTestApp;
-    int DoMessageBox(LPCSTR prompt, UINT, UINT) override
-    {
-        boxes.push_back(prompt);
-        if (answers.empty())
-            return IDNO;
-        int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::deque<int> answers;
-    std::vector<std::string> boxes;
-};
-
 // A zig-zag 4 mm wide, 0.3 mm between points, every third stitch split in three, from (x, y).
 std::vector<CPointD> zigzag(CPointD start, int count)
 {
@@ -51,32 +31,15 @@ std::vector<CPointD> zigzag(CPointD start, int count)
 }
 } // namespace
 
-class ManualTypeCommand : public DesignInFramesTest
+class ManualTypeCommand : public DesignInAnsweringFramesTest
 {
 protected:
-    AnsweringApp* answering = NULL;
-
     void SetUp() override
     {
-        // The frames of DesignInFramesTest, in a program that answers its message boxes.
-        loadShellResources();
-        answering =
-            new AnsweringApp(RUNTIME_CLASS(CZuvoDoc), RUNTIME_CLASS(CZuvoView), RUNTIME_CLASS(CChildFrame));
-        app = answering;
-        static char cmdLine[] = "";
-        ASSERT_TRUE(AfxWinInit(GetModuleHandleA(NULL), NULL, cmdLine, SW_SHOW));
-        ASSERT_TRUE(app->InitInstance());
-        frame = (CMainFrame*)app->m_pMainWnd;
-        frame->MoveWindow(0, 0, 1000, 800);
-        doc = (CZuvoDoc*)app->m_pTemplate->OpenDocumentFile(NULL);
-        ASSERT_NE(doc, nullptr);
-        pumpMessages();
-        view = doc->GetFirstView();
-        ASSERT_NE(view, nullptr);
-        fitAndPaint();
+        // A box the test does not answer is answered No.
+        DesignInAnsweringFramesTest::SetUp();
+        answering->unanswered = IDNO;
         view->SetDisplayMode(view->GetDisplayMode() | kViewShowStitches);
-        beeps.clear();
-        listenToBeeps(recordBeep);
     }
 
     // A manual stitch object of the points (one or more zig-zags), on the current layer.
