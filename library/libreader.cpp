@@ -56,20 +56,20 @@ int findSlot(LibReader* r, const char* name)
 }
 
 // One part of an 8.3 pattern: up to `width` characters up to `stop`, a '*' filling the rest with
-// '?'. Returns where the part ended in `spec`.
-const char* buildPattern(const char* spec, char stop, char* out, int width)
+// '?'. Returns where the part ended in `mask`.
+const char* buildPattern(const char* mask, char stop, char* out, int width)
 {
     int n = 0;
-    for (; *spec && *spec != stop; ++spec) {
-        if (*spec == '*') {
+    for (; *mask && *mask != stop; ++mask) {
+        if (*mask == '*') {
             while (n < width)
                 out[n++] = '?';
         } else if (n < width) {
-            out[n++] = *spec;
+            out[n++] = *mask;
         }
     }
     out[n] = 0;
-    return spec;
+    return mask;
 }
 
 // Matches one part of a slot's name (`text`, `length` characters) against a pattern part.
@@ -255,13 +255,13 @@ uint32_t libReaderFoundSize(const LibReader* reader)
     return reader->directory[reader->header.reserved1].dataLength;
 }
 
-int libReaderFindFirst(LibReader* reader, const char* spec, char* nameOut)
+int libReaderFindFirst(LibReader* reader, const char* mask, char* nameOut)
 {
     if (!reader)
         return -1;
     if (reader->header.slotCount == 0 || !reader->directory)
         return -2;
-    const char* rest = buildPattern(spec ? spec : "", '.', reader->namePattern, 8);
+    const char* rest = buildPattern(mask ? mask : "", '.', reader->namePattern, 8);
     if (*rest == '.')
         buildPattern(rest + 1, 0, reader->extPattern, 3);
     else

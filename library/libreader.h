@@ -64,7 +64,7 @@ uint32_t libReaderFoundSize(const LibReader* reader);
 // Starts a wildcard search (8.3 convention, '*' and '?') over the slots in order. 0 with the
 // matching slot's name in nameOut; -1 null reader, -2 no slots, -3 no match (also when a slot's
 // name starts with byte 0: the search ends there).
-int libReaderFindFirst(LibReader* reader, const char* spec, char* nameOut);
+int libReaderFindFirst(LibReader* reader, const char* mask, char* nameOut);
 // The next match of the search: 0 and its name, -1 when the search is over (also for null), -2 no
 // slots.
 int libReaderFindNext(LibReader* reader, char* nameOut);

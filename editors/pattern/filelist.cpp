@@ -68,15 +68,15 @@ int CALLBACK browseCallback(HWND window, UINT message, LPARAM param, LPARAM data
 }
 } // namespace
 
-int fileFindSorted(const char* spec, CStringList* list, int clear)
+int fileFindSorted(const char* wildcards, CStringList* list, int clear)
 {
     if (list == NULL)
         return 0;
     if (clear == 1)
         list->RemoveAll();
     char rest[260] = "";
-    if (spec != NULL)
-        std::strncpy(rest, spec, sizeof(rest) - 1);
+    if (wildcards != NULL)
+        std::strncpy(rest, wildcards, sizeof(rest) - 1);
     std::vector<std::string> found;
     const char* wildcard = rest;
     while (wildcard != NULL) {

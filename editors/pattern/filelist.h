@@ -8,9 +8,9 @@
 class CStringList;
 
 // Adds the files (not folders, not hidden) of the current folder that match each wildcard of
-// `spec` ("*.wmf|*.emf": one search per wildcard; a file matching two is listed twice) by full path;
+// `wildcards` ("*.wmf|*.emf": one search per wildcard; a file matching two is listed twice) by full path;
 // with clear = 1 the list is emptied first. The list's count.
-int fileFindSorted(const char* spec, CStringList* list, int clear);
+int fileFindSorted(const char* wildcards, CStringList* list, int clear);
 // The same for the sub-folders (not hidden, not the system's fonts folder).
 int folderListSubfolders(CStringList* list, int clear);
 

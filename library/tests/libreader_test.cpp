@@ -51,11 +51,11 @@ LibEntry* slotOf(std::vector<uint8_t>& image, size_t i)
     return reinterpret_cast<LibEntry*>(image.data() + h.directoryOffset + 32 * i);
 }
 
-std::vector<std::string> search(LibReader* r, const char* spec)
+std::vector<std::string> search(LibReader* r, const char* mask)
 {
     std::vector<std::string> found;
     char name[13];
-    for (int rc = libReaderFindFirst(r, spec, name); rc == 0; rc = libReaderFindNext(r, name))
+    for (int rc = libReaderFindFirst(r, mask, name); rc == 0; rc = libReaderFindNext(r, name))
         found.push_back(name);
     return found;
 }
@@ -110,7 +110,7 @@ TEST(LibReader, WildcardSearches)
     LibReader* r = libReaderFromImage(image.data(), image.size());
     ASSERT_NE(r, nullptr);
     struct Case {
-        const char* spec;
+        const char* mask;
         std::vector<std::string> names;
     };
     const Case cases[] = {
@@ -125,7 +125,7 @@ TEST(LibReader, WildcardSearches)
         {"NONE", {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(search(r, c.spec), c.names) << c.spec;
+        EXPECT_EQ(search(r, c.mask), c.names) << c.mask;
     char name[13];
     EXPECT_EQ(libReaderFindFirst(r, "NONE", name), -3);
     EXPECT_EQ(libReaderFindNext(r, name), -1);
