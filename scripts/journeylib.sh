@@ -254,6 +254,16 @@ position_at() {
         again=$(status_text 4)
         [ "$again" = "$text" ] && break
     done
+    # A program still busy with what came before (a design window opening on a loaded machine)
+    # may not have taken the move at all: move away and back, and give it up to ten seconds more.
+    for i in $(seq 1 20); do
+        [[ "$text" =~ (-?[0-9]+\.[0-9]+),\ *(-?[0-9]+\.[0-9]+) ]] && break
+        xdotool mousemove "$(($1 + 1))" "$2"
+        sleep 0.25
+        xdotool mousemove "$1" "$2"
+        sleep 0.25
+        text=$(status_text 4)
+    done
     [[ "$text" =~ (-?[0-9]+\.[0-9]+),\ *(-?[0-9]+\.[0-9]+) ]] || fail "no position in the status bar at $1,$2"
     printf '%s %s\n' "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
 }

@@ -11,7 +11,7 @@
 #   ZUVO_JOURNEY_KEEP=1 scripts/journeys.sh tour
 #                                        keeps build/journeys/<name>/ of a journey that passed
 #   ZUVO_JOURNEY_LANES=1 scripts/journeys.sh
-#                                        one journey at a time (default: three side by side)
+#                                        one journey at a time (default: one a processor, three at most)
 #
 # Each journey starts the program afresh in its lane's Wine prefix (build/journey-prefix, -2, ...,
 # with the program's settings cleared), presses keys and clicks through X (xdotool) as a person does,
@@ -2694,9 +2694,10 @@ export WINEDLLOVERRIDES='mscoree,mshtml='
 
 # Journeys run in lanes side by side, each with a screen and a Wine prefix of its own
 # (build/journey-prefix, build/journey-prefix-2, ...): a journey spends most of its time waiting
-# for the program, so two or three lanes finish in about half the time. One lane on a screen
-# given by ZUVO_JOURNEY_DISPLAY.
-lanes=${ZUVO_JOURNEY_LANES:-3}
+# for the program, so two or three lanes finish in about half the time. One lane a processor, three
+# at most (a journey takes about two thirds of one); one lane on a screen given by
+# ZUVO_JOURNEY_DISPLAY.
+lanes=${ZUVO_JOURNEY_LANES:-$(n=$(nproc); echo $((n < 3 ? n : 3)))}
 [ -z "${ZUVO_JOURNEY_DISPLAY:-}" ] || lanes=1
 [ "$lanes" -ge 1 ] 2>/dev/null || lanes=1
 [ "$lanes" -le ${#wanted[@]} ] || lanes=${#wanted[@]}
