@@ -7,6 +7,7 @@
 #pragma once
 
 #include "editors/pattern/pateditcmd.h"
+#include "editors/pattern/pateditgeom.h"
 
 class CPatEditCompound;
 class CMenu;
@@ -24,21 +25,6 @@ enum : int {
     kPatToolSquare = 17045,
 };
 
-// The pointer m snapped to the horizontal, vertical or diagonal through p (within 22.5 degrees of
-// the horizontal: horizontal; of the vertical: vertical; else the 45-degree diagonal at the larger
-// of the two distances).
-CPointD patEditConstrain45(const CPointD& p, const CPointD& m);
-// The corner opposite p of the square of the smaller side toward m; p itself when m lies level
-// with p on either axis.
-CPointD patEditConstrainSquare(const CPointD& p, const CPointD& m);
-// The n corners (3 to 8) of the polygon fitted into the rectangle of corners p1, p2 into `out`
-// (room for 8): 1, or 0 with nothing set for another n. The first corner lies on p1's side.
-int patEditPolygonPoints(const CPointD& p1, const CPointD& p2, int n, CPointD* out, int ctrl);
-// Six corners: fitted to the rectangle with vertical sides, or with ctrl a regular hexagon of the
-// rectangle's height, corners up and down.
-void patEditHexagonPoints(const CPointD& p1, const CPointD& p2, CPointD* out, int ctrl);
-// n = 5, 7 or 8 corners on the rectangle's inscribed ellipse, the first on p1's side: 1, else 0.
-int patEditRegularPolygonPoints(const CPointD& p1, const CPointD& p2, int n, CPointD* out);
 // The texts of the canvas's context menu (menu 2240's submenu 1) from the string table; a string
 // that does not load keeps the resource's text.
 void patEditSetMenuTexts(CMenu* menu);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "editors/pattern/pateditcmd.h"
+#include "editors/pattern/pateditgeom.h"
 
 // Handle ids (the command ids) of the selection box.
 enum : int {
@@ -25,15 +26,6 @@ enum : int {
     kPatHandleTop = 119,
     kPatHandleBottom = 121,
 };
-
-// How far each pair of sides of a box of W x H moves outward when handle `id` is dragged by
-// (dx, dy): the corners keep the proportions and stop at the opposite side, the sides scale one
-// axis without limit, and a box without height (or width) changes only its other axis. Answers
-// false for an id that scales nothing (the move handle, a side across a flat box).
-bool patEditHandleGrowth(int id, double w, double h, double dx, double dy, double* gx, double* gy);
-// The scale factor of one axis of size `size` grown by `grow` on each side; 1 for an axis without
-// extent (below 0.001 mm), so the status shows 100% there.
-double patEditGrowthFactor(double grow, double size);
 
 class CPatEditCmd2Rotate : public CPatEditCmd2
 {
