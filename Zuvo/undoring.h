@@ -21,6 +21,7 @@
 #include <cstdint>
 
 class CDudList;
+struct PatternRecord;
 struct UndoRing;
 
 // Magic numbers of a ring and of an entry in use (an empty slot holds 0).
@@ -59,6 +60,10 @@ struct UndoEntry {
     CDudList* stitches;  // stitch-object list snapshot
     uint8_t* colorTable; // thread colour records (148 bytes each)
     UndoRing* owner;
+    // The pattern editor's steps: the needle line spacing (mm) and the needle lines. A document's
+    // steps leave both empty; the pattern editor's release callback frees the lines.
+    double spacing;
+    PatternRecord* needleLines;
 };
 
 // Frees the contents of an entry (not the entry itself). Its result is ignored; an exception it
