@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "Zuvo/stringload.h"
@@ -161,12 +162,18 @@ int CPatEditCmd3DrawCompound::OnMouseMove(UINT flags, const CPointD& point)
     const int n = piece->GetKnotCount();
     const CPointD r = ctrlHeld(flags) ? patEditConstrain45(piece->GetKnot(n - 2), point) : point;
     piece->SetLastKnot(r);
-    m_snap = 0;
+    const CPointD first = m_compound->GetFirstPoint();
+    double pixels = 0.0;
     if (m_canvas) {
-        const CPoint a = m_canvas->DesignToDevice(m_compound->GetFirstPoint());
+        const CPoint a = m_canvas->DesignToDevice(first);
         const CPoint b = m_canvas->DesignToDevice(r);
-        m_snap = std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)) <= kSnapPixels ? 1 : 0;
+        pixels = std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
+    } else {
+        // Without a window the same measure from the screen scale and the zoom.
+        pixels = std::max(std::fabs(first.x - r.x), std::fabs(first.y - r.y)) *
+                 CPatEditDesignWnd::ScreenScale() * m_pattern->m_dZoom;
     }
+    m_snap = pixels <= kSnapPixels ? 1 : 0;
     SendToCanvas(kPatMsgDrawWork);
     ShowStatus(&point, &point);
     return 0;
