@@ -37,7 +37,8 @@ int CPatEditCmd::Allows(int)
 {
     if (!m_pattern)
         return 0;
-    return (!m_pattern->m_pTemp && m_pattern->m_pending.GetSize() == 0) ? 1 : 0;
+    const bool noTemp = !m_pattern->m_pTemp || m_pattern->m_pTemp->IsEmpty();
+    return (noTemp && m_pattern->m_pending.GetSize() == 0) ? 1 : 0;
 }
 
 int CPatEditCmd::OnLButtonDown(UINT, const CPointD&)
