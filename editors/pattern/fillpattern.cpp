@@ -144,6 +144,13 @@ void CFillPattern::SetElements(CDudList* list)
     m_pElements = list;
 }
 
+PatternRecord* CFillPattern::TakeNeedleLines()
+{
+    PatternRecord* lines = m_pLines;
+    m_pLines = NULL;
+    return lines;
+}
+
 CDudList* CFillPattern::TakeElements()
 {
     CDudList* list = m_pElements;
@@ -178,9 +185,17 @@ void CFillPattern::Serialize(CArchive& ar)
         std::memcpy(m_pLines->name, m_szName, strnlen(m_szName, sizeof(m_pLines->name)));
         ar << (LONG)m_pLines->id;
         writeCounted(ar, m_pLines->name, (size_t)patternNameLength(m_pLines));
-        int rows = m_pLines->rowCount;
+        // Loading reads round(height / spacing) rows, so that many are written: a row the record
+        // lacks is written as its two ends, rows beyond that count are left out.
+        double measured = std::floor(m_dHeight / m_dSpacing + 0.5);
+        int rows = measured >= 1 && measured <= 32767 ? (int)measured : m_pLines->rowCount;
         for (int i = 0; i < rows; i++) {
-            const Path* row = m_pLines->rows != NULL ? m_pLines->rows[i] : NULL;
+            const Path* row = m_pLines->rows != NULL && i < m_pLines->rowCount ? m_pLines->rows[i] : NULL;
+            if (i >= m_pLines->rowCount) {
+                float y = (float)i * m_pLines->rowPitch, zero = 0;
+                ar << (LONG)2 << zero << y << m_pLines->width << y;
+                continue;
+            }
             int n = row != NULL && row->points != NULL ? row->count : 0;
             ar << (LONG)n;
             for (int j = 0; j < n; j++)

@@ -36,6 +36,8 @@ public:
     PatternRecord* GetNeedleLines() const { return m_pLines; }
     // Installs a record (taken over; the old one is freed).
     void SetNeedleLines(PatternRecord* lines);
+    // Hands the needle record to the caller; the pattern has none afterwards.
+    PatternRecord* TakeNeedleLines();
     CDudList* GetElements() const { return m_pElements; }
     void SetElements(CDudList* list);
     // Hands the element list to the caller; the pattern has none afterwards.

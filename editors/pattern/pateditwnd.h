@@ -21,6 +21,7 @@
 
 #include "editors/pattern/patcanvasmath.h"
 #include "editors/pattern/patdraw.h"
+#include "editors/pattern/pateditcmd.h"
 #include "editors/pattern/pateditpattern.h"
 #include "elements/pointd.h"
 #include "platform/mfc/wnd.h"
@@ -28,19 +29,14 @@
 class CPatEditCmd;
 class CElement;
 
-// Messages of the pattern editor's windows.
+// Messages of the pattern editor's windows (those the commands send too are in pateditcmd.h).
 enum : UINT {
     kPatMsgSetPattern = 1125,
     kPatMsgScrollRange = 1126,
     kPatMsgShowRect = 1128,
     kPatMsgSave = 1129,
     kPatMsgTitle = 1130,
-    kPatMsgStatus = 1131,
-    kPatMsgChanged = 1132,
     kPatMsgCommand = 1133,
-    kPatMsgDrawBackground = 1134,
-    kPatMsgDrawWork = 1135,
-    kPatMsgDrawMode = 1136,
 };
 
 // Command and tool ids the canvas knows.
@@ -59,8 +55,6 @@ enum : int {
     kPatCmdEditPoint = 731,
     kPatCmdSelectNeedles = 732,
     kPatCmdExit = 738,
-    kPatToolPolyline = 17024,
-    kPatToolCurve = 17025,
     kPatMenuDeleteNeedles = 2247,
     kPatMenuZoomIn = 2248,
     kPatMenuZoomOut = 2249,
