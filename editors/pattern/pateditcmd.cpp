@@ -64,7 +64,7 @@ int CPatEditCmd::OnMouseMove(UINT, const CPointD& point)
     if (!Editable())
         return 0;
     ShowStatus(&point, nullptr);
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRedrawWork);
     return m_idle ? 0 : 1;
 }
 
@@ -197,8 +197,8 @@ CPatEditCmd3::CPatEditCmd3(int id, CPatEditDesignWnd* canvas, PatEditPattern* pa
         m_pattern->SetAllNeedleFlags(0);
         m_pattern->CollectSelectedNeedles();
     }
-    SendToCanvas(kPatMsgDrawBackground);
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRenderPattern);
+    SendToCanvas(kPatMsgRedrawWork);
 }
 
 CPatEditCmd3::~CPatEditCmd3()
@@ -221,8 +221,8 @@ int CPatEditCmd3::OnLButtonDown(UINT flags, const CPointD& point)
         return 0;
     m_pattern->m_nHandleMode = 0;
     m_pattern->SelectAllElements(0);
-    SendToCanvas(kPatMsgDrawBackground);
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRenderPattern);
+    SendToCanvas(kPatMsgRedrawWork);
     return 1;
 }
 
@@ -252,8 +252,8 @@ CPatEditCmd4::CPatEditCmd4(int id, CPatEditDesignWnd* canvas, PatEditPattern* pa
         m_pattern->SetAllNeedleFlags(0);
         m_pattern->CollectSelectedNeedles();
     }
-    SendToCanvas(kPatMsgDrawBackground);
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRenderPattern);
+    SendToCanvas(kPatMsgRedrawWork);
 }
 
 CPatEditCmd4::~CPatEditCmd4()

@@ -174,7 +174,7 @@ int CPatEditCmd3DrawCompound::OnMouseMove(UINT flags, const CPointD& point)
                  CPatEditDesignWnd::ScreenScale() * m_pattern->m_dZoom;
     }
     m_snap = pixels <= kSnapPixels ? 1 : 0;
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRedrawWork);
     ShowStatus(&point, &point);
     return 0;
 }
@@ -199,7 +199,7 @@ void CPatEditCmd3DrawCompound::Finish(const CPointD& point)
     m_pattern->ClearTempElements();
     ForgetShape();
     m_snap = 0;
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRedrawWork);
     ShowStatus(&point, nullptr);
 }
 
@@ -235,7 +235,7 @@ void CPatEditCmd3DrawCompound::CreateElements(CPatEditCompound* compound)
     }
     m_pattern->AddElement(made);
     OnElementCreated(made);
-    SendToCanvas(kPatMsgDrawBackground);
+    SendToCanvas(kPatMsgRenderPattern);
 }
 
 int CPatEditCmd3DrawCompound::OnKey(UINT virtualKey, UINT keyFlags)
@@ -270,7 +270,7 @@ int CPatEditCmd3DrawCompound::OnKey(UINT virtualKey, UINT keyFlags)
                 m_id = isCurve(m_temp) ? kPatToolCurve : kPatToolPolyline;
             }
         }
-        SendToCanvas(kPatMsgDrawWork);
+        SendToCanvas(kPatMsgRedrawWork);
         return 0;
     }
     case VK_F4:
@@ -369,7 +369,7 @@ int CPatEditCmd3DrawArc::OnMouseMove(UINT flags, const CPointD& point)
         m_temp->SetColor(kPreviewColour);
         m_pattern->AddTempElement(m_temp);
     }
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRedrawWork);
     ShowStatus(&point, &point);
     return 0;
 }
@@ -397,8 +397,8 @@ void CPatEditCmd3DrawArc::CreateArc(const CPointD& start, const CPointD& middle,
     CPatEditArc* arc = new CPatEditArc(start, middle, end);
     m_pattern->AddElement(arc);
     OnElementCreated(arc);
-    SendToCanvas(kPatMsgDrawBackground);
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRenderPattern);
+    SendToCanvas(kPatMsgRedrawWork);
 }
 
 // ---- Two-corner shapes ----
@@ -466,7 +466,7 @@ int CPatEditCmd3DrawBase::OnMouseMove(UINT flags, const CPointD& point)
         }
         m_temp->ComputeBoundingBox();
     }
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRedrawWork);
     ShowStatus(&point, &m_second);
     return 0;
 }
@@ -518,6 +518,6 @@ void CPatEditCmd3DrawBase::CreateElement(const CPointD& first, const CPointD& se
     made->ComputeBoundingBox();
     m_pattern->AddElement(made);
     OnElementCreated(made);
-    SendToCanvas(kPatMsgDrawBackground);
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRenderPattern);
+    SendToCanvas(kPatMsgRedrawWork);
 }
