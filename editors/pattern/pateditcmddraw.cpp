@@ -337,9 +337,10 @@ int CPatEditCmd3DrawArc::OnLButtonDown(UINT flags, const CPointD& point)
         ShowStatus(&m_anchor, &m_anchor);
         return 0;
     }
+    const bool arc = m_temp->IsKindOf(RUNTIME_CLASS(CPatEditArc));
     m_pattern->ClearTempElements();
-    if (m_temp->IsKindOf(RUNTIME_CLASS(CPatEditArc))) {
-        m_temp = nullptr;
+    m_temp = nullptr;
+    if (arc) {
         m_third = point;
         CreateArc(m_anchor, m_second, m_third);
         ShowStatus(&point, nullptr);
