@@ -95,6 +95,49 @@ CPointD at(const PatEditPattern& p, double x10, int row)
     return CPointD(x10 / 10.0, p.m_dHeight - row * p.m_dSpacing);
 }
 
+// ---- What the family shares ----
+
+TEST(CommandBase, UndoIsRefusedWhilePreviewsOrPendingNeedlesExist)
+{
+    auto p = std::make_unique<PatEditPattern>(40.0, 40.0, 0.25);
+    addPly(*p, {{0, 0}, {20, 10}});
+    CPatEditCmd2ScaleMove move(107, nullptr, p.get());
+    EXPECT_EQ(1, move.Allows(726));
+    move.OnLButtonDown(kLeft, CPointD(0, 0));
+    EXPECT_EQ(0, move.Allows(726));
+    EXPECT_EQ(0, move.OnRButton(0, CPointD(0, 0))); // no menu over previews
+    CPatEditCmd3DrawBase draw(kPatToolRectangle, nullptr, p.get());
+    EXPECT_EQ(1, draw.Allows(727)); // a drawing command always allows
+    p->ClearTempElements();
+    p->m_pending.Add(CPointD(1, 1));
+    EXPECT_EQ(0, move.Allows(726));
+}
+
+TEST(CommandBase, LockedPatternRefusesEveryGesture)
+{
+    auto p = newPattern();
+    p->m_nLocked = 1;
+    CPatEditCmd3DrawBase draw(kPatToolRectangle, nullptr, p.get());
+    EXPECT_EQ(0, draw.OnLButtonDown(kLeft, CPointD(1, 1)));
+    EXPECT_EQ(0, draw.OnMouseMove(kLeft, CPointD(4, 4)));
+    EXPECT_EQ(0, draw.OnLButtonDown(kLeft, CPointD(4, 4)));
+    CPatEditCmd4EditPoint edit(731, nullptr, p.get());
+    EXPECT_EQ(0, edit.OnLButtonDown(kLeft, at(*p, 40.0, 8)));
+    EXPECT_EQ(0, p->GetElementCount());
+    EXPECT_EQ(0, p->GetNeedleCount());
+    EXPECT_EQ(nullptr, p->m_pTemp);
+    EXPECT_EQ(0, undoSteps(*p));
+}
+
+TEST(CommandBase, NeedleCommandsTakeAReleaseWithoutAPress)
+{
+    auto p = newPattern();
+    CPatEditCmd4EditPoint edit(731, nullptr, p.get());
+    EXPECT_EQ(1, edit.OnLButtonUp(0, CPointD(1, 1)));
+    CPatEditCmd5Select select(728, nullptr, p.get());
+    EXPECT_EQ(0, select.CPatEditCmd::OnLButtonUp(0, CPointD(1, 1))); // the others wait for a press
+}
+
 // ---- Handle commands ----
 
 // A 20 x 10 mm rectangle selected, its knots from the lower-left corner counter-clockwise.
