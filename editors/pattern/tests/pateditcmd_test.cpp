@@ -532,8 +532,12 @@ TEST(NeedleShift, NeedleAtTheClickedXGoesToTheRightEnd)
     addNeedle(*p, 39, 50.0f);
     addNeedle(*p, 39, 80.0f);
     CPatEditCmd4Shift shift(730, nullptr, p.get());
+    p->m_pLines->rows[39]->points[2].flags = 1; // set after the command cleared the flags
     shift.OnLButtonDown(kLeft, CPointD(5, p->m_dSpacing));
     EXPECT_EQ((std::vector<float>{30.0f, 100.0f}), needles(*p, 39));
+    // Flag bytes stay with the point index: the needle now second in the row carries it.
+    ASSERT_EQ(1, p->m_nSelCount);
+    EXPECT_EQ((39u << 16) | 2u, p->m_pSelIndices[0]);
 }
 
 TEST(NeedleShift, ClickedRowIsCheckedAgainstTheRecord)
