@@ -25,15 +25,6 @@ class CPatEditDesignWnd;
 class PatEditPattern;
 class CElement;
 
-// Window messages of the pattern editor that commands send.
-enum : UINT {
-    kPatMsgStatus = 1131,         // to the canvas's parent: wParam, lParam the two status texts
-    kPatMsgNeedlesChanged = 1132, // to the dialog: lParam the pattern
-    kPatMsgRenderPattern = 1134,  // to the canvas: render the pattern layer again
-    kPatMsgRedrawWork = 1135,     // to the canvas: redraw the work layer
-    kPatMsgDrawMode = 1136,       // to the dialog: wParam the compound drawing's new mode
-};
-
 // Cursor ids that commands give the canvas.
 enum : int {
     kPatCursorArrow = 32512,
@@ -76,11 +67,12 @@ public:
     const CPointD& GetAnchor() const { return m_anchor; }
 
 protected:
-    // Messages: to the canvas, to its parent (the design frame) and to the dialog (grandparent).
+    // A message to the canvas (1134, 1135); nothing without a canvas window.
     void SendToCanvas(UINT message);
-    void SendToDialog(UINT message, WPARAM wParam, LPARAM lParam);
     // FormatStatus for the point and extra, then 1131 with both texts.
     void ShowStatus(const CPointD* point, const void* extra);
+    // 1131 to the canvas's parent with the two texts.
+    void SendStatus(const CString& first, const CString& second);
     void SetCanvasCursor(int cursorId);
     // The system drag width in millimetres at the pattern's zoom.
     double DragThreshold() const;
@@ -88,6 +80,10 @@ protected:
     bool BeyondDrag(const CPointD& point) const;
     // The first-text format of FormatStatus for a point: the shared part of every override.
     int FormatPoint(const CPointD& value, CString& text) const;
+    // The base's first text, and the second the offset of `to` from `from` (the anchor when null)
+    // when `to` is given: the status of every command that measures a drag.
+    int FormatWithOffset(const CPointD* point, const CPointD* to, CString& first, CString& second,
+                         const CPointD* from = nullptr);
     // A pattern that takes mouse input: present and not locked.
     bool Editable() const;
 
@@ -155,6 +151,5 @@ public:
     CPatEditCmd5(int id, CPatEditDesignWnd* canvas, PatEditPattern* pattern);
     ~CPatEditCmd5() override;
 
-    int OnKey(UINT virtualKey, UINT keyFlags) override;
     int FormatStatus(const CPointD* point, const void* extra, CString& first, CString& second) override;
 };

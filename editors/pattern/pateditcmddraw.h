@@ -10,12 +10,9 @@
 #include "editors/pattern/pateditgeom.h"
 
 class CPatEditCompound;
-class CMenu;
 
-// Tool ids of the drawing commands.
+// Tool ids of the drawing commands besides the compound's two modes (17024 polyline, 17025 curve).
 enum : int {
-    kPatToolPolyline = 17024,
-    kPatToolCurve = 17025,
     kPatToolTriangle = 17026, // to 17031: 3 to 8 corners
     kPatToolOctagon = 17031,
     kPatToolEllipse = 17038,
@@ -27,7 +24,7 @@ enum : int {
 
 // The texts of the canvas's context menu (menu 2240's submenu 1) from the string table; a string
 // that does not load keeps the resource's text.
-void patEditSetMenuTexts(CMenu* menu);
+void patEditSetMenuTexts(HMENU menu);
 
 class CPatEditCmd3DrawCompound : public CPatEditCmd3
 {
@@ -59,7 +56,7 @@ private:
     void ForgetShape();
 
     int m_snap = 0;                         // 1 while the rubber band ends on the first point
-    int m_mode = kPatToolPolyline;          // the next piece's kind
+    int m_mode = 17024;                     // the next piece's kind (17024 polyline, 17025 curve)
     CPatEditCompound* m_compound = nullptr; // the shape being drawn, in the temporary list
 };
 

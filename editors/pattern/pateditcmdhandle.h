@@ -11,21 +11,7 @@
 
 #include "editors/pattern/pateditcmd.h"
 #include "editors/pattern/pateditgeom.h"
-
-// Handle ids (the command ids) of the selection box.
-enum : int {
-    kPatHandleKnot = 101,
-    kPatHandleMove = 105,
-    kPatHandleCentre = 106,
-    kPatHandleLowerLeft = 107,
-    kPatHandleUpperLeft = 109,
-    kPatHandleUpperRight = 111,
-    kPatHandleLowerRight = 113,
-    kPatHandleLeft = 115,
-    kPatHandleRight = 117,
-    kPatHandleTop = 119,
-    kPatHandleBottom = 121,
-};
+#include "editors/pattern/pathandles.h"
 
 class CPatEditCmd2Rotate : public CPatEditCmd2
 {

@@ -11,13 +11,6 @@
 class CDudList;
 struct PatternRecord;
 
-// Mode ids of the needle-point commands.
-enum : int {
-    kPatModePaste = 725,
-    kPatModeShift = 730,
-    kPatModeEditPoint = 731,
-};
-
 // The union of the bounding boxes of the list's elements (each computed first); (-1, -1, -1, -1)
 // for no list or an empty one.
 CRectD patEditListBox(CDudList* list);

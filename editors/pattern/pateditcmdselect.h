@@ -8,12 +8,6 @@
 
 class CPatEditPly;
 
-// Mode ids of the selection command.
-enum : int {
-    kPatModeSelectElements = 728,
-    kPatModeSelectNeedles = 732,
-};
-
 class CPatEditCmd5Select : public CPatEditCmd5
 {
     DECLARE_SERIAL(CPatEditCmd5Select)

@@ -23,15 +23,32 @@ double sign(double v)
 bool handleSides(int id, int* sx, int* sy)
 {
     switch (id) {
-    case 107: *sx = -1, *sy = -1; return true;
-    case 109: *sx = -1, *sy = 1; return true;
-    case 111: *sx = 1, *sy = 1; return true;
-    case 113: *sx = 1, *sy = -1; return true;
-    case 115: *sx = -1, *sy = 0; return true;
-    case 117: *sx = 1, *sy = 0; return true;
-    case 119: *sx = 0, *sy = 1; return true;
-    case 121: *sx = 0, *sy = -1; return true;
-    default: return false;
+    case 107:
+        *sx = -1, *sy = -1;
+        return true;
+    case 109:
+        *sx = -1, *sy = 1;
+        return true;
+    case 111:
+        *sx = 1, *sy = 1;
+        return true;
+    case 113:
+        *sx = 1, *sy = -1;
+        return true;
+    case 115:
+        *sx = -1, *sy = 0;
+        return true;
+    case 117:
+        *sx = 1, *sy = 0;
+        return true;
+    case 119:
+        *sx = 0, *sy = 1;
+        return true;
+    case 121:
+        *sx = 0, *sy = -1;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -54,7 +71,8 @@ bool rowHasNeedles(const PatternRecord* p, int row)
 int nextNeedleRow(const PatternRecord* p, int row, int step)
 {
     for (int k = 1; k <= p->rowCount; ++k) {
-        const int r = patEditWrapIndex(static_cast<long long>(row) + static_cast<long long>(step) * k, p->rowCount);
+        const int r =
+            patEditWrapIndex(static_cast<long long>(row) + static_cast<long long>(step) * k, p->rowCount);
         if (rowHasNeedles(p, r))
             return r;
     }
