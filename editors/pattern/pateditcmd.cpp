@@ -37,7 +37,8 @@ int CPatEditCmd::Allows(int)
 {
     if (!m_pattern)
         return 0;
-    return (!m_pattern->m_pTemp && m_pattern->m_pending.GetSize() == 0) ? 1 : 0;
+    const bool noTemp = !m_pattern->m_pTemp || m_pattern->m_pTemp->IsEmpty();
+    return (noTemp && m_pattern->m_pending.GetSize() == 0) ? 1 : 0;
 }
 
 int CPatEditCmd::OnLButtonDown(UINT, const CPointD&)
@@ -63,7 +64,7 @@ int CPatEditCmd::OnMouseMove(UINT, const CPointD& point)
     if (!Editable())
         return 0;
     ShowStatus(&point, nullptr);
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRedrawWork);
     return m_idle ? 0 : 1;
 }
 
@@ -196,8 +197,8 @@ CPatEditCmd3::CPatEditCmd3(int id, CPatEditDesignWnd* canvas, PatEditPattern* pa
         m_pattern->SetAllNeedleFlags(0);
         m_pattern->CollectSelectedNeedles();
     }
-    SendToCanvas(kPatMsgDrawBackground);
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRenderPattern);
+    SendToCanvas(kPatMsgRedrawWork);
 }
 
 CPatEditCmd3::~CPatEditCmd3()
@@ -220,8 +221,8 @@ int CPatEditCmd3::OnLButtonDown(UINT flags, const CPointD& point)
         return 0;
     m_pattern->m_nHandleMode = 0;
     m_pattern->SelectAllElements(0);
-    SendToCanvas(kPatMsgDrawBackground);
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRenderPattern);
+    SendToCanvas(kPatMsgRedrawWork);
     return 1;
 }
 
@@ -251,8 +252,8 @@ CPatEditCmd4::CPatEditCmd4(int id, CPatEditDesignWnd* canvas, PatEditPattern* pa
         m_pattern->SetAllNeedleFlags(0);
         m_pattern->CollectSelectedNeedles();
     }
-    SendToCanvas(kPatMsgDrawBackground);
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRenderPattern);
+    SendToCanvas(kPatMsgRedrawWork);
 }
 
 CPatEditCmd4::~CPatEditCmd4()

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "Zuvo/stringload.h"
@@ -161,13 +162,19 @@ int CPatEditCmd3DrawCompound::OnMouseMove(UINT flags, const CPointD& point)
     const int n = piece->GetKnotCount();
     const CPointD r = ctrlHeld(flags) ? patEditConstrain45(piece->GetKnot(n - 2), point) : point;
     piece->SetLastKnot(r);
-    m_snap = 0;
+    const CPointD first = m_compound->GetFirstPoint();
+    double pixels = 0.0;
     if (m_canvas) {
-        const CPoint a = m_canvas->DesignToDevice(m_compound->GetFirstPoint());
+        const CPoint a = m_canvas->DesignToDevice(first);
         const CPoint b = m_canvas->DesignToDevice(r);
-        m_snap = std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)) <= kSnapPixels ? 1 : 0;
+        pixels = std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
+    } else {
+        // Without a window the same measure from the screen scale and the zoom.
+        pixels = std::max(std::fabs(first.x - r.x), std::fabs(first.y - r.y)) *
+                 CPatEditDesignWnd::ScreenScale() * m_pattern->m_dZoom;
     }
-    SendToCanvas(kPatMsgDrawWork);
+    m_snap = pixels <= kSnapPixels ? 1 : 0;
+    SendToCanvas(kPatMsgRedrawWork);
     ShowStatus(&point, &point);
     return 0;
 }
@@ -192,7 +199,7 @@ void CPatEditCmd3DrawCompound::Finish(const CPointD& point)
     m_pattern->ClearTempElements();
     ForgetShape();
     m_snap = 0;
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRedrawWork);
     ShowStatus(&point, nullptr);
 }
 
@@ -228,7 +235,7 @@ void CPatEditCmd3DrawCompound::CreateElements(CPatEditCompound* compound)
     }
     m_pattern->AddElement(made);
     OnElementCreated(made);
-    SendToCanvas(kPatMsgDrawBackground);
+    SendToCanvas(kPatMsgRenderPattern);
 }
 
 int CPatEditCmd3DrawCompound::OnKey(UINT virtualKey, UINT keyFlags)
@@ -263,7 +270,7 @@ int CPatEditCmd3DrawCompound::OnKey(UINT virtualKey, UINT keyFlags)
                 m_id = isCurve(m_temp) ? kPatToolCurve : kPatToolPolyline;
             }
         }
-        SendToCanvas(kPatMsgDrawWork);
+        SendToCanvas(kPatMsgRedrawWork);
         return 0;
     }
     case VK_F4:
@@ -330,9 +337,10 @@ int CPatEditCmd3DrawArc::OnLButtonDown(UINT flags, const CPointD& point)
         ShowStatus(&m_anchor, &m_anchor);
         return 0;
     }
+    const bool arc = m_temp->IsKindOf(RUNTIME_CLASS(CPatEditArc));
     m_pattern->ClearTempElements();
-    if (m_temp->IsKindOf(RUNTIME_CLASS(CPatEditArc))) {
-        m_temp = nullptr;
+    m_temp = nullptr;
+    if (arc) {
         m_third = point;
         CreateArc(m_anchor, m_second, m_third);
         ShowStatus(&point, nullptr);
@@ -362,7 +370,7 @@ int CPatEditCmd3DrawArc::OnMouseMove(UINT flags, const CPointD& point)
         m_temp->SetColor(kPreviewColour);
         m_pattern->AddTempElement(m_temp);
     }
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRedrawWork);
     ShowStatus(&point, &point);
     return 0;
 }
@@ -390,8 +398,8 @@ void CPatEditCmd3DrawArc::CreateArc(const CPointD& start, const CPointD& middle,
     CPatEditArc* arc = new CPatEditArc(start, middle, end);
     m_pattern->AddElement(arc);
     OnElementCreated(arc);
-    SendToCanvas(kPatMsgDrawBackground);
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRenderPattern);
+    SendToCanvas(kPatMsgRedrawWork);
 }
 
 // ---- Two-corner shapes ----
@@ -459,7 +467,7 @@ int CPatEditCmd3DrawBase::OnMouseMove(UINT flags, const CPointD& point)
         }
         m_temp->ComputeBoundingBox();
     }
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRedrawWork);
     ShowStatus(&point, &m_second);
     return 0;
 }
@@ -511,6 +519,6 @@ void CPatEditCmd3DrawBase::CreateElement(const CPointD& first, const CPointD& se
     made->ComputeBoundingBox();
     m_pattern->AddElement(made);
     OnElementCreated(made);
-    SendToCanvas(kPatMsgDrawBackground);
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRenderPattern);
+    SendToCanvas(kPatMsgRedrawWork);
 }

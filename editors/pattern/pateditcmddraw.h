@@ -11,8 +11,10 @@
 
 class CPatEditCompound;
 
-// Tool ids of the drawing commands besides the compound's two modes (17024 polyline, 17025 curve).
+// Tool ids of the drawing commands.
 enum : int {
+    kPatToolPolyline = 17024, // the compound drawing's two modes
+    kPatToolCurve = 17025,
     kPatToolTriangle = 17026, // to 17031: 3 to 8 corners
     kPatToolOctagon = 17031,
     kPatToolEllipse = 17038,
@@ -56,7 +58,7 @@ private:
     void ForgetShape();
 
     int m_snap = 0;                         // 1 while the rubber band ends on the first point
-    int m_mode = 17024;                     // the next piece's kind (17024 polyline, 17025 curve)
+    int m_mode = kPatToolPolyline;          // the next piece's kind
     CPatEditCompound* m_compound = nullptr; // the shape being drawn, in the temporary list
 };
 

@@ -141,7 +141,7 @@ int CPatEditCmd2Rotate::OnMouseMove(UINT flags, const CPointD& point)
         if (!BeyondDrag(point))
             return 0;
         m_pattern->m_centre = (m_anchor - m_start) + (point - m_anchor);
-        SendToCanvas(kPatMsgDrawWork);
+        SendToCanvas(kPatMsgRedrawWork);
         CPatEditCmd2::FormatStatus(&point, &point, first, second);
         SendStatus(first, second);
         ShowHintString(kHintMove);
@@ -154,7 +154,7 @@ int CPatEditCmd2Rotate::OnMouseMove(UINT flags, const CPointD& point)
     CDudGl gl;
     gl.RotateAboutPoint(angle, centre);
     transformPreviews(m_pattern, &gl);
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRedrawWork);
     ShowStatus(&point, &angle);
     ShowHintString(kHintRotate);
     return 0;
@@ -170,11 +170,11 @@ int CPatEditCmd2Rotate::OnLButtonUp(UINT flags, const CPointD& point)
             m_pattern->m_nHandleMode = m_pattern->m_nHandleMode ? 0 : 1;
             m_pattern->ClearTempElements();
             m_pattern->m_centre = m_pattern->GetSelectionBox().Center();
-            SendToCanvas(kPatMsgDrawWork);
+            SendToCanvas(kPatMsgRedrawWork);
             return 0;
         }
         m_pattern->m_centre = (m_anchor - m_start) + (point - m_anchor);
-        SendToCanvas(kPatMsgDrawWork);
+        SendToCanvas(kPatMsgRedrawWork);
     } else if (m_pattern->m_pTemp) {
         Commit();
     }
@@ -196,8 +196,8 @@ int CPatEditCmd2Rotate::Commit()
         return 0;
     // The rotation centre stays where the user put it.
     applyPreviews(this, m_pattern, FALSE);
-    SendToCanvas(kPatMsgDrawBackground);
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRenderPattern);
+    SendToCanvas(kPatMsgRedrawWork);
     return 0;
 }
 
@@ -251,7 +251,7 @@ int CPatEditCmd2ScaleMove::OnMouseMove(UINT flags, const CPointD& point)
             CElement* source = static_cast<CElement*>(m_pattern->m_pSelection->GetNext(s));
             static_cast<CElement*>(m_pattern->m_pTemp->GetNext(t))->Move(CPointD(dx, dy), source);
         }
-        SendToCanvas(kPatMsgDrawWork);
+        SendToCanvas(kPatMsgRedrawWork);
         CString first, second;
         CPatEditCmd2::FormatStatus(&point, &point, first, second);
         SendStatus(first, second);
@@ -263,7 +263,7 @@ int CPatEditCmd2ScaleMove::OnMouseMove(UINT flags, const CPointD& point)
     CDudGl gl;
     gl.ScaleRectBy(CPointD(gx, gy), CPointD(gx, gy), &box);
     transformPreviews(m_pattern, &gl);
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRedrawWork);
     const double factors[2] = {patEditGrowthFactor(gx, w), patEditGrowthFactor(gy, h)};
     ShowStatus(&point, factors);
     ShowHintString(kHintScale);
@@ -278,7 +278,7 @@ int CPatEditCmd2ScaleMove::OnLButtonUp(UINT flags, const CPointD& point)
         // A plain click on the move handle switches to the rotation handles.
         m_pattern->m_nHandleMode = m_pattern->m_nHandleMode ? 0 : 1;
         m_pattern->ClearTempElements();
-        SendToCanvas(kPatMsgDrawWork);
+        SendToCanvas(kPatMsgRedrawWork);
         return 0;
     }
     if (m_pattern->m_pTemp)
@@ -294,8 +294,8 @@ int CPatEditCmd2ScaleMove::Commit()
         return 0;
     // The rotation centre follows the new box.
     applyPreviews(this, m_pattern, TRUE);
-    SendToCanvas(kPatMsgDrawBackground);
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRenderPattern);
+    SendToCanvas(kPatMsgRedrawWork);
     return 0;
 }
 
@@ -390,7 +390,7 @@ int CPatEditCmd2Knot::OnMouseMove(UINT flags, const CPointD& point)
     } else if (!moveKnot(m_copy, source, m_knot, d)) {
         return 0;
     }
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRedrawWork);
     CString first, second;
     CPatEditCmd2::FormatStatus(&point, &point, first, second);
     SendStatus(first, second);
@@ -423,6 +423,6 @@ void CPatEditCmd2Knot::ApplyCopy(CElement* copy)
     m_pattern->RebuildSelection(FALSE);
     m_pattern->ClearTempElements();
     m_copy = nullptr;
-    SendToCanvas(kPatMsgDrawBackground);
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRenderPattern);
+    SendToCanvas(kPatMsgRedrawWork);
 }

@@ -40,9 +40,9 @@ void needlesChanged(CPatEditDesignWnd* canvas, PatEditPattern* pattern)
 {
     if (!canvas || !canvas->GetSafeHwnd())
         return;
-    canvas->SendMessage(kPatMsgDrawBackground);
-    canvas->SendMessage(kPatMsgDrawWork);
-    canvas->SendToDialog(kPatMsgChanged, 0, reinterpret_cast<LPARAM>(pattern));
+    canvas->SendMessage(kPatMsgRenderPattern);
+    canvas->SendMessage(kPatMsgRedrawWork);
+    canvas->SendToDialog(kPatMsgNeedlesChanged, 0, reinterpret_cast<LPARAM>(pattern));
 }
 } // namespace
 
@@ -183,7 +183,7 @@ CPatEditCmd4Paste::~CPatEditCmd4Paste()
         m_pattern->ClearTempElements();
         m_pattern->m_pending.RemoveAll();
     }
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRedrawWork);
 }
 
 void CPatEditCmd4Paste::SetNeedles(int mode, int count, double* offsets, int* rows)
@@ -269,7 +269,7 @@ int CPatEditCmd4Paste::OnMouseMove(UINT flags, const CPointD& point)
                 static_cast<CElement*>(temp->GetNext(t))->Move(point, source);
             }
         }
-        SendToCanvas(kPatMsgDrawWork);
+        SendToCanvas(kPatMsgRedrawWork);
         return 0;
     }
     const PatternRecord* lines = patEditGetNeedleLines(m_pattern);
@@ -285,7 +285,7 @@ int CPatEditCmd4Paste::OnMouseMove(UINT flags, const CPointD& point)
         NeedleTarget(lines, k, top, r0, at.x * 10.0, &row, &nx);
         m_pattern->m_pending.Add(CPointD(nx, row * static_cast<double>(lines->rowPitch)));
     }
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRedrawWork);
     return 0;
 }
 
@@ -333,10 +333,10 @@ int CPatEditCmd4Paste::OnLButtonDown(UINT flags, const CPointD& point)
             }
         }
         if (m_canvas && m_canvas->GetSafeHwnd())
-            m_canvas->SendToDialog(kPatMsgChanged, 0, reinterpret_cast<LPARAM>(m_pattern));
+            m_canvas->SendToDialog(kPatMsgNeedlesChanged, 0, reinterpret_cast<LPARAM>(m_pattern));
     }
-    SendToCanvas(kPatMsgDrawBackground);
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRenderPattern);
+    SendToCanvas(kPatMsgRedrawWork);
     return 0;
 }
 

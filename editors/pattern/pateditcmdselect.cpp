@@ -65,8 +65,8 @@ CPatEditCmd5Select::CPatEditCmd5Select(int id, CPatEditDesignWnd* canvas, PatEdi
             m_pattern->CollectSelectedNeedles();
         }
     }
-    SendToCanvas(kPatMsgDrawBackground);
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRenderPattern);
+    SendToCanvas(kPatMsgRedrawWork);
 }
 
 CPatEditCmd5Select::~CPatEditCmd5Select()
@@ -123,7 +123,7 @@ int CPatEditCmd5Select::OnMouseMove(UINT flags, const CPointD& point)
     if (m_needleDrag) {
         SetCanvasCursor(kPatCursorNeedle);
         DragNeedles(m_pattern, point.x - m_anchor.x, point.y - m_anchor.y);
-        SendToCanvas(kPatMsgDrawWork);
+        SendToCanvas(kPatMsgRedrawWork);
     } else {
         m_pattern->m_nCanvasFlag = 1;
         m_banding = 1;
@@ -132,7 +132,7 @@ int CPatEditCmd5Select::OnMouseMove(UINT flags, const CPointD& point)
             m_band->SetKnot(2, point);
             m_band->SetKnot(3, CPointD(point.x, m_anchor.y));
             m_band->ComputeBoundingBox();
-            SendToCanvas(kPatMsgDrawWork);
+            SendToCanvas(kPatMsgRedrawWork);
         } else {
             // The band starts where the drag was recognised.
             m_anchor = point;
@@ -170,10 +170,10 @@ int CPatEditCmd5Select::ReleaseNeedleDrag(UINT flags)
             selectNeedleAt(lines, row, needle.x);
     }
     m_pattern->CollectSelectedNeedles();
-    SendToCanvas(kPatMsgDrawBackground);
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRenderPattern);
+    SendToCanvas(kPatMsgRedrawWork);
     if (m_canvas && m_canvas->GetSafeHwnd())
-        m_canvas->SendToDialog(kPatMsgChanged, 0, reinterpret_cast<LPARAM>(m_pattern));
+        m_canvas->SendToDialog(kPatMsgNeedlesChanged, 0, reinterpret_cast<LPARAM>(m_pattern));
     return 0;
 }
 
@@ -239,8 +239,8 @@ int CPatEditCmd5Select::OnLButtonUp(UINT flags, const CPointD& point)
     m_banding = 0;
     m_pattern->RebuildSelection(TRUE);
     m_pattern->CollectSelectedNeedles();
-    SendToCanvas(kPatMsgDrawBackground);
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRenderPattern);
+    SendToCanvas(kPatMsgRedrawWork);
     return 0;
 }
 
@@ -304,7 +304,7 @@ int CPatEditCmd5Select::StepNeedle(int keep, int direction)
     if (PathPoint* p = pointAt(m_pattern->m_pLines, row, index))
         p->flags = 1;
     m_pattern->CollectSelectedNeedles();
-    SendToCanvas(kPatMsgDrawBackground);
-    SendToCanvas(kPatMsgDrawWork);
+    SendToCanvas(kPatMsgRenderPattern);
+    SendToCanvas(kPatMsgRedrawWork);
     return 0;
 }

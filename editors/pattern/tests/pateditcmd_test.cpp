@@ -1,0 +1,668 @@
+// The pattern editor's commands driven by calling their operations with design points and mouse
+// flags, on a pattern of their own; what they leave in the pattern is read back (elements, needles,
+// flags, undo steps). The commands run without a canvas here; the canvas's own tests route real
+// mouse messages to them.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Zuvo/undoring.h"
+#include "editors/pattern/pateditcmddraw.h"
+#include "editors/pattern/pateditcmdhandle.h"
+#include "editors/pattern/pateditcmdneedle.h"
+#include "editors/pattern/pateditcmdselect.h"
+#include "editors/pattern/pateditpattern.h"
+#include "editors/pattern/pateditwnd.h"
+#include "editors/pattern/patelements.h"
+#include "elements/compound.h"
+#include "elements/elementclasses.h"
+#include "elements/ply.h"
+#include "engine/records/path.h"
+#include "engine/records/pattern.h"
+
+namespace
+{
+struct Registered {
+    Registered()
+    {
+        elementsRegisterClasses();
+        patRegisterElementClasses();
+    }
+};
+const Registered registered;
+
+const UINT kLeft = MK_LBUTTON;
+const double kEps = 1e-6;
+
+// A 10 x 10 mm pattern at 0.25 mm (40 rows) with needle lines, seen at a zoom where three pixels
+// are about 0.08 mm.
+std::unique_ptr<PatEditPattern> newPattern()
+{
+    auto p = std::make_unique<PatEditPattern>(10.0, 10.0, 0.25);
+    EXPECT_EQ(1, p->CreateNeedleLines());
+    p->m_dZoom = 10.0;
+    return p;
+}
+
+int undoSteps(const PatEditPattern& p)
+{
+    return p.m_pUndo ? p.m_pUndo->count : -1;
+}
+
+CPatEditPly* addPly(PatEditPattern& p, std::vector<CPointD> knots, bool selected = true)
+{
+    CPatEditPly* e = new CPatEditPly(knots.data(), static_cast<int>(knots.size()));
+    e->ComputeBoundingBox();
+    p.AddElement(e);
+    e->SetSelected(selected ? TRUE : FALSE);
+    p.RebuildSelection(TRUE);
+    return e;
+}
+
+CElement* elementAt(const PatEditPattern& p, int i)
+{
+    return static_cast<CElement*>(p.m_pElements->GetAtIndex(i));
+}
+
+CRectD boxOf(CElement* e)
+{
+    return *e->ComputeBoundingBox();
+}
+
+// Needles (engine x) of a row, ends left out.
+std::vector<float> needles(const PatEditPattern& p, int row)
+{
+    std::vector<float> xs;
+    const Path* r = p.m_pLines->rows[row];
+    for (int k = 1; k < r->count - 1; ++k)
+        xs.push_back(r->points[k].x);
+    return xs;
+}
+
+void addNeedle(PatEditPattern& p, int row, float x)
+{
+    PathPoint q = {x, 0.0f, 0, 0};
+    ASSERT_EQ(1, patternInsertNeedle(p.m_pLines, q, row, 0));
+}
+
+// The design point of a needle position (engine x, row).
+CPointD at(const PatEditPattern& p, double x10, int row)
+{
+    return CPointD(x10 / 10.0, p.m_dHeight - row * p.m_dSpacing);
+}
+
+// ---- Handle commands ----
+
+// A 20 x 10 mm rectangle selected, its knots from the lower-left corner counter-clockwise.
+struct HandleCase : ::testing::Test {
+    std::unique_ptr<PatEditPattern> p = std::make_unique<PatEditPattern>(40.0, 40.0, 0.25);
+    CPatEditPly* rect = addPly(*p, {{0, 0}, {20, 0}, {20, 10}, {0, 10}});
+
+    // Presses the handle at `from`, drags by d and releases; the element that results.
+    CElement* drag(int id, CPointD from, CPointD d)
+    {
+        CPatEditCmd2ScaleMove cmd(id, nullptr, p.get());
+        cmd.OnLButtonDown(kLeft, from);
+        const CPointD to(from.x + d.x, from.y + d.y);
+        cmd.OnMouseMove(kLeft, to);
+        cmd.OnLButtonUp(0, to);
+        return elementAt(*p, 0);
+    }
+};
+
+TEST_F(HandleCase, CornerDragsKeepProportionsAndStopAtTheOppositeSide)
+{
+    CElement* grown = drag(107, CPointD(0, 0), CPointD(-5, -5));
+    CRectD b = boxOf(grown);
+    EXPECT_NEAR(30.0, b.Width(), kEps);
+    EXPECT_NEAR(15.0, b.Height(), kEps);
+    EXPECT_NEAR(10.0, b.Center().x, kEps); // about the box centre
+    EXPECT_EQ(1, undoSteps(*p));
+    EXPECT_EQ(1, p->GetElementCount());
+    EXPECT_TRUE(grown->IsSelected());
+    EXPECT_EQ(240u, grown->GetColor());
+    EXPECT_EQ(nullptr, p->m_pTemp);
+
+    CString first, second;
+    CPatEditCmd2ScaleMove status(107, nullptr, p.get());
+    const double factors[2] = {1.5, 1.5};
+    status.FormatStatus(nullptr, factors, first, second);
+    EXPECT_STREQ("150%, 150%", second);
+}
+
+TEST_F(HandleCase, CornerDraggedPastTheOppositeSideMirrorsThroughTheCentre)
+{
+    CElement* mirrored = drag(107, CPointD(0, 0), CPointD(25, 0));
+    const CPointD k0 = mirrored->GetKnot(0);
+    EXPECT_NEAR(20.0, k0.x, kEps);
+    EXPECT_NEAR(10.0, k0.y, kEps);
+    EXPECT_NEAR(20.0, boxOf(mirrored).Width(), kEps);
+}
+
+TEST_F(HandleCase, SideHandlesScaleOneAxisWithoutLimit)
+{
+    CRectD b = boxOf(drag(117, CPointD(20, 5), CPointD(50, 3)));
+    EXPECT_NEAR(120.0, b.Width(), kEps); // both sides move out by 50
+    EXPECT_NEAR(10.0, b.Height(), kEps);
+    // The left side dragged far past the right side mirrors the selection horizontally.
+    CElement* e = drag(115, CPointD(-50, 5), CPointD(200, 0));
+    EXPECT_GT(e->GetKnot(0).x, e->GetKnot(1).x);
+    EXPECT_NEAR(10.0, boxOf(e).Height(), kEps);
+}
+
+TEST(HandleFlat, FlatAndThinSelectionsScaleTheirOtherAxisOnly)
+{
+    auto p = std::make_unique<PatEditPattern>(40.0, 40.0, 0.25);
+    addPly(*p, {{0, 5}, {20, 5}});
+    {
+        CPatEditCmd2ScaleMove top(119, nullptr, p.get());
+        top.OnLButtonDown(kLeft, CPointD(10, 5));
+        top.OnMouseMove(kLeft, CPointD(10, 9));
+        top.OnLButtonUp(0, CPointD(10, 9));
+    }
+    EXPECT_NEAR(0.0, boxOf(elementAt(*p, 0)).Height(), kEps);
+    EXPECT_NEAR(20.0, boxOf(elementAt(*p, 0)).Width(), kEps);
+    {
+        CPatEditCmd2ScaleMove corner(107, nullptr, p.get());
+        corner.OnLButtonDown(kLeft, CPointD(0, 5));
+        corner.OnMouseMove(kLeft, CPointD(-5, 0));
+        corner.OnLButtonUp(0, CPointD(-5, 0));
+    }
+    EXPECT_NEAR(30.0, boxOf(elementAt(*p, 0)).Width(), kEps);
+    EXPECT_NEAR(0.0, boxOf(elementAt(*p, 0)).Height(), kEps);
+
+    auto q = std::make_unique<PatEditPattern>(40.0, 40.0, 0.25);
+    addPly(*q, {{5, 0}, {5, 20}});
+    CPatEditCmd2ScaleMove corner(109, nullptr, q.get());
+    corner.OnLButtonDown(kLeft, CPointD(5, 20));
+    corner.OnMouseMove(kLeft, CPointD(0, 25));
+    corner.OnLButtonUp(0, CPointD(0, 25));
+    EXPECT_NEAR(30.0, boxOf(elementAt(*q, 0)).Height(), kEps);
+    EXPECT_NEAR(0.0, boxOf(elementAt(*q, 0)).Width(), kEps);
+}
+
+TEST_F(HandleCase, ClicksOnTheMoveHandleAndTheCentreToggleTheModeWithoutAStep)
+{
+    {
+        CPatEditCmd2ScaleMove move(105, nullptr, p.get());
+        move.OnLButtonDown(kLeft, CPointD(10, 5));
+        move.OnLButtonUp(0, CPointD(10, 5));
+    }
+    EXPECT_EQ(1, p->m_nHandleMode);
+    EXPECT_EQ(0, undoSteps(*p));
+    EXPECT_EQ(nullptr, p->m_pTemp);
+    p->m_centre = CPointD(3, 3);
+    {
+        CPatEditCmd2Rotate centre(106, nullptr, p.get());
+        centre.OnLButtonDown(kLeft, CPointD(3, 3));
+        centre.OnLButtonUp(0, CPointD(3, 3));
+    }
+    EXPECT_EQ(0, p->m_nHandleMode);
+    EXPECT_NEAR(10.0, p->m_centre.x, kEps);
+    EXPECT_NEAR(5.0, p->m_centre.y, kEps);
+    EXPECT_EQ(0, undoSteps(*p));
+}
+
+TEST_F(HandleCase, RotationKeepsItsCentreAndMovingResetsIt)
+{
+    p->m_nHandleMode = 1;
+    {
+        CPatEditCmd2Rotate centre(106, nullptr, p.get());
+        centre.OnLButtonDown(kLeft, CPointD(10, 5));
+        centre.OnMouseMove(kLeft, CPointD(20, 10));
+        centre.OnLButtonUp(0, CPointD(20, 10));
+    }
+    EXPECT_NEAR(20.0, p->m_centre.x, kEps);
+    EXPECT_NEAR(10.0, p->m_centre.y, kEps);
+    {
+        // A quarter turn about (20, 10) from the lower-left corner.
+        CPatEditCmd2Rotate corner(108, nullptr, p.get());
+        corner.OnLButtonDown(kLeft, CPointD(0, 10));
+        corner.OnMouseMove(kLeft, CPointD(20, -10));
+        corner.OnLButtonUp(0, CPointD(20, -10));
+    }
+    EXPECT_NEAR(20.0, p->m_centre.x, kEps);
+    EXPECT_NEAR(10.0, p->m_centre.y, kEps);
+    const CRectD turned = boxOf(elementAt(*p, 0));
+    EXPECT_NEAR(10.0, turned.Width(), kEps);
+    EXPECT_NEAR(20.0, turned.Height(), kEps);
+    EXPECT_EQ(1, undoSteps(*p));
+    drag(105, turned.Center(), CPointD(5, 0));
+    EXPECT_NEAR(boxOf(elementAt(*p, 0)).Center().x, p->m_centre.x, kEps);
+}
+
+TEST(HandleKnot, KnotDragKeepsCompoundPiecesJoined)
+{
+    auto p = std::make_unique<PatEditPattern>(40.0, 40.0, 0.25);
+    CPatEditCompound* shape = new CPatEditCompound();
+    const CPointD a[] = {{0, 0}, {5, 0}}, b[] = {{5, 0}, {10, 5}, {15, 0}};
+    shape->GetMembers()->AddTail(new CPatEditPly(a, 2));
+    shape->GetMembers()->AddTail(new CPatEditCurve(b, 3));
+    shape->ComputeBoundingBox();
+    p->AddElement(shape);
+    shape->SetSelected(TRUE);
+    p->RebuildSelection(TRUE);
+    {
+        CPatEditCmd2Knot knot(101, nullptr, p.get());
+        knot.SetKnot(0, 0, 1);
+        knot.OnLButtonDown(kLeft, CPointD(5, 0));
+        knot.OnMouseMove(kLeft, CPointD(6, 2));
+        knot.OnLButtonUp(0, CPointD(6, 2));
+    }
+    auto* result = DYNAMIC_DOWNCAST(CPatEditCompound, elementAt(*p, 0));
+    ASSERT_NE(nullptr, result);
+    EXPECT_NE(shape, static_cast<CElement*>(result));
+    CElement* first = static_cast<CElement*>(result->GetMembers()->GetHead());
+    CElement* second = static_cast<CElement*>(result->GetMembers()->GetTail());
+    EXPECT_NEAR(6.0, first->GetKnot(1).x, kEps);
+    EXPECT_NEAR(2.0, first->GetKnot(1).y, kEps);
+    EXPECT_NEAR(6.0, second->GetKnot(0).x, kEps);
+    EXPECT_NEAR(2.0, second->GetKnot(0).y, kEps);
+    EXPECT_EQ(1, undoSteps(*p));
+    EXPECT_TRUE(result->IsSelected());
+}
+
+TEST(HandleRefusals, NoSelectionOrLockedPatternDoesNothing)
+{
+    auto p = std::make_unique<PatEditPattern>(40.0, 40.0, 0.25);
+    CPatEditCmd2ScaleMove move(107, nullptr, p.get());
+    move.OnLButtonDown(kLeft, CPointD(0, 0));
+    EXPECT_EQ(nullptr, p->m_pTemp);
+    addPly(*p, {{0, 0}, {20, 10}});
+    p->m_nLocked = 1;
+    EXPECT_EQ(0, move.OnLButtonDown(kLeft, CPointD(0, 0)));
+    EXPECT_EQ(0, move.OnMouseMove(kLeft, CPointD(-5, -5)));
+    EXPECT_EQ(nullptr, p->m_pTemp);
+    EXPECT_EQ(0, undoSteps(*p));
+}
+
+// ---- Drawing commands ----
+
+TEST(DrawCompound, ClosedOnePiecePolylineHasNoRepeatedKnot)
+{
+    auto p = newPattern();
+    p->m_dZoom = 1.0;
+    CPatEditCmd3DrawCompound draw(17024, nullptr, p.get());
+    draw.OnLButtonDown(kLeft, CPointD(1, 1));
+    draw.OnMouseMove(0, CPointD(5, 1));
+    draw.OnLButtonDown(kLeft, CPointD(5, 1));
+    draw.OnMouseMove(0, CPointD(5, 5));
+    draw.OnLButtonDown(kLeft, CPointD(5, 5));
+    draw.OnMouseMove(0, CPointD(1.2, 1.1)); // within 2 pixels of the start
+    draw.OnLButtonDown(kLeft, CPointD(1.2, 1.1));
+    draw.OnLButtonDblClk(kLeft, CPointD(1.2, 1.1));
+    ASSERT_EQ(1, p->GetElementCount());
+    CElement* e = elementAt(*p, 0);
+    ASSERT_TRUE(e->GetRuntimeClass() == RUNTIME_CLASS(CPatEditPly));
+    EXPECT_EQ(3, e->GetKnotCount());
+    EXPECT_TRUE(e->GetKind() & 0x0008);
+    EXPECT_NEAR(1.0, e->GetKnot(0).x, kEps);
+    EXPECT_TRUE(e->IsSelected());
+    EXPECT_EQ(1, undoSteps(*p));
+    EXPECT_EQ(nullptr, p->m_pTemp);
+}
+
+TEST(DrawCompound, CtrlSnapsSegmentsTo45Degrees)
+{
+    auto p = newPattern();
+    CPatEditCmd3DrawCompound draw(17024, nullptr, p.get());
+    draw.OnLButtonDown(kLeft, CPointD(0, 0));
+    const double r30 = 3.141592653589793 / 6, r20 = 3.141592653589793 / 9;
+    draw.OnLButtonDown(kLeft | MK_CONTROL, CPointD(4 * std::cos(r30), 4 * std::sin(r30)));
+    const CPointD b(4 * std::cos(r30), 4 * std::cos(r30)); // onto the diagonal
+    draw.OnLButtonDown(kLeft | MK_CONTROL, CPointD(b.x + 4 * std::cos(r20), b.y + 4 * std::sin(r20)));
+    draw.OnKey(VK_RETURN, 0);
+    ASSERT_EQ(1, p->GetElementCount());
+    CElement* e = elementAt(*p, 0);
+    ASSERT_EQ(3, e->GetKnotCount());
+    EXPECT_NEAR(b.x, e->GetKnot(1).x, kEps);
+    EXPECT_NEAR(b.y, e->GetKnot(1).y, kEps);
+    EXPECT_NEAR(b.y, e->GetKnot(2).y, kEps); // horizontal
+}
+
+TEST(DrawCompound, F4MakesAPolylineAndACurve)
+{
+    // A, B, C in polyline mode, F4, D: a polyline A-B-C and a curve C-D. The tool bar's answer to
+    // the dialog's hand-over sets the same mode again and must not switch it back.
+    auto p = newPattern();
+    CPatEditCmd3DrawCompound draw(17024, nullptr, p.get());
+    draw.OnLButtonDown(kLeft, CPointD(1, 1));
+    draw.OnLButtonDown(kLeft, CPointD(3, 1));
+    draw.OnLButtonDown(kLeft, CPointD(3, 3));
+    EXPECT_EQ(0, draw.OnKey(VK_F4, 0));
+    EXPECT_EQ(17025, draw.GetDrawingMode());
+    draw.SetDrawingMode(17025);
+    EXPECT_EQ(17025, draw.GetDrawingMode());
+    draw.OnLButtonDown(kLeft, CPointD(6, 4));
+    draw.OnLButtonDblClk(kLeft, CPointD(6, 4));
+    ASSERT_EQ(1, p->GetElementCount());
+    auto* shape = DYNAMIC_DOWNCAST(CPatEditCompound, elementAt(*p, 0));
+    ASSERT_NE(nullptr, shape);
+    ASSERT_EQ(2, shape->GetMembers()->GetCount());
+    CElement* ply = static_cast<CElement*>(shape->GetMembers()->GetHead());
+    CElement* curve = static_cast<CElement*>(shape->GetMembers()->GetTail());
+    EXPECT_TRUE(ply->GetRuntimeClass() == RUNTIME_CLASS(CPatEditPly));
+    EXPECT_TRUE(curve->GetRuntimeClass() == RUNTIME_CLASS(CPatEditCurve));
+    EXPECT_EQ(3, ply->GetKnotCount());
+    ASSERT_EQ(2, curve->GetKnotCount());
+    EXPECT_NEAR(3.0, curve->GetKnot(0).y, kEps);
+    EXPECT_NEAR(6.0, curve->GetKnot(1).x, kEps);
+}
+
+TEST(DrawCompound, BackspaceTakesPointsAndThenTheShapeBack)
+{
+    auto p = newPattern();
+    CPatEditCmd3DrawCompound draw(17024, nullptr, p.get());
+    draw.OnLButtonDown(kLeft, CPointD(1, 1));
+    EXPECT_EQ(0, draw.OnKey(VK_BACK, 0));
+    EXPECT_EQ(nullptr, p->m_pTemp);
+    draw.OnLButtonDown(kLeft, CPointD(1, 1));
+    draw.OnLButtonDown(kLeft, CPointD(2, 1));
+    draw.OnLButtonDown(kLeft, CPointD(3, 2));
+    draw.OnKey(VK_BACK, 0); // (3, 2) goes
+    draw.OnKey(VK_RETURN, 0);
+    ASSERT_EQ(1, p->GetElementCount());
+    EXPECT_EQ(2, elementAt(*p, 0)->GetKnotCount());
+    EXPECT_NEAR(2.0, elementAt(*p, 0)->GetKnot(1).x, kEps);
+    // A finish before a second point makes nothing.
+    draw.OnLButtonDown(kLeft, CPointD(5, 5));
+    draw.OnLButtonDblClk(kLeft, CPointD(5, 5));
+    EXPECT_EQ(1, p->GetElementCount());
+}
+
+// Draws a two-corner shape with the tool from a to b.
+CElement* drawBase(PatEditPattern& p, int tool, CPointD a, CPointD b, UINT flags = 0)
+{
+    CPatEditCmd3DrawBase draw(tool, nullptr, &p);
+    draw.OnLButtonDown(kLeft | flags, a);
+    draw.OnMouseMove(flags, b);
+    draw.OnLButtonDown(kLeft | flags, b);
+    return static_cast<CElement*>(p.m_pElements->GetTail());
+}
+
+TEST(DrawBase, RectangleCircleSquareAndPolygonExamples)
+{
+    auto p = newPattern();
+    CElement* rect = drawBase(*p, kPatToolRectangle, CPointD(10, 10), CPointD(4, 6));
+    const CPointD want[] = {{10, 10}, {10, 6}, {4, 6}, {4, 10}};
+    ASSERT_EQ(4, rect->GetKnotCount());
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(want[k].x, rect->GetKnot(k).x, kEps);
+        EXPECT_NEAR(want[k].y, rect->GetKnot(k).y, kEps);
+    }
+    EXPECT_TRUE(rect->GetKind() & 0x0008);
+
+    CElement* circle = drawBase(*p, kPatToolCircle, CPointD(1, 5), CPointD(7, 2));
+    EXPECT_NEAR(3.0, boxOf(circle).Width(), 1e-3);
+    EXPECT_NEAR(3.0, boxOf(circle).Height(), 1e-3);
+
+    CElement* square = drawBase(*p, kPatToolSquare, CPointD(2, 2), CPointD(2, 7));
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(2.0, square->GetKnot(k).x, kEps);
+        EXPECT_NEAR(2.0, square->GetKnot(k).y, kEps);
+    }
+
+    CElement* triangle = drawBase(*p, kPatToolTriangle, CPointD(0, 0), CPointD(4, 4));
+    EXPECT_NEAR(0.0, triangle->GetKnot(0).y, kEps); // apex down
+    EXPECT_NEAR(4.0, triangle->GetKnot(1).y, kEps);
+    EXPECT_EQ(4, undoSteps(*p));
+    EXPECT_TRUE(triangle->IsSelected());
+    EXPECT_FALSE(rect->IsSelected()); // only the newest shape stays selected
+}
+
+TEST(DrawArc, ThreeClicksMakeAnArc)
+{
+    auto p = newPattern();
+    CPatEditCmd3DrawArc draw(kPatToolArc, nullptr, p.get());
+    draw.OnLButtonDown(kLeft, CPointD(0, 0));
+    draw.OnMouseMove(0, CPointD(2, 2));
+    draw.OnLButtonDown(kLeft, CPointD(2, 2));
+    draw.OnMouseMove(0, CPointD(4, 0));
+    EXPECT_TRUE(p->m_pTemp &&
+                static_cast<CElement*>(p->m_pTemp->GetHead())->IsKindOf(RUNTIME_CLASS(CPatEditArc)));
+    draw.OnLButtonDown(kLeft, CPointD(4, 0));
+    ASSERT_EQ(1, p->GetElementCount());
+    EXPECT_TRUE(elementAt(*p, 0)->GetRuntimeClass() == RUNTIME_CLASS(CPatEditArc));
+    EXPECT_EQ(1, undoSteps(*p));
+}
+
+// ---- Needle-point, shift and paste commands ----
+
+TEST(NeedleEdit, InsertDeleteAndRowEndsStay)
+{
+    auto p = newPattern();
+    CPatEditCmd4EditPoint edit(731, nullptr, p.get());
+    EXPECT_EQ(1, p->m_nCanvasFlag);
+    edit.OnLButtonDown(kLeft, at(*p, 40.0, 8));
+    ASSERT_EQ(std::vector<float>{40.0f}, needles(*p, 8));
+    EXPECT_EQ(1, undoSteps(*p));
+    edit.OnLButtonDown(kLeft, at(*p, 40.0, 8));
+    EXPECT_TRUE(needles(*p, 8).empty());
+    // A click on a row end records a step and removes nothing.
+    const int rowPoints = p->m_pLines->rows[8]->count;
+    edit.OnLButtonDown(kLeft, at(*p, 100.0 - 0.2, 8));
+    EXPECT_EQ(rowPoints, p->m_pLines->rows[8]->count);
+    EXPECT_EQ(3, undoSteps(*p));
+    // Off the rows: -1 and no step.
+    EXPECT_EQ(-1, edit.OnLButtonDown(kLeft, CPointD(4.0, p->m_dHeight - 8.5 * p->m_dSpacing)));
+    EXPECT_EQ(3, undoSteps(*p));
+}
+
+TEST(NeedleShift, ExamplesKeepTheRowsOrdered)
+{
+    auto p = newPattern();
+    addNeedle(*p, 39, 10.0f);
+    addNeedle(*p, 39, 70.0f);
+    addNeedle(*p, 0, 30.0f);
+    CPatEditCmd4Shift shift(730, nullptr, p.get());
+
+    // The lowest row at the left edge: nothing moves.
+    shift.OnLButtonDown(kLeft, CPointD(0, p->m_dSpacing));
+    EXPECT_EQ((std::vector<float>{10.0f, 70.0f}), needles(*p, 39));
+    EXPECT_EQ(std::vector<float>{30.0f}, needles(*p, 0));
+
+    // Half the width on the lowest row: 1 mm goes to 6 mm, 7 mm to 2 mm, in order.
+    shift.OnLButtonDown(kLeft, CPointD(5, p->m_dSpacing));
+    EXPECT_EQ((std::vector<float>{20.0f, 60.0f}), needles(*p, 39));
+    EXPECT_EQ(std::vector<float>{80.0f}, needles(*p, 0));
+
+    // A click outside the tile wraps into it first: (-5, y) acts as (5, y), back where we began.
+    shift.OnLButtonDown(kLeft, CPointD(-5, p->m_dSpacing));
+    EXPECT_EQ((std::vector<float>{10.0f, 70.0f}), needles(*p, 39));
+
+    // The top row: it moves to the bottom and every other row up by one.
+    shift.OnLButtonDown(kLeft, CPointD(0, p->m_dHeight));
+    EXPECT_EQ(std::vector<float>{30.0f}, needles(*p, 39));
+    EXPECT_EQ((std::vector<float>{10.0f, 70.0f}), needles(*p, 38));
+    EXPECT_EQ(4, undoSteps(*p));
+    for (int g = 0; g < p->m_pLines->rowCount; ++g)
+        EXPECT_FLOAT_EQ(g * p->m_pLines->rowPitch, p->m_pLines->rows[g]->points[0].y);
+}
+
+TEST(NeedleShift, NeedleAtTheClickedXGoesToTheRightEnd)
+{
+    auto p = newPattern();
+    addNeedle(*p, 39, 50.0f);
+    addNeedle(*p, 39, 80.0f);
+    CPatEditCmd4Shift shift(730, nullptr, p.get());
+    shift.OnLButtonDown(kLeft, CPointD(5, p->m_dSpacing));
+    EXPECT_EQ((std::vector<float>{30.0f, 100.0f}), needles(*p, 39));
+}
+
+TEST(NeedleShift, ClickedRowIsCheckedAgainstTheRecord)
+{
+    // The measures say 41 rows, the record holds 40: a click on the bottom edge's row is refused.
+    auto p = newPattern();
+    addNeedle(*p, 5, 30.0f);
+    p->m_dHeight = 10.25;
+    CPatEditCmd4Shift shift(730, nullptr, p.get());
+    shift.OnLButtonDown(kLeft, CPointD(0, 0.001));
+    EXPECT_EQ(0, undoSteps(*p));
+    EXPECT_EQ(std::vector<float>{30.0f}, needles(*p, 5));
+}
+
+TEST(NeedlePaste, ElementsDropWithTheirCornerAtTheClick)
+{
+    auto p = newPattern();
+    CDudList* list = new CDudList();
+    const CPointD a[] = {{3, 4}, {6, 8}};
+    list->AddTail(new CPly(a[0], a[1]));
+    list->AddTail(new CRectD(3, 4, 5, 5));
+    CClsCompound* closed = new CClsCompound();
+    closed->AddMember(new CPly(CPointD(4, 5), CPointD(5, 6)));
+    list->AddTail(closed);
+    CPatEditCmd4Paste paste(725, nullptr, p.get());
+    paste.SetElements(1, list);
+    ASSERT_NE(nullptr, paste.GetElements());
+    EXPECT_EQ(2, paste.GetElements()->GetCount()); // the rectangle is left out
+    paste.OnMouseMove(0, CPointD(1, 1));
+    ASSERT_NE(nullptr, p->m_pTemp);
+    EXPECT_EQ(2, p->m_pTemp->GetCount());
+    paste.OnLButtonDown(kLeft, CPointD(7, 7));
+    paste.OnLButtonDown(kLeft, CPointD(1, 2));
+    ASSERT_EQ(4, p->GetElementCount());
+    const CRectD first = boxOf(elementAt(*p, 0));
+    EXPECT_NEAR(7.0, first.left, kEps);
+    EXPECT_NEAR(7.0, first.bottom, kEps);
+    auto* compound = DYNAMIC_DOWNCAST(CPatEditCompound, elementAt(*p, 1));
+    ASSERT_NE(nullptr, compound);
+    EXPECT_TRUE(compound->GetKind() & 0x0008);
+    EXPECT_NEAR(1.0, boxOf(elementAt(*p, 2)).left, kEps);
+    EXPECT_EQ(2, undoSteps(*p));
+    EXPECT_EQ(240u, elementAt(*p, 0)->GetColor());
+}
+
+TEST(NeedlePaste, NeedlesLandAtThePointerRowAndWrap)
+{
+    auto p = newPattern();
+    addNeedle(*p, 10, 50.0f);
+    CPatEditCmd4Paste paste(725, nullptr, p.get());
+    // Two needles 7.5 apart on one row and one 2 rows below, 18.5 right.
+    paste.SetNeedles(0, 3, new double[3]{0.0, 7.5, 18.5}, new int[3]{0, 0, 2});
+    const CPointD click = at(*p, 90.0, 12);
+    paste.OnMouseMove(0, click);
+    ASSERT_EQ(3, p->m_pending.GetSize());
+    EXPECT_NEAR(90.0, p->m_pending[0].x, 1e-4);
+    EXPECT_NEAR(10 * 2.5, p->m_pending[0].y, 1e-4);
+    EXPECT_NEAR(8.5, p->m_pending[2].x, 1e-4); // 108.5 wraps
+    EXPECT_NEAR(12 * 2.5, p->m_pending[2].y, 1e-4);
+    paste.OnLButtonDown(kLeft, click);
+    EXPECT_EQ((std::vector<float>{50.0f, 90.0f, 97.5f}), needles(*p, 10));
+    EXPECT_EQ(std::vector<float>{8.5f}, needles(*p, 12));
+    EXPECT_EQ(1, undoSteps(*p));
+    // Dropped again at the same place: every needle lands on one that is there and is left out.
+    paste.OnLButtonDown(kLeft, click);
+    EXPECT_EQ(4, p->GetNeedleCount());
+    EXPECT_EQ(2, undoSteps(*p));
+    // Rows above the top wrap to the bottom.
+    paste.OnMouseMove(0, at(*p, 20.0, 1));
+    EXPECT_NEAR(39 * 2.5, p->m_pending[0].y, 1e-4);
+}
+
+// ---- Selection command ----
+
+TEST(SelectElements, ClicksCtrlClicksAndRubberBands)
+{
+    auto p = newPattern();
+    p->m_dZoom = 1.0;
+    CPatEditPly* inside = addPly(*p, {{2, 2}, {8, 8}}, false);
+    CPatEditPly* beyond = addPly(*p, {{2, 2}, {10.5, 4}}, false);
+    CPatEditCmd5Select select(728, nullptr, p.get());
+    select.OnLButtonDown(kLeft, CPointD(5, 5));
+    select.OnLButtonUp(0, CPointD(5, 5));
+    EXPECT_TRUE(inside->IsSelected());
+    // Empty space: deselected; the same click with Shift keeps the selection.
+    select.OnLButtonDown(kLeft | MK_SHIFT, CPointD(1, 9));
+    select.OnLButtonUp(MK_SHIFT, CPointD(1, 9));
+    EXPECT_TRUE(inside->IsSelected());
+    select.OnLButtonDown(kLeft, CPointD(1, 9));
+    select.OnLButtonUp(0, CPointD(1, 9));
+    EXPECT_FALSE(inside->IsSelected());
+    EXPECT_EQ(nullptr, p->m_pSelection);
+    // A rubber band from (0, 0) to (10, 10) takes the box (2, 2, 8, 8) only.
+    select.OnLButtonDown(kLeft, CPointD(0, 0));
+    select.OnMouseMove(kLeft, CPointD(0, 0.5)); // within the drag width: nothing yet
+    EXPECT_EQ(nullptr, p->m_pTemp);
+    select.OnMouseMove(kLeft, CPointD(1.2, 1.2)); // the band starts where the drag is recognised
+    select.OnMouseMove(kLeft, CPointD(10, 10));
+    EXPECT_EQ(1, p->m_nCanvasFlag);
+    select.OnLButtonUp(0, CPointD(10, 10));
+    EXPECT_TRUE(inside->IsSelected());
+    EXPECT_FALSE(beyond->IsSelected());
+    EXPECT_EQ(0, p->m_nCanvasFlag);
+    EXPECT_EQ(nullptr, p->m_pTemp);
+    // Ctrl-click on a selected element deselects that one only.
+    beyond->SetSelected(TRUE);
+    select.OnLButtonDown(kLeft | MK_CONTROL, CPointD(5, 5));
+    select.OnLButtonUp(MK_CONTROL, CPointD(5, 5));
+    EXPECT_FALSE(inside->IsSelected());
+    EXPECT_TRUE(beyond->IsSelected());
+}
+
+TEST(SelectNeedles, DragMovesOrWithShiftCopies)
+{
+    for (UINT shift : {0u, static_cast<UINT>(MK_SHIFT)}) {
+        auto p = newPattern();
+        addNeedle(*p, 20, 90.0f);
+        CPatEditCmd5Select select(732, nullptr, p.get());
+        EXPECT_EQ(1, p->m_nCanvasFlag);
+        select.OnLButtonDown(kLeft, at(*p, 90.0, 20));
+        select.OnLButtonUp(0, at(*p, 90.0, 20));
+        ASSERT_EQ(1, p->m_nSelCount);
+        // From 9 mm, 3 mm to the right on a 10 mm tile: 2 mm.
+        select.OnLButtonDown(kLeft | shift, at(*p, 90.0, 20));
+        select.OnMouseMove(kLeft | shift, at(*p, 120.0, 20));
+        ASSERT_EQ(1, p->m_pending.GetSize());
+        select.OnLButtonUp(shift, at(*p, 120.0, 20));
+        const std::vector<float> want = shift ? std::vector<float>{20.0f, 90.0f} : std::vector<float>{20.0f};
+        EXPECT_EQ(want, needles(*p, 20)) << shift;
+        ASSERT_EQ(1, p->m_nSelCount);
+        EXPECT_FLOAT_EQ(20.0f, static_cast<float>(p->m_pSelPositions[0].x));
+        EXPECT_EQ(1, undoSteps(*p));
+        EXPECT_EQ(0, p->m_pending.GetSize());
+    }
+}
+
+TEST(SelectNeedles, ANeedleDraggedOntoAnotherIsLost)
+{
+    auto p = newPattern();
+    addNeedle(*p, 20, 30.0f);
+    addNeedle(*p, 20, 60.0f);
+    CPatEditCmd5Select select(732, nullptr, p.get());
+    select.OnLButtonDown(kLeft, at(*p, 30.0, 20));
+    select.OnLButtonUp(0, at(*p, 30.0, 20));
+    select.OnLButtonDown(kLeft, at(*p, 30.0, 20));
+    select.OnMouseMove(kLeft, at(*p, 60.0, 20));
+    select.OnLButtonUp(0, at(*p, 60.0, 20));
+    EXPECT_EQ(std::vector<float>{60.0f}, needles(*p, 20));
+}
+
+TEST(SelectNeedles, ArrowStepsWrapAndShiftExtends)
+{
+    auto p = newPattern();
+    CPatEditCmd5Select select(732, nullptr, p.get());
+    EXPECT_EQ(-1, select.StepNeedle(0, 1));
+    addNeedle(*p, 3, 10.0f);
+    addNeedle(*p, 3, 20.0f);
+    addNeedle(*p, 7, 40.0f);
+    auto selected = [&] {
+        std::vector<DWORD> words(p->m_pSelIndices, p->m_pSelIndices + p->m_nSelCount);
+        return words;
+    };
+    ASSERT_EQ(0, select.StepNeedle(0, 1));
+    EXPECT_EQ(std::vector<DWORD>{(3u << 16) | 1u}, selected());
+    select.StepNeedle(0, 1);
+    select.StepNeedle(0, 1);
+    EXPECT_EQ(std::vector<DWORD>{(7u << 16) | 1u}, selected());
+    select.StepNeedle(0, 1); // past the last: the first again
+    EXPECT_EQ(std::vector<DWORD>{(3u << 16) | 1u}, selected());
+    select.StepNeedle(0, 1);
+    select.StepNeedle(1, -1); // Shift+left adds the one before the first selected
+    EXPECT_EQ((std::vector<DWORD>{(3u << 16) | 1u, (3u << 16) | 2u}), selected());
+    EXPECT_EQ(1, select.OnKey('A', 0));
+}
+} // namespace
