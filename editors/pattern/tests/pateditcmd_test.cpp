@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Zuvo/undoring.h"
@@ -711,5 +712,141 @@ TEST(SelectNeedles, ArrowStepsWrapAndShiftExtends)
     select.StepNeedle(1, -1); // Shift+left adds the one before the first selected
     EXPECT_EQ((std::vector<DWORD>{(3u << 16) | 1u, (3u << 16) | 2u}), selected());
     EXPECT_EQ(1, select.OnKey('A', 0));
+}
+} // namespace
+
+// ---- Through a canvas: the messages the commands send ----
+
+namespace
+{
+// A stand-in for the design frame (parent) and the dialog (grandparent): both record what they
+// hear; the dialog answers the drawing mode hand-over (1136) by choosing that tool on the canvas,
+// as the Pattern Editor dialog does.
+struct Heard {
+    std::vector<std::pair<std::string, std::string>> status;
+    std::vector<WPARAM> modes;
+    int changed = 0;
+};
+Heard g_heard;
+CPatEditDesignWnd* g_canvas = nullptr;
+
+LRESULT CALLBACK recorderProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case kPatMsgStatus:
+        g_heard.status.emplace_back(reinterpret_cast<LPCSTR>(wParam), reinterpret_cast<LPCSTR>(lParam));
+        return 0;
+    case kPatMsgDrawMode:
+        g_heard.modes.push_back(wParam);
+        if (g_canvas)
+            g_canvas->SelectTool(static_cast<int>(wParam));
+        return 0;
+    case kPatMsgNeedlesChanged:
+        ++g_heard.changed;
+        return 0;
+    default:
+        return DefWindowProcA(wnd, message, wParam, lParam);
+    }
+}
+
+class CanvasCase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = recorderProc;
+        wc.hInstance = GetModuleHandleA(NULL);
+        wc.lpszClassName = "PatCmdRecorder";
+        RegisterClassA(&wc);
+        dialog = CreateWindowExA(0, "PatCmdRecorder", "dialog", WS_OVERLAPPEDWINDOW, 0, 0, 400, 400, NULL,
+                                 NULL, wc.hInstance, NULL);
+        frame = CreateWindowExA(0, "PatCmdRecorder", "frame", WS_CHILD | WS_VISIBLE, 0, 0, 320, 320, dialog,
+                                NULL, wc.hInstance, NULL);
+        canvas = new CPatEditDesignWnd();
+        ASSERT_TRUE(canvas->CreateEx(0, NULL, "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 300, frame, (HMENU)1));
+        g_canvas = canvas;
+        pattern = newPattern();
+        pattern->m_dZoom = 1.0;
+        canvas->SetPattern(0, reinterpret_cast<LPARAM>(pattern.get()));
+        g_heard = Heard();
+    }
+    void TearDown() override
+    {
+        canvas->SetPattern(0, 0);
+        g_canvas = nullptr;
+        canvas->DestroyWindow();
+        delete canvas;
+        DestroyWindow(dialog);
+    }
+    // A mouse message at the device point of a design point.
+    void mouse(UINT message, UINT flags, CPointD p)
+    {
+        const CPoint d = canvas->DesignToDevice(p);
+        canvas->SendMessage(message, flags, MAKELPARAM(d.x, d.y));
+    }
+
+    HWND dialog = NULL, frame = NULL;
+    CPatEditDesignWnd* canvas = nullptr;
+    std::unique_ptr<PatEditPattern> pattern;
+};
+
+TEST_F(CanvasCase, ScaleStatusShowsPercentagesAndAFlatAxisAt100)
+{
+    addPly(*pattern, {{1, 5}, {5, 5}});
+    CPatEditCmd2ScaleMove corner(107, canvas, pattern.get());
+    corner.OnLButtonDown(kLeft, CPointD(1, 5));
+    corner.OnMouseMove(kLeft, CPointD(0, 4));
+    ASSERT_FALSE(g_heard.status.empty());
+    EXPECT_EQ("0.00, 4.00", g_heard.status.back().first);
+    EXPECT_EQ("150%, 100%", g_heard.status.back().second);
+}
+
+TEST_F(CanvasCase, LockedPatternSendsNoStatusFromCommands)
+{
+    pattern->m_nLocked = 1;
+    CPatEditCmd3DrawBase draw(kPatToolRectangle, canvas, pattern.get());
+    draw.OnLButtonDown(kLeft, CPointD(1, 1));
+    draw.OnMouseMove(kLeft, CPointD(2, 2));
+    EXPECT_TRUE(g_heard.status.empty());
+}
+
+TEST_F(CanvasCase, F4WithTheDialogsHandOverSwitchesOnce)
+{
+    // A, B, C, F4, D through the canvas: a polyline A-B-C and a curve from C to D.
+    canvas->SelectTool(kPatToolPolyline);
+    const CPointD points[] = {{1, 1}, {3, 1}, {3, 3}};
+    for (const CPointD& p : points) {
+        mouse(WM_MOUSEMOVE, 0, p);
+        mouse(WM_LBUTTONDOWN, kLeft, p);
+        mouse(WM_LBUTTONUP, 0, p);
+    }
+    EXPECT_EQ(0, canvas->OnKey(VK_F4, 0));
+    ASSERT_EQ(std::vector<WPARAM>{17025}, g_heard.modes);
+    auto* draw = DYNAMIC_DOWNCAST(CPatEditCmd3DrawCompound, canvas->GetToolCommand());
+    ASSERT_NE(nullptr, draw);
+    EXPECT_EQ(17025, draw->GetDrawingMode());
+    const CPointD d(6, 4);
+    mouse(WM_MOUSEMOVE, 0, d);
+    mouse(WM_LBUTTONDOWN, kLeft, d);
+    mouse(WM_LBUTTONUP, 0, d);
+    mouse(WM_LBUTTONDBLCLK, kLeft, d);
+    ASSERT_EQ(1, pattern->GetElementCount());
+    auto* shape = DYNAMIC_DOWNCAST(CPatEditCompound, elementAt(*pattern, 0));
+    ASSERT_NE(nullptr, shape);
+    ASSERT_EQ(2, shape->GetMembers()->GetCount());
+    CElement* curve = static_cast<CElement*>(shape->GetMembers()->GetTail());
+    EXPECT_TRUE(curve->GetRuntimeClass() == RUNTIME_CLASS(CPatEditCurve));
+    EXPECT_EQ(3, static_cast<CElement*>(shape->GetMembers()->GetHead())->GetKnotCount());
+}
+
+TEST_F(CanvasCase, NeedleEditsTellTheDialog)
+{
+    pattern->m_dZoom = 10.0;
+    canvas->StartNeedleEditTool();
+    const int before = g_heard.changed;
+    mouse(WM_LBUTTONDOWN, kLeft, at(*pattern, 40.0, 8));
+    EXPECT_EQ(before + 1, g_heard.changed);
+    EXPECT_EQ(1, pattern->GetNeedleCount());
 }
 } // namespace
