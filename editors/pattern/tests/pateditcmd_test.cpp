@@ -24,6 +24,8 @@
 #include "elements/ply.h"
 #include "engine/records/path.h"
 #include "engine/records/pattern.h"
+#include "platform/mfc/menu.h"
+#include "platform/mfc/winapp.h"
 
 namespace
 {
@@ -838,6 +840,42 @@ TEST_F(CanvasCase, F4WithTheDialogsHandOverSwitchesOnce)
     CElement* curve = static_cast<CElement*>(shape->GetMembers()->GetTail());
     EXPECT_TRUE(curve->GetRuntimeClass() == RUNTIME_CLASS(CPatEditCurve));
     EXPECT_EQ(3, static_cast<CElement*>(shape->GetMembers()->GetHead())->GetKnotCount());
+}
+
+// What the compound drawing's own context menu offered.
+struct MenuSeen {
+    int count = 0;
+    UINT lastId = 0;
+    std::string lastText;
+    bool needlesGreyed = false;
+};
+MenuSeen g_menu;
+
+UINT seeMenu(CMenu* menu, UINT, int, int, CWnd*)
+{
+    g_menu.count = static_cast<int>(menu->GetMenuItemCount());
+    g_menu.lastId = menu->GetMenuItemID(g_menu.count - 1);
+    char text[64] = {};
+    menu->GetMenuString(g_menu.count - 1, text, sizeof text, MF_BYPOSITION);
+    g_menu.lastText = text;
+    g_menu.needlesGreyed = (menu->GetMenuState(kPatMenuDeleteNeedles, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    return 0;
+}
+
+TEST_F(CanvasCase, CompoundDrawingShowsItsOwnMenuWithTheSwitch)
+{
+    static HMODULE resources = LoadLibraryA("ZuvoRes.dll");
+    ASSERT_NE(nullptr, resources);
+    AfxSetResourceHandle(resources);
+    AFX_MENUTRACKER previous = AfxSetMenuTracker(seeMenu);
+    CPatEditCmd3DrawCompound draw(kPatToolPolyline, canvas, pattern.get());
+    draw.OnLButtonDown(kLeft, CPointD(1, 1));
+    g_menu = MenuSeen();
+    EXPECT_EQ(0, draw.OnRButton(0, CPointD(2, 2)));
+    AfxSetMenuTracker(previous);
+    EXPECT_EQ(static_cast<UINT>(kPatMenuClose), g_menu.lastId);
+    EXPECT_EQ("&Curve\tF4", g_menu.lastText);
+    EXPECT_TRUE(g_menu.needlesGreyed);
 }
 
 TEST_F(CanvasCase, NeedleEditsTellTheDialog)
