@@ -100,6 +100,23 @@ CPointD at(const PatEditPattern& p, double x10, int row)
 
 // ---- What the family shares ----
 
+TEST(CommandBase, EveryCommandIsMadeByNameWithSchemaOne)
+{
+    const char* names[] = {
+        "CPatEditCmd",          "CPatEditCmd2", "CPatEditCmd2Rotate",       "CPatEditCmd2ScaleMove",
+        "CPatEditCmd2Knot",     "CPatEditCmd3", "CPatEditCmd3DrawCompound", "CPatEditCmd3DrawArc",
+        "CPatEditCmd3DrawBase", "CPatEditCmd4", "CPatEditCmd4EditPoint",    "CPatEditCmd4Shift",
+        "CPatEditCmd4Paste",    "CPatEditCmd5", "CPatEditCmd5Select"};
+    for (const char* name : names) {
+        CRuntimeClass* c = CRuntimeClass::FromName(name);
+        ASSERT_NE(nullptr, c) << name;
+        EXPECT_EQ(1u, c->m_wSchema) << name;
+        std::unique_ptr<CObject> made(c->CreateObject());
+        ASSERT_NE(nullptr, made) << name;
+        EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CPatEditCmd))) << name;
+    }
+}
+
 TEST(CommandBase, UndoIsRefusedWhilePreviewsOrPendingNeedlesExist)
 {
     auto p = std::make_unique<PatEditPattern>(40.0, 40.0, 0.25);
