@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Zuvo/undoring.h"
@@ -23,6 +24,8 @@
 #include "elements/ply.h"
 #include "engine/records/path.h"
 #include "engine/records/pattern.h"
+#include "platform/mfc/menu.h"
+#include "platform/mfc/winapp.h"
 
 namespace
 {
@@ -93,6 +96,49 @@ void addNeedle(PatEditPattern& p, int row, float x)
 CPointD at(const PatEditPattern& p, double x10, int row)
 {
     return CPointD(x10 / 10.0, p.m_dHeight - row * p.m_dSpacing);
+}
+
+// ---- What the family shares ----
+
+TEST(CommandBase, UndoIsRefusedWhilePreviewsOrPendingNeedlesExist)
+{
+    auto p = std::make_unique<PatEditPattern>(40.0, 40.0, 0.25);
+    addPly(*p, {{0, 0}, {20, 10}});
+    CPatEditCmd2ScaleMove move(107, nullptr, p.get());
+    EXPECT_EQ(1, move.Allows(726));
+    move.OnLButtonDown(kLeft, CPointD(0, 0));
+    EXPECT_EQ(0, move.Allows(726));
+    EXPECT_EQ(0, move.OnRButton(0, CPointD(0, 0))); // no menu over previews
+    CPatEditCmd3DrawBase draw(kPatToolRectangle, nullptr, p.get());
+    EXPECT_EQ(1, draw.Allows(727)); // a drawing command always allows
+    p->ClearTempElements();
+    p->m_pending.Add(CPointD(1, 1));
+    EXPECT_EQ(0, move.Allows(726));
+}
+
+TEST(CommandBase, LockedPatternRefusesEveryGesture)
+{
+    auto p = newPattern();
+    p->m_nLocked = 1;
+    CPatEditCmd3DrawBase draw(kPatToolRectangle, nullptr, p.get());
+    EXPECT_EQ(0, draw.OnLButtonDown(kLeft, CPointD(1, 1)));
+    EXPECT_EQ(0, draw.OnMouseMove(kLeft, CPointD(4, 4)));
+    EXPECT_EQ(0, draw.OnLButtonDown(kLeft, CPointD(4, 4)));
+    CPatEditCmd4EditPoint edit(731, nullptr, p.get());
+    EXPECT_EQ(0, edit.OnLButtonDown(kLeft, at(*p, 40.0, 8)));
+    EXPECT_EQ(0, p->GetElementCount());
+    EXPECT_EQ(0, p->GetNeedleCount());
+    EXPECT_EQ(nullptr, p->m_pTemp);
+    EXPECT_EQ(0, undoSteps(*p));
+}
+
+TEST(CommandBase, NeedleCommandsTakeAReleaseWithoutAPress)
+{
+    auto p = newPattern();
+    CPatEditCmd4EditPoint edit(731, nullptr, p.get());
+    EXPECT_EQ(1, edit.OnLButtonUp(0, CPointD(1, 1)));
+    CPatEditCmd5Select select(728, nullptr, p.get());
+    EXPECT_EQ(0, select.CPatEditCmd::OnLButtonUp(0, CPointD(1, 1))); // the others wait for a press
 }
 
 // ---- Handle commands ----
@@ -489,8 +535,12 @@ TEST(NeedleShift, NeedleAtTheClickedXGoesToTheRightEnd)
     addNeedle(*p, 39, 50.0f);
     addNeedle(*p, 39, 80.0f);
     CPatEditCmd4Shift shift(730, nullptr, p.get());
+    p->m_pLines->rows[39]->points[2].flags = 1; // set after the command cleared the flags
     shift.OnLButtonDown(kLeft, CPointD(5, p->m_dSpacing));
     EXPECT_EQ((std::vector<float>{30.0f, 100.0f}), needles(*p, 39));
+    // Flag bytes stay with the point index: the needle now second in the row carries it.
+    ASSERT_EQ(1, p->m_nSelCount);
+    EXPECT_EQ((39u << 16) | 2u, p->m_pSelIndices[0]);
 }
 
 TEST(NeedleShift, ClickedRowIsCheckedAgainstTheRecord)
@@ -664,5 +714,177 @@ TEST(SelectNeedles, ArrowStepsWrapAndShiftExtends)
     select.StepNeedle(1, -1); // Shift+left adds the one before the first selected
     EXPECT_EQ((std::vector<DWORD>{(3u << 16) | 1u, (3u << 16) | 2u}), selected());
     EXPECT_EQ(1, select.OnKey('A', 0));
+}
+} // namespace
+
+// ---- Through a canvas: the messages the commands send ----
+
+namespace
+{
+// A stand-in for the design frame (parent) and the dialog (grandparent): both record what they
+// hear; the dialog answers the drawing mode hand-over (1136) by choosing that tool on the canvas,
+// as the Pattern Editor dialog does.
+struct Heard {
+    std::vector<std::pair<std::string, std::string>> status;
+    std::vector<WPARAM> modes;
+    int changed = 0;
+};
+Heard g_heard;
+CPatEditDesignWnd* g_canvas = nullptr;
+
+LRESULT CALLBACK recorderProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case kPatMsgStatus:
+        g_heard.status.emplace_back(reinterpret_cast<LPCSTR>(wParam), reinterpret_cast<LPCSTR>(lParam));
+        return 0;
+    case kPatMsgDrawMode:
+        g_heard.modes.push_back(wParam);
+        if (g_canvas)
+            g_canvas->SelectTool(static_cast<int>(wParam));
+        return 0;
+    case kPatMsgNeedlesChanged:
+        ++g_heard.changed;
+        return 0;
+    default:
+        return DefWindowProcA(wnd, message, wParam, lParam);
+    }
+}
+
+class CanvasCase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = recorderProc;
+        wc.hInstance = GetModuleHandleA(NULL);
+        wc.lpszClassName = "PatCmdRecorder";
+        RegisterClassA(&wc);
+        dialog = CreateWindowExA(0, "PatCmdRecorder", "dialog", WS_OVERLAPPEDWINDOW, 0, 0, 400, 400, NULL,
+                                 NULL, wc.hInstance, NULL);
+        frame = CreateWindowExA(0, "PatCmdRecorder", "frame", WS_CHILD | WS_VISIBLE, 0, 0, 320, 320, dialog,
+                                NULL, wc.hInstance, NULL);
+        canvas = new CPatEditDesignWnd();
+        ASSERT_TRUE(canvas->CreateEx(0, NULL, "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 300, frame, (HMENU)1));
+        g_canvas = canvas;
+        pattern = newPattern();
+        pattern->m_dZoom = 1.0;
+        canvas->SetPattern(0, reinterpret_cast<LPARAM>(pattern.get()));
+        g_heard = Heard();
+    }
+    void TearDown() override
+    {
+        canvas->SetPattern(0, 0);
+        g_canvas = nullptr;
+        canvas->DestroyWindow();
+        delete canvas;
+        DestroyWindow(dialog);
+    }
+    // A mouse message at the device point of a design point.
+    void mouse(UINT message, UINT flags, CPointD p)
+    {
+        const CPoint d = canvas->DesignToDevice(p);
+        canvas->SendMessage(message, flags, MAKELPARAM(d.x, d.y));
+    }
+
+    HWND dialog = NULL, frame = NULL;
+    CPatEditDesignWnd* canvas = nullptr;
+    std::unique_ptr<PatEditPattern> pattern;
+};
+
+TEST_F(CanvasCase, ScaleStatusShowsPercentagesAndAFlatAxisAt100)
+{
+    addPly(*pattern, {{1, 5}, {5, 5}});
+    CPatEditCmd2ScaleMove corner(107, canvas, pattern.get());
+    corner.OnLButtonDown(kLeft, CPointD(1, 5));
+    corner.OnMouseMove(kLeft, CPointD(0, 4));
+    ASSERT_FALSE(g_heard.status.empty());
+    EXPECT_EQ("0.00, 4.00", g_heard.status.back().first);
+    EXPECT_EQ("150%, 100%", g_heard.status.back().second);
+}
+
+TEST_F(CanvasCase, LockedPatternSendsNoStatusFromCommands)
+{
+    pattern->m_nLocked = 1;
+    CPatEditCmd3DrawBase draw(kPatToolRectangle, canvas, pattern.get());
+    draw.OnLButtonDown(kLeft, CPointD(1, 1));
+    draw.OnMouseMove(kLeft, CPointD(2, 2));
+    EXPECT_TRUE(g_heard.status.empty());
+}
+
+TEST_F(CanvasCase, F4WithTheDialogsHandOverSwitchesOnce)
+{
+    // A, B, C, F4, D through the canvas: a polyline A-B-C and a curve from C to D.
+    canvas->SelectTool(kPatToolPolyline);
+    const CPointD points[] = {{1, 1}, {3, 1}, {3, 3}};
+    for (const CPointD& p : points) {
+        mouse(WM_MOUSEMOVE, 0, p);
+        mouse(WM_LBUTTONDOWN, kLeft, p);
+        mouse(WM_LBUTTONUP, 0, p);
+    }
+    EXPECT_EQ(0, canvas->OnKey(VK_F4, 0));
+    ASSERT_EQ(std::vector<WPARAM>{17025}, g_heard.modes);
+    auto* draw = DYNAMIC_DOWNCAST(CPatEditCmd3DrawCompound, canvas->GetToolCommand());
+    ASSERT_NE(nullptr, draw);
+    EXPECT_EQ(17025, draw->GetDrawingMode());
+    const CPointD d(6, 4);
+    mouse(WM_MOUSEMOVE, 0, d);
+    mouse(WM_LBUTTONDOWN, kLeft, d);
+    mouse(WM_LBUTTONUP, 0, d);
+    mouse(WM_LBUTTONDBLCLK, kLeft, d);
+    ASSERT_EQ(1, pattern->GetElementCount());
+    auto* shape = DYNAMIC_DOWNCAST(CPatEditCompound, elementAt(*pattern, 0));
+    ASSERT_NE(nullptr, shape);
+    ASSERT_EQ(2, shape->GetMembers()->GetCount());
+    CElement* curve = static_cast<CElement*>(shape->GetMembers()->GetTail());
+    EXPECT_TRUE(curve->GetRuntimeClass() == RUNTIME_CLASS(CPatEditCurve));
+    EXPECT_EQ(3, static_cast<CElement*>(shape->GetMembers()->GetHead())->GetKnotCount());
+}
+
+// What the compound drawing's own context menu offered.
+struct MenuSeen {
+    int count = 0;
+    UINT lastId = 0;
+    std::string lastText;
+    bool needlesGreyed = false;
+};
+MenuSeen g_menu;
+
+UINT seeMenu(CMenu* menu, UINT, int, int, CWnd*)
+{
+    g_menu.count = static_cast<int>(menu->GetMenuItemCount());
+    g_menu.lastId = menu->GetMenuItemID(g_menu.count - 1);
+    char text[64] = {};
+    menu->GetMenuString(g_menu.count - 1, text, sizeof text, MF_BYPOSITION);
+    g_menu.lastText = text;
+    g_menu.needlesGreyed = (menu->GetMenuState(kPatMenuDeleteNeedles, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    return 0;
+}
+
+TEST_F(CanvasCase, CompoundDrawingShowsItsOwnMenuWithTheSwitch)
+{
+    static HMODULE resources = LoadLibraryA("ZuvoRes.dll");
+    ASSERT_NE(nullptr, resources);
+    AfxSetResourceHandle(resources);
+    AFX_MENUTRACKER previous = AfxSetMenuTracker(seeMenu);
+    CPatEditCmd3DrawCompound draw(kPatToolPolyline, canvas, pattern.get());
+    draw.OnLButtonDown(kLeft, CPointD(1, 1));
+    g_menu = MenuSeen();
+    EXPECT_EQ(0, draw.OnRButton(0, CPointD(2, 2)));
+    AfxSetMenuTracker(previous);
+    EXPECT_EQ(static_cast<UINT>(kPatMenuClose), g_menu.lastId);
+    EXPECT_EQ("&Curve\tF4", g_menu.lastText);
+    EXPECT_TRUE(g_menu.needlesGreyed);
+}
+
+TEST_F(CanvasCase, NeedleEditsTellTheDialog)
+{
+    pattern->m_dZoom = 10.0;
+    canvas->StartNeedleEditTool();
+    const int before = g_heard.changed;
+    mouse(WM_LBUTTONDOWN, kLeft, at(*pattern, 40.0, 8));
+    EXPECT_EQ(before + 1, g_heard.changed);
+    EXPECT_EQ(1, pattern->GetNeedleCount());
 }
 } // namespace
