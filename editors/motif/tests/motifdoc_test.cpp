@@ -10,36 +10,16 @@
 #include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
+#include "editors/tests/answeringapp_fixture.h"
 #include "elements/dudlist.h"
 #include "files/motiffile.h"
 #include "imaging/metafile.h"
 
-namespace
-{
-// Message boxes and file prompts answered without showing them.
-class AnsweringApp : public CWinApp
-{
-public:
-    int DoMessageBox(LPCSTR prompt, UINT, UINT) override
-    {
-        boxes.push_back(prompt);
-        return IDOK;
-    }
-    BOOL DoPromptFileName(CString& fileName, UINT, DWORD, BOOL, CDocTemplate*, LPCSTR, LPCSTR, LPCSTR,
-                          LPCSTR) override
-    {
-        prompts++;
-        if (chosen.empty())
-            return FALSE;
-        fileName = chosen.c_str();
-        return TRUE;
-    }
-    std::vector<std::string> boxes;
-    std::string chosen;
-    int prompts = 0;
-};
+// The program's application object (the editors' tests share it).
 AnsweringApp theApp;
 
+namespace
+{
 CPly* ply(double x0, double y0, double x1, double y1, UINT colour = 0)
 {
     CPly* p = new CPly(CPointD(x0, y0), CPointD(x1, y1));

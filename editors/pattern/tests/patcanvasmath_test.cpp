@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "editors/pattern/patcanvasmath.h"
+#include "editors/pattern/patcurrent.h"
 #include "editors/pattern/pathandles.h"
 #include "engine/records/path.h"
 #include "engine/records/pattern.h"
@@ -144,6 +145,7 @@ TEST(PatCanvasMath, SidewaysShiftWrapsByModuloAndKeepsRowsOrdered)
     EXPECT_FLOAT_EQ(52.5f, px(row, 2));
     EXPECT_EQ(0, pf(row, 2));
     expectOrderedRow(row, 100);
+    EXPECT_EQ(1, patValidateNeedleLines(p)); // the pattern can be applied as it is
     // Back left the same way.
     ASSERT_EQ(1, patShiftRowsSideways(p, -2.5));
     EXPECT_FLOAT_EQ(50, px(row, 1));
@@ -157,6 +159,7 @@ TEST(PatCanvasMath, SidewaysShiftWrapsByModuloAndKeepsRowsOrdered)
     expectOrderedRow(q->rows[0], 100);
     EXPECT_FLOAT_EQ(43, px(q->rows[0], 1)); // 90 + 250 = 340, 0.5 + (339.5 mod 99)
     EXPECT_FLOAT_EQ(62, px(q->rows[0], 2));
+    EXPECT_EQ(1, patValidateNeedleLines(q));
     ASSERT_EQ(1, patShiftRowsSideways(q, 1e30));
     expectOrderedRow(q->rows[0], 100);
     EXPECT_EQ(0, patShiftRowsSideways(q, std::nan("")));
