@@ -96,6 +96,13 @@ int cpmgrNcActivate(HWND panel, int active);
 HWND cpmgrListEdit(HWND listBox);
 // Records the list box whose editing procedure replaced `previous`, restored when the edit ends.
 void cpmgrListEditHook(HWND listBox, WNDPROC previous);
+// The hooks of the two tracked transient popups (at the cursor, other): a button press outside the
+// popup closes it and returns the focus; the at-cursor one also closes on a move outside.
+LRESULT CALLBACK cpmgrCursorPopupHook(int code, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK cpmgrPopupHook(int code, WPARAM wParam, LPARAM lParam);
+// The panel class's procedure: the owner procedure first, then the panel's table.
+LRESULT CALLBACK cpmgrPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam);
+
 // The list box's editing procedure (installed by whoever edits in place): ends the edit on its
 // WM_COMMAND codes and on a mouse press, else passes to the recorded procedure.
 LRESULT CALLBACK cpmgrListEditListProc(HWND listBox, UINT message, WPARAM wParam, LPARAM lParam);
