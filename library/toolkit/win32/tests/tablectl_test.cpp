@@ -12,6 +12,8 @@
 namespace
 {
 
+using namespace tktest;
+
 // A block of rows x columns cells of w x h (gap 2), each with its own text buffer.
 struct Block {
     std::vector<uint8_t> store;

@@ -7,6 +7,11 @@
 #include <functional>
 #include <vector>
 
+// Kept in a namespace of their own: other toolkit test files of the same program have helpers of
+// these names.
+namespace tktest
+{
+
 struct Recorded {
     UINT message;
     WPARAM wParam;
@@ -87,3 +92,5 @@ inline void pumpMessages()
         DispatchMessageA(&msg);
     }
 }
+
+} // namespace tktest
