@@ -177,7 +177,11 @@ TEST_F(ItemBrowser, TilesAskTheOwnerToDrawWithSlotAndLibrary)
 
     if (const char* shot = std::getenv("ZUVO_BROWSER_SHOT")) {
         MoveWindow(panel(), 40, 40, 460, 420, TRUE);
-        UpdateWindow(panel());
+        // Let the display map and paint the window before its pixels are read back.
+        for (int i = 0; i < 100; ++i) {
+            pumpMessages();
+            Sleep(50);
+        }
         paintAll();
         RECT r;
         GetWindowRect(panel(), &r);
