@@ -5,6 +5,7 @@
 #include "library/toolkit/scriptrec.h"
 #include "library/toolkit/tests/toolkitfixture.h"
 #include "library/toolkit/win32/cpmgr.h"
+#include "library/toolkit/win32/tablectl.h"
 #include "library/toolkit/win32/tests/tkrecorder.h"
 #include "platform/tests/scratch_fixture.h"
 
@@ -362,6 +363,44 @@ TEST_F(DragWindow, TheObserverSeesItemDragsAndACancel)
     EXPECT_EQ(GetCapture(), nullptr);
     ASSERT_EQ(source.of(CPM_USER6).size(), 1u);
     EXPECT_EQ(record.target, drag);
+}
+
+// ---- Class registration at start-up ----
+
+bool registered(const char* name)
+{
+    WNDCLASSA c;
+    return GetClassInfoA(toolkitInstance(), name, &c) != 0;
+}
+
+TEST(ToolkitClasses, InitRegistersTableAndDragClassesInOrder)
+{
+    HINSTANCE instance = toolkitTestInstance();
+    HWND main = nullptr, mdi = nullptr;
+    HACCEL accelerators = nullptr;
+    char iniPath[512] = "";
+    EXPECT_EQ(toolkitInit(&instance, "PLENIDOR", nullptr, nullptr, &main, &mdi, iniPath, &accelerators), 0);
+    EXPECT_TRUE(registered(gControlPanelWindowClass));
+    EXPECT_TRUE(registered(jTableClientWindowClass));
+    EXPECT_TRUE(registered(jTableEditBoxWindowClass));
+    EXPECT_TRUE(registered(gDragDropWindowClass));
+    EXPECT_EQ(toolkitFinish(), 0);
+    EXPECT_FALSE(registered(jTableClientWindowClass));
+    EXPECT_FALSE(registered(gDragDropWindowClass));
+    EXPECT_FALSE(registered(gControlPanelWindowClass));
+
+    // The table class taken already: 2, and the drag window class is not registered.
+    WNDCLASSA taken{};
+    taken.style = CS_GLOBALCLASS;
+    taken.lpfnWndProc = DefWindowProcA;
+    taken.hInstance = instance;
+    taken.lpszClassName = jTableClientWindowClass;
+    ASSERT_NE(RegisterClassA(&taken), 0);
+    EXPECT_EQ(toolkitInit(&instance, "PLENIDOR", nullptr, nullptr, &main, &mdi, iniPath, &accelerators), 2);
+    EXPECT_FALSE(registered(gDragDropWindowClass));
+    toolkitFinish();
+    UnregisterClassA(jTableClientWindowClass, instance);
+    toolkitContext()->iniPath = nullptr;
 }
 
 // ---- Panel lookup ----

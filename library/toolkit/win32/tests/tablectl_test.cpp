@@ -1,5 +1,6 @@
 #include "library/toolkit/win32/tablectl.h"
 
+#include "library/toolkit/win32/cpmgr.h"
 #include "library/toolkit/win32/tests/tkrecorder.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,10 @@ TEST_F(TableControl, ABlockThatFitsNeverScrollsAndDisablesItsBars)
     char text[32];
     GetWindowTextA(static_cast<HWND>(body.at(1, 2)->window), text, sizeof(text));
     EXPECT_STREQ(text, "r1c2");
+    // Neither the table (user data a TableCtl) nor a cell window (user data a TableCell) is taken
+    // for a panel item.
+    EXPECT_EQ(cpmgrItemFromWindow(window), nullptr);
+    EXPECT_EQ(cpmgrItemFromWindow(static_cast<HWND>(body.at(0, 0)->window)), nullptr);
     DestroyWindow(window);
     EXPECT_EQ(table.window, nullptr);
 }
