@@ -221,7 +221,9 @@ TEST_F(TableControl, ScrollBarsScrollBodyAndHeadersAndClamp)
         EXPECT_EQ(vertical ? column.get()->firstRow : row.get()->firstColumn, first);
         HWND bar = static_cast<HWND>(vertical ? table.vBar : table.hBar);
         // The bar's page (at most 4) keeps its thumb from the last page-1 positions.
-        SCROLLINFO info{sizeof(info), SIF_ALL};
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_ALL;
         GetScrollInfo(bar, SB_CTL, &info);
         int page = info.nPage > 0 ? static_cast<int>(info.nPage) : 1;
         EXPECT_EQ(GetScrollPos(bar, SB_CTL), std::min(first, info.nMax - page + 1));
