@@ -1,6 +1,7 @@
 #include "library/toolkit/tablelayout.h"
 
 #include "library/toolkit/itembrowse.h"
+#include "library/toolkit/tests/tablefixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,31 +12,7 @@ namespace
 
 const TableMetrics kMetrics{16, 16, 1, 1};
 
-// A block of rows x columns cells of w x h with a gap of 2 after each, laid out as a grid from the
-// block origin.
-struct Block {
-    std::vector<uint8_t> store;
-    Block(int rows, int columns, int w, int h, int originX = 0, int originY = 0)
-        : store(sizeof(CellBlock) + sizeof(TableCell) * rows * columns)
-    {
-        CellBlock* b = get();
-        b->self = b;
-        b->rows = rows;
-        b->columns = columns;
-        b->originX = originX;
-        b->originY = originY;
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < columns; ++c) {
-                TableCell* cell = cellBlockCell(b, r, c);
-                cell->slotX = c * (w + 2);
-                cell->slotY = r * (h + 2);
-                cell->width = w;
-                cell->height = h;
-                cell->gapX = cell->gapY = 2;
-            }
-    }
-    CellBlock* get() { return reinterpret_cast<CellBlock*>(store.data()); }
-};
+using Block = CellGrid;
 
 TEST(TableLayout, ABlockThatFitsCannotScrollAnyWay)
 {

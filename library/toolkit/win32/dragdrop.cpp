@@ -281,15 +281,20 @@ bool withinDragDistance(POINT p)
            std::abs(p.y - gDetector.press.y) <= GetSystemMetrics(SM_CYDRAG);
 }
 
-// Past the drag distance: the source is told with CPM_USER3.
-void leaveThreshold(HWND source, DragPress* press, POINT client)
+// A move while pressed: past the drag distance the capture goes and the source is posted
+// CPM_USER3 with the record filled; true then.
+bool movedPastThreshold(HWND source, DragPress* press, LPARAM lParam)
 {
+    POINT client = clientPoint(lParam);
+    if (!gDetector.pressed || withinDragDistance(client))
+        return false;
     ReleaseCapture();
     gDetector.pressed = false;
     POINT screen = client;
     ClientToScreen(source, &screen);
     *press = {0, source, screen.x, screen.y};
     PostMessageA(source, CPM_USER3, controlId(source), reinterpret_cast<LPARAM>(press));
+    return true;
 }
 
 int openMenu(Script* script, CpMenu* menu, HWND owner, int child)
@@ -416,13 +421,8 @@ LRESULT lbDragLButtonUp(HWND listBox, UINT, WPARAM, LPARAM lParam)
 
 LRESULT lbDragMouseMove(HWND listBox, UINT, WPARAM, LPARAM lParam)
 {
-    if (!gDetector.pressed)
-        return 0;
-    POINT p = clientPoint(lParam);
-    if (withinDragDistance(p))
-        return 0;
-    leaveThreshold(listBox, &gListPress, p);
-    gDetector.armed = false;
+    if (movedPastThreshold(listBox, &gListPress, lParam))
+        gDetector.armed = false;
     return 0;
 }
 
@@ -443,11 +443,7 @@ LRESULT tileDragLButtonDown(HWND tile, UINT, WPARAM, LPARAM lParam)
 
 LRESULT tileDragMouseMove(HWND tile, UINT, WPARAM, LPARAM lParam)
 {
-    if (!gDetector.pressed)
-        return 0;
-    POINT p = clientPoint(lParam);
-    if (!withinDragDistance(p))
-        leaveThreshold(tile, &gTilePress, p);
+    movedPastThreshold(tile, &gTilePress, lParam);
     return 0;
 }
 

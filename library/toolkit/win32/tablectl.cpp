@@ -26,9 +26,18 @@ int callCell(TableCell* cell, int event)
     return cell->callback ? cell->callback(cell->user, event, 0, 0) : 0;
 }
 
-int cellCount(const CellBlock* block)
+// Calls fn for every cell of the block, row by row.
+template <class Fn> void forEachCell(CellBlock* block, Fn fn)
 {
-    return block->rows * block->columns;
+    TableCell* cells = cellBlockCells(block);
+    for (int i = 0; i < block->rows * block->columns; ++i)
+        fn(&cells[i]);
+}
+
+void detach(TableCell* cell)
+{
+    if (cell->flags & kCellAttach)
+        SendMessageA(static_cast<HWND>(cell->window), CPM_CELLDETACH, 0, reinterpret_cast<LPARAM>(cell));
 }
 
 // Swaps the cell's procedure field with the window's procedure: subclasses a new window, and puts
@@ -47,14 +56,14 @@ void readBack(TableCell* cell)
 }
 
 // Takes a live cell out of view: its window (if any) gives its value back and is destroyed.
-void removeCell(TableCell* cell, bool detach)
+void removeCell(TableCell* cell, bool detaching)
 {
     callCell(cell, kCellRemoved);
     if (cell->window) {
         HWND window = static_cast<HWND>(cell->window);
         readBack(cell);
-        if (detach && (cell->flags & kCellAttach))
-            SendMessageA(window, CPM_CELLDETACH, 0, reinterpret_cast<LPARAM>(cell));
+        if (detaching)
+            detach(cell);
         swapProcedure(cell);
         cell->window = nullptr;
         DestroyWindow(window);
@@ -145,14 +154,12 @@ void placeVisible(CellBlock* block, Place mode)
         callCell(cell, kCellMoved);
     }
 
-    TableCell* cells = cellBlockCells(block);
-    for (int i = 0; i < cellCount(block); ++i) {
-        TableCell* cell = &cells[i];
+    forEachCell(block, [](TableCell* cell) {
         if (cell->state == kCellLive)
             removeCell(cell, true);
         else if (cell->state != kCellNoWindow)
             cell->state = kCellLive;
-    }
+    });
 }
 
 // ---- The table window ----
@@ -464,84 +471,67 @@ void cellBlockCreateCells(CellBlock* block)
 {
     if (!block)
         return;
-    TableCell* cells = cellBlockCells(block);
-    for (int i = 0; i < cellCount(block); ++i)
-        cells[i].block = block;
+    forEachCell(block, [block](TableCell* cell) { cell->block = block; });
     placeVisible(block, Place::Move);
 }
 
 int cellBlockBroadcast(CellBlock* block, int id, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!block)
-        return 0;
-    TableCell* cells = cellBlockCells(block);
-    for (int i = 0; i < cellCount(block); ++i)
-        if (cells[i].window && (id == -1 || cells[i].id == id))
-            SendMessageA(static_cast<HWND>(cells[i].window), message, wParam, lParam);
+    if (block)
+        forEachCell(block, [=](TableCell* cell) {
+            if (cell->window && (id == -1 || cell->id == id))
+                SendMessageA(static_cast<HWND>(cell->window), message, wParam, lParam);
+        });
     return 0;
 }
 
 int cellBlockInvalidate(CellBlock* block, int id, const RECT* rect, BOOL erase)
 {
-    if (!block)
-        return 0;
-    TableCell* cells = cellBlockCells(block);
-    for (int i = 0; i < cellCount(block); ++i) {
-        TableCell* cell = &cells[i];
-        if (cell->window && (id == -1 || cell->id == id))
-            InvalidateRect(static_cast<HWND>(cell->window), rect, erase);
-        if (cell->state != kCellNoWindow)
-            callCell(cell, kCellRepaint);
-    }
+    if (block)
+        forEachCell(block, [=](TableCell* cell) {
+            if (cell->window && (id == -1 || cell->id == id))
+                InvalidateRect(static_cast<HWND>(cell->window), rect, erase);
+            if (cell->state != kCellNoWindow)
+                callCell(cell, kCellRepaint);
+        });
     return 0;
 }
 
 int cellBlockCollect(CellBlock* block)
 {
-    if (!block)
-        return 0;
-    TableCell* cells = cellBlockCells(block);
-    for (int i = 0; i < cellCount(block); ++i) {
-        TableCell* cell = &cells[i];
-        if (cell->state == kCellNoWindow)
-            continue;
-        if (cell->window) {
-            if (cell->flags & kCellAttach)
-                SendMessageA(static_cast<HWND>(cell->window), CPM_CELLDETACH, 0,
-                             reinterpret_cast<LPARAM>(cell));
+    if (block)
+        forEachCell(block, [](TableCell* cell) {
+            if (cell->state == kCellNoWindow)
+                return;
+            if (cell->window)
+                detach(cell);
             callCell(cell, kCellReadBack);
-            readBack(cell);
-        } else {
-            callCell(cell, kCellReadBack);
-        }
-    }
+            if (cell->window)
+                readBack(cell);
+        });
     return 0;
 }
 
 int cellBlockDistribute(CellBlock* block)
 {
-    if (!block)
-        return 0;
-    TableCell* cells = cellBlockCells(block);
-    for (int i = 0; i < cellCount(block); ++i) {
-        TableCell* cell = &cells[i];
-        if (cell->state == kCellNoWindow)
-            continue;
-        callCell(cell, kCellPushed);
-        if (cell->window)
-            SetWindowTextA(static_cast<HWND>(cell->window), cell->text ? cell->text : "");
-    }
+    if (block)
+        forEachCell(block, [](TableCell* cell) {
+            if (cell->state == kCellNoWindow)
+                return;
+            callCell(cell, kCellPushed);
+            if (cell->window)
+                SetWindowTextA(static_cast<HWND>(cell->window), cell->text ? cell->text : "");
+        });
     return 0;
 }
 
 int cellBlockDestroyCells(CellBlock* block)
 {
-    if (!block)
-        return 0;
-    TableCell* cells = cellBlockCells(block);
-    for (int i = 0; i < cellCount(block); ++i)
-        if (cells[i].state != kCellNoWindow)
-            removeCell(&cells[i], false);
+    if (block)
+        forEachCell(block, [](TableCell* cell) {
+            if (cell->state != kCellNoWindow)
+                removeCell(cell, false);
+        });
     return 0;
 }
 

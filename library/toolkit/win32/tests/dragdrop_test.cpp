@@ -412,9 +412,7 @@ protected:
     {
         ScratchFolderTest::SetUp();
         HINSTANCE instance = toolkitTestInstance();
-        // Captioned panels keep their positions in the ini file: one in the scratch folder.
-        std::snprintf(iniPath, sizeof(iniPath), "%s", at("toolkit.ini").c_str());
-        toolkitContext()->iniPath = iniPath;
+        useIniFile(at("toolkit.ini"));
         cpmgrRegisterClasses(instance);
         const std::string defines = "#define PA 100\n#define PB 101\n#define IA 1\n";
         scriptLoadDefinesText(defines.data(), defines.size(), "Language");
@@ -441,7 +439,6 @@ protected:
     CpMenu* menu(const char* name) { return cpMenuFind(script, name); }
     Recorder owner{nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 400, 300};
     Script* script = nullptr;
-    char iniPath[512] = {};
 };
 
 TEST_F(PanelLookup, FindAndShowByNameAnyOrAll)

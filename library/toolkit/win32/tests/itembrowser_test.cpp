@@ -64,8 +64,7 @@ protected:
     {
         ScratchFolderTest::SetUp();
         HINSTANCE instance = toolkitTestInstance();
-        std::snprintf(iniPath, sizeof(iniPath), "%s", at("toolkit.ini").c_str());
-        toolkitContext()->iniPath = iniPath;
+        useIniFile(at("toolkit.ini"));
         cpmgrRegisterClasses(instance);
         ErrorBoxCapture errors;
         ASSERT_EQ(scriptLoadFile((kScripts + "browser.iro").c_str(), &script), 0)
@@ -133,7 +132,6 @@ protected:
         SendMessageA(panel(), WM_VSCROLL, MAKEWPARAM(code, position), 0);
     }
 
-    char iniPath[512] = {};
     Script* script = nullptr;
     std::vector<LibFile*> libraries;
     LibItemBrowser* browser = nullptr;

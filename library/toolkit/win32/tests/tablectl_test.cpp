@@ -1,5 +1,6 @@
 #include "library/toolkit/win32/tablectl.h"
 
+#include "library/toolkit/tests/tablefixture.h"
 #include "library/toolkit/win32/cpmgr.h"
 #include "library/toolkit/win32/tests/tkrecorder.h"
 
@@ -15,39 +16,14 @@ namespace
 
 using namespace tktest;
 
-// A block of rows x columns cells of w x h (gap 2), each with its own text buffer.
-struct Block {
-    std::vector<uint8_t> store;
-    std::vector<std::vector<char>> texts;
+// A test block whose cells are edit windows that scroll sideways.
+struct Block : CellGrid {
     Block(int rows, int columns, int w, int h, int originX, int originY, uint32_t flags = 0)
-        : store(sizeof(CellBlock) + sizeof(TableCell) * rows * columns), texts(rows * columns)
+        : CellGrid(rows, columns, w, h, originX, originY, flags)
     {
-        CellBlock* b = get();
-        b->self = b;
-        b->rows = rows;
-        b->columns = columns;
-        b->originX = originX;
-        b->originY = originY;
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < columns; ++c) {
-                TableCell* cell = cellBlockCell(b, r, c);
-                cell->id = 100 + r * columns + c;
-                cell->flags = flags;
-                cell->style = ES_AUTOHSCROLL;
-                cell->slotX = c * (w + 2);
-                cell->slotY = r * (h + 2);
-                cell->width = w;
-                cell->height = h;
-                cell->gapX = cell->gapY = 2;
-                std::vector<char>& text = texts[r * columns + c];
-                text.assign(32, 0);
-                std::snprintf(text.data(), text.size(), "r%dc%d", r, c);
-                cell->text = text.data();
-                cell->textLength = 32;
-            }
+        for (int i = 0; i < rows * columns; ++i)
+            cellBlockCells(get())[i].style = ES_AUTOHSCROLL;
     }
-    CellBlock* get() { return reinterpret_cast<CellBlock*>(store.data()); }
-    TableCell* at(int r, int c) { return cellBlockCell(get(), r, c); }
     // Every cell in the visible block has a window at its slot and no other cell has one.
     void expectOnlyVisibleWindows()
     {

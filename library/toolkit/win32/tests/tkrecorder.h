@@ -4,7 +4,9 @@
 
 #include "library/toolkit/win32/toolkit.h"
 
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 // Kept in a namespace of their own: other toolkit test files of the same program have helpers of
@@ -81,6 +83,14 @@ inline HINSTANCE toolkitTestInstance()
     static HINSTANCE library = LoadLibraryA("zavedaza.dll");
     toolkitContext()->instance = library;
     return library;
+}
+
+// Points the toolkit's ini path at that file (captioned panels keep their positions there).
+inline void useIniFile(const std::string& path)
+{
+    static char buffer[512];
+    std::snprintf(buffer, sizeof(buffer), "%s", path.c_str());
+    toolkitContext()->iniPath = buffer;
 }
 
 // Delivers the messages waiting for this thread (posted ones included).
