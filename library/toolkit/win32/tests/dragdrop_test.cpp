@@ -22,6 +22,14 @@ using namespace tktest;
 
 // ---- The list box detector ----
 
+WNDPROC gListProc;
+LRESULT CALLBACK zeroHeightList(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == LB_GETITEMHEIGHT)
+        return 0;
+    return CallWindowProcA(gListProc, window, message, wParam, lParam);
+}
+
 class ListBoxDetector : public ::testing::Test
 {
 protected:
@@ -68,13 +76,13 @@ TEST_F(ListBoxDetector, APressBelowTheLastItemOrWithoutItemHeightDoesNothing)
     MSG msg;
     EXPECT_FALSE(takeDragNotice(&msg));
 
-    // An item height of 0 gives no item (no division by it).
-    SendMessageA(listBox, LB_SETITEMHEIGHT, 0, 0);
-    if (SendMessageA(listBox, LB_GETITEMHEIGHT, 0, 0) == 0) {
-        lbDragLButtonDown(listBox, WM_LBUTTONDOWN, MK_LBUTTON, at(5, 2));
-        EXPECT_EQ(GetCapture(), nullptr);
-        EXPECT_TRUE(selChanges().empty());
-    }
+    // A list box answering an item height of 0 (an owner-drawn one can): no item, no division by it.
+    gListProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(listBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(zeroHeightList)));
+    ASSERT_EQ(SendMessageA(listBox, LB_GETITEMHEIGHT, 0, 0), 0);
+    lbDragLButtonDown(listBox, WM_LBUTTONDOWN, MK_LBUTTON, at(5, 2));
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(selChanges().empty());
 }
 
 TEST_F(ListBoxDetector, APressSelectsAndAMovePastTheDragDistancePostsTheNotice)
