@@ -421,9 +421,10 @@ LRESULT onPanelMoveSize(HWND panel, UINT message, WPARAM wParam, LPARAM lParam)
             SendMessageA(HWND(menu->statusBar), message, wParam, lParam);
         return 0;
     }
-    if (menu->style & kPanelCaptioned)
+    // Popups are placed when they open (ini position, cursor, screen edges); a child panel stays
+    // where its script puts it.
+    if (menu->style & (kPanelCaptioned | kPanelTransient))
         return 1;
-    // A panel placed by its script stays where the script puts it.
     HWND parent = GetParent(panel);
     if ((menu->style & kPanelRightAligned) && parent) {
         RECT client;
