@@ -19,8 +19,6 @@
 namespace
 {
 
-using namespace tktest;
-
 const std::string kScripts = ZUVO_TEST_SCRIPTS;
 
 // Writes the pixels of a screen rectangle as a 24-bit BMP file.

@@ -14,8 +14,6 @@
 namespace
 {
 
-using namespace tktest;
-
 // A test block whose cells are edit windows that scroll sideways.
 struct Block : CellGrid {
     Block(int rows, int columns, int w, int h, int originX, int originY, uint32_t flags = 0)

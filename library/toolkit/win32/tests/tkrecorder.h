@@ -1,24 +1,15 @@
-// Helpers of the toolkit's window tests: a top-level window that records every message it is sent
-// (and answers from a table), and the toolkit context pointed at the resource library.
+// Helpers of the toolkit's window tests beside the shared fixture: a window of its own that records
+// the toolkit messages, commands and draw requests it is sent (one per party of a drag), and the
+// toolkit context pointed at the resource library.
 #pragma once
 
+#include "library/toolkit/win32/tests/toolkitwin_fixture.h"
 #include "library/toolkit/win32/toolkit.h"
 
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
-
-// Kept in a namespace of their own: other toolkit test files of the same program have helpers of
-// these names.
-namespace tktest
-{
-
-struct Recorded {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
 
 // A window of its own class that records the messages of interest and answers through `answer`.
 class Recorder
@@ -92,15 +83,3 @@ inline void useIniFile(const std::string& path)
     std::snprintf(buffer, sizeof(buffer), "%s", path.c_str());
     toolkitContext()->iniPath = buffer;
 }
-
-// Delivers the messages waiting for this thread (posted ones included).
-inline void pumpMessages()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-} // namespace tktest
