@@ -5,7 +5,9 @@
 #include "imaging/win32/twain.h"
 #include "library/toolkit/toolkitini.h"
 #include "library/toolkit/win32/cpmgr.h"
+#include "library/toolkit/win32/dragdrop.h"
 #include "library/toolkit/win32/sound.h"
+#include "library/toolkit/win32/tablectl.h"
 
 #include <commdlg.h>
 
@@ -89,7 +91,11 @@ int toolkitInit(HINSTANCE* instance, const char*, void*, HICON*, HWND* mainWindo
     gContext.accelerators = accelerators;
     gContext.iniPath = iniPath;
     // A failure among the panel classes goes unreported: the start-up goes on without them.
-    cpmgrRegisterClasses(gContext.instance);
+    toolkitRegisterPanelClasses(gContext.instance);
+    if (tableRegister(gContext.instance) != 0)
+        return 2;
+    if (dragWindowRegister(gContext.instance) != 0)
+        return 3;
     soundLoad(toolkitIniPath());
     return 0;
 }
@@ -97,7 +103,9 @@ int toolkitInit(HINSTANCE* instance, const char*, void*, HICON*, HWND* mainWindo
 int toolkitFinish()
 {
     soundFree();
-    cpmgrUnregisterClasses(gContext.instance);
+    dragWindowUnregister(gContext.instance);
+    tableUnregister(gContext.instance);
+    toolkitUnregisterPanelClasses();
     return 0;
 }
 
