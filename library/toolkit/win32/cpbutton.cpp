@@ -78,18 +78,25 @@ void makeHot(CpMenu* menu, CpItem* item)
     cpmgrNotify(menu, item->id, CPN_HOTENTER, reinterpret_cast<LPARAM>(item));
 }
 
-// The switch group of a cell: [start, end) of the menu's cells.
+// The switch group of a cell: [start, end) of the menu's cells. The table holds the cells where a
+// switch group item starts a group after the first cell, closed by the cell count; the cells
+// before the first start are a group of their own. Without starts the whole panel is one group.
 void groupRange(CpMenu* menu, int cell, int* start, int* end)
 {
+    int cells = cpMenuCellCount(menu);
     *start = 0;
-    *end = cpMenuCellCount(menu);
-    if (menu->groupCount < 2 || !menu->groupStarts)
+    *end = cells;
+    if (menu->groupCount < 1 || !menu->groupStarts)
         return;
+    if (cell < menu->groupStarts[0]) {
+        *end = menu->groupStarts[0];
+        return;
+    }
     for (int g = 0; g < menu->groupCount; g++) {
         int from = menu->groupStarts[g], to = menu->groupStarts[g + 1];
         if (cell >= from && cell < to) {
             *start = from;
-            *end = to < *end ? to : *end;
+            *end = to < cells ? to : cells;
             return;
         }
     }

@@ -122,6 +122,7 @@ protected:
         ownerLog() = OwnerLog{};
         testNow() = 100000;
         oldClock = tipSetClock(testClock);
+        tipForgetClose();
         instance = GetModuleHandleA(nullptr);
         iniPath = winPath("toolkit.ini");
         std::snprintf(iniBuffer, sizeof iniBuffer, "%s", iniPath.c_str());
