@@ -9,6 +9,7 @@
 #include "library/toolkit/scriptrec.h"
 #include "library/toolkit/tests/toolkitfixture.h"
 #include "library/toolkit/win32/cpmgr.h"
+#include "library/toolkit/win32/tests/tkrecorder.h"
 #include "library/toolkit/win32/tip.h"
 #include "library/toolkit/win32/toolkit.h"
 #include "platform/tests/scratch_fixture.h"
@@ -90,15 +91,7 @@ inline DWORD testClock()
     return testNow();
 }
 
-// Sends every message waiting for this thread's windows.
-inline void pumpMessages()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
+using tktest::pumpMessages;
 
 inline std::string readText(const std::string& path)
 {
