@@ -214,8 +214,9 @@ void turnOn(HWND window, CpMenu* menu, CpItem* item)
     int cell = HIWORD(id) * menu->columns + LOWORD(id);
     int start, end;
     groupRange(menu, cell, &start, &end);
-    CpItem* off = findItem(menu, start, end,
-                           [&](CpItem* it) { return it != item && isSwitch(it) && (it->state & kItemPressed); });
+    CpItem* off = findItem(menu, start, end, [&](CpItem* it) {
+        return it != item && isSwitch(it) && (it->state & kItemPressed);
+    });
     if (off) {
         off->state &= uint8_t(~kItemPressed);
         redraw(off);
@@ -332,7 +333,8 @@ const MsgEntry kButtonEntries[] = {
     {WM_DESTROY, onButtonDestroy},
     {WM_NCDESTROY, onNcDestroy},
 };
-const MsgTable kButtonTable = {int(sizeof kButtonEntries / sizeof kButtonEntries[0]), kButtonEntries, kKindWindow};
+const MsgTable kButtonTable = {int(sizeof kButtonEntries / sizeof kButtonEntries[0]), kButtonEntries,
+                               kKindWindow};
 
 // ---- Backgrounds ----
 
@@ -343,25 +345,15 @@ LRESULT onBackgroundDown(HWND window, UINT, WPARAM, LPARAM)
 }
 
 const MsgEntry kBackgroundEntries[] = {
-    {WM_MOUSEMOVE, onMouseMove},
-    {WM_PAINT, onPaint},
-    {WM_TIMER, onTimer},
-    {WM_LBUTTONDOWN, onBackgroundDown},
-    {WM_LBUTTONUP, onCloseTip},
-    {WM_MBUTTONDOWN, onCloseTip},
-    {WM_MBUTTONUP, onCloseTip},
-    {WM_RBUTTONUP, onCloseTip},
-    {WM_RBUTTONDOWN, onRightDown},
-    {CPM_GETPLANE, onGetPlane},
-    {CPM_SETPLANE, onSetPlane},
-    {CPM_USER1, onUserMessage},
-    {CPM_USER2, onUserMessage},
-    {CPM_USER3, onUserMessage},
-    {CPM_USER4, onUserMessage},
+    {WM_MOUSEMOVE, onMouseMove},        {WM_PAINT, onPaint},        {WM_TIMER, onTimer},
+    {WM_LBUTTONDOWN, onBackgroundDown}, {WM_LBUTTONUP, onCloseTip}, {WM_MBUTTONDOWN, onCloseTip},
+    {WM_MBUTTONUP, onCloseTip},         {WM_RBUTTONUP, onCloseTip}, {WM_RBUTTONDOWN, onRightDown},
+    {CPM_GETPLANE, onGetPlane},         {CPM_SETPLANE, onSetPlane}, {CPM_USER1, onUserMessage},
+    {CPM_USER2, onUserMessage},         {CPM_USER3, onUserMessage}, {CPM_USER4, onUserMessage},
     {WM_NCDESTROY, onNcDestroy},
 };
-const MsgTable kBackgroundTable = {int(sizeof kBackgroundEntries / sizeof kBackgroundEntries[0]), kBackgroundEntries,
-                                   kKindWindow};
+const MsgTable kBackgroundTable = {int(sizeof kBackgroundEntries / sizeof kBackgroundEntries[0]),
+                                   kBackgroundEntries, kKindWindow};
 
 } // namespace
 

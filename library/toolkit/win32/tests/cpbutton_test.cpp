@@ -96,7 +96,9 @@ TEST_F(ToolkitWindows, SwitchGroupsKeepTheirSwitchesExclusive)
     CpMenu* m = menu("IDM_SWITCHES");
     ASSERT_EQ(m->groupCount, 1); // the group item of the first cell starts no extra group
     auto on = [&](int cell) { return (item("IDM_SWITCHES", cell)->state & kItemPressed) != 0; };
-    auto click = [&](int cell) { SendMessageA(itemWindow("IDM_SWITCHES", cell), WM_LBUTTONDOWN, MK_LBUTTON, 0); };
+    auto click = [&](int cell) {
+        SendMessageA(itemWindow("IDM_SWITCHES", cell), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    };
     click(1);
     click(4);
     EXPECT_TRUE(on(1));

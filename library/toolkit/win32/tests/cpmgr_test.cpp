@@ -94,8 +94,8 @@ TEST_F(ToolkitWindows, CaptionedPanelsKeep32PixelsOnTheScreen)
 
 TEST_F(ToolkitWindows, TransientPopupsAtTheCursorOpenUpAndLeftAndCloseOnAnOutsideClick)
 {
-    HWND focusHolder = CreateWindowExA(0, "edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, owner, nullptr, instance,
-                                       nullptr);
+    HWND focusHolder = CreateWindowExA(0, "edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, owner, nullptr,
+                                       instance, nullptr);
     SetForegroundWindow(owner);
     SetFocus(focusHolder);
     POINT cursor = {screenWidth() - 10, screenHeight() - 10};
@@ -200,9 +200,13 @@ TEST_F(ToolkitWindows, EditItemsNotifyTheirKeys)
         WPARAM key;
         bool notifies;
     } cases[] = {
-        {0, VK_RETURN, true}, {0, VK_TAB, true},     {0, VK_ESCAPE, true},
-        {kItemEnterToEdit, VK_RETURN, false},        {kItemEnterToEdit, VK_TAB, true},
-        {kItemEnterToEdit, VK_ESCAPE, true},         {0, 'A', false},
+        {0, VK_RETURN, true},
+        {0, VK_TAB, true},
+        {0, VK_ESCAPE, true},
+        {kItemEnterToEdit, VK_RETURN, false},
+        {kItemEnterToEdit, VK_TAB, true},
+        {kItemEnterToEdit, VK_ESCAPE, true},
+        {0, 'A', false},
     };
     for (const Case& c : cases) {
         it->state = c.state;
@@ -314,7 +318,8 @@ TEST_F(ToolkitWindows, OnlyWindowsTheToolkitMarkedAreItems)
 
     // Foreign windows whose user data is a number, a text (a tip's) or a record that starts with
     // the window and looks like an item (a table's).
-    HWND foreign = CreateWindowExA(0, "static", "", WS_CHILD, 0, 0, 10, 10, owner, nullptr, instance, nullptr);
+    HWND foreign =
+        CreateWindowExA(0, "static", "", WS_CHILD, 0, 0, 10, 10, owner, nullptr, instance, nullptr);
     SetWindowLongPtrA(foreign, GWLP_USERDATA, 12345);
     EXPECT_EQ(cpmgrItemFromWindow(foreign), nullptr);
     struct TableLike {

@@ -71,7 +71,8 @@ LRESULT recordingHook(HWND, UINT message, WPARAM, LPARAM)
 
 TEST(ToolkitDispatch, TablesPickTheirEntryOrTheDefaultOfTheirKind)
 {
-    const MsgEntry entries[] = {{WM_USER + 1, recordHandler}, {WM_USER + 1, nullptr}, {WM_USER + 2, recordHandler}};
+    const MsgEntry entries[] = {
+        {WM_USER + 1, recordHandler}, {WM_USER + 1, nullptr}, {WM_USER + 2, recordHandler}};
     const MsgTable table = {3, entries, 99};
     handled().clear();
     EXPECT_EQ(msgDispatch(&table, nullptr, WM_USER + 2, 5, 6), 77);
@@ -114,19 +115,22 @@ TEST_F(ToolkitWindows, FrameTablesUseTheContextsMdiClient)
     // MDI client sizes the client to the frame on WM_SIZE.
     static const MsgTable frameTable = {0, nullptr, kKindFrame};
     struct Frame {
-        static LRESULT CALLBACK proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return msgDispatch(&frameTable, w, m, wp, lp); }
+        static LRESULT CALLBACK proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
+        {
+            return msgDispatch(&frameTable, w, m, wp, lp);
+        }
     };
     WNDCLASSA wc = {};
     wc.lpfnWndProc = Frame::proc;
     wc.hInstance = instance;
     wc.lpszClassName = "ToolkitTestFrame";
     ASSERT_NE(RegisterClassA(&wc), 0);
-    HWND frame = CreateWindowExA(0, "ToolkitTestFrame", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
-                                 instance, nullptr);
+    HWND frame = CreateWindowExA(0, "ToolkitTestFrame", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                                 nullptr, instance, nullptr);
     ASSERT_NE(frame, nullptr);
     CLIENTCREATESTRUCT ccs = {nullptr, 100};
-    mdiClient = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, frame, nullptr, instance,
-                                &ccs);
+    mdiClient = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, frame, nullptr,
+                                instance, &ccs);
     ASSERT_NE(mdiClient, nullptr);
     SetWindowPos(frame, nullptr, 0, 0, 420, 330, SWP_NOMOVE | SWP_NOZORDER);
     RECT frameClient, client;
@@ -146,8 +150,8 @@ TEST_F(ToolkitWindows, LoopStepsHonourTheAccelerators)
     wc.hInstance = instance;
     wc.lpszClassName = "ToolkitTestLoop";
     ASSERT_NE(RegisterClassA(&wc), 0);
-    HWND window = CreateWindowExA(0, "ToolkitTestLoop", "loop", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                                  instance, nullptr);
+    HWND window = CreateWindowExA(0, "ToolkitTestLoop", "loop", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                  nullptr, instance, nullptr);
     mainWindow = window;
     ACCEL key = {FVIRTKEY, 'A', 4242};
     accelerators = CreateAcceleratorTableA(&key, 1);
@@ -203,7 +207,7 @@ TEST(ToolkitVariables, OnlyTheirSlotsStore)
     struct Case {
         int index;
         bool slot;
-    } cases[] = {{0, false}, {1, true}, {2, false}, {3, true}, {9, false}, {10, true},
+    } cases[] = {{0, false}, {1, true},  {2, false},  {3, true},   {9, false},   {10, true},
                  {25, true}, {41, true}, {42, false}, {-1, false}, {1000, false}};
     for (const Case& c : cases) {
         toolkitSetVar(c.index, 0);

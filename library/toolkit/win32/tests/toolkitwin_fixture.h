@@ -125,11 +125,12 @@ protected:
         wc.lpszClassName = "ToolkitTestOwner";
         wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         RegisterClassA(&wc);
-        owner = CreateWindowExA(0, "ToolkitTestOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300,
-                                nullptr, nullptr, instance, nullptr);
+        owner = CreateWindowExA(0, "ToolkitTestOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
+                                400, 300, nullptr, nullptr, instance, nullptr);
         ASSERT_NE(owner, nullptr);
         mainWindow = owner;
-        ASSERT_EQ(toolkitInit(&instance, "TEST", nullptr, nullptr, &mainWindow, &mdiClient, iniBuffer, &accelerators),
+        ASSERT_EQ(toolkitInit(&instance, "TEST", nullptr, nullptr, &mainWindow, &mdiClient, iniBuffer,
+                              &accelerators),
                   0);
         // The script with its include file and bitmaps in the scratch folder.
         for (const char* name : {"panels.iro", "panels.inc"}) {
@@ -140,7 +141,9 @@ protected:
         struct Bmp {
             const char* name;
             uint8_t b, g, r;
-        } bitmaps[] = {{"red.bmp", 40, 40, 220}, {"blue.bmp", 220, 80, 40}, {"green.bmp", 60, 200, 60},
+        } bitmaps[] = {{"red.bmp", 40, 40, 220},
+                       {"blue.bmp", 220, 80, 40},
+                       {"green.bmp", 60, 200, 60},
                        {"grey.bmp", 160, 160, 160}};
         for (const Bmp& bmp : bitmaps) {
             std::vector<uint8_t> image = bmpImage(32, 32, bmp.b, bmp.g, bmp.r);
