@@ -259,10 +259,16 @@ LRESULT onButtonUp(HWND window, UINT, WPARAM, LPARAM)
     return 0;
 }
 
-LRESULT onGetCheck(HWND window, UINT, WPARAM, LPARAM)
+// 1 when the item of the window has the state bit.
+LRESULT stateBit(HWND window, uint8_t bit)
 {
     CpItem* item = cpmgrItemFromWindow(window);
-    return item && (item->state & kItemPressed) ? 1 : 0;
+    return item && (item->state & bit) ? 1 : 0;
+}
+
+LRESULT onGetCheck(HWND window, UINT, WPARAM, LPARAM)
+{
+    return stateBit(window, kItemPressed);
 }
 
 LRESULT onSetCheck(HWND window, UINT, WPARAM, LPARAM lParam)
@@ -278,8 +284,7 @@ LRESULT onSetCheck(HWND window, UINT, WPARAM, LPARAM lParam)
 
 LRESULT onGetDisabled(HWND window, UINT, WPARAM, LPARAM)
 {
-    CpItem* item = cpmgrItemFromWindow(window);
-    return item && (item->state & kItemDisabled) ? 1 : 0;
+    return stateBit(window, kItemDisabled);
 }
 
 LRESULT onSetDisabled(HWND window, UINT, WPARAM, LPARAM lParam)
