@@ -229,6 +229,17 @@ TEST_F(ToolkitWindows, EditItemsNotifyTheirKeys)
     GetWindowTextA(edit, text, sizeof text);
     EXPECT_STREQ(text, "312");
 
+    // A combo box's edit child notifies Enter, Tab and Esc for the combo box item.
+    HWND comboEdit = GetDlgItem(itemWindow("IDM_CONTROLS", 1), kComboEditId);
+    ASSERT_NE(comboEdit, nullptr);
+    ownerLog().seen.clear();
+    for (WPARAM key : {WPARAM(VK_RETURN), WPARAM(VK_TAB), WPARAM(VK_ESCAPE), WPARAM('7')})
+        SendMessageA(comboEdit, WM_KEYDOWN, key, 0);
+    auto comboKeys = ownerLog().with(CPN_KEY);
+    ASSERT_EQ(comboKeys.size(), 3u);
+    EXPECT_EQ(comboKeys[0].id(), 2021);
+    EXPECT_EQ(comboKeys[2].lParam, LPARAM(VK_ESCAPE));
+
     // Disabled through the panel by item id.
     EXPECT_EQ(SendMessageA(panel, CPM_SETDISABLED, 2020, 1), 0);
     EXPECT_EQ(SendMessageA(panel, CPM_GETDISABLED, 2020, 0), 1);
