@@ -384,7 +384,7 @@ TEST_F(ToolkitWindows, PanelWithBitmapsAndTipScreenshot)
     GetWindowRect(panel, &r);
     r.right += 60;
     r.bottom += 60;
-    tktest::saveScreen(r, shot);
+    saveScreen(r, shot);
     tipClose();
     DestroyWindow(panel);
 }

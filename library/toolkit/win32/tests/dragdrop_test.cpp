@@ -1,13 +1,10 @@
 #include "library/toolkit/win32/dragdrop.h"
 
-#include "library/toolkit/scriptmacro.h"
-#include "library/toolkit/scriptparse.h"
 #include "library/toolkit/scriptrec.h"
-#include "library/toolkit/tests/toolkitfixture.h"
 #include "library/toolkit/win32/cpmgr.h"
 #include "library/toolkit/win32/tablectl.h"
 #include "library/toolkit/win32/tests/tkrecorder.h"
-#include "platform/tests/scratch_fixture.h"
+#include "library/toolkit/win32/tests/toolkitwin_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +14,6 @@
 
 namespace
 {
-
-using namespace tktest;
 
 // ---- The list box detector ----
 
@@ -413,69 +408,33 @@ TEST(ToolkitClasses, InitRegistersTableAndDragClassesInOrder)
 
 // ---- Panel lookup ----
 
-class PanelLookup : public ScratchFolderTest
-{
-protected:
-    void SetUp() override
-    {
-        ScratchFolderTest::SetUp();
-        HINSTANCE instance = toolkitTestInstance();
-        useIniFile(at("toolkit.ini"));
-        cpmgrRegisterClasses(instance);
-        const std::string defines = "#define PA 100\n#define PB 101\n#define IA 1\n";
-        scriptLoadDefinesText(defines.data(), defines.size(), "Language");
-        const std::string text =
-            "MENU PA \"First\"\nWINDOW (0, 0, 60, 40)\nROW 1\nCOLUMN 1\nITEM IA\nTYPE EDITBOX\n"
-            "POSITION (0, 0, 40, 20)\nCOLORS 0, 0, 0, 255, 255, 255\nEND PA\n"
-            "MENU PB \"Second\"\nWINDOW (70, 0, 60, 40)\nROW 1\nCOLUMN 1\nITEM IA\nTYPE EDITBOX\n"
-            "POSITION (0, 0, 40, 20)\nCOLORS 0, 0, 0, 255, 255, 255\nEND PB\n";
-        ErrorBoxCapture errors;
-        ASSERT_EQ(scriptParse(text.data(), text.size(), "lookup.iro", &script), 0)
-            << (shownErrors().empty() ? "" : shownErrors()[0]);
-    }
-    void TearDown() override
-    {
-        for (const char* name : {"PA", "PB"})
-            if (HWND panel = panelFindWindow(script, name))
-                DestroyWindow(panel);
-        scriptFree(script);
-        scriptFreeGlobalDefines();
-        cpmgrUnregisterClasses(toolkitInstance());
-        toolkitContext()->iniPath = nullptr;
-        ScratchFolderTest::TearDown();
-    }
-    CpMenu* menu(const char* name) { return cpMenuFind(script, name); }
-    Recorder owner{nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 400, 300};
-    Script* script = nullptr;
-};
+using PanelLookup = ToolkitWindows;
 
 TEST_F(PanelLookup, FindAndShowByNameAnyOrAll)
 {
-    EXPECT_EQ(panelFindWindow(script, "pa"), nullptr); // no window yet
-    EXPECT_EQ(panelFindWindow(nullptr, "pa"), nullptr);
+    EXPECT_EQ(panelFindWindow(script, "idm_controls"), nullptr); // no window yet
+    EXPECT_EQ(panelFindWindow(nullptr, "idm_controls"), nullptr);
     EXPECT_EQ(panelFindWindow(script, nullptr), nullptr);
-    EXPECT_EQ(panelShow(owner.window, nullptr, "pa", 1), 0);
+    EXPECT_EQ(panelShow(owner, nullptr, "idm_controls", 1), 0);
 
-    EXPECT_EQ(panelShow(owner.window, script, "pb", 1), 0); // a child panel, the named one only
-    HWND second = panelFindWindow(script, "PB");
-    ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(IsWindowVisible(second));
-    EXPECT_EQ(panelFindWindow(script, "PA"), nullptr);
-    EXPECT_FALSE(menu("PB")->style & kPanelCaptioned);
-    EXPECT_EQ(panelShow(owner.window, script, "nothing", 1), 0);
-    EXPECT_EQ(panelFindWindow(script, "PA"), nullptr);
+    EXPECT_EQ(panelShow(owner, script, "idm_controls", 1), 0); // a child panel, the named one only
+    HWND controls = panelFindWindow(script, "IDM_CONTROLS");
+    ASSERT_NE(controls, nullptr);
+    EXPECT_TRUE(IsWindowVisible(controls));
+    EXPECT_EQ(GetParent(controls), owner);
+    EXPECT_FALSE(menu("IDM_CONTROLS")->style & kPanelCaptioned);
+    EXPECT_EQ(panelFindWindow(script, "IDM_SWITCHES"), nullptr);
+    EXPECT_EQ(panelShow(owner, script, "nothing", 1), 0);
+    EXPECT_EQ(panelFindWindow(script, "IDM_BUTTONS"), nullptr);
 
-    DestroyWindow(second);
-    EXPECT_EQ(panelShow(owner.window, script, nullptr, 0), 0); // no name: the first, captioned
-    HWND first = panelFindWindow(script, "pa");
-    ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(menu("PA")->style & kPanelCaptioned);
-    EXPECT_EQ(panelFindWindow(script, "pb"), nullptr);
+    EXPECT_EQ(panelShow(owner, script, nullptr, 0), 0); // no name: the first, captioned
+    EXPECT_NE(panelFindWindow(script, "idm_buttons"), nullptr);
+    EXPECT_TRUE(menu("IDM_BUTTONS")->style & kPanelCaptioned);
+    EXPECT_EQ(panelFindWindow(script, "IDM_SWITCHES"), nullptr);
 
-    DestroyWindow(first);
-    EXPECT_EQ(panelShow(owner.window, script, "*all", 1), 0);
-    EXPECT_NE(panelFindWindow(script, "pa"), nullptr);
-    EXPECT_NE(panelFindWindow(script, "pb"), nullptr);
+    EXPECT_EQ(panelShow(owner, script, "*all", 1), 0);
+    for (const char* name : {"IDM_BUTTONS", "IDM_SWITCHES", "IDM_CONTROLS", "IDM_POPUP"})
+        EXPECT_NE(panelFindWindow(script, name), nullptr) << name;
 }
 
 } // namespace

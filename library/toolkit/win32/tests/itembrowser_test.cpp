@@ -19,8 +19,6 @@
 namespace
 {
 
-using namespace tktest;
-
 const std::string kScripts = ZUVO_TEST_SCRIPTS;
 
 class ItemBrowser : public ScratchFolderTest

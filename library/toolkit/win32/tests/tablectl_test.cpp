@@ -14,8 +14,6 @@
 namespace
 {
 
-using namespace tktest;
-
 // A test block whose cells are edit windows that scroll sideways.
 struct Block : CellGrid {
     Block(int rows, int columns, int w, int h, int originX, int originY, uint32_t flags = 0)
@@ -264,6 +262,27 @@ TEST_F(TableControl, AttachAfterCreationDetachBeforeRemovalOrCollection)
     cellBlockDestroyCells(body.get());
     std::vector<std::string> destroyed = {"event 2 101", "event 2 102", "event 2 103"};
     EXPECT_EQ(events(), destroyed); // no detach here
+    DestroyWindow(window);
+}
+
+TEST_F(TableControl, RelayoutMovesOnlyTheCellsWhoseSlotChanged)
+{
+    Block column(1, 1, 40, 16, 0, 18), row(1, 3, 50, 16, 42, 0), body(1, 3, 50, 16, 42, 18);
+    for (int c = 0; c < 3; ++c) {
+        body.at(0, c)->user = body.at(0, c);
+        body.at(0, c)->callback = recordingCallback;
+    }
+    HWND window = make(column, row, body, 400, 100);
+    ASSERT_NE(window, nullptr);
+    events().clear();
+    // The owner swaps the first two slots and renumbers the third cell.
+    std::swap(body.at(0, 0)->slotX, body.at(0, 1)->slotX);
+    body.at(0, 2)->id = 555;
+    cellBlockRelayout(body.get());
+    std::vector<std::string> moved = {"event 3 100", "event 3 101"};
+    EXPECT_EQ(events(), moved);
+    body.expectOnlyVisibleWindows();
+    EXPECT_EQ(GetDlgCtrlID(static_cast<HWND>(body.at(0, 2)->window)), 555);
     DestroyWindow(window);
 }
 

@@ -1,24 +1,15 @@
-// Helpers of the toolkit's window tests: a top-level window that records every message it is sent
-// (and answers from a table), and the toolkit context pointed at the resource library.
+// Helpers of the toolkit's window tests beside the shared fixture: a window of its own that records
+// the toolkit messages, commands and draw requests it is sent (one per party of a drag), and the
+// toolkit context pointed at the resource library.
 #pragma once
 
+#include "library/toolkit/win32/tests/toolkitwin_fixture.h"
 #include "library/toolkit/win32/toolkit.h"
 
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
-
-// Kept in a namespace of their own: other toolkit test files of the same program have helpers of
-// these names.
-namespace tktest
-{
-
-struct Recorded {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
 
 // A window of its own class that records the messages of interest and answers through `answer`.
 class Recorder
@@ -92,49 +83,3 @@ inline void useIniFile(const std::string& path)
     std::snprintf(buffer, sizeof(buffer), "%s", path.c_str());
     toolkitContext()->iniPath = buffer;
 }
-
-// Delivers the messages waiting for this thread (posted ones included).
-inline void pumpMessages()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-// Writes the pixels of a screen rectangle as a 24-bit BMP file (for screenshots checked by eye).
-inline void saveScreen(const RECT& r, const char* path)
-{
-    int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    GdiFlush();
-    DWORD rowBytes = (w * 3 + 3) & ~3u, size = rowBytes * h;
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(BITMAPINFOHEADER);
-    file.bfSize = file.bfOffBits + size;
-    if (FILE* f = std::fopen(path, "wb")) {
-        std::fwrite(&file, sizeof(file), 1, f);
-        std::fwrite(&info.bmiHeader, sizeof(BITMAPINFOHEADER), 1, f);
-        std::fwrite(bits, size, 1, f);
-        std::fclose(f);
-    }
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-}
-
-} // namespace tktest

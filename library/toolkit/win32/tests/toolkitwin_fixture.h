@@ -9,7 +9,6 @@
 #include "library/toolkit/scriptrec.h"
 #include "library/toolkit/tests/toolkitfixture.h"
 #include "library/toolkit/win32/cpmgr.h"
-#include "library/toolkit/win32/tests/tkrecorder.h"
 #include "library/toolkit/win32/tip.h"
 #include "library/toolkit/win32/toolkit.h"
 #include "platform/tests/scratch_fixture.h"
@@ -91,7 +90,49 @@ inline DWORD testClock()
     return testNow();
 }
 
-using tktest::pumpMessages;
+// Delivers the messages waiting for this thread (posted ones included).
+inline void pumpMessages()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// Writes the pixels of a screen rectangle as a 24-bit BMP file (for screenshots checked by eye).
+inline void saveScreen(const RECT& r, const char* path)
+{
+    int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    DWORD rowBytes = (w * 3 + 3) & ~3u, size = rowBytes * h;
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(BITMAPINFOHEADER);
+    file.bfSize = file.bfOffBits + size;
+    if (FILE* f = std::fopen(path, "wb")) {
+        std::fwrite(&file, sizeof(file), 1, f);
+        std::fwrite(&info.bmiHeader, sizeof(BITMAPINFOHEADER), 1, f);
+        std::fwrite(bits, size, 1, f);
+        std::fclose(f);
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+}
 
 inline std::string readText(const std::string& path)
 {
