@@ -22,6 +22,6 @@ void toolkitPathFolder(char* out, size_t size, const char* path);
 struct ToolkitIniNames {
     char current[260];
     char parent[264];
-    char beside[260];
+    char beside[520];
 };
 void toolkitIniNames(ToolkitIniNames* names, const char* programPath);

@@ -13,12 +13,12 @@ TEST(ToolkitIni, PositionsParseAsTheIniWritesThem)
     } cases[] = {
         {"12,34", 1, 12, 34},
         {"  x=-5 , +7", 1, -5, 7},
-        {"40", 1, 40, 0},          // no comma: y is 0
-        {"a,b", 0, 0, 0},          // no number at all
+        {"40", 1, 40, 0}, // no comma: y is 0
+        {"a,b", 0, 0, 0}, // no number at all
         {"", 0, 0, 0},
         {"3,", 1, 3, 0},
         {"99999999999,-99999999999", 1, INT_MAX, INT_MIN}, // clamped, never overflowing
-        {",5", 1, 5, 0},           // the first number is taken from after the comma
+        {",5", 1, 5, 0},                                   // the first number is taken from after the comma
     };
     for (const Case& c : cases) {
         int x = -1, y = -1;

@@ -214,8 +214,9 @@ void turnOn(HWND window, CpMenu* menu, CpItem* item)
     int cell = HIWORD(id) * menu->columns + LOWORD(id);
     int start, end;
     groupRange(menu, cell, &start, &end);
-    CpItem* off = findItem(menu, start, end,
-                           [&](CpItem* it) { return it != item && isSwitch(it) && (it->state & kItemPressed); });
+    CpItem* off = findItem(menu, start, end, [&](CpItem* it) {
+        return it != item && isSwitch(it) && (it->state & kItemPressed);
+    });
     if (off) {
         off->state &= uint8_t(~kItemPressed);
         redraw(off);
@@ -258,10 +259,16 @@ LRESULT onButtonUp(HWND window, UINT, WPARAM, LPARAM)
     return 0;
 }
 
-LRESULT onGetCheck(HWND window, UINT, WPARAM, LPARAM)
+// 1 when the item of the window has the state bit.
+LRESULT stateBit(HWND window, uint8_t bit)
 {
     CpItem* item = cpmgrItemFromWindow(window);
-    return item && (item->state & kItemPressed) ? 1 : 0;
+    return item && (item->state & bit) ? 1 : 0;
+}
+
+LRESULT onGetCheck(HWND window, UINT, WPARAM, LPARAM)
+{
+    return stateBit(window, kItemPressed);
 }
 
 LRESULT onSetCheck(HWND window, UINT, WPARAM, LPARAM lParam)
@@ -277,8 +284,7 @@ LRESULT onSetCheck(HWND window, UINT, WPARAM, LPARAM lParam)
 
 LRESULT onGetDisabled(HWND window, UINT, WPARAM, LPARAM)
 {
-    CpItem* item = cpmgrItemFromWindow(window);
-    return item && (item->state & kItemDisabled) ? 1 : 0;
+    return stateBit(window, kItemDisabled);
 }
 
 LRESULT onSetDisabled(HWND window, UINT, WPARAM, LPARAM lParam)
@@ -332,7 +338,8 @@ const MsgEntry kButtonEntries[] = {
     {WM_DESTROY, onButtonDestroy},
     {WM_NCDESTROY, onNcDestroy},
 };
-const MsgTable kButtonTable = {int(sizeof kButtonEntries / sizeof kButtonEntries[0]), kButtonEntries, kKindWindow};
+const MsgTable kButtonTable = {int(sizeof kButtonEntries / sizeof kButtonEntries[0]), kButtonEntries,
+                               kKindWindow};
 
 // ---- Backgrounds ----
 
@@ -343,25 +350,15 @@ LRESULT onBackgroundDown(HWND window, UINT, WPARAM, LPARAM)
 }
 
 const MsgEntry kBackgroundEntries[] = {
-    {WM_MOUSEMOVE, onMouseMove},
-    {WM_PAINT, onPaint},
-    {WM_TIMER, onTimer},
-    {WM_LBUTTONDOWN, onBackgroundDown},
-    {WM_LBUTTONUP, onCloseTip},
-    {WM_MBUTTONDOWN, onCloseTip},
-    {WM_MBUTTONUP, onCloseTip},
-    {WM_RBUTTONUP, onCloseTip},
-    {WM_RBUTTONDOWN, onRightDown},
-    {CPM_GETPLANE, onGetPlane},
-    {CPM_SETPLANE, onSetPlane},
-    {CPM_USER1, onUserMessage},
-    {CPM_USER2, onUserMessage},
-    {CPM_USER3, onUserMessage},
-    {CPM_USER4, onUserMessage},
+    {WM_MOUSEMOVE, onMouseMove},        {WM_PAINT, onPaint},        {WM_TIMER, onTimer},
+    {WM_LBUTTONDOWN, onBackgroundDown}, {WM_LBUTTONUP, onCloseTip}, {WM_MBUTTONDOWN, onCloseTip},
+    {WM_MBUTTONUP, onCloseTip},         {WM_RBUTTONUP, onCloseTip}, {WM_RBUTTONDOWN, onRightDown},
+    {CPM_GETPLANE, onGetPlane},         {CPM_SETPLANE, onSetPlane}, {CPM_USER1, onUserMessage},
+    {CPM_USER2, onUserMessage},         {CPM_USER3, onUserMessage}, {CPM_USER4, onUserMessage},
     {WM_NCDESTROY, onNcDestroy},
 };
-const MsgTable kBackgroundTable = {int(sizeof kBackgroundEntries / sizeof kBackgroundEntries[0]), kBackgroundEntries,
-                                   kKindWindow};
+const MsgTable kBackgroundTable = {int(sizeof kBackgroundEntries / sizeof kBackgroundEntries[0]),
+                                   kBackgroundEntries, kKindWindow};
 
 } // namespace
 

@@ -205,8 +205,8 @@ LRESULT CALLBACK dragListProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 void subclass(HWND control, CpItem* item, WNDPROC proc)
 {
     CpColorItem* color = colorItem(item);
-    color->oldProc = reinterpret_cast<void*>(
-        SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+    color->oldProc =
+        reinterpret_cast<void*>(SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
 }
 
 // The record a panel sends with CPM_USER1 when a list box is made: laid out as the drag detectors'
@@ -249,7 +249,8 @@ DWORD defaultControlStyle(uint8_t type)
 }
 
 // Makes the window of one cell; a zero width or height, or a failed creation, leaves it without.
-void makeItemWindow(HINSTANCE instance, HWND panel, Script* script, CpMenu* menu, CpItem* item, int row, int column)
+void makeItemWindow(HINSTANCE instance, HWND panel, Script* script, CpMenu* menu, CpItem* item, int row,
+                    int column)
 {
     int x = 0, y = 0, width = 0, height = 0;
     cpItemGetRect(script, item, &x, &y, &width, &height);
@@ -258,8 +259,9 @@ void makeItemWindow(HINSTANCE instance, HWND panel, Script* script, CpMenu* menu
     HWND owner = HWND(menu->owner);
     if (cpItemHasPlanes(item->type)) {
         const char* cls = item->type == kItemBackground ? gBackgroundWindowClass : gButtonWindowClass;
-        HWND window = CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, x, y, width, height, panel,
-                                      reinterpret_cast<HMENU>(INT_PTR((row << 16) | column)), instance, nullptr);
+        HWND window =
+            CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, x, y, width, height, panel,
+                            reinterpret_cast<HMENU>(INT_PTR((row << 16) | column)), instance, nullptr);
         if (!window)
             return;
         cpmgrAttachItem(window, item);
@@ -272,7 +274,8 @@ void makeItemWindow(HINSTANCE instance, HWND panel, Script* script, CpMenu* menu
     DWORD exStyle = DWORD(SendMessageA(owner, WM_COMMAND, MAKEWPARAM(item->id, CPN_QUERYEXSTYLE), record));
     const char* cls = controlClass(item->type);
     if (item->type == kItemWindow) {
-        cls = reinterpret_cast<const char*>(SendMessageA(owner, WM_COMMAND, MAKEWPARAM(item->id, CPN_QUERYCLASS), record));
+        cls = reinterpret_cast<const char*>(
+            SendMessageA(owner, WM_COMMAND, MAKEWPARAM(item->id, CPN_QUERYCLASS), record));
         if (!cls)
             return;
     } else if (style == 0) {
@@ -328,7 +331,8 @@ void moveOntoScreen(HWND panel)
     else if (r.bottom > sh)
         dy = sh - r.bottom;
     if (dx || dy)
-        SetWindowPos(panel, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(panel, nullptr, r.left + dx, r.top + dy, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT queryPanel(CpMenu* menu, HWND parent, WORD code)
@@ -505,14 +509,15 @@ const MsgEntry kPanelEntries[] = {
     {CPM_SETDISABLED, onPanelItemState},
     {WM_DESTROY, onPanelDestroy},
 };
-const MsgTable kPanelTable = {int(sizeof kPanelEntries / sizeof kPanelEntries[0]), kPanelEntries, kKindWindow};
+const MsgTable kPanelTable = {int(sizeof kPanelEntries / sizeof kPanelEntries[0]), kPanelEntries,
+                              kKindWindow};
 
 // ---- In-place list edit ----
 
-HWND gEditList;         // the list box being edited
-WNDPROC gEditListPrev;  // its procedure before the editing procedure
-HWND gEdit;             // the in-place edit
-WNDPROC gEditPrev;      // the edit's own procedure
+HWND gEditList;        // the list box being edited
+WNDPROC gEditListPrev; // its procedure before the editing procedure
+HWND gEdit;            // the in-place edit
+WNDPROC gEditPrev;     // the edit's own procedure
 
 void finishListEdit()
 {
@@ -535,7 +540,8 @@ LRESULT CALLBACK listEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lPa
     case WM_KEYDOWN:
         if (key) {
             WORD code = wParam == VK_RETURN ? kListEditDone : kListEditCancel;
-            SendMessageA(GetParent(edit), WM_COMMAND, MAKEWPARAM(kListEditId, code), reinterpret_cast<LPARAM>(edit));
+            SendMessageA(GetParent(edit), WM_COMMAND, MAKEWPARAM(kListEditId, code),
+                         reinterpret_cast<LPARAM>(edit));
             return 0;
         }
         break;
@@ -718,8 +724,8 @@ int cpmgrOpenPanel(HINSTANCE instance, HWND parent, const char* windowName, Scri
             y = sh - 32;
     }
     HMENU childId = (windowStyle & WS_CHILD) ? reinterpret_cast<HMENU>(INT_PTR(kPanelChildId)) : nullptr;
-    HWND panel = CreateWindowExA(exStyle, gControlPanelWindowClass, windowName, windowStyle, x, y, width, height,
-                                 parent, childId, instance, menu);
+    HWND panel = CreateWindowExA(exStyle, gControlPanelWindowClass, windowName, windowStyle, x, y, width,
+                                 height, parent, childId, instance, menu);
     if (!panel) {
         traceMessage(0, kTraceRight, "cpmgr open main wnd failed:%d", int(GetLastError()));
         return 2;
@@ -754,9 +760,9 @@ int cpmgrOpenPanel(HINSTANCE instance, HWND parent, const char* windowName, Scri
         track.popup = panel;
         GetWindowRect(panel, &track.rect);
         track.focus = focus;
-        track.hook = SetWindowsHookExA(WH_MOUSE, popupKind(menu) == kPopupAtCursor ? cpmgrCursorPopupHook
-                                                                                    : cpmgrPopupHook,
-                                       nullptr, GetCurrentThreadId());
+        track.hook = SetWindowsHookExA(
+            WH_MOUSE, popupKind(menu) == kPopupAtCursor ? cpmgrCursorPopupHook : cpmgrPopupHook, nullptr,
+            GetCurrentThreadId());
     }
     if (menu->owner)
         SendMessageA(HWND(menu->owner), CPM_PANELOPENED, reinterpret_cast<WPARAM>(menu),
@@ -890,10 +896,10 @@ HWND cpmgrListEdit(HWND listBox)
     int itemHeight = int(SendMessageA(listBox, LB_GETITEMHEIGHT, 0, 0));
     RECT client;
     GetClientRect(listBox, &client);
-    HWND edit = CreateWindowExA(0, "edit", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER | ES_UPPERCASE, 0,
-                                (selection - top) * itemHeight + client.top - 2, client.right - client.left,
-                                itemHeight + 4, listBox, reinterpret_cast<HMENU>(INT_PTR(kListEditId)),
-                                toolkitInstance(), nullptr);
+    HWND edit = CreateWindowExA(
+        0, "edit", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER | ES_UPPERCASE, 0,
+        (selection - top) * itemHeight + client.top - 2, client.right - client.left, itemHeight + 4, listBox,
+        reinterpret_cast<HMENU>(INT_PTR(kListEditId)), toolkitInstance(), nullptr);
     if (!edit)
         return nullptr;
     // The entry's text, at most 255 characters, read without trusting it to fit.
@@ -957,8 +963,10 @@ int cpmgrRegisterClasses(HINSTANCE instance)
     HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
     HCURSOR hand = LoadCursorFromFileA("cursors\\hand.ani");
     const ClassRow rows[] = {
-        {gControlPanelWindowClass, 0, 12, arrow, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)), cpmgrPanelProc},
-        {gButtonWindowClass, CS_PARENTDC, 0, LoadCursorA(instance, MAKEINTRESOURCEA(10011)), nullptr, cpButtonProc},
+        {gControlPanelWindowClass, 0, 12, arrow, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)),
+         cpmgrPanelProc},
+        {gButtonWindowClass, CS_PARENTDC, 0, LoadCursorA(instance, MAKEINTRESOURCEA(10011)), nullptr,
+         cpButtonProc},
         {gBackgroundWindowClass, CS_PARENTDC, 0, hand ? hand : arrow, nullptr, cpBackgroundProc},
         {gTipWindowClass, CS_SAVEBITS, 0, arrow, nullptr, tipWindowProc},
         {gFastHelpWindowClass, 0, 16, LoadCursorA(nullptr, IDC_HELP), nullptr, fastHelpWindowProc},

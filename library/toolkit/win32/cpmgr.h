@@ -35,22 +35,22 @@ int cpmgrUnregisterClasses(HINSTANCE instance);
 
 // Panel style bits (the CpMenu style word; kPanelHoverTracking is in scriptrec.h).
 enum : uint16_t {
-    kPanelCaptioned = 0x0001,   // overlapped popup with caption; position kept in the ini file
+    kPanelCaptioned = 0x0001,    // overlapped popup with caption; position kept in the ini file
     kPanelRightAligned = 0x0002, // x from the parent's client width and the right margin
-    kPanelTransient = 0x0004,   // popup closed by a mouse press outside it
-    kPanelInset = 0x0008,       // with kPanelTransient: kept 8 pixels inside the screen
-    kPanelAtCursor = 0x0010,    // opened at the cursor; transient ones close on moves outside
-    kPanelModalFrame = 0x0040,  // popups: modal frame, no minimise box, shown activated
-    kPanelSelfOwned = 0x0080,   // notifications go to the panel itself
+    kPanelTransient = 0x0004,    // popup closed by a mouse press outside it
+    kPanelInset = 0x0008,        // with kPanelTransient: kept 8 pixels inside the screen
+    kPanelAtCursor = 0x0010,     // opened at the cursor; transient ones close on moves outside
+    kPanelModalFrame = 0x0040,   // popups: modal frame, no minimise box, shown activated
+    kPanelSelfOwned = 0x0080,    // notifications go to the panel itself
     kPanelStatusBar = 0x0100,
-    kPanelKeepActive = 0x0200,  // its caption and its parent's stay drawn active
+    kPanelKeepActive = 0x0200, // its caption and its parent's stay drawn active
 };
 // Control ids the panels use.
 enum : int {
-    kPanelChildId = 3501,   // a child panel
-    kPanelStatusId = 2989,  // a panel's status bar
-    kListEditId = 5005,     // the in-place list edit
-    kComboEditId = 1001,    // a combo box's edit child
+    kPanelChildId = 3501,  // a child panel
+    kPanelStatusId = 2989, // a panel's status bar
+    kListEditId = 5005,    // the in-place list edit
+    kComboEditId = 1001,   // a combo box's edit child
 };
 // Codes of the in-place list edit's WM_COMMAND.
 enum : WORD { kListEditDone = 0x200, kListEditCancel = 0x500, kListEditRenamed = 0x400 };

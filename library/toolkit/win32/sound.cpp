@@ -11,7 +11,8 @@
 namespace
 {
 
-const char* const kSoundKeys[4] = {"soundbuttondown", "soundbuttonup", "soundmousepress", "soundmouserelease"};
+const char* const kSoundKeys[4] = {"soundbuttondown", "soundbuttonup", "soundmousepress",
+                                   "soundmouserelease"};
 // A wave file larger than this is not a button sound; it is not read.
 const DWORD kMaxSoundBytes = 64u << 20;
 
@@ -37,8 +38,8 @@ WindowsExit gExit = exitWindows;
 // The whole file in a malloc'd buffer, or null.
 void* readWholeFile(const char* path)
 {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return nullptr;
     void* data = nullptr;
@@ -166,7 +167,8 @@ int shellEnsureRunning()
     UINT length = GetWindowsDirectoryA(path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
         return 0;
-    std::snprintf(path + length, sizeof path - length, "%sexplorer.exe", path[length - 1] == '\\' ? "" : "\\");
+    std::snprintf(path + length, sizeof path - length, "%sexplorer.exe",
+                  path[length - 1] == '\\' ? "" : "\\");
     gStarter(path, SW_SHOWNA);
     return 0;
 }

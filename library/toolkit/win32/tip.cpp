@@ -115,7 +115,8 @@ LRESULT onTipTimer(HWND window, UINT, WPARAM wParam, LPARAM)
     if (gTipOwner)
         GetWindowRect(gTipOwner, &ownerRect);
     GetWindowRect(window, &tipRect);
-    if (gTipOwner && PtInRect(&ownerRect, cursor) && !PtInRect(&tipRect, cursor) && gClock() - gShowTime < 2001)
+    if (gTipOwner && PtInRect(&ownerRect, cursor) && !PtInRect(&tipRect, cursor) &&
+        gClock() - gShowTime < 2001)
         return 0;
     gTipMode = 0;
     KillTimer(window, kTipTimer);
@@ -159,8 +160,12 @@ LRESULT onTipPosChanging(HWND, UINT, WPARAM, LPARAM lParam)
 }
 
 const MsgEntry kTipEntries[] = {
-    {WM_TIMER, onTipTimer},           {WM_PAINT, onTipPaint},     {WM_SETCURSOR, onTipCloseByMouse},
-    {WM_MOUSEMOVE, onTipCloseByMouse}, {WM_CREATE, onTipCreate},   {WM_DESTROY, onTipDestroy},
+    {WM_TIMER, onTipTimer},
+    {WM_PAINT, onTipPaint},
+    {WM_SETCURSOR, onTipCloseByMouse},
+    {WM_MOUSEMOVE, onTipCloseByMouse},
+    {WM_CREATE, onTipCreate},
+    {WM_DESTROY, onTipDestroy},
     {WM_WINDOWPOSCHANGING, onTipPosChanging},
 };
 const MsgTable kTipTable = {int(sizeof kTipEntries / sizeof kTipEntries[0]), kTipEntries, kKindWindow};
@@ -290,8 +295,8 @@ void tipSetFont(const char* face, int height)
     if (gTipFont)
         DeleteObject(gTipFont);
     gTipFont = CreateFontA(height ? height : kDefaultTipHeight, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE,
-                           ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
-                           face ? face : kDefaultTipFace);
+                           ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH, face ? face : kDefaultTipFace);
 }
 
 HFONT tipFont()
@@ -300,7 +305,8 @@ HFONT tipFont()
         char face[64];
         GetPrivateProfileStringA("control panel", "tip font face", kDefaultTipFace, face, sizeof face,
                                  toolkitIniPath());
-        int height = int(GetPrivateProfileIntA("control panel", "tip font size", kDefaultTipHeight, toolkitIniPath()));
+        int height =
+            int(GetPrivateProfileIntA("control panel", "tip font size", kDefaultTipHeight, toolkitIniPath()));
         tipSetFont(face, height);
     }
     return gTipFont;
@@ -395,9 +401,10 @@ int tipShow(HWND owner, const char* text, int x, int y, int placement, int hooke
     else if (r.bottom > screenHeight)
         OffsetRect(&r, 0, screenHeight - r.bottom);
 
-    HINSTANCE instance = owner ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE)) : nullptr;
-    HWND tip = CreateWindowExA(0, gTipWindowClass, "", style, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                               owner, nullptr, instance, nullptr);
+    HINSTANCE instance =
+        owner ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE)) : nullptr;
+    HWND tip = CreateWindowExA(0, gTipWindowClass, "", style, r.left, r.top, r.right - r.left,
+                               r.bottom - r.top, owner, nullptr, instance, nullptr);
     if (!tip) {
         std::free(copy);
         return 0;
@@ -502,8 +509,8 @@ int fastHelpStart(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     gHelpWParam = wParam;
     gHelpLParam = lParam;
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
-    gHelpWindow = CreateWindowExA(0, gFastHelpWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
-                                  nullptr);
+    gHelpWindow = CreateWindowExA(0, gFastHelpWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                  instance, nullptr);
     if (!gHelpWindow)
         return 2;
     gHelpTarget = nullptr;

@@ -82,8 +82,8 @@ const char* toolkitIniPath()
     return gContext.iniPath ? gContext.iniPath : "";
 }
 
-int toolkitInit(HINSTANCE* instance, const char*, void*, HICON*, HWND* mainWindow, HWND* mdiClient, char* iniPath,
-                HACCEL* accelerators)
+int toolkitInit(HINSTANCE* instance, const char*, void*, HICON*, HWND* mainWindow, HWND* mdiClient,
+                char* iniPath, HACCEL* accelerators)
 {
     gContext.instance = instance ? *instance : nullptr;
     gContext.mainWindow = mainWindow;

@@ -98,14 +98,14 @@ LRESULT msgDefault(int kind, HWND window, UINT message, WPARAM wParam, LPARAM lP
 // ---- Context ----
 
 struct ToolkitContext {
-    HINSTANCE instance;    // the toolkit resource library
-    HWND* mainWindow;      // target of accelerator translation
-    HWND* mdiClient;       // for TranslateMDISysAccel and the frame default procedure
+    HINSTANCE instance; // the toolkit resource library
+    HWND* mainWindow;   // target of accelerator translation
+    HWND* mdiClient;    // for TranslateMDISysAccel and the frame default procedure
     HACCEL* accelerators;
-    char* iniPath;         // the start-up's 512-character copy
-    int acceleratorsOn;    // 1 initially
+    char* iniPath;          // the start-up's 512-character copy
+    int acceleratorsOn;     // 1 initially
     MsgHandler preDispatch; // optional hook before each dispatch of the loop steps
-    int quit;              // set when a loop step meets WM_QUIT
+    int quit;               // set when a loop step meets WM_QUIT
 };
 // The process's context.
 ToolkitContext* toolkitContext();

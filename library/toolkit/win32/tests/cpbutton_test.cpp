@@ -96,7 +96,9 @@ TEST_F(ToolkitWindows, SwitchGroupsKeepTheirSwitchesExclusive)
     CpMenu* m = menu("IDM_SWITCHES");
     ASSERT_EQ(m->groupCount, 1); // the group item of the first cell starts no extra group
     auto on = [&](int cell) { return (item("IDM_SWITCHES", cell)->state & kItemPressed) != 0; };
-    auto click = [&](int cell) { SendMessageA(itemWindow("IDM_SWITCHES", cell), WM_LBUTTONDOWN, MK_LBUTTON, 0); };
+    auto click = [&](int cell) {
+        SendMessageA(itemWindow("IDM_SWITCHES", cell), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    };
     click(1);
     click(4);
     EXPECT_TRUE(on(1));
@@ -360,4 +362,29 @@ TEST_F(ToolkitWindows, QuickHelpSendsHelpOnALeftClickOnly)
         }
     }
     DestroyWindow(target);
+}
+
+// With ZUVO_PANEL_SHOT naming a BMP file (and a real display), a captioned panel of bitmaps with
+// the tip of its first button is written there to be checked by eye.
+TEST_F(ToolkitWindows, PanelWithBitmapsAndTipScreenshot)
+{
+    const char* shot = std::getenv("ZUVO_PANEL_SHOT");
+    if (!shot)
+        GTEST_SKIP() << "ZUVO_PANEL_SHOT names no file";
+    WritePrivateProfileStringA("control panel", "IDM_BUTTONS", "40,40", iniPath.c_str());
+    HWND panel = open("IDM_BUTTONS", kPanelCaptioned);
+    SendMessageA(itemWindow("IDM_BUTTONS", 1), CPM_SETDISABLED, 0, 1);
+    cursorTo(itemWindow("IDM_BUTTONS", 0)); // the tip stays while the cursor rests on its button
+    tipSchedule(itemWindow("IDM_BUTTONS", 0), item("IDM_BUTTONS", 0), 0);
+    for (int i = 0; i < 60; ++i) {
+        pumpMessages();
+        Sleep(50);
+    }
+    RECT r;
+    GetWindowRect(panel, &r);
+    r.right += 60;
+    r.bottom += 60;
+    saveScreen(r, shot);
+    tipClose();
+    DestroyWindow(panel);
 }

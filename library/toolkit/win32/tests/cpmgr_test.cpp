@@ -229,6 +229,17 @@ TEST_F(ToolkitWindows, EditItemsNotifyTheirKeys)
     GetWindowTextA(edit, text, sizeof text);
     EXPECT_STREQ(text, "312");
 
+    // A combo box's edit child notifies Enter, Tab and Esc for the combo box item.
+    HWND comboEdit = GetDlgItem(itemWindow("IDM_CONTROLS", 1), kComboEditId);
+    ASSERT_NE(comboEdit, nullptr);
+    ownerLog().seen.clear();
+    for (WPARAM key : {WPARAM(VK_RETURN), WPARAM(VK_TAB), WPARAM(VK_ESCAPE), WPARAM('7')})
+        SendMessageA(comboEdit, WM_KEYDOWN, key, 0);
+    auto comboKeys = ownerLog().with(CPN_KEY);
+    ASSERT_EQ(comboKeys.size(), 3u);
+    EXPECT_EQ(comboKeys[0].id(), 2021);
+    EXPECT_EQ(comboKeys[2].lParam, LPARAM(VK_ESCAPE));
+
     // Disabled through the panel by item id.
     EXPECT_EQ(SendMessageA(panel, CPM_SETDISABLED, 2020, 1), 0);
     EXPECT_EQ(SendMessageA(panel, CPM_GETDISABLED, 2020, 0), 1);
@@ -345,4 +356,82 @@ TEST_F(ToolkitWindows, OnlyWindowsTheToolkitMarkedAreItems)
     EXPECT_EQ(item("IDM_BUTTONS", 0)->window, nullptr); // forgotten with its window
     EXPECT_EQ(cpmgrItemFromWindow(button), nullptr);
     DestroyWindow(foreign);
+}
+
+TEST_F(ToolkitWindows, PanelStylesShapeTheWindow)
+{
+    struct Case {
+        uint16_t style;
+        DWORD has, hasNot, exHas;
+    } cases[] = {
+        {0, WS_CHILD | WS_CLIPSIBLINGS, WS_POPUP | WS_CAPTION, 0},
+        {kPanelCaptioned, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, WS_CHILD, WS_EX_TOOLWINDOW},
+        {kPanelCaptioned | kPanelModalFrame, WS_POPUP | WS_CAPTION, WS_MINIMIZEBOX, WS_EX_DLGMODALFRAME},
+        {kPanelTransient, WS_POPUP | WS_DLGFRAME, WS_CHILD | WS_SYSMENU, WS_EX_TOOLWINDOW},
+        {kPanelTransient | kPanelModalFrame, WS_POPUP | WS_DLGFRAME, WS_CHILD, WS_EX_DLGMODALFRAME},
+    };
+    for (const Case& c : cases) {
+        HWND panel = open("IDM_POPUP", c.style);
+        ASSERT_NE(panel, nullptr) << c.style;
+        DWORD style = DWORD(GetWindowLongA(panel, GWL_STYLE)), ex = DWORD(GetWindowLongA(panel, GWL_EXSTYLE));
+        EXPECT_EQ(style & c.has, c.has) << c.style;
+        EXPECT_EQ(style & c.hasNot, 0u) << c.style;
+        EXPECT_EQ(ex & c.exHas, c.exHas) << c.style;
+        if (style & WS_CHILD) {
+            EXPECT_EQ(GetDlgCtrlID(panel), kPanelChildId);
+        }
+        DestroyWindow(panel);
+    }
+
+    // Right-aligned: x from the parent's client width and the right margin; kept there when moved.
+    CpMenu* m = menu("IDM_POPUP");
+    m->rightMargin = -10;
+    HWND panel = open("IDM_POPUP", kPanelRightAligned);
+    RECT client, r;
+    GetClientRect(owner, &client);
+    GetWindowRect(panel, &r);
+    POINT at = {r.left, r.top};
+    ScreenToClient(owner, &at);
+    EXPECT_EQ(at.x, client.right - 10 - 120);
+    SetWindowPos(panel, nullptr, 3, 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    GetWindowRect(panel, &r);
+    at = {r.left, r.top};
+    ScreenToClient(owner, &at);
+    EXPECT_EQ(at.x, client.right - 10 - 120);
+    DestroyWindow(panel);
+    m->rightMargin = 0;
+
+    // Its own owner: the notifications go to the panel, not to the parent.
+    ownerLog().seen.clear();
+    panel = open("IDM_POPUP", kPanelSelfOwned);
+    EXPECT_EQ(HWND(m->owner), panel);
+    EXPECT_TRUE(ownerLog().messages(CPM_PANELOPENED).empty());
+    SendMessageA(itemWindow("IDM_POPUP", 0), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    SendMessageA(itemWindow("IDM_POPUP", 0), WM_LBUTTONUP, 0, 0);
+    EXPECT_TRUE(ownerLog().with(CPN_PRESSED).empty());
+    DestroyWindow(panel);
+
+    // A status bar makes the panel taller.
+    panel = open("IDM_POPUP", 0);
+    GetWindowRect(panel, &r);
+    int plain = r.bottom - r.top;
+    DestroyWindow(panel);
+    panel = open("IDM_POPUP", kPanelStatusBar);
+    HWND status = GetDlgItem(panel, kPanelStatusId);
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(HWND(m->statusBar), status);
+    RECT sr;
+    GetWindowRect(status, &sr);
+    GetWindowRect(panel, &r);
+    EXPECT_EQ(r.bottom - r.top, plain + (sr.bottom - sr.top));
+    DestroyWindow(panel);
+
+    // A caption kept active refuses a deactivation; cpmgrNcActivate still reaches the window.
+    panel = open("IDM_POPUP", kPanelCaptioned | kPanelKeepActive);
+    EXPECT_EQ(SendMessageA(panel, WM_NCACTIVATE, FALSE, 0), 1);
+    EXPECT_EQ(m->style & kPanelKeepActive, kPanelKeepActive);
+    cpmgrNcActivate(panel, 0);
+    EXPECT_EQ(m->style & kPanelKeepActive, kPanelKeepActive); // the bit is back after the call
+    DestroyWindow(panel);
+    EXPECT_EQ(cpmgrShowPanel(panel, 1), 1); // no window any more
 }

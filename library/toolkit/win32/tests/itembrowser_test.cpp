@@ -21,40 +21,6 @@ namespace
 
 const std::string kScripts = ZUVO_TEST_SCRIPTS;
 
-// Writes the pixels of a screen rectangle as a 24-bit BMP file.
-void saveScreen(const RECT& r, const char* path)
-{
-    int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    GdiFlush();
-    DWORD rowBytes = (w * 3 + 3) & ~3u, size = rowBytes * h;
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(BITMAPINFOHEADER);
-    file.bfSize = file.bfOffBits + size;
-    if (FILE* f = std::fopen(path, "wb")) {
-        std::fwrite(&file, sizeof(file), 1, f);
-        std::fwrite(&info.bmiHeader, sizeof(BITMAPINFOHEADER), 1, f);
-        std::fwrite(bits, size, 1, f);
-        std::fclose(f);
-    }
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-}
-
 class ItemBrowser : public ScratchFolderTest
 {
 protected:

@@ -376,6 +376,21 @@ TEST(ToolkitShell, StartsTheShellOfTheWindowsFolderUnlessSuppressed)
         ASSERT_EQ(started().size(), 1u);
         EXPECT_EQ(started()[0], std::string(windows) + "\\explorer.exe|" + std::to_string(SW_SHOWNA));
     }
+    // A running shell is left alone.
+    HWND shell = nullptr;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "Progman";
+    if (!shellRuns && RegisterClassA(&wc)) {
+        shell = CreateWindowExA(0, "Progman", "Program Manager", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                wc.hInstance, nullptr);
+        started().clear();
+        shellEnsureRunning();
+        EXPECT_TRUE(started().empty());
+        DestroyWindow(shell);
+        UnregisterClassA("Progman", wc.hInstance);
+    }
     shellSetStarter(previous);
 }
 

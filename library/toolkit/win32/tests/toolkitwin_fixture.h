@@ -90,7 +90,7 @@ inline DWORD testClock()
     return testNow();
 }
 
-// Sends every message waiting for this thread's windows.
+// Delivers the messages waiting for this thread (posted ones included).
 inline void pumpMessages()
 {
     MSG msg;
@@ -98,6 +98,40 @@ inline void pumpMessages()
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+}
+
+// Writes the pixels of a screen rectangle as a 24-bit BMP file (for screenshots checked by eye).
+inline void saveScreen(const RECT& r, const char* path)
+{
+    int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    DWORD rowBytes = (w * 3 + 3) & ~3u, size = rowBytes * h;
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(BITMAPINFOHEADER);
+    file.bfSize = file.bfOffBits + size;
+    if (FILE* f = std::fopen(path, "wb")) {
+        std::fwrite(&file, sizeof(file), 1, f);
+        std::fwrite(&info.bmiHeader, sizeof(BITMAPINFOHEADER), 1, f);
+        std::fwrite(bits, size, 1, f);
+        std::fclose(f);
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
 }
 
 inline std::string readText(const std::string& path)
@@ -132,11 +166,12 @@ protected:
         wc.lpszClassName = "ToolkitTestOwner";
         wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         RegisterClassA(&wc);
-        owner = CreateWindowExA(0, "ToolkitTestOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300,
-                                nullptr, nullptr, instance, nullptr);
+        owner = CreateWindowExA(0, "ToolkitTestOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
+                                400, 300, nullptr, nullptr, instance, nullptr);
         ASSERT_NE(owner, nullptr);
         mainWindow = owner;
-        ASSERT_EQ(toolkitInit(&instance, "TEST", nullptr, nullptr, &mainWindow, &mdiClient, iniBuffer, &accelerators),
+        ASSERT_EQ(toolkitInit(&instance, "TEST", nullptr, nullptr, &mainWindow, &mdiClient, iniBuffer,
+                              &accelerators),
                   0);
         // The script with its include file and bitmaps in the scratch folder.
         for (const char* name : {"panels.iro", "panels.inc"}) {
@@ -147,7 +182,9 @@ protected:
         struct Bmp {
             const char* name;
             uint8_t b, g, r;
-        } bitmaps[] = {{"red.bmp", 40, 40, 220}, {"blue.bmp", 220, 80, 40}, {"green.bmp", 60, 200, 60},
+        } bitmaps[] = {{"red.bmp", 40, 40, 220},
+                       {"blue.bmp", 220, 80, 40},
+                       {"green.bmp", 60, 200, 60},
                        {"grey.bmp", 160, 160, 160}};
         for (const Bmp& bmp : bitmaps) {
             std::vector<uint8_t> image = bmpImage(32, 32, bmp.b, bmp.g, bmp.r);
