@@ -10,6 +10,7 @@
 #include "elements/elepoint.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/characters.h"
+#include "lettering/fontstitch.h"
 #include "lettering/rows.h"
 #include "lettering/tbfontvalues.h"
 
@@ -622,4 +623,61 @@ bool CCmd3FontShape::SetKerning(bool on)
     ApplyLetteringParams(workingCopy->m_dHeight, workingCopy->m_dWidthScale, workingCopy->m_dCharSpacing,
                          workingCopy->m_dLineSpacing, 0.0, 0);
     return true;
+}
+
+// ---- Lettering stitch objects at a finish ----------------------------------------------------------
+
+std::vector<CCmd3FontShape::StitchSwap> CCmd3FontShape::remakeLetteringStitches()
+{
+    std::vector<StitchSwap> swaps;
+    if (oldLettering == nullptr || workingCopy == nullptr)
+        return swaps;
+    if (CDudList* attached = oldLettering->GetAttachedList())
+        for (POSITION pos = attached->GetHeadPosition(); pos != nullptr;) {
+            CStitch_Font* old = DYNAMIC_DOWNCAST(CStitch_Font, attached->GetNext(pos));
+            if (old == nullptr)
+                continue;
+            CStitch_Font* clone = DYNAMIC_DOWNCAST(CStitch_Font, old->Clone(nullptr));
+            if (clone != nullptr) {
+                CDudList* sources = clone->GetAttachedList();
+                if (sources == nullptr) {
+                    sources = new CDudList;
+                    clone->SetAttachedList(sources);
+                }
+                sources->RemoveAll();
+                sources->AddHead(workingCopy);
+                clone->UpdateGuideLines();
+                bool made = clone->Regenerate(nullptr) != FALSE;
+                clone->ComputeBoundingBox();
+                if (!made || IsOutsideFrame(clone)) {
+                    sources->RemoveAll();
+                    delete clone;
+                    clone = nullptr;
+                }
+            }
+            swaps.push_back({old, clone});
+        }
+    workingCopy->DeleteAttachedList();
+    for (const StitchSwap& s : swaps)
+        if (s.made != nullptr)
+            workingCopy->AttachObject(s.made);
+    return swaps;
+}
+
+void CCmd3FontShape::swapLetteringStitches(const std::vector<StitchSwap>& swaps)
+{
+    CZuvoDoc* doc = view != nullptr ? view->GetDocument() : nullptr;
+    if (doc == nullptr)
+        return;
+    for (const StitchSwap& s : swaps) {
+        if (s.made != nullptr)
+            doc->GetStiList()->ReplaceElement(s.old, s.made);
+        else
+            doc->RemoveStitchObject(s.old);
+        if (CDudList* sources = s.old->GetAttachedList())
+            sources->RemoveAll();
+        delete s.old;
+    }
+    if (!swaps.empty())
+        doc->UpdateTitle();
 }

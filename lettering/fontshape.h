@@ -27,6 +27,8 @@
 #include "commands/cmd.h"
 #include "elements/pointd.h"
 
+#include <vector>
+
 class CDudGl;
 class CDudList;
 class CElement;
@@ -35,6 +37,7 @@ class CEleCharGrp;
 class CEleRow;
 class CMenu;
 class CPly;
+class CStitch;
 
 class CCmd3FontShape : public CCmd3
 {
@@ -155,4 +158,17 @@ protected:
     CEleChar* letterAt(CPointD p);
     void selectOnRelease(UINT flags, CEleChar* hit);
     void endWholeDrag();
+
+    // ---- Lettering stitch objects at a finish ----
+    struct StitchSwap {
+        CStitch* old;
+        CStitch* made; // null when it could not be made
+    };
+    // Every lettering stitch object of the old lettering made again on the working copy; one that
+    // cannot be made or would leave the design frame is dropped. The working copy's attached list
+    // then holds the new ones.
+    std::vector<StitchSwap> remakeLetteringStitches();
+    // In the document each old stitch object is replaced by its new one, or removed; the old ones
+    // are deleted and the title updated.
+    void swapLetteringStitches(const std::vector<StitchSwap>& swaps);
 };

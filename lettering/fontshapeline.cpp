@@ -779,37 +779,7 @@ short CCmd3FontShapeLine::OnFinish()
     }
     workingCopy->RefreshCharacters();
 
-    // Every lettering stitch object of the old lettering is made again on the new one; one that
-    // cannot be made, or would leave the design frame, is dropped.
-    std::vector<std::pair<CStitch*, CStitch*>> stitches;
-    if (CDudList* attached = oldLettering->GetAttachedList())
-        for (POSITION pos = attached->GetHeadPosition(); pos != nullptr;) {
-            CStitch_Font* old = DYNAMIC_DOWNCAST(CStitch_Font, attached->GetNext(pos));
-            if (old == nullptr)
-                continue;
-            CStitch_Font* clone = DYNAMIC_DOWNCAST(CStitch_Font, old->Clone(nullptr));
-            if (clone != nullptr) {
-                CDudList* sources = clone->GetAttachedList();
-                if (sources == nullptr) {
-                    sources = new CDudList;
-                    clone->SetAttachedList(sources);
-                }
-                sources->RemoveAll();
-                sources->AddHead(workingCopy);
-                bool made = clone->Regenerate(nullptr) != FALSE;
-                clone->ComputeBoundingBox();
-                if (!made || IsOutsideFrame(clone)) {
-                    sources->RemoveAll();
-                    delete clone;
-                    clone = nullptr;
-                }
-            }
-            stitches.push_back({old, clone});
-        }
-    workingCopy->DeleteAttachedList();
-    for (auto& s : stitches)
-        if (s.second != nullptr)
-            workingCopy->AttachObject(s.second);
+    std::vector<StitchSwap> stitches = remakeLetteringStitches();
 
     WORD kind = workingCopy->GetKind();
     workingCopy->CopyBaseFields(*oldLettering);
@@ -830,17 +800,7 @@ short CCmd3FontShapeLine::OnFinish()
     workingCopy->SetSelected(TRUE);
     elements->ReplaceElement(old, workingCopy);
     doc->RebuildSelection();
-    for (auto& s : stitches) {
-        if (s.second != nullptr)
-            doc->GetStiList()->ReplaceElement(s.first, s.second);
-        else
-            doc->RemoveStitchObject(s.first);
-        if (CDudList* sources = s.first->GetAttachedList())
-            sources->RemoveAll();
-        delete s.first;
-    }
-    if (!stitches.empty())
-        doc->UpdateTitle();
+    swapLetteringStitches(stitches);
     old->DeleteAttachedList();
     delete old;
     oldLettering = nullptr;
