@@ -8,8 +8,10 @@
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"
 #include "elements/elepoint.h"
+#include "elements/ply.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/characters.h"
+#include "lettering/fontedit.h"
 #include "lettering/fontstitch.h"
 #include "lettering/rows.h"
 #include "lettering/tbfontvalues.h"
@@ -133,10 +135,9 @@ CCmd3FontShape::~CCmd3FontShape()
     }
     delete dragFeedback;
     dragFeedback = nullptr;
+    CancelLetterEdit();
     if (oldLettering != nullptr) {
         // The shape was neither finished nor cancelled: the lettering goes back as it was.
-        delete letterEdit;
-        letterEdit = nullptr;
         restoreOldLettering();
     }
     emptyList(handleList, true);
@@ -246,9 +247,14 @@ short CCmd3FontShape::OnLButtonDown(UINT, CPointD p)
     if (CheckBarParams() > 0)
         return 0;
     if (hoverCursor != nullptr && hoverCursor != savedCursor)
-        for (int id : kHandleCursors)
-            if (hoverCursor == loadCursor(id))
-                return 1; // the per-letter edits start here once they exist
+        for (int k = 0; k < 4; k++)
+            if (hoverCursor == loadCursor(kHandleCursors[k])) {
+                // A handle: the edit of its kind runs until the button comes up.
+                if (letterList == nullptr)
+                    RebuildLetterList();
+                letterEdit = fontEditStart(this, view, k, p, letterList, true);
+                return 1;
+            }
     if (GetCommandId() == 0)
         return 1;
     if (letterAt(p) != nullptr)
@@ -289,6 +295,8 @@ short CCmd3FontShape::OnLButtonUp(UINT flags, CPointD p)
         return 0;
     }
     if (letterEdit != nullptr) {
+        // Deleting the edit commits it into the letters.
+        letterEdit->SetCancelled(0);
         delete letterEdit;
         letterEdit = nullptr;
         workingCopy->UpdateHandles();
@@ -424,6 +432,20 @@ void CCmd3FontShape::relayout()
     RefreshHandles();
     if (view != nullptr)
         view->InvalidateDesignRect(nullptr);
+}
+
+CElement* CCmd3FontShape::GetEditGuide()
+{
+    return GetMainPath();
+}
+
+void CCmd3FontShape::CancelLetterEdit()
+{
+    if (letterEdit == nullptr)
+        return;
+    letterEdit->SetCancelled(1);
+    delete letterEdit;
+    letterEdit = nullptr;
 }
 
 // ---- Shape operations of the base ------------------------------------------------------------------

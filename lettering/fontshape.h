@@ -39,6 +39,8 @@ class CMenu;
 class CPly;
 class CStitch;
 
+class CCmd5Font;
+
 class CCmd3FontShape : public CCmd3
 {
     DECLARE_SERIAL(CCmd3FontShape)
@@ -83,6 +85,17 @@ public:
     virtual void MoveLettering(CPointD offset);
     virtual bool ApplyLetteringParams(double height, double widthRatio, double letterSpacing,
                                       double lineSpacing, double angle, int setAngle);
+
+    // ---- Per-letter edits ----
+    // The guide the origin-point edit measures a row against (the line shapes' guide, the object
+    // shapes' main path); null by default.
+    virtual CElement* GetEditGuide();
+    // The path the object shapes lay their letters along (a closed one wraps the origin-point
+    // edit); null for the other shapes.
+    virtual CPly* GetMainPath() { return nullptr; }
+    // Ends a pending per-letter edit without committing it: the letters it holds belong to the
+    // working copy that is about to go. Every shape's destructor runs it before its own work.
+    void CancelLetterEdit();
 
     // ---- Helpers of the shapes ----
     // A clone of the old lettering, or null.
@@ -134,7 +147,7 @@ public:
     CEleCharGrp* workingCopy;  // owned (not when built on a lettering)
     BYTE unchanged;            // 1 until the first change
     CDudList* handleList;      // owned with its clones; null without a selected letter
-    CCmd* letterEdit;          // the per-letter edit while a handle is dragged (none yet)
+    CCmd5Font* letterEdit;     // owned: the per-letter edit while a handle is dragged
     int guideKind;             // 0..3
     BYTE kerningChoice;        // 1 on, 0 off
     BYTE builtOnLettering;     // 1 for the lettering constructor

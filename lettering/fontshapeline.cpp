@@ -170,6 +170,7 @@ CCmd3FontShapeLine::~CCmd3FontShapeLine()
         DeleteGuides();
         return;
     }
+    CancelLetterEdit();
     RestoreStitchBar();
     // The lettering goes back in the guide group's place before the group goes.
     restoreOldLettering();
@@ -203,6 +204,13 @@ void CCmd3FontShapeLine::RestoreStitchBar()
 void CCmd3FontShapeLine::DeleteGuides()
 {
     CEleGroup::DeleteSharing(guideGroup);
+}
+
+CElement* CCmd3FontShapeLine::GetEditGuide()
+{
+    if (step == kShapeLine2)
+        return guideGroup != nullptr ? guideGroup->GetFirstMember() : nullptr;
+    return guideGroup;
 }
 
 void CCmd3FontShapeLine::DiscardWork()
@@ -1019,6 +1027,7 @@ CCmd3FontShapeLine2::CCmd3FontShapeLine2(CEleCharGrp* lettering) : CCmd3FontShap
 
 CCmd3FontShapeLine2::~CCmd3FontShapeLine2()
 {
+    CancelLetterEdit();
     giveBackBeforeGuidesGo();
     DiscardWork();
 }

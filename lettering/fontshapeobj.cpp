@@ -158,6 +158,8 @@ CCmd3FontShapeObj::CCmd3FontShapeObj(CEleCharGrp* lettering)
 
 CCmd3FontShapeObj::~CCmd3FontShapeObj()
 {
+    // A letter edit still running ends, committing nothing, before the letters it works on go.
+    CancelLetterEdit();
     if (view != nullptr) {
         ClearFeedbackList();
         ClearSecondFeedbackList();
@@ -166,9 +168,6 @@ CCmd3FontShapeObj::~CCmd3FontShapeObj()
     if (builtOnLettering)
         return;
     RestoreStitchBar();
-    // A letter edit still running ends before the letters it works on go.
-    delete letterEdit;
-    letterEdit = nullptr;
     restoreOldLettering();
     DiscardWork();
 }

@@ -51,6 +51,8 @@ public:
     bool ReapplyShape() override;
     void DiscardWork() override;
     int GetCommandId() override { return 17284; }
+    // The per-letter edits measure along the main path.
+    CPly* GetMainPath() override { return mainPath; }
     void MoveLettering(CPointD offset) override;
     bool ApplyLetteringParams(double height, double widthRatio, double letterSpacing, double lineSpacing,
                               double angle, int setAngle) override;
