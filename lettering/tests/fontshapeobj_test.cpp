@@ -385,6 +385,15 @@ TEST_F(ObjectShape, ButtonsSetTheKindWordBits)
     expectPoint(after, before.x, before.y, 1e-12);
     view->OnButtonCommand(17244);
     EXPECT_EQ(cmd->workingCopy->GetKind() & LETTERKIND_NO_KERNING, 0);
+    // With a kerning value that counts, kerning off lays the letters out again.
+    for (int i = 0; i < 3; i++)
+        characterAt(cmd->workingCopy, i)->GetStdChar()->m_dKerning = 2.0;
+    cmd->RefitLetters();
+    cmd->TransformFromSource(cmd->row, NULL, &cmd->workingCopy->m_transform);
+    before = characterAt(cmd->workingCopy, 1)->GetStdChar()->m_position;
+    view->OnButtonCommand(17245);
+    EXPECT_NE(cmd->workingCopy->GetKind() & LETTERKIND_NO_KERNING, 0);
+    EXPECT_GT(std::fabs(characterAt(cmd->workingCopy, 1)->GetStdChar()->m_position.x - before.x), 0.01);
     EXPECT_TRUE(answering->boxes.empty());
 }
 
@@ -486,4 +495,80 @@ TEST_F(ObjectShape, BetweenTwoOutlines)
     EXPECT_NE(shaped->GetGuideA(), nullptr);
     EXPECT_NE(shaped->GetGuideB(), nullptr);
     EXPECT_EQ(undoSteps(), 1);
+}
+
+// Per-letter edits on a lettering along an object: the origin point slides a letter along the
+// path the way the pointer goes (also where the path runs right to left) and wraps round a closed
+// path; a drag back to its start changes nothing; Escape during a drag commits nothing and the
+// lettering comes back as it was.
+TEST_F(ObjectShape, LetterEditsAlongTheGuide)
+{
+    struct Case {
+        const char* name;
+        bool leftToRight; // an open line; else an ellipse
+        bool ellipse;
+    } cases[] = {{"left to right", true, false}, {"right to left", false, false}, {"ellipse", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->DeselectAll();
+        CEleRow* lettering = addLettering();
+        if (c.ellipse)
+            addEllipse(50, 50, 20);
+        else if (c.leftToRight)
+            addLine(10, 40, 90, 40);
+        else
+            addLine(90, 40, 10, 40);
+        CCmd3FontShapeObj* cmd = start(17284);
+        ASSERT_NE(cmd, nullptr);
+        auto pixelOf = [&](CPointD p) { return view->GetMapping()->DesignToClient(p); };
+        auto send = [&](UINT message, WPARAM flags, CPoint p) {
+            view->SendMessage(message, flags, MAKELPARAM(p.x, p.y));
+        };
+        CEleChar* letter = characterAt(cmd->workingCopy, 1);
+        // A click on the letter's top edge selects it.
+        CPoint middle = pixelOf((letter->GetOutline()->GetKnot(2) + letter->GetOutline()->GetKnot(3)) * 0.5);
+        send(WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        send(WM_LBUTTONUP, 0, middle);
+        ASSERT_NE(cmd->handleList, nullptr);
+        ASSERT_EQ(cmd->handleList->GetCount(), 4);
+        // The origin handle, grabbed and dragged 8 mm to the right.
+        CPoint origin = pixelOf(((CElePoint*)cmd->handleList->GetAtIndex(1))->GetPoint());
+        CPointD before = letter->GetHandle(1)->GetPoint();
+        double x0 = letter->GetStdChar()->m_position.x;
+        auto drag = [&](double mm, bool release) {
+            send(WM_MOUSEMOVE, 0, origin);
+            send(WM_LBUTTONDOWN, MK_LBUTTON, origin);
+            CPoint to(pixelOf(view->GetMapping()->DeviceToDesign(origin.x, origin.y) + CPointD(mm, 0)).x,
+                      origin.y);
+            send(WM_MOUSEMOVE, MK_LBUTTON, CPoint((origin.x + to.x) / 2, origin.y));
+            send(WM_MOUSEMOVE, MK_LBUTTON, to);
+            if (release)
+                send(WM_LBUTTONUP, 0, to);
+        };
+        drag(0, true);
+        EXPECT_EQ(letter->GetStdChar()->m_position.x, x0) << "a click changes nothing";
+        drag(8, true);
+        ASSERT_EQ(view->GetCurrentCmd(), (CCmd*)cmd);
+        CPointD after = letter->GetHandle(1)->GetPoint();
+        if (!c.ellipse) {
+            EXPECT_GT(after.x, before.x + 4) << "the letter follows the pointer along the path";
+            EXPECT_NEAR(after.y, before.y, 1e-6);
+        } else {
+            EXPECT_GT(after.DistanceTo(before), 1);
+            // A long drag wraps round the closed path: the origin stays inside the row.
+            drag(400, true);
+            EXPECT_GE(letter->GetStdChar()->m_position.x, cmd->row->m_frame.left - 1e-9);
+            EXPECT_LE(letter->GetStdChar()->m_position.x, cmd->row->m_frame.right + 1e-9);
+        }
+        // Escape during a drag: nothing is committed, the lettering comes back as it was.
+        CPointD placed = characterAt(lettering, 1)->GetStdChar()->m_position;
+        drag(5, false);
+        escape();
+        EXPECT_EQ(DYNAMIC_DOWNCAST(CCmd3FontShapeObj, view->GetCurrentCmd()), nullptr);
+        ASSERT_TRUE(inDocument(lettering));
+        expectPoint(characterAt(lettering, 1)->GetStdChar()->m_position, placed.x, placed.y, 0);
+        EXPECT_EQ(lettering->m_nShapeMode, 0u);
+        EXPECT_EQ(undoSteps(), 0);
+        ReleaseCapture();
+    }
 }
