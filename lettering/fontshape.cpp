@@ -9,6 +9,7 @@
 #include "elements/dudlist.h"
 #include "elements/elepoint.h"
 #include "elements/ply.h"
+#include "elements/plygon.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/characters.h"
 #include "lettering/fontedit.h"
@@ -539,6 +540,35 @@ int CCmd3FontShape::GetRows(CEleRow** rows, int max)
         if (CEleRow* row = DYNAMIC_DOWNCAST(CEleRow, members->GetNext(pos)))
             rows[n++] = row;
     return n;
+}
+
+void CCmd3FontShape::PlaceLetterThrough(CEleChar* letter, CDudGl* gl, double raiseY, double stretchY)
+{
+    CStdChar* glyph = letter != nullptr ? letter->GetStdChar() : nullptr;
+    if (glyph == nullptr || gl == nullptr)
+        return;
+    gl->PushMatrix();
+    double offsetY = glyph->m_localOffset.y;
+    glyph->m_localOffset.y += raiseY;
+    letter->BuildTransform(*gl);
+    glyph->m_localOffset.y = offsetY;
+    if (stretchY != 1.0)
+        gl->Scale(1.0, stretchY);
+    letter->ApplyGl(gl, glyph);
+    if (letter->GetOutline() != nullptr && glyph->GetOutline() != nullptr)
+        letter->GetOutline()->ApplyGl(gl, glyph->GetOutline());
+    gl->PopMatrix();
+}
+
+void CCmd3FontShape::PlaceKnotsThrough(CElement* target, CElement* source, const CDudGl& gl)
+{
+    if (source == nullptr)
+        source = target;
+    int n = std::min(target->GetKnotCount(), source->GetKnotCount());
+    for (int i = 0; i < n; i++)
+        target->SetKnot(i, gl.TransformPoint(source->GetKnot(i)));
+    target->UpdateGeometry();
+    target->ComputeBoundingBox();
 }
 
 CEleRow* CCmd3FontShape::FindRowOfLetter(CEleChar* letter)

@@ -114,6 +114,12 @@ public:
     CEleRow* GetLetterRowExtent(CEleChar* letter, double* left, double* right);
     // The rows of the working copy in order (one for a row, the member rows of a paragraph).
     int GetRows(CEleRow** rows, int max);
+    // Places the letter's pieces and outline from its glyph through gl followed by the glyph's own
+    // transform; the glyph's vertical offset is raised by raiseY for the moment and the height
+    // scaled by stretchY. gl is left as it was. Nothing without a glyph.
+    static void PlaceLetterThrough(CEleChar* letter, CDudGl* gl, double raiseY, double stretchY);
+    // Knot i of target = gl applied to knot i of source (the target itself when null).
+    static void PlaceKnotsThrough(CElement* target, CElement* source, const CDudGl& gl);
 
     // ---- Row layout ----
     // A new straight guide of count knots from start to end (a CCurve when curved, else a CPly);

@@ -547,14 +547,7 @@ void CCmd3FontShapeLine::transformTree(CElement* target, CElement* source, CDudG
             delete owned;
             return;
         }
-        gl->PushMatrix();
-        letter->BuildTransform(*gl);
-        if (verticalScale)
-            gl->Scale(1.0, letter->m_dEditFactor);
-        letter->ApplyGl(gl, glyph);
-        if (letter->GetOutline() != nullptr && glyph->GetOutline() != nullptr)
-            letter->GetOutline()->ApplyGl(gl, glyph->GetOutline());
-        gl->PopMatrix();
+        PlaceLetterThrough(letter, gl, 0.0, verticalScale ? letter->m_dEditFactor : 1.0);
         delete owned;
         letter->UpdateHandles();
         return;
@@ -591,13 +584,7 @@ void CCmd3FontShapeLine::transformTree(CElement* target, CElement* source, CDudG
         g->PopMatrix();
         return;
     }
-    if (source == nullptr)
-        source = target;
-    int n = std::min(target->GetKnotCount(), source->GetKnotCount());
-    for (int i = 0; i < n; i++)
-        target->SetKnot(i, g->TransformPoint(source->GetKnot(i)));
-    target->UpdateGeometry();
-    target->ComputeBoundingBox();
+    PlaceKnotsThrough(target, source, *g);
 }
 
 // ---- Alignment and moving ----------------------------------------------------------------------------

@@ -107,6 +107,42 @@ CElement* cloneOf(CElement* e)
     return e != nullptr ? e->Clone(nullptr) : nullptr;
 }
 
+// Where a letter stands on a path: the row's baseline angle a0 (through the matrix), the path
+// parameter t of the letter's origin across the frame, the origin p through the matrix, and the
+// path's point q and direction d at t.
+struct PathPlace {
+    double a0;
+    double t;
+    CPointD c, p, q;
+    CVector d;
+};
+
+bool placeOnPath(CEleChar* letter, CEleRow* row, CPly* path, const CDudGl& matrix, PathPlace* at)
+{
+    CStdChar* glyph = letter != nullptr ? letter->GetStdChar() : nullptr;
+    if (row == nullptr || glyph == nullptr || !usablePath(path))
+        return false;
+    CPointD a = matrix.TransformPoint(CPointD(row->m_frame.left, row->m_frame.bottom));
+    CPointD b = matrix.TransformPoint(CPointD(row->m_frame.right, row->m_frame.bottom));
+    at->a0 = angleOf(b - a);
+    at->c = glyph->m_position;
+    at->t = std::min(std::max(row->GetFrameFraction(at->c), 0.0), 1.0) * (path->GetKnotCount() - 1);
+    at->p = matrix.TransformPoint(at->c);
+    at->q = path->PointAndTangentAt(at->t, &at->d);
+    return true;
+}
+
+// The letter's origin moved onto the path point and the letter turned there to the angle a1: a new
+// transform, the caller's.
+CDudGl* turnOnPath(const PathPlace& at, double a1, const CDudGl& matrix)
+{
+    CDudGl* g = new CDudGl;
+    g->RotateAboutPoint(a1 - at.a0, at.q);
+    g->Translate(at.q - at.p);
+    g->Multiply(matrix);
+    return g;
+}
+
 // x range and y range of a point list's knots.
 struct Box {
     double left, bottom, right, top;
@@ -290,6 +326,29 @@ bool CCmd3FontShapeObj::takeGuides(CElement* candidate, int count)
     }
     oldLettering = lettering;
     return true;
+}
+
+int CCmd3FontShapeObj::reapplyOnStoredGuides(int count, bool refit)
+{
+    row = shapedRow();
+    if (row == nullptr || !cloneStoredGuides(count))
+        return 0;
+    shapeFlags = workingCopy->GetKind();
+    BuildPaths();
+    // Along one object a guide that gives no path leaves the lettering as it is.
+    if (count == 1 && mainPath == nullptr) {
+        deletePathsAndGuides();
+        return 0;
+    }
+    listRowLetters();
+    if (refit)
+        RefitLetters();
+    else
+        PlaceLettersOnPath();
+    TransformFromSource(row, nullptr, &workingCopy->m_transform);
+    deletePathsAndGuides();
+    UpdateLetterBoxes();
+    return 1;
 }
 
 bool CCmd3FontShapeObj::cloneStoredGuides(int count)
@@ -492,19 +551,9 @@ void CCmd3FontShapeObj::transformLetters(CElement* target, CElement* source, CDu
             delete owned;
             return;
         }
-        gl->PushMatrix();
-        // Along one path the hang offset lowers the letter for the moment of its placement.
-        double offsetY = glyph->m_localOffset.y;
-        if (!stretch)
-            glyph->m_localOffset.y += letter->m_dEditValueB;
-        letter->BuildTransform(*gl);
-        glyph->m_localOffset.y = offsetY;
-        if (stretch)
-            gl->Scale(1.0, letter->m_dEditFactor);
-        letter->ApplyGl(gl, glyph);
-        if (letter->GetOutline() != nullptr && glyph->GetOutline() != nullptr)
-            letter->GetOutline()->ApplyGl(gl, glyph->GetOutline());
-        gl->PopMatrix();
+        // Along one path the hang offset lowers the letter; between two paths it is stretched.
+        PlaceLetterThrough(letter, gl, stretch ? 0.0 : letter->m_dEditValueB,
+                           stretch ? letter->m_dEditFactor : 1.0);
         delete owned;
         return;
     }
@@ -546,15 +595,8 @@ void CCmd3FontShapeObj::transformLetters(CElement* target, CElement* source, CDu
             gl->PopMatrix();
         return;
     }
-    if (gl == nullptr)
-        return;
-    if (source == nullptr)
-        source = target;
-    int n = std::min(target->GetKnotCount(), source->GetKnotCount());
-    for (int i = 0; i < n; i++)
-        target->SetKnot(i, gl->TransformPoint(source->GetKnot(i)));
-    target->UpdateGeometry();
-    target->ComputeBoundingBox();
+    if (gl != nullptr)
+        PlaceKnotsThrough(target, source, *gl);
 }
 
 void CCmd3FontShapeObj::layOutAgain(bool refit)
@@ -882,24 +924,12 @@ void CCmd3FontShapeObj1::StoreShape()
 CDudGl* CCmd3FontShapeObj1::LetterTransformOnPath(CEleChar* letter, CEleRow* row, CPly* path,
                                                   const CDudGl& matrix, CPointD* out)
 {
-    CStdChar* glyph = letter != nullptr ? letter->GetStdChar() : nullptr;
-    if (row == nullptr || glyph == nullptr || !usablePath(path))
+    PathPlace at;
+    if (!placeOnPath(letter, row, path, matrix, &at))
         return nullptr;
-    CPointD a = matrix.TransformPoint(CPointD(row->m_frame.left, row->m_frame.bottom));
-    CPointD b = matrix.TransformPoint(CPointD(row->m_frame.right, row->m_frame.bottom));
-    double a0 = angleOf(b - a);
-    CPointD c = glyph->m_position;
-    double t = std::min(std::max(row->GetFrameFraction(c), 0.0), 1.0) * (path->GetKnotCount() - 1);
-    CPointD p = matrix.TransformPoint(c);
-    CVector d;
-    CPointD q = path->PointAndTangentAt(t, &d);
     if (out != nullptr)
-        *out = q;
-    CDudGl* g = new CDudGl;
-    g->RotateAboutPoint(angleOf(d) - a0, q);
-    g->Translate(q - p);
-    g->Multiply(matrix);
-    return g;
+        *out = at.q;
+    return turnOnPath(at, angleOf(at.d), matrix);
 }
 
 CDudGl* CCmd3FontShapeObj1::GetLetterTransform(CEleChar* letter)
@@ -921,24 +951,7 @@ void CCmd3FontShapeObj1::TransformFromSource(CElement* target, CElement* source,
 
 int CCmd3FontShapeObj1::ReapplyOnGuides(bool refit)
 {
-    row = shapedRow();
-    if (row == nullptr || !cloneStoredGuides(1))
-        return 0;
-    shapeFlags = workingCopy->GetKind();
-    BuildPaths();
-    if (mainPath == nullptr) {
-        deletePathsAndGuides();
-        return 0;
-    }
-    listRowLetters();
-    if (refit)
-        RefitLetters();
-    else
-        PlaceLettersOnPath();
-    TransformFromSource(row, nullptr, &workingCopy->m_transform);
-    deletePathsAndGuides();
-    UpdateLetterBoxes();
-    return 1;
+    return reapplyOnStoredGuides(1, refit);
 }
 
 // ---- Between two objects -----------------------------------------------------------------------------
@@ -1014,40 +1027,27 @@ bool CCmd3FontShapeObj2::FindOppositePoint(CPly* path, double t, CPly* second, C
 CDudGl* CCmd3FontShapeObj2::LetterTransformBetweenPaths(CEleChar* letter, CEleRow* row, CPly* path,
                                                         CPly* second, const CDudGl& matrix, CPointD* out)
 {
-    CStdChar* glyph = letter != nullptr ? letter->GetStdChar() : nullptr;
-    if (row == nullptr || glyph == nullptr || !usablePath(path) || !usablePath(second))
+    PathPlace at;
+    if (!usablePath(second) || !placeOnPath(letter, row, path, matrix, &at))
         return nullptr;
-    CPointD a = matrix.TransformPoint(CPointD(row->m_frame.left, row->m_frame.bottom));
-    CPointD b = matrix.TransformPoint(CPointD(row->m_frame.right, row->m_frame.bottom));
-    double a0 = angleOf(b - a);
-    CPointD c = glyph->m_position;
-    double t = std::min(std::max(row->GetFrameFraction(c), 0.0), 1.0) * (path->GetKnotCount() - 1);
-    CPointD p = matrix.TransformPoint(c);
-    CVector d;
-    CPointD q = path->PointAndTangentAt(t, &d);
     letter->m_dEditFactor = 1.0;
+    double a1 = angleOf(at.d);
     CPointD o;
-    bool found = FindOppositePoint(path, t, second, &o);
-    double a1 = angleOf(d);
-    if (found) {
-        CPointD e = matrix.TransformPoint(CPointD(row->m_frame.right, c.y));
+    if (FindOppositePoint(path, at.t, second, &o)) {
+        CPointD e = matrix.TransformPoint(CPointD(row->m_frame.right, at.c.y));
         CPointD f = matrix.TransformPoint(CPointD(row->m_frame.right, row->m_frame.top));
         // Without a height above the origin there is nothing to stretch.
         double height = e.DistanceTo(f);
-        double gap = q.DistanceTo(o);
+        double gap = at.q.DistanceTo(o);
         letter->m_dEditFactor = height > kFlatHeight ? gap / height : 1.0;
         if (gap > kTouching) {
-            a1 = angleOf(o - q) - 1.5707963267948966;
+            a1 = angleOf(o - at.q) - 1.5707963267948966;
             geomNormalizeRadians(&a1);
         }
     }
     if (out != nullptr)
-        *out = q;
-    CDudGl* g = new CDudGl;
-    g->RotateAboutPoint(a1 - a0, q);
-    g->Translate(q - p);
-    g->Multiply(matrix);
-    return g;
+        *out = at.q;
+    return turnOnPath(at, a1, matrix);
 }
 
 CDudGl* CCmd3FontShapeObj2::GetLetterTransform(CEleChar* letter)
@@ -1071,18 +1071,5 @@ void CCmd3FontShapeObj2::TransformFromSource(CElement* target, CElement* source,
 
 int CCmd3FontShapeObj2::ReapplyOnGuides(bool refit)
 {
-    row = shapedRow();
-    if (row == nullptr || !cloneStoredGuides(2))
-        return 0;
-    shapeFlags = workingCopy->GetKind();
-    BuildPaths();
-    listRowLetters();
-    if (refit)
-        RefitLetters();
-    else
-        PlaceLettersOnPath();
-    TransformFromSource(row, nullptr, &workingCopy->m_transform);
-    deletePathsAndGuides();
-    UpdateLetterBoxes();
-    return 1;
+    return reapplyOnStoredGuides(2, refit);
 }

@@ -98,6 +98,8 @@ protected:
     virtual int GuideCount() const { return 0; }
     // The guides as the selection offers them: one or two; see TakeGuideObjects.
     bool takeGuides(CElement* candidate, int count);
+    // The working copy laid out again on clones of the guides it keeps (ReapplyOnGuides).
+    int reapplyOnStoredGuides(int count, bool refit);
     // Clones of the working copy's stored guides; false (none kept) when one is missing.
     bool cloneStoredGuides(int count);
     void deletePathsAndGuides();
