@@ -716,6 +716,33 @@ std::vector<CCmd3FontShape::StitchSwap> CCmd3FontShape::remakeLetteringStitches(
     return swaps;
 }
 
+bool CCmd3FontShape::prepareFinish(std::vector<StitchSwap>* stitches)
+{
+    CZuvoView* owner = view;
+    CZuvoDoc* doc = owner != nullptr ? owner->GetDocument() : nullptr;
+    if (owner == nullptr)
+        return false;
+    if (workingCopy == nullptr || oldLettering == nullptr || doc == nullptr ||
+        (unchanged && workingCopy->m_nShapeMode == (DWORD)step)) {
+        owner->OnKeyDown(VK_ESCAPE, 1, 0);
+        return false;
+    }
+    unchanged = 0;
+    workingCopy->ComputeBoundingBox();
+    if (IsOutsideFrame(workingCopy)) {
+        OnCancelStep();
+        owner->OnKeyDown(VK_ESCAPE, 1, 0);
+        return false;
+    }
+    workingCopy->RefreshCharacters();
+    *stitches = remakeLetteringStitches();
+    WORD kind = workingCopy->GetKind();
+    workingCopy->CopyBaseFields(*oldLettering);
+    workingCopy->SetKind(kind);
+    workingCopy->SetShowOutlines(FALSE);
+    return true;
+}
+
 void CCmd3FontShape::swapLetteringStitches(const std::vector<StitchSwap>& swaps)
 {
     CZuvoDoc* doc = view != nullptr ? view->GetDocument() : nullptr;

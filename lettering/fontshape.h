@@ -190,4 +190,10 @@ protected:
     // In the document each old stitch object is replaced by its new one, or removed; the old ones
     // are deleted and the title updated.
     void swapLetteringStitches(const std::vector<StitchSwap>& swaps);
+    // The common start of a shape's finish. False when it ended the command with Escape: nothing to
+    // finish, nothing changed since a shape of this kind, or a result outside the design frame
+    // (the old lettering given back). Otherwise the working copy's characters are rebuilt, its
+    // stitch objects made again (*stitches) and the old lettering's fields taken over but the kind
+    // word, every letter deselected.
+    bool prepareFinish(std::vector<StitchSwap>* stitches);
 };

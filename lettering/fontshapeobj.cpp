@@ -828,33 +828,10 @@ bool CCmd3FontShapeObj::ReapplyShape()
 short CCmd3FontShapeObj::OnFinish()
 {
     CZuvoView* owner = view;
-    CZuvoDoc* doc = owner != nullptr ? owner->GetDocument() : nullptr;
-    if (workingCopy == nullptr || doc == nullptr) {
-        if (owner != nullptr)
-            escape(owner);
+    std::vector<StitchSwap> stitches;
+    if (!prepareFinish(&stitches))
         return 0;
-    }
-    if (unchanged && workingCopy->m_nShapeMode == (DWORD)step) {
-        escape(owner);
-        return 0;
-    }
-    unchanged = 0;
-    if (oldLettering == nullptr)
-        return 0;
-    workingCopy->ComputeBoundingBox();
-    if (IsOutsideFrame(workingCopy)) {
-        OnCancelStep();
-        escape(owner);
-        return 0;
-    }
-    workingCopy->RefreshCharacters();
-    std::vector<StitchSwap> stitches = remakeLetteringStitches();
-
-    WORD kind = workingCopy->GetKind();
-    workingCopy->CopyBaseFields(*oldLettering);
-    workingCopy->SetKind(kind);
-    workingCopy->SetShowOutlines(FALSE);
-
+    CZuvoDoc* doc = owner->GetDocument();
     CDudList* elements = doc->GetEleList();
     CEleCharGrp* old = oldLettering;
     old->SetSelected(TRUE);
