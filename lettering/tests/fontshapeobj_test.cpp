@@ -212,6 +212,16 @@ TEST_F(ObjectPaths, AlongOneGuide)
         delete row;
     }
     {
+        SCOPED_TRACE("blank width of a lettering read from a file");
+        CEleRow* row = letteringAt("A B", 0, 0);
+        row->m_dBlankWidth = 0;
+        row->SetGuideA(new CPly(CPointD(0, 50), CPointD(100, 50)));
+        CCmd3FontShapeObj1 cmd(row);
+        ASSERT_EQ(cmd.ReapplyOnGuides(true), 1);
+        EXPECT_GT(row->m_dBlankWidth, 0.005) << "recomputed before the fit";
+        delete row;
+    }
+    {
         SCOPED_TRACE("hanging");
         CEleRow* row = letteringAt("AB", 0, 0);
         double h = row->m_frame.Height();
@@ -571,4 +581,41 @@ TEST_F(ObjectShape, LetterEditsAlongTheGuide)
         EXPECT_EQ(undoSteps(), 0);
         ReleaseCapture();
     }
+}
+
+// Every lettering stitch object of the lettering is made again on the shaped one, not only the
+// first; a lettering of another shape makes the view ask first, and Cancel gives it back.
+TEST_F(ObjectShape, EveryStitchObjectAndAnotherShape)
+{
+    CEleRow* lettering = addLettering(true);
+    CStitch_Font_Fill* second = stitchFor<CStitch_Font_Fill>(lettering);
+    second->BorderType = 0;
+    ASSERT_TRUE(second->Regenerate(NULL));
+    second->SetLayer(doc->GetCurrentLayer());
+    second->ComputeBoundingBox();
+    doc->AddStitchObject(second);
+    addEllipse(50, 50, 25);
+    ASSERT_NE(start(17284), nullptr);
+    pressEnter();
+    pumpMessages();
+    CEleRow* shaped = DYNAMIC_DOWNCAST(CEleRow, doc->GetSelection()->GetFirstMember());
+    ASSERT_NE(shaped, nullptr);
+    ASSERT_EQ(doc->GetStiList()->GetCount(), 2);
+    for (POSITION pos = doc->GetStiList()->GetHeadPosition(); pos != NULL;) {
+        CStitch* s = (CStitch*)doc->GetStiList()->GetNext(pos);
+        EXPECT_NE(s, (CStitch*)second);
+        EXPECT_EQ(s->GetAttachedList()->GetHead(), shaped);
+    }
+    EXPECT_EQ(shaped->GetAttachedList()->GetCount(), 2);
+
+    // Shaped along one object, the lettering taken between two asks first; Cancel gives it back.
+    CPly* other = addLine(10, 90, 90, 90);
+    select({shaped, other});
+    answering->answers = {IDCANCEL};
+    start(17285);
+    ASSERT_EQ(answering->boxes.size(), 1u);
+    EXPECT_EQ(answering->boxes[0], stringOf(16625));
+    EXPECT_EQ(DYNAMIC_DOWNCAST(CCmd3FontShapeObj, view->GetCurrentCmd()), nullptr);
+    EXPECT_TRUE(inDocument(shaped));
+    EXPECT_EQ(shaped->m_nShapeMode, 5u);
 }
