@@ -167,6 +167,12 @@ TEST_F(ObjectPaths, LetterBetweenPaths)
         delete g;
         delete c.second;
     }
+    // An origin at the frame's top leaves no height to stretch: the letter keeps its height.
+    letter->GetStdChar()->m_position.y = row->m_frame.top;
+    CPly* level = line(CPointD(-30, 20), CPointD(30, 20));
+    delete CCmd3FontShapeObj2::LetterTransformBetweenPaths(letter, row, path, level, identity, NULL);
+    EXPECT_EQ(letter->m_dEditFactor, 1.0);
+    delete level;
     delete path;
     delete row;
 }
