@@ -8,8 +8,12 @@
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"
 #include "elements/elepoint.h"
+#include "elements/ply.h"
+#include "elements/plygon.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/characters.h"
+#include "lettering/fontedit.h"
+#include "lettering/fontstitch.h"
 #include "lettering/rows.h"
 #include "lettering/tbfontvalues.h"
 
@@ -132,10 +136,9 @@ CCmd3FontShape::~CCmd3FontShape()
     }
     delete dragFeedback;
     dragFeedback = nullptr;
+    CancelLetterEdit();
     if (oldLettering != nullptr) {
         // The shape was neither finished nor cancelled: the lettering goes back as it was.
-        delete letterEdit;
-        letterEdit = nullptr;
         restoreOldLettering();
     }
     emptyList(handleList, true);
@@ -245,9 +248,14 @@ short CCmd3FontShape::OnLButtonDown(UINT, CPointD p)
     if (CheckBarParams() > 0)
         return 0;
     if (hoverCursor != nullptr && hoverCursor != savedCursor)
-        for (int id : kHandleCursors)
-            if (hoverCursor == loadCursor(id))
-                return 1; // the per-letter edits start here once they exist
+        for (int k = 0; k < 4; k++)
+            if (hoverCursor == loadCursor(kHandleCursors[k])) {
+                // A handle: the edit of its kind runs until the button comes up.
+                if (letterList == nullptr)
+                    RebuildLetterList();
+                letterEdit = fontEditStart(this, view, k, p, letterList, true);
+                return 1;
+            }
     if (GetCommandId() == 0)
         return 1;
     if (letterAt(p) != nullptr)
@@ -288,6 +296,8 @@ short CCmd3FontShape::OnLButtonUp(UINT flags, CPointD p)
         return 0;
     }
     if (letterEdit != nullptr) {
+        // Deleting the edit commits it into the letters.
+        letterEdit->SetCancelled(0);
         delete letterEdit;
         letterEdit = nullptr;
         workingCopy->UpdateHandles();
@@ -425,6 +435,20 @@ void CCmd3FontShape::relayout()
         view->InvalidateDesignRect(nullptr);
 }
 
+CElement* CCmd3FontShape::GetEditGuide()
+{
+    return GetMainPath();
+}
+
+void CCmd3FontShape::CancelLetterEdit()
+{
+    if (letterEdit == nullptr)
+        return;
+    letterEdit->SetCancelled(1);
+    delete letterEdit;
+    letterEdit = nullptr;
+}
+
 // ---- Shape operations of the base ------------------------------------------------------------------
 
 void CCmd3FontShape::TransformFromSource(CElement*, CElement*, CDudGl*) {}
@@ -516,6 +540,35 @@ int CCmd3FontShape::GetRows(CEleRow** rows, int max)
         if (CEleRow* row = DYNAMIC_DOWNCAST(CEleRow, members->GetNext(pos)))
             rows[n++] = row;
     return n;
+}
+
+void CCmd3FontShape::PlaceLetterThrough(CEleChar* letter, CDudGl* gl, double raiseY, double stretchY)
+{
+    CStdChar* glyph = letter != nullptr ? letter->GetStdChar() : nullptr;
+    if (glyph == nullptr || gl == nullptr)
+        return;
+    gl->PushMatrix();
+    double offsetY = glyph->m_localOffset.y;
+    glyph->m_localOffset.y += raiseY;
+    letter->BuildTransform(*gl);
+    glyph->m_localOffset.y = offsetY;
+    if (stretchY != 1.0)
+        gl->Scale(1.0, stretchY);
+    letter->ApplyGl(gl, glyph);
+    if (letter->GetOutline() != nullptr && glyph->GetOutline() != nullptr)
+        letter->GetOutline()->ApplyGl(gl, glyph->GetOutline());
+    gl->PopMatrix();
+}
+
+void CCmd3FontShape::PlaceKnotsThrough(CElement* target, CElement* source, const CDudGl& gl)
+{
+    if (source == nullptr)
+        source = target;
+    int n = std::min(target->GetKnotCount(), source->GetKnotCount());
+    for (int i = 0; i < n; i++)
+        target->SetKnot(i, gl.TransformPoint(source->GetKnot(i)));
+    target->UpdateGeometry();
+    target->ComputeBoundingBox();
 }
 
 CEleRow* CCmd3FontShape::FindRowOfLetter(CEleChar* letter)
@@ -622,4 +675,88 @@ bool CCmd3FontShape::SetKerning(bool on)
     ApplyLetteringParams(workingCopy->m_dHeight, workingCopy->m_dWidthScale, workingCopy->m_dCharSpacing,
                          workingCopy->m_dLineSpacing, 0.0, 0);
     return true;
+}
+
+// ---- Lettering stitch objects at a finish ----------------------------------------------------------
+
+std::vector<CCmd3FontShape::StitchSwap> CCmd3FontShape::remakeLetteringStitches()
+{
+    std::vector<StitchSwap> swaps;
+    if (oldLettering == nullptr || workingCopy == nullptr)
+        return swaps;
+    if (CDudList* attached = oldLettering->GetAttachedList())
+        for (POSITION pos = attached->GetHeadPosition(); pos != nullptr;) {
+            CStitch_Font* old = DYNAMIC_DOWNCAST(CStitch_Font, attached->GetNext(pos));
+            if (old == nullptr)
+                continue;
+            CStitch_Font* clone = DYNAMIC_DOWNCAST(CStitch_Font, old->Clone(nullptr));
+            if (clone != nullptr) {
+                CDudList* sources = clone->GetAttachedList();
+                if (sources == nullptr) {
+                    sources = new CDudList;
+                    clone->SetAttachedList(sources);
+                }
+                sources->RemoveAll();
+                sources->AddHead(workingCopy);
+                clone->UpdateGuideLines();
+                bool made = clone->Regenerate(nullptr) != FALSE;
+                clone->ComputeBoundingBox();
+                if (!made || IsOutsideFrame(clone)) {
+                    sources->RemoveAll();
+                    delete clone;
+                    clone = nullptr;
+                }
+            }
+            swaps.push_back({old, clone});
+        }
+    workingCopy->DeleteAttachedList();
+    for (const StitchSwap& s : swaps)
+        if (s.made != nullptr)
+            workingCopy->AttachObject(s.made);
+    return swaps;
+}
+
+bool CCmd3FontShape::prepareFinish(std::vector<StitchSwap>* stitches)
+{
+    CZuvoView* owner = view;
+    CZuvoDoc* doc = owner != nullptr ? owner->GetDocument() : nullptr;
+    if (owner == nullptr)
+        return false;
+    if (workingCopy == nullptr || oldLettering == nullptr || doc == nullptr ||
+        (unchanged && workingCopy->m_nShapeMode == (DWORD)step)) {
+        owner->OnKeyDown(VK_ESCAPE, 1, 0);
+        return false;
+    }
+    unchanged = 0;
+    workingCopy->ComputeBoundingBox();
+    if (IsOutsideFrame(workingCopy)) {
+        OnCancelStep();
+        owner->OnKeyDown(VK_ESCAPE, 1, 0);
+        return false;
+    }
+    workingCopy->RefreshCharacters();
+    *stitches = remakeLetteringStitches();
+    WORD kind = workingCopy->GetKind();
+    workingCopy->CopyBaseFields(*oldLettering);
+    workingCopy->SetKind(kind);
+    workingCopy->SetShowOutlines(FALSE);
+    return true;
+}
+
+void CCmd3FontShape::swapLetteringStitches(const std::vector<StitchSwap>& swaps)
+{
+    CZuvoDoc* doc = view != nullptr ? view->GetDocument() : nullptr;
+    if (doc == nullptr)
+        return;
+    for (const StitchSwap& s : swaps) {
+        if (s.made != nullptr)
+            doc->GetStiList()->ReplaceElement(s.old, s.made);
+        else
+            doc->RemoveStitchObject(s.old);
+        if (CDudList* sources = s.old->GetAttachedList())
+            sources->RemoveAll();
+        delete s.old;
+    }
+    if (!swaps.empty())
+        doc->UpdateTitle();
 }

@@ -1,5 +1,6 @@
 #include "lettering/fontshapebox.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Zuvo/helpers.h"
@@ -16,6 +17,7 @@
 #include "elements/plygon.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/characters.h"
+#include "lettering/fontedit.h"
 #include "lettering/fontstitch.h"
 #include "lettering/rows.h"
 #include "lettering/tbfontvalues.h"
@@ -242,6 +244,7 @@ CCmd3FontShapeBox::CCmd3FontShapeBox(CEleCharGrp* lettering)
 
 CCmd3FontShapeBox::~CCmd3FontShapeBox()
 {
+    CancelLetterEdit();
     if (builtOnLettering) {
         // The lettering is its owner's; only the command's own objects go.
         delete boxOutline;
@@ -275,8 +278,6 @@ CCmd3FontShapeBox::~CCmd3FontShapeBox()
     }
     if (view != NULL && savedCursor != NULL)
         view->SetViewCursor(savedCursor);
-    delete letterEdit;
-    letterEdit = NULL;
     if (oldLettering != NULL && doc != NULL) {
         // Neither finished nor cancelled: the lettering goes back where the outline stands.
         CDudList* old = oldLettering->GetCharacters();
@@ -1155,9 +1156,16 @@ short CCmd3FontShapeBox::OnLButtonDown(UINT, CPointD p)
     }
     if (oldLettering == NULL || letterEdit != NULL)
         return 0;
-    // The per-letter edits of the handles are not there yet: a press on a handle starts nothing.
-    if (hoveredHandle != 0)
+    if (hoveredHandle != 0) {
+        // A handle: the edit of its kind runs until the button comes up. The warp measures the
+        // origin point against its reference box and moves by the raw displacement.
+        letterEdit = fontEditStart(this, view, hoveredHandle - 1, p, letters, false);
+        if (CCmd5FontOrigPt* origin = dynamic_cast<CCmd5FontOrigPt*>(letterEdit)) {
+            origin->left = std::min(referenceBox.left, referenceBox.right);
+            origin->right = std::max(referenceBox.left, referenceBox.right);
+        }
         return 1;
+    }
     double radius = view->GetMapping()->GetPickRadius(kPickPixels);
     if (workingCopy->HitCharacter(p, radius) == NULL) {
         view->SetCapture();
@@ -1202,6 +1210,8 @@ short CCmd3FontShapeBox::OnLButtonUp(UINT flags, CPointD p)
         return 1;
     }
     if (letterEdit != NULL) {
+        // Deleting the edit commits it into the letters.
+        letterEdit->SetCancelled(0);
         delete letterEdit;
         letterEdit = NULL;
         RefreshLetters();
@@ -1284,6 +1294,15 @@ void CCmd3FontShapeBox::RefreshHandles()
     if (handles->IsEmpty())
         deleteList(handles, true);
     UpdateLetterAnchors(workingCopy, NULL);
+}
+
+void CCmd3FontShapeBox::CancelLetterEdit()
+{
+    if (letterEdit == NULL)
+        return;
+    letterEdit->SetCancelled(1);
+    delete letterEdit;
+    letterEdit = NULL;
 }
 
 void CCmd3FontShapeBox::DiscardWork()

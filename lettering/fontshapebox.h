@@ -34,6 +34,7 @@ class CMenu;
 class CPly;
 class CRef;
 class CZuvoDoc;
+class CCmd5Font;
 
 class CCmd3FontShapeBox : public CCmd3
 {
@@ -110,6 +111,8 @@ public:
     int RebuildShape();
     void RefreshHandles();
     void DiscardWork();
+    // Ends a pending per-letter edit without committing it (the destructor runs it first).
+    void CancelLetterEdit();
     void SetAlignment(int alignment);
     void RespaceRows();
     void RespaceRow(CEleRow* row);
@@ -140,8 +143,8 @@ public:
     CRectD referenceBox; // the frame rectangle the warp maps from
     HCURSOR hoverCursor;
     HCURSOR savedCursor;
-    CCmd* letterEdit;  // owned: the per-letter edit while a handle is dragged
-    int hoveredHandle; // 0 none, 1 move, 2 origin, 3 stretch, 4 rotate
+    CCmd5Font* letterEdit; // owned: the per-letter edit while a handle is dragged
+    int hoveredHandle;     // 0 none, 1 move, 2 origin, 3 stretch, 4 rotate
     BYTE builtOnLettering;
 
 protected:

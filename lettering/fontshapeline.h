@@ -51,6 +51,8 @@ public:
     void UpdateLetterAnchors(CEleCharGrp* lettering, int unused = 0) override;
     bool ReapplyShape() override;
     void DiscardWork() override;
+    // The origin-point edit's guide: the guide group (its first member for the second line shape).
+    CElement* GetEditGuide() override;
     CDudGl* GetLetterTransform(CEleChar* letter) override;
     void SetAlignment(int alignment) override;
     void MoveLettering(CPointD offset) override;
