@@ -2701,9 +2701,6 @@ j_libraries() {
     shot_dialog "Pattern Library" pattern-library >/dev/null
     click_dialog_control "Pattern Library" 1499
     pause 1
-    local entry
-    entry=$(data_entry Pattern)
-    [[ "$entry" == *'\patterns\tile.pat' ]] || fail "Apply did not make tile.pat the Pattern entry (\"$entry\")"
     key Escape
     wait_until 5 J_PROBE gone "Pattern Library" 1 || fail "Esc does not hide the Pattern Library"
 
@@ -2727,9 +2724,21 @@ j_libraries() {
     wait_until 10 J_PROBE wait "Motif Library" 1 || fail "a motif line without a motif opened no Motif Library"
     pause 1
     shot_dialog "Motif Library" motif-library >/dev/null
+    # A click in its list gives it the keyboard; Esc hides it.
+    read -r x y w h < <(library_control "Motif Library" 1598)
+    [ -n "${x:-}" ] || fail "the Motif Library shows no thumbnail list"
+    click_at $((x + w / 2)) $((y + h - 20))
     key Escape
+    wait_until 5 J_PROBE gone "Motif Library" 1 || fail "Esc does not hide the Motif Library"
     menu Options "Motif Library..."
     wait_until 10 J_PROBE wait "Motif Library" 1 || fail "Options > Motif Library opened no dialog"
+    key Escape
+
+    # The program keeps its data folders at exit: the applied file is the Pattern entry.
+    stop_program
+    local entry
+    entry=$(data_entry Pattern)
+    [[ "$entry" == *'\patterns\tile.pat' ]] || fail "Apply did not make tile.pat the Pattern entry (\"$entry\")"
 }
 # -------------------------------------------------------------------------------------------------
 
