@@ -3,7 +3,9 @@
 // made once Wine's loader runs, with the registry at hand.
 #include "Zuvo/clippaste.h"
 #include "Zuvo/zuvoapp.h"
+#include "editors/pattern/fillpattern.h"
 #include "editors/pattern/patelements.h"
+#include "editors/pattern/pattool.h"
 #include "elements/elementclasses.h"
 #include "files/win32/dinfopicture.h"
 #include "machine/win32/mdiskhost.h"
@@ -21,6 +23,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
     // Pattern files carry the pattern editor's outlines by class name.
     patRegisterElementClasses();
     dinfoPictureInstall();
+    // The pattern library's pictures of fill patterns: folder icons and bitmaps.
+    fillPatternSetImageRelease(patReleaseImage);
     // Clipboard pictures become 8-bit pictures of at most 200 colours with their own resolution.
     pasteSetConverter([](HGLOBAL packed, int* resolutionX, int* resolutionY) {
         HBITMAP bitmap = bkimageFromPackedDib(packed);
