@@ -23,7 +23,7 @@ struct DesignBrowserEntry {
     SYSTEMTIME created = {};
     SYSTEMTIME saved = {};
     CString comment1;
-    CString comment2;      // the design's third comment
+    CString comment2;        // the design's third comment
     uint8_t* summary = NULL; // copy of the design summary (malloc), or null
     size_t summarySize = 0;  // bytes of that copy
 

@@ -157,7 +157,8 @@ int browserLoadEntryPicture(DesignBrowserEntry* entry)
     } else {
         float width = 0, height = 0;
         int32_t stitches = 0, colours = 0, changes = 0;
-        source = previewGetThumbnail(entry->path, entry->kind, 0, &width, &height, &stitches, &colours, &changes);
+        source =
+            previewGetThumbnail(entry->path, entry->kind, 0, &width, &height, &stitches, &colours, &changes);
         if (source != NULL && !usableSize(width, height)) {
             DeleteObject(source);
             source = NULL;
@@ -248,8 +249,8 @@ HBITMAP browserMakeTilePicture(HBITMAP source, const RECT& imageRect)
     RECT fitted;
     libDlgFitAspect(&fitted, info.bmWidth, std::abs(info.bmHeight), all);
     SetStretchBltMode(dc, COLORONCOLOR);
-    StretchBlt(dc, fitted.left, fitted.top, fitted.right - fitted.left, fitted.bottom - fitted.top, from, 0, 0,
-               info.bmWidth, std::abs(info.bmHeight), SRCCOPY);
+    StretchBlt(dc, fitted.left, fitted.top, fitted.right - fitted.left, fitted.bottom - fitted.top, from, 0,
+               0, info.bmWidth, std::abs(info.bmHeight), SRCCOPY);
     DrawEdge(dc, &fitted, BDR_SUNKENINNER, BF_RECT);
     SelectObject(from, oldSource);
     SelectObject(dc, oldPicture);
@@ -296,14 +297,16 @@ void browserRenderPreview(const DesignBrowserEntry* tile, int reload, HWND pane,
         return;
     }
     const CRect target = fitDesign(client, width, height, true);
-    HBITMAP bitmap = previewDesign != NULL ? picCreateForDesign(previewDesign, target.Width(), target.Height())
-                                           : picCreateForRecord(previewRecord, target.Width(), target.Height());
+    HBITMAP bitmap = previewDesign != NULL
+                         ? picCreateForDesign(previewDesign, target.Width(), target.Height())
+                         : picCreateForRecord(previewRecord, target.Width(), target.Height());
     if (bitmap != NULL) {
         fillWorkspace(bitmap);
         if (previewDesign != NULL) {
             HDC dc = CreateCompatibleDC(NULL);
             HGDIOBJ old = SelectObject(dc, bitmap);
-            browserDrawDesign(dc, target.Width(), target.Height(), previewDesign, previewElements, previewStitches);
+            browserDrawDesign(dc, target.Width(), target.Height(), previewDesign, previewElements,
+                              previewStitches);
             SelectObject(dc, old);
             DeleteDC(dc);
         } else {
@@ -316,7 +319,8 @@ void browserRenderPreview(const DesignBrowserEntry* tile, int reload, HWND pane,
     repaint();
 }
 
-int browserDrawDesign(HDC dc, int width, int height, DesignData* design, CDudList* elements, CDudList* stitches)
+int browserDrawDesign(HDC dc, int width, int height, DesignData* design, CDudList* elements,
+                      CDudList* stitches)
 {
     if (design == NULL || dc == NULL)
         return 0;
@@ -358,7 +362,8 @@ int browserDrawDesign(HDC dc, int width, int height, DesignData* design, CDudLis
         if (stitch->CPly::GetKnots(&knots) == NULL || knots < 2 || stitch->GetAttributes() == NULL)
             return;
         const int entry = colour % 256;
-        HPEN pen = CreatePen(PS_SOLID, 1, RGB(palette[3 * entry], palette[3 * entry + 1], palette[3 * entry + 2]));
+        HPEN pen =
+            CreatePen(PS_SOLID, 1, RGB(palette[3 * entry], palette[3 * entry + 1], palette[3 * entry + 2]));
         HGDIOBJ old = SelectObject(dc, pen);
         previewDrawStitchPath(dc, stitch, sx, sy, w, h);
         SelectObject(dc, old);

@@ -30,7 +30,8 @@ HBITMAP browserMakeTilePicture(HBITMAP source, const RECT& imageRect);
 void browserRenderPreview(const DesignBrowserEntry* tile, int reload, HWND pane, HBITMAP* preview);
 // Draws a native design (elements, then stitches without the jumps) into the DC's bitmap of
 // width x height. 1; 0 without a design or with an unusable size.
-int browserDrawDesign(HDC dc, int width, int height, DesignData* design, CDudList* elements, CDudList* stitches);
+int browserDrawDesign(HDC dc, int width, int height, DesignData* design, CDudList* elements,
+                      CDudList* stitches);
 // Whether a native design is loaded for the preview.
 bool browserHasNativePreview();
 // Frees the loaded preview design.

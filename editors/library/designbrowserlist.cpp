@@ -1,14 +1,15 @@
 #include "editors/library/designbrowserlist.h"
 
 #include "Zuvo/datafolders.h"
-#include "Zuvo/debuglog.h"
 #include "Zuvo/helpers.h"
 #include "Zuvo/stringload.h"
 #include "editors/library/browserpicture.h"
 #include "editors/library/designbrowserdlg.h"
 #include "editors/library/designfileinfodlg.h"
+#include "editors/library/libdlg.h"
 #include "interfacetool/designfiledialog.h"
 #include "interfacetool/dialogfont.h"
+#include "platform/debuglog.h"
 #include "platform/designoptions.h"
 
 #include <algorithm>
@@ -192,7 +193,7 @@ void CDesignBrowserListWnd::newBackBuffer()
         delete m_pBackBuffer;
         m_pBackBuffer = NULL;
         appMessageBeep(0xFFFFFFFF);
-        debugLogTrace("\nFatal error : Create m_pWholeBkBmp or m_pSmallBmp failed.");
+        debugLogTrace3("\nFatal error : Create m_pWholeBkBmp or m_pSmallBmp failed.");
         return;
     }
     CDC memory;
@@ -246,7 +247,11 @@ void CDesignBrowserListWnd::UpdateScrollBar(int position)
     m_nFirstVisible = (position / kCellHeight) * columns;
     if (bar == NULL || bar->m_hWnd == NULL)
         return;
-    SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_POS | SIF_DISABLENOSCROLL, 0, std::max(max, 0), 0, position, 0};
+    SCROLLINFO info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_POS | SIF_DISABLENOSCROLL;
+    info.nMax = std::max(max, 0);
+    info.nPos = position;
     bar->SetScrollInfo(&info, TRUE);
     bar->EnableWindow(max > 0);
 }
@@ -257,8 +262,10 @@ void CDesignBrowserListWnd::OnVScroll(UINT nSBCode, UINT, CScrollBar*)
     if (bar == NULL)
         return;
     int position = m_nScrollPos;
-    SCROLLINFO info = {sizeof info, SIF_ALL};
-    bar->GetScrollInfo(&info, SIF_ALL);
+    SCROLLINFO info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    bar->GetScrollInfo(&info);
     switch (nSBCode) {
     case SB_LINEUP:
         position -= 10;
@@ -318,8 +325,8 @@ void CDesignBrowserListWnd::Redraw()
                 break;
             tileDC.FillSolidRect(0, 0, kTileWidth, kTileHeight, GetSysColor(COLOR_BTNFACE));
             DrawTile(&m_pEntries[index], &tileDC, index == m_nCurrent);
-            backDC.BitBlt(kMargin + kCellWidth * c, y0 + kCellHeight * k, kTileWidth, kTileHeight, &tileDC, 0, 0,
-                          SRCCOPY);
+            backDC.BitBlt(kMargin + kCellWidth * c, y0 + kCellHeight * k, kTileWidth, kTileHeight, &tileDC, 0,
+                          0, SRCCOPY);
         }
     }
     tileDC.SelectObject(oldFont);
@@ -360,12 +367,13 @@ void CDesignBrowserListWnd::DrawTile(DesignBrowserEntry* entry, CDC* dc, BOOL se
 
     if (entry->kind == kBrowserFolder) {
         if (entry->folderIcon != NULL)
-            DrawIconEx(dc->m_hDC, (frameRect.Width() - 32) / 2, (frameRect.Height() - 32) / 2, entry->folderIcon, 32,
-                       32, 0, NULL, DI_NORMAL);
+            DrawIconEx(dc->m_hDC, (frameRect.Width() - 32) / 2, (frameRect.Height() - 32) / 2,
+                       entry->folderIcon, 32, 32, 0, NULL, DI_NORMAL);
         return;
     }
     const CRect& p = frameRect;
-    line(dc, GetSysColor(COLOR_BTNHIGHLIGHT), {{p.left, p.bottom - 1}, {p.left, p.top}, {p.right - 1, p.top}});
+    line(dc, GetSysColor(COLOR_BTNHIGHLIGHT),
+         {{p.left, p.bottom - 1}, {p.left, p.top}, {p.right - 1, p.top}});
     line(dc, GetSysColor(COLOR_BTNSHADOW),
          {{p.right - 2, p.top + 1}, {p.right - 2, p.bottom - 2}, {p.left, p.bottom - 2}});
     line(dc, GetSysColor(COLOR_3DDKSHADOW),
@@ -375,7 +383,8 @@ void CDesignBrowserListWnd::DrawTile(DesignBrowserEntry* entry, CDC* dc, BOOL se
         CDC from;
         from.CreateCompatibleDC(dc);
         HGDIOBJ old = SelectObject(from.m_hDC, entry->picture);
-        dc->BitBlt(imageRect.left, imageRect.top, imageRect.Width(), imageRect.Height(), &from, 0, 0, SRCCOPY);
+        dc->BitBlt(imageRect.left, imageRect.top, imageRect.Width(), imageRect.Height(), &from, 0, 0,
+                   SRCCOPY);
         SelectObject(from.m_hDC, old);
     } else {
         // The sign of a missing picture, in the design's proportions.
@@ -384,8 +393,8 @@ void CDesignBrowserListWnd::DrawTile(DesignBrowserEntry* entry, CDC* dc, BOOL se
         fitted = f;
         dc->FillSolidRect(&fitted, RGB(255, 255, 255));
         const int half = std::min(fitted.Width() / 2, fitted.Height() / 2);
-        CRect square(fitted.CenterPoint().x - half, fitted.CenterPoint().y - half, fitted.CenterPoint().x + half,
-                     fitted.CenterPoint().y + half);
+        CRect square(fitted.CenterPoint().x - half, fitted.CenterPoint().y - half,
+                     fitted.CenterPoint().x + half, fitted.CenterPoint().y + half);
         square.DeflateRect(4, 4);
         if (square.Width() > 0 && square.Height() > 0) {
             CPen yellow(PS_SOLID, 4, RGB(255, 255, 0)), red(PS_SOLID, 4, RGB(255, 0, 0));
@@ -403,13 +412,18 @@ void CDesignBrowserListWnd::DrawTile(DesignBrowserEntry* entry, CDC* dc, BOOL se
         line(dc, GetSysColor(COLOR_BTNSHADOW),
              {{fitted.left, fitted.bottom - 1}, {fitted.left, fitted.top}, {fitted.right, fitted.top}});
         line(dc, GetSysColor(COLOR_BTNHIGHLIGHT),
-             {{fitted.right - 1, fitted.top}, {fitted.right - 1, fitted.bottom - 1}, {fitted.left, fitted.bottom - 1}});
+             {{fitted.right - 1, fitted.top},
+              {fitted.right - 1, fitted.bottom - 1},
+              {fitted.left, fitted.bottom - 1}});
     }
     if (selected && entry->picture == NULL) {
-        dc->FillSolidRect(imageRect.left, imageRect.top, fitted.left - imageRect.left, imageRect.Height(), highlight);
-        dc->FillSolidRect(fitted.right, imageRect.top, imageRect.right - fitted.right, imageRect.Height(), highlight);
+        dc->FillSolidRect(imageRect.left, imageRect.top, fitted.left - imageRect.left, imageRect.Height(),
+                          highlight);
+        dc->FillSolidRect(fitted.right, imageRect.top, imageRect.right - fitted.right, imageRect.Height(),
+                          highlight);
         dc->FillSolidRect(fitted.left, imageRect.top, fitted.Width(), fitted.top - imageRect.top, highlight);
-        dc->FillSolidRect(fitted.left, fitted.bottom, fitted.Width(), imageRect.bottom - fitted.bottom, highlight);
+        dc->FillSolidRect(fitted.left, fitted.bottom, fitted.Width(), imageRect.bottom - fitted.bottom,
+                          highlight);
     }
 }
 
