@@ -1709,8 +1709,9 @@ j_browser() {
     local x y w h
     read -r _ _ x y w h _ < <(awk '$1 == 1598 { print; exit }' "$J_DIR/browser.txt")
     [ -n "${x:-}" ] || fail "the browser shows no tiles (browser.txt)"
-    # The second tile: 85 pixels a column, the picture in the tile's upper part.
-    click_at $((x + 2 + 5 + 85 + 40)) $((y + 2 + 5 + 30))
+    # The tiles of the journey's folder: "..", the program's data folder, then the design; 85
+    # pixels a column, the picture in the tile's upper part.
+    click_at $((x + 2 + 5 + 2 * 85 + 40)) $((y + 2 + 5 + 30))
     pause 1
     J_PROBE dialog "Library" | grep -q '"rose.dud"' || fail "the clicked tile is not the design's (no name rose.dud shown)"
     shot_dialog "Library" browser-selected >/dev/null
