@@ -217,6 +217,8 @@ public:
     // Stitch command launchers.
     // 600 lighter and 601 darker background image in the active view.
     afx_msg void OnBackgroundFadeCommand(UINT id);
+    // The Emblem Library (2503), the pattern tool (2506) and the motif tool (2507).
+    afx_msg void OnLibraryCommand(UINT id);
     // 605 manual stitch entry, 606 manual jump entry: started when tool box C shows that tool on
     // its second button, else that button switches to it.
     afx_msg void OnManualStitchCommand(UINT id);

@@ -11,6 +11,9 @@
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "editors/library/designbrowserdlg.h"
+#include "editors/library/emblemlibdlg.h"
+#include "editors/motif/motifcurrent.h"
+#include "editors/pattern/pattool.h"
 #include "elements/stitypes.h"
 #include "files/win32/clipboard.h"
 #include "interfacetool/core/tbartables.h"
@@ -115,6 +118,9 @@ ON_UPDATE_COMMAND_UI(2420, OnUpdateToolCommand)
 ON_UPDATE_COMMAND_UI_RANGE(3500, 3540, OnUpdateToolCommand)
 ON_UPDATE_COMMAND_UI_RANGE(780, 781, OnUpdateToolCommand)
 ON_UPDATE_COMMAND_UI(2496, OnUpdateToolCommand)
+// The libraries.
+ON_COMMAND_RANGE(2503, 2507, OnLibraryCommand)
+ON_UPDATE_COMMAND_UI_RANGE(2503, 2507, OnUpdateToolCommand)
 // Stitch command launchers.
 ON_COMMAND_RANGE(600, 601, OnBackgroundFadeCommand)
 ON_COMMAND_RANGE(605, 606, OnManualStitchCommand)
@@ -166,6 +172,16 @@ void CMainFrame::CleanMenuSeparators(HMENU menu)
         if (last || afterSeparator)
             ::DeleteMenu(menu, (UINT)i, MF_BYPOSITION);
     }
+}
+
+void CMainFrame::OnLibraryCommand(UINT id)
+{
+    if (id == 2503)
+        emblemLibraryOpen();
+    else if (id == 2506)
+        patToolOpen();
+    else if (id == 2507)
+        motifToolOpen();
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -11,6 +11,8 @@
 #include "Zuvo/zuvoview.h"
 #include "commands/cmd.h"
 #include "commands/cmdselect.h"
+#include "editors/motif/motifcurrent.h"
+#include "editors/pattern/pattool.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "interfacetool/settingssheet.h"
@@ -240,9 +242,8 @@ BOOL CMainFrame::OnToolCommand(CDudTBar* bar, int id)
         return TRUE;
     }
     // The layer control (17001), the colour bar's colour (17505) and the colour card (17506) are the
-    // active view's own operations. The stitch browser (17003) and the pattern and motif tools (17006,
-    // 17007) stop here too: none of them becomes the current tool, and each starts here as its dialog
-    // joins the program.
+    // active view's own operations. The stitch browser (17003) stops here too: it does not become the
+    // current tool, and starts here as its dialog joins the program.
     if (id == 17001 || id == 17505 || id == 17506) {
         if (CZuvoView* view = GetActiveZuvoView()) {
             if (id == 17001)
@@ -265,7 +266,18 @@ BOOL CMainFrame::OnToolCommand(CDudTBar* bar, int id)
             m_defaults = before;
         return TRUE;
     }
-    if (id == 17003 || id == 17006 || id == 17007 || id == 57664)
+    // The pattern and motif tools (17006, 17007) open their library with a design open; neither
+    // becomes the current tool.
+    if (id == 17006 || id == 17007) {
+        if (GetActiveZuvoView() != NULL) {
+            if (id == 17006)
+                patToolOpen();
+            else
+                motifToolOpen();
+        }
+        return TRUE;
+    }
+    if (id == 17003 || id == 57664)
         return TRUE;
     if (inRange(id, 17506, 17508) || inRange(id, 17521, 17537))
         return TRUE;
@@ -584,6 +596,11 @@ void CMainFrame::OnUpdateToolCommand(CCmdUI* pCmdUI)
     case 2420:
     case 2501:
     case 2502:
+    case 2503:
+    case 2504:
+    case 2505:
+    case 2506:
+    case 2507:
     case 2496:
     case 17006:
     case 17007:

@@ -4,7 +4,9 @@
 #include "Zuvo/clippaste.h"
 #include "Zuvo/zuvoapp.h"
 #include "editors/library/designbrowserdlg.h"
+#include "editors/pattern/fillpattern.h"
 #include "editors/pattern/patelements.h"
+#include "editors/pattern/pattool.h"
 #include "elements/elementclasses.h"
 #include "files/win32/dinfopicture.h"
 #include "interfacetool/designfiledialog.h"
@@ -25,6 +27,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
     dinfoPictureInstall();
     // The open dialog's Browse runs the design-file browser.
     openDlgSetBrowserHook(browserRunFromOpenDialog);
+    // The pattern library's pictures of fill patterns: folder icons and bitmaps.
+    fillPatternSetImageRelease(patReleaseImage);
     // Clipboard pictures become 8-bit pictures of at most 200 colours with their own resolution.
     pasteSetConverter([](HGLOBAL packed, int* resolutionX, int* resolutionY) {
         HBITMAP bitmap = bkimageFromPackedDib(packed);

@@ -38,13 +38,15 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg browser onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape patternfill motiffill tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg browser onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape patternfill motiffill libraries tour menus)
 declare -A J_ABOUT=(
     # The design-file browser.
     [browser]="the open dialog's Browse shows the design folder as tiles in the design-file browser; a double click on the design's tile opens it and closes the browser"
     [patternfill]="the pattern fill type fills an outline with the pattern file the Pattern data folder names; without one it beeps and makes nothing"
     # The current motif.
     [motiffill]="the \"Motif\" data-folder entry names a motif file; an outline given the motif line of the stitch bar's special group is sewn with the file's motif; the saved design holds the motif stitches"
+    # The library dialogs.
+    [libraries]="Options > Emblem, Pattern and Motif Library open their dialogs; Apply in the Pattern Library makes the clicked file the Pattern entry and the next pattern fill sews it; a motif line without a current motif opens the Motif Library"
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
     [variants]="a held tool-box button pops up its variants beside it; a picked variant takes the button with its picture"
@@ -2695,6 +2697,77 @@ j_patternfill() {
     expect_status 'No pattern or Invalid pattern'
     title_stitches_are 0 || fail "a pattern fill was made without a pattern file ($(title_stitches) stitches)"
 }
+
+# --- The library dialogs --------------------------------------------------------------------------
+# A library dialog's control (the placeholder ids of its template) as x y w h on the screen.
+library_control() {
+    dialog_text "$1" | awk -v id="$2" '$1 == id { print $3, $4, $5, $6; exit }'
+}
+
+# The value of a data-folder entry in the program's registry.
+data_entry() {
+    wine reg query 'HKLM\Software\Zaravaz\ZuvoData\Path' /v "$1" 2>/dev/null |
+        sed -n "s/^ *$1 *REG_SZ *//p" | tr -d '\r'
+}
+
+j_libraries() {
+    # Two pattern files of our writer: the entry names the first, the user applies the second.
+    mkdir -p "$J_DIR/patterns"
+    "$J_BUILD/Zuvo/dudtool.exe" pattern "$J_DIR/patterns/a.pat" || fail "dudtool wrote no pattern file"
+    cp "$J_DIR/patterns/a.pat" "$J_DIR/patterns/tile.pat"
+    set_pattern_entry "$J_DIR/patterns/a.pat"
+    start_program
+
+    menu Options "Emblem Library..."
+    wait_until 10 J_PROBE wait "Emblem Library" 1 || fail "Options > Emblem Library opened no dialog"
+    pause 1
+    shot_dialog "Emblem Library" emblem-library >/dev/null
+    key Escape
+    wait_until 5 J_PROBE gone "Emblem Library" 1 || fail "Esc does not hide the Emblem Library"
+
+    menu Options "Pattern Library..."
+    wait_dialog "Pattern Library"
+    pause 1
+    local x y w h
+    read -r x y w h < <(library_control "Pattern Library" 1598)
+    [ -n "${x:-}" ] || fail "the Pattern Library shows no thumbnail list"
+    # The tiles: the parent folder, a.pat (the current one) and tile.pat in the third cell.
+    click_at $((x + 2 + 5 + 2 * 85 + 30)) $((y + 2 + 5 + 30))
+    pause 1
+    shot_dialog "Pattern Library" pattern-library >/dev/null
+    click_dialog_control "Pattern Library" 1499
+    pause 1
+    local entry
+    entry=$(data_entry Pattern)
+    [[ "$entry" == *'\patterns\tile.pat' ]] || fail "Apply did not make tile.pat the Pattern entry (\"$entry\")"
+    key Escape
+    wait_until 5 J_PROBE gone "Pattern Library" 1 || fail "Esc does not hide the Pattern Library"
+
+    new_design
+    calibrate
+    pattern_fill_pentagon
+    wait_until 20 title_has_stitches || fail "no pattern fill after Apply (status \"$(status_text)\")"
+    local saved
+    saved=$(save_copy libraries)
+    dud_dump "$saved" >"$J_DIR/libraries.txt" || fail "the saved design does not read back"
+    grep -q '^pattern 4.00 3.00 0.50 needles 3$' "$J_DIR/libraries.txt" ||
+        fail "the fill does not hold the applied pattern: $(grep '^pattern ' "$J_DIR/libraries.txt")"
+
+    # No current motif: the motif line opens the Motif Library.
+    select_at 0 20
+    pick_on_stitch_bar 17420 17454
+    select_at 0 20
+    click_button 17182
+    pointer_to_view
+    key Return
+    wait_until 10 J_PROBE wait "Motif Library" 1 || fail "a motif line without a motif opened no Motif Library"
+    pause 1
+    shot_dialog "Motif Library" motif-library >/dev/null
+    key Escape
+    menu Options "Motif Library..."
+    wait_until 10 J_PROBE wait "Motif Library" 1 || fail "Options > Motif Library opened no dialog"
+}
+# -------------------------------------------------------------------------------------------------
 
 if [ "${1:-}" = "--run-one" ]; then
     J_DIR=$2

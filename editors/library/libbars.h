@@ -47,6 +47,9 @@ public:
     CLibVResizeBar() : CLibResizeBar(0) {}
 };
 
+// The window that had the focus before the last drag began (shared by every bar).
+HWND libBarsFocusBeforeDrag();
+
 // Inverts one or two rectangles (screen coordinates) on the screen; twice restores it.
 void libDlgInvertTracker(const RECT* first, const RECT* second);
 // Repaints a window and all its descendants (frames included).

@@ -11,7 +11,6 @@ namespace
 {
 CDudList* current = nullptr;
 BYTE currentPalette[768] = {};
-int libraryOpened = 0;
 
 // The box of an element, recomputed.
 CRectD boxOf(CElement* element)
@@ -145,14 +144,4 @@ CRectD GetListBounds(CDudList* list)
         first = false;
     }
     return bounds;
-}
-
-void motifLibraryOpen()
-{
-    libraryOpened++;
-}
-
-int motifLibraryOpenCount()
-{
-    return libraryOpened;
 }

@@ -44,6 +44,7 @@ public:
     void SetName(const char* name);
     void SetImage(HANDLE image, int entryKind);
     HANDLE GetImage() const { return m_hImage; }
+    int GetEntryKind() const { return m_nEntryKind; }
 
     double m_dSpacing; // between needle lines, mm
     double m_dWidth;   // tile width, mm

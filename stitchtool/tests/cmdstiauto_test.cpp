@@ -7,6 +7,7 @@
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/programframes_fixture.h"
+#include "editors/library/motiflibdlg.h"
 #include "editors/motif/motifcurrent.h"
 #include "editors/motif/tests/motifdoc_fixture.h"
 #include "editors/pattern/patcurrent.h"
@@ -635,12 +636,13 @@ TEST_F(AutoStitchCommand, TheLineMotifTakesTheCurrentMotifAndRefusesAnEmblem)
     select({line});
     ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17454), 0, 0));
     motifFreeCurrent();
-    int opened = motifLibraryOpenCount();
+    motifLibraryClose();
     CCmdStiAuto_Line_Motif* cmd = launch<CCmdStiAuto_Line_Motif>();
     EXPECT_EQ(cmd->m_pSource, nullptr) << "the launcher discards it";
     EXPECT_EQ(status(), "Can't find a motif file");
     EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
-    EXPECT_EQ(motifLibraryOpenCount(), opened + 1);
+    EXPECT_NE(motifLibraryGet(), nullptr) << "the Motif Library opens";
+    motifLibraryClose();
     view->DeleteCommands(7);
 
     // Two strokes make one polyline through their knots.

@@ -7,6 +7,7 @@
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"
+#include "editors/library/motiflibdlg.h"
 #include "editors/motif/motifcurrent.h"
 #include "editors/motif/tests/motifdoc_fixture.h"
 #include "editors/pattern/patcurrent.h"
@@ -246,12 +247,14 @@ TEST_F(ChangeTypeCommand, PatternAndMotifTypesTakeTheEditorsOrOpenThem)
         // default, makes no stitches.
         patFreeCurrentFillPattern();
         motifFreeCurrent();
-        const int patternOpened = patEditorOpenCount(), motifOpened = motifLibraryOpenCount();
+        const int patternOpened = patEditorOpenCount();
+        motifLibraryClose();
         const int steps = undoSteps();
         beeps.clear();
         pressEnter();
         EXPECT_EQ(patEditorOpenCount(), patternOpened + (c.pattern ? 1 : 0));
-        EXPECT_EQ(motifLibraryOpenCount(), motifOpened + (c.pattern ? 0 : 1));
+        EXPECT_EQ(motifLibraryGet() != nullptr, !c.pattern) << "a motif type opens the Motif Library";
+        motifLibraryClose();
         EXPECT_EQ(status(), stringOf(16705));
         EXPECT_EQ(stitchAt(place), fill);
         EXPECT_EQ(undoSteps(), steps);

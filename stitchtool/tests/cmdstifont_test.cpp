@@ -7,6 +7,7 @@
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdselect.h"
+#include "editors/library/motiflibdlg.h"
 #include "editors/motif/motifcurrent.h"
 #include "editors/motif/tests/motifdoc_fixture.h"
 #include "editors/pattern/patcurrent.h"
@@ -485,13 +486,14 @@ TEST_F(LetteringStitchCommand, TheMotifTypesTakeTheCurrentMotifOrAreDiscarded)
         select({r});
         motifFreeCurrent();
         beeps.clear();
-        int opened = motifLibraryOpenCount();
+        motifLibraryClose();
         CCmdStiAuto_Font* cmd = c.line ? (CCmdStiAuto_Font*)launch<CCmdStiAuto_Font_MotifLine>()
                                        : (CCmdStiAuto_Font*)launch<CCmdStiAuto_Font_MotifFill>();
         EXPECT_EQ(cmd->m_pSource, nullptr) << "no motif: the command is discarded";
         EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
         EXPECT_EQ(status(), "Can't find a motif file");
-        EXPECT_EQ(motifLibraryOpenCount(), opened + 1);
+        EXPECT_NE(motifLibraryGet(), nullptr) << "the Motif Library opens";
+        motifLibraryClose();
         view->DeleteCommands(7);
 
         // With a motif the command holds a copy of it.

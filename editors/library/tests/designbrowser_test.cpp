@@ -380,14 +380,12 @@ TEST_F(DesignBrowserTest, TilesShowPicturesStatusButtonsAndTips)
         char size[64];
         snprintf(size, sizeof size, "\nSize: %0.2f x %0.2f", e[machine].width, e[machine].height);
         EXPECT_EQ(std::string(list->TipText(machine, NULL)),
-                  "File: rose.dst" + std::string(size) +
-                      "\nStitches: " + std::to_string(e[machine].stitches));
+                  "rose.dst" + std::string(size) + "\nStitches: " + std::to_string(e[machine].stitches));
         char date[32];
         snprintf(date, sizeof date, "\nSaved: %04d-%02d-%02d", e[native].saved.wYear, e[native].saved.wMonth,
                  e[native].saved.wDay);
         EXPECT_EQ(std::string(list->TipText(native, NULL)),
-                  "File: rose.dud\nSize: 100.00 x 50.00\nStitches: " + std::to_string(e[native].stitches) +
-                      date);
+                  "rose.dud\nSize: 100.00 x 50.00\nStitches: " + std::to_string(e[native].stitches) + date);
         EXPECT_EQ(std::string(list->TipText(junk, NULL)), "");
         setInchUnit(true);
         EXPECT_NE(std::string(list->TipText(native, NULL)).find("Size: 3.94 x 1.97"), std::string::npos);
