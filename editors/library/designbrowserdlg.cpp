@@ -5,6 +5,7 @@
 #include "Zuvo/stringload.h"
 #include "editors/library/browserpicture.h"
 #include "editors/library/designbrowserlist.h"
+#include "editors/library/libbars.h"
 #include "editors/library/libdlg.h"
 #include "editors/pattern/filelist.h"
 #include "interfacetool/dialogfont.h"
@@ -51,9 +52,7 @@ HWND trackerBar = NULL;
 // Inverts the tracker on the screen; twice restores it.
 void invert(const CRect& r)
 {
-    HDC screen = GetDC(NULL);
-    PatBlt(screen, r.left, r.top, r.Width(), r.Height(), DSTINVERT);
-    ReleaseDC(NULL, screen);
+    libDlgInvertTracker(&r, NULL);
 }
 
 LRESULT CALLBACK barProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)

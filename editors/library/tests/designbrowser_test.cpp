@@ -635,3 +635,34 @@ TEST_F(DesignBrowserTest, TheOpenDialogsBrowseRunsTheBrowserAndTheFrameCountsIts
     EXPECT_EQ(main()->SendMessage(WM_COMMAND, 2501), TRUE);
     EXPECT_EQ(main()->SendMessage(WM_COMMAND, 2502), TRUE);
 }
+
+TEST_F(DesignBrowserTest, DraggingTheBarsMovesThePanesAndResizingKeepsTheListUsable)
+{
+    runBrowser(win(), 0, [&](CDesignBrowserDlg* browser) {
+        auto rectOf = [&](HWND window) {
+            CRect r;
+            GetWindowRect(window, &r);
+            browser->ScreenToClient(&r);
+            return r;
+        };
+        HWND vbar = browser->GetDlgItem(kLibDlgVBar)->m_hWnd, hbar = browser->GetDlgItem(kLibDlgHBar)->m_hWnd;
+        HWND list = browser->GetList()->m_hWnd, tree = browser->GetFolderTree();
+        const CRect listBefore = rectOf(list), treeBefore = rectOf(tree);
+        SendMessageA(vbar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 20));
+        SendMessageA(vbar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(42, 20));
+        SendMessageA(vbar, WM_LBUTTONUP, 0, MAKELPARAM(42, 20));
+        EXPECT_EQ(rectOf(list).left, listBefore.left + 40);
+        EXPECT_EQ(rectOf(tree).right, treeBefore.right + 40);
+        EXPECT_EQ(browser->m_bVDrag, 0);
+        SendMessageA(hbar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 2));
+        SendMessageA(hbar, WM_LBUTTONUP, 0, MAKELPARAM(20, (WORD)(short)(2 - 30)));
+        EXPECT_EQ(rectOf(tree).bottom, treeBefore.bottom - 30);
+        // A window made very narrow keeps the list 150 pixels wide.
+        browser->MoveWindow(0, 0, 300, 400);
+        EXPECT_GE(rectOf(list).Width(), 150);
+        MINMAXINFO limits = {};
+        browser->SendMessage(WM_GETMINMAXINFO, 0, (LPARAM)&limits);
+        EXPECT_GE(limits.ptMinTrackSize.x, 250);
+        EXPECT_GE(limits.ptMinTrackSize.y, 250);
+    });
+}
