@@ -46,7 +46,7 @@ declare -A J_ABOUT=(
     # The current motif.
     [motiffill]="the \"Motif\" data-folder entry names a motif file; an outline given the motif line of the stitch bar's special group is sewn with the file's motif; the saved design holds the motif stitches"
     # The library dialogs.
-    [libraries]="Options > Emblem, Pattern and Motif Library open their dialogs; Apply in the Pattern Library makes the clicked file the Pattern entry and the next pattern fill sews it; a motif line without a current motif opens the Motif Library"
+    [libraries]="Options > Emblem, Pattern and Motif Library open their dialogs; a damaged pattern file is left out of the Pattern Library, Apply on the clicked file makes it the current pattern and the next pattern fill sews it; a motif line without a current motif opens the Motif Library"
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
     [variants]="a held tool-box button pops up its variants beside it; a picked variant takes the button with its picture"
@@ -2704,17 +2704,12 @@ library_control() {
     dialog_text "$1" | awk -v id="$2" '$1 == id { print $3, $4, $5, $6; exit }'
 }
 
-# The value of a data-folder entry in the program's registry.
-data_entry() {
-    wine reg query 'HKLM\Software\Zaravaz\ZuvoData\Path' /v "$1" 2>/dev/null |
-        sed -n "s/^ *$1 *REG_SZ *//p" | tr -d '\r'
-}
-
 j_libraries() {
-    # Two pattern files of our writer: the entry names the first, the user applies the second.
+    # The entry names a damaged pattern file, so the program starts without a current pattern; its
+    # folder also holds a pattern file of our writer, which the user applies.
     mkdir -p "$J_DIR/patterns"
-    "$J_BUILD/Zuvo/dudtool.exe" pattern "$J_DIR/patterns/a.pat" || fail "dudtool wrote no pattern file"
-    cp "$J_DIR/patterns/a.pat" "$J_DIR/patterns/tile.pat"
+    printf 'not a pattern' >"$J_DIR/patterns/a.pat"
+    "$J_BUILD/Zuvo/dudtool.exe" pattern "$J_DIR/patterns/tile.pat" || fail "dudtool wrote no pattern file"
     set_pattern_entry "$J_DIR/patterns/a.pat"
     start_program
 
@@ -2731,21 +2726,19 @@ j_libraries() {
     local x y w h
     read -r x y w h < <(library_control "Pattern Library" 1598)
     [ -n "${x:-}" ] || fail "the Pattern Library shows no thumbnail list"
-    # The tiles: the parent folder, a.pat (the current one) and tile.pat in the third cell.
-    click_at $((x + 2 + 5 + 2 * 85 + 30)) $((y + 2 + 5 + 30))
+    # The tiles: the parent folder and tile.pat (the damaged a.pat is dropped when drawn).
+    click_at $((x + 2 + 5 + 85 + 30)) $((y + 2 + 5 + 30))
     pause 1
     shot_dialog "Pattern Library" pattern-library >/dev/null
     click_dialog_control "Pattern Library" 1499
     pause 1
-    local entry
-    entry=$(data_entry Pattern)
-    [[ "$entry" == *'\patterns\tile.pat' ]] || fail "Apply did not make tile.pat the Pattern entry (\"$entry\")"
     key Escape
     wait_until 5 J_PROBE gone "Pattern Library" 1 || fail "Esc does not hide the Pattern Library"
 
     new_design
     calibrate
     pattern_fill_pentagon
+    # Without the applied pattern there would be none to sew.
     wait_until 20 title_has_stitches || fail "no pattern fill after Apply (status \"$(status_text)\")"
     local saved
     saved=$(save_copy libraries)
@@ -2763,9 +2756,16 @@ j_libraries() {
     wait_until 10 J_PROBE wait "Motif Library" 1 || fail "a motif line without a motif opened no Motif Library"
     pause 1
     shot_dialog "Motif Library" motif-library >/dev/null
+    # A click in its list gives it the keyboard; Esc hides it.
+    read -r x y w h < <(library_control "Motif Library" 1598)
+    [ -n "${x:-}" ] || fail "the Motif Library shows no thumbnail list"
+    click_at $((x + w / 2)) $((y + h - 20))
     key Escape
+    wait_until 5 J_PROBE gone "Motif Library" 1 || fail "Esc does not hide the Motif Library"
     menu Options "Motif Library..."
     wait_until 10 J_PROBE wait "Motif Library" 1 || fail "Options > Motif Library opened no dialog"
+    key Escape
+
 }
 # -------------------------------------------------------------------------------------------------
 

@@ -286,6 +286,8 @@ int CLibraryDlg::ReplaceWithToolBar(UINT placeholder, UINT resourceId)
     rect.right = client.right;
     if (!m_toolBar.Create(this, 0x50402800, AFX_IDW_TOOLBAR) || !m_toolBar.LoadToolBar(resourceId))
         return 0;
+    // The path row lies in the bar's band: the bar does not paint over it.
+    m_toolBar.ModifyStyle(0, WS_CLIPSIBLINGS);
     int index = m_toolBar.CommandToIndex(kLibCmdApply);
     if (index >= 0)
         m_toolBar.SendMessage(TB_HIDEBUTTON, kLibCmdApply, MAKELONG(TRUE, 0));
@@ -376,6 +378,11 @@ void CLibraryDlg::LayoutPathRow()
     } else {
         moveTo(edit, row);
     }
+    // The row lies in the tool bar's band: it stays above the bar.
+    for (HWND window :
+         {::GetDlgItem(m_hWnd, kLibDlgSeparator), ::GetDlgItem(m_hWnd, kLibDlgFolderIcon), edit, apply})
+        if (window != nullptr)
+            ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void CLibraryDlg::LayoutTreeFromBars()

@@ -452,9 +452,14 @@ void CLibEntryDlg::OnApply()
     }
     if (!EntryHasData(entry))
         return;
-    if (ApplyEntry(entry))
-        ::EnableWindow(::GetDlgItem(m_hWnd, kLibDlgApplyButton), FALSE);
-    else if (m_traits.failedApplyBeeps)
+    if (ApplyEntry(entry)) {
+        HWND apply = ::GetDlgItem(m_hWnd, kLibDlgApplyButton);
+        const bool focused = ::GetFocus() == apply;
+        ::EnableWindow(apply, FALSE);
+        // The disabled button cannot keep the keyboard: the list takes it.
+        if (focused && m_pList != nullptr)
+            m_pList->SetFocus();
+    } else if (m_traits.failedApplyBeeps)
         appMessageBeep(0xFFFFFFFF);
 }
 
