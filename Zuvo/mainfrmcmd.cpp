@@ -10,6 +10,7 @@
 #include "Zuvo/panellayout.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
+#include "editors/library/designbrowserdlg.h"
 #include "editors/library/emblemlibdlg.h"
 #include "editors/motif/motifcurrent.h"
 #include "editors/pattern/pattool.h"
@@ -198,8 +199,11 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_COMMAND: {
         UINT id = LOWORD(wParam);
-        if (id == 2501 || id == 2502)
+        // The design-file browser's two entries; the frame counts them as handled.
+        if (id == 2501 || id == 2502) {
+            (id == 2501 ? browserCommand2501 : browserCommand2502)(m_hWnd);
             return TRUE;
+        }
         if (HIWORD(wParam) == 1 && id == 17090)
             return TRUE;
         // The settings sheet works on the frame's defaults itself; the command then goes on.

@@ -38,8 +38,10 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries browser tour menus)
 declare -A J_ABOUT=(
+    # The design-file browser.
+    [browser]="the open dialog's Browse shows the design folder as tiles in the design-file browser; a double click on the design's tile opens it and closes the browser"
     [patternfill]="the pattern fill type fills an outline with the pattern file the Pattern data folder names; without one it beeps and makes nothing"
     # The current motif.
     [motiffill]="the \"Motif\" data-folder entry names a motif file; an outline given the motif line of the stitch bar's special group is sewn with the file's motif; the saved design holds the motif stitches"
@@ -1770,6 +1772,40 @@ j_opendlg() {
     wait_until 5 dialog_gone "Open Design" || fail "the open dialog did not close"
     wait_until 10 design_title_starts "tulip" || fail "the design did not open (\"$(design_title)\")"
     [ -f "$saved" ] || fail "the saved design is gone"
+}
+
+# --- The design-file browser ------------------------------------------------------------------------
+
+j_browser() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    save_copy rose >/dev/null
+    menu "&File" "&Close"
+    wait_until 5 frame_has_exact_title "Zuvo" || fail "File > Close left \"$(frame_title)\""
+    menu "&File" "&Open..."
+    wait_dialog "Open Design"
+    click_dialog_control "Open Design" 6272
+    wait_until 5 dialog_gone "Open Design" || fail "Browse left the open dialog"
+    wait_dialog "Library"
+    pause 1
+    dialog_text "Library" >"$J_DIR/browser.txt"
+    shot_dialog "Library" browser >/dev/null
+    # The folder of the saved design: the parent tile, then the design's.
+    grep -q '^1593 Edit .*"Z:.*browser' "$J_DIR/browser.txt" || fail "the browser is not in the design's folder (browser.txt)"
+    local x y w h
+    read -r _ _ x y w h _ < <(awk '$1 == 1598 { print; exit }' "$J_DIR/browser.txt")
+    [ -n "${x:-}" ] || fail "the browser shows no tiles (browser.txt)"
+    # The tiles of the journey's folder: "..", the program's data folder, then the design; 85
+    # pixels a column, the picture in the tile's upper part.
+    click_at $((x + 2 + 5 + 2 * 85 + 40)) $((y + 2 + 5 + 30))
+    pause 1
+    J_PROBE dialog "Library" | grep -q '"rose.dud"' || fail "the clicked tile is not the design's (no name rose.dud shown)"
+    shot_dialog "Library" browser-selected >/dev/null
+    xdotool click --repeat 2 --delay 80 1
+    wait_until 10 dialog_gone "Library" || fail "the double click did not close the browser"
+    wait_until 10 design_title_starts "rose" || fail "the design did not open (\"$(design_title)\")"
 }
 
 # --- The colour bar -------------------------------------------------------------------------------
