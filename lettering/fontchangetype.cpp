@@ -99,8 +99,16 @@ bool CCmd3FontChangeType::keepInside(CEleCharGrp* lettering)
         if (box == nullptr)
             return true;
     }
-    double left = std::min(box->left, box->right), right = std::max(box->left, box->right);
-    double bottom = std::min(box->bottom, box->top), top = std::max(box->bottom, box->top);
+    // Measured from the design frame's lower left corner.
+    CPointD origin;
+    CDudList* guides = view->GetDocument()->GetAuxList();
+    if (CRectD* frame =
+            guides != nullptr && !guides->IsEmpty() ? dynamic_cast<CRectD*>(guides->GetHead()) : nullptr)
+        origin = CPointD(std::min(frame->left, frame->right), std::min(frame->bottom, frame->top));
+    double left = std::min(box->left, box->right) - origin.x,
+           right = std::max(box->left, box->right) - origin.x;
+    double bottom = std::min(box->bottom, box->top) - origin.y,
+           top = std::max(box->bottom, box->top) - origin.y;
     double dx = left < kMargin ? kMargin - left : right > width - kMargin ? (width - kMargin) - right : 0.0;
     double dy = bottom < kMargin ? kMargin - bottom : top > height - kMargin ? (height - kMargin) - top : 0.0;
     if (std::fabs(dx) > kNoChange || std::fabs(dy) > kNoChange) {

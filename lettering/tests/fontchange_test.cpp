@@ -239,9 +239,10 @@ TEST_F(FontChange, RowsAndEmptyLinesStay)
     expectPoint(start, 1, 0, 1e-9);
     delete made;
 
-    // Without its first row's letters ("C" missing), the paragraph is its other row.
-    delete top->GetMemberList()->RemoveHead();
-    top->AddMember(placed(boxGlyph(4, 10, 'C')));
+    // Without its first row's letters (none in the font), the paragraph is its other row.
+    old->GetMemberList()->RemoveHead();
+    delete top;
+    old->GetMemberList()->AddHead(rowOf("CD", 0, 20));
     made = change(old, "Outline", 2);
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CEleRow)));

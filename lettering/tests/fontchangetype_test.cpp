@@ -240,8 +240,9 @@ TEST_F(ChangeType, ALetteringThatNoLongerFitsIsBroughtInside)
 {
     double width = 0, height = 0;
     view->GetDesignSize(&width, &height);
-    // 22 letters of the embroidery font at 10 mm are wider than the design.
-    CEleRow* old = addLettering("HABHABHABHABHABHABHABH", 0.5, height - 11);
+    // 22 letters of the embroidery font at 10 mm are wider than the design; starting 30 mm left of
+    // it, they are scaled about their middle to W - 0.5 and still begin left of the design.
+    CEleRow* old = addLettering("HABHABHABHABHABHABHABH", -30, height - 11);
     old->m_dHeight = 10;
     int steps = undoSteps();
     answering->answers = {IDNO};
@@ -260,8 +261,9 @@ TEST_F(ChangeType, ALetteringThatNoLongerFitsIsBroughtInside)
     CRectD* box = made->ComputeBoundingBox();
     ASSERT_NE(box, nullptr);
     CPointD origin = at(0, 0);
-    EXPECT_GE(box->left - origin.x, 0.5 - 1e-6);
-    EXPECT_LE(box->right - origin.x, width - 0.5 + 1e-6);
+    // Moved to 0.5 mm from the left edge, the lettering W - 0.5 wide ends at W.
+    EXPECT_NEAR(box->left - origin.x, 0.5, 1e-6);
+    EXPECT_NEAR(box->right - origin.x, width, 1e-6);
     EXPECT_GE(std::min(box->bottom, box->top) - origin.y, 0.5 - 1e-6);
     EXPECT_LE(std::max(box->bottom, box->top) - origin.y, height - 0.5 + 1e-6);
 }

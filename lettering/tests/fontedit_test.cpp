@@ -111,11 +111,13 @@ protected:
     {
         view->SendMessage(message, flags, MAKELPARAM(p.x, p.y));
     }
-    // Letter i selected alone by a click on its middle.
+    // Letter i selected alone by a click on its left edge, 0.4 of its height up (away from the knots of
+    // the guides and of the warp's outline).
     void selectLetter(int i)
     {
         CElement* frame = characterAt(working(), i)->GetOutline();
-        CPointD middle = (frame->GetKnot(0) + frame->GetKnot(2)) * 0.5;
+        CPointD middle = frame->GetKnot(0) * 0.6 + frame->GetKnot(3) * 0.4;
+        send(WM_MOUSEMOVE, 0, pixelOf(middle));
         send(WM_LBUTTONDOWN, MK_LBUTTON, pixelOf(middle));
         send(WM_LBUTTONUP, 0, pixelOf(middle));
     }
@@ -166,8 +168,8 @@ TEST_F(LetterEdits, EachHandleChangesItsValue)
             SCOPED_TRACE(c.kind);
             CEleRow* old = startShape(tool);
             ASSERT_NE(working(), nullptr);
-            selectLetter(2);
-            Placement before = placementOf(characterAt(working(), 2));
+            selectLetter(0);
+            Placement before = placementOf(characterAt(working(), 0));
             Placement neighbour = placementOf(characterAt(working(), 1));
             CPoint from = handlePixel(c.kind);
             CPoint to = offsetPixel(from, c.dx, c.dy);
@@ -177,7 +179,7 @@ TEST_F(LetterEdits, EachHandleChangesItsValue)
                 << "the edit is the shape's, not the view's";
             release(to);
             EXPECT_EQ(pendingEdit(), nullptr);
-            Placement after = placementOf(characterAt(working(), 2));
+            Placement after = placementOf(characterAt(working(), 0));
             CPointD d = designOf(to) - designOf(from);
             switch (c.kind) {
             case 0x02:
@@ -217,19 +219,19 @@ TEST_F(LetterEdits, BackToTheStartAClickAndEscapeChangeNothing)
             SCOPED_TRACE(testing::Message() << tool << " handle " << kind);
             CEleRow* old = startShape(tool);
             ASSERT_NE(working(), nullptr);
-            Placement original = placementOf(characterAt(old, 2));
-            selectLetter(2);
-            Placement before = placementOf(characterAt(working(), 2));
+            Placement original = placementOf(characterAt(old, 0));
+            selectLetter(0);
+            Placement before = placementOf(characterAt(working(), 0));
             CPoint from = handlePixel(kind);
             grab(kind, {offsetPixel(from, 25, -25), from});
             release(from);
-            expectSame(placementOf(characterAt(working(), 2)), before, 1e-9);
+            expectSame(placementOf(characterAt(working(), 0)), before, 1e-9);
 
             from = handlePixel(kind);
             send(WM_MOUSEMOVE, 0, from);
             send(WM_LBUTTONDOWN, MK_LBUTTON, from);
             release(from);
-            expectSame(placementOf(characterAt(working(), 2)), before, 1e-9);
+            expectSame(placementOf(characterAt(working(), 0)), before, 1e-9);
 
             from = handlePixel(kind);
             grab(kind, {offsetPixel(from, 30, -20)});
@@ -237,7 +239,7 @@ TEST_F(LetterEdits, BackToTheStartAClickAndEscapeChangeNothing)
             escape();
             EXPECT_EQ(view->GetCurrentCmd() == NULL || (line() == NULL && box() == NULL), true);
             ASSERT_TRUE(doc->GetEleList()->Find(old) != NULL);
-            expectSame(placementOf(characterAt(old, 2)), original);
+            expectSame(placementOf(characterAt(old, 0)), original);
             send(WM_LBUTTONUP, 0, from);
             doc->GetEleList()->RemoveElement(old);
             doc->RebuildSelection();
@@ -247,40 +249,48 @@ TEST_F(LetterEdits, BackToTheStartAClickAndEscapeChangeNothing)
 }
 
 // The origin handle slides the letter along its row and stops at the row's ends; a stretch
-// handle dragged towards the letter by its half width shrinks it to nothing, and further grows it
-// again without mirroring it.
+// handle dragged towards the letter by its half width shrinks it to nearly nothing, and further
+// grows it again without mirroring it.
 TEST_F(LetterEdits, OriginClampsAtRowEndsAndStretchNeverMirrors)
 {
     for (UINT tool : {17281u, 17280u}) {
         SCOPED_TRACE(tool);
         CEleRow* old = startShape(tool);
         ASSERT_NE(working(), nullptr);
-        selectLetter(2);
+        // Letters away from the guide's knots (whose handles the view offers first): the last
+        // one to the right, the first to the left.
         double right = working()->m_frame.right;
         double left = working()->m_frame.left;
+        selectLetter(4);
         CPoint from = handlePixel(0x04);
         grab(0x04, {CPoint(from.x + 600, from.y)});
         release(CPoint(from.x + 600, from.y));
-        EXPECT_NEAR(characterAt(working(), 2)->GetStdChar()->m_position.x, right, 1e-6);
+        EXPECT_NEAR(characterAt(working(), 4)->GetStdChar()->m_position.x, right, 1e-6);
+        selectLetter(0);
         from = handlePixel(0x04);
         grab(0x04, {CPoint(from.x - 900, from.y + 40)});
         release(CPoint(from.x - 900, from.y + 40));
-        EXPECT_NEAR(characterAt(working(), 2)->GetStdChar()->m_position.x, left, 1e-6);
+        EXPECT_NEAR(characterAt(working(), 0)->GetStdChar()->m_position.x, left, 1e-6);
 
-        // The stretch handle stands off the letter's right edge; the letter's half width is 2 mm.
+        // The stretch handle stands off the letter's right edge: dragged left by the letter's
+        // half width, then by three.
+        selectLetter(2);
+        CEleChar* letter = characterAt(working(), 2);
+        CElement* frame = letter->GetOutline();
+        double half = frame->PointAtParam(1.5).DistanceTo(frame->PointAtParam(3.5)) / 2;
         from = handlePixel(0x08);
         CPointD start = designOf(from);
-        CPoint shrink = pixelOf(CPointD(start.x - 2, start.y));
+        CPoint shrink = pixelOf(CPointD(start.x - half, start.y));
         grab(0x08, {shrink});
         double dx = designOf(shrink).x - start.x;
-        EXPECT_NEAR(characterAt(working(), 2)->GetStdChar()->m_dScaleX, std::fabs(2 + dx) / 2, 1e-6);
-        EXPECT_LT(characterAt(working(), 2)->GetStdChar()->m_dScaleX, 0.1);
-        CPoint grow = pixelOf(CPointD(start.x - 5, start.y));
+        EXPECT_NEAR(letter->GetStdChar()->m_dScaleX, std::fabs(half + dx) / half, 1e-6);
+        EXPECT_LT(letter->GetStdChar()->m_dScaleX, 0.1);
+        CPoint grow = pixelOf(CPointD(start.x - 3 * half, start.y));
         send(WM_MOUSEMOVE, MK_LBUTTON, grow);
         release(grow);
         dx = designOf(grow).x - start.x;
-        EXPECT_NEAR(characterAt(working(), 2)->GetStdChar()->m_dScaleX, std::fabs(2 + dx) / 2, 1e-6);
-        EXPECT_GT(characterAt(working(), 2)->GetStdChar()->m_dScaleX, 0.0);
+        EXPECT_NEAR(letter->GetStdChar()->m_dScaleX, std::fabs(half + dx) / half, 1e-6);
+        EXPECT_GT(letter->GetStdChar()->m_dScaleX, 1.5);
         escape();
         doc->GetEleList()->RemoveElement(old);
         doc->RebuildSelection();
