@@ -33,6 +33,7 @@
 #include "lettering/fontshape.h"
 #include "lettering/fontshapediamond.h"
 #include "lettering/fontshapeline.h"
+#include "lettering/fontshapeobj.h"
 #include "lettering/fontstitch.h"
 #include "lettering/typingcmd.h"
 #include "lettering/typingtool.h"
@@ -134,8 +135,8 @@ const ToolInstall kToolInstalls[] = {
     {17281, TRUE, makeCommand<CCmd3FontShapeLine1>},
     {17282, TRUE, makeCommand<CCmd3FontShapeLine2>},
     {17283, TRUE, makeCommand<CCmd3FontShapeDiamond>},
-    {17284, TRUE, NULL},
-    {17285, TRUE, NULL},
+    {17284, TRUE, makeCommand<CCmd3FontShapeObj1>},
+    {17285, TRUE, makeCommand<CCmd3FontShapeObj2>},
     // Typing in TrueType faces and in embroidery fonts.
     {17291, FALSE, makeCommand<CCmd3TTFTyping>},
     {17293, FALSE, makeCommand<CCmd3DudTyping>},
@@ -492,6 +493,9 @@ void CZuvoView::StartLetteringShape()
         PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
         return;
     }
+    // The object shapes take their lettering out of a selection of several objects.
+    if (CCmd3FontShapeObj* obj = DYNAMIC_DOWNCAST(CCmd3FontShapeObj, cmd))
+        kind = obj->oldLettering != NULL ? obj->oldLettering->m_nShapeMode : 0;
     if (kind != 0 && kind != (DWORD)cmd->step)
         PostMessage(1284, 0, 0);
 }

@@ -13,6 +13,7 @@
 #include "lettering/fontshapebox.h"
 #include "lettering/fontshapediamond.h"
 #include "lettering/fontshapeline.h"
+#include "lettering/fontshapeobj.h"
 #include "lettering/glyphchars.h"
 #include "lettering/kerning.h"
 #include "lettering/rows.h"
@@ -296,7 +297,7 @@ int countCharacters(CEleCharGrp* g)
     return n;
 }
 
-// The shape command that lays a stored shape of the kind out again on a lettering (kinds 1-4).
+// The shape command that lays a stored shape of the kind out again on a lettering.
 bool reapplyShape(CEleCharGrp* lettering, int kind)
 {
     switch (kind) {
@@ -314,6 +315,14 @@ bool reapplyShape(CEleCharGrp* lettering, int kind)
     }
     case 4: {
         CCmd3FontShapeLine2 shape(lettering);
+        return shape.ReapplyShape();
+    }
+    case 5: {
+        CCmd3FontShapeObj1 shape(lettering);
+        return shape.ReapplyShape();
+    }
+    case 6: {
+        CCmd3FontShapeObj2 shape(lettering);
         return shape.ReapplyShape();
     }
     default:

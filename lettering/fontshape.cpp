@@ -9,9 +9,11 @@
 #include "elements/dudlist.h"
 #include "elements/elepoint.h"
 #include "elements/ply.h"
+#include "elements/plygon.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/characters.h"
 #include "lettering/fontedit.h"
+#include "lettering/fontstitch.h"
 #include "lettering/rows.h"
 #include "lettering/tbfontvalues.h"
 
@@ -540,6 +542,35 @@ int CCmd3FontShape::GetRows(CEleRow** rows, int max)
     return n;
 }
 
+void CCmd3FontShape::PlaceLetterThrough(CEleChar* letter, CDudGl* gl, double raiseY, double stretchY)
+{
+    CStdChar* glyph = letter != nullptr ? letter->GetStdChar() : nullptr;
+    if (glyph == nullptr || gl == nullptr)
+        return;
+    gl->PushMatrix();
+    double offsetY = glyph->m_localOffset.y;
+    glyph->m_localOffset.y += raiseY;
+    letter->BuildTransform(*gl);
+    glyph->m_localOffset.y = offsetY;
+    if (stretchY != 1.0)
+        gl->Scale(1.0, stretchY);
+    letter->ApplyGl(gl, glyph);
+    if (letter->GetOutline() != nullptr && glyph->GetOutline() != nullptr)
+        letter->GetOutline()->ApplyGl(gl, glyph->GetOutline());
+    gl->PopMatrix();
+}
+
+void CCmd3FontShape::PlaceKnotsThrough(CElement* target, CElement* source, const CDudGl& gl)
+{
+    if (source == nullptr)
+        source = target;
+    int n = std::min(target->GetKnotCount(), source->GetKnotCount());
+    for (int i = 0; i < n; i++)
+        target->SetKnot(i, gl.TransformPoint(source->GetKnot(i)));
+    target->UpdateGeometry();
+    target->ComputeBoundingBox();
+}
+
 CEleRow* CCmd3FontShape::FindRowOfLetter(CEleChar* letter)
 {
     if (workingCopy == nullptr || letter == nullptr)
@@ -644,4 +675,88 @@ bool CCmd3FontShape::SetKerning(bool on)
     ApplyLetteringParams(workingCopy->m_dHeight, workingCopy->m_dWidthScale, workingCopy->m_dCharSpacing,
                          workingCopy->m_dLineSpacing, 0.0, 0);
     return true;
+}
+
+// ---- Lettering stitch objects at a finish ----------------------------------------------------------
+
+std::vector<CCmd3FontShape::StitchSwap> CCmd3FontShape::remakeLetteringStitches()
+{
+    std::vector<StitchSwap> swaps;
+    if (oldLettering == nullptr || workingCopy == nullptr)
+        return swaps;
+    if (CDudList* attached = oldLettering->GetAttachedList())
+        for (POSITION pos = attached->GetHeadPosition(); pos != nullptr;) {
+            CStitch_Font* old = DYNAMIC_DOWNCAST(CStitch_Font, attached->GetNext(pos));
+            if (old == nullptr)
+                continue;
+            CStitch_Font* clone = DYNAMIC_DOWNCAST(CStitch_Font, old->Clone(nullptr));
+            if (clone != nullptr) {
+                CDudList* sources = clone->GetAttachedList();
+                if (sources == nullptr) {
+                    sources = new CDudList;
+                    clone->SetAttachedList(sources);
+                }
+                sources->RemoveAll();
+                sources->AddHead(workingCopy);
+                clone->UpdateGuideLines();
+                bool made = clone->Regenerate(nullptr) != FALSE;
+                clone->ComputeBoundingBox();
+                if (!made || IsOutsideFrame(clone)) {
+                    sources->RemoveAll();
+                    delete clone;
+                    clone = nullptr;
+                }
+            }
+            swaps.push_back({old, clone});
+        }
+    workingCopy->DeleteAttachedList();
+    for (const StitchSwap& s : swaps)
+        if (s.made != nullptr)
+            workingCopy->AttachObject(s.made);
+    return swaps;
+}
+
+bool CCmd3FontShape::prepareFinish(std::vector<StitchSwap>* stitches)
+{
+    CZuvoView* owner = view;
+    CZuvoDoc* doc = owner != nullptr ? owner->GetDocument() : nullptr;
+    if (owner == nullptr)
+        return false;
+    if (workingCopy == nullptr || oldLettering == nullptr || doc == nullptr ||
+        (unchanged && workingCopy->m_nShapeMode == (DWORD)step)) {
+        owner->OnKeyDown(VK_ESCAPE, 1, 0);
+        return false;
+    }
+    unchanged = 0;
+    workingCopy->ComputeBoundingBox();
+    if (IsOutsideFrame(workingCopy)) {
+        OnCancelStep();
+        owner->OnKeyDown(VK_ESCAPE, 1, 0);
+        return false;
+    }
+    workingCopy->RefreshCharacters();
+    *stitches = remakeLetteringStitches();
+    WORD kind = workingCopy->GetKind();
+    workingCopy->CopyBaseFields(*oldLettering);
+    workingCopy->SetKind(kind);
+    workingCopy->SetShowOutlines(FALSE);
+    return true;
+}
+
+void CCmd3FontShape::swapLetteringStitches(const std::vector<StitchSwap>& swaps)
+{
+    CZuvoDoc* doc = view != nullptr ? view->GetDocument() : nullptr;
+    if (doc == nullptr)
+        return;
+    for (const StitchSwap& s : swaps) {
+        if (s.made != nullptr)
+            doc->GetStiList()->ReplaceElement(s.old, s.made);
+        else
+            doc->RemoveStitchObject(s.old);
+        if (CDudList* sources = s.old->GetAttachedList())
+            sources->RemoveAll();
+        delete s.old;
+    }
+    if (!swaps.empty())
+        doc->UpdateTitle();
 }

@@ -27,6 +27,8 @@
 #include "commands/cmd.h"
 #include "elements/pointd.h"
 
+#include <vector>
+
 class CDudGl;
 class CDudList;
 class CElement;
@@ -35,6 +37,7 @@ class CEleCharGrp;
 class CEleRow;
 class CMenu;
 class CPly;
+class CStitch;
 
 class CCmd5Font;
 
@@ -111,6 +114,12 @@ public:
     CEleRow* GetLetterRowExtent(CEleChar* letter, double* left, double* right);
     // The rows of the working copy in order (one for a row, the member rows of a paragraph).
     int GetRows(CEleRow** rows, int max);
+    // Places the letter's pieces and outline from its glyph through gl followed by the glyph's own
+    // transform; the glyph's vertical offset is raised by raiseY for the moment and the height
+    // scaled by stretchY. gl is left as it was. Nothing without a glyph.
+    static void PlaceLetterThrough(CEleChar* letter, CDudGl* gl, double raiseY, double stretchY);
+    // Knot i of target = gl applied to knot i of source (the target itself when null).
+    static void PlaceKnotsThrough(CElement* target, CElement* source, const CDudGl& gl);
 
     // ---- Row layout ----
     // A new straight guide of count knots from start to end (a CCurve when curved, else a CPly);
@@ -168,4 +177,23 @@ protected:
     CEleChar* letterAt(CPointD p);
     void selectOnRelease(UINT flags, CEleChar* hit);
     void endWholeDrag();
+
+    // ---- Lettering stitch objects at a finish ----
+    struct StitchSwap {
+        CStitch* old;
+        CStitch* made; // null when it could not be made
+    };
+    // Every lettering stitch object of the old lettering made again on the working copy; one that
+    // cannot be made or would leave the design frame is dropped. The working copy's attached list
+    // then holds the new ones.
+    std::vector<StitchSwap> remakeLetteringStitches();
+    // In the document each old stitch object is replaced by its new one, or removed; the old ones
+    // are deleted and the title updated.
+    void swapLetteringStitches(const std::vector<StitchSwap>& swaps);
+    // The common start of a shape's finish. False when it ended the command with Escape: nothing to
+    // finish, nothing changed since a shape of this kind, or a result outside the design frame
+    // (the old lettering given back). Otherwise the working copy's characters are rebuilt, its
+    // stitch objects made again (*stitches) and the old lettering's fields taken over but the kind
+    // word, every letter deselected.
+    bool prepareFinish(std::vector<StitchSwap>* stitches);
 };

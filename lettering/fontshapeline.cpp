@@ -547,14 +547,7 @@ void CCmd3FontShapeLine::transformTree(CElement* target, CElement* source, CDudG
             delete owned;
             return;
         }
-        gl->PushMatrix();
-        letter->BuildTransform(*gl);
-        if (verticalScale)
-            gl->Scale(1.0, letter->m_dEditFactor);
-        letter->ApplyGl(gl, glyph);
-        if (letter->GetOutline() != nullptr && glyph->GetOutline() != nullptr)
-            letter->GetOutline()->ApplyGl(gl, glyph->GetOutline());
-        gl->PopMatrix();
+        PlaceLetterThrough(letter, gl, 0.0, verticalScale ? letter->m_dEditFactor : 1.0);
         delete owned;
         letter->UpdateHandles();
         return;
@@ -591,13 +584,7 @@ void CCmd3FontShapeLine::transformTree(CElement* target, CElement* source, CDudG
         g->PopMatrix();
         return;
     }
-    if (source == nullptr)
-        source = target;
-    int n = std::min(target->GetKnotCount(), source->GetKnotCount());
-    for (int i = 0; i < n; i++)
-        target->SetKnot(i, g->TransformPoint(source->GetKnot(i)));
-    target->UpdateGeometry();
-    target->ComputeBoundingBox();
+    PlaceKnotsThrough(target, source, *g);
 }
 
 // ---- Alignment and moving ----------------------------------------------------------------------------
@@ -768,62 +755,10 @@ void CCmd3FontShapeLine::endKnotDrag()
 short CCmd3FontShapeLine::OnFinish()
 {
     CZuvoView* owner = view;
-    CZuvoDoc* doc = owner != nullptr ? owner->GetDocument() : nullptr;
-    if (workingCopy == nullptr || oldLettering == nullptr || doc == nullptr) {
-        if (owner != nullptr)
-            escape(owner);
+    std::vector<StitchSwap> stitches;
+    if (!prepareFinish(&stitches))
         return 0;
-    }
-    if (unchanged && workingCopy->m_nShapeMode == (DWORD)step) {
-        escape(owner);
-        return 0;
-    }
-    unchanged = 0;
-    workingCopy->ComputeBoundingBox();
-    if (IsOutsideFrame(workingCopy)) {
-        OnCancelStep();
-        escape(owner);
-        return 0;
-    }
-    workingCopy->RefreshCharacters();
-
-    // Every lettering stitch object of the old lettering is made again on the new one; one that
-    // cannot be made, or would leave the design frame, is dropped.
-    std::vector<std::pair<CStitch*, CStitch*>> stitches;
-    if (CDudList* attached = oldLettering->GetAttachedList())
-        for (POSITION pos = attached->GetHeadPosition(); pos != nullptr;) {
-            CStitch_Font* old = DYNAMIC_DOWNCAST(CStitch_Font, attached->GetNext(pos));
-            if (old == nullptr)
-                continue;
-            CStitch_Font* clone = DYNAMIC_DOWNCAST(CStitch_Font, old->Clone(nullptr));
-            if (clone != nullptr) {
-                CDudList* sources = clone->GetAttachedList();
-                if (sources == nullptr) {
-                    sources = new CDudList;
-                    clone->SetAttachedList(sources);
-                }
-                sources->RemoveAll();
-                sources->AddHead(workingCopy);
-                bool made = clone->Regenerate(nullptr) != FALSE;
-                clone->ComputeBoundingBox();
-                if (!made || IsOutsideFrame(clone)) {
-                    sources->RemoveAll();
-                    delete clone;
-                    clone = nullptr;
-                }
-            }
-            stitches.push_back({old, clone});
-        }
-    workingCopy->DeleteAttachedList();
-    for (auto& s : stitches)
-        if (s.second != nullptr)
-            workingCopy->AttachObject(s.second);
-
-    WORD kind = workingCopy->GetKind();
-    workingCopy->CopyBaseFields(*oldLettering);
-    workingCopy->SetKind(kind);
-    workingCopy->SetShowOutlines(FALSE);
-
+    CZuvoDoc* doc = owner->GetDocument();
     ClearFeedbackList();
     ClearSecondFeedbackList();
     CDudList* elements = doc->GetEleList();
@@ -838,17 +773,7 @@ short CCmd3FontShapeLine::OnFinish()
     workingCopy->SetSelected(TRUE);
     elements->ReplaceElement(old, workingCopy);
     doc->RebuildSelection();
-    for (auto& s : stitches) {
-        if (s.second != nullptr)
-            doc->GetStiList()->ReplaceElement(s.first, s.second);
-        else
-            doc->RemoveStitchObject(s.first);
-        if (CDudList* sources = s.first->GetAttachedList())
-            sources->RemoveAll();
-        delete s.first;
-    }
-    if (!stitches.empty())
-        doc->UpdateTitle();
+    swapLetteringStitches(stitches);
     old->DeleteAttachedList();
     delete old;
     oldLettering = nullptr;

@@ -38,7 +38,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape patternfill motiffill fontchange tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill fontchange tour menus)
 declare -A J_ABOUT=(
     # The font change of a selected lettering.
     [fontchange]="a typed TrueType lettering, selected, given the embroidery outline font \"Outline\" on the selection's font bar: the saved design names the new font; Undo brings the old one back"
@@ -70,6 +70,8 @@ declare -A J_ABOUT=(
     [lettering]="the lettering tool types two rows in an embroidery font and in a TrueType face; each finished text is one lettering object, saved as one; Escape before typing gives the stitch bar back"
     # Lettering on a line.
     [lineshape]="a typed lettering laid on a line from the lettering tool box: a dragged guide knot bends it and Enter keeps it in one undo step; the second line shape stretches it up to a raised top guide"
+    # Lettering along objects.
+    [objshape]="a typed lettering selected with an ellipse and laid along it from the lettering tool box, Enter: the saved lettering keeps shape 5 and the ellipse as its guide, one Undo brings the plain one back; another laid between two open curves keeps shape 6 and both curves"
     # Lettering shapes.
     [diamondshape]="a typed lettering selected and shaped with the diamond tool, its top tip dragged up and Enter: the saved lettering is a diamond with its tip there, Undo brings back the plain one; without a selected lettering the tool changes nothing"
     [boxshape]="a typed lettering selected and shaped with the box tool, the top-right corner of the box dragged out and Enter: the saved lettering is a box warp whose top follows the corner, one Undo brings back the plain one"
@@ -1457,6 +1459,90 @@ j_lineshape() {
         fail "the stretched lettering's top is at $st, not above the bent one's $bt"
 }
 
+# --- Lettering along objects -------------------------------------------------------------------------
+
+# The first lettering's shape kind and guide classes in a saved design ("S A B"), or nothing.
+lettering_guides() {
+    dud_dump "$1" | awk '/^element / { for (i = 1; i < NF; i++) if ($i == "shape") { s = $(i + 1) }
+        for (i = 1; i < NF; i++) if ($i == "guides") { g = $(i + 1) " " (i + 2 <= NF ? $(i + 2) : "") }
+        if (s != "") { print s, g; exit } }'
+}
+# An open curve through the design points (x y pairs in millimetres): the polyline tool switched to
+# curves, the points clicked, Enter.
+draw_open_curve() {
+    click_button 17024
+    key F4
+    while [ $# -ge 2 ]; do
+        click_mm "$1" "$2"
+        shift 2
+    done
+    key Return
+}
+
+j_objshape() {
+    start_program
+    new_design
+    calibrate
+    # A TrueType lettering and an ellipse around it, both selected.
+    pick_lettering 0 2
+    click_mm -15 -5
+    type_text "OBJ"
+    click_mm 40 -40
+    expect_objects 1
+    click_button 17038
+    click_mm -30 -22
+    click_mm 30 22
+    expect_objects 2
+    local plain shape guides
+    plain=$(save_copy plain)
+    read -r shape _ < <(lettering_guides "$plain")
+    [ "$shape" = 0 ] || fail "the typed lettering is saved with shape ${shape:-none}, not plain"
+    # Along the ellipse: the lettering tool box's object shape, Enter.
+    key Escape
+    key ctrl+a
+    pick_variant 17280 17284
+    pause 1
+    shot objshape-along >/dev/null
+    focus_frame
+    key Return
+    pause 1
+    local along
+    along=$(save_copy along)
+    read -r shape guides < <(lettering_guides "$along")
+    [ "$shape" = 5 ] || fail "Enter along the ellipse saved the lettering with shape ${shape:-none}, not 5"
+    [ "$guides" = "CEllipse" ] || fail "the lettering along the ellipse keeps the guides \"$guides\", not the ellipse"
+    [ "$(saved_elements "$along" | grep -c .)" = 2 ] || fail "the design holds $(saved_elements "$along" | grep -c .) objects, not the lettering and the ellipse"
+    # One Undo brings the plain lettering back.
+    menu "&Edit" "&Undo"
+    read -r shape guides < <(lettering_guides "$(save_copy undone)")
+    [ "$shape" = 0 ] && [ -z "$guides" ] || fail "Undo left the lettering with shape $shape and guides \"$guides\""
+    # Between two open curves, in a design of its own: the letters stand on the lower curve and
+    # reach up to the upper one.
+    new_design
+    calibrate
+    pick_lettering 0 2
+    click_mm -20 -5
+    type_text "ARCH"
+    click_mm 40 -40
+    draw_open_curve -40 -20 0 -10 40 -20
+    draw_open_curve -40 20 0 35 40 20
+    expect_objects 3
+    key Escape
+    key ctrl+a
+    pick_variant 17284 17285
+    pause 1
+    local between
+    between=$(shot objshape-between)
+    cp "$between" /tmp/objshape-between.png 2>/dev/null || true
+    [ "$(ink_mm "$between" -5 25 5 -8)" -gt 50 ] || fail "no letters are drawn between the curves"
+    focus_frame
+    key Return
+    pause 1
+    read -r shape guides < <(lettering_guides "$(save_copy between)")
+    [ "$shape" = 6 ] || fail "Enter between the curves saved the lettering with shape ${shape:-none}, not 6"
+    [ "$guides" = "CCurve CCurve" ] || fail "the lettering between the curves keeps the guides \"$guides\", not the two curves"
+}
+
 # --- Lettering shapes --------------------------------------------------------------------------------
 
 # The first lettering of a saved design: its shape kind and the middle knot of its envelope's top
@@ -1583,7 +1669,7 @@ j_boxshape() {
 # --- Font change of a selected lettering -------------------------------------------------------
 
 # The font name of the first object of a saved design (a lettering).
-lettering_font() { dud_dump "$1" | awk -F'font ' '/^element 0 / { print $2; exit }' | tr -d '"'; }
+lettering_font() { dud_dump "$1" | awk -F'font "' '/^element 0 / { split($2, name, "\""); print name[1]; exit }'; }
 
 j_fontchange() {
     # The embroidery fonts in a Font data folder of the journey's own.

@@ -9,6 +9,7 @@
 #include "lettering/fontshapebox.h"
 #include "lettering/fontshapediamond.h"
 #include "lettering/fontshapeline.h"
+#include "lettering/fontshapeobj.h"
 #include "lettering/tests/lettering_fixture.h"
 #include "library/tests/testfonts.h"
 
@@ -279,14 +280,19 @@ TEST_F(FontChange, PerLetterEditsComeBack)
 // fraction of its row's frame as before.
 TEST_F(FontChange, StoredShapesComeBackWithTheLettersPlaces)
 {
-    for (int kind : {1, 2, 3, 4}) {
+    for (int kind : {1, 2, 3, 4, 5, 6}) {
         SCOPED_TRACE(kind);
         CEleRow* old = rowOf("HAB O", 0, 0);
         old->m_nShapeMode = (DWORD)kind;
-        if (kind >= 3) {
+        if (kind == 3 || kind == 4) {
             old->SetShapeLineA(CCmd3FontShape::MakeStraightGuide(CPointD(0, 5), CPointD(26, 9), 5, false));
             old->SetShapeLineB(CCmd3FontShape::MakeStraightGuide(CPointD(26, 25), CPointD(0, 25), 5, false));
         }
+        // Along an outline, and between it and a second one above.
+        if (kind >= 5)
+            old->SetGuideA(new CPly(CPointD(0, 50), CPointD(100, 50)));
+        if (kind == 6)
+            old->SetGuideB(new CPly(CPointD(0, 70), CPointD(100, 70)));
         std::vector<double> fractions;
         for (int i = 0; i < 4; i++)
             fractions.push_back(old->GetFrameFraction(characterAt(old, i)->GetStdChar()->m_position));
@@ -299,9 +305,15 @@ TEST_F(FontChange, StoredShapesComeBackWithTheLettersPlaces)
             EXPECT_NEAR(row->GetFrameFraction(characterAt(row, i)->GetStdChar()->m_position), fractions[i],
                         1e-9)
                 << i;
-        if (kind >= 3) {
+        if (kind == 3 || kind == 4) {
             ASSERT_NE(row->GetShapeLineA(), nullptr);
             EXPECT_NE(row->GetShapeLineA(), old->GetShapeLineA());
+        } else if (kind >= 5) {
+            // The letters stand on the outline 50 mm up, on clones of the old lettering's guides.
+            ASSERT_NE(row->GetGuideA(), nullptr);
+            EXPECT_NE(row->GetGuideA(), old->GetGuideA());
+            EXPECT_EQ(row->GetGuideB() != NULL, kind == 6);
+            EXPECT_NEAR(row->ComputeBoundingBox()->bottom, 50, 0.5);
         } else {
             EXPECT_NE(row->GetEnvelope(), nullptr);
         }
