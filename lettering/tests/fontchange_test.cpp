@@ -323,7 +323,8 @@ TEST_F(FontChange, StoredShapesComeBackWithTheLettersPlaces)
 }
 
 // A callback that cancels leaves no new lettering and the old one as it was; one that goes on is
-// called with fractions up to 1. The face name is cut to what the font description holds.
+// called with fractions up to 1. A blank width never measured is measured first. The face name is
+// cut to what the font description holds.
 TEST_F(FontChange, ProgressCancelAndLongFaceNames)
 {
     CEleRow* old = rowOf("HAB");
@@ -339,6 +340,24 @@ TEST_F(FontChange, ProgressCancelAndLongFaceNames)
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(calls, 3);
     delete made;
+
+    // A lettering read from a design file has no blank width: it is measured for the rebuild
+    // (the old lettering keeps its 0) and the blank takes room.
+    old->m_dBlankWidth = 0;
+    CEleRow* spaced = rowOf("H B");
+    spaced->m_dBlankWidth = 0;
+    made = change(spaced, "Outline", 2);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(spaced->m_dBlankWidth, 0.0);
+    EXPECT_GT(made->m_dBlankWidth, 0.005);
+    double gap =
+        characterAt(made, 1)->GetStdChar()->m_position.x - characterAt(made, 0)->GetStdChar()->m_position.x;
+    double halves = (characterAt(made, 0)->GetStdChar()->GetBoundingBox()->Width() +
+                     characterAt(made, 1)->GetStdChar()->GetBoundingBox()->Width()) /
+                    2;
+    EXPECT_GT(gap, halves + 2 * spaced->m_dCharSpacing + 0.005);
+    delete made;
+    delete spaced;
 
     std::string longName = std::string(kFace) + std::string(40, 'x');
     made = change(old, longName.c_str(), 0);

@@ -178,6 +178,31 @@ TEST_F(ChangeType, APickedFontRebuildsTheSelectedLettering)
     EXPECT_EQ(onlyStitch()->GetAttachedList()->GetHead(), back);
 }
 
+// Every lettering stitch object of the old lettering is made again on the new one.
+TEST_F(ChangeType, EveryStitchObjectIsMadeAgain)
+{
+    CEleRow* old = addLettering("HAB", 20, 30);
+    CStitch_Font_Fill* second = stitchFor<CStitch_Font_Fill>(old);
+    second->BorderType = 0;
+    ASSERT_TRUE(second->Regenerate(NULL));
+    second->SetLayer(doc->GetCurrentLayer());
+    second->ComputeBoundingBox();
+    doc->AddStitchObject(second);
+    pick(3, "Outline");
+    CEleCharGrp* made = onlyLettering();
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made, old);
+    ASSERT_EQ(doc->GetStiList()->GetCount(), 2);
+    ASSERT_NE(made->GetAttachedList(), nullptr);
+    EXPECT_EQ(made->GetAttachedList()->GetCount(), 2);
+    for (POSITION pos = doc->GetStiList()->GetHeadPosition(); pos != NULL;) {
+        CStitch* s = (CStitch*)doc->GetStiList()->GetNext(pos);
+        ASSERT_NE(s->GetAttachedList(), nullptr);
+        EXPECT_EQ(s->GetAttachedList()->GetHead(), made);
+        EXPECT_GT(s->GetTotalPointCount(), 0);
+    }
+}
+
 // A lettering selected only through its lettering stitch object is changed as well.
 TEST_F(ChangeType, ALetteringSelectedThroughItsStitchObject)
 {
