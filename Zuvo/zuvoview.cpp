@@ -52,6 +52,8 @@ ON_MESSAGE(1236, OnToolBoxCommand)
 ON_MESSAGE(1264, OnBarValue)
 // Lettering shapes.
 ON_MESSAGE(1284, OnConfirmLetteringShape)
+// The font change of the selected lettering.
+ON_MESSAGE(1274, OnApplySelectedFont)
 ON_MESSAGE(WM_INITMENUPOPUP, OnViewMenuPopup)
 ON_COMMAND(14091, OnZoomFit)
 ON_COMMAND_RANGE(14092, 14093, OnViewToolCommand)

@@ -368,6 +368,10 @@ public:
     // the command and refreshes the lettering bar.
     void StartLetteringShape();
     afx_msg LRESULT OnConfirmLetteringShape(WPARAM wParam, LPARAM lParam);
+    // Message 1274 from the selected-lettering font bar: the selected lettering rebuilt in the
+    // bar's font (CCmd3FontChangeType), unless typing is current; the selection tool comes back
+    // when it was current.
+    afx_msg LRESULT OnApplySelectedFont(WPARAM wParam, LPARAM lParam);
     void OnTB_Image(UINT id);
     void OnTB_Opt_Others(UINT id);
     void OnTB_Stitch(UINT id);

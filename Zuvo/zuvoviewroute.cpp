@@ -28,6 +28,8 @@
 #include "lettering/chargroup.h"
 #include "lettering/emblemcmd.h"
 // Lettering shapes.
+// The font change of the selected lettering.
+#include "lettering/fontchangetype.h"
 #include "lettering/fontshape.h"
 #include "lettering/fontshapediamond.h"
 #include "lettering/fontshapeline.h"
@@ -511,6 +513,22 @@ LRESULT CZuvoView::OnConfirmLetteringShape(WPARAM, LPARAM)
         select->UpdateLetteringBar();
     else if (CViewMainFrameLink* main = GetMainFrameLink())
         main->UpdateLetteringBar(singleSelectedLettering(GetDocument()));
+    return 0;
+}
+
+LRESULT CZuvoView::OnApplySelectedFont(WPARAM, LPARAM)
+{
+    DeleteCommands(5);
+    if (m_pCurrentCmd != NULL && m_pCurrentCmd->IsKindOf(RUNTIME_CLASS(CCmd3Typing)))
+        return Default();
+    bool wasSelecting = m_pCurrentCmd != NULL && m_pCurrentCmd->IsKindOf(RUNTIME_CLASS(CCmd3Select));
+    DeleteCommands(2);
+    CCmd3FontChangeType* change = new CCmd3FontChangeType(this);
+    m_pCurrentCmd = change;
+    change->ChangeType();
+    change->OnFinish();
+    if (wasSelecting)
+        InstallCommand(makeCommand<CCmd3Select>, FALSE);
     return 0;
 }
 

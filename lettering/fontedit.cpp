@@ -137,7 +137,8 @@ void CCmd5Font::BeginEdit()
     }
     currentPoint = startPoint;
     if (CRectD* area = ApplyEdit()) {
-        AddDirtyElement(area);
+        if (view != nullptr)
+            AddDirtyElement(area);
         delete area;
     }
     started = 1;
@@ -152,6 +153,10 @@ short CCmd5Font::OnMouseMove(UINT, CPointD p)
     CRectD* area = ApplyEdit();
     if (area == nullptr)
         return 0;
+    if (view == nullptr) {
+        delete area;
+        return 0;
+    }
     RestoreBackBuffer();
     CRect* dirty = AddDirtyElement(area);
     if (view != nullptr && view->m_hWnd != nullptr && dirty != nullptr)

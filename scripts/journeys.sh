@@ -38,10 +38,12 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries browser tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries browser fontchange tour menus)
 declare -A J_ABOUT=(
     # The design-file browser.
     [browser]="the open dialog's Browse shows the design folder as tiles in the design-file browser; a double click on the design's tile opens it and closes the browser"
+    # The font change of a selected lettering.
+    [fontchange]="a typed TrueType lettering, selected, given the embroidery outline font \"Outline\" on the selection's font bar: the saved design names the new font; Undo brings the old one back"
     [patternfill]="the pattern fill type fills an outline with the pattern file the Pattern data folder names; without one it beeps and makes nothing"
     # The current motif.
     [motiffill]="the \"Motif\" data-folder entry names a motif file; an outline given the motif line of the stitch bar's special group is sewn with the file's motif; the saved design holds the motif stitches"
@@ -1666,6 +1668,50 @@ j_boxshape() {
     menu "&Edit" "&Undo"
     [ "$(saved_elements "$(save_copy undone)")" = "$(saved_elements "$plain")" ] ||
         fail "Undo did not bring back the plain lettering"
+}
+
+# --- Font change of a selected lettering -------------------------------------------------------
+
+# The font name of the first object of a saved design (a lettering).
+lettering_font() { dud_dump "$1" | awk -F'font "' '/^element 0 / { split($2, name, "\""); print name[1]; exit }'; }
+
+j_fontchange() {
+    # The embroidery fonts in a Font data folder of the journey's own.
+    local fonts=$J_DIR/Font
+    mkdir -p "$fonts"
+    "$J_BUILD/Zuvo/dudtool.exe" fonts "$fonts" || fail "dudtool wrote no fonts"
+    wine reg add 'HKLM\Software\Zaravaz\ZuvoData\Path' /v Font /d "Z:$(printf '%s' "$fonts" | tr / '\\')" /f \
+        >/dev/null 2>&1 || fail "the Font folder cannot be set"
+    start_program
+    new_design
+    calibrate
+    # A TrueType lettering (the first kind, a face of the list).
+    pick_lettering 0 2
+    click_mm -30 0
+    type_text "HAB"
+    click_mm 40 -40
+    expect_objects 1
+    local typed face
+    typed=$(save_copy typed)
+    face=$(lettering_font "$typed")
+    [ -n "$face" ] && [ "$face" != Outline ] || fail "the typed lettering's font is \"$face\""
+    # Selected, the selection's font bar offers the lettering's pair of kinds: the second is the
+    # embroidery outline fonts, whose first font is "Outline".
+    key Escape
+    key ctrl+a
+    wait_until 5 combo_shown 1 || fail "the selected lettering shows no font kind on the selection's bar"
+    choose_in_combo 1 1
+    pause 1
+    local changed
+    changed=$(save_copy changed)
+    [ "$(lettering_font "$changed")" = Outline ] || fail "the changed lettering's font is \"$(lettering_font "$changed")\", not Outline"
+    [ "$(saved_elements "$changed" | grep -c .)" = 1 ] || fail "the changed design holds $(saved_elements "$changed" | grep -c .) objects"
+    shot fontchange >/dev/null
+    # One Undo brings the TrueType lettering back.
+    menu "&Edit" "&Undo"
+    local undone
+    undone=$(save_copy undone)
+    [ "$(lettering_font "$undone")" = "$face" ] || fail "after Undo the font is \"$(lettering_font "$undone")\", not \"$face\""
 }
 
 # --- Design information and background image import -----------------------------------------

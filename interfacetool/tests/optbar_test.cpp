@@ -33,13 +33,16 @@ int closeNone()
 }
 const FontLibOps kTwoLibraries = {fillTwo, openNone, noGlyph, closeNone};
 
-// Counts message 1274 reaching the view's window.
+// Counts message 1274 reaching the view's window; the view does not act on it here (the bars are
+// tested, not the font change, which would show the selection's font on the bar again).
 int applyFontCount = 0;
 WNDPROC viewProc = NULL;
 LRESULT CALLBACK countingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == kMsgApplyFont)
+    if (message == kMsgApplyFont) {
         applyFontCount++;
+        return 0;
+    }
     return CallWindowProcA(viewProc, window, message, wParam, lParam);
 }
 

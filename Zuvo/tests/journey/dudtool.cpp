@@ -22,13 +22,13 @@
 //
 // A dump reads:
 //   design W H "name"
-//   element N CLASS color C layer L knots K box X0 Y0 X1 Y1 [shape S [top X Y] [guides A [B]]]
+//   element N CLASS color C layer L knots K box X0 Y0 X1 Y1 [shape S [top X Y] font "F" [guides A [B]]]
 //   stitch N CLASS type T color C points P box X0 Y0 X1 Y1 entry X Y exit X Y sources S hash H
 //   pattern W H S needles N      (after a pattern fill: its tile, line spacing, first line's needles)
 //
 // A lettering's line ends with its shape kind (0 plain, 1 box, 2 diamond, ...) and, with an
-// envelope of 16 knots, the middle knot of the envelope's top side, and the classes of the guide
-// objects it keeps (along or between objects). Millimetres with two decimals;
+// envelope of 16 knots, the middle knot of the envelope's top side, its font name and the classes
+// of the guide objects it keeps (along or between objects). Millimetres with two decimals;
 // the hash covers the needle points (to a thousandth of a millimetre) and their attribute words, so
 // that two files with the same stitches give the same line. It runs under Wine beside the program
 // (the stitch objects are Win32-side classes) and takes a Unix path. Exit code 0, or 1 when the
@@ -110,6 +110,7 @@ void dumpElements(CDudList* list)
             CPly* envelope = lettering->GetEnvelope();
             if (envelope != NULL && envelope->GetKnotCount() == 16 && envelope->GetKnotArray() != NULL)
                 printf(" top %.2f %.2f", envelope->GetKnotArray()[10].x, envelope->GetKnotArray()[10].y);
+            printf(" font \"%s\"", (LPCSTR)lettering->m_strFontName);
             // Lettering along objects.
             if (lettering->GetGuideA() != NULL) {
                 printf(" guides %s", nameOf(lettering->GetGuideA()));
