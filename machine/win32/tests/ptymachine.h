@@ -110,7 +110,7 @@ public:
     // Lets the machine read what was sent, then stops its thread; `heard` is complete afterwards
     // and the machine can listen or play again. A listening machine waits until the line has been
     // quiet for 300 ms (at most 10 s): on a loaded machine the bytes the port wrote may reach the
-    // master side late.
+    // master side late, and what its thread did not read is taken after it stopped.
     void finish()
     {
         if (!thread.joinable())
@@ -121,10 +121,19 @@ public:
             while (nowMs() - lastHeard < 300 && nowMs() - start < 10000)
                 usleep(20000);
         }
-        listening = false;
         stopping = true;
         thread.join();
         stopping = false;
+        // A reader thread that the scheduler kept waiting leaves bytes in the pair's buffer: take
+        // them too, until the line stays quiet for 100 ms.
+        if (listening) {
+            struct pollfd p = {master, POLLIN, 0};
+            uint8_t buffer[512];
+            ssize_t n = 0;
+            while (poll(&p, 1, 100) > 0 && (n = read(master, buffer, sizeof buffer)) > 0)
+                heard.insert(heard.end(), buffer, buffer + n);
+        }
+        listening = false;
     }
 
 private:
