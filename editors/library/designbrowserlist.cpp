@@ -7,6 +7,7 @@
 #include "editors/library/designbrowserdlg.h"
 #include "editors/library/designfileinfodlg.h"
 #include "editors/library/libdlg.h"
+#include "editors/library/liblist.h"
 #include "interfacetool/designfiledialog.h"
 #include "interfacetool/dialogfont.h"
 #include "platform/debuglog.h"
@@ -93,20 +94,6 @@ int colourOf(int kind)
     }
 }
 
-void line(CDC* dc, COLORREF colour, std::initializer_list<POINT> points)
-{
-    CPen pen(PS_SOLID, 1, colour);
-    CPen* old = dc->SelectObject(&pen);
-    bool first = true;
-    for (const POINT& p : points) {
-        if (first)
-            dc->MoveTo(p.x, p.y);
-        else
-            dc->LineTo(p.x, p.y);
-        first = false;
-    }
-    dc->SelectObject(old);
-}
 } // namespace
 
 BrowserOpenFn browserSetOpener(BrowserOpenFn fn)
@@ -226,13 +213,7 @@ BOOL CDesignBrowserListWnd::OnEraseBkgnd(CDC*)
 
 int CDesignBrowserListWnd::HitTest(int x, int y) const
 {
-    if (m_nColumns <= 0 || x < 0 || y + m_nScrollPos < 0)
-        return -1;
-    const int c = x / kCellWidth, r = (y + m_nScrollPos) / kCellHeight;
-    if (c >= m_nColumns || x < kCellWidth * c + kMargin || y + m_nScrollPos < kCellHeight * r + kMargin)
-        return -1;
-    const int index = r * m_nColumns + c;
-    return index < m_nCount ? index : -1;
+    return libListHitTest(x, y, m_nScrollPos, m_nColumns, m_nCount);
 }
 
 void CDesignBrowserListWnd::UpdateScrollBar(int position)
@@ -372,12 +353,12 @@ void CDesignBrowserListWnd::DrawTile(DesignBrowserEntry* entry, CDC* dc, BOOL se
         return;
     }
     const CRect& p = frameRect;
-    line(dc, GetSysColor(COLOR_BTNHIGHLIGHT),
-         {{p.left, p.bottom - 1}, {p.left, p.top}, {p.right - 1, p.top}});
-    line(dc, GetSysColor(COLOR_BTNSHADOW),
-         {{p.right - 2, p.top + 1}, {p.right - 2, p.bottom - 2}, {p.left, p.bottom - 2}});
-    line(dc, GetSysColor(COLOR_3DDKSHADOW),
-         {{p.right - 1, p.top}, {p.right - 1, p.bottom - 1}, {p.left - 1, p.bottom - 1}});
+    libListLine(dc->m_hDC, GetSysColor(COLOR_BTNHIGHLIGHT),
+                {{p.left, p.bottom - 1}, {p.left, p.top}, {p.right - 1, p.top}});
+    libListLine(dc->m_hDC, GetSysColor(COLOR_BTNSHADOW),
+                {{p.right - 2, p.top + 1}, {p.right - 2, p.bottom - 2}, {p.left, p.bottom - 2}});
+    libListLine(dc->m_hDC, GetSysColor(COLOR_3DDKSHADOW),
+                {{p.right - 1, p.top}, {p.right - 1, p.bottom - 1}, {p.left - 1, p.bottom - 1}});
     CRect fitted = imageRect;
     if (entry->picture != NULL) {
         CDC from;
@@ -409,12 +390,13 @@ void CDesignBrowserListWnd::DrawTile(DesignBrowserEntry* entry, CDC* dc, BOOL se
             SelectObject(dc->m_hDC, oldBrush);
             dc->SelectObject(old);
         }
-        line(dc, GetSysColor(COLOR_BTNSHADOW),
-             {{fitted.left, fitted.bottom - 1}, {fitted.left, fitted.top}, {fitted.right, fitted.top}});
-        line(dc, GetSysColor(COLOR_BTNHIGHLIGHT),
-             {{fitted.right - 1, fitted.top},
-              {fitted.right - 1, fitted.bottom - 1},
-              {fitted.left, fitted.bottom - 1}});
+        libListLine(
+            dc->m_hDC, GetSysColor(COLOR_BTNSHADOW),
+            {{fitted.left, fitted.bottom - 1}, {fitted.left, fitted.top}, {fitted.right, fitted.top}});
+        libListLine(dc->m_hDC, GetSysColor(COLOR_BTNHIGHLIGHT),
+                    {{fitted.right - 1, fitted.top},
+                     {fitted.right - 1, fitted.bottom - 1},
+                     {fitted.left, fitted.bottom - 1}});
     }
     if (selected && entry->picture == NULL) {
         dc->FillSolidRect(imageRect.left, imageRect.top, fitted.left - imageRect.left, imageRect.Height(),

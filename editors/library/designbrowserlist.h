@@ -10,6 +10,7 @@
 #pragma once
 
 #include "editors/library/browserentry.h"
+#include "editors/library/liblist.h"
 
 class CDocument;
 
@@ -27,10 +28,10 @@ class CDesignBrowserListWnd : public CWnd
 {
 public:
     enum {
-        kCellWidth = 85,
-        kCellHeight = 87,
-        kTileWidth = 80,
-        kTileHeight = 82,
+        kCellWidth = kLibCellWidth,
+        kCellHeight = kLibCellHeight,
+        kTileWidth = kLibTileWidth,
+        kTileHeight = kLibTileHeight,
         kMargin = 5,
         kTipTextSize = 80, // a tip line is cut to 79 characters and a terminator
     };

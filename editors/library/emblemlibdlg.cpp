@@ -53,12 +53,7 @@ CElement* firstElement(CDudList* list)
 CEmblemItem::~CEmblemItem()
 {
     deleteElements(m_pElements);
-    if (m_hPicture != nullptr) {
-        if (m_nKind == kLibItemFolder)
-            ::DestroyIcon((HICON)m_hPicture);
-        else
-            ::DeleteObject(m_hPicture);
-    }
+    libEntryReleasePicture(m_hPicture, m_nKind);
 }
 
 int emblemSetCurrent(CEmblemItem* entry)
@@ -78,17 +73,7 @@ CEmblemLibraryDlg::~CEmblemLibraryDlg()
 
 void emblemLibraryOpen()
 {
-    if (emblemInstance != nullptr) {
-        emblemInstance->ShowWindow(SW_SHOW);
-        emblemInstance->SetActiveWindow();
-        return;
-    }
-    emblemInstance = new CEmblemLibraryDlg(AfxGetMainWnd());
-    char path[260] = {};
-    pathGetEmblemFolder(path);
-    emblemInstance->SetInitialPath(path);
-    if (emblemInstance->Create(kLibDlgTemplate, AfxGetMainWnd()))
-        emblemInstance->ShowWindow(SW_SHOW);
+    libEntryOpen(emblemInstance);
 }
 
 CEmblemLibraryDlg* emblemLibraryGet()
@@ -150,12 +135,7 @@ int CEmblemLibraryDlg::EntryHasData(const CObject* entry) const
 void CEmblemLibraryDlg::SetEntryPicture(CObject* entry, HANDLE picture)
 {
     CEmblemItem* emblem = item(entry);
-    if (emblem->m_hPicture != nullptr) {
-        if (emblem->m_nKind == kLibItemFolder)
-            ::DestroyIcon((HICON)emblem->m_hPicture);
-        else
-            ::DeleteObject(emblem->m_hPicture);
-    }
+    libEntryReleasePicture(emblem->m_hPicture, emblem->m_nKind);
     emblem->m_hPicture = picture;
 }
 
@@ -216,25 +196,15 @@ HBITMAP CEmblemLibraryDlg::RenderPicture(CDudList* elements, double width, doubl
     info.colours[1].rgbRed = GetRValue(face);
     info.colours[1].rgbGreen = GetGValue(face);
     info.colours[1].rgbBlue = GetBValue(face);
-    HDC screen = ::GetDC(nullptr);
-    void* bits = nullptr;
-    HBITMAP picture = ::CreateDIBSection(screen, (BITMAPINFO*)&info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC dc = ::CreateCompatibleDC(screen);
-    ::ReleaseDC(nullptr, screen);
-    if (picture == nullptr) {
-        ::DeleteDC(dc);
+    HDC dc = nullptr;
+    HGDIOBJ oldBitmap = nullptr;
+    HBITMAP picture = BeginPicture(w, h, (const BITMAPINFO*)&info, &dc, &oldBitmap);
+    if (picture == nullptr)
         return nullptr;
-    }
-    HGDIOBJ oldBitmap = ::SelectObject(dc, picture);
-    RECT all = {0, 0, w, h};
-    ::FillRect(dc, &all, ::GetSysColorBrush(COLOR_APPWORKSPACE));
 
-    const double areaW = w - 10, areaH = h - 10;
-    const double scale = std::min(areaW / width, areaH / height);
-    const double left = 5 + libDlgToInt((areaW - width * scale) / 2);
-    const double base = (h - 5) - libDlgToInt((areaH - height * scale) / 2);
+    const LibEntryPlacing at = libEntryPlaceDrawing(width, height, w, h);
     auto map = [&](const CPointD& p) {
-        POINT q = {libDlgToInt(left + p.x * scale), libDlgToInt(base - p.y * scale)};
+        POINT q = {libDlgToInt(at.left + p.x * at.scale), libDlgToInt(at.base - p.y * at.scale)};
         return q;
     };
     HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
@@ -271,8 +241,7 @@ HBITMAP CEmblemLibraryDlg::RenderPicture(CDudList* elements, double width, doubl
     }
     ::SelectObject(dc, oldPen);
     ::DeleteObject(pen);
-    ::SelectObject(dc, oldBitmap);
-    ::DeleteDC(dc);
+    EndPicture(dc, oldBitmap);
     return picture;
 }
 
@@ -286,11 +255,8 @@ void CEmblemLibraryDlg::GetItemTip(int index, CString& text)
         text = emblem->m_szPath;
     } else {
         LoadStringBuf(kTipName, format, sizeof format);
-        const char* slash = std::strrchr(emblem->m_szPath, '\\');
         char name[260];
-        lstrcpynA(name, slash != nullptr ? slash + 1 : emblem->m_szPath, sizeof name);
-        if (char* dot = std::strrchr(name, '.'))
-            *dot = '\0';
+        libEntryFileTitle(emblem->m_szPath, name, sizeof name);
         std::snprintf(line, sizeof line, format, name);
         text = line;
     }

@@ -58,6 +58,34 @@ bool libEntryFitPicture(double width, double height, const RECT& target, int* w,
     return *w > 0 && *h > 0;
 }
 
+void libEntryReleasePicture(HANDLE picture, int kind)
+{
+    if (picture == nullptr)
+        return;
+    if (kind == kLibItemFolder)
+        ::DestroyIcon((HICON)picture);
+    else
+        ::DeleteObject(picture);
+}
+
+void libEntryFileTitle(const char* path, char* name, int size)
+{
+    const char* slash = std::strrchr(path, '\\');
+    lstrcpynA(name, slash != nullptr ? slash + 1 : path, size);
+    if (char* dot = std::strrchr(name, '.'))
+        *dot = '\0';
+}
+
+LibEntryPlacing libEntryPlaceDrawing(double width, double height, int w, int h)
+{
+    const double areaW = w - 10, areaH = h - 10;
+    LibEntryPlacing placing;
+    placing.scale = std::min(areaW / width, areaH / height);
+    placing.left = 5 + libDlgToInt((areaW - width * placing.scale) / 2);
+    placing.base = (h - 5) - libDlgToInt((areaH - height * placing.scale) / 2);
+    return placing;
+}
+
 BEGIN_MESSAGE_MAP(CLibEntryDlg, CLibraryDlg)
 ON_COMMAND(kLibCmdOpenFolder, OnOpenFolder)
 ON_COMMAND(kLibCmdMenuRemove, OnRemove)
@@ -97,6 +125,47 @@ int CLibEntryDlg::GetSelectedIndex() const
 CObject* CLibEntryDlg::GetSelectedEntry() const
 {
     return GetEntry(GetSelectedIndex());
+}
+
+void CLibEntryDlg::BringToFront()
+{
+    ShowWindow(SW_SHOW);
+    SetActiveWindow();
+}
+
+void CLibEntryDlg::CreateInDataFolder()
+{
+    char path[MAX_PATH] = {};
+    if (m_traits.getDataFolder != nullptr)
+        m_traits.getDataFolder(path);
+    SetInitialPath(path);
+    if (Create(kLibDlgTemplate, AfxGetMainWnd()))
+        ShowWindow(SW_SHOW);
+}
+
+HBITMAP CLibEntryDlg::BeginPicture(int w, int h, const BITMAPINFO* info, HDC* dc, HGDIOBJ* oldBitmap)
+{
+    HDC window = ::GetDC(m_hWnd);
+    void* bits = nullptr;
+    HBITMAP picture = info != nullptr ? ::CreateDIBSection(window, info, DIB_RGB_COLORS, &bits, nullptr, 0)
+                                      : ::CreateCompatibleBitmap(window, w, h);
+    *dc = ::CreateCompatibleDC(window);
+    ::ReleaseDC(m_hWnd, window);
+    if (picture == nullptr) {
+        ::DeleteDC(*dc);
+        *dc = nullptr;
+        return nullptr;
+    }
+    *oldBitmap = ::SelectObject(*dc, picture);
+    RECT all = {0, 0, w, h};
+    ::FillRect(*dc, &all, ::GetSysColorBrush(COLOR_APPWORKSPACE));
+    return picture;
+}
+
+void CLibEntryDlg::EndPicture(HDC dc, HGDIOBJ oldBitmap)
+{
+    ::SelectObject(dc, oldBitmap);
+    ::DeleteDC(dc);
 }
 
 int CLibEntryDlg::EntryRemovable(const CObject* entry) const

@@ -73,6 +73,11 @@ public:
     // Removes the entry at the index from the array (deleting it), moving the later ones down and
     // keeping the list's selection and hover on the entries they named.
     void DropEntry(int index);
+    // Shows the dialog again and makes it the active window.
+    void BringToFront();
+    // Creates the dialog over the main window in the folder of the library's current file and
+    // shows it.
+    void CreateInDataFolder();
 
     afx_msg void OnOpenFolder();
     afx_msg void OnRemove();
@@ -112,6 +117,13 @@ protected:
 
     void PostNcDestroy() override;
     void SetPaneText(int pane, const char* text);
+    // Starts an entry picture of w x h pixels: an 8-bit DIB section of the header and colours in
+    // info (a bitmap compatible with the window for null info), selected into a new memory DC (*dc,
+    // its old bitmap in *oldBitmap) and filled with the workspace colour. Null, no DC left, when it
+    // cannot be made.
+    HBITMAP BeginPicture(int w, int h, const BITMAPINFO* info, HDC* dc, HGDIOBJ* oldBitmap);
+    // Finishes a picture begun above: deselected, its DC deleted.
+    static void EndPicture(HDC dc, HGDIOBJ oldBitmap);
     // Width / 25.4 with inch units.
     static double InUnit(double mm);
 
@@ -120,6 +132,33 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// Brings the library's open dialog to the front, or makes one (Dlg) over the main window in the
+// folder of the library's current file and shows it.
+template <class Dlg> void libEntryOpen(Dlg*& instance)
+{
+    if (instance != nullptr) {
+        instance->BringToFront();
+        return;
+    }
+    instance = new Dlg(AfxGetMainWnd());
+    instance->CreateInDataFolder();
+}
+
+// Releases an entry's picture: the icon of a folder entry, else a bitmap (null: nothing).
+void libEntryReleasePicture(HANDLE picture, int kind);
+// The file name of a path without its folder and extension, cut to the buffer.
+void libEntryFileTitle(const char* path, char* name, int size);
+
+// Where a drawing of width x height (millimetres or any unit) goes in a w x h picture: centred in
+// it less a 5-pixel margin, scale pixels a unit, its left edge and its base line (the bottom edge,
+// y growing upwards from it) in pixels.
+struct LibEntryPlacing {
+    double scale;
+    int left;
+    int base;
+};
+LibEntryPlacing libEntryPlaceDrawing(double width, double height, int w, int h);
 
 // The shell's icon of a folder entry's folder (the parent folder for the ".." entry); null when
 // the shell has none.

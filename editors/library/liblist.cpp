@@ -17,22 +17,6 @@ POINT lastTipPoint = {-1, -1};
 const COLORREF kFileLabel = 0xFFE6E6;
 const COLORREF kFolderLabel = 0xFFFFFF;
 
-void line(HDC dc, COLORREF colour, std::initializer_list<POINT> points)
-{
-    HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
-    HGDIOBJ old = ::SelectObject(dc, pen);
-    bool first = true;
-    for (const POINT& p : points) {
-        if (first)
-            ::MoveToEx(dc, p.x, p.y, nullptr);
-        else
-            ::LineTo(dc, p.x, p.y);
-        first = false;
-    }
-    ::SelectObject(dc, old);
-    ::DeleteObject(pen);
-}
-
 void fill(HDC dc, const RECT& rect, COLORREF colour)
 {
     HBRUSH brush = ::CreateSolidBrush(colour);
@@ -65,6 +49,37 @@ const RECT& libListPictureRect()
 const RECT& libListImageRect()
 {
     return imageRect;
+}
+
+int libListHitTest(int x, int y, int scrollPos, int columns, int count)
+{
+    if (columns <= 0 || x < 0)
+        return -1;
+    const int c = x / kLibCellWidth;
+    const int yy = y + scrollPos;
+    if (yy < 0)
+        return -1;
+    const int r = yy / kLibCellHeight;
+    if (c >= columns || x < kLibCellWidth * c + 5 || yy < kLibCellHeight * r + 5)
+        return -1;
+    const int index = r * columns + c;
+    return index < count ? index : -1;
+}
+
+void libListLine(HDC dc, COLORREF colour, std::initializer_list<POINT> points)
+{
+    HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ old = ::SelectObject(dc, pen);
+    bool first = true;
+    for (const POINT& p : points) {
+        if (first)
+            ::MoveToEx(dc, p.x, p.y, nullptr);
+        else
+            ::LineTo(dc, p.x, p.y);
+        first = false;
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(pen);
 }
 
 BEGIN_MESSAGE_MAP(CLibListWnd, CWnd)
@@ -161,19 +176,9 @@ BOOL CLibListWnd::OnEraseBkgnd(CDC*)
 
 int CLibListWnd::HitTest(int x, int y) const
 {
-    if (m_nColumns <= 0 || x < 0)
+    if (m_pOwner == nullptr)
         return -1;
-    const int c = x / kLibCellWidth;
-    const int yy = y + m_nScrollPos;
-    if (yy < 0)
-        return -1;
-    const int r = yy / kLibCellHeight;
-    if (c >= m_nColumns || x < kLibCellWidth * c + 5 || yy < kLibCellHeight * r + 5)
-        return -1;
-    const int index = r * m_nColumns + c;
-    if (m_pOwner == nullptr || index >= m_pOwner->GetItemCount())
-        return -1;
-    return index;
+    return libListHitTest(x, y, m_nScrollPos, m_nColumns, m_pOwner->GetItemCount());
 }
 
 void CLibListWnd::DrawTile(HDC tile, int index, int selected)
@@ -216,11 +221,12 @@ void CLibListWnd::DrawTile(HDC tile, int index, int selected)
             ::DrawIcon(tile, (p.right - p.left - 32) / 2, (p.bottom - p.top - 32) / 2, (HICON)image);
         return;
     }
-    line(tile, ::GetSysColor(COLOR_BTNHIGHLIGHT), {{p.left, p.bottom}, {p.left, p.top}, {p.right, p.top}});
-    line(tile, ::GetSysColor(COLOR_BTNSHADOW),
-         {{p.right - 1, p.top + 1}, {p.right - 1, p.bottom - 1}, {p.left, p.bottom - 1}});
-    line(tile, ::GetSysColor(COLOR_3DDKSHADOW),
-         {{p.right, p.top}, {p.right, p.bottom}, {p.left - 1, p.bottom}});
+    libListLine(tile, ::GetSysColor(COLOR_BTNHIGHLIGHT),
+                {{p.left, p.bottom}, {p.left, p.top}, {p.right, p.top}});
+    libListLine(tile, ::GetSysColor(COLOR_BTNSHADOW),
+                {{p.right - 1, p.top + 1}, {p.right - 1, p.bottom - 1}, {p.left, p.bottom - 1}});
+    libListLine(tile, ::GetSysColor(COLOR_3DDKSHADOW),
+                {{p.right, p.top}, {p.right, p.bottom}, {p.left - 1, p.bottom}});
     if (image == nullptr)
         return;
     BITMAP info = {};
@@ -233,9 +239,10 @@ void CLibListWnd::DrawTile(HDC tile, int index, int selected)
                  info.bmHeight, SRCCOPY);
     ::SelectObject(memory, old);
     ::DeleteDC(memory);
-    line(tile, ::GetSysColor(COLOR_BTNHIGHLIGHT),
-         {{f.right, f.top}, {f.right, f.bottom}, {f.left - 1, f.bottom}});
-    line(tile, ::GetSysColor(COLOR_3DDKSHADOW), {{f.right, f.top}, {f.left, f.top}, {f.left, f.bottom + 1}});
+    libListLine(tile, ::GetSysColor(COLOR_BTNHIGHLIGHT),
+                {{f.right, f.top}, {f.right, f.bottom}, {f.left - 1, f.bottom}});
+    libListLine(tile, ::GetSysColor(COLOR_3DDKSHADOW),
+                {{f.right, f.top}, {f.left, f.top}, {f.left, f.bottom + 1}});
 }
 
 void CLibListWnd::Redraw()

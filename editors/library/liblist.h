@@ -9,6 +9,8 @@
 #include "platform/mfc/afxwin.h"
 #include "platform/mfc/controls.h"
 
+#include <initializer_list>
+
 class CLibraryDlg;
 
 enum { kLibCellWidth = 85, kLibCellHeight = 87, kLibTileWidth = 80, kLibTileHeight = 82 };
@@ -68,3 +70,9 @@ protected:
 const RECT& libListLabelRect();
 const RECT& libListPictureRect();
 const RECT& libListImageRect();
+// The entry at a client point of a tile list scrolled down by scrollPos pixels with the columns
+// and count of entries; -1 for the gaps left of and above each tile, a column beyond the last or
+// no entry.
+int libListHitTest(int x, int y, int scrollPos, int columns, int count);
+// A line through the points in a one-pixel pen of the colour.
+void libListLine(HDC dc, COLORREF colour, std::initializer_list<POINT> points);

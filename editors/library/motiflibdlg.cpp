@@ -49,17 +49,7 @@ CMotifLibraryDlg::~CMotifLibraryDlg()
 
 void motifLibraryOpen()
 {
-    if (motifInstance != nullptr) {
-        motifInstance->ShowWindow(SW_SHOW);
-        motifInstance->SetActiveWindow();
-        return;
-    }
-    motifInstance = new CMotifLibraryDlg(AfxGetMainWnd());
-    char path[260] = {};
-    pathGetMotifFolder(path);
-    motifInstance->SetInitialPath(path);
-    if (motifInstance->Create(kLibDlgTemplate, AfxGetMainWnd()))
-        motifInstance->ShowWindow(SW_SHOW);
+    libEntryOpen(motifInstance);
 }
 
 CMotifLibraryDlg* motifLibraryGet()
@@ -132,12 +122,7 @@ int CMotifLibraryDlg::EntryRemovable(const CObject* entry) const
 void CMotifLibraryDlg::SetEntryPicture(CObject* entry, HANDLE picture)
 {
     MotifDoc* motif = doc(entry);
-    if (motif->m_hTileImage != nullptr) {
-        if (motif->m_nTileKind == kLibItemFolder)
-            ::DestroyIcon((HICON)motif->m_hTileImage);
-        else
-            ::DeleteObject(motif->m_hTileImage);
-    }
+    libEntryReleasePicture(motif->m_hTileImage, motif->m_nTileKind);
     motif->m_hTileImage = picture;
 }
 
@@ -186,21 +171,12 @@ HBITMAP CMotifLibraryDlg::RenderPicture(CDudList* elements, int knotDots, const 
     int w = 0, h = 0;
     if (!libEntryFitPicture(width, height, target, &w, &h))
         return nullptr;
-    HDC window = ::GetDC(m_hWnd);
-    HBITMAP picture = ::CreateCompatibleBitmap(window, w, h);
-    HDC dc = ::CreateCompatibleDC(window);
-    ::ReleaseDC(m_hWnd, window);
-    if (picture == nullptr) {
-        ::DeleteDC(dc);
+    HDC dc = nullptr;
+    HGDIOBJ oldBitmap = nullptr;
+    HBITMAP picture = BeginPicture(w, h, nullptr, &dc, &oldBitmap);
+    if (picture == nullptr)
         return nullptr;
-    }
-    HGDIOBJ oldBitmap = ::SelectObject(dc, picture);
-    RECT all = {0, 0, w, h};
-    ::FillRect(dc, &all, ::GetSysColorBrush(COLOR_APPWORKSPACE));
-    const double areaW = w - 10, areaH = h - 10;
-    const double scale = std::min(areaW / width, areaH / height);
-    const double left = 5 + libDlgToInt((areaW - width * scale) / 2);
-    const double base = (h - 5) - libDlgToInt((areaH - height * scale) / 2);
+    const LibEntryPlacing at = libEntryPlaceDrawing(width, height, w, h);
     const COLORREF knotColour = (COLORREF)palGetImagePalette()[kKnotColour];
     for (POSITION pos = elements->GetHeadPosition(); pos != nullptr;) {
         CElement* element = (CElement*)elements->GetNext(pos);
@@ -218,8 +194,8 @@ HBITMAP CMotifLibraryDlg::RenderPicture(CDudList* elements, int knotDots, const 
         }
         HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
         HGDIOBJ oldPen = ::SelectObject(dc, pen);
-        auto x = [&](int k) { return libDlgToInt(left + knots[k].x * scale); };
-        auto y = [&](int k) { return libDlgToInt(base - knots[k].y * scale); };
+        auto x = [&](int k) { return libDlgToInt(at.left + knots[k].x * at.scale); };
+        auto y = [&](int k) { return libDlgToInt(at.base - knots[k].y * at.scale); };
         ::MoveToEx(dc, x(0), y(0), nullptr);
         for (int k = 0; k < count; k++)
             ::LineTo(dc, x(k), y(k));
@@ -229,8 +205,7 @@ HBITMAP CMotifLibraryDlg::RenderPicture(CDudList* elements, int knotDots, const 
         ::SelectObject(dc, oldPen);
         ::DeleteObject(pen);
     }
-    ::SelectObject(dc, oldBitmap);
-    ::DeleteDC(dc);
+    EndPicture(dc, oldBitmap);
     return picture;
 }
 

@@ -84,9 +84,9 @@ CPatternLibraryDlg::~CPatternLibraryDlg()
 
 void patternLibraryOpen()
 {
-    char path[260] = {};
-    pathGetPatternFolder(path);
     if (patternInstance != nullptr) {
+        char path[260] = {};
+        pathGetPatternFolder(path);
         patternInstance->SetInitialPath(path);
         char folder[260];
         lstrcpynA(folder, patternInstance->GetSelectionPath(), sizeof folder);
@@ -96,14 +96,11 @@ void patternLibraryOpen()
                 slash[1] = '\0';
         if (folder[0] != '\0')
             patternInstance->SendMessage(kLibMsgChangeFolder, 0, (LPARAM)folder);
-        patternInstance->ShowWindow(SW_SHOW);
-        patternInstance->SetActiveWindow();
+        patternInstance->BringToFront();
         return;
     }
     patternInstance = new CPatternLibraryDlg(AfxGetMainWnd());
-    patternInstance->SetInitialPath(path);
-    if (patternInstance->Create(kLibDlgTemplate, AfxGetMainWnd()))
-        patternInstance->ShowWindow(SW_SHOW);
+    patternInstance->CreateInDataFolder();
 }
 
 void patternLibraryClose()
@@ -218,25 +215,18 @@ HBITMAP CPatternLibraryDlg::RenderPicture(CFillPattern* pattern, const RECT& tar
     int w = 0, h = 0;
     if (!libEntryFitPicture(width, height, target, &w, &h))
         return nullptr;
-    HDC window = ::GetDC(m_hWnd);
-    HBITMAP picture = ::CreateCompatibleBitmap(window, w, h);
-    HDC dc = ::CreateCompatibleDC(window);
-    ::ReleaseDC(m_hWnd, window);
-    if (picture == nullptr) {
-        ::DeleteDC(dc);
+    HDC dc = nullptr;
+    HGDIOBJ oldBitmap = nullptr;
+    HBITMAP picture = BeginPicture(w, h, nullptr, &dc, &oldBitmap);
+    if (picture == nullptr)
         return nullptr;
-    }
-    HGDIOBJ oldBitmap = ::SelectObject(dc, picture);
-    RECT all = {0, 0, w, h};
-    ::FillRect(dc, &all, ::GetSysColorBrush(COLOR_APPWORKSPACE));
 
+    // The tile in screen pixels at the zoom that fits it in, its top edge h - base.
     const double k = libDlgScreenScale();
-    const double areaW = w - 10, areaH = h - 10;
-    const double zoom = std::min(areaW / (width * k), areaH / (height * k));
+    const LibEntryPlacing at = libEntryPlaceDrawing(width * k, height * k, w, h);
     CPatGdiDevice device(dc);
     PatDrawContext ctx;
-    ctx.Set(&device, 0, 5 + libDlgToInt((areaW - width * k * zoom) / 2),
-            5 + libDlgToInt((areaH - height * k * zoom) / 2), zoom, width, height);
+    ctx.Set(&device, 0, at.left, h - at.base, at.scale, width, height);
     ctx.scale = k;
 
     const PatternRecord* lines = pattern->GetNeedleLines();
@@ -288,8 +278,7 @@ HBITMAP CPatternLibraryDlg::RenderPicture(CFillPattern* pattern, const RECT& tar
         }
         ::DeleteObject(green);
     }
-    ::SelectObject(dc, oldBitmap);
-    ::DeleteDC(dc);
+    EndPicture(dc, oldBitmap);
     return picture;
 }
 
@@ -306,11 +295,8 @@ void CPatternLibraryDlg::GetItemTip(int index, CString& text)
     LoadStringBuf(kTipFormat, format, sizeof format);
     const char* number = optIsInchUnit() ? "%0.3lf" : "%0.2lf";
     std::snprintf(numbers, sizeof numbers, format, number, number, number);
-    const char* slash = std::strrchr(pattern->GetName(), '\\');
     char name[260];
-    lstrcpynA(name, slash != nullptr ? slash + 1 : pattern->GetName(), sizeof name);
-    if (char* dot = std::strrchr(name, '.'))
-        *dot = '\0';
+    libEntryFileTitle(pattern->GetName(), name, sizeof name);
     std::snprintf(line, sizeof line, numbers, name, InUnit(pattern->m_dWidth), InUnit(pattern->m_dHeight),
                   InUnit(pattern->m_dSpacing));
     text = line;

@@ -19,6 +19,7 @@
 #include "editors/pattern/pateditpattern.h"
 #include "editors/pattern/pateditwnd.h"
 #include "editors/pattern/patelements.h"
+#include "editors/pattern/tests/patedit_fixture.h"
 #include "elements/compound.h"
 #include "elements/elementclasses.h"
 #include "elements/ply.h"
@@ -29,15 +30,6 @@
 
 namespace
 {
-struct Registered {
-    Registered()
-    {
-        elementsRegisterClasses();
-        patRegisterElementClasses();
-    }
-};
-const Registered registered;
-
 const UINT kLeft = MK_LBUTTON;
 const double kEps = 1e-6;
 
@@ -74,16 +66,6 @@ CElement* elementAt(const PatEditPattern& p, int i)
 CRectD boxOf(CElement* e)
 {
     return *e->ComputeBoundingBox();
-}
-
-// Needles (engine x) of a row, ends left out.
-std::vector<float> needles(const PatEditPattern& p, int row)
-{
-    std::vector<float> xs;
-    const Path* r = p.m_pLines->rows[row];
-    for (int k = 1; k < r->count - 1; ++k)
-        xs.push_back(r->points[k].x);
-    return xs;
 }
 
 void addNeedle(PatEditPattern& p, int row, float x)
@@ -501,10 +483,10 @@ TEST(NeedleEdit, InsertDeleteAndRowEndsStay)
     CPatEditCmd4EditPoint edit(731, nullptr, p.get());
     EXPECT_EQ(1, p->m_nCanvasFlag);
     edit.OnLButtonDown(kLeft, at(*p, 40.0, 8));
-    ASSERT_EQ(std::vector<float>{40.0f}, needles(*p, 8));
+    ASSERT_EQ(std::vector<float>{40.0f}, needlesOf(*p, 8));
     EXPECT_EQ(1, undoSteps(*p));
     edit.OnLButtonDown(kLeft, at(*p, 40.0, 8));
-    EXPECT_TRUE(needles(*p, 8).empty());
+    EXPECT_TRUE(needlesOf(*p, 8).empty());
     // A click on a row end records a step and removes nothing.
     const int rowPoints = p->m_pLines->rows[8]->count;
     edit.OnLButtonDown(kLeft, at(*p, 100.0 - 0.2, 8));
@@ -525,22 +507,22 @@ TEST(NeedleShift, ExamplesKeepTheRowsOrdered)
 
     // The lowest row at the left edge: nothing moves.
     shift.OnLButtonDown(kLeft, CPointD(0, p->m_dSpacing));
-    EXPECT_EQ((std::vector<float>{10.0f, 70.0f}), needles(*p, 39));
-    EXPECT_EQ(std::vector<float>{30.0f}, needles(*p, 0));
+    EXPECT_EQ((std::vector<float>{10.0f, 70.0f}), needlesOf(*p, 39));
+    EXPECT_EQ(std::vector<float>{30.0f}, needlesOf(*p, 0));
 
     // Half the width on the lowest row: 1 mm goes to 6 mm, 7 mm to 2 mm, in order.
     shift.OnLButtonDown(kLeft, CPointD(5, p->m_dSpacing));
-    EXPECT_EQ((std::vector<float>{20.0f, 60.0f}), needles(*p, 39));
-    EXPECT_EQ(std::vector<float>{80.0f}, needles(*p, 0));
+    EXPECT_EQ((std::vector<float>{20.0f, 60.0f}), needlesOf(*p, 39));
+    EXPECT_EQ(std::vector<float>{80.0f}, needlesOf(*p, 0));
 
     // A click outside the tile wraps into it first: (-5, y) acts as (5, y), back where we began.
     shift.OnLButtonDown(kLeft, CPointD(-5, p->m_dSpacing));
-    EXPECT_EQ((std::vector<float>{10.0f, 70.0f}), needles(*p, 39));
+    EXPECT_EQ((std::vector<float>{10.0f, 70.0f}), needlesOf(*p, 39));
 
     // The top row: it moves to the bottom and every other row up by one.
     shift.OnLButtonDown(kLeft, CPointD(0, p->m_dHeight));
-    EXPECT_EQ(std::vector<float>{30.0f}, needles(*p, 39));
-    EXPECT_EQ((std::vector<float>{10.0f, 70.0f}), needles(*p, 38));
+    EXPECT_EQ(std::vector<float>{30.0f}, needlesOf(*p, 39));
+    EXPECT_EQ((std::vector<float>{10.0f, 70.0f}), needlesOf(*p, 38));
     EXPECT_EQ(4, undoSteps(*p));
     for (int g = 0; g < p->m_pLines->rowCount; ++g)
         EXPECT_FLOAT_EQ(g * p->m_pLines->rowPitch, p->m_pLines->rows[g]->points[0].y);
@@ -554,7 +536,7 @@ TEST(NeedleShift, NeedleAtTheClickedXGoesToTheRightEnd)
     CPatEditCmd4Shift shift(730, nullptr, p.get());
     p->m_pLines->rows[39]->points[2].flags = 1; // set after the command cleared the flags
     shift.OnLButtonDown(kLeft, CPointD(5, p->m_dSpacing));
-    EXPECT_EQ((std::vector<float>{30.0f, 100.0f}), needles(*p, 39));
+    EXPECT_EQ((std::vector<float>{30.0f, 100.0f}), needlesOf(*p, 39));
     // Flag bytes stay with the point index: the needle now second in the row carries it.
     ASSERT_EQ(1, p->m_nSelCount);
     EXPECT_EQ((39u << 16) | 2u, p->m_pSelIndices[0]);
@@ -569,7 +551,7 @@ TEST(NeedleShift, ClickedRowIsCheckedAgainstTheRecord)
     CPatEditCmd4Shift shift(730, nullptr, p.get());
     shift.OnLButtonDown(kLeft, CPointD(0, 0.001));
     EXPECT_EQ(0, undoSteps(*p));
-    EXPECT_EQ(std::vector<float>{30.0f}, needles(*p, 5));
+    EXPECT_EQ(std::vector<float>{30.0f}, needlesOf(*p, 5));
 }
 
 TEST(NeedlePaste, ElementsDropWithTheirCornerAtTheClick)
@@ -618,8 +600,8 @@ TEST(NeedlePaste, NeedlesLandAtThePointerRowAndWrap)
     EXPECT_NEAR(8.5, p->m_pending[2].x, 1e-4); // 108.5 wraps
     EXPECT_NEAR(12 * 2.5, p->m_pending[2].y, 1e-4);
     paste.OnLButtonDown(kLeft, click);
-    EXPECT_EQ((std::vector<float>{50.0f, 90.0f, 97.5f}), needles(*p, 10));
-    EXPECT_EQ(std::vector<float>{8.5f}, needles(*p, 12));
+    EXPECT_EQ((std::vector<float>{50.0f, 90.0f, 97.5f}), needlesOf(*p, 10));
+    EXPECT_EQ(std::vector<float>{8.5f}, needlesOf(*p, 12));
     EXPECT_EQ(1, undoSteps(*p));
     // Dropped again at the same place: every needle lands on one that is there and is left out.
     paste.OnLButtonDown(kLeft, click);
@@ -686,7 +668,7 @@ TEST(SelectNeedles, DragMovesOrWithShiftCopies)
         ASSERT_EQ(1, p->m_pending.GetSize());
         select.OnLButtonUp(shift, at(*p, 120.0, 20));
         const std::vector<float> want = shift ? std::vector<float>{20.0f, 90.0f} : std::vector<float>{20.0f};
-        EXPECT_EQ(want, needles(*p, 20)) << shift;
+        EXPECT_EQ(want, needlesOf(*p, 20)) << shift;
         ASSERT_EQ(1, p->m_nSelCount);
         EXPECT_FLOAT_EQ(20.0f, static_cast<float>(p->m_pSelPositions[0].x));
         EXPECT_EQ(1, undoSteps(*p));
@@ -705,7 +687,7 @@ TEST(SelectNeedles, ANeedleDraggedOntoAnotherIsLost)
     select.OnLButtonDown(kLeft, at(*p, 30.0, 20));
     select.OnMouseMove(kLeft, at(*p, 60.0, 20));
     select.OnLButtonUp(0, at(*p, 60.0, 20));
-    EXPECT_EQ(std::vector<float>{60.0f}, needles(*p, 20));
+    EXPECT_EQ(std::vector<float>{60.0f}, needlesOf(*p, 20));
 }
 
 TEST(SelectNeedles, ArrowStepsWrapAndShiftExtends)

@@ -9,21 +9,13 @@
 #include "editors/pattern/pateditpattern.h"
 #include "editors/pattern/patelements.h"
 #include "editors/pattern/tests/fillpattern_fixture.h"
+#include "editors/pattern/tests/patedit_fixture.h"
 #include "elements/elementclasses.h"
 #include "engine/records/path.h"
 #include "platform/mfc/tests/archive_fixture.h"
 
 namespace
 {
-struct Registered {
-    Registered()
-    {
-        elementsRegisterClasses();
-        patRegisterElementClasses();
-    }
-};
-const Registered registered;
-
 const double K = 96 / 25.4;
 
 // A 10 x 10 mm pattern at 0.25 mm with needle lines.
@@ -32,17 +24,6 @@ std::unique_ptr<PatEditPattern> tile()
     std::unique_ptr<PatEditPattern> p(new PatEditPattern(10, 10, 0.25));
     EXPECT_EQ(1, p->CreateNeedleLines());
     return p;
-}
-
-void addNeedle(PatEditPattern* p, int row, float x, int flag = 0)
-{
-    PathPoint q{};
-    q.x = x;
-    ASSERT_EQ(1, patternInsertNeedle(p->m_pLines, q, row, 0));
-    Path* r = p->m_pLines->rows[row];
-    for (int k = 1; k < r->count - 1; k++)
-        if (r->points[k].x == x)
-            r->points[k].flags = (uint8_t)flag;
 }
 
 // A pattern whose measures say one row more than its record holds: the record's rows are those of

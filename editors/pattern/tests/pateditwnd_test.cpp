@@ -24,6 +24,7 @@
 #include "editors/pattern/pateditpattern.h"
 #include "editors/pattern/pateditwnd.h"
 #include "editors/pattern/patelements.h"
+#include "editors/pattern/tests/patedit_fixture.h"
 #include "editors/tests/answeringapp_fixture.h"
 #include "elements/elementclasses.h"
 #include "engine/records/path.h"
@@ -31,15 +32,6 @@
 
 namespace
 {
-struct Registered {
-    Registered()
-    {
-        elementsRegisterClasses();
-        patRegisterElementClasses();
-    }
-};
-const Registered registered;
-
 const double K = 96 / 25.4;
 
 struct Sent {
@@ -134,26 +126,6 @@ CSize bitmapSize(HBITMAP bitmap)
     if (bitmap == NULL || !GetObjectA(bitmap, sizeof bm, &bm))
         return CSize(0, 0);
     return CSize(bm.bmWidth, std::abs(bm.bmHeight));
-}
-
-void addNeedle(PatEditPattern* p, int row, float x, int flag = 0)
-{
-    PathPoint q{};
-    q.x = x;
-    ASSERT_EQ(1, patternInsertNeedle(p->m_pLines, q, row, 0));
-    Path* r = p->m_pLines->rows[row];
-    for (int k = 1; k < r->count - 1; k++)
-        if (r->points[k].x == x)
-            r->points[k].flags = (uint8_t)flag;
-}
-
-std::vector<float> needlesOf(const PatEditPattern* p, int row)
-{
-    std::vector<float> xs;
-    const Path* r = p->m_pLines->rows[row];
-    for (int k = 1; k < r->count - 1; k++)
-        xs.push_back(r->points[k].x);
-    return xs;
 }
 
 // The canvas (300 x 300) inside a frame inside a dialog, both recording what they receive.
@@ -357,21 +329,21 @@ TEST_F(Canvas, MirrorAndRowShifts)
     addNeedle(pattern.get(), 6, 30);
     for (int i = 0; i < 4; i++)
         canvas->ShiftNeedleRows(38);
-    EXPECT_EQ((std::vector<float>{30}), needlesOf(pattern.get(), 2));
+    EXPECT_EQ((std::vector<float>{30}), needlesOf(*pattern, 2));
     for (int i = 0; i < 40; i++) {
         const Path* r = pattern->m_pLines->rows[i];
         for (int k = 0; k < r->count; k++)
             EXPECT_FLOAT_EQ(i * 2.5f, r->points[k].y);
     }
     canvas->ShiftNeedleRows(40);
-    EXPECT_EQ((std::vector<float>{30}), needlesOf(pattern.get(), 3));
+    EXPECT_EQ((std::vector<float>{30}), needlesOf(*pattern, 3));
     // Right by one pitch from w - 0.5 - p / 2 wraps to 0.5 + p / 2, and the row stays ordered.
     addNeedle(pattern.get(), 3, 98.25f, 1);
     canvas->ShiftNeedleRows(39);
-    EXPECT_EQ((std::vector<float>{1.75f, 32.5f}), needlesOf(pattern.get(), 3));
+    EXPECT_EQ((std::vector<float>{1.75f, 32.5f}), needlesOf(*pattern, 3));
     EXPECT_EQ(1, pattern->m_pLines->rows[3]->points[1].flags);
     canvas->ShiftNeedleRows(37);
-    EXPECT_EQ((std::vector<float>{30, 98.25f}), needlesOf(pattern.get(), 3));
+    EXPECT_EQ((std::vector<float>{30, 98.25f}), needlesOf(*pattern, 3));
 }
 
 TEST_F(Canvas, ApplyAddsTheOutlineCrossingsOnce)
