@@ -33,7 +33,9 @@ void fill()
     fileGetDesignExt(ext);
     table[0] = {1000, "All format files", ""};
     table[1].code = kBrowserNative;
-    snprintf(table[1].text, sizeof table[1].text, "%s(*%s, *.qhf)", name, ext);
+    // A type name too long for the row is cut: the row still lists the native files.
+    if (snprintf(table[1].text, sizeof table[1].text, "%s(*%s, *.qhf)", name, ext) < 0)
+        table[1].text[0] = '\0';
     snprintf(table[1].pattern, sizeof table[1].pattern, "*%s", ext);
     table[2] = {kBrowserOlder, "Zuvo6_7 Files(*.qdf)", "*.qdf"};
     table[3] = {kBrowserReader, "QDP Reader Files(*.qdp)", "*.qdp"};
