@@ -543,18 +543,8 @@ void CCmd3FontShapeObj::transformLetters(CElement* target, CElement* source, CDu
     if (target == nullptr)
         return;
     if (CEleChar* letter = DYNAMIC_DOWNCAST(CEleChar, target)) {
-        CStdChar* glyph = letter->GetStdChar();
-        CDudGl* owned = nullptr;
-        if (gl == nullptr)
-            gl = owned = GetLetterTransform(letter);
-        if (gl == nullptr || glyph == nullptr) {
-            delete owned;
-            return;
-        }
         // Along one path the hang offset lowers the letter; between two paths it is stretched.
-        PlaceLetterThrough(letter, gl, stretch ? 0.0 : letter->m_dEditValueB,
-                           stretch ? letter->m_dEditFactor : 1.0);
-        delete owned;
+        PlaceLetterThrough(letter, gl, !stretch, stretch);
         return;
     }
     if (CEleRow* r = DYNAMIC_DOWNCAST(CEleRow, target)) {
