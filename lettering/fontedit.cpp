@@ -122,6 +122,30 @@ void CCmd5Font::addFullBox(CRectD*& area, CEleChar* letter)
     delete box;
 }
 
+template <class T> CRectD* CCmd5Font::showRaised(T CStdChar::*value, T by)
+{
+    CRectD* area = nullptr;
+    for (POSITION pos = letters->GetHeadPosition(); pos != nullptr;) {
+        CEleChar* letter = (CEleChar*)letters->GetNext(pos);
+        CStdChar* glyph = glyphOf(letter);
+        if (glyph == nullptr)
+            continue;
+        T kept = glyph->*value;
+        glyph->*value = kept + by;
+        Rederive(letter);
+        glyph->*value = kept;
+        addFullBox(area, letter);
+    }
+    return area;
+}
+
+template <class T> void CCmd5Font::keepRaised(T CStdChar::*value, T by)
+{
+    for (POSITION pos = letters->GetHeadPosition(); pos != nullptr;)
+        if (CStdChar* glyph = glyphOf((CEleChar*)letters->GetNext(pos)))
+            glyph->*value = glyph->*value + by;
+}
+
 void CCmd5Font::BeginEdit()
 {
     CDudList* all = nullptr;
@@ -200,30 +224,14 @@ CRectD* CCmd5FontMove::ApplyEdit()
 {
     if (letters == nullptr)
         return nullptr;
-    CPointD d = LetterFrameDelta();
-    CRectD* area = nullptr;
-    for (POSITION pos = letters->GetHeadPosition(); pos != nullptr;) {
-        CEleChar* letter = (CEleChar*)letters->GetNext(pos);
-        CStdChar* glyph = glyphOf(letter);
-        if (glyph == nullptr)
-            continue;
-        CPointD kept = glyph->m_localOffset;
-        glyph->m_localOffset = kept + d;
-        Rederive(letter);
-        glyph->m_localOffset = kept;
-        addFullBox(area, letter);
-    }
-    return area;
+    return showRaised(&CStdChar::m_localOffset, LetterFrameDelta());
 }
 
 short CCmd5FontMove::OnStart()
 {
     if (!started || letters == nullptr)
         return 1;
-    CPointD d = LetterFrameDelta();
-    for (POSITION pos = letters->GetHeadPosition(); pos != nullptr;)
-        if (CStdChar* glyph = glyphOf((CEleChar*)letters->GetNext(pos)))
-            glyph->m_localOffset = glyph->m_localOffset + d;
+    keepRaised(&CStdChar::m_localOffset, LetterFrameDelta());
     return 1;
 }
 
@@ -371,30 +379,14 @@ CRectD* CCmd5FontRotate::ApplyEdit()
 {
     if (letters == nullptr)
         return nullptr;
-    double a = DragAngle();
-    CRectD* area = nullptr;
-    for (POSITION pos = letters->GetHeadPosition(); pos != nullptr;) {
-        CEleChar* letter = (CEleChar*)letters->GetNext(pos);
-        CStdChar* glyph = glyphOf(letter);
-        if (glyph == nullptr)
-            continue;
-        double kept = glyph->m_dRotation;
-        glyph->m_dRotation = kept + a;
-        Rederive(letter);
-        glyph->m_dRotation = kept;
-        addFullBox(area, letter);
-    }
-    return area;
+    return showRaised(&CStdChar::m_dRotation, DragAngle());
 }
 
 short CCmd5FontRotate::OnStart()
 {
     if (!started || letters == nullptr)
         return 1;
-    double a = DragAngle();
-    for (POSITION pos = letters->GetHeadPosition(); pos != nullptr;)
-        if (CStdChar* glyph = glyphOf((CEleChar*)letters->GetNext(pos)))
-            glyph->m_dRotation += a;
+    keepRaised(&CStdChar::m_dRotation, DragAngle());
     return 1;
 }
 

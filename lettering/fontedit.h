@@ -26,6 +26,7 @@ class CEleChar;
 class CEleRow;
 class CPly;
 class CRectD;
+class CStdChar;
 
 class CCmd5Font : public CCmd3
 {
@@ -69,6 +70,11 @@ public:
 protected:
     // Joins the letter's full box into area (a new rectangle the first time).
     static void addFullBox(CRectD*& area, CEleChar* letter);
+    // Every letter shown with its glyph's value raised by `by`, the value then put back: the
+    // rectangle around the changed letters, or null.
+    template <class T> CRectD* showRaised(T CStdChar::*value, T by);
+    // Every letter's glyph value raised by `by` for good.
+    template <class T> void keepRaised(T CStdChar::*value, T by);
 };
 
 class CCmd5FontMove : public CCmd5Font

@@ -542,11 +542,20 @@ int CCmd3FontShape::GetRows(CEleRow** rows, int max)
     return n;
 }
 
-void CCmd3FontShape::PlaceLetterThrough(CEleChar* letter, CDudGl* gl, double raiseY, double stretchY)
+bool CCmd3FontShape::PlaceLetterThrough(CEleChar* letter, CDudGl* gl, bool hang, bool stretch)
 {
-    CStdChar* glyph = letter != nullptr ? letter->GetStdChar() : nullptr;
-    if (glyph == nullptr || gl == nullptr)
-        return;
+    if (letter == nullptr)
+        return false;
+    CStdChar* glyph = letter->GetStdChar();
+    CDudGl* owned = nullptr;
+    if (gl == nullptr)
+        gl = owned = GetLetterTransform(letter);
+    if (glyph == nullptr || gl == nullptr) {
+        delete owned;
+        return false;
+    }
+    double raiseY = hang ? letter->m_dEditValueB : 0.0;
+    double stretchY = stretch ? letter->m_dEditFactor : 1.0;
     gl->PushMatrix();
     double offsetY = glyph->m_localOffset.y;
     glyph->m_localOffset.y += raiseY;
@@ -558,6 +567,8 @@ void CCmd3FontShape::PlaceLetterThrough(CEleChar* letter, CDudGl* gl, double rai
     if (letter->GetOutline() != nullptr && glyph->GetOutline() != nullptr)
         letter->GetOutline()->ApplyGl(gl, glyph->GetOutline());
     gl->PopMatrix();
+    delete owned;
+    return true;
 }
 
 void CCmd3FontShape::PlaceKnotsThrough(CElement* target, CElement* source, const CDudGl& gl)

@@ -114,10 +114,13 @@ public:
     CEleRow* GetLetterRowExtent(CEleChar* letter, double* left, double* right);
     // The rows of the working copy in order (one for a row, the member rows of a paragraph).
     int GetRows(CEleRow** rows, int max);
-    // Places the letter's pieces and outline from its glyph through gl followed by the glyph's own
-    // transform; the glyph's vertical offset is raised by raiseY for the moment and the height
-    // scaled by stretchY. gl is left as it was. Nothing without a glyph.
-    static void PlaceLetterThrough(CEleChar* letter, CDudGl* gl, double raiseY, double stretchY);
+    // Places the letter's pieces and outline from its glyph through gl (the shape's own transform
+    // for the letter when null) followed by the glyph's own transform. With hang the glyph's
+    // vertical offset is raised by the letter's hang offset (m_dEditValueB) for the moment; with
+    // stretch the height is scaled by its vertical stretch (m_dEditFactor), both read after the
+    // transform was made. gl is left as it was. False, nothing placed, without a glyph or a
+    // transform.
+    bool PlaceLetterThrough(CEleChar* letter, CDudGl* gl, bool hang, bool stretch);
     // Knot i of target = gl applied to knot i of source (the target itself when null).
     static void PlaceKnotsThrough(CElement* target, CElement* source, const CDudGl& gl);
 

@@ -539,17 +539,8 @@ void CCmd3FontShapeLine::transformTree(CElement* target, CElement* source, CDudG
     if (target == nullptr)
         return;
     if (CEleChar* letter = DYNAMIC_DOWNCAST(CEleChar, target)) {
-        CStdChar* glyph = letter->GetStdChar();
-        CDudGl* owned = nullptr;
-        if (gl == nullptr)
-            gl = owned = GetLetterTransform(letter);
-        if (gl == nullptr || glyph == nullptr) {
-            delete owned;
-            return;
-        }
-        PlaceLetterThrough(letter, gl, 0.0, verticalScale ? letter->m_dEditFactor : 1.0);
-        delete owned;
-        letter->UpdateHandles();
+        if (PlaceLetterThrough(letter, gl, false, verticalScale))
+            letter->UpdateHandles();
         return;
     }
     if (CEleRow* row = DYNAMIC_DOWNCAST(CEleRow, target)) {

@@ -260,14 +260,14 @@ void CCmd3FontShapeObj::RestoreStitchBar()
 
 // ---- Guides ------------------------------------------------------------------------------------------
 
-bool CCmd3FontShapeObj::TakeGuideObjects(CElement*)
+bool CCmd3FontShapeObj::TakeGuideObjects(CElement* candidate)
 {
-    return false;
+    return GuideCount() > 0 && takeGuides(candidate, GuideCount());
 }
 
-int CCmd3FontShapeObj::ReapplyOnGuides(bool)
+int CCmd3FontShapeObj::ReapplyOnGuides(bool refit)
 {
-    return 0;
+    return GuideCount() > 0 ? reapplyOnStoredGuides(GuideCount(), refit) : 0;
 }
 
 bool CCmd3FontShapeObj::takeGuides(CElement* candidate, int count)
@@ -543,18 +543,8 @@ void CCmd3FontShapeObj::transformLetters(CElement* target, CElement* source, CDu
     if (target == nullptr)
         return;
     if (CEleChar* letter = DYNAMIC_DOWNCAST(CEleChar, target)) {
-        CStdChar* glyph = letter->GetStdChar();
-        CDudGl* owned = nullptr;
-        if (gl == nullptr)
-            gl = owned = GetLetterTransform(letter);
-        if (gl == nullptr || glyph == nullptr) {
-            delete owned;
-            return;
-        }
         // Along one path the hang offset lowers the letter; between two paths it is stretched.
-        PlaceLetterThrough(letter, gl, stretch ? 0.0 : letter->m_dEditValueB,
-                           stretch ? letter->m_dEditFactor : 1.0);
-        delete owned;
+        PlaceLetterThrough(letter, gl, !stretch, stretch);
         return;
     }
     if (CEleRow* r = DYNAMIC_DOWNCAST(CEleRow, target)) {
@@ -887,11 +877,6 @@ CCmd3FontShapeObj1::CCmd3FontShapeObj1(CEleCharGrp* lettering) : CCmd3FontShapeO
     step = kAlongOne;
 }
 
-bool CCmd3FontShapeObj1::TakeGuideObjects(CElement* candidate)
-{
-    return takeGuides(candidate, 1);
-}
-
 void CCmd3FontShapeObj1::StoreShape()
 {
     if (workingCopy != nullptr)
@@ -926,11 +911,6 @@ void CCmd3FontShapeObj1::TransformFromSource(CElement* target, CElement* source,
     transformLetters(target, source, gl, false);
 }
 
-int CCmd3FontShapeObj1::ReapplyOnGuides(bool refit)
-{
-    return reapplyOnStoredGuides(1, refit);
-}
-
 // ---- Between two objects -----------------------------------------------------------------------------
 
 CCmd3FontShapeObj2::CCmd3FontShapeObj2()
@@ -947,11 +927,6 @@ CCmd3FontShapeObj2::CCmd3FontShapeObj2(CZuvoView* owner) : CCmd3FontShapeObj(own
 CCmd3FontShapeObj2::CCmd3FontShapeObj2(CEleCharGrp* lettering) : CCmd3FontShapeObj(lettering)
 {
     step = kBetweenTwo;
-}
-
-bool CCmd3FontShapeObj2::TakeGuideObjects(CElement* candidate)
-{
-    return takeGuides(candidate, 2);
 }
 
 void CCmd3FontShapeObj2::StoreShape()
@@ -1044,9 +1019,4 @@ CDudGl* CCmd3FontShapeObj2::GetLetterTransform(CEleChar* letter)
 void CCmd3FontShapeObj2::TransformFromSource(CElement* target, CElement* source, CDudGl* gl)
 {
     transformLetters(target, source, gl, true);
-}
-
-int CCmd3FontShapeObj2::ReapplyOnGuides(bool refit)
-{
-    return reapplyOnStoredGuides(2, refit);
 }

@@ -57,11 +57,11 @@ public:
     bool ApplyLetteringParams(double height, double widthRatio, double letterSpacing, double lineSpacing,
                               double angle, int setAngle) override;
 
-    // Takes the guides from the candidate (a lettering, or a temporary group of the selection) and
-    // sets the old lettering; false refuses (nothing taken).
-    virtual bool TakeGuideObjects(CElement* candidate);
+    // Takes the variant's count of guides from the candidate (a lettering, or a temporary group of
+    // the selection) and sets the old lettering; false refuses (nothing taken).
+    bool TakeGuideObjects(CElement* candidate);
     // Lays the working copy out again along the guides it keeps: 1 done, 0 not possible.
-    virtual int ReapplyOnGuides(bool refit);
+    int ReapplyOnGuides(bool refit);
 
     // The lettering-on-object bars of the command's kind; the stitch bar's group and type saved.
     void ShowShapeBars();
@@ -126,8 +126,6 @@ public:
     void TransformFromSource(CElement* target, CElement* source, CDudGl* gl) override;
     void StoreShape() override;
     CDudGl* GetLetterTransform(CEleChar* letter) override;
-    bool TakeGuideObjects(CElement* candidate) override;
-    int ReapplyOnGuides(bool refit) override;
 
     // A new transform (the caller's) standing the letter on the path where its x falls across the
     // row's frame, turned to the path's direction there; out receives that path point. Null
@@ -150,8 +148,6 @@ public:
     void TransformFromSource(CElement* target, CElement* source, CDudGl* gl) override;
     void StoreShape() override;
     CDudGl* GetLetterTransform(CEleChar* letter) override;
-    bool TakeGuideObjects(CElement* candidate) override;
-    int ReapplyOnGuides(bool refit) override;
 
     // As along one path, but the letter turns towards the opposite point of the second path and
     // its vertical stretch (m_dEditFactor) becomes the gap there over the frame's height above the

@@ -1324,13 +1324,26 @@ typing_bar_shown() { [ -n "$(bar_edit 17610)" ]; }
 # The objects of a design file as the program saved it: one line each.
 saved_elements() { dud_dump "$1" | grep '^element '; }
 
-j_lettering() {
-    # Two embroidery fonts in a Font data folder of the journey's own, as a user copies them there.
+# The embroidery fonts dudtool writes, in a Font data folder of the journey's own that the
+# program is told to read, as a user copies them there.
+use_journey_fonts() {
     local fonts=$J_DIR/Font
     mkdir -p "$fonts"
     "$J_BUILD/Zuvo/dudtool.exe" fonts "$fonts" || fail "dudtool wrote no fonts"
     wine reg add 'HKLM\Software\Zaravaz\ZuvoData\Path' /v Font /d "Z:$(printf '%s' "$fonts" | tr / '\\')" /f \
         >/dev/null 2>&1 || fail "the Font folder cannot be set"
+}
+# A TrueType lettering (the first font kind, a face of its list) typed from the design point
+# (millimetres) and finished by a click outside it.
+type_lettering() {
+    pick_lettering 0 2
+    click_mm "$1" "$2"
+    type_text "$3"
+    click_mm 40 -40
+}
+
+j_lettering() {
+    use_journey_fonts
     start_program
     new_design
     calibrate
@@ -1403,10 +1416,7 @@ j_lineshape() {
     new_design
     calibrate
     # One row of TrueType letters, selected.
-    pick_lettering 0 2
-    click_mm -30 0
-    type_text "LINE"
-    click_mm 40 -40
+    type_lettering -30 0 "LINE"
     expect_objects 1
     local plain box l b r t mid
     plain=$(save_copy plain)
@@ -1488,10 +1498,7 @@ j_objshape() {
     new_design
     calibrate
     # A TrueType lettering and an ellipse around it, both selected.
-    pick_lettering 0 2
-    click_mm -15 -5
-    type_text "OBJ"
-    click_mm 40 -40
+    type_lettering -15 -5 "OBJ"
     expect_objects 1
     click_button 17038
     click_mm -30 -22
@@ -1524,10 +1531,7 @@ j_objshape() {
     # reach up to the upper one.
     new_design
     calibrate
-    pick_lettering 0 2
-    click_mm -20 -5
-    type_text "ARCH"
-    click_mm 40 -40
+    type_lettering -20 -5 "ARCH"
     draw_open_curve -40 -20 0 -10 40 -20
     draw_open_curve -40 20 0 35 40 20
     expect_objects 3
@@ -1565,10 +1569,7 @@ j_diamondshape() {
     new_design
     calibrate
     # A TrueType lettering, typed and finished.
-    pick_lettering 0 2
-    click_mm -30 -10
-    type_text "HI"
-    click_mm 40 -40
+    type_lettering -30 -10 "HI"
     expect_objects 1
     local plain shape tx ty
     plain=$(save_copy plain)
@@ -1625,10 +1626,7 @@ j_boxshape() {
     start_program
     new_design
     calibrate
-    pick_lettering 0 2
-    click_mm -30 -10
-    type_text "BOX"
-    click_mm 40 -40
+    type_lettering -30 -10 "BOX"
     expect_objects 1
     local plain shape tx ty line x1 y1
     plain=$(save_copy plain)
@@ -1676,20 +1674,11 @@ j_boxshape() {
 lettering_font() { dud_dump "$1" | awk -F'font "' '/^element 0 / { split($2, name, "\""); print name[1]; exit }'; }
 
 j_fontchange() {
-    # The embroidery fonts in a Font data folder of the journey's own.
-    local fonts=$J_DIR/Font
-    mkdir -p "$fonts"
-    "$J_BUILD/Zuvo/dudtool.exe" fonts "$fonts" || fail "dudtool wrote no fonts"
-    wine reg add 'HKLM\Software\Zaravaz\ZuvoData\Path' /v Font /d "Z:$(printf '%s' "$fonts" | tr / '\\')" /f \
-        >/dev/null 2>&1 || fail "the Font folder cannot be set"
+    use_journey_fonts
     start_program
     new_design
     calibrate
-    # A TrueType lettering (the first kind, a face of the list).
-    pick_lettering 0 2
-    click_mm -30 0
-    type_text "HAB"
-    click_mm 40 -40
+    type_lettering -30 0 "HAB"
     expect_objects 1
     local typed face
     typed=$(save_copy typed)

@@ -10,6 +10,7 @@
 #include "lettering/fontshapediamond.h"
 #include "lettering/fontshapeline.h"
 #include "lettering/fontshapeobj.h"
+#include "lettering/tests/fontfolder_fixture.h"
 #include "lettering/tests/lettering_fixture.h"
 #include "library/tests/testfonts.h"
 
@@ -19,12 +20,6 @@
 
 namespace
 {
-std::string fontFolder;
-int testFontFolder(char* buffer)
-{
-    std::snprintf(buffer, kFontPathSize, "%s", fontFolder.c_str());
-    return 0;
-}
 
 const char* kFace = "DejaVu Sans";
 
@@ -86,22 +81,8 @@ int countCalls(double fraction)
 class FontChange : public LetteringTest
 {
 protected:
-    void SetUp() override
-    {
-        char temp[MAX_PATH];
-        ASSERT_GT(GetTempPathA(sizeof temp, temp), 0u);
-        fontFolder = std::string(temp) + "fontchange_test_" + std::to_string(GetCurrentProcessId()) + "\\";
-        CreateDirectoryA(fontFolder.c_str(), NULL);
-        ASSERT_EQ(testFontWriteFolder(fontFolder.c_str()), 0);
-        fontSetFolderSource(testFontFolder);
-    }
-    void TearDown() override
-    {
-        fontSetFolderSource(NULL);
-        DeleteFileA((fontFolder + "Outline.qfl").c_str());
-        DeleteFileA((fontFolder + "Stroke.qfl").c_str());
-        RemoveDirectoryA(fontFolder.c_str());
-    }
+    void SetUp() override { openTestFontFolder("fontchange_test", false); }
+    void TearDown() override { closeTestFontFolder(); }
     // The rebuild, its result kept for the test's end.
     CEleCharGrp* change(CEleCharGrp* old, const char* face, int type, int bold = 0, int italic = 0,
                         int* completed = NULL, LetterProgress progress = NULL)

@@ -4,7 +4,6 @@
 // before keeping missing characters or bringing a lettering that no longer fits inside, and
 // leaves the selection tool current when it was. Embroidery fonts are the test fonts of a Font
 // folder of the test's own; TrueType faces are the system's (DejaVu).
-#include "Zuvo/tests/answeringframes_fixture.h"
 #include "Zuvo/undoring.h"
 #include "commands/cmdselect.h"
 #include "elements/dudlist.h"
@@ -15,7 +14,8 @@
 #include "lettering/fontlib.h"
 #include "lettering/fontlist.h"
 #include "lettering/fontstitch.h"
-#include "lettering/tests/lettering_fixture.h"
+#include "lettering/tests/fontfolder_fixture.h"
+#include "lettering/tests/letteringframes_fixture.h"
 #include "lettering/typingtool.h"
 #include "library/tests/testfonts.h"
 
@@ -25,55 +25,25 @@
 
 namespace
 {
-std::string fontFolder;
-int testFontFolder(char* buffer)
-{
-    std::snprintf(buffer, kFontPathSize, "%s", fontFolder.c_str());
-    return 0;
-}
-bool openFont(const char* name, int readOnly)
-{
-    char bare[kFontPathSize];
-    std::snprintf(bare, sizeof bare, "%s", name);
-    return fontOpenCurrent(bare, readOnly) != 0;
-}
-Path** noGlyph(int, int* count)
-{
-    *count = 0;
-    return NULL;
-}
-const FontLibOps kTestFontLists = {fontFillCombo, openFont, noGlyph, fontCloseCurrent};
 const char* kFace = "DejaVu Sans";
 } // namespace
 
-class ChangeType : public DesignInAnsweringFramesTest
+class ChangeType : public LetteringInFramesTest
 {
 protected:
     void SetUp() override
     {
-        elementsRegisterClasses();
-        stitchesRegisterClasses();
-        letteringRegisterClasses();
-        DesignInAnsweringFramesTest::SetUp();
-        char temp[MAX_PATH];
-        ASSERT_GT(GetTempPathA(sizeof temp, temp), 0u);
-        fontFolder =
-            std::string(temp) + "fontchangetype_test_" + std::to_string(GetCurrentProcessId()) + "\\";
-        CreateDirectoryA(fontFolder.c_str(), NULL);
-        ASSERT_EQ(testFontWriteFolder(fontFolder.c_str()), 0);
-        fontSetFolderSource(testFontFolder);
-        fontLibSetOps(&kTestFontLists);
+        LetteringInFramesTest::SetUp();
+        openTestFontFolder("fontchangetype_test", true);
+        if (HasFatalFailure())
+            return;
         view->SendMessage(1236, 0, 17020);
         ASSERT_TRUE(frame->ShowOptionBar(17020));
     }
     void TearDown() override
     {
         DesignInAnsweringFramesTest::TearDown();
-        fontLibSetOps(NULL);
-        fontSetFolderSource(NULL);
-        DeleteFileA((fontFolder + "Outline.qfl").c_str());
-        DeleteFileA((fontFolder + "Stroke.qfl").c_str());
-        RemoveDirectoryA(fontFolder.c_str());
+        closeTestFontFolder();
     }
 
     // The TrueType lettering of the text in 4 mm wide, 10 mm high box letters at (x, y) mm of the

@@ -4,13 +4,12 @@
 // drag back to it, or a click, changes nothing); Escape during a drag commits nothing and the old
 // lettering comes back as it was. The move measured along a slanted letter's baseline and the
 // origin point's wrap and narrow rows are checked on the edits themselves.
-#include "Zuvo/tests/answeringframes_fixture.h"
 #include "elements/dudlist.h"
 #include "elements/elepoint.h"
 #include "lettering/fontedit.h"
 #include "lettering/fontshapebox.h"
 #include "lettering/fontshapeline.h"
-#include "lettering/tests/lettering_fixture.h"
+#include "lettering/tests/letteringframes_fixture.h"
 
 #include <cmath>
 #include <string>
@@ -62,17 +61,9 @@ void expectSame(const Placement& a, const Placement& b, double eps = 1e-9)
 }
 } // namespace
 
-class LetterEdits : public DesignInAnsweringFramesTest
+class LetterEdits : public LetteringInFramesTest
 {
 protected:
-    void SetUp() override
-    {
-        elementsRegisterClasses();
-        stitchesRegisterClasses();
-        letteringRegisterClasses();
-        DesignInAnsweringFramesTest::SetUp();
-    }
-
     // The shape tool started on a lettering "ABCDE" at (10, 30) mm of the design.
     CEleRow* startShape(UINT tool)
     {

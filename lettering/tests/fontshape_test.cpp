@@ -2,7 +2,6 @@
 // letter placement, and the line shape commands started from the lettering tool box on a
 // selected lettering, driven by presses, knot drags through the view's hover, the popup's
 // commands and Enter, checked on the document's element and stitch lists and its undo ring.
-#include "Zuvo/tests/answeringframes_fixture.h"
 #include "Zuvo/undoring.h"
 #include "commands/cmdmoveknot.h"
 #include "elements/compound.h"
@@ -13,7 +12,7 @@
 #include "lettering/fontshapeline.h"
 #include "lettering/fontstitch.h"
 #include "lettering/tbfontvalues.h"
-#include "lettering/tests/lettering_fixture.h"
+#include "lettering/tests/letteringframes_fixture.h"
 
 #include <cmath>
 #include <string>
@@ -248,31 +247,17 @@ TEST_F(RowLayout, ReapplyShapeLaysLettersOnTheStoredGuides)
 
 // ---- The commands in the program's frames ----------------------------------------------------------
 
-class LineShape : public DesignInAnsweringFramesTest
+class LineShape : public LetteringInFramesTest
 {
 protected:
-    void SetUp() override
-    {
-        elementsRegisterClasses();
-        stitchesRegisterClasses();
-        letteringRegisterClasses();
-        DesignInAnsweringFramesTest::SetUp();
-    }
-
     // The lettering "ABC" at (20, 30) mm of the design, selected, with a lettering stitch object.
     CEleRow* addLettering(bool withStitches = true)
     {
         CPointD o = at(20, 30);
         CEleRow* row = rowAt("ABC", o.x, o.y);
         add(row);
-        if (withStitches) {
-            CStitch_Font_Fill* s = stitchFor<CStitch_Font_Fill>(row);
-            s->BorderType = 0;
-            EXPECT_TRUE(s->Regenerate(NULL));
-            s->SetLayer(doc->GetCurrentLayer());
-            s->ComputeBoundingBox();
-            doc->AddStitchObject(s);
-        }
+        if (withStitches)
+            addFillStitch(row);
         return row;
     }
     // The tool from the lettering tool box, as the view routes it; the status prompt it left

@@ -4,7 +4,6 @@
 // tool box in the program's frames on a selected lettering and outlines: which selections they
 // take, the option-bar buttons, the finish with its undo step and stitch object, and a finish
 // outside the design frame.
-#include "Zuvo/tests/answeringframes_fixture.h"
 #include "Zuvo/undoring.h"
 #include "elements/curve.h"
 #include "elements/dudgl.h"
@@ -14,7 +13,7 @@
 #include "lettering/fontfill.h"
 #include "lettering/fontshapeobj.h"
 #include "lettering/fontstitch.h"
-#include "lettering/tests/lettering_fixture.h"
+#include "lettering/tests/letteringframes_fixture.h"
 
 #include <cmath>
 #include <string>
@@ -266,29 +265,16 @@ TEST_F(ObjectPaths, PointAsGuideGivesNoPaths)
 
 // ---- The commands in the program's frames ----------------------------------------------------------
 
-class ObjectShape : public DesignInAnsweringFramesTest
+class ObjectShape : public LetteringInFramesTest
 {
 protected:
-    void SetUp() override
-    {
-        elementsRegisterClasses();
-        stitchesRegisterClasses();
-        letteringRegisterClasses();
-        DesignInAnsweringFramesTest::SetUp();
-    }
     CEleRow* addLettering(bool withStitches = false)
     {
         CPointD o = at(30, 70);
         CEleRow* row = letteringAt("ABC", o.x, o.y);
         add(row);
-        if (withStitches) {
-            CStitch_Font_Fill* s = stitchFor<CStitch_Font_Fill>(row);
-            s->BorderType = 0;
-            EXPECT_TRUE(s->Regenerate(NULL));
-            s->SetLayer(doc->GetCurrentLayer());
-            s->ComputeBoundingBox();
-            doc->AddStitchObject(s);
-        }
+        if (withStitches)
+            addFillStitch(row);
         return row;
     }
     CEllipse* addEllipse(double x, double y, double r)

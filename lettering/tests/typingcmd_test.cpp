@@ -16,6 +16,7 @@
 #include "lettering/letteringclasses.h"
 #include "lettering/rows.h"
 #include "lettering/strike.h"
+#include "lettering/tests/fontfolder_fixture.h"
 #include "lettering/typingcmd.h"
 #include "library/tests/testfonts.h"
 #include "stitches/stitch.h"
@@ -26,26 +27,6 @@
 
 namespace
 {
-std::string fontFolder;
-int testFontFolder(char* buffer)
-{
-    std::snprintf(buffer, kFontPathSize, "%s", fontFolder.c_str());
-    return 0;
-}
-
-bool openFont(const char* name, int readOnly)
-{
-    char bare[kFontPathSize];
-    std::snprintf(bare, sizeof bare, "%s", name);
-    return fontOpenCurrent(bare, readOnly) != 0;
-}
-Path** noGlyph(int, int* count)
-{
-    *count = 0;
-    return NULL;
-}
-const FontLibOps kTestFontLists = {fontFillCombo, openFont, noGlyph, fontCloseCurrent};
-
 UINT answerFinish(CMenu* menu, UINT, int, int, CWnd*)
 {
     static std::vector<std::string> texts;
@@ -88,13 +69,9 @@ protected:
         letteringRegisterClasses();
         beeps.clear();
         listenToBeeps(recordBeep);
-        char temp[MAX_PATH];
-        ASSERT_GT(GetTempPathA(sizeof temp, temp), 0u);
-        fontFolder = std::string(temp) + "typingcmd_test_" + std::to_string(GetCurrentProcessId()) + "\\";
-        CreateDirectoryA(fontFolder.c_str(), NULL);
-        ASSERT_EQ(testFontWriteFolder(fontFolder.c_str()), 0);
-        fontSetFolderSource(testFontFolder);
-        fontLibSetOps(&kTestFontLists);
+        openTestFontFolder("typingcmd_test", true);
+        if (HasFatalFailure())
+            return;
         CTBStitch* bar = frame->GetStitchToolBar();
         ASSERT_NE(bar, nullptr);
         savedGroup = bar->GetGroupId();
@@ -103,11 +80,7 @@ protected:
     void TearDown() override
     {
         DesignInFramesTest::TearDown();
-        fontLibSetOps(NULL);
-        fontSetFolderSource(NULL);
-        DeleteFileA((fontFolder + "Outline.qfl").c_str());
-        DeleteFileA((fontFolder + "Stroke.qfl").c_str());
-        RemoveDirectoryA(fontFolder.c_str());
+        closeTestFontFolder();
     }
 
     // The bars as the lettering tool leaves them (the font bar of the kind and face, the typing
@@ -370,7 +343,7 @@ TEST_F(TypingThroughTheView, TheRightButtonMenuFinishes)
 TEST_F(TypingThroughTheView, WithoutAFontThePlaceholderGoesAndTypingIsIgnored)
 {
     // No outline font in the Font folder: the font bar offers none.
-    DeleteFileA((fontFolder + "Outline.qfl").c_str());
+    DeleteFileA((testfontfolder::path + "Outline.qfl").c_str());
     CCmd3LetterTyping* cmd = startTyping(2, "Outline", at(10, 50), 'A');
     ASSERT_NE(cmd, nullptr);
     EXPECT_EQ(cmd->GetCursorBox(), nullptr);
