@@ -114,7 +114,8 @@ declare -A J_ABOUT=(
 # A new design from File > New, answering the New Design dialog when there is one.
 new_design() {
     menu "&File" "&New"
-    if J_PROBE dialog "New Design" >/dev/null 2>&1; then key Return; fi
+    # The size of the new design is asked for; on a busy machine the question comes late.
+    if wait_until 5 J_PROBE dialog "New Design"; then key Return; fi
     wait_until 10 J_PROBE view || fail "File > New opened no design window"
 }
 
