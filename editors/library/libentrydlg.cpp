@@ -209,12 +209,12 @@ void CLibEntryDlg::LayoutStatusPanes()
     // Pane 0 stretches; every other pane is as wide as its label or its value's sample text.
     m_statusBar.SetPaneInfo(0, 0, SBPS_STRETCH | SBPS_NOBORDERS, 50);
     for (int pane = 1; pane < count; pane++) {
-        const LibPane& spec = m_traits.panes[pane];
-        CString text = spec.label ? paneLabel(spec) : CString(spec.text);
+        const LibPane& paneInfo = m_traits.panes[pane];
+        CString text = paneInfo.label ? paneLabel(paneInfo) : CString(paneInfo.text);
         SIZE size = {0, 0};
         ::GetTextExtentPoint32A(dc, text, text.GetLength(), &size);
-        m_statusBar.SetPaneInfo(pane, 0, spec.label ? SBPS_NOBORDERS : 0, size.cx + w.cx);
-        if (spec.label)
+        m_statusBar.SetPaneInfo(pane, 0, paneInfo.label ? SBPS_NOBORDERS : 0, size.cx + w.cx);
+        if (paneInfo.label)
             m_statusBar.SetPaneText(pane, text);
     }
     ::SelectObject(dc, old);
