@@ -101,6 +101,28 @@ CDesignDrawer::CDesignDrawer() : m_pPenStack(new CPtrList)
     std::memset(m_colorTable, 0, sizeof m_colorTable);
 }
 
+void CDesignDrawer::DrawElementsInPicture(HDC dc, CDudList* elements, const BYTE* palette, int width,
+                                          int height, double designWidth, double designHeight)
+{
+    SetShowMarks(0);
+    m_mapping.m_zoom = width / (designWidth * CViewMapping::kPixelsPerMm);
+    m_mapping.m_originX = 0;
+    m_mapping.m_originY = 0;
+    m_mapping.m_clip = CRect(0, 0, width, height);
+    m_mapping.m_designExtent = CPointD(designWidth, designHeight);
+    for (int i = 0; i < 256; i++)
+        m_colorTable[i] = RGB(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+    CDC target;
+    target.Attach(dc);
+    CDC* previousDC = SetDC(&target);
+    PushPen(-1, -1, NULL, -1, -1, -1, 255, -1);
+    for (POSITION pos = elements->GetHeadPosition(); pos != NULL;)
+        ((CElement*)elements->GetNext(pos))->Draw(this);
+    PopPen(0);
+    SetDC(previousDC);
+    target.Detach();
+}
+
 CDesignDrawer::~CDesignDrawer()
 {
     // States left on the stack by an unbalanced sequence go with their pens and brushes.

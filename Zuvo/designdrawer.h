@@ -16,6 +16,7 @@
 #include "elements/drawer.h"
 #include "elements/pointd.h"
 
+class CDudList;
 class CPtrList;
 
 // Stitch drawing helpers: a black 6 x 6 square centred on (x, y); a one-pixel dotted line in a
@@ -54,6 +55,12 @@ class CDesignDrawer : public CDrawerDC
 public:
     CDesignDrawer();
     ~CDesignDrawer() override;
+
+    // Draws the outline elements of a design, without marks, into a picture of width x height
+    // pixels selected into dc, the design's designWidth x designHeight mm filling it; palette holds
+    // 256 RGB triples of the thread colours.
+    void DrawElementsInPicture(HDC dc, CDudList* elements, const BYTE* palette, int width, int height,
+                               double designWidth, double designHeight);
 
     // colour: -2 the object's colour unless an enclosing state holds a fixed pen; -1 the object's
     // colour (or no pen without an object and style); else a COLORREF. Answers 1.

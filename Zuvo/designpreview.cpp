@@ -62,27 +62,12 @@ void drawElements(HBITMAP bitmap, CZuvoDoc* doc, const BYTE* palette, int width,
     CDudList* clones = previewCloneElements(doc);
     if (clones == NULL)
         return;
-    CDesignDrawer drawer;
-    drawer.SetShowMarks(0);
-    CViewMapping& mapping = drawer.m_mapping;
-    mapping.m_zoom = width / (designWidth * CViewMapping::kPixelsPerMm);
-    mapping.m_originX = 0;
-    mapping.m_originY = 0;
-    mapping.m_clip = CRect(0, 0, width, height);
-    mapping.m_designExtent = CPointD(designWidth, designHeight);
-    for (int i = 0; i < 256; i++)
-        drawer.m_colorTable[i] = RGB(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
-
     CDC dc;
     if (dc.CreateCompatibleDC(NULL)) {
         HGDIOBJ previousBitmap = SelectObject(dc.m_hDC, bitmap);
-        CDC* previousDC = drawer.SetDC(&dc);
-        drawer.PushPen(-1, -1, NULL, -1, -1, -1, 255, -1);
-        for (POSITION pos = clones->GetHeadPosition(); pos != NULL;)
-            ((CElement*)clones->GetNext(pos))->Draw(&drawer);
-        drawer.PopPen(0);
+        CDesignDrawer drawer;
+        drawer.DrawElementsInPicture(dc.m_hDC, clones, palette, width, height, designWidth, designHeight);
         SelectObject(dc.m_hDC, previousBitmap);
-        drawer.SetDC(previousDC);
         dc.DeleteDC();
     }
     clones->DeleteAll();

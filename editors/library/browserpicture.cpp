@@ -337,24 +337,7 @@ int browserDrawDesign(HDC dc, int width, int height, DesignData* design, CDudLis
     }
     if (elements != NULL) {
         CDesignDrawer drawer;
-        drawer.SetShowMarks(0);
-        CViewMapping& mapping = drawer.m_mapping;
-        mapping.m_zoom = width / (w * CViewMapping::kPixelsPerMm);
-        mapping.m_originX = 0;
-        mapping.m_originY = 0;
-        mapping.m_clip = CRect(0, 0, width, height);
-        mapping.m_designExtent = CPointD(w, h);
-        for (int i = 0; i < 256; i++)
-            drawer.m_colorTable[i] = RGB(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
-        CDC target;
-        target.Attach(dc);
-        CDC* previousDC = drawer.SetDC(&target);
-        drawer.PushPen(-1, -1, NULL, -1, -1, -1, 255, -1);
-        for (POSITION pos = elements->GetHeadPosition(); pos != NULL;)
-            ((CElement*)elements->GetNext(pos))->Draw(&drawer);
-        drawer.PopPen(0);
-        drawer.SetDC(previousDC);
-        target.Detach();
+        drawer.DrawElementsInPicture(dc, elements, palette, width, height, w, h);
     }
     const float sx = (float)(width / w), sy = (float)(height / h);
     auto drawStitch = [&](CStitch* stitch, int colour) {
