@@ -67,8 +67,10 @@ public:
     // The tile under the last right-button press, on which the commands act (-1 none).
     static int MenuIndex();
     static void SetMenuIndex(int i);
-    // The menu of the last right-button press, as it was shown (items greyed or not); for tests.
-    static HMENU LastMenu();
+    // Menu 2240 with its first sub-menu made ready for the tile under a right-button press (-1
+    // none): the items' texts, and the items that cannot act greyed. The caller destroys it; null
+    // when the resource library has no such menu.
+    static HMENU LoadListMenu(const PatEditPattern* pattern, BOOL haveCopy);
     // The tooltip's current text.
     CString GetTipText() const;
 
@@ -102,7 +104,6 @@ protected:
     void showTile(int i);
     void drawTile(HDC dc, PatEditPattern* p, BOOL selected, BOOL pressed, BOOL hot);
     void setTipText(int i);
-    void showMenu(CPoint point, int index);
     LRESULT sendToDialog(UINT message, WPARAM wParam, LPARAM lParam);
     void sendToCanvas(UINT message);
     int indexOf(const PatEditPattern* p) const;
