@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "editors/pattern/pataerialmath.h"
+#include "editors/pattern/pateditwnd.h"
 #include "editors/pattern/patelements.h"
 #include "editors/pattern/patgdidevice.h"
-#include "editors/pattern/pateditwnd.h"
 #include "engine/records/path.h"
 
 IMPLEMENT_DYNCREATE(CPatEditAerialWnd, CWnd)
@@ -272,8 +272,7 @@ void CPatEditAerialWnd::OnLButtonDown(UINT flags, CPoint point)
         bandActive = 0;
         secondPoint = {point.x, point.y};
         m_view = normalised(anchor, secondPoint);
-        const PatAerialRect t =
-            patAerialTileRect(screenScale(), m_pPattern->m_dWidth, m_pPattern->m_dHeight);
+        const PatAerialRect t = patAerialTileRect(screenScale(), m_pPattern->m_dWidth, m_pPattern->m_dHeight);
         m_view.left = std::max<LONG>(m_view.left, t.left);
         m_view.top = std::max<LONG>(m_view.top, t.top);
         m_view.right = std::min<LONG>(m_view.right, t.right);

@@ -28,8 +28,8 @@ struct ButtonInfo {
     UINT align;
 };
 const ButtonInfo kButtons[] = {
-    {kPatFrameRulers, 18080, 1, BS_TOP | BS_LEFT},   {kPatFrameUp, 18081, 0, BS_TOP | BS_LEFT},
-    {kPatFrameDown, 18082, 0, BS_TOP | BS_CENTER},   {kPatFrameLock, 18083, 1, BS_TOP | BS_CENTER},
+    {kPatFrameRulers, 18080, 1, BS_TOP | BS_LEFT},  {kPatFrameUp, 18081, 0, BS_TOP | BS_LEFT},
+    {kPatFrameDown, 18082, 0, BS_TOP | BS_CENTER},  {kPatFrameLock, 18083, 1, BS_TOP | BS_CENTER},
     {kPatFrameLeft, 18084, 0, BS_BOTTOM | BS_LEFT}, {kPatFrameRight, 18085, 0, BS_BOTTOM | BS_RIGHT},
 };
 } // namespace
@@ -104,8 +104,8 @@ int CPatEditFrameWnd::OnCreate(LPCREATESTRUCT cs)
     m_pVRuler->Create(this, kRulerVertical, 0);
     m_pCanvas = new CPatEditDesignWnd;
     const RECT none = {0, 0, 0, 0};
-    if (!m_pCanvas->CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), "Design Window", WS_CHILD | WS_VISIBLE,
-                             none, this, kPatFrameCanvasId))
+    if (!m_pCanvas->CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), "Design Window", WS_CHILD | WS_VISIBLE, none,
+                             this, kPatFrameCanvasId))
         return -1;
     m_pVBar = new CScrollBar;
     m_pVBar->Create(WS_CHILD | SBS_VERT, none, this, 0);
@@ -162,16 +162,11 @@ void CPatEditFrameWnd::layout()
         CWnd* w;
         int l, t, r, b;
     } places[] = {
-        {m_pCanvas, L + o, T + o, R - s, B - s},
-        {m_pHRuler, L, T, R, T + kRulerSide},
-        {m_pVRuler, L, T + kRulerSide, L + kRulerSide, B},
-        {&m_rulers, R - s, T + o, R, T + o + s},
-        {&m_up, R - s, T + o + s, R, T + o + 2 * s},
-        {&m_down, R - s, T + o + 2 * s, R, T + o + 3 * s},
-        {m_pVBar, R - s, T + o + 3 * s, R, B - s},
-        {&m_lock, L + o, B - s, L + o + s, B},
-        {&m_left, L + o + s, B - s, L + o + 2 * s, B},
-        {&m_right, L + o + 2 * s, B - s, L + o + 3 * s, B},
+        {m_pCanvas, L + o, T + o, R - s, B - s},           {m_pHRuler, L, T, R, T + kRulerSide},
+        {m_pVRuler, L, T + kRulerSide, L + kRulerSide, B}, {&m_rulers, R - s, T + o, R, T + o + s},
+        {&m_up, R - s, T + o + s, R, T + o + 2 * s},       {&m_down, R - s, T + o + 2 * s, R, T + o + 3 * s},
+        {m_pVBar, R - s, T + o + 3 * s, R, B - s},         {&m_lock, L + o, B - s, L + o + s, B},
+        {&m_left, L + o + s, B - s, L + o + 2 * s, B},     {&m_right, L + o + 2 * s, B - s, L + o + 3 * s, B},
         {m_pHBar, L + o + 3 * s, B - s, R - s, B},
     };
     for (const Place& p : places)
@@ -271,11 +266,13 @@ void CPatEditFrameWnd::setUpScroll()
     struct Axis {
         CScrollBar* bar;
         int content, size, pos;
-    } axes[] = {{m_pHBar, m_nContentW, canvas.right, m_nScrollX}, {m_pVBar, m_nContentH, canvas.bottom, m_nScrollY}};
+    } axes[] = {{m_pHBar, m_nContentW, canvas.right, m_nScrollX},
+                {m_pVBar, m_nContentH, canvas.bottom, m_nScrollY}};
     for (const Axis& a : axes) {
         if (a.content > a.size) {
             a.bar->EnableWindow(TRUE);
-            SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, a.content - a.size + 49, 50, a.pos, 0};
+            SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, a.content - a.size + 49, 50, a.pos,
+                             0};
             a.bar->SetScrollInfo(&si, TRUE);
         } else {
             a.bar->EnableWindow(FALSE);

@@ -2,15 +2,16 @@
 #include "editors/pattern/pateditlist.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "Zuvo/stringload.h"
 #include "editors/library/libdlg.h"
-#include "editors/pattern/patlistmath.h"
 #include "editors/pattern/pateditframe.h"
 #include "editors/pattern/pateditwnd.h"
 #include "editors/pattern/patgdidevice.h"
+#include "editors/pattern/patlistmath.h"
 #include "engine/records/path.h"
 #include "interfacetool/dialogfont.h"
 #include "interfacetool/uicontrols.h"
@@ -132,6 +133,13 @@ PatEditPattern* CPatEditListWnd::GetCopyBuffer() const
     return copyBuffer;
 }
 
+void CPatEditListWnd::SetCopyBuffer(PatEditPattern* pattern)
+{
+    if (copyBuffer != pattern)
+        delete copyBuffer;
+    copyBuffer = pattern;
+}
+
 BOOL CPatEditListWnd::ScrollBarShown() const
 {
     return barShown;
@@ -237,8 +245,8 @@ void CPatEditListWnd::drawTile(HDC dc, PatEditPattern* p, BOOL selected, BOOL pr
     RECT inner = picture;
     InflateRect(&inner, -6, -6);
     RECT fitted;
-    libDlgFitAspect(&fitted, patCanvasTrunc(p->m_dWidth * p->m_dZoom), patCanvasTrunc(p->m_dHeight * p->m_dZoom),
-                    inner);
+    libDlgFitAspect(&fitted, patCanvasTrunc(p->m_dWidth * p->m_dZoom),
+                    patCanvasTrunc(p->m_dHeight * p->m_dZoom), inner);
     if (selected || pressed) {
         RECT band = picture;
         InflateRect(&band, -1, -1);
@@ -493,7 +501,8 @@ void CPatEditListWnd::setTipText(int i)
     std::snprintf(filled, sizeof filled, format, number, number, number);
     // The tip holds 79 characters and its terminator.
     char tip[80];
-    std::snprintf(tip, sizeof tip, filled, p->GetName(), p->m_dWidth / f, p->m_dHeight / f, p->m_dSpacing / f);
+    std::snprintf(tip, sizeof tip, filled, p->GetName(), p->m_dWidth / f, p->m_dHeight / f,
+                  p->m_dSpacing / f);
     m_tip.Pop();
     m_tip.UpdateTipText(tip, this);
     m_tip.SetMaxTipWidth(1000);

@@ -63,6 +63,8 @@ public:
     CScrollBar* GetScrollBar() const { return m_pBar; }
     BOOL ScrollBarShown() const;
     PatEditPattern* GetCopyBuffer() const;
+    // Replaces the copy buffer (the old one deleted); the window owns the new one.
+    static void SetCopyBuffer(PatEditPattern* pattern);
     HBITMAP GetBackBuffer() const { return m_hBack; }
     // The tile under the last right-button press, on which the commands act (-1 none).
     static int MenuIndex();
@@ -120,6 +122,12 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// The Size command's dialog: the New Pattern dialog over owner, showing the given measures (mm);
+// on IDOK they hold the accepted ones. The new-pattern defaults stay as they were.
+int patSizeDialog(HWND owner, double* width, double* height, double* spacing);
+// The editor's loader of pattern files (the Pattern Editor dialog's): a new pattern, its zoom
+// fitted into the rectangle, or null.
+PatEditPattern* patEditorLoadPatternFile(const char* path, const RECT& fit);
 // Resizes a pattern to new measures as the Size command does: one undo step, the new measures,
 // scroll (0, 0), no element selected and new needle lines from the old ones. 1, or 0 when the
 // measures are refused (nothing changed).

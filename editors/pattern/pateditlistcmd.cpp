@@ -1,22 +1,22 @@
 // The pattern list's commands: copy a pattern into the copy buffer, paste it into another, delete
 // a pattern's file, change a pattern's size, save it under a new name and close all patterns.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/stringload.h"
-#include "editors/pattern/patlistmath.h"
+#include "editors/pattern/fillpattern.h"
+#include "editors/pattern/pateditframe.h"
 #include "editors/pattern/pateditlist.h"
-#include "editors/pattern/pateditor.h"
 #include "editors/pattern/pateditwnd.h"
-#include "editors/pattern/pattool.h"
+#include "editors/pattern/patlistmath.h"
+#include "editors/pattern/patload.h"
+#include "editors/pattern/patnewdlg.h"
 #include "engine/records/path.h"
 #include "engine/records/pattern.h"
-#include "interfacetool/dialogfont.h"
 #include "platform/debuglog.h"
-#include "platform/decimal.h"
-#include "platform/designoptions.h"
 #include "platform/mfc/afxexception.h"
 #include "platform/mfc/afxfile.h"
 #include "platform/mfc/filedlg.h"
@@ -50,99 +50,47 @@ void cloneElementsInto(const PatEditPattern* from, PatEditPattern* to)
     }
 }
 
-// The working values of the size dialog, in the unit shown.
-struct SizeValues {
-    double v[3]; // width, height, spacing
-};
-const int kFields[3] = {1367, 1368, 1369};
-
-INT_PTR CALLBACK sizeDialogProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    SizeValues* values = (SizeValues*)GetWindowLongPtrA(dlg, DWLP_USER);
-    const double k = optIsInchUnit() ? 25.4 : 1.0;
-    switch (message) {
-    case WM_INITDIALOG: {
-        SetWindowLongPtrA(dlg, DWLP_USER, lParam);
-        values = (SizeValues*)lParam;
-        char text[256];
-        if (LoadStringBuf(15330, text, sizeof text) > 0)
-            SetWindowTextA(dlg, text);
-        for (int i = 0; i < 6; i++)
-            if (LoadStringBuf(15331 + i, text, sizeof text) > 0)
-                SetDlgItemTextA(dlg, 1361 + i, text);
-        if (LoadStringBuf(15601, text, sizeof text) > 0)
-            SetDlgItemTextA(dlg, IDOK, text);
-        if (LoadStringBuf(15602, text, sizeof text) > 0)
-            SetDlgItemTextA(dlg, IDCANCEL, text);
-        if (k != 1.0 && LoadStringBuf(18091, text, sizeof text) > 0)
-            for (int i = 0; i < 3; i++)
-                SetDlgItemTextA(dlg, 1364 + i, text);
-        for (int i = 0; i < 3; i++) {
-            values->v[i] /= k;
-            std::snprintf(text, sizeof text, k != 1.0 ? "%0.3lf" : "%0.2lf", values->v[i]);
-            SetDlgItemTextA(dlg, kFields[i], text);
-        }
-        uiSetChildFonts(dlg, uiGetDialogFont());
-        HWND first = GetDlgItem(dlg, kFields[0]);
-        SetFocus(first);
-        SendMessageA(first, EM_SETSEL, 0, -1);
-        return FALSE;
-    }
-    case WM_COMMAND: {
-        const int id = LOWORD(wParam);
-        if (values == NULL)
-            return FALSE;
-        if (HIWORD(wParam) == EN_KILLFOCUS) {
-            for (int i = 0; i < 3; i++)
-                if (id == kFields[i]) {
-                    char text[101];
-                    GetDlgItemTextA(dlg, id, text, sizeof text);
-                    values->v[i] = decimalValue(text);
-                }
-            return TRUE;
-        }
-        if (id == IDCANCEL) {
-            EndDialog(dlg, IDCANCEL);
-            return TRUE;
-        }
-        if (id == IDOK) {
-            const double w = values->v[0], h = values->v[1], s = values->v[2];
-            int wrong = 0;
-            if (!(w >= 1 / k && w <= 50 / k))
-                wrong = kFields[0];
-            else if (!(h >= 1 / k && h <= 50 / k))
-                wrong = kFields[1];
-            else if (!(s >= 0.01 / k && s < h))
-                wrong = kFields[2];
-            if (wrong != 0) {
-                SetFocus(GetDlgItem(dlg, wrong));
-                appMessageBeep((UINT)-1);
-                return TRUE;
-            }
-            SetFocus(GetDlgItem(dlg, IDOK));
-            for (int i = 0; i < 3; i++)
-                values->v[i] *= k;
-            EndDialog(dlg, IDOK);
-            return TRUE;
-        }
-        return FALSE;
-    }
-    }
-    return FALSE;
-}
 } // namespace
+
+// Until the Pattern Editor's dialog module comes with its loader of pattern files (which also
+// counts the open patterns), the list reads them with the pattern file loader alone.
+__attribute__((weak)) PatEditPattern* patEditorLoadPatternFile(const char* path, const RECT& fit)
+{
+    CFillPattern* f = patLoadFillPatternFile(path);
+    if (f == NULL)
+        return NULL;
+    PatEditPattern* p = PatEditPattern::FromFillPattern(f);
+    delete f;
+    if (p == NULL)
+        return NULL;
+    if (!std::isfinite(p->m_dWidth) || !(p->m_dWidth > 0) || !std::isfinite(p->m_dHeight) ||
+        !(p->m_dHeight > 0) || !std::isfinite(p->m_dSpacing) || !(p->m_dSpacing > 0)) {
+        delete p;
+        return NULL;
+    }
+    p->SetName(path);
+    p->m_nHasFile = 1;
+    p->m_nModified = 0;
+    p->m_dScrollX = p->m_dScrollY = 0;
+    const double k = 96 / 25.4;
+    const double zoom = std::min((fit.right - fit.left) / k / p->m_dWidth,
+                                 (fit.bottom - fit.top) / k / (p->m_dHeight + p->m_dSpacing));
+    p->m_dZoom = patCanvasZoomUsable(zoom) ? zoom : 1.0;
+    return p;
+}
 
 int patSizeDialog(HWND owner, double* width, double* height, double* spacing)
 {
-    SizeValues values = {{*width, *height, *spacing}};
-    const INT_PTR result =
-        DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(1360), owner, sizeDialogProc, (LPARAM)&values);
-    if (result != IDOK)
-        return IDCANCEL;
-    *width = values.v[0];
-    *height = values.v[1];
-    *spacing = values.v[2];
-    return IDOK;
+    // The New Pattern dialog shows and stores the new-pattern defaults; they are lent to it for
+    // the pattern's measures and given back whatever it answers.
+    double w, h, s;
+    patGetNewPatternDefaults(&w, &h, &s);
+    patSetNewPatternDefaults(*width, *height, *spacing);
+    const INT_PTR result = patRunNewPatternDialog(owner);
+    if (result == IDOK)
+        patGetNewPatternDefaults(width, height, spacing);
+    patSetNewPatternDefaults(w, h, s);
+    return result == IDOK ? IDOK : IDCANCEL;
 }
 
 int patEditResizePattern(PatEditPattern* p, double width, double height, double spacing)
@@ -198,8 +146,6 @@ void CPatEditListWnd::OnCopyPattern()
     if (p == NULL)
         return;
     PatEditPattern* b = new PatEditPattern(p->m_dWidth, p->m_dHeight, p->m_dSpacing);
-    PatEditPattern* old = GetCopyBuffer();
-    delete old;
     SetCopyBuffer(b);
     if (p->GetElementCount() > 0) {
         cloneElementsInto(p, b);
@@ -233,7 +179,8 @@ void CPatEditListWnd::OnDeleteFile()
     if (p == NULL || !p->m_nHasFile)
         return;
     char question[300], caption[100];
-    LoadStringDefault(kStrDeleteQuestion, question, sizeof question, "Remove the selected file from the disk?");
+    LoadStringDefault(kStrDeleteQuestion, question, sizeof question,
+                      "Remove the selected file from the disk?");
     LoadStringBuf(kStrDeleteCaption, caption, sizeof caption);
     (void)caption; // the program's message boxes carry its own caption
     if (AfxMessageBox(question, MB_ICONWARNING | MB_YESNO) != IDYES)
@@ -246,7 +193,7 @@ void CPatEditListWnd::OnDeleteFile()
         debugLogTrace3("\n%s", "Cannot be removed");
         return;
     }
-    RemoveEntry(menuIndex());
+    RemoveEntry(MenuIndex());
     SetMenuIndex(-1);
 }
 
@@ -270,7 +217,7 @@ void CPatEditListWnd::OnSaveAs()
     PatEditPattern* p = menuPattern();
     if (p == NULL)
         return;
-    const int i = menuIndex();
+    const int i = MenuIndex();
     const CString oldPath = p->m_nHasFile ? p->GetName() : "";
     const char* initial = p->m_nHasFile ? afterFolder(p->GetName()) : p->GetName();
     CFileDialog dialog(FALSE, "*.pat", initial, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
