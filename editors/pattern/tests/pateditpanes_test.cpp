@@ -492,6 +492,32 @@ TEST_F(Panes, SaveUnderANewNameThatFailsSaysSoAndKeepsTheEdits)
     EXPECT_EQ(2, list->GetCount());
 }
 
+TEST_F(Panes, DeleteFileAsksThenRemovesFileAndEntry)
+{
+    const std::string path = file("doomed.pat");
+    PatEditPattern* p = makePattern(path, 10, 10, 0.25, 1);
+    ASSERT_EQ(0, patWritePatternFile(p));
+    list->AppendPattern(p);
+    CPatEditListWnd::SetMenuIndex(0);
+    // No: the file and the entry stay.
+    theApp.answers = {IDNO};
+    list->SendMessage(WM_COMMAND, kPatListDeleteFile, 0);
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
+    EXPECT_EQ(1, list->GetCount());
+    // Yes: both go.
+    theApp.answers = {IDYES};
+    list->SendMessage(WM_COMMAND, kPatListDeleteFile, 0);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
+    EXPECT_EQ(0, list->GetCount());
+    EXPECT_EQ(-1, CPatEditListWnd::MenuIndex());
+    // A file that cannot be removed: the entry stays.
+    list->AppendPattern(makePattern(file("never_written.pat"), 10, 10, 0.25, 1));
+    CPatEditListWnd::SetMenuIndex(0);
+    theApp.answers = {IDYES};
+    list->SendMessage(WM_COMMAND, kPatListDeleteFile, 0);
+    EXPECT_EQ(1, list->GetCount());
+}
+
 TEST_F(Panes, CloseAllAsksAboutModifiedPatternsFromTheLast)
 {
     for (int i = 0; i < 3; i++) {
@@ -599,7 +625,6 @@ TEST_F(Panes, OverviewPicksARectangleForTheCanvas)
     overview = new CPatEditAerialWnd;
     ASSERT_TRUE(overview->CreateEx(0, AfxRegisterWndClass(0), "Aerial", WS_CHILD | WS_VISIBLE, 0, 410, 128,
                                    128, dialog, (HMENU)kPatOverviewId));
-    overview->SetCanvas(frame->GetCanvas());
     std::unique_ptr<PatEditPattern> p(makePattern("Wide", 20, 10));
     addNeedle(p.get(), 20, 100);
     show(p.get());
