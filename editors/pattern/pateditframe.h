@@ -68,6 +68,8 @@ public:
 protected:
     void layout();
     void showChildren(BOOL show);
+    // The scroll bars and rulers from the stored content size and scroll position.
+    void setUpScroll();
     void scroll(int bar, UINT code);
     void redrawRulers();
     void onButton(int id);

@@ -63,12 +63,16 @@ public:
     CScrollBar* GetScrollBar() const { return m_pBar; }
     BOOL ScrollBarShown() const;
     PatEditPattern* GetCopyBuffer() const;
+    // Replaces the copy buffer (the old one deleted); the window owns the new one.
+    static void SetCopyBuffer(PatEditPattern* pattern);
     HBITMAP GetBackBuffer() const { return m_hBack; }
     // The tile under the last right-button press, on which the commands act (-1 none).
     static int MenuIndex();
     static void SetMenuIndex(int i);
-    // The menu of the last right-button press, as it was shown (items greyed or not); for tests.
-    static HMENU LastMenu();
+    // Menu 2240 with its first sub-menu made ready for the tile under a right-button press (-1
+    // none): the items' texts, and the items that cannot act greyed. The caller destroys it; null
+    // when the resource library has no such menu.
+    static HMENU LoadListMenu(const PatEditPattern* pattern, BOOL haveCopy);
     // The tooltip's current text.
     CString GetTipText() const;
 
@@ -102,7 +106,6 @@ protected:
     void showTile(int i);
     void drawTile(HDC dc, PatEditPattern* p, BOOL selected, BOOL pressed, BOOL hot);
     void setTipText(int i);
-    void showMenu(CPoint point, int index);
     LRESULT sendToDialog(UINT message, WPARAM wParam, LPARAM lParam);
     void sendToCanvas(UINT message);
     int indexOf(const PatEditPattern* p) const;
@@ -119,6 +122,12 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// The Size command's dialog: the New Pattern dialog over owner, showing the given measures (mm);
+// on IDOK they hold the accepted ones. The new-pattern defaults stay as they were.
+int patSizeDialog(HWND owner, double* width, double* height, double* spacing);
+// The editor's loader of pattern files (the Pattern Editor dialog's): a new pattern, its zoom
+// fitted into the rectangle, or null.
+PatEditPattern* patEditorLoadPatternFile(const char* path, const RECT& fit);
 // Resizes a pattern to new measures as the Size command does: one undo step, the new measures,
 // scroll (0, 0), no element selected and new needle lines from the old ones. 1, or 0 when the
 // measures are refused (nothing changed).
