@@ -251,6 +251,55 @@ TEST_F(PatternEditorTest, TheCurrentPatternIsShownAppliedAndBadFilesAreSkipped)
     EXPECT_EQ(std::string(entry), path("Alpha.pat"));
     ASSERT_NE(patGetCurrentFillPattern(), nullptr);
     EXPECT_DOUBLE_EQ(patGetCurrentFillPattern()->m_dWidth, 20);
+    // Any edit recorded for undo makes Apply available again.
+    alpha->PushUndo();
+    EXPECT_TRUE(IsWindowEnabled(applyButton(dlg)));
+}
+
+TEST_F(PatternEditorTest, TheStatusPanesAndTheEditorsKeys)
+{
+    writePattern("Brick.pat", 10, 10);
+    pathSetPatternFolder(path("Brick.pat").c_str());
+    CPatEditDlg* dlg = open();
+    ASSERT_NE(dlg, nullptr);
+    CStatusBar* bar = dlg->GetStatusBar();
+    auto pane = [bar](int i) {
+        char text[128] = "";
+        bar->SendMessage(SB_GETTEXTA, i, (LPARAM)text);
+        return std::string(text);
+    };
+    EXPECT_EQ(bar->SendMessage(SB_GETPARTS, 0, 0), 7);
+    EXPECT_EQ(pane(1), "Position:");
+    EXPECT_EQ(pane(5), "Points:");
+    PatEditPattern* brick = dlg->GetList()->GetPattern(0);
+    dlg->SendMessage(kPatMsgNeedlesChanged, 0, (LPARAM)brick);
+    EXPECT_EQ(pane(6), " 40") << "one needle on each of the 40 rows";
+    dlg->SendMessage(kPatMsgNeedlesChanged, 0, 0);
+    EXPECT_EQ(pane(6), "");
+    dlg->SendMessage(kPatMsgStatus, (WPARAM) "1.00, 2.00", (LPARAM) "3.00, 4.00");
+    EXPECT_EQ(pane(2), "1.00, 2.00");
+    EXPECT_EQ(pane(4), "3.00, 4.00");
+    dlg->SendMessage(kPatMsgStatus, 0, (LPARAM) "3.00, 4.00");
+    EXPECT_EQ(pane(2), "");
+
+    // Ctrl+N runs New: cancelled, nothing is added.
+    std::string asked;
+    optscript::run(
+        [&asked](HWND d) {
+            char title[64];
+            GetWindowTextA(d, title, sizeof title);
+            asked = title;
+            optscript::click(d, IDCANCEL, false);
+        },
+        [dlg] {
+            MSG msg = {};
+            msg.hwnd = dlg->GetFrame()->m_hWnd, msg.message = WM_CHAR, msg.wParam = 14;
+            return (int)dlg->PreTranslateMessage(&msg);
+        },
+        kPatNewWidth, kPatNewSpacing);
+    EXPECT_EQ(asked, "New Pattern");
+    EXPECT_EQ(dlg->GetList()->GetCount(), 1);
+    EXPECT_FALSE(dlg->GetToolBar()->GetToolBarCtrl().IsButtonChecked(kPatCmdNew));
 }
 
 TEST_F(PatternEditorTest, NewPatternsTakeTheFirstFreeUntitledNameAndTheDialogsMeasures)
