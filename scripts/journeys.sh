@@ -38,8 +38,10 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries browser fontchange tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries pateditor browser fontchange tour menus)
 declare -A J_ABOUT=(
+    # The Pattern Editor.
+    [pateditor]="a pattern fill without a current pattern beeps, shows the reason and opens the Pattern Editor on the pattern folder; Apply there makes the next pattern fill sew that pattern"
     # The design-file browser.
     [browser]="the open dialog's Browse shows the design folder as tiles in the design-file browser; a double click on the design's tile opens it and closes the browser"
     # The font change of a selected lettering.
@@ -2898,6 +2900,41 @@ j_libraries() {
     wait_until 10 J_PROBE wait "Motif Library" 1 || fail "Options > Motif Library opened no dialog"
     key Escape
 
+}
+
+# --- The Pattern Editor ---------------------------------------------------------------------------
+j_pateditor() {
+    # The entry names a damaged pattern file, so the program starts without a current pattern; its
+    # folder holds a pattern file of our writer (4 x 3 mm, lines 0.5 mm apart, three needles a line).
+    mkdir -p "$J_DIR/patterns"
+    printf 'not a pattern' >"$J_DIR/patterns/a.pat"
+    "$J_BUILD/Zuvo/dudtool.exe" pattern "$J_DIR/patterns/tile.pat" || fail "dudtool wrote no pattern file"
+    set_pattern_entry "$J_DIR/patterns/a.pat"
+    start_program
+    new_design
+    calibrate
+    pattern_fill_pentagon
+    expect_status 'No pattern or Invalid pattern'
+    wait_dialog "Pattern Editor"
+    title_stitches_are 0 || fail "a pattern fill was made without a pattern ($(title_stitches) stitches)"
+    # The editor shows the folder's readable pattern with its measures in the caption.
+    dialog_text "Pattern Editor" | head -1 | grep -q 'tile (4.00 x 3.00  0.50)' ||
+        fail "the editor does not show tile.pat: $(dialog_text "Pattern Editor" | head -1)"
+    pause 1
+    shot_dialog "Pattern Editor" pattern-editor >/dev/null
+    click_dialog_control "Pattern Editor" 4101
+    pause 1
+    # The next pattern fill sews the applied pattern.
+    focus_frame
+    select_at 0 20
+    click_button 17182
+    key Return
+    wait_until 20 title_has_stitches || fail "no pattern fill after Apply (status \"$(status_text)\")"
+    local saved
+    saved=$(save_copy pateditor)
+    dud_dump "$saved" >"$J_DIR/pateditor.txt" || fail "the saved design does not read back"
+    grep -q '^pattern 4.00 3.00 0.50 needles 3$' "$J_DIR/pateditor.txt" ||
+        fail "the fill does not hold the applied pattern: $(grep '^pattern ' "$J_DIR/pateditor.txt")"
 }
 # -------------------------------------------------------------------------------------------------
 

@@ -18,6 +18,9 @@ struct Heard {
 std::vector<Heard> heard;
 RECT areaGiven = {0, 0, 0, 0};
 int trayPaints = 0;
+// The bar under test: the parent reads and clears its dragging flag as the editors' dialogs do.
+CSplitBarWnd* owned = nullptr;
+int draggingAtNotice = -1;
 
 LRESULT CALLBACK parentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -27,6 +30,9 @@ LRESULT CALLBACK parentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     }
     if (message == WM_LBUTTONUP) {
+        draggingAtNotice = owned != nullptr ? owned->m_bDragging : -1;
+        if (owned != nullptr)
+            owned->m_bDragging = 0;
         heard.push_back({message, wParam, {(short)LOWORD(lParam), (short)HIWORD(lParam)}});
         return 0;
     }
@@ -58,6 +64,8 @@ protected:
         other = CreateWindowA("Edit", "", WS_CHILD | WS_VISIBLE, 200, 10, 100, 20, parent, nullptr,
                               wc.hInstance, nullptr);
         heard.clear();
+        owned = &bar;
+        draggingAtNotice = -1;
         bar.m_nCursorId = GetParam();
         const RECT place =
             bar.m_nCursorId == kSplitCursorWE ? RECT{100, 40, 103, 240} : RECT{10, 100, 300, 103};
@@ -71,6 +79,7 @@ protected:
     {
         bar.DestroyWindow();
         DestroyWindow(parent);
+        owned = nullptr;
     }
     bool vertical() const { return bar.m_nCursorId == kSplitCursorWE; }
     POINT screenOf(POINT client) const
@@ -109,7 +118,7 @@ TEST_P(SplitBarTest, AReleaseWithoutMovingNotifiesTheStartAndGivesTheFocusBack)
     EXPECT_EQ(heard[1].point.x, start.x);
     EXPECT_EQ(heard[1].point.y, start.y);
     EXPECT_EQ(bar.m_dragStart, CPoint(start));
-    EXPECT_EQ(bar.m_bDragging, 1) << "the owner clears the flag";
+    EXPECT_EQ(draggingAtNotice, 1) << "the owner reads the drag and clears the flag";
     EXPECT_EQ(GetCapture(), (HWND) nullptr);
     EXPECT_EQ(GetFocus(), other);
 }
