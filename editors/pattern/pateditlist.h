@@ -124,9 +124,6 @@ protected:
 // The Size command's dialog: the New Pattern dialog over owner, showing the given measures (mm);
 // on IDOK they hold the accepted ones. The new-pattern defaults stay as they were.
 int patSizeDialog(HWND owner, double* width, double* height, double* spacing);
-// The editor's loader of pattern files (the Pattern Editor dialog's): a new pattern, its zoom
-// fitted into the rectangle, or null.
-PatEditPattern* patEditorLoadPatternFile(const char* path, const RECT& fit);
 // Resizes a pattern to new measures as the Size command does: one undo step, the new measures,
 // scroll (0, 0), no element selected and new needle lines from the old ones. 1, or 0 when the
 // measures are refused (nothing changed).

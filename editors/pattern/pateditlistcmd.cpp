@@ -1,18 +1,15 @@
 // The pattern list's commands: copy a pattern into the copy buffer, paste it into another, delete
 // a pattern's file, change a pattern's size, save it under a new name and close all patterns.
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/stringload.h"
-#include "editors/pattern/fillpattern.h"
+#include "editors/pattern/pateditdlg.h"
 #include "editors/pattern/pateditframe.h"
 #include "editors/pattern/pateditlist.h"
 #include "editors/pattern/pateditwnd.h"
 #include "editors/pattern/patlistmath.h"
-#include "editors/pattern/patload.h"
 #include "editors/pattern/patnewdlg.h"
 #include "engine/records/path.h"
 #include "engine/records/pattern.h"
@@ -51,33 +48,6 @@ void cloneElementsInto(const PatEditPattern* from, PatEditPattern* to)
 }
 
 } // namespace
-
-// Until the Pattern Editor's dialog module comes with its loader of pattern files (which also
-// counts the open patterns), the list reads them with the pattern file loader alone.
-__attribute__((weak)) PatEditPattern* patEditorLoadPatternFile(const char* path, const RECT& fit)
-{
-    CFillPattern* f = patLoadFillPatternFile(path);
-    if (f == NULL)
-        return NULL;
-    PatEditPattern* p = PatEditPattern::FromFillPattern(f);
-    delete f;
-    if (p == NULL)
-        return NULL;
-    if (!std::isfinite(p->m_dWidth) || !(p->m_dWidth > 0) || !std::isfinite(p->m_dHeight) ||
-        !(p->m_dHeight > 0) || !std::isfinite(p->m_dSpacing) || !(p->m_dSpacing > 0)) {
-        delete p;
-        return NULL;
-    }
-    p->SetName(path);
-    p->m_nHasFile = 1;
-    p->m_nModified = 0;
-    p->m_dScrollX = p->m_dScrollY = 0;
-    const double k = 96 / 25.4;
-    const double zoom = std::min((fit.right - fit.left) / k / p->m_dWidth,
-                                 (fit.bottom - fit.top) / k / (p->m_dHeight + p->m_dSpacing));
-    p->m_dZoom = patCanvasZoomUsable(zoom) ? zoom : 1.0;
-    return p;
-}
 
 int patSizeDialog(HWND owner, double* width, double* height, double* spacing)
 {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Zuvo/helpers.h"
+#include "Zuvo/tests/options_script.h"
 #include "editors/pattern/fillpattern.h"
 #include "editors/pattern/pateditaerial.h"
 #include "editors/pattern/pateditframe.h"
@@ -18,6 +19,7 @@
 #include "editors/pattern/pateditpattern.h"
 #include "editors/pattern/pateditwnd.h"
 #include "editors/pattern/patelements.h"
+#include "editors/pattern/patnewdlg.h"
 #include "editors/tests/answeringapp_fixture.h"
 #include "elements/elementclasses.h"
 #include "engine/records/path.h"
@@ -438,6 +440,44 @@ TEST_F(Panes, ResizeKeepsEveryRowThroughASavedFile)
     // Measures the engine refuses change nothing.
     EXPECT_EQ(0, patEditResizePattern(p, 10, 10, 0));
     EXPECT_EQ(40, p->GetRowCount());
+}
+
+TEST_F(Panes, SizeCommandTakesTheDialogsValuesAndLeavesTheDefaults)
+{
+    PatEditPattern* p = makePattern("Sized");
+    for (int j = 0; j < 40; j++)
+        addNeedle(p, j, 10 + j);
+    list->AppendPattern(p);
+    CPatEditListWnd::SetMenuIndex(0);
+    patSetNewPatternDefaults(20, 30, 0.5);
+    // The dialog shows the pattern's measures; Cancel changes nothing and records no step.
+    std::string shown;
+    optscript::run(
+        [&](HWND dialog) {
+            shown = optscript::text(dialog, kPatNewHeight);
+            optscript::click(dialog, IDCANCEL, false);
+        },
+        [&] { return (int)list->SendMessage(WM_COMMAND, kPatListSize, 0); }, kPatNewWidth, kPatNewSpacing);
+    EXPECT_EQ("10.00", shown);
+    EXPECT_EQ(40, p->GetRowCount());
+    EXPECT_EQ(0, p->m_nModified);
+    // Height 5: the bottom 20 rows stay; the dialog hears of the current pattern's new measures.
+    g_sent.clear();
+    optscript::run(
+        [&](HWND dialog) {
+            optscript::type(dialog, kPatNewHeight, "5");
+            optscript::pressOk(dialog);
+        },
+        [&] { return (int)list->SendMessage(WM_COMMAND, kPatListSize, 0); }, kPatNewWidth, kPatNewSpacing);
+    EXPECT_EQ(5, p->m_dHeight);
+    ASSERT_EQ(20, p->GetRowCount());
+    EXPECT_EQ(std::vector<float>({49}), needlesOf(p, 19));
+    EXPECT_EQ(1, p->m_nModified);
+    ASSERT_EQ(1u, sent(kPatMsgSetPattern).size());
+    double w, h, sp;
+    patGetNewPatternDefaults(&w, &h, &sp);
+    EXPECT_EQ(std::vector<double>({20, 30, 0.5}), std::vector<double>({w, h, sp}));
+    patSetNewPatternDefaults(10, 10, 0.25);
 }
 
 TEST_F(Panes, SaveUnderANewNameKeepsTheOldFileListed)
