@@ -7,6 +7,7 @@
 
 #include "Zuvo/stringload.h"
 #include "editors/pattern/pateditwnd.h"
+#include "editors/pattern/patlistmath.h"
 #include "interfacetool/rulerbar.h"
 #include "platform/decimal.h"
 #include "platform/designoptions.h"
@@ -313,7 +314,7 @@ void CPatEditFrameWnd::redrawRulers()
     }
 }
 
-void CPatEditFrameWnd::scroll(int which, UINT code)
+void CPatEditFrameWnd::scroll(int which, UINT code, UINT thumb)
 {
     CScrollBar* bar = which == SB_HORZ ? m_pHBar : m_pVBar;
     if (bar == NULL || m_pCanvas == NULL)
@@ -337,7 +338,7 @@ void CPatEditFrameWnd::scroll(int which, UINT code)
         break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
-        pos = si.nTrackPos;
+        pos = patThumbPosition(thumb, si.nTrackPos);
         break;
     default:
         break;
@@ -373,14 +374,14 @@ void CPatEditFrameWnd::scroll(int which, UINT code)
     }
 }
 
-void CPatEditFrameWnd::OnHScroll(UINT code, UINT, CScrollBar*)
+void CPatEditFrameWnd::OnHScroll(UINT code, UINT thumb, CScrollBar*)
 {
-    scroll(SB_HORZ, code);
+    scroll(SB_HORZ, code, thumb);
 }
 
-void CPatEditFrameWnd::OnVScroll(UINT code, UINT, CScrollBar*)
+void CPatEditFrameWnd::OnVScroll(UINT code, UINT thumb, CScrollBar*)
 {
-    scroll(SB_VERT, code);
+    scroll(SB_VERT, code, thumb);
 }
 
 LRESULT CPatEditFrameWnd::OnStatus(WPARAM text, LPARAM other)

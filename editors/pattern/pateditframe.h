@@ -74,7 +74,7 @@ protected:
     void showChildren(BOOL show);
     // The scroll bars and rulers from the stored content size and scroll position.
     void setUpScroll();
-    void scroll(int bar, UINT code);
+    void scroll(int bar, UINT code, UINT thumb);
     void redrawRulers();
     void onButton(int id);
 

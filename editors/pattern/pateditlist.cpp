@@ -427,7 +427,7 @@ void CPatEditListWnd::OnSize(UINT type, int cx, int cy)
     Redraw(-1, -1);
 }
 
-void CPatEditListWnd::OnVScroll(UINT code, UINT, CScrollBar*)
+void CPatEditListWnd::OnVScroll(UINT code, UINT thumb, CScrollBar*)
 {
     if (m_pBar == NULL || m_pBar->m_hWnd == NULL)
         return;
@@ -450,7 +450,7 @@ void CPatEditListWnd::OnVScroll(UINT code, UINT, CScrollBar*)
         break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
-        pos = si.nTrackPos;
+        pos = patThumbPosition(thumb, si.nTrackPos);
         break;
     default:
         break;

@@ -47,6 +47,11 @@ int patListClampScroll(long long pos, int maximum)
     return pos > maximum ? maximum : (int)pos;
 }
 
+int patThumbPosition(unsigned messagePos, int trackPos)
+{
+    return ((unsigned)trackPos & 0xFFFFu) == (messagePos & 0xFFFFu) ? trackPos : (int)(messagePos & 0xFFFFu);
+}
+
 PatternRecord* patResizeNeedleLines(const PatternRecord* old, double width, double height, double spacing)
 {
     if (old == nullptr || !std::isfinite(width) || !std::isfinite(height) || !(spacing > 0) ||

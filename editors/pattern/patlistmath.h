@@ -29,6 +29,10 @@ int patListScrollToShow(int i, int scroll, int clientHeight);
 // A scroll position held to 0..maximum (0 when the maximum is below 0).
 int patListClampScroll(long long pos, int maximum);
 
+// The thumb position of a scroll message: the bar's 32-bit tracking position when its low 16 bits
+// are the message's position (a drag of the thumb), else the message's own 16-bit position.
+int patThumbPosition(unsigned messagePos, int trackPos);
+
 // New needle lines of the given measures (mm) made from the old ones: round(height / spacing)
 // rows; the old rows copied from the bottom up into the new rows from the bottom up, each keeping
 // the needles whose x is at most (width - 0.05) mm, in order; rows that no old row reaches keep

@@ -221,6 +221,9 @@ TEST_F(Panes, ListScrollBarFollowsTheColumn)
     EXPECT_EQ(73, list->GetScroll());
     list->SendMessage(WM_VSCROLL, SB_PAGEUP, 0);
     EXPECT_EQ(0, list->GetScroll());
+    list->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 40), 0);
+    EXPECT_EQ(40, list->GetScroll());
+    EXPECT_EQ(40, list->GetScrollBar()->GetScrollPos());
 }
 
 TEST_F(Panes, ListPositionsBeyondSixteenBits)

@@ -93,6 +93,15 @@ TEST(PatternListGeometry, TilesScrollAndHits)
     EXPECT_EQ(INT_MAX, patListClampScroll((long long)INT_MAX + 10, INT_MAX));
 }
 
+TEST(PatternListGeometry, ThumbPositionsKeepTheirHighBits)
+{
+    // A drag to 74,000: the message carries 74,000 & 0xFFFF, the bar the whole value.
+    EXPECT_EQ(74000, patThumbPosition(74000 & 0xFFFF, 74000));
+    EXPECT_EQ(300, patThumbPosition(300, 300));
+    // A message that did not come from the bar's drag keeps its own position.
+    EXPECT_EQ(120, patThumbPosition(120, 0));
+}
+
 TEST(PatternListResize, RowsLineUpAtTheBottomAndNeedlesBeyondTheEdgeGo)
 {
     Record old = tenByTen();
