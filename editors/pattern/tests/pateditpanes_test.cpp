@@ -114,6 +114,24 @@ std::vector<float> needlesOf(const PatEditPattern* p, int row)
     return xs;
 }
 
+// The number of pure green pixels of a bitmap (the needles of the overview and the list).
+int greenPixels(HBITMAP bitmap)
+{
+    BITMAP bm = {};
+    if (bitmap == NULL || !GetObjectA(bitmap, sizeof bm, &bm))
+        return -1;
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), bm.bmWidth, -bm.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<uint32_t> pixels((size_t)bm.bmWidth * bm.bmHeight);
+    HDC dc = GetDC(NULL);
+    GetDIBits(dc, bitmap, 0, bm.bmHeight, pixels.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(NULL, dc);
+    int n = 0;
+    for (uint32_t p : pixels)
+        n += (p & 0xFFFFFF) == 0x00FF00;
+    return n;
+}
+
 // Shown by its own style: the test dialog itself is never shown.
 bool visible(CWnd* w)
 {
@@ -414,6 +432,8 @@ TEST_F(Panes, ResizeKeepsEveryRowThroughASavedFile)
     for (int j = 0; j < 40; j++)
         addNeedle(p, j, 10 + j);
     list->AppendPattern(p);
+    // The tile shows the needles as green pixels.
+    EXPECT_GT(greenPixels(list->GetBackBuffer()), 10);
     // 10.2 / 0.25 = 40.8: 41 rows, the old ones at the bottom.
     ASSERT_EQ(1, patEditResizePattern(p, 10, 10.2, 0.25));
     EXPECT_EQ(41, p->GetRowCount());
@@ -678,6 +698,13 @@ TEST_F(Panes, OverviewPicksARectangleForTheCanvas)
     EXPECT_EQ(34, view.top);
     EXPECT_NEAR(125, view.right, 1);
     EXPECT_NEAR(95, view.bottom, 1);
+    // The needle is a 2 x 2 green square; locked, the tile shows five times in each direction.
+    EXPECT_EQ(4, greenPixels(overview->GetPicture()));
+    p->m_nLocked = 1;
+    overview->SendMessage(kPatMsgRedrawWork);
+    EXPECT_EQ(100, greenPixels(overview->GetPicture()));
+    p->m_nLocked = 0;
+    overview->SendMessage(kPatMsgRedrawWork);
 
     // A click, a second within 5 pixels: nothing; Escape cancels the band.
     const double zoom = p->m_dZoom;
