@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "editors/pattern/pataerialmath.h"
+#include "editors/pattern/pateditframe.h"
 #include "editors/pattern/pateditwnd.h"
 #include "editors/pattern/patelements.h"
 #include "editors/pattern/patgdidevice.h"
@@ -65,6 +66,13 @@ CPatEditAerialWnd::~CPatEditAerialWnd()
 {
     if (m_hPicture != NULL)
         DeleteObject(m_hPicture);
+}
+
+CPatEditDesignWnd* CPatEditAerialWnd::canvas() const
+{
+    if (m_pCanvas != NULL)
+        return m_pCanvas;
+    return patDialogCanvas(m_hWnd);
 }
 
 int CPatEditAerialWnd::BandActive()
@@ -232,12 +240,13 @@ LRESULT CPatEditAerialWnd::Redraw(WPARAM, LPARAM)
 
 void CPatEditAerialWnd::UpdateViewRect()
 {
-    if (m_pPattern == NULL || m_pCanvas == NULL || m_pCanvas->m_hWnd == NULL)
+    CPatEditDesignWnd* c = canvas();
+    if (m_pPattern == NULL || c == NULL || c->m_hWnd == NULL)
         return;
     RECT client;
-    ::GetClientRect(m_pCanvas->m_hWnd, &client);
-    CPointD a = m_pCanvas->DeviceToDesign(client.left, client.top);
-    CPointD b = m_pCanvas->DeviceToDesign(client.right, client.bottom);
+    ::GetClientRect(c->m_hWnd, &client);
+    CPointD a = c->DeviceToDesign(client.left, client.top);
+    CPointD b = c->DeviceToDesign(client.right, client.bottom);
     const double w = m_pPattern->m_dWidth, h = m_pPattern->m_dHeight;
     if (a.x < 0)
         a.x = 0;
@@ -280,8 +289,9 @@ void CPatEditAerialWnd::OnLButtonDown(UINT flags, CPoint point)
         CPointD a = DeviceToDesign(m_view.left, m_view.top);
         CPointD b = DeviceToDesign(m_view.right, m_view.bottom);
         double size[2] = {b.x - a.x, a.y - b.y};
-        if (m_pCanvas != NULL && m_pCanvas->m_hWnd != NULL)
-            m_pCanvas->SendMessage(kPatMsgShowRect, (WPARAM)&a, (LPARAM)size);
+        CPatEditDesignWnd* c = canvas();
+        if (c != NULL && c->m_hWnd != NULL)
+            c->SendMessage(kPatMsgShowRect, (WPARAM)&a, (LPARAM)size);
     }
     CWnd::OnLButtonDown(flags, point);
 }

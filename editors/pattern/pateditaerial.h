@@ -24,7 +24,8 @@ public:
     CPatEditAerialWnd();
     ~CPatEditAerialWnd() override;
 
-    // The canvas whose view the pane outlines and to which picked rectangles go (not owned).
+    // The canvas whose view the pane outlines and to which picked rectangles go (not owned); by
+    // default the one in the design frame beside the pane.
     void SetCanvas(CPatEditDesignWnd* canvas) { m_pCanvas = canvas; }
     PatEditPattern* GetPattern() const { return m_pPattern; }
 
@@ -55,6 +56,8 @@ public:
     afx_msg void OnRButtonDown(UINT flags, CPoint point);
 
 protected:
+    CPatEditDesignWnd* canvas() const;
+
     PatEditPattern* m_pPattern;
     HBITMAP m_hPicture;
     RECT m_view;

@@ -34,6 +34,15 @@ const ButtonInfo kButtons[] = {
 };
 } // namespace
 
+CPatEditDesignWnd* patDialogCanvas(HWND pane)
+{
+    HWND parent = pane != NULL ? ::GetParent(pane) : NULL;
+    HWND frame = parent != NULL ? ::GetDlgItem(parent, kPatFrameId) : NULL;
+    HWND canvas = frame != NULL ? ::GetDlgItem(frame, kPatFrameCanvasId) : NULL;
+    CWnd* w = canvas != NULL ? CWnd::FromHandlePermanent(canvas) : NULL;
+    return w != NULL && w->IsKindOf(RUNTIME_CLASS(CPatEditDesignWnd)) ? (CPatEditDesignWnd*)w : NULL;
+}
+
 BEGIN_MESSAGE_MAP(CPatEditFrameWnd, CWnd)
 ON_WM_CREATE()
 ON_WM_DESTROY()

@@ -31,7 +31,11 @@ enum : int {
     kPatFrameLock = 106,
     kPatFrameCanvasId = 0xE900, // the canvas's control id inside the frame
     kPatOverviewId = 1576,      // the dialog's overview pane
+    kPatFrameId = 1579,         // the dialog's design frame
 };
+
+// The canvas in the design frame beside a pane of the editor's dialog (its sibling 1579), or null.
+CPatEditDesignWnd* patDialogCanvas(HWND pane);
 
 class CPatEditFrameWnd : public CWnd
 {

@@ -171,11 +171,8 @@ LRESULT CPatEditListWnd::sendToDialog(UINT message, WPARAM wParam, LPARAM lParam
 
 void CPatEditListWnd::sendToCanvas(UINT message)
 {
-    HWND parent = m_hWnd != NULL ? ::GetParent(m_hWnd) : NULL;
-    HWND frame = parent != NULL ? ::GetDlgItem(parent, kPatFrameId) : NULL;
-    HWND canvas = frame != NULL ? ::GetDlgItem(frame, kPatFrameCanvasId) : NULL;
-    if (canvas != NULL)
-        ::SendMessageA(canvas, message, 0, 0);
+    if (CPatEditDesignWnd* canvas = patDialogCanvas(m_hWnd))
+        canvas->SendMessage(message, 0, 0);
 }
 
 int CPatEditListWnd::OnCreate(LPCREATESTRUCT cs)

@@ -31,7 +31,6 @@ enum : int {
     kPatListSaveAs = 2245,
     kPatListCloseAll = 2246,
     kPatListMenu = 2240,
-    kPatFrameId = 1579, // the dialog's design frame
 };
 
 class CPatEditListWnd : public CWnd

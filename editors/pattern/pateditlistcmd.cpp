@@ -247,11 +247,8 @@ void CPatEditListWnd::OnSaveAs()
     if (oldPath.IsEmpty() || lstrcmpiA(oldPath, p->GetName()) == 0)
         return;
     RECT fit = {0, 0, 0, 0};
-    HWND parent = ::GetParent(m_hWnd);
-    HWND frame = parent != NULL ? ::GetDlgItem(parent, kPatFrameId) : NULL;
-    HWND canvas = frame != NULL ? ::GetDlgItem(frame, kPatFrameCanvasId) : NULL;
-    if (canvas != NULL)
-        ::GetClientRect(canvas, &fit);
+    if (CPatEditDesignWnd* canvas = patDialogCanvas(m_hWnd))
+        canvas->GetClientRect(&fit);
     InflateRect(&fit, -10, -10);
     PatEditPattern* again = patEditorLoadPatternFile(oldPath, fit);
     if (again == NULL)
