@@ -223,8 +223,13 @@ TEST_F(PatternEditorTest, TheCurrentPatternIsShownAppliedAndBadFilesAreSkipped)
     CloseHandle(h);
     pathSetPatternFolder(path("Brick.pat").c_str());
 
+    static int beeps;
+    beeps = 0;
+    AppBeepListener was = appSetBeepListener([](UINT) { beeps++; });
     CPatEditDlg* dlg = open();
+    appSetBeepListener(was);
     ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(beeps, 1) << "the unreadable archive beeps";
     EXPECT_EQ(names(dlg), (std::vector<std::string>{path("Alpha.pat"), path("Brick.pat")}));
     EXPECT_EQ(patEditorOpenPatternCount(), 2);
     EXPECT_EQ(dlg->GetList()->GetCurrent(), 1);
