@@ -41,7 +41,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries pateditor browser fontchange tour menus)
 declare -A J_ABOUT=(
     # The Pattern Editor.
-    [pateditor]="a pattern fill without a current pattern beeps, shows the reason and opens the Pattern Editor on the pattern folder; Apply there makes the next pattern fill sew that pattern"
+    [pateditor]="a pattern fill without a current pattern beeps, shows the reason and opens the Pattern Editor on the pattern folder; the tile resized there and applied is what the next pattern fill sews"
     # The design-file browser.
     [browser]="the open dialog's Browse shows the design folder as tiles in the design-file browser; a double click on the design's tile opens it and closes the browser"
     # The font change of a selected lettering.
@@ -2918,10 +2918,27 @@ j_pateditor() {
     wait_dialog "Pattern Editor"
     title_stitches_are 0 || fail "a pattern fill was made without a pattern ($(title_stitches) stitches)"
     # The editor shows the folder's readable pattern with its measures in the caption.
-    dialog_text "Pattern Editor" | head -1 | grep -q 'tile (4.00 x 3.00  0.50)' ||
+    editor_caption_has 'tile (4.00 x 3.00  0.50)' ||
         fail "the editor does not show tile.pat: $(dialog_text "Pattern Editor" | head -1)"
     pause 1
     shot_dialog "Pattern Editor" pattern-editor >/dev/null
+    # The tile made 6 mm wide with the list's Size command (the right button on its tile, S), in the
+    # New Pattern dialog: the caption shows the new measures.
+    local x y w h
+    read -r x y w h < <(library_control "Pattern Editor" 1577)
+    [ -n "${x:-}" ] || fail "the Pattern Editor shows no pattern list"
+    xdotool mousemove $((x + w / 2)) $((y + 30)) click 3
+    pause 1
+    key s
+    wait_dialog "New Pattern"
+    key ctrl+a
+    type_text 6
+    key Tab
+    key Return
+    wait_until 10 dialog_gone "New Pattern" || fail "the New Pattern dialog did not close"
+    wait_until 5 editor_caption_has 'tile (6.00 x 3.00  0.50)' ||
+        fail "the resized tile is not shown: $(dialog_text "Pattern Editor" | head -1)"
+    shot_dialog "Pattern Editor" pattern-editor-resized >/dev/null
     click_dialog_control "Pattern Editor" 4101
     pause 1
     # The next pattern fill sews the applied pattern.
@@ -2933,9 +2950,10 @@ j_pateditor() {
     local saved
     saved=$(save_copy pateditor)
     dud_dump "$saved" >"$J_DIR/pateditor.txt" || fail "the saved design does not read back"
-    grep -q '^pattern 4.00 3.00 0.50 needles 3$' "$J_DIR/pateditor.txt" ||
-        fail "the fill does not hold the applied pattern: $(grep '^pattern ' "$J_DIR/pateditor.txt")"
+    grep -q '^pattern 6.00 3.00 0.50 needles 3$' "$J_DIR/pateditor.txt" ||
+        fail "the fill does not hold the edited pattern: $(grep '^pattern ' "$J_DIR/pateditor.txt")"
 }
+editor_caption_has() { dialog_text "Pattern Editor" | head -1 | grep -qF "$1"; }
 # -------------------------------------------------------------------------------------------------
 
 if [ "${1:-}" = "--run-one" ]; then
