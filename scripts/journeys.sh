@@ -42,7 +42,7 @@ J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badf
 declare -A J_ABOUT=(
     # The Pattern Editor.
     [patlist]="the Pattern Editor's list shows the folder's patterns; a click shows another, Save Pattern As writes it under a new name, the rulers button hides the rulers"
-    [pateditor]="a pattern fill without a current pattern beeps, shows the reason and opens the Pattern Editor on the pattern folder; Apply there makes the next pattern fill sew that pattern"
+    [pateditor]="a pattern fill without a current pattern beeps, shows the reason and opens the Pattern Editor on the pattern folder; the tile resized there and applied is what the next pattern fill sews"
     # The design-file browser.
     [browser]="the open dialog's Browse shows the design folder as tiles in the design-file browser; a double click on the design's tile opens it and closes the browser"
     # The font change of a selected lettering.
@@ -2919,10 +2919,27 @@ j_pateditor() {
     wait_dialog "Pattern Editor"
     title_stitches_are 0 || fail "a pattern fill was made without a pattern ($(title_stitches) stitches)"
     # The editor shows the folder's readable pattern with its measures in the caption.
-    dialog_text "Pattern Editor" | head -1 | grep -q 'tile (4.00 x 3.00  0.50)' ||
+    editor_caption_has 'tile (4.00 x 3.00  0.50)' ||
         fail "the editor does not show tile.pat: $(dialog_text "Pattern Editor" | head -1)"
     pause 1
     shot_dialog "Pattern Editor" pattern-editor >/dev/null
+    # The tile made 6 mm wide with the list's Size command (the right button on its tile, S), in the
+    # New Pattern dialog: the caption shows the new measures.
+    local x y w h
+    read -r x y w h < <(library_control "Pattern Editor" 1577)
+    [ -n "${x:-}" ] || fail "the Pattern Editor shows no pattern list"
+    xdotool mousemove $((x + w / 2)) $((y + 30)) click 3
+    pause 1
+    key s
+    wait_dialog "New Pattern"
+    key ctrl+a
+    type_text 6
+    key Tab
+    key Return
+    wait_until 10 dialog_gone "New Pattern" || fail "the New Pattern dialog did not close"
+    wait_until 5 editor_caption_has 'tile (6.00 x 3.00  0.50)' ||
+        fail "the resized tile is not shown: $(dialog_text "Pattern Editor" | head -1)"
+    shot_dialog "Pattern Editor" pattern-editor-resized >/dev/null
     click_dialog_control "Pattern Editor" 4101
     pause 1
     # The next pattern fill sews the applied pattern.
@@ -2934,9 +2951,10 @@ j_pateditor() {
     local saved
     saved=$(save_copy pateditor)
     dud_dump "$saved" >"$J_DIR/pateditor.txt" || fail "the saved design does not read back"
-    grep -q '^pattern 4.00 3.00 0.50 needles 3$' "$J_DIR/pateditor.txt" ||
-        fail "the fill does not hold the applied pattern: $(grep '^pattern ' "$J_DIR/pateditor.txt")"
+    grep -q '^pattern 6.00 3.00 0.50 needles 3$' "$J_DIR/pateditor.txt" ||
+        fail "the fill does not hold the edited pattern: $(grep '^pattern ' "$J_DIR/pateditor.txt")"
 }
+editor_caption_has() { dialog_text "Pattern Editor" | head -1 | grep -qF "$1"; }
 # --- Journey patlist: the Pattern Editor's pattern list and design frame ----------------------------
 # The screen position of tile i's picture in the editor's pattern list (control 1577).
 patlist_tile() {
@@ -2948,7 +2966,6 @@ patlist_tile() {
 }
 
 patlist_caption() { dialog_text "Pattern Editor" | head -1; }
-patlist_shows() { patlist_caption | grep -q "$1"; }
 
 j_patlist() {
     # The entry names a damaged file, so the editor opens from a pattern fill; the folder holds two
@@ -2968,14 +2985,14 @@ j_patlist() {
     local at
     at=$(patlist_tile 1)
     click_at $at
-    wait_until 5 patlist_shows 'tile (4.00' || fail "the click did not show tile.pat: $(patlist_caption)"
+    wait_until 5 editor_caption_has 'tile (4.00' || fail "the click did not show tile.pat: $(patlist_caption)"
     # Its menu saves it under a new name; the editor shows it under that name.
     click_at $at 3
     wait_until 3 J_PROBE popup || fail "the right click opened no menu"
     xdotool key a
     file_dialog_enter "Save" "$J_DIR/patterns/copy.pat"
     wait_until 5 test -s "$J_DIR/patterns/copy.pat" || fail "Save Pattern As wrote no copy.pat"
-    wait_until 5 patlist_shows 'copy (4.00 x 3.00  0.50)' || fail "the caption does not name copy.pat: $(patlist_caption)"
+    wait_until 5 editor_caption_has 'copy (4.00 x 3.00  0.50)' || fail "the caption does not name copy.pat: $(patlist_caption)"
     # The rulers button hides both rulers.
     [ "$(dialog_text "Pattern Editor" | grep -c RulerBarWindow32)" = 2 ] || fail "the frame shows no rulers"
     click_dialog_control "Pattern Editor" 105

@@ -457,15 +457,14 @@ void CPatEditDlg::OnLButtonUp(UINT flags, CPoint point)
 BOOL CPatEditDlg::PreTranslateMessage(MSG* msg)
 {
     if (msg->message == WM_KEYDOWN) {
-        if (msg->hwnd == m_hWnd)
-            return TRUE;
         const UINT key = (UINT)msg->wParam, flags = HIWORD(msg->lParam);
         if (m_pOverview != nullptr && m_pOverview->OnEscape(key, flags) == 0)
             return TRUE;
         CPatEditDesignWnd* canvas = GetCanvas();
         if (canvas != nullptr && canvas->OnKey(key, flags) == 0)
             return TRUE;
-        if (key == VK_RETURN || key == VK_ESCAPE)
+        // Enter and Escape never close the editor; keys sent to the dialog itself go no further.
+        if (key == VK_RETURN || key == VK_ESCAPE || msg->hwnd == m_hWnd)
             return TRUE;
     } else if (msg->message == WM_CHAR) {
         const UINT c = (UINT)msg->wParam;

@@ -223,8 +223,13 @@ TEST_F(PatternEditorTest, TheCurrentPatternIsShownAppliedAndBadFilesAreSkipped)
     CloseHandle(h);
     pathSetPatternFolder(path("Brick.pat").c_str());
 
+    static int beeps;
+    beeps = 0;
+    AppBeepListener was = appSetBeepListener([](UINT) { beeps++; });
     CPatEditDlg* dlg = open();
+    appSetBeepListener(was);
     ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(beeps, 1) << "the unreadable archive beeps";
     EXPECT_EQ(names(dlg), (std::vector<std::string>{path("Alpha.pat"), path("Brick.pat")}));
     EXPECT_EQ(patEditorOpenPatternCount(), 2);
     EXPECT_EQ(dlg->GetList()->GetCurrent(), 1);
@@ -412,5 +417,67 @@ TEST_F(PatternEditorTest, MoreThan1600PatternsAreRefusedWithAMessage)
     dlg->SendMessage(WM_COMMAND, kPatCmdNew);
     EXPECT_EQ(app->boxes.size(), 2u) << "no New Pattern dialog either";
     EXPECT_EQ(dlg->GetList()->GetCount(), 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F(PatternEditorTest, TheLayoutFollowsTheSplitBarAndTheApplyButtonEndsTheToolBarRow)
+{
+    CPatEditDlg* dlg = open();
+    ASSERT_NE(dlg, nullptr);
+    dlg->MoveWindow(10, 10, 900, 650);
+    auto rectOf = [dlg](CWnd* wnd) {
+        CRect r;
+        wnd->GetWindowRect(&r);
+        dlg->ScreenToClient(&r);
+        return r;
+    };
+    CRect client, apply;
+    dlg->GetClientRect(&client);
+    GetWindowRect(applyButton(dlg), &apply);
+    dlg->ScreenToClient(&apply);
+    const CRect bar = rectOf(dlg->GetToolBar()), split = rectOf(dlg->GetSplitBar());
+    const CRect overview = rectOf((CWnd*)dlg->GetOverview()), list = rectOf(dlg->GetList());
+    const CRect frame = rectOf(dlg->GetFrame()), status = rectOf(dlg->GetStatusBar());
+    EXPECT_EQ(apply.right, client.right);
+    EXPECT_EQ(apply.Width(), 70);
+    EXPECT_GE(apply.top, bar.top + 1);
+    EXPECT_EQ(status.bottom, client.bottom);
+    EXPECT_EQ(split.bottom, status.top - 2);
+    EXPECT_EQ(overview, CRect(client.left, split.top, split.left - 1, split.top + 132));
+    EXPECT_EQ(list, CRect(client.left, overview.bottom + 2, split.left - 1, split.bottom));
+    EXPECT_EQ(frame, CRect(split.right, split.top, client.right, split.bottom));
+}
+
+TEST_F(PatternEditorTest, TheDrawingVariantsTakeTheirButtonsAndThePopupsChoice)
+{
+    writePattern("Brick.pat", 10, 10);
+    CPatEditDlg* dlg = open();
+    ASSERT_NE(dlg, nullptr);
+    CTBox* bar = dlg->GetToolBar();
+    const UINT variants[] = {17024, 17026, 17038, 17039};
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(bar->GetItemID(12 + i), variants[i]) << i;
+    EXPECT_EQ(bar->GetItemID(16), (UINT)kPatCmdApply);
+    auto pressed = [bar](UINT id) { return bar->GetToolBarCtrl().IsButtonPressed((int)id) != 0; };
+
+    // A drawing command from the editor's own bar installs its tool and presses only its button.
+    dlg->SendMessage(kMsgToolCommand, (WPARAM)bar, 17038);
+    EXPECT_TRUE(pressed(17038));
+    EXPECT_FALSE(pressed(17024));
+    EXPECT_FALSE(pressed(kPatCmdSelect));
+
+    // The popup of button 12 offers its group; the choice takes the button.
+    dlg->SendMessage(kMsgShowVariants, (WPARAM)bar, 12);
+    CMainFrame* main = GetMainFrame();
+    ASSERT_NE(main->m_pVariantsPopup, nullptr);
+    CDudTBar* popup = main->m_pVariantsPopup;
+    ASSERT_GT(popup->GetCount(), 1);
+    const UINT chosen = popup->GetItemID(1);
+    dlg->SendMessage(kMsgToolVariantChosen, (WPARAM)popup, 1);
+    EXPECT_EQ(bar->GetItemID(12), chosen);
+    EXPECT_TRUE(pressed(chosen));
+    EXPECT_FALSE(pressed(17038));
 }
 } // namespace
