@@ -38,8 +38,11 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries browser fontchange tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries pateditor patlist browser fontchange tour menus)
 declare -A J_ABOUT=(
+    # The Pattern Editor.
+    [patlist]="the Pattern Editor's list shows the folder's patterns; a click shows another, Save Pattern As writes it under a new name, the rulers button hides the rulers"
+    [pateditor]="a pattern fill without a current pattern beeps, shows the reason and opens the Pattern Editor on the pattern folder; the tile resized there and applied is what the next pattern fill sews"
     # The design-file browser.
     [browser]="the open dialog's Browse shows the design folder as tiles in the design-file browser; a double click on the design's tile opens it and closes the browser"
     # The font change of a selected lettering.
@@ -2888,6 +2891,104 @@ j_libraries() {
     wait_until 10 J_PROBE wait "Motif Library" 1 || fail "Options > Motif Library opened no dialog"
     key Escape
 
+}
+
+# --- The Pattern Editor ---------------------------------------------------------------------------
+j_pateditor() {
+    # The entry names a damaged pattern file, so the program starts without a current pattern; its
+    # folder holds a pattern file of our writer (4 x 3 mm, lines 0.5 mm apart, three needles a line).
+    mkdir -p "$J_DIR/patterns"
+    printf 'not a pattern' >"$J_DIR/patterns/a.pat"
+    "$J_BUILD/Zuvo/dudtool.exe" pattern "$J_DIR/patterns/tile.pat" || fail "dudtool wrote no pattern file"
+    set_pattern_entry "$J_DIR/patterns/a.pat"
+    start_program
+    new_design
+    calibrate
+    pattern_fill_pentagon
+    expect_status 'No pattern or Invalid pattern'
+    wait_dialog "Pattern Editor"
+    title_stitches_are 0 || fail "a pattern fill was made without a pattern ($(title_stitches) stitches)"
+    # The editor shows the folder's readable pattern with its measures in the caption.
+    editor_caption_has 'tile (4.00 x 3.00  0.50)' ||
+        fail "the editor does not show tile.pat: $(dialog_text "Pattern Editor" | head -1)"
+    pause 1
+    shot_dialog "Pattern Editor" pattern-editor >/dev/null
+    # The tile made 6 mm wide with the list's Size command (the right button on its tile, S), in the
+    # New Pattern dialog: the caption shows the new measures.
+    local x y w h
+    read -r x y w h < <(library_control "Pattern Editor" 1577)
+    [ -n "${x:-}" ] || fail "the Pattern Editor shows no pattern list"
+    xdotool mousemove $((x + w / 2)) $((y + 30)) click 3
+    pause 1
+    key s
+    wait_dialog "New Pattern"
+    key ctrl+a
+    type_text 6
+    key Tab
+    key Return
+    wait_until 10 dialog_gone "New Pattern" || fail "the New Pattern dialog did not close"
+    wait_until 5 editor_caption_has 'tile (6.00 x 3.00  0.50)' ||
+        fail "the resized tile is not shown: $(dialog_text "Pattern Editor" | head -1)"
+    shot_dialog "Pattern Editor" pattern-editor-resized >/dev/null
+    click_dialog_control "Pattern Editor" 4101
+    pause 1
+    # The next pattern fill sews the applied pattern.
+    focus_frame
+    select_at 0 20
+    click_button 17182
+    key Return
+    wait_until 20 title_has_stitches || fail "no pattern fill after Apply (status \"$(status_text)\")"
+    local saved
+    saved=$(save_copy pateditor)
+    dud_dump "$saved" >"$J_DIR/pateditor.txt" || fail "the saved design does not read back"
+    grep -q '^pattern 6.00 3.00 0.50 needles 3$' "$J_DIR/pateditor.txt" ||
+        fail "the fill does not hold the edited pattern: $(grep '^pattern ' "$J_DIR/pateditor.txt")"
+}
+editor_caption_has() { dialog_text "Pattern Editor" | head -1 | grep -qF "$1"; }
+# --- Journey patlist: the Pattern Editor's pattern list and design frame ----------------------------
+# The screen position of tile i's picture in the editor's pattern list (control 1577).
+patlist_tile() {
+    local i=$1 line x y w h
+    line=$(dialog_text "Pattern Editor" | awk '$1 == 1577 { print; exit }')
+    [ -n "$line" ] || fail "the Pattern Editor shows no pattern list"
+    read -r _ _ x y w h _ <<<"$line"
+    echo $((x + w / 2)) $((y + 2 + 93 * i + 8 + 30))
+}
+
+patlist_caption() { dialog_text "Pattern Editor" | head -1; }
+
+j_patlist() {
+    # The entry names a damaged file, so the editor opens from a pattern fill; the folder holds two
+    # readable patterns, listed by name: brick.pat, then tile.pat.
+    mkdir -p "$J_DIR/patterns"
+    printf 'not a pattern' >"$J_DIR/patterns/a.pat"
+    "$J_BUILD/Zuvo/dudtool.exe" pattern "$J_DIR/patterns/tile.pat" || fail "dudtool wrote no pattern file"
+    cp "$J_DIR/patterns/tile.pat" "$J_DIR/patterns/brick.pat"
+    set_pattern_entry "$J_DIR/patterns/a.pat"
+    start_program
+    new_design
+    calibrate
+    pattern_fill_pentagon
+    wait_dialog "Pattern Editor"
+    patlist_caption | grep -q 'brick (4.00 x 3.00  0.50)' || fail "the first pattern is not shown: $(patlist_caption)"
+    # A click on the second tile shows it.
+    local at
+    at=$(patlist_tile 1)
+    click_at $at
+    wait_until 5 editor_caption_has 'tile (4.00' || fail "the click did not show tile.pat: $(patlist_caption)"
+    # Its menu saves it under a new name; the editor shows it under that name.
+    click_at $at 3
+    wait_until 3 J_PROBE popup || fail "the right click opened no menu"
+    xdotool key a
+    file_dialog_enter "Save" "$J_DIR/patterns/copy.pat"
+    wait_until 5 test -s "$J_DIR/patterns/copy.pat" || fail "Save Pattern As wrote no copy.pat"
+    wait_until 5 editor_caption_has 'copy (4.00 x 3.00  0.50)' || fail "the caption does not name copy.pat: $(patlist_caption)"
+    # The rulers button hides both rulers.
+    [ "$(dialog_text "Pattern Editor" | grep -c RulerBarWindow32)" = 2 ] || fail "the frame shows no rulers"
+    click_dialog_control "Pattern Editor" 105
+    pause 0.5
+    [ "$(dialog_text "Pattern Editor" | grep -c RulerBarWindow32)" = 0 ] || fail "the rulers button left the rulers"
+    shot_dialog "Pattern Editor" pattern-list >/dev/null
 }
 # -------------------------------------------------------------------------------------------------
 

@@ -5,11 +5,6 @@
 #include "editors/pattern/fillpattern.h"
 #include "editors/pattern/patcurrent.h"
 
-namespace
-{
-int opened = 0;
-} // namespace
-
 CFillPattern* patEditorGetFillPattern()
 {
     CFillPattern* copy = patMakeAppliedCopy(patGetCurrentFillPattern());
@@ -19,14 +14,4 @@ CFillPattern* patEditorGetFillPattern()
             main->SetStatusText(patGetReasonText());
     }
     return copy;
-}
-
-void patEditorOpen()
-{
-    opened++;
-}
-
-int patEditorOpenCount()
-{
-    return opened;
 }

@@ -201,6 +201,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// Writes the pattern to the ".pat" file its name gives and marks it saved. On failure a message box
+// names the file and the pattern stays modified: -1; else 0.
+int patWritePatternFile(PatEditPattern* p);
 // The origin of the pattern's tile in a client rectangle.
 CPoint patCanvasOrigin(const PatEditPattern* pattern, const RECT& client);
 // Copies the source bitmap's pixels into the target when both are DIB sections of the same depth

@@ -291,6 +291,11 @@ int CPatEditDesignWnd::SavePattern(PatEditPattern* pattern)
     if (!p->m_nHasFile)
         return 0;
     SendToDialog(kPatMsgTitle, 0, (LPARAM)p);
+    return patWritePatternFile(p);
+}
+
+int patWritePatternFile(PatEditPattern* p)
+{
     CFillPattern* f = p->ToFillPattern();
     if (f == NULL)
         return -1;

@@ -1,6 +1,7 @@
 #include "editors/pattern/pattool.h"
 
 #include "editors/library/patternlibdlg.h"
+#include "editors/pattern/pateditdlg.h"
 
 namespace
 {
@@ -19,8 +20,10 @@ void patToolSetEditorRequested(int requested)
 
 void patToolOpen()
 {
-    // The editor's place: the library stands in for it until the editor is built.
-    patternLibraryOpen();
+    if (editorRequested)
+        patEditorOpen();
+    else
+        patternLibraryOpen();
 }
 
 void patReleaseImage(HANDLE image, int entryKind)

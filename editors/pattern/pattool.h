@@ -1,6 +1,5 @@
 // The main frame's pattern tool: it opens the Pattern Library or the Pattern Editor, as the
-// editor-requested flag says (the library's Editor button sets it). The Pattern Editor is not part
-// of the program yet: until it is, the tool opens the library either way.
+// editor-requested flag says (the library's Editor button sets it; closing either dialog clears it).
 #pragma once
 
 #include <windows.h>

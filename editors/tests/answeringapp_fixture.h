@@ -14,7 +14,11 @@ public:
     int DoMessageBox(LPCSTR prompt, UINT, UINT) override
     {
         boxes.push_back(prompt);
-        return IDOK;
+        if (answers.empty())
+            return IDOK;
+        const int answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
     }
     BOOL DoPromptFileName(CString& fileName, UINT, DWORD, BOOL, CDocTemplate*, LPCSTR, LPCSTR, LPCSTR,
                           LPCSTR) override
@@ -26,6 +30,8 @@ public:
         return TRUE;
     }
     std::vector<std::string> boxes;
+    // The answers to give, first to last; IDOK once they are used up.
+    std::vector<int> answers;
     std::string chosen;
     int prompts = 0;
 };

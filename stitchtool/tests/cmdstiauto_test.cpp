@@ -11,7 +11,7 @@
 #include "editors/motif/motifcurrent.h"
 #include "editors/motif/tests/motifdoc_fixture.h"
 #include "editors/pattern/patcurrent.h"
-#include "editors/pattern/pateditor.h"
+#include "editors/pattern/pateditdlg.h"
 #include "editors/pattern/tests/fillpattern_fixture.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
@@ -594,12 +594,13 @@ TEST_F(AutoStitchCommand, ThePatternFillTakesTheEditorsPatternAfreshAtEachEnter)
     select({addSquare(10, 10, 20)});
     ASSERT_TRUE(frame->CreateTBStitch(0, CTBStitch::TypeIndexOf(0, 17425), 0));
     patFreeCurrentFillPattern();
-    int opened = patEditorOpenCount();
+    patEditorClose();
     // No pattern at launch: the editor opens and the command has no source, so that the launcher
     // discards it.
     CCmdStiAuto_Fill_PatternFill* cmd = launch<CCmdStiAuto_Fill_PatternFill>();
     EXPECT_EQ(cmd->m_pSource, nullptr);
-    EXPECT_EQ(patEditorOpenCount(), opened + 1);
+    EXPECT_NE(patEditorGet(), nullptr);
+    patEditorClose();
     EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
     view->DeleteCommands(7);
 
@@ -611,7 +612,8 @@ TEST_F(AutoStitchCommand, ThePatternFillTakesTheEditorsPatternAfreshAtEachEnter)
     patFreeCurrentFillPattern();
     pressEnter();
     EXPECT_EQ(stitchCount(), 0);
-    EXPECT_EQ(patEditorOpenCount(), opened + 2);
+    EXPECT_NE(patEditorGet(), nullptr);
+    patEditorClose();
     EXPECT_EQ(view->GetCurrentCmd(), cmd);
 
     // Another pattern meanwhile: the next Enter takes that one.

@@ -11,7 +11,7 @@
 #include "editors/motif/motifcurrent.h"
 #include "editors/motif/tests/motifdoc_fixture.h"
 #include "editors/pattern/patcurrent.h"
-#include "editors/pattern/pateditor.h"
+#include "editors/pattern/pateditdlg.h"
 #include "editors/pattern/tests/fillpattern_fixture.h"
 #include "elements/dudlist.h"
 #include "elements/ply.h"
@@ -247,12 +247,13 @@ TEST_F(ChangeTypeCommand, PatternAndMotifTypesTakeTheEditorsOrOpenThem)
         // default, makes no stitches.
         patFreeCurrentFillPattern();
         motifFreeCurrent();
-        const int patternOpened = patEditorOpenCount();
+        patEditorClose();
         motifLibraryClose();
         const int steps = undoSteps();
         beeps.clear();
         pressEnter();
-        EXPECT_EQ(patEditorOpenCount(), patternOpened + (c.pattern ? 1 : 0));
+        EXPECT_EQ(patEditorGet() != nullptr, c.pattern) << "a pattern type opens the Pattern Editor";
+        patEditorClose();
         EXPECT_EQ(motifLibraryGet() != nullptr, !c.pattern) << "a motif type opens the Motif Library";
         motifLibraryClose();
         EXPECT_EQ(status(), stringOf(16705));

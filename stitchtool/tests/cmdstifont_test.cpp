@@ -11,7 +11,7 @@
 #include "editors/motif/motifcurrent.h"
 #include "editors/motif/tests/motifdoc_fixture.h"
 #include "editors/pattern/patcurrent.h"
-#include "editors/pattern/pateditor.h"
+#include "editors/pattern/pateditdlg.h"
 #include "elements/rectd.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/fontfill.h"
@@ -466,10 +466,11 @@ TEST_F(LetteringStitchCommand, ThePatternFillTakesTheEditorsPatternOrIsDiscarded
     select({r});
     showStitchType(17439, 17441);
     patFreeCurrentFillPattern();
-    int opened = patEditorOpenCount();
+    patEditorClose();
     CCmdStiAuto_Font_PatternFill* cmd = launch<CCmdStiAuto_Font_PatternFill>();
     EXPECT_EQ(cmd->m_pSource, nullptr) << "no pattern: the launcher discards the command";
-    EXPECT_EQ(patEditorOpenCount(), opened + 1);
+    EXPECT_NE(patEditorGet(), nullptr) << "the Pattern Editor opens";
+    patEditorClose();
     view->DeleteCommands(7);
 }
 

@@ -22,6 +22,7 @@
 #include "editors/motif/motifcurrent.h"
 #include "editors/pattern/fillpattern.h"
 #include "editors/pattern/patcurrent.h"
+#include "editors/pattern/pateditdlg.h"
 #include "editors/pattern/patelements.h"
 #include "editors/pattern/pattool.h"
 #include "editors/pattern/tests/fillpattern_fixture.h"
@@ -468,7 +469,7 @@ TEST_F(LibraryTest, EachLibraryOpensAndClosesRepeatedlyAndKeepsItsPlace)
     }
 }
 
-TEST_F(LibraryTest, TheEditorButtonClosesThePatternLibraryAndTheToolOpensItAgain)
+TEST_F(LibraryTest, TheEditorButtonClosesThePatternLibraryAndOpensTheEditor)
 {
     patToolOpen();
     CPatternLibraryDlg* first = patternLibraryGet();
@@ -476,11 +477,15 @@ TEST_F(LibraryTest, TheEditorButtonClosesThePatternLibraryAndTheToolOpensItAgain
     HWND before = first->m_hWnd;
     first->SendMessage(WM_COMMAND, kLibCmdEditor);
     EXPECT_FALSE(IsWindow(before));
-    // Until the editor comes the flag opens the library in its place.
-    EXPECT_NE(patternLibraryGet(), nullptr);
+    // The flag opens the Pattern Editor in its place; closing the editor clears it.
+    EXPECT_EQ(patternLibraryGet(), nullptr);
+    EXPECT_NE(patEditorGet(), nullptr);
     EXPECT_EQ(patToolEditorRequested(), 1);
-    patternLibraryClose();
+    patEditorClose();
+    EXPECT_EQ(patEditorGet(), nullptr);
     EXPECT_EQ(patToolEditorRequested(), 0) << "closed by its close box";
+    patToolOpen();
+    EXPECT_NE(patternLibraryGet(), nullptr);
 }
 
 TEST_F(LibraryTest, ThePathEditAndParentStepsChangeTheFolder)
