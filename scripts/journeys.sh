@@ -2930,8 +2930,24 @@ j_pateditor() {
     wait_until 5 editor_caption_has 'tile (6.00 x 3.00  0.50)' ||
         fail "the resized tile is not shown: $(dialog_text "Pattern Editor" | head -1)"
     shot_dialog "Pattern Editor" pattern-editor-resized >/dev/null
+    # The design frame's lock button shows the tile as a tiled preview (a picture to look at), and
+    # a second click unlocks it.
+    click_dialog_control "Pattern Editor" 106
+    pause 1
+    shot_dialog "Pattern Editor" pattern-editor-locked >/dev/null
+    click_dialog_control "Pattern Editor" 106
+    pause 0.5
     click_dialog_control "Pattern Editor" 4101
     pause 1
+    # Closed with Alt+F4 (it lies over the design): the resized tile is not saved.
+    xdotool mousemove $((x + w / 2)) $((y + 30)) click 1
+    pause 0.5
+    key alt+F4
+    # The list asks whether to save the changed tile: No.
+    pause 1
+    key n
+    wait_until 10 dialog_gone "Pattern Editor" || fail "Alt+F4 and No did not close the Pattern Editor"
+    [ -f "$J_DIR/patterns/tile.pat" ] || fail "the pattern file went away"
     # The next pattern fill sews the applied pattern.
     focus_frame
     select_at 0 20
