@@ -56,12 +56,6 @@ int modeKeys(UINT flags)
 {
     return ((flags & MK_SHIFT) ? kSeqShift : 0) | ((flags & MK_CONTROL) ? kSeqCtrl : 0);
 }
-
-void loadText(UINT id, char* buffer, int size, const char* fallback)
-{
-    if (LoadStringBuf(id, buffer, size) <= 0 || buffer[0] == 0)
-        snprintf(buffer, static_cast<size_t>(size), "%s", fallback);
-}
 } // namespace
 
 CPoint CDragDropView::s_downPoint(0, 0);
@@ -657,11 +651,11 @@ void CDragDropView::DrawCellFrameAndLabel(CDC* dc, int x, int y, int cell, bool 
     char label[128];
     char single[64], range[64];
     if (m_nMode == kSeqModeBlocks) {
-        loadText(kLabelSingleTrim, single, sizeof single, "%d T (%ld)");
-        loadText(kLabelRangeTrim, range, sizeof range, "%d-%d T (%ld)");
+        LoadStringDefault(kLabelSingleTrim, single, sizeof single, "%d T (%ld)");
+        LoadStringDefault(kLabelRangeTrim, range, sizeof range, "%d-%d T (%ld)");
         seqBlockLabel(label, sizeof label, seqBlockInfo(*m_pItems, cell), single, range);
     } else {
-        loadText(kLabelItemTrim, single, sizeof single, "%d T (%d)");
+        LoadStringDefault(kLabelItemTrim, single, sizeof single, "%d T (%d)");
         int item = CellToItem(cell);
         if (item < 0)
             return;
@@ -840,7 +834,7 @@ void CDragDropView::ShowContextMenu(CPoint screen)
     if (HasItems()) {
         SyncItems();
         UINT fit = m_bFitToDesign ? kSeqCmdFitObjects : kSeqCmdFitDesign;
-        loadText(fit, text, sizeof text, m_bFitToDesign ? "Fit to Objects" : "Fit to Design");
+        LoadStringDefault(fit, text, sizeof text, m_bFitToDesign ? "Fit to Objects" : "Fit to Design");
         popup->ModifyMenu(kSeqCmdFitObjects, MF_BYCOMMAND | MF_STRING, fit, text);
         int with = 0, without = 0;
         for (const SeqItem& item : *m_pItems)
@@ -851,7 +845,7 @@ void CDragDropView::ShowContextMenu(CPoint screen)
                     : with == 0    ? kTrimNone
                     : without == 0 ? kTrimAll
                                    : kTrimMixed;
-        loadText(trim, text, sizeof text, "Trim");
+        LoadStringDefault(trim, text, sizeof text, "Trim");
         popup->ModifyMenu(kSeqCmdToggleTrim, MF_BYCOMMAND | MF_STRING | (anySelected ? 0 : MF_GRAYED),
                           kSeqCmdToggleTrim, text);
     } else {
@@ -864,7 +858,7 @@ void CDragDropView::ShowContextMenu(CPoint screen)
         m_pColorMenu = new CColorMenu(kSeqCmdColorBase);
         m_pColorMenu->Build(m_pView->GetColorTable());
         colours = m_pColorMenu->GetMenuHandle();
-        loadText(kMenuTextBase + 5, text, sizeof text, "Change Color");
+        LoadStringDefault(kMenuTextBase + 5, text, sizeof text, "Change Color");
         popup->ModifyMenu(kSeqCmdColorPopup, MF_BYCOMMAND | MF_POPUP, reinterpret_cast<UINT_PTR>(colours),
                           text);
     } else {
