@@ -165,7 +165,7 @@ CDragDropView::CDragDropView(int mode)
     : m_nUndoCount(0), m_nRedoCount(0), m_pColorMenu(NULL), m_pUndoRing(NULL), m_pDesignFrame(NULL),
       m_pBackBitmap(NULL), m_nDropTarget(-1), m_nTimer(0), m_bFitToDesign(1), m_nDragState(0),
       m_nScrollDir(0), m_pItems(NULL), m_pView(NULL), m_pStitchCopy(NULL), m_pElementCopy(NULL),
-      m_nItemCount(0), m_nCellCount(0), m_nMode(mode), m_nPrevMode(0)
+      m_nItemCount(0), m_nCellCount(0), m_nMode(mode), m_nPrevMode(0), m_bHasCopies(0)
 {
     m_pUndoRing = undoCreateRing(20);
     undoSetReleaseCallback(m_pUndoRing, ReleaseUndoSnapshot);
@@ -216,10 +216,14 @@ void CDragDropView::DeleteCopies()
 void CDragDropView::CopyDocumentLists()
 {
     DeleteCopies();
+    m_bHasCopies = 0;
     CZuvoDoc* doc = document();
     if (doc == NULL)
         return;
-    DuplicateObjectLists(doc->GetEleList(), doc->GetStiList(), &m_pElementCopy, &m_pStitchCopy, FALSE);
+    m_bHasCopies = DuplicateObjectLists(doc->GetEleList(), doc->GetStiList(), &m_pElementCopy, &m_pStitchCopy,
+                                        FALSE) == 0
+                       ? 1
+                       : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -500,8 +504,11 @@ static void clearRing(UndoRing*& ring)
 bool CDragDropView::StoreInDocument()
 {
     CZuvoDoc* doc = document();
-    // Without an element copy there is nothing whole to hand over: the document keeps its lists.
-    if (doc == NULL || m_pElementCopy == NULL)
+    // Copies that do not stand for the whole design would lose the document's objects.
+    if (doc == NULL || !m_bHasCopies)
+        return false;
+    CDudList* outlines = doc->GetEleList();
+    if (m_pElementCopy == NULL && outlines != NULL && !outlines->IsEmpty())
         return false;
     if (m_nUndoCount > 0) {
         doc->SetModified(1);
@@ -558,6 +565,7 @@ void CDragDropView::SetLists(CDudList* elements, CDudList* stitches)
     DeleteCopies();
     m_pElementCopy = elements;
     m_pStitchCopy = stitches;
+    m_bHasCopies = elements != NULL || stitches != NULL ? 1 : 0;
     BuildItems();
 }
 

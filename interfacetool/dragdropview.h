@@ -86,7 +86,9 @@ public:
     int CellToItem(int cell) const;
     int ItemToCell(int item) const;
     // Applies the copies (StoreInDocument): the document takes both lists, and one document undo
-    // step when the view holds edits. Refused (nothing changes) without an element copy.
+    // step when the view holds edits; then the view takes fresh copies. Refused (nothing changes)
+    // when the view holds no copies, or no element copy while the document has outlines: the
+    // document would lose objects no edit here removed.
     bool StoreInDocument();
 
     int m_nUndoCount;
@@ -109,6 +111,9 @@ public:
     int m_nCellCount;
     int m_nMode;
     int m_nPrevMode;
+    // 1 while the copies stand for the whole design: taken from the document, or handed over by
+    // SetLists with at least one list; 0 after SetLists without any.
+    BYTE m_bHasCopies;
 
     // The selection gesture, kept for the program: the button-down point, the anchor and the
     // pending Ctrl-click.
