@@ -683,6 +683,9 @@ void CDragDropView::DrawCellFrameAndLabel(CDC* dc, int x, int y, int cell, bool 
 
 void CDragDropView::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    // A click takes the keys from the host's other controls (the mode box keeps its own).
+    if (::GetFocus() != m_hWnd)
+        SetFocus();
     m_nDragState = 0;
     s_downPoint = point;
     s_gesture.pendingToggle = -1;
