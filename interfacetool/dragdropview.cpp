@@ -405,24 +405,35 @@ void CDragDropView::EditDone()
     Invalidate(TRUE);
 }
 
-void CDragDropView::Undo()
+// Exchanges the copies with the ring's step (undo) or the step above it (redo). False, with the
+// copies and counters as they were, when the ring has no such step.
+static bool exchangeCopies(UndoRing* ring, bool undo, CDudList*& elements, CDudList*& stitches)
 {
     UndoEntry* entry = NULL;
-    if (!undoCanUndo(m_pUndoRing, &entry) || entry == NULL || !(entry->flags & kUndoLists)) {
+    bool can = undo ? undoCanUndo(ring, &entry) : undoCanRedo(ring, &entry);
+    if (!can || entry == NULL || !(entry->flags & kUndoLists)) {
         undoFreeEntry(entry);
-        return;
+        return false;
     }
-    entry->elements = m_pElementCopy;
-    entry->stitches = m_pStitchCopy;
-    if (undoUndo(m_pUndoRing, entry) != 0) {
+    entry->elements = elements;
+    entry->stitches = stitches;
+    if ((undo ? undoUndo(ring, entry) : undoRedo(ring, entry)) != 0) {
         entry->elements = entry->stitches = NULL;
         undoFreeEntry(entry);
-        return;
+        return false;
     }
-    m_pElementCopy = entry->elements;
-    m_pStitchCopy = entry->stitches;
+    elements = entry->elements;
+    stitches = entry->stitches;
     entry->elements = entry->stitches = NULL;
     undoFreeEntry(entry);
+    return true;
+}
+
+void CDragDropView::Undo()
+{
+    if (!exchangeCopies(m_pUndoRing, true, m_pElementCopy, m_pStitchCopy))
+        return;
+    m_bHasCopies = 1;
     RebuildItems();
     Invalidate(TRUE);
     ++m_nRedoCount;
@@ -431,22 +442,9 @@ void CDragDropView::Undo()
 
 void CDragDropView::Redo()
 {
-    UndoEntry* entry = NULL;
-    if (!undoCanRedo(m_pUndoRing, &entry) || entry == NULL || !(entry->flags & kUndoLists)) {
-        undoFreeEntry(entry);
+    if (!exchangeCopies(m_pUndoRing, false, m_pElementCopy, m_pStitchCopy))
         return;
-    }
-    entry->elements = m_pElementCopy;
-    entry->stitches = m_pStitchCopy;
-    if (undoRedo(m_pUndoRing, entry) != 0) {
-        entry->elements = entry->stitches = NULL;
-        undoFreeEntry(entry);
-        return;
-    }
-    m_pElementCopy = entry->elements;
-    m_pStitchCopy = entry->stitches;
-    entry->elements = entry->stitches = NULL;
-    undoFreeEntry(entry);
+    m_bHasCopies = 1;
     RebuildItems();
     Invalidate(TRUE);
     --m_nRedoCount;
