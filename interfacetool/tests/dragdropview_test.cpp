@@ -166,6 +166,18 @@ TEST_F(SequenceView, DragMovesTheSelectionBeforeTheTarget)
     EXPECT_EQ(v->m_nUndoCount, 2);
 }
 
+TEST_F(SequenceView, BlocksMergeWhenTheirSeparatorMovesAway)
+{
+    addRows({1, 2, 1, 3});
+    CDragDropView* v = makeView(kSeqModeBlocks);
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->m_nCellCount, 4);
+    dragCell(v, 1, 3);
+    EXPECT_EQ(copyColours(v), (std::vector<int>{1, 1, 2, 3}));
+    EXPECT_EQ(v->m_nCellCount, 3) << "the two blocks of colour 1 became one";
+    EXPECT_EQ(v->m_nUndoCount, 1);
+}
+
 TEST_F(SequenceView, UndoBeyondTheRingChangesNoCounter)
 {
     addRows({1, 2});
