@@ -241,13 +241,14 @@ BOOL CMainFrame::OnToolCommand(CDudTBar* bar, int id)
             statsDialogShow(m_hWnd, view->GetDocument());
         return TRUE;
     }
-    // The layer control (17001), the colour bar's colour (17505) and the colour card (17506) are the
-    // active view's own operations. The stitch browser (17003) stops here too: it does not become the
-    // current tool, and starts here as its dialog joins the program.
-    if (id == 17001 || id == 17505 || id == 17506) {
+    // The layer control (17001), the stitch browser (17003), the colour bar's colour (17505) and
+    // the colour card (17506) are the active view's own operations; none becomes the current tool.
+    if (id == 17001 || id == 17003 || id == 17505 || id == 17506) {
         if (CZuvoView* view = GetActiveZuvoView()) {
             if (id == 17001)
                 view->SendMessage(kMsgToolCommand, (WPARAM)bar, id);
+            else if (id == 17003)
+                view->OpenStitchBrowser();
             else if (id == 17505)
                 view->EditColorBarColor();
             else
@@ -277,7 +278,7 @@ BOOL CMainFrame::OnToolCommand(CDudTBar* bar, int id)
         }
         return TRUE;
     }
-    if (id == 17003 || id == 57664)
+    if (id == 57664)
         return TRUE;
     if (inRange(id, 17506, 17508) || inRange(id, 17521, 17537))
         return TRUE;

@@ -438,6 +438,11 @@ public:
     // folder. A folder without pads first gets "Default.clr" with the design's thread colours; when
     // that write fails the user is told and no card opens. 1 when the card ran, else 0.
     int OpenColorPad();
+    // 17003: the stitch browser over the design's stitch objects, when it has any. The handle
+    // command, the temporary tool and the current command (but for the selection command) stop
+    // first; afterwards every object is deselected and the title, the selection and the design
+    // are shown afresh. 1 when the browser ran, else 0.
+    int OpenStitchBrowser();
     // 17326: deletes the commands before stitch editing; with stitches hidden a beep and
     // message 1254.
     void ClearForStitchEdit();

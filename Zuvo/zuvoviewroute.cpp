@@ -24,6 +24,7 @@
 #include "files/win32/clipboard.h"
 #include "interfacetool/core/colorpad.h"
 #include "interfacetool/dlgselcolor.h"
+#include "interfacetool/dlgstitchbrowse.h"
 #include "interfacetool/toolbox.h"
 #include "lettering/chargroup.h"
 #include "lettering/emblemcmd.h"
@@ -1101,6 +1102,30 @@ int CZuvoView::OpenColorPad()
         }
     }
     runColorCard();
+    return 1;
+}
+
+int CZuvoView::OpenStitchBrowser()
+{
+    CZuvoDoc* doc = GetDocument();
+    if (doc == NULL || !hasObjects(doc->GetStiList()))
+        return 0;
+    bool selecting = m_pCurrentCmd != NULL && m_pCurrentCmd->IsKindOf(RUNTIME_CLASS(CCmd3Select));
+    DeleteCommands(selecting ? 4 | 1 : 4 | 1 | 2);
+    {
+        CDlgStitchBrowse browser(this);
+        browser.DoModal();
+    }
+    doc = GetDocument();
+    if (doc == NULL)
+        return 1;
+    doc->DeselectAll();
+    FormatSelectionStatus(doc);
+    doc->UpdateTitle();
+    doc->RebuildSelection();
+    Refresh();
+    if (CCmd3Select* select = DYNAMIC_DOWNCAST(CCmd3Select, m_pCurrentCmd))
+        select->UpdateLetteringBar();
     return 1;
 }
 

@@ -38,7 +38,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries pateditor patlist browser fontchange tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries pateditor patlist browser fontchange stitchbrowse playwindow tour menus)
 declare -A J_ABOUT=(
     # The Pattern Editor.
     [patlist]="the Pattern Editor's list shows the folder's patterns; a click shows another, Save Pattern As writes it under a new name, the rulers button hides the rulers"
@@ -112,6 +112,9 @@ declare -A J_ABOUT=(
     # The colour card.
     [colorcard]="the colour bar's colour card button with an empty colour folder writes Default.clr and opens the colour card; a pad searched for a number, a row marked in the report view and OK: the saved design's current thread colour is the marked one"
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
+    # The stitch browser and the play window.
+    [stitchbrowse]="the main tool box's stitch browser on a filled design: its first cell clicked, Delete and OK with Yes to the question leave the design without the fill, and one Undo brings it back"
+    [playwindow]="the stitch play button opens the play window, which plays the sewing; the play bar's window button hides it and shows it again"
 )
 
 # A new design from File > New, answering the New Design dialog when there is one.
@@ -1997,6 +2000,47 @@ j_colorcard() {
     [[ "$line" == "color 1 250 210 0 "* ]] || fail "the saved current colour is $line, not the marked 250 210 0"
     # The card's own pad is written as it was read: nothing was edited.
     [ "$(md5sum <"$colours/Madeira.clr")" = "$pad_sum" ] || fail "Madeira.clr changed"
+}
+
+# --- The stitch browser and the play window ------------------------------------------------------
+
+j_stitchbrowse() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    local filled vx vy
+    filled=$(title_stitches)
+    click_button 17003
+    wait_dialog "Stitch Browser"
+    shot_dialog "Stitch Browser" stitchbrowse >/dev/null
+    read -r _ _ vx vy _ < <(dialog_text "Stitch Browser" | grep "Stitch browse dialog's list view\"$")
+    [ -n "${vx:-}" ] || fail "the stitch browser shows no sequence view"
+    # The first cell's thumbnail, then Delete: the fill goes from the browser's copy.
+    click_at $((vx + 70)) $((vy + 70))
+    key Delete
+    click_dialog_control "Stitch Browser" 1
+    # The question whether to apply the edits: Yes is its first button.
+    wait_until 5 J_PROBE dialog Zuvo || fail "OK after an edit asked nothing"
+    key Return
+    wait_until 5 dialog_gone "Stitch Browser" || fail "the stitch browser did not close"
+    wait_until 10 title_stitches_below "$filled" || fail "the design keeps its stitches (title \"$(frame_title)\")"
+    menu "&Edit" "&Undo"
+    wait_until 10 title_stitches_are "$filled" || fail "one Undo did not bring the fill back (title \"$(frame_title)\")"
+}
+
+j_playwindow() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    click_button 17350
+    wait_dialog "Play" || fail "the play button opened no play window"
+    dialog_text "Play" | grep -q '^1463 Button .*"Pause"$' || fail "the play window does not play (its pause button reads otherwise)"
+    click_button 17101
+    wait_until 5 dialog_gone "Play" || fail "the play bar's window button did not hide the play window"
+    click_button 17101
+    wait_dialog "Play" || fail "the play bar's window button did not show the play window again"
 }
 
 j_tour() {

@@ -110,6 +110,10 @@ public:
     // The draw-selected mark: the second word of the working area.
     DWORD GetDrawSelected() const { return m_work[1]; }
     void SetDrawSelected(DWORD mark) { m_work[1] = mark; }
+    // The sewing-sequence view's mark of the objects it shows in its selected-objects mode: the
+    // first word of the working area (copied with the object, never stored in a file).
+    DWORD GetSequenceMark() const { return m_work[0]; }
+    void SetSequenceMark(DWORD mark) { m_work[0] = mark; }
 
 protected:
     // The common shape of the families' TakeSources: entry and exit point, a new attached list of

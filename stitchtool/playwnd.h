@@ -1,33 +1,45 @@
-// The play window as the command that plays the sewing reaches it: open it with the command it
-// drives, close it, ask whether it is open, and pause or resume its automatic replay while the user
-// steps by hand. The window itself is not in the program yet. Until it is, opening only remembers
-// the owner and the command (no window is made, and the replay is not started: whoever plays calls
-// the command's auto-play as the window would), and the paused state is the one the window last
-// reported, as playWndSetPausedState gives it (running when a window opens).
+// The play window: a small modeless dialog that drives the automatic replay of the command that
+// plays the sewing (CCmdStiViewPlay): a speed slider (1 to 5), a button that restarts the replay
+// from the first stitch and a button that pauses and resumes it. The command opens it when it
+// starts, the play bar's button 17101 shows and hides it, and the command pauses it while the user
+// steps by hand.
 //
-// State: one play window at a time, kept here; the owner and the command stay the caller's.
+// State: one play window at a time, kept here with the one command it drives. The command is
+// forgotten whenever the window goes (closed by the user or through playWndClose, which the
+// command's destructor calls), so the window never reaches a command that is gone; without a
+// command its buttons change only the window. The speed and the window's place are kept for the
+// next window.
 #pragma once
 
 class CCmd;
 class CWnd;
 
-// Opens the play window over owner for the command; an open window keeps its command unless
-// another is given, and only takes the focus. 0.
+struct HWND__;
+
+// Template and controls.
+enum : unsigned {
+    kPlayWndTemplate = 1460,
+    kPlayWndSpeed = 1461,
+    kPlayWndRestart = 1462,
+    kPlayWndPause = 1463,
+};
+
+// Opens the play window over owner; a CCmdStiViewPlay command becomes the one it drives (any other
+// command, or none, leaves the one it has). An open window only takes the focus; a new one starts
+// the replay at once. 0, or -1 when the window cannot be made.
 int playWndOpen(CWnd* owner, CCmd* command);
-// Closes the window when it is open and forgets the command.
+// Destroys the window when it is open (which stops its replay and forgets the command).
 void playWndClose();
 // Non-zero while the window is open.
 int playWndIsOpen();
-// Pauses (1) or resumes (0) the automatic replay: -1 without a window; the paused flag unchanged
-// when the replay is already in that state; otherwise the previous paused flag.
+// Pauses (1) or resumes (0) the automatic replay as a click on the pause button does: -1 without a
+// window; the paused flag unchanged when the replay is already in that state; otherwise the
+// previous paused flag.
 int playWndSetPaused(int pause);
 
-// What the window holds: the command it drives and its owner (null when closed), and its paused
-// flag.
+// What the window holds: its handle (null when closed), the command it drives, its paused flag and
+// the speed.
+HWND__* playWndGetWindow();
 CCmd* playWndGetCommand();
-CWnd* playWndGetOwner();
 int playWndIsPaused();
-// Sets the paused flag as the window would after its own buttons were pressed.
-void playWndSetPausedState(int paused);
-// How often the replay was paused or resumed through playWndSetPaused since the window opened.
-int playWndPauseChanges();
+int playWndGetSpeed();

@@ -58,7 +58,7 @@ TEST_F(PreviewChoiceDialog, BuildsItsControlsAndRemembersTheChoice)
                       EXPECT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 7);
                       char text[64] = "";
                       SendMessageA(list, CB_GETLBTEXT, 0, (LPARAM)text);
-                      EXPECT_STREQ(text, "Stitches");
+                      EXPECT_STREQ(text, "Colour blocks"); // string 16608
                       EXPECT_NE(SendDlgItemMessageA(d, 1571, BM_GETIMAGE, IMAGE_BITMAP, 0), 0);
                       EXPECT_EQ(className(GetDlgItem(d, 1494)), "msctls_statusbar32");
                       HWND area = GetDlgItem(d, 1493);

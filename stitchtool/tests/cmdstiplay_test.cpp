@@ -550,3 +550,49 @@ TEST_F(StitchPlay, PlayWindowButtonAndAnotherSelectedObject)
     EXPECT_FALSE(view->GetCurrentCmd() != NULL &&
                  view->GetCurrentCmd()->IsKindOf(RUNTIME_CLASS(CCmdStiViewPlay)));
 }
+
+// The play window drives the command: its slider, its closing and the command's end.
+TEST_F(StitchPlay, PlayWindowDrivesTheCommandUntilEitherGoes)
+{
+    addRow(10, 50, 300);
+    CCmdStiViewPlay* play = startPlay();
+    ASSERT_NE(play, nullptr);
+    HWND window = playWndGetWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(playWndGetCommand(), play);
+    EXPECT_NE(play->GetAutoPlayTimer(), 0u) << "a new window starts the replay";
+
+    // Paused, the slider only sets the speed of the next start.
+    ASSERT_EQ(playWndSetPaused(1), 0);
+    EXPECT_EQ(play->GetAutoPlayTimer(), 0u);
+    HWND slider = GetDlgItem(window, kPlayWndSpeed);
+    SendMessageA(slider, TBM_SETPOS, TRUE, 1);
+    SendMessageA(window, WM_HSCROLL, TB_THUMBPOSITION, (LPARAM)slider);
+    EXPECT_EQ(playWndGetSpeed(), 1);
+    EXPECT_EQ(play->GetAutoPlayTimer(), 0u) << "moving the slider while paused starts nothing";
+
+    // Restart rewinds and plays.
+    step(play, 17102);
+    ASSERT_GT(play->GetPosition(), 0);
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(kPlayWndRestart, 0), 0);
+    EXPECT_EQ(play->GetPosition(), 0);
+    EXPECT_NE(play->GetAutoPlayTimer(), 0u);
+    EXPECT_EQ(playWndIsPaused(), 0);
+
+    // Closing the window stops the replay, unchecks the bar's button and forgets the command.
+    ASSERT_TRUE(optionBar()->GetToolBarCtrl().IsButtonChecked(17101));
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(playWndIsOpen(), 0);
+    EXPECT_EQ(play->GetAutoPlayTimer(), 0u);
+    EXPECT_FALSE(optionBar()->GetToolBarCtrl().IsButtonChecked(17101));
+    EXPECT_EQ(playWndGetCommand(), nullptr);
+
+    // 17101 shows it again; the command's end closes it before the command goes.
+    step(play, 17101);
+    ASSERT_EQ(playWndIsOpen(), 1);
+    window = playWndGetWindow();
+    view->DeleteCommands(7);
+    EXPECT_EQ(playWndIsOpen(), 0);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(playWndGetCommand(), nullptr);
+}

@@ -1,71 +1,97 @@
-// The play window's calls as the command that plays the sewing makes them: opening with the
-// command, focusing an open window, closing, and pausing the automatic replay while the user steps
-// by hand.
+// The play window without a play command: opening, focusing, the buttons and the slider change
+// only the window, and closing forgets it.
 #include "commands/cmd.h"
 #include "stitchtool/playwnd.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 namespace
 {
 struct ClosedPlayWindow : ::testing::Test {
-    void SetUp() override { playWndClose(); }
+    void SetUp() override
+    {
+        InitCommonControls();
+        playWndClose();
+    }
     void TearDown() override { playWndClose(); }
-    CCmd first, second;
+    CCmd other;
 };
+
+void click(int id)
+{
+    SendMessageA(playWndGetWindow(), WM_COMMAND, MAKEWPARAM(id, 0),
+                 (LPARAM)GetDlgItem(playWndGetWindow(), id));
+}
+
+void moveSlider(int position)
+{
+    HWND slider = GetDlgItem(playWndGetWindow(), kPlayWndSpeed);
+    SendMessageA(slider, TBM_SETPOS, TRUE, position);
+    SendMessageA(playWndGetWindow(), WM_HSCROLL, TB_THUMBPOSITION, (LPARAM)slider);
+}
 } // namespace
 
-TEST_F(ClosedPlayWindow, OpenRemembersTheCommandAndAnOpenWindowKeepsItUnlessGivenAnother)
+TEST_F(ClosedPlayWindow, OpensOnceAndOnlyAPlayCommandBecomesItsCommand)
 {
     EXPECT_EQ(playWndIsOpen(), 0);
-    EXPECT_EQ(playWndGetCommand(), nullptr);
-
-    EXPECT_EQ(playWndOpen(NULL, &first), 0);
-    EXPECT_NE(playWndIsOpen(), 0);
-    EXPECT_EQ(playWndGetCommand(), &first);
+    EXPECT_EQ(playWndSetPaused(1), -1) << "no window";
+    ASSERT_EQ(playWndOpen(NULL, &other), 0);
+    ASSERT_EQ(playWndIsOpen(), 1);
+    EXPECT_EQ(playWndGetCommand(), nullptr) << "another kind of command is not driven";
     EXPECT_EQ(playWndIsPaused(), 0) << "a new window starts the replay";
-
-    // Opening again only focuses the window: no second window, the replay keeps its state.
-    playWndSetPausedState(1);
+    HWND first = playWndGetWindow();
     EXPECT_EQ(playWndOpen(NULL, NULL), 0);
-    EXPECT_EQ(playWndGetCommand(), &first);
-    EXPECT_EQ(playWndIsPaused(), 1);
-    EXPECT_EQ(playWndOpen(NULL, &second), 0);
-    EXPECT_EQ(playWndGetCommand(), &second);
+    EXPECT_EQ(playWndGetWindow(), first) << "opening again only focuses";
+    char title[64] = "";
+    GetWindowTextA(first, title, sizeof title);
+    EXPECT_STREQ(title, "Play");
+    HWND slider = GetDlgItem(first, kPlayWndSpeed);
+    EXPECT_EQ(SendMessageA(slider, TBM_GETRANGEMIN, 0, 0), 1);
+    EXPECT_EQ(SendMessageA(slider, TBM_GETRANGEMAX, 0, 0), 5);
 
     playWndClose();
     EXPECT_EQ(playWndIsOpen(), 0);
-    EXPECT_EQ(playWndGetCommand(), nullptr) << "a closed window drives no command";
+    EXPECT_FALSE(IsWindow(first));
     playWndClose(); // closing a closed window does nothing
     EXPECT_EQ(playWndIsOpen(), 0);
 }
 
-TEST_F(ClosedPlayWindow, PausingAnswersThePreviousStateAndChangesItOnlyWhenNeeded)
+TEST_F(ClosedPlayWindow, ButtonsAndSliderWithoutACommandChangeOnlyTheWindow)
 {
-    EXPECT_EQ(playWndSetPaused(1), -1) << "no window";
-
-    ASSERT_EQ(playWndOpen(NULL, &first), 0);
+    ASSERT_EQ(playWndOpen(NULL, NULL), 0);
     const struct {
-        int pause;
-        int result;
-        int pausedAfter;
-        int changes;
-    } steps[] = {
-        {1, 0, 1, 1}, // running: paused, the previous flag 0
-        {1, 1, 1, 1}, // already paused: the flag, no change
-        {0, 1, 0, 2}, // resumed
-        {0, 0, 0, 2}, // already running
-        {5, 0, 1, 3}, // any non-zero pauses
-    };
+        int pause, result, pausedAfter;
+    } steps[] = {{1, 0, 1}, {1, 1, 1}, {0, 1, 0}, {0, 0, 0}};
     for (const auto& s : steps) {
-        SCOPED_TRACE(s.pause);
         EXPECT_EQ(playWndSetPaused(s.pause), s.result);
         EXPECT_EQ(playWndIsPaused(), s.pausedAfter);
-        EXPECT_EQ(playWndPauseChanges(), s.changes);
     }
+    click(kPlayWndPause);
+    EXPECT_EQ(playWndIsPaused(), 1);
+    char text[64] = "";
+    GetDlgItemTextA(playWndGetWindow(), kPlayWndPause, text, sizeof text);
+    EXPECT_STREQ(text, "Resume");
+    click(kPlayWndRestart);
+    EXPECT_EQ(playWndIsPaused(), 0);
+    GetDlgItemTextA(playWndGetWindow(), kPlayWndPause, text, sizeof text);
+    EXPECT_STREQ(text, "Pause");
 
-    // The window's own pause button left it paused: pausing again changes nothing.
-    playWndSetPausedState(1);
-    EXPECT_EQ(playWndSetPaused(1), 1);
-    EXPECT_EQ(playWndPauseChanges(), 3);
+    moveSlider(2);
+    EXPECT_EQ(playWndGetSpeed(), 2);
+    moveSlider(4);
+    EXPECT_EQ(playWndGetSpeed(), 4);
+
+    // The speed and the place stay for the next window.
+    SetWindowPos(playWndGetWindow(), NULL, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SendMessageA(playWndGetWindow(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(playWndIsOpen(), 0);
+    ASSERT_EQ(playWndOpen(NULL, NULL), 0);
+    EXPECT_EQ(SendDlgItemMessageA(playWndGetWindow(), kPlayWndSpeed, TBM_GETPOS, 0, 0), 4);
+    RECT r;
+    GetWindowRect(playWndGetWindow(), &r);
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.top, 30);
+    moveSlider(5);
 }
