@@ -18,6 +18,18 @@ class CRectD;
 class CViewStiEdit;
 struct StiEditRow;
 
+class CStiEditPointFrame;
+
+// The canvas: a child with both scroll bars whose messages the window handles first.
+class CStiEditPointCanvas : public CWnd
+{
+public:
+    CStiEditPointFrame* m_pFrame = nullptr;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
 class CStiEditPointFrame : public CWnd
 {
 public:
@@ -30,6 +42,16 @@ public:
     void InvalidateCanvas();
     // The design (size in millimetres, the frame drawn) for a new view: zoom 1, extent unknown.
     void SetDesign(double width, double height, CRectD* frame, CPointD start, CPointD end);
+    // Mouse input on the canvas at a client position (also what tests drive).
+    void CanvasLButtonDown(CPoint client);
+    void CanvasMouseMove(CPoint client);
+    void CanvasRButtonDown();
+    // Scrolling the canvas (SB_HORZ or SB_VERT, a scroll code, the 32-bit thumb position).
+    void CanvasScroll(int bar, int code, int thumb);
+    CPoint MappedEntry() { return mapped(m_entry); }
+    CPoint MappedExit() { return mapped(m_exit); }
+    CPoint ScrollPosition();
+    void ZoomTo(PixRect r);
 
     CWnd* Canvas() { return &m_canvas; }
     const PointView& View() const { return m_view; }
@@ -39,8 +61,8 @@ public:
     CPointD PreviousExit() const { return m_prevExit; }
     CPointD NextEntry() const { return m_nextEntry; }
 
-    // What the canvas does with its messages (the canvas's window procedure calls it).
-    LRESULT CanvasProc(UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
+    // What the canvas does with its messages before its own procedure: true when answered.
+    bool CanvasMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -48,20 +70,15 @@ protected:
 private:
     void showRow(StiEditRow* row);
     void setScrollBars(bool keepPositions);
-    void zoomTo(PixRect r);
     void updateVisibleArea();
     void paintCanvas();
     void canvasClient(int* w, int* h);
-    CPoint scrollPos();
-    void mapPoint(CPointD p, int* x, int* y);
-    void canvasLButtonDown(CPoint client);
-    void canvasMouseMove(CPoint client);
-    void canvasScroll(int bar, int code);
+    CPoint mapped(CPointD p);
+    bool onCanvasSetCursor();
 
-    CWnd m_canvas;
+    CStiEditPointCanvas m_canvas;
     CViewStiEdit* m_pOwner;
     CStatusBar m_statusBar;
-    WNDPROC m_oldCanvasProc;
     StiEditRow* m_pRow;
     CDudList* m_pStitches;
     CRectD* m_pFrame;

@@ -52,6 +52,7 @@ struct StiEditSeqLink {
     void (*setLists)(CDragDropView* view, CDudList* elements, CDudList* stitches);
 };
 void stiEditSetSeqLink(const StiEditSeqLink* link);
+const StiEditSeqLink* stiEditSeqLink();
 
 // One row of the view (owned by the view).
 struct StiEditRow {
@@ -163,6 +164,11 @@ private:
     void setScrollBar();
     void showContextMenu();
     void refreshVisibleRows();
+    // The rows built again from the copies (after undo, redo, or an Apply that replaced a
+    // multi-part object); the point window keeps the row of the same object.
+    void rebuildRowsKeepingCurrent();
+    void makeRowBars(StiEditRow* row, int y);
+    void onOptionCommand(int id);
     bool undoRedo(bool undo);
     void applyMultiPart(int first, int last);
     bool rebuildLettering(StiEditRow* row);
@@ -180,5 +186,6 @@ private:
     int m_nVariantButton;
     COptBar* m_pVariantBar;
     int m_nStitchButton;
-    CTBStitch* m_pStitchBar;
+    CTBStitch* m_pStitchBar; // the parameter bar whose stitch button opened the popup
+    bool m_bRowsStale;       // Apply replaced an object that has rows of its parts
 };
