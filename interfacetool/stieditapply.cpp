@@ -1,6 +1,7 @@
 // The stitch editing view's edits: the private copies of the document's lists, the bars' values
 // collected into pending copies, Apply (regeneration into the copies as one step of the view's
 // own undo ring), undo and redo, and the hand-over of the applied steps to the document.
+#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/objectlists.h"
 #include "Zuvo/stitchfactory.h"
@@ -370,7 +371,7 @@ bool CViewStiEdit::rebuildLettering(StiEditRow* row)
         delete made;
         copy->SetAttachedList(nullptr);
         delete copy;
-        ::MessageBeep(MB_ICONQUESTION);
+        appMessageBeep(MB_ICONQUESTION);
         showRowMessage(this, kFailedText, row->index + 1);
         return true;
     }
@@ -463,7 +464,7 @@ void CViewStiEdit::ApplyEdits()
             delete row->pending;
             row->pending = nullptr;
             row->change = kStiNoChange;
-            ::MessageBeep(MB_ICONQUESTION);
+            appMessageBeep(MB_ICONQUESTION);
             showRowMessage(this, result == 1 ? kFailedText : kCoversDesignText, row->index + 1);
         }
     }

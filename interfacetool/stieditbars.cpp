@@ -1,6 +1,7 @@
 // The stitch editing view's row bars: each editable row's stitch parameter bar and option bar,
 // the option variants popup and the stitch group and type popup through which a row takes another
 // stitch type. The values in the bars become edits only when the view collects them.
+#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/stitchbardefaults.h"
 #include "Zuvo/stitchfactory.h"
@@ -308,7 +309,7 @@ void CViewStiEdit::onStitchButton(CTBStitch* bar, int which)
     if (row == nullptr)
         return;
     if (!row->typeChangeable) {
-        ::MessageBeep((UINT)-1);
+        appMessageBeep((UINT)-1);
         ShowStatusText(kTypeFixedText);
         return;
     }

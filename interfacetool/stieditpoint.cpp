@@ -34,11 +34,6 @@ CRect toRect(const PixRect& r)
     return CRect(r.left, r.top, r.right, r.bottom);
 }
 
-CPointD pointOf(CElement* element)
-{
-    CElePoint* p = dynamic_cast<CElePoint*>(element);
-    return p != nullptr ? p->GetPoint() : CPointD(0, 0);
-}
 } // namespace
 
 LRESULT CStiEditPointCanvas::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -34,7 +34,6 @@ namespace
 const UINT kNotEditableText = 18265;
 const UINT kRowText = 18064;
 const UINT kPartsTypeText = 18266;
-const UINT kContextMenu = 2340;
 const UINT kUndoText = 16190;
 const UINT kRedoText = 16191;
 const UINT kContainerId = 1234;
@@ -461,23 +460,21 @@ void CViewStiEdit::onPointWindow()
 
 void CViewStiEdit::showContextMenu()
 {
-    HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kContextMenu));
-    if (menu == NULL)
+    // The view's own two commands (the stitch commands' menu 2340 holds none of them).
+    HMENU popup = ::CreatePopupMenu();
+    if (popup == NULL)
         return;
-    HMENU popup = ::GetSubMenu(menu, 0);
-    if (popup != NULL) {
-        char text[200];
-        if (LoadStringBuf(kUndoText, text, sizeof text) > 0)
-            ::ModifyMenuA(popup, kStiEditUndo, MF_BYCOMMAND | MF_STRING, kStiEditUndo, text);
-        if (LoadStringBuf(kRedoText, text, sizeof text) > 0)
-            ::ModifyMenuA(popup, kStiEditRedo, MF_BYCOMMAND | MF_STRING, kStiEditRedo, text);
-        ::EnableMenuItem(popup, kStiEditUndo, MF_BYCOMMAND | (m_nUndoCount != 0 ? MF_ENABLED : MF_GRAYED));
-        ::EnableMenuItem(popup, kStiEditRedo, MF_BYCOMMAND | (m_nRedoCount != 0 ? MF_ENABLED : MF_GRAYED));
-        POINT at;
-        ::GetCursorPos(&at);
-        ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, NULL);
-    }
-    ::DestroyMenu(menu);
+    char text[200];
+    if (LoadStringBuf(kUndoText, text, sizeof text) <= 0)
+        snprintf(text, sizeof text, "%s", "&Undo");
+    ::AppendMenuA(popup, MF_STRING | (m_nUndoCount != 0 ? MF_ENABLED : MF_GRAYED), kStiEditUndo, text);
+    if (LoadStringBuf(kRedoText, text, sizeof text) <= 0)
+        snprintf(text, sizeof text, "%s", "&Redo");
+    ::AppendMenuA(popup, MF_STRING | (m_nRedoCount != 0 ? MF_ENABLED : MF_GRAYED), kStiEditRedo, text);
+    POINT at;
+    ::GetCursorPos(&at);
+    ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, NULL);
+    ::DestroyMenu(popup);
 }
 
 BOOL CViewStiEdit::PreTranslateMessage(MSG* pMsg)

@@ -1,0 +1,283 @@
+// The stitch editing view on a design built in the program's own frames: its rows, scrolling,
+// the edits collected from the rows, Apply with the view's own undo, the hand-over to the document,
+// the point window, and the tool-bar view dialog's buttons.
+#include "Zuvo/tests/answeringframes_fixture.h"
+#include "Zuvo/undoring.h"
+#include "interfacetool/dlgtbarview.h"
+#include "interfacetool/stieditpoint.h"
+#include "interfacetool/stieditview.h"
+#include "interfacetool/stithumb.h"
+#include "interfacetool/tbstitch.h"
+#include "platform/tests/modal_answer.h"
+#include "stitches/fillkinds.h"
+#include "stitches/special.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class StiEditViewTest : public DesignInAnsweringFramesTest
+{
+protected:
+    CFrameWnd* host = nullptr;
+    CViewStiEdit* edit = nullptr;
+
+    void TearDown() override
+    {
+        closeView();
+        DesignInAnsweringFramesTest::TearDown();
+    }
+    // n selected fills side by side, each over a square of its own.
+    std::vector<CStitch_Fill_Fill*> addFills(int n)
+    {
+        std::vector<CStitch_Fill_Fill*> fills;
+        for (int i = 0; i < n; i++) {
+            double x = 5 + 12 * (i % 8), y = 5 + 12 * (i / 8);
+            fills.push_back(
+                addStitch<CStitch_Fill_Fill>({addSquare(x, y, 10)}, at(x, y), at(x + 10, y + 10), true));
+        }
+        return fills;
+    }
+    // The view in a frame of its own, as the tool-bar view dialog makes it.
+    void openView()
+    {
+        host = new CFrameWnd;
+        ASSERT_TRUE(
+            host->Create(NULL, "TBar View's Frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 920, 520), frame));
+        CRect client;
+        host->GetClientRect(&client);
+        edit = new CViewStiEdit(0, 0, kStiEditViewWidth, kStiEditViewHeight, nullptr);
+        ASSERT_TRUE(
+            edit->Create(NULL, "TBar view", WS_CHILD | WS_VISIBLE | WS_VSCROLL, client, host, 1, NULL));
+    }
+    void closeView()
+    {
+        if (host != nullptr)
+            host->DestroyWindow();
+        host = nullptr;
+        edit = nullptr;
+    }
+    int documentUndoSteps()
+    {
+        UndoRing* ring = doc->GetUndoRing();
+        return ring != nullptr ? ring->count : 0;
+    }
+};
+
+TEST_F(StiEditViewTest, SevenRowsScrollByTheLimitFourNever)
+{
+    addFills(7);
+    openView();
+    ASSERT_EQ(edit->RowCount(), 7);
+    for (int i = 0; i < 5; i++)
+        EXPECT_NE(edit->RowAt(i)->textBox, nullptr) << i;
+    EXPECT_EQ(edit->RowAt(5)->textBox, nullptr);
+    edit->SendMessage(WM_VSCROLL, SB_PAGEDOWN);
+    EXPECT_EQ(edit->FirstRow(), 2);
+    EXPECT_EQ(edit->RowAt(0)->textBox, nullptr);
+    EXPECT_NE(edit->RowAt(6)->textBox, nullptr);
+    edit->ScrollRows(SB_THUMBPOSITION, 1);
+    EXPECT_EQ(edit->FirstRow(), 1);
+    closeView();
+
+    select({});
+    doc->DeselectAllStitches();
+    int n = 0;
+    for (POSITION p = doc->GetStiList()->GetHeadPosition(); p != NULL && n < 4; n++)
+        ((CElement*)doc->GetStiList()->GetNext(p))->SetSelected(TRUE);
+    openView();
+    ASSERT_EQ(edit->RowCount(), 4);
+    for (int code : {SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN, SB_THUMBPOSITION, SB_ENDSCROLL})
+        edit->ScrollRows(code, 3);
+    EXPECT_EQ(edit->FirstRow(), 0);
+}
+
+TEST_F(StiEditViewTest, RowsOfAFrameMoveAndOfAnObjectThatCannotBeEdited)
+{
+    addFills(1);
+    CStitch_Special_FrmMv* move = placeStitch(new CStitch_Special_FrmMv);
+    openView();
+    ASSERT_EQ(edit->RowCount(), 2);
+    StiEditRow* row = edit->RowAt(1);
+    EXPECT_EQ(row->editable, 0);
+    EXPECT_EQ(row->typeChangeable, 0);
+    EXPECT_EQ(row->pointWindow, 0);
+    EXPECT_TRUE(answering->boxes.empty()); // a frame move is listed quietly
+    (void)move;
+    closeView();
+
+    // An object whose points come from columns is listed without bars, and the user is told.
+    CStitch_Fill_Column* column =
+        addStitch<CStitch_Fill_Column>({addSquare(60, 60, 10)}, at(60, 60), at(70, 70), true);
+    if (column == nullptr)
+        GTEST_SKIP() << "the column fill did not generate here";
+    openView();
+    ASSERT_EQ(answering->boxes.size(), 1u);
+    EXPECT_EQ(answering->boxes[0], stringOf(18265));
+    StiEditRow* last = edit->RowAt(edit->RowCount() - 1);
+    EXPECT_EQ(last->paramBar, nullptr);
+    EXPECT_EQ(last->optionBar, nullptr);
+}
+
+TEST_F(StiEditViewTest, RowTextIsBoundedAndNamesTheObject)
+{
+    addFills(1);
+    openView();
+    CString text = edit->RowText(edit->RowAt(0));
+    EXPECT_LT(text.GetLength(), 100);
+    EXPECT_EQ(((const char*)text)[0], '1');
+}
+
+TEST_F(StiEditViewTest, ApplyNothingRecordsNothing)
+{
+    addFills(2);
+    openView();
+    edit->ApplyEdits();
+    EXPECT_EQ(edit->UndoCount(), 0);
+    EXPECT_EQ(edit->RedoCount(), 0);
+    EXPECT_FALSE(edit->CommitEdits());
+}
+
+TEST_F(StiEditViewTest, SmallPointMovesAreDroppedLargerOnesKept)
+{
+    addFills(1);
+    openView();
+    StiEditRow* row = edit->RowAt(0);
+    ASSERT_NE(row->paramBar, nullptr);
+    struct Case {
+        double move;
+        bool kept;
+    } cases[] = {{0.3, false}, {0.4, true}};
+    for (const Case& c : cases) {
+        delete row->pending;
+        row->pending = (CStitch*)row->object->Clone(nullptr);
+        CPointD p = row->object->Entry().GetPoint();
+        row->pending->Entry().SetPoint(CPointD(p.x + c.move, p.y));
+        row->change = kStiChangedValues;
+        edit->CollectEdits(0);
+        EXPECT_EQ(row->pending != nullptr, c.kept) << c.move;
+        EXPECT_EQ(row->change, c.kept ? kStiChangedValues : kStiNoChange) << c.move;
+    }
+}
+
+TEST_F(StiEditViewTest, TwoAppliesAndOneUndoThenOneDocumentStep)
+{
+    addFills(2);
+    openView();
+    int before = documentUndoSteps();
+    for (int i = 0; i < 2; i++) {
+        StiEditRow* row = edit->RowAt(0);
+        delete row->pending;
+        row->pending = (CStitch*)row->object->Clone(nullptr);
+        CPointD p = row->object->Entry().GetPoint();
+        row->pending->Entry().SetPoint(CPointD(p.x + 1, p.y + 1));
+        row->change = kStiChangedValues;
+        edit->ApplyEdits();
+    }
+    EXPECT_EQ(edit->UndoCount(), 2);
+    EXPECT_TRUE(edit->Undo());
+    EXPECT_EQ(edit->UndoCount(), 1);
+    EXPECT_EQ(edit->RedoCount(), 1);
+    CPointD applied = ((CStitch*)edit->StitchCopy()->GetHead())->Entry().GetPoint();
+    EXPECT_TRUE(edit->CommitEdits());
+    EXPECT_EQ(documentUndoSteps(), before + 1);
+    CPointD inDocument = ((CStitch*)doc->GetStiList()->GetHead())->Entry().GetPoint();
+    EXPECT_NEAR(inDocument.x, applied.x, 1e-9);
+    EXPECT_EQ(doc->GetStiList()->GetCount(), 2);
+}
+
+TEST_F(StiEditViewTest, UndoWithoutAStepChangesNothing)
+{
+    addFills(1);
+    openView();
+    EXPECT_FALSE(edit->Undo());
+    EXPECT_FALSE(edit->Redo());
+    EXPECT_EQ(edit->UndoCount(), 0);
+    EXPECT_EQ(edit->RedoCount(), 0);
+}
+
+TEST_F(StiEditViewTest, PointWindowPicksTheEntryMarkWithinItsReach)
+{
+    std::vector<CStitch_Fill_Fill*> fills = addFills(2);
+    openView();
+    CStiEditPointFrame* points = edit->PointWindow();
+    ASSERT_NE(points, nullptr);
+    points->SendMessage(kMsgThumbShowPoints, (WPARAM)edit->RowAt(0));
+    // The first object's entry line starts at the design's start marker, the last one's exit
+    // line ends at the end marker.
+    CPointD start = ((CElePoint*)doc->GetAuxList()->GetAtIndex(1))->GetPoint();
+    EXPECT_NEAR(points->PreviousExit().x, start.x, 1e-9);
+    EXPECT_NEAR(points->NextEntry().x, fills[1]->Entry().GetPoint().x, 1e-9);
+    points->SendMessage(kMsgThumbShowPoints, (WPARAM)edit->RowAt(1));
+    CPointD end = ((CElePoint*)doc->GetAuxList()->GetAtIndex(2))->GetPoint();
+    EXPECT_NEAR(points->NextEntry().x, end.x, 1e-9);
+
+    points->SendMessage(kMsgThumbShowPoints, (WPARAM)edit->RowAt(0));
+    CPoint entry = points->MappedEntry();
+    CPoint scroll = points->ScrollPosition();
+    points->CanvasLButtonDown(CPoint(entry.x - scroll.x + 2, entry.y - scroll.y));
+    EXPECT_EQ(points->DragState(), 3); // 2 pixels across: a zoom rectangle starts
+    points->CanvasRButtonDown();
+    EXPECT_EQ(points->DragState(), 0);
+    entry = points->MappedEntry();
+    scroll = points->ScrollPosition();
+    points->CanvasLButtonDown(CPoint(entry.x - scroll.x + 1, entry.y - scroll.y + 2));
+    EXPECT_EQ(points->DragState(), 1);
+    // Put down 2 mm to the right: the row's pending copy takes it, the object keeps its own.
+    StiEditRow* row = edit->RowAt(0);
+    CPointD old = row->object->Entry().GetPoint();
+    double k = points->View().zoom * kPointPixelsPerMm;
+    points->CanvasLButtonDown(CPoint(entry.x - scroll.x + (int)(2 * k), entry.y - scroll.y));
+    EXPECT_EQ(points->DragState(), 0);
+    ASSERT_NE(row->pending, nullptr);
+    EXPECT_EQ(row->change, kStiChangedValues);
+    EXPECT_NEAR(row->object->Entry().GetPoint().x, old.x, 1e-9);
+    EXPECT_GT(row->pending->Entry().GetPoint().x, old.x + 1.5);
+}
+
+TEST_F(StiEditViewTest, PointWindowThumbPositionsAbove65535)
+{
+    addFills(1);
+    openView();
+    CStiEditPointFrame* points = edit->PointWindow();
+    points->SendMessage(kMsgThumbShowPoints, (WPARAM)edit->RowAt(0));
+    points->ZoomTo(PixRect{0, 0, 2, 2}); // as far as it goes
+    ASSERT_DOUBLE_EQ(points->View().zoom, kPointMaxZoom);
+    if (points->View().scrollX < 70000 + 400)
+        GTEST_SKIP() << "the design is too small for such a position";
+    points->CanvasScroll(SB_HORZ, SB_THUMBPOSITION, 70000);
+    EXPECT_EQ(points->ScrollPosition().x, 70000);
+}
+
+TEST_F(StiEditViewTest, DialogCancelKeepsOnlyWhatWasApplied)
+{
+    addFills(2);
+    struct Case {
+        bool apply;
+        int steps;
+    } cases[] = {{false, 0}, {true, 1}};
+    for (const Case& c : cases) {
+        CDudList* stitches = doc->GetStiList();
+        int before = documentUndoSteps();
+        CDlgTBarView dialog(frame);
+        ModalAnswer cancel(ModalAnswer::withControl(kDlgTBarViewApply), [&](HWND window) {
+            CViewStiEdit* view = dialog.View();
+            if (c.apply && view != nullptr && view->RowCount() > 0) {
+                StiEditRow* row = view->RowAt(0);
+                delete row->pending;
+                row->pending = (CStitch*)row->object->Clone(nullptr);
+                CPointD p = row->object->Exit().GetPoint();
+                row->pending->Exit().SetPoint(CPointD(p.x - 1, p.y));
+                row->change = kStiChangedValues;
+                ::SendMessageA(window, WM_COMMAND, kDlgTBarViewApply, 0);
+            }
+            ::PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(cancel.answered, 1);
+        EXPECT_EQ(documentUndoSteps(), before + c.steps) << c.apply;
+        EXPECT_EQ(doc->GetStiList() == stitches, !c.apply);
+        EXPECT_EQ(doc->GetStiList()->GetCount(), 2);
+    }
+}
+} // namespace
