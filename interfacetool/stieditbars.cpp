@@ -315,15 +315,15 @@ void CViewStiEdit::onStitchButton(CTBStitch* bar, int which)
     }
     if (which == -1 || m_pMainFrame == nullptr)
         return;
+    m_nStitchButton = which;
+    m_pStitchBar = bar;
+    m_pStiBar = bar;
     if (!m_pMainFrame->CreateTBStitchDrop() || m_pMainFrame->m_pStitchDrop == nullptr) {
         _debug_mprintf4("Failed to CreateTBStitchDrop()\n");
         return;
     }
     m_pStitchPopup = m_pMainFrame->m_pStitchDrop;
     m_pStitchPopup->SetNotifyWnd(this);
-    m_nStitchButton = which;
-    m_pStitchBar = bar;
-    m_pStiBar = bar;
     CRect barRect, viewRect;
     bar->GetWindowRect(&barRect);
     ScreenToClient(&barRect);

@@ -1,6 +1,7 @@
 // The stitch editing view on a design built in the program's own frames: its rows, scrolling,
 // the edits collected from the rows, Apply with the view's own undo, the hand-over to the document,
 // the point window, and the tool-bar view dialog's buttons.
+#include "Zuvo/designsize.h"
 #include "Zuvo/tests/answeringframes_fixture.h"
 #include "Zuvo/undoring.h"
 #include "interfacetool/dlgtbarview.h"
@@ -8,8 +9,10 @@
 #include "interfacetool/stieditview.h"
 #include "interfacetool/stithumb.h"
 #include "interfacetool/tbstitch.h"
+#include "interfacetool/tbstitchpopup.h"
 #include "platform/tests/modal_answer.h"
 #include "stitches/fillkinds.h"
+#include "stitches/manual.h"
 #include "stitches/special.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +189,55 @@ TEST_F(StiEditViewTest, TwoAppliesAndOneUndoThenOneDocumentStep)
     EXPECT_EQ(doc->GetStiList()->GetCount(), 2);
 }
 
+TEST_F(StiEditViewTest, AnotherStitchTypeKeepsTheObjectsPlaceAndLooks)
+{
+    std::vector<CStitch_Fill_Fill*> fills = addFills(1);
+    fills[0]->SetColor(5);
+    CPointD entry = fills[0]->Entry().GetPoint(), exit = fills[0]->Exit().GetPoint();
+    CElement* source = (CElement*)fills[0]->GetAttachedList()->GetHead();
+    openView();
+    StiEditRow* row = edit->RowAt(0);
+    ASSERT_NE(row->paramBar, nullptr);
+    ASSERT_EQ(row->paramBar->GetTypeId(), 17421);
+    // The type button, then the second type of the fill group (fill with bleeds).
+    edit->SendMessage(kMsgStitchDrop, (WPARAM)row->paramBar, 1);
+    edit->SendMessage(kMsgStitchDropPick, 0, 1);
+    ASSERT_NE(row->paramBar, nullptr);
+    EXPECT_EQ(row->paramBar->GetTypeId(), 17422);
+    // Choosing what the bar shows already changes nothing.
+    CTBStitch* bar = row->paramBar;
+    edit->SendMessage(kMsgStitchDrop, (WPARAM)bar, 1);
+    edit->SendMessage(kMsgStitchDropPick, 0, 1);
+    EXPECT_EQ(row->paramBar, bar);
+    edit->ApplyEdits();
+    CStitch* made = (CStitch*)edit->StitchCopy()->GetHead();
+    EXPECT_STREQ(made->GetRuntimeClass()->m_lpszClassName, "CStitch_Fill_FillBleeds");
+    EXPECT_EQ(made->GetColor(), 5u);
+    EXPECT_EQ(made->GetLayer(), fills[0]->GetLayer());
+    EXPECT_NEAR(made->Entry().GetPoint().x, entry.x, 1e-9);
+    EXPECT_NEAR(made->Exit().GetPoint().y, exit.y, 1e-9);
+    ASSERT_NE(made->GetAttachedList(), nullptr);
+    CElement* copiedSource = (CElement*)made->GetAttachedList()->GetHead();
+    EXPECT_NE(copiedSource, source); // the view's copy of the outline
+    EXPECT_NE(copiedSource->GetAttachedList()->Find(made), nullptr);
+}
+
+TEST_F(StiEditViewTest, AManualRowsTypeButtonBeeps)
+{
+    CStitch_Manual* manual = new CStitch_Manual(at(10, 10), at(30, 20));
+    manual->SetCodes(1000, 1001);
+    placeStitch(manual);
+    openView();
+    StiEditRow* row = edit->RowAt(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->typeChangeable, 0);
+    ASSERT_NE(row->paramBar, nullptr);
+    beeps.clear();
+    edit->SendMessage(kMsgStitchDrop, (WPARAM)row->paramBar, 1);
+    ASSERT_EQ(beeps.size(), 1u);
+    EXPECT_EQ(beeps[0], (UINT)-1);
+}
+
 TEST_F(StiEditViewTest, UndoWithoutAStepChangesNothing)
 {
     addFills(1);
@@ -237,6 +289,8 @@ TEST_F(StiEditViewTest, PointWindowPicksTheEntryMarkWithinItsReach)
 
 TEST_F(StiEditViewTest, PointWindowThumbPositionsAbove65535)
 {
+    // A design 1 m wide: at zoom 32 its scroll extent passes 65535 pixels many times over.
+    ASSERT_EQ(ChangeDesignSizeCentred(doc, 1000, 1000), 0);
     addFills(1);
     openView();
     CStiEditPointFrame* points = edit->PointWindow();
