@@ -10,6 +10,8 @@
 #include "interfacetool/stithumb.h"
 #include "interfacetool/tbstitch.h"
 #include "interfacetool/tbstitchpopup.h"
+#include "lettering/fontline.h"
+#include "lettering/tests/lettering_fixture.h"
 #include "platform/tests/modal_answer.h"
 #include "stitches/fillkinds.h"
 #include "stitches/manual.h"
@@ -236,6 +238,60 @@ TEST_F(StiEditViewTest, AManualRowsTypeButtonBeeps)
     edit->SendMessage(kMsgStitchDrop, (WPARAM)row->paramBar, 1);
     ASSERT_EQ(beeps.size(), 1u);
     EXPECT_EQ(beeps[0], (UINT)-1);
+}
+
+TEST_F(StiEditViewTest, AFontChangeKeepsEveryStitchObjectOfTheLetteringLinked)
+{
+    // A TrueType lettering "AB" of box letters, sewn by two stitch objects; only the first is
+    // selected and so listed.
+    CEleRow* lettering = new CEleRow;
+    CPointD origin = at(20, 20);
+    double x = origin.x;
+    for (char ch : std::string("AB")) {
+        CStdChar* glyph = boxGlyph(4, 10, (BYTE)ch);
+        glyph->m_position = CPointD(x, origin.y);
+        lettering->AddMember(placed(glyph));
+        lettering->AppendCharBit(false);
+        x += 6;
+    }
+    lettering->UpdateFrame();
+    lettering->m_dHeight = 10;
+    lettering->m_dWidthScale = 1;
+    lettering->m_dCharSpacing = 1;
+    lettering->m_dLineSpacing = 2;
+    lettering->m_dBlankWidth = 3;
+    lettering->SetKind(LETTERKIND_FIRST);
+    lettering->m_strFontName = "DejaVu Sans";
+    lettering->m_bIsTrueType = 1;
+    lettering->BuildEnvelope();
+    add(lettering, false);
+    CStitch_Font_Line* first = placeStitch(stitchFor<CStitch_Font_Line>(lettering));
+    CStitch_Font_Line* second = placeStitch(stitchFor<CStitch_Font_Line>(lettering));
+    second->SetSelected(FALSE);
+    openView();
+    ASSERT_EQ(edit->RowCount(), 1);
+    StiEditRow* row = edit->RowAt(0);
+    CElement* oldCopy = (CElement*)row->object->GetAttachedList()->GetHead();
+    row->fontName = "DejaVu Sans";
+    row->fontKind = 0;
+    row->fontFlag1 = 1; // bold: a real change
+    row->fontFlag2 = 0;
+    row->change = kStiChangedFont;
+    edit->ApplyEdits();
+    ASSERT_EQ(edit->UndoCount(), 1);
+    CStitch* a = (CStitch*)edit->StitchCopy()->GetAtIndex(0);
+    CStitch* b = (CStitch*)edit->StitchCopy()->GetAtIndex(1);
+    CEleCharGrp* made = (CEleCharGrp*)a->GetAttachedList()->GetHead();
+    ASSERT_NE(made, oldCopy);
+    EXPECT_TRUE(made->m_bBold);
+    EXPECT_EQ(b->GetAttachedList()->GetHead(), made);
+    EXPECT_NE(made->GetAttachedList()->Find(a), nullptr);
+    EXPECT_NE(made->GetAttachedList()->Find(b), nullptr);
+    EXPECT_NE(edit->ElementCopy()->Find(made), nullptr);
+    EXPECT_EQ(edit->ElementCopy()->Find(oldCopy), nullptr);
+    EXPECT_EQ(row->object, a);
+    EXPECT_EQ(row->change, kStiNoChange);
+    (void)first;
 }
 
 TEST_F(StiEditViewTest, UndoWithoutAStepChangesNothing)
