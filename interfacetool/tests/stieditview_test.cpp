@@ -294,6 +294,40 @@ TEST_F(StiEditViewTest, AFontChangeKeepsEveryStitchObjectOfTheLetteringLinked)
     (void)first;
 }
 
+TEST_F(StiEditViewTest, AMultiPartFillHasARowPerPartAndStaysWhenItCannotBeMade)
+{
+    CStitch_Fill_Fill* fill =
+        addStitch<CStitch_Fill_Fill>({addSquare(10, 10, 30)}, at(10, 10), at(40, 40), true);
+    ASSERT_NE(fill, nullptr);
+    CStitch_Fill_Fill* part = new CStitch_Fill_Fill;
+    CDudList* sources = new CDudList;
+    sources->AddTail(addSquare(50, 10, 10));
+    part->SetAttachedList(sources);
+    part->Generate();
+    // A part without the guides of a real split: the fill with parts cannot be made again.
+    fill->AddPart(part);
+    openView();
+    ASSERT_EQ(edit->RowCount(), 2);
+    StiEditRow* row = edit->RowAt(0);
+    CStitch* object = row->object;
+    EXPECT_EQ(row->part, object);
+    EXPECT_EQ(row->pointWindow, 1);
+    EXPECT_EQ(edit->RowAt(1)->pointWindow, 0);
+    EXPECT_EQ(edit->RowAt(1)->object, object);
+    EXPECT_EQ(edit->RowAt(1)->part, object->GetMemberList()->GetAtIndex(1));
+    // The entry point moved in the point window, then Apply: the rows stay, no message.
+    row->pending = (CStitch*)object->Clone(nullptr);
+    CPointD p = object->Entry().GetPoint();
+    row->pending->Entry().SetPoint(CPointD(p.x + 1, p.y));
+    row->change = kStiChangedValues;
+    size_t boxes = answering->boxes.size();
+    edit->ApplyEdits();
+    EXPECT_EQ(edit->StitchCopy()->GetHead(), object);
+    EXPECT_EQ(edit->RowAt(0)->object, object);
+    EXPECT_EQ(edit->RowAt(1)->object, object);
+    EXPECT_EQ(answering->boxes.size(), boxes);
+}
+
 TEST_F(StiEditViewTest, UndoWithoutAStepChangesNothing)
 {
     addFills(1);
