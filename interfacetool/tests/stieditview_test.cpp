@@ -425,3 +425,38 @@ TEST_F(StiEditViewTest, DialogCancelKeepsOnlyWhatWasApplied)
     }
 }
 } // namespace
+
+namespace
+{
+// Shows the tool-bar view dialog with five rows and the point window for a screenshot when
+// STIEDIT_SHOW_SECONDS is set.
+TEST_F(StiEditViewTest, ShowForAScreenshot)
+{
+    const char* seconds = getenv("STIEDIT_SHOW_SECONDS");
+    if (seconds == nullptr)
+        GTEST_SKIP();
+    addFills(4);
+    CStitch_Manual* manual = new CStitch_Manual(at(20, 70), at(60, 80));
+    manual->SetCodes(1000, 1001);
+    placeStitch(manual);
+    CDlgTBarView dialog(frame);
+    ModalAnswer show(ModalAnswer::withControl(kDlgTBarViewApply), [&](HWND window) {
+        CViewStiEdit* view = dialog.View();
+        if (view != nullptr && view->RowAt(0) != nullptr && view->RowAt(0)->thumbControl != nullptr) {
+            view->RowAt(0)->thumbControl->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 40));
+            view->RowAt(0)->thumbControl->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(40, 40));
+        }
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < (DWORD)atoi(seconds) * 1000) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            MSG msg;
+            while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+        }
+        ::PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    dialog.DoModal();
+}
+} // namespace
