@@ -345,6 +345,11 @@ TEST_F(StiEditViewTest, PointWindowPicksTheEntryMarkWithinItsReach)
     CStiEditPointFrame* points = edit->PointWindow();
     ASSERT_NE(points, nullptr);
     points->SendMessage(kMsgThumbShowPoints, (WPARAM)edit->RowAt(0));
+    EXPECT_TRUE(points->IsWindowVisible());
+    CRect canvas;
+    points->Canvas()->GetClientRect(&canvas);
+    EXPECT_GT(canvas.Width(), 200);
+    EXPECT_GT(canvas.Height(), 200);
     // The first object's entry line starts at the design's start marker, the last one's exit
     // line ends at the end marker.
     CPointD start = ((CElePoint*)doc->GetAuxList()->GetAtIndex(1))->GetPoint();
