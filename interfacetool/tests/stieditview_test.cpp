@@ -465,3 +465,24 @@ TEST_F(StiEditViewTest, ShowForAScreenshot)
     dialog.DoModal();
 }
 } // namespace
+
+namespace
+{
+// Shows the entry and exit point window of a row for a screenshot when STIEDIT_SHOW_SECONDS is set.
+TEST_F(StiEditViewTest, ShowPointWindowForAScreenshot)
+{
+    const char* seconds = getenv("STIEDIT_SHOW_SECONDS");
+    if (seconds == nullptr)
+        GTEST_SKIP();
+    addFills(2);
+    openView();
+    host->ShowWindow(SW_SHOW);
+    edit->RowAt(0)->thumbControl->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 40));
+    edit->RowAt(0)->thumbControl->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(40, 40));
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < (DWORD)atoi(seconds) * 1000) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        pumpMessages();
+    }
+}
+} // namespace
