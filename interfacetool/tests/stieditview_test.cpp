@@ -4,12 +4,15 @@
 #include "Zuvo/designsize.h"
 #include "Zuvo/tests/answeringframes_fixture.h"
 #include "Zuvo/undoring.h"
+#include "interfacetool/core/tbartables.h"
 #include "interfacetool/dlgtbarview.h"
+#include "interfacetool/optbar.h"
 #include "interfacetool/stieditpoint.h"
 #include "interfacetool/stieditview.h"
 #include "interfacetool/stithumb.h"
 #include "interfacetool/tbstitch.h"
 #include "interfacetool/tbstitchpopup.h"
+#include "interfacetool/toolbox.h"
 #include "lettering/fontline.h"
 #include "lettering/tests/lettering_fixture.h"
 #include "platform/tests/modal_answer.h"
@@ -326,6 +329,33 @@ TEST_F(StiEditViewTest, AMultiPartFillHasARowPerPartAndStaysWhenItCannotBeMade)
     EXPECT_EQ(edit->RowAt(0)->object, object);
     EXPECT_EQ(edit->RowAt(1)->object, object);
     EXPECT_EQ(answering->boxes.size(), boxes);
+}
+
+TEST_F(StiEditViewTest, AVariantChosenReplacesTheOptionButton)
+{
+    addFills(1);
+    openView();
+    COptBar* bar = edit->RowAt(0)->optionBar;
+    ASSERT_NE(bar, nullptr);
+    int button = -1;
+    for (int i = 0; i < bar->GetCount() && button < 0; i++)
+        if (ToolVariantCount(bar->GetItemID(i)) > 1)
+            button = i;
+    ASSERT_GE(button, 0) << "no option with variants";
+    UINT before = bar->GetItemID(button);
+    edit->SendMessage(kMsgShowVariants, (WPARAM)bar, button);
+    CDudTBar* popup = frame->m_pVariantsPopup;
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetNotifyWnd(), edit);
+    int chosen = -1;
+    for (int i = 0; i < popup->GetCount() && chosen < 0; i++)
+        if (popup->GetItemID(i) != before && popup->GetItemID(i) != 0)
+            chosen = i;
+    ASSERT_GE(chosen, 0);
+    UINT id = popup->GetItemID(chosen);
+    edit->SendMessage(kMsgToolVariantChosen, (WPARAM)popup, chosen);
+    EXPECT_EQ(bar->GetItemID(button), id);
+    EXPECT_EQ(edit->RowAt(0)->optionBar, bar);
 }
 
 TEST_F(StiEditViewTest, UndoWithoutAStepChangesNothing)
