@@ -13,6 +13,7 @@
 #include "interfacetool/tbstitch.h"
 #include "interfacetool/tbstitchpopup.h"
 #include "interfacetool/toolbox.h"
+#include "lettering/fontfill.h"
 #include "lettering/fontline.h"
 #include "lettering/tests/lettering_fixture.h"
 #include "platform/tests/modal_answer.h"
@@ -64,6 +65,31 @@ protected:
             host->DestroyWindow();
         host = nullptr;
         edit = nullptr;
+    }
+    // A TrueType lettering of 4 mm box letters at (20, 20) mm, added unselected.
+    CEleRow* addLettering(const std::string& text)
+    {
+        CEleRow* lettering = new CEleRow;
+        CPointD origin = at(20, 20);
+        double x = origin.x;
+        for (char ch : text) {
+            CStdChar* glyph = boxGlyph(4, 10, (BYTE)ch);
+            glyph->m_position = CPointD(x, origin.y);
+            lettering->AddMember(placed(glyph));
+            lettering->AppendCharBit(false);
+            x += 6;
+        }
+        lettering->UpdateFrame();
+        lettering->m_dHeight = 10;
+        lettering->m_dWidthScale = 1;
+        lettering->m_dCharSpacing = 1;
+        lettering->m_dLineSpacing = 2;
+        lettering->m_dBlankWidth = 3;
+        lettering->SetKind(LETTERKIND_FIRST);
+        lettering->m_strFontName = "DejaVu Sans";
+        lettering->m_bIsTrueType = 1;
+        lettering->BuildEnvelope();
+        return add(lettering, false);
     }
     int documentUndoSteps()
     {
@@ -247,27 +273,7 @@ TEST_F(StiEditViewTest, AFontChangeKeepsEveryStitchObjectOfTheLetteringLinked)
 {
     // A TrueType lettering "AB" of box letters, sewn by two stitch objects; only the first is
     // selected and so listed.
-    CEleRow* lettering = new CEleRow;
-    CPointD origin = at(20, 20);
-    double x = origin.x;
-    for (char ch : std::string("AB")) {
-        CStdChar* glyph = boxGlyph(4, 10, (BYTE)ch);
-        glyph->m_position = CPointD(x, origin.y);
-        lettering->AddMember(placed(glyph));
-        lettering->AppendCharBit(false);
-        x += 6;
-    }
-    lettering->UpdateFrame();
-    lettering->m_dHeight = 10;
-    lettering->m_dWidthScale = 1;
-    lettering->m_dCharSpacing = 1;
-    lettering->m_dLineSpacing = 2;
-    lettering->m_dBlankWidth = 3;
-    lettering->SetKind(LETTERKIND_FIRST);
-    lettering->m_strFontName = "DejaVu Sans";
-    lettering->m_bIsTrueType = 1;
-    lettering->BuildEnvelope();
-    add(lettering, false);
+    CEleRow* lettering = addLettering("AB");
     CStitch_Font_Line* first = placeStitch(stitchFor<CStitch_Font_Line>(lettering));
     CStitch_Font_Line* second = placeStitch(stitchFor<CStitch_Font_Line>(lettering));
     second->SetSelected(FALSE);
@@ -356,6 +362,29 @@ TEST_F(StiEditViewTest, AVariantChosenReplacesTheOptionButton)
     edit->SendMessage(kMsgToolVariantChosen, (WPARAM)popup, chosen);
     EXPECT_EQ(bar->GetItemID(button), id);
     EXPECT_EQ(edit->RowAt(0)->optionBar, bar);
+}
+
+TEST_F(StiEditViewTest, ALetteringRowsTypePopupOffersOnlyLetteringTypes)
+{
+    CEleRow* lettering = addLettering("A");
+    placeStitch(stitchFor<CStitch_Font_Fill>(lettering));
+    openView();
+    StiEditRow* row = edit->RowAt(0);
+    ASSERT_NE(row->paramBar, nullptr);
+    EXPECT_EQ(row->pointWindow, 0);
+    ASSERT_NE(row->fontBar, nullptr);
+    edit->SendMessage(kMsgStitchDrop, (WPARAM)row->paramBar, 1);
+    CTBStitchPopup* popup = frame->m_pStitchDrop;
+    ASSERT_NE(popup, nullptr);
+    CToolBarCtrl& buttons = popup->GetToolBarCtrl();
+    EXPECT_FALSE(buttons.IsButtonEnabled(17440));
+    EXPECT_TRUE(buttons.IsButtonEnabled(17441));
+    // The main window makes its popup anew for every request.
+    edit->SendMessage(kMsgStitchDrop, (WPARAM)row->paramBar, 0);
+    ASSERT_NE(frame->m_pStitchDrop, nullptr);
+    CToolBarCtrl& groups = frame->m_pStitchDrop->GetToolBarCtrl();
+    EXPECT_FALSE(groups.IsButtonEnabled(17420));
+    EXPECT_TRUE(groups.IsButtonEnabled(17439));
 }
 
 TEST_F(StiEditViewTest, UndoWithoutAStepChangesNothing)
