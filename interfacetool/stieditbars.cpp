@@ -31,7 +31,6 @@ const UINT kOptionCaption = 16607;
 const UINT kTypeFixedText = 18264;
 const int kGroupCount = 5;
 const int kButtonWidth = 23;
-const int kLetteringBarKindFlag = 0x20;
 
 // Remembered for the program: the type last chosen in each group through a group button.
 int lastTypeOfGroup[kGroupCount] = {0, 0, 0, 0, 0};
@@ -94,7 +93,8 @@ void CViewStiEdit::makeRowBars(StiEditRow* row, int y)
                                      : nullptr;
         if (lettering != nullptr) {
             bool radial = row->object->GetType() == kStiRadialLetteringType;
-            bool trueType = (lettering->GetKind() & kLetteringBarKindFlag) != 0;
+            // Kinds 1 and 2 TrueType, 3 and 4 embroidery fonts; radial lettering sews strokes (2, 4).
+            bool trueType = lettering->m_bIsTrueType != 0;
             COptBarFntChangeType* bar = new COptBarFntChangeType(&m_wndContainer);
             bar->m_nFontKind = trueType ? (radial ? 2 : 1) : (radial ? 4 : 3);
             bar->m_strFaceName = lettering->m_strFontName;

@@ -373,6 +373,7 @@ TEST_F(StiEditViewTest, ALetteringRowsTypePopupOffersOnlyLetteringTypes)
     ASSERT_NE(row->paramBar, nullptr);
     EXPECT_EQ(row->pointWindow, 0);
     ASSERT_NE(row->fontBar, nullptr);
+    EXPECT_EQ(row->fontBar->m_nFontKind, 1); // a TrueType lettering
     edit->SendMessage(kMsgStitchDrop, (WPARAM)row->paramBar, 1);
     CTBStitchPopup* popup = frame->m_pStitchDrop;
     ASSERT_NE(popup, nullptr);
