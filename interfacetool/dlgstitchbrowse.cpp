@@ -9,6 +9,7 @@
 #include "elements/dudlist.h"
 #include "interfacetool/dialogfont.h"
 #include "interfacetool/dialogtexts.h"
+#include "interfacetool/dlgtbarview.h"
 #include "interfacetool/dragdropview.h"
 
 #include <cstring>
@@ -229,8 +230,9 @@ void CDlgStitchBrowse::OnEditButton()
 
 void CDlgStitchBrowse::RunEditDialog()
 {
-    // The stitch editing dialog joins the program on its own branch; until then the browser's edit
-    // button only settles the view's edits.
+    // The tool-bar view dialog edits the objects selected here and hands its copies back to the view.
+    CDlgTBarView dialog(m_pView, this);
+    dialog.DoModal();
 }
 
 void CDlgStitchBrowse::OnOK()

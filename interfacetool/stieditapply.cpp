@@ -17,6 +17,7 @@
 #include "elements/elepoint.h"
 #include "elements/rectd.h"
 #include "elements/stitypes.h"
+#include "interfacetool/dragdropview.h"
 #include "interfacetool/optbar.h"
 #include "interfacetool/stieditpoint.h"
 #include "interfacetool/stieditview.h"
@@ -582,10 +583,10 @@ bool CViewStiEdit::CommitEdits()
     CDudList* oldStitches = doc->SwapStitchList(stitches);
     DeleteObjectList(oldElements);
     DeleteObjectList(oldStitches);
-    // The sequence view takes the private lists as its own copies.
-    const StiEditSeqLink* link = stiEditSeqLink();
-    if (link != nullptr && link->setLists != nullptr) {
-        link->setLists(m_pSeqView, m_pElementCopy, m_pStitchCopy);
+    // The sequence view takes the private lists as its own copies; without one they go with this
+    // view.
+    if (m_pSeqView != nullptr) {
+        m_pSeqView->SetLists(m_pElementCopy, m_pStitchCopy);
         m_pElementCopy = m_pStitchCopy = nullptr;
     }
     m_nUndoCount = 0;

@@ -14,6 +14,7 @@
 #include "elements/rectd.h"
 #include "files/designdata.h"
 #include "interfacetool/dialogfont.h"
+#include "interfacetool/dragdropview.h"
 #include "interfacetool/dudtbar.h"
 #include "interfacetool/optbar.h"
 #include "interfacetool/stieditpoint.h"
@@ -39,19 +40,7 @@ const UINT kRedoText = 16191;
 const UINT kContainerId = 1234;
 const UINT kStatusPaneId = 0xE801;
 const int kThumbSize = 80;
-
-const StiEditSeqLink* seqLink = nullptr;
 } // namespace
-
-void stiEditSetSeqLink(const StiEditSeqLink* link)
-{
-    seqLink = link;
-}
-
-const StiEditSeqLink* stiEditSeqLink()
-{
-    return seqLink;
-}
 
 IMPLEMENT_DYNCREATE(CViewStiEdit, CView)
 
@@ -181,7 +170,9 @@ void CViewStiEdit::buildRows()
     freeRows();
     std::vector<StiRowSource> sources;
     std::vector<CStitch*> objects;
-    int items = seqLink != nullptr && seqLink->itemCount != nullptr ? seqLink->itemCount(m_pSeqView) : -1;
+    // Without a sequence view (or its items) every object counts as shown.
+    const std::vector<SeqItem>* seqItems = m_pSeqView != nullptr ? m_pSeqView->m_pItems : nullptr;
+    int items = seqItems != nullptr ? static_cast<int>(seqItems->size()) : -1;
     if (m_pStitchCopy != nullptr) {
         int i = 0;
         for (POSITION p = m_pStitchCopy->GetHeadPosition(); p != NULL; i++) {
@@ -192,8 +183,7 @@ void CViewStiEdit::buildRows()
             CStitch* stitch = dynamic_cast<CStitch*>(m_pStitchCopy->GetNext(p));
             objects.push_back(stitch);
             StiRowSource s = {};
-            bool shown =
-                seqLink == nullptr || seqLink->itemVisible == nullptr || seqLink->itemVisible(m_pSeqView, i);
+            bool shown = seqItems == nullptr || (*seqItems)[i].visible != 0;
             s.listed = stitch != nullptr && shown && stitch->IsSelected();
             if (stitch == nullptr) {
                 sources.push_back(s);

@@ -42,18 +42,6 @@ constexpr UINT kStiEditRedo = 57644;
 constexpr int kStiEditViewWidth = 897;
 constexpr int kStiEditViewHeight = 465;
 
-// What the view needs of the sewing-sequence view it was opened from: how many items it lists,
-// whether the item at a position of its list is shown, and taking the view's lists as its own
-// copies. Installed by the sequence view's module; without it every object counts as shown and the
-// lists go nowhere (deleted with the view).
-struct StiEditSeqLink {
-    int (*itemCount)(CDragDropView* view);
-    bool (*itemVisible)(CDragDropView* view, int index);
-    void (*setLists)(CDragDropView* view, CDudList* elements, CDudList* stitches);
-};
-void stiEditSetSeqLink(const StiEditSeqLink* link);
-const StiEditSeqLink* stiEditSeqLink();
-
 // One row of the view (owned by the view).
 struct StiEditRow {
     CStitch* object;               // in the view's stitch copy

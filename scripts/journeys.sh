@@ -38,7 +38,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries pateditor patlist browser fontchange stitchbrowse playwindow tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries pateditor patlist browser fontchange stitchbrowse stitchedit playwindow tour menus)
 declare -A J_ABOUT=(
     # The Pattern Editor.
     [patlist]="the Pattern Editor's list shows the folder's patterns; a click shows another, Save Pattern As writes it under a new name, the rulers button hides the rulers"
@@ -114,6 +114,7 @@ declare -A J_ABOUT=(
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
     # The stitch browser and the play window.
     [stitchbrowse]="the main tool box's stitch browser on a filled design: its first cell clicked, Delete and OK with Yes to the question leave the design without the fill, and one Undo brings it back"
+    [stitchedit]="the stitch browser's edit button on a selected fill opens the editing dialog with the fill's row; a changed parameter, Apply and OK give the design the regenerated fill, and one Undo brings the old one back"
     [playwindow]="the stitch play button opens the play window, which plays the sewing; the play bar's window button hides it and shows it again"
 )
 
@@ -2027,6 +2028,45 @@ j_stitchbrowse() {
     wait_until 10 title_stitches_below "$filled" || fail "the design keeps its stitches (title \"$(frame_title)\")"
     menu "&Edit" "&Undo"
     wait_until 10 title_stitches_are "$filled" || fail "one Undo did not bring the fill back (title \"$(frame_title)\")"
+}
+
+j_stitchedit() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    local filled vx vy
+    filled=$(title_stitches)
+    click_button 17003
+    wait_dialog "Stitch Browser"
+    read -r _ _ vx vy _ < <(dialog_text "Stitch Browser" | grep "Stitch browse dialog's list view\"$")
+    [ -n "${vx:-}" ] || fail "the stitch browser shows no sequence view"
+    click_at $((vx + 70)) $((vy + 70))
+    click_dialog_control "Stitch Browser" 1571
+    wait_dialog "Edit Stitch Objects" || fail "the edit button opened no editing dialog"
+    # One row, the fill's, with its text and its parameter bar.
+    dialog_text "Edit Stitch Objects" | grep -q '"1\. "Tatami Fill", [0-9]* points' ||
+        fail "the editing dialog lists no row for the fill"
+    shot_dialog "Edit Stitch Objects" stitchedit >/dev/null
+    # Five times the row spacing in the row's bar, Apply, OK: the fill is made again, sparser.
+    local x y w h
+    read -r _ _ x y w h _ < <(dialog_text "Edit Stitch Objects" | awk '$1 == 16524 && $2 == "Edit" { print; exit }')
+    [ -n "${x:-}" ] || fail "the fill's row has no row spacing field"
+    click_at $((x + w / 2)) $((y + h / 2))
+    key End shift+Home
+    type_text 1.00
+    key Tab
+    click_dialog_control "Edit Stitch Objects" 1563
+    pause 1
+    shot_dialog "Edit Stitch Objects" stitchedit-applied >/dev/null
+    click_dialog_control "Edit Stitch Objects" 1
+    wait_until 10 dialog_gone "Edit Stitch Objects" || fail "OK did not close the editing dialog"
+    click_dialog_control "Stitch Browser" 1
+    wait_until 5 dialog_gone "Stitch Browser" || fail "the stitch browser did not close"
+    wait_until 10 title_stitches_below $((filled / 2)) ||
+        fail "the fill was not made sparser (title \"$(frame_title)\", $filled stitches before)"
+    menu "&Edit" "&Undo"
+    wait_until 10 title_stitches_are "$filled" || fail "one Undo did not bring the old fill back (title \"$(frame_title)\")"
 }
 
 j_playwindow() {
