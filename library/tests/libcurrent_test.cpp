@@ -47,6 +47,12 @@ LibBlock* motifBlock()
     return block;
 }
 
+// The object's block kind (a field of a packed record, read by value).
+int blockKind(const Scene& s)
+{
+    return int(s.object->block.kind);
+}
+
 class LibraryAccess : public ::testing::Test
 {
 protected:
@@ -76,14 +82,14 @@ TEST_F(LibraryAccess, WithoutManagersNothingIsCopiedAndTheBlockStays)
     EXPECT_EQ(libApplyMotif(s.object), 0);
     EXPECT_EQ(libApplyPattern(nullptr), 0);
     EXPECT_EQ(gReads, 0);
-    EXPECT_EQ(s.object->block.kind, LIB_BLOCK_COLOUR_PATHS);
+    EXPECT_EQ(blockKind(s), LIB_BLOCK_COLOUR_PATHS);
     EXPECT_EQ(libBlockCount(&s.object->block), 1);
     EXPECT_EQ(libCurrentPatternBlock(nullptr), nullptr);
     // A manager without a reader finds nothing either.
     libSetManagers(kPatternManager, kMotifManager, nullptr, nullptr, nullptr);
     libSetEntryBlockReader(nullptr);
     EXPECT_EQ(libApplyPattern(s.object), 0);
-    EXPECT_EQ(s.object->block.kind, LIB_BLOCK_COLOUR_PATHS);
+    EXPECT_EQ(blockKind(s), LIB_BLOCK_COLOUR_PATHS);
 }
 
 TEST_F(LibraryAccess, TheSelectedEntryOfTheRightKindIsCopiedIntoTheObject)
@@ -108,9 +114,10 @@ TEST_F(LibraryAccess, TheSelectedEntryOfTheRightKindIsCopiedIntoTheObject)
         Scene s(2026);
         EXPECT_EQ(c.motif ? libApplyMotif(s.object) : libApplyPattern(s.object), c.result) << c.name;
         EXPECT_EQ(gAsked, c.motif ? kMotifManager : kPatternManager) << c.name;
-        EXPECT_EQ(s.object->block.kind, c.kind) << c.name;
-        if (c.result)
+        EXPECT_EQ(blockKind(s), c.kind) << c.name;
+        if (c.result) {
             EXPECT_TRUE(libBlockIsValid(c.kind, &s.object->block)) << c.name;
+        }
     }
     char name[257] = "";
     gMake = patternBlock;
@@ -145,6 +152,8 @@ TEST_F(LibraryAccess, TheDispatcherStitchesWithTheRegisteredManagersEntry)
         gMake = patternBlock;
         Scene s(c.kind);
         s.outline(c.closed ? band : line, c.closed);
+        if (c.closed) // the fill's cut lines across the band's two ends
+            s.storeGuide(Ring{{320, 290}, {320, 510}, {880, 290}, {880, 510}}, 1003);
         const int result =
             engineGenerateElement(s.design, s.object, 1, 0, 0, nullptr, nullptr, nullptr, nullptr);
         EXPECT_EQ(designGetError(s.design), c.error) << c.name;
