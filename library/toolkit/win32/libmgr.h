@@ -20,7 +20,7 @@
 // The same module gives the toolkit its resource file library (the ini file's [system] "resource
 // file library"), from which scripts are loaded before the disk is tried.
 //
-// Message boxes and beeps go through the toolkit's seams (tkalert.h). Module state: the
+// Message boxes and beeps go through the toolkit's hooks (tkprompt.h). Module state: the
 // instances, the ini path and toolkit folder, the parsed "libmgr.scr", the resource file library
 // and its mapping, and the live managers. One UI thread.
 #pragma once

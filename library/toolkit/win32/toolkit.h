@@ -159,18 +159,6 @@ int toolkitMonitorSetting(const char* iniPath);
 // beside the program whether or not it exists. `out` holds MAX_PATH characters. 0.
 int toolkitFindIniFile(char* out, const char* programPath);
 
-// Files of the toolkit that lie beside the program (its resource library, the hand cursor) are
-// taken by their full path there, never through the search path or the current folder.
-// The path of `name` (may hold folders) in the program's folder; `out` holds MAX_PATH characters.
-// 0, or 1 when the program's path cannot be had or the result does not fit.
-int toolkitPathBesideProgram(const char* name, char* out);
-// The seam through which the toolkit loads a library by its full path (LoadLibraryA by default);
-// the previous one (null restores the default).
-typedef HMODULE (*LibraryLoader)(const char* path);
-LibraryLoader toolkitSetLibraryLoader(LibraryLoader loader);
-// Loads the library `name` from the program's folder through the seam; null when it is absent.
-HMODULE toolkitLoadBesideProgram(const char* name);
-
 // The font dialog: 0 when a font was chosen, else the common dialog's extended error (0 when the
 // user cancelled).
 int fontChoose(HWND owner);
