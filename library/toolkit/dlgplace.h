@@ -1,6 +1,6 @@
 // The toolkit's small windows' arithmetic: placing the colour dialog, a window centred over
 // another, and the video player on the screen; the string of a common dialog error code; the voice
-// host's remembered position and its data files' paths. Plain functions; the window code is in
+// host's data files' paths. Plain functions; the window code is in
 // library/toolkit/win32/ (colorpopup, aviplayer, voicehost).
 #pragma once
 
@@ -28,10 +28,6 @@ DlgPoint dlgVideoPlace(int32_t x, int32_t y, int32_t w, int32_t h, int placement
 
 // The string id naming a common dialog error code (9 to 36; 0 for code 0, which shows nothing).
 uint32_t dlgCommErrorStringId(uint32_t code);
-
-// The voice host's remembered position ("x,y"): the first number starts at the first sign or digit,
-// the second follows the first comma (0 when there is none).
-DlgPoint dlgParsePosition(const char* text);
 
 // The host's data file paths: the library's path with its extension replaced by "dat" and "bmp".
 // 0, or 1 when a result would not fit in `size` characters.

@@ -59,8 +59,3 @@ struct FileMgrRect {
     int32_t left, top, right, bottom;
 };
 FileMgrRect fileMgrFitImage(int32_t w, int32_t h, int32_t cw, int32_t ch);
-
-// The byte size of a shell item id list held in `size` bytes: each item begins with its own 16-bit
-// byte count, a count of 0 ends the list; the size is the counts plus 2. -1 when the list runs past
-// the bytes or an item's count is 1 (it could never advance).
-int32_t fileMgrIdListSize(const uint8_t* list, uint32_t size);
