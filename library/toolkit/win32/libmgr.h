@@ -169,10 +169,10 @@ void libMgrCloseLibrary(LibMgr* manager, LibFile* lib);
 // Opens the library named in the combo box (made when no file of that name exists). 0; 1 when
 // none could be opened (the panel as it was; beep).
 int libMgrOpenNamed(LibMgr* manager);
-// Creates the library `name` of the manager's folder, adds it to the combo box, labels it with the
-// class name, gives a font library its 256 slots and makes the manager its owner. The new library
-// (it becomes no current library), or null when a file of that name exists or cannot be made.
-LibFile* libMgrCreateLibrary(LibMgr* manager, const char* name);
+// Creates the library `name` of the manager's folder, labels it with the class name, gives a font
+// library its 256 slots and makes it the current library (combo box and list). 0; 1 when a file of
+// that name exists or it cannot be made (beep; the panel as it was).
+int libMgrCreateLibrary(LibMgr* manager, const char* name);
 
 // The name of the font library slot of `code` (0-255) as stored: "[065]  A", cut to 12
 // characters. `out` holds 13 bytes.
