@@ -861,7 +861,7 @@ LibReader* resources(const char* iniPath)
 }
 
 // The script `name`: the resource file library's entry when it holds one (fromLibrary true), else
-// the file.
+// the file (a bare name beside the ini file).
 Script* loadScript(const char* name, const char* iniPath, bool* fromLibrary)
 {
     *fromLibrary = false;
@@ -885,7 +885,11 @@ Script* loadScript(const char* name, const char* iniPath, bool* fromLibrary)
         std::free(copy);
         return script;
     }
-    if (scriptLoadFile(name, &script) != 0)
+    // A name without a folder is the toolkit's file, beside the ini file.
+    std::string path = name;
+    if (!std::strpbrk(name, "\\/:"))
+        path = folderOf(iniPath) + name;
+    if (scriptLoadFile(path.c_str(), &script) != 0)
         return nullptr;
     return script;
 }

@@ -108,7 +108,8 @@ int libMgrShutdown();
 Script* libMgrScript();
 
 // A parsed script: the resource file library's entry `name` when the library is configured and
-// holds it, else the file `name`. Null when neither parses.
+// holds it (an entry whose data lie outside the mapped file is not found), else the file `name` (a
+// name without a folder is taken beside the ini file). Null when the one tried does not parse.
 Script* toolkitLoadScript(const char* name, const char* iniPath);
 // Releases the resource file library's reader and mapping. 0.
 int toolkitCloseResources();
