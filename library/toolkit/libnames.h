@@ -47,5 +47,6 @@ int libNamesInRange(LibFile* lib, int first, int end, LibNameList* names);
 void libEntrySetName(LibEntry* entry, const char* name);
 
 // Renames the entry named `oldName` to `newName` when such an entry exists, the old name is a string
-// of the list and the new one is not: 1 when renamed, 0 when nothing changed.
+// of the list and the new one, cut to 12 characters, is neither empty nor listed: 1 when renamed, 0
+// when nothing changed (also for a read-only library).
 int libRenameEntry(LibFile* lib, const LibNameList& list, const char* oldName, const char* newName);

@@ -22,8 +22,8 @@
 // and the subclassed group combo box. One UI thread.
 #pragma once
 
-#include "library/toolkit/win32/toolkit.h"
 #include "library/toolkit/win32/dragdrop.h"
+#include "library/toolkit/win32/toolkit.h"
 
 #include <cstdint>
 
@@ -41,7 +41,7 @@ enum : int {
     kStitchFirstPage = 12211,
     kStitchPageUp = 12212,
     kStitchPageDown = 12213,
-    kStitchGroups = 12220, // the group combo box
+    kStitchGroups = 12220,  // the group combo box
     kStitchScrollBand = 16, // pixels around the strip's top and bottom edges that scroll a drag
 };
 
