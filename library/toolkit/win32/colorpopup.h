@@ -20,9 +20,9 @@ extern const char gModlessPopupWindowClass[];
 int colorPopupRegister(HINSTANCE instance);
 // 0.
 int colorPopupUnregister(HINSTANCE instance);
-// Runs the colour popup for the owner; returns when the dialog has ended: 0 after Cancel, 1 at once
-// when a popup is open already, 2 when the dialog failed (its error shown), 0 when the popup window
-// cannot be made (traced).
+// Runs the colour popup for the owner; returns when the dialog has ended: 1 at once when a popup is
+// open already; 0 when the popup window cannot be made (traced); else 2 (after Cancel, or a failed
+// dialog whose error was shown), or 0 should the dialog itself end with OK.
 int colorPopupOpen(HWND owner);
 // Makes the colour current (the initial colour of the next popup); with a dialog open, posts it
 // "commdlg_SetRGBColor". The posting result, or 0 without a dialog.

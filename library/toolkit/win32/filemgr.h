@@ -62,3 +62,7 @@ int fileMgrViewUnregister(HINSTANCE instance);
 
 // A new drop source for the list's drags, holding one reference.
 IDropSource* dropSourceNew();
+// The seam that runs an OLE drag (DoDragDrop by default): the data object of the dragged items, the
+// drop source, the effects allowed, the effect out. The previous runner.
+typedef HRESULT (*FileMgrDragFn)(IDataObject* data, IDropSource* source, DWORD effects, DWORD* effect);
+FileMgrDragFn fileMgrSetDragRunner(FileMgrDragFn runner);

@@ -8,13 +8,13 @@
 #include "library/toolkit/win32/toolkit.h"
 
 // The caller's command callback and the host's notification function: window-procedure-like.
-typedef LRESULT (*VoiceCommandFn)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+typedef LRESULT(CALLBACK* VoiceCommandFn)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The host's entry points.
-typedef int (*SvlInitFn)(LPARAM first, LPARAM second, const char* datPath, const char* bmpPath,
-                         VoiceCommandFn notify);
-typedef HWND (*SvlOpenFn)(LPARAM value, int x, int y);
-typedef int (*SvlCloseFn)();
+typedef int(__cdecl* SvlInitFn)(LPARAM first, LPARAM second, const char* datPath, const char* bmpPath,
+                                VoiceCommandFn notify);
+typedef HWND(__cdecl* SvlOpenFn)(LPARAM value, int x, int y);
+typedef int(__cdecl* SvlCloseFn)();
 
 // Remembers the ini file's path. 0.
 int voiceHostSetIniPath(const char* path);
@@ -27,6 +27,6 @@ int voiceHostOpen(LPARAM value);
 // The host window (null when none is open).
 HWND voiceHostWindow();
 // The notification function handed to the host (tests call it as the host would).
-LRESULT voiceHostNotify(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK voiceHostNotify(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Forgets the binding (the library stays loaded), for tests.
 void voiceHostReset();
