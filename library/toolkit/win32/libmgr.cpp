@@ -744,31 +744,39 @@ LRESULT CALLBACK managerPanelProc(HWND window, UINT message, WPARAM wParam, LPAR
 
 // ---- Preview window ----
 
+// Draws the selected entry's thumbnail centred on grey and writes its description into the status
+// bar; grey alone when there is nothing to show.
+void paintPreview(HWND window, HDC dc)
+{
+    RECT r;
+    GetClientRect(window, &r);
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    LibMgr* manager = libMgrOfPanel(GetParent(window));
+    LibEntry* entry = manager ? libMgrSelectedEntry(manager->library) : nullptr;
+    if (!entry)
+        return;
+    const uint8_t* data = libEntryData(manager->library, entry);
+    LibThumb* thumb = libMgrKindThumbnail(manager->kind, data, entry->dataLength, r.right, r.bottom);
+    char text[256];
+    libMgrKindDescribe(manager->kind, entry->dataLength, data, text, sizeof text);
+    setStatus(manager, 0, text);
+    drawThumbnail(window, dc, r, thumb);
+    libThumbFree(thumb);
+}
+
 LRESULT onPreviewPaint(HWND window, UINT, WPARAM, LPARAM)
 {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    RECT r;
-    GetClientRect(window, &r);
-    LibMgr* manager = libMgrOfPanel(GetParent(window));
-    bool drawn = false;
-    if (manager && manager->library) {
-        if (LibEntry* entry = libMgrSelectedEntry(manager->library)) {
-            const uint8_t* data = libEntryData(manager->library, entry);
-            LibThumb* thumb = libMgrKindThumbnail(manager->kind, data, entry->dataLength, r.right, r.bottom);
-            char text[256];
-            libMgrKindDescribe(manager->kind, entry->dataLength, data, text, sizeof text);
-            setStatus(manager, 0, text);
-            if (thumb) {
-                FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-                drawn = drawThumbnail(window, dc, r, thumb);
-            }
-            libThumbFree(thumb);
-        }
-    }
-    if (!drawn)
-        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    paintPreview(window, dc);
     EndPaint(window, &paint);
+    return 0;
+}
+
+// The same picture into a device context of the caller's.
+LRESULT onPreviewPrintClient(HWND window, UINT, WPARAM wParam, LPARAM)
+{
+    paintPreview(window, reinterpret_cast<HDC>(wParam));
     return 0;
 }
 
@@ -800,7 +808,8 @@ LRESULT nothing(HWND, UINT, WPARAM, LPARAM)
 }
 
 const MsgEntry kPreviewEntries[] = {
-    {WM_PAINT, onPreviewPaint}, {WM_DROPFILES, onPreviewDropFiles}, {CPM_USER1, onPreviewUser},
+    {WM_PAINT, onPreviewPaint}, {WM_PRINTCLIENT, onPreviewPrintClient}, {WM_DROPFILES, onPreviewDropFiles},
+    {CPM_USER1, onPreviewUser},
     {CPM_USER2, onPreviewUser}, {CPM_USER3, nothing},               {CPM_USER4, nothing},
     {WM_LBUTTONDOWN, nothing},  {WM_LBUTTONUP, nothing},            {WM_RBUTTONDOWN, nothing},
     {WM_MOUSEMOVE, nothing},
