@@ -8,6 +8,7 @@
 #include "library/libcurrent.h"
 #include "library/libfile.h"
 #include "library/toolkit/scriptmacro.h"
+#include "library/toolkit/win32/besideload.h"
 #include "library/toolkit/win32/cpmgr.h"
 #include "library/toolkit/win32/dragdrop.h"
 #include "library/toolkit/win32/libmgr.h"
@@ -118,6 +119,20 @@ inline HDROP dropBlock(const std::vector<std::string>& paths)
     return static_cast<HDROP>(block);
 }
 
+// The toolkit resource library beside the test program, mapped as data: its menus, cursors and
+// macro resource are all the tests need (some Wine builds refuse to map a resource-only library
+// as an image while the current folder is the program's own).
+inline HINSTANCE toolkitLibraryAsData()
+{
+    static HINSTANCE library = [] {
+        char path[MAX_PATH];
+        return toolkitPathBesideProgram("zavedaza.dll", path) == 0
+                   ? HINSTANCE(LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE))
+                   : nullptr;
+    }();
+    return library;
+}
+
 // What the toolkit showed and beeped; the answer of every message box.
 struct Prompts {
     std::vector<std::string> texts;
@@ -153,8 +168,9 @@ protected:
         prompts() = Prompts{};
         oldBox = toolkitSetMessageBoxHook(recordBox);
         oldBeep = toolkitSetBeepHook(recordBeep);
-        instance = toolkitTestInstance();
+        instance = toolkitLibraryAsData();
         ASSERT_NE(instance, nullptr);
+        toolkitContext()->instance = instance;
         useIniFile(win("toolkit.ini"));
         std::snprintf(ini, sizeof ini, "%s", win("toolkit.ini").c_str());
         cpmgrRegisterClasses(instance);
