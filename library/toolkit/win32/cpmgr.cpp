@@ -965,8 +965,9 @@ int cpmgrRegisterClasses(HINSTANCE instance)
     HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
     // The hand cursor file lies beside the program, never taken from the current folder.
     char handPath[MAX_PATH];
-    HCURSOR hand = toolkitPathBesideProgram("cursors\\hand.ani", handPath) == 0 ? LoadCursorFromFileA(handPath)
-                                                                               : nullptr;
+    HCURSOR hand = toolkitPathBesideProgram("cursors\\hand.ani", handPath) == 0
+                       ? LoadCursorFromFileA(handPath)
+                       : nullptr;
     const ClassRow rows[] = {
         {gControlPanelWindowClass, 0, 12, arrow, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)),
          cpmgrPanelProc},

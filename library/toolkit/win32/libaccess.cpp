@@ -244,7 +244,8 @@ int libFontState()
     LibEntry* slot = libEntryAt(lib, 1);
     const uint8_t* data = slot ? libEntryData(lib, slot) : nullptr;
     LibraryItem* header = data ? libItemDup(data, slot->dataLength) : nullptr;
-    bool flagged = header && fontHeaderRead(header, libItemSize(header), nullptr) && fontHeaderHasGlyphs(header);
+    bool flagged =
+        header && fontHeaderRead(header, libItemSize(header), nullptr) && fontHeaderHasGlyphs(header);
     libItemFree(header);
     if (!flagged)
         return 1;

@@ -56,9 +56,9 @@ const int kStatusDescriptionWidth = 340;
 const DWORD kPreviewStyle = 0x54800000, kPreviewExStyle = 0x20201;
 const int kPreviewCursor = 10015;
 
-HINSTANCE gInstance;         // the toolkit resource library: preview cursor, property menu
-HINSTANCE gClassInstance;    // the instance the preview class was registered for
-bool gBrowserClass;          // the item browser's class registered by libMgrStartupWithBrowsers
+HINSTANCE gInstance;      // the toolkit resource library: preview cursor, property menu
+HINSTANCE gClassInstance; // the instance the preview class was registered for
+bool gBrowserClass;       // the item browser's class registered by libMgrStartupWithBrowsers
 char gIniPath[512];
 char gToolkitFolder[kFilePathMax];
 Script* gScript;
@@ -234,7 +234,8 @@ std::string libraryPath(const LibMgr* manager, const char* name)
 void addToCombo(LibMgr* manager, const char* name)
 {
     HWND combo = control(manager, kLibMgrCombo);
-    if (combo && SendMessageA(combo, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(name)) == CB_ERR)
+    if (combo &&
+        SendMessageA(combo, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(name)) == CB_ERR)
         SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
 }
 
@@ -564,7 +565,8 @@ LRESULT onDeleteLibrary(HWND panel, WORD, WORD, LPARAM)
 {
     LibMgr* manager = libMgrOfPanel(panel);
     if (manager && manager->library &&
-        toolkitMessageBox(panel, "Delete current library ?", "Confirm", MB_YESNO | MB_ICONINFORMATION) == IDYES)
+        toolkitMessageBox(panel, "Delete current library ?", "Confirm", MB_YESNO | MB_ICONINFORMATION) ==
+            IDYES)
         deleteCurrentLibrary(manager);
     return 1;
 }
@@ -664,7 +666,8 @@ LRESULT onPanelDrawItem(HWND panel, UINT, WPARAM, LPARAM lParam)
             return 0;
         const uint8_t* data = libEntryData(lib, entry);
         RECT r = d->rcItem;
-        LibThumb* thumb = libMgrKindThumbnail(manager->kind, data, entry->dataLength, r.right - r.left, r.bottom - r.top);
+        LibThumb* thumb =
+            libMgrKindThumbnail(manager->kind, data, entry->dataLength, r.right - r.left, r.bottom - r.top);
         drawThumbnail(d->hwndItem, d->hDC, r, thumb);
         libThumbFree(thumb);
         char text[256];
@@ -709,7 +712,8 @@ LRESULT onPanelUser(HWND panel, UINT message, WPARAM wParam, LPARAM lParam)
     case CPM_USER1:
         return id == kLibMgrList && lParam ? LRESULT(CPM_USER1) : 0;
     case CPM_USER2:
-        return (id == kLibMgrList || id == kLibMgrPreview || id == kLibMgrCut) && lParam ? LRESULT(CPM_USER2) : 0;
+        return (id == kLibMgrList || id == kLibMgrPreview || id == kLibMgrCut) && lParam ? LRESULT(CPM_USER2)
+                                                                                         : 0;
     case CPM_USER3:
         if (id == kLibMgrList) {
             gDrag = DragRecord{};
@@ -729,9 +733,9 @@ LRESULT onPanelUser(HWND panel, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 const MsgEntry kPanelEntries[] = {
-    {CPM_PANELOPENED, onPanelOpened}, {WM_DESTROY, onPanelDestroy},       {WM_COMMAND, onPanelCommand},
-    {WM_DROPFILES, onPanelDropFiles}, {WM_DRAWITEM, onPanelDrawItem},     {WM_NCACTIVATE, onPanelNcActivate},
-    {CPM_USER1, onPanelUser},         {CPM_USER2, onPanelUser},           {CPM_USER3, onPanelUser},
+    {CPM_PANELOPENED, onPanelOpened}, {WM_DESTROY, onPanelDestroy},   {WM_COMMAND, onPanelCommand},
+    {WM_DROPFILES, onPanelDropFiles}, {WM_DRAWITEM, onPanelDrawItem}, {WM_NCACTIVATE, onPanelNcActivate},
+    {CPM_USER1, onPanelUser},         {CPM_USER2, onPanelUser},       {CPM_USER3, onPanelUser},
     {CPM_USER4, onPanelUser},
 };
 // Default kind 0: messages no entry takes are answered 0, so the panel's own procedure runs.
@@ -808,10 +812,16 @@ LRESULT nothing(HWND, UINT, WPARAM, LPARAM)
 }
 
 const MsgEntry kPreviewEntries[] = {
-    {WM_PAINT, onPreviewPaint}, {WM_PRINTCLIENT, onPreviewPrintClient}, {WM_DROPFILES, onPreviewDropFiles},
+    {WM_PAINT, onPreviewPaint},
+    {WM_PRINTCLIENT, onPreviewPrintClient},
+    {WM_DROPFILES, onPreviewDropFiles},
     {CPM_USER1, onPreviewUser},
-    {CPM_USER2, onPreviewUser}, {CPM_USER3, nothing},               {CPM_USER4, nothing},
-    {WM_LBUTTONDOWN, nothing},  {WM_LBUTTONUP, nothing},            {WM_RBUTTONDOWN, nothing},
+    {CPM_USER2, onPreviewUser},
+    {CPM_USER3, nothing},
+    {CPM_USER4, nothing},
+    {WM_LBUTTONDOWN, nothing},
+    {WM_LBUTTONUP, nothing},
+    {WM_RBUTTONDOWN, nothing},
     {WM_MOUSEMOVE, nothing},
 };
 const MsgTable kPreviewTable = {int(sizeof kPreviewEntries / sizeof kPreviewEntries[0]), kPreviewEntries,
@@ -846,21 +856,23 @@ LibReader* resources(const char* iniPath)
         return r.reader;
     r.tried = true;
     char value[256] = "";
-    GetPrivateProfileStringA("system", "resource file library", "", value, sizeof value, iniPath ? iniPath : "");
+    GetPrivateProfileStringA("system", "resource file library", "", value, sizeof value,
+                             iniPath ? iniPath : "");
     if (!value[0])
         return nullptr;
     std::string path = value;
     if (value[0] != '\\' && value[1] != ':')
         path = folderOf(iniPath) + value;
-    r.file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+    r.file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (r.file == INVALID_HANDLE_VALUE)
         return nullptr;
     DWORD size = GetFileSize(r.file, nullptr);
     if (size == INVALID_FILE_SIZE || size == 0)
         return nullptr;
     r.mapping = CreateFileMappingA(r.file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    r.view = r.mapping ? static_cast<const uint8_t*>(MapViewOfFile(r.mapping, FILE_MAP_READ, 0, 0, 0)) : nullptr;
+    r.view =
+        r.mapping ? static_cast<const uint8_t*>(MapViewOfFile(r.mapping, FILE_MAP_READ, 0, 0, 0)) : nullptr;
     if (!r.view)
         return nullptr;
     r.size = size;
@@ -930,7 +942,8 @@ int kindOf(const char* className)
 
 int openPanel(LibMgr* manager)
 {
-    return cpmgrOpenPanel(toolkitInstance(), manager->parent, manager->caption, manager->script, manager->menu);
+    return cpmgrOpenPanel(toolkitInstance(), manager->parent, manager->caption, manager->script,
+                          manager->menu);
 }
 
 void freeRecord(LibMgr* manager)
@@ -1049,7 +1062,8 @@ LibMgr* libMgrCreate(HWND parent, const char* className, const char* folder, con
     manager->iniPath = gIniPath;
     gManagers.push_back(manager);
     manager->menu = cpMenuInstantiate(gScript, kKinds[kind].templateName, className);
-    if (!manager->menu || !manager->className || !manager->folder || !manager->caption || !manager->browserTitle) {
+    if (!manager->menu || !manager->className || !manager->folder || !manager->caption ||
+        !manager->browserTitle) {
         if (manager->menu)
             cpMenuRelease(gScript, manager->menu);
         freeRecord(manager);
@@ -1294,7 +1308,8 @@ int libMgrCreateLibrary(LibMgr* manager, const char* name)
     if (!isLive(manager) || !name || !*name)
         return 1;
     std::string path = libraryPath(manager, name);
-    LibFile* lib = path.empty() || fileExists(path) ? nullptr : libCreateIn(name, manager->extension, manager->folder);
+    LibFile* lib =
+        path.empty() || fileExists(path) ? nullptr : libCreateIn(name, manager->extension, manager->folder);
     if (!lib) {
         toolkitBeep(MB_ICONHAND);
         return 1;

@@ -40,11 +40,11 @@ extern const char jLibMgrViewWindowClass[];
 
 // Control ids of a manager panel.
 enum : int {
-    kLibMgrCombo = 10011,   // library names, without extension
-    kLibMgrList = 10012,    // entry names of the current library; drag source
-    kLibMgrPreview = 10013, // the selected entry; accepts dropped files
-    kLibMgrOpen = 10014,    // opens the library named in the combo box
-    kLibMgrProtect = 10016, // switch: plane 1 protected
+    kLibMgrCombo = 10011,    // library names, without extension
+    kLibMgrList = 10012,     // entry names of the current library; drag source
+    kLibMgrPreview = 10013,  // the selected entry; accepts dropped files
+    kLibMgrOpen = 10014,     // opens the library named in the combo box
+    kLibMgrProtect = 10016,  // switch: plane 1 protected
     kLibMgrProperty = 10017, // right button: the property menu
     kLibMgrBrowse = 10018,   // the item browser on the current library
     kLibMgrCut = 10019,      // cut buffer: plane 1 while full
@@ -52,7 +52,7 @@ enum : int {
 };
 // The property menu "LibraryPropertyMenu" of the toolkit resource library.
 enum : int {
-    kLibMgrPropertyBit = 7000,  // toggles bit 0 of the library's property byte
+    kLibMgrPropertyBit = 7000,   // toggles bit 0 of the library's property byte
     kLibMgrDeleteLibrary = 7001, // deletes the current library after a question
 };
 // The drag kind of an entry dragged out of a manager's list.
@@ -69,13 +69,13 @@ enum LibMgrKind : uint16_t {
 struct LibMgr {
     LibMgr* self; // valid only while it refers to itself
     uint16_t kind;
-    HWND panel;  // null while no panel exists
+    HWND panel; // null while no panel exists
     HWND parent;
-    char* className;  // owned copy of the text given at creation
-    char* folder;     // owned, absolute
-    char* caption;    // owned; the panel window's title
-    CpMenu* menu;     // the panel's instance of the template
-    Script* script;   // the parsed "libmgr.scr"
+    char* className; // owned copy of the text given at creation
+    char* folder;    // owned, absolute
+    char* caption;   // owned; the panel window's title
+    CpMenu* menu;    // the panel's instance of the template
+    Script* script;  // the parsed "libmgr.scr"
     HWND statusBar;
     char extension[12];
     const char* toolkitFolder;

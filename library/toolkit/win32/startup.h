@@ -39,4 +39,3 @@ HICON toolkitIcon();
 HACCEL toolkitAccelerators();
 // The managers opened by toolkitOpenBrowsers, by kind (1-5).
 LibMgr* toolkitBrowser(int kind);
-

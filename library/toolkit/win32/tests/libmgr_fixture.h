@@ -155,9 +155,9 @@ inline void recordBeep(UINT type)
 }
 
 // The toolkit's scripts and the bitmaps of their buttons.
-const char* const kResourceFiles[] = {"libmgr.scr", "libmgr.inc", "virev.iro",    "lmopen.bmp",
-                                      "lmunlock.bmp", "lmlock.bmp", "lmprop.bmp", "lmbrowse.bmp",
-                                      "lmcut.bmp",  "lmcutfull.bmp"};
+const char* const kResourceFiles[] = {"libmgr.scr",   "libmgr.inc",   "virev.iro",  "lmopen.bmp",
+                                      "lmunlock.bmp", "lmlock.bmp",   "lmprop.bmp", "lmbrowse.bmp",
+                                      "lmcut.bmp",    "lmcutfull.bmp"};
 
 class LibraryManagers : public ScratchFolderTest
 {

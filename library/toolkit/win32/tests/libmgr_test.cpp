@@ -60,8 +60,8 @@ TEST_F(LibraryManagers, ANewFontLibraryHas256NamedSlotsOf94Listed)
         int slot;
         const char* name;
     };
-    for (Slot s : {Slot{1, "[000]  nul"}, Slot{27, "[026]  eof ^"}, Slot{66, "[065]  A"}, Slot{2, "[001]  soh ^"},
-                   Slot{256, "[255]  \xff"}}) {
+    for (Slot s : {Slot{1, "[000]  nul"}, Slot{27, "[026]  eof ^"}, Slot{66, "[065]  A"},
+                   Slot{2, "[001]  soh ^"}, Slot{256, "[255]  \xff"}}) {
         EXPECT_EQ(slotName(lib, s.slot), s.name) << s.slot;
     }
     std::vector<std::string> list = listed(m);
@@ -467,8 +467,9 @@ TEST_F(ResourceScripts, TheLibrarysEntryIsTakenWithinItsMappedBytes)
 {
     ErrorBoxCapture errors;
     scriptLoadDefines(instance, 100, 888, "Language");
-    const std::string text = "MENU OnlyInLibrary \"x\"\nWINDOW (0, 0, 10, 10)\nROW 1\nCOLUMN 1\nITEM IDI_NAME\n"
-                             "TYPE WINDOW\nPOSITION (0, 0, 10, 10)\nCOLORS 0, 0, 0, 0, 0, 0\nEND OnlyInLibrary\n";
+    const std::string text =
+        "MENU OnlyInLibrary \"x\"\nWINDOW (0, 0, 10, 10)\nROW 1\nCOLUMN 1\nITEM IDI_NAME\n"
+        "TYPE WINDOW\nPOSITION (0, 0, 10, 10)\nCOLORS 0, 0, 0, 0, 0, 0\nEND OnlyInLibrary\n";
     makeLibrary("virev.iro", text, false);
     Script* s = toolkitLoadScript("virev.iro", ini);
     ASSERT_NE(s, nullptr);

@@ -44,9 +44,10 @@ UINT recordStart(const char* commandLine, UINT)
 // colour popup and the file manager's view.
 std::vector<const char*> toolkitClasses()
 {
-    return {gControlPanelWindowClass, gButtonWindowClass, gBackgroundWindowClass, gTipWindowClass,
-            gFastHelpWindowClass,     jTableClientWindowClass, jTableEditBoxWindowClass, gDragDropWindowClass,
-            gFileMgrWindowClass,      gModlessPopupWindowClass, gFileMgrViewWindowClass};
+    return {gControlPanelWindowClass, gButtonWindowClass,     gBackgroundWindowClass,
+            gTipWindowClass,          gFastHelpWindowClass,   jTableClientWindowClass,
+            jTableEditBoxWindowClass, gDragDropWindowClass,   gFileMgrWindowClass,
+            gModlessPopupWindowClass, gFileMgrViewWindowClass};
 }
 
 // A 32 x 32 two-colour cursor file.
