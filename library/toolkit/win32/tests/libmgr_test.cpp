@@ -351,6 +351,12 @@ int printedNonGrey(HWND window)
     return count;
 }
 
+void notifySelectionOf(LibMgr* m)
+{
+    SendMessageA(libMgrWindow(m), WM_COMMAND, MAKEWPARAM(kLibMgrList, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(libMgrWindow(m), kLibMgrList)));
+}
+
 TEST_F(LibraryManagers, ThePreviewPaintsTheSelectedEntryAndItsDescription)
 {
     LibMgr* m = manager("libmgr_pattern");
@@ -367,7 +373,15 @@ TEST_F(LibraryManagers, ThePreviewPaintsTheSelectedEntryAndItsDescription)
     EXPECT_GT(printedNonGrey(preview), 0);
     SendMessageA(item(m, kLibMgrList), LB_SETCURSEL, WPARAM(-1), 0);
     EXPECT_EQ(printedNonGrey(preview), 0);
+    // On a screen, a picture of the panel to check by eye.
     if (const char* shots = std::getenv("ZUVO_SCREENSHOTS")) {
+        SendMessageA(item(m, kLibMgrList), LB_SELECTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>("rows"));
+        notifySelectionOf(m);
+        RedrawWindow(libMgrWindow(m), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        for (int i = 0; i < 20; ++i) {
+            pumpMessages();
+            Sleep(25);
+        }
         RECT w;
         GetWindowRect(libMgrWindow(m), &w);
         saveScreen(w, (std::string(shots) + "/libmgr-panel.bmp").c_str());
