@@ -18,6 +18,7 @@
 #include "library/toolkit/win32/itembrowser.h"
 #include "library/toolkit/win32/liblists.h"
 #include "library/toolkit/win32/libmgrkinds.h"
+#include "library/toolkit/win32/stitchbrowser.h"
 #include "library/toolkit/win32/tkprompt.h"
 
 #include <commctrl.h>
@@ -442,8 +443,11 @@ void popupPropertyMenu(LibMgr* manager)
     DestroyMenu(menu);
 }
 
+// The item browser exists only where this module registered its class and template.
 void openBrowser(LibMgr* manager)
 {
+    if (!gBrowserClass)
+        return;
     LibFile* lib = libMgrCurrentLibrary(manager);
     if (!manager->browser)
         manager->browser = libItemBrowserCreate(manager->panel, lib, manager->browserTitle);
@@ -1002,9 +1006,12 @@ int libMgrStartupWithBrowsers(HINSTANCE instance, const char* iniPath)
     int result = libMgrStartup(instance, iniPath);
     if (result != 0)
         return result;
-    if (libItemBrowserRegister(gInstance ? gInstance : instance, gScript, "LibraryBrowser") != 0)
+    HINSTANCE toolkit = gInstance ? gInstance : instance;
+    if (libItemBrowserRegister(toolkit, gScript, "LibraryBrowser") != 0)
         return 3;
     gBrowserClass = true;
+    if (stitchBrowserRegister(toolkit, gScript, "StitchBrowser") != 0)
+        return 3;
     return 0;
 }
 
@@ -1012,8 +1019,10 @@ int libMgrShutdown()
 {
     if (gClassInstance)
         UnregisterClassA(jLibMgrViewWindowClass, gClassInstance);
-    if (gBrowserClass)
+    if (gBrowserClass) {
         libItemBrowserUnregister(gInstance ? gInstance : gClassInstance);
+        stitchBrowserUnregister(gInstance ? gInstance : gClassInstance);
+    }
     gBrowserClass = false;
     gClassInstance = nullptr;
     scriptFree(gScript);

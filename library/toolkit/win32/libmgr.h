@@ -99,8 +99,9 @@ int libMgrSetInstance(HINSTANCE instance);
 // file library, else from the file) and registers the preview class. 0; 1 when the script from the
 // resource file library does not parse; 2 when the script file does not parse (or is missing).
 int libMgrStartup(HINSTANCE instance, const char* iniPath);
-// libMgrStartup, then the item browser from the script's template "LibraryBrowser". 0, 1, 2 as
-// above; 3 when the browser class cannot be registered.
+// libMgrStartup, then the item browser and the stitch browser from the script's templates
+// "LibraryBrowser" and "StitchBrowser"; only then does a manager's browse button open an item
+// browser. 0, 1, 2 as above; 3 when a browser class cannot be registered.
 int libMgrStartupWithBrowsers(HINSTANCE instance, const char* iniPath);
 // Unregisters the preview class (and the browser's), frees the script. 0.
 int libMgrShutdown();

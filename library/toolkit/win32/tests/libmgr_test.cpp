@@ -7,6 +7,7 @@
 #include "library/libitem.h"
 #include "library/libreader.h"
 #include "library/toolkit/scriptrec.h"
+#include "library/toolkit/win32/itembrowser.h"
 #include "library/toolkit/win32/scriptimage.h"
 #include "library/toolkit/win32/tests/libmgr_fixture.h"
 
@@ -386,6 +387,51 @@ TEST_F(LibraryManagers, ThePreviewPaintsTheSelectedEntryAndItsDescription)
         GetWindowRect(libMgrWindow(m), &w);
         saveScreen(w, (std::string(shots) + "/libmgr-panel.bmp").c_str());
     }
+}
+
+// The browse button opens the item browser on the current library; its tiles' requests draw the
+// entry and choose it in the list.
+TEST_F(LibraryManagers, TheItemBrowsersTilesDrawAndChooseEntries)
+{
+    libMgrShutdown();
+    ASSERT_EQ(libMgrStartupWithBrowsers(GetModuleHandleA(nullptr), ini), 0);
+    LibMgr* m = manager("libmgr_pattern");
+    ASSERT_NE(open(m, "Pats"), nullptr);
+    drop(libMgrWindow(m), {"rows.PTN", "other.PTN"});
+    select(m, "rows");
+    command(m, kLibMgrBrowse, CPN_RELEASED);
+    ASSERT_NE(m->browser, nullptr);
+    EXPECT_EQ(m->browser->library, m->library);
+    LibEntry* other = libFindEntry(m->library, "other");
+    ASSERT_NE(other, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 64, 64);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    DRAWITEMSTRUCT d{};
+    d.CtlType = ODT_STATIC;
+    d.itemID = UINT(libEntrySlot(m->library, other));
+    d.itemData = reinterpret_cast<ULONG_PTR>(m->library);
+    d.hDC = dc;
+    d.rcItem = {0, 0, 64, 64};
+    struct Case {
+        UINT action;
+        LRESULT answer;
+    };
+    for (Case c : {Case{1, 1}, Case{4, 1}, Case{3, 0}}) {
+        d.itemAction = c.action;
+        EXPECT_EQ(SendMessageA(libMgrWindow(m), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&d)), c.answer)
+            << c.action;
+    }
+    char expected[256];
+    libPatternDescribe(libEntryData(m->library, other), other->dataLength, expected, sizeof expected);
+    EXPECT_EQ(status(m, 0), expected);
+    EXPECT_STREQ(libMgrEntryName(libMgrSelectedEntry(m->library)), "rows");
+    d.itemAction = 6;
+    EXPECT_EQ(SendMessageA(libMgrWindow(m), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&d)), 1);
+    EXPECT_STREQ(libMgrEntryName(libMgrSelectedEntry(m->library)), "other");
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
 
 // A library is made only where no file of that name exists: a damaged library, a name that cannot
