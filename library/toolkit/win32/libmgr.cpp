@@ -1305,7 +1305,9 @@ int libMgrOpenNamed(LibMgr* manager)
     }
     LibFile* lib = openOrMake(manager, name.c_str());
     if (!lib) {
-        toolkitBeep(MB_ICONHAND);
+        // An empty combo box names no library: nothing to refuse.
+        if (!name.empty())
+            toolkitBeep(MB_ICONHAND);
         return 1;
     }
     makeCurrent(manager, lib, name.c_str());

@@ -169,7 +169,7 @@ LibFile* libMgrOpenLibraryAt(LibMgr* manager, const char* path);
 void libMgrCloseLibrary(LibMgr* manager, LibFile* lib);
 
 // Opens the library named in the combo box (made when no file of that name exists). 0; 1 when
-// none could be opened (the panel as it was; beep).
+// none could be opened (the panel as it was; a beep unless the combo box names nothing).
 int libMgrOpenNamed(LibMgr* manager);
 // Creates the library `name` of the manager's folder, labels it with the class name, gives a font
 // library its 256 slots and makes it the current library (combo box and list). 0; 1 when a file of
