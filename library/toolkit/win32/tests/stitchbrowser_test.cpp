@@ -13,6 +13,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -222,6 +223,25 @@ TEST_F(StitchBrowserTest, TheRunEndsWithTheCloseOfTheOwnerCallback)
         // Paint the page: the owner gives pictures and labels.
         for (int i = 0; i < kBrowserTiles; ++i)
             UpdateWindow(tile(p, i));
+        if (const char* shot = std::getenv("ZUVO_STITCH_SHOT")) {
+            // Items 1 and 2 selected (cyan labels), 2 and 3 marked (red names).
+            owner.selected = {1, 2};
+            owner.marked = {2, 3};
+            MoveWindow(p, 40, 40, 460, 470, TRUE);
+            InvalidateRect(p, nullptr, TRUE);
+            for (int i = 0; i < kBrowserTiles; ++i)
+                InvalidateRect(tile(p, i), nullptr, TRUE);
+            // Let the display map and paint the window before its pixels are read back.
+            for (int i = 0; i < 100; ++i) {
+                MSG msg;
+                while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                    DispatchMessageA(&msg);
+                Sleep(30);
+            }
+            RECT r;
+            GetWindowRect(p, &r);
+            saveScreen(r, shot);
+        }
     });
     EXPECT_EQ(result, 77);
     EXPECT_TRUE(ownerDisabled);
