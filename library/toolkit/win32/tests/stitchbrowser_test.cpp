@@ -560,6 +560,23 @@ TEST_F(StitchBrowserTest, TheDropDownListIsWidenedForLongGroupNames)
         1, "Fills\0A group whose name is far wider than the box that holds it\0");
 }
 
+TEST_F(StitchBrowserTest, UnregisteringEndsARunningBrowser)
+{
+    owner.result = 5;
+    HWND panel = nullptr;
+    LPARAM result = run(3, [&](HWND p) {
+        panel = p;
+        stitchBrowserUnregister(toolkitInstance());
+        EXPECT_FALSE(IsWindow(p));
+    });
+    EXPECT_EQ(result, 0); // ended without a WM_CLOSE
+    EXPECT_FALSE(IsWindow(panel));
+    EXPECT_TRUE(IsWindowEnabled(window.window));
+    EXPECT_EQ(owner.messages.back().message, UINT(CPM_PANELCLOSED));
+    WNDCLASSA c;
+    EXPECT_FALSE(GetClassInfoA(toolkitInstance(), qStitchBrowserItemWndClass, &c));
+}
+
 TEST_F(StitchBrowserTest, NoTemplateNoRun)
 {
     ASSERT_EQ(stitchBrowserRegister(nullptr, script, "NoSuchPanel"), 0);
