@@ -416,6 +416,29 @@ TEST_F(StitchBrowserTest, DroppingATileAsksToMoveTheItem)
     });
 }
 
+TEST_F(StitchBrowserTest, DraggingATileOntoAnotherMovesItsItem)
+{
+    run(10, [&](HWND p) {
+        HWND source = tile(p, 1), target = tile(p, 3);
+        SendMessageA(source, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        EXPECT_EQ(owner.selected, (std::set<int>{1}));
+        SendMessageA(source, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5 + GetSystemMetrics(SM_CXDRAG) + 1, 5));
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        HWND drag = GetCapture();
+        ASSERT_NE(drag, nullptr);
+        ASSERT_NE(drag, source);
+        RECT r;
+        GetWindowRect(target, &r);
+        LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SendMessageA(drag, WM_MOUSEMOVE, MK_LBUTTON, at); // the drag window's points are the screen's
+        SendMessageA(drag, WM_LBUTTONUP, 0, at);
+        EXPECT_EQ(GetCapture(), nullptr);
+    });
+    EXPECT_EQ(owner.arguments(kStitchMove), (std::vector<LPARAM>{3 << 16 | 1}));
+}
+
 TEST_F(StitchBrowserTest, ADragNearTheStripEdgesScrollsALine)
 {
     run(60, [&](HWND p) {
