@@ -96,10 +96,14 @@ TEST_F(LibNameLibrary, RangesListTheSlotsInUse)
         const char* front;
         const char* back;
     } cases[] = {
-        {0, 0, 255, "N1", "N256"},      {1, 0, 255, "N1", "N256"},    {1, -5, 255, "N1", "N256"},
-        {1, 999, 255, "N1", "N256"},    {34, 128, 93, "N34", "N127"}, // a font library's codes 33 to 126, one
-                                                                      // slot deleted
-        {200, 256, 56, "N200", "N255"}, {255, 0, 2, "N255", "N256"},
+        {0, 0, 255, "N1", "N256"},
+        {1, 0, 255, "N1", "N256"},
+        {1, -5, 255, "N1", "N256"},
+        {1, 999, 255, "N1", "N256"},
+        // A font library's codes 33 to 126, one slot deleted.
+        {34, 128, 93, "N34", "N127"},
+        {200, 256, 56, "N200", "N255"},
+        {255, 0, 2, "N255", "N256"},
     };
     for (const Case& c : cases) {
         LibNameList names;

@@ -111,7 +111,8 @@ LoadedImage* pictureAt(const StitchBrowser* browser, int position)
 bool mayAsk(const StitchBrowser* browser, int position, int* item)
 {
     std::string text;
-    if (position < 0 || !browser->callback || !browser->panel->statusBar || !listString(browser, position, &text))
+    if (position < 0 || !browser->callback || !browser->panel->statusBar ||
+        !listString(browser, position, &text))
         return false;
     *item = itemOf(text);
     return true;
@@ -222,7 +223,8 @@ LoadedImage* pictureFor(StitchBrowser* browser, HWND tile, int position, std::st
         return picture;
     int item = itemOf(*text);
     SetWindowLongPtrA(tile, 0, LONG_PTR(item));
-    picture = reinterpret_cast<LoadedImage*>(ask(browser, tile, kStitchPictureOf, reinterpret_cast<LPARAM>(tile)));
+    picture =
+        reinterpret_cast<LoadedImage*>(ask(browser, tile, kStitchPictureOf, reinterpret_cast<LPARAM>(tile)));
     if (!picture)
         return nullptr;
     char label[kLabelMax + 1] = "";
@@ -379,7 +381,7 @@ LRESULT onTileDragAllowed(HWND, UINT, WPARAM, LPARAM)
 
 LRESULT onTileDropQuery(HWND, UINT, WPARAM, LPARAM lParam)
 {
-    return lParam ? CPM_USER2 : 0;
+    return lParam ? LRESULT(CPM_USER2) : 0;
 }
 
 LRESULT onTileDragStart(HWND tile, UINT, WPARAM, LPARAM)
@@ -508,8 +510,8 @@ void subclassCombo(HWND combo)
     if (gComboActive && gCombo && IsWindow(gCombo))
         SetWindowLongPtrA(gCombo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gComboPrevious));
     gCombo = combo;
-    gComboPrevious =
-        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(combo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(comboProc)));
+    gComboPrevious = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(combo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(comboProc)));
     gComboActive = true;
 }
 
@@ -713,7 +715,8 @@ StitchBrowser* stitchBrowserCreate(HWND owner, int itemCount, const char* groupN
     browser->self = browser;
     browser->script = gScript;
     browser->owner = owner;
-    browser->ownerInstance = owner ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE)) : nullptr;
+    browser->ownerInstance =
+        owner ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE)) : nullptr;
     browser->itemCount = std::max(itemCount, 0);
     browser->group = std::max(group, 1);
     browser->groupNames = groupNames;

@@ -13,7 +13,7 @@
 // combo box 12220 and the buttons first page 12211, page up 12212 and page down 12213.
 //
 // Questions go to the callback as WM_PARENTNOTIFY with the code in wParam and the argument in lParam
-// (the kStitchAsk codes below); the window argument is the tile or the panel concerned. The callback
+// (the question codes below); the window argument is the tile or the panel concerned. The callback
 // also gets the panel's CPM_PANELOPENED and CPM_PANELCLOSED, WM_COMMAND of released buttons the
 // browser does not know, and the item menu's commands (item index in the high word). The run ends
 // with the first WM_CLOSE posted to the panel window; its lParam is the run's result.
