@@ -492,6 +492,37 @@ TEST_F(LibraryManagers, TheEntryCodeIsTheSlotPosition)
     EXPECT_EQ(libMgrEntryCode(lib, &stray), -1);
 }
 
+// The script's panels carry the control ids their windows look for.
+TEST_F(LibraryManagers, TheScriptsPanelsCarryTheirControlIds)
+{
+    struct Panel {
+        const char* name;
+        std::vector<int> ids;
+    };
+    std::vector<int> manager = {10011, 10012, 10013, 10014, 10016, 10017, 10018, 10019};
+    std::vector<int> browser, stitches = {12210, 12211, 12212, 12213, 12220, 12270};
+    for (int i = 0; i < 24; ++i) {
+        browser.push_back(7970 + i);
+        stitches.push_back(12240 + i);
+    }
+    const Panel panels[] = {{"LibraryManager", manager},
+                            {"FontManager", manager},
+                            {"LibraryBrowser", browser},
+                            {"StitchBrowser", stitches}};
+    for (const Panel& p : panels) {
+        CpMenu* menu = cpMenuFind(libMgrScript(), p.name);
+        ASSERT_NE(menu, nullptr) << p.name;
+        std::vector<int> ids;
+        for (int i = 0; i < cpMenuCellCount(menu); ++i)
+            if (CpItem* cell = cpMenuCells(menu)[i])
+                ids.push_back(cell->id);
+        std::vector<int> expected = p.ids;
+        std::sort(ids.begin(), ids.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(ids, expected) << p.name;
+    }
+}
+
 TEST_F(LibraryManagers, UnknownClassesAndAMissingTemplateMakeNoManager)
 {
     EXPECT_EQ(libMgrCreate(parent.window, "libmgr_other", nullptr, "x", "y"), nullptr);
