@@ -216,6 +216,43 @@ TEST_F(LibraryManagers, FontManagersTakePartInNoDragging)
     EXPECT_EQ(usedSlots(m->library), 256);
 }
 
+// A press-and-move on the list starts an item drag of the manager's kind from the panel's parent.
+TEST_F(LibraryManagers, TheListStartsADragOfEntries)
+{
+    LibMgr* m = manager("libmgr_pattern");
+    ASSERT_NE(open(m, "Pats"), nullptr);
+    DragPress press{};
+    EXPECT_EQ(SendMessageA(libMgrWindow(m), CPM_USER1, kLibMgrList, reinterpret_cast<LPARAM>(&press)),
+              LRESULT(CPM_USER1));
+    SendMessageA(libMgrWindow(m), CPM_USER3, kLibMgrList, reinterpret_cast<LPARAM>(&press));
+    HWND dragWindow = FindWindowA(gDragDropWindowClass, nullptr);
+    ASSERT_NE(dragWindow, nullptr);
+    SendMessageA(dragWindow, WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+    pumpMessages();
+    std::vector<Recorded> ended = parent.of(CPM_USER6);
+    ASSERT_EQ(ended.size(), 1u);
+    const DragRecord* record = reinterpret_cast<const DragRecord*>(ended[0].lParam);
+    EXPECT_EQ(record->kind, kLibMgrDragKind);
+    EXPECT_EQ(record->source, item(m, kLibMgrList));
+}
+
+// While a panel is active the program's accelerators rest.
+TEST_F(LibraryManagers, AcceleratorsRestWhileAPanelIsActive)
+{
+    LibMgr* m = manager("libmgr_pattern");
+    ACCEL key = {FVIRTKEY | FCONTROL, 'O', 1001};
+    HACCEL table = CreateAcceleratorTableA(&key, 1);
+    HACCEL* oldCell = toolkitContext()->accelerators;
+    toolkitContext()->accelerators = &table;
+    SendMessageA(libMgrWindow(m), WM_NCACTIVATE, TRUE, 0);
+    EXPECT_EQ(toolkitContext()->acceleratorsOn, 0);
+    SendMessageA(libMgrWindow(m), WM_NCACTIVATE, FALSE, 0);
+    EXPECT_EQ(toolkitContext()->acceleratorsOn, 1);
+    toolkitContext()->accelerators = oldCell;
+    toolkitEnableAccelerators(1);
+    DestroyAcceleratorTable(table);
+}
+
 TEST_F(LibraryManagers, ProtectionAndThePropertyBitToggle)
 {
     LibMgr* m = manager("libmgr_pattern");
