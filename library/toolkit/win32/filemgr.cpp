@@ -118,6 +118,17 @@ IShellFolder* bindFolder(IShellFolder* parent, LPCITEMIDLIST item)
     return folder;
 }
 
+// The absolute id list of a path (through the desktop folder), or null.
+LPITEMIDLIST absoluteIdList(IShellFolder* desktop, const char* path)
+{
+    WCHAR wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH);
+    LPITEMIDLIST absolute = nullptr;
+    if (FAILED(desktop->ParseDisplayName(gFm.frame, nullptr, wide, nullptr, &absolute, nullptr)))
+        return nullptr;
+    return absolute;
+}
+
 // The order of two items of one folder: its CompareIDs, a failure counting as equal.
 int compareIds(IShellFolder* folder, LPCITEMIDLIST a, LPCITEMIDLIST b)
 {
@@ -406,11 +417,7 @@ void openItem(FileMgrItem* record)
     IShellFolder* desktop = nullptr;
     if (FAILED(SHGetDesktopFolder(&desktop)) || !desktop)
         return;
-    WCHAR wide[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH);
-    LPITEMIDLIST absolute = nullptr;
-    if (SUCCEEDED(desktop->ParseDisplayName(gFm.frame, nullptr, wide, nullptr, &absolute, nullptr)) &&
-        absolute) {
+    if (LPITEMIDLIST absolute = absoluteIdList(desktop, path)) {
         SHELLEXECUTEINFOA execute{};
         execute.cbSize = sizeof execute;
         execute.fMask = SEE_MASK_INVOKEIDLIST;
@@ -996,13 +1003,8 @@ int fileMgrListFolder(const char* path)
     IShellFolder* desktop = nullptr;
     if (FAILED(SHGetDesktopFolder(&desktop)) || !desktop)
         return 1;
-    WCHAR wide[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH);
-    LPITEMIDLIST absolute = nullptr;
-    IShellFolder* folder = nullptr;
-    if (SUCCEEDED(desktop->ParseDisplayName(gFm.frame, nullptr, wide, nullptr, &absolute, nullptr)) &&
-        absolute)
-        folder = bindFolder(desktop, absolute);
+    LPITEMIDLIST absolute = absoluteIdList(desktop, path);
+    IShellFolder* folder = absolute ? bindFolder(desktop, absolute) : nullptr;
     if (folder) {
         fillList(folder);
         folder->Release();

@@ -176,7 +176,7 @@ TEST_F(VideoPlayer, RepeatPlaysAgainUntilTheMouseMovesAway)
     EXPECT_EQ(mouse(WM_RBUTTONDOWN, {start.x + 9, start.y}), 0);
 }
 
-TEST_F(VideoPlayer, CloseEndsThePlayer)
+TEST_F(VideoPlayer, CloseEndsThePlayerAndANewFileReplacesIt)
 {
     ASSERT_EQ(aviPlay(owner.window, file.c_str(), 0, 0, 0, 1), 0);
     HWND player = aviPlayer();
@@ -184,4 +184,15 @@ TEST_F(VideoPlayer, CloseEndsThePlayer)
     EXPECT_FALSE(IsWindow(player));
     EXPECT_EQ(aviPlayer(), nullptr);
     aviClose(); // nothing left to close
+    // A second file replaces the player that plays: one player and one mouse hook at a time.
+    ASSERT_EQ(aviPlay(owner.window, file.c_str(), 0, 0, 0, 1), 0);
+    HWND first = aviPlayer();
+    ASSERT_EQ(aviPlay(owner.window, file.c_str(), 0, 0, 0, 1), 0);
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_TRUE(IsWindow(aviPlayer()));
+    EXPECT_EQ(toolkitGetVar(12), 1);
+    POINT start;
+    GetCursorPos(&start);
+    mouse(WM_MOUSEMOVE, {start.x + 3, start.y});
+    EXPECT_EQ(aviPlayer(), nullptr);
 }

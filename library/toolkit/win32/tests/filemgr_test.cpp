@@ -365,7 +365,7 @@ TEST_F(FileManager, DragHandsTheShellTheSelectedFiles)
             << file;
 }
 
-TEST_F(FileManager, RightClickOnEmptyTreeSpaceShowsNoMenu)
+TEST_F(FileManager, RightClickShowsTheMenuOnlyOnALabel)
 {
     store("10,10,640,480,200,250");
     open();
@@ -382,9 +382,17 @@ TEST_F(FileManager, RightClickOnEmptyTreeSpaceShowsNoMenu)
     POINT empty = {client.right / 2, client.bottom - 5};
     ClientToScreen(tree, &empty);
     notify(kFileMgrTreeId, NM_RCLICK, empty);
-    UnhookWindowsHookEx(gMenuHook);
     EXPECT_EQ(menusMade(), 0);
     EXPECT_EQ(TreeView_GetSelection(tree), nullptr);
+    // On an item's label the item is selected and the shell's menu shows (closed again at once).
+    RECT label;
+    ASSERT_TRUE(TreeView_GetItemRect(tree, first, &label, TRUE));
+    POINT on = {(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+    ClientToScreen(tree, &on);
+    notify(kFileMgrTreeId, NM_RCLICK, on);
+    UnhookWindowsHookEx(gMenuHook);
+    EXPECT_EQ(TreeView_GetSelection(tree), first);
+    EXPECT_EQ(menusMade(), 1);
     EXPECT_TRUE(shownBoxes().empty());
 }
 
