@@ -1,5 +1,6 @@
 #include "library/toolkit/win32/filemgr.h"
 
+#include "imaging/loadedimage.h"
 #include "imaging/win32/imagekit.h"
 #include "library/toolkit/filemgrlayout.h"
 #include "library/toolkit/win32/tests/tkrecorder.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -262,8 +264,23 @@ TEST_F(FileManager, PanesFromTheStoredListPlace)
     EXPECT_EQ(view.right - view.left, 0);
     EXPECT_EQ(list.left, tree.right + s);
     EXPECT_EQ(list.right, client.right - s);
-    // The tree is filled from the desktop.
-    EXPECT_GT(TreeView_GetCount(pane(kFileMgrTreeId)), 0u);
+    // The tree is filled from the desktop; a folder expanded gets its sub-folders, and selected
+    // fills the list.
+    HWND treeView = pane(kFileMgrTreeId);
+    EXPECT_GT(TreeView_GetCount(treeView), 0u);
+    HTREEITEM parent = TreeView_GetRoot(treeView);
+    TVITEMA item{};
+    item.mask = TVIF_CHILDREN;
+    for (; parent; parent = TreeView_GetNextSibling(treeView, parent)) {
+        item.hItem = parent;
+        if (TreeView_GetItem(treeView, &item) && item.cChildren > 0)
+            break;
+    }
+    ASSERT_NE(parent, nullptr);
+    TreeView_Expand(treeView, parent, TVE_EXPAND);
+    EXPECT_NE(TreeView_GetChild(treeView, parent), nullptr);
+    TreeView_SelectItem(treeView, parent);
+    EXPECT_GT(ListView_GetItemCount(pane(kFileMgrListId)), 0);
 }
 
 TEST_F(FileManager, SplittersMoveThePanes)
@@ -336,6 +353,60 @@ TEST_F(FileManager, ListSelectionFeedsThePreview)
     notify(kFileMgrListId, NM_DBLCLK, at);
     ASSERT_EQ(shownBoxes().size(), 1u);
     EXPECT_EQ(shownBoxes()[0], "File Manager|Clicked on folder");
+}
+
+// A file the imaging kit cannot read goes to the decoder given, whose record is freed after use.
+int& decodedFrees()
+{
+    static int frees = 0;
+    return frees;
+}
+LoadedImage* decodeRaw(const char* path)
+{
+    if (!std::strstr(path, ".raw"))
+        return nullptr;
+    static uint8_t pixels[10 * 5];
+    static uint8_t palette[768];
+    auto image = new LoadedImage{};
+    image->data = pixels;
+    image->width = 10;
+    image->height = 5;
+    image->bitsPerPixel = 8;
+    image->palette = palette;
+    return image;
+}
+void freeRaw(LoadedImage* image)
+{
+    decodedFrees()++;
+    delete image;
+}
+
+TEST_F(FileManager, PreviewFallsBackOnTheDecoder)
+{
+    store("10,10,640,480,200,250");
+    open();
+    HWND view = pane(kFileMgrViewId);
+    writeBytes(dir + "/picture.raw", "raw", 3);
+    decodedFrees() = 0;
+    fileMgrViewSetDecoder(decodeRaw, freeRaw);
+    SetWindowTextA(view, winPath("picture.raw").c_str());
+    fileMgrViewSetDecoder(nullptr, nullptr);
+    KitImage* image = reinterpret_cast<KitImage*>(GetWindowLongPtrA(view, GWLP_USERDATA));
+    ASSERT_NE(image, nullptr);
+    int32_t w = 0, h = 0, bits = 0;
+    ASSERT_EQ(imageKitImageSize(image, &w, &h, &bits), 0);
+    EXPECT_EQ(w, 10);
+    EXPECT_EQ(h, 5);
+    EXPECT_EQ(decodedFrees(), 1);
+    // Without a decoder nothing is shown; an empty path clears the picture.
+    SetWindowTextA(view, winPath("picture.raw").c_str());
+    EXPECT_NE(imageKitImageSize(image, &w, &h, &bits), 0);
+    std::vector<uint8_t> picture = bmpImage(40, 30, 200, 40, 40);
+    writeBytes(dir + "/picture.bmp", picture.data(), picture.size());
+    SetWindowTextA(view, winPath("picture.bmp").c_str());
+    EXPECT_EQ(imageKitImageSize(image, &w, &h, &bits), 0);
+    SetWindowTextA(view, "");
+    EXPECT_NE(imageKitImageSize(image, &w, &h, &bits), 0);
 }
 
 TEST_F(FileManager, DragHandsTheShellTheSelectedFiles)
