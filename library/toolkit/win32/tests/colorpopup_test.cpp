@@ -207,6 +207,65 @@ TEST_F(ColorPopup, DialogNearTheScreenCornerIsHeldOnIt)
     EXPECT_EQ(placed.bottom, screenHeight);
 }
 
+TEST_F(ColorPopup, ModalChoiceWritesTheColourBackOnOk)
+{
+    COLORREF colour = RGB(9, 8, 7);
+    UINT initial[3] = {};
+    steps() = {[&] {
+                   HWND dialog = FindWindowA(nullptr, "Colour");
+                   if (!dialog)
+                       return;
+                   for (int i = 0; i < 3; i++)
+                       initial[i] = field(dialog, 706 + i);
+                   SetDlgItemInt(dialog, 706, 250, FALSE);
+                   SetDlgItemInt(dialog, 707, 128, FALSE);
+                   SetDlgItemInt(dialog, 708, 4, FALSE);
+               },
+               [&] {
+                   if (HWND dialog = FindWindowA(nullptr, "Colour"))
+                       SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+               }};
+    nextStep() = 0;
+    UINT_PTR timer = SetTimer(nullptr, 0, 10, runStep);
+    EXPECT_EQ(colorChoose(owner, &colour), 0);
+    EXPECT_EQ(initial[0], 9u);
+    EXPECT_EQ(initial[1], 8u);
+    EXPECT_EQ(initial[2], 7u);
+    EXPECT_EQ(colour, RGB(250, 128, 4));
+    // Cancel leaves the colour and shows no error.
+    steps() = {[&] {
+        if (HWND dialog = FindWindowA(nullptr, "Colour"))
+            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    }};
+    nextStep() = 0;
+    EXPECT_EQ(colorChoose(owner, &colour), 1);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(colour, RGB(250, 128, 4));
+    EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(ColorPopup, AFailedDialogShowsItsError)
+{
+    // An instance without the "choosecolor" template: the dialog cannot start.
+    colorPopupUnregister(instance);
+    ASSERT_EQ(colorPopupRegister(GetModuleHandleA(nullptr)), 0);
+    HMODULE strings = LoadLibraryA("ZuvoRes.dll");
+    commDlgSetStringInstance(strings);
+    EXPECT_EQ(colorPopupOpen(owner), 2);
+    EXPECT_EQ(colorPopupDialog(), nullptr);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text.rfind("CDERR_", 0), 0u) << shown()[0].text;
+    // The popup went with it: the next one may open.
+    shown().clear();
+    COLORREF colour = 0;
+    EXPECT_EQ(colorChoose(owner, &colour), 1);
+    EXPECT_EQ(shown().size(), 1u);
+    commDlgSetStringInstance(nullptr);
+    FreeLibrary(strings);
+    colorPopupUnregister(GetModuleHandleA(nullptr));
+    colorPopupRegister(instance);
+}
+
 TEST(DialogServices, CenterOverKeepsTheWindowOnTheScreen)
 {
     Recorder other(nullptr, WS_POPUP | WS_VISIBLE, 200, 150, 400, 300);
