@@ -14,8 +14,8 @@ enum : int {
     kVarPlayers = 12, // toolkit variable counting player windows
 };
 // The video window: a child without play bar, menu or error dialogs, reporting its mode changes.
-constexpr DWORD kVideoStyle = WS_CHILD | MCIWNDF_NOPLAYBAR | MCIWNDF_NOMENU | MCIWNDF_NOERRORDLG |
-                              MCIWNDF_NOTIFYMODE;
+constexpr DWORD kVideoStyle =
+    WS_CHILD | MCIWNDF_NOPLAYBAR | MCIWNDF_NOMENU | MCIWNDF_NOERRORDLG | MCIWNDF_NOTIFYMODE;
 
 HWND platformVideo(HWND parent, HINSTANCE instance, DWORD style, const char* path)
 {
@@ -72,8 +72,8 @@ LRESULT CALLBACK playerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 HWND makePlayer(HWND owner, const char* path, int x, int y, int placement)
 {
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE));
-    HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, gPlayAviWindowClass, "", WS_POPUP, 0, 0, 0, 0,
-                                 owner, nullptr, instance, nullptr);
+    HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, gPlayAviWindowClass, "", WS_POPUP, 0, 0, 0,
+                                 0, owner, nullptr, instance, nullptr);
     if (!popup)
         return nullptr;
     AviVideoMaker maker = gPlayer.maker ? gPlayer.maker : platformVideo;
@@ -87,7 +87,8 @@ HWND makePlayer(HWND owner, const char* path, int x, int y, int placement)
     RECT r;
     GetWindowRect(video, &r);
     int w = r.right - r.left, h = r.bottom - r.top;
-    DlgPoint p = dlgVideoPlace(x, y, w, h, placement, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    DlgPoint p =
+        dlgVideoPlace(x, y, w, h, placement, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     SetWindowPos(popup, nullptr, p.x, p.y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(video, SW_SHOW);
     ShowWindow(popup, SW_SHOW);

@@ -11,8 +11,9 @@ extern const char gPlayAviWindowClass[]; // "jPlayAviWindowClass"
 int aviRegister(HINSTANCE instance);
 int aviUnregister(HINSTANCE instance);
 // Plays the file in a player owned by the window. Placement 1: x is the left edge and y the wanted
-// bottom edge, both held on the screen; else the player is centred. 0, or -1 when the path names no
-// file (a folder counts as missing) or no player could be made.
+// bottom edge, both held on the screen; else the player is centred. A player still playing is
+// closed first. 0, or -1 when the path names no file (a folder counts as missing) or no player could
+// be made.
 int aviPlay(HWND owner, const char* path, int x, int y, int placement, int repeat);
 // Destroys the player when there is one.
 void aviClose();

@@ -170,8 +170,9 @@ BOOL windowCenterOver(HWND window, HWND other)
     HDC dc = GetDC(window);
     int screenWidth = GetDeviceCaps(dc, HORZRES), screenHeight = GetDeviceCaps(dc, VERTRES);
     ReleaseDC(window, dc);
-    DlgPoint p = dlgCenterOver(mine.right - mine.left, mine.bottom - mine.top, theirs.left, theirs.top,
-                               theirs.right - theirs.left, theirs.bottom - theirs.top, screenWidth, screenHeight);
+    DlgPoint p =
+        dlgCenterOver(mine.right - mine.left, mine.bottom - mine.top, theirs.left, theirs.top,
+                      theirs.right - theirs.left, theirs.bottom - theirs.top, screenWidth, screenHeight);
     return SetWindowPos(window, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 

@@ -1,9 +1,7 @@
 // The file manager's drop source.
 #include "library/toolkit/win32/dropsource.h"
 
-CDropSource::CDropSource() : references(1)
-{
-}
+CDropSource::CDropSource() : references(1) {}
 
 HRESULT STDMETHODCALLTYPE CDropSource::QueryInterface(REFIID iid, void** object)
 {

@@ -118,6 +118,17 @@ IShellFolder* bindFolder(IShellFolder* parent, LPCITEMIDLIST item)
     return folder;
 }
 
+// The absolute id list of a path (through the desktop folder), or null.
+LPITEMIDLIST absoluteIdList(IShellFolder* desktop, const char* path)
+{
+    WCHAR wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH);
+    LPITEMIDLIST absolute = nullptr;
+    if (FAILED(desktop->ParseDisplayName(gFm.frame, nullptr, wide, nullptr, &absolute, nullptr)))
+        return nullptr;
+    return absolute;
+}
+
 // The order of two items of one folder: its CompareIDs, a failure counting as equal.
 int compareIds(IShellFolder* folder, LPCITEMIDLIST a, LPCITEMIDLIST b)
 {
@@ -159,8 +170,8 @@ void contextMenu(IShellFolder* parent, LPCITEMIDLIST item, POINT screen)
     }
     HMENU popup = CreatePopupMenu();
     if (popup && SUCCEEDED(menu->QueryContextMenu(popup, 0, 1, 0x7FFF, CMF_EXPLORE))) {
-        int command = int(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, gFm.frame,
-                                         nullptr));
+        int command = int(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0,
+                                         gFm.frame, nullptr));
         if (command > 0) {
             CMINVOKECOMMANDINFO invoke{};
             invoke.cbSize = sizeof invoke;
@@ -406,10 +417,7 @@ void openItem(FileMgrItem* record)
     IShellFolder* desktop = nullptr;
     if (FAILED(SHGetDesktopFolder(&desktop)) || !desktop)
         return;
-    WCHAR wide[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH);
-    LPITEMIDLIST absolute = nullptr;
-    if (SUCCEEDED(desktop->ParseDisplayName(gFm.frame, nullptr, wide, nullptr, &absolute, nullptr)) && absolute) {
+    if (LPITEMIDLIST absolute = absoluteIdList(desktop, path)) {
         SHELLEXECUTEINFOA execute{};
         execute.cbSize = sizeof execute;
         execute.fMask = SEE_MASK_INVOKEIDLIST;
@@ -453,13 +461,14 @@ void beginDrag(HWND list)
         }
     }
     IDataObject* data = nullptr;
-    if (folder && SUCCEEDED(folder->GetUIObjectOf(gFm.frame, UINT(n), ids, IID_IDataObject, nullptr,
-                                                  reinterpret_cast<void**>(&data))) &&
+    if (folder &&
+        SUCCEEDED(folder->GetUIObjectOf(gFm.frame, UINT(n), ids, IID_IDataObject, nullptr,
+                                        reinterpret_cast<void**>(&data))) &&
         data) {
         IDropSource* source = dropSourceNew();
         DWORD effect = 0;
-        (gFm.drag ? gFm.drag : platformDrag)(data, source, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK,
-                                             &effect);
+        (gFm.drag ? gFm.drag : platformDrag)(data, source,
+                                             DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
         data->Release();
         source->Release();
     }
@@ -601,8 +610,8 @@ LRESULT onCreate(HWND frame, UINT, WPARAM, LPARAM)
     GetClientRect(frame, &client);
     FileMgrPanes panes = fileMgrCreatePanes(client.right, gFm.listLeft, gFm.listWidth, gFm.s);
     gFm.tree = CreateWindowExA(WS_EX_CLIENTEDGE, WC_TREEVIEWA, "",
-                               WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
-                                   TVS_SHOWSELALWAYS,
+                               WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES |
+                                   TVS_LINESATROOT | TVS_SHOWSELALWAYS,
                                0, 0, panes.treeWidth, client.bottom, frame,
                                reinterpret_cast<HMENU>(INT_PTR(kFileMgrTreeId)), gFm.instance, nullptr);
     if (gFm.tree)
@@ -616,9 +625,10 @@ LRESULT onCreate(HWND frame, UINT, WPARAM, LPARAM)
         PostMessageA(frame, WM_COMMAND, kFileMgrClose, 0);
         return 0;
     }
-    gFm.view = CreateWindowExA(WS_EX_CLIENTEDGE, gFileMgrViewWindowClass, "", WS_CHILD | WS_VISIBLE | WS_BORDER,
-                               panes.viewLeft, 0, panes.viewWidth, client.bottom, frame,
-                               reinterpret_cast<HMENU>(INT_PTR(kFileMgrViewId)), gFm.instance, nullptr);
+    gFm.view =
+        CreateWindowExA(WS_EX_CLIENTEDGE, gFileMgrViewWindowClass, "", WS_CHILD | WS_VISIBLE | WS_BORDER,
+                        panes.viewLeft, 0, panes.viewWidth, client.bottom, frame,
+                        reinterpret_cast<HMENU>(INT_PTR(kFileMgrViewId)), gFm.instance, nullptr);
     PostMessageA(frame, WM_COMMAND, kFileMgrFillTree, 0);
     return 0;
 }
@@ -626,7 +636,8 @@ LRESULT onCreate(HWND frame, UINT, WPARAM, LPARAM)
 LRESULT onSize(HWND, UINT, WPARAM, LPARAM lParam)
 {
     int32_t width = LOWORD(lParam), height = HIWORD(lParam);
-    FileMgrPanes panes = fileMgrResizePanes(currentPanes(), width, gFm.s, gFm.tree != nullptr, gFm.view != nullptr);
+    FileMgrPanes panes =
+        fileMgrResizePanes(currentPanes(), width, gFm.s, gFm.tree != nullptr, gFm.view != nullptr);
     placePanes(panes, height);
     return 0;
 }
@@ -675,8 +686,8 @@ LRESULT onButtonUp(HWND frame, UINT, WPARAM, LPARAM lParam)
     ReleaseDC(frame, gFm.dragDc);
     gFm.dragDc = nullptr;
     ReleaseCapture();
-    FileMgrPanes panes = fileMgrSplitterRelease(gFm.pressPanes, gFm.splitter, gFm.bar, gFm.client.right, gFm.s,
-                                                gFm.view != nullptr);
+    FileMgrPanes panes = fileMgrSplitterRelease(gFm.pressPanes, gFm.splitter, gFm.bar, gFm.client.right,
+                                                gFm.s, gFm.view != nullptr);
     placePanes(panes, gFm.client.bottom);
     return 0;
 }
@@ -688,7 +699,8 @@ LRESULT onDestroy(HWND frame, UINT, WPARAM, LPARAM)
     RECT r;
     GetWindowRect(frame, &r);
     FileMgrPanes panes = currentPanes();
-    FileMgrSettings settings = {r.left, r.top, r.right - r.left, r.bottom - r.top, panes.listLeft, panes.listWidth};
+    FileMgrSettings settings = {r.left,           r.top,          r.right - r.left,
+                                r.bottom - r.top, panes.listLeft, panes.listWidth};
     char text[96];
     fileMgrFormatSettings(settings, text, sizeof text);
     WritePrivateProfileStringA(kSection, kSettingsKey, text, toolkitIniPath());
@@ -735,7 +747,7 @@ LRESULT onViewMode(HWND, WORD id, WORD, LPARAM)
 }
 
 const CmdEntry kCommands[] = {
-    {kFileMgrClose, onClose},          {kFileMgrFillTree, onFillTree},  {kFileMgrLargeIcons, onViewMode},
+    {kFileMgrClose, onClose},         {kFileMgrFillTree, onFillTree}, {kFileMgrLargeIcons, onViewMode},
     {kFileMgrSmallIcons, onViewMode}, {kFileMgrListView, onViewMode},
 };
 const CmdTable kCommandTable = {int(sizeof kCommands / sizeof kCommands[0]), kCommands, kKindWindow};
@@ -765,12 +777,13 @@ LRESULT onNcCreate(HWND frame, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 const MsgEntry kFrameMessages[] = {
-    {WM_CREATE, onCreate},       {WM_SIZE, onSize},           {WM_DESTROY, onDestroy},
+    {WM_CREATE, onCreate},          {WM_SIZE, onSize},           {WM_DESTROY, onDestroy},
     {WM_LBUTTONDOWN, onButtonDown}, {WM_MOUSEMOVE, onMouseMove}, {WM_LBUTTONUP, onButtonUp},
-    {WM_NOTIFY, onNotify},       {WM_COMMAND, onCommand},     {WM_NCACTIVATE, onNcActivate},
+    {WM_NOTIFY, onNotify},          {WM_COMMAND, onCommand},     {WM_NCACTIVATE, onNcActivate},
     {WM_NCCREATE, onNcCreate},
 };
-const MsgTable kFrameTable = {int(sizeof kFrameMessages / sizeof kFrameMessages[0]), kFrameMessages, kKindWindow};
+const MsgTable kFrameTable = {int(sizeof kFrameMessages / sizeof kFrameMessages[0]), kFrameMessages,
+                              kKindWindow};
 
 LRESULT CALLBACK frameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -943,8 +956,8 @@ int fileMgrOpen(HWND owner, int x, int y, int width, int height)
     }
     gFm.closing = false;
     HWND frame = CreateWindowExA(WS_EX_TOOLWINDOW, gFileMgrWindowClass, kTitle,
-                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | kKeepOwnerActive, x, y, width, height, owner,
-                                 nullptr, gFm.instance, nullptr);
+                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | kKeepOwnerActive, x, y, width, height,
+                                 owner, nullptr, gFm.instance, nullptr);
     if (!frame)
         return 1;
     ShowWindow(frame, SW_SHOW);
@@ -981,6 +994,24 @@ int fileMgrControl(int operation, int argument)
 HWND fileMgrWindow()
 {
     return gFm.frame;
+}
+
+int fileMgrListFolder(const char* path)
+{
+    if (!gFm.list)
+        return 1;
+    IShellFolder* desktop = nullptr;
+    if (FAILED(SHGetDesktopFolder(&desktop)) || !desktop)
+        return 1;
+    LPITEMIDLIST absolute = absoluteIdList(desktop, path);
+    IShellFolder* folder = absolute ? bindFolder(desktop, absolute) : nullptr;
+    if (folder) {
+        fillList(folder);
+        folder->Release();
+    }
+    ILFree(absolute);
+    desktop->Release();
+    return folder ? 0 : 1;
 }
 
 void fileMgrViewSetDecoder(FileMgrDecodeFn load, FileMgrFreeFn free)

@@ -50,6 +50,9 @@ int fileMgrOpen(HWND owner, int x, int y, int width, int height);
 int fileMgrControl(int operation, int argument);
 // The frame window, or null.
 HWND fileMgrWindow();
+// Fills the list with the contents of the folder of that path, as selecting the folder in the tree
+// does. 0, or 1 without an open frame or when the shell cannot bind the folder.
+int fileMgrListFolder(const char* path);
 
 // The preview's fallback decoder, used when the imaging kit cannot read a file; free null means the
 // C runtime's free.

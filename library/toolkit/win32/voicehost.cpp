@@ -58,7 +58,8 @@ int voiceHostLoad(LPARAM first, LPARAM second, VoiceCommandFn callback)
     // The host's data files lie beside it, named as the library is.
     char path[256];
     DWORD length = GetModuleFileNameA(library, path, sizeof path);
-    if (length == 0 || length >= sizeof path || dlgDataPaths(path, gHost.datPath, gHost.bmpPath, MAX_PATH) != 0)
+    if (length == 0 || length >= sizeof path ||
+        dlgDataPaths(path, gHost.datPath, gHost.bmpPath, MAX_PATH) != 0)
         gHost.datPath[0] = gHost.bmpPath[0] = 0;
     gHost.callback = callback;
     init(first, second, gHost.datPath, gHost.bmpPath, voiceHostNotify);
