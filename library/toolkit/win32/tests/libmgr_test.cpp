@@ -204,7 +204,7 @@ TEST_F(LibraryManagers, CutAndRestoreAppendZeroWhenTheNameWasTaken)
     EXPECT_EQ(plane(m, kLibMgrCut), 0);
 }
 
-TEST_F(LibraryManagers, FontManagersTakePartInNoDragging)
+TEST_F(LibraryManagers, FontManagersNeitherDragNorCut)
 {
     LibMgr* m = manager("libmgr_font");
     ASSERT_NE(open(m, "Fonts"), nullptr);
