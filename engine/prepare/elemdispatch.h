@@ -44,9 +44,10 @@ int engineGenerateElement(DesignRecord* design, EngObject* object, int prepare, 
                           ProgressEndFn end, void* user);
 
 // The library's current items, copied into an object for the kinds that stitch with a fill pattern
-// (a block of kind 3001) or a motif (kind 3003); each 0 when the library has none. The library
-// installs them (library/libcurrent.h); until then, and after a null is installed, there is never a
-// current item and the look-up fails with error 1 or 40.
+// (a block of kind 3001) or a motif (kind 3003); each 0 when the library has none. The program
+// installs the library's copies libApplyPattern and libApplyMotif (library/libcurrent.h), which find
+// an item only where a library manager is registered; until then, and after a null is installed,
+// there is never a current item and the look-up fails with error 1 or 40.
 struct LibraryLoads {
     int (*pattern)(EngObject* object);
     int (*motif)(EngObject* object);

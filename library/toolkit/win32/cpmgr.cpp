@@ -2,6 +2,8 @@
 // hooks, the in-place list edit and the class registration.
 #include "library/toolkit/win32/cpmgr.h"
 
+#include "library/toolkit/win32/besideload.h"
+
 #include "engine/records/trace.h"
 #include "library/toolkit/scriptrec.h"
 #include "library/toolkit/toolkitini.h"
@@ -961,7 +963,11 @@ int cpmgrRegisterClasses(HINSTANCE instance)
         WNDPROC proc;
     };
     HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
-    HCURSOR hand = LoadCursorFromFileA("cursors\\hand.ani");
+    // The hand cursor file lies beside the program, never taken from the current folder.
+    char handPath[MAX_PATH];
+    HCURSOR hand = toolkitPathBesideProgram("cursors\\hand.ani", handPath) == 0
+                       ? LoadCursorFromFileA(handPath)
+                       : nullptr;
     const ClassRow rows[] = {
         {gControlPanelWindowClass, 0, 12, arrow, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)),
          cpmgrPanelProc},

@@ -83,25 +83,8 @@ void drawLabel(LibItemBrowser* browser, HDC dc, const LibEntry* entry, int width
 {
     char name[sizeof(entry->name) + 1] = {};
     std::memcpy(name, entry->name, sizeof(entry->name));
-    int length = static_cast<int>(std::strlen(name));
-    SIZE text{};
-    GetTextExtentPoint32A(dc, name, length, &text);
-    int font = browser->fontHeight;
-    RECT box;
-    box.left = (width - text.cx) / 2 - 8;
-    box.right = box.left + text.cx + 16;
-    box.top = height + (font - text.cy) / 2 - font;
-    box.bottom = box.top + text.cy;
-    COLORREF colour = entry->protection ? kProtectedLabel : kLabel;
-    HBRUSH brush = CreateSolidBrush(colour);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
-    RoundRect(dc, box.left, box.top, box.right, box.bottom, text.cy, text.cy);
-    SetBkColor(dc, colour);
-    TextOutA(dc, (width - text.cx) / 2, box.top, name, length);
-    SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
-    RoundRect(dc, box.left, box.top, box.right, box.bottom, text.cy, text.cy);
-    SelectObject(dc, oldBrush);
-    DeleteObject(brush);
+    browserDrawLabel(dc, name, width, height, browser->fontHeight,
+                     entry->protection ? kProtectedLabel : kLabel);
 }
 
 LRESULT onTilePaint(HWND tile, UINT message, WPARAM wParam, LPARAM lParam)
@@ -254,6 +237,28 @@ void freeBrowser(LibItemBrowser* browser)
 }
 
 } // namespace
+
+void browserDrawLabel(HDC dc, const char* text, int width, int height, int fontHeight, COLORREF fill)
+{
+    int length = static_cast<int>(std::strlen(text));
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, text, length, &extent);
+    RECT box;
+    box.left = (width - extent.cx) / 2 - 8;
+    box.right = box.left + extent.cx + 16;
+    box.top = height + (fontHeight - extent.cy) / 2 - fontHeight;
+    box.bottom = box.top + extent.cy;
+    HBRUSH brush = CreateSolidBrush(fill);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    RoundRect(dc, box.left, box.top, box.right, box.bottom, extent.cy, extent.cy);
+    COLORREF oldBack = SetBkColor(dc, fill);
+    TextOutA(dc, (width - extent.cx) / 2, box.top, text, length);
+    SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
+    RoundRect(dc, box.left, box.top, box.right, box.bottom, extent.cy, extent.cy);
+    SetBkColor(dc, oldBack);
+    SelectObject(dc, oldBrush);
+    DeleteObject(brush);
+}
 
 int libItemBrowserRegister(HINSTANCE instance, Script* script, const char* templateName)
 {

@@ -51,3 +51,9 @@ int libItemBrowserShow(LibItemBrowser* browser, LibFile* library, int show);
 int libItemBrowserSetLibrary(LibItemBrowser* browser, LibFile* library);
 // Destroys the panel window and frees the record. 0.
 int libItemBrowserClose(LibItemBrowser* browser);
+
+// The name label under a tile's picture (also the stitch browser's): the text centred in a rounded
+// box of the fill colour, 8 pixels wider than the text on each side, its line ending at the tile's
+// bottom less half the difference of the font height and the text height. Text colour and font are
+// the device context's.
+void browserDrawLabel(HDC dc, const char* text, int width, int height, int fontHeight, COLORREF fill);

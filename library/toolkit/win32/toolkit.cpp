@@ -6,6 +6,7 @@
 #include "library/toolkit/toolkitini.h"
 #include "library/toolkit/win32/cpmgr.h"
 #include "library/toolkit/win32/dragdrop.h"
+#include "library/toolkit/win32/filemgr.h"
 #include "library/toolkit/win32/sound.h"
 #include "library/toolkit/win32/tablectl.h"
 
@@ -96,6 +97,8 @@ int toolkitInit(HINSTANCE* instance, const char*, void*, HICON*, HWND* mainWindo
         return 2;
     if (dragWindowRegister(gContext.instance) != 0)
         return 3;
+    if (fileMgrRegister(gContext.instance) != 0)
+        return 4;
     soundLoad(toolkitIniPath());
     return 0;
 }
@@ -103,6 +106,7 @@ int toolkitInit(HINSTANCE* instance, const char*, void*, HICON*, HWND* mainWindo
 int toolkitFinish()
 {
     soundFree();
+    fileMgrUnregister(gContext.instance);
     dragWindowUnregister(gContext.instance);
     tableUnregister(gContext.instance);
     toolkitUnregisterPanelClasses();

@@ -111,8 +111,8 @@ struct ToolkitContext {
 ToolkitContext* toolkitContext();
 
 // Stores the cells and the ini path and registers the toolkit's window classes (panels and their
-// items, table, drag window), then loads the sounds. 0, or 2 to 4 for the first class group that
-// failed. The application name, the third cell and the icon cell are only kept.
+// items, table, drag window, file manager), then loads the sounds. 0, or 2 to 4 for the first class group
+// that failed. The application name, the third cell and the icon cell are only kept.
 int toolkitInit(HINSTANCE* instance, const char* appName, void* thirdCell, HICON* icon, HWND* mainWindow,
                 HWND* mdiClient, char* iniPath, HACCEL* accelerators);
 // Frees the sounds and unregisters the classes toolkitInit registered. 0.
