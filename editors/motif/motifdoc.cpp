@@ -6,6 +6,7 @@
 #include "Zuvo/datafolders.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/undoring.h"
+#include "editors/motif/moteditcmd.h"
 #include "editors/motif/motifcurrent.h"
 #include "editors/motif/motply.h"
 #include "elements/dudlist.h"
@@ -24,8 +25,6 @@ enum : UINT {
     kStrMotifKnots = 18242,     // the knot count
     kStrMotifNotWritten = 18243 // the file name
 };
-// Posted to a command's window after every undo push (wParam 0, lParam the document).
-constexpr UINT kMsgMotifChanged = WM_USER + 108;
 constexpr int kUndoSteps = 20;
 
 void deleteList(CDudList* list)
@@ -141,7 +140,7 @@ int MotifDoc::PushUndo()
     undoFreeEntry(entry);
     CMotEditCmd* notified = m_pCmdA != nullptr ? m_pCmdA : m_pCmdB;
     if (notified != nullptr && notified->m_hWnd != nullptr)
-        PostMessageA(notified->m_hWnd, kMsgMotifChanged, 0, (LPARAM)this);
+        PostMessageA(notified->m_hWnd, kMotMsgMotifChanged, 0, (LPARAM)this);
     return 1;
 }
 
