@@ -8,6 +8,7 @@
 
 #include "editors/library/libdlg.h"
 #include "editors/library/libentrydlg.h"
+#include "editors/motif/moteditwnd.h"
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motlistmath.h"
 #include "editors/pattern/listtile.h"
@@ -24,8 +25,7 @@ namespace
 int textHeight = 0;
 POINT lastMouse = {-1, -1};
 
-// The dialog's work pane and the window the design frame creates in it.
-const int kWorkPaneId = 1579;
+// The window the design frame creates in the dialog's work pane.
 const char* const kDesignWindowName = "DesignWnd";
 } // namespace
 
@@ -41,7 +41,7 @@ ON_WM_LBUTTONUP()
 ON_WM_MOUSEMOVE()
 ON_WM_RBUTTONDOWN()
 ON_WM_MOUSELEAVE()
-ON_MESSAGE(kMotListMsgRedraw, OnRedrawMessage)
+ON_MESSAGE(kMotMsgRender, OnRedrawMessage)
 END_MESSAGE_MAP()
 
 CMotEditListBaseWnd::CMotEditListBaseWnd()
@@ -102,7 +102,7 @@ void CMotEditListBaseWnd::RemoveItem(int index)
 CWnd* CMotEditListBaseWnd::designWindow() const
 {
     HWND dialog = m_hWnd != NULL ? ::GetParent(m_hWnd) : NULL;
-    HWND pane = dialog != NULL ? ::GetDlgItem(dialog, kWorkPaneId) : NULL;
+    HWND pane = dialog != NULL ? ::GetDlgItem(dialog, kMotIdFrame) : NULL;
     HWND design = pane != NULL ? ::FindWindowExA(pane, NULL, NULL, kDesignWindowName) : NULL;
     return design != NULL ? CWnd::FromHandle(design) : NULL;
 }
@@ -110,7 +110,7 @@ CWnd* CMotEditListBaseWnd::designWindow() const
 void CMotEditListBaseWnd::sendCurrent(void* item)
 {
     if (CWnd* design = designWindow())
-        design->SendMessage(kMotListMsgSetMotif, 0, (LPARAM)item);
+        design->SendMessage(kMotMsgSetMotif, 0, (LPARAM)item);
 }
 
 int CMotEditListBaseWnd::OnCreate(LPCREATESTRUCT cs)
@@ -475,7 +475,7 @@ void CMotEditListWnd::DrawTile(void* item, HDC dc, int width, int height, BOOL s
 
 int CMotEditListWnd::BuildMenu(int index, CMenu* menu, CMenu** sub)
 {
-    if (!menu->LoadMenu(kMotListMenu))
+    if (!menu->LoadMenu(kMotMenuResource))
         return 0;
     *sub = menu->GetSubMenu(0);
     if (*sub == NULL)

@@ -7,8 +7,9 @@
 // window; its menu (resource 2240) deletes a motif's file (2243), saves a motif under a new name
 // (2245) and closes all motifs (2246).
 //
-// Messages: to the dialog's design window, 1125 (wParam 0, lParam the new current item or 0)
-// whenever the current item changes through the list. Received: 1134 (redraw).
+// Messages (editors/motif/moteditwnd.h): to the dialog's design window, 1125 (kMotMsgSetMotif:
+// wParam 0, lParam the new current item or 0) whenever the current item changes through the list.
+// Received: 1134 (kMotMsgRender: redraw the tiles).
 //
 // Scroll positions are 32-bit: they are set on the bar and read back from it (SIF_TRACKPOS), never
 // carried in a message's 16-bit word.
@@ -23,16 +24,11 @@
 
 class MotifDoc;
 
+// The commands of the list's menu (resource 2240, kMotMenuResource).
 enum : int {
-    kMotListMenu = 2240,
     kMotListDeleteFile = 2243,
     kMotListSaveAs = 2245,
-    kMotListCloseAll = 2246,
-};
-
-enum : UINT {
-    kMotListMsgSetMotif = 1125, // to the design window: lParam the new current item or 0
-    kMotListMsgRedraw = 1134,   // to the list: redraw the tiles
+    kMotListCloseAll = 2246, // also sent by the dialog before it closes or opens another folder
 };
 
 class CMotEditListBaseWnd : public CWnd
