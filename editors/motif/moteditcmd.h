@@ -10,11 +10,12 @@
 // Every event operation answers 0 when it consumed the event and non-zero when the window should
 // pass it on to the other slot and to its own handling. A command edits the MotifDoc directly,
 // records one undo step before each change (MotifDoc::PushUndo) and keeps its previews in the
-// document's stitch list in colour 247; it reports to the design window through the messages
-// below, sent synchronously, and calls the window's FitCanvasToContent and ShowStitchCount.
+// document's stitch list in colour 247; it reports to the design window through its messages
+// 1133 to 1136 (moteditwnd.h), sent synchronously, and calls the window's FitCanvasToContent and
+// ShowStitchCount.
 //
 // The editor draws at 96 dots per inch whatever the options say, so pixel tolerances become
-// millimetres with kMotPixelsPerMm and the motif's zoom.
+// millimetres at 96 / 25.4 pixels per millimetre and the motif's zoom.
 #pragma once
 
 #include <windows.h>
@@ -25,29 +26,13 @@ class CDudGl;
 class CElement;
 class MotifDoc;
 
-// Messages that commands send to the design window.
-enum : UINT {
-    kMotMsgPressTool = 1133,    // wParam a tool's command id, lParam 1 pressed or 0 released
-    kMotMsgRender = 1134,       // render the motif layer and compose the window
-    kMotMsgCompose = 1135,      // compose the window: motif layer, previews, handles, cross hair
-    kMotMsgCursor = 1136,       // wParam the cursor resource id the window shows from now on
-    kMotMsgMotifChanged = 1132, // posted by MotifDoc::PushUndo: lParam the document
-};
-
-// Cursors of the transform commands besides the handle cursors of patHandleCursor.
+// Cursors the commands show besides the handle cursors of patHandleCursor.
 enum : int {
     kMotCursorArrow = 32512,
     kMotCursorKnot = 508,
     kMotCursorMovingKnots = 510,
 };
 
-// The controls of the Motif Editor dialog that the commands fill.
-enum : int {
-    kMotIdWidthBox = 795,
-    kMotIdHeightBox = 797,
-};
-
-const double kMotPixelsPerMm = 96.0 / 25.4;
 // Colour index of previews and rubber bands (blue in the image palette).
 const UINT kMotPreviewColour = 247;
 
