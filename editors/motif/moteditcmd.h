@@ -10,11 +10,12 @@
 // Every event operation answers 0 when it consumed the event and non-zero when the window should
 // pass it on to the other slot and to its own handling. A command edits the MotifDoc directly,
 // records one undo step before each change (MotifDoc::PushUndo) and keeps its previews in the
-// document's stitch list in colour 247; it reports to the design window through the messages
-// below, sent synchronously, and calls the window's FitCanvasToContent and ShowStitchCount.
+// document's stitch list in colour 247; it reports to the design window through its messages
+// 1133 to 1136 (moteditwnd.h), sent synchronously, and calls the window's FitCanvasToContent and
+// ShowStitchCount.
 //
 // The editor draws at 96 dots per inch whatever the options say, so pixel tolerances become
-// millimetres with kMotPixelsPerMm and the motif's zoom.
+// millimetres at 96 / 25.4 pixels per millimetre and the motif's zoom.
 #pragma once
 
 #include <windows.h>
@@ -23,31 +24,16 @@
 
 class CDudGl;
 class CElement;
+class CMenu;
 class MotifDoc;
 
-// Messages that commands send to the design window.
-enum : UINT {
-    kMotMsgPressTool = 1133,    // wParam a tool's command id, lParam 1 pressed or 0 released
-    kMotMsgRender = 1134,       // render the motif layer and compose the window
-    kMotMsgCompose = 1135,      // compose the window: motif layer, previews, handles, cross hair
-    kMotMsgCursor = 1136,       // wParam the cursor resource id the window shows from now on
-    kMotMsgMotifChanged = 1132, // posted by MotifDoc::PushUndo: lParam the document
-};
-
-// Cursors of the transform commands besides the handle cursors of patHandleCursor.
+// Cursors the commands show besides the handle cursors of patHandleCursor.
 enum : int {
     kMotCursorArrow = 32512,
     kMotCursorKnot = 508,
     kMotCursorMovingKnots = 510,
 };
 
-// The controls of the Motif Editor dialog that the commands fill.
-enum : int {
-    kMotIdWidthBox = 795,
-    kMotIdHeightBox = 797,
-};
-
-const double kMotPixelsPerMm = 96.0 / 25.4;
 // Colour index of previews and rubber bands (blue in the image palette).
 const UINT kMotPreviewColour = 247;
 
@@ -98,12 +84,16 @@ protected:
     double PickRadius() const;
     // Both distances from the press point below the drag threshold.
     bool WithinDrag(const CPointD& point) const;
-    // The dialog's width and height boxes get the texts and are enabled as asked; nothing when
-    // the dialog has no width box.
-    void SetSizeBoxes(const char* width, const char* height, BOOL enable) const;
-    // The dialog's flags (0 without the dialog).
+    // Whether the dialog that holds the window has its width box.
+    bool HasSizeBoxes() const;
+    // The dialog's width and height boxes show w x h mm, enabled: in percent of W x H when the
+    // dialog shows percentages ("%0.2lf"; 100 for an axis without extent), else in millimetres
+    // ("%0.2lf") or inches ("%0.3lf"). Nothing when the dialog has no width box.
+    void ShowSizes(double w, double h, double W, double H) const;
+    // Both boxes empty and disabled.
+    void ClearSizeBoxes() const;
+    // The dialog's keep proportions flag (0 without the dialog).
     int KeepProportions() const;
-    int PercentShown() const;
 };
 
 // Base of the transform commands: they refuse input without a selection, keep their preview
@@ -131,9 +121,8 @@ public:
     void Commit(int recentre);
 
 protected:
-    // A clone in colour 247 of every selected element (only the editor polylines when knotsOnly)
-    // into the stitch list.
-    void MakePreviews(bool knotsOnly);
+    // A clone in colour 247 of every selected element into the stitch list, in selection order.
+    void MakePreviews();
     // Deletes the preview copies.
     void DropPreviews();
     // Each copy becomes its source through the matrix.
@@ -187,6 +176,8 @@ public:
     int OnMouseMove(int flags, CPointD& point) override;
     int OnLButtonDown(int flags, CPointD& point) override;
     int OnLButtonUp(int flags, CPointD& point) override;
+    // Shows nothing.
+    void ShowSelectionSize() override;
 };
 
 // How much each side of a w x h selection grows when handle `mode` (107-121) is dragged by (dx,
@@ -195,3 +186,8 @@ public:
 // only its other axis. (0, 0) for any other mode.
 void motEditHandleGrowth(int mode, double w, double h, double dx, double dy, int keepProportions, double* gx,
                          double* gy);
+
+// The design window's popup menu: submenu 1 of menu 2240 loaded into `menu`, without its needle
+// item and the separator after it, the mirror items greyed without a selection. Null when the menu
+// cannot be loaded.
+CMenu* motEditCanvasMenu(CMenu& menu, MotifDoc* doc);

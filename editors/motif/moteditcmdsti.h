@@ -3,10 +3,10 @@
 // stitch polyline point by point), CMotEditCmd4 (no tool of its own) and the selection tools under
 // CMotEditCmd5 (select whole polylines, select single stitches) with their rubber band.
 //
-// The mode of each command is the id that made it: 728 select polylines, 785 select stitches,
-// 786 manual stitches, 2036 insert stitches. A stitch is a knot of a CMotPly; its mark (1 or 0) is
-// its selection. The edited polyline of the insert and stitch-selection commands is the first
-// element of the selection.
+// The mode of each command is the id that made it (moteditwnd.h): 728 select polylines, 785
+// select stitches, 786 manual stitches, 2036 insert stitches. A stitch is a knot of a CMotPly; its mark (1 or
+// 0) is its selection. The edited polyline of the insert and stitch-selection commands is the first element
+// of the selection.
 #pragma once
 
 #include "editors/motif/moteditcmd.h"
@@ -14,14 +14,6 @@
 
 class CMotPly;
 class CPly;
-
-// Tool ids of the dialog's tool bar and of the stitch popup menu.
-enum : int {
-    kMotToolSelectElements = 728,
-    kMotToolSelectStitches = 785,
-    kMotToolManualStitches = 786,
-    kMotCmdInsertStitches = 2036,
-};
 
 // Length of the stitches a manual polyline is divided into, mm.
 const double kMotManualStitch = 2.25;

@@ -31,7 +31,7 @@ class MotifDoc;
 // Messages of the motif editor's windows.
 enum : UINT {
     kMotMsgSetMotif = 1125,    // lParam: the document or null
-    kMotMsgUpdateView = 1126,  // to the frame; lParam: the document or null
+    kMotMsgUpdateView = 1126,  // to the frame; lParam: the document or null (scroll bars, rulers)
     kMotMsgPreview = 1132,     // lParam: the document; the preview sews it again
     kMotMsgPressButton = 1133, // wParam: tool-bar command; lParam: 1 pressed, 0 released
     kMotMsgRender = 1134,      // draw the motif layer and the display again

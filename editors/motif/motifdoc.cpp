@@ -25,6 +25,8 @@ enum : UINT {
     kStrMotifKnots = 18242,     // the knot count
     kStrMotifNotWritten = 18243 // the file name
 };
+// Posted to a command's window after every undo push (wParam 0, lParam the document).
+constexpr UINT kMsgMotifChanged = WM_USER + 108;
 constexpr int kUndoSteps = 20;
 
 void deleteList(CDudList* list)
@@ -140,7 +142,7 @@ int MotifDoc::PushUndo()
     undoFreeEntry(entry);
     CMotEditCmd* notified = m_pCmdA != nullptr ? m_pCmdA : m_pCmdB;
     if (notified != nullptr && notified->m_hWnd != nullptr)
-        PostMessageA(notified->m_hWnd, kMotMsgMotifChanged, 0, (LPARAM)this);
+        PostMessageA(notified->m_hWnd, kMsgMotifChanged, 0, (LPARAM)this);
     return 1;
 }
 
