@@ -52,11 +52,8 @@ enum : int {
     kMotDlgWidthBitmap = 446,
     kMotDlgHeightBitmap = 447,
     kMotDlgTimer = 257,
-    // The design window's messages: a document becomes current (lParam, may be null); repaint.
-    kMotMsgSetDocument = WM_USER + 101,
-    kMotMsgRepaint = WM_USER + 110,
     // Tiles of the list are this many pixels apart.
-    kMotListTilePitch = 93,
+    kMotDlgTilePitch = 93,
 };
 
 class CMotEditDlg : public CEditorBaseDlg

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Zuvo/designoptions.h"
 #include "editors/library/libdlg.h"
 #include "editors/library/libentrydlg.h"
 #include "editors/motif/moteditwnd.h"
@@ -17,7 +18,6 @@
 #include "elements/dudlist.h"
 #include "elements/ply.h"
 #include "interfacetool/dialogfont.h"
-#include "platform/designoptions.h"
 
 namespace
 {
@@ -45,8 +45,8 @@ ON_MESSAGE(kMotMsgRender, OnRedrawMessage)
 END_MESSAGE_MAP()
 
 CMotEditListBaseWnd::CMotEditListBaseWnd()
-    : m_nCurrent(-1), m_nHovered(-1), m_pBar(NULL), m_hBack(NULL), m_hTile(NULL), m_bBarShown(0), m_nScroll(0),
-      m_nMenuIndex(-1), m_nPressed(-1)
+    : m_nCurrent(-1), m_nHovered(-1), m_pBar(NULL), m_hBack(NULL), m_hTile(NULL), m_bBarShown(0),
+      m_nScroll(0), m_nMenuIndex(-1), m_nPressed(-1)
 {
 }
 
@@ -61,7 +61,8 @@ CMotEditListBaseWnd::~CMotEditListBaseWnd()
         DeleteObject(m_hTile);
 }
 
-void CMotEditListBaseWnd::DrawTile(void*, HDC dc, int width, int height, BOOL selected, BOOL pressed, BOOL hot)
+void CMotEditListBaseWnd::DrawTile(void*, HDC dc, int width, int height, BOOL selected, BOOL pressed,
+                                   BOOL hot)
 {
     const RECT tile = {0, 0, width, height};
     const RECT picture = {0, 0, width, 83 - textHeight};
@@ -198,12 +199,14 @@ void CMotEditListBaseWnd::Layout(int position)
     GetClientRect(&c);
     SCROLLINFO old = {sizeof old, SIF_RANGE, 0, 0, 0, 0, 0};
     m_pBar->GetScrollInfo(&old);
-    const MotListBar bar = motListLayout(GetCount(), c.bottom - c.top, m_nScroll, old.nMin, old.nMax, position);
+    const MotListBar bar =
+        motListLayout(GetCount(), c.bottom - c.top, m_nScroll, old.nMin, old.nMax, position);
     m_bBarShown = bar.shown;
     m_nScroll = bar.scroll;
     if (bar.shown) {
         m_pBar->ShowWindow(SW_SHOW);
-        SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, bar.max, (UINT)bar.page, bar.scroll, 0};
+        SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, bar.max, (UINT)bar.page, bar.scroll,
+                         0};
         m_pBar->SetScrollInfo(&si, TRUE);
         m_pBar->Invalidate();
     } else {
@@ -425,7 +428,8 @@ CMotEditListWnd::~CMotEditListWnd()
     m_entries.RemoveAll();
 }
 
-void CMotEditListWnd::DrawTile(void* item, HDC dc, int width, int height, BOOL selected, BOOL pressed, BOOL hot)
+void CMotEditListWnd::DrawTile(void* item, HDC dc, int width, int height, BOOL selected, BOOL pressed,
+                               BOOL hot)
 {
     MotifDoc* m = (MotifDoc*)item;
     if (m == NULL)
@@ -450,7 +454,8 @@ void CMotEditListWnd::DrawTile(void* item, HDC dc, int width, int height, BOOL s
                 continue;
             CPly* ply = (CPly*)e;
             const UINT c = std::min<UINT>(ply->GetColor(), 255);
-            HPEN pen = CreatePen(PS_SOLID, 1, RGB(m->m_Palette[3 * c], m->m_Palette[3 * c + 1], m->m_Palette[3 * c + 2]));
+            HPEN pen = CreatePen(PS_SOLID, 1,
+                                 RGB(m->m_Palette[3 * c], m->m_Palette[3 * c + 1], m->m_Palette[3 * c + 2]));
             HGDIOBJ old = SelectObject(dc, pen);
             for (int q = 0; q < ply->GetKnotCount(); q++) {
                 const CPointD p = ply->GetKnot(q);

@@ -31,7 +31,8 @@ void CMotEditListWnd::OnDeleteFile()
     if (m == NULL || !m->m_bHasFileName)
         return;
     char question[300], caption[100];
-    LoadStringDefault(kStrDeleteQuestion, question, sizeof question, "Remove the selected file from the disk?");
+    LoadStringDefault(kStrDeleteQuestion, question, sizeof question,
+                      "Remove the selected file from the disk?");
     LoadStringBuf(kStrDeleteCaption, caption, sizeof caption);
     (void)caption; // the program's message boxes carry its own caption
     if (AfxMessageBox(question, MB_ICONWARNING | MB_YESNO) != IDYES)

@@ -6,7 +6,8 @@
 #include "editors/pattern/patcanvasmath.h"
 #include "editors/pattern/patlistmath.h"
 
-MotListBar motListLayout(int count, int clientHeight, int oldScroll, int oldMin, int oldMax, long long position)
+MotListBar motListLayout(int count, int clientHeight, int oldScroll, int oldMin, int oldMax,
+                         long long position)
 {
     const long long overflow = (long long)patListTotalHeight(count) - clientHeight;
     if (overflow <= 0)

@@ -23,7 +23,8 @@ struct MotListBar {
 // The bar for count tiles in a client area clientHeight high. position is the wanted scroll offset,
 // or -1 to keep the old offset's distance from the column's end (the old bar's range oldMin ..
 // oldMax, the old offset oldScroll).
-MotListBar motListLayout(int count, int clientHeight, int oldScroll, int oldMin, int oldMax, long long position);
+MotListBar motListLayout(int count, int clientHeight, int oldScroll, int oldMin, int oldMax,
+                         long long position);
 // A scroll position held to at least min and at most max - (page - 1) (max itself for a page of
 // 1 or less).
 int motListClampToBar(long long pos, int min, int max, int page);
