@@ -464,7 +464,8 @@ LRESULT CMotEditPreviewWnd::OnRegenerate(WPARAM, LPARAM lParam)
     std::memcpy(m_Palette, doc->m_Palette, sizeof m_Palette);
     CPointD knots[4] = {CPointD(0, 0), CPointD(0, previewHeight), CPointD(previewWidth, previewHeight),
                         CPointD(previewWidth, 0)};
-    m_pOutline = new CPlygon(knots, 4);
+    // The polygon takes over the knot array it is given: a copy on the heap.
+    m_pOutline = new CPlygon(new CPointD[4]{knots[0], knots[1], knots[2], knots[3]}, 4);
     m_pStitch = new CStitch_Fill_Motif;
     m_pStitch->MotifLengthA = m_dMotifLengthA;
     m_pStitch->MotifLengthB = m_dMotifLengthB;
