@@ -98,6 +98,8 @@ public:
     afx_msg LRESULT OnRender(WPARAM, LPARAM);
 
 protected:
+    // The editor dialog: the parent of the design frame that holds the preview.
+    HWND editorDialog() const;
     void writeBoxes();
     void deletePreview();
     void enableApply(BOOL enable);
@@ -110,6 +112,7 @@ protected:
     CToolTipCtrl m_tips;
     CToolBar m_toolBar;
     CStatic m_labels[5];
+    HBITMAP m_hLabelBitmaps[5];
     CEdit m_boxes[5];
 
     DECLARE_MESSAGE_MAP()

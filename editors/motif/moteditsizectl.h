@@ -31,6 +31,7 @@ enum : int {
     kMotHeightBox = 797,
     kMotAngleBox = 799,
     kMotSelectTool = 728,
+    kMotEditorToolBar = 1495,
     kMotDesignRender = WM_USER + 110,   // 1134
     kMotDesignSetMotif = WM_USER + 101, // 1125
 };
@@ -64,6 +65,10 @@ void motEditToggleKeepProportions(CToolBar* bar, int* keep);
 // Size unit (791-793): inverts *percent and gives both unit buttons of the bar (the first one with
 // id 791, 792 or 793 and the button three places after it) the id and image of the new state.
 void motEditToggleSizeUnit(CToolBar* bar, int* percent);
+
+// Shows the selection's size in the editor's size boxes as the select tool does, keeping button 728
+// of the editor's tool bar pressed when it was.
+void motEditRefreshSizeBoxes(HWND toolBar, HWND designWnd, MotifDoc* doc);
 
 // Leaving the width (widthLeft 1) or height box: the other box follows with keep proportions, and
 // both are written again in the display format. Nothing without a selection of some size.

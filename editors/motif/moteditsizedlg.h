@@ -47,6 +47,10 @@ CString motSizeInchText(double mm);
 // shows the stored inch text. 1 when *mm changed, 0 when the value was valid but the text the
 // same, -1 when it was invalid.
 int motSizeInchFieldLeft(HWND dialog, int inchField, int mmField, CString* inchText, double* mm);
+// The same rule for a value the caller read (and perhaps clamped) from the inch field.
+int motSizeInchRule(HWND dialog, double value, int inchField, int mmField, CString* inchText, double* mm);
+// A message box with the error icon, captioned "Error".
+void motSizeErrorBox(const char* text);
 
 // The new motif's default size in millimetres.
 void motNewMotifGetDefaults(double* width, double* height);

@@ -22,9 +22,10 @@ enum : int {
     kMotTransformToolBar = 147,
 };
 
-// Brings an angle in degrees into [-180, 180] (450 gives 90, -270 gives 90, 370 gives 10). False,
-// leaving *degrees alone, for a value that is no finite number.
-bool motEditNormalizeAngle(double* degrees);
+// Brings an angle in degrees into [-limit, limit] (limit 180 or 360) by whole turns: with 180, 450
+// gives 90, -270 gives 90 and 370 gives 10. False, leaving *degrees alone, for a value that is no
+// angle: not a finite number, or so large that whole turns no longer change it.
+bool motEditNormalizeAngle(double* degrees, double limit);
 
 class CMotEditTransformDlg : public CDialog
 {
@@ -72,6 +73,7 @@ protected:
     void showSelection();
 
     CWnd* m_pOwner;
+    HBITMAP m_hBitmaps[3];
 };
 
 // Shows and activates the open panel, or makes one for owner placed near its top right corner;
