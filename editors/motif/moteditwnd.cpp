@@ -99,14 +99,6 @@ void baseName(const char* path, char* out, size_t size)
         *dot = 0;
 }
 
-// Takes a command out of its slot before deleting it: its destructor may send messages that reach
-// the slot again.
-void deleteSlot(CMotEditCmd** slot)
-{
-    CMotEditCmd* c = *slot;
-    *slot = NULL;
-    delete c;
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CMotEditDesignWnd, CWnd)
@@ -615,7 +607,7 @@ LRESULT CMotEditDesignWnd::SetMotif(WPARAM, LPARAM motif)
         m_pMotif->m_pCmdB = new CMotEditCmd5SelectEle(kMotToolSelect, m_hWnd, m_pMotif);
         m_pMotif->m_pCmdB->ShowSelectionSize();
     }
-    motEditListResetHover(GetDialogItem(kMotIdList));
+    resetListHover();
     CMotEditAerialWnd* overview =
         dynamic_cast<CMotEditAerialWnd*>(CWnd::FromHandlePermanent(GetDialogItem(kMotIdOverview)));
     if (overview != NULL)

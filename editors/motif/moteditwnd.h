@@ -165,6 +165,10 @@ protected:
     void endInsertion();
     // Replaces the tool of slot B by a new select tool of that id (728 or 785).
     void startSelectTool(int id);
+    // The list window forgets the tile under the pointer (its tip's item).
+    void resetListHover();
+    // Deletes the command of slot A.
+    void deleteCommandA();
 
     MotifDoc* m_pMotif;
     HBITMAP m_hLayer;
