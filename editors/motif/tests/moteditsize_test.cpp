@@ -31,7 +31,8 @@ std::vector<UINT> beeps;
 CMotPly* polyline(std::vector<CPointD> knots, UINT colour = 1)
 {
     CPly source;
-    source.SetKnots((int)knots.size(), knots.data());
+    for (const CPointD& k : knots)
+        source.AppendKnot(&k);
     source.ComputeBoundingBox();
     CMotPly* ply = new CMotPly(&source);
     ply->SetColor(colour);
@@ -100,11 +101,12 @@ protected:
     MotSizeBoxes boxes(int keep, int percent)
     {
         if (host == nullptr) {
-            host = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 40, NULL, NULL, NULL, NULL);
+            host = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 40, NULL, NULL, NULL,
+                                   NULL);
             width.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(0, 0, 60, 20), CWnd::FromHandle(host),
                          kMotWidthBox);
-            height.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(70, 0, 130, 20), CWnd::FromHandle(host),
-                          kMotHeightBox);
+            height.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(70, 0, 130, 20),
+                          CWnd::FromHandle(host), kMotHeightBox);
         }
         return {&width, &height, keep, percent};
     }
@@ -133,10 +135,20 @@ TEST(MotifAngleTest, AnglesComeIntoRangeByWholeTurnsAndNoAngleIsRefused)
         bool taken;
         double angle;
     } cases[] = {
-        {450, 180, true, 90},  {-270, 180, true, 90}, {370, 180, true, 10},   {90, 180, true, 90},
-        {180, 180, true, 180}, {-180, 180, true, -180}, {-190, 180, true, 170}, {370, 360, true, 10},
-        {-90, 360, true, -90}, {720, 360, true, 0},   {-370, 360, true, -10}, {1e300, 180, false, 1e300},
-        {std::numeric_limits<double>::infinity(), 180, false, 0}, {std::nan(""), 360, false, 0},
+        {450, 180, true, 90},
+        {-270, 180, true, 90},
+        {370, 180, true, 10},
+        {90, 180, true, 90},
+        {180, 180, true, 180},
+        {-180, 180, true, -180},
+        {-190, 180, true, 170},
+        {370, 360, true, 10},
+        {-90, 360, true, -90},
+        {720, 360, true, 0},
+        {-370, 360, true, -10},
+        {1e300, 180, false, 1e300},
+        {std::numeric_limits<double>::infinity(), 180, false, 0},
+        {std::nan(""), 360, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -275,7 +287,7 @@ TEST_F(MotifSizeTest, ACanvasSmallerThanTheMotifIsRefusedUnlessTheMotifIsScaled)
                     optscript::click(d, kMotCanvasScaleMotif);
                 optscript::type(d, kMotCanvasWidth, c.width);
                 optscript::click(d, IDOK, false);
-                if (IsWindow(d)) {
+                if (!c.accepted) {
                     focused = GetDlgCtrlID(GetFocus());
                     optscript::click(d, IDCANCEL, false);
                 }
@@ -304,8 +316,10 @@ TEST_F(MotifSizeTest, LeavingASizeBoxMakesTheOtherFollowWithKeepProportions)
         const char *typed, *other;
         const char *shownWidth, *shownHeight;
     } cases[] = {
-        {1, 0, 0, "30", "10", "30.00", "15.00"}, {1, 1, 0, "80", "100", "80.00", "80.00"},
-        {0, 0, 0, "30", "10", "30.00", "10.00"}, {1, 0, 1, "1", "0.394", "1.000", "0.500"},
+        {1, 0, 0, "30", "10", "30.00", "15.00"},
+        {1, 1, 0, "80", "100", "80.00", "80.00"},
+        {0, 0, 0, "30", "10", "30.00", "10.00"},
+        {1, 0, 1, "1", "0.394", "1.000", "0.500"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + (c.keep ? " keep" : "") + (c.percent ? " percent" : "") +
@@ -338,11 +352,11 @@ TEST_F(MotifSizeTest, ApplyingTheSizeBoxesScalesTheSelectionAboutItsCentreAsOneS
 {
     // Two polylines selected (box 0..20 x 0..10, centre (10, 5)), a third one not.
     auto make = [] {
-        return document(
-            40, 40,
-            {polyline({CPointD(0, 0), CPointD(10, 10)}), polyline({CPointD(10, 0), CPointD(20, 10)}),
-             polyline({CPointD(30, 30), CPointD(35, 35)})},
-            {true, true, false});
+        return document(40, 40,
+                        {polyline({CPointD(0, 0), CPointD(10, 10)}),
+                         polyline({CPointD(10, 0), CPointD(20, 10)}),
+                         polyline({CPointD(30, 30), CPointD(35, 35)})},
+                        {true, true, false});
     };
     {
         std::unique_ptr<MotifDoc> doc = make();
@@ -421,7 +435,8 @@ TEST_F(MotifSizeTest, AColourGoesToEverySelectedPolylineAsOneUndoableStep)
 TEST_F(MotifSizeTest, TheCanvasShrinksPastTheMotifByMovingItOrScalesItWithTheCanvas)
 {
     {
-        std::unique_ptr<MotifDoc> doc = document(30, 20, {polyline({CPointD(8, 2), CPointD(28, 12)})}, {false});
+        std::unique_ptr<MotifDoc> doc =
+            document(30, 20, {polyline({CPointD(8, 2), CPointD(28, 12)})}, {false});
         motEditResizeCanvas(doc.get(), 35, 25, 0, nullptr);
         EXPECT_EQ(knot(doc.get(), 0, 1).x, 28) << "growing moves nothing";
         motEditResizeCanvas(doc.get(), 25, 20, 0, nullptr);
@@ -434,10 +449,9 @@ TEST_F(MotifSizeTest, TheCanvasShrinksPastTheMotifByMovingItOrScalesItWithTheCan
         EXPECT_NEAR(knot(doc.get(), 0, 1).x, 28, 1e-6);
     }
     {
-        std::unique_ptr<MotifDoc> doc =
-            document(20, 20,
-                     {polyline({CPointD(5, 8), CPointD(15, 18)}), polyline({CPointD(2, 1), CPointD(5, 8)})},
-                     {false, false});
+        std::unique_ptr<MotifDoc> doc = document(
+            20, 20, {polyline({CPointD(5, 8), CPointD(15, 18)}), polyline({CPointD(2, 1), CPointD(5, 8)})},
+            {false, false});
         motEditResizeCanvas(doc.get(), 40, 10, 1, nullptr);
         const std::vector<std::pair<int, int>> knots = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
         const double expected[4][2] = {{10, 4}, {30, 9}, {4, 0.5}, {10, 4}};
