@@ -52,13 +52,8 @@ enum : int {
     kMotDlgWidthBitmap = 446,
     kMotDlgHeightBitmap = 447,
     kMotDlgTimer = 257,
-    // The design window's messages: a document becomes current (lParam, may be null); repaint.
-    kMotMsgSetDocument = WM_USER + 101,
-    kMotMsgRepaint = WM_USER + 110,
-    // The list window's command that closes every open motif, asking to save modified ones.
-    kMotListCloseAll = 2246,
     // Tiles of the list are this many pixels apart.
-    kMotListTilePitch = 93,
+    kMotDlgTilePitch = 93,
 };
 
 class CMotEditDlg : public CEditorBaseDlg

@@ -31,7 +31,7 @@ class MotifDoc;
 // Messages of the motif editor's windows.
 enum : UINT {
     kMotMsgSetMotif = 1125,    // lParam: the document or null
-    kMotMsgUpdateView = 1126,  // to the frame; lParam: the document or null
+    kMotMsgUpdateView = 1126,  // to the frame; lParam: the document or null (scroll bars, rulers)
     kMotMsgPreview = 1132,     // lParam: the document; the preview sews it again
     kMotMsgPressButton = 1133, // wParam: tool-bar command; lParam: 1 pressed, 0 released
     kMotMsgRender = 1134,      // draw the motif layer and the display again
@@ -165,6 +165,10 @@ protected:
     void endInsertion();
     // Replaces the tool of slot B by a new select tool of that id (728 or 785).
     void startSelectTool(int id);
+    // The list window forgets the tile under the pointer (its tip's item).
+    void resetListHover();
+    // Deletes the command of slot A.
+    void deleteCommandA();
 
     MotifDoc* m_pMotif;
     HBITMAP m_hLayer;

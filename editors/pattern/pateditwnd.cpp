@@ -3,6 +3,7 @@
 #include "editors/pattern/pateditwnd.h"
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 
 #include "Zuvo/designoptions.h"
@@ -554,17 +555,24 @@ void CPatEditDesignWnd::DrawSelectionHandles(HDC dc, const CRectD& box)
 {
     if (m_pPattern == NULL || dc == NULL)
         return;
-    const double k = ScreenScale() * m_pPattern->m_dZoom;
+    patDrawHandles(dc, box, m_pPattern->m_nHandleMode, m_pPattern->m_centre, paletteColour(240),
+                   ScreenScale() * m_pPattern->m_dZoom, [this](const CPointD& p) { return DesignToDevice(p); });
+}
+
+void patDrawHandles(HDC dc, const CRectD& box, int rotateMode, const CPointD& pivot, COLORREF colour, double k,
+                    const std::function<CPoint(const CPointD&)>& toDevice)
+{
+    if (dc == NULL || !(k > 0))
+        return;
     CPointD h[kPatHandleCount];
     patHandlePoints(box, h);
     patOffsetHandles(8 / k, h);
-    const COLORREF colour = paletteColour(240);
-    if (m_pPattern->m_nHandleMode == 0) {
+    if (rotateMode == 0) {
         static const int order[] = {kPatHandleCentre,  kPatHandleBottomLeft,  kPatHandleLeft,
                                     kPatHandleTopLeft, kPatHandleTop,         kPatHandleTopRight,
                                     kPatHandleRight,   kPatHandleBottomRight, kPatHandleBottom};
         for (int i : order) {
-            CPoint p = DesignToDevice(h[i]);
+            CPoint p = toDevice(h[i]);
             if (i == kPatHandleCentre) {
                 HPEN pen = CreatePen(PS_SOLID, 2, colour);
                 HGDIOBJ old = SelectObject(dc, pen);
@@ -581,7 +589,7 @@ void CPatEditDesignWnd::DrawSelectionHandles(HDC dc, const CRectD& box)
         return;
     }
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    CPoint c = DesignToDevice(m_pPattern->m_centre);
+    CPoint c = toDevice(pivot);
     fillRect(dc, colour, c.x - 1, c.y - 1, c.x + 2, c.y + 2);
     Ellipse(dc, c.x - 7, c.y - 7, c.x + 8, c.y + 8);
     HPEN pen = CreatePen(PS_SOLID, 1, colour);
@@ -599,16 +607,16 @@ void CPatEditDesignWnd::DrawSelectionHandles(HDC dc, const CRectD& box)
                    {kPatHandleBottomRight, -1, 1, -2.0 / 3, 1.0 / 6, 0, 1, -0.5, 0}};
     for (const auto& q : corners) {
         CPointD centre(h[q.handle].x + q.sx * r, h[q.handle].y + q.sy * r);
-        CPoint qd = DesignToDevice(centre);
+        CPoint qd = toDevice(centre);
         CPointD s, e, ts, te;
         patPointOnCircle(&s, centre, r, q.start * pi);
         patPointOnCircle(&e, centre, r, q.end * pi);
         patPointOnCircle(&ts, centre, r, q.startAt * pi);
         patPointOnCircle(&te, centre, r, q.endAt * pi);
-        CPoint sd = DesignToDevice(s), ed = DesignToDevice(e);
+        CPoint sd = toDevice(s), ed = toDevice(e);
         Arc(dc, qd.x - 7, qd.y - 7, qd.x + 8, qd.y + 8, sd.x, sd.y, ed.x, ed.y);
-        patDrawArrowTick(dc, q.startTick, sd, DesignToDevice(ts));
-        patDrawArrowTick(dc, q.endTick, ed, DesignToDevice(te));
+        patDrawArrowTick(dc, q.startTick, sd, toDevice(ts));
+        patDrawArrowTick(dc, q.endTick, ed, toDevice(te));
     }
     SelectObject(dc, oldPen);
     SelectObject(dc, oldBrush);
