@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
 #include "elements/dudlist.h"
+#include "platform/mfc/menu.h"
 
 namespace
 {
@@ -638,4 +640,134 @@ TEST_F(MotEditCmdTest, ArrowKeysStepTheMarkedStitch)
     doc->SelectAll(0);
     addPly(*doc, {{3, 3}});
     EXPECT_EQ(1, select.OnKeyDown(VK_RIGHT, 1, 0));
+}
+
+// ---- Through the design window ----
+
+namespace
+{
+// A design window in a frame in a dialog stand-in, 400 x 300 pixels, showing a document.
+class MotEditCmdWindowTest : public MotEditCmdTest
+{
+protected:
+    void SetUp() override
+    {
+        MotEditCmdTest::SetUp();
+        static HMODULE resources = LoadLibraryA("ZuvoRes.dll");
+        if (resources != NULL)
+            AfxSetResourceHandle(resources);
+        top = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 420, 320, nullptr, nullptr, nullptr, nullptr);
+        frame = CreateWindowA("STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, top, nullptr, nullptr,
+                              nullptr);
+        wnd = new CMotEditDesignWnd;
+        ASSERT_TRUE(wnd->CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), "DesignWnd", WS_CHILD | WS_VISIBLE,
+                                  CRect(0, 0, 400, 300), CWnd::FromHandle(frame), 0));
+        doc->m_dZoom = 2.0;
+    }
+    void TearDown() override
+    {
+        if (wnd->m_hWnd)
+            wnd->SendMessage(kMotMsgSetMotif, 0, 0);
+        doc->DeleteCommands();
+        wnd->DestroyWindow();
+        delete wnd;
+        DestroyWindow(top);
+        MotEditCmdTest::TearDown();
+    }
+    void show() { wnd->SendMessage(kMotMsgSetMotif, 0, (LPARAM)doc.get()); }
+    LPARAM at(CPointD p) const
+    {
+        const CPoint c = wnd->DesignToClient(p);
+        return MAKELPARAM(c.x, c.y);
+    }
+    void mouse(UINT message, WPARAM flags, CPointD p) { wnd->SendMessage(message, flags, at(p)); }
+    void dragBy(CPointD from, CPointD to)
+    {
+        mouse(WM_MOUSEMOVE, 0, from);
+        mouse(WM_LBUTTONDOWN, MK_LBUTTON, from);
+        mouse(WM_MOUSEMOVE, MK_LBUTTON, to);
+        mouse(WM_LBUTTONUP, 0, to);
+    }
+    HWND top = nullptr, frame = nullptr;
+    CMotEditDesignWnd* wnd = nullptr;
+};
+
+// What the stitch popup menu offered: each command id and whether it was greyed.
+std::vector<std::pair<UINT, bool>> g_menuItems;
+UINT recordMenu(CMenu* menu, UINT, int, int, CWnd*)
+{
+    g_menuItems.clear();
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+        const UINT id = menu->GetMenuItemID(i);
+        if (id != 0 && id != (UINT)-1)
+            g_menuItems.push_back({id, (menu->GetMenuState(i, MF_BYPOSITION) & MF_GRAYED) != 0});
+    }
+    return 0;
+}
+bool offered(UINT id, bool* greyed)
+{
+    for (const auto& item : g_menuItems)
+        if (item.first == id) {
+            *greyed = item.second;
+            return true;
+        }
+    return false;
+}
+} // namespace
+
+TEST_F(MotEditCmdWindowTest, ACornerDragThroughTheWindowScalesAndRefitsTheCanvas)
+{
+    square();
+    doc->SelectAll(0);
+    show();
+    ASSERT_NE(nullptr, dynamic_cast<CMotEditCmd5SelectEle*>(doc->m_pCmdB));
+    // A click on the polyline selects it.
+    mouse(WM_LBUTTONDOWN, MK_LBUTTON, CPointD(15, 10));
+    mouse(WM_LBUTTONUP, 0, CPointD(15, 10));
+    ASSERT_NE(nullptr, doc->m_pSelection);
+    // Hovering over the top-right handle, 8 pixels out from the box corner, makes the corner command.
+    const double out = 8 / kMotPixelsPerMm / doc->m_dZoom;
+    const CPointD handle(20 + out, 20 + out);
+    mouse(WM_MOUSEMOVE, 0, handle);
+    ASSERT_NE(nullptr, dynamic_cast<CMotEditCmd2ScaleMove*>(doc->m_pCmdA));
+    EXPECT_EQ(111, doc->m_pCmdA->GetMode());
+    // The drag as the window sees it, in whole pixels.
+    const CPointD to(handle.x + 5, handle.y + 5);
+    const CPointD d =
+        wnd->ClientToDesign(wnd->DesignToClient(to)) - wnd->ClientToDesign(wnd->DesignToClient(handle));
+    dragBy(handle, to);
+    EXPECT_EQ(1, undoSteps(*doc));
+    const CRectD box = boundsOf(doc->m_pElements);
+    EXPECT_NEAR(10 + 2 * std::min(d.x, d.y), box.Width(), kEps);
+    EXPECT_NEAR(box.Width(), box.Height(), kEps);
+    // The canvas is fitted to the content with its margin.
+    EXPECT_NEAR(1.15625, box.left, kEps);
+    EXPECT_NEAR(1.15625, box.bottom, kEps);
+    EXPECT_NEAR(box.Width() + 2.3125, doc->m_dWidth, kEps);
+    expectPoint(box.Center(), doc->m_SelCenter);
+}
+
+TEST_F(MotEditCmdWindowTest, StitchMenuGreysSeparateAtTheEnds)
+{
+    CMotPly* p = addPly(*doc, {{10, 10}, {15, 10}, {20, 10}});
+    show();
+    doc->DeleteCommands();
+    doc->m_pCmdB = new CMotEditCmd5SelectSti(kMotToolSelectStitches, wnd->m_hWnd, doc.get());
+    AFX_MENUTRACKER previous = AfxSetMenuTracker(recordMenu);
+    const struct {
+        std::vector<int> marks;
+        bool greyed;
+    } cases[] = {{{1, 0, 0}, true}, {{0, 1, 0}, false}, {{1, 0, 1}, true}, {{1, 1, 0}, false}};
+    for (const auto& c : cases) {
+        setMarks(p, c.marks);
+        g_menuItems.clear();
+        mouse(WM_RBUTTONDOWN, MK_RBUTTON, CPointD(15, 12));
+        bool greyed = false;
+        ASSERT_TRUE(offered(kMotMenuSeparateStitches, &greyed));
+        EXPECT_EQ(c.greyed, greyed);
+        for (UINT id : {kMotMenuAddStitches, kMotMenuRemoveStitches, kMotMenuInsertStitches, kMotMenuZoomIn})
+            EXPECT_TRUE(offered(id, &greyed)) << id;
+        EXPECT_FALSE(offered(kMotMenuDeleteNeedles, &greyed));
+    }
+    AfxSetMenuTracker(previous);
 }
