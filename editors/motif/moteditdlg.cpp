@@ -495,8 +495,10 @@ CRect CMotEditDlg::ApplyPlacement()
 void CMotEditDlg::OnSize(UINT type, int cx, int cy)
 {
     CEditorBaseDlg::OnSize(type, cx, cy);
-    if (m_applyButton.m_hWnd != nullptr)
-        m_applyButton.MoveWindow(&ApplyPlacement(), TRUE);
+    if (m_applyButton.m_hWnd != nullptr) {
+        const CRect place = ApplyPlacement();
+        m_applyButton.MoveWindow(&place, TRUE);
+    }
 }
 
 BOOL CMotEditDlg::PreTranslateMessage(MSG* msg)
