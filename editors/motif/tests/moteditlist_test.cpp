@@ -141,13 +141,14 @@ protected:
         theApp.prompts = 0;
         previousTracker = AfxSetMenuTracker(trackMenu);
         HINSTANCE inst = GetModuleHandleA(NULL);
-        dialog = CreateWindowExA(0, windowClass("MotListTestDialog", DefWindowProcA), "dialog",
-                                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 700, 560, NULL, NULL, inst, NULL);
+        dialog =
+            CreateWindowExA(0, windowClass("MotListTestDialog", DefWindowProcA), "dialog",
+                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 700, 560, NULL, NULL, inst, NULL);
         HWND pane = CreateWindowExA(0, windowClass("MotListTestPane", DefWindowProcA), "DesignFrame",
-                                    WS_CHILD | WS_VISIBLE, 130, 0, 500, 450, dialog, (HMENU)(INT_PTR)kMotIdFrame,
-                                    inst, NULL);
-        design = CreateWindowExA(0, windowClass("MotListTestDesign", designProc), "DesignWnd", WS_CHILD | WS_VISIBLE,
-                                 24, 24, 420, 320, pane, NULL, inst, NULL);
+                                    WS_CHILD | WS_VISIBLE, 130, 0, 500, 450, dialog,
+                                    (HMENU)(INT_PTR)kMotIdFrame, inst, NULL);
+        design = CreateWindowExA(0, windowClass("MotListTestDesign", designProc), "DesignWnd",
+                                 WS_CHILD | WS_VISIBLE, 24, 24, 420, 320, pane, NULL, inst, NULL);
         list = new CMotEditListWnd;
         ASSERT_TRUE(list->CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), "ListWnd",
                                    WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 120, 400, dialog,
@@ -333,8 +334,8 @@ TEST_F(MotifList, MenusOfferWhatTheEntryAllows)
     rightClick(CPoint(60, 50));
     EXPECT_TRUE(g_menus.empty());
     CMotEditListBaseWnd base;
-    ASSERT_TRUE(base.CreateEx(0, AfxRegisterWndClass(0), "Base", WS_CHILD | WS_VISIBLE, 0, 0, 120, 400, dialog,
-                              (HMENU)(INT_PTR)1000));
+    ASSERT_TRUE(base.CreateEx(0, AfxRegisterWndClass(0), "Base", WS_CHILD | WS_VISIBLE, 0, 0, 120, 400,
+                              dialog, (HMENU)(INT_PTR)1000));
     base.AddItem(&base);
     base.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(60, 38));
     pump();
@@ -457,16 +458,21 @@ TEST_F(MotifList, SaveUnderANewNameClosesTheOtherEntryOfThatFile)
     rightClick(tile(list->GetCurrent()));
     EXPECT_EQ(2, list->GetCount());
 
-    // A write that fails keeps the other entry of that name (the old file still comes back).
-    SetFileAttributesA(b.c_str(), FILE_ATTRIBUTE_READONLY);
-    rightClick(tile(1 - list->GetCurrent()));
-    SetFileAttributesA(b.c_str(), FILE_ATTRIBUTE_NORMAL);
+    // A write that fails keeps the other entry of that name: here the name is a folder's. The old
+    // file still comes back.
+    const std::string folder = file("folder.mtf");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), NULL));
+    list->AddMotif(makeMotif(folder, 1));
+    list->Layout(0);
+    theApp.chosen = folder;
+    rightClick(tile(list->GetCurrent()));
+    RemoveDirectoryA(folder.c_str());
     EXPECT_EQ(1u, theApp.boxes.size()); // the failed write is reported
-    ASSERT_EQ(3, list->GetCount());
-    named[1] = 0;
+    ASSERT_EQ(4, list->GetCount());
+    int folders = 0;
     for (int k = 0; k < list->GetCount(); k++)
-        named[1] += lstrcmpiA(list->GetMotif(k)->m_szFileName, b.c_str()) == 0;
-    EXPECT_EQ(2, named[1]);
+        folders += lstrcmpiA(list->GetMotif(k)->m_szFileName, folder.c_str()) == 0;
+    EXPECT_EQ(2, folders);
 }
 
 TEST_F(MotifList, CloseAllEndsLikeCancelWhenASaveDoesNotComplete)
