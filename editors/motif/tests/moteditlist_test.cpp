@@ -13,6 +13,7 @@
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
 #include "editors/tests/answeringapp_fixture.h"
+#include "editors/tests/bitmappixels_fixture.h"
 #include "elements/dudlist.h"
 #include "files/motiffile.h"
 #include "platform/mfc/menu.h"
@@ -74,25 +75,6 @@ bool enabled(CMenu* menu, UINT id)
 {
     const UINT state = menu->GetMenuState(id, MF_BYCOMMAND);
     return state != (UINT)-1 && (state & (MF_GRAYED | MF_DISABLED)) == 0;
-}
-
-// The pixels of a bitmap equal to an RGB colour.
-int pixelsOf(HBITMAP bitmap, COLORREF colour)
-{
-    BITMAP bm = {};
-    if (bitmap == NULL || !GetObjectA(bitmap, sizeof bm, &bm))
-        return -1;
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), bm.bmWidth, -bm.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    std::vector<uint32_t> pixels((size_t)bm.bmWidth * bm.bmHeight);
-    HDC dc = GetDC(NULL);
-    GetDIBits(dc, bitmap, 0, bm.bmHeight, pixels.data(), &info, DIB_RGB_COLORS);
-    ReleaseDC(NULL, dc);
-    const uint32_t want = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
-    int n = 0;
-    for (uint32_t p : pixels)
-        n += (p & 0xFFFFFF) == want;
-    return n;
 }
 
 // Menus answered without showing them: each shown menu is kept (its items' states read at once).
@@ -386,14 +368,14 @@ TEST_F(MotifList, TilesDrawTheMotifInItsColours)
     list->AddMotif(makeMotif("C:\\motifs\\rose.mtf", 1));
     list->SetCurrent(-1);
     list->Layout(0);
-    EXPECT_GT(pixelsOf(list->GetBackBuffer(), RGB(255, 0, 0)), 20);
-    EXPECT_GT(pixelsOf(list->GetBackBuffer(), RGB(255, 255, 255)), 1000);
+    EXPECT_GT(bitmapPixelsOf(list->GetBackBuffer(), RGB(255, 0, 0)), 20);
+    EXPECT_GT(bitmapPixelsOf(list->GetBackBuffer(), RGB(255, 255, 255)), 1000);
     // Another palette colour for the polyline's index.
     list->GetMotif(0)->m_Palette[3] = 0;
     list->GetMotif(0)->m_Palette[5] = 255;
     list->SendMessage(kMotMsgRender, 0, 0);
-    EXPECT_EQ(0, pixelsOf(list->GetBackBuffer(), RGB(255, 0, 0)));
-    EXPECT_GT(pixelsOf(list->GetBackBuffer(), RGB(0, 0, 255)), 20);
+    EXPECT_EQ(0, bitmapPixelsOf(list->GetBackBuffer(), RGB(255, 0, 0)));
+    EXPECT_GT(bitmapPixelsOf(list->GetBackBuffer(), RGB(0, 0, 255)), 20);
 }
 
 TEST_F(MotifList, DeleteFileAsksAndKeepsTheEntryWhenTheFileStays)
