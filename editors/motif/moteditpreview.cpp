@@ -86,7 +86,9 @@ HFONT dimensionFont(int escapement)
                          "Arial");
 }
 
-CString dimensionText(double mm)
+} // namespace
+
+CString motPreviewDimensionText(double mm)
 {
     CString text;
     if (optIsInchUnit())
@@ -96,6 +98,8 @@ CString dimensionText(double mm)
     return text;
 }
 
+namespace
+{
 double clampPreviewSize(double mm)
 {
     return mm < kMinPreviewSize ? kMinPreviewSize : mm > kMaxPreviewSize ? kMaxPreviewSize : mm;
@@ -551,8 +555,8 @@ LRESULT CMotEditPreviewWnd::OnRender(WPARAM, LPARAM)
 void CMotEditPreviewWnd::drawDimensions(HDC dc, const MotPreviewMap& map, double width, double height)
 {
     const RECT& r = map.fitted;
-    const CString widthText = dimensionText(width);
-    const CString heightText = dimensionText(height);
+    const CString widthText = motPreviewDimensionText(width);
+    const CString heightText = motPreviewDimensionText(height);
     HFONT across = dimensionFont(0);
     HGDIOBJ oldFont = ::SelectObject(dc, across);
     SIZE widthSize = {0, 0};
