@@ -10,8 +10,8 @@
 #include "editors/motif/moteditpreview.h"
 #include "editors/motif/moteditwnd.h"
 #include "editors/motif/motifdoc.h"
-#include "editors/pattern/patlistmath.h"
 #include "editors/pattern/pateditwnd.h"
+#include "editors/pattern/patlistmath.h"
 #include "interfacetool/rulerbar.h"
 #include "platform/designoptions.h"
 
@@ -91,7 +91,8 @@ CMotEditFrameWnd::~CMotEditFrameWnd()
 CMotEditDesignWnd* CMotEditFrameWnd::DesignWndOf(HWND dialog)
 {
     HWND pane = dialog != NULL ? ::GetDlgItem(dialog, kMotIdFrame) : NULL;
-    CMotEditFrameWnd* frame = pane != NULL ? dynamic_cast<CMotEditFrameWnd*>(CWnd::FromHandlePermanent(pane)) : NULL;
+    CMotEditFrameWnd* frame =
+        pane != NULL ? dynamic_cast<CMotEditFrameWnd*>(CWnd::FromHandlePermanent(pane)) : NULL;
     return frame != NULL ? frame->m_pDesign : NULL;
 }
 
@@ -147,7 +148,8 @@ int CMotEditFrameWnd::OnCreate(LPCREATESTRUCT cs)
     m_pHBar = new CScrollBar;
     m_pHBar->Create(WS_CHILD | WS_VISIBLE | SBS_HORZ | SBS_BOTTOMALIGN, none, this, 0);
     m_pDesign = new CMotEditDesignWnd;
-    m_pDesign->CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), "DesignWnd", WS_CHILD | WS_VISIBLE, none, this, 0);
+    m_pDesign->CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), "DesignWnd", WS_CHILD | WS_VISIBLE, none, this,
+                        0);
     m_pDesign->ShowWindow(SW_SHOW);
     CMotEditPreviewWnd* preview = new CMotEditPreviewWnd;
     m_pPreview = preview;
@@ -237,9 +239,9 @@ LRESULT CMotEditFrameWnd::OnUpdateView(WPARAM, LPARAM motif)
     }
     RECT d;
     m_pDesign->GetClientRect(&d);
-    const MotScrollSetup s = motScrollSetup(MotCanvasView{m->m_dWidth, m->m_dHeight, m->m_dZoom, m->m_dScrollX,
-                                                          m->m_dScrollY},
-                                            d.right - d.left, d.bottom - d.top);
+    const MotScrollSetup s =
+        motScrollSetup(MotCanvasView{m->m_dWidth, m->m_dHeight, m->m_dZoom, m->m_dScrollX, m->m_dScrollY},
+                       d.right - d.left, d.bottom - d.top);
     m->m_dScrollX = s.scrollX;
     m->m_dScrollY = s.scrollY;
     m_pDesign->SendMessage(kMotMsgRender);
@@ -361,7 +363,7 @@ LRESULT CMotEditFrameWnd::OnSplitBarLimits(WPARAM, LPARAM rect)
     return 0;
 }
 
-void CMotEditFrameWnd::OnLButtonUp(UINT flags, CPoint point)
+void CMotEditFrameWnd::OnLButtonUp(UINT, CPoint point)
 {
     if (m_split.m_hWnd != NULL && m_split.m_bDragging) {
         RECT s;

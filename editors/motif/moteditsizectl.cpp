@@ -5,9 +5,7 @@
 
 #include "Zuvo/helpers.h"
 #include "editors/motif/moteditcmdsti.h"
-#include "editors/motif/moteditdlg.h"
 #include "editors/motif/moteditsizedlg.h"
-#include "editors/motif/moteditwnd.h"
 #include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
 #include "elements/dudgl.h"
@@ -341,49 +339,4 @@ int motEditCanvasSizeCommand(CWnd* parent, MotifDoc* doc, HWND designWnd)
         return 0;
     motEditResizeCanvas(doc, dialog.m_dWidth, dialog.m_dHeight, dialog.m_bScaleMotif, designWnd);
     return 1;
-}
-
-// ---- The editor dialog's handlers ----
-
-void CMotEditDlg::OnCanvasSize()
-{
-    CMotEditDesignWnd* design = GetDesignWnd();
-    motEditCanvasSizeCommand(this, GetCurrentDoc(), design != nullptr ? design->m_hWnd : nullptr);
-}
-
-void CMotEditDlg::OnColorChange()
-{
-    CMotEditDesignWnd* design = GetDesignWnd();
-    const int index = m_pColorCombo != nullptr ? m_pColorCombo->GetCurSel() : -1;
-    motEditSetSelectionColor(GetCurrentDoc(), index, design != nullptr ? design->m_hWnd : nullptr);
-}
-
-void CMotEditDlg::OnKeepProportions()
-{
-    motEditToggleKeepProportions(&m_toolBar, &m_bKeepProportions);
-}
-
-void CMotEditDlg::OnSizeUnit(UINT)
-{
-    motEditToggleSizeUnit(&m_toolBar, &m_bPercent);
-    CMotEditDesignWnd* design = GetDesignWnd();
-    if (MotifDoc* doc = GetCurrentDoc())
-        motEditRefreshSizeBoxes(m_toolBar.m_hWnd, design != nullptr ? design->m_hWnd : nullptr, doc);
-}
-
-void CMotEditDlg::OnWidthBoxLeft()
-{
-    motEditSizeBoxLeft({&m_widthBox, &m_heightBox, m_bKeepProportions, m_bPercent}, 1, GetCurrentDoc());
-}
-
-void CMotEditDlg::OnHeightBoxLeft()
-{
-    motEditSizeBoxLeft({&m_widthBox, &m_heightBox, m_bKeepProportions, m_bPercent}, 0, GetCurrentDoc());
-}
-
-void CMotEditDlg::ApplySizeBoxes()
-{
-    CMotEditDesignWnd* design = GetDesignWnd();
-    motEditApplySizeBoxes({&m_widthBox, &m_heightBox, m_bKeepProportions, m_bPercent}, GetCurrentDoc(),
-                          design != nullptr ? design->m_hWnd : nullptr);
 }

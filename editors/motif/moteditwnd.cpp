@@ -276,14 +276,18 @@ LRESULT CMotEditDesignWnd::Render(WPARAM, LPARAM)
             const CPoint a = DesignToClient(0, 0), b = DesignToClient(0, m->m_dHeight),
                          c = DesignToClient(m->m_dWidth, m->m_dHeight), d = DesignToClient(m->m_dWidth, 0);
             HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
-            POINT outline[5] = {
-                {a.x - 1, a.y + 1}, {b.x - 1, b.y - 1}, {c.x + 1, c.y - 1}, {d.x + 1, d.y + 1}, {a.x - 1, a.y + 1}};
+            POINT outline[5] = {{a.x - 1, a.y + 1},
+                                {b.x - 1, b.y - 1},
+                                {c.x + 1, c.y - 1},
+                                {d.x + 1, d.y + 1},
+                                {a.x - 1, a.y + 1}};
             Polyline(dc, outline, 5);
             const COLORREF face = GetSysColor(COLOR_BTNFACE);
             fill(dc, face, a.x + 8, a.y + 2, a.x + 8 + patCanvasTrunc(f * m->m_dWidth), a.y + 6);
             fill(dc, face, c.x + 2, c.y + 6, c.x + 8, c.y + 6 + patCanvasTrunc(f * m->m_dHeight));
             const bool knots = m->m_bKnotMode != 0;
-            for (POSITION pos = m->m_pElements != NULL ? m->m_pElements->GetHeadPosition() : NULL; pos != NULL;) {
+            for (POSITION pos = m->m_pElements != NULL ? m->m_pElements->GetHeadPosition() : NULL;
+                 pos != NULL;) {
                 CElement* e = (CElement*)m->m_pElements->GetNext(pos);
                 if (e == NULL || !e->IsKindOf(RUNTIME_CLASS(CMotPly)))
                     continue;
@@ -391,7 +395,8 @@ void CMotEditDesignWnd::DrawHandles(HDC dc, const CRectD& box)
         return;
     const COLORREF colour = imageColour(m_pMotif->m_bKnotMode ? 251 : 240);
     patDrawHandles(dc, box, m_pMotif->m_bRotateHandles, m_pMotif->m_SelCenter, colour,
-                   kMotPixelsPerMm * m_pMotif->m_dZoom, [this](const CPointD& p) { return DesignToClient(p); });
+                   kMotPixelsPerMm * m_pMotif->m_dZoom,
+                   [this](const CPointD& p) { return DesignToClient(p); });
 }
 
 void CMotEditDesignWnd::SetZoom(double zoom)
@@ -583,7 +588,8 @@ LRESULT CMotEditDesignWnd::SetMotif(WPARAM, LPARAM motif)
     HWND colourBox = toolBar != NULL ? ::GetDlgItem(toolBar, kMotIdColourBox) : NULL;
     if (colourBox != NULL) {
         if (m_pMotif != NULL) {
-            CMotEditColorCombo* combo = dynamic_cast<CMotEditColorCombo*>(CWnd::FromHandlePermanent(colourBox));
+            CMotEditColorCombo* combo =
+                dynamic_cast<CMotEditColorCombo*>(CWnd::FromHandlePermanent(colourBox));
             const int count = (int)::SendMessageA(colourBox, CB_GETCOUNT, 0, 0);
             if (combo != NULL) {
                 combo->m_Colors.RemoveAll();

@@ -64,9 +64,8 @@ int CMotEditDesignWnd::HoverHandles(UINT flags)
     if (m->m_pCmdA != NULL && (flags & MK_LBUTTON))
         return 1;
     const double pixel = 1 / kMotPixelsPerMm / m->m_dZoom;
-    const int code =
-        patHitHandle(m_pointer, m->m_bRotateHandles, m->m_SelCenter, 3 * pixel, GetListBounds(m->m_pSelection),
-                     8 * pixel);
+    const int code = patHitHandle(m_pointer, m->m_bRotateHandles, m->m_SelCenter, 3 * pixel,
+                                  GetListBounds(m->m_pSelection), 8 * pixel);
     if (code != -1) {
         if (m->m_pCmdA != NULL && m->m_pCmdA->GetMode() == code)
             return 1;
@@ -91,17 +90,17 @@ int CMotEditDesignWnd::HoverKnots(UINT flags)
         return 0;
     if (m->m_pCmdA == NULL || !(flags & MK_LBUTTON)) {
         const double r = 3 / kMotPixelsPerMm / m->m_dZoom;
-        bool near = false;
-        for (POSITION pos = m->m_pSelection->GetHeadPosition(); pos != NULL && !near;) {
+        bool onKnot = false;
+        for (POSITION pos = m->m_pSelection->GetHeadPosition(); pos != NULL && !onKnot;) {
             CElement* e = (CElement*)m->m_pSelection->GetNext(pos);
             if (e == NULL || !e->IsKindOf(RUNTIME_CLASS(CMotPly)))
                 continue;
             int n = 0;
             const CPointD* k = ((CMotPly*)e)->GetKnots(&n);
-            for (int i = 0; k != NULL && i < n && !near; i++)
-                near = k[i].DistanceTo(m_pointer) <= r;
+            for (int i = 0; k != NULL && i < n && !onKnot; i++)
+                onKnot = k[i].DistanceTo(m_pointer) <= r;
         }
-        if (!near) {
+        if (!onKnot) {
             deleteCommandA();
             return 0;
         }

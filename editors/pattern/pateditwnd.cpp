@@ -3,8 +3,8 @@
 #include "editors/pattern/pateditwnd.h"
 
 #include <cmath>
-#include <functional>
 #include <cstring>
+#include <functional>
 
 #include "Zuvo/designoptions.h"
 #include "Zuvo/helpers.h"
@@ -556,11 +556,12 @@ void CPatEditDesignWnd::DrawSelectionHandles(HDC dc, const CRectD& box)
     if (m_pPattern == NULL || dc == NULL)
         return;
     patDrawHandles(dc, box, m_pPattern->m_nHandleMode, m_pPattern->m_centre, paletteColour(240),
-                   ScreenScale() * m_pPattern->m_dZoom, [this](const CPointD& p) { return DesignToDevice(p); });
+                   ScreenScale() * m_pPattern->m_dZoom,
+                   [this](const CPointD& p) { return DesignToDevice(p); });
 }
 
-void patDrawHandles(HDC dc, const CRectD& box, int rotateMode, const CPointD& pivot, COLORREF colour, double k,
-                    const std::function<CPoint(const CPointD&)>& toDevice)
+void patDrawHandles(HDC dc, const CRectD& box, int rotateMode, const CPointD& pivot, COLORREF colour,
+                    double k, const std::function<CPoint(const CPointD&)>& toDevice)
 {
     if (dc == NULL || !(k > 0))
         return;

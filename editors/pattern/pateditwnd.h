@@ -215,8 +215,8 @@ int patCopyBitmapBits(HBITMAP target, HBITMAP source);
 // outside the box and a cross at its centre; in rotate mode a ring at the pivot and an arc with
 // arrowheads at each corner. k is pixels per millimetre at the zoom; toDevice maps millimetres to
 // the DC's pixels.
-void patDrawHandles(HDC dc, const CRectD& box, int rotateMode, const CPointD& pivot, COLORREF colour, double k,
-                    const std::function<CPoint(const CPointD&)>& toDevice);
+void patDrawHandles(HDC dc, const CRectD& box, int rotateMode, const CPointD& pivot, COLORREF colour,
+                    double k, const std::function<CPoint(const CPointD&)>& toDevice);
 // Drawing helpers of the handles and the closing mark.
 void patDrawArrowTick(HDC dc, int orientation, CPoint end, CPoint c);
 void patFillRect(HDC dc, COLORREF colour, const RECT& rect);
