@@ -697,7 +697,7 @@ std::vector<std::pair<UINT, bool>> g_menuItems;
 UINT recordMenu(CMenu* menu, UINT, int, int, CWnd*)
 {
     g_menuItems.clear();
-    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+    for (int i = 0; i < (int)menu->GetMenuItemCount(); ++i) {
         const UINT id = menu->GetMenuItemID(i);
         if (id != 0 && id != (UINT)-1)
             g_menuItems.push_back({id, (menu->GetMenuState(i, MF_BYPOSITION) & MF_GRAYED) != 0});
