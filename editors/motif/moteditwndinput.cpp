@@ -8,6 +8,7 @@
 #include "editors/motif/moteditcmd.h"
 #include "editors/motif/moteditcmdsti.h"
 #include "editors/motif/moteditframe.h"
+#include "editors/motif/moteditlist.h"
 #include "editors/motif/moteditwnd.h"
 #include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
@@ -51,9 +52,10 @@ void CMotEditDesignWnd::deleteCommandA()
 
 void CMotEditDesignWnd::resetListHover()
 {
-    HWND list = GetDialogItem(kMotIdList);
+    CMotEditListBaseWnd* list =
+        dynamic_cast<CMotEditListBaseWnd*>(CWnd::FromHandlePermanent(GetDialogItem(kMotIdList)));
     if (list != NULL)
-        ::SendMessageA(list, WM_MOUSELEAVE, 0, 0);
+        list->ResetHover();
 }
 
 int CMotEditDesignWnd::HoverHandles(UINT flags)

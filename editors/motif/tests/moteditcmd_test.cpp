@@ -576,6 +576,26 @@ TEST_F(MotEditCmdTest, BandSelectsOnlyWholeBoxesInside)
     expectPoint(CPointD(5, 5), doc->m_SelCenter);
 }
 
+TEST_F(MotEditCmdTest, ABandLostToTransformPreviewsIsMadeAfresh)
+{
+    square();
+    CMotEditCmd5SelectEle select(kMotToolSelect, nullptr, doc.get());
+    CPointD press(0, 0), to(5, 5), further(6, 7);
+    select.OnLButtonDown(kLeft, press);
+    select.OnMouseMove(kLeft, to);
+    ASSERT_NE(nullptr, select.m_pBand);
+    // The previews of a transform replace the stitch list and the band in it.
+    CMotEditCmd2ScaleMove move(105, nullptr, doc.get());
+    CPointD centre(15, 15);
+    move.OnLButtonDown(kLeft, centre);
+    ASSERT_EQ(1, doc->m_pStitches->GetCount());
+    EXPECT_EQ(1, select.OnRButtonDown(0, further)) << "no band left: the menu may show";
+    select.OnMouseMove(kLeft, further);
+    ASSERT_NE(nullptr, select.m_pBand);
+    EXPECT_NE(nullptr, doc->m_pStitches->Find(select.m_pBand));
+    expectPoint(further, select.m_pBand->GetKnot(2));
+}
+
 TEST_F(MotEditCmdTest, StitchClicksAndBandsMarkKnotsOfTheEditedPolyline)
 {
     CMotPly* p = addPly(*doc, {{0, 0}, {5, 0}, {10, 0}, {15, 0}});

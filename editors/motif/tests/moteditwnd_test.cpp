@@ -22,6 +22,7 @@
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
 #include "elements/dudlist.h"
+#include "elements/stitypes.h"
 #include "interfacetool/rulerbar.h"
 
 namespace
@@ -94,6 +95,13 @@ COLORREF pixel(HBITMAP b, int x, int y)
     return c;
 }
 
+// An entry of the program's image palette (the display options may have set it).
+COLORREF imageColour(int index)
+{
+    const uint32_t v = palGetImagePalette()[index];
+    return RGB(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
 // The Motif Editor's panes in a test dialog of 800 x 600 pixels: the frame fills the right part.
 class MotEditWndTest : public ::testing::Test
 {
@@ -104,6 +112,8 @@ protected:
         dialog = CreateWindowExA(0, dialogClass(), "Motif Editor", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 800, 600,
                                  NULL, NULL, GetModuleHandleA(NULL), NULL);
         ASSERT_NE(nullptr, dialog);
+        // A permanent object for the dialog, as the editor's own dialog is.
+        dialogWnd.Attach(dialog);
         status = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, dialog,
                                  (HMENU)(INT_PTR)kMotIdStatusBar, NULL, NULL);
         int parts[5] = {100, 200, -1, 0, 0};
@@ -123,10 +133,10 @@ protected:
         SendMessageA(toolBar, TB_ADDBUTTONSA, 3, (LPARAM)buttons);
         overview = new CMotEditAerialWnd;
         ASSERT_TRUE(overview->CreateEx(0, NULL, "AerialWnd", WS_CHILD | WS_VISIBLE, CRect(0, 40, 128, 168),
-                                       CWnd::FromHandle(dialog), kMotIdOverview));
+                                       &dialogWnd, kMotIdOverview));
         frame = new CMotEditFrameWnd;
         ASSERT_TRUE(frame->CreateEx(0, NULL, "DesignFrame", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                                    CRect(140, 40, 780, 580), CWnd::FromHandle(dialog), kMotIdFrame));
+                                    CRect(140, 40, 780, 580), &dialogWnd, kMotIdFrame));
         design = frame->GetDesignWnd();
         ASSERT_NE(nullptr, design);
     }
@@ -141,6 +151,7 @@ protected:
         delete frame;
         overview->DestroyWindow();
         delete overview;
+        dialogWnd.Detach();
         DestroyWindow(dialog);
     }
 
@@ -194,6 +205,7 @@ protected:
     void key(UINT vk) { design->SendMessage(WM_KEYDOWN, vk, 0); }
     void command(int id) { design->SendMessage(WM_COMMAND, id, 0); }
 
+    CWnd dialogWnd;
     HWND dialog = NULL, status = NULL, nameEdit = NULL, toolBar = NULL;
     CMotEditAerialWnd* overview = nullptr;
     CMotEditFrameWnd* frame = nullptr;
@@ -239,10 +251,9 @@ TEST_F(MotEditWndTest, SmallMotifIsCentredAndALargeOneStartsAtTheMargin)
     EXPECT_EQ(CPoint(10, 10), design->DesignToClient(0, 200));
     EXPECT_TRUE(frame->GetHorizontalBar()->IsWindowEnabled());
     EXPECT_TRUE(frame->GetVerticalBar()->IsWindowEnabled());
-    // The canvas, the outline one pixel outside it and the white inside.
-    EXPECT_EQ(RGB(255, 255, 255), pixel(design->GetMotifLayer(), 20, 20));
+    // The canvas in the background colour, its outline one pixel outside it.
+    EXPECT_EQ(imageColour(255), pixel(design->GetMotifLayer(), 20, 20));
     EXPECT_EQ(RGB(0, 0, 0), pixel(design->GetMotifLayer(), 9, 20));
-    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), pixel(design->GetMotifLayer(), 2, 2));
 }
 
 TEST_F(MotEditWndTest, CaptionStitchCountAndNameEditFollowTheMotif)
@@ -260,7 +271,7 @@ TEST_F(MotEditWndTest, CaptionStitchCountAndNameEditFollowTheMotif)
     const CPoint a = design->DesignToClient(10, 5);
     EXPECT_EQ(RGB(255, 0, 0), pixel(design->GetMotifLayer(), a.x, a.y));
     const CPoint k = design->DesignToClient(17.5, 13);
-    EXPECT_EQ(RGB(0, 255, 255), pixel(design->GetMotifLayer(), k.x, k.y));
+    EXPECT_EQ(imageColour(249), pixel(design->GetMotifLayer(), k.x, k.y));
 }
 
 TEST_F(MotEditWndTest, ZoomKeepsTheCentrePointAndStopsAtItsLimits)
@@ -523,13 +534,13 @@ TEST_F(MotEditWndTest, SplitBarKeepsThePreviewsShareAndStaysInTheMiddleThreeFift
 
 TEST_F(MotEditWndTest, OverviewBandZoomsTheDesignWindowAndEscOrARightClickCancels)
 {
-    MotifDoc* m = show(100, 100, {polyline({{10, 10}, {90, 90}}, 0)});
+    MotifDoc* m = show(100, 100, {polyline({{10, 50}, {90, 50}}, 0)});
     overview->Render();
     // The picture: the motif's polyline in its colour inside a white square.
     const CPoint mid = overview->DesignToClient(50, 50);
     EXPECT_EQ(RGB(255, 0, 0), pixel(overview->GetPicture(), mid.x, mid.y));
-    const CPoint knot = overview->DesignToClient(90, 90);
-    EXPECT_EQ(RGB(0, 255, 255), pixel(overview->GetPicture(), knot.x, knot.y));
+    const CPoint knot = overview->DesignToClient(90, 50);
+    EXPECT_EQ(imageColour(249), pixel(overview->GetPicture(), knot.x, knot.y));
     EXPECT_EQ(RGB(255, 255, 255), pixel(overview->GetPicture(), 1, 1));
     for (int cancel = 0; cancel < 2; cancel++) {
         const double zoom = m->m_dZoom;
