@@ -190,9 +190,9 @@ void motEditSizeBoxLeft(const MotSizeBoxes& boxes, int widthLeft, MotifDoc* doc)
     writeBox(other, format, o);
 }
 
-int motEditReadSizeBoxes(const MotSizeBoxes& boxes, MotifDoc* doc, double* w, double* h)
+int motEditReadSizeBoxes(const MotSizeBoxes& boxes, MotifDoc* doc, double* w, double* h, CRectD* selection)
 {
-    CRectD box;
+    CRectD& box = *selection;
     if (!motEditSelectionBox(doc, &box) || (box.Width() <= kNoSize && box.Height() <= kNoSize))
         return 0;
     const bool hasRatio = box.Height() > kNoSize;
@@ -257,11 +257,10 @@ void motEditScaleSelection(MotifDoc* doc, const CRectD& box, double w, double h)
 int motEditApplySizeBoxes(const MotSizeBoxes& boxes, MotifDoc* doc, HWND designWnd)
 {
     double w = 0, h = 0;
-    const int read = motEditReadSizeBoxes(boxes, doc, &w, &h);
+    CRectD box;
+    const int read = motEditReadSizeBoxes(boxes, doc, &w, &h, &box);
     if (read <= 0)
         return read;
-    CRectD box;
-    motEditSelectionBox(doc, &box);
     if (!motEditSizeTarget(boxes, box, &w, &h))
         return 0;
     doc->PushUndo();
