@@ -576,6 +576,26 @@ TEST_F(MotEditCmdTest, BandSelectsOnlyWholeBoxesInside)
     expectPoint(CPointD(5, 5), doc->m_SelCenter);
 }
 
+TEST_F(MotEditCmdTest, ABandLostToTransformPreviewsIsMadeAfresh)
+{
+    square();
+    CMotEditCmd5SelectEle select(kMotToolSelect, nullptr, doc.get());
+    CPointD press(0, 0), to(5, 5), further(6, 7);
+    select.OnLButtonDown(kLeft, press);
+    select.OnMouseMove(kLeft, to);
+    ASSERT_NE(nullptr, select.m_pBand);
+    // The previews of a transform replace the stitch list and the band in it.
+    CMotEditCmd2ScaleMove move(105, nullptr, doc.get());
+    CPointD centre(15, 15);
+    move.OnLButtonDown(kLeft, centre);
+    ASSERT_EQ(1, doc->m_pStitches->GetCount());
+    EXPECT_EQ(1, select.OnRButtonDown(0, further)) << "no band left: the menu may show";
+    select.OnMouseMove(kLeft, further);
+    ASSERT_NE(nullptr, select.m_pBand);
+    EXPECT_NE(nullptr, doc->m_pStitches->Find(select.m_pBand));
+    expectPoint(further, select.m_pBand->GetKnot(2));
+}
+
 TEST_F(MotEditCmdTest, StitchClicksAndBandsMarkKnotsOfTheEditedPolyline)
 {
     CMotPly* p = addPly(*doc, {{0, 0}, {5, 0}, {10, 0}, {15, 0}});
@@ -697,7 +717,7 @@ std::vector<std::pair<UINT, bool>> g_menuItems;
 UINT recordMenu(CMenu* menu, UINT, int, int, CWnd*)
 {
     g_menuItems.clear();
-    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+    for (int i = 0; i < (int)menu->GetMenuItemCount(); ++i) {
         const UINT id = menu->GetMenuItemID(i);
         if (id != 0 && id != (UINT)-1)
             g_menuItems.push_back({id, (menu->GetMenuState(i, MF_BYPOSITION) & MF_GRAYED) != 0});
@@ -770,4 +790,30 @@ TEST_F(MotEditCmdWindowTest, StitchMenuGreysSeparateAtTheEnds)
         EXPECT_FALSE(offered(kMotMenuDeleteNeedles, &greyed));
     }
     AfxSetMenuTracker(previous);
+}
+
+TEST_F(MotEditCmdWindowTest, InKnotModeAPressOnAnUnmarkedKnotMarksItAndADragOnAMarkedOneMovesIt)
+{
+    CMotPly* p = addPly(*doc, {{10, 10}, {20, 10}, {30, 10}});
+    show();
+    doc->DeleteCommands();
+    doc->m_pCmdB = new CMotEditCmd5SelectSti(kMotToolSelectStitches, wnd->m_hWnd, doc.get());
+    const CPointD knot(20, 10);
+    mouse(WM_MOUSEMOVE, 0, knot);
+    ASSERT_NE(nullptr, dynamic_cast<CMotEditCmd2MoveKnot*>(doc->m_pCmdA));
+    // The knot command leaves the press on an unmarked knot to the stitch tool, which marks it.
+    mouse(WM_LBUTTONDOWN, MK_LBUTTON, knot);
+    mouse(WM_LBUTTONUP, 0, knot);
+    EXPECT_EQ((std::vector<int>{0, 1, 0}), marksOf(p));
+    EXPECT_EQ(0, undoSteps(*doc));
+    // A drag on the marked knot moves it alone, by the drag the window measured.
+    const CPointD to(22, 14);
+    const CPointD d =
+        wnd->ClientToDesign(wnd->DesignToClient(to)) - wnd->ClientToDesign(wnd->DesignToClient(knot));
+    dragBy(knot, to);
+    EXPECT_EQ(1, undoSteps(*doc));
+    CMotPly* moved = plyAt(*doc, 0);
+    expectPoint(CPointD(10 + d.x, d.y), moved->GetKnot(1) - moved->GetKnot(0));
+    expectPoint(CPointD(20, 0), moved->GetKnot(2) - moved->GetKnot(0));
+    EXPECT_EQ((std::vector<int>{0, 1, 0}), marksOf(moved));
 }
