@@ -209,8 +209,7 @@ void CEditorBaseDlg::LayoutLeftPanes()
     CRect split;
     m_splitBar.GetWindowRect(&split);
     ScreenToClient(&split);
-    moveChild(kEditorDlgOverview,
-              CRect(0, split.top, split.left - 1, split.top + kEditorDlgOverviewHeight));
+    moveChild(kEditorDlgOverview, CRect(0, split.top, split.left - 1, split.top + kEditorDlgOverviewHeight));
     // The overview's bottom as it actually is after the move.
     const CRect overview = childRect(kEditorDlgOverview);
     moveChild(kEditorDlgList, CRect(0, overview.bottom + 2, split.left - 1, split.bottom));

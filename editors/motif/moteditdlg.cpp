@@ -100,7 +100,8 @@ std::string baseName(const char* name)
 // positive zoom (a canvas of no size, or a window not laid out yet).
 double zoomFor(const RECT& fit, double w, double h)
 {
-    const double zoom = std::min((fit.right - fit.left) / kPixelsPerMm / w, (fit.bottom - fit.top) / kPixelsPerMm / h);
+    const double zoom =
+        std::min((fit.right - fit.left) / kPixelsPerMm / w, (fit.bottom - fit.top) / kPixelsPerMm / h);
     return std::isfinite(zoom) && zoom > 0 ? zoom : 1.0;
 }
 
@@ -249,7 +250,8 @@ void CMotEditDlg::InitPlacement()
         const int h = ::GetSystemMetrics(SM_CYSCREEN) - 30;
         CRect main(0, 0, screenWidth, h);
         CWnd* mainWnd = AfxGetMainWnd();
-        const bool maximized = mainWnd != nullptr && mainWnd->m_hWnd != nullptr && ::IsZoomed(mainWnd->m_hWnd);
+        const bool maximized =
+            mainWnd != nullptr && mainWnd->m_hWnd != nullptr && ::IsZoomed(mainWnd->m_hWnd);
         if (mainWnd != nullptr && mainWnd->m_hWnd != nullptr)
             mainWnd->GetWindowRect(&main);
         CRect r;
@@ -291,7 +293,9 @@ void CMotEditDlg::InitPlacement()
 
 BOOL CMotEditDlg::OnInitDialog()
 {
-    if (!CEditorBaseDlg::OnInitDialog())
+    CEditorBaseDlg::OnInitDialog();
+    // Without the tool bar or the status bar the base stopped its set-up: the dialog stays bare.
+    if (m_splitBar.m_hWnd == nullptr)
         return FALSE;
     SetWindowText(kEditorTitle);
     CToolBarCtrl& bar = m_toolBar.GetToolBarCtrl();
@@ -345,7 +349,8 @@ BOOL CMotEditDlg::OnInitDialog()
         m_toolBar.SetButtonInfo(index, id, TBBS_SEPARATOR, 20);
         CRect r;
         m_toolBar.GetItemRect(index, &r);
-        control->Create(text, WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_NOTIFY | SS_CENTERIMAGE, r, &m_toolBar, id);
+        control->Create(text, WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_NOTIFY | SS_CENTERIMAGE, r, &m_toolBar,
+                        id);
         CBitmap picture;
         if (picture.LoadMappedBitmap(bitmapId)) {
             *bitmap = (HBITMAP)picture.Detach();
@@ -369,8 +374,8 @@ BOOL CMotEditDlg::OnInitDialog()
             r.top = widthRect.top;
             r.bottom = widthRect.bottom;
         }
-        control->CreateEx(WS_EX_STATICEDGE, "Edit", nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, r,
-                          &m_toolBar, id);
+        control->CreateEx(WS_EX_STATICEDGE, "Edit", nullptr,
+                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, r, &m_toolBar, id);
         control->SendMessage(WM_SETFONT, (WPARAM)uiGetDialogFont(), TRUE);
     };
     label(&m_widthLabel, kMotDlgWidthLabel, "x", kMotDlgWidthBitmap, &m_hWidthBitmap);
@@ -414,8 +419,8 @@ BOOL CMotEditDlg::OnInitDialog()
     r = takePlaceholder(kEditorDlgWork);
     CMotEditFrameWnd* frame = new CMotEditFrameWnd;
     m_pFrameWnd = frame;
-    frame->CreateEx(WS_EX_CLIENTEDGE, windowClass, "DesignFrame", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, r, this,
-                    kEditorDlgWork);
+    frame->CreateEx(WS_EX_CLIENTEDGE, windowClass, "DesignFrame", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, r,
+                    this, kEditorDlgWork);
     if (m_pEditWnd == nullptr)
         m_pEditWnd = frame->GetDesignWnd();
     if (m_pPreviewWnd == nullptr)
@@ -550,8 +555,8 @@ void CMotEditDlg::OnTimer(UINT_PTR id)
             const UINT command = m_toolBar.GetItemID(i);
             if (command == 0)
                 continue;
-            const bool enable = std::find(std::begin(kDoneWithoutDoc), std::end(kDoneWithoutDoc), (int)command) !=
-                                std::end(kDoneWithoutDoc);
+            const bool enable = std::find(std::begin(kDoneWithoutDoc), std::end(kDoneWithoutDoc),
+                                          (int)command) != std::end(kDoneWithoutDoc);
             bar.EnableButton((int)command, enable);
         }
         return;
@@ -821,60 +826,6 @@ void CMotEditDlg::applyToStitchToolBar()
     // The bar's controls show the block, so that the next stitch command reads these values back.
     bar->ShowValues(false);
     delete stitch;
-}
-
-// The size and colour controls.
-
-void CMotEditDlg::OnKeepProportions()
-{
-    motEditToggleKeepProportions(&m_toolBar, &m_bKeepProportions);
-}
-
-void CMotEditDlg::OnSizeUnit(UINT)
-{
-    motEditToggleSizeUnit(&m_toolBar, &m_bPercent);
-    MotifDoc* doc = GetCurrentDoc();
-    if (doc == nullptr)
-        return;
-    // The boxes show the selection in the new unit; the select tool's button keeps its state.
-    CToolBarCtrl& bar = m_toolBar.GetToolBarCtrl();
-    const BOOL pressed = bar.IsButtonPressed(kMotCmdSelect);
-    CMotEditCmd5* shower = new CMotEditCmd5(kMotCmdSelect, m_pEditWnd->m_hWnd, doc);
-    shower->ShowSelectionSize();
-    delete shower;
-    if (pressed)
-        bar.PressButton(kMotCmdSelect, TRUE);
-}
-
-void CMotEditDlg::OnWidthBoxLeft()
-{
-    motEditSizeBoxLeft(MotSizeBoxes{&m_widthBox, &m_heightBox, m_bKeepProportions, m_bPercent}, 1,
-                       GetCurrentDoc());
-}
-
-void CMotEditDlg::OnHeightBoxLeft()
-{
-    motEditSizeBoxLeft(MotSizeBoxes{&m_widthBox, &m_heightBox, m_bKeepProportions, m_bPercent}, 0,
-                       GetCurrentDoc());
-}
-
-void CMotEditDlg::ApplySizeBoxes()
-{
-    motEditApplySizeBoxes(MotSizeBoxes{&m_widthBox, &m_heightBox, m_bKeepProportions, m_bPercent},
-                          GetCurrentDoc(), m_pEditWnd != nullptr ? m_pEditWnd->m_hWnd : nullptr);
-}
-
-void CMotEditDlg::OnColorChange()
-{
-    if (m_pColorCombo == nullptr)
-        return;
-    motEditSetSelectionColor(GetCurrentDoc(), m_pColorCombo->GetCurSel(),
-                             m_pEditWnd != nullptr ? m_pEditWnd->m_hWnd : nullptr);
-}
-
-void CMotEditDlg::OnCanvasSize()
-{
-    motEditCanvasSizeCommand(this, GetCurrentDoc(), m_pEditWnd != nullptr ? m_pEditWnd->m_hWnd : nullptr);
 }
 
 // Closing.

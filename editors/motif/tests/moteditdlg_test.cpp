@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Zuvo/datafolders.h"
+#include "Zuvo/stitchfactory.h"
 #include "Zuvo/tests/options_script.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "editors/library/motiflibdlg.h"
@@ -21,10 +22,12 @@
 #include "editors/motif/moteditdlg.h"
 #include "editors/motif/moteditlist.h"
 #include "editors/motif/moteditpreview.h"
+#include "editors/motif/moteditsizectl.h"
 #include "editors/motif/moteditsizedlg.h"
 #include "editors/motif/moteditwnd.h"
 #include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
+#include "editors/motif/motply.h"
 #include "elements/dudlist.h"
 #include "elements/elementclasses.h"
 #include "elements/ply.h"
@@ -40,7 +43,8 @@ class CAnsweringMotifApp : public CMdiTestApp<CMainFrame>
 {
 public:
     CAnsweringMotifApp()
-        : CMdiTestApp<CMainFrame>(RUNTIME_CLASS(CZuvoDoc), RUNTIME_CLASS(CZuvoView), RUNTIME_CLASS(CChildFrame))
+        : CMdiTestApp<CMainFrame>(RUNTIME_CLASS(CZuvoDoc), RUNTIME_CLASS(CZuvoView),
+                                  RUNTIME_CLASS(CChildFrame))
     {
     }
     int DoMessageBox(LPCSTR prompt, UINT, UINT) override
@@ -130,8 +134,8 @@ protected:
         CDudList list;
         for (const Line& line : lines) {
             CPly* ply = new CPly;
-            std::vector<CPointD> knots = line.knots;
-            ply->SetKnots((int)knots.size(), knots.data());
+            for (const CPointD& knot : line.knots)
+                ply->AppendKnot(&knot);
             ply->SetColor((UINT)line.color);
             ply->ComputeBoundingBox();
             list.AddTail(ply);
@@ -187,8 +191,14 @@ protected:
 class CProbeDlg : public CEditorBaseDlg
 {
 public:
-    CProbeDlg(bool toolBar, bool statusBar) : CEditorBaseDlg(kEditorDlgTemplate, AfxGetMainWnd()), tool(toolBar), status(statusBar) {}
-    int CreateToolBar() override { return tool && ReplaceWithToolBar(kEditorDlgToolBar, kMotDlgToolBarResource); }
+    CProbeDlg(bool toolBar, bool statusBar)
+        : CEditorBaseDlg(kEditorDlgTemplate, AfxGetMainWnd()), tool(toolBar), status(statusBar)
+    {
+    }
+    int CreateToolBar() override
+    {
+        return tool && ReplaceWithToolBar(kEditorDlgToolBar, kMotDlgToolBarResource);
+    }
     int CreateStatusBar() override
     {
         static const UINT indicators[3] = {0, 0, 0};
@@ -267,6 +277,7 @@ TEST_F(MotifEditorTest, TheBaseLaysOutItsPanesAndPlacesTheNameEditFromTheSecondL
     EXPECT_EQ(area, CRect(window.left + 11, screenSplit.top, overview.left + 132, screenSplit.bottom));
 
     // A release without moving moves nothing but repaints the panes; a drag moves the bar.
+    dlg.ShowWindow(SW_SHOW);
     dlg.UpdateWindow();
     for (int id : {kEditorDlgWork, kEditorDlgList})
         ValidateRect(GetDlgItem(dlg.m_hWnd, id), NULL);
@@ -293,11 +304,12 @@ TEST_F(MotifEditorTest, TipsAreTheTextAfterTheLineBreakCutTo79AndKeysGoToTheFocu
         UINT id;
         const char* tip;
     };
-    const std::string longText = "Click on the outlines to draw guide lines; drag their ends along the outlines. Pr";
+    const std::string longText =
+        "Click on the outlines to draw guide lines; drag their ends along the outlines. Pr";
     const Case cases[] = {
-        {722, "Save (Ctrl+S)"},      // a name, a line break and the tip
-        {16546, "Motif width"},      // no line break: the whole string
-        {16693, longText.c_str()},   // cut to 79 characters and the terminator
+        {722, "Save (Ctrl+S)"},    // a name, a line break and the tip
+        {16546, "Motif width"},    // no line break: the whole string
+        {16693, longText.c_str()}, // cut to 79 characters and the terminator
     };
     for (const Case& c : cases) {
         TOOLTIPTEXTA tip = {};
@@ -424,7 +436,7 @@ TEST_F(MotifEditorTest, TheCurrentMotifIsFoundInAnotherCaseAndApplyStartsDisable
     EXPECT_TRUE(beta->m_pElements->GetHead()->IsKindOf(RUNTIME_CLASS(CMotPly)));
 
     // While the editor is open the stitch commands sew its motif, colours unchanged.
-    beta->m_pElements->GetHead()->SetColor(7);
+    ((CElement*)beta->m_pElements->GetHead())->SetColor(7);
     std::unique_ptr<CDudList> clones(motifCloneCurrentElements(nullptr, 0));
     ASSERT_NE(clones, nullptr);
     ASSERT_EQ(clones->GetCount(), 1);
@@ -504,7 +516,8 @@ TEST_F(MotifEditorTest, ThePaletteTakesTheThreadColoursThatItLacks)
             EXPECT_EQ(doc->m_Palette[i], c.colours[(size_t)i]) << c.name;
         for (int k = 3; k < 32; k++) {
             const uint32_t expected = threads[c.firstThread - (k - 3)];
-            EXPECT_EQ(RGB(doc->m_Palette[k * 3], doc->m_Palette[k * 3 + 1], doc->m_Palette[k * 3 + 2]), expected)
+            EXPECT_EQ(RGB(doc->m_Palette[k * 3], doc->m_Palette[k * 3 + 1], doc->m_Palette[k * 3 + 2]),
+                      expected)
                 << c.name << " entry " << k;
         }
         EXPECT_EQ(doc->m_Palette[32 * 3], 0) << "entries past 31 stay as read";
@@ -529,10 +542,21 @@ TEST_F(MotifEditorTest, ApplyMakesTheCurrentMotifAndFillsTheStitchToolBar)
     preview->m_nAngle = 30;
     preview->m_nKind = 2;
 
+    // The main frame's current stitch bar of a group and type pair, made as the frame makes it.
+    auto install = [main](int group, int type) {
+        CTBStitch* bar = CreateStitchToolBarByCmdId(group, type);
+        if (bar == nullptr)
+            return false;
+        delete main->m_pStitchBar;
+        main->m_pStitchBar = bar;
+        if (!bar->CreateEx(main, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect(0, 0, 0, 0),
+                           AFX_IDW_TOOLBAR))
+            return false;
+        bar->CreateControls();
+        return true;
+    };
     // The fill-motif bar takes all five values and the kind + 1.
-    const int special = CTBStitch::GroupIndexOf(17454);
-    ASSERT_GE(special, 0);
-    ASSERT_TRUE(main->CreateTBStitch(special, CTBStitch::TypeIndexOf(special, 17426), 0));
+    ASSERT_TRUE(install(17454, 17426));
     dlg->SendMessage(WM_COMMAND, kMotDlgApply);
     EXPECT_FALSE(dlg->m_applyButton.IsWindowEnabled());
     char entry[260];
@@ -552,7 +576,7 @@ TEST_F(MotifEditorTest, ApplyMakesTheCurrentMotifAndFillsTheStitchToolBar)
 
     // The line-motif bar takes the third value only; a motif without elements beeps but the
     // values still go to the bar.
-    ASSERT_TRUE(main->CreateTBStitch(special, CTBStitch::TypeIndexOf(special, 17438), 0));
+    ASSERT_TRUE(install(17454, 17438));
     CTBValues_Line_Motif* line = dynamic_cast<CTBValues_Line_Motif*>(main->GetStitchToolBar()->GetValues());
     ASSERT_NE(line, nullptr);
     static int beeps;
