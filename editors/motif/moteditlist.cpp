@@ -153,10 +153,7 @@ BOOL CMotEditListBaseWnd::OnEraseBkgnd(CDC*)
 
 int CMotEditListBaseWnd::usableWidth() const
 {
-    RECT c = {0, 0, 0, 0};
-    if (m_hWnd != NULL)
-        ::GetClientRect(m_hWnd, &c);
-    return c.right - c.left - (m_bBarShown ? GetSystemMetrics(SM_CYVSCROLL) : 0);
+    return listUsableWidth(m_hWnd, m_bBarShown);
 }
 
 int CMotEditListBaseWnd::HitTest(CPoint point) const

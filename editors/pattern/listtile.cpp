@@ -69,6 +69,14 @@ CScrollBar* listCreateBarAndTip(CWnd* list, CToolTipCtrl* tip)
     return bar;
 }
 
+int listUsableWidth(HWND list, BOOL barShown)
+{
+    RECT c = {0, 0, 0, 0};
+    if (list != NULL)
+        ::GetClientRect(list, &c);
+    return c.right - c.left - (barShown ? GetSystemMetrics(SM_CYVSCROLL) : 0);
+}
+
 void listPaintBackBuffer(HWND list, HBITMAP back, int usableWidth)
 {
     PAINTSTRUCT ps;

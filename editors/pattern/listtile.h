@@ -22,6 +22,8 @@ void listTileFace(HDC dc, const RECT& tile, const RECT& picture, BOOL selected, 
 // A new hidden vertical scroll bar (id 0) along the right edge of the list (the caller's), and the
 // tooltip created and activated with one tool for the whole list, whose text is "test".
 CScrollBar* listCreateBarAndTip(CWnd* list, CToolTipCtrl* tip);
+// The list's client width less the scroll bar's when it is shown.
+int listUsableWidth(HWND list, BOOL barShown);
 // WM_PAINT: the back buffer's usable width (client height high) copied to the list.
 void listPaintBackBuffer(HWND list, HBITMAP back, int usableWidth);
 // Gives the tooltip a new text: the tip is hidden, the text cut to 79 characters, and tips up to

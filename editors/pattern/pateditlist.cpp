@@ -188,10 +188,7 @@ BOOL CPatEditListWnd::OnEraseBkgnd(CDC*)
 
 int CPatEditListWnd::usableWidth() const
 {
-    RECT c = {0, 0, 0, 0};
-    if (m_hWnd != NULL)
-        ::GetClientRect(m_hWnd, &c);
-    return c.right - c.left - (barShown ? GetSystemMetrics(SM_CYVSCROLL) : 0);
+    return listUsableWidth(m_hWnd, barShown);
 }
 
 int CPatEditListWnd::HitTest(CPoint point) const

@@ -462,3 +462,48 @@ TEST_F(MotifSizeTest, TheCanvasShrinksPastTheMotifByMovingItOrScalesItWithTheCan
         }
     }
 }
+
+TEST_F(MotifSizeTest, ASelectionWithoutHeightKeepsTheOtherBoxWithKeepProportions)
+{
+    std::unique_ptr<MotifDoc> doc = document(40, 40, {polyline({CPointD(5, 5), CPointD(15, 5)})}, {true});
+    const MotSizeBoxes b = boxes(1, 0);
+    height.SetWindowText("0.00");
+    type(width, "30");
+    motEditSizeBoxLeft(b, 1, doc.get());
+    EXPECT_EQ(text(height), "0.00");
+    EXPECT_EQ(motEditApplySizeBoxes(b, doc.get(), nullptr), 1);
+    const CRectD box = GetListBounds(doc->m_pSelection);
+    EXPECT_NEAR(box.Width(), 30, 1e-9);
+    EXPECT_NEAR(box.Height(), 0, 1e-9);
+    EXPECT_NEAR(box.Center().x, 10, 1e-9) << "scaled about the box's centre";
+    EXPECT_TRUE(beeps.empty());
+}
+
+TEST_F(MotifSizeTest, TheColourBoxDrawsEachItemInItsColour)
+{
+    CMotEditColorCombo combo;
+    combo.m_Colors.Add(RGB(10, 20, 30));
+    combo.m_Colors.Add(RGB(200, 100, 50));
+    HDC dc = CreateCompatibleDC(NULL);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 40, 20, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (UINT item : {0u, 1u}) {
+        for (UINT state : {0u, (UINT)ODS_SELECTED}) {
+            DRAWITEMSTRUCT draw = {ODT_COMBOBOX, kMotColorBox,   item, ODA_DRAWENTIRE, state, NULL,
+                                   dc,           {0, 0, 40, 20}, 0};
+            combo.DrawItem(&draw);
+            EXPECT_EQ(GetPixel(dc, 20, 10), (COLORREF)combo.m_Colors[item]);
+            // The dotted frame goes round an item that is not selected.
+            bool framed = false;
+            for (int x = 0; x < 4; x++)
+                framed = framed || GetPixel(dc, x, 0) != combo.m_Colors[item];
+            EXPECT_EQ(framed, state == 0) << item << " " << state;
+        }
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
