@@ -27,7 +27,8 @@ MotAerialMap mapOf(const MotifDoc* m, RECT* fitted)
     const RECT square = {3, 3, 125, 125};
     const double ppm = kMotPixelsPerMm;
     libDlgFitAspect(fitted, patCanvasTrunc(ppm * m->m_dWidth), patCanvasTrunc(ppm * m->m_dHeight), square);
-    return motAerialMapFor(fitted->left, fitted->top, fitted->right, fitted->bottom, m->m_dWidth, m->m_dHeight);
+    return motAerialMapFor(fitted->left, fitted->top, fitted->right, fitted->bottom, m->m_dWidth,
+                           m->m_dHeight);
 }
 
 HBITMAP newSquare(HWND window)
@@ -126,16 +127,7 @@ BOOL CMotEditAerialWnd::OnEraseBkgnd(CDC*)
 
 void CMotEditAerialWnd::OnPaint()
 {
-    PAINTSTRUCT ps;
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
-    if (m_hDisplay != NULL) {
-        HDC mem = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(mem, m_hDisplay);
-        BitBlt(dc, 0, 0, kSide, kSide, mem, 0, 0, SRCCOPY);
-        SelectObject(mem, old);
-        DeleteDC(mem);
-    }
-    ::EndPaint(m_hWnd, &ps);
+    patPaintBitmap(m_hWnd, m_hDisplay, kSide, kSide);
 }
 
 BOOL CMotEditAerialWnd::OnSetCursor(CWnd*, UINT, UINT)
@@ -164,8 +156,8 @@ LRESULT CMotEditAerialWnd::Render(WPARAM, LPARAM)
         const MotAerialMap map = mapOf(m, &f);
         const int fw = f.right - f.left, fh = f.bottom - f.top;
         HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
-        POINT outline[5] = {{f.left, f.bottom}, {f.left, f.top}, {f.right, f.top}, {f.right, f.bottom},
-                            {f.left, f.bottom}};
+        POINT outline[5] = {
+            {f.left, f.bottom}, {f.left, f.top}, {f.right, f.top}, {f.right, f.bottom}, {f.left, f.bottom}};
         Polyline(dc, outline, 5);
         patFillRect(dc, face, RECT{f.left + 4, f.bottom + 1, f.left + 4 + fw, f.bottom + 3});
         patFillRect(dc, face, RECT{f.right + 1, f.top + 3, f.right + 4, f.top + 3 + fh});
@@ -180,7 +172,8 @@ LRESULT CMotEditAerialWnd::Render(WPARAM, LPARAM)
             if (k == NULL || n < 1)
                 continue;
             const UINT c = e->GetColor() > 255 ? 255 : e->GetColor();
-            HPEN pen = CreatePen(PS_SOLID, 1, RGB(m->m_Palette[c * 3], m->m_Palette[c * 3 + 1], m->m_Palette[c * 3 + 2]));
+            HPEN pen = CreatePen(PS_SOLID, 1,
+                                 RGB(m->m_Palette[c * 3], m->m_Palette[c * 3 + 1], m->m_Palette[c * 3 + 2]));
             SelectObject(dc, pen);
             for (int i = 0; i < n; i++) {
                 const MotCanvasPoint p = motAerialToClient(map, k[i].x, k[i].y);
@@ -199,15 +192,11 @@ LRESULT CMotEditAerialWnd::Render(WPARAM, LPARAM)
         // The part of the motif the design window shows.
         RECT client;
         design->GetClientRect(&client);
-        const CPointD a = design->ClientToDesign(0, 0), b = design->ClientToDesign(client.right, client.bottom);
+        const CPointD a = design->ClientToDesign(0, 0),
+                      b = design->ClientToDesign(client.right, client.bottom);
         const MotCanvasPoint pa = motAerialToClient(map, a.x, a.y), pb = motAerialToClient(map, b.x, b.y);
-        HPEN pen = CreatePen(PS_SOLID, 1, kViewColour);
-        SelectObject(dc, pen);
-        HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-        ::Rectangle(dc, pa.x, pa.y, pb.x, pb.y);
-        SelectObject(dc, oldBrush);
         SelectObject(dc, oldPen);
-        DeleteObject(pen);
+        patOutlineRect(dc, PS_SOLID, kViewColour, pa.x, pa.y, pb.x, pb.y);
     }
     SelectObject(dc, oldBitmap);
     DeleteDC(dc);
@@ -220,21 +209,10 @@ void CMotEditAerialWnd::Compose()
     if (m_hPicture == NULL || m_hDisplay == NULL)
         return;
     HDC dc = CreateCompatibleDC(NULL);
-    HDC picture = CreateCompatibleDC(NULL);
     HGDIOBJ oldDisplay = SelectObject(dc, m_hDisplay);
-    HGDIOBJ oldPicture = SelectObject(picture, m_hPicture);
-    BitBlt(dc, 0, 0, kSide, kSide, picture, 0, 0, SRCCOPY);
-    SelectObject(picture, oldPicture);
-    DeleteDC(picture);
-    if (m_bBand) {
-        HPEN pen = CreatePen(PS_DOT, 1, kViewColour);
-        HGDIOBJ oldPen = SelectObject(dc, pen);
-        HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-        ::Rectangle(dc, m_bandStart.x, m_bandStart.y, m_bandEnd.x, m_bandEnd.y);
-        SelectObject(dc, oldBrush);
-        SelectObject(dc, oldPen);
-        DeleteObject(pen);
-    }
+    patBlitBitmap(dc, m_hPicture, kSide, kSide);
+    if (m_bBand)
+        patOutlineRect(dc, PS_DOT, kViewColour, m_bandStart.x, m_bandStart.y, m_bandEnd.x, m_bandEnd.y);
     SelectObject(dc, oldDisplay);
     DeleteDC(dc);
     if (m_hWnd != NULL)
@@ -261,8 +239,10 @@ void CMotEditAerialWnd::OnLButtonDown(UINT flags, CPoint point)
         m_bandStart = m_bandEnd = POINT{point.x, point.y};
         SetFocus();
     } else if (std::abs(point.x - m_bandStart.x) > 5 && std::abs(point.y - m_bandStart.y) > 5) {
-        const CPointD a = ClientToDesign(std::min<int>(point.x, m_bandStart.x), std::min<int>(point.y, m_bandStart.y));
-        const CPointD b = ClientToDesign(std::max<int>(point.x, m_bandStart.x), std::max<int>(point.y, m_bandStart.y));
+        const CPointD a =
+            ClientToDesign(std::min<int>(point.x, m_bandStart.x), std::min<int>(point.y, m_bandStart.y));
+        const CPointD b =
+            ClientToDesign(std::max<int>(point.x, m_bandStart.x), std::max<int>(point.y, m_bandStart.y));
         RECT client;
         design->GetClientRect(&client);
         double z, sx, sy;

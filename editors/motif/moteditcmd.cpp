@@ -285,7 +285,9 @@ void CMotEditCmd2::MakePreviews()
 {
     if (!m_pDoc || !m_pDoc->m_pSelection)
         return;
-    DropPreviews();
+    // The copies pair with the selection by position, so nothing else may precede them.
+    m_pDoc->DeleteStitchList();
+    m_pPreview = nullptr;
     for (POSITION pos = m_pDoc->m_pSelection->GetHeadPosition(); pos;) {
         CElement* source = static_cast<CElement*>(m_pDoc->m_pSelection->GetNext(pos));
         if (!source)

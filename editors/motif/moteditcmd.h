@@ -121,7 +121,8 @@ public:
     void Commit(int recentre);
 
 protected:
-    // A clone in colour 247 of every selected element into the stitch list, in selection order.
+    // A clone in colour 247 of every selected element, in selection order, into the emptied stitch
+    // list.
     void MakePreviews();
     // Deletes the preview copies.
     void DropPreviews();

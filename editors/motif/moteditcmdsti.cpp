@@ -405,8 +405,22 @@ CRectD CMotEditCmd5::BandRect(const CPointD& point) const
     return r;
 }
 
+void CMotEditCmd5::ForgetLostBand()
+{
+    // A transform command's previews start the stitch list afresh, the band with it; a preview may
+    // even take the band's old address, so a band is only one while it is a dotted closed plain
+    // polyline of the list.
+    if (!m_pBand)
+        return;
+    const bool listed = m_pDoc && m_pDoc->m_pStitches && m_pDoc->m_pStitches->Find(m_pBand);
+    if (!listed || m_pBand->IsKindOf(RUNTIME_CLASS(CMotPly)) || !(m_pBand->GetKind() & ELEKIND_CLOSED) ||
+        m_pBand->GetPenStyle() != kBandPenStyle)
+        m_pBand = nullptr;
+}
+
 int CMotEditCmd5::OnMouseMove(int flags, CPointD& point)
 {
+    ForgetLostBand();
     if (!CMotEditCmd::OnMouseMove(flags, point) || !m_pDoc)
         return 0;
     if (!leftHeld(flags)) {
@@ -446,6 +460,7 @@ int CMotEditCmd5::OnLButtonDown(int flags, CPointD& point)
 
 int CMotEditCmd5::OnLButtonUp(int flags, CPointD& point)
 {
+    ForgetLostBand();
     if (!CMotEditCmd::OnLButtonUp(flags, point) || !m_pDoc)
         return 0;
     if (m_pDoc->m_pElements) {
@@ -459,6 +474,7 @@ int CMotEditCmd5::OnLButtonUp(int flags, CPointD& point)
 
 int CMotEditCmd5::OnRButtonDown(int, CPointD&)
 {
+    ForgetLostBand();
     return m_pBand ? 0 : 1;
 }
 
@@ -584,6 +600,7 @@ int CMotEditCmd5SelectSti::OnLButtonUp(int flags, CPointD& point)
 
 int CMotEditCmd5SelectSti::OnRButtonDown(int, CPointD& point)
 {
+    ForgetLostBand();
     if (m_pBand)
         return 0;
     CMotPly* q = firstSelectedPly(m_pDoc);

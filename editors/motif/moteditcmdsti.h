@@ -112,6 +112,8 @@ public:
 protected:
     // The band's rectangle: the press point and the pointer, normalised.
     CRectD BandRect(const CPointD& point) const;
+    // Drops the band pointer when the band is no longer in the stitch list.
+    void ForgetLostBand();
 };
 
 // Selects whole polylines by click (Ctrl toggles, Shift or Ctrl adds) or by a band around them.

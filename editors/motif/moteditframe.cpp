@@ -10,7 +10,7 @@
 #include "editors/motif/moteditpreview.h"
 #include "editors/motif/moteditwnd.h"
 #include "editors/motif/motifdoc.h"
-#include "editors/pattern/patlistmath.h"
+#include "editors/pattern/pateditframe.h"
 #include "editors/pattern/pateditwnd.h"
 #include "interfacetool/rulerbar.h"
 #include "platform/designoptions.h"
@@ -91,7 +91,8 @@ CMotEditFrameWnd::~CMotEditFrameWnd()
 CMotEditDesignWnd* CMotEditFrameWnd::DesignWndOf(HWND dialog)
 {
     HWND pane = dialog != NULL ? ::GetDlgItem(dialog, kMotIdFrame) : NULL;
-    CMotEditFrameWnd* frame = pane != NULL ? dynamic_cast<CMotEditFrameWnd*>(CWnd::FromHandlePermanent(pane)) : NULL;
+    CMotEditFrameWnd* frame =
+        pane != NULL ? dynamic_cast<CMotEditFrameWnd*>(CWnd::FromHandlePermanent(pane)) : NULL;
     return frame != NULL ? frame->m_pDesign : NULL;
 }
 
@@ -147,7 +148,8 @@ int CMotEditFrameWnd::OnCreate(LPCREATESTRUCT cs)
     m_pHBar = new CScrollBar;
     m_pHBar->Create(WS_CHILD | WS_VISIBLE | SBS_HORZ | SBS_BOTTOMALIGN, none, this, 0);
     m_pDesign = new CMotEditDesignWnd;
-    m_pDesign->CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), "DesignWnd", WS_CHILD | WS_VISIBLE, none, this, 0);
+    m_pDesign->CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), "DesignWnd", WS_CHILD | WS_VISIBLE, none, this,
+                        0);
     m_pDesign->ShowWindow(SW_SHOW);
     CMotEditPreviewWnd* preview = new CMotEditPreviewWnd;
     m_pPreview = preview;
@@ -237,9 +239,9 @@ LRESULT CMotEditFrameWnd::OnUpdateView(WPARAM, LPARAM motif)
     }
     RECT d;
     m_pDesign->GetClientRect(&d);
-    const MotScrollSetup s = motScrollSetup(MotCanvasView{m->m_dWidth, m->m_dHeight, m->m_dZoom, m->m_dScrollX,
-                                                          m->m_dScrollY},
-                                            d.right - d.left, d.bottom - d.top);
+    const MotScrollSetup s =
+        motScrollSetup(MotCanvasView{m->m_dWidth, m->m_dHeight, m->m_dZoom, m->m_dScrollX, m->m_dScrollY},
+                       d.right - d.left, d.bottom - d.top);
     m->m_dScrollX = s.scrollX;
     m->m_dScrollY = s.scrollY;
     m_pDesign->SendMessage(kMotMsgRender);
@@ -284,34 +286,7 @@ void CMotEditFrameWnd::scroll(int which, UINT code, UINT thumb)
     CScrollBar* bar = which == SB_HORZ ? m_pHBar : m_pVBar;
     if (bar == NULL || code == SB_ENDSCROLL)
         return;
-    // Positions are read from the bar itself, 32 bits wide.
-    SCROLLINFO si = {sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
-    bar->GetScrollInfo(&si);
-    long long pos = si.nPos;
-    switch (code) {
-    case SB_LINELEFT:
-        pos -= 10;
-        break;
-    case SB_LINERIGHT:
-        pos += 10;
-        break;
-    case SB_PAGELEFT:
-        pos -= (long long)si.nPage;
-        break;
-    case SB_PAGERIGHT:
-        pos += (long long)si.nPage;
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        pos = patThumbPosition(thumb, si.nTrackPos);
-        break;
-    default:
-        break;
-    }
-    const long long page = si.nPage <= 1 ? 0 : (long long)si.nPage - 1;
-    const long long hi = std::max<long long>(si.nMin, (long long)si.nMax - page);
-    pos = std::min(std::max(pos, (long long)si.nMin), hi);
-    bar->SetScrollPos((int)pos, TRUE);
+    const long long pos = patScrollBarStep(bar, code, thumb);
     MotifDoc* m = m_pDesign != NULL ? m_pDesign->GetMotif() : NULL;
     if (m == NULL || !motZoomUsable(m->m_dZoom))
         return;
@@ -361,7 +336,7 @@ LRESULT CMotEditFrameWnd::OnSplitBarLimits(WPARAM, LPARAM rect)
     return 0;
 }
 
-void CMotEditFrameWnd::OnLButtonUp(UINT flags, CPoint point)
+void CMotEditFrameWnd::OnLButtonUp(UINT, CPoint point)
 {
     if (m_split.m_hWnd != NULL && m_split.m_bDragging) {
         RECT s;

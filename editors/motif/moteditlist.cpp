@@ -126,16 +126,8 @@ int CMotEditListBaseWnd::OnCreate(LPCREATESTRUCT cs)
     ::ReleaseDC(NULL, screen);
     textHeight = size.cy;
     lastMouse = {-1, -1};
-    RECT client;
-    GetClientRect(&client);
-    const int s = GetSystemMetrics(SM_CYVSCROLL);
-    m_pBar = new CScrollBar;
-    const RECT bar = {client.right - s, 0, client.right, client.bottom};
-    m_pBar->Create(WS_CHILD | SBS_VERT | SBS_RIGHTALIGN, bar, this, 0);
+    m_pBar = listCreateBarAndTip(this, &m_tip);
     m_bBarShown = 0;
-    m_tip.Create(this);
-    m_tip.Activate(TRUE);
-    m_tip.AddTool(this, "test");
     return 0;
 }
 
@@ -161,10 +153,7 @@ BOOL CMotEditListBaseWnd::OnEraseBkgnd(CDC*)
 
 int CMotEditListBaseWnd::usableWidth() const
 {
-    RECT c = {0, 0, 0, 0};
-    if (m_hWnd != NULL)
-        ::GetClientRect(m_hWnd, &c);
-    return c.right - c.left - (m_bBarShown ? GetSystemMetrics(SM_CYVSCROLL) : 0);
+    return listUsableWidth(m_hWnd, m_bBarShown);
 }
 
 int CMotEditListBaseWnd::HitTest(CPoint point) const
@@ -294,18 +283,7 @@ void CMotEditListBaseWnd::Redraw(int pressed, int hot)
 
 void CMotEditListBaseWnd::OnPaint()
 {
-    PAINTSTRUCT ps;
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
-    if (m_hBack != NULL) {
-        RECT c;
-        GetClientRect(&c);
-        HDC mem = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(mem, m_hBack);
-        BitBlt(dc, 0, 0, usableWidth(), c.bottom, mem, 0, 0, SRCCOPY);
-        SelectObject(mem, old);
-        DeleteDC(mem);
-    }
-    ::EndPaint(m_hWnd, &ps);
+    listPaintBackBuffer(m_hWnd, m_hBack, usableWidth());
 }
 
 LRESULT CMotEditListBaseWnd::OnRedrawMessage(WPARAM, LPARAM)
@@ -362,14 +340,8 @@ void CMotEditListBaseWnd::OnMouseMove(UINT flags, CPoint point)
         if (i != m_nHovered) {
             CString text;
             GetTipText(text, i);
-            if (!text.IsEmpty()) {
-                // The tip holds 79 characters and its terminator.
-                char tip[80];
-                lstrcpynA(tip, text, sizeof tip);
-                m_tip.Pop();
-                m_tip.UpdateTipText(tip, this);
-                m_tip.SetMaxTipWidth(1000);
-            }
+            if (!text.IsEmpty())
+                listSetTipText(&m_tip, this, text);
         }
         lastMouse = {point.x, point.y};
         m_nHovered = i;

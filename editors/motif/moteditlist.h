@@ -72,6 +72,9 @@ public:
     HBITMAP GetBackBuffer() const { return m_hBack; }
     // The tooltip's current text.
     CString GetToolTipText() const;
+    // Forgets the tile whose tip was set last, so that the next hover sets the tip again (the
+    // design window does so when another motif is shown).
+    void ResetHover() { m_nHovered = -1; }
 
     BOOL PreTranslateMessage(MSG* msg) override;
 

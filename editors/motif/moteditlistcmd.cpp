@@ -1,23 +1,16 @@
 // The commands of the list of open motifs: delete a motif's file, save a motif under a new name
 // and close all motifs.
-#include <cstdio>
+#include <cstring>
 
-#include "Zuvo/helpers.h"
-#include "Zuvo/stringload.h"
 #include "editors/motif/moteditdlg.h"
 #include "editors/motif/moteditlist.h"
 #include "editors/motif/motifdoc.h"
-#include "platform/debuglog.h"
-#include "platform/mfc/afxexception.h"
-#include "platform/mfc/afxfile.h"
+#include "editors/pattern/listtile.h"
 #include "platform/mfc/filedlg.h"
 #include "platform/mfc/winapp.h"
 
 namespace
 {
-const UINT kStrDeleteQuestion = 18089;
-const UINT kStrDeleteCaption = 18090;
-
 // A save the user asked for is done when the motif was written, or when it holds nothing to write.
 bool saveCompleted(int result)
 {
@@ -30,21 +23,8 @@ void CMotEditListWnd::OnDeleteFile()
     MotifDoc* m = GetMotif(m_nMenuIndex);
     if (m == NULL || !m->m_bHasFileName)
         return;
-    char question[300], caption[100];
-    LoadStringDefault(kStrDeleteQuestion, question, sizeof question,
-                      "Remove the selected file from the disk?");
-    LoadStringBuf(kStrDeleteCaption, caption, sizeof caption);
-    (void)caption; // the program's message boxes carry its own caption
-    if (AfxMessageBox(question, MB_ICONWARNING | MB_YESNO) != IDYES)
+    if (!listRemoveFileAsked(m->m_szFileName, "\nDelete Disk File Error."))
         return;
-    try {
-        CFile::Remove(m->m_szFileName);
-    } catch (CFileException* e) {
-        e->Delete();
-        appMessageBeep((UINT)-1);
-        debugLogTrace3("%s", "\nDelete Disk File Error.");
-        return;
-    }
     RemoveItem(m_nMenuIndex);
     m_nMenuIndex = -1;
 }

@@ -86,7 +86,9 @@ HFONT dimensionFont(int escapement)
                          "Arial");
 }
 
-CString dimensionText(double mm)
+} // namespace
+
+CString motPreviewDimensionText(double mm)
 {
     CString text;
     if (optIsInchUnit())
@@ -96,6 +98,8 @@ CString dimensionText(double mm)
     return text;
 }
 
+namespace
+{
 double clampPreviewSize(double mm)
 {
     return mm < kMinPreviewSize ? kMinPreviewSize : mm > kMaxPreviewSize ? kMaxPreviewSize : mm;
@@ -462,10 +466,8 @@ LRESULT CMotEditPreviewWnd::OnRegenerate(WPARAM, LPARAM lParam)
         return 0;
     }
     std::memcpy(m_Palette, doc->m_Palette, sizeof m_Palette);
-    CPointD knots[4] = {CPointD(0, 0), CPointD(0, previewHeight), CPointD(previewWidth, previewHeight),
-                        CPointD(previewWidth, 0)};
-    // The polygon takes over the knot array it is given: a copy on the heap.
-    m_pOutline = new CPlygon(new CPointD[4]{knots[0], knots[1], knots[2], knots[3]}, 4);
+    const double corners[8] = {0, 0, 0, previewHeight, previewWidth, previewHeight, previewWidth, 0};
+    m_pOutline = new CPlygon(corners, 4);
     m_pStitch = new CStitch_Fill_Motif;
     m_pStitch->MotifLengthA = m_dMotifLengthA;
     m_pStitch->MotifLengthB = m_dMotifLengthB;
@@ -473,8 +475,8 @@ LRESULT CMotEditPreviewWnd::OnRegenerate(WPARAM, LPARAM lParam)
     m_pStitch->MotifLengthD = m_dMotifLengthD;
     m_pStitch->Angle = m_nAngle;
     m_pStitch->MotifArrangement = GetMotifMode();
-    m_pStitch->Entry().SetPoint(knots[0]);
-    m_pStitch->Exit().SetPoint(knots[0]);
+    m_pStitch->Entry().SetPoint(CPointD(0, 0));
+    m_pStitch->Exit().SetPoint(CPointD(0, 0));
     CDudList* sources = new CDudList;
     sources->AddTail(m_pOutline);
     m_pStitch->SetAttachedList(sources);
@@ -552,8 +554,8 @@ LRESULT CMotEditPreviewWnd::OnRender(WPARAM, LPARAM)
 void CMotEditPreviewWnd::drawDimensions(HDC dc, const MotPreviewMap& map, double width, double height)
 {
     const RECT& r = map.fitted;
-    const CString widthText = dimensionText(width);
-    const CString heightText = dimensionText(height);
+    const CString widthText = motPreviewDimensionText(width);
+    const CString heightText = motPreviewDimensionText(height);
     HFONT across = dimensionFont(0);
     HGDIOBJ oldFont = ::SelectObject(dc, across);
     SIZE widthSize = {0, 0};

@@ -18,6 +18,7 @@
 #include <windows.h>
 
 #include "platform/mfc/afxext.h"
+#include "platform/mfc/afxstring.h"
 #include "platform/mfc/controls.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/wnd.h"
@@ -53,6 +54,8 @@ struct MotPreviewMap {
 // pixels (20 pixels off at the left and top, 10 at the right and bottom). 0 when there is nothing to
 // fit (a box or an area without size, or values that are no numbers); else 1.
 int motPreviewFit(double width, double height, int clientWidth, int drawHeight, MotPreviewMap* map);
+// The text of a dimension line: "%0.2lf mm", or "%0.3lf in" with the inch unit.
+CString motPreviewDimensionText(double mm);
 // The pixel of a design point, each coordinate held within the 32-bit range whatever the point.
 POINT motPreviewPoint(const MotPreviewMap& map, double x, double y);
 

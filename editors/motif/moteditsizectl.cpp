@@ -190,9 +190,9 @@ void motEditSizeBoxLeft(const MotSizeBoxes& boxes, int widthLeft, MotifDoc* doc)
     writeBox(other, format, o);
 }
 
-int motEditReadSizeBoxes(const MotSizeBoxes& boxes, MotifDoc* doc, double* w, double* h)
+int motEditReadSizeBoxes(const MotSizeBoxes& boxes, MotifDoc* doc, double* w, double* h, CRectD* selection)
 {
-    CRectD box;
+    CRectD& box = *selection;
     if (!motEditSelectionBox(doc, &box) || (box.Width() <= kNoSize && box.Height() <= kNoSize))
         return 0;
     const bool hasRatio = box.Height() > kNoSize;
@@ -257,11 +257,10 @@ void motEditScaleSelection(MotifDoc* doc, const CRectD& box, double w, double h)
 int motEditApplySizeBoxes(const MotSizeBoxes& boxes, MotifDoc* doc, HWND designWnd)
 {
     double w = 0, h = 0;
-    const int read = motEditReadSizeBoxes(boxes, doc, &w, &h);
+    CRectD box;
+    const int read = motEditReadSizeBoxes(boxes, doc, &w, &h, &box);
     if (read <= 0)
         return read;
-    CRectD box;
-    motEditSelectionBox(doc, &box);
     if (!motEditSizeTarget(boxes, box, &w, &h))
         return 0;
     doc->PushUndo();
@@ -345,17 +344,24 @@ int motEditCanvasSizeCommand(CWnd* parent, MotifDoc* doc, HWND designWnd)
 
 // ---- The editor dialog's handlers ----
 
+namespace
+{
+HWND designWindowOf(const CMotEditDlg* dialog)
+{
+    CMotEditDesignWnd* design = dialog->GetDesignWnd();
+    return design != nullptr ? design->m_hWnd : nullptr;
+}
+} // namespace
+
 void CMotEditDlg::OnCanvasSize()
 {
-    CMotEditDesignWnd* design = GetDesignWnd();
-    motEditCanvasSizeCommand(this, GetCurrentDoc(), design != nullptr ? design->m_hWnd : nullptr);
+    motEditCanvasSizeCommand(this, GetCurrentDoc(), designWindowOf(this));
 }
 
 void CMotEditDlg::OnColorChange()
 {
-    CMotEditDesignWnd* design = GetDesignWnd();
     const int index = m_pColorCombo != nullptr ? m_pColorCombo->GetCurSel() : -1;
-    motEditSetSelectionColor(GetCurrentDoc(), index, design != nullptr ? design->m_hWnd : nullptr);
+    motEditSetSelectionColor(GetCurrentDoc(), index, designWindowOf(this));
 }
 
 void CMotEditDlg::OnKeepProportions()
@@ -366,9 +372,7 @@ void CMotEditDlg::OnKeepProportions()
 void CMotEditDlg::OnSizeUnit(UINT)
 {
     motEditToggleSizeUnit(&m_toolBar, &m_bPercent);
-    CMotEditDesignWnd* design = GetDesignWnd();
-    if (MotifDoc* doc = GetCurrentDoc())
-        motEditRefreshSizeBoxes(m_toolBar.m_hWnd, design != nullptr ? design->m_hWnd : nullptr, doc);
+    motEditRefreshSizeBoxes(m_toolBar.m_hWnd, designWindowOf(this), GetCurrentDoc());
 }
 
 void CMotEditDlg::OnWidthBoxLeft()
@@ -383,7 +387,6 @@ void CMotEditDlg::OnHeightBoxLeft()
 
 void CMotEditDlg::ApplySizeBoxes()
 {
-    CMotEditDesignWnd* design = GetDesignWnd();
     motEditApplySizeBoxes({&m_widthBox, &m_heightBox, m_bKeepProportions, m_bPercent}, GetCurrentDoc(),
-                          design != nullptr ? design->m_hWnd : nullptr);
+                          designWindowOf(this));
 }

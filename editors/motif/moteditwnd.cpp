@@ -239,18 +239,9 @@ BOOL CMotEditDesignWnd::OnEraseBkgnd(CDC*)
 
 void CMotEditDesignWnd::OnPaint()
 {
-    PAINTSTRUCT ps;
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
-    if (m_hDisplay != NULL) {
-        int cw, ch;
-        clientSize(&cw, &ch);
-        HDC mem = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(mem, m_hDisplay);
-        BitBlt(dc, 0, 0, cw, ch, mem, 0, 0, SRCCOPY);
-        SelectObject(mem, old);
-        DeleteDC(mem);
-    }
-    ::EndPaint(m_hWnd, &ps);
+    int cw, ch;
+    clientSize(&cw, &ch);
+    patPaintBitmap(m_hWnd, m_hDisplay, cw, ch);
 }
 
 BOOL CMotEditDesignWnd::OnSetCursor(CWnd*, UINT, UINT)
@@ -276,14 +267,18 @@ LRESULT CMotEditDesignWnd::Render(WPARAM, LPARAM)
             const CPoint a = DesignToClient(0, 0), b = DesignToClient(0, m->m_dHeight),
                          c = DesignToClient(m->m_dWidth, m->m_dHeight), d = DesignToClient(m->m_dWidth, 0);
             HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
-            POINT outline[5] = {
-                {a.x - 1, a.y + 1}, {b.x - 1, b.y - 1}, {c.x + 1, c.y - 1}, {d.x + 1, d.y + 1}, {a.x - 1, a.y + 1}};
+            POINT outline[5] = {{a.x - 1, a.y + 1},
+                                {b.x - 1, b.y - 1},
+                                {c.x + 1, c.y - 1},
+                                {d.x + 1, d.y + 1},
+                                {a.x - 1, a.y + 1}};
             Polyline(dc, outline, 5);
             const COLORREF face = GetSysColor(COLOR_BTNFACE);
             fill(dc, face, a.x + 8, a.y + 2, a.x + 8 + patCanvasTrunc(f * m->m_dWidth), a.y + 6);
             fill(dc, face, c.x + 2, c.y + 6, c.x + 8, c.y + 6 + patCanvasTrunc(f * m->m_dHeight));
             const bool knots = m->m_bKnotMode != 0;
-            for (POSITION pos = m->m_pElements != NULL ? m->m_pElements->GetHeadPosition() : NULL; pos != NULL;) {
+            for (POSITION pos = m->m_pElements != NULL ? m->m_pElements->GetHeadPosition() : NULL;
+                 pos != NULL;) {
                 CElement* e = (CElement*)m->m_pElements->GetNext(pos);
                 if (e == NULL || !e->IsKindOf(RUNTIME_CLASS(CMotPly)))
                     continue;
@@ -328,12 +323,8 @@ LRESULT CMotEditDesignWnd::Compose(WPARAM, LPARAM)
     int cw, ch;
     clientSize(&cw, &ch);
     HDC dc = CreateCompatibleDC(NULL);
-    HDC layer = CreateCompatibleDC(NULL);
     HGDIOBJ oldDisplay = SelectObject(dc, m_hDisplay);
-    HGDIOBJ oldLayer = SelectObject(layer, m_hLayer);
-    BitBlt(dc, 0, 0, cw, ch, layer, 0, 0, SRCCOPY);
-    SelectObject(layer, oldLayer);
-    DeleteDC(layer);
+    patBlitBitmap(dc, m_hLayer, cw, ch);
     MotifDoc* m = m_pMotif;
     if (m != NULL && m->m_pStitches != NULL) {
         for (POSITION pos = m->m_pStitches->GetHeadPosition(); pos != NULL;) {
@@ -353,29 +344,8 @@ LRESULT CMotEditDesignWnd::Compose(WPARAM, LPARAM)
     }
     if (m != NULL && m->m_pSelection != NULL && m->m_bHandlesShown)
         DrawHandles(dc, GetListBounds(m->m_pSelection));
-    if (m != NULL) {
-        COLORREF colour = 0;
-        const int style = optGetCursorStyle(&colour);
-        const CPoint c = DesignToClient(m_pointer);
-        HPEN pen = CreatePen(PS_SOLID, 1, colour);
-        HGDIOBJ old = SelectObject(dc, pen);
-        auto line = [dc](int x0, int y0, int x1, int y1) {
-            MoveToEx(dc, x0, y0, NULL);
-            LineTo(dc, x1, y1);
-        };
-        if (style == 0) {
-            line(0, c.y, cw, c.y);
-            line(c.x, 0, c.x, ch);
-        } else if (style == 1) {
-            line(c.x - 20, c.y, c.x + 21, c.y);
-            line(c.x, c.y - 20, c.x, c.y + 21);
-        } else if (style == 2) {
-            line(c.x - 20, c.y - 20, c.x + 21, c.y + 21);
-            line(c.x - 20, c.y + 20, c.x + 21, c.y - 21);
-        }
-        SelectObject(dc, old);
-        DeleteObject(pen);
-    }
+    if (m != NULL)
+        patDrawCrossHair(dc, DesignToClient(m_pointer), cw, ch);
     SelectObject(dc, oldDisplay);
     DeleteDC(dc);
     if (m_hWnd != NULL) {
@@ -391,7 +361,8 @@ void CMotEditDesignWnd::DrawHandles(HDC dc, const CRectD& box)
         return;
     const COLORREF colour = imageColour(m_pMotif->m_bKnotMode ? 251 : 240);
     patDrawHandles(dc, box, m_pMotif->m_bRotateHandles, m_pMotif->m_SelCenter, colour,
-                   kMotPixelsPerMm * m_pMotif->m_dZoom, [this](const CPointD& p) { return DesignToClient(p); });
+                   kMotPixelsPerMm * m_pMotif->m_dZoom,
+                   [this](const CPointD& p) { return DesignToClient(p); });
 }
 
 void CMotEditDesignWnd::SetZoom(double zoom)
@@ -583,7 +554,8 @@ LRESULT CMotEditDesignWnd::SetMotif(WPARAM, LPARAM motif)
     HWND colourBox = toolBar != NULL ? ::GetDlgItem(toolBar, kMotIdColourBox) : NULL;
     if (colourBox != NULL) {
         if (m_pMotif != NULL) {
-            CMotEditColorCombo* combo = dynamic_cast<CMotEditColorCombo*>(CWnd::FromHandlePermanent(colourBox));
+            CMotEditColorCombo* combo =
+                dynamic_cast<CMotEditColorCombo*>(CWnd::FromHandlePermanent(colourBox));
             const int count = (int)::SendMessageA(colourBox, CB_GETCOUNT, 0, 0);
             if (combo != NULL) {
                 combo->m_Colors.RemoveAll();

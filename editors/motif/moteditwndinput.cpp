@@ -8,6 +8,7 @@
 #include "editors/motif/moteditcmd.h"
 #include "editors/motif/moteditcmdsti.h"
 #include "editors/motif/moteditframe.h"
+#include "editors/motif/moteditlist.h"
 #include "editors/motif/moteditwnd.h"
 #include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
@@ -51,9 +52,10 @@ void CMotEditDesignWnd::deleteCommandA()
 
 void CMotEditDesignWnd::resetListHover()
 {
-    HWND list = GetDialogItem(kMotIdList);
+    CMotEditListBaseWnd* list =
+        dynamic_cast<CMotEditListBaseWnd*>(CWnd::FromHandlePermanent(GetDialogItem(kMotIdList)));
     if (list != NULL)
-        ::SendMessageA(list, WM_MOUSELEAVE, 0, 0);
+        list->ResetHover();
 }
 
 int CMotEditDesignWnd::HoverHandles(UINT flags)
@@ -64,9 +66,8 @@ int CMotEditDesignWnd::HoverHandles(UINT flags)
     if (m->m_pCmdA != NULL && (flags & MK_LBUTTON))
         return 1;
     const double pixel = 1 / kMotPixelsPerMm / m->m_dZoom;
-    const int code =
-        patHitHandle(m_pointer, m->m_bRotateHandles, m->m_SelCenter, 3 * pixel, GetListBounds(m->m_pSelection),
-                     8 * pixel);
+    const int code = patHitHandle(m_pointer, m->m_bRotateHandles, m->m_SelCenter, 3 * pixel,
+                                  GetListBounds(m->m_pSelection), 8 * pixel);
     if (code != -1) {
         if (m->m_pCmdA != NULL && m->m_pCmdA->GetMode() == code)
             return 1;
@@ -311,7 +312,13 @@ void CMotEditDesignWnd::DeleteSelection()
         m->DeleteSelectedElements();
     // The tool of the same kind as before takes over.
     startSelectTool(isKind(m->m_pCmdB, RUNTIME_CLASS(CMotEditCmd5)) ? m->m_pCmdB->GetMode() : kMotToolSelect);
-    if (m->m_pElements != NULL)
+    showChangedStitches();
+}
+
+void CMotEditDesignWnd::showChangedStitches()
+{
+    // With every polyline gone there is no content to fit; the emptied canvas is drawn as it is.
+    if (m_pMotif->m_pElements != NULL)
         FitCanvasToContent();
     else
         Render();
@@ -353,13 +360,7 @@ void CMotEditDesignWnd::RemoveStitches()
         return;
     m->PushUndo();
     m->DeleteMarkedKnots();
-    // With every polyline gone there is no content to fit; the emptied canvas is drawn as it is.
-    if (m->m_pElements != NULL)
-        FitCanvasToContent();
-    else
-        Render();
-    sendPreview();
-    ShowStitchCount();
+    showChangedStitches();
 }
 
 void CMotEditDesignWnd::InsertStitches()

@@ -159,18 +159,10 @@ int CPatEditListWnd::OnCreate(LPCREATESTRUCT cs)
     GetTextExtentPoint32A(screen, "WWWy", 4, &size);
     ::ReleaseDC(NULL, screen);
     textHeight = size.cy;
-    RECT client;
-    GetClientRect(&client);
-    const int s = GetSystemMetrics(SM_CYVSCROLL);
-    m_pBar = new CScrollBar;
-    RECT bar = {client.right - s, 0, client.right, client.bottom};
-    m_pBar->Create(WS_CHILD | SBS_VERT | SBS_RIGHTALIGN, bar, this, 0);
+    m_pBar = listCreateBarAndTip(this, &m_tip);
     barShown = 0;
     pressedIndex = hoveredIndex = menuIndex = -1;
     lastMouse = {-1, -1};
-    m_tip.Create(this);
-    m_tip.Activate(TRUE);
-    m_tip.AddTool(this, "test");
     return 0;
 }
 
@@ -196,10 +188,7 @@ BOOL CPatEditListWnd::OnEraseBkgnd(CDC*)
 
 int CPatEditListWnd::usableWidth() const
 {
-    RECT c = {0, 0, 0, 0};
-    if (m_hWnd != NULL)
-        ::GetClientRect(m_hWnd, &c);
-    return c.right - c.left - (barShown ? GetSystemMetrics(SM_CYVSCROLL) : 0);
+    return listUsableWidth(m_hWnd, barShown);
 }
 
 int CPatEditListWnd::HitTest(CPoint point) const
@@ -303,18 +292,7 @@ void CPatEditListWnd::Redraw(int pressed, int hot)
 
 void CPatEditListWnd::OnPaint()
 {
-    PAINTSTRUCT ps;
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
-    if (m_hBack != NULL) {
-        RECT c;
-        GetClientRect(&c);
-        HDC mem = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(mem, m_hBack);
-        BitBlt(dc, 0, 0, usableWidth(), c.bottom, mem, 0, 0, SRCCOPY);
-        SelectObject(mem, old);
-        DeleteDC(mem);
-    }
-    ::EndPaint(m_hWnd, &ps);
+    listPaintBackBuffer(m_hWnd, m_hBack, usableWidth());
 }
 
 void CPatEditListWnd::scrollTo(long long pos, BOOL redraw)
@@ -458,13 +436,10 @@ void CPatEditListWnd::setTipText(int i)
     char format[300], filled[400];
     LoadStringDefault(kStrTip, format, sizeof format, "%%s\n%s x %s  %s");
     std::snprintf(filled, sizeof filled, format, number, number, number);
-    // The tip holds 79 characters and its terminator.
-    char tip[80];
+    char tip[400];
     std::snprintf(tip, sizeof tip, filled, p->GetName(), p->m_dWidth / f, p->m_dHeight / f,
                   p->m_dSpacing / f);
-    m_tip.Pop();
-    m_tip.UpdateTipText(tip, this);
-    m_tip.SetMaxTipWidth(1000);
+    listSetTipText(&m_tip, this, tip);
 }
 
 CString CPatEditListWnd::GetTipText() const

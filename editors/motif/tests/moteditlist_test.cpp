@@ -13,6 +13,7 @@
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
 #include "editors/tests/answeringapp_fixture.h"
+#include "editors/tests/bitmappixels_fixture.h"
 #include "elements/dudlist.h"
 #include "files/motiffile.h"
 #include "platform/mfc/menu.h"
@@ -76,25 +77,6 @@ bool enabled(CMenu* menu, UINT id)
     return state != (UINT)-1 && (state & (MF_GRAYED | MF_DISABLED)) == 0;
 }
 
-// The pixels of a bitmap equal to an RGB colour.
-int pixelsOf(HBITMAP bitmap, COLORREF colour)
-{
-    BITMAP bm = {};
-    if (bitmap == NULL || !GetObjectA(bitmap, sizeof bm, &bm))
-        return -1;
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), bm.bmWidth, -bm.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    std::vector<uint32_t> pixels((size_t)bm.bmWidth * bm.bmHeight);
-    HDC dc = GetDC(NULL);
-    GetDIBits(dc, bitmap, 0, bm.bmHeight, pixels.data(), &info, DIB_RGB_COLORS);
-    ReleaseDC(NULL, dc);
-    const uint32_t want = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
-    int n = 0;
-    for (uint32_t p : pixels)
-        n += (p & 0xFFFFFF) == want;
-    return n;
-}
-
 // Menus answered without showing them: each shown menu is kept (its items' states read at once).
 struct ShownMenu {
     std::vector<UINT> ids;
@@ -141,13 +123,14 @@ protected:
         theApp.prompts = 0;
         previousTracker = AfxSetMenuTracker(trackMenu);
         HINSTANCE inst = GetModuleHandleA(NULL);
-        dialog = CreateWindowExA(0, windowClass("MotListTestDialog", DefWindowProcA), "dialog",
-                                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 700, 560, NULL, NULL, inst, NULL);
+        dialog =
+            CreateWindowExA(0, windowClass("MotListTestDialog", DefWindowProcA), "dialog",
+                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 700, 560, NULL, NULL, inst, NULL);
         HWND pane = CreateWindowExA(0, windowClass("MotListTestPane", DefWindowProcA), "DesignFrame",
-                                    WS_CHILD | WS_VISIBLE, 130, 0, 500, 450, dialog, (HMENU)(INT_PTR)kMotIdFrame,
-                                    inst, NULL);
-        design = CreateWindowExA(0, windowClass("MotListTestDesign", designProc), "DesignWnd", WS_CHILD | WS_VISIBLE,
-                                 24, 24, 420, 320, pane, NULL, inst, NULL);
+                                    WS_CHILD | WS_VISIBLE, 130, 0, 500, 450, dialog,
+                                    (HMENU)(INT_PTR)kMotIdFrame, inst, NULL);
+        design = CreateWindowExA(0, windowClass("MotListTestDesign", designProc), "DesignWnd",
+                                 WS_CHILD | WS_VISIBLE, 24, 24, 420, 320, pane, NULL, inst, NULL);
         list = new CMotEditListWnd;
         ASSERT_TRUE(list->CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), "ListWnd",
                                    WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 120, 400, dialog,
@@ -333,8 +316,8 @@ TEST_F(MotifList, MenusOfferWhatTheEntryAllows)
     rightClick(CPoint(60, 50));
     EXPECT_TRUE(g_menus.empty());
     CMotEditListBaseWnd base;
-    ASSERT_TRUE(base.CreateEx(0, AfxRegisterWndClass(0), "Base", WS_CHILD | WS_VISIBLE, 0, 0, 120, 400, dialog,
-                              (HMENU)(INT_PTR)1000));
+    ASSERT_TRUE(base.CreateEx(0, AfxRegisterWndClass(0), "Base", WS_CHILD | WS_VISIBLE, 0, 0, 120, 400,
+                              dialog, (HMENU)(INT_PTR)1000));
     base.AddItem(&base);
     base.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(60, 38));
     pump();
@@ -385,14 +368,14 @@ TEST_F(MotifList, TilesDrawTheMotifInItsColours)
     list->AddMotif(makeMotif("C:\\motifs\\rose.mtf", 1));
     list->SetCurrent(-1);
     list->Layout(0);
-    EXPECT_GT(pixelsOf(list->GetBackBuffer(), RGB(255, 0, 0)), 20);
-    EXPECT_GT(pixelsOf(list->GetBackBuffer(), RGB(255, 255, 255)), 1000);
+    EXPECT_GT(bitmapPixelsOf(list->GetBackBuffer(), RGB(255, 0, 0)), 20);
+    EXPECT_GT(bitmapPixelsOf(list->GetBackBuffer(), RGB(255, 255, 255)), 1000);
     // Another palette colour for the polyline's index.
     list->GetMotif(0)->m_Palette[3] = 0;
     list->GetMotif(0)->m_Palette[5] = 255;
     list->SendMessage(kMotMsgRender, 0, 0);
-    EXPECT_EQ(0, pixelsOf(list->GetBackBuffer(), RGB(255, 0, 0)));
-    EXPECT_GT(pixelsOf(list->GetBackBuffer(), RGB(0, 0, 255)), 20);
+    EXPECT_EQ(0, bitmapPixelsOf(list->GetBackBuffer(), RGB(255, 0, 0)));
+    EXPECT_GT(bitmapPixelsOf(list->GetBackBuffer(), RGB(0, 0, 255)), 20);
 }
 
 TEST_F(MotifList, DeleteFileAsksAndKeepsTheEntryWhenTheFileStays)
@@ -457,16 +440,21 @@ TEST_F(MotifList, SaveUnderANewNameClosesTheOtherEntryOfThatFile)
     rightClick(tile(list->GetCurrent()));
     EXPECT_EQ(2, list->GetCount());
 
-    // A write that fails keeps the other entry of that name (the old file still comes back).
-    SetFileAttributesA(b.c_str(), FILE_ATTRIBUTE_READONLY);
-    rightClick(tile(1 - list->GetCurrent()));
-    SetFileAttributesA(b.c_str(), FILE_ATTRIBUTE_NORMAL);
+    // A write that fails keeps the other entry of that name: here the name is a folder's. The old
+    // file still comes back.
+    const std::string folder = file("folder.mtf");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), NULL));
+    list->AddMotif(makeMotif(folder, 1));
+    list->Layout(0);
+    theApp.chosen = folder;
+    rightClick(tile(list->GetCurrent()));
+    RemoveDirectoryA(folder.c_str());
     EXPECT_EQ(1u, theApp.boxes.size()); // the failed write is reported
-    ASSERT_EQ(3, list->GetCount());
-    named[1] = 0;
+    ASSERT_EQ(4, list->GetCount());
+    int folders = 0;
     for (int k = 0; k < list->GetCount(); k++)
-        named[1] += lstrcmpiA(list->GetMotif(k)->m_szFileName, b.c_str()) == 0;
-    EXPECT_EQ(2, named[1]);
+        folders += lstrcmpiA(list->GetMotif(k)->m_szFileName, folder.c_str()) == 0;
+    EXPECT_EQ(2, folders);
 }
 
 TEST_F(MotifList, CloseAllEndsLikeCancelWhenASaveDoesNotComplete)
