@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -387,6 +388,37 @@ TEST_F(MotifEditorTest, AnEmptyFolderOpensWithOnlyNewOpenLibraryAndTheSizeButton
     EXPECT_EQ(apply.right, bar.right);
     EXPECT_EQ(apply.Width(), 70);
     EXPECT_EQ(caption(dlg), "Motif Editor");
+
+    // The first opening of the run: three quarters of the screen wide, as high as the screen less
+    // 30, its right edge on the main window's (within the screen); the left panes 132 wide.
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), w = screenWidth * 3 / 4;
+    const int h = GetSystemMetrics(SM_CYSCREEN) - 30;
+    CRect main, placed;
+    AfxGetMainWnd()->GetWindowRect(&main);
+    dlg->GetWindowRect(&placed);
+    CRect expected(std::min((int)main.right, screenWidth) - w, std::max(0, (int)main.top), 0, 0);
+    if (expected.left < 0)
+        expected.left = 0;
+    expected.right = expected.left + w;
+    expected.bottom = std::min(expected.top + h, h);
+    expected.top = expected.bottom - h;
+    EXPECT_EQ(placed, expected);
+    CRect split;
+    dlg->m_splitBar.GetWindowRect(&split);
+    dlg->ScreenToClient(&split);
+    EXPECT_EQ(split.left, 132);
+}
+
+TEST_F(MotifEditorTest, TheNearestOf32ColoursTakesTheLaterOfTwoAtTheSameDistance)
+{
+    COLORREF colors[32] = {};
+    for (int i = 0; i < 32; i++)
+        colors[i] = RGB(255, 255, 255);
+    colors[3] = RGB(10, 0, 0);
+    colors[7] = RGB(0, 10, 0);
+    EXPECT_EQ(motifNearestColorRef(colors, RGB(0, 0, 0)), 7);
+    EXPECT_EQ(motifNearestColorRef(colors, RGB(12, 0, 0)), 3);
+    EXPECT_EQ(motifNearestColorRef(colors, RGB(255, 255, 255)), 31);
 }
 
 TEST_F(MotifEditorTest, OpeningAndClosingRepeatedlyLeavesNoInstance)
