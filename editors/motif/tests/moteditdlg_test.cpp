@@ -623,6 +623,23 @@ TEST_F(MotifEditorTest, ApplyMakesTheCurrentMotifAndFillsTheStitchToolBar)
     appSetBeepListener(was);
     EXPECT_EQ(beeps, 1);
     EXPECT_DOUBLE_EQ(line->MotifSize, 7.25);
+
+    // A new motif without a file becomes the current motif, but the data folder keeps naming a
+    // file that the next start can load.
+    newMotif(dlg);
+    MotifDoc* made = dlg->GetCurrentDoc();
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->m_bHasFileName, 0);
+    made->AddElement(new CPly(CPointD(1, 1), CPointD(4, 1)));
+    made->AddElement(new CPly(CPointD(1, 2), CPointD(4, 2)));
+    dlg->SendMessage(WM_COMMAND, kMotDlgApply);
+    dlg->DestroyWindow();
+    current.reset(motifCloneCurrentElements(nullptr, 0));
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->GetCount(), 2) << "the new motif is the current one";
+    current->DeleteAll();
+    pathGetMotifFolder(entry);
+    EXPECT_EQ(std::string(entry), path("Star.mtf"));
 }
 
 TEST_F(MotifEditorTest, LibraryClosesTheEditorAndOpensTheMotifLibrary)
