@@ -105,17 +105,14 @@ double zoomFor(const RECT& fit, double w, double h)
     return std::isfinite(zoom) && zoom > 0 ? zoom : 1.0;
 }
 
-CRuntimeClass* classNamed(const char* name)
-{
-    return CRuntimeClass::FromName(name);
-}
-
+// Whether the active view's current command is of the class (or derived from it). The stitch
+// commands are built on top of the editors, so their classes are found by name.
 bool currentCommandIs(const char* className)
 {
     CMainFrame* main = GetMainFrame();
     CZuvoView* view = main != nullptr ? main->GetActiveZuvoView() : nullptr;
     CCmd* cmd = view != nullptr ? view->GetCurrentCmd() : nullptr;
-    CRuntimeClass* wanted = classNamed(className);
+    CRuntimeClass* wanted = CRuntimeClass::FromName(className);
     return cmd != nullptr && wanted != nullptr && cmd->IsKindOf(wanted);
 }
 
@@ -240,7 +237,6 @@ void CMotEditDlg::LayoutStatusPanes()
     }
     m_statusBar.SendMessage(SB_SETPARTS, 5, (LPARAM)edges);
     m_statusBar.SendMessage(SB_SETTEXTA, 1 | SBT_NOBORDERS, (LPARAM)label);
-    ::SendMessageA(m_statusBar.m_hWnd, SB_SETMINHEIGHT, 0, 0);
     PlaceNameEdit(edges[0]);
 }
 
