@@ -5,7 +5,9 @@
 
 #include "Zuvo/helpers.h"
 #include "editors/motif/moteditcmdsti.h"
+#include "editors/motif/moteditdlg.h"
 #include "editors/motif/moteditsizedlg.h"
+#include "editors/motif/moteditwnd.h"
 #include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
 #include "elements/dudgl.h"
@@ -188,9 +190,9 @@ void motEditSizeBoxLeft(const MotSizeBoxes& boxes, int widthLeft, MotifDoc* doc)
     writeBox(other, format, o);
 }
 
-int motEditReadSizeBoxes(const MotSizeBoxes& boxes, MotifDoc* doc, double* w, double* h)
+int motEditReadSizeBoxes(const MotSizeBoxes& boxes, MotifDoc* doc, double* w, double* h, CRectD* selection)
 {
-    CRectD box;
+    CRectD& box = *selection;
     if (!motEditSelectionBox(doc, &box) || (box.Width() <= kNoSize && box.Height() <= kNoSize))
         return 0;
     const bool hasRatio = box.Height() > kNoSize;
@@ -255,11 +257,10 @@ void motEditScaleSelection(MotifDoc* doc, const CRectD& box, double w, double h)
 int motEditApplySizeBoxes(const MotSizeBoxes& boxes, MotifDoc* doc, HWND designWnd)
 {
     double w = 0, h = 0;
-    const int read = motEditReadSizeBoxes(boxes, doc, &w, &h);
+    CRectD box;
+    const int read = motEditReadSizeBoxes(boxes, doc, &w, &h, &box);
     if (read <= 0)
         return read;
-    CRectD box;
-    motEditSelectionBox(doc, &box);
     if (!motEditSizeTarget(boxes, box, &w, &h))
         return 0;
     doc->PushUndo();
@@ -339,4 +340,53 @@ int motEditCanvasSizeCommand(CWnd* parent, MotifDoc* doc, HWND designWnd)
         return 0;
     motEditResizeCanvas(doc, dialog.m_dWidth, dialog.m_dHeight, dialog.m_bScaleMotif, designWnd);
     return 1;
+}
+
+// ---- The editor dialog's handlers ----
+
+namespace
+{
+HWND designWindowOf(const CMotEditDlg* dialog)
+{
+    CMotEditDesignWnd* design = dialog->GetDesignWnd();
+    return design != nullptr ? design->m_hWnd : nullptr;
+}
+} // namespace
+
+void CMotEditDlg::OnCanvasSize()
+{
+    motEditCanvasSizeCommand(this, GetCurrentDoc(), designWindowOf(this));
+}
+
+void CMotEditDlg::OnColorChange()
+{
+    const int index = m_pColorCombo != nullptr ? m_pColorCombo->GetCurSel() : -1;
+    motEditSetSelectionColor(GetCurrentDoc(), index, designWindowOf(this));
+}
+
+void CMotEditDlg::OnKeepProportions()
+{
+    motEditToggleKeepProportions(&m_toolBar, &m_bKeepProportions);
+}
+
+void CMotEditDlg::OnSizeUnit(UINT)
+{
+    motEditToggleSizeUnit(&m_toolBar, &m_bPercent);
+    motEditRefreshSizeBoxes(m_toolBar.m_hWnd, designWindowOf(this), GetCurrentDoc());
+}
+
+void CMotEditDlg::OnWidthBoxLeft()
+{
+    motEditSizeBoxLeft({&m_widthBox, &m_heightBox, m_bKeepProportions, m_bPercent}, 1, GetCurrentDoc());
+}
+
+void CMotEditDlg::OnHeightBoxLeft()
+{
+    motEditSizeBoxLeft({&m_widthBox, &m_heightBox, m_bKeepProportions, m_bPercent}, 0, GetCurrentDoc());
+}
+
+void CMotEditDlg::ApplySizeBoxes()
+{
+    motEditApplySizeBoxes({&m_widthBox, &m_heightBox, m_bKeepProportions, m_bPercent}, GetCurrentDoc(),
+                          designWindowOf(this));
 }

@@ -75,9 +75,10 @@ void motEditRefreshSizeBoxes(HWND toolBar, HWND designWnd, MotifDoc* doc);
 void motEditSizeBoxLeft(const MotSizeBoxes& boxes, int widthLeft, MotifDoc* doc);
 
 // Reads the two boxes for applying them: the box with the focus first, the other following it with
-// keep proportions. 1 with *w and *h as typed (in the box unit), 0 when there is nothing to apply
-// to (no document, selection or size), -1 when the first box's value was refused (beep).
-int motEditReadSizeBoxes(const MotSizeBoxes& boxes, MotifDoc* doc, double* w, double* h);
+// keep proportions (a typed other value must be usable too). 1 with *w and *h as typed (in the box
+// unit) and the selection box in *selection, 0 when there is nothing to apply to (no document,
+// selection or size), -1 when a value was refused (beep).
+int motEditReadSizeBoxes(const MotSizeBoxes& boxes, MotifDoc* doc, double* w, double* h, CRectD* selection);
 // The box values turned into millimetres of the selection box: in percent mode shares of it, in
 // length mode the values in the display unit. 0 when they equal the selection box at the shown
 // precision (nothing to change); else 1.

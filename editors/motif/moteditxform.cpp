@@ -249,11 +249,10 @@ int CMotEditTransformDlg::ApplyBoxes()
     MotifDoc* doc = currentDocument();
     const MotSizeBoxes boxes = {&m_widthBox, &m_heightBox, m_bKeepProportions, m_bPercent};
     double w = 0, h = 0;
-    const int read = motEditReadSizeBoxes(boxes, doc, &w, &h);
+    CRectD box;
+    const int read = motEditReadSizeBoxes(boxes, doc, &w, &h, &box);
     if (read <= 0)
         return read;
-    CRectD box;
-    motEditSelectionBox(doc, &box);
     char text[64] = "";
     m_angleBox.GetWindowText(text, sizeof text);
     double angle = decimalValue(text);

@@ -33,9 +33,7 @@ protected:
     void SetUp() override
     {
         elementsRegisterClasses();
-        fprintf(stderr, "S1\n");
         ProgramFramesTest::SetUp();
-        fprintf(stderr, "S2\n");
         char temp[MAX_PATH];
         GetTempPathA(sizeof temp, temp);
         folder = std::string(temp) + "zuvo_motcontrols_" + std::to_string(GetCurrentProcessId());
@@ -53,16 +51,12 @@ protected:
         const uint8_t colours[6] = {255, 0, 0, 0, 0, 255};
         ASSERT_EQ(motifWriteFile(file().c_str(), &list, colours, 2), 0);
         list.DeleteAll();
-        fprintf(stderr, "S3\n");
         pathSetMotifFolder((folder + "\\none.mtf").c_str());
         motifEditorOpen();
-        fprintf(stderr, "S4\n");
         pumpMessages();
-        fprintf(stderr, "S5\n");
         dlg = motifEditorGet();
         ASSERT_NE(dlg, nullptr);
         doc = dlg->GetCurrentDoc();
-        fprintf(stderr, "list %p bar %p edit %p\n", (void*)dlg->m_pListWnd, (void*)dlg->m_toolBar.m_hWnd, (void*)dlg->m_pEditWnd);
         ASSERT_NE(doc, nullptr);
         preview = dlg->m_pPreviewWnd;
         ASSERT_NE(preview, nullptr);
