@@ -17,6 +17,7 @@
 #include "editors/motif/moteditcmd.h"
 #include "editors/motif/moteditcmdsti.h"
 #include "editors/motif/moteditframe.h"
+#include "editors/motif/moteditsizectl.h"
 #include "editors/motif/moteditwnd.h"
 #include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
@@ -132,6 +133,13 @@ protected:
             buttons[i].fsStyle = BTNS_BUTTON;
         }
         SendMessageA(toolBar, TB_ADDBUTTONSA, 3, (LPARAM)buttons);
+        // The colour box on the tool bar, with the editor's 32 items.
+        toolBarWnd.Attach(toolBar);
+        colourBox = new CMotEditColorCombo;
+        ASSERT_TRUE(colourBox->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_HASSTRINGS,
+                                      CRect(100, 0, 200, 100), &toolBarWnd, kMotIdColourBox));
+        for (int i = 0; i < 32; i++)
+            colourBox->AddString("");
         overview = new CMotEditAerialWnd;
         ASSERT_TRUE(overview->CreateEx(0, NULL, "AerialWnd", WS_CHILD | WS_VISIBLE, CRect(0, 40, 128, 168),
                                        &dialogWnd, kMotIdOverview));
@@ -152,6 +160,9 @@ protected:
         delete frame;
         overview->DestroyWindow();
         delete overview;
+        colourBox->DestroyWindow();
+        delete colourBox;
+        toolBarWnd.Detach();
         dialogWnd.Detach();
         DestroyWindow(dialog);
     }
@@ -206,7 +217,8 @@ protected:
     void key(UINT vk) { design->SendMessage(WM_KEYDOWN, vk, 0); }
     void command(int id) { design->SendMessage(WM_COMMAND, id, 0); }
 
-    CWnd dialogWnd;
+    CWnd dialogWnd, toolBarWnd;
+    CMotEditColorCombo* colourBox = nullptr;
     HWND dialog = NULL, status = NULL, nameEdit = NULL, toolBar = NULL;
     CMotEditAerialWnd* overview = nullptr;
     CMotEditFrameWnd* frame = nullptr;
@@ -227,6 +239,7 @@ TEST_F(MotEditWndTest, WithoutAMotifEverythingIsEmptyAndFaceColoured)
     EXPECT_EQ(GetSysColor(COLOR_BTNFACE), pixel(design->GetDisplay(), 5, 5));
     EXPECT_FALSE(frame->GetHorizontalBar()->GetStyle() & WS_VISIBLE);
     EXPECT_FALSE(frame->GetVerticalRuler()->GetStyle() & WS_VISIBLE);
+    EXPECT_FALSE(colourBox->IsWindowEnabled());
     // Keys and commands do nothing.
     key(VK_DELETE);
     command(kMotMenuZoomIn);
@@ -265,6 +278,12 @@ TEST_F(MotEditWndTest, CaptionStitchCountAndNameEditFollowTheMotif)
     char name[300];
     GetWindowTextA(nameEdit, name, sizeof name);
     EXPECT_STREQ("C:\\motifs\\leaf.mtf", name);
+    // The colour box lists the motif's first 32 palette entries, the first one chosen.
+    EXPECT_TRUE(colourBox->IsWindowEnabled());
+    ASSERT_EQ(32, (int)colourBox->m_Colors.GetSize());
+    EXPECT_EQ(RGB(255, 0, 0), (COLORREF)colourBox->m_Colors[0]);
+    EXPECT_EQ(RGB(0, 0, 0), (COLORREF)colourBox->m_Colors[31]);
+    EXPECT_EQ(0, colourBox->GetCurSel());
     // The select tool takes over and its button is pressed.
     EXPECT_NE(nullptr, dynamic_cast<CMotEditCmd5SelectEle*>(m->m_pCmdB));
     EXPECT_TRUE(pressed(kMotToolSelect));
