@@ -118,7 +118,7 @@ int CEditorBaseDlg::ReplaceWithToolBar(int id, int resource)
     const CRect rect(client.left, placeholder.top, client.right, placeholder.top + kEditorDlgToolBarHeight);
     if (HWND old = ::GetDlgItem(m_hWnd, id))
         ::DestroyWindow(old);
-    if (!m_toolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_GRIPPER, (UINT)id) ||
+    if (!m_toolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_GRIPPER | CBRS_ALIGN_TOP, (UINT)id) ||
         !m_toolBar.LoadToolBar((UINT)resource))
         return 0;
     m_toolBar.MoveWindow(&rect);

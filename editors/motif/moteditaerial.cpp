@@ -127,16 +127,7 @@ BOOL CMotEditAerialWnd::OnEraseBkgnd(CDC*)
 
 void CMotEditAerialWnd::OnPaint()
 {
-    PAINTSTRUCT ps;
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
-    if (m_hDisplay != NULL) {
-        HDC mem = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(mem, m_hDisplay);
-        BitBlt(dc, 0, 0, kSide, kSide, mem, 0, 0, SRCCOPY);
-        SelectObject(mem, old);
-        DeleteDC(mem);
-    }
-    ::EndPaint(m_hWnd, &ps);
+    patPaintBitmap(m_hWnd, m_hDisplay, kSide, kSide);
 }
 
 BOOL CMotEditAerialWnd::OnSetCursor(CWnd*, UINT, UINT)
@@ -204,13 +195,8 @@ LRESULT CMotEditAerialWnd::Render(WPARAM, LPARAM)
         const CPointD a = design->ClientToDesign(0, 0),
                       b = design->ClientToDesign(client.right, client.bottom);
         const MotCanvasPoint pa = motAerialToClient(map, a.x, a.y), pb = motAerialToClient(map, b.x, b.y);
-        HPEN pen = CreatePen(PS_SOLID, 1, kViewColour);
-        SelectObject(dc, pen);
-        HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-        ::Rectangle(dc, pa.x, pa.y, pb.x, pb.y);
-        SelectObject(dc, oldBrush);
         SelectObject(dc, oldPen);
-        DeleteObject(pen);
+        patOutlineRect(dc, PS_SOLID, kViewColour, pa.x, pa.y, pb.x, pb.y);
     }
     SelectObject(dc, oldBitmap);
     DeleteDC(dc);
@@ -223,21 +209,10 @@ void CMotEditAerialWnd::Compose()
     if (m_hPicture == NULL || m_hDisplay == NULL)
         return;
     HDC dc = CreateCompatibleDC(NULL);
-    HDC picture = CreateCompatibleDC(NULL);
     HGDIOBJ oldDisplay = SelectObject(dc, m_hDisplay);
-    HGDIOBJ oldPicture = SelectObject(picture, m_hPicture);
-    BitBlt(dc, 0, 0, kSide, kSide, picture, 0, 0, SRCCOPY);
-    SelectObject(picture, oldPicture);
-    DeleteDC(picture);
-    if (m_bBand) {
-        HPEN pen = CreatePen(PS_DOT, 1, kViewColour);
-        HGDIOBJ oldPen = SelectObject(dc, pen);
-        HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-        ::Rectangle(dc, m_bandStart.x, m_bandStart.y, m_bandEnd.x, m_bandEnd.y);
-        SelectObject(dc, oldBrush);
-        SelectObject(dc, oldPen);
-        DeleteObject(pen);
-    }
+    patBlitBitmap(dc, m_hPicture, kSide, kSide);
+    if (m_bBand)
+        patOutlineRect(dc, PS_DOT, kViewColour, m_bandStart.x, m_bandStart.y, m_bandEnd.x, m_bandEnd.y);
     SelectObject(dc, oldDisplay);
     DeleteDC(dc);
     if (m_hWnd != NULL)

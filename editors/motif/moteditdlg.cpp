@@ -197,8 +197,10 @@ int CMotEditDlg::CreateToolBar()
 {
     if (!ReplaceWithToolBar(kEditorDlgToolBar, kMotDlgToolBarResource))
         return 0;
-    // The size boxes on the bar report to the dialog.
+    // The size boxes on the bar report to the dialog; the bar paints around the Apply button that
+    // lies over its right end.
     m_toolBar.SetOwner(this);
+    m_toolBar.ModifyStyle(0, WS_CLIPSIBLINGS);
     return 1;
 }
 

@@ -10,8 +10,8 @@
 #include "editors/motif/moteditpreview.h"
 #include "editors/motif/moteditwnd.h"
 #include "editors/motif/motifdoc.h"
+#include "editors/pattern/pateditframe.h"
 #include "editors/pattern/pateditwnd.h"
-#include "editors/pattern/patlistmath.h"
 #include "interfacetool/rulerbar.h"
 #include "platform/designoptions.h"
 
@@ -286,34 +286,7 @@ void CMotEditFrameWnd::scroll(int which, UINT code, UINT thumb)
     CScrollBar* bar = which == SB_HORZ ? m_pHBar : m_pVBar;
     if (bar == NULL || code == SB_ENDSCROLL)
         return;
-    // Positions are read from the bar itself, 32 bits wide.
-    SCROLLINFO si = {sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
-    bar->GetScrollInfo(&si);
-    long long pos = si.nPos;
-    switch (code) {
-    case SB_LINELEFT:
-        pos -= 10;
-        break;
-    case SB_LINERIGHT:
-        pos += 10;
-        break;
-    case SB_PAGELEFT:
-        pos -= (long long)si.nPage;
-        break;
-    case SB_PAGERIGHT:
-        pos += (long long)si.nPage;
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        pos = patThumbPosition(thumb, si.nTrackPos);
-        break;
-    default:
-        break;
-    }
-    const long long page = si.nPage <= 1 ? 0 : (long long)si.nPage - 1;
-    const long long hi = std::max<long long>(si.nMin, (long long)si.nMax - page);
-    pos = std::min(std::max(pos, (long long)si.nMin), hi);
-    bar->SetScrollPos((int)pos, TRUE);
+    const long long pos = patScrollBarStep(bar, code, thumb);
     MotifDoc* m = m_pDesign != NULL ? m_pDesign->GetMotif() : NULL;
     if (m == NULL || !motZoomUsable(m->m_dZoom))
         return;

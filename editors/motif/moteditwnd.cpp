@@ -239,18 +239,9 @@ BOOL CMotEditDesignWnd::OnEraseBkgnd(CDC*)
 
 void CMotEditDesignWnd::OnPaint()
 {
-    PAINTSTRUCT ps;
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
-    if (m_hDisplay != NULL) {
-        int cw, ch;
-        clientSize(&cw, &ch);
-        HDC mem = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(mem, m_hDisplay);
-        BitBlt(dc, 0, 0, cw, ch, mem, 0, 0, SRCCOPY);
-        SelectObject(mem, old);
-        DeleteDC(mem);
-    }
-    ::EndPaint(m_hWnd, &ps);
+    int cw, ch;
+    clientSize(&cw, &ch);
+    patPaintBitmap(m_hWnd, m_hDisplay, cw, ch);
 }
 
 BOOL CMotEditDesignWnd::OnSetCursor(CWnd*, UINT, UINT)
@@ -332,12 +323,8 @@ LRESULT CMotEditDesignWnd::Compose(WPARAM, LPARAM)
     int cw, ch;
     clientSize(&cw, &ch);
     HDC dc = CreateCompatibleDC(NULL);
-    HDC layer = CreateCompatibleDC(NULL);
     HGDIOBJ oldDisplay = SelectObject(dc, m_hDisplay);
-    HGDIOBJ oldLayer = SelectObject(layer, m_hLayer);
-    BitBlt(dc, 0, 0, cw, ch, layer, 0, 0, SRCCOPY);
-    SelectObject(layer, oldLayer);
-    DeleteDC(layer);
+    patBlitBitmap(dc, m_hLayer, cw, ch);
     MotifDoc* m = m_pMotif;
     if (m != NULL && m->m_pStitches != NULL) {
         for (POSITION pos = m->m_pStitches->GetHeadPosition(); pos != NULL;) {
@@ -357,29 +344,8 @@ LRESULT CMotEditDesignWnd::Compose(WPARAM, LPARAM)
     }
     if (m != NULL && m->m_pSelection != NULL && m->m_bHandlesShown)
         DrawHandles(dc, GetListBounds(m->m_pSelection));
-    if (m != NULL) {
-        COLORREF colour = 0;
-        const int style = optGetCursorStyle(&colour);
-        const CPoint c = DesignToClient(m_pointer);
-        HPEN pen = CreatePen(PS_SOLID, 1, colour);
-        HGDIOBJ old = SelectObject(dc, pen);
-        auto line = [dc](int x0, int y0, int x1, int y1) {
-            MoveToEx(dc, x0, y0, NULL);
-            LineTo(dc, x1, y1);
-        };
-        if (style == 0) {
-            line(0, c.y, cw, c.y);
-            line(c.x, 0, c.x, ch);
-        } else if (style == 1) {
-            line(c.x - 20, c.y, c.x + 21, c.y);
-            line(c.x, c.y - 20, c.x, c.y + 21);
-        } else if (style == 2) {
-            line(c.x - 20, c.y - 20, c.x + 21, c.y + 21);
-            line(c.x - 20, c.y + 20, c.x + 21, c.y - 21);
-        }
-        SelectObject(dc, old);
-        DeleteObject(pen);
-    }
+    if (m != NULL)
+        patDrawCrossHair(dc, DesignToClient(m_pointer), cw, ch);
     SelectObject(dc, oldDisplay);
     DeleteDC(dc);
     if (m_hWnd != NULL) {

@@ -167,6 +167,9 @@ protected:
     void startSelectTool(int id);
     // The list window forgets the tile under the pointer (its tip's item).
     void resetListHover();
+    // After stitches or polylines were removed: the canvas fitted to what is left, the preview and
+    // the stitch count.
+    void showChangedStitches();
     // Deletes the command of slot A.
     void deleteCommandA();
 

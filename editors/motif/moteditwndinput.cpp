@@ -312,7 +312,13 @@ void CMotEditDesignWnd::DeleteSelection()
         m->DeleteSelectedElements();
     // The tool of the same kind as before takes over.
     startSelectTool(isKind(m->m_pCmdB, RUNTIME_CLASS(CMotEditCmd5)) ? m->m_pCmdB->GetMode() : kMotToolSelect);
-    if (m->m_pElements != NULL)
+    showChangedStitches();
+}
+
+void CMotEditDesignWnd::showChangedStitches()
+{
+    // With every polyline gone there is no content to fit; the emptied canvas is drawn as it is.
+    if (m_pMotif->m_pElements != NULL)
         FitCanvasToContent();
     else
         Render();
@@ -354,13 +360,7 @@ void CMotEditDesignWnd::RemoveStitches()
         return;
     m->PushUndo();
     m->DeleteMarkedKnots();
-    // With every polyline gone there is no content to fit; the emptied canvas is drawn as it is.
-    if (m->m_pElements != NULL)
-        FitCanvasToContent();
-    else
-        Render();
-    sendPreview();
-    ShowStitchCount();
+    showChangedStitches();
 }
 
 void CMotEditDesignWnd::InsertStitches()

@@ -78,6 +78,64 @@ void patFillRect(HDC dc, COLORREF colour, const RECT& rect)
     DeleteObject(brush);
 }
 
+void patDrawCrossHair(HDC dc, CPoint c, int cw, int ch)
+{
+    COLORREF colour = 0;
+    const int style = optGetCursorStyle(&colour);
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ old = SelectObject(dc, pen);
+    auto line = [dc](int x0, int y0, int x1, int y1) {
+        MoveToEx(dc, x0, y0, NULL);
+        LineTo(dc, x1, y1);
+    };
+    if (style == 0) {
+        line(0, c.y, cw, c.y);
+        line(c.x, 0, c.x, ch);
+    } else if (style == 1) {
+        line(c.x - 20, c.y, c.x + 20, c.y);
+        line(c.x, c.y - 20, c.x, c.y + 20);
+    } else if (style == 2) {
+        line(c.x - 20, c.y - 20, c.x + 20, c.y + 20);
+        line(c.x - 20, c.y + 20, c.x + 20, c.y - 20);
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+void patPaintBitmap(HWND window, HBITMAP bitmap, int width, int height)
+{
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(window, &ps);
+    if (bitmap != NULL) {
+        HDC mem = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(mem, bitmap);
+        BitBlt(dc, 0, 0, width, height, mem, 0, 0, SRCCOPY);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+    }
+    ::EndPaint(window, &ps);
+}
+
+void patBlitBitmap(HDC target, HBITMAP source, int width, int height)
+{
+    HDC mem = CreateCompatibleDC(NULL);
+    HGDIOBJ old = SelectObject(mem, source);
+    BitBlt(target, 0, 0, width, height, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+}
+
+void patOutlineRect(HDC dc, int style, COLORREF colour, int left, int top, int right, int bottom)
+{
+    HPEN pen = CreatePen(style, 1, colour);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    ::Rectangle(dc, left, top, right, bottom);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+}
+
 void patDrawArrowTick(HDC dc, int orientation, CPoint end, CPoint c)
 {
     POINT pts[3];
@@ -523,29 +581,9 @@ LRESULT CPatEditDesignWnd::DrawWork(WPARAM, LPARAM)
             fillRect(dc, kCyan, at.x - 2, at.y - 2, at.x + 3, at.y + 3);
         }
     }
-    COLORREF colour = 0;
-    const int style = optGetCursorStyle(&colour);
-    CPoint c = DesignToDevice(m_cursor);
     int cw, ch;
     clientSize(&cw, &ch);
-    HPEN pen = CreatePen(PS_SOLID, 1, colour);
-    HGDIOBJ old = SelectObject(dc, pen);
-    auto line = [dc](int x0, int y0, int x1, int y1) {
-        MoveToEx(dc, x0, y0, NULL);
-        LineTo(dc, x1, y1);
-    };
-    if (style == 0) {
-        line(0, c.y, cw, c.y);
-        line(c.x, 0, c.x, ch);
-    } else if (style == 1) {
-        line(c.x - 20, c.y, c.x + 20, c.y);
-        line(c.x, c.y - 20, c.x, c.y + 20);
-    } else if (style == 2) {
-        line(c.x - 20, c.y - 20, c.x + 20, c.y + 20);
-        line(c.x - 20, c.y + 20, c.x + 20, c.y - 20);
-    }
-    SelectObject(dc, old);
-    DeleteObject(pen);
+    patDrawCrossHair(dc, DesignToDevice(m_cursor), cw, ch);
     ::InvalidateRect(m_hWnd, NULL, TRUE);
     ::UpdateWindow(m_hWnd);
     return 0;

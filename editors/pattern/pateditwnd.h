@@ -217,6 +217,15 @@ int patCopyBitmapBits(HBITMAP target, HBITMAP source);
 // the DC's pixels.
 void patDrawHandles(HDC dc, const CRectD& box, int rotateMode, const CPointD& pivot, COLORREF colour,
                     double k, const std::function<CPoint(const CPointD&)>& toDevice);
+// The cross hair at c in the design cursor style and colour of the options (full-window lines in
+// a client area of cw x ch, an upright or a diagonal cross, or nothing).
+void patDrawCrossHair(HDC dc, CPoint c, int cw, int ch);
+// WM_PAINT of a window that shows a bitmap at its top-left corner (nothing without one).
+void patPaintBitmap(HWND window, HBITMAP bitmap, int width, int height);
+// Copies the top-left width x height pixels of a bitmap into the DC.
+void patBlitBitmap(HDC target, HBITMAP source, int width, int height);
+// A rectangle's outline with a 1-pixel pen of the style and colour.
+void patOutlineRect(HDC dc, int style, COLORREF colour, int left, int top, int right, int bottom);
 // Drawing helpers of the handles and the closing mark.
 void patDrawArrowTick(HDC dc, int orientation, CPoint end, CPoint c);
 void patFillRect(HDC dc, COLORREF colour, const RECT& rect);

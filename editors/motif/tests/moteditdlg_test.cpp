@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "Zuvo/tests/programframes_fixture.h"
 #include "editors/library/motiflibdlg.h"
 #include "editors/motif/editorbasedlg.h"
+#include "editors/motif/moteditcmdsti.h"
 #include "editors/motif/moteditdlg.h"
 #include "editors/motif/moteditlist.h"
 #include "editors/motif/moteditpreview.h"
@@ -386,6 +388,37 @@ TEST_F(MotifEditorTest, AnEmptyFolderOpensWithOnlyNewOpenLibraryAndTheSizeButton
     EXPECT_EQ(apply.right, bar.right);
     EXPECT_EQ(apply.Width(), 70);
     EXPECT_EQ(caption(dlg), "Motif Editor");
+
+    // The first opening of the run: three quarters of the screen wide, as high as the screen less
+    // 30, its right edge on the main window's (within the screen); the left panes 132 wide.
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), w = screenWidth * 3 / 4;
+    const int h = GetSystemMetrics(SM_CYSCREEN) - 30;
+    CRect main, placed;
+    AfxGetMainWnd()->GetWindowRect(&main);
+    dlg->GetWindowRect(&placed);
+    CRect expected(std::min((int)main.right, screenWidth) - w, std::max(0, (int)main.top), 0, 0);
+    if (expected.left < 0)
+        expected.left = 0;
+    expected.right = expected.left + w;
+    expected.bottom = std::min(expected.top + h, h);
+    expected.top = expected.bottom - h;
+    EXPECT_EQ(placed, expected);
+    CRect split;
+    dlg->m_splitBar.GetWindowRect(&split);
+    dlg->ScreenToClient(&split);
+    EXPECT_EQ(split.left, 132);
+}
+
+TEST_F(MotifEditorTest, TheNearestOf32ColoursTakesTheLaterOfTwoAtTheSameDistance)
+{
+    COLORREF colors[32] = {};
+    for (int i = 0; i < 32; i++)
+        colors[i] = RGB(255, 255, 255);
+    colors[3] = RGB(10, 0, 0);
+    colors[7] = RGB(0, 10, 0);
+    EXPECT_EQ(motifNearestColorRef(colors, RGB(0, 0, 0)), 7);
+    EXPECT_EQ(motifNearestColorRef(colors, RGB(12, 0, 0)), 3);
+    EXPECT_EQ(motifNearestColorRef(colors, RGB(255, 255, 255)), 31);
 }
 
 TEST_F(MotifEditorTest, OpeningAndClosingRepeatedlyLeavesNoInstance)
@@ -613,6 +646,7 @@ TEST_F(MotifEditorTest, ClosingKeepsTheDialogWhenASaveTheUserAskedForDoesNotHapp
     newMotif(dlg);
     newMotif(dlg);
     ASSERT_EQ(dlg->GetListWnd()->GetCount(), 2);
+    EXPECT_EQ(names(dlg), (std::vector<std::string>{"Untitled1", "Untitled2"}));
     for (int i = 0; i < 2; i++) {
         MotifDoc* doc = dlg->GetListWnd()->GetMotif(i);
         doc->AddElement(new CPly(CPointD(1, 1), CPointD(5, 5)));
@@ -636,5 +670,70 @@ TEST_F(MotifEditorTest, ClosingKeepsTheDialogWhenASaveTheUserAskedForDoesNotHapp
     pumpMessages();
     EXPECT_EQ(motifEditorGet(), nullptr);
     EXPECT_EQ(motifLibraryGet(), nullptr);
+}
+
+TEST_F(MotifEditorTest, TheToolCommandsUndoSaveAndTheSizeBoxKeysWorkOnTheShownMotif)
+{
+    writeSimpleMotif("Beta.mtf", 10);
+    pathSetMotifFolder(path("Beta.mtf").c_str());
+    CMotEditDlg* dlg = open();
+    ASSERT_NE(dlg, nullptr);
+    MotifDoc* doc = dlg->GetCurrentDoc();
+    ASSERT_NE(doc, nullptr);
+
+    // The stitch selection tool stays the same object when chosen again; the select tool and the
+    // manual stitch tool replace it. Manual stitching starts at the motif's last knot.
+    dlg->SendMessage(WM_COMMAND, kMotCmdSelectStitches);
+    CMotEditCmd* first = doc->m_pCmdB;
+    ASSERT_NE(dynamic_cast<CMotEditCmd5SelectSti*>(first), nullptr);
+    dlg->SendMessage(WM_COMMAND, kMotCmdSelectStitches);
+    EXPECT_EQ(doc->m_pCmdB, first);
+    dlg->SendMessage(WM_COMMAND, kMotCmdSelect);
+    EXPECT_NE(dynamic_cast<CMotEditCmd5SelectEle*>(doc->m_pCmdB), nullptr);
+    dlg->SendMessage(WM_COMMAND, kMotCmdManualStitch);
+    ASSERT_NE(dynamic_cast<CMotEditCmd3ManualSti*>(doc->m_pCmdB), nullptr);
+    EXPECT_NEAR(doc->m_pCmdB->m_ptPress.x, 12.5, 1e-4);
+    EXPECT_NEAR(doc->m_pCmdB->m_ptPress.y, 12.5, 1e-4);
+    dlg->SendMessage(WM_COMMAND, kMotCmdSelect);
+
+    // Undo and redo of a recorded move.
+    CElement* line = (CElement*)doc->m_pElements->GetHead();
+    doc->PushUndo();
+    line->Move(CPointD(1, 0), nullptr);
+    dlg->SendMessage(WM_COMMAND, kMotCmdUndo);
+    EXPECT_NEAR(GetListBounds(doc->m_pElements).left, 2.5, 1e-4);
+    dlg->SendMessage(WM_COMMAND, kMotCmdRedo);
+    EXPECT_NEAR(GetListBounds(doc->m_pElements).left, 3.5, 1e-4);
+    EXPECT_EQ(dlg->GetCurrentDoc(), doc);
+
+    // Save writes the file and names the motif in the caption and the name field.
+    dlg->SendMessage(WM_COMMAND, kMotCmdSave);
+    EXPECT_EQ(doc->m_bModified, 0);
+    EXPECT_EQ(caption(dlg), "Motif Editor - [Beta (15.00 x 15.00)]");
+    CString name;
+    dlg->m_nameEdit.GetWindowText(name);
+    EXPECT_EQ(std::string((const char*)name), path("Beta.mtf"));
+    float w = 0, h = 0;
+    CDudList* written = nullptr;
+    ASSERT_EQ(motifReadFile(path("Beta.mtf").c_str(), &w, &h, nullptr, 0, &written), 0);
+    EXPECT_NEAR(w, 10, 1e-3);
+    written->DeleteAll();
+    delete written;
+
+    // Keys in a size box: caret keys reach the box, other keys become its characters.
+    dlg->m_widthBox.EnableWindow(TRUE);
+    dlg->m_widthBox.SetWindowText("12");
+    dlg->m_widthBox.SetFocus();
+    dlg->m_widthBox.SendMessage(EM_SETSEL, 2, 2);
+    MSG msg = {};
+    msg.hwnd = dlg->m_widthBox.m_hWnd, msg.message = WM_KEYDOWN, msg.wParam = VK_HOME;
+    EXPECT_TRUE(dlg->PreTranslateMessage(&msg));
+    DWORD start = 9;
+    dlg->m_widthBox.SendMessage(EM_GETSEL, (WPARAM)&start, 0);
+    EXPECT_EQ(start, 0u);
+    msg.wParam = '3', msg.lParam = 0x00040001;
+    EXPECT_TRUE(dlg->PreTranslateMessage(&msg));
+    pumpMessages();
+    EXPECT_EQ(caption(&dlg->m_widthBox), "312");
 }
 } // namespace

@@ -24,6 +24,7 @@
 #include "elements/dudlist.h"
 #include "elements/stitypes.h"
 #include "interfacetool/rulerbar.h"
+#include "platform/designoptions.h"
 
 namespace
 {
@@ -569,4 +570,25 @@ TEST_F(MotEditWndTest, OverviewBandZoomsTheDesignWindowAndEscOrARightClickCancel
     const CPoint corner = design->DesignToClient(tl.x, tl.y);
     EXPECT_NEAR(10, corner.x, 2);
     EXPECT_NEAR(10, corner.y, 2);
+}
+
+TEST_F(MotEditWndTest, InchUnitShowsInchesInTheCaptionAndTheRulers)
+{
+    auto setInch = [](int inch) {
+        DesignOptions options = *optGetOptions();
+        options.inchUnit = inch;
+        optSetOptions(&options);
+    };
+    setInch(1);
+    MotifDoc* m = show(300, 200, {polyline({{0, 0}, {25.4, 50.8}})});
+    EXPECT_EQ("Motif Editor - [leaf (1.000 x 2.000)]", caption());
+    CRulerBar* h = frame->GetHorizontalRuler();
+    EXPECT_EQ(1, h->m_nUnit);
+    EXPECT_NEAR(design->ClientToDesign(2, 1).x / 25.4, h->m_dOrigin, 1e-9);
+    frame->SendMessage(WM_HSCROLL, SB_PAGERIGHT, (LPARAM)frame->GetHorizontalBar()->m_hWnd);
+    EXPECT_NEAR((50 - 8) / kPpm / 25.4, h->m_dOrigin, 1e-9);
+    EXPECT_NEAR((200 - (0 - 9) / kPpm) / 25.4, frame->GetVerticalRuler()->m_dOrigin, 1e-9);
+    setInch(0);
+    frame->SendMessage(kMotMsgUpdateView, 0, (LPARAM)m);
+    EXPECT_EQ(0, h->m_nUnit);
 }
