@@ -168,8 +168,8 @@ ON_COMMAND_RANGE(kMotPreviewKind0, kMotPreviewKind0 + 2, OnKind)
 ON_CONTROL_RANGE(EN_KILLFOCUS, 16545, 16551, OnBoxLeft)
 ON_CONTROL_RANGE(EN_KILLFOCUS, 16510, 16510, OnBoxLeft)
 ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
-ON_MESSAGE(kMotPreviewRegenerate, OnRegenerate)
-ON_MESSAGE(kMotPreviewRender, OnRender)
+ON_MESSAGE(kMotMsgPreview, OnRegenerate)
+ON_MESSAGE(kMotMsgRender, OnRender)
 END_MESSAGE_MAP()
 
 CMotEditPreviewWnd::CMotEditPreviewWnd()
@@ -217,7 +217,7 @@ MotifDoc* CMotEditPreviewWnd::GetCurrentDocument()
 void CMotEditPreviewWnd::enableApply(BOOL enable)
 {
     HWND dialog = editorDialog();
-    HWND apply = dialog != nullptr ? ::GetDlgItem(dialog, kMotEditApplyId) : nullptr;
+    HWND apply = dialog != nullptr ? ::GetDlgItem(dialog, kMotDlgApply) : nullptr;
     if (apply != nullptr)
         ::EnableWindow(apply, enable);
 }
@@ -380,7 +380,7 @@ void CMotEditPreviewWnd::OnPreviewSize()
     motPreviewSetSize(dialog.m_dWidth, dialog.m_dHeight);
     // Regenerating enables Apply; a motif that is already the current one keeps it disabled.
     HWND dialogWnd = editorDialog();
-    HWND apply = dialogWnd != nullptr ? ::GetDlgItem(dialogWnd, kMotEditApplyId) : nullptr;
+    HWND apply = dialogWnd != nullptr ? ::GetDlgItem(dialogWnd, kMotDlgApply) : nullptr;
     const BOOL enabled = apply != nullptr && ::IsWindowEnabled(apply);
     OnRegenerate(0, (LPARAM)GetCurrentDocument());
     if (apply != nullptr)

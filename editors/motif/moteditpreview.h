@@ -17,6 +17,8 @@
 
 #include <windows.h>
 
+#include "editors/motif/moteditdlg.h"
+#include "editors/motif/moteditwnd.h"
 #include "platform/mfc/afxext.h"
 #include "platform/mfc/afxstring.h"
 #include "platform/mfc/controls.h"
@@ -32,9 +34,6 @@ enum : int {
     kMotPreviewToolBar = 148,
     kMotPreviewSizeCmd = 783,
     kMotPreviewKind0 = 17250, // 17251 and 17252 for kinds 1 and 2
-    kMotPreviewRegenerate = WM_USER + 108,
-    kMotPreviewRender = WM_USER + 110,
-    kMotEditApplyId = 1499,
 };
 
 // The kind of preview a new preview window starts with (0 at start, the last one chosen after).

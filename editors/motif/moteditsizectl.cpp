@@ -119,8 +119,8 @@ bool motEditSelectionBox(MotifDoc* doc, CRectD* box)
 void motEditToggleKeepProportions(CToolBar* bar, int* keep)
 {
     *keep = !*keep;
-    bar->SendMessage(TB_PRESSBUTTON, kMotKeepProportions, MAKELPARAM(*keep, 0));
-    bar->SendMessage(TB_CHECKBUTTON, kMotKeepProportions, MAKELPARAM(*keep, 0));
+    bar->SendMessage(TB_PRESSBUTTON, kMotCmdKeepProportions, MAKELPARAM(*keep, 0));
+    bar->SendMessage(TB_CHECKBUTTON, kMotCmdKeepProportions, MAKELPARAM(*keep, 0));
 }
 
 void motEditToggleSizeUnit(CToolBar* bar, int* percent)
@@ -135,7 +135,7 @@ void motEditToggleSizeUnit(CToolBar* bar, int* percent)
     int first = -1;
     for (int i = 0; i < bar->GetCount() && first < 0; i++) {
         const UINT id = bar->GetItemID(i);
-        if (id >= (UINT)kMotUnitPercent && id <= (UINT)kMotUnitInches)
+        if (id >= (UINT)kMotCmdUnitPercent && id <= (UINT)kMotCmdUnitInch)
             first = i;
     }
     if (first < 0)
@@ -146,7 +146,7 @@ void motEditToggleSizeUnit(CToolBar* bar, int* percent)
         UINT id, style;
         int image;
         bar->GetButtonInfo(index, id, style, image);
-        bar->SetButtonInfo(index, kMotUnitPercent + state, style, 16 + state);
+        bar->SetButtonInfo(index, kMotCmdUnitPercent + state, style, 16 + state);
     }
     ::SetWindowLongA(bar->m_hWnd, GWL_STYLE, ::GetWindowLongA(bar->m_hWnd, GWL_STYLE) | TBSTYLE_FLAT);
     bar->Invalidate();
@@ -157,13 +157,13 @@ void motEditRefreshSizeBoxes(HWND toolBar, HWND designWnd, MotifDoc* doc)
     if (doc == nullptr)
         return;
     const bool pressed =
-        toolBar != nullptr && ::SendMessageA(toolBar, TB_ISBUTTONPRESSED, kMotSelectTool, 0) != 0;
+        toolBar != nullptr && ::SendMessageA(toolBar, TB_ISBUTTONPRESSED, kMotCmdSelect, 0) != 0;
     {
-        CMotEditCmd5 shower(kMotSelectTool, designWnd, doc);
+        CMotEditCmd5 shower(kMotCmdSelect, designWnd, doc);
         shower.ShowSelectionSize();
     }
     if (pressed)
-        ::SendMessageA(toolBar, TB_PRESSBUTTON, kMotSelectTool, MAKELPARAM(1, 0));
+        ::SendMessageA(toolBar, TB_PRESSBUTTON, kMotCmdSelect, MAKELPARAM(1, 0));
 }
 
 void motEditSizeBoxLeft(const MotSizeBoxes& boxes, int widthLeft, MotifDoc* doc)
@@ -266,7 +266,7 @@ int motEditApplySizeBoxes(const MotSizeBoxes& boxes, MotifDoc* doc, HWND designW
     doc->PushUndo();
     motEditScaleSelection(doc, box, w, h);
     if (designWnd != nullptr)
-        ::SendMessageA(designWnd, kMotDesignRender, 0, 0);
+        ::SendMessageA(designWnd, kMotMsgRender, 0, 0);
     if (motEditSelectionBox(doc, &box))
         motEditShowSizeBoxes(boxes, box);
     return 1;
@@ -284,7 +284,7 @@ int motEditSetSelectionColor(MotifDoc* doc, int index, HWND designWnd)
         if (CElement* element = (CElement*)doc->m_pSelection->GetNext(pos))
             element->SetColor((UINT)index);
     if (designWnd != nullptr)
-        ::SendMessageA(designWnd, kMotDesignRender, 0, 0);
+        ::SendMessageA(designWnd, kMotMsgRender, 0, 0);
     return 1;
 }
 
@@ -321,7 +321,7 @@ void motEditResizeCanvas(MotifDoc* doc, double width, double height, int scale, 
     doc->m_dWidth = width;
     doc->m_dHeight = height;
     if (designWnd != nullptr)
-        ::SendMessageA(designWnd, kMotDesignSetMotif, 0, (LPARAM)doc);
+        ::SendMessageA(designWnd, kMotMsgSetMotif, 0, (LPARAM)doc);
 }
 
 int motEditCanvasSizeCommand(CWnd* parent, MotifDoc* doc, HWND designWnd)

@@ -11,30 +11,14 @@
 
 #include <windows.h>
 
+#include "editors/motif/moteditdlg.h"
+#include "editors/motif/moteditwnd.h"
 #include "elements/rectd.h"
 #include "platform/mfc/afxcoll.h"
 #include "platform/mfc/afxext.h"
 #include "platform/mfc/controls.h"
 
 class MotifDoc;
-
-enum : int {
-    kMotCanvasSizeCmd = 782,
-    kMotColorBox = 784,
-    kMotKeepProportions = 790,
-    kMotUnitPercent = 791,
-    kMotUnitMillimetres = 792,
-    kMotUnitInches = 793,
-    kMotWidthLabel = 794,
-    kMotWidthBox = 795,
-    kMotHeightLabel = 796,
-    kMotHeightBox = 797,
-    kMotAngleBox = 799,
-    kMotSelectTool = 728,
-    kMotEditorToolBar = 1495,
-    kMotDesignRender = WM_USER + 110,   // 1134
-    kMotDesignSetMotif = WM_USER + 101, // 1125
-};
 
 // The colour box: one item per palette entry, drawn in its colour.
 class CMotEditColorCombo : public CComboBox

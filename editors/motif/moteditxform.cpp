@@ -89,10 +89,10 @@ CMotEditTransformDlg* motifTransformPanelOpen(CWnd* owner)
 }
 
 BEGIN_MESSAGE_MAP(CMotEditTransformDlg, CDialog)
-ON_COMMAND(kMotKeepProportions, OnKeepProportions)
-ON_COMMAND_RANGE(kMotUnitPercent, kMotUnitMillimetres, OnUnit)
-ON_EN_KILLFOCUS(kMotWidthBox, OnWidthLeft)
-ON_EN_KILLFOCUS(kMotHeightBox, OnHeightLeft)
+ON_COMMAND(kMotCmdKeepProportions, OnKeepProportions)
+ON_COMMAND_RANGE(kMotCmdUnitPercent, kMotCmdUnitMm, OnUnit)
+ON_EN_KILLFOCUS(kMotDlgWidthBox, OnWidthLeft)
+ON_EN_KILLFOCUS(kMotDlgHeightBox, OnHeightLeft)
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -137,7 +137,7 @@ BOOL CMotEditTransformDlg::OnInitDialog()
     m_toolBar.MoveWindow(client.left, client.top - 2, client.Width(), 31);
     // The bar holds a percent and a length button after each size box; the length ones stay.
     for (int pass = 0; pass < 2; pass++) {
-        const int index = m_toolBar.CommandToIndex(kMotUnitPercent + (m_bPercent ? 1 : 0));
+        const int index = m_toolBar.CommandToIndex(kMotCmdUnitPercent + (m_bPercent ? 1 : 0));
         if (index >= 0)
             m_toolBar.GetToolBarCtrl().DeleteButton(index);
     }
@@ -147,8 +147,9 @@ BOOL CMotEditTransformDlg::OnInitDialog()
         const char* text;
         int bitmap;
     };
-    const Label labels[3] = {
-        {&m_widthLabel, 794, "x", 446}, {&m_heightLabel, 796, "y", 447}, {&m_angleLabel, 798, "a", 448}};
+    const Label labels[3] = {{&m_widthLabel, kMotDlgWidthLabel, "x", kMotDlgWidthBitmap},
+                             {&m_heightLabel, kMotDlgHeightLabel, "y", kMotDlgHeightBitmap},
+                             {&m_angleLabel, kMotTransformAngleLabel, "a", kMotTransformAngleBitmap}};
     CEdit* boxes[3] = {&m_widthBox, &m_heightBox, &m_angleBox};
     for (int i = 0; i < 3; i++) {
         int index = m_toolBar.CommandToIndex(labels[i].id);
@@ -207,14 +208,14 @@ void CMotEditTransformDlg::OnUnit(UINT)
         UINT id, style;
         int image;
         m_toolBar.GetButtonInfo(i, id, style, image);
-        if (id != (UINT)kMotUnitPercent && id != (UINT)kMotUnitMillimetres)
+        if (id != (UINT)kMotCmdUnitPercent && id != (UINT)kMotCmdUnitMm)
             continue;
         found++;
-        if (id == (UINT)kMotUnitPercent) {
-            m_toolBar.SetButtonInfo(i, kMotUnitMillimetres, style, i);
+        if (id == (UINT)kMotCmdUnitPercent) {
+            m_toolBar.SetButtonInfo(i, kMotCmdUnitMm, style, i);
             m_bPercent = 0;
         } else {
-            m_toolBar.SetButtonInfo(i, kMotUnitPercent, style, i - 1);
+            m_toolBar.SetButtonInfo(i, kMotCmdUnitPercent, style, i - 1);
             m_bPercent = 1;
         }
     }
@@ -222,7 +223,7 @@ void CMotEditTransformDlg::OnUnit(UINT)
                      ::GetWindowLongA(m_toolBar.m_hWnd, GWL_STYLE) | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS);
     m_toolBar.Invalidate();
     if (MotifDoc* doc = currentDocument())
-        motEditRefreshSizeBoxes(::GetDlgItem(m_pOwner->GetSafeHwnd(), kMotEditorToolBar), designWindow(),
+        motEditRefreshSizeBoxes(::GetDlgItem(m_pOwner->GetSafeHwnd(), kEditorDlgToolBar), designWindow(),
                                 doc);
 }
 
@@ -282,7 +283,7 @@ int CMotEditTransformDlg::ApplyBoxes()
             for (POSITION pos = doc->m_pSelection->GetHeadPosition(); pos != nullptr;)
                 if (CElement* element = (CElement*)doc->m_pSelection->GetNext(pos))
                     transformElement(element, box, dx, dy, radians, doc->m_SelCenter);
-            ::SendMessageA(designWindow(), kMotDesignRender, 0, 0);
+            ::SendMessageA(designWindow(), kMotMsgRender, 0, 0);
             result = 1;
         }
     }

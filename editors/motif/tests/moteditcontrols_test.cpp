@@ -88,7 +88,7 @@ protected:
         box.GetWindowText(buffer, sizeof buffer);
         return buffer;
     }
-    bool applyEnabled() { return ::IsWindowEnabled(::GetDlgItem(dlg->m_hWnd, kMotEditApplyId)) != 0; }
+    bool applyEnabled() { return ::IsWindowEnabled(::GetDlgItem(dlg->m_hWnd, kMotDlgApply)) != 0; }
 
     std::string folder;
     CMotEditDlg* dlg = nullptr;
@@ -140,7 +140,7 @@ TEST_F(MotifEditorControlsTest, EnterInASizeBoxScalesTheSelectionAndTheUnitButto
     EXPECT_EQ(text(dlg->m_widthBox), "100.00");
 
     // The unit button turns the boxes to millimetres.
-    dlg->SendMessage(WM_COMMAND, kMotUnitPercent);
+    dlg->SendMessage(WM_COMMAND, kMotCmdUnitPercent);
     EXPECT_EQ(dlg->m_bPercent, 0);
     CString width;
     width.Format("%0.2lf", after.Width());
@@ -152,7 +152,7 @@ TEST_F(MotifEditorControlsTest, TheColourBoxColoursTheSelectionAndTheCanvasSizeS
     selectAll();
     ASSERT_NE(dlg->m_pColorCombo, nullptr);
     dlg->m_pColorCombo->SetCurSel(5);
-    dlg->m_toolBar.SendMessage(WM_COMMAND, MAKEWPARAM(kMotColorBox, CBN_SELCHANGE),
+    dlg->m_toolBar.SendMessage(WM_COMMAND, MAKEWPARAM(kMotCmdColor, CBN_SELCHANGE),
                                (LPARAM)dlg->m_pColorCombo->m_hWnd);
     for (POSITION pos = doc->m_pElements->GetHeadPosition(); pos != nullptr;)
         EXPECT_EQ(((CElement*)doc->m_pElements->GetNext(pos))->GetColor(), 5u);
@@ -168,7 +168,7 @@ TEST_F(MotifEditorControlsTest, TheColourBoxColoursTheSelectionAndTheCanvasSizeS
             optscript::click(d, IDOK, false);
         },
         [this] {
-            dlg->SendMessage(WM_COMMAND, kMotCanvasSizeCmd);
+            dlg->SendMessage(WM_COMMAND, kMotCmdCanvasSize);
             return 0;
         },
         kMotCanvasWidth, kMotCanvasHeightInches);

@@ -62,7 +62,7 @@ protected:
         dialog =
             CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 700, 600, NULL, NULL, NULL, NULL);
         apply = CreateWindowExA(0, "BUTTON", "Apply", WS_CHILD | WS_VISIBLE, 0, 0, 70, 20, dialog,
-                                (HMENU)(INT_PTR)kMotEditApplyId, NULL, NULL);
+                                (HMENU)(INT_PTR)kMotDlgApply, NULL, NULL);
         frame = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 30, 700, 570, dialog, NULL, NULL,
                                 NULL);
         preview = open(500, 400);
@@ -188,7 +188,7 @@ TEST_F(MotifPreviewTest, AnEmptyDocumentGivesAGreyPreviewWithoutToolBarAndApplyD
     MotifDoc empty;
     for (MotifDoc* doc : {(MotifDoc*)nullptr, &empty}) {
         EnableWindow(apply, TRUE);
-        preview->SendMessage(kMotPreviewRegenerate, 0, (LPARAM)doc);
+        preview->SendMessage(kMotMsgPreview, 0, (LPARAM)doc);
         EXPECT_EQ(preview->GetStitch(), nullptr);
         EXPECT_FALSE(preview->GetToolBar()->IsWindowVisible());
         EXPECT_FALSE(IsWindowEnabled(apply));
@@ -196,7 +196,7 @@ TEST_F(MotifPreviewTest, AnEmptyDocumentGivesAGreyPreviewWithoutToolBarAndApplyD
     }
 
     std::unique_ptr<MotifDoc> doc = zigzag();
-    preview->SendMessage(kMotPreviewRegenerate, 0, (LPARAM)doc.get());
+    preview->SendMessage(kMotMsgPreview, 0, (LPARAM)doc.get());
     ASSERT_NE(preview->GetStitch(), nullptr);
     EXPECT_GT(preview->GetStitch()->GetKnotCount(), 0);
     EXPECT_EQ(preview->GetStitch()->GetMotifElements(), nullptr) << "the motif is not kept after sewing";
@@ -235,7 +235,7 @@ TEST_F(MotifPreviewTest, TheParameterBoxesKeepTheirValuesWithinTheirLimits)
 TEST_F(MotifPreviewTest, KindButtonsRegenerateAndAreRememberedForTheNextPreview)
 {
     std::unique_ptr<MotifDoc> doc = zigzag();
-    preview->SendMessage(kMotPreviewRegenerate, 0, (LPARAM)doc.get());
+    preview->SendMessage(kMotMsgPreview, 0, (LPARAM)doc.get());
     ASSERT_NE(preview->GetStitch(), nullptr);
     EXPECT_TRUE(checked(preview, 0));
     CStitch_Fill_Motif* before = preview->GetStitch();
@@ -259,7 +259,7 @@ TEST_F(MotifPreviewTest, NarrowPreviewsDropTheDimensionLines)
     std::unique_ptr<MotifDoc> doc = zigzag();
     CMotEditPreviewWnd* narrow = open(150, 400);
     for (CMotEditPreviewWnd* p : {preview, narrow}) {
-        p->SendMessage(kMotPreviewRegenerate, 0, (LPARAM)doc.get());
+        p->SendMessage(kMotMsgPreview, 0, (LPARAM)doc.get());
         ASSERT_NE(p->GetStitch(), nullptr);
     }
     // The extension lines above the rectangle's top corners, in the face colour.

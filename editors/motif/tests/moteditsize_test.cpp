@@ -104,9 +104,9 @@ protected:
             host = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 40, NULL, NULL, NULL,
                                    NULL);
             width.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(0, 0, 60, 20), CWnd::FromHandle(host),
-                         kMotWidthBox);
+                         kMotDlgWidthBox);
             height.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(70, 0, 130, 20),
-                          CWnd::FromHandle(host), kMotHeightBox);
+                          CWnd::FromHandle(host), kMotDlgHeightBox);
         }
         return {&width, &height, keep, percent};
     }
@@ -492,7 +492,7 @@ TEST_F(MotifSizeTest, TheColourBoxDrawsEachItemInItsColour)
     HGDIOBJ old = SelectObject(dc, bitmap);
     for (UINT item : {0u, 1u}) {
         for (UINT state : {0u, (UINT)ODS_SELECTED}) {
-            DRAWITEMSTRUCT draw = {ODT_COMBOBOX, kMotColorBox,   item, ODA_DRAWENTIRE, state, NULL,
+            DRAWITEMSTRUCT draw = {ODT_COMBOBOX, kMotCmdColor,   item, ODA_DRAWENTIRE, state, NULL,
                                    dc,           {0, 0, 40, 20}, 0};
             combo.DrawItem(&draw);
             EXPECT_EQ(GetPixel(dc, 20, 10), (COLORREF)combo.m_Colors[item]);

@@ -140,9 +140,9 @@ TEST_F(MotifTransformPanelTest, OnePanelAtATimeNearTheOwnersCornerAndNoneOnceClo
         EXPECT_EQ(rect.top, 115);
         // The length buttons stay after the width and the height box; the percent ones are gone.
         CToolBar* bar = panel->GetToolBar();
-        EXPECT_EQ(bar->CommandToIndex(kMotUnitPercent), -1);
-        EXPECT_EQ(bar->GetItemID(4), (UINT)kMotUnitMillimetres);
-        EXPECT_EQ(bar->GetItemID(8), (UINT)kMotUnitMillimetres);
+        EXPECT_EQ(bar->CommandToIndex(kMotCmdUnitPercent), -1);
+        EXPECT_EQ(bar->GetItemID(4), (UINT)kMotCmdUnitMm);
+        EXPECT_EQ(bar->GetItemID(8), (UINT)kMotCmdUnitMm);
         EXPECT_EQ(text(panel->GetWidthBox()), "10.00");
         EXPECT_EQ(text(panel->GetHeightBox()), "5.00");
         EXPECT_EQ(text(panel->GetAngleBox()), "0.0");
@@ -159,7 +159,7 @@ TEST_F(MotifTransformPanelTest, TheUnitButtonsTurnBetweenPercentAndLength)
     struct Step {
         UINT id;
         int image4, image8, percent;
-    } steps[] = {{kMotUnitPercent, 3, 7, 1}, {kMotUnitMillimetres, 4, 8, 0}};
+    } steps[] = {{kMotCmdUnitPercent, 3, 7, 1}, {kMotCmdUnitMm, 4, 8, 0}};
     for (const Step& s : steps) {
         panel->SendMessage(WM_COMMAND, bar->GetItemID(4));
         UINT id;
