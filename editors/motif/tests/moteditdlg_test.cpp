@@ -752,5 +752,18 @@ TEST_F(MotifEditorTest, TheToolCommandsUndoSaveAndTheSizeBoxKeysWorkOnTheShownMo
     EXPECT_TRUE(dlg->PreTranslateMessage(&msg));
     pumpMessages();
     EXPECT_EQ(caption(&dlg->m_widthBox), "312");
+
+    // Enter in a size box applies both boxes: 50 and 50 percent halve the selection.
+    doc->SelectAll(1);
+    doc->RebuildSelection(1);
+    const CRectD before = GetListBounds(doc->m_pElements);
+    dlg->m_widthBox.SetWindowText("50");
+    dlg->m_heightBox.SetWindowText("50");
+    dlg->m_widthBox.SetFocus();
+    msg.wParam = VK_RETURN, msg.lParam = 0;
+    EXPECT_TRUE(dlg->PreTranslateMessage(&msg));
+    const CRectD after = GetListBounds(doc->m_pElements);
+    EXPECT_NEAR(after.Width(), before.Width() / 2, 1e-3);
+    EXPECT_NEAR(after.Height(), before.Height() / 2, 1e-3);
 }
 } // namespace
