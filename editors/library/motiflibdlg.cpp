@@ -2,6 +2,7 @@
 
 #include "Zuvo/datafolders.h"
 #include "editors/library/liblist.h"
+#include "editors/motif/moteditdlg.h"
 #include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
 #include "elements/dudlist.h"
@@ -240,5 +241,9 @@ int CMotifLibraryDlg::ApplyEntry(CObject* entry)
 
 void motifToolOpen()
 {
-    motifLibraryOpen();
+    // The open Motif Editor comes to the front; otherwise the Motif Library opens.
+    if (motifEditorIsOpen())
+        motifEditorOpen();
+    else
+        motifLibraryOpen();
 }

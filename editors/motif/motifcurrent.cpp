@@ -11,6 +11,7 @@ namespace
 {
 CDudList* current = nullptr;
 BYTE currentPalette[768] = {};
+CDudList* (*editorElements)() = nullptr;
 
 // The box of an element, recomputed.
 CRectD boxOf(CElement* element)
@@ -50,8 +51,23 @@ const BYTE* motifCurrentPalette()
     return currentPalette;
 }
 
+void motifSetEditorElementsSource(CDudList* (*source)())
+{
+    editorElements = source;
+}
+
 CDudList* motifCloneCurrentElements(const BYTE* palette, int count)
 {
+    // The motif being edited is sewn as it is drawn, in its own colour indexes.
+    if (CDudList* edited = editorElements != nullptr ? editorElements() : nullptr) {
+        CDudList* clones = new CDudList;
+        for (POSITION pos = edited->GetHeadPosition(); pos != nullptr;) {
+            CElement* element = (CElement*)edited->GetNext(pos);
+            if (CElement* clone = element != nullptr ? element->Clone(nullptr) : nullptr)
+                clones->AddTail(clone);
+        }
+        return clones;
+    }
     if (current == nullptr || current->IsEmpty())
         return nullptr;
     CDudList* clones = new CDudList;

@@ -29,9 +29,14 @@ void motifTakeCurrent(CDudList* elements, const BYTE* palette);
 // The current motif's palette (768 bytes; zero without a current motif).
 const BYTE* motifCurrentPalette();
 
-// A new list (the caller's) of clones of the current motif, each clone's colour the nearest of the
-// count RGB triples of the palette; null without a current motif or with an empty one.
+// A new list (the caller's) of clones of the motif that stitch objects sew: while the Motif Editor
+// is open and its motif has elements, clones of those with their colours unchanged; else clones of
+// the current motif, each clone's colour the nearest of the count RGB triples of the palette. Null
+// without either, or when the current motif is empty.
 CDudList* motifCloneCurrentElements(const BYTE* palette, int count);
+// The open Motif Editor names the element list of the motif it shows through this function (null
+// when it closes); motifCloneCurrentElements clones that list first.
+void motifSetEditorElementsSource(CDudList* (*source)());
 
 // The index of the target entry nearest in RGB to source entry index: the first exact match, else
 // the last of the entries at the smallest distance (0 when index is outside the 256 entries or

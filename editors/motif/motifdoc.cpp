@@ -6,6 +6,7 @@
 #include "Zuvo/datafolders.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/undoring.h"
+#include "editors/motif/moteditcmd.h"
 #include "editors/motif/motifcurrent.h"
 #include "editors/motif/motply.h"
 #include "elements/dudlist.h"

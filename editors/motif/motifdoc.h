@@ -9,19 +9,10 @@
 #include "elements/rectd.h"
 
 class CDudList;
+class CMotEditCmd;
 class MotifDoc;
 struct UndoEntry;
 struct UndoRing;
-
-// The base of the motif editor's commands, as the document holds them: each works on one document
-// and reports to its window.
-class CMotEditCmd
-{
-public:
-    virtual ~CMotEditCmd() = default;
-    MotifDoc* m_pDoc = nullptr;
-    HWND m_hWnd = nullptr;
-};
 
 // Tile kinds of the Motif Library.
 enum { kMotifTileNone = -1, kMotifTileFile = 1, kMotifTileFolder = 10 };

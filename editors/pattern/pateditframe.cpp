@@ -44,6 +44,39 @@ CPatEditDesignWnd* patDialogCanvas(HWND pane)
     return w != NULL && w->IsKindOf(RUNTIME_CLASS(CPatEditDesignWnd)) ? (CPatEditDesignWnd*)w : NULL;
 }
 
+long long patScrollBarStep(CScrollBar* bar, UINT code, UINT thumb)
+{
+    // Positions are read from the bar itself, 32 bits wide.
+    SCROLLINFO si = {sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    bar->GetScrollInfo(&si);
+    long long pos = si.nPos;
+    switch (code) {
+    case SB_LINELEFT:
+        pos -= 10;
+        break;
+    case SB_LINERIGHT:
+        pos += 10;
+        break;
+    case SB_PAGELEFT:
+        pos -= (long long)si.nPage;
+        break;
+    case SB_PAGERIGHT:
+        pos += (long long)si.nPage;
+        break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+        pos = patThumbPosition(thumb, si.nTrackPos);
+        break;
+    default:
+        break;
+    }
+    const long long page = si.nPage <= 1 ? 0 : (long long)si.nPage - 1;
+    const long long hi = std::max<long long>(si.nMin, (long long)si.nMax - page);
+    pos = std::min(std::max(pos, (long long)si.nMin), hi);
+    bar->SetScrollPos((int)pos, TRUE);
+    return pos;
+}
+
 BEGIN_MESSAGE_MAP(CPatEditFrameWnd, CWnd)
 ON_WM_CREATE()
 ON_WM_DESTROY()
@@ -319,34 +352,7 @@ void CPatEditFrameWnd::scroll(int which, UINT code, UINT thumb)
     CScrollBar* bar = which == SB_HORZ ? m_pHBar : m_pVBar;
     if (bar == NULL || m_pCanvas == NULL)
         return;
-    // Positions are read from the bar itself, 32 bits wide.
-    SCROLLINFO si = {sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
-    bar->GetScrollInfo(&si);
-    long long pos = si.nPos;
-    switch (code) {
-    case SB_LINELEFT:
-        pos -= 10;
-        break;
-    case SB_LINERIGHT:
-        pos += 10;
-        break;
-    case SB_PAGELEFT:
-        pos -= (long long)si.nPage;
-        break;
-    case SB_PAGERIGHT:
-        pos += (long long)si.nPage;
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        pos = patThumbPosition(thumb, si.nTrackPos);
-        break;
-    default:
-        break;
-    }
-    const long long page = si.nPage <= 1 ? 0 : (long long)si.nPage - 1;
-    const long long hi = std::max<long long>(si.nMin, (long long)si.nMax - page);
-    pos = std::min(std::max(pos, (long long)si.nMin), hi);
-    bar->SetScrollPos((int)pos, TRUE);
+    const long long pos = patScrollBarStep(bar, code, thumb);
     PatEditPattern* p = m_pCanvas->GetPattern();
     if (p == NULL || !(p->m_dZoom > 0))
         return;

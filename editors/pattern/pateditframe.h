@@ -34,6 +34,10 @@ enum : int {
     kPatFrameId = 1579,         // the dialog's design frame
 };
 
+// One step of a scroll bar of an editor frame: lines of 10 pixels, pages of the bar's page, the
+// thumb at its 32-bit position; held to the bar's range less its page and set. The new position.
+long long patScrollBarStep(CScrollBar* bar, UINT code, UINT thumb);
+
 // The canvas in the design frame beside a pane of the editor's dialog (its sibling 1579), or null.
 CPatEditDesignWnd* patDialogCanvas(HWND pane);
 

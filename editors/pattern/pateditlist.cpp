@@ -8,13 +8,13 @@
 
 #include "Zuvo/stringload.h"
 #include "editors/library/libdlg.h"
+#include "editors/pattern/listtile.h"
 #include "editors/pattern/pateditframe.h"
 #include "editors/pattern/pateditwnd.h"
 #include "editors/pattern/patgdidevice.h"
 #include "editors/pattern/patlistmath.h"
 #include "engine/records/path.h"
 #include "interfacetool/dialogfont.h"
-#include "interfacetool/uicontrols.h"
 #include "platform/designoptions.h"
 #include "platform/mfc/winapp.h"
 
@@ -34,31 +34,6 @@ PatEditPattern* copyBuffer = NULL;
 
 const UINT kStrTip = 18086;
 const UINT kStrSaveQuestion = 18087;
-
-// A one-pixel frame: the first colour left and top, the second right and bottom.
-void frameRect(HDC dc, const RECT& r, COLORREF first, COLORREF second)
-{
-    HPEN a = CreatePen(PS_SOLID, 1, first), b = CreatePen(PS_SOLID, 1, second);
-    HGDIOBJ old = SelectObject(dc, a);
-    POINT p1[3] = {{r.left, r.bottom - 1}, {r.left, r.top}, {r.right, r.top}};
-    Polyline(dc, p1, 3);
-    SelectObject(dc, b);
-    POINT p2[3] = {{r.left, r.bottom - 1}, {r.right - 1, r.bottom - 1}, {r.right - 1, r.top - 1}};
-    Polyline(dc, p2, 3);
-    SelectObject(dc, old);
-    DeleteObject(a);
-    DeleteObject(b);
-}
-
-void sunken(HDC dc, const RECT& r)
-{
-    frameRect(dc, r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-}
-
-void raised(HDC dc, const RECT& r)
-{
-    frameRect(dc, r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
-}
 
 // The file title of a path: no folder, no extension.
 CString fileTitle(const char* path)
@@ -184,18 +159,10 @@ int CPatEditListWnd::OnCreate(LPCREATESTRUCT cs)
     GetTextExtentPoint32A(screen, "WWWy", 4, &size);
     ::ReleaseDC(NULL, screen);
     textHeight = size.cy;
-    RECT client;
-    GetClientRect(&client);
-    const int s = GetSystemMetrics(SM_CYVSCROLL);
-    m_pBar = new CScrollBar;
-    RECT bar = {client.right - s, 0, client.right, client.bottom};
-    m_pBar->Create(WS_CHILD | SBS_VERT | SBS_RIGHTALIGN, bar, this, 0);
+    m_pBar = listCreateBarAndTip(this, &m_tip);
     barShown = 0;
     pressedIndex = hoveredIndex = menuIndex = -1;
     lastMouse = {-1, -1};
-    m_tip.Create(this);
-    m_tip.Activate(TRUE);
-    m_tip.AddTool(this, "test");
     return 0;
 }
 
@@ -221,10 +188,7 @@ BOOL CPatEditListWnd::OnEraseBkgnd(CDC*)
 
 int CPatEditListWnd::usableWidth() const
 {
-    RECT c = {0, 0, 0, 0};
-    if (m_hWnd != NULL)
-        ::GetClientRect(m_hWnd, &c);
-    return c.right - c.left - (barShown ? GetSystemMetrics(SM_CYVSCROLL) : 0);
+    return listUsableWidth(m_hWnd, barShown);
 }
 
 int CPatEditListWnd::HitTest(CPoint point) const
@@ -234,31 +198,18 @@ int CPatEditListWnd::HitTest(CPoint point) const
 
 void CPatEditListWnd::drawTile(HDC dc, PatEditPattern* p, BOOL selected, BOOL pressed, BOOL hot)
 {
-    const COLORREF face = GetSysColor(COLOR_BTNFACE);
     RECT tile = {0, 0, kPatListTile, kPatListTile};
     RECT picture = {0, 0, kPatListTile, 83 - textHeight};
     RECT strip = {0, kPatListTile - textHeight, kPatListTile, kPatListTile};
-    patFillRect(dc, face, tile);
+    listTileFace(dc, tile, picture, selected, pressed, hot);
     RECT inner = picture;
     InflateRect(&inner, -6, -6);
     RECT fitted;
     libDlgFitAspect(&fitted, patCanvasTrunc(p->m_dWidth * p->m_dZoom),
                     patCanvasTrunc(p->m_dHeight * p->m_dZoom), inner);
-    if (selected || pressed) {
-        RECT band = picture;
-        InflateRect(&band, -1, -1);
-        HBRUSH halftone = uiCreateHalftoneBrush();
-        HGDIOBJ old = SelectObject(dc, halftone);
-        PatBlt(dc, band.left, band.top, band.right - band.left, band.bottom - band.top, PATCOPY);
-        SelectObject(dc, old);
-        DeleteObject(halftone);
-        sunken(dc, picture);
-    } else if (hot) {
-        raised(dc, picture);
-    }
     patFillRect(dc, RGB(255, 255, 255), fitted);
     if (!selected && !pressed)
-        sunken(dc, fitted);
+        listTileSunken(dc, fitted);
     const double k = CPatEditDesignWnd::ScreenScale();
     const double fw = fitted.right - fitted.left, fh = fitted.bottom - fitted.top;
     double zoom = std::min(fw / k / p->m_dWidth, fh / k / p->m_dHeight);
@@ -341,18 +292,7 @@ void CPatEditListWnd::Redraw(int pressed, int hot)
 
 void CPatEditListWnd::OnPaint()
 {
-    PAINTSTRUCT ps;
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
-    if (m_hBack != NULL) {
-        RECT c;
-        GetClientRect(&c);
-        HDC mem = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(mem, m_hBack);
-        BitBlt(dc, 0, 0, usableWidth(), c.bottom, mem, 0, 0, SRCCOPY);
-        SelectObject(mem, old);
-        DeleteDC(mem);
-    }
-    ::EndPaint(m_hWnd, &ps);
+    listPaintBackBuffer(m_hWnd, m_hBack, usableWidth());
 }
 
 void CPatEditListWnd::scrollTo(long long pos, BOOL redraw)
@@ -496,13 +436,10 @@ void CPatEditListWnd::setTipText(int i)
     char format[300], filled[400];
     LoadStringDefault(kStrTip, format, sizeof format, "%%s\n%s x %s  %s");
     std::snprintf(filled, sizeof filled, format, number, number, number);
-    // The tip holds 79 characters and its terminator.
-    char tip[80];
+    char tip[400];
     std::snprintf(tip, sizeof tip, filled, p->GetName(), p->m_dWidth / f, p->m_dHeight / f,
                   p->m_dSpacing / f);
-    m_tip.Pop();
-    m_tip.UpdateTipText(tip, this);
-    m_tip.SetMaxTipWidth(1000);
+    listSetTipText(&m_tip, this, tip);
 }
 
 CString CPatEditListWnd::GetTipText() const

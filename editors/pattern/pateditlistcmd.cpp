@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Zuvo/helpers.h"
-#include "Zuvo/stringload.h"
+#include "editors/pattern/listtile.h"
 #include "editors/pattern/pateditdlg.h"
 #include "editors/pattern/pateditframe.h"
 #include "editors/pattern/pateditlist.h"
@@ -13,17 +12,12 @@
 #include "editors/pattern/patnewdlg.h"
 #include "engine/records/path.h"
 #include "engine/records/pattern.h"
-#include "platform/debuglog.h"
-#include "platform/mfc/afxexception.h"
 #include "platform/mfc/afxfile.h"
 #include "platform/mfc/filedlg.h"
 #include "platform/mfc/winapp.h"
 
 namespace
 {
-const UINT kStrDeleteQuestion = 18089;
-const UINT kStrDeleteCaption = 18090;
-
 // The file name after the last folder separator.
 const char* afterFolder(const char* path)
 {
@@ -148,21 +142,8 @@ void CPatEditListWnd::OnDeleteFile()
     PatEditPattern* p = menuPattern();
     if (p == NULL || !p->m_nHasFile)
         return;
-    char question[300], caption[100];
-    LoadStringDefault(kStrDeleteQuestion, question, sizeof question,
-                      "Remove the selected file from the disk?");
-    LoadStringBuf(kStrDeleteCaption, caption, sizeof caption);
-    (void)caption; // the program's message boxes carry its own caption
-    if (AfxMessageBox(question, MB_ICONWARNING | MB_YESNO) != IDYES)
+    if (!listRemoveFileAsked(p->GetName(), "\nCannot be removed"))
         return;
-    try {
-        CFile::Remove(p->GetName());
-    } catch (CFileException* e) {
-        e->Delete();
-        appMessageBeep((UINT)-1);
-        debugLogTrace3("\n%s", "Cannot be removed");
-        return;
-    }
     RemoveEntry(MenuIndex());
     SetMenuIndex(-1);
 }

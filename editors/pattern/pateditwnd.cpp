@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "Zuvo/designoptions.h"
 #include "Zuvo/helpers.h"
@@ -75,6 +76,64 @@ void patFillRect(HDC dc, COLORREF colour, const RECT& rect)
     HBRUSH brush = CreateSolidBrush(colour);
     FillRect(dc, &rect, brush);
     DeleteObject(brush);
+}
+
+void patDrawCrossHair(HDC dc, CPoint c, int cw, int ch)
+{
+    COLORREF colour = 0;
+    const int style = optGetCursorStyle(&colour);
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ old = SelectObject(dc, pen);
+    auto line = [dc](int x0, int y0, int x1, int y1) {
+        MoveToEx(dc, x0, y0, NULL);
+        LineTo(dc, x1, y1);
+    };
+    if (style == 0) {
+        line(0, c.y, cw, c.y);
+        line(c.x, 0, c.x, ch);
+    } else if (style == 1) {
+        line(c.x - 20, c.y, c.x + 20, c.y);
+        line(c.x, c.y - 20, c.x, c.y + 20);
+    } else if (style == 2) {
+        line(c.x - 20, c.y - 20, c.x + 20, c.y + 20);
+        line(c.x - 20, c.y + 20, c.x + 20, c.y - 20);
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+void patPaintBitmap(HWND window, HBITMAP bitmap, int width, int height)
+{
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(window, &ps);
+    if (bitmap != NULL) {
+        HDC mem = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(mem, bitmap);
+        BitBlt(dc, 0, 0, width, height, mem, 0, 0, SRCCOPY);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+    }
+    ::EndPaint(window, &ps);
+}
+
+void patBlitBitmap(HDC target, HBITMAP source, int width, int height)
+{
+    HDC mem = CreateCompatibleDC(NULL);
+    HGDIOBJ old = SelectObject(mem, source);
+    BitBlt(target, 0, 0, width, height, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+}
+
+void patOutlineRect(HDC dc, int style, COLORREF colour, int left, int top, int right, int bottom)
+{
+    HPEN pen = CreatePen(style, 1, colour);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    ::Rectangle(dc, left, top, right, bottom);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
 }
 
 void patDrawArrowTick(HDC dc, int orientation, CPoint end, CPoint c)
@@ -522,29 +581,9 @@ LRESULT CPatEditDesignWnd::DrawWork(WPARAM, LPARAM)
             fillRect(dc, kCyan, at.x - 2, at.y - 2, at.x + 3, at.y + 3);
         }
     }
-    COLORREF colour = 0;
-    const int style = optGetCursorStyle(&colour);
-    CPoint c = DesignToDevice(m_cursor);
     int cw, ch;
     clientSize(&cw, &ch);
-    HPEN pen = CreatePen(PS_SOLID, 1, colour);
-    HGDIOBJ old = SelectObject(dc, pen);
-    auto line = [dc](int x0, int y0, int x1, int y1) {
-        MoveToEx(dc, x0, y0, NULL);
-        LineTo(dc, x1, y1);
-    };
-    if (style == 0) {
-        line(0, c.y, cw, c.y);
-        line(c.x, 0, c.x, ch);
-    } else if (style == 1) {
-        line(c.x - 20, c.y, c.x + 20, c.y);
-        line(c.x, c.y - 20, c.x, c.y + 20);
-    } else if (style == 2) {
-        line(c.x - 20, c.y - 20, c.x + 20, c.y + 20);
-        line(c.x - 20, c.y + 20, c.x + 20, c.y - 20);
-    }
-    SelectObject(dc, old);
-    DeleteObject(pen);
+    patDrawCrossHair(dc, DesignToDevice(m_cursor), cw, ch);
     ::InvalidateRect(m_hWnd, NULL, TRUE);
     ::UpdateWindow(m_hWnd);
     return 0;
@@ -554,17 +593,25 @@ void CPatEditDesignWnd::DrawSelectionHandles(HDC dc, const CRectD& box)
 {
     if (m_pPattern == NULL || dc == NULL)
         return;
-    const double k = ScreenScale() * m_pPattern->m_dZoom;
+    patDrawHandles(dc, box, m_pPattern->m_nHandleMode, m_pPattern->m_centre, paletteColour(240),
+                   ScreenScale() * m_pPattern->m_dZoom,
+                   [this](const CPointD& p) { return DesignToDevice(p); });
+}
+
+void patDrawHandles(HDC dc, const CRectD& box, int rotateMode, const CPointD& pivot, COLORREF colour,
+                    double k, const std::function<CPoint(const CPointD&)>& toDevice)
+{
+    if (dc == NULL || !(k > 0))
+        return;
     CPointD h[kPatHandleCount];
     patHandlePoints(box, h);
     patOffsetHandles(8 / k, h);
-    const COLORREF colour = paletteColour(240);
-    if (m_pPattern->m_nHandleMode == 0) {
+    if (rotateMode == 0) {
         static const int order[] = {kPatHandleCentre,  kPatHandleBottomLeft,  kPatHandleLeft,
                                     kPatHandleTopLeft, kPatHandleTop,         kPatHandleTopRight,
                                     kPatHandleRight,   kPatHandleBottomRight, kPatHandleBottom};
         for (int i : order) {
-            CPoint p = DesignToDevice(h[i]);
+            CPoint p = toDevice(h[i]);
             if (i == kPatHandleCentre) {
                 HPEN pen = CreatePen(PS_SOLID, 2, colour);
                 HGDIOBJ old = SelectObject(dc, pen);
@@ -581,7 +628,7 @@ void CPatEditDesignWnd::DrawSelectionHandles(HDC dc, const CRectD& box)
         return;
     }
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    CPoint c = DesignToDevice(m_pPattern->m_centre);
+    CPoint c = toDevice(pivot);
     fillRect(dc, colour, c.x - 1, c.y - 1, c.x + 2, c.y + 2);
     Ellipse(dc, c.x - 7, c.y - 7, c.x + 8, c.y + 8);
     HPEN pen = CreatePen(PS_SOLID, 1, colour);
@@ -599,16 +646,16 @@ void CPatEditDesignWnd::DrawSelectionHandles(HDC dc, const CRectD& box)
                    {kPatHandleBottomRight, -1, 1, -2.0 / 3, 1.0 / 6, 0, 1, -0.5, 0}};
     for (const auto& q : corners) {
         CPointD centre(h[q.handle].x + q.sx * r, h[q.handle].y + q.sy * r);
-        CPoint qd = DesignToDevice(centre);
+        CPoint qd = toDevice(centre);
         CPointD s, e, ts, te;
         patPointOnCircle(&s, centre, r, q.start * pi);
         patPointOnCircle(&e, centre, r, q.end * pi);
         patPointOnCircle(&ts, centre, r, q.startAt * pi);
         patPointOnCircle(&te, centre, r, q.endAt * pi);
-        CPoint sd = DesignToDevice(s), ed = DesignToDevice(e);
+        CPoint sd = toDevice(s), ed = toDevice(e);
         Arc(dc, qd.x - 7, qd.y - 7, qd.x + 8, qd.y + 8, sd.x, sd.y, ed.x, ed.y);
-        patDrawArrowTick(dc, q.startTick, sd, DesignToDevice(ts));
-        patDrawArrowTick(dc, q.endTick, ed, DesignToDevice(te));
+        patDrawArrowTick(dc, q.startTick, sd, toDevice(ts));
+        patDrawArrowTick(dc, q.endTick, ed, toDevice(te));
     }
     SelectObject(dc, oldPen);
     SelectObject(dc, oldBrush);

@@ -19,6 +19,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "editors/pattern/patcanvasmath.h"
 #include "editors/pattern/patdraw.h"
 #include "editors/pattern/pateditcmd.h"
@@ -209,6 +211,21 @@ CPoint patCanvasOrigin(const PatEditPattern* pattern, const RECT& client);
 // Copies the source bitmap's pixels into the target when both are DIB sections of the same depth
 // and size. 0, or -1.
 int patCopyBitmapBits(HBITMAP target, HBITMAP source);
+// The selection handles of a box as both editors draw them: in scale mode eight squares 8 pixels
+// outside the box and a cross at its centre; in rotate mode a ring at the pivot and an arc with
+// arrowheads at each corner. k is pixels per millimetre at the zoom; toDevice maps millimetres to
+// the DC's pixels.
+void patDrawHandles(HDC dc, const CRectD& box, int rotateMode, const CPointD& pivot, COLORREF colour,
+                    double k, const std::function<CPoint(const CPointD&)>& toDevice);
+// The cross hair at c in the design cursor style and colour of the options (full-window lines in
+// a client area of cw x ch, an upright or a diagonal cross, or nothing).
+void patDrawCrossHair(HDC dc, CPoint c, int cw, int ch);
+// WM_PAINT of a window that shows a bitmap at its top-left corner (nothing without one).
+void patPaintBitmap(HWND window, HBITMAP bitmap, int width, int height);
+// Copies the top-left width x height pixels of a bitmap into the DC.
+void patBlitBitmap(HDC target, HBITMAP source, int width, int height);
+// A rectangle's outline with a 1-pixel pen of the style and colour.
+void patOutlineRect(HDC dc, int style, COLORREF colour, int left, int top, int right, int bottom);
 // Drawing helpers of the handles and the closing mark.
 void patDrawArrowTick(HDC dc, int orientation, CPoint end, CPoint c);
 void patFillRect(HDC dc, COLORREF colour, const RECT& rect);

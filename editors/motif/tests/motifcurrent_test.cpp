@@ -153,6 +153,47 @@ TEST(MotifCurrent, ClonesMapColoursToTheGivenPaletteAndAreTheCallers)
     EXPECT_EQ(motifCurrentPalette()[0], 0);
 }
 
+namespace
+{
+CDudList* editedMotif = nullptr;
+CDudList* editedSource()
+{
+    return editedMotif;
+}
+} // namespace
+
+TEST(MotifCurrent, TheOpenEditorsMotifIsClonedFirstWithItsOwnColours)
+{
+    BYTE palette[768] = {};
+    palette[0] = 250;
+    CDudList* current = new CDudList;
+    current->AddTail(ply({{0, 0}, {1, 1}}, 0));
+    motifTakeCurrent(current, palette);
+    BYTE threads[32 * 3] = {};
+    threads[9 * 3] = 255;
+    List edited{ply({{0, 0}, {3, 3}}, 5), ply({{1, 0}, {3, 1}}, 12)};
+    motifSetEditorElementsSource(editedSource);
+    editedMotif = &edited.list;
+    CDudList* clones = motifCloneCurrentElements(threads, 32);
+    ASSERT_NE(clones, nullptr);
+    ASSERT_EQ(clones->GetCount(), 2);
+    EXPECT_EQ(((CElement*)clones->GetAtIndex(0))->GetColor(), 5u);
+    EXPECT_EQ(((CElement*)clones->GetAtIndex(1))->GetColor(), 12u);
+    EXPECT_NE(clones->GetAtIndex(0), edited.list.GetAtIndex(0));
+    clones->DeleteAll();
+    delete clones;
+    // An editor showing no motif leaves the current motif, its colours mapped.
+    editedMotif = nullptr;
+    clones = motifCloneCurrentElements(threads, 32);
+    ASSERT_NE(clones, nullptr);
+    ASSERT_EQ(clones->GetCount(), 1);
+    EXPECT_EQ(((CElement*)clones->GetAtIndex(0))->GetColor(), 9u);
+    clones->DeleteAll();
+    delete clones;
+    motifSetEditorElementsSource(nullptr);
+    motifFreeCurrent();
+}
+
 TEST(MotPly, MarksFollowTheKnots)
 {
     const CPointD a(0, 0), b(1, 0), c(2, 0), d(3, 0);

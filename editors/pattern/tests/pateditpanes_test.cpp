@@ -21,6 +21,7 @@
 #include "editors/pattern/patelements.h"
 #include "editors/pattern/patnewdlg.h"
 #include "editors/tests/answeringapp_fixture.h"
+#include "editors/tests/bitmappixels_fixture.h"
 #include "elements/elementclasses.h"
 #include "engine/records/path.h"
 #include "engine/records/pattern.h"
@@ -117,19 +118,7 @@ std::vector<float> needlesOf(const PatEditPattern* p, int row)
 // The number of pure green pixels of a bitmap (the needles of the overview and the list).
 int greenPixels(HBITMAP bitmap)
 {
-    BITMAP bm = {};
-    if (bitmap == NULL || !GetObjectA(bitmap, sizeof bm, &bm))
-        return -1;
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), bm.bmWidth, -bm.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    std::vector<uint32_t> pixels((size_t)bm.bmWidth * bm.bmHeight);
-    HDC dc = GetDC(NULL);
-    GetDIBits(dc, bitmap, 0, bm.bmHeight, pixels.data(), &info, DIB_RGB_COLORS);
-    ReleaseDC(NULL, dc);
-    int n = 0;
-    for (uint32_t p : pixels)
-        n += (p & 0xFFFFFF) == 0x00FF00;
-    return n;
+    return bitmapPixelsOf(bitmap, RGB(0, 255, 0));
 }
 
 // Shown by its own style: the test dialog itself is never shown.
