@@ -245,8 +245,10 @@ TEST_F(ToolTips, TipsAreTheFirstLineOfTheirStrings)
     CString text;
     tips.GetText(text, &host, (UINT_PTR)control.m_hWnd);
     EXPECT_EQ(std::string(text), "Bold lettering");
-    EXPECT_EQ(tips.AddToolById(&control, 9), 0) << "an empty string adds no tool";
-    EXPECT_EQ(tips.AddRectToolById(9, NULL, 9), 0);
+    // A string id the resource library leaves empty.
+    const UINT kNoString = 8;
+    EXPECT_EQ(tips.AddToolById(&control, kNoString), 0) << "an empty string adds no tool";
+    EXPECT_EQ(tips.AddRectToolById(9, NULL, kNoString), 0);
     CRect place(0, 0, 23, 22);
     EXPECT_NE(tips.AddRectToolById(0, &place, kFontItalicCommand), 0);
     EXPECT_EQ(tips.GetToolCount(), 2);

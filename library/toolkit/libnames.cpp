@@ -27,12 +27,12 @@ int libNameFreeNumber(const LibNameList& list, char* out)
 int libNameUnique(const LibNameList& list, const char* base, char* out)
 {
     std::string whole(base);
-    std::string name = whole.substr(0, kLibEntryNameMax);
+    std::string name = whole.substr(0, kLibSlotNameMax);
     for (size_t n = 0; libNameListed(list, name.c_str()) && n <= list.size(); ++n) {
         std::string suffix = std::to_string(n);
-        if (suffix.size() > size_t(kLibEntryNameMax))
+        if (suffix.size() > size_t(kLibSlotNameMax))
             break;
-        name = whole.substr(0, std::min(whole.size(), kLibEntryNameMax - suffix.size())) + suffix;
+        name = whole.substr(0, std::min(whole.size(), kLibSlotNameMax - suffix.size())) + suffix;
     }
     std::memcpy(out, name.c_str(), name.size() + 1);
     return 0;
@@ -81,14 +81,14 @@ int libNamesInRange(LibFile* lib, int first, int end, LibNameList* names)
 void libEntrySetName(LibEntry* entry, const char* name)
 {
     std::memset(entry->name, 0, sizeof entry->name);
-    std::strncpy(entry->name, name, kLibEntryNameMax);
+    std::strncpy(entry->name, name, kLibSlotNameMax);
 }
 
 int libRenameEntry(LibFile* lib, const LibNameList& list, const char* oldName, const char* newName)
 {
     // The slot keeps 12 characters: the cut name is the one that must be free. A read-only mapping
     // cannot take the new name.
-    std::string stored(newName, strnlen(newName, kLibEntryNameMax));
+    std::string stored(newName, strnlen(newName, kLibSlotNameMax));
     if (!lib || lib->readOnly || lib->dead || stored.empty())
         return 0;
     LibEntry* entry = libFindEntry(lib, oldName);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-enum : int { kLibEntryNameMax = kLibNameBytes - 1 }; // 12
+enum : int { kLibSlotNameMax = kLibNameBytes - 1 }; // 12
 
 // The strings of a list, in list order.
 typedef std::vector<std::string> LibNameList;

@@ -37,7 +37,7 @@ LibNameList listStrings(HWND listBox)
 // The name as a slot keeps it.
 std::string storedName(const char* name)
 {
-    return std::string(name, strnlen(name, kLibEntryNameMax));
+    return std::string(name, strnlen(name, kLibSlotNameMax));
 }
 
 } // namespace
