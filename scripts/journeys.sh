@@ -2109,6 +2109,8 @@ j_tour() {
             shot "dialog-$id" >/dev/null
             key Escape
             J_PROBE dialog >/dev/null 2>&1 && key Return
+            # The play window keeps playing through Esc and Enter; its close box ends it.
+            J_PROBE dialog >/dev/null 2>&1 && [[ "$box" == *'"Play"'* ]] && key alt+F4
             wait_until 5 no_dialog || fail "the dialog $box of button $id does not close"
         fi
         printf '%s\t%s\t%s\t%s\n' "$id" "$status" "$box" "$(frame_title)" >>"$J_DIR/tour.txt"
