@@ -26,6 +26,7 @@
 #include "editors/pattern/patelements.h"
 #include "editors/pattern/pattool.h"
 #include "editors/pattern/tests/fillpattern_fixture.h"
+#include "editors/tests/scratchfiles_fixture.h"
 #include "elements/arc.h"
 #include "elements/dudlist.h"
 #include "elements/elementclasses.h"
@@ -94,11 +95,7 @@ protected:
         elementsRegisterClasses();
         patRegisterElementClasses();
         fillPatternSetImageRelease(patReleaseImage);
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        folder = std::string(temp) + "zuvo_library_" + std::to_string(GetCurrentProcessId());
-        removeTree(folder);
-        CreateDirectoryA(folder.c_str(), NULL);
+        folder = makeScratchFolder("library");
         GetCurrentDirectoryA(sizeof previous, previous);
         ProgramFramesTest::SetUp();
         pathSetPatternFolder(path("none.pat").c_str());
@@ -116,26 +113,7 @@ protected:
         motifFreeCurrent();
         emblemFreeCurrent();
         SetCurrentDirectoryA(previous);
-        removeTree(folder);
-    }
-    static void removeTree(const std::string& root)
-    {
-        WIN32_FIND_DATAA f;
-        HANDLE h = FindFirstFileA((root + "\\*").c_str(), &f);
-        while (h != INVALID_HANDLE_VALUE) {
-            std::string name = f.cFileName;
-            if (name != "." && name != "..") {
-                std::string p = root + "\\" + name;
-                if (f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    removeTree(p);
-                else
-                    DeleteFileA(p.c_str());
-            }
-            if (!FindNextFileA(h, &f))
-                break;
-        }
-        FindClose(h);
-        RemoveDirectoryA(root.c_str());
+        removeScratchFolder(folder);
     }
     std::string path(const std::string& name) const { return folder + "\\" + name; }
     void writeGarbage(const std::string& name)

@@ -16,6 +16,7 @@
 #include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
+#include "editors/tests/scratchfiles_fixture.h"
 #include "elements/dudlist.h"
 
 namespace
@@ -26,10 +27,7 @@ protected:
     void SetUp() override
     {
         ProgramFramesTest::SetUp();
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        folder = std::string(temp) + "zuvo_motcmd_" + std::to_string(GetCurrentProcessId());
-        CreateDirectoryA(folder.c_str(), NULL);
+        folder = makeScratchFolder("motcmd");
         pathSetMotifFolder((folder + "\\none.mtf").c_str());
         motifEditorOpen();
         pumpMessages();
@@ -55,7 +53,7 @@ protected:
             pumpMessages();
         }
         delete doc;
-        RemoveDirectoryA(folder.c_str());
+        removeScratchFolder(folder);
         ProgramFramesTest::TearDown();
     }
     void mouse(UINT message, WPARAM flags, CPointD p)

@@ -20,6 +20,7 @@
 #include "editors/motif/moteditwnd.h"
 #include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
+#include "editors/tests/scratchfiles_fixture.h"
 #include "elements/dudlist.h"
 #include "elements/elementclasses.h"
 #include "files/motiffile.h"
@@ -34,10 +35,7 @@ protected:
     {
         elementsRegisterClasses();
         ProgramFramesTest::SetUp();
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        folder = std::string(temp) + "zuvo_motcontrols_" + std::to_string(GetCurrentProcessId());
-        CreateDirectoryA(folder.c_str(), NULL);
+        folder = makeScratchFolder("motcontrols");
         // Two zig-zags side by side (5 x 4 mm together), in palette colours 0 and 1.
         CDudList list;
         for (double x : {0.0, 3.0}) {
@@ -71,8 +69,7 @@ protected:
         pumpMessages();
         ProgramFramesTest::TearDown();
         motifFreeCurrent();
-        DeleteFileA(file().c_str());
-        RemoveDirectoryA(folder.c_str());
+        removeScratchFolder(folder);
     }
     std::string file() const { return folder + "\\zigzag.mtf"; }
     // Selects every polyline, as a band round them all does, and lets the select tool show them.

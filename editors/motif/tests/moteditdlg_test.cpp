@@ -30,6 +30,7 @@
 #include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
+#include "editors/tests/scratchfiles_fixture.h"
 #include "elements/dudlist.h"
 #include "elements/elementclasses.h"
 #include "elements/ply.h"
@@ -84,11 +85,7 @@ protected:
     void SetUp() override
     {
         elementsRegisterClasses();
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        folder = std::string(temp) + "zuvo_moteditor_" + std::to_string(GetCurrentProcessId());
-        removeFolder(folder);
-        CreateDirectoryA(folder.c_str(), NULL);
+        folder = makeScratchFolder("moteditor");
         GetCurrentDirectoryA(sizeof previous, previous);
         loadShellResources();
         app = new CAnsweringMotifApp;
@@ -114,20 +111,7 @@ protected:
         delete app;
         motifFreeCurrent();
         SetCurrentDirectoryA(previous);
-        removeFolder(folder);
-    }
-    static void removeFolder(const std::string& root)
-    {
-        WIN32_FIND_DATAA f;
-        HANDLE h = FindFirstFileA((root + "\\*").c_str(), &f);
-        while (h != INVALID_HANDLE_VALUE) {
-            if (!(f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileA((root + "\\" + f.cFileName).c_str());
-            if (!FindNextFileA(h, &f))
-                break;
-        }
-        FindClose(h);
-        RemoveDirectoryA(root.c_str());
+        removeScratchFolder(folder);
     }
     std::string path(const std::string& name) const { return folder + "\\" + name; }
     // A motif file of the polylines, with the palette's colours (RGB triples).

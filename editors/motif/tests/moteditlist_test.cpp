@@ -14,6 +14,7 @@
 #include "editors/motif/motply.h"
 #include "editors/tests/answeringapp_fixture.h"
 #include "editors/tests/bitmappixels_fixture.h"
+#include "editors/tests/scratchfiles_fixture.h"
 #include "elements/dudlist.h"
 #include "files/motiffile.h"
 #include "platform/mfc/menu.h"
@@ -42,13 +43,6 @@ const char* windowClass(const char* name, WNDPROC proc)
         RegisterClassA(&wc);
     }
     return name;
-}
-
-std::string tempPath(const std::string& name)
-{
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    return std::string(temp) + "zuvo_motlist_" + std::to_string(GetCurrentProcessId()) + "_" + name;
 }
 
 // A motif of 20 x 10 mm with one red polyline (palette entry 1) across it.
@@ -142,14 +136,9 @@ protected:
         list->DestroyWindow();
         delete list;
         DestroyWindow(dialog);
-        for (const std::string& f : files)
-            DeleteFileA(f.c_str());
+        scratch.removeAll();
     }
-    std::string file(const std::string& name)
-    {
-        files.push_back(tempPath(name));
-        return files.back();
-    }
+    std::string file(const std::string& name) { return scratch.file(name); }
     // A motif file with the one red polyline.
     std::string writeMotif(const std::string& name)
     {
@@ -197,7 +186,7 @@ protected:
     HWND design = NULL;
     CMotEditListWnd* list = nullptr;
     AFX_MENUTRACKER previousTracker = nullptr;
-    std::vector<std::string> files;
+    ScratchFiles scratch{"motlist"};
 };
 } // namespace
 

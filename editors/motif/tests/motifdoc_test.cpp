@@ -11,6 +11,7 @@
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
 #include "editors/tests/answeringapp_fixture.h"
+#include "editors/tests/scratchfiles_fixture.h"
 #include "elements/dudlist.h"
 #include "files/motiffile.h"
 #include "imaging/metafile.h"
@@ -29,9 +30,7 @@ CPly* ply(double x0, double y0, double x1, double y1, UINT colour = 0)
 
 std::string scratch(const char* name)
 {
-    char folder[MAX_PATH];
-    GetTempPathA(sizeof folder, folder);
-    return std::string(folder) + name;
+    return scratchTempFolder() + name;
 }
 
 class MotifDocTest : public ::testing::Test

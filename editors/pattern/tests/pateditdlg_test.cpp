@@ -28,6 +28,7 @@
 #include "editors/pattern/patnewdlg.h"
 #include "editors/pattern/pattool.h"
 #include "editors/pattern/tests/fillpattern_fixture.h"
+#include "editors/tests/scratchfiles_fixture.h"
 #include "elements/elementclasses.h"
 #include "stitches/patternio.h"
 
@@ -59,11 +60,7 @@ protected:
         elementsRegisterClasses();
         patRegisterElementClasses();
         fillPatternSetImageRelease(patReleaseImage);
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        folder = std::string(temp) + "zuvo_pateditor_" + std::to_string(GetCurrentProcessId());
-        removeFolder(folder);
-        CreateDirectoryA(folder.c_str(), NULL);
+        folder = makeScratchFolder("pateditor");
         GetCurrentDirectoryA(sizeof previous, previous);
         loadShellResources();
         app = new CAnsweringFramesApp;
@@ -90,20 +87,7 @@ protected:
         delete app;
         patFreeCurrentFillPattern();
         SetCurrentDirectoryA(previous);
-        removeFolder(folder);
-    }
-    static void removeFolder(const std::string& root)
-    {
-        WIN32_FIND_DATAA f;
-        HANDLE h = FindFirstFileA((root + "\\*").c_str(), &f);
-        while (h != INVALID_HANDLE_VALUE) {
-            if (!(f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileA((root + "\\" + f.cFileName).c_str());
-            if (!FindNextFileA(h, &f))
-                break;
-        }
-        FindClose(h);
-        RemoveDirectoryA(root.c_str());
+        removeScratchFolder(folder);
     }
     std::string path(const std::string& name) const { return folder + "\\" + name; }
     void writePattern(const std::string& name, double w, double h, double spacing = 0.25)

@@ -22,6 +22,7 @@
 #include "editors/pattern/patnewdlg.h"
 #include "editors/tests/answeringapp_fixture.h"
 #include "editors/tests/bitmappixels_fixture.h"
+#include "editors/tests/scratchfiles_fixture.h"
 #include "elements/elementclasses.h"
 #include "engine/records/path.h"
 #include "engine/records/pattern.h"
@@ -88,13 +89,6 @@ std::vector<Sent> sent(UINT message)
         if (s.message == message)
             out.push_back(s);
     return out;
-}
-
-std::string tempPath(const std::string& name)
-{
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    return std::string(temp) + "zuvo_panes_" + std::to_string(GetCurrentProcessId()) + "_" + name;
 }
 
 void addNeedle(PatEditPattern* p, int row, float x)
@@ -173,14 +167,9 @@ protected:
         frame->DestroyWindow();
         delete frame;
         DestroyWindow(dialog);
-        for (const std::string& f : files)
-            DeleteFileA(f.c_str());
+        scratch.removeAll();
     }
-    std::string file(const std::string& name)
-    {
-        files.push_back(tempPath(name));
-        return files.back();
-    }
+    std::string file(const std::string& name) { return scratch.file(name); }
     // The list with n patterns named P0 .. Pn-1; the last current.
     void fill(int n)
     {
@@ -200,7 +189,7 @@ protected:
     CPatEditListWnd* list = nullptr;
     CPatEditFrameWnd* frame = nullptr;
     CPatEditAerialWnd* overview = nullptr;
-    std::vector<std::string> files;
+    ScratchFiles scratch{"panes"};
 };
 } // namespace
 
@@ -534,7 +523,7 @@ TEST_F(Panes, SaveUnderANewNameThatFailsSaysSoAndKeepsTheEdits)
     list->AppendPattern(first);
     list->AppendPattern(second);
     second->m_nModified = 1;
-    const std::string missing = tempPath("no_such_folder") + "\\p.pat";
+    const std::string missing = scratchName("panes") + "_no_such_folder\\p.pat";
     theApp.chosen = missing;
     CPatEditListWnd::SetMenuIndex(1);
     list->SendMessage(WM_COMMAND, kPatListSaveAs, 0);
@@ -586,7 +575,7 @@ TEST_F(Panes, CloseAllAsksAboutModifiedPatternsFromTheLast)
     EXPECT_EQ(2u, theApp.boxes.size());
     ASSERT_EQ(2, list->GetCount());
     EXPECT_NE(std::string::npos, std::string(list->GetPattern(1)->GetName()).find("m1.pat"));
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(files[2].c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(scratch.files[2].c_str()));
 }
 
 TEST_F(Panes, FrameIsPlainWithoutAPatternAndScrollsWithOne)

@@ -26,6 +26,7 @@
 #include "editors/pattern/patelements.h"
 #include "editors/pattern/tests/patedit_fixture.h"
 #include "editors/tests/answeringapp_fixture.h"
+#include "editors/tests/scratchfiles_fixture.h"
 #include "elements/elementclasses.h"
 #include "engine/records/path.h"
 #include "stitches/patternio.h"
@@ -373,10 +374,7 @@ TEST_F(Canvas, SaveWritesAPatternFileOrSaysWhichFileFailed)
     attach();
     addNeedle(pattern.get(), 4, 12.5f);
     addLine(CPointD(1, 1), CPointD(3, 4), false);
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    std::string path =
-        std::string(temp) + "zuvo_pattern_save_" + std::to_string(GetCurrentProcessId()) + ".pat";
+    std::string path = scratchName("pattern_save") + ".pat";
     pattern->m_nHasFile = 1;
     pattern->SetName(path.c_str());
     pattern->m_nModified = 1;
@@ -399,8 +397,7 @@ TEST_F(Canvas, SaveWritesAPatternFileOrSaysWhichFileFailed)
     DeleteFileA(path.c_str());
 
     // Into a folder that does not exist: the user hears which file, the edits stay unsaved.
-    std::string missing =
-        std::string(temp) + "zuvo_no_such_folder_" + std::to_string(GetCurrentProcessId()) + "\\p.pat";
+    std::string missing = scratchName("no_such_folder") + "\\p.pat";
     pattern->SetName(missing.c_str());
     pattern->m_nModified = 1;
     EXPECT_EQ(-1, canvas->SavePattern(NULL));

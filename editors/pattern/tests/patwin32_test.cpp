@@ -15,6 +15,7 @@
 #include "editors/pattern/patgdidevice.h"
 #include "editors/pattern/patload.h"
 #include "editors/pattern/tests/fillpattern_fixture.h"
+#include "editors/tests/scratchfiles_fixture.h"
 #include "elements/compound.h"
 #include "elements/elementclasses.h"
 #include "platform/mfc/afxcoll.h"
@@ -39,31 +40,14 @@ class ScratchFolder : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        folder = std::string(temp) + "zuvo_pattern_" + std::to_string(GetCurrentProcessId());
-        CreateDirectoryA(folder.c_str(), NULL);
+        folder = makeScratchFolder("pattern");
         GetCurrentDirectoryA(sizeof previous, previous);
         SetCurrentDirectoryA(folder.c_str());
     }
     void TearDown() override
     {
         SetCurrentDirectoryA(previous);
-        std::string all = folder + "\\*";
-        WIN32_FIND_DATAA f;
-        HANDLE h = FindFirstFileA(all.c_str(), &f);
-        while (h != INVALID_HANDLE_VALUE) {
-            std::string p = folder + "\\" + f.cFileName;
-            SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveDirectoryA(p.c_str());
-            else
-                DeleteFileA(p.c_str());
-            if (!FindNextFileA(h, &f))
-                break;
-        }
-        FindClose(h);
-        RemoveDirectoryA(folder.c_str());
+        removeScratchFolder(folder);
     }
     std::string path(const char* name) const { return folder + "\\" + name; }
     void touch(const char* name, DWORD attributes = FILE_ATTRIBUTE_NORMAL)
