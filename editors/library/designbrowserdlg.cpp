@@ -773,31 +773,7 @@ void CDesignBrowserDlg::OnGetMinMaxInfo(MINMAXINFO* info)
 
 BOOL CDesignBrowserDlg::OnToolTipText(UINT, NMHDR* header, LRESULT* result)
 {
-    UINT_PTR id = header->idFrom;
-    const bool wide = header->code == TTN_NEEDTEXTW;
-    const UINT flags = wide ? ((NMTTDISPINFOW*)header)->uFlags : ((NMTTDISPINFOA*)header)->uFlags;
-    if (flags & TTF_IDISHWND)
-        id = (UINT_PTR)::GetDlgCtrlID((HWND)id);
-    if (id == 0)
-        return FALSE;
-    char text[200] = "";
-    LoadStringBuf((UINT)id, text, sizeof text);
-    const char* newline = strchr(text, '\n');
-    const char* tip = newline != NULL ? newline + 1 : text;
-    // The notification's buffer holds 80 characters: at most 79 and the terminator.
-    if (wide) {
-        NMTTDISPINFOW* info = (NMTTDISPINFOW*)header;
-        const int n = MultiByteToWideChar(CP_ACP, 0, tip, -1, info->szText, 80);
-        info->szText[n > 0 ? std::min(n, 80) - 1 : 0] = 0;
-        info->szText[79] = 0;
-    } else {
-        NMTTDISPINFOA* info = (NMTTDISPINFOA*)header;
-        lstrcpynA(info->szText, tip, 80);
-    }
-    *result = 0;
-    ::SetWindowPos(header->hwndFrom, HWND_TOP, 0, 0, 0, 0,
-                   SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOMOVE | SWP_NOOWNERZORDER);
-    return TRUE;
+    return libDlgToolTipText(header, result);
 }
 
 void CDesignBrowserDlg::OnDestroy()

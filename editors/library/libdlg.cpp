@@ -509,20 +509,7 @@ void CLibraryDlg::OnApplyButton()
 
 BOOL CLibraryDlg::OnToolTipText(UINT, NMHDR* header, LRESULT* result)
 {
-    TOOLTIPTEXTA* tip = (TOOLTIPTEXTA*)header;
-    UINT_PTR id = header->idFrom;
-    if (tip->uFlags & TTF_IDISHWND)
-        id = (UINT_PTR)::GetDlgCtrlID((HWND)id);
-    if (id == 0)
-        return FALSE;
-    char loaded[200];
-    LoadStringBuf((UINT)id, loaded, sizeof loaded);
-    const char* newline = std::strchr(loaded, '\n');
-    lstrcpynA(tip->szText, newline != nullptr ? newline + 1 : loaded, sizeof tip->szText);
-    *result = 0;
-    ::SetWindowPos(header->hwndFrom, HWND_TOP, 0, 0, 0, 0,
-                   SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOOWNERZORDER);
-    return TRUE;
+    return libDlgToolTipText(header, result);
 }
 
 void CLibraryDlg::OnSize(UINT type, int cx, int cy)

@@ -189,3 +189,8 @@ RECT* libDlgFitAspect(RECT* out, int w, int h, const RECT& r);
 double libDlgScreenScale();
 // Truncation to int, held to the int range (NaN gives 0).
 int libDlgToInt(double value);
+
+// A dialog's TTN_NEEDTEXTA or TTN_NEEDTEXTW: the text after the first newline of the string whose
+// id is the tool's control id (the whole string without a newline), cut to 79 characters, and the
+// tip raised to the top. FALSE for a tool without an id.
+BOOL libDlgToolTipText(NMHDR* header, LRESULT* result);

@@ -1,19 +1,10 @@
 #include "editors/motif/editorbasedlg.h"
 
-#include <cstring>
-
-#include "Zuvo/stringload.h"
+#include "editors/library/libdlg.h"
 #include "interfacetool/dialogfont.h"
 
 namespace
 {
-// The tip shown for a tool-bar string: the part after the first line break, or the whole string.
-const char* tipPart(const char* text)
-{
-    const char* lineBreak = std::strchr(text, '\n');
-    return lineBreak != nullptr ? lineBreak + 1 : text;
-}
-
 void deletePane(CWnd** pane)
 {
     if (*pane == nullptr)
@@ -287,21 +278,7 @@ void CEditorBaseDlg::OnLButtonUp(UINT flags, CPoint point)
 
 BOOL CEditorBaseDlg::OnToolTipText(UINT, NMHDR* header, LRESULT* result)
 {
-    TOOLTIPTEXTA* tip = (TOOLTIPTEXTA*)header;
-    UINT_PTR id = header->idFrom;
-    if (tip->uFlags & TTF_IDISHWND)
-        id = (UINT_PTR)::GetDlgCtrlID((HWND)id);
-    if (id == 0)
-        return FALSE;
-    char text[201];
-    LoadStringBuf((UINT)id, text, sizeof text);
-    // The notification's buffer holds 80 characters: 79 and the terminator.
-    lstrcpynA(tip->szText, tipPart(text), sizeof tip->szText);
-    if (result != nullptr)
-        *result = 0;
-    ::SetWindowPos(header->hwndFrom, HWND_TOP, 0, 0, 0, 0,
-                   SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-    return TRUE;
+    return libDlgToolTipText(header, result);
 }
 
 BOOL CEditorBaseDlg::PreTranslateMessage(MSG* msg)

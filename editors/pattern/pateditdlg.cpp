@@ -10,6 +10,7 @@
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/stringload.h"
+#include "editors/library/libdlg.h"
 #include "editors/pattern/filelist.h"
 #include "editors/pattern/fillpattern.h"
 #include "editors/pattern/patcurrent.h"
@@ -501,21 +502,7 @@ BOOL CPatEditDlg::PreTranslateMessage(MSG* msg)
 
 BOOL CPatEditDlg::OnToolTipText(UINT, NMHDR* header, LRESULT* result)
 {
-    TOOLTIPTEXTA* tip = (TOOLTIPTEXTA*)header;
-    UINT_PTR id = header->idFrom;
-    if (tip->uFlags & TTF_IDISHWND)
-        id = (UINT_PTR)::GetDlgCtrlID((HWND)id);
-    tip->szText[0] = 0;
-    if (id == 0)
-        return FALSE;
-    char text[300];
-    LoadStringBuf((UINT)id, text, sizeof text);
-    const char* shown = std::strchr(text, '\n');
-    shown = shown != nullptr ? shown + 1 : text;
-    lstrcpynA(tip->szText, shown, sizeof tip->szText);
-    *result = 0;
-    ::SetWindowPos(header->hwndFrom, HWND_TOP, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
-    return TRUE;
+    return libDlgToolTipText(header, result);
 }
 
 // Commands.
