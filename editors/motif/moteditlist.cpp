@@ -255,29 +255,10 @@ void CMotEditListBaseWnd::Redraw(int pressed, int hot)
         return;
     RECT c;
     GetClientRect(&c);
-    const int w = usableWidth(), h = c.bottom - c.top;
-    HDC client = ::GetDC(m_hWnd);
-    HDC back = CreateCompatibleDC(client), tile = CreateCompatibleDC(client);
-    ::ReleaseDC(m_hWnd, client);
-    HGDIOBJ oldBack = SelectObject(back, m_hBack), oldTile = SelectObject(tile, m_hTile);
-    SetBkMode(tile, TRANSPARENT);
-    SetTextColor(tile, RGB(0, 0, 0));
-    HGDIOBJ oldFont = SelectObject(tile, uiGetDialogFont());
-    patFillRect(back, GetSysColor(COLOR_BTNFACE), RECT{0, 0, w, h});
-    const int x0 = patListTileLeft(w);
-    long long y = kPatListGap;
-    for (int i = 0; i < GetCount(); i++, y += kPatListPitch) {
-        const long long top = y - m_nScroll;
-        if (top + kPatListTile < 0 || top > h)
-            continue; // out of sight
-        DrawTile(m_entries[i], tile, kPatListTile, kPatListTile, i == m_nCurrent, i == pressed, i == hot);
-        BitBlt(back, x0, (int)top, kPatListTile, kPatListTile, tile, 0, 0, SRCCOPY);
-    }
-    SelectObject(tile, oldFont);
-    SelectObject(tile, oldTile);
-    SelectObject(back, oldBack);
-    DeleteDC(tile);
-    DeleteDC(back);
+    listDrawTiles(
+        m_hWnd, m_hBack, m_hTile, usableWidth(), c.bottom - c.top, GetCount(), m_nScroll, [&](HDC dc, int i) {
+            DrawTile(m_entries[i], dc, kPatListTile, kPatListTile, i == m_nCurrent, i == pressed, i == hot);
+        });
     Invalidate(FALSE);
 }
 

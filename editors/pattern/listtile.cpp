@@ -3,6 +3,8 @@
 #include "Zuvo/helpers.h"
 #include "Zuvo/stringload.h"
 #include "editors/pattern/pateditwnd.h"
+#include "editors/pattern/patlistmath.h"
+#include "interfacetool/dialogfont.h"
 #include "interfacetool/uicontrols.h"
 #include "platform/debuglog.h"
 #include "platform/mfc/afxexception.h"
@@ -75,6 +77,33 @@ int listUsableWidth(HWND list, BOOL barShown)
     if (list != NULL)
         ::GetClientRect(list, &c);
     return c.right - c.left - (barShown ? GetSystemMetrics(SM_CYVSCROLL) : 0);
+}
+
+void listDrawTiles(HWND list, HBITMAP back, HBITMAP tile, int width, int height, int count, long long scroll,
+                   const std::function<void(HDC dc, int i)>& drawTile)
+{
+    HDC client = ::GetDC(list);
+    HDC backDc = CreateCompatibleDC(client), tileDc = CreateCompatibleDC(client);
+    ::ReleaseDC(list, client);
+    HGDIOBJ oldBack = SelectObject(backDc, back), oldTile = SelectObject(tileDc, tile);
+    SetBkMode(tileDc, TRANSPARENT);
+    SetTextColor(tileDc, RGB(0, 0, 0));
+    HGDIOBJ oldFont = SelectObject(tileDc, uiGetDialogFont());
+    patFillRect(backDc, GetSysColor(COLOR_BTNFACE), RECT{0, 0, width, height});
+    const int x0 = patListTileLeft(width);
+    long long y = kPatListGap;
+    for (int i = 0; i < count; i++, y += kPatListPitch) {
+        const long long top = y - scroll;
+        if (top + kPatListTile < 0 || top > height)
+            continue; // out of sight
+        drawTile(tileDc, i);
+        BitBlt(backDc, x0, (int)top, kPatListTile, kPatListTile, tileDc, 0, 0, SRCCOPY);
+    }
+    SelectObject(tileDc, oldFont);
+    SelectObject(tileDc, oldTile);
+    SelectObject(backDc, oldBack);
+    DeleteDC(tileDc);
+    DeleteDC(backDc);
 }
 
 void listPaintBackBuffer(HWND list, HBITMAP back, int usableWidth)

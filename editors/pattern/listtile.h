@@ -1,10 +1,13 @@
 // What the editors' lists of open patterns and motifs share: an 85 x 85 pixel tile with a picture
 // part above a name strip, on the button face, whose picture part shows the tile's state; the
-// hidden vertical scroll bar and the one-tool tooltip a list makes when it is created; the copy
-// of its back buffer to the screen; its tip texts; and the removal of a listed file after asking.
+// hidden vertical scroll bar and the one-tool tooltip a list makes when it is created; the column
+// of tiles drawn into its back buffer and the copy of that buffer to the screen; its tip texts;
+// and the removal of a listed file after asking.
 #pragma once
 
 #include <windows.h>
+
+#include <functional>
 
 class CScrollBar;
 class CToolTipCtrl;
@@ -24,6 +27,12 @@ void listTileFace(HDC dc, const RECT& tile, const RECT& picture, BOOL selected, 
 CScrollBar* listCreateBarAndTip(CWnd* list, CToolTipCtrl* tip);
 // The list's client width less the scroll bar's when it is shown.
 int listUsableWidth(HWND list, BOOL barShown);
+// The list's column of count tiles drawn into its back buffer (width x height): the button face,
+// then each tile in sight, drawn by drawTile(dc, i) into the tile bitmap (a tile's side square;
+// the dialog font, black text on a transparent background) and copied to its place, the column
+// scrolled up by scroll pixels.
+void listDrawTiles(HWND list, HBITMAP back, HBITMAP tile, int width, int height, int count, long long scroll,
+                   const std::function<void(HDC dc, int i)>& drawTile);
 // WM_PAINT: the back buffer's usable width (client height high) copied to the list.
 void listPaintBackBuffer(HWND list, HBITMAP back, int usableWidth);
 // Gives the tooltip a new text: the tip is hidden, the text cut to 79 characters, and tips up to

@@ -14,7 +14,6 @@
 #include "editors/pattern/patgdidevice.h"
 #include "editors/pattern/patlistmath.h"
 #include "engine/records/path.h"
-#include "interfacetool/dialogfont.h"
 #include "platform/designoptions.h"
 #include "platform/mfc/winapp.h"
 
@@ -264,28 +263,10 @@ void CPatEditListWnd::Redraw(int pressed, int hot)
         ::ReleaseDC(m_hWnd, client);
         return;
     }
-    HDC back = CreateCompatibleDC(client), tile = CreateCompatibleDC(client);
     ::ReleaseDC(m_hWnd, client);
-    HGDIOBJ oldBack = SelectObject(back, m_hBack), oldTile = SelectObject(tile, tileBitmap);
-    SetBkMode(tile, TRANSPARENT);
-    SetTextColor(tile, RGB(0, 0, 0));
-    HGDIOBJ oldFont = SelectObject(tile, uiGetDialogFont());
-    RECT all = {0, 0, w, h};
-    patFillRect(back, GetSysColor(COLOR_BTNFACE), all);
-    const int x0 = patListTileLeft(w);
-    long long y = kPatListGap;
-    for (int i = 0; i < GetCount(); i++, y += kPatListPitch) {
-        const long long top = y - m_nScroll;
-        if (top + kPatListTile < 0 || top > h)
-            continue; // out of sight
-        drawTile(tile, m_entries[i], i == m_nCurrent, i == pressed, i == hot);
-        BitBlt(back, x0, (int)top, kPatListTile, kPatListTile, tile, 0, 0, SRCCOPY);
-    }
-    SelectObject(tile, oldFont);
-    SelectObject(tile, oldTile);
-    SelectObject(back, oldBack);
-    DeleteDC(tile);
-    DeleteDC(back);
+    listDrawTiles(m_hWnd, m_hBack, tileBitmap, w, h, GetCount(), m_nScroll, [&](HDC dc, int i) {
+        drawTile(dc, m_entries[i], i == m_nCurrent, i == pressed, i == hot);
+    });
     Invalidate(FALSE);
     UpdateWindow();
 }
