@@ -319,16 +319,7 @@ void CLibraryDlg::PlaceNameEdit(int paneWidth)
 {
     if (m_statusBar.m_hWnd == nullptr || m_nameEdit.m_hWnd == nullptr)
         return;
-    CRect client;
-    m_statusBar.GetClientRect(&client);
-    HDC dc = ::GetDC(m_hWnd);
-    HGDIOBJ old = ::SelectObject(dc, uiGetDialogFont());
-    SIZE text = {0, 0};
-    ::GetTextExtentPoint32A(dc, "WWWy", 4, &text);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(m_hWnd, dc);
-    const int bottom = client.bottom - (client.Height() - text.cy) / 2 + 1;
-    m_nameEdit.MoveWindow(client.left + 1, bottom - text.cy, paneWidth - 2, text.cy);
+    libDlgPlaceNameEdit(m_hWnd, &m_statusBar, &m_nameEdit, paneWidth);
 }
 
 void CLibraryDlg::PlaceScrollBar()

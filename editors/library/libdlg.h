@@ -190,6 +190,13 @@ double libDlgScreenScale();
 // Truncation to int, held to the int range (NaN gives 0).
 int libDlgToInt(double value);
 
+// The height of "WWWy" in the dialog font, measured in a DC of the window (the screen's for null).
+int libDlgTextHeight(HWND window);
+// Puts the name edit over the status bar's first pane, paneWidth wide: one text row
+// (libDlgTextHeight in the dialog's DC) high, centred on the bar's height and 1 pixel in from its
+// left.
+void libDlgPlaceNameEdit(HWND dialog, CWnd* statusBar, CWnd* nameEdit, int paneWidth);
+
 // A dialog's TTN_NEEDTEXTA or TTN_NEEDTEXTW: the text after the first newline of the string whose
 // id is the tool's control id (the whole string without a newline), cut to 79 characters, and the
 // tip raised to the top. FALSE for a tool without an id.

@@ -4,6 +4,7 @@
 #include "editors/library/libdlg.h"
 
 #include "Zuvo/stringload.h"
+#include "interfacetool/dialogfont.h"
 #include "platform/screendpi.h"
 
 #include <algorithm>
@@ -148,6 +149,26 @@ double libDlgScreenScale()
     if (!(x > 0.0f))
         x = 96.0f;
     return x / 25.4;
+}
+
+int libDlgTextHeight(HWND window)
+{
+    HDC dc = ::GetDC(window);
+    HGDIOBJ old = ::SelectObject(dc, uiGetDialogFont());
+    SIZE size = {0, 0};
+    ::GetTextExtentPoint32A(dc, "WWWy", 4, &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(window, dc);
+    return size.cy;
+}
+
+void libDlgPlaceNameEdit(HWND dialog, CWnd* statusBar, CWnd* nameEdit, int paneWidth)
+{
+    const int h = libDlgTextHeight(dialog);
+    CRect r;
+    statusBar->GetClientRect(&r);
+    const int bottom = r.bottom - (r.Height() - h) / 2 + 1;
+    nameEdit->MoveWindow(r.left + 1, bottom - h, paneWidth - 2, h);
 }
 
 BOOL libDlgToolTipText(NMHDR* header, LRESULT* result)

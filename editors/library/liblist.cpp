@@ -23,17 +23,6 @@ void fill(HDC dc, const RECT& rect, COLORREF colour)
     ::FillRect(dc, &rect, brush);
     ::DeleteObject(brush);
 }
-
-int textHeight(HWND window)
-{
-    HDC dc = ::GetDC(window);
-    HGDIOBJ old = ::SelectObject(dc, uiGetDialogFont());
-    SIZE size = {0, 0};
-    ::GetTextExtentPoint32A(dc, "WWWy", 4, &size);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(window, dc);
-    return size.cy;
-}
 } // namespace
 
 const RECT& libListLabelRect()
@@ -156,7 +145,7 @@ int CLibListWnd::OnCreate(LPCREATESTRUCTA create)
     ::ReleaseDC(m_hWnd, dc);
     MakeBackBuffer();
 
-    const int t = textHeight(m_hWnd);
+    const int t = libDlgTextHeight(m_hWnd);
     SetRect(&labelRect, 3, 78 - t, 77, 81);
     SetRect(&pictureRect, 0, 0, 79, 75 - t);
     SetRect(&imageRect, 5, 5, 74, 70 - t);
@@ -203,7 +192,7 @@ void CLibListWnd::DrawTile(HDC tile, int index, int selected)
                 if (dot != label)
                     *dot = '\0';
     }
-    const int t = textHeight(m_hWnd);
+    const int t = libDlgTextHeight(m_hWnd);
     RECT text = labelRect;
     text.left += 1;
     text.right -= 1;

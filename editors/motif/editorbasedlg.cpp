@@ -143,17 +143,7 @@ void CEditorBaseDlg::PlaceNameEdit(int width)
 {
     if (m_nameEdit.m_hWnd == nullptr || m_statusBar.m_hWnd == nullptr)
         return;
-    HDC dc = ::GetDC(m_hWnd);
-    HGDIOBJ old = ::SelectObject(dc, uiGetDialogFont());
-    SIZE size = {0, 0};
-    ::GetTextExtentPoint32A(dc, "WWWy", 4, &size);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(m_hWnd, dc);
-    const int h = size.cy;
-    CRect r;
-    m_statusBar.GetClientRect(&r);
-    const int bottom = r.bottom - (r.Height() - h) / 2 + 1;
-    m_nameEdit.MoveWindow(r.left + 1, bottom - h, width - 2, h);
+    libDlgPlaceNameEdit(m_hWnd, &m_statusBar, &m_nameEdit, width);
 }
 
 void CEditorBaseDlg::LayoutStatusBar()

@@ -17,7 +17,6 @@
 #include "editors/pattern/patlistmath.h"
 #include "elements/dudlist.h"
 #include "elements/ply.h"
-#include "interfacetool/dialogfont.h"
 
 namespace
 {
@@ -118,13 +117,7 @@ int CMotEditListBaseWnd::OnCreate(LPCREATESTRUCT cs)
 {
     if (CWnd::OnCreate(cs) == -1)
         return -1;
-    HDC screen = ::GetDC(NULL);
-    HGDIOBJ oldFont = SelectObject(screen, uiGetDialogFont());
-    SIZE size = {0, 0};
-    GetTextExtentPoint32A(screen, "WWWy", 4, &size);
-    SelectObject(screen, oldFont);
-    ::ReleaseDC(NULL, screen);
-    textHeight = size.cy;
+    textHeight = libDlgTextHeight(NULL);
     lastMouse = {-1, -1};
     m_pBar = listCreateBarAndTip(this, &m_tip);
     m_bBarShown = 0;
