@@ -16,6 +16,7 @@
 
 #include "Zuvo/datafolders.h"
 #include "Zuvo/stitchfactory.h"
+#include "Zuvo/tests/answeringframes_fixture.h"
 #include "Zuvo/tests/options_script.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "editors/library/motiflibdlg.h"
@@ -41,23 +42,15 @@
 
 namespace
 {
-// The program's main frame in an application that answers message boxes and file prompts.
-class CAnsweringMotifApp : public CMdiTestApp<CMainFrame>
+// The program's main frame in an application that answers message boxes (No once the answers
+// are used up) and file prompts.
+class CAnsweringMotifApp : public AnsweringApp
 {
 public:
     CAnsweringMotifApp()
-        : CMdiTestApp<CMainFrame>(RUNTIME_CLASS(CZuvoDoc), RUNTIME_CLASS(CZuvoView),
-                                  RUNTIME_CLASS(CChildFrame))
+        : AnsweringApp(RUNTIME_CLASS(CZuvoDoc), RUNTIME_CLASS(CZuvoView), RUNTIME_CLASS(CChildFrame))
     {
-    }
-    int DoMessageBox(LPCSTR prompt, UINT, UINT) override
-    {
-        boxes.push_back(prompt);
-        if (answers.empty())
-            return IDNO;
-        const int a = answers.front();
-        answers.pop_front();
-        return a;
+        unanswered = IDNO;
     }
     BOOL DoPromptFileName(CString& fileName, UINT, DWORD, BOOL, CDocTemplate*, LPCSTR, LPCSTR, LPCSTR,
                           LPCSTR) override
@@ -68,8 +61,6 @@ public:
         fileName = chosenFile.c_str();
         return TRUE;
     }
-    std::vector<std::string> boxes;
-    std::deque<int> answers;
     std::string chosenFile;
     int prompts = 0;
 };

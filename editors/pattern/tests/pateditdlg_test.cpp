@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Zuvo/datafolders.h"
+#include "Zuvo/tests/answeringframes_fixture.h"
 #include "Zuvo/tests/options_script.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "editors/library/libdlg.h"
@@ -34,24 +35,6 @@
 
 namespace
 {
-// The program's main frame in an application that answers message boxes and keeps their texts.
-class CAnsweringFramesApp : public CMdiTestApp<CMainFrame>
-{
-public:
-    CAnsweringFramesApp()
-        : CMdiTestApp<CMainFrame>(RUNTIME_CLASS(CZuvoDoc), RUNTIME_CLASS(CZuvoView),
-                                  RUNTIME_CLASS(CChildFrame))
-    {
-    }
-    int DoMessageBox(LPCSTR prompt, UINT, UINT) override
-    {
-        boxes.push_back(prompt);
-        return answer;
-    }
-    std::vector<std::string> boxes;
-    int answer = IDNO;
-};
-
 class PatternEditorTest : public ::testing::Test
 {
 protected:
@@ -63,7 +46,10 @@ protected:
         folder = makeScratchFolder("pateditor");
         GetCurrentDirectoryA(sizeof previous, previous);
         loadShellResources();
-        app = new CAnsweringFramesApp;
+        // The program's main frame in an application that answers message boxes No and keeps
+        // their texts.
+        app = new AnsweringApp(RUNTIME_CLASS(CZuvoDoc), RUNTIME_CLASS(CZuvoView), RUNTIME_CLASS(CChildFrame));
+        app->unanswered = IDNO;
         static char cmdLine[] = "";
         ASSERT_TRUE(AfxWinInit(GetModuleHandleA(NULL), NULL, cmdLine, SW_SHOW));
         ASSERT_TRUE(app->InitInstance());
@@ -120,7 +106,7 @@ protected:
         return dlg->GetToolBar()->SendMessage(TB_ISBUTTONENABLED, command) != 0;
     }
 
-    CAnsweringFramesApp* app = nullptr;
+    AnsweringApp* app = nullptr;
     std::string folder;
     char previous[MAX_PATH] = {};
 };
