@@ -54,6 +54,8 @@ inline std::string makeScratchFolder(const std::string& stem)
 
 // Files named "<scratchName(stem)>_<name>", in the order made; a test deletes them when it ends.
 struct ScratchFiles {
+    explicit ScratchFiles(const std::string& stem) : stem(stem) {}
+
     std::string stem;
     std::vector<std::string> files;
 
