@@ -17,6 +17,7 @@
 #include "editors/tests/scratchfiles_fixture.h"
 #include "elements/dudlist.h"
 #include "files/motiffile.h"
+#include "interfacetool/tests/dialog_fixture.h"
 #include "platform/mfc/menu.h"
 
 namespace
@@ -104,9 +105,7 @@ class MotifList : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static HMODULE resources = LoadLibraryA("ZuvoRes.dll");
-        ASSERT_NE(nullptr, resources);
-        AfxSetResourceHandle(resources);
+        dialogtest::loadResources();
         g_current.clear();
         g_menus.clear();
         g_menuAnswer = 0;

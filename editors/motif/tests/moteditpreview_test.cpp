@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Zuvo/helpers.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/options_script.h"
 #include "editors/motif/moteditpreview.h"
 #include "editors/motif/moteditsizedlg.h"
@@ -21,13 +22,12 @@
 #include "editors/tests/answeringapp_fixture.h"
 #include "elements/dudlist.h"
 #include "elements/plygon.h"
+#include "interfacetool/tests/dialog_fixture.h"
 #include "platform/designoptions.h"
 #include "stitches/fillspecial.h"
 
 namespace
 {
-std::vector<UINT> beeps;
-
 // A motif of one zig-zag polyline, about 3 x 2 mm, in palette colour 0 (red).
 std::unique_ptr<MotifDoc> zigzag()
 {
@@ -50,15 +50,13 @@ class MotifPreviewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static HMODULE resources = LoadLibraryA("ZuvoRes.dll");
-        ASSERT_NE(resources, nullptr);
-        AfxSetResourceHandle(resources);
+        dialogtest::loadResources();
         setInch(0);
         motPreviewSetKind(0);
         motPreviewSetSize(50, 50);
         theApp.boxes.clear();
         beeps.clear();
-        was = appSetBeepListener([](UINT type) { beeps.push_back(type); });
+        was = appSetBeepListener(recordBeep);
         dialog =
             CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 700, 600, NULL, NULL, NULL, NULL);
         apply = CreateWindowExA(0, "BUTTON", "Apply", WS_CHILD | WS_VISIBLE, 0, 0, 70, 20, dialog,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Zuvo/helpers.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/options_script.h"
 #include "Zuvo/undoring.h"
 #include "editors/motif/moteditsizectl.h"
@@ -22,12 +23,11 @@
 #include "editors/motif/motply.h"
 #include "editors/tests/answeringapp_fixture.h"
 #include "elements/dudlist.h"
+#include "interfacetool/tests/dialog_fixture.h"
 #include "platform/designoptions.h"
 
 namespace
 {
-std::vector<UINT> beeps;
-
 CMotPly* polyline(std::vector<CPointD> knots, UINT colour = 1)
 {
     CPly source;
@@ -74,15 +74,13 @@ class MotifSizeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static HMODULE resources = LoadLibraryA("ZuvoRes.dll");
-        ASSERT_NE(resources, nullptr);
-        AfxSetResourceHandle(resources);
+        dialogtest::loadResources();
         setInch(0);
         motNewMotifSetDefaults(10, 10);
         motCanvasSizeSetOptions(0, 0);
         theApp.boxes.clear();
         beeps.clear();
-        was = appSetBeepListener([](UINT type) { beeps.push_back(type); });
+        was = appSetBeepListener(recordBeep);
     }
     void TearDown() override
     {

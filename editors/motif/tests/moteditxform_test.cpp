@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Zuvo/helpers.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/undoring.h"
 #include "editors/motif/moteditframe.h"
 #include "editors/motif/moteditsizectl.h"
@@ -20,12 +21,11 @@
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
 #include "elements/dudlist.h"
+#include "interfacetool/tests/dialog_fixture.h"
 #include "platform/designoptions.h"
 
 namespace
 {
-std::vector<UINT> beeps;
-
 CMotPly* polyline(std::initializer_list<CPointD> points)
 {
     CMotPly* p = new CMotPly;
@@ -51,11 +51,9 @@ class MotifTransformPanelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static HMODULE resources = LoadLibraryA("ZuvoRes.dll");
-        ASSERT_NE(resources, nullptr);
-        AfxSetResourceHandle(resources);
+        dialogtest::loadResources();
         beeps.clear();
-        was = appSetBeepListener([](UINT type) { beeps.push_back(type); });
+        was = appSetBeepListener(recordBeep);
         owner.CreateEx(0, AfxRegisterWndClass(0), "Motif Editor", WS_POPUP | WS_VISIBLE,
                        CRect(100, 100, 900, 700), nullptr, 0);
         frame = new CMotEditFrameWnd;

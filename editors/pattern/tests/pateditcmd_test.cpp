@@ -25,6 +25,7 @@
 #include "elements/ply.h"
 #include "engine/records/path.h"
 #include "engine/records/pattern.h"
+#include "interfacetool/tests/dialog_fixture.h"
 #include "platform/mfc/menu.h"
 #include "platform/mfc/winapp.h"
 
@@ -863,9 +864,7 @@ UINT seeMenu(CMenu* menu, UINT, int, int, CWnd*)
 
 TEST_F(CanvasCase, CompoundDrawingShowsItsOwnMenuWithTheSwitch)
 {
-    static HMODULE resources = LoadLibraryA("ZuvoRes.dll");
-    ASSERT_NE(nullptr, resources);
-    AfxSetResourceHandle(resources);
+    dialogtest::loadResources();
     AFX_MENUTRACKER previous = AfxSetMenuTracker(seeMenu);
     CPatEditCmd3DrawCompound draw(kPatToolPolyline, canvas, pattern.get());
     draw.OnLButtonDown(kLeft, CPointD(1, 1));

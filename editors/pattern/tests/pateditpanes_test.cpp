@@ -27,6 +27,7 @@
 #include "engine/records/path.h"
 #include "engine/records/pattern.h"
 #include "interfacetool/rulerbar.h"
+#include "interfacetool/tests/dialog_fixture.h"
 #include "stitches/patternio.h"
 
 namespace
@@ -137,9 +138,7 @@ class Panes : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static HMODULE resources = LoadLibraryA("ZuvoRes.dll");
-        ASSERT_NE(nullptr, resources);
-        AfxSetResourceHandle(resources);
+        dialogtest::loadResources();
         g_sent.clear();
         theApp.boxes.clear();
         theApp.answers.clear();

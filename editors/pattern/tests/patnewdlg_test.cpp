@@ -8,26 +8,24 @@
 #include <vector>
 
 #include "Zuvo/helpers.h"
+#include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/options_script.h"
 #include "editors/pattern/patnewdlg.h"
+#include "interfacetool/tests/dialog_fixture.h"
 #include "platform/designoptions.h"
 
 namespace
 {
-std::vector<UINT> beeps;
-
 class NewPatternTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        static HMODULE resources = LoadLibraryA("ZuvoRes.dll");
-        ASSERT_NE(resources, nullptr);
-        AfxSetResourceHandle(resources);
+        dialogtest::loadResources();
         patSetNewPatternDefaults(10, 10, 0.25);
         setInch(0);
         beeps.clear();
-        was = appSetBeepListener([](UINT type) { beeps.push_back(type); });
+        was = appSetBeepListener(recordBeep);
     }
     void TearDown() override
     {
