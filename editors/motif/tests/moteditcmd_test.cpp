@@ -18,6 +18,7 @@
 #include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
+#include "editors/tests/windowclass_fixture.h"
 #include "elements/dudlist.h"
 #include "platform/mfc/menu.h"
 
@@ -45,16 +46,8 @@ LRESULT CALLBACK recordingProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lPa
 
 HWND recordingWindow()
 {
-    static ATOM cls = [] {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = recordingProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "MotEditCmdTestHost";
-        return RegisterClassA(&wc);
-    }();
-    (void)cls;
-    return CreateWindowA("MotEditCmdTestHost", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
-                         GetModuleHandleA(nullptr), nullptr);
+    return CreateWindowA(testWindowClass("MotEditCmdTestHost", recordingProc), "", WS_POPUP, 0, 0, 100, 100,
+                         nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 int undoSteps(const MotifDoc& doc)

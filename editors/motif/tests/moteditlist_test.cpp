@@ -15,6 +15,7 @@
 #include "editors/tests/answeringapp_fixture.h"
 #include "editors/tests/bitmappixels_fixture.h"
 #include "editors/tests/scratchfiles_fixture.h"
+#include "editors/tests/windowclass_fixture.h"
 #include "elements/dudlist.h"
 #include "files/motiffile.h"
 #include "interfacetool/tests/dialog_fixture.h"
@@ -32,18 +33,6 @@ LRESULT CALLBACK designProc(HWND h, UINT m, WPARAM w, LPARAM l)
     if (m == WM_SETFOCUS)
         g_focus++;
     return DefWindowProcA(h, m, w, l);
-}
-
-const char* windowClass(const char* name, WNDPROC proc)
-{
-    WNDCLASSA wc = {};
-    if (!GetClassInfoA(GetModuleHandleA(NULL), name, &wc)) {
-        wc.lpfnWndProc = proc;
-        wc.hInstance = GetModuleHandleA(NULL);
-        wc.lpszClassName = name;
-        RegisterClassA(&wc);
-    }
-    return name;
 }
 
 // A motif of 20 x 10 mm with one red polyline (palette entry 1) across it.
@@ -117,12 +106,12 @@ protected:
         previousTracker = AfxSetMenuTracker(trackMenu);
         HINSTANCE inst = GetModuleHandleA(NULL);
         dialog =
-            CreateWindowExA(0, windowClass("MotListTestDialog", DefWindowProcA), "dialog",
+            CreateWindowExA(0, testWindowClass("MotListTestDialog", DefWindowProcA), "dialog",
                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 700, 560, NULL, NULL, inst, NULL);
-        HWND pane = CreateWindowExA(0, windowClass("MotListTestPane", DefWindowProcA), "DesignFrame",
+        HWND pane = CreateWindowExA(0, testWindowClass("MotListTestPane", DefWindowProcA), "DesignFrame",
                                     WS_CHILD | WS_VISIBLE, 130, 0, 500, 450, dialog,
                                     (HMENU)(INT_PTR)kMotIdFrame, inst, NULL);
-        design = CreateWindowExA(0, windowClass("MotListTestDesign", designProc), "DesignWnd",
+        design = CreateWindowExA(0, testWindowClass("MotListTestDesign", designProc), "DesignWnd",
                                  WS_CHILD | WS_VISIBLE, 24, 24, 420, 320, pane, NULL, inst, NULL);
         list = new CMotEditListWnd;
         ASSERT_TRUE(list->CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), "ListWnd",

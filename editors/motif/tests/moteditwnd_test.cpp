@@ -22,6 +22,7 @@
 #include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
+#include "editors/tests/windowclass_fixture.h"
 #include "elements/dudlist.h"
 #include "elements/stitypes.h"
 #include "interfacetool/rulerbar.h"
@@ -44,16 +45,11 @@ const char* dialogClass()
 {
     static bool done = false;
     if (!done) {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = dialogProc;
-        wc.hInstance = GetModuleHandleA(NULL);
-        wc.lpszClassName = "MotEditWndTestDialog";
-        RegisterClassA(&wc);
         INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_BAR_CLASSES};
         InitCommonControlsEx(&icc);
         done = true;
     }
-    return "MotEditWndTestDialog";
+    return testWindowClass("MotEditWndTestDialog", dialogProc);
 }
 
 // An editor polyline through the points, in a colour.

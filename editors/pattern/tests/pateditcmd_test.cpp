@@ -20,6 +20,7 @@
 #include "editors/pattern/pateditwnd.h"
 #include "editors/pattern/patelements.h"
 #include "editors/pattern/tests/patedit_fixture.h"
+#include "editors/tests/windowclass_fixture.h"
 #include "elements/compound.h"
 #include "elements/elementclasses.h"
 #include "elements/ply.h"
@@ -756,15 +757,11 @@ class CanvasCase : public ::testing::Test
 protected:
     void SetUp() override
     {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = recorderProc;
-        wc.hInstance = GetModuleHandleA(NULL);
-        wc.lpszClassName = "PatCmdRecorder";
-        RegisterClassA(&wc);
-        dialog = CreateWindowExA(0, "PatCmdRecorder", "dialog", WS_OVERLAPPEDWINDOW, 0, 0, 400, 400, NULL,
-                                 NULL, wc.hInstance, NULL);
-        frame = CreateWindowExA(0, "PatCmdRecorder", "frame", WS_CHILD | WS_VISIBLE, 0, 0, 320, 320, dialog,
-                                NULL, wc.hInstance, NULL);
+        const char* recorder = testWindowClass("PatCmdRecorder", recorderProc);
+        dialog = CreateWindowExA(0, recorder, "dialog", WS_OVERLAPPEDWINDOW, 0, 0, 400, 400, NULL, NULL,
+                                 GetModuleHandleA(NULL), NULL);
+        frame = CreateWindowExA(0, recorder, "frame", WS_CHILD | WS_VISIBLE, 0, 0, 320, 320, dialog, NULL,
+                                GetModuleHandleA(NULL), NULL);
         canvas = new CPatEditDesignWnd();
         ASSERT_TRUE(canvas->CreateEx(0, NULL, "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 300, frame, (HMENU)1));
         g_canvas = canvas;

@@ -23,6 +23,7 @@
 #include "editors/tests/answeringapp_fixture.h"
 #include "editors/tests/bitmappixels_fixture.h"
 #include "editors/tests/scratchfiles_fixture.h"
+#include "editors/tests/windowclass_fixture.h"
 #include "elements/elementclasses.h"
 #include "engine/records/path.h"
 #include "engine/records/pattern.h"
@@ -67,20 +68,6 @@ LRESULT CALLBACK dialogProc(HWND h, UINT m, WPARAM w, LPARAM l)
         }
     }
     return 0;
-}
-
-const char* dialogClass()
-{
-    static bool done = false;
-    if (!done) {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = dialogProc;
-        wc.hInstance = GetModuleHandleA(NULL);
-        wc.lpszClassName = "PatPanesTestDialog";
-        RegisterClassA(&wc);
-        done = true;
-    }
-    return "PatPanesTestDialog";
 }
 
 std::vector<Sent> sent(UINT message)
@@ -143,8 +130,9 @@ protected:
         theApp.boxes.clear();
         theApp.answers.clear();
         theApp.chosen.clear();
-        dialog = CreateWindowExA(0, dialogClass(), "dialog", WS_OVERLAPPEDWINDOW, 0, 0, 700, 560, NULL, NULL,
-                                 GetModuleHandleA(NULL), NULL);
+        dialog =
+            CreateWindowExA(0, testWindowClass("PatPanesTestDialog", dialogProc), "dialog",
+                            WS_OVERLAPPEDWINDOW, 0, 0, 700, 560, NULL, NULL, GetModuleHandleA(NULL), NULL);
         list = new CPatEditListWnd;
         ASSERT_TRUE(list->CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), "List", WS_CHILD | WS_VISIBLE, 0, 0,
                                    120, 400, dialog, (HMENU)1577));

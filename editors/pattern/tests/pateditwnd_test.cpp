@@ -27,6 +27,7 @@
 #include "editors/pattern/tests/patedit_fixture.h"
 #include "editors/tests/answeringapp_fixture.h"
 #include "editors/tests/scratchfiles_fixture.h"
+#include "editors/tests/windowclass_fixture.h"
 #include "elements/elementclasses.h"
 #include "engine/records/path.h"
 #include "stitches/patternio.h"
@@ -64,16 +65,7 @@ LRESULT CALLBACK recordProc(HWND h, UINT m, WPARAM w, LPARAM l)
 
 const char* recorderClass()
 {
-    static bool done = false;
-    if (!done) {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = recordProc;
-        wc.hInstance = GetModuleHandleA(NULL);
-        wc.lpszClassName = "PatEditTestRecorder";
-        RegisterClassA(&wc);
-        done = true;
-    }
-    return "PatEditTestRecorder";
+    return testWindowClass("PatEditTestRecorder", recordProc);
 }
 
 int count(UINT message, HWND to = NULL)
