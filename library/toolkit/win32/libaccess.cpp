@@ -202,17 +202,9 @@ LibraryItem* glyphItem(const Glyph* glyph)
 
 ObjectRecord* libCurrentEmblemRecord(char* nameOut)
 {
-    LibMgr* manager = libEmblemManager();
-    LibFile* lib = manager ? libMgrCurrentLibrary(manager) : nullptr;
-    LibEntry* entry = libMgrSelectedEntry(lib);
-    const uint8_t* data = entry ? libEntryData(lib, entry) : nullptr;
-    if (!data)
-        return nullptr;
-    if (nameOut) {
-        std::memcpy(nameOut, entry->name, kLibNameBytes - 1);
-        nameOut[kLibNameBytes - 1] = '\0';
-    }
-    return objectRecordFromItem(data, entry->dataLength);
+    uint32_t length = 0;
+    const uint8_t* data = libMgrSelectedData(libEmblemManager(), nameOut, &length);
+    return data ? objectRecordFromItem(data, length) : nullptr;
 }
 
 FontMetrics* libFontCurrentMetrics(int* kindOut)

@@ -1166,10 +1166,8 @@ uint8_t* libMgrEntryData(LibFile* lib, const LibEntry* entry)
     return lib && entry ? libEntryData(lib, entry) : nullptr;
 }
 
-LibBlock* libMgrSelectedBlock(LibMgr* manager, char* nameOut)
+const uint8_t* libMgrSelectedData(LibMgr* manager, char* nameOut, uint32_t* length)
 {
-    if (!isLive(manager) || !libMgrKindHoldsEntries(manager->kind))
-        return nullptr;
     LibFile* lib = libMgrCurrentLibrary(manager);
     LibEntry* entry = libMgrSelectedEntry(lib);
     const uint8_t* data = entry ? libEntryData(lib, entry) : nullptr;
@@ -1179,7 +1177,17 @@ LibBlock* libMgrSelectedBlock(LibMgr* manager, char* nameOut)
         std::memcpy(nameOut, entry->name, kLibNameBytes - 1);
         nameOut[kLibNameBytes - 1] = '\0';
     }
-    return libMgrKindBlock(data, entry->dataLength);
+    *length = entry->dataLength;
+    return data;
+}
+
+LibBlock* libMgrSelectedBlock(LibMgr* manager, char* nameOut)
+{
+    if (!isLive(manager) || !libMgrKindHoldsEntries(manager->kind))
+        return nullptr;
+    uint32_t length = 0;
+    const uint8_t* data = libMgrSelectedData(manager, nameOut, &length);
+    return data ? libMgrKindBlock(data, length) : nullptr;
 }
 
 HWND libMgrFlush(LibMgr* manager)

@@ -145,6 +145,10 @@ int libMgrEntryCode(const LibFile* lib, const LibEntry* entry);
 LibEntry* libMgrEntryAt(LibFile* lib, int index);
 // The entry's data in the view, or null.
 uint8_t* libMgrEntryData(LibFile* lib, const LibEntry* entry);
+// The data of the manager's selected entry in its current library (libMgrCurrentLibrary), with its
+// length in *length and its name copied into nameOut (kLibNameBytes bytes) when nameOut is given.
+// Null when no entry is selected or it has no data.
+const uint8_t* libMgrSelectedData(LibMgr* manager, char* nameOut, uint32_t* length);
 // The block of the manager's selected entry (pattern and motif kinds): the entry reader the
 // manager module registers for the engine's copies (library/libcurrent.h).
 LibBlock* libMgrSelectedBlock(LibMgr* manager, char* nameOut);
