@@ -6,6 +6,7 @@
 #include "engine/records/object.h"
 #include "engine/records/path.h"
 #include "library/libentryblock.h"
+#include "library/tests/patternfiles_fixture.h"
 #include "platform/tests/scratch_fixture.h"
 
 #include <gtest/gtest.h>
@@ -190,43 +191,12 @@ protected:
     }
 };
 
-namespace
-{
-
-template <typename T> void add(std::vector<uint8_t>& b, T v)
-{
-    const auto* p = reinterpret_cast<const uint8_t*>(&v);
-    b.insert(b.end(), p, p + sizeof v);
-}
-
-} // namespace
-
 TEST_F(LibEntryFromFile, PtnAndSpaFiles)
 {
-    // A version-20 PTN file: two rows of the points 10, 11, 12.
-    std::vector<uint8_t> ptn;
-    for (int16_t v : {20, 0, 0, 0, 3, 2, 2})
-        add(ptn, v);
-    add(ptn, 2.5f);
-    add(ptn, 0.5f);
-    add<int32_t>(ptn, 3);
-    ptn.resize(ptn.size() + 128 - 26, 0);
-    for (int16_t v : {0, 0, 2, 0, 2, 1})
-        add(ptn, v);
-    for (int i = 0; i < 3; ++i) {
-        add(ptn, 10.0f + static_cast<float>(i));
-        add<int32_t>(ptn, 0);
-    }
-    write("rows.PTN", ptn);
-    // An SPA file of one run of three points.
-    std::vector<uint8_t> spa;
-    add<int16_t>(spa, 10);
-    add<int16_t>(spa, 1);
-    spa.resize(spa.size() + 8, 0);
-    add<int32_t>(spa, 3);
-    for (float v : {0.0f, 0.0f, 10.0f, 4.0f, 4.0f, 10.0f})
-        add(spa, v);
-    write("run.spa", spa);
+    // A version-20 PTN file of two rows of the points 10, 11, 12 and an SPA file of one run of
+    // three points.
+    write("rows.PTN", patternfiles::ptnFile());
+    write("run.spa", patternfiles::spaFile());
 
     uint8_t* p = libPatternEntryFromFile(at("rows.PTN").c_str());
     ASSERT_NE(p, nullptr);
