@@ -7,7 +7,6 @@
 #include "interfacetool/dialogfont.h"
 #include "platform/screendpi.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -187,9 +186,10 @@ BOOL libDlgToolTipText(NMHDR* header, LRESULT* result)
     // The notification's buffer holds 80 characters: at most 79 and the terminator.
     if (wide) {
         NMTTDISPINFOW* info = (NMTTDISPINFOW*)header;
-        const int n = MultiByteToWideChar(CP_ACP, 0, tip, -1, info->szText, 80);
-        info->szText[n > 0 ? std::min(n, 80) - 1 : 0] = 0;
-        info->szText[79] = 0;
+        WCHAR whole[200];
+        if (MultiByteToWideChar(CP_ACP, 0, tip, -1, whole, 200) <= 0)
+            whole[0] = 0;
+        lstrcpynW(info->szText, whole, 80);
     } else {
         NMTTDISPINFOA* info = (NMTTDISPINFOA*)header;
         lstrcpynA(info->szText, tip, 80);
