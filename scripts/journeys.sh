@@ -114,7 +114,7 @@ declare -A J_ABOUT=(
     [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
     # The stitch browser and the play window.
     [stitchbrowse]="the main tool box's stitch browser on a filled design: its first cell clicked, Delete and OK with Yes to the question leave the design without the fill, and one Undo brings it back"
-    [stitchedit]="the stitch browser's edit button on a selected fill opens the editing dialog with the fill's row; a changed parameter, Apply and OK give the design the regenerated fill, and one Undo brings the old one back"
+    [stitchedit]="the stitch browser's edit button on a selected fill opens the editing dialog with the fill's row, whose picture opens the point window; a changed parameter, Apply and OK give the design the regenerated fill, and one Undo brings the old one back"
     [playwindow]="the stitch play button opens the play window, which plays the sewing; the play bar's window button hides it and shows it again"
 )
 
@@ -2048,6 +2048,15 @@ j_stitchedit() {
     dialog_text "Edit Stitch Objects" | grep -q '"1\. "Tatami Fill", [0-9]* points' ||
         fail "the editing dialog lists no row for the fill"
     shot_dialog "Edit Stitch Objects" stitchedit >/dev/null
+    # A click on the row's picture opens the window of its entry and exit points beside the dialog.
+    local shown tx ty
+    shown=$(J_PROBE windows | wc -l)
+    read -r _ _ tx ty _ < <(dialog_text "Edit Stitch Objects" | awk '$1 == 65535 && $2 == "Static" { print; exit }')
+    [ -n "${tx:-}" ] || fail "the fill's row shows no picture"
+    click_at $((tx + 40)) $((ty + 40))
+    wait_until 5 sh -c "[ \$('$J_BUILD/Zuvo/zprobe.exe' windows | wc -l) -gt $shown ]" ||
+        fail "a click on the row's picture opened no point window ($(J_PROBE windows | tr '\n' ';'))"
+    shot stitchedit-points >/dev/null
     # Five times the row spacing in the row's bar, Apply, OK: the fill is made again, sparser.
     local x y w h
     read -r _ _ x y w h _ < <(dialog_text "Edit Stitch Objects" | awk '$1 == 16524 && $2 == "Edit" { print; exit }')
