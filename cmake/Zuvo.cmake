@@ -26,10 +26,39 @@ if(ZUVO_WINE)
   add_library(win32 INTERFACE)
   target_link_libraries(win32 INTERFACE win32types)
 
-  # One Wine prefix inside the build folder, one persistent server for the whole test run.
+  # Wine prefixes inside the build folder, each with one persistent server for the whole test run:
+  # wineprefix, wineprefix-2, ... The test programs share a prefix's desktop (focus, activation and
+  # the foreground window are the desktop's), so each program takes a prefix of its own for its run
+  # and the programs run side by side, one a prefix. ZUVO_WINE_PREFIXES (at configure time) sets
+  # their number; by default one a processor, six at most.
   set(ZUVO_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-  add_test(NAME wine_start COMMAND sh ${ZUVO_ROOT}/cmake/wine-fixture.sh start ${ZUVO_WINEPREFIX})
-  add_test(NAME wine_stop COMMAND sh ${ZUVO_ROOT}/cmake/wine-fixture.sh stop ${ZUVO_WINEPREFIX})
+  if(DEFINED ENV{ZUVO_WINE_PREFIXES})
+    set(ZUVO_WINE_PREFIXES $ENV{ZUVO_WINE_PREFIXES})
+  else()
+    cmake_host_system_information(RESULT ZUVO_WINE_PREFIXES QUERY NUMBER_OF_LOGICAL_CORES)
+    if(ZUVO_WINE_PREFIXES GREATER 6)
+      set(ZUVO_WINE_PREFIXES 6)
+    endif()
+  endif()
+  if(NOT ZUVO_WINE_PREFIXES GREATER 0)
+    set(ZUVO_WINE_PREFIXES 1)
+  endif()
+  set(slots)
+  foreach(i RANGE 1 ${ZUVO_WINE_PREFIXES})
+    list(APPEND slots "{\"id\":\"${i}\",\"slots\":1}")
+  endforeach()
+  list(JOIN slots "," slots)
+  file(WRITE ${CMAKE_BINARY_DIR}/wineprefixes.json
+    "{\"version\":{\"major\":1,\"minor\":0},\"local\":[{\"wineprefix\":[${slots}]}]}\n")
+  # CTest hands each test that asks for a prefix the id of a free one (CTEST_RESOURCE_GROUP_0_...).
+  file(WRITE ${CMAKE_BINARY_DIR}/wineprefixes.cmake
+    "set(CTEST_RESOURCE_SPEC_FILE ${CMAKE_BINARY_DIR}/wineprefixes.json)\n")
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
+    ${CMAKE_BINARY_DIR}/wineprefixes.cmake)
+  add_test(NAME wine_start COMMAND sh ${ZUVO_ROOT}/cmake/wine-fixture.sh start ${ZUVO_WINEPREFIX}
+    ${ZUVO_WINE_PREFIXES})
+  add_test(NAME wine_stop COMMAND sh ${ZUVO_ROOT}/cmake/wine-fixture.sh stop ${ZUVO_WINEPREFIX}
+    ${ZUVO_WINE_PREFIXES})
   set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
   set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
 endif()
@@ -42,17 +71,16 @@ function(zuvo_winelib_program target)
 endfunction()
 
 # Registers a winelib test program with CTest, inside the shared Wine fixture; further arguments
-# are the program's. The programs share one desktop: focus, activation and the foreground window
-# are the desktop's, so a dialog or frame test in one program could lose them to a window another
-# program shows at the same moment. They take turns (one lock), while tests outside Wine still run
-# beside them.
+# are the program's. It runs in a Wine prefix of its own for its run (cmake/wine-test.sh takes the
+# one CTest hands it), so the programs run side by side without sharing a desktop.
 function(zuvo_wine_test target)
-  add_test(NAME ${target} COMMAND ${CMAKE_CURRENT_BINARY_DIR}/${target}.exe ${ARGN})
+  add_test(NAME ${target} COMMAND sh ${ZUVO_ROOT}/cmake/wine-test.sh ${ZUVO_WINEPREFIX}
+    ${CMAKE_CURRENT_BINARY_DIR}/${target}.exe ${ARGN})
   set_tests_properties(${target} PROPERTIES
     FIXTURES_REQUIRED wine
-    RESOURCE_LOCK wine_desktop
+    RESOURCE_GROUPS "wineprefix:1"
     TIMEOUT 600
-    ENVIRONMENT "WINEPREFIX=${ZUVO_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+    ENVIRONMENT "WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
 endfunction()
 
 # zuvo_resources_beside(<test program target>)

@@ -1,35 +1,56 @@
 #!/bin/sh
 # Starts and stops the headless Wine of a test run.
-#   start PREFIX: makes the prefix once (null display driver, no add-on downloads), then starts
-#                 one persistent wineserver and Wine's services for the whole run.
-#   stop PREFIX:  stops that server and everything it runs.
+#   start PREFIX [N]: makes the prefixes PREFIX, PREFIX-2, ... PREFIX-N once (null display driver,
+#                     no add-on downloads), side by side, then starts in each one persistent
+#                     wineserver and Wine's services for the whole run.
+#   stop PREFIX [N]:  stops those servers and everything they run.
 # Every output of the server and of the services goes to /dev/null: they outlive this script
 # and would otherwise keep the test runner's pipes open.
 set -eu
 action=$1
-export WINEPREFIX=$2
+base=$2
+count=${3:-1}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES='mscoree,mshtml='
-case "$WINEPREFIX" in
+case "$base" in
   "$HOME/.wine"|"$HOME/.wine/") echo "refusing to use the user's own Wine prefix" >&2; exit 1 ;;
 esac
+
+# One prefix: made once, then its server and services started.
+start_one() {
+  export WINEPREFIX=$1
+  if [ ! -f "$WINEPREFIX/.zuvo-ready" ]; then
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    wineboot -i </dev/null >/dev/null 2>&1 || true
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
+    wineserver -w </dev/null >/dev/null 2>&1 || true
+    touch "$WINEPREFIX/.zuvo-ready"
+  fi
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine wineboot </dev/null >/dev/null 2>&1 || true
+}
+
+prefix_of() { if [ "$1" = 1 ]; then echo "$base"; else echo "$base-$1"; fi; }
+
 case "$action" in
   start)
-    if [ ! -f "$WINEPREFIX/.zuvo-ready" ]; then
-      rm -rf "$WINEPREFIX"
-      mkdir -p "$WINEPREFIX"
-      wineboot -i </dev/null >/dev/null 2>&1 || true
-      wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
-      wineserver -w </dev/null >/dev/null 2>&1 || true
-      touch "$WINEPREFIX/.zuvo-ready"
-    fi
-    wineserver -p </dev/null >/dev/null 2>&1
-    wine wineboot </dev/null >/dev/null 2>&1 || true
-    echo "wine ready in $WINEPREFIX"
+    pids=
+    for i in $(seq 1 "$count"); do
+      start_one "$(prefix_of "$i")" &
+      pids="$pids $!"
+    done
+    for p in $pids; do wait "$p"; done
+    for i in $(seq 1 "$count"); do
+      [ -f "$(prefix_of "$i")/.zuvo-ready" ] || { echo "no Wine prefix $(prefix_of "$i")" >&2; exit 1; }
+    done
+    echo "wine ready in $count prefixes from $base"
     ;;
   stop)
-    wineserver -k </dev/null >/dev/null 2>&1 || true
+    for i in $(seq 1 "$count"); do
+      WINEPREFIX=$(prefix_of "$i") wineserver -k </dev/null >/dev/null 2>&1 || true
+    done
     echo "wine stopped"
     ;;
-  *) echo "usage: $0 start|stop PREFIX" >&2; exit 2 ;;
+  *) echo "usage: $0 start|stop PREFIX [COUNT]" >&2; exit 2 ;;
 esac

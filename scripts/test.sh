@@ -10,7 +10,24 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
+# The wall time of each phase, printed at the end so that every log shows where the time goes.
+phases=()
+phase_start=$(date +%s)
+phase_done() {
+  local now
+  now=$(date +%s)
+  phases+=("$(printf '%-22s %5d s' "$1" $((now - phase_start)))")
+  phase_start=$now
+}
+print_phases() {
+  [ ${#phases[@]} -gt 0 ] || return 0
+  echo "phases (wall time):"
+  printf '  %s\n' "${phases[@]}"
+}
+trap print_phases EXIT
+
 bash scripts/setup.sh
+phase_done "set-up"
 
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
@@ -21,25 +38,41 @@ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUVO_WINE=OFF -DZUVO
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZUVO_WINE=OFF \
   -DZUVO_NATIVE_TESTS=OFF -DZUVO_FUZZ=ON
 
+phase_done "configure"
+
 cmake --build build-san -j "$jobs"
+phase_done "build: sanitizers"
 cmake --build build -j "$jobs"
 cmake --build build --target journey_tools -j "$jobs"
+phase_done "build: Wine"
 cmake --build build-fuzz --target fuzz_targets -j "$jobs"
+phase_done "build: fuzz targets"
 
-stop_wine() { WINEPREFIX="$root/build/wineprefix" wineserver -k >/dev/null 2>&1 || true; }
-trap stop_wine EXIT
+stop_wine() {
+  local p
+  for p in "$root"/build/wineprefix "$root"/build/wineprefix-*; do
+    [ -d "$p" ] && WINEPREFIX="$p" wineserver -k >/dev/null 2>&1
+  done
+  return 0
+}
+trap 'stop_wine; print_phases' EXIT
 
 status=0
 # No file includes a header of a higher layer (cmake/layers.txt).
 bash scripts/layers.sh || status=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+phase_done "layers"
 (cd build-san && ctest --output-on-failure -j "$jobs" "$@") || status=1
+phase_done "tests: native"
 (cd build && ctest --output-on-failure -j "$jobs" "$@") || status=1
+phase_done "tests: Wine"
 (cd build-fuzz && ctest --output-on-failure -j "$jobs" "$@") || status=1
+phase_done "fuzz replay"
 # The journeys through the program with real input, unless a ctest filter asks for a part only.
 if [ $# -eq 0 ]; then
   stop_wine
   ZUVO_JOURNEY_NOBUILD=1 bash scripts/journeys.sh || status=1
+  phase_done "journeys"
 fi
 exit $status
