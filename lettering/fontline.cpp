@@ -304,6 +304,11 @@ BOOL CStitch_Font_Line::GenerateCharacters(CDudList* ioPoints, const UINT* colou
         }
         }
         setStrokeMember(m, this, element, start, end, TrimEachChar != 0);
+        // A walk sews its outline's knots as they are unless told to divide it; a font's knots
+        // are not points the user placed, and a straight edge of a letter is one knot to the
+        // next, so the walk always divides the stroke at the lettering's stitch length.
+        if (m->IsKindOf(RUNTIME_CLASS(CStitch_Line_Walk)))
+            m->SetStitchLengthFlag(TRUE);
         m->Generate();
         if (m->CPly::GetKnotCount() <= 0) {
             delete m;
