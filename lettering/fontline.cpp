@@ -672,6 +672,7 @@ BOOL CStitch_Font_Radial::GenerateCharacters(CDudList* ioPoints, const UINT* col
     if (!CheckLettering(ioPoints, &chars))
         return FALSE;
     int made = 0;
+    bool skipped = false;
     auto append = [&](CStitch* m) {
         m->SetColor(MemberColour(made++, colours, colourCount));
         GetMemberList()->AddTail(m);
@@ -691,10 +692,12 @@ BOOL CStitch_Font_Radial::GenerateCharacters(CDudList* ioPoints, const UINT* col
         std::vector<PointF> pending;
         PointF c = e;
         {
+            // A letter without a piece of two outlines (a TrueType "H" is one closed outline) has
+            // nothing to stitch between rails: it is left out, and the other letters are stitched.
             Records all(ch, 0);
             if (!all.ok()) {
-                delete chars;
-                return FALSE;
+                skipped = true;
+                continue;
             }
             PointF end;
             if (connectInto(e, all, &end, false, &pending))
@@ -780,5 +783,6 @@ BOOL CStitch_Font_Radial::GenerateCharacters(CDudList* ioPoints, const UINT* col
     }
     CStitch::Generate();
     delete chars;
-    return TRUE;
+    // Nothing at all to stitch between rails refuses the lettering, as before.
+    return made > 0 || !skipped;
 }

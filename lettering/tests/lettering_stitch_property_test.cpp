@@ -234,3 +234,25 @@ TEST_F(LetteringProperty, AWalkDividesStraightEdgesAtItsStitchLength)
         before = points;
     }
 }
+
+// Radial stitches the letters that have a piece of two outlines and leaves out those that have
+// none: in the outline font, the "H" (a bar and the crossbar in one piece) but not the "A" (one
+// outline). A text of letters without any answers false.
+TEST_F(LetteringProperty, RadialLeavesOutLettersWithoutTwoOutlines)
+{
+    TestDoc doc(400, 300);
+    TestFrame frame(&doc);
+    int members[3] = {};
+    const char* const texts[] = {"H", "HAH", "AA"};
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(texts[i]);
+        std::unique_ptr<CEleRow> row(typeRow(Typing{"Outline", 0, texts[i], 20, 1.0}));
+        ASSERT_NE(row, nullptr);
+        std::unique_ptr<CStitch_Font> radial(plain<CStitch_Font_Radial>(row.get()));
+        EXPECT_EQ(radial->Regenerate(NULL), i < 2);
+        members[i] = radial->GetMemberList()->GetCount();
+    }
+    EXPECT_GT(members[0], 0);
+    EXPECT_GE(members[1], 2 * members[0]);
+    EXPECT_EQ(members[2], 0);
+}
