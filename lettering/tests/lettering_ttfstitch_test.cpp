@@ -184,18 +184,22 @@ TEST_F(TrueTypeStitches, AFillOnALetteringRebuiltInATrueTypeFace)
             old->m_bIsTrueType = 0;
             old->ComputeBoundingBox();
             old->BuildEnvelope();
-            CEleCharGrp* made = NULL;
-            EXPECT_NE(letterChangeFont(old.get(), face, 0, 0, 0, &made, NULL, NULL), 0);
-            if (made == NULL)
-                continue;
-            std::unique_ptr<CEleCharGrp> rebuilt(made);
-            for (int k = 0; k < 2; k++) {
-                std::unique_ptr<CStitch_Font> fill(k == 0 ? plain<CStitch_Font_Fill>(rebuilt.get())
-                                                          : plain<CStitch_Font_Column>(rebuilt.get()));
-                EXPECT_TRUE(fill->Regenerate(NULL));
-                EXPECT_GT(fill->GetMemberList()->GetCount(), 0);
-                expectSewsShortAndNear(fill.get(), rebuilt.get(), frame.defaults.General.MaxStitchLength,
-                                       face);
+            // Rebuilt as outlines, and as strokes from a strokes lettering.
+            for (int mode = 0; mode < 2; mode++) {
+                old->SetKind(mode == 0 ? LETTERKIND_FIRST : LETTERKIND_SECOND);
+                CEleCharGrp* made = NULL;
+                EXPECT_NE(letterChangeFont(old.get(), face, mode, 0, 0, &made, NULL, NULL), 0);
+                if (made == NULL)
+                    continue;
+                std::unique_ptr<CEleCharGrp> rebuilt(made);
+                for (int k = 0; k < 2; k++) {
+                    std::unique_ptr<CStitch_Font> fill(k == 0 ? plain<CStitch_Font_Fill>(rebuilt.get())
+                                                              : plain<CStitch_Font_Column>(rebuilt.get()));
+                    EXPECT_TRUE(fill->Regenerate(NULL));
+                    EXPECT_GT(fill->GetMemberList()->GetCount(), 0);
+                    expectSewsShortAndNear(fill.get(), rebuilt.get(), frame.defaults.General.MaxStitchLength,
+                                           face);
+                }
             }
         }
     closeTestFontFolder();
