@@ -142,6 +142,7 @@ CEleRow* rebuildRow(Rebuild& r, CEleRow* old, CPointD start, bool single)
             glyph->m_dScaleY = was->m_dScaleY;
             glyph->m_localOffset = was->m_localOffset;
             made->RebuildOutline();
+            made->UpdateEntryExit();
             row->AddMember(made);
             row->AppendCharBit(0);
             if (single) {

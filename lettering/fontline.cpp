@@ -304,6 +304,11 @@ BOOL CStitch_Font_Line::GenerateCharacters(CDudList* ioPoints, const UINT* colou
         }
         }
         setStrokeMember(m, this, element, start, end, TrimEachChar != 0);
+        // A walk sews its outline's knots as they are unless told to divide it; a font's knots
+        // are not points the user placed, and a straight edge of a letter is one knot to the
+        // next, so the walk always divides the stroke at the lettering's stitch length.
+        if (m->IsKindOf(RUNTIME_CLASS(CStitch_Line_Walk)))
+            m->SetStitchLengthFlag(TRUE);
         m->Generate();
         if (m->CPly::GetKnotCount() <= 0) {
             delete m;
@@ -667,6 +672,7 @@ BOOL CStitch_Font_Radial::GenerateCharacters(CDudList* ioPoints, const UINT* col
     if (!CheckLettering(ioPoints, &chars))
         return FALSE;
     int made = 0;
+    bool skipped = false;
     auto append = [&](CStitch* m) {
         m->SetColor(MemberColour(made++, colours, colourCount));
         GetMemberList()->AddTail(m);
@@ -686,10 +692,12 @@ BOOL CStitch_Font_Radial::GenerateCharacters(CDudList* ioPoints, const UINT* col
         std::vector<PointF> pending;
         PointF c = e;
         {
+            // A letter without a piece of two outlines (a TrueType "H" is one closed outline) has
+            // nothing to stitch between rails: it is left out, and the other letters are stitched.
             Records all(ch, 0);
             if (!all.ok()) {
-                delete chars;
-                return FALSE;
+                skipped = true;
+                continue;
             }
             PointF end;
             if (connectInto(e, all, &end, false, &pending))
@@ -775,5 +783,6 @@ BOOL CStitch_Font_Radial::GenerateCharacters(CDudList* ioPoints, const UINT* col
     }
     CStitch::Generate();
     delete chars;
-    return TRUE;
+    // Nothing at all to stitch between rails refuses the lettering, as before.
+    return made > 0 || !skipped;
 }

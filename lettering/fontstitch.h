@@ -52,6 +52,10 @@ public:
     // entry and exit points when null). Member colours are kept when the member count stays the
     // same. False when no point list can be built (the member group is then new and empty).
     BOOL Regenerate(CDudList* ioPoints);
+    // Cuts every plain stitch of the members longer than the general maximum stitch length into
+    // equal pieces: a generator sews a letter's outlines and rails as the font draws them, which at
+    // a large size or between far outlines can be longer than a machine sews.
+    void SplitMembersLongStitches();
     // A new list (the caller's, with its points) of a clone of each character's entry and exit
     // point; null without a lettering or characters.
     CDudList* CollectCharIOPoints();

@@ -297,6 +297,8 @@ void CCmd3LetterTyping::OnChar(UINT ch, UINT, UINT)
         glyph->m_position = pen;
         pen.x += w / 2 + (letterSpacing - before);
         made->RebuildOutline();
+        // The entry and exit follow the pieces to where the character now stands.
+        made->UpdateEntryExit();
         previous = made;
         row->AddMember(made);
         row->AppendCharBit(0);

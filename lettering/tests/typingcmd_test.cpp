@@ -298,6 +298,34 @@ TEST_F(TypingThroughTheView, ALetteringLargerThanTheDesignIsRefused)
     EXPECT_EQ(beeps.back(), 0xFFFFFFFFu);
 }
 
+// Each character typed, in an embroidery font and in TrueType, is entered at the start of its
+// first piece and left at the end of its last, where it stands: a lettering stitched straight
+// after typing starts each character there and not from where the glyph was made.
+TEST_F(TypingThroughTheView, TypedCharactersAreEnteredAndLeftWhereTheyStand)
+{
+    const struct {
+        int kind;
+        const char* face;
+    } fonts[] = {{2, "Outline"}, {3, "Stroke"}, {0, "Arial"}};
+    for (auto f : fonts) {
+        SCOPED_TRACE(f.face);
+        CCmd3LetterTyping* cmd = startTyping(f.kind, f.face, at(40, 50), 'H');
+        ASSERT_NE(cmd, nullptr);
+        type("aH");
+        key(VK_ESCAPE);
+        CEleCharGrp* added = lastLettering();
+        ASSERT_NE(added, nullptr);
+        ASSERT_EQ(added->GetMemberList()->GetCount(), 3);
+        for (int i = 0; i < 3; i++) {
+            CEleChar* c = charAt(added, i);
+            CPointD first = ((CElement*)c->GetMemberList()->GetHead())->GetFirstPoint();
+            CPointD last = ((CElement*)c->GetMemberList()->GetTail())->GetLastPoint();
+            EXPECT_LT(c->Entry().GetPoint().DistanceTo(first), 1e-9) << i;
+            EXPECT_LT(c->Exit().GetPoint().DistanceTo(last), 1e-9) << i;
+        }
+    }
+}
+
 TEST_F(TypingThroughTheView, BlanksThenEscapeAddNothing)
 {
     CCmd3LetterTyping* cmd = startTyping(2, "Outline", at(10, 50), ' ');
