@@ -63,14 +63,158 @@ struct LineSources {
     }
 };
 
-// Sets the points (engine units) as the object's knots with zeroed words. 1, or 0 for none.
-int setEnginePoints(CStitch* s, const PointF* pts, int n, double height)
+// Sets the points (engine units) as the object's knots with zeroed words, and the jump code on the
+// points that end a jump. 1, or 0 for none.
+int setEnginePoints(CStitch* s, const PointF* pts, int n, double height, const std::vector<int>& jumps = {})
 {
     CPointD* knots = nullptr;
     if (n <= 0 || pts == nullptr || !geomTenthsToPoints(n, pts, &knots, height))
         return 0;
     s->SetKnots(n, knots);
+    for (int i : jumps)
+        if (i > 0 && i < n)
+            s->SetAttribute(i, STI_CODE_JUMP);
     return 1;
+}
+
+double distance(PointF a, PointF b)
+{
+    return std::hypot((double)a.x - b.x, (double)a.y - b.y);
+}
+
+// The point of an outline nearest p.
+PointF nearestOn(const PointF* pts, int count, bool closed, PointF p)
+{
+    PointF best = pts[0];
+    double bestDistance = distance(p, best);
+    for (int i = 0; i + 1 < count || (closed && count > 2 && i < count); i++) {
+        PointF a = pts[i], b = pts[(i + 1) % count];
+        double dx = (double)b.x - a.x, dy = (double)b.y - a.y, l2 = dx * dx + dy * dy;
+        double t = l2 > 0 ? (((double)p.x - a.x) * dx + ((double)p.y - a.y) * dy) / l2 : 0;
+        t = t < 0 ? 0 : (t > 1 ? 1 : t);
+        PointF q{(float)(a.x + t * dx), (float)(a.y + t * dy)};
+        if (distance(p, q) < bestDistance) {
+            best = q;
+            bestDistance = distance(p, q);
+        }
+    }
+    return best;
+}
+
+// A point this near an outline (engine units) lies on it.
+const double kOnOutline = 5.0;
+
+// A line over several outlines sews each of them on its own, in turn: one stitch straight from one
+// outline to the next would cross whatever lies between them, so the line goes there as a jump.
+// The outline nearest the entry comes first, the one nearest the exit last, the others in their
+// order between. `sew` makes the points of one outline from a point near its start to a point near
+// its end (both included); the points that end a jump are listed in `jumps`.
+template <typename Sew>
+bool sewOutlines(const LineSources& src, Sew sew, std::vector<PointF>* all, std::vector<int>* jumps)
+{
+    const int n = src.outlines;
+    auto apart = [&](int k, PointF p) {
+        const int count = src.items[k].count;
+        return count > 0 ? distance(p, nearestOn(src.points + src.items[k].start, count, src.closed, p))
+                         : 1e300;
+    };
+    std::vector<int> order;
+    int first = 0, last = -1;
+    for (int k = 1; k < n; k++)
+        if (apart(k, src.entry) < apart(first, src.entry))
+            first = k;
+    for (int k = 0; k < n; k++)
+        if (k != first && (last < 0 || apart(k, src.exit) <= apart(last, src.exit)))
+            last = k;
+    order.push_back(first);
+    for (int k = 0; k < n; k++)
+        if (k != first && k != last)
+            order.push_back(k);
+    if (last >= 0)
+        order.push_back(last);
+    // An exit away from the last outline is reached by a jump from the end of its run.
+    const bool exitOnLast = apart(order.back(), src.exit) <= kOnOutline;
+    PointF at = src.entry;
+    for (size_t j = 0; j < order.size(); j++) {
+        const int k = order[j];
+        const PointF* pts = src.points + src.items[k].start;
+        const int count = src.items[k].count;
+        if (count < 1)
+            continue;
+        PointF in = at, out = src.exit;
+        if (j + 1 < order.size() || !exitOnLast) {
+            // A closed outline is sewn round back to where the line came onto it; an open one to
+            // its end farther from there.
+            out = nearestOn(pts, count, src.closed, in);
+            if (!src.closed)
+                out = distance(pts[0], out) > distance(pts[count - 1], out) ? pts[0] : pts[count - 1];
+        }
+        // An outline that gives no points (too short for the engine) is left out.
+        std::vector<PointF> part;
+        if (!sew(k, in, out, &part) || part.empty())
+            continue;
+        if (all->empty()) {
+            all->insert(all->end(), part.begin(), part.end());
+        } else {
+            // The point the line left the last outline at begins this part: the jump ends at the
+            // part's next point.
+            jumps->push_back((int)all->size());
+            all->insert(all->end(), part.begin() + 1, part.end());
+        }
+        at = all->back();
+    }
+    if (all->empty())
+        return false;
+    if (!exitOnLast) {
+        jumps->push_back((int)all->size());
+        all->push_back(src.exit);
+    }
+    return true;
+}
+
+// lineGenerate with the object's block over one outline, from `in` to `out`: those two points with
+// the generated ones between. With `jumpIn` the line comes to the first generated point by a jump,
+// not a stitch, and that way is not cut.
+bool generateOutline(const LineSources& src, LineParams p, int k, PointF in, PointF out, bool jumpIn,
+                     std::vector<PointF>* part)
+{
+    PointF* result = nullptr;
+    p.nContours = 1;
+    p.contours = src.items + k;
+    p.points = src.points;
+    p.closed = src.closed ? 1 : 0;
+    p.entry = in;
+    p.exit = out;
+    p.out = &result;
+    int32_t n = lineGenerate(p);
+    if (n < 1 || result == nullptr) {
+        std::free(result);
+        return false;
+    }
+    part->reserve((size_t)n + 2);
+    if (!jumpIn)
+        part->push_back(in);
+    part->insert(part->end(), result, result + n);
+    part->push_back(out);
+    std::free(result);
+    // Offset points at sharp corners stand up to the miter limit off the line, so a stitch between
+    // two of them can pass the maximum: such stitches are cut into equal pieces.
+    float maximum = 0;
+    glueStitchLengthLimits(&maximum, nullptr);
+    for (size_t i = 1; i < part->size(); i++) {
+        if (distance((*part)[i], (*part)[i - 1]) <= maximum)
+            continue;
+        int32_t count = 0;
+        PointF* split = geomResamplePoints(0, part->data(), (int32_t)part->size(), maximum, 0.0f, 0, &count);
+        if (split == nullptr)
+            return false;
+        part->assign(split, split + count);
+        std::free(split);
+        break;
+    }
+    if (jumpIn)
+        part->insert(part->begin(), in);
+    return true;
 }
 
 // lineGenerate with the object's block, then the entry, the points and the exit as the knots.
@@ -80,41 +224,23 @@ int generateLine(CStitch* s)
     LineParams p;
     if (!lineGlueBlock(s, &p) || !src.load(s))
         return 0;
-    PointF* result = nullptr;
-    p.nContours = src.outlines;
-    p.contours = src.items;
-    p.points = src.points;
-    p.closed = src.closed ? 1 : 0;
-    p.entry = src.entry;
-    p.exit = src.exit;
-    p.out = &result;
-    int32_t n = lineGenerate(p);
-    if (n < 1 || result == nullptr) {
-        std::free(result);
-        return 0;
+    if (src.outlines == 1) {
+        std::vector<PointF> all;
+        if (!generateOutline(src, p, 0, src.entry, src.exit, false, &all))
+            return 0;
+        return setEnginePoints(s, all.data(), (int)all.size(), src.height);
     }
     std::vector<PointF> all;
-    all.reserve((size_t)n + 2);
-    all.push_back(src.entry);
-    all.insert(all.end(), result, result + n);
-    all.push_back(src.exit);
-    std::free(result);
-    // Offset points at sharp corners stand up to the miter limit off the line, so a stitch between
-    // two of them can pass the maximum: such stitches are cut into equal pieces.
-    float maximum = 0;
-    glueStitchLengthLimits(&maximum, nullptr);
-    for (size_t i = 1; i < all.size(); i++) {
-        if (std::hypot(all[i].x - all[i - 1].x, all[i].y - all[i - 1].y) <= maximum)
-            continue;
-        int32_t count = 0;
-        PointF* split = geomResamplePoints(0, all.data(), (int32_t)all.size(), maximum, 0.0f, 0, &count);
-        if (split == nullptr)
-            return 0;
-        all.assign(split, split + count);
-        std::free(split);
-        break;
-    }
-    return setEnginePoints(s, all.data(), (int)all.size(), src.height);
+    std::vector<int> jumps;
+    bool first = true;
+    auto sew = [&](int k, PointF in, PointF out, std::vector<PointF>* part) {
+        bool done = generateOutline(src, p, k, in, out, !first, part);
+        first = false;
+        return done;
+    };
+    if (!sewOutlines(src, sew, &all, &jumps))
+        return 0;
+    return setEnginePoints(s, all.data(), (int)all.size(), src.height, jumps);
 }
 
 // The integer part of a path parameter, kept within 0..last.
@@ -233,11 +359,27 @@ int lineGlueWalk(CStitch* s)
     LineSources src;
     if (!src.load(s) || src.total < 1)
         return 0;
-    PointF* run = nullptr;
-    int n = lineGlueWalkKnots(src.closed, src.points, src.total, src.entry, src.exit, &run);
-    int done = setEnginePoints(s, run, n, src.height);
-    delete[] run;
-    return done;
+    if (src.outlines == 1) {
+        PointF* run = nullptr;
+        int n = lineGlueWalkKnots(src.closed, src.points, src.total, src.entry, src.exit, &run);
+        int done = setEnginePoints(s, run, n, src.height);
+        delete[] run;
+        return done;
+    }
+    std::vector<PointF> all;
+    std::vector<int> jumps;
+    auto sew = [&](int k, PointF in, PointF out, std::vector<PointF>* part) {
+        PointF* run = nullptr;
+        int n =
+            lineGlueWalkKnots(src.closed, src.points + src.items[k].start, src.items[k].count, in, out, &run);
+        if (n > 0 && run != nullptr)
+            part->assign(run, run + n);
+        delete[] run;
+        return n > 0;
+    };
+    if (!sewOutlines(src, sew, &all, &jumps))
+        return 0;
+    return setEnginePoints(s, all.data(), (int)all.size(), src.height, jumps);
 }
 
 int lineGlueDouble(CStitch* s)

@@ -28,7 +28,7 @@ struct GridWalkState {
     double s;
     double g;
     int32_t mode;
-    PointF start;
+    PointF anchor; // the lattices lie half a cell right of it
     PointF end;
     const GridContour* region;
     int32_t regionCount;
@@ -363,14 +363,14 @@ void gridWalkFinish(Piece& pc, int32_t cell, int K, int X)
     gridWalkAlongRow(pc, cell);
 }
 
-// Lattice of a piece (cell 2s, anchored half a cell right of the start point): the cells whose
+// Lattice of a piece (cell 2s, anchored half a cell right of the anchor): the cells whose
 // centre lies in the piece, less those whose square the region's outline passes through. The
 // pieces' own edges are not blocked by: where two pieces meet, a square may reach across the seam
 // into the other piece, which is still the region.
 GridCell* pieceLattice(int32_t count, const PointF* piece, int32_t* cols, int32_t* rows)
 {
     const double s = gState.s;
-    GridCell* cells = gridNew(piece, count, static_cast<float>(2 * s), gState.start.x, gState.start.y,
+    GridCell* cells = gridNew(piece, count, static_cast<float>(2 * s), gState.anchor.x, gState.anchor.y,
                               gState.mode, cols, rows);
     if (cells == nullptr)
         return nullptr;
@@ -919,6 +919,55 @@ void wayOut(std::vector<PointF>* walk, double s, PointF end, const GridCell* lat
             PointF{static_cast<float>(p.x + dx * k / pieces), static_cast<float>(p.y + dy * k / pieces)});
 }
 
+// The cells of the region's lattice anchored at `anchor` whose whole square fits the region; -1
+// when the lattice cannot be made.
+int32_t fittingCells(const GridContour* rings, int32_t ringCount, double s, PointF anchor)
+{
+    int32_t cols = 0, rows = 0;
+    GridCell* cells = gridNew(rings[0].points, rings[0].count, static_cast<float>(2 * s), anchor.x, anchor.y,
+                              1, &cols, &rows);
+    if (cells == nullptr)
+        return -1;
+    const int32_t cellCount = cols * rows;
+    gridMark(rings, ringCount, cells, cellCount, 0);
+    gridBlockCrossed(rings, ringCount, cells, cols, cellCount);
+    int32_t n = 0;
+    for (int32_t i = 0; i < cellCount; ++i)
+        n += cells[i].state == 1 ? 1 : 0;
+    free(cells);
+    return n;
+}
+
+// The anchor of the lattices: the start point, unless no whole square fits the region on the
+// lattice there (a strip only a little wider than a square, which the lattice happens to
+// straddle); then the start point moved within one period of the lattice (2s across, s down, the
+// odd rows half a cell over) to where the most squares fit, in steps of an eighth of s.
+PointF latticeAnchor(const GridContour* rings, int32_t ringCount, double s, PointF start, bool* moved)
+{
+    *moved = false;
+    if (fittingCells(rings, ringCount, s, start) != 0)
+        return start;
+    // The search makes 128 lattices: not over a box of more than a million squares.
+    GridBox box;
+    gridBounds(&box, 0, rings[0].count, rings[0].points);
+    if (!((static_cast<double>(box.maxX) - box.minX) * (static_cast<double>(box.maxY) - box.minY) / (s * s) <
+          1e6))
+        return start;
+    PointF best = start;
+    int32_t most = 0;
+    for (int32_t j = 0; j < 8; ++j)
+        for (int32_t i = 0; i < 16; ++i) {
+            const PointF at{static_cast<float>(start.x + s * i / 8), static_cast<float>(start.y + s * j / 8)};
+            const int32_t n = fittingCells(rings, ringCount, s, at);
+            if (n > most) {
+                most = n;
+                best = at;
+            }
+        }
+    *moved = most > 0;
+    return best;
+}
+
 } // namespace
 
 PointF* gridWalkGenerate(GridWalkParams params)
@@ -1005,7 +1054,9 @@ PointF* gridWalkGenerate(GridWalkParams params)
     }
     for (int32_t k = 0; k < ringCount; ++k)
         region[k] = GridContour{work + (rings[k].points - rotated), rings[k].count};
-    gState = GridWalkState{true, s, g, 1, workStart, workEnd, region, ringCount};
+    bool moved = false;
+    const PointF anchor = latticeAnchor(region, ringCount, s, workStart, &moved);
+    gState = GridWalkState{true, s, g, 1, anchor, workEnd, region, ringCount};
     PointF* points = nullptr;
     gKeeping = true;
     int32_t n = fillScanRegion(nc, refs, work, &workStart, &workEnd, &points);
@@ -1028,8 +1079,10 @@ PointF* gridWalkGenerate(GridWalkParams params)
 
     // The final lattice over the whole region.
     int32_t cols = 0, rows = 0;
-    GridCell* lattice = gridNew(rings[0].points, rings[0].count, static_cast<float>(2 * s), start.x, start.y,
-                                1, &cols, &rows);
+    const PointF finalAnchor =
+        moved ? PointF{static_cast<float>(anchor.x + ox), static_cast<float>(anchor.y + oy)} : start;
+    GridCell* lattice = gridNew(rings[0].points, rings[0].count, static_cast<float>(2 * s), finalAnchor.x,
+                                finalAnchor.y, 1, &cols, &rows);
     if (lattice != nullptr) {
         const int32_t cellCount = cols * rows;
         gridMark(rings, ringCount, lattice, cellCount, 0);
@@ -1067,14 +1120,17 @@ PointF* gridWalkGenerate(GridWalkParams params)
         gridWalkTravelGaps(&joined, &m, s, rings[0].points, rings[0].count);
         free(points);
         points = joined;
-        n = m - 2;
-        memmove(points, points + 1, static_cast<size_t>(n) * sizeof(PointF));
+        n = m > 2 ? m - 2 : 0;
+        if (n > 0)
+            memmove(points, points + 1, static_cast<size_t>(n) * sizeof(PointF));
     }
     gridWalkRelease();
     free(rotated);
     free(rings);
 
     gridRotatePoints(points, n, -theta, cx, cy);
+    // Points a rounding apart in the working frame may turn back onto one point.
+    gridDropDuplicates(points, &n, 0);
     if (params.count != nullptr)
         *params.count = n;
     return points;

@@ -1,8 +1,10 @@
 // Properties of every kind the stitch tool makes, over seeded random outlines (simple and concave
 // shapes, shapes with holes, slivers, stars, open lines and rail pairs with guide lines): the needle
-// points lie within the outline (out of its holes) by a small tolerance, no plain stitch is longer
-// than the general maximum stitch length, and a second generation, after generations of other
-// objects, gives the same points.
+// points lie within the outline (out of its holes) by a small tolerance, and so do the stitches
+// between them along their length (a line's stitches from one outline to another are jumps, not
+// stitches across); no plain stitch is longer than the general maximum stitch length; an area with
+// room gets stitches inside it; a cross stitch's every stitch moves the needle; and a second
+// generation, after generations of other objects, gives the same points.
 //
 // Known faults: one, the radial line's rows across a sharp turn, which the rails' corner limit lets
 // grow to twice the width and nothing cuts at the maximum. Walks and manual stitches whose
@@ -212,6 +214,9 @@ enum Reach {
 struct Sewn {
     std::vector<CPointD> points;
     std::vector<DWORD> words;
+    // The first point of each member after the first: the needle comes there after a colour change,
+    // not by a stitch.
+    std::vector<bool> starts;
     bool operator==(const Sewn& o) const
     {
         if (points.size() != o.points.size() || words != o.words)
@@ -228,6 +233,7 @@ Sewn sewnOf(CStitch* s)
     Sewn out;
     auto take = [&](CStitch* k) {
         for (int i = 0; i < k->CPly::GetKnotCount(); i++) {
+            out.starts.push_back(i == 0 && !out.points.empty());
             out.points.push_back(k->GetKnotArray()[i]);
             out.words.push_back(k->GetAttribute(i));
         }
@@ -240,7 +246,16 @@ Sewn sewnOf(CStitch* s)
 }
 
 // The properties, as bits: a kind's known faults name the ones it still fails.
-enum Property { kNone = 0, kContained = 1, kShort = 2, kSame = 4, kGenerates = 8 };
+enum Property {
+    kNone = 0,
+    kContained = 1,   // every point within the outline
+    kShort = 2,       // no stitch over the maximum
+    kSame = 4,        // the same points when generated again
+    kGenerates = 8,   // most cases generate
+    kMoves = 16,      // every stitch moves the needle
+    kCovers = 32,     // an area with room gets stitches inside it
+    kStitchesIn = 64, // every stitch within the outline along its length
+};
 
 // One case: the outline and its selection, and the object made from it.
 struct Case {
@@ -304,18 +319,21 @@ struct Case {
     }
 };
 
-// A small zigzag motif element, 1.5-4 mm wide.
-CDudList* motifOf(Rng& rng)
+// A small zigzag motif element, 1.5-4 mm wide; with two colours a second zigzag of the other colour
+// lies beside the first.
+CDudList* motifOf(Rng& rng, int colours = 1)
 {
     double w = rng.in(1.5, 4), h = rng.in(0.8, 3);
     int n = 3 + rng.below(4);
-    CPointD* k = new CPointD[n];
-    for (int i = 0; i < n; i++)
-        k[i] = CPointD(w * i / (n - 1), (i % 2) * h);
-    CPly* p = new CPly(k, n);
-    p->SetColor(1);
     CDudList* list = new CDudList;
-    list->AddTail(p);
+    for (int c = 0; c < colours; c++) {
+        CPointD* k = new CPointD[n];
+        for (int i = 0; i < n; i++)
+            k[i] = CPointD(c * w + w * i / (n - 1), (i % 2) * h);
+        CPly* p = new CPly(k, n);
+        p->SetColor(3 + 3 * c);
+        list->AddTail(p);
+    }
     return list;
 }
 
@@ -335,6 +353,8 @@ struct Kind {
     // user's, and the machine file cuts it into moves when the design is sent. Its stitches are
     // held to the maximum only when the flag is set.
     bool placed = false;
+    // Every stitch moves the needle (checked where a kind's generator promises it).
+    bool moves = false;
 };
 
 // The offset lines (double, bean, E-type) meet at corners up to this many times their distance from
@@ -344,6 +364,8 @@ const double kMiterLimit = 2.0;
 const std::vector<ShapeKind> kAreas = {kSimple, kHoles, kSliver, kStar, kConcave};
 const std::vector<ShapeKind> kSingleAreas = {kSimple, kSliver, kStar, kConcave};
 const std::vector<ShapeKind> kLines = {kOpen, kSimple, kStar, kConcave};
+// Lines over several outlines: a selection of rings, or two rails.
+const std::vector<ShapeKind> kApart = {kHoles, kRails};
 
 std::vector<Kind> kinds()
 {
@@ -406,7 +428,7 @@ std::vector<Kind> kinds()
              b.GradientDirection = 1 + rng.below(4);
              return (CStitch*)c.made<CStitch_Special_Gradual>(&b);
          },
-         kInRegion, nullptr, kNone},
+         kInRegion, "a stitch across a hole's corner, 0.31 mm into it, not looked into yet", kStitchesIn},
         {"motif fill", kAreas,
          [=](Case& c, Rng& rng, double*) {
              CTBValues_Fill_Motif b;
@@ -418,14 +440,17 @@ std::vector<Kind> kinds()
          },
          kInRegion, nullptr, kNone},
         {"cross stitch", kAreas,
-         [=](Case& c, Rng& rng, double*) {
+         [=](Case& c, Rng& rng, double* reach) {
              CTBValues_Special_Cross b;
              b.Angle = rng.below(360);
              b.StitchLength = rng.in(2, 5);
+             // A cross spans twice the stitch length: an area holding a circle of a little more
+             // than that width has room for one.
+             *reach = 1.25 * b.StitchLength;
              b.Spacing = rng.in(0.2, 0.5);
              return (CStitch*)c.made<CStitch_Special_Cross>(&b);
          },
-         kInRegion, nullptr, kNone},
+         kInRegion, nullptr, kNone, false, true},
         {"parallel fill", kSingleAreas,
          [=](Case& c, Rng& rng, double*) {
              CTBValues_Special_Parallel b;
@@ -574,6 +599,35 @@ std::vector<Kind> kinds()
          nullptr,
          kNone,
          true},
+        {"two-colour motif fill", kAreas,
+         [=](Case& c, Rng& rng, double*) {
+             CTBValues_Fill_Motif b;
+             fillBar(b, rng);
+             b.MotifArrangement = 1 + rng.below(4);
+             CStitch_Fill_Motif* m = c.made<CStitch_Fill_Motif>(&b);
+             m->SetMotifElements(motifOf(rng, 2));
+             return (CStitch*)m;
+         },
+         kInRegion, nullptr, kNone},
+        {"walk over outlines apart", kApart,
+         [=](Case& c, Rng& rng, double*) {
+             CTBValues_Line_Walk b;
+             b.StitchLength = rng.in(1.5, 7);
+             b.m_bStitchFlag = (BYTE)rng.below(2);
+             return (CStitch*)c.made<CStitch_Line_Walk>(&b);
+         },
+         kNearLine, nullptr, kNone, true},
+        {"double line over outlines apart", kApart,
+         [=](Case& c, Rng& rng, double* reach) {
+             CTBValues_Line_Double b;
+             b.StitchLength = rng.in(1.5, 7);
+             b.Width = rng.in(0.5, 3);
+             *reach = kMiterLimit * b.Width;
+             b.Ratio = rng.below(101);
+             b.Corner = (BYTE)rng.below(2);
+             return (CStitch*)c.made<CStitch_Line_Double>(&b);
+         },
+         kNearLine, nullptr, kNone},
     };
 }
 
@@ -590,28 +644,38 @@ std::vector<Ring> cellsOf(const Shape& shape)
     return cells;
 }
 
+// How far a point lies out of where the kind's points may lie, beyond the tolerance; 0 when it lies
+// there. A stitch may pass out of it by a smaller tolerance than its ends (which row ends reach past
+// the outline by their pull compensation).
+const double kTolerance = 0.5, kStitchTolerance = 0.3;
+
+double strayDistance(CPointD p, const Shape& shape, Reach where, double reach, const std::vector<Ring>& cells,
+                     double tolerance = kTolerance)
+{
+    double d = 1e300;
+    bool in = false;
+    if (where == kInBand) {
+        for (const Ring& cell : cells) {
+            d = std::fmin(d, ringDistance(p, cell, true));
+            in = in || inRings(p, {cell});
+        }
+    } else {
+        for (const Ring& r : shape.rings)
+            d = std::fmin(d, ringDistance(p, r, where != kNearLine || shape.closed));
+        in = where == kInRegion && inRings(p, shape.rings);
+    }
+    bool ok = where == kNearLine ? d <= reach + tolerance : d <= tolerance || in;
+    return ok ? 0 : d;
+}
+
 // The first point of the object that lies out of its outline by more than the tolerance, and its
 // distance from the outline (or line); -1 when none does.
 int firstStray(const Sewn& sewn, const Shape& shape, Reach where, double reach, double* distance)
 {
-    const double tolerance = 0.5;
     const std::vector<Ring> cells = where == kInBand ? cellsOf(shape) : std::vector<Ring>();
     for (size_t i = 0; i < sewn.points.size(); i++) {
-        CPointD p = sewn.points[i];
-        double d = 1e300;
-        bool in = false;
-        if (where == kInBand) {
-            for (const Ring& cell : cells) {
-                d = std::fmin(d, ringDistance(p, cell, true));
-                in = in || inRings(p, {cell});
-            }
-        } else {
-            for (const Ring& r : shape.rings)
-                d = std::fmin(d, ringDistance(p, r, where != kNearLine || shape.closed));
-            in = where == kInRegion && inRings(p, shape.rings);
-        }
-        bool ok = where == kNearLine ? d <= reach + tolerance : d <= tolerance || in;
-        if (!ok) {
+        double d = strayDistance(sewn.points[i], shape, where, reach, cells);
+        if (d > 0) {
             *distance = d;
             return (int)i;
         }
@@ -619,12 +683,102 @@ int firstStray(const Sewn& sewn, const Shape& shape, Reach where, double reach, 
     return -1;
 }
 
+// A stitch: not the way to a point that ends a jump or a trim, or that begins a member.
+bool plain(const Sewn& sewn, size_t i)
+{
+    DWORD code = sewn.words[i] & STI_CODE_MASK;
+    return code != STI_CODE_JUMP && code != STI_CODE_TRIM && !sewn.starts[i];
+}
+
+// The outline nearest a point.
+size_t nearestRing(CPointD p, const Shape& shape)
+{
+    size_t best = 0;
+    for (size_t k = 1; k < shape.rings.size(); k++)
+        if (ringDistance(p, shape.rings[k], shape.closed) < ringDistance(p, shape.rings[best], shape.closed))
+            best = k;
+    return best;
+}
+
+// The first plain stitch that passes out of the outline (over a hole or across the outside) by more
+// than the tolerance beyond its ends somewhere along it, and how far; -1 when none does. A line's
+// stitches cut its corners, so of a line only a stitch from one outline to another is looked at.
+int firstStrayStitch(const Sewn& sewn, const Shape& shape, Reach where, double reach, double* distance)
+{
+    const std::vector<Ring> cells = where == kInBand ? cellsOf(shape) : std::vector<Ring>();
+    for (size_t i = 1; i < sewn.points.size(); i++) {
+        if (!plain(sewn, i))
+            continue;
+        CPointD a = sewn.points[i - 1], b = sewn.points[i];
+        if (where == kNearLine && nearestRing(a, shape) == nearestRing(b, shape))
+            continue;
+        double ends = where == kNearLine ? reach
+                                         : std::fmax(strayDistance(a, shape, where, reach, cells, 0),
+                                                     strayDistance(b, shape, where, reach, cells, 0));
+        int steps = (int)std::ceil(std::hypot(b.x - a.x, b.y - a.y) / 0.1);
+        for (int j = 1; j < steps; j++) {
+            double t = (double)j / steps;
+            double d = strayDistance(CPointD(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)), shape, where,
+                                     reach, cells, 0);
+            if (d > ends + kStitchTolerance) {
+                *distance = d;
+                return (int)i;
+            }
+        }
+    }
+    return -1;
+}
+
+// The first plain stitch that does not move the needle; -1 when every one does.
+int firstStill(const Sewn& sewn)
+{
+    for (size_t i = 1; i < sewn.points.size(); i++)
+        if (plain(sewn, i) && sewn.points[i].x == sewn.points[i - 1].x &&
+            sewn.points[i].y == sewn.points[i - 1].y)
+            return (int)i;
+    return -1;
+}
+
+// The radius of the largest circle within the closed rings (out of the holes), to 0.25 mm.
+double roomWithin(const Shape& shape)
+{
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (CPointD p : shape.rings[0]) {
+        x0 = std::fmin(x0, p.x), y0 = std::fmin(y0, p.y);
+        x1 = std::fmax(x1, p.x), y1 = std::fmax(y1, p.y);
+    }
+    double best = 0;
+    for (double x = x0; x <= x1; x += 0.25)
+        for (double y = y0; y <= y1; y += 0.25) {
+            CPointD p(x, y);
+            if (!inRings(p, shape.rings))
+                continue;
+            double d = 1e300;
+            for (const Ring& r : shape.rings)
+                d = std::fmin(d, ringDistance(p, r, true));
+            best = std::fmax(best, d);
+        }
+    return best;
+}
+
+// The points that lie inside the rings, more than half a millimetre from every outline.
+int pointsWithin(const Sewn& sewn, const Shape& shape)
+{
+    int n = 0;
+    for (CPointD p : sewn.points) {
+        double d = 1e300;
+        for (const Ring& r : shape.rings)
+            d = std::fmin(d, ringDistance(p, r, true));
+        n += inRings(p, shape.rings) && d > 0.5 ? 1 : 0;
+    }
+    return n;
+}
+
 // The first plain stitch (not ending in a jump or trim) longer than the maximum; -1 when none is.
 int firstLong(const Sewn& sewn, double maximum)
 {
     for (size_t i = 1; i < sewn.points.size(); i++) {
-        DWORD code = sewn.words[i] & STI_CODE_MASK;
-        if (code == STI_CODE_JUMP || code == STI_CODE_TRIM)
+        if (!plain(sewn, i))
             continue;
         CPointD d = sewn.points[i] - sewn.points[i - 1];
         if (std::hypot(d.x, d.y) > maximum + 1e-6)
@@ -661,12 +815,18 @@ TEST_F(PropertyRegistered, EveryKindStaysInItsOutlineSewsShortAndTheSameAgain)
     TestFrame frame(&doc);
     const double maximum = frame.defaults.General.MaxStitchLength;
     const std::vector<Kind> table = kinds();
-    const int perKind = 16;
+    // ZUVO_PROPERTY_CASES runs more cases of each kind, ZUVO_PROPERTY_KIND only the kinds whose name
+    // holds it (to search for faults beyond the usual cases).
+    const char* more = std::getenv("ZUVO_PROPERTY_CASES");
+    const char* only = std::getenv("ZUVO_PROPERTY_KIND");
+    const int perKind = more != nullptr && std::atoi(more) > 0 ? std::atoi(more) : 16;
     // Objects generated between an object's two generations: the last objects of the kinds before,
     // with their outlines.
     std::vector<std::pair<std::unique_ptr<Case>, std::unique_ptr<CStitch>>> others;
     for (size_t k = 0; k < table.size(); k++) {
         const Kind& kind = table[k];
+        if (only != nullptr && std::string(kind.name).find(only) == std::string::npos)
+            continue;
         int generated = 0;
         for (int n = 0; n < perKind; n++) {
             Rng rng((uint32_t)(k * 1000 + n + 1));
@@ -695,6 +855,27 @@ TEST_F(PropertyRegistered, EveryKindStaysInItsOutlineSewsShortAndTheSameAgain)
                        "point " + std::to_string(stray) + " (" + std::to_string(first.points[stray].x) +
                            ", " + std::to_string(first.points[stray].y) + ") lies out of the outline, " +
                            std::to_string(off) + " mm from it (reach " + std::to_string(reach) + " mm)");
+            int across = firstStrayStitch(first, c->shape, kind.where, reach, &off);
+            if (across >= 0)
+                report(kStitchesIn,
+                       "stitch " + std::to_string(across) + " to (" + std::to_string(first.points[across].x) +
+                           ", " + std::to_string(first.points[across].y) + ") passes out of the outline, " +
+                           std::to_string(off) + " mm from it (reach " + std::to_string(reach) + " mm)");
+            int still = kind.moves ? firstStill(first) : -1;
+            if (still >= 0)
+                report(kMoves, "stitch " + std::to_string(still) + " of " +
+                                   std::to_string(first.points.size()) + " to (" +
+                                   std::to_string(first.points[still].x) + ", " +
+                                   std::to_string(first.points[still].y) + "), word " +
+                                   std::to_string(first.words[still]) + ", does not move the needle");
+            // An area with room for a circle of 6 mm radius (more than any stitch length here), or of
+            // the radius the kind names, gets stitches inside it, not only along its outline.
+            if (kind.where == kInRegion && c->shape.closed) {
+                double room = roomWithin(c->shape);
+                if (room > (reach > 0 ? reach : 6) && pointsWithin(first, c->shape) == 0)
+                    report(kCovers, "no point lies inside the outline, though it holds a circle of " +
+                                        std::to_string(room) + " mm radius");
+            }
             int longest = kind.placed && !s->GetStitchLengthFlag() ? -1 : firstLong(first, maximum);
             if (longest >= 0) {
                 CPointD d = first.points[longest] - first.points[longest - 1];
@@ -719,4 +900,42 @@ TEST_F(PropertyRegistered, EveryKindStaysInItsOutlineSewsShortAndTheSameAgain)
         else
             EXPECT_GT(generated, perKind / 2) << kind.name << " generates too seldom";
     }
+}
+
+// A strip a little wider than a cross: whatever the lattice's place, the crosses are laid where they
+// fit, and none reaches out of the strip.
+TEST_F(PropertyRegistered, CrossStitchFillsAStripWithRoomForACross)
+{
+    TestDoc doc;
+    TestFrame frame(&doc);
+    for (double turn : {0.0, 20.0, 45.0, 70.0, 90.0, 135.0})
+        for (int angle : {0, 30, 45})
+            for (double length : {2.0, 2.2, 2.4}) {
+                Rng rng(1);
+                Case c;
+                c.rng = &rng;
+                c.shape.kind = kSliver;
+                const double a = turn * 3.14159265358979 / 180;
+                CPointD u(std::cos(a), std::sin(a)), v(-std::sin(a), std::cos(a));
+                auto at = [&](double x, double y) {
+                    return CPointD(50 + u.x * x + v.x * y, 50 + u.y * x + v.y * y);
+                };
+                c.shape.rings.push_back({at(-17.5, -2.5), at(17.5, -2.5), at(17.5, 2.5), at(-17.5, 2.5)});
+                c.build();
+                c.entry = c.shape.rings[0][0];
+                c.exit = c.shape.rings[0][2];
+                CTBValues_Special_Cross b;
+                b.Angle = angle;
+                b.StitchLength = length;
+                b.Spacing = 0.3;
+                std::unique_ptr<CStitch> s(c.made<CStitch_Special_Cross>(&b));
+                SCOPED_TRACE(::testing::Message() << "strip at " << turn << " degrees, crosses at " << angle
+                                                  << " degrees, stitch length " << length);
+                ASSERT_TRUE(s->Generate());
+                Sewn sewn = sewnOf(s.get());
+                EXPECT_GT(pointsWithin(sewn, c.shape), 0);
+                double off = 0;
+                EXPECT_LT(firstStray(sewn, c.shape, kInRegion, 0, &off), 0) << off;
+                EXPECT_LT(firstStrayStitch(sewn, c.shape, kInRegion, 0, &off), 0) << off;
+            }
 }

@@ -225,6 +225,10 @@ TEST(FillOutput, BenchmarkGridWalk)
     fillSetParams(1, &plain, 0, 0, nullptr, nullptr, nullptr, 0, 0);
     ASSERT_NE(out, nullptr);
     const Output o{n, checksum(out, n)};
+    // No stitch stays put: two points that turn back onto one are one.
+    const PointF* repeat =
+        std::adjacent_find(out, out + n, [](PointF a, PointF b) { return a.x == b.x && a.y == b.y; });
+    EXPECT_EQ(repeat - out, n) << g.name << ": point " << (repeat - out) << " repeated";
     std::free(out);
-    EXPECT_TRUE(o.count == 1913961 && o.sum == 0xbffd6025a85ae909) << g.name << ": {" << describe(o) << "}";
+    EXPECT_TRUE(o.count == 1913960 && o.sum == 0x8678bf41c385644a) << g.name << ": {" << describe(o) << "}";
 }
