@@ -327,7 +327,7 @@ BOOL CZuvoApp::InitInstance()
     free((void*)m_pszAppName);
     m_pszAppName = strdup(title);
 
-    // The command line is parsed but opens nothing: the program starts without a document.
+    // A design file named on the command line opens once the frame is shown.
     CCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
 
@@ -340,6 +340,12 @@ BOOL CZuvoApp::InitInstance()
     engineSetLibraryLoads(&libCurrentLoads);
     debugLogQueryWndClosed();
     appRecoverAutoSaveFiles(frame);
+    if (commandLine.m_nShellCommand == CCommandLineInfo::FileOpen) {
+        appSetOpeningDocument(1);
+        OpenDocumentFile(commandLine.m_strFileName);
+        appSetOpeningDocument(0);
+        previewFreeCache();
+    }
     return TRUE;
 }
 

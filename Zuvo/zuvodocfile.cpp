@@ -533,8 +533,11 @@ int CZuvoDoc::WriteDesignFile(const char* path, int toAutoSave)
 
 BOOL CZuvoDoc::OnSaveDocument(LPCSTR path)
 {
-    if (CZuvoView* view = GetFirstView())
+    // The tool in use ends before the file is written; the default tool takes over, as after Esc.
+    if (CZuvoView* view = GetFirstView()) {
         view->DeleteCommands(7);
+        notifyMainFrame();
+    }
     CWaitCursor wait;
     if (WriteDesignFile(path, 0) != 0) {
         showSaveError(dsgGetLastError());

@@ -10,10 +10,12 @@
 #include "elements/elementclasses.h"
 #include "files/win32/dinfopicture.h"
 #include "interfacetool/designfiledialog.h"
+#include "lettering/letteringclasses.h"
 #include "machine/win32/mdiskhost.h"
 #include "output/bkimport.h"
 #include "output/dibload.h"
 #include "platform/win32/pathfile_win32.h"
+#include "stitches/stitchclasses.h"
 
 CZuvoApp theApp;
 
@@ -22,6 +24,10 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
     pathfileWin32Install();
     mdiskWin32Install();
     elementsRegisterClasses();
+    // Stitch objects and letterings travel by their records (design files, the clipboard): their
+    // classes and record writers are known before the first copy, not only after a file.
+    stitchesRegisterClasses();
+    letteringRegisterClasses();
     // Pattern files carry the pattern editor's outlines by class name.
     patRegisterElementClasses();
     dinfoPictureInstall();

@@ -410,6 +410,14 @@ void CZuvoView::OnInitialUpdate()
         toolBox->SendMessage(TB_CHECKBUTTON, kSelectTool, MAKELPARAM(TRUE, 0));
     FormatSelectionStatus(doc);
 
+    // The colour bar shows the design's thread colours: the frame became active before the file
+    // was read, when the document still had the default ones.
+    CTBarColor* colorBar = DYNAMIC_DOWNCAST(CTBarColor, m_pColorBar);
+    if (doc != NULL && colorBar != NULL && colorBar->m_hWnd != NULL) {
+        int slot = colorBar->GetCurrentIndex();
+        colorBar->SetColors(doc->GetColorTable(), doc->GetColorCount());
+        colorBar->SetCurrentIndex(slot);
+    }
     if (link != NULL) {
         link->RefreshColorBar();
         link->EnableZoomBox();

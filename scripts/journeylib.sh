@@ -75,8 +75,9 @@ wait_until() {
 
 # --- The program ----------------------------------------------------------------------------------
 
+# Arguments go to the program's command line.
 start_program() {
-    (cd "$J_DIR" && exec "$J_BUILD/Zuvo/Zuvo.exe" </dev/null >>"$J_DIR/program.log" 2>&1) &
+    (cd "$J_DIR" && exec "$J_BUILD/Zuvo/Zuvo.exe" "$@" </dev/null >>"$J_DIR/program.log" 2>&1) &
     J_PID=$!
     wait_until 60 frame_has_title "Zuvo" || fail "the program showed no main window within 60 s"
     # The frame waits for the data folders and bars; a moment for the first paint.

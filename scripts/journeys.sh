@@ -39,6 +39,8 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 # listed here.
 
 J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries pateditor patlist browser fontchange stitchbrowse stitchedit playwindow tour menus)
+# A new user's first hour.
+J_NAMES+=(fillclip reopen colorfollow savetool)
 declare -A J_ABOUT=(
     # The Pattern Editor.
     [patlist]="the Pattern Editor's list shows the folder's patterns; a click shows another, Save Pattern As writes it under a new name, the rulers button hides the rulers"
@@ -115,6 +117,10 @@ declare -A J_ABOUT=(
     # The stitch browser and the play window.
     [stitchbrowse]="the main tool box's stitch browser on a filled design: its first cell clicked, Delete and OK with Yes to the question leave the design without the fill, and one Undo brings it back"
     [stitchedit]="the stitch browser's edit button on a selected fill opens the editing dialog with the fill's row, whose picture opens the point window; a changed parameter, Apply and OK give the design the regenerated fill, and one Undo brings the old one back"
+    [fillclip]="a fill copied with Ctrl+C is pasted where the click puts it; Edit > Cut takes it away and Paste puts it back"
+    [reopen]="a saved design reopens after a restart from the File menu's recent file entry, and when named on the program's command line"
+    [colorfollow]="the colour bar shows the thread colours of the design in front: a saved design's own colours when it opens, also after a restart, and the other design's after a switch"
+    [savetool]="after File > Save As the selection tool is in use: a click on an outline selects it"
     [playwindow]="the stitch play button opens the play window, which plays the sewing; the play bar's window button hides it and shows it again"
 )
 
@@ -3100,6 +3106,140 @@ j_patlist() {
     pause 0.5
     [ "$(dialog_text "Pattern Editor" | grep -c RulerBarWindow32)" = 0 ] || fail "the rulers button left the rulers"
     shot_dialog "Pattern Editor" pattern-list >/dev/null
+}
+
+# --- A new user's first hour ----------------------------------------------------------------------
+
+# A path as the program takes it: drive Z: is the root.
+win_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+j_fillclip() {
+    start_program
+    new_design
+    calibrate
+    draw_pentagon
+    # A point on the fill's stitches, taken before the stitches move the status bar's origin.
+    local inside
+    inside=$(mm_point 0 5)
+    fill_pentagon_selected
+    local all
+    all=$(title_stitches)
+    key Escape
+    click_at $inside
+    expect_status "Tatami Fill" 3
+    # Copy leaves the clipboard holding the fill: Paste is offered and puts a second one where the
+    # click puts it.
+    key ctrl+c
+    expect_menu_enabled "&Edit" "&Paste"
+    key ctrl+v
+    click_mm -30 -30
+    wait_until 10 title_stitches_are $((all * 2)) || fail "the pasted fill gave $(title_stitches) stitches, not $((all * 2))"
+    key ctrl+z
+    wait_until 10 title_stitches_are "$all" || fail "Undo left $(title_stitches) stitches, not $all"
+    # Cut takes the fill away and keeps it for Paste.
+    key Escape
+    click_at $inside
+    expect_status "Tatami Fill" 3
+    menu "&Edit" "Cu&t"
+    wait_until 10 title_stitches_are 0 || fail "Cut left $(title_stitches) stitches"
+    expect_menu_enabled "&Edit" "&Paste"
+    menu "&Edit" "&Paste"
+    click_mm 30 30
+    wait_until 10 title_stitches_are "$all" || fail "Paste after Cut gave $(title_stitches) stitches, not $all"
+}
+
+# The pentagon drawn already: selected by its edge and filled.
+fill_pentagon_selected() {
+    select_at 0 20
+    click_button 17182
+    key Return
+    wait_until 20 title_has_stitches || fail "no stitches after Enter (title \"$(frame_title)\")"
+}
+
+j_reopen() {
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    local trial title
+    trial=$(save_copy trial4)
+    title=$(design_title)
+    stop_program
+    # After a restart the File menu's first recent file opens the design.
+    start_program
+    focus_frame
+    xdotool key --clearmodifiers alt+f
+    wait_until 3 J_PROBE popup || fail "Alt+F opened no menu"
+    key 1
+    wait_until 10 J_PROBE view || fail "the recent file entry opened no design window"
+    expect_design_title "$title" 10
+    stop_program
+    # A design file named on the command line opens at start.
+    start_program "$(win_path "$trial")"
+    wait_until 20 J_PROBE view || fail "the design named on the command line did not open"
+    expect_design_title "$title" 10
+}
+# Pixels of a colour (R G B) on the first swatches of the colour bar.
+swatch_ink() {
+    swatch_at 17521
+    count_pixels "$(shot "$1")" $((SX - 12)) $((SY - 12)) 120 24 "$2" "$3" "$4" 8
+}
+
+j_colorfollow() {
+    start_program
+    new_design
+    local saved=$J_DIR/dusk.dud pad=$J_DIR/dusk.clr
+    printf 'DUD COLOR PAD 100\r\nNAME:dusk\r\nDESCRIPTION:DUD Color Pad File\r\n\r\nCONTENTS: [R,G,B,Name,Number,Pantone,Price($/km),Aux1,Aux2]\r\n11, 22, 33, Dusk, 1, , , , \r\n44, 55, 66, Dawn, 2, , , , \r\n' >"$pad"
+    swatch_at 17522
+    click_at "$SX" "$SY" 3
+    wait_until 3 J_PROBE popup || fail "a right click on the colour bar opened no menu"
+    key l
+    file_dialog_enter "Load Color Pad" "$pad"
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$saved"
+    [ "$(swatch_ink dusk-loaded 44 55 66)" -gt 20 ] || fail "the loaded pad's colour 2 is not on the bar"
+    menu "&File" "&Close"
+    wait_until 5 frame_has_exact_title "Zuvo" || fail "File > Close left \"$(frame_title)\""
+    # A new design shows its own, default colours; the saved one opened shows its colours again.
+    new_design
+    [ "$(swatch_ink new 44 55 66)" = 0 ] || fail "a new design's bar still shows the pad's colour 2"
+    menu "&File" "&Open..."
+    file_dialog_enter "Open" "$saved"
+    wait_until 10 design_title_starts dusk || fail "the saved design did not open (\"$(design_title)\")"
+    [ "$(swatch_ink reopened 44 55 66)" -gt 20 ] || fail "the reopened design's colour 2 is not on the bar"
+    # Back to the new design, the first in the Window menu's list: the bar follows.
+    focus_frame
+    xdotool key --clearmodifiers alt+w
+    wait_until 3 J_PROBE popup || fail "Alt+W opened no menu"
+    key 1
+    wait_until 5 design_title_starts Design || fail "the Window menu's first entry is \"$(design_title)\""
+    [ "$(swatch_ink switched 44 55 66)" = 0 ] || fail "the bar kept the other design's colours after a switch"
+    stop_program
+    # After a restart the design opened from the recent files shows its colours.
+    start_program
+    focus_frame
+    xdotool key --clearmodifiers alt+f
+    wait_until 3 J_PROBE popup || fail "Alt+F opened no menu"
+    key 1
+    wait_until 10 design_title_starts dusk || fail "the recent file did not open (\"$(design_title)\")"
+    [ "$(swatch_ink restarted 44 55 66)" -gt 20 ] || fail "after a restart the bar does not show the design's colour 2"
+}
+
+j_savetool() {
+    start_program
+    new_design
+    calibrate
+    draw_pentagon
+    local edge
+    edge=$(mm_point 0 20)
+    fill_pentagon_selected
+    save_copy saved >/dev/null
+    # The selection tool is the one in use after saving: a click on the edge selects the outline.
+    [[ "$(button_state 17020)" == *pressed* ]] || fail "the selection button is $(button_state 17020) after saving"
+    click_mm 40 -40
+    expect_status '^0 objects selected' 3
+    click_at $edge
+    expect_status '^1 objects selected' 3
 }
 # -------------------------------------------------------------------------------------------------
 

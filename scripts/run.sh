@@ -3,6 +3,16 @@
 # prefix of its own (build/run-prefix; never ~/.wine). Extra arguments go to the program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# A file named on the command line goes to the program by its Windows path (drive Z: is the root),
+# taken from where the command was given.
+args=()
+for arg in "$@"; do
+  if [ -e "$arg" ]; then
+    args+=("Z:$(realpath "$arg" | tr / '\\')")
+  else
+    args+=("$arg")
+  fi
+done
 cd "$root"
 
 if [ -z "${DISPLAY:-}" ]; then
@@ -31,4 +41,4 @@ if [ ! -f "$WINEPREFIX/.zuvo-ready" ]; then
   cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   touch "$WINEPREFIX/.zuvo-ready"
 fi
-exec "$root/build/Zuvo/Zuvo.exe" "$@"
+exec "$root/build/Zuvo/Zuvo.exe" "${args[@]}"

@@ -833,10 +833,13 @@ BOOL CRecentFileList::GetDisplayName(CString& strName, int nIndex, LPCSTR lpszCu
 void CRecentFileList::UpdateMenu(CCmdUI* pCmdUI)
 {
     CMenu* pMenu = pCmdUI->m_pMenu;
-    if (m_arrNames[0].IsEmpty() || pMenu == NULL) {
+    if (m_arrNames[0].IsEmpty()) {
         pCmdUI->Enable(FALSE);
         return;
     }
+    // The test before a chosen entry runs (no menu) finds it enabled.
+    if (pMenu == NULL)
+        return;
     // Replace the items from the first entry's position with one item per listed file.
     for (int iMRU = 0; iMRU < m_nSize; iMRU++)
         pMenu->DeleteMenu(pCmdUI->m_nID + iMRU, MF_BYCOMMAND);
