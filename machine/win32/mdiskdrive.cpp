@@ -101,7 +101,7 @@ int showBox(const char* text, const char* caption, unsigned type)
     return MessageBoxA(GetActiveWindow(), text, caption, type);
 }
 
-const MdiskDriveOps kDriveOps = {driveKind, mediaPresent};
+const MdiskDriveOps kDriveOps = {driveKind, mediaPresent, nullptr};
 
 } // namespace
 
