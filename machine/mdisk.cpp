@@ -321,8 +321,7 @@ void mdiskSetDriveOps(const MdiskDriveOps* ops)
 const char* mdiskMessage(int id)
 {
     memset(gMessage, 0, sizeof gMessage);
-    // The texts that say why a DOS disk operation failed have no string of the host's.
-    if (gText && id < MDISK_MSG_NO_DRIVE) {
+    if (gText) {
         if (gText(id, gMessage) == 0)
             gMessage[0] = 0;
         gMessage[sizeof gMessage - 1] = 0;

@@ -115,7 +115,7 @@ enum {
     MDISK_MSG_WRITING = 99926, // "Writing"
     MDISK_MSG_INSERT_HD = 99927,
     MDISK_MSG_INSERT_DD = 99928,
-    // Why a DOS disk operation failed; built-in texts only.
+    // Why a DOS disk operation failed.
     MDISK_MSG_NO_DRIVE = 99929,
     MDISK_MSG_NOT_FLOPPY = 99930,
     MDISK_MSG_WRITE_PROTECTED = 99931,

@@ -214,18 +214,55 @@ void removeWork(const char* work)
         tempfileFolderRemove(work);
 }
 
+// Copies the design file `name` + `ext` of a diskette image into a new work folder (its path in
+// `work`, to be removed by the caller); `copy` receives the copy's path. true, or false after the
+// box that says what failed.
+bool fetchFromImage(const Floppy& floppy, int preset, const char* name, const char* ext, char* work,
+                    size_t workSize, char* copy, size_t copySize)
+{
+    work[0] = 0;
+    char file[kMachinePathMax];
+    if (!imageName(file, sizeof file, name, ext) || tempfileFolderNew(work, workSize, "zvmach") < 0 ||
+        mpathJoin(copy, copySize, work, file, nullptr) < 0) {
+        mdiskErrorBox();
+        return false;
+    }
+    mdiskUseImage(floppy.image);
+    const int result = mdiskFatRead(preset, file, copy);
+    mdiskUseImage(nullptr);
+    if (result < 0)
+        mdiskFailBox(imageFailText(result));
+    return result == 0;
+}
+
 // Reads a design of the type through the codec entry: the job's stream path names the design;
-// the file with the extension must exist. The entry's result; the job filled only on success.
-int readThroughEntry(int type, const char* ext, MachineJob* job)
+// the file with the extension must exist (on the floppy's image, for a plain name when the
+// floppy is one). The entry's result; the job filled only on success.
+int readThroughEntry(int type, const char* ext, int preset, MachineJob* job)
 {
     char base[kMachinePathMax];
     MachineJob local = *job;
+    Floppy floppy;
+    const int onImage = imageFloppy(job->streamPath, &floppy);
+    if (onImage < 0)
+        return -1;
+    if (onImage == 1) {
+        char work[kMachinePathMax];
+        int result = -1;
+        if (fetchFromImage(floppy, preset, job->streamPath, ext, work, sizeof work, local.streamPath,
+                           sizeof local.streamPath))
+            result = mcodecReadEntry(type, ext, &local);
+        removeWork(work);
+        if (result >= 0)
+            *job = local;
+        return result;
+    }
     if (dosBasePath(base, sizeof base, job->streamPath) < 0)
         return -1;
     // The file itself, with its extension: a design name may hold dots of its own.
     if (mpathJoin(local.streamPath, sizeof local.streamPath, nullptr, base, ext) < 0 ||
         !pathfileExists(local.streamPath)) {
-        mdiskErrorBox();
+        mdiskFailBox(MDISK_MSG_NOT_ON_DISK);
         return -1;
     }
     const int result = mcodecReadEntry(type, ext, &local);
@@ -235,14 +272,14 @@ int readThroughEntry(int type, const char* ext, MachineJob* job)
 }
 
 // Reads a design named in a path buffer; the buffer then holds the stream's path.
-int readPath(int type, const char* ext, char* path)
+int readPath(int type, const char* ext, int preset, char* path)
 {
     if (!path)
         return -1;
     MachineJob job = {};
     if (snprintf(job.streamPath, sizeof job.streamPath, "%s", path) >= (int)sizeof job.streamPath)
         return -1;
-    const int result = readThroughEntry(type, ext, &job);
+    const int result = readThroughEntry(type, ext, preset, &job);
     if (result >= 0)
         memcpy(path, job.streamPath, sizeof job.streamPath);
     return result;
@@ -362,14 +399,15 @@ int writeSystemArea(const DosLayout& layout, bool plinzLabel)
     return mdiskWriteRange(0, 1, 1, rest, track.data()) < 0 ? -1 : 0;
 }
 
-int formatDisk(const DosLayout& layout, int captionId, int messageId, bool plinzLabel)
+int formatDisk(const DosLayout& layout, int captionId, int messageId, bool plinzLabel,
+               const char* progressName = nullptr)
 {
     if (mdiskSetPreset(layout.preset) != 0) {
         mdiskFailBox(MDISK_MSG_IO_FAILED);
         mdiskClose();
         return -1;
     }
-    mdiskProgressBegin(mdiskCylinders(), nullptr, messageId);
+    mdiskProgressBegin(mdiskCylinders(), progressName, messageId);
     int result = 0;
     for (int cylinder = 0; cylinder < mdiskCylinders() && result == 0; cylinder++) {
         if (mdiskFormatTrack(cylinder, 0) != 0 || mdiskFormatTrack(cylinder, 1) != 0) {
@@ -538,12 +576,12 @@ int tajimaDiskWrite(MachineJob* job)
 
 int plinzDiskRead(char* path)
 {
-    return readPath(MCODEC_PLINZ, "tap", path);
+    return readPath(MCODEC_PLINZ, "tap", kLayout720.preset, path);
 }
 
 int tajimaDiskRead(char* path)
 {
-    return readPath(MCODEC_DST, "dst", path);
+    return readPath(MCODEC_DST, "dst", kLayout720.preset, path);
 }
 
 int melcoDosRead(MachineJob* job)
@@ -551,18 +589,35 @@ int melcoDosRead(MachineJob* job)
     if (!job)
         return -1;
     if (!job->cndFlag)
-        return readThroughEntry(MCODEC_EXP, "exp", job) < 0 ? -1 : 0;
+        return readThroughEntry(MCODEC_EXP, "exp", kLayout144.preset, job) < 0 ? -1 : 0;
     // The element file is not converted: it travels to a stream path of its own.
     char base[kMachinePathMax], source[kMachinePathMax + 8], safeName[kMachinePathMax], work[kMachinePathMax];
-    if (dosBasePath(base, sizeof base, job->streamPath) < 0)
+    char imageWork[kMachinePathMax] = "";
+    Floppy floppy;
+    const int onImage = imageFloppy(job->streamPath, &floppy);
+    if (onImage < 0)
         return -1;
-    if (mpathJoin(source, sizeof source, nullptr, base, "cnd") < 0 || !pathfileExists(source)) {
-        mdiskErrorBox();
-        return -1;
+    if (onImage == 1) {
+        // On a diskette image: the element file is fetched into a work folder first.
+        if (!fetchFromImage(floppy, kLayout144.preset, job->streamPath, "cnd", imageWork, sizeof imageWork,
+                            source, sizeof source) ||
+            snprintf(base, sizeof base, "%s", job->streamPath) >= (int)sizeof base) {
+            removeWork(imageWork);
+            return -1;
+        }
+    } else {
+        if (dosBasePath(base, sizeof base, job->streamPath) < 0)
+            return -1;
+        if (mpathJoin(source, sizeof source, nullptr, base, "cnd") < 0 || !pathfileExists(source)) {
+            mdiskFailBox(MDISK_MSG_NOT_ON_DISK);
+            return -1;
+        }
     }
     if (mpathSafeName(safeName, sizeof safeName, mpathName(base)) < 0 ||
-        tempfileFolderNew(work, sizeof work, "zvmach") < 0)
+        tempfileFolderNew(work, sizeof work, "zvmach") < 0) {
+        removeWork(imageWork);
         return -1;
+    }
     int result = -1;
     char workBase[kMachinePathMax], workTap[kMachinePathMax + 8], stream[kMachinePathMax];
     if (mpathJoin(workBase, sizeof workBase, work, safeName, nullptr) == 0 &&
@@ -575,6 +630,7 @@ int melcoDosRead(MachineJob* job)
         result = 0;
     }
     tempfileFolderRemove(work);
+    removeWork(imageWork);
     return result;
 }
 
@@ -599,4 +655,17 @@ int tajimaDiskFormat()
     if (mdiskAskDD(MDISK_MSG_FMT_TAJIMA) < 0)
         return -1;
     return formatFloppy(kLayout720, MDISK_MSG_FMT_TAJIMA, MDISK_MSG_FORMATTING_TAJIMA, false);
+}
+
+int msdosImageFormat(const char* image)
+{
+    if (!image || !image[0] || !writable(image)) {
+        mdiskFailBox(image && image[0] ? MDISK_MSG_WRITE_PROTECTED : MDISK_MSG_NO_DRIVE);
+        return -1;
+    }
+    mdiskUseImage(image);
+    const int result =
+        formatDisk(kLayout144, MDISK_MSG_DISK_ERROR, MDISK_MSG_WRITING, false, mpathName(image));
+    mdiskUseImage(nullptr);
+    return result;
 }

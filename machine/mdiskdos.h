@@ -54,3 +54,8 @@ int melcoDosRead(MachineJob* job);
 int plinzDiskFormat();
 int melcoDosFormat();
 int tajimaDiskFormat();
+
+// The MS-DOS format of a drive linked to the diskette image `image` (a program path): the image
+// becomes an empty 1.44 MB FAT12 disk (the Melco DOS layout), with no question asked. 0; -1
+// after the box that says what failed; -2 when stopped.
+int msdosImageFormat(const char* image);

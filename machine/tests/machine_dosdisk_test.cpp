@@ -648,38 +648,63 @@ TEST_F(DosDisk, ReadersReadBackWhatTheWritersWrote)
     const Bytes dst = reference(MCODEC_DST, kDesign);
     const Bytes exp = reference(MCODEC_EXP, kDesign);
 
-    // A dotted design name is a name, not an extension.
-    MachineJob plinz = job("rose.v2");
-    ASSERT_EQ(plinzDiskWrite(&plinz), 0);
-    char name[kMachinePathMax] = "rose.v2";
-    ASSERT_EQ(plinzDiskRead(name), 0);
-    EXPECT_EQ(streamText(takeStream(name)), streamText(referenceRead(MCODEC_PLINZ, plz, &mon)));
+    // The same round trips with A: a folder and with A: linked to a diskette image, formatted
+    // for each machine first.
+    for (const bool onImage : {false, true}) {
+        SCOPED_TRACE(onImage ? "image" : "folder");
+        gDriveImage[0] = onImage ? image : "";
+        if (onImage) {
+            writeBytes(image, {});
+            ASSERT_EQ(tajimaDiskFormat(), 0);
+        }
+        // A dotted design name is a name, not an extension.
+        MachineJob plinz = job("rose.v2");
+        ASSERT_EQ(plinzDiskWrite(&plinz), 0);
+        char name[kMachinePathMax] = "rose.v2";
+        ASSERT_EQ(plinzDiskRead(name), 0);
+        EXPECT_EQ(streamText(takeStream(name)), streamText(referenceRead(MCODEC_PLINZ, plz, &mon)));
 
-    MachineJob tajima = job("rose");
-    ASSERT_EQ(tajimaDiskWrite(&tajima), 0);
-    snprintf(name, sizeof name, "G001");
-    ASSERT_EQ(tajimaDiskRead(name), 0);
-    EXPECT_EQ(streamText(takeStream(name)), streamText(referenceRead(MCODEC_DST, dst)));
+        MachineJob tajima = job("rose");
+        ASSERT_EQ(tajimaDiskWrite(&tajima), 0);
+        snprintf(name, sizeof name, "G001");
+        ASSERT_EQ(tajimaDiskRead(name), 0);
+        EXPECT_EQ(streamText(takeStream(name)), streamText(referenceRead(MCODEC_DST, dst)));
+        // A design the diskette does not hold: the box says so.
+        gBoxes.clear();
+        snprintf(name, sizeof name, "G077");
+        EXPECT_EQ(tajimaDiskRead(name), -1);
+        ASSERT_EQ(gBoxes.size(), 1u);
+        EXPECT_EQ(gBoxes[0].text, "The design is not on the diskette");
 
-    MachineJob melco = job("rose");
-    ASSERT_EQ(melcoDosWrite(&melco), 0);
-    MachineJob read = newJob("rose");
-    ASSERT_EQ(melcoDosRead(&read), 0);
-    EXPECT_EQ(streamText(takeStream(read.streamPath)), streamText(referenceRead(MCODEC_EXP, exp)));
+        if (onImage) {
+            ASSERT_EQ(melcoDosFormat(), 0);
+        }
+        MachineJob melco = job("rose");
+        ASSERT_EQ(melcoDosWrite(&melco), 0);
+        MachineJob read = newJob("rose");
+        ASSERT_EQ(melcoDosRead(&read), 0);
+        EXPECT_EQ(streamText(takeStream(read.streamPath)), streamText(referenceRead(MCODEC_EXP, exp)));
 
-    // A CND element file travels unconverted; the design's size is left to its reader.
-    const Bytes element = {'C', 'N', 'D', 1, 2, 3, 0, 255};
-    writeBytes(path("d.tap"), element);
-    MachineJob cnd = job("tulip", 1);
-    ASSERT_EQ(melcoDosWrite(&cnd), 0);
-    EXPECT_EQ(readBytes(path("A/tulip.cnd")), element);
-    MachineJob cndRead = newJob("tulip");
-    cndRead.cndFlag = 1;
-    ASSERT_EQ(melcoDosRead(&cndRead), 0);
-    EXPECT_EQ(cndRead.width, 0);
-    EXPECT_EQ(cndRead.height, 0);
-    EXPECT_EQ(readBytes(std::string(cndRead.streamPath) + ".tap"), element);
-    remove((std::string(cndRead.streamPath) + ".tap").c_str());
+        // A CND element file travels unconverted; the design's size is left to its reader.
+        const Bytes element = {'C', 'N', 'D', 1, 2, 3, 0, 255};
+        const Bytes stream = readBytes(path("d.tap"));
+        writeBytes(path("d.tap"), element);
+        MachineJob cnd = job("tulip", 1);
+        ASSERT_EQ(melcoDosWrite(&cnd), 0);
+        writeBytes(path("d.tap"), stream);
+        if (!onImage) {
+            EXPECT_EQ(readBytes(path("A/tulip.cnd")), element);
+        }
+        MachineJob cndRead = newJob("tulip");
+        cndRead.cndFlag = 1;
+        ASSERT_EQ(melcoDosRead(&cndRead), 0);
+        EXPECT_EQ(cndRead.width, 0);
+        EXPECT_EQ(cndRead.height, 0);
+        EXPECT_EQ(readBytes(std::string(cndRead.streamPath) + ".tap"), element);
+        remove((std::string(cndRead.streamPath) + ".tap").c_str());
+    }
+    gDriveImage[0] = "";
+    char name[kMachinePathMax];
 
     // Missing designs and a missing diskette: the error box, -1, the name or job unchanged.
     struct Missing {
