@@ -14,6 +14,8 @@ constexpr uint8_t kMark = 0x32;
 constexpr uint8_t kStitch = 0;
 constexpr uint8_t kJump = 2;
 constexpr uint8_t kColour = 3;
+// Other writers mark a move by this bit of the flag; such a record is read as a jump.
+constexpr uint8_t kMoveBit = 0x04;
 // Entries of the header's colour table.
 constexpr uint16_t kColourEntries = 16;
 
@@ -78,7 +80,7 @@ void decodeBatch(McodecReader* r)
             reader.x = x;
             reader.y = y;
             reader.decoded++;
-            mcodecReaderPut(r, flag == kJump ? MF_JUMP : MF_HIT, dx, dy);
+            mcodecReaderPut(r, flag == kJump || (flag & kMoveBit) ? MF_JUMP : MF_HIT, dx, dy);
         }
         if (reader.decoded >= reader.records) {
             mcodecReaderEnd(r);

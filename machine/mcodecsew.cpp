@@ -19,10 +19,12 @@ constexpr uint8_t kEnd = 0x10;
 
 McodecReader reader;
 // The records the header counts (the sum of its per-colour counts) and those read so far; the
-// end record (or an unknown escape) read whole.
+// end record (or an unknown escape) read whole; whether the header counts the records of every
+// colour (it has room for the counts of 12 colours only).
 long long statedRecords;
 long long readRecords;
 bool endRead;
+bool everyColourCounted;
 
 void decodeBatch(McodecReader* r)
 {
@@ -190,6 +192,7 @@ int sewReadOpen(MachineJob* job)
         statedRecords += mbytesGet16(header + 50 + 2 * i);
     readRecords = 0;
     endRead = false;
+    everyColourCounted = mbytesGet16(header) <= kSewPictureSlots;
     free(header);
     return 0;
 }
@@ -201,7 +204,9 @@ void sewReadNext(MachineStitch* record)
 
 int sewReadCut()
 {
-    return !endRead && readRecords < statedRecords ? 1 : 0;
+    // A file without its end record is whole only when the header accounts for every record read;
+    // with more colours than the header counts, the end record alone tells that nothing is missing.
+    return !endRead && (readRecords < statedRecords || !everyColourCounted) ? 1 : 0;
 }
 
 void sewReadClose(MachineJob* job)

@@ -77,6 +77,13 @@ const Message kMessages[] = {
     {MDISK_MSG_WRITING, "Writing"},
     {MDISK_MSG_INSERT_HD, "Please insert HD diskette"},
     {MDISK_MSG_INSERT_DD, "Please insert DD diskette"},
+    {MDISK_MSG_NO_DRIVE, "No floppy drive: drive A: is not linked to a diskette image or a folder"},
+    {MDISK_MSG_NOT_FLOPPY, "Drive A: is not a floppy drive: set its type to Floppy disk"},
+    {MDISK_MSG_WRITE_PROTECTED, "The diskette is write-protected"},
+    {MDISK_MSG_NOT_FORMATTED, "The diskette is not formatted for this machine"},
+    {MDISK_MSG_NOT_ON_DISK, "The design is not on the diskette"},
+    {MDISK_MSG_IO_FAILED, "The diskette cannot be read or written"},
+    {MDISK_MSG_FOLDER_NO_FORMAT, "Drive A: is a folder: only a diskette image can be formatted"},
 };
 
 // 1 when (cylinder, head) is a track of the geometry and first..last a range of its sectors.
@@ -290,6 +297,20 @@ int mdiskMediaPresent(int driveIndex)
     return gDriveOps && gDriveOps->mediaPresent ? gDriveOps->mediaPresent(driveIndex) : 0;
 }
 
+int mdiskDriveImage(int driveIndex, char* path, size_t size)
+{
+    if (path && size)
+        path[0] = 0;
+    if (!path || size == 0 || !gDriveOps || !gDriveOps->driveImage)
+        return 0;
+    return gDriveOps->driveImage(driveIndex, path, size) == 1 && path[0] ? 1 : 0;
+}
+
+void mdiskUseImage(const char* path)
+{
+    flomxUseImage(path);
+}
+
 void mdiskSetDriveOps(const MdiskDriveOps* ops)
 {
     gDriveOps = ops;
@@ -333,6 +354,11 @@ int mdiskMessageBox(int textId, int captionId, unsigned type)
     if (gBoxHook)
         return gBoxHook(text, caption, type);
     return (type & 0xF) == MDISK_BOX_OK ? MDISK_IDOK : MDISK_IDCANCEL;
+}
+
+void mdiskFailBox(int textId)
+{
+    mdiskMessageBox(textId, MDISK_MSG_DISK_ERROR, MDISK_BOX_OK | MDISK_BOX_ICONERROR);
 }
 
 void mdiskErrorBox()

@@ -68,10 +68,19 @@ int mdiskFind35Drive(int* driveIndex);
 // 1 when the free space of the drive (index 0 for A:) can be read, else 0.
 int mdiskMediaPresent(int driveIndex);
 
-// The platform side of the three drive calls, installed by the Win32 side at start-up.
+// 1 when the drive (index 0 for A:) is a diskette image rather than a folder of the platform's
+// file system: `path` then names the image file (a program path). Else 0 and an empty path.
+int mdiskDriveImage(int driveIndex, char* path, size_t size);
+
+// Makes the disk operations act on the diskette image `path` (the image a drive is linked to)
+// instead of the driver's own diskette; null or empty goes back to it.
+void mdiskUseImage(const char* path);
+
+// The platform side of the drive calls, installed by the Win32 side at start-up.
 struct MdiskDriveOps {
     int (*driveKind)(int driveNumber);
     int (*mediaPresent)(int driveIndex);
+    int (*driveImage)(int driveIndex, char* path, size_t size);
 };
 void mdiskSetDriveOps(const MdiskDriveOps* ops);
 
@@ -106,6 +115,14 @@ enum {
     MDISK_MSG_WRITING = 99926, // "Writing"
     MDISK_MSG_INSERT_HD = 99927,
     MDISK_MSG_INSERT_DD = 99928,
+    // Why a DOS disk operation failed.
+    MDISK_MSG_NO_DRIVE = 99929,
+    MDISK_MSG_NOT_FLOPPY = 99930,
+    MDISK_MSG_WRITE_PROTECTED = 99931,
+    MDISK_MSG_NOT_FORMATTED = 99932,
+    MDISK_MSG_NOT_ON_DISK = 99933,
+    MDISK_MSG_IO_FAILED = 99934,
+    MDISK_MSG_FOLDER_NO_FORMAT = 99935,
 };
 
 // Box types and results, with the values of the platform's message boxes.
@@ -134,6 +151,8 @@ MdiskBoxFn mdiskGetBoxHook();
 int mdiskMessageBox(int textId, int captionId, unsigned type);
 // "ABORT !" in a box titled "DISK ERROR", error icon.
 void mdiskErrorBox();
+// The text of `textId` (what failed) in a box titled "DISK ERROR", error icon.
+void mdiskFailBox(int textId);
 // "ABORT !" with the given caption, error icon.
 void mdiskAbortBox(int captionId);
 // "Please insert DD/HD diskette" with OK and Cancel: 0 for OK, -1 otherwise.

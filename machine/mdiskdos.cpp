@@ -3,6 +3,7 @@
 #include "machine/mbytes.h"
 #include "machine/mcodec.h"
 #include "machine/mdisk.h"
+#include "machine/mdiskfat.h"
 #include "machine/mpath.h"
 #include "platform/pathfile.h"
 #include "platform/tempfile.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -18,18 +20,42 @@ namespace
 
 // ---- Drive and names ----
 
-// The floppy's letter, or 0 when no drive can be chosen.
-char chooseDrive()
+// The floppy of the DOS machine disks: its letter and, when the drive is a diskette image rather
+// than a folder of the file system, the image (empty otherwise).
+struct Floppy {
+    char letter = 0;
+    char image[kMachinePathMax] = "";
+};
+
+// Chooses the floppy. 0, or the id of the text that says why no drive can be chosen.
+int chooseFloppy(Floppy* floppy)
 {
-    int index = 0;
+    int index = -1;
     if (const char* choice = getenv("DISKETTE3")) {
         index = strcmp(choice, "B") == 0 ? 1 : 0;
-        if (!mdiskMediaPresent(index))
-            return 0;
-    } else if (!mdiskFind35Drive(&index) || index < 0 || index > 1) {
+        if (!mdiskDriveImage(index, floppy->image, sizeof floppy->image) && !mdiskMediaPresent(index))
+            return MDISK_MSG_NO_DRIVE;
+    } else {
+        for (int i = 0; i < 2 && index < 0; i++) {
+            if (mdiskDriveImage(i, floppy->image, sizeof floppy->image) || mdiskDriveKind(i + 1) == 350)
+                index = i;
+        }
+        if (index < 0)
+            return mdiskDriveKind(1) == 1 ? MDISK_MSG_NOT_FLOPPY : MDISK_MSG_NO_DRIVE;
+    }
+    floppy->letter = (char)('A' + index);
+    return 0;
+}
+
+// The floppy's letter, or 0 after the box that says why no drive can be chosen.
+char chooseDrive()
+{
+    Floppy floppy;
+    if (const int reason = chooseFloppy(&floppy)) {
+        mdiskFailBox(reason);
         return 0;
     }
-    return (char)('A' + index);
+    return floppy.letter;
 }
 
 bool isPathName(const char* name)
@@ -37,23 +63,83 @@ bool isPathName(const char* name)
     return (isalpha((unsigned char)name[0]) && name[1] == ':') || (name[0] == '\\' && name[1] == '\\');
 }
 
+// For a plain design name, the floppy it goes to: 1 when that is a diskette image (in `floppy`),
+// 0 for a folder of the file system or a path name, -1 after the box when no drive can be chosen.
+int imageFloppy(const char* name, Floppy* floppy)
+{
+    if (isPathName(name))
+        return 0;
+    if (const int reason = chooseFloppy(floppy)) {
+        mdiskFailBox(reason);
+        return -1;
+    }
+    return floppy->image[0] ? 1 : 0;
+}
+
+// 1 when a file or folder of the program's paths can be written.
+bool writable(const char* path)
+{
+    char* host = pathfileHostPath(path);
+    const bool ok = host && access(host, W_OK) == 0;
+    free(host);
+    return ok;
+}
+
+int imageFailText(int code)
+{
+    switch (code) {
+    case MDISKFAT_FULL:
+        return MDISK_MSG_DISK_FULL;
+    case MDISKFAT_NOT_FORMATTED:
+        return MDISK_MSG_NOT_FORMATTED;
+    case MDISKFAT_NOT_FOUND:
+        return MDISK_MSG_NOT_ON_DISK;
+    default:
+        return MDISK_MSG_IO_FAILED;
+    }
+}
+
+// Writes `source` onto the floppy's image as the file `name`. true, or false after the box that
+// says what failed.
+bool putOnImage(const Floppy& floppy, int preset, const char* name, const char* source)
+{
+    if (!writable(floppy.image)) {
+        mdiskFailBox(MDISK_MSG_WRITE_PROTECTED);
+        return false;
+    }
+    mdiskUseImage(floppy.image);
+    const int result = mdiskFatWrite(preset, name, source, name);
+    mdiskUseImage(nullptr);
+    if (result < 0)
+        mdiskFailBox(imageFailText(result));
+    return result == 0;
+}
+
+// The short file name of a design name with an extension ("rose" + "exp" -> "rose.exp").
+bool imageName(char* out, size_t size, const char* name, const char* ext)
+{
+    char safeName[kMachinePathMax];
+    return mpathSafeName(safeName, sizeof safeName, name) == 0 &&
+           snprintf(out, size, "%s.%s", safeName, ext) < (int)size;
+}
+
 // The file of a design name without extension: a path as it is, a plain name at the root of the
 // floppy (reduced to one file-name component, so that it stays there). 0, or -1 after the disk
 // error box when no drive can be chosen or the path does not fit.
 int dosBasePath(char* out, size_t size, const char* name)
 {
-    int result = -1;
-    if (isPathName(name)) {
-        result = snprintf(out, size, "%s", name) < (int)size ? 0 : -1;
-    } else if (const char drive = chooseDrive()) {
-        char safeName[kMachinePathMax], root[4] = {drive, ':', '\\', 0};
-        result = mpathSafeName(safeName, sizeof safeName, name) < 0
-                     ? -1
-                     : mpathJoin(out, size, root, safeName, nullptr);
-    }
-    if (result < 0)
+    if (isPathName(name))
+        return snprintf(out, size, "%s", name) < (int)size ? 0 : (mdiskErrorBox(), -1);
+    const char drive = chooseDrive();
+    if (!drive)
+        return -1;
+    char safeName[kMachinePathMax], root[4] = {drive, ':', '\\', 0};
+    if (mpathSafeName(safeName, sizeof safeName, name) < 0 ||
+        mpathJoin(out, size, root, safeName, nullptr) < 0) {
         mdiskErrorBox();
-    return result;
+        return -1;
+    }
+    return 0;
 }
 
 // The work file of a conversion: the work base path with an extension.
@@ -67,7 +153,13 @@ bool copyOrBox(const char* source, const char* target, const char* progressName)
 {
     if (mdiskCopyFile(source, target, 0, progressName))
         return true;
-    mdiskErrorBox();
+    // The folder of the target: a drive that cannot be written to is a write-protected diskette.
+    char folder[kMachinePathMax + 8];
+    snprintf(folder, sizeof folder, "%s", target);
+    char* cut = strrchr(folder, '\\');
+    if (cut)
+        cut[1] = 0;
+    mdiskFailBox(cut && !writable(folder) ? MDISK_MSG_WRITE_PROTECTED : MDISK_MSG_IO_FAILED);
     return false;
 }
 
@@ -122,18 +214,55 @@ void removeWork(const char* work)
         tempfileFolderRemove(work);
 }
 
+// Copies the design file `name` + `ext` of a diskette image into a new work folder (its path in
+// `work`, to be removed by the caller); `copy` receives the copy's path. true, or false after the
+// box that says what failed.
+bool fetchFromImage(const Floppy& floppy, int preset, const char* name, const char* ext, char* work,
+                    size_t workSize, char* copy, size_t copySize)
+{
+    work[0] = 0;
+    char file[kMachinePathMax];
+    if (!imageName(file, sizeof file, name, ext) || tempfileFolderNew(work, workSize, "zvmach") < 0 ||
+        mpathJoin(copy, copySize, work, file, nullptr) < 0) {
+        mdiskErrorBox();
+        return false;
+    }
+    mdiskUseImage(floppy.image);
+    const int result = mdiskFatRead(preset, file, copy);
+    mdiskUseImage(nullptr);
+    if (result < 0)
+        mdiskFailBox(imageFailText(result));
+    return result == 0;
+}
+
 // Reads a design of the type through the codec entry: the job's stream path names the design;
-// the file with the extension must exist. The entry's result; the job filled only on success.
-int readThroughEntry(int type, const char* ext, MachineJob* job)
+// the file with the extension must exist (on the floppy's image, for a plain name when the
+// floppy is one). The entry's result; the job filled only on success.
+int readThroughEntry(int type, const char* ext, int preset, MachineJob* job)
 {
     char base[kMachinePathMax];
     MachineJob local = *job;
+    Floppy floppy;
+    const int onImage = imageFloppy(job->streamPath, &floppy);
+    if (onImage < 0)
+        return -1;
+    if (onImage == 1) {
+        char work[kMachinePathMax];
+        int result = -1;
+        if (fetchFromImage(floppy, preset, job->streamPath, ext, work, sizeof work, local.streamPath,
+                           sizeof local.streamPath))
+            result = mcodecReadEntry(type, ext, &local);
+        removeWork(work);
+        if (result >= 0)
+            *job = local;
+        return result;
+    }
     if (dosBasePath(base, sizeof base, job->streamPath) < 0)
         return -1;
     // The file itself, with its extension: a design name may hold dots of its own.
     if (mpathJoin(local.streamPath, sizeof local.streamPath, nullptr, base, ext) < 0 ||
         !pathfileExists(local.streamPath)) {
-        mdiskErrorBox();
+        mdiskFailBox(MDISK_MSG_NOT_ON_DISK);
         return -1;
     }
     const int result = mcodecReadEntry(type, ext, &local);
@@ -143,14 +272,14 @@ int readThroughEntry(int type, const char* ext, MachineJob* job)
 }
 
 // Reads a design named in a path buffer; the buffer then holds the stream's path.
-int readPath(int type, const char* ext, char* path)
+int readPath(int type, const char* ext, int preset, char* path)
 {
     if (!path)
         return -1;
     MachineJob job = {};
     if (snprintf(job.streamPath, sizeof job.streamPath, "%s", path) >= (int)sizeof job.streamPath)
         return -1;
-    const int result = readThroughEntry(type, ext, &job);
+    const int result = readThroughEntry(type, ext, preset, &job);
     if (result >= 0)
         memcpy(path, job.streamPath, sizeof job.streamPath);
     return result;
@@ -270,18 +399,19 @@ int writeSystemArea(const DosLayout& layout, bool plinzLabel)
     return mdiskWriteRange(0, 1, 1, rest, track.data()) < 0 ? -1 : 0;
 }
 
-int formatDisk(const DosLayout& layout, int captionId, int messageId, bool plinzLabel)
+int formatDisk(const DosLayout& layout, int captionId, int messageId, bool plinzLabel,
+               const char* progressName = nullptr)
 {
     if (mdiskSetPreset(layout.preset) != 0) {
-        mdiskErrorBox();
+        mdiskFailBox(MDISK_MSG_IO_FAILED);
         mdiskClose();
         return -1;
     }
-    mdiskProgressBegin(mdiskCylinders(), nullptr, messageId);
+    mdiskProgressBegin(mdiskCylinders(), progressName, messageId);
     int result = 0;
     for (int cylinder = 0; cylinder < mdiskCylinders() && result == 0; cylinder++) {
         if (mdiskFormatTrack(cylinder, 0) != 0 || mdiskFormatTrack(cylinder, 1) != 0) {
-            mdiskErrorBox();
+            mdiskFailBox(MDISK_MSG_IO_FAILED);
             result = -1;
         } else if (mdiskProgressStep(cylinder + 1) != 0) {
             mdiskAbortBox(captionId);
@@ -289,11 +419,31 @@ int formatDisk(const DosLayout& layout, int captionId, int messageId, bool plinz
         }
     }
     if (result == 0 && writeSystemArea(layout, plinzLabel) < 0) {
-        mdiskErrorBox();
+        mdiskFailBox(MDISK_MSG_IO_FAILED);
         result = -1;
     }
     mdiskProgressEnd();
     mdiskClose();
+    return result;
+}
+
+// Formats the floppy the designs are written to: only a diskette image can be formatted, a
+// folder cannot. 0, -1 after the box that says what failed, -2 when stopped.
+int formatFloppy(const DosLayout& layout, int captionId, int messageId, bool plinzLabel)
+{
+    Floppy floppy;
+    int reason = chooseFloppy(&floppy);
+    if (!reason && !floppy.image[0])
+        reason = MDISK_MSG_FOLDER_NO_FORMAT;
+    else if (!reason && !writable(floppy.image))
+        reason = MDISK_MSG_WRITE_PROTECTED;
+    if (reason) {
+        mdiskFailBox(reason);
+        return -1;
+    }
+    mdiskUseImage(floppy.image);
+    const int result = formatDisk(layout, captionId, messageId, plinzLabel);
+    mdiskUseImage(nullptr);
     return result;
 }
 
@@ -312,10 +462,31 @@ int plinzDiskWrite(MachineJob* job)
     int result = -1;
     char base[kMachinePathMax], workTap[kMachinePathMax + 8], workMon[kMachinePathMax + 8];
     char tap[kMachinePathMax + 8], mon[kMachinePathMax + 8];
-    if (workFile(workTap, sizeof workTap, local, "plz") && workFile(workMon, sizeof workMon, local, "mon") &&
-        dosBasePath(base, sizeof base, job->machinePath) == 0 &&
-        mpathJoin(tap, sizeof tap, nullptr, base, "tap") == 0 &&
-        mpathJoin(mon, sizeof mon, nullptr, base, "mon") == 0) {
+    Floppy floppy;
+    const int onImage = job ? imageFloppy(job->machinePath, &floppy) : -1;
+    if (onImage == 1) {
+        // On a diskette image: the description first, then the record file.
+        if (!workFile(workTap, sizeof workTap, local, "plz") ||
+            !workFile(workMon, sizeof workMon, local, "mon") ||
+            !imageName(tap, sizeof tap, job->machinePath, "tap") ||
+            !imageName(mon, sizeof mon, job->machinePath, "mon")) {
+            mdiskErrorBox();
+        } else {
+            mdiskUseImage(floppy.image);
+            const int exists = mdiskFatExists(kLayout720.preset, mon);
+            mdiskUseImage(nullptr);
+            if (exists == 1 && mdiskMessageBox(MDISK_MSG_FILE_EXISTS, MDISK_MSG_WRITE_FILE,
+                                               MDISK_BOX_OKCANCEL) != MDISK_IDOK)
+                result = -1;
+            else if (putOnImage(floppy, kLayout720.preset, mon, workMon) &&
+                     putOnImage(floppy, kLayout720.preset, tap, workTap))
+                result = 0;
+        }
+    } else if (onImage == 0 && workFile(workTap, sizeof workTap, local, "plz") &&
+               workFile(workMon, sizeof workMon, local, "mon") &&
+               dosBasePath(base, sizeof base, job->machinePath) == 0 &&
+               mpathJoin(tap, sizeof tap, nullptr, base, "tap") == 0 &&
+               mpathJoin(mon, sizeof mon, nullptr, base, "mon") == 0) {
         if (pathfileExists(mon) &&
             mdiskMessageBox(MDISK_MSG_FILE_EXISTS, MDISK_MSG_WRITE_FILE, MDISK_BOX_OKCANCEL) != MDISK_IDOK)
             result = -1;
@@ -338,12 +509,21 @@ int melcoDosWrite(MachineJob* job)
         return -1;
     }
     int result = -1;
+    Floppy floppy;
     char base[kMachinePathMax], source[kMachinePathMax + 8], target[kMachinePathMax + 8];
-    if (workFile(source, sizeof source, local, cnd ? "tap" : "exp") &&
-        dosBasePath(base, sizeof base, job->machinePath) == 0 &&
-        mpathJoin(target, sizeof target, nullptr, base, cnd ? "cnd" : "exp") == 0 &&
-        copyOrBox(source, target, source))
-        result = 0;
+    if (workFile(source, sizeof source, local, cnd ? "tap" : "exp")) {
+        const int onImage = imageFloppy(job->machinePath, &floppy);
+        if (onImage == 1) {
+            if (!imageName(target, sizeof target, job->machinePath, cnd ? "cnd" : "exp"))
+                mdiskErrorBox();
+            else if (putOnImage(floppy, kLayout144.preset, target, source))
+                result = 0;
+        } else if (onImage == 0 && dosBasePath(base, sizeof base, job->machinePath) == 0 &&
+                   mpathJoin(target, sizeof target, nullptr, base, cnd ? "cnd" : "exp") == 0 &&
+                   copyOrBox(source, target, source)) {
+            result = 0;
+        }
+    }
     removeWork(work);
     return result;
 }
@@ -357,11 +537,26 @@ int tajimaDiskWrite(MachineJob* job)
         return -1;
     }
     char source[kMachinePathMax + 8], target[kMachinePathMax + 8];
-    bool named = false;
+    bool named = false, written = false;
+    Floppy floppy;
     if (workFile(source, sizeof source, local, "dst")) {
-        if (isPathName(job->machinePath)) {
+        const int onImage = imageFloppy(job->machinePath, &floppy);
+        if (onImage == 1) {
+            // The machine numbers its designs: the first free number on the diskette.
+            mdiskUseImage(floppy.image);
+            int exists = 1;
+            for (int number = 1; number <= 998 && exists == 1; number++) {
+                snprintf(target, sizeof target, "G%03d.DST", number);
+                exists = mdiskFatExists(kLayout720.preset, target);
+            }
+            mdiskUseImage(nullptr);
+            if (exists != 0)
+                mdiskFailBox(exists < 0 ? imageFailText(exists) : MDISK_MSG_DISK_FULL);
+            else
+                written = putOnImage(floppy, kLayout720.preset, target, source);
+        } else if (onImage == 0 && isPathName(job->machinePath)) {
             named = mpathJoin(target, sizeof target, nullptr, job->machinePath, "dst") == 0;
-        } else if (dosBasePath(target, sizeof target, "G") == 0) {
+        } else if (onImage == 0 && dosBasePath(target, sizeof target, "G") == 0) {
             // The machine numbers its designs: the first free number on the floppy.
             const char drive = target[0];
             for (int number = 1; number <= 998 && !named; number++) {
@@ -369,10 +564,10 @@ int tajimaDiskWrite(MachineJob* job)
                 named = !pathfileExists(target);
             }
             if (!named)
-                mdiskErrorBox();
+                mdiskFailBox(MDISK_MSG_DISK_FULL);
         }
     }
-    const int result = named && copyOrBox(source, target, target) ? 0 : -1;
+    const int result = written || (named && copyOrBox(source, target, target)) ? 0 : -1;
     removeWork(work);
     return result;
 }
@@ -381,12 +576,12 @@ int tajimaDiskWrite(MachineJob* job)
 
 int plinzDiskRead(char* path)
 {
-    return readPath(MCODEC_PLINZ, "tap", path);
+    return readPath(MCODEC_PLINZ, "tap", kLayout720.preset, path);
 }
 
 int tajimaDiskRead(char* path)
 {
-    return readPath(MCODEC_DST, "dst", path);
+    return readPath(MCODEC_DST, "dst", kLayout720.preset, path);
 }
 
 int melcoDosRead(MachineJob* job)
@@ -394,18 +589,35 @@ int melcoDosRead(MachineJob* job)
     if (!job)
         return -1;
     if (!job->cndFlag)
-        return readThroughEntry(MCODEC_EXP, "exp", job) < 0 ? -1 : 0;
+        return readThroughEntry(MCODEC_EXP, "exp", kLayout144.preset, job) < 0 ? -1 : 0;
     // The element file is not converted: it travels to a stream path of its own.
     char base[kMachinePathMax], source[kMachinePathMax + 8], safeName[kMachinePathMax], work[kMachinePathMax];
-    if (dosBasePath(base, sizeof base, job->streamPath) < 0)
+    char imageWork[kMachinePathMax] = "";
+    Floppy floppy;
+    const int onImage = imageFloppy(job->streamPath, &floppy);
+    if (onImage < 0)
         return -1;
-    if (mpathJoin(source, sizeof source, nullptr, base, "cnd") < 0 || !pathfileExists(source)) {
-        mdiskErrorBox();
-        return -1;
+    if (onImage == 1) {
+        // On a diskette image: the element file is fetched into a work folder first.
+        if (!fetchFromImage(floppy, kLayout144.preset, job->streamPath, "cnd", imageWork, sizeof imageWork,
+                            source, sizeof source) ||
+            snprintf(base, sizeof base, "%s", job->streamPath) >= (int)sizeof base) {
+            removeWork(imageWork);
+            return -1;
+        }
+    } else {
+        if (dosBasePath(base, sizeof base, job->streamPath) < 0)
+            return -1;
+        if (mpathJoin(source, sizeof source, nullptr, base, "cnd") < 0 || !pathfileExists(source)) {
+            mdiskFailBox(MDISK_MSG_NOT_ON_DISK);
+            return -1;
+        }
     }
     if (mpathSafeName(safeName, sizeof safeName, mpathName(base)) < 0 ||
-        tempfileFolderNew(work, sizeof work, "zvmach") < 0)
+        tempfileFolderNew(work, sizeof work, "zvmach") < 0) {
+        removeWork(imageWork);
         return -1;
+    }
     int result = -1;
     char workBase[kMachinePathMax], workTap[kMachinePathMax + 8], stream[kMachinePathMax];
     if (mpathJoin(workBase, sizeof workBase, work, safeName, nullptr) == 0 &&
@@ -418,6 +630,7 @@ int melcoDosRead(MachineJob* job)
         result = 0;
     }
     tempfileFolderRemove(work);
+    removeWork(imageWork);
     return result;
 }
 
@@ -427,19 +640,32 @@ int plinzDiskFormat()
 {
     if (mdiskAskDD(MDISK_MSG_FMT_PLINZ) < 0)
         return -1;
-    return formatDisk(kLayout720, MDISK_MSG_FMT_PLINZ, MDISK_MSG_FORMATTING_PLINZ, true);
+    return formatFloppy(kLayout720, MDISK_MSG_FMT_PLINZ, MDISK_MSG_FORMATTING_PLINZ, true);
 }
 
 int melcoDosFormat()
 {
     if (mdiskAskHD(MDISK_MSG_FMT_MELCO_DOS) < 0)
         return -1;
-    return formatDisk(kLayout144, MDISK_MSG_FMT_MELCO_DOS, MDISK_MSG_FORMATTING_MELCO_DOS, false);
+    return formatFloppy(kLayout144, MDISK_MSG_FMT_MELCO_DOS, MDISK_MSG_FORMATTING_MELCO_DOS, false);
 }
 
 int tajimaDiskFormat()
 {
     if (mdiskAskDD(MDISK_MSG_FMT_TAJIMA) < 0)
         return -1;
-    return formatDisk(kLayout720, MDISK_MSG_FMT_TAJIMA, MDISK_MSG_FORMATTING_TAJIMA, false);
+    return formatFloppy(kLayout720, MDISK_MSG_FMT_TAJIMA, MDISK_MSG_FORMATTING_TAJIMA, false);
+}
+
+int msdosImageFormat(const char* image)
+{
+    if (!image || !image[0] || !writable(image)) {
+        mdiskFailBox(image && image[0] ? MDISK_MSG_WRITE_PROTECTED : MDISK_MSG_NO_DRIVE);
+        return -1;
+    }
+    mdiskUseImage(image);
+    const int result =
+        formatDisk(kLayout144, MDISK_MSG_DISK_ERROR, MDISK_MSG_WRITING, false, mpathName(image));
+    mdiskUseImage(nullptr);
+    return result;
 }

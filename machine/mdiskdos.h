@@ -1,14 +1,19 @@
 // DOS-formatted machine disks: FAT12 floppies read by Plinz machines (a record file ".tap" with
 // its description ".mon" on a 720 KB disk), Melco machines in DOS mode (a ".cnd" element file or
 // an ".exp" stitch file on a 1.44 MB disk) and Tajima machines (G001.dst upwards on a 720 KB
-// disk). Designs are written and read as ordinary files; formatting writes the tracks through
-// the disk layer (machine/mdisk.h) and lays down a FAT12 file system of its own.
+// disk). On a floppy drive that is a folder of the file system, designs are written and read as
+// ordinary files; on a drive linked to a diskette image (mdiskDriveImage) they go into the image's
+// root folder through our FAT12 layer (machine/mdiskfat.h), under DOS short names. Formatting
+// acts on the image only: it writes the tracks through the disk layer (machine/mdisk.h) and lays
+// down a FAT12 file system of its own; a folder is not formatted.
 //
 // Names: a name with a drive letter ("C:\out\x") or beginning with two backslashes is a path and
 // is used as it is; any other name is a plain design name and goes to the root of the floppy
 // ("A:\name"). The floppy is B: when the environment variable "DISKETTE3" is "B", A: for any
 // other value (the drive must then hold a readable medium); without the variable it is the
-// first 3.5-inch drive of A: and B:. A failed drive choice shows the disk error box.
+// first drive of A: and B: that is linked to a diskette image or is a 3.5-inch drive. A failure
+// shows a box titled "DISK ERROR" that says what failed (no drive, not a floppy drive,
+// write-protected, not formatted, not on the diskette, full).
 //
 // Work files: every conversion runs in a private work folder of its own (platform/tempfile.h),
 // removed on every path; nothing is written to the current folder. Boxes, progress and texts
@@ -54,3 +59,8 @@ int melcoDosRead(MachineJob* job);
 int plinzDiskFormat();
 int melcoDosFormat();
 int tajimaDiskFormat();
+
+// The MS-DOS format of a drive linked to the diskette image `image` (a program path): the image
+// becomes an empty 1.44 MB FAT12 disk (the Melco DOS layout), with no question asked. 0; -1
+// after the box that says what failed; -2 when stopped.
+int msdosImageFormat(const char* image);

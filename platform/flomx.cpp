@@ -26,9 +26,10 @@ const Geometry kGeometries[4] = {{9, 2, 512}, {16, 2, 256}, {10, 1, 256}, {18, 2
 const int kCylinders = 80;
 
 std::string gProgramFolder;
-std::string gPath;      // image of the current operation, set by _flomx_init
-FILE* gImage = nullptr; // open from a successful reset until _flomx_fini
-int gType = -1;         // drive type of the last successful reset
+std::string gDriveImage; // the image a drive is linked to, while a DOS disk operation runs
+std::string gPath;       // image of the current operation, set by _flomx_init
+FILE* gImage = nullptr;  // open from a successful reset until _flomx_fini
+int gType = -1;          // drive type of the last successful reset
 
 void closeImage()
 {
@@ -102,6 +103,11 @@ long long flomxDiskBytes(int driveType)
     return totalSectors(driveType) * kGeometries[driveType].sectorBytes;
 }
 
+void flomxUseImage(const char* path)
+{
+    gDriveImage = path ? path : "";
+}
+
 void flomxSetProgramFolder(const char* folder)
 {
     gProgramFolder = folder ? folder : "";
@@ -112,7 +118,9 @@ int _flomx_init(void* window)
     (void)window;
     closeImage();
     const char* env = getenv("FLOMX_IMAGE");
-    if (env && *env) {
+    if (!gDriveImage.empty()) {
+        gPath = gDriveImage;
+    } else if (env && *env) {
         gPath = env;
     } else if (!gProgramFolder.empty()) {
         gPath = gProgramFolder;

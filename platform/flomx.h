@@ -37,6 +37,9 @@ int _flomx_format_disk(void* window, int cylinder, int head, int fill, int one);
 int _flomx_fini();
 // The whole-disk size in bytes of a drive type, 0 for an unknown type.
 long long flomxDiskBytes(int driveType);
+// The image of a drive that is linked to a diskette image (the DOS machine disks on drive A:):
+// while set, the operations use it instead of FLOMX_IMAGE and "Floppy.img". Null or empty clears.
+void flomxUseImage(const char* path);
 // The program's folder, where "Floppy.img" lies when FLOMX_IMAGE is not set; set by the Win32
 // side at start-up (null or empty: no folder, and without FLOMX_IMAGE there is no image).
 void flomxSetProgramFolder(const char* folder);

@@ -32,13 +32,13 @@ J_PAUSE=${ZUVO_JOURNEY_PAUSE:-$(awk -v f="$J_SLOW" 'BEGIN { printf "%.2f", 0.3 *
 J_TIMEOUT=${ZUVO_JOURNEY_TIMEOUT:-$(awk -v f="$J_SLOW" 'BEGIN { printf "%d", 300 * f }')}
 # Journeys whose work grows with the program (every tool-box button, every menu item) may take
 # this many times as long.
-declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
+declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2 [dosdisk]=2)
 
 # --- The journeys ---------------------------------------------------------------------------------
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries pateditor patlist browser fontchange stitchbrowse stitchedit playwindow tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine dosdisk badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries pateditor patlist browser fontchange stitchbrowse stitchedit playwindow tour menus)
 # A new user's first hour.
 J_NAMES+=(fillclip reopen colorfollow savetool)
 declare -A J_ABOUT=(
@@ -64,6 +64,7 @@ declare -A J_ABOUT=(
     [edit]="select by click and band, move by drag, cut, copy, paste and delete"
     [save]="a design saved, closed and reopened holds the same objects and stitches"
     [saveas]="Save As with the extension .DST writes a Tajima file of the stitches, which opens again"
+    [dosdisk]="with drive A: linked to a diskette image, Format Machine Disk makes it a Tajima and then a Melco DOS disk, and Write to File or Disk puts G001.DST and the Melco CND file onto it (mdir and fsck.fat read them); without a drive the write says so"
     [machine]="Machine > Write to File or Disk writes the design to a DST file chosen with Browse, which opens again; Send to Machine, Receive Design, Format Machine Disk and Machine Code Sets open their dialogs"
     [badfile]="opening a damaged, foreign or cut file says which file and why"
     [export]="Export Image writes the picture of a design with stitches"
@@ -1190,6 +1191,104 @@ j_machine() {
         click_dialog_control "$title" 2
         wait_until 5 dialog_gone "$title" || fail "Cancel did not close \"$title\""
     done
+}
+
+# --- DOS machine disks on a diskette image ---
+
+# Links drive A: of the lane's prefix to a file, as a user does by hand (no file: no drive A:).
+link_drive_a() {
+    rm -f "$WINEPREFIX/dosdevices/a:"
+    [ -z "${1:-}" ] || ln -s "$1" "$WINEPREFIX/dosdevices/a:"
+}
+
+# The image is a whole FAT12 disk of the size that fsck.fat finds clean.
+image_formatted() {
+    [ "$(stat -c %s "$1")" = "$2" ] && PATH=$PATH:/usr/sbin:/sbin fsck.fat -n "$1" >/dev/null 2>&1
+}
+
+# The image's root folder lists the file (mdir's "NAME     EXT" form).
+image_lists() { MTOOLS_SKIP_CHECK=1 mdir -i "$1" :: 2>/dev/null | grep -q "^$2 "; }
+
+# Format Machine Disk with line $1 of the layout list; the diskette question (box titled $2) is
+# answered with OK and the image $3 must become a clean disk of $4 bytes.
+format_machine_disk() {
+    local line=$1 caption=$2 image=$3 size=$4 i
+    menu "&Machine" "&Format Machine Disk..."
+    wait_dialog "Format Machine Disk"
+    click_dialog_control "Format Machine Disk" 1198
+    key Home
+    for ((i = 0; i < line; i++)); do key Down; done
+    click_dialog_control "Format Machine Disk" 1197
+    wait_dialog "$caption"
+    dialog_text "$caption" | grep -q "Please insert" || fail "the $caption question is \"$(dialog_text "$caption")\""
+    key Return
+    wait_until 120 image_formatted "$image" "$size" ||
+        fail "$caption left no clean $size-byte disk on the image ($(stat -c %s "$image") bytes; $(dialog_text DISK 2>/dev/null | head -3))"
+    ! J_PROBE dialog "DISK ERROR" >/dev/null 2>&1 || fail "$caption said: $(dialog_text "DISK ERROR")"
+    pause 1
+    click_dialog_control "Format Machine Disk" 2
+    wait_until 5 dialog_gone "Format Machine Disk" || fail "Close did not close the format dialog"
+}
+
+output_answered() { J_PROBE dialog "Machine Output" || J_PROBE dialog "DISK ERROR"; }
+
+# Write to File or Disk with line $1 of the format list, design name rose; $2: the box expected
+# after Output ("has been written", or the text of a failure).
+write_machine_disk() {
+    local line=$1 expect=$2 dialog="Write to a Machine File or Disk" i box
+    menu "&Machine" "&Write to File or Disk..."
+    wait_dialog "$dialog"
+    click_dialog_control "$dialog" 1160
+    pause 0.3
+    key Home
+    for ((i = 0; i < line; i++)); do key Down; done
+    key Return
+    pause 0.3
+    set_dialog_field "$dialog" 1157 rose
+    click_dialog_control "$dialog" 1149
+    wait_until 30 output_answered || fail "Output showed no box ($(dialog_text | head -1))"
+    box=$(dialog_text "Machine Output" 2>/dev/null || dialog_text "DISK ERROR")
+    grep -q "$expect" <<<"$box" || fail "Output said \"$box\", not \"$expect\""
+    ! grep -q "ABORT" <<<"$box" || fail "Output said a bare ABORT"
+    key Return
+    pause 0.5
+    click_dialog_control "$dialog" 2
+    wait_until 5 dialog_gone "$dialog" || fail "Close did not close the output dialog"
+}
+
+j_dosdisk() {
+    command -v mdir >/dev/null || skip "mtools"
+    local image=$J_DIR/disk.img stitches count
+    : >"$image"
+    link_drive_a "$image"
+    trap 'stop_program; link_drive_a' EXIT
+    start_program
+    new_design
+    calibrate
+    fill_pentagon
+    stitches=$(title_stitches)
+    # A Tajima disk (720 KB), and the design written onto it twice: G001.DST, then G002.DST.
+    format_machine_disk 1 "TAJIMA DISK FORMAT" "$image" 737280
+    write_machine_disk 0 "has been written"
+    write_machine_disk 0 "has been written"
+    image_lists "$image" "G001     DST" || fail "the Tajima disk does not list G001.DST: $(MTOOLS_SKIP_CHECK=1 mdir -i "$image" :: 2>&1)"
+    image_lists "$image" "G002     DST" || fail "the second write did not make G002.DST"
+    image_formatted "$image" 737280 || fail "fsck.fat finds the Tajima disk damaged after the writes"
+    MTOOLS_SKIP_CHECK=1 mcopy -i "$image" ::G001.DST "$J_DIR/g001.dst" || fail "mcopy cannot read G001.DST"
+    [ "$(head -c 3 "$J_DIR/g001.dst")" = "LA:" ] || fail "G001.DST has no DST header"
+    count=$(head -c 512 "$J_DIR/g001.dst" | tr -d '\000' | grep -ao 'ST: *[0-9]*' | tr -dc 0-9)
+    [ "${count:-0}" -ge "$stitches" ] || fail "G001.DST counts ${count:-no} stitches, the design has $stitches"
+    # The same image made a Melco DOS disk (1.44 MB) and the design written as Melco CND (DOS).
+    format_machine_disk 5 "MELCO (DOS) DISK FORMAT" "$image" 1474560
+    image_lists "$image" "G001     DST" && fail "the Melco format left the Tajima files"
+    write_machine_disk 4 "has been written"
+    image_lists "$image" "ROSE     CND" || fail "the Melco disk does not list ROSE.CND: $(MTOOLS_SKIP_CHECK=1 mdir -i "$image" :: 2>&1)"
+    image_formatted "$image" 1474560 || fail "fsck.fat finds the Melco disk damaged after the write"
+    MTOOLS_SKIP_CHECK=1 mcopy -i "$image" ::ROSE.CND "$J_DIR/rose.cnd" && [ -s "$J_DIR/rose.cnd" ] ||
+        fail "ROSE.CND cannot be read back or is empty"
+    # Without drive A: the write says there is no floppy drive.
+    link_drive_a
+    write_machine_disk 0 "No floppy drive"
 }
 
 j_dialogs() {
@@ -3338,6 +3437,8 @@ reset_program_state() {
     } >"$dir/program/state.reg"
     wine regedit /S "$(reg_path "$dir/program/state.reg" | sed 's#\\\\#\\#g')" >/dev/null 2>&1
     find "$WINEPREFIX/drive_c/users" \( -name '*.~tql' -o -name '$$temp*' \) -delete 2>/dev/null
+    # A drive A: that a journey linked to its diskette image and could not unlink.
+    case $(readlink "$WINEPREFIX/dosdevices/a:" 2>/dev/null) in "$J_BUILD"/journeys/*) rm -f "$WINEPREFIX/dosdevices/a:" ;; esac
 }
 
 # One journey in the current lane; its result line goes to the lane's report.

@@ -252,8 +252,9 @@ TEST_F(MachineDiskLayer, TextsBuiltInOrFromTheTextCallback)
         {MDISK_MSG_FORMATTING_MELCO, "Formatting MELCO (NORMAL) Disk..."},
         {MDISK_MSG_INSERT_HD, "Please insert HD diskette"},
         {MDISK_MSG_INSERT_DD, "Please insert DD diskette"},
+        {MDISK_MSG_WRITE_PROTECTED, "The diskette is write-protected"},
         {99900, ""},
-        {99929, ""},
+        {99936, ""},
     };
     for (const Case& c : builtIn)
         EXPECT_STREQ(mdiskMessage(c.id), c.text) << c.id;
@@ -386,7 +387,7 @@ TEST_F(MachineDiskLayer, DriveCallsGoThroughTheDriveOps)
     EXPECT_EQ(mdiskFind35Drive(&index), 0);
     EXPECT_EQ(index, -5);
     EXPECT_EQ(mdiskMediaPresent(0), 0);
-    static const MdiskDriveOps ops = {driveKindOf, mediaIn};
+    static const MdiskDriveOps ops = {driveKindOf, mediaIn, nullptr};
     mdiskSetDriveOps(&ops);
     EXPECT_EQ(mdiskDriveKind(1), 525);
     EXPECT_EQ(mdiskFind35Drive(&index), 1); // A: is 5.25-inch, B: 3.5-inch

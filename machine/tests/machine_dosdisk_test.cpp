@@ -8,6 +8,7 @@
 #include "machine/mcodec.h"
 #include "machine/mdisk.h"
 #include "machine/mdiskdos.h"
+#include "machine/mdiskfat.h"
 #include "machine/mfunc.h"
 #include "machine/mpath.h"
 #include "machine_format_fixture.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -62,7 +64,18 @@ int mediaPresent(int driveIndex)
     return driveIndex == 0 || driveIndex == 1 ? gMedia[driveIndex] : 0;
 }
 
-const MdiskDriveOps kDrives = {driveKind, mediaPresent};
+// The diskette image each drive is linked to (empty: a folder).
+std::string gDriveImage[2];
+
+int driveImage(int driveIndex, char* path, size_t size)
+{
+    if ((driveIndex != 0 && driveIndex != 1) || gDriveImage[driveIndex].empty())
+        return 0;
+    snprintf(path, size, "%s", gDriveImage[driveIndex].c_str());
+    return 1;
+}
+
+const MdiskDriveOps kDrives = {driveKind, mediaPresent, driveImage};
 
 // "A:\x" and "B:\x" lie in the folders A and B of the test folder.
 char* mapFloppy(const char* path)
@@ -148,6 +161,8 @@ protected:
         gDriveKind[1] = 0;
         gMedia[0] = 1;
         gMedia[1] = 0;
+        gDriveImage[0].clear();
+        gDriveImage[1].clear();
         gSteps = 0;
         gStopAt = 0;
         gTitles.clear();
@@ -245,6 +260,8 @@ protected:
 
 TEST_F(DosDisk, FormatsLayDownFat12Volumes)
 {
+    // Formatting acts on the diskette image drive A: is linked to.
+    gDriveImage[0] = image;
     struct Case {
         const char* what;
         int (*format)();
@@ -338,6 +355,7 @@ TEST_F(DosDisk, FormatsLayDownFat12Volumes)
 
 TEST_F(DosDisk, FormatDeclinedStoppedOrFailing)
 {
+    gDriveImage[0] = image;
     const Bytes used(737280, 0x5A);
     // Declined: nothing touched.
     writeBytes(image, used);
@@ -364,9 +382,113 @@ TEST_F(DosDisk, FormatDeclinedStoppedOrFailing)
     mkdir(image.c_str(), 0700);
     EXPECT_EQ(melcoDosFormat(), -1);
     ASSERT_EQ(gBoxes.size(), 2u);
-    EXPECT_EQ(gBoxes[1].text, "ABORT !");
+    EXPECT_EQ(gBoxes[1].text, "The diskette cannot be read or written");
     EXPECT_EQ(gBoxes[1].caption, "DISK ERROR");
     rmdir(image.c_str());
+}
+
+// ---- Drive A: linked to a diskette image ----
+
+TEST_F(DosDisk, DesignsGoOntoTheImageTheFormatMade)
+{
+    // Drive A: is the image: the format and the writes act on it, and the DOS tools find the
+    // files on a clean volume.
+    gDriveImage[0] = image;
+    const struct {
+        const char* what;
+        int (*format)();
+        int (*write)(MachineJob*);
+        int cndFlag;
+        const char* name;
+        std::vector<std::string> files; // after writing twice, as mdir shows them
+    } cases[] = {
+        {"Tajima", tajimaDiskFormat, tajimaDiskWrite, 0, "rose", {"G001     DST", "G002     DST"}},
+        {"Melco EXP", melcoDosFormat, melcoDosWrite, 0, "rose", {"ROSE     EXP"}},
+        {"Melco CND", melcoDosFormat, melcoDosWrite, 1, "tulip", {"TULIP    CND"}},
+        {"Plinz", plinzDiskFormat, plinzDiskWrite, 0, "rose", {"ROSE     TAP", "ROSE     MON"}},
+    };
+    const std::string fsck = tool("fsck.fat"), mdir = tool("mdir");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(image, {}); // a blank diskette
+        gBoxes.clear();
+        ASSERT_EQ(c.format(), 0);
+        for (int i = 0; i < 2; i++) {
+            MachineJob j = job(c.name, c.cndFlag);
+            EXPECT_EQ(c.write(&j), 0);
+        }
+        for (const Box& b : gBoxes)
+            EXPECT_EQ(b.caption.find("DISK ERROR"), std::string::npos) << b.text;
+        EXPECT_TRUE(floppy('A').empty());
+        if (!fsck.empty()) {
+            int status;
+            std::string out = run(fsck + " -n '" + image + "'", &status);
+            EXPECT_EQ(status, 0) << out;
+        }
+        if (!mdir.empty()) {
+            int status;
+            std::string out = run("MTOOLS_SKIP_CHECK=1 " + mdir + " -i '" + image + "' ::", &status);
+            EXPECT_EQ(status, 0) << out;
+            for (const std::string& f : c.files)
+                EXPECT_NE(out.find(f), std::string::npos) << f << "\n" << out;
+        }
+    }
+}
+
+TEST_F(DosDisk, FailuresSayWhatFailed)
+{
+    const struct {
+        const char* what;
+        int kindA;
+        bool linkImage;   // A: linked to the image
+        int imageState;   // 0 none, 1 formatted, 2 formatted and read-only, 3 formatted and full
+        bool format;      // format (else write a Tajima design)
+        const char* text; // the box's text
+    } cases[] = {
+        {"no drive", 0, false, 0, false,
+         "No floppy drive: drive A: is not linked to a diskette image or a folder"},
+        {"a fixed drive", 1, false, 0, false, "Drive A: is not a floppy drive: set its type to Floppy disk"},
+        {"a folder is not formatted", 350, false, 0, true,
+         "Drive A: is a folder: only a diskette image can be formatted"},
+        {"an unformatted image", 0, true, 0, false, "The diskette is not formatted for this machine"},
+        {"a read-only image", 0, true, 2, false, "The diskette is write-protected"},
+        {"a read-only image is not formatted", 0, true, 2, true, "The diskette is write-protected"},
+        {"a full image", 0, true, 3, false, "DISK FULL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.imageState == 2 && geteuid() == 0)
+            continue; // the superuser writes to a read-only file all the same
+        chmod(image.c_str(), 0600);
+        writeBytes(image, {});
+        gDriveKind[0] = c.kindA;
+        gMedia[0] = 0;
+        gDriveImage[0] = c.linkImage || c.imageState ? image : "";
+        if (c.imageState) {
+            ASSERT_EQ(tajimaDiskFormat(), 0);
+            if (c.imageState == 3) {
+                // Every cluster taken: one file as large as the disk's data area.
+                writeBytes(path("big"), Bytes(713 * 1024, 1));
+                EXPECT_EQ(mdiskFatWrite(0, "BIG.BIN", path("big").c_str(), "big"), MDISKFAT_OK);
+                remove(path("big").c_str());
+            }
+            if (c.imageState == 2)
+                chmod(image.c_str(), 0400);
+        }
+        gDriveImage[0] = c.linkImage ? image : "";
+        if (c.linkImage && !c.imageState)
+            writeBytes(image, Bytes(737280, 0));
+        gBoxes.clear();
+        gAnswers.clear();
+        const Bytes before = readBytes(image);
+        MachineJob j = job("rose");
+        EXPECT_EQ(c.format ? tajimaDiskFormat() : tajimaDiskWrite(&j), -1);
+        ASSERT_FALSE(gBoxes.empty());
+        EXPECT_EQ(gBoxes.back().text, c.text);
+        EXPECT_EQ(gBoxes.back().caption, "DISK ERROR");
+        EXPECT_EQ(readBytes(image), before);
+    }
+    chmod(image.c_str(), 0600);
 }
 
 // ---- Names and drives ----
@@ -449,7 +571,7 @@ TEST_F(DosDisk, TajimaNumbersItsDesigns)
     gBoxes.clear();
     EXPECT_EQ(tajimaDiskWrite(&j), -1);
     ASSERT_EQ(gBoxes.size(), 1u);
-    EXPECT_EQ(gBoxes[0].text, "ABORT !");
+    EXPECT_EQ(gBoxes[0].text, "DISK FULL");
     EXPECT_EQ(floppy('A').size(), 998u);
     EXPECT_EQ(leftovers(), std::vector<std::string>{"out"});
 }
@@ -526,38 +648,63 @@ TEST_F(DosDisk, ReadersReadBackWhatTheWritersWrote)
     const Bytes dst = reference(MCODEC_DST, kDesign);
     const Bytes exp = reference(MCODEC_EXP, kDesign);
 
-    // A dotted design name is a name, not an extension.
-    MachineJob plinz = job("rose.v2");
-    ASSERT_EQ(plinzDiskWrite(&plinz), 0);
-    char name[kMachinePathMax] = "rose.v2";
-    ASSERT_EQ(plinzDiskRead(name), 0);
-    EXPECT_EQ(streamText(takeStream(name)), streamText(referenceRead(MCODEC_PLINZ, plz, &mon)));
+    // The same round trips with A: a folder and with A: linked to a diskette image, formatted
+    // for each machine first.
+    for (const bool onImage : {false, true}) {
+        SCOPED_TRACE(onImage ? "image" : "folder");
+        gDriveImage[0] = onImage ? image : "";
+        if (onImage) {
+            writeBytes(image, {});
+            ASSERT_EQ(tajimaDiskFormat(), 0);
+        }
+        // A dotted design name is a name, not an extension.
+        MachineJob plinz = job("rose.v2");
+        ASSERT_EQ(plinzDiskWrite(&plinz), 0);
+        char name[kMachinePathMax] = "rose.v2";
+        ASSERT_EQ(plinzDiskRead(name), 0);
+        EXPECT_EQ(streamText(takeStream(name)), streamText(referenceRead(MCODEC_PLINZ, plz, &mon)));
 
-    MachineJob tajima = job("rose");
-    ASSERT_EQ(tajimaDiskWrite(&tajima), 0);
-    snprintf(name, sizeof name, "G001");
-    ASSERT_EQ(tajimaDiskRead(name), 0);
-    EXPECT_EQ(streamText(takeStream(name)), streamText(referenceRead(MCODEC_DST, dst)));
+        MachineJob tajima = job("rose");
+        ASSERT_EQ(tajimaDiskWrite(&tajima), 0);
+        snprintf(name, sizeof name, "G001");
+        ASSERT_EQ(tajimaDiskRead(name), 0);
+        EXPECT_EQ(streamText(takeStream(name)), streamText(referenceRead(MCODEC_DST, dst)));
+        // A design the diskette does not hold: the box says so.
+        gBoxes.clear();
+        snprintf(name, sizeof name, "G077");
+        EXPECT_EQ(tajimaDiskRead(name), -1);
+        ASSERT_EQ(gBoxes.size(), 1u);
+        EXPECT_EQ(gBoxes[0].text, "The design is not on the diskette");
 
-    MachineJob melco = job("rose");
-    ASSERT_EQ(melcoDosWrite(&melco), 0);
-    MachineJob read = newJob("rose");
-    ASSERT_EQ(melcoDosRead(&read), 0);
-    EXPECT_EQ(streamText(takeStream(read.streamPath)), streamText(referenceRead(MCODEC_EXP, exp)));
+        if (onImage) {
+            ASSERT_EQ(melcoDosFormat(), 0);
+        }
+        MachineJob melco = job("rose");
+        ASSERT_EQ(melcoDosWrite(&melco), 0);
+        MachineJob read = newJob("rose");
+        ASSERT_EQ(melcoDosRead(&read), 0);
+        EXPECT_EQ(streamText(takeStream(read.streamPath)), streamText(referenceRead(MCODEC_EXP, exp)));
 
-    // A CND element file travels unconverted; the design's size is left to its reader.
-    const Bytes element = {'C', 'N', 'D', 1, 2, 3, 0, 255};
-    writeBytes(path("d.tap"), element);
-    MachineJob cnd = job("tulip", 1);
-    ASSERT_EQ(melcoDosWrite(&cnd), 0);
-    EXPECT_EQ(readBytes(path("A/tulip.cnd")), element);
-    MachineJob cndRead = newJob("tulip");
-    cndRead.cndFlag = 1;
-    ASSERT_EQ(melcoDosRead(&cndRead), 0);
-    EXPECT_EQ(cndRead.width, 0);
-    EXPECT_EQ(cndRead.height, 0);
-    EXPECT_EQ(readBytes(std::string(cndRead.streamPath) + ".tap"), element);
-    remove((std::string(cndRead.streamPath) + ".tap").c_str());
+        // A CND element file travels unconverted; the design's size is left to its reader.
+        const Bytes element = {'C', 'N', 'D', 1, 2, 3, 0, 255};
+        const Bytes stream = readBytes(path("d.tap"));
+        writeBytes(path("d.tap"), element);
+        MachineJob cnd = job("tulip", 1);
+        ASSERT_EQ(melcoDosWrite(&cnd), 0);
+        writeBytes(path("d.tap"), stream);
+        if (!onImage) {
+            EXPECT_EQ(readBytes(path("A/tulip.cnd")), element);
+        }
+        MachineJob cndRead = newJob("tulip");
+        cndRead.cndFlag = 1;
+        ASSERT_EQ(melcoDosRead(&cndRead), 0);
+        EXPECT_EQ(cndRead.width, 0);
+        EXPECT_EQ(cndRead.height, 0);
+        EXPECT_EQ(readBytes(std::string(cndRead.streamPath) + ".tap"), element);
+        remove((std::string(cndRead.streamPath) + ".tap").c_str());
+    }
+    gDriveImage[0] = "";
+    char name[kMachinePathMax];
 
     // Missing designs and a missing diskette: the error box, -1, the name or job unchanged.
     struct Missing {

@@ -363,6 +363,33 @@ TEST_F(MachineFormats, PcmReadingStopsAtTheHeadersCountAndBoundsColours)
     EXPECT_EQ(job.colorIndex[255], 255);
 }
 
+TEST_F(MachineFormats, PcmAndPcsMoveRecordsOfOtherWritersReadAsJumps)
+{
+    // Other writers mark a move with bit 2 of the flag (0x04) rather than our value 2: such a
+    // record moves the needle without a stitch, in either byte order.
+    for (int pcs : {0, 1}) {
+        const size_t header = pcs ? kPcsHeaderSize : kPcmHeaderSize;
+        Bytes file(header, 0);
+        file[0] = 0x32;
+        file[1] = 2;
+        file[header - (pcs ? 2 : 1)] = 3; // three coordinate records
+        const struct {
+            int32_t x, y;
+            uint8_t flag;
+        } records[] = {{100, 100, 0}, {200, 100, 0x04}, {210, 100, 0}};
+        for (const auto& r : records) {
+            Bytes b(9, 0);
+            pcmEncodeCoordinate(r.x, pcs, &b[0]);
+            pcmEncodeCoordinate(r.y, pcs, &b[4]);
+            b[8] = r.flag;
+            file.insert(file.end(), b.begin(), b.end());
+        }
+        EXPECT_EQ(streamText(read(pcs ? MCODEC_PCS : MCODEC_PCM, file)),
+                  "{1, 0, 0} {2, 100, 0} {1, 10, 0} {32, 0, 0} ")
+            << (pcs ? "PCS" : "PCM");
+    }
+}
+
 TEST_F(MachineFormats, PlinzDescription)
 {
     struct Case {
@@ -630,10 +657,22 @@ TEST_F(MachineFormats, FilesCutShortOfTheirStatedLengthOrCountSaySo)
     // Each format that states its length or record count, cut at every length from the first
     // that opens (the header, for PES the PEC section's block) to one byte short of the whole:
     // the read says the file was cut and gives the records read up to the cut, as a start of
-    // the whole file's stream ending with code 32. The whole file reads as it always did.
-    const int types[] = {MCODEC_PEC, MCODEC_PES, MCODEC_SEW, MCODEC_PCM, MCODEC_PCS};
-    for (int type : types) {
-        const Bytes file = writeMixed(type, kMixed);
+    // the whole file's stream ending with code 32. The whole file reads as it always did. A SEW
+    // file of more colours than its header counts the records of is cut as well.
+    Stream colourful = kMixed;
+    for (int i = 0; i < 40; i++) {
+        colourful.insert(colourful.end() - 1, {MF_NEEDLE_CHG, 0, 0});
+        for (int k = 0; k < 3; k++)
+            colourful.insert(colourful.end() - 1, {MF_HIT, (int16_t)(i % 7), 3});
+    }
+    const struct {
+        int type;
+        const Stream* stream;
+    } files[] = {{MCODEC_PEC, &kMixed},    {MCODEC_PES, &kMixed}, {MCODEC_SEW, &kMixed},
+                 {MCODEC_SEW, &colourful}, {MCODEC_PCM, &kMixed}, {MCODEC_PCS, &kMixed}};
+    for (const auto& f : files) {
+        const int type = f.type;
+        const Bytes file = writeMixed(type, *f.stream);
         const Stream whole = read(type, file);
         ASSERT_GT(whole.size(), 10u) << "type " << type;
         size_t first = headerSize(type);

@@ -564,12 +564,13 @@ TEST_F(MachineHomeFormats, SewReader)
     for (const Case& c : cases)
         EXPECT_EQ(streamText(read(MCODEC_SEW, sew(1, {1}, c.records))), c.stream) << c.what;
 
-    // The colours: at most the 24 slots; index 0 (no colour) reads as unknown.
+    // The colours: at most the 24 slots; index 0 (no colour) reads as unknown. A file of more
+    // colours than the header counts the records of, without its end record, reads as cut.
     std::vector<int> indexes(24, 3);
     indexes[1] = 0;
     indexes[2] = 79;
     MachineJob job;
-    read(MCODEC_SEW, sew(60000, indexes, {0x01, 0x01}), &job);
+    read(MCODEC_SEW, sew(60000, indexes, {0x01, 0x01}), &job, kMcodecReadCut);
     ASSERT_EQ(job.colorCount, 24);
     EXPECT_EQ(job.colors[0], mcolorFromPalette(MCODEC_SEW, 2));
     EXPECT_EQ(job.colors[1], 0x80000000u);

@@ -175,6 +175,26 @@ int mfmtShowDiskFormatDialog(HWND parent)
     return result == -1 ? -1 : 0;
 }
 
+namespace
+{
+
+// The MS-DOS format of drive A:: a diskette image it is linked to becomes an empty DOS disk; a
+// floppy device is formatted track by track. A failure says why.
+void formatDriveA()
+{
+    char image[kMachinePathMax];
+    if (mdiskDriveImage(0, image, sizeof image)) {
+        msdosImageFormat(image);
+    } else if (floppyFormatA() < 0) {
+        const int kind = mdiskDriveKind(1);
+        mdiskFailBox(mdiskMediaPresent(0) ? (kind == 350 ? MDISK_MSG_FOLDER_NO_FORMAT : MDISK_MSG_NOT_FLOPPY)
+                     : kind == 0          ? MDISK_MSG_NO_DRIVE
+                                          : MDISK_MSG_IO_FAILED);
+    }
+}
+
+} // namespace
+
 int mfmtFormatSelectedDisk(HWND dialog)
 {
     const int line = (int)SendDlgItemMessageA(dialog, kLayoutList, LB_GETCURSEL, 0, 0);
@@ -210,8 +230,7 @@ int mfmtFormatSelectedDisk(HWND dialog)
         plinzDiskFormat();
         break;
     case 12:
-        if (floppyFormatA() < 0)
-            mdiskErrorBox();
+        formatDriveA();
         break;
     }
     mdiskHostUnbind();

@@ -8,7 +8,10 @@
 #include <winioctl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
 
 namespace
 {
@@ -38,11 +41,10 @@ int kindOfMediaType(MEDIA_TYPE type)
     }
 }
 
-// Asks the drive for the media types it supports. The kind of the first one, or 0; `unsupported`
-// tells whether the drive answered that it has no such query (as Wine's drives do).
-int mediaTypeKind(char letter, bool* unsupported)
+// Asks the drive for the media types it supports. The kind of the first one, or 0 when the drive
+// cannot be opened as a device or has no such query (as Wine's drives do).
+int mediaTypeKind(char letter)
 {
-    *unsupported = false;
     char device[8];
     snprintf(device, sizeof device, "\\\\.\\%c:", letter);
     HANDLE drive = CreateFileA(device, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
@@ -55,8 +57,6 @@ int mediaTypeKind(char letter, bool* unsupported)
                         NULL)) {
         if (bytes >= sizeof(DISK_GEOMETRY))
             kind = kindOfMediaType(geometry[0].MediaType);
-    } else {
-        *unsupported = GetLastError() == ERROR_NOT_SUPPORTED;
     }
     CloseHandle(drive);
     return kind;
@@ -67,17 +67,17 @@ int driveKind(int driveNumber)
     if (driveNumber < 1 || driveNumber > 26)
         return 0;
     const char letter = (char)('A' + driveNumber - 1);
-    bool unsupported = false;
-    int kind = mediaTypeKind(letter, &unsupported);
-    if (kind != 0)
+    const int kind = mediaTypeKind(letter);
+    if (kind == 525 || kind == 350 || (kind != 0 && driveNumber > 2))
         return kind;
     char root[4] = {letter, ':', '\\', 0};
     switch (GetDriveTypeA(root)) {
     case DRIVE_FIXED:
         return 1;
     case DRIVE_REMOVABLE:
-        // A drive that cannot tell its media types: a removable A: or B: is the floppy drive.
-        return unsupported && driveNumber <= 2 ? 350 : 2;
+        // A drive that names no diskette size (Wine's floppy drives either cannot be opened as a
+        // device or cannot tell their media types): a removable A: or B: is the floppy drive.
+        return driveNumber <= 2 ? 350 : 2;
     case DRIVE_REMOTE:
     case DRIVE_CDROM:
     case DRIVE_RAMDISK:
@@ -96,12 +96,65 @@ int mediaPresent(int driveIndex)
     return GetDiskFreeSpaceA(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters) ? 1 : 0;
 }
 
+// The folder of Wine's drive links (dosdevices), found from where drive C: lies; empty when the
+// program does not run under Wine.
+std::string dosDevices()
+{
+    std::string folder;
+    const WCHAR driveC[] = {'C', ':', '\\', 0};
+    if (char* c = wine_get_unix_file_name(driveC)) {
+        folder = c;
+        HeapFree(GetProcessHeap(), 0, c);
+    }
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    const size_t slash = folder.rfind('/');
+    if (slash != std::string::npos && folder.compare(slash, std::string::npos, "/c:") == 0)
+        return folder.substr(0, slash);
+    if (const char* prefix = getenv("WINEPREFIX"))
+        return std::string(prefix) + "/dosdevices";
+    if (const char* home = getenv("HOME"))
+        return std::string(home) + "/.wine/dosdevices";
+    return std::string();
+}
+
+// A drive linked to a diskette image: its dosdevices link leads to a regular file, which the
+// file system cannot open as a drive. 1 with the image's program path, else 0.
+int driveImage(int driveIndex, char* path, size_t size)
+{
+    if (driveIndex < 0 || driveIndex > 25 || !path || size == 0)
+        return 0;
+    path[0] = 0;
+    const std::string devices = dosDevices();
+    if (devices.empty())
+        return 0;
+    const std::string link = devices + "/" + (char)('a' + driveIndex) + ":";
+    struct stat st;
+    if (stat(link.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    char* target = realpath(link.c_str(), nullptr);
+    if (!target)
+        return 0;
+    bool ok = false;
+    if (WCHAR* dos = wine_get_dos_file_name(target)) {
+        ok = WideCharToMultiByte(CP_ACP, 0, dos, -1, path, (int)size, NULL, NULL) > 0;
+        HeapFree(GetProcessHeap(), 0, dos);
+    }
+    // A file outside every drive: its host path, which the program's file layer takes as it is.
+    if (!ok)
+        ok = snprintf(path, size, "%s", target) < (int)size;
+    free(target);
+    if (!ok)
+        path[0] = 0;
+    return ok ? 1 : 0;
+}
+
 int showBox(const char* text, const char* caption, unsigned type)
 {
     return MessageBoxA(GetActiveWindow(), text, caption, type);
 }
 
-const MdiskDriveOps kDriveOps = {driveKind, mediaPresent};
+const MdiskDriveOps kDriveOps = {driveKind, mediaPresent, driveImage};
 
 } // namespace
 

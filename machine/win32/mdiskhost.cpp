@@ -29,16 +29,18 @@ bool gCancel = false;
 
 // The string of each message id, in the order of the ids from MDISK_MSG_ABORT (0: no text).
 const UINT kMessageStrings[] = {
-    18152, 18153, 0,     18157, 18154, 18158, 18155, 18159, 18156, 18160, 18161, 18162, 18163, 18164,
-    18165, 18166, 18167, 18168, 18169, 18170, 18171, 18172, 18173, 18174, 18177, 18178, 18175, 18176,
+    18152, 18153, 0,     18157, 18154, 18158, 18155, 18159, 18156, 18160, 18161, 18162,
+    18163, 18164, 18165, 18166, 18167, 18168, 18169, 18170, 18171, 18172, 18173, 18174,
+    18177, 18178, 18175, 18176, 18270, 18271, 18272, 18273, 18274, 18275, 18276,
 };
-static_assert(sizeof kMessageStrings / sizeof kMessageStrings[0] == MDISK_MSG_INSERT_DD - MDISK_MSG_ABORT + 1,
+static_assert(sizeof kMessageStrings / sizeof kMessageStrings[0] ==
+                  MDISK_MSG_FOLDER_NO_FORMAT - MDISK_MSG_ABORT + 1,
               "one string per message id");
 
 int hostText(int id, char* buffer)
 {
     buffer[0] = 0;
-    if (id < MDISK_MSG_ABORT || id > MDISK_MSG_INSERT_DD || kMessageStrings[id - MDISK_MSG_ABORT] == 0)
+    if (id < MDISK_MSG_ABORT || id > MDISK_MSG_FOLDER_NO_FORMAT || kMessageStrings[id - MDISK_MSG_ABORT] == 0)
         return -1;
     LoadStringBuf(kMessageStrings[id - MDISK_MSG_ABORT], buffer, 100);
     return 1;

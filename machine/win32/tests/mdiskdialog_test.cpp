@@ -4,6 +4,7 @@
 #include "machine/mdisk.h"
 #include "machine/tests/machine_test_util.h"
 #include "machine/win32/mdiskdialog.h"
+#include "machine/win32/mdiskhost.h"
 #include "machine/win32/mseriallink.h"
 #include "machine/win32/tests/dialog_driver.h"
 #include "platform/mfc/winapp.h"
@@ -146,19 +147,49 @@ TEST_F(MdiskDialog, EachMachineRowFormatsTheDisketteInItsLayout)
     }
 }
 
-TEST_F(MdiskDialog, MsDosFormatThatCannotFormatShowsTheErrorBox)
+TEST_F(MdiskDialog, MsDosFormatOfDriveA)
 {
-    // Wine offers no volume format control: the drive A: format fails.
-    dlgdrive::run({{1198,
-                    [&](HWND dialog) {
-                        SendDlgItemMessageA(dialog, 1198, LB_SETCURSEL, 0, 0);
-                        dlgdrive::click(dialog, 1197);
-                        dlgdrive::click(dialog, IDCANCEL);
-                    }}},
-                  [] { return mfmtShowDiskFormatDialog(NULL); });
+    mdiskWin32Install();
+    mdiskSetBoxHook(answerBox);
+    const char* prefix = getenv("WINEPREFIX");
+    ASSERT_NE(prefix, nullptr);
+    const std::string link = std::string(prefix) + "/dosdevices/a:";
+    struct stat st = {};
+    if (lstat(link.c_str(), &st) == 0)
+        GTEST_SKIP() << "this prefix has a drive A:";
+    const auto formatLineZero = [] {
+        dlgdrive::run({{1198,
+                        [&](HWND dialog) {
+                            SendDlgItemMessageA(dialog, 1198, LB_SETCURSEL, 0, 0);
+                            dlgdrive::click(dialog, 1197);
+                            dlgdrive::click(dialog, IDCANCEL);
+                        }}},
+                      [] { return mfmtShowDiskFormatDialog(NULL); });
+    };
+
+    // No drive A: (and Wine offers no volume format control): the box says so.
+    formatLineZero();
     ASSERT_EQ(gBoxes.size(), 1u);
-    EXPECT_EQ(gBoxes[0].text, "ABORT !");
+    EXPECT_EQ(gBoxes[0].text, "No floppy drive: drive A: is not linked to a diskette image or a folder");
     EXPECT_EQ(gBoxes[0].caption, "DISK ERROR");
+
+    // A: linked to a diskette image: the image becomes an empty 1.44 MB DOS disk, with no
+    // question, and FLOMX_IMAGE is left alone.
+    const std::string disk = folder + "/dos.img";
+    writeBytes(disk, std::vector<uint8_t>(100, 0x55));
+    ASSERT_EQ(symlink(disk.c_str(), link.c_str()), 0);
+    gBoxes.clear();
+    formatLineZero();
+    unlink(link.c_str());
+    EXPECT_TRUE(gBoxes.empty()) << gBoxes.front().text;
+    const std::vector<uint8_t> bytes = readBytes(disk);
+    ASSERT_EQ(bytes.size(), 1474560u);
+    EXPECT_EQ(bytes[19] | bytes[20] << 8, 2880); // total sectors
+    EXPECT_EQ(bytes[21], 0xF0);                  // media byte
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 512, bytes.begin() + 515),
+              (std::vector<uint8_t>{0xF0, 0xFF, 0xFF})); // the first FAT
+    EXPECT_EQ(bytes[510] << 8 | bytes[511], 0x55AA);
+    EXPECT_NE(stat(image.c_str(), &st), 0);
 }
 
 TEST_F(MdiskDialog, FormatWithoutASelectedLineDoesNothing)

@@ -187,21 +187,40 @@ TEST_F(DosDiskWine, TheMappedDriveIsTheFloppy)
     EXPECT_EQ(mdiskMediaPresent(0), 1);
 }
 
-TEST_F(DosDiskWine, FormatsAreFat12Volumes)
+TEST_F(DosDiskWine, ADriveLinkedToAnImageIsFormattedAndWrittenThere)
 {
     if (!hasTool("fsck.fat") || !hasTool("mdir"))
         GTEST_SKIP() << "dosfstools or mtools missing";
+    // Drive A: linked to an empty diskette image, as a user links it by hand.
+    const std::string image = scratch + "/disk.img";
+    FILE* blank = fopen(image.c_str(), "wb");
+    ASSERT_NE(blank, nullptr);
+    fclose(blank);
+    ASSERT_TRUE(defineDrive('a', nullptr));
+    ASSERT_EQ(symlink(image.c_str(), link.c_str()), 0);
+    char linked[kMachinePathMax];
+    ASSERT_EQ(mdiskDriveImage(0, linked, sizeof linked), 1);
+    char* host = pathfileHostPath(linked);
+    ASSERT_NE(host, nullptr);
+    char* real = realpath(image.c_str(), nullptr);
+    EXPECT_STREQ(host, real);
+    free(host);
+    free(real);
+    EXPECT_EQ(mdiskDriveImage(1, linked, sizeof linked), 0);
+
+    // Each format leaves a clean FAT12 volume of its size on the image (not on FLOMX_IMAGE), and
+    // a write then puts the design's file onto it.
     struct Case {
         const char* what;
         int (*format)();
         long long size;
         bool label;
+        const char* file; // the file a write leaves on the disk, as mdir lists it
     } cases[] = {
-        {"Plinz", plinzDiskFormat, 737280, true},
-        {"Tajima", tajimaDiskFormat, 737280, false},
-        {"Melco DOS", melcoDosFormat, 1474560, false},
+        {"Plinz", plinzDiskFormat, 737280, true, "ROSE     MON"},
+        {"Tajima", tajimaDiskFormat, 737280, false, "G002     DST"},
+        {"Melco DOS", melcoDosFormat, 1474560, false, "TULIP    EXP"},
     };
-    const std::string image = scratch + "/floppy.img";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gBoxes.clear();
@@ -210,13 +229,48 @@ TEST_F(DosDiskWine, FormatsAreFat12Volumes)
         struct stat st;
         ASSERT_EQ(stat(image.c_str(), &st), 0);
         EXPECT_EQ(st.st_size, c.size);
+        MachineJob design = job(c.format == melcoDosFormat ? "tulip" : "rose");
+        if (c.format == plinzDiskFormat) {
+            ASSERT_EQ(plinzDiskWrite(&design), 0);
+        } else if (c.format == tajimaDiskFormat) {
+            ASSERT_EQ(tajimaDiskWrite(&design), 0);
+            ASSERT_EQ(tajimaDiskWrite(&design), 0);
+        } else {
+            ASSERT_EQ(melcoDosWrite(&design), 0);
+        }
+        EXPECT_EQ(gBoxes.size(), 1u) << gBoxes.back().text;
         int status;
         std::string out = run("PATH=$PATH:/usr/sbin:/sbin fsck.fat -n '" + image + "'", &status);
         EXPECT_EQ(status, 0) << out;
         out = run("MTOOLS_SKIP_CHECK=1 mdir -i '" + image + "' ::", &status);
         EXPECT_EQ(status, 0) << out;
         EXPECT_EQ(out.find("PLINZ") != std::string::npos, c.label) << out;
+        EXPECT_NE(out.find(c.file), std::string::npos) << out;
     }
+    EXPECT_NE(access((scratch + "/floppy.img").c_str(), F_OK), 0) << "a format went to FLOMX_IMAGE";
+
+    // The MS-DOS format empties the image into a 1.44 MB DOS disk without asking.
+    gBoxes.clear();
+    ASSERT_EQ(mdiskDriveImage(0, linked, sizeof linked), 1);
+    ASSERT_EQ(msdosImageFormat(linked), 0);
+    EXPECT_TRUE(gBoxes.empty());
+    int status;
+    std::string out = run("PATH=$PATH:/usr/sbin:/sbin fsck.fat -n '" + image + "'", &status);
+    EXPECT_EQ(status, 0) << out;
+    out = run("MTOOLS_SKIP_CHECK=1 mdir -i '" + image + "' ::", &status);
+    EXPECT_EQ(out.find("TULIP"), std::string::npos) << out;
+    unlink(link.c_str());
+}
+
+TEST_F(DosDiskWine, AFolderIsNotFormatted)
+{
+    // Drive A: is the scratch folder: no format touches it or any image, and the box says why.
+    gBoxes.clear();
+    EXPECT_EQ(tajimaDiskFormat(), -1);
+    ASSERT_EQ(gBoxes.size(), 2u);
+    EXPECT_EQ(gBoxes[1].text, "Drive A: is a folder: only a diskette image can be formatted");
+    EXPECT_EQ(gBoxes[1].caption, "DISK ERROR");
+    EXPECT_NE(access((scratch + "/floppy.img").c_str(), F_OK), 0);
 }
 
 TEST_F(DosDiskWine, DesignsGoToTheFloppyOrTheirPathAndComeBack)
@@ -265,7 +319,7 @@ TEST_F(DosDiskWine, DisketteBWithoutADriveB)
     EXPECT_EQ(plinzDiskRead(name), -1);
     ASSERT_EQ(gBoxes.size(), 2u);
     for (const Box& box : gBoxes) {
-        EXPECT_EQ(box.text, "ABORT !");
+        EXPECT_EQ(box.text, "No floppy drive: drive A: is not linked to a diskette image or a folder");
         EXPECT_EQ(box.caption, "DISK ERROR");
     }
     EXPECT_FALSE(onA("rose.tap"));
