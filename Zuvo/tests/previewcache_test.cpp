@@ -161,8 +161,9 @@ protected:
             closedir(d);
         return names;
     }
-    // An L of stitches 200 units right and 100 up: smaller than the 300 x 150 default.
-    std::string flower() { return write("flower.dst", dstFile({{100, 0}, {100, 0}, {0, 50}, {0, 50}})); }
+    // An L of stitches 200 units right and 100 up, the first in place at the start: smaller than
+    // the 300 x 150 default.
+    std::string flower() { return write("flower.dst", dstFile({{0, 0}, {100, 0}, {100, 0}, {0, 50}, {0, 50}})); }
 
     std::string temp, oldTmp;
     bool hadTmp = false;
@@ -597,7 +598,9 @@ TEST_F(PreviewCacheTest, ReaderColoursAndStartPointTakeEffect)
 TEST_F(PreviewCacheTest, MachineFileOpensWholeWithEveryColourInAnAreaThatHoldsIt)
 {
     optSetNewDesignSize(100, 100);
+    // The first stitch is sewn in place at the start, as sewing programs begin a design.
     std::vector<std::pair<int, int>> across(13, {100, 0}), up(9, {0, 100});
+    across.insert(across.begin(), {0, 0});
     across.push_back({43, 0});
     up.push_back({0, 81});
     const std::string path = write("poppy.dst", dstFileOfBlocks({across, up}));
