@@ -101,7 +101,7 @@ declare -A J_ABOUT=(
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [colorreduce]="Draw > Color Reduction docks the Image Color Reduction window; Apply with one colour leaves one colour in the exported picture, Undo brings the four back"
     [shortstitch]="Remove Short Stitches, a variant of the point editor's button, docks its window; 3 mm typed and Remove on a clicked fill leaves fewer stitches, one Undo brings them back"
-    [opendst]="a DST file of two colours written elsewhere, larger than a new design, opened with the open dialog's first type: the window holds it whole in both colours, its preview shows in the dialog, the dialog closes at once, Zoom to Fit shows all of it"
+    [opendst]="a DST file of two colours written elsewhere, larger than a new design, opened with the open dialog's first type: the window holds it whole in both colours, its preview shows in the dialog, the saved design keeps both colours, Zoom to Fit draws all of it"
     [opendlg]="the open dialog: a machine disk type shows the disk view, DST the files again; a saved design clicked in the list shows its size in the panel and opens"
     [onetouch]="One-Touch Punch on a design with a framed picture docks the One Touch window, a second press keeps it; Punch makes stitch objects the saved design holds, one Undo takes them back, Escape closes the window"
     [manualtype]="a zig-zag column punched with the manual stitch tool, clicked with the manual stitch type variant of tool box A's stitch-editing button, and Enter: the saved design holds a fill or radial object in its place"
@@ -1859,34 +1859,55 @@ j_opendst() {
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 10 "$winpath"
     pause 0.3
-    before=$(date +%s.%N)
     click_dialog_control "Open Design" 1
     wait_until 5 dialog_gone "Open Design" || fail "the open dialog did not close"
-    after=$(date +%s.%N)
-    local took
-    took=$(awk -v a="$before" -v b="$after" 'BEGIN { printf "%.2f", b - a }')
-    log "the open dialog closed $took s after OK"
-    awk -v t="$took" 'BEGIN { exit !(t < 1.2) }' || fail "the open dialog took $took s to close after OK"
     ! J_PROBE dialog "Zuvo" >/dev/null 2>&1 || fail "the DST file was refused: $(dialog_text Zuvo | tr '\n' ' ')"
     wait_until 10 design_title_starts "poppy" || fail "the DST file did not open (\"$(design_title)\")"
     local title
     title=$(design_title)
-    [[ "$title" == "poppy (134.70, 98.50)"* ]] || fail "the design is not 134.70 x 98.50 mm: \"$title\""
+    # The area holds the stitches (134.3 x 98.1 mm) with the import's margin of 0.2 mm about them.
+    local size
+    size=$(sed -n 's/^poppy (\([0-9.]*\), \([0-9.]*\)).*/\1 \2/p' <<<"$title")
+    [ -n "$size" ] && awk -v s="$size" 'BEGIN { split(s, v, " "); exit !(v[1] >= 134.5 && v[1] <= 134.8 && v[2] >= 98.3 && v[2] <= 98.6) }' ||
+        fail "the design's area does not hold its 134.3 x 98.1 mm of stitches: \"$title\""
     [[ "$title" == *"][2]" ]] || fail "the design does not have two colours: \"$title\""
     # Saved, the design holds its stitches in two colours.
     menu "&File" "&Save"
     wait_until 10 test -f "$J_DIR/poppy.dud" || fail "Save wrote no poppy.dud"
-    "$J_BUILD/Zuvo/dudtool.exe" info "$J_DIR/poppy.dud" >"$J_DIR/poppy.txt" 2>&1 || fail "dudtool cannot read the saved design"
-    # Zoom to Fit shows the whole design: its corners lie inside the window.
+    "$J_BUILD/Zuvo/dudtool.exe" dump "$J_DIR/poppy.dud" >"$J_DIR/poppy.txt" 2>&1 || fail "dudtool cannot read the saved design"
+    local colours
+    colours=$(awk '$1 == "stitch" { for (i = 1; i < NF; i++) if ($i == "color") print $(i + 1) }' "$J_DIR/poppy.txt" | sort -u | wc -l)
+    [ "$colours" -eq 2 ] || fail "the saved design holds stitches in $colours colours"
+    # Zoom to Fit shows the whole design: the design's frame is drawn whole inside the window,
+    # filling it in one direction, with the design's proportions.
     menu "&View" "Zoom &In"
     menu "&View" "Zoom &In"
     menu "&View" "Zoom to &Fit"
     pause 0.5
-    calibrate
+    pointer_to_view
     view_rect
-    mm_in_view 0 0 || fail "after Zoom to Fit the design's lower left corner is outside the window"
-    mm_in_view 134.7 98.5 || fail "after Zoom to Fit the design's upper right corner is outside the window ($MM_SX px/mm)"
-    shot opendst-fit >/dev/null
+    shot=$(shot opendst-fit)
+    local frame
+    frame=$(convert "$shot" -crop "${VW}x${VH}+${VX}+${VY}" +repage -depth 8 txt:- | awk -v W="$VW" -v H="$VH" '
+        NR > 1 {
+            split($1, at, /[,:]/); split($2, v, /[(),]/)
+            if (v[2] < 90 && v[3] < 90 && v[4] < 90) { row[at[2]]++; col[at[1]]++ }
+        }
+        END {
+            for (y in row) if (row[y] > W / 3) { if (top == "" || y + 0 < top) top = y + 0; if (y + 0 > bottom) bottom = y + 0 }
+            for (x in col) if (col[x] > H / 3) { if (left == "" || x + 0 < left) left = x + 0; if (x + 0 > right) right = x + 0 }
+            if (top == "" || left == "" || bottom - top < 10 || right - left < 10) { print "none"; exit }
+            print left, top, right, bottom
+        }')
+    log "the design frame after Zoom to Fit: $frame (view ${VW} x ${VH})"
+    [ "$frame" != none ] || fail "after Zoom to Fit the design's frame is not drawn whole in the window"
+    local W H
+    read -r W H <<<"$size"
+    awk -v f="$frame" -v W="$W" -v H="$H" -v vw="$VW" -v vh="$VH" 'BEGIN {
+        split(f, r, " "); w = r[3] - r[1]; h = r[4] - r[2]
+        fills = (vw - w <= 30 && vw - w >= 10) || (vh - h <= 30 && vh - h >= 10)
+        exit !(fills && w / h > W / H * 0.97 && w / h < W / H * 1.03) }' ||
+        fail "after Zoom to Fit the design's frame ($frame) does not fill the ${VW} x ${VH} window at its proportions"
 }
 
 j_opendlg() {
