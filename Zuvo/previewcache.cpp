@@ -1,6 +1,5 @@
 #include "Zuvo/previewcache.h"
 
-#include "Zuvo/designoptions.h"
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "engine/records/design.h"
@@ -11,6 +10,7 @@
 #include "engine/records/records.h"
 #include "files/oldpreview.h"
 #include "imaging/win32/dibsection.h"
+#include "interfacetool/core/designfiletypes.h"
 #include "interfacetool/designfiledialog.h"
 #include "machine/design/mdesign.h"
 #include "machine/mcodec.h"
@@ -88,6 +88,10 @@ void showCutShort(const char* path)
 // up to the cut, and the user is told.
 DesignRecord* importMachineDesign(const char* path, int kind, MachineJob* job, int withProgress)
 {
+    // Any non-null options select the converting import (stops as colour changes, trims
+    // recognised in jump groups).
+    static const int kConverting = 1;
+    const void* options = openDlgGetImportOption() ? &kConverting : nullptr;
     // Disk operations of a preview show no progress and take the layer's built-in texts.
     mdiskHostUnbind();
     const int read = machineReadToStream(kind, job);
@@ -98,7 +102,7 @@ DesignRecord* importMachineDesign(const char* path, int kind, MachineJob* job, i
         if (CMainFrame* main = GetMainFrame())
             main->SetStatusTextId(kLoadingDesignText);
     DesignRecord* record =
-        mimportDesign(stream, kind, nullptr, 0, 0, previewProgressRange,
+        mimportDesign(stream, kind, options, 0, 0, previewProgressRange,
                       withProgress ? previewProgressStep : previewProgressNone, previewProgressDone, nullptr);
     pathfileRemove(stream);
     if (record != nullptr && read == kMcodecReadCut)
@@ -151,13 +155,14 @@ void takeReaderColours(DesignRecord* record, const MachineJob& job)
     }
 }
 
-// Size, start and end point from the reader; a design that grew to the expected size is centred.
+// Size, start and end point from the reader; a design that grew to the reader's hoop is centred.
+// A hoop smaller than the design never shrinks its area: every stitch stays inside it.
 void placeImportedDesign(DesignRecord* record, const MachineJob& job)
 {
     const float oldWidth = record->width, oldHeight = record->height;
-    if (job.width > 0)
+    if ((float)job.width > oldWidth)
         record->width = (float)job.width;
-    if (job.height > 0)
+    if ((float)job.height > oldHeight)
         record->height = (float)job.height;
     float dx = 0, dy = 0;
     if (job.startX >= 0 && job.startY >= 0) {
@@ -308,10 +313,11 @@ int previewLoadEntry(PreviewEntry* entry, const char* path, int kind, int index,
         return -1;
     if (!fileKind)
         job.cndFlag = index;
-    float width = 0, height = 0;
-    optGetNewDesignSize(&width, &height);
-    job.width = (int32_t)std::lround(width * 10);
-    job.height = (int32_t)std::lround(height * 10);
+    // No size is expected: the design's area is the hoop its format tells, else the design's own
+    // extent. (A default size given here would come back unchanged from the readers of formats
+    // that tell none, and a design larger than it would be cut to it.)
+    job.width = 0;
+    job.height = 0;
     job.startX = job.startY = -1;
     DesignRecord* record = importMachineDesign(path, kind, &job, withProgress);
     if (record == nullptr)
@@ -453,9 +459,16 @@ DesignRecord* previewLoadRecord(const char* path, bool* known)
         *known = true;
     if (!appIsOpeningDocument())
         return nullptr;
-    // The format and disk entry are the ones the open dialog (or the design browser) chose.
+    // A file whose extension names a machine file format is read in that format; any other
+    // design is read in the format and from the disk entry the open dialog (or the design
+    // browser) chose.
     int index = -1;
-    const int kind = openDlgGetMachineFormat(&index);
+    int kind = openDlgGetMachineFormat(&index);
+    const int byExtension = openFileMachineKey(path);
+    if (byExtension >= 0 && pathfileExists(path) && !pathfileIsFolder(path)) {
+        kind = byExtension;
+        index = -1;
+    }
     if (known != nullptr && kind >= 0 && hasReader(kind))
         *known = true;
     PreviewEntry* cached = previewFindEntry(path, kind, index);

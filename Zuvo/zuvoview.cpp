@@ -436,7 +436,11 @@ void CZuvoView::OnInitialUpdate()
 
 void CZuvoView::OnZoomFit()
 {
+    // The fit changes the scale and the scroll sizes: the design is drawn anew at the new scale,
+    // as after every other zoom.
     GetMapping()->ZoomToFit();
+    InvalidateDesignRect(NULL);
+    LayoutParentFrame();
 }
 
 void CZuvoView::makeBuffer(CDC** dc, CBitmap** bitmap, int width, int height)

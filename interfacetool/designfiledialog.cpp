@@ -1,6 +1,7 @@
 #include "interfacetool/designfiledialog.h"
 
 #include "Zuvo/datafolders.h"
+#include "Zuvo/previewcache.h"
 #include "Zuvo/stringload.h"
 #include "files/designdata.h"
 #include "files/designinfo.h"
@@ -620,11 +621,25 @@ void openSelChange(HWND dialog)
     clearPreview();
     if (n <= kOpenDesignRows)
         blankNativeValues();
-    const int kind = openTypeInfoKind(n);
-    if (kind < 0 || sharedInfo == nullptr || path[0] == 0)
+    if (path[0] == 0)
         return;
-    if (dinfoReadFile(sharedInfo, path, kind) == 0)
+    const int kind = openTypeInfoKind(n);
+    if (kind >= 0 && sharedInfo != nullptr && dinfoReadFile(sharedInfo, path, kind) == 0) {
         fillNativePanel(sharedInfo);
+        return;
+    }
+    // A machine file: the format its extension names, else the file type's.
+    int key = openFileMachineKey(path);
+    if (key < 0 && !openTypeIsDisk(n))
+        key = openTypeMachineKey(n);
+    const DWORD attributes = GetFileAttributesA(path);
+    if (key < 0 || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return;
+    HCURSOR old = SetCursor(LoadCursor(NULL, IDC_WAIT));
+    preview = previewGetBitmap(path, key, 0);
+    SetCursor(old);
+    if (previewSquare != NULL)
+        InvalidateRect(previewSquare, NULL, TRUE);
 }
 
 // The first of the typed name's candidates (as typed, then with the type's extensions) that

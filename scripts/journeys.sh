@@ -41,6 +41,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2 [dosdisk]=2)
 J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine dosdisk badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries pateditor patlist browser fontchange stitchbrowse stitchedit playwindow tour menus)
 # A new user's first hour.
 J_NAMES+=(fillclip reopen colorfollow savetool)
+J_NAMES+=(opendst)
 declare -A J_ABOUT=(
     # The Pattern Editor.
     [patlist]="the Pattern Editor's list shows the folder's patterns; a click shows another, Save Pattern As writes it under a new name, the rulers button hides the rulers"
@@ -104,6 +105,7 @@ declare -A J_ABOUT=(
     [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
     [colorreduce]="Draw > Color Reduction docks the Image Color Reduction window; Apply with one colour leaves one colour in the exported picture, Undo brings the four back"
     [shortstitch]="Remove Short Stitches, a variant of the point editor's button, docks its window; 3 mm typed and Remove on a clicked fill leaves fewer stitches, one Undo brings them back"
+    [opendst]="a DST file of two colours written elsewhere, larger than a new design, opened with the open dialog's first type: the window holds it whole in both colours, its preview shows in the dialog, the saved design keeps both colours, Zoom to Fit draws all of it"
     [opendlg]="the open dialog: a machine disk type shows the disk view, DST the files again; a saved design clicked in the list shows its size in the panel and opens"
     [onetouch]="One-Touch Punch on a design with a framed picture docks the One Touch window, a second press keeps it; Punch makes stitch objects the saved design holds, one Undo takes them back, Escape closes the window"
     [manualtype]="a zig-zag column punched with the manual stitch tool, clicked with the manual stitch type variant of tool box A's stitch-editing button, and Enter: the saved design holds a fill or radial object in its place"
@@ -1884,6 +1886,135 @@ set_dialog_field() {
 }
 
 # --- The open dialog ---
+
+# A DST file as another program writes it: a text header, then 3-byte records of stitches of 10
+# mm at most. Blocks of steps in 0.1 mm ("dx,dy dx,dy ...") separated by "|" are sewn one
+# colour each, a colour change between them.
+write_dst() {
+    /usr/bin/python3 - "$1" "$2" <<'PY'
+import sys
+def trits(v, bits):
+    out = [0, 0, 0]
+    t = v + 121
+    for i in range(5):
+        d, t = t % 3, t // 3
+        byte, plus, minus = bits[i]
+        if d == 2:
+            out[byte] |= plus
+        elif d == 0:
+            out[byte] |= minus
+    return out
+bx = [(0, 1, 2), (1, 1, 2), (0, 4, 8), (1, 4, 8), (2, 4, 8)]
+by = [(0, 0x80, 0x40), (1, 0x80, 0x40), (0, 0x20, 0x10), (1, 0x20, 0x10), (2, 0x20, 0x10)]
+def record(kind, dx, dy):
+    x, y = trits(dx, bx), trits(dy, by)
+    return bytes([x[0] | y[0], x[1] | y[1], kind | x[2] | y[2]])
+body = b""
+for n, block in enumerate(sys.argv[2].split("|")):
+    if n:
+        body += record(0xC3, 0, 0)
+    for step in block.split():
+        dx, dy = map(int, step.split(","))
+        body += record(0x03, dx, dy)
+body += bytes([0, 0, 0xF3])
+header = ("LA:ELSEWHERE       \rST:%7d\rCO:  1\r" % (len(body) // 3)).encode().ljust(512, b" ")
+open(sys.argv[1], "wb").write(header + body)
+PY
+}
+
+# The screen point of a design point lies inside the design window (after calibrate).
+mm_in_view() {
+    local x y
+    read -r x y < <(mm_point "$1" "$2")
+    [ "$x" -ge "$VX" ] && [ "$x" -lt $((VX + VW)) ] && [ "$y" -ge "$VY" ] && [ "$y" -lt $((VY + VH)) ]
+}
+
+j_opendst() {
+    start_program
+    local dst=$J_DIR/poppy.dst across="" up="" i
+    # 134.3 mm across in the first colour, 98.1 mm up in the second.
+    for ((i = 0; i < 13; i++)); do across+="100,0 "; done
+    for ((i = 0; i < 9; i++)); do up+="0,100 "; done
+    write_dst "$dst" "${across}43,0|${up}0,81"
+    menu "&File" "&Open..."
+    wait_dialog "Open Design"
+    # The dialog starts with its first type, the design files: the DST file is typed by name.
+    # A machine file picked in the list shows its picture in the preview square.
+    file_dialog_type "Open Design" 5
+    local x y w h shot before after winpath
+    # The journey's folder, typed as a name, becomes the folder listed.
+    winpath="Z:$(printf '%s' "$J_DIR" | tr / '\\')\\"
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 10 "$winpath"
+    key Return
+    pause 1
+    read -r _ _ x y w h _ < <(dialog_text "Open Design" | awk '$2 == "SysListView32" { print; exit }')
+    [ -n "${x:-}" ] || fail "the open dialog shows no file list"
+    click_at $((x + w / 2)) $((y + h - 8))
+    xdotool type --delay 50 "poppy"
+    pause 1
+    read -r _ _ x y w h _ < <(dialog_text "Open Design" | awk '$1 == 20 { print; exit }')
+    [ -n "${x:-}" ] || fail "the open dialog shows no preview square"
+    shot=$(shot opendst-preview)
+    # The square's face is grey; the design's two colours are drawn on it.
+    before=$(convert "$shot" -crop "$((w - 8))x$((h - 8))+$((x + 4))+$((y + 4))" +repage -colors 16 -format %k info:)
+    [ "${before:-0}" -ge 3 ] || fail "the preview square shows no picture of the DST file ($before colours)"
+    file_dialog_type "Open Design" 1
+    wait_dialog "Open Design"
+    winpath="Z:$(printf '%s' "$dst" | tr / '\\')"
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 10 "$winpath"
+    pause 0.3
+    click_dialog_control "Open Design" 1
+    wait_until 5 dialog_gone "Open Design" || fail "the open dialog did not close"
+    ! J_PROBE dialog "Zuvo" >/dev/null 2>&1 || fail "the DST file was refused: $(dialog_text Zuvo | tr '\n' ' ')"
+    wait_until 10 design_title_starts "poppy" || fail "the DST file did not open (\"$(design_title)\")"
+    local title
+    title=$(design_title)
+    # The area holds the stitches (134.3 x 98.1 mm) with the import's margin of 0.2 mm about them.
+    local size
+    size=$(sed -n 's/^poppy (\([0-9.]*\), \([0-9.]*\)).*/\1 \2/p' <<<"$title")
+    [ -n "$size" ] && awk -v s="$size" 'BEGIN { split(s, v, " "); exit !(v[1] >= 134.5 && v[1] <= 134.8 && v[2] >= 98.3 && v[2] <= 98.6) }' ||
+        fail "the design's area does not hold its 134.3 x 98.1 mm of stitches: \"$title\""
+    [[ "$title" == *"][2]" ]] || fail "the design does not have two colours: \"$title\""
+    # Saved, the design holds its stitches in two colours.
+    menu "&File" "&Save"
+    wait_until 10 test -f "$J_DIR/poppy.dud" || fail "Save wrote no poppy.dud"
+    "$J_BUILD/Zuvo/dudtool.exe" dump "$J_DIR/poppy.dud" >"$J_DIR/poppy.txt" 2>&1 || fail "dudtool cannot read the saved design"
+    local colours
+    colours=$(awk '$1 == "stitch" { for (i = 1; i < NF; i++) if ($i == "color") print $(i + 1) }' "$J_DIR/poppy.txt" | sort -u | wc -l)
+    [ "$colours" -eq 2 ] || fail "the saved design holds stitches in $colours colours"
+    # Zoom to Fit shows the whole design: the design's frame is drawn whole inside the window,
+    # filling it in one direction, with the design's proportions.
+    menu "&View" "Zoom &In"
+    menu "&View" "Zoom &In"
+    menu "&View" "Zoom to &Fit"
+    pause 0.5
+    pointer_to_view
+    view_rect
+    shot=$(shot opendst-fit)
+    local frame
+    frame=$(convert "$shot" -crop "${VW}x${VH}+${VX}+${VY}" +repage -depth 8 txt:- | awk -v W="$VW" -v H="$VH" '
+        NR > 1 {
+            split($1, at, /[,:]/); split($2, v, /[(),]/)
+            if (v[2] < 90 && v[3] < 90 && v[4] < 90) { row[at[2]]++; col[at[1]]++ }
+        }
+        END {
+            for (y in row) if (row[y] > W / 3) { if (top == "" || y + 0 < top) top = y + 0; if (y + 0 > bottom) bottom = y + 0 }
+            for (x in col) if (col[x] > H / 3) { if (left == "" || x + 0 < left) left = x + 0; if (x + 0 > right) right = x + 0 }
+            if (top == "" || left == "" || bottom - top < 10 || right - left < 10) { print "none"; exit }
+            print left, top, right, bottom
+        }')
+    log "the design frame after Zoom to Fit: $frame (view ${VW} x ${VH})"
+    [ "$frame" != none ] || fail "after Zoom to Fit the design's frame is not drawn whole in the window"
+    local W H
+    read -r W H <<<"$size"
+    awk -v f="$frame" -v W="$W" -v H="$H" -v vw="$VW" -v vh="$VH" 'BEGIN {
+        split(f, r, " "); w = r[3] - r[1]; h = r[4] - r[2]
+        fills = (vw - w <= 30 && vw - w >= 10) || (vh - h <= 30 && vh - h >= 10)
+        exit !(fills && w / h > W / H * 0.97 && w / h < W / H * 1.03) }' ||
+        fail "after Zoom to Fit the design's frame ($frame) does not fill the ${VW} x ${VH} window at its proportions"
+}
 
 j_opendlg() {
     start_program

@@ -33,6 +33,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -160,8 +161,9 @@ protected:
             closedir(d);
         return names;
     }
-    // An L of stitches 200 units right and 100 up: smaller than the 300 x 150 default.
-    std::string flower() { return write("flower.dst", dstFile({{100, 0}, {100, 0}, {0, 50}, {0, 50}})); }
+    // An L of stitches 200 units right and 100 up, the first in place at the start: smaller than
+    // the 300 x 150 default.
+    std::string flower() { return write("flower.dst", dstFile({{0, 0}, {100, 0}, {100, 0}, {0, 50}, {0, 50}})); }
 
     std::string temp, oldTmp;
     bool hadTmp = false;
@@ -191,21 +193,20 @@ TEST_F(PreviewCacheTest, FileLoadedOnceForTwoRequests)
     EXPECT_NE(first, second);
     EXPECT_NE(first, entry->record);
 
-    // The 300 x 150 unit design of the default size gives a 128 x 64 thumbnail.
-    EXPECT_FLOAT_EQ(width, 30);
-    EXPECT_FLOAT_EQ(height, 15);
+    // The design keeps its own size, not the larger default size of a new design: 200 x 100
+    // units of stitches and 2 units about them give a 128 x 65 thumbnail.
+    EXPECT_FLOAT_EQ(width, 20.4f);
+    EXPECT_FLOAT_EQ(height, 10.4f);
     EXPECT_EQ(sizeOf(thumbnail).cx, 128);
-    EXPECT_EQ(sizeOf(thumbnail).cy, 64);
+    EXPECT_EQ(sizeOf(thumbnail).cy, 65);
     EXPECT_GT(stitches, 0);
     EXPECT_EQ(colours, 1);
     EXPECT_EQ(changes, 0);
 
-    // The smaller design is centred in the grown area, its start and end points with it.
     const Bounds b = stitchBounds(first);
-    EXPECT_NEAR((b.minX + b.maxX) / 2, 150, 2);
-    EXPECT_NEAR((b.minY + b.maxY) / 2, 75, 2);
+    EXPECT_NEAR(b.minX, 2, 1);
     EXPECT_NEAR(b.maxX - b.minX, 200, 1);
-    EXPECT_GT(first->startPoint.x, 20);
+    EXPECT_NEAR(b.maxY - b.minY, 100, 1);
     EXPECT_EQ(first->startPoint.kind, 255);
 
     // Copies are independent of each other and of the cache.
@@ -424,11 +425,11 @@ TEST_F(PreviewCacheTest, OpenPathReadsOlderFilesAndMachineFiles)
     EXPECT_EQ(previewLoadRecord(path.c_str(), &known), nullptr);
     EXPECT_FALSE(known);
     appSetOpeningDocument(1);
-    // The format is the one chosen in the open dialog, whatever the file's extension.
+    // The format is the one chosen in the open dialog for a file whose extension names none.
     openDlgSetMachineFormat(0, -1);
     record = previewLoadRecord(path.c_str(), &known);
     ASSERT_NE(record, nullptr);
-    EXPECT_FLOAT_EQ(record->width, 300);
+    EXPECT_FLOAT_EQ(record->width, 204);
     EXPECT_EQ(previewEntryCount(), 0);
     designFree(record);
 
@@ -589,4 +590,70 @@ TEST_F(PreviewCacheTest, ReaderColoursAndStartPointTakeEffect)
     EXPECT_FLOAT_EQ(record->startPoint.x, record->width / 2 - kSewPointX);
     EXPECT_FLOAT_EQ(record->startPoint.y, record->height / 2 - kSewPointY);
     designFree(record);
+}
+
+// A DST file written elsewhere, larger than the default design size, with one colour change,
+// opened while the open dialog shows its first type (the design files): it opens in the format
+// its extension names, whole, in two colours.
+TEST_F(PreviewCacheTest, MachineFileOpensWholeWithEveryColourInAnAreaThatHoldsIt)
+{
+    optSetNewDesignSize(100, 100);
+    // The first stitch is sewn in place at the start, as sewing programs begin a design.
+    std::vector<std::pair<int, int>> across(13, {100, 0}), up(9, {0, 100});
+    across.insert(across.begin(), {0, 0});
+    across.push_back({43, 0});
+    up.push_back({0, 81});
+    const std::string path = write("poppy.dst", dstFileOfBlocks({across, up}));
+    appSetOpeningDocument(1);
+    openDlgSetMachineFormat(1, -1);
+    bool known = false;
+    DesignRecord* record = previewLoadRecord(path.c_str(), &known);
+    ASSERT_NE(record, nullptr) << "the design-file type took the DST file for a damaged one";
+    EXPECT_GE(record->width, 1343);
+    EXPECT_LT(record->width, 1350);
+    EXPECT_GE(record->height, 981);
+    EXPECT_LT(record->height, 990);
+    const Bounds b = stitchBounds(record);
+    EXPECT_NEAR(b.maxX - b.minX, 1343, 1) << "stitches beyond the default size are kept";
+    EXPECT_NEAR(b.maxY - b.minY, 981, 1);
+    EXPECT_GE(b.minX, 0);
+    EXPECT_LE(b.maxX, record->width);
+    EXPECT_GE(b.minY, 0);
+    EXPECT_LE(b.maxY, record->height);
+    std::set<int> colours;
+    for (ListNode* n = record->objects->first; n != nullptr; n = n->next) {
+        const ObjectPart* part = ((const EngObject*)n->item)->primary;
+        if (part != nullptr && part->paths != nullptr && part->paths->first != nullptr)
+            colours.insert(part->colour);
+    }
+    EXPECT_EQ(colours, (std::set<int>{0, 1})) << "the colour change starts the second colour";
+    designFree(record);
+
+    float width = 0, height = 0;
+    int32_t stitches = 0, used = 0, changes = 0;
+    HBITMAP thumbnail = previewGetThumbnail(path.c_str(), 0, 0, &width, &height, &stitches, &used, &changes);
+    ASSERT_NE(thumbnail, nullptr);
+    DeleteObject(thumbnail);
+    EXPECT_EQ(used, 2);
+    EXPECT_EQ(changes, 1);
+    EXPECT_NEAR(width, 134.7, 0.15);
+    EXPECT_NEAR(height, 98.5, 0.15);
+}
+
+// A design smaller than the default size keeps its own size: 100 x 50 mm is not shown as the
+// 100 x 100 mm of a new design.
+TEST_F(PreviewCacheTest, SmallerMachineFileKeepsItsOwnSize)
+{
+    optSetNewDesignSize(100, 100);
+    std::vector<std::pair<int, int>> steps(10, {100, 0});
+    steps.insert(steps.end(), 5, {0, 100});
+    const std::string path = write("daisy.dst", dstFile(steps));
+    float width = 0, height = 0;
+    HBITMAP thumbnail = previewGetThumbnail(path.c_str(), 0, 0, &width, &height, nullptr, nullptr, nullptr);
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(sizeOf(thumbnail).cx, 128);
+    EXPECT_EQ(sizeOf(thumbnail).cy, 64);
+    DeleteObject(thumbnail);
+    EXPECT_NEAR(width, 100.4, 0.15);
+    EXPECT_NEAR(height, 50.4, 0.15);
 }

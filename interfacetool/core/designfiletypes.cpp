@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 const int kOpenMachineKeys[kOpenMachineRows] = {0, 10, 4, 5, 7, 8, 1, 2, 3, 13, 14, 11, 12, 16, 17, 15};
 const int kSaveMachineKeys[kSaveMachineRows] = {0, 10, 4, 7, 13, 14, 11, 12, 16, 17, 15};
@@ -102,6 +103,26 @@ int openTypeInfoKind(int n)
     if (n < 1 || n > kOpenDesignRows)
         return -1;
     return n == kOpenDesignRows ? 0 : n - 1;
+}
+
+int openFileMachineKey(const char* path)
+{
+    if (path == nullptr)
+        return -1;
+    const char* name = path;
+    for (const char* p = path; *p != 0; p++)
+        if (*p == '\\' || *p == '/' || *p == ':')
+            name = p + 1;
+    const char* dot = std::strrchr(name, '.');
+    if (dot == nullptr || dot[1] == 0)
+        return -1;
+    for (int n = kOpenDesignRows + 1; n <= kOpenTypeCount; n++) {
+        char ext[sizeof MachineFormats[0].extension] = "";
+        const int key = openTypeMachineKey(n);
+        if (!openTypeIsDisk(n) && mfmtGetExtension(key, ext) == 0 && strcasecmp(ext, dot + 1) == 0)
+            return key;
+    }
+    return -1;
 }
 
 int saveTypeMachineOut(int index, bool machines)

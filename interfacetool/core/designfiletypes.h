@@ -37,6 +37,11 @@ int openTypeInfoKind(int n);
 // for a machine row, -1 outside the rows offered.
 int saveTypeMachineOut(int index, bool machines);
 
+// The machine format key of the file rows (not the machine disks) whose extension is the
+// extension of `path` (compared without case), the first in row order; -1 when the extension names
+// no machine file that the dialog lists, or for a path without extension.
+int openFileMachineKey(const char* path);
+
 // The extensions (with their dot) a name typed without a matching file is tried with for the open
 // dialog's row n, in order, into exts (each at least 16 bytes): the native row tries ".dud" and
 // then ".qhf", every other row the extension of its pattern. The number written, 0 for rows outside

@@ -76,6 +76,33 @@ TEST(DesignFileTypes, RowsGiveTheirKeysDiskLayoutsAndInformationKinds)
     }
 }
 
+TEST(DesignFileTypes, AFileExtensionNamesTheMachineFileFormatThatReadsIt)
+{
+    const struct {
+        const char* path;
+        int key;
+    } cases[] = {
+        {"Z:\\designs\\rose.dst", 0},
+        {"rose.DST", 0},
+        {"C:\\a.b\\rose.Pes", 14},
+        {"rose.tap", 10},
+        {"rose.cnd", 4},
+        {"rose.exp", 7},
+        {"rose.hus", 11},
+        {"rose.ksm", 15},
+        {"rose.fmc", -1},
+        {"rose.zsk", -1},
+        {"rose.dud", -1},
+        {"rose", -1},
+        {"C:\\my.dst\\rose", -1},
+        {"rose.", -1},
+        {"", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(openFileMachineKey(c.path), c.key) << c.path;
+    EXPECT_EQ(openFileMachineKey(nullptr), -1);
+}
+
 TEST(DesignFileTypes, SaveRowsReportTheNativeTypeOrTheKeyPlusOne)
 {
     const struct {
