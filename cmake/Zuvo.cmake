@@ -45,10 +45,13 @@ endfunction()
 # are the program's. The programs share one desktop: focus, activation and the foreground window
 # are the desktop's, so a dialog or frame test in one program could lose them to a window another
 # program shows at the same moment. They take turns (one lock), while tests outside Wine still run
-# beside them.
+# beside them. A program whose tests passed while some were skipped is listed as skipped
+# (cmake/test-run.sh).
 function(zuvo_wine_test target)
-  add_test(NAME ${target} COMMAND ${CMAKE_CURRENT_BINARY_DIR}/${target}.exe ${ARGN})
+  add_test(NAME ${target}
+    COMMAND sh ${ZUVO_ROOT}/cmake/test-run.sh ${CMAKE_CURRENT_BINARY_DIR}/${target}.exe ${ARGN})
   set_tests_properties(${target} PROPERTIES
+    SKIP_RETURN_CODE 77
     FIXTURES_REQUIRED wine
     RESOURCE_LOCK wine_desktop
     TIMEOUT 600
@@ -137,8 +140,8 @@ function(zuvo_module)
     add_executable(${M_NAME}_tests ${tests})
     target_link_libraries(${M_NAME}_tests PRIVATE ${M_NAME} ${M_TEST_LIBS} GTest::gtest GTest::gmock
                           GTest::gtest_main)
-    add_test(NAME ${M_NAME}_tests COMMAND ${M_NAME}_tests)
-    set_tests_properties(${M_NAME}_tests PROPERTIES TIMEOUT 600
+    add_test(NAME ${M_NAME}_tests COMMAND sh ${ZUVO_ROOT}/cmake/test-run.sh $<TARGET_FILE:${M_NAME}_tests>)
+    set_tests_properties(${M_NAME}_tests PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77
       ENVIRONMENT "ZUVO_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
   endif()
 endfunction()
