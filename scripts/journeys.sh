@@ -2392,9 +2392,11 @@ menus_zoom_tool() {
     calibrate
 }
 
-# The pan tool: a drag moves the design with the pointer.
+# The pan tool: a drag moves the design with the pointer (zoomed in, so that there is room to move).
 menus_pan_tool() {
     key Escape
+    menu "&View" "Zoom &In"
+    menu "&View" "Zoom &In"
     calibrate
     local x0=$MM_X0 y0=$MM_Y0
     menu "$1" "$2"
