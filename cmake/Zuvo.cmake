@@ -72,11 +72,13 @@ endfunction()
 
 # Registers a winelib test program with CTest, inside the shared Wine fixture; further arguments
 # are the program's. It runs in a Wine prefix of its own for its run (cmake/wine-test.sh takes the
-# one CTest hands it), so the programs run side by side without sharing a desktop.
+# one CTest hands it), so the programs run side by side without sharing a desktop. A program whose
+# tests passed while some were skipped is listed as skipped (cmake/test-run.sh).
 function(zuvo_wine_test target)
   add_test(NAME ${target} COMMAND sh ${ZUVO_ROOT}/cmake/wine-test.sh ${ZUVO_WINEPREFIX}
-    ${CMAKE_CURRENT_BINARY_DIR}/${target}.exe ${ARGN})
+    sh ${ZUVO_ROOT}/cmake/test-run.sh ${CMAKE_CURRENT_BINARY_DIR}/${target}.exe ${ARGN})
   set_tests_properties(${target} PROPERTIES
+    SKIP_RETURN_CODE 77
     FIXTURES_REQUIRED wine
     RESOURCE_GROUPS "wineprefix:1"
     TIMEOUT 600
@@ -165,8 +167,8 @@ function(zuvo_module)
     add_executable(${M_NAME}_tests ${tests})
     target_link_libraries(${M_NAME}_tests PRIVATE ${M_NAME} ${M_TEST_LIBS} GTest::gtest GTest::gmock
                           GTest::gtest_main)
-    add_test(NAME ${M_NAME}_tests COMMAND ${M_NAME}_tests)
-    set_tests_properties(${M_NAME}_tests PROPERTIES TIMEOUT 600
+    add_test(NAME ${M_NAME}_tests COMMAND sh ${ZUVO_ROOT}/cmake/test-run.sh $<TARGET_FILE:${M_NAME}_tests>)
+    set_tests_properties(${M_NAME}_tests PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77
       ENVIRONMENT "ZUVO_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
   endif()
 endfunction()

@@ -16,16 +16,23 @@ J_PROBE() { "$J_BUILD/Zuvo/zprobe.exe" "$@"; }
 
 log() { printf '  %s\n' "$*" >>"$J_DIR/journey.log"; }
 
+# The whole screen as $1.png; fails when no picture could be taken.
 shot() {
-    import -window root "$J_DIR/$1.png" 2>/dev/null || xwd -root -silent | convert xwd:- "$J_DIR/$1.png"
+    rm -f "$J_DIR/$1.png"
+    screen_picture "$J_DIR/$1.png"
+    [ -s "$J_DIR/$1.png" ] || fail "no screenshot $1.png could be taken"
     printf '%s\n' "$J_DIR/$1.png"
+}
+screen_picture() {
+    import -window root "$1" 2>/dev/null || xwd -root -silent 2>/dev/null | convert xwd:- "$1" 2>/dev/null
 }
 
 # The main frame alone, cut from the screen.
 shot_frame() {
-    local x y w h
-    read -r x y w h _ < <(J_PROBE frame)
-    convert "$(shot "$1-screen")" -crop "${w}x${h}+${x}+${y}" +repage "$J_DIR/$1.png"
+    local x y w h screen
+    read -r x y w h _ < <(J_PROBE frame) || fail "no main window to take a picture of"
+    screen=$(shot "$1-screen")
+    convert "$screen" -crop "${w}x${h}+${x}+${y}" +repage "$J_DIR/$1.png" || fail "no picture of the main window"
     printf '%s\n' "$J_DIR/$1.png"
 }
 
@@ -41,7 +48,7 @@ shot_dialog() {
 
 fail() {
     log "FAILED: $*"
-    shot failure >/dev/null
+    screen_picture "$J_DIR/failure.png"
     J_PROBE windows >>"$J_DIR/journey.log" 2>&1 || true
     printf '    %s\n' "$*" >&2
     # From inside a command substitution: the journey itself ends too.
@@ -110,28 +117,54 @@ focus_frame() {
     pause 0.3
 }
 
-# Ends the program the way a user does (File > Exit), answering No to saving; kills it when it
-# does not end.
+# Ends the program the way a user does (File > Exit), answering No to saving, and checks that it
+# was still alive and answering, ended by itself with exit code 0 and left no crash in its log
+# (program.log): otherwise the journey fails, the program killed. "quiet" (a journey that failed
+# already) only ends it, killing it when it does not end.
 stop_program() {
     [ -n "${J_PID:-}" ] || return 0
-    if kill -0 "$J_PID" 2>/dev/null; then
+    local pid=$J_PID quiet=${1:-} problem="" status i
+    if ! kill -0 "$pid" 2>/dev/null; then
+        problem="the program had ended by itself before the journey's end"
+    elif [ -z "$quiet" ] && ! J_PROBE alive >/dev/null 2>&1; then
+        problem="the program does not answer at the journey's end"
+    else
+        # A dialog left open has the keyboard: Esc closes it first.
+        for i in 1 2 3; do
+            J_PROBE dialog >/dev/null 2>&1 || break
+            xdotool key Escape 2>/dev/null
+            pause 0.5
+        done
         focus_frame
         xdotool key --clearmodifiers alt+f 2>/dev/null
         pause 0.5
         xdotool key x 2>/dev/null
-        local i
         for i in $(seq 1 50); do
-            kill -0 "$J_PID" 2>/dev/null || break
+            kill -0 "$pid" 2>/dev/null || break
             # A prompt to save changes: No.
             if J_PROBE dialog >/dev/null 2>&1; then
                 xdotool key n 2>/dev/null
             fi
             sleep 0.2
         done
-        kill "$J_PID" 2>/dev/null || true
+        if kill -0 "$pid" 2>/dev/null; then
+            problem="the program did not end on File > Exit within ten seconds and was killed"
+            kill "$pid" 2>/dev/null
+        fi
     fi
-    wait "$J_PID" 2>/dev/null || true
+    wait "$pid" 2>/dev/null
+    status=$?
     J_PID=
+    [ -n "$problem" ] || [ "$status" -eq 0 ] || problem="the program ended with exit code $status"
+    local crash
+    crash=$(grep -m1 -E 'wine: Unhandled|terminate called|Assertion .* failed' "$J_DIR/program.log" 2>/dev/null)
+    [ -n "$problem" ] || [ -z "$crash" ] || problem="the program's log holds \"$crash\""
+    [ -n "$problem" ] || return 0
+    if [ -n "$quiet" ]; then
+        log "also: $problem"
+    else
+        fail "$problem"
+    fi
 }
 
 program_running() { kill -0 "$J_PID" 2>/dev/null; }
@@ -381,6 +414,8 @@ menu_enabled() {
             print (wsum > gsum ? "enabled" : "disabled")
         }')
     log "menu $1 > $2: $verdict"
+    [ "$verdict" = enabled ] || [ "$verdict" = disabled ] ||
+        fail "no highlighted row of \"$1 > $2\" in the open menu (${picture##*/})"
     [ "$verdict" = enabled ]
 }
 
@@ -460,12 +495,12 @@ file_dialog_type() {
 # --- Pixels -----------------------------------------------------------------------------------------
 
 # Counts the pixels of a screenshot region whose colour lies within the given distance (0..255,
-# per channel) of a colour given as R G B.
+# per channel) of a colour given as R G B. Fails when the picture or the region has no pixels.
 count_pixels() {
     local picture=$1 x=$2 y=$3 w=$4 h=$5 r=$6 g=$7 b=$8 near=${9:-40}
-    convert "$picture" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 txt:- | awk -v R="$r" -v G="$g" -v B="$b" -v N="$near" '
-        NR > 1 {
-            split($2, v, /[(),]/); r = v[2]; g = v[3]; b = v[4]
+    region_pixels "$picture" "$x" "$y" "$w" "$h" | awk -v R="$r" -v G="$g" -v B="$b" -v N="$near" '
+        {
+            r = $1; g = $2; b = $3
             if (r - R <= N && R - r <= N && g - G <= N && G - g <= N && b - B <= N && B - b <= N) n++
         }
         END { print n + 0 }'
@@ -473,14 +508,23 @@ count_pixels() {
 
 # Counts the pixels of a region that are neither near white nor near black nor grey: coloured ink.
 count_coloured() {
-    local picture=$1 x=$2 y=$3 w=$4 h=$5
-    convert "$picture" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 txt:- | awk '
-        NR > 1 {
-            split($2, v, /[(),]/); r = v[2]; g = v[3]; b = v[4]
+    region_pixels "$@" | awk '
+        {
+            r = $1; g = $2; b = $3
             hi = r > g ? (r > b ? r : b) : (g > b ? g : b); lo = r < g ? (r < b ? r : b) : (g < b ? g : b)
             if (hi - lo > 60) n++
         }
         END { print n + 0 }'
+}
+
+# The pixels of a region of a picture, "R G B" a line; fails when there are none.
+region_pixels() {
+    local picture=$1 x=$2 y=$3 w=$4 h=$5 pixels
+    [ -s "$picture" ] || fail "no picture ${picture##*/} to count pixels in"
+    pixels=$(convert "$picture" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 txt:- 2>/dev/null |
+        awk 'NR > 1 { split($2, v, /[(),]/); print v[2], v[3], v[4] }')
+    [ -n "$pixels" ] || fail "the region ${w}x${h}+${x}+${y} of ${picture##*/} holds no pixels"
+    printf '%s\n' "$pixels"
 }
 
 # --- Files ------------------------------------------------------------------------------------------

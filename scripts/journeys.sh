@@ -18,8 +18,9 @@
 # and checks what a person would see or get: window titles, status-bar texts, menu items, dialogs,
 # pixels of the screen and the files the program writes, read back by our own reader. A journey
 # that fails keeps its screenshots and log in build/journeys/<name>/; a journey that needs
-# something not built yet is listed as skipped with the issue it waits for. Exit code 1 when any
-# journey failed.
+# something not built yet is listed as skipped with what it waits for. A journey passes only when
+# the program still answers after its last check, ends on File > Exit and leaves no crash in its
+# log. Exit code 1 when any journey failed, 3 when none failed but some were skipped.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 J_ROOT=$root
@@ -95,14 +96,14 @@ declare -A J_ABOUT=(
     [sequence]="Sewing Order swaps two fills clicked in turn, Undo swaps them back, Sew After moves the first clicked behind the second; the saved files keep the order"
     [framemove]="Frame Move, a variant of the trim button: two clicks in the design put two frame moves behind the fill in the saved file, Undo takes one back"
     [startend]="the design start and end tool, a variant on tool box A: its needle-point centre puts both points in the middle of the stitches, two clicks set them apart; the saved files hold them"
-    [print]="File > Print on a filled design prints it on the test printer (a PostScript file): one page with the stitches' lines"
+    [print]="File > Print on a filled design prints it on the test printer (a PostScript file): one page with a line from each needle point to the next"
     [numsize]="the numbers-and-sizes variant of tool box A's settings button takes a fill with a click; 200 % typed into its count bar doubles the fill's stitches in one undo step"
     [stitchtype]="a fill's stitch type changed through tool box A's stitch-editing variants and the stitch bar's type popup; the saved file holds the new type"
     [designinfo]="File > Design Information: a width typed on its General page makes the saved design that wide, a description typed into its grid is saved with it"
     [bkimport]="File > Import Background Image brings a BMP file in as the design's background image: the view shows its red, the saved design holds it at its size"
     [entryexit]="the entry and exit tool, a variant of tool box A's stitch-editing button: a fill's entry marker dragged and Enter make it again from there, in the saved file; Undo takes it back"
     [guidelines]="the guide-line variant of tool box A's stitch-editing button on a two-line radial object made between two lines: a guide line added from one line to the other makes the object again with other stitches, in one undo step"
-    [menus]="the menu items no other journey chooses, chosen on a selected fill, leave the program working"
+    [menus]="the menu items no other journey chooses, each on a filled design with a check of its effect: the saved design's needle points, box, colours and counts, the view's scale and pixels, the tool, dialog or window it opens"
     [colorreduce]="Draw > Color Reduction docks the Image Color Reduction window; Apply with one colour leaves one colour in the exported picture, Undo brings the four back"
     [shortstitch]="Remove Short Stitches, a variant of the point editor's button, docks its window; 3 mm typed and Remove on a clicked fill leaves fewer stitches, one Undo brings them back"
     [opendst]="a DST file of two colours written elsewhere, larger than a new design, opened with the open dialog's first type: the window holds it whole in both colours, its preview shows in the dialog, the saved design keeps both colours, Zoom to Fit draws all of it"
@@ -116,7 +117,7 @@ declare -A J_ABOUT=(
     [colorbar]="the colour bar's right click opens its menu, whose Edit Color Texts names a thread colour; a double click on a swatch opens the colour dialog, whose colour the saved design takes; a colour pad loaded from the menu recolours the design"
     # The colour card.
     [colorcard]="the colour bar's colour card button with an empty colour folder writes Default.clr and opens the colour card; a pad searched for a number, a row marked in the report view and OK: the saved design's current thread colour is the marked one"
-    [tour]="every tool-box button clicked on a design with a selected fill leaves the program working"
+    [tour]="every tool-box button is on its bar; each enabled one clicked on a design with a selected fill shows its effect (the current tool, a dialog, a window, a text or the view) and leaves the program working"
     # The stitch browser and the play window.
     [stitchbrowse]="the main tool box's stitch browser on a filled design: its first cell clicked, Delete and OK with Yes to the question leave the design without the fill, and one Undo brings it back"
     [stitchedit]="the stitch browser's edit button on a selected fill opens the editing dialog with the fill's row, whose picture opens the point window; a changed parameter, Apply and OK give the design the regenerated fill, and one Undo brings the old one back"
@@ -263,7 +264,10 @@ j_draw() {
 
 # The picture of a button: a checksum of its 16 x 15 image around the centre point (x, y).
 button_picture() {
-    convert "$1" -crop "16x15+$(($2 - 8))+$(($3 - 7))" +repage -depth 8 rgb:- | md5sum | cut -c1-8
+    local pixels
+    pixels=$(convert "$1" -crop "16x15+$(($2 - 8))+$(($3 - 7))" +repage -depth 8 rgb:- | base64 -w0)
+    [ -n "$pixels" ] || fail "no button picture at $2,$3 in ${1##*/}"
+    md5sum <<<"$pixels" | cut -c1-8
 }
 
 no_button() { ! J_PROBE button "$1" >/dev/null 2>&1; }
@@ -696,11 +700,31 @@ j_saveas() {
     [ "${count:-0}" -ge "$stitches" ] || fail "the DST header counts ${count:-no} stitches, the design has $stitches"
     # The document is still the design it was: Save As in a machine format gives it no new name.
     expect_design_title "$title"
+    local original reopened
+    original=$(save_copy original)
     menu "&File" "&Open..."
     file_dialog_type "Open" 5
     file_dialog_enter "Open" "$dst"
     wait_until 10 design_title_starts "rose" || fail "the DST file did not open (\"$(design_title)\")"
     [ "$(title_stitches)" -gt 0 ] 2>/dev/null || fail "the reopened DST design has no stitches (\"$(design_title)\")"
+    # The stitches read back lie as they were sewn: the same box (to the file's tenth of a
+    # millimetre), the needle points' mean at the same place in it (a mirror image moves it).
+    reopened=$(save_copy reopened)
+    local a b
+    a=$(dst_shape "$original")
+    b=$(dst_shape "$reopened")
+    [ -n "$a" ] && [ -n "$b" ] || fail "no stitch object in the saved designs ($a / $b)"
+    awk -v a="$a" -v b="$b" 'BEGIN { split(a, p); split(b, q)
+        for (i = 1; i <= 4; i++) { d = p[i] - q[i]; if (d > (i < 3 ? 0.15 : 0.06) || -d > (i < 3 ? 0.15 : 0.06)) exit 1 } }' ||
+        fail "the reopened DST stitches lie otherwise: width height and mean point in the box $b, sewn $a"
+}
+
+# The first stitch object of a saved design: its box's width and height and the mean of its
+# needle points from the box's lower left corner, in millimetres.
+dst_shape() {
+    dud_dump "$1" | awk '/^stitch 0 / { for (i = 1; i < NF; i++) { if ($i == "box") { l = $(i + 1); b = $(i + 2); r = $(i + 3); t = $(i + 4) }
+        if ($i == "mean") { x = $(i + 1); y = $(i + 2) } }
+        printf "%.2f %.2f %.2f %.2f\n", r - l, t - b, x - l, y - b; exit }'
 }
 
 j_badfile() {
@@ -978,13 +1002,15 @@ j_print() {
     local job=$J_DIR/printjob.ps dll
     dll="Z:$(printf '%s' "$J_BUILD/Zuvo/ZuvoRes.dll" | tr / '\\')"
     J_PROBE menuitem "$dll" 2400 "&File" "&Print..." >/dev/null 2>&1 ||
-        skip "the design menu's Print item (57607)"
+        fail "the design menu has no item \"File > Print...\""
     "$J_BUILD/Zuvo/zprinter.exe" "$J_ROOT/output/tests/fixtures/testprinter.ppd" "$job" ||
         fail "the test printer could not be installed"
     start_program
     new_design
     calibrate
     fill_pentagon
+    local stitches
+    stitches=$(title_stitches)
     expect_menu_enabled "&File" "&Print..."
     menu "&File" "&Print..."
     wait_dialog "Print"
@@ -992,7 +1018,11 @@ j_print() {
     key Return
     wait_until 30 grep -q '^%%EOF' "$job" || fail "the print job left no finished PostScript file"
     [ "$(grep -c '^%%Page:' "$job")" = 1 ] || fail "the job has $(grep -c '^%%Page:' "$job") pages, not 1"
-    [ "$(grep -c ' lineto$' "$job")" -gt 20 ] || fail "the page holds only $(grep -c ' lineto$' "$job") lines"
+    # A line from each needle point to the next, and six more: the page's frame and centre cross.
+    local lines
+    lines=$(($(grep -c ' lineto$' "$job") - 6))
+    near "$lines" $((stitches - 1)) $((3 + stitches / 100)) ||
+        fail "the page holds $lines stitch lines, the design $stitches stitches"
 }
 
 # The popup and the text of the design menu's item with the command id, from the resource script.
@@ -1008,7 +1038,7 @@ design_menu_item() {
 j_export_dxf() {
     local item
     mapfile -t item < <(design_menu_item 2405)
-    [ "${#item[@]}" = 2 ] || skip "issue 76: the design menu's outline export item (command 2405)"
+    [ "${#item[@]}" = 2 ] || fail "the design menu has no outline export item (command 2405)"
     start_program
     new_design
     calibrate
@@ -1080,6 +1110,13 @@ j_report() {
         [ -f "$J_DIR/$picture" ] || fail "Design Report wrote no $picture"
         size=$(identify -format '%w %h' "$J_DIR/$picture") || fail "$picture is no picture"
         [[ " $size " == *" 364 "* ]] || fail "$picture is $size, its longer side not 364"
+        # The filled pentagon in the middle of the picture, in its thread colour; nothing at the
+        # corner.
+        local middle corner
+        middle=$(count_coloured "$J_DIR/$picture" 152 152 60 60)
+        corner=$(count_coloured "$J_DIR/$picture" 10 10 60 60)
+        [ "$middle" -gt 2500 ] || fail "$picture shows no stitches in its middle ($middle of 3600 pixels coloured)"
+        [ "$corner" -lt 100 ] || fail "$picture is coloured at its corner ($corner of 3600 pixels)"
     done
 }
 
@@ -1361,8 +1398,10 @@ j_fontbar() {
     shot fontbar >/dev/null
 }
 
-# The edit field of a control id on the bars: x y w h.
-bar_edit() { J_PROBE edits 2>/dev/null | awk -v id="$1" '$1 == id { print $2, $3, $4, $5; exit }'; }
+# The edit field of a control id on the bars: x y w h; status 1 when no bar shows it.
+bar_edit() {
+    J_PROBE edits 2>/dev/null | awk -v id="$1" '$1 == id { print $2, $3, $4, $5; found = 1; exit } END { exit !found }'
+}
 
 j_stitchbar() {
     start_program
@@ -2328,25 +2367,68 @@ j_playwindow() {
     wait_dialog "Play" || fail "the play bar's window button did not show the play window again"
 }
 
+# The tool-box buttons the tour expects on a design with a selected fill, by bar: a button gone
+# from its bar fails the tour.
+declare -A TOUR_BARS=(
+    ["Main Tool Box"]="17000 17001 17002 17003 17142 17143 17004 17005"
+    ["Tool Box A"]="17020 17021 17041 17024 17026 17038 17039 17043 17280 17044 17045 17390 17047 17318"
+    ["Tool Box B"]="17350 17354 17355"
+    ["Tool Box C"]="17182 17184 17187 17183 17180 17189 17311 17162 17312 17327"
+)
+
+# What a user sees of the program: the status text, the frame's and design window's titles, the
+# top-level windows, the view's pixels; one line each, to compare before and after a click.
+tour_state() {
+    status_text
+    frame_title
+    design_title
+    J_PROBE windows 2>/dev/null | sed 's/^[-0-9]* [-0-9]* [0-9]* [0-9]* //'
+}
+
 j_tour() {
     start_program
     new_design
     calibrate
     fill_pentagon
-    local ids id x y state rest status box
-    ids=$(J_PROBE buttons | awk '$1 ~ /^[0-9]+$/ && $1 != 0 { print $1 }')
+    local listing ids id x y state rest status box bar expected
+    listing=$(J_PROBE buttons)
+    printf '%s\n' "$listing" >"$J_DIR/buttons.txt"
+    # Every expected button is on its bar.
+    for bar in "${!TOUR_BARS[@]}"; do
+        expected=${TOUR_BARS[$bar]}
+        for id in $expected; do
+            awk -v bar="$bar" -v id="$id" '/^bar "/ { split($0, q, "\""); inside = q[2] == bar; next }
+                inside && $1 == id { found = 1 } END { exit !found }' <<<"$listing" ||
+                fail "the bar \"$bar\" has no button $id"
+        done
+    done
+    ids=$(awk '/^bar "/ { split($0, q, "\""); inside = q[2] ~ /^(Main Tool Box|Tool Box [ABC])$/; next }
+        inside && $1 ~ /^[0-9]+$/ && $1 != 0 { print $1 }' <<<"$listing")
+    [ -n "$ids" ] || fail "the tool boxes show no buttons"
     # Every step asks the program through a probe, and there are many buttons: one probe per
-    # question, and each answer used for all it shows.
+    # question, and each answer used for all it shows. A click must show something: the button
+    # pressed as the current tool, a dialog, a window, a new status text or title, or a changed view.
+    local before after view0 view1 effect
     for id in $ids; do
         select_at 0 0
-        read -r x y state rest < <(J_PROBE button "$id") || continue
+        read -r x y state rest < <(J_PROBE button "$id") || fail "the tool-box button $id is gone"
         if [[ "$state" != enabled* ]]; then
             printf '%s\t%s\n' "$id" "$state" >>"$J_DIR/tour.txt"
             continue
         fi
+        pointer_to_view
+        before=$(tour_state)
+        view0=$(shot "tour-$id-before")
         click_at "$x" "$y"
         pointer_to_view
         pause 1
+        after=$(tour_state)
+        view1=$(shot "tour-$id-after")
+        effect=""
+        [[ "$(J_PROBE button "$id" | cut -d' ' -f3)" =~ pressed|checked ]] && effect="current tool"
+        [ -n "$effect" ] || [ "$before" = "$after" ] || effect="shown: $(diff <(printf '%s\n' "$before") <(printf '%s\n' "$after") | grep '^>' | head -2 | tr '\n' ' ')"
+        [ -n "$effect" ] || [ "$(crop_view_changes "$view0" "$view1")" -lt 50 ] || effect="the view changed"
+        rm -f "$view0" "$view1"
         status=$(status_text)
         box=""
         if J_PROBE dialog >/dev/null 2>&1; then
@@ -2358,7 +2440,8 @@ j_tour() {
             J_PROBE dialog >/dev/null 2>&1 && [[ "$box" == *'"Play"'* ]] && key alt+F4
             wait_until 5 no_dialog || fail "the dialog $box of button $id does not close"
         fi
-        printf '%s\t%s\t%s\t%s\n' "$id" "$status" "$box" "$(frame_title)" >>"$J_DIR/tour.txt"
+        printf '%s\t%s\t%s\t%s\t%s\n' "$id" "$effect" "$status" "$box" "$(frame_title)" >>"$J_DIR/tour.txt"
+        [ -n "$effect" ] || fail "a click on the enabled button $id showed nothing: no current tool, dialog, window, text or change of the view"
         key Escape
         program_running || fail "the program ended after button $id"
         # The design window's title answers both: the program answers, and the design kept its stitches.
@@ -2368,50 +2451,437 @@ j_tour() {
     log "$(cat "$J_DIR/tour.txt")"
 }
 
-# The items of the design window's menus that no other journey chooses, each chosen with the
-# filled outline and its stitches selected (Select All); a dialog it opens is closed with Esc (or Enter), a command it starts
-# with Esc, and a change it makes to the fill is taken back with Ctrl+Y or Ctrl+Z. The program must
-# stay alive and answer. What each item showed goes to menus.txt.
+# The items of the design window's menus that no other journey chooses, each with a check of its
+# effect on a design with a filled pentagon: the saved design read back (boxes, colours, counts,
+# the needle points), the view's scale and pixels, the tool it makes current, the dialog or window
+# it opens. Each check chooses its item itself; after each the program must answer and show no
+# dialog. What each item showed goes to menus.txt.
 MENU_ITEMS=(
-    "&File|&Save" "&Edit|&Mirror Horizontally" "&Edit|Mirror &Vertically" "&Edit|Apply C&olor"
-    "&Edit|&Sort Colors" "&Edit|&Background Color" "&View|Zoom to &Fit" "&View|&Zoom Tool" "&View|&Pan Tool"
-    "&View|&Grid" "&Draw|&Line" "&Draw|&Ellipse" "&Draw|&Rectangle" "&Draw|Edit &Outline"
-    "&Draw|&Join Outlines" "&Draw|Re&duce Nodes" "&Draw|En&velope" "&Draw|Create &Stitches"
-    "&Draw|Color Re&duction" "&Options|&Add to Selection" "&Options|&Design Options..." "&Window|&Tile"
-    "&Window|&Arrange Icons" "&Help|&About Zuvo..."
+    "&File|&Save|menus_save" "&Edit|&Mirror Horizontally|menus_mirror" "&Edit|Mirror &Vertically|menus_mirror"
+    "&Edit|Apply C&olor|menus_apply_color" "&Edit|&Sort Colors|menus_sort_colors"
+    "&Edit|&Background Color|menus_background" "&View|Zoom to &Fit|menus_zoom_fit"
+    "&View|&Zoom Tool|menus_zoom_tool" "&View|&Pan Tool|menus_pan_tool" "&View|&Grid|menus_grid"
+    "&Draw|&Line|menus_line" "&Draw|&Ellipse|menus_shape" "&Draw|&Rectangle|menus_shape"
+    "&Draw|Create &Stitches|menus_create_stitches" "&Draw|Edit &Outline|menus_edit_outline"
+    "&Draw|&Join Outlines|menus_join" "&Draw|Re&duce Nodes|menus_reduce_nodes" "&Draw|En&velope|menus_envelope"
+    "&Draw|Color Re&duction|menus_color_reduction" "&Options|&Add to Selection|menus_add_to_selection"
+    "&Options|&Design Options...|menus_dialog" "&Window|&Tile|menus_tile" "&Window|&Arrange Icons|menus_arrange"
+    "&Help|&About Zuvo...|menus_dialog"
 )
+
+# The design saved under a new name, read back: the path of its dump (menus-NAME.txt).
+menus_dump() {
+    local saved
+    saved=$(save_copy "menus-$1")
+    dud_dump "$saved" >"$J_DIR/menus-$1.txt" || fail "the design saved as menus-$1.dud does not read back"
+    printf '%s\n' "$J_DIR/menus-$1.txt"
+}
+# The words after a key on the first line of a dump that starts with a head ("stitch 0"): as many
+# as asked (one by default).
+dump_words() {
+    awk -v head="$2" -v key="$3" -v n="${4:-1}" 'index($0, head " ") == 1 {
+        for (i = 1; i < NF; i++) if ($i == key) { s = $(i + 1); for (j = 2; j <= n; j++) s = s " " $(i + j); print s; exit } }' "$1"
+}
+dump_count() { grep -c "^$2 " "$1"; }
+
+# The stitch count and the classes of a dump, for messages.
+dump_summary() { awk '{ printf "%s %s %s; ", $1, $2, $3 }' "$1"; }
+
+menus_save() {
+    # The design has no name yet: Save asks for one, as Save As does.
+    local path=$J_DIR/menus-named.dud
+    menu "$1" "$2"
+    file_dialog_enter "Save" "$path"
+    wait_until 10 test -s "$path" || fail "Save wrote no menus-named.dud"
+    dud_dump "$path" >"$J_DIR/menus-named.txt" || fail "the saved design does not read back"
+    [ "$(dump_count "$J_DIR/menus-named.txt" stitch)" = 1 ] || fail "the saved design does not hold the fill"
+    # Named now: Save writes the file again without asking.
+    rm -f "$path"
+    menu "$1" "$2"
+    wait_until 10 test -s "$path" || fail "Save on the named design wrote no file"
+    no_dialog || fail "Save on the named design asked again ($(J_PROBE dialog | head -1))"
+    MENUS_BASE=$J_DIR/menus-named.txt
+}
+
+# Mirrors the fill about the middle of its box: the box stays, the entry point moves to the other
+# side (x for the horizontal mirror, y for the vertical), and Undo brings the old points back.
+menus_mirror() {
+    local axis=1
+    [[ "$2" == *Vertically ]] && axis=2
+    key Escape
+    key ctrl+a
+    menu "$1" "$2"
+    pause 0.5
+    local after
+    after=$(menus_dump "mirror$axis")
+    local b0 b1 e0 e1
+    b0=$(dump_words "$MENUS_BASE" "stitch 0" box 4)
+    b1=$(dump_words "$after" "stitch 0" box 4)
+    e0=$(dump_words "$MENUS_BASE" "stitch 0" entry 2)
+    e1=$(dump_words "$after" "stitch 0" entry 2)
+    [ "$(dump_words "$after" "stitch 0" hash)" != "$(dump_words "$MENUS_BASE" "stitch 0" hash)" ] ||
+        fail "\"$2\" left the needle points as they were"
+    awk -v a="$b0" -v b="$b1" 'BEGIN { split(a, p); split(b, q); for (i = 1; i <= 4; i++) if (p[i] - q[i] > 0.1 || q[i] - p[i] > 0.1) exit 1 }' ||
+        fail "\"$2\" moved the fill's box from $b0 to $b1"
+    # The entry point mirrored about the box's middle: old + new = left + right (bottom + top).
+    awk -v a="$b0" -v e="$e0" -v f="$e1" -v k="$axis" 'BEGIN { split(a, p); split(e, u); split(f, v)
+        o = 3 - k; m = p[k] + p[k + 2]
+        exit !(u[k] + v[k] - m < 0.2 && m - u[k] - v[k] < 0.2 && u[o] - v[o] < 0.2 && v[o] - u[o] < 0.2) }' ||
+        fail "\"$2\" moved the entry point from $e0 to $e1 in a box $b0: no mirror image"
+    key ctrl+z
+    pause 0.5
+    [ "$(dump_words "$(menus_dump "mirror$axis-undone")" "stitch 0" hash)" = "$(dump_words "$MENUS_BASE" "stitch 0" hash)" ] ||
+        fail "Undo did not take back \"$2\""
+}
+
+# The third swatch of the colour bar made current, then Apply Color on the selected fill: the
+# saved fill and its outline take that colour.
+menus_apply_color() {
+    local c0
+    c0=$(dump_words "$MENUS_BASE" "stitch 0" color)
+    key Escape
+    swatch_at 17523
+    click_at "$SX" "$SY"
+    pointer_to_view
+    key ctrl+a
+    menu "$1" "$2"
+    pause 0.5
+    local after
+    after=$(menus_dump applied)
+    MENUS_COLOR=$(dump_words "$after" "stitch 0" color)
+    [ "$MENUS_COLOR" != "$c0" ] || fail "Apply Color left the fill in colour $c0 ($(dump_summary "$after"))"
+    [ "$MENUS_COLOR" = 2 ] || [ "$MENUS_COLOR" = 3 ] || fail "Apply Color gave the fill colour $MENUS_COLOR, not the third swatch's"
+    [ "$(dump_words "$after" "element 0" color)" = "$MENUS_COLOR" ] ||
+        fail "the fill's outline is colour $(dump_words "$after" "element 0" color), the fill $MENUS_COLOR"
+    MENUS_APPLIED=$(dirname "$after")/menus-applied.dud
+}
+
+# The one colour the design sews becomes the first of the table, its thread taken along.
+menus_sort_colors() {
+    local rgb0 first
+    rgb0=$("$J_BUILD/Zuvo/dudtool.exe" info "$MENUS_APPLIED" | awk -v c="$MENUS_COLOR" '$1 == "color" && $2 == c + (c < 3 ? 1 : 0) { print $3, $4, $5 }')
+    menu "$1" "$2"
+    pause 0.5
+    local after
+    after=$(menus_dump sorted)
+    first=$(dump_words "$after" "stitch 0" color)
+    [ "$first" != "$MENUS_COLOR" ] || fail "Sort Colors left the fill's colour at $MENUS_COLOR"
+    [ "$first" -lt "$MENUS_COLOR" ] 2>/dev/null || fail "Sort Colors gave the fill colour $first, after $MENUS_COLOR"
+    local rgb1
+    rgb1=$("$J_BUILD/Zuvo/dudtool.exe" info "$J_DIR/menus-sorted.dud" | awk -v c="$first" '$1 == "color" && $2 == c + (c < 3 ? 1 : 0) { print $3, $4, $5 }')
+    [ -n "$rgb0" ] && [ "$rgb1" = "$rgb0" ] || fail "the fill's thread is $rgb1 after Sort Colors, $rgb0 before"
+}
+
+# The view's pixels around a design point (millimetres), 20 x 20.
+view_patch() {
+    local x y
+    read -r x y < <(mm_point "$2" "$3")
+    convert "$1" -crop "20x20+$((x - 10))+$((y - 10))" +repage -depth 8 -scale 1x1! txt:- | awk 'NR == 2 { split($2, v, /[(),]/); print v[2], v[3], v[4] }'
+}
+
+# The current colour (the third swatch) becomes the colour of the design's empty background (as
+# saved in the sorted design's thread table).
+menus_background() {
+    key Escape
+    local before after
+    before=$(view_patch "$(shot background-before)" 35 -35)
+    menu "$1" "$2"
+    pause 1
+    after=$(view_patch "$(shot background-after)" 35 -35)
+    [ -n "$after" ] && [ "$after" != "$before" ] || fail "Background Color left the background at $before"
+    # The current swatch, the third, holds the table's third thread since Sort Colors.
+    local swatch
+    swatch=$("$J_BUILD/Zuvo/dudtool.exe" info "$J_DIR/menus-sorted.dud" | awk '$1 == "color" && $2 == 3 { print $3, $4, $5 }')
+    awk -v a="$after" -v b="$swatch" 'BEGIN { split(a, p); split(b, q); for (i = 1; i <= 3; i++) if (p[i] - q[i] > 12 || q[i] - p[i] > 12) exit 1 }' ||
+        fail "the background is $after, not the current colour $swatch"
+}
+
+# Zoomed in first, Zoom to Fit shows the whole design (100 mm) within the view, filling most of it.
+menus_zoom_fit() {
+    key Escape
+    menu "&View" "Zoom &In"
+    menu "&View" "Zoom &In"
+    calibrate
+    local zoomed=$MM_SX
+    menu "$1" "$2"
+    pause 1
+    calibrate
+    awk -v a="$MM_SX" -v b="$zoomed" 'BEGIN { exit !(a < b / 1.1) }' || fail "Zoom to Fit left the scale at $MM_SX px/mm (zoomed in: $zoomed)"
+    view_rect
+    local side=$((VW < VH ? VW : VH))
+    awk -v s="$MM_SX" -v v="$side" 'BEGIN { exit !(100 * s <= v + 2 && 100 * s >= v * 0.6) }' ||
+        fail "after Zoom to Fit the 100 mm design is $(awk -v s="$MM_SX" 'BEGIN { print 100 * s }') px in a view of $side"
+}
+
+# The zoom tool: a click in the view zooms in there.
+menus_zoom_tool() {
+    key Escape
+    calibrate
+    local before=$MM_SX
+    menu "$1" "$2"
+    click_view 0.5 0.5
+    pause 1
+    calibrate
+    awk -v a="$MM_SX" -v b="$before" 'BEGIN { exit !(a > b * 1.1) }' || fail "a click with the zoom tool left the scale at $MM_SX px/mm ($before before)"
+    key Escape
+    menu "&View" "Zoom to &Fit"
+    calibrate
+}
+
+# The pan tool: a drag moves the design with the pointer (zoomed in, so that there is room to move).
+menus_pan_tool() {
+    key Escape
+    menu "&View" "Zoom &In"
+    menu "&View" "Zoom &In"
+    calibrate
+    local x0=$MM_X0 y0=$MM_Y0
+    menu "$1" "$2"
+    view_rect
+    drag $((VX + VW / 2)) $((VY + VH / 2)) $((VX + VW / 2 + 60)) $((VY + VH / 2 + 40))
+    pause 1
+    key Escape
+    calibrate
+    awk -v a="$MM_X0" -v b="$x0" -v c="$MM_Y0" -v d="$y0" 'BEGIN { dx = a - b; dy = c - d; exit !(dx > 30 && dx < 90 && dy > 20 && dy < 60) }' ||
+        fail "a drag of 60, 40 pixels with the pan tool moved the design by $MM_X0 - $x0, $MM_Y0 - $y0"
+    menu "&View" "Zoom to &Fit"
+    calibrate
+}
+
+# The grid drawn over the view, and gone again with the item chosen again.
+menus_grid() {
+    key Escape
+    pointer_to_view
+    local before after again
+    before=$(shot grid-before)
+    menu "$1" "$2"
+    pause 1
+    after=$(shot grid-on)
+    local changed
+    changed=$(crop_view_changes "$before" "$after")
+    [ "$changed" -gt 200 ] || fail "Grid changed $changed pixels of the view"
+    menu "$1" "$2"
+    pause 1
+    again=$(shot grid-off)
+    [ "$(crop_view_changes "$before" "$again")" -lt $((changed / 10 + 20)) ] || fail "Grid chosen again left the grid"
+}
+crop_view_changes() {
+    view_rect
+    local a=$J_DIR/view-a.png b=$J_DIR/view-b.png
+    convert "$1" -crop "${VW}x${VH}+${VX}+${VY}" +repage "$a" || fail "no picture of the view"
+    convert "$2" -crop "${VW}x${VH}+${VX}+${VY}" +repage "$b" || fail "no picture of the view"
+    compare -metric AE -fuzz 5% "$a" "$b" null: 2>&1 | awk '{ printf "%d\n", $1; exit }'
+}
+
+# The design's element count before an item, for the drawing checks.
+menus_elements() { dump_count "$(menus_dump "$1")" element; }
+
+# The line tool: two clicks and Enter make one more outline, an open one of two knots.
+menus_line() {
+    key Escape
+    local before
+    before=$(menus_elements line-before)
+    menu "$1" "$2"
+    click_mm -40 -30
+    click_mm -20 -30
+    key Return
+    key Escape
+    local after
+    after=$(menus_dump line)
+    [ "$(dump_count "$after" element)" = $((before + 1)) ] || fail "the line tool made no outline: $(dump_summary "$after")"
+}
+
+# The ellipse and the rectangle tools: two corners make an outline of that box.
+menus_shape() {
+    key Escape
+    local name=rectangle y0=40 y1=30
+    [[ "$2" == *Ellipse ]] && name=ellipse y0=-25 y1=-40
+    local before
+    before=$(menus_elements "$name-before")
+    menu "$1" "$2"
+    click_mm 20 "$y0"
+    click_mm 40 "$y1"
+    key Escape
+    local after box
+    after=$(menus_dump "$name")
+    [ "$(dump_count "$after" element)" = $((before + 1)) ] || fail "the $name tool made no outline: $(dump_summary "$after")"
+    box=$(awk '/^design / { w = $2 / 2; h = $3 / 2 } /^element / { line = $0 } END { n = split(line, f); for (i = 1; i < n; i++) if (f[i] == "box") printf "%.0f %.0f %.0f %.0f\n", f[i + 1] - w, f[i + 2] - h, f[i + 3] - w, f[i + 4] - h }' "$after")
+    [ "$box" = "20 $y1 40 $y0" ] || fail "the $name's box is $box, not 20 $y1 40 $y0"
+}
+
+# On the rectangle alone: Create Stitches and Enter make one more stitch object.
+menus_create_stitches() {
+    select_at 20 35
+    expect_status '^1 objects selected'
+    local before
+    before=$(title_stitches)
+    menu "$1" "$2"
+    expect_status 'entry point' 5
+    key Return
+    wait_until 20 title_stitches_above "$before" || fail "Create Stitches made no stitches on the rectangle"
+    key Escape
+    [ "$(dump_count "$(menus_dump created)" stitch)" = 2 ] || fail "the saved design does not hold two stitch objects"
+}
+
+# Edit Outline on the ellipse: its knots dragged change its box.
+menus_edit_outline() {
+    select_at 20 -32.5
+    menu "$1" "$2"
+    pause 0.5
+    shot edit-outline >/dev/null
+    local text
+    text=$(settled_status)
+    [ -n "$text" ] || fail "Edit Outline shows no prompt"
+    # The ellipse's right knot dragged 10 mm to the right.
+    local x0 y0 x1 y1
+    read -r x0 y0 < <(mm_point 40 -32.5)
+    read -r x1 y1 < <(mm_point 50 -32.5)
+    xdotool mousemove "$x0" "$y0"
+    pause 0.5
+    drag "$x0" "$y0" "$x1" "$y1"
+    key Return
+    key Escape
+    local after right
+    after=$(menus_dump edited)
+    right=$(awk '/^design / { w = $2 / 2 } /^element / && /box/ { for (i = 1; i < NF; i++) if ($i == "box") r = $(i + 3) - w; if (r > m) m = r } END { printf "%.0f\n", m }' "$after")
+    [ "$right" -ge 45 ] 2>/dev/null || fail "Edit Outline with the ellipse's right knot dragged to 50 mm left the rightmost outline at $right mm (prompt \"$text\")"
+}
+
+# Two open lines meeting at an end, both selected: Join Outlines makes one outline of them.
+menus_join() {
+    key Escape
+    menu "&Draw" "&Line"
+    click_mm -20 -30
+    click_mm -20 -45
+    key Return
+    key Escape
+    local before
+    before=$(menus_elements join-before)
+    drag_mm -45 -25 -15 -48
+    expect_status '^2 objects selected'
+    menu "$1" "$2"
+    pause 1
+    key Escape
+    local after
+    after=$(menus_dump joined)
+    [ "$(dump_count "$after" element)" = $((before - 1)) ] || fail "Join Outlines left $(dump_count "$after" element) outlines of $before: $(dump_summary "$after")"
+}
+
+# Reduce Nodes on the edited ellipse takes knots out.
+menus_reduce_nodes() {
+    select_at 20 -32.5
+    local before
+    before=$(menus_dump reduce-before)
+    menu "$1" "$2"
+    pause 1
+    key Return
+    key Escape
+    local after k0 k1
+    after=$(menus_dump reduced)
+    k0=$(awk '/^element / { n += $(9) } END { print n }' "$before")
+    k1=$(awk '/^element / { n += $(9) } END { print n }' "$after")
+    [ "$k1" -lt "$k0" ] 2>/dev/null || fail "Reduce Nodes left $k1 knots of $k0"
+}
+
+# Envelope on the rectangle: its top handle dragged up makes it taller.
+menus_envelope() {
+    select_at 20 35
+    menu "$1" "$2"
+    pause 0.5
+    shot envelope >/dev/null
+    local x0 y0 x1 y1
+    read -r x0 y0 < <(mm_point 30 40)
+    read -r x1 y1 < <(mm_point 30 48)
+    xdotool mousemove "$x0" "$y0"
+    pause 0.5
+    drag "$x0" "$y0" "$x1" "$y1"
+    key Return
+    key Escape
+    local after top
+    after=$(menus_dump envelope)
+    top=$(awk '/^design / { h = $3 / 2 } /^element / { for (i = 1; i < NF; i++) if ($i == "box") t = $(i + 4) - h; if (t > m) m = t } END { printf "%.0f\n", m }' "$after")
+    [ "$top" -ge 44 ] 2>/dev/null || fail "Envelope with the top dragged to 48 mm left the top at $top mm (status \"$(status_text)\")"
+}
+
+menus_color_reduction() {
+    key Escape
+    menu "$1" "$2"
+    wait_until 5 J_PROBE toolwindow "Color Reduction" || fail "Color Reduction opened no window ($(J_PROBE windows | tr '\n' ';'))"
+    key Escape
+}
+
+# Add to Selection on: a click adds the rectangle to the selected fill; off again: a click selects
+# the one object.
+menus_add_to_selection() {
+    select_at 0 20
+    expect_status '^1 objects selected'
+    menu "$1" "$2"
+    click_mm 20 35
+    expect_status '^2 objects selected'
+    menu "$1" "$2"
+    click_mm 20 35
+    expect_status '^1 objects selected'
+}
+
+# An item that opens a dialog: the dialog named by the item's text, closed with Esc.
+menus_dialog() {
+    local title=${2//&/}
+    title=${title%...}
+    [[ "$title" == About* ]] && title=About
+    menu "$1" "$2"
+    wait_dialog "$title"
+    key Escape
+    wait_until 5 no_dialog || key Return
+    wait_until 5 no_dialog || fail "the dialog of \"$2\" does not close"
+}
+
+# Two design windows: Tile puts them side by side, neither covering the other.
+menus_tile() {
+    new_design
+    [ "$(J_PROBE children | wc -l)" -ge 2 ] || fail "a second design window did not open"
+    menu "$1" "$2"
+    pause 1
+    J_PROBE children >"$J_DIR/tiled.txt"
+    awk 'NR <= 2 { x[NR] = $1; y[NR] = $2; w[NR] = $3; h[NR] = $4 }
+        END { over = x[1] < x[2] + w[2] - 4 && x[2] < x[1] + w[1] - 4 && y[1] < y[2] + h[2] - 4 && y[2] < y[1] + h[1] - 4
+              exit over }' "$J_DIR/tiled.txt" || fail "after Tile the design windows overlap: $(tr '\n' ';' <"$J_DIR/tiled.txt")"
+}
+
+# The second design window minimised (its system menu, n) lies where Arrange Icons puts icons: at
+# the bottom of the frame's client area.
+menus_arrange() {
+    key alt+minus
+    pause 0.5
+    key n
+    pause 1
+    J_PROBE children >"$J_DIR/iconic.txt"
+    menu "$1" "$2"
+    pause 1
+    J_PROBE children >"$J_DIR/arranged.txt"
+    local cx cy cw ch
+    read -r cx cy cw ch < <(J_PROBE client) || fail "no client area"
+    awk -v bottom=$((cy + ch)) '$4 < 60 { if ($2 + $4 >= bottom - 4 && $2 + $4 <= bottom + 4) found = 1 } END { exit !found }' "$J_DIR/arranged.txt" ||
+        fail "after Arrange Icons no minimised design window lies at the bottom: $(tr '\n' ';' <"$J_DIR/arranged.txt")"
+}
+
 j_menus() {
     start_program
     new_design
     calibrate
     fill_pentagon
-    local stitches
-    stitches=$(title_stitches)
-    local entry popup item status box tries
+    local entry popup item check status box
     for entry in "${MENU_ITEMS[@]}"; do
-        popup=${entry%%|*}
-        item=${entry#*|}
-        key Escape
-        key ctrl+a
-        menu "$popup" "$item"
-        pause 0.5
+        IFS='|' read -r popup item check <<<"$entry"
+        log "menu $popup > $item"
+        "$check" "$popup" "$item"
         status=$(status_text)
         box=""
         if J_PROBE dialog >/dev/null 2>&1; then
             box=$(J_PROBE dialog | head -1 | sed 's/^dialog [-0-9]* [-0-9]* [0-9]* [0-9]* //')
-            key Escape
-            J_PROBE dialog >/dev/null 2>&1 && key Return
-            wait_until 5 no_dialog || fail "the dialog $box of \"$popup > $item\" does not close"
+            fail "the check of \"$popup > $item\" left the dialog $box open"
         fi
-        printf '%s > %s\t%s\t%s\n' "$popup" "$item" "$status" "$box" >>"$J_DIR/menus.txt"
-        key Escape
+        printf '%s > %s\t%s\n' "$popup" "$item" "$status" >>"$J_DIR/menus.txt"
         program_running || fail "the program ended after \"$popup > $item\""
-        J_PROBE frame >/dev/null || fail "the program does not answer after \"$popup > $item\""
-        # An undone fill comes back with Redo, a changed one with Undo.
-        [ "$(title_stitches)" = "$stitches" ] || { key ctrl+y; pause 0.5; }
-        [ "$(title_stitches)" = "$stitches" ] || { key ctrl+z; pause 0.5; }
-        [ "$(title_stitches)" = "$stitches" ] ||
-            fail "after \"$popup > $item\" the design has $(title_stitches) stitches, not $stitches"
+        J_PROBE alive >/dev/null || fail "the program does not answer after \"$popup > $item\""
     done
     log "$(cat "$J_DIR/menus.txt")"
 }
@@ -2482,8 +2952,7 @@ j_points() {
     local all
     all=$(title_stitches)
     click_button 17047
-    wait_until 5 J_PROBE status >/dev/null || fail "no status text after the point editor started"
-    status_matches 'No Stitch Selected' && fail "the point editor took no stitch object"
+    expect_status '^Object 1: '
     # A band over the upper part of the fill, started beside it, selects its needle points there.
     drag_mm -25 25 25 10
     pause
@@ -2597,7 +3066,7 @@ j_pointclip() {
     local all
     all=$(title_stitches)
     click_button 17047
-    wait_until 5 J_PROBE status >/dev/null || fail "no status text after the point editor started"
+    expect_status '^Object 1: '
     drag_mm -25 25 25 10
     pause
     point_popup t
@@ -3091,7 +3560,7 @@ run_one() {
     local name=$1
     # shellcheck source=scripts/journeylib.sh
     source "$root/scripts/journeylib.sh"
-    trap 'stop_program' EXIT
+    trap 'stop_program quiet' EXIT
     # A check that fails inside a command substitution ends the journey through this signal.
     J_MAIN=$BASHPID
     trap 'exit 1' USR1
@@ -3100,7 +3569,10 @@ run_one() {
         BASH_XTRACEFD=7
         set -x
     fi
-    "j_$name"
+    "j_$name" || return
+    # The last check passed: the program must still answer, end on File > Exit and leave a clean
+    # log.
+    stop_program
 }
 
 # --- Pattern fill from the current fill pattern ------------------------------------------------
@@ -3275,7 +3747,8 @@ j_pateditor() {
     pause 0.5
     key alt+F4
     # The list asks whether to save the changed tile: No.
-    pause 1
+    wait_dialog "Zuvo"
+    dialog_text "Zuvo" | grep -q '^[0-9]* Button .*"&No"$' || fail "the question has no No button: $(dialog_text "Zuvo" | tr '\n' ';')"
     key n
     wait_until 10 dialog_gone "Pattern Editor" || fail "Alt+F4 and No did not close the Pattern Editor"
     [ -f "$J_DIR/patterns/tile.pat" ] || fail "the pattern file went away"
@@ -3643,13 +4116,16 @@ for lane in $(seq 1 "$lanes"); do
 done
 wait "${lane_pids[@]}"
 
-passed=0 failed=0 skipped=0
+passed=0 failed=0 skipped=0 skipped_names=()
 for name in "${wanted[@]}"; do
     case $(head -c 4 "$work/result.$name" 2>/dev/null) in
     PASS) passed=$((passed + 1)) ;;
-    SKIP) skipped=$((skipped + 1)) ;;
+    SKIP) skipped=$((skipped + 1)) skipped_names+=("$name") ;;
     *) failed=$((failed + 1)) ;;
     esac
 done
 printf 'journeys: %d passed, %d failed, %d skipped\n' "$passed" "$failed" "$skipped"
-[ "$failed" -eq 0 ]
+# A skipped journey shows nothing about its feature: named again here, and the run is not green.
+[ "$skipped" -eq 0 ] || printf 'journeys skipped, not shown to work: %s\n' "${skipped_names[*]}"
+[ "$failed" -eq 0 ] || exit 1
+[ "$skipped" -eq 0 ] || exit 3

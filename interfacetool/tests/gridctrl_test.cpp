@@ -930,7 +930,8 @@ TEST_F(GridEdit, DoubleClickAndPressOnTheCurrentCellEdit)
 
 // Shows a grid with headers, a selection and an open edit box for a screenshot when
 // GRID_SHOW_SECONDS is set.
-TEST_F(Grid, ShowForAScreenshot)
+// Not a check, so disabled: run it with --gtest_also_run_disabled_tests.
+TEST_F(Grid, DISABLED_ShowForAScreenshot)
 {
     const char* seconds = getenv("GRID_SHOW_SECONDS");
     if (seconds == nullptr)

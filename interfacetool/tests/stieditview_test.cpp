@@ -143,8 +143,7 @@ TEST_F(StiEditViewTest, RowsOfAFrameMoveAndOfAnObjectThatCannotBeEdited)
     // An object whose points come from columns is listed without bars, and the user is told.
     CStitch_Fill_Column* column =
         addStitch<CStitch_Fill_Column>({addSquare(60, 60, 10)}, at(60, 60), at(70, 70), true);
-    if (column == nullptr)
-        GTEST_SKIP() << "the column fill did not generate here";
+    ASSERT_NE(column, nullptr) << "the column fill made no stitches";
     openView();
     ASSERT_EQ(answering->boxes.size(), 1u);
     EXPECT_EQ(answering->boxes[0], stringOf(18265));
@@ -452,8 +451,7 @@ TEST_F(StiEditViewTest, PointWindowThumbPositionsAbove65535)
     points->SendMessage(kMsgThumbShowPoints, (WPARAM)edit->RowAt(0));
     points->ZoomTo(PixRect{0, 0, 2, 2}); // as far as it goes
     ASSERT_DOUBLE_EQ(points->View().zoom, kPointMaxZoom);
-    if (points->View().scrollX < 70000 + 400)
-        GTEST_SKIP() << "the design is too small for such a position";
+    ASSERT_GE(points->View().scrollX, 70000 + 400) << "the scroll range ends before the position";
     points->CanvasScroll(SB_HORZ, SB_THUMBPOSITION, 70000);
     EXPECT_EQ(points->ScrollPosition().x, 70000);
 }
@@ -495,7 +493,8 @@ namespace
 {
 // Shows the tool-bar view dialog with five rows and the point window for a screenshot when
 // STIEDIT_SHOW_SECONDS is set.
-TEST_F(StiEditViewTest, ShowForAScreenshot)
+// Not a check, so disabled: run it with --gtest_also_run_disabled_tests.
+TEST_F(StiEditViewTest, DISABLED_ShowForAScreenshot)
 {
     const char* seconds = getenv("STIEDIT_SHOW_SECONDS");
     if (seconds == nullptr)
@@ -529,7 +528,8 @@ TEST_F(StiEditViewTest, ShowForAScreenshot)
 namespace
 {
 // Shows the entry and exit point window of a row for a screenshot when STIEDIT_SHOW_SECONDS is set.
-TEST_F(StiEditViewTest, ShowPointWindowForAScreenshot)
+// Not a check, so disabled: run it with --gtest_also_run_disabled_tests.
+TEST_F(StiEditViewTest, DISABLED_ShowPointWindowForAScreenshot)
 {
     const char* seconds = getenv("STIEDIT_SHOW_SECONDS");
     if (seconds == nullptr)

@@ -365,7 +365,8 @@ TEST_F(RadialBars, StitchObjectFillsTheBarAndANewOneTakesItBack)
 
 // Shows a radial line bar with its drop marks in a plain window for a screenshot when
 // TBBAR_SHOW_SECONDS is set.
-TEST_F(RadialBars, ShowForAScreenshot)
+// Not a check, so disabled: run it with --gtest_also_run_disabled_tests.
+TEST_F(RadialBars, DISABLED_ShowForAScreenshot)
 {
     const char* seconds = getenv("TBBAR_SHOW_SECONDS");
     if (seconds == nullptr)

@@ -23,16 +23,16 @@
 // A dump reads:
 //   design W H "name"
 //   element N CLASS color C layer L knots K box X0 Y0 X1 Y1 [shape S [top X Y] font "F" [guides A [B]]]
-//   stitch N CLASS type T color C points P box X0 Y0 X1 Y1 entry X Y exit X Y sources S hash H
+//   stitch N CLASS type T color C points P box X0 Y0 X1 Y1 entry X Y exit X Y sources S hash H mean X Y
 //   pattern W H S needles N      (after a pattern fill: its tile, line spacing, first line's needles)
 //
 // A lettering's line ends with its shape kind (0 plain, 1 box, 2 diamond, ...) and, with an
 // envelope of 16 knots, the middle knot of the envelope's top side, its font name and the classes
 // of the guide objects it keeps (along or between objects). Millimetres with two decimals;
 // the hash covers the needle points (to a thousandth of a millimetre) and their attribute words, so
-// that two files with the same stitches give the same line. It runs under Wine beside the program
-// (the stitch objects are Win32-side classes) and takes a Unix path. Exit code 0, or 1 when the
-// file does not read as a design file.
+// that two files with the same stitches give the same line; the mean is that of the needle points. It runs
+// under Wine beside the program (the stitch objects are Win32-side classes) and takes a Unix path. Exit code
+// 0, or 1 when the file does not read as a design file.
 #include "editors/pattern/fillpattern.h"
 #include "elements/dudlist.h"
 #include "elements/element.h"
@@ -90,6 +90,19 @@ uint64_t pointHash(CStitch* stitch)
     return hash;
 }
 
+// The mean of the needle points: where the stitches lie, whatever the object's own entry point.
+CPointD meanPoint(CStitch* stitch)
+{
+    int count = 0;
+    CPointD* knots = stitch->GetKnots(&count);
+    double x = 0, y = 0;
+    for (int i = 0; knots != NULL && i < count; i++) {
+        x += knots[i].x;
+        y += knots[i].y;
+    }
+    return count > 0 ? CPointD(x / count, y / count) : CPointD(0, 0);
+}
+
 const char* nameOf(CObject* object)
 {
     CRuntimeClass* cls = object->GetRuntimeClass();
@@ -131,9 +144,11 @@ void dumpStitches(CDudList* list)
         printf("stitch %d %s type %d color %u points %d", n++, nameOf(stitch), stitch->GetType(),
                stitch->GetColor(), stitch->GetTotalPointCount());
         printBox(stitch);
-        printf(" entry %.2f %.2f exit %.2f %.2f sources %d hash %016llx\n", stitch->Entry().GetPoint().x,
+        printf(" entry %.2f %.2f exit %.2f %.2f sources %d hash %016llx", stitch->Entry().GetPoint().x,
                stitch->Entry().GetPoint().y, stitch->Exit().GetPoint().x, stitch->Exit().GetPoint().y,
                sources != NULL ? (int)sources->GetCount() : 0, (unsigned long long)pointHash(stitch));
+        CPointD mean = meanPoint(stitch);
+        printf(" mean %.2f %.2f\n", mean.x, mean.y);
         // A pattern fill's pattern: its tile size, line spacing and the needles of its first line.
         CStitch_Fill_PatternFill* fill = DYNAMIC_DOWNCAST(CStitch_Fill_PatternFill, stitch);
         if (fill != NULL && fill->GetFillPattern() != NULL) {

@@ -7,6 +7,8 @@
 //   zprobe wait TEXT [SECONDS]          waits for a visible window whose title holds TEXT
 //   zprobe gone TEXT [SECONDS]          waits until no visible window's title holds TEXT
 //   zprobe frame                        the main frame: x y w h "title"
+//   zprobe alive                        whether the main frame's thread takes a message within
+//                                       five seconds (a hung program does not)
 //   zprobe button ID                    the visible tool-bar button of a command: centre x y,
 //                                       state (enabled/disabled, pressed, checked) and bar
 //   zprobe buttons                      every bar with its buttons
@@ -607,6 +609,13 @@ int main(int argc, char** argv)
     HWND frame = mainFrame();
     if (frame == NULL) {
         fprintf(stderr, "zprobe: the program shows no main window\n");
+        return 1;
+    }
+    if (command == "alive") {
+        DWORD_PTR result = 0;
+        if (SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result))
+            return 0;
+        fprintf(stderr, "zprobe: the main window does not answer\n");
         return 1;
     }
     if (command == "frame") {

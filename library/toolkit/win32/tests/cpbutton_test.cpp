@@ -366,7 +366,8 @@ TEST_F(ToolkitWindows, QuickHelpSendsHelpOnALeftClickOnly)
 
 // With ZUVO_PANEL_SHOT naming a BMP file (and a real display), a captioned panel of bitmaps with
 // the tip of its first button is written there to be checked by eye.
-TEST_F(ToolkitWindows, PanelWithBitmapsAndTipScreenshot)
+// Not a check, so disabled: run it with --gtest_also_run_disabled_tests.
+TEST_F(ToolkitWindows, DISABLED_PanelWithBitmapsAndTipScreenshot)
 {
     const char* shot = std::getenv("ZUVO_PANEL_SHOT");
     if (!shot)

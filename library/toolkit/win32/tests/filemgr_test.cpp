@@ -520,7 +520,8 @@ TEST(DropSource, AnswersAsTheDragProtocolAsks)
 
 // With ZUVO_FILEMGR_SHOT naming a BMP file (and a real display), the file manager listing a folder
 // of pictures with one of them previewed is written there to be checked by eye.
-TEST_F(FileManager, Screenshot)
+// Not a check, so disabled: run it with --gtest_also_run_disabled_tests.
+TEST_F(FileManager, DISABLED_Screenshot)
 {
     const char* shot = std::getenv("ZUVO_FILEMGR_SHOT");
     if (!shot)
