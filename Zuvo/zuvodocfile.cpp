@@ -244,6 +244,15 @@ const char* designReadReason(DsgReadFailure failure)
     return kOpenUnreadable;
 }
 
+// A design file cut short opens with what was whole; the user is told that it is damaged.
+void showDesignCutShort(const char* path)
+{
+    CString text;
+    text.Format("The file is damaged, it has been cut short:\n%s\n\nThe design keeps what could be read.",
+                path);
+    AfxMessageBox(text, MB_ICONWARNING | MB_OK);
+}
+
 void showOpenFailure(const char* path, const char* reason)
 {
     CString text;
@@ -383,6 +392,8 @@ BOOL CZuvoDoc::OnOpenDocument(LPCSTR path)
         dsgGetBackImage(m_pDesign, &width, &height, NULL, NULL, NULL);
         if (width > 0 && height > 0)
             RebuildBackImage();
+        if (failure == kDsgReadShort)
+            showDesignCutShort(path);
     } else if (const char* stitchReason = openStitchFile(path)) {
         // A file taken for a design file tells why it is none; another kind of file, why it
         // did not read as a stitch file.

@@ -199,11 +199,42 @@ DsgReadFailure checkHeader(uint8_t* h, size_t count, int* majorOut, int* minorOu
     return kDsgReadOk;
 }
 
-// Reads a copy of a file into a new record: every section, or (headerOnly) the header fields, the
-// texts, the thumbnail and the summary with sizes and points as stored. kDsgReadOk, or why not.
-DsgReadFailure readDesign(uint8_t* buf, size_t size, bool headerOnly, DesignData** out, int* majorOut,
-                          int* minorOut)
+// True when a section that the header places reaches beyond the end of the file.
+bool sectionCut(const uint8_t* header, int at, size_t fileSize)
 {
+    const int32_t offset = getInt(header + at), length = getInt(header + at + 4);
+    return offset >= kDsgHeaderSize && length > 0 &&
+           static_cast<uint64_t>(offset) + static_cast<uint64_t>(length) > fileSize;
+}
+
+// True when the file ends before the sections' total that its header states.
+bool shortOfTotal(const uint8_t* buf, size_t size)
+{
+    return static_cast<uint64_t>(mbytesGet32(buf + kDsgAtSectionTotal)) +
+               mbytesGet32(buf + kDsgAtHeaderSize) >
+           size;
+}
+
+// True when a section that the header places reaches beyond the end of the file.
+bool anySectionCut(const uint8_t* buf, size_t size)
+{
+    for (int at : std::initializer_list<int>{kDsgAtTextBlock, kDsgAtThumbnail + 8, kDsgAtBack + 8, kDsgAtAux,
+                                             kDsgAtParams, kDsgAtElements, kDsgAtSummary})
+        if (sectionCut(buf, at, size))
+            return true;
+    return false;
+}
+
+// Reads a copy of a file into a new record: every section, or (headerOnly) the header fields, the
+// texts, the thumbnail and the summary with sizes and points as stored. A file that ends before its
+// sections' total fails with kDsgReadShort unless `cut` is given: then the sections that are whole
+// are read, and *cut says whether the file ends before its total or a section. kDsgReadOk, or why
+// not.
+DsgReadFailure readDesign(uint8_t* buf, size_t size, bool headerOnly, DesignData** out, int* majorOut,
+                          int* minorOut, bool* cut = nullptr)
+{
+    if (cut != nullptr)
+        *cut = false;
     *out = nullptr;
     int major = 0, minor = 0;
     if (size <= kDsgHeaderSize)
@@ -211,8 +242,8 @@ DsgReadFailure readDesign(uint8_t* buf, size_t size, bool headerOnly, DesignData
     DsgReadFailure header = checkHeader(buf, size, &major, &minor);
     if (header != kDsgReadOk)
         return header;
-    if (static_cast<uint64_t>(mbytesGet32(buf + kDsgAtSectionTotal)) + mbytesGet32(buf + kDsgAtHeaderSize) >
-        size)
+    const bool shortened = shortOfTotal(buf, size);
+    if (shortened && cut == nullptr)
         return kDsgReadShort;
     DesignData* d = nullptr;
     if (dsgCreate(&d) != 0)
@@ -289,6 +320,8 @@ DsgReadFailure readDesign(uint8_t* buf, size_t size, bool headerOnly, DesignData
         dsgSetSummaryBlob(d, buf + offset, length);
 
     *out = d;
+    if (cut != nullptr)
+        *cut = shortened || anySectionCut(buf, size);
     if (majorOut != nullptr)
         *majorOut = major;
     if (minorOut != nullptr)
@@ -296,7 +329,8 @@ DsgReadFailure readDesign(uint8_t* buf, size_t size, bool headerOnly, DesignData
     return kDsgReadOk;
 }
 
-DsgReadFailure readDesignPath(const char* path, bool headerOnly, DesignData** record, int* major, int* minor)
+DsgReadFailure readDesignPath(const char* path, bool headerOnly, DesignData** record, int* major, int* minor,
+                              bool* cut = nullptr)
 {
     if (record == nullptr)
         return kDsgReadUnreadable;
@@ -316,12 +350,13 @@ DsgReadFailure readDesignPath(const char* path, bool headerOnly, DesignData** re
         return kDsgReadUnreadable;
     }
     DsgReadFailure result = readDesign(reinterpret_cast<uint8_t*>(buf), static_cast<size_t>(size), headerOnly,
-                                       record, major, minor);
+                                       record, major, minor, cut);
     std::free(buf);
     return result;
 }
 
-DsgReadFailure readDesignBytes(const uint8_t* bytes, size_t size, DesignData** record, int* major, int* minor)
+DsgReadFailure readDesignBytes(const uint8_t* bytes, size_t size, DesignData** record, int* major, int* minor,
+                               bool* cut = nullptr)
 {
     if (record == nullptr)
         return kDsgReadUnreadable;
@@ -333,7 +368,7 @@ DsgReadFailure readDesignBytes(const uint8_t* bytes, size_t size, DesignData** r
     if (copy == nullptr)
         return kDsgReadMemory;
     std::memcpy(copy, bytes, size);
-    DsgReadFailure result = readDesign(copy, size, false, record, major, minor);
+    DsgReadFailure result = readDesign(copy, size, false, record, major, minor, cut);
     std::free(copy);
     return result;
 }
@@ -682,36 +717,41 @@ int dsgSaveAutoSaveFile(const char* autoSavePath, const char* designPath, Design
 
 namespace
 {
-// A load through one of the two readers: the record read, then its objects taken out of it.
+// A load through one of the two readers: the record read, then its objects taken out of it. A file
+// cut short loads what was whole and says so through kDsgReadShort.
 template <class Read>
 int loadDesign(Read read, DesignData** record, CDudList** elements, CDudList** stitches,
                DsgReadFailure* failure)
 {
     int major = 0, minor = 0;
+    bool cut = false;
     DsgReadFailure why = kDsgReadUnreadable;
     if (clearLoadOutputs(record, elements, stitches)) {
-        why = read(&major, &minor);
+        why = read(&major, &minor, &cut);
         if (why == kDsgReadOk)
             why = takeElements(record, major, minor, elements, stitches);
     }
+    const bool loaded = why == kDsgReadOk;
+    if (loaded && cut)
+        why = kDsgReadShort;
     if (failure != nullptr)
         *failure = why;
-    return why == kDsgReadOk ? 1 : 0;
+    return loaded ? 1 : 0;
 }
 } // namespace
 
 int dsgLoadDesignFile(const char* path, DesignData** record, CDudList** elements, CDudList** stitches,
                       DsgReadFailure* failure)
 {
-    return loadDesign(
-        [&](int* major, int* minor) { return readDesignPath(path, false, record, major, minor); }, record,
-        elements, stitches, failure);
+    return loadDesign([&](int* major, int* minor,
+                          bool* cut) { return readDesignPath(path, false, record, major, minor, cut); },
+                      record, elements, stitches, failure);
 }
 
 int dsgLoadDesignBytes(const uint8_t* bytes, size_t size, DesignData** record, CDudList** elements,
                        CDudList** stitches, DsgReadFailure* failure)
 {
-    return loadDesign(
-        [&](int* major, int* minor) { return readDesignBytes(bytes, size, record, major, minor); }, record,
-        elements, stitches, failure);
+    return loadDesign([&](int* major, int* minor,
+                          bool* cut) { return readDesignBytes(bytes, size, record, major, minor, cut); },
+                      record, elements, stitches, failure);
 }

@@ -75,7 +75,8 @@ enum DsgReadFailure {
     kDsgReadUnreadable = 1, // the file cannot be opened or read (or no output address was given)
     kDsgReadEmpty = 2,      // the file holds no byte
     kDsgReadNotDesign = 3,  // no design file: another magic number, or too short to hold one
-    kDsgReadShort = 4,      // a design file cut short: shorter than its header or its sections
+    kDsgReadShort = 4,      // a design file cut short: shorter than its header or its sections (a load
+                            // keeps what is whole of a file cut after its header)
     kDsgReadVersion = 5,    // a version tag outside 07.00 to 07.20, or element data of a later writer
     kDsgReadHeader = 6,     // a header whose checksum, tag or values do not hold
     kDsgReadObjects = 7,    // element data that is no valid element data block or holds no object
@@ -156,8 +157,10 @@ int dsgSaveAutoSaveFile(const char* autoSavePath, const char* designPath, Design
 // an empty design that a save would write over the file. Object data of files older than 07.10
 // goes through the old-object decoder (files/oldobjects.h); when it gives nothing the design opens
 // without objects. 1, or 0 with every given output null for a missing, short or damaged file or a
-// missing output address. The last error is not set; *failure (when given) says why a read failed,
-// kDsgReadOk after a success.
+// missing output address. A file that ends before the sections its header places (cut short after
+// its header) loads what is whole: the sections before the cut, the objects only when their element
+// data is whole; the result is 1 and *failure kDsgReadShort. The last error is not set; *failure
+// (when given) says why a read failed, kDsgReadOk after a whole read.
 int dsgLoadDesignFile(const char* path, DesignData** record, CDudList** elements, CDudList** stitches,
                       DsgReadFailure* failure);
 // The same read of a file held in memory (the buffer is left as it was).

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (n == 0)
             break;
         uint8_t* chunk = (uint8_t*)std::malloc(n);
-        uint8_t* out = (uint8_t*)std::malloc(n + 2);
+        uint8_t* out = (uint8_t*)std::malloc(n + kSerialFilterExtra);
         if (!chunk || !out) {
             std::free(chunk);
             std::free(out);
@@ -34,13 +34,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int state = serialFilterChunk(&filter, chunk, (int)n, out, &length);
         std::free(chunk);
         std::free(out);
-        if (length < 0 || length > (int)n + 2)
+        if (length < 0 || length > (int)n + kSerialFilterExtra)
             std::abort();
         written += length;
         if (filter.kept < 0 || filter.kept > written)
             std::abort();
         if (state != SERIAL_FILTER_MORE)
-            break;
+            return 0;
     }
+    uint8_t rest[kSerialFilterExtra];
+    int length = 0;
+    serialFilterFinish(&filter, rest, &length);
+    written += length;
+    if (length < 0 || length > kSerialFilterExtra || filter.kept < 0 || filter.kept > written)
+        std::abort();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Banner glyphs and the receive filter of the serial link.
 #include "machine/mserial.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -188,6 +189,52 @@ void serialFilterStart(SerialReceiveFilter* filter, int key, long long kept)
     filter->kept = kept;
 }
 
+namespace
+{
+// How many zero bytes began the first Tajima record, given the first data bytes after the leader
+// and the leader zeros seen (at most 2): the count for which every third byte of a record falls on
+// a byte with its two low bits set. Of several such counts the larger is taken; without any, the
+// first byte decides as serialNeedsZeroPrefix says.
+int tajimaLeadingZeros(const uint8_t* bytes, int count, int leaderZeros)
+{
+    for (int zeros = std::min(2, leaderZeros); zeros >= 0; zeros--) {
+        bool fits = true;
+        for (int at = 2 - zeros; at < count && fits; at += 3)
+            fits = (bytes[at] & 0x03) == 0x03;
+        if (fits)
+            return zeros;
+    }
+    return serialNeedsZeroPrefix(0, bytes[0]) ? 2 : 0;
+}
+
+// Counts what was put in out[from, *outLength) into the kept length and the end run.
+int countWritten(SerialReceiveFilter* filter, const uint8_t* out, int from, int outLength)
+{
+    long long before = filter->kept;
+    filter->kept += outLength - from;
+    for (int i = from; i < outLength; i++) {
+        filter->zeroRun = out[i] == 0 ? filter->zeroRun + 1 : 0;
+        if (filter->zeroRun == kSerialEndZeros) {
+            filter->kept = before + (i - from) + 1 - kSerialEndZeros;
+            return SERIAL_FILTER_END;
+        }
+    }
+    return SERIAL_FILTER_MORE;
+}
+
+// Writes the first record's zeros and the held bytes; the pass has written data from then on.
+void releaseHeld(SerialReceiveFilter* filter, uint8_t* out, int* outLength)
+{
+    int zeros = tajimaLeadingZeros(filter->heldBytes, filter->held, filter->leaderZeros);
+    for (int i = 0; i < zeros; i++)
+        out[(*outLength)++] = 0;
+    std::memcpy(out + *outLength, filter->heldBytes, (size_t)filter->held);
+    *outLength += filter->held;
+    filter->held = 0;
+    filter->written = 1;
+}
+} // namespace
+
 int serialFilterChunk(SerialReceiveFilter* filter, const uint8_t* chunk, int n, uint8_t* out, int* outLength)
 {
     *outLength = 0;
@@ -198,26 +245,38 @@ int serialFilterChunk(SerialReceiveFilter* filter, const uint8_t* chunk, int n, 
         if (!filter->gotFirst && chunk[0] != 0)
             return SERIAL_FILTER_REFUSED;
         filter->gotFirst = 1;
-        while (start < n && chunk[start] == 0)
-            start++;
-        if (start == n)
-            return SERIAL_FILTER_MORE; // still the leader
-        if (serialNeedsZeroPrefix(filter->key, chunk[start])) {
-            out[(*outLength)++] = 0;
-            out[(*outLength)++] = 0;
+        if (filter->held == 0) {
+            while (start < n && chunk[start] == 0) {
+                start++;
+                filter->leaderZeros = std::min(filter->leaderZeros + 1, 2);
+            }
+            if (start == n)
+                return SERIAL_FILTER_MORE; // still the leader
         }
-        filter->written = 1;
+        if (filter->key == 0) {
+            while (start < n && filter->held < kSerialAlignBytes)
+                filter->heldBytes[filter->held++] = chunk[start++];
+            if (filter->held < kSerialAlignBytes)
+                return SERIAL_FILTER_MORE;
+            releaseHeld(filter, out, outLength);
+        } else {
+            if (serialNeedsZeroPrefix(filter->key, chunk[start])) {
+                out[(*outLength)++] = 0;
+                out[(*outLength)++] = 0;
+            }
+            filter->written = 1;
+        }
     }
     std::memcpy(out + *outLength, chunk + start, (size_t)(n - start));
     *outLength += n - start;
-    long long before = filter->kept;
-    filter->kept += *outLength;
-    for (int i = 0; i < *outLength; i++) {
-        filter->zeroRun = out[i] == 0 ? filter->zeroRun + 1 : 0;
-        if (filter->zeroRun == kSerialEndZeros) {
-            filter->kept = before + i + 1 - kSerialEndZeros;
-            return SERIAL_FILTER_END;
-        }
-    }
-    return SERIAL_FILTER_MORE;
+    return countWritten(filter, out, 0, *outLength);
+}
+
+int serialFilterFinish(SerialReceiveFilter* filter, uint8_t* out, int* outLength)
+{
+    *outLength = 0;
+    if (filter->written || filter->held == 0)
+        return SERIAL_FILTER_MORE;
+    releaseHeld(filter, out, outLength);
+    return countWritten(filter, out, 0, *outLength);
 }

@@ -33,14 +33,22 @@ void serialBanner(const char* path, int key, int number, int trailer, SerialGlyp
 int serialNeedsZeroPrefix(int key, unsigned char byte);
 
 // State of one reception pass. The design ends at a run of kSerialEndZeros zero bytes, which is
-// not kept.
+// not kept. Tajima records are 3 bytes whose third byte has its two low bits set: the first
+// kSerialAlignBytes data bytes after the leader are held back until they show how many of the
+// zeros before them (none, one or two) began the first record.
 constexpr int kSerialEndZeros = 10;
+constexpr int kSerialAlignBytes = 6;
+// Room that the filter's output needs beyond the chunk's length.
+constexpr int kSerialFilterExtra = kSerialAlignBytes + 2;
 struct SerialReceiveFilter {
-    int key;        // machine format key of the sender
-    int gotFirst;   // 1 once the pass's first chunk came in
-    int written;    // 1 once the pass has written data
-    int zeroRun;    // zero bytes in a row at the end of what was written
-    long long kept; // length of the file to keep (header and earlier passes included)
+    int key;         // machine format key of the sender
+    int gotFirst;    // 1 once the pass's first chunk came in
+    int written;     // 1 once the pass has written data
+    int zeroRun;     // zero bytes in a row at the end of what was written
+    long long kept;  // length of the file to keep (header and earlier passes included)
+    int leaderZeros; // zero bytes before the first data byte, at most 2 counted
+    int held;        // data bytes held back while the record start is unknown
+    uint8_t heldBytes[kSerialAlignBytes];
 };
 
 // Starts a pass that appends to a file whose kept length is `kept`.
@@ -49,11 +57,16 @@ void serialFilterStart(SerialReceiveFilter* filter, int key, long long kept);
 // Results of serialFilterChunk.
 enum { SERIAL_FILTER_MORE = 0, SERIAL_FILTER_END = 1, SERIAL_FILTER_REFUSED = -1 };
 
-// Takes one received chunk of n bytes (at most 80). `out` (room for n + 2 bytes) receives what
-// is to be written to the file, *outLength its length; the filter counts it into `kept`. The
-// leader's zero bytes are dropped before the first data byte, and the two zero bytes that a
-// record lost with the leader are put back (serialNeedsZeroPrefix). SERIAL_FILTER_REFUSED when
-// the pass's first chunk does not begin with a zero byte (nothing to write), SERIAL_FILTER_END
-// when the end run was reached (`kept` then stops before the run; the caller cuts the file
-// there), else SERIAL_FILTER_MORE.
+// Takes one received chunk of n bytes (at most 80). `out` (room for n + kSerialFilterExtra bytes)
+// receives what is to be written to the file, *outLength its length; the filter counts it into
+// `kept`. The leader's zero bytes are dropped before the first data byte, and the zeros of the
+// first record that went with the leader are put back: for Tajima as many as the record layout of
+// the first data bytes shows (else as serialNeedsZeroPrefix says), for other keys two when
+// serialNeedsZeroPrefix says so. SERIAL_FILTER_REFUSED when the pass's first chunk does not begin
+// with a zero byte (nothing to write), SERIAL_FILTER_END when the end run was reached (`kept` then
+// stops before the run; the caller cuts the file there), else SERIAL_FILTER_MORE.
 int serialFilterChunk(SerialReceiveFilter* filter, const uint8_t* chunk, int n, uint8_t* out, int* outLength);
+
+// Ends a pass that stopped (silence) while data bytes were still held back: they are given in
+// `out` (room for kSerialFilterExtra bytes) as serialFilterChunk would have given them.
+int serialFilterFinish(SerialReceiveFilter* filter, uint8_t* out, int* outLength);

@@ -120,7 +120,8 @@ int reportWriteHtml(CDocument* document)
             top = boxed ? std::max(top, t) : t;
             boxed = true;
         }
-        reportFiguresAdd(&figures, stitch->GetColor(), stitch->CPly::GetKnotCount(), threadLength(stitch));
+        // A lettering's points are its members'.
+        reportFiguresAdd(&figures, stitch->GetColor(), stitch->GetTotalPointCount(), threadLength(stitch));
     }
     figures.actualWidth = (float)(right - left);
     figures.actualHeight = (float)(top - bottom);
@@ -144,7 +145,7 @@ int reportWriteHtml(CDocument* document)
     if (!file.Open(page, CFile::modeCreate | CFile::modeWrite | CFile::typeText))
         return 0;
     try {
-        reportWritePage(&figures, title, name, rgb, writeLine, &file);
+        reportWritePage(&figures, title, name, rgb, ::GetACP(), writeLine, &file);
         file.Close();
     } catch (CFileException* e) {
         e->Delete();

@@ -771,6 +771,29 @@ j_badfile() {
     wait_until 5 no_dialog || fail "the message did not close"
     wait_until 10 design_title_starts "rose cut" || fail "the cut file's design did not open (\"$(design_title)\")"
     [ "$(title_stitches)" -gt 0 ] 2>/dev/null || fail "the cut file's design has no stitches (\"$(design_title)\")"
+    # A design file cut inside its objects opens with what was whole, and the program says that
+    # it is damaged.
+    new_design
+    calibrate
+    fill_pentagon
+    local whole at length cutdesign="$J_DIR/cut design.dud"
+    whole=$(save_copy whole) || exit 1
+    at=$(od -An -tu4 -j5964 -N4 "$whole" | tr -d ' ')
+    length=$(od -An -tu4 -j5968 -N4 "$whole" | tr -d ' ')
+    [ "${length:-0}" -gt 10 ] || fail "the saved design holds no objects to cut"
+    head -c $((at + length / 2)) "$whole" >"$cutdesign"
+    menu "&File" "&Open..."
+    file_dialog_type "Open" 1
+    file_dialog_enter "Open" "$cutdesign"
+    wait_until 10 J_PROBE dialog || fail "opening a cut design file showed no message"
+    box=$(dialog_text)
+    log "$box"
+    grep -q "damaged" <<<"$box" || fail "the message does not say the design file is damaged: $box"
+    grep -q "cut design.dud" <<<"$box" || fail "the message does not name the file: $box"
+    key Return
+    wait_until 5 no_dialog || fail "the message did not close"
+    wait_until 10 design_title_starts "cut design" ||
+        fail "the cut design file did not open (\"$(design_title)\")"
 }
 
 # A PEC file whose header states nine bytes of stitch data, cut after six of them (three stitches).
@@ -1054,14 +1077,22 @@ j_export_dxf() {
     log "$read"
     grep -q '^LWPOLYLINE 100B 1 [-0-9]* closed=1 [^;]*;[^;]*;[^;]*;[^;]*;[^;]*$' <<<"$read" ||
         fail "the DXF file holds no closed polyline of five corners: $read"
-    # A name ending in .wmf: a placeable metafile of the 100 x 100 mm design (3927 units of 1/1000
-    # inch a side).
+    # A name ending in .wmf: a placeable metafile of the 100 x 100 mm design (3937 units of 1/1000
+    # inch a side), drawn in those units: the pentagon, 30 mm wide and 35 mm high, spans about
+    # 1181 by 1378 of them.
     menu "${item[0]}" "${item[1]}"
     file_dialog_enter "Export Outlines" "$wmf"
     wait_until 5 test -s "$wmf" || fail "the outline export wrote no metafile"
     local words
     words=$(od -An -tu2 -N16 "$wmf" | tr -s ' ' | sed 's/^ //')
-    [ "$words" = "52695 39622 0 0 0 3927 3927 1000" ] || fail "the metafile's header reads \"$words\""
+    [ "$words" = "52695 39622 0 0 0 3937 3937 1000" ] || fail "the metafile's header reads \"$words\""
+    local extent
+    extent=$(/usr/bin/python3 "$J_ROOT/output/export/tests/wmfextent.py" "$wmf") ||
+        fail "the metafile's records do not read: $extent"
+    log "records span $extent"
+    read -r ew eh <<<"$extent"
+    [ "${ew:-0}" -ge 1150 ] && [ "$ew" -le 1210 ] && [ "${eh:-0}" -ge 1350 ] && [ "$eh" -le 1410 ] ||
+        fail "the metafile's records span $extent units, not the pentagon's 1181 by 1378"
 }
 
 # --- Vector import -------------------------------------------------------------------------------
@@ -1105,6 +1136,7 @@ j_report() {
     wait_until 10 test -f "$page" || fail "Design Report wrote no page"
     grep -q 'img src="rose_sti.gif"' "$page" || fail "the page does not show rose_sti.gif"
     grep -Eq 'No. of Stitches: [1-9][0-9]*<br>' "$page" || fail "the page gives no stitches"
+    grep -q 'charset=windows-1252' "$page" || fail "the page does not declare the code page it is written in"
     local picture size
     for picture in rose_sti.gif rose_simu.gif; do
         [ -f "$J_DIR/$picture" ] || fail "Design Report wrote no $picture"

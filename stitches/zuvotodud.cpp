@@ -314,8 +314,7 @@ bool convRadialKind(ObjectPart* part, StitchParams& p, CStitch* s, bool underlay
         return true;
     }
     if (CStitch_Radial_PatternFill* pattern = DYNAMIC_DOWNCAST(CStitch_Radial_PatternFill, s)) {
-        if (underlay)
-            part->type = radialUnderlayKind(pattern->UnderlayKind);
+        part->type = underlay ? radialUnderlayKind(pattern->UnderlayKind) : ENG_KIND_RADIAL_PATTERN;
         return true;
     }
     return false;

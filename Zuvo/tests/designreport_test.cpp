@@ -203,6 +203,26 @@ TEST_F(DesignReportTest, HighColourIndexAndMarkupInNamesAreHandled)
     EXPECT_TRUE(exists("a&b_simu.gif"));
 }
 
+// A lettering keeps its points in its members: they count among the stitches, and in its colour's
+// column, as its thread length does.
+TEST_F(DesignReportTest, ALetteringsMemberStitchesAreCounted)
+{
+    makeRose();
+    CStitch* lettering = colored(new CStitch, 4);
+    CEleGroup* group = lettering->NewMemberGroup();
+    group->AddMember(makeStitch({0, 0, 30, 40}));
+    group->AddMember(makeStitch({0, 0, 0, 20, 10, 20}));
+    doc->AddStitchObject(lettering);
+    app->chosenFile = win("letters.htm");
+    ASSERT_EQ(reportWriteHtml(doc), 1);
+    std::string page = read("letters.htm");
+    // The rose's 9 points and the lettering's 5.
+    EXPECT_NE(page.find("No. of Stitches: 14<br>"), std::string::npos);
+    // Colour 5: the rose's 2 points and the lettering's 5, 24 mm and 80 mm of thread.
+    EXPECT_NE(page.find("<font size=\"2\">7</font>"), std::string::npos);
+    EXPECT_NE(page.find("<font size=\"2\">0.10</font>"), std::string::npos);
+}
+
 TEST_F(DesignReportTest, NothingIsWrittenWithoutStitchesOrWhenCancelled)
 {
     app->chosenFile = win("empty.htm");

@@ -283,16 +283,16 @@ TEST_F(VecImportTest, OurOwnMetafileExportReadsBackWithinAPixel)
     Elements e(win("export.wmf"));
     ASSERT_NE(e.list, nullptr);
     ASSERT_EQ(e.list->GetCount(), 2);
-    // The export draws in pixels of 96 per inch while its header counts 1000 units per inch: what
-    // it drew comes back at 96/1000 of its size, with every point where it was within a pixel.
-    const double pixel = 25.4 / 96, back = 1000.0 / 96;
-    EXPECT_NEAR((e.box.right - e.box.left) * back, 80, pixel);
-    EXPECT_NEAR((e.box.top - e.box.bottom) * back, 40, pixel);
+    // The export draws in the units its header counts: what it drew comes back at its own size,
+    // every point where it was within the import's pixel.
+    const double pixel = 25.4 / 96;
+    EXPECT_NEAR(e.box.right - e.box.left, 80, pixel);
+    EXPECT_NEAR(e.box.top - e.box.bottom, 40, pixel);
     CRectD* sq = e.at(0)->ComputeBoundingBox();
-    EXPECT_NEAR(sq->left * back, 0, pixel);
-    EXPECT_NEAR(sq->bottom * back, 5, pixel);
-    EXPECT_NEAR((sq->right - sq->left) * back, 30, pixel);
-    EXPECT_NEAR((sq->top - sq->bottom) * back, 20, pixel);
+    EXPECT_NEAR(sq->left, 0, pixel);
+    EXPECT_NEAR(sq->bottom, 5, pixel);
+    EXPECT_NEAR(sq->right - sq->left, 30, pixel);
+    EXPECT_NEAR(sq->top - sq->bottom, 20, pixel);
 }
 
 TEST_F(VecImportTest, WithoutADesignANewDesignOfTheArtworksSizeIsMade)

@@ -1046,6 +1046,52 @@ TEST_F(DocFilesTest, ReopenedFillsKeepTheirExtentsAndSaveAsBefore)
         EXPECT_NEAR(secondLengths[i], firstLengths[i], 1e-3) << "thread length " << i;
 }
 
+// A design file cut inside its objects opens with what was whole (its size, no objects), and a
+// warning names it as damaged; so does one cut by a byte in its last section.
+TEST_F(DocFilesTest, DesignFileCutShortOpensWithWhatWasReadAndSaysItIsDamaged)
+{
+    CZuvoDoc* doc = start();
+    ASSERT_NE(doc, nullptr);
+    dsgSetDesignSize(doc->GetDesignData(), 140, 90);
+    doc->AddElement(outline(10, 10, 40, 30, 5));
+    doc->SetModified(1);
+    app->chosenFile = win("good.dud");
+    command(doc, ID_FILE_SAVE_AS);
+    const std::vector<char> good = bytesOf(dir + "/good.dud");
+    ASSERT_GT(good.size(), (size_t)kDsgHeaderSize + 100);
+    const uint32_t elementsAt = mbytesGet32((const uint8_t*)good.data() + kDsgAtElements);
+    const uint32_t elementsLength = mbytesGet32((const uint8_t*)good.data() + kDsgAtElements + 4);
+    ASSERT_GT(elementsLength, 10u);
+    const struct {
+        const char* name;
+        size_t size;
+        bool objects;
+    } cases[] = {
+        {"cut objects.dud", elementsAt + elementsLength / 2, false},
+        {"cut by one.dud", good.size() - 1, elementsAt + elementsLength < good.size()},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir + "/" + c.name, std::ios::binary).write(good.data(), (long)c.size);
+        const size_t before = documents().size();
+        app->boxes.clear();
+        app->types.clear();
+        app->chosenFile = win(c.name);
+        app->OnFileOpen();
+        pumpMessages();
+        ASSERT_EQ(documents().size(), before + 1) << c.name;
+        CZuvoDoc* opened = documents().back();
+        float width = 0, height = 0;
+        dsgGetDesignSize(opened->GetDesignData(), &width, &height);
+        EXPECT_EQ(width, 140) << c.name;
+        EXPECT_EQ(height, 90) << c.name;
+        EXPECT_EQ(count(opened->GetEleList()) > 0, c.objects) << c.name;
+        ASSERT_EQ(app->boxes.size(), 1u) << c.name;
+        EXPECT_EQ(app->boxes[0], "The file is damaged, it has been cut short:\n" + win(c.name) +
+                                     "\n\nThe design keeps what could be read.");
+        EXPECT_EQ(app->types[0] & MB_ICONMASK, (UINT)MB_ICONWARNING) << c.name;
+    }
+}
+
 TEST_F(DocFilesTest, FileThatDoesNotOpenIsNamedWithItsReasonAndLeavesNoWindow)
 {
     CZuvoDoc* doc = start();
@@ -1088,9 +1134,6 @@ TEST_F(DocFilesTest, FileThatDoesNotOpenIsNamedWithItsReasonAndLeavesNoWindow)
         {"notes.txt", std::vector<char>(7000, 'n'),
          "It is neither a design file nor a stitch file that this program reads."},
         {"header only.dud", std::vector<char>(good.begin(), good.begin() + kDsgHeaderSize),
-         "It is a design file that has been cut short."},
-        // Cut into its sections (the reader skips a last section cut by less than the text block).
-        {"cut.dud", std::vector<char>(good.begin(), good.end() - 1000),
          "It is a design file that has been cut short."},
         {"later.dud", resealed([](uint8_t* h) { memcpy(h + kDsgAtTag, "Zuvo0721", 8); }),
          "It is a design file of a version that this program does not read."},

@@ -43,7 +43,9 @@ static int copySelection(CPatEditDesignWnd* canvas, PatEditPattern* p)
 {
     if (p == NULL || p->m_nLocked)
         return kCopiedNothing;
-    if (p->GetRowCount() < 1 || !::OpenClipboard(NULL))
+    // Opened for the canvas: after EmptyClipboard the opening window owns the clipboard, and a
+    // clipboard without an owner refuses the data.
+    if (p->GetRowCount() < 1 || !::OpenClipboard(canvas->GetSafeHwnd()))
         return -1;
     if (p->m_pSelection != NULL && !p->m_pSelection->IsEmpty()) {
         registerFormats();
@@ -132,7 +134,7 @@ int CPatEditDesignWnd::Paste()
     if (m_pPattern == NULL || m_pPattern->m_nLocked)
         return 0;
     const UINT format = patPasteFormatAvailable();
-    if (format == 0 || !::OpenClipboard(NULL))
+    if (format == 0 || !::OpenClipboard(GetSafeHwnd()))
         return -1;
     if (format == g_patElementFormat) {
         ::CloseClipboard();

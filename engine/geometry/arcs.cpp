@@ -5,6 +5,7 @@
 #include "engine/geometry/vec3.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -208,9 +209,23 @@ PointF toF(PointI p)
     return r;
 }
 
+// An integer coordinate from a computed one: a centre of nearly collinear points or a value that
+// is not finite has no integer of its own, so it is held within the 32-bit range (not finite: 0).
+int32_t toInt(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    v = std::trunc(v);
+    if (v <= (double)INT32_MIN)
+        return INT32_MIN;
+    if (v >= (double)INT32_MAX)
+        return INT32_MAX;
+    return (int32_t)v;
+}
+
 PointI truncI(double x, double y)
 {
-    PointI r = {(int32_t)std::trunc(x), (int32_t)std::trunc(y)};
+    PointI r = {toInt(x), toInt(y)};
     return r;
 }
 
@@ -499,7 +514,7 @@ int32_t geomArcColumnMiddles(PointI p0, PointI p1, PointI p3, PointI p4, PointI 
                              PointI* middleB)
 {
     auto roundI = [](double x, double y) {
-        return PointI{static_cast<int32_t>(std::floor(x + 0.5)), static_cast<int32_t>(std::floor(y + 0.5))};
+        return PointI{toInt(std::floor(x + 0.5)), toInt(std::floor(y + 0.5))};
     };
     const double sx = (p0.x + static_cast<double>(p1.x)) / 2, sy = (p0.y + static_cast<double>(p1.y)) / 2;
     const double ex = (p3.x + static_cast<double>(p4.x)) / 2, ey = (p3.y + static_cast<double>(p4.y)) / 2;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 namespace
@@ -23,6 +24,16 @@ void setPoint(PathPoint* p, double x, double y)
     p->y = (float)y;
     p->kind = 0;
     p->flags = 0;
+}
+
+// Stored paths may hold any float: a shape of a value that is not finite has no points (its angles
+// and step counts would be meaningless and their conversions to integers undefined).
+bool allFinite(std::initializer_list<double> values)
+{
+    for (double v : values)
+        if (!std::isfinite(v))
+            return false;
+    return true;
 }
 
 void normaliseBox(float& x0, float& y0, float& x1, float& y1)
@@ -73,6 +84,8 @@ void copyPoints(const PathPoint* points, int32_t count, PathPoint* out, bool cle
 
 int32_t shapeRectangle(float x0, float y0, float x1, float y1, PathPoint* out)
 {
+    if (!allFinite({x0, y0, x1, y1}))
+        return 0;
     if (!out)
         return 4;
     normaliseBox(x0, y0, x1, y1);
@@ -85,6 +98,8 @@ int32_t shapeRectangle(float x0, float y0, float x1, float y1, PathPoint* out)
 
 int32_t shapePolygon(float x0, float y0, float x1, float y1, int16_t n, PathPoint* out)
 {
+    if (!allFinite({x0, y0, x1, y1}))
+        return 0;
     if (!out || n < 1)
         return n;
     float left = x0, top = y0, right = x1, bottom = y1;
@@ -128,7 +143,7 @@ int32_t shapePolygon(float x0, float y0, float x1, float y1, int16_t n, PathPoin
 
 int32_t shapeStar(float x0, float y0, float x1, float y1, int16_t n, PathPoint* out)
 {
-    if (n < 5 || n > kMaxStar)
+    if (n < 5 || n > kMaxStar || !allFinite({x0, y0, x1, y1}))
         return 0;
     int32_t step = n % 2 ? n / 2 : n / 2 - 1;
     int32_t order[kMaxStar];
@@ -150,6 +165,8 @@ int32_t shapeStar(float x0, float y0, float x1, float y1, int16_t n, PathPoint* 
 
 int32_t shapeEllipse(float x0, float y0, float x1, float y1, PathPoint* out)
 {
+    if (!allFinite({x0, y0, x1, y1}))
+        return 0;
     if (!out)
         return kCirclePoints;
     normaliseBox(x0, y0, x1, y1);
@@ -162,6 +179,8 @@ int32_t shapeEllipse(float x0, float y0, float x1, float y1, PathPoint* out)
 
 int32_t shapeCircle(float x0, float y0, float cx, float cy, PathPoint* out)
 {
+    if (!allFinite({x0, y0, cx, cy}))
+        return 0;
     if (!out)
         return kCirclePoints;
     double r = std::hypot((double)x0 - cx, (double)y0 - cy);
@@ -193,15 +212,18 @@ double shapeAngleOf(float cx, float cy, float px, float py)
 
 int32_t shapeEllipseArc(float x0, float y0, float x1, float y1, float start, float end, PathPoint* out)
 {
-    double s = start, e = end;
-    while (s < 0)
+    if (!allFinite({x0, y0, x1, y1, start, end}))
+        return 0;
+    // Into [0, 360) in one step, whatever the size of the angle.
+    double s = std::fmod((double)start, 360.0), e = std::fmod((double)end, 360.0);
+    if (s < 0)
         s += 360;
-    while (s >= 360)
-        s -= 360;
-    while (e < 0)
+    if (s >= 360)
+        s = 0;
+    if (e < 0)
         e += 360;
-    while (e >= 360)
-        e -= 360;
+    if (e >= 360)
+        e = 0;
     double sweep = e - s;
     if (sweep > 0)
         sweep -= 360;
@@ -228,6 +250,8 @@ int32_t shapeEllipseArc(float x0, float y0, float x1, float y1, float start, flo
 int32_t shapeEllipseArcByPoints(float x0, float y0, float x1, float y1, float sx, float sy, float ex,
                                 float ey, PathPoint* out)
 {
+    if (!allFinite({x0, y0, x1, y1, sx, sy, ex, ey}))
+        return 0;
     float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
     float start = (float)shapeAngleOf(cx, cy, sx, sy);
     float end = (float)shapeAngleOf(cx, cy, ex, ey);
@@ -236,12 +260,16 @@ int32_t shapeEllipseArcByPoints(float x0, float y0, float x1, float y1, float sx
 
 int32_t shapeCircleArc(float cx, float cy, float sx, float sy, float ex, float ey, PathPoint* out)
 {
+    if (!allFinite({cx, cy, sx, sy, ex, ey}))
+        return 0;
     float r = (float)std::hypot((double)sx - cx, (double)sy - cy);
     return shapeEllipseArcByPoints(cx - r, cy - r, cx + r, cy + r, sx, sy, ex, ey, out);
 }
 
 int32_t shapeArc3(float x0, float y0, float x1, float y1, float x2, float y2, PathPoint* out)
 {
+    if (!allFinite({x0, y0, x1, y1, x2, y2}))
+        return 0;
     PointF arc[kArcBuffer];
     PointF p0 = {x0, y0}, p1 = {x1, y1}, p2 = {x2, y2};
     int32_t count = 0;

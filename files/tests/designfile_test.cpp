@@ -617,8 +617,6 @@ TEST_F(DesignFileTest, FailedLoadTellsWhy)
         {"another magic", [](Bytes& b) { mbytesPut32(&b[kDsgAtMagic], 0x4051); }, true, kDsgReadNotDesign},
         {"three bytes", [](Bytes& b) { b.resize(3); }, false, kDsgReadNotDesign},
         {"the header only", [](Bytes& b) { b.resize(kDsgHeaderSize); }, false, kDsgReadShort},
-        {"cut into its sections", [textLength](Bytes& b) { b.resize(b.size() - textLength - 1); }, false,
-         kDsgReadShort},
         {"tag 0721", [](Bytes& b) { setTag(b, "Zuvo0721"); }, true, kDsgReadVersion},
         {"element data version 273", [](Bytes& b) { mbytesPut32(&b[kDsgAtElementVersion], 273); }, true,
          kDsgReadVersion},
@@ -890,6 +888,51 @@ protected:
     CDudList* loadedStitches = nullptr;
     DsgReadFailure loadFailure = kDsgReadOk;
 };
+
+// A file cut after its header, inside its element data or later, loads what is whole and says that
+// it was cut short; the element data is dropped only when the cut reaches it.
+TEST_F(DesignObjectsTest, LoadOfAFileCutShortKeepsWhatIsWhole)
+{
+    fill();
+    fillDesign(lists);
+    ASSERT_EQ(dsgSaveDesignFile(path("whole.dud").c_str(), d, lists.elements, lists.stitches, 1), 1);
+    const Bytes good = readAll(path("whole.dud"));
+    const uint32_t textLength = mbytesGet32(&good[kDsgAtTextBlock + 4]);
+    const uint32_t elementsAt = mbytesGet32(&good[kDsgAtElements]);
+    const uint32_t elementsLength = mbytesGet32(&good[kDsgAtElements + 4]);
+    const uint32_t summaryLength = mbytesGet32(&good[kDsgAtSummary + 4]);
+    ASSERT_GT(elementsLength, 10u);
+    ASSERT_GT(textLength, 0u);
+    const struct {
+        const char* name;
+        size_t size;
+        bool objects;
+    } cases[] = {
+        {"inside the element data, by less than the text block", elementsAt + elementsLength - 1, false},
+        {"inside the element data, far", elementsAt + 10, false},
+        {"before the element data", elementsAt, false},
+        {"inside the summary", elementsAt + elementsLength + (summaryLength > 1 ? summaryLength - 1 : 0),
+         true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_LT(c.size, good.size()) << c.name;
+        Bytes b(good.begin(), good.begin() + (long)c.size);
+        DesignData* record = nullptr;
+        CDudList *els = nullptr, *stitches = nullptr;
+        DsgReadFailure failure = kDsgReadOk;
+        EXPECT_EQ(dsgLoadDesignBytes(b.data(), b.size(), &record, &els, &stitches, &failure), 1) << c.name;
+        EXPECT_EQ(failure, kDsgReadShort) << c.name;
+        ASSERT_NE(record, nullptr) << c.name;
+        // The header and the sections before the cut are kept.
+        EXPECT_STREQ(record->name, "whole") << c.name;
+        EXPECT_NE(record->params, nullptr) << c.name;
+        EXPECT_EQ(els != nullptr && els->GetCount() == lists.elements->GetCount(), c.objects) << c.name;
+        EXPECT_EQ(stitches != nullptr && stitches->GetCount() == lists.stitches->GetCount(), c.objects)
+            << c.name;
+        Lists dropped(els, stitches);
+        dsgDestroy(&record);
+    }
+}
 
 TEST_F(DesignObjectsTest, SavedDesignLoadsEqualWithItsObjects)
 {

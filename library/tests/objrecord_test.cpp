@@ -1,5 +1,6 @@
 #include "library/objrecord.h"
 
+#include "engine/geometry/shape.h"
 #include "engine/records/designlife.h"
 #include "engine/records/node.h"
 #include "engine/records/path.h"
@@ -7,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -129,6 +133,38 @@ TEST(ObjectRecord, ToOriginMovesByTheReferenceCorner)
     expectBox(r, 0, 0, 100, 50);
     EXPECT_FLOAT_EQ(objectRecordNodeAt(r, 0)->path->points[0].x, 0);
     objectRecordFree(r);
+}
+
+// A stored record whose arc path is made of values that are not finite once moved: the shapes it
+// would expand to have no points, and nothing is converted out of range (the sanitizers see to it).
+TEST(ObjectRecord, ToOriginOfAnArcOfValuesThatAreNotFinite)
+{
+    std::ifstream in(ZUVO_LIBRARY_FIXTURES "/object_record_nan_arc.bin", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ObjectRecord* record = objectRecordFromBlob(bytes.data(), bytes.size());
+    ASSERT_NE(record, nullptr);
+    std::vector<uint8_t> blob = blobOf(record);
+    ObjectRecord* again = objectRecordFromBlob(blob.data(), blob.size());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(objectRecordNodeCount(again), objectRecordNodeCount(record));
+    EXPECT_EQ(objectRecordToOrigin(again), 1);
+    // Every path expands to points that are finite, or to none.
+    for (int i = 0; i < objectRecordNodeCount(again); i++) {
+        const Path* path = objectRecordNodeAt(again, i)->path;
+        if (path == nullptr)
+            continue;
+        const int32_t n =
+            shapeToPoints(path->type, path->points, path->count, 0, path->shapeParam2, nullptr, nullptr);
+        std::vector<PathPoint> points((size_t)std::max(n, 0));
+        if (n > 0)
+            shapeToPoints(path->type, path->points, path->count, 0, path->shapeParam2, nullptr,
+                          points.data());
+        for (const PathPoint& p : points)
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << "node " << i << " type " << path->type;
+    }
+    objectRecordFree(again);
+    objectRecordFree(record);
 }
 
 TEST(ObjectRecord, ItemsAndDesigns)

@@ -98,12 +98,19 @@ FilterRun runFilter(int key, const std::vector<Bytes>& chunks, long long start =
     serialFilterStart(&filter, key, start);
     FilterRun run{SERIAL_FILTER_MORE, zeros((int)start), start};
     for (const Bytes& chunk : chunks) {
-        uint8_t out[82];
+        uint8_t out[80 + kSerialFilterExtra];
         int length = -1;
         run.result = serialFilterChunk(&filter, chunk.data(), (int)chunk.size(), out, &length);
         run.file.insert(run.file.end(), out, out + length);
         if (run.result != SERIAL_FILTER_MORE)
             break;
+    }
+    if (run.result == SERIAL_FILTER_MORE) {
+        // The machine fell silent: what was held back is kept.
+        uint8_t out[kSerialFilterExtra];
+        int length = -1;
+        run.result = serialFilterFinish(&filter, out, &length);
+        run.file.insert(run.file.end(), out, out + length);
     }
     run.kept = filter.kept;
     if (run.kept <= (long long)run.file.size())
@@ -153,6 +160,36 @@ TEST(SerialReceive, FilterDropsTheLeaderAndEndsAtTenZeros)
         FilterRun run = runFilter(c.key, c.chunks);
         EXPECT_EQ(run.result, c.result) << c.what;
         EXPECT_EQ(run.file, c.file) << c.what;
+    }
+}
+
+// A Tajima design whose first record begins with one zero byte, two or none keeps exactly the
+// zeros it began with, in whatever pieces the bytes come; the same holds for each pass.
+TEST(SerialReceive, TajimaFirstRecordKeepsItsOwnZeros)
+{
+    // Records: a needle move (third byte 0x03), a move with a set bit, then the end.
+    const Bytes oneZero = {0x00, 0xAA, 0x03, 0x85, 0x10, 0xA3, 0x00, 0x00, 0xF3};
+    const Bytes twoZeros = {0x00, 0x00, 0x83, 0x85, 0x10, 0xA3, 0x00, 0x00, 0xF3};
+    const Bytes noZero = {0x21, 0x10, 0x03, 0x85, 0x10, 0xA3, 0x00, 0x00, 0xF3};
+    const struct {
+        const char* what;
+        Bytes design;
+    } designs[] = {{"one zero", oneZero}, {"two zeros", twoZeros}, {"no zero", noZero}};
+    for (const auto& d : designs) {
+        const Bytes sent = zeros(150) + d.design + zeros(10);
+        // Whole, in chunks of 80, and a byte at a time.
+        for (size_t size : {sent.size(), (size_t)80, (size_t)1}) {
+            std::vector<Bytes> chunks;
+            for (size_t at = 0; at < sent.size(); at += size)
+                chunks.push_back(
+                    Bytes(sent.begin() + (long)at, sent.begin() + (long)std::min(sent.size(), at + size)));
+            FilterRun run = runFilter(0, chunks);
+            EXPECT_EQ(run.result, SERIAL_FILTER_END) << d.what << " " << size;
+            EXPECT_EQ(run.file, d.design) << d.what << " " << size;
+        }
+        // A machine that falls silent right after its first bytes keeps them.
+        FilterRun cut = runFilter(0, {zeros(20) + Bytes(d.design.begin(), d.design.begin() + 4)});
+        EXPECT_EQ(cut.file, Bytes(d.design.begin(), d.design.begin() + 4)) << d.what;
     }
 }
 

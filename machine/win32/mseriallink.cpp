@@ -261,6 +261,14 @@ long long receivePass(HANDLE file, int key, long long kept, SerialPumpFn pump, S
                 started = clockFn();
                 timing = true;
             } else if (clockFn() - started >= 10000) {
+                // Silence: bytes held back while the first record's start was open are kept.
+                uint8_t out[kSerialFilterExtra];
+                int length = 0;
+                serialFilterFinish(&filter, out, &length);
+                if (length > 0) {
+                    writeAll(file, out, (DWORD)length);
+                    *keptData = true;
+                }
                 break;
             }
             if (pump)
@@ -274,7 +282,7 @@ long long receivePass(HANDLE file, int key, long long kept, SerialPumpFn pump, S
             continue;
         }
         timing = false; // the machine is not silent; the timer restarts at the next empty poll
-        uint8_t out[82];
+        uint8_t out[sizeof chunk + kSerialFilterExtra];
         int length = 0;
         int state = serialFilterChunk(&filter, chunk, n, out, &length);
         if (state == SERIAL_FILTER_REFUSED) {

@@ -123,8 +123,44 @@ void reportPictureSize(float width, float height, int32_t* pictureWidth, int32_t
     }
 }
 
+const char* reportCharsetOf(uint32_t codePage)
+{
+    switch (codePage) {
+    case 874:
+        return "windows-874";
+    case 932:
+        return "shift_jis";
+    case 936:
+        return "gbk";
+    case 949:
+        return "euc-kr";
+    case 950:
+        return "big5";
+    case 1250:
+        return "windows-1250";
+    case 1251:
+        return "windows-1251";
+    case 1253:
+        return "windows-1253";
+    case 1254:
+        return "windows-1254";
+    case 1255:
+        return "windows-1255";
+    case 1256:
+        return "windows-1256";
+    case 1257:
+        return "windows-1257";
+    case 1258:
+        return "windows-1258";
+    case 65001:
+        return "utf-8";
+    default:
+        return "windows-1252";
+    }
+}
+
 int reportWritePage(const ReportFigures* f, const char* fileTitle, const char* designName,
-                    const uint32_t* threadRgb, ReportWriter write, void* context)
+                    const uint32_t* threadRgb, uint32_t codePage, ReportWriter write, void* context)
 {
     std::string title = escaped(fileTitle);
     int columns = f->colorCount;
@@ -157,10 +193,10 @@ int reportWritePage(const ReportFigures* f, const char* fileTitle, const char* d
     }
 
     const std::string items[] = {
-        "<html>\n\n<head>\n<meta http-equiv=\"Content-Type\"\ncontent=\"text/html; "
-        "charset=gb_2312-80\">\n<meta "
-        "name=\"GENERATOR\" content=\"Microsoft FrontPage Express 2.0\">\n<title></title>\n</head>\n\n<body "
-        "bgcolor=\"#FFFFFF\" style=\"font-size: 10pt\">\n\n",
+        std::string("<html>\n\n<head>\n<meta http-equiv=\"Content-Type\"\ncontent=\"text/html; charset=") +
+            reportCharsetOf(codePage) +
+            "\">\n<meta name=\"GENERATOR\" content=\"Microsoft FrontPage Express 2.0\">\n<title></title>\n"
+            "</head>\n\n<body bgcolor=\"#FFFFFF\" style=\"font-size: 10pt\">\n\n",
         "<table border=\"0\" cellpadding=\"0\" cellspacing=\"0\" width=\"740\">\n    <tr>\n        <td>\n",
         "        <table border=\"2\" cellspacing=\"1\" width=\"100%\">\n            <tr>\n            <td "
         "align=\"center\" width=\"50%\"><img src=\"" +

@@ -52,8 +52,14 @@ void reportPictureSize(float width, float height, int32_t* pictureWidth, int32_t
 // Writes text to the page; 0 when written, anything else stops the page.
 typedef int (*ReportWriter)(void* context, const char* text);
 
+// The name under which a page declares the Windows code page its text is written in: the Windows
+// code pages by their own names, the East Asian ones and UTF-8 by the names browsers know them by; any other
+// code page is taken for windows-1252.
+const char* reportCharsetOf(uint32_t codePage);
+
 // The page: fileTitle names the pictures (fileTitle + "_sti.gif", "_simu.gif"), designName is the
-// design's file name, threadRgb the 32 thread colours (red in the low byte). Each item goes to the
-// writer as one text. 0, or the writer's first non-zero result.
+// design's file name, threadRgb the 32 thread colours (red in the low byte), codePage the code
+// page of the texts (declared as reportCharsetOf gives it). Each item goes to the writer as one
+// text. 0, or the writer's first non-zero result.
 int reportWritePage(const ReportFigures* figures, const char* fileTitle, const char* designName,
-                    const uint32_t* threadRgb, ReportWriter write, void* context);
+                    const uint32_t* threadRgb, uint32_t codePage, ReportWriter write, void* context);

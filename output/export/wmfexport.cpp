@@ -15,18 +15,23 @@
 #include "platform/mfc/metafiledc.h"
 #include "platform/pathfile.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
 {
-int toPx(double mm)
+// Units in 16 bits at the largest number per inch.
+const int kUnitsPerInch = 1000;
+const int kLargestUnit = 32767;
+
+int toUnits(double mm, int perInch)
 {
-    return (int)(mm * 96 / 25.4);
+    return (int)(mm * perInch / 25.4);
 }
 
-POINT mapPoint(double x, double y, int heightPx)
+POINT mapPoint(double x, double y, const WmfUnits& units)
 {
-    POINT p = {toPx(x), heightPx - toPx(y)};
+    POINT p = {toUnits(x, units.perInch), units.height - toUnits(y, units.perInch)};
     return p;
 }
 
@@ -36,20 +41,20 @@ bool isExactly(CElement* element, CRuntimeClass* cls)
 }
 
 // A polyline through count (x, y) pairs, the first point again at the end when closing.
-void polylineOfPairs(HDC dc, const double* xy, int count, bool close, int heightPx)
+void polylineOfPairs(HDC dc, const double* xy, int count, bool close, const WmfUnits& units)
 {
     if (xy == NULL || count <= 0)
         return;
     std::vector<POINT> points;
     points.reserve((size_t)count + 1);
     for (int i = 0; i < count; i++)
-        points.push_back(mapPoint(xy[2 * i], xy[2 * i + 1], heightPx));
+        points.push_back(mapPoint(xy[2 * i], xy[2 * i + 1], units));
     if (close)
         points.push_back(points[0]);
     Polyline(dc, points.data(), (int)points.size());
 }
 
-void polylineOfKnots(HDC dc, CElement* element, bool close, int heightPx)
+void polylineOfKnots(HDC dc, CElement* element, bool close, const WmfUnits& units)
 {
     CPly* ply = static_cast<CPly*>(element);
     const CPointD* knots = ply->GetKnotArray();
@@ -61,17 +66,17 @@ void polylineOfKnots(HDC dc, CElement* element, bool close, int heightPx)
         xy.push_back(knots[i].x);
         xy.push_back(knots[i].y);
     }
-    polylineOfPairs(dc, xy.data(), count, close, heightPx);
+    polylineOfPairs(dc, xy.data(), count, close, units);
 }
 
-void drawCurve(HDC dc, CElement* element, bool close, int heightPx)
+void drawCurve(HDC dc, CElement* element, bool close, const WmfUnits& units)
 {
     CCurve* curve = static_cast<CCurve*>(element);
     curve->UpdateGeometry();
-    polylineOfPairs(dc, curve->GetGeneratedPoints(), curve->GetGeneratedCount(), close, heightPx);
+    polylineOfPairs(dc, curve->GetGeneratedPoints(), curve->GetGeneratedCount(), close, units);
 }
 
-typedef void (*ShapeRecorder)(HDC, CElement*, int);
+typedef void (*ShapeRecorder)(HDC, CElement*, const WmfUnits&);
 struct ShapeKind {
     CRuntimeClass* cls;
     ShapeRecorder draw;
@@ -86,20 +91,20 @@ ShapeRecorder recorderOf(CElement* element, const ShapeKind* kinds, size_t count
     return NULL;
 }
 
-void drawMembers(HDC dc, CElement* group, const ShapeKind* kinds, size_t count, int heightPx)
+void drawMembers(HDC dc, CElement* group, const ShapeKind* kinds, size_t count, const WmfUnits& units)
 {
     CDudList* members = static_cast<CEleGroup*>(group)->GetMemberList();
     for (POSITION pos = members != NULL ? members->GetHeadPosition() : NULL; pos != NULL;) {
         CElement* member = (CElement*)members->GetNext(pos);
         ShapeRecorder draw = recorderOf(member, kinds, count);
         if (draw != NULL)
-            draw(dc, member, heightPx);
+            draw(dc, member, units);
         else
             _debug_mprintf3("\nUnknown subtype element in CCompound");
     }
 }
 
-void wmfSkipElement(HDC, CElement*, int) {}
+void wmfSkipElement(HDC, CElement*, const WmfUnits&) {}
 
 // The member list of a group, empty for any other element.
 CDudList* membersOf(CElement* element)
@@ -109,26 +114,22 @@ CDudList* membersOf(CElement* element)
 }
 } // namespace
 
-void wmfFillHeader(uint8_t header[22], int widthPx, int heightPx)
+WmfUnits wmfUnitsOf(float widthMm, float heightMm)
 {
     // 1000 units per inch unless the frame then leaves 16 bits.
-    long long larger = widthPx > heightPx ? widthPx : heightPx;
-    long long unitsPerInch = 1000;
-    if (larger * 1000 / 96 > 32767)
-        unitsPerInch = 32767LL * 96 / larger;
-    if (unitsPerInch < 1)
-        unitsPerInch = 1;
-    uint16_t words[11] = {0xCDD7,
-                          0x9AC6,
-                          0,
-                          0,
-                          0,
-                          (uint16_t)(widthPx * unitsPerInch / 96),
-                          (uint16_t)(heightPx * unitsPerInch / 96),
-                          (uint16_t)unitsPerInch,
-                          0,
-                          0,
-                          0};
+    double larger = std::max(widthMm, heightMm);
+    int perInch = kUnitsPerInch;
+    if (larger * kUnitsPerInch / 25.4 > kLargestUnit)
+        perInch = std::max(1, (int)(kLargestUnit * 25.4 / larger));
+    WmfUnits units = {perInch, toUnits(widthMm, perInch), toUnits(heightMm, perInch)};
+    return units;
+}
+
+void wmfFillHeader(uint8_t header[22], const WmfUnits& units)
+{
+    uint16_t words[11] = {
+        0xCDD7, 0x9AC6, 0, 0, 0, (uint16_t)units.width, (uint16_t)units.height, (uint16_t)units.perInch,
+        0,      0,      0};
     for (int i = 0; i < 10; i++) {
         header[2 * i] = (uint8_t)(words[i] & 0xFF);
         header[2 * i + 1] = (uint8_t)(words[i] >> 8);
@@ -138,59 +139,60 @@ void wmfFillHeader(uint8_t header[22], int widthPx, int heightPx)
     header[21] = (uint8_t)(sum >> 8);
 }
 
-void wmfDrawPolygon(HDC dc, CElement* element, int heightPx)
+void wmfDrawPolygon(HDC dc, CElement* element, const WmfUnits& units)
 {
-    polylineOfKnots(dc, element, true, heightPx);
+    polylineOfKnots(dc, element, true, units);
 }
 
-void wmfDrawPolyline(HDC dc, CElement* element, int heightPx)
+void wmfDrawPolyline(HDC dc, CElement* element, const WmfUnits& units)
 {
-    polylineOfKnots(dc, element, false, heightPx);
+    polylineOfKnots(dc, element, false, units);
 }
 
-void wmfDrawArc(HDC dc, CElement* element, int heightPx)
+void wmfDrawArc(HDC dc, CElement* element, const WmfUnits& units)
 {
     CArc* arc = static_cast<CArc*>(element);
     CPointD c = arc->GetCenter();
     double r = arc->GetRadius();
-    int left = toPx(c.x - r), right = toPx(c.x + r);
-    int top = heightPx - toPx(c.y - r), bottom = heightPx - toPx(c.y + r);
-    POINT first = mapPoint(arc->GetFirstPoint().x, arc->GetFirstPoint().y, heightPx);
-    POINT last = mapPoint(arc->GetLastPoint().x, arc->GetLastPoint().y, heightPx);
+    int left = toUnits(c.x - r, units.perInch), right = toUnits(c.x + r, units.perInch);
+    int top = units.height - toUnits(c.y - r, units.perInch);
+    int bottom = units.height - toUnits(c.y + r, units.perInch);
+    POINT first = mapPoint(arc->GetFirstPoint().x, arc->GetFirstPoint().y, units);
+    POINT last = mapPoint(arc->GetLastPoint().x, arc->GetLastPoint().y, units);
     if (arc->GetSweepAngle() > 0)
         Arc(dc, left, top, right, bottom, first.x, first.y, last.x, last.y);
     else
         Arc(dc, left, top, right, bottom, last.x, last.y, first.x, first.y);
 }
 
-void wmfDrawEllipse(HDC dc, CElement* element, int heightPx)
+void wmfDrawEllipse(HDC dc, CElement* element, const WmfUnits& units)
 {
     CEllipse* ellipse = static_cast<CEllipse*>(element);
     ellipse->ComputePointCache();
-    polylineOfPairs(dc, ellipse->GetOutlinePts(), ellipse->GetOutlinePts() != NULL ? 72 : 0, true, heightPx);
+    polylineOfPairs(dc, ellipse->GetOutlinePts(), ellipse->GetOutlinePts() != NULL ? 72 : 0, true, units);
 }
 
-void wmfDrawCurve(HDC dc, CElement* element, int heightPx)
+void wmfDrawCurve(HDC dc, CElement* element, const WmfUnits& units)
 {
-    drawCurve(dc, element, false, heightPx);
+    drawCurve(dc, element, false, units);
 }
 
-void wmfDrawClosedCurve(HDC dc, CElement* element, int heightPx)
+void wmfDrawClosedCurve(HDC dc, CElement* element, const WmfUnits& units)
 {
-    drawCurve(dc, element, true, heightPx);
+    drawCurve(dc, element, true, units);
 }
 
-void wmfDrawCompound(HDC dc, CElement* element, int heightPx)
+void wmfDrawCompound(HDC dc, CElement* element, const WmfUnits& units)
 {
     static const ShapeKind kinds[] = {
         {RUNTIME_CLASS(CPly), wmfDrawPolyline},
         {RUNTIME_CLASS(CCurve), wmfDrawCurve},
         {RUNTIME_CLASS(CArc), wmfDrawArc},
     };
-    drawMembers(dc, element, kinds, sizeof kinds / sizeof kinds[0], heightPx);
+    drawMembers(dc, element, kinds, sizeof kinds / sizeof kinds[0], units);
 }
 
-void wmfDrawTextRow(HDC dc, CElement* row, int heightPx)
+void wmfDrawTextRow(HDC dc, CElement* row, const WmfUnits& units)
 {
     static const ShapeKind kinds[] = {
         {RUNTIME_CLASS(CPlygon), wmfDrawPolygon},       {RUNTIME_CLASS(CPly), wmfDrawPolyline},
@@ -205,12 +207,12 @@ void wmfDrawTextRow(HDC dc, CElement* row, int heightPx)
         for (POSITION s = strokes != NULL ? strokes->GetHeadPosition() : NULL; s != NULL;) {
             CElement* stroke = (CElement*)strokes->GetNext(s);
             if (membersOf(stroke) != NULL)
-                drawMembers(dc, stroke, kinds, sizeof kinds / sizeof kinds[0], heightPx);
+                drawMembers(dc, stroke, kinds, sizeof kinds / sizeof kinds[0], units);
         }
     }
 }
 
-void wmfDrawElement(HDC dc, CElement* element, int heightPx, const ThreadColor* colors)
+void wmfDrawElement(HDC dc, CElement* element, const WmfUnits& units, const ThreadColor* colors)
 {
     HPEN pen = NULL, previous = NULL;
     if (colors != NULL) {
@@ -231,11 +233,11 @@ void wmfDrawElement(HDC dc, CElement* element, int heightPx, const ThreadColor* 
     };
     ShapeRecorder draw = recorderOf(element, kinds, sizeof kinds / sizeof kinds[0]);
     if (draw != NULL) {
-        draw(dc, element, heightPx);
+        draw(dc, element, units);
     } else if (isExactly(element, RUNTIME_CLASS(CEleParaGraph))) {
         CDudList* rows = membersOf(element);
         for (POSITION pos = rows != NULL ? rows->GetHeadPosition() : NULL; pos != NULL;)
-            wmfDrawTextRow(dc, (CElement*)rows->GetNext(pos), heightPx);
+            wmfDrawTextRow(dc, (CElement*)rows->GetNext(pos), units);
     } else {
         _debug_mprintf3("\nUnknow element");
     }
@@ -245,7 +247,7 @@ void wmfDrawElement(HDC dc, CElement* element, int heightPx, const ThreadColor* 
     }
 }
 
-HMETAFILE wmfRecordElements(CDudList* elements, int heightPx, const ThreadColor* colors)
+HMETAFILE wmfRecordElements(CDudList* elements, const WmfUnits& units, const ThreadColor* colors)
 {
     CMetaFileDC dc;
     if (!dc.Create(NULL))
@@ -254,7 +256,7 @@ HMETAFILE wmfRecordElements(CDudList* elements, int heightPx, const ThreadColor*
     SetWindowExtEx(dc.m_hDC, 1, 1, NULL);
     SetViewportExtEx(dc.m_hDC, 1, 1, NULL);
     for (POSITION pos = elements != NULL ? elements->GetHeadPosition() : NULL; pos != NULL;)
-        wmfDrawElement(dc.m_hDC, (CElement*)elements->GetNext(pos), heightPx, colors);
+        wmfDrawElement(dc.m_hDC, (CElement*)elements->GetNext(pos), units, colors);
     HMETAFILE metafile = dc.Close();
     if (metafile == NULL)
         _debug_mprintf3("\nhMetaFile == NULL");
@@ -279,8 +281,8 @@ int wmfExport(const char* path, CZuvoDoc* doc)
     }
     if (boxed.IsEmpty())
         return 0;
-    int widthPx = toPx(width), heightPx = toPx(height);
-    HMETAFILE metafile = wmfRecordElements(&boxed, heightPx, doc->GetColorTable());
+    const WmfUnits units = wmfUnitsOf(width, height);
+    HMETAFILE metafile = wmfRecordElements(&boxed, units, doc->GetColorTable());
     boxed.RemoveAll();
     if (metafile == NULL)
         return 0;
@@ -293,7 +295,7 @@ int wmfExport(const char* path, CZuvoDoc* doc)
         return 0;
 
     uint8_t header[22];
-    wmfFillHeader(header, widthPx, heightPx);
+    wmfFillHeader(header, units);
     FILE* f = pathfileOpen(path, "wb");
     if (f == NULL)
         return 0;

@@ -18,22 +18,24 @@ IMPLEMENT_DYNAMIC(CWindowDC, CDC)
 namespace
 {
 
+// Never destroyed: the application object empties the temporary maps in its destructor, after the
+// destructors of statics made later than it have run.
 std::map<HGDIOBJ, CGdiObject*>& gdiPermanent()
 {
-    static std::map<HGDIOBJ, CGdiObject*> map;
-    return map;
+    static std::map<HGDIOBJ, CGdiObject*>* map = new std::map<HGDIOBJ, CGdiObject*>;
+    return *map;
 }
 
 std::map<HGDIOBJ, CGdiObject*>& gdiTemporary()
 {
-    static std::map<HGDIOBJ, CGdiObject*> map;
-    return map;
+    static std::map<HGDIOBJ, CGdiObject*>* map = new std::map<HGDIOBJ, CGdiObject*>;
+    return *map;
 }
 
 std::map<HDC, CDC*>& dcTemporary()
 {
-    static std::map<HDC, CDC*> map;
-    return map;
+    static std::map<HDC, CDC*>* map = new std::map<HDC, CDC*>;
+    return *map;
 }
 
 } // namespace

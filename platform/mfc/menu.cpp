@@ -8,16 +8,18 @@ IMPLEMENT_DYNCREATE(CMenu, CObject)
 namespace
 {
 
+// Never destroyed: the application object empties the temporary maps in its destructor, after the
+// destructors of statics made later than it have run.
 std::map<HMENU, CMenu*>& menuPermanent()
 {
-    static std::map<HMENU, CMenu*> map;
-    return map;
+    static std::map<HMENU, CMenu*>* map = new std::map<HMENU, CMenu*>;
+    return *map;
 }
 
 std::map<HMENU, CMenu*>& menuTemporary()
 {
-    static std::map<HMENU, CMenu*> map;
-    return map;
+    static std::map<HMENU, CMenu*>* map = new std::map<HMENU, CMenu*>;
+    return *map;
 }
 
 } // namespace

@@ -22,23 +22,26 @@ const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
 namespace
 {
 
-// The program has one user-interface thread: the maps and the creation hook are process-wide.
+// The program has one user-interface thread: the maps and the creation hook are process-wide. The
+// maps are never destroyed: the application object, a global, empties the temporary maps in its
+// destructor, which runs after the destructors of statics made later than it (a map made on first
+// use would be gone by then, and its entries freed a second time).
 std::map<HWND, CWnd*>& permanentMap()
 {
-    static std::map<HWND, CWnd*> map;
-    return map;
+    static std::map<HWND, CWnd*>* map = new std::map<HWND, CWnd*>;
+    return *map;
 }
 
 std::map<HWND, CWnd*>& temporaryMap()
 {
-    static std::map<HWND, CWnd*> map;
-    return map;
+    static std::map<HWND, CWnd*>* map = new std::map<HWND, CWnd*>;
+    return *map;
 }
 
 std::vector<CWnd*>& retiredTemporaries()
 {
-    static std::vector<CWnd*> list;
-    return list;
+    static std::vector<CWnd*>* list = new std::vector<CWnd*>;
+    return *list;
 }
 
 CWnd* windowInCreation = NULL;

@@ -16,6 +16,7 @@
 #include "stitch_fixture.h"
 #include "stitches/fill.h"
 #include "stitches/manual.h"
+#include "stitches/radial.h"
 #include "stitches/stitchstats.h"
 #include "stitches/tbvalues.h"
 #include "stitches/zuvotodud.h"
@@ -189,6 +190,39 @@ TEST(StitchConvert, StitchObjectParts)
     EXPECT_EQ(+o->ownsOutlines, 1);
     objFree(o);
     delete jump;
+}
+
+// Each radial type's main part gets its engine kind, and its underlay the kind of its style.
+TEST(StitchConvert, RadialTypesGetTheirKinds)
+{
+    auto points = {CPointD(0, 0), CPointD(1, 0), CPointD(2, 0), CPointD(3, 0)};
+    CStitch_Radial_Line* line = stitchOf<CStitch_Radial_Line>(points);
+    line->UnderlayKind = 2;
+    CStitch_Radial_2Lines* two = stitchOf<CStitch_Radial_2Lines>(points);
+    two->UnderlayKind = 1;
+    CStitch_Radial_PatternFill* pattern = stitchOf<CStitch_Radial_PatternFill>(points);
+    pattern->UnderlayKind = 3;
+    const struct {
+        const char* what;
+        CStitch* stitch;
+        int kind, underlayKind;
+    } cases[] = {
+        {"line", line, ENG_KIND_RADIAL_LINE, ENG_KIND_RADIAL_UNDERLAY + 1},
+        {"two lines", two, ENG_KIND_RADIAL_2LINES, ENG_KIND_RADIAL_UNDERLAY},
+        {"pattern fill", pattern, ENG_KIND_RADIAL_PATTERN, ENG_KIND_RADIAL_UNDERLAY + 2},
+    };
+    EXPECT_EQ(ENG_KIND_RADIAL_PATTERN, 2026);
+    for (const auto& c : cases) {
+        c.stitch->SetAttribute(0, STI_ATTR_UNDERLAY);
+        EngObject* o = convElementToEngine(c.stitch, 100.0);
+        ASSERT_NE(o, (EngObject*)NULL) << c.what;
+        ASSERT_NE(+o->primary, (ObjectPart*)NULL) << c.what;
+        ASSERT_NE(+o->secondary, (ObjectPart*)NULL) << c.what;
+        EXPECT_EQ(+o->primary->type, c.kind) << c.what;
+        EXPECT_EQ(+o->secondary->type, c.underlayKind) << c.what;
+        objFree(o);
+        delete c.stitch;
+    }
 }
 
 // A document with a tatami fill over two outlines, manual stitches, a jump, a group, an ellipse and

@@ -408,6 +408,8 @@ TEST_F(Canvas, ClipboardCopiesNeedlesAsOffsets)
     pattern->CollectSelectedNeedles();
     ASSERT_EQ(3, pattern->m_nSelCount);
     ASSERT_EQ(0, canvas->Copy());
+    // The canvas opened the clipboard and so owns what it put there.
+    EXPECT_EQ(canvas->GetSafeHwnd(), GetClipboardOwner());
     ASSERT_TRUE(OpenClipboard(NULL));
     HANDLE data = GetClipboardData(g_patNeedleFormat);
     ASSERT_NE(nullptr, data);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -35,6 +36,16 @@ TEST(ArcsCircumcentre, CentreAndCollinearFallback)
     EXPECT_EQ(5, ci.y);
     EXPECT_EQ(1, geomCircumcentreI(pi(0, 0), pi(3, 3), pi(9, 9), &ci));
     EXPECT_EQ(3, ci.x);
+}
+
+// A centre beyond the 32-bit range (points nearly in line) is held at its end, not converted out of
+// range.
+TEST(ArcsCircumcentre, IntegerCentreBeyondTheRangeIsHeldAtItsEnd)
+{
+    PointI c;
+    EXPECT_EQ(0, geomCircumcentreI(pi(-100000, 0), pi(0, 1), pi(100000, 0), &c));
+    EXPECT_EQ(0, c.x);
+    EXPECT_EQ(INT32_MIN, c.y);
 }
 
 TEST(ArcsThrough3, NearlyStraightPathGivesTheThreePoints)

@@ -203,6 +203,47 @@ TEST(ShapeArcs, EllipticalArcSweepsTowardDecreasingAngles)
     expectAt(out[3], 5, 5, 0);
 }
 
+// Values that are not finite (as a damaged stored path holds) give no shape, in both modes; angles
+// of any finite size sweep as their remainders.
+TEST(ShapeArcs, ValuesThatAreNotFiniteGiveNothing)
+{
+    const float nan = std::nanf(""), inf = INFINITY;
+    std::vector<PathPoint> out(80);
+    for (PathPoint* o : {(PathPoint*)nullptr, out.data()}) {
+        EXPECT_EQ(0, shapeEllipseArc(0, 0, 100, 60, nan, 0, o));
+        EXPECT_EQ(0, shapeEllipseArc(0, 0, 100, 60, 0, -inf, o));
+        EXPECT_EQ(0, shapeEllipseArc(nan, 0, 100, 60, 0, 90, o));
+        EXPECT_EQ(0, shapeEllipseArcByPoints(0, 0, 100, 60, 0, nan, 5, 5, o));
+        EXPECT_EQ(0, shapeCircleArc(0, 0, inf, 0, 0, -10, o));
+        EXPECT_EQ(0, shapeArc3(0, 0, nan, 5, 10, 0, o));
+        EXPECT_EQ(0, shapeEllipse(0, inf, 10, 10, o));
+        EXPECT_EQ(0, shapeCircle(0, 0, nan, 0, o));
+        EXPECT_EQ(0, shapeRectangle(0, 0, nan, 10, o));
+        EXPECT_EQ(0, shapePolygon(0, 0, 10, inf, 6, o));
+        EXPECT_EQ(0, shapeStar(nan, 0, 10, 10, 5, o));
+    }
+    // A huge angle is its remainder: 1e30 degrees is 160 degrees.
+    const float huge = 1e30f;
+    const double rest = std::fmod((double)huge, 360.0);
+    EXPECT_EQ(shapeEllipseArc(0, 0, 100, 60, (float)rest, 0, nullptr),
+              shapeEllipseArc(0, 0, 100, 60, huge, 0, nullptr));
+    struct Case {
+        int32_t type;
+        std::vector<PathPoint> points;
+    } cases[] = {
+        {1009, {pp(0, 0), pp(nan, 5)}},
+        {1010, {pp(0, 0), pp(5, inf)}},
+        {1011, {pp(nan, 0), pp(5, 5)}},
+        {1012, {pp(0, 0), pp(10, 10), pp(nan, 0), pp(0, 5)}},
+        {1013, {pp(0, 0), pp(-inf, 5)}},
+        {1014, {pp(0, 0), pp(10, 0), pp(0, nan)}},
+        {1024, {pp(0, 0), pp(5, nan), pp(10, 0)}},
+        {1025, {pp(0, 0), pp(inf, 5)}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(0u, expand(c.type, c.points, 6).size()) << c.type;
+}
+
 TEST(ShapeArcs, CircularArcAboutItsFirstPoint)
 {
     // Centre (0, 0), start (10, 0) at angle 0, end direction 270 degrees: 18 steps down.

@@ -184,6 +184,23 @@ TEST_F(SerialLink, ReceiveKeepsTheRecordZerosAndEndsAtTenZeros)
     }
 }
 
+// A Tajima design whose first record begins with a single zero byte keeps that byte, on the first
+// pass and on a second one.
+TEST_F(SerialLink, ReceiveKeepsASingleLeadingZeroOfTheFirstRecord)
+{
+    const Bytes first = {0x00, 0xAA, 0x03, 0x85, 0x10, 0xA3, 0x00, 0x00, 0xF3};
+    const Bytes second = {0x00, 0x21, 0x83, 0x00, 0x00, 0xC3, 0x00, 0x00, 0xF3};
+    gAgain = 1;
+    machine.play({zeros(150) + first + zeros(10), zeros(150) + second + zeros(10)}, 400);
+    const Bytes header = zeros(512);
+    EXPECT_EQ(serialReceive(NULL, machine.port.c_str(), 0, programPath(file("in.dst")).c_str(), header.data(),
+                            512, pump, again, begin, step, end, nullptr),
+              1);
+    machine.finish();
+    EXPECT_EQ(readBytes(file("in.dst")), header + first + second);
+    EXPECT_EQ(gBegins, 2);
+}
+
 ULONGLONG fastClock()
 {
     static ULONGLONG now = 0;

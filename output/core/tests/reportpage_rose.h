@@ -12,7 +12,7 @@ const uint32_t kRoseColor3 = 0x003264c8; // red 200, green 100, blue 50
 const uint32_t kRoseColor5 = 0x0082c814; // red 20, green 200, blue 130
 
 const char kRosePage[] =
-    "<html>\n\n<head>\n<meta http-equiv=\"Content-Type\"\ncontent=\"text/html; charset=gb_2312-80\">\n"
+    "<html>\n\n<head>\n<meta http-equiv=\"Content-Type\"\ncontent=\"text/html; charset=windows-1252\">\n"
     "<meta name=\"GENERATOR\" content=\"Microsoft FrontPage Express 2.0\">\n<title></title>\n</head>\n\n"
     "<body bgcolor=\"#FFFFFF\" style=\"font-size: 10pt\">\n\n"
     "<table border=\"0\" cellpadding=\"0\" cellspacing=\"0\" width=\"740\">\n"

@@ -36,7 +36,7 @@ std::string pageOf(const ReportFigures& f, const char* title = "rose", const cha
     colors[2] = kRoseColor3;
     colors[4] = kRoseColor5;
     std::string page;
-    EXPECT_EQ(reportWritePage(&f, title, name, colors, collect, &page), 0);
+    EXPECT_EQ(reportWritePage(&f, title, name, colors, 1252, collect, &page), 0);
     return page;
 }
 
@@ -73,6 +73,24 @@ TEST(ReportPage, RoseGivesThePageByteForByte)
     EXPECT_EQ(f.runs, 3);
     EXPECT_EQ(f.colorCount, 2);
     EXPECT_EQ(pageOf(f), kRosePage);
+}
+
+TEST(ReportPage, ThePageDeclaresTheCodePageItIsWrittenIn)
+{
+    const struct {
+        uint32_t codePage;
+        const char* charset;
+    } cases[] = {{1252, "windows-1252"}, {1250, "windows-1250"}, {1251, "windows-1251"}, {932, "shift_jis"},
+                 {936, "gbk"},           {65001, "utf-8"},       {437, "windows-1252"}};
+    ReportFigures f = figuresOf({{2, 3, 0.050}});
+    for (const auto& c : cases) {
+        uint32_t colors[32] = {};
+        std::string page;
+        ASSERT_EQ(reportWritePage(&f, "t", "n", colors, c.codePage, collect, &page), 0);
+        EXPECT_EQ(lineWith(page, "content="),
+                  std::string("content=\"text/html; charset=") + c.charset + "\">")
+            << c.codePage;
+    }
 }
 
 TEST(ReportPage, RunsColumnsAndSequence)
@@ -153,7 +171,7 @@ TEST(ReportPage, WriterFailureStopsThePage)
     int calls = 0;
     auto fail = [](void* context, const char*) { return ++*(int*)context == 3 ? 7 : 0; };
     ReportFigures f = figuresOf({{0, 1, 0}});
-    EXPECT_EQ(reportWritePage(&f, "t", "n", NULL, fail, &calls), 7);
+    EXPECT_EQ(reportWritePage(&f, "t", "n", NULL, 1252, fail, &calls), 7);
     EXPECT_EQ(calls, 3);
 }
 

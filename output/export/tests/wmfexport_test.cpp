@@ -1,5 +1,6 @@
-// The metafile export: the placeable header (and its units per inch for large designs), the
-// records of every element class in order, read back with EnumMetaFile, and what is left out.
+// The metafile export: the placeable header (and its units per inch for large designs), records in
+// the header's units, the records of every element class in order, read back with EnumMetaFile,
+// and what is left out.
 #include "output/export/tests/export_fixture.h"
 #include "output/export/wmfexport.h"
 
@@ -103,17 +104,18 @@ TEST(WmfExport, HeaderOfADesignOf100By50Millimetres)
     ASSERT_EQ(wmfExport(folder.file("a.wmf").c_str(), doc.get()), 1);
     std::string file = readFile(folder.file("a.wmf"));
     ASSERT_GT(file.size(), 22u);
-    const uint16_t expected[] = {0xCDD7, 0x9AC6, 0, 0, 0, 3927, 1958, 1000, 0, 0};
+    const uint16_t expected[] = {0xCDD7, 0x9AC6, 0, 0, 0, 3937, 1968, 1000, 0, 0};
     uint16_t sum = 0;
     for (int i = 0; i < 10; i++) {
         EXPECT_EQ(word(file, 2 * i), expected[i]) << i;
         sum ^= expected[i];
     }
     EXPECT_EQ(word(file, 20), sum);
-    // The line from (0, 0) to (10, 10) mm, y downward from the top (Hpx 188).
+    // The line from (0, 0) to (10, 10) mm in the header's units (1000 per inch), y downward from
+    // the top (1968 units).
     std::vector<Drawn> drawn = drawnOf(recordsOf(file));
     ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].params, (std::vector<int16_t>{2, 0, 188, 37, 188 - 37}));
+    EXPECT_EQ(drawn[0].params, (std::vector<int16_t>{2, 0, 1968, 393, 1968 - 393}));
 }
 
 TEST(WmfExport, LargeDesignsKeepTheirInchesInSixteenBits)
@@ -123,17 +125,45 @@ TEST(WmfExport, LargeDesignsKeepTheirInchesInSixteenBits)
         int unitsPerInch;
     } cases[] = {{100, 50, 1000}, {800, 100, 1000}, {1000, 400, 832}, {300, 2000, 416}};
     for (const Case& c : cases) {
+        WmfUnits units = wmfUnitsOf(c.width, c.height);
         uint8_t header[22];
-        int wpx = (int)(c.width * 96 / 25.4), hpx = (int)(c.height * 96 / 25.4);
-        wmfFillHeader(header, wpx, hpx);
+        wmfFillHeader(header, units);
         std::string h((const char*)header, 22);
         int right = word(h, 10), bottom = word(h, 12), upi = word(h, 14);
         EXPECT_EQ(upi, c.unitsPerInch) << c.width;
+        EXPECT_EQ(right, units.width) << c.width;
+        EXPECT_EQ(bottom, units.height) << c.width;
         EXPECT_LE(right, 32767);
         EXPECT_LE(bottom, 32767);
-        // Within the pixel (1/96 inch) and the unit that the truncations lose.
-        EXPECT_NEAR((double)right / upi, c.width / 25.4, 1.0 / 96 + 1.0 / upi) << c.width;
-        EXPECT_NEAR((double)bottom / upi, c.height / 25.4, 1.0 / 96 + 1.0 / upi) << c.height;
+        // Within the unit that the truncation loses.
+        EXPECT_NEAR((double)right / upi, c.width / 25.4, 1.0 / upi) << c.width;
+        EXPECT_NEAR((double)bottom / upi, c.height / 25.4, 1.0 / upi) << c.height;
+    }
+}
+
+// What a reader sees: the records drawn in the header's units span the design's size in inches.
+TEST(WmfExport, RecordsSpanTheDesignAtItsSize)
+{
+    struct Case {
+        float width, height;
+    } cases[] = {{100, 50}, {1000, 400}};
+    for (const Case& c : cases) {
+        ExportFolder folder;
+        auto doc = exportDesign(c.width, c.height);
+        // A diagonal from corner to corner.
+        doc->AddElement(new CPly(CPointD(0, 0), CPointD(c.width, c.height)));
+        ASSERT_EQ(wmfExport(folder.file("a.wmf").c_str(), doc.get()), 1);
+        std::string file = readFile(folder.file("a.wmf"));
+        ASSERT_GT(file.size(), 22u);
+        const int upi = word(file, 14);
+        std::vector<Drawn> drawn = drawnOf(recordsOf(file));
+        ASSERT_EQ(drawn.size(), 1u);
+        ASSERT_EQ(drawn[0].params.size(), 5u);
+        const double dx = drawn[0].params[3] - drawn[0].params[1];
+        const double dy = drawn[0].params[2] - drawn[0].params[4];
+        EXPECT_NEAR(dx / upi * 25.4, c.width, 25.4 / upi) << c.width;
+        EXPECT_NEAR(dy / upi * 25.4, c.height, 25.4 / upi) << c.width;
+        EXPECT_EQ(drawn[0].params[2], word(file, 12)) << "the bottom of the frame";
     }
 }
 
@@ -227,9 +257,11 @@ TEST(WmfExport, EachClassIsRecordedInOrder)
     }
     // The negative sweep: the record's start is the arc's last point (10, 0) and its end the first
     // (0, 10); the parameters run end y, end x, start y, start x, bottom, right, top, left.
-    const int hpx = 377;
-    EXPECT_EQ(drawn[2].params, (std::vector<int16_t>{(int16_t)(hpx - 37), 0, (int16_t)hpx, 37,
-                                                     (int16_t)(hpx - 37), 37, (int16_t)(hpx + 37), -37}));
+    // Radius 10 mm is 393 units; the design is 3937 units high.
+    const int h = 3937, r = 393;
+    EXPECT_EQ(drawn[2].params,
+              (std::vector<int16_t>{(int16_t)(h - r), 0, (int16_t)h, (int16_t)r, (int16_t)(h - r), (int16_t)r,
+                                    (int16_t)(h + r), (int16_t)-r}));
 }
 
 TEST(WmfExport, NothingWithoutAnElementThatHasABox)
