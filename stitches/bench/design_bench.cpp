@@ -24,11 +24,13 @@
 // times over. --limit sets the limit of one stage of the (scaled) run and checks it. A stage that
 // fails to produce its result fails always. The checksums printed at one tile are those the
 // benchmark's test holds.
+#include "elements/element.h"
 #include "elements/elementclasses.h"
 #include "engine/records/design.h"
 #include "engine/records/designlife.h"
 #include "files/designdata.h"
 #include "lettering/letteringclasses.h"
+#include "machine/mcodecpec.h"
 #include "machine/mdisk.h"
 #include "platform/pathfile.h"
 #include "stitches/bench/benchdesign.h"
@@ -90,6 +92,7 @@ struct Stage {
     double limit; // -1: not checked
     double value; // -1: not measured
     bool ok;
+    bool skipped; // not measured, for a reason the result gives
     std::string result;
 };
 
@@ -235,7 +238,25 @@ void runDesign(int scale, int repeat, const std::string& draw, const char* folde
     // A path with a drive letter: without one the DOS-disk writers and readers take the name for
     // one on the floppy.
     const std::string base = std::string("Z:") + folder + "/bench";
+    // PES keeps its colour blocks in a table of at most kPecMaxColours entries: a design with more
+    // colour changes cannot be written in it.
+    int blocks = 0;
+    UINT last = 0;
+    for (POSITION pos = doc.GetStiList()->GetHeadPosition(); pos != NULL;) {
+        const UINT colour = ((CElement*)doc.GetStiList()->GetNext(pos))->GetColor();
+        blocks += blocks == 0 || colour != last ? 1 : 0;
+        last = colour;
+    }
     for (const auto& f : formats) {
+        if (f.key == kBenchKeyPes && blocks > kPecMaxColours) {
+            for (const char* name : {f.write, f.read}) {
+                Stage& s = find(name);
+                s.skipped = true;
+                s.result = "not measured: " + std::to_string(blocks) + " colour blocks, PES holds " +
+                           std::to_string(kPecMaxColours);
+            }
+            continue;
+        }
         Stage& w = find(f.write);
         w.ok = converted;
         w.value = bestMs(repeat, &w.ok, [&] {
@@ -313,19 +334,19 @@ void runLive(int repeat, std::vector<Stage>* stages)
 std::vector<Stage> newStages()
 {
     return {
-        {"generate", "native", 150, 300, true, -1, -1, true, ""},
-        {"save", "native", 30, -1, true, -1, -1, true, ""},
-        {"open", "native", 30, 40, true, -1, -1, true, ""},
-        {"draw", "Wine (null driver)", 16, 60, true, -1, -1, true, ""},
-        {"picture", "native", 100, 150, true, -1, -1, true, ""},
-        {"dst-write", "native", 10, -1, true, -1, -1, true, ""},
-        {"dst-read", "native", 10, -1, true, -1, -1, true, ""},
-        {"pes-write", "native", 5, -1, true, -1, -1, true, ""},
-        {"pes-read", "native", 10, -1, true, -1, -1, true, ""},
-        {"memory", "native", 200, 250, true, -1, -1, true, ""},
-        {"live-fill", "native", 8, -1, false, -1, -1, true, ""},
-        {"live-column", "native", 4, -1, false, -1, -1, true, ""},
-        {"live-lettering", "native", 4, -1, false, -1, -1, true, ""},
+        {"generate", "native", 150, 300, true, -1, -1, true, false, ""},
+        {"save", "native", 30, -1, true, -1, -1, true, false, ""},
+        {"open", "native", 30, 40, true, -1, -1, true, false, ""},
+        {"draw", "Wine (null driver)", 16, 60, true, -1, -1, true, false, ""},
+        {"picture", "native", 100, 150, true, -1, -1, true, false, ""},
+        {"dst-write", "native", 10, -1, true, -1, -1, true, false, ""},
+        {"dst-read", "native", 10, -1, true, -1, -1, true, false, ""},
+        {"pes-write", "native", 5, -1, true, -1, -1, true, false, ""},
+        {"pes-read", "native", 10, -1, true, -1, -1, true, false, ""},
+        {"memory", "native", 200, 250, true, -1, -1, true, false, ""},
+        {"live-fill", "native", 8, -1, false, -1, -1, true, false, ""},
+        {"live-column", "native", 4, -1, false, -1, -1, true, false, ""},
+        {"live-lettering", "native", 4, -1, false, -1, -1, true, false, ""},
     };
 }
 
@@ -399,6 +420,8 @@ int main(int argc, char** argv)
     if (check) {
         for (size_t i = 0; i < stages.size(); i++) {
             Stage& s = stages[i];
+            if (s.skipped)
+                continue;
             if (scale == 1 || !s.scales) {
                 if (s.limit < 0)
                     s.limit = s.goal;
@@ -442,7 +465,8 @@ int main(int argc, char** argv)
                 continue;
             const bool measured = s.value >= 0;
             const bool above = measured && s.limit >= 0 && s.value > s.limit;
-            const bool broken = !s.ok || (s.limit >= 0 && !measured && std::strcmp(s.name, "draw") != 0);
+            const bool broken =
+                !s.ok || (s.limit >= 0 && !measured && !s.skipped && std::strcmp(s.name, "draw") != 0);
             char value[32] = "-", ratio[32] = "", limit[32] = "-";
             if (measured)
                 std::snprintf(value, sizeof value, "%.2f", s.value);
