@@ -66,40 +66,61 @@ struct Section {
     bool secondChange;    // the next colour change writes 1 (else 2)
     bool ended;           // the end byte is written
     bool failed;
+    // The stitch data not yet given to the output buffer: a call of it for every move would cost
+    // more than the encoding.
+    uint8_t held[4096];
+    int heldCount;
 };
 
 Section section;
 
+void flushData()
+{
+    if (section.heldCount > 0 && mcodecOutPut(section.held, section.heldCount) < 0)
+        section.failed = true;
+    section.heldCount = 0;
+}
+
 void putData(const uint8_t* bytes, int length)
 {
-    if (mcodecOutPut(bytes, length) < 0)
-        section.failed = true;
+    if (section.heldCount + length > (int)sizeof section.held)
+        flushData();
+    memcpy(section.held + section.heldCount, bytes, (size_t)length);
+    section.heldCount += length;
     section.dataBytes += length;
 }
 
-// One displacement: short (one byte) when allowed and |v| <= 63, else long with the flag.
-void putValue(int v, uint8_t flag, bool shortAllowed)
+// One displacement at b: short (one byte) when allowed and |v| <= 63, else long with the flag.
+// The bytes written.
+int encodeValue(uint8_t* b, int v, uint8_t flag, bool shortAllowed)
 {
     if (shortAllowed && v >= -63 && v <= 63) {
-        const uint8_t b = (uint8_t)(v & 0x7F);
-        putData(&b, 1);
-    } else {
-        const uint8_t b[2] = {(uint8_t)(flag | ((v >> 8) & 0x0F)), (uint8_t)(v & 0xFF)};
-        putData(b, 2);
+        b[0] = (uint8_t)(v & 0x7F);
+        return 1;
     }
+    b[0] = (uint8_t)(flag | ((v >> 8) & 0x0F));
+    b[1] = (uint8_t)(v & 0xFF);
+    return 2;
+}
+
+// A move's two displacements go out together: one call of the output buffer per move.
+void putMove(int dx, int dy, uint8_t flag, bool shortAllowed)
+{
+    uint8_t b[4];
+    int n = encodeValue(b, dx, flag, shortAllowed);
+    n += encodeValue(b + n, dy, flag, shortAllowed);
+    putData(b, n);
 }
 
 // The written y is the negated stream dy.
 void putStitch(int dx, int dy)
 {
-    putValue(dx, kPecLong, true);
-    putValue(-dy, kPecLong, true);
+    putMove(dx, -dy, kPecLong, true);
 }
 
 void putJump(int dx, int dy, uint8_t flag = kPecLong | kPecJump)
 {
-    putValue(dx, flag, false);
-    putValue(-dy, flag, false);
+    putMove(dx, -dy, flag, false);
 }
 
 void putJumpPiece(int dx, int dy, void*)
@@ -268,6 +289,7 @@ int pecSectionClose()
         putData(&kEnd, 1);
         section.ended = true;
     }
+    flushData();
     uint8_t* b = section.block;
     b[48] = (uint8_t)(section.colours - 1);
     for (int i = 0; i < section.colours && i < kPecMaxColours; i++)

@@ -216,8 +216,10 @@ void writePesPart()
         for (int32_t k = 0; k < b.count && next < writer.pointCount; k++, next++) {
             x += writer.points[next].dx;
             y += writer.points[next].dy;
-            part.put16((uint32_t)x);
-            part.put16((uint32_t)-y);
+            uint8_t xy[4];
+            mbytesPut16(xy, (uint32_t)x);
+            mbytesPut16(xy + 2, (uint32_t)-y);
+            part.put(xy, 4);
         }
     }
     part.put16((uint32_t)colours);
@@ -306,7 +308,9 @@ int pesWritePut(const MachineStitch* record)
     if (writer.ended)
         return writer.failed ? -1 : 0;
     int dx = record->dx, dy = record->dy;
-    mcodecSplitMove(&dx, &dy, kPecMaxStep, jumpPiece, nullptr);
+    // Nearly every move is within one step: only a longer one goes through the splitting.
+    if (dx > kPecMaxStep || dx < -kPecMaxStep || dy > kPecMaxStep || dy < -kPecMaxStep)
+        mcodecSplitMove(&dx, &dy, kPecMaxStep, jumpPiece, nullptr);
     const MachineStitch rest = {record->code, (int16_t)dx, (int16_t)dy};
     if (pecSectionPut(&rest) < 0)
         writer.failed = true;

@@ -308,28 +308,48 @@ double centre(int i)
 
 } // namespace
 
-int benchBuildDesign(CBenchDoc* doc)
+void benchScaleTiles(int scale, int* across, int* down)
 {
+    // As square as the count allows, wider than high: 1 x 1, 2 x 1, 2 x 2, 3 x 2, 4 x 2, 3 x 3...
+    int d = 1;
+    while ((d + 1) * (d + 1) <= scale)
+        d++;
+    if (scale < 1)
+        scale = 1;
+    *down = d;
+    *across = (scale + d - 1) / d;
+}
+
+int benchBuildDesign(CBenchDoc* doc, int scale)
+{
+    if (scale < 1)
+        scale = 1;
+    int across = 1, down = 1;
+    benchScaleTiles(scale, &across, &down);
     for (int i = 0; i < 32; i++)
         doc->SetThreadColor(i, i >= 1 && i <= kBenchColours ? kColours[i - 1] : RGB(128, 128, 128));
     doc->m_start = CPointD(0, 0);
-    doc->m_end = CPointD(kBenchFrameSide, kBenchFrameSide);
+    doc->m_end = CPointD(across * kBenchFrameSide, down * kBenchFrameSide);
     const int side = (int)(kBenchFrameSide / kCell);
     int made = 0;
-    for (int row = 0; row < side; row++)
-        for (int i = 0; i < side; i++) {
-            const int col = row % 2 == 0 ? i : side - 1 - i;
-            const int k = row * side + col;
-            const int order = row * side + i;
-            const UINT colour = 1 + (UINT)(order / 3) % kBenchColours;
-            CStitch* s = cellObject(doc, k, centre(col), centre(row), colour);
-            s->SetColor(colour);
-            // Before a colour change, and every fifth object, the thread is cut.
-            if (order % 3 == 2 || order % 5 == 4)
-                s->SetKind(s->GetKind() | ELEKIND_TRIM);
-            doc->GetStiList()->AddTail(s);
-            made++;
-        }
+    // The tiles are sewn row by row; the colours and trims run on from one tile to the next.
+    for (int tile = 0; tile < scale; tile++) {
+        const double tx = (tile % across) * kBenchFrameSide, ty = (tile / across) * kBenchFrameSide;
+        for (int row = 0; row < side; row++)
+            for (int i = 0; i < side; i++) {
+                const int col = row % 2 == 0 ? i : side - 1 - i;
+                const int k = row * side + col;
+                const int order = made;
+                const UINT colour = 1 + (UINT)(order / 3) % kBenchColours;
+                CStitch* s = cellObject(doc, k, tx + centre(col), ty + centre(row), colour);
+                s->SetColor(colour);
+                // Before a colour change, and every fifth object, the thread is cut.
+                if (order % 3 == 2 || order % 5 == 4)
+                    s->SetKind(s->GetKind() | ELEKIND_TRIM);
+                doc->GetStiList()->AddTail(s);
+                made++;
+            }
+    }
     return made;
 }
 

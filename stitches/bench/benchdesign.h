@@ -23,9 +23,14 @@ class CDudList;
 constexpr double kBenchFrameSide = 300.0; // millimetres
 constexpr int kBenchColours = 12;
 
-// Fills an empty document: its thread colours, start and end point, outlines and stitch objects
-// (not generated yet). The number of stitch objects made.
-int benchBuildDesign(CBenchDoc* doc);
+// The tiles of a design built `scale` times over: *across columns by *down rows of frames of
+// kBenchFrameSide (the last row may have empty places).
+void benchScaleTiles(int scale, int* across, int* down);
+// Fills an empty document, `scale` times over in tiles of the frame side (benchScaleTiles), each
+// tile the same hundred objects: its thread colours, start and end point, outlines and stitch
+// objects (not generated yet). The document's size is the caller's (the tiles' extent). The
+// number of stitch objects made.
+int benchBuildDesign(CBenchDoc* doc, int scale = 1);
 // Generates every stitch object of the list in turn through its own Generate. The number of
 // objects whose generation failed.
 int benchGenerateAll(CDudList* stitches);

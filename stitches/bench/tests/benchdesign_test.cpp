@@ -2,17 +2,21 @@
 // design, the saved design file, the realistic picture and the machine files are held by their
 // checksums, so that a change made for speed that moves a single point, byte or pixel shows here.
 #include "elements/elementclasses.h"
+#include "elements/rectd.h"
 #include "engine/records/designlife.h"
 #include "files/designdata.h"
+#include "lettering/letteringclasses.h"
 #include "machine/mdisk.h"
 #include "stitches/bench/benchdesign.h"
 #include "stitches/bench/benchdoc.h"
+#include "stitches/bench/benchlive.h"
 #include "stitches/bench/benchsteps.h"
 #include "stitches/stitchclasses.h"
 #include "stitches/zuvotodud.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -54,6 +58,7 @@ protected:
     {
         elementsRegisterClasses();
         stitchesRegisterClasses();
+        letteringRegisterClasses();
     }
     void SetUp() override
     {
@@ -143,6 +148,67 @@ TEST_F(BenchDesign, SavedBytesPicturesAndMachineFilesAreHeld)
     }
     designFree(record);
     dsgDestroy(&design);
+}
+
+// The design built over in tiles: the tiles lie side by side in as square a block as the count
+// allows, each the same objects, all inside the tiles' extent.
+TEST_F(BenchDesign, ScaledDesignRepeatsTheTile)
+{
+    const struct {
+        int scale, across, down;
+    } tiles[] = {{1, 1, 1}, {2, 2, 1}, {3, 3, 1}, {4, 2, 2}, {6, 3, 2}, {8, 4, 2}, {9, 3, 3}};
+    for (const auto& t : tiles) {
+        int across = 0, down = 0;
+        benchScaleTiles(t.scale, &across, &down);
+        EXPECT_EQ(across, t.across) << t.scale;
+        EXPECT_EQ(down, t.down) << t.scale;
+    }
+    CBenchDoc scaled{4 * kBenchFrameSide, 2 * kBenchFrameSide};
+    CBenchFrame scaledFrame{&scaled};
+    ASSERT_EQ(benchBuildDesign(&scaled, 8), 800);
+    ASSERT_EQ(benchGenerateAll(scaled.GetStiList()), 0);
+    int points = 0;
+    benchPointsChecksum(scaled.GetStiList(), &points);
+    // The manual stitches and the random generators make a few points more or less per tile.
+    EXPECT_NEAR(points, 8 * kPoints, 8 * kPoints / 100);
+    // Every object lies inside the tiles' extent.
+    for (POSITION pos = scaled.GetStiList()->GetHeadPosition(); pos != NULL;) {
+        CElement* s = (CElement*)scaled.GetStiList()->GetNext(pos);
+        const CRectD* box = s->ComputeBoundingBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_GE(box->left, 0);
+        EXPECT_LE(box->right, 4 * kBenchFrameSide);
+        EXPECT_GE(std::min(box->top, box->bottom), 0);
+        EXPECT_LE(std::max(box->top, box->bottom), 2 * kBenchFrameSide);
+    }
+}
+
+// The live-editing objects are what the benchmark says (the fill about 20,000 points), and each
+// move of a drag regenerates them: the points change with the knot and come back with it.
+TEST_F(BenchDesign, LiveEditObjectsRegenerateAfterEachKnotMove)
+{
+    const struct {
+        int kind, fewest, most;
+    } kinds[] = {
+        {kBenchLiveFill, 18000, 22000}, {kBenchLiveColumn, 500, 5000}, {kBenchLiveLettering, 500, 6000}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        CBenchDoc live{kBenchFrameSide, kBenchFrameSide};
+        CBenchFrame liveFrame{&live};
+        BenchLive* edit = benchLiveCreate(&live, k.kind);
+        ASSERT_NE(edit, nullptr);
+        // Step 0 leaves the knot where it was (a column's guide lines settle on their rails).
+        ASSERT_EQ(benchLiveMove(edit, 0), 1);
+        int points = 0;
+        const uint64_t before = benchLiveChecksum(edit, &points);
+        EXPECT_GE(points, k.fewest);
+        EXPECT_LE(points, k.most);
+        ASSERT_EQ(benchLiveMove(edit, kBenchLiveMoves / 4), 1);
+        EXPECT_NE(benchLiveChecksum(edit, nullptr), before);
+        ASSERT_EQ(benchLiveMove(edit, 0), 1);
+        EXPECT_EQ(benchLiveChecksum(edit, nullptr), before);
+        benchLiveDestroy(edit);
+    }
 }
 
 } // namespace
