@@ -93,28 +93,39 @@ int generateLine(CStitch* s)
         std::free(result);
         return 0;
     }
-    std::vector<PointF> all;
-    all.reserve((size_t)n + 2);
-    all.push_back(src.entry);
-    all.insert(all.end(), result, result + n);
-    all.push_back(src.exit);
+    std::vector<PointF> line(result, result + n);
     std::free(result);
     // Offset points at sharp corners stand up to the miter limit off the line, so a stitch between
     // two of them can pass the maximum: such stitches are cut into equal pieces.
     float maximum = 0;
     glueStitchLengthLimits(&maximum, nullptr);
-    for (size_t i = 1; i < all.size(); i++) {
-        if (std::hypot(all[i].x - all[i - 1].x, all[i].y - all[i - 1].y) <= maximum)
+    auto tooLong = [maximum](PointF a, PointF b) { return std::hypot(b.x - a.x, b.y - a.y) > maximum; };
+    for (size_t i = 1; i < line.size(); i++) {
+        if (!tooLong(line[i - 1], line[i]))
             continue;
         int32_t count = 0;
-        PointF* split = geomResamplePoints(0, all.data(), (int32_t)all.size(), maximum, 0.0f, 0, &count);
+        PointF* split = geomResamplePoints(0, line.data(), (int32_t)line.size(), maximum, 0.0f, 0, &count);
         if (split == nullptr)
             return 0;
-        all.assign(split, split + count);
+        line.assign(split, split + count);
         std::free(split);
         break;
     }
-    return setEnginePoints(s, all.data(), (int)all.size(), src.height);
+    // The entry and exit points may lie anywhere: the way from the entry onto the line and from
+    // the line to the exit is a jump when it is longer than the maximum, as a fill's is, never a
+    // run of long stitches across the design.
+    std::vector<PointF> all;
+    all.reserve(line.size() + 2);
+    all.push_back(src.entry);
+    all.insert(all.end(), line.begin(), line.end());
+    all.push_back(src.exit);
+    if (!setEnginePoints(s, all.data(), (int)all.size(), src.height))
+        return 0;
+    const int last = (int)all.size() - 1;
+    for (int i : {1, last})
+        if (tooLong(all[(size_t)i - 1], all[(size_t)i]))
+            s->SetAttribute(i, (s->GetAttribute(i) & ~(DWORD)STI_CODE_MASK) | STI_CODE_JUMP);
+    return 1;
 }
 
 // The integer part of a path parameter, kept within 0..last.
