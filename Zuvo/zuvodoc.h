@@ -211,6 +211,19 @@ public:
     // are kept inside the design area (width x height mm).
     static void TransformStitchObjects(CDudList* list, CDudGl* gl, int sourcesMoved, double radians,
                                        double width, double height);
+    // Where each stitch object of the list enters and leaves the design (its entry and exit
+    // points), in sewing order, as they are before a transform.
+    struct StitchEnds {
+        CStitch* stitch;
+        CPointD entry, exit;
+    };
+    static std::vector<StitchEnds> RecordStitchEnds(CDudList* stitches);
+    // After a transform: an object whose entry point was joined to the exit point of the object
+    // sewn before it (the design start point for the first), and is no longer since one of them
+    // moved, is joined to it again and generated again, so that its lead-in starts where the
+    // object before it now ends. Objects without sources, lettering and those that fail to
+    // generate keep their points. Answers the number of objects joined again.
+    static int RejoinStitchEntries(CDudList* stitches, const std::vector<StitchEnds>& before, CPointD start);
     // 1 when the object was appended, 0 when it was already there (or an argument is null).
     static int AddUniqueToList(CDudList* list, CObject* object);
     // The same on the element's attached list, which is made when missing.

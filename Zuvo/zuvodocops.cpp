@@ -389,6 +389,7 @@ int CZuvoDoc::ApplyTransformToDocument(CDocument* doc, CElement* group, CDudGl* 
         count = 0;
     float width = 0, height = 0;
     design->GetDesignSize(&width, &height);
+    const std::vector<StitchEnds> ends = RecordStitchEnds(design->GetStiList());
     // A move or a mirror keeps the points of a stitch object whose sources all move with it.
     const bool keepsPoints = kind == kTransformMove || kind == kTransformMirror;
     CDudList handled;
@@ -479,7 +480,63 @@ int CZuvoDoc::ApplyTransformToDocument(CDocument* doc, CElement* group, CDudGl* 
         s->ApplyGl(gl, NULL);
         s->ComputeBoundingBox();
     }
+    CPointD start;
+    RejoinStitchEntries(design->GetStiList(), ends, design->GetStartPoint(start));
     return 1;
+}
+
+std::vector<CZuvoDoc::StitchEnds> CZuvoDoc::RecordStitchEnds(CDudList* stitches)
+{
+    std::vector<StitchEnds> ends;
+    if (stitches != NULL)
+        for (POSITION pos = stitches->GetHeadPosition(); pos != NULL;)
+            if (CStitch* s = DYNAMIC_DOWNCAST(CStitch, stitches->GetNext(pos)))
+                ends.push_back({s, s->Entry().GetPoint(), s->Exit().GetPoint()});
+    return ends;
+}
+
+int CZuvoDoc::RejoinStitchEntries(CDudList* stitches, const std::vector<StitchEnds>& before, CPointD start)
+{
+    if (stitches == NULL)
+        return 0;
+    auto recorded = [&before](CStitch* s) -> const StitchEnds* {
+        for (const StitchEnds& e : before)
+            if (e.stitch == s)
+                return &e;
+        return NULL;
+    };
+    auto joined = [](CPointD a, CPointD b) {
+        return std::fabs(a.x - b.x) < 0.01 && std::fabs(a.y - b.y) < 0.01;
+    };
+    int rejoined = 0;
+    // Where the object before ends, before and after the transform; the design start point does
+    // not move.
+    CPointD endedBefore = start, endsNow = start;
+    bool known = true;
+    for (POSITION pos = stitches->GetHeadPosition(); pos != NULL;) {
+        CStitch* s = DYNAMIC_DOWNCAST(CStitch, stitches->GetNext(pos));
+        if (s == NULL)
+            continue;
+        const StitchEnds* was = recorded(s);
+        if (known && was != NULL && joined(was->entry, endedBefore) &&
+            !joined(s->Entry().GetPoint(), endsNow) && hasSources(s) &&
+            !s->IsKindOf(RUNTIME_CLASS(CStitch_Font))) {
+            CStitch* kept = (CStitch*)s->Clone(NULL);
+            s->Entry().SetPoint(endsNow);
+            if (s->Generate()) {
+                s->ComputeBoundingBox();
+                rejoined++;
+            } else if (kept != NULL) {
+                kept->Clone(s);
+            }
+            delete kept;
+        }
+        known = was != NULL;
+        if (known)
+            endedBefore = was->exit;
+        endsNow = s->Exit().GetPoint();
+    }
+    return rejoined;
 }
 
 void CZuvoDoc::TransformStitchObjects(CDudList* list, CDudGl* gl, int sourcesMoved, double radians,

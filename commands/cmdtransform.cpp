@@ -382,6 +382,7 @@ short CCmd3Transform::Apply(int recordUndo)
 
     if (!undoRecorded && recordUndo)
         doc->PushUndo(0, kUndoLists);
+    const std::vector<CZuvoDoc::StitchEnds> ends = CZuvoDoc::RecordStitchEnds(doc->GetStiList());
     for (CElement* e : selected) {
         CStitch* s = DYNAMIC_DOWNCAST(CStitch, e);
         if (s == NULL)
@@ -399,6 +400,8 @@ short CCmd3Transform::Apply(int recordUndo)
         }
         s->ComputeBoundingBox();
     }
+    CPointD start;
+    CZuvoDoc::RejoinStitchEntries(doc->GetStiList(), ends, doc->GetStartPoint(start));
     doc->UpdateTitle();
     doc->RebuildSelection();
     view->InvalidateDesignRect(NULL);

@@ -14,6 +14,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -38,19 +40,85 @@ template <typename Fn> void forEachObject(ItemList* objects, Fn fn)
         fn((EngObject*)node->item);
 }
 
+bool isNeedleKind(int kind)
+{
+    return (kind >= 1 && kind <= 32) || kind == 40;
+}
+
+// The needle changes that nothing is sewn after before the next one (or before the end): a jump
+// or frame-move object in a colour of its own gives a change into its colour and one out of it
+// with no stitch between, a stop the machine makes for a thread it never sews. Each is given as a
+// path and a point index, in sewing order.
+std::vector<std::pair<Path*, int32_t>> idleNeedleChanges(ItemList* objects)
+{
+    std::vector<std::pair<Path*, int32_t>> idle;
+    Path* pendingPath = nullptr;
+    int32_t pendingIndex = -1;
+    forEachObject(objects, [&](EngObject* object) {
+        forEachPath(object, [&](Path* path) {
+            if (!path || path->count < 1 || !path->points)
+                return;
+            bool jumpMode = false; // as the emitting walk keeps it, one path at a time
+            for (int32_t i = 0; i < path->count; ++i) {
+                const int kind = ptKind(path->points[i]);
+                if (isNeedleKind(kind)) {
+                    // A repeat of the waiting change is the one left out: the change stays
+                    // where it was asked for first.
+                    if (pendingPath && kind == ptKind(pendingPath->points[pendingIndex]) && kind != 40) {
+                        idle.push_back({path, i});
+                        continue;
+                    }
+                    if (pendingPath)
+                        idle.push_back({pendingPath, pendingIndex});
+                    pendingPath = path;
+                    pendingIndex = i;
+                } else if (kind == 42) {
+                    jumpMode = true;
+                } else if (kind == 0 || kind == 41 || (kind >= 33 && kind <= 39) || kind >= 53) {
+                    if (kind == 0 || kind == 41)
+                        jumpMode = false;
+                    else if (jumpMode)
+                        continue;
+                    pendingPath = nullptr;
+                }
+            }
+        });
+    });
+    if (pendingPath)
+        idle.push_back({pendingPath, pendingIndex});
+    return idle;
+}
+
 } // namespace
 
 int mstreamFirstNeedle(ItemList* objects, uint8_t* needle)
 {
+    // The needle of the first path that sews a stitch: a jump or frame move in front of it sews
+    // no thread of its own. Without any stitch, the first path's.
     int found = 0;
+    Path* firstOfAll = nullptr;
     forEachObject(objects, [&](EngObject* object) {
         Path* first = nullptr;
         if (found || !objFindStitchEnds(object, &first, nullptr, nullptr, nullptr) || !first)
             return;
-        if (needle)
-            *needle = (uint8_t)colorNeedleNumber(first->attribute);
-        found = 1;
+        if (!firstOfAll)
+            firstOfAll = first;
+        forEachPath(object, [&](Path* path) {
+            for (int32_t i = 0; !found && path && path->points && i < path->count; ++i) {
+                const int kind = ptKind(path->points[i]);
+                if (kind == 0 || kind == 41) {
+                    found = 1;
+                    if (needle)
+                        *needle = (uint8_t)colorNeedleNumber(path->attribute);
+                }
+            }
+        });
     });
+    if (!found && firstOfAll) {
+        found = 1;
+        if (needle)
+            *needle = (uint8_t)colorNeedleNumber(firstOfAll->attribute);
+    }
     return found;
 }
 
@@ -101,14 +169,26 @@ int mstreamWriteDesign(DesignRecord* design, const char* streamPath, MachineCode
             mstreamEmitPoints(design, nullptr, &start, 1, codeSet);
     }
 
+    // Needle changes with nothing sewn after them are written as nothing (kind 45), on copies.
+    const std::vector<std::pair<Path*, int32_t>> idle = idleNeedleChanges(design->objects);
+    std::vector<PathPoint> copy;
     bool ok = true;
     forEachObject(design->objects, [&](EngObject* object) {
         forEachPath(object, [&](Path* path) {
             if (!ok || !path || path->count < 1 || !path->points)
                 return;
+            const PathPoint* source = path->points;
+            for (const auto& entry : idle) {
+                if (entry.first != path)
+                    continue;
+                if (source == path->points) {
+                    copy.assign(path->points, path->points + path->count);
+                    source = copy.data();
+                }
+                ptSetKind(&copy[(size_t)entry.second], 45);
+            }
             int32_t count = 0;
-            PathPoint* points =
-                geomResampleOutline(0, path->points, path->count, 118.0f, 0.0f, 0, 42, &count);
+            PathPoint* points = geomResampleOutline(0, source, path->count, 118.0f, 0.0f, 0, 42, &count);
             if (!points) {
                 ok = false;
                 return;

@@ -39,7 +39,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2 [dosdisk]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine dosdisk badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries pateditor patlist browser fontchange stitchbrowse stitchedit playwindow tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine connections dosdisk badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries pateditor patlist browser fontchange stitchbrowse stitchedit playwindow tour menus)
 # A new user's first hour.
 J_NAMES+=(fillclip reopen colorfollow savetool)
 J_NAMES+=(opendst)
@@ -65,9 +65,10 @@ declare -A J_ABOUT=(
     [bars]="a zoom typed into the main tool box's zoom box changes the view; the rulers in mm and inches; the status bar's icons"
     [edit]="select by click and band, move by drag, cut, copy, paste and delete"
     [save]="a design saved, closed and reopened holds the same objects and stitches"
-    [saveas]="Save As with the extension .DST writes a Tajima file of the stitches, which opens again"
+    [saveas]="Save As with the extensions .DST and .PES writes Tajima and Brother files that hold the design's stitches, point by point, jumps, trims and colour changes; the DST file opens again"
+    [connections]="a hexagon, a pentagon and a zig-zag line stitched, the hexagon moved, saved as DST and PES: every way between objects longer than the longest stitch is jumps, and the files hold the design's stitches"
     [dosdisk]="with drive A: linked to a diskette image, Format Machine Disk makes it a Tajima and then a Melco DOS disk, and Write to File or Disk puts G001.DST and the Melco CND file onto it (mdir and fsck.fat read them); without a drive the write says so"
-    [machine]="Machine > Write to File or Disk writes the design to a DST file chosen with Browse, which opens again; Send to Machine, Receive Design, Format Machine Disk and Machine Code Sets open their dialogs"
+    [machine]="Machine > Write to File or Disk writes the design to a DST file chosen with Browse, which holds the design's stitches and opens again; Send to Machine, Receive Design, Format Machine Disk and Machine Code Sets open their dialogs"
     [badfile]="opening a damaged, foreign or cut file says which file and why"
     [export]="Export Image writes the picture of a design with stitches"
     [export_dxf]="the design menu's outline export writes a DXF drawing that ezdxf reads and a placeable metafile of the design's size"
@@ -680,11 +681,59 @@ j_save() {
         fail "the reopened design saved again differs from the first save (differences.txt)"
 }
 
+# A machine file the program wrote, found whatever the case of its extension (a writer may name
+# it in lower case).
+machine_file() { find "$J_DIR" -maxdepth 1 -iname "$1" -print -quit; }
+
+# The machine file holds the design's stitches: its needle points in order (within the tenth of a
+# millimetre a machine file counts in), its jumps, trims and colour changes and the extent, read
+# back by our own reader and compared with the stitch list of the saved design (dudtool sewn and
+# machine). A DST file has no trim code: its trim is a run of jumps. A format may place the design
+# anywhere in its own frame (PES counts from its corner): positions are compared from the first
+# needle point of each.
+expect_sewn_as_design() {
+    local design=$1 file=$2 name
+    name=$(basename "$file")
+    "$J_BUILD/Zuvo/dudtool.exe" sewn "$design" >"$J_DIR/$name.design.txt" ||
+        fail "the saved design $design does not read back"
+    "$J_BUILD/Zuvo/dudtool.exe" machine "$file" >"$J_DIR/$name.file.txt" ||
+        fail "$name does not read back as a machine file"
+    if [[ "$name" =~ \.[dD][sS][tT]$ ]]; then
+        local f
+        for f in "$J_DIR/$name.design.txt" "$J_DIR/$name.file.txt"; do
+            sed 's/^trim$/jump/' "$f" | uniq >"$f.folded" && mv "$f.folded" "$f"
+        done
+    fi
+    [ "$(grep -c '^stitch ' "$J_DIR/$name.design.txt")" -gt 10 ] ||
+        fail "the saved design has no stitches to compare ($name.design.txt)"
+    local difference
+    difference=$(awk 'NR == FNR { a[++n] = $0; if (!ha && $1 == "stitch") { ax = $2; ay = $3; ha = 1 }; next }
+        { b[++m] = $0; if (!hb && $1 == "stitch") { bx = $2; by = $3; hb = 1 } }
+        END {
+            k = n < m ? n : m
+            for (i = 1; i <= k; i++) {
+                na = split(a[i], x, " "); nb = split(b[i], y, " ")
+                bad = x[1] != y[1] || na != nb
+                for (j = 2; !bad && j <= na; j++) {
+                    d = (x[j] - (j % 2 ? ay : ax)) - (y[j] - (j % 2 ? by : bx))
+                    bad = d > 1 || d < -1
+                }
+                if (bad) { printf "line %d: the design has \"%s\", the file \"%s\"", i, a[i], b[i]; exit }
+            }
+            if (n != m) printf "the design has %d lines, the file %d", n, m
+        }' "$J_DIR/$name.design.txt" "$J_DIR/$name.file.txt")
+    [ -z "$difference" ] || fail "$name does not hold the design's stitches: $difference ($name.design.txt, $name.file.txt)"
+}
+
 j_saveas() {
     start_program
     new_design
     calibrate
     fill_pentagon
+    local design=$J_DIR/pentagon.dud
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$design"
+    wait_until 10 test -f "$design" || fail "Save As wrote no design file"
     local title stitches
     title=$(design_title)
     stitches=$(title_stitches)
@@ -698,6 +747,13 @@ j_saveas() {
     local count
     count=$(head -c 512 "$dst" | tr -d '\000' | grep -ao 'ST: *[0-9]*' | tr -dc 0-9)
     [ "${count:-0}" -ge "$stitches" ] || fail "the DST header counts ${count:-no} stitches, the design has $stitches"
+    expect_sewn_as_design "$design" "$dst"
+    # The Brother PES file, the seventh type of the dialog.
+    menu "&File" "Save &As..."
+    file_dialog_type "Save" 7
+    file_dialog_enter "Save" "$J_DIR/rose.PES"
+    wait_until 10 test -n "$(machine_file rose.pes)" || fail "Save As wrote no PES file ($(ls "$J_DIR" | tr '\n' ' '))"
+    expect_sewn_as_design "$design" "$(machine_file rose.pes)"
     # The document is still the design it was: Save As in a machine format gives it no new name.
     expect_design_title "$title"
     local original reopened
@@ -725,6 +781,92 @@ dst_shape() {
     dud_dump "$1" | awk '/^stitch 0 / { for (i = 1; i < NF; i++) { if ($i == "box") { l = $(i + 1); b = $(i + 2); r = $(i + 3); t = $(i + 4) }
         if ($i == "mean") { x = $(i + 1); y = $(i + 2) } }
         printf "%.2f %.2f %.2f %.2f\n", r - l, t - b, x - l, y - b; exit }'
+}
+
+# The longest plain stitch of a machine file read back (its sewn form), in tenths of a millimetre:
+# the largest distance between two needle points with no jump, trim or colour change between.
+longest_plain_stitch() {
+    awk '$1 == "stitch" { if (have) { d = sqrt(($2 - x) ^ 2 + ($3 - y) ^ 2); if (d > m) m = d }
+                          x = $2; y = $3; have = 1; next }
+         { have = 0 }
+         END { printf "%d\n", m + 0.5 }' "$1"
+}
+
+# A design of a hexagon, a pentagon and a zig-zag line, the hexagon moved after all were
+# stitched, saved as DST and PES.
+j_connections() {
+    start_program
+    new_design
+    calibrate
+    click_button 17024
+    click_outline -22 35 -26 42 -34 42 -38 35 -34 28 -26 28
+    key Return
+    select_at -30 42
+    click_button 17182
+    key Return
+    wait_until 20 title_has_stitches || fail "the hexagon was not filled"
+    local count
+    count=$(title_stitches)
+    key Escape
+    draw_pentagon
+    select_at 0 20
+    click_button 17182
+    key Return
+    wait_until 20 title_stitches_above "$count" || fail "the pentagon was not filled"
+    count=$(title_stitches)
+    # The zig-zag line, sewn with the line group's first type.
+    key Escape
+    pick_on_stitch_bar 17420 17433
+    click_button 17024
+    click_mm -40 -30
+    click_mm -30 -20
+    click_mm -20 -30
+    click_mm -10 -20
+    click_mm 0 -30
+    key Return
+    select_at -35 -25
+    click_button 17182
+    key Return
+    wait_until 20 title_stitches_above "$count" || fail "the zig-zag line was not stitched"
+    count=$(title_stitches)
+    # The hexagon moved by its centre handle to the top right.
+    key Escape
+    select_at -30 42
+    expect_status '^1 objects selected'
+    hover_mm -30 35
+    drag_mm -30 35 30 35
+    select_at 30 42
+    expect_status '^1 objects selected' 3
+    key Escape
+    local design=$J_DIR/connections.dud
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$design"
+    wait_until 10 test -f "$design" || fail "Save As wrote no design file"
+    # The pentagon comes from where the moved hexagon ends now.
+    dud_dump "$design" >"$J_DIR/connections.txt" || fail "the saved design does not read back"
+    local joined
+    joined=$(awk '$1 == "stitch" { for (i = 1; i < NF; i++) { if ($i == "entry") e[$2] = $(i + 1) " " $(i + 2)
+                                                             if ($i == "exit") x[$2] = $(i + 1) " " $(i + 2) } }
+                  END { print (e[1] == x[0] ? "yes" : "no: the hexagon ends at " x[0] ", the pentagon enters at " e[1]) }' \
+        "$J_DIR/connections.txt")
+    [ "$joined" = yes ] || fail "the pentagon's way in was not made again from the moved hexagon ($joined)"
+    menu "&File" "Save &As..."
+    file_dialog_type "Save" 2
+    file_dialog_enter "Save" "$J_DIR/connections.DST"
+    wait_until 10 test -n "$(machine_file connections.dst)" || fail "Save As wrote no DST file"
+    menu "&File" "Save &As..."
+    file_dialog_type "Save" 7
+    file_dialog_enter "Save" "$J_DIR/connections.PES"
+    wait_until 10 test -n "$(machine_file connections.pes)" || fail "Save As wrote no PES file"
+    local file longest
+    for file in "$(machine_file connections.dst)" "$(machine_file connections.pes)"; do
+        expect_sewn_as_design "$design" "$file"
+        longest=$(longest_plain_stitch "$J_DIR/$(basename "$file").file.txt")
+        [ "$longest" -gt 0 ] || fail "$(basename "$file") holds no stitches"
+        # The longest stitch is 12 mm; a tenth more for the file's rounding.
+        [ "$longest" -le 121 ] ||
+            fail "$(basename "$file") holds a plain stitch of $longest tenths of a millimetre with no jump"
+    done
 }
 
 j_badfile() {
@@ -1224,6 +1366,10 @@ j_machine() {
     new_design
     calibrate
     fill_pentagon
+    local design=$J_DIR/pentagon.dud
+    menu "&File" "Save &As..."
+    file_dialog_enter "Save" "$design"
+    wait_until 10 test -f "$design" || fail "Save As wrote no design file"
     local stitches dialog="Write to a Machine File or Disk"
     stitches=$(title_stitches)
     menu "&Machine" "&Write to File or Disk..."
@@ -1245,6 +1391,7 @@ j_machine() {
     local count
     count=$(head -c 512 "$dst" | tr -d '\000' | grep -ao 'ST: *[0-9]*' | tr -dc 0-9)
     [ "${count:-0}" -ge "$stitches" ] || fail "the DST header counts ${count:-no} stitches, the design has $stitches"
+    expect_sewn_as_design "$design" "$dst"
     menu "&File" "&Open..."
     file_dialog_type "Open" 5
     file_dialog_enter "Open" "$dst"

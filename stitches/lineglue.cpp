@@ -1,5 +1,6 @@
 #include "stitches/lineglue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +81,14 @@ int setEnginePoints(CStitch* s, const PointF* pts, int n, double height, const s
 double distance(PointF a, PointF b)
 {
     return std::hypot((double)a.x - b.x, (double)a.y - b.y);
+}
+
+// The general maximum stitch length (engine units).
+float maximumStitch()
+{
+    float maximum = 0;
+    glueStitchLengthLimits(&maximum, nullptr);
+    return maximum;
 }
 
 // The point of an outline nearest p.
@@ -173,9 +182,8 @@ bool sewOutlines(const LineSources& src, Sew sew, std::vector<PointF>* all, std:
 }
 
 // lineGenerate with the object's block over one outline, from `in` to `out`: those two points with
-// the generated ones between. With `jumpIn` the line comes to the first generated point by a jump,
-// not a stitch, and that way is not cut.
-bool generateOutline(const LineSources& src, LineParams p, int k, PointF in, PointF out, bool jumpIn,
+// the generated ones between.
+bool generateOutline(const LineSources& src, LineParams p, int k, PointF in, PointF out,
                      std::vector<PointF>* part)
 {
     PointF* result = nullptr;
@@ -191,29 +199,28 @@ bool generateOutline(const LineSources& src, LineParams p, int k, PointF in, Poi
         std::free(result);
         return false;
     }
-    part->reserve((size_t)n + 2);
-    if (!jumpIn)
-        part->push_back(in);
-    part->insert(part->end(), result, result + n);
-    part->push_back(out);
+    std::vector<PointF> line(result, result + n);
     std::free(result);
     // Offset points at sharp corners stand up to the miter limit off the line, so a stitch between
     // two of them can pass the maximum: such stitches are cut into equal pieces.
-    float maximum = 0;
-    glueStitchLengthLimits(&maximum, nullptr);
-    for (size_t i = 1; i < part->size(); i++) {
-        if (distance((*part)[i], (*part)[i - 1]) <= maximum)
+    const float maximum = maximumStitch();
+    for (size_t i = 1; i < line.size(); i++) {
+        if (distance(line[i], line[i - 1]) <= maximum)
             continue;
         int32_t count = 0;
-        PointF* split = geomResamplePoints(0, part->data(), (int32_t)part->size(), maximum, 0.0f, 0, &count);
+        PointF* split = geomResamplePoints(0, line.data(), (int32_t)line.size(), maximum, 0.0f, 0, &count);
         if (split == nullptr)
             return false;
-        part->assign(split, split + count);
+        line.assign(split, split + count);
         std::free(split);
         break;
     }
-    if (jumpIn)
-        part->insert(part->begin(), in);
+    // The ways from `in` onto the line and from the line to `out` are not cut: a long one becomes
+    // a jump (generateLine), never a run of long stitches across the design.
+    part->reserve(line.size() + 2);
+    part->push_back(in);
+    part->insert(part->end(), line.begin(), line.end());
+    part->push_back(out);
     return true;
 }
 
@@ -224,22 +231,26 @@ int generateLine(CStitch* s)
     LineParams p;
     if (!lineGlueBlock(s, &p) || !src.load(s))
         return 0;
-    if (src.outlines == 1) {
-        std::vector<PointF> all;
-        if (!generateOutline(src, p, 0, src.entry, src.exit, false, &all))
-            return 0;
-        return setEnginePoints(s, all.data(), (int)all.size(), src.height);
-    }
     std::vector<PointF> all;
     std::vector<int> jumps;
-    bool first = true;
-    auto sew = [&](int k, PointF in, PointF out, std::vector<PointF>* part) {
-        bool done = generateOutline(src, p, k, in, out, !first, part);
-        first = false;
-        return done;
-    };
-    if (!sewOutlines(src, sew, &all, &jumps))
-        return 0;
+    if (src.outlines == 1) {
+        if (!generateOutline(src, p, 0, src.entry, src.exit, &all))
+            return 0;
+    } else {
+        auto sew = [&](int k, PointF in, PointF out, std::vector<PointF>* part) {
+            return generateOutline(src, p, k, in, out, part);
+        };
+        if (!sewOutlines(src, sew, &all, &jumps))
+            return 0;
+    }
+    // The entry and exit points may lie anywhere: the way from the entry onto the line and from
+    // the line to the exit is a jump when it is longer than the maximum, as a fill's is.
+    const float maximum = maximumStitch();
+    const int last = (int)all.size() - 1;
+    for (int i : {1, last})
+        if (i >= 1 && distance(all[(size_t)i - 1], all[(size_t)i]) > maximum &&
+            std::find(jumps.begin(), jumps.end(), i) == jumps.end())
+            jumps.push_back(i);
     return setEnginePoints(s, all.data(), (int)all.size(), src.height, jumps);
 }
 

@@ -509,7 +509,7 @@ BOOL CCmdStiViewMachineCode::NextCodePoint(bool forward)
         for (int j = here + 1; j < n; j++) {
             CStitch* o = order[j].object;
             CPointD q = j == 0 ? start : lastPointOf(order[j - 1].object);
-            int i = distance(q, pointAt(o, 0)) >= longJump ? 0 : codePointAfter(o, -1);
+            int i = distance(q, pointAt(o, 0)) > longJump ? 0 : codePointAfter(o, -1);
             if (i >= 0) {
                 foundAt = j;
                 foundIndex = i;
@@ -523,7 +523,7 @@ BOOL CCmdStiViewMachineCode::NextCodePoint(bool forward)
                 // The jump into the object after l, unless its first point is where we stand.
                 CStitch* m = order[j + 1].object;
                 bool standing = m == m_pCurrent && m_nIndex == 0;
-                if (!standing && distance(lastPointOf(l), pointAt(m, 0)) >= longJump) {
+                if (!standing && distance(lastPointOf(l), pointAt(m, 0)) > longJump) {
                     foundAt = j + 1;
                     foundIndex = 0;
                     break;

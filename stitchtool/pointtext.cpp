@@ -121,5 +121,5 @@ void GetStitchPointText(CDudList* list, CStitch* object, int index, char* buffer
     if (previous != NULL && previous != object && !lastPointOf(previous, &from))
         from = here;
     double distance = std::hypot(here.x - from.x, here.y - from.y);
-    LoadStringBuf(GetMaxStitchLength() <= distance ? kLongJumpText : kNeutralText, buffer, size);
+    LoadStringBuf(distance > GetMaxStitchLength() ? kLongJumpText : kNeutralText, buffer, size);
 }

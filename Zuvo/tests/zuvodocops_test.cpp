@@ -401,6 +401,62 @@ TEST_F(DocOps, StitchObjectsKeepTheirPointsOrAreGeneratedAgain)
     }
 }
 
+// An object whose entry point was joined to where the object before it ended (or to the design
+// start) is joined again after that one, or it itself, has been moved, turned or resized: its
+// lead-in starts where the object before it now ends, not where that one used to be. An entry
+// point placed elsewhere stays where it was.
+TEST_F(DocOps, MovedObjectsAreJoinedAgainToTheirNeighbours)
+{
+    struct Case {
+        const char* what;
+        int kind;
+        bool moveFirst; // else the second fill's outline moves
+    } cases[] = {
+        {"first moved", CZuvoDoc::kTransformMove, true},
+        {"first turned", CZuvoDoc::kTransformRotate, true},
+        {"first resized", CZuvoDoc::kTransformScale, true},
+        {"second moved", CZuvoDoc::kTransformMove, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        CPointD start;
+        doc->GetStartPoint(start);
+        CElement* a = addOutline(square(10, 10, 20), c.moveFirst);
+        CElement* b = addOutline(square(10, 60, 20), !c.moveFirst);
+        CElement* d = addOutline(square(60, 60, 20), false);
+        CStitch_Fill_Fill* first = addFill({a}, false, start, CPointD(30, 30));
+        CStitch_Fill_Fill* second = addFill({b}, false, CPointD(30, 30), CPointD(30, 80));
+        CStitch_Fill_Fill* third = addFill({d}, false, CPointD(60, 60), CPointD(80, 80));
+        begin();
+        ASSERT_NE(preview, nullptr);
+        CDudGl gl;
+        float value = 0;
+        if (c.kind == CZuvoDoc::kTransformRotate) {
+            value = (float)(kPi / 2);
+            gl.RotateAboutPoint(value, CPointD(20, 20));
+        } else if (c.kind == CZuvoDoc::kTransformScale) {
+            gl.ScaleAbout(1.5, 1.5, CPointD(20, 20));
+        } else {
+            gl.TranslateXY(c.moveFirst ? 40 : 50, 0);
+        }
+        ASSERT_EQ(apply(gl, c.kind, value), 1);
+        // The first object still leaves from the design start.
+        expectPoint(first->Entry().GetPoint(), start.x, start.y);
+        expectPoint(first->GetKnot(0), start.x, start.y, 1e-3);
+        // The second comes from where the first now ends, in its first needle point too.
+        CPointD end = first->Exit().GetPoint();
+        if (c.moveFirst)
+            EXPECT_GT(std::hypot(end.x - 30, end.y - 30), 1.0);
+        expectPoint(second->Entry().GetPoint(), end.x, end.y);
+        expectPoint(second->GetKnot(0), end.x, end.y, 1e-3);
+        EXPECT_GT(second->CPly::GetKnotCount(), 3);
+        // The third was never joined to the second.
+        expectPoint(third->Entry().GetPoint(), 60, 60);
+        commit();
+    }
+}
+
 TEST_F(DocOps, EntryAndExitPointsStayInTheDesign)
 {
     struct Case {

@@ -19,6 +19,14 @@ int statsConnectingJumps(double x0, double y0, double x1, double y1, float maxJu
     return (int)std::ceil(distance / maxJump);
 }
 
+int statsWayJumps(double x0, double y0, double x1, double y1, float maxJump, bool firstIsJump)
+{
+    int moves = statsConnectingJumps(x0, y0, x1, y1, maxJump);
+    if (firstIsJump)
+        return moves > 1 ? moves - 1 : 0;
+    return moves > 1 ? moves : 0;
+}
+
 void statsBlocksStart(StitchBlockTable* table, double startX, double startY, float maxJump)
 {
     table->blocks.clear();
@@ -40,7 +48,8 @@ void statsBlocksAdd(StitchBlockTable* table, int colour, const double* xy, const
     StitchBlock& b = table->blocks.back();
     if (count <= 0 || xy == nullptr)
         return;
-    b.jumps += statsConnectingJumps(table->lastX, table->lastY, xy[0], xy[1], table->maxJump);
+    b.jumps += statsWayJumps(table->lastX, table->lastY, xy[0], xy[1], table->maxJump,
+                             attributes != nullptr && (attributes[0] & 0x7F) == kStitchCodeJump);
     b.stitches += count;
     for (int i = 0; i < count; i++) {
         double x = xy[2 * i], y = xy[2 * i + 1];

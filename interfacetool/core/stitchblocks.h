@@ -33,10 +33,17 @@ float statsMaxJumpLength(float stored);
 // Jumps needed between two points: 0 below 0.005 mm apart, else the distance over maxJump rounded up.
 int statsConnectingJumps(double x0, double y0, double x1, double y1, float maxJump);
 
+// The jumps of the way from one object's last point (or the start point) to the next one's first
+// point, as the machine output sews it: a way of one maximum move or less is a stitch (0), a
+// longer one that many jumps; when the first point is a jump of its own, it is the last of them
+// and counts as a point of its object.
+int statsWayJumps(double x0, double y0, double x1, double y1, float maxJump, bool firstIsJump);
+
 // Starts an empty table at the design's start point.
 void statsBlocksStart(StitchBlockTable* table, double startX, double startY, float maxJump);
 // Adds one stitch object: count points (x, y pairs in xy) with one attribute word each (low 7 bits
-// the code). The jumps from the previous point to its first point count in its block; an object of
+// the code). The jumps of the way from the previous point to its first point (statsWayJumps) count
+// in its block; an object of
 // the last block's colour is added into that block, any other opens a new one.
 void statsBlocksAdd(StitchBlockTable* table, int colour, const double* xy, const unsigned* attributes,
                     int count);

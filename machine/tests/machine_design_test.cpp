@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -287,6 +288,103 @@ TEST_F(MachineDesignOutput, ColourChangesBetweenUnmarkedPathsReachTheDstFile)
     EXPECT_EQ(tajimaTrims(back), trims);
     designFree(design);
     mcsFree(tajima);
+}
+
+// The way from one object to the next: no plain stitch of the machine file is longer than the
+// longest move (120 units), a longer way is jumps, and a DST file and a PES file read back keep
+// it so.
+TEST_F(MachineDesignOutput, WaysBetweenObjectsAreJumpsInEveryFile)
+{
+    MachineCodeSet* tajima = mcsNewBuiltIn("Tajima");
+    MachineCodeSet* pes = mcsNewBuiltIn("PES");
+    ASSERT_NE(pes, nullptr);
+    const struct {
+        float gap; // from one object's last point to the next one's first, along x
+        int jumps; // jumps that way takes at least
+    } gaps[] = {{0, 0}, {30, 0}, {119, 0}, {121, 2}, {600, 5}};
+    DesignRecord* design = designNew(3000.0f, 1000.0f, 0.0f, 0.0f);
+    design->startPoint = pt(100, 500);
+    float x = 100;
+    addObject(design, 0, {pt(x, 500), pt(x + 20, 500), pt(x + 20, 480)});
+    x += 20;
+    int wayJumps = 0;
+    for (const auto& g : gaps) {
+        x += g.gap;
+        addObject(design, 0, {pt(x, 480), pt(x + 20, 480), pt(x + 20, 460)});
+        x += 20;
+        wayJumps += g.jumps;
+    }
+    design->endPoint = pt(x, 460);
+
+    for (MachineCodeSet* set : {tajima, pes}) {
+        const int type = set == tajima ? MCODEC_DST : MCODEC_PES;
+        ASSERT_EQ(mstreamWriteDesign(design, path("w.tap").c_str(), set, 0), 1);
+        const std::vector<Rec> stream = load(path("w.tap"));
+        MachineJob job;
+        memset(&job, 0, sizeof job);
+        snprintf(job.streamPath, sizeof job.streamPath, "%s", path("w").c_str());
+        job.width = 30000;
+        job.height = 10000;
+        ASSERT_EQ(mcodecWriteFile(type, &job), 0) << type;
+        ASSERT_EQ(remove(path("w.tap").c_str()), 0);
+        ASSERT_EQ(mcodecReadFile(type, &job), 0) << type;
+        const std::vector<Rec> back = load(path("w.tap"));
+        for (const std::vector<Rec>* records : {&stream, &back}) {
+            const char* what = records == &stream ? "stream" : "file read back";
+            for (const Rec& r : *records) {
+                if (r.code == MF_HIT) {
+                    EXPECT_LE(std::hypot(r.dx, r.dy), 120.0) << type << " " << what << ": " << r;
+                }
+            }
+            EXPECT_GE(countCode(*records, MF_JUMP), wayJumps) << type << " " << what;
+        }
+        // The needle still ends where the design does.
+        EXPECT_EQ(endOf(stream), endOf(back)) << type;
+        remove(path("w.tap").c_str());
+    }
+    designFree(design);
+    mcsFree(tajima);
+    mcsFree(pes);
+}
+
+// A jump object in a colour of its own sews nothing: the needle changes into its colour and out
+// of it would stop the machine twice for a thread it never sews. A change with nothing sewn
+// before the next one, or before the end, is left out.
+TEST_F(MachineDesignOutput, NeedleChangesWithNothingSewnAreLeftOut)
+{
+    MachineCodeSet* barudan = mcsNewBuiltIn("Barudan");
+    const struct {
+        std::vector<int> colours; // -c: a jump object of colour c
+        std::vector<int> needles; // the needle codes of the stream, in order
+    } cases[] = {
+        {{0, -5, 0}, {}},
+        {{0, -5, 3}, {MF_NEEDLE_1 + 3}},
+        {{0, -5, -6, 3}, {MF_NEEDLE_1 + 3}},
+        {{0, -5}, {}},
+        {{0, 5, -7, 0}, {MF_NEEDLE_1 + 5, MF_NEEDLE_1}},
+        {{-4, 0, 2}, {MF_NEEDLE_1 + 2}},
+    };
+    for (const auto& c : cases) {
+        DesignRecord* design = designNew(2000.0f, 1000.0f, 0.0f, 0.0f);
+        design->startPoint = pt(100, 500);
+        float x = 100;
+        for (int colour : c.colours) {
+            const int kind = colour < 0 ? 42 : 0;
+            addObject(design, colour < 0 ? -colour : colour,
+                      {pt(x, 500, kind), pt(x + 20, 500, kind), pt(x + 20, 480, kind)});
+            x += 50;
+        }
+        design->endPoint = pt(x, 480);
+        ASSERT_EQ(mstreamWriteDesign(design, path("n.tap").c_str(), barudan, 0), 1);
+        std::vector<int> needles;
+        for (const Rec& r : load(path("n.tap")))
+            if (r.code >= MF_NEEDLE_1 && r.code <= MF_NEEDLE_1 + 15)
+                needles.push_back(r.code);
+        EXPECT_EQ(needles, c.needles)
+            << "case of " << c.colours.size() << " objects starting " << c.colours[0] << ", " << c.colours[1];
+        designFree(design);
+    }
+    mcsFree(barudan);
 }
 
 TEST_F(MachineDesignOutput, FailedWritesAreReported)

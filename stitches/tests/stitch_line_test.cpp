@@ -333,6 +333,46 @@ TEST_F(LineRegistered, GenerateOnOpenAndClosedOutlines)
     delete ring;
 }
 
+// An entry or exit point far off the line (50 and 60 mm here) is reached by a jump onto the line
+// and off it, as a fill's is: never by a run of plain stitches across the design. Every plain
+// stitch stays within the maximum stitch length.
+TEST_F(LineRegistered, FarEntryAndExitAreJumps)
+{
+    CPly* open = openLine();
+    CTBValues_Line_Walk walkBar;
+    CTBValues_Line_Double doubleBar;
+    CTBValues_Line_Bean beanBar;
+    CTBValues_Line_EType etypeBar;
+    walkBar.m_bStitchFlag = 1;
+    const CPointD entry(0, 0), exit(100, 60);
+    struct Case {
+        const char* what;
+        CStitch* s;
+    } cases[] = {{"walk", madeOn<CStitch_Line_Walk>(open, &walkBar, entry, exit)},
+                 {"double", madeOn<CStitch_Line_Double>(open, &doubleBar, entry, exit)},
+                 {"bean", madeOn<CStitch_Line_Bean>(open, &beanBar, entry, exit)},
+                 {"E-type", madeOn<CStitch_Line_EType>(open, &etypeBar, entry, exit)}};
+    const double maximum = 12.0;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.s->Generate()) << c.what;
+        std::vector<CPointD> pts = pointsOf(c.s);
+        ASSERT_GT(pts.size(), 3u) << c.what;
+        const int last = (int)pts.size() - 1;
+        EXPECT_TRUE(samePoint(pts.front(), entry, 1e-4)) << c.what;
+        EXPECT_TRUE(samePoint(pts.back(), exit, 1e-4)) << c.what;
+        EXPECT_EQ(c.s->GetAttribute(1) & STI_CODE_MASK, (DWORD)STI_CODE_JUMP) << c.what;
+        EXPECT_EQ(c.s->GetAttribute(last) & STI_CODE_MASK, (DWORD)STI_CODE_JUMP) << c.what;
+        for (int i = 1; i <= last; i++) {
+            if ((c.s->GetAttribute(i) & STI_CODE_MASK) == STI_CODE_JUMP)
+                continue;
+            EXPECT_LE(std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y), maximum + 1e-6)
+                << c.what << " stitch " << i;
+        }
+        delete c.s;
+    }
+    delete open;
+}
+
 // A motif line of one colour gets the engine's run as its own points; one of three colours gets
 // one member per colour, in order, led by the entry and ended by the exit; an element without
 // knots takes no colour, so the later colours stay with their runs.

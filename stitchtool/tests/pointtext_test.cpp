@@ -121,13 +121,13 @@ TEST(StitchPointText, FirstPointTellsAJumpFromThePreviousObjectElseTheCode)
 
     StitchList list;
     CStitch* a = stitchAt({0, 0, 10, 0});
-    CStitch* b = stitchAt({22, 0, 30, 0, 40, 0}, {0, 0, 42}); // 12 mm from a's end
-    CStitch* c = stitchAt({41, 11.9, 50, 0}, {0, 0});         // 11.9 mm from b's end
-    CStitch* d = stitchAt({70, 0, 80, 0}, {43, 0});           // a trim first
-    CStitch* empty = new CStitch();                           // no points
-    CStitch* e = stitchAt({100, 0, 101, 0});                  // after the empty one
+    CStitch* b = stitchAt({22.01, 0, 30, 0, 40, 0}, {0, 0, 42}); // 12.01 mm from a's end
+    CStitch* c = stitchAt({41, 11.9, 50, 0}, {0, 0});            // 11.9 mm from b's end
+    CStitch* d = stitchAt({70, 0, 80, 0}, {43, 0});              // a trim first
+    CStitch* empty = new CStitch();                              // no points
+    CStitch* e = stitchAt({100, 0, 101, 0});                     // after the empty one
     CStitch* lettering = letteringOf({stitchAt({120, 0, 121, 0}), stitchAt({130, 0, 131, 0})});
-    CStitch* f = stitchAt({143, 0, 150, 0});                       // 12 mm from its last member
+    CStitch* f = stitchAt({143.01, 0, 150, 0});                    // 12.01 mm from its last member
     CStitch* bare = new CStitch(CPointD(155, 0), CPointD(160, 0)); // no attribute array, 5 mm on
     for (CStitch* s : {a, b, c, d, empty, e, lettering, f, bare})
         list.AddTail(s);
@@ -141,9 +141,10 @@ TEST(StitchPointText, FirstPointTellsAJumpFromThePreviousObjectElseTheCode)
         float refX, refY;
         std::string text;
     } cases[] = {
-        {"first object: from the reference point, far", a, 0, 0, 12, jump},
+        {"first object: from the reference point, far", a, 0, 0, 12.01f, jump},
+        {"first object: as far as the longest stitch is a stitch", a, 0, 0, 12, neutral},
         {"first object: from the reference point, near", a, 0, 0, 11.99f, neutral},
-        {"a move as long as the longest stitch is a jump", b, 0, 0, 0, jump},
+        {"a move longer than the longest stitch is a jump", b, 0, 0, 0, jump},
         {"a shorter move is a stitch", c, 0, 0, 0, neutral},
         {"later points give the code's name", b, 1, 0, 0, "Stitch"},
         {"the index is clamped to the last point", b, 99, 0, 0, "Jump"},
@@ -155,7 +156,7 @@ TEST(StitchPointText, FirstPointTellsAJumpFromThePreviousObjectElseTheCode)
         {"after a lettering object: from its last member's last point", f, 0, 0, 0, jump},
         {"no attribute array reads as code 0", bare, 0, 0, 0, neutral},
         {"no attribute array: a later point is a plain stitch", bare, 1, 0, 0, "Stitch"},
-        {"an object not in the list: from the reference point", outside.get(), 0, 50, 62, jump},
+        {"an object not in the list: from the reference point", outside.get(), 0, 50, 62.01f, jump},
         {"an object not in the list, reference near", outside.get(), 0, 50, 55, neutral},
     };
     for (const auto& c : cases) {
@@ -170,7 +171,7 @@ TEST(StitchPointText, FirstPointTellsAJumpFromThePreviousObjectElseTheCode)
     GetStitchPointText(&list, a, 0, NULL, 30, 0, 0);
 
     char shortText[5];
-    GetStitchPointText(&list, a, 0, shortText, sizeof shortText, 0, 12);
+    GetStitchPointText(&list, a, 0, shortText, sizeof shortText, 0, 12.01f);
     EXPECT_STREQ(shortText, "Long") << "cut to the buffer";
 }
 

@@ -19,6 +19,23 @@
 //   dudtool pattern FILE.pat     writes a fill pattern file of a 4 x 3 mm tile, lines 0.5 mm apart
 //   dudtool motif FILE.mtf       writes a motif file of one blue zigzag polyline, 6 x 3 mm, the
 //                                journeys' current motif
+//   dudtool sewn FILE.dud        the design's stitches as a machine sews them, taken from its stitch
+//                                objects (not through the machine writer)
+//   dudtool machine FILE.EXT     a machine file (DST, PES, EXP, ...) read back by our own reader, in
+//                                the same form, so that the journeys compare the two
+//
+// The sewn form, one line an event, positions in tenths of a millimetre from the design's start
+// point, y upward:
+//   stitch X Y      a needle point
+//   jump            the needle moved without sewing (one or more moves in a row)
+//   trim            the thread was cut
+//   color           the thread changed
+//   extent X0 Y0 X1 Y1   of the needle points, last
+// Needle changes before the first needle point are left out; a needle point repeating the one
+// before it is written once. A stitch of the design is sewn as one when it is no longer than the
+// longest move (the design's maximum stitch length); a longer way from one object to the next is
+// jumps, as is a longer stitch within an object (cut into moves by the writer); points outside the
+// design area are not sewn; the needle ends at the design's end point.
 //
 // A dump reads:
 //   design W H "name"
@@ -45,15 +62,27 @@
 #include "lettering/chargroup.h"
 #include "lettering/letteringclasses.h"
 #include "library/tests/testfonts.h"
+#include "machine/mcodec.h"
+#include "machine/mformat.h"
+#include "machine/mfunc.h"
+#include "platform/pathfile.h"
+#include "stitches/collectstitches.h"
+#include "stitches/defstifile.h"
+#include "stitches/defstipara.h"
 #include "stitches/fillkinds.h"
 #include "stitches/patternio.h"
 #include "stitches/stitch.h"
 #include "stitches/stitchclasses.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -285,10 +314,220 @@ int writeMotif(const char* path)
     return written == 0 ? 0 : 1;
 }
 
+// The sewn form of either side (see the top of the file).
+struct Sewn {
+    struct Event {
+        char what; // 's' stitch, 'j' jump, 't' trim, 'c' colour
+        long x, y;
+    };
+    std::vector<Event> events;
+
+    void add(char what, long x = 0, long y = 0)
+    {
+        bool sewing = false;
+        for (const Event& e : events)
+            sewing = sewing || e.what == 's';
+        if (what == 'c' && !sewing)
+            return;
+        if (!events.empty()) {
+            const Event& last = events.back();
+            if (what != 's' && what == last.what)
+                return;
+            if (what == 's' && last.what == 's' && last.x == x && last.y == y)
+                return;
+        }
+        events.push_back({what, x, y});
+    }
+    void print() const
+    {
+        long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool any = false;
+        for (const Event& e : events) {
+            if (e.what == 's') {
+                printf("stitch %ld %ld\n", e.x, e.y);
+                x0 = any ? std::min(x0, e.x) : e.x;
+                y0 = any ? std::min(y0, e.y) : e.y;
+                x1 = any ? std::max(x1, e.x) : e.x;
+                y1 = any ? std::max(y1, e.y) : e.y;
+                any = true;
+            } else {
+                printf("%s\n", e.what == 'j' ? "jump" : e.what == 't' ? "trim" : "color");
+            }
+        }
+        printf("extent %ld %ld %ld %ld\n", x0, y0, x1, y1);
+    }
+};
+
+// The longest move of the design: its maximum stitch length, 12 mm without stored parameters.
+double longestMove(DesignData* record)
+{
+    uint32_t size = 0;
+    void* copy = NULL;
+    double value = 12.0;
+    if (dsgGetParamBlob(record, &size, &copy) != 0 && copy != NULL) {
+        if (CDefStiPara* set = defStiUnpack(copy, (long)size)) {
+            value = set->General.MaxStitchLength;
+            delete set;
+        }
+        std::free(copy);
+    }
+    return value >= 0.01 ? value : 12.0;
+}
+
+int sewn(const char* path)
+{
+    elementsRegisterClasses();
+    stitchesRegisterClasses();
+    letteringRegisterClasses();
+    DesignData* record = NULL;
+    CDudList* elements = NULL;
+    CDudList* stitches = NULL;
+    if (dsgLoadDesignFile(path, &record, &elements, &stitches, NULL) == 0) {
+        fprintf(stderr, "dudtool: %s does not read as a design file\n", path);
+        return 1;
+    }
+    float width = 0, height = 0, startX = 0, startY = 0, endX = 0, endY = 0;
+    dsgGetDesignSize(record, &width, &height);
+    dsgGetStartPoint(record, &startX, &startY);
+    dsgGetEndPoint(record, &endX, &endY);
+    const double longest = longestMove(record) * 10;
+    // Tenths of a millimetre from the start point.
+    auto tenths = [](double v, double from) { return std::lround((v - from) * 10); };
+    Sewn out;
+    double px = startX, py = startY; // where the needle is, mm
+    bool first = true;
+    int colour = -1;
+    CDudList* sewnObjects = CollectStitchObjects(stitches, FALSE);
+    for (POSITION at = sewnObjects != NULL ? sewnObjects->GetHeadPosition() : NULL; at != NULL;) {
+        CStitch* stitch = (CStitch*)sewnObjects->GetNext(at);
+        int count = 0;
+        CPointD* knots = stitch->GetKnots(&count);
+        if (knots == NULL || count < 1)
+            continue;
+        if (colour >= 0 && (int)stitch->GetColor() % 32 != colour)
+            out.add('c');
+        colour = (int)stitch->GetColor() % 32;
+        DWORD previousWord = 0xFFFFFFFF;
+        for (int i = 0; i < count; i++) {
+            const CPointD p = knots[i];
+            const DWORD word = stitch->GetAttribute(i);
+            const DWORD code = word & 0x7F;
+            if (p.x < -0.0001 || p.y < -0.0001 || p.x > width + 0.0001 || p.y > height + 0.0001)
+                continue;
+            const double length = std::hypot(p.x - px, p.y - py) * 10;
+            const bool repeat = length < 0.01 && (word & 0xFF) == (previousWord & 0xFF);
+            previousWord = word;
+            if (repeat)
+                continue;
+            if (first && length >= 0.01)
+                out.add('j'); // the start point
+            first = false;
+            if (code == 0x2B) {
+                out.add('t');
+                continue;
+            }
+            if (code == 0x30 || code == 0x31)
+                continue; // frame moves write a code, the needle stays
+            if (code == 0x2A) {
+                out.add('j');
+            } else {
+                // A way to a new object longer than one move is jumps; within an object a stitch
+                // the writer cuts into moves (longer than 11.8 mm, or a step beyond 12 mm on an
+                // axis) has jumps before it.
+                const bool cut = i == 0 ? length > longest + 0.001
+                                        : length > 118.01 || std::fabs(p.x - px) * 10 > 120.5 ||
+                                              std::fabs(p.y - py) * 10 > 120.5;
+                if (cut)
+                    out.add('j');
+                out.add('s', tenths(p.x, startX), tenths(p.y, startY));
+            }
+            px = p.x;
+            py = p.y;
+        }
+    }
+    if (std::hypot(endX - px, endY - py) * 10 >= 0.01)
+        out.add('j');
+    out.print();
+    delete sewnObjects;
+    deleteList(elements);
+    deleteList(stitches);
+    dsgDestroy(&record);
+    return 0;
+}
+
+// The codec of a machine file's extension, or -1.
+int codecOfExtension(std::string ext)
+{
+    for (char& c : ext)
+        c = (char)toupper((unsigned char)c);
+    const struct {
+        const char* ext;
+        int type;
+    } table[] = {{"DST", MCODEC_DST}, {"EXP", MCODEC_EXP}, {"TAP", MCODEC_PLINZ}, {"HUS", MCODEC_HUS},
+                 {"SEW", MCODEC_SEW}, {"PEC", MCODEC_PEC}, {"PES", MCODEC_PES},   {"KSM", MCODEC_KSM},
+                 {"PCS", MCODEC_PCS}, {"PCM", MCODEC_PCM}};
+    for (const auto& row : table)
+        if (ext == row.ext)
+            return row.type;
+    return -1;
+}
+
+int machine(const char* path)
+{
+    std::string file(path);
+    const size_t dot = file.find_last_of('.');
+    const int type = dot == std::string::npos ? -1 : codecOfExtension(file.substr(dot + 1));
+    if (type < 0) {
+        fprintf(stderr, "dudtool: %s is no machine file that dudtool reads\n", path);
+        return 1;
+    }
+    // The reader works on a copy in a folder of its own and leaves the stream in the temporary
+    // folder, as File > Open does.
+    MachineJob job;
+    memset(&job, 0, sizeof job);
+    snprintf(job.streamPath, sizeof job.streamPath, "%s", file.substr(0, dot).c_str());
+    job.width = job.height = 1 << 30;
+    const int read = mcodecReadEntry(type, file.substr(dot + 1).c_str(), &job);
+    const std::string streamFile = std::string(job.streamPath) + ".tap";
+    FILE* stream = read == 0 ? pathfileOpen(streamFile.c_str(), "rb") : NULL;
+    if (stream == NULL) {
+        fprintf(stderr, "dudtool: %s does not read as a machine file\n", path);
+        if (read == 0 || read == kMcodecReadCut)
+            pathfileRemove(streamFile.c_str());
+        return 1;
+    }
+    Sewn out;
+    long x = 0, y = 0;
+    unsigned char bytes[5];
+    while (fread(bytes, 1, 5, stream) == 5) {
+        const int code = bytes[0];
+        x += (int16_t)(bytes[1] | bytes[2] << 8);
+        y += (int16_t)(bytes[3] | bytes[4] << 8);
+        if (code == MF_EOF_CODE)
+            break;
+        if (code == MF_HIT)
+            out.add('s', x, y);
+        else if (code == MF_JUMP || code == MF_NEEDLE_UP)
+            out.add('j');
+        else if (code == MF_TRIM)
+            out.add('t');
+        else if (code == MF_STOP || code == MF_NEEDLE_CHG || (code >= MF_NEEDLE_1 && code <= MF_NEEDLE_16))
+            out.add('c');
+    }
+    fclose(stream);
+    pathfileRemove(streamFile.c_str());
+    out.print();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "sewn") == 0)
+        return sewn(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "machine") == 0)
+        return machine(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0)
         return dump(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "background") == 0)
@@ -309,6 +548,6 @@ int main(int argc, char** argv)
     }
     fprintf(stderr, "usage: dudtool dump FILE.dud | dudtool info FILE.dud | dudtool background FILE.dud | "
                     "dudtool framed FILE.dud | dudtool fonts FOLDER | dudtool pattern FILE.pat | "
-                    "dudtool motif FILE.mtf\n");
+                    "dudtool motif FILE.mtf | dudtool sewn FILE.dud | dudtool machine FILE.EXT\n");
     return 2;
 }

@@ -42,6 +42,26 @@ TEST(StitchBlocks, ConnectingJumps)
             << c.distance;
 }
 
+// The way from one object to the next is sewn as one stitch up to the maximum move and as jumps
+// beyond it, as the machine files have it; a first point that is a jump itself is the last of them.
+TEST(StitchBlocks, WaysBetweenObjectsAreJumpsOnlyBeyondTheMaximum)
+{
+    const struct {
+        double gap;
+        bool firstIsJump;
+        int jumps; // the second object's block: its way and its own jump points
+    } cases[] = {{11.9, false, 0}, {12, false, 0}, {12.01, false, 2}, {30, false, 3},
+                 {30, true, 3},    {5, true, 1},   {0, true, 1}};
+    for (const auto& c : cases) {
+        double start[2] = {0, 0}, end[2] = {20 + c.gap, 10};
+        unsigned first = c.firstIsJump ? kStitchCodeJump : 0;
+        StitchBlockTable t = build(
+            {{1, {0, 0, 10, 0, 20, 0}, {}}, {2, {20 + c.gap, 0, 20 + c.gap, 10}, {first, 0}}}, start, end);
+        ASSERT_EQ(t.blocks.size(), 2u);
+        EXPECT_EQ(t.blocks[1].jumps, c.jumps) << c.gap << (c.firstIsJump ? " to a jump" : "");
+    }
+}
+
 TEST(StitchBlocks, MaxJumpLengthOutsideItsRangeIsTwelve)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
