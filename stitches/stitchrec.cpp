@@ -1279,6 +1279,77 @@ bool writePoints(CStitch* s, StiBytes* record)
     return appendBlock(record, block, size);
 }
 
+// The attribute words keep only their low byte, so the marks above it come back from the points
+// by the rules that made them.
+//
+// How many points before `end` are tie-off points: the ones the object's end mode appends to the
+// points before them with the tie-off list in use, found again within the stored precision. 0 when
+// none match (no tie-offs, or a list changed since they were made).
+int storedTieOffs(CStitch* s, int end)
+{
+    const CPointD* k = s->GetKnotArray();
+    if (!k || (s->GetEndMode() != 1 && s->GetEndMode() != 2))
+        return 0;
+    constexpr int kMostTieOffs = 7; // six distances and the last point again
+    for (int n = kMostTieOffs; n >= 1; n--) {
+        const int before = end - n;
+        if (before < 1)
+            continue;
+        CStitch probe;
+        CPointD* copy = new CPointD[before];
+        std::memcpy(static_cast<void*>(copy), k, sizeof(CPointD) * before);
+        probe.CPly::SetKnots(before, copy);
+        probe.SetAttributes(new DWORD[before](), before);
+        probe.SetEndMode(s->GetEndMode());
+        if (!probe.AddTieOffStitches() || probe.CPly::GetKnotCount() != end)
+            continue;
+        const CPointD* made = probe.GetKnotArray();
+        bool same = true;
+        for (int i = before; i < end && same; i++)
+            same = std::fabs(made[i].x - k[i].x) <= 1e-3 && std::fabs(made[i].y - k[i].y) <= 1e-3;
+        if (same)
+            return n;
+    }
+    return 0;
+}
+
+// Marks the tie-off points (bit 27) and, on a manual object, the corners (bit 29) as the
+// generation does. A closing trim on a point of its own (the last point again) follows the
+// tie-off points; otherwise the trim is on the last of them.
+void markFromStored(CStitch* s)
+{
+    const int count = s->CPly::GetKnotCount();
+    const CPointD* k = s->GetKnotArray();
+    if (count <= 0 || !k || !s->GetAttributes() || s->GetAttributeCount() < count)
+        return;
+    const bool trimPoint = count > 1 && (s->GetAttribute(count - 1) & STI_CODE_MASK) == STI_CODE_TRIM &&
+                           k[count - 1].x == k[count - 2].x && k[count - 1].y == k[count - 2].y;
+    int end = trimPoint ? count - 1 : count;
+    int tieOffs = storedTieOffs(s, end);
+    if (tieOffs == 0 && trimPoint) {
+        // A tie-off point that was the last point again, the trim on it.
+        end = count;
+        tieOffs = storedTieOffs(s, end);
+        if (tieOffs == 0)
+            end = count - 1;
+    }
+    const int first = end - tieOffs;
+    for (int i = first; i < end; i++)
+        s->SetAttribute(i, s->GetAttribute(i) | STI_ATTR_TIEOFF);
+    if (!s->IsKindOf(RUNTIME_CLASS(CStitch_Manual)) || first < 1)
+        return;
+    // The corners of the points before the tie-offs and the closing trim.
+    CStitch_Manual_Normal probe;
+    CPointD* copy = new CPointD[first];
+    std::memcpy(static_cast<void*>(copy), k, sizeof(CPointD) * first);
+    probe.CPly::SetKnots(first, copy);
+    probe.SetAttributes(new DWORD[first](), first);
+    probe.MarkCorners();
+    for (int i = 0; i < first; i++)
+        s->SetAttribute(i, (s->GetAttribute(i) & ~static_cast<DWORD>(STI_ATTR_CORNER)) |
+                               (probe.GetAttribute(i) & STI_ATTR_CORNER));
+}
+
 // Reads the points area of a record into the object; false when the object is to be discarded.
 bool readBlocks(CStitch* s, const uint8_t* record, const StiRecView& view)
 {
@@ -1301,6 +1372,9 @@ bool readBlocks(CStitch* s, const uint8_t* record, const StiRecView& view)
         CDudList* members = s->GetMemberList();
         if (!members || members->IsEmpty())
             return false;
+        for (POSITION pos = members->GetHeadPosition(); pos;)
+            if (CStitch* member = asStitch(members->GetNext(pos)))
+                markFromStored(member);
         CStitch* first = firstMember(s);
         CDudList* patterns = fill && s->IsKindOf(RUNTIME_CLASS(CStitch_Fill))
                                  ? static_cast<CStitch_Fill*>(s)->GetMultiPatterns()
@@ -1323,6 +1397,7 @@ bool readBlocks(CStitch* s, const uint8_t* record, const StiRecView& view)
         }
         return true;
     }
+    markFromStored(s);
     return s->CPly::GetKnotCount() > 0;
 }
 
@@ -1733,9 +1808,10 @@ int stiPointsRead(CStitch* s, const uint8_t* block, uint64_t available, const St
     if (!grouped || first) {
         setEnds(s, view);
     } else if (!lettering) {
-        // A motif sews from the first member's entry to the last member's exit; its own colour is
-        // not stored apart from its members', so the first block's stays.
+        // A motif sews from the first member's entry to the last member's exit. Its own colour is
+        // not stored apart from its members': it takes the last block's, the colour it ends in.
         s->Exit().SetPoint(CPointD(view.exitX, view.exitY));
+        s->SetColor(view.colour);
     }
     if (!grouped) {
         takePoints(s, view.points, view.count, view.leadRun);

@@ -696,6 +696,21 @@ bool acrossOrAlong(const PointF* points, int from, int to, const FillRowChain& l
                                                right.pts[right.p], right.pts[right.q]) != 0;
 }
 
+// Whether no edge of the region but the chains' ones comes within the routing's reach of the
+// stitches from points[from] to points[to]. A piece is cut where the region's vertices lie, but
+// vertices within rounding of one another's height make one cut: a hole's short side or a slit's
+// end can then reach into the piece and cross its rows and connections (a row laid over a
+// sliver's base). Such stitches are not known to lie inside.
+bool clearOfOtherEdges(const PointF* points, int from, int to, const FillRowChain& left,
+                       const FillRowChain& right)
+{
+    for (int i = from; i < to; ++i)
+        if (!fillRouteNearOnly(points[i], points[i + 1], left.pts[left.p], left.pts[left.q],
+                               right.pts[right.p], right.pts[right.q]))
+            return false;
+    return true;
+}
+
 // Whether the piece runs steadily from its top plateau down its right chain to its bottom plateau and
 // back up its left chain (within 0.001 in height, as the chains are followed from row to row), as
 // the decomposition makes it. A hole close to another edge can leave a piece uncut, the hole
@@ -895,7 +910,8 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
             else
                 fillRowStitches(o, R0, L0, cand);
             // The stitches at a row end that the routing may not pass over are left out.
-            bool noted = within && o.n > rowStart;
+            bool noted =
+                within && o.n > rowStart && clearOfOtherEdges(o.base, rowStart, o.n - 1, R.left, R.right);
             if (noted && there)
                 noted =
                     turn + 1 < o.n && endSettled(o.base[turn], leftEdge, rightEdge, l, r, &o.base[turn + 1]);
@@ -970,10 +986,13 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
                 // connection of one stitch near no edge of the region but the chains' is kept as it
                 // is too (acrossOrAlong).
                 if (fromSettled && startSettled &&
-                    (joined || (R.left.q == oldLeft && R.right.q == oldRight &&
-                                acrossOrAlong(o.base, pathStart, rowStart, R.left, R.right))))
+                    ((joined && clearOfOtherEdges(o.base, pathStart, rowStart, R.left, R.right)) ||
+                     (R.left.q == oldLeft && R.right.q == oldRight &&
+                      acrossOrAlong(o.base, pathStart, rowStart, R.left, R.right))))
                     known(pathStart, rowStart);
             }
+            if (o.n > rowStart && within && !clearOfOtherEdges(o.base, rowStart, o.n - 1, R.left, R.right))
+                within = false;
             if (o.n > rowStart && within)
                 known(rowStart + (startSettled ? 0 : 1), o.n - 1);
             lastRow = o.n > rowStart && within ? o.n - 1 : -1;

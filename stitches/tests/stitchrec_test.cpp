@@ -4,6 +4,7 @@
 // with their links restored both ways.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -468,13 +469,14 @@ TEST_F(StitchRecordTest, MembersOfMotifAndLettering)
 {
     // A motif fill of two colours, as its generation leaves it: one plain member a colour, the
     // first starting at the fill's entry, the last ending at its exit. Two blocks, read back as
-    // the same members; the fill keeps its colour (its first member's), entry and exit.
+    // the same members; the fill keeps its entry and exit, and its colour, the one it ends in
+    // (its last member's: it has no byte of its own).
     CStitch_Fill_Motif* motif = withPoints(new CStitch_Fill_Motif, 4, 6);
     motif->SetMotifElements(motifList());
     motif->CPly::SetKnots(0, nullptr);
     CEleGroup* group = motif->NewMemberGroup();
-    group->AddMember(withPoints(new CStitch, 3, 6));
-    group->AddMember(withPoints(new CStitch, 5, 7));
+    group->AddMember(withPoints(new CStitch, 3, 3));
+    group->AddMember(withPoints(new CStitch, 5, 6));
     motif->Entry().SetPoint(CPointD(-1, -2));
     static_cast<CStitch*>(group->GetMemberList()->GetHead())->Exit().SetPoint(CPointD(3, 1.5));
     static_cast<CStitch*>(group->GetMemberList()->GetTail())->Entry().SetPoint(CPointD(0, 1));
@@ -491,7 +493,7 @@ TEST_F(StitchRecordTest, MembersOfMotifAndLettering)
     EXPECT_EQ(back->Entry().GetPoint().y, -2);
     EXPECT_EQ(back->Exit().GetPoint().x, 7);
     EXPECT_EQ(back->Exit().GetPoint().y, 8);
-    const UINT memberColours[] = {6, 7};
+    const UINT memberColours[] = {3, 6};
     for (int i = 0; i < 2; i++) {
         CStitch* member = static_cast<CStitch*>(back->GetMemberList()->GetAtIndex(i));
         EXPECT_EQ(member->GetRuntimeClass(), RUNTIME_CLASS(CStitch)) << i;
@@ -541,6 +543,54 @@ TEST_F(StitchRecordTest, MembersOfMotifAndLettering)
     EXPECT_EQ(eblkGet32(&record[10]), 0u);
     EXPECT_EQ(stiRecRead(record.data(), record.size()), nullptr);
     delete font;
+}
+
+// The stored attribute words keep their low byte only: the tie-off points (bit 27) and a manual
+// line's corners (bit 29) are marked again from the points as the generation marks them, with a
+// closing trim on a point of its own (end mode 1) or on the last tie-off point (end mode 2).
+TEST_F(StitchRecordTest, TieOffsAndCornersComeBackAsGenerated)
+{
+    const std::vector<CPointD> line = {{0, 0}, {2, 0}, {4, 0}, {4, 2}, {4, 4}, {6, 6}, {8, 8}};
+    auto knots = [&]() {
+        CPointD* k = new CPointD[line.size()];
+        std::copy(line.begin(), line.end(), k);
+        return k;
+    };
+    for (int endMode : {0, 1, 2}) {
+        for (bool trim : {false, true}) {
+            for (bool manual : {true, false}) {
+                SCOPED_TRACE(::testing::Message() << "end mode " << endMode << (trim ? " trimmed" : "")
+                                                  << (manual ? " manual line" : " walk"));
+                CStitch* s = manual
+                                 ? static_cast<CStitch*>(new CStitch_Manual_Normal(knots(), int(line.size())))
+                                 : static_cast<CStitch*>(new CStitch_Line_Walk);
+                if (!manual) {
+                    s->SetKnots(int(line.size()), knots());
+                    s->SetAttributes(new DWORD[line.size()](), int(line.size()));
+                } else {
+                    static_cast<CStitch_Manual*>(s)->MarkCorners();
+                }
+                s->SetEndMode(endMode);
+                if (trim)
+                    s->SetKind(s->GetKind() | ELEKIND_TRIM);
+                s->CStitch::Generate();
+                if (trim && endMode == 2)
+                    s->AddEndTrim();
+                Bytes record = recordBytes(s);
+                CStitch* back = stiRecRead(record.data(), record.size());
+                ASSERT_NE(back, nullptr);
+                ASSERT_EQ(back->CPly::GetKnotCount(), s->CPly::GetKnotCount());
+                bool tieOffs = false;
+                for (int i = 0; i < s->CPly::GetKnotCount(); i++) {
+                    tieOffs = tieOffs || (s->GetAttribute(i) & STI_ATTR_TIEOFF) != 0;
+                    EXPECT_EQ(back->GetAttribute(i) & ~DWORD(0x10000000), s->GetAttribute(i)) << i;
+                }
+                EXPECT_EQ(tieOffs, endMode == 1 || (endMode == 2 && trim));
+                delete back;
+                delete s;
+            }
+        }
+    }
 }
 
 TEST_F(StitchRecordTest, EmptyObjectsArePlaceholders)

@@ -484,4 +484,47 @@ TEST(FillNotesEquivalence, HolesCloseToAnotherEdge)
     }
 }
 
+// Cases of other seeds of the families above that once filled otherwise with every stitch routed.
+// The draws of the cases before each one are made, so that each case is the one of its seed's run.
+TEST(FillNotesEquivalence, CasesOfOtherSeeds)
+{
+    const float angles[] = {0, 17, 30, 45, 60, 90, 123, 135};
+    const int styles[] = {1, 4, 9};
+    auto draw = [&](Draw& d, bool slivers, Region* r) {
+        FillParams p;
+        if (slivers) {
+            p = benchregions::params(angles[d.below(8)]);
+            *r = closeHolesRegion(d, CloseHoles::kSlivers, 200 + 600 * d(), p.angle);
+        } else {
+            *r = nearEdgeRegion(d, 200 + 600 * d());
+            p = benchregions::params(angles[d.below(8)]);
+        }
+        p.rowSpacing = static_cast<float>(3 + d.below(4));
+        p.rowSpacing2 = p.rowSpacing;
+        const int style = styles[d.below(3)];
+        const int follow = d.below(2), exact = d.below(2);
+        fillSetParams(style, &p, 0, 0, nullptr, nullptr, nullptr, follow, exact);
+    };
+    const struct {
+        const char* name;
+        bool slivers;
+        uint64_t seed;
+        std::vector<int> cases;
+    } families[] = {
+        {"slivers across the rows", true, 5002, {720, 7489, 22917}},
+        {"an edge close by", false, 5001, {11061}},
+    };
+    for (const auto& f : families) {
+        Draw d{f.seed};
+        int k = 0;
+        for (int wanted : f.cases) {
+            Region r{};
+            for (; k <= wanted; ++k)
+                draw(d, f.slivers, &r);
+            SCOPED_TRACE(::testing::Message() << f.name << ", seed " << f.seed << " case " << wanted);
+            EXPECT_TRUE(sameFill(r));
+        }
+    }
+}
+
 } // namespace
