@@ -40,7 +40,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2)
 
 J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries pateditor patlist browser fontchange stitchbrowse stitchedit playwindow tour menus)
 # A new user's first hour.
-J_NAMES+=(fillclip reopen colorfollow savetool dialogplace)
+J_NAMES+=(fillclip reopen colorfollow savetool dialogplace statusfresh)
 declare -A J_ABOUT=(
     # The Pattern Editor.
     [patlist]="the Pattern Editor's list shows the folder's patterns; a click shows another, Save Pattern As writes it under a new name, the rulers button hides the rulers"
@@ -121,6 +121,7 @@ declare -A J_ABOUT=(
     [reopen]="a saved design reopens after a restart from the File menu's recent file entry, and when named on the program's command line"
     [colorfollow]="the colour bar shows the thread colours of the design in front: a saved design's own colours when it opens, also after a restart, and the other design's after a switch"
     [savetool]="after File > Save As the selection tool is in use: a click on an outline selects it"
+    [statusfresh]="once the last design is closed the message pane no longer speaks of the fill that was selected in it"
     [dialogplace]="Design Information opens centred on the main window, and it and the colour card lie wholly on the screen"
     [playwindow]="the stitch play button opens the play window, which plays the sewing; the play bar's window button hides it and shows it again"
 )
@@ -3274,6 +3275,27 @@ j_dialogplace() {
     read -r x y w h < <(dialog_rect "Color Card")
     [ -n "$h" ] || fail "the colour card has no rectangle"
     expect_on_screen "the colour card" "$x" "$y" "$w" "$h"
+}
+
+j_statusfresh() {
+    start_program
+    new_design
+    calibrate
+    draw_pentagon
+    local inside
+    inside=$(mm_point 0 5)
+    fill_pentagon_selected
+    key Escape
+    click_at $inside
+    expect_status '^Order: 1, "Tatami Fill", Stitches: [0-9]+, Color: 1$' 3
+    menu "&File" "&Close"
+    wait_dialog "Zuvo" 5
+    key n
+    wait_until 5 frame_has_exact_title "Zuvo" || fail "File > Close left \"$(frame_title)\""
+    pause 1
+    local text
+    text=$(status_text) || fail "the status bar's message pane cannot be read"
+    [[ "$text" != *Order* ]] || fail "with no design open the message pane still shows \"$text\""
 }
 # -------------------------------------------------------------------------------------------------
 
