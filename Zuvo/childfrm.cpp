@@ -234,6 +234,8 @@ void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeact
         if (main->m_pOverview != NULL)
             main->m_pOverview->DetachView();
         main->ClearStatusPanes();
+        // Nothing is left for the message pane to speak of.
+        main->SetStatusTextId(16630);
         return;
     }
     if (pActivateWnd == this) {

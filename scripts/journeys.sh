@@ -41,7 +41,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2 [dosdisk]=2)
 
 J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine connections dosdisk badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries pateditor patlist browser fontchange stitchbrowse stitchedit playwindow tour menus)
 # A new user's first hour.
-J_NAMES+=(fillclip reopen colorfollow savetool)
+J_NAMES+=(fillclip reopen colorfollow savetool dialogplace statusfresh)
 J_NAMES+=(opendst)
 declare -A J_ABOUT=(
     # The Pattern Editor.
@@ -126,6 +126,8 @@ declare -A J_ABOUT=(
     [reopen]="a saved design reopens after a restart from the File menu's recent file entry, and when named on the program's command line"
     [colorfollow]="the colour bar shows the thread colours of the design in front: a saved design's own colours when it opens, also after a restart, and the other design's after a switch"
     [savetool]="after File > Save As the selection tool is in use: a click on an outline selects it"
+    [statusfresh]="once the last design is closed the message pane no longer speaks of the fill that was selected in it"
+    [dialogplace]="Design Information opens centred on the main window, and it and the colour card lie wholly on the screen"
     [playwindow]="the stitch play button opens the play window, which plays the sewing; the play bar's window button hides it and shows it again"
 )
 
@@ -4122,6 +4124,60 @@ j_savetool() {
     expect_status '^0 objects selected' 3
     click_at $edge
     expect_status '^1 objects selected' 3
+}
+
+# The rectangle of a visible dialog: x y w h.
+dialog_rect() { dialog_text "$1" | awk 'NR == 1 { print $2, $3, $4, $5 }'; }
+
+# A dialog (x y w h) lies wholly on the screen.
+expect_on_screen() {
+    local sw sh
+    read -r sw sh < <(xdotool getdisplaygeometry)
+    [ "$2" -ge 0 ] && [ "$3" -ge 0 ] && [ $(($2 + $4)) -le "$sw" ] && [ $(($3 + $5)) -le "$sh" ] ||
+        fail "$1 lies at $2,$3 size $4 x $5, not wholly on the $sw x $sh screen"
+}
+
+j_dialogplace() {
+    start_program
+    new_design
+    local fx fy fw fh x y w h
+    read -r fx fy fw fh _ < <(J_PROBE frame)
+    menu "&File" "Design In&formation..."
+    wait_dialog "Design Information"
+    read -r x y w h < <(dialog_rect "Design Information")
+    [ -n "$h" ] || fail "Design Information has no rectangle"
+    near $((x + w / 2)) $((fx + fw / 2)) 2 && near $((y + h / 2)) $((fy + fh / 2)) 2 ||
+        fail "Design Information lies at $x,$y size $w x $h, not centred on the main window at $fx,$fy size $fw x $fh"
+    expect_on_screen "Design Information" "$x" "$y" "$w" "$h"
+    key Escape
+    wait_until 5 dialog_gone "Design Information" || fail "Esc did not close Design Information"
+    # The colour card places itself near the lower right corner, on the screen.
+    click_button 17506
+    wait_dialog "Color Card"
+    read -r x y w h < <(dialog_rect "Color Card")
+    [ -n "$h" ] || fail "the colour card has no rectangle"
+    expect_on_screen "the colour card" "$x" "$y" "$w" "$h"
+}
+
+j_statusfresh() {
+    start_program
+    new_design
+    calibrate
+    draw_pentagon
+    local inside
+    inside=$(mm_point 0 5)
+    fill_pentagon_selected
+    key Escape
+    click_at $inside
+    expect_status '^Order: 1, "Tatami Fill", Stitches: [0-9]+, Color: 1$' 3
+    menu "&File" "&Close"
+    wait_dialog "Zuvo" 5
+    key n
+    wait_until 5 frame_has_exact_title "Zuvo" || fail "File > Close left \"$(frame_title)\""
+    pause 1
+    local text
+    text=$(status_text) || fail "the status bar's message pane cannot be read"
+    [[ "$text" != *Order* ]] || fail "with no design open the message pane still shows \"$text\""
 }
 # -------------------------------------------------------------------------------------------------
 

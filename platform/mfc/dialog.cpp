@@ -4,9 +4,87 @@
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 IMPLEMENT_DYNAMIC(CUserException, CException)
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
+namespace
+{
+// The dialog whose WM_INITDIALOG runs, and where it stood before (one at a time: a dialog that
+// opens another in its WM_INITDIALOG is rare, and the inner one then only keeps on the screen).
+HWND initDialog = NULL;
+RECT initPlace;
+
+bool isTopLevelDialog(HWND hWnd)
+{
+    char name[16] = "";
+    ::GetClassNameA(hWnd, name, sizeof name);
+    return strcmp(name, "#32770") == 0 && !(::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD);
+}
+
+// A dialog that did not move itself while it was set up is centred on its owner (on the work area
+// without one); every dialog is then kept wholly on the work area.
+void placeDialog(HWND hWnd, const RECT& before)
+{
+    RECT now;
+    ::GetWindowRect(hWnd, &now);
+    int width = now.right - now.left, height = now.bottom - now.top;
+    RECT area;
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    int x = now.left, y = now.top;
+    if (now.left == before.left && now.top == before.top) {
+        RECT centre = area;
+        HWND owner = ::GetWindow(hWnd, GW_OWNER);
+        if (owner != NULL && ::IsWindowVisible(owner) && !::IsIconic(owner))
+            ::GetWindowRect(owner, &centre);
+        x = (centre.left + centre.right - width) / 2;
+        y = (centre.top + centre.bottom - height) / 2;
+    }
+    if (x + width > area.right)
+        x = area.right - width;
+    if (x < area.left)
+        x = area.left;
+    if (y + height > area.bottom)
+        y = area.bottom - height;
+    if (y < area.top)
+        y = area.top;
+    if (x != now.left || y != now.top)
+        ::SetWindowPos(hWnd, NULL, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK beforeMessage(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* message = (const CWPSTRUCT*)lParam;
+    if (code == HC_ACTION && message->message == WM_INITDIALOG && isTopLevelDialog(message->hwnd)) {
+        initDialog = message->hwnd;
+        ::GetWindowRect(message->hwnd, &initPlace);
+    }
+    return ::CallNextHookEx(NULL, code, wParam, lParam);
+}
+
+LRESULT CALLBACK afterMessage(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPRETSTRUCT* message = (const CWPRETSTRUCT*)lParam;
+    if (code == HC_ACTION && message->message == WM_INITDIALOG && message->hwnd == initDialog) {
+        initDialog = NULL;
+        if (::IsWindow(message->hwnd))
+            placeDialog(message->hwnd, initPlace);
+    }
+    return ::CallNextHookEx(NULL, code, wParam, lParam);
+}
+} // namespace
+
+void AfxPlaceDialogs()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    DWORD thread = ::GetCurrentThreadId();
+    ::SetWindowsHookExA(WH_CALLWNDPROC, beforeMessage, NULL, thread);
+    ::SetWindowsHookExA(WH_CALLWNDPROCRET, afterMessage, NULL, thread);
+}
 
 INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -87,5 +87,9 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
 // The top-level window that a modal window of pParentWnd is owned by (and disables while it runs):
 // the root of the parent, or of the main window without one; null without either.
 HWND AfxModalOwner(CWnd* pParentWnd);
+// From now on every top-level dialog box of the calling thread, the class library's and the plain
+// ones alike, opens centred on its owner unless it placed itself while it was set up, and wholly
+// on the screen's work area. The program calls it once at start.
+void AfxPlaceDialogs();
 
 #endif
