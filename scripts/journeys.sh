@@ -2508,10 +2508,13 @@ menus_create_stitches() {
     [ "$(dump_count "$(menus_dump created)" stitch)" = 2 ] || fail "the saved design does not hold two stitch objects"
 }
 
-# Edit Outline on the ellipse: its knots dragged change its box.
+# Edit Outline on the ellipse: picked with a click (the command takes no ellipse from the
+# selection), its knots dragged change its box.
 menus_edit_outline() {
     select_at 20 -32.5
     menu "$1" "$2"
+    pause 0.5
+    click_mm 20 -32.5
     pause 0.5
     shot edit-outline >/dev/null
     local text
