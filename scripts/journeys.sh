@@ -2556,6 +2556,10 @@ declare -A TOUR_BARS=(
     ["Tool Box B"]="17350 17354 17355"
     ["Tool Box C"]="17182 17184 17187 17183 17180 17189 17311 17162 17312 17327"
 )
+# Buttons that want the pentagon's outline selected, not only its fill (a click there picks the
+# fill's stitches): Create Stitches works on closed outlines. Select All takes the outline too (the
+# status bar names the one stitch object either way; the button's prompt shows the outline taken).
+declare -A TOUR_OUTLINE=([17182]=1)
 
 # What a user sees of the program: the status text, the frame's and design window's titles, the
 # top-level windows, the view's pixels; one line each, to compare before and after a click.
@@ -2591,7 +2595,11 @@ j_tour() {
     # pressed as the current tool, a dialog, a window, a new status text or title, or a changed view.
     local before after view0 view1 effect
     for id in $ids; do
-        select_at 0 0
+        if [ -n "${TOUR_OUTLINE[$id]:-}" ]; then
+            key Escape ctrl+a
+        else
+            select_at 0 0
+        fi
         read -r x y state rest < <(J_PROBE button "$id") || fail "the tool-box button $id is gone"
         if [[ "$state" != enabled* ]]; then
             printf '%s\t%s\n' "$id" "$state" >>"$J_DIR/tour.txt"
@@ -2777,6 +2785,21 @@ menus_background() {
         fail "the background is $after, not the current colour $swatch"
 }
 
+# Zoom to Fit, and the view measured again for the checks that click at design points. The
+# status bar shows the pointer's place from the design's start point, which the fill moved: the
+# saved design tells where it is.
+menus_refit() {
+    menu "&View" "Zoom to &Fit"
+    calibrate
+    local start
+    MENUS_FITS=$((${MENUS_FITS:-0} + 1))
+    start=$(dump_words "$(menus_dump "fit$MENUS_FITS")" design start 2)
+    read -r MM_X0 MM_Y0 < <(awk -v s="$start" -v sx="$MM_SX" -v sy="$MM_SY" -v x0="$MM_X0" -v y0="$MM_Y0" \
+        'BEGIN { split(s, p); printf "%.6f %.6f\n", x0 - (p[1] - 50) * sx, y0 - (p[2] - 50) * sy }')
+    [ -n "$start" ] || fail "the saved design has no start point"
+    log "start point at $start: origin at $MM_X0,$MM_Y0"
+}
+
 # Zoomed in first, Zoom to Fit shows the whole design (100 mm) within the view, filling most of it.
 menus_zoom_fit() {
     key Escape
@@ -2792,6 +2815,7 @@ menus_zoom_fit() {
     local side=$((VW < VH ? VW : VH))
     awk -v s="$MM_SX" -v v="$side" 'BEGIN { exit !(100 * s <= v + 2 && 100 * s >= v * 0.6) }' ||
         fail "after Zoom to Fit the 100 mm design is $(awk -v s="$MM_SX" 'BEGIN { print 100 * s }') px in a view of $side"
+    menus_refit
 }
 
 # The zoom tool: a click in the view zooms in there.
@@ -2805,8 +2829,7 @@ menus_zoom_tool() {
     calibrate
     awk -v a="$MM_SX" -v b="$before" 'BEGIN { exit !(a > b * 1.1) }' || fail "a click with the zoom tool left the scale at $MM_SX px/mm ($before before)"
     key Escape
-    menu "&View" "Zoom to &Fit"
-    calibrate
+    menus_refit
 }
 
 # The pan tool: a drag moves the design with the pointer (zoomed in, so that there is room to move).
@@ -2824,8 +2847,7 @@ menus_pan_tool() {
     calibrate
     awk -v a="$MM_X0" -v b="$x0" -v c="$MM_Y0" -v d="$y0" 'BEGIN { dx = a - b; dy = c - d; exit !(dx > 30 && dx < 90 && dy > 20 && dy < 60) }' ||
         fail "a drag of 60, 40 pixels with the pan tool moved the design by $MM_X0 - $x0, $MM_Y0 - $y0"
-    menu "&View" "Zoom to &Fit"
-    calibrate
+    menus_refit
 }
 
 # The grid drawn over the view, and gone again with the item chosen again.
@@ -2903,10 +2925,13 @@ menus_create_stitches() {
     [ "$(dump_count "$(menus_dump created)" stitch)" = 2 ] || fail "the saved design does not hold two stitch objects"
 }
 
-# Edit Outline on the ellipse: its knots dragged change its box.
+# Edit Outline on the ellipse: picked with a click (the command takes no ellipse from the
+# selection), its knots dragged change its box.
 menus_edit_outline() {
     select_at 20 -32.5
     menu "$1" "$2"
+    pause 0.5
+    click_mm 20 -32.5
     pause 0.5
     shot edit-outline >/dev/null
     local text
@@ -2947,20 +2972,34 @@ menus_join() {
     [ "$(dump_count "$after" element)" = $((before - 1)) ] || fail "Join Outlines left $(dump_count "$after" element) outlines of $before: $(dump_summary "$after")"
 }
 
-# Reduce Nodes on the edited ellipse takes knots out.
+# Reduce Nodes on a closed outline with a knot in the middle of its straight top side: the
+# command takes the selected outline as its target, and a click on the target takes the straight
+# knot out. (Ellipses and arcs are never reduced; corners at right angles stay.)
 menus_reduce_nodes() {
-    select_at 20 -32.5
+    key Escape
+    click_button 17024
+    click_outline -45 45 -35 45 -25 45 -25 35 -45 35
+    key Return
+    key Escape
+    select_at -45 40
+    expect_status '^1 objects selected'
     local before
     before=$(menus_dump reduce-before)
     menu "$1" "$2"
+    pause 0.5
+    click_mm -25 40
     pause 1
-    key Return
     key Escape
     local after k0 k1
     after=$(menus_dump reduced)
     k0=$(awk '/^element / { n += $(9) } END { print n }' "$before")
     k1=$(awk '/^element / { n += $(9) } END { print n }' "$after")
-    [ "$k1" -lt "$k0" ] 2>/dev/null || fail "Reduce Nodes left $k1 knots of $k0"
+    [ "$k1" = $((k0 - 1)) ] 2>/dev/null || fail "Reduce Nodes left $k1 knots of $k0, not one fewer (status \"$(status_text)\")"
+    # The outline keeps its box: -45 35 to -25 45 around the design's middle.
+    awk '/^design / { w = $2 / 2; h = $3 / 2 } /^element / && $9 == 4 { for (i = 1; i < NF; i++) if ($i == "box") {
+        d = ($(i + 1) - w + 45) ^ 2 + ($(i + 2) - h - 35) ^ 2 + ($(i + 3) - w + 25) ^ 2 + ($(i + 4) - h - 45) ^ 2
+        if (d < 1) found = 1 } } END { exit !found }' "$after" ||
+        fail "no four-knot outline from -45, 35 to -25, 45 after Reduce Nodes: $(dump_summary "$after")"
 }
 
 # Envelope on the rectangle: its top handle dragged up makes it taller.
@@ -2983,11 +3022,11 @@ menus_envelope() {
     [ "$top" -ge 44 ] 2>/dev/null || fail "Envelope with the top dragged to 48 mm left the top at $top mm (status \"$(status_text)\")"
 }
 
+# Colour reduction works on a background picture: on this design, which has none, the item is
+# grey (the colorreduce journey chooses it on a design with a picture).
 menus_color_reduction() {
     key Escape
-    menu "$1" "$2"
-    wait_until 5 J_PROBE toolwindow "Color Reduction" || fail "Color Reduction opened no window ($(J_PROBE windows | tr '\n' ';'))"
-    key Escape
+    expect_menu_disabled "$1" "$2"
 }
 
 # Add to Selection on: a click adds the rectangle to the selected fill; off again: a click selects
