@@ -702,7 +702,7 @@ TEST_F(RadialRegistered, ConversionKinds)
         int primary, secondary;
     };
     Case cases[] = {{line, true, 2027, 2053}, {two, true, 2022, 0},     {fixed, true, 2018, 2046},
-                    {fill, false, 2024, -1},  {satin, false, 2021, -1}, {pattern, true, 0, 2048},
+                    {fill, false, 2024, -1},  {satin, false, 2021, -1}, {pattern, true, 2026, 2048},
                     {etype, false, 2033, -1}, {motif, true, 2037, -1},  {made, false, 2037, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.s->GetRuntimeClass()->m_lpszClassName);

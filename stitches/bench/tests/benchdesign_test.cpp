@@ -37,7 +37,7 @@ const uint64_t kPictureSum = 0x69f723aa702a7afaull;
 #else
 const uint64_t kPointSum = 0xa52a80f069024a3cull;
 const uint64_t kSavedSum = 0x6f958067ac13f370ull;
-const uint64_t kOpenedSum = 0xd83e2bbebe746059ull;
+const uint64_t kOpenedSum = 0x78881aa14f604959ull;
 const uint64_t kPictureSum = 0x5819d296448b3446ull;
 #endif
 const uint64_t kDstSum = 0xe9526ff7bba0da55ull;
@@ -114,7 +114,8 @@ TEST_F(BenchDesign, SavedBytesPicturesAndMachineFilesAreHeld)
     int opened = 0;
     uint64_t openedSum = 0;
     ASSERT_EQ(benchOpen(dud.c_str(), &opened, &openedSum), 1);
-    // The file keeps the points as floats and the low byte of each attribute word.
+    // The file keeps the points as floats and the low byte of each attribute word; the tie-off
+    // and corner marks above that byte are marked again as the design is read.
     EXPECT_EQ(opened, kPoints);
     EXPECT_EQ(openedSum, kOpenedSum);
 
