@@ -27,20 +27,9 @@ const double kGrow = 1.4;
 const double kInset = 20.0;
 const double kPi = 3.14159265358979323846;
 
-// The creating command as the stitch objects see it: the selection, entry, exit and bar.
-class BenchSources : public CStitchSources
-{
-public:
-    BenchSources(CTBValues* bar, BOOL radial) : m_pBar(bar), m_bRadial(radial) {}
-    CTBValues* GetParamBar() override { return m_pBar; }
-    BOOL IsRadialSource() override { return m_bRadial; }
+} // namespace
 
-private:
-    CTBValues* m_pBar;
-    BOOL m_bRadial;
-};
-
-CPointD* knotArray(const std::vector<CPointD>& points)
+CPointD* benchKnotArray(const std::vector<CPointD>& points)
 {
     CPointD* k = new CPointD[points.size()];
     for (size_t i = 0; i < points.size(); i++)
@@ -48,25 +37,14 @@ CPointD* knotArray(const std::vector<CPointD>& points)
     return k;
 }
 
-CPlygon* polygonOf(const std::vector<CPointD>& points)
+CPlygon* benchPolygonOf(const std::vector<CPointD>& points)
 {
     CPlygon* p = new CPlygon;
-    p->SetKnots((int)points.size(), knotArray(points));
+    p->SetKnots((int)points.size(), benchKnotArray(points));
     return p;
 }
 
-CPly* polylineOf(const std::vector<CPointD>& points)
-{
-    return new CPly(knotArray(points), (int)points.size());
-}
-
-std::vector<CPointD> square(double x, double y, double side)
-{
-    return {CPointD(x, y), CPointD(x + side, y), CPointD(x + side, y + side), CPointD(x, y + side)};
-}
-
-// n corners around (cx, cy), alternating between the radii r and inner (a star when they differ).
-std::vector<CPointD> ring(double cx, double cy, double r, double inner, int n, double phase)
+std::vector<CPointD> benchRing(double cx, double cy, double r, double inner, int n, double phase)
 {
     std::vector<CPointD> p;
     for (int i = 0; i < n; i++) {
@@ -74,6 +52,19 @@ std::vector<CPointD> ring(double cx, double cy, double r, double inner, int n, d
         p.push_back(CPointD(cx + radius * std::cos(a), cy + radius * std::sin(a)));
     }
     return p;
+}
+
+namespace
+{
+
+CPly* polylineOf(const std::vector<CPointD>& points)
+{
+    return new CPly(benchKnotArray(points), (int)points.size());
+}
+
+std::vector<CPointD> square(double x, double y, double side)
+{
+    return {CPointD(x, y), CPointD(x + side, y), CPointD(x + side, y + side), CPointD(x, y + side)};
 }
 
 // n points from (x0, y) to (x0 + length, y) waving by `amplitude` over `waves` periods.
@@ -105,7 +96,7 @@ struct Sources {
 template <typename T>
 T* takeSources(CElement* source, CTBValues* bar, CPointD entry, CPointD exit, BOOL radial)
 {
-    BenchSources cmd(bar, radial);
+    CBenchSources cmd(bar, radial);
     cmd.m_pSource = source;
     cmd.m_entry.SetPoint(entry);
     cmd.m_exit.SetPoint(exit);
@@ -165,21 +156,21 @@ CStitch* cellObject(CBenchDoc* doc, int k, double cx, double cy, UINT colour)
         CTBValues_Fill_Fill bar;
         bar.Angle = angle;
         const std::vector<CPointD> outer =
-            at(k % 10 == 0 ? square(-13, -13, 26) : ring(0, 0, 14, 14, 12, 0.1));
-        src.add(polygonOf(outer), colour);
+            at(k % 10 == 0 ? square(-13, -13, 26) : benchRing(0, 0, 14, 14, 12, 0.1));
+        src.add(benchPolygonOf(outer), colour);
         if (k % 10 == 0) {
-            src.add(polygonOf(at(square(-4, -4, 8))), colour);
+            src.add(benchPolygonOf(at(square(-4, -4, 8))), colour);
         } else {
-            src.add(polygonOf(at(square(-8, -3, 5))), colour);
-            src.add(polygonOf(at(ring(5, 1, 3.5, 3.5, 8, 0))), colour);
+            src.add(benchPolygonOf(at(square(-8, -3, 5))), colour);
+            src.add(benchPolygonOf(at(benchRing(5, 1, 3.5, 3.5, 8, 0))), colour);
         }
         return takeSources<CStitch_Fill_Fill>(&src.selection, &bar, outer[0], outer[outer.size() / 2], FALSE);
     }
     case 2: { // a plain fill of a ten-pointed star
         CTBValues_Fill_Fill bar;
         bar.Angle = angle;
-        const std::vector<CPointD> outer = at(ring(0, 0, 14.5, 7, 20, 0.05));
-        src.add(polygonOf(outer), colour);
+        const std::vector<CPointD> outer = at(benchRing(0, 0, 14.5, 7, 20, 0.05));
+        src.add(benchPolygonOf(outer), colour);
         return takeSources<CStitch_Fill_Fill>(&src.selection, &bar, outer[0], outer[10], FALSE);
     }
     case 3: { // a cross fill of a square with a hole
@@ -187,15 +178,15 @@ CStitch* cellObject(CBenchDoc* doc, int k, double cx, double cy, UINT colour)
         bar.Spacing = 1.0;
         bar.StitchLength = 2.0;
         const std::vector<CPointD> outer = at(square(-13, -13, 26));
-        src.add(polygonOf(outer), colour);
-        src.add(polygonOf(at(ring(0, 0, 5, 5, 10, 0))), colour);
+        src.add(benchPolygonOf(outer), colour);
+        src.add(benchPolygonOf(at(benchRing(0, 0, 5, 5, 10, 0))), colour);
         return takeSources<CStitch_Special_Cross>(&src.selection, &bar, outer[0], outer[2], FALSE);
     }
     case 4: { // a motif fill of an octagon with a hole
         CTBValues_Fill_Motif bar;
-        const std::vector<CPointD> outer = at(ring(0, 0, 14, 14, 8, kPi / 8));
-        src.add(polygonOf(outer), colour);
-        src.add(polygonOf(at(square(-4, -4, 8))), colour);
+        const std::vector<CPointD> outer = at(benchRing(0, 0, 14, 14, 8, kPi / 8));
+        src.add(benchPolygonOf(outer), colour);
+        src.add(benchPolygonOf(at(square(-4, -4, 8))), colour);
         CStitch_Fill_Motif* m =
             takeSources<CStitch_Fill_Motif>(&src.selection, &bar, outer[0], outer[4], FALSE);
         m->SetMotifElements(motif(colour));
@@ -203,9 +194,9 @@ CStitch* cellObject(CBenchDoc* doc, int k, double cx, double cy, UINT colour)
     }
     case 5: { // a gradual fill of a disc with a hole
         CTBValues_Special_Gradual bar;
-        const std::vector<CPointD> outer = at(ring(0, 0, 14, 14, 24, 0));
-        src.add(polygonOf(outer), colour);
-        src.add(polygonOf(at(ring(2, -1, 4, 4, 12, 0))), colour);
+        const std::vector<CPointD> outer = at(benchRing(0, 0, 14, 14, 24, 0));
+        src.add(benchPolygonOf(outer), colour);
+        src.add(benchPolygonOf(at(benchRing(2, -1, 4, 4, 12, 0))), colour);
         return takeSources<CStitch_Special_Gradual>(&src.selection, &bar, outer[0], outer[12], FALSE);
     }
     case 6: { // a column fill of a rectangle with a hole
@@ -224,8 +215,8 @@ CStitch* cellObject(CBenchDoc* doc, int k, double cx, double cy, UINT colour)
         bar.Angle = angle;
         const std::vector<CPointD> outer =
             at({CPointD(-13, -11), CPointD(13, -11), CPointD(13, 11), CPointD(-13, 11)});
-        src.add(polygonOf(outer), colour);
-        src.add(polygonOf(at(square(-3, -3, 6))), colour);
+        src.add(benchPolygonOf(outer), colour);
+        src.add(benchPolygonOf(at(square(-3, -3, 6))), colour);
         return takeSources<CStitch_Fill_Column>(&src.selection, &bar, outer[0], outer[2], FALSE);
     }
     case 7: { // a column between two rails
@@ -264,8 +255,8 @@ CStitch* cellObject(CBenchDoc* doc, int k, double cx, double cy, UINT colour)
     case 1: { // a double line round a star
         CTBValues_Line_Double bar;
         bar.StitchLength = 1.5;
-        const std::vector<CPointD> star = at(ring(0, 0, 13, 6, 14, 0));
-        CElement* line = src.add(polygonOf(star), colour);
+        const std::vector<CPointD> star = at(benchRing(0, 0, 13, 6, 14, 0));
+        CElement* line = src.add(benchPolygonOf(star), colour);
         return takeSources<CStitch_Line_Double>(line, &bar, star[0], star[7], FALSE);
     }
     case 2: { // a motif line along a wave
@@ -282,7 +273,7 @@ CStitch* cellObject(CBenchDoc* doc, int k, double cx, double cy, UINT colour)
             zig.push_back(CPointD(-12 + i * 0.4, (i % 2 == 0 ? -10 : 10) * (0.5 + 0.5 * std::sin(i * 0.3))));
         zig = at(zig);
         CStitch_Manual_Normal* m = new CStitch_Manual_Normal;
-        m->SetKnots((int)zig.size(), knotArray(zig));
+        m->SetKnots((int)zig.size(), benchKnotArray(zig));
         for (int i = 0; i < (int)zig.size(); i++)
             m->SetAttribute(i, 0);
         m->Entry().SetPoint(zig.front());

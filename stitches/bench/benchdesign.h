@@ -14,11 +14,17 @@
 // stitch-object list; the document deletes them.
 #pragma once
 
+#include "stitches/stitchsources.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class CBenchDoc;
 class CDudList;
+class CPlygon;
+class CPointD;
+class CTBValues;
 
 constexpr double kBenchFrameSide = 300.0; // millimetres
 constexpr int kBenchColours = 12;
@@ -40,3 +46,23 @@ uint64_t benchPointsChecksum(CDudList* stitches, int* points);
 // FNV-1a over bytes, continuing from `hash` (kBenchHashStart for a new one).
 constexpr uint64_t kBenchHashStart = 14695981039346656037ull;
 uint64_t benchHashBytes(const void* bytes, size_t size, uint64_t hash = kBenchHashStart);
+
+// The creating command as the stitch objects see it: the selection, entry, exit and bar.
+class CBenchSources : public CStitchSources
+{
+public:
+    CBenchSources(CTBValues* bar, BOOL radial) : m_pBar(bar), m_bRadial(radial) {}
+    CTBValues* GetParamBar() override { return m_pBar; }
+    BOOL IsRadialSource() override { return m_bRadial; }
+
+private:
+    CTBValues* m_pBar;
+    BOOL m_bRadial;
+};
+
+// A new knot array (new[]) holding the points.
+CPointD* benchKnotArray(const std::vector<CPointD>& points);
+// A new polygon through the points.
+CPlygon* benchPolygonOf(const std::vector<CPointD>& points);
+// n corners around (cx, cy), alternating between the radii r and inner (a star when they differ).
+std::vector<CPointD> benchRing(double cx, double cy, double r, double inner, int n, double phase);

@@ -32,51 +32,14 @@ namespace
 
 const double kPi = 3.14159265358979323846;
 
-class LiveSources : public CStitchSources
-{
-public:
-    LiveSources(CTBValues* bar, BOOL radial) : m_pBar(bar), m_bRadial(radial) {}
-    CTBValues* GetParamBar() override { return m_pBar; }
-    BOOL IsRadialSource() override { return m_bRadial; }
-
-private:
-    CTBValues* m_pBar;
-    BOOL m_bRadial;
-};
-
-CPointD* knotArray(const std::vector<CPointD>& points)
-{
-    CPointD* k = new CPointD[points.size()];
-    for (size_t i = 0; i < points.size(); i++)
-        k[i] = points[i];
-    return k;
-}
-
-std::vector<CPointD> ring(double cx, double cy, double r, int n, double phase)
-{
-    std::vector<CPointD> p;
-    for (int i = 0; i < n; i++) {
-        const double a = phase + 2 * kPi * i / n;
-        p.push_back(CPointD(cx + r * std::cos(a), cy + r * std::sin(a)));
-    }
-    return p;
-}
-
-CPlygon* polygonOf(const std::vector<CPointD>& points)
-{
-    CPlygon* p = new CPlygon;
-    p->SetKnots((int)points.size(), knotArray(points));
-    return p;
-}
-
 // A fill of a 12-gon of 71 mm radius with a square and an octagonal hole.
 CStitch* buildFill(CBenchDoc* doc, CElement** dragged)
 {
     CSelectedGroup selection;
     std::vector<CElement*> outlines = {
-        polygonOf(ring(150, 150, 71, 12, 0.1)),
-        polygonOf({CPointD(105, 130), CPointD(140, 130), CPointD(140, 165), CPointD(105, 165)}),
-        polygonOf(ring(185, 155, 20, 8, 0))};
+        benchPolygonOf(benchRing(150, 150, 71, 71, 12, 0.1)),
+        benchPolygonOf({CPointD(105, 130), CPointD(140, 130), CPointD(140, 165), CPointD(105, 165)}),
+        benchPolygonOf(benchRing(185, 155, 20, 20, 8, 0))};
     for (CElement* e : outlines) {
         e->SetColor(1);
         doc->GetEleList()->AddTail(e);
@@ -84,7 +47,7 @@ CStitch* buildFill(CBenchDoc* doc, CElement** dragged)
     }
     CTBValues_Fill_Fill bar;
     bar.Angle = 30;
-    LiveSources cmd(&bar, FALSE);
+    CBenchSources cmd(&bar, FALSE);
     cmd.m_pSource = &selection;
     cmd.m_entry.SetPoint(CPointD(221, 150));
     cmd.m_exit.SetPoint(CPointD(79, 150));
@@ -110,15 +73,15 @@ CStitch* buildColumn(CBenchDoc* doc, CElement** dragged)
 {
     const std::vector<CPointD> a = wave(100, 143, 100, 2.8, 20), b = wave(100, 157, 100, 3.5, 20);
     CSelectedGroup selection;
-    std::vector<CElement*> rails = {new CPly(knotArray(a), (int)a.size()),
-                                    new CPly(knotArray(b), (int)b.size())};
+    std::vector<CElement*> rails = {new CPly(benchKnotArray(a), (int)a.size()),
+                                    new CPly(benchKnotArray(b), (int)b.size())};
     for (CElement* e : rails) {
         e->SetColor(1);
         doc->GetEleList()->AddTail(e);
         selection.AddMember(e);
     }
     CTBValues_Radial_2Lines bar;
-    LiveSources cmd(&bar, TRUE);
+    CBenchSources cmd(&bar, TRUE);
     cmd.m_pSource = &selection;
     cmd.m_entry.SetPoint(a.front());
     cmd.m_exit.SetPoint(b.back());
@@ -142,7 +105,7 @@ CStitch* buildColumn(CBenchDoc* doc, CElement** dragged)
 CStrike* stroke(const std::vector<CPointD>& outline)
 {
     CStrike* s = new CStrike;
-    s->AddMember(polygonOf(outline));
+    s->AddMember(benchPolygonOf(outline));
     s->MakeStrokeGuide();
     return s;
 }
