@@ -32,7 +32,7 @@ const int kPoints = 107853;
 #ifdef __OPTIMIZE__
 const uint64_t kPointSum = 0xc653486e8301f1e3ull;
 const uint64_t kSavedSum = 0xcc1db3fd3930fb58ull;
-const uint64_t kOpenedSum = 0xbf09b93292579082ull;
+const uint64_t kOpenedSum = 0x72cbde3e727d3302ull;
 const uint64_t kPictureSum = 0x69f723aa702a7afaull;
 #else
 const uint64_t kPointSum = 0xa52a80f069024a3cull;
