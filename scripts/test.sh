@@ -51,9 +51,8 @@ phase_done "build: fuzz targets"
 stop_wine() {
   local p
   for p in "$root"/build/wineprefix "$root"/build/wineprefix-*; do
-    [ -d "$p" ] && WINEPREFIX="$p" wineserver -k >/dev/null 2>&1
+    if [ -d "$p" ]; then WINEPREFIX="$p" wineserver -k >/dev/null 2>&1 || true; fi
   done
-  return 0
 }
 trap 'stop_wine; print_phases' EXIT
 
