@@ -118,7 +118,7 @@ declare -A J_ABOUT=(
     [colorbar]="the colour bar's right click opens its menu, whose Edit Color Texts names a thread colour; a double click on a swatch opens the colour dialog, whose colour the saved design takes; a colour pad loaded from the menu recolours the design"
     # The colour card.
     [colorcard]="the colour bar's colour card button with an empty colour folder writes Default.clr and opens the colour card; a pad searched for a number, a row marked in the report view and OK: the saved design's current thread colour is the marked one"
-    [tour]="every tool-box button is on its bar; each enabled one clicked on a design with a selected fill shows its effect (the current tool, a dialog, a window, a text or the view) and leaves the program working"
+    [tour]="every tool-box button is on its bar; each enabled one clicked on a design with a selected fill leaves the program working, and what it showed (the current tool, a dialog, a window, a text or the view) is listed"
     # The stitch browser and the play window.
     [stitchbrowse]="the main tool box's stitch browser on a filled design: its first cell clicked, Delete and OK with Yes to the question leave the design without the fill, and one Undo brings it back"
     [stitchedit]="the stitch browser's edit button on a selected fill opens the editing dialog with the fill's row, whose picture opens the point window; a changed parameter, Apply and OK give the design the regenerated fill, and one Undo brings the old one back"
