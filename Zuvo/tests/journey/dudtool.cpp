@@ -199,18 +199,26 @@ void deleteList(CDudList* list)
     delete list;
 }
 
-int dump(const char* path)
+// Reads a design file with every class registered; false (and a message) when it does not read.
+bool loadDesign(const char* path, DesignData** record, CDudList** elements, CDudList** stitches)
 {
     elementsRegisterClasses();
     stitchesRegisterClasses();
     letteringRegisterClasses();
+    if (dsgLoadDesignFile(path, record, elements, stitches, NULL) == 0) {
+        fprintf(stderr, "dudtool: %s does not read as a design file\n", path);
+        return false;
+    }
+    return true;
+}
+
+int dump(const char* path)
+{
     DesignData* record = NULL;
     CDudList* elements = NULL;
     CDudList* stitches = NULL;
-    if (dsgLoadDesignFile(path, &record, &elements, &stitches, NULL) == 0) {
-        fprintf(stderr, "dudtool: %s does not read as a design file\n", path);
+    if (!loadDesign(path, &record, &elements, &stitches))
         return 1;
-    }
     float startX = 0, startY = 0, endX = 0, endY = 0;
     dsgGetStartPoint(record, &startX, &startY);
     dsgGetEndPoint(record, &endX, &endY);
@@ -226,16 +234,11 @@ int dump(const char* path)
 
 int info(const char* path)
 {
-    elementsRegisterClasses();
-    stitchesRegisterClasses();
-    letteringRegisterClasses();
     DesignData* record = NULL;
     CDudList* elements = NULL;
     CDudList* stitches = NULL;
-    if (dsgLoadDesignFile(path, &record, &elements, &stitches, NULL) == 0) {
-        fprintf(stderr, "dudtool: %s does not read as a design file\n", path);
+    if (!loadDesign(path, &record, &elements, &stitches))
         return 1;
-    }
     char texts[7][256] = {};
     dsgGetInfoTexts(record, 0x60, NULL, NULL, NULL, NULL, NULL, texts[5], texts[6]);
     printf("texts \"%s\" \"%s\"\n", texts[5], texts[6]);
@@ -376,16 +379,11 @@ double longestMove(DesignData* record)
 
 int sewn(const char* path)
 {
-    elementsRegisterClasses();
-    stitchesRegisterClasses();
-    letteringRegisterClasses();
     DesignData* record = NULL;
     CDudList* elements = NULL;
     CDudList* stitches = NULL;
-    if (dsgLoadDesignFile(path, &record, &elements, &stitches, NULL) == 0) {
-        fprintf(stderr, "dudtool: %s does not read as a design file\n", path);
+    if (!loadDesign(path, &record, &elements, &stitches))
         return 1;
-    }
     float width = 0, height = 0, startX = 0, startY = 0, endX = 0, endY = 0;
     dsgGetDesignSize(record, &width, &height);
     dsgGetStartPoint(record, &startX, &startY);
