@@ -4,6 +4,7 @@
 #include "files/crc.h"
 #include "machine/mbytes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -67,33 +68,53 @@ void dsgDeriveBlockKeys(uint32_t length, uint32_t milliseconds, uint32_t* key1, 
     *key2 = k2 != 0 ? k2 : kKey2Zero;
 }
 
-void dsgScrambleBlock(uint8_t* bytes, size_t count, uint32_t key1, uint32_t key2)
+namespace
+{
+// The bytes scrambled from `from` into `to` (the same buffer or apart), and, when crc is given,
+// the scrambled bytes added to the CRC, a piece at a time while the piece is still in the cache:
+// a block of megabytes then passes through memory once instead of three times.
+void scrambleInto(const uint8_t* from, uint8_t* to, size_t count, uint32_t key1, uint32_t key2, uint32_t* crc)
 {
     // The Scrambler's steps three bytes at a time: the multiplier goes by the byte's place and the
     // addend by the counter, both in turns of three, so each of the three bytes has its own pair
     // for the whole block. Saving scrambles the whole element data, byte after byte.
+    const size_t kPiece = 3 * 10922; // a multiple of three, about 32 KB
     Scrambler s(key1, key2);
     const uint32_t a0 = kAddends[s.counter % 3], a1 = kAddends[(s.counter + 1) % 3],
                    a2 = kAddends[(s.counter + 2) % 3];
     uint32_t state = s.state;
     size_t i = 0;
-    for (; i + 3 <= count; i += 3) {
-        state = ((state ^ key2) * kMultipliers[0]) + a0;
-        bytes[i] ^= static_cast<uint8_t>(state);
-        state += bytes[i] / kFeedbackDivisor;
-        state = ((state ^ key2) * kMultipliers[1]) + a1;
-        bytes[i + 1] ^= static_cast<uint8_t>(state);
-        state += bytes[i + 1] / kFeedbackDivisor;
-        state = ((state ^ key2) * kMultipliers[2]) + a2;
-        bytes[i + 2] ^= static_cast<uint8_t>(state);
-        state += bytes[i + 2] / kFeedbackDivisor;
+    while (i + 3 <= count) {
+        const size_t start = i, end = std::min(count - count % 3, i + kPiece);
+        for (; i < end; i += 3) {
+            state = ((state ^ key2) * kMultipliers[0]) + a0;
+            to[i] = from[i] ^ static_cast<uint8_t>(state);
+            state += to[i] / kFeedbackDivisor;
+            state = ((state ^ key2) * kMultipliers[1]) + a1;
+            to[i + 1] = from[i + 1] ^ static_cast<uint8_t>(state);
+            state += to[i + 1] / kFeedbackDivisor;
+            state = ((state ^ key2) * kMultipliers[2]) + a2;
+            to[i + 2] = from[i + 2] ^ static_cast<uint8_t>(state);
+            state += to[i + 2] / kFeedbackDivisor;
+        }
+        if (crc != nullptr)
+            *crc = crcUpdate(*crc, to + start, end - start);
     }
     s.state = state;
     s.counter += static_cast<uint32_t>(i);
+    const size_t start = i;
     for (; i < count; i++) {
-        bytes[i] ^= s.mask(i);
-        s.advance(bytes[i]);
+        to[i] = from[i] ^ s.mask(i);
+        s.advance(to[i]);
     }
+    if (crc != nullptr)
+        *crc = crcUpdate(*crc, to + start, count - start);
+}
+} // namespace
+
+void dsgScrambleBlock(uint8_t* bytes, size_t count, uint32_t key1, uint32_t key2)
+{
+    scrambleInto(bytes, bytes, count, key1, key2, nullptr);
 }
 
 void dsgUnscrambleBlock(uint8_t* bytes, size_t count, uint32_t key1, uint32_t key2)
@@ -142,9 +163,11 @@ int dsgPackBlockAt(const void* data, uint32_t length, uint32_t milliseconds, uin
         return 1;
     }
     *block = nullptr;
-    uint8_t* b = static_cast<uint8_t*>(std::calloc(1, total));
+    // Only the header needs clearing: the data part is written whole below.
+    uint8_t* b = static_cast<uint8_t*>(std::malloc(total));
     if (b == nullptr)
         return 0;
+    std::memset(b, 0, kDsgPackHeaderSize);
     mbytesPut32(b + kPackMagicAt, kDsgPackMagic);
     mbytesPut32(b + kPackHeaderAt, kDsgPackHeaderSize);
     mbytesPut32(b + kPackLengthAt, length);
@@ -153,9 +176,10 @@ int dsgPackBlockAt(const void* data, uint32_t length, uint32_t milliseconds, uin
     dsgDeriveBlockKeys(length, milliseconds, &key1, &key2);
     mbytesPut32(b + kPackKey1At, key1);
     mbytesPut32(b + kPackKey2At, key2);
-    std::memcpy(b + kDsgPackHeaderSize, data, length);
-    dsgScrambleBlock(b + kDsgPackHeaderSize, length, key1, key2);
-    mbytesPut32(b + kPackSumAt, dsgHeaderCrc(b, total));
+    // The checksum covers the header (its own field still 0) and then the scrambled data.
+    uint32_t crc = dsgHeaderCrc(b, kDsgPackHeaderSize);
+    scrambleInto(static_cast<const uint8_t*>(data), b + kDsgPackHeaderSize, length, key1, key2, &crc);
+    mbytesPut32(b + kPackSumAt, crc);
     *block = b;
     if (size != nullptr)
         *size = total;

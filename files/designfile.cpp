@@ -410,9 +410,12 @@ bool storeElements(DesignData* record, CDudList* elements, CDudList* stitches)
     uint8_t* block = eblkBuild(elements, stitches, 0, &length);
     if (block == nullptr)
         return failWith((eblkGetBuildError() & kEblkErrMemory) != 0 ? kDsgErrMemory : kDsgErrElements);
-    bool stored = dsgSetElementBlob(record, static_cast<uint32_t>(length), block) != 0;
-    eblkFree(block);
-    return stored || failWith(kDsgErrMemory);
+    // The record takes the block itself rather than a copy of its megabytes (both are the C
+    // allocator's, and the record frees its element data with free).
+    dsgSetElementBlob(record, 0, nullptr);
+    record->elements = block;
+    record->elementSize = static_cast<uint32_t>(length);
+    return true;
 }
 
 // Clears the outputs of a load that are given; false when one is missing.

@@ -42,11 +42,10 @@ struct Builder {
                 grown = kMaxBlock;
             if (used + size > grown)
                 return false;
-            uint8_t* larger = static_cast<uint8_t*>(std::calloc(1, grown));
+            // realloc grows a large block in place (its pages remapped, not copied).
+            uint8_t* larger = static_cast<uint8_t*>(std::realloc(block, grown));
             if (!larger)
                 return false;
-            std::memcpy(larger, block, used);
-            std::free(block);
             block = larger;
             capacity = grown;
         }
@@ -238,10 +237,8 @@ uint8_t* eblkBuild(CDudList* elements, CDudList* stitches, int withCrc, size_t* 
     h.totalSize = static_cast<uint32_t>(builder.used);
 
     if (builder.capacity - builder.used > kTrimSlack) {
-        uint8_t* trimmed = static_cast<uint8_t*>(std::malloc(builder.used));
+        uint8_t* trimmed = static_cast<uint8_t*>(std::realloc(builder.block, builder.used));
         if (trimmed) {
-            std::memcpy(trimmed, builder.block, builder.used);
-            std::free(builder.block);
             builder.block = trimmed;
             builder.capacity = builder.used;
         }
