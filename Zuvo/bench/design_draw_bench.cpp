@@ -1,10 +1,11 @@
 // The drawing stage of the design benchmark (stitches/bench/design_bench.cpp): builds and
-// generates the benchmark design and draws its outlines and stitches once through the view's
-// drawer into an off-screen 8-bit bitmap of 1600 x 1200 pixels at the zoom that fits the design,
-// as the view renders its design into its back buffer. A winelib program: run it under Wine's
-// null driver (a prefix whose Graphics driver is "null", as the test run's).
+// generates the benchmark design (n times over in tiles with --scale n, as design_bench builds it)
+// and draws its outlines and stitches once through the view's drawer into an off-screen 8-bit
+// bitmap of 1600 x 1200 pixels at the zoom that fits the design, as the view renders its design
+// into its back buffer. A winelib program: run it under Wine's null driver (a prefix whose
+// Graphics driver is "null", as the test run's).
 //
-//   design_draw_bench [--repeat n] [--expect checksum]
+//   design_draw_bench [--scale n] [--repeat n] [--expect checksum]
 //
 // Prints "draw <ms> <checksum>": the best of n drawings (default 5) in process CPU time, and the
 // checksum of the bitmap's pixels. With --expect it exits with 1 when the pixels' checksum is
@@ -17,6 +18,7 @@
 #include "stitches/bench/benchdoc.h"
 #include "stitches/stitchclasses.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,23 +51,29 @@ void drawList(CDudList* list, CDrawer* drawer)
 
 int main(int argc, char** argv)
 {
-    int repeat = 5;
+    int repeat = 5, scale = 1;
     std::string expect;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) >= 1) {
             repeat = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) >= 1 &&
+                   std::atoi(argv[i + 1]) <= 64) {
+            scale = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--expect") == 0 && i + 1 < argc) {
             expect = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: design_draw_bench [--repeat n] [--expect checksum]\n");
+            std::fprintf(stderr, "usage: design_draw_bench [--scale n] [--repeat n] [--expect checksum]\n");
             return 2;
         }
     }
     elementsRegisterClasses();
     stitchesRegisterClasses();
-    CBenchDoc doc(kBenchFrameSide, kBenchFrameSide);
+    int across = 1, down = 1;
+    benchScaleTiles(scale, &across, &down);
+    const double width = across * kBenchFrameSide, height = down * kBenchFrameSide;
+    CBenchDoc doc(width, height);
     CBenchFrame frame(&doc);
-    benchBuildDesign(&doc);
+    benchBuildDesign(&doc, scale);
     if (benchGenerateAll(doc.GetStiList()) != 0) {
         std::fprintf(stderr, "design_draw_bench: the design did not generate\n");
         return 1;
@@ -90,12 +98,13 @@ int main(int argc, char** argv)
         return 1;
     }
     HGDIOBJ old = ::SelectObject(dc.m_hDC, bitmap);
-    // The zoom that fits the design's height into the bitmap, the design centred across it.
+    // The zoom that fits the design into the bitmap, the design centred across and down it.
     CViewMapping& mapping = drawer.m_mapping;
-    mapping.m_zoom = kHeight / (kBenchFrameSide * CViewMapping::kPixelsPerMm);
-    mapping.m_originX = (int)((kWidth - kBenchFrameSide * CViewMapping::kPixelsPerMm * mapping.m_zoom) / 2);
-    mapping.m_originY = 0;
-    mapping.m_designExtent = CPointD(kBenchFrameSide, kBenchFrameSide);
+    const double ppm = CViewMapping::kPixelsPerMm;
+    mapping.m_zoom = std::min(kWidth / (width * ppm), kHeight / (height * ppm));
+    mapping.m_originX = (int)((kWidth - width * ppm * mapping.m_zoom) / 2);
+    mapping.m_originY = (int)((kHeight - height * ppm * mapping.m_zoom) / 2);
+    mapping.m_designExtent = CPointD(width, height);
     CDC* previous = drawer.SetDC(&dc);
     DIBSECTION section;
     ::GetObject(bitmap, sizeof section, &section);
