@@ -8,11 +8,42 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <unordered_map>
 
 namespace
 {
 
 EblkStitchSide gStitchSide = {nullptr, nullptr, nullptr, nullptr};
+
+// The positions of a list's objects (each at its first place), made once for a build.
+struct ListIndex {
+    CDudList* list = nullptr;
+    std::unordered_map<const CObject*, int> at;
+};
+ListIndex gBuildIndexes[2];
+
+// Indexes the two lists of a build for eblkListIndex while it lives.
+struct BuildIndexScope {
+    BuildIndexScope(CDudList* elements, CDudList* stitches)
+    {
+        CDudList* lists[2] = {elements, stitches};
+        for (int k = 0; k < 2; k++) {
+            ListIndex& index = gBuildIndexes[k];
+            index.list = lists[k];
+            index.at.clear();
+            int i = 0;
+            for (POSITION pos = lists[k] ? lists[k]->GetHeadPosition() : nullptr; pos; i++)
+                index.at.emplace(lists[k]->GetNext(pos), i);
+        }
+    }
+    ~BuildIndexScope()
+    {
+        for (ListIndex& index : gBuildIndexes) {
+            index.list = nullptr;
+            index.at.clear();
+        }
+    }
+};
 
 // The block grows by its capacity plus this many bytes per step, and sheds more than
 // kTrimSlack unused bytes once it is complete.
@@ -226,6 +257,7 @@ uint8_t* eblkBuild(CDudList* elements, CDudList* stitches, int withCrc, size_t* 
     h.reserved = 1;
 
     uint64_t lastElement = 0, lastStitch = 0;
+    BuildIndexScope indexes(elements, stitches);
     uint32_t error = appendSection(&builder, elements, stitches, kEblkElementKind, &h.elementCount,
                                    &h.elementBytes, &lastElement);
     h.firstStitch = static_cast<uint32_t>(builder.used);
@@ -252,6 +284,18 @@ uint8_t* eblkBuild(CDudList* elements, CDudList* stitches, int withCrc, size_t* 
         *length = static_cast<size_t>(builder.used);
     eblkSetBuildError(0);
     return builder.block;
+}
+
+int eblkListIndex(CDudList* list, CObject* object)
+{
+    if (!list)
+        return -1;
+    for (const ListIndex& index : gBuildIndexes)
+        if (index.list == list) {
+            auto found = index.at.find(object);
+            return found != index.at.end() ? found->second : -1;
+        }
+    return list->IndexOf(object);
 }
 
 int eblkFree(uint8_t* block)

@@ -48,6 +48,11 @@ void eblkSetStitchSide(const EblkStitchSide* side);
 uint8_t* eblkBuild(CDudList* elements, CDudList* stitches, int withCrc, size_t* length);
 // Releases a block: 0, or -1 for a null pointer or a wrong magic.
 int eblkFree(uint8_t* block);
+// The position of `object` in `list` (its first place), or -1 (also for a null list): how the
+// record writers turn a link into the index they store. While eblkBuild runs, the positions in
+// its two lists come from an index of each made once, so that a design of thousands of objects
+// is not walked once for every link.
+int eblkListIndex(CDudList* list, CObject* object);
 
 // Parses the block lying in a buffer of `length` bytes into new lists through the out-pointers
 // (either may be null, not both). 0 with at least one list, -1 for a bad block, no object at all

@@ -6,6 +6,7 @@
 #include "elements/curve.h"
 #include "elements/ellipse.h"
 #include "elements/plygon.h"
+#include "files/eblk.h"
 #include "files/eblkbytes.h"
 #include "machine/mbytes.h"
 
@@ -199,7 +200,7 @@ uint8_t* eblkMakeElementRecord(CElement* element, CDudList* stitches)
     CDudList* attached = element->GetAttachedList();
     if (attached && stitches) {
         for (POSITION pos = attached->GetHeadPosition(); pos;) {
-            int index = stitches->IndexOf(attached->GetNext(pos));
+            int index = eblkListIndex(stitches, attached->GetNext(pos));
             if (index < 0 || index > 0x7FFF)
                 continue;
             bool seen = false;

@@ -1206,7 +1206,7 @@ std::vector<int16_t> sourcePositions(CStitch* s, CDudList* elements, uint64_t* s
     if (!elements)
         return positions;
     for (POSITION pos = attached->GetHeadPosition(); pos;) {
-        int index = elements->IndexOf(attached->GetNext(pos));
+        int index = eblkListIndex(elements, attached->GetNext(pos));
         if (index < 0 || index > INT16_MAX)
             continue;
         bool seen = false;
