@@ -110,6 +110,36 @@ void scrambleInto(const uint8_t* from, uint8_t* to, size_t count, uint32_t key1,
     if (crc != nullptr)
         *crc = crcUpdate(*crc, to + start, count - start);
 }
+
+// The scrambled bytes of `from` restored into `to` (the same buffer or apart), three at a time as
+// scrambleInto goes; the state follows the stored (scrambled) bytes.
+void unscrambleInto(const uint8_t* from, uint8_t* to, size_t count, uint32_t key1, uint32_t key2)
+{
+    Scrambler s(key1, key2);
+    const uint32_t a0 = kAddends[s.counter % 3], a1 = kAddends[(s.counter + 1) % 3],
+                   a2 = kAddends[(s.counter + 2) % 3];
+    uint32_t state = s.state;
+    size_t i = 0;
+    for (; i + 3 <= count; i += 3) {
+        const uint8_t b0 = from[i], b1 = from[i + 1], b2 = from[i + 2];
+        state = ((state ^ key2) * kMultipliers[0]) + a0;
+        to[i] = b0 ^ static_cast<uint8_t>(state);
+        state += b0 / kFeedbackDivisor;
+        state = ((state ^ key2) * kMultipliers[1]) + a1;
+        to[i + 1] = b1 ^ static_cast<uint8_t>(state);
+        state += b1 / kFeedbackDivisor;
+        state = ((state ^ key2) * kMultipliers[2]) + a2;
+        to[i + 2] = b2 ^ static_cast<uint8_t>(state);
+        state += b2 / kFeedbackDivisor;
+    }
+    s.state = state;
+    s.counter += static_cast<uint32_t>(i);
+    for (; i < count; i++) {
+        const uint8_t stored = from[i];
+        to[i] = stored ^ s.mask(i);
+        s.advance(stored);
+    }
+}
 } // namespace
 
 void dsgScrambleBlock(uint8_t* bytes, size_t count, uint32_t key1, uint32_t key2)
@@ -119,12 +149,7 @@ void dsgScrambleBlock(uint8_t* bytes, size_t count, uint32_t key1, uint32_t key2
 
 void dsgUnscrambleBlock(uint8_t* bytes, size_t count, uint32_t key1, uint32_t key2)
 {
-    Scrambler s(key1, key2);
-    for (size_t i = 0; i < count; i++) {
-        uint8_t stored = bytes[i];
-        bytes[i] ^= s.mask(i);
-        s.advance(stored);
-    }
+    unscrambleInto(bytes, bytes, count, key1, key2);
 }
 
 void dsgScrambleHeaderField(uint8_t* bytes, size_t count, int autoSave)
@@ -233,9 +258,11 @@ int dsgUnpackBlock(const uint8_t* block, size_t length, uint8_t** data, uint32_t
             *dataLength = 0;
         return 0;
     }
-    std::memcpy(copy, block + kDsgPackHeaderSize, n);
     if (mbytesGet32(block + kPackFlagAt) == 1)
-        dsgUnscrambleBlock(copy, n, mbytesGet32(block + kPackKey1At), mbytesGet32(block + kPackKey2At));
+        unscrambleInto(block + kDsgPackHeaderSize, copy, n, mbytesGet32(block + kPackKey1At),
+                       mbytesGet32(block + kPackKey2At));
+    else
+        std::memcpy(copy, block + kDsgPackHeaderSize, n);
     *data = copy;
     return 1;
 }

@@ -4,6 +4,7 @@
 
 #include "machine/mbytes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -127,6 +128,32 @@ TEST(DesignBlocks, PackedBlockLayout)
     uint8_t* none = reinterpret_cast<uint8_t*>(1);
     EXPECT_EQ(dsgPackBlock("abc", 0, &none, &size), 0);
     EXPECT_EQ(size, 0u);
+}
+
+// A block of many pieces of the packer's cache-sized steps, with a tail off the scrambler's turns
+// of three: its data is the whole data scrambled in one run, its checksum that of the whole block
+// with the field 0, and it unpacks to the data.
+TEST(DesignBlocks, LargeBlockIsScrambledAndSummedWhole)
+{
+    for (size_t length : {size_t(98299), size_t(200000), size_t(65533)}) {
+        Bytes data(length);
+        for (size_t i = 0; i < length; i++)
+            data[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
+        const Bytes block = pack(data, 321);
+        ASSERT_EQ(block.size(), length + 100);
+        Bytes scrambled = data;
+        dsgScrambleBlock(scrambled.data(), scrambled.size(), mbytesGet32(&block[20]),
+                         mbytesGet32(&block[40]));
+        EXPECT_TRUE(std::equal(scrambled.begin(), scrambled.end(), block.begin() + 100)) << length;
+        Bytes zeroed = block;
+        mbytesPut32(&zeroed[12], 0);
+        EXPECT_EQ(mbytesGet32(&block[12]), dsgHeaderCrc(zeroed.data(), zeroed.size())) << length;
+        uint8_t* back = nullptr;
+        uint32_t backLength = 0;
+        ASSERT_EQ(dsgUnpackBlock(block.data(), block.size(), &back, &backLength, 7, 12), 1) << length;
+        EXPECT_EQ(Bytes(back, back + backLength), data) << length;
+        std::free(back);
+    }
 }
 
 TEST(DesignBlocks, UnpackChecksByVersion)
