@@ -274,10 +274,12 @@ int mcodecWriteFile(int type, MachineJob* job)
     }
     if (!ok)
         mcodecOutFail();
-    if (ops->writeClose(job) < 0)
-        ok = false;
+    // So is a refusal found on the way (more colours than the format holds), given at the close.
+    const int closed = ops->writeClose(job);
     fclose(stream);
-    return ok ? 0 : -1;
+    if (closed < -1)
+        return closed;
+    return ok && closed >= 0 ? 0 : -1;
 }
 
 // ---- Output buffer ----

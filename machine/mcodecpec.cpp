@@ -66,6 +66,7 @@ struct Section {
     bool secondChange;    // the next colour change writes 1 (else 2)
     bool ended;           // the end byte is written
     bool failed;
+    bool tooManyColours; // a colour change beyond kPecMaxColours came
     // The stitch data not yet given to the output buffer: a call of it for every move would cost
     // more than the encoding.
     uint8_t held[4096];
@@ -255,6 +256,7 @@ int pecSectionPut(const MachineStitch* record)
             putJump(dx, dy);
         if (section.colours >= kPecMaxColours) {
             section.failed = true;
+            section.tooManyColours = true;
             break;
         }
         putData(kColourChange, 2);
@@ -308,9 +310,9 @@ int pecSectionClose()
     }
     if (mcodecOutSeek(section.start) < 0 || mcodecOutPut(b, kPecBlockSize) < 0 || mcodecOutFlush() < 0)
         section.failed = true;
-    bool failed = section.failed;
+    const int result = section.tooManyColours ? kPecTooManyColours : section.failed ? -1 : 0;
     section = Section{};
-    return failed ? -1 : 0;
+    return result;
 }
 
 // ---- Reader ----
@@ -590,7 +592,9 @@ int pecWritePut(const MachineStitch* record)
 
 int pecWriteClose(MachineJob*)
 {
-    if (pecSectionClose() < 0 || mcodecOutSeek(0) < 0 || mcodecOutPut(kMark, kPecMarkSize) < 0)
+    const int closed = pecSectionClose();
+    if (closed < 0 || mcodecOutSeek(0) < 0 || mcodecOutPut(kMark, kPecMarkSize) < 0)
         mcodecOutFail();
-    return mcodecOutClose();
+    const int result = mcodecOutClose();
+    return closed == kPecTooManyColours ? closed : result;
 }

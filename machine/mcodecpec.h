@@ -22,6 +22,8 @@ constexpr int kPecPictureSize = 228;
 constexpr int kPecDrawnPictures = 33;
 // Colours a section holds (its count byte holds the count less one).
 constexpr int kPecMaxColours = 256;
+// The writers' refusal of a design with more colours than kPecMaxColours.
+constexpr int kPecTooManyColours = -2;
 // Largest step of one displacement (12-bit two's complement); longer steps are split.
 constexpr int kPecMaxStep = 2047;
 // Flag bits of a two-byte displacement: long form, jump, trim.
@@ -44,8 +46,9 @@ int pecSectionOpen(MachineJob* job, long sectionStart);
 // or a colour change would make more than 256 colours.
 int pecSectionPut(const MachineStitch* record);
 // Writes the end byte when none was written, then the pictures after the stitch data, and the
-// block (colour count, thread indexes, data length) at the section's start. 0, or -1 when a
-// write failed, there were more than 256 colours or the stitch data outgrew its 24-bit length.
+// block (colour count, thread indexes, data length) at the section's start. 0; kPecTooManyColours
+// when there were more than 256 colours; -1 when a write failed or the stitch data outgrew its
+// 24-bit length.
 int pecSectionClose();
 // Colour numbers the section counted so far (1 + the colour changes).
 int pecSectionColours();

@@ -355,7 +355,8 @@ int pesWriteClose(MachineJob*)
         endBlock();
     if (!writer.failed)
         writePesPart();
-    if (pecSectionClose() < 0)
+    const int closed = pecSectionClose();
+    if (closed < 0)
         writer.failed = true;
     if (!writer.failed)
         appendSection();
@@ -366,5 +367,5 @@ int pesWriteClose(MachineJob*)
     if (failed)
         pathfileRemove(writer.path);
     freeWriter();
-    return failed ? -1 : 0;
+    return closed == kPecTooManyColours ? closed : failed ? -1 : 0;
 }

@@ -4,6 +4,7 @@
 #include "files/designdata.h"
 #include "machine/mbytes.h"
 #include "machine/mcodec.h"
+#include "machine/mcodecpec.h"
 #include "machine/mcodeset.h"
 #include "machine/mdisk.h"
 #include "machine/mdiskdos.h"
@@ -70,6 +71,8 @@ const char* builtInText(int id)
         return "The design is larger than the largest Pfaff hoop: it was not written.";
     case MFMT_TEXT_NOT_WRITTEN:
         return "The design could not be written in this machine format.";
+    case MFMT_TEXT_PEC_COLOURS:
+        return "A PES or PEC file holds at most 256 colours: the design was not written.";
     default:
         return "";
     }
@@ -198,11 +201,15 @@ int runWriterCounted(int key, MachineJob* job, int* boxes)
     return result;
 }
 
-// The text of a writer's failure: a Pfaff refusal's, else the general text.
+// The text of a writer's failure: a Pfaff refusal's, the PES and PEC writers' refusal of more
+// colours than their colour table holds, else the general text.
 int writerFailureText(int key, int result)
 {
     const int pfaff = mfmtPfaffRefusalText(key, result);
-    return pfaff != 0 ? pfaff : MFMT_TEXT_NOT_WRITTEN;
+    if (pfaff != 0)
+        return pfaff;
+    return (key == 13 || key == 14) && result == kPecTooManyColours ? MFMT_TEXT_PEC_COLOURS
+                                                                    : MFMT_TEXT_NOT_WRITTEN;
 }
 
 // The stream of the design, written into the work folder under the path's name. 0; a CND size

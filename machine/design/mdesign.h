@@ -22,6 +22,7 @@ enum {
     MFMT_TEXT_PFAFF_COLOURS = 18183, // more colours than a Pfaff file holds
     MFMT_TEXT_PFAFF_HOOP = 18184,    // larger than the largest Pfaff hoop
     MFMT_TEXT_NOT_WRITTEN = 18185,   // the design could not be written
+    MFMT_TEXT_PEC_COLOURS = 18186,   // more colours than a PES or PEC file holds
 };
 
 // The text of one of the ids above: the loader's when one is installed and gives a text, else

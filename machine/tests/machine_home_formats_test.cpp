@@ -261,10 +261,10 @@ TEST_F(MachineHomeFormats, PecColoursBeyondThePictures)
         EXPECT_EQ(changes, colours - 1);
         EXPECT_EQ(job.colorCount, colours);
     }
-    // A 257th colour does not fit the count byte: the writer refuses the design.
+    // A 257th colour does not fit the count byte: the writer refuses the design, saying why.
     MachineJob job = placedJob(MCODEC_PEC);
-    EXPECT_TRUE(write(MCODEC_PEC, coloured(257), &job, -1).empty());
-    EXPECT_TRUE(write(MCODEC_PES, coloured(257), &job, -1).empty());
+    EXPECT_TRUE(write(MCODEC_PEC, coloured(257), &job, kPecTooManyColours).empty());
+    EXPECT_TRUE(write(MCODEC_PES, coloured(257), &job, kPecTooManyColours).empty());
 }
 
 TEST_F(MachineHomeFormats, PecPictureCellsOfEveryDesignSize)

@@ -7,6 +7,7 @@
 #include "machine/design/mdesign.h"
 #include "machine/mbytes.h"
 #include "machine/mcnd.h"
+#include "machine/mcodecpec.h"
 #include "machine/mcodeset.h"
 #include "machine/mdisk.h"
 #include "machine/mstream.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -282,6 +284,41 @@ TEST_F(MachineSave, AFailingWriterKeepsTheOldFileAndShowsOneBox)
 
 // A file in the way that cannot be moved aside (here a folder with the record file's name) stops
 // the save before the writer runs: the description moved aside already comes back.
+// PES and PEC keep the thread of each colour in a table of 256: a design of 256 colours is
+// written and reads back with its 255 colour changes; one of 257 is refused with its own box and
+// the old file kept (no file cut at the table's end).
+TEST_F(MachineSave, PesAndPecHoldAtMost256Colours)
+{
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    for (const char* file : {"rose.pec", "rose.pes"}) {
+        const int key = std::strcmp(file, "rose.pes") == 0 ? 14 : 13;
+        for (int colours : {256, 257}) {
+            SCOPED_TRACE(std::string(file) + " " + std::to_string(colours) + " colours");
+            designFree(record);
+            record = designNew(1000.0f, 1000.0f, 0.0f, 0.0f);
+            record->startPoint = pt(100, 100);
+            record->endPoint = pt(100, 100);
+            for (int i = 0; i < colours; i++) {
+                const float x = 100 + 30 * (i % 25), y = 100 + 30 * (i / 25);
+                addObject(record, i % 2 == 0 ? 0 : 3, {pt(x, y), pt(x + 20, y), pt(x + 20, y + 20)});
+            }
+            gBoxes.clear();
+            writeBytes(path(file), old);
+            if (colours <= kPecMaxColours) {
+                ASSERT_EQ(save("rose.PCX", key), 0);
+                EXPECT_TRUE(gBoxes.empty());
+                EXPECT_EQ(countCode(readBack("rose", key), MF_NEEDLE_CHG), colours - 1);
+            } else {
+                EXPECT_EQ(save("rose.PCX", key), kPecTooManyColours);
+                EXPECT_EQ(readBytes(path(file)), old);
+                EXPECT_EQ(gBoxes, std::vector<std::string>{boxOf(MFMT_TEXT_PEC_COLOURS)});
+            }
+            EXPECT_EQ(files(), std::vector<std::string>{file});
+            pathfileRemove(path(file).c_str());
+        }
+    }
+}
+
 TEST_F(MachineSave, AFileThatCannotBeMovedAsideStopsTheSave)
 {
     const std::vector<uint8_t> old = {'o', 'l', 'd'};
