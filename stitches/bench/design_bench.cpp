@@ -253,7 +253,7 @@ void runDesign(int scale, int repeat, const std::string& draw, const char* folde
                 Stage& s = find(name);
                 s.skipped = true;
                 s.result = "not measured: " + std::to_string(blocks) + " colour blocks, PES holds " +
-                           std::to_string(kPecMaxColours);
+                           std::to_string(kPecMaxColours) + " (--scale 7 is the largest it holds)";
             }
             continue;
         }
