@@ -25,6 +25,18 @@ const uint8_t kFieldKeyDesign = 0x3C, kFieldKeyAutoSave = 0xC3;
 
 static_assert(sizeof kSeed == 19, "the seed text has 18 characters");
 
+// Each byte's feedback (the byte divided by kFeedbackDivisor), looked up rather than divided in
+// the block loops below.
+struct FeedbackTable {
+    uint8_t of[256];
+    constexpr FeedbackTable() : of()
+    {
+        for (int b = 0; b < 256; b++)
+            of[b] = static_cast<uint8_t>(b / kFeedbackDivisor);
+    }
+};
+constexpr FeedbackTable kFeedback;
+
 // One step of the block scrambler: advances the state for byte i and gives the mask byte.
 struct Scrambler {
     uint32_t state;
@@ -89,13 +101,13 @@ void scrambleInto(const uint8_t* from, uint8_t* to, size_t count, uint32_t key1,
         for (; i < end; i += 3) {
             state = ((state ^ key2) * kMultipliers[0]) + a0;
             to[i] = from[i] ^ static_cast<uint8_t>(state);
-            state += to[i] / kFeedbackDivisor;
+            state += kFeedback.of[to[i]];
             state = ((state ^ key2) * kMultipliers[1]) + a1;
             to[i + 1] = from[i + 1] ^ static_cast<uint8_t>(state);
-            state += to[i + 1] / kFeedbackDivisor;
+            state += kFeedback.of[to[i + 1]];
             state = ((state ^ key2) * kMultipliers[2]) + a2;
             to[i + 2] = from[i + 2] ^ static_cast<uint8_t>(state);
-            state += to[i + 2] / kFeedbackDivisor;
+            state += kFeedback.of[to[i + 2]];
         }
         if (crc != nullptr)
             *crc = crcUpdate(*crc, to + start, end - start);
@@ -124,13 +136,13 @@ void unscrambleInto(const uint8_t* from, uint8_t* to, size_t count, uint32_t key
         const uint8_t b0 = from[i], b1 = from[i + 1], b2 = from[i + 2];
         state = ((state ^ key2) * kMultipliers[0]) + a0;
         to[i] = b0 ^ static_cast<uint8_t>(state);
-        state += b0 / kFeedbackDivisor;
+        state += kFeedback.of[b0];
         state = ((state ^ key2) * kMultipliers[1]) + a1;
         to[i + 1] = b1 ^ static_cast<uint8_t>(state);
-        state += b1 / kFeedbackDivisor;
+        state += kFeedback.of[b1];
         state = ((state ^ key2) * kMultipliers[2]) + a2;
         to[i + 2] = b2 ^ static_cast<uint8_t>(state);
-        state += b2 / kFeedbackDivisor;
+        state += kFeedback.of[b2];
     }
     s.state = state;
     s.counter += static_cast<uint32_t>(i);
