@@ -1,13 +1,13 @@
 // Properties of every kind the stitch tool makes, over seeded random outlines (simple and concave
-// shapes, shapes with holes, slivers, stars, open lines and rail pairs with guide lines): the needle
+// shapes, shapes with holes, concave ones too, slivers, stars, open lines, some turning back at every
+// vertex, and rail pairs with guide lines): the needle
 // points lie within the outline (out of its holes) by a small tolerance, and so do the stitches
 // between them along their length (a line's stitches from one outline to another are jumps, not
 // stitches across); no plain stitch is longer than the general maximum stitch length; an area with
 // room gets stitches inside it; a cross stitch's every stitch moves the needle; and a second
 // generation, after generations of other objects, gives the same points.
 //
-// Known faults: one, the radial line's rows across a sharp turn, which the rails' corner limit lets
-// grow to twice the width and nothing cuts at the maximum. Walks and manual stitches whose
+// Known faults are named with their kind (Kind::knownFault). Walks and manual stitches whose
 // stitch-length flag is clear sew the points the user placed as they are and are not held to the
 // maximum (see Kind::placed); that is their behaviour, not a fault.
 #include <gtest/gtest.h>
@@ -51,9 +51,10 @@ struct Rng {
     int below(int n) { return (int)(next() % (uint32_t)n); }
 };
 
-enum ShapeKind { kSimple, kHoles, kSliver, kStar, kConcave, kOpen, kRails, kConcaveHoles };
+enum ShapeKind { kSimple, kHoles, kSliver, kStar, kConcave, kOpen, kRails, kConcaveHoles, kHairpins };
 const char* const kShapeNames[] = {"simple",  "holes",     "sliver",    "star",
-                                   "concave", "open line", "rail pair", "concave with holes"};
+                                   "concave", "open line", "rail pair", "concave with holes",
+                                   "hairpins"};
 
 // An outline: closed rings (the outer one first, then the holes), one open line, or two rails with
 // guide lines across them at their vertices.
@@ -159,6 +160,26 @@ Shape shapeOf(ShapeKind kind, Rng& rng)
                 holes == 1 ? polar(c, r * rng.in(0, 0.15), side) : polar(c, r * 0.2, side + h * 3.14159);
             s.rings.push_back(around(rng, hc, 3 + rng.below(4), [&](int) { return hr * rng.in(0.7, 1.0); }));
         }
+        break;
+    }
+    case kHairpins: {
+        // An open line whose every vertex turns it back by 126-179 degrees.
+        s.closed = false;
+        Ring r{polar(c, rng.in(0, 25), rng.in(0, 6.28))};
+        double a = rng.in(0, 6.283185307);
+        int n = 3 + rng.below(5);
+        for (int i = 1; i < n; i++) {
+            if (i > 1)
+                a += (rng.below(2) ? 1 : -1) * rng.in(2.2, 3.12);
+            double len = rng.in(5, 20);
+            CPointD q = polar(r.back(), len, a);
+            if (q.x < 10 || q.x > 90 || q.y < 10 || q.y > 90) {
+                a = std::atan2(50 - r.back().y, 50 - r.back().x);
+                q = polar(r.back(), len, a);
+            }
+            r.push_back(q);
+        }
+        s.rings.push_back(r);
         break;
     }
     case kOpen:
@@ -529,7 +550,7 @@ std::vector<Kind> kinds()
          },
          kNearLine, nullptr, kNone},
         {"radial line",
-         {kOpen},
+         {kOpen, kHairpins},
          [=](Case& c, Rng& rng, double* reach) {
              CTBValues_Radial_Line b;
              b.StitchLength = rng.in(2, 7);
@@ -543,8 +564,8 @@ std::vector<Kind> kinds()
              return (CStitch*)line;
          },
          kNearLine,
-         "rows across a sharp turn, up to twice the width, are not cut at the maximum",
-         kShort},
+         nullptr,
+         kNone},
         {"two-line radial",
          {kRails},
          [=](Case& c, Rng& rng, double*) {
