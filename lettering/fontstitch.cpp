@@ -213,52 +213,10 @@ BOOL CStitch_Font::FillParamPage(CTBValues* bar)
     return TRUE;
 }
 
-static void fontSplitLongStitches(CStitch* s)
-{
-    float limit = 0;
-    glueStitchLengthLimits(&limit, NULL);
-    const double maximum = limit / 10.0;
-    const int n = s != NULL ? s->CPly::GetKnotCount() : 0;
-    if (n < 2 || !(maximum > 0.01))
-        return;
-    const CPointD* k = s->GetKnotArray();
-    std::vector<CPointD> points;
-    std::vector<DWORD> words;
-    points.push_back(k[0]);
-    words.push_back(s->GetAttribute(0));
-    bool split = false;
-    for (int i = 1; i < n; i++) {
-        DWORD word = s->GetAttribute(i);
-        DWORD code = word & STI_CODE_MASK;
-        double length = std::hypot(k[i].x - k[i - 1].x, k[i].y - k[i - 1].y);
-        if (code != STI_CODE_JUMP && code != STI_CODE_TRIM && length > maximum) {
-            // Equal pieces; the points between are plain stitches of the same layer.
-            int pieces = (int)std::ceil(length / maximum);
-            for (int j = 1; j < pieces; j++) {
-                points.push_back(k[i - 1] + (k[i] - k[i - 1]) * ((double)j / pieces));
-                words.push_back(word & STI_ATTR_UNDERLAY);
-            }
-            split = true;
-        }
-        points.push_back(k[i]);
-        words.push_back(word);
-    }
-    if (!split)
-        return;
-    CPointD* knots = new CPointD[points.size()];
-    DWORD* attributes = new DWORD[points.size()];
-    for (size_t i = 0; i < points.size(); i++) {
-        knots[i] = points[i];
-        attributes[i] = words[i];
-    }
-    s->SetKnots((int)points.size(), knots);
-    s->SetAttributes(attributes, (int)points.size());
-}
-
 void CStitch_Font::SplitMembersLongStitches()
 {
     for (CStitch* m : membersOf(this))
-        fontSplitLongStitches(m);
+        glueSplitLongStitches(m);
 }
 
 BOOL CStitch_Font::Generate()

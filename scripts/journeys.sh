@@ -4150,7 +4150,7 @@ if [ -z "${ZUVO_JOURNEY_NOBUILD:-}" ]; then
         { echo "journeys: the build failed" >&2; exit 1; }
 fi
 
-export WINEDEBUG=-all
+export WINEDEBUG=${ZUVO_JOURNEY_WINEDEBUG:--all}
 export WINEDLLOVERRIDES='mscoree,mshtml='
 
 # Journeys run in lanes side by side, each with a screen and a Wine prefix of its own

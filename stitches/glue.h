@@ -33,6 +33,9 @@ void glueEnginePointTo(CPointD p, PointF* out, const double* height);
 // The general maximum and minimum stitch lengths of the application's default parameters, × 10
 // (factory values when no frame is installed); a null pointer skips its value.
 void glueStitchLengthLimits(float* maxOut, float* minOut);
+// Cuts each plain stitch of the object (not a jump or trim) longer than the general maximum into
+// equal pieces; the points between are plain stitches of the same layer.
+void glueSplitLongStitches(CStitch* s);
 
 // Converts the outline elements of the list into one engine point buffer and one record per
 // outline (its type field holds 1 when the points came from a temporary point-list form of the

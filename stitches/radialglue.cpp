@@ -395,6 +395,9 @@ int radialGlueLine(CStitch* s)
     bandInto(band, &block);
     generateAndJoin(line, block, line->ResampleVariant, (float)(line->StitchLength * 10));
     radialBandFree(&band);
+    // Across a sharp turn the rails' corner limit lets a row grow to twice the width on either
+    // side, past the maximum stitch length: such a row is cut into equal stitches.
+    glueSplitLongStitches(line);
     return 0;
 }
 

@@ -76,30 +76,53 @@ int linkPoint(int a, int b)
     return found;
 }
 
-// Chain search from piece p towards a piece linked to the start piece; pieces on the current path
-// and pieces already searched are skipped.
-bool fillFindPieceChain(int p, int from, int startPiece, std::vector<char>& seen, std::vector<int>& found,
-                        int depth)
+// Chain search from piece p towards a piece linked to the start piece, depth first; pieces on the
+// current path and pieces already searched are skipped. On success found holds the chain from the
+// piece next to the start piece back to p. The search keeps its path in a list of its own, so that
+// its depth does not depend on the stack.
+bool fillFindPieceChain(int p, int startPiece, std::vector<char>& seen, std::vector<int>& found)
 {
     const FillModule& m = fillModule;
-    if (depth > m.pieceCount)
-        return false;
-    seen[p] = 1;
-    const PieceRecord& r = m.pieces[p];
-    for (int k = 0; k < r.linkCount; ++k) {
-        if (m.links[r.firstLink + k].neighbour == startPiece) {
-            found.push_back(p);
-            return true;
+    struct Step {
+        int piece, from, depth, next; // next: the link looked at next
+    };
+    std::vector<Step> path;
+    path.push_back(Step{p, -1, 0, 0});
+    bool entered = true; // the last step was just taken
+    while (!path.empty()) {
+        Step& at = path.back();
+        const PieceRecord& r = m.pieces[at.piece];
+        if (entered) {
+            entered = false;
+            if (at.depth > m.pieceCount) {
+                path.pop_back();
+                continue;
+            }
+            seen[at.piece] = 1;
+            bool linked = false;
+            for (int k = 0; k < r.linkCount && !linked; ++k)
+                linked = m.links[r.firstLink + k].neighbour == startPiece;
+            if (linked) {
+                for (size_t i = path.size(); i-- > 0;)
+                    found.push_back(path[i].piece);
+                return true;
+            }
         }
-    }
-    for (int k = 0; k < r.linkCount; ++k) {
-        const int nb = m.links[r.firstLink + k].neighbour;
-        if (nb < 0 || nb == from || nb == p || seen[nb])
+        int nb = -1;
+        while (at.next < r.linkCount) {
+            const int candidate = m.links[r.firstLink + at.next++].neighbour;
+            if (candidate < 0 || candidate == at.from || candidate == at.piece || seen[candidate])
+                continue;
+            nb = candidate;
+            break;
+        }
+        if (nb < 0) {
+            path.pop_back();
             continue;
-        if (fillFindPieceChain(nb, p, startPiece, seen, found, depth + 1)) {
-            found.push_back(p);
-            return true;
         }
+        const Step next{nb, at.piece, at.depth + 1, 0};
+        path.push_back(next);
+        entered = true;
     }
     return false;
 }
@@ -427,29 +450,11 @@ std::vector<PointF> fillTravelTo(PointF target)
     return result;
 }
 
-int fillVisitPiece(Generation& g, int piece, int from, int to)
+// The rows of a piece whose unvisited neighbours have been visited, the travel to them put in front;
+// the piece's visit ends (its depth given back). Returns the number of points written or an error.
+int fillFinishVisit(Generation& g, int piece, int to)
 {
     FillModule& m = fillModule;
-    if (m.visitDepth > m.pieceCount) {
-        m.error = kFillErrVisitDepth;
-        return -kFillErrVisitDepth;
-    }
-    ++m.visitDepth;
-    m.path.push_back(piece);
-    const PieceRecord rec = m.pieces[piece];
-    for (int k = 0; k < rec.linkCount; ++k) {
-        const int nb = m.links[rec.firstLink + k].neighbour;
-        if (nb < 0 || nb == from || nb == to || nb == piece || m.pieces[nb].visited)
-            continue;
-        if (g.chainIndex[nb] >= m.chainPosition)
-            continue;
-        const int r = fillVisitPiece(g, nb, piece, piece);
-        m.path.push_back(piece);
-        if (r < 0) {
-            --m.visitDepth;
-            return r;
-        }
-    }
     const int n = fillPiece(g, piece, to);
     m.pieces[piece].visited = 1;
     if (n < 0 || m.error) {
@@ -478,6 +483,70 @@ int fillVisitPiece(Generation& g, int piece, int from, int to)
     }
     --m.visitDepth;
     return n;
+}
+
+// Visits a piece: first, depth first, each neighbour not visited yet and not later on the chain
+// (with its own unvisited neighbours), then the piece itself, leaving towards `to`. The pieces being
+// visited are kept in a list of the visit's own, so that its depth does not depend on the stack;
+// it stops with an error when it goes deeper than there are pieces.
+int fillVisitPiece(Generation& g, int piece, int from, int to)
+{
+    FillModule& m = fillModule;
+    struct Visit {
+        int piece, from, to, next; // next: the link looked at next
+    };
+    std::vector<Visit> visits;
+    auto enter = [&](int p, int f, int t) {
+        if (m.visitDepth > m.pieceCount) {
+            m.error = kFillErrVisitDepth;
+            return false;
+        }
+        ++m.visitDepth;
+        m.path.push_back(p);
+        visits.push_back(Visit{p, f, t, 0});
+        return true;
+    };
+    if (!enter(piece, from, to))
+        return -kFillErrVisitDepth;
+    int result = 0;
+    bool returned = false; // a neighbour's visit has just ended with result
+    while (!visits.empty()) {
+        Visit& at = visits.back();
+        if (returned) {
+            returned = false;
+            m.path.push_back(at.piece);
+            if (result < 0) {
+                --m.visitDepth;
+                visits.pop_back();
+                returned = true;
+                continue;
+            }
+        }
+        const PieceRecord& rec = m.pieces[at.piece];
+        int nb = -1;
+        while (at.next < rec.linkCount) {
+            const int candidate = m.links[rec.firstLink + at.next++].neighbour;
+            if (candidate < 0 || candidate == at.from || candidate == at.to || candidate == at.piece ||
+                m.pieces[candidate].visited)
+                continue;
+            if (g.chainIndex[candidate] >= m.chainPosition)
+                continue;
+            nb = candidate;
+            break;
+        }
+        if (nb >= 0) {
+            const int self = at.piece;
+            if (!enter(nb, self, self)) {
+                result = -kFillErrVisitDepth;
+                returned = true;
+            }
+            continue;
+        }
+        result = fillFinishVisit(g, at.piece, at.to);
+        visits.pop_back();
+        returned = true;
+    }
+    return result;
 }
 
 } // namespace
@@ -556,7 +625,7 @@ int32_t fillGenerate(const PointF* start, const PointF* end, PointF* out)
             std::vector<char> seen(m.pieceCount, 0);
             std::vector<int> found;
             seen[startPiece] = 1;
-            if (!fillFindPieceChain(endPiece, -1, startPiece, seen, found, 0)) {
+            if (!fillFindPieceChain(endPiece, startPiece, seen, found)) {
                 m.error = kFillErrNoChain;
                 return -kFillErrNoChain;
             }

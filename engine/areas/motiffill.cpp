@@ -1,5 +1,7 @@
 #include "engine/areas/motiffill.h"
 
+#include "engine/areas/fillroute.h"
+#include "engine/areas/fillstate.h"
 #include "engine/areas/motifcontour.h"
 #include "engine/areas/motiflattice.h"
 #include "engine/areas/motifplace.h"
@@ -12,6 +14,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <new>
+#include <vector>
 
 namespace
 {
@@ -101,6 +105,54 @@ void freeRun(ItemList* run)
     listDestroy(run, nullptr);
 }
 
+// How far a stitch of the placed points may pass out of the region (over a hole, across a notch of
+// the outline) and stay as it is: a tenth of a millimetre, the distance within which a point lies on
+// a contour. A stitch that passes farther out is routed along the boundary.
+constexpr float kRouteTolerance = 1.0f;
+// The way along the boundary is cut at its corners only; the stitch object cuts long stitches at
+// the maximum stitch length.
+constexpr float kRouteLength = 1.0e6f;
+
+// Keeps the placed points inside the region. The copies are clipped to it, but the connections
+// between them (from the last copy of one pass of rows to the first of the next, from a copy that
+// left through a hole to one entered through the outline, on to the exit) run straight and can
+// cross a hole or the outside; a point the minimum stitch length dropped can let a stitch cut a
+// hole's corner. Each such stitch is replaced by the way along the boundary between where it
+// leaves the region and where it comes back. Returns the new count (*points replaced when
+// something was routed), or -1 on memory failure.
+int32_t keepInside(const Region& region, PointF** points, int32_t count)
+{
+    if (!points || !*points || count < 2)
+        return count;
+    std::vector<PointF> rings;
+    std::vector<ContourRecord> contours;
+    try {
+        for (int32_t i = 0; i < region.count; ++i) {
+            const MotifContour& c = region.records[i];
+            if (!c.points || c.count < 3)
+                continue;
+            contours.push_back(ContourRecord{1006, static_cast<int32_t>(rings.size()), c.count});
+            rings.insert(rings.end(), c.points, c.points + c.count);
+        }
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    if (contours.empty())
+        return count;
+    // The routing's record of stitches known to lie inside belongs to a fill scan: none here.
+    FillModule& fill = fillModule;
+    const bool recording = fill.stitchRecord;
+    fill.stitchRecord = false;
+    int32_t routed = count;
+    if (!fillSetRouteRegion(static_cast<int32_t>(contours.size()), contours.data(), rings.data()))
+        routed = -1;
+    else
+        routed = fillRouteInside(points, count, kRouteLength, kRouteTolerance);
+    fillClearRouteRegion();
+    fill.stitchRecord = recording;
+    return routed;
+}
+
 // The stitch Path of a placed run; without points when the placement failed.
 Path* runPath(const PointF* points, int32_t count, int16_t colour)
 {
@@ -184,7 +236,11 @@ PointF* motifFillGenerate(ItemList* outlines, ItemList* motifPaths, int32_t layo
                          exitX, exitY, radians(angle), minStitchLength, 0, columnShift, rowShift, columnGap,
                          rowGap, keepCell, &placed, cb.begin, cb.advance, cb.end);
     motifContourClear(&motif);
+    if (points && placed > 0)
+        placed = keepInside(region, &points, placed);
     if (!points || placed <= 0) {
+        if (placed < 0)
+            engineIgnoreError(kMotifErrSetup);
         std::free(points);
         return nullptr;
     }
@@ -261,6 +317,8 @@ ItemList* motifFillGenerateRuns(ItemList* outlines, ItemList* motifPaths, int32_
                           rowGap, &placed, cb.begin, cb.advance, cb.end);
         freeRun(run);
         run = nullptr;
+        if (points && placed > 0)
+            placed = keepInside(region, &points, placed);
         Path* path = runPath(points, placed, colour);
         std::free(points);
         if (path && !result)

@@ -1,13 +1,13 @@
 // Properties of every kind the stitch tool makes, over seeded random outlines (simple and concave
-// shapes, shapes with holes, slivers, stars, open lines and rail pairs with guide lines): the needle
+// shapes, shapes with holes, concave ones too, slivers, stars, open lines, some turning back at every
+// vertex, and rail pairs with guide lines): the needle
 // points lie within the outline (out of its holes) by a small tolerance, and so do the stitches
 // between them along their length (a line's stitches from one outline to another are jumps, not
 // stitches across); no plain stitch is longer than the general maximum stitch length; an area with
 // room gets stitches inside it; a cross stitch's every stitch moves the needle; and a second
 // generation, after generations of other objects, gives the same points.
 //
-// Known faults: one, the radial line's rows across a sharp turn, which the rails' corner limit lets
-// grow to twice the width and nothing cuts at the maximum. Walks and manual stitches whose
+// Known faults are named with their kind (Kind::knownFault). Walks and manual stitches whose
 // stitch-length flag is clear sew the points the user placed as they are and are not held to the
 // maximum (see Kind::placed); that is their behaviour, not a fault.
 #include <gtest/gtest.h>
@@ -51,8 +51,10 @@ struct Rng {
     int below(int n) { return (int)(next() % (uint32_t)n); }
 };
 
-enum ShapeKind { kSimple, kHoles, kSliver, kStar, kConcave, kOpen, kRails };
-const char* const kShapeNames[] = {"simple", "holes", "sliver", "star", "concave", "open line", "rail pair"};
+enum ShapeKind { kSimple, kHoles, kSliver, kStar, kConcave, kOpen, kRails, kConcaveHoles, kHairpins };
+const char* const kShapeNames[] = {"simple",  "holes",     "sliver",    "star",
+                                   "concave", "open line", "rail pair", "concave with holes",
+                                   "hairpins"};
 
 // An outline: closed rings (the outer one first, then the holes), one open line, or two rails with
 // guide lines across them at their vertices.
@@ -144,6 +146,40 @@ Shape shapeOf(ShapeKind kind, Rng& rng)
     case kConcave: {
         double r = rng.in(10, 38);
         s.rings.push_back(around(rng, c, 8 + rng.below(7), [&](int) { return r * rng.in(0.35, 1.0); }));
+        break;
+    }
+    case kConcaveHoles: {
+        // A concave outline with one or two holes near its middle, well within its deepest notch.
+        double r = rng.in(15, 38);
+        s.rings.push_back(around(rng, c, 8 + rng.below(7), [&](int) { return r * rng.in(0.5, 1.0); }));
+        int holes = 1 + rng.below(2);
+        double side = rng.in(0, 6.283185307);
+        for (int h = 0; h < holes; h++) {
+            double hr = r * rng.in(0.08, holes == 1 ? 0.2 : 0.12);
+            CPointD hc =
+                holes == 1 ? polar(c, r * rng.in(0, 0.15), side) : polar(c, r * 0.2, side + h * 3.14159);
+            s.rings.push_back(around(rng, hc, 3 + rng.below(4), [&](int) { return hr * rng.in(0.7, 1.0); }));
+        }
+        break;
+    }
+    case kHairpins: {
+        // An open line whose every vertex turns it back by 126-179 degrees.
+        s.closed = false;
+        Ring r{polar(c, rng.in(0, 25), rng.in(0, 6.28))};
+        double a = rng.in(0, 6.283185307);
+        int n = 3 + rng.below(5);
+        for (int i = 1; i < n; i++) {
+            if (i > 1)
+                a += (rng.below(2) ? 1 : -1) * rng.in(2.2, 3.12);
+            double len = rng.in(5, 20);
+            CPointD q = polar(r.back(), len, a);
+            if (q.x < 10 || q.x > 90 || q.y < 10 || q.y > 90) {
+                a = std::atan2(50 - r.back().y, 50 - r.back().x);
+                q = polar(r.back(), len, a);
+            }
+            r.push_back(q);
+        }
+        s.rings.push_back(r);
         break;
     }
     case kOpen:
@@ -361,7 +397,7 @@ struct Kind {
 // the line, and no farther: past it the offset point moves in along the bisector.
 const double kMiterLimit = 2.0;
 
-const std::vector<ShapeKind> kAreas = {kSimple, kHoles, kSliver, kStar, kConcave};
+const std::vector<ShapeKind> kAreas = {kSimple, kHoles, kSliver, kStar, kConcave, kConcaveHoles};
 const std::vector<ShapeKind> kSingleAreas = {kSimple, kSliver, kStar, kConcave};
 const std::vector<ShapeKind> kLines = {kOpen, kSimple, kStar, kConcave};
 // Lines over several outlines: a selection of rings, or two rails.
@@ -514,7 +550,7 @@ std::vector<Kind> kinds()
          },
          kNearLine, nullptr, kNone},
         {"radial line",
-         {kOpen},
+         {kOpen, kHairpins},
          [=](Case& c, Rng& rng, double* reach) {
              CTBValues_Radial_Line b;
              b.StitchLength = rng.in(2, 7);
@@ -528,8 +564,8 @@ std::vector<Kind> kinds()
              return (CStitch*)line;
          },
          kNearLine,
-         "rows across a sharp turn, up to twice the width, are not cut at the maximum",
-         kShort},
+         nullptr,
+         kNone},
         {"two-line radial",
          {kRails},
          [=](Case& c, Rng& rng, double*) {
@@ -816,7 +852,7 @@ TEST_F(PropertyRegistered, EveryKindStaysInItsOutlineSewsShortAndTheSameAgain)
     const double maximum = frame.defaults.General.MaxStitchLength;
     const std::vector<Kind> table = kinds();
     // ZUVO_PROPERTY_CASES runs more cases of each kind, ZUVO_PROPERTY_KIND only the kinds whose name
-    // holds it (to search for faults beyond the usual cases).
+    // holds it, ZUVO_PROPERTY_FROM from that case on (to search for faults beyond the usual cases).
     const char* more = std::getenv("ZUVO_PROPERTY_CASES");
     const char* only = std::getenv("ZUVO_PROPERTY_KIND");
     const int perKind = more != nullptr && std::atoi(more) > 0 ? std::atoi(more) : 16;
@@ -828,7 +864,9 @@ TEST_F(PropertyRegistered, EveryKindStaysInItsOutlineSewsShortAndTheSameAgain)
         if (only != nullptr && std::string(kind.name).find(only) == std::string::npos)
             continue;
         int generated = 0;
-        for (int n = 0; n < perKind; n++) {
+        const char* from = std::getenv("ZUVO_PROPERTY_FROM");
+        const int firstCase = from != nullptr && std::atoi(from) > 0 ? std::atoi(from) : 0;
+        for (int n = firstCase; n < perKind; n++) {
             Rng rng((uint32_t)(k * 1000 + n + 1));
             std::unique_ptr<Case> c(new Case);
             c->rng = &rng;
@@ -894,11 +932,57 @@ TEST_F(PropertyRegistered, EveryKindStaysInItsOutlineSewsShortAndTheSameAgain)
                     others.erase(others.begin());
             }
         }
-        if (generated <= perKind / 2 && (kind.faulty & kGenerates) != 0)
+        if (generated <= (perKind - firstCase) / 2 && (kind.faulty & kGenerates) != 0)
             std::printf("known fault (%s) of %s: %d of %d generated\n", kind.knownFault, kind.name, generated,
                         perKind);
         else
-            EXPECT_GT(generated, perKind / 2) << kind.name << " generates too seldom";
+            EXPECT_GT(generated, (perKind - firstCase) / 2) << kind.name << " generates too seldom";
+    }
+}
+
+// Motif fills over concave outlines with holes that a search of the property's cases found leaving
+// the outline: a connection from the last copy of one pass of rows to the first copy entered through
+// the outline, after a copy that left through a hole, ran straight across a notch of the outline
+// (1.2 mm out of it); stitches cut a hole's corner by 0.3-0.4 mm. Each case is the kind's case of
+// that number in the property above, on a concave outline with holes.
+TEST_F(PropertyRegistered, MotifFillsOfConcaveOutlinesWithHolesStayInside)
+{
+    TestDoc doc;
+    TestFrame frame(&doc);
+    const std::vector<Kind> table = kinds();
+    const struct {
+        const char* kind;
+        int number;
+    } cases[] = {{"motif fill", 14},
+                 {"motif fill", 142},
+                 {"motif fill", 234},
+                 {"motif fill", 252},
+                 {"two-colour motif fill", 81},
+                 {"two-colour motif fill", 91},
+                 {"two-colour motif fill", 124},
+                 {"two-colour motif fill", 157},
+                 {"two-colour motif fill", 178},
+                 {"two-colour motif fill", 199},
+                 {"two-colour motif fill", 286}};
+    for (const auto& one : cases) {
+        size_t k = 0;
+        while (k < table.size() && std::string(table[k].name) != one.kind)
+            k++;
+        ASSERT_LT(k, table.size()) << one.kind;
+        Rng rng((uint32_t)(k * 1000 + one.number + 1));
+        Case c;
+        c.rng = &rng;
+        c.shape = shapeOf(kConcaveHoles, rng);
+        c.build();
+        double reach = 0;
+        std::unique_ptr<CStitch> s(table[k].make(c, rng, &reach));
+        SCOPED_TRACE(std::string(one.kind) + " case " + std::to_string(one.number) + ": " + describe(c));
+        ASSERT_TRUE(s->Generate());
+        Sewn sewn = sewnOf(s.get());
+        EXPECT_GT(pointsWithin(sewn, c.shape), 0);
+        double off = 0;
+        EXPECT_LT(firstStray(sewn, c.shape, kInRegion, 0, &off), 0) << off;
+        EXPECT_LT(firstStrayStitch(sewn, c.shape, kInRegion, 0, &off), 0) << off;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/random15.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -305,6 +306,50 @@ TEST(FillScanRegion, MoreThanFiveHundredPiecesIsRefused)
     int n = 0;
     scan(r, PointF{0, 0}, PointF{0, 50}, &n);
     EXPECT_EQ(n, -kFillErrTooManyPieces);
+}
+
+// A tall strip with a column of small holes: each hole splits the rows beside it into a left and a
+// right piece between two whole-width pieces, so the pieces form one long chain (481 of them, under
+// the limit). The order of the pieces goes from the start to the end along that chain, or, with
+// the start and the end in one piece, visits the whole chain from there. Neither may need stack in
+// proportion to the pieces: generated on a thread with a small stack.
+TEST(FillScanRegion, LongChainOfPiecesOnASmallStack)
+{
+    const int holes = 249;
+    Region r;
+    r.add(rect(0, 0, 10, holes * 4.0f + 4));
+    for (int h = 0; h < holes; ++h)
+        r.add({{4, h * 4.0f + 2}, {4, h * 4.0f + 3}, {6, h * 4.0f + 3}, {6, h * 4.0f + 2}});
+    struct Run {
+        const Region* region = nullptr;
+        PointF start{0, 0}, end{0, 0};
+        int result = 0;
+        std::vector<PointF> points;
+    };
+    const PointF bottom{0, 0}, top{10, holes * 4.0f + 4}, nearBottom{10, 0.5f};
+    for (PointF end : {top, nearBottom}) {
+        SCOPED_TRACE(end.y);
+        Run run;
+        run.region = &r;
+        run.start = bottom;
+        run.end = end;
+        pthread_attr_t attr;
+        pthread_attr_init(&attr);
+        ASSERT_EQ(pthread_attr_setstacksize(&attr, 64 * 1024), 0);
+        pthread_t thread;
+        auto body = [](void* arg) -> void* {
+            Run* w = static_cast<Run*>(arg);
+            FillParams p = plainParams(0.4f, 3, 0);
+            fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
+            w->points = scan(*w->region, w->start, w->end, &w->result);
+            return nullptr;
+        };
+        ASSERT_EQ(pthread_create(&thread, &attr, body, &run), 0);
+        pthread_join(thread, nullptr);
+        pthread_attr_destroy(&attr);
+        ASSERT_GT(run.result, 0);
+        expectSoundFill(r, run.points, plainParams(0.4f, 3, 0), "chain of pieces");
+    }
 }
 
 TEST(FillScanRegion, MidLineModeFourSwapsTheSpacingsEachScan)
