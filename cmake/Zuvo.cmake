@@ -5,7 +5,9 @@
 #   Builds every *.cpp of the calling folder (or of each DIRS sub-folder) into the static
 #   library <lib> and every tests/*.cpp beside them into one test program <lib>_tests.
 #   SOURCES and TESTS name the files instead (relative to the folder); EXCLUDE drops files
-#   from the folder's. A portable module gets a native GoogleTest program. A WIN32 module is
+#   from the folder's. TEST_PROGRAMS puts test files into programs of their own, one a topic, so
+#   that the long Wine test programs run side by side: "<topic>: <test files...>" (repeated)
+#   builds <lib>_<topic>_tests from those files; the other tests stay in <lib>_tests. A portable module gets a native GoogleTest program. A WIN32 module is
 #   compiled against Wine's headers and its test program is a winelib program run headless
 #   under Wine; it exists only in the Wine build. A WIN32_TYPES module uses Wine's headers for
 #   the Win32 types and macros only and calls no Win32 function: it is portable, built in both
@@ -85,23 +87,33 @@ function(zuvo_wine_test target)
     ENVIRONMENT "WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
 endfunction()
 
-# zuvo_resources_beside(<test program target>)
-#   Copies the program's resource library (ZuvoRes.dll) beside a test program whose code loads
-#   dialogs, menus and strings from it; nothing when the target does not exist in this build.
-function(zuvo_resources_beside target)
-  if(NOT TARGET ${target})
+# zuvo_resources_beside(<test program targets...>)
+#   Copies the program's resource library (ZuvoRes.dll) beside the test programs of a folder whose
+#   code loads dialogs, menus and strings from it; nothing when none exists in this build.
+function(zuvo_resources_beside)
+  set(programs)
+  foreach(target ${ARGN})
+    if(TARGET ${target})
+      list(APPEND programs ${target})
+    endif()
+  endforeach()
+  if(NOT programs)
     return()
   endif()
+  list(GET programs 0 first)
   set(resources ${CMAKE_BINARY_DIR}/Zuvo/ZuvoRes.dll)
   add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/ZuvoRes.dll
     COMMAND ${CMAKE_COMMAND} -E copy ${resources} ${CMAKE_CURRENT_BINARY_DIR}/ZuvoRes.dll
     DEPENDS ${resources} ZuvoRes_dll VERBATIM)
-  add_custom_target(${target}_resources ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/ZuvoRes.dll)
-  add_dependencies(${target} ${target}_resources)
+  add_custom_target(${first}_resources ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/ZuvoRes.dll)
+  foreach(target ${programs})
+    add_dependencies(${target} ${first}_resources)
+  endforeach()
 endfunction()
 
 function(zuvo_module)
-  cmake_parse_arguments(M "WIN32;WIN32_TYPES" "NAME" "DIRS;SOURCES;TESTS;EXCLUDE;LIBS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(M "WIN32;WIN32_TYPES" "NAME" "DIRS;SOURCES;TESTS;EXCLUDE;LIBS;TEST_LIBS;TEST_PROGRAMS"
+                        ${ARGN})
   if(M_WIN32 AND NOT ZUVO_WINE)
     return()
   endif()
@@ -154,24 +166,49 @@ function(zuvo_module)
   elseif(M_WIN32_TYPES)
     target_link_libraries(${M_NAME} ${scope} win32types)
   endif()
-  if(NOT tests)
-    return()
+  # The test files of each topic that has a program of its own, taken out of the module's program.
+  set(topics)
+  set(topic)
+  foreach(item ${M_TEST_PROGRAMS})
+    if(item MATCHES "^(.+):$")
+      set(topic ${CMAKE_MATCH_1})
+      list(APPEND topics ${topic})
+      set(topic_tests_${topic})
+      continue()
+    endif()
+    if(NOT topic)
+      message(FATAL_ERROR "${M_NAME}: TEST_PROGRAMS names ${item} before any topic")
+    endif()
+    set(file ${CMAKE_CURRENT_SOURCE_DIR}/${item})
+    list(REMOVE_ITEM tests ${file})
+    list(APPEND topic_tests_${topic} ${file})
+  endforeach()
+  if(tests)
+    zuvo_test_program(${M_NAME}_tests ${tests})
   endif()
+  foreach(topic ${topics})
+    zuvo_test_program(${M_NAME}_${topic}_tests ${topic_tests_${topic}})
+  endforeach()
+endfunction()
+
+# One test program of a module, from zuvo_module (its variables M_...): under Wine for a Win32
+# module (and a WIN32_TYPES one in the Wine build), natively otherwise.
+macro(zuvo_test_program program)
   if(M_WIN32 OR (M_WIN32_TYPES AND ZUVO_WINE))
-    add_executable(${M_NAME}_tests ${tests})
-    target_link_libraries(${M_NAME}_tests PRIVATE ${M_NAME} ${M_TEST_LIBS} GTest::gtest GTest::gmock
+    add_executable(${program} ${ARGN})
+    target_link_libraries(${program} PRIVATE ${M_NAME} ${M_TEST_LIBS} GTest::gtest GTest::gmock
                           GTest::gtest_main)
-    zuvo_winelib_program(${M_NAME}_tests)
-    zuvo_wine_test(${M_NAME}_tests)
+    zuvo_winelib_program(${program})
+    zuvo_wine_test(${program})
   elseif(ZUVO_NATIVE_TESTS)
-    add_executable(${M_NAME}_tests ${tests})
-    target_link_libraries(${M_NAME}_tests PRIVATE ${M_NAME} ${M_TEST_LIBS} GTest::gtest GTest::gmock
+    add_executable(${program} ${ARGN})
+    target_link_libraries(${program} PRIVATE ${M_NAME} ${M_TEST_LIBS} GTest::gtest GTest::gmock
                           GTest::gtest_main)
-    add_test(NAME ${M_NAME}_tests COMMAND sh ${ZUVO_ROOT}/cmake/test-run.sh $<TARGET_FILE:${M_NAME}_tests>)
-    set_tests_properties(${M_NAME}_tests PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77
+    add_test(NAME ${program} COMMAND sh ${ZUVO_ROOT}/cmake/test-run.sh $<TARGET_FILE:${program}>)
+    set_tests_properties(${program} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77
       ENVIRONMENT "ZUVO_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
   endif()
-endfunction()
+endmacro()
 # zuvo_fuzz_target(NAME <name> LIBS <libs...>)
 #   In the fuzz build (ZUVO_FUZZ): the libFuzzer program fuzz_<name> from fuzz/<name>.cpp, seeded
 #   from fuzz/corpus/<name>/, and a test fuzz_<name> that replays the seeds and then fuzzes for

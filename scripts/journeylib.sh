@@ -87,12 +87,14 @@ start_program() {
     (cd "$J_DIR" && exec "$J_BUILD/Zuvo/Zuvo.exe" "$@" </dev/null >>"$J_DIR/program.log" 2>&1) &
     J_PID=$!
     wait_until 60 frame_has_title "Zuvo" || fail "the program showed no main window within 60 s"
-    # The frame waits for the data folders and bars; a moment for the first paint.
-    pause 1
+    # The frame shows before the start is over (bars, data folders, auto-save recovery): the
+    # program is ready once its status bar is there and it takes messages again.
+    wait_until 30 program_ready || fail "the program did not finish its start within 30 s"
     focus_frame
 }
 
 frame_has_title() { [[ "$(frame_title)" == "$1"* ]]; }
+program_ready() { J_PROBE statusbar && J_PROBE alive; }
 
 # Gives the main frame the keyboard (there is no window manager on the virtual screen). When
 # another of the program's windows (the overview, a tool window) is in front, a click on the
@@ -462,6 +464,8 @@ click_dialog_control() {
 }
 
 dialog_gone() { ! J_PROBE dialog "$1" >/dev/null 2>&1; }
+# Whether the dialog's title or one of its controls (as dialog_text prints them) matches a pattern.
+dialog_matches() { dialog_text "$1" 2>/dev/null | grep -q -- "$2"; }
 
 # Types a file name into the open file dialog and confirms it with its OK button (Open or Save).
 file_dialog_enter() {

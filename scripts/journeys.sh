@@ -2077,6 +2077,10 @@ j_designinfo() {
         fail "the saved description is $("$J_BUILD/Zuvo/dudtool.exe" info "$saved" | head -1)"
 }
 
+# The red pixels of the view (view_rect's area) on the screen now.
+view_red_pixels() { count_pixels "$(shot bkimport)" "$VX" "$VY" "$VW" "$VH" 248 0 0 40; }
+view_red_above() { [ "$(view_red_pixels)" -gt "$1" ]; }
+
 # A red 80 x 60 BMP file imported through the design menu, fitted to the design area.
 j_bkimport() {
     start_program
@@ -2086,11 +2090,9 @@ j_bkimport() {
     menu "&File" "I&mport Background Image..."
     file_dialog_enter "Import Background Image" "$picture"
     wait_until 10 dialog_gone "Import Background Image" || fail "the import dialog did not close"
-    pause 1
     view_rect
-    local red
-    red=$(count_pixels "$(shot bkimport)" "$VX" "$VY" "$VW" "$VH" 248 0 0 40)
-    [ "$red" -gt 2000 ] || fail "the view shows $red red pixels, not the imported picture"
+    wait_until 10 view_red_above 2000 ||
+        fail "the view shows $(view_red_pixels) red pixels, not the imported picture"
     menu "&File" "Save &As..."
     file_dialog_enter "Save" "$saved"
     wait_until 10 test -f "$saved" || fail "Save As wrote no file"
@@ -2149,6 +2151,13 @@ mm_in_view() {
     [ "$x" -ge "$VX" ] && [ "$x" -lt $((VX + VW)) ] && [ "$y" -ge "$VY" ] && [ "$y" -lt $((VY + VH)) ]
 }
 
+# The colours inside the open dialog's preview square at x y w h (less its frame), on the screen now.
+preview_colours() {
+    convert "$(shot opendst-preview)" -crop "$(($3 - 8))x$(($4 - 8))+$(($1 + 4))+$(($2 + 4))" +repage \
+        -colors 16 -format %k info:
+}
+preview_colours_at_least() { [ "$(preview_colours "$2" "$3" "$4" "$5")" -ge "$1" ] 2>/dev/null; }
+
 j_opendst() {
     start_program
     local dst=$J_DIR/poppy.dst across="" up="" i
@@ -2172,13 +2181,11 @@ j_opendst() {
     [ -n "${x:-}" ] || fail "the open dialog shows no file list"
     click_at $((x + w / 2)) $((y + h - 8))
     xdotool type --delay 50 "poppy"
-    pause 1
     read -r _ _ x y w h _ < <(dialog_text "Open Design" | awk '$1 == 20 { print; exit }')
     [ -n "${x:-}" ] || fail "the open dialog shows no preview square"
-    shot=$(shot opendst-preview)
-    # The square's face is grey; the design's two colours are drawn on it.
-    before=$(convert "$shot" -crop "$((w - 8))x$((h - 8))+$((x + 4))+$((y + 4))" +repage -colors 16 -format %k info:)
-    [ "${before:-0}" -ge 3 ] || fail "the preview square shows no picture of the DST file ($before colours)"
+    # The square's face is grey; the design's two colours are drawn on it once the file is picked.
+    wait_until 10 preview_colours_at_least 3 "$x" "$y" "$w" "$h" ||
+        fail "the preview square shows no picture of the DST file ($(preview_colours "$x" "$y" "$w" "$h") colours)"
     file_dialog_type "Open Design" 1
     wait_dialog "Open Design"
     winpath="Z:$(printf '%s' "$dst" | tr / '\\')"
@@ -2299,8 +2306,8 @@ j_browser() {
     # The tiles of the journey's folder: "..", the program's data folder, then the design; 85
     # pixels a column, the picture in the tile's upper part.
     click_at $((x + 2 + 5 + 2 * 85 + 40)) $((y + 2 + 5 + 30))
-    pause 1
-    J_PROBE dialog "Library" | grep -q '"rose.dud"' || fail "the clicked tile is not the design's (no name rose.dud shown)"
+    wait_until 5 dialog_matches "Library" '"rose.dud"' ||
+        fail "the clicked tile is not the design's (no name rose.dud shown)"
     shot_dialog "Library" browser-selected >/dev/null
     xdotool click --repeat 2 --delay 80 1
     wait_until 10 dialog_gone "Library" || fail "the double click did not close the browser"
@@ -2317,6 +2324,7 @@ swatch_at() {
 
 # The line "color N R G B "NAME"" of a saved design.
 saved_color() { "$J_BUILD/Zuvo/dudtool.exe" info "$1" | grep "^color $2 "; }
+saved_color_is() { [ "$(saved_color "$1" "$2")" = "$3" ]; }
 
 j_colorbar() {
     start_program
@@ -2372,7 +2380,7 @@ j_colorbar() {
     key l
     file_dialog_enter "Load Color Pad" "$pad"
     menu "&File" "&Save"
-    pause 1
+    wait_until 10 saved_color_is "$saved" 1 'color 1 11 22 33 "Dusk"'
     line=$(saved_color "$saved" 1)
     [[ "$line" == 'color 1 11 22 33 "Dusk"' ]] || fail "after the pad the saved colour 1 is $line"
     line=$(saved_color "$saved" 2)
@@ -2422,8 +2430,8 @@ j_colorcard() {
     # its letter.
     click_dialog_control "Color Card" 1497
     key m
-    pause 1
-    dialog_text "Color Card" | grep -q '^1497 ComboBox .*"Madeira"$' || fail "the pad box did not take the Madeira pad"
+    wait_until 5 dialog_matches "Color Card" '^1497 ComboBox .*"Madeira"$' ||
+        fail "the pad box did not take the Madeira pad"
     click_dialog_control "Color Card" 1491
     click_dialog_control "Color Card" 1498
     type_text "12"
@@ -3705,7 +3713,7 @@ set_pattern_entry() {
 }
 
 # The pentagon, given the fill group's pattern-fill type on the stitch bar, then the stitch button
-# and Enter.
+# and Enter. The callers wait for what Enter brings (stitches, a refusal, the editor).
 pattern_fill_pentagon() {
     draw_pentagon
     select_at 0 20
@@ -3713,7 +3721,6 @@ pattern_fill_pentagon() {
     select_at 0 20
     click_button 17182
     key Return
-    pause 1
 }
 
 j_patternfill() {

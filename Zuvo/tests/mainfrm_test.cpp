@@ -22,8 +22,6 @@
 
 #include <algorithm>
 
-IMPLEMENT_DYNCREATE(CShellTestDoc, CZuvoDoc)
-
 namespace
 {
 
