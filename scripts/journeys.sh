@@ -2673,8 +2673,9 @@ j_tour() {
         [ -n "$effect" ] || fail "a click on the enabled button $id showed nothing: no current tool, dialog, window, text or change of the view"
         key Escape
         program_running || fail "the program ended after button $id"
-        # The design window's title answers both: the program answers, and the design kept its stitches.
-        [ "$(title_stitches)" -gt 0 ] 2>/dev/null ||
+        # The design window's title answers both: the program answers, and the design kept its
+        # stitches (asked for a few seconds: a busy program lets single questions time out).
+        wait_until 5 title_has_stitches ||
             fail "the program does not answer or the design lost its stitches after button $id"
     done
     log "$(cat "$J_DIR/tour.txt")"
