@@ -3102,18 +3102,18 @@ menus_envelope() {
 }
 
 # Add to Selection on: a click adds the rectangle to the selected fill; off again: a click selects
-# the one object.
+# the one object. (One selected stitch object shows its order and name instead of the count.)
 menus_add_to_selection() {
     key Escape
     click_button 17020
     select_at 0 20
-    expect_status '^1 objects selected'
+    expect_status '^(1 objects selected|Order: )'
     menu "$1" "$2"
     click_mm 20 35
     expect_status '^2 objects selected'
     menu "$1" "$2"
     click_mm 20 35
-    expect_status '^1 objects selected'
+    expect_status '^(1 objects selected|Order: )'
 }
 
 # Design Options with Inch chosen: the position pane counts inches (25.4 times as many pixels to
