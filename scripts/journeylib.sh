@@ -232,6 +232,8 @@ click_at() {
 # Clicks the tool-bar button of a command; fails when it is missing or disabled.
 click_button() {
     local x y state rest
+    # A busy program may let the probe's question time out: asked again for a few seconds.
+    wait_until 5 J_PROBE button "$1" || fail "no visible button for command $1"
     read -r x y state rest < <(J_PROBE button "$1") || fail "no visible button for command $1"
     [[ "$state" == enabled* ]] || fail "the button of command $1 is $state"
     click_at "$x" "$y"
@@ -361,8 +363,9 @@ menu_find() {
         [[ "$M_INDEX" =~ ^[0-9]+$ ]] || fail "no menu item \"$popup > $item\" in menu $menu"
 }
 
+# A busy program may let the probe's question time out: asked twice before taken for no design.
 menu_resource() {
-    if J_PROBE view >/dev/null 2>&1; then echo 2400; else echo 2360; fi
+    if J_PROBE view >/dev/null 2>&1 || J_PROBE view >/dev/null 2>&1; then echo 2400; else echo 2360; fi
 }
 
 # Chooses a menu item by its text, as a user does with the keyboard: Alt and the popup's letter,

@@ -118,7 +118,7 @@ declare -A J_ABOUT=(
     [colorbar]="the colour bar's right click opens its menu, whose Edit Color Texts names a thread colour; a double click on a swatch opens the colour dialog, whose colour the saved design takes; a colour pad loaded from the menu recolours the design"
     # The colour card.
     [colorcard]="the colour bar's colour card button with an empty colour folder writes Default.clr and opens the colour card; a pad searched for a number, a row marked in the report view and OK: the saved design's current thread colour is the marked one"
-    [tour]="every tool-box button is on its bar; each enabled one clicked on a design with a selected fill leaves the program working, and what it showed (the current tool, a dialog, a window, a text or the view) is listed"
+    [tour]="every tool-box button is on its bar; each enabled one clicked on a design with a selected fill (or lettering) shows its effect (its tool current, a dialog, a window, a text or a change of the view) and leaves the program working"
     # The stitch browser and the play window.
     [stitchbrowse]="the main tool box's stitch browser on a filled design: its first cell clicked, Delete and OK with Yes to the question leave the design without the fill, and one Undo brings it back"
     [stitchedit]="the stitch browser's edit button on a selected fill opens the editing dialog with the fill's row, whose picture opens the point window; a changed parameter, Apply and OK give the design the regenerated fill, and one Undo brings the old one back"
@@ -2568,6 +2568,9 @@ declare -A TOUR_BARS=(
 # fill's stitches): Create Stitches works on closed outlines. Select All takes the outline too (the
 # status bar names the one stitch object either way; the button's prompt shows the outline taken).
 declare -A TOUR_OUTLINE=([17182]=1)
+# Buttons that work on a selected lettering: the tour types one left of the pentagon and takes it
+# with a selection box for them.
+declare -A TOUR_LETTERING=([17162]=1 [17280]=1)
 
 # What a user sees of the program: the status text, the frame's and design window's titles, the
 # top-level windows, the view's pixels; one line each, to compare before and after a click.
@@ -2578,7 +2581,30 @@ tour_state() {
     J_PROBE windows 2>/dev/null | sed 's/^[-0-9]* [-0-9]* [0-9]* [0-9]* //'
 }
 
+# The lettering "Ab" typed from -45, -25 (its letters reach up to about -12), left of the pentagon.
+tour_lettering() {
+    pick_lettering 0 2
+    click_mm -45 -25
+    type_text "Ab"
+    # The letters drawn before the click outside ends the typing.
+    pause 1
+    click_mm 40 -40
+    pause 1
+    key Escape
+    wait_until 10 J_PROBE button 17020 || fail "the tool box shows no selection tool after the lettering was typed"
+    tour_select_lettering
+}
+# The lettering alone taken with a selection box (the selection tool made current first: the tool
+# of the button before stays current after Esc).
+tour_select_lettering() {
+    key Escape
+    click_button 17020
+    drag_mm -48 -5 -18 -35
+    expect_status '^1 objects selected'
+}
+
 j_tour() {
+    use_journey_fonts
     start_program
     new_design
     calibrate
@@ -2598,21 +2624,35 @@ j_tour() {
     ids=$(awk '/^bar "/ { split($0, q, "\""); inside = q[2] ~ /^(Main Tool Box|Tool Box [ABC])$/; next }
         inside && $1 ~ /^[0-9]+$/ && $1 != 0 { print $1 }' <<<"$listing")
     [ -n "$ids" ] || fail "the tool boxes show no buttons"
+    # With the fill selected again the bars are as listed (a selected lettering shows its font bar).
+    tour_lettering
     # Every step asks the program through a probe, and there are many buttons: one probe per
     # question, and each answer used for all it shows. A click must show something: the button
-    # pressed as the current tool, a dialog, a window, a new status text or title, or a changed view.
-    local before after view0 view1 effect
+    # pressed as the current tool (not pressed before), a dialog, a window, a new status text or
+    # title, or a changed view; a click that shows none of these fails the tour.
+    local before after view0 view1 effect pressed
     for id in $ids; do
         if [ -n "${TOUR_OUTLINE[$id]:-}" ]; then
             key Escape ctrl+a
+        elif [ -n "${TOUR_LETTERING[$id]:-}" ]; then
+            tour_select_lettering
         else
             select_at 0 0
         fi
-        read -r x y state rest < <(J_PROBE button "$id") || fail "the tool-box button $id is gone"
+        read -r x y state rest < <(J_PROBE button "$id") ||
+            { J_PROBE buttons >"$J_DIR/buttons-$id.txt"; fail "the tool-box button $id is gone (buttons-$id.txt)"; }
         if [[ "$state" != enabled* ]]; then
             printf '%s\t%s\n' "$id" "$state" >>"$J_DIR/tour.txt"
             continue
         fi
+        # A tool already current shows nothing new when chosen again: another tool first.
+        if [[ "$state" =~ pressed|checked ]]; then
+            click_button "$([ "$id" = 17020 ] && echo 17043 || echo 17020)"
+            if [ -n "${TOUR_LETTERING[$id]:-}" ]; then tour_select_lettering; else select_at 0 0; fi
+            read -r x y state rest < <(J_PROBE button "$id") || fail "the tool-box button $id is gone"
+        fi
+        pressed=""
+        [[ "$state" =~ pressed|checked ]] && pressed=1
         pointer_to_view
         before=$(tour_state)
         view0=$(shot "tour-$id-before")
@@ -2622,7 +2662,7 @@ j_tour() {
         after=$(tour_state)
         view1=$(shot "tour-$id-after")
         effect=""
-        [[ "$(J_PROBE button "$id" | cut -d' ' -f3)" =~ pressed|checked ]] && effect="current tool"
+        [ -z "$pressed" ] && [[ "$(J_PROBE button "$id" | cut -d' ' -f3)" =~ pressed|checked ]] && effect="current tool"
         [ -n "$effect" ] || [ "$before" = "$after" ] || effect="shown: $(diff <(printf '%s\n' "$before") <(printf '%s\n' "$after") | grep '^>' | head -2 | tr '\n' ' ')"
         [ -n "$effect" ] || [ "$(crop_view_changes "$view0" "$view1")" -lt 50 ] || effect="the view changed"
         rm -f "$view0" "$view1"
@@ -2638,13 +2678,12 @@ j_tour() {
             wait_until 5 no_dialog || fail "the dialog $box of button $id does not close"
         fi
         printf '%s\t%s\t%s\t%s\t%s\n' "$id" "$effect" "$status" "$box" "$(frame_title)" >>"$J_DIR/tour.txt"
-        # Not yet every button's effect is known on this design (a lettering button without a
-        # lettering shows nothing): what each showed is listed, not checked.
-        [ -n "$effect" ] || printf '%s\tshowed nothing\n' "$id" >>"$J_DIR/tour-quiet.txt"
+        [ -n "$effect" ] || fail "a click on the enabled button $id showed nothing: no current tool, dialog, window, text or change of the view"
         key Escape
         program_running || fail "the program ended after button $id"
-        # The design window's title answers both: the program answers, and the design kept its stitches.
-        [ "$(title_stitches)" -gt 0 ] 2>/dev/null ||
+        # The design window's title answers both: the program answers, and the design kept its
+        # stitches (asked for a few seconds: a busy program lets single questions time out).
+        wait_until 5 title_has_stitches ||
             fail "the program does not answer or the design lost its stitches after button $id"
     done
     log "$(cat "$J_DIR/tour.txt")"
@@ -2662,33 +2701,11 @@ MENU_ITEMS=(
     "&View|&Zoom Tool|menus_zoom_tool" "&View|&Pan Tool|menus_pan_tool" "&View|&Grid|menus_grid"
     "&Draw|&Line|menus_line" "&Draw|&Ellipse|menus_shape" "&Draw|&Rectangle|menus_shape"
     "&Draw|Create &Stitches|menus_create_stitches" "&Draw|Edit &Outline|menus_edit_outline"
-    "&Draw|&Join Outlines|menus_lives" "&Draw|Re&duce Nodes|menus_lives" "&Draw|En&velope|menus_lives"
-    "&Draw|Color Re&duction|menus_lives" "&Options|&Add to Selection|menus_lives"
-    "&Options|&Design Options...|menus_lives" "&Window|&Tile|menus_lives" "&Window|&Arrange Icons|menus_lives"
-    "&Help|&About Zuvo...|menus_lives"
+    "&Draw|&Join Outlines|menus_join" "&Draw|Re&duce Nodes|menus_reduce_nodes" "&Draw|En&velope|menus_envelope"
+    "&Options|&Add to Selection|menus_add_to_selection" "&Options|&Design Options...|menus_design_options"
+    "&Draw|Color Re&duction|menus_color_reduction" "&Window|&Tile|menus_tile" "&Window|&Arrange Icons|menus_arrange"
+    "&Help|&About Zuvo...|menus_about"
 )
-
-# The items whose effect check is not written yet: chosen with the fill selected, a dialog they
-# open closed again; the program must answer and the design keep its stitches (an undone fill comes
-# back with Redo, a changed one with Undo).
-menus_lives() {
-    local stitches
-    stitches=$(title_stitches)
-    key Escape
-    key ctrl+a
-    menu "$1" "$2"
-    pause 0.5
-    if J_PROBE dialog >/dev/null 2>&1; then
-        key Escape
-        J_PROBE dialog >/dev/null 2>&1 && key Return
-        wait_until 5 no_dialog || fail "the dialog of \"$1 > $2\" does not close"
-    fi
-    key Escape
-    [ "$(title_stitches)" = "$stitches" ] || { key ctrl+y; pause 0.5; }
-    [ "$(title_stitches)" = "$stitches" ] || { key ctrl+z; pause 0.5; }
-    [ "$(title_stitches)" = "$stitches" ] ||
-        fail "after \"$1 > $2\" the design has $(title_stitches) stitches, not $stitches"
-}
 
 # The design saved under a new name, read back: the path of its dump (menus-NAME.txt).
 menus_dump() {
@@ -2984,13 +3001,247 @@ menus_edit_outline() {
     [ "$right" -ge 45 ] 2>/dev/null || fail "Edit Outline with the ellipse's right knot dragged to 50 mm left the rightmost outline at $right mm (prompt \"$text\")"
 }
 
+# The box (left bottom right top, millimetres from the design's middle) of the first outline of a
+# dump whose left and bottom lie within 1 mm of the given ones; nothing when there is none.
+outline_box_at() {
+    awk -v l="$2" -v b="$3" '/^design / { w = $2 / 2; h = $3 / 2 } /^element / {
+        for (i = 1; i < NF; i++) if ($i == "box") {
+            x0 = $(i + 1) - w; y0 = $(i + 2) - h; x1 = $(i + 3) - w; y1 = $(i + 4) - h
+            if (x0 - l < 1 && l - x0 < 1 && y0 - b < 1 && b - y0 < 1) { printf "%.1f %.1f %.1f %.1f\n", x0, y0, x1, y1; exit }
+        } }' "$1"
+}
+# Whether two boxes (four numbers each) agree within 1 mm at every side.
+boxes_near() {
+    awk -v a="$1" -v b="$2" 'BEGIN { if (split(a, p) != 4 || split(b, q) != 4) exit 1
+        for (i = 1; i <= 4; i++) if (p[i] - q[i] > 1 || q[i] - p[i] > 1) exit 1 }'
+}
+# The knots of all outlines of a dump.
+dump_knots() { awk '/^element / { for (i = 1; i < NF; i++) if ($i == "knots") n += $(i + 1) } END { print n + 0 }' "$1"; }
 
+# A second open line from the end of the Line check's line (-40, -30 to -20, -30) down to -20, -45;
+# both taken with a selection box, Join Outlines makes one outline of them, spanning both.
+menus_join() {
+    key Escape
+    menu "&Draw" "&Line"
+    click_mm -20 -30
+    click_mm -20 -45
+    key Return
+    key Escape
+    local before
+    before=$(menus_dump join-before)
+    [ -z "$(outline_box_at "$before" -40 -45)" ] || fail "an outline spans both lines before Join Outlines"
+    # The line tool stays current after Esc: the selection tool takes the box.
+    click_button 17020
+    drag_mm -45 -25 -15 -48
+    expect_status '^2 objects selected'
+    menu "$1" "$2"
+    pause 1
+    key Escape
+    local after box
+    after=$(menus_dump joined)
+    [ "$(dump_count "$after" element)" = $(($(dump_count "$before" element) - 1)) ] ||
+        fail "Join Outlines left $(dump_count "$after" element) outlines of $(dump_count "$before" element): $(dump_summary "$after")"
+    box=$(outline_box_at "$after" -40 -45)
+    boxes_near "$box" "-40 -45 -20 -30" ||
+        fail "no joined outline from -40, -45 to -20, -30 after Join Outlines: $(dump_summary "$after")"
+}
 
+# Reduce Nodes on a closed outline with a knot in the middle of its straight top side: the
+# command takes the selected outline as its target, and a click on the target takes the straight
+# knot out. (Ellipses and arcs are never reduced; corners at right angles stay.)
+menus_reduce_nodes() {
+    key Escape
+    # The polyline shares its place on the tool box with the line, which the Line check made current.
+    if J_PROBE button 17024 >/dev/null 2>&1; then click_button 17024; else pick_variant 17023 17024; fi
+    click_outline -45 45 -35 45 -25 45 -25 35 -45 35
+    key Return
+    key Escape
+    click_button 17020
+    select_at -45 40
+    expect_status '^1 objects selected'
+    local before box
+    before=$(menus_dump reduce-before)
+    box=$(outline_box_at "$before" -45 35)
+    boxes_near "$box" "-45 35 -25 45" || fail "the five-knot outline is not at -45, 35 to -25, 45: ${box:-none}"
+    menu "$1" "$2"
+    pause 0.5
+    click_mm -25 40
+    pause 1
+    key Escape
+    local after k0 k1
+    after=$(menus_dump reduced)
+    k0=$(dump_knots "$before")
+    k1=$(dump_knots "$after")
+    [ "$k1" = $((k0 - 1)) ] || fail "Reduce Nodes left $k1 knots of $k0, not one fewer (status \"$(status_text)\")"
+    # The outline keeps its box.
+    [ "$(outline_box_at "$after" -45 35)" = "$box" ] ||
+        fail "the reduced outline's box is $(outline_box_at "$after" -45 35), not $box"
+}
 
+# Envelope on the stitched rectangle (20, 30 to 40, 40): the frame's top-right corner dragged up
+# and to the right takes the rectangle's corner along.
+menus_envelope() {
+    key Escape
+    click_button 17020
+    drag_mm 15 45 45 25
+    expect_status '^[0-9]+ objects selected'
+    local before box0 right top
+    before=$(menus_dump envelope-before)
+    box0=$(outline_box_at "$before" 20 30)
+    boxes_near "$box0" "20 30 40 40" || fail "the rectangle is not at 20, 30 to 40, 40: ${box0:-none}"
+    read -r _ _ right top <<<"$box0"
+    menu "$1" "$2"
+    pause 0.5
+    local x0 y0 x1 y1
+    read -r x0 y0 < <(mm_point "$right" "$top")
+    read -r x1 y1 < <(mm_point "$(awk -v x="$right" 'BEGIN { print x + 6 }')" "$(awk -v y="$top" 'BEGIN { print y + 7 }')")
+    xdotool mousemove "$x0" "$y0"
+    pause 0.5
+    drag "$x0" "$y0" "$x1" "$y1"
+    shot envelope >/dev/null
+    key Return
+    pause 1
+    key Escape
+    local after box
+    after=$(menus_dump envelope)
+    box=$(outline_box_at "$after" 20 30)
+    boxes_near "$box" "$(awk -v b="$box0" 'BEGIN { split(b, p); print p[1], p[2], p[3] + 6, p[4] + 7 }')" ||
+        fail "Envelope with the frame's corner dragged 6, 7 mm from $right, $top left the rectangle at ${box:-nothing} (status \"$(status_text)\")"
+}
 
+# Add to Selection on: a click adds the rectangle to the selected fill; off again: a click selects
+# the one object. (One selected stitch object shows its order and name instead of the count.)
+menus_add_to_selection() {
+    key Escape
+    click_button 17020
+    select_at 0 20
+    expect_status '^(1 objects selected|Order: )'
+    menu "$1" "$2"
+    click_mm 20 35
+    expect_status '^2 objects selected'
+    menu "$1" "$2"
+    click_mm 20 35
+    expect_status '^(1 objects selected|Order: )'
+}
 
+# Design Options with Inch chosen: the position pane counts inches (25.4 times as many pixels to
+# its unit); with Millimetre chosen again, millimetres.
+menus_design_options() {
+    key Escape
+    calibrate
+    local mm=$MM_SX unit
+    for unit in 1026 1025; do
+        menu "$1" "$2"
+        wait_dialog "Options"
+        click_dialog_control "Options" "$unit"
+        click_dialog_control "Options" 1
+        wait_until 5 dialog_gone "Options" || fail "OK did not close the options"
+        calibrate
+        if [ "$unit" = 1026 ]; then
+            near "$MM_SX" "$(awk -v s="$mm" 'BEGIN { print s * 25.4 }')" "$(awk -v s="$mm" 'BEGIN { print s }')" ||
+                fail "with Inch chosen the position pane counts $MM_SX pixels to its unit, $mm to the millimetre before"
+        else
+            near "$MM_SX" "$mm" 0.1 || fail "with Millimetre chosen again the position pane counts $MM_SX pixels to its unit, not $mm"
+        fi
+    done
+    menus_refit
+}
 
+# On this design, which has no picture, Color Reduction is grey; on a design with a picture of
+# four colours it opens its window, and one colour applied leaves the picture one colour.
+menus_color_reduction() {
+    key Escape
+    expect_menu_disabled "$1" "$2"
+    local design=$J_DIR/picture.dud
+    dud_with_background "$design" || fail "the design with a picture could not be written"
+    menu "&File" "&Open..."
+    file_dialog_enter "Open" "$design"
+    wait_until 10 design_title_starts "picture (" || fail "the design with a picture did not open"
+    [ "$(exported_colours menus-before)" = 4 ] || fail "the picture does not hold its four colours"
+    menu "$1" "$2"
+    wait_until 5 J_PROBE toolwindow "Image Color Reduction" >/dev/null ||
+        fail "Color Reduction shows no Image Color Reduction window"
+    click_toolwindow_control "Image Color Reduction" 1236
+    key End BackSpace BackSpace
+    type_text 1
+    click_toolwindow_control "Image Color Reduction" 1234
+    pause 1
+    [ "$(exported_colours menus-reduced)" = 1 ] || fail "Color Reduction with one colour applied left more colours in the picture"
+    click_view 0.9 0.9
+    key Escape
+    wait_until 5 toolwindow_gone "Image Color Reduction" || fail "Escape left the colour reduction window open"
+}
 
+# Whether the first two design windows (x y w h "title" lines) overlap.
+windows_overlap() {
+    awk 'NR <= 2 { x[NR] = $1; y[NR] = $2; w[NR] = $3; h[NR] = $4 }
+        END { exit !(NR >= 2 && x[1] < x[2] + w[2] - 4 && x[2] < x[1] + w[1] - 4 && y[1] < y[2] + h[2] - 4 && y[2] < y[1] + h[1] - 4) }' "$1"
+}
+
+# The two design windows, cascaded so that they overlap: Tile puts them side by side, neither
+# covering the other, sharing the design area.
+menus_tile() {
+    [ "$(J_PROBE children | wc -l)" = 2 ] || fail "not two design windows: $(J_PROBE children | tr '\n' ';')"
+    menu "&Window" "&Cascade"
+    pause 1
+    J_PROBE children >"$J_DIR/cascaded.txt"
+    windows_overlap "$J_DIR/cascaded.txt" || fail "the cascaded design windows do not overlap: $(tr '\n' ';' <"$J_DIR/cascaded.txt")"
+    menu "$1" "$2"
+    pause 1
+    J_PROBE children >"$J_DIR/tiled.txt"
+    ! windows_overlap "$J_DIR/tiled.txt" || fail "after Tile the design windows overlap: $(tr '\n' ';' <"$J_DIR/tiled.txt")"
+    local cx cy cw ch
+    read -r cx cy cw ch < <(J_PROBE client) || fail "no design area"
+    awk -v a=$((cw * ch)) 'NR <= 2 { s += $3 * $4 } END { exit !(s > a * 0.9) }' "$J_DIR/tiled.txt" ||
+        fail "after Tile the design windows cover less than the design area ($cw x $ch): $(tr '\n' ';' <"$J_DIR/tiled.txt")"
+}
+
+# The minimised design windows (x y w h "title" lines of the probe, as icons are low).
+design_icons() { J_PROBE children | awk '$4 < 60'; }
+
+# Both design windows minimised, the first icon restored: the second icon stays where it was, one
+# place from the left; Arrange Icons moves it to the left end of the design area's bottom.
+menus_arrange() {
+    local cx cy cw ch icon x y w h
+    read -r cx cy cw ch < <(J_PROBE client) || fail "no design area"
+    key alt+minus
+    pause 0.5
+    key n
+    pause 1
+    key alt+minus
+    pause 0.5
+    key n
+    pause 1
+    design_icons >"$J_DIR/icons.txt"
+    [ "$(wc -l <"$J_DIR/icons.txt")" = 2 ] || fail "not two minimised design windows: $(J_PROBE children | tr '\n' ';')"
+    # The leftmost icon restored with a double click on it.
+    read -r x y w h _ < <(sort -n "$J_DIR/icons.txt" | head -1)
+    xdotool mousemove $((x + w / 2)) $((y + h / 2)) click --repeat 2 --delay 100 1
+    pause 1
+    design_icons >"$J_DIR/icon-left.txt"
+    [ "$(wc -l <"$J_DIR/icon-left.txt")" = 1 ] || fail "a double click did not restore the first icon: $(J_PROBE children | tr '\n' ';')"
+    read -r x y w h _ <"$J_DIR/icon-left.txt"
+    [ "$x" -gt $((cx + w / 2)) ] || fail "the second icon lies at the left end already: $(tr '\n' ';' <"$J_DIR/icon-left.txt")"
+    menu "$1" "$2"
+    pause 1
+    design_icons >"$J_DIR/arranged.txt"
+    read -r x y w h _ <"$J_DIR/arranged.txt"
+    [ -n "${h:-}" ] && [ "$x" -le $((cx + 4)) ] && [ $((y + h)) -ge $((cy + ch - 4)) ] && [ $((y + h)) -le $((cy + ch + 4)) ] ||
+        fail "after Arrange Icons the icon is not at the bottom left of the design area ($cx $cy $cw $ch): $(tr '\n' ';' <"$J_DIR/arranged.txt")"
+}
+
+# The About box names the program and its release, and OK closes it.
+menus_about() {
+    menu "$1" "$2"
+    wait_dialog "About Zuvo"
+    local text
+    text=$(dialog_text "About Zuvo")
+    grep -q '^1604 .*"Zuvo embroidery design"$' <<<"$text" || fail "the About box does not name the program: $text"
+    grep -q '^1603 .*"Release' <<<"$text" || fail "the About box shows no release: $text"
+    shot about >/dev/null
+    key Return
+    wait_until 5 no_dialog || fail "Enter did not close the About box"
+}
 
 j_menus() {
     start_program
