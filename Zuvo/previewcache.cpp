@@ -180,8 +180,10 @@ void placeImportedDesign(DesignRecord* record, const MachineJob& job)
     record->endPoint.y += dy;
     if (std::fabs(dx) > kNoShift || std::fabs(dy) > kNoShift)
         previewMoveDesign(record, dx, dy);
-    // No import options are offered: the open path places start and end as read.
-    record->startPoint.kind = 255;
+    // The open path turns this mark into the design's start and end mode: 254 (the converting
+    // import) puts both at the stitches' centre, 255 (the plain import) at the first entry and
+    // the last exit.
+    record->startPoint.kind = openDlgGetImportOption() ? 254 : 255;
 }
 
 float clampTo(float v, float high)

@@ -211,6 +211,12 @@ public:
     // are kept inside the design area (width x height mm).
     static void TransformStitchObjects(CDudList* list, CDudGl* gl, int sourcesMoved, double radians,
                                        double width, double height);
+    // Keeps the entry and exit points of a transformed stitch object inside the design area
+    // (width x height mm): a point the transform carried out of the area goes onto the object's
+    // sources, at their point nearest to where the point leaves the area (still inside it), so
+    // that the object's lead-in and lead-out stay on the design. Answers true when a point had to
+    // be brought back.
+    static bool PlaceStitchEndsInDesign(CStitch* s, double width, double height);
     // Where each stitch object of the list enters and leaves the design (its entry and exit
     // points), in sewing order, as they are before a transform.
     struct StitchEnds {

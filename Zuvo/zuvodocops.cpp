@@ -485,6 +485,36 @@ int CZuvoDoc::ApplyTransformToDocument(CDocument* doc, CElement* group, CDudGl* 
     return 1;
 }
 
+bool CZuvoDoc::PlaceStitchEndsInDesign(CStitch* s, double width, double height)
+{
+    if (s == NULL)
+        return false;
+    bool moved = false;
+    for (CElePoint* end : {&s->Entry(), &s->Exit()}) {
+        const CPointD p = end->GetPoint();
+        if (p.x >= 0 && p.x <= width && p.y >= 0 && p.y <= height)
+            continue;
+        moved = true;
+        clampInto(*end, width, height);
+        const CPointD edge = end->GetPoint();
+        double nearest = -1;
+        CPointD onSources = edge;
+        for (CObject* o : snapshot(attachedOf(s))) {
+            CElement* source = DYNAMIC_DOWNCAST(CElement, o);
+            double param = 0, distance = -1;
+            const CPointD q = source != NULL ? source->NearestPoint(edge, &param, &distance) : edge;
+            if (distance >= 0 && (nearest < 0 || distance < nearest)) {
+                nearest = distance;
+                onSources = q;
+            }
+        }
+        end->SetPoint(onSources);
+        // Sources that reach out of the area themselves give no point inside it.
+        clampInto(*end, width, height);
+    }
+    return moved;
+}
+
 std::vector<CZuvoDoc::StitchEnds> CZuvoDoc::RecordStitchEnds(CDudList* stitches)
 {
     std::vector<StitchEnds> ends;
@@ -563,9 +593,14 @@ void CZuvoDoc::TransformStitchObjects(CDudList* list, CDudGl* gl, int sourcesMov
                         clampInto(member->Entry(), width, height);
                         clampInto(member->Exit(), width, height);
                     }
-            } else if (f->CPly::GetKnotCount() > 0) {
-                clampInto(f->Entry(), width, height);
-                clampInto(f->Exit(), width, height);
+            } else if (f->CPly::GetKnotCount() > 0 && PlaceStitchEndsInDesign(f, width, height) &&
+                       hasSources(f) && !f->IsKindOf(RUNTIME_CLASS(CStitch_Font))) {
+                // The points moved with the object lead in from, or out to, outside the design:
+                // they are made again from the ends brought back onto it.
+                CStitch* kept = (CStitch*)f->Clone(NULL);
+                if (!f->Generate() && kept != NULL)
+                    kept->Clone(f);
+                delete kept;
             }
             f->ComputeBoundingBox();
             continue;
@@ -587,8 +622,7 @@ void CZuvoDoc::TransformStitchObjects(CDudList* list, CDudGl* gl, int sourcesMov
         }
         if (sourcesMoved) {
             f->ApplyGl(gl, NULL);
-            clampInto(f->Entry(), width, height);
-            clampInto(f->Exit(), width, height);
+            PlaceStitchEndsInDesign(f, width, height);
         }
         if (isRegionFill(f) && hasSources(f)) {
             // The outer outline leads the sources again.

@@ -154,13 +154,6 @@ void clearStitchPoints(CStitch* stitch)
     stitch->SetKnots(0, NULL);
 }
 
-void clampInto(CElePoint& p, double width, double height)
-{
-    CPointD q = p.GetPoint();
-    q.x = q.x < 0 ? 0 : (q.x > width ? width : q.x);
-    q.y = q.y < 0 ? 0 : (q.y > height ? height : q.y);
-    p.SetPoint(q);
-}
 } // namespace
 
 // --- Reflect -------------------------------------------------------------------------------------
@@ -394,8 +387,7 @@ short CCmd3Transform::Apply(int recordUndo)
         } else {
             clearStitchPoints(s);
             s->ApplyGl(matrix, NULL);
-            clampInto(s->Entry(), width, height);
-            clampInto(s->Exit(), width, height);
+            CZuvoDoc::PlaceStitchEndsInDesign(s, width, height);
             s->Generate();
         }
         s->ComputeBoundingBox();

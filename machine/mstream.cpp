@@ -24,6 +24,21 @@ struct WriterState {
 
 WriterState writer;
 
+// The needles of the colour runs the stream sews, in order; empty while no walk records them.
+constexpr int kMostRuns = 256;
+uint8_t runNeedles[kMostRuns];
+int runCount = 0;
+
+// A needle change the stream emits starts a run; kind 40 changes to the next needle.
+void recordRun(int kind)
+{
+    if (runCount == 0)
+        return;
+    const int needle = kind == 40 ? runNeedles[(runCount - 1) % kMostRuns] % 32 + 1 : kind;
+    runNeedles[runCount % kMostRuns] = (uint8_t)needle;
+    runCount++;
+}
+
 // Rounds halves away from zero, kept within a range the record splitting can walk.
 int roundStep(float v)
 {
@@ -228,6 +243,8 @@ int mstreamEmitPoints(DesignRecord* design, uint8_t* needle, PathPoint* points, 
                 break;
             }
         }
+        if ((kind >= 1 && kind <= 32) || kind == 40)
+            recordRun(kind);
         mstreamEmitCode(x, y, code, design->height, codeSet);
     }
     return count;
@@ -259,4 +276,21 @@ void mstreamMoveToEnd(DesignRecord* design, PathPoint end, MachineCodeSet* codeS
     mstreamMoveTo(design, end, codeSet, 0);
     if (std::fabs(writer.x - end.x) >= 0.01f || std::fabs(writer.y - end.y) >= 0.01f)
         mstreamEmitCode(end.x, end.y, MF_JUMP, design->height, codeSet);
+}
+
+void mstreamStartRuns(int needle)
+{
+    runCount = 0;
+    if (needle >= 1 && needle <= 32) {
+        runNeedles[0] = (uint8_t)needle;
+        runCount = 1;
+    }
+}
+
+int mstreamSewnNeedles(uint8_t* needles, int room)
+{
+    const int stored = runCount < kMostRuns ? runCount : kMostRuns;
+    for (int i = 0; needles != nullptr && i < stored && i < room; i++)
+        needles[i] = runNeedles[i];
+    return runCount;
 }

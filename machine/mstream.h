@@ -61,6 +61,15 @@ int mstreamFlush();
 // The needle byte of the first stitch path of the first object that has one. 1 when found.
 int mstreamFirstNeedle(ItemList* objects, uint8_t* needle);
 
+// The colour runs the stream sews: mstreamStartRuns names the needle (1-32) the stream starts
+// with and starts recording (any other value stops it, leaving no runs); every needle change
+// emitted after it starts a run (kind 40, the change to the next needle, counts on from the
+// needle before). mstreamSewnNeedles copies the needles of the first `room` runs (the first 256
+// are kept) and answers the number of runs, 0 when none were recorded. The design walk records
+// them; a colour change it leaves out (nothing sewn before the next) has no run.
+void mstreamStartRuns(int needle);
+int mstreamSewnNeedles(uint8_t* needles, int room);
+
 // The open stream the writer appends to (null: records are only counted), and its failure state.
 void mstreamAttach(FILE* file);
 int mstreamFailed();

@@ -125,6 +125,7 @@ int mstreamFirstNeedle(ItemList* objects, uint8_t* needle)
 int mstreamWriteDesign(DesignRecord* design, const char* streamPath, MachineCodeSet* codeSet,
                        int outlineFirst)
 {
+    mstreamStartRuns(0);
     if (!design || !streamPath || !dlistIsValid(design->objects))
         return 0;
     FILE* file = pathfileOpen(streamPath, "w+b");
@@ -143,6 +144,7 @@ int mstreamWriteDesign(DesignRecord* design, const char* streamPath, MachineCode
         return 0;
     }
     mstreamAttach(file);
+    mstreamStartRuns(needle);
     PathPoint start = design->startPoint, end = design->endPoint;
     mstreamSetPosition(start.x, start.y, start.kind);
     ptSetKind(&start, 42);
@@ -222,6 +224,7 @@ int mstreamWrite(DesignRecord* design, const char* streamPath, int formatKey, Ma
     (void)count;
     if (error)
         *error = 0;
+    mstreamStartRuns(0);
     if (!design)
         return 0;
     if (formatKey >= 4 && formatKey <= 6)

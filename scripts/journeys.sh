@@ -66,7 +66,7 @@ declare -A J_ABOUT=(
     [edit]="select by click and band, move by drag, cut, copy, paste and delete"
     [save]="a design saved, closed and reopened holds the same objects and stitches"
     [saveas]="Save As with the extensions .DST and .PES writes Tajima and Brother files that hold the design's stitches, point by point, jumps, trims and colour changes; the DST file opens again"
-    [connections]="a hexagon, a pentagon and a zig-zag line stitched, the hexagon moved, saved as DST and PES: every way between objects longer than the longest stitch is jumps, and the files hold the design's stitches"
+    [connections]="a hexagon, a pentagon, a zig-zag line and a stroke-font lettering stitched, the hexagon moved (its stitches stay in the design), saved as DST and PES: every way between objects longer than the longest stitch is jumps, and the files hold the design's stitches"
     [dosdisk]="with drive A: linked to a diskette image, Format Machine Disk makes it a Tajima and then a Melco DOS disk, and Write to File or Disk puts G001.DST and the Melco CND file onto it (mdir and fsck.fat read them); without a drive the write says so"
     [machine]="Machine > Write to File or Disk writes the design to a DST file chosen with Browse, which holds the design's stitches and opens again; Send to Machine, Receive Design, Format Machine Disk and Machine Code Sets open their dialogs"
     [badfile]="opening a damaged, foreign or cut file says which file and why"
@@ -700,12 +700,18 @@ expect_sewn_as_design() {
         fail "the saved design $design does not read back"
     "$J_BUILD/Zuvo/dudtool.exe" machine "$file" >"$J_DIR/$name.file.txt" ||
         fail "$name does not read back as a machine file"
-    if [[ "$name" =~ \.[dD][sS][tT]$ ]]; then
-        local f
-        for f in "$J_DIR/$name.design.txt" "$J_DIR/$name.file.txt"; do
-            sed 's/^trim$/jump/' "$f" | uniq >"$f.folded" && mv "$f.folded" "$f"
-        done
-    fi
+    # A trim at a point the needle moves to: the Tajima trim sews that point, then jumps; the
+    # other formats move there. A DST trim is jumps, and a PES file reads its trims back as jumps.
+    local f
+    for f in "$J_DIR/$name.design.txt" "$J_DIR/$name.file.txt"; do
+        if [[ "$name" =~ \.[dD][sS][tT]$ ]]; then
+            sed 's/^trim \(.*\)$/stitch \1\njump/; s/^trim$/jump/' "$f"
+        elif [[ "$name" =~ \.[pP][eE][sS]$ ]]; then
+            sed 's/^trim.*$/jump/' "$f"
+        else
+            sed 's/^trim .*$/trim/' "$f"
+        fi | uniq >"$f.folded" && mv "$f.folded" "$f"
+    done
     [ "$(grep -c '^stitch ' "$J_DIR/$name.design.txt")" -gt 10 ] ||
         fail "the saved design has no stitches to compare ($name.design.txt)"
     local difference
@@ -794,9 +800,10 @@ longest_plain_stitch() {
          END { printf "%d\n", m + 0.5 }' "$1"
 }
 
-# A design of a hexagon, a pentagon and a zig-zag line, the hexagon moved after all were
-# stitched, saved as DST and PES.
+# A design of a hexagon, a pentagon, a zig-zag line and a lettering, the hexagon moved after all
+# were stitched, saved as DST and PES.
 j_connections() {
+    use_journey_fonts
     start_program
     new_design
     calibrate
@@ -831,6 +838,18 @@ j_connections() {
     key Return
     wait_until 20 title_stitches_above "$count" || fail "the zig-zag line was not stitched"
     count=$(title_stitches)
+    # A lettering typed in the stroke font, stitched as it stays selected: Create Stitches shows
+    # its entry and exit marks, Enter sews it.
+    key Escape
+    pick_lettering 3 4
+    click_mm 12 -42
+    type_text "Ha"
+    click_mm 40 40
+    key Escape
+    click_button 17182
+    key Return
+    wait_until 20 title_stitches_above "$count" || fail "the lettering was not stitched"
+    count=$(title_stitches)
     # The hexagon moved by its centre handle to the top right.
     key Escape
     select_at -30 42
@@ -852,6 +871,14 @@ j_connections() {
                   END { print (e[1] == x[0] ? "yes" : "no: the hexagon ends at " x[0] ", the pentagon enters at " e[1]) }' \
         "$J_DIR/connections.txt")
     [ "$joined" = yes ] || fail "the pentagon's way in was not made again from the moved hexagon ($joined)"
+    # The moved hexagon's lead-in comes from a point on the design, not from beyond its edge where
+    # the move carried its old entry point: every object's needle points lie in the design.
+    local outside
+    outside=$(awk '$1 == "design" { w = $2; h = $3 }
+                   $1 == "stitch" { for (i = 1; i < NF; i++) if ($i == "box" &&
+                       ($(i + 1) < -0.01 || $(i + 2) < -0.01 || $(i + 3) > w + 0.01 || $(i + 4) > h + 0.01))
+                           printf "%s ", $0 }' "$J_DIR/connections.txt")
+    [ -z "$outside" ] || fail "stitches outside the design: $outside"
     menu "&File" "Save &As..."
     file_dialog_type "Save" 2
     file_dialog_enter "Save" "$J_DIR/connections.DST"

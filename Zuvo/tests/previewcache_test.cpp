@@ -163,7 +163,10 @@ protected:
     }
     // An L of stitches 200 units right and 100 up, the first in place at the start: smaller than
     // the 300 x 150 default.
-    std::string flower() { return write("flower.dst", dstFile({{0, 0}, {100, 0}, {100, 0}, {0, 50}, {0, 50}})); }
+    std::string flower()
+    {
+        return write("flower.dst", dstFile({{0, 0}, {100, 0}, {100, 0}, {0, 50}, {0, 50}}));
+    }
 
     std::string temp, oldTmp;
     bool hadTmp = false;
@@ -207,7 +210,9 @@ TEST_F(PreviewCacheTest, FileLoadedOnceForTwoRequests)
     EXPECT_NEAR(b.minX, 2, 1);
     EXPECT_NEAR(b.maxX - b.minX, 200, 1);
     EXPECT_NEAR(b.maxY - b.minY, 100, 1);
-    EXPECT_EQ(first->startPoint.kind, 255);
+    // Read with the machine options (the open dialog's default): the start and end mode of the
+    // converting import.
+    EXPECT_EQ(first->startPoint.kind, 254);
 
     // Copies are independent of each other and of the cache.
     designFree(first);

@@ -485,6 +485,55 @@ TEST_F(DocOps, EntryAndExitPointsStayInTheDesign)
     }
 }
 
+// An entry point that lies away from its object (where the needle came from) and that a move or a
+// turn of the object carries out of the design comes onto the object's outline, inside the
+// design: every needle point of the object stays in the design, and it still starts at its entry.
+TEST_F(DocOps, AnEndCarriedOutOfTheDesignComesOntoItsObject)
+{
+    struct Case {
+        const char* what;
+        int kind;
+        bool fillSelected;
+    } cases[] = {
+        {"outline moved, its points kept", CZuvoDoc::kTransformMove, false},
+        {"outline and fill moved", CZuvoDoc::kTransformMove, true},
+        {"outline turned, generated again", CZuvoDoc::kTransformRotate, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        CElement* outline = addOutline(square(10, 70, 15), true);
+        CStitch_Fill_Fill* fill = addFill({outline}, c.fillSelected, CPointD(50, 30), CPointD(25, 85));
+        begin();
+        ASSERT_NE(preview, nullptr);
+        CDudGl gl;
+        float value = 0;
+        if (c.kind == CZuvoDoc::kTransformRotate) {
+            value = (float)(kPi / 2);
+            gl.RotateAboutPoint(value, CPointD(17.5, 77.5));
+        } else {
+            gl.TranslateXY(70, 0);
+        }
+        ASSERT_EQ(apply(gl, c.kind, value), 1);
+        CElement* moved = (CElement*)sourcesOf(fill)->GetHead();
+        const CPointD entry = fill->Entry().GetPoint();
+        double param = 0, distance = -1;
+        moved->NearestPoint(entry, &param, &distance);
+        EXPECT_GE(distance, 0);
+        EXPECT_LT(distance, 0.01) << "the entry " << entry.x << ", " << entry.y << " is off the outline";
+        ASSERT_GT(fill->CPly::GetKnotCount(), 3);
+        expectPoint(fill->GetKnot(0), entry.x, entry.y, 1e-3);
+        int outside = 0;
+        for (int i = 0; i < fill->CPly::GetKnotCount(); i++) {
+            const CPointD k = fill->GetKnot(i);
+            if (k.x < -1e-6 || k.x > 100 + 1e-6 || k.y < -1e-6 || k.y > 100 + 1e-6)
+                outside++;
+        }
+        EXPECT_EQ(outside, 0) << "needle points outside the design";
+        commit();
+    }
+}
+
 TEST_F(DocOps, RadialGuideLinesStayOnRailsThatBecomePolylines)
 {
     // An arc rail and a straight rail; the guide line crosses at the arc's middle knot.

@@ -251,6 +251,8 @@ int prepareJob(DesignRecord* record, DesignData* design, int key, const char* pr
         mpathJoin(streamFile, sizeof streamFile, nullptr, base, "tap") == 0 &&
         mfmtFillJob(job, base, machinePath, design, summary, summarySize, dsgGetThreadColors(design)) == 0) {
         result = writeStream(record, key, programFolder, total, streamFile);
+        if (result == 0)
+            mfmtTakeSewnRuns(job, dsgGetThreadColors(design));
         job->cndFlag = key == 4 ? 1 : 0;
     }
     std::free(summary);
@@ -355,6 +357,21 @@ int mfmtFillJob(MachineJob* job, const char* streamPath, const char* machinePath
     job->endX = tenths(endX, true);
     job->endY = tenths((double)height - endY, true);
     return 0;
+}
+
+void mfmtTakeSewnRuns(MachineJob* job, const ThreadColor* colours)
+{
+    uint8_t needles[kJobRuns];
+    const int recorded = mstreamSewnNeedles(needles, kJobRuns);
+    if (job == nullptr || colours == nullptr || recorded < 1)
+        return;
+    const int runs = recorded > kJobRuns ? kJobRuns : recorded;
+    job->colorCount = runs;
+    for (int i = 0; i < kJobRuns; i++) {
+        const int index = i < runs ? needles[i] - 1 : -1;
+        job->colorIndex[i] = (int16_t)index;
+        job->colors[i] = index >= 0 ? colours[index].rgb : 0;
+    }
 }
 
 int mfmtSaveDesign(DesignRecord* record, DesignData* design, const char* path, int key,

@@ -49,6 +49,12 @@ int mfmtPfaffRefusalText(int key, int result);
 // without an entry.
 int mfmtFillJob(MachineJob* job, const char* streamPath, const char* machinePath, const DesignData* design,
                 const void* summary, int summarySize, const ThreadColor* colours);
+// The job's colour runs as the stream last written by the design walk sews them
+// (mstreamSewnNeedles): one run per needle, colour index needle - 1 with its thread colour, -1
+// after the last run. The stored summary also counts a run for a jump or frame-move object in a
+// colour of its own, which the stream leaves out, so that every later run would show the colour
+// before it. Nothing changes when the walk recorded no runs.
+void mfmtTakeSewnRuns(MachineJob* job, const ThreadColor* colours);
 
 // Writes the design in the machine format of the key to the path (its extension is replaced by
 // the writer's own). Keys written only on machine disks are written as Tajima (key 0). The code

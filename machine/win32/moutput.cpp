@@ -600,6 +600,7 @@ int mfmtDoOutput(HWND dialog)
     int result = -1;
     if (mfmtFillJob(&job, stream, machine, gState.document->GetDesignData(), gState.summary, summarySize,
                     gState.document->GetColorTable()) == 0) {
+        mfmtTakeSewnRuns(&job, gState.document->GetColorTable());
         char title[100] = "";
         LoadStringBuf(kTextProgressTitle, title, sizeof title);
         mdiskHostBind(dialog, title);

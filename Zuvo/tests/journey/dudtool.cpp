@@ -29,6 +29,8 @@
 //   stitch X Y      a needle point
 //   jump            the needle moved without sewing (one or more moves in a row)
 //   trim            the thread was cut
+//   trim X Y        the thread was cut at a point the needle moved to for it (a Tajima trim
+//                   sews that point first, other formats move there)
 //   color           the thread changed
 //   extent X0 Y0 X1 Y1   of the needle points, last
 // Needle changes before the first needle point are left out; a needle point repeating the one
@@ -320,7 +322,7 @@ int writeMotif(const char* path)
 // The sewn form of either side (see the top of the file).
 struct Sewn {
     struct Event {
-        char what; // 's' stitch, 'j' jump, 't' trim, 'c' colour
+        char what; // 's' stitch, 'j' jump, 't' trim, 'T' trim at a point moved to, 'c' colour
         long x, y;
     };
     std::vector<Event> events;
@@ -354,7 +356,10 @@ struct Sewn {
                 y1 = any ? std::max(y1, e.y) : e.y;
                 any = true;
             } else {
-                printf("%s\n", e.what == 'j' ? "jump" : e.what == 't' ? "trim" : "color");
+                if (e.what == 'T')
+                    printf("trim %ld %ld\n", e.x, e.y);
+                else
+                    printf("%s\n", e.what == 'j' ? "jump" : e.what == 't' ? "trim" : "color");
             }
         }
         printf("extent %ld %ld %ld %ld\n", x0, y0, x1, y1);
@@ -421,7 +426,13 @@ int sewn(const char* path)
                 out.add('j'); // the start point
             first = false;
             if (code == 0x2B) {
-                out.add('t');
+                if (length < 0.01) {
+                    out.add('t');
+                    continue;
+                }
+                out.add('T', tenths(p.x, startX), tenths(p.y, startY));
+                px = p.x;
+                py = p.y;
                 continue;
             }
             if (code == 0x30 || code == 0x31)

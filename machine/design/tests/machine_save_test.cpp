@@ -7,6 +7,7 @@
 #include "machine/design/mdesign.h"
 #include "machine/mbytes.h"
 #include "machine/mcnd.h"
+#include "machine/mcodec.h"
 #include "machine/mcodecpec.h"
 #include "machine/mcodeset.h"
 #include "machine/mdisk.h"
@@ -65,6 +66,20 @@ DesignRecord* smallDesign()
     addObject(design, 0, {pt(110, 500), pt(150, 500), pt(150, 460), pt(400, 460), pt(400, 460, 43)});
     addObject(design, 3, {pt(600, 700, 4), pt(610, 700), pt(610, 760), pt(700, 760)});
     addObject(design, 3, {pt(710, 760), pt(710, 700), pt(710, 700, 43)});
+    return design;
+}
+
+// 100 x 100 mm: one short line object a colour run, the runs in the colours given.
+DesignRecord* runsDesign(const std::vector<int>& colours)
+{
+    DesignRecord* design = designNew(1000.0f, 1000.0f, 0.0f, 0.0f);
+    design->startPoint = pt(100, 500);
+    design->endPoint = pt(900, 500);
+    float x = 100;
+    for (int colour : colours) {
+        addObject(design, colour, {pt(x, 500), pt(x + 20, 500), pt(x + 20, 520)});
+        x += 40;
+    }
     return design;
 }
 
@@ -207,6 +222,41 @@ TEST_F(MachineSave, FileFormatsAreWrittenAndReadBack)
     }
 }
 
+// A jump object in a colour of its own between two sewn objects: the machine never changes to its
+// thread (the stream leaves that change out), and the Brother files' colour lists hold the two
+// colours sewn, the second the thread of the object sewn second, not the jump object's.
+TEST_F(MachineSave, ColourListsHoldTheColoursSewn)
+{
+    designFree(record);
+    record = designNew(1000.0f, 1000.0f, 0.0f, 0.0f);
+    record->startPoint = pt(100, 500);
+    record->endPoint = pt(900, 500);
+    addObject(record, 0, {pt(110, 500), pt(150, 500), pt(150, 460), pt(400, 460)});
+    addObject(record, 5, {pt(500, 460, 42), pt(600, 460, 42), pt(600, 700, 42)});
+    addObject(record, 2, {pt(610, 700), pt(700, 700), pt(700, 760)});
+    setSummary({0, 5, 2});
+    ThreadColor* threads = dsgGetThreadColors(design);
+    threads[0].rgb = 0x0000FFu; // red
+    threads[5].rgb = 0x00FF00u; // green
+    threads[2].rgb = 0xFF0000u; // blue
+    const int blue = mcolorNearest(MCODEC_PEC, threads[2].rgb);
+    ASSERT_NE(blue, mcolorNearest(MCODEC_PEC, threads[5].rgb));
+    for (int key : {13, 14}) {
+        SCOPED_TRACE("key " + std::to_string(key));
+        const std::string name = key == 13 ? "rose.pec" : "rose.pes";
+        ASSERT_EQ(save(name, key), 0);
+        EXPECT_EQ(countCode(writtenStream(key), MF_NEEDLE_CHG), 1);
+        MachineJob job = newJob(drivePath(name.substr(0, 4)));
+        ASSERT_EQ(machineReadToStream(key, &job), 0);
+        pathfileRemove((std::string(job.streamPath) + ".tap").c_str());
+        // The reader gives each run the colour of its palette entry.
+        ASSERT_EQ(job.colorCount, 2);
+        EXPECT_EQ(job.colors[0], mcolorFromPalette(MCODEC_PEC, mcolorNearest(MCODEC_PEC, threads[0].rgb)));
+        EXPECT_EQ(job.colors[1], mcolorFromPalette(MCODEC_PEC, blue));
+        pathfileRemove(path(name).c_str());
+    }
+}
+
 // A Melco CND file is the element file of the design, read back as it is.
 TEST_F(MachineSave, CndFilesAreTheDesignsElementFile)
 {
@@ -264,7 +314,12 @@ TEST_F(MachineSave, AFailingWriterKeepsTheOldFileAndShowsOneBox)
         int result;
         std::string box;
     } cases[] = {
-        {"17 colours in a PCS file", 16, "rose.pcs", std::vector<int>(17, 1), 100, -2,
+        {"17 colours in a PCS file",
+         16,
+         "rose.pcs",
+         {1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1},
+         100,
+         -2,
          boxOf(MFMT_TEXT_PFAFF_COLOURS)},
         {"larger than the largest PCM hoop", 17, "rose.pcm", {0, 3}, 1000, -3, boxOf(MFMT_TEXT_PFAFF_HOOP)},
     };
@@ -272,6 +327,8 @@ TEST_F(MachineSave, AFailingWriterKeepsTheOldFileAndShowsOneBox)
         SCOPED_TRACE(c.what);
         gBoxes.clear();
         writeBytes(path(c.file), old);
+        designFree(record);
+        record = runsDesign(c.colours);
         setSummary(c.colours);
         dsgSetDesignSize(design, c.size, c.size);
         EXPECT_EQ(save("rose.PCX", c.key), c.result);
