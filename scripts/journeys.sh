@@ -39,7 +39,7 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2 [dosdisk]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine connections dosdisk badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries pateditor patlist browser fontchange stitchbrowse stitchedit playwindow tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine connections dosdisk badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries libclose pateditor patlist browser fontchange stitchbrowse stitchedit playwindow tour menus)
 # A new user's first hour.
 J_NAMES+=(fillclip reopen colorfollow savetool dialogplace statusfresh)
 J_NAMES+=(opendst)
@@ -55,6 +55,7 @@ declare -A J_ABOUT=(
     # The current motif.
     [motiffill]="the \"Motif\" data-folder entry names a motif file; an outline given the motif line of the stitch bar's special group is sewn with the file's motif; the saved design holds the motif stitches"
     # The library dialogs.
+    [libclose]="the Motif Library that a motif line without a motif opens is in front: Esc hides it, its close box and Alt+F4 close it alone, the changed design staying open and the program asking nothing"
     [libraries]="Options > Emblem, Pattern and Motif Library open their dialogs; a damaged pattern file is left out of the Pattern Library, Apply on the clicked file makes it the current pattern and the next pattern fill sews it; a motif line without a current motif opens the Motif Library"
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -3817,6 +3818,63 @@ j_libraries() {
 
 }
 
+# --- The Motif Library's Esc, close button and Alt+F4 act on it alone -------------------------------
+# Clicks the close box of a window's caption as Wine draws it (x y w h: its screen rectangle).
+click_close_box() { click_at $(($1 + $3 - 14)) $(($2 + 12)); }
+
+library_in_front() { J_PROBE foreground 2>/dev/null | grep -q '^#32770 "Motif Library"$'; }
+
+# The design is still open, unchanged in name, and the program asks nothing.
+design_stays() {
+    program_running || fail "the program ended ($1)"
+    J_PROBE alive >/dev/null 2>&1 || fail "the program does not answer ($1)"
+    ! J_PROBE dialog "Zuvo" >/dev/null 2>&1 || fail "the program asks \"$(dialog_text "Zuvo" | tail -n +2 | tr '\n' ' ')\" ($1)"
+    [[ "$(design_title)" == Design1* ]] || fail "the design window is gone ($1): \"$(design_title)\""
+}
+
+j_libclose() {
+    # Without a window manager no window has a caption: Wine draws them itself, with their close
+    # boxes, as a window manager would.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 ||
+        fail "Wine's own captions cannot be set"
+    start_program
+    new_design
+    calibrate
+    # A changed design: closing the program would ask to save it.
+    draw_pentagon
+    # A motif line without a current motif opens the Motif Library in front, with the keyboard.
+    select_at 0 20
+    pick_on_stitch_bar 17420 17454
+    select_at 0 20
+    click_button 17182
+    wait_until 10 J_PROBE wait "Motif Library" 1 || fail "a motif line without a motif opened no Motif Library"
+    wait_until 5 library_in_front || fail "the Motif Library is not in front: $(J_PROBE foreground)"
+    shot libclose-open >/dev/null
+    key Escape
+    wait_until 5 J_PROBE gone "Motif Library" 1 || fail "Esc does not hide the Motif Library"
+    design_stays "after Esc on the Motif Library"
+
+    # Its caption's close box closes it.
+    menu Options "Motif Library..."
+    local x y w h
+    read -r x y w h _ < <(J_PROBE wait "Motif Library" 10) || fail "Options > Motif Library opened no dialog"
+    wait_until 5 library_in_front || fail "the Motif Library is not in front: $(J_PROBE foreground)"
+    click_close_box "$x" "$y" "$w" "$h"
+    wait_until 5 J_PROBE gone "Motif Library" 1 || fail "the close box does not close the Motif Library"
+    design_stays "after the Motif Library's close box"
+
+    # Alt+F4 closes the Motif Library alone.
+    focus_frame
+    select_at 0 20
+    click_button 17182
+    wait_until 10 J_PROBE wait "Motif Library" 1 || fail "the motif line opened no Motif Library again"
+    wait_until 5 library_in_front || fail "the Motif Library is not in front: $(J_PROBE foreground)"
+    key alt+F4
+    wait_until 5 J_PROBE gone "Motif Library" 1 || fail "Alt+F4 does not close the Motif Library"
+    pause 1
+    design_stays "after Alt+F4 on the Motif Library"
+}
+
 # --- The Pattern Editor ---------------------------------------------------------------------------
 j_pateditor() {
     # The entry names a damaged pattern file, so the program starts without a current pattern; its
@@ -4206,6 +4264,8 @@ reset_program_state() {
     mkdir -p "$data"
     {
         printf 'REGEDIT4\n\n[-HKEY_LOCAL_MACHINE\\Software\\Zaravaz]\n\n[-HKEY_CURRENT_USER\\Software\\Zaravaz]\n\n'
+        # Wine's own window captions, which a journey may have asked for, go again.
+        printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Decorated"=-\n\n'
         printf '[HKEY_LOCAL_MACHINE\\Software\\Zaravaz\\Dravok8]\n"path"="%s"\n\n' "$(reg_path "$dir/program/")"
         printf '[HKEY_LOCAL_MACHINE\\Software\\Zaravaz\\ZuvoData\\Path]\n'
         for row in "Design File:Design" "Image File:Image" "Color File:Color" Setting:Setting Pattern:Pattern \
