@@ -39,10 +39,11 @@ declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2 [dosdisk]=2)
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
 # listed here.
 
-J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine connections dosdisk badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries libclose pateditor patlist browser fontchange stitchbrowse stitchedit playwindow tour menus)
+J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine connections dosdisk badfile export windows dialogs ports fontbar stitchbar lettering trim points pointkeys pointclip sequence framemove startend print export_dxf numsize settings stitchtype report mail vecimport designinfo bkimport colorreduce shortstitch entryexit guidelines opendlg onetouch manualtype needlepoints settingssheet colorbar colorcard lineshape diamondshape boxshape objshape patternfill motiffill libraries pateditor patlist browser fontchange stitchbrowse stitchedit playwindow tour menus)
 # A new user's first hour.
 J_NAMES+=(fillclip reopen colorfollow savetool dialogplace statusfresh)
 J_NAMES+=(opendst)
+J_NAMES+=(libclose statusstale)
 declare -A J_ABOUT=(
     # The Pattern Editor.
     [patlist]="the Pattern Editor's list shows the folder's patterns; a click shows another, Save Pattern As writes it under a new name, the rulers button hides the rulers"
@@ -55,6 +56,7 @@ declare -A J_ABOUT=(
     # The current motif.
     [motiffill]="the \"Motif\" data-folder entry names a motif file; an outline given the motif line of the stitch bar's special group is sewn with the file's motif; the saved design holds the motif stitches"
     # The library dialogs.
+    [statusstale]="the message pane follows: a drawn outline counts as selected, a fill regenerated with new values shows its new stitch count, leaving play takes the played position away"
     [libclose]="the Motif Library that a motif line without a motif opens is in front: Esc hides it, its close box and Alt+F4 close it alone, the changed design staying open and the program asking nothing"
     [libraries]="Options > Emblem, Pattern and Motif Library open their dialogs; a damaged pattern file is left out of the Pattern Library, Apply on the clicked file makes it the current pattern and the next pattern fill sews it; a motif line without a current motif opens the Motif Library"
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
@@ -3873,6 +3875,55 @@ j_libclose() {
     wait_until 5 J_PROBE gone "Motif Library" 1 || fail "Alt+F4 does not close the Motif Library"
     pause 1
     design_stays "after Alt+F4 on the Motif Library"
+}
+
+# --- The message pane tells the present state -------------------------------------------------------
+j_statusstale() {
+    start_program
+    new_design
+    calibrate
+    # The selection tool's count, then an outline drawn: it is selected and counted.
+    select_at 40 40
+    expect_status '^0 objects selected, 0 stitches selected$' 5
+    draw_pentagon
+    pause 1
+    expect_status '^1 objects selected, 0 stitches selected$' 5
+    shot statusstale-drawn >/dev/null
+
+    # A fill, picked with the change-settings tool and given rows 1.00 apart: the pane shows the
+    # regenerated fill's stitch count, the one the design window's title shows.
+    fill_pentagon_selected
+    key Escape
+    click_button 17318
+    click_mm 0 5
+    local x y w h dense
+    dense=$(title_stitches)
+    read -r x y w h < <(bar_edit 16524)
+    [ -n "${x:-}" ] || fail "the stitch bar shows no row spacing field for the fill"
+    click_at $((x + w / 2)) $((y + h / 2))
+    key End shift+Home
+    type_text "1.00"
+    key Return
+    wait_until 20 title_stitches_below "$dense" ||
+        fail "the typed row spacing left the fill at $(title_stitches) stitches of $dense"
+    local sparse
+    sparse=$(title_stitches)
+    expect_status "Stitches: $sparse, " 5
+
+    # Play: a step forward shows the played position; leaving play takes it away.
+    key Escape
+    select_at 40 40
+    click_button 17350
+    wait_dialog "Play" || fail "the play button opened no play window"
+    wait_until 10 status_matches '^Order : 1, ' || fail "play shows no played position: \"$(status_text)\""
+    focus_frame
+    pointer_to_view
+    key Escape
+    wait_until 5 dialog_gone "Play" || fail "Esc did not leave play"
+    pause 1
+    local text
+    text=$(status_text)
+    [[ "$text" != *"Order :"* ]] || fail "after play the message pane still shows \"$text\""
 }
 
 # --- The Pattern Editor ---------------------------------------------------------------------------
