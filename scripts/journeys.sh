@@ -43,7 +43,7 @@ J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine conn
 # A new user's first hour.
 J_NAMES+=(fillclip reopen colorfollow savetool dialogplace statusfresh)
 J_NAMES+=(opendst)
-J_NAMES+=(libclose statusstale)
+J_NAMES+=(libclose statusstale nofont)
 declare -A J_ABOUT=(
     # The Pattern Editor.
     [patlist]="the Pattern Editor's list shows the folder's patterns; a click shows another, Save Pattern As writes it under a new name, the rulers button hides the rulers"
@@ -57,6 +57,7 @@ declare -A J_ABOUT=(
     [motiffill]="the \"Motif\" data-folder entry names a motif file; an outline given the motif line of the stitch bar's special group is sewn with the file's motif; the saved design holds the motif stitches"
     # The library dialogs.
     [statusstale]="the message pane follows: a drawn outline counts as selected, a fill regenerated with new values shows its new stitch count, leaving play takes the played position away"
+    [nofont]="with no embroidery font in the Font folder the lettering tool says so beside its empty list; the text goes when TrueType is chosen"
     [libclose]="the Motif Library that a motif line without a motif opens is in front: Esc hides it, its close box and Alt+F4 close it alone, the changed design staying open and the program asking nothing"
     [libraries]="Options > Emblem, Pattern and Motif Library open their dialogs; a damaged pattern file is left out of the Pattern Library, Apply on the clicked file makes it the current pattern and the next pattern fill sews it; a motif line without a current motif opens the Motif Library"
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
@@ -1580,6 +1581,25 @@ j_fontbar() {
     xdotool mousemove $((x + w / 2)) $((y + h / 2))
     pause 0.5
     shot fontbar >/dev/null
+}
+
+j_nofont() {
+    start_program
+    new_design
+    [ -z "$(ls "$J_DIR/program/Data/Font" 2>/dev/null)" ] || fail "the Font folder is not empty"
+    click_button 17041
+    wait_until 5 combo_shown 1 || fail "the lettering tool shows no font kind combo"
+    [[ "$(bar_combo 1)" == *'"Embroidery strokes"' ]] || fail "the font kind is \"$(bar_combo 1)\""
+    expect_status '^The Font folder holds no embroidery font of this kind' 5
+    # TrueType chosen: its faces are listed and the text goes.
+    local x y w h
+    read -r x y w h _ < <(bar_combo 1)
+    click_at $((x + w / 2)) $((y + h / 2))
+    key Home Return
+    wait_until 5 combo_shown 2 || fail "choosing TrueType shows no TrueType list"
+    local text
+    text=$(status_text)
+    [[ "$text" != *"no embroidery font"* ]] || fail "with TrueType chosen the message pane still says \"$text\""
 }
 
 # The edit field of a control id on the bars: x y w h; status 1 when no bar shows it.
