@@ -43,7 +43,7 @@ J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine conn
 # A new user's first hour.
 J_NAMES+=(fillclip reopen colorfollow savetool dialogplace statusfresh)
 J_NAMES+=(opendst)
-J_NAMES+=(libclose statusstale nofont)
+J_NAMES+=(libclose statusstale nofont bartips)
 declare -A J_ABOUT=(
     # The Pattern Editor.
     [patlist]="the Pattern Editor's list shows the folder's patterns; a click shows another, Save Pattern As writes it under a new name, the rulers button hides the rulers"
@@ -58,6 +58,7 @@ declare -A J_ABOUT=(
     # The library dialogs.
     [statusstale]="the message pane follows: a drawn outline counts as selected, a fill regenerated with new values shows its new stitch count, leaving play takes the played position away"
     [nofont]="with no embroidery font in the Font folder the lettering tool says so beside its empty list; the text goes when TrueType is chosen"
+    [bartips]="the stitch bar's fields and type buttons give their tips, and with a drawing tool the buttons and the popup's types their prompts in the message pane"
     [libclose]="the Motif Library that a motif line without a motif opens is in front: Esc hides it, its close box and Alt+F4 close it alone, the changed design staying open and the program asking nothing"
     [libraries]="Options > Emblem, Pattern and Motif Library open their dialogs; a damaged pattern file is left out of the Pattern Library, Apply on the clicked file makes it the current pattern and the next pattern fill sews it; a motif line without a current motif opens the Motif Library"
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
@@ -1600,6 +1601,52 @@ j_nofont() {
     local text
     text=$(status_text)
     [[ "$text" != *"no embroidery font"* ]] || fail "with TrueType chosen the message pane still says \"$text\""
+}
+
+# The tip showing on the screen, empty when none.
+shown_tip() { J_PROBE windows 2>/dev/null | sed -n 's/^tooltips_class32 [-0-9]* [-0-9]* [0-9]* [0-9]* "\(.*\)"$/\1/p' | head -1; }
+
+# Rests the pointer on a point (a small move there, as a hand does).
+hover_at() {
+    xdotool mousemove "$1" "$2"
+    sleep 0.3
+    xdotool mousemove $(($1 + 1)) "$2"
+    pause 1
+}
+
+j_bartips() {
+    start_program
+    new_design
+    calibrate
+    # A drawing tool is current: the message pane takes the bars' prompts (the selection tool keeps
+    # its own text there).
+    click_button 17024
+    # The first number field of the fill bar tells what it is.
+    local x y w h
+    read -r x y w h < <(bar_edit 16501)
+    [ -n "${x:-}" ] || fail "the stitch bar shows no first field: $(J_PROBE edits | tr "\n" ";")"
+    hover_at $((x + w / 2)) $((y + h / 2))
+    wait_until 5 eval '[ -n "$(shown_tip)" ]' || fail "the stitch bar's first field shows no tip"
+    [[ "$(shown_tip)" == Row-end* ]] || fail "the first field's tip is \"$(shown_tip)\""
+    read -r x y w h < <(bar_edit 16524)
+    hover_at $((x + w / 2)) $((y + h / 2))
+    wait_until 5 eval '[ "$(shown_tip)" = "Row spacing (mm)" ]' || fail "the row spacing field's tip is \"$(shown_tip)\""
+    shot bartips-field >/dev/null
+    # The type button: its tip and, in the message pane, its prompt.
+    local tx ty
+    read -r tx ty _ < <(J_PROBE button 17421) || fail "the stitch bar shows no tatami type button"
+    hover_at "$tx" "$ty"
+    wait_until 5 eval '[ "$(shown_tip)" = "Tatami Fill" ]' || fail "the type button's tip is \"$(shown_tip)\""
+    expect_status '^Tatami fill: ' 5
+    shot bartips-button >/dev/null
+    # A type in its popup: the prompt of the type under the pointer.
+    click_at "$tx" "$ty"
+    wait_until 5 J_PROBE button 17422 || fail "the type button opened no popup of fill types"
+    read -r tx ty _ < <(J_PROBE button 17422)
+    hover_at "$tx" "$ty"
+    expect_status '^Fill with two bleeding colours$' 5
+    shot bartips-popup >/dev/null
+    key Escape
 }
 
 # The edit field of a control id on the bars: x y w h; status 1 when no bar shows it.
