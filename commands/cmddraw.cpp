@@ -2,6 +2,7 @@
 
 #include "Zuvo/designoptions.h"
 #include "Zuvo/helpers.h"
+#include "Zuvo/mainfrm.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/arc.h"
@@ -78,8 +79,8 @@ short refuseOutsideFrame(CCmd* cmd)
 }
 
 // Hands a finished outline to the document as one undo step: the view's colour, the document's
-// layer, selected when outlines are shown; then its size in the status bar and the view's mode
-// as the command found it.
+// layer, selected when outlines are shown; then the selection and its size in the status bar and
+// the view's mode as the command found it.
 void addFinishedElement(CCmd3* cmd, CElement* element)
 {
     CZuvoView* view = cmd->view;
@@ -91,6 +92,8 @@ void addFinishedElement(CCmd3* cmd, CElement* element)
     element->SetSelected(view->IsOutlineDisplay() ? TRUE : FALSE);
     doc->AddElement(element);
     doc->RebuildSelection();
+    // The message pane counts the new outline among the selected objects.
+    FormatSelectionStatus(doc);
     cmd->ClearFeedbackList();
     view->InvalidateDesignRect(NULL);
     if (box != NULL) {

@@ -447,6 +447,8 @@ short CCmd3DrawPlyCurve::OnFinish()
     if (view->IsOutlineDisplay())
         result->SetSelected(TRUE);
     doc->RebuildSelection();
+    // The message pane counts the new outline among the selected objects.
+    FormatSelectionStatus(doc);
     view->InvalidateDesignRect(NULL);
     if (CRectD* box = result->GetBoundingBox()) {
         CPointD size(box->Width(), box->Height());

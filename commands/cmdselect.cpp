@@ -121,7 +121,11 @@ void CCmd3Select::Attach(CZuvoView* owner)
     owner->SetViewMode(0);
     owner->SetViewFlags(0);
     UpdateLetteringBar();
-    if (owner->m_hWnd != NULL)
+    // The view takes the keyboard, but not from another window of the program that is active: a
+    // dialog the previous command opened (the Motif Library of a motif stitch without a motif)
+    // keeps it, so that its keys (Esc, Alt+F4) act on it.
+    HWND active = ::GetActiveWindow();
+    if (owner->m_hWnd != NULL && (active == NULL || active == ::GetAncestor(owner->m_hWnd, GA_ROOT)))
         owner->SetFocus();
 }
 

@@ -43,7 +43,7 @@ enum : int {
 const UINT kMsgFocusWidth = WM_USER;
 const UINT kMsgNextField = WM_USER + 1;
 const float kMinSide = 10, kMaxSide = 5000;
-const UINT kStatusResizing = 18151, kStatusRefused = 18105;
+const UINT kStatusResizing = 18269, kStatusRefused = 18105;
 
 // What one run edits; zero-filled at its start.
 struct InfoRun {

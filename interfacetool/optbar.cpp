@@ -1,6 +1,7 @@
 #include "interfacetool/optbar.h"
 
 #include "Zuvo/stringload.h"
+#include "Zuvo/zuvoview.h"
 #include "interfacetool/barview.h"
 #include "interfacetool/tooltipex.h"
 
@@ -16,6 +17,7 @@ namespace
 const UINT kFontBarButtons = 138;
 const UINT kSelectionFontBarButtons = 139;
 const UINT kKindLabels[4] = {16621, 16622, 16623, 16624};
+const UINT kNoLibraryFontText = 18279;
 const int kKindWidth = 82;
 const int kListWidth = 143;
 const int kListHeight = 345;
@@ -331,6 +333,16 @@ void COptBarFont::Refresh()
     selectFace(list, m_strFaceName);
     m_kindCombo.EnableWindow(m_bControlsEnabled != 0);
     list->EnableWindow(m_bControlsEnabled != 0);
+    // An embroidery kind whose list is empty: the Font folder holds no font of it, and the user is
+    // told so rather than left with an empty list; the text goes once a kind with fonts is shown.
+    static bool toldNoFont = false;
+    const bool noFont = !trueType && list->GetCount() <= 0;
+    CViewMainFrameLink* frame = dynamic_cast<CViewMainFrameLink*>(AfxGetMainWnd());
+    if (frame != NULL && noFont)
+        frame->SetStatusTextId(kNoLibraryFontText);
+    else if (frame != NULL && toldNoFont)
+        frame->SetStatusText(CString());
+    toldNoFont = noFont;
 }
 
 BOOL COptBarFont::ExchangeData(BOOL read)

@@ -43,6 +43,7 @@ J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine conn
 # A new user's first hour.
 J_NAMES+=(fillclip reopen colorfollow savetool dialogplace statusfresh)
 J_NAMES+=(opendst)
+J_NAMES+=(libclose statusstale nofont bartips)
 declare -A J_ABOUT=(
     # The Pattern Editor.
     [patlist]="the Pattern Editor's list shows the folder's patterns; a click shows another, Save Pattern As writes it under a new name, the rulers button hides the rulers"
@@ -55,6 +56,10 @@ declare -A J_ABOUT=(
     # The current motif.
     [motiffill]="the \"Motif\" data-folder entry names a motif file; an outline given the motif line of the stitch bar's special group is sewn with the file's motif; the saved design holds the motif stitches"
     # The library dialogs.
+    [statusstale]="the message pane follows: a drawn outline counts as selected, a fill regenerated with new values shows its new stitch count, leaving play takes the played position away"
+    [nofont]="with no embroidery font in the Font folder the lettering tool says so beside its empty list; the text goes when TrueType is chosen"
+    [bartips]="the stitch bar's fields and type buttons give their tips, and with a drawing tool the buttons and the popup's types their prompts in the message pane"
+    [libclose]="the Motif Library that a motif line without a motif opens is in front: Esc hides it, its close box and Alt+F4 close it alone, the changed design staying open and the program asking nothing"
     [libraries]="Options > Emblem, Pattern and Motif Library open their dialogs; a damaged pattern file is left out of the Pattern Library, Apply on the clicked file makes it the current pattern and the next pattern fill sews it; a motif line without a current motif opens the Motif Library"
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
     [draw]="drawing a closed outline with the polyline, curve, rectangle and ellipse tools"
@@ -1604,6 +1609,71 @@ j_fontbar() {
     xdotool mousemove $((x + w / 2)) $((y + h / 2))
     pause 0.5
     shot fontbar >/dev/null
+}
+
+j_nofont() {
+    start_program
+    new_design
+    [ -z "$(ls "$J_DIR/program/Data/Font" 2>/dev/null)" ] || fail "the Font folder is not empty"
+    click_button 17041
+    wait_until 5 combo_shown 1 || fail "the lettering tool shows no font kind combo"
+    [[ "$(bar_combo 1)" == *'"Embroidery strokes"' ]] || fail "the font kind is \"$(bar_combo 1)\""
+    expect_status '^The Font folder holds no embroidery font of this kind' 5
+    # TrueType chosen: its faces are listed and the text goes.
+    local x y w h
+    read -r x y w h _ < <(bar_combo 1)
+    click_at $((x + w / 2)) $((y + h / 2))
+    key Home Return
+    wait_until 5 combo_shown 2 || fail "choosing TrueType shows no TrueType list"
+    local text
+    text=$(status_text)
+    [[ "$text" != *"no embroidery font"* ]] || fail "with TrueType chosen the message pane still says \"$text\""
+}
+
+# The tip showing on the screen, empty when none.
+shown_tip() { J_PROBE windows 2>/dev/null | sed -n 's/^tooltips_class32 [-0-9]* [-0-9]* [0-9]* [0-9]* "\(.*\)"$/\1/p' | head -1; }
+
+# Rests the pointer on a point (a small move there, as a hand does).
+hover_at() {
+    xdotool mousemove "$1" "$2"
+    sleep 0.3
+    xdotool mousemove $(($1 + 1)) "$2"
+    pause 1
+}
+
+j_bartips() {
+    start_program
+    new_design
+    calibrate
+    # A drawing tool is current: the message pane takes the bars' prompts (the selection tool keeps
+    # its own text there).
+    click_button 17024
+    # The first number field of the fill bar tells what it is.
+    local x y w h
+    read -r x y w h < <(bar_edit 16501)
+    [ -n "${x:-}" ] || fail "the stitch bar shows no first field: $(J_PROBE edits | tr "\n" ";")"
+    hover_at $((x + w / 2)) $((y + h / 2))
+    wait_until 5 eval '[ -n "$(shown_tip)" ]' || fail "the stitch bar's first field shows no tip"
+    [[ "$(shown_tip)" == Row-end* ]] || fail "the first field's tip is \"$(shown_tip)\""
+    read -r x y w h < <(bar_edit 16524)
+    hover_at $((x + w / 2)) $((y + h / 2))
+    wait_until 5 eval '[ "$(shown_tip)" = "Row spacing (mm)" ]' || fail "the row spacing field's tip is \"$(shown_tip)\""
+    shot bartips-field >/dev/null
+    # The type button: its tip and, in the message pane, its prompt.
+    local tx ty
+    read -r tx ty _ < <(J_PROBE button 17421) || fail "the stitch bar shows no tatami type button"
+    hover_at "$tx" "$ty"
+    wait_until 5 eval '[ "$(shown_tip)" = "Tatami Fill" ]' || fail "the type button's tip is \"$(shown_tip)\""
+    expect_status '^Tatami fill: ' 5
+    shot bartips-button >/dev/null
+    # A type in its popup: the prompt of the type under the pointer.
+    click_at "$tx" "$ty"
+    wait_until 5 J_PROBE button 17422 || fail "the type button opened no popup of fill types"
+    read -r tx ty _ < <(J_PROBE button 17422)
+    hover_at "$tx" "$ty"
+    expect_status '^Fill with two bleeding colours$' 5
+    shot bartips-popup >/dev/null
+    key Escape
 }
 
 # The edit field of a control id on the bars: x y w h; status 1 when no bar shows it.
@@ -4102,6 +4172,112 @@ j_libraries() {
 
 }
 
+# --- The Motif Library's Esc, close button and Alt+F4 act on it alone -------------------------------
+# Clicks the close box of a window's caption as Wine draws it (x y w h: its screen rectangle).
+click_close_box() { click_at $(($1 + $3 - 14)) $(($2 + 12)); }
+
+library_in_front() { J_PROBE foreground 2>/dev/null | grep -q '^#32770 "Motif Library"$'; }
+
+# The design is still open, unchanged in name, and the program asks nothing.
+design_stays() {
+    program_running || fail "the program ended ($1)"
+    J_PROBE alive >/dev/null 2>&1 || fail "the program does not answer ($1)"
+    ! J_PROBE dialog "Zuvo" >/dev/null 2>&1 || fail "the program asks \"$(dialog_text "Zuvo" | tail -n +2 | tr '\n' ' ')\" ($1)"
+    [[ "$(design_title)" == Design1* ]] || fail "the design window is gone ($1): \"$(design_title)\""
+}
+
+j_libclose() {
+    # Without a window manager no window has a caption: Wine draws them itself, with their close
+    # boxes, as a window manager would.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 ||
+        fail "Wine's own captions cannot be set"
+    start_program
+    new_design
+    calibrate
+    # A changed design: closing the program would ask to save it.
+    draw_pentagon
+    # A motif line without a current motif opens the Motif Library in front, with the keyboard.
+    select_at 0 20
+    pick_on_stitch_bar 17420 17454
+    select_at 0 20
+    click_button 17182
+    wait_until 10 J_PROBE wait "Motif Library" 1 || fail "a motif line without a motif opened no Motif Library"
+    wait_until 5 library_in_front || fail "the Motif Library is not in front: $(J_PROBE foreground)"
+    shot libclose-open >/dev/null
+    key Escape
+    wait_until 5 J_PROBE gone "Motif Library" 1 || fail "Esc does not hide the Motif Library"
+    design_stays "after Esc on the Motif Library"
+
+    # Its caption's close box closes it.
+    menu Options "Motif Library..."
+    local x y w h
+    read -r x y w h _ < <(J_PROBE wait "Motif Library" 10) || fail "Options > Motif Library opened no dialog"
+    wait_until 5 library_in_front || fail "the Motif Library is not in front: $(J_PROBE foreground)"
+    click_close_box "$x" "$y" "$w" "$h"
+    wait_until 5 J_PROBE gone "Motif Library" 1 || fail "the close box does not close the Motif Library"
+    design_stays "after the Motif Library's close box"
+
+    # Alt+F4 closes the Motif Library alone.
+    focus_frame
+    select_at 0 20
+    click_button 17182
+    wait_until 10 J_PROBE wait "Motif Library" 1 || fail "the motif line opened no Motif Library again"
+    wait_until 5 library_in_front || fail "the Motif Library is not in front: $(J_PROBE foreground)"
+    key alt+F4
+    wait_until 5 J_PROBE gone "Motif Library" 1 || fail "Alt+F4 does not close the Motif Library"
+    pause 1
+    design_stays "after Alt+F4 on the Motif Library"
+}
+
+# --- The message pane tells the present state -------------------------------------------------------
+j_statusstale() {
+    start_program
+    new_design
+    calibrate
+    # The selection tool's count, then an outline drawn: it is selected and counted.
+    select_at 40 40
+    expect_status '^0 objects selected, 0 stitches selected$' 5
+    draw_pentagon
+    pause 1
+    expect_status '^1 objects selected, 0 stitches selected$' 5
+    shot statusstale-drawn >/dev/null
+
+    # A fill, picked with the change-settings tool and given rows 1.00 apart: the pane shows the
+    # regenerated fill's stitch count, the one the design window's title shows.
+    fill_pentagon_selected
+    key Escape
+    click_button 17318
+    click_mm 0 5
+    local x y w h dense
+    dense=$(title_stitches)
+    read -r x y w h < <(bar_edit 16524)
+    [ -n "${x:-}" ] || fail "the stitch bar shows no row spacing field for the fill"
+    click_at $((x + w / 2)) $((y + h / 2))
+    key End shift+Home
+    type_text "1.00"
+    key Return
+    wait_until 20 title_stitches_below "$dense" ||
+        fail "the typed row spacing left the fill at $(title_stitches) stitches of $dense"
+    local sparse
+    sparse=$(title_stitches)
+    expect_status "Stitches: $sparse, " 5
+
+    # Play: a step forward shows the played position; leaving play takes it away.
+    key Escape
+    select_at 40 40
+    click_button 17350
+    wait_dialog "Play" || fail "the play button opened no play window"
+    wait_until 10 status_matches '^Order : 1, ' || fail "play shows no played position: \"$(status_text)\""
+    focus_frame
+    pointer_to_view
+    key Escape
+    wait_until 5 dialog_gone "Play" || fail "Esc did not leave play"
+    pause 1
+    local text
+    text=$(status_text)
+    [[ "$text" != *"Order :"* ]] || fail "after play the message pane still shows \"$text\""
+}
+
 # --- The Pattern Editor ---------------------------------------------------------------------------
 j_pateditor() {
     # The entry names a damaged pattern file, so the program starts without a current pattern; its
@@ -4491,6 +4667,8 @@ reset_program_state() {
     mkdir -p "$data"
     {
         printf 'REGEDIT4\n\n[-HKEY_LOCAL_MACHINE\\Software\\Zaravaz]\n\n[-HKEY_CURRENT_USER\\Software\\Zaravaz]\n\n'
+        # Wine's own window captions, which a journey may have asked for, go again.
+        printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Decorated"=-\n\n'
         printf '[HKEY_LOCAL_MACHINE\\Software\\Zaravaz\\Dravok8]\n"path"="%s"\n\n' "$(reg_path "$dir/program/")"
         printf '[HKEY_LOCAL_MACHINE\\Software\\Zaravaz\\ZuvoData\\Path]\n'
         for row in "Design File:Design" "Image File:Image" "Color File:Color" Setting:Setting Pattern:Pattern \

@@ -32,7 +32,7 @@ namespace
 const WORD kViewFlags = 11;
 const UINT kColourChanged = 1227, kSelectAdjacent = 1230, kFieldCommand = 1264;
 const LONG_PTR kFieldEnter = 256;
-const UINT kPromptClick = 18151, kPromptNotRecognised = 18225, kPromptNoManual = 18226,
+const UINT kPromptClick = 18278, kPromptNotRecognised = 18225, kPromptNoManual = 18226,
            kPromptDoubtful = 18227, kKeptQuestion = 16711;
 const int kFillGroup = 17420, kFillType = 17421, kRadialGroup = 17427, kRadialType = 17429;
 const WORD kClosedKind = 0x0008;

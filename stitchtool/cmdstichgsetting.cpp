@@ -706,6 +706,7 @@ void CCmdStiEditChgSetting::ApplyCurrentColor()
         return;
     doc->PushUndo(0, 8);
     object->ChangeColor(colour);
+    FormatSelectionStatus(doc);
     view->InvalidateDesignRect(NULL);
 }
 
@@ -816,6 +817,8 @@ short CCmdStiEditChgSetting::applySingle()
         m_pTarget = copy;
     }
     doc->UpdateTitle();
+    // The message pane tells the new stitch count.
+    FormatSelectionStatus(doc);
     view->InvalidateDesignRect(NULL);
     ShowTargetInBar(1);
     return 1;
@@ -908,6 +911,7 @@ short CCmdStiEditChgSetting::applyGroup()
     doc->UpdateTitle();
     view->InvalidateDesignRect(NULL);
     TakeSelection();
+    FormatSelectionStatus(doc);
     ShowTargetInBar(1);
     return 1;
 }

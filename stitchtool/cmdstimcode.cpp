@@ -32,7 +32,7 @@ const UINT kPreviousCodePoint = 17120, kNextCodePoint = 17121, kPreviousNeedlePo
 // The code popup's entry of the needle submenu, by position.
 const int kNeedleSubmenuPosition = 3;
 
-const UINT kEndText = 18151;
+const UINT kEndText = 18277;
 const UINT kFirstPointFormat = 18236, kLaterPointFormat = 18238;
 const char kNoStitchSelected[] = "No Stitch Selected";
 

@@ -187,6 +187,8 @@ CCmdStiViewPlay::~CCmdStiViewPlay()
             doc->RefreshStitchSelectable();
             doc->RebuildSelection();
         }
+        // The played position no longer stands in the message pane.
+        ShowPromptText("");
         view->Refresh();
     }
     if (current == this)

@@ -169,7 +169,7 @@ TEST_F(MachineCodeCommand, LauncherNeedsStitchObjectsAndTheCommandGivesTheViewBa
     EXPECT_EQ(view->GetDisplayMode(), mode);
     EXPECT_TRUE(view->GetSecondFeedbackList()->IsEmpty()) << "the markers are gone";
     EXPECT_TRUE(view->GetFeedbackList()->IsEmpty());
-    EXPECT_EQ(status(), stringOf(18151));
+    EXPECT_EQ(status(), stringOf(18277));
 
     // With stitches hidden the launcher refuses with a beep.
     view->SetDisplayMode(view->GetDisplayMode() & ~0x0002);
