@@ -2700,6 +2700,21 @@ tour_select_lettering() {
     expect_status '^1 objects selected'
 }
 
+# Whole Design and Zoom to Selection (and any button that zooms or scrolls) leave the design's
+# points elsewhere on the screen, and the lettering maybe outside the view: when the design's middle
+# no longer reads 0, 0 under its screen point, the whole design is shown again and the view measured
+# anew, so that the clicks that follow hit the fill and the selection box takes the lettering.
+tour_view_back() {
+    local x y a b
+    read -r x y < <(mm_point 0 0)
+    read -r a b < <(position_at "$x" "$y")
+    awk -v a="${a:-99}" -v b="${b:-99}" -v sx="$MM_SX" -v sy="$MM_SY" \
+        'BEGIN { exit !((a * sx) ^ 2 + (b * sy) ^ 2 > 4) }' || return 0
+    key Escape
+    click_button 17142
+    calibrate
+}
+
 j_tour() {
     use_journey_fonts
     start_program
@@ -2782,6 +2797,7 @@ j_tour() {
         # stitches (asked for a few seconds: a busy program lets single questions time out).
         wait_until 5 title_has_stitches ||
             fail "the program does not answer or the design lost its stitches after button $id"
+        tour_view_back
     done
     log "$(cat "$J_DIR/tour.txt")"
 }
