@@ -3317,15 +3317,15 @@ design_icons() { J_PROBE children | awk '$4 < 60'; }
 menus_arrange() {
     local cx cy cw ch icon x y w h
     read -r cx cy cw ch < <(J_PROBE client) || fail "no design area"
-    key alt+minus
-    pause 0.5
-    key n
-    pause 1
-    key alt+minus
-    pause 0.5
-    key n
-    pause 1
+    # Each design window minimised with a click on the minimise box of its caption.
+    local window
+    for window in 1 2; do
+        read -r x y _ < <(J_PROBE minbox) || fail "no minimise box on a design window: $(J_PROBE children | tr '\n' ';')"
+        click_at "$x" "$y"
+        pause 1
+    done
     design_icons >"$J_DIR/icons.txt"
+    shot icons >/dev/null
     [ "$(wc -l <"$J_DIR/icons.txt")" = 2 ] || fail "not two minimised design windows: $(J_PROBE children | tr '\n' ';')"
     # The leftmost icon restored with a double click on it.
     read -r x y w h _ < <(sort -n "$J_DIR/icons.txt" | head -1)

@@ -18,6 +18,8 @@
 //   zprobe view                         the active design window's view: client x y w h "title"
 //   zprobe children                     the design windows: x y w h "title", active first
 //   zprobe client                       the area of the design windows: x y w h
+//   zprobe minbox                       the minimise box in the caption of each design window
+//                                       that is not minimised: centre x y "title", active first
 //   zprobe statusbar                    the status bar: x y w h
 //   zprobe foreground                   the window that has the keyboard's top level: class "title"
 //   zprobe rulers                       the active design window's rulers: kind x y w h
@@ -334,11 +336,9 @@ int cmdView(HWND frame)
     return 0;
 }
 
-int cmdChildren(HWND frame)
+// The visible design windows, the active one first.
+std::vector<HWND> designWindows(HWND client)
 {
-    HWND client = mdiClient(frame);
-    if (client == NULL)
-        return 1;
     HWND active = (HWND)ask(client, WM_MDIGETACTIVE, 0, 0);
     std::vector<HWND> children;
     if (active != NULL)
@@ -346,6 +346,15 @@ int cmdChildren(HWND frame)
     for (HWND window = GetWindow(client, GW_CHILD); window != NULL; window = GetWindow(window, GW_HWNDNEXT))
         if (window != active && IsWindowVisible(window))
             children.push_back(window);
+    return children;
+}
+
+int cmdChildren(HWND frame)
+{
+    HWND client = mdiClient(frame);
+    if (client == NULL)
+        return 1;
+    std::vector<HWND> children = designWindows(client);
     for (HWND child : children) {
         RECT r;
         GetWindowRect(child, &r);
@@ -353,6 +362,56 @@ int cmdChildren(HWND frame)
         printf(" \"%s\"\n", windowText(child).c_str());
     }
     return children.empty() ? 1 : 0;
+}
+
+// Where a window answers a hit test with a given part: the first span of x on a row, or of y in
+// a column, between two screen positions. False when no point answers it.
+bool hitSpan(HWND window, bool alongX, int fixed, int from, int to, LRESULT part, int* first, int* last)
+{
+    bool found = false;
+    for (int at = from; at < to; at++) {
+        int x = alongX ? at : fixed, y = alongX ? fixed : at;
+        if (ask(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) != part) {
+            if (found)
+                break;
+            continue;
+        }
+        if (!found)
+            *first = at;
+        *last = at;
+        found = true;
+    }
+    return found;
+}
+
+// The design windows draw their own captions (Wine draws an MDI child's frame itself), so the
+// minimise box is found where the window itself says it is: its caption row, then the box on it.
+int cmdMinBox(HWND frame)
+{
+    HWND client = mdiClient(frame);
+    if (client == NULL)
+        return 1;
+    std::vector<HWND> children = designWindows(client);
+    int shown = 0;
+    for (HWND child : children) {
+        if (IsIconic(child))
+            continue;
+        RECT r;
+        GetWindowRect(child, &r);
+        int captionTop, captionBottom, left, right, top, bottom;
+        int middle = (r.left + r.right) / 2;
+        if (!hitSpan(child, false, middle, r.top, r.bottom, HTCAPTION, &captionTop, &captionBottom))
+            continue;
+        int row = (captionTop + captionBottom) / 2;
+        if (!hitSpan(child, true, row, middle, r.right, HTMINBUTTON, &left, &right))
+            continue;
+        int column = (left + right) / 2;
+        if (!hitSpan(child, false, column, r.top, r.bottom, HTMINBUTTON, &top, &bottom))
+            continue;
+        printf("%d %d \"%s\"\n", column, (top + bottom) / 2, windowText(child).c_str());
+        shown++;
+    }
+    return shown > 0 ? 0 : 1;
 }
 
 int cmdRulers(HWND frame)
@@ -641,6 +700,8 @@ int main(int argc, char** argv)
         return cmdView(frame);
     if (command == "children")
         return cmdChildren(frame);
+    if (command == "minbox")
+        return cmdMinBox(frame);
     if (command == "foreground") {
         HWND window = GetForegroundWindow();
         if (window == NULL)
