@@ -76,6 +76,15 @@ endfunction()
 # are the program's. It runs in a Wine prefix of its own for its run (cmake/wine-test.sh takes the
 # one CTest hands it), so the programs run side by side without sharing a desktop. A program whose
 # tests passed while some were skipped is listed as skipped (cmake/test-run.sh).
+# Seconds each of the longest Wine test programs runs alone on an idle machine. ctest starts the
+# costliest first; a fresh clone has no times of its own run, and on two processors a long program
+# started last would run on alone at the end.
+set(ZUVO_WINE_TEST_COSTS
+  stitchtool_tests=100 zuvoshell_files_tests=110 stitchtool_guides_tests=80 zuvoshell_tests=70
+  zuvoshell_tools_tests=70 interfacetool_tests=65 interfacetool_bars_tests=65 commands_tests=95
+  stitchtool_change_tests=50 lettering_commands_shape_tests=50 editors_browser_tests=55
+  library_tests=54 stitchtool_points_tests=40 zuvo_tests=40 lettering_commands_tests=35)
+
 function(zuvo_wine_test target)
   add_test(NAME ${target} COMMAND sh ${ZUVO_ROOT}/cmake/wine-test.sh ${ZUVO_WINEPREFIX}
     sh ${ZUVO_ROOT}/cmake/test-run.sh ${CMAKE_CURRENT_BINARY_DIR}/${target}.exe ${ARGN})
@@ -85,6 +94,11 @@ function(zuvo_wine_test target)
     RESOURCE_GROUPS "wineprefix:1"
     TIMEOUT 600
     ENVIRONMENT "WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+  foreach(entry ${ZUVO_WINE_TEST_COSTS})
+    if(entry MATCHES "^${target}=([0-9]+)$")
+      set_tests_properties(${target} PROPERTIES COST ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
 endfunction()
 
 # zuvo_resources_beside(<test program targets...>)

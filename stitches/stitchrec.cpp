@@ -19,6 +19,7 @@
 #include "stitches/radial.h"
 #include "stitches/special.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -1297,7 +1298,7 @@ int storedTieOffs(CStitch* s, int end)
             continue;
         CStitch probe;
         CPointD* copy = new CPointD[before];
-        std::memcpy(static_cast<void*>(copy), k, sizeof(CPointD) * before);
+        std::copy_n(k, before, copy);
         probe.CPly::SetKnots(before, copy);
         probe.SetAttributes(new DWORD[before](), before);
         probe.SetEndMode(s->GetEndMode());
@@ -1341,7 +1342,7 @@ void markFromStored(CStitch* s)
     // The corners of the points before the tie-offs and the closing trim.
     CStitch_Manual_Normal probe;
     CPointD* copy = new CPointD[first];
-    std::memcpy(static_cast<void*>(copy), k, sizeof(CPointD) * first);
+    std::copy_n(k, first, copy);
     probe.CPly::SetKnots(first, copy);
     probe.SetAttributes(new DWORD[first](), first);
     probe.MarkCorners();

@@ -446,8 +446,9 @@ TEST_F(DocOps, MovedObjectsAreJoinedAgainToTheirNeighbours)
         expectPoint(first->GetKnot(0), start.x, start.y, 1e-3);
         // The second comes from where the first now ends, in its first needle point too.
         CPointD end = first->Exit().GetPoint();
-        if (c.moveFirst)
+        if (c.moveFirst) {
             EXPECT_GT(std::hypot(end.x - 30, end.y - 30), 1.0);
+        }
         expectPoint(second->Entry().GetPoint(), end.x, end.y);
         expectPoint(second->GetKnot(0), end.x, end.y, 1e-3);
         EXPECT_GT(second->CPly::GetKnotCount(), 3);

@@ -605,7 +605,6 @@ TEST_F(DesignFileTest, FailedLoadTellsWhy)
     fill();
     dsgSetElementBlob(d, 0, nullptr);
     const Bytes good = written();
-    const uint32_t textLength = mbytesGet32(&good[kDsgAtTextBlock + 4]);
     const struct {
         const char* name;
         std::function<void(Bytes&)> edit;
