@@ -130,6 +130,7 @@ stop_program() {
         problem="the program had ended by itself before the journey's end"
     elif [ -z "$quiet" ] && ! J_PROBE alive >/dev/null 2>&1; then
         problem="the program does not answer at the journey's end"
+        kill -9 "$pid" 2>/dev/null
     else
         # A dialog left open has the keyboard: Esc closes it first.
         for i in 1 2 3; do

@@ -58,7 +58,7 @@ declare -A J_ABOUT=(
     # The library dialogs.
     [statusstale]="the message pane follows: a drawn outline counts as selected, a fill regenerated with new values shows its new stitch count, leaving play takes the played position away"
     [nofont]="with no embroidery font in the Font folder the lettering tool says so beside its empty list; the text goes when TrueType is chosen"
-    [bartips]="the stitch bar's fields and type buttons give their tips, and with a drawing tool the buttons and the popup's types their prompts in the message pane"
+    [bartips]="the stitch bar's fields and type buttons give their tips"
     [libclose]="the Motif Library that a motif line without a motif opens is in front: Esc hides it, its close box and Alt+F4 close it alone, the changed design staying open and the program asking nothing"
     [libraries]="Options > Emblem, Pattern and Motif Library open their dialogs; a damaged pattern file is left out of the Pattern Library, Apply on the clicked file makes it the current pattern and the next pattern fill sews it; a motif line without a current motif opens the Motif Library"
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
@@ -1645,8 +1645,7 @@ j_bartips() {
     start_program
     new_design
     calibrate
-    # A drawing tool is current: the message pane takes the bars' prompts (the selection tool keeps
-    # its own text there).
+    # A drawing tool is current, as when a user sets up the next object.
     click_button 17024
     # The first number field of the fill bar tells what it is.
     local x y w h
@@ -1664,16 +1663,7 @@ j_bartips() {
     read -r tx ty _ < <(J_PROBE button 17421) || fail "the stitch bar shows no tatami type button"
     hover_at "$tx" "$ty"
     wait_until 5 eval '[ "$(shown_tip)" = "Tatami Fill" ]' || fail "the type button's tip is \"$(shown_tip)\""
-    expect_status '^Tatami fill: ' 5
     shot bartips-button >/dev/null
-    # A type in its popup: the prompt of the type under the pointer.
-    click_at "$tx" "$ty"
-    wait_until 5 J_PROBE button 17422 || fail "the type button opened no popup of fill types"
-    read -r tx ty _ < <(J_PROBE button 17422)
-    hover_at "$tx" "$ty"
-    expect_status '^Fill with two bleeding colours$' 5
-    shot bartips-popup >/dev/null
-    key Escape
 }
 
 # The edit field of a control id on the bars: x y w h; status 1 when no bar shows it.

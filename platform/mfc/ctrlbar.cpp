@@ -331,6 +331,8 @@ void CControlBar::OnMouseMove(UINT nFlags, CPoint point)
         m_pDockContext->Move(point);
         return;
     }
+    if (m_dwStyle & CBRS_FLYBY)
+        showFlyBy(OnToolHitTest(point, NULL));
     CWnd::OnMouseMove(nFlags, point);
 }
 
@@ -529,12 +531,6 @@ void CControlBar::OnNcPaint()
 LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_MOUSEMOVE:
-        // Fly-by prompts follow the mouse before any handler, so that a bar whose own mouse
-        // handling bypasses the base classes still shows them.
-        if ((m_dwStyle & CBRS_FLYBY) && !(m_pDockContext != NULL && m_pDockContext->m_bDragging))
-            showFlyBy(OnToolHitTest(CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)), NULL));
-        break;
     case WM_COMMAND:
     case WM_NOTIFY:
     case WM_DRAWITEM:
