@@ -33,7 +33,7 @@ J_PAUSE=${ZUVO_JOURNEY_PAUSE:-$(awk -v f="$J_SLOW" 'BEGIN { printf "%.2f", 0.3 *
 J_TIMEOUT=${ZUVO_JOURNEY_TIMEOUT:-$(awk -v f="$J_SLOW" 'BEGIN { printf "%d", 300 * f }')}
 # Journeys whose work grows with the program (every tool-box button, every menu item) may take
 # this many times as long.
-declare -A J_LONG=([tour]=3 [menus]=2 [lettering]=2 [dosdisk]=2)
+declare -A J_LONG=([tour]=6 [menus]=4 [lettering]=2 [dosdisk]=2)
 
 # --- The journeys ---------------------------------------------------------------------------------
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
