@@ -1038,6 +1038,24 @@ exported_colours() {
     identify -format '%k' "$picture"
 }
 
+# One colour typed into the Image Color Reduction window's count and applied: the picture exported
+# as $1 holds one colour.
+reduce_to_one_colour() {
+    click_toolwindow_control "Image Color Reduction" 1236
+    key End BackSpace BackSpace
+    type_text 1
+    click_toolwindow_control "Image Color Reduction" 1234
+    pause 1
+    [ "$(exported_colours "$1")" = 1 ] || fail "Apply with one colour left more colours in the picture"
+}
+
+# Escape in the design ends the colour reduction and closes its window.
+close_color_reduction() {
+    click_view 0.9 0.9
+    key Escape
+    wait_until 5 toolwindow_gone "Image Color Reduction" || fail "Escape left the colour reduction window open"
+}
+
 j_colorreduce() {
     start_program
     local design=$J_DIR/picture.dud window
@@ -1061,20 +1079,11 @@ j_colorreduce() {
         fail "the colour count shows \"$(toolwindow_control "Image Color Reduction" 1236)\", not 8"
     toolwindow_control "Image Color Reduction" 1234 | grep -q '"Apply"' || fail "the window has no Apply button"
     shot colorreduce-window >/dev/null
-    # One colour typed into the count and applied.
-    click_toolwindow_control "Image Color Reduction" 1236
-    key End BackSpace BackSpace
-    type_text 1
-    click_toolwindow_control "Image Color Reduction" 1234
-    pause 1
-    [ "$(exported_colours reduced)" = 1 ] || fail "Apply with one colour left more colours in the picture"
+    reduce_to_one_colour reduced
     click_toolwindow_control "Image Color Reduction" 1235
     pause 1
     [ "$(exported_colours undone)" = 4 ] || fail "Undo did not bring the picture's four colours back"
-    # Escape in the design ends the command and closes its window.
-    click_view 0.9 0.9
-    key Escape
-    wait_until 5 toolwindow_gone "Image Color Reduction" || fail "Escape left the colour reduction window open"
+    close_color_reduction
 }
 
 # --- Short stitch removal -------------------------------------------------------------------------
@@ -3264,15 +3273,8 @@ menus_color_reduction() {
     menu "$1" "$2"
     wait_until 5 J_PROBE toolwindow "Image Color Reduction" >/dev/null ||
         fail "Color Reduction shows no Image Color Reduction window"
-    click_toolwindow_control "Image Color Reduction" 1236
-    key End BackSpace BackSpace
-    type_text 1
-    click_toolwindow_control "Image Color Reduction" 1234
-    pause 1
-    [ "$(exported_colours menus-reduced)" = 1 ] || fail "Color Reduction with one colour applied left more colours in the picture"
-    click_view 0.9 0.9
-    key Escape
-    wait_until 5 toolwindow_gone "Image Color Reduction" || fail "Escape left the colour reduction window open"
+    reduce_to_one_colour menus-reduced
+    close_color_reduction
 }
 
 # Whether the first two design windows (x y w h "title" lines) overlap.
