@@ -1,7 +1,5 @@
 #include "engine/geometry/hull.h"
 
-#include "engine/geometry/geomprim.h"
-
 #include <cstdlib>
 #include <cstring>
 
@@ -12,18 +10,24 @@ namespace
 const PointI* gPoints = nullptr;
 PtrStack* gResult = nullptr;
 
-// P lies strictly outside the directed edge A->B (the side away from the start polygon). Formed in
-// 64 bits, so that large coordinates cannot overflow.
+// Products of coordinate differences of the full 32-bit range reach 2^64 and their sums more: the
+// side and distance measures are formed in 128 bits, where no pair of points can overflow them.
+using Wide = __int128;
+
+// P lies strictly outside the directed edge A->B (the side away from the start polygon).
 bool outside(const PointI& a, const PointI& b, const PointI& p)
 {
-    int64_t s = ((int64_t)b.x - a.x) * ((int64_t)b.y + a.y) + ((int64_t)p.x - b.x) * ((int64_t)p.y + b.y) +
-                ((int64_t)a.x - p.x) * ((int64_t)a.y + p.y);
+    Wide s = (Wide)((int64_t)b.x - a.x) * ((int64_t)b.y + a.y) +
+             (Wide)((int64_t)p.x - b.x) * ((int64_t)p.y + b.y) +
+             (Wide)((int64_t)a.x - p.x) * ((int64_t)a.y + p.y);
     return s > 0;
 }
 
-int64_t farMeasure(const PointI& a, const PointI& b, const PointI& p)
+// Twice the area of the triangle A, B, P: P's distance from the line A-B times the edge's length.
+Wide farMeasure(const PointI& a, const PointI& b, const PointI& p)
 {
-    int64_t m = ((int64_t)p.x - a.x) * ((int64_t)b.y - a.y) - ((int64_t)p.y - a.y) * ((int64_t)b.x - a.x);
+    Wide m =
+        (Wide)((int64_t)p.x - a.x) * ((int64_t)b.y - a.y) - (Wide)((int64_t)p.y - a.y) * ((int64_t)b.x - a.x);
     return m < 0 ? -m : m;
 }
 
@@ -48,7 +52,8 @@ int32_t* readCandidates(PtrStack* stack, int32_t* n)
 }
 
 // Makes the child edge from ia to ib and hands it the candidates outside it (cleared in the list when
-// clear is set); subdivides it when it got any. Null when the node cannot be allocated.
+// clear is set); an edge that got none keeps no candidate stack. Null when the node cannot be
+// allocated.
 HullEdge* makeChild(HullEdge* parent, int32_t ia, int32_t ib, int32_t* candidates, int32_t n, bool clear)
 {
     HullEdge* child = (HullEdge*)calloc(1, sizeof(HullEdge));
@@ -72,24 +77,71 @@ HullEdge* makeChild(HullEdge* parent, int32_t ia, int32_t ib, int32_t* candidate
     }
     if (child->candidates->count == 0)
         pstackFree(&child->candidates);
-    else
-        geomHullSubdivide(child);
     return child;
 }
 
-// Releases a whole subdivision tree below (and with) a node that has a parent, and the children of a
-// start edge.
-void freeTree(HullEdge* edge)
+// Splits one edge at its farthest candidate into its two sub-edges, which take the candidates
+// outside them; the edge's own candidates are released.
+void splitEdge(HullEdge* edge)
 {
-    if (edge == nullptr)
-        return;
-    freeTree(edge->first);
-    freeTree(edge->second);
-    edge->first = nullptr;
-    edge->second = nullptr;
+    int32_t n = 0;
+    int32_t* c = readCandidates(edge->candidates, &n);
+    if (c != nullptr) {
+        int32_t best = -1;
+        Wide bestMeasure = -1;
+        for (int32_t i = 0; i < n; ++i) {
+            Wide m = farMeasure(edge->a, edge->b, gPoints[c[i]]);
+            if (m > bestMeasure) {
+                bestMeasure = m;
+                best = i;
+            }
+        }
+        int32_t split = c[best];
+        c[best] = -1;
+        edge->first = makeChild(edge, edge->ia, split, c, n, true);
+        edge->second = makeChild(edge, split, edge->ib, c, n, false);
+        free(c);
+    }
     pstackFree(&edge->candidates);
-    if (edge->parent != nullptr)
-        free(edge);
+}
+
+// The node after e in the order of a walk of the tree under top (a node, then its first subtree,
+// then its second), found by the parent links; null after the last. With release, every node
+// whose subtree the step leaves behind is released (its candidates, and the node itself).
+HullEdge* nextInTree(HullEdge* top, HullEdge* e, bool release)
+{
+    HullEdge* down = e->first != nullptr ? e->first : e->second;
+    if (down != nullptr)
+        return down;
+    while (e != top) {
+        HullEdge* p = e->parent;
+        const bool fromFirst = p->first == e;
+        if (release) {
+            (fromFirst ? p->first : p->second) = nullptr;
+            pstackFree(&e->candidates);
+            free(e);
+        }
+        if (fromFirst && p->second != nullptr)
+            return p->second;
+        e = p;
+    }
+    return nullptr;
+}
+
+// Releases the subtree below top (and top itself when it has a parent; a start edge only loses its
+// children). With collect, the start indices of the leaves are appended to the call's result in
+// the walk's order.
+void releaseTree(HullEdge* top, bool collect)
+{
+    for (HullEdge* e = top; e != nullptr; e = nextInTree(top, e, true)) {
+        if (collect && (e->first == nullptr || e->second == nullptr))
+            pstackPush(&gResult, (uintptr_t)e->ia);
+    }
+    pstackFree(&top->candidates);
+    top->first = nullptr;
+    top->second = nullptr;
+    if (top->parent != nullptr)
+        free(top);
 }
 
 } // namespace
@@ -115,7 +167,8 @@ int32_t geomHullInsideI(const PointI* polygon, int32_t k, int32_t x, int32_t y)
         bool spans = (v.x <= x && x < w.x) || (w.x <= x && x < v.x);
         if (!spans)
             continue;
-        int32_t yc = rasterMulDiv(w.y - v.y, x - v.x, w.x - v.x) + v.y;
+        // The crossing height, truncated towards zero like an integer division, in 128 bits.
+        Wide yc = (Wide)((int64_t)w.y - v.y) * ((int64_t)x - v.x) / ((int64_t)w.x - v.x) + v.y;
         if (yc >= y)
             ++crossings;
     }
@@ -124,42 +177,18 @@ int32_t geomHullInsideI(const PointI* polygon, int32_t k, int32_t x, int32_t y)
 
 int32_t geomHullSubdivide(HullEdge* edge)
 {
-    int32_t n = 0;
-    int32_t* c = readCandidates(edge->candidates, &n);
-    if (c != nullptr) {
-        int32_t best = -1;
-        int64_t bestMeasure = -1;
-        for (int32_t i = 0; i < n; ++i) {
-            int64_t m = farMeasure(edge->a, edge->b, gPoints[c[i]]);
-            if (m > bestMeasure) {
-                bestMeasure = m;
-                best = i;
-            }
-        }
-        int32_t split = c[best];
-        c[best] = -1;
-        edge->first = makeChild(edge, edge->ia, split, c, n, true);
-        edge->second = makeChild(edge, split, edge->ib, c, n, false);
-        free(c);
+    // The tree is walked by its parent links rather than by recursion: its depth costs no stack.
+    for (HullEdge* e = edge; e != nullptr; e = nextInTree(edge, e, false)) {
+        if (e->candidates != nullptr)
+            splitEdge(e);
     }
-    pstackFree(&edge->candidates);
     return 0;
 }
 
 int32_t geomHullCollect(HullEdge* edge)
 {
-    if (edge == nullptr)
-        return 0;
-    if (edge->first == nullptr || edge->second == nullptr)
-        pstackPush(&gResult, (uintptr_t)edge->ia);
-    geomHullCollect(edge->first);
-    geomHullCollect(edge->second);
-    if (edge->parent != nullptr)
-        free(edge);
-    else {
-        edge->first = nullptr;
-        edge->second = nullptr;
-    }
+    if (edge != nullptr)
+        releaseTree(edge, true);
     return 0;
 }
 
@@ -257,7 +286,7 @@ int32_t geomConvexHull(const PointI* points, int32_t count, PointI** hull, int32
     gResult = pstackNew(0);
     if (gResult == nullptr) {
         for (int32_t e = 0; e < k; ++e)
-            freeTree(&edges[e]);
+            releaseTree(&edges[e], false);
         gPoints = nullptr;
         return 0;
     }

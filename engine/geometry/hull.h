@@ -1,7 +1,8 @@
 // Convex hull of integer points by divide and conquer (quickhull): a start polygon of up to four
-// extreme points, the points outside each of its edges handed to that edge, each edge split
-// recursively at its farthest outside point; the leaves of the subdivision, read in order, are the
-// hull's edges.
+// extreme points, the points outside each of its edges handed to that edge, each edge split at its
+// farthest outside point and its sub-edges in turn; the leaves of the subdivision, read in order,
+// are the hull's edges. The subdivision is walked by its parent links, not by recursion, so that no
+// input needs stack in proportion to its depth.
 //
 // The hull starts at the largest-x point (the first in input order among equals) and runs through the
 // largest-y, smallest-x and smallest-y sides: counterclockwise with y up, clockwise in the engine's
@@ -36,7 +37,8 @@ void geomHullFree(PointI* hull);
 // Even-odd test against a closed polygon of k edges (k + 1 points, the first repeated); a point on
 // the crossing height counts as crossing. 1 inside, 0 outside.
 int32_t geomHullInsideI(const PointI* polygon, int32_t k, int32_t x, int32_t y);
-// Splits an edge with candidates at its farthest candidate, recursively. Always 0.
+// Splits an edge with candidates at its farthest candidate, and each sub-edge with candidates in
+// turn, down to the leaves. Always 0.
 int32_t geomHullSubdivide(HullEdge* edge);
 // Appends the start indices of the leaves under edge to the call's result, releasing every node that
 // has a parent. Always 0.
