@@ -941,18 +941,24 @@ int32_t fittingCells(const GridContour* rings, int32_t ringCount, double s, Poin
 // The anchor of the lattices: the start point, unless no whole square fits the region on the
 // lattice there (a strip only a little wider than a square, which the lattice happens to
 // straddle); then the start point moved within one period of the lattice (2s across, s down, the
-// odd rows half a cell over) to where the most squares fit, in steps of an eighth of s.
-PointF latticeAnchor(const GridContour* rings, int32_t ringCount, double s, PointF start, bool* moved)
+// odd rows half a cell over) to where the most squares fit, in steps of an eighth of s. *fitting
+// receives the number of squares that fit on the lattice returned, or -1 when the region is too
+// large to search and the start point is kept untried.
+PointF latticeAnchor(const GridContour* rings, int32_t ringCount, double s, PointF start, bool* moved,
+                     int32_t* fitting)
 {
     *moved = false;
-    if (fittingCells(rings, ringCount, s, start) != 0)
+    *fitting = fittingCells(rings, ringCount, s, start);
+    if (*fitting != 0)
         return start;
     // The search makes 128 lattices: not over a box of more than a million squares.
     GridBox box;
     gridBounds(&box, 0, rings[0].count, rings[0].points);
     if (!((static_cast<double>(box.maxX) - box.minX) * (static_cast<double>(box.maxY) - box.minY) / (s * s) <
-          1e6))
+          1e6)) {
+        *fitting = -1;
         return start;
+    }
     PointF best = start;
     int32_t most = 0;
     for (int32_t j = 0; j < 8; ++j)
@@ -965,7 +971,47 @@ PointF latticeAnchor(const GridContour* rings, int32_t ringCount, double s, Poin
             }
         }
     *moved = most > 0;
+    *fitting = most;
     return best;
+}
+
+// A region narrower than a square of half-diagonal s at the fill's angle (no lattice of that cell
+// holds a whole square) gets smaller squares of the same shape: the largest half-diagonal, down to
+// s / 2, at which a square fits somewhere (found in sixteenths of s, then halved four times
+// between the last size that did not fit and the first that did). *cell receives it and the anchor
+// for it is returned; *cell stays s when not even the smallest square fits.
+PointF smallerSquares(const GridContour* rings, int32_t ringCount, double s, PointF start, double* cell,
+                      bool* moved)
+{
+    *cell = s;
+    *moved = false;
+    int32_t fitting = 0;
+    for (int32_t k = 1; k <= 8; ++k) {
+        const double t = s * (16 - k) / 16;
+        bool tMoved = false;
+        PointF anchor = latticeAnchor(rings, ringCount, t, start, &tMoved, &fitting);
+        if (fitting < 0)
+            return start;
+        if (fitting == 0)
+            continue;
+        double fits = t, fails = s * (17 - k) / 16;
+        for (int32_t half = 0; half < 4; ++half) {
+            const double mid = (fits + fails) / 2;
+            bool midMoved = false;
+            const PointF at = latticeAnchor(rings, ringCount, mid, start, &midMoved, &fitting);
+            if (fitting > 0) {
+                fits = mid;
+                anchor = at;
+                tMoved = midMoved;
+            } else {
+                fails = mid;
+            }
+        }
+        *cell = fits;
+        *moved = tMoved;
+        return anchor;
+    }
+    return start;
 }
 
 } // namespace
@@ -974,7 +1020,7 @@ PointF* gridWalkGenerate(GridWalkParams params)
 {
     if (params.count != nullptr)
         *params.count = 0;
-    const double s = params.stitchLength, g = params.rowSpacing;
+    double s = params.stitchLength, g = params.rowSpacing;
     if (params.contours == nullptr || params.contourCount <= 0 || !std::isfinite(s) || !(s > 0) ||
         !std::isfinite(g) || g < 0 || g > s || !std::isfinite(params.angle) ||
         !std::isfinite(params.start.x) || !std::isfinite(params.start.y) || !std::isfinite(params.end.x) ||
@@ -1055,7 +1101,22 @@ PointF* gridWalkGenerate(GridWalkParams params)
     for (int32_t k = 0; k < ringCount; ++k)
         region[k] = GridContour{work + (rings[k].points - rotated), rings[k].count};
     bool moved = false;
-    const PointF anchor = latticeAnchor(region, ringCount, s, workStart, &moved);
+    int32_t fitting = 0;
+    PointF anchor = latticeAnchor(region, ringCount, s, workStart, &moved, &fitting);
+    if (fitting == 0) {
+        // Not one square fits: the walk is made of smaller squares of the same shape, the row
+        // spacing shrunk with the stitch length.
+        double cell = s;
+        const PointF smaller = smallerSquares(region, ringCount, s, workStart, &cell, &moved);
+        if (cell < s) {
+            anchor = smaller;
+            g = g * cell / s;
+            s = cell;
+            fp.rowSpacing = static_cast<float>(g);
+            fp.stitchLength = static_cast<float>(s);
+            fillSetParams(8, &fp, 1.0f, 1, nullptr, nullptr, nullptr, 0, 0);
+        }
+    }
     gState = GridWalkState{true, s, g, 1, anchor, workEnd, region, ringCount};
     PointF* points = nullptr;
     gKeeping = true;

@@ -986,6 +986,58 @@ TEST_F(PropertyRegistered, MotifFillsOfConcaveOutlinesWithHolesStayInside)
     }
 }
 
+// Regions narrower than a cross at the angle it is sewn at: no whole cross of the given size fits
+// across them, yet each gets crosses (smaller ones) inside its outline, none reaching out of it.
+TEST_F(PropertyRegistered, CrossStitchFillsRegionsNarrowerThanACross)
+{
+    TestDoc doc;
+    TestFrame frame(&doc);
+    struct Narrow {
+        const char* name;
+        double turn; // degrees
+        std::vector<CPointD> ring;
+    };
+    const std::vector<Narrow> regions = {
+        {"5 x 35 mm strip", 0, {{-17.5, -2.5}, {17.5, -2.5}, {17.5, 2.5}, {-17.5, 2.5}}},
+        {"5 x 35 mm strip", 20, {{-17.5, -2.5}, {17.5, -2.5}, {17.5, 2.5}, {-17.5, 2.5}}},
+        {"thin diagonal strip", 45, {{-20, -1.8}, {20, -1.8}, {20, 1.8}, {-20, 1.8}}},
+        {"thin diagonal strip", 127, {{-20, -2}, {20, -2}, {20, 2}, {-20, 2}}},
+        {"thin L", 0, {{0, 0}, {30, 0}, {30, 4}, {4, 4}, {4, 30}, {0, 30}}},
+        {"thin L", 60, {{0, 0}, {30, 0}, {30, 4.5}, {4.5, 4.5}, {4.5, 30}, {0, 30}}},
+    };
+    for (const Narrow& r : regions)
+        for (int angle : {0, 30, 45})
+            for (double length : {2.8, 3.0, 3.2}) {
+                Rng rng(1);
+                Case c;
+                c.rng = &rng;
+                c.shape.kind = kSliver;
+                const double a = r.turn * 3.14159265358979 / 180;
+                Ring ring;
+                for (const CPointD& p : r.ring)
+                    ring.push_back(CPointD(50 + std::cos(a) * p.x - std::sin(a) * p.y,
+                                           50 + std::sin(a) * p.x + std::cos(a) * p.y));
+                c.shape.rings.push_back(ring);
+                c.build();
+                c.entry = ring[0];
+                c.exit = ring[2];
+                CTBValues_Special_Cross b;
+                b.Angle = angle;
+                b.StitchLength = length;
+                b.Spacing = 0.3;
+                std::unique_ptr<CStitch> s(c.made<CStitch_Special_Cross>(&b));
+                SCOPED_TRACE(::testing::Message() << r.name << " at " << r.turn << " degrees, crosses at "
+                                                  << angle << " degrees, stitch length " << length);
+                ASSERT_TRUE(s->Generate());
+                Sewn sewn = sewnOf(s.get());
+                // A cross is a dozen points or more, a few of them well inside.
+                EXPECT_GE(pointsWithin(sewn, c.shape), 4) << sewn.points.size() << " points";
+                double off = 0;
+                EXPECT_LT(firstStray(sewn, c.shape, kInRegion, 0, &off), 0) << off;
+                EXPECT_LT(firstStrayStitch(sewn, c.shape, kInRegion, 0, &off), 0) << off;
+            }
+}
+
 // A strip a little wider than a cross: whatever the lattice's place, the crosses are laid where they
 // fit, and none reaches out of the strip.
 TEST_F(PropertyRegistered, CrossStitchFillsAStripWithRoomForACross)
