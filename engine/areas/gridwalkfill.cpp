@@ -976,42 +976,34 @@ PointF latticeAnchor(const GridContour* rings, int32_t ringCount, double s, Poin
 }
 
 // A region narrower than a square of half-diagonal s at the fill's angle (no lattice of that cell
-// holds a whole square) gets smaller squares of the same shape: the largest half-diagonal, down to
-// s / 2, at which a square fits somewhere (found in sixteenths of s, then halved four times
-// between the last size that did not fit and the first that did). *cell receives it and the anchor
-// for it is returned; *cell stays s when not even the smallest square fits.
+// holds a whole square) gets smaller squares of the same shape: of the half-diagonals s 15/16,
+// s 14/16 .. s / 2, the one whose whole squares cover the most of the region (their count times
+// their size; the larger on ties). The largest size that fits at all may fit only where the
+// lattice happens to meet the region's middle; a little smaller, a whole row fits along it.
+// *cell receives the size and the anchor for it is returned; *cell stays s when no square fits.
 PointF smallerSquares(const GridContour* rings, int32_t ringCount, double s, PointF start, double* cell,
                       bool* moved)
 {
     *cell = s;
     *moved = false;
-    int32_t fitting = 0;
+    PointF best = start;
+    double mostCover = 0;
     for (int32_t k = 1; k <= 8; ++k) {
         const double t = s * (16 - k) / 16;
         bool tMoved = false;
-        PointF anchor = latticeAnchor(rings, ringCount, t, start, &tMoved, &fitting);
+        int32_t fitting = 0;
+        const PointF anchor = latticeAnchor(rings, ringCount, t, start, &tMoved, &fitting);
         if (fitting < 0)
-            return start;
-        if (fitting == 0)
-            continue;
-        double fits = t, fails = s * (17 - k) / 16;
-        for (int32_t half = 0; half < 4; ++half) {
-            const double mid = (fits + fails) / 2;
-            bool midMoved = false;
-            const PointF at = latticeAnchor(rings, ringCount, mid, start, &midMoved, &fitting);
-            if (fitting > 0) {
-                fits = mid;
-                anchor = at;
-                tMoved = midMoved;
-            } else {
-                fails = mid;
-            }
+            break;
+        const double cover = fitting * t * t;
+        if (cover > mostCover) {
+            mostCover = cover;
+            best = anchor;
+            *cell = t;
+            *moved = tMoved;
         }
-        *cell = fits;
-        *moved = tMoved;
-        return anchor;
     }
-    return start;
+    return best;
 }
 
 } // namespace

@@ -8,9 +8,9 @@
 // (gridWalkTravelGaps); where even that fails the caller's step stays long (a jump).
 //
 // A region in which no whole square of the given stitch length fits, wherever the lattice lies
-// (narrower than a square at the fill's angle), is filled with the largest smaller squares of the
-// same shape that fit, down to half the stitch length: stitch length and row spacing shrink in
-// proportion for that generation.
+// (narrower than a square at the fill's angle), is filled with smaller squares of the same shape,
+// down to half the stitch length, of the size whose squares cover the most of it: stitch length and
+// row spacing shrink in proportion for that generation.
 //
 // gridWalkPiece and gridWalkConnect are the fill engine's style-8 row routine and travel; they read the
 // state that gridWalkGenerate sets up for a generation (stitch length, row spacing, start point in

@@ -1030,8 +1030,8 @@ TEST_F(PropertyRegistered, CrossStitchFillsRegionsNarrowerThanACross)
                                                   << angle << " degrees, stitch length " << length);
                 ASSERT_TRUE(s->Generate());
                 Sewn sewn = sewnOf(s.get());
-                // A cross is a dozen points or more, a few of them well inside.
-                EXPECT_GE(pointsWithin(sewn, c.shape), 4) << sewn.points.size() << " points";
+                // A cross or more: points well inside, not only the entry and the exit on the outline.
+                EXPECT_GE(pointsWithin(sewn, c.shape), 8) << sewn.points.size() << " points";
                 double off = 0;
                 EXPECT_LT(firstStray(sewn, c.shape, kInRegion, 0, &off), 0) << off;
                 EXPECT_LT(firstStrayStitch(sewn, c.shape, kInRegion, 0, &off), 0) << off;

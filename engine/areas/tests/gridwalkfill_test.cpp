@@ -533,3 +533,30 @@ TEST(GridWalkFill, SharpShapesKeepTheCrossesInside)
         }
     }
 }
+
+TEST(GridWalkFill, StripNarrowerThanASquareGetsSmallerSquares)
+{
+    // A 5 x 35 mm strip; at 45 degrees a square of stitch length 3 mm stands on its 6 mm diagonal
+    // across it, and nowhere does a whole one fit. Smaller squares do: the walk lies in the strip
+    // and its stitches are shorter than the stitch length asked for.
+    Region region;
+    region.rings.push_back({{0, 0}, {350, 0}, {350, 50}, {0, 50}});
+    for (double angle : {45.0, 20.0, 135.0}) {
+        SCOPED_TRACE(angle);
+        Result r;
+        generate(r, region, 30, 10, angle, {0, 0}, {350, 50});
+        ASSERT_NE(nullptr, r.points);
+        int inside = 0;
+        float longest = 0;
+        for (int32_t i = 0; i < r.count; ++i) {
+            EXPECT_TRUE(nearRegion(region, r.points[i], kInsideTolerance)) << i;
+            if (r.points[i].y > 5 && r.points[i].y < 45 && r.points[i].x > 5 && r.points[i].x < 345)
+                ++inside;
+            if (i > 0)
+                longest = std::max(longest, std::hypot(r.points[i].x - r.points[i - 1].x,
+                                                       r.points[i].y - r.points[i - 1].y));
+        }
+        EXPECT_GT(inside, 100);
+        EXPECT_LT(longest, 30.0f);
+    }
+}
