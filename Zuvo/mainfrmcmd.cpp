@@ -12,7 +12,6 @@
 #include "Zuvo/zuvoview.h"
 #include "editors/library/designbrowserdlg.h"
 #include "editors/library/emblemlibdlg.h"
-#include "editors/motif/motifcurrent.h"
 #include "editors/pattern/pattool.h"
 #include "elements/stitypes.h"
 #include "files/win32/clipboard.h"
@@ -23,6 +22,7 @@
 #include "machine/win32/mcodesetdialog.h"
 #include "machine/win32/mdiskdialog.h"
 #include "machine/win32/moutput.h"
+#include "ornaments/motifcurrent.h"
 #include "stitches/stitchstats.h"
 
 #include <shellapi.h>

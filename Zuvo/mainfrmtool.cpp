@@ -11,7 +11,6 @@
 #include "Zuvo/zuvoview.h"
 #include "commands/cmd.h"
 #include "commands/cmdselect.h"
-#include "editors/motif/motifcurrent.h"
 #include "editors/pattern/pattool.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
@@ -19,6 +18,7 @@
 #include "interfacetool/statsdialog.h"
 #include "interfacetool/tbstitch.h"
 #include "interfacetool/tbstitchpopup.h"
+#include "ornaments/motifcurrent.h"
 #include "stitchtool/cmdstichgnumsize.h"
 #include "stitchtool/cmdstichgtype.h"
 

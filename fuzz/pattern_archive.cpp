@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "editors/pattern/fillpattern.h"
-#include "editors/pattern/patcurrent.h"
-#include "editors/pattern/patelements.h"
 #include "elements/elementclasses.h"
+#include "ornaments/fillpattern.h"
+#include "ornaments/patcurrent.h"
+#include "ornaments/patelements.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

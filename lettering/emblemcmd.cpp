@@ -3,12 +3,12 @@
 #include "Zuvo/helpers.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
-#include "editors/library/emblemcurrent.h"
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "engine/records/node.h"
 #include "lettering/chargroup.h"
+#include "ornaments/emblemcurrent.h"
 #include "stitches/glue.h"
 #include "stitches/zuvotodud.h"
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "editors/motif/motifjoin.h"
-#include "editors/pattern/fillpattern.h"
 #include "lettering/characters.h"
 #include "lettering/tbfontvalues.h"
+#include "ornaments/fillpattern.h"
+#include "ornaments/motifjoin.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "editors/motif/motifjoin.h"
 #include "engine/kernels/connectrun.h"
 #include "engine/kernels/pairnearest.h"
 #include "lettering/characters.h"
 #include "lettering/chargroup.h"
 #include "lettering/strike.h"
 #include "lettering/tbfontvalues.h"
+#include "ornaments/motifjoin.h"
 #include "stitches/defstipara.h"
 #include "stitches/line.h"
 #include "stitches/manual.h"

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "editors/pattern/fillpattern.h"
 #include "elements/drawer.h"
 #include "elements/rectd.h"
 #include "engine/kernels/connectrun.h"
@@ -14,6 +13,7 @@
 #include "lettering/rows.h"
 #include "lettering/strike.h"
 #include "lettering/tbfontvalues.h"
+#include "ornaments/fillpattern.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"

@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
-# Checks that includes run downward: no file includes a header of a higher layer than its own, by
-# the table in cmake/layers.txt. Prints each include that breaks the order and exits with 1.
+# Checks that includes and links run downward.
+#
+# Includes: no file includes a header of a higher layer than its own, by the table in
+# cmake/layers.txt. Every include that names a file of the project counts, however it is written:
+# "folder/file.h" from the root, "file.h" or "../folder/file.h" from the including file's folder,
+# <folder/file.h> through the include path; each is resolved to the file it names.
+#
+# Links: the project's CMake library targets must not link each other round in a cycle. The link
+# graph comes from `cmake --graphviz` on a tree configured as the Wine build (no build needed),
+# kept in build-layers/ (ZUVO_LAYERS_BUILD names another). The cycles present today are listed
+# below; a cycle outside them fails.
+#
+# Prints each include that breaks the order and each new cycle, and exits with 1 when there is one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 table=cmake/layers.txt
+status=0
+
 folders=$(awk '!/^#/ && NF == 2 { split($2, p, "/"); print p[1] }' "$table" | sort -u)
 # shellcheck disable=SC2086
 files=$(find $folders -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' -o -name '*.rc' \) | sort)
@@ -24,23 +37,151 @@ printf '%s\n' $files | awk -v table="$table" '
             }
         return best
     }
+    # The path without "." and ".." parts; "" when it climbs out of the root.
+    function normal(path,    n, i, part, out, k) {
+        n = split(path, part, "/"); k = 0
+        for (i = 1; i <= n; i++) {
+            if (part[i] == "" || part[i] == ".") continue
+            if (part[i] == "..") { if (k == 0) return ""; k--; continue }
+            out[++k] = part[i]
+        }
+        path = ""
+        for (i = 1; i <= k; i++) path = path (i > 1 ? "/" : "") out[i]
+        return path
+    }
+    function dirOf(path) { return sub(/\/[^\/]*$/, "", path) ? path : "" }
     FILENAME == "-" { known[$0] = 1; list[++n] = $0; next }
     END {
         bad = 0
         for (i = 1; i <= n; i++) {
             file = list[i]
             from = layerOf(file)
+            dir = dirOf(file)
             while ((getline line < file) > 0) {
-                if (line !~ /^[ \t]*#[ \t]*include[ \t]*"/) continue
-                inc = line; sub(/^[^"]*"/, "", inc); sub(/".*$/, "", inc)
-                if (!(inc in known)) continue
-                to = layerOf(inc)
+                if (line !~ /^[ \t]*#[ \t]*include[ \t]*["<]/) continue
+                inc = line; sub(/^[^"<]*["<]/, "", inc); sub(/[">].*$/, "", inc)
+                # A quoted name is looked for beside the including file first, then from the root
+                # (the include path); an angle-bracket name only through the include path.
+                target = ""
+                if (line ~ /include[ \t]*"/) {
+                    near = normal(dir == "" ? inc : dir "/" inc)
+                    if (near in known) target = near
+                }
+                if (target == "") {
+                    rooted = normal(inc)
+                    if (rooted in known) target = rooted
+                }
+                if (target == "") continue
+                to = layerOf(target)
                 if (to > from) {
-                    printf "%s (layer %d) includes %s (layer %d)\n", file, from, inc, to
+                    shown = (line ~ /include[ \t]*</ ? "<" inc ">" : "\"" inc "\"") (target == inc ? "" : " = " target)
+                    printf "%s (layer %d) includes %s (layer %d)\n", file, from, shown, to
                     bad = 1
                 }
             }
             close(file)
         }
         exit bad
-    }' - && echo "layers: every include runs downward"
+    }' - && echo "layers: every include runs downward" || status=1
+
+# The library cycles of today, one strongly connected set of targets a line (every target of a set
+# reaches every other through links). They are to be removed: a set may shrink or go, never grow,
+# and no other set may appear.
+known_cycles='
+artwork_outline machine
+imaging_win32 zplatform_imagekit
+lettering stitches
+commands editors_win32 files_win32 interfacetool lettering_commands machine_win32 output output_export stitchtool zuvo
+'
+graph_dir=${ZUVO_LAYERS_BUILD:-build-layers}
+if ! cmake -S . -B "$graph_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_WINE=ON -DZUVO_NATIVE_TESTS=OFF \
+    --graphviz="$graph_dir/links.dot" >"$graph_dir.log" 2>&1; then
+    echo "layers: the link graph could not be made (cmake failed, see $graph_dir.log)"
+    exit 1
+fi
+rm -f "$graph_dir.log"
+python3 - "$graph_dir/links.dot" "$known_cycles" <<'PY' || status=1
+import re
+import sys
+
+names, kinds, links = {}, {}, {}
+for line in open(sys.argv[1]):
+    m = re.match(r'\s*"(node\d+)" \[ label = "([^"]+)", shape = (\w+)', line)
+    if m:
+        names[m[1]] = m[2]
+        kinds[m[2]] = m[3]
+        continue
+    m = re.match(r'\s*"(node\d+)" -> "(node\d+)"', line)
+    if m:
+        links.setdefault(names[m[1]], set()).add(names[m[2]])
+# The libraries (static, shared, module, interface, object); programs and outside targets left out.
+libs = {n for n, k in kinds.items() if k in ("octagon", "doubleoctagon", "tripleoctagon", "pentagon", "hexagon")}
+graph = {n: sorted(d for d in links.get(n, ()) if d in libs) for n in sorted(libs)}
+
+# Strongly connected sets (Tarjan), without recursion.
+index, low, stack, on_stack, sets = {}, {}, [], set(), []
+for start in graph:
+    if start in index:
+        continue
+    work = [(start, 0)]
+    while work:
+        v, i = work.pop()
+        if i == 0:
+            index[v] = low[v] = len(index)
+            stack.append(v)
+            on_stack.add(v)
+        if i < len(graph[v]):
+            work.append((v, i + 1))
+            w = graph[v][i]
+            if w not in index:
+                work.append((w, 0))
+            elif w in on_stack:
+                low[v] = min(low[v], index[w])
+            continue
+        if low[v] == index[v]:
+            members = []
+            while True:
+                w = stack.pop()
+                on_stack.discard(w)
+                members.append(w)
+                if w == v:
+                    break
+            if len(members) > 1 or v in graph[v]:
+                sets.append(sorted(members))
+        if work:
+            parent = work[-1][0]
+            low[parent] = min(low[parent], low[v])
+
+
+def cycle_in(members):
+    """One cycle through the set's first member, as a chain of links."""
+    inside = set(members)
+    first = members[0]
+    seen, todo = {first: None}, [first]
+    while todo:
+        v = todo.pop(0)
+        for w in graph[v]:
+            if w == first:
+                path = [v]
+                while seen[path[-1]] is not None:
+                    path.append(seen[path[-1]])
+                return path[::-1] + [first]
+            if w in inside and w not in seen:
+                seen[w] = v
+                todo.append(w)
+    return members
+
+
+known = [set(line.split()) for line in sys.argv[2].splitlines() if line.strip()]
+new = 0
+for members in sets:
+    listed = any(set(members) <= k for k in known)
+    chain = " -> ".join(cycle_in(members))
+    print("layers: %s link cycle: %s (e.g. %s)" % ("known" if listed else "NEW", " ".join(members), chain))
+    new += not listed
+if new:
+    print("layers: %d link cycle(s) beyond the known ones" % new)
+    sys.exit(1)
+print("layers: no link cycle beyond the known ones")
+PY
+exit $status

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "editors/pattern/fillpattern.h"
-#include "editors/pattern/patcurrent.h"
 #include "elements/geomhelp.h"
 #include "engine/areas/fillscan.h"
 #include "engine/records/block.h"
 #include "engine/records/pattern.h"
+#include "ornaments/fillpattern.h"
+#include "ornaments/patcurrent.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillobjglue.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "editors/pattern/fillpattern.h"
 #include "engine/kernels/railrows.h"
+#include "ornaments/fillpattern.h"
 #include "stitches/defstipara.h"
 #include "stitches/fillglue.h"
 #include "stitches/glue.h"

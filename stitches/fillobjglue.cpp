@@ -6,7 +6,6 @@
 #include <new>
 #include <vector>
 
-#include "editors/pattern/fillpattern.h"
 #include "elements/dudlist.h"
 #include "elements/geomhelp.h"
 #include "elements/rectd.h"
@@ -21,6 +20,7 @@
 #include "engine/records/path.h"
 #include "files/convelement.h"
 #include "files/convrecord.h"
+#include "ornaments/fillpattern.h"
 #include "stitches/fillglue.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"

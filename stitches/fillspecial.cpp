@@ -1,6 +1,6 @@
 #include "stitches/fillspecial.h"
 
-#include "editors/pattern/fillpattern.h"
+#include "ornaments/fillpattern.h"
 #include "stitches/defstipara.h"
 #include "stitches/fillglue.h"
 #include "stitches/fillkinds.h"

@@ -1,9 +1,9 @@
 // Fill pattern files on the stitch-object records.
 #include "stitches/patternio.h"
 
-#include "editors/pattern/fillpattern.h"
 #include "files/eblkbytes.h"
 #include "files/patternfile.h"
+#include "ornaments/fillpattern.h"
 #include "stitches/stitchrec.h"
 
 #include <cmath>

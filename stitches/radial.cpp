@@ -1,11 +1,11 @@
 #include "stitches/radial.h"
 #include "stitches/stitchsources.h"
 
-#include "editors/pattern/fillpattern.h"
 #include "elements/arc.h"
 #include "elements/dudgl.h"
 #include "elements/ellipse.h"
 #include "elements/rectd.h"
+#include "ornaments/fillpattern.h"
 #include "stitches/defstipara.h"
 #include "stitches/fill.h"
 #include "stitches/manual.h"

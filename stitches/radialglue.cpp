@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "editors/pattern/fillpattern.h"
 #include "elements/dudlist.h"
 #include "elements/geomhelp.h"
 #include "engine/geometry/pathutil.h"
@@ -14,6 +13,7 @@
 #include "engine/prepare/outlinesplit.h"
 #include "engine/records/block.h"
 #include "engine/records/path.h"
+#include "ornaments/fillpattern.h"
 #include "stitches/fillglue.h"
 #include "stitches/glue.h"
 #include "stitches/manual.h"

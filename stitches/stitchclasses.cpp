@@ -1,6 +1,6 @@
 #include "stitches/stitchclasses.h"
 
-#include "editors/pattern/fillpattern.h"
+#include "ornaments/fillpattern.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"

@@ -3,7 +3,6 @@
 // and part records.
 #include "stitches/stitchrec.h"
 
-#include "editors/pattern/fillpattern.h"
 #include "elements/dudlist.h"
 #include "files/eblk.h"
 #include "files/stirecbytes.h"
@@ -12,6 +11,7 @@
 #include "lettering/fontfill.h"
 #include "lettering/fontline.h"
 #include "machine/mbytes.h"
+#include "ornaments/fillpattern.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"
 #include "stitches/line.h"

@@ -2,10 +2,10 @@
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/zuvoview.h"
-#include "editors/motif/motifcurrent.h"
-#include "editors/motif/motifjoin.h"
-#include "editors/pattern/fillpattern.h"
 #include "editors/pattern/pateditor.h"
+#include "ornaments/fillpattern.h"
+#include "ornaments/motifcurrent.h"
+#include "ornaments/motifjoin.h"
 
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"

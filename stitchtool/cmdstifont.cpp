@@ -4,8 +4,6 @@
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmdselect.h"
-#include "editors/motif/motifcurrent.h"
-#include "editors/pattern/fillpattern.h"
 #include "editors/pattern/pateditor.h"
 #include "elements/elepoint.h"
 #include "elements/ply.h"
@@ -17,6 +15,8 @@
 #include "lettering/fontline.h"
 #include "lettering/fontstitch.h"
 #include "lettering/rows.h"
+#include "ornaments/fillpattern.h"
+#include "ornaments/motifcurrent.h"
 #include "stitches/stitchstats.h"
 #include "stitchtool/letteringcolor.h"
 

@@ -2,11 +2,11 @@
 
 #include "Zuvo/datafolders.h"
 #include "Zuvo/stringload.h"
-#include "editors/library/emblemcurrent.h"
 #include "editors/library/liblist.h"
 #include "elements/arc.h"
 #include "elements/dudlist.h"
 #include "elements/rectd.h"
+#include "ornaments/emblemcurrent.h"
 #include "output/export/vecimport.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "Zuvo/datafolders.h"
-#include "editors/library/emblemcurrent.h"
+#include "ornaments/emblemcurrent.h"
 #include "output/export/vecimport.h"
 
 void emblemLoadCurrent()

@@ -3,11 +3,11 @@
 #include "Zuvo/datafolders.h"
 #include "editors/library/liblist.h"
 #include "editors/motif/moteditdlg.h"
-#include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
 #include "elements/dudlist.h"
 #include "elements/stitypes.h"
 #include "files/motiffile.h"
+#include "ornaments/motifcurrent.h"
 
 #include <cmath>
 #include <cstdio>

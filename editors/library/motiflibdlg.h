@@ -43,7 +43,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// The open Motif Library, null when none. (motifLibraryOpen, in editors/motif/motifcurrent.h,
+// The open Motif Library, null when none. (motifLibraryOpen, in ornaments/motifcurrent.h,
 // opens it.)
 CMotifLibraryDlg* motifLibraryGet();
 // Closes the Motif Library when it is open.

@@ -3,14 +3,14 @@
 #include "Zuvo/datafolders.h"
 #include "Zuvo/stringload.h"
 #include "editors/library/liblist.h"
-#include "editors/pattern/fillpattern.h"
-#include "editors/pattern/patcurrent.h"
-#include "editors/pattern/patdraw.h"
 #include "editors/pattern/patgdidevice.h"
 #include "editors/pattern/patload.h"
 #include "editors/pattern/pattool.h"
 #include "elements/element.h"
 #include "engine/records/path.h"
+#include "ornaments/fillpattern.h"
+#include "ornaments/patcurrent.h"
+#include "ornaments/patdraw.h"
 #include "platform/designoptions.h"
 
 #include <cmath>

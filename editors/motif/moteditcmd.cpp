@@ -7,7 +7,6 @@
 
 #include "editors/motif/moteditdlg.h"
 #include "editors/motif/moteditwnd.h"
-#include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
 #include "editors/pattern/pateditgeom.h"
@@ -15,6 +14,7 @@
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"
 #include "elements/rectd.h"
+#include "ornaments/motifcurrent.h"
 #include "platform/designoptions.h"
 #include "platform/mfc/menu.h"
 

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "editors/motif/moteditwnd.h"
-#include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
 #include "elements/dudlist.h"
 #include "elements/ply.h"
+#include "ornaments/motifcurrent.h"
 #include "platform/mfc/menu.h"
 
 IMPLEMENT_DYNAMIC(CMotEditCmd3, CMotEditCmd)

@@ -5,7 +5,6 @@
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/stringload.h"
-#include "editors/cloneelements.h"
 #include "editors/library/libdlg.h"
 #include "editors/motif/moteditframe.h"
 #include "editors/motif/moteditsizedlg.h"
@@ -15,6 +14,7 @@
 #include "elements/dudlist.h"
 #include "elements/plygon.h"
 #include "interfacetool/dialogfont.h"
+#include "ornaments/cloneelements.h"
 #include "platform/decimal.h"
 #include "platform/designoptions.h"
 #include "platform/mfc/afxwin.h"

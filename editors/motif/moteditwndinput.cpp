@@ -10,12 +10,12 @@
 #include "editors/motif/moteditframe.h"
 #include "editors/motif/moteditlist.h"
 #include "editors/motif/moteditwnd.h"
-#include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
 #include "editors/pattern/pathandles.h"
 #include "elements/dudlist.h"
 #include "interfacetool/rulerbar.h"
+#include "ornaments/motifcurrent.h"
 #include "platform/mfc/winapp.h"
 
 namespace

@@ -3,15 +3,15 @@
 #include <cmath>
 
 #include "Zuvo/helpers.h"
-#include "editors/cloneelements.h"
 #include "editors/motif/moteditframe.h"
 #include "editors/motif/moteditsizectl.h"
 #include "editors/motif/moteditwnd.h"
-#include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"
 #include "interfacetool/dialogfont.h"
+#include "ornaments/cloneelements.h"
+#include "ornaments/motifcurrent.h"
 #include "platform/decimal.h"
 #include "platform/mfc/afxwin.h"
 

@@ -7,11 +7,11 @@
 #include "Zuvo/stringload.h"
 #include "Zuvo/undoring.h"
 #include "editors/motif/moteditcmd.h"
-#include "editors/motif/motifcurrent.h"
 #include "editors/motif/motply.h"
 #include "elements/dudlist.h"
 #include "elements/stitypes.h"
 #include "files/motiffile.h"
+#include "ornaments/motifcurrent.h"
 #include "platform/designoptions.h"
 #include "platform/mfc/filedlg.h"
 

@@ -8,9 +8,9 @@
 #include "editors/pattern/pataerialmath.h"
 #include "editors/pattern/pateditframe.h"
 #include "editors/pattern/pateditwnd.h"
-#include "editors/pattern/patelements.h"
 #include "editors/pattern/patgdidevice.h"
 #include "engine/records/path.h"
+#include "ornaments/patelements.h"
 
 IMPLEMENT_DYNCREATE(CPatEditAerialWnd, CWnd)
 

@@ -11,7 +11,7 @@
 #include "commands/cmd.h"
 #include "editors/pattern/pateditpattern.h"
 #include "editors/pattern/pateditwnd.h"
-#include "editors/pattern/patelements.h"
+#include "ornaments/patelements.h"
 #include "platform/mfc/menu.h"
 
 IMPLEMENT_SERIAL(CPatEditCmd3DrawCompound, CPatEditCmd3, 1)

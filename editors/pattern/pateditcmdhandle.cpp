@@ -5,10 +5,10 @@
 
 #include "editors/pattern/pateditpattern.h"
 #include "editors/pattern/pateditwnd.h"
-#include "editors/pattern/patelements.h"
 #include "editors/pattern/pathandles.h"
 #include "elements/dudgl.h"
 #include "elements/ply.h"
+#include "ornaments/patelements.h"
 
 IMPLEMENT_SERIAL(CPatEditCmd2Rotate, CPatEditCmd2, 1)
 IMPLEMENT_SERIAL(CPatEditCmd2ScaleMove, CPatEditCmd2, 1)

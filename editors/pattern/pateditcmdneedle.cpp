@@ -9,10 +9,10 @@
 #include "editors/pattern/pateditgeom.h"
 #include "editors/pattern/pateditpattern.h"
 #include "editors/pattern/pateditwnd.h"
-#include "editors/pattern/patelements.h"
 #include "elements/dudlist.h"
 #include "engine/records/path.h"
 #include "engine/records/pattern.h"
+#include "ornaments/patelements.h"
 
 IMPLEMENT_SERIAL(CPatEditCmd4EditPoint, CPatEditCmd4, 1)
 IMPLEMENT_SERIAL(CPatEditCmd4Shift, CPatEditCmd4, 1)

@@ -6,9 +6,9 @@
 #include "editors/pattern/pateditgeom.h"
 #include "editors/pattern/pateditpattern.h"
 #include "editors/pattern/pateditwnd.h"
-#include "editors/pattern/patelements.h"
 #include "engine/records/path.h"
 #include "engine/records/pattern.h"
+#include "ornaments/patelements.h"
 
 IMPLEMENT_SERIAL(CPatEditCmd5Select, CPatEditCmd5, 1)
 

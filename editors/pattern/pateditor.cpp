@@ -2,8 +2,8 @@
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
-#include "editors/pattern/fillpattern.h"
-#include "editors/pattern/patcurrent.h"
+#include "ornaments/fillpattern.h"
+#include "ornaments/patcurrent.h"
 
 CFillPattern* patEditorGetFillPattern()
 {

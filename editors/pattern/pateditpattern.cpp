@@ -7,9 +7,9 @@
 
 #include "Zuvo/designoptions.h"
 #include "Zuvo/undoring.h"
-#include "editors/pattern/fillpattern.h"
 #include "elements/element.h"
 #include "engine/records/path.h"
+#include "ornaments/fillpattern.h"
 
 namespace
 {

@@ -11,11 +11,11 @@
 #include "editors/pattern/pateditcmd.h"
 #include "editors/pattern/pateditcmddraw.h"
 #include "editors/pattern/pateditcmdselect.h"
-#include "editors/pattern/patelements.h"
 #include "editors/pattern/patgdidevice.h"
 #include "editors/pattern/pathandles.h"
 #include "elements/stitypes.h"
 #include "engine/records/path.h"
+#include "ornaments/patelements.h"
 #include "output/dibutil.h"
 #include "platform/mfc/winapp.h"
 

@@ -22,10 +22,10 @@
 #include <functional>
 
 #include "editors/pattern/patcanvasmath.h"
-#include "editors/pattern/patdraw.h"
 #include "editors/pattern/pateditcmd.h"
 #include "editors/pattern/pateditpattern.h"
 #include "elements/pointd.h"
+#include "ornaments/patdraw.h"
 #include "platform/mfc/wnd.h"
 
 class CPatEditCmd;

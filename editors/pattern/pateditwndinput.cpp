@@ -13,9 +13,9 @@
 #include "editors/pattern/pateditcmdhandle.h"
 #include "editors/pattern/pateditcmdneedle.h"
 #include "editors/pattern/pateditcmdselect.h"
-#include "editors/pattern/patelements.h"
 #include "editors/pattern/pathandles.h"
 #include "elements/ply.h"
+#include "ornaments/patelements.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "editors/pattern/patdraw.h"
+#include "ornaments/patdraw.h"
 
 class CPatGdiDevice : public PatDevice
 {

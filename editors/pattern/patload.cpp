@@ -1,11 +1,11 @@
 #include "editors/pattern/patload.h"
 
 #include "Zuvo/datafolders.h"
-#include "editors/library/emblemcurrent.h"
-#include "editors/motif/motifcurrent.h"
-#include "editors/pattern/fillpattern.h"
-#include "editors/pattern/patcurrent.h"
-#include "editors/pattern/patelements.h"
+#include "ornaments/emblemcurrent.h"
+#include "ornaments/fillpattern.h"
+#include "ornaments/motifcurrent.h"
+#include "ornaments/patcurrent.h"
+#include "ornaments/patelements.h"
 #include "stitches/patternio.h"
 
 CFillPattern* patLoadFillPatternFile(const char* path)

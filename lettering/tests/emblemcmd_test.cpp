@@ -4,12 +4,12 @@
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"
-#include "editors/library/emblemcurrent.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "elements/ply.h"
 #include "elements/plygon.h"
 #include "lettering/emblemcmd.h"
+#include "ornaments/emblemcurrent.h"
 #include "stitches/stitch.h"
 
 #include <cmath>

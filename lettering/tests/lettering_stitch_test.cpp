@@ -1,7 +1,6 @@
 #include "stitches/tests/sources_fixture.h"
 #include <vector>
 
-#include "editors/pattern/tests/fillpattern_fixture.h"
 #include "elements/drawer.h"
 #include "engine/records/designlife.h"
 #include "engine/records/itemlist.h"
@@ -10,6 +9,7 @@
 #include "lettering/fontstitch.h"
 #include "lettering/tbfontvalues.h"
 #include "lettering_fixture.h"
+#include "ornaments/tests/fillpattern_fixture.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "editors/pattern/tests/fillpattern_fixture.h"
 #include "lettering/chargroup.h"
 #include "lettering/fontfill.h"
 #include "lettering/fontline.h"
 #include "lettering/tests/lettering_fixture.h"
+#include "ornaments/tests/fillpattern_fixture.h"
 #include "stitches/stitchcodes.h"
 
 namespace letteringproperty

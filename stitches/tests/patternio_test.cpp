@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "editors/pattern/fillpattern.h"
 #include "elements/elementclasses.h"
 #include "elements/ply.h"
 #include "engine/records/pattern.h"
@@ -21,6 +20,7 @@
 #include "files/tests/oldfile_fixture.h"
 #include "lettering/letteringclasses.h"
 #include "machine/mbytes.h"
+#include "ornaments/fillpattern.h"
 #include "platform/pathfile.h"
 #include "stitches/stitchclasses.h"
 #include "stitches/stitchrec.h"

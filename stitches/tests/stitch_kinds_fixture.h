@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "editors/pattern/tests/fillpattern_fixture.h"
 #include "elements/elegroup.h"
 #include "engine/records/path.h"
+#include "ornaments/tests/fillpattern_fixture.h"
 #include "stitch_fixture.h"
 #include "stitches/fillspecial.h"
 #include "stitches/tbvalues.h"

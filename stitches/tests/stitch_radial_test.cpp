@@ -7,7 +7,6 @@
 
 #include <cmath>
 
-#include "editors/pattern/fillpattern.h"
 #include "elements/arc.h"
 #include "elements/dudgl.h"
 #include "elements/elementclasses.h"
@@ -15,6 +14,7 @@
 #include "engine/records/node.h"
 #include "engine/records/object.h"
 #include "engine/records/path.h"
+#include "ornaments/fillpattern.h"
 #include "stitch_kinds_fixture.h"
 #include "stitches/line.h"
 #include "stitches/manual.h"

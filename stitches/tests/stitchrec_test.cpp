@@ -12,7 +12,6 @@
 #include <set>
 #include <vector>
 
-#include "editors/pattern/fillpattern.h"
 #include "elements/compound.h"
 #include "elements/elementclasses.h"
 #include "elements/plygon.h"
@@ -24,6 +23,7 @@
 #include "lettering/letteringclasses.h"
 #include "lettering/rows.h"
 #include "machine/mbytes.h"
+#include "ornaments/fillpattern.h"
 #include "platform/random15.h"
 #include "stitch_kinds_fixture.h"
 #include "stitches/fillkinds.h"

@@ -52,7 +52,6 @@
 // that two files with the same stitches give the same line; the mean is that of the needle points. It runs
 // under Wine beside the program (the stitch objects are Win32-side classes) and takes a Unix path. Exit code
 // 0, or 1 when the file does not read as a design file.
-#include "editors/pattern/fillpattern.h"
 #include "elements/dudlist.h"
 #include "elements/element.h"
 #include "elements/elementclasses.h"
@@ -67,6 +66,7 @@
 #include "machine/mcodec.h"
 #include "machine/mformat.h"
 #include "machine/mfunc.h"
+#include "ornaments/fillpattern.h"
 #include "platform/pathfile.h"
 #include "stitches/collectstitches.h"
 #include "stitches/defstifile.h"

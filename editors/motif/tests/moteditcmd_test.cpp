@@ -15,11 +15,11 @@
 #include "editors/motif/moteditcmd.h"
 #include "editors/motif/moteditcmdsti.h"
 #include "editors/motif/moteditwnd.h"
-#include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
 #include "editors/tests/windowclass_fixture.h"
 #include "elements/dudlist.h"
+#include "ornaments/motifcurrent.h"
 #include "platform/mfc/menu.h"
 
 namespace

@@ -13,11 +13,11 @@
 #include "editors/motif/moteditcmdsti.h"
 #include "editors/motif/moteditdlg.h"
 #include "editors/motif/moteditwnd.h"
-#include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
 #include "editors/tests/scratchfiles_fixture.h"
 #include "elements/dudlist.h"
+#include "ornaments/motifcurrent.h"
 
 namespace
 {

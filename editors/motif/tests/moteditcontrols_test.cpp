@@ -18,12 +18,12 @@
 #include "editors/motif/moteditsizectl.h"
 #include "editors/motif/moteditsizedlg.h"
 #include "editors/motif/moteditwnd.h"
-#include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
 #include "editors/tests/scratchfiles_fixture.h"
 #include "elements/dudlist.h"
 #include "elements/elementclasses.h"
 #include "files/motiffile.h"
+#include "ornaments/motifcurrent.h"
 #include "stitches/fillspecial.h"
 
 namespace

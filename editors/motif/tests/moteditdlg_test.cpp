@@ -28,7 +28,6 @@
 #include "editors/motif/moteditsizectl.h"
 #include "editors/motif/moteditsizedlg.h"
 #include "editors/motif/moteditwnd.h"
-#include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
 #include "editors/tests/scratchfiles_fixture.h"
@@ -38,6 +37,7 @@
 #include "elements/stitypes.h"
 #include "files/motiffile.h"
 #include "interfacetool/tbstitch.h"
+#include "ornaments/motifcurrent.h"
 #include "stitches/tbvalues.h"
 
 namespace

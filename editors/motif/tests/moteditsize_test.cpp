@@ -18,12 +18,12 @@
 #include "editors/motif/moteditsizectl.h"
 #include "editors/motif/moteditsizedlg.h"
 #include "editors/motif/moteditxform.h"
-#include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
 #include "editors/tests/answeringapp_fixture.h"
 #include "elements/dudlist.h"
 #include "interfacetool/tests/dialog_fixture.h"
+#include "ornaments/motifcurrent.h"
 #include "platform/designoptions.h"
 
 namespace

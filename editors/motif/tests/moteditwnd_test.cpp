@@ -19,13 +19,13 @@
 #include "editors/motif/moteditframe.h"
 #include "editors/motif/moteditsizectl.h"
 #include "editors/motif/moteditwnd.h"
-#include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
 #include "editors/tests/windowclass_fixture.h"
 #include "elements/dudlist.h"
 #include "elements/stitypes.h"
 #include "interfacetool/rulerbar.h"
+#include "ornaments/motifcurrent.h"
 #include "platform/designoptions.h"
 
 namespace

@@ -17,11 +17,11 @@
 #include "editors/motif/moteditsizectl.h"
 #include "editors/motif/moteditwnd.h"
 #include "editors/motif/moteditxform.h"
-#include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
 #include "elements/dudlist.h"
 #include "interfacetool/tests/dialog_fixture.h"
+#include "ornaments/motifcurrent.h"
 #include "platform/designoptions.h"
 
 namespace

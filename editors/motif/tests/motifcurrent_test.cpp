@@ -4,11 +4,11 @@
 #include <initializer_list>
 #include <vector>
 
-#include "editors/motif/motifcurrent.h"
 #include "editors/motif/motply.h"
 #include "elements/dudlist.h"
 #include "elements/ellipse.h"
 #include "elements/rectd.h"
+#include "ornaments/motifcurrent.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 // Tests set the current motif as the Motif Library's Apply does: through a motif document.
 #pragma once
 
-#include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
+#include "ornaments/motifcurrent.h"
 
 // Clones of the elements (the caller's) become the current motif; a null or empty list changes
 // nothing, as Apply does.

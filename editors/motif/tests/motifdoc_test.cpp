@@ -6,8 +6,6 @@
 
 #include "Zuvo/datafolders.h"
 #include "Zuvo/undoring.h"
-#include "editors/library/emblemcurrent.h"
-#include "editors/motif/motifcurrent.h"
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
 #include "editors/tests/answeringapp_fixture.h"
@@ -15,6 +13,8 @@
 #include "elements/dudlist.h"
 #include "files/motiffile.h"
 #include "imaging/metafile.h"
+#include "ornaments/emblemcurrent.h"
+#include "ornaments/motifcurrent.h"
 
 // The program's application object (the editors' tests share it).
 AnsweringApp theApp;

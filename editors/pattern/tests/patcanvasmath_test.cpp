@@ -6,10 +6,10 @@
 #include <limits>
 
 #include "editors/pattern/patcanvasmath.h"
-#include "editors/pattern/patcurrent.h"
 #include "editors/pattern/pathandles.h"
 #include "engine/records/path.h"
 #include "engine/records/pattern.h"
+#include "ornaments/patcurrent.h"
 
 namespace
 {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "editors/pattern/pateditpattern.h"
-#include "editors/pattern/patelements.h"
 #include "elements/elementclasses.h"
 #include "engine/records/path.h"
 #include "engine/records/pattern.h"
+#include "ornaments/patelements.h"
 
 // Registers the element classes, the general ones and the editor's own (registering again is
 // harmless).

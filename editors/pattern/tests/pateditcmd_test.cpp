@@ -18,7 +18,6 @@
 #include "editors/pattern/pateditcmdselect.h"
 #include "editors/pattern/pateditpattern.h"
 #include "editors/pattern/pateditwnd.h"
-#include "editors/pattern/patelements.h"
 #include "editors/pattern/tests/patedit_fixture.h"
 #include "editors/tests/windowclass_fixture.h"
 #include "elements/compound.h"
@@ -27,6 +26,7 @@
 #include "engine/records/path.h"
 #include "engine/records/pattern.h"
 #include "interfacetool/tests/dialog_fixture.h"
+#include "ornaments/patelements.h"
 #include "platform/mfc/menu.h"
 #include "platform/mfc/winapp.h"
 

@@ -12,13 +12,11 @@
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/tests/options_script.h"
-#include "editors/pattern/fillpattern.h"
 #include "editors/pattern/pateditaerial.h"
 #include "editors/pattern/pateditframe.h"
 #include "editors/pattern/pateditlist.h"
 #include "editors/pattern/pateditpattern.h"
 #include "editors/pattern/pateditwnd.h"
-#include "editors/pattern/patelements.h"
 #include "editors/pattern/patnewdlg.h"
 #include "editors/tests/answeringapp_fixture.h"
 #include "editors/tests/bitmappixels_fixture.h"
@@ -29,6 +27,8 @@
 #include "engine/records/pattern.h"
 #include "interfacetool/rulerbar.h"
 #include "interfacetool/tests/dialog_fixture.h"
+#include "ornaments/fillpattern.h"
+#include "ornaments/patelements.h"
 #include "stitches/patternio.h"
 
 namespace

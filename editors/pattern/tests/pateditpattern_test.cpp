@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "Zuvo/undoring.h"
-#include "editors/pattern/fillpattern.h"
 #include "editors/pattern/pateditpattern.h"
-#include "editors/pattern/patelements.h"
-#include "editors/pattern/tests/fillpattern_fixture.h"
 #include "editors/pattern/tests/patedit_fixture.h"
 #include "elements/elementclasses.h"
 #include "engine/records/path.h"
+#include "ornaments/fillpattern.h"
+#include "ornaments/patelements.h"
+#include "ornaments/tests/fillpattern_fixture.h"
 #include "platform/mfc/tests/archive_fixture.h"
 
 namespace

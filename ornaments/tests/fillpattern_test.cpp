@@ -3,11 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "editors/pattern/fillpattern.h"
-#include "editors/pattern/patcurrent.h"
-#include "editors/pattern/tests/fillpattern_fixture.h"
 #include "elements/tests/elements_fixture.h"
 #include "engine/records/path.h"
+#include "ornaments/fillpattern.h"
+#include "ornaments/patcurrent.h"
+#include "ornaments/tests/fillpattern_fixture.h"
 
 namespace
 {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "editors/pattern/fillpattern.h"
-#include "editors/pattern/patelements.h"
 #include "elements/compound.h"
 #include "elements/elementclasses.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
+#include "ornaments/fillpattern.h"
+#include "ornaments/patelements.h"
 #include "platform/mfc/tests/archive_fixture.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "editors/motif/motifcurrent.h"
+#include "ornaments/motifcurrent.h"
 
 #include <cmath>
 #include <cstring>

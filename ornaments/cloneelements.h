@@ -1,4 +1,4 @@
-// Copies of element lists for the editors' current motif and emblem.
+// Copies of element lists for the current motif and emblem.
 #pragma once
 
 class CDudList;

@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "editors/pattern/fillpattern.h"
-#include "editors/pattern/patcurrent.h"
-#include "editors/pattern/patelements.h"
-#include "editors/pattern/tests/fillpattern_fixture.h"
 #include "elements/elementclasses.h"
+#include "ornaments/fillpattern.h"
+#include "ornaments/patcurrent.h"
+#include "ornaments/patelements.h"
+#include "ornaments/tests/fillpattern_fixture.h"
 #include "platform/mfc/tests/archive_fixture.h"
 
 namespace

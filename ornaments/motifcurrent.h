@@ -6,7 +6,7 @@
 // Library's Apply (motifSetCurrent) and freed at exit (motifFreeCurrent). Stitch commands take
 // clones whose colours are mapped onto the design's thread colours; the clones never refer back.
 // motifLoadCurrent and motifSetCurrent read the shell's data folders and the motif document, so
-// they are built with the Win32 side of the editors (motifdoc.cpp); the rest is window-free.
+// they are built with the Win32 side of the editors (editors/motif/motifdoc.cpp); the rest is window-free.
 #pragma once
 
 #include "platform/mfc/afx.h"

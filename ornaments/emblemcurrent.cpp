@@ -1,7 +1,7 @@
-#include "editors/library/emblemcurrent.h"
+#include "ornaments/emblemcurrent.h"
 
-#include "editors/cloneelements.h"
 #include "elements/element.h"
+#include "ornaments/cloneelements.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "editors/cloneelements.h"
+#include "ornaments/cloneelements.h"
 
 #include "elements/element.h"
 

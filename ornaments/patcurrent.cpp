@@ -1,14 +1,14 @@
-#include "editors/pattern/patcurrent.h"
+#include "ornaments/patcurrent.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "editors/pattern/fillpattern.h"
-#include "editors/pattern/patelements.h"
 #include "elements/element.h"
 #include "engine/records/path.h"
 #include "engine/records/pattern.h"
+#include "ornaments/fillpattern.h"
+#include "ornaments/patelements.h"
 
 namespace
 {

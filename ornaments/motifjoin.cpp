@@ -1,4 +1,4 @@
-#include "editors/motif/motifjoin.h"
+#include "ornaments/motifjoin.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "editors/library/emblemcurrent.h"
 #include "elements/dudlist.h"
 #include "elements/ply.h"
+#include "ornaments/emblemcurrent.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // windows and the pattern library. The record says where the tile lies on the device and at which
 // zoom; the device is the surface the drawing goes to. The device is an interface so that the
 // elements, which come from pattern archives, stay window-free: the Win32 side implements it over
-// a GDI device context (patgdidevice.h), tests may record the calls.
+// a GDI device context (editors/pattern/patgdidevice.h), tests may record the calls.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "editors/pattern/fillpattern.h"
+#include "ornaments/fillpattern.h"
 
 #include <cmath>
 #include <cstring>

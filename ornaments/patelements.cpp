@@ -1,15 +1,15 @@
-#include "editors/pattern/patelements.h"
+#include "ornaments/patelements.h"
 
 #include <cmath>
 #include <new>
 #include <strings.h>
 #include <vector>
 
-#include "editors/pattern/fillpattern.h"
 #include "elements/compound.h"
 #include "elements/dudgl.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
+#include "ornaments/fillpattern.h"
 
 IMPLEMENT_SERIAL(CPatEditPly, CPly, 1)
 IMPLEMENT_SERIAL(CPatEditCurve, CCurve, 1)

@@ -3,9 +3,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "editors/motif/motifjoin.h"
 #include "elements/dudlist.h"
 #include "elements/ply.h"
+#include "ornaments/motifjoin.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 // The program-wide current emblem: the element list the emblem command puts around a selection.
 // It is loaded at start-up from the metafile the "Emblem" data-folder entry names; the emblem
-// library dialog that chooses another one is not part of the program yet. emblemLoadCurrent reads
+// library dialog (editors/library/emblemlibdlg.cpp) chooses another one. emblemLoadCurrent reads
 // the shell's data folders and the metafile reader, so it is built with the Win32 side of the
-// editors (emblemload.cpp); the rest is window-free.
+// editors (editors/library/emblemload.cpp); the rest is window-free.
 #pragma once
 
 class CDudList;

@@ -9,11 +9,11 @@
 // them creatable by name before any archive is read.
 #pragma once
 
-#include "editors/pattern/patdraw.h"
 #include "elements/arc.h"
 #include "elements/curve.h"
 #include "elements/ellipse.h"
 #include "elements/ply.h"
+#include "ornaments/patdraw.h"
 
 class CFillPattern;
 

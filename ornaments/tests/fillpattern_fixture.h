@@ -5,8 +5,8 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "editors/pattern/fillpattern.h"
 #include "engine/records/path.h"
+#include "ornaments/fillpattern.h"
 
 // A fill pattern w x h mm with rows `spacing` apart, each holding the needles (engine units)
 // between its ends.
