@@ -248,7 +248,7 @@ void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeact
         if (doc != NULL) {
             CTBarColor* bar = main->GetColorBar();
             if (bar->m_hWnd != NULL) {
-                int slot = bar->GetCurrentIndex();
+                int slot = bar->GetCurrentSlot();
                 bar->SetColors(doc->GetColorTable(), doc->GetColorCount());
                 bar->SetCurrentIndex(slot);
             }

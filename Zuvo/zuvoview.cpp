@@ -414,7 +414,7 @@ void CZuvoView::OnInitialUpdate()
     // was read, when the document still had the default ones.
     CTBarColor* colorBar = DYNAMIC_DOWNCAST(CTBarColor, m_pColorBar);
     if (doc != NULL && colorBar != NULL && colorBar->m_hWnd != NULL) {
-        int slot = colorBar->GetCurrentIndex();
+        int slot = colorBar->GetCurrentSlot();
         colorBar->SetColors(doc->GetColorTable(), doc->GetColorCount());
         colorBar->SetCurrentIndex(slot);
     }

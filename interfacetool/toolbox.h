@@ -146,7 +146,7 @@ public:
     // 0 for null, else the current colour in *out and 1.
     int GetCurrentColor(COLORREF* out) const;
     // The current slot (0 when out of range).
-    int GetCurrentIndex() const
+    int GetCurrentSlot() const
     {
         return m_nCurrentSlot >= 0 && m_nCurrentSlot < kSlots ? m_nCurrentSlot : 0;
     }
