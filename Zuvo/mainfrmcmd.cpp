@@ -23,6 +23,7 @@
 #include "machine/win32/mcodesetdialog.h"
 #include "machine/win32/mdiskdialog.h"
 #include "machine/win32/moutput.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/stitchstats.h"
 
 #include <shellapi.h>
@@ -103,13 +104,13 @@ ON_COMMAND(2495, OnDesignOptions)
 ON_COMMAND(14148, OnNothing)
 ON_COMMAND(2412, OnNothing)
 // Tool commands.
-ON_MESSAGE(1227, OnColorBarMessage)
-ON_MESSAGE(1234, OnShowVariantsMessage)
-ON_MESSAGE(1235, OnVariantPickedMessage)
-ON_MESSAGE(1236, OnToolCommandMessage)
-ON_MESSAGE(1244, OnShowStitchDropMessage)
-ON_MESSAGE(1245, OnStitchDropPickMessage)
-ON_MESSAGE(1254, OnSelectToolMessage)
+ON_MESSAGE(kMsgColorBarChanged, OnColorBarMessage)
+ON_MESSAGE(kMsgShowVariants, OnShowVariantsMessage)
+ON_MESSAGE(kMsgToolVariantChosen, OnVariantPickedMessage)
+ON_MESSAGE(kMsgToolCommand, OnToolCommandMessage)
+ON_MESSAGE(kMsgStitchDrop, OnShowStitchDropMessage)
+ON_MESSAGE(kMsgStitchDropPick, OnStitchDropPickMessage)
+ON_MESSAGE(kMsgDefaultTool, OnSelectToolMessage)
 ON_UPDATE_COMMAND_UI_RANGE(17000, 17750, OnUpdateToolCommand)
 ON_UPDATE_COMMAND_UI_RANGE(2501, 2502, OnUpdateToolCommand)
 ON_UPDATE_COMMAND_UI_RANGE(2474, 2476, OnUpdateToolCommand)

@@ -12,6 +12,7 @@
 #include "files/designdata.h"
 #include "lettering/chargroup.h"
 #include "output/dibutil.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitches/stitch.h"
 // Sewing simulation.
@@ -48,12 +49,12 @@ ON_UPDATE_COMMAND_UI(2007, OnUpdateAxisLock)
 ON_COMMAND(2007, OnRotateByAngle)
 
 // Command routing.
-ON_MESSAGE(1236, OnToolBoxCommand)
-ON_MESSAGE(1264, OnBarValue)
+ON_MESSAGE(kMsgToolCommand, OnToolBoxCommand)
+ON_MESSAGE(kMsgParamCommitted, OnBarValue)
 // Lettering shapes.
-ON_MESSAGE(1284, OnConfirmLetteringShape)
+ON_MESSAGE(kMsgConfirmLetteringShape, OnConfirmLetteringShape)
 // The font change of the selected lettering.
-ON_MESSAGE(1274, OnApplySelectedFont)
+ON_MESSAGE(kMsgApplyFont, OnApplySelectedFont)
 ON_MESSAGE(WM_INITMENUPOPUP, OnViewMenuPopup)
 ON_COMMAND(14091, OnZoomFit)
 ON_COMMAND_RANGE(14092, 14093, OnViewToolCommand)
@@ -203,7 +204,7 @@ void CZuvoView::SetCurrentColorIndex(int index)
         return;
     m_nCurrentColor = index;
     if (m_pCurrentCmd != NULL)
-        m_pCurrentCmd->OnCommand(0, 1227);
+        m_pCurrentCmd->OnCommand(0, kMsgColorBarChanged);
 }
 
 void CZuvoView::GetDesignSize(double* width, double* height)

@@ -17,6 +17,7 @@
 #include "commands/cmdpaste.h"
 #include "commands/cmdplycurve.h"
 #include "commands/cmdzoom.h"
+#include "platform/win32/appmessages.h"
 // Node editing.
 #include "commands/cmdeditobject.h"
 #include "elements/dudlist.h"
@@ -73,8 +74,6 @@
 
 namespace
 {
-const UINT kMsgDefaultTool = 1254;   // the main frame presses its default tool again
-const UINT kMsgViewActivated = 1227; // the main frame brings its bars in step with the view
 const UINT kCreateStitches = 17182;
 const UINT kLayerControl = 17001;
 const UINT kSimpleBeep = 0xFFFFFFFF;
@@ -498,7 +497,7 @@ void CZuvoView::StartLetteringShape()
     if (CCmd3FontShapeObj* obj = DYNAMIC_DOWNCAST(CCmd3FontShapeObj, cmd))
         kind = obj->oldLettering != NULL ? obj->oldLettering->m_nShapeMode : 0;
     if (kind != 0 && kind != (DWORD)cmd->step)
-        PostMessage(1284, 0, 0);
+        PostMessage(kMsgConfirmLetteringShape, 0, 0);
 }
 
 LRESULT CZuvoView::OnConfirmLetteringShape(WPARAM, LPARAM)
@@ -645,7 +644,7 @@ void CZuvoView::sendToMainFrame(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CZuvoView::OnBarValue(WPARAM wParam, LPARAM)
 {
-    SendCommandToCmd((LONG_PTR)wParam, 1264);
+    SendCommandToCmd((LONG_PTR)wParam, kMsgParamCommitted);
     return 0;
 }
 
@@ -768,7 +767,7 @@ void CZuvoView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDea
 {
     CMappedView::OnActivateView(bActivate, pActivateView, pDeactiveView);
     if (bActivate && pActivateView == this)
-        sendToMainFrame(kMsgViewActivated, 1, 0);
+        sendToMainFrame(kMsgColorBarChanged, 1, 0);
 }
 
 // --- Display -------------------------------------------------------------------------------------
@@ -943,7 +942,7 @@ void CZuvoView::SelectAdjacentStitch(UINT id)
     doc->RebuildSelection();
     FormatSelectionStatus(doc);
     if (m_pCurrentCmd != NULL)
-        m_pCurrentCmd->OnCommand((LONG_PTR)next, 1230);
+        m_pCurrentCmd->OnCommand((LONG_PTR)next, kMsgObjectChosen);
     Refresh();
 }
 

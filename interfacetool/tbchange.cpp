@@ -7,6 +7,7 @@
 #include "commands/cmd.h"
 #include "interfacetool/barview.h"
 #include "interfacetool/tbfields.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/stitchstats.h"
 
 #include <cmath>
@@ -18,7 +19,6 @@ const int kChangeGroupImage = 364;
 const int kChangeTypeIds[3] = {17463, 17464, 17465};
 const int kChangeTypeImages[3] = {365, 366, 367};
 // Message 1264 as a command: the typing command hears that a lettering value is being edited.
-const UINT kParamCommand = 1264;
 
 // Rounded half away from zero.
 int roundedOf(double value)
@@ -343,7 +343,7 @@ void CTBStitch_FontShape::OnEditFocused(UINT)
     CZuvoView* view = dynamic_cast<CZuvoView*>(barsActiveView());
     CCmd* command = view != NULL ? view->GetCurrentCmd() : NULL;
     if (IsObjectOfClass(command, "CCmd3Typing"))
-        command->OnCommand(0, kParamCommand);
+        command->OnCommand(0, kMsgParamCommitted);
 }
 
 BEGIN_MESSAGE_MAP(CTBStitch_FontShapeObj, CTBStitch_FontShapeObj::Base)
