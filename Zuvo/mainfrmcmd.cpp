@@ -8,6 +8,7 @@
 #include "Zuvo/helpers.h"
 #include "Zuvo/overview.h"
 #include "Zuvo/panellayout.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "editors/library/designbrowserdlg.h"
@@ -86,21 +87,21 @@ void mainFrameSetBackgroundSave(DocBackgroundSave save)
 }
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
-ON_UPDATE_COMMAND_UI_RANGE(754, 755, OnUpdateFontBarCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_FONT_BOLD, ID_FONT_ITALIC, OnUpdateFontBarCommand)
 ON_WM_CREATE()
-ON_COMMAND_EX_RANGE(2480, 2487, OnToggleBar)
-ON_UPDATE_COMMAND_UI_RANGE(2480, 2486, OnUpdateToggleBar)
-ON_COMMAND_EX_RANGE(2435, 2450, OnViewDisplayCommand)
-ON_UPDATE_COMMAND_UI_RANGE(2435, 2450, OnUpdateViewDisplayCommand)
-ON_UPDATE_COMMAND_UI(2470, OnUpdateToggleOverview)
-ON_COMMAND(2470, ToggleOverview)
-ON_COMMAND(611, OnActualSize)
-ON_COMMAND(2509, OnWebSite)
-ON_COMMAND(2508, OnHelp)
-ON_COMMAND(2418, OnToggleAddToSelection)
-ON_UPDATE_COMMAND_UI(2418, OnUpdateAddToSelection)
+ON_COMMAND_EX_RANGE(ID_BAR_OPTION, ID_BAR_DEFAULT_ARRANGEMENT, OnToggleBar)
+ON_UPDATE_COMMAND_UI_RANGE(ID_BAR_OPTION, ID_BAR_STITCH_TOOLS, OnUpdateToggleBar)
+ON_COMMAND_EX_RANGE(ID_DISPLAY_FIRST, ID_DISPLAY_LAST, OnViewDisplayCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_DISPLAY_FIRST, ID_DISPLAY_LAST, OnUpdateViewDisplayCommand)
+ON_UPDATE_COMMAND_UI(ID_OVERVIEW, OnUpdateToggleOverview)
+ON_COMMAND(ID_OVERVIEW, ToggleOverview)
+ON_COMMAND(ID_ACTUAL_SIZE, OnActualSize)
+ON_COMMAND(ID_WEB_SITE, OnWebSite)
+ON_COMMAND(ID_HELP_TOPICS, OnHelp)
+ON_COMMAND(ID_ADD_TO_SELECTION, OnToggleAddToSelection)
+ON_UPDATE_COMMAND_UI(ID_ADD_TO_SELECTION, OnUpdateAddToSelection)
 ON_WM_CLOSE()
-ON_COMMAND(2495, OnDesignOptions)
+ON_COMMAND(ID_DESIGN_OPTIONS, OnDesignOptions)
 ON_COMMAND(14148, OnNothing)
 ON_COMMAND(2412, OnNothing)
 // Tool commands.
@@ -111,35 +112,35 @@ ON_MESSAGE(kMsgToolCommand, OnToolCommandMessage)
 ON_MESSAGE(kMsgStitchDrop, OnShowStitchDropMessage)
 ON_MESSAGE(kMsgStitchDropPick, OnStitchDropPickMessage)
 ON_MESSAGE(kMsgDefaultTool, OnSelectToolMessage)
-ON_UPDATE_COMMAND_UI_RANGE(17000, 17750, OnUpdateToolCommand)
-ON_UPDATE_COMMAND_UI_RANGE(2501, 2502, OnUpdateToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_FIRST, ID_TOOL_LAST, OnUpdateToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_BROWSER_ENTRY_FIRST, ID_BROWSER_ENTRY_LAST, OnUpdateToolCommand)
 ON_UPDATE_COMMAND_UI_RANGE(2474, 2476, OnUpdateToolCommand)
 ON_UPDATE_COMMAND_UI_RANGE(2497, 2499, OnUpdateToolCommand)
 ON_UPDATE_COMMAND_UI(2420, OnUpdateToolCommand)
 ON_UPDATE_COMMAND_UI_RANGE(3500, 3540, OnUpdateToolCommand)
 ON_UPDATE_COMMAND_UI_RANGE(780, 781, OnUpdateToolCommand)
-ON_UPDATE_COMMAND_UI(2496, OnUpdateToolCommand)
+ON_UPDATE_COMMAND_UI(ID_STITCH_SETTINGS, OnUpdateToolCommand)
 // The libraries.
-ON_COMMAND_RANGE(2503, 2507, OnLibraryCommand)
-ON_UPDATE_COMMAND_UI_RANGE(2503, 2507, OnUpdateToolCommand)
+ON_COMMAND_RANGE(ID_EMBLEM_LIBRARY, ID_MOTIF_LIBRARY, OnLibraryCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_EMBLEM_LIBRARY, ID_MOTIF_LIBRARY, OnUpdateToolCommand)
 // Stitch command launchers.
-ON_COMMAND_RANGE(600, 601, OnBackgroundFadeCommand)
-ON_COMMAND_RANGE(605, 606, OnManualStitchCommand)
-ON_COMMAND_RANGE(607, 610, OnStitchEditCommand)
-ON_COMMAND_RANGE(612, 613, OnStitchEditCommand)
+ON_COMMAND_RANGE(ID_BACKGROUND_LIGHTER, ID_BACKGROUND_DARKER, OnBackgroundFadeCommand)
+ON_COMMAND_RANGE(ID_MANUAL_STITCH, ID_MANUAL_JUMP, OnManualStitchCommand)
+ON_COMMAND_RANGE(ID_EDIT_GUIDE_LINES, ID_CHANGE_STITCH_TYPE, OnStitchEditCommand)
+ON_COMMAND_RANGE(ID_CHANGE_NUMBERS_SECOND, ID_CHANGE_NUMBERS_THIRD, OnStitchEditCommand)
 // Sewing simulation.
-ON_COMMAND(604, OnSimulationCommand)
+ON_COMMAND(ID_SIMULATION, OnSimulationCommand)
 // Machine output.
-ON_COMMAND_RANGE(2406, 2408, OnMachineOutput)
-ON_UPDATE_COMMAND_UI_RANGE(2406, 2408, OnUpdateMachineOutput)
-ON_COMMAND(2409, OnNothing)
-ON_COMMAND(2403, OnNothing)
-ON_COMMAND(2500, OnNothing)
+ON_COMMAND_RANGE(ID_WRITE_TO_DISK, ID_SEND_PLINZ_TAPE, OnMachineOutput)
+ON_UPDATE_COMMAND_UI_RANGE(ID_WRITE_TO_DISK, ID_SEND_PLINZ_TAPE, OnUpdateMachineOutput)
+ON_COMMAND(ID_FORMAT_MACHINE_DISK, OnNothing)
+ON_COMMAND(ID_RECEIVE_DESIGN, OnNothing)
+ON_COMMAND(ID_MACHINE_CODE_SETS, OnNothing)
 
 // Document and file commands.
 // Pictures as new designs (zuvodocimage.cpp).
-ON_COMMAND(2401, OnImportImage)
-ON_COMMAND(2361, OnPasteImageAsDesign)
+ON_COMMAND(ID_IMPORT_BACKGROUND, OnImportImage)
+ON_COMMAND(ID_PASTE_IMAGE_AS_DESIGN, OnPasteImageAsDesign)
 
 END_MESSAGE_MAP()
 
