@@ -276,7 +276,7 @@ TEST(OneTouchContext, EnginePointsFollowTheContextsImage)
         DesignRecord* context;
         double x, y;
     } cases[] = {{image, 3 + 1.0, 4 + image->height / 10.0 - 2.0}, {nullptr, 3 + 1.0, 4 - 2.0}};
-    const PathPoint source{10, 20};
+    const PathPoint source{10, 20, 0, 0};
     for (const Case& c : cases) {
         SetPunchContext(nullptr, c.context);
         CPointD point;
