@@ -39,7 +39,6 @@ namespace
 {
 
 constexpr UINT kAutoSaveTimer = 0;
-constexpr UINT kMsgOverviewClosed = 1085;
 constexpr UINT kOverviewTemplate = 1125;
 
 bool systemStartProcess(const char* path, PROCESS_INFORMATION* info)
@@ -178,11 +177,11 @@ void CMainFrame::CleanMenuSeparators(HMENU menu)
 
 void CMainFrame::OnLibraryCommand(UINT id)
 {
-    if (id == 2503)
+    if (id == ID_EMBLEM_LIBRARY)
         emblemLibraryOpen();
-    else if (id == 2506)
+    else if (id == ID_PATTERN_LIBRARY)
         patToolOpen();
-    else if (id == 2507)
+    else if (id == ID_MOTIF_LIBRARY)
         motifToolOpen();
 }
 
@@ -202,14 +201,14 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND: {
         UINT id = LOWORD(wParam);
         // The design-file browser's two entries; the frame counts them as handled.
-        if (id == 2501 || id == 2502) {
-            (id == 2501 ? browserCommand2501 : browserCommand2502)(m_hWnd);
+        if (id == ID_BROWSER_ENTRY_FIRST || id == ID_BROWSER_ENTRY_LAST) {
+            (id == ID_BROWSER_ENTRY_FIRST ? browserCommand2501 : browserCommand2502)(m_hWnd);
             return TRUE;
         }
         if (HIWORD(wParam) == 1 && id == 17090)
             return TRUE;
         // The settings sheet works on the frame's defaults itself; the command then goes on.
-        if (id == 2496)
+        if (id == ID_STITCH_SETTINGS)
             ShowSettingsSheet();
         break;
     }
@@ -247,7 +246,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
                     HMENU popup = ::GetSubMenu(menu, 0);
                     CString text;
                     if (popup != NULL && text.LoadString(16285) && !text.IsEmpty())
-                        ::ModifyMenuA(popup, 2480, MF_BYCOMMAND | MF_STRING, 2480, text);
+                        ::ModifyMenuA(popup, ID_BAR_OPTION, MF_BYCOMMAND | MF_STRING, ID_BAR_OPTION, text);
                     POINT point = {(short)LOWORD(pMsg->lParam), (short)HIWORD(pMsg->lParam)};
                     ::ClientToScreen(pMsg->hwnd, &point);
                     if (popup != NULL)
@@ -268,19 +267,19 @@ namespace
 CControlBar* toggledBar(CMainFrame* frame, UINT id)
 {
     switch (id) {
-    case 2480:
+    case ID_BAR_OPTION:
         return frame->m_pOptionBar;
-    case 2481:
+    case ID_BAR_COLOR:
         return &frame->m_wndColorBar;
-    case 2482:
+    case ID_BAR_MAIN_TOOLS:
         return &frame->m_wndMainToolBox;
-    case 2483:
+    case ID_BAR_TOOLBOX_A:
         return &frame->m_wndToolBoxA;
-    case 2484:
+    case ID_BAR_TOOLBOX_C:
         return &frame->m_wndToolBoxC;
-    case 2485:
+    case ID_BAR_TOOLBOX_B:
         return &frame->m_wndToolBoxB;
-    case 2486:
+    case ID_BAR_STITCH_TOOLS:
         return frame->m_pStitchBar;
     default:
         return NULL;
@@ -290,7 +289,7 @@ CControlBar* toggledBar(CMainFrame* frame, UINT id)
 
 BOOL CMainFrame::OnToggleBar(UINT id)
 {
-    if (id == 2487) {
+    if (id == ID_BAR_DEFAULT_ARRANGEMENT) {
         layoutResetArrangement(this);
         return TRUE;
     }
@@ -306,7 +305,7 @@ BOOL CMainFrame::OnToggleBar(UINT id)
 void CMainFrame::OnUpdateToggleBar(CCmdUI* pCmdUI)
 {
     CControlBar* bar = toggledBar(this, pCmdUI->m_nID);
-    if (pCmdUI->m_nID == 2480) {
+    if (pCmdUI->m_nID == ID_BAR_OPTION) {
         pCmdUI->Enable(m_pOptionBar != NULL);
         if (isWindow(bar))
             pCmdUI->SetCheck((bar->GetStyle() & WS_VISIBLE) ? 1 : 0);
@@ -599,12 +598,13 @@ void CMainFrame::OnClose()
 void CMainFrame::OnBackgroundFadeCommand(UINT id)
 {
     if (CZuvoView* view = GetActiveZuvoView())
-        view->StepBackgroundFade(id == 600 ? 17376 : 17377);
+        view->StepBackgroundFade(id == ID_BACKGROUND_LIGHTER ? ID_BACKGROUND_FADE_LIGHTER
+                                                             : ID_BACKGROUND_FADE_DARKER);
 }
 
 void CMainFrame::OnManualStitchCommand(UINT id)
 {
-    const int wanted = id == 605 ? 17184 : 17185;
+    const int wanted = id == ID_MANUAL_STITCH ? 17184 : 17185;
     if (m_wndToolBoxC.m_hWnd == NULL)
         return;
     if ((int)m_wndToolBoxC.GetItemID(1) != wanted) {
@@ -612,7 +612,7 @@ void CMainFrame::OnManualStitchCommand(UINT id)
         return;
     }
     if (CZuvoView* view = GetActiveZuvoView()) {
-        if (id == 605)
+        if (id == ID_MANUAL_STITCH)
             view->StartStiManualNormal();
         else
             view->StartStiManualJump();
@@ -652,22 +652,22 @@ void CMainFrame::OnStitchEditCommand(UINT id)
     // its way of changing from its bar.
     int wanted = 0;
     switch (id) {
-    case 607:
+    case ID_EDIT_GUIDE_LINES:
         wanted = 17324;
         break;
-    case 608:
+    case ID_CHANGE_SETTINGS:
         wanted = 17318;
         break;
-    case 609:
+    case ID_CHANGE_NUMBERS:
         wanted = 17317;
         break;
-    case 610:
+    case ID_CHANGE_STITCH_TYPE:
         wanted = 17316;
         break;
-    case 612:
+    case ID_CHANGE_NUMBERS_SECOND:
         wanted = 17334;
         break;
-    case 613:
+    case ID_CHANGE_NUMBERS_THIRD:
         wanted = 17335;
         break;
     default:
@@ -680,11 +680,11 @@ void CMainFrame::OnStitchEditCommand(UINT id)
         return;
     }
     if (CZuvoView* view = GetActiveZuvoView()) {
-        if (id == 607)
+        if (id == ID_EDIT_GUIDE_LINES)
             view->StartStiEditModGLine();
-        else if (id == 608)
+        else if (id == ID_CHANGE_SETTINGS)
             view->StartStiEditChgSetting();
-        else if (id == 610)
+        else if (id == ID_CHANGE_STITCH_TYPE)
             view->StartStiEditChgType();
         else
             view->StartStiEditChgNumSize();
@@ -718,7 +718,7 @@ void CMainFrame::OnMachineOutput(UINT id)
     }
     if (total < 1)
         return;
-    mfmtSetOutputMode((int)id - 2406);
+    mfmtSetOutputMode((int)id - ID_WRITE_TO_DISK);
     mfmtShowOutputDialog(m_hWnd, doc);
 }
 
@@ -733,9 +733,9 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
     switch (id) {
-    case 2406:
-    case 2407:
-    case 2408:
+    case ID_WRITE_TO_DISK:
+    case ID_SEND_TO_MACHINE:
+    case ID_SEND_PLINZ_TAPE:
         OnMachineOutput(id);
         return TRUE;
     case 2409:

@@ -9,6 +9,8 @@
 // ---- Main frame, views, bars and commands ----
 
 enum : unsigned {
+    // The overview window asks the main frame to delete it (on close and on cancel).
+    kMsgOverviewClosed = 1085,
     // The colour bar's current slot or colour changed (wParam 2 slot, 3 colour), to its notify
     // window; the view sends it to the main frame on activation so that the bars follow, and the
     // view tells its current command with it as a command code.
