@@ -7,6 +7,7 @@
 #include "Zuvo/panellayout.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
+#include "platform/win32/appmessages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,6 @@ BOOL CChildFrame::s_bFirstShown = FALSE;
 namespace
 {
 constexpr UINT kCmdToggleRulers = 2477;
-constexpr UINT kMsgSelectTool = 1254;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
@@ -248,7 +248,7 @@ void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeact
         if (doc != NULL) {
             CTBarColor* bar = main->GetColorBar();
             if (bar->m_hWnd != NULL) {
-                int slot = bar->GetCurrentIndex();
+                int slot = bar->GetCurrentSlot();
                 bar->SetColors(doc->GetColorTable(), doc->GetColorCount());
                 bar->SetCurrentIndex(slot);
             }
@@ -259,7 +259,7 @@ void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeact
         }
         if (CZuvoView* view = GetZuvoView())
             view->GetMapping()->ShowZoomPercent();
-        main->SendMessage(kMsgSelectTool, 0, 0);
+        main->SendMessage(kMsgDefaultTool, 0, 0);
         // The message pane speaks of the design now in front, not of the one before or of a
         // file just saved.
         FormatSelectionStatus(GetActiveDocument());

@@ -762,11 +762,17 @@ void CDesignDrawer::DrawRotationHandle(int x, int y, int h)
             m_pOwnerView->SetHandlePoint(4, CPoint(cx, cy));
         return;
     }
-    if (dc == NULL || (h != 0 && h != 2 && h != 6 && h != 8))
+    DrawCornerArrow(x, y, h);
+}
+
+void CDesignDrawer::DrawCornerArrow(int x, int y, int code)
+{
+    HDC dc = hdc();
+    if (dc == NULL || (code != 0 && code != 2 && code != 6 && code != 8))
         return;
     // A curved double arrow around the corner: an arc in a 17-pixel box and two arrow heads.
-    int sx = (h == 2 || h == 8) ? -1 : 1; // the box grows inwards
-    int sy = (h == 0 || h == 2) ? -1 : 1;
+    int sx = (code == 2 || code == 8) ? -1 : 1; // the box grows inwards
+    int sy = (code == 0 || code == 2) ? -1 : 1;
     int left = x - 5 * sx, top = y - 5 * sy, right = x + 12 * sx, bottom = y + 12 * sy;
     POINT a = {x - 2 * sx, y + 2 * sy}, b = {x + 2 * sx, y - 2 * sy};
     HPEN arcPen = ::CreatePen(PS_SOLID, 2, m_colorTable[240]);

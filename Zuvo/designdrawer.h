@@ -98,6 +98,9 @@ public:
     // The nine handles of a selection group, recorded in the owner view by handle number.
     void DrawSelectionHandles(CEleGroup* group);
     void DrawRotationHandle(int x, int y, int h);
+    // The curved double arrow of a corner handle at client (x, y): corner code 0 bottom-left,
+    // 2 bottom-right, 6 top-left or 8 top-right; nothing for other codes.
+    void DrawCornerArrow(int x, int y, int code);
     // The handle command's rotation pivot in client pixels (new, the caller deletes it), or null.
     CPoint* GetRotationCentre();
     // Open squares at the knots of the group's outline members, recorded as the view's knot handles.

@@ -8,6 +8,7 @@
 #include "Zuvo/helpers.h"
 #include "Zuvo/overview.h"
 #include "Zuvo/panellayout.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "editors/library/designbrowserdlg.h"
@@ -23,6 +24,7 @@
 #include "machine/win32/mdiskdialog.h"
 #include "machine/win32/moutput.h"
 #include "ornaments/motifcurrent.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/stitchstats.h"
 
 #include <shellapi.h>
@@ -37,7 +39,6 @@ namespace
 {
 
 constexpr UINT kAutoSaveTimer = 0;
-constexpr UINT kMsgOverviewClosed = 1085;
 constexpr UINT kOverviewTemplate = 1125;
 
 bool systemStartProcess(const char* path, PROCESS_INFORMATION* info)
@@ -85,60 +86,60 @@ void mainFrameSetBackgroundSave(DocBackgroundSave save)
 }
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
-ON_UPDATE_COMMAND_UI_RANGE(754, 755, OnUpdateFontBarCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_FONT_BOLD, ID_FONT_ITALIC, OnUpdateFontBarCommand)
 ON_WM_CREATE()
-ON_COMMAND_EX_RANGE(2480, 2487, OnToggleBar)
-ON_UPDATE_COMMAND_UI_RANGE(2480, 2486, OnUpdateToggleBar)
-ON_COMMAND_EX_RANGE(2435, 2450, OnViewDisplayCommand)
-ON_UPDATE_COMMAND_UI_RANGE(2435, 2450, OnUpdateViewDisplayCommand)
-ON_UPDATE_COMMAND_UI(2470, OnUpdateToggleOverview)
-ON_COMMAND(2470, ToggleOverview)
-ON_COMMAND(611, OnActualSize)
-ON_COMMAND(2509, OnWebSite)
-ON_COMMAND(2508, OnHelp)
-ON_COMMAND(2418, OnToggleAddToSelection)
-ON_UPDATE_COMMAND_UI(2418, OnUpdateAddToSelection)
+ON_COMMAND_EX_RANGE(ID_BAR_OPTION, ID_BAR_DEFAULT_ARRANGEMENT, OnToggleBar)
+ON_UPDATE_COMMAND_UI_RANGE(ID_BAR_OPTION, ID_BAR_STITCH_TOOLS, OnUpdateToggleBar)
+ON_COMMAND_EX_RANGE(ID_DISPLAY_FIRST, ID_DISPLAY_LAST, OnViewDisplayCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_DISPLAY_FIRST, ID_DISPLAY_LAST, OnUpdateViewDisplayCommand)
+ON_UPDATE_COMMAND_UI(ID_OVERVIEW, OnUpdateToggleOverview)
+ON_COMMAND(ID_OVERVIEW, ToggleOverview)
+ON_COMMAND(ID_ACTUAL_SIZE, OnActualSize)
+ON_COMMAND(ID_WEB_SITE, OnWebSite)
+ON_COMMAND(ID_HELP_TOPICS, OnHelp)
+ON_COMMAND(ID_ADD_TO_SELECTION, OnToggleAddToSelection)
+ON_UPDATE_COMMAND_UI(ID_ADD_TO_SELECTION, OnUpdateAddToSelection)
 ON_WM_CLOSE()
-ON_COMMAND(2495, OnDesignOptions)
+ON_COMMAND(ID_DESIGN_OPTIONS, OnDesignOptions)
 ON_COMMAND(14148, OnNothing)
 ON_COMMAND(2412, OnNothing)
 // Tool commands.
-ON_MESSAGE(1227, OnColorBarMessage)
-ON_MESSAGE(1234, OnShowVariantsMessage)
-ON_MESSAGE(1235, OnVariantPickedMessage)
-ON_MESSAGE(1236, OnToolCommandMessage)
-ON_MESSAGE(1244, OnShowStitchDropMessage)
-ON_MESSAGE(1245, OnStitchDropPickMessage)
-ON_MESSAGE(1254, OnSelectToolMessage)
-ON_UPDATE_COMMAND_UI_RANGE(17000, 17750, OnUpdateToolCommand)
-ON_UPDATE_COMMAND_UI_RANGE(2501, 2502, OnUpdateToolCommand)
+ON_MESSAGE(kMsgColorBarChanged, OnColorBarMessage)
+ON_MESSAGE(kMsgShowVariants, OnShowVariantsMessage)
+ON_MESSAGE(kMsgToolVariantChosen, OnVariantPickedMessage)
+ON_MESSAGE(kMsgToolCommand, OnToolCommandMessage)
+ON_MESSAGE(kMsgStitchDrop, OnShowStitchDropMessage)
+ON_MESSAGE(kMsgStitchDropPick, OnStitchDropPickMessage)
+ON_MESSAGE(kMsgDefaultTool, OnSelectToolMessage)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_FIRST, ID_TOOL_LAST, OnUpdateToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_BROWSER_ENTRY_FIRST, ID_BROWSER_ENTRY_LAST, OnUpdateToolCommand)
 ON_UPDATE_COMMAND_UI_RANGE(2474, 2476, OnUpdateToolCommand)
 ON_UPDATE_COMMAND_UI_RANGE(2497, 2499, OnUpdateToolCommand)
 ON_UPDATE_COMMAND_UI(2420, OnUpdateToolCommand)
 ON_UPDATE_COMMAND_UI_RANGE(3500, 3540, OnUpdateToolCommand)
 ON_UPDATE_COMMAND_UI_RANGE(780, 781, OnUpdateToolCommand)
-ON_UPDATE_COMMAND_UI(2496, OnUpdateToolCommand)
+ON_UPDATE_COMMAND_UI(ID_STITCH_SETTINGS, OnUpdateToolCommand)
 // The libraries.
-ON_COMMAND_RANGE(2503, 2507, OnLibraryCommand)
-ON_UPDATE_COMMAND_UI_RANGE(2503, 2507, OnUpdateToolCommand)
+ON_COMMAND_RANGE(ID_EMBLEM_LIBRARY, ID_MOTIF_LIBRARY, OnLibraryCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_EMBLEM_LIBRARY, ID_MOTIF_LIBRARY, OnUpdateToolCommand)
 // Stitch command launchers.
-ON_COMMAND_RANGE(600, 601, OnBackgroundFadeCommand)
-ON_COMMAND_RANGE(605, 606, OnManualStitchCommand)
-ON_COMMAND_RANGE(607, 610, OnStitchEditCommand)
-ON_COMMAND_RANGE(612, 613, OnStitchEditCommand)
+ON_COMMAND_RANGE(ID_BACKGROUND_LIGHTER, ID_BACKGROUND_DARKER, OnBackgroundFadeCommand)
+ON_COMMAND_RANGE(ID_MANUAL_STITCH, ID_MANUAL_JUMP, OnManualStitchCommand)
+ON_COMMAND_RANGE(ID_EDIT_GUIDE_LINES, ID_CHANGE_STITCH_TYPE, OnStitchEditCommand)
+ON_COMMAND_RANGE(ID_CHANGE_NUMBERS_SECOND, ID_CHANGE_NUMBERS_THIRD, OnStitchEditCommand)
 // Sewing simulation.
-ON_COMMAND(604, OnSimulationCommand)
+ON_COMMAND(ID_SIMULATION, OnSimulationCommand)
 // Machine output.
-ON_COMMAND_RANGE(2406, 2408, OnMachineOutput)
-ON_UPDATE_COMMAND_UI_RANGE(2406, 2408, OnUpdateMachineOutput)
-ON_COMMAND(2409, OnNothing)
-ON_COMMAND(2403, OnNothing)
-ON_COMMAND(2500, OnNothing)
+ON_COMMAND_RANGE(ID_WRITE_TO_DISK, ID_SEND_PLINZ_TAPE, OnMachineOutput)
+ON_UPDATE_COMMAND_UI_RANGE(ID_WRITE_TO_DISK, ID_SEND_PLINZ_TAPE, OnUpdateMachineOutput)
+ON_COMMAND(ID_FORMAT_MACHINE_DISK, OnNothing)
+ON_COMMAND(ID_RECEIVE_DESIGN, OnNothing)
+ON_COMMAND(ID_MACHINE_CODE_SETS, OnNothing)
 
 // Document and file commands.
 // Pictures as new designs (zuvodocimage.cpp).
-ON_COMMAND(2401, OnImportImage)
-ON_COMMAND(2361, OnPasteImageAsDesign)
+ON_COMMAND(ID_IMPORT_BACKGROUND, OnImportImage)
+ON_COMMAND(ID_PASTE_IMAGE_AS_DESIGN, OnPasteImageAsDesign)
 
 END_MESSAGE_MAP()
 
@@ -176,11 +177,11 @@ void CMainFrame::CleanMenuSeparators(HMENU menu)
 
 void CMainFrame::OnLibraryCommand(UINT id)
 {
-    if (id == 2503)
+    if (id == ID_EMBLEM_LIBRARY)
         emblemLibraryOpen();
-    else if (id == 2506)
+    else if (id == ID_PATTERN_LIBRARY)
         patToolOpen();
-    else if (id == 2507)
+    else if (id == ID_MOTIF_LIBRARY)
         motifToolOpen();
 }
 
@@ -200,14 +201,14 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND: {
         UINT id = LOWORD(wParam);
         // The design-file browser's two entries; the frame counts them as handled.
-        if (id == 2501 || id == 2502) {
-            (id == 2501 ? browserCommand2501 : browserCommand2502)(m_hWnd);
+        if (id == ID_BROWSER_ENTRY_FIRST || id == ID_BROWSER_ENTRY_LAST) {
+            (id == ID_BROWSER_ENTRY_FIRST ? browserCommand2501 : browserCommand2502)(m_hWnd);
             return TRUE;
         }
         if (HIWORD(wParam) == 1 && id == 17090)
             return TRUE;
         // The settings sheet works on the frame's defaults itself; the command then goes on.
-        if (id == 2496)
+        if (id == ID_STITCH_SETTINGS)
             ShowSettingsSheet();
         break;
     }
@@ -245,7 +246,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
                     HMENU popup = ::GetSubMenu(menu, 0);
                     CString text;
                     if (popup != NULL && text.LoadString(16285) && !text.IsEmpty())
-                        ::ModifyMenuA(popup, 2480, MF_BYCOMMAND | MF_STRING, 2480, text);
+                        ::ModifyMenuA(popup, ID_BAR_OPTION, MF_BYCOMMAND | MF_STRING, ID_BAR_OPTION, text);
                     POINT point = {(short)LOWORD(pMsg->lParam), (short)HIWORD(pMsg->lParam)};
                     ::ClientToScreen(pMsg->hwnd, &point);
                     if (popup != NULL)
@@ -266,19 +267,19 @@ namespace
 CControlBar* toggledBar(CMainFrame* frame, UINT id)
 {
     switch (id) {
-    case 2480:
+    case ID_BAR_OPTION:
         return frame->m_pOptionBar;
-    case 2481:
+    case ID_BAR_COLOR:
         return &frame->m_wndColorBar;
-    case 2482:
+    case ID_BAR_MAIN_TOOLS:
         return &frame->m_wndMainToolBox;
-    case 2483:
+    case ID_BAR_TOOLBOX_A:
         return &frame->m_wndToolBoxA;
-    case 2484:
+    case ID_BAR_TOOLBOX_C:
         return &frame->m_wndToolBoxC;
-    case 2485:
+    case ID_BAR_TOOLBOX_B:
         return &frame->m_wndToolBoxB;
-    case 2486:
+    case ID_BAR_STITCH_TOOLS:
         return frame->m_pStitchBar;
     default:
         return NULL;
@@ -288,7 +289,7 @@ CControlBar* toggledBar(CMainFrame* frame, UINT id)
 
 BOOL CMainFrame::OnToggleBar(UINT id)
 {
-    if (id == 2487) {
+    if (id == ID_BAR_DEFAULT_ARRANGEMENT) {
         layoutResetArrangement(this);
         return TRUE;
     }
@@ -304,7 +305,7 @@ BOOL CMainFrame::OnToggleBar(UINT id)
 void CMainFrame::OnUpdateToggleBar(CCmdUI* pCmdUI)
 {
     CControlBar* bar = toggledBar(this, pCmdUI->m_nID);
-    if (pCmdUI->m_nID == 2480) {
+    if (pCmdUI->m_nID == ID_BAR_OPTION) {
         pCmdUI->Enable(m_pOptionBar != NULL);
         if (isWindow(bar))
             pCmdUI->SetCheck((bar->GetStyle() & WS_VISIBLE) ? 1 : 0);
@@ -597,12 +598,13 @@ void CMainFrame::OnClose()
 void CMainFrame::OnBackgroundFadeCommand(UINT id)
 {
     if (CZuvoView* view = GetActiveZuvoView())
-        view->StepBackgroundFade(id == 600 ? 17376 : 17377);
+        view->StepBackgroundFade(id == ID_BACKGROUND_LIGHTER ? ID_BACKGROUND_FADE_LIGHTER
+                                                             : ID_BACKGROUND_FADE_DARKER);
 }
 
 void CMainFrame::OnManualStitchCommand(UINT id)
 {
-    const int wanted = id == 605 ? 17184 : 17185;
+    const int wanted = id == ID_MANUAL_STITCH ? 17184 : 17185;
     if (m_wndToolBoxC.m_hWnd == NULL)
         return;
     if ((int)m_wndToolBoxC.GetItemID(1) != wanted) {
@@ -610,7 +612,7 @@ void CMainFrame::OnManualStitchCommand(UINT id)
         return;
     }
     if (CZuvoView* view = GetActiveZuvoView()) {
-        if (id == 605)
+        if (id == ID_MANUAL_STITCH)
             view->StartStiManualNormal();
         else
             view->StartStiManualJump();
@@ -650,22 +652,22 @@ void CMainFrame::OnStitchEditCommand(UINT id)
     // its way of changing from its bar.
     int wanted = 0;
     switch (id) {
-    case 607:
+    case ID_EDIT_GUIDE_LINES:
         wanted = 17324;
         break;
-    case 608:
+    case ID_CHANGE_SETTINGS:
         wanted = 17318;
         break;
-    case 609:
+    case ID_CHANGE_NUMBERS:
         wanted = 17317;
         break;
-    case 610:
+    case ID_CHANGE_STITCH_TYPE:
         wanted = 17316;
         break;
-    case 612:
+    case ID_CHANGE_NUMBERS_SECOND:
         wanted = 17334;
         break;
-    case 613:
+    case ID_CHANGE_NUMBERS_THIRD:
         wanted = 17335;
         break;
     default:
@@ -678,11 +680,11 @@ void CMainFrame::OnStitchEditCommand(UINT id)
         return;
     }
     if (CZuvoView* view = GetActiveZuvoView()) {
-        if (id == 607)
+        if (id == ID_EDIT_GUIDE_LINES)
             view->StartStiEditModGLine();
-        else if (id == 608)
+        else if (id == ID_CHANGE_SETTINGS)
             view->StartStiEditChgSetting();
-        else if (id == 610)
+        else if (id == ID_CHANGE_STITCH_TYPE)
             view->StartStiEditChgType();
         else
             view->StartStiEditChgNumSize();
@@ -716,7 +718,7 @@ void CMainFrame::OnMachineOutput(UINT id)
     }
     if (total < 1)
         return;
-    mfmtSetOutputMode((int)id - 2406);
+    mfmtSetOutputMode((int)id - ID_WRITE_TO_DISK);
     mfmtShowOutputDialog(m_hWnd, doc);
 }
 
@@ -731,9 +733,9 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
     switch (id) {
-    case 2406:
-    case 2407:
-    case 2408:
+    case ID_WRITE_TO_DISK:
+    case ID_SEND_TO_MACHINE:
+    case ID_SEND_PLINZ_TAPE:
         OnMachineOutput(id);
         return TRUE;
     case 2409:

@@ -5,6 +5,7 @@
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "output/dibutil.h"
+#include "platform/win32/appmessages.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -15,7 +16,6 @@ const UINT kOverviewTemplate = 1125;
 const UINT kPlaceholderId = 1126;
 const UINT kOverviewViewId = 14113;
 const UINT kCaptionString = 15115;
-const UINT kMsgOverviewClosed = 1085;
 const int kNoPosition = -999;
 const int kAreaMargin = 8; // pixels between the overview and the design area's top right corner
 const int kRed = 243;

@@ -14,6 +14,7 @@
 #include "output/core/bkreduce.h"
 #include "output/dibload.h"
 #include "output/dibutil.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/defstifile.h"
 #include "stitches/stitch.h"
 #include "stitches/stitchhost.h"
@@ -30,7 +31,6 @@ IMPLEMENT_DYNCREATE(CZuvoDoc, CDocument)
 
 namespace
 {
-const UINT kMsgRefreshTools = 1254; // the main frame presses its default tool again
 const int kUndoSteps = 20;
 const double kSnapDistance2 = 0.04; // 0.2 mm, squared
 const int kMaxBackSide = 10000;
@@ -394,7 +394,7 @@ void CZuvoDoc::notifyMainFrame()
 {
     CWnd* main = AfxGetMainWnd();
     if (main != NULL && main->m_hWnd != NULL)
-        main->SendMessage(kMsgRefreshTools, 0, 0);
+        main->SendMessage(kMsgDefaultTool, 0, 0);
 }
 
 // --- Title ---------------------------------------------------------------------------------

@@ -36,6 +36,7 @@
 #include "output/mailsend.h"
 #include "output/pathext.h"
 #include "output/reporthtml.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/stitch.h"
 #include "stitches/stitchclasses.h"
 #include "stitches/stitchstats.h"
@@ -51,7 +52,6 @@
 namespace
 {
 
-const UINT kMsgRefreshTools = 1254;
 const UINT kStrImageExported = 18244;
 const UINT kStrImageExportFailed = 18245;
 const UINT kStrNoOutlinesToExport = 16702;

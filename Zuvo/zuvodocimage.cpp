@@ -11,10 +11,10 @@
 #include "interfacetool/designinfodialog.h"
 #include "output/bkimport.h"
 #include "output/dibload.h"
+#include "platform/win32/appmessages.h"
 
 namespace
 {
-const UINT kMsgRefreshBars = 1254;
 
 HWND mainWindow()
 {
@@ -25,7 +25,7 @@ HWND mainWindow()
 void refreshBars()
 {
     if (HWND main = mainWindow())
-        ::SendMessageA(main, kMsgRefreshBars, 0, 0);
+        ::SendMessageA(main, kMsgDefaultTool, 0, 0);
 }
 
 void newDesignFrom(HBITMAP bitmap)

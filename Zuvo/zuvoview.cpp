@@ -1,4 +1,5 @@
 #include "Zuvo/zuvoview.h"
+#include "Zuvo/res/resource.h"
 
 #include "Zuvo/bkimage.h"
 #include "Zuvo/designoptions.h"
@@ -12,6 +13,7 @@
 #include "files/designdata.h"
 #include "lettering/chargroup.h"
 #include "output/dibutil.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitches/stitch.h"
 // Sewing simulation.
@@ -42,65 +44,65 @@ ON_WM_CAPTURECHANGED()
 ON_WM_MOUSEWHEEL()
 ON_WM_ERASEBKGND()
 ON_WM_MOUSELEAVE()
-ON_COMMAND_RANGE(2490, 2492, OnAxisLock)
-ON_UPDATE_COMMAND_UI_RANGE(2490, 2492, OnUpdateAxisLock)
-ON_UPDATE_COMMAND_UI(2007, OnUpdateAxisLock)
-ON_COMMAND(2007, OnRotateByAngle)
+ON_COMMAND_RANGE(ID_AXIS_FREE, ID_AXIS_HOLD_Y, OnAxisLock)
+ON_UPDATE_COMMAND_UI_RANGE(ID_AXIS_FREE, ID_AXIS_HOLD_Y, OnUpdateAxisLock)
+ON_UPDATE_COMMAND_UI(ID_ROTATE_BY_ANGLE, OnUpdateAxisLock)
+ON_COMMAND(ID_ROTATE_BY_ANGLE, OnRotateByAngle)
 
 // Command routing.
-ON_MESSAGE(1236, OnToolBoxCommand)
-ON_MESSAGE(1264, OnBarValue)
+ON_MESSAGE(kMsgToolCommand, OnToolBoxCommand)
+ON_MESSAGE(kMsgParamCommitted, OnBarValue)
 // Lettering shapes.
-ON_MESSAGE(1284, OnConfirmLetteringShape)
+ON_MESSAGE(kMsgConfirmLetteringShape, OnConfirmLetteringShape)
 // The font change of the selected lettering.
-ON_MESSAGE(1274, OnApplySelectedFont)
+ON_MESSAGE(kMsgApplyFont, OnApplySelectedFont)
 ON_MESSAGE(WM_INITMENUPOPUP, OnViewMenuPopup)
-ON_COMMAND(14091, OnZoomFit)
-ON_COMMAND_RANGE(14092, 14093, OnViewToolCommand)
-ON_COMMAND_RANGE(14095, 14095, OnOutlineToolCommand)
-ON_COMMAND_RANGE(16722, 16724, OnOutlineToolCommand)
-ON_COMMAND(2471, OnToggleGrid)
-ON_UPDATE_COMMAND_UI(2471, OnUpdateToggleGrid)
-ON_COMMAND(2001, OnApplyColor)
-ON_COMMAND_RANGE(2002, 2002, OnCommandToCmd)
-ON_COMMAND(2003, OnBackgroundColor)
-ON_COMMAND_RANGE(2435, 2450, OnDisplayOption)
-ON_UPDATE_COMMAND_UI_RANGE(2435, 2450, OnUpdateDisplayOption)
-ON_COMMAND_RANGE(2472, 2473, OnZoomStep)
-ON_UPDATE_COMMAND_UI_RANGE(2472, 2473, OnUpdateZoomStep)
-ON_COMMAND_RANGE(2005, 2006, OnKeyCommand)
-ON_COMMAND_RANGE(2222, 2222, OnKeyCommand)
-ON_COMMAND_RANGE(2221, 2221, OnCommandToCmd)
-ON_COMMAND_RANGE(2316, 2316, OnCommandToCmd)
-ON_COMMAND(2008, BreakLetteringApart)
-ON_UPDATE_COMMAND_UI(2008, OnUpdateBreakApart)
-ON_UPDATE_COMMAND_UI_RANGE(57634, 57635, OnUpdateCutCopy)
-ON_COMMAND(57637, OnEditPaste)
-ON_UPDATE_COMMAND_UI(57637, OnUpdateEditPaste)
-ON_COMMAND(57643, OnUndo)
-ON_UPDATE_COMMAND_UI(57643, OnUpdateUndo)
-ON_COMMAND(57644, OnRedo)
-ON_UPDATE_COMMAND_UI(57644, OnUpdateRedo)
-ON_COMMAND_RANGE(620, 623, OnScrollLine)
-ON_UPDATE_COMMAND_UI_RANGE(17376, 17377, OnUpdateBackgroundFade)
-ON_COMMAND_EX_RANGE(17000, 17750, OnButtonCommand)
+ON_COMMAND(ID_ZOOM_FIT, OnZoomFit)
+ON_COMMAND_RANGE(ID_ZOOM_TOOL, ID_PAN_TOOL, OnViewToolCommand)
+ON_COMMAND_RANGE(ID_EDIT_OUTLINE, ID_EDIT_OUTLINE, OnOutlineToolCommand)
+ON_COMMAND_RANGE(ID_JOIN_OUTLINES, ID_ENVELOPE, OnOutlineToolCommand)
+ON_COMMAND(ID_GRID, OnToggleGrid)
+ON_UPDATE_COMMAND_UI(ID_GRID, OnUpdateToggleGrid)
+ON_COMMAND(ID_APPLY_COLOR, OnApplyColor)
+ON_COMMAND_RANGE(ID_APPLY_FLAGGED_COLOR, ID_APPLY_FLAGGED_COLOR, OnCommandToCmd)
+ON_COMMAND(ID_BACKGROUND_COLOR, OnBackgroundColor)
+ON_COMMAND_RANGE(ID_DISPLAY_FIRST, ID_DISPLAY_LAST, OnDisplayOption)
+ON_UPDATE_COMMAND_UI_RANGE(ID_DISPLAY_FIRST, ID_DISPLAY_LAST, OnUpdateDisplayOption)
+ON_COMMAND_RANGE(ID_ZOOM_IN, ID_ZOOM_OUT, OnZoomStep)
+ON_UPDATE_COMMAND_UI_RANGE(ID_ZOOM_IN, ID_ZOOM_OUT, OnUpdateZoomStep)
+ON_COMMAND_RANGE(ID_CMD_CANCEL, ID_CMD_FINISH, OnKeyCommand)
+ON_COMMAND_RANGE(ID_CMD_UNDO_POINT, ID_CMD_UNDO_POINT, OnKeyCommand)
+ON_COMMAND_RANGE(ID_CMD_CURVE, ID_CMD_CURVE, OnCommandToCmd)
+ON_COMMAND_RANGE(ID_FINISH_LETTERING, ID_FINISH_LETTERING, OnCommandToCmd)
+ON_COMMAND(ID_BREAK_LETTERING_APART, BreakLetteringApart)
+ON_UPDATE_COMMAND_UI(ID_BREAK_LETTERING_APART, OnUpdateBreakApart)
+ON_UPDATE_COMMAND_UI_RANGE(ID_EDIT_COPY, ID_EDIT_CUT, OnUpdateCutCopy)
+ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
+ON_COMMAND(ID_EDIT_UNDO, OnUndo)
+ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateUndo)
+ON_COMMAND(ID_EDIT_REDO, OnRedo)
+ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateRedo)
+ON_COMMAND_RANGE(ID_SCROLL_LINE_LEFT, ID_SCROLL_LINE_DOWN, OnScrollLine)
+ON_UPDATE_COMMAND_UI_RANGE(ID_BACKGROUND_FADE_LIGHTER, ID_BACKGROUND_FADE_DARKER, OnUpdateBackgroundFade)
+ON_COMMAND_EX_RANGE(ID_TOOL_FIRST, ID_TOOL_LAST, OnButtonCommand)
 
 // Realistic images.
-ON_COMMAND(14744, OnRealisticImage)
-ON_UPDATE_COMMAND_UI(14744, OnUpdateRealisticImage)
+ON_COMMAND(ID_REALISTIC_IMAGE, OnRealisticImage)
+ON_UPDATE_COMMAND_UI(ID_REALISTIC_IMAGE, OnUpdateRealisticImage)
 
 // Printing the design's stitches (the print preview and direct print stay with the class library).
 ON_COMMAND(ID_FILE_PRINT, OnPrintDesign)
 ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdatePrintDesign)
 
 // Basic shape drawing (17654 comes through OnButtonCommand).
-ON_COMMAND_RANGE(14120, 14120, OnShapeToolCommand)
-ON_COMMAND_RANGE(16721, 16721, OnShapeToolCommand)
+ON_COMMAND_RANGE(ID_SHAPE_LINE, ID_SHAPE_LINE, OnShapeToolCommand)
+ON_COMMAND_RANGE(ID_SHAPE_ELLIPSE, ID_SHAPE_ELLIPSE, OnShapeToolCommand)
 
 // Machine code command.
-ON_COMMAND_RANGE(2031, 2082, OnMenuCommand)
+ON_COMMAND_RANGE(ID_MACHINE_CODE_FIRST, ID_MACHINE_CODE_LAST, OnMenuCommand)
 // Colour reduction command (17600 comes through OnButtonCommand).
-ON_UPDATE_COMMAND_UI(17600, OnUpdateColorReduce)
+ON_UPDATE_COMMAND_UI(ID_COLOR_REDUCTION, OnUpdateColorReduce)
 
 END_MESSAGE_MAP()
 
@@ -203,7 +205,7 @@ void CZuvoView::SetCurrentColorIndex(int index)
         return;
     m_nCurrentColor = index;
     if (m_pCurrentCmd != NULL)
-        m_pCurrentCmd->OnCommand(0, 1227);
+        m_pCurrentCmd->OnCommand(0, kMsgColorBarChanged);
 }
 
 void CZuvoView::GetDesignSize(double* width, double* height)
@@ -414,7 +416,7 @@ void CZuvoView::OnInitialUpdate()
     // was read, when the document still had the default ones.
     CTBarColor* colorBar = DYNAMIC_DOWNCAST(CTBarColor, m_pColorBar);
     if (doc != NULL && colorBar != NULL && colorBar->m_hWnd != NULL) {
-        int slot = colorBar->GetCurrentIndex();
+        int slot = colorBar->GetCurrentSlot();
         colorBar->SetColors(doc->GetColorTable(), doc->GetColorCount());
         colorBar->SetCurrentIndex(slot);
     }

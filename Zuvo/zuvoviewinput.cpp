@@ -20,6 +20,7 @@
 #include "lettering/fontshapebox.h"
 #include "lettering/typingcmd.h"
 #include "lettering/typingtool.h"
+#include "platform/win32/appmessages.h"
 #include "stitchtool/cmdstichgnumsize.h"
 #include "stitchtool/cmdstimodgline.h"
 #include "stitchtool/cmdstiplay.h"
@@ -30,7 +31,6 @@
 
 namespace
 {
-const UINT kMsgDefaultTool = 1254;  // the main frame presses its default tool again
 const UINT kDeleteSelection = 2417; // the document's delete command
 const UINT kZoomIn = 2472;
 const UINT kZoomOut = 2473;

@@ -8,6 +8,7 @@
 #include "Zuvo/designoptions.h"
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/undoring.h"
 #include "Zuvo/zuvodoc.h"
@@ -17,6 +18,7 @@
 #include "commands/cmdpaste.h"
 #include "commands/cmdplycurve.h"
 #include "commands/cmdzoom.h"
+#include "platform/win32/appmessages.h"
 // Node editing.
 #include "commands/cmdeditobject.h"
 #include "elements/dudlist.h"
@@ -73,8 +75,6 @@
 
 namespace
 {
-const UINT kMsgDefaultTool = 1254;   // the main frame presses its default tool again
-const UINT kMsgViewActivated = 1227; // the main frame brings its bars in step with the view
 const UINT kCreateStitches = 17182;
 const UINT kLayerControl = 17001;
 const UINT kSimpleBeep = 0xFFFFFFFF;
@@ -498,7 +498,7 @@ void CZuvoView::StartLetteringShape()
     if (CCmd3FontShapeObj* obj = DYNAMIC_DOWNCAST(CCmd3FontShapeObj, cmd))
         kind = obj->oldLettering != NULL ? obj->oldLettering->m_nShapeMode : 0;
     if (kind != 0 && kind != (DWORD)cmd->step)
-        PostMessage(1284, 0, 0);
+        PostMessage(kMsgConfirmLetteringShape, 0, 0);
 }
 
 LRESULT CZuvoView::OnConfirmLetteringShape(WPARAM, LPARAM)
@@ -645,7 +645,7 @@ void CZuvoView::sendToMainFrame(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CZuvoView::OnBarValue(WPARAM wParam, LPARAM)
 {
-    SendCommandToCmd((LONG_PTR)wParam, 1264);
+    SendCommandToCmd((LONG_PTR)wParam, kMsgParamCommitted);
     return 0;
 }
 
@@ -768,7 +768,7 @@ void CZuvoView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDea
 {
     CMappedView::OnActivateView(bActivate, pActivateView, pDeactiveView);
     if (bActivate && pActivateView == this)
-        sendToMainFrame(kMsgViewActivated, 1, 0);
+        sendToMainFrame(kMsgColorBarChanged, 1, 0);
 }
 
 // --- Display -------------------------------------------------------------------------------------
@@ -784,21 +784,21 @@ void CZuvoView::OnDisplayOption(UINT id)
         m_wDisplayOptions = (WORD)((m_wDisplayOptions & ~0x20) ^ 0x10);
     } else if (id == 2439) {
         m_wDisplayOptions = (WORD)((m_wDisplayOptions & ~0x10) ^ 0x20);
-    } else if (id == 2440) {
+    } else if (id == ID_DISPLAY_ALL_OBJECTS) {
         m_wStitchStyle = 256;
         doc->RebuildSelection();
     } else if (id <= 2446) {
         m_wStitchStyle = (WORD)(2 << (id - 2441));
-    } else if (id == 2447) {
+    } else if (id == ID_DISPLAY_HIDE_OBJECT_OUTLINES) {
         if (m_wStitchStyle == 128) {
             m_wStitchStyle = m_wStyleBeforeOutlinesHidden;
         } else {
             m_wStyleBeforeOutlinesHidden = m_wStitchStyle;
             m_wStitchStyle = 128;
         }
-    } else if (id == 2448) {
+    } else if (id == ID_DISPLAY_STITCHES) {
         m_wDisplayMode ^= kViewShowStitches;
-    } else if (id == 2449) {
+    } else if (id == ID_DISPLAY_OUTLINES) {
         m_wDisplayMode ^= kViewShowOutlines;
     } else {
         WORD* layers = doc->GetLayerWords();
@@ -806,7 +806,7 @@ void CZuvoView::OnDisplayOption(UINT id)
             layers[0] ^= kLayerVisible;
     }
     // What is shown changed what can be selected: the commands start over with the selection tool.
-    if ((id >= 2441 && id <= 2446) || id == 2448 || id == 2449) {
+    if ((id >= 2441 && id <= 2446) || id == ID_DISPLAY_STITCHES || id == ID_DISPLAY_OUTLINES) {
         doc->RebuildSelection();
         FormatSelectionStatus(doc);
         DeleteCommands(7);
@@ -825,9 +825,10 @@ void CZuvoView::OnUpdateDisplayOption(CCmdUI* pCmdUI)
     CZuvoDoc* doc = GetDocument();
     if (doc == NULL || id < 2435 || id > 2450)
         return;
-    if (id == 2448 || id == 2449) {
+    if (id == ID_DISPLAY_STITCHES || id == ID_DISPLAY_OUTLINES) {
         pCmdUI->Enable(TRUE);
-        pCmdUI->SetCheck((m_wDisplayMode & (id == 2448 ? kViewShowStitches : kViewShowOutlines)) ? 1 : 0);
+        pCmdUI->SetCheck(
+            (m_wDisplayMode & (id == ID_DISPLAY_STITCHES ? kViewShowStitches : kViewShowOutlines)) ? 1 : 0);
         return;
     }
     if (id == 2450) {
@@ -840,7 +841,7 @@ void CZuvoView::OnUpdateDisplayOption(CCmdUI* pCmdUI)
     int checked;
     if (id <= 2439)
         checked = (m_wDisplayOptions & (2 << (id - 2435))) != 0;
-    else if (id == 2440)
+    else if (id == ID_DISPLAY_ALL_OBJECTS)
         checked = m_wStitchStyle == 256;
     else
         checked = m_wStitchStyle == (2 << (id - 2441));
@@ -897,10 +898,10 @@ void CZuvoView::StepBackgroundFade(UINT id)
     if (doc == NULL || doc->GetBkImage() == NULL)
         return;
     const float step = 0.0621875f;
-    if (id == 17376) {
+    if (id == ID_BACKGROUND_FADE_LIGHTER) {
         if (m_fFade < 1.0f)
             m_fFade = std::min(1.0f, m_fFade + step);
-    } else if (id == 17377) {
+    } else if (id == ID_BACKGROUND_FADE_DARKER) {
         if (m_fFade > 0.005f)
             m_fFade = std::max(0.005f, m_fFade - step);
     } else {
@@ -943,7 +944,7 @@ void CZuvoView::SelectAdjacentStitch(UINT id)
     doc->RebuildSelection();
     FormatSelectionStatus(doc);
     if (m_pCurrentCmd != NULL)
-        m_pCurrentCmd->OnCommand((LONG_PTR)next, 1230);
+        m_pCurrentCmd->OnCommand((LONG_PTR)next, kMsgObjectChosen);
     Refresh();
 }
 
@@ -986,8 +987,8 @@ void CZuvoView::OnScrollLine(UINT id)
 {
     if (m_hWnd == NULL)
         return;
-    bool horizontal = id == 620 || id == 621;
-    bool back = id == 620 || id == 622;
+    bool horizontal = id == ID_SCROLL_LINE_LEFT || id == ID_SCROLL_LINE_RIGHT;
+    bool back = id == ID_SCROLL_LINE_LEFT || id == ID_SCROLL_LINE_UP;
     int bar = horizontal ? SB_HORZ : SB_VERT;
     int position = GetScrollPos(bar);
     if (back ? position <= 0 : position >= GetScrollLimit(bar))

@@ -16,6 +16,7 @@
 #include "elements/elegroup.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/chargroup.h"
+#include "platform/win32/appmessages.h"
 #include "stitchtool/cmdstiautotypes.h"
 #include "stitchtool/cmdstichgmanual.h"
 #include "stitchtool/cmdstichgnumsize.h"
@@ -45,9 +46,6 @@
 namespace
 {
 
-const UINT kMsgShowStitchDrop = 1244;
-const UINT kMsgStitchDropPick = 1245;
-const UINT kMsgDefaultTool = 1254;
 const UINT kSimpleBeep = 0xFFFFFFFF;
 const UINT kImportBackground = 2401;
 const int kSimulationButton = 17354;
@@ -419,14 +417,14 @@ void CZuvoView::SyncStitchBarToLettering()
     WPARAM toolBox = (WPARAM)&main->m_wndToolBoxC;
     BYTE wasBusy = main->m_bBusy;
     main->m_bBusy = 1;
-    main->SendMessage(kMsgShowStitchDrop, (WPARAM)main->GetStitchToolBar(), 0);
+    main->SendMessage(kMsgStitchDrop, (WPARAM)main->GetStitchToolBar(), 0);
     main->SendMessage(kMsgStitchDropPick, toolBox, groupIndex);
     main->SendMessage(kMsgToolCommand, toolBox, kGroupLettering);
     // The group switch replaced the bar. When the frame could not show the lettering group, the
     // type's index would pick a type of the group still shown: the switch stops there.
     CTBStitch* shown = main->GetStitchToolBar();
     if (shown != NULL && shown->GetGroupId() == kGroupLettering) {
-        main->SendMessage(kMsgShowStitchDrop, (WPARAM)shown, 1);
+        main->SendMessage(kMsgStitchDrop, (WPARAM)shown, 1);
         main->SendMessage(kMsgStitchDropPick, toolBox, CTBStitch::TypeIndexOf(groupIndex, target));
         main->SendMessage(kMsgToolCommand, toolBox, target);
     }

@@ -15,7 +15,6 @@
 #include "engine/records/path.h"
 #include "engine/records/records.h"
 #include "engine/records/rect.h"
-#include "engine/respace/columnstats.h"
 #include "engine/respace/respace.h"
 #include "imaging/punchshape.h"
 
@@ -417,12 +416,12 @@ EngObject* objRecognised(DesignRecord* design, EngObject* working, ItemList* out
         if (c > -0.01f)
             params.stitchLength = c;
         if (e > -0.01f)
-            params.staggerCount = static_cast<int16_t>(respaceRound(e));
+            params.staggerCount = static_cast<int16_t>(roundHalfAway(e));
     } else if (kind == 2) {
         if (c > -0.01f)
             params.stitchLength = c;
         if (f > -0.01f)
-            params.staggerCount = static_cast<int16_t>(respaceRound(f));
+            params.staggerCount = static_cast<int16_t>(roundHalfAway(f));
         if (g > -0.01f)
             params.extraLength2 = g;
     } else {

@@ -1,6 +1,7 @@
 #include "artwork/stitchruns.h"
 
 #include "artwork/stitchitems.h"
+#include "artwork/stitchtrace.h"
 #include "engine/prepare/elemprep.h"
 #include "engine/prepare/kinddrivers.h"
 #include "engine/records/node.h"
@@ -246,7 +247,7 @@ int32_t measuresEstimate(const RunMeasures* m, StitchEstimates* out)
     out->g = reported(valueModeLong(m->g));
     out->kind = columnStatsClassify(m->a, m->d);
     // Turning rows without stagger and with almost no shift are straight rows.
-    if (out->kind == 2 && respaceRound(out->f) == 1 && out->c > -0.01f && out->g > -0.01f &&
+    if (out->kind == 2 && roundHalfAway(out->f) == 1 && out->c > -0.01f && out->g > -0.01f &&
         std::fabs(out->g / out->c) < 0.05f)
         out->kind = 1;
     bool any = out->kind >= 0;

@@ -9,7 +9,6 @@
 #include "engine/records/path.h"
 #include "engine/records/records.h"
 #include "engine/records/rect.h"
-#include "engine/respace/columnstats.h"
 #include "imaging/contourtrace.h"
 #include "imaging/punchcontext.h"
 #include "imaging/rasterline.h"
@@ -595,7 +594,7 @@ ItemList* traceStitchRegion(DesignRecord* design, EngObject* object, float penWi
     if (state.busy || !design || !object || !(penWidth >= 0.01f))
         return nullptr;
     state.busy = 1;
-    double pixels = respaceRound(penWidth * 8.0 / 2.5);
+    double pixels = roundHalfAway(penWidth * 8.0 / 2.5);
     int32_t penPixels = static_cast<int32_t>(std::clamp(pixels, 1.0, 100.0));
     int32_t others = 0;
     Path* run = nullptr;
@@ -675,4 +674,9 @@ int32_t traceAllObjects(DesignRecord* design)
         }
     }
     return 1;
+}
+
+double roundHalfAway(double x)
+{
+    return std::round(x);
 }

@@ -103,6 +103,8 @@ void canvasPolyline(RasterCanvas* canvas, int32_t closed, const PathPoint* point
 void canvasThickLine(RasterCanvas* canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t penWidth);
 // Engine point to pixel and back (unmapped points clamped into the design, kind and flag 0).
 void traceMapPoint(float x, float y, int32_t* px, int32_t* py);
+// The nearest integer, halves away from zero (2.5 gives 3, -2.5 gives -3).
+double roundHalfAway(double x);
 void traceUnmapPoint(int32_t px, int32_t py, PathPoint* out);
 // The module pen width in pixels (at least 1).
 void traceSetPenWidth(int32_t pixels);

@@ -5,6 +5,7 @@
 #include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"
 #include "elements/rectd.h"
+#include "platform/win32/appmessages.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,7 +16,6 @@ IMPLEMENT_SERIAL(CCmd4, CCmd3, 1)
 
 namespace
 {
-const UINT kMsgToolCommand = 1236; // a tool-box button pressed (tool box, command id)
 const UINT kCreateStitches = 17182;
 const UINT kCommandMenu = 2000; // the common command menu; its second popup
 const UINT kRunWithSelection = 17560;

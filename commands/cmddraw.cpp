@@ -9,6 +9,7 @@
 #include "elements/ellipse.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
+#include "platform/win32/appmessages.h"
 
 #include <cmath>
 
@@ -19,7 +20,6 @@ IMPLEMENT_SERIAL(CCmd3DrawPlygonStar, CCmd3, 1)
 namespace
 {
 const UINT kOutsideFramePrompt = 16691;
-const UINT kColorChanged = 1227;
 const int kConstrainAxes = 50;  // Ctrl: horizontal, vertical or diagonal
 const int kConstrainEqual = 40; // Ctrl: equal width and height
 const double kPi = 3.14159265358979;
@@ -168,7 +168,7 @@ void CCmd3DrawBaseEle::ApplyCurrentColor()
 
 void CCmd3DrawBaseEle::OnCommand(LONG_PTR, UINT id)
 {
-    if (id == kColorChanged)
+    if (id == kMsgColorBarChanged)
         ApplyCurrentColor();
 }
 
@@ -292,7 +292,7 @@ void CCmd3DrawArc::ApplyCurrentColor()
 
 void CCmd3DrawArc::OnCommand(LONG_PTR, UINT id)
 {
-    if (id == kColorChanged)
+    if (id == kMsgColorBarChanged)
         ApplyCurrentColor();
 }
 
@@ -394,7 +394,7 @@ void CCmd3DrawPlygonStar::ApplyCurrentColor()
 
 void CCmd3DrawPlygonStar::OnCommand(LONG_PTR, UINT id)
 {
-    if (id == kColorChanged)
+    if (id == kMsgColorBarChanged)
         ApplyCurrentColor();
 }
 

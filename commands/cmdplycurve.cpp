@@ -9,13 +9,13 @@
 #include "elements/compound.h"
 #include "elements/curve.h"
 #include "elements/rectd.h"
+#include "platform/win32/appmessages.h"
 
 IMPLEMENT_SERIAL(CCmd3DrawPlyCurve, CCmd3, 1)
 
 namespace
 {
 const UINT kCreateStitches = 17182;
-const UINT kColourChanged = 1227;
 const UINT kToggleMode = 2221;
 const UINT kTakeBackPoint = 2222;
 const UINT kPolyline = 17024;
@@ -376,7 +376,7 @@ void CCmd3DrawPlyCurve::OnCommand(LONG_PTR, UINT id)
         }
         redrawFeedback();
         break;
-    case kColourChanged:
+    case kMsgColorBarChanged:
         ApplyCurrentColor();
         break;
     }

@@ -1084,6 +1084,20 @@ int oldBodyRead(const uint8_t* file, uint64_t size, DesignRecord* design, bool l
     return kOldReadOk;
 }
 
+bool oldFileCopy(const char* source, const char* target)
+{
+    if (!source || !target)
+        return false;
+    char* data = nullptr;
+    long size = 0;
+    const int read = fileReadAll(source, &data, &size);
+    if (read != 0 && read != 2) // 2: an empty file, copied as such
+        return false;
+    const bool written = fileWriteAll(target, data, size) == 0;
+    std::free(data);
+    return written;
+}
+
 bool oldFileRemovableTemp(const char* path, char* folder, char* name, size_t size)
 {
     if (!path || !((path[0] >= 'a' && path[0] <= 'b') || (path[0] >= 'A' && path[0] <= 'B')) ||
@@ -1106,7 +1120,7 @@ int oldFileReadDesign(const char* path, DesignRecord* design, const OldProgress*
     const bool removable = oldFileRemovableTemp(path, folder, work, sizeof folder);
     const char* source = path;
     if (removable) {
-        if (!oldFileCopyWhole(path, work)) {
+        if (!oldFileCopy(path, work)) {
             tempfileFolderRemove(folder);
             return kOldReadOpen;
         }
@@ -1225,7 +1239,7 @@ int oldFileWriteDesign(const char* path, DesignRecord* design, const OldPreviewP
         char folder[kFilePathMax], work[kFilePathMax];
         if (oldFileRemovableTemp(path, folder, work, sizeof folder)) {
             ok = fileWriteAll(work, bytes.data(), static_cast<long>(bytes.size())) == 0 &&
-                 oldFileCopyWhole(work, path);
+                 oldFileCopy(work, path);
             tempfileFolderRemove(folder);
         } else {
             ok = fileWriteAll(path, bytes.data(), static_cast<long>(bytes.size())) == 0;

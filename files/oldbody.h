@@ -111,6 +111,11 @@ void oldSummaryApply(DesignRecord* design, const uint8_t* header, const uint8_t*
 int oldBodyRead(const uint8_t* file, uint64_t size, DesignRecord* design, bool lenient,
                 const OldProgress* progress);
 
+// Copies the source into the target through memory, in one write. True only when every byte
+// was written; a short write leaves no partial target (the old one stays whole). False for a
+// source that cannot be read.
+bool oldFileCopy(const char* source, const char* target);
+
 // For a path on drive A: or B: (either case): a new private work folder and the path of a work
 // file in it; true. False (nothing made) for any other path or when no folder can be made. The
 // caller removes the folder (tempfileFolderRemove).

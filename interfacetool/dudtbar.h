@@ -13,12 +13,7 @@
 
 #include "interfacetool/core/tbartables.h"
 #include "platform/mfc/afxext.h"
-
-// Message the bars send their notify window: a tool command (wParam the bar, lParam the id).
-constexpr UINT kMsgToolCommand = 1236;
-// Message the variant popup sends its notify window: a variant chosen (wParam the popup, lParam
-// the index of its button).
-constexpr UINT kMsgToolVariantChosen = 1235;
+#include "platform/win32/appmessages.h"
 
 class CDudTBar : public CToolBar
 {

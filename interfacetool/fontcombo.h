@@ -7,9 +7,7 @@
 #pragma once
 
 #include "interfacetool/flatcombo.h"
-
-// Message to the active view: apply the font chosen on the option bar to the selected lettering.
-constexpr UINT kMsgApplyFont = 1274;
+#include "platform/win32/appmessages.h"
 
 // The popup beside a dropped font list: "AaBb" in a TrueType face, or a picture of glyphs.
 class CFontPreviewWnd : public CWnd

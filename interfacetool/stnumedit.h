@@ -8,9 +8,8 @@
 
 #include "interfacetool/core/numedit.h"
 #include "platform/mfc/afxwin.h"
+#include "platform/win32/appmessages.h"
 
-// Message to the active view: a parameter was committed (wParam 8 the field was left, 256 Enter).
-constexpr UINT kMsgParamCommitted = 1264;
 constexpr WPARAM kParamCommitLeft = 8;
 constexpr WPARAM kParamCommitEnter = 256;
 // Status prompt of a value outside the field's range.

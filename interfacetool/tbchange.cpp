@@ -7,6 +7,8 @@
 #include "commands/cmd.h"
 #include "interfacetool/barview.h"
 #include "interfacetool/tbfields.h"
+#include "interfacetool/tbids.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/stitchstats.h"
 
 #include <cmath>
@@ -18,7 +20,6 @@ const int kChangeGroupImage = 364;
 const int kChangeTypeIds[3] = {17463, 17464, 17465};
 const int kChangeTypeImages[3] = {365, 366, 367};
 // Message 1264 as a command: the typing command hears that a lettering value is being edited.
-const UINT kParamCommand = 1264;
 
 // Rounded half away from zero.
 int roundedOf(double value)
@@ -98,8 +99,8 @@ void CTBStitch_ChgNumSize::OnPaint()
 // ---- CTBStitch_ChgNumSize_Count ----
 
 BEGIN_MESSAGE_MAP(CTBStitch_ChgNumSize_Count, CTBStitch_ChgNumSize_Count::Base)
-ON_EN_KILLFOCUS(16650, OnCountLeft)
-ON_EN_KILLFOCUS(16652, OnPercentLeft)
+ON_EN_KILLFOCUS(IDC_CHANGE_COUNT, OnCountLeft)
+ON_EN_KILLFOCUS(IDC_CHANGE_PERCENT, OnPercentLeft)
 END_MESSAGE_MAP()
 
 int CTBStitch_ChgNumSize_Count::CreateControls()
@@ -155,10 +156,10 @@ void CTBStitch_ChgNumSize_Count::OnPercentLeft()
 // ---- CTBStitch_ChgNumSize_Size ----
 
 BEGIN_MESSAGE_MAP(CTBStitch_ChgNumSize_Size, CTBStitch_ChgNumSize_Size::Base)
-ON_EN_KILLFOCUS(16654, OnWidthLeft)
-ON_EN_KILLFOCUS(16656, OnWidthPercentLeft)
-ON_EN_KILLFOCUS(16658, OnHeightLeft)
-ON_EN_KILLFOCUS(16660, OnHeightPercentLeft)
+ON_EN_KILLFOCUS(IDC_CHANGE_WIDTH, OnWidthLeft)
+ON_EN_KILLFOCUS(IDC_CHANGE_WIDTH_PERCENT, OnWidthPercentLeft)
+ON_EN_KILLFOCUS(IDC_CHANGE_HEIGHT, OnHeightLeft)
+ON_EN_KILLFOCUS(IDC_CHANGE_HEIGHT_PERCENT, OnHeightPercentLeft)
 END_MESSAGE_MAP()
 
 namespace
@@ -306,7 +307,7 @@ void FontShapeControls::Exchange(CTBValues_FontShape* values, bool save)
 BEGIN_MESSAGE_MAP(CTBStitch_FontShape, CTBStitch_FontShape::Base)
 ON_WM_LBUTTONDOWN()
 ON_WM_PAINT()
-ON_CONTROL_RANGE(EN_SETFOCUS, 17610, 17613, OnEditFocused)
+ON_CONTROL_RANGE(EN_SETFOCUS, IDC_LETTERING_SIZE, IDC_LETTERING_LINE_GAP, OnEditFocused)
 END_MESSAGE_MAP()
 
 int CTBStitch_FontShape::CreateControls()
@@ -343,7 +344,7 @@ void CTBStitch_FontShape::OnEditFocused(UINT)
     CZuvoView* view = dynamic_cast<CZuvoView*>(barsActiveView());
     CCmd* command = view != NULL ? view->GetCurrentCmd() : NULL;
     if (IsObjectOfClass(command, "CCmd3Typing"))
-        command->OnCommand(0, kParamCommand);
+        command->OnCommand(0, kMsgParamCommitted);
 }
 
 BEGIN_MESSAGE_MAP(CTBStitch_FontShapeObj, CTBStitch_FontShapeObj::Base)

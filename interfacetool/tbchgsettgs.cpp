@@ -2,6 +2,7 @@
 #include "interfacetool/tbchgsettgs.h"
 
 #include "Zuvo/unitbox.h"
+#include "interfacetool/tbids.h"
 
 #include <cmath>
 #include <cstdio>
@@ -60,9 +61,9 @@ void showDouble(CWnd& edit, double value)
 IMPLEMENT_DYNAMIC(CTBStitch_ChgSettgs, CTBStitch)
 
 BEGIN_MESSAGE_MAP(CTBStitch_ChgSettgs, CTBStitch)
-ON_CONTROL_RANGE(CBN_SELENDOK, 16500, 16501, OnUnitSelEndOk)
-ON_CONTROL_RANGE(CBN_SELENDOK, 16514, 16516, OnUnderlaySelEndOk)
-ON_CONTROL_RANGE(CBN_SELENDOK, 16535, 16543, OnUnderlaySelEndOk)
+ON_CONTROL_RANGE(CBN_SELENDOK, IDC_UNIT_PERCENT, IDC_UNIT_MM, OnUnitSelEndOk)
+ON_CONTROL_RANGE(CBN_SELENDOK, IDC_UNDERLAY_FIRST, IDC_UNDERLAY_LAST, OnUnderlaySelEndOk)
+ON_CONTROL_RANGE(CBN_SELENDOK, IDC_RADIAL_UNDERLAY_FIRST, IDC_RADIAL_UNDERLAY_LAST, OnUnderlaySelEndOk)
 ON_WM_LBUTTONDOWN()
 ON_WM_PAINT()
 END_MESSAGE_MAP()

@@ -3,6 +3,7 @@
 
 #include "Zuvo/unitbox.h"
 #include "interfacetool/tbfields.h"
+#include "interfacetool/tbids.h"
 
 #include <iterator>
 #include <vector>
@@ -312,8 +313,8 @@ template class CTBStitchFillOf<CTBStitch_Fill, CTBValues_Fill_Melco>;
 IMPLEMENT_DYNAMIC(CTBStitch_Fill_Fill, CTBStitch_Fill)
 
 BEGIN_MESSAGE_MAP(CTBStitch_Fill_Fill, CTBStitch_Fill)
-ON_CONTROL_RANGE(CBN_SELENDOK, 16500, 16501, OnUnitSelEndOk)
-ON_CONTROL_RANGE(CBN_SELENDOK, 16514, 16516, OnUnderlaySelEndOk)
+ON_CONTROL_RANGE(CBN_SELENDOK, IDC_UNIT_PERCENT, IDC_UNIT_MM, OnUnitSelEndOk)
+ON_CONTROL_RANGE(CBN_SELENDOK, IDC_UNDERLAY_FIRST, IDC_UNDERLAY_LAST, OnUnderlaySelEndOk)
 END_MESSAGE_MAP()
 
 void CTBStitch_Fill_Fill::DescribeParts(TBFillParts& parts)
@@ -331,7 +332,7 @@ void CTBStitch_Fill_Fill::DescribeParts(TBFillParts& parts)
 }
 
 BEGIN_MESSAGE_MAP(CTBStitch_Fill_FillBleeds, CTBStitch_Fill)
-ON_CONTROL_RANGE(CBN_SELENDOK, 16500, 16501, OnUnitSelEndOk)
+ON_CONTROL_RANGE(CBN_SELENDOK, IDC_UNIT_PERCENT, IDC_UNIT_MM, OnUnitSelEndOk)
 END_MESSAGE_MAP()
 
 CTBStitch_Fill_FillBleeds::CTBStitch_Fill_FillBleeds()
@@ -361,8 +362,8 @@ void CTBStitch_Fill_ColumnBleeds::DescribeParts(TBFillParts& parts)
 }
 
 BEGIN_MESSAGE_MAP(CTBStitch_Fill_Column, CTBStitch_Fill)
-ON_CONTROL_RANGE(CBN_SELENDOK, 16500, 16501, OnUnitSelEndOk)
-ON_CONTROL_RANGE(CBN_SELENDOK, 16514, 16516, OnUnderlaySelEndOk)
+ON_CONTROL_RANGE(CBN_SELENDOK, IDC_UNIT_PERCENT, IDC_UNIT_MM, OnUnitSelEndOk)
+ON_CONTROL_RANGE(CBN_SELENDOK, IDC_UNDERLAY_FIRST, IDC_UNDERLAY_LAST, OnUnderlaySelEndOk)
 END_MESSAGE_MAP()
 
 void CTBStitch_Fill_Column::DescribeParts(TBFillParts& parts)
@@ -374,8 +375,8 @@ void CTBStitch_Fill_Column::DescribeParts(TBFillParts& parts)
 }
 
 BEGIN_MESSAGE_MAP(CTBStitch_Fill_PatternFill, CTBStitch_Fill)
-ON_CONTROL_RANGE(CBN_SELENDOK, 16500, 16501, OnUnitSelEndOk)
-ON_CONTROL_RANGE(CBN_SELENDOK, 16514, 16516, OnUnderlaySelEndOk)
+ON_CONTROL_RANGE(CBN_SELENDOK, IDC_UNIT_PERCENT, IDC_UNIT_MM, OnUnitSelEndOk)
+ON_CONTROL_RANGE(CBN_SELENDOK, IDC_UNDERLAY_FIRST, IDC_UNDERLAY_LAST, OnUnderlaySelEndOk)
 END_MESSAGE_MAP()
 
 void CTBStitch_Fill_PatternFill::DescribeParts(TBFillParts& parts)
@@ -385,7 +386,7 @@ void CTBStitch_Fill_PatternFill::DescribeParts(TBFillParts& parts)
 }
 
 BEGIN_MESSAGE_MAP(CTBStitch_Special_Gradual, CTBStitch_Special)
-ON_CONTROL_RANGE(CBN_SELENDOK, 16500, 16501, OnUnitSelEndOk)
+ON_CONTROL_RANGE(CBN_SELENDOK, IDC_UNIT_PERCENT, IDC_UNIT_MM, OnUnitSelEndOk)
 END_MESSAGE_MAP()
 
 void CTBStitch_Special_Gradual::DescribeParts(TBFillParts& parts)

@@ -3,6 +3,7 @@
 #include "interfacetool/tbfont.h"
 
 #include "Zuvo/unitbox.h"
+#include "interfacetool/tbids.h"
 
 #include <iterator>
 #include <vector>
@@ -60,8 +61,8 @@ void pickPicture(CComboBox& combo, UINT firstId)
 // ---- CTBStitch_Font_Radial ----
 
 BEGIN_MESSAGE_MAP(CTBStitch_Font_Radial, CTBStitch_Font_Radial::Base)
-ON_CONTROL_RANGE(CBN_SELENDOK, 16500, 16501, OnUnitPicked)
-ON_CONTROL_RANGE(CBN_SELENDOK, 16535, 16543, OnUnderlayPicked)
+ON_CONTROL_RANGE(CBN_SELENDOK, IDC_UNIT_PERCENT, IDC_UNIT_MM, OnUnitPicked)
+ON_CONTROL_RANGE(CBN_SELENDOK, IDC_RADIAL_UNDERLAY_FIRST, IDC_RADIAL_UNDERLAY_LAST, OnUnderlayPicked)
 END_MESSAGE_MAP()
 
 int CTBStitch_Font_Radial::CreateControls()
@@ -152,9 +153,9 @@ void CTBStitch_Font_Radial::OnUnderlayPicked(UINT)
 // ---- CTBStitch_Font_Fill ----
 
 BEGIN_MESSAGE_MAP(CTBStitch_Font_Fill, CTBStitch_Font_Fill::Base)
-ON_CONTROL_RANGE(CBN_SELENDOK, 16500, 16501, OnUnitPicked)
-ON_CONTROL_RANGE(CBN_SELENDOK, 16514, 16516, OnUnderlayPicked)
-ON_CONTROL_RANGE(CBN_SELENDOK, 16556, 16561, OnBorderTypePicked)
+ON_CONTROL_RANGE(CBN_SELENDOK, IDC_UNIT_PERCENT, IDC_UNIT_MM, OnUnitPicked)
+ON_CONTROL_RANGE(CBN_SELENDOK, IDC_UNDERLAY_FIRST, IDC_UNDERLAY_LAST, OnUnderlayPicked)
+ON_CONTROL_RANGE(CBN_SELENDOK, IDC_BORDER_TYPE_FIRST, IDC_BORDER_TYPE_LAST, OnBorderTypePicked)
 END_MESSAGE_MAP()
 
 int CTBStitch_Font_Fill::CreateControls()
@@ -265,8 +266,8 @@ void CTBStitch_Font_Fill::OnBorderTypePicked(UINT)
 // ---- CTBStitch_Font_Column ----
 
 BEGIN_MESSAGE_MAP(CTBStitch_Font_Column, CTBStitch_Font_Column::Base)
-ON_CONTROL_RANGE(CBN_SELENDOK, 16514, 16516, OnUnderlayPicked)
-ON_CONTROL_RANGE(CBN_SELENDOK, 16556, 16561, OnBorderTypePicked)
+ON_CONTROL_RANGE(CBN_SELENDOK, IDC_UNDERLAY_FIRST, IDC_UNDERLAY_LAST, OnUnderlayPicked)
+ON_CONTROL_RANGE(CBN_SELENDOK, IDC_BORDER_TYPE_FIRST, IDC_BORDER_TYPE_LAST, OnBorderTypePicked)
 END_MESSAGE_MAP()
 
 int CTBStitch_Font_Column::CreateControls()
@@ -348,7 +349,7 @@ void CTBStitch_Font_Column::OnBorderTypePicked(UINT)
 // ---- CTBStitch_Font_FillBleeds ----
 
 BEGIN_MESSAGE_MAP(CTBStitch_Font_FillBleeds, CTBStitch_Font_FillBleeds::Base)
-ON_CONTROL_RANGE(CBN_SELENDOK, 16500, 16501, OnUnitPicked)
+ON_CONTROL_RANGE(CBN_SELENDOK, IDC_UNIT_PERCENT, IDC_UNIT_MM, OnUnitPicked)
 END_MESSAGE_MAP()
 
 int CTBStitch_Font_FillBleeds::CreateControls()

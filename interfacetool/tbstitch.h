@@ -15,13 +15,10 @@
 
 #include "interfacetool/dudtbar.h"
 #include "interfacetool/tooltipex.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/tbvalues.h"
 
 class CTBStitchEdit;
-
-// Message a stitch bar sends its notify window when a leading button was clicked and may offer
-// choices: wParam the bar, lParam 0 group button, 1 type button.
-constexpr UINT kMsgStitchDrop = 1244;
 
 // The static laid over the middle of a control group's placeholder separator, behind its
 // controls: it hides the separator mark with the button face and draws an etched line across.

@@ -10,10 +10,7 @@
 #pragma once
 
 #include "interfacetool/dudtbar.h"
-
-// Message the popup sends its notify window: a group or type chosen (wParam the popup, lParam the
-// index of its button).
-constexpr UINT kMsgStitchDropPick = 1245;
+#include "platform/win32/appmessages.h"
 
 class CTBStitchPopup : public CDudTBar
 {

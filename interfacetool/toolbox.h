@@ -10,18 +10,13 @@
 
 #include "interfacetool/dudtbar.h"
 #include "interfacetool/flatcombo.h"
+#include "platform/win32/appmessages.h"
 
 struct ThreadColor;
-
-// Message the colour bar sends its notify window (wParam 2 slot, 3 colour).
-constexpr UINT kMsgColorBarChanged = 1227;
 
 class CZuvoDoc;
 class CDefStiPara;
 
-// Message a tool box sends its notify window (the main window when none): a held button has
-// variants (wParam the tool box, lParam the button's index).
-constexpr UINT kMsgShowVariants = 1234;
 // The hold timer of a pressed tool-box button and its delay.
 constexpr UINT kHoldTimer = 5000;
 constexpr UINT kHoldDelay = 500;
@@ -146,10 +141,7 @@ public:
     // 0 for null, else the current colour in *out and 1.
     int GetCurrentColor(COLORREF* out) const;
     // The current slot (0 when out of range).
-    int GetCurrentIndex() const
-    {
-        return m_nCurrentSlot >= 0 && m_nCurrentSlot < kSlots ? m_nCurrentSlot : 0;
-    }
+    int GetCurrentSlot() const { return m_nCurrentSlot >= 0 && m_nCurrentSlot < kSlots ? m_nCurrentSlot : 0; }
     void SetCurrentIndex(int slot);
     COLORREF GetSlotColor(int slot) const { return slot >= 0 && slot < kSlots ? s_palette[slot] : 0; }
     // The position (3-18) of the current slot's swatch, -1 when it is scrolled out of view.

@@ -293,7 +293,7 @@ HWND uiCreateDriveCombo(HWND parent, DWORD exStyle, DWORD style, const RECT& rec
 BOOL uiDrawState(HDC dc, HBRUSH brush, DRAWSTATEPROC output, LPARAM data, WPARAM extra, int x, int y, int cx,
                  int cy, UINT flags)
 {
-    return DrawStateA(dc, brush, output, data, extra, x, y, cx, cy, flags);
+    return DrawState(dc, brush, output, data, extra, x, y, cx, cy, flags);
 }
 
 int uiFreeControlObjects()

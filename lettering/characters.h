@@ -78,7 +78,9 @@ public:
     // Installs the outline (owned from then on), deleting the previous one.
     void SetOutline(CElement* outline);
     void SetShowOutline(BOOL on) { m_bShowOutline = on != FALSE; }
-    BOOL GetShowOutline() const { return m_bShowOutline; }
+    // The letter-selected flag: the per-letter edits work on the letters that have it, and Draw
+    // then also draws the outline and the handles.
+    BOOL IsLetterSelected() const { return m_bShowOutline; }
     CStdChar* GetStdChar() const { return m_pStdChar; }
     // Installs the glyph (owned from then on), deleting the previous one.
     void SetStdChar(CStdChar* glyph);

@@ -156,7 +156,7 @@ void CCmd5Font::BeginEdit()
     letters = new CDudList;
     for (POSITION pos = all != nullptr ? all->GetHeadPosition() : nullptr; pos != nullptr;) {
         CEleChar* letter = (CEleChar*)all->GetNext(pos);
-        if (letter->GetShowOutline())
+        if (letter->IsLetterSelected())
             letters->AddTail(letter);
     }
     currentPoint = startPoint;
@@ -489,7 +489,7 @@ CCmd5Font* fontEditStart(CCmd3* owner, CZuvoView* view, int handle, CPointD p, C
     double best = kNoDistance;
     for (POSITION pos = letters != nullptr ? letters->GetHeadPosition() : nullptr; pos != nullptr;) {
         CEleChar* letter = (CEleChar*)letters->GetNext(pos);
-        if (!letter->GetShowOutline())
+        if (!letter->IsLetterSelected())
             continue;
         CPointD h = letter->GetHandle(handle)->GetPoint();
         double d = (h.x - p.x) * (h.x - p.x) + (h.y - p.y) * (h.y - p.y);

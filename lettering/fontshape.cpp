@@ -320,7 +320,7 @@ short CCmd3FontShape::OnLButtonUp(UINT flags, CPointD p)
 void CCmd3FontShape::selectOnRelease(UINT flags, CEleChar* hit)
 {
     if (flags & MK_CONTROL) {
-        hit->SetShowOutline(!hit->GetShowOutline());
+        hit->SetShowOutline(!hit->IsLetterSelected());
         return;
     }
     if (letterList == nullptr)
@@ -331,7 +331,7 @@ void CCmd3FontShape::selectOnRelease(UINT flags, CEleChar* hit)
         i++;
     if ((flags & MK_SHIFT) && i < n) {
         auto selectedAt = [&](int k) {
-            return ((CEleChar*)letterList->GetAtIndex(k))->GetShowOutline() != FALSE;
+            return ((CEleChar*)letterList->GetAtIndex(k))->IsLetterSelected() != FALSE;
         };
         int other = -1;
         for (int k = i + 1; k < n && other < 0; k++)
@@ -493,7 +493,7 @@ void CCmd3FontShape::RefreshHandles()
     if (letterList != nullptr)
         for (POSITION pos = letterList->GetHeadPosition(); pos != nullptr;) {
             CEleChar* letter = (CEleChar*)letterList->GetNext(pos);
-            if (!letter->GetShowOutline())
+            if (!letter->IsLetterSelected())
                 continue;
             for (int k = 0; k < 4; k++) {
                 CElePoint* handle = (CElePoint*)letter->GetHandle(k)->Clone(nullptr);

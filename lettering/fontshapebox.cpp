@@ -1230,17 +1230,17 @@ short CCmd3FontShapeBox::OnLButtonUp(UINT flags, CPointD p)
         return 1;
     std::vector<CEleChar*> all = lettersOf(letters);
     if (flags & MK_CONTROL) {
-        hit->SetShowOutline(!hit->GetShowOutline());
+        hit->SetShowOutline(!hit->IsLetterSelected());
     } else if (flags & MK_SHIFT) {
         int i = 0;
         while (i < (int)all.size() && all[i] != hit)
             i++;
         int other = -1;
         for (int j = i + 1; j < (int)all.size() && other < 0; j++)
-            if (all[j]->GetShowOutline())
+            if (all[j]->IsLetterSelected())
                 other = j;
         for (int j = i - 1; j >= 0 && other < 0; j--)
-            if (all[j]->GetShowOutline())
+            if (all[j]->IsLetterSelected())
                 other = j;
         if (other < 0) {
             hit->SetShowOutline(TRUE);
@@ -1272,7 +1272,7 @@ void CCmd3FontShapeBox::RefreshHandles()
     deleteList(handles, true);
     handles = new CDudList;
     for (CEleChar* c : lettersOf(letters)) {
-        if (!c->GetShowOutline())
+        if (!c->IsLetterSelected())
             continue;
         for (int i = 0; i < 4; i++) {
             CElePoint* copy = DYNAMIC_DOWNCAST(CElePoint, c->GetHandle(i)->Clone(NULL));

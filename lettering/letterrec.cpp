@@ -261,7 +261,7 @@ uint8_t* eblkMakeCharRecord(CEleChar* character)
         mbytesPut32(&bytes[kChrAtSize], bytes.size());
         putPoint(&bytes[kChrAtStart], character->Entry().GetPoint());
         putPoint(&bytes[kChrAtEnd], character->Exit().GetPoint());
-        bytes[kChrAtFlag] = character->GetShowOutline() ? 1 : 0;
+        bytes[kChrAtFlag] = character->IsLetterSelected() ? 1 : 0;
         bytes[kChrAtFramePresent] = putFourKnots(&bytes[kChrAtFrame], character->GetOutline()) ? 1 : 0;
         mbytesPut16(&bytes[kChrAtStrikeCount], character->GetMemberCount());
         mbytesPut32(&bytes[kChrAtStrikesMarker], kEblkCharHeader);

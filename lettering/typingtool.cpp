@@ -8,6 +8,7 @@
 #include "interfacetool/optbar.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/tbfontvalues.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/stitch.h"
 
 #include <cmath>
@@ -16,8 +17,6 @@ IMPLEMENT_SERIAL(CCmd3Typing, CCmd3, 1)
 
 namespace
 {
-const UINT kColorChanged = 1227;
-const UINT kTypingBarEdited = 1264;
 const UINT kTypeEmbroidery = 17293;
 const UINT kTypeTrueType = 17291;
 const int kLetteringGroup = 17439;
@@ -177,10 +176,10 @@ void CCmd3Typing::OnCommand(LONG_PTR, UINT id)
 {
     if (placeholder == nullptr)
         return;
-    if (id == kColorChanged) {
+    if (id == kMsgColorBarChanged) {
         placeholder->SetColor(view->GetCurrentColor());
         view->InvalidateDesignRect(nullptr);
-    } else if (id == kTypingBarEdited) {
+    } else if (id == kMsgParamCommitted) {
         RefreshFromBar();
         KeepInside();
         redraw();

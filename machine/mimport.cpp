@@ -76,6 +76,16 @@ int mimportIsNeedleCode(int code)
     return code >= MF_NEEDLE_CHG && code <= MF_NEEDLE_16;
 }
 
+int mimportFlagBit3(int value)
+{
+    return (value >> 3) & 1;
+}
+
+int mimportFlagBit2(int value)
+{
+    return (value >> 2) & 1;
+}
+
 void mimportCodeKind(PathPoint* point, int code)
 {
     int kind;

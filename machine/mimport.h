@@ -70,6 +70,9 @@ void mimportPlace(ItemList* objects, float shiftX, float shiftY, PathPoint* firs
 // Break codes: 3-21, 24-30 and 32-34. Needle codes: 5-21.
 int mimportIsBreakCode(int code);
 int mimportIsNeedleCode(int code);
+// Bit 3 and bit 2 of a value, as 1 or 0.
+int mimportFlagBit3(int value);
+int mimportFlagBit2(int value);
 
 // ---- Runs ----
 

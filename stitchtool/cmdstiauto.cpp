@@ -11,6 +11,7 @@
 #include "lettering/fontline.h"
 #include "ornaments/motifcurrent.h"
 #include "ornaments/motifjoin.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/stitch.h"
 #include "stitches/stitchstats.h"
 
@@ -21,7 +22,6 @@ IMPLEMENT_SERIAL(CCmdStiAuto_Special, CCmdStiAuto, 1)
 
 namespace
 {
-const UINT kMsgToolBox = 1236;       // a tool-box button pressed (tool box, command id)
 const UINT kManualEntryTool = 17184; // manual stitch entry on the third tool box
 const int kGuidesKept = 3;           // the design frame and the start and end markers
 const WORD kEmblemKind = 0x0080;
@@ -346,7 +346,7 @@ short CCmdStiAuto::OnFinish()
     CWnd* toolBox = link != NULL ? link->GetThirdToolBox() : NULL;
     CWnd* mainWindow = AfxGetMainWnd();
     if (mainWindow != NULL && mainWindow->m_hWnd != NULL)
-        ::SendMessageA(mainWindow->m_hWnd, kMsgToolBox, (WPARAM)toolBox, kManualEntryTool);
+        ::SendMessageA(mainWindow->m_hWnd, kMsgToolCommand, (WPARAM)toolBox, kManualEntryTool);
     char text[100];
     if (link != NULL && LoadStringBuf(kPromptCreated, text, sizeof text) > 0)
         link->SetStatusText(CString(text));

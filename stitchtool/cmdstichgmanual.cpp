@@ -18,6 +18,7 @@
 #include "files/convstitch/convstitch.h"
 #include "files/designdata.h"
 #include "interfacetool/tbstitch.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/defstipara.h"
 #include "stitches/fill.h"
 #include "stitches/manual.h"
@@ -30,7 +31,6 @@ IMPLEMENT_SERIAL(CCmdStiEditChgManualStiType, CCmdSti, 1)
 namespace
 {
 const WORD kViewFlags = 11;
-const UINT kColourChanged = 1227, kSelectAdjacent = 1230, kFieldCommand = 1264;
 const LONG_PTR kFieldEnter = 256;
 const UINT kPromptClick = 18278, kPromptNotRecognised = 18225, kPromptNoManual = 18226,
            kPromptDoubtful = 18227, kKeptQuestion = 16711;
@@ -498,12 +498,12 @@ void CCmdStiEditChgManualStiType::OnCommand(LONG_PTR value, UINT id)
 {
     if (view == NULL)
         return;
-    if (id == kColourChanged) {
+    if (id == kMsgColorBarChanged) {
         ApplyColorToOutlines();
-    } else if (id == kSelectAdjacent) {
+    } else if (id == kMsgObjectChosen) {
         m_nStatus = -1;
         PickManualStitch(DYNAMIC_DOWNCAST(CStitch, (CObject*)value), NULL);
-    } else if (id == kFieldCommand && value == kFieldEnter) {
+    } else if (id == kMsgParamCommitted && value == kFieldEnter) {
         OnFinish();
     }
 }

@@ -19,6 +19,7 @@
 #include "files/designdata.h"
 #include "interfacetool/tbstitch.h"
 #include "platform/mfc/menu.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/fill.h"
 #include "stitches/fillspecial.h"
 #include "stitches/line.h"
@@ -44,8 +45,6 @@ const int kTypeSize = 17464;
 const int kTypeFamilies = 17465;
 const UINT kPromptNoSelection = 16689;
 const UINT kPromptNotEditable = 16707;
-const UINT kSelectAdjacent = 1230;
-const UINT kBarEdit = 1264;
 const LONG_PTR kEnterInField = 256;
 const UINT kPopupMenu = 2340;
 const int kPopupIndex = 1;
@@ -311,9 +310,9 @@ short CCmdStiEditChgNumSize::OnLButtonDown(UINT, CPointD p)
 
 void CCmdStiEditChgNumSize::OnCommand(LONG_PTR value, UINT id)
 {
-    if (id == kSelectAdjacent)
+    if (id == kMsgObjectChosen)
         SelectTarget((CElement*)value);
-    else if (id == kBarEdit && value == kEnterInField)
+    else if (id == kMsgParamCommitted && value == kEnterInField)
         OnFinish();
 }
 

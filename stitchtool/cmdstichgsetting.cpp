@@ -14,6 +14,7 @@
 #include "interfacetool/tbstitch.h"
 #include "lettering/fontline.h"
 #include "lettering/fontstitch.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"
@@ -36,7 +37,7 @@ const UINT kMenuChgSetting = 2340;
 const int kMenuChgSettingPosition = 2;
 const int kDisplayMenuPosition = 2;
 
-const UINT kViewChoseObject = 1230, kBarValueCommand = 1264, kApplyColor = 2001, kApplyFlaggedColor = 2002;
+const UINT kApplyColor = 2001, kApplyFlaggedColor = 2002;
 const UINT kFinish = 2006, kBackgroundColor = 2003;
 const LONG_PTR kBarEnter = 256;
 
@@ -483,7 +484,7 @@ BYTE CCmdStiEditChgSetting::IsOneFamily()
 void CCmdStiEditChgSetting::OnCommand(LONG_PTR value, UINT id)
 {
     switch (id) {
-    case kViewChoseObject:
+    case kMsgObjectChosen:
         SetSingleTarget(asStitch((CObject*)value));
         break;
     case kApplyColor:
@@ -492,7 +493,7 @@ void CCmdStiEditChgSetting::OnCommand(LONG_PTR value, UINT id)
     case kApplyFlaggedColor:
         ApplyColorToFlaggedMembers();
         break;
-    case kBarValueCommand:
+    case kMsgParamCommitted:
         if (value == kBarEnter)
             OnFinish();
         break;

@@ -16,6 +16,7 @@
 #include "lettering/fontline.h"
 #include "ornaments/fillpattern.h"
 #include "ornaments/motifcurrent.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"
 #include "stitches/line.h"
@@ -31,7 +32,6 @@ const int kCreateStitchesTool = 17182;
 const int kManualFamily = 1000;
 // The change-settings bar names no stitch group: its types are the target's group's.
 const int kChangeSettingsGroup = 17466;
-const UINT kSelectAdjacent = 1230, kFieldCommand = 1264;
 const LONG_PTR kFieldEnter = 256;
 const int kThreadColours = 32;
 
@@ -275,9 +275,9 @@ short CCmdStiEditChgType::OnLButtonDown(UINT, CPointD p)
 
 void CCmdStiEditChgType::OnCommand(LONG_PTR value, UINT id)
 {
-    if (id == kSelectAdjacent)
+    if (id == kMsgObjectChosen)
         SelectTarget((CElement*)value);
-    else if (id == kFieldCommand && value == kFieldEnter)
+    else if (id == kMsgParamCommitted && value == kFieldEnter)
         OnFinish();
 }
 

@@ -12,6 +12,7 @@
 #include "lettering/fontstitch.h"
 #include "platform/designoptions.h"
 #include "platform/mfc/menu.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/stitch.h"
 #include "stitchtool/pointtext.h"
 
@@ -31,7 +32,7 @@ const DWORD kSelectedBit = 0x80000000;
 const DWORD kAuxiliaryBit = 0x10000000;
 const WORD kShowAuxiliaryOnly = 0x10, kShowAllPoints = 0x20;
 
-const UINT kViewChoseObject = 1230, kApplyColor = 2001, kBackgroundColor = 2003;
+const UINT kApplyColor = 2001, kBackgroundColor = 2003;
 const UINT kFirstMenuCommand = 2031, kLastMenuCommand = 2082;
 const UINT kSubdivide = 2031, kDelete = 2032, kCopy = 2033, kCut = 2034, kPaste = 2035, kInsert = 2036,
            kSplit = 2037, kFirstCodeCommand = 2038, kFirstNeedleCommand = 2051, kHighNeedleCommand = 2067;
@@ -506,7 +507,7 @@ void CCmdStiEditPts::OnCommand(LONG_PTR value, UINT id)
         ApplyCurrentColor();
         return;
     }
-    if (id == kViewChoseObject)
+    if (id == kMsgObjectChosen)
         TakeObjectFromView(asStitch((CObject*)value));
 }
 

@@ -11,6 +11,7 @@
 #include "lettering/characters.h"
 #include "lettering/chargroup.h"
 #include "lettering/fontstitch.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/stitch.h"
 #include "stitchtool/cmdstifont.h"
 
@@ -27,7 +28,6 @@ const UINT kHandCursor = 508;
 const int kHitPixels = 4;
 // Points closer than this to where they were have not moved.
 const double kUnmoved = 0.001;
-const UINT kViewChoseObject = 1230;
 
 const UINT kPopupMenu = 2000;
 const UINT kDisplayOption = 2435;
@@ -404,7 +404,7 @@ void CCmdStiEditChangeIOPt::OnKeyDown(UINT key, UINT, UINT)
 
 void CCmdStiEditChangeIOPt::OnCommand(LONG_PTR value, UINT id)
 {
-    if (id != kViewChoseObject)
+    if (id != kMsgObjectChosen)
         return;
     CObject* object = (CObject*)value;
     SelectStitchObject(object != NULL ? DYNAMIC_DOWNCAST(CStitch, object) : NULL);

@@ -7,6 +7,7 @@
 #include "Zuvo/zuvoview.h"
 #include "elements/compound.h"
 #include "interfacetool/toolbox.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitches/stitchcodes.h"
 #include "stitches/stitchstats.h"
@@ -22,7 +23,6 @@ const double kInitialStitchLength = 4.0;
 const int kInitialTieOffMode = 2;
 const WORD kStitchViewFlags = 10;
 
-const UINT kColourChanged = 1227;
 const UINT kDivideOn = 17200, kDivideOff = 17201;
 const UINT kTieOffByKind = 17202, kTieOffAlways = 17203, kTieOffNone = 17204;
 
@@ -184,7 +184,7 @@ short CCmdStiManual::OnLButtonDown(UINT, CPointD p)
 void CCmdStiManual::OnCommand(LONG_PTR, UINT id)
 {
     switch (id) {
-    case kColourChanged:
+    case kMsgColorBarChanged:
         if (view == NULL)
             return;
         if (m_pRubber != NULL)

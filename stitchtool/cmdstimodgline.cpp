@@ -7,6 +7,7 @@
 #include "elements/elegroup.h"
 #include "elements/elepoint.h"
 #include "lettering/fontline.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"
 #include "stitchtool/cmdstiradial.h"
@@ -27,7 +28,6 @@ const WORD kGuideLineFlags = 11;
 const int kStitchViewMode = 1;
 const UINT kDeleteGuideLine = 17553, kDeleteAllGuideLines = 17554;
 const UINT kFinishCommand = 2006;
-const UINT kChangeTarget = 1230;
 const UINT kPopupMenu = 2320;
 const int kGuidePopup = 5;
 const unsigned kUndoKind = 0, kUndoLists = 8;
@@ -708,7 +708,7 @@ void CCmdStiEditModGLine::OnKeyDown(UINT key, UINT repeat, UINT keyFlags)
 
 void CCmdStiEditModGLine::OnCommand(LONG_PTR value, UINT id)
 {
-    if (id == kChangeTarget) {
+    if (id == kMsgObjectChosen) {
         ChangeTarget(DYNAMIC_DOWNCAST(CStitch, (CObject*)value));
         return;
     }

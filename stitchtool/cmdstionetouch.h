@@ -98,6 +98,9 @@ void SetPunchMenuTexts(HMENU menu);
 int OnPunchButton(void* command);
 int OnReductionApplied(void* command);
 
+// The document and the image record that the conversions below work on: the image's height
+// places the points, the document's current layer takes the new elements. Null clears them. 0.
+int SetPunchContext(CZuvoDoc* doc, DesignRecord* image);
 // The punch result's lists emptied (the auxiliary node list freed). -1 for a null record, else 0.
 int ResetPunchResult(DesignRecord* image);
 // Engine points (0.1 mm, y down from the picture's top) as design points of the placed picture.

@@ -33,9 +33,11 @@ const unsigned kUndoKind = 0, kUndoLists = 8;
 const int kOpenOutline = 1005, kClosedOutline = 1006;
 
 // What one punch result is being turned into; valid during one ApplyPunchResult only.
+// The punch context: the document and the image record of the result being applied.
+CZuvoDoc* gPunchDoc = NULL;
+DesignRecord* gPunchImage = NULL;
+
 struct PunchRun {
-    CZuvoDoc* doc = NULL;
-    DesignRecord* image = NULL;
     PunchSlots slots;
     std::vector<std::pair<PathNode*, CElement*>> nodes;
     std::vector<std::pair<EngObject*, CStitch*>> objects;
@@ -75,7 +77,7 @@ void assignColour(CElement* element, int c)
 {
     if (gRun == NULL)
         return;
-    const int index = punchSlotsAssign(&gRun->slots, c, imageColour(gRun->image, c));
+    const int index = punchSlotsAssign(&gRun->slots, c, imageColour(gPunchImage, c));
     if (index >= 0)
         element->SetColor((UINT)index);
 }
@@ -86,6 +88,13 @@ CPointD offsetPoint()
     return CPointD(offset->x, offset->y);
 }
 } // namespace
+
+int SetPunchContext(CZuvoDoc* doc, DesignRecord* image)
+{
+    gPunchDoc = doc;
+    gPunchImage = image;
+    return 0;
+}
 
 int ResetPunchResult(DesignRecord* image)
 {
@@ -103,7 +112,7 @@ int ResetPunchResult(DesignRecord* image)
 
 int EngineToDesignPoints(CPointD* target, const PathPoint* source, int count, int)
 {
-    const double height = gRun != NULL && gRun->image != NULL ? gRun->image->height / 10.0 : 0.0;
+    const double height = gPunchImage != NULL ? gPunchImage->height / 10.0 : 0.0;
     const PunchImageOffset* offset = punchImageOffset();
     for (int i = 0; target != NULL && source != NULL && i < count; i++)
         target[i] = CPointD(source[i].x * 0.1 + offset->x, (height - source[i].y * 0.1) + offset->y);
@@ -130,8 +139,8 @@ int AddElementFromPath(CDudList* list, PathNode* node)
         element = new CPly(points, n);
     else
         element = new CPlygon(points, n);
-    if (gRun != NULL && gRun->doc != NULL)
-        element->SetLayer(gRun->doc->GetCurrentLayer());
+    if (gPunchDoc != NULL)
+        element->SetLayer(gPunchDoc->GetCurrentLayer());
     element->SetColor((UINT)(path->attribute >= 0 && path->attribute <= 31 ? path->attribute : 0));
     element->ComputeBoundingBox();
     if (gRun != NULL)
@@ -147,7 +156,7 @@ int AddStitchFromObject(CDudList* list, EngObject* object, CZuvoDoc* doc)
         return -1;
     // Needle points, entry and exit, guide lines and parameters as the record has them, flipped by
     // its height; then all of it moved onto the placed picture.
-    CStitch* stitch = convObjectToStitch(gRun->image, object);
+    CStitch* stitch = convObjectToStitch(gPunchImage, object);
     if (stitch == NULL)
         return -1;
     stitch->Move(offsetPoint(), NULL);
@@ -236,8 +245,7 @@ int CCmdStiEditOneTouch::ApplyPunchResult(DesignRecord* image, CZuvoView* owner)
         ResetPunchResult(image);
         return -1;
     }
-    run.doc = doc;
-    run.image = image;
+    SetPunchContext(doc, image);
     gRun = &run;
     CDudList* elements = new CDudList;
     CDudList* stitches = new CDudList;
@@ -247,6 +255,7 @@ int CCmdStiEditOneTouch::ApplyPunchResult(DesignRecord* image, CZuvoView* owner)
         AddElementFromPath(elements, (PathNode*)node);
     LinkPunchSources(elements, stitches, image->outlines, image->objects);
     gRun = NULL;
+    SetPunchContext(NULL, NULL);
     ResetPunchResult(image);
     if (elements->IsEmpty() && stitches->IsEmpty()) {
         delete elements;

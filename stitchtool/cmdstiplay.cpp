@@ -10,6 +10,7 @@
 #include "elements/elepoint.h"
 #include "interfacetool/toolbox.h"
 #include "output/dibutil.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/collectstitches.h"
 #include "stitches/stitch.h"
 #include "stitchtool/playwnd.h"
@@ -29,9 +30,8 @@ const UINT_PTR kAutoPlayTimerId = 100;
 const UINT_PTR kRepeatTimerId = 103;
 const UINT kRepeatInterval = 500; // ms
 const DWORD kMarkerBit = 0x40000000;
-const int kMarkerHalf = 4;         // pixels around a marked point that are repainted
-const int kDirtyMargin = 3;        // pixels added around a step's range
-const UINT kMsgDefaultTool = 1254; // the main frame presses its default tool again
+const int kMarkerHalf = 4;  // pixels around a marked point that are repainted
+const int kDirtyMargin = 3; // pixels added around a step's range
 
 enum : UINT {
     kForward10 = 17100,
@@ -42,7 +42,6 @@ enum : UINT {
     kBack1 = 17105,
     kForward1 = 17106,
     kMarker = 17107,
-    kOtherStitchSelected = 1230,
 };
 
 // One play at a time: the command the timer procedures and the play window drive, and the speed
@@ -477,7 +476,7 @@ void CCmdStiViewPlay::OnCommand(LONG_PTR, UINT id)
     case kMarker:
         toggleMarker();
         break;
-    case kOtherStitchSelected:
+    case kMsgObjectChosen:
         // The main frame takes its default tool, which may end this command: nothing after it.
         if (CWnd* main = AfxGetMainWnd())
             main->SendMessage(kMsgDefaultTool, 0, 0);

@@ -6,6 +6,7 @@
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "lettering/chargroup.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitches/paramtable.h"
 #include "stitches/radial.h"
@@ -26,7 +27,6 @@ const UINT kHandleCursor = 508;
 const UINT kRailColour = 247;
 const WORD kNoHandles = 0x0200;            // flag word: the outline shows no knot handles
 const WORD kViewHidesKnotHandles = 0x0008; // view flags word
-const UINT kBarValuesChanged = 1264;
 // The rails builder takes widths up to 200 mm.
 const double kWidestRails = 200.0;
 
@@ -282,7 +282,7 @@ short CCmdStiAuto_Radial_Line::OnLButtonUp(UINT, CPointD p)
 
 void CCmdStiAuto_Radial_Line::OnCommand(LONG_PTR, UINT id)
 {
-    if (id != kBarValuesChanged)
+    if (id != kMsgParamCommitted)
         return;
     CTBValues_Radial_Line* bar = lineBar();
     if (bar == NULL)

@@ -5,12 +5,12 @@
 #include "elements/compound.h"
 #include "elements/curve.h"
 #include "elements/dudlist.h"
+#include "platform/win32/appmessages.h"
 
 IMPLEMENT_SERIAL(CCmdSti_RadialFreeHand_DrawRelEle, CCmdStiDrawer, 1)
 
 namespace
 {
-const UINT kColourChanged = 1227;
 const UINT kPassPointOn = 17550, kPassPointOff = 17551, kTogglePolyline = 17552;
 const UINT kConnectorColour = 240, kRubberColour = 247;
 const int kDottedPen = 2;
@@ -339,7 +339,7 @@ void CCmdSti_RadialFreeHand_DrawRelEle::OnCommand(LONG_PTR, UINT id)
     // Before the rail's first point there is no piece to finish: the option counts as it was.
     const bool noPointYet = m_nPhase == kNothingDrawn || m_nPhase == kSecondToStart;
     switch (id) {
-    case kColourChanged: {
+    case kMsgColorBarChanged: {
         CCompound* rail = *r.rail;
         if (rail == NULL || view == NULL)
             return;

@@ -180,7 +180,7 @@ TEST_F(ColorBarTest, SwatchButtonsShowSixteenSlotsAndScrollWithinThe32)
 
     // A swatch click makes its slot current and pressed, and tells the frame.
     click(5);
-    EXPECT_EQ(bar->GetCurrentIndex(), 17);
+    EXPECT_EQ(bar->GetCurrentSlot(), 17);
     EXPECT_TRUE(bar->GetToolBarCtrl().IsButtonPressed((int)bar->GetItemID(5)));
     EXPECT_FALSE(bar->GetToolBarCtrl().IsButtonPressed((int)bar->GetItemID(6)));
     COLORREF current = 0;

@@ -196,6 +196,36 @@ TEST_F(DesignDrawerTest, RectangleWithDropShadow)
     EXPECT_EQ(at(22, 18), kBackground); // the band starts 6 pixels in
 }
 
+// Corner arrows are drawn in colour 240 inside their corner's 18-pixel box; other codes draw nothing.
+TEST_F(DesignDrawerTest, CornerArrowsOnlyForCornerCodes)
+{
+    const int x = 100, y = 100;
+    struct Case {
+        int code;
+        int sx, sy; // the way the arrow's box grows from (x, y), 0 when nothing is drawn
+    } cases[] = {{0, 1, -1}, {2, -1, -1}, {6, 1, 1}, {8, -1, 1}, {1, 0, 0}, {3, 0, 0},
+                 {4, 0, 0},  {5, 0, 0},   {7, 0, 0}, {9, 0, 0},  {-1, 0, 0}};
+    for (const Case& c : cases) {
+        ::PatBlt(dc.m_hDC, 0, 0, kSide, kSide, BLACKNESS);
+        ::GdiFlush();
+        const int blank = pixel(x, y);
+        drawer.DrawCornerArrow(x, y, c.code);
+        int drawn = 0, astray = 0;
+        for (int px = x - 20; px <= x + 20; px++)
+            for (int py = y - 20; py <= y + 20; py++) {
+                const int v = pixel(px, py);
+                if (v == blank)
+                    continue;
+                ++drawn;
+                const bool inside = (px - x) * c.sx >= -6 && (px - x) * c.sx <= 13 && (py - y) * c.sy >= -6 &&
+                                    (py - y) * c.sy <= 13;
+                astray += v != 240 || !inside;
+            }
+        EXPECT_EQ(drawn > 0, c.sx != 0) << c.code;
+        EXPECT_EQ(astray, 0) << c.code;
+    }
+}
+
 // Ranges wider than their object stay within its points; empty and non-finite ranges draw nothing.
 TEST_F(DesignDrawerTest, RangesStayWithinThePoints)
 {

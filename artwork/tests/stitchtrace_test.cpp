@@ -253,3 +253,16 @@ TEST(StitchTraceTest, WholeDesignVariants)
 }
 
 } // namespace
+
+TEST(StitchTraceTest, RoundHalfAwayFromZero)
+{
+    struct Case {
+        double x, want;
+    };
+    const Case cases[] = {{2.5, 3},           {-2.5, -3},    {0.5, 1},   {-0.5, -1},
+                          {2.4999, 2},        {-2.4999, -2}, {0.0, 0},   {7.0, 7},
+                          {-7.0, -7},         {1.5, 2},      {-1.5, -2}, {0.49999999999999994, 0},
+                          {8.0 * 4 / 2.5, 13}};
+    for (const Case& c : cases)
+        EXPECT_EQ(roundHalfAway(c.x), c.want) << c.x;
+}

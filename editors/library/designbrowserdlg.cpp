@@ -12,6 +12,7 @@
 #include "interfacetool/shelltree.h"
 #include "platform/debuglog.h"
 #include "platform/designoptions.h"
+#include "platform/win32/appmessages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,8 +24,6 @@
 namespace
 {
 enum {
-    kMsgSelect = WM_USER + 100,
-    kMsgChangeFolder = WM_USER + 101,
     kStrChanges = 18069,
     kStrColours = 18070,
     kStrStitches = 18071,
@@ -169,8 +168,8 @@ ON_WM_NCHITTEST()
 ON_WM_GETMINMAXINFO()
 ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
 ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipText)
-ON_MESSAGE(kMsgSelect, OnSelectTile)
-ON_MESSAGE(kMsgChangeFolder, OnChangeFolder)
+ON_MESSAGE(kLibMsgSelect, OnSelectTile)
+ON_MESSAGE(kLibMsgChangeFolder, OnChangeFolder)
 END_MESSAGE_MAP()
 
 CDesignBrowserDlg::CDesignBrowserDlg(int typeIndex, CWnd* parent)
@@ -501,7 +500,7 @@ int CDesignBrowserDlg::ListFolder(const char* path)
         m_pList->Redraw();
     }
     if (m_hWnd != NULL)
-        SendMessage(kMsgSelect, (WPARAM)(current & 0xFFFF), (LPARAM)m_szCurrentPath);
+        SendMessage(kLibMsgSelect, (WPARAM)(current & 0xFFFF), (LPARAM)m_szCurrentPath);
     return 0;
 }
 
@@ -587,7 +586,7 @@ void CDesignBrowserDlg::OnTypeChange()
         m_nFileType = row;
         char folder[kBrowserPathSize];
         lstrcpynA(folder, m_strFolder, sizeof folder);
-        SendMessage(kMsgChangeFolder, 0, (LPARAM)folder);
+        SendMessage(kLibMsgChangeFolder, 0, (LPARAM)folder);
     }
     SetCursor(previous);
 }
@@ -638,7 +637,7 @@ BOOL CDesignBrowserDlg::PreTranslateMessage(MSG* msg)
             typed.TrimRight(' ');
             char full[MAX_PATH];
             if (libDlgIsFolderPath(typed, full, sizeof full)) {
-                SendMessage(kMsgChangeFolder, 0, (LPARAM)full);
+                SendMessage(kLibMsgChangeFolder, 0, (LPARAM)full);
             } else {
                 UpdateData(FALSE);
                 appMessageBeep(0xFFFFFFFF);

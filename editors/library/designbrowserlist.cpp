@@ -12,6 +12,7 @@
 #include "interfacetool/dialogfont.h"
 #include "platform/debuglog.h"
 #include "platform/designoptions.h"
+#include "platform/win32/appmessages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,8 +22,6 @@
 namespace
 {
 enum {
-    kMsgSelect = WM_USER + 100,
-    kMsgChangeFolder = WM_USER + 101,
     kCmdOpen = 2030,
     kCmdDelete = 2031,
     kCmdInformation = 2032,
@@ -453,7 +452,7 @@ void CDesignBrowserListWnd::select(CPoint point)
     else if (row * kCellHeight < client.top + m_nScrollPos)
         SendMessage(WM_VSCROLL, SB_PAGEUP);
     Redraw();
-    GetParent()->SendMessage(kMsgSelect, (WPARAM)index, (LPARAM)m_pEntries[index].path);
+    GetParent()->SendMessage(kLibMsgSelect, (WPARAM)index, (LPARAM)m_pEntries[index].path);
 }
 
 void CDesignBrowserListWnd::OnLButtonDown(UINT, CPoint point)
@@ -470,7 +469,7 @@ void CDesignBrowserListWnd::OnLButtonDblClk(UINT nFlags, CPoint point)
         if (entry->kind == kBrowserFolder) {
             char path[kBrowserPathSize];
             lstrcpynA(path, entry->path, sizeof path);
-            GetParent()->SendMessage(kMsgChangeFolder, 0, (LPARAM)path);
+            GetParent()->SendMessage(kLibMsgChangeFolder, 0, (LPARAM)path);
         } else {
             OnOpen();
             GetParent()->PostMessage(WM_CLOSE);
@@ -523,7 +522,7 @@ void CDesignBrowserListWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         if (entry->kind == kBrowserFolder) {
             char path[kBrowserPathSize];
             lstrcpynA(path, entry->path, sizeof path);
-            GetParent()->SendMessage(kMsgChangeFolder, 0, (LPARAM)path);
+            GetParent()->SendMessage(kLibMsgChangeFolder, 0, (LPARAM)path);
         } else if (!entry->unreadable) {
             OnOpen();
             GetParent()->PostMessage(WM_CLOSE);
@@ -602,7 +601,7 @@ void CDesignBrowserListWnd::OnOpen()
     lstrcpynA(path, entry->path, sizeof path);
     const int kind = entry->kind;
     if (kind == kBrowserFolder) {
-        GetParent()->SendMessage(kMsgChangeFolder, 0, (LPARAM)path);
+        GetParent()->SendMessage(kLibMsgChangeFolder, 0, (LPARAM)path);
         return;
     }
     if (kind == kBrowserUnknown)
@@ -642,7 +641,7 @@ void CDesignBrowserListWnd::OnDelete()
     if (SetCurrentDirectoryA(folder) && GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
         char copy[kBrowserPathSize];
         lstrcpynA(copy, folder, sizeof copy);
-        GetParent()->SendMessage(kMsgChangeFolder, 0, (LPARAM)copy);
+        GetParent()->SendMessage(kLibMsgChangeFolder, 0, (LPARAM)copy);
     }
     SetCurrentDirectoryA(previous);
 }

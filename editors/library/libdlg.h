@@ -12,6 +12,7 @@
 #include "platform/mfc/afxext.h"
 #include "platform/mfc/controls.h"
 #include "platform/mfc/dialog.h"
+#include "platform/win32/appmessages.h"
 
 class CLibHResizeBar;
 class CLibVResizeBar;
@@ -35,14 +36,6 @@ enum {
     kLibDlgCaptionString = 15438,
     kLibDlgOkString = 15601,
     kLibDlgCancelString = 15602,
-};
-
-// User messages between the library windows: select entry (wParam's low word the index), change
-// folder (lParam the folder path), a file entry activated (no library handles it).
-enum {
-    kLibMsgSelect = WM_USER + 100,
-    kLibMsgChangeFolder = WM_USER + 101,
-    kLibMsgActivate = WM_USER + 102,
 };
 
 // Commands of the libraries' tool bar and popup menu.

@@ -25,19 +25,9 @@
 #include "elements/pointd.h"
 #include "elements/rectd.h"
 #include "platform/mfc/wnd.h"
+#include "platform/win32/appmessages.h"
 
 class MotifDoc;
-
-// Messages of the motif editor's windows.
-enum : UINT {
-    kMotMsgSetMotif = 1125,    // lParam: the document or null
-    kMotMsgUpdateView = 1126,  // to the frame; lParam: the document or null (scroll bars, rulers)
-    kMotMsgPreview = 1132,     // lParam: the document; the preview sews it again
-    kMotMsgPressButton = 1133, // wParam: tool-bar command; lParam: 1 pressed, 0 released
-    kMotMsgRender = 1134,      // draw the motif layer and the display again
-    kMotMsgCompose = 1135,     // draw the display again from the motif layer
-    kMotMsgCursor = 1136,      // wParam: the cursor id the window shows
-};
 
 // Ids of the Motif Editor dialog: its panes and bars, tools and menu commands.
 enum : int {

@@ -20,19 +20,11 @@
 
 #include "elements/pointd.h"
 #include "platform/mfc/afxstring.h"
+#include "platform/win32/appmessages.h"
 
 class CPatEditDesignWnd;
 class PatEditPattern;
 class CElement;
-
-// Window messages of the pattern editor that commands send.
-enum : UINT {
-    kPatMsgStatus = 1131,         // to the canvas's parent: wParam, lParam the two status texts
-    kPatMsgNeedlesChanged = 1132, // to the dialog: lParam the pattern
-    kPatMsgRenderPattern = 1134,  // to the canvas: render the pattern layer again
-    kPatMsgRedrawWork = 1135,     // to the canvas: redraw the work layer
-    kPatMsgDrawMode = 1136,       // to the dialog: wParam the compound drawing's new mode
-};
 
 // Cursor ids that commands give the canvas.
 enum : int {

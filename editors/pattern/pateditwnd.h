@@ -27,19 +27,10 @@
 #include "elements/pointd.h"
 #include "ornaments/patdraw.h"
 #include "platform/mfc/wnd.h"
+#include "platform/win32/appmessages.h"
 
 class CPatEditCmd;
 class CElement;
-
-// Messages of the pattern editor's windows (those the commands send too are in pateditcmd.h).
-enum : UINT {
-    kPatMsgSetPattern = 1125,
-    kPatMsgScrollRange = 1126,
-    kPatMsgShowRect = 1128,
-    kPatMsgSave = 1129,
-    kPatMsgTitle = 1130,
-    kPatMsgCommand = 1133,
-};
 
 // Command and tool ids the canvas knows.
 enum : int {

@@ -100,8 +100,9 @@ struct RouteSearch {
                                  (int32_t)measured.size());
     }
 
-    // stitchKeepBetterRoute.
-    void keepBetterRoute()
+    // The stack, a route that ends next to the end piece, replaces the best route when it has fewer
+    // pieces, or as many and is strictly shorter with the end piece appended.
+    void stitchKeepBetterRoute()
     {
         if (stack.empty())
             return;
@@ -118,7 +119,7 @@ struct RouteSearch {
     {
         stack.push_back(current);
         if (touchesEnd(current)) {
-            keepBetterRoute();
+            stitchKeepBetterRoute();
         } else {
             const PieceLinks& l = links[current];
             for (int32_t j = 0; j < l.count; ++j) {
@@ -172,11 +173,11 @@ struct RouteSearch {
     }
 };
 
-// stitchRunAlongRoute: a travel run inside each piece of the route, from the start through the
+// A travel run inside each piece of the route, from the start through the
 // waypoints; *target (in: the point to reach) receives the final position.
-bool runAlongRoute(const PointListPair* pieces, int32_t n, PointF start, PointF* target, int32_t threePiece,
-                   int32_t onePiece, const PieceLinks* links, const int32_t* route, int32_t count,
-                   PointF** run, int32_t* runCount, float stitchLength)
+bool stitchRunAlongRoute(const PointListPair* pieces, int32_t n, PointF start, PointF* target,
+                         int32_t threePiece, int32_t onePiece, const PieceLinks* links, const int32_t* route,
+                         int32_t count, PointF** run, int32_t* runCount, float stitchLength)
 {
     PointF current = start;
     if (n >= 2 && count >= 2) {
@@ -413,8 +414,8 @@ int32_t stitchRouteRun(const PointListPair* set, int32_t setCount, float startX,
     if (found)
         route.push_back(end);
     PointF reached = target ? *target : start;
-    if (!runAlongRoute(pieces.data(), n, start, &reached, threePiece, onePiece, links.data(), route.data(),
-                       (int32_t)route.size(), &run, &count, stitchLength)) {
+    if (!stitchRunAlongRoute(pieces.data(), n, start, &reached, threePiece, onePiece, links.data(),
+                             route.data(), (int32_t)route.size(), &run, &count, stitchLength)) {
         pointsFree(&run);
         return 0;
     }

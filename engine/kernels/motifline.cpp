@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 double lineMotifLastStep = 0;
 
@@ -435,7 +436,7 @@ int32_t lineMotifPlace(int32_t n, const PointF* R, int32_t closed, int32_t s, in
         PointF* copy = out + count;
         memcpy(copy, motif, (size_t)K * sizeof(PointF));
         if (reversed)
-            geomReversePointsInPlace(copy, K);
+            lineReversePoints(K, copy);
         const double th = std::atan2((double)R[b].y - R[a].y, (double)R[b].x - R[a].x);
         lineTransformPoints(std::cos(th), -std::sin(th), std::sin(th), std::cos(th), R[a].x, R[a].y, K, copy);
         count += K;
@@ -475,6 +476,14 @@ int32_t lineMotifPlace(int32_t n, const PointF* R, int32_t closed, int32_t s, in
             forward(k);
     }
     return count;
+}
+
+void lineReversePoints(int32_t n, PointF* points)
+{
+    if (!points)
+        return;
+    for (int32_t i = 0, j = n - 1; i < j; ++i, --j)
+        std::swap(points[i], points[j]);
 }
 
 void lineTransformPoints(double a, double b, double c, double d, double e, double f, int32_t n,

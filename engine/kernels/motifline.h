@@ -97,6 +97,8 @@ int32_t lineMotifAlongPath(int32_t closed, int32_t count, const PointF* path, in
 // room for 4 x K x n points. 0 for bad arguments.
 int32_t lineMotifPlace(int32_t n, const PointF* R, int32_t closed, int32_t s, int32_t e, int32_t K,
                        const PointF* motif, int32_t mode, PointF* out);
+// Reverses the n points in place; nothing for null points or n < 2.
+void lineReversePoints(int32_t n, PointF* points);
 // Each point becomes (a x + b y + e, c x + d y + f), computed in double from the old x and y.
 void lineTransformPoints(double a, double b, double c, double d, double e, double f, int32_t n,
                          PointF* points);

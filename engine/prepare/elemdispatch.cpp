@@ -48,10 +48,7 @@ const LibraryLoads* libraryLoads = nullptr;
 
 bool lookUp(DesignRecord* design, EngObject* object, bool motif)
 {
-    int (*load)(EngObject*) = libraryLoads == nullptr ? nullptr
-                              : motif                 ? libraryLoads->motif
-                                                      : libraryLoads->pattern;
-    if (load != nullptr && load(object))
+    if ((motif ? libLoadMotifBlock(object) : libLoadPatternBlock(object)) != 0)
         return true;
     designSetError(design, motif ? 40 : 1);
     return false;
@@ -193,6 +190,16 @@ void clearPart(ObjectPart* part)
 void engineSetLibraryLoads(const LibraryLoads* loads)
 {
     libraryLoads = loads;
+}
+
+int libLoadPatternBlock(EngObject* object)
+{
+    return libraryLoads != nullptr && libraryLoads->pattern != nullptr ? libraryLoads->pattern(object) : 0;
+}
+
+int libLoadMotifBlock(EngObject* object)
+{
+    return libraryLoads != nullptr && libraryLoads->motif != nullptr ? libraryLoads->motif(object) : 0;
 }
 
 DriveProgress driveChooseProgress(ProgressBeginFn begin, ProgressAdvanceFn advance, ProgressEndFn end,

@@ -53,6 +53,11 @@ struct LibraryLoads {
     int (*motif)(EngObject* object);
 };
 void engineSetLibraryLoads(const LibraryLoads* loads);
+// The current fill pattern (kind 3001) or motif (kind 3003) of the library copied into the
+// object's block through the installed loads: 1, or 0 when the library has none or no loads are
+// installed.
+int libLoadPatternBlock(EngObject* object);
+int libLoadMotifBlock(EngObject* object);
 
 // Frees the stitch paths of both parts that exist and empties their rectangles.
 void objClearStitches(EngObject* object);

@@ -325,6 +325,34 @@ protected:
     }
 };
 
+TEST_F(OldBodyTest, CopyThroughMemory)
+{
+    struct Case {
+        const char* what;
+        bool source;
+        Bytes bytes;
+        const char* target;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"bytes", true, {1, 2, 0, 255, 7}, "out.sti", true},
+        {"an empty file", true, {}, "out-empty.sti", true},
+        {"no source", false, {}, "out-none.sti", false},
+        {"a target folder that does not exist", true, {9, 8}, "missing/out.sti", false},
+    };
+    for (const Case& c : cases) {
+        const std::string source = c.source ? write(c.bytes, "copy-in.sti") : dir + "/absent.sti";
+        const std::string target = dir + "/" + c.target;
+        EXPECT_EQ(oldFileCopy(source.c_str(), target.c_str()), c.copied) << c.what;
+        EXPECT_EQ(load(target), c.copied ? c.bytes : Bytes{}) << c.what;
+        FILE* made = fopen(target.c_str(), "rb"); // nothing is left behind on failure
+        EXPECT_EQ(made != nullptr, c.copied) << c.what;
+        if (made)
+            fclose(made);
+    }
+    EXPECT_FALSE(oldFileCopy(nullptr, (dir + "/x.sti").c_str()));
+}
+
 TEST_F(OldBodyTest, DesignReadsBackEqualThroughEveryReader)
 {
     DesignPtr source(richDesign());

@@ -567,7 +567,7 @@ TEST_F(LineShape, SelectionHandlesAndWholeDrag)
     auto selected = [&] {
         std::string s;
         for (int i = 0; i < 5; i++)
-            s += characterAt(cmd->workingCopy, i)->GetShowOutline() ? '1' : '0';
+            s += characterAt(cmd->workingCopy, i)->IsLetterSelected() ? '1' : '0';
         return s;
     };
     auto click = [&](int i, UINT keys) {

@@ -519,7 +519,7 @@ TEST_F(BoxCommand, MovingTheWholeLettering)
     send(WM_LBUTTONDOWN, MK_LBUTTON, pixelOf(empty));
     send(WM_LBUTTONUP, 0, pixelOf(empty));
     EXPECT_NEAR(cmd->boxOutline->ComputeBoundingBox()->left, box.left, 1e-9);
-    EXPECT_FALSE(characterAt(cmd->workingCopy, 1)->GetShowOutline());
+    EXPECT_FALSE(characterAt(cmd->workingCopy, 1)->IsLetterSelected());
     EXPECT_EQ(cmd->unchanged, 1);
 
     CPointD to = empty + CPointD(7, 3);

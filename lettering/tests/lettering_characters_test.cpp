@@ -379,7 +379,7 @@ TEST_F(LetteringTest, CharacterCloneAndTransform)
     CEleChar* target = new CEleChar;
     CEleChar* copy = (CEleChar*)c->Clone(target);
     EXPECT_EQ(copy, target);
-    EXPECT_FALSE(copy->GetShowOutline()); // the target's own
+    EXPECT_FALSE(copy->IsLetterSelected()); // the target's own
     EXPECT_EQ(copy->m_dEditFactor, 1.0);
     ASSERT_NE(copy->GetStdChar(), (CStdChar*)NULL);
     EXPECT_NE(copy->GetStdChar(), c->GetStdChar());
@@ -454,7 +454,7 @@ TEST_F(LetteringTest, GlyphAndCharacterStoredForms)
     classRef(wc, 5).word(0).elementFields(); // the glyph's outline box and list took 3 and 5
     expectBytes(got, wc.b);
     ASSERT_NE(cb, (CEleChar*)NULL);
-    EXPECT_TRUE(cb->GetShowOutline());
+    EXPECT_TRUE(cb->IsLetterSelected());
     ASSERT_NE(cb->GetStdChar(), (CStdChar*)NULL);
     EXPECT_EQ(cb->GetOutline(), (CElement*)NULL);
     EXPECT_EQ(storeBytes([&](CArchive& ar) { ar << (CObject*)cb; }), wc.b);
@@ -477,7 +477,7 @@ TEST_F(LetteringTest, GlyphAndCharacterStoredForms)
     two.newClass("CEleChar").dword(2).dword(0).dword(0).newClass("CDudList").word(0).elementFields();
     CObject* loaded = NULL;
     ASSERT_EQ(loadCause(two.b, [&](CArchive& ar) { ar >> loaded; }), -1);
-    EXPECT_FALSE(((CEleChar*)loaded)->GetShowOutline());
+    EXPECT_FALSE(((CEleChar*)loaded)->IsLetterSelected());
     delete loaded;
     ByteWriter badFlag;
     badFlag.newClass("CEleChar").dword(1).dword(2);

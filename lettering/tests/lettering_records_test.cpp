@@ -240,7 +240,7 @@ void expectSameCharacter(CEleChar* a, CEleChar* b)
     expectSameStrikes(ga, gb);
     expectSameStrikes(a, b);
     expectSameKnots(a->GetOutline(), b->GetOutline());
-    EXPECT_EQ(a->GetShowOutline(), b->GetShowOutline());
+    EXPECT_EQ(a->IsLetterSelected(), b->IsLetterSelected());
     expectSamePoint(a->Entry().GetPoint(), b->Entry().GetPoint());
     expectSamePoint(a->Exit().GetPoint(), b->Exit().GetPoint());
 }

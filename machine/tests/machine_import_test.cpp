@@ -316,3 +316,16 @@ TEST(MachineImportJumps, StraightStepsAndBends)
     std::vector<PathPoint> zigzag = run({0, 300, 0, 300});
     EXPECT_EQ(mimportBendIndex(zigzag.data(), 4), 0) << "no single bend";
 }
+
+TEST(MachineImportFlags, BitsThreeAndTwo)
+{
+    struct Case {
+        int value, bit3, bit2;
+    };
+    const Case cases[] = {{0, 0, 0},    {4, 0, 1},          {8, 1, 0},  {12, 1, 1},
+                          {0xF3, 0, 0}, {0x7FFFFFFF, 1, 1}, {-1, 1, 1}, {-9, 0, 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(mimportFlagBit3(c.value), c.bit3) << c.value;
+        EXPECT_EQ(mimportFlagBit2(c.value), c.bit2) << c.value;
+    }
+}

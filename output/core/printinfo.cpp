@@ -101,14 +101,19 @@ int32_t printFormatDate(const struct tm& when, char* buffer, size_t size)
     return 0;
 }
 
-int32_t printDateTextChecked(char* buffer, size_t size)
+int32_t printDateText(char* buffer, size_t size)
 {
-    if (buffer == nullptr || size == 0)
-        return -1;
     const time_t now = time(nullptr);
     struct tm local {
     };
     if (localtime_r(&now, &local) == nullptr)
         return -1;
     return printFormatDate(local, buffer, size);
+}
+
+int32_t printDateTextChecked(char* buffer, size_t size)
+{
+    if (buffer == nullptr || size == 0)
+        return -1;
+    return printDateText(buffer, size);
 }

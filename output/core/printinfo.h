@@ -64,4 +64,6 @@ int32_t printNextLine(int32_t y, int32_t lh, int32_t pageHeight, bool* newPage);
 // buffer, cut to size - 1 characters. 0; -1 for a null buffer or a size of 0.
 int32_t printFormatDate(const struct tm& when, char* buffer, size_t size);
 // The printed-on line of the current local time, as printFormatDate.
+int32_t printDateText(char* buffer, size_t size);
+// printDateText, but -1 for a null buffer or a size of 0 without asking the clock.
 int32_t printDateTextChecked(char* buffer, size_t size);

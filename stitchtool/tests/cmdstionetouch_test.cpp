@@ -7,6 +7,8 @@
 #include "commands/tests/backimage_fixture.h"
 #include "elements/dudlist.h"
 #include "engine/records/design.h"
+#include "engine/records/designlife.h"
+#include "engine/records/points.h"
 #include "interfacetool/colorreducewnd.h"
 #include "interfacetool/onetouchwnd.h"
 #include "stitches/manual.h"
@@ -260,4 +262,29 @@ TEST_F(OneTouch, APictureToReduceRestartsOnTheReducedPicture)
     EXPECT_FALSE(again->m_bRestart);
     EXPECT_EQ(again->m_nPunchReady, 1);
     EXPECT_EQ(again->m_pReduceWnd, nullptr);
+}
+
+// The punch context's image places engine points: y runs down from the image's top; without a
+// context the points are taken from y 0.
+TEST(OneTouchContext, EnginePointsFollowTheContextsImage)
+{
+    DesignRecord* image = designNew(500, 800, 0, 0);
+    ASSERT_NE(image, nullptr);
+    const PunchImageOffset saved = *punchImageOffset();
+    *punchImageOffset() = PunchImageOffset{3, 4};
+    struct Case {
+        DesignRecord* context;
+        double x, y;
+    } cases[] = {{image, 3 + 1.0, 4 + image->height / 10.0 - 2.0}, {nullptr, 3 + 1.0, 4 - 2.0}};
+    const PathPoint source{10, 20, 0, 0};
+    for (const Case& c : cases) {
+        SetPunchContext(nullptr, c.context);
+        CPointD point;
+        EXPECT_EQ(EngineToDesignPoints(&point, &source, 1, 0), 0);
+        EXPECT_NEAR(point.x, c.x, 1e-6) << (c.context != nullptr);
+        EXPECT_NEAR(point.y, c.y, 1e-6) << (c.context != nullptr);
+    }
+    EXPECT_EQ(SetPunchContext(nullptr, nullptr), 0);
+    *punchImageOffset() = saved;
+    designFree(image);
 }

@@ -312,6 +312,32 @@ TEST(MotifLine, PlaceModeOneDropsTheAnchors)
     EXPECT_EQ(lineMotifPlace(3, R.data(), 0, 0, 3, 3, motif.data(), 0, out.data()), 0);
 }
 
+TEST(MotifLine, ReversePointsInPlace)
+{
+    struct Case {
+        std::vector<float> xs;
+        std::vector<float> want;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{1}, {1}},
+        {{1, 2}, {2, 1}},
+        {{1, 2, 3, 4, 5}, {5, 4, 3, 2, 1}},
+        {{1, 2, 3, 4}, {4, 3, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        std::vector<PointF> points;
+        for (float x : c.xs)
+            points.push_back({x, -x});
+        lineReversePoints((int32_t)points.size(), points.data());
+        for (size_t i = 0; i < points.size(); ++i) {
+            EXPECT_EQ(points[i].x, c.want[i]) << c.xs.size() << " points, at " << i;
+            EXPECT_EQ(points[i].y, -c.want[i]) << c.xs.size() << " points, at " << i;
+        }
+    }
+    lineReversePoints(3, nullptr); // nothing to reverse
+}
+
 // The motif's colour bytes are palette indices 0..255.
 TEST(MotifLine, ColourBytesAreUnsigned)
 {

@@ -328,3 +328,34 @@ TEST(ElementDispatch, ACancelledGenerationFailsWithBalancedCallbacks)
 }
 
 } // namespace
+
+// The library look-ups go through the installed loads, each to its own; without loads, or with a
+// load missing, there is no current item.
+TEST(ElementDispatch, LibraryLoadsReachTheirOwnLoad)
+{
+    static EngObject* seen = nullptr;
+    static int patternAnswer = 0, motifAnswer = 0;
+    const LibraryLoads both = {[](EngObject* o) { return seen = o, patternAnswer; },
+                               [](EngObject* o) { return seen = o, motifAnswer; }};
+    const LibraryLoads patternOnly = {both.pattern, nullptr};
+    EngObject object{};
+    struct Case {
+        const LibraryLoads* loads;
+        int pattern, motif;         // the loads' answers
+        int wantPattern, wantMotif; // what the look-ups give
+    } cases[] = {{nullptr, 1, 1, 0, 0},
+                 {&both, 1, 0, 1, 0},
+                 {&both, 0, 1, 0, 1},
+                 {&patternOnly, 1, 1, 1, 0},
+                 {&both, 0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        engineSetLibraryLoads(c.loads);
+        patternAnswer = c.pattern;
+        motifAnswer = c.motif;
+        seen = nullptr;
+        EXPECT_EQ(libLoadPatternBlock(&object), c.wantPattern);
+        EXPECT_EQ(seen, c.loads != nullptr ? &object : nullptr);
+        EXPECT_EQ(libLoadMotifBlock(&object), c.wantMotif);
+    }
+    engineSetLibraryLoads(nullptr);
+}

@@ -133,6 +133,9 @@ TEST(PrintInfo, DateLineNamesDaysAndMonths)
     EXPECT_STREQ(tiny, "Printed");
     EXPECT_EQ(printFormatDate(when, nullptr, 10), -1);
     EXPECT_EQ(printDateTextChecked(nullptr, 64), -1);
-    ASSERT_EQ(printDateTextChecked(line, sizeof line), 0);
-    EXPECT_EQ(std::string(line).rfind("Printed on ", 0), 0u);
+    for (auto text : {printDateText, printDateTextChecked}) {
+        line[0] = 0;
+        ASSERT_EQ(text(line, sizeof line), 0);
+        EXPECT_EQ(std::string(line).rfind("Printed on ", 0), 0u);
+    }
 }
