@@ -146,7 +146,7 @@ TEST_F(NumericField, VerdictOnLeavingTheField)
         }
         // The view is told after every visit to the field.
         ASSERT_EQ(commits.size(), 1u);
-        EXPECT_EQ(commits[0], std::make_pair((LONG_PTR)kParamCommitLeft, kMsgParamCommitted));
+        EXPECT_EQ(commits[0], std::make_pair((LONG_PTR)kParamCommitLeft, (UINT)kMsgParamCommitted));
     }
 }
 
