@@ -33,8 +33,11 @@ if(ZUVO_WINE)
   add_library(win32 INTERFACE)
   target_link_libraries(win32 INTERFACE win32types)
   if(ZUVO_PE)
-    # The toolchain has no TWAIN header: Wine's, alone in a folder of the build.
-    file(COPY /usr/include/wine/wine/windows/twain.h DESTINATION ${CMAKE_BINARY_DIR}/twain)
+    # The toolchain has no TWAIN header: Wine's, through one in a folder of the build that first
+    # gives it Wine's name of the export attribute.
+    file(WRITE ${CMAKE_BINARY_DIR}/twain/twain.h
+      "#pragma once\n#ifndef DECLSPEC_EXPORT\n#define DECLSPEC_EXPORT __declspec(dllexport)\n#endif\n"
+      "#include \"/usr/include/wine/wine/windows/twain.h\"\n")
     target_include_directories(win32 SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/twain)
   endif()
 

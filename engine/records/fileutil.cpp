@@ -525,7 +525,8 @@ FILE* openForDisposition(const char* path, int32_t disposition)
 uint32_t fileSizeOf(FILE* file)
 {
     struct stat st;
-    if (fstat(fileno(file), &st) != 0 || st.st_size <= 0 || st.st_size > 0xFFFFFFFFll)
+    // The size's type is 32 bits wide in a Windows program.
+    if (fstat(fileno(file), &st) != 0 || st.st_size <= 0 || static_cast<long long>(st.st_size) > 0xFFFFFFFFll)
         return 0;
     return static_cast<uint32_t>(st.st_size);
 }
