@@ -34,9 +34,11 @@ if(ZUVO_WINE)
   target_link_libraries(win32 INTERFACE win32types)
   if(ZUVO_PE)
     # The toolchain has no TWAIN header: Wine's, through one in a folder of the build that first
-    # gives it Wine's name of the export attribute.
+    # gives it the toolchain's Win32 headers in place of Wine's (which it names beside itself) and
+    # Wine's name of the export attribute.
     file(WRITE ${CMAKE_BINARY_DIR}/twain/twain.h
-      "#pragma once\n#ifndef DECLSPEC_EXPORT\n#define DECLSPEC_EXPORT __declspec(dllexport)\n#endif\n"
+      "#pragma once\n#include <windows.h>\n#define __WINE_WINBASE_H\n"
+      "#ifndef DECLSPEC_EXPORT\n#define DECLSPEC_EXPORT __declspec(dllexport)\n#endif\n"
       "#include \"/usr/include/wine/wine/windows/twain.h\"\n")
     target_include_directories(win32 SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/twain)
   endif()
