@@ -27,7 +27,7 @@ function(zuvo_resource_dll)
   endforeach()
   add_custom_command(OUTPUT ${dll}
     COMMAND ${ZUVO_WRC} -I/usr/include/wine/wine/windows -I${ZUVO_ROOT} -I${rcdir} ${includes} -o ${res} ${rc}
-    COMMAND resdll ${res} ${dll}
+    COMMAND ${ZUVO_RESDLL} ${res} ${dll}
     DEPENDS ${rc} ${R_DEPENDS} resdll
     COMMENT "Resource library ${R_NAME}.dll"
     VERBATIM)
@@ -59,6 +59,15 @@ function(zuvo_program_resources target rc)
     DEPENDS ${rc} ${ARGN}
     COMMENT "Resources of ${target}"
     VERBATIM)
+  if(ZUVO_PE)
+    # The Windows linker takes the resources as an object file.
+    set(obj ${CMAKE_CURRENT_BINARY_DIR}/${target}_own_res.o)
+    add_custom_command(OUTPUT ${obj}
+      COMMAND ${CMAKE_RC_COMPILER} -J res -O coff -i ${res} -o ${obj}
+      DEPENDS ${res}
+      VERBATIM)
+    set(res ${obj})
+  endif()
   add_custom_target(${target}_own_res DEPENDS ${res})
   add_dependencies(${target} ${target}_own_res)
   target_link_libraries(${target} PRIVATE ${res})

@@ -17,16 +17,31 @@ set(ZUVO_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
 # Wine's headers supply the Win32 types on their own (no _WIN32 defined, so the C library and
 # GoogleTest keep their Linux paths); the calling conventions matter only to code that calls Win32.
+# The Windows build takes the toolchain's own headers and conventions.
 add_library(win32types INTERFACE)
-target_include_directories(win32types SYSTEM INTERFACE /usr/include/wine/wine/windows)
-target_compile_definitions(win32types INTERFACE "__stdcall=__attribute__((ms_abi))"
-                                                "__cdecl=__attribute__((ms_abi))")
+if(NOT ZUVO_PE)
+  target_include_directories(win32types SYSTEM INTERFACE /usr/include/wine/wine/windows)
+  target_compile_definitions(win32types INTERFACE "__stdcall=__attribute__((ms_abi))"
+                                                  "__cdecl=__attribute__((ms_abi))")
+endif()
 
 if(ZUVO_WINE)
-  find_program(WINEGXX wineg++ REQUIRED)
+  if(NOT ZUVO_PE)
+    find_program(WINEGXX wineg++ REQUIRED)
+  endif()
   find_program(WINE_PROGRAM wine REQUIRED)
   add_library(win32 INTERFACE)
   target_link_libraries(win32 INTERFACE win32types)
+  if(ZUVO_PE)
+    # The toolchain has no TWAIN header: Wine's, through one in a folder of the build that first
+    # gives it the toolchain's Win32 headers in place of Wine's (which it names beside itself) and
+    # Wine's name of the export attribute.
+    file(WRITE ${CMAKE_BINARY_DIR}/twain/twain.h
+      "#pragma once\n#include <windows.h>\n#define __WINE_WINBASE_H\n"
+      "#ifndef DECLSPEC_EXPORT\n#define DECLSPEC_EXPORT __declspec(dllexport)\n#endif\n"
+      "#include \"/usr/include/wine/wine/windows/twain.h\"\n")
+    target_include_directories(win32 SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/twain)
+  endif()
 
   # Wine prefixes inside the build folder, each with one persistent server for the whole test run:
   # wineprefix, wineprefix-2, ... The test programs share a prefix's desktop (focus, activation and
@@ -65,12 +80,25 @@ if(ZUVO_WINE)
   set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
 endif()
 
-# Links a target as a winelib program (<name>.exe script plus <name>.exe.so).
+# Links a target as a winelib program (<name>.exe script plus <name>.exe.so); in the Windows
+# build, as a Windows program <name>.exe.
 function(zuvo_winelib_program target)
-  set_target_properties(${target} PROPERTIES SUFFIX ".exe"
-    RULE_LAUNCH_LINK "sh ${ZUVO_ROOT}/cmake/wine-link.sh")
+  if(ZUVO_PE)
+    set_target_properties(${target} PROPERTIES SUFFIX ".exe")
+  else()
+    set_target_properties(${target} PROPERTIES SUFFIX ".exe"
+      RULE_LAUNCH_LINK "sh ${ZUVO_ROOT}/cmake/wine-link.sh")
+  endif()
   target_link_libraries(${target} PRIVATE win32)
 endfunction()
+
+# The command that runs a Win32 test program: a winelib program's <name>.exe is a launcher script
+# of its own, a Windows program runs through wine.
+if(ZUVO_PE)
+  set(ZUVO_WIN32_RUN ${WINE_PROGRAM})
+else()
+  set(ZUVO_WIN32_RUN)
+endif()
 
 # Registers a winelib test program with CTest, inside the shared Wine fixture; further arguments
 # are the program's. It runs in a Wine prefix of its own for its run (cmake/wine-test.sh takes the
@@ -87,7 +115,7 @@ set(ZUVO_WINE_TEST_COSTS
 
 function(zuvo_wine_test target)
   add_test(NAME ${target} COMMAND sh ${ZUVO_ROOT}/cmake/wine-test.sh ${ZUVO_WINEPREFIX}
-    sh ${ZUVO_ROOT}/cmake/test-run.sh ${CMAKE_CURRENT_BINARY_DIR}/${target}.exe ${ARGN})
+    sh ${ZUVO_ROOT}/cmake/test-run.sh ${ZUVO_WIN32_RUN} ${CMAKE_CURRENT_BINARY_DIR}/${target}.exe ${ARGN})
   set_tests_properties(${target} PROPERTIES
     SKIP_RETURN_CODE 77
     FIXTURES_REQUIRED wine

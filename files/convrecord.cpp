@@ -68,8 +68,13 @@ void convTimeToSystemTime(int32_t time, DesignTime* out)
     std::memset(out, 0, sizeof(*out));
     std::time_t t = time;
     std::tm parts;
+#ifdef _WIN32
+    if (time < 0 || localtime_s(&parts, &t) != 0)
+        return;
+#else
     if (time < 0 || localtime_r(&t, &parts) == nullptr)
         return;
+#endif
     out->year = (uint16_t)(parts.tm_year + 1900);
     out->month = (uint16_t)(parts.tm_mon + 1);
     out->dayOfWeek = (uint16_t)(parts.tm_wday + 1);

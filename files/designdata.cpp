@@ -8,7 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/statvfs.h>
+#endif
 
 namespace
 {
@@ -883,10 +887,17 @@ uint64_t dsgGetFreeDiskSpace(const char* path)
     char* host = pathfileHostPath((drive + folder).c_str());
     if (host == nullptr)
         return 0;
+#ifdef _WIN32
+    ULARGE_INTEGER available;
+    const BOOL ok = GetDiskFreeSpaceExA(host, &available, nullptr, nullptr);
+    std::free(host);
+    return ok ? static_cast<uint64_t>(available.QuadPart) : 0;
+#else
     struct statvfs fs;
     int r = statvfs(host, &fs);
     std::free(host);
     if (r != 0)
         return 0;
     return static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
+#endif
 }

@@ -238,8 +238,13 @@ DesignTime dinfoLocalTime(int64_t seconds)
         return out;
     const time_t when = static_cast<time_t>(seconds);
     struct tm parts;
+#ifdef _WIN32
+    if (static_cast<int64_t>(when) != seconds || localtime_s(&parts, &when) != 0)
+        return out;
+#else
     if (static_cast<int64_t>(when) != seconds || localtime_r(&when, &parts) == nullptr)
         return out;
+#endif
     if (parts.tm_year + 1900 < 1601 || parts.tm_year + 1900 > 30827)
         return out;
     out.year = static_cast<uint16_t>(parts.tm_year + 1900);

@@ -152,7 +152,11 @@ void oldFileTraceCreator(const uint8_t* header)
     char when[65] = "";
     const time_t built = static_cast<time_t>(mbytesGet32(header + kOldAtBuildTime));
     struct tm parts;
+#ifdef _WIN32
+    if (built != 0 && gmtime_s(&parts, &built) == 0)
+#else
     if (built != 0 && gmtime_r(&built, &parts))
+#endif
         strftime(when, sizeof when, "%a %b %d %H:%M:%S %Y", &parts);
     char name[kOldProgramNameMax + 1];
     std::memcpy(name, header + kOldAtProgramName, kOldProgramNameMax);

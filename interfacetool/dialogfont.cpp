@@ -129,8 +129,8 @@ void layOutProgress(HWND window)
     RECT parent = {0, 0, 0, 0};
     if (progress.parent != NULL)
         GetWindowRect(progress.parent, &parent);
-    int left = std::max(0, (parent.left + parent.right - width) / 2);
-    int top = std::max(0, (parent.top + parent.bottom - height) / 2);
+    int left = std::max(0, (int)((parent.left + parent.right - width) / 2));
+    int top = std::max(0, (int)((parent.top + parent.bottom - height) / 2));
     MoveWindow(window, left, top, width, height, TRUE);
 
     if (bar != NULL) {
@@ -291,7 +291,7 @@ void progressPaintBar(HDC dc, const RECT& client, HBITMAP gradient, int position
     int previousMode = SetBkMode(dc, TRANSPARENT);
     COLORREF previousColour = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
     int x = progressFigureX(filled, size.cx);
-    int y = std::max(0, (height - size.cy) / 2);
+    int y = std::max(0, (int)((height - size.cy) / 2));
     TextOutA(dc, client.left + x, client.top + y, figure, (int)std::strlen(figure));
     SetTextColor(dc, previousColour);
     SetBkMode(dc, previousMode);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -345,7 +346,9 @@ int oneTouchWndOpen(CDialogBar* bar, const COLORREF* colours, const BYTE* indice
         SetFocus(barWindow());
         return 0;
     }
-    if (oneTouchListOpen(&win.list, colours, indices, count, background) != 0)
+    // COLORREF is 32 bits wide but, in a Windows program, not the list's uint32_t type.
+    const std::vector<uint32_t> words(colours, colours + count);
+    if (oneTouchListOpen(&win.list, words.data(), indices, count, background) != 0)
         return -1;
     win.drag = OneTouchDrag{kOneTouchIdle, -1, -1, 0, 0};
     HWND window = toolWindowCreate(bar, kTemplate, kCaption, kCaptionFallback);

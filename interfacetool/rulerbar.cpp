@@ -157,7 +157,7 @@ void CRulerBar::drawTicks(CDC* dc, int width, int height)
                 break;
             line(dc, x, bottom - length, x, bottom);
             if (text[0] != 0)
-                dc->TextOut(std::max(kBarSize, x - dc->GetTextExtent(text).cx / 2 + 1), 5, text);
+                dc->TextOut(std::max(kBarSize, (int)(x - dc->GetTextExtent(text).cx / 2 + 1)), 5, text);
         } else {
             // Upwards from the bottom edge, against the band's right edge, numbered running
             // upwards and centred on the tick.

@@ -1025,9 +1025,20 @@ int readArchive(MCFArchive* archive, FILE* file)
 // every item, and a file stream drops its buffer and reads its block again at each seek.
 int readArchiveBytes(MCFArchive* archive, std::vector<uint8_t>& bytes)
 {
+#ifdef _WIN32
+    // A Windows C library opens no stream on memory: the bytes go through a temporary file.
+    FILE* file = tmpfile();
+    if (!file)
+        return 1;
+    if (fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || fseek(file, 0, SEEK_SET) != 0) {
+        fclose(file);
+        return 1;
+    }
+#else
     FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
     if (!file)
         return 1;
+#endif
     const int result = readArchive(archive, file);
     fclose(file);
     return result;

@@ -11,11 +11,55 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#ifdef _WIN32
+#include <direct.h>
+#include <windows.h>
+#endif
 
 namespace
 {
 
 PathfileMapper gMapper = nullptr;
+
+// The C library's calls on host paths. A Windows program's C runtime has no links (lstat), makes
+// folders without a mode, renames only onto a free name and sizes files in 32 bits unless asked.
+#ifdef _WIN32
+typedef struct _stat64 StatBuf;
+int statPath(const char* path, StatBuf* st)
+{
+    return _stat64(path, st);
+}
+int lstatPath(const char* path, StatBuf* st)
+{
+    return _stat64(path, st);
+}
+int makeFolder(const char* path)
+{
+    return _mkdir(path);
+}
+int replaceFile(const char* from, const char* to)
+{
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
+}
+#else
+typedef struct stat StatBuf;
+int statPath(const char* path, StatBuf* st)
+{
+    return stat(path, st);
+}
+int lstatPath(const char* path, StatBuf* st)
+{
+    return lstat(path, st);
+}
+int makeFolder(const char* path)
+{
+    return mkdir(path, 0777);
+}
+int replaceFile(const char* from, const char* to)
+{
+    return rename(from, to);
+}
+#endif
 
 char* dupString(const std::string& s)
 {
@@ -45,6 +89,10 @@ char* pathfileNativePath(const char* path)
     if (!path)
         return nullptr;
     std::string s(path);
+#ifdef _WIN32
+    // A Windows program's paths are the host's.
+    return dupString(s);
+#endif
     if (s.size() >= 2 && s[0] == '\\' && s[1] == '\\') {
         errno = ENOENT; // a network path names no host file here
         return nullptr;
@@ -78,8 +126,8 @@ FILE* pathfileOpen(const char* path, const char* mode)
     if (!mode || !hostPath(path, host))
         return nullptr;
     // The C library here opens a folder for reading; the program's platform never does.
-    struct stat st;
-    if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    StatBuf st;
+    if (statPath(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         errno = EISDIR;
         return nullptr;
     }
@@ -89,16 +137,17 @@ FILE* pathfileOpen(const char* path, const char* mode)
 int pathfileExists(const char* path)
 {
     std::string host;
-    struct stat st;
-    return hostPath(path, host) && !host.empty() && stat(host.c_str(), &st) == 0 ? 1 : 0;
+    StatBuf st;
+    return hostPath(path, host) && !host.empty() && statPath(host.c_str(), &st) == 0 ? 1 : 0;
 }
 
 int pathfileIsFolder(const char* path)
 {
     std::string host;
-    struct stat st;
-    return hostPath(path, host) && !host.empty() && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 1
-                                                                                                        : 0;
+    StatBuf st;
+    return hostPath(path, host) && !host.empty() && statPath(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+               ? 1
+               : 0;
 }
 
 int pathfileMakeFolder(const char* path)
@@ -106,14 +155,14 @@ int pathfileMakeFolder(const char* path)
     std::string host;
     if (!hostPath(path, host) || host.empty())
         return -1;
-    return mkdir(host.c_str(), 0777) == 0 ? 0 : -1;
+    return makeFolder(host.c_str()) == 0 ? 0 : -1;
 }
 
 int pathfileRemove(const char* path)
 {
     std::string host;
-    struct stat st;
-    if (!hostPath(path, host) || host.empty() || lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+    StatBuf st;
+    if (!hostPath(path, host) || host.empty() || lstatPath(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return -1;
     return unlink(host.c_str()) == 0 ? 0 : -1;
 }
@@ -129,10 +178,10 @@ int pathfileRemoveFolder(const char* path)
 int pathfileRename(const char* from, const char* to)
 {
     std::string hostFrom, hostTo;
-    struct stat st;
+    StatBuf st;
     if (!hostPath(from, hostFrom) || !hostPath(to, hostTo) || hostFrom.empty() || hostTo.empty())
         return -1;
-    if (lstat(hostTo.c_str(), &st) == 0)
+    if (lstatPath(hostTo.c_str(), &st) == 0)
         return -1; // the platform's rename never replaces an existing target
     return rename(hostFrom.c_str(), hostTo.c_str()) == 0 ? 0 : -1;
 }
@@ -140,19 +189,19 @@ int pathfileRename(const char* from, const char* to)
 int pathfileReplace(const char* from, const char* to)
 {
     std::string hostFrom, hostTo;
-    struct stat st;
+    StatBuf st;
     if (!hostPath(from, hostFrom) || !hostPath(to, hostTo) || hostFrom.empty() || hostTo.empty())
         return -1;
-    if (stat(hostTo.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    if (statPath(hostTo.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         return -1;
-    return rename(hostFrom.c_str(), hostTo.c_str()) == 0 ? 0 : -1;
+    return replaceFile(hostFrom.c_str(), hostTo.c_str()) == 0 ? 0 : -1;
 }
 
 long long pathfileSize(const char* path)
 {
     std::string host;
-    struct stat st;
-    if (!hostPath(path, host) || stat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+    StatBuf st;
+    if (!hostPath(path, host) || statPath(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return -1;
     return static_cast<long long>(st.st_size);
 }
@@ -227,8 +276,8 @@ int pathfileList(const char* search, PathfileListFn fn, void* context)
     int count = 0;
     for (const std::string& name : names) {
         std::string full = hostFolder + name;
-        struct stat st;
-        if (stat(full.c_str(), &st) != 0)
+        StatBuf st;
+        if (statPath(full.c_str(), &st) != 0)
             continue; // vanished or a dangling link
         PathfileEntry entry;
         entry.name = name.c_str();

@@ -9,23 +9,34 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/random.h>
+#endif
 
 namespace
 {
 
 constexpr int kAttempts = 100;
 constexpr size_t kPathMax = 4096;
+// Exclusive creation, private to the process; a Windows program's files are binary (no text
+// translation) and have no links to refuse.
+#ifdef _WIN32
+constexpr int kCreateFlags = O_RDWR | O_CREAT | O_EXCL | O_BINARY | O_NOINHERIT;
+#else
+constexpr int kCreateFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+#endif
 
 // A name suffix nobody can count on: from the system's random source, else from the clock mixed
 // with a counter (exclusive creation keeps either safe; randomness only avoids collisions).
 uint64_t nameBits()
 {
     static uint64_t counter;
+#ifndef _WIN32
     uint64_t bits = 0;
     if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) == (ssize_t)sizeof bits)
         return bits;
+#endif
     return (uint64_t)time(nullptr) * 0x9E3779B97F4A7C15ull ^ (uint64_t)getpid() << 32 ^ ++counter * 40503u;
 }
 
@@ -111,7 +122,7 @@ FILE* tempfileOpen(char* out, size_t size, const char* prefix)
         char* host = pathfileHostPath(out);
         if (!host)
             break;
-        int fd = open(host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        int fd = open(host, kCreateFlags, 0600);
         int error = errno;
         free(host);
         if (fd >= 0) {

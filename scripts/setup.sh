@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs every package the build, the tests and the program need on a fresh Debian machine.
 # Safe to run again: only missing packages are installed.
+#   scripts/setup.sh                 installs the packages
+#   scripts/setup.sh pe-deps [DIR]   also cross-builds the third-party libraries of the Windows
+#                                    programs (libjpeg, libtiff, GoogleTest) from Debian's sources
+#                                    into the prefix DIR (default build-pe/deps)
 set -euo pipefail
 
 packages=(
@@ -14,7 +18,25 @@ packages=(
   dosfstools mtools
   # the outline export's tests read the DXF files back with ezdxf
   python3-ezdxf
+  # the Windows programs: the MinGW-w64 cross compiler, its zlib, GoogleTest's sources, and what
+  # unpacks Debian's source packages of libjpeg and libtiff
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest dpkg-dev unzip zip
 )
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+# apt-get source needs a deb-src entry: a copy of the system's main Debian entry.
+add_source_entry() {
+  local list=/etc/apt/sources.list.d/debian.sources
+  [ -f "$list" ] || return 0
+  grep -q '^Types:.*deb-src' "$list" && return 0
+  echo "Adding a deb-src entry to $list"
+  awk 'BEGIN { RS = ""; ORS = "\n\n" } /URIs: *http:\/\/deb.debian.org\/debian\n/ { sub(/Types: *deb/, "Types: deb-src"); print; exit }' \
+    "$list" | $SUDO tee -a "$list" >/dev/null
+  $SUDO apt-get update
+}
+add_source_entry
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,9 +46,55 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   echo "Installing: ${missing[*]}"
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# Cross-builds libjpeg, libtiff and GoogleTest for the Windows programs as static libraries into
+# the prefix $1, from Debian's source packages (libjpeg-turbo, tiff) and /usr/src/googletest.
+# zlib is the toolchain's own (libz-mingw-w64-dev). Done once a build folder.
+pe_deps() {
+  local prefix src root toolchain
+  root=$(cd "$(dirname "$0")/.." && pwd)
+  prefix=$(mkdir -p "$1" && cd "$1" && pwd)
+  src=$prefix/src
+  toolchain=$root/cmake/mingw-w64.cmake
+  if [ -f "$prefix/lib/libtiff.a" ] && [ -f "$prefix/lib/libjpeg.a" ] && [ -f "$prefix/lib/libgtest.a" ]; then
+    echo "pe-deps: $prefix is complete"
+    return 0
+  fi
+  mkdir -p "$src"
+  local jobs=${ZUVO_JOBS:-3}
+  local common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZUVO_PE_DEPS="$prefix"
+                -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
+                -DCMAKE_POSITION_INDEPENDENT_CODE=OFF)
+  (
+    cd "$src"
+    if ! ls -d libjpeg-turbo-*/ >/dev/null 2>&1; then apt-get source libjpeg-turbo; fi
+    if ! ls -d tiff-*/ >/dev/null 2>&1; then apt-get source tiff; fi
+  )
+  local jpeg tiff
+  jpeg=$(ls -d "$src"/libjpeg-turbo-*/ | head -1)
+  tiff=$(ls -d "$src"/tiff-*/ | head -1)
+  # libjpeg without its assembly (no nasm needed); the C code is what the program uses.
+  cmake -S "$jpeg" -B "$src/build-jpeg" "${common[@]}" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+    -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF
+  cmake --build "$src/build-jpeg" -j"$jobs" --target install
+  # libtiff with zlib and libjpeg only: the codecs the program reads and writes.
+  cmake -S "$tiff" -B "$src/build-tiff" "${common[@]}" -DBUILD_SHARED_LIBS=OFF -Dtiff-tools=OFF \
+    -Dtiff-tests=OFF -Dtiff-contrib=OFF -Dtiff-docs=OFF -Dtiff-deprecated=OFF -Dcxx=OFF \
+    -Dzlib=ON -Djpeg=ON -Dold-jpeg=OFF -Djpeg12=OFF -Djbig=OFF -Dlerc=OFF -Dlzma=OFF -Dzstd=OFF \
+    -Dwebp=OFF -Dlibdeflate=OFF -Dpixarlog=ON \
+    -DJPEG_INCLUDE_DIR="$prefix/include" -DJPEG_LIBRARY="$prefix/lib/libjpeg.a" \
+    -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a
+  cmake --build "$src/build-tiff" -j"$jobs" --target install
+  # GoogleTest and GoogleMock.
+  cmake -S /usr/src/googletest -B "$src/build-gtest" "${common[@]}" -DBUILD_SHARED_LIBS=OFF \
+    -Dgtest_disable_pthreads=OFF
+  cmake --build "$src/build-gtest" -j"$jobs" --target install
+}
+
+if [ "${1:-}" = "pe-deps" ]; then
+  pe_deps "${2:-build-pe/deps}"
 fi

@@ -371,7 +371,7 @@ void CDesignBrowserDlg::LayoutPathRow()
     const int height = e.Height();
     const int left = bar.left + buttons.cx + 4 + kComboWidth + 31;
     const int top = bar.top + (bar.Height() - height) / 2 + 1;
-    edit->MoveWindow(left, top, std::max(bar.right - left, 10), height);
+    edit->MoveWindow(left, top, std::max((int)(bar.right - left), 10), height);
     if (CWnd* icon = GetDlgItem(kLibDlgFolderIcon))
         icon->MoveWindow(left - 4 - 16, bar.top + (bar.Height() - 16) / 2, 16, 16);
     if (CWnd* separator = GetDlgItem(kLibDlgSeparator))
@@ -421,8 +421,8 @@ void CDesignBrowserDlg::LayoutStatusPanes()
         CRect pane;
         m_statusBar.GetItemRect(0, &pane);
         const int bottom = client.bottom - (client.Height() - th) / 2 + 1;
-        m_nameEdit.MoveWindow(client.left + 1, bottom - th, std::max(pane.right - 1 - (client.left + 1), 1),
-                              th);
+        m_nameEdit.MoveWindow(client.left + 1, bottom - th,
+                              std::max((int)(pane.right - 1 - (client.left + 1)), 1), th);
     }
 }
 

@@ -335,7 +335,7 @@ void CDesignBrowserListWnd::DrawTile(DesignBrowserEntry* entry, CDC* dc, BOOL se
 
     CRect text = labelRect;
     text.DeflateRect(1, 1);
-    text.top = std::max(0, (labelRect.top + labelRect.bottom - textHeight) / 2);
+    text.top = std::max(0, (int)((labelRect.top + labelRect.bottom - textHeight) / 2));
     text.bottom = text.top + textHeight;
     dc->SetTextColor(entry->unreadable ? RGB(255, 0, 0) : selected ? RGB(255, 255, 255) : RGB(0, 0, 0));
     const char* name = entry->kind == kBrowserFolder && strcmp(browserEntryName(entry), "..") != 0

@@ -284,7 +284,11 @@ int clistDupNode(CircNode** out, CircNode* node, ClistDupFn fixUp, void* user)
 {
     if (!out || !node)
         return 1;
+#ifdef _WIN32
+    size_t size = _msize(node);
+#else
     size_t size = malloc_usable_size(node);
+#endif
     CircNode* copy = static_cast<CircNode*>(malloc(size));
     if (!copy)
         return 2;

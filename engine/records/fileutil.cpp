@@ -11,10 +11,15 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
 
 namespace
 {
@@ -374,7 +379,59 @@ namespace
 struct MapfileMapping {
     size_t length;
     int writable;
+#ifdef _WIN32
+    HANDLE section; // the file-mapping object of a Windows program
+#endif
 };
+
+#ifdef _WIN32
+// A Windows program maps through a file-mapping object, which also grows a writable file to the
+// mapped size.
+MapfileMapping* mappingCreate(FILE* file, uint32_t size, int writable)
+{
+    if (size == 0)
+        return nullptr;
+    fflush(file);
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fileno(file)));
+    if (handle == INVALID_HANDLE_VALUE)
+        return nullptr;
+    HANDLE section =
+        CreateFileMappingA(handle, nullptr, writable ? PAGE_READWRITE : PAGE_READONLY, 0, size, nullptr);
+    if (!section)
+        return nullptr;
+    MapfileMapping* mapping = static_cast<MapfileMapping*>(malloc(sizeof(MapfileMapping)));
+    if (!mapping) {
+        CloseHandle(section);
+        return nullptr;
+    }
+    mapping->length = size;
+    mapping->writable = writable;
+    mapping->section = section;
+    return mapping;
+}
+
+void* viewCreate(FILE*, const MapfileMapping* mapping)
+{
+    return MapViewOfFile(mapping->section, mapping->writable ? FILE_MAP_WRITE : FILE_MAP_READ, 0, 0,
+                         mapping->length);
+}
+
+void viewRelease(MappedFile* mf)
+{
+    if (mf->view) {
+        UnmapViewOfFile(mf->view);
+        mf->view = nullptr;
+    }
+}
+
+void mappingRelease(MappedFile* mf)
+{
+    if (mf->mapping)
+        CloseHandle(static_cast<MapfileMapping*>(mf->mapping)->section);
+    free(mf->mapping);
+    mf->mapping = nullptr;
+}
+#else
 
 // Makes the mapping: the file is grown to `size` bytes when writable (a zero size cannot be
 // mapped). Null on failure.
@@ -419,6 +476,7 @@ void mappingRelease(MappedFile* mf)
     free(mf->mapping);
     mf->mapping = nullptr;
 }
+#endif
 
 void fileRelease(MappedFile* mf)
 {
@@ -467,7 +525,8 @@ FILE* openForDisposition(const char* path, int32_t disposition)
 uint32_t fileSizeOf(FILE* file)
 {
     struct stat st;
-    if (fstat(fileno(file), &st) != 0 || st.st_size <= 0 || st.st_size > 0xFFFFFFFFll)
+    // The size's type is 32 bits wide in a Windows program.
+    if (fstat(fileno(file), &st) != 0 || st.st_size <= 0 || static_cast<long long>(st.st_size) > 0xFFFFFFFFll)
         return 0;
     return static_cast<uint32_t>(st.st_size);
 }
@@ -524,7 +583,11 @@ int mapfileClose(MappedFile* mf)
 int mapfileFlush(MappedFile* mf)
 {
     if (mf->mode == 2 && mf->view)
+#ifdef _WIN32
+        FlushViewOfFile(mf->view, static_cast<MapfileMapping*>(mf->mapping)->length);
+#else
         msync(mf->view, static_cast<MapfileMapping*>(mf->mapping)->length, MS_SYNC);
+#endif
     return 0;
 }
 

@@ -307,6 +307,7 @@ struct StreamWindow {
     int64_t basePos; // where the last read left the underlying stream, -1 when not known
 };
 
+#ifndef _WIN32
 ssize_t windowRead(void* cookie, char* buf, size_t size)
 {
     StreamWindow* w = static_cast<StreamWindow*>(cookie);
@@ -354,6 +355,31 @@ int windowClose(void*)
     return 0;
 }
 
+#else
+// The bytes lo..hi of a stream in a temporary file of their own, positioned at its start; null
+// when it cannot be made.
+FILE* windowCopy(FILE* base, int64_t lo, int64_t hi)
+{
+    FILE* copy = tmpfile();
+    if (!copy)
+        return nullptr;
+    if (fseek(base, static_cast<long>(lo), SEEK_SET) != 0) {
+        fclose(copy);
+        return nullptr;
+    }
+    char buf[4096];
+    for (int64_t left = hi - lo; left > 0;) {
+        const size_t want = left < static_cast<int64_t>(sizeof buf) ? static_cast<size_t>(left) : sizeof buf;
+        const size_t got = fread(buf, 1, want, base);
+        if (got == 0 || fwrite(buf, 1, got, copy) != got)
+            break;
+        left -= static_cast<int64_t>(got);
+    }
+    rewind(copy);
+    return copy;
+}
+#endif
+
 } // namespace
 
 int32_t dlistRead(ItemList* list, FILE* stream, ListItemReader reader)
@@ -376,7 +402,9 @@ int32_t dlistRead(ItemList* list, FILE* stream, ListItemReader reader)
     // may read the item length there) to the list's end.
     const int64_t end = static_cast<int64_t>(p0) + total;
     int64_t pos = static_cast<int64_t>(p0) + 16;
+#ifndef _WIN32
     const cookie_io_functions_t windowIo = {windowRead, nullptr, windowSeek, windowClose};
+#endif
     for (;;) {
         if (pos + 8 > end || fseek(stream, static_cast<long>(pos), SEEK_SET) != 0)
             break;
@@ -386,6 +414,20 @@ int32_t dlistRead(ItemList* list, FILE* stream, ListItemReader reader)
         result += 8;
         const uint32_t next = getU32(record);
 
+#ifdef _WIN32
+        // A Windows C library opens no stream on functions: the window's bytes go into a
+        // temporary file, where the reader's positions count from the record's start.
+        StreamWindow window = {stream, pos, end, pos + 8, -1};
+        FILE* item = windowCopy(stream, pos, end);
+        if (!item)
+            break;
+        fseek(item, 8, SEEK_SET);
+        void* read = nullptr;
+        const int32_t consumed = reader(&read, item);
+        const long within = ftell(item);
+        const long after = within >= 0 ? static_cast<long>(pos) + within : -1;
+        fclose(item);
+#else
         StreamWindow window = {stream, pos, end, pos + 8, -1};
         FILE* item = fopencookie(&window, "rb", windowIo);
         if (!item)
@@ -398,6 +440,7 @@ int32_t dlistRead(ItemList* list, FILE* stream, ListItemReader reader)
         // The stream stays where the reader left the window, as when it read the stream itself.
         const long after = ftell(item);
         fclose(item);
+#endif
         fseek(stream, after >= 0 ? after : static_cast<long>(window.pos), SEEK_SET);
         if (gStopOnFailure && consumed <= 0)
             break;

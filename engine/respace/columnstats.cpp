@@ -7,6 +7,13 @@
 #include <cstring>
 #include <vector>
 
+namespace
+{
+
+constexpr double kPi = 3.14159265358979323846;
+
+} // namespace
+
 StatArray* statArrayNew(int32_t capacity)
 {
     if (capacity < 1)
@@ -132,7 +139,7 @@ int32_t columnStatsWalk(const PathPoint* points, int32_t count, ColumnWindowFn v
 
 float columnStatDirection(PathPoint p, PathPoint q)
 {
-    double d = -std::atan2(static_cast<double>(q.y) - p.y, static_cast<double>(q.x) - p.x) * 180.0 / M_PI;
+    double d = -std::atan2(static_cast<double>(q.y) - p.y, static_cast<double>(q.x) - p.x) * 180.0 / kPi;
     while (d < 0)
         d += 180.0;
     while (d >= 180.0)

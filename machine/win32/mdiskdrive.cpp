@@ -96,6 +96,16 @@ int mediaPresent(int driveIndex)
     return GetDiskFreeSpaceA(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters) ? 1 : 0;
 }
 
+#ifdef _WIN32
+// A Windows program sees drives, not Wine's drive links: a drive linked to a diskette image is
+// not told apart from a real one.
+int driveImage(int, char* path, size_t size)
+{
+    if (path && size)
+        path[0] = 0;
+    return 0;
+}
+#else
 // The folder of Wine's drive links (dosdevices), found from where drive C: lies; empty when the
 // program does not run under Wine.
 std::string dosDevices()
@@ -148,6 +158,7 @@ int driveImage(int driveIndex, char* path, size_t size)
         path[0] = 0;
     return ok ? 1 : 0;
 }
+#endif
 
 int showBox(const char* text, const char* caption, unsigned type)
 {

@@ -106,8 +106,13 @@ int32_t printDateText(char* buffer, size_t size)
     const time_t now = time(nullptr);
     struct tm local {
     };
+#ifdef _WIN32
+    if (localtime_s(&local, &now) != 0)
+        return -1;
+#else
     if (localtime_r(&now, &local) == nullptr)
         return -1;
+#endif
     return printFormatDate(local, buffer, size);
 }
 

@@ -116,7 +116,7 @@ void CFile::SetLength(DWORD dwNewLen)
 DWORD CFile::GetLength() const
 {
     FILE* f = streamOf(this);
-    struct stat st;
+    struct stat st = {};
     if (std::fflush(f) != 0 || fstat(fileno(f), &st) != 0)
         CFileException::ThrowErrno(errno, m_strFileName);
     return (DWORD)st.st_size;

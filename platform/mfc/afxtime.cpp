@@ -40,7 +40,11 @@ struct tm* CTime::GetLocalTm(struct tm* ptm) const
     if (m_time == 0)
         return NULL;
     struct tm* out = ptm != NULL ? ptm : &shared;
+#ifdef _WIN32
+    return localtime_s(out, &m_time) == 0 ? out : NULL;
+#else
     return localtime_r(&m_time, out);
+#endif
 }
 
 int CTime::field(int tm::*member, int offset) const
@@ -116,5 +120,9 @@ CString CTime::Format(LPCSTR pFormat) const
 CString CTime::FormatGmt(LPCSTR pFormat) const
 {
     struct tm t;
+#ifdef _WIN32
+    return formatTm(m_time != 0 && gmtime_s(&t, &m_time) == 0 ? &t : NULL, pFormat);
+#else
     return formatTm(m_time != 0 ? gmtime_r(&m_time, &t) : NULL, pFormat);
+#endif
 }

@@ -117,8 +117,8 @@ void CToolBar::SetHeight(int cyHeight)
         cyHeight -= 2;
     if (m_dwStyle & CBRS_BORDER_BOTTOM)
         cyHeight -= 2;
-    m_cyBottomBorder = std::max(0, (cyHeight - m_sizeButton.cy) / 2);
-    m_cyTopBorder = std::max(0, cyHeight - m_sizeButton.cy - m_cyBottomBorder);
+    m_cyBottomBorder = std::max<LONG>(0, (cyHeight - m_sizeButton.cy) / 2);
+    m_cyTopBorder = std::max<LONG>(0, cyHeight - m_sizeButton.cy - m_cyBottomBorder);
     (void)nHeight;
     if (m_hWnd != NULL)
         ::SetWindowPos(m_hWnd, NULL, 0, 0, 0, 0,

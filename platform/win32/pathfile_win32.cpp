@@ -12,6 +12,10 @@ char* pathfileWin32Map(const char* path)
 {
     if (!path)
         return nullptr;
+#ifdef _WIN32
+    // A Windows program (not a winelib one) hands its paths to the C runtime as they are.
+    return pathfileNativePath(path);
+#endif
     int wideLen = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
     if (wideLen <= 0)
         return nullptr;
@@ -19,7 +23,11 @@ char* pathfileWin32Map(const char* path)
     if (!wide)
         return nullptr;
     MultiByteToWideChar(CP_ACP, 0, path, -1, wide, wideLen);
+#ifdef _WIN32
+    char* unixName = nullptr;
+#else
     char* unixName = *path ? wine_get_unix_file_name(wide) : nullptr;
+#endif
     free(wide);
     if (!unixName) {
         if ((path[0] == 'Z' || path[0] == 'z') && path[1] == ':')
