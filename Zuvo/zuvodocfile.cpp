@@ -30,6 +30,7 @@
 #include "interfacetool/newdesigndialog.h"
 #include "lettering/letteringclasses.h"
 #include "machine/design/mdesign.h"
+#include "machine/mcodec.h"
 #include "machine/mformat.h"
 #include "output/dibutil.h"
 #include "output/dxfexport.h"
@@ -217,6 +218,33 @@ const char kOpenDamagedHeader[] = "It is a design file whose header is damaged."
 const char kOpenDamagedObjects[] = "It is a design file whose objects are damaged.";
 const char kOpenDamagedStitches[] = "Its stitches cannot be read: the file is damaged.";
 const char kOpenNoMemory[] = "There is not enough memory to open it.";
+
+// The reason of a machine file whose stitches did not read, from the resource strings; the
+// plain damaged-file text when the reader found no reason.
+const char* stitchReadReason(MachineReadFailure failure)
+{
+    switch (failure) {
+    case kMreadMissing:
+        return LoadStringStatic(18441, kOpenDamagedStitches);
+    case kMreadEmpty:
+        return LoadStringStatic(18442, kOpenDamagedStitches);
+    case kMreadTooLarge:
+        return LoadStringStatic(18443, kOpenDamagedStitches);
+    case kMreadHeaderShort:
+        return LoadStringStatic(18444, kOpenDamagedStitches);
+    case kMreadHeader:
+        return LoadStringStatic(18445, kOpenDamagedStitches);
+    case kMreadCount:
+        return LoadStringStatic(18446, kOpenDamagedStitches);
+    case kMreadOffset:
+        return LoadStringStatic(18447, kOpenDamagedStitches);
+    case kMreadCut:
+        return LoadStringStatic(18448, kOpenDamagedStitches);
+    case kMreadNone:
+        break;
+    }
+    return kOpenDamagedStitches;
+}
 
 // The reason of a design file that did not read; null for a file that is no design file (it may
 // be a stitch file).
@@ -419,9 +447,10 @@ const char* CZuvoDoc::openStitchFile(const char* path)
         return kOpenNoMemory;
     StoreDefaultParams();
     bool known = false;
+    mcodecTakeReadFailure();
     DesignRecord* record = previewLoadRecord(path, &known);
     if (record == NULL)
-        return known ? kOpenDamagedStitches : kOpenForeign;
+        return known ? stitchReadReason(mcodecTakeReadFailure()) : kOpenForeign;
     const bool converted = convRecordToDocument(record, this) == 1;
     if (converted)
         AdoptStitchRecord(record);

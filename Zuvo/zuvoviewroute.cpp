@@ -1003,6 +1003,7 @@ namespace
 {
 const UINT kColorDialogTemplate = 1350;
 const int kColorStrip = 1352; // a strip along the dialog, painted in the button face colour
+const int kColorSolidKey = 713;
 
 // The dialog's texts from the resource library; an empty string keeps the template's text.
 const struct {
@@ -1023,8 +1024,15 @@ UINT_PTR CALLBACK colorDialogHook(HWND dialog, UINT message, WPARAM, LPARAM)
         for (const auto& t : kColorDialogTexts)
             if (LoadStringBuf(t.text, text, sizeof text) > 0)
                 SetDlgItemTextA(dialog, t.control, text);
+        // The strip runs along the whole dialog and no further.
+        RECT client;
+        GetClientRect(dialog, &client);
         if (HWND strip = GetDlgItem(dialog, kColorStrip))
-            SetWindowPos(strip, NULL, 0, 0, 800, 4, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(strip, NULL, 0, 0, client.right, 4, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // The "o" button only carries the mnemonic of the solid colour: it takes no room (its
+        // place in the template lies outside the dialog).
+        if (HWND solidKey = GetDlgItem(dialog, kColorSolidKey))
+            SetWindowPos(solidKey, NULL, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
     } else if (message == WM_PAINT) {
         if (HWND strip = GetDlgItem(dialog, kColorStrip)) {
             RECT r;

@@ -19,6 +19,7 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,8 @@ enum {
     kShellView = 1121,
     kTypeBox = 1136,
     kLookIn = 1137,
+    kLookInLabel = 1091,
+    kTypeLabel = 1089,
     kNameEdit = 1152,
     kNameCombo = 1148,
 };
@@ -212,7 +215,27 @@ LRESULT CALLBACK previewProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     return CallWindowProcA(previewOldProc, window, message, wParam, lParam);
 }
 
-// Narrows the file list placeholder and puts the preview square beside it.
+// Ends a label two pixels before the control it names, where the platform's layout or ours
+// put the control over the label's box (the label's text is short enough for what is left).
+void endLabelBefore(HWND parent, HWND label, HWND control)
+{
+    if (label == NULL || control == NULL)
+        return;
+    RECT l = rectIn(parent, label);
+    const RECT c = rectIn(parent, control);
+    const bool sameRow = l.top < c.bottom && c.top < l.bottom;
+    if (sameRow && l.left < c.left && l.right > c.left - 2) {
+        l.right = c.left - 2;
+        moveTo(label, l, FALSE);
+    }
+}
+
+// Gap between the file list and the preview square.
+constexpr int kPreviewGap = 8;
+
+// Narrows the file list placeholder and puts the preview square beside it, at the list's right
+// edge: the list keeps all the width left of the square (its left edge stays where the platform
+// put it, right of the places bar when there is one).
 void makePreviewSquare(HWND dialog)
 {
     previewSquare =
@@ -225,9 +248,18 @@ void makePreviewSquare(HWND dialog)
         return;
     const RECT r = rectIn(dialog, list);
     const int h = r.bottom - r.top;
-    MoveWindow(list, r.left, r.top, r.right - h - 2 * r.left, h, TRUE);
+    MoveWindow(list, r.left, r.top, r.right - h - kPreviewGap - r.left, h, TRUE);
     if (previewSquare != NULL)
         MoveWindow(previewSquare, r.right - h, r.top, h, h, TRUE);
+    endLabelBefore(dialog, GetDlgItem(dialog, kLookInLabel), GetDlgItem(dialog, kLookIn));
+    // The type's label, two lines high, would reach into the panel under the type box.
+    HWND typeLabel = GetDlgItem(dialog, kTypeLabel);
+    const RECT type = itemRect(dialog, kTypeBox);
+    RECT label = rectIn(dialog, typeLabel);
+    if (typeLabel != NULL && label.bottom > type.bottom) {
+        label.bottom = type.bottom;
+        moveTo(typeLabel, label, FALSE);
+    }
 }
 
 // ---- Panels ----
@@ -294,15 +326,18 @@ void showOrParkPanel(HWND dialog, HWND panel)
 }
 
 // The dialog's size with the panel shown: its bottom edge 8 pixels below the panel's last control.
+// The frame and caption come from the dialog's styles: while the platform lays its dialog out,
+// the window and client rectangles may not differ by them yet.
 void setExpandedSize(HWND dialog, HWND panel, int lastId)
 {
-    RECT window, client;
+    RECT window;
     GetWindowRect(dialog, &window);
-    GetClientRect(dialog, &client);
     const RECT last = rectIn(dialog, GetDlgItem(panel, lastId));
-    const int frame = (window.bottom - window.top) - client.bottom;
+    RECT wanted = {0, 0, 0, std::max(last.bottom, rectIn(dialog, panel).bottom) + 8};
+    AdjustWindowRectEx(&wanted, (DWORD)GetWindowLongA(dialog, GWL_STYLE), FALSE,
+                       (DWORD)GetWindowLongA(dialog, GWL_EXSTYLE));
     expandedSize.cx = window.right - window.left;
-    expandedSize.cy = last.bottom + 8 + frame;
+    expandedSize.cy = wanted.bottom - wanted.top;
 }
 
 // Moves a panel value to the name field's left or right edge (or both), keeping its top.
@@ -393,6 +428,10 @@ void createNativePanel(HWND dialog)
         alignValue(nativePanel, dialog, id, 1);
     for (int id : {1116, 1117})
         alignValue(nativePanel, dialog, id, 0);
+    static const int labels[][2] = {{1101, 1110}, {1102, 1111}, {1103, 1112}, {1104, 1113}, {1105, 1118},
+                                    {1106, 1114}, {1107, 1115}, {1108, 1116}, {1109, 1117}};
+    for (const auto& pair : labels)
+        endLabelBefore(nativePanel, GetDlgItem(nativePanel, pair[0]), GetDlgItem(nativePanel, pair[1]));
     setExpandedSize(dialog, nativePanel, 1117);
     showOrParkPanel(dialog, nativePanel);
     applyDialogFont(nativePanel, dialog);

@@ -167,8 +167,28 @@ struct StreamBlockWriter {
 
 } // namespace
 
+namespace
+{
+MachineReadFailure gReadFailure = kMreadNone;
+} // namespace
+
+MachineReadFailure mcodecTakeReadFailure()
+{
+    const MachineReadFailure reason = gReadFailure;
+    gReadFailure = kMreadNone;
+    return reason;
+}
+
+int mcodecFailRead(MachineReadFailure reason)
+{
+    if (gReadFailure == kMreadNone)
+        gReadFailure = reason;
+    return -1;
+}
+
 int mcodecReadFile(int type, MachineJob* job)
 {
+    gReadFailure = kMreadNone;
     if (!job)
         return -1;
     char streamPath[kMachinePathMax + 8];
@@ -234,6 +254,8 @@ int mcodecReadFile(int type, MachineJob* job)
         pathfileRemove(streamPath);
         return -1;
     }
+    if (cut)
+        mcodecFailRead(kMreadCut);
     return cut ? kMcodecReadCut : 0;
 }
 
@@ -491,19 +513,26 @@ int mcodecReaderOpen(McodecReader* reader, const char* path, int skip, int capac
         return -1;
     reader->file = pathfileOpen(path, "rb");
     if (!reader->file)
-        return -1;
+        return mcodecFailRead(kMreadMissing);
     reader->fifo = fifoNew(capacity, kMachineStitchSize);
-    bool ok = reader->fifo != nullptr;
+    if (reader->fifo == nullptr) {
+        mcodecReaderClose(reader);
+        return -1;
+    }
     // A header is skipped, not parsed; but a file too short to hold it is not of the format.
     uint8_t bytes[512];
+    bool ok = true;
+    int got = 0;
     for (int left = skip; ok && left > 0;) {
         int n = left < (int)sizeof bytes ? left : (int)sizeof bytes;
-        ok = fread(bytes, 1, (size_t)n, reader->file) == (size_t)n;
+        const size_t read = fread(bytes, 1, (size_t)n, reader->file);
+        got += (int)read;
+        ok = read == (size_t)n;
         left -= n;
     }
     if (!ok) {
         mcodecReaderClose(reader);
-        return -1;
+        return mcodecFailRead(got == 0 ? kMreadEmpty : kMreadHeaderShort);
     }
     mcodecWindowOpen(&reader->window, reader->file, windowSize);
     return 0;
@@ -780,6 +809,7 @@ int mcodecMoveStreamOut(const char* from, char* base, size_t size)
 
 int mcodecReadEntry(int type, const char* ext, MachineJob* job)
 {
+    mcodecTakeReadFailure();
     const MachineCodecOps* ops = codecFor(type);
     if (!job || !ext || !ops)
         return -1;
@@ -803,6 +833,10 @@ int mcodecReadEntry(int type, const char* ext, MachineJob* job)
         const long long size = mpathRegularFileSize(source);
         bool copied = size >= 0 && (ops->maxFileSize < 0 || size <= ops->maxFileSize) &&
                       mdiskCopyFile(source, workFile, 0, source) == 1;
+        const MachineReadFailure found = size < 0                                           ? kMreadMissing
+                                         : size == 0                                        ? kMreadEmpty
+                                         : ops->maxFileSize >= 0 && size > ops->maxFileSize ? kMreadTooLarge
+                                                                                            : kMreadNone;
         if (!copied)
             mdiskErrorBox();
         if (copied && type == MCODEC_PLINZ) {
@@ -815,6 +849,11 @@ int mcodecReadEntry(int type, const char* ext, MachineJob* job)
         }
         char base[kMachinePathMax];
         const int read = copied ? mcodecReadFile(type, &local) : -1;
+        // An empty file reads as one cut inside its header: emptiness is the plainer reason.
+        if (found != kMreadNone) {
+            mcodecTakeReadFailure();
+            mcodecFailRead(found);
+        }
         if (read >= 0 && mcodecMoveStreamOut(local.streamPath, base, sizeof base) == 0) {
             local.streamPath[0] = 0;
             memcpy(local.streamPath, base, sizeof base);

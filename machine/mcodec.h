@@ -57,6 +57,26 @@ struct MachineCodecOps {
 // for a whole file.
 constexpr int kMcodecReadCut = 1;
 
+// Why the last machine file read failed, or was read only in part. One per process, as the
+// output buffer: each read entry (mcodecReadFile, mcodecReadEntry) starts it afresh and the first
+// reason found stays.
+enum MachineReadFailure {
+    kMreadNone = 0,    // read whole, or no reason is known
+    kMreadMissing,     // the file is missing or cannot be opened
+    kMreadEmpty,       // the file holds no bytes
+    kMreadTooLarge,    // larger than any file of the format
+    kMreadHeaderShort, // it ends inside its header
+    kMreadHeader,      // its header is not one of the format
+    kMreadCount,       // a count or size in it is impossible
+    kMreadOffset,      // an offset in it points outside the file
+    kMreadCut,         // it ends before the length or record count its header states
+};
+// The reason of the last read, which is then cleared.
+MachineReadFailure mcodecTakeReadFailure();
+// For the readers: records the reason unless one was found first; returns -1, the readers'
+// failure result.
+int mcodecFailRead(MachineReadFailure reason);
+
 // Machine file to stream: reads the type's machine file and writes the stream file (stream path
 // + ".tap"), filling the job's extents. 0; kMcodecReadCut for a file cut short; -1 when nothing
 // was converted (the stream file is then removed).

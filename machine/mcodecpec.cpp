@@ -489,7 +489,9 @@ int startSection(MachineJob* job, long long sectionStart, bool pes)
     if (!readBlock(sectionStart, reader.block)) {
         mcodecReaderClose(&reader.base);
         reader = PecReader{};
-        return -1;
+        // In a PES file the section is where its header's offset points; a PEC file holds its
+        // block right after its mark.
+        return mcodecFailRead(pes ? kMreadOffset : kMreadHeaderShort);
     }
     job->colorCount = 0;
     takeColours(reader.block);

@@ -269,11 +269,14 @@ int pesReadOpen(MachineJob* job)
         return -1;
     FILE* file = pathfileOpen(path, "rb");
     if (!file)
-        return -1;
+        return mcodecFailRead(kMreadMissing);
     uint8_t head[12];
-    if (fread(head, 1, 12, file) != 12 || memcmp(head, "#PES", 4) != 0) {
+    const size_t got = fread(head, 1, 12, file);
+    if (got != 12 || memcmp(head, "#PES", 4) != 0) {
         fclose(file);
-        return -1;
+        return mcodecFailRead(got == 0                                   ? kMreadEmpty
+                              : got >= 4 && memcmp(head, "#PES", 4) != 0 ? kMreadHeader
+                                                                         : kMreadHeaderShort);
     }
     uint32_t offset =
         (uint32_t)head[8] | (uint32_t)head[9] << 8 | (uint32_t)head[10] << 16 | (uint32_t)head[11] << 24;

@@ -178,9 +178,10 @@ int sewReadOpen(MachineJob* job)
         return -1;
     uint8_t* header = (uint8_t*)malloc(kSewHeaderSize);
     if (!header || fread(header, 1, kSewHeaderSize, reader.file) != (size_t)kSewHeaderSize) {
+        const bool read = header != nullptr;
         free(header);
         mcodecReaderClose(&reader);
-        return -1;
+        return read ? mcodecFailRead(kMreadHeaderShort) : -1;
     }
     int count = mbytesGet16(header);
     count = count < kSewIndexSlots ? count : kSewIndexSlots;

@@ -2,6 +2,8 @@
 
 #include "engine/records/fileutil.h"
 #include "machine/mbytes.h"
+#include "machine/mcodec.h"
+#include "platform/pathfile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -670,18 +672,26 @@ int husDecompressFile(const char* outputPath, const char* inputPath, MachineJob*
         return 0;
     char* raw;
     long size;
-    if (fileReadAll(inputPath, &raw, &size) != 0)
+    if (fileReadAll(inputPath, &raw, &size) != 0) {
+        mcodecFailRead(pathfileSize(inputPath) == 0 ? kMreadEmpty : kMreadMissing);
         return 0;
+    }
     const uint8_t* in = (const uint8_t*)raw;
     int result = 0;
-    if (size >= kHusHeaderSize) {
+    if (size < kHusHeaderSize)
+        mcodecFailRead(size == 0 ? kMreadEmpty : kMreadHeaderShort);
+    else {
         long long records = mbytesGet32(in + 4);
         long long colours = mbytesGet32(in + 8);
         long long offsets[4] = {mbytesGet32(in + 20), mbytesGet32(in + 24), mbytesGet32(in + 28), size};
-        bool ok = records <= kHusMaxRecords && colours <= kHusMaxColours &&
-                  kHusHeaderSize + 2 * colours <= offsets[0];
+        bool ok = records <= kHusMaxRecords && colours <= kHusMaxColours;
+        if (!ok)
+            mcodecFailRead(kMreadCount);
+        ok = ok && kHusHeaderSize + 2 * colours <= offsets[0];
         for (int k = 0; ok && k < 3; k++)
             ok = offsets[k] <= offsets[k + 1];
+        if (!ok)
+            mcodecFailRead(kMreadOffset);
         uint8_t* out = ok ? (uint8_t*)calloc((size_t)records * 3 + 1, 1) : nullptr;
         if (out) {
             job->colorCount = (int32_t)colours;

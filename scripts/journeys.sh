@@ -33,7 +33,7 @@ J_PAUSE=${ZUVO_JOURNEY_PAUSE:-$(awk -v f="$J_SLOW" 'BEGIN { printf "%.2f", 0.3 *
 J_TIMEOUT=${ZUVO_JOURNEY_TIMEOUT:-$(awk -v f="$J_SLOW" 'BEGIN { printf "%d", 300 * f }')}
 # Journeys whose work grows with the program (every tool-box button, every menu item) may take
 # this many times as long.
-declare -A J_LONG=([tour]=6 [menus]=4 [lettering]=2 [dosdisk]=2)
+declare -A J_LONG=([tour]=6 [menus]=4 [lettering]=2 [dosdisk]=2 [dialogfit]=3)
 
 # --- The journeys ---------------------------------------------------------------------------------
 # One function each, j_<name>, with its one-line description in J_ABOUT. They run in the order
@@ -44,6 +44,7 @@ J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine conn
 J_NAMES+=(fillclip reopen colorfollow savetool dialogplace statusfresh)
 J_NAMES+=(opendst)
 J_NAMES+=(libclose statusstale nofont bartips)
+J_NAMES+=(dialogfit libtree)
 declare -A J_ABOUT=(
     # The Pattern Editor.
     [patlist]="the Pattern Editor's list shows the folder's patterns; a click shows another, Save Pattern As writes it under a new name, the rulers button hides the rulers"
@@ -58,6 +59,8 @@ declare -A J_ABOUT=(
     # The library dialogs.
     [statusstale]="the message pane follows: a drawn outline counts as selected, a fill regenerated with new values shows its new stitch count, leaving play takes the played position away"
     [nofont]="with no embroidery font in the Font folder the lettering tool says so beside its empty list; the text goes when TrueType is chosen"
+    [dialogfit]="every dialog of the menus and tool buttons lies wholly on the screen, centred on its owner unless the program places it, with each control inside it and none over another"
+    [libtree]="the Pattern Library's folder tree names every folder it shows, and no tip floats over its list"
     [bartips]="the stitch bar's fields and type buttons give their tips"
     [libclose]="the Motif Library that a motif line without a motif opens is in front: Esc hides it, its close box and Alt+F4 close it alone, the changed design staying open and the program asking nothing"
     [libraries]="Options > Emblem, Pattern and Motif Library open their dialogs; a damaged pattern file is left out of the Pattern Library, Apply on the clicked file makes it the current pattern and the next pattern fill sews it; a motif line without a current motif opens the Motif Library"
@@ -921,6 +924,23 @@ j_badfile() {
         wait_until 5 no_dialog || fail "the message did not close"
         expect_title "Zuvo"
         ! J_PROBE view >/dev/null 2>&1 || fail "a design window opened for $(basename "$file")"
+    done
+    # A machine file says what is wrong with it: a PES file whose header is another's, one cut
+    # inside its header.
+    local pair
+    for pair in "other.pes|#PEC0001 and forty more bytes of something else|its header is not one of its format" \
+        "short.pes|#PE|cut short inside its header"; do
+        file=$J_DIR/${pair%%|*}
+        pair=${pair#*|}
+        printf '%s' "${pair%%|*}" >"$file"
+        menu "&File" "&Open..."
+        file_dialog_enter "Open" "$file"
+        wait_until 10 J_PROBE dialog || fail "opening $(basename "$file") showed no message"
+        box=$(dialog_text)
+        log "$box"
+        grep -q "${pair#*|}" <<<"$box" || fail "the message for $(basename "$file") does not say \"${pair#*|}\": $box"
+        key Return
+        wait_until 5 no_dialog || fail "the message did not close"
     done
     # With a design open, a bad file leaves it as it was.
     new_design
@@ -4588,6 +4608,113 @@ j_statusfresh() {
     text=$(status_text) || fail "the status bar's message pane cannot be read"
     [[ "$text" != *Order* ]] || fail "with no design open the message pane still shows \"$text\""
 }
+# --- The library's folder tree ---
+
+j_libtree() {
+    start_program
+    menu "&Options" "&Pattern Library..."
+    wait_dialog "Pattern Library"
+    pause 1
+    local tree
+    tree=$(J_PROBE tree "Pattern Library") || fail "the Pattern Library shows no folder tree"
+    log "$tree"
+    shot_dialog "Pattern Library" libtree >/dev/null
+    # Every folder shown has a name, and the library's folder is selected with its name in view
+    # (not scrolled off to the right behind the lines of its parents).
+    ! grep -q '^[0-9]* " *"$' <<<"$tree" || fail "the folder tree shows an item without a name"
+    [ "$(grep '^selected' <<<"$tree")" = 'selected shown "Pattern"' ] ||
+        fail "the tree does not show the selected Pattern folder's name ($(grep '^selected' <<<"$tree"))"
+    ! J_PROBE tips >/dev/null 2>&1 || fail "a tip shows over the library untouched: $(J_PROBE tips)"
+}
+
+# --- Dialogs that fit the screen ---
+
+# Checks the visible dialog titled $1 through the probe's layout check: every control inside the
+# client area, no two overlapping, the dialog wholly on the screen; with $2 = centred, also centred
+# on its owner. Problems go to FIT_BAD; the dialog is then closed with the command $3 and its
+# arguments (default Esc, or its Cancel button).
+fit_check() {
+    local title=$1 how=${2:-centred} out x y w h ox oy ow oh
+    shift 2 2>/dev/null || shift
+    wait_until 10 J_PROBE dialog "$title" || { FIT_BAD+=("no dialog \"$title\" appeared"); return; }
+    pause 0.5
+    out=$(J_PROBE layout "$title")
+    local status=$?
+    log "layout of \"$title\":"
+    log "$out"
+    grep -q '^control ' <<<"$out" || FIT_BAD+=("\"$title\": the probe listed no controls")
+    [ "$status" -eq 0 ] || FIT_BAD+=("\"$title\": $(grep '^bad' <<<"$out" | head -4 | tr '\n' ';')")
+    if [ "$how" = centred ]; then
+        read -r _ x y w h _ < <(grep '^dialog ' <<<"$out")
+        read -r _ ox oy ow oh _ < <(grep '^owner ' <<<"$out")
+        if [ -z "${ow:-}" ] || [ "$ow" = none ]; then
+            FIT_BAD+=("\"$title\" has no owner to be centred on")
+        elif ! near $((x + w / 2)) $((ox + ow / 2)) 3 || ! near $((y + h / 2)) $((oy + oh / 2)) 3; then
+            # A dialog larger than the room around its owner moves onto the screen instead.
+            FIT_BAD+=("\"$title\" at $x,$y size $w x $h is not centred on its owner at $ox,$oy size $ow x $oh")
+        fi
+    fi
+    if [ $# -gt 0 ]; then
+        "$@"
+    else
+        key Escape
+        wait_until 3 dialog_gone "$title" || click_dialog_control "$title" 2
+    fi
+    wait_until 5 dialog_gone "$title" || FIT_BAD+=("\"$title\" did not close")
+    pause 0.3
+}
+
+j_dialogfit() {
+    start_program
+    FIT_BAD=()
+    menu "&Help" "&About Zuvo..."
+    fit_check "About Zuvo"
+    menu "&File" "&New"
+    fit_check "New Design"
+    new_design
+    menu "&File" "&Open..."
+    fit_check "Open"
+    menu "&File" "Save &As..."
+    fit_check "Save"
+    menu "&File" "Design In&formation..."
+    fit_check "Design Information"
+    menu "&Options" "&Design Options..."
+    fit_check "Options"
+    menu "&Options" "S&titch Settings..."
+    fit_check "Stitch Settings"
+    click_button 17505
+    fit_check "Edit Color"
+    click_button 17001
+    fit_check "Layers"
+    # The machine dialogs and the statistics want a design with stitches.
+    calibrate
+    fill_pentagon
+    local item title
+    for item in "&Write to File or Disk...|Write to a Machine File or Disk" "&Send to Machine...|Send to a Machine" \
+        "&Receive Design...|Receive Design" "&Format Machine Disk...|Format Machine Disk" \
+        "Machine &Code Sets...|Machine Code Sets"; do
+        menu "&Machine" "${item%%|*}"
+        fit_check "${item#*|}"
+    done
+    click_button 17002
+    fit_check "Stitch Statistics"
+    # The colour card places itself near the screen's lower right corner.
+    click_button 17506
+    fit_check "Color Card" placed
+    # The play window opens centred the first time; the play bar's window button hides it.
+    click_button 17350
+    fit_check "Play" centred click_button 17101
+    menu "&Options" "&Pattern Library..."
+    fit_check "Pattern Library"
+    menu "&Options" "&Motif Library..."
+    fit_check "Motif Library"
+    menu "&Options" "&Emblem Library..."
+    fit_check "Emblem Library"
+    local problem
+    for problem in "${FIT_BAD[@]}"; do log "$problem"; done
+    [ "${#FIT_BAD[@]}" -eq 0 ] || fail "${#FIT_BAD[@]} dialogs do not fit: $(printf '%s | ' "${FIT_BAD[@]}")"
+}
+
 # -------------------------------------------------------------------------------------------------
 
 if [ "${1:-}" = "--run-one" ]; then

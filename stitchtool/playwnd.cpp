@@ -7,6 +7,7 @@
 #include "interfacetool/optbar.h"
 #include "stitchtool/cmdstiplay.h"
 
+#include <algorithm>
 #include <commctrl.h>
 
 namespace
@@ -21,9 +22,31 @@ struct PlayWindowState {
     int paused = 1;
     int speed = 5;
     POINT place = {0, 0};
+    bool placed = false; // the place is one the window had: it opens there again
 };
 
 PlayWindowState state;
+
+// The first time centred on its owner, later where it was last; wholly on the screen's work area
+// either way (a window left over the menus or off a smaller screen comes back).
+void placeWindow(HWND dialog)
+{
+    RECT own;
+    ::GetWindowRect(dialog, &own);
+    const int w = own.right - own.left, h = own.bottom - own.top;
+    POINT at = state.place;
+    HWND owner = ::GetWindow(dialog, GW_OWNER);
+    RECT ownerRect;
+    if (!state.placed && owner != NULL && ::GetWindowRect(owner, &ownerRect)) {
+        at.x = (ownerRect.left + ownerRect.right - w) / 2;
+        at.y = (ownerRect.top + ownerRect.bottom - h) / 2;
+    }
+    RECT work = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    at.x = std::max<LONG>(work.left, std::min<LONG>(at.x, work.right - w));
+    at.y = std::max<LONG>(work.top, std::min<LONG>(at.y, work.bottom - h));
+    ::SetWindowPos(dialog, NULL, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 // A text of at most 98 characters, when the string is not empty.
 void setText(HWND window, UINT string)
@@ -85,8 +108,7 @@ INT_PTR CALLBACK playProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         ::SendMessageA(slider, TBM_SETRANGE, FALSE, MAKELPARAM(1, 5));
         ::SendMessageA(slider, TBM_SETPOS, TRUE, state.speed);
         uiSetChildFonts(dialog, uiGetDialogFont());
-        ::SetWindowPos(dialog, NULL, state.place.x, state.place.y, 0, 0,
-                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        placeWindow(dialog);
         state.paused = 1;
         ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kPlayWndPause, 0),
                        (LPARAM)::GetDlgItem(dialog, kPlayWndPause));
@@ -122,6 +144,7 @@ INT_PTR CALLBACK playProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         if (::GetWindowRect(dialog, &r)) {
             state.place.x = r.left;
             state.place.y = r.top;
+            state.placed = true;
         }
         if (state.command != NULL)
             state.command->StopAutoPlay();

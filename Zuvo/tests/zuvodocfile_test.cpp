@@ -1144,7 +1144,13 @@ TEST_F(DocFilesTest, FileThatDoesNotOpenIsNamedWithItsReasonAndLeavesNoWindow)
          "It is a design file whose header is damaged."},
         {"full.dud", {}, "It is a design file whose objects are damaged."},
         {"autosave.dud", {}, "It is a design file whose objects are damaged."},
-        {"noise.dst", std::vector<char>(40, 'x'), "Its stitches cannot be read: the file is damaged."},
+        // A machine file says what is wrong with it.
+        {"noise.dst", std::vector<char>(40, 'x'),
+         "Its stitches cannot be read: the file has been cut short inside its header."},
+        {"noise.pes", std::vector<char>(40, 'x'),
+         "Its stitches cannot be read: its header is not one of its format."},
+        {"mark.pes", std::vector<char>(3, '#'),
+         "Its stitches cannot be read: the file has been cut short inside its header."},
     };
     // Files chosen with a design type are read with the machine format last chosen: one without a
     // reader here, so that a file of no kind is told from a damaged one.

@@ -251,6 +251,10 @@ BOOL CLibraryDlg::OnInitDialog()
     CRect list = clientRectOf(this, m_pList);
     CRect preview = clientRectOf(this, m_pPreview);
     list.left = tree.right + 7;
+    // The list ends at the dialog's right edge, not a rounded pixel past it.
+    CRect client;
+    GetClientRect(&client);
+    list.right = std::min(list.right, client.right);
     preview.top = tree.bottom + 7;
     moveTo(m_pList, list);
     moveTo(m_pPreview, preview);

@@ -771,6 +771,62 @@ TEST_F(MachineHomeFormats, CutAndGarbageFilesEndCleanly)
     }
 }
 
+TEST_F(MachineHomeFormats, DamagedFilesTellWhy)
+{
+    // The reason a read gives for a damaged file, which the program's message names.
+    const Bytes pes = writePlaced(MCODEC_PES, coloured(3));
+    const Bytes pec = writePlaced(MCODEC_PEC, coloured(3));
+    const Bytes hus = writePlaced(MCODEC_HUS, {{1, 1, 1}, {1, 2, 2}, {30, 0, 0}});
+    const Bytes sew = writePlaced(MCODEC_SEW, coloured(3));
+    ASSERT_GT(pes.size(), 12u);
+    ASSERT_GT(pec.size(), 600u);
+    ASSERT_GT(hus.size(), 42u);
+    auto set32 = [](Bytes b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; i++)
+            b[at + (size_t)i] = (uint8_t)(v >> (8 * i));
+        return b;
+    };
+    Bytes otherHeader = pes;
+    memcpy(otherHeader.data(), "#PEC", 4);
+    struct Case {
+        const char* what;
+        int type;
+        const char* ext; // null: no file at all
+        Bytes file;
+        int result;
+        MachineReadFailure reason;
+    } cases[] = {
+        {"a whole PES file", MCODEC_PES, ".wrk", pes, 0, kMreadNone},
+        {"no DST file", MCODEC_DST, nullptr, {}, -1, kMreadMissing},
+        {"a DST file shorter than its header", MCODEC_DST, ".dst", Bytes(40, 'x'), -1, kMreadHeaderShort},
+        {"an empty PES file", MCODEC_PES, ".wrk", {}, -1, kMreadEmpty},
+        {"a PES file of three bytes", MCODEC_PES, ".wrk", slice(pes, 0, 3), -1, kMreadHeaderShort},
+        {"a PES file with another mark", MCODEC_PES, ".wrk", otherHeader, -1, kMreadHeader},
+        {"a PES section past the end", MCODEC_PES, ".wrk", set32(pes, 8, (uint32_t)pes.size() + 100), -1,
+         kMreadOffset},
+        {"a PEC file cut in its block", MCODEC_PEC, ".wrk", slice(pec, 0, 100), -1, kMreadHeaderShort},
+        {"a PEC file cut in its stitches", MCODEC_PEC, ".wrk", slice(pec, 0, pec.size() - 6), kMcodecReadCut,
+         kMreadCut},
+        {"an empty HUS file", MCODEC_HUS, ".wrk", {}, -1, kMreadEmpty},
+        {"a HUS head cut", MCODEC_HUS, ".wrk", slice(hus, 0, 41), -1, kMreadHeaderShort},
+        {"too many HUS records", MCODEC_HUS, ".wrk", set32(hus, 4, 3600101), -1, kMreadCount},
+        {"a HUS plane past the end", MCODEC_HUS, ".wrk", set32(hus, 28, (uint32_t)hus.size() + 1), -1,
+         kMreadOffset},
+        {"a SEW header cut", MCODEC_SEW, ".wrk", slice(sew, 0, 10), -1, kMreadHeaderShort},
+    };
+    for (const Case& c : cases) {
+        remove(path("r.wrk").c_str());
+        remove(path("r.dst").c_str());
+        if (c.ext != nullptr)
+            writeBytes(path(std::string("r") + c.ext), c.file);
+        MachineJob job = newJob(path("r"));
+        EXPECT_EQ(mcodecReadFile(c.type, &job), c.result) << c.what;
+        EXPECT_EQ(mcodecTakeReadFailure(), c.reason) << c.what;
+        EXPECT_EQ(mcodecTakeReadFailure(), kMreadNone) << c.what << ": the reason is taken once";
+        remove(path("r.tap").c_str());
+    }
+}
+
 TEST_F(MachineHomeFormats, EachOpenStartsAfresh)
 {
     // A file whose reading ended inside a section or after colour changes leaves nothing for

@@ -28,6 +28,21 @@
 //   zprobe popup                        the open popup menus: x y w h
 //   zprobe dialog [TEXT]                the visible dialog (title holding TEXT): its title, then
 //                                       each control: id class x y w h "text"
+//   zprobe layout [TEXT]                checks the layout of the visible dialog (title holding
+//                                       TEXT) as a user sees it: prints the dialog, its owner,
+//                                       the screen and each visible control, then a "bad" line
+//                                       for a control outside its dialog's client area, two
+//                                       controls that overlap (a group box, a frame or a tab
+//                                       control holding another, an up-down control on its
+//                                       buddy field are no overlap), a drop-down list showing
+//                                       fewer rows than it holds (up to eight), a label or
+//                                       button whose one-line text is wider than it, a dialog not
+//                                       wholly on the screen, and a dialog without controls.
+//                                       Exit code 1 when anything is bad
+//   zprobe tree TEXT                    the shown items of the tree control in the visible
+//                                       window (dialog or tool window) whose title holds TEXT,
+//                                       one a line: depth "text", as the tree draws them
+//   zprobe tips                         the visible tooltips of the program: x y w h "text"
 //   zprobe menuitem MENU POPUP ITEM     where an item stands in a menu resource of the program's
 //                                       resource library: the popup's mnemonic, the item's
 //                                       position counted without separators, its id, its mnemonic
@@ -43,6 +58,7 @@
 #include <commctrl.h>
 
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -502,6 +518,354 @@ int cmdDialog(const char* title)
     return 1;
 }
 
+// --- Layout of a dialog ---
+
+bool isFrameControl(HWND control)
+{
+    const std::string name = className(control);
+    const LONG style = GetWindowLongA(control, GWL_STYLE);
+    if (name == "Button")
+        return (style & BS_TYPEMASK) == BS_GROUPBOX;
+    if (name == "Static") {
+        switch (style & SS_TYPEMASK) {
+        case SS_BLACKRECT:
+        case SS_GRAYRECT:
+        case SS_WHITERECT:
+        case SS_BLACKFRAME:
+        case SS_GRAYFRAME:
+        case SS_WHITEFRAME:
+        case SS_ETCHEDFRAME:
+            return true;
+        default:
+            return false;
+        }
+    }
+    // A tab control holds its pages; a tool bar may hold controls placed in its band.
+    return name == "SysTabControl32" || name == "#32770" || name == TOOLBARCLASSNAMEA;
+}
+
+// An up-down control sits on the edge of its buddy field, as the platform attaches it.
+bool buddies(HWND a, HWND b)
+{
+    return (className(a) == UPDOWN_CLASSA && (HWND)ask(a, UDM_GETBUDDY, 0, 0) == b) ||
+           (className(b) == UPDOWN_CLASSA && (HWND)ask(b, UDM_GETBUDDY, 0, 0) == a);
+}
+
+bool holds(const RECT& outer, const RECT& inner)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+bool emptyRect(const RECT& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+std::string controlName(HWND control)
+{
+    std::string text = windowText(control);
+    for (char& c : text)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    if (text.size() > 40)
+        text.resize(40);
+    return std::to_string(GetDlgCtrlID(control)) + " " + className(control) + " \"" + text + "\"";
+}
+
+// The width of a control's one-line text in the dialogs' font (the "&" of a mnemonic not
+// counted); 0 for a text the check leaves alone: none, several lines, or shortened with an
+// ellipsis by the control itself.
+int oneLineTextWidth(HWND control, int* room)
+{
+    const std::string name = className(control);
+    const LONG style = GetWindowLongA(control, GWL_STYLE);
+    RECT r;
+    GetClientRect(control, &r);
+    *room = r.right - r.left;
+    std::string text = windowText(control);
+    if (text.empty() || text.find('\n') != std::string::npos)
+        return 0;
+    if (name == "Static") {
+        const LONG type = style & SS_TYPEMASK;
+        if ((type != SS_LEFT && type != SS_RIGHT && type != SS_CENTER && type != SS_LEFTNOWORDWRAP &&
+             type != SS_SIMPLE) ||
+            (style & SS_ELLIPSISMASK) != 0)
+            return 0;
+    } else if (name == "Button") {
+        const LONG type = style & BS_TYPEMASK;
+        if (type == BS_OWNERDRAW || (style & (BS_BITMAP | BS_ICON | BS_MULTILINE)) != 0)
+            return 0;
+        // The box of a check box or radio button, the frame's corner of a group box.
+        if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE ||
+            type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON || type == BS_GROUPBOX)
+            *room -= 16;
+    } else {
+        return 0;
+    }
+    HDC dc = GetDC(NULL);
+    HFONT font = CreateFontA(-MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                             FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH, "MS Shell Dlg");
+    HGDIOBJ old = SelectObject(dc, font);
+    RECT measured = {0, 0, 0, 0};
+    DrawTextA(dc, text.c_str(), (int)text.size(), &measured, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(NULL, dc);
+    // A word-wrapping label taller than one line may break its text.
+    if (name == "Static" && (style & SS_TYPEMASK) != SS_LEFTNOWORDWRAP &&
+        (style & SS_TYPEMASK) != SS_SIMPLE && r.bottom - r.top >= 2 * (measured.bottom - measured.top))
+        return 0;
+    return measured.right - measured.left;
+}
+
+// A label or button whose one-line text is wider than the control: the user sees it cut.
+int checkTextFits(HWND control)
+{
+    int room = 0;
+    const int width = oneLineTextWidth(control, &room);
+    if (width == 0 || width <= room + 1)
+        return 0;
+    printf("bad clipped %s: its text is %d pixels wide, the control shows %d\n", controlName(control).c_str(),
+           width, room);
+    return 1;
+}
+
+// A drop-down combo box whose open list shows fewer rows than it holds, at most eight: the rows
+// are the dropped rectangle's height (the list's height of the dialog template) over the item
+// height. 1 when so.
+int checkDropDown(HWND combo)
+{
+    const LONG style = GetWindowLongA(combo, GWL_STYLE);
+    if ((style & 3) == CBS_SIMPLE)
+        return 0;
+    const int count = (int)ask(combo, CB_GETCOUNT, 0, 0);
+    const int itemHeight = (int)ask(combo, CB_GETITEMHEIGHT, 0, 0);
+    RemoteBuffer buffer(combo, sizeof(RECT));
+    RECT dropped = {};
+    if (count <= 0 || itemHeight <= 0 || !buffer.ok() ||
+        !ask(combo, CB_GETDROPPEDCONTROLRECT, 0, buffer.address()) || !buffer.read(&dropped, sizeof dropped))
+        return 0;
+    const int rows = (dropped.bottom - dropped.top) / itemHeight;
+    const int wanted = count < 8 ? count : 8;
+    if (rows >= wanted)
+        return 0;
+    printf("bad shortlist %s: its list shows %d rows of its %d\n", controlName(combo).c_str(), rows, count);
+    return 1;
+}
+
+// The visible direct children of a dialog, and of the dialogs among them (pages of a sheet, the
+// program's part of a file dialog), each checked against its own dialog's client area and its
+// siblings. Returns the number of problems; counts the controls checked.
+int checkDialogLayout(HWND dialog, int* controls)
+{
+    RECT client;
+    GetClientRect(dialog, &client);
+    MapWindowPoints(dialog, NULL, (POINT*)&client, 2);
+    std::vector<HWND> children;
+    std::vector<RECT> rects;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != NULL; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT r;
+        GetWindowRect(child, &r);
+        if (!IsWindowVisible(child) || emptyRect(r))
+            continue;
+        children.push_back(child);
+        rects.push_back(r);
+    }
+    int bad = 0;
+    for (size_t i = 0; i < children.size(); i++) {
+        const RECT& r = rects[i];
+        (*controls)++;
+        printf("control %d %s ", GetDlgCtrlID(children[i]), className(children[i]).c_str());
+        printRect(r);
+        printf(" \"%s\"\n", windowText(children[i]).c_str());
+        if (!holds(client, r)) {
+            printf("bad outside %s: ", controlName(children[i]).c_str());
+            printRect(r);
+            printf(" not within the client area ");
+            printRect(client);
+            printf("\n");
+            bad++;
+        }
+        for (size_t j = 0; j < i; j++) {
+            RECT both;
+            if (!IntersectRect(&both, &r, &rects[j]))
+                continue;
+            if ((isFrameControl(children[j]) && holds(rects[j], r)) ||
+                (isFrameControl(children[i]) && holds(r, rects[j])) || buddies(children[i], children[j]))
+                continue;
+            printf("bad overlap %s and %s: ", controlName(children[j]).c_str(),
+                   controlName(children[i]).c_str());
+            printRect(both);
+            printf("\n");
+            bad++;
+        }
+        if (isDialog(children[i]))
+            bad += checkDialogLayout(children[i], controls);
+        else if (className(children[i]) == "ComboBox")
+            bad += checkDropDown(children[i]);
+        else
+            bad += checkTextFits(children[i]);
+    }
+    return bad;
+}
+
+int cmdLayout(const char* title)
+{
+    DWORD pid = programProcess();
+    for (HWND window : topWindows(pid != 0 ? pid : (DWORD)-1)) {
+        if (!isDialog(window) || (title != NULL && windowText(window).find(title) == std::string::npos))
+            continue;
+        RECT r;
+        GetWindowRect(window, &r);
+        printf("dialog ");
+        printRect(r);
+        printf(" \"%s\"\n", windowText(window).c_str());
+        HWND owner = GetWindow(window, GW_OWNER);
+        if (owner != NULL) {
+            RECT o;
+            GetWindowRect(owner, &o);
+            printf("owner ");
+            printRect(o);
+            printf(" \"%s\"\n", windowText(owner).c_str());
+        } else {
+            printf("owner none\n");
+        }
+        const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        printf("screen ");
+        printRect(screen);
+        printf("\n");
+        int controls = 0;
+        int bad = checkDialogLayout(window, &controls);
+        if (!holds(screen, r)) {
+            printf("bad offscreen: the dialog is not wholly on the screen\n");
+            bad++;
+        }
+        if (controls == 0) {
+            printf("bad nocontrols: the dialog shows no control\n");
+            bad++;
+        }
+        return bad == 0 ? 0 : 1;
+    }
+    printf("bad nodialog: no visible dialog%s%s\n", title != NULL ? " titled " : "",
+           title != NULL ? title : "");
+    return 1;
+}
+
+// --- Trees and tips ---
+
+// The text of a tree item as the tree shows it (asked through the tree, so that items whose text
+// comes by callback are answered by their owner).
+std::string treeItemText(HWND tree, HTREEITEM item)
+{
+    struct Remote {
+        TVITEMA item;
+        char text[260];
+    };
+    RemoteBuffer buffer(tree, sizeof(Remote));
+    if (!buffer.ok())
+        return "";
+    Remote local = {};
+    local.item.mask = TVIF_TEXT;
+    local.item.hItem = item;
+    local.item.pszText = (LPSTR)(buffer.address() + offsetof(Remote, text));
+    local.item.cchTextMax = sizeof local.text;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(tree, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_WRITE | PROCESS_VM_OPERATION, FALSE, pid);
+    SIZE_T written = 0;
+    const bool put = process != NULL &&
+                     WriteProcessMemory(process, (void*)buffer.address(), &local, sizeof local, &written);
+    if (process != NULL)
+        CloseHandle(process);
+    if (!put || !ask(tree, TVM_GETITEMA, 0, buffer.address()) || !buffer.read(&local, sizeof local))
+        return "";
+    local.text[sizeof local.text - 1] = 0;
+    return local.text;
+}
+
+void printTree(HWND tree, HTREEITEM item, int depth, int* count)
+{
+    for (; item != NULL; item = (HTREEITEM)ask(tree, TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)item)) {
+        printf("%d \"%s\"\n", depth, treeItemText(tree, item).c_str());
+        (*count)++;
+        const UINT state = (UINT)ask(tree, TVM_GETITEMSTATE, (WPARAM)item, TVIS_EXPANDED);
+        if (state & TVIS_EXPANDED)
+            printTree(tree, (HTREEITEM)ask(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)item), depth + 1,
+                      count);
+    }
+}
+
+// The selected item: whether its label lies within the tree's client area (its text readable),
+// and its text.
+void printSelected(HWND tree)
+{
+    HTREEITEM selected = (HTREEITEM)ask(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+    if (selected == NULL)
+        selected = (HTREEITEM)ask(tree, TVM_GETNEXTITEM, TVGN_DROPHILITE, 0);
+    if (selected == NULL) {
+        printf("selected none\n");
+        return;
+    }
+    RemoteBuffer buffer(tree, sizeof(RECT));
+    RECT label = {};
+    memcpy(&label, &selected, sizeof selected);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(tree, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_WRITE | PROCESS_VM_OPERATION, FALSE, pid);
+    SIZE_T written = 0;
+    bool shown = false;
+    if (process != NULL && buffer.ok() &&
+        WriteProcessMemory(process, (void*)buffer.address(), &label, sizeof label, &written) &&
+        ask(tree, TVM_GETITEMRECT, TRUE, buffer.address()) && buffer.read(&label, sizeof label)) {
+        RECT client;
+        GetClientRect(tree, &client);
+        // The label's box runs a few pixels past its text.
+        shown = label.left >= 0 && label.right <= client.right + 4 && label.top >= 0 &&
+                label.bottom <= client.bottom;
+    }
+    if (process != NULL)
+        CloseHandle(process);
+    printf("selected %s \"%s\"\n", shown ? "shown" : "hidden", treeItemText(tree, selected).c_str());
+}
+
+int cmdTree(const char* title)
+{
+    DWORD pid = programProcess();
+    for (HWND top : topWindows(pid != 0 ? pid : (DWORD)-1)) {
+        std::vector<HWND> windows = childWindows(top);
+        windows.insert(windows.begin(), top);
+        for (HWND window : windows) {
+            if (!IsWindowVisible(window) || windowText(window).find(title) == std::string::npos)
+                continue;
+            for (HWND tree : childWindows(window))
+                if (className(tree) == WC_TREEVIEWA && IsWindowVisible(tree)) {
+                    int count = 0;
+                    printTree(tree, (HTREEITEM)ask(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0), 0, &count);
+                    printSelected(tree);
+                    return count > 0 ? 0 : 1;
+                }
+        }
+    }
+    return 1;
+}
+
+int cmdTips()
+{
+    DWORD pid = programProcess();
+    int found = 0;
+    for (HWND window : topWindows(pid != 0 ? pid : (DWORD)-1))
+        if (className(window) == TOOLTIPS_CLASSA) {
+            RECT r;
+            GetWindowRect(window, &r);
+            printRect(r);
+            printf(" \"%s\"\n", windowText(window).c_str());
+            found++;
+        }
+    return found > 0 ? 0 : 1;
+}
+
 // Tool windows of commands: dialog bars docked in the frame or floating in a frame of their own.
 int cmdToolWindow(HWND frame, const char* title)
 {
@@ -663,6 +1027,12 @@ int main(int argc, char** argv)
         return cmdPopup();
     if (command == "dialog")
         return cmdDialog(argc > 2 ? argv[2] : NULL);
+    if (command == "tree")
+        return argc < 3 ? usage() : cmdTree(argv[2]);
+    if (command == "tips")
+        return cmdTips();
+    if (command == "layout")
+        return cmdLayout(argc > 2 ? argv[2] : NULL);
     if (command == "menuitem")
         return argc < 6 ? usage() : cmdMenuItem(argv[2], atoi(argv[3]), argv[4], argv[5]);
     HWND frame = mainFrame();
