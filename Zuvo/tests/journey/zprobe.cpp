@@ -500,11 +500,12 @@ void printControls(HWND window)
     }
 }
 
-int cmdDialog(const char* title)
+// The program's first dialog whose title holds `title` (any dialog when null), printed as
+// "dialog <rect> "<title>"" when found.
+HWND findDialog(const char* title)
 {
     DWORD pid = programProcess();
-    std::vector<HWND> tops = topWindows(pid != 0 ? pid : (DWORD)-1);
-    for (HWND window : tops) {
+    for (HWND window : topWindows(pid != 0 ? pid : (DWORD)-1)) {
         if (!isDialog(window) || (title != NULL && windowText(window).find(title) == std::string::npos))
             continue;
         RECT r;
@@ -512,10 +513,18 @@ int cmdDialog(const char* title)
         printf("dialog ");
         printRect(r);
         printf(" \"%s\"\n", windowText(window).c_str());
-        printControls(window);
-        return 0;
+        return window;
     }
-    return 1;
+    return NULL;
+}
+
+int cmdDialog(const char* title)
+{
+    HWND window = findDialog(title);
+    if (window == NULL)
+        return 1;
+    printControls(window);
+    return 0;
 }
 
 // --- Layout of a dialog ---
@@ -713,44 +722,39 @@ int checkDialogLayout(HWND dialog, int* controls)
 
 int cmdLayout(const char* title)
 {
-    DWORD pid = programProcess();
-    for (HWND window : topWindows(pid != 0 ? pid : (DWORD)-1)) {
-        if (!isDialog(window) || (title != NULL && windowText(window).find(title) == std::string::npos))
-            continue;
-        RECT r;
-        GetWindowRect(window, &r);
-        printf("dialog ");
-        printRect(r);
-        printf(" \"%s\"\n", windowText(window).c_str());
-        HWND owner = GetWindow(window, GW_OWNER);
-        if (owner != NULL) {
-            RECT o;
-            GetWindowRect(owner, &o);
-            printf("owner ");
-            printRect(o);
-            printf(" \"%s\"\n", windowText(owner).c_str());
-        } else {
-            printf("owner none\n");
-        }
-        const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        printf("screen ");
-        printRect(screen);
-        printf("\n");
-        int controls = 0;
-        int bad = checkDialogLayout(window, &controls);
-        if (!holds(screen, r)) {
-            printf("bad offscreen: the dialog is not wholly on the screen\n");
-            bad++;
-        }
-        if (controls == 0) {
-            printf("bad nocontrols: the dialog shows no control\n");
-            bad++;
-        }
-        return bad == 0 ? 0 : 1;
+    HWND window = findDialog(title);
+    if (window == NULL) {
+        printf("bad nodialog: no visible dialog%s%s\n", title != NULL ? " titled " : "",
+               title != NULL ? title : "");
+        return 1;
     }
-    printf("bad nodialog: no visible dialog%s%s\n", title != NULL ? " titled " : "",
-           title != NULL ? title : "");
-    return 1;
+    RECT r;
+    GetWindowRect(window, &r);
+    HWND owner = GetWindow(window, GW_OWNER);
+    if (owner != NULL) {
+        RECT o;
+        GetWindowRect(owner, &o);
+        printf("owner ");
+        printRect(o);
+        printf(" \"%s\"\n", windowText(owner).c_str());
+    } else {
+        printf("owner none\n");
+    }
+    const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    printf("screen ");
+    printRect(screen);
+    printf("\n");
+    int controls = 0;
+    int bad = checkDialogLayout(window, &controls);
+    if (!holds(screen, r)) {
+        printf("bad offscreen: the dialog is not wholly on the screen\n");
+        bad++;
+    }
+    if (controls == 0) {
+        printf("bad nocontrols: the dialog shows no control\n");
+        bad++;
+    }
+    return bad == 0 ? 0 : 1;
 }
 
 // --- Trees and tips ---

@@ -6,10 +6,10 @@
 #include "engine/areas/tests/fill_bounds.h"
 #include "engine/geometry/geomprim.h"
 #include "engine/geometry/intersect.h"
+#include "engine/tests/small_stack.h"
 #include "platform/random15.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -333,20 +333,11 @@ TEST(FillScanRegion, LongChainOfPiecesOnASmallStack)
         run.region = &r;
         run.start = bottom;
         run.end = end;
-        pthread_attr_t attr;
-        pthread_attr_init(&attr);
-        ASSERT_EQ(pthread_attr_setstacksize(&attr, 64 * 1024), 0);
-        pthread_t thread;
-        auto body = [](void* arg) -> void* {
-            Run* w = static_cast<Run*>(arg);
+        runOnSmallStack(64 * 1024, [&run] {
             FillParams p = plainParams(0.4f, 3, 0);
             fillSetParams(1, &p, 0, 0, nullptr, nullptr, nullptr, 0, 0);
-            w->points = scan(*w->region, w->start, w->end, &w->result);
-            return nullptr;
-        };
-        ASSERT_EQ(pthread_create(&thread, &attr, body, &run), 0);
-        pthread_join(thread, nullptr);
-        pthread_attr_destroy(&attr);
+            run.points = scan(*run.region, run.start, run.end, &run.result);
+        });
         ASSERT_GT(run.result, 0);
         expectSoundFill(r, run.points, plainParams(0.4f, 3, 0), "chain of pieces");
     }

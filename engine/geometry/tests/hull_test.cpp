@@ -1,8 +1,7 @@
 #include "engine/geometry/hull.h"
+#include "engine/tests/small_stack.h"
 
 #include <gtest/gtest.h>
-
-#include <pthread.h>
 
 #include <cmath>
 #include <set>
@@ -259,18 +258,7 @@ TEST(HullConvex, LargeSetsOnASmallStack)
         SCOPED_TRACE(k);
         Run run;
         run.points = sets[k];
-        pthread_attr_t attr;
-        pthread_attr_init(&attr);
-        ASSERT_EQ(pthread_attr_setstacksize(&attr, 64 * 1024), 0);
-        pthread_t thread;
-        auto body = [](void* arg) -> void* {
-            Run* w = static_cast<Run*>(arg);
-            w->hull = hullOf(w->points, &w->status);
-            return nullptr;
-        };
-        ASSERT_EQ(pthread_create(&thread, &attr, body, &run), 0);
-        pthread_join(thread, nullptr);
-        pthread_attr_destroy(&attr);
+        runOnSmallStack(64 * 1024, [&run] { run.hull = hullOf(run.points, &run.status); });
         EXPECT_EQ(0, run.status);
         expectHullOf(run.points, run.hull);
     }
