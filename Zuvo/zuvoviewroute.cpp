@@ -1024,11 +1024,9 @@ UINT_PTR CALLBACK colorDialogHook(HWND dialog, UINT message, WPARAM, LPARAM)
         for (const auto& t : kColorDialogTexts)
             if (LoadStringBuf(t.text, text, sizeof text) > 0)
                 SetDlgItemTextA(dialog, t.control, text);
-        // The strip runs along the whole dialog and no further.
-        RECT client;
-        GetClientRect(dialog, &client);
+        // The strip is wider than any dialog: the dialog clips it to its own width.
         if (HWND strip = GetDlgItem(dialog, kColorStrip))
-            SetWindowPos(strip, NULL, 0, 0, client.right, 4, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(strip, NULL, 0, 0, 800, 4, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         // The "o" button only carries the mnemonic of the solid colour: it takes no room (its
         // place in the template lies outside the dialog).
         if (HWND solidKey = GetDlgItem(dialog, kColorSolidKey))

@@ -350,29 +350,6 @@ void shellTreeInit(HWND tree, const char* initialPath)
     }
     shellTreeSelectPath(tree, initialPath, NULL);
 }
-// Whether the node is the folder of the identifier by its parent folder's own comparison: the
-// bytes of two identifiers of one folder may differ (times kept in them change while the tree is
-// open).
-bool sameFolder(const ShellTreeItem* item, const SHITEMID* id)
-{
-    if (item->parentFolder == NULL)
-        return false;
-    IMalloc* malloc = shellMalloc();
-    if (malloc == NULL)
-        return false;
-    BYTE* one = (BYTE*)malloc->Alloc(id->cb + sizeof(USHORT));
-    bool same = false;
-    if (one != NULL) {
-        std::memcpy(one, id, id->cb);
-        std::memset(one + id->cb, 0, sizeof(USHORT));
-        const HRESULT order = item->parentFolder->CompareIDs(0, item->relative, (LPCITEMIDLIST)one);
-        same = SUCCEEDED(order) && HRESULT_CODE(order) == 0;
-        malloc->Free(one);
-    }
-    malloc->Release();
-    return same;
-}
-
 // Scrolls the tree so that the node's label shows: a deep folder's label lies far to the right,
 // and the tree would show only the lines of its ancestors.
 void showLabel(HWND tree, HTREEITEM node)
@@ -442,7 +419,7 @@ int shellTreeSelectPath(HWND tree, const char* path, HTREEITEM start)
         for (HTREEITEM child = TreeView_GetChild(tree, current); child != NULL;
              child = TreeView_GetNextSibling(tree, child)) {
             const ShellTreeItem* item = itemOf(tree, child);
-            if (item != NULL && (identifierMatches(&item->relative->mkid, id) || sameFolder(item, id))) {
+            if (item != NULL && identifierMatches(&item->relative->mkid, id)) {
                 found = child;
                 break;
             }
