@@ -4632,18 +4632,19 @@ j_libtree() {
 # Checks the visible dialog titled $1 through the probe's layout check: every control inside the
 # client area, no two overlapping, the dialog wholly on the screen; with $2 = centred, also centred
 # on its owner. Problems go to FIT_BAD; the dialog is then closed with the command $3 and its
-# arguments (default Esc, or its Cancel button).
+# arguments (default Esc, or its Cancel button). FIT_PLACED, when set, is a pattern of the probe's
+# "bad" lines that the program means (a control it sizes past the dialog on purpose).
 fit_check() {
-    local title=$1 how=${2:-centred} out x y w h ox oy ow oh
+    local title=$1 how=${2:-centred} out x y w h ox oy ow oh bad
     shift 2 2>/dev/null || shift
     wait_until 10 J_PROBE dialog "$title" || { FIT_BAD+=("no dialog \"$title\" appeared"); return; }
     pause 0.5
     out=$(J_PROBE layout "$title")
-    local status=$?
     log "layout of \"$title\":"
     log "$out"
     grep -q '^control ' <<<"$out" || FIT_BAD+=("\"$title\": the probe listed no controls")
-    [ "$status" -eq 0 ] || FIT_BAD+=("\"$title\": $(grep '^bad' <<<"$out" | head -4 | tr '\n' ';')")
+    bad=$(grep '^bad' <<<"$out" | { if [ -n "${FIT_PLACED:-}" ]; then grep -Ev "$FIT_PLACED"; else cat; fi; })
+    [ -z "$bad" ] || FIT_BAD+=("\"$title\": $(head -4 <<<"$bad" | tr '\n' ';')")
     if [ "$how" = centred ]; then
         read -r _ x y w h _ < <(grep '^dialog ' <<<"$out")
         read -r _ ox oy ow oh _ < <(grep '^owner ' <<<"$out")
@@ -4683,7 +4684,8 @@ j_dialogfit() {
     menu "&Options" "S&titch Settings..."
     fit_check "Stitch Settings"
     click_button 17505
-    fit_check "Edit Color"
+    # The colour dialog's strip (1352) is 800 pixels wide, clipped by the dialog.
+    FIT_PLACED='^bad outside 1352 ' fit_check "Edit Color"
     click_button 17001
     fit_check "Layers"
     # The machine dialogs and the statistics want a design with stitches.
