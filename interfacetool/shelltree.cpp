@@ -350,23 +350,6 @@ void shellTreeInit(HWND tree, const char* initialPath)
     }
     shellTreeSelectPath(tree, initialPath, NULL);
 }
-// Scrolls the tree so that the node's label shows: a deep folder's label lies far to the right,
-// and the tree would show only the lines of its ancestors.
-void showLabel(HWND tree, HTREEITEM node)
-{
-    SendMessageA(tree, TVM_ENSUREVISIBLE, 0, (LPARAM)node);
-    // The item goes in where the rectangle comes back.
-    RECT label = {};
-    std::memcpy(&label, &node, sizeof node);
-    RECT client;
-    if (!SendMessageA(tree, TVM_GETITEMRECT, TRUE, (LPARAM)&label) || !GetClientRect(tree, &client))
-        return;
-    if (label.left >= 0 && label.right <= client.right)
-        return;
-    // The label's start goes a little in from the left edge, its icon and button still in view.
-    const int position = GetScrollPos(tree, SB_HORZ) + label.left - 40;
-    SendMessageA(tree, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, position < 0 ? 0 : position), 0);
-}
 } // namespace
 
 HWND shellTreeCreate(HWND parent, const RECT* rect, UINT id, DWORD style, HINSTANCE instance,
@@ -434,7 +417,6 @@ int shellTreeSelectPath(HWND tree, const char* path, HTREEITEM start)
     }
     if (result == 0)
         TreeView_SelectItem(tree, current);
-    showLabel(tree, current);
     freeList(list);
     return result;
 }
