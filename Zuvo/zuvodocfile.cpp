@@ -223,27 +223,10 @@ const char kOpenNoMemory[] = "There is not enough memory to open it.";
 // plain damaged-file text when the reader found no reason.
 const char* stitchReadReason(MachineReadFailure failure)
 {
-    switch (failure) {
-    case kMreadMissing:
-        return LoadStringStatic(18441, kOpenDamagedStitches);
-    case kMreadEmpty:
-        return LoadStringStatic(18442, kOpenDamagedStitches);
-    case kMreadTooLarge:
-        return LoadStringStatic(18443, kOpenDamagedStitches);
-    case kMreadHeaderShort:
-        return LoadStringStatic(18444, kOpenDamagedStitches);
-    case kMreadHeader:
-        return LoadStringStatic(18445, kOpenDamagedStitches);
-    case kMreadCount:
-        return LoadStringStatic(18446, kOpenDamagedStitches);
-    case kMreadOffset:
-        return LoadStringStatic(18447, kOpenDamagedStitches);
-    case kMreadCut:
-        return LoadStringStatic(18448, kOpenDamagedStitches);
-    case kMreadNone:
-        break;
-    }
-    return kOpenDamagedStitches;
+    // Strings 18441-18448 name the reasons in the order of MachineReadFailure.
+    if (failure < kMreadMissing || failure > kMreadCut)
+        return kOpenDamagedStitches;
+    return LoadStringStatic(18441 + (failure - kMreadMissing), kOpenDamagedStitches);
 }
 
 // The reason of a design file that did not read; null for a file that is no design file (it may
