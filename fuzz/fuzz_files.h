@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <string>
 
+#include <dirent.h>
 #include <unistd.h>
 
-// A folder of this process under the temporary folder, made on first use.
+// A folder of this process under the temporary folder, made on first use and removed with what
+// is in it when the process exits (a fuzzing run ends by exit; one that crashes leaves it).
 inline const std::string& fuzzFolder()
 {
     static std::string folder = [] {
@@ -19,6 +21,17 @@ inline const std::string& fuzzFolder()
             std::abort();
         return pattern;
     }();
+    static const bool removedAtExit =
+        std::atexit([] {
+            if (DIR* d = opendir(folder.c_str())) {
+                while (const dirent* entry = readdir(d))
+                    if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                        unlink((folder + "/" + entry->d_name).c_str());
+                closedir(d);
+            }
+            rmdir(folder.c_str());
+        }) == 0;
+    (void)removedAtExit;
     return folder;
 }
 

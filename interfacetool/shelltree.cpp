@@ -4,8 +4,11 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <strings.h>
+#include <vector>
 
 namespace
 {
@@ -109,22 +112,28 @@ void determinePlatform()
     g_platformKnown = true;
 }
 
-// Whether the list is one of the system folders the tree leaves out.
-bool isHiddenSystemFolder(IShellFolder* desktop, LPCITEMIDLIST list)
+// The system folders the tree leaves out, as the shell locates them; freed with freeList.
+std::vector<LPITEMIDLIST> hiddenSystemFolders()
 {
     const int folders[] = {CSIDL_BITBUCKET, CSIDL_CONTROLS,       CSIDL_PRINTERS,
                            CSIDL_PRINTHOOD, CSIDL_INTERNET_CACHE, CSIDL_HISTORY,
                            CSIDL_FONTS,     CSIDL_COOKIES,        CSIDL_ADMINTOOLS};
     const int count = sizeof folders / sizeof folders[0] - (g_ntOrMe ? 0 : 1);
+    std::vector<LPITEMIDLIST> lists;
     for (int i = 0; i < count; i++) {
         LPITEMIDLIST special = NULL;
-        if (FAILED(SHGetSpecialFolderLocation(NULL, folders[i], &special)) || special == NULL)
-            continue;
-        const bool same = desktop->CompareIDs(0, list, special) == 0;
-        freeList(special);
-        if (same)
-            return true;
+        if (SUCCEEDED(SHGetSpecialFolderLocation(NULL, folders[i], &special)) && special != NULL)
+            lists.push_back(special);
     }
+    return lists;
+}
+
+// Whether the list is one of the system folders the tree leaves out.
+bool isHiddenSystemFolder(IShellFolder* desktop, LPCITEMIDLIST list, const std::vector<LPITEMIDLIST>& hidden)
+{
+    for (LPITEMIDLIST special : hidden)
+        if (desktop->CompareIDs(0, list, special) == 0)
+            return true;
     return false;
 }
 
@@ -159,7 +168,10 @@ bool insertNode(HWND tree, HTREEITEM parent, HTREEITEM after, ShellTreeItem* ite
     return TreeView_InsertItem(tree, &insert) != NULL;
 }
 
-// Inserts the folder's sub-folders under the node.
+// Inserts the folder's sub-folders under the node, in the order of their names (below the
+// tree's first two levels, which keep the shell's order). The names are read once and sorted
+// here: a sorted insertion would ask the shell for both names at each of its comparisons, which
+// takes minutes on a folder of some hundred sub-folders.
 void enumerateChildren(HWND tree, HTREEITEM node, const ShellTreeItem* nodeItem, IShellFolder* folder)
 {
     IEnumIDList* children = NULL;
@@ -168,13 +180,21 @@ void enumerateChildren(HWND tree, HTREEITEM node, const ShellTreeItem* nodeItem,
     IShellFolder* desktop = NULL;
     SHGetDesktopFolder(&desktop);
     const HTREEITEM root = TreeView_GetRoot(tree);
-    const HTREEITEM after = node == root || TreeView_GetParent(tree, node) == root ? TVI_LAST : TVI_SORT;
+    const bool sorted = !(node == root || TreeView_GetParent(tree, node) == root);
+    struct Found {
+        ShellTreeItem* item;
+        bool hasChildren;
+        UINT overlay;
+        std::string name;
+    };
+    std::vector<Found> found;
+    const std::vector<LPITEMIDLIST> hidden = hiddenSystemFolders();
     LPITEMIDLIST child = NULL;
     ULONG fetched = 0;
     while (children->Next(1, &child, &fetched) == S_OK && fetched == 1) {
         ShellTreeItem* item = (ShellTreeItem*)LocalAlloc(LPTR, sizeof(ShellTreeItem));
         LPITEMIDLIST absolute = item != NULL ? pidlConcat(nodeItem->absolute, child) : NULL;
-        if (absolute == NULL || desktop == NULL || isHiddenSystemFolder(desktop, absolute)) {
+        if (absolute == NULL || desktop == NULL || isHiddenSystemFolder(desktop, absolute, hidden)) {
             freeList(absolute);
             freeList(child);
             if (item != NULL)
@@ -187,8 +207,8 @@ void enumerateChildren(HWND tree, HTREEITEM node, const ShellTreeItem* nodeItem,
         SHGetPathFromIDListA(absolute, path);
         const bool floppy = strncasecmp(path, "a:\\", 9) == 0 || strncasecmp(path, "b:\\", 9) == 0;
         ULONG attributes = kFloppyAttributes;
+        SHFILEINFOA info = {};
         if (!floppy) {
-            SHFILEINFOA info = {};
             SHGetFileInfoA((LPCSTR)absolute, 0, &info, sizeof info,
                            SHGFI_ATTRIBUTES | SHGFI_TYPENAME | SHGFI_DISPLAYNAME | SHGFI_PIDL);
             if (!(info.dwAttributes & SFGAO_FOLDER) || (info.dwAttributes & kHiddenAttribute)) {
@@ -198,17 +218,27 @@ void enumerateChildren(HWND tree, HTREEITEM node, const ShellTreeItem* nodeItem,
             attributes = kAttributeRequest;
             LPCITEMIDLIST one = child;
             folder->GetAttributesOf(1, &one, &attributes);
+        } else if (sorted) {
+            SHGetFileInfoA((LPCSTR)absolute, 0, &info, sizeof info, SHGFI_PIDL | SHGFI_DISPLAYNAME);
         }
         folder->AddRef();
         item->parentFolder = folder;
-
         const UINT overlay = (attributes & SFGAO_SHARE) ? INDEXTOOVERLAYMASK(1) : 0;
-        if (!insertNode(tree, node, after, item, (attributes & SFGAO_HASSUBFOLDER) != 0, overlay))
-            freeItem(item);
+        found.push_back({item, (attributes & SFGAO_HASSUBFOLDER) != 0, overlay, info.szDisplayName});
     }
     children->Release();
     if (desktop != NULL)
         desktop->Release();
+    for (LPITEMIDLIST special : hidden)
+        freeList(special);
+
+    if (sorted)
+        std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+            return lstrcmpiA(a.name.c_str(), b.name.c_str()) < 0;
+        });
+    for (const Found& f : found)
+        if (!insertNode(tree, node, TVI_LAST, f.item, f.hasChildren, f.overlay))
+            freeItem(f.item);
 }
 
 // The shell folder of a node: bound from its parent folder, or the desktop for the root.

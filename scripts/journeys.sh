@@ -1824,7 +1824,6 @@ j_lettering() {
     type_text "Cd"
     local typed
     typed=$(shot lettering-typed)
-    cp "$typed" /tmp/lettering-typed.png 2>/dev/null || true
     [ "$(ink_mm "$typed" -41 -5 -20 -30)" -gt 50 ] || fail "the typed TrueType text is not drawn"
     click_mm 40 -40
     expect_objects 2
@@ -1914,7 +1913,6 @@ j_lineshape() {
     drag_knot_mm "$r" "$(awk -v t="$t" 'BEGIN { print t }')" "$r" "$(awk -v t="$t" 'BEGIN { print t + 10 }')"
     local stretched
     stretched=$(shot lineshape2)
-    cp "$stretched" /tmp/lineshape2.png 2>/dev/null || true
     key Return
     pause 1
     local tall st
@@ -1992,7 +1990,6 @@ j_objshape() {
     pause 1
     local between
     between=$(shot objshape-between)
-    cp "$between" /tmp/objshape-between.png 2>/dev/null || true
     [ "$(ink_mm "$between" -5 25 5 -8)" -gt 50 ] || fail "no letters are drawn between the curves"
     focus_frame
     key Return

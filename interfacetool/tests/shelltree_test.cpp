@@ -37,11 +37,20 @@ struct TreeFixture : testing::Test {
         CreateDirectoryA((std::string(kScratch) + "\\alpha").c_str(), NULL);
         CreateDirectoryA(kSecret, NULL);
         SetFileAttributesA(kSecret, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY);
+        // An old time on the scratch folder, so that a folder made in it later changes the time
+        // the shell's identifier of it carries (kept to two seconds).
+        HANDLE folder = CreateFileA(kScratch, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+        SYSTEMTIME old = {2001, 1, 1, 1, 12, 0, 0, 0};
+        FILETIME time = {};
+        SystemTimeToFileTime(&old, &time);
+        SetFileTime(folder, NULL, NULL, &time);
+        CloseHandle(folder);
     }
     static void TearDownTestSuite()
     {
         SetFileAttributesA(kSecret, FILE_ATTRIBUTE_DIRECTORY);
-        for (const char* sub : {"\\alpha", "\\later", "\\secret"})
+        for (const char* sub : {"\\alpha", "\\later", "\\Kappa", "\\Zeta", "\\secret"})
             RemoveDirectoryA((std::string(kScratch) + sub).c_str());
         RemoveDirectoryA(kScratch);
     }
@@ -247,6 +256,8 @@ TEST_F(TreeFixture, CollapseAndExpandShowAFolderMadeInBetween)
     const std::string later = std::string(kScratch) + "\\later";
     ASSERT_TRUE(CreateDirectoryA(later.c_str(), NULL));
     EXPECT_EQ(childWithPath(scratch, later), nullptr);
+    for (const char* sub : {"\\Zeta", "\\Kappa"})
+        ASSERT_TRUE(CreateDirectoryA((std::string(kScratch) + sub).c_str(), NULL));
 
     // Collapsing drops the children; the next expansion lists the folder afresh.
     SendMessageA(tree, WM_KEYDOWN, VK_SUBTRACT, 0);
@@ -255,6 +266,11 @@ TEST_F(TreeFixture, CollapseAndExpandShowAFolderMadeInBetween)
     EXPECT_NE(childWithPath(scratch, std::string(kScratch) + "\\alpha"), nullptr);
     EXPECT_NE(childWithPath(scratch, later), nullptr);
     EXPECT_EQ(childWithPath(scratch, kSecret), nullptr);
+    // In the order of their names, case aside, whatever the order the folders were made in.
+    std::vector<std::string> names;
+    for (HTREEITEM c = TreeView_GetChild(tree, scratch); c != NULL; c = TreeView_GetNextSibling(tree, c))
+        names.push_back(text(c));
+    EXPECT_EQ(names, (std::vector<std::string>{"alpha", "Kappa", "later", "Zeta"}));
 
     // The node of the scratch folder itself still holds the identifier from before the change (the
     // shell's identifiers carry the folder's time), so a walk stops at C:; listing C: again
