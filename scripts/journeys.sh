@@ -44,7 +44,7 @@ J_NAMES=(start draw variants stitch undo zoom bars edit save saveas machine conn
 J_NAMES+=(fillclip reopen colorfollow savetool dialogplace statusfresh)
 J_NAMES+=(opendst)
 J_NAMES+=(libclose statusstale nofont bartips)
-J_NAMES+=(dialogfit libtree)
+J_NAMES+=(dialogfit libtree firstclick)
 declare -A J_ABOUT=(
     # The Pattern Editor.
     [patlist]="the Pattern Editor's list shows the folder's patterns; a click shows another, Save Pattern As writes it under a new name, the rulers button hides the rulers"
@@ -135,6 +135,7 @@ declare -A J_ABOUT=(
     [colorfollow]="the colour bar shows the thread colours of the design in front: a saved design's own colours when it opens, also after a restart, and the other design's after a switch"
     [savetool]="after File > Save As the selection tool is in use: a click on an outline selects it"
     [statusfresh]="once the last design is closed the message pane no longer speaks of the fill that was selected in it"
+    [firstclick]="the first click on a dialog's button acts: About, Design Information and Options close on one click of OK or Cancel, twice each"
     [dialogplace]="Design Information opens centred on the main window, and it and the colour card lie wholly on the screen"
     [playwindow]="the stitch play button opens the play window, which plays the sewing; the play bar's window button hides it and shows it again"
 )
@@ -4657,6 +4658,23 @@ fit_check() {
     fi
     wait_until 5 dialog_gone "$title" || FIT_BAD+=("\"$title\" did not close")
     pause 0.3
+}
+
+j_firstclick() {
+    start_program
+    new_design
+    local round entry menu_name item title id
+    for round in 1 2; do
+        for entry in "&Help|&About Zuvo...|About Zuvo|1" "&File|Design In&formation...|Design Information|1" \
+            "&Options|&Design Options...|Options|2"; do
+            IFS='|' read -r menu_name item title id <<<"$entry"
+            menu "$menu_name" "$item"
+            wait_dialog "$title"
+            click_dialog_control "$title" "$id"
+            wait_until 3 dialog_gone "$title" ||
+                fail "round $round: one click on button $id of \"$title\" left the dialog open"
+        done
+    done
 }
 
 j_dialogfit() {

@@ -51,6 +51,7 @@ struct SerialConnection {
     DWORD timeoutBaud;
     OVERLAPPED read;
     OVERLAPPED write;
+    int sent; // a send completed: its last bytes may still be queued for the line
 };
 
 SerialConnection* connection = nullptr;
@@ -71,7 +72,10 @@ void serialClose()
     if (c->port != INVALID_HANDLE_VALUE) {
         SetCommMask(c->port, 0);
         EscapeCommFunction(c->port, CLRDTR); // fails on a pseudo-terminal; nothing to do about it
-        PurgeComm(c->port, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
+        // After a completed send the output queue is left to go out (the close lets it drain):
+        // clearing it cut off the end of the trailer the machine was still to read.
+        PurgeComm(c->port, c->sent ? PURGE_RXABORT | PURGE_RXCLEAR
+                                   : PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
         CloseHandle(c->port);
     }
     if (c->read.hEvent)
@@ -425,6 +429,8 @@ int serialSend(HWND, const char* port, const char* path, long offset, int key, i
             result = step && !step(0, 1.0) ? 0 : 1;
         }
     }
+    if (connection)
+        connection->sent = result;
     if (end)
         end();
     serialClose();
@@ -447,6 +453,8 @@ int serialSendPlain(HWND, const char* port, const char* path, long offset, int, 
     } else {
         result = 0;
     }
+    if (connection)
+        connection->sent = result;
     if (end)
         end();
     serialClose();
