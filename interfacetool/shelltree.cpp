@@ -224,6 +224,7 @@ void enumerateChildren(HWND tree, HTREEITEM node, const ShellTreeItem* nodeItem,
         folder->AddRef();
         item->parentFolder = folder;
         const UINT overlay = (attributes & SFGAO_SHARE) ? INDEXTOOVERLAYMASK(1) : 0;
+        lstrcpynA(item->name, info.szDisplayName, sizeof item->name);
         found.push_back({item, (attributes & SFGAO_HASSUBFOLDER) != 0, overlay, info.szDisplayName});
     }
     children->Release();
@@ -276,13 +277,18 @@ void onExpanding(HWND tree, const NMTREEVIEWA* view)
 
 void onDisplayInfo(NMTVDISPINFOA* info)
 {
-    const ShellTreeItem* item = (const ShellTreeItem*)info->item.lParam;
+    ShellTreeItem* item = (ShellTreeItem*)info->item.lParam;
     if (item == NULL)
         return;
     SHFILEINFOA file = {};
+    // The tree asks for the names of all its items whenever it measures them (to scroll, say):
+    // each is asked of the shell once.
     if ((info->item.mask & TVIF_TEXT) && info->item.pszText != NULL && info->item.cchTextMax > 0) {
-        SHGetFileInfoA((LPCSTR)item->absolute, 0, &file, sizeof file, SHGFI_PIDL | SHGFI_DISPLAYNAME);
-        lstrcpynA(info->item.pszText, file.szDisplayName, info->item.cchTextMax);
+        if (item->name[0] == 0) {
+            SHGetFileInfoA((LPCSTR)item->absolute, 0, &file, sizeof file, SHGFI_PIDL | SHGFI_DISPLAYNAME);
+            lstrcpynA(item->name, file.szDisplayName, sizeof item->name);
+        }
+        lstrcpynA(info->item.pszText, item->name, info->item.cchTextMax);
     }
     if (info->item.mask & TVIF_IMAGE) {
         SHGetFileInfoA((LPCSTR)item->absolute, 0, &file, sizeof file,
@@ -380,6 +386,24 @@ void shellTreeInit(HWND tree, const char* initialPath)
     }
     shellTreeSelectPath(tree, initialPath, NULL);
 }
+
+// Scrolls the tree so that the node's label shows: a deep folder's label lies far to the right,
+// and the tree would show only the lines of its ancestors.
+void showLabel(HWND tree, HTREEITEM node)
+{
+    SendMessageA(tree, TVM_ENSUREVISIBLE, 0, (LPARAM)node);
+    // The item goes in where the rectangle comes back.
+    RECT label = {};
+    std::memcpy(&label, &node, sizeof node);
+    RECT client;
+    if (!SendMessageA(tree, TVM_GETITEMRECT, TRUE, (LPARAM)&label) || !GetClientRect(tree, &client))
+        return;
+    if (label.left >= 0 && label.right <= client.right)
+        return;
+    // The label's start goes a little in from the left edge, its icon and button still in view.
+    const int position = GetScrollPos(tree, SB_HORZ) + label.left - 40;
+    SendMessageA(tree, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, position < 0 ? 0 : position), 0);
+}
 } // namespace
 
 HWND shellTreeCreate(HWND parent, const RECT* rect, UINT id, DWORD style, HINSTANCE instance,
@@ -447,6 +471,7 @@ int shellTreeSelectPath(HWND tree, const char* path, HTREEITEM start)
     }
     if (result == 0)
         TreeView_SelectItem(tree, current);
+    showLabel(tree, current);
     freeList(list);
     return result;
 }

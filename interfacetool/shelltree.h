@@ -27,6 +27,7 @@ struct ShellTreeItem {
     IShellFolder* parentFolder; // null for the root (the desktop)
     LPITEMIDLIST relative;      // the node's own identifier; for the root the same block as absolute
     LPITEMIDLIST absolute;      // the node's list from the desktop
+    char name[MAX_PATH];        // the shell's display name, kept once asked for; empty before
 };
 
 // A tree window ("SysTreeView32" with buttons and lines, plus the caller's style) as a child of

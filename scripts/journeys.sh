@@ -60,7 +60,7 @@ declare -A J_ABOUT=(
     [statusstale]="the message pane follows: a drawn outline counts as selected, a fill regenerated with new values shows its new stitch count, leaving play takes the played position away"
     [nofont]="with no embroidery font in the Font folder the lettering tool says so beside its empty list; the text goes when TrueType is chosen"
     [dialogfit]="every dialog of the menus and tool buttons lies wholly on the screen, centred on its owner unless the program places it, with each control inside it and none over another"
-    [libtree]="the Pattern Library's folder tree names every folder it shows, and no tip floats over its list"
+    [libtree]="the Pattern Library's folder tree names every folder it shows and shows the chosen folder's name, and no tip floats over its list"
     [bartips]="the stitch bar's fields and type buttons give their tips"
     [libclose]="the Motif Library that a motif line without a motif opens is in front: Esc hides it, its close box and Alt+F4 close it alone, the changed design staying open and the program asking nothing"
     [libraries]="Options > Emblem, Pattern and Motif Library open their dialogs; a damaged pattern file is left out of the Pattern Library, Apply on the clicked file makes it the current pattern and the next pattern fill sews it; a motif line without a current motif opens the Motif Library"
@@ -4619,6 +4619,8 @@ j_libtree() {
     shot_dialog "Pattern Library" libtree >/dev/null
     # Every folder shown has a name.
     ! grep -q '^[0-9]* " *"$' <<<"$tree" || fail "the folder tree shows an item without a name"
+    # The folder the library opens at shows its name, not only its parents' lines.
+    grep -q '^selected shown ' <<<"$tree" || fail "the tree's chosen folder is out of sight: $(grep '^selected' <<<"$tree")"
     ! J_PROBE tips >/dev/null 2>&1 || fail "a tip shows over the library untouched: $(J_PROBE tips)"
 }
 

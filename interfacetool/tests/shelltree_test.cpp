@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,32 @@ TEST_F(TreeFixture, CollapseAndExpandShowAFolderMadeInBetween)
     EXPECT_EQ(shellTreeSelectPath(tree, later.c_str(), NULL), 0);
     EXPECT_EQ(lstrcmpiA(folderPath(item(TreeView_GetSelection(tree))).c_str(), later.c_str()), 0);
     RemoveDirectoryA(later.c_str());
+}
+
+TEST_F(TreeFixture, ADeepFolderChosenShowsItsNameNotOnlyItsParentsLines)
+{
+    // Twelve levels below the scratch folder: in a tree 300 pixels wide the label lies beyond the
+    // right edge until the tree scrolls to it.
+    std::vector<std::string> levels;
+    std::string deep = kScratch;
+    for (int i = 0; i < 12; i++) {
+        deep += "\\level" + std::to_string(i);
+        ASSERT_TRUE(CreateDirectoryA(deep.c_str(), NULL) || GetLastError() == ERROR_ALREADY_EXISTS);
+        levels.push_back(deep);
+    }
+    EXPECT_EQ(shellTreeSelectPath(tree, deep.c_str(), NULL), 0);
+    HTREEITEM chosen = TreeView_GetSelection(tree);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(text(chosen), "level11");
+    RECT label = {};
+    std::memcpy(&label, &chosen, sizeof chosen);
+    ASSERT_TRUE(SendMessageA(tree, TVM_GETITEMRECT, TRUE, (LPARAM)&label));
+    RECT client;
+    GetClientRect(tree, &client);
+    EXPECT_GE(label.left, 0);
+    EXPECT_LE(label.right, client.right + 4); // the label's box runs a few pixels past its text
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+        RemoveDirectoryA(level->c_str());
 }
 
 TEST_F(TreeFixture, CreationNeedsAParentWindow)
