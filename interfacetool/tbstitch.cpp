@@ -536,9 +536,18 @@ void CTBStitch::OnLButtonUp(UINT, CPoint)
     Default();
 }
 
-void CTBStitch::OnMouseMove(UINT, CPoint)
+void CTBStitch::OnMouseMove(UINT, CPoint point)
 {
     Default();
+    // The prompt of the button under the pointer, as the bars' own mouse handling gives it; only
+    // while the pointer is over the bar itself: with the bar's type popup above it the prompt's
+    // leave tracking would end at once, and each move passed on to the bar would show and take
+    // back the prompt again.
+    if (!(m_dwStyle & CBRS_FLYBY))
+        return;
+    POINT cursor;
+    const bool over = ::GetCursorPos(&cursor) && ::WindowFromPoint(cursor) == m_hWnd;
+    showFlyBy(over ? OnToolHitTest(point, NULL) : -1);
 }
 
 void CTBStitch::OnKeyDown(UINT key, UINT, UINT)

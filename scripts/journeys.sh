@@ -61,7 +61,7 @@ declare -A J_ABOUT=(
     [nofont]="with no embroidery font in the Font folder the lettering tool says so beside its empty list; the text goes when TrueType is chosen"
     [dialogfit]="every dialog of the menus and tool buttons lies wholly on the screen, centred on its owner unless the program places it, with each control inside it and none over another"
     [libtree]="the Pattern Library's folder tree names every folder it shows and shows the chosen folder's name, and no tip floats over its list"
-    [bartips]="the stitch bar's fields and type buttons give their tips"
+    [bartips]="the stitch bar's fields and type buttons give their tips, the type buttons and the popup's types their prompts in the message pane"
     [libclose]="the Motif Library that a motif line without a motif opens is in front: Esc hides it, its close box and Alt+F4 close it alone, the changed design staying open and the program asking nothing"
     [libraries]="Options > Emblem, Pattern and Motif Library open their dialogs; a damaged pattern file is left out of the Pattern Library, Apply on the clicked file makes it the current pattern and the next pattern fill sews it; a motif line without a current motif opens the Motif Library"
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
@@ -1693,7 +1693,30 @@ j_bartips() {
     read -r tx ty _ < <(J_PROBE button 17421) || fail "the stitch bar shows no tatami type button"
     hover_at "$tx" "$ty"
     wait_until 5 eval '[ "$(shown_tip)" = "Tatami Fill" ]' || fail "the type button's tip is \"$(shown_tip)\""
+    expect_status '^Tatami fill: ' 5
     shot bartips-button >/dev/null
+    # A type in its popup: the prompt of the type under the pointer; the program still answers
+    # once the popup has closed under the pointer.
+    click_at "$tx" "$ty"
+    wait_until 5 J_PROBE button 17422 || fail "the type button opened no popup of fill types"
+    read -r tx ty _ < <(J_PROBE button 17422)
+    hover_at "$tx" "$ty"
+    expect_status '^Fill with two bleeding colours$' 5
+    shot bartips-popup >/dev/null
+    key Escape
+    pause 1
+    J_PROBE alive >/dev/null || fail "the program does not answer after the popup closed under the pointer"
+    # A type chosen in the popup: the popup closes under the pointer, over the bar.
+    read -r tx ty _ < <(J_PROBE button 17421) || fail "the stitch bar shows no tatami type button"
+    click_at "$tx" "$ty"
+    wait_until 5 J_PROBE button 17422 || fail "the type button opened no popup of fill types"
+    read -r x y _ < <(J_PROBE button 17422)
+    click_at "$x" "$y"
+    pause 1
+    J_PROBE alive >/dev/null || fail "the program does not answer after a type was chosen in the popup"
+    xdotool mousemove "$tx" $((ty + 1))
+    pause 1
+    J_PROBE alive >/dev/null || fail "the program does not answer with the pointer back on the bar"
 }
 
 # The edit field of a control id on the bars: x y w h; status 1 when no bar shows it.
@@ -3585,6 +3608,8 @@ j_pointclip() {
 # the held button's place as the current tool.
 pick_variant() {
     local held=$1 wanted=$2 x y
+    # A program busy with the last step may let the probe's question time out: asked again.
+    wait_until 10 J_PROBE button "$held" || fail "no button for command $held"
     read -r x y _ < <(J_PROBE button "$held") || fail "no button for command $held"
     xdotool mousemove "$x" "$y"
     pause 0.1
