@@ -76,14 +76,24 @@ void CFlatEdit::OnMouseMove(UINT, CPoint)
     ::GetCursorPos(&cursor);
     CRect window;
     GetWindowRect(&window);
+    // On a bar with fly-by prompts the field's prompt shows while the mouse is over it.
+    CWnd* parent = GetParent();
+    CControlBar* bar = parent != NULL && parent->IsKindOf(RUNTIME_CLASS(CControlBar)) &&
+                               (((CControlBar*)parent)->GetBarStyle() & CBRS_FLYBY)
+                           ? (CControlBar*)parent
+                           : NULL;
     if (window.PtInRect(cursor)) {
         if (::GetCapture() == m_hWnd)
             return;
         SetCapture();
         Invalidate(FALSE);
+        if (bar != NULL)
+            bar->showFlyBy(GetDlgCtrlID(), FALSE);
     } else {
         ::ReleaseCapture();
         Invalidate(TRUE);
+        if (bar != NULL)
+            bar->showFlyBy(-1);
     }
 }
 

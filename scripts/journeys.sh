@@ -61,7 +61,7 @@ declare -A J_ABOUT=(
     [nofont]="with no embroidery font in the Font folder the lettering tool says so beside its empty list; the text goes when TrueType is chosen"
     [dialogfit]="every dialog of the menus and tool buttons lies wholly on the screen, centred on its owner unless the program places it, with each control inside it and none over another"
     [libtree]="the Pattern Library's folder tree names every folder it shows and shows the chosen folder's name, and no tip floats over its list"
-    [bartips]="the stitch bar's fields and type buttons give their tips, the type buttons and the popup's types their prompts in the message pane"
+    [bartips]="the stitch bar's fields and type buttons give their tips, and the fields, the type buttons and the popup's types their prompts in the message pane"
     [libclose]="the Motif Library that a motif line without a motif opens is in front: Esc hides it, its close box and Alt+F4 close it alone, the changed design staying open and the program asking nothing"
     [libraries]="Options > Emblem, Pattern and Motif Library open their dialogs; a damaged pattern file is left out of the Pattern Library, Apply on the clicked file makes it the current pattern and the next pattern fill sews it; a motif line without a current motif opens the Motif Library"
     [start]="the main frame shows its menus, bars and status bar; File > New opens a design"
@@ -1687,6 +1687,7 @@ j_bartips() {
     read -r x y w h < <(bar_edit 16524)
     hover_at $((x + w / 2)) $((y + h / 2))
     wait_until 5 eval '[ "$(shown_tip)" = "Row spacing (mm)" ]' || fail "the row spacing field's tip is \"$(shown_tip)\""
+    expect_status '^Row spacing in millimetres$' 5
     shot bartips-field >/dev/null
     # The type button: its tip and, in the message pane, its prompt.
     local tx ty

@@ -165,7 +165,14 @@ protected:
     // unless something else wrote there meanwhile (a command started from the bar shows its own
     // prompt, which stays).
     CFrameWnd* messageFrame() const;
-    void showFlyBy(INT_PTR nID);
+
+public:
+    // Shows the prompt of the tool nID (-1: none). The bar takes the prompt back when the mouse
+    // leaves it; a child control that follows the mouse itself passes bTrackLeave FALSE and calls
+    // again with -1 when the mouse leaves it.
+    void showFlyBy(INT_PTR nID, BOOL bTrackLeave = TRUE);
+
+protected:
     // Tool tips (CBRS_TOOLTIPS) for the bar's child controls.
     void addChildTools();
     INT_PTR m_nFlyByID;       // the tool whose prompt shows, -1 for none

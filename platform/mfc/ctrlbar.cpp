@@ -353,7 +353,7 @@ CFrameWnd* CControlBar::messageFrame() const
     return pFrame;
 }
 
-void CControlBar::showFlyBy(INT_PTR nID)
+void CControlBar::showFlyBy(INT_PTR nID, BOOL bTrackLeave)
 {
     if (nID == m_nFlyByID)
         return;
@@ -364,7 +364,8 @@ void CControlBar::showFlyBy(INT_PTR nID)
     if (nID >= 0) {
         // The prompt stays until the mouse leaves the bar or moves off the tool.
         TRACKMOUSEEVENT tme = {sizeof tme, TME_LEAVE, m_hWnd, 0};
-        ::TrackMouseEvent(&tme);
+        if (bTrackLeave)
+            ::TrackMouseEvent(&tme);
         if (pMessageBar == NULL)
             return;
         CString current;
