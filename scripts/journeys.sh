@@ -4706,6 +4706,9 @@ j_firstclick() {
 }
 
 j_dialogfit() {
+    # The print dialog needs a printer: the test printer's.
+    "$J_BUILD/Zuvo/zprinter.exe" "$J_ROOT/output/tests/fixtures/testprinter.ppd" "$J_DIR/printjob.ps" ||
+        fail "the test printer could not be installed"
     start_program
     FIT_BAD=()
     menu "&Help" "&About Zuvo..."
@@ -4752,6 +4755,9 @@ j_dialogfit() {
     fit_check "Motif Library"
     menu "&Options" "&Emblem Library..."
     fit_check "Emblem Library"
+    # With stitches in the design, File > Print opens the print dialog.
+    menu "&File" "&Print..."
+    fit_check "Print"
     local problem
     for problem in "${FIT_BAD[@]}"; do log "$problem"; done
     [ "${#FIT_BAD[@]}" -eq 0 ] || fail "${#FIT_BAD[@]} dialogs do not fit: $(printf '%s | ' "${FIT_BAD[@]}")"
