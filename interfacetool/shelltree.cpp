@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <strings.h>
 #include <vector>
 
@@ -185,7 +184,6 @@ void enumerateChildren(HWND tree, HTREEITEM node, const ShellTreeItem* nodeItem,
         ShellTreeItem* item;
         bool hasChildren;
         UINT overlay;
-        std::string name;
     };
     std::vector<Found> found;
     const std::vector<LPITEMIDLIST> hidden = hiddenSystemFolders();
@@ -225,7 +223,7 @@ void enumerateChildren(HWND tree, HTREEITEM node, const ShellTreeItem* nodeItem,
         item->parentFolder = folder;
         const UINT overlay = (attributes & SFGAO_SHARE) ? INDEXTOOVERLAYMASK(1) : 0;
         lstrcpynA(item->name, info.szDisplayName, sizeof item->name);
-        found.push_back({item, (attributes & SFGAO_HASSUBFOLDER) != 0, overlay, info.szDisplayName});
+        found.push_back({item, (attributes & SFGAO_HASSUBFOLDER) != 0, overlay});
     }
     children->Release();
     if (desktop != NULL)
@@ -235,7 +233,7 @@ void enumerateChildren(HWND tree, HTREEITEM node, const ShellTreeItem* nodeItem,
 
     if (sorted)
         std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-            return lstrcmpiA(a.name.c_str(), b.name.c_str()) < 0;
+            return lstrcmpiA(a.item->name, b.item->name) < 0;
         });
     for (const Found& f : found)
         if (!insertNode(tree, node, TVI_LAST, f.item, f.hasChildren, f.overlay))
