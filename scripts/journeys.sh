@@ -4646,7 +4646,7 @@ j_libtree() {
     # Every folder shown has a name.
     ! grep -q '^[0-9]* " *"$' <<<"$tree" || fail "the folder tree shows an item without a name"
     # The folder the library opens at shows its name, not only its parents' lines.
-    grep -q '^selected shown ' <<<"$tree" || fail "the tree's chosen folder is out of sight: $(grep '^selected' <<<"$tree")"
+    grep -Eq '^selected shown "[^"]+"$' <<<"$tree" || fail "the tree's chosen folder is out of sight: $(grep '^selected' <<<"$tree")"
     ! J_PROBE tips >/dev/null 2>&1 || fail "a tip shows over the library untouched: $(J_PROBE tips)"
 }
 
