@@ -28,6 +28,7 @@ const int kSelectedStitches = 1268;
 const int kHidden = 1271;
 const int kPrinters = 1272;
 const int kZoom = 1273;
+const UINT kNoPrinterText = 15242;
 const int kNameLength = 400;
 
 const char* const kZoomItems[] = {"300%", "200%", "150%", "100%", "75%", "50%"};
@@ -203,7 +204,9 @@ INT_PTR CALLBACK printOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, L
     switch (message) {
     case WM_INITDIALOG:
         initZoomBox(dialog);
+        s->noPrinter = 0;
         if (printFillPrinterList(dialog) != 0) {
+            s->noPrinter = 1;
             EndDialog(dialog, IDCANCEL);
             return FALSE;
         }
@@ -262,6 +265,9 @@ int printDesign(HWND owner, CDocument* document)
         DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kTemplate), owner, printOptionsDlgProc, 0);
     if (result != IDOK) {
         closePrinter(s);
+        // Without a printer the dialog ends at once: say why, or Print would seem to do nothing.
+        if (s->noPrinter)
+            AfxMessageBox(kNoPrinterText, MB_OK | MB_ICONEXCLAMATION);
         return -1;
     }
     HDC dc = CreateDCA(NULL, s->deviceName, NULL, s->deviceMode);

@@ -25,6 +25,7 @@ struct PrintSettings {
     int zoom;             // percent, or PRINT_ZOOM_FIT
     int selectedOnly;     // 1: only the selected stitch objects
     CZuvoDoc* document;
+    int noPrinter; // 1: the last dialog found no printer to list
 };
 PrintSettings* printSettings();
 

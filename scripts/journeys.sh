@@ -105,7 +105,7 @@ declare -A J_ABOUT=(
     [sequence]="Sewing Order swaps two fills clicked in turn, Undo swaps them back, Sew After moves the first clicked behind the second; the saved files keep the order"
     [framemove]="Frame Move, a variant of the trim button: two clicks in the design put two frame moves behind the fill in the saved file, Undo takes one back"
     [startend]="the design start and end tool, a variant on tool box A: its needle-point centre puts both points in the middle of the stitches, two clicks set them apart; the saved files hold them"
-    [print]="File > Print on a filled design prints it on the test printer (a PostScript file): one page with a line from each needle point to the next"
+    [print]="File > Print on a filled design says that no printer is installed where none is; with the test printer it prints (a PostScript file): one page with a line from each needle point to the next"
     [numsize]="the numbers-and-sizes variant of tool box A's settings button takes a fill with a click; 200 % typed into its count bar doubles the fill's stitches in one undo step"
     [stitchtype]="a fill's stitch type changed through tool box A's stitch-editing variants and the stitch bar's type popup; the saved file holds the new type"
     [designinfo]="File > Design Information: a width typed on its General page makes the saved design that wide, a description typed into its grid is saved with it"
@@ -1225,15 +1225,16 @@ j_manualtype() {
     ! saved_stitch_classes "$J_DIR/converted.txt" | grep -q Manual || fail "the manual object is still in the saved design"
 }
 
-# The design menu's Print with the test printer (Zuvo/tests/journey/zprinter.cpp): the options
+# The design menu's Print: without a printer a message says so and nothing else happens; with the
+# test printer (Zuvo/tests/journey/zprinter.cpp) installed while the program runs, the options
 # dialog's OK prints the filled pentagon at 100 % on one A4 page of the PostScript file.
 j_print() {
     local job=$J_DIR/printjob.ps dll
     dll="Z:$(printf '%s' "$J_BUILD/Zuvo/ZuvoRes.dll" | tr / '\\')"
     J_PROBE menuitem "$dll" 2400 "&File" "&Print..." >/dev/null 2>&1 ||
         fail "the design menu has no item \"File > Print...\""
-    "$J_BUILD/Zuvo/zprinter.exe" "$J_ROOT/output/tests/fixtures/testprinter.ppd" "$job" ||
-        fail "the test printer could not be installed"
+    # Other journeys of this prefix may have left the test printer installed.
+    "$J_BUILD/Zuvo/zprinter.exe" --remove || fail "the test printer could not be removed"
     start_program
     new_design
     calibrate
@@ -1241,6 +1242,17 @@ j_print() {
     local stitches
     stitches=$(title_stitches)
     expect_menu_enabled "&File" "&Print..."
+    menu "&File" "&Print..."
+    wait_dialog "Zuvo"
+    dialog_matches "Zuvo" "No printer is installed" ||
+        fail "with no printer, Print says: $(dialog_text "Zuvo" | tr '\n' ' ')"
+    dialog_gone "Print" || fail "the print dialog showed with no printer"
+    shot print-noprinter >/dev/null
+    key Return
+    wait_until 5 dialog_gone "Zuvo" || fail "the message did not close"
+    [ ! -e "$job" ] || fail "a print job was written with no printer"
+    "$J_BUILD/Zuvo/zprinter.exe" "$J_ROOT/output/tests/fixtures/testprinter.ppd" "$job" ||
+        fail "the test printer could not be installed"
     menu "&File" "&Print..."
     wait_dialog "Print"
     shot print-dialog >/dev/null
@@ -1513,6 +1525,8 @@ format_machine_disk() {
 }
 
 output_answered() { J_PROBE dialog "Machine Output" || J_PROBE dialog "DISK ERROR"; }
+output_box() { dialog_text "Machine Output" 2>/dev/null || dialog_text "DISK ERROR" 2>/dev/null; }
+output_says() { output_box | grep -q "$1"; }
 
 # Write to File or Disk with line $1 of the format list, design name rose; $2: the box expected
 # after Output ("has been written", or the text of a failure).
@@ -1529,8 +1543,12 @@ write_machine_disk() {
     set_dialog_field "$dialog" 1157 rose
     click_dialog_control "$dialog" 1149
     wait_until 30 output_answered || fail "Output showed no box ($(dialog_text | head -1))"
-    box=$(dialog_text "Machine Output" 2>/dev/null || dialog_text "DISK ERROR")
-    grep -q "$expect" <<<"$box" || fail "Output said \"$box\", not \"$expect\""
+    # A probe of a program still busy finishing the write can come back empty: ask again.
+    wait_until 10 output_says "$expect" || {
+        box=$(output_box)
+        fail "Output said \"$box\", not \"$expect\""
+    }
+    box=$(output_box)
     ! grep -q "ABORT" <<<"$box" || fail "Output said a bare ABORT"
     key Return
     pause 0.5

@@ -208,17 +208,33 @@ TEST_F(PrintDesign, SelectedOnlyPrintsTheSelectedStitchObjects)
     EXPECT_FALSE(hasLine(pages[0], px(10, dpmm), py(10, dpmm), px(20, dpmm), py(20, dpmm)));
 }
 
-TEST_F(PrintDesign, NothingToPrintOrNoPrinterEndsWithoutADialog)
+TEST_F(PrintDesign, NothingToPrintEndsWithoutADialogAndNoPrinterSaysSo)
 {
     bool shown = true;
     EXPECT_EQ(print([](HWND) {}, &shown), -1); // no stitch objects
     EXPECT_FALSE(shown);
     addStitch({10, 10, 20, 20}, 1);
+    // Without a printer the print dialog ends at once and a message box (its text control is
+    // 0xFFFF) says why nothing is printed.
     ASSERT_TRUE(testprinter::remove());
-    shown = true;
-    EXPECT_EQ(print([](HWND) {}, &shown), -1);
-    EXPECT_FALSE(shown);
+    std::string said;
+    const int result = optscript::run(
+        [&](HWND box) {
+            said = optscript::text(box, 0xFFFF);
+            SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        },
+        [&] { return printDesign(frame->GetSafeHwnd(), doc); }, IDOK, 0xFFFF);
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(said.find("No printer is installed"), std::string::npos) << said;
     EXPECT_TRUE(testprinter::install(ZUVO_TEST_PPD, ZUVO_PRINT_OUTPUT));
+    // With a printer again, no message: the dialog shows.
+    shown = false;
+    said.clear();
+    EXPECT_EQ(
+        print([](HWND dialog) { SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); },
+              &shown),
+        -1);
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(PrintDesign, CancelAndAPrinterWithoutItsPageDescriptionPrintNothing)
