@@ -12,7 +12,58 @@
 # folder for screenshots, logs and files), $J_PAUSE (seconds to wait after each input; raised to
 # watch a journey on a real screen).
 
-J_PROBE() { "$J_BUILD/Zuvo/zprobe.exe" "$@"; }
+# Asks zprobe. A journey keeps one zprobe serving its questions (probe_serve_start): a Wine
+# process takes most of a second to start, and a journey asks hundreds of questions. Without the
+# server, or when it has gone, each question starts zprobe anew.
+J_PROBE() {
+    if [ -n "${J_PROBE_IN:-}" ]; then
+        # The whole answer is read before any of it is printed: a caller that reads only its
+        # first line would otherwise end this reader halfway and leave the rest in the pipe.
+        local line answer="" code="" token="$BASHPID.$RANDOM" word request
+        request="$token"$'\x1f'
+        for word in "$@"; do request+="$word"$'\x1f'; done
+        {
+            flock 9
+            if printf '%s\n' "$request" >&"$J_PROBE_IN" 2>/dev/null; then
+                while IFS= read -r line <&"$J_PROBE_OUT"; do
+                    if [[ $line != *$'\x1f'* ]]; then
+                        answer+="$line"$'\n'
+                        continue
+                    fi
+                    answer+="${line%%$'\x1f'*}"
+                    line=${line##*$'\x1f'}
+                    if [ "${line% *}" = "$token" ]; then
+                        code=${line##* }
+                        break
+                    fi
+                    answer="" # the end of an answer nobody read to its end
+                done
+            fi
+        } 9>>"$J_DIR/probe.lock"
+        if [ -n "$code" ]; then
+            printf '%s' "$answer"
+            return "$code"
+        fi
+    fi
+    "$J_BUILD/Zuvo/zprobe.exe" "$@"
+}
+
+# Starts the journey's zprobe server on two pipes in the journey's folder.
+probe_serve_start() {
+    local requests=$J_DIR/probe.in answers=$J_DIR/probe.out
+    rm -f "$requests" "$answers"
+    mkfifo "$requests" "$answers" || return 0
+    "$J_BUILD/Zuvo/zprobe.exe" serve <"$requests" >"$answers" 2>>"$J_DIR/probe.log" &
+    J_PROBE_PID=$!
+    exec {J_PROBE_IN}>"$requests" {J_PROBE_OUT}<"$answers"
+}
+
+probe_serve_stop() {
+    [ -n "${J_PROBE_IN:-}" ] || return 0
+    exec {J_PROBE_IN}>&- {J_PROBE_OUT}<&-
+    J_PROBE_IN=
+    wait "$J_PROBE_PID" 2>/dev/null
+}
 
 log() { printf '  %s\n' "$*" >>"$J_DIR/journey.log"; }
 

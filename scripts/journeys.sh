@@ -4107,7 +4107,8 @@ run_one() {
     local name=$1
     # shellcheck source=scripts/journeylib.sh
     source "$root/scripts/journeylib.sh"
-    trap 'stop_program quiet' EXIT
+    trap 'stop_program quiet; probe_serve_stop' EXIT
+    probe_serve_start
     # A check that fails inside a command substitution ends the journey through this signal.
     J_MAIN=$BASHPID
     trap 'exit 1' USR1

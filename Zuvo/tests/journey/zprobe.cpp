@@ -52,6 +52,14 @@
 //   zprobe toolwindow TEXT              the visible tool window of a command (a dialog bar) whose
 //                                       title holds TEXT: docked or floating, x y w h "title",
 //                                       then each control as for dialog
+//   zprobe serve                        answers one command a line from standard input: a
+//                                       token of the asker's, then the command's words, each
+//                                       ended by the byte 0x1F. The answer is the command's
+//                                       output, then 0x1F, the token, a space and the exit code
+//                                       on a line (an asker that stopped reading leaves answers
+//                                       behind; the next one skips them by their tokens). Each
+//                                       start of a Wine process costs most of a second; a
+//                                       journey asks hundreds of questions
 // Positions are screen pixels. Exit code 0 when found, 1 when not, 2 on bad arguments.
 #include <windows.h>
 // The common controls' messages need the Win32 types first.
@@ -62,6 +70,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -199,6 +208,26 @@ struct Button {
     BYTE style;
 };
 
+// The button of a bar at an index, as barButtons reads it; false when it cannot be read.
+bool barButton(HWND bar, int index, RemoteBuffer& remote, Button* out)
+{
+    TBBUTTON button = {};
+    RECT rect = {};
+    if (!ask(bar, TB_GETBUTTON, index, remote.address()) || !remote.read(&button, sizeof button))
+        return false;
+    if (!ask(bar, TB_GETITEMRECT, index, remote.address()) || !remote.read(&rect, sizeof rect))
+        return false;
+    MapWindowPoints(bar, NULL, (POINT*)&rect, 2);
+    *out = {bar, index, button.idCommand, rect, button.fsState, button.fsStyle};
+    return true;
+}
+
+bool shownButton(const Button& b, int id)
+{
+    return b.id == id && !(b.state & TBSTATE_HIDDEN) && !(b.style & TBSTYLE_SEP) &&
+           b.screen.right > b.screen.left;
+}
+
 std::vector<Button> barButtons(HWND bar)
 {
     std::vector<Button> buttons;
@@ -207,14 +236,9 @@ std::vector<Button> barButtons(HWND bar)
         return buttons;
     int count = (int)ask(bar, TB_BUTTONCOUNT, 0, 0);
     for (int i = 0; i < count; i++) {
-        TBBUTTON button = {};
-        RECT rect = {};
-        if (!ask(bar, TB_GETBUTTON, i, remote.address()) || !remote.read(&button, sizeof button))
-            continue;
-        if (!ask(bar, TB_GETITEMRECT, i, remote.address()) || !remote.read(&rect, sizeof rect))
-            continue;
-        MapWindowPoints(bar, NULL, (POINT*)&rect, 2);
-        buttons.push_back({bar, i, button.idCommand, rect, button.fsState, button.fsStyle});
+        Button b;
+        if (barButton(bar, i, remote, &b))
+            buttons.push_back(b);
     }
     return buttons;
 }
@@ -244,15 +268,27 @@ std::string stateText(BYTE state)
 
 int cmdButton(HWND frame, int id)
 {
-    for (HWND bar : visibleBars(frame))
-        for (const Button& b : barButtons(bar))
-            if (b.id == id && !(b.state & TBSTATE_HIDDEN) && !(b.style & TBSTYLE_SEP) &&
-                b.screen.right > b.screen.left) {
+    for (HWND bar : visibleBars(frame)) {
+        // The bar finds its button by command; every message to the program costs a round trip,
+        // so the bar's other buttons are read only when that one is not shown.
+        const int index = (int)ask(bar, TB_COMMANDTOINDEX, id, 0);
+        if (index < 0)
+            continue;
+        std::vector<Button> candidates;
+        RemoteBuffer remote(bar, sizeof(TBBUTTON) + sizeof(RECT));
+        Button first;
+        if (remote.ok() && barButton(bar, index, remote, &first) && shownButton(first, id))
+            candidates.push_back(first);
+        else
+            candidates = barButtons(bar);
+        for (const Button& b : candidates)
+            if (shownButton(b, id)) {
                 printf("%d %d %s \"%s\"\n", (int)(b.screen.left + b.screen.right) / 2,
                        (int)(b.screen.top + b.screen.bottom) / 2, stateText(b.state).c_str(),
                        windowText(bar).c_str());
                 return 0;
             }
+    }
     return 1;
 }
 
@@ -1016,9 +1052,8 @@ int usage()
     return 2;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// One command, its words as on the command line after the program's name.
+int probeCommand(int argc, char** argv)
 {
     if (argc < 2)
         return usage();
@@ -1111,4 +1146,40 @@ int main(int argc, char** argv)
     if (command == "overview")
         return cmdOverview(frame);
     return usage();
+}
+
+// The serve loop: a line of words separated by 0x1F per command, until standard input ends.
+int serve()
+{
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::vector<std::string> words;
+        size_t start = 0, end;
+        while ((end = line.find('\x1f', start)) != std::string::npos) {
+            words.push_back(line.substr(start, end - start));
+            start = end + 1;
+        }
+        if (words.empty())
+            continue;
+        const std::string token = words[0];
+        words[0] = "zprobe";
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        const int code = probeCommand((int)words.size(), argv.data());
+        fflush(stderr);
+        printf("\x1f%s %d\n", token.c_str(), code);
+        fflush(stdout);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && strcmp(argv[1], "serve") == 0)
+        return serve();
+    return probeCommand(argc, argv);
 }
