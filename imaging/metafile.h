@@ -4,7 +4,8 @@
 // a picture into an area, and the small cache of named metafiles.
 //
 // The cache holds 8 slots of {used, use count, metafile, name}; the metafiles are opaque handles
-// made and deleted by the caller's loader (imaging/win32/emf.h gives the enhanced-metafile one).
+// made and deleted by the caller's loader (the script toolkit gives one for the metafile images of
+// its scripts, library/toolkit/win32/scriptimage.h).
 // A slot owns its metafile: an evicted slot's metafile is released through the loader, and
 // emfCacheEmpty releases them all. Module-wide state, one thread.
 #pragma once

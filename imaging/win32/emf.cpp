@@ -172,3 +172,42 @@ int32_t emfDrawBuffered(HWND window, HENHMETAFILE metafile, const RECT* rect, co
     ReleaseDC(window, target);
     return 0;
 }
+
+int32_t emfDrawFitted(const void* script, HDC dc, int32_t right, int32_t bottom, const char* name,
+                      int32_t margin, const EmfCacheLoader* loader)
+{
+    if (!dc)
+        return 0;
+    HENHMETAFILE metafile = static_cast<HENHMETAFILE>(emfCacheGet(script, name, loader));
+    EmfRect fit;
+    if (!metafile ||
+        !emfFitRect(emfWidthPixels(metafile), emfHeightPixels(metafile), right, bottom, margin, &fit))
+        return 0;
+    RECT rect{fit.left, fit.top, fit.right, fit.bottom};
+    PlayEnhMetaFile(dc, metafile, &rect);
+    return 0;
+}
+
+int32_t emfDrawInWindow(HWND window, HDC dc, int32_t margin, const void* script, const char* name,
+                        const EmfCacheLoader* loader)
+{
+    RECT client;
+    if (GetClientRect(window, &client))
+        emfDrawFitted(script, dc, client.right, client.bottom, name, margin, loader);
+    return 0;
+}
+
+int32_t emfPaintWindowNamed(HWND window, int32_t margin, const void* script, const char* name,
+                            const EmfCacheLoader* loader)
+{
+    RECT client;
+    if (!GetClientRect(window, &client))
+        return 0;
+    HDC dc = GetDC(window);
+    if (!dc)
+        return 0;
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+    emfDrawInWindow(window, dc, margin, script, name, loader);
+    ReleaseDC(window, dc);
+    return 0;
+}

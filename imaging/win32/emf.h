@@ -14,6 +14,8 @@
 #endif
 #include <windows.h>
 
+struct EmfCacheLoader;
+
 // The metafile of the data by their form: enhanced by the signature at byte 40, placeable by the
 // magic number in the first four bytes (wmfPlaceableToEmf), else a plain Windows metafile. Null
 // for no data, data shorter than their header announces, or when the platform refuses them.
@@ -40,3 +42,21 @@ HPALETTE emfCreatePalette(HENHMETAFILE metafile);
 // rectangle shifted by the clip's top-left corner, and the bitmap copied to the window at the
 // clip's (or the rectangle's) top-left corner. 0.
 int32_t emfDrawBuffered(HWND window, HENHMETAFILE metafile, const RECT* rect, const RECT* clip, HBRUSH brush);
+
+// ---- Named metafiles of a script ----
+// The metafile of a name comes through the cache of named metafiles (imaging/metafile.h); the
+// loader gives a script's metafile of that name and deletes one that leaves the cache.
+
+// Draws the named metafile into the area (0, 0)-(right, bottom) less the margin on every side:
+// centred across at the area's height when it is narrower than the area there, else along the
+// area's bottom at the area's width (emfFitRect). Nothing is drawn when the metafile cannot be had
+// or has no width or height. 0.
+int32_t emfDrawFitted(const void* script, HDC dc, int32_t right, int32_t bottom, const char* name,
+                      int32_t margin, const EmfCacheLoader* loader);
+// Draws the named metafile fitted into the window's client area on dc, over what is there. 0.
+int32_t emfDrawInWindow(HWND window, HDC dc, int32_t margin, const void* script, const char* name,
+                        const EmfCacheLoader* loader);
+// Fills the window's client area with the light grey stock brush and draws the named metafile
+// fitted into it. 0.
+int32_t emfPaintWindowNamed(HWND window, int32_t margin, const void* script, const char* name,
+                            const EmfCacheLoader* loader);

@@ -2,10 +2,12 @@
 #include "library/toolkit/win32/scriptimage.h"
 
 #include "imaging/bmp.h"
+#include "imaging/metafile.h"
 #include "imaging/win32/bmpwin.h"
 #include "imaging/win32/dibsection.h"
 #include "imaging/win32/emf.h"
 #include "library/toolkit/scriptmacro.h"
+#include "library/toolkit/scriptparse.h"
 #include "library/toolkit/scriptrec.h"
 
 #include <cstdlib>
@@ -55,6 +57,11 @@ int loadItemImages(void* script, CpMenu*, CpItem* item, void*)
             if (number)
                 loadImage(scriptImageAt(static_cast<Script*>(script), number));
     return 0;
+}
+
+void* loadNamedMetafile(const void* script, const char* name)
+{
+    return scriptMetafileByName(static_cast<Script*>(const_cast<void*>(script)), name);
 }
 
 int loadString(void* instance, unsigned id, char* buffer, int size)
@@ -133,6 +140,20 @@ int cpItemDrawImage(HWND window, HDC hdc, Script* script, CpMenu* menu, CpItem* 
     }
     return 0;
 }
+
+HENHMETAFILE scriptMetafileByName(Script* script, const char* name)
+{
+    ScriptImage* image = scriptImageAt(script, scriptMarkImage(script, name));
+    if (!image || image->kind != kImageMetafile)
+        return nullptr;
+    if (image->path)
+        return emfLoadFile(image->path);
+    if (image->libraryData && image->librarySize > 0)
+        return emfFromBytes(image->libraryData, static_cast<size_t>(image->librarySize));
+    return nullptr;
+}
+
+const EmfCacheLoader kScriptMetafiles{loadNamedMetafile, releaseMetafile};
 
 int scriptLoadDefines(HINSTANCE instance, int resourceId, int resourceType, const char* label)
 {

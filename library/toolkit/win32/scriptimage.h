@@ -13,6 +13,7 @@
 #include <windows.h>
 
 struct Script;
+struct EmfCacheLoader;
 struct CpMenu;
 struct CpItem;
 
@@ -20,6 +21,14 @@ struct CpItem;
 int cpMenuLoadImages(Script* script, CpMenu* menu);
 // Draws the item's current image at (x, y) (plane items only). 0.
 int cpItemDrawImage(HWND window, HDC hdc, Script* script, CpMenu* menu, CpItem* item, int x, int y);
+
+// A new enhanced metafile of the script's metafile image of that name (any case; the image is
+// marked used): read from its file when it has a path, else from its library data. Null when the
+// script has no metafile image of that name or it does not read. The caller deletes it (emfFree).
+HENHMETAFILE scriptMetafileByName(Script* script, const char* name);
+// The loader of the named-metafile cache (imaging/metafile.h) for scripts: scriptMetafileByName,
+// and emfFree for a metafile that leaves the cache.
+extern const EmfCacheLoader kScriptMetafiles;
 
 // The global macros from the resource of that id and type of the instance, read under the label:
 // 0; -1 empty or not lockable (or the table cannot be made); -2 not found (or no memory for the

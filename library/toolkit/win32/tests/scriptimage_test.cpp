@@ -1,5 +1,8 @@
 #include "library/toolkit/win32/scriptimage.h"
 
+#include "imaging/metafile.h"
+#include "imaging/win32/emf.h"
+
 #include "library/libreader.h"
 #include "library/toolkit/scriptmacro.h"
 #include "library/toolkit/scriptparse.h"
@@ -229,6 +232,66 @@ TEST_F(ScriptImages, FilesAndMetafilesLoadOnceAndFailuresStayUnloaded)
     cpItemGetRect(script, item(2), &x, &y, &w, &h);
     EXPECT_EQ(w, 0);
     EXPECT_EQ(h, 16);
+}
+
+TEST_F(ScriptImages, MetafilesByNameFromFilesAndLibraries)
+{
+    // A red square metafile as a file and, with the same bytes, in the library.
+    std::string file = dir + "/pic.emf";
+    HDC meta = CreateEnhMetaFileA(nullptr, file.c_str(), nullptr, nullptr);
+    ASSERT_NE(meta, nullptr);
+    HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+    RECT all = {0, 0, 100, 100};
+    FillRect(meta, &all, brush);
+    DeleteObject(brush);
+    HENHMETAFILE square = CloseEnhMetaFile(meta);
+    std::vector<uint8_t> bytes(GetEnhMetaFileBits(square, 0, nullptr));
+    GetEnhMetaFileBits(square, UINT(bytes.size()), bytes.data());
+    DeleteEnhMetaFile(square);
+    libReaderClose(library);
+    icons = containerImage({{"lib.emf", bytes}, {"red.bmp", bmpImage(8, 8, 0, 0, 255)}});
+    resources = containerImage({{"icons.qml", icons}});
+    library = libReaderFromImage(resources.data(), resources.size());
+    ASSERT_NE(library, nullptr);
+    scriptSetLibrary(nullptr, library);
+    const std::string text = "PATH x icons.qml\nGRAPHICS lib lib.emf\nBITMAP red red.bmp\nPATH " + dir +
+                             "\nGRAPHICS pic pic.emf\nGRAPHICS gone gone.emf\n"
+                             "MENU m\nWINDOW (0, 0, 64, 64)\nROW 1\nCOLUMN 1\nITEM ID1\nTYPE "
+                             "BUTTON\nPOSITION (0, 0, 16, 16)\nPLANES 1\nlib\nEND m\n";
+    ErrorBoxCapture errors;
+    ASSERT_EQ(scriptParse(text.data(), text.size(), "emf.iro", &script), 0) << shownErrors()[0];
+
+    const struct {
+        const char* name;
+        int number; // of the image, 0 for none
+        bool metafile;
+    } cases[] = {
+        {"PIC", 3, true},    // from its file, any case
+        {"lib", 1, true},    // from the library's data
+        {"red", 2, false},   // a bitmap is no metafile
+        {"gone", 4, false},  // its file is missing
+        {"absent", 0, false} // no such image
+    };
+    for (const auto& c : cases) {
+        HENHMETAFILE metafile = scriptMetafileByName(script, c.name);
+        EXPECT_EQ(metafile != nullptr, c.metafile) << c.name;
+        if (metafile) {
+            EXPECT_GT(emfWidthPixels(metafile), 0) << c.name;
+        }
+        emfFree(metafile);
+        if (c.number) {
+            EXPECT_NE(scriptImageAt(script, c.number)->flags & kImageUsed, 0) << c.name;
+        }
+    }
+
+    // The named-metafile cache draws the script's metafiles.
+    for (const char* name : {"pic", "lib"}) {
+        canvas.clear();
+        EXPECT_EQ(emfDrawFitted(script, canvas.dc, 64, 64, name, 4, &kScriptMetafiles), 0);
+        EXPECT_EQ(canvas.at(32, 32), kRed) << name;
+        EXPECT_EQ(canvas.at(1, 1), kWhite) << name; // the margin
+    }
+    emfCacheEmpty(&kScriptMetafiles);
 }
 
 TEST(ScriptResources, GlobalMacrosFromTheToolkitLibrary)
