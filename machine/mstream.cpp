@@ -6,6 +6,7 @@
 #include "engine/records/params.h"
 #include "machine/mfunc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +18,7 @@ struct WriterState {
     float x;
     float y;
     int kindWord;
-    MachineStitch buffer[kMstreamBufferRecords];
+    uint8_t buffer[kMstreamBufferRecords * kMachineStitchSize]; // the records, stored form
     int count;
     FILE* file;
     bool failed;
@@ -56,19 +57,17 @@ int roundStep(float v)
     const float limit = 16777216.0f;
     if (!(v == v))
         return 0;
-    if (v > limit)
-        v = limit;
-    if (v < -limit)
-        v = -limit;
-    return v >= 0 ? (int)(v + 0.5f) : (int)(v - 0.5f);
+    // Without branches: the signs of the steps change from stitch to stitch, past any prediction.
+    // Adding -0.5 is subtracting 0.5, and -0 rounds to 0 either way.
+    v = std::max(-limit, std::min(v, limit));
+    return (int)(v + std::copysign(0.5f, v));
 }
 
 void bufferRecord(int dx, int dy, int code)
 {
-    if (writer.count == kMstreamBufferRecords)
-        mstreamFlush();
-    writer.buffer[writer.count++] = MachineStitch{(uint8_t)code, (int16_t)dx, (int16_t)dy};
-    if (writer.count == kMstreamBufferRecords)
+    const MachineStitch record = {(uint8_t)code, (int16_t)dx, (int16_t)dy};
+    mstreamRecordToBytes(&record, writer.buffer + writer.count * kMachineStitchSize);
+    if (++writer.count == kMstreamBufferRecords)
         mstreamFlush();
 }
 
@@ -121,11 +120,8 @@ PathPoint mstreamGetPosition()
 int mstreamFlush()
 {
     if (writer.count > 0 && writer.file) {
-        uint8_t bytes[kMstreamBufferRecords * kMachineStitchSize];
-        for (int i = 0; i < writer.count; i++)
-            mstreamRecordToBytes(&writer.buffer[i], bytes + i * kMachineStitchSize);
         size_t size = (size_t)writer.count * kMachineStitchSize;
-        if (fwrite(bytes, 1, size, writer.file) != size)
+        if (fwrite(writer.buffer, 1, size, writer.file) != size)
             writer.failed = true;
     }
     writer.count = 0;
@@ -147,11 +143,20 @@ void mstreamPutRecord(int dx, int dy, int code)
 namespace
 {
 
+// mstreamPutRecord with the record of a step within one record taken here.
+inline void putRecord(int dx, int dy, int code)
+{
+    if (std::abs(dx) <= kMstreamSplitStep && std::abs(dy) <= kMstreamSplitStep)
+        bufferRecord(dx, dy, code);
+    else
+        mstreamPutRecord(dx, dy, code);
+}
+
 void emitItem(const MachineCodeItem& item, float height)
 {
     const int code = item.code;
     if (code == 0 || (code > MF_JUMP && code != MF_NEEDLE_UP)) {
-        mstreamPutRecord(0, 0, code);
+        bufferRecord(0, 0, code);
         return;
     }
     float tx = item.dx, ty = item.dy;
@@ -163,7 +168,7 @@ void emitItem(const MachineCodeItem& item, float height)
     const int dy = roundStep((height - ty) - (height - writer.y));
     if (item.kind == MCK_TARGET_MOVED && dx == 0 && dy == 0)
         return;
-    mstreamPutRecord(dx, dy, code);
+    putRecord(dx, dy, code);
     writer.x += (float)dx;
     writer.y = height - ((height - writer.y) + (float)dy);
 }
