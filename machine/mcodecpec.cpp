@@ -51,6 +51,36 @@ long long cell(long long value, long long divisor)
     return value < 0 ? c - 1 : c;
 }
 
+// The picture cell of a running position along one axis, with the values that share it: the
+// position moves a few units a stitch and stays in its cell most of the time, where no division
+// is needed.
+struct CellTrack {
+    long long divisor;
+    long long cell;
+    long long low, high; // the values whose cell is `cell`; empty (low > high) before the first
+};
+
+long long cellOf(CellTrack* t, long long value)
+{
+    if (value >= t->low && value <= t->high)
+        return t->cell;
+    const long long c = cell(value, t->divisor), d = t->divisor;
+    t->cell = c;
+    if (c >= 0) {
+        t->low = c * d;
+        t->high = c * d + d - 1;
+    } else if (c == -1) {
+        // Negative values that truncate to 0.
+        t->low = -(d - 1);
+        t->high = -1;
+    } else {
+        // Values that truncate to c + 1 (all negative).
+        t->low = (c + 1) * d - (d - 1);
+        t->high = (c + 1) * d;
+    }
+    return c;
+}
+
 // ---- Section writer ----
 
 struct Section {
@@ -58,13 +88,15 @@ struct Section {
     long start; // file offset of the block
     uint8_t block[kPecBlockSize];
     uint8_t pictures[kPecDrawnPictures][kPecPictureSize];
-    int colours;          // colour counter, from 1
-    long long dataBytes;  // stitch data written
-    long long tx, ty;     // picture position
-    long long cellWidth;  // picture cell divisors
-    long long cellHeight; //
-    bool secondChange;    // the next colour change writes 1 (else 2)
-    bool ended;           // the end byte is written
+    int colours;           // colour counter, from 1
+    long long dataBytes;   // stitch data written
+    long long tx, ty;      // picture position
+    CellTrack column;      // picture cells of tx (divisor: the cell width)
+    CellTrack row;         // and of ty (the cell height)
+    long long markedIndex; // the pixel the last stitch marked, in the pictures of this colour
+    int markedColours;     // the colour counter then; 0 before any mark
+    bool secondChange;     // the next colour change writes 1 (else 2)
+    bool ended;            // the end byte is written
     bool failed;
     bool tooManyColours; // a colour change beyond kPecMaxColours came
     // The stitch data not yet given to the output buffer: a call of it for every move would cost
@@ -93,7 +125,7 @@ void putData(const uint8_t* bytes, int length)
 
 // One displacement at b: short (one byte) when allowed and |v| <= 63, else long with the flag.
 // The bytes written.
-int encodeValue(uint8_t* b, int v, uint8_t flag, bool shortAllowed)
+inline int encodeValue(uint8_t* b, int v, uint8_t flag, bool shortAllowed)
 {
     if (shortAllowed && v >= -63 && v <= 63) {
         b[0] = (uint8_t)(v & 0x7F);
@@ -104,13 +136,16 @@ int encodeValue(uint8_t* b, int v, uint8_t flag, bool shortAllowed)
     return 2;
 }
 
-// A move's two displacements go out together: one call of the output buffer per move.
-void putMove(int dx, int dy, uint8_t flag, bool shortAllowed)
+// A move's two displacements are coded straight into the held data (at most four bytes).
+inline void putMove(int dx, int dy, uint8_t flag, bool shortAllowed)
 {
-    uint8_t b[4];
+    if (section.heldCount + 4 > (int)sizeof section.held)
+        flushData();
+    uint8_t* b = section.held + section.heldCount;
     int n = encodeValue(b, dx, flag, shortAllowed);
     n += encodeValue(b + n, dy, flag, shortAllowed);
-    putData(b, n);
+    section.heldCount += n;
+    section.dataBytes += n;
 }
 
 // The written y is the negated stream dy.
@@ -138,9 +173,14 @@ void putStartJump(int dx, int dy)
 
 void markPicture()
 {
-    long long row = cell(section.ty, section.cellHeight);
-    long long col = cell(section.tx, section.cellWidth);
+    long long row = cellOf(&section.row, section.ty);
+    long long col = cellOf(&section.column, section.tx);
     long long index = 48 * row + col + 936;
+    // The stitches before it in the same colour mostly marked the same pixel already.
+    if (index == section.markedIndex && section.colours == section.markedColours)
+        return;
+    section.markedIndex = index;
+    section.markedColours = section.colours;
     setPixel(section.pictures[0], index);
     if (section.colours < kPecDrawnPictures)
         setPixel(section.pictures[section.colours], index);
@@ -208,8 +248,8 @@ int pecSectionOpen(MachineJob* job, long sectionStart)
     fillBlock(job, width, height);
     for (uint8_t* picture : section.pictures)
         drawFrame(picture);
-    section.cellWidth = (width > 0 ? width : 0) / 40 + 1;
-    section.cellHeight = (height > 0 ? height : 0) / 32 + 1;
+    section.column = CellTrack{(width > 0 ? width : 0) / 40 + 1, 0, 1, 0};
+    section.row = CellTrack{(height > 0 ? height : 0) / 32 + 1, 0, 1, 0};
     if (mcodecOutSeek(sectionStart + kPecBlockSize) < 0)
         return -1;
     // The data always opens with a jump from the design's top left corner to its start.

@@ -65,6 +65,10 @@ bool grow(void** array, long* room, long need, size_t item)
 
 void appendPoint(int dx, int dy)
 {
+    if (writer.pointCount < writer.pointRoom) {
+        writer.points[writer.pointCount++] = Point{(int16_t)dx, (int16_t)dy};
+        return;
+    }
     if (!grow((void**)&writer.points, &writer.pointRoom, writer.pointCount + 1, sizeof(Point))) {
         writer.failed = true;
         return;
@@ -213,13 +217,23 @@ void writePesPart()
         part.put16(b.kind == kNoKind ? 0xFFFF : (uint32_t)b.kind);
         part.put16((uint32_t)threadOf(b.colour, threads));
         part.put16((uint32_t)b.count);
-        for (int32_t k = 0; k < b.count && next < writer.pointCount; k++, next++) {
-            x += writer.points[next].dx;
-            y += writer.points[next].dy;
-            uint8_t xy[4];
-            mbytesPut16(xy, (uint32_t)x);
-            mbytesPut16(xy + 2, (uint32_t)-y);
-            part.put(xy, 4);
+        // The block's points as absolute positions, coded straight into the gathered bytes.
+        long end = next + (b.count > 0 ? b.count : 0);
+        if (end > writer.pointCount)
+            end = writer.pointCount;
+        while (next < end) {
+            if (part.held + 4 > sizeof part.bytes)
+                part.flush();
+            const long room = (long)((sizeof part.bytes - part.held) / 4);
+            const long stop = end - next < room ? end : next + room;
+            uint8_t* xy = part.bytes + part.held;
+            for (; next < stop; next++, xy += 4) {
+                x += writer.points[next].dx;
+                y += writer.points[next].dy;
+                mbytesPut16(xy, (uint32_t)x);
+                mbytesPut16(xy + 2, (uint32_t)-y);
+            }
+            part.held = (size_t)(xy - part.bytes);
         }
     }
     part.put16((uint32_t)colours);

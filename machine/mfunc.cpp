@@ -41,23 +41,6 @@ int mfuncReloadNames(MfuncStringLoader loadString, void* context)
     return replaced;
 }
 
-void mstreamRecordToBytes(const MachineStitch* record, uint8_t bytes[5])
-{
-    uint16_t dx = (uint16_t)record->dx, dy = (uint16_t)record->dy;
-    bytes[0] = record->code;
-    bytes[1] = (uint8_t)(dx & 0xFF);
-    bytes[2] = (uint8_t)(dx >> 8);
-    bytes[3] = (uint8_t)(dy & 0xFF);
-    bytes[4] = (uint8_t)(dy >> 8);
-}
-
-void mstreamRecordFromBytes(const uint8_t bytes[5], MachineStitch* record)
-{
-    record->code = bytes[0];
-    record->dx = (int16_t)(uint16_t)(bytes[1] | (bytes[2] << 8));
-    record->dy = (int16_t)(uint16_t)(bytes[3] | (bytes[4] << 8));
-}
-
 int mstreamWriteRecord(FILE* file, const MachineStitch* record)
 {
     uint8_t bytes[5];

@@ -2,9 +2,11 @@
 
 #include "engine/geometry/pathutil.h"
 #include "engine/records/design.h"
+#include "engine/records/itemlist.h"
 #include "engine/records/params.h"
 #include "machine/mfunc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,13 +18,23 @@ struct WriterState {
     float x;
     float y;
     int kindWord;
-    MachineStitch buffer[kMstreamBufferRecords];
+    uint8_t buffer[kMstreamBufferRecords * kMachineStitchSize]; // the records, stored form
     int count;
     FILE* file;
     bool failed;
 };
 
 WriterState writer;
+
+// The expansions of the code set a design walk writes through, one per function code (null where
+// the set has none), resolved once for the walk instead of searched for at every point. A code
+// matches the set's first entry of kind "(X,Y)" with its code, as mcsLookup finds it.
+struct ResolvedCodes {
+    const MachineCodeSet* set;
+    const MachineCodeItem* items[256];
+};
+
+ResolvedCodes resolved;
 
 // The needles of the colour runs the stream sews, in order; empty while no walk records them.
 constexpr int kMostRuns = 256;
@@ -45,19 +57,17 @@ int roundStep(float v)
     const float limit = 16777216.0f;
     if (!(v == v))
         return 0;
-    if (v > limit)
-        v = limit;
-    if (v < -limit)
-        v = -limit;
-    return v >= 0 ? (int)(v + 0.5f) : (int)(v - 0.5f);
+    // Without branches: the signs of the steps change from stitch to stitch, past any prediction.
+    // Adding -0.5 is subtracting 0.5, and -0 rounds to 0 either way.
+    v = std::max(-limit, std::min(v, limit));
+    return (int)(v + std::copysign(0.5f, v));
 }
 
 void bufferRecord(int dx, int dy, int code)
 {
-    if (writer.count == kMstreamBufferRecords)
-        mstreamFlush();
-    writer.buffer[writer.count++] = MachineStitch{(uint8_t)code, (int16_t)dx, (int16_t)dy};
-    if (writer.count == kMstreamBufferRecords)
+    const MachineStitch record = {(uint8_t)code, (int16_t)dx, (int16_t)dy};
+    mstreamRecordToBytes(&record, writer.buffer + writer.count * kMachineStitchSize);
+    if (++writer.count == kMstreamBufferRecords)
         mstreamFlush();
 }
 
@@ -110,11 +120,8 @@ PathPoint mstreamGetPosition()
 int mstreamFlush()
 {
     if (writer.count > 0 && writer.file) {
-        uint8_t bytes[kMstreamBufferRecords * kMachineStitchSize];
-        for (int i = 0; i < writer.count; i++)
-            mstreamRecordToBytes(&writer.buffer[i], bytes + i * kMachineStitchSize);
         size_t size = (size_t)writer.count * kMachineStitchSize;
-        if (fwrite(bytes, 1, size, writer.file) != size)
+        if (fwrite(writer.buffer, 1, size, writer.file) != size)
             writer.failed = true;
     }
     writer.count = 0;
@@ -133,39 +140,88 @@ void mstreamPutRecord(int dx, int dy, int code)
         bufferRecord(piece(dx, n, i), piece(dy, n, i), i == n - 1 ? code : MF_JUMP);
 }
 
-void mstreamEmitItem(const MachineCodeItem* item, float height)
+namespace
 {
-    if (!item)
-        return;
-    int code = item->code;
+
+// mstreamPutRecord with the record of a step within one record taken here.
+inline void putRecord(int dx, int dy, int code)
+{
+    if (std::abs(dx) <= kMstreamSplitStep && std::abs(dy) <= kMstreamSplitStep)
+        bufferRecord(dx, dy, code);
+    else
+        mstreamPutRecord(dx, dy, code);
+}
+
+void emitItem(const MachineCodeItem& item, float height)
+{
+    const int code = item.code;
     if (code == 0 || (code > MF_JUMP && code != MF_NEEDLE_UP)) {
-        mstreamPutRecord(0, 0, code);
+        bufferRecord(0, 0, code);
         return;
     }
-    float tx = item->dx, ty = item->dy;
-    if (item->kind == MCK_LITERAL) {
+    float tx = item.dx, ty = item.dy;
+    if (item.kind == MCK_LITERAL) {
         tx += writer.x;
         ty += writer.y;
     }
-    int dx = roundStep(tx - writer.x);
-    int dy = roundStep((height - ty) - (height - writer.y));
-    if (item->kind == MCK_TARGET_MOVED && dx == 0 && dy == 0)
+    const int dx = roundStep(tx - writer.x);
+    const int dy = roundStep((height - ty) - (height - writer.y));
+    if (item.kind == MCK_TARGET_MOVED && dx == 0 && dy == 0)
         return;
-    mstreamPutRecord(dx, dy, code);
+    putRecord(dx, dy, code);
     writer.x += (float)dx;
     writer.y = height - ((height - writer.y) + (float)dy);
 }
 
+} // namespace
+
+void mstreamEmitItem(const MachineCodeItem* item, float height)
+{
+    if (item)
+        emitItem(*item, height);
+}
+
+void mstreamResolveCodes(MachineCodeSet* codeSet)
+{
+    resolved.set = codeSet;
+    for (const MachineCodeItem*& items : resolved.items)
+        items = nullptr;
+    if (!codeSet || !dlistIsValid(codeSet->codes))
+        return;
+    for (ListNode* node = codeSet->codes->first; node; node = node->next) {
+        const MachineCode* entry = (const MachineCode*)node->item;
+        if (entry && entry->key.kind == MCK_TARGET && !resolved.items[entry->key.code])
+            resolved.items[entry->key.code] = entry->items;
+    }
+}
+
 void mstreamEmitCode(float x, float y, int code, float height, MachineCodeSet* codeSet)
 {
-    const MachineCodeItem* items = mcsLookup(codeSet, x, y, code);
-    if (!items) {
-        MachineCodeItem key = {x, y, (uint8_t)code, MCK_TARGET};
-        mstreamEmitItem(&key, height);
-        return;
+    const MachineCodeItem* items = nullptr;
+    if (codeSet && codeSet == resolved.set) {
+        // The set's own items, each target item given the target as mcsLookup's copy has it.
+        items = resolved.items[(uint8_t)code];
+        if (items) {
+            for (; items->kind != MCK_END; items++) {
+                MachineCodeItem item = *items;
+                if (item.kind == MCK_TARGET || item.kind == MCK_TARGET_MOVED) {
+                    item.dx = x;
+                    item.dy = y;
+                }
+                emitItem(item, height);
+            }
+            return;
+        }
+    } else {
+        items = mcsLookup(codeSet, x, y, code);
+        if (items) {
+            for (int i = 0; items[i].kind != MCK_END; i++)
+                emitItem(items[i], height);
+            return;
+        }
     }
-    for (int i = 0; items[i].kind != MCK_END; i++)
-        mstreamEmitItem(&items[i], height);
+    const MachineCodeItem key = {x, y, (uint8_t)code, MCK_TARGET};
+    emitItem(key, height);
 }
 
 int mstreamEmitPoints(DesignRecord* design, uint8_t* needle, PathPoint* points, int count,
@@ -178,7 +234,8 @@ int mstreamEmitPoints(DesignRecord* design, uint8_t* needle, PathPoint* points, 
         PathPoint& p = points[i];
         int kind = ptKind(p);
         float x = p.x, y = p.y;
-        if (!designPointInArea(design, p.x, p.y)) {
+        // The design area as designPointInArea has it, tested here for every point.
+        if (!(p.x >= 0.0f && p.x <= design->width && p.y >= 0.0f && p.y <= design->height)) {
             // A function must still reach the machine: it is given at the needle's position.
             if (!isFunctionKind(kind))
                 continue;

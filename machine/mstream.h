@@ -48,6 +48,10 @@ int mstreamEmitPoints(DesignRecord* design, uint8_t* needle, PathPoint* points, 
 void mstreamEmitCode(float x, float y, int code, float height, MachineCodeSet* codeSet);
 // Writes one code-set item.
 void mstreamEmitItem(const MachineCodeItem* item, float height);
+// Finds the expansion of every function in the code set once, for the walk that writes through it:
+// mstreamEmitCode then takes them from this table instead of looking each one up (the set must not
+// change while the table is in use). A null set ends the table's use.
+void mstreamResolveCodes(MachineCodeSet* codeSet);
 // Appends a record, splitting a move longer than 120 into pieces of at most 121, all JUMP but the
 // last, which keeps the code.
 void mstreamPutRecord(int dx, int dy, int code);

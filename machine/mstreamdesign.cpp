@@ -144,6 +144,7 @@ int mstreamWriteDesign(DesignRecord* design, const char* streamPath, MachineCode
         return 0;
     }
     mstreamAttach(file);
+    mstreamResolveCodes(codeSet);
     mstreamStartRuns(needle);
     PathPoint start = design->startPoint, end = design->endPoint;
     mstreamSetPosition(start.x, start.y, start.kind);
@@ -207,6 +208,7 @@ int mstreamWriteDesign(DesignRecord* design, const char* streamPath, MachineCode
     mstreamEmitCode(end.x, end.y, MF_TAPE_END, design->height, codeSet);
     if (mstreamFlush() < 0)
         ok = false;
+    mstreamResolveCodes(nullptr);
     mstreamAttach(nullptr);
     if (fclose(file) != 0)
         ok = false;

@@ -300,11 +300,14 @@ P* resample(int32_t closed, const P* points, int32_t count, float stitchLength, 
     // instead of growing by doubling through the long outlines. Only a first size: appending still
     // grows it when it is too small.
     if (!randomMode && count > 1) {
-        double room = 2;
+        // The lengths are summed first and divided once: one division a step would cost more
+        // than the resampling itself.
+        double reach = 0;
         for (int32_t i = 1; i <= steps; ++i) {
             const P a = points[i - 1], b = points[i == count ? 0 : i];
-            room += (std::fabs((double)b.x - a.x) + std::fabs((double)b.y - a.y)) / stitchLength + 2;
+            reach += std::fabs((double)b.x - a.x) + std::fabs((double)b.y - a.y);
         }
+        const double room = 2 + reach / stitchLength + 2.0 * steps;
         if (room > kAppendBlock && room < (1 << 24)) {
             rs.capacity = (int32_t)room;
             rs.out = (P*)malloc((size_t)rs.capacity * sizeof(P));

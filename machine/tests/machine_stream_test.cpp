@@ -285,16 +285,58 @@ TEST(MachineStreamWriter, FunctionsFollowEachMachinesCodeSet)
     for (const Case& c : cases) {
         MachineCodeSet* set = mcsNewBuiltIn(c.machine);
         ASSERT_NE(set, nullptr);
-        Capture capture;
-        mstreamSetPosition(100, 100, 0);
-        if (c.kind < 0) {
-            mstreamEmitCode(c.x, c.y, -c.kind, design->height, set);
-        } else {
-            PathPoint points[] = {pt(c.x, c.y, c.kind)};
-            mstreamEmitPoints(design, nullptr, points, 1, set);
+        // Looked up at each point, and from the expansions a design walk resolves once.
+        for (bool resolved : {false, true}) {
+            Capture capture;
+            mstreamResolveCodes(resolved ? set : nullptr);
+            mstreamSetPosition(100, 100, 0);
+            if (c.kind < 0) {
+                mstreamEmitCode(c.x, c.y, -c.kind, design->height, set);
+            } else {
+                PathPoint points[] = {pt(c.x, c.y, c.kind)};
+                mstreamEmitPoints(design, nullptr, points, 1, set);
+            }
+            mstreamResolveCodes(nullptr);
+            EXPECT_EQ(capture.records(), c.records)
+                << c.machine << " kind " << c.kind << " resolved " << resolved;
         }
-        EXPECT_EQ(capture.records(), c.records) << c.machine << " kind " << c.kind;
         mcsFree(set);
     }
+    free(design);
+}
+
+TEST(MachineStreamWriter, ResolvedExpansionsAreTheFirstTargetEntries)
+{
+    // HIT has an entry keyed "(X0,Y0)" first, then two keyed "(X,Y)": a lookup takes the first
+    // "(X,Y)" one, and so must the table a walk resolves. STOP has only a "(X0,Y0)" entry, which
+    // no lookup finds: it is written as itself.
+    struct Entry {
+        int code, keyKind;
+        const char* items;
+    } entries[] = {{MF_HIT, MCK_TARGET_MOVED, "JUMP(5,5);"},
+                   {MF_HIT, MCK_TARGET, "TRIM(0,0);HIT(X,Y);"},
+                   {MF_HIT, MCK_TARGET, "STOP(0,0);"},
+                   {MF_STOP, MCK_TARGET_MOVED, "TRIM(0,0);"}};
+    MachineCodeSet* set = mcsNew("Made");
+    ASSERT_NE(set, nullptr);
+    for (const Entry& e : entries) {
+        const MachineCodeItem key = {0, 0, (uint8_t)e.code, e.keyKind};
+        MachineCode* code = mcsNewCode(&key);
+        ASSERT_NE(code, nullptr);
+        ASSERT_EQ(mcsParseItemList(code, e.items), 0) << e.items;
+        ASSERT_EQ(mcsAddCode(set, code), 0);
+    }
+    DesignRecord* design = newArea(1000.0f, 1000.0f);
+    const std::vector<Rec> expected = {{3, 0, 0}, {1, 30, 40}, {4, 0, 0}};
+    for (bool resolved : {false, true}) {
+        Capture capture;
+        mstreamResolveCodes(resolved ? set : nullptr);
+        mstreamSetPosition(100, 100, 0);
+        PathPoint points[] = {pt(130, 60, 0), pt(130, 60, 44)};
+        mstreamEmitPoints(design, nullptr, points, 2, set);
+        mstreamResolveCodes(nullptr);
+        EXPECT_EQ(capture.records(), expected) << "resolved " << resolved;
+    }
+    mcsFree(set);
     free(design);
 }
