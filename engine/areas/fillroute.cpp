@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -1157,6 +1158,20 @@ namespace
 {
 
 // Whether the listed edge runs from c to d or from d to c, bit for bit.
+// The next float above v (std::nextafter(v, infinity)) for a finite v, without the library call:
+// the step of the bit pattern away from zero above it, toward zero below it, from either zero the
+// least positive float.
+inline float nextFloatUp(float v)
+{
+    if (v == 0)
+        return std::numeric_limits<float>::denorm_min();
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits += v > 0 ? 1u : ~0u;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
 bool isEdge(const FillBandEdge& e, PointF c, PointF d)
 {
     auto same = [](PointF p, PointF q) { return std::memcmp(&p, &q, sizeof(PointF)) == 0; };
@@ -1194,10 +1209,9 @@ int32_t fillRouteNearOnly(PointF a, PointF b, PointF c1, PointF d1, PointF c2, P
           std::fabs(y1) < kFar))
         return 0;
     // The box in single precision, widened by a step so that its rounding does not narrow it.
-    const float inf = std::numeric_limits<float>::infinity();
-    const float query[4] = {
-        std::nextafter(static_cast<float>(x1), inf), -std::nextafter(static_cast<float>(x0), -inf),
-        std::nextafter(static_cast<float>(y1), inf), -std::nextafter(static_cast<float>(y0), -inf)};
+    // (-nextafter(v, -infinity) is nextafter(-v, infinity).)
+    const float query[4] = {nextFloatUp(static_cast<float>(x1)), nextFloatUp(-static_cast<float>(x0)),
+                            nextFloatUp(static_cast<float>(y1)), nextFloatUp(-static_cast<float>(y0))};
     const double reach2 = reach * reach;
     auto turn = [](double px, double py, double qx, double qy, double rx, double ry) {
         return (qx - px) * (ry - py) - (qy - py) * (rx - px);
