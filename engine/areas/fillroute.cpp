@@ -1166,7 +1166,7 @@ inline float nextFloatUp(float v)
         return std::numeric_limits<float>::denorm_min();
     uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    bits += v > 0 ? 1u : ~0u;
+    bits += 1u - ((bits >> 31) << 1); // one up, or one down (minus one) with the sign bit set
     std::memcpy(&v, &bits, sizeof v);
     return v;
 }
