@@ -1200,9 +1200,10 @@ namespace
 // precision (right, -left, bottom, -top), and its first and last band. False when an end is not a
 // finite number or lies near the float range's end (its box would not fit single precision).
 struct NearQuery {
-    double ax = 0, ay = 0, bx = 0, by = 0;
-    float box[4] = {};
-    int b0 = 0, b1 = 0;
+    // (Left unset until set: a few of them are made for each stitch.)
+    double ax, ay, bx, by;
+    float box[4];
+    int b0, b1;
     bool set(PointF a, PointF b, double reach)
     {
         ax = a.x, ay = a.y, bx = b.x, by = b.y;
@@ -1210,14 +1211,27 @@ struct NearQuery {
         const double y0 = std::min(ay, by) - reach, y1 = std::max(ay, by) + reach;
         constexpr double kFar = 1e30;
         if (!(x0 <= x1 && y0 <= y1 && std::fabs(x0) < kFar && std::fabs(x1) < kFar && std::fabs(y0) < kFar &&
-              std::fabs(y1) < kFar))
+              std::fabs(y1) < kFar)) {
+            box[0] = box[1] = box[2] = box[3] = 0;
+            b0 = b1 = 0;
             return false;
+        }
         // Widened by a step so that its rounding does not narrow it ((-nextafter(v, -infinity) is
         // nextafter(-v, infinity)).
+#if defined(__SSE2__)
+        // nextFloatUp of the four at once, stored at once (the box is read as one block).
+        const __m128 v = _mm_movelh_ps(_mm_cvtpd_ps(_mm_set_pd(-x0, x1)), _mm_cvtpd_ps(_mm_set_pd(-y0, y1)));
+        const __m128i bits = _mm_castps_si128(v);
+        const __m128i up = _mm_add_epi32(bits, _mm_or_si128(_mm_srai_epi32(bits, 31), _mm_set1_epi32(1)));
+        const __m128i zero = _mm_castps_si128(_mm_cmpeq_ps(v, _mm_setzero_ps()));
+        _mm_storeu_ps(box, _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(zero, _mm_set1_epi32(1)),
+                                                         _mm_andnot_si128(zero, up))));
+#else
         box[0] = nextFloatUp(static_cast<float>(x1));
         box[1] = nextFloatUp(-static_cast<float>(x0));
         box[2] = nextFloatUp(static_cast<float>(y1));
         box[3] = nextFloatUp(-static_cast<float>(y0));
+#endif
         b0 = walkBandOf(y0);
         b1 = walkBandOf(y1);
         return true;
@@ -1278,21 +1292,37 @@ bool nearRun(const PointF* path, int count, double reach, double reach2, PointF 
              PointF d2, bool* bad)
 {
     const FillModule& m = fillModule;
-    NearQuery q[kNearRun];
     const int stitches = count - 1;
-    for (int i = 0; i < stitches; ++i)
-        if (!q[i].set(path[i], path[i + 1], reach)) {
-            *bad = true;
-            return false;
-        }
-    float box[4] = {q[0].box[0], q[0].box[1], q[0].box[2], q[0].box[3]};
+    if (stitches < 1 || stitches > kNearRun)
+        return false;
+    NearQuery q[kNearRun];
+    bool finite = q[0].set(path[0], path[1], reach);
+    for (int i = 1; i < stitches; ++i)
+        finite &= q[i].set(path[i], path[i + 1], reach);
+    if (!finite) {
+        *bad = true;
+        return false;
+    }
+    float box[4];
     int b0 = q[0].b0, b1 = q[0].b1;
+#if defined(__SSE2__)
+    // (No box holds a zero or a number that is not one.)
+    __m128 most = _mm_loadu_ps(q[0].box);
+    for (int i = 1; i < stitches; ++i) {
+        most = _mm_max_ps(most, _mm_loadu_ps(q[i].box));
+        b0 = std::min(b0, q[i].b0);
+        b1 = std::max(b1, q[i].b1);
+    }
+    _mm_storeu_ps(box, most);
+#else
+    std::copy(q[0].box, q[0].box + 4, box);
     for (int i = 1; i < stitches; ++i) {
         for (int k = 0; k < 4; ++k)
             box[k] = std::max(box[k], q[i].box[k]);
         b0 = std::min(b0, q[i].b0);
         b1 = std::max(b1, q[i].b1);
     }
+#endif
     constexpr int kRoom = 8;
     const FillBandEdge* found[kRoom];
     int bandsOf[kRoom][2];
