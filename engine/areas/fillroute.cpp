@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -1156,6 +1157,20 @@ int32_t fillSetRouteRegion(int32_t contourCount, const ContourRecord* contours, 
 namespace
 {
 
+// The next float above v (std::nextafter(v, infinity)) for a finite v, without the library call:
+// the step of the bit pattern away from zero above it, toward zero below it, from either zero the
+// least positive float.
+inline float nextFloatUp(float v)
+{
+    if (v == 0)
+        return std::numeric_limits<float>::denorm_min();
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits += 1u - ((bits >> 31) << 1); // one up, or one down (minus one) with the sign bit set
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
 // Whether the listed edge runs from c to d or from d to c, bit for bit.
 bool isEdge(const FillBandEdge& e, PointF c, PointF d)
 {
@@ -1178,33 +1193,56 @@ int32_t fillRouteHasEdge(PointF c, PointF d)
     return 0;
 }
 
-int32_t fillRouteNearOnly(PointF a, PointF b, PointF c1, PointF d1, PointF c2, PointF d2)
+namespace
 {
-    const FillModule& m = fillModule;
-    if (m.routeBandStart.size() < 2)
-        return 0;
-    const double reach = fillRouteReach();
-    const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
-    const double x0 = std::min(ax, bx) - reach, x1 = std::max(ax, bx) + reach;
-    const double y0 = std::min(ay, by) - reach, y1 = std::max(ay, by) + reach;
-    // Ends that are not numbers, infinite or near the float range's end (whose box would not fit
-    // single precision) are taken to come near something.
-    constexpr double kFar = 1e30;
-    if (!(x0 <= x1 && y0 <= y1 && std::fabs(x0) < kFar && std::fabs(x1) < kFar && std::fabs(y0) < kFar &&
-          std::fabs(y1) < kFar))
-        return 0;
-    // The box in single precision, widened by a step so that its rounding does not narrow it.
-    const float inf = std::numeric_limits<float>::infinity();
-    const float query[4] = {
-        std::nextafter(static_cast<float>(x1), inf), -std::nextafter(static_cast<float>(x0), -inf),
-        std::nextafter(static_cast<float>(y1), inf), -std::nextafter(static_cast<float>(y0), -inf)};
-    const double reach2 = reach * reach;
-    auto turn = [](double px, double py, double qx, double qy, double rx, double ry) {
-        return (qx - px) * (ry - py) - (qy - py) * (rx - px);
-    };
-    // Whether the edge p-q comes within the reach of a-b: the segments meet (touching or along one
-    // line counts), or an end of one lies within the reach of the other.
-    auto near = [&](PointF p, PointF q) {
+
+// The query box of a stitch a-b for fillRouteNearOnly: its box widened by the reach, in single
+// precision (right, -left, bottom, -top), and its first and last band. False when an end is not a
+// finite number or lies near the float range's end (its box would not fit single precision).
+struct NearQuery {
+    // (Left unset until set: a few of them are made for each stitch.)
+    double ax, ay, bx, by;
+    float box[4];
+    int b0, b1;
+    bool set(PointF a, PointF b, double reach)
+    {
+        ax = a.x, ay = a.y, bx = b.x, by = b.y;
+        const double x0 = std::min(ax, bx) - reach, x1 = std::max(ax, bx) + reach;
+        const double y0 = std::min(ay, by) - reach, y1 = std::max(ay, by) + reach;
+        constexpr double kFar = 1e30;
+        if (!(x0 <= x1 && y0 <= y1 && std::fabs(x0) < kFar && std::fabs(x1) < kFar && std::fabs(y0) < kFar &&
+              std::fabs(y1) < kFar)) {
+            box[0] = box[1] = box[2] = box[3] = 0;
+            b0 = b1 = 0;
+            return false;
+        }
+        // Widened by a step so that its rounding does not narrow it ((-nextafter(v, -infinity) is
+        // nextafter(-v, infinity)).
+#if defined(__SSE2__)
+        // nextFloatUp of the four at once, stored at once (the box is read as one block).
+        const __m128 v = _mm_movelh_ps(_mm_cvtpd_ps(_mm_set_pd(-x0, x1)), _mm_cvtpd_ps(_mm_set_pd(-y0, y1)));
+        const __m128i bits = _mm_castps_si128(v);
+        const __m128i up = _mm_add_epi32(bits, _mm_or_si128(_mm_srai_epi32(bits, 31), _mm_set1_epi32(1)));
+        const __m128i zero = _mm_castps_si128(_mm_cmpeq_ps(v, _mm_setzero_ps()));
+        _mm_storeu_ps(box, _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(zero, _mm_set1_epi32(1)),
+                                                         _mm_andnot_si128(zero, up))));
+#else
+        box[0] = nextFloatUp(static_cast<float>(x1));
+        box[1] = nextFloatUp(-static_cast<float>(x0));
+        box[2] = nextFloatUp(static_cast<float>(y1));
+        box[3] = nextFloatUp(-static_cast<float>(y0));
+#endif
+        b0 = walkBandOf(y0);
+        b1 = walkBandOf(y1);
+        return true;
+    }
+    // Whether the edge p-q comes within the reach (reach2 its square) of a-b: the segments meet
+    // (touching or along one line counts), or an end of one lies within the reach of the other.
+    bool near(PointF p, PointF q, double reach2) const
+    {
+        auto turn = [](double px, double py, double qx, double qy, double rx, double ry) {
+            return (qx - px) * (ry - py) - (qy - py) * (rx - px);
+        };
         const double cx = p.x, cy = p.y, dx = q.x, dy = q.y;
         const double t1 = turn(ax, ay, bx, by, cx, cy), t2 = turn(ax, ay, bx, by, dx, dy);
         const double t3 = turn(cx, cy, dx, dy, ax, ay), t4 = turn(cx, cy, dx, dy, bx, by);
@@ -1213,22 +1251,133 @@ int32_t fillRouteNearOnly(PointF a, PointF b, PointF c1, PointF d1, PointF c2, P
         return !(
             gapSquared(ax, ay, cx, cy, dx, dy) >= reach2 && gapSquared(bx, by, cx, cy, dx, dy) >= reach2 &&
             gapSquared(cx, cy, ax, ay, bx, by) >= reach2 && gapSquared(dx, dy, ax, ay, bx, by) >= reach2);
-    };
+    }
+};
+
+// Whether an edge listed in the bands comes within the reach of the stitch of q: the edges whose
+// boxes reach q's box, each once (an edge listed in several bands is taken in the first of them
+// visited), but the two given, are measured.
+bool nearStitch(const NearQuery& q, double reach2, PointF c1, PointF d1, PointF c2, PointF d2)
+{
+    const FillModule& m = fillModule;
     const int32_t* start = m.routeBandStart.data();
     const FillBandEdge* listed = m.routeBandEdges.data();
-    const int b0 = walkBandOf(y0), b1 = walkBandOf(y1);
-    // The edges whose boxes reach the widened box of a-b, each once (an edge listed in several
-    // bands is taken in the first of them visited), but the two given, are measured.
-    for (int band = b0; band <= b1; ++band) {
+    for (int band = q.b0; band <= q.b1; ++band) {
         for (int32_t k = start[band], end = start[band + 1]; k < end; ++k) {
             const FillBandEdge& be = listed[k];
-            if (boxClear(be.box, query) || (band > b0 && be.firstBand < band))
+            if (boxClear(be.box, q.box) || (band > q.b0 && be.firstBand < band))
                 continue;
             if (isEdge(be, c1, d1) || isEdge(be, c2, d2))
                 continue;
-            if (near(be.from, be.to))
-                return 0;
+            if (q.near(be.from, be.to, reach2))
+                return true;
         }
+    }
+    return false;
+}
+
+} // namespace
+
+namespace
+{
+
+// Whether an edge but the two given comes within the reach of a stitch of a short path,
+// path[0 .. count) with at most kNearRun stitches: the edges that reach the box of them all are
+// gathered once (the box of each stitch lies in it, its bands among its bands); each stitch then
+// measures those of them that its own bands list and whose boxes reach its own box, the edges it
+// would meet in its bands. Most paths have none near but the two given. False as well when a point
+// is not a finite number (bad set).
+constexpr int kNearRun = 6;
+bool nearRun(const PointF* path, int count, double reach, double reach2, PointF c1, PointF d1, PointF c2,
+             PointF d2, bool* bad)
+{
+    const FillModule& m = fillModule;
+    const int stitches = count - 1;
+    if (stitches < 1 || stitches > kNearRun)
+        return false;
+    NearQuery q[kNearRun];
+    bool finite = q[0].set(path[0], path[1], reach);
+    for (int i = 1; i < stitches; ++i)
+        finite &= q[i].set(path[i], path[i + 1], reach);
+    if (!finite) {
+        *bad = true;
+        return false;
+    }
+    float box[4];
+    int b0 = q[0].b0, b1 = q[0].b1;
+#if defined(__SSE2__)
+    // (No box holds a zero or a number that is not one.)
+    __m128 most = _mm_loadu_ps(q[0].box);
+    for (int i = 1; i < stitches; ++i) {
+        most = _mm_max_ps(most, _mm_loadu_ps(q[i].box));
+        b0 = std::min(b0, q[i].b0);
+        b1 = std::max(b1, q[i].b1);
+    }
+    _mm_storeu_ps(box, most);
+#else
+    std::copy(q[0].box, q[0].box + 4, box);
+    for (int i = 1; i < stitches; ++i) {
+        for (int k = 0; k < 4; ++k)
+            box[k] = std::max(box[k], q[i].box[k]);
+        b0 = std::min(b0, q[i].b0);
+        b1 = std::max(b1, q[i].b1);
+    }
+#endif
+    constexpr int kRoom = 8;
+    const FillBandEdge* found[kRoom];
+    int bandsOf[kRoom][2];
+    int n = 0;
+    const int32_t* start = m.routeBandStart.data();
+    const FillBandEdge* listed = m.routeBandEdges.data();
+    for (int band = b0; band <= b1; ++band) {
+        for (int32_t k = start[band], end = start[band + 1]; k < end; ++k) {
+            const FillBandEdge& be = listed[k];
+            if (boxClear(be.box, box) || (band > b0 && be.firstBand < band))
+                continue;
+            if (isEdge(be, c1, d1) || isEdge(be, c2, d2))
+                continue;
+            if (n == kRoom) {
+                // Too many to keep: each stitch searches its bands.
+                for (int i = 0; i < stitches; ++i)
+                    if (nearStitch(q[i], reach2, c1, d1, c2, d2))
+                        return true;
+                return false;
+            }
+            // The bands that list the edge: from its first to that of its greatest height.
+            bandsOf[n][0] = be.firstBand;
+            bandsOf[n][1] = walkBandOf(-be.box[3]);
+            found[n++] = &be;
+        }
+    }
+    for (int i = 0; n > 0 && i < stitches; ++i)
+        for (int j = 0; j < n; ++j)
+            if (bandsOf[j][0] <= q[i].b1 && bandsOf[j][1] >= q[i].b0 && !boxClear(found[j]->box, q[i].box) &&
+                q[i].near(found[j]->from, found[j]->to, reach2))
+                return true;
+    return false;
+}
+
+} // namespace
+
+int32_t fillRouteNearOnly(const PointF* path, int32_t count, PointF c1, PointF d1, PointF c2, PointF d2)
+{
+    const FillModule& m = fillModule;
+    if (count < 2)
+        return 1;
+    if (m.routeBandStart.size() < 2)
+        return 0;
+    const double reach = fillRouteReach(), reach2 = reach * reach;
+    if (count == 2) {
+        NearQuery q;
+        return q.set(path[0], path[1], reach) && !nearStitch(q, reach2, c1, d1, c2, d2) ? 1 : 0;
+    }
+    // A few stitches at a time (over a long row the box of them all would gather the edges near
+    // either end).
+    for (int32_t i = 0; i + 1 < count; i += kNearRun) {
+        bool bad = false;
+        const int n = static_cast<int>(std::min<int32_t>(kNearRun, count - 1 - i)) + 1;
+        if (nearRun(path + i, n, reach, reach2, c1, d1, c2, d2, &bad) || bad)
+            return 0;
     }
     return 1;
 }

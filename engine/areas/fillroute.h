@@ -44,10 +44,10 @@ void fillClearRouteRegion();
 // region).
 int32_t fillRouteHasEdge(PointF c, PointF d);
 // 1 when no edge of the region but the ones from c1 to d1 and from c2 to d2 (either way, bit for bit)
-// comes within the routing's reach of the segment a-b (fillRouteReach): a stitch from a to b then
-// meets the boundary only on those edges. 0 otherwise (or without a region, or with an end that is
-// not a finite number).
-int32_t fillRouteNearOnly(PointF a, PointF b, PointF c1, PointF d1, PointF c2, PointF d2);
+// comes within the routing's reach (fillRouteReach) of any stitch of the path path[0 .. count): its
+// stitches then meet the boundary only on those edges. 0 otherwise (or without a region, or with a
+// point that is not a finite number); 1 for a path of no stitch.
+int32_t fillRouteNearOnly(const PointF* path, int32_t count, PointF c1, PointF d1, PointF c2, PointF d2);
 // The routing's reach: kFillRouteOnEdge, twice, and a margin for the single-precision measure of
 // the routing (which grows with the region's coordinates). An edge farther than this from a stitch
 // does not change how the routing sees it.

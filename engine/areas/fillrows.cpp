@@ -692,7 +692,7 @@ bool endSettled(PointF e, const ChainEdge& left, const ChainEdge& right, float l
 bool acrossOrAlong(const PointF* points, int from, int to, const FillRowChain& left,
                    const FillRowChain& right)
 {
-    return to == from + 1 && fillRouteNearOnly(points[from], points[to], left.pts[left.p], left.pts[left.q],
+    return to == from + 1 && fillRouteNearOnly(points + from, 2, left.pts[left.p], left.pts[left.q],
                                                right.pts[right.p], right.pts[right.q]) != 0;
 }
 
@@ -704,11 +704,8 @@ bool acrossOrAlong(const PointF* points, int from, int to, const FillRowChain& l
 bool clearOfOtherEdges(const PointF* points, int from, int to, const FillRowChain& left,
                        const FillRowChain& right)
 {
-    for (int i = from; i < to; ++i)
-        if (!fillRouteNearOnly(points[i], points[i + 1], left.pts[left.p], left.pts[left.q],
-                               right.pts[right.p], right.pts[right.q]))
-            return false;
-    return true;
+    return fillRouteNearOnly(points + from, to - from + 1, left.pts[left.p], left.pts[left.q],
+                             right.pts[right.p], right.pts[right.q]) != 0;
 }
 
 // Whether the piece runs steadily from its top plateau down its right chain to its bottom plateau and

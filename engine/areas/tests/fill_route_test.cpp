@@ -133,8 +133,35 @@ TEST(FillRouteInside, NearOnlyTheGivenEdges)
         {{40, 0.001f}, {44, -inf}, bottom0, bottom1, 0},    // an infinite end
         {{nan, 0.001f}, {44, 0.0f}, bottom0, bottom1, 0},   // an end that is not a number
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.expected, fillRouteNearOnly(c.a, c.b, c.c1, c.d1, top0, top1)) << c.a.x << " " << c.b.x;
+    for (const auto& c : cases) {
+        const PointF stitch[2] = {c.a, c.b};
+        EXPECT_EQ(c.expected, fillRouteNearOnly(stitch, 2, c.c1, c.d1, top0, top1)) << c.a.x << " " << c.b.x;
+    }
+    // Paths of many stitches along the bottom side: the answer is that of its stitches together,
+    // wherever along the path the one near another edge lies.
+    auto along = [](int stitches) {
+        std::vector<PointF> path;
+        for (int i = 0; i <= stitches; ++i)
+            path.push_back(PointF{10.0f + 5.0f * i, i % 2 ? 0.001f : 0.0f});
+        return path;
+    };
+    std::vector<PointF> clear = along(16), nearRight = along(16), nearLeft = along(16), notNumber = along(16);
+    nearRight.back() = PointF{99.997f, 0.001f};
+    nearLeft[7] = PointF{0.004f, 0.001f};
+    notNumber[11].x = nan;
+    const struct {
+        const std::vector<PointF>* path;
+        int32_t expected;
+    } paths[] = {{&clear, 1}, {&nearRight, 0}, {&nearLeft, 0}, {&notNumber, 0}};
+    for (const auto& c : paths) {
+        const std::vector<PointF>& path = *c.path;
+        int32_t each = 1;
+        for (size_t i = 0; i + 1 < path.size(); ++i)
+            each &= fillRouteNearOnly(&path[i], 2, bottom0, bottom1, top0, top1);
+        EXPECT_EQ(c.expected, each);
+        EXPECT_EQ(c.expected, fillRouteNearOnly(path.data(), static_cast<int32_t>(path.size()), bottom0,
+                                                bottom1, top0, top1));
+    }
     fillClearRouteRegion();
 }
 
