@@ -4,6 +4,7 @@
 // information dialog.
 #include "Zuvo/zuvodoc.h"
 
+#include "Zuvo/bkimage.h"
 #include "Zuvo/clippaste.h"
 #include "Zuvo/clipplace.h"
 #include "Zuvo/undoring.h"
