@@ -4,9 +4,6 @@
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvoapp.h"
 #include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
-#include "files/designdata.h"
-#include "output/dibutil.h"
 
 #include <cstdlib>
 
@@ -167,63 +164,4 @@ LRESULT CALLBACK pastePreviewWndProc(HWND window, UINT message, WPARAM wParam, L
         EndPaint(window, &paint);
     }
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// --- The document side ------------------------------------------------------------------------
-
-int CZuvoDoc::PasteBackImage(HBITMAP bitmap, int resolutionX, int resolutionY)
-{
-    if (bitmap == NULL)
-        return 0;
-    if (m_pDesign == NULL) {
-        DeleteObject(bitmap);
-        MessageBeep(0xFFFFFFFF);
-        return 0;
-    }
-    CZuvoView* view = GetFirstView();
-    if (view == NULL) {
-        DeleteObject(bitmap);
-        return 0;
-    }
-    // The rows first: a picture that cannot be read or stored leaves the design as it was.
-    int x = 0, y = 0, w = 0, h = 0;
-    uint8_t* rows = dibExtractRect(bitmap, &x, &y, &w, &h, NULL, 0);
-    if (rows == NULL || w > kDsgMaxBackSide || h > kDsgMaxBackSide) {
-        free(rows);
-        DeleteObject(bitmap);
-        return 0;
-    }
-    float width = 0, height = 0;
-    dsgGetDesignSize(m_pDesign, &width, &height);
-    uint8_t palette[768] = {0};
-    dibGetColorTable(bitmap, palette, 256);
-    dsgSetPalette(m_pDesign, 0, 256, palette);
-    int stored = dsgSetBackImage(m_pDesign, w, h, resolutionX, resolutionY, rows);
-    free(rows);
-    DeleteObject(bitmap);
-    if (!stored)
-        return 0;
-
-    // The design area at the resolution the record kept: one that was not positive has become the
-    // screen's, so that the picture is not placed into an area of no pixels.
-    int rx = 0, ry = 0;
-    dsgGetBackImageResolution(m_pDesign, &rx, &ry);
-    int areaWidth = (int)dsgAreaPixels(width, (uint32_t)rx);
-    int areaHeight = (int)dsgAreaPixels(height, (uint32_t)ry);
-    const PasteSettings* settings = pasteSettings();
-    PasteRect source = {}, target = {};
-    pastePlace(settings, w, h, areaWidth, areaHeight, &source, &target);
-    dsgSetBackImagePlacement(m_pDesign, source.x, source.y, source.width, source.height, target.x, target.y,
-                             target.width, target.height);
-    refreshBackBuffer();
-
-    view->DeleteCommands(7);
-    if (m_pLayers != NULL)
-        m_pLayers[0] |= kLayerVisible;
-    view->UpdateColorTable(1);
-    view->SendMessage(WM_SIZE, 0, 0);
-    SetModified(1);
-    if (settings->mode == kPasteActualSize && !settings->centre)
-        view->StartAdjustBkImage();
-    return 1;
 }

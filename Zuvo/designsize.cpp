@@ -53,12 +53,6 @@ bool placeBackImage(DesignData* design, float width, float height, float newWidt
 
 } // namespace
 
-void CZuvoDoc::DeleteBackImage()
-{
-    delete m_pBkImage;
-    m_pBkImage = NULL;
-}
-
 int TransformElementList(CDudList* list, const CPointD* offset, double scaleX, double scaleY,
                          const CPointD* centre)
 {

@@ -1,5 +1,5 @@
 // The grid control's record and cell model: creation, settings, cells, sizes, the current cell
-// and the selection. The window side is in gridwnd.cpp.
+// and the selection. The window side is in gridctrl_wnd.cpp.
 #include "interfacetool/gridctrl.h"
 
 #include "platform/decimal.h"

@@ -10,7 +10,7 @@
 // null and, once it has a window, that window still exists) and returns 0 or a value on success,
 // -1 (or null) on failure. Rows and columns are always given in that order; a cell is valid when
 // 0 <= row < rows and 0 <= column < columns. gridctrl.cpp holds the record and the cell model,
-// gridwnd.cpp the window: painting, scrolling, keyboard, mouse and the in-place editor (one per
+// gridctrl_wnd.cpp the window: painting, scrolling, keyboard, mouse and the in-place editor (one per
 // process: only one cell of one grid is edited at a time). UI thread only.
 #pragma once
 
@@ -244,7 +244,7 @@ int gridAddRowToSelection(GridCtrl* grid, int row);       // refused in single-r
 int gridAddColumnToSelection(GridCtrl* grid, int column); // refused in row mode
 int gridClearSelection(GridCtrl* grid);
 
-// View (gridwnd.cpp).
+// View (gridctrl_wnd.cpp).
 int gridUpdateScrollBars(GridCtrl* grid);
 int gridEnsureVisible(GridCtrl* grid, int row, int column);
 int gridRedraw(GridCtrl* grid);
@@ -254,7 +254,7 @@ int gridGetCellRect(const GridCtrl* grid, int row, int column, RECT* rect);
 // The row and column under a client point; -1 where none.
 void gridHitTest(const GridCtrl* grid, POINT point, int* row, int* column);
 
-// Drawing and editing (gridwnd.cpp). gridPaint draws the control's client area into dc (client
+// Drawing and editing (gridctrl_wnd.cpp). gridPaint draws the control's client area into dc (client
 // coordinates; cells outside clip are skipped); WM_PAINT draws through it into an off-screen bitmap.
 void gridPaint(const GridCtrl* grid, HDC dc, const RECT* clip);
 // Opens the edit box over the cell with its first key (see GRID_KEY_NAVIGATION); -1 when the cell

@@ -1,6 +1,6 @@
 // The stitch editing view: creation, the rows and their controls, scrolling, the context menu and
 // the messages of the thumbnails and the point window. Edits, Apply, undo and the hand-over to the
-// document: stieditapply.cpp; the row bars and their popups: stieditbars.cpp.
+// document: stieditview_apply.cpp; the row bars and their popups: stieditview_bars.cpp.
 #include "interfacetool/stieditview.h"
 
 #include "Zuvo/mainfrm.h"

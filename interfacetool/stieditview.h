@@ -8,7 +8,8 @@
 //
 // The view lives in the tool-bar view dialog (interfacetool/dlgtbarview.h), outside the
 // document/view machinery. Its entry and exit point window: interfacetool/stieditpoint.h; the
-// window-free rules: interfacetool/core/stiedit.h.
+// window-free rules: interfacetool/core/stiedit.h. The class is defined in stieditview.cpp with
+// its edits in stieditview_apply.cpp and its row bars in stieditview_bars.cpp.
 #pragma once
 
 #include "interfacetool/core/stiedit.h"

@@ -1,6 +1,6 @@
 // The motif editor's tile list: its column of tiles, scrolling, mouse, tooltip and menu, and the
 // removal of entries (CMotEditListBaseWnd); the motif tiles, tips and menu of the list of open
-// motifs (CMotEditListWnd). The list's commands are in moteditlistcmd.cpp.
+// motifs (CMotEditListWnd). The list's commands are in moteditlist_cmd.cpp.
 #include "editors/motif/moteditlist.h"
 
 #include <algorithm>

@@ -90,7 +90,7 @@ public:
     afx_msg void OnMouseLeave();
     afx_msg LRESULT OnSetCurrent(WPARAM index, LPARAM);
 
-    // The list commands (pateditlistcmd.cpp).
+    // The list commands (pateditlist_cmd.cpp).
     afx_msg void OnCopyPattern();
     afx_msg void OnPastePattern();
     afx_msg void OnDeleteFile();

@@ -49,7 +49,7 @@ public:
     virtual CWnd* GetMessageBar();
     int m_nWindow; // the window number shown after the title (":2"), 0 when single
 
-    // Control bars and docking (defined with the control bars, afxext.h). Dock bars are made on the
+    // Control bars and docking (frame_dock.cpp, the bars in afxext.h). Dock bars are made on the
     // edges named by CBRS_ALIGN_* bits; FloatControlBar's style is a CBRS_ALIGN_* value (0x2000 top).
     void EnableDocking(DWORD dwDockStyle);
     void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = NULL);

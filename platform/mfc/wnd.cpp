@@ -1,4 +1,5 @@
-// Windows: handle maps, creation through a CBT hook, the window procedure and message dispatch.
+// Windows: handle maps, creation through a CBT hook, the window procedure and message dispatch, the
+// modal loop and the data exchange call.
 #include "platform/mfc/afxwin.h"
 
 #include <map>
@@ -1167,4 +1168,94 @@ void CWnd::OnExitSizeMove()
 void CWnd::OnMouseLeave()
 {
     Default();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The modal loop
+
+int CWnd::RunModalLoop(DWORD dwFlags)
+{
+    // Handlers may destroy the window (and with it, for a self-deleting object, this object):
+    // the loop holds the handle and tests it before it touches the object again.
+    HWND hWndSelf = m_hWnd;
+    HWND hWndParent = ::GetParent(hWndSelf);
+    BOOL bShowIdle = (dwFlags & MLF_SHOWONIDLE) && !(::GetWindowLongA(hWndSelf, GWL_STYLE) & WS_VISIBLE);
+    BOOL bIdle = TRUE;
+    LONG lIdleCount = 0;
+    m_bContinueModal = TRUE;
+    MSG msg;
+    for (;;) {
+        while (bIdle && !::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE)) {
+            if (bShowIdle) {
+                ::ShowWindow(hWndSelf, SW_SHOWNORMAL);
+                ::UpdateWindow(hWndSelf);
+                bShowIdle = FALSE;
+            }
+            if (!(dwFlags & MLF_NOIDLEMSG) && hWndParent != NULL && lIdleCount == 0)
+                ::SendMessageA(hWndParent, WM_ENTERIDLE, MSGF_DIALOGBOX, (LPARAM)hWndSelf);
+            if (!::IsWindow(hWndSelf))
+                return -1;
+            if ((dwFlags & MLF_NOKICKIDLE) ||
+                !::SendMessageA(hWndSelf, WM_KICKIDLE, MSGF_DIALOGBOX, lIdleCount++))
+                bIdle = FALSE;
+            if (!::IsWindow(hWndSelf))
+                return -1;
+            if (!ContinueModal())
+                goto ExitModal;
+        }
+        do {
+            if (!::GetMessageA(&msg, NULL, 0, 0)) {
+                ::PostQuitMessage((int)msg.wParam);
+                if (::IsWindow(hWndSelf))
+                    m_bContinueModal = FALSE;
+                return -1;
+            }
+            // From the message's window up to this one, each window object may take the message.
+            BOOL bTaken = FALSE;
+            for (HWND hWnd = msg.hwnd; hWnd != NULL && !bTaken && ::IsWindow(hWnd);
+                 hWnd = ::GetParent(hWnd)) {
+                CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+                if (pWnd != NULL)
+                    bTaken = pWnd->PreTranslateMessage(&msg);
+                if (hWnd == hWndSelf)
+                    break;
+            }
+            if (!bTaken && !(::IsWindow(hWndSelf) && ::IsDialogMessageA(hWndSelf, &msg))) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+            if (!::IsWindow(hWndSelf))
+                return -1;
+            if (!ContinueModal())
+                goto ExitModal;
+            if (AfxGetApp() == NULL || AfxGetApp()->IsIdleMessage(&msg)) {
+                bIdle = TRUE;
+                lIdleCount = 0;
+            }
+        } while (::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE));
+    }
+ExitModal:
+    m_bContinueModal = FALSE;
+    return m_nModalResult;
+}
+
+void CWnd::EndModalLoop(int nResult)
+{
+    m_nModalResult = nResult;
+    m_bContinueModal = FALSE;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Data exchange
+
+BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
+{
+    CDataExchange dx(this, bSaveAndValidate);
+    try {
+        DoDataExchange(&dx);
+    } catch (CException* e) {
+        e->Delete();
+        return FALSE;
+    }
+    return TRUE;
 }

@@ -1,6 +1,8 @@
 // The stitch editing view's row bars: each editable row's stitch parameter bar and option bar,
 // the option variants popup and the stitch group and type popup through which a row takes another
 // stitch type. The values in the bars become edits only when the view collects them.
+#include "interfacetool/stieditview.h"
+
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/stitchbardefaults.h"
@@ -11,7 +13,6 @@
 #include "interfacetool/core/tbartables.h"
 #include "interfacetool/dudtbar.h"
 #include "interfacetool/optbar.h"
-#include "interfacetool/stieditview.h"
 #include "interfacetool/stithumb.h"
 #include "interfacetool/tbline.h"
 #include "interfacetool/tbstitch.h"

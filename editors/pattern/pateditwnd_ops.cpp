@@ -1,12 +1,13 @@
 // The canvas's editing operations on the whole selection or pattern: mirror, row shifts, delete
 // all needles, lock, undo and redo, needles from the selected outlines, and saving.
+#include "editors/pattern/pateditwnd.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "Zuvo/datafolders.h"
 #include "Zuvo/stringload.h"
-#include "editors/pattern/pateditwnd.h"
 #include "elements/dudgl.h"
 #include "engine/records/node.h"
 #include "engine/records/path.h"

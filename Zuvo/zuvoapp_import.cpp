@@ -1,11 +1,12 @@
 // The application's vector import (command 2402): metafile artwork into the active design, placed
 // by the options of the open dialog, or into a new design of the artwork's size. It lives in the
 // application's message map so that it also works when no design is open.
+#include "Zuvo/zuvoapp.h"
+
 #include "Zuvo/designsize.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/objectlists.h"
 #include "Zuvo/stringload.h"
-#include "Zuvo/zuvoapp.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmdselect.h"

@@ -1,11 +1,12 @@
 // The design view's mouse and keyboard input: the dispatch to the three command slots, the point
 // constraints (axis lock, grid snap, Ctrl), the space-bar pan, the keyboard nudge of the
 // selection, handle hovering and the crosshair cursor.
+#include "Zuvo/zuvoview.h"
+
 #include "Zuvo/designoptions.h"
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "commands/cmd.h"
 #include "commands/cmdbkimage.h"
 #include "commands/cmddraw.h"

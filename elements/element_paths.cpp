@@ -2,6 +2,8 @@
 // open path, joining two paths end to end, cutting a closed outline in two, and the
 // point-list forms of arcs and ellipses. They make point lists and compounds and
 // use the intersection search, so they live apart from the element base.
+#include "elements/element.h"
+
 #include <cmath>
 
 #include "elements/arc.h"

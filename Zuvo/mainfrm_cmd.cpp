@@ -3,12 +3,14 @@
 #include "Zuvo/mainfrm.h"
 
 #include "Zuvo/childfrm.h"
+#include "Zuvo/clippaste.h"
 #include "Zuvo/datafolders.h"
 #include "Zuvo/designoptions.h"
 #include "Zuvo/helpers.h"
 #include "Zuvo/overview.h"
 #include "Zuvo/panellayout.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/zuvoapp.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "editors/library/designbrowserdlg.h"
@@ -24,6 +26,7 @@
 #include "machine/win32/mdiskdialog.h"
 #include "machine/win32/moutput.h"
 #include "ornaments/motifcurrent.h"
+#include "output/bkimport.h"
 #include "platform/win32/appmessages.h"
 #include "stitches/stitchstats.h"
 
@@ -137,7 +140,7 @@ ON_COMMAND(ID_RECEIVE_DESIGN, OnNothing)
 ON_COMMAND(ID_MACHINE_CODE_SETS, OnNothing)
 
 // Document and file commands.
-// Pictures as new designs (zuvodocimage.cpp).
+// Pictures as new designs.
 ON_COMMAND(ID_IMPORT_BACKGROUND, OnImportImage)
 ON_COMMAND(ID_PASTE_IMAGE_AS_DESIGN, OnPasteImageAsDesign)
 
@@ -751,4 +754,24 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
         break;
     }
     return CMDIFrameWnd::OnCommand(wParam, lParam);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Pictures as new designs
+
+void CMainFrame::OnImportImage()
+{
+    HBITMAP bitmap = bkimageOpenFile(m_hWnd, NULL, 1, NULL, NULL, NULL);
+    if (bitmap == NULL)
+        return;
+    CZuvoApp* app = dynamic_cast<CZuvoApp*>(AfxGetApp());
+    if (app != NULL)
+        app->NewDocumentFromBitmap(bitmap);
+    else
+        ::DeleteObject(bitmap);
+}
+
+void CMainFrame::OnPasteImageAsDesign()
+{
+    pasteImageAsDesign();
 }

@@ -335,7 +335,7 @@ ON_COMMAND(ID_FILE_SAVE, OnFileSave)
 ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
 ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
 ON_COMMAND(ID_EDIT_CUT, OnEditCut)
-// Background image import, clipboard pictures and the design information (zuvodocimage.cpp).
+// Background image import, clipboard pictures and the design information (zuvodoc_image.cpp).
 ON_COMMAND(2401, OnImportBackImage)
 ON_COMMAND(2415, OnPasteImageAsDesign)
 ON_COMMAND(2416, OnPasteImageAsBackground)

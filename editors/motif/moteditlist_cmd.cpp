@@ -1,9 +1,10 @@
 // The commands of the list of open motifs: delete a motif's file, save a motif under a new name
 // and close all motifs.
+#include "editors/motif/moteditlist.h"
+
 #include <cstring>
 
 #include "editors/motif/moteditdlg.h"
-#include "editors/motif/moteditlist.h"
 #include "editors/motif/motifdoc.h"
 #include "editors/pattern/listtile.h"
 #include "platform/mfc/filedlg.h"

@@ -1,12 +1,13 @@
 // The canvas's clipboard: elements in the design windows' element format, needles in the
 // editor's own format (their offsets from the smallest x and row). Pasting hands what was read to
 // the paste command, which places it where the user clicks.
+#include "editors/pattern/pateditwnd.h"
+
 #include <cstring>
 #include <vector>
 
 #include "Zuvo/helpers.h"
 #include "editors/pattern/pateditcmdneedle.h"
-#include "editors/pattern/pateditwnd.h"
 #include "elements/element.h"
 #include "files/win32/clipboard.h"
 

@@ -1,6 +1,8 @@
 // The motif design window's input: mouse and keys go to the command in slot A (the handle
 // commands, made here while the pointer rests on a handle or knot) and then to the tool in slot B;
 // the popup menu, the Delete key and the stitch popup menu's commands.
+#include "editors/motif/moteditwnd.h"
+
 #include <cstdlib>
 
 #include "editors/motif/editorbasedlg.h"
@@ -9,7 +11,6 @@
 #include "editors/motif/moteditcmdsti.h"
 #include "editors/motif/moteditframe.h"
 #include "editors/motif/moteditlist.h"
-#include "editors/motif/moteditwnd.h"
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
 #include "editors/pattern/pathandles.h"

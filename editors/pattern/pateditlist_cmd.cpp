@@ -1,12 +1,13 @@
 // The pattern list's commands: copy a pattern into the copy buffer, paste it into another, delete
 // a pattern's file, change a pattern's size, save it under a new name and close all patterns.
+#include "editors/pattern/pateditlist.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "editors/pattern/listtile.h"
 #include "editors/pattern/pateditdlg.h"
 #include "editors/pattern/pateditframe.h"
-#include "editors/pattern/pateditlist.h"
 #include "editors/pattern/pateditwnd.h"
 #include "editors/pattern/patlistmath.h"
 #include "editors/pattern/patnewdlg.h"

@@ -1,6 +1,8 @@
 // The stitch editing view's edits: the private copies of the document's lists, the bars' values
 // collected into pending copies, Apply (regeneration into the copies as one step of the view's
 // own undo ring), undo and redo, and the hand-over of the applied steps to the document.
+#include "interfacetool/stieditview.h"
+
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/objectlists.h"
@@ -18,7 +20,6 @@
 #include "interfacetool/dragdropview.h"
 #include "interfacetool/optbar.h"
 #include "interfacetool/stieditpoint.h"
-#include "interfacetool/stieditview.h"
 #include "interfacetool/stithumb.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/chargroup.h"
