@@ -90,7 +90,7 @@ MachineCodeItem* copyItems(const MachineCodeItem* items)
     MachineCodeItem* copy = (MachineCodeItem*)malloc((size_t)(n + 1) * sizeof(MachineCodeItem));
     if (!copy)
         return nullptr;
-    if (n)
+    if (n > 0 && items != nullptr)
         memcpy(copy, items, (size_t)n * sizeof(MachineCodeItem));
     copy[n] = MachineCodeItem{0.0f, 0.0f, 0, MCK_END};
     return copy;
