@@ -137,46 +137,17 @@ TEST_F(Emf, BufferedDrawingIntoAWindow)
     DestroyWindow(window);
 }
 
-// A 200 x 100 white top-down 24-bit canvas in a memory DC.
-class Canvas
+// Whether a pixel of a surface is black.
+bool black(const Surface& surface, int x, int y)
 {
-public:
-    Canvas()
-    {
-        dc = CreateCompatibleDC(nullptr);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = kWidth;
-        info.bmiHeader.biHeight = -kHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-        old = SelectObject(dc, bitmap);
-        clear();
-    }
-    ~Canvas()
-    {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    void clear()
-    {
-        GdiFlush();
-        std::memset(bits, 255, kRow * kHeight);
-    }
-    bool black(int x, int y)
-    {
-        GdiFlush();
-        const uint8_t* p = bits + y * kRow + x * 3;
-        return p[0] == 0 && p[1] == 0 && p[2] == 0;
-    }
-    static constexpr int kWidth = 200, kHeight = 100, kRow = kWidth * 3;
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ old;
-    uint8_t* bits = nullptr;
-};
+    return surface.rgb(x, y) == std::vector<int>{0, 0, 0};
+}
+// Paints a surface white again.
+void whiten(Surface& surface)
+{
+    GdiFlush();
+    std::memset(surface.bits, 255, size_t(surface.stride) * surface.height);
+}
 
 // The named metafiles of the drawing tests: "square" (96 x 96 pixels), "wide" (four times as wide
 // as high); any other name has none. Counts the loads.
@@ -210,7 +181,7 @@ const EmfCacheLoader kNamed{loadNamed, releaseNamed};
 TEST_F(Emf, NamedMetafilesDrawnFittedIntoAnArea)
 {
     gLoads = 0;
-    Canvas canvas;
+    Surface canvas(200, 100, 255);
     // A square into 200 x 100 with margin 10: across 70..150, down 10..90, centred.
     EXPECT_EQ(0, emfDrawFitted(nullptr, canvas.dc, 200, 100, "square", 10, &kNamed));
     struct Probe {
@@ -219,31 +190,31 @@ TEST_F(Emf, NamedMetafilesDrawnFittedIntoAnArea)
     } const square[] = {{73, 50, true},  {147, 50, true},  {110, 13, true}, {110, 87, true},
                         {66, 50, false}, {154, 50, false}, {110, 6, false}, {110, 94, false}};
     for (const Probe& p : square)
-        EXPECT_EQ(canvas.black(p.x, p.y), p.black) << p.x << ", " << p.y;
+        EXPECT_EQ(black(canvas, p.x, p.y), p.black) << p.x << ", " << p.y;
 
     // Too wide for the area's height: the area's width less the margins, along its bottom.
-    canvas.clear();
+    whiten(canvas);
     EXPECT_EQ(0, emfDrawFitted(nullptr, canvas.dc, 200, 100, "wide", 10, &kNamed));
     const Probe wide[] = {{13, 85, true}, {187, 85, true},  {100, 50, true},  {100, 87, true},
                           {6, 85, false}, {194, 85, false}, {100, 40, false}, {100, 94, false}};
     for (const Probe& p : wide)
-        EXPECT_EQ(canvas.black(p.x, p.y), p.black) << p.x << ", " << p.y;
+        EXPECT_EQ(black(canvas, p.x, p.y), p.black) << p.x << ", " << p.y;
 
     // In a window's client area of the same size; the square comes from the cache.
     HWND window =
         CreateWindowExA(0, "STATIC", "emf", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, window);
-    canvas.clear();
+    whiten(canvas);
     EXPECT_EQ(0, emfDrawInWindow(window, canvas.dc, 10, nullptr, "square", &kNamed));
     for (const Probe& p : square)
-        EXPECT_EQ(canvas.black(p.x, p.y), p.black) << "in the window " << p.x << ", " << p.y;
+        EXPECT_EQ(black(canvas, p.x, p.y), p.black) << "in the window " << p.x << ", " << p.y;
     EXPECT_EQ(0, emfPaintWindowNamed(window, 10, nullptr, "square", &kNamed));
     EXPECT_EQ(gLoads, 2);
 
     // A name without a metafile draws nothing.
-    canvas.clear();
+    whiten(canvas);
     EXPECT_EQ(0, emfDrawFitted(nullptr, canvas.dc, 200, 100, "none", 10, &kNamed));
-    EXPECT_FALSE(canvas.black(110, 50));
+    EXPECT_FALSE(black(canvas, 110, 50));
     EXPECT_EQ(0, emfPaintWindowNamed(window, 10, nullptr, "none", &kNamed));
     DestroyWindow(window);
     emfCacheEmpty(&kNamed);
