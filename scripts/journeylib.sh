@@ -58,10 +58,13 @@ probe_serve_start() {
     exec {J_PROBE_IN}>"$requests" {J_PROBE_OUT}<"$answers"
 }
 
+# Ends the server. Processes started since it began (the program, and what Wine starts for it)
+# may still hold its pipe open, so the end of its input is not waited for.
 probe_serve_stop() {
     [ -n "${J_PROBE_IN:-}" ] || return 0
     exec {J_PROBE_IN}>&- {J_PROBE_OUT}<&-
     J_PROBE_IN=
+    kill "$J_PROBE_PID" 2>/dev/null
     wait "$J_PROBE_PID" 2>/dev/null
 }
 
@@ -135,7 +138,11 @@ wait_until() {
 
 # Arguments go to the program's command line.
 start_program() {
-    (cd "$J_DIR" && exec "$J_BUILD/Zuvo/Zuvo.exe" "$@" </dev/null >>"$J_DIR/program.log" 2>&1) &
+    # The program does not keep the probe server's pipes open.
+    (
+        if [ -n "${J_PROBE_IN:-}" ]; then exec {J_PROBE_IN}>&- {J_PROBE_OUT}<&-; fi
+        cd "$J_DIR" && exec "$J_BUILD/Zuvo/Zuvo.exe" "$@" </dev/null >>"$J_DIR/program.log" 2>&1
+    ) &
     J_PID=$!
     wait_until 60 frame_has_title "Zuvo" || fail "the program showed no main window within 60 s"
     # The frame shows before the start is over (bars, data folders, auto-save recovery): the
