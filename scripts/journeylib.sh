@@ -596,7 +596,19 @@ region_pixels() {
 # --- Files ------------------------------------------------------------------------------------------
 
 # What a design file holds, as our reader reads it (Zuvo/tests/journey/dudtool.cpp).
-dud_dump() { "$J_BUILD/Zuvo/dudtool.exe" dump "$1"; }
+# The dump of a design file. The program may still be writing it when its dialog has closed: a
+# file that does not read yet is read again for ten seconds before its failure counts.
+dud_dump() {
+    local i out
+    for i in $(seq 1 20); do
+        if out=$("$J_BUILD/Zuvo/dudtool.exe" dump "$1" 2>/dev/null); then
+            printf '%s\n' "$out"
+            return 0
+        fi
+        sleep 0.5
+    done
+    "$J_BUILD/Zuvo/dudtool.exe" dump "$1"
+}
 
 # Writes a design whose background image is a picture of four coloured quarters.
 dud_with_background() { "$J_BUILD/Zuvo/dudtool.exe" background "$1"; }
