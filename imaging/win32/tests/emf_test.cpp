@@ -15,17 +15,23 @@ class Emf : public WineImageFiles
 {
 };
 
-// An enhanced metafile with a black square from (0, 0) to (96, 96) exclusive: bounds 0..95.
-HENHMETAFILE makeSquare()
+// An enhanced metafile with a black rectangle from (0, 0) to (w, h) pixels exclusive.
+HENHMETAFILE makeBlackRect(int w, int h)
 {
     HDC screen = GetDC(nullptr);
     int dpi = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
-    RECT frame{0, 0, MulDiv(96, 2540, dpi), MulDiv(96, 2540, dpi)};
+    RECT frame{0, 0, MulDiv(w, 2540, dpi), MulDiv(h, 2540, dpi)};
     HDC dc = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
     SelectObject(dc, GetStockObject(BLACK_BRUSH));
-    Rectangle(dc, 0, 0, 96, 96);
+    Rectangle(dc, 0, 0, w, h);
     return CloseEnhMetaFile(dc);
+}
+
+// An enhanced metafile with a black square from (0, 0) to (96, 96) exclusive: bounds 0..95.
+HENHMETAFILE makeSquare()
+{
+    return makeBlackRect(96, 96);
 }
 
 std::vector<uint8_t> enhancedBytes(HENHMETAFILE metafile)
@@ -152,24 +158,13 @@ void whiten(Surface& surface)
 // The named metafiles of the drawing tests: "square" (96 x 96 pixels), "wide" (four times as wide
 // as high); any other name has none. Counts the loads.
 int gLoads = 0;
-HENHMETAFILE makeWide()
-{
-    HDC screen = GetDC(nullptr);
-    int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
-    RECT frame{0, 0, MulDiv(160, 2540, dpi), MulDiv(40, 2540, dpi)};
-    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
-    SelectObject(dc, GetStockObject(BLACK_BRUSH));
-    Rectangle(dc, 0, 0, 160, 40);
-    return CloseEnhMetaFile(dc);
-}
 void* loadNamed(const void*, const char* name)
 {
     ++gLoads;
     if (std::strcmp(name, "square") == 0)
         return makeSquare();
     if (std::strcmp(name, "wide") == 0)
-        return makeWide();
+        return makeBlackRect(160, 40);
     return nullptr;
 }
 void releaseNamed(void* metafile)
