@@ -220,7 +220,6 @@ int CFontLibComboBox::OnCreate(LPCREATESTRUCTA)
     if (Default() == -1)
         return -1;
     m_preview.Create();
-    m_nPreviewTimer = SetTimer(kPreviewTimer, kPreviewPeriod, NULL);
     return 0;
 }
 
@@ -240,6 +239,11 @@ void CFontLibComboBox::OnDropDown()
     CRect place = droppedPlace(this);
     m_preview.ShowAt(&place, true);
     s_nLastPreviewed = -1;
+    // The preview follows the item under the pointer only while the list is open. A timer that
+    // ran all the time would wake the program twenty times a second, and each wake-up updates
+    // every bar's buttons: the program would keep a processor busy while nobody uses it.
+    if (m_nPreviewTimer == 0)
+        m_nPreviewTimer = SetTimer(kPreviewTimer, kPreviewPeriod, NULL);
 }
 
 void CFontLibComboBox::OnTimer(UINT_PTR id)
@@ -295,6 +299,10 @@ void CFontLibComboBox::ShowPreviewOf(int index)
 
 void CFontLibComboBox::OnCloseUp()
 {
+    if (m_nPreviewTimer != 0) {
+        KillTimer(m_nPreviewTimer);
+        m_nPreviewTimer = 0;
+    }
     m_preview.ShowAt(NULL, false);
     if (barsActiveChild() == NULL)
         return;

@@ -193,6 +193,33 @@ TEST_F(LibraryList, PreviewDrawsTheProvidersGlyphs)
     fontLibSetOps(nullptr);
     combo.DestroyWindow();
 }
+// The preview follows the pointer through a timer that runs only while the list is open: a timer
+// running all the time wakes the program (and its bars' updates) twenty times a second.
+TEST_F(LibraryList, PreviewTimerRunsOnlyWhileTheListIsOpen)
+{
+    CFontLibComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL,
+                             CRect(0, 0, 140, 300), &host, 3));
+    fontLibSetOps(&kTwoLibraries);
+    ASSERT_TRUE(combo.FillType2());
+    auto ticked = [&] {
+        MSG msg;
+        while (PeekMessageA(&msg, combo.m_hWnd, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+        }
+        Sleep(150);
+        return PeekMessageA(&msg, combo.m_hWnd, WM_TIMER, WM_TIMER, PM_NOREMOVE) != FALSE;
+    };
+    EXPECT_EQ(combo.m_nPreviewTimer, 0u);
+    EXPECT_FALSE(ticked()) << "closed list";
+    combo.ShowDropDown(TRUE);
+    EXPECT_NE(combo.m_nPreviewTimer, 0u);
+    EXPECT_TRUE(ticked()) << "open list";
+    combo.ShowDropDown(FALSE);
+    EXPECT_EQ(combo.m_nPreviewTimer, 0u);
+    EXPECT_FALSE(ticked()) << "closed again";
+    fontLibSetOps(nullptr);
+    combo.DestroyWindow();
+}
 } // namespace
 
 namespace
