@@ -6,16 +6,13 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <vector>
+
 IMPLEMENT_DYNAMIC(CUserException, CException)
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 namespace
 {
-// The dialog whose WM_INITDIALOG runs, and where it stood before (one at a time: a dialog that
-// opens another in its WM_INITDIALOG is rare, and the inner one then only keeps on the screen).
-HWND initDialog = NULL;
-RECT initPlace;
-
 bool isTopLevelDialog(HWND hWnd)
 {
     char name[16] = "";
@@ -53,23 +50,51 @@ void placeDialog(HWND hWnd, const RECT& before)
         ::SetWindowPos(hWnd, NULL, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-LRESULT CALLBACK beforeMessage(int code, WPARAM wParam, LPARAM lParam)
+// Each dialog being set up is subclassed from its creation until its WM_INITDIALOG has run: the
+// window procedure it had before, by window (dialogs being set up are few, one or two at a time).
+struct Setup {
+    HWND hWnd;
+    WNDPROC before;
+};
+std::vector<Setup> setups;
+
+LRESULT CALLBACK placingProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const CWPSTRUCT* message = (const CWPSTRUCT*)lParam;
-    if (code == HC_ACTION && message->message == WM_INITDIALOG && isTopLevelDialog(message->hwnd)) {
-        initDialog = message->hwnd;
-        ::GetWindowRect(message->hwnd, &initPlace);
-    }
-    return ::CallNextHookEx(NULL, code, wParam, lParam);
+    size_t i = 0;
+    while (i < setups.size() && setups[i].hWnd != hWnd)
+        i++;
+    if (i == setups.size())
+        return ::DefDlgProcA(hWnd, message, wParam, lParam);
+    WNDPROC before = setups[i].before;
+    if (message != WM_INITDIALOG && message != WM_NCDESTROY)
+        return ::CallWindowProcA(before, hWnd, message, wParam, lParam);
+    // Done with this dialog: its own procedure back when nobody subclassed it since.
+    setups.erase(setups.begin() + (ptrdiff_t)i);
+    if ((WNDPROC)::GetWindowLongPtrA(hWnd, GWLP_WNDPROC) == placingProc)
+        ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)before);
+    else
+        setups.push_back({hWnd, before}); // still in the chain: passes every message on
+    if (message == WM_NCDESTROY)
+        return ::CallWindowProcA(before, hWnd, message, wParam, lParam);
+    RECT initPlace;
+    ::GetWindowRect(hWnd, &initPlace);
+    LRESULT result = ::CallWindowProcA(before, hWnd, message, wParam, lParam);
+    if (::IsWindow(hWnd))
+        placeDialog(hWnd, initPlace);
+    return result;
 }
 
-LRESULT CALLBACK afterMessage(int code, WPARAM wParam, LPARAM lParam)
+// A creation hook rather than one on every message: a hook that sees each message makes each
+// message cost several calls more, and the bars' updates send hundreds.
+LRESULT CALLBACK dialogCreation(int code, WPARAM wParam, LPARAM lParam)
 {
-    const CWPRETSTRUCT* message = (const CWPRETSTRUCT*)lParam;
-    if (code == HC_ACTION && message->message == WM_INITDIALOG && message->hwnd == initDialog) {
-        initDialog = NULL;
-        if (::IsWindow(message->hwnd))
-            placeDialog(message->hwnd, initPlace);
+    if (code == HCBT_CREATEWND) {
+        HWND hWnd = (HWND)wParam;
+        if (isTopLevelDialog(hWnd)) {
+            WNDPROC before = (WNDPROC)::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)placingProc);
+            if (before != NULL && before != placingProc)
+                setups.push_back({hWnd, before});
+        }
     }
     return ::CallNextHookEx(NULL, code, wParam, lParam);
 }
@@ -81,9 +106,7 @@ void AfxPlaceDialogs()
     if (installed)
         return;
     installed = true;
-    DWORD thread = ::GetCurrentThreadId();
-    ::SetWindowsHookExA(WH_CALLWNDPROC, beforeMessage, NULL, thread);
-    ::SetWindowsHookExA(WH_CALLWNDPROCRET, afterMessage, NULL, thread);
+    ::SetWindowsHookExA(WH_CBT, dialogCreation, NULL, ::GetCurrentThreadId());
 }
 
 INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,88 @@ MSG key(UINT message, WPARAM vk)
     msg.wParam = vk;
     msg.lParam = 1;
     return msg;
+}
+
+// ---- Where dialogs open ----
+
+// A plain dialog box from a template in memory at 0, 0 (dialog units), 100 by 50, no controls.
+struct PlainTemplate {
+    DLGTEMPLATE head;
+    WORD menu, windowClass, title;
+};
+
+INT_PTR CALLBACK staysPut(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG;
+}
+
+// Moves itself during its set-up to the point its creator handed over, a screen point.
+INT_PTR CALLBACK movesItself(HWND hWnd, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message != WM_INITDIALOG)
+        return FALSE;
+    const POINT* to = (const POINT*)lParam;
+    ::SetWindowPos(hWnd, NULL, to->x, to->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
+}
+
+TEST_F(MfcModal, DialogsOpenCentredOnTheirOwnerOrWhereTheyPutThemselvesOnTheScreen)
+{
+    AfxPlaceDialogs();
+    RECT area;
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    frame->ShowWindow(SW_SHOWNORMAL);
+    frame->SetWindowPos(NULL, area.left + 40, area.top + 30, 500, 300, SWP_NOZORDER);
+    RECT owner;
+    frame->GetWindowRect(&owner);
+    const PlainTemplate plain = {{WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 0, 0, 100, 50}, 0, 0, 0};
+    auto centreOf = [](HWND hWnd) {
+        RECT r;
+        ::GetWindowRect(hWnd, &r);
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+
+    // A dialog that stays where its template puts it opens centred on its owner.
+    HWND still =
+        ::CreateDialogIndirectParamA(::GetModuleHandleA(NULL), &plain.head, frame->m_hWnd, staysPut, 0);
+    ASSERT_NE(still, nullptr);
+    POINT c = centreOf(still);
+    EXPECT_NEAR(c.x, (owner.left + owner.right) / 2, 1);
+    EXPECT_NEAR(c.y, (owner.top + owner.bottom) / 2, 1);
+    ::DestroyWindow(still);
+
+    // One that places itself keeps its place, pulled back wholly onto the work area.
+    struct Case {
+        POINT to;
+        const char* what;
+    } cases[] = {
+        {{area.left + 5, area.top + 7}, "inside"},
+        {{area.right - 20, area.bottom - 10}, "past the lower right corner"},
+        {{area.left - 300, area.top - 200}, "past the upper left corner"},
+    };
+    for (const Case& k : cases) {
+        HWND moved = ::CreateDialogIndirectParamA(::GetModuleHandleA(NULL), &plain.head, frame->m_hWnd,
+                                                  movesItself, (LPARAM)&k.to);
+        ASSERT_NE(moved, nullptr) << k.what;
+        RECT r;
+        ::GetWindowRect(moved, &r);
+        EXPECT_EQ(r.left, std::min(std::max(k.to.x, area.left), area.right - (r.right - r.left))) << k.what;
+        EXPECT_EQ(r.top, std::min(std::max(k.to.y, area.top), area.bottom - (r.bottom - r.top))) << k.what;
+        // Past its set-up the dialog is left alone, and its own procedure answers again.
+        ::SetWindowPos(moved, NULL, area.right - 5, area.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        ::GetWindowRect(moved, &r);
+        EXPECT_EQ(r.left, area.right - 5) << k.what;
+        EXPECT_EQ(::GetWindowLongPtrA(moved, DWLP_DLGPROC), (LONG_PTR)movesItself) << k.what;
+        ::DestroyWindow(moved);
+    }
+
+    // The class library's dialogs are placed as well.
+    CDialog keys(IDD_TEST_KEYS, frame);
+    ASSERT_TRUE(keys.Create(IDD_TEST_KEYS, frame));
+    c = centreOf(keys.m_hWnd);
+    EXPECT_NEAR(c.x, (owner.left + owner.right) / 2, 1);
+    EXPECT_NEAR(c.y, (owner.top + owner.bottom) / 2, 1);
+    keys.DestroyWindow();
 }
 
 TEST_F(MfcModal, ModalLoopWalksPreTranslateAndEndsByKeysOrQuit)
