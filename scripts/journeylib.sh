@@ -117,7 +117,16 @@ skip() {
     exit 3
 }
 
-pause() { sleep "${1:-$J_PAUSE}"; }
+# After an input: waits until the program has taken it (zprobe settle), or $J_PAUSE seconds when
+# the pause was set by hand (to watch a journey) or the program does not answer. With a number:
+# that many seconds.
+pause() {
+    if [ $# -gt 0 ]; then
+        sleep "$1"
+    elif [ -n "${ZUVO_JOURNEY_PAUSE:-}" ] || ! J_PROBE settle 2>/dev/null; then
+        sleep "$J_PAUSE"
+    fi
+}
 
 # Whether two numbers differ by at most the third.
 near() { awk -v a="$1" -v b="$2" -v d="$3" 'BEGIN { exit !(a - b <= d && b - a <= d) }'; }

@@ -9,6 +9,11 @@
 //   zprobe frame                        the main frame: x y w h "title"
 //   zprobe alive                        whether the main frame's thread takes a message within
 //                                       five seconds (a hung program does not)
+//   zprobe settle                       waits until the program has taken the input sent so far:
+//                                       three messages in turn through the main frame's thread,
+//                                       each answered only when the thread asks for its next
+//                                       message, so the input before them, what it posted and the
+//                                       painting it caused are done
 //   zprobe button ID                    the visible tool-bar button of a command: centre x y,
 //                                       state (enabled/disabled, pressed, checked) and bar
 //   zprobe buttons                      every bar with its buttons
@@ -1085,6 +1090,18 @@ int probeCommand(int argc, char** argv)
             return 0;
         fprintf(stderr, "zprobe: the main window does not answer\n");
         return 1;
+    }
+    if (command == "settle") {
+        // Input from X reaches the program's thread a moment after xdotool has sent it.
+        Sleep(30);
+        for (int i = 0; i < 3; ++i) {
+            DWORD_PTR result = 0;
+            if (!SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result)) {
+                fprintf(stderr, "zprobe: the main window does not answer\n");
+                return 1;
+            }
+        }
+        return 0;
     }
     if (command == "frame") {
         RECT r;
