@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -21,6 +22,7 @@ struct WriterState {
     uint8_t buffer[kMstreamBufferRecords * kMachineStitchSize]; // the records, stored form
     int count;
     FILE* file;
+    std::vector<uint8_t>* bytes; // the stream kept in memory instead of a file
     bool failed;
 };
 
@@ -94,8 +96,15 @@ bool isFunctionKind(int kind)
 void mstreamAttach(FILE* file)
 {
     writer.file = file;
+    writer.bytes = nullptr;
     writer.failed = false;
     writer.count = 0;
+}
+
+void mstreamAttachBytes(std::vector<uint8_t>* bytes)
+{
+    mstreamAttach(nullptr);
+    writer.bytes = bytes;
 }
 
 int mstreamFailed()
@@ -119,10 +128,12 @@ PathPoint mstreamGetPosition()
 
 int mstreamFlush()
 {
+    const size_t size = (size_t)writer.count * kMachineStitchSize;
     if (writer.count > 0 && writer.file) {
-        size_t size = (size_t)writer.count * kMachineStitchSize;
         if (fwrite(writer.buffer, 1, size, writer.file) != size)
             writer.failed = true;
+    } else if (writer.count > 0 && writer.bytes) {
+        writer.bytes->insert(writer.bytes->end(), writer.buffer, writer.buffer + size);
     }
     writer.count = 0;
     return writer.failed ? -1 : 0;

@@ -390,11 +390,62 @@ TEST_F(MachineSave, AFileThatCannotBeMovedAsideStopsTheSave)
 
 TEST_F(MachineSave, ACopyFailureGetsOnlyTheWritersBox)
 {
-    EXPECT_LT(save("missing/rose.hus", 11), 0);
-    ASSERT_EQ(gBoxes.size(), 1u);
-    const std::string caption = mdiskMessage(MDISK_MSG_DISK_ERROR);
-    EXPECT_EQ(gBoxes[0], caption + ": " + mdiskMessage(MDISK_MSG_ABORT));
-    EXPECT_TRUE(files().empty());
+    // HUS through its work file; PEC and PES made in memory and written once.
+    for (const char* name : {"missing/rose.hus", "missing/rose.pec", "missing/rose.pes"}) {
+        SCOPED_TRACE(name);
+        gBoxes.clear();
+        const int key = std::strstr(name, ".hus") ? 11 : std::strstr(name, ".pec") ? 13 : 14;
+        EXPECT_LT(save(name, key), 0);
+        ASSERT_EQ(gBoxes.size(), 1u);
+        const std::string caption = mdiskMessage(MDISK_MSG_DISK_ERROR);
+        EXPECT_EQ(gBoxes[0], caption + ": " + mdiskMessage(MDISK_MSG_ABORT));
+        EXPECT_TRUE(files().empty());
+    }
+}
+
+// PEC and PES are made in memory on Save As: their files hold the bytes the work-file writers
+// make of the design's stream and job.
+TEST_F(MachineSave, BrotherFilesAreTheWorkFileWritersBytes)
+{
+    // The design of two colours with a trim and a jump, then one of four colour runs.
+    for (bool runs : {false, true}) {
+        if (runs) {
+            designFree(record);
+            record = runsDesign({0, 3, 0, 5});
+            setSummary({0, 3, 0, 5});
+        }
+        for (int key : {13, 14}) {
+            SCOPED_TRACE("key " + std::to_string(key) + (runs ? ", four runs" : ", a trim and a jump"));
+            const std::string ext = key == 13 ? "pec" : "pes";
+            ASSERT_EQ(save("rose." + ext, key), 0);
+            const std::vector<uint8_t> saved = readBytes(path("rose." + ext));
+            ASSERT_GT(saved.size(), 600u);
+
+            // The same job and stream by hand, through the stream file and the work-file writer (in a
+            // folder of their own: the PEC block holds the design's name).
+            ASSERT_EQ(mkdir(path("ref").c_str(), 0700), 0);
+            MachineJob job;
+            void* summary = nullptr;
+            const int summarySize = dsgGetSummaryBlob(design, &summary);
+            ASSERT_EQ(mfmtFillJob(&job, path("ref/rose").c_str(), path("ref/rose").c_str(), design, summary,
+                                  summarySize, dsgGetThreadColors(design)),
+                      0);
+            free(summary);
+            MCFArchive* archive = mcfLoadSystem(dir.c_str());
+            int error = 0;
+            ASSERT_EQ(mstreamWrite(record, path("ref/rose.tap").c_str(), key, mfmtCodeSetFor(archive, key), 0,
+                                   0, 0, &error),
+                      1);
+            mcfFree(archive);
+            mfmtTakeSewnRuns(&job, dsgGetThreadColors(design));
+            ASSERT_EQ(key == 13 ? mcodecWritePec(&job) : mcodecWritePes(&job), 0);
+            EXPECT_EQ(readBytes(path("ref/rose." + ext)), saved);
+            for (const std::string& file : {"rose." + ext, "ref/rose." + ext, std::string("ref/rose.tap")})
+                pathfileRemove(path(file).c_str());
+            rmdir(path("ref").c_str());
+            EXPECT_TRUE(files().empty());
+        }
+    }
 }
 
 // Failures before any writer runs write nothing and show one box.
