@@ -453,25 +453,32 @@ TEST_F(MachineSave, FailuresBeforeTheWriterWriteNothing)
 {
     struct Case {
         const char* what;
-        bool noRecord, noSummary;
+        bool noRecord, noSummary, noStitches;
         const char* path;
+        int key;
         std::string box;
     } cases[] = {
-        {"no design record", true, false, "rose.hus", boxOf(MFMT_TEXT_NOT_WRITTEN)},
-        {"no summary", false, true, "rose.hus", boxOf(MFMT_TEXT_NOT_WRITTEN)},
-        {"empty path", false, false, "", boxOf(MFMT_TEXT_NOT_WRITTEN)},
+        {"no design record", true, false, false, "rose.hus", 11, boxOf(MFMT_TEXT_NOT_WRITTEN)},
+        {"no summary", false, true, false, "rose.hus", 11, boxOf(MFMT_TEXT_NOT_WRITTEN)},
+        {"empty path", false, false, false, "", 11, boxOf(MFMT_TEXT_NOT_WRITTEN)},
+        {"no stitches, no stream file", false, false, true, "rose.hus", 11, boxOf(MFMT_TEXT_NOT_WRITTEN)},
+        {"no stitches, no stream in memory", false, false, true, "rose.pes", 14,
+         boxOf(MFMT_TEXT_NOT_WRITTEN)},
     };
+    DesignRecord* empty = designNew(1000.0f, 1000.0f, 0.0f, 0.0f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gBoxes.clear();
         if (c.noSummary)
             dsgSetSummaryBlob(design, nullptr, 0);
         const std::string target = c.path[0] ? path(c.path) : std::string();
-        EXPECT_EQ(mfmtSaveDesign(c.noRecord ? nullptr : record, design, target.c_str(), 11, dir.c_str()), -1);
+        DesignRecord* saved = c.noRecord ? nullptr : c.noStitches ? empty : record;
+        EXPECT_EQ(mfmtSaveDesign(saved, design, target.c_str(), c.key, dir.c_str()), -1);
         EXPECT_EQ(gBoxes, std::vector<std::string>{c.box});
         EXPECT_TRUE(files().empty());
         setSummary({0, 3});
     }
+    designFree(empty);
 }
 
 // A design too wide or too high for a Melco CND file: the element writer's size errors.
