@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <strings.h>
 #include <vector>
 
@@ -381,9 +382,15 @@ void writeOut(const void* bytes, size_t length)
             out.failed = true;
         return;
     }
+    // Memory that runs out fails the output, as a full disk fails a file.
     const size_t end = out.position + length;
-    if (end > out.memory.size())
-        out.memory.resize(end);
+    try {
+        if (end > out.memory.size())
+            out.memory.resize(end);
+    } catch (const std::bad_alloc&) {
+        out.failed = true;
+        return;
+    }
     memcpy(out.memory.data() + out.position, bytes, length);
     out.position = end;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace
@@ -132,10 +133,17 @@ void putFloat(uint8_t* p, float f)
 
 void write(const void* bytes, size_t length)
 {
-    if (writer.target != nullptr)
+    if (writer.target == nullptr) {
+        if (fwrite(bytes, 1, length, writer.file) != length)
+            writer.failed = true;
+        return;
+    }
+    // Memory that runs out fails the write, as a full disk fails the file.
+    try {
         writer.target->insert(writer.target->end(), (const uint8_t*)bytes, (const uint8_t*)bytes + length);
-    else if (fwrite(bytes, 1, length, writer.file) != length)
+    } catch (const std::bad_alloc&) {
         writer.failed = true;
+    }
 }
 
 // The bytes of the PES part gathered and written a block at a time: a library call for every two
@@ -384,9 +392,14 @@ int pesWriteClose(MachineJob*)
     std::vector<uint8_t> section;
     if (mcodecOutTake(&section) < 0)
         writer.failed = true;
-    if (!writer.failed && writer.target != nullptr)
-        writer.target->reserve((size_t)(writer.blockPoints + 2 * writer.blockCount + kPecMaxColours) * 4 +
-                               kPesHeaderSize + kPesObjectSize + section.size());
+    if (!writer.failed && writer.target != nullptr) {
+        try {
+            writer.target->reserve((size_t)(writer.blockPoints + 2 * writer.blockCount + kPecMaxColours) * 4 +
+                                   kPesHeaderSize + kPesObjectSize + section.size());
+        } catch (const std::bad_alloc&) {
+            writer.failed = true;
+        }
+    }
     if (!writer.failed)
         writePesPart();
     if (!writer.failed)

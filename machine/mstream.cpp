@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 namespace
@@ -133,7 +134,12 @@ int mstreamFlush()
         if (fwrite(writer.buffer, 1, size, writer.file) != size)
             writer.failed = true;
     } else if (writer.count > 0 && writer.bytes) {
-        writer.bytes->insert(writer.bytes->end(), writer.buffer, writer.buffer + size);
+        // Memory that runs out fails the stream, as a full disk fails the file.
+        try {
+            writer.bytes->insert(writer.bytes->end(), writer.buffer, writer.buffer + size);
+        } catch (const std::bad_alloc&) {
+            writer.failed = true;
+        }
     }
     writer.count = 0;
     return writer.failed ? -1 : 0;
