@@ -185,9 +185,14 @@ void emitItem(const MachineCodeItem& item, float height)
     const int dy = roundStep((height - ty) - (height - writer.y));
     if (item.kind == MCK_TARGET_MOVED && dx == 0 && dy == 0)
         return;
+    // The new position is taken before the record is stored: the compiler would read the position
+    // again after the record's byte stores, which might be its bytes, on the chain of dependent
+    // steps from one record to the next.
+    const float x = writer.x + (float)dx;
+    const float y = height - ((height - writer.y) + (float)dy);
     putRecord(dx, dy, code);
-    writer.x += (float)dx;
-    writer.y = height - ((height - writer.y) + (float)dy);
+    writer.x = x;
+    writer.y = y;
 }
 
 } // namespace
