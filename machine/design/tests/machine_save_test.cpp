@@ -414,37 +414,41 @@ TEST_F(MachineSave, BrotherFilesAreTheWorkFileWritersBytes)
             record = runsDesign({0, 3, 0, 5});
             setSummary({0, 3, 0, 5});
         }
-        for (int key : {13, 14}) {
-            SCOPED_TRACE("key " + std::to_string(key) + (runs ? ", four runs" : ", a trim and a jump"));
-            const std::string ext = key == 13 ? "pec" : "pes";
-            ASSERT_EQ(save("rose." + ext, key), 0);
-            const std::vector<uint8_t> saved = readBytes(path("rose." + ext));
-            ASSERT_GT(saved.size(), 600u);
+        // The PEC block holds the design's name in its safe form, on both roads.
+        for (int key : {13, 14})
+            for (const std::string name : {"rose", " ro|se"}) {
+                SCOPED_TRACE("key " + std::to_string(key) + (runs ? ", four runs" : ", a trim and a jump") +
+                             ", \"" + name + "\"");
+                const std::string ext = key == 13 ? "pec" : "pes";
+                ASSERT_EQ(save(name + "." + ext, key), 0);
+                const std::vector<uint8_t> saved = readBytes(path(name + "." + ext));
+                ASSERT_GT(saved.size(), 600u);
 
-            // The same job and stream by hand, through the stream file and the work-file writer (in a
-            // folder of their own: the PEC block holds the design's name).
-            ASSERT_EQ(mkdir(path("ref").c_str(), 0700), 0);
-            MachineJob job;
-            void* summary = nullptr;
-            const int summarySize = dsgGetSummaryBlob(design, &summary);
-            ASSERT_EQ(mfmtFillJob(&job, path("ref/rose").c_str(), path("ref/rose").c_str(), design, summary,
-                                  summarySize, dsgGetThreadColors(design)),
-                      0);
-            free(summary);
-            MCFArchive* archive = mcfLoadSystem(dir.c_str());
-            int error = 0;
-            ASSERT_EQ(mstreamWrite(record, path("ref/rose.tap").c_str(), key, mfmtCodeSetFor(archive, key), 0,
-                                   0, 0, &error),
-                      1);
-            mcfFree(archive);
-            mfmtTakeSewnRuns(&job, dsgGetThreadColors(design));
-            ASSERT_EQ(key == 13 ? mcodecWritePec(&job) : mcodecWritePes(&job), 0);
-            EXPECT_EQ(readBytes(path("ref/rose." + ext)), saved);
-            for (const std::string& file : {"rose." + ext, "ref/rose." + ext, std::string("ref/rose.tap")})
-                pathfileRemove(path(file).c_str());
-            rmdir(path("ref").c_str());
-            EXPECT_TRUE(files().empty());
-        }
+                // The same job and stream by hand, through the stream file and the work-file writer (in a
+                // folder of their own: the PEC block holds the design's name).
+                ASSERT_EQ(mkdir(path("ref").c_str(), 0700), 0);
+                MachineJob job;
+                void* summary = nullptr;
+                const int summarySize = dsgGetSummaryBlob(design, &summary);
+                ASSERT_EQ(mfmtFillJob(&job, path("ref/" + name).c_str(), path("ref/" + name).c_str(), design,
+                                      summary, summarySize, dsgGetThreadColors(design)),
+                          0);
+                free(summary);
+                MCFArchive* archive = mcfLoadSystem(dir.c_str());
+                int error = 0;
+                ASSERT_EQ(mstreamWrite(record, path("ref/" + name + ".tap").c_str(), key,
+                                       mfmtCodeSetFor(archive, key), 0, 0, 0, &error),
+                          1);
+                mcfFree(archive);
+                mfmtTakeSewnRuns(&job, dsgGetThreadColors(design));
+                ASSERT_EQ(key == 13 ? mcodecWritePec(&job) : mcodecWritePes(&job), 0);
+                EXPECT_EQ(readBytes(path("ref/" + name + "." + ext)), saved);
+                for (const std::string& file :
+                     {name + "." + ext, "ref/" + name + "." + ext, "ref/" + name + ".tap"})
+                    pathfileRemove(path(file).c_str());
+                rmdir(path("ref").c_str());
+                EXPECT_TRUE(files().empty());
+            }
     }
 }
 
