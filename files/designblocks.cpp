@@ -123,8 +123,9 @@ void scrambleInto(const uint8_t* from, uint8_t* to, size_t count, uint32_t key1,
         *crc = crcUpdate(*crc, to + start, count - start);
 }
 
-// The scrambled bytes of `from` restored into `to` (the same buffer or apart), three at a time as
-// scrambleInto goes; the state follows the stored (scrambled) bytes.
+// The scrambled bytes of `from` restored into `to` (the same place, apart, or before `from` in one
+// buffer: each byte is read before its place in `to` is written), three at a time as scrambleInto
+// goes; the state follows the stored (scrambled) bytes.
 void unscrambleInto(const uint8_t* from, uint8_t* to, size_t count, uint32_t key1, uint32_t key2)
 {
     Scrambler s(key1, key2);
@@ -232,13 +233,12 @@ int dsgPackBlock(const void* data, uint32_t length, uint8_t** block, uint32_t* s
     return dsgPackBlockAt(data, length, ms, block, size);
 }
 
-int dsgUnpackBlock(const uint8_t* block, size_t length, uint8_t** data, uint32_t* dataLength, int major,
-                   int minor)
+namespace
 {
-    if (data != nullptr)
-        *data = nullptr;
-    if (dataLength != nullptr)
-        *dataLength = 0;
+// The data length of a packed block of `length` bytes that passes its checks (as dsgUnpackBlock
+// makes them), else 0.
+uint32_t checkedBlockLength(const uint8_t* block, size_t length, int major, int minor)
+{
     if (block == nullptr || length <= kDsgPackHeaderSize)
         return 0;
     uint32_t n = mbytesGet32(block + kPackLengthAt);
@@ -260,6 +260,31 @@ int dsgUnpackBlock(const uint8_t* block, size_t length, uint8_t** data, uint32_t
         if (crc != stored)
             return 0;
     }
+    return n;
+}
+
+// The data of a checked block restored into `to`, which lies apart from the block's data or at or
+// before its start (the unscrambler reads each byte before it writes the same place).
+void restoreData(const uint8_t* block, uint32_t n, uint8_t* to)
+{
+    if (mbytesGet32(block + kPackFlagAt) == 1)
+        unscrambleInto(block + kDsgPackHeaderSize, to, n, mbytesGet32(block + kPackKey1At),
+                       mbytesGet32(block + kPackKey2At));
+    else
+        std::memmove(to, block + kDsgPackHeaderSize, n);
+}
+} // namespace
+
+int dsgUnpackBlock(const uint8_t* block, size_t length, uint8_t** data, uint32_t* dataLength, int major,
+                   int minor)
+{
+    if (data != nullptr)
+        *data = nullptr;
+    if (dataLength != nullptr)
+        *dataLength = 0;
+    const uint32_t n = checkedBlockLength(block, length, major, minor);
+    if (n == 0)
+        return 0;
     if (dataLength != nullptr)
         *dataLength = n;
     if (data == nullptr)
@@ -270,12 +295,24 @@ int dsgUnpackBlock(const uint8_t* block, size_t length, uint8_t** data, uint32_t
             *dataLength = 0;
         return 0;
     }
-    if (mbytesGet32(block + kPackFlagAt) == 1)
-        unscrambleInto(block + kDsgPackHeaderSize, copy, n, mbytesGet32(block + kPackKey1At),
-                       mbytesGet32(block + kPackKey2At));
-    else
-        std::memcpy(copy, block + kDsgPackHeaderSize, n);
+    restoreData(block, n, copy);
     *data = copy;
+    return 1;
+}
+
+int dsgUnpackBlockToFront(uint8_t* buffer, size_t offset, size_t length, uint32_t* dataLength, int major,
+                          int minor)
+{
+    if (dataLength != nullptr)
+        *dataLength = 0;
+    if (buffer == nullptr)
+        return 0;
+    const uint32_t n = checkedBlockLength(buffer + offset, length, major, minor);
+    if (n == 0)
+        return 0;
+    restoreData(buffer + offset, n, buffer);
+    if (dataLength != nullptr)
+        *dataLength = n;
     return 1;
 }
 

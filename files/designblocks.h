@@ -53,6 +53,11 @@ int dsgPackBlockAt(const void* data, uint32_t length, uint32_t milliseconds, uin
 // first; 1, or 0 for a bad block (the block's bytes are left as they were) or no memory.
 int dsgUnpackBlock(const uint8_t* block, size_t length, uint8_t** data, uint32_t* dataLength, int major,
                    int minor);
+// As dsgUnpackBlock for the block of `length` bytes at `offset` in `buffer`, its data restored into
+// the front of the buffer itself (no copy is made; the bytes before the block and the block's own
+// are overwritten). 1 with *dataLength, or 0 for a bad block (the buffer is left as it was).
+int dsgUnpackBlockToFront(uint8_t* buffer, size_t offset, size_t length, uint32_t* dataLength, int major,
+                          int minor);
 
 // Builds the text block of the record: each text cut to 255 characters, the comment to 32766
 // (the record's comment length is set to the count stored). Without memory for the comment the

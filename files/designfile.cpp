@@ -229,10 +229,13 @@ bool anySectionCut(const uint8_t* buf, size_t size)
 // texts, the thumbnail and the summary with sizes and points as stored. A file that ends before its
 // sections' total fails with kDsgReadShort unless `cut` is given: then the sections that are whole
 // are read, and *cut says whether the file ends before its total or a section. kDsgReadOk, or why
-// not.
-DsgReadFailure readDesign(uint8_t* buf, size_t size, bool headerOnly, DesignData** out, int* majorOut,
+// not. The copy (*bufInOut, from malloc) is the reader's: the element data is restored into its
+// front and the record takes it (*bufInOut is then null), so that a large design's data is not
+// copied once more; else the caller frees it.
+DsgReadFailure readDesign(uint8_t** bufInOut, size_t size, bool headerOnly, DesignData** out, int* majorOut,
                           int* minorOut, bool* cut = nullptr)
 {
+    uint8_t* buf = *bufInOut;
     if (cut != nullptr)
         *cut = false;
     *out = nullptr;
@@ -307,15 +310,6 @@ DsgReadFailure readDesign(uint8_t* buf, size_t size, bool headerOnly, DesignData
         dsgSetAuxBlob(d, static_cast<uint32_t>(length), buf + offset);
     if (!headerOnly && sectionAt(buf, kDsgAtParams, size, &offset, &length))
         dsgSetParamBlob(d, static_cast<uint32_t>(length), buf + offset);
-    if (!headerOnly && sectionAt(buf, kDsgAtElements, size, &offset, &length)) {
-        uint8_t* elements = nullptr;
-        uint32_t elementSize = 0;
-        if (dsgUnpackBlock(buf + offset, static_cast<size_t>(length), &elements, &elementSize, major,
-                           minor) != 0) {
-            d->elements = elements;
-            d->elementSize = elementSize;
-        }
-    }
     if (sectionAt(buf, kDsgAtSummary, size, &offset, &length))
         dsgSetSummaryBlob(d, buf + offset, length);
 
@@ -326,6 +320,17 @@ DsgReadFailure readDesign(uint8_t* buf, size_t size, bool headerOnly, DesignData
         *majorOut = major;
     if (minorOut != nullptr)
         *minorOut = minor;
+    // Last, as it overwrites the header: the element data restored into the copy's front, which
+    // the record keeps, cut to the data's length.
+    uint32_t elementSize = 0;
+    if (!headerOnly && sectionAt(buf, kDsgAtElements, size, &offset, &length) &&
+        dsgUnpackBlockToFront(buf, static_cast<size_t>(offset), static_cast<size_t>(length), &elementSize,
+                              major, minor) != 0) {
+        void* kept = std::realloc(buf, elementSize);
+        d->elements = static_cast<uint8_t*>(kept != nullptr ? kept : buf);
+        d->elementSize = elementSize;
+        *bufInOut = nullptr;
+    }
     return kDsgReadOk;
 }
 
@@ -349,9 +354,10 @@ DsgReadFailure readDesignPath(const char* path, bool headerOnly, DesignData** re
     default:
         return kDsgReadUnreadable;
     }
-    DsgReadFailure result = readDesign(reinterpret_cast<uint8_t*>(buf), static_cast<size_t>(size), headerOnly,
-                                       record, major, minor, cut);
-    std::free(buf);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(buf);
+    DsgReadFailure result =
+        readDesign(&bytes, static_cast<size_t>(size), headerOnly, record, major, minor, cut);
+    std::free(bytes);
     return result;
 }
 
@@ -368,7 +374,7 @@ DsgReadFailure readDesignBytes(const uint8_t* bytes, size_t size, DesignData** r
     if (copy == nullptr)
         return kDsgReadMemory;
     std::memcpy(copy, bytes, size);
-    DsgReadFailure result = readDesign(copy, size, false, record, major, minor, cut);
+    DsgReadFailure result = readDesign(&copy, size, false, record, major, minor, cut);
     std::free(copy);
     return result;
 }

@@ -1,5 +1,6 @@
 #include "machine/mcodec.h"
 
+#include "engine/records/fileutil.h"
 #include "machine/mcodecdst.h"
 #include "machine/mcodecexp.h"
 #include "machine/mcodecfdr.h"
@@ -18,7 +19,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <strings.h>
+#include <vector>
 
 // ---- Codec table ----
 
@@ -259,6 +262,38 @@ int mcodecReadFile(int type, MachineJob* job)
     return cut ? kMcodecReadCut : 0;
 }
 
+namespace
+{
+
+// Gives the records of a stream to the open writer of a type, up to the end record or the end of
+// the stream (`next`: 1 with a record, 0 at the end, -1 when the stream cannot be read), and
+// closes the writer. 0; the writer's own refusal at its close as it is; else -1.
+template <typename Next> int driveWriter(const MachineCodecOps* ops, MachineJob* job, Next next)
+{
+    bool ok = true;
+    MachineStitch record;
+    for (;;) {
+        int got = next(&record);
+        if (got < 0)
+            ok = false;
+        if (got <= 0 || record.code == MF_EOF_CODE)
+            break;
+        if (ops->writePut(&record) < 0) {
+            ok = false;
+            break;
+        }
+    }
+    if (!ok)
+        mcodecOutFail();
+    // So is a refusal found on the way (more colours than the format holds), given at the close.
+    const int closed = ops->writeClose(job);
+    if (closed < -1)
+        return closed;
+    return ok && closed >= 0 ? 0 : -1;
+}
+
+} // namespace
+
 int mcodecWriteFile(int type, MachineJob* job)
 {
     if (type == MCODEC_NONE)
@@ -280,28 +315,38 @@ int mcodecWriteFile(int type, MachineJob* job)
         fclose(stream);
         return opened;
     }
-    bool ok = true;
-    MachineStitch record;
     StreamBlocks blocks(stream);
-    for (;;) {
-        int got = blocks.next(&record);
-        if (got < 0)
-            ok = false;
-        if (got <= 0 || record.code == MF_EOF_CODE)
-            break;
-        if (ops->writePut(&record) < 0) {
-            ok = false;
-            break;
-        }
-    }
-    if (!ok)
-        mcodecOutFail();
-    // So is a refusal found on the way (more colours than the format holds), given at the close.
-    const int closed = ops->writeClose(job);
+    const int result = driveWriter(ops, job, [&](MachineStitch* record) { return blocks.next(record); });
     fclose(stream);
-    if (closed < -1)
-        return closed;
-    return ok && closed >= 0 ? 0 : -1;
+    return result;
+}
+
+int mcodecWriteBytes(int type, MachineJob* job, const uint8_t* stream, size_t size,
+                     std::vector<uint8_t>* file)
+{
+    if (!job || !file || (size > 0 && !stream))
+        return -1;
+    int opened = -1;
+    switch (type) {
+    case MCODEC_PEC:
+        opened = pecWriteOpenMemory(job, file);
+        break;
+    case MCODEC_PES:
+        opened = pesWriteOpenMemory(job, file);
+        break;
+    default:
+        return -1;
+    }
+    if (opened < 0)
+        return opened;
+    size_t at = 0;
+    return driveWriter(codecFor(type), job, [&](MachineStitch* record) {
+        if (size - at < (size_t)kMachineStitchSize)
+            return 0;
+        mstreamRecordFromBytes(stream + at, record);
+        at += kMachineStitchSize;
+        return 1;
+    });
 }
 
 // ---- Output buffer ----
@@ -315,49 +360,96 @@ struct OutputBuffer {
     int count;
     bool failed;
     char path[kMachinePathMax + 8]; // empty for a temporary file
+    // The output kept in memory instead of a file: its bytes and the write position in them.
+    bool inMemory;
+    std::vector<uint8_t> memory;
+    size_t position;
 };
 
 OutputBuffer out;
 
+bool outIsOpen()
+{
+    return out.file != nullptr || out.inMemory;
+}
+
+// Writes bytes at the output's position, as a file write would: in memory a position past the
+// end leaves zeros between, as a seek past a file's end does.
+void writeOut(const void* bytes, size_t length)
+{
+    if (!out.inMemory) {
+        if (fwrite(bytes, 1, length, out.file) != length)
+            out.failed = true;
+        return;
+    }
+    // Memory that runs out fails the output, as a full disk fails a file.
+    const size_t end = out.position + length;
+    try {
+        if (end > out.memory.size())
+            out.memory.resize(end);
+    } catch (const std::bad_alloc&) {
+        out.failed = true;
+        return;
+    }
+    memcpy(out.memory.data() + out.position, bytes, length);
+    out.position = end;
+}
+
 int writeHeld()
 {
-    if (out.count > 0 && fwrite(out.bytes, 1, (size_t)out.count, out.file) != (size_t)out.count)
-        out.failed = true;
+    if (out.count > 0)
+        writeOut(out.bytes, (size_t)out.count);
     out.count = 0;
     return out.failed ? -1 : 0;
+}
+
+// Starts a fresh output buffer (any open one is closed first). 0, or -1 when no memory is had.
+int outStart()
+{
+    if (outIsOpen())
+        mcodecOutClose();
+    out = OutputBuffer{};
+    out.bytes = (uint8_t*)malloc(kMcodecOutSize);
+    return out.bytes ? 0 : -1;
 }
 
 } // namespace
 
 FILE* mcodecOutOpen(const char* path)
 {
-    if (out.file)
-        mcodecOutClose();
-    out = OutputBuffer{};
-    if (path && snprintf(out.path, sizeof out.path, "%s", path) >= (int)sizeof out.path)
+    if (outStart() < 0)
         return nullptr;
-    out.bytes = (uint8_t*)malloc(kMcodecOutSize);
-    if (!out.bytes)
+    if (path && snprintf(out.path, sizeof out.path, "%s", path) >= (int)sizeof out.path) {
+        free(out.bytes);
+        out = OutputBuffer{};
         return nullptr;
+    }
     out.file = path ? pathfileOpen(path, "w+b") : tmpfile();
     if (!out.file) {
         free(out.bytes);
-        out.bytes = nullptr;
+        out = OutputBuffer{};
     }
     return out.file;
 }
 
+int mcodecOutOpenMemory()
+{
+    if (outStart() < 0)
+        return -1;
+    out.inMemory = true;
+    return 0;
+}
+
 int mcodecOutPut(const void* bytes, int length)
 {
-    if (!out.file || length < 0 || (length > 0 && !bytes)) {
+    if (!outIsOpen() || length < 0 || (length > 0 && !bytes)) {
         out.failed = true;
         return -1;
     }
     if (out.count + length > kMcodecOutSize) {
         writeHeld();
         if (length > kMcodecOutSize) {
-            if (fwrite(bytes, 1, (size_t)length, out.file) != (size_t)length)
-                out.failed = true;
+            writeOut(bytes, (size_t)length);
             return out.failed ? -1 : 0;
         }
     }
@@ -368,10 +460,10 @@ int mcodecOutPut(const void* bytes, int length)
 
 int mcodecOutFlush()
 {
-    if (!out.file)
+    if (!outIsOpen())
         return -1;
     writeHeld();
-    if (fflush(out.file) != 0)
+    if (out.file && fflush(out.file) != 0)
         out.failed = true;
     return out.failed ? -1 : 0;
 }
@@ -380,8 +472,14 @@ int mcodecOutSeek(long offset)
 {
     if (mcodecOutFlush() < 0)
         return -1;
-    if (fseek(out.file, offset, SEEK_SET) != 0)
+    if (out.inMemory) {
+        if (offset < 0)
+            out.failed = true;
+        else
+            out.position = (size_t)offset;
+    } else if (fseek(out.file, offset, SEEK_SET) != 0) {
         out.failed = true;
+    }
     return out.failed ? -1 : 0;
 }
 
@@ -392,19 +490,34 @@ void mcodecOutFail()
 
 int mcodecOutClose()
 {
-    if (!out.file) {
+    if (!outIsOpen()) {
         free(out.bytes);
         out = OutputBuffer{};
         return -1;
     }
     mcodecOutFlush();
-    if (fclose(out.file) != 0)
+    if (out.file && fclose(out.file) != 0)
         out.failed = true;
     bool failed = out.failed;
     if (failed && out.path[0])
         pathfileRemove(out.path);
     free(out.bytes);
     out = OutputBuffer{};
+    return failed ? -1 : 0;
+}
+
+int mcodecOutTake(std::vector<uint8_t>* bytes)
+{
+    if (!out.inMemory || !bytes) {
+        mcodecOutFail();
+        mcodecOutClose();
+        return -1;
+    }
+    mcodecOutFlush();
+    const bool failed = out.failed;
+    if (!failed)
+        bytes->swap(out.memory);
+    mcodecOutClose();
     return failed ? -1 : 0;
 }
 
@@ -911,6 +1024,31 @@ int mcodecWriteEntry(int type, const char* ext, MachineJob* job)
     if (work[0])
         tempfileFolderRemove(work);
     return result;
+}
+
+int mcodecWriteEntryFromBytes(int type, const char* ext, MachineJob* job, const uint8_t* stream, size_t size)
+{
+    if (!job || !ext)
+        return -1;
+    char destination[kMachinePathMax + 8];
+    if (mpathJoin(destination, sizeof destination, nullptr, job->machinePath, ext) < 0)
+        return -1;
+    std::vector<uint8_t> file;
+    const int result = mcodecWriteBytes(type, job, stream, size, &file);
+    if (result < 0)
+        return result;
+    // The machine file is written once, beside the destination, and replaces it when complete.
+    FileReplacement replacement;
+    if (fileReplaceBegin(&replacement, destination) != 0) {
+        mdiskErrorBox();
+        return -1;
+    }
+    const bool written = file.empty() || fwrite(file.data(), 1, file.size(), replacement.file) == file.size();
+    if (fileReplaceEnd(&replacement, written ? 0 : 1) != 0) {
+        mdiskErrorBox();
+        return -1;
+    }
+    return 0;
 }
 
 int mcodecReadDst(MachineJob* job)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 // Receives one jump (dx, dy) of a split move or a start jump.
 typedef void (*McodecJumpFn)(int dx, int dy, void* user);
@@ -87,6 +88,13 @@ int mcodecReadFile(int type, MachineJob* job);
 // the caller can name it. Type 3 writes nothing and returns 0.
 int mcodecWriteFile(int type, MachineJob* job);
 
+// Stream to machine file in memory, for the types whose writers can work there (PEC and PES):
+// `stream` holds `size` bytes of 5-byte records as a stream file does (up to a code-32 record or
+// its end), and *file receives the machine file's bytes, the same bytes mcodecWriteFile writes.
+// Results as mcodecWriteFile's; -1 for any other type.
+int mcodecWriteBytes(int type, MachineJob* job, const uint8_t* stream, size_t size,
+                     std::vector<uint8_t>* file);
+
 // The job's stream path with an extension appended (".tap", ".wrk", ".dst", ...): the files
 // of a conversion lie side by side. 0, or -1 for a null job or a path that does not fit.
 int mcodecJobPath(char* out, size_t size, const MachineJob* job, const char* ext);
@@ -97,6 +105,10 @@ constexpr int kMcodecOutSize = 3600;
 
 // Opens the output file with mode "w+b" (a temporary file when the path is null). Null on failure.
 FILE* mcodecOutOpen(const char* path);
+// Opens the output in memory instead of a file: put, seek and flush act on its bytes as on a file
+// (a seek past the end leaves zeros up to the next bytes put), and mcodecOutTake hands them over.
+// 0, or -1 on failure.
+int mcodecOutOpenMemory();
 // Appends bytes: when they do not fit beside what the buffer holds, the held bytes and then the
 // new ones are written straight to the file. 0, or -1 once any write has failed.
 int mcodecOutPut(const void* bytes, int length);
@@ -108,6 +120,10 @@ int mcodecOutSeek(long offset);
 void mcodecOutFail();
 // Flushes and closes; when any step failed the file is removed. 0, or -1 on failure.
 int mcodecOutClose();
+// Closes an output in memory, its bytes moved into *bytes (left as they were when any step
+// failed). 0, or -1 on failure or for an output that is not in memory (closed all the same, as
+// a failed output: its file is removed).
+int mcodecOutTake(std::vector<uint8_t>* bytes);
 
 // ---- Input window (one per reader) ----
 
@@ -245,6 +261,12 @@ int mcodecMoveStreamOut(const char* from, char* base, size_t size);
 // copied before its record file failed): the writer's own refusal as mcodecWriteFile returns it,
 // else -1.
 int mcodecWriteEntry(int type, const char* ext, MachineJob* job);
+
+// mcodecWriteEntry for a stream held in memory (as mcodecWriteBytes takes it), for the types
+// mcodecWriteBytes serves: the machine file is made in memory and written once, beside the
+// job's machine path with ".<ext>", replacing an existing file only once it is complete. The same
+// results and box as mcodecWriteEntry; no work folder is made.
+int mcodecWriteEntryFromBytes(int type, const char* ext, MachineJob* job, const uint8_t* stream, size_t size);
 
 // The read and write entries of the formats that travel as work files.
 int mcodecReadDst(MachineJob* job);

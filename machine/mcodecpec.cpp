@@ -609,19 +609,40 @@ void writeJumpPiece(int dx, int dy, void*)
     pecSectionPut(&piece);
 }
 
+// Where the PEC file of the writer goes when it is made in memory; null for the work file.
+std::vector<uint8_t>* gPecTarget = nullptr;
+
+// The section after the mark, once the output is open. 0, or -1 with the output closed.
+int startPecFile(MachineJob* job)
+{
+    if (pecSectionOpen(job, kPecMarkSize) < 0) {
+        mcodecOutFail();
+        mcodecOutClose();
+        gPecTarget = nullptr;
+        return -1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int pecWriteOpen(MachineJob* job)
 {
+    gPecTarget = nullptr;
     char path[kMachinePathMax + 8];
     if (mcodecJobPath(path, sizeof path, job, ".wrk") < 0 || !mcodecOutOpen(path))
         return -1;
-    if (pecSectionOpen(job, kPecMarkSize) < 0) {
-        mcodecOutFail();
-        mcodecOutClose();
+    return startPecFile(job);
+}
+
+int pecWriteOpenMemory(MachineJob* job, std::vector<uint8_t>* file)
+{
+    gPecTarget = nullptr;
+    if (!job || !file || mcodecOutOpenMemory() < 0)
         return -1;
-    }
-    return 0;
+    file->clear();
+    gPecTarget = file;
+    return startPecFile(job);
 }
 
 int pecWritePut(const MachineStitch* record)
@@ -637,6 +658,10 @@ int pecWriteClose(MachineJob*)
     const int closed = pecSectionClose();
     if (closed < 0 || mcodecOutSeek(0) < 0 || mcodecOutPut(kMark, kPecMarkSize) < 0)
         mcodecOutFail();
-    const int result = mcodecOutClose();
+    std::vector<uint8_t>* target = gPecTarget;
+    gPecTarget = nullptr;
+    const int result = target != nullptr ? mcodecOutTake(target) : mcodecOutClose();
+    if (result < 0 && target != nullptr)
+        target->clear();
     return closed == kPecTooManyColours ? closed : result;
 }

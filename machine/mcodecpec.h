@@ -2,7 +2,8 @@
 // block (name, thread colours, sizes), stitch data of one- and two-byte displacements ending
 // with the byte 0xFF, and 48 x 38 monochrome pictures of the design and of each colour. The
 // same section, without the mark, closes a PES file: the section writer and reader here serve
-// both codecs. The codec's file is the job's stream path with ".wrk".
+// both codecs. The codec's file is the job's stream path with ".wrk", or bytes in memory
+// (pecWriteOpenMemory).
 //
 // State: one section writer and one reader per process (one conversion at a time); every open
 // starts them afresh.
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 constexpr int kPecMarkSize = 8;
 constexpr int kPecBlockSize = 528;
@@ -78,5 +80,8 @@ void pecReadClose(MachineJob* job);
 // Writer (codec type 9) on "<stream path>.wrk": the mark, then the section from offset 8. Steps
 // beyond kPecMaxStep become leading jumps.
 int pecWriteOpen(MachineJob* job);
+// The writer making the PEC file in memory: *file receives its bytes at the close (emptied when
+// the write fails). Put and close are the same.
+int pecWriteOpenMemory(MachineJob* job, std::vector<uint8_t>* file);
 int pecWritePut(const MachineStitch* record);
 int pecWriteClose(MachineJob* job);

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace
 {
@@ -31,8 +33,8 @@ struct Point {
 
 struct PesWriter {
     MachineJob* job;
-    FILE* file;    // the PES file
-    FILE* section; // the output buffer's temporary file with the PEC section
+    FILE* file;                   // the PES file, or null when it is made in memory
+    std::vector<uint8_t>* target; // the PES file's bytes when it is made in memory
     char path[kMachinePathMax + 8];
     Block* blocks;
     long blockCount, blockRoom;
@@ -131,8 +133,17 @@ void putFloat(uint8_t* p, float f)
 
 void write(const void* bytes, size_t length)
 {
-    if (fwrite(bytes, 1, length, writer.file) != length)
+    if (writer.target == nullptr) {
+        if (fwrite(bytes, 1, length, writer.file) != length)
+            writer.failed = true;
+        return;
+    }
+    // Memory that runs out fails the write, as a full disk fails the file.
+    try {
+        writer.target->insert(writer.target->end(), (const uint8_t*)bytes, (const uint8_t*)bytes + length);
+    } catch (const std::bad_alloc&) {
         writer.failed = true;
+    }
 }
 
 // The bytes of the PES part gathered and written a block at a time: a library call for every two
@@ -249,24 +260,6 @@ void writePesPart()
     part.flush();
 }
 
-// Appends the PEC section from its temporary file, in large pieces (each one system call).
-void appendSection()
-{
-    const size_t pieceSize = 32768;
-    uint8_t* piece = (uint8_t*)malloc(pieceSize);
-    if (!piece || fseek(writer.section, 0, SEEK_SET) != 0) {
-        writer.failed = true;
-        free(piece);
-        return;
-    }
-    size_t got;
-    while ((got = fread(piece, 1, pieceSize, writer.section)) > 0)
-        write(piece, got);
-    if (ferror(writer.section))
-        writer.failed = true;
-    free(piece);
-}
-
 void freeWriter()
 {
     free(writer.blocks);
@@ -297,27 +290,50 @@ int pesReadOpen(MachineJob* job)
     return pecReadSectionOfPes(file, (long)offset, job);
 }
 
-int pesWriteOpen(MachineJob* job)
+namespace
 {
-    freeWriter();
-    if (!job || mcodecJobPath(writer.path, sizeof writer.path, job, ".wrk") < 0)
-        return -1;
+
+// The writer's start once its file (or its bytes in memory) is open: the PEC section is built in
+// memory, as it is appended only at the close. 0, or -1 with everything undone.
+int startWriter(MachineJob* job)
+{
     writer.job = job;
-    writer.file = pathfileOpen(writer.path, "w+b");
-    if (!writer.file)
-        return -1;
-    writer.section = mcodecOutOpen(nullptr);
-    if (!writer.section || pecSectionOpen(job, 0) < 0) {
+    if (mcodecOutOpenMemory() < 0 || pecSectionOpen(job, 0) < 0) {
         mcodecOutFail();
         mcodecOutClose();
-        fclose(writer.file);
-        pathfileRemove(writer.path);
+        if (writer.file) {
+            fclose(writer.file);
+            pathfileRemove(writer.path);
+        }
         freeWriter();
         return -1;
     }
     writer.kind = kNoKind;
     writer.colour = 1;
     return 0;
+}
+
+} // namespace
+
+int pesWriteOpen(MachineJob* job)
+{
+    freeWriter();
+    if (!job || mcodecJobPath(writer.path, sizeof writer.path, job, ".wrk") < 0)
+        return -1;
+    writer.file = pathfileOpen(writer.path, "w+b");
+    if (!writer.file)
+        return -1;
+    return startWriter(job);
+}
+
+int pesWriteOpenMemory(MachineJob* job, std::vector<uint8_t>* file)
+{
+    freeWriter();
+    if (!job || !file)
+        return -1;
+    file->clear();
+    writer.target = file;
+    return startWriter(job);
 }
 
 int pesWritePut(const MachineStitch* record)
@@ -370,19 +386,31 @@ int pesWriteClose(MachineJob*)
     // A stream without TAPE_END still keeps its last block.
     if (writer.kind != kNoKind)
         endBlock();
-    if (!writer.failed)
-        writePesPart();
     const int closed = pecSectionClose();
     if (closed < 0)
         writer.failed = true;
+    std::vector<uint8_t> section;
+    if (mcodecOutTake(&section) < 0)
+        writer.failed = true;
+    if (!writer.failed && writer.target != nullptr) {
+        try {
+            writer.target->reserve((size_t)(writer.blockPoints + 2 * writer.blockCount + kPecMaxColours) * 4 +
+                                   kPesHeaderSize + kPesObjectSize + section.size());
+        } catch (const std::bad_alloc&) {
+            writer.failed = true;
+        }
+    }
     if (!writer.failed)
-        appendSection();
-    mcodecOutClose();
-    if (fclose(writer.file) != 0)
+        writePesPart();
+    if (!writer.failed)
+        write(section.data(), section.size());
+    if (writer.file && fclose(writer.file) != 0)
         writer.failed = true;
     bool failed = writer.failed;
-    if (failed)
+    if (failed && writer.file)
         pathfileRemove(writer.path);
+    if (failed && writer.target != nullptr)
+        writer.target->clear();
     freeWriter();
     return closed == kPecTooManyColours ? closed : failed ? -1 : 0;
 }

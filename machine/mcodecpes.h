@@ -1,7 +1,8 @@
 // Brother PES: a design object and blocks of absolute stitch coordinates grouped by colour and
 // kind (stitches or jumps), followed by a complete PEC section (machine/mcodecpec.h) that
 // carries the design a second time. The writer makes both from one pass over the stream; the
-// reader reads the PEC section. The codec's file is the job's stream path with ".wrk".
+// reader reads the PEC section. The codec's file is the job's stream path with ".wrk", or bytes
+// in memory (pesWriteOpenMemory); the section is built in memory either way.
 //
 // State: one writer per process (the block table and point list of the design being written);
 // reading is the PEC section reader's.
@@ -11,6 +12,7 @@
 #include "machine/mfunc.h"
 
 #include <cstdint>
+#include <vector>
 
 // Bytes before the first stitch block: the 18-byte header and the 86-byte design object.
 constexpr int kPesHeaderSize = 18;
@@ -31,5 +33,8 @@ int pesReadOpen(MachineJob* job);
 // writes the PES part, then appends the section. -1 when a file, a table or a write fails, or
 // when there are more blocks than the 16-bit count holds.
 int pesWriteOpen(MachineJob* job);
+// The writer making the PES file in memory: *file receives its bytes at the close (emptied when
+// the write fails). Put and close are the same.
+int pesWriteOpenMemory(MachineJob* job, std::vector<uint8_t>* file);
 int pesWritePut(const MachineStitch* record);
 int pesWriteClose(MachineJob* job);

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <vector>
 
 namespace
 {
@@ -21,6 +23,7 @@ struct WriterState {
     uint8_t buffer[kMstreamBufferRecords * kMachineStitchSize]; // the records, stored form
     int count;
     FILE* file;
+    std::vector<uint8_t>* bytes; // the stream kept in memory instead of a file
     bool failed;
 };
 
@@ -94,8 +97,15 @@ bool isFunctionKind(int kind)
 void mstreamAttach(FILE* file)
 {
     writer.file = file;
+    writer.bytes = nullptr;
     writer.failed = false;
     writer.count = 0;
+}
+
+void mstreamAttachBytes(std::vector<uint8_t>* bytes)
+{
+    mstreamAttach(nullptr);
+    writer.bytes = bytes;
 }
 
 int mstreamFailed()
@@ -119,10 +129,17 @@ PathPoint mstreamGetPosition()
 
 int mstreamFlush()
 {
+    const size_t size = (size_t)writer.count * kMachineStitchSize;
     if (writer.count > 0 && writer.file) {
-        size_t size = (size_t)writer.count * kMachineStitchSize;
         if (fwrite(writer.buffer, 1, size, writer.file) != size)
             writer.failed = true;
+    } else if (writer.count > 0 && writer.bytes) {
+        // Memory that runs out fails the stream, as a full disk fails the file.
+        try {
+            writer.bytes->insert(writer.bytes->end(), writer.buffer, writer.buffer + size);
+        } catch (const std::bad_alloc&) {
+            writer.failed = true;
+        }
     }
     writer.count = 0;
     return writer.failed ? -1 : 0;
@@ -168,9 +185,14 @@ void emitItem(const MachineCodeItem& item, float height)
     const int dy = roundStep((height - ty) - (height - writer.y));
     if (item.kind == MCK_TARGET_MOVED && dx == 0 && dy == 0)
         return;
+    // The new position is taken before the record is stored: the compiler would read the position
+    // again after the record's byte stores, which might be its bytes, on the chain of dependent
+    // steps from one record to the next.
+    const float x = writer.x + (float)dx;
+    const float y = height - ((height - writer.y) + (float)dy);
     putRecord(dx, dy, code);
-    writer.x += (float)dx;
-    writer.y = height - ((height - writer.y) + (float)dy);
+    writer.x = x;
+    writer.y = y;
 }
 
 } // namespace

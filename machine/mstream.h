@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 struct DesignRecord;
 struct ItemList;
@@ -32,6 +33,10 @@ int mstreamWrite(DesignRecord* design, const char* streamPath, int formatKey, Ma
 // traces the convex outline of all stitches (designStitchOutline) with jumps.
 int mstreamWriteDesign(DesignRecord* design, const char* streamPath, MachineCodeSet* codeSet,
                        int outlineFirst);
+// The same walk into memory: *stream receives the bytes the stream file would hold (emptied on
+// failure). 1 or 0 as mstreamWriteDesign.
+int mstreamWriteDesignBytes(DesignRecord* design, std::vector<uint8_t>* stream, MachineCodeSet* codeSet,
+                            int outlineFirst);
 
 // Sets the needle position (engine units, y downward) and empties the record buffer.
 void mstreamSetPosition(float x, float y, int kindWord);
@@ -76,4 +81,6 @@ int mstreamSewnNeedles(uint8_t* needles, int room);
 
 // The open stream the writer appends to (null: records are only counted), and its failure state.
 void mstreamAttach(FILE* file);
+// The writer appends to bytes in memory instead, in the stream file's form (null: as a null file).
+void mstreamAttachBytes(std::vector<uint8_t>* bytes);
 int mstreamFailed();

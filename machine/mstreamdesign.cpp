@@ -122,28 +122,18 @@ int mstreamFirstNeedle(ItemList* objects, uint8_t* needle)
     return found;
 }
 
-int mstreamWriteDesign(DesignRecord* design, const char* streamPath, MachineCodeSet* codeSet,
-                       int outlineFirst)
+namespace
 {
-    mstreamStartRuns(0);
-    if (!design || !streamPath || !dlistIsValid(design->objects))
-        return 0;
-    FILE* file = pathfileOpen(streamPath, "w+b");
-    if (!file)
-        return 0;
-    // The records go out a few at a time; a large buffer makes one system call of many of them.
-    // One stream is written at a time (the writer's state is the module's), so one buffer serves.
-    static char buffer[65536];
-    setvbuf(file, buffer, _IOFBF, sizeof buffer);
+
+// The walk of mstreamWriteDesign into the stream the writer is attached to (its caller attaches
+// it and detaches it after). 1 when every record was written, else 0.
+int walkDesign(DesignRecord* design, MachineCodeSet* codeSet, int outlineFirst)
+{
     // The jumps in front of far objects and a needle change at the end of every path that another
     // colour follows; the marks of an earlier write are replaced, not added to.
     uint8_t needle = 0;
-    if (!designMarkJumpsAndColors(design) || !mstreamFirstNeedle(design->objects, &needle)) {
-        fclose(file);
-        pathfileRemove(streamPath);
+    if (!designMarkJumpsAndColors(design) || !mstreamFirstNeedle(design->objects, &needle))
         return 0;
-    }
-    mstreamAttach(file);
     mstreamResolveCodes(codeSet);
     mstreamStartRuns(needle);
     PathPoint start = design->startPoint, end = design->endPoint;
@@ -209,6 +199,26 @@ int mstreamWriteDesign(DesignRecord* design, const char* streamPath, MachineCode
     if (mstreamFlush() < 0)
         ok = false;
     mstreamResolveCodes(nullptr);
+    return ok ? 1 : 0;
+}
+
+} // namespace
+
+int mstreamWriteDesign(DesignRecord* design, const char* streamPath, MachineCodeSet* codeSet,
+                       int outlineFirst)
+{
+    mstreamStartRuns(0);
+    if (!design || !streamPath || !dlistIsValid(design->objects))
+        return 0;
+    FILE* file = pathfileOpen(streamPath, "w+b");
+    if (!file)
+        return 0;
+    // The records go out a few at a time; a large buffer makes one system call of many of them.
+    // One stream is written at a time (the writer's state is the module's), so one buffer serves.
+    static char buffer[65536];
+    setvbuf(file, buffer, _IOFBF, sizeof buffer);
+    mstreamAttach(file);
+    bool ok = walkDesign(design, codeSet, outlineFirst) == 1;
     mstreamAttach(nullptr);
     if (fclose(file) != 0)
         ok = false;
@@ -217,6 +227,21 @@ int mstreamWriteDesign(DesignRecord* design, const char* streamPath, MachineCode
         return 0;
     }
     return 1;
+}
+
+int mstreamWriteDesignBytes(DesignRecord* design, std::vector<uint8_t>* stream, MachineCodeSet* codeSet,
+                            int outlineFirst)
+{
+    mstreamStartRuns(0);
+    if (!design || !stream || !dlistIsValid(design->objects))
+        return 0;
+    stream->clear();
+    mstreamAttachBytes(stream);
+    const int ok = walkDesign(design, codeSet, outlineFirst);
+    mstreamAttach(nullptr);
+    if (!ok)
+        stream->clear();
+    return ok;
 }
 
 int mstreamWrite(DesignRecord* design, const char* streamPath, int formatKey, MachineCodeSet* codeSet,

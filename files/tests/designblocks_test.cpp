@@ -21,6 +21,22 @@ Bytes bytesOf(const char* text)
     return Bytes(text, text + std::strlen(text));
 }
 
+// The block placed after `lead` bytes of a buffer and unpacked into the buffer's front: the data
+// unpacked (the buffer's first bytes), or the buffer as it is left when the unpack fails.
+Bytes unpackToFront(const Bytes& block, size_t lead, int major, int minor, int* result, size_t length = 0)
+{
+    Bytes buffer(lead, 0xEE);
+    buffer.insert(buffer.end(), block.begin(), block.end());
+    uint32_t n = 99;
+    *result =
+        dsgUnpackBlockToFront(buffer.data(), lead, length != 0 ? length : block.size(), &n, major, minor);
+    if (*result == 0) {
+        EXPECT_EQ(n, 0u);
+        return buffer;
+    }
+    return Bytes(buffer.begin(), buffer.begin() + n);
+}
+
 Bytes pack(const Bytes& data, uint32_t ms)
 {
     uint8_t* block = nullptr;
@@ -153,6 +169,12 @@ TEST(DesignBlocks, LargeBlockIsScrambledAndSummedWhole)
         ASSERT_EQ(dsgUnpackBlock(block.data(), block.size(), &back, &backLength, 7, 12), 1) << length;
         EXPECT_EQ(Bytes(back, back + backLength), data) << length;
         std::free(back);
+        // Restored into the front of the buffer that holds the block, after a header or none.
+        for (size_t lead : {size_t(0), size_t(1), size_t(2), size_t(613)}) {
+            int result = 0;
+            EXPECT_EQ(unpackToFront(block, lead, 7, 12, &result), data) << length << " after " << lead;
+            EXPECT_EQ(result, 1);
+        }
     }
 }
 
@@ -203,6 +225,11 @@ TEST(DesignBlocks, UnpackChecksByVersion)
     EXPECT_EQ(dsgUnpackBlock(plain.data(), plain.size(), &out, &n, 7, 11), 1);
     EXPECT_EQ(Bytes(out, out + n), data);
     std::free(out);
+    int result = 0;
+    EXPECT_EQ(unpackToFront(plain, 40, 7, 11, &result), data);
+    EXPECT_EQ(unpackToFront(sumBlock, 40, 7, 10, &result), data);
+    EXPECT_EQ(unpackToFront(sumBlock, 40, 7, 20, &result).size(), 40 + sumBlock.size()) << "refused";
+    EXPECT_EQ(result, 0);
 }
 
 TEST(DesignBlocks, UnpackRefusesMalformedBlocks)
@@ -230,8 +257,15 @@ TEST(DesignBlocks, UnpackRefusesMalformedBlocks)
         EXPECT_EQ(out, nullptr) << c.name;
         EXPECT_EQ(n, 0u) << c.name;
         EXPECT_EQ(block, before) << c.name;
+        // Refused in place too, the buffer untouched.
+        int result = 1;
+        Bytes kept(3, 0xEE);
+        kept.insert(kept.end(), before.begin(), before.end());
+        EXPECT_EQ(unpackToFront(block, 3, 7, 20, &result, length), kept) << c.name;
+        EXPECT_EQ(result, 0) << c.name;
     }
     EXPECT_EQ(dsgUnpackBlock(nullptr, 200, nullptr, nullptr, 7, 20), 0);
+    EXPECT_EQ(dsgUnpackBlockToFront(nullptr, 0, 200, nullptr, 7, 20), 0);
 }
 
 class TextBlockTest : public ::testing::Test

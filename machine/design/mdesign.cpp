@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -188,13 +189,28 @@ int runWriter(int key, MachineJob* job)
     }
 }
 
-// The writer of the key on the job, its boxes counted into *boxes.
-int runWriterCounted(int key, MachineJob* job, int* boxes)
+// The keys whose writers take the stream in memory and make the machine file there (PEC, PES):
+// their file is the same as through the work files, and is written once.
+bool writesInMemory(int key)
+{
+    return key == 13 || key == 14;
+}
+
+// The writer of a key of writesInMemory on the stream in memory.
+int runMemoryWriter(int key, MachineJob* job, const std::vector<uint8_t>& stream)
+{
+    return key == 13 ? mcodecWriteEntryFromBytes(MCODEC_PEC, "pec", job, stream.data(), stream.size())
+                     : mcodecWriteEntryFromBytes(MCODEC_PES, "pes", job, stream.data(), stream.size());
+}
+
+// The writer of the key on the job (on the stream in memory when one is given), its boxes counted
+// into *boxes.
+int runWriterCounted(int key, MachineJob* job, const std::vector<uint8_t>* stream, int* boxes)
 {
     gWriterHook = mdiskGetBoxHook();
     gWriterBoxes = 0;
     mdiskSetBoxHook(countWriterBox);
-    const int result = runWriter(key, job);
+    const int result = stream != nullptr ? runMemoryWriter(key, job, *stream) : runWriter(key, job);
     mdiskSetBoxHook(gWriterHook);
     gWriterHook = nullptr;
     *boxes = gWriterBoxes;
@@ -212,9 +228,10 @@ int writerFailureText(int key, int result)
                                                                     : MFMT_TEXT_NOT_WRITTEN;
 }
 
-// The stream of the design, written into the work folder under the path's name. 0; a CND size
-// error's text id; -1 for any other failure.
-int writeStream(DesignRecord* record, int key, const char* programFolder, int total, const char* streamFile)
+// The stream of the design, written into the work folder under the path's name, or into
+// *inMemory when it is given. 0; a CND size error's text id; -1 for any other failure.
+int writeStream(DesignRecord* record, int key, const char* programFolder, int total, const char* streamFile,
+                std::vector<uint8_t>* inMemory)
 {
     MCFArchive* archive = nullptr;
     MachineCodeSet* codeSet = nullptr;
@@ -227,17 +244,22 @@ int writeStream(DesignRecord* record, int key, const char* programFolder, int to
         }
     }
     int error = 0;
-    const int written = mstreamWrite(record, streamFile, key, codeSet, 0, total, 0, &error);
+    // The keys that take the stream in memory are never the CND keys, which mstreamWrite serves.
+    const int written = inMemory != nullptr
+                            ? mstreamWriteDesignBytes(record, inMemory, codeSet, 0)
+                            : mstreamWrite(record, streamFile, key, codeSet, 0, total, 0, &error);
     mcfFree(archive);
     if (written)
         return 0;
-    pathfileRemove(streamFile);
+    if (inMemory == nullptr)
+        pathfileRemove(streamFile);
     return error == 27 ? MFMT_TEXT_CND_WIDE : error == 28 ? MFMT_TEXT_CND_HIGH : -1;
 }
 
-// The job of the design, its stream written. 0, a text id or -1 as writeStream.
+// The job of the design, its stream written (into *inMemory when it is given). 0, a text id or
+// -1 as writeStream.
 int prepareJob(DesignRecord* record, DesignData* design, int key, const char* programFolder,
-               const char* machinePath, const char* work, MachineJob* job)
+               const char* machinePath, const char* work, MachineJob* job, std::vector<uint8_t>* inMemory)
 {
     void* summary = nullptr;
     const int summarySize = dsgGetSummaryBlob(design, &summary);
@@ -250,7 +272,7 @@ int prepareJob(DesignRecord* record, DesignData* design, int key, const char* pr
         mpathJoin(base, sizeof base, work, safe, nullptr) == 0 &&
         mpathJoin(streamFile, sizeof streamFile, nullptr, base, "tap") == 0 &&
         mfmtFillJob(job, base, machinePath, design, summary, summarySize, dsgGetThreadColors(design)) == 0) {
-        result = writeStream(record, key, programFolder, total, streamFile);
+        result = writeStream(record, key, programFolder, total, streamFile, inMemory);
         if (result == 0)
             mfmtTakeSewnRuns(job, dsgGetThreadColors(design));
         job->cndFlag = key == 4 ? 1 : 0;
@@ -393,16 +415,29 @@ int mfmtSaveDesign(DesignRecord* record, DesignData* design, const char* path, i
     int fileCount = 0;
     if (mpathSplit(path, folder, sizeof folder, name, sizeof name, nullptr, 0) != 0 || name[0] == 0 ||
         mpathJoin(machinePath, sizeof machinePath, folder, name, nullptr) != 0 ||
-        (fileCount = writerFiles(key, machinePath, files)) <= 0 ||
-        tempfileFolderNew(work, sizeof work, "zvsave") != 0) {
+        (fileCount = writerFiles(key, machinePath, files)) <= 0) {
         showBox(MFMT_TEXT_NOT_WRITTEN);
         return -1;
     }
+    // A stream in memory needs no work folder; the job still names one under the path's name.
+    const bool inMemory = writesInMemory(key);
+    work[0] = 0;
+    if (inMemory ? snprintf(work, sizeof work, "%s", folder) >= (int)sizeof work
+                 : tempfileFolderNew(work, sizeof work, "zvsave") != 0) {
+        showBox(MFMT_TEXT_NOT_WRITTEN);
+        return -1;
+    }
+    auto removeWork = [&] {
+        if (!inMemory)
+            tempfileFolderRemove(work);
+    };
 
     MachineJob job;
-    int result = prepareJob(record, design, key, programFolder, machinePath, work, &job);
+    std::vector<uint8_t> stream;
+    int result =
+        prepareJob(record, design, key, programFolder, machinePath, work, &job, inMemory ? &stream : nullptr);
     if (result != 0) {
-        tempfileFolderRemove(work);
+        removeWork();
         showBox(result > 0 ? result : MFMT_TEXT_NOT_WRITTEN);
         return -1;
     }
@@ -412,15 +447,15 @@ int mfmtSaveDesign(DesignRecord* record, DesignData* design, const char* path, i
     if (moved < fileCount) {
         for (int i = 0; i < moved; i++)
             settle(&files[i], false);
-        tempfileFolderRemove(work);
+        removeWork();
         showBox(MFMT_TEXT_NOT_WRITTEN);
         return -1;
     }
     int boxes = 0;
-    result = runWriterCounted(key, &job, &boxes);
+    result = runWriterCounted(key, &job, inMemory ? &stream : nullptr, &boxes);
     for (int i = 0; i < fileCount; i++)
         settle(&files[i], result >= 0);
-    tempfileFolderRemove(work);
+    removeWork();
     if (result >= 0)
         return 0;
     if (boxes == 0)

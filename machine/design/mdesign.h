@@ -59,7 +59,8 @@ void mfmtTakeSewnRuns(MachineJob* job, const ThreadColor* colours);
 // Writes the design in the machine format of the key to the path (its extension is replaced by
 // the writer's own). Keys written only on machine disks are written as Tajima (key 0). The code
 // set of the key comes from the system archive of `programFolder` (none for key 4). The stream
-// is made in a private work folder that is removed on every path.
+// is made in a private work folder that is removed on every path; for PEC and PES (keys 13 and
+// 14) the stream and the machine file are made in memory instead, and the file written once.
 // The files the writer makes (for Plinz the record file and its ".mon" description) are moved
 // aside first and put back unless the writer succeeded and made them, so a failed write keeps
 // the old files. 0 when the writer wrote the file; its negative result when it failed; -1 for a

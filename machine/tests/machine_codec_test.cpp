@@ -5,6 +5,7 @@
 #include "machine/mfunc.h"
 #include "machine/mpath.h"
 #include "machine_test_util.h"
+#include "platform/pathfile.h"
 #include "platform/tempfile.h"
 
 #include "engine/records/tests/filelimit_fixture.h"
@@ -561,6 +562,67 @@ TEST_F(MachineCodecOut, PutWritesHeldBytesWhenFullAndFlushEmpties)
     bytes = readBytes(file);
     EXPECT_EQ(bytes.size(), 9010u);
     EXPECT_EQ(std::string((const char*)bytes.data(), 4), "HEAD");
+    EXPECT_EQ(mcodecOutPut("x", 1), -1); // closed
+}
+
+// The output in memory holds the bytes a file would after the same puts, seeks and flushes: a
+// seek back overwrites, a seek past the end leaves zeros, a put larger than the buffer goes
+// straight through.
+TEST_F(MachineCodecOut, MemoryHoldsTheBytesOfTheFile)
+{
+    struct Step {
+        long seek; // -1: no seek
+        size_t length;
+        char fill;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"puts through the buffer and past it", {{-1, 3000, 'a'}, {-1, 1000, 'b'}, {-1, 5000, 'c'}}},
+        {"a header put last over its room", {{528, 700, 'd'}, {-1, 20, 'e'}, {0, 528, 'h'}}},
+        {"a seek back into the bytes", {{-1, 4000, 'a'}, {100, 10, 'x'}, {3990, 30, 'y'}}},
+        {"a seek past the end", {{-1, 10, 'a'}, {6000, 4, 'z'}, {20, 2, 'w'}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> made[2];
+        for (int inMemory = 0; inMemory < 2; inMemory++) {
+            const std::string file = path("out.bin");
+            if (inMemory) {
+                ASSERT_EQ(mcodecOutOpenMemory(), 0);
+            } else {
+                ASSERT_NE(mcodecOutOpen(file.c_str()), nullptr);
+            }
+            for (const Step& step : c.steps) {
+                if (step.seek >= 0) {
+                    ASSERT_EQ(mcodecOutSeek(step.seek), 0);
+                }
+                const std::vector<uint8_t> bytes(step.length, (uint8_t)step.fill);
+                ASSERT_EQ(mcodecOutPut(bytes.data(), (int)bytes.size()), 0);
+            }
+            if (inMemory) {
+                ASSERT_EQ(mcodecOutTake(&made[1]), 0);
+            } else {
+                ASSERT_EQ(mcodecOutClose(), 0);
+                made[0] = readBytes(file);
+                remove(file.c_str());
+            }
+        }
+        EXPECT_FALSE(made[0].empty());
+        EXPECT_EQ(made[1], made[0]);
+    }
+    // A failed output in memory hands nothing over, and a file's output is not taken (its file is
+    // closed and removed as a failure).
+    std::vector<uint8_t> bytes = {'o', 'l', 'd'};
+    ASSERT_EQ(mcodecOutOpenMemory(), 0);
+    ASSERT_EQ(mcodecOutPut("x", 1), 0);
+    mcodecOutFail();
+    EXPECT_EQ(mcodecOutTake(&bytes), -1);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{'o', 'l', 'd'}));
+    ASSERT_NE(mcodecOutOpen(path("file.bin").c_str()), nullptr);
+    EXPECT_EQ(mcodecOutTake(&bytes), -1);
+    EXPECT_FALSE(pathfileExists(path("file.bin").c_str()));
     EXPECT_EQ(mcodecOutPut("x", 1), -1); // closed
 }
 

@@ -95,10 +95,20 @@ protected:
         if (jobInOut)
             job = *jobInOut;
         snprintf(job.streamPath, sizeof job.streamPath, "%s", path("d").c_str());
+        const MachineJob before = job;
         EXPECT_EQ(mcodecWriteFile(type, &job), result) << "type " << type;
         if (jobInOut)
             *jobInOut = job;
         Bytes file = readBytes(path(std::string("d") + extensionOf(type)));
+        // The writers that also work in memory make the same file there, with the same result.
+        if (type == MCODEC_PEC || type == MCODEC_PES) {
+            MachineJob inMemory = before;
+            const Bytes stream = streamBytes(records);
+            Bytes made = {'o', 'l', 'd'};
+            EXPECT_EQ(mcodecWriteBytes(type, &inMemory, stream.data(), stream.size(), &made), result)
+                << "type " << type << " in memory";
+            EXPECT_EQ(made, file) << "type " << type << " in memory";
+        }
         remove(path("d.tap").c_str());
         remove(path(std::string("d") + extensionOf(type)).c_str());
         return file;

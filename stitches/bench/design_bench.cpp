@@ -420,6 +420,10 @@ int main(int argc, char** argv)
     if (check) {
         for (size_t i = 0; i < stages.size(); i++) {
             Stage& s = stages[i];
+            // The one tile keeps its goals also where the scaled design cannot be measured (PES
+            // beyond its colours).
+            if (scale > 1 && s.scales && !single[i].skipped)
+                single[i].limit = single[i].goal;
             if (s.skipped)
                 continue;
             if (scale == 1 || !s.scales) {
@@ -427,7 +431,6 @@ int main(int argc, char** argv)
                     s.limit = s.goal;
                 continue;
             }
-            single[i].limit = single[i].goal;
             if (s.limit >= 0)
                 continue;
             // The time stages grow with the design no faster than 1.1 times its size; the memory

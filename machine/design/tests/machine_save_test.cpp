@@ -390,11 +390,66 @@ TEST_F(MachineSave, AFileThatCannotBeMovedAsideStopsTheSave)
 
 TEST_F(MachineSave, ACopyFailureGetsOnlyTheWritersBox)
 {
-    EXPECT_LT(save("missing/rose.hus", 11), 0);
-    ASSERT_EQ(gBoxes.size(), 1u);
-    const std::string caption = mdiskMessage(MDISK_MSG_DISK_ERROR);
-    EXPECT_EQ(gBoxes[0], caption + ": " + mdiskMessage(MDISK_MSG_ABORT));
-    EXPECT_TRUE(files().empty());
+    // HUS through its work file; PEC and PES made in memory and written once.
+    for (const char* name : {"missing/rose.hus", "missing/rose.pec", "missing/rose.pes"}) {
+        SCOPED_TRACE(name);
+        gBoxes.clear();
+        const int key = std::strstr(name, ".hus") ? 11 : std::strstr(name, ".pec") ? 13 : 14;
+        EXPECT_LT(save(name, key), 0);
+        ASSERT_EQ(gBoxes.size(), 1u);
+        const std::string caption = mdiskMessage(MDISK_MSG_DISK_ERROR);
+        EXPECT_EQ(gBoxes[0], caption + ": " + mdiskMessage(MDISK_MSG_ABORT));
+        EXPECT_TRUE(files().empty());
+    }
+}
+
+// PEC and PES are made in memory on Save As: their files hold the bytes the work-file writers
+// make of the design's stream and job.
+TEST_F(MachineSave, BrotherFilesAreTheWorkFileWritersBytes)
+{
+    // The design of two colours with a trim and a jump, then one of four colour runs.
+    for (bool runs : {false, true}) {
+        if (runs) {
+            designFree(record);
+            record = runsDesign({0, 3, 0, 5});
+            setSummary({0, 3, 0, 5});
+        }
+        // The PEC block holds the design's name in its safe form, on both roads.
+        for (int key : {13, 14})
+            for (const std::string name : {"rose", " ro|se"}) {
+                SCOPED_TRACE("key " + std::to_string(key) + (runs ? ", four runs" : ", a trim and a jump") +
+                             ", \"" + name + "\"");
+                const std::string ext = key == 13 ? "pec" : "pes";
+                ASSERT_EQ(save(name + "." + ext, key), 0);
+                const std::vector<uint8_t> saved = readBytes(path(name + "." + ext));
+                ASSERT_GT(saved.size(), 600u);
+
+                // The same job and stream by hand, through the stream file and the work-file writer (in a
+                // folder of their own: the PEC block holds the design's name).
+                ASSERT_EQ(mkdir(path("ref").c_str(), 0700), 0);
+                MachineJob job;
+                void* summary = nullptr;
+                const int summarySize = dsgGetSummaryBlob(design, &summary);
+                ASSERT_EQ(mfmtFillJob(&job, path("ref/" + name).c_str(), path("ref/" + name).c_str(), design,
+                                      summary, summarySize, dsgGetThreadColors(design)),
+                          0);
+                free(summary);
+                MCFArchive* archive = mcfLoadSystem(dir.c_str());
+                int error = 0;
+                ASSERT_EQ(mstreamWrite(record, path("ref/" + name + ".tap").c_str(), key,
+                                       mfmtCodeSetFor(archive, key), 0, 0, 0, &error),
+                          1);
+                mcfFree(archive);
+                mfmtTakeSewnRuns(&job, dsgGetThreadColors(design));
+                ASSERT_EQ(key == 13 ? mcodecWritePec(&job) : mcodecWritePes(&job), 0);
+                EXPECT_EQ(readBytes(path("ref/" + name + "." + ext)), saved);
+                for (const std::string& file :
+                     {name + "." + ext, "ref/" + name + "." + ext, "ref/" + name + ".tap"})
+                    pathfileRemove(path(file).c_str());
+                rmdir(path("ref").c_str());
+                EXPECT_TRUE(files().empty());
+            }
+    }
 }
 
 // Failures before any writer runs write nothing and show one box.
@@ -402,25 +457,32 @@ TEST_F(MachineSave, FailuresBeforeTheWriterWriteNothing)
 {
     struct Case {
         const char* what;
-        bool noRecord, noSummary;
+        bool noRecord, noSummary, noStitches;
         const char* path;
+        int key;
         std::string box;
     } cases[] = {
-        {"no design record", true, false, "rose.hus", boxOf(MFMT_TEXT_NOT_WRITTEN)},
-        {"no summary", false, true, "rose.hus", boxOf(MFMT_TEXT_NOT_WRITTEN)},
-        {"empty path", false, false, "", boxOf(MFMT_TEXT_NOT_WRITTEN)},
+        {"no design record", true, false, false, "rose.hus", 11, boxOf(MFMT_TEXT_NOT_WRITTEN)},
+        {"no summary", false, true, false, "rose.hus", 11, boxOf(MFMT_TEXT_NOT_WRITTEN)},
+        {"empty path", false, false, false, "", 11, boxOf(MFMT_TEXT_NOT_WRITTEN)},
+        {"no stitches, no stream file", false, false, true, "rose.hus", 11, boxOf(MFMT_TEXT_NOT_WRITTEN)},
+        {"no stitches, no stream in memory", false, false, true, "rose.pes", 14,
+         boxOf(MFMT_TEXT_NOT_WRITTEN)},
     };
+    DesignRecord* empty = designNew(1000.0f, 1000.0f, 0.0f, 0.0f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gBoxes.clear();
         if (c.noSummary)
             dsgSetSummaryBlob(design, nullptr, 0);
         const std::string target = c.path[0] ? path(c.path) : std::string();
-        EXPECT_EQ(mfmtSaveDesign(c.noRecord ? nullptr : record, design, target.c_str(), 11, dir.c_str()), -1);
+        DesignRecord* saved = c.noRecord ? nullptr : c.noStitches ? empty : record;
+        EXPECT_EQ(mfmtSaveDesign(saved, design, target.c_str(), c.key, dir.c_str()), -1);
         EXPECT_EQ(gBoxes, std::vector<std::string>{c.box});
         EXPECT_TRUE(files().empty());
         setSummary({0, 3});
     }
+    designFree(empty);
 }
 
 // A design too wide or too high for a Melco CND file: the element writer's size errors.
