@@ -29,9 +29,12 @@
 #define ID_SCROLL_LINE_DOWN 623
 #define ID_FONT_BOLD 754
 #define ID_FONT_ITALIC 755
+#define ID_TOOL_SPARE_PAIR_FIRST 780 // two ids the main frame enables like tool commands;
+#define ID_TOOL_SPARE_PAIR_LAST 781  // nothing in the program sends them
 #define ID_APPLY_COLOR 2001
 #define ID_APPLY_FLAGGED_COLOR 2002
 #define ID_BACKGROUND_COLOR 2003
+#define ID_EXPORT_MOTIF 2004
 #define ID_CMD_CANCEL 2005
 #define ID_CMD_FINISH 2006
 #define ID_ROTATE_BY_ANGLE 2007
@@ -41,14 +44,27 @@
 #define ID_CMD_CURVE 2221
 #define ID_CMD_UNDO_POINT 2222
 #define ID_FINISH_LETTERING 2316
+#define ID_EDIT_COLOR_TEXTS 2331 // the selected colours list's menu
 #define ID_PASTE_IMAGE_AS_DESIGN 2361
 #define ID_IMPORT_BACKGROUND 2401
+#define ID_IMPORT_VECTOR 2402
 #define ID_RECEIVE_DESIGN 2403
+#define ID_EXPORT_BACKGROUND_IMAGE 2404
+#define ID_EXPORT_DXF 2405 // the element list as DXF or a metafile
 #define ID_WRITE_TO_DISK 2406
 #define ID_SEND_TO_MACHINE 2407
 #define ID_SEND_PLINZ_TAPE 2408
 #define ID_FORMAT_MACHINE_DISK 2409
+#define ID_NO_ACTION_MENU 2412 // taken by the main frame and ignored
+#define ID_DESIGN_REPORT 2413
+#define ID_MAIL_DESIGN 2414
+#define ID_PASTE_IMAGE_AS_NEW_DESIGN 2415 // the document's; ID_PASTE_IMAGE_AS_DESIGN works without one
+#define ID_PASTE_IMAGE_AS_BACKGROUND 2416
+#define ID_DELETE_SELECTION 2417
 #define ID_ADD_TO_SELECTION 2418
+#define ID_SORT_COLORS 2419
+#define ID_MENU_MACHINE_CODES 2420 // presses tool box B's machine codes tool
+#define ID_DESIGN_INFORMATION 2421
 #define ID_DISPLAY_FIRST 2435 // Needle Points
 #define ID_DISPLAY_ALL_OBJECTS 2440
 #define ID_DISPLAY_HIDE_OBJECT_OUTLINES 2447
@@ -59,6 +75,9 @@
 #define ID_GRID 2471
 #define ID_ZOOM_IN 2472
 #define ID_ZOOM_OUT 2473
+#define ID_MENU_SIMULATION 2474     // presses tool box B's sewing simulation tool
+#define ID_MENU_PLAY 2475           // tool box B's play tool
+#define ID_MENU_PLAY_REALISTIC 2476 // and its realistic play
 #define ID_BAR_OPTION 2480
 #define ID_BAR_COLOR 2481
 #define ID_BAR_MAIN_TOOLS 2482
@@ -71,6 +90,9 @@
 #define ID_AXIS_HOLD_Y 2492
 #define ID_DESIGN_OPTIONS 2495
 #define ID_STITCH_SETTINGS 2496
+#define ID_MENU_LAYER_CONTROL 2497     // the main tool box's layer control,
+#define ID_MENU_STITCH_STATISTICS 2498 // stitch statistics
+#define ID_MENU_STITCH_BROWSER 2499    // and stitch browser
 #define ID_MACHINE_CODE_SETS 2500
 #define ID_BROWSER_ENTRY_FIRST 2501
 #define ID_BROWSER_ENTRY_LAST 2502
@@ -79,17 +101,20 @@
 #define ID_MOTIF_LIBRARY 2507
 #define ID_HELP_TOPICS 2508
 #define ID_WEB_SITE 2509
+#define ID_TOOL_SPARE_FIRST 3500 // ids the main frame enables like tool commands;
+#define ID_TOOL_SPARE_LAST 3540  // nothing in the program sends them
 #define ID_ZOOM_FIT 14091
 #define ID_ZOOM_TOOL 14092
 #define ID_PAN_TOOL 14093
 #define ID_EDIT_OUTLINE 14095
 #define ID_SHAPE_LINE 14120
+#define ID_NO_ACTION_TOOL 14148 // taken by the main frame and ignored
 #define ID_REALISTIC_IMAGE 14744
 #define ID_SHAPE_ELLIPSE 16721
 #define ID_JOIN_OUTLINES 16722
 #define ID_ENVELOPE 16724
 #define ID_TOOL_FIRST 17000 // the tool boxes' and bars' buttons
-#define ID_TOOL_LAST 17750
 #define ID_BACKGROUND_FADE_LIGHTER 17376
 #define ID_BACKGROUND_FADE_DARKER 17377
 #define ID_COLOR_REDUCTION 17600
+#define ID_TOOL_LAST 17750
