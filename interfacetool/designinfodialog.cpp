@@ -14,6 +14,7 @@
 #include "interfacetool/gridctrl.h"
 #include "platform/designoptions.h"
 #include "platform/mfc/afxwin.h"
+#include "platform/win32/appmessages.h"
 
 #include <commctrl.h>
 
@@ -40,8 +41,6 @@ enum : int {
     kGridPlaceholder = 1548,
     kHiddenControl = 1004,
 };
-const UINT kMsgFocusWidth = WM_USER;
-const UINT kMsgNextField = WM_USER + 1;
 const float kMinSide = 10, kMaxSide = 5000;
 const UINT kStatusResizing = 18269, kStatusRefused = 18105;
 
@@ -202,11 +201,11 @@ INT_PTR CALLBACK generalProc(HWND page, UINT message, WPARAM wParam, LPARAM lPar
     case WM_COMMAND:
         generalCommand(page, LOWORD(wParam), HIWORD(wParam));
         return TRUE;
-    case kMsgFocusWidth:
+    case kMsgInfoFocusWidth:
         if (lParam != 0)
             selectField(page, kWidthMm);
         return TRUE;
-    case kMsgNextField:
+    case kMsgInfoNextField:
         nextField(page);
         return TRUE;
     case WM_DESTROY:
@@ -325,7 +324,7 @@ void selectTab(HWND dialog)
     ShowWindow(tab == 1 ? run.general : run.info, SW_HIDE);
     ShowWindow(shown, SW_SHOW);
     layout(dialog, shown);
-    SendMessageA(shown, kMsgFocusWidth, 0, 1);
+    SendMessageA(shown, kMsgInfoFocusWidth, 0, 1);
 }
 
 BOOL mainInit(HWND dialog)
@@ -385,7 +384,7 @@ INT_PTR CALLBACK mainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
                 SetFocus(GetDlgItem(dialog, IDOK));
                 EndDialog(dialog, IDOK);
             } else if (SendMessageA(run.tab, TCM_GETCURSEL, 0, 0) == 0) {
-                SendMessageA(run.general, kMsgNextField, 0, 0);
+                SendMessageA(run.general, kMsgInfoNextField, 0, 0);
             }
         }
         return TRUE;
