@@ -5,10 +5,12 @@
 
 #include "Zuvo/datafolders.h"
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "files/designdata.h"
 #include "interfacetool/paramdialog.h"
 #include "interfacetool/paramset.h"
 #include "interfacetool/settingssheet.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/defstifile.h"
 #include "stitches/defstipara.h"
 
@@ -310,7 +312,7 @@ TEST_F(SettingsSheetTest, TheFramesCommandsOpenTheSheet)
         saveAs(sheet, "Default");
         EXPECT_DOUBLE_EQ(main->m_defaults.Fill.StitchLength, 5.5);
     });
-    main->SendMessage(1236, (WPARAM)&main->m_wndMainToolBox, 17004);
+    main->SendMessage(kMsgToolCommand, (WPARAM)&main->m_wndMainToolBox, 17004);
     EXPECT_TRUE(stepsRan);
     EXPECT_DOUBLE_EQ(main->m_defaults.Fill.StitchLength, 4.0);
     EXPECT_DOUBLE_EQ(savedLength("Default.set"), 5.5) << "the saved file keeps the edits";
@@ -323,9 +325,9 @@ TEST_F(SettingsSheetTest, TheFramesCommandsOpenTheSheet)
             SetDlgItemTextA(fill, 1845, menu ? "6.5" : "6");
         });
         if (menu)
-            main->SendMessage(WM_COMMAND, MAKEWPARAM(2496, 0), 0);
+            main->SendMessage(WM_COMMAND, MAKEWPARAM(ID_STITCH_SETTINGS, 0), 0);
         else
-            main->SendMessage(1236, (WPARAM)&main->m_wndMainToolBox, 17004);
+            main->SendMessage(kMsgToolCommand, (WPARAM)&main->m_wndMainToolBox, 17004);
         EXPECT_TRUE(stepsRan);
         EXPECT_DOUBLE_EQ(main->m_defaults.Fill.StitchLength, menu ? 6.5 : 6.0);
     }

@@ -342,7 +342,7 @@ TEST_F(ViewInput, AxisLockHoldsACoordinateUntilF2CyclesBack)
     EXPECT_NEAR(moves[2].y, third.y, 1e-9);
 
     // The menu commands set the mode and check the matching item.
-    send(WM_COMMAND, 2492, 0);
+    send(WM_COMMAND, ID_AXIS_HOLD_Y, 0);
     EXPECT_EQ(view->GetAxisLock(), 2);
     view->DeleteCommands(7);
 }
