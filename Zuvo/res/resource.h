@@ -54,6 +54,16 @@
 #define IDC_OPT_TRUETYPE_CONVERT 1094
 #define IDC_OPT_TRUETYPE_KEEP_HOLES 1095
 
+// The controls that the settings sheet's pages and the plain parameter dialog share: the row-end
+// adjustment in percent or millimetres (a radio and its edit each), the underlay and the border
+// type.
+#define IDC_PARAM_ADJUST_PERCENT_RADIO 1806
+#define IDC_PARAM_ADJUST_PERCENT 1807
+#define IDC_PARAM_ADJUST_DISTANCE_RADIO 1808
+#define IDC_PARAM_ADJUST_DISTANCE 1809
+#define IDC_PARAM_UNDERLAY 1815
+#define IDC_PARAM_BORDER_TYPE 1867
+
 #define IDS_OPTIONS_CAPTION 15020
 #define IDS_GRID_DISTANCE_INCH 18091
 #define IDS_GRID_LINES_INCH 18130
