@@ -28,7 +28,6 @@ namespace
 {
 const UINT kSwatchBitmap = 378;
 const UINT kMarkBitmap = 380;
-const UINT kListMenu = 2330;
 const UINT kEditTextsString = 16280;
 const int kSwatchWidth = 20;
 const int kSwatchHeight = 13;
@@ -363,7 +362,7 @@ void CSelColorView::OnRButtonDown(UINT, CPoint point)
     list.SetSelectionMark(row);
     ReportSelection();
     CMenu menu;
-    if (!menu.LoadMenu(kListMenu))
+    if (!menu.LoadMenu(IDR_SELECTED_COLORS_MENU))
         return;
     CMenu* popup = menu.GetSubMenu(0);
     if (popup == NULL)

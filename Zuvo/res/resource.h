@@ -72,6 +72,13 @@
 #define IDR_MAINFRAME 2360
 #define IDR_DESIGNTYPE 2400
 
+// The colour bar's context menu and its commands.
+#define IDR_COLORBAR_MENU 2100
+#define ID_COLORBAR_EDIT_COLOR 2101
+#define ID_COLORBAR_EDIT_TEXTS 2102
+#define ID_COLORBAR_LOAD_PAD 2103
+#define ID_COLORBAR_SAVE_PAD 2104
+
 // Menu and tool commands that the main frame's and the design view's message maps route.
 #define ID_BACKGROUND_LIGHTER 600
 #define ID_BACKGROUND_DARKER 601
@@ -106,7 +113,8 @@
 #define ID_CMD_CURVE 2221
 #define ID_CMD_UNDO_POINT 2222
 #define ID_FINISH_LETTERING 2316
-#define ID_EDIT_COLOR_TEXTS 2331 // the selected colours list's menu
+#define IDR_SELECTED_COLORS_MENU 2330 // the selected colours list's menu
+#define ID_EDIT_COLOR_TEXTS 2331      // and its one command
 #define ID_PASTE_IMAGE_AS_DESIGN 2361
 #define ID_IMPORT_BACKGROUND 2401
 #define ID_IMPORT_VECTOR 2402
