@@ -72,6 +72,22 @@
 #define IDR_MAINFRAME 2360
 #define IDR_DESIGNTYPE 2400
 
+// The popup menus that the commands, bars and editors load.
+#define IDR_COMMAND_MENU 2000       // the commands' common popups
+#define IDR_STITCH_POINTS_MENU 2030 // the stitch point editor's point popup
+#define IDR_SEQUENCE_MENU 2120      // the sewing sequence and design start and end commands' popup
+#define IDR_SHAPE_MENU 2150         // the lettering shape commands' popup
+#define IDR_EDIT_OBJECT_MENU 2180   // the node editing command's popup
+#define IDR_DRAW_MENU 2220          // the drawing command's popup
+#define IDR_EDITOR_MENU 2240        // the pattern and motif editors' list and canvas popups
+#define IDR_COLOR_REDUCE_MENU 2280  // the colour reduction command's popup
+#define IDR_PUNCH_MENU 2305         // the one-touch punching command's popup
+#define IDR_TYPING_MENU 2315        // the typing commands' popup
+#define IDR_STITCH_CREATE_MENU 2320 // the stitch creation commands' popups
+#define IDR_STITCH_CHANGE_MENU 2340 // the stitch-changing commands' popups
+#define IDR_BARS_MENU 2350          // the bars' context menu
+#define IDR_MACHINE_CODE_MENU 2515  // the machine code command's popup
+
 // The colour bar's context menu and its commands.
 #define IDR_COLORBAR_MENU 2100
 #define ID_COLORBAR_EDIT_COLOR 2101
