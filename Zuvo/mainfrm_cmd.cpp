@@ -244,7 +244,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
             CWnd* grandparent = parent != NULL ? parent->GetParent() : NULL;
             if ((parent != NULL && parent->m_hWnd == m_hWnd) ||
                 (grandparent != NULL && grandparent->m_hWnd == m_hWnd)) {
-                HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(2350));
+                HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_BARS_MENU));
                 if (menu != NULL) {
                     HMENU popup = ::GetSubMenu(menu, 0);
                     CString text;
