@@ -1,7 +1,45 @@
 // Identifiers of the program's resource library that the shell's code names.
 #pragma once
 
+// Dialog templates.
+#define IDD_NEW_DESIGN 1000
 #define IDD_DESIGN_OPTIONS 1020
+#define IDD_OVERVIEW 1125
+#define IDD_MACHINE_OUTPUT 1130
+#define IDD_ARTWORK_OVERSIZE 1170
+#define IDD_FORMAT_MACHINE_DISK 1195
+#define IDD_LAYERS 1210
+#define IDD_ONE_TOUCH 1220
+#define IDD_COLOR_REDUCTION 1230
+#define IDD_RECEIVE_DESIGN 1240
+#define IDD_IMPORT_OPTIONS 1250
+#define IDD_PRINT 1260
+#define IDD_PRINT_PLACEMENT 1310
+#define IDD_MACHINE_DISK 1330
+#define IDD_PASTE_IMAGE 1340
+#define IDD_COLOR 1350
+#define IDD_NEW_PATTERN 1360
+#define IDD_ADD_MACHINE 1375
+#define IDD_MACHINE_CODE_SETS 1390
+#define IDD_STITCH_STATISTICS 1410
+#define IDD_THREAD_CONSUMPTION 1445
+#define IDD_STITCH_LENGTHS 1450
+#define IDD_SHORT_STITCH_REMOVE 1465
+#define IDD_THREAD_COLOR 1480
+#define IDD_COLOR_CARD 1490
+#define IDD_DESIGN_INFORMATION 1511
+#define IDD_DESIGN_INFORMATION_GENERAL 1512
+#define IDD_DESIGN_INFORMATION_INFO 1513
+#define IDD_EDIT_STITCH_OBJECTS 1560
+#define IDD_PREVIEW 1570
+#define IDD_EDITOR 1575
+#define IDD_LIBRARY 1590
+#define IDD_ABOUT 1600
+#define IDD_ROTATE_BY_ANGLE 1620
+#define IDD_HOOP_SIZE 1640
+#define IDD_FILE_INFORMATION 4000
+#define IDD_MOTIF_TRANSFORM 4250
+#define IDD_CANVAS_SIZE 4260
 
 // The design options dialog's controls: the palette swatches run 1 to 12 in the dialog, the
 // cursor radio buttons from the cross hair to none.
