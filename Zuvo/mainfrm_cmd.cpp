@@ -42,7 +42,6 @@ namespace
 {
 
 constexpr UINT kAutoSaveTimer = 0;
-constexpr UINT kOverviewTemplate = 1125;
 
 bool systemStartProcess(const char* path, PROCESS_INFORMATION* info)
 {
@@ -382,7 +381,7 @@ void CMainFrame::ToggleOverview()
     }
     CDlgAerialView* overview = new CDlgAerialView(this);
     // A dialog whose frame or view could not be made has destroyed its window already.
-    if (!overview->Create(kOverviewTemplate, this) || !isWindow(overview)) {
+    if (!overview->Create(IDD_OVERVIEW, this) || !isWindow(overview)) {
         delete overview;
         return;
     }
