@@ -3,6 +3,7 @@
 #include "Zuvo/designsize.h"
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"
@@ -25,9 +26,6 @@
 namespace
 {
 enum : int {
-    kMainTemplate = 1511,
-    kGeneralTemplate = 1512,
-    kInfoTemplate = 1513,
     kTabControl = 1549,
     kKeepProportions = 1535,
     kCentre = 1536,
@@ -332,9 +330,11 @@ BOOL mainInit(HWND dialog)
     static const DialogText texts[] = {{IDOK, 15601}, {IDCANCEL, 15602}};
     dialogSetTexts(dialog, 15150, texts, 2);
     HINSTANCE resources = AfxGetResourceHandle();
-    run.general = CreateDialogParamA(resources, MAKEINTRESOURCEA(kGeneralTemplate), dialog, generalProc, 0);
+    run.general = CreateDialogParamA(resources, MAKEINTRESOURCEA(IDD_DESIGN_INFORMATION_GENERAL), dialog,
+                                     generalProc, 0);
     run.info = run.general != NULL
-                   ? CreateDialogParamA(resources, MAKEINTRESOURCEA(kInfoTemplate), dialog, infoProc, 0)
+                   ? CreateDialogParamA(resources, MAKEINTRESOURCEA(IDD_DESIGN_INFORMATION_INFO), dialog,
+                                        infoProc, 0)
                    : NULL;
     if (run.general != NULL)
         ShowWindow(run.general, SW_HIDE);
@@ -469,7 +469,7 @@ int designInfoDialog(CDocument* document, HWND owner, float* width, float* heigh
     if (owner == NULL || !IsWindow(owner))
         owner = mainWindow();
     INT_PTR result =
-        DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kMainTemplate), owner, mainProc, 0);
+        DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDD_DESIGN_INFORMATION), owner, mainProc, 0);
     if (result != IDOK)
         return -1;
     dsgSetInfoTexts(run.design, 0x60, NULL, NULL, NULL, NULL, NULL, run.description, run.keywords);
