@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "editors/library/libdlg.h"
 #include "editors/motif/moteditframe.h"
@@ -619,7 +620,7 @@ ON_CONTROL_RANGE(EN_KILLFOCUS, kMotCanvasHeightInches, kMotCanvasHeightInches, O
 END_MESSAGE_MAP()
 
 CMotEditPreviewSizeDlg::CMotEditPreviewSizeDlg(CWnd* parent)
-    : CDialog(kMotCanvasTemplate, parent), m_dWidth(previewWidth), m_dHeight(previewHeight)
+    : CDialog(IDD_CANVAS_SIZE, parent), m_dWidth(previewWidth), m_dHeight(previewHeight)
 {
 }
 
