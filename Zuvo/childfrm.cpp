@@ -5,6 +5,7 @@
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/overview.h"
 #include "Zuvo/panellayout.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "platform/win32/appmessages.h"
@@ -16,17 +17,12 @@ IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
 BOOL CChildFrame::s_bFirstShown = FALSE;
 
-namespace
-{
-constexpr UINT kCmdToggleRulers = 2477;
-} // namespace
-
 BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
 ON_WM_SIZE()
 ON_WM_SHOWWINDOW()
 ON_WM_CREATE()
-ON_COMMAND(kCmdToggleRulers, OnToggleRulers)
-ON_UPDATE_COMMAND_UI(kCmdToggleRulers, OnUpdateToggleRulers)
+ON_COMMAND(ID_TOGGLE_RULERS, OnToggleRulers)
+ON_UPDATE_COMMAND_UI(ID_TOGGLE_RULERS, OnUpdateToggleRulers)
 ON_WM_MDIACTIVATE()
 END_MESSAGE_MAP()
 

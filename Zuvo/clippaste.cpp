@@ -1,6 +1,7 @@
 #include "Zuvo/clippaste.h"
 
 #include "Zuvo/clipplace.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvoapp.h"
 #include "Zuvo/zuvodoc.h"
@@ -12,7 +13,6 @@ namespace
 PasteConverter converter = NULL;
 
 enum : int {
-    kDialogTemplate = 1340,
     kFitButton = 1341,
     kActualSizeButton = 1342,
     kProportionsBox = 1343,
@@ -85,7 +85,7 @@ int pasteImageAsBackground(CZuvoDoc* doc)
 
 int pasteImageDialog(HWND owner, HBITMAP bitmap)
 {
-    INT_PTR result = DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kDialogTemplate), owner,
+    INT_PTR result = DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDD_PASTE_IMAGE), owner,
                                      pasteImageDlgProc, (LPARAM)bitmap);
     return result == IDOK ? 0 : -1;
 }

@@ -42,7 +42,6 @@ namespace
 {
 
 constexpr UINT kAutoSaveTimer = 0;
-constexpr UINT kOverviewTemplate = 1125;
 
 bool systemStartProcess(const char* path, PROCESS_INFORMATION* info)
 {
@@ -104,8 +103,8 @@ ON_COMMAND(ID_ADD_TO_SELECTION, OnToggleAddToSelection)
 ON_UPDATE_COMMAND_UI(ID_ADD_TO_SELECTION, OnUpdateAddToSelection)
 ON_WM_CLOSE()
 ON_COMMAND(ID_DESIGN_OPTIONS, OnDesignOptions)
-ON_COMMAND(14148, OnNothing)
-ON_COMMAND(2412, OnNothing)
+ON_COMMAND(ID_NO_ACTION_TOOL, OnNothing)
+ON_COMMAND(ID_NO_ACTION_MENU, OnNothing)
 // Tool commands.
 ON_MESSAGE(kMsgColorBarChanged, OnColorBarMessage)
 ON_MESSAGE(kMsgShowVariants, OnShowVariantsMessage)
@@ -116,11 +115,11 @@ ON_MESSAGE(kMsgStitchDropPick, OnStitchDropPickMessage)
 ON_MESSAGE(kMsgDefaultTool, OnSelectToolMessage)
 ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_FIRST, ID_TOOL_LAST, OnUpdateToolCommand)
 ON_UPDATE_COMMAND_UI_RANGE(ID_BROWSER_ENTRY_FIRST, ID_BROWSER_ENTRY_LAST, OnUpdateToolCommand)
-ON_UPDATE_COMMAND_UI_RANGE(2474, 2476, OnUpdateToolCommand)
-ON_UPDATE_COMMAND_UI_RANGE(2497, 2499, OnUpdateToolCommand)
-ON_UPDATE_COMMAND_UI(2420, OnUpdateToolCommand)
-ON_UPDATE_COMMAND_UI_RANGE(3500, 3540, OnUpdateToolCommand)
-ON_UPDATE_COMMAND_UI_RANGE(780, 781, OnUpdateToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_MENU_SIMULATION, ID_MENU_PLAY_REALISTIC, OnUpdateToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_MENU_LAYER_CONTROL, ID_MENU_STITCH_BROWSER, OnUpdateToolCommand)
+ON_UPDATE_COMMAND_UI(ID_MENU_MACHINE_CODES, OnUpdateToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_SPARE_FIRST, ID_TOOL_SPARE_LAST, OnUpdateToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_SPARE_PAIR_FIRST, ID_TOOL_SPARE_PAIR_LAST, OnUpdateToolCommand)
 ON_UPDATE_COMMAND_UI(ID_STITCH_SETTINGS, OnUpdateToolCommand)
 // The libraries.
 ON_COMMAND_RANGE(ID_EMBLEM_LIBRARY, ID_MOTIF_LIBRARY, OnLibraryCommand)
@@ -244,7 +243,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
             CWnd* grandparent = parent != NULL ? parent->GetParent() : NULL;
             if ((parent != NULL && parent->m_hWnd == m_hWnd) ||
                 (grandparent != NULL && grandparent->m_hWnd == m_hWnd)) {
-                HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(2350));
+                HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_BARS_MENU));
                 if (menu != NULL) {
                     HMENU popup = ::GetSubMenu(menu, 0);
                     CString text;
@@ -382,7 +381,7 @@ void CMainFrame::ToggleOverview()
     }
     CDlgAerialView* overview = new CDlgAerialView(this);
     // A dialog whose frame or view could not be made has destroyed its window already.
-    if (!overview->Create(kOverviewTemplate, this) || !isWindow(overview)) {
+    if (!overview->Create(IDD_OVERVIEW, this) || !isWindow(overview)) {
         delete overview;
         return;
     }

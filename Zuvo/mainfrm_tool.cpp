@@ -7,6 +7,7 @@
 #include "Zuvo/bkimage.h"
 #include "Zuvo/debuglog.h"
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmd.h"
@@ -590,19 +591,19 @@ void CMainFrame::OnUpdateToolCommand(CCmdUI* pCmdUI)
 {
     int id = (int)pCmdUI->m_nID;
     switch (id) {
-    case 2474:
-    case 2475:
-    case 2476:
-    case 2497:
-    case 2420:
-    case 2501:
-    case 2502:
-    case 2503:
+    case ID_MENU_SIMULATION:
+    case ID_MENU_PLAY:
+    case ID_MENU_PLAY_REALISTIC:
+    case ID_MENU_LAYER_CONTROL:
+    case ID_MENU_MACHINE_CODES:
+    case ID_BROWSER_ENTRY_FIRST:
+    case ID_BROWSER_ENTRY_LAST:
+    case ID_EMBLEM_LIBRARY:
     case 2504:
     case 2505:
-    case 2506:
-    case 2507:
-    case 2496:
+    case ID_PATTERN_LIBRARY:
+    case ID_MOTIF_LIBRARY:
+    case ID_STITCH_SETTINGS:
     case 17006:
     case 17007:
     case 17004:
@@ -632,7 +633,7 @@ void CMainFrame::OnUpdateToolCommand(CCmdUI* pCmdUI)
         pCmdUI->Enable(FALSE);
         return;
     }
-    if (id == 17003 || id == 2499 || id == 2498 || id == 17002) {
+    if (id == 17003 || id == ID_MENU_STITCH_BROWSER || id == ID_MENU_STITCH_STATISTICS || id == 17002) {
         pCmdUI->Enable(stitches);
         return;
     }

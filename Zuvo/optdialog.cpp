@@ -1,6 +1,7 @@
-// The options dialog (template 1020): a working copy of the design options edited by the controls,
+// The options dialog: a working copy of the design options edited by the controls,
 // committed and saved on OK.
 #include "Zuvo/designoptions.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "interfacetool/dialogfont.h"
 #include "machine/win32/mseriallink.h"
@@ -16,51 +17,25 @@
 
 namespace
 {
-enum : int {
-    kTemplate = 1020,
-    kNewWidth = 1008,
-    kNewHeight = 1009,
-    kAutoSave = 1022,
-    kUnitMm = 1025,
-    kUnitInch = 1026,
-    kGridDots = 1033,
-    kGridLines = 1034,
-    kGridShown = 1035,
-    kGridSnap = 1036,
-    kPortSetup = 1038,
-    kCursor0 = 1060,
-    kCursor3 = 1063,
-    kBackup = 1067,
-    kResetColours = 1068,
-    kGridByLines = 1069,
-    kGridByDistance = 1070,
-    kGridLabelX = 1071,
-    kGridLabelY = 1072,
-    kTieOffInUse = 1080,
-    kInterval = 1085,
-    kGridX = 1086,
-    kGridY = 1087,
-    kPort = 1088,
-    kScreenWidth = 1089,
-    kScreenHeight = 1090,
-    kTieOffs = 1091,
-    kZoomPreset = 1092,
-    kTrueType1 = 1094,
-    kTrueType2 = 1095,
-};
 
 // Role swatches by display colour index, and the palette swatches in order.
-const int roleSwatches[kOptColourCount] = {1056, 1050, 1054, 1052, 1058, 1065, 1083};
-const int paletteSwatches[12] = {1040, 1041, 1042, 1043, 1044, 1045, 1046, 1047, 1048, 1073, 1074, 1075};
+const int roleSwatches[kOptColourCount] = {
+    IDC_OPT_CURSOR_SWATCH,  IDC_OPT_BACKGROUND_SWATCH, IDC_OPT_FEEDBACK_SWATCH, IDC_OPT_FRAME_SWATCH,
+    IDC_OPT_HANDLES_SWATCH, IDC_OPT_GRID_SWATCH,       IDC_OPT_GUIDES_SWATCH};
+const int paletteSwatches[12] = {IDC_OPT_PALETTE_1,  IDC_OPT_PALETTE_2,  IDC_OPT_PALETTE_3,
+                                 IDC_OPT_PALETTE_4,  IDC_OPT_PALETTE_5,  IDC_OPT_PALETTE_6,
+                                 IDC_OPT_PALETTE_7,  IDC_OPT_PALETTE_8,  IDC_OPT_PALETTE_9,
+                                 IDC_OPT_PALETTE_10, IDC_OPT_PALETTE_11, IDC_OPT_PALETTE_12};
 COLORREF paletteColours[12] = {0x000000, 0x0000FF, 0x00FFFF, 0xFF0000, 0x00FF00, 0xFFFF00,
                                0x007F7F, 0x00A0FF, 0xFF00FF, 0x808080, 0xC0C0C0, 0xFFFFFF};
 // The edits the OK button walks through while one of them has the focus.
-const int enterOrder[9] = {kInterval, kNewWidth,   kNewHeight, kScreenWidth, kScreenHeight,
-                           kTieOffs,  kZoomPreset, kGridX,     kGridY};
+const int enterOrder[9] = {IDC_OPT_AUTO_SAVE_INTERVAL, IDC_OPT_NEW_WIDTH,     IDC_OPT_NEW_HEIGHT,
+                           IDC_OPT_SCREEN_WIDTH,       IDC_OPT_SCREEN_HEIGHT, IDC_OPT_TIE_OFFS,
+                           IDC_OPT_ZOOM_PRESET,        IDC_OPT_GRID_X,        IDC_OPT_GRID_Y};
 
 DesignOptions working;
-int selectedRole = 1;    // colour index of the selected role swatch (1050)
-int selectedPalette = 0; // index of the selected palette swatch (1040)
+int selectedRole = 1;    // colour index of the selected role swatch (background)
+int selectedPalette = 0; // index of the selected palette swatch (the first)
 WNDPROC staticProc = NULL;
 
 bool checked(HWND dialog, int id)
@@ -119,21 +94,21 @@ void showGrid(HWND dialog, int id, double mm)
 
 void showGridFields(HWND dialog)
 {
-    showGrid(dialog, kGridX, working.gridX);
-    showGrid(dialog, kGridY, working.gridY);
+    showGrid(dialog, IDC_OPT_GRID_X, working.gridX);
+    showGrid(dialog, IDC_OPT_GRID_Y, working.gridY);
     UINT label = working.gridDistance ? (inch() ? 18091 : 18131) : (inch() ? 18130 : 18132);
     char text[260];
     LoadStringBuf(label, text, sizeof text);
-    SetDlgItemTextA(dialog, kGridLabelX, text);
-    SetDlgItemTextA(dialog, kGridLabelY, text);
+    SetDlgItemTextA(dialog, IDC_OPT_GRID_LABEL_X, text);
+    SetDlgItemTextA(dialog, IDC_OPT_GRID_LABEL_Y, text);
 }
 
 void showLengths(HWND dialog)
 {
-    showLength(dialog, kNewWidth, working.newWidth);
-    showLength(dialog, kNewHeight, working.newHeight);
-    showLength(dialog, kScreenWidth, working.screenWidth);
-    showLength(dialog, kScreenHeight, working.screenHeight);
+    showLength(dialog, IDC_OPT_NEW_WIDTH, working.newWidth);
+    showLength(dialog, IDC_OPT_NEW_HEIGHT, working.newHeight);
+    showLength(dialog, IDC_OPT_SCREEN_WIDTH, working.screenWidth);
+    showLength(dialog, IDC_OPT_SCREEN_HEIGHT, working.screenHeight);
     showGridFields(dialog);
 }
 
@@ -153,13 +128,13 @@ void showTieOffs(HWND dialog)
     }
     if (used >= 2)
         text[used - 2] = 0;
-    SetDlgItemTextA(dialog, kTieOffs, text);
+    SetDlgItemTextA(dialog, IDC_OPT_TIE_OFFS, text);
 }
 
 void readTieOffs(HWND dialog)
 {
     char text[201];
-    GetDlgItemTextA(dialog, kTieOffs, text, sizeof text);
+    GetDlgItemTextA(dialog, IDC_OPT_TIE_OFFS, text, sizeof text);
     for (char* p = text; *p != 0; p++)
         if (*p == ',')
             *p = ';';
@@ -185,20 +160,21 @@ void readTieOffs(HWND dialog)
 void readScreenSize(HWND dialog, bool width)
 {
     const OptScreenMetrics* m = optReadScreenMetrics();
-    double mm = itemNumber(dialog, width ? kScreenWidth : kScreenHeight) * (inch() ? 25.4 : 1.0);
+    double mm =
+        itemNumber(dialog, width ? IDC_OPT_SCREEN_WIDTH : IDC_OPT_SCREEN_HEIGHT) * (inch() ? 25.4 : 1.0);
     int pixels = width ? m->horzRes : m->vertRes;
     double dpi = mm > 0.5 ? pixels / (mm / 25.4) : 0.0;
     if (!(dpi >= 50.0 && dpi <= 400.0))
         dpi = pixels / ((width ? m->horzSize : m->vertSize) / 25.4);
     working.screenWidth = (float)(m->horzRes * 25.4 / dpi);
     working.screenHeight = (float)(m->vertRes * 25.4 / dpi);
-    showLength(dialog, kScreenWidth, working.screenWidth);
-    showLength(dialog, kScreenHeight, working.screenHeight);
+    showLength(dialog, IDC_OPT_SCREEN_WIDTH, working.screenWidth);
+    showLength(dialog, IDC_OPT_SCREEN_HEIGHT, working.screenHeight);
 }
 
 void readNewSize(HWND dialog, bool width)
 {
-    int id = width ? kNewWidth : kNewHeight;
+    int id = width ? IDC_OPT_NEW_WIDTH : IDC_OPT_NEW_HEIGHT;
     float mm = optClamp((float)(itemNumber(dialog, id) * (inch() ? 25.4 : 1.0)), 10.0f, 5000.0f);
     (width ? working.newWidth : working.newHeight) = mm;
     showLength(dialog, id, mm);
@@ -206,7 +182,7 @@ void readNewSize(HWND dialog, bool width)
 
 void readGrid(HWND dialog, bool x)
 {
-    int id = x ? kGridX : kGridY;
+    int id = x ? IDC_OPT_GRID_X : IDC_OPT_GRID_Y;
     double value = itemNumber(dialog, id);
     if (!working.gridDistance)
         value = (inch() ? 1.0 : 10.0) / value;
@@ -393,7 +369,7 @@ void subclassSwatch(HWND dialog, int id)
 void fillPorts(HWND dialog)
 {
     comSetPortIndex(working.serialPort);
-    comFillPortCombo(GetDlgItem(dialog, kPort));
+    comFillPortCombo(GetDlgItem(dialog, IDC_OPT_PORT));
 }
 
 BOOL init(HWND dialog)
@@ -405,36 +381,36 @@ BOOL init(HWND dialog)
     selectedRole = 1;
     selectedPalette = 0;
 
-    check(dialog, kAutoSave, working.autoSave);
-    SendDlgItemMessageA(dialog, kInterval, EM_LIMITTEXT, 2, 0);
-    SetDlgItemInt(dialog, kInterval, working.autoSaveMinutes, FALSE);
-    addSpin(dialog, kInterval, 2, 60, working.autoSaveMinutes);
-    EnableWindow(GetDlgItem(dialog, kInterval), working.autoSave);
+    check(dialog, IDC_OPT_AUTO_SAVE, working.autoSave);
+    SendDlgItemMessageA(dialog, IDC_OPT_AUTO_SAVE_INTERVAL, EM_LIMITTEXT, 2, 0);
+    SetDlgItemInt(dialog, IDC_OPT_AUTO_SAVE_INTERVAL, working.autoSaveMinutes, FALSE);
+    addSpin(dialog, IDC_OPT_AUTO_SAVE_INTERVAL, 2, 60, working.autoSaveMinutes);
+    EnableWindow(GetDlgItem(dialog, IDC_OPT_AUTO_SAVE_INTERVAL), working.autoSave);
 
     fillPorts(dialog);
 
-    check(dialog, kUnitMm, !inch());
-    check(dialog, kUnitInch, inch());
-    SendDlgItemMessageA(dialog, kNewWidth, EM_LIMITTEXT, 6, 0);
-    SendDlgItemMessageA(dialog, kNewHeight, EM_LIMITTEXT, 6, 0);
+    check(dialog, IDC_OPT_UNIT_MM, !inch());
+    check(dialog, IDC_OPT_UNIT_INCH, inch());
+    SendDlgItemMessageA(dialog, IDC_OPT_NEW_WIDTH, EM_LIMITTEXT, 6, 0);
+    SendDlgItemMessageA(dialog, IDC_OPT_NEW_HEIGHT, EM_LIMITTEXT, 6, 0);
     showLengths(dialog);
 
-    check(dialog, kBackup, working.backupOnSave);
-    check(dialog, kTrueType1, working.trueType1);
-    check(dialog, kTrueType2, working.trueType2);
-    for (int id = kCursor0; id <= kCursor3; id++)
-        check(dialog, id, id - kCursor0 == working.cursorStyle);
+    check(dialog, IDC_OPT_BACKUP, working.backupOnSave);
+    check(dialog, IDC_OPT_TRUETYPE_CONVERT, working.trueType1);
+    check(dialog, IDC_OPT_TRUETYPE_KEEP_HOLES, working.trueType2);
+    for (int id = IDC_OPT_CURSOR_CROSS_HAIR; id <= IDC_OPT_CURSOR_NONE; id++)
+        check(dialog, id, id - IDC_OPT_CURSOR_CROSS_HAIR == working.cursorStyle);
 
-    check(dialog, kGridByLines, !working.gridDistance);
-    check(dialog, kGridByDistance, working.gridDistance);
-    SendDlgItemMessageA(dialog, kGridX, EM_LIMITTEXT, 6, 0);
-    SendDlgItemMessageA(dialog, kGridY, EM_LIMITTEXT, 6, 0);
+    check(dialog, IDC_OPT_GRID_BY_LINES, !working.gridDistance);
+    check(dialog, IDC_OPT_GRID_BY_DISTANCE, working.gridDistance);
+    SendDlgItemMessageA(dialog, IDC_OPT_GRID_X, EM_LIMITTEXT, 6, 0);
+    SendDlgItemMessageA(dialog, IDC_OPT_GRID_Y, EM_LIMITTEXT, 6, 0);
     showGridFields(dialog);
-    check(dialog, working.gridStyle == 1 ? kGridDots : kGridLines, true);
-    check(dialog, kGridShown, working.gridShown);
-    check(dialog, kGridSnap, working.gridSnap);
+    check(dialog, working.gridStyle == 1 ? IDC_OPT_GRID_DOTS : IDC_OPT_GRID_LINES, true);
+    check(dialog, IDC_OPT_GRID_SHOWN, working.gridShown);
+    check(dialog, IDC_OPT_GRID_SNAP, working.gridSnap);
 
-    int focus = working.autoSave ? kInterval : kNewWidth;
+    int focus = working.autoSave ? IDC_OPT_AUTO_SAVE_INTERVAL : IDC_OPT_NEW_WIDTH;
     SetFocus(GetDlgItem(dialog, focus));
     selectText(dialog, focus);
 
@@ -443,16 +419,16 @@ BOOL init(HWND dialog)
     for (int id : roleSwatches)
         subclassSwatch(dialog, id);
 
-    ShowWindow(GetDlgItem(dialog, kTieOffInUse), SW_HIDE);
+    ShowWindow(GetDlgItem(dialog, IDC_OPT_TIE_OFF_IN_USE), SW_HIDE);
     working.tieOffInUse = 1;
-    check(dialog, kTieOffInUse, true);
-    EnableWindow(GetDlgItem(dialog, kTieOffs), TRUE);
-    SendDlgItemMessageA(dialog, kTieOffs, EM_LIMITTEXT, 200, 0);
+    check(dialog, IDC_OPT_TIE_OFF_IN_USE, true);
+    EnableWindow(GetDlgItem(dialog, IDC_OPT_TIE_OFFS), TRUE);
+    SendDlgItemMessageA(dialog, IDC_OPT_TIE_OFFS, EM_LIMITTEXT, 200, 0);
     showTieOffs(dialog);
 
-    SetDlgItemInt(dialog, kZoomPreset, working.zoomPreset, FALSE);
-    addSpin(dialog, kZoomPreset, 1, 16, working.zoomPreset);
-    EnableWindow(GetDlgItem(dialog, kZoomPreset), TRUE);
+    SetDlgItemInt(dialog, IDC_OPT_ZOOM_PRESET, working.zoomPreset, FALSE);
+    addSpin(dialog, IDC_OPT_ZOOM_PRESET, 1, 16, working.zoomPreset);
+    EnableWindow(GetDlgItem(dialog, IDC_OPT_ZOOM_PRESET), TRUE);
     return FALSE; // the focus is set
 }
 
@@ -478,90 +454,90 @@ bool walkFocus(HWND dialog)
 BOOL command(HWND dialog, int id, int code)
 {
     switch (id) {
-    case kBackup:
+    case IDC_OPT_BACKUP:
         working.backupOnSave = checked(dialog, id);
         break;
-    case kTrueType1:
+    case IDC_OPT_TRUETYPE_CONVERT:
         working.trueType1 = checked(dialog, id);
         break;
-    case kTrueType2:
+    case IDC_OPT_TRUETYPE_KEEP_HOLES:
         working.trueType2 = checked(dialog, id);
         break;
-    case kAutoSave: {
+    case IDC_OPT_AUTO_SAVE: {
         working.autoSave = checked(dialog, id);
-        EnableWindow(GetDlgItem(dialog, kInterval), working.autoSave);
-        int focus = working.autoSave ? kInterval : kNewWidth;
+        EnableWindow(GetDlgItem(dialog, IDC_OPT_AUTO_SAVE_INTERVAL), working.autoSave);
+        int focus = working.autoSave ? IDC_OPT_AUTO_SAVE_INTERVAL : IDC_OPT_NEW_WIDTH;
         SetFocus(GetDlgItem(dialog, focus));
         selectText(dialog, focus);
         break;
     }
-    case kTieOffInUse:
+    case IDC_OPT_TIE_OFF_IN_USE:
         working.tieOffInUse = checked(dialog, id);
-        EnableWindow(GetDlgItem(dialog, kTieOffs), working.tieOffInUse);
+        EnableWindow(GetDlgItem(dialog, IDC_OPT_TIE_OFFS), working.tieOffInUse);
         break;
-    case kInterval:
+    case IDC_OPT_AUTO_SAVE_INTERVAL:
         if (code == EN_UPDATE)
             clampedEdit(dialog, id, 2, 60, &working.autoSaveMinutes);
         break;
-    case kZoomPreset:
+    case IDC_OPT_ZOOM_PRESET:
         if (code == EN_UPDATE)
             clampedEdit(dialog, id, 1, 16, &working.zoomPreset);
         break;
-    case kPort:
+    case IDC_OPT_PORT:
         if (code == CBN_SELCHANGE) {
             LRESULT s = SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0);
             if (s >= 0 && s <= 7)
                 working.serialPort = (uint8_t)s;
         }
         break;
-    case kPortSetup:
-        comConfigureSelected(GetDlgItem(dialog, kPort));
+    case IDC_OPT_PORT_SETUP:
+        comConfigureSelected(GetDlgItem(dialog, IDC_OPT_PORT));
         break;
-    case kUnitMm:
-    case kUnitInch:
-        working.inchUnit = id == kUnitInch ? 1 : 0;
+    case IDC_OPT_UNIT_MM:
+    case IDC_OPT_UNIT_INCH:
+        working.inchUnit = id == IDC_OPT_UNIT_INCH ? 1 : 0;
         showLengths(dialog);
         break;
-    case kGridByLines:
-    case kGridByDistance:
-        working.gridDistance = id == kGridByDistance ? 1 : 0;
+    case IDC_OPT_GRID_BY_LINES:
+    case IDC_OPT_GRID_BY_DISTANCE:
+        working.gridDistance = id == IDC_OPT_GRID_BY_DISTANCE ? 1 : 0;
         showGridFields(dialog);
         break;
-    case kResetColours:
+    case IDC_OPT_RESET_COLORS:
         for (int i = 0; i < kOptColourCount; i++) {
             COLORREF factory = optGetFactoryOptions()->colours[i];
             if (working.colours[i] != factory)
                 setRoleColour(dialog, i, factory);
         }
         break;
-    case kGridDots:
-    case kGridLines:
-        working.gridStyle = id == kGridDots ? 1 : 0;
+    case IDC_OPT_GRID_DOTS:
+    case IDC_OPT_GRID_LINES:
+        working.gridStyle = id == IDC_OPT_GRID_DOTS ? 1 : 0;
         break;
-    case kGridShown:
+    case IDC_OPT_GRID_SHOWN:
         working.gridShown = checked(dialog, id);
         break;
-    case kGridSnap:
+    case IDC_OPT_GRID_SNAP:
         working.gridSnap = checked(dialog, id);
         break;
-    case kNewWidth:
-    case kNewHeight:
+    case IDC_OPT_NEW_WIDTH:
+    case IDC_OPT_NEW_HEIGHT:
         if (code == EN_KILLFOCUS)
-            readNewSize(dialog, id == kNewWidth);
+            readNewSize(dialog, id == IDC_OPT_NEW_WIDTH);
         break;
-    case kScreenWidth:
-    case kScreenHeight:
+    case IDC_OPT_SCREEN_WIDTH:
+    case IDC_OPT_SCREEN_HEIGHT:
         if (code == EN_KILLFOCUS)
-            readScreenSize(dialog, id == kScreenWidth);
+            readScreenSize(dialog, id == IDC_OPT_SCREEN_WIDTH);
         break;
-    case kTieOffs:
+    case IDC_OPT_TIE_OFFS:
         if (code == EN_KILLFOCUS && working.tieOffInUse == 1)
             readTieOffs(dialog);
         break;
-    case kGridX:
-    case kGridY:
+    case IDC_OPT_GRID_X:
+    case IDC_OPT_GRID_Y:
         if (code == EN_KILLFOCUS)
-            readGrid(dialog, id == kGridX);
+            readGrid(dialog, id == IDC_OPT_GRID_X);
         break;
     case IDOK:
         if (walkFocus(dialog))
@@ -574,8 +550,8 @@ BOOL command(HWND dialog, int id, int code)
         EndDialog(dialog, -1);
         break;
     default:
-        if (id >= kCursor0 && id <= kCursor3)
-            working.cursorStyle = (uint8_t)(id - kCursor0);
+        if (id >= IDC_OPT_CURSOR_CROSS_HAIR && id <= IDC_OPT_CURSOR_NONE)
+            working.cursorStyle = (uint8_t)(id - IDC_OPT_CURSOR_CROSS_HAIR);
         break;
     }
     return TRUE;
@@ -598,6 +574,7 @@ int optRunDialog(HWND owner)
 {
     if (!IsWindow(owner))
         return -1;
-    INT_PTR r = DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kTemplate), owner, optDialogProc, 0);
+    INT_PTR r = DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDD_DESIGN_OPTIONS), owner,
+                                optDialogProc, 0);
     return r == 0 ? 0 : -1;
 }

@@ -2,6 +2,7 @@
 
 #include "Zuvo/bkimage.h"
 #include "Zuvo/debuglog.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "output/dibutil.h"
@@ -12,7 +13,6 @@
 
 namespace
 {
-const UINT kOverviewTemplate = 1125;
 const UINT kPlaceholderId = 1126;
 const UINT kOverviewViewId = 14113;
 const UINT kCaptionString = 15115;
@@ -340,7 +340,7 @@ ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 
 CDlgAerialView::CDlgAerialView(CWnd* parent)
-    : CDialog(kOverviewTemplate, parent), m_pOverview(NULL), m_pFrame(NULL), m_placeholder(0, 0, 0, 0),
+    : CDialog(IDD_OVERVIEW, parent), m_pOverview(NULL), m_pFrame(NULL), m_placeholder(0, 0, 0, 0),
       m_nFirstMove(1)
 {
 }

@@ -12,6 +12,7 @@
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/objectlists.h"
 #include "Zuvo/previewcache.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/undoring.h"
 #include "Zuvo/zuvoapp.h"
@@ -317,29 +318,29 @@ void showStitchCountOutOfRange()
 }
 
 BEGIN_MESSAGE_MAP(CZuvoDoc, CDocument)
-ON_COMMAND(2404, OnExportBackImage)
-ON_UPDATE_COMMAND_UI(2404, OnUpdateExportBackImage)
-ON_COMMAND(2004, OnExportMotif)
-ON_UPDATE_COMMAND_UI(2004, OnUpdateExportMotif)
-ON_COMMAND(2417, OnDeleteSelection)
-ON_COMMAND(2419, OnSortColors)
-ON_UPDATE_COMMAND_UI(2419, OnUpdateSortColors)
+ON_COMMAND(ID_EXPORT_BACKGROUND_IMAGE, OnExportBackImage)
+ON_UPDATE_COMMAND_UI(ID_EXPORT_BACKGROUND_IMAGE, OnUpdateExportBackImage)
+ON_COMMAND(ID_EXPORT_MOTIF, OnExportMotif)
+ON_UPDATE_COMMAND_UI(ID_EXPORT_MOTIF, OnUpdateExportMotif)
+ON_COMMAND(ID_DELETE_SELECTION, OnDeleteSelection)
+ON_COMMAND(ID_SORT_COLORS, OnSortColors)
+ON_UPDATE_COMMAND_UI(ID_SORT_COLORS, OnUpdateSortColors)
 // Outline export, design report and mail.
-ON_COMMAND(2405, OnExportDxf)
-ON_UPDATE_COMMAND_UI(2405, OnUpdateExportDxf)
-ON_COMMAND(2413, OnDesignReport)
-ON_UPDATE_COMMAND_UI(2413, OnUpdateDesignReport)
-ON_COMMAND(2414, OnMailDesign)
-ON_UPDATE_COMMAND_UI(2414, OnUpdateMailDesign)
+ON_COMMAND(ID_EXPORT_DXF, OnExportDxf)
+ON_UPDATE_COMMAND_UI(ID_EXPORT_DXF, OnUpdateExportDxf)
+ON_COMMAND(ID_DESIGN_REPORT, OnDesignReport)
+ON_UPDATE_COMMAND_UI(ID_DESIGN_REPORT, OnUpdateDesignReport)
+ON_COMMAND(ID_MAIL_DESIGN, OnMailDesign)
+ON_UPDATE_COMMAND_UI(ID_MAIL_DESIGN, OnUpdateMailDesign)
 ON_COMMAND(ID_FILE_SAVE, OnFileSave)
 ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
 ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
 ON_COMMAND(ID_EDIT_CUT, OnEditCut)
 // Background image import, clipboard pictures and the design information (zuvodoc_image.cpp).
-ON_COMMAND(2401, OnImportBackImage)
-ON_COMMAND(2415, OnPasteImageAsDesign)
-ON_COMMAND(2416, OnPasteImageAsBackground)
-ON_COMMAND(2421, OnDesignInformation)
+ON_COMMAND(ID_IMPORT_BACKGROUND, OnImportBackImage)
+ON_COMMAND(ID_PASTE_IMAGE_AS_NEW_DESIGN, OnPasteImageAsDesign)
+ON_COMMAND(ID_PASTE_IMAGE_AS_BACKGROUND, OnPasteImageAsBackground)
+ON_COMMAND(ID_DESIGN_INFORMATION, OnDesignInformation)
 END_MESSAGE_MAP()
 
 int CZuvoDoc::GetSaveOption()

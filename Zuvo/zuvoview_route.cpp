@@ -1001,7 +1001,6 @@ void CZuvoView::OnScrollLine(UINT id)
 
 namespace
 {
-const UINT kColorDialogTemplate = 1350;
 const int kColorStrip = 1352; // a strip along the dialog, painted in the button face colour
 const int kColorSolidKey = 713;
 
@@ -1055,7 +1054,7 @@ void CZuvoView::EditColorBarColor()
     choice.lStructSize = sizeof choice;
     choice.hwndOwner = m_hWnd;
     choice.hInstance = (HWND)AfxGetResourceHandle();
-    choice.lpTemplateName = MAKEINTRESOURCEA(kColorDialogTemplate);
+    choice.lpTemplateName = MAKEINTRESOURCEA(IDD_COLOR);
     choice.lpCustColors = customColours;
     choice.lpfnHook = colorDialogHook;
     choice.Flags = CC_FULLOPEN | CC_RGBINIT | CC_ENABLETEMPLATE | CC_ENABLEHOOK;

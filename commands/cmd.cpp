@@ -1,5 +1,6 @@
 #include "commands/cmd.h"
 
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -17,7 +18,6 @@ IMPLEMENT_SERIAL(CCmd4, CCmd3, 1)
 namespace
 {
 const UINT kCreateStitches = 17182;
-const UINT kCommandMenu = 2000; // the common command menu; its second popup
 const UINT kRunWithSelection = 17560;
 const int kDisplaySubmenu = 2; // the popup's entry that opens the display options
 const double kEdgeTolerance = 0.00001;
@@ -349,7 +349,7 @@ void CCmd3::OnKeyDown(UINT key, UINT, UINT)
 short CCmd3::OnRButtonDown(UINT, int, int)
 {
     CMenu menu;
-    if (!menu.LoadMenu(kCommandMenu))
+    if (!menu.LoadMenu(IDR_COMMAND_MENU))
         return 1;
     CMenu* popup = menu.GetSubMenu(1);
     if (popup != NULL) {

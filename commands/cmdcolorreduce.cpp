@@ -1,6 +1,7 @@
 #include "commands/cmdcolorreduce.h"
 
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -23,7 +24,6 @@ const UINT kNoImagePrompt = 18113;
 const int kPromptLength = 100;
 const WORD kStitchViewFlags = 10;
 const WORD kReducingSelection = 0x0400;
-const UINT kReduceMenu = 2280;
 const UINT kApply = 17580;
 const UINT kUndo = 17581;
 const UINT kDisplayMenuText = 16240, kApplyText = 16241, kUndoText = 16242;
@@ -260,7 +260,7 @@ short CCmd3ColorReduce::OnRButtonDown(UINT, int, int)
     if (toolWindow == NULL)
         return 1;
     CMenu menu;
-    if (!menu.LoadMenu(kReduceMenu))
+    if (!menu.LoadMenu(IDR_COLOR_REDUCE_MENU))
         return 1;
     CMenu* popup = menu.GetSubMenu(0);
     if (popup != NULL) {

@@ -1,5 +1,6 @@
 #include "commands/cmdeditobject.h"
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -27,7 +28,6 @@ namespace
 {
 const UINT kSimpleBeep = 0xFFFFFFFF;
 const UINT kKnotCursor = 508;
-const UINT kMenu = 2180;
 const int kMarkGrowth = 1024;
 const int kNearPixels = 4;
 const UINT kMarkColor = 245;
@@ -1063,7 +1063,7 @@ short CCmd3EditObject::OnRButtonDown(UINT, int, int)
     if (current == NULL)
         return -1;
     CMenu menu;
-    if (!menu.LoadMenu(kMenu))
+    if (!menu.LoadMenu(IDR_EDIT_OBJECT_MENU))
         return -1;
     if (CMenu* popup = menu.GetSubMenu(0)) {
         for (const auto& item : kMenuTexts)

@@ -1,6 +1,7 @@
 #include "commands/cmdenvelope.h"
 
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -35,7 +36,6 @@ const int kGrabPixels = 4; // a knot is grabbed below this pixel distance
 const double kFlatAxis = 1e-7;
 // A sampled stretch shorter than this along the axis takes its first point.
 const double kShortStretch = 0.0005;
-const UINT kCommandMenu = 2000;
 
 // The popup's items by command id and the string ids of their texts.
 const struct {
@@ -696,7 +696,7 @@ BOOL CCmd3Envelope::EndDocOperation(UINT flags)
 short CCmd3Envelope::OnRButtonDown(UINT, int, int)
 {
     CMenu menu;
-    if (!menu.LoadMenu(kCommandMenu))
+    if (!menu.LoadMenu(IDR_COMMAND_MENU))
         return 1;
     if (CMenu* popup = menu.GetSubMenu(0)) {
         SetupPopupMenu(popup);

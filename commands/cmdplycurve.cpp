@@ -3,6 +3,7 @@
 #include "Zuvo/designoptions.h"
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -30,7 +31,6 @@ const WORD kFeedbackVisible = 0x0004;
 // The last point closes the outline when it lies this close to the first, in pixels.
 const int kCloseDistance = 3;
 
-const UINT kMenu = 2220;
 const UINT kRunWithSelection = 17560;
 const UINT kSelectAll = 17060;
 const int kDisplaySubmenu = 7;
@@ -461,7 +461,7 @@ short CCmd3DrawPlyCurve::OnFinish()
 short CCmd3DrawPlyCurve::OnRButtonDown(UINT, int, int)
 {
     CMenu menu;
-    if (!menu.LoadMenu(kMenu))
+    if (!menu.LoadMenu(IDR_DRAW_MENU))
         return -1;
     CMenu* popup = menu.GetSubMenu(0);
     if (popup != NULL) {

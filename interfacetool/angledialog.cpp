@@ -1,12 +1,12 @@
 #include "interfacetool/angledialog.h"
 
+#include "Zuvo/res/resource.h"
 #include "interfacetool/core/rotationangle.h"
 #include "interfacetool/dialogfont.h"
 #include "platform/mfc/winapp.h"
 
 namespace
 {
-const int kTemplate = 1620;
 const int kField = 1622;
 
 int angle = 90;
@@ -73,7 +73,8 @@ int angleDialogShow(HWND owner, int* result)
 {
     if (result == NULL)
         return -1;
-    INT_PTR r = DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kTemplate), owner, angleProc, 0);
+    INT_PTR r =
+        DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDD_ROTATE_BY_ANGLE), owner, angleProc, 0);
     if (r != 0)
         return -1;
     *result = angle;

@@ -1,11 +1,11 @@
 #include "interfacetool/colorentrydialog.h"
 
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "interfacetool/dialogfont.h"
 
 namespace
 {
-constexpr UINT kTemplate = 1480;
 constexpr int kNameEdit = 1485;
 constexpr int kNumberEdit = 1486;
 constexpr int kPantoneEdit = 1487;
@@ -28,7 +28,7 @@ const struct {
 BEGIN_MESSAGE_MAP(CDlgColorEntry, CDialog)
 END_MESSAGE_MAP()
 
-CDlgColorEntry::CDlgColorEntry(CWnd* parent) : CDialog(kTemplate, parent) {}
+CDlgColorEntry::CDlgColorEntry(CWnd* parent) : CDialog(IDD_THREAD_COLOR, parent) {}
 
 CDlgColorEntry::~CDlgColorEntry() {}
 

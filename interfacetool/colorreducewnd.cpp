@@ -2,6 +2,7 @@
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "engine/records/design.h"
@@ -20,7 +21,6 @@
 
 namespace
 {
-const UINT kTemplate = 1230;
 const UINT kCaption = 15200;
 const char kCaptionFallback[] = "Image Color Reduction";
 const int kAutomatic = 1231, kLabel = 1232, kStrip = 1233, kApply = 1234, kUndo = 1235, kCount = 1236;
@@ -373,7 +373,7 @@ int colorReduceWndOpen(CDialogBar* bar, DesignRecord* record, CZuvoDoc* document
         return -1;
     backup(record);
     win.record = record;
-    HWND window = toolWindowCreate(bar, kTemplate, kCaption, kCaptionFallback);
+    HWND window = toolWindowCreate(bar, IDD_COLOR_REDUCTION, kCaption, kCaptionFallback);
     if (window == NULL) {
         forgetBackup();
         win.record = NULL;

@@ -3,6 +3,7 @@
 #include "Zuvo/designsize.h"
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"
@@ -14,6 +15,7 @@
 #include "interfacetool/gridctrl.h"
 #include "platform/designoptions.h"
 #include "platform/mfc/afxwin.h"
+#include "platform/win32/appmessages.h"
 
 #include <commctrl.h>
 
@@ -24,9 +26,6 @@
 namespace
 {
 enum : int {
-    kMainTemplate = 1511,
-    kGeneralTemplate = 1512,
-    kInfoTemplate = 1513,
     kTabControl = 1549,
     kKeepProportions = 1535,
     kCentre = 1536,
@@ -40,8 +39,6 @@ enum : int {
     kGridPlaceholder = 1548,
     kHiddenControl = 1004,
 };
-const UINT kMsgFocusWidth = WM_USER;
-const UINT kMsgNextField = WM_USER + 1;
 const float kMinSide = 10, kMaxSide = 5000;
 const UINT kStatusResizing = 18269, kStatusRefused = 18105;
 
@@ -202,11 +199,11 @@ INT_PTR CALLBACK generalProc(HWND page, UINT message, WPARAM wParam, LPARAM lPar
     case WM_COMMAND:
         generalCommand(page, LOWORD(wParam), HIWORD(wParam));
         return TRUE;
-    case kMsgFocusWidth:
+    case kMsgInfoFocusWidth:
         if (lParam != 0)
             selectField(page, kWidthMm);
         return TRUE;
-    case kMsgNextField:
+    case kMsgInfoNextField:
         nextField(page);
         return TRUE;
     case WM_DESTROY:
@@ -325,7 +322,7 @@ void selectTab(HWND dialog)
     ShowWindow(tab == 1 ? run.general : run.info, SW_HIDE);
     ShowWindow(shown, SW_SHOW);
     layout(dialog, shown);
-    SendMessageA(shown, kMsgFocusWidth, 0, 1);
+    SendMessageA(shown, kMsgInfoFocusWidth, 0, 1);
 }
 
 BOOL mainInit(HWND dialog)
@@ -333,9 +330,11 @@ BOOL mainInit(HWND dialog)
     static const DialogText texts[] = {{IDOK, 15601}, {IDCANCEL, 15602}};
     dialogSetTexts(dialog, 15150, texts, 2);
     HINSTANCE resources = AfxGetResourceHandle();
-    run.general = CreateDialogParamA(resources, MAKEINTRESOURCEA(kGeneralTemplate), dialog, generalProc, 0);
+    run.general = CreateDialogParamA(resources, MAKEINTRESOURCEA(IDD_DESIGN_INFORMATION_GENERAL), dialog,
+                                     generalProc, 0);
     run.info = run.general != NULL
-                   ? CreateDialogParamA(resources, MAKEINTRESOURCEA(kInfoTemplate), dialog, infoProc, 0)
+                   ? CreateDialogParamA(resources, MAKEINTRESOURCEA(IDD_DESIGN_INFORMATION_INFO), dialog,
+                                        infoProc, 0)
                    : NULL;
     if (run.general != NULL)
         ShowWindow(run.general, SW_HIDE);
@@ -385,7 +384,7 @@ INT_PTR CALLBACK mainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
                 SetFocus(GetDlgItem(dialog, IDOK));
                 EndDialog(dialog, IDOK);
             } else if (SendMessageA(run.tab, TCM_GETCURSEL, 0, 0) == 0) {
-                SendMessageA(run.general, kMsgNextField, 0, 0);
+                SendMessageA(run.general, kMsgInfoNextField, 0, 0);
             }
         }
         return TRUE;
@@ -470,7 +469,7 @@ int designInfoDialog(CDocument* document, HWND owner, float* width, float* heigh
     if (owner == NULL || !IsWindow(owner))
         owner = mainWindow();
     INT_PTR result =
-        DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kMainTemplate), owner, mainProc, 0);
+        DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDD_DESIGN_INFORMATION), owner, mainProc, 0);
     if (result != IDOK)
         return -1;
     dsgSetInfoTexts(run.design, 0x60, NULL, NULL, NULL, NULL, NULL, run.description, run.keywords);

@@ -3,6 +3,7 @@
 #include "Zuvo/stringload.h"
 #include "interfacetool/core/progressbar.h"
 #include "interfacetool/uicontrols.h"
+#include "platform/win32/appmessages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,7 +21,6 @@ int editHeight = 40;
 
 const int kTextLineId = 257;
 const int kBarId = 256;
-const UINT kBuildGradient = WM_USER + 1;
 const UINT kCancelCaption = 18104;
 const int kTextSize = 1024;
 
@@ -60,7 +60,7 @@ BOOL CALLBACK setChildFont(HWND child, LPARAM font)
 LRESULT CALLBACK barProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case kBuildGradient: {
+    case kMsgBuildGradient: {
         if (progress.gradient != NULL)
             DeleteObject(progress.gradient);
         RECT client;
@@ -135,7 +135,7 @@ void layOutProgress(HWND window)
 
     if (bar != NULL) {
         SetWindowLongPtrA(bar, GWLP_WNDPROC, (LONG_PTR)barProc);
-        SendMessageA(bar, kBuildGradient, 0, 0);
+        SendMessageA(bar, kMsgBuildGradient, 0, 0);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "interfacetool/dlgselcolor.h"
 
 #include "Zuvo/datafolders.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvoview.h"
 #include "engine/records/fileutil.h"
@@ -21,7 +22,6 @@
 
 namespace
 {
-const UINT kTemplate = 1490;
 const int kSearchCheck = 1491;
 const int kFindButton = 1492;
 const int kListPlace = 1493;
@@ -149,8 +149,8 @@ ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CDlgSelColor::CDlgSelColor(CWnd* pParent)
-    : CDialog(kTemplate, pParent), m_nSearchMode(0), m_pList(NULL), m_pListFrame(NULL), m_pPadFiles(NULL),
-      m_nPads(0), m_pPreview(NULL)
+    : CDialog(IDD_COLOR_CARD, pParent), m_nSearchMode(0), m_pList(NULL), m_pListFrame(NULL),
+      m_pPadFiles(NULL), m_nPads(0), m_pPreview(NULL)
 {
 }
 

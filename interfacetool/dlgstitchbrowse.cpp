@@ -3,6 +3,7 @@
 #include "interfacetool/dlgstitchbrowse.h"
 
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -45,8 +46,7 @@ bool isComboWindow(HWND window)
 } // namespace
 
 CDlgStitchBrowse::CDlgStitchBrowse(CWnd* parent)
-    : CDialog(kStitchBrowseTemplate, parent), m_pView(NULL), m_pFrame(NULL), m_pMainView(NULL),
-      m_pStitchList(NULL)
+    : CDialog(IDD_PREVIEW, parent), m_pView(NULL), m_pFrame(NULL), m_pMainView(NULL), m_pStitchList(NULL)
 {
 }
 

@@ -15,7 +15,6 @@ class CZuvoView;
 
 // Dialog template and controls.
 enum : UINT {
-    kStitchBrowseTemplate = 1570,
     kStitchBrowseEditButton = 1571,
     kStitchBrowseModeLabel = 1572,
     kStitchBrowseModeBox = 1573,

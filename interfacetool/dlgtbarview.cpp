@@ -1,5 +1,6 @@
 #include "interfacetool/dlgtbarview.h"
 
+#include "Zuvo/res/resource.h"
 #include "interfacetool/dialogfont.h"
 #include "interfacetool/dialogtexts.h"
 #include "interfacetool/stieditview.h"
@@ -21,7 +22,7 @@ END_MESSAGE_MAP()
 CDlgTBarView::CDlgTBarView(CWnd* parent) : CDlgTBarView(nullptr, parent) {}
 
 CDlgTBarView::CDlgTBarView(CDragDropView* source, CWnd* parent)
-    : CDialog(kDlgTBarViewTemplate, parent), m_pView(nullptr), m_pFrame(nullptr), m_pSource(source)
+    : CDialog(IDD_EDIT_STITCH_OBJECTS, parent), m_pView(nullptr), m_pFrame(nullptr), m_pSource(source)
 {
 }
 

@@ -11,7 +11,6 @@
 class CViewStiEdit;
 class CDragDropView;
 
-constexpr UINT kDlgTBarViewTemplate = 1560;
 constexpr UINT kDlgTBarViewApply = 1563;
 
 class CDlgTBarView : public CDialog

@@ -1,5 +1,6 @@
 #include "interfacetool/hoopsizedialog.h"
 
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "interfacetool/core/hooptable.h"
 #include "interfacetool/dialogfont.h"
@@ -8,7 +9,6 @@
 
 namespace
 {
-const int kTemplate = 1640;
 const int kGridId = 1641;
 
 struct HoopDialog {
@@ -103,7 +103,7 @@ int hoopSizeDialogShow(HWND parent, float* width, float* height)
 {
     if (width == NULL || height == NULL)
         return -1;
-    if (DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kTemplate), parent, hoopProc, 0) != IDOK)
+    if (DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDD_HOOP_SIZE), parent, hoopProc, 0) != IDOK)
         return -1;
     *width = hoop.width;
     *height = hoop.height;

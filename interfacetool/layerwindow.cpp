@@ -1,5 +1,6 @@
 #include "interfacetool/layerwindow.h"
 
+#include "Zuvo/res/resource.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"
@@ -15,7 +16,6 @@
 
 namespace
 {
-const int kTemplate = 1210;
 const int kList = 1211, kPreview = 1212, kShowAll = 1213, kOnlyCurrent = 1214, kApply = 1215;
 const UINT kLayersChanged = 12321;
 const int kRowHeight = 30;
@@ -470,7 +470,7 @@ int layerWindowShow(CWnd* owner, CZuvoView* view)
         return -1;
     win = LayerWindow();
     win.view = view;
-    DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kTemplate), owner->m_hWnd, layerDialogProc, 0);
+    DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDD_LAYERS), owner->m_hWnd, layerDialogProc, 0);
     win = LayerWindow();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "interfacetool/newdesigndialog.h"
 
+#include "Zuvo/res/resource.h"
 #include "interfacetool/dialogfont.h"
 #include "interfacetool/dialogtexts.h"
 #include "interfacetool/hoopsizedialog.h"
@@ -11,7 +12,6 @@
 
 namespace
 {
-const int kTemplate = 1000;
 const int kHoopButton = 1004, kSetDefault = 1005;
 const int kWidthMm = 1008, kHeightMm = 1009, kWidthInch = 1010, kHeightInch = 1011;
 const float kMinSize = 10, kMaxSize = 5000;
@@ -151,8 +151,8 @@ int newDesignDialogShow(HWND parent, float* width, float* height, char* name, in
 {
     INT_PTR result = autoAnswer;
     if (autoAnswer == 0)
-        result =
-            DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kTemplate), parent, newDesignProc, 0);
+        result = DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDD_NEW_DESIGN), parent,
+                                 newDesignProc, 0);
     else
         startState();
     if (result != IDOK)

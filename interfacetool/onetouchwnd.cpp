@@ -1,5 +1,6 @@
 #include "interfacetool/onetouchwnd.h"
 
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "interfacetool/core/onetouchlist.h"
 #include "interfacetool/dialogfont.h"
@@ -16,7 +17,6 @@
 
 namespace
 {
-const UINT kTemplate = 1220;
 const UINT kCaption = 15190;
 const char kCaptionFallback[] = "One Touch";
 const int kLabel = 1221, kOption1 = 1222, kOption2 = 1223, kPunch = 1224, kStrip = 1225, kMode = 1226;
@@ -351,7 +351,7 @@ int oneTouchWndOpen(CDialogBar* bar, const COLORREF* colours, const BYTE* indice
     if (oneTouchListOpen(&win.list, words.data(), indices, count, background) != 0)
         return -1;
     win.drag = OneTouchDrag{kOneTouchIdle, -1, -1, 0, 0};
-    HWND window = toolWindowCreate(bar, kTemplate, kCaption, kCaptionFallback);
+    HWND window = toolWindowCreate(bar, IDD_ONE_TOUCH, kCaption, kCaptionFallback);
     if (window == NULL) {
         win.list.count = 0;
         return -1;

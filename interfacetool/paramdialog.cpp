@@ -1,6 +1,7 @@
 // The plain parameter dialog.
 #include "interfacetool/paramdialog.h"
 
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "interfacetool/core/settingrows.h"
 #include "interfacetool/dialogfont.h"
@@ -13,15 +14,9 @@
 
 namespace
 {
-const int kRadioPercent = 1806;
-const int kRadioDistance = 1808;
-const int kEditPercent = 1807;
-const int kEditDistance = 1809;
-const int kUnderlayCombo = 1815;
-const int kBorderCombo = 1867;
 const int kUnderlayDependents[] = {1813, 1817, 1819};
 const int kBorderDependents[] = {1887, 1855, 1853, 1857};
-const int kWholeNumberEdits[] = {1807, 1811, 1829, 1831, 1833, 1835, 1847, 1849};
+const int kWholeNumberEdits[] = {IDC_PARAM_ADJUST_PERCENT, 1811, 1829, 1831, 1833, 1835, 1847, 1849};
 
 // The running dialog: its kind, the working value of each of the kind's rows and the radio byte.
 struct ParamDialog {
@@ -52,7 +47,7 @@ void setString(HWND dialog, int control, UINT id, int limit)
 
 bool isComboRow(int control)
 {
-    return control == kUnderlayCombo || control == kBorderCombo;
+    return control == IDC_PARAM_UNDERLAY || control == IDC_PARAM_BORDER_TYPE;
 }
 
 // Digits and backspace pass; a decimal point only while the text, its selection taken out, holds
@@ -84,11 +79,11 @@ LRESULT CALLBACK keyFilter(HWND edit, UINT message, WPARAM wParam, LPARAM lParam
 
 void enableDependents(HWND dialog)
 {
-    int underlay = (int)SendDlgItemMessageA(dialog, kUnderlayCombo, CB_GETCURSEL, 0, 0);
+    int underlay = (int)SendDlgItemMessageA(dialog, IDC_PARAM_UNDERLAY, CB_GETCURSEL, 0, 0);
     for (int id : kUnderlayDependents)
         if (HWND control = GetDlgItem(dialog, id))
             EnableWindow(control, underlay > 0);
-    int border = (int)SendDlgItemMessageA(dialog, kBorderCombo, CB_GETCURSEL, 0, 0);
+    int border = (int)SendDlgItemMessageA(dialog, IDC_PARAM_BORDER_TYPE, CB_GETCURSEL, 0, 0);
     for (int id : kBorderDependents)
         if (HWND control = GetDlgItem(dialog, id))
             EnableWindow(control, border > 0);
@@ -105,9 +100,9 @@ void focusAndSelect(HWND dialog, int id)
 
 void chooseUnit(HWND dialog, bool percent)
 {
-    if (HWND edit = GetDlgItem(dialog, kEditPercent))
+    if (HWND edit = GetDlgItem(dialog, IDC_PARAM_ADJUST_PERCENT))
         EnableWindow(edit, percent);
-    if (HWND edit = GetDlgItem(dialog, kEditDistance))
+    if (HWND edit = GetDlgItem(dialog, IDC_PARAM_ADJUST_DISTANCE))
         EnableWindow(edit, !percent);
 }
 
@@ -134,11 +129,11 @@ BOOL init(HWND dialog)
     setString(dialog, 1794, 15704, 255);
     uiSetChildFonts(dialog, uiGetDialogFont());
 
-    if (HWND combo = GetDlgItem(dialog, kBorderCombo)) {
-        const SettingRow* row = paramDialogRow(kBorderCombo);
+    if (HWND combo = GetDlgItem(dialog, IDC_PARAM_BORDER_TYPE)) {
+        const SettingRow* row = paramDialogRow(IDC_PARAM_BORDER_TYPE);
         fillCombo(combo, row->strings, row->stringCount);
     }
-    if (HWND combo = GetDlgItem(dialog, kUnderlayCombo)) {
+    if (HWND combo = GetDlgItem(dialog, IDC_PARAM_UNDERLAY)) {
         int count = 0;
         const int* strings = paramDialogUnderlayStrings(state.kind, &count);
         fillCombo(combo, strings, count);
@@ -175,8 +170,8 @@ BOOL init(HWND dialog)
         SetWindowTextA(control, text);
     }
     if (kind.radio.locate != NULL) {
-        CheckDlgButton(dialog, kRadioPercent, state.radio ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(dialog, kRadioDistance, state.radio ? BST_UNCHECKED : BST_CHECKED);
+        CheckDlgButton(dialog, IDC_PARAM_ADJUST_PERCENT_RADIO, state.radio ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, IDC_PARAM_ADJUST_DISTANCE_RADIO, state.radio ? BST_UNCHECKED : BST_CHECKED);
         chooseUnit(dialog, state.radio != 0);
     }
     enableDependents(dialog);
@@ -209,7 +204,7 @@ void accept(HWND dialog)
             value = row->maximum;
         state.values[i] = value;
     }
-    state.radio = IsDlgButtonChecked(dialog, kRadioPercent) == BST_CHECKED ? 1 : 0;
+    state.radio = IsDlgButtonChecked(dialog, IDC_PARAM_ADJUST_PERCENT_RADIO) == BST_CHECKED ? 1 : 0;
     CDefStiPara& copy = *defStiGetCopy();
     for (int i = 0; i < kind.rowCount; i++)
         if (controlOf(dialog, kind.rows[i]) != 0)
@@ -250,18 +245,19 @@ INT_PTR CALLBACK paramProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
         accept(dialog);
         EndDialog(dialog, 1);
         return TRUE;
-    case kRadioPercent:
-    case kRadioDistance:
+    case IDC_PARAM_ADJUST_PERCENT_RADIO:
+    case IDC_PARAM_ADJUST_DISTANCE_RADIO:
         if (code == BN_CLICKED) {
-            chooseUnit(dialog, id == kRadioPercent);
-            focusAndSelect(dialog, id == kRadioPercent ? kEditPercent : kEditDistance);
+            chooseUnit(dialog, id == IDC_PARAM_ADJUST_PERCENT_RADIO);
+            focusAndSelect(dialog, id == IDC_PARAM_ADJUST_PERCENT_RADIO ? IDC_PARAM_ADJUST_PERCENT
+                                                                        : IDC_PARAM_ADJUST_DISTANCE);
         }
         return TRUE;
-    case kUnderlayCombo:
-    case kBorderCombo:
+    case IDC_PARAM_UNDERLAY:
+    case IDC_PARAM_BORDER_TYPE:
         if (code == CBN_SELCHANGE) {
             enableDependents(dialog);
-            focusAndSelect(dialog, id == kUnderlayCombo ? 1813 : 1887);
+            focusAndSelect(dialog, id == IDC_PARAM_UNDERLAY ? 1813 : 1887);
         }
         return TRUE;
     default:

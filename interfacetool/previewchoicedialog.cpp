@@ -1,5 +1,6 @@
 #include "interfacetool/previewchoicedialog.h"
 
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "elements/dudlist.h"
@@ -10,7 +11,6 @@
 
 namespace
 {
-const int kTemplate = 1570;
 const int kPictureButton = 1571, kPicture = 1571, kChoices = 1573, kPreview = 1493, kStatus = 1494;
 const int kChoiceCount = 7;
 const UINT kFirstChoiceText = 16608;
@@ -159,6 +159,6 @@ int previewChoiceDialogShow(HWND parent, CDocument* document)
     CDudList* stitches = ((CZuvoDoc*)document)->GetStiList();
     if (stitches == NULL || stitches->GetSize() < 1)
         return -1;
-    return (int)DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kTemplate), parent,
+    return (int)DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDD_PREVIEW), parent,
                                 previewChoiceProc, 0);
 }

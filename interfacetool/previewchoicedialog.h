@@ -3,12 +3,13 @@
 // life of the process. Plain modal dialog over module-wide state (one at a time).
 #pragma once
 
+#include "platform/win32/appmessages.h"
+
 #include <windows.h>
 
 class CDocument;
 
-// The preview area answers this message with its off-screen bitmap (made on first need).
-#define PREVIEW_GET_BITMAP 1124
+// The preview area answers PREVIEW_GET_BITMAP with its off-screen bitmap.
 
 // Shows the dialog modally over parent for a document of the program that holds stitch objects:
 // IDOK (the choice in the list is remembered) or IDCANCEL. -1 without a parent window, for another

@@ -1,5 +1,6 @@
 #include "interfacetool/printplacement.h"
 
+#include "Zuvo/res/resource.h"
 #include "interfacetool/dialogfont.h"
 #include "interfacetool/dialogtexts.h"
 #include "platform/mfc/afxwin.h"
@@ -10,7 +11,6 @@
 
 namespace
 {
-const int kTemplate = 1310;
 const int kCentreX = 1310, kCentreY = 1321, kPreview = 1322, kText = 1323;
 const int kDesignWidth = 1324, kDesignHeight = 1325, kOffsetX = 1326, kOffsetY = 1327;
 const int kUpDown = 1317, kCopies = 1328, kFlag = 1319;
@@ -291,8 +291,8 @@ int printPlacementDialogShow(PrintPlacement* record)
     record->copies = place.copies;
     record->flag = place.flag;
     place.record = record;
-    INT_PTR result =
-        DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kTemplate), record->owner, placementProc, 0);
+    INT_PTR result = DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDD_PRINT_PLACEMENT),
+                                     record->owner, placementProc, 0);
     place.record = NULL;
     return result == IDOK ? 0 : -1;
 }

@@ -2,6 +2,7 @@
 // colour texts and saving the pad.
 #include "interfacetool/selcolorview.h"
 
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "engine/records/fileutil.h"
 #include "files/designdata.h"
@@ -20,15 +21,13 @@ ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONDBLCLK()
 ON_WM_RBUTTONDOWN()
 ON_WM_KEYDOWN()
-ON_COMMAND(2331, OnEditColorText)
+ON_COMMAND(ID_EDIT_COLOR_TEXTS, OnEditColorText)
 END_MESSAGE_MAP()
 
 namespace
 {
 const UINT kSwatchBitmap = 378;
 const UINT kMarkBitmap = 380;
-const UINT kListMenu = 2330;
-const UINT kEditTextsCommand = 2331;
 const UINT kEditTextsString = 16280;
 const int kSwatchWidth = 20;
 const int kSwatchHeight = 13;
@@ -363,14 +362,14 @@ void CSelColorView::OnRButtonDown(UINT, CPoint point)
     list.SetSelectionMark(row);
     ReportSelection();
     CMenu menu;
-    if (!menu.LoadMenu(kListMenu))
+    if (!menu.LoadMenu(IDR_SELECTED_COLORS_MENU))
         return;
     CMenu* popup = menu.GetSubMenu(0);
     if (popup == NULL)
         return;
     char label[256];
     if (LoadStringBuf(kEditTextsString, label, sizeof label) > 0 && label[0] != 0)
-        popup->ModifyMenu(kEditTextsCommand, MF_BYCOMMAND | MF_STRING, kEditTextsCommand, label);
+        popup->ModifyMenu(ID_EDIT_COLOR_TEXTS, MF_BYCOMMAND | MF_STRING, ID_EDIT_COLOR_TEXTS, label);
     CPoint screen;
     ::GetCursorPos(&screen);
     popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);

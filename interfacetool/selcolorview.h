@@ -5,11 +5,11 @@
 #pragma once
 
 #include "interfacetool/listviewex.h"
+#include "platform/win32/appmessages.h"
 
 #include <vector>
 
-// The list's report of its selected row: wParam the row's colour, lParam the row (-1 none).
-constexpr UINT kMsgColorCardSelection = 1124;
+// The list reports its selected row to its dialog with kMsgColorCardSelection.
 // The list's window id inside its frame.
 constexpr UINT kColorCardListId = 10000;
 

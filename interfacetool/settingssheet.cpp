@@ -4,6 +4,7 @@
 #include "Zuvo/datafolders.h"
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "files/designdata.h"
@@ -26,10 +27,6 @@ namespace
 const int kSetBoxId = 1888;
 const int kSaveId = 1889;
 const int kResetId = 1235;
-const int kRadioPercent = 1806;
-const int kRadioDistance = 1808;
-const int kEditPercent = 1807;
-const int kEditDistance = 1809;
 
 // The main frame's default parameters; null without a frame.
 CDefStiPara* frameSet()
@@ -138,8 +135,9 @@ void CDlgSettingpage_Base::ShowValues()
         ::SetWindowTextA(control, text);
     }
     if (settingPage(m_nPage).radio.locate != NULL) {
-        ::CheckDlgButton(m_hWnd, kRadioPercent, m_bRadio != 0 ? BST_CHECKED : BST_UNCHECKED);
-        ::CheckDlgButton(m_hWnd, kRadioDistance, m_bRadio == 0 ? BST_CHECKED : BST_UNCHECKED);
+        ::CheckDlgButton(m_hWnd, IDC_PARAM_ADJUST_PERCENT_RADIO, m_bRadio != 0 ? BST_CHECKED : BST_UNCHECKED);
+        ::CheckDlgButton(m_hWnd, IDC_PARAM_ADJUST_DISTANCE_RADIO,
+                         m_bRadio == 0 ? BST_CHECKED : BST_UNCHECKED);
     }
 }
 
@@ -164,7 +162,7 @@ void CDlgSettingpage_Base::ReadControls()
         m_values[i] = settingClampText(row, text, NULL, 0);
     }
     if (settingPage(m_nPage).radio.locate != NULL)
-        m_bRadio = ::IsDlgButtonChecked(m_hWnd, kRadioPercent) == BST_CHECKED ? 1 : 0;
+        m_bRadio = ::IsDlgButtonChecked(m_hWnd, IDC_PARAM_ADJUST_PERCENT_RADIO) == BST_CHECKED ? 1 : 0;
 }
 
 void CDlgSettingpage_Base::InitControls()
@@ -228,10 +226,12 @@ LRESULT CDlgSettingpage_Base::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
                 HWND sender = (HWND)lParam;
                 bool button = sender != NULL && (::SendMessageA(sender, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON);
                 if (code == BN_CLICKED && button)
-                    focus = id == kRadioPercent ? kEditPercent : kEditDistance;
-                else if (code == CBN_SELCHANGE && id == 1815)
+                    focus = id == IDC_PARAM_ADJUST_PERCENT_RADIO ? IDC_PARAM_ADJUST_PERCENT
+                                                                 : IDC_PARAM_ADJUST_DISTANCE;
+                else if (code == CBN_SELCHANGE && id == IDC_PARAM_UNDERLAY)
                     focus = 1813;
-                else if (code == CBN_SELCHANGE && id == 1867 && m_nPage == kSettingPageFillfont)
+                else if (code == CBN_SELCHANGE && id == IDC_PARAM_BORDER_TYPE &&
+                         m_nPage == kSettingPageFillfont)
                     focus = 1855;
                 HWND target = focus != 0 ? ::GetDlgItem(m_hWnd, focus) : NULL;
                 if (target != NULL) {

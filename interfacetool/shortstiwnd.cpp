@@ -1,5 +1,6 @@
 #include "interfacetool/shortstiwnd.h"
 
+#include "Zuvo/res/resource.h"
 #include "interfacetool/core/onetouchlist.h"
 #include "interfacetool/dialogfont.h"
 #include "interfacetool/dialogtexts.h"
@@ -11,7 +12,6 @@
 
 namespace
 {
-const UINT kTemplate = 1465;
 const UINT kCaption = 18129;
 const char kCaptionFallback[] = "Short stitch remove";
 const int kLabel = 1466, kStrict = 1467, kRemove = 1468, kLength = 1469;
@@ -133,7 +133,7 @@ int shortStiWndOpen(CDialogBar* bar, ShortStiRemove function, void* argument)
         SetFocus(barWindow());
         return 0;
     }
-    HWND window = toolWindowCreate(bar, kTemplate, kCaption, kCaptionFallback);
+    HWND window = toolWindowCreate(bar, IDD_SHORT_STITCH_REMOVE, kCaption, kCaptionFallback);
     if (window == NULL)
         return -1;
     win.bar = bar;

@@ -1,6 +1,7 @@
 #include "interfacetool/statsdialog.h"
 
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "elements/dudlist.h"
@@ -27,7 +28,6 @@
 
 namespace
 {
-const int kStatsTemplate = 1410, kThreadTemplate = 1445, kLengthTemplate = 1450;
 const int kStatsGrid = 1427, kOpenLengths = 1428, kOpenThreads = 1429, kPath = 1430;
 const int kThreadGrid = 1447, kCount = 1446, kLengthGrid = 1452;
 const COLORREF kTotalColour = 0xFFFF00;
@@ -516,10 +516,12 @@ INT_PTR CALLBACK statsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case kOpenLengths:
-            DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kLengthTemplate), dialog, lengthProc, 0);
+            DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDD_STITCH_LENGTHS), dialog, lengthProc,
+                            0);
             break;
         case kOpenThreads:
-            DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kThreadTemplate), dialog, threadProc, 0);
+            DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDD_THREAD_CONSUMPTION), dialog,
+                            threadProc, 0);
             break;
         case IDCANCEL:
             EndDialog(dialog, IDCANCEL);
@@ -547,7 +549,7 @@ int statsDialogShow(HWND owner, CDocument* document)
     }
     stats.doc = doc;
     stats.table.blocks.clear();
-    DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kStatsTemplate), owner, statsProc, 0);
+    DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDD_STITCH_STATISTICS), owner, statsProc, 0);
     stats.doc = NULL;
     return 0;
 }

@@ -4,6 +4,8 @@
 // The unit pair of a row-end adjustment: the combo and its edit, percent or millimetres.
 #define IDC_UNIT_PERCENT 16500
 #define IDC_UNIT_MM 16501
+// The stitch direction in degrees.
+#define IDC_ANGLE 16510
 // The underlay picture combos: three pictures (no, one, two layers), nine radial underlays, two
 // radial patterns and six border types, one id a picture.
 #define IDC_UNDERLAY_FIRST 16514
@@ -14,6 +16,14 @@
 #define IDC_RADIAL_PATTERN_LAST 16553
 #define IDC_BORDER_TYPE_FIRST 16556
 #define IDC_BORDER_TYPE_LAST 16561
+// The four motif values of a motif fill, in the bar's order; the third is also the contour fill's
+// first value. The motif boxes run from the lowest id to the highest.
+#define IDC_MOTIF_VALUE_1 16547
+#define IDC_MOTIF_VALUE_2 16551
+#define IDC_MOTIF_VALUE_3 16545
+#define IDC_MOTIF_VALUE_4 16549
+#define IDC_MOTIF_VALUE_FIRST IDC_MOTIF_VALUE_3
+#define IDC_MOTIF_VALUE_LAST IDC_MOTIF_VALUE_2
 // The change-numbers-and-sizes bars: count and percent, width and height with their percents.
 #define IDC_CHANGE_COUNT 16650
 #define IDC_CHANGE_PERCENT 16652

@@ -3,6 +3,7 @@
 
 #include "Zuvo/datafolders.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -443,11 +444,6 @@ constexpr UINT kColorCardButton = 17506;
 constexpr UINT kScrollBackButton = 17507;
 constexpr UINT kScrollForwardButton = 17508;
 constexpr int kButtonImages = 4;
-constexpr UINT kColorBarMenu = 2100;
-constexpr UINT kEditColor = 2101;
-constexpr UINT kEditColorTexts = 2102;
-constexpr UINT kLoadColorPad = 2103;
-constexpr UINT kSaveColorPad = 2104;
 constexpr char kPadFilter[] = "Color Pad File (*.clr)|*.clr||";
 
 CMainFrame* colorBarFrame()
@@ -517,10 +513,10 @@ IMPLEMENT_DYNCREATE(CTBarColor, CTBox)
 BEGIN_MESSAGE_MAP(CTBarColor, CTBox)
 ON_WM_LBUTTONUP()
 ON_WM_PAINT()
-ON_COMMAND(kEditColor, OnEditColor)
-ON_COMMAND(kEditColorTexts, OnEditColorTexts)
-ON_COMMAND(kLoadColorPad, OnLoadColorPad)
-ON_COMMAND(kSaveColorPad, OnSaveColorPad)
+ON_COMMAND(ID_COLORBAR_EDIT_COLOR, OnEditColor)
+ON_COMMAND(ID_COLORBAR_EDIT_TEXTS, OnEditColorTexts)
+ON_COMMAND(ID_COLORBAR_LOAD_PAD, OnLoadColorPad)
+ON_COMMAND(ID_COLORBAR_SAVE_PAD, OnSaveColorPad)
 END_MESSAGE_MAP()
 
 CTBarColor::CTBarColor() : m_nMenuSlot(0), m_nCurrentSlot(0), m_hImages(NULL)
@@ -546,7 +542,7 @@ CTBarColor::~CTBarColor()
 LRESULT CTBarColor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
-    if (message == WM_COMMAND && lParam == 0 && id >= kEditColor && id <= kSaveColorPad) {
+    if (message == WM_COMMAND && lParam == 0 && id >= ID_COLORBAR_EDIT_COLOR && id <= ID_COLORBAR_SAVE_PAD) {
         CWnd::OnCmdMsg(id, CN_COMMAND, NULL, NULL);
         return 0;
     }
@@ -817,7 +813,7 @@ void CTBarColor::SetCurrentIndex(int slot)
 void CTBarColor::ShowContextMenu(int x, int y)
 {
     CMenu menu;
-    if (!menu.LoadMenu(kColorBarMenu))
+    if (!menu.LoadMenu(IDR_COLORBAR_MENU))
         return;
     CMenu* popup = menu.GetSubMenu(0);
     if (popup == NULL)
@@ -829,8 +825,10 @@ void CTBarColor::ShowContextMenu(int x, int y)
         if (id != (UINT)-1)
             popup->ModifyMenu(13, MF_BYPOSITION | MF_STRING, id, text);
     }
-    const UINT relabelled[][2] = {
-        {kEditColor, 16120}, {kEditColorTexts, 16121}, {kLoadColorPad, 16122}, {kSaveColorPad, 16123}};
+    const UINT relabelled[][2] = {{ID_COLORBAR_EDIT_COLOR, 16120},
+                                  {ID_COLORBAR_EDIT_TEXTS, 16121},
+                                  {ID_COLORBAR_LOAD_PAD, 16122},
+                                  {ID_COLORBAR_SAVE_PAD, 16123}};
     for (const auto& r : relabelled)
         if (LoadStringBuf(r[1], text, 256) > 0 && text[0] != 0)
             popup->ModifyMenu(r[0], MF_BYCOMMAND | MF_STRING, r[0], text);
@@ -840,9 +838,10 @@ void CTBarColor::ShowContextMenu(int x, int y)
         int id = HitTestId(CPoint(point));
         int position = id > 0 ? CommandToIndex((UINT)id) : -1;
         m_nMenuSlot = slotAtPosition(position);
-        popup->EnableMenuItem(kEditColorTexts, MF_BYCOMMAND | (m_nMenuSlot >= 0 ? MF_ENABLED : MF_GRAYED));
+        popup->EnableMenuItem(ID_COLORBAR_EDIT_TEXTS,
+                              MF_BYCOMMAND | (m_nMenuSlot >= 0 ? MF_ENABLED : MF_GRAYED));
     } else {
-        for (UINT id = kEditColor; id <= kSaveColorPad; id++)
+        for (UINT id = ID_COLORBAR_EDIT_COLOR; id <= ID_COLORBAR_SAVE_PAD; id++)
             popup->EnableMenuItem(id, MF_BYCOMMAND | MF_GRAYED);
     }
     popup->TrackPopupMenu(TPM_RIGHTBUTTON, x, y, this);
@@ -857,7 +856,7 @@ void CTBarColor::OnSwatchDoubleClick()
     ScreenToClient(&point);
     int id = HitTestId(CPoint(point));
     if (id >= (int)kFirstSwatchId && id < (int)(kFirstSwatchId + kSwatchButtons))
-        SendMessage(WM_COMMAND, kEditColor, 0);
+        SendMessage(WM_COMMAND, ID_COLORBAR_EDIT_COLOR, 0);
 }
 
 void CTBarColor::OnEditColor()

@@ -2,6 +2,7 @@
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/curve.h"
@@ -36,7 +37,6 @@ const double kBarTolerance = 0.0001;
 const double kKerningCounts = 0.005;
 const UINT kAskRelayout = 16625;
 const UINT kPromptOutsideFrame = 16691;
-const UINT kCommandMenu = 2000;
 const int kKerningOn = 17244;
 const int kKerningOff = 17245;
 // The handle kinds and their cursors: move, origin, stretch, rotate.
@@ -358,7 +358,7 @@ short CCmd3FontShape::OnRButtonDown(UINT, int, int)
     if (dragMode == kDragWhole)
         return 1;
     CMenu menu;
-    if (!menu.LoadMenu(kCommandMenu))
+    if (!menu.LoadMenu(IDR_COMMAND_MENU))
         return 1;
     if (CMenu* popup = menu.GetSubMenu(0)) {
         FillCommandMenuTexts(popup);

@@ -5,6 +5,7 @@
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmdmoveknot.h"
@@ -35,7 +36,6 @@ const UINT kOutsideFramePrompt = 16691;
 const UINT kShapeQuestion = 16625;
 const UINT kKnotStep = 1084;
 const LONG_PTR kKnotDragOver = -10;
-const UINT kShapeMenu = 2150;
 const UINT kFinishText = 16038;
 const UINT kCancelText = 16037;
 const UINT kGuideKindTexts = 16150;
@@ -1045,7 +1045,7 @@ short CCmd3FontShapeBox::OnRButtonDown(UINT, int x, int y)
     if (lastEditClass == kMoveMarker)
         return 1;
     CMenu menu;
-    if (!menu.LoadMenu(kShapeMenu))
+    if (!menu.LoadMenu(IDR_SHAPE_MENU))
         return 1;
     CMenu* popup = menu.GetSubMenu(0);
     if (popup != NULL) {

@@ -2,6 +2,7 @@
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/compound.h"
@@ -31,7 +32,6 @@ const UINT kKnotStep = 1084;
 const LONG_PTR kHandOver = -10;
 const UINT kPromptNothingSelected = 16686;
 const UINT kPromptNotOneLettering = 16694;
-const UINT kLineMenu = 2150;
 const unsigned kUndoElements = 8;
 const int kLetteringGroup = 17439;
 const int kLetteringBarType = 17471;
@@ -798,7 +798,7 @@ short CCmd3FontShapeLine::OnRButtonDown(UINT, int x, int y)
     if (dragMode != 0)
         return 1;
     CMenu menu;
-    if (!menu.LoadMenu(kLineMenu))
+    if (!menu.LoadMenu(IDR_SHAPE_MENU))
         return 1;
     if (CMenu* popup = menu.GetSubMenu(0)) {
         FillLineMenuTexts(popup, guideKind, alignment, kerningChoice);

@@ -2,6 +2,7 @@
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/dudgl.h"
@@ -29,7 +30,6 @@ const int kBetweenTwo = 6;
 const int kPathPoints = 512;
 const UINT kPromptNothingSelected = 16686;
 const UINT kPromptRefused = 16708;
-const UINT kShapeMenu = 2150;
 const unsigned kUndoElements = 8;
 const int kLetteringGroup = 17439;
 const int kAlongOneType = 17472;
@@ -754,7 +754,7 @@ short CCmd3FontShapeObj::OnRButtonDown(UINT, int, int)
     if (workingCopy == nullptr || dragMode != 0)
         return 1;
     CMenu menu;
-    if (!menu.LoadMenu(kShapeMenu))
+    if (!menu.LoadMenu(IDR_SHAPE_MENU))
         return 1;
     if (CMenu* popup = menu.GetSubMenu(1)) {
         HMENU m = popup->m_hMenu;

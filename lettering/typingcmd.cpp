@@ -2,6 +2,7 @@
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "artwork/win32/fontstate.h"
@@ -30,7 +31,6 @@ namespace
 {
 const UINT kBeep = 0xFFFFFFFF;
 const UINT kTooLargePrompt = 16691;
-const UINT kTypingMenu = 2315;
 const UINT kFinishItem = 2316;
 const UINT kFinishText = 16260;
 const UINT kCancelItem = 2005;
@@ -344,7 +344,7 @@ void CCmd3LetterTyping::OnKeyDown(UINT key, UINT, UINT)
 short CCmd3LetterTyping::OnRButtonDown(UINT, int, int)
 {
     CMenu menu;
-    if (!menu.LoadMenu(kTypingMenu))
+    if (!menu.LoadMenu(IDR_TYPING_MENU))
         return 1;
     if (CMenu* popup = menu.GetSubMenu(0)) {
         cmdSetMenuItemText(popup->m_hMenu, kFinishItem, FALSE, kFinishText);

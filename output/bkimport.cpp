@@ -1,6 +1,7 @@
 #include "output/bkimport.h"
 
 #include "Zuvo/datafolders.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "elements/stitypes.h"
 #include "imaging/dib.h"
@@ -23,7 +24,6 @@
 namespace
 {
 enum : int {
-    kTemplate = 1250,
     kNewDesignBox = 1251,
     kFitButton = 1252,
     kProportionsBox = 1253,
@@ -570,7 +570,7 @@ HBITMAP bkimageOpenFile(HWND owner, int* newDesign, int plainMode, int* fit, int
     ofn.lpfnHook = bkimageOpenHook;
     if (!plain) {
         ofn.Flags |= OFN_ENABLETEMPLATE;
-        ofn.lpTemplateName = MAKEINTRESOURCEA(kTemplate);
+        ofn.lpTemplateName = MAKEINTRESOURCEA(IDD_IMPORT_OPTIONS);
     }
     if (!GetOpenFileNameA(&ofn) || path[0] == '\0')
         return NULL;

@@ -1,6 +1,7 @@
 // The print command and its options dialog (see printdialog.h).
 #include "output/printdialog.h"
 
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "elements/dudlist.h"
@@ -14,7 +15,6 @@
 
 namespace
 {
-const UINT kTemplate = 1260;
 const UINT kCaption = 15230;
 const int kFirstText = 1261; // 1261..1271 take strings 15231..15241
 const UINT kFirstString = 15231;
@@ -262,7 +262,7 @@ int printDesign(HWND owner, CDocument* document)
     char name[256] = "";
     doc->GetDesignFileName(name);
     const INT_PTR result =
-        DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kTemplate), owner, printOptionsDlgProc, 0);
+        DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDD_PRINT), owner, printOptionsDlgProc, 0);
     if (result != IDOK) {
         closePrinter(s);
         // Without a printer the dialog ends at once: say why, or Print would seem to do nothing.

@@ -2,6 +2,7 @@
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -39,7 +40,6 @@ const UINT kPromptBarChanged = 18224;
 const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";
 const char kNoMotif[] = "Can't find a motif file";
 
-const UINT kPopupMenu = 2320;
 const UINT kFinishCommand = 2006, kFinishText = 16038;
 
 bool isClosed(CElement* element)
@@ -309,7 +309,7 @@ void CCmdStiAuto::SetPopupMenuTexts(CMenu* menu)
 short CCmdStiAuto::OnRButtonDown(UINT, int, int)
 {
     CMenu menu;
-    if (!menu.LoadMenu(kPopupMenu))
+    if (!menu.LoadMenu(IDR_STITCH_CREATE_MENU))
         return 1;
     if (CMenu* popup = menu.GetSubMenu(1)) {
         SetPopupMenuTexts(popup);

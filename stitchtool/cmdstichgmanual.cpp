@@ -3,6 +3,7 @@
 #include "Zuvo/elementpicker.h"
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -37,7 +38,6 @@ const UINT kPromptClick = 18278, kPromptNotRecognised = 18225, kPromptNoManual =
 const int kFillGroup = 17420, kFillType = 17421, kRadialGroup = 17427, kRadialType = 17429;
 const WORD kClosedKind = 0x0008;
 const unsigned kUndoKind = 0, kUndoLists = 8;
-const UINT kPopupMenu = 2340;
 const int kPopup = 1, kDisplaySubmenu = 2;
 const UINT kFinish = 2006, kFinishText = 16038, kDisplayText = 16000;
 
@@ -516,7 +516,7 @@ short CCmdStiEditChgManualStiType::OnLButtonUp(UINT, CPointD)
 short CCmdStiEditChgManualStiType::OnRButtonDown(UINT, int, int)
 {
     CMenu menu;
-    if (!menu.LoadMenu(kPopupMenu))
+    if (!menu.LoadMenu(IDR_STITCH_CHANGE_MENU))
         return 1;
     if (CMenu* popup = menu.GetSubMenu(kPopup)) {
         SetManualTypeMenuTexts(popup->m_hMenu);

@@ -3,6 +3,7 @@
 #include "Zuvo/elementpicker.h"
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -46,7 +47,6 @@ const int kTypeFamilies = 17465;
 const UINT kPromptNoSelection = 16689;
 const UINT kPromptNotEditable = 16707;
 const LONG_PTR kEnterInField = 256;
-const UINT kPopupMenu = 2340;
 const int kPopupIndex = 1;
 const int kDisplaySubmenu = 2;
 const UINT kDisplayText = 16000;
@@ -319,7 +319,7 @@ void CCmdStiEditChgNumSize::OnCommand(LONG_PTR value, UINT id)
 short CCmdStiEditChgNumSize::OnRButtonDown(UINT, int, int)
 {
     CMenu menu;
-    if (!menu.LoadMenu(kPopupMenu))
+    if (!menu.LoadMenu(IDR_STITCH_CHANGE_MENU))
         return 1;
     CMenu* popup = menu.GetSubMenu(kPopupIndex);
     if (popup != NULL) {

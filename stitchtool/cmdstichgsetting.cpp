@@ -3,6 +3,7 @@
 #include "Zuvo/elementpicker.h"
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
@@ -33,7 +34,6 @@ namespace
 {
 const WORD kChgSettingViewFlags = 11;
 const UINT kSimpleBeep = 0xFFFFFFFF;
-const UINT kMenuChgSetting = 2340;
 const int kMenuChgSettingPosition = 2;
 const int kDisplayMenuPosition = 2;
 
@@ -503,7 +503,7 @@ void CCmdStiEditChgSetting::OnCommand(LONG_PTR value, UINT id)
 short CCmdStiEditChgSetting::OnRButtonDown(UINT, int, int)
 {
     CMenu menu;
-    if (!menu.LoadMenu(kMenuChgSetting))
+    if (!menu.LoadMenu(IDR_STITCH_CHANGE_MENU))
         return 1;
     if (CMenu* popup = menu.GetSubMenu(kMenuChgSettingPosition)) {
         SetChgSettingsMenuTexts(popup->m_hMenu);

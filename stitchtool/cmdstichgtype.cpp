@@ -3,6 +3,7 @@
 #include "Zuvo/elementpicker.h"
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
@@ -39,7 +40,6 @@ const UINT kPromptNoStitches = 16689, kPromptNoneEditable = 16707;
 const UINT kPromptUnchanged = 18230, kPromptNotGenerated = 16705, kPromptOutsideFrame = 16691;
 const unsigned kUndoKind = 0, kUndoLists = 8;
 
-const UINT kPopupMenu = 2340;
 const int kPopup = 1, kDisplaySubmenu = 2;
 const UINT kFinish = 2006, kFinishText = 16038, kDisplayText = 16000;
 
@@ -284,7 +284,7 @@ void CCmdStiEditChgType::OnCommand(LONG_PTR value, UINT id)
 short CCmdStiEditChgType::OnRButtonDown(UINT, int, int)
 {
     CMenu menu;
-    if (!menu.LoadMenu(kPopupMenu))
+    if (!menu.LoadMenu(IDR_STITCH_CHANGE_MENU))
         return 1;
     if (CMenu* popup = menu.GetSubMenu(kPopup)) {
         cmdSetDisplayMenuTexts(popup, kDisplaySubmenu, kDisplayText);

@@ -1,6 +1,7 @@
 #include "stitchtool/cmdstieditpts.h"
 
 #include "Zuvo/elementpicker.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
@@ -26,7 +27,6 @@ namespace
 const WORD kPointEditFlags = 11;
 const WORD kShowStitches = 0x0002;
 const UINT kPointCursor = 508;
-const UINT kPopupMenu = 2030;
 
 const DWORD kSelectedBit = 0x80000000;
 const DWORD kAuxiliaryBit = 0x10000000;
@@ -408,7 +408,7 @@ short CCmdStiEditPts::OnRButtonDown(UINT, int, int)
         return 0;
     CancelKeyRepeat();
     CMenu menu;
-    if (!menu.LoadMenu(kPopupMenu))
+    if (!menu.LoadMenu(IDR_STITCH_POINTS_MENU))
         return 0;
     CMenu* popup = menu.GetSubMenu(0);
     if (popup == NULL) {

@@ -2,6 +2,7 @@
 
 #include "Zuvo/elementpicker.h"
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -29,7 +30,6 @@ const int kHitPixels = 4;
 // Points closer than this to where they were have not moved.
 const double kUnmoved = 0.001;
 
-const UINT kPopupMenu = 2000;
 const UINT kDisplayOption = 2435;
 const UINT kDisplayText = 16000;
 const struct {
@@ -413,7 +413,7 @@ void CCmdStiEditChangeIOPt::OnCommand(LONG_PTR value, UINT id)
 short CCmdStiEditChangeIOPt::OnRButtonDown(UINT, int, int)
 {
     CMenu menu;
-    if (!menu.LoadMenu(kPopupMenu))
+    if (!menu.LoadMenu(IDR_COMMAND_MENU))
         return 1;
     if (CMenu* popup = menu.GetSubMenu(0)) {
         for (const auto& item : kMenuTexts)

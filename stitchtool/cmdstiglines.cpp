@@ -1,6 +1,7 @@
 #include "stitchtool/cmdstiglines.h"
 
 #include "Zuvo/debuglog.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/viewmapping.h"
 #include "Zuvo/zuvoview.h"
@@ -25,7 +26,6 @@ const WORD kSmallSquare = 0x0004;       // the marker's kind: a hollow square
 const WORD kShown = ELEFLAG_SELECTABLE; // feedback is drawn only with this flag
 
 const UINT kDeleteGuideLine = 17553, kDeleteAllGuideLines = 17554;
-const UINT kPopupMenu = 2320;
 const int kGuideLinePopup = 3;
 const UINT kFinish = 2006, kFinishText = 16038, kDeleteGuideLineText = 16274;
 
@@ -464,7 +464,7 @@ short CCmdSti_RadialFreeHand_ProcGLine::OnRButtonDown(UINT, int x, int y)
         }
     }
     CMenu menu;
-    if (menu.LoadMenu(kPopupMenu)) {
+    if (menu.LoadMenu(IDR_STITCH_CREATE_MENU)) {
         if (CMenu* popup = menu.GetSubMenu(kGuideLinePopup)) {
             SetPopupTexts(popup);
             popup->EnableMenuItem(kDeleteGuideLine,

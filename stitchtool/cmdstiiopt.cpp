@@ -1,5 +1,6 @@
 #include "stitchtool/cmdstiiopt.h"
 
+#include "Zuvo/res/resource.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"
@@ -15,7 +16,6 @@ namespace
 {
 const UINT kDesignCentre = 17503, kStitchCentre = 17504;
 const UINT kDesignCentreItem = 17590, kStitchCentreItem = 17591;
-const UINT kPopupMenu = 2120;
 const UINT kDisplayText = 16000, kDesignCentreText = 16130, kStitchCentreText = 16131;
 const int kDisplaySubmenu = 0;
 // The guide list holds the design frame, then the start and the end marker.
@@ -122,7 +122,7 @@ void CCmdStiEditChangeDocIOPt::OnCommand(LONG_PTR, UINT id)
 short CCmdStiEditChangeDocIOPt::OnRButtonDown(UINT, int, int)
 {
     CMenu menu;
-    if (!menu.LoadMenu(kPopupMenu))
+    if (!menu.LoadMenu(IDR_SEQUENCE_MENU))
         return 0;
     CMenu* popup = menu.GetSubMenu(0);
     if (popup == NULL) {

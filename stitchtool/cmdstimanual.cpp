@@ -2,6 +2,7 @@
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -26,7 +27,6 @@ const WORD kStitchViewFlags = 10;
 const UINT kDivideOn = 17200, kDivideOff = 17201;
 const UINT kTieOffByKind = 17202, kTieOffAlways = 17203, kTieOffNone = 17204;
 
-const UINT kPopupMenu = 2320;
 const UINT kUndoPointCommand = 2222, kUndoPointText = 16202;
 const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";
 
@@ -216,7 +216,7 @@ void CCmdStiManual::OnCommand(LONG_PTR, UINT id)
 short CCmdStiManual::OnRButtonDown(UINT, int, int)
 {
     CMenu menu;
-    if (!menu.LoadMenu(kPopupMenu))
+    if (!menu.LoadMenu(IDR_STITCH_CREATE_MENU))
         return 1;
     if (CMenu* popup = menu.GetSubMenu(0)) {
         CCmdStiAuto::SetPopupMenuTexts(popup);

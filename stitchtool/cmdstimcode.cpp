@@ -2,6 +2,7 @@
 
 #include "Zuvo/elementpicker.h"
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
@@ -23,7 +24,6 @@ const WORD kAllStitchObjects = 256;
 const WORD kShowStitches = 0x0002;
 const UINT kSimpleBeep = 0xFFFFFFFF;
 
-const UINT kPopupMenu = 2515;
 // 2031 to 2037 reach the command as well and set nothing.
 const UINT kFirstCodeCommand = 2038, kFirstNeedleCommand = 2051, kHighNeedleCommand = 2067,
            kLastMenuCommand = 2082;
@@ -699,7 +699,7 @@ void CCmdStiViewMachineCode::OnCommand(LONG_PTR, UINT id)
 short CCmdStiViewMachineCode::OnRButtonDown(UINT, int, int)
 {
     CMenu menu;
-    if (!menu.LoadMenu(kPopupMenu))
+    if (!menu.LoadMenu(IDR_MACHINE_CODE_MENU))
         return 0;
     if (CMenu* popup = menu.GetSubMenu(0)) {
         if (m_pCurrent == NULL || m_nIndex < 0) {

@@ -1,6 +1,7 @@
 #include "stitchtool/cmdstimodgline.h"
 
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -28,7 +29,6 @@ const WORD kGuideLineFlags = 11;
 const int kStitchViewMode = 1;
 const UINT kDeleteGuideLine = 17553, kDeleteAllGuideLines = 17554;
 const UINT kFinishCommand = 2006;
-const UINT kPopupMenu = 2320;
 const int kGuidePopup = 5;
 const unsigned kUndoKind = 0, kUndoLists = 8;
 
@@ -473,7 +473,7 @@ short CCmdStiGuideLineEditor::OnRButtonDown(UINT, int x, int y)
         HighlightGuideLine(true, m_pCurrent);
     }
     CMenu menu;
-    if (!menu.LoadMenu(kPopupMenu))
+    if (!menu.LoadMenu(IDR_STITCH_CREATE_MENU))
         return 1;
     if (CMenu* popup = menu.GetSubMenu(kGuidePopup)) {
         SetMenuTexts(popup);

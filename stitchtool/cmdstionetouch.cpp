@@ -2,6 +2,7 @@
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -29,7 +30,6 @@ const WORD kViewFlags = 11;
 const WORD kPunchingSelection = 0x0400;
 const UINT kPromptTooManyColours = 18231, kRestartQuestion = 18228;
 const UINT kApply = 17580, kUndo = 17581, kPunchRegion = 17582, kPunchColour = 17583, kPunchAll = 17584;
-const UINT kReduceMenu = 2280, kPunchMenu = 2305;
 const UINT kDisplayText = 16240, kApplyText = 16241, kUndoText = 16242;
 const UINT kRegionText = 16250, kColourText = 16251, kAllText = 16252;
 // The window shows at most this many colours, the background among them.
@@ -387,7 +387,7 @@ short CCmdStiEditOneTouch::OnRButtonDown(UINT, int x, int y)
     ShowToolWindow();
     if (m_pReduceWnd != NULL) {
         CMenu menu;
-        if (!menu.LoadMenu(kReduceMenu))
+        if (!menu.LoadMenu(IDR_COLOR_REDUCE_MENU))
             return 0;
         if (CMenu* popup = menu.GetSubMenu(0)) {
             SetReductionMenuTexts(popup->m_hMenu);
@@ -399,7 +399,7 @@ short CCmdStiEditOneTouch::OnRButtonDown(UINT, int x, int y)
         menu.DestroyMenu();
     } else if (m_nPunchReady && view != NULL) {
         CMenu menu;
-        if (!menu.LoadMenu(kPunchMenu))
+        if (!menu.LoadMenu(IDR_PUNCH_MENU))
             return 0;
         s_lastMenuPoint = view->GetMapping()->DeviceToDesign(x, y);
         if (CMenu* popup = menu.GetSubMenu(0)) {

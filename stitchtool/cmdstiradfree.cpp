@@ -2,6 +2,7 @@
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -28,7 +29,6 @@ const UINT kPromptOutsideFrame = 16691;
 const UINT kPromptBarChanged = 18224;
 const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";
 
-const UINT kPopupMenu = 2320;
 const int kFreeHandPopup = 4;
 const UINT kFinish = 2006, kFinishText = 16038;
 } // namespace
@@ -202,7 +202,7 @@ short CCmdSti_RadialFreeHand::OnRButtonDown(UINT flags, int x, int y)
     if (m_nPhase == kGuideLines && m_pGuideEditor != NULL)
         return m_pGuideEditor->OnRButtonDown(flags, x, y);
     CMenu menu;
-    if (!menu.LoadMenu(kPopupMenu))
+    if (!menu.LoadMenu(IDR_STITCH_CREATE_MENU))
         return 1;
     if (CMenu* popup = menu.GetSubMenu(kFreeHandPopup)) {
         cmdSetMenuItemText(popup->m_hMenu, kFinish, FALSE, kFinishText);

@@ -2,6 +2,7 @@
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
@@ -48,7 +49,6 @@ const UINT kPromptOutsideFrame = 16691;
 const UINT kTextNotGenerated = 18224;
 const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";
 
-const UINT kPopupMenu = 2320;
 const int kGuidePopup = 5, kDisplayPosition = 4;
 const UINT kFinishText = 16038, kDeleteText = 16274, kCancelText = 16037, kDisplayText = 16000;
 
@@ -795,7 +795,7 @@ short CCmdStiAuto_Radial_2Lines::OnRButtonDown(UINT, int x, int y)
         HighlightGuideLine(true, m_pCurrentGuide);
     }
     CMenu menu;
-    if (!menu.LoadMenu(kPopupMenu))
+    if (!menu.LoadMenu(IDR_STITCH_CREATE_MENU))
         return 1;
     if (CMenu* popup = menu.GetSubMenu(kGuidePopup)) {
         SetGuidePopupTexts(popup);

@@ -1,5 +1,6 @@
 #include "stitchtool/cmdstirails.h"
 
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/compound.h"
@@ -15,7 +16,6 @@ const UINT kPassPointOn = 17550, kPassPointOff = 17551, kTogglePolyline = 17552;
 const UINT kConnectorColour = 240, kRubberColour = 247;
 const int kDottedPen = 2;
 
-const UINT kPopupMenu = 2320;
 const int kRailsPopup = 2;
 const UINT kFinish = 2006, kCancel = 2005;
 const UINT kFinishText = 16038;
@@ -384,7 +384,7 @@ void CCmdSti_RadialFreeHand_DrawRelEle::SetPopupTexts(CMenu* menu, BYTE passPoin
 short CCmdSti_RadialFreeHand_DrawRelEle::OnRButtonDown(UINT, int, int)
 {
     CMenu menu;
-    if (!menu.LoadMenu(kPopupMenu))
+    if (!menu.LoadMenu(IDR_STITCH_CREATE_MENU))
         return 1;
     if (CMenu* popup = menu.GetSubMenu(kRailsPopup)) {
         Rail r = railAt(nextIsFirst());

@@ -2,6 +2,7 @@
 
 #include "Zuvo/elementpicker.h"
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"
@@ -21,7 +22,6 @@ namespace
 const WORD kShortViewFlags = 11;
 const UINT kNothingSelected = 16689;
 const UINT kIdlePrompt = 57345;
-const UINT kMenu = 2280;
 const UINT kApply = 17580, kUndo = 17581;
 const UINT kDisplayMenuText = 16240, kApplyText = 16241, kUndoText = 16242;
 
@@ -116,7 +116,7 @@ short CCmdStiEditShortStiRmv::OnRButtonDown(UINT, int, int)
     if (toolWindow == NULL)
         return 0;
     CMenu menu;
-    if (!menu.LoadMenu(kMenu))
+    if (!menu.LoadMenu(IDR_COLOR_REDUCE_MENU))
         return 0;
     CMenu* popup = menu.GetSubMenu(0);
     if (popup != NULL) {

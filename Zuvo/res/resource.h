@@ -1,7 +1,107 @@
 // Identifiers of the program's resource library that the shell's code names.
 #pragma once
 
+// Dialog templates.
+#define IDD_NEW_DESIGN 1000
 #define IDD_DESIGN_OPTIONS 1020
+#define IDD_OVERVIEW 1125
+#define IDD_MACHINE_OUTPUT 1130
+#define IDD_ARTWORK_OVERSIZE 1170
+#define IDD_FORMAT_MACHINE_DISK 1195
+#define IDD_LAYERS 1210
+#define IDD_ONE_TOUCH 1220
+#define IDD_COLOR_REDUCTION 1230
+#define IDD_RECEIVE_DESIGN 1240
+#define IDD_IMPORT_OPTIONS 1250
+#define IDD_PRINT 1260
+#define IDD_PRINT_PLACEMENT 1310
+#define IDD_MACHINE_DISK 1330
+#define IDD_PASTE_IMAGE 1340
+#define IDD_COLOR 1350
+#define IDD_NEW_PATTERN 1360
+#define IDD_ADD_MACHINE 1375
+#define IDD_MACHINE_CODE_SETS 1390
+#define IDD_STITCH_STATISTICS 1410
+#define IDD_THREAD_CONSUMPTION 1445
+#define IDD_STITCH_LENGTHS 1450
+#define IDD_SHORT_STITCH_REMOVE 1465
+#define IDD_THREAD_COLOR 1480
+#define IDD_COLOR_CARD 1490
+#define IDD_DESIGN_INFORMATION 1511
+#define IDD_DESIGN_INFORMATION_GENERAL 1512
+#define IDD_DESIGN_INFORMATION_INFO 1513
+#define IDD_EDIT_STITCH_OBJECTS 1560
+#define IDD_PREVIEW 1570
+#define IDD_EDITOR 1575
+#define IDD_LIBRARY 1590
+#define IDD_ABOUT 1600
+#define IDD_ROTATE_BY_ANGLE 1620
+#define IDD_HOOP_SIZE 1640
+#define IDD_FILE_INFORMATION 4000
+#define IDD_MOTIF_TRANSFORM 4250
+#define IDD_CANVAS_SIZE 4260
+
+// The design options dialog's controls: the palette swatches run 1 to 12 in the dialog, the
+// cursor radio buttons from the cross hair to none.
+#define IDC_OPT_NEW_WIDTH 1008
+#define IDC_OPT_NEW_HEIGHT 1009
+#define IDC_OPT_AUTO_SAVE 1022
+#define IDC_OPT_UNIT_MM 1025
+#define IDC_OPT_UNIT_INCH 1026
+#define IDC_OPT_GRID_DOTS 1033
+#define IDC_OPT_GRID_LINES 1034
+#define IDC_OPT_GRID_SHOWN 1035
+#define IDC_OPT_GRID_SNAP 1036
+#define IDC_OPT_PORT_SETUP 1038
+#define IDC_OPT_PALETTE_1 1040
+#define IDC_OPT_PALETTE_2 1041
+#define IDC_OPT_PALETTE_3 1042
+#define IDC_OPT_PALETTE_4 1043
+#define IDC_OPT_PALETTE_5 1044
+#define IDC_OPT_PALETTE_6 1045
+#define IDC_OPT_PALETTE_7 1046
+#define IDC_OPT_PALETTE_8 1047
+#define IDC_OPT_PALETTE_9 1048
+#define IDC_OPT_BACKGROUND_SWATCH 1050
+#define IDC_OPT_FRAME_SWATCH 1052
+#define IDC_OPT_FEEDBACK_SWATCH 1054
+#define IDC_OPT_CURSOR_SWATCH 1056
+#define IDC_OPT_HANDLES_SWATCH 1058
+#define IDC_OPT_CURSOR_CROSS_HAIR 1060
+#define IDC_OPT_CURSOR_NONE 1063
+#define IDC_OPT_GRID_SWATCH 1065
+#define IDC_OPT_BACKUP 1067
+#define IDC_OPT_RESET_COLORS 1068
+#define IDC_OPT_GRID_BY_LINES 1069
+#define IDC_OPT_GRID_BY_DISTANCE 1070
+#define IDC_OPT_GRID_LABEL_X 1071
+#define IDC_OPT_GRID_LABEL_Y 1072
+#define IDC_OPT_PALETTE_10 1073
+#define IDC_OPT_PALETTE_11 1074
+#define IDC_OPT_PALETTE_12 1075
+#define IDC_OPT_TIE_OFF_IN_USE 1080
+#define IDC_OPT_GUIDES_SWATCH 1083
+#define IDC_OPT_AUTO_SAVE_INTERVAL 1085
+#define IDC_OPT_GRID_X 1086
+#define IDC_OPT_GRID_Y 1087
+#define IDC_OPT_PORT 1088
+#define IDC_OPT_SCREEN_WIDTH 1089
+#define IDC_OPT_SCREEN_HEIGHT 1090
+#define IDC_OPT_TIE_OFFS 1091
+#define IDC_OPT_ZOOM_PRESET 1092
+#define IDC_OPT_TRUETYPE_CONVERT 1094
+#define IDC_OPT_TRUETYPE_KEEP_HOLES 1095
+
+// The controls that the settings sheet's pages and the plain parameter dialog share: the row-end
+// adjustment in percent or millimetres (a radio and its edit each), the underlay and the border
+// type.
+#define IDC_PARAM_ADJUST_PERCENT_RADIO 1806
+#define IDC_PARAM_ADJUST_PERCENT 1807
+#define IDC_PARAM_ADJUST_DISTANCE_RADIO 1808
+#define IDC_PARAM_ADJUST_DISTANCE 1809
+#define IDC_PARAM_UNDERLAY 1815
+#define IDC_PARAM_BORDER_TYPE 1867
+
 #define IDS_OPTIONS_CAPTION 15020
 #define IDS_GRID_DISTANCE_INCH 18091
 #define IDS_GRID_LINES_INCH 18130
@@ -9,6 +109,29 @@
 #define IDS_GRID_LINES_MM 18132
 #define IDR_MAINFRAME 2360
 #define IDR_DESIGNTYPE 2400
+
+// The popup menus that the commands, bars and editors load.
+#define IDR_COMMAND_MENU 2000       // the commands' common popups
+#define IDR_STITCH_POINTS_MENU 2030 // the stitch point editor's point popup
+#define IDR_SEQUENCE_MENU 2120      // the sewing sequence and design start and end commands' popup
+#define IDR_SHAPE_MENU 2150         // the lettering shape commands' popup
+#define IDR_EDIT_OBJECT_MENU 2180   // the node editing command's popup
+#define IDR_DRAW_MENU 2220          // the drawing command's popup
+#define IDR_EDITOR_MENU 2240        // the pattern and motif editors' list and canvas popups
+#define IDR_COLOR_REDUCE_MENU 2280  // the colour reduction command's popup
+#define IDR_PUNCH_MENU 2305         // the one-touch punching command's popup
+#define IDR_TYPING_MENU 2315        // the typing commands' popup
+#define IDR_STITCH_CREATE_MENU 2320 // the stitch creation commands' popups
+#define IDR_STITCH_CHANGE_MENU 2340 // the stitch-changing commands' popups
+#define IDR_BARS_MENU 2350          // the bars' context menu
+#define IDR_MACHINE_CODE_MENU 2515  // the machine code command's popup
+
+// The colour bar's context menu and its commands.
+#define IDR_COLORBAR_MENU 2100
+#define ID_COLORBAR_EDIT_COLOR 2101
+#define ID_COLORBAR_EDIT_TEXTS 2102
+#define ID_COLORBAR_LOAD_PAD 2103
+#define ID_COLORBAR_SAVE_PAD 2104
 
 // Menu and tool commands that the main frame's and the design view's message maps route.
 #define ID_BACKGROUND_LIGHTER 600
@@ -29,9 +152,12 @@
 #define ID_SCROLL_LINE_DOWN 623
 #define ID_FONT_BOLD 754
 #define ID_FONT_ITALIC 755
+#define ID_TOOL_SPARE_PAIR_FIRST 780 // two ids the main frame enables like tool commands;
+#define ID_TOOL_SPARE_PAIR_LAST 781  // nothing in the program sends them
 #define ID_APPLY_COLOR 2001
 #define ID_APPLY_FLAGGED_COLOR 2002
 #define ID_BACKGROUND_COLOR 2003
+#define ID_EXPORT_MOTIF 2004
 #define ID_CMD_CANCEL 2005
 #define ID_CMD_FINISH 2006
 #define ID_ROTATE_BY_ANGLE 2007
@@ -41,14 +167,28 @@
 #define ID_CMD_CURVE 2221
 #define ID_CMD_UNDO_POINT 2222
 #define ID_FINISH_LETTERING 2316
+#define IDR_SELECTED_COLORS_MENU 2330 // the selected colours list's menu
+#define ID_EDIT_COLOR_TEXTS 2331      // and its one command
 #define ID_PASTE_IMAGE_AS_DESIGN 2361
 #define ID_IMPORT_BACKGROUND 2401
+#define ID_IMPORT_VECTOR 2402
 #define ID_RECEIVE_DESIGN 2403
+#define ID_EXPORT_BACKGROUND_IMAGE 2404
+#define ID_EXPORT_DXF 2405 // the element list as DXF or a metafile
 #define ID_WRITE_TO_DISK 2406
 #define ID_SEND_TO_MACHINE 2407
 #define ID_SEND_PLINZ_TAPE 2408
 #define ID_FORMAT_MACHINE_DISK 2409
+#define ID_NO_ACTION_MENU 2412 // taken by the main frame and ignored
+#define ID_DESIGN_REPORT 2413
+#define ID_MAIL_DESIGN 2414
+#define ID_PASTE_IMAGE_AS_NEW_DESIGN 2415 // the document's; ID_PASTE_IMAGE_AS_DESIGN works without one
+#define ID_PASTE_IMAGE_AS_BACKGROUND 2416
+#define ID_DELETE_SELECTION 2417
 #define ID_ADD_TO_SELECTION 2418
+#define ID_SORT_COLORS 2419
+#define ID_MENU_MACHINE_CODES 2420 // presses tool box B's machine codes tool
+#define ID_DESIGN_INFORMATION 2421
 #define ID_DISPLAY_FIRST 2435 // Needle Points
 #define ID_DISPLAY_ALL_OBJECTS 2440
 #define ID_DISPLAY_HIDE_OBJECT_OUTLINES 2447
@@ -59,6 +199,10 @@
 #define ID_GRID 2471
 #define ID_ZOOM_IN 2472
 #define ID_ZOOM_OUT 2473
+#define ID_MENU_SIMULATION 2474     // presses tool box B's sewing simulation tool
+#define ID_MENU_PLAY 2475           // tool box B's play tool
+#define ID_MENU_PLAY_REALISTIC 2476 // and its realistic play
+#define ID_TOGGLE_RULERS 2477
 #define ID_BAR_OPTION 2480
 #define ID_BAR_COLOR 2481
 #define ID_BAR_MAIN_TOOLS 2482
@@ -71,6 +215,9 @@
 #define ID_AXIS_HOLD_Y 2492
 #define ID_DESIGN_OPTIONS 2495
 #define ID_STITCH_SETTINGS 2496
+#define ID_MENU_LAYER_CONTROL 2497     // the main tool box's layer control,
+#define ID_MENU_STITCH_STATISTICS 2498 // stitch statistics
+#define ID_MENU_STITCH_BROWSER 2499    // and stitch browser
 #define ID_MACHINE_CODE_SETS 2500
 #define ID_BROWSER_ENTRY_FIRST 2501
 #define ID_BROWSER_ENTRY_LAST 2502
@@ -79,17 +226,20 @@
 #define ID_MOTIF_LIBRARY 2507
 #define ID_HELP_TOPICS 2508
 #define ID_WEB_SITE 2509
+#define ID_TOOL_SPARE_FIRST 3500 // ids the main frame enables like tool commands;
+#define ID_TOOL_SPARE_LAST 3540  // nothing in the program sends them
 #define ID_ZOOM_FIT 14091
 #define ID_ZOOM_TOOL 14092
 #define ID_PAN_TOOL 14093
 #define ID_EDIT_OUTLINE 14095
 #define ID_SHAPE_LINE 14120
+#define ID_NO_ACTION_TOOL 14148 // taken by the main frame and ignored
 #define ID_REALISTIC_IMAGE 14744
 #define ID_SHAPE_ELLIPSE 16721
 #define ID_JOIN_OUTLINES 16722
 #define ID_ENVELOPE 16724
 #define ID_TOOL_FIRST 17000 // the tool boxes' and bars' buttons
-#define ID_TOOL_LAST 17750
 #define ID_BACKGROUND_FADE_LIGHTER 17376
 #define ID_BACKGROUND_FADE_DARKER 17377
 #define ID_COLOR_REDUCTION 17600
+#define ID_TOOL_LAST 17750

@@ -6,6 +6,7 @@
 #include "Zuvo/tests/mdi_fixture.h"
 #include "interfacetool/dudtbar.h"
 #include "platform/mfc/afxext.h"
+#include "platform/win32/appmessages.h"
 
 #include <vector>
 
@@ -23,7 +24,8 @@ inline std::vector<Recorded> recorded;
 
 inline LRESULT CALLBACK recordProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == 1235 || message == 1236 || message == 1244 || message == 1245) {
+    if (message == kMsgToolVariantChosen || message == kMsgToolCommand || message == kMsgStitchDrop ||
+        message == kMsgStitchDropPick) {
         recorded.push_back({message, wParam, lParam});
         return 0;
     }

@@ -7,6 +7,7 @@
 #include "platform/tests/modal_answer.h"
 
 #include "Zuvo/datafolders.h"
+#include "Zuvo/res/resource.h"
 #include "engine/records/fileutil.h"
 #include "files/designdata.h"
 #include "interfacetool/colorentrydialog.h"
@@ -363,7 +364,7 @@ TEST_F(ColorBarTest, ColourTextsEditedInTheEntryDialog)
     };
     {
         ModalAnswer cancel(ModalAnswer::withControl(1485), answer("Other", IDCANCEL));
-        bar->SendMessage(WM_COMMAND, 2102);
+        bar->SendMessage(WM_COMMAND, ID_COLORBAR_EDIT_TEXTS);
     }
     EXPECT_STREQ(entry.name, "Rose") << "Cancel changes nothing";
     EXPECT_FALSE(doc->IsModified());
@@ -377,7 +378,7 @@ TEST_F(ColorBarTest, ColourTextsEditedInTheEntryDialog)
 
     {
         ModalAnswer ok(ModalAnswer::withControl(1485), answer("Tea Rose", IDOK));
-        bar->SendMessage(WM_COMMAND, 2102);
+        bar->SendMessage(WM_COMMAND, ID_COLORBAR_EDIT_TEXTS);
     }
     EXPECT_STREQ(entry.name, "Tea Rose");
     EXPECT_STREQ(entry.number, "1001");
@@ -398,7 +399,7 @@ TEST_F(ColorBarTest, PadLoadChangesTheColoursItHolds)
     std::ofstream(dir + "/ten.clr", std::ios::binary) << padText(10);
 
     app->chosenFile = win("ten.clr");
-    bar->SendMessage(WM_COMMAND, 2103);
+    bar->SendMessage(WM_COMMAND, ID_COLORBAR_LOAD_PAD);
     ASSERT_EQ(app->promptFilters.size(), 1u);
     EXPECT_EQ(app->promptFilters[0], "Color Pad File (*.clr)|*.clr||");
     for (int i = 0; i < 10; i++) {
@@ -416,7 +417,7 @@ TEST_F(ColorBarTest, PadLoadChangesTheColoursItHolds)
     std::ofstream(dir + "/none.clr", std::ios::binary) << padText(0);
     doc->SetModified(0);
     app->chosenFile = win("none.clr");
-    bar->SendMessage(WM_COMMAND, 2103);
+    bar->SendMessage(WM_COMMAND, ID_COLORBAR_LOAD_PAD);
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(table[0].rgb, (uint32_t)RGB(0, 10, 20));
 }
@@ -426,7 +427,7 @@ TEST_F(ColorBarTest, PadSaveWritesTheDesignsColoursOrSaysItFailed)
     CZuvoDoc* doc = openDesign();
     doc->GetColorTable()[0].rgb = RGB(1, 2, 3);
     app->chosenFile = win("saved.pad.clr");
-    bar->SendMessage(WM_COMMAND, 2104);
+    bar->SendMessage(WM_COMMAND, ID_COLORBAR_SAVE_PAD);
     std::string text = fileText(dir + "/saved.pad.clr");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 37);
     EXPECT_EQ(text.find("NAME:saved\r\n"), 19u);
@@ -438,7 +439,7 @@ TEST_F(ColorBarTest, PadSaveWritesTheDesignsColoursOrSaysItFailed)
     std::string folder = colorFolder();
     doc->GetColorTable()[0].rgb = RGB(9, 9, 9);
     withFileLimit(100, [&] {
-        bar->SendMessage(WM_COMMAND, 2104);
+        bar->SendMessage(WM_COMMAND, ID_COLORBAR_SAVE_PAD);
         return 0;
     });
     EXPECT_EQ(fileText(dir + "/saved.pad.clr"), text);

@@ -6,6 +6,7 @@
 #include "Zuvo/tests/mdi_fixture.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/stitch.h"
 
 #include <vector>
@@ -15,7 +16,7 @@ class CDesignTestFrame : public CMDIFrameWnd
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == 1254 || message == 1236)
+        if (message == kMsgDefaultTool || message == kMsgToolCommand)
             m_messages.push_back({message, (UINT)lParam});
         return CMDIFrameWnd::WindowProc(message, wParam, lParam);
     }

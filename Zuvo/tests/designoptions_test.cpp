@@ -1,12 +1,13 @@
 // Design options: the first run, unusable stored values, the clamps of every field, the tie-off
 // list, the screen calibration, the display colours, and the options dialog driven by messages.
 #include "Zuvo/designoptions.h"
-#include "platform/tests/modal_answer.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/tests/options_script.h"
 #include "Zuvo/tests/registry_fixture.h"
 #include "elements/stitypes.h"
 #include "interfacetool/dialogfont.h"
 #include "machine/win32/mseriallink.h"
+#include "platform/tests/modal_answer.h"
 
 #include <gtest/gtest.h>
 
@@ -302,9 +303,9 @@ TEST_F(OptionsDialog, CancelChangesNothing)
     DesignOptions before = *optGetOptions();
     std::string storedBefore = storedBlock();
     EXPECT_EQ(run([](HWND d) {
-                  type(d, 1008, "500");
-                  click(d, 1026);
-                  click(d, 1022);
+                  type(d, IDC_OPT_NEW_WIDTH, "500");
+                  click(d, IDC_OPT_UNIT_INCH);
+                  click(d, IDC_OPT_AUTO_SAVE);
                   click(d, IDCANCEL, false);
               }),
               -1);
@@ -327,7 +328,7 @@ TEST_F(OptionsDialog, ShowsTheDialogFont)
                           shared = shared && (HFONT)SendMessageA(c, WM_GETFONT, 0, 0) == uiGetDialogFont();
                   }
                   RECT r;
-                  GetWindowRect(GetDlgItem(d, 1008), &r);
+                  GetWindowRect(GetDlgItem(d, IDC_OPT_NEW_WIDTH), &r);
                   widthHeight = r.bottom - r.top;
                   click(d, IDCANCEL, false);
               }),
@@ -340,11 +341,11 @@ TEST_F(OptionsDialog, InchWidthIsStoredInMillimetres)
 {
     std::string shown;
     EXPECT_EQ(run([&](HWND d) {
-                  EXPECT_EQ(text(d, 1008), "100.00");
-                  click(d, 1026);
-                  EXPECT_EQ(text(d, 1008), "3.937");
-                  type(d, 1008, "1");
-                  shown = text(d, 1008);
+                  EXPECT_EQ(text(d, IDC_OPT_NEW_WIDTH), "100.00");
+                  click(d, IDC_OPT_UNIT_INCH);
+                  EXPECT_EQ(text(d, IDC_OPT_NEW_WIDTH), "3.937");
+                  type(d, IDC_OPT_NEW_WIDTH, "1");
+                  shown = text(d, IDC_OPT_NEW_WIDTH);
                   pressOk(d);
               }),
               0);
@@ -364,20 +365,20 @@ TEST_F(OptionsDialog, InchWidthIsStoredInMillimetres)
 TEST_F(OptionsDialog, TypedValuesAreClamped)
 {
     EXPECT_EQ(run([](HWND d) {
-                  type(d, 1009, "2"); // below 10 mm
-                  EXPECT_EQ(text(d, 1009), "10.00");
-                  SetDlgItemTextA(d, 1085, "99"); // the interval clamps as it is typed
-                  EXPECT_EQ(text(d, 1085), "60");
-                  SetDlgItemTextA(d, 1092, "0");
-                  EXPECT_EQ(text(d, 1092), "1");
-                  type(d, 1086, "0.1"); // grid distance below 0.5 mm
-                  EXPECT_EQ(text(d, 1086), "0.500");
-                  click(d, 1069); // lines per centimetre
-                  EXPECT_EQ(text(d, 1086), "20.000");
-                  type(d, 1087, "4"); // 4 lines per cm: 2.5 mm
-                  EXPECT_EQ(text(d, 1087), "4.000");
-                  type(d, 1091, "0,3;-0,3");
-                  EXPECT_EQ(text(d, 1091), "3.00; 3.00");
+                  type(d, IDC_OPT_NEW_HEIGHT, "2"); // below 10 mm
+                  EXPECT_EQ(text(d, IDC_OPT_NEW_HEIGHT), "10.00");
+                  SetDlgItemTextA(d, IDC_OPT_AUTO_SAVE_INTERVAL, "99"); // the interval clamps as it is typed
+                  EXPECT_EQ(text(d, IDC_OPT_AUTO_SAVE_INTERVAL), "60");
+                  SetDlgItemTextA(d, IDC_OPT_ZOOM_PRESET, "0");
+                  EXPECT_EQ(text(d, IDC_OPT_ZOOM_PRESET), "1");
+                  type(d, IDC_OPT_GRID_X, "0.1"); // grid distance below 0.5 mm
+                  EXPECT_EQ(text(d, IDC_OPT_GRID_X), "0.500");
+                  click(d, IDC_OPT_GRID_BY_LINES); // lines per centimetre
+                  EXPECT_EQ(text(d, IDC_OPT_GRID_X), "20.000");
+                  type(d, IDC_OPT_GRID_Y, "4"); // 4 lines per cm: 2.5 mm
+                  EXPECT_EQ(text(d, IDC_OPT_GRID_Y), "4.000");
+                  type(d, IDC_OPT_TIE_OFFS, "0,3;-0,3");
+                  EXPECT_EQ(text(d, IDC_OPT_TIE_OFFS), "3.00; 3.00");
                   pressOk(d);
               }),
               0);
@@ -394,8 +395,8 @@ TEST_F(OptionsDialog, TypedValuesAreClamped)
 TEST_F(OptionsDialog, TieOffTextsWithoutUsableDistances)
 {
     EXPECT_EQ(run([](HWND d) {
-                  type(d, 1091, "nan; inf; 0.01; 30");
-                  EXPECT_EQ(text(d, 1091), "-0.50");
+                  type(d, IDC_OPT_TIE_OFFS, "nan; inf; 0.01; 30");
+                  EXPECT_EQ(text(d, IDC_OPT_TIE_OFFS), "-0.50");
                   pressOk(d);
               }),
               0);
@@ -409,7 +410,7 @@ TEST_F(OptionsDialog, ScreenSizeOutsideTheRangeFallsBackToThePlatforms)
     EXPECT_EQ(run([&](HWND d) {
                   char width[32];
                   snprintf(width, sizeof width, "%.2f", m->horzRes * 25.4 / 30.0); // 30 pixels per inch
-                  type(d, 1089, width);
+                  type(d, IDC_OPT_SCREEN_WIDTH, width);
                   pressOk(d);
               }),
               0);
@@ -427,7 +428,8 @@ TEST_F(OptionsDialog, ControlsNamedByTheEmptyStringKeepTheirTemplateText)
     // 15600 is the resource library's empty cell: the colour swatches and other controls that
     // name it keep the template's (empty) text.
     EXPECT_EQ(run([](HWND d) {
-                  for (int id : {1040, 1048, 1050, 1065, 1073, 1083})
+                  for (int id : {IDC_OPT_PALETTE_1, IDC_OPT_PALETTE_9, IDC_OPT_BACKGROUND_SWATCH,
+                                 IDC_OPT_GRID_SWATCH, IDC_OPT_PALETTE_10, IDC_OPT_GUIDES_SWATCH})
                       EXPECT_EQ(text(d, id), "") << id;
                   pressOk(d);
               }),
@@ -438,12 +440,12 @@ TEST_F(OptionsDialog, EnterInAnEditMovesToTheNextOne)
 {
     HWND focusAfter = NULL, height = NULL;
     EXPECT_EQ(run([&](HWND d) {
-                  height = GetDlgItem(d, 1009);
-                  SetFocus(GetDlgItem(d, 1008));
+                  height = GetDlgItem(d, IDC_OPT_NEW_HEIGHT);
+                  SetFocus(GetDlgItem(d, IDC_OPT_NEW_WIDTH));
                   click(d, IDOK, false);
                   focusAfter = GetFocus();
                   EXPECT_TRUE(IsWindow(d)) << "the dialog stays open";
-                  SetFocus(GetDlgItem(d, 1087));
+                  SetFocus(GetDlgItem(d, IDC_OPT_GRID_Y));
                   click(d, IDOK, false);
                   EXPECT_EQ(GetFocus(), GetDlgItem(d, IDOK));
                   click(d, IDCANCEL, false);
@@ -455,10 +457,13 @@ TEST_F(OptionsDialog, EnterInAnEditMovesToTheNextOne)
 TEST_F(OptionsDialog, SwatchesGiveColoursToTheSelectedRole)
 {
     EXPECT_EQ(run([](HWND d) {
-                  SendMessageA(GetDlgItem(d, 1054), WM_LBUTTONDOWN, MK_LBUTTON, 0); // the feedback role
-                  SendMessageA(GetDlgItem(d, 1045), WM_LBUTTONDOWN, MK_LBUTTON, 0); // palette 0xFFFF00
-                  SendMessageA(GetDlgItem(d, 1056), WM_LBUTTONDOWN, MK_LBUTTON, 0); // the cursor role
-                  SendMessageA(GetDlgItem(d, 1040), WM_LBUTTONDOWN, MK_LBUTTON, 0); // black
+                  SendMessageA(GetDlgItem(d, IDC_OPT_FEEDBACK_SWATCH), WM_LBUTTONDOWN, MK_LBUTTON,
+                               0); // the feedback role
+                  SendMessageA(GetDlgItem(d, IDC_OPT_PALETTE_6), WM_LBUTTONDOWN, MK_LBUTTON,
+                               0); // palette 0xFFFF00
+                  SendMessageA(GetDlgItem(d, IDC_OPT_CURSOR_SWATCH), WM_LBUTTONDOWN, MK_LBUTTON,
+                               0); // the cursor role
+                  SendMessageA(GetDlgItem(d, IDC_OPT_PALETTE_1), WM_LBUTTONDOWN, MK_LBUTTON, 0); // black
                   UpdateWindow(d);
                   pressOk(d);
               }),
@@ -466,7 +471,7 @@ TEST_F(OptionsDialog, SwatchesGiveColoursToTheSelectedRole)
     EXPECT_EQ(optGetOptions()->colours[2], 0xFFFF00u);
     EXPECT_EQ(optGetOptions()->colours[0], 0x000000u);
     EXPECT_EQ(run([](HWND d) {
-                  click(d, 1068, false); // back to the defaults
+                  click(d, IDC_OPT_RESET_COLORS, false); // back to the defaults
                   pressOk(d);
               }),
               0);
@@ -481,15 +486,15 @@ TEST_F(OptionsDialog, PortBoxListsThePortsAndChoosesTheOptionsPort)
     char current[16] = "";
     std::string configTitle;
     EXPECT_EQ(run([&](HWND d) {
-                  HWND ports = GetDlgItem(d, 1088);
+                  HWND ports = GetDlgItem(d, IDC_OPT_PORT);
                   count = (int)SendMessageA(ports, CB_GETCOUNT, 0, 0);
                   shown = (int)SendMessageA(ports, CB_GETCURSEL, 0, 0);
                   comGetPortName(current); // the dialog made the options' port current
                   SendMessageA(ports, CB_SETCURSEL, 2, 0);
-                  SendMessageA(d, WM_COMMAND, MAKEWPARAM(1088, CBN_SELCHANGE), (LPARAM)ports);
+                  SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_OPT_PORT, CBN_SELCHANGE), (LPARAM)ports);
                   ModalAnswer cancel(ModalAnswer::withCaption("Settings for ", false),
                                      ModalAnswer::command(IDCANCEL, &configTitle));
-                  click(d, 1038, false);
+                  click(d, IDC_OPT_PORT_SETUP, false);
                   pressOk(d);
               }),
               0);

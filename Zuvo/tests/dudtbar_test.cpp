@@ -5,6 +5,7 @@
 #include "Zuvo/tests/shell_fixture.h"
 
 #include "interfacetool/dudtbar.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/special.h"
 
 #include <utility>
@@ -55,7 +56,7 @@ TEST_F(DudTBarTest, ReleaseOverAButtonReportsItsCommandAndTheBackgroundTheEarlie
     click(&bar, centre(&bar, 3));
     click(&bar, background);
 
-    const std::vector<Recorded> expected = {{1236, me, 17022}, {1236, me, 17022}};
+    const std::vector<Recorded> expected = {{kMsgToolCommand, me, 17022}, {kMsgToolCommand, me, 17022}};
     EXPECT_EQ(recorded, expected) << "nothing for the disabled button, nor after it on the background";
     EXPECT_EQ(bar.m_nChosenId, 17024);
     EXPECT_EQ(bar.m_bPressed, 0);
@@ -267,7 +268,7 @@ TEST_F(DudTBarTest, ReleaseOnAPopupButtonReportsTheCommandThenTheIndex)
     click(popup, centre(popup, 2));
 
     const WPARAM me = (WPARAM)popup;
-    const std::vector<Recorded> expected = {{1236, me, 17209}, {1235, me, 2}};
+    const std::vector<Recorded> expected = {{kMsgToolCommand, me, 17209}, {kMsgToolVariantChosen, me, 2}};
     EXPECT_EQ(recorded, expected);
     EXPECT_FALSE(popup->IsWindowVisible());
 }
@@ -279,7 +280,7 @@ TEST_F(DudTBarTest, HeldToolBoxButtonPopsUpItsVariantsAndAPickTakesTheButton)
     int index = box->CommandToIndex(17024);
     ASSERT_GE(index, 0);
     // The tool box asks for the variants of its held button.
-    main->SendMessage(1234, (WPARAM)box, index);
+    main->SendMessage(kMsgShowVariants, (WPARAM)box, index);
     pumpMessages();
     CDudTBarPopup* popup = main->m_pVariantsPopup;
     ASSERT_NE(popup, nullptr);

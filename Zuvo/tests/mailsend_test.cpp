@@ -2,6 +2,7 @@
 // number when the name is taken), the mail entry's arguments through a recording loader, a missing
 // library or entry, Wine's own MAPI32, a failing save and a name too long for a path.
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/shell_fixture.h"
@@ -164,7 +165,7 @@ TEST_F(MailTest, FailedSaveOrTooLongPathLeavesNothing)
 TEST_F(MailTest, MailMenuItemIsAlwaysEnabledAndSends)
 {
     dsgSetPathName(doc->GetDesignData(), "rose");
-    frame()->SendMessage(WM_COMMAND, 2414);
+    frame()->SendMessage(WM_COMMAND, ID_MAIL_DESIGN);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].paths, win("rose.dud"));
 }

@@ -7,6 +7,7 @@
 #include "Zuvo/designoptions.h"
 #include "Zuvo/overview.h"
 #include "Zuvo/panellayout.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/tests/options_script.h"
 #include "elements/dudlist.h"
@@ -362,10 +363,10 @@ TEST_F(MainFrameTest, HelpProgramHandlesAreClosedWhenReplacedAndEnded)
     starts = ends = 0;
     CMainFrame* main = startApp();
     ASSERT_NE(main, nullptr);
-    main->SendMessage(WM_COMMAND, 2508);
+    main->SendMessage(WM_COMMAND, ID_HELP_TOPICS);
     HANDLE first = main->m_hHelpProcess;
     EXPECT_TRUE(isOpen(first));
-    main->SendMessage(WM_COMMAND, 2508);
+    main->SendMessage(WM_COMMAND, ID_HELP_TOPICS);
     EXPECT_EQ(starts, 2);
     EXPECT_FALSE(isOpen(first)) << "the replaced handle is closed";
     HANDLE second = main->m_hHelpProcess;
@@ -410,7 +411,7 @@ TEST_F(MainFrameTest, HelpProgramThatDoesNotStartIsNamed)
             CloseHandle(file);
         }
         app->boxes.clear();
-        main->SendMessage(WM_COMMAND, 2508);
+        main->SendMessage(WM_COMMAND, ID_HELP_TOPICS);
         ASSERT_EQ(app->boxes.size(), 1u) << c.text;
         EXPECT_EQ(app->boxes[0], c.text + program);
         EXPECT_EQ(main->m_hHelpProcess, nullptr);
@@ -448,10 +449,10 @@ TEST_F(MainFrameTest, AddToSelectionCommandTogglesTheOptionAndItsCheck)
     CMainFrame* main = startApp();
     ASSERT_NE(main, nullptr);
     int before = optIsAddToSelection();
-    main->SendMessage(WM_COMMAND, 2418);
+    main->SendMessage(WM_COMMAND, ID_ADD_TO_SELECTION);
     EXPECT_EQ(optIsAddToSelection(), !before);
     EXPECT_EQ(commandCheck(main, 2418), !before ? 1 : 0);
-    main->SendMessage(WM_COMMAND, 2418);
+    main->SendMessage(WM_COMMAND, ID_ADD_TO_SELECTION);
     EXPECT_EQ(optIsAddToSelection(), before);
 }
 
@@ -495,7 +496,7 @@ TEST_F(MainFrameTest, DesignWindowsOpenMaximizedThenCascadeWithRulers)
     EXPECT_EQ(view.left, 24);
     EXPECT_EQ(view.top, 24);
     EXPECT_TRUE(frame2->m_wndHorzRuler.IsWindowVisible());
-    frame2->SendMessage(WM_COMMAND, 2477);
+    frame2->SendMessage(WM_COMMAND, ID_TOGGLE_RULERS);
     EXPECT_EQ(frame2->m_nRulers, 0);
     frame2->GetActiveView()->GetWindowRect(&view);
     frame2->ScreenToClient(&view);
@@ -520,7 +521,7 @@ TEST_F(MainFrameTest, RulersFollowTheViewsZoomAndScroll)
     CZuvoView* view = doc->GetFirstView();
     CChildFrame* child = (CChildFrame*)view->GetParentFrame();
     if (!child->m_nRulers)
-        child->SendMessage(WM_COMMAND, 2477);
+        child->SendMessage(WM_COMMAND, ID_TOGGLE_RULERS);
     ASSERT_EQ(child->m_nRulers, 1);
     auto check = [view](CChildFrame* frame, const char* when) {
         SCOPED_TRACE(when);
@@ -538,8 +539,8 @@ TEST_F(MainFrameTest, RulersFollowTheViewsZoomAndScroll)
         }
     };
     check(child, "shown");
-    view->SendMessage(WM_COMMAND, 2472);
-    view->SendMessage(WM_COMMAND, 2472);
+    view->SendMessage(WM_COMMAND, ID_ZOOM_IN);
+    view->SendMessage(WM_COMMAND, ID_ZOOM_IN);
     check(child, "zoomed in");
     const double left = child->m_wndHorzRuler.m_dOrigin, top = child->m_wndVertRuler.m_dOrigin;
     view->SendMessage(WM_HSCROLL, SB_PAGERIGHT, 0);
@@ -845,8 +846,8 @@ TEST_F(MainFrameTest, BarCommandsShowHideAndRearrangeTheBars)
     }
     // The default arrangement shows and docks every bar again.
     main->FloatControlBar(&main->m_wndToolBoxA, CPoint(300, 300), CBRS_ALIGN_TOP);
-    main->SendMessage(WM_COMMAND, 2485);
-    main->SendMessage(WM_COMMAND, 2487);
+    main->SendMessage(WM_COMMAND, ID_BAR_TOOLBOX_B);
+    main->SendMessage(WM_COMMAND, ID_BAR_DEFAULT_ARRANGEMENT);
     EXPECT_FALSE(main->m_wndToolBoxA.IsFloating());
     EXPECT_TRUE(main->m_wndToolBoxB.IsWindowVisible());
     EXPECT_TRUE(main->IsZoomed());
@@ -896,7 +897,7 @@ TEST_F(MainFrameTest, RightClickOnABarOffersTheBarMenuThroughThePopupTracker)
     CMainFrame* main = startApp();
     ASSERT_NE(main, nullptr);
     // With Tool Box A hidden, the frame's update handlers uncheck its item.
-    main->SendMessage(WM_COMMAND, 2483);
+    main->SendMessage(WM_COMMAND, ID_BAR_TOOLBOX_A);
     frameProc = (WNDPROC)SetWindowLongPtrA(main->m_hWnd, GWLP_WNDPROC, (LONG_PTR)recordMenuInits);
     AFX_MENUTRACKER previous = AfxSetMenuTracker(readMenuAndToggleToolBoxB);
     const struct {
@@ -956,7 +957,7 @@ TEST_F(MainFrameTest, OverviewCommandOpensTheOverviewOnTheActiveViewAndMessageCl
     CMainFrame* main = startApp();
     ASSERT_NE(main, nullptr);
     // Without a design window the command does nothing.
-    main->SendMessage(WM_COMMAND, 2470);
+    main->SendMessage(WM_COMMAND, ID_OVERVIEW);
     EXPECT_EQ(main->m_pOverview, nullptr);
     EXPECT_EQ(commandCheck(main, 2470), 0);
 
@@ -964,7 +965,7 @@ TEST_F(MainFrameTest, OverviewCommandOpensTheOverviewOnTheActiveViewAndMessageCl
     CZuvoDoc* second = newDocument();
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    main->SendMessage(WM_COMMAND, 2470);
+    main->SendMessage(WM_COMMAND, ID_OVERVIEW);
     pumpMessages();
     CDlgAerialView* overview = main->m_pOverview;
     ASSERT_NE(overview, nullptr);
@@ -986,14 +987,14 @@ TEST_F(MainFrameTest, OverviewCommandOpensTheOverviewOnTheActiveViewAndMessageCl
 
     // The command again closes it through message 1085.
     HWND window = overview->m_hWnd;
-    main->SendMessage(WM_COMMAND, 2470);
+    main->SendMessage(WM_COMMAND, ID_OVERVIEW);
     pumpMessages();
     EXPECT_EQ(main->m_pOverview, nullptr);
     EXPECT_FALSE(::IsWindow(window));
     EXPECT_EQ(commandCheck(main, 2470), 0);
 
     // The overview's own close asks the frame, which deletes it.
-    main->SendMessage(WM_COMMAND, 2470);
+    main->SendMessage(WM_COMMAND, ID_OVERVIEW);
     ASSERT_NE(main->m_pOverview, nullptr);
     window = main->m_pOverview->m_hWnd;
     ::SendMessageA(window, WM_CLOSE, 0, 0);
@@ -1003,7 +1004,7 @@ TEST_F(MainFrameTest, OverviewCommandOpensTheOverviewOnTheActiveViewAndMessageCl
 
     // Closing the last design window leaves an open overview without a view; the frame deletes
     // the overview when it goes.
-    main->SendMessage(WM_COMMAND, 2470);
+    main->SendMessage(WM_COMMAND, ID_OVERVIEW);
     ASSERT_NE(main->m_pOverview, nullptr);
     second->GetFirstView()->GetParentFrame()->SendMessage(WM_CLOSE);
     pumpMessages();
@@ -1027,7 +1028,7 @@ TEST_F(MainFrameTest, OverviewOpensAtTheTopRightOfTheDesignArea)
     main->ShowWindow(SW_RESTORE);
     main->MoveWindow(60, 40, 760, 560);
     ASSERT_NE(newDocument(), nullptr);
-    main->SendMessage(WM_COMMAND, 2470);
+    main->SendMessage(WM_COMMAND, ID_OVERVIEW);
     pumpMessages();
     ASSERT_NE(main->m_pOverview, nullptr);
     CRect area, overview;
@@ -1058,7 +1059,7 @@ TEST_F(MainFrameTest, OptionsDialogOkRestartsTheTimerAndRecoloursTheView)
             optscript::click(d, 1022);
             optscript::click(d, IDCANCEL, false);
         },
-        [main] { return (int)main->SendMessage(WM_COMMAND, 2495); });
+        [main] { return (int)main->SendMessage(WM_COMMAND, ID_DESIGN_OPTIONS); });
     EXPECT_FALSE(timerRunning(main));
 
     // OK with auto-save on and another feedback colour.
@@ -1069,7 +1070,7 @@ TEST_F(MainFrameTest, OptionsDialogOkRestartsTheTimerAndRecoloursTheView)
             SendMessageA(GetDlgItem(d, 1045), WM_LBUTTONDOWN, MK_LBUTTON, 0); // palette 0xFFFF00
             optscript::pressOk(d);
         },
-        [main] { return (int)main->SendMessage(WM_COMMAND, 2495); });
+        [main] { return (int)main->SendMessage(WM_COMMAND, ID_DESIGN_OPTIONS); });
     ASSERT_EQ(optGetOptions()->colours[2], 0xFFFF00u);
     EXPECT_TRUE(timerRunning(main));
     EXPECT_NE(view->GetColorTable()[247], feedback);

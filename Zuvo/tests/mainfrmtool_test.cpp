@@ -8,6 +8,7 @@
 
 #include "Zuvo/bkimage.h"
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stitchfactory.h"
 #include "commands/cmd.h"
 #include "commands/cmdplycurve.h"
@@ -19,6 +20,7 @@
 #include "interfacetool/tbstitchpopup.h"
 #include "lettering/typingtool.h"
 #include "output/dibutil.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/stitch.h"
 
 #include <cstring>
@@ -28,8 +30,6 @@
 
 namespace
 {
-
-constexpr UINT kToolCommand = 1236;
 
 // What a test command heard from the view and the frame; it outlives the command, which the view
 // may delete when a tool replaces it.
@@ -55,7 +55,7 @@ WNDPROC viewProc = NULL;
 
 LRESULT CALLBACK watchView(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == kToolCommand)
+    if (message == kMsgToolCommand)
         viewToolCommands.push_back({wParam, lParam});
     return CallWindowProcA(viewProc, window, message, wParam, lParam);
 }
@@ -132,7 +132,7 @@ TEST_F(ToolCommandTest, ToggleCommandReachesTheViewAndReturnsToTheSelectionTool)
     box->GetToolBarCtrl().SetCmdID(box->CommandToIndex(17183), 17160);
     box->GetToolBarCtrl().PressButton(17160, TRUE);
 
-    send(kToolCommand, box, 17160);
+    send(kMsgToolCommand, box, 17160);
 
     ASSERT_EQ(viewIds(), (std::vector<LPARAM>{17160, 17020}));
     EXPECT_EQ(viewToolCommands[0].first, (WPARAM)box);
@@ -152,7 +152,7 @@ TEST_F(ToolCommandTest, ToolFromToolBoxIsPressedAndForwarded)
     CTBox* box = &main->m_wndToolBoxA;
     box->GetToolBarCtrl().PressButton(17020, TRUE);
 
-    send(kToolCommand, box, 17041);
+    send(kMsgToolCommand, box, 17041);
 
     EXPECT_EQ(viewIds(), std::vector<LPARAM>{17041});
     EXPECT_TRUE(pressed(box, 17041));
@@ -167,9 +167,9 @@ TEST_F(ToolCommandTest, ToolFromToolBoxIsPressedAndForwarded)
 
     // A tool picked on the variants popup is forwarded without telling the command.
     heard.toolChanges = 0;
-    main->SendMessage(1234, (WPARAM)box, box->CommandToIndex(17024));
+    main->SendMessage(kMsgShowVariants, (WPARAM)box, box->CommandToIndex(17024));
     ASSERT_NE(main->m_pVariantsPopup, nullptr);
-    send(kToolCommand, main->m_pVariantsPopup, 17025);
+    send(kMsgToolCommand, main->m_pVariantsPopup, 17025);
     EXPECT_EQ(viewIds().back(), 17025);
     EXPECT_EQ(heard.toolChanges, 0);
 }
@@ -180,18 +180,18 @@ TEST_F(ToolCommandTest, StandardCommandsReturnToTheSelectionToolButPasteDoesNoth
     CTBox* box = &main->m_wndToolBoxA;
     for (int id : {57600, 57601, 57603, 57607, 57634, 57635, 57643, 57644}) {
         SCOPED_TRACE(id);
-        send(kToolCommand, box, 17041);
+        send(kMsgToolCommand, box, 17041);
         viewToolCommands.clear();
-        send(kToolCommand, &main->m_wndMainToolBox, id);
+        send(kMsgToolCommand, &main->m_wndMainToolBox, id);
         EXPECT_EQ(viewIds(), std::vector<LPARAM>{17020});
         EXPECT_TRUE(pressed(box, 17020));
         EXPECT_FALSE(pressed(box, 17041));
         EXPECT_EQ(main->m_nLastToolCommand, 17020);
     }
 
-    send(kToolCommand, box, 17041);
+    send(kMsgToolCommand, box, 17041);
     viewToolCommands.clear();
-    send(kToolCommand, &main->m_wndMainToolBox, 57637);
+    send(kMsgToolCommand, &main->m_wndMainToolBox, 57637);
     EXPECT_TRUE(viewToolCommands.empty());
     EXPECT_TRUE(pressed(box, 17041));
     EXPECT_EQ(main->m_nLastToolCommand, 17041);
@@ -202,13 +202,13 @@ TEST_F(ToolCommandTest, AdjacentStitchObjectAndBackgroundFadeReachTheView)
     startDesign();
     CStitch* first = makeStitch({0, 0, 5, 0, 5, 5}, doc->GetCurrentLayer());
     doc->AddStitchObject(first);
-    send(kToolCommand, &main->m_wndToolBoxB, 17374);
+    send(kMsgToolCommand, &main->m_wndToolBoxB, 17374);
     EXPECT_TRUE(first->IsSelected());
 
     const uint8_t entry[3] = {200, 100, 0};
     ASSERT_EQ(doc->SetBackImageFromBitmap(dibCreate8Bit(2, 2, entry, 1, 0)), 1);
     view->SetFadeFactor(0.5f);
-    send(kToolCommand, &main->m_wndToolBoxB, 17377);
+    send(kMsgToolCommand, &main->m_wndToolBoxB, 17377);
     EXPECT_NEAR(view->GetFadeFactor(), 0.4378125f, 1e-6);
 }
 
@@ -221,7 +221,7 @@ TEST_F(ToolCommandTest, CommandsTheFrameKeepsFromTheView)
     // 17004 is shown by the settings sheet's tests).
     for (int id : {0, 17501, 754, 755, 17090, 17003, 57664, 17530, 17374, 17377}) {
         SCOPED_TRACE(id);
-        send(kToolCommand, box, id);
+        send(kMsgToolCommand, box, id);
         EXPECT_TRUE(viewToolCommands.empty());
         EXPECT_EQ(main->m_nLastToolCommand, last);
     }
@@ -230,17 +230,17 @@ TEST_F(ToolCommandTest, CommandsTheFrameKeepsFromTheView)
     // While the frame is busy a tool is taken (pressed, last tool) but goes no further, not even
     // back to the selection tool after a toggle.
     main->m_bBusy = 1;
-    send(kToolCommand, box, 17041);
+    send(kMsgToolCommand, box, 17041);
     EXPECT_TRUE(pressed(box, 17041));
     EXPECT_EQ(main->m_nLastToolCommand, 17041);
-    send(kToolCommand, box, 17394);
+    send(kMsgToolCommand, box, 17394);
     EXPECT_EQ(main->m_nLastToolCommand, 17394);
     EXPECT_TRUE(viewToolCommands.empty());
     EXPECT_EQ(heard.toolChanges, 0);
     main->m_bBusy = 0;
 
     // 17000 and 17101 go to the view, and nothing else happens.
-    send(kToolCommand, &main->m_wndMainToolBox, 17000);
+    send(kMsgToolCommand, &main->m_wndMainToolBox, 17000);
     EXPECT_EQ(viewIds(), std::vector<LPARAM>{17000});
     EXPECT_EQ(main->m_nLastToolCommand, 17394);
     EXPECT_EQ(heard.toolChanges, 0);
@@ -262,13 +262,13 @@ TEST_F(ToolCommandTest, StatisticsOpenForTheActiveDesignAndAnEmptyOneBeeps)
     AppBeepListener previous = appSetBeepListener(hearBeep);
     std::string seenDialog;
     ModalAnswer cancel(ModalAnswer::anyDialog(), ModalAnswer::command(IDCANCEL, &seenDialog));
-    send(kToolCommand, &main->m_wndMainToolBox, 17002);
+    send(kMsgToolCommand, &main->m_wndMainToolBox, 17002);
     EXPECT_EQ(beepsHeard, std::vector<UINT>{0xFFFFFFFF});
     EXPECT_EQ(seenDialog, "");
 
     double points[] = {0, 0, 5, 5, 9, 2};
     doc->AddStitchObject(new CStitch(points, 3));
-    send(kToolCommand, &main->m_wndMainToolBox, 17002);
+    send(kMsgToolCommand, &main->m_wndMainToolBox, 17002);
     appSetBeepListener(previous);
     EXPECT_EQ(seenDialog, "Stitch Statistics");
     EXPECT_EQ(beepsHeard.size(), 1u);
@@ -284,7 +284,7 @@ TEST_F(ToolCommandTest, LayerControlAndColourButtonsAreTheViewsOwn)
     std::string seenDialog;
     {
         ModalAnswer cancel(ModalAnswer::anyDialog(), ModalAnswer::command(IDCANCEL, &seenDialog));
-        send(kToolCommand, &main->m_wndMainToolBox, 17001);
+        send(kMsgToolCommand, &main->m_wndMainToolBox, 17001);
     }
     EXPECT_EQ(seenDialog, "Layers");
     EXPECT_EQ(viewIds(), (std::vector<LPARAM>{17001, 17020}));
@@ -296,7 +296,7 @@ TEST_F(ToolCommandTest, LayerControlAndColourButtonsAreTheViewsOwn)
     seenDialog.clear();
     {
         ModalAnswer cancel(ModalAnswer::anyDialog(), ModalAnswer::command(IDCANCEL, &seenDialog));
-        send(kToolCommand, &main->m_wndColorBar, 17505);
+        send(kMsgToolCommand, &main->m_wndColorBar, 17505);
     }
     EXPECT_EQ(seenDialog, "Edit Color");
     EXPECT_TRUE(viewToolCommands.empty());
@@ -309,10 +309,10 @@ TEST_F(ToolCommandTest, LayerControlAndColourButtonsAreTheViewsOwn)
 TEST_F(ToolCommandTest, ReturnToSelectionToolSendsItFromToolBoxA)
 {
     startDesign();
-    send(kToolCommand, &main->m_wndToolBoxA, 17041);
+    send(kMsgToolCommand, &main->m_wndToolBoxA, 17041);
     viewToolCommands.clear();
 
-    main->SendMessage(1254);
+    main->SendMessage(kMsgDefaultTool);
 
     ASSERT_EQ(viewToolCommands.size(), 1u);
     EXPECT_EQ(viewToolCommands[0], std::make_pair((WPARAM)&main->m_wndToolBoxA, (LPARAM)17020));
@@ -326,7 +326,7 @@ TEST_F(ToolCommandTest, ColourBarChangesSetTheSwatch)
     ASSERT_NE(main, nullptr);
     // Without a design window nothing changes.
     main->SetStatusColor(RGB(9, 9, 9));
-    main->SendMessage(1227, 4, RGB(1, 1, 1));
+    main->SendMessage(kMsgColorBarChanged, 4, RGB(1, 1, 1));
     EXPECT_EQ(main->m_wndStatusBar.GetSwatchColor(), RGB(9, 9, 9));
 
     doc = newDocument();
@@ -355,7 +355,7 @@ TEST_F(ToolCommandTest, ColourBarChangesSetTheSwatch)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.value);
         main->SetStatusColor(RGB(9, 9, 9));
-        main->SendMessage(1227, (WPARAM)c.kind, c.value);
+        main->SendMessage(kMsgColorBarChanged, (WPARAM)c.kind, c.value);
         EXPECT_EQ(main->m_wndStatusBar.GetSwatchColor(), c.swatch);
         EXPECT_EQ(view->GetCurrentColor(), c.viewColour);
         EXPECT_EQ(heard.commands.size(), c.told);
@@ -373,12 +373,12 @@ TEST_F(ToolCommandTest, VariantPickedReplacesTheButtonInItsSet)
     CTBox* box = &main->m_wndToolBoxA;
     int index = box->CommandToIndex(17024);
     ASSERT_EQ(index, 3);
-    main->SendMessage(1234, (WPARAM)box, index);
+    main->SendMessage(kMsgShowVariants, (WPARAM)box, index);
     CDudTBar* popup = main->m_pVariantsPopup;
     ASSERT_NE(popup, nullptr);
     popup->GetToolBarCtrl().SetCmdID(0, 17025);
 
-    main->SendMessage(1235, (WPARAM)popup, 0);
+    main->SendMessage(kMsgToolVariantChosen, (WPARAM)popup, 0);
 
     EXPECT_EQ(box->GetItemID(index), 17025u);
     EXPECT_EQ(main->FindToolBoxSet(106)->m_pIds[1], 17025);
@@ -387,20 +387,20 @@ TEST_F(ToolCommandTest, VariantPickedReplacesTheButtonInItsSet)
     EXPECT_TRUE(viewToolCommands.empty()) << "the pick itself is no tool command";
 
     // No pick, and a pick for a bar that has gone since, change nothing.
-    main->SendMessage(1235, (WPARAM)popup, -1);
-    send(kToolCommand, box, 17021); // the zoom tool's option bar
+    main->SendMessage(kMsgToolVariantChosen, (WPARAM)popup, -1);
+    send(kMsgToolCommand, box, 17021); // the zoom tool's option bar
     // The zoom tool replaced every command of the view: the next tool goes to a new one.
     ASSERT_TRUE(heard.deleted);
     view->SetCurrentCmd(new CHeardCmd(view, &heard));
     ASSERT_NE(main->m_pOptionBar, nullptr);
-    main->SendMessage(1234, (WPARAM)main->m_pOptionBar, 0);
-    send(kToolCommand, box, 17041); // replaces the option bar and makes the lettering tool
+    main->SendMessage(kMsgShowVariants, (WPARAM)main->m_pOptionBar, 0);
+    send(kMsgToolCommand, box, 17041); // replaces the option bar and makes the lettering tool
     EXPECT_EQ(heard.toolChanges, 1) << "only the pick told the command";
     view->DeleteCommands(7);
     heard = Heard();
     view->SetCurrentCmd(new CHeardCmd(view, &heard));
     popup = main->m_pVariantsPopup;
-    main->SendMessage(1235, (WPARAM)popup, 0);
+    main->SendMessage(kMsgToolVariantChosen, (WPARAM)popup, 0);
     EXPECT_EQ(box->GetItemID(index), 17025u);
     EXPECT_EQ(heard.toolChanges, 0) << "a pick for a bar that has gone tells no command";
 }
@@ -417,18 +417,18 @@ TEST_F(ToolCommandTest, VariantPickedOnTheStitchOptionBarReplacesItInTheStitchTy
     doc->AddElement(outline);
     outline->SetSelected(TRUE);
     doc->RebuildSelection();
-    send(kToolCommand, &main->m_wndToolBoxC, 17182);
+    send(kMsgToolCommand, &main->m_wndToolBoxC, 17182);
     view->DeleteCommands(7);
     view->SetCurrentCmd(new CHeardCmd(view, &heard));
     COptBar* options = main->m_pOptionBar;
     ASSERT_NE(options, nullptr);
     ASSERT_EQ(options->m_nKind, 3);
     ASSERT_EQ(options->GetItemID(1), 17202u);
-    main->SendMessage(1234, (WPARAM)options, 1);
+    main->SendMessage(kMsgShowVariants, (WPARAM)options, 1);
     main->m_pVariantsPopup->GetToolBarCtrl().SetCmdID(0, 17203);
     heard.toolChanges = 0;
 
-    main->SendMessage(1235, (WPARAM)main->m_pVariantsPopup, 0);
+    main->SendMessage(kMsgToolVariantChosen, (WPARAM)main->m_pVariantsPopup, 0);
 
     EXPECT_EQ(main->m_pOptionBar, options);
     EXPECT_EQ(options->GetItemID(1), 17203u);
@@ -444,8 +444,8 @@ TEST_F(ToolCommandTest, DropDownPickReplacesTheStitchBarOnlyForAnotherPair)
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->GetTypeId(), 17421);
     auto pick = [&](int button, int index) {
-        main->SendMessage(1244, (WPARAM)main->GetStitchToolBar(), button);
-        main->SendMessage(1245, (WPARAM)main->m_pStitchDrop, index);
+        main->SendMessage(kMsgStitchDrop, (WPARAM)main->GetStitchToolBar(), button);
+        main->SendMessage(kMsgStitchDropPick, (WPARAM)main->m_pStitchDrop, index);
     };
 
     pick(1, 0); // the current type
@@ -478,7 +478,7 @@ TEST_F(ToolCommandTest, EnabledStatesWithoutDesignWindow)
     main = startApp();
     ASSERT_NE(main, nullptr);
     CWnd* boxA = &main->m_wndToolBoxA;
-    main->SendMessage(1234, (WPARAM)boxA, 3);
+    main->SendMessage(kMsgShowVariants, (WPARAM)boxA, 3);
     CWnd* popup = main->m_pVariantsPopup;
     struct Case {
         UINT id;
@@ -562,7 +562,7 @@ TEST_F(ToolCommandTest, ActualSizeTogglesWithTheZoomItLeft)
         CPoint scroll = view->GetDeviceScrollPosition();
         return mapping->DeviceToDesign(client.Width() / 2 + scroll.x, client.Height() / 2 + scroll.y);
     };
-    auto actualSize = [&]() { main->SendMessage(WM_COMMAND, 611, 0); };
+    auto actualSize = [&]() { main->SendMessage(WM_COMMAND, ID_ACTUAL_SIZE, 0); };
 
     // At 100 % with nothing remembered nothing happens.
     mapping->SetZoom(1.0);
@@ -614,7 +614,7 @@ TEST_F(ToolCommandTest, CurvePickedOnTheVariantsPopupBecomesTheViewsTool)
 {
     startDesign();
     CTBox* box = &main->m_wndToolBoxA;
-    send(kToolCommand, box, 17020);
+    send(kMsgToolCommand, box, 17020);
     ASSERT_NE(DYNAMIC_DOWNCAST(CCmd3Select, view->GetCurrentCmd()), nullptr);
     int index = box->CommandToIndex(17024);
 
@@ -649,7 +649,7 @@ TEST_F(ToolCommandTest, TypeButtonOpensTheStitchPopupAndAPickReplacesTheBar)
 
     // The group popup released on no button (a separator put in for it): the bar, the tool and
     // its option bar stay.
-    send(kToolCommand, &main->m_wndToolBoxC, 17182);
+    send(kMsgToolCommand, &main->m_wndToolBoxC, 17182);
     const int lastTool = main->m_nLastToolCommand;
     CTBStitch* second = main->GetStitchToolBar();
     COptBar* options = main->m_pOptionBar;

@@ -4,6 +4,7 @@
 #include "Zuvo/tests/design_fixture.h"
 #include "elements/ply.h"
 #include "output/dibutil.h"
+#include "platform/win32/appmessages.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -36,7 +37,7 @@ class COverviewFrame : public CDesignTestFrame
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == 1085) {
+        if (message == kMsgOverviewClosed) {
             closeRequests++;
             CDlgAerialView* dialog = (CDlgAerialView*)wParam;
             if (dialog == m_pOverview)

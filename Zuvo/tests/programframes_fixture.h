@@ -12,6 +12,7 @@
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "interfacetool/tbstitch.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/fill.h"
 
 #include <initializer_list>
@@ -170,7 +171,7 @@ protected:
         clickAt(CPointD((a.x + b.x) / 2, (a.y + b.y) / 2));
     }
     // The stitch tool box's button, as the tool box sends it.
-    void press(int id) { frame->SendMessage(1236, (WPARAM)&frame->m_wndToolBoxC, id); }
+    void press(int id) { frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndToolBoxC, id); }
     void pressEnter() { view->SendMessage(WM_KEYDOWN, VK_RETURN, 0); }
     // The status bar's prompt pane.
     std::string status() { return (LPCSTR)frame->m_wndStatusBar.GetPaneText(0); }

@@ -5,10 +5,12 @@
 
 #include "Zuvo/datafolders.h"
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "files/designdata.h"
 #include "interfacetool/paramdialog.h"
 #include "interfacetool/paramset.h"
 #include "interfacetool/settingssheet.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/defstifile.h"
 #include "stitches/defstipara.h"
 
@@ -153,14 +155,14 @@ TEST_F(SettingsSheetTest, OkAppliesOnlyThePagesShownAndClampsWhatEnterLeaves)
         choose(sheet, "Satin");
         HWND fill = showPage(sheet, 1);
         EXPECT_EQ(textOf(fill, 1845), "4.00") << "a page first shown shows the frame's values";
-        EXPECT_EQ(textOf(fill, 1809), "0.40");
-        EXPECT_EQ(IsDlgButtonChecked(fill, 1808), BST_CHECKED);
+        EXPECT_EQ(textOf(fill, IDC_PARAM_ADJUST_DISTANCE), "0.40");
+        EXPECT_EQ(IsDlgButtonChecked(fill, IDC_PARAM_ADJUST_DISTANCE_RADIO), BST_CHECKED);
         // Enter on OK without leaving the edit: the row's range still holds.
         SetDlgItemTextA(fill, 1845, "99");
         SetDlgItemTextA(fill, 1835, "45.6");
         SetDlgItemTextA(fill, 1819, "10.4");
         // The underlay combo loses its selection: its value stays.
-        SendDlgItemMessageA(fill, 1815, CB_SETCURSEL, (WPARAM)-1, 0);
+        SendDlgItemMessageA(fill, IDC_PARAM_UNDERLAY, CB_SETCURSEL, (WPARAM)-1, 0);
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_DOUBLE_EQ(main->m_defaults.Fill.StitchLength, 12.7);
@@ -186,10 +188,11 @@ TEST_F(SettingsSheetTest, LeavingAnEditClampsAndFormatsItsRow)
             EXPECT_EQ(textOf(fill, c.id), c.shown) << c.typed;
         }
         // Choosing millimetres or percent moves to its edit.
-        CheckDlgButton(fill, 1806, BST_CHECKED);
-        CheckDlgButton(fill, 1808, BST_UNCHECKED);
-        SendMessageA(fill, WM_COMMAND, MAKEWPARAM(1806, BN_CLICKED), (LPARAM)GetDlgItem(fill, 1806));
-        EXPECT_EQ(GetFocus(), GetDlgItem(fill, 1807));
+        CheckDlgButton(fill, IDC_PARAM_ADJUST_PERCENT_RADIO, BST_CHECKED);
+        CheckDlgButton(fill, IDC_PARAM_ADJUST_DISTANCE_RADIO, BST_UNCHECKED);
+        SendMessageA(fill, WM_COMMAND, MAKEWPARAM(IDC_PARAM_ADJUST_PERCENT_RADIO, BN_CLICKED),
+                     (LPARAM)GetDlgItem(fill, IDC_PARAM_ADJUST_PERCENT_RADIO));
+        EXPECT_EQ(GetFocus(), GetDlgItem(fill, IDC_PARAM_ADJUST_PERCENT));
     });
 }
 
@@ -310,7 +313,7 @@ TEST_F(SettingsSheetTest, TheFramesCommandsOpenTheSheet)
         saveAs(sheet, "Default");
         EXPECT_DOUBLE_EQ(main->m_defaults.Fill.StitchLength, 5.5);
     });
-    main->SendMessage(1236, (WPARAM)&main->m_wndMainToolBox, 17004);
+    main->SendMessage(kMsgToolCommand, (WPARAM)&main->m_wndMainToolBox, 17004);
     EXPECT_TRUE(stepsRan);
     EXPECT_DOUBLE_EQ(main->m_defaults.Fill.StitchLength, 4.0);
     EXPECT_DOUBLE_EQ(savedLength("Default.set"), 5.5) << "the saved file keeps the edits";
@@ -323,9 +326,9 @@ TEST_F(SettingsSheetTest, TheFramesCommandsOpenTheSheet)
             SetDlgItemTextA(fill, 1845, menu ? "6.5" : "6");
         });
         if (menu)
-            main->SendMessage(WM_COMMAND, MAKEWPARAM(2496, 0), 0);
+            main->SendMessage(WM_COMMAND, MAKEWPARAM(ID_STITCH_SETTINGS, 0), 0);
         else
-            main->SendMessage(1236, (WPARAM)&main->m_wndMainToolBox, 17004);
+            main->SendMessage(kMsgToolCommand, (WPARAM)&main->m_wndMainToolBox, 17004);
         EXPECT_TRUE(stepsRan);
         EXPECT_DOUBLE_EQ(main->m_defaults.Fill.StitchLength, menu ? 6.5 : 6.0);
     }
@@ -358,14 +361,16 @@ TEST_F(SettingsSheetTest, PlainParameterDialog)
     }
     // The fill kind: the unit radios, the underlay choice and its dependent edits; Cancel keeps the copy.
     answerWith("Fill Stitch", IDCANCEL, [&](HWND dialog) {
-        EXPECT_EQ(IsDlgButtonChecked(dialog, 1808), BST_CHECKED);
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 1807)));
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1806, BN_CLICKED), (LPARAM)GetDlgItem(dialog, 1806));
-        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 1807)));
-        EXPECT_EQ(SendDlgItemMessageA(dialog, 1815, CB_GETCOUNT, 0, 0), 3);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PARAM_ADJUST_DISTANCE_RADIO), BST_CHECKED);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_PARAM_ADJUST_PERCENT)));
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PARAM_ADJUST_PERCENT_RADIO, BN_CLICKED),
+                     (LPARAM)GetDlgItem(dialog, IDC_PARAM_ADJUST_PERCENT_RADIO));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_PARAM_ADJUST_PERCENT)));
+        EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_PARAM_UNDERLAY, CB_GETCOUNT, 0, 0), 3);
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 1813)));
-        SendDlgItemMessageA(dialog, 1815, CB_SETCURSEL, 0, 0);
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1815, CBN_SELCHANGE), (LPARAM)GetDlgItem(dialog, 1815));
+        SendDlgItemMessageA(dialog, IDC_PARAM_UNDERLAY, CB_SETCURSEL, 0, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PARAM_UNDERLAY, CBN_SELCHANGE),
+                     (LPARAM)GetDlgItem(dialog, IDC_PARAM_UNDERLAY));
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 1813)));
         SetDlgItemTextA(dialog, 1825, "1");
     });

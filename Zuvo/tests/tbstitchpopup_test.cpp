@@ -6,6 +6,7 @@
 
 #include "interfacetool/tbstitch.h"
 #include "interfacetool/tbstitchpopup.h"
+#include "platform/win32/appmessages.h"
 #include "stitchtool/cmdstifont.h"
 
 #include <vector>
@@ -99,7 +100,7 @@ TEST_F(TBStitchPopupTest, ReleaseReportsTheIndexThenTheCommandAndOnNoButtonOnlyT
     CTBStitchPopup* popup = shownFillTypes(recorder);
     const WPARAM me = (WPARAM)popup;
     click(popup, centre(popup, 2));
-    EXPECT_EQ(recorded, (std::vector<Recorded>{{1245, me, 2}, {1236, me, 17458}}));
+    EXPECT_EQ(recorded, (std::vector<Recorded>{{kMsgStitchDropPick, me, 2}, {kMsgToolCommand, me, 17458}}));
     EXPECT_FALSE(popup->IsWindowVisible());
 
     // Inside its client area but on no button: a separator between the first two.
@@ -108,7 +109,7 @@ TEST_F(TBStitchPopupTest, ReleaseReportsTheIndexThenTheCommandAndOnNoButtonOnlyT
     popup->GetParentFrame()->RecalcLayout();
     recorded.clear();
     click(popup, centre(popup, 1));
-    EXPECT_EQ(recorded, (std::vector<Recorded>{{1236, (WPARAM)popup, -1}}));
+    EXPECT_EQ(recorded, (std::vector<Recorded>{{kMsgToolCommand, (WPARAM)popup, -1}}));
     EXPECT_FALSE(popup->IsWindowVisible());
 
     // A disabled button is reported as a command only.
@@ -116,7 +117,7 @@ TEST_F(TBStitchPopupTest, ReleaseReportsTheIndexThenTheCommandAndOnNoButtonOnlyT
     recorded.clear();
     popup->GetToolBarCtrl().EnableButton(17425, FALSE);
     click(popup, centre(popup, 3));
-    EXPECT_EQ(recorded, (std::vector<Recorded>{{1236, (WPARAM)popup, 17425}}));
+    EXPECT_EQ(recorded, (std::vector<Recorded>{{kMsgToolCommand, (WPARAM)popup, 17425}}));
 }
 
 TEST_F(TBStitchPopupTest, LetteringCommandLetsAPickThroughOnlyForLettering)

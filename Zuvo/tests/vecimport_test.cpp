@@ -5,6 +5,7 @@
 #include "Zuvo/tests/shell_fixture.h"
 
 #include "Zuvo/objectlists.h"
+#include "Zuvo/res/resource.h"
 #include "elements/dudlist.h"
 #include "elements/ply.h"
 #include "elements/plygon.h"
@@ -166,7 +167,7 @@ protected:
         gSteps = std::move(steps);
         gNext = 0;
         const UINT_PTR timer = SetTimer(NULL, 0, 30, tick);
-        frame()->SendMessage(WM_COMMAND, 2402, 0);
+        frame()->SendMessage(WM_COMMAND, ID_IMPORT_VECTOR, 0);
         KillTimer(NULL, timer);
         pumpMessages();
         return gNext == gSteps.size();

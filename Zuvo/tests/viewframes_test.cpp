@@ -2,6 +2,7 @@
 // through the first tool box, the colour bar, the pointer position in the status bar and the
 // pointer's marks on the rulers.
 #include "Zuvo/tests/shell_fixture.h"
+#include "platform/win32/appmessages.h"
 
 #include <commctrl.h>
 
@@ -17,7 +18,7 @@ WNDPROC frameProc = NULL;
 
 LRESULT CALLBACK recordToolMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == 1236)
+    if (message == kMsgToolCommand)
         toolSenders.push_back(wParam);
     return ::CallWindowProcA(frameProc, window, message, wParam, lParam);
 }

@@ -5,10 +5,12 @@
 #include "Zuvo/childfrm.h"
 #include "Zuvo/designoptions.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmd.h"
 #include "elements/rectd.h"
+#include "platform/win32/appmessages.h"
 
 #include <cmath>
 #include <functional>
@@ -253,7 +255,7 @@ TEST_F(ViewInput, RightButtonAndCommandIdsGoToTheToolElseTheCurrentCommand)
     install("current");
     install("tool");
     send(WM_RBUTTONDOWN, 0, at(10, 20));
-    view->SendCommandToCmd(7, 1264);
+    view->SendCommandToCmd(7, kMsgParamCommitted);
     view->DeleteCommands(1);
     send(WM_RBUTTONDOWN, 0, at(10, 20));
     view->SendCommandToCmd(0, 17200);
@@ -294,12 +296,12 @@ TEST_F(ViewInput, EscapeDeletesAllThreeAndReturnsToTheDefaultTool)
     install("tool");
     install("handle");
     install("current");
-    int before = frame->count(1254);
+    int before = frame->count(kMsgDefaultTool);
     send(WM_KEYDOWN, VK_ESCAPE, 1);
     EXPECT_EQ(view->GetTempTool(), nullptr);
     EXPECT_EQ(view->GetHandleCmd(), nullptr);
     EXPECT_EQ(view->GetCurrentCmd(), nullptr);
-    EXPECT_EQ(frame->count(1254), before + 1);
+    EXPECT_EQ(frame->count(kMsgDefaultTool), before + 1);
 }
 
 TEST_F(ViewInput, KeysReachTheCurrentCommand)
@@ -340,7 +342,7 @@ TEST_F(ViewInput, AxisLockHoldsACoordinateUntilF2CyclesBack)
     EXPECT_NEAR(moves[2].y, third.y, 1e-9);
 
     // The menu commands set the mode and check the matching item.
-    send(WM_COMMAND, 2492, 0);
+    send(WM_COMMAND, ID_AXIS_HOLD_Y, 0);
     EXPECT_EQ(view->GetAxisLock(), 2);
     view->DeleteCommands(7);
 }
@@ -736,7 +738,7 @@ public:
 int CDeleteRecordingDoc::deletes = 0;
 IMPLEMENT_DYNCREATE(CDeleteRecordingDoc, CZuvoDoc)
 BEGIN_MESSAGE_MAP(CDeleteRecordingDoc, CZuvoDoc)
-ON_COMMAND(2417, OnDeleteCommand)
+ON_COMMAND(ID_DELETE_SELECTION, OnDeleteCommand)
 END_MESSAGE_MAP()
 
 class ViewDeleteKey : public MdiAppTest<CDesignTestFrame>

@@ -4,6 +4,7 @@
 // breaking lettering apart.
 #include "Zuvo/designoptions.h"
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/undoring.h"
@@ -15,6 +16,7 @@
 #include "lettering/fontfill.h"
 #include "lettering/tests/lettering_fixture.h"
 #include "output/dibutil.h"
+#include "platform/win32/appmessages.h"
 
 #include <tuple>
 #include <vector>
@@ -25,7 +27,7 @@ class CRouteTestFrame : public CMDIFrameWnd
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == 1227 || message == 1236 || message == 1254)
+        if (message == kMsgColorBarChanged || message == kMsgToolCommand || message == kMsgDefaultTool)
             m_messages.push_back({message, wParam, lParam});
         return CMDIFrameWnd::WindowProc(message, wParam, lParam);
     }
@@ -130,7 +132,7 @@ protected:
         view->SetCurrentCmd(new CRouteCmd(view, &log, kCurrent, allows));
         view->SetHandleCmd(new CRouteCmd(view, &log, kHandle, allows));
     }
-    void tool(UINT id) { view->SendMessage(1236, 0, id); }
+    void tool(UINT id) { view->SendMessage(kMsgToolCommand, 0, id); }
     void command(UINT id) { view->SendMessage(WM_COMMAND, id, 0); }
     StateProbe state(UINT id)
     {
@@ -240,7 +242,7 @@ TEST_F(ViewRouting, IdsPassedOnToTheToolOrTheCurrentCommand)
     // The tool first.
     tool(17200);
     tool(17204);
-    view->SendMessage(1264, 7, 0);
+    view->SendMessage(kMsgParamCommitted, 7, 0);
     command(2221);
     // The current command only.
     tool(17222);
@@ -253,9 +255,9 @@ TEST_F(ViewRouting, IdsPassedOnToTheToolOrTheCurrentCommand)
     command(2002);
     command(2316);
     const std::vector<std::tuple<int, LONG_PTR, UINT>> expected = {
-        {kTool, 0, 17200},    {kTool, 0, 17204},    {kTool, 7, 1264},     {kTool, 0, 2221},
-        {kCurrent, 0, 17222}, {kCurrent, 0, 17232}, {kCurrent, 0, 17677}, {kCurrent, 0, 17553},
-        {kCurrent, 0, 17120}, {kCurrent, 0, 17100}, {kCurrent, 0, 17101}, {kCurrent, 0, 2002},
+        {kTool, 0, 17200},    {kTool, 0, 17204},    {kTool, 7, kMsgParamCommitted}, {kTool, 0, 2221},
+        {kCurrent, 0, 17222}, {kCurrent, 0, 17232}, {kCurrent, 0, 17677},           {kCurrent, 0, 17553},
+        {kCurrent, 0, 17120}, {kCurrent, 0, 17100}, {kCurrent, 0, 17101},           {kCurrent, 0, 2002},
     };
     EXPECT_EQ(log.commands, expected);
     EXPECT_EQ(log.finished, std::vector<int>{kCurrent});
@@ -305,7 +307,7 @@ TEST_F(ViewRouting, OutlineToolsRefuseWhileOutlinesAreHidden)
         c.first ? tool(c.second) : command(c.second);
         EXPECT_EQ(log.deleted, (std::vector<int>{kHandle, kTool, kCurrent})) << c.second;
         EXPECT_EQ(beeps, std::vector<UINT>{0xFFFFFFFF}) << c.second;
-        EXPECT_EQ(frame->count(1254), 1) << c.second;
+        EXPECT_EQ(frame->count(kMsgDefaultTool), 1) << c.second;
         EXPECT_EQ(view->GetCurrentCmd(), nullptr);
 
         // Display mode 64 counts as outlines hidden.
@@ -342,7 +344,7 @@ TEST_F(ViewRouting, InstallingACommandDeletesTheOldOnesFirst)
     EXPECT_FALSE(view->InstallCommand(make, TRUE));
     EXPECT_FALSE(slotsEmptyAtMake);
     EXPECT_EQ(view->GetCurrentCmd(), nullptr);
-    EXPECT_EQ(frame->count(1254), 1);
+    EXPECT_EQ(frame->count(kMsgDefaultTool), 1);
     // Without the outline requirement the tool installs anyway.
     EXPECT_TRUE(view->InstallCommand(make, FALSE));
     EXPECT_NE(view->GetCurrentCmd(), nullptr);
@@ -403,7 +405,7 @@ TEST_F(ViewRouting, StyleAndVisibilityChangesStartOverWithTheDefaultTool)
         fillSlots();
         command(id);
         EXPECT_EQ(log.deleted.size(), 3u) << id;
-        EXPECT_EQ(frame->count(1254), 1) << id;
+        EXPECT_EQ(frame->count(kMsgDefaultTool), 1) << id;
     }
     view->SetDisplayMode(kViewShowStitches | kViewShowOutlines);
     for (UINT id : {2435u, 2438u, 2440u, 2447u}) {
@@ -412,7 +414,7 @@ TEST_F(ViewRouting, StyleAndVisibilityChangesStartOverWithTheDefaultTool)
         fillSlots();
         command(id);
         EXPECT_TRUE(log.deleted.empty()) << id;
-        EXPECT_EQ(frame->count(1254), 0) << id;
+        EXPECT_EQ(frame->count(kMsgDefaultTool), 0) << id;
         view->DeleteCommands(7);
     }
 }
@@ -620,7 +622,7 @@ TEST_F(ViewRouting, UndoAndRedoWithTheirStates)
     EXPECT_EQ(state(57643).enabled, 0);
     EXPECT_EQ(state(57644).enabled, 0);
     command(57643); // nothing to undo
-    EXPECT_EQ(frame->count(1254), 0);
+    EXPECT_EQ(frame->count(kMsgDefaultTool), 0);
 
     doc->PushUndo(0, kUndoLists);
     doc->AddStitchObject(makeStitchAt(0));
@@ -632,7 +634,7 @@ TEST_F(ViewRouting, UndoAndRedoWithTheirStates)
 
     // The document asks for the default tool too.
     command(57643);
-    EXPECT_GE(frame->count(1254), 1);
+    EXPECT_GE(frame->count(kMsgDefaultTool), 1);
     frame->m_messages.clear();
     EXPECT_TRUE(doc->GetStiList() == NULL || doc->GetStiList()->IsEmpty());
     EXPECT_EQ(state(57643).enabled, 0);
@@ -640,7 +642,7 @@ TEST_F(ViewRouting, UndoAndRedoWithTheirStates)
     EXPECT_EQ(state(57634).enabled, 0);
 
     command(57644);
-    EXPECT_GE(frame->count(1254), 1);
+    EXPECT_GE(frame->count(kMsgDefaultTool), 1);
     ASSERT_NE(doc->GetStiList(), nullptr);
     EXPECT_EQ(doc->GetStiList()->GetCount(), 1);
 }
@@ -664,7 +666,7 @@ TEST_F(ViewRouting, KeyCommandsAndStitchCreationRequest)
     command(2222);
     EXPECT_EQ(view->m_keys, (std::vector<UINT>{VK_ESCAPE, VK_RETURN, VK_BACK}));
     command(17560);
-    ASSERT_EQ(frame->count(1236), 1);
+    ASSERT_EQ(frame->count(kMsgToolCommand), 1);
     EXPECT_EQ(std::get<2>(frame->m_messages.back()), 17182);
 }
 
@@ -673,9 +675,9 @@ TEST_F(ViewRouting, ActivationAsksTheMainFrameToFollow)
     CZuvoDoc* second = (CZuvoDoc*)app->m_pTemplate->OpenDocumentFile(NULL);
     ASSERT_NE(second, nullptr);
     pumpMessages();
-    ASSERT_GE(frame->count(1227), 1);
+    ASSERT_GE(frame->count(kMsgColorBarChanged), 1);
     for (const auto& m : frame->m_messages) {
-        if (std::get<0>(m) == 1227) {
+        if (std::get<0>(m) == kMsgColorBarChanged) {
             EXPECT_EQ(std::get<1>(m), 1u);
         }
     }
@@ -726,7 +728,7 @@ TEST_F(ViewRouting, BreakApartWithoutLetteringDoesNothing)
     plain->SetSelected(TRUE);
     plain->SetLayer(doc->GetCurrentLayer());
     doc->AddStitchObject(plain);
-    view->SendMessage(WM_COMMAND, 2008, 0);
+    view->SendMessage(WM_COMMAND, ID_BREAK_LETTERING_APART, 0);
     EXPECT_FALSE(undoCanUndo(doc->GetUndoRing(), NULL));
     EXPECT_EQ(doc->GetStiList()->GetCount(), 1);
 }
@@ -752,7 +754,7 @@ TEST_F(ViewRouting, BreakApartReplacesTheLetteringInPlace)
     // Selecting the lettering's stitch object is enough.
     lettering->SetSelected(TRUE);
 
-    view->SendMessage(WM_COMMAND, 2008, 0);
+    view->SendMessage(WM_COMMAND, ID_BREAK_LETTERING_APART, 0);
     EXPECT_TRUE(undoCanUndo(doc->GetUndoRing(), NULL));
 
     CDudList* elements = doc->GetEleList();
@@ -830,7 +832,7 @@ TEST_F(ViewRouting, AdjacentStitchObjectsInTurn)
     view->SelectAdjacentStitch(17375);
     EXPECT_EQ(selected(), std::vector<int>{1});
     EXPECT_EQ(beeps, std::vector<UINT>{0xFFFFFFFF});
-    EXPECT_EQ(frame->count(1254), 1);
+    EXPECT_EQ(frame->count(kMsgDefaultTool), 1);
 }
 
 TEST(ViewDibInfo, HeaderAndColourTable)
@@ -954,13 +956,13 @@ TEST_F(ViewRouting, ClearingForStitchEditing)
     tool(17326);
     EXPECT_EQ(log.deleted.size(), 3u);
     EXPECT_TRUE(beeps.empty());
-    EXPECT_EQ(frame->count(1254), 0);
+    EXPECT_EQ(frame->count(kMsgDefaultTool), 0);
     fillSlots();
     view->SetDisplayMode(kViewShowOutlines);
     tool(17326);
     EXPECT_EQ(log.deleted.size(), 6u);
     EXPECT_EQ(beeps, std::vector<UINT>{0xFFFFFFFF});
-    EXPECT_EQ(frame->count(1254), 1);
+    EXPECT_EQ(frame->count(kMsgDefaultTool), 1);
 }
 
 // Breaking lettering apart with a current command.
@@ -1001,7 +1003,7 @@ TEST_F(ViewRouting, BreakApartAsksTheCurrentCommandAndEndsItFirst)
     EXPECT_FALSE(undoCanUndo(doc->GetUndoRing(), NULL));
     EXPECT_EQ(doc->GetEleList()->GetHead(), row);
     EXPECT_TRUE(log.deleted.empty());
-    EXPECT_EQ(frame->count(1254), 0);
+    EXPECT_EQ(frame->count(kMsgDefaultTool), 0);
 
     // Otherwise the commands go before the lists change, and the default tool follows.
     view->DeleteCommands(7);
@@ -1012,5 +1014,5 @@ TEST_F(ViewRouting, BreakApartAsksTheCurrentCommandAndEndsItFirst)
     EXPECT_EQ(view->GetCurrentCmd(), nullptr);
     EXPECT_TRUE(undoCanUndo(doc->GetUndoRing(), NULL));
     EXPECT_EQ(doc->GetEleList()->GetCount(), 4);
-    EXPECT_EQ(frame->count(1254), 1);
+    EXPECT_EQ(frame->count(kMsgDefaultTool), 1);
 }

@@ -13,6 +13,7 @@
 #include "output/dibload.h"
 #include "output/dibutil.h"
 #include "platform/screendpi.h"
+#include "platform/win32/appmessages.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -455,7 +456,7 @@ TEST_F(DesignDocumentWithView, ANewDesignInItsFrame)
     double w, h;
     view->GetDesignSize(&w, &h);
     EXPECT_EQ(w, 100);
-    EXPECT_EQ(frame->count(1236, 17020), 1);
+    EXPECT_EQ(frame->count(kMsgToolCommand, 17020), 1);
 }
 
 TEST_F(DesignDocumentWithView, FiltersOfTheView)
@@ -562,7 +563,7 @@ TEST_F(DesignDocumentWithView, BackgroundImageFromABitmap)
     EXPECT_EQ(doc->GetBkImage()->GetOwnerView(), view);
     EXPECT_EQ(view->GetColorTable()[33], RGB(40, 50, 60));
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(frame->count(1254), 1);
+    EXPECT_EQ(frame->count(kMsgDefaultTool), 1);
     EXPECT_EQ(GetObjectType(bitmap), 0u); // deleted
 
     // Pixels written at the placement's source corner.

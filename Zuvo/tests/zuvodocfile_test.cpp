@@ -6,6 +6,7 @@
 
 #include "Zuvo/datafolders.h"
 #include "Zuvo/designoptions.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/tests/dst_fixture.h"
 #include "Zuvo/undoring.h"
 #include "Zuvo/zuvoapp.h"
@@ -813,7 +814,7 @@ TEST_F(DocFilesTest, MotifExportWritesTheSelectedStitchPaths)
     kept->SetSelected(TRUE);
     EXPECT_TRUE(offered());
     app->chosenFile = win("star.txt");
-    view->SendMessage(WM_COMMAND, 2004);
+    view->SendMessage(WM_COMMAND, ID_EXPORT_MOTIF);
     EXPECT_EQ(statusText(), "The motif has been exported.");
     float width = 0, height = 0;
     uint8_t rgb[3 * 4] = {};
@@ -836,7 +837,7 @@ TEST_F(DocFilesTest, MotifExportWritesTheSelectedStitchPaths)
     grouped->SetSelectable(TRUE);
     grouped->SetSelected(TRUE);
     doc->AddStitchObject(grouped);
-    view->SendMessage(WM_COMMAND, 2004);
+    view->SendMessage(WM_COMMAND, ID_EXPORT_MOTIF);
     ASSERT_EQ(motifReadFile(win("star.mtf").c_str(), NULL, NULL, NULL, 0, &lines), 0);
     EXPECT_EQ(lines->GetCount(), 3);
     lines->DeleteAll();

@@ -6,6 +6,7 @@
 #include "Zuvo/tests/design_fixture.h"
 #include "commands/cmd.h"
 #include "output/dibutil.h"
+#include "platform/win32/appmessages.h"
 
 #include <vector>
 
@@ -205,11 +206,11 @@ TEST_F(DesignView, CommandDefaults)
     keys.OnKeyDown('A', 1, 0);
     EXPECT_EQ(keys.finished, 1);
     EXPECT_EQ(keys.back, 1);
-    EXPECT_EQ(frame->count(1236, 17182), 0);
+    EXPECT_EQ(frame->count(kMsgToolCommand, 17182), 0);
     keys.launchStitchesOnEnter = 1;
     keys.OnKeyDown(VK_RETURN, 1, 0);
     EXPECT_EQ(keys.finished, 2);
-    EXPECT_EQ(frame->count(1236, 17182), 1);
+    EXPECT_EQ(frame->count(kMsgToolCommand, 17182), 1);
 }
 
 TEST(BackgroundImageRecord, SizesAndPalette)
@@ -304,5 +305,5 @@ TEST_F(PlainFrames, CallsIntoOtherFramesDoNothing)
     view->UpdateRulerMarks(1, 2);
     view->InvalidateDesignRect(NULL);
     // The tool message still goes out, without a tool box.
-    EXPECT_EQ(frame->count(1236, 17020), 1);
+    EXPECT_EQ(frame->count(kMsgToolCommand, 17020), 1);
 }

@@ -4,12 +4,13 @@
 #include "Zuvo/childfrm.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/tests/beeps_strings.h"
-#include "platform/mfc/tests/poisoned_heap.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmd.h"
 #include "commands/tests/command_fixture.h"
 #include "elements/dudlist.h"
 #include "elements/rectd.h"
+#include "platform/mfc/tests/poisoned_heap.h"
+#include "platform/win32/appmessages.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -118,8 +119,8 @@ TEST_F(CommandBase, EnterFinishesAndLaunchesStitchCreationOnceEvenWhenTheCommand
         view->SetCurrentCmd(new CFinishingCmd(view, &finishes, c.endsItself, c.launch));
         view->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
         EXPECT_EQ(finishes, 1);
-        EXPECT_EQ(frame->count(1236, 17182), c.launch ? 1 : 0);
-        EXPECT_EQ(frame->count(1236), c.launch ? 1 : 0);
+        EXPECT_EQ(frame->count(kMsgToolCommand, 17182), c.launch ? 1 : 0);
+        EXPECT_EQ(frame->count(kMsgToolCommand), c.launch ? 1 : 0);
         EXPECT_EQ(view->GetCurrentCmd() == NULL, c.endsItself);
         view->DeleteCommands(7);
     }

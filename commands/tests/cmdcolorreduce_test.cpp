@@ -6,12 +6,14 @@
 // record: its controls as opened, picking by hand, the count kept to 1..16, Apply starting from the
 // picture as it opened and Undo restoring it into the document, the message when nothing is
 // picked, and an after-apply callback that ends the command inside the Apply handler.
+#include "Zuvo/res/resource.h"
 #include "commands/cmdcolorreduce.h"
 #include "commands/tests/backimage_fixture.h"
 #include "elements/ply.h"
 #include "engine/records/design.h"
 #include "interfacetool/colorreducewnd.h"
 #include "platform/mfc/afxext.h"
+#include "platform/win32/appmessages.h"
 
 #include <cstring>
 #include <set>
@@ -66,7 +68,7 @@ protected:
     }
     CCmd3ColorReduce* start()
     {
-        view->SendMessage(WM_COMMAND, 17600, 0);
+        view->SendMessage(WM_COMMAND, ID_COLOR_REDUCTION, 0);
         return DYNAMIC_DOWNCAST(CCmd3ColorReduce, view->GetCurrentCmd());
     }
     // The window's controls.
@@ -225,9 +227,9 @@ TEST_F(ColorReduce, OpensTheWindowOnARecordOfThePlacedPart)
         frame->ShowControlBar(bar, FALSE, FALSE);
         ASSERT_FALSE(bar->IsWindowVisible());
         if (byToolBox)
-            view->SendMessage(1236, 0, 17181);
+            view->SendMessage(kMsgToolCommand, 0, 17181);
         else
-            view->SendMessage(WM_COMMAND, 17600, 0);
+            view->SendMessage(WM_COMMAND, ID_COLOR_REDUCTION, 0);
         EXPECT_EQ(view->GetCurrentCmd(), cmd);
         EXPECT_TRUE(bar->IsWindowVisible()) << byToolBox;
         EXPECT_EQ(colorReduceWndGetBar(), bar);

@@ -4,6 +4,7 @@
 // prompts, the view's tools, and one undo step per change.
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdcutjoin.h"
@@ -13,6 +14,7 @@
 #include "elements/intersect.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/line.h"
 #include "stitches/stitchclasses.h"
 
@@ -125,7 +127,7 @@ protected:
         mouse(WM_LBUTTONDOWN, MK_LBUTTON | flags, p);
         mouse(WM_LBUTTONUP, flags, p);
     }
-    void tool(UINT id) { view->SendMessage(1236, 0, id); }
+    void tool(UINT id) { view->SendMessage(kMsgToolCommand, 0, id); }
     CDudList* elements() { return doc->GetEleList(); }
     int elementCount() { return elements() != NULL ? (int)elements()->GetCount() : 0; }
     CElement* elementAt(int i) { return (CElement*)elements()->GetAtIndex(i); }
@@ -541,7 +543,7 @@ TEST_F(CutAndJoin, JoiningOneOpenOutlineClosesIt)
         SCOPED_TRACE(c.name);
         clearDesign();
         add(c.make());
-        view->SendMessage(WM_COMMAND, 16722, 0);
+        view->SendMessage(WM_COMMAND, ID_JOIN_OUTLINES, 0);
         EXPECT_EQ(view->GetCurrentCmd(), nullptr);
         ASSERT_EQ(elementCount(), 1);
         EXPECT_TRUE(isExactly(elementAt(0), c.closed)) << elementAt(0)->GetRuntimeClass()->m_lpszClassName;
@@ -591,7 +593,7 @@ TEST_F(CutAndJoin, TheViewsToolsNeedOutlinesShown)
     frame->m_messages.clear();
     tool(17397);
     EXPECT_EQ(view->GetCurrentCmd(), nullptr);
-    EXPECT_EQ(frame->count(1254), 1);
+    EXPECT_EQ(frame->count(kMsgDefaultTool), 1);
     ASSERT_EQ(elementCount(), 1);
     EXPECT_TRUE(isExactly(elementAt(0), RUNTIME_CLASS(CPlygon)));
 
@@ -605,7 +607,7 @@ TEST_F(CutAndJoin, TheViewsToolsNeedOutlinesShown)
         frame->m_messages.clear();
         tool(id);
         EXPECT_EQ(view->GetCurrentCmd(), nullptr);
-        EXPECT_EQ(frame->count(1254), 1);
+        EXPECT_EQ(frame->count(kMsgDefaultTool), 1);
         ASSERT_EQ(beeps.size(), 1u);
         EXPECT_EQ(beeps[0], 0xFFFFFFFFu);
     }

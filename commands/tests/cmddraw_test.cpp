@@ -14,6 +14,7 @@
 #include "elements/ellipse.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
+#include "platform/win32/appmessages.h"
 
 #include <cmath>
 #include <string>
@@ -75,7 +76,7 @@ protected:
     // Presses the tool-box button: the view installs its command.
     CCmd3* startTool(UINT id)
     {
-        view->SendMessage(1236, 0, id);
+        view->SendMessage(kMsgToolCommand, 0, id);
         return DYNAMIC_DOWNCAST(CCmd3, view->GetCurrentCmd());
     }
     // Clicks with the current command at the points in turn (a mouse move before each).
@@ -358,8 +359,8 @@ TEST_F(ShapeDrawing, EnterAfterDrawingStartsStitchCreationOnce)
             ASSERT_EQ(view->GetCurrentCmd()->OnLButtonDown(0, p), 1);
         frame->m_messages.clear();
         view->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
-        EXPECT_EQ(frame->count(1236, 17182), 1);
-        EXPECT_EQ(frame->count(1236), 1);
+        EXPECT_EQ(frame->count(kMsgToolCommand, 17182), 1);
+        EXPECT_EQ(frame->count(kMsgToolCommand), 1);
         EXPECT_TRUE(lastElement()->IsSelected()) << "stitch creation works on the new outline";
     }
 }
@@ -496,7 +497,7 @@ TEST_F(ShapeDrawing, ToolIdsAndMenuCommandsStartTheirCommands)
         if (c.menu)
             view->SendMessage(WM_COMMAND, c.id, 0);
         else
-            view->SendMessage(1236, 0, c.id);
+            view->SendMessage(kMsgToolCommand, 0, c.id);
         CCmd* cmd = view->GetCurrentCmd();
         ASSERT_NE(cmd, nullptr);
         EXPECT_EQ(cmd->GetRuntimeClass(), c.kind);

@@ -3,6 +3,7 @@
 // marks, inserting knots, deleting knots, the popup menu and the pass-point option; arcs and
 // ellipses edited through their converted copies, each change one undo step.
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/element_knots.h"
 #include "Zuvo/undoring.h"
@@ -15,6 +16,7 @@
 #include "elements/ellipse.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
+#include "platform/win32/appmessages.h"
 
 #include <functional>
 #include <vector>
@@ -129,7 +131,7 @@ protected:
 
     CCmd3EditObject* install(UINT tool = 17390)
     {
-        view->SendMessage(1236, 0, tool);
+        view->SendMessage(kMsgToolCommand, 0, tool);
         return DYNAMIC_DOWNCAST(CCmd3EditObject, view->GetCurrentCmd());
     }
     CCmd3EditObject* cmd() { return DYNAMIC_DOWNCAST(CCmd3EditObject, view->GetCurrentCmd()); }
@@ -204,7 +206,7 @@ TEST_F(NodeEdit, TheToolAndItsMenuCommandPickTheFirstEditableElementOfTheSelecti
         view->SetViewMode(0);
         view->SetViewFlags(0);
         if (id == 17390)
-            view->SendMessage(1236, 0, id);
+            view->SendMessage(kMsgToolCommand, 0, id);
         else
             command(id);
         CCmd3EditObject* c = cmd();
@@ -277,7 +279,7 @@ TEST_F(NodeEdit, ADragHeldByTheAxisLockOrLeavingTheFrameIsHandledOnRelease)
     mouse(WM_MOUSEMOVE, MK_LBUTTON, at(15, 5));
     mouse(WM_LBUTTONUP, 0, at(15, 5));
     expectKnots(element(0), {{0, 0}, {10, 5}, {20, 0}}, kPixel);
-    view->SendMessage(WM_COMMAND, 2490, 0);
+    view->SendMessage(WM_COMMAND, ID_AXIS_FREE, 0);
 
     // Out of the design frame: nothing changes.
     CElement* before = element(0);

@@ -4,6 +4,7 @@
 // and follows its bottom side.
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/programframes_fixture.h"
@@ -218,12 +219,12 @@ TEST_F(EnvelopeCommand, NothingSelectedBeepsAndStaysIdle)
 TEST_F(EnvelopeCommand, StartsFromTheViewCommandOnlyWithOutlinesShown)
 {
     addSquare(20, 20, 40, 40);
-    view->SendMessage(WM_COMMAND, 16724, 0);
+    view->SendMessage(WM_COMMAND, ID_ENVELOPE, 0);
     EXPECT_NE(DYNAMIC_DOWNCAST(CCmd3Envelope, view->GetCurrentCmd()), nullptr);
     view->DeleteCommands(7);
 
     view->SetDisplayMode(kViewShowStitches);
-    view->SendMessage(WM_COMMAND, 16724, 0);
+    view->SendMessage(WM_COMMAND, ID_ENVELOPE, 0);
     EXPECT_EQ(DYNAMIC_DOWNCAST(CCmd3Envelope, view->GetCurrentCmd()), nullptr);
     EXPECT_EQ(beeps, std::vector<UINT>{0xFFFFFFFF});
 }

@@ -5,10 +5,10 @@
 // nudge, rotate mode with its pivot and the rotation by a typed angle; each change one undo step.
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/element_knots.h"
-#include "platform/tests/modal_answer.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdhandles.h"
 #include "commands/tests/command_fixture.h"
@@ -17,6 +17,7 @@
 #include "elements/ellipse.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
+#include "platform/tests/modal_answer.h"
 #include "stitches/fill.h"
 #include "stitches/line.h"
 #include "stitches/stitchclasses.h"
@@ -586,7 +587,7 @@ int answerAngleDialog(CZuvoView* view, const char* typed)
             SetWindowTextA(field, typed);
         PostMessageA(field, WM_KEYDOWN, typed != nullptr ? VK_RETURN : VK_ESCAPE, 0);
     });
-    view->SendMessage(WM_COMMAND, 2007, 0);
+    view->SendMessage(WM_COMMAND, ID_ROTATE_BY_ANGLE, 0);
     return answer.answered;
 }
 

@@ -2,12 +2,13 @@
 // (driven by a timer inside its modal loop) reach the document's layer words through command
 // 12321, the current layer always stays visible, objects of hidden layers are deselected; and
 // the window's preview draws only the previewed layer's stitches in their colours.
-#include "platform/tests/modal_answer.h"
 #include "Zuvo/zuvodoc.h"
 #include "commands/cmdlayer.h"
 #include "commands/tests/command_fixture.h"
 #include "elements/rectd.h"
 #include "interfacetool/layerwindow.h"
+#include "platform/tests/modal_answer.h"
+#include "platform/win32/appmessages.h"
 
 #include <functional>
 #include <string>
@@ -179,9 +180,9 @@ TEST_F(LayerControl, LayerButtonOpensTheWindow)
     WORD flags = view->GetViewFlags();
     frame->m_messages.clear();
     ModalAnswer answer(layerWindow, [](HWND d) { press(d, IDCANCEL); });
-    view->SendMessage(1236, 0, 17001);
+    view->SendMessage(kMsgToolCommand, 0, 17001);
     EXPECT_EQ(answer.answered, 1);
     EXPECT_EQ(view->GetCurrentCmd(), nullptr);
     EXPECT_EQ(view->GetViewFlags(), flags);
-    EXPECT_EQ(frame->count(1254), 1);
+    EXPECT_EQ(frame->count(kMsgDefaultTool), 1);
 }

@@ -7,10 +7,11 @@
 #include "commands/cmdmeasure.h"
 #include "elements/dudlist.h"
 #include "elements/ply.h"
-#include "interfacetool/tbstitch.h"
-#include "interfacetool/tbspecial.h"
-#include "interfacetool/tbline.h"
 #include "interfacetool/tbfill.h"
+#include "interfacetool/tbline.h"
+#include "interfacetool/tbspecial.h"
+#include "interfacetool/tbstitch.h"
+#include "platform/win32/appmessages.h"
 
 #include <cmath>
 #include <string>
@@ -52,7 +53,7 @@ protected:
         view = doc->GetFirstView();
         previousBar = frame->m_pStitchBar;
         // The measure button of the basic tool box makes the command current.
-        view->SendMessage(1236, 0, 17043);
+        view->SendMessage(kMsgToolCommand, 0, 17043);
         cmd = DYNAMIC_DOWNCAST(CCmd3Measure, view->GetCurrentCmd());
         ASSERT_NE(cmd, nullptr);
     }

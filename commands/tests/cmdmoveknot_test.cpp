@@ -4,6 +4,7 @@
 // command current, hands the copy to that command). A copy leaving the design frame changes
 // nothing.
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/zuvodoc.h"
 #include "commands/cmdmoveknot.h"
@@ -296,7 +297,7 @@ TEST_F(KnotDrag, AxisLockHoldsThePressPointsXOrY)
             send(WM_MOUSEMOVE, MK_LBUTTON, to);
         }
         release(to);
-        view->SendMessage(WM_COMMAND, 2490, 0);
+        view->SendMessage(WM_COMMAND, ID_AXIS_FREE, 0);
 
         CElement* moved = (CElement*)doc->GetEleList()->GetTail();
         ASSERT_NE(moved, rail);

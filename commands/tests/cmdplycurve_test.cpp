@@ -2,6 +2,7 @@
 // gives, the switches between straight and curved pieces, taking back points, the start marker,
 // the refusals at the design frame, Enter when idle, the popup menu and the view's tool ids.
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdplycurve.h"
@@ -10,6 +11,7 @@
 #include "elements/curve.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
+#include "platform/win32/appmessages.h"
 
 #include <string>
 #include <vector>
@@ -97,7 +99,7 @@ protected:
     // The command as the view's polyline tool installs it.
     CCmd3DrawPlyCurve* start(UINT tool = 17024)
     {
-        view->SendMessage(1236, 0, tool);
+        view->SendMessage(kMsgToolCommand, 0, tool);
         CCmd* cmd = view->GetCurrentCmd();
         EXPECT_TRUE(isExactly(cmd, RUNTIME_CLASS(CCmd3DrawPlyCurve)));
         return (CCmd3DrawPlyCurve*)cmd;
@@ -327,7 +329,7 @@ TEST_F(PolylineDrawing, BackspaceTakesBackThePlacedPoints)
     expectKnots(cmd->piece, {designAt(0.2, 0.2), designAt(0.9, 0.1)});
 
     // The first piece's start point takes the outline with it (here through the popup's item).
-    view->SendMessage(WM_COMMAND, 2222, 0);
+    view->SendMessage(WM_COMMAND, ID_CMD_UNDO_POINT, 0);
     EXPECT_EQ(cmd->outline, nullptr);
     EXPECT_EQ(cmd->piece, nullptr);
     EXPECT_TRUE(view->GetFeedbackList()->IsEmpty());
@@ -384,14 +386,14 @@ TEST_F(PolylineDrawing, EnterWhenIdleStartsStitchCreation)
     CCmd3DrawPlyCurve* cmd = start();
     frame->m_messages.clear(); // the design's opening pressed the default tool
     key(VK_RETURN);
-    EXPECT_EQ(frame->count(1236, 17182), 1);
-    EXPECT_EQ(frame->count(1236), 1);
+    EXPECT_EQ(frame->count(kMsgToolCommand, 17182), 1);
+    EXPECT_EQ(frame->count(kMsgToolCommand), 1);
     EXPECT_EQ(elementCount(), 0);
 
     // While drawing, Enter finishes without launching anything.
     frame->m_messages.clear();
     run({click(0.2, 0.2), click(0.4, 0.4), kEnter});
-    EXPECT_EQ(frame->count(1236), 0);
+    EXPECT_EQ(frame->count(kMsgToolCommand), 0);
     EXPECT_EQ(elementCount(), 1);
     EXPECT_EQ(view->GetCurrentCmd(), cmd);
 }
@@ -474,7 +476,7 @@ TEST_F(PolylineDrawing, ToolIdsKeepACommandThatIsDrawing)
     CCmd3DrawPlyCurve* cmd = start();
     run({click(0.2, 0.2), click(0.4, 0.4)});
     view->SetTempTool(new CCmd3(view));
-    view->SendMessage(1236, 0, 17025);
+    view->SendMessage(kMsgToolCommand, 0, 17025);
     EXPECT_EQ(view->GetCurrentCmd(), cmd) << "only the mode changes";
     EXPECT_EQ(view->GetTempTool(), nullptr);
     EXPECT_EQ(cmd->mode, 1);
@@ -483,7 +485,7 @@ TEST_F(PolylineDrawing, ToolIdsKeepACommandThatIsDrawing)
     // Any other current command is replaced.
     view->DeleteCommands(7);
     view->SetCurrentCmd(new CCmd3(view));
-    view->SendMessage(1236, 0, 17025);
+    view->SendMessage(kMsgToolCommand, 0, 17025);
     CCmd* installed = view->GetCurrentCmd();
     ASSERT_TRUE(isExactly(installed, RUNTIME_CLASS(CCmd3DrawPlyCurve)));
     EXPECT_EQ(((CCmd3DrawPlyCurve*)installed)->mode, 1);

@@ -16,6 +16,7 @@
 #include "elements/rectd.h"
 #include "lettering/chargroup.h"
 #include "lettering/fontstitch.h"
+#include "platform/win32/appmessages.h"
 
 #include <string>
 #include <vector>
@@ -115,7 +116,7 @@ protected:
     }
     CCmd3Select* install()
     {
-        view->SendMessage(1236, 0, 17020);
+        view->SendMessage(kMsgToolCommand, 0, 17020);
         return DYNAMIC_DOWNCAST(CCmd3Select, view->GetCurrentCmd());
     }
 
@@ -318,7 +319,7 @@ TEST_F(Lasso, EnterSpaceOrDoubleClickCompleteIt)
         EXPECT_EQ(cmd->state, CCmd3Select::kIdle);
         EXPECT_TRUE(view->GetFeedbackList()->IsEmpty());
         EXPECT_EQ(view->GetViewMode(), 0);
-        EXPECT_EQ(frame->count(1236, 17182), 0) << "a completing Enter starts no stitch creation";
+        EXPECT_EQ(frame->count(kMsgToolCommand, 17182), 0) << "a completing Enter starts no stitch creation";
     }
 }
 
@@ -348,7 +349,7 @@ TEST_F(Lasso, EscapeOrTheRightButtonDropsItWithoutChangingTheSelection)
         if (std::string(way) == "Escape") {
             key(VK_ESCAPE);
             EXPECT_EQ(view->GetCurrentCmd(), nullptr) << "Escape ends the command through the view";
-            EXPECT_GE(frame->count(1254), 1);
+            EXPECT_GE(frame->count(kMsgDefaultTool), 1);
             cmd = NULL;
         } else {
             menuGreyed17560 = -1;
@@ -387,8 +388,8 @@ TEST_F(Selection, EnterWhileIdleStartsStitchCreationOnce)
     ASSERT_NE(install(), nullptr);
     frame->m_messages.clear();
     key(VK_RETURN);
-    EXPECT_EQ(frame->count(1236), 1);
-    EXPECT_EQ(frame->count(1236, 17182), 1);
+    EXPECT_EQ(frame->count(kMsgToolCommand), 1);
+    EXPECT_EQ(frame->count(kMsgToolCommand, 17182), 1);
 }
 
 TEST_F(Selection, OptionBarSelectsAllNoneAndByColourOnTheCurrentLayer)
@@ -404,11 +405,11 @@ TEST_F(Selection, OptionBarSelectsAllNoneAndByColourOnTheCurrentLayer)
     CCmd3Select* current = install();
     ASSERT_NE(current, nullptr);
 
-    view->SendMessage(1236, 0, 17060);
+    view->SendMessage(kMsgToolCommand, 0, 17060);
     EXPECT_EQ(selected(), (std::vector<CElement*>{red, blue, stitch}));
     EXPECT_EQ(view->GetCurrentCmd(), current) << "the throwaway tools leave the current command";
 
-    view->SendMessage(1236, 0, 17061);
+    view->SendMessage(kMsgToolCommand, 0, 17061);
     EXPECT_TRUE(selected().empty());
     EXPECT_EQ(doc->GetSelection(), nullptr);
 
@@ -416,7 +417,7 @@ TEST_F(Selection, OptionBarSelectsAllNoneAndByColourOnTheCurrentLayer)
     doc->RebuildSelection();
     view->SetCurrentColorIndex(3);
     ASSERT_EQ(view->GetCurrentColor(), 3);
-    view->SendMessage(1236, 0, 17062);
+    view->SendMessage(kMsgToolCommand, 0, 17062);
     EXPECT_EQ(selected(), (std::vector<CElement*>{red, stitch}));
     EXPECT_EQ(view->GetCurrentCmd(), current);
 }
@@ -427,7 +428,7 @@ TEST_F(Selection, SelectAllFromTheMenuAlsoPressesTheDefaultTool)
     frame->m_messages.clear();
     view->SendMessage(WM_COMMAND, 17060, 0);
     EXPECT_EQ(selected(), std::vector<CElement*>{a});
-    EXPECT_EQ(frame->count(1254), 1);
+    EXPECT_EQ(frame->count(kMsgDefaultTool), 1);
 }
 
 TEST_F(Selection, MirrorCommandsGoThroughTheSelectToolUnlessTheCommandRefuses)

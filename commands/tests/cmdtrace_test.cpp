@@ -10,6 +10,7 @@
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "engine/records/path.h"
+#include "platform/win32/appmessages.h"
 
 #include <algorithm>
 
@@ -45,7 +46,7 @@ protected:
     }
     CCmd3TraceImageEdge* start()
     {
-        view->SendMessage(1236, 0, 17189);
+        view->SendMessage(kMsgToolCommand, 0, 17189);
         return DYNAMIC_DOWNCAST(CCmd3TraceImageEdge, view->GetCurrentCmd());
     }
     int elementCount() { return doc->GetEleList() != NULL ? (int)doc->GetEleList()->GetCount() : 0; }

@@ -12,6 +12,7 @@
 #include "elements/dudlist.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/fill.h"
 
 #include <string>
@@ -327,7 +328,7 @@ TEST_F(Transforms, ReflectionFromTheViewAndItsCommand)
     view->DeleteCommands(7);
     view->SetCurrentCmd(new CCmd3(view));
     frame->m_messages.clear();
-    view->SendMessage(1236, 0, 17395);
+    view->SendMessage(kMsgToolCommand, 0, 17395);
     EXPECT_EQ(view->GetCurrentCmd(), nullptr);
     EXPECT_EQ(view->GetViewMode(), 0);
     EXPECT_TRUE(frame->m_messages.empty()) << "the main frame itself returns to the selection tool";
@@ -336,7 +337,7 @@ TEST_F(Transforms, ReflectionFromTheViewAndItsCommand)
     double c = design.at(0, 25).y;
     expectKnots(mirror, {mirrored(before[0], 1, c), mirrored(before[1], 1, c), mirrored(before[2], 1, c)});
 
-    view->SendMessage(1236, 0, 17394);
+    view->SendMessage(kMsgToolCommand, 0, 17394);
     mirror = (CElement*)doc->GetEleList()->GetHead();
     c = design.at(30, 0).x;
     EXPECT_NEAR(mirror->GetKnot(0).x, 2 * c - before[0].x, 1e-9);

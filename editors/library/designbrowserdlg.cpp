@@ -2,6 +2,7 @@
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/previewcache.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "editors/library/browserpicture.h"
 #include "editors/library/designbrowserlist.h"
@@ -173,7 +174,7 @@ ON_MESSAGE(kLibMsgChangeFolder, OnChangeFolder)
 END_MESSAGE_MAP()
 
 CDesignBrowserDlg::CDesignBrowserDlg(int typeIndex, CWnd* parent)
-    : CDialog(kLibDlgTemplate, parent), m_bHDrag(0), m_bVDrag(0), m_pList(NULL), m_hTree(NULL),
+    : CDialog(IDD_LIBRARY, parent), m_bHDrag(0), m_bVDrag(0), m_pList(NULL), m_hTree(NULL),
       m_pScrollBar(NULL), m_nEntries(0), m_pEntries(NULL), m_hPreview(NULL),
       m_nFileType(browserStartRow(typeIndex)), m_bSelectingTree(false), m_nListings(0)
 {

@@ -1,5 +1,6 @@
 #include "editors/library/designfileinfodlg.h"
 
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "interfacetool/dialogfont.h"
 #include "platform/designoptions.h"
@@ -9,7 +10,6 @@
 namespace
 {
 enum {
-    kTemplate = 4000,
     kCaptionString = 15870,
     kThreadLabel = 4021,
     kThreadValue = 4022,
@@ -26,7 +26,7 @@ const struct {
 const CTime kEarliestDate(1980, 1, 1, 0, 0, 0);
 } // namespace
 
-CDesignFileInfoDlg::CDesignFileInfoDlg(CWnd* pParent) : CDialog(kTemplate, pParent) {}
+CDesignFileInfoDlg::CDesignFileInfoDlg(CWnd* pParent) : CDialog(IDD_FILE_INFORMATION, pParent) {}
 
 BOOL CDesignFileInfoDlg::OnInitDialog()
 {

@@ -1,6 +1,7 @@
 #include "editors/library/libdlg.h"
 
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "editors/library/libbars.h"
 #include "editors/library/liblist.h"
@@ -110,7 +111,7 @@ ON_MESSAGE(kLibMsgChangeFolder, OnChangeFolder)
 END_MESSAGE_MAP()
 
 CLibraryDlg::CLibraryDlg(CWnd* parent)
-    : CDialog(kLibDlgTemplate, parent), m_dragStart(0, 0), m_dragEnd(0, 0), m_bHDrag(0), m_bVDrag(0),
+    : CDialog(IDD_LIBRARY, parent), m_dragStart(0, 0), m_dragEnd(0, 0), m_bHDrag(0), m_bVDrag(0),
       m_pHBar(nullptr), m_pVBar(nullptr), m_pPreview(nullptr), m_pList(nullptr), m_pScrollBar(nullptr),
       m_hFolderIcon(nullptr), m_hTree(nullptr), m_szSelPath(), m_ppItems(nullptr), m_nItems(0)
 {

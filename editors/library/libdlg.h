@@ -21,7 +21,6 @@ class CLibPreviewWnd;
 
 // Resource ids of the library dialogs.
 enum {
-    kLibDlgTemplate = 1590,
     kLibDlgStatusPlaceholder = 1494,
     kLibDlgToolBarPlaceholder = 1495,
     kLibDlgApplyButton = 1499,

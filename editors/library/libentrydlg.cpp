@@ -1,6 +1,7 @@
 #include "editors/library/libentrydlg.h"
 
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "editors/library/libbars.h"
 #include "editors/library/liblist.h"
@@ -139,7 +140,7 @@ void CLibEntryDlg::CreateInDataFolder()
     if (m_traits.getDataFolder != nullptr)
         m_traits.getDataFolder(path);
     SetInitialPath(path);
-    if (Create(kLibDlgTemplate, AfxGetMainWnd()))
+    if (Create(IDD_LIBRARY, AfxGetMainWnd()))
         ShowWindow(SW_SHOW);
 }
 

@@ -17,7 +17,6 @@
 #include "platform/mfc/dialog.h"
 
 enum : int {
-    kEditorDlgTemplate = 1575,
     kEditorDlgStatusBar = 1494,
     kEditorDlgToolBar = 1495,
     kEditorDlgOverview = 1576,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Zuvo/res/resource.h"
 #include "editors/motif/moteditdlg.h"
 #include "editors/motif/moteditwnd.h"
 #include "editors/motif/motifdoc.h"
@@ -84,7 +85,7 @@ void motEditHandleGrowth(int mode, double w, double h, double dx, double dy, int
 
 CMenu* motEditCanvasMenu(CMenu& menu, MotifDoc* doc)
 {
-    if (!menu.LoadMenu(kMotMenuResource))
+    if (!menu.LoadMenu(IDR_EDITOR_MENU))
         return nullptr;
     CMenu* sub = menu.GetSubMenu(1);
     if (!sub)

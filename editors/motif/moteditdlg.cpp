@@ -9,6 +9,7 @@
 #include "Zuvo/datafolders.h"
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/undoring.h"
 #include "Zuvo/zuvoview.h"
@@ -150,7 +151,7 @@ ON_COMMAND(kMotDlgApply, OnApply)
 END_MESSAGE_MAP()
 
 CMotEditDlg::CMotEditDlg(CWnd* parent)
-    : CEditorBaseDlg(kEditorDlgTemplate, parent), m_pColorCombo(nullptr), m_pPreviewWnd(nullptr),
+    : CEditorBaseDlg(IDD_EDITOR, parent), m_pColorCombo(nullptr), m_pPreviewWnd(nullptr),
       m_bKeepProportions(0), m_bPercent(1), m_hWidthBitmap(nullptr), m_hHeightBitmap(nullptr)
 {
 }
@@ -900,7 +901,7 @@ BOOL motifEditorOpen()
     CMotEditDlg* dialog = new CMotEditDlg(AfxGetMainWnd());
     instance = dialog;
     editorOpen = 1;
-    if (!dialog->Create(kEditorDlgTemplate, AfxGetMainWnd())) {
+    if (!dialog->Create(IDD_EDITOR, AfxGetMainWnd())) {
         // A dialog that never got its window is not deleted by PostNcDestroy.
         if (instance == dialog) {
             instance = nullptr;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Zuvo/designoptions.h"
+#include "Zuvo/res/resource.h"
 #include "editors/library/libdlg.h"
 #include "editors/library/libentrydlg.h"
 #include "editors/motif/moteditwnd.h"
@@ -426,7 +427,7 @@ void CMotEditListWnd::DrawTile(void* item, HDC dc, int width, int height, BOOL s
 
 int CMotEditListWnd::BuildMenu(int index, CMenu* menu, CMenu** sub)
 {
-    if (!menu->LoadMenu(kMotMenuResource))
+    if (!menu->LoadMenu(IDR_EDITOR_MENU))
         return 0;
     *sub = menu->GetSubMenu(0);
     if (*sub == NULL)

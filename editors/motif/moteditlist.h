@@ -24,7 +24,7 @@
 
 class MotifDoc;
 
-// The commands of the list's menu (resource 2240, kMotMenuResource).
+// The commands of the list's menu (IDR_EDITOR_MENU).
 enum : int {
     kMotListDeleteFile = 2243,
     kMotListSaveAs = 2245,

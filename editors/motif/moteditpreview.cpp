@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "editors/library/libdlg.h"
 #include "editors/motif/moteditframe.h"
@@ -14,6 +15,7 @@
 #include "elements/dudlist.h"
 #include "elements/plygon.h"
 #include "interfacetool/dialogfont.h"
+#include "interfacetool/tbids.h"
 #include "ornaments/cloneelements.h"
 #include "platform/decimal.h"
 #include "platform/designoptions.h"
@@ -40,7 +42,8 @@ struct ParameterBox {
     int box;
 };
 const ParameterBox kBoxes[5] = {
-    {16546, 207, 16547}, {16550, 206, 16551}, {16544, 208, 16545}, {16548, 209, 16549}, {16509, 176, 16510},
+    {16546, 207, IDC_MOTIF_VALUE_1}, {16550, 206, IDC_MOTIF_VALUE_2}, {16544, 208, IDC_MOTIF_VALUE_3},
+    {16548, 209, IDC_MOTIF_VALUE_4}, {16509, 176, IDC_ANGLE},
 };
 const int kAngleBox = 4;
 
@@ -164,9 +167,9 @@ ON_WM_DESTROY()
 ON_WM_LBUTTONDOWN()
 ON_WM_CONTEXTMENU()
 ON_COMMAND(kMotPreviewSizeCmd, OnPreviewSize)
-ON_COMMAND_RANGE(kMotPreviewKind0, kMotPreviewKind0 + 2, OnKind)
-ON_CONTROL_RANGE(EN_KILLFOCUS, 16545, 16551, OnBoxLeft)
-ON_CONTROL_RANGE(EN_KILLFOCUS, 16510, 16510, OnBoxLeft)
+ON_COMMAND_RANGE(kMotPreviewKind0, kMotPreviewKindLast, OnKind)
+ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_MOTIF_VALUE_FIRST, IDC_MOTIF_VALUE_LAST, OnBoxLeft)
+ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_ANGLE, IDC_ANGLE, OnBoxLeft)
 ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
 ON_MESSAGE(kMotMsgPreview, OnRegenerate)
 ON_MESSAGE(kMotMsgRender, OnRender)
@@ -617,7 +620,7 @@ ON_CONTROL_RANGE(EN_KILLFOCUS, kMotCanvasHeightInches, kMotCanvasHeightInches, O
 END_MESSAGE_MAP()
 
 CMotEditPreviewSizeDlg::CMotEditPreviewSizeDlg(CWnd* parent)
-    : CDialog(kMotCanvasTemplate, parent), m_dWidth(previewWidth), m_dHeight(previewHeight)
+    : CDialog(IDD_CANVAS_SIZE, parent), m_dWidth(previewWidth), m_dHeight(previewHeight)
 {
 }
 

@@ -34,6 +34,7 @@ enum : int {
     kMotPreviewToolBar = 148,
     kMotPreviewSizeCmd = 783,
     kMotPreviewKind0 = 17250, // 17251 and 17252 for kinds 1 and 2
+    kMotPreviewKindLast = 17252,
 };
 
 // The kind of preview a new preview window starts with (0 at start, the last one chosen after).

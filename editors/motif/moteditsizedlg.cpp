@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Zuvo/res/resource.h"
 #include "interfacetool/dialogfont.h"
 #include "platform/decimal.h"
 #include "platform/mfc/afxwin.h"
@@ -136,7 +137,7 @@ ON_BN_CLICKED(kMotNewMotifSetDefault, OnSetDefault)
 END_MESSAGE_MAP()
 
 CMotEditNewMotifDlg::CMotEditNewMotifDlg(CWnd* parent)
-    : CDialog(kMotNewMotifTemplate, parent), m_strTitle("New Motif"), m_dHeight(defaultHeight),
+    : CDialog(IDD_NEW_DESIGN, parent), m_strTitle("New Motif"), m_dHeight(defaultHeight),
       m_dWidth(defaultWidth)
 {
 }
@@ -215,7 +216,7 @@ ON_EN_KILLFOCUS(kMotCanvasHeightInches, OnHeightInchesLeft)
 END_MESSAGE_MAP()
 
 CMotEditCanvasSizeDlg::CMotEditCanvasSizeDlg(CWnd* parent)
-    : CDialog(kMotCanvasTemplate, parent), m_dHeight(0), m_dWidth(0), m_dRatio(1),
+    : CDialog(IDD_CANVAS_SIZE, parent), m_dHeight(0), m_dWidth(0), m_dRatio(1),
       m_bKeepProportions(rememberedKeep), m_bScaleMotif(rememberedScale), m_dMotifWidth(-1),
       m_dMotifHeight(-1)
 {

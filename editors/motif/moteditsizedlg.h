@@ -15,7 +15,6 @@
 #include "platform/mfc/dialog.h"
 
 enum : int {
-    kMotNewMotifTemplate = 1000,
     kMotNewMotifLabel = 1001,
     kMotNewMotifHidden = 1004,
     kMotNewMotifSetDefault = 1005,
@@ -23,7 +22,6 @@ enum : int {
     kMotNewMotifHeight = 1009,
     kMotNewMotifWidthInches = 1010,
     kMotNewMotifHeightInches = 1011,
-    kMotCanvasTemplate = 4260,
     kMotCanvasKeepProportions = 4265,
     kMotCanvasScaleMotif = 4266,
     kMotCanvasWidth = 4267,

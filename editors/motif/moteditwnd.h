@@ -44,7 +44,6 @@ enum : int {
     kMotMenuRemoveStitches = 2032,
     kMotMenuInsertStitches = 2036,
     kMotMenuSeparateStitches = 2037,
-    kMotMenuResource = 2240,
     kMotMenuDeleteNeedles = 2247,
     kMotMenuZoomIn = 2248,
     kMotMenuZoomOut = 2249,

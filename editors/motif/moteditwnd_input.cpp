@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "Zuvo/res/resource.h"
 #include "editors/motif/editorbasedlg.h"
 #include "editors/motif/motcanvasmath.h"
 #include "editors/motif/moteditcmd.h"
@@ -234,7 +235,7 @@ void CMotEditDesignWnd::OnRButtonDown(UINT flags, CPoint point)
         if (m->m_pCmdB != NULL && m->m_pCmdB->OnRButtonDown((int)flags, p) == 0)
             return;
     }
-    HMENU menu = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kMotMenuResource));
+    HMENU menu = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_EDITOR_MENU));
     HMENU sub = menu != NULL ? GetSubMenu(menu, 1) : NULL;
     if (sub != NULL) {
         RemoveMenu(sub, kMotMenuDeleteNeedles, MF_BYCOMMAND);

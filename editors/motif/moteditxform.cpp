@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "editors/motif/moteditframe.h"
 #include "editors/motif/moteditsizectl.h"
 #include "editors/motif/moteditwnd.h"
@@ -65,7 +66,7 @@ CMotEditTransformDlg* motifTransformPanelOpen(CWnd* owner)
     }
     CMotEditTransformDlg* made = new CMotEditTransformDlg(owner);
     made->m_bKeepProportions = 0;
-    if (!made->Create(kMotTransformTemplate, owner)) {
+    if (!made->Create(IDD_MOTIF_TRANSFORM, owner)) {
         delete made;
         return nullptr;
     }
@@ -97,8 +98,7 @@ ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CMotEditTransformDlg::CMotEditTransformDlg(CWnd* owner)
-    : CDialog(kMotTransformTemplate, owner), m_bKeepProportions(0), m_bPercent(0),
-      m_pOwner(owner), m_hBitmaps{}
+    : CDialog(IDD_MOTIF_TRANSFORM, owner), m_bKeepProportions(0), m_bPercent(0), m_pOwner(owner), m_hBitmaps{}
 {
 }
 

@@ -18,7 +18,6 @@
 class MotifDoc;
 
 enum : int {
-    kMotTransformTemplate = 4250,
     kMotTransformToolBar = 147,
     // The angle's picture label and box; the width and height ones are the editor's (794 to 797).
     kMotTransformAngleLabel = 798,

@@ -14,6 +14,7 @@
 #include "ornaments/motifcurrent.h"
 #include "platform/designoptions.h"
 #include "platform/mfc/filedlg.h"
+#include "platform/win32/appmessages.h"
 
 namespace
 {
@@ -25,8 +26,6 @@ enum : UINT {
     kStrMotifKnots = 18242,     // the knot count
     kStrMotifNotWritten = 18243 // the file name
 };
-// Posted to a command's window after every undo push (wParam 0, lParam the document).
-constexpr UINT kMsgMotifChanged = WM_USER + 108;
 constexpr int kUndoSteps = 20;
 
 void deleteList(CDudList* list)
@@ -142,7 +141,7 @@ int MotifDoc::PushUndo()
     undoFreeEntry(entry);
     CMotEditCmd* notified = m_pCmdA != nullptr ? m_pCmdA : m_pCmdB;
     if (notified != nullptr && notified->m_hWnd != nullptr)
-        PostMessageA(notified->m_hWnd, kMsgMotifChanged, 0, (LPARAM)this);
+        PostMessageA(notified->m_hWnd, kMotMsgPreview, 0, (LPARAM)this);
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "commands/cmd.h"
 #include "editors/pattern/pateditpattern.h"
@@ -288,7 +289,7 @@ int CPatEditCmd3DrawCompound::OnRButton(UINT flags, const CPointD& point)
     if (!CPatEditCmd::OnRButton(flags, point))
         return 0;
     CMenu menu;
-    if (!m_canvas || !menu.LoadMenu(2240))
+    if (!m_canvas || !menu.LoadMenu(IDR_EDITOR_MENU))
         return 0;
     CMenu* popup = menu.GetSubMenu(1);
     if (!popup)

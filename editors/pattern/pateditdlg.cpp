@@ -9,6 +9,7 @@
 #include "Zuvo/datafolders.h"
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "editors/library/libdlg.h"
 #include "editors/pattern/filelist.h"
@@ -131,7 +132,7 @@ ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
 END_MESSAGE_MAP()
 
 CPatEditDlg::CPatEditDlg(CWnd* parent)
-    : CDialog(kPatDlgTemplate, parent), m_pFrame(nullptr), m_pCanvas(nullptr), m_pOverview(nullptr),
+    : CDialog(IDD_EDITOR, parent), m_pFrame(nullptr), m_pCanvas(nullptr), m_pOverview(nullptr),
       m_pList(nullptr), m_nTimer(0)
 {
 }
@@ -982,7 +983,7 @@ BOOL patEditorOpen()
     }
     CPatEditDlg* dialog = new CPatEditDlg(AfxGetMainWnd());
     instance = dialog;
-    if (!dialog->Create(kPatDlgTemplate, AfxGetMainWnd())) {
+    if (!dialog->Create(IDD_EDITOR, AfxGetMainWnd())) {
         if (instance == dialog) {
             instance = nullptr;
             delete dialog;

@@ -27,7 +27,6 @@ class CPatEditListWnd;
 class PatEditPattern;
 
 enum : int {
-    kPatDlgTemplate = 1575,
     kPatDlgStatusBar = 1494,
     kPatDlgToolBarPlaceholder = 1495,
     kPatDlgOverview = 1576,

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "editors/library/libdlg.h"
 #include "editors/pattern/listtile.h"
@@ -461,7 +462,7 @@ void CPatEditListWnd::OnMouseLeave()
 
 HMENU CPatEditListWnd::LoadListMenu(const PatEditPattern* p, BOOL haveCopy)
 {
-    HMENU menu = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kPatListMenu));
+    HMENU menu = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_EDITOR_MENU));
     HMENU sub = menu != NULL ? GetSubMenu(menu, 0) : NULL;
     if (sub == NULL) {
         if (menu != NULL)

@@ -30,7 +30,6 @@ enum : int {
     kPatListSize = 2244,
     kPatListSaveAs = 2245,
     kPatListCloseAll = 2246,
-    kPatListMenu = 2240,
 };
 
 class CPatEditListWnd : public CWnd

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Zuvo/designoptions.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/undoring.h"
 #include "editors/pattern/pateditcmd.h"
 #include "editors/pattern/pateditcmddraw.h"
@@ -215,7 +216,7 @@ void CPatEditDesignWnd::OnRButtonDown(UINT flags, CPoint point)
                 return;
     }
     CMenu menu;
-    if (menu.LoadMenu(2240)) {
+    if (menu.LoadMenu(IDR_EDITOR_MENU)) {
         CMenu* sub = menu.GetSubMenu(1);
         if (sub != NULL) {
             patEditSetMenuTexts(sub->GetSafeHmenu());

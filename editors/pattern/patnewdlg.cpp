@@ -1,6 +1,7 @@
 #include "editors/pattern/patnewdlg.h"
 
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "interfacetool/dialogfont.h"
 #include "interfacetool/dialogtexts.h"
@@ -104,7 +105,7 @@ INT_PTR CALLBACK patNewPatternDialog(HWND dialog, UINT message, WPARAM wParam, L
 
 INT_PTR patRunNewPatternDialog(HWND owner)
 {
-    return DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kPatNewTemplate), owner,
+    return DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDD_NEW_PATTERN), owner,
                            patNewPatternDialog, 0);
 }
 

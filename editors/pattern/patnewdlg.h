@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-const int kPatNewTemplate = 1360;
 const int kPatNewWidth = 1367, kPatNewHeight = 1368, kPatNewSpacing = 1369;
 
 // The dialog procedure: IDOK when the values were accepted (the defaults hold them now), IDCANCEL

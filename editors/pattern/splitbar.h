@@ -7,11 +7,10 @@
 #pragma once
 
 #include "platform/mfc/afxwin.h"
+#include "platform/win32/appmessages.h"
 
-// Sent to the parent at button-down: lParam points to a RECT to fill with the confinement area
-// (screen coordinates). 1325 for a bar with cursor 32644, 1326 for one with cursor 32645.
-const UINT kSplitMsgAreaWE = 1325;
-const UINT kSplitMsgAreaNS = 1326;
+// At button-down the bar asks its parent for the confinement area: kSplitMsgAreaWE for a bar with
+// cursor 32644, kSplitMsgAreaNS for one with cursor 32645.
 // The system's sizing cursor ids: west-east (dragged left and right) and north-south.
 const int kSplitCursorWE = 32644;
 const int kSplitCursorNS = 32645;

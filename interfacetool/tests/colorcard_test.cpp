@@ -2,6 +2,7 @@
 // and giving the marked colour to a colour bar, saving a pad, the question before dropping edits,
 // white swatches; and the owner-drawn list view's rows (alignment, "...", whole-row highlight).
 #include "Zuvo/datafolders.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/tests/registry_fixture.h"
 #include "interfacetool/dlgselcolor.h"
 #include "interfacetool/selcolorview.h"
@@ -225,7 +226,7 @@ TEST_F(ColorCard, AnEditedNameIsShownAndSavedOnOk)
             SetDlgItemTextA(w, 1485, "Twilight");
             PostMessageA(w, WM_COMMAND, IDOK, 0);
         });
-        d.GetList()->SendMessage(WM_COMMAND, 2331);
+        d.GetList()->SendMessage(WM_COMMAND, ID_EDIT_COLOR_TEXTS);
         EXPECT_EQ(entry.answered, 1);
         shown = (const char*)list.GetItemText(1, 1);
         modified = d.GetList()->IsModified();

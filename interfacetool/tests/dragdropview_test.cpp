@@ -7,6 +7,7 @@
 #include "interfacetool/dlgstitchbrowse.h"
 #include "interfacetool/dragdropview.h"
 #include "platform/tests/modal_answer.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitches/stitchcodes.h"
 
@@ -265,7 +266,7 @@ protected:
             CDragDropView* v = DYNAMIC_DOWNCAST(CDragDropView, CWnd::FromHandlePermanent(viewWnd));
             steps(d, v);
         });
-        frame->SendMessage(1236, (WPARAM)&frame->m_wndMainToolBox, 17003);
+        frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndMainToolBox, 17003);
         return answer.answered == 1;
     }
 };

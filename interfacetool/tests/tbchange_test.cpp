@@ -6,6 +6,7 @@
 #include "interfacetool/tbchange.h"
 #include "interfacetool/tests/tbstitch_fixture.h"
 #include "lettering/typingtool.h"
+#include "platform/win32/appmessages.h"
 
 #include <string>
 #include <utility>
@@ -277,6 +278,6 @@ TEST_F(ChangeAndShapeBars, EditFocusTellsOnlyTheTypingCommand)
     view->SetCurrentCmd(new CLoggingTyping(view, &typing));
     item(17610)->SetFocus();
     ASSERT_FALSE(typing.empty());
-    EXPECT_EQ(typing.front(), (std::pair<LONG_PTR, UINT>{0, 1264}));
+    EXPECT_EQ(typing.front(), (std::pair<LONG_PTR, UINT>{0, kMsgParamCommitted}));
     view->SetFocus();
 }

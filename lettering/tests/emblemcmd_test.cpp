@@ -10,6 +10,7 @@
 #include "elements/plygon.h"
 #include "lettering/emblemcmd.h"
 #include "ornaments/emblemcurrent.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/stitch.h"
 
 #include <cmath>
@@ -71,7 +72,7 @@ protected:
     CElement* runEmblem(UINT tool = 17042)
     {
         int before = elementCount();
-        view->SendMessage(1236, 0, tool);
+        view->SendMessage(kMsgToolCommand, 0, tool);
         EXPECT_TRUE(view->GetCurrentCmd() != NULL &&
                     view->GetCurrentCmd()->IsKindOf(RUNTIME_CLASS(CCmd3EmblemOn)));
         return elementCount() > before ? (CElement*)doc->GetEleList()->GetTail() : NULL;

@@ -18,6 +18,7 @@
 #include "lettering/tests/letteringframes_fixture.h"
 #include "lettering/typingtool.h"
 #include "library/tests/testfonts.h"
+#include "platform/win32/appmessages.h"
 
 #include <cmath>
 #include <cstdio>
@@ -37,7 +38,7 @@ protected:
         openTestFontFolder("fontchangetype_test", true);
         if (HasFatalFailure())
             return;
-        view->SendMessage(1236, 0, 17020);
+        view->SendMessage(kMsgToolCommand, 0, 17020);
         ASSERT_TRUE(frame->ShowOptionBar(17020));
     }
     void TearDown() override
@@ -89,7 +90,7 @@ protected:
         if (kind <= 2 && bar->m_trueTypeCombo.FindStringExact(-1, face) < 0)
             bar->m_trueTypeCombo.AddString(face);
         frame->SetLetteringBarData(kind, face, bold, 0);
-        view->SendMessage(1274, 0, 0);
+        view->SendMessage(kMsgApplyFont, 0, 0);
         pumpMessages();
     }
     CEleCharGrp* onlyLettering()

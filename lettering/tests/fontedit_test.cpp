@@ -10,6 +10,7 @@
 #include "lettering/fontshapebox.h"
 #include "lettering/fontshapeline.h"
 #include "lettering/tests/letteringframes_fixture.h"
+#include "platform/win32/appmessages.h"
 
 #include <cmath>
 #include <string>
@@ -70,7 +71,7 @@ protected:
         CPointD o = at(10, 30);
         CEleRow* row = rowAt(o.x, o.y);
         add(row);
-        view->SendMessage(1236, 0, tool);
+        view->SendMessage(kMsgToolCommand, 0, tool);
         pumpMessages();
         view->InvalidateDesignRect(NULL);
         view->UpdateWindow();

@@ -13,6 +13,7 @@
 #include "lettering/fontstitch.h"
 #include "lettering/tbfontvalues.h"
 #include "lettering/tests/letteringframes_fixture.h"
+#include "platform/win32/appmessages.h"
 
 #include <cmath>
 #include <string>
@@ -264,7 +265,7 @@ protected:
     // before the view's own messages ran.
     CCmd3FontShapeLine* start(UINT tool, std::string* prompt = NULL)
     {
-        view->SendMessage(1236, 0, tool);
+        view->SendMessage(kMsgToolCommand, 0, tool);
         if (prompt != NULL)
             *prompt = status();
         pumpMessages();

@@ -14,6 +14,7 @@
 #include "lettering/fontshapeobj.h"
 #include "lettering/fontstitch.h"
 #include "lettering/tests/letteringframes_fixture.h"
+#include "platform/win32/appmessages.h"
 
 #include <cmath>
 #include <string>
@@ -291,7 +292,7 @@ protected:
     }
     CCmd3FontShapeObj* start(UINT tool, std::string* prompt = NULL)
     {
-        view->SendMessage(1236, 0, tool);
+        view->SendMessage(kMsgToolCommand, 0, tool);
         if (prompt != NULL)
             *prompt = status();
         pumpMessages();

@@ -8,6 +8,7 @@
 #include "lettering/fontshapediamond.h"
 #include "lettering/fontshapeline.h"
 #include "lettering/tests/lettering_fixture.h"
+#include "platform/win32/appmessages.h"
 
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ protected:
     // The tool as the tool box sends it, and whatever the view posted itself.
     void useTool(UINT tool)
     {
-        view->SendMessage(1236, 0, tool);
+        view->SendMessage(kMsgToolCommand, 0, tool);
         pumpMessages();
     }
     bool shapeRuns()

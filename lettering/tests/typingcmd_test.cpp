@@ -3,6 +3,7 @@
 // paragraphs with their position bits, and the finish hands one lettering to the document with
 // one undo step, or refuses one larger than the design. Embroidery fonts are the test fonts
 // written into a Font folder of the test's own; TrueType "Arial" is whatever face Wine gives for it.
+#include "Zuvo/res/resource.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"
@@ -226,7 +227,7 @@ TEST_F(TypingThroughTheView, TwoRowsAndAnEmptyLineMakeAParagraph)
     EXPECT_NEAR(cmd->GetPen().x, start.x, 1e-9);
     key(VK_RETURN);
     type("Ha");
-    view->SendMessage(WM_COMMAND, 2316);
+    view->SendMessage(WM_COMMAND, ID_FINISH_LETTERING);
     ASSERT_EQ(elementCount(), 1);
     CEleParaGraph* para = DYNAMIC_DOWNCAST(CEleParaGraph, lastLettering());
     ASSERT_NE(para, nullptr);
@@ -271,7 +272,7 @@ TEST_F(TypingThroughTheView, ALetteringOutsideTheFrameIsMovedIn)
         CCmd3LetterTyping* cmd = startTyping(c.kind, c.face, at(-3, 40), 'H', 7.0, 0.0);
         ASSERT_NE(cmd, nullptr);
         double bottom = cmd->GetRow()->ComputeBoundingBox()->bottom;
-        view->SendMessage(WM_COMMAND, 2316);
+        view->SendMessage(WM_COMMAND, ID_FINISH_LETTERING);
         CEleCharGrp* added = lastLettering();
         ASSERT_NE(added, nullptr);
         CRectD* box = added->ComputeBoundingBox();
@@ -288,7 +289,7 @@ TEST_F(TypingThroughTheView, ALetteringLargerThanTheDesignIsRefused)
     ASSERT_NE(cmd, nullptr);
     ASSERT_EQ(cmd->GetRow()->GetMemberList()->GetCount(), 1);
     key(VK_RETURN);
-    view->SendMessage(WM_COMMAND, 2316);
+    view->SendMessage(WM_COMMAND, ID_FINISH_LETTERING);
     EXPECT_EQ(typing(), nullptr);
     EXPECT_EQ(elementCount(), 0);
     EXPECT_EQ(undoSteps(), 0);
@@ -378,7 +379,7 @@ TEST_F(TypingThroughTheView, WithoutAFontThePlaceholderGoesAndTypingIsIgnored)
     EXPECT_TRUE(view->GetFeedbackList()->IsEmpty());
     type("AB");
     key(VK_RETURN);
-    view->SendMessage(WM_COMMAND, 2316);
+    view->SendMessage(WM_COMMAND, ID_FINISH_LETTERING);
     EXPECT_EQ(elementCount(), 0);
     EXPECT_EQ(undoSteps(), 0);
 }
@@ -432,7 +433,7 @@ TEST_F(TypingThroughTheView, TrueTypeTypingInArial)
     EXPECT_NEAR(a->GetStdChar()->m_position.x, start.x + glyphWidth(a) / 2, 1e-9);
     EXPECT_NEAR(cmd->GetCursorBox()->Height(), 7.0, 1e-9);
     key(VK_RETURN);
-    view->SendMessage(WM_COMMAND, 2316);
+    view->SendMessage(WM_COMMAND, ID_FINISH_LETTERING);
     CEleRow* added = DYNAMIC_DOWNCAST(CEleRow, lastLettering());
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->m_bIsTrueType, 1);
@@ -481,7 +482,7 @@ TEST_F(TypingThroughTheView, CharactersThatGiveNoStrokesBecomeBlanks)
     // A blank has no outline to make strokes of.
     charAt(first, 1)->GetStdChar()->m_nCharCode = ' ';
     charAt(second, 0)->GetStdChar()->m_nCharCode = ' ';
-    view->SendMessage(WM_COMMAND, 2316);
+    view->SendMessage(WM_COMMAND, ID_FINISH_LETTERING);
     CEleParaGraph* para = DYNAMIC_DOWNCAST(CEleParaGraph, lastLettering());
     ASSERT_NE(para, nullptr);
     // The second row lost its only character: an empty line.
@@ -499,7 +500,7 @@ TEST_F(TypingThroughTheView, ALetteringWithoutStrokesIsNotAdded)
     CCmd3LetterTyping* cmd = startTyping(1, "Arial", at(10, 60), 'I');
     ASSERT_NE(cmd, nullptr);
     charAt(cmd->GetRow(), 0)->GetStdChar()->m_nCharCode = ' ';
-    view->SendMessage(WM_COMMAND, 2316);
+    view->SendMessage(WM_COMMAND, ID_FINISH_LETTERING);
     EXPECT_EQ(elementCount(), 0);
     EXPECT_EQ(undoSteps(), 0);
     EXPECT_EQ(typing(), nullptr);

@@ -7,6 +7,7 @@
 #include "lettering/tbfontvalues.h"
 #include "lettering/typingcmd.h"
 #include "lettering/typingtool.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/stitch.h"
 
 class TypingTool : public DesignInFramesTest
@@ -21,7 +22,7 @@ protected:
     // The lettering tool picked on tool box A, as a click on its button sends it.
     CCmd3Typing* pickTool()
     {
-        frame->SendMessage(1236, (WPARAM)&frame->m_wndToolBoxA, 17041);
+        frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndToolBoxA, 17041);
         return DYNAMIC_DOWNCAST(CCmd3Typing, view->GetCurrentCmd());
     }
     COptBarFont* fontBar() { return DYNAMIC_DOWNCAST(COptBarFont, frame->m_pOptionBar); }

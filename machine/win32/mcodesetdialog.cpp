@@ -6,6 +6,7 @@
 #include "machine/win32/mdlgtext.h"
 
 #include "Zuvo/datafolders.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "interfacetool/dialogfont.h"
 #include "platform/mfc/winapp.h"
@@ -20,7 +21,6 @@
 namespace
 {
 
-const int kEditorDialog = 1390;
 const int kAddButton = 1392;
 const int kDeleteButton = 1393;
 const int kMachineList = 1397;
@@ -28,7 +28,6 @@ const int kCodeList = 1398;
 const int kExpansion = 1399;
 const int kExpansionMax = 250;
 
-const int kAddDialog = 1375;
 const int kFromCurrent = 1378;
 const int kFromBuiltIn = 1379;
 const int kNewName = 1380;
@@ -402,14 +401,14 @@ INT_PTR CALLBACK addProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 
 int mcfShowEditor(HWND parent)
 {
-    DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kEditorDialog), parent, editorProc, 0);
+    DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDD_MACHINE_CODE_SETS), parent, editorProc, 0);
     return 0;
 }
 
 int mcfShowAddMachine(HWND parent)
 {
     INT_PTR result =
-        DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kAddDialog), parent, addProc, 0);
+        DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDD_ADD_MACHINE), parent, addProc, 0);
     return result == 0 ? 0 : -1;
 }
 

@@ -15,6 +15,7 @@
 #include "machine/win32/mseriallink.h"
 
 #include "Zuvo/datafolders.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "interfacetool/dialogfont.h"
 #include "platform/mfc/winapp.h"
@@ -30,7 +31,6 @@ namespace
 
 // ---- Disk format ----
 
-const int kFormatDialog = 1195;
 const int kLayoutList = 1198;
 const int kFormatButton = 1197;
 const UINT kFormatTitleString = 18133;
@@ -104,7 +104,6 @@ INT_PTR CALLBACK formatProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 
 // ---- Receive ----
 
-const int kReceiveDialog = 1240;
 const int kMachineList = 1245;
 const int kPortList = 1246;
 const int kPortSettings = 1243;
@@ -170,8 +169,8 @@ INT_PTR CALLBACK receiveProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 
 int mfmtShowDiskFormatDialog(HWND parent)
 {
-    INT_PTR result =
-        DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kFormatDialog), parent, formatProc, 0);
+    INT_PTR result = DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDD_FORMAT_MACHINE_DISK),
+                                     parent, formatProc, 0);
     return result == -1 ? -1 : 0;
 }
 
@@ -243,7 +242,7 @@ int mfmtShowReceiveDialog(HWND parent, int number)
     gReceiveNumber = number;
     gReceiveRow = nullptr;
     INT_PTR result =
-        DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kReceiveDialog), parent, receiveProc, 0);
+        DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDD_RECEIVE_DESIGN), parent, receiveProc, 0);
     if (result != IDOK || !gReceiveRow)
         return -1;
     const MachineReceiveRow* row = gReceiveRow;

@@ -2,6 +2,7 @@
 #include "machine/win32/mdiskhost.h"
 #include "machine/mdisk.h"
 
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "interfacetool/dialogfont.h"
 #include "platform/mfc/winapp.h"
@@ -14,7 +15,6 @@
 namespace
 {
 
-const int kDialogId = 1330;
 const int kTextId = 1331;
 const int kBarId = 1332;
 const UINT kCaptionString = 15290;
@@ -100,8 +100,8 @@ int hostBegin(int count, const char* text)
     hostEnd();
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
-    gDialog =
-        CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kDialogId), gOwner, progressProc, 0);
+    gDialog = CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDD_MACHINE_DISK), gOwner,
+                                 progressProc, 0);
     if (gDialog == NULL)
         return 0;
     setStringText(gDialog, kCaptionString);

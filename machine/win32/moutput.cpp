@@ -2,6 +2,7 @@
 #include "machine/win32/moutput.h"
 
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "engine/records/designlife.h"
@@ -40,7 +41,6 @@
 namespace
 {
 
-constexpr int kTemplate = 1130;
 constexpr int kBrowse = 1141;
 constexpr int kOutlineFirst = 1146;
 constexpr int kPortCaption = 1147;
@@ -514,7 +514,7 @@ int mfmtShowOutputDialog(HWND parent, CZuvoDoc* document)
         return -1;
     }
     const INT_PTR result =
-        DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kTemplate), parent, outputProc, 0);
+        DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDD_MACHINE_OUTPUT), parent, outputProc, 0);
     const int lines = gState.lines;
     freeState();
     gState.lines = lines;

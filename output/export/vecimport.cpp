@@ -3,6 +3,7 @@
 #include "output/export/vecimport.h"
 
 #include "Zuvo/datafolders.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/undoring.h"
 #include "Zuvo/zuvodoc.h"
@@ -29,8 +30,6 @@ constexpr DWORD kFileMax = 5242880;
 constexpr size_t kConvertedMin = 108; // a converted metafile of no more holds no drawing
 
 enum : int {
-    kTemplateOptions = 1250,
-    kTemplateOversize = 1170,
     kNewDesign = 1251,
     kFit = 1252,
     kKeepProportions = 1253,
@@ -337,7 +336,7 @@ int vecimpChooseFile(HWND owner, char* path, int size)
     ofn.lpfnHook = vecimpOpenHook;
     if (!gOptions.plain) {
         ofn.Flags |= OFN_ENABLETEMPLATE;
-        ofn.lpTemplateName = MAKEINTRESOURCEA(kTemplateOptions);
+        ofn.lpTemplateName = MAKEINTRESOURCEA(IDD_IMPORT_OPTIONS);
     }
     if (!GetOpenFileNameA(&ofn) || (int)strlen(chosen) >= size)
         return -1;
@@ -348,8 +347,8 @@ int vecimpChooseFile(HWND owner, char* path, int size)
 
 int vecimpAskOversize(HWND owner)
 {
-    const INT_PTR result =
-        DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kTemplateOversize), owner, oversizeProc, 0);
+    const INT_PTR result = DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDD_ARTWORK_OVERSIZE),
+                                           owner, oversizeProc, 0);
     return result == IDOK ? 0 : -1;
 }
 

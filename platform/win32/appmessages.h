@@ -67,6 +67,32 @@ enum : unsigned {
     kMotMsgCursor = 1136,      // wParam: the cursor id the window shows
 };
 
+// ---- Pattern and motif editors' split bars ----
+
+// Sent by a split bar to its parent at button-down: lParam points to a RECT to fill with the
+// confinement area (screen coordinates); WE for a bar dragged left and right, NS up and down.
+enum : unsigned {
+    kSplitMsgAreaWE = 1325,
+    kSplitMsgAreaNS = 1326,
+};
+
+// ---- Dialogs and their windows ----
+
+enum : unsigned {
+    // The selected colours list's report of its selected row to its dialog: wParam the row's
+    // colour, lParam the row (-1 none).
+    kMsgColorCardSelection = 1124,
+    // The preview choice dialog's preview area answers with its off-screen bitmap (made on first
+    // need).
+    PREVIEW_GET_BITMAP = 1124,
+    // The design information dialog's General page: lParam not 0 puts the focus on the width field;
+    // the next one moves the focus to the next size field.
+    kMsgInfoFocusWidth = 0x0400,
+    kMsgInfoNextField = 0x0400 + 1,
+    // The progress dialog's bar builds its gradient anew for its size.
+    kMsgBuildGradient = 0x0400 + 1,
+};
+
 // ---- Libraries and the design browser ----
 
 // Between the library windows (WM_USER + 100 to + 102).

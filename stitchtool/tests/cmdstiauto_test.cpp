@@ -4,6 +4,7 @@
 // stitch entry.
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/programframes_fixture.h"
@@ -21,6 +22,7 @@
 #include "ornaments/patcurrent.h"
 #include "ornaments/tests/fillpattern_fixture.h"
 #include "platform/mfc/tests/poisoned_heap.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillspecial.h"
 #include "stitches/line.h"
@@ -54,7 +56,7 @@ HHOOK hook = NULL;
 LRESULT CALLBACK launcherHook(int code, WPARAM wParam, LPARAM lParam)
 {
     const CWPSTRUCT* call = (const CWPSTRUCT*)lParam;
-    if (code == HC_ACTION && call->hwnd == launches.mainWindow && call->message == 1236 &&
+    if (code == HC_ACTION && call->hwnd == launches.mainWindow && call->message == kMsgToolCommand &&
         call->lParam == 17184) {
         launches.manualEntry++;
         if (launches.view != NULL) {
@@ -425,7 +427,7 @@ TEST_F(AutoStitchCommand, TheSelectionRebuiltMeanwhileIsNoConcern)
         makeStitch({f.left + 1, f.bottom + 1, f.left + 3, f.bottom + 4}, doc->GetCurrentLayer()));
     launch<CCmdStiAuto_Fill_Fill>();
     // Both rebuild the document's selection group, deleting the one the command started with.
-    view->SendMessage(WM_COMMAND, 2440, 0);
+    view->SendMessage(WM_COMMAND, ID_DISPLAY_ALL_OBJECTS, 0);
     view->SendMessage(WM_KEYDOWN, VK_NEXT, 0);
     pressEnter();
     ASSERT_EQ(stitchCount(), 2);

@@ -5,6 +5,7 @@
 #include "Zuvo/tests/answeringframes_fixture.h"
 #include "Zuvo/undoring.h"
 #include "elements/dudlist.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"
 #include "stitchtool/cmdstichgmanual.h"
@@ -58,7 +59,7 @@ protected:
     }
     CCmdStiEditChgManualStiType* launch()
     {
-        view->SendMessage(1236, 0, 17325);
+        view->SendMessage(kMsgToolCommand, 0, 17325);
         return DYNAMIC_DOWNCAST(CCmdStiEditChgManualStiType, view->GetCurrentCmd());
     }
     int undoSteps() { return doc->GetUndoRing()->count; }

@@ -9,6 +9,7 @@
 #include "elements/rectd.h"
 #include "interfacetool/tbchange.h"
 #include "platform/mfc/menu.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/fill.h"
 #include "stitches/fillspecial.h"
 #include "stitches/line.h"
@@ -116,7 +117,7 @@ protected:
     }
     CCmdStiEditChgNumSize* launch()
     {
-        view->SendMessage(1236, 0, 17317);
+        view->SendMessage(kMsgToolCommand, 0, 17317);
         return DYNAMIC_DOWNCAST(CCmdStiEditChgNumSize, view->GetCurrentCmd());
     }
     // The number-and-size bar of the way of changing (0 count, 1 size, 2 families) shown and
@@ -124,8 +125,8 @@ protected:
     void pickWay(int way)
     {
         frame->m_bBusy = 1; // no popup on the screen
-        frame->SendMessage(1244, (WPARAM)frame->GetStitchToolBar(), 1);
-        frame->SendMessage(1245, (WPARAM)&frame->m_wndToolBoxC, way);
+        frame->SendMessage(kMsgStitchDrop, (WPARAM)frame->GetStitchToolBar(), 1);
+        frame->SendMessage(kMsgStitchDropPick, (WPARAM)&frame->m_wndToolBoxC, way);
         frame->m_bBusy = 0;
     }
     CTBStitch_ChgNumSize_Count* countBar()
@@ -558,7 +559,7 @@ TEST_F(ChgNumSizeCommand, ClicksPickTheTargetAndCtrlAddsEachObjectOnce)
     EXPECT_EQ(text(countBar()->m_eCount), "0");
 
     // The view's next-object command retargets.
-    cmd->OnCommand((LONG_PTR)first, 1230);
+    cmd->OnCommand((LONG_PTR)first, kMsgObjectChosen);
     EXPECT_EQ(cmd->m_pTarget, first);
 }
 

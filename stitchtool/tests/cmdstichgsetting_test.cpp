@@ -3,6 +3,7 @@
 // type and of mixed types, refusals that change nothing, a fill edited through its member, the
 // lettering's colours, and the bar given back at the end.
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"
@@ -11,6 +12,7 @@
 #include "lettering/fontfill.h"
 #include "lettering/letteringclasses.h"
 #include "lettering/tests/lettering_fixture.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
 #include "stitches/line.h"
@@ -80,7 +82,7 @@ protected:
     }
     CCmdStiEditChgSetting* launch()
     {
-        view->SendMessage(1236, 0, 17318);
+        view->SendMessage(kMsgToolCommand, 0, 17318);
         return DYNAMIC_DOWNCAST(CCmdStiEditChgSetting, view->GetCurrentCmd());
     }
     CTBStitch* bar() { return frame->GetStitchToolBar(); }
@@ -472,10 +474,10 @@ TEST_F(ChgSettingCommand, TheColourCommandsRecordAStepOnlyForAChange)
     ASSERT_NE(cmd, nullptr);
     view->SetCurrentColorIndex(5);
     int steps = undoSteps();
-    view->SendMessage(WM_COMMAND, 2001, 0);
+    view->SendMessage(WM_COMMAND, ID_APPLY_COLOR, 0);
     EXPECT_EQ(fill->GetColor(), 5u);
     EXPECT_EQ(undoSteps(), steps + 1);
-    view->SendMessage(WM_COMMAND, 2001, 0);
+    view->SendMessage(WM_COMMAND, ID_APPLY_COLOR, 0);
     EXPECT_EQ(undoSteps(), steps + 1) << "the same colour again";
     cmd->OnCommand(0, 2002);
     EXPECT_EQ(undoSteps(), steps + 1) << "no lettering";

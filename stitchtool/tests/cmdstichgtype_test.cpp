@@ -17,6 +17,7 @@
 #include "ornaments/motifcurrent.h"
 #include "ornaments/patcurrent.h"
 #include "ornaments/tests/fillpattern_fixture.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
 #include "stitches/line.h"
@@ -68,18 +69,18 @@ protected:
     }
     CCmdStiEditChgType* launch()
     {
-        view->SendMessage(1236, 0, 17316);
+        view->SendMessage(kMsgToolCommand, 0, 17316);
         return DYNAMIC_DOWNCAST(CCmdStiEditChgType, view->GetCurrentCmd());
     }
     // The variant picked on the button's popup, as holding the button and clicking it does.
     void pickVariant(CDudTBar* box, int index, int id)
     {
-        frame->SendMessage(1234, (WPARAM)box, index);
+        frame->SendMessage(kMsgShowVariants, (WPARAM)box, index);
         CDudTBar* popup = frame->m_pVariantsPopup;
         ASSERT_NE(popup, nullptr);
         const int at = popup->CommandToIndex((UINT)id);
         ASSERT_GE(at, 0);
-        frame->SendMessage(1235, (WPARAM)popup, at);
+        frame->SendMessage(kMsgToolVariantChosen, (WPARAM)popup, at);
     }
     CStitch* stitchAt(int index) { return (CStitch*)doc->GetStiList()->GetAtIndex(index); }
     int undoSteps() { return doc->GetUndoRing()->count; }
@@ -339,7 +340,7 @@ TEST_F(ChangeTypeCommand, OnlyEditableObjectsOfTheCurrentLayerBecomeTheTarget)
     }
     // The next stitch object as the view hands it over, then a click.
     showStitchType(kLineGroup, kWalkType);
-    cmd->OnCommand((LONG_PTR)second, 1230);
+    cmd->OnCommand((LONG_PTR)second, kMsgObjectChosen);
     EXPECT_EQ(cmd->m_pTarget, second);
     EXPECT_TRUE(second->IsSelected());
     EXPECT_FALSE(first->IsSelected());

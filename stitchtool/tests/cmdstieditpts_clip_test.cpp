@@ -5,6 +5,7 @@
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitchtool/cmdstieditpts.h"
 #include "stitchtool/pointedit/stigroup.h"
@@ -104,7 +105,7 @@ protected:
         view->DeleteCommands(7);
         doc->DeselectAllStitches();
         object->SetSelected(TRUE);
-        view->SendMessage(1236, 0, 17047);
+        view->SendMessage(kMsgToolCommand, 0, 17047);
         CCmdStiEditPts* cmd = DYNAMIC_DOWNCAST(CCmdStiEditPts, view->GetCurrentCmd());
         if (cmd != NULL && cmd->m_pTarget == object)
             for (int i : selected)

@@ -7,6 +7,7 @@
 #include "Zuvo/undoring.h"
 #include "elements/elegroup.h"
 #include "elements/ply.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitchtool/cmdstieditpts.h"
 
@@ -43,7 +44,7 @@ protected:
     }
     CCmdStiEditPts* launch()
     {
-        view->SendMessage(1236, 0, 17047);
+        view->SendMessage(kMsgToolCommand, 0, 17047);
         return DYNAMIC_DOWNCAST(CCmdStiEditPts, view->GetCurrentCmd());
     }
     // Exactly these points of the target selected, the first of them current.

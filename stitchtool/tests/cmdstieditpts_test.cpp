@@ -4,12 +4,14 @@
 // lettering's members, the popup's grey and check states, and the colour command.
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"
 #include "elements/rectd.h"
 #include "platform/designoptions.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitchtool/cmdstieditpts.h"
 
@@ -96,7 +98,7 @@ int defaultTool = 0;
 LRESULT CALLBACK watchMainFrame(int code, WPARAM wParam, LPARAM lParam)
 {
     const CWPSTRUCT* call = (const CWPSTRUCT*)lParam;
-    if (code == HC_ACTION && call->hwnd == mainWindow && call->message == 1254)
+    if (code == HC_ACTION && call->hwnd == mainWindow && call->message == kMsgDefaultTool)
         defaultTool++;
     return CallNextHookEx(NULL, code, wParam, lParam);
 }
@@ -181,7 +183,7 @@ protected:
     }
     CCmdStiEditPts* launch()
     {
-        view->SendMessage(1236, 0, 17047);
+        view->SendMessage(kMsgToolCommand, 0, 17047);
         return DYNAMIC_DOWNCAST(CCmdStiEditPts, view->GetCurrentCmd());
     }
     CCmdStiEditPts* launchOn(CStitch* target)
@@ -617,12 +619,12 @@ TEST_F(StitchPointEditor, CurrentColourIsOneUndoStepAndMarksTheDocumentModified)
     int steps = undoSteps();
 
     view->SetCurrentColorIndex(2);
-    view->SendMessage(WM_COMMAND, 2001, 0);
+    view->SendMessage(WM_COMMAND, ID_APPLY_COLOR, 0);
     EXPECT_EQ(undoSteps(), steps) << "the same colour changes nothing";
     EXPECT_FALSE(doc->IsModified());
 
     view->SetCurrentColorIndex(6);
-    view->SendMessage(WM_COMMAND, 2001, 0);
+    view->SendMessage(WM_COMMAND, ID_APPLY_COLOR, 0);
     EXPECT_EQ(a->GetColor(), 6u);
     EXPECT_EQ(undoSteps(), steps + 1);
     EXPECT_TRUE(doc->IsModified());

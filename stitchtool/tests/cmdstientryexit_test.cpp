@@ -12,6 +12,7 @@
 #include "lettering/fontfill.h"
 #include "lettering/letteringclasses.h"
 #include "lettering/tests/lettering_fixture.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/fill.h"
 #include "stitches/stitchclasses.h"
 #include "stitchtool/cmdstientryexit.h"
@@ -76,7 +77,7 @@ protected:
     }
     CCmdStiEditChangeIOPt* launch()
     {
-        view->SendMessage(1236, 0, 17315);
+        view->SendMessage(kMsgToolCommand, 0, 17315);
         return DYNAMIC_DOWNCAST(CCmdStiEditChangeIOPt, view->GetCurrentCmd());
     }
     CPointD marker(CCmdStiEditChangeIOPt* cmd, int i) { return cmd->m_pMarkers[i].GetPoint(); }
@@ -271,7 +272,7 @@ TEST_F(EntryExitCommand, AClickPicksOneEditableObjectOfTheCurrentLayer)
     EXPECT_EQ(cmd->m_pEntries[0].stitch, a);
     EXPECT_TRUE(a->IsSelected());
     // The next and previous stitch buttons pass their object on.
-    cmd->OnCommand((LONG_PTR)b, 1230);
+    cmd->OnCommand((LONG_PTR)b, kMsgObjectChosen);
     ASSERT_EQ(cmd->m_nEntries, 1);
     EXPECT_EQ(cmd->m_pEntries[0].stitch, b);
     EXPECT_FALSE(a->IsSelected());

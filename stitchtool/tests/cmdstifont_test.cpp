@@ -4,6 +4,7 @@
 // leave the design and the characters as they were, and the launcher's lettering types.
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdselect.h"
@@ -17,6 +18,7 @@
 #include "lettering/tests/lettering_fixture.h"
 #include "ornaments/motifcurrent.h"
 #include "ornaments/patcurrent.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/stitchstats.h"
 #include "stitchtool/cmdstifont.h"
 
@@ -310,7 +312,7 @@ TEST_F(LetteringStitchCommand, EnterReplacesTheLetteringsStitchObjectInOneUndoSt
         marks.push_back(markAt(cmd, i));
     view->SetCurrentColorIndex(6);
     // Both rebuild the document's selection group under the command.
-    view->SendMessage(WM_COMMAND, 2440, 0);
+    view->SendMessage(WM_COMMAND, ID_DISPLAY_ALL_OBJECTS, 0);
     view->SendMessage(WM_KEYDOWN, VK_NEXT, 0);
 
     pressEnter();
@@ -533,7 +535,7 @@ TEST_F(LetteringStitchCommand, CreateStitchesStartsTheCommandOfTheLetteringsType
         CEleRow* r = addLettering(c.characters ? row({10, 20}) : new CEleRow, c.kind);
         select({r});
         showStitchType(17420, 17421);
-        frame->SendMessage(1236, (WPARAM)&frame->m_wndToolBoxC, 17182);
+        frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndToolBoxC, 17182);
         ASSERT_NE(frame->GetStitchToolBar(), nullptr);
         EXPECT_EQ(frame->GetStitchToolBar()->GetGroupId(), 17439);
         EXPECT_EQ(frame->GetStitchToolBar()->GetTypeId(), c.type);

@@ -6,6 +6,7 @@
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"
 #include "elements/rectd.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitches/special.h"
 #include "stitches/stitchcodes.h"
@@ -42,7 +43,7 @@ protected:
     }
     CCmdStiFrameMoveCode* launch()
     {
-        view->SendMessage(1236, 0, 17188);
+        view->SendMessage(kMsgToolCommand, 0, 17188);
         return DYNAMIC_DOWNCAST(CCmdStiFrameMoveCode, view->GetCurrentCmd());
     }
     // The stitch-object list in order.
@@ -176,7 +177,7 @@ TEST_F(FrameMoveCommand, TheLauncherNeedsNoStitchDisplay)
     // The trim launchers refuse meanwhile.
     for (int id : {17187, 17331}) {
         beeps.clear();
-        view->SendMessage(1236, 0, id);
+        view->SendMessage(kMsgToolCommand, 0, id);
         EXPECT_EQ(DYNAMIC_DOWNCAST(CCmdStiEditTrimCode, view->GetCurrentCmd()), nullptr) << id;
         EXPECT_EQ(beeps.size(), 1u) << id;
     }

@@ -5,6 +5,7 @@
 #include "Zuvo/tests/programframes_fixture.h"
 #include "elements/elepoint.h"
 #include "files/designdata.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitchtool/cmdstiiopt.h"
 
@@ -62,7 +63,7 @@ protected:
         dsgSetDesignSize(record, 100, 100);
         doc->BuildGuideObjects();
         menuSeen = MenuSeen();
-        view->SendMessage(1236, 0, 17333);
+        view->SendMessage(kMsgToolCommand, 0, 17333);
         cmd = DYNAMIC_DOWNCAST(CCmdStiEditChangeDocIOPt, view->GetCurrentCmd());
         ASSERT_NE(cmd, nullptr);
         doc->SetModified(FALSE);
@@ -214,7 +215,7 @@ TEST_F(DesignStartEnd, AMissingMarkerIsSkipped)
 {
     view->DeleteCommands(7);
     CObject* end = doc->GetAuxList()->RemoveTail();
-    view->SendMessage(1236, 0, 17333);
+    view->SendMessage(kMsgToolCommand, 0, 17333);
     cmd = DYNAMIC_DOWNCAST(CCmdStiEditChangeDocIOPt, view->GetCurrentCmd());
     ASSERT_NE(cmd, nullptr);
     EXPECT_EQ(cmd->m_pEndMark, nullptr);

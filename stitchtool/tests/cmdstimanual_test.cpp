@@ -3,6 +3,7 @@
 // stitches, the stitch-limit refusal, the colour change and the popup.
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/programframes_fixture.h"
@@ -167,7 +168,7 @@ TEST_F(ManualStitchCommand, TheAxisLockHoldsTheRubberThroughTheLastPoint)
         EXPECT_TRUE(samePoint(cmd->m_pRubber->GetLastPoint(), expected)) << c.command;
         view->DeleteCommands(7);
     }
-    view->SendMessage(WM_COMMAND, 2490, 0);
+    view->SendMessage(WM_COMMAND, ID_AXIS_FREE, 0);
 }
 
 TEST_F(ManualStitchCommand, ClicksCollectSegmentsAndBackspaceTakesTheLastBack)
@@ -226,7 +227,7 @@ TEST_F(ManualStitchCommand, AClickOutsideTheFrameBeepsAndChangesNothing)
 
 TEST_F(ManualStitchCommand, EnterStoresTheNormalObjectAndTheCommandStays)
 {
-    view->SendMessage(WM_COMMAND, 2490, 0);
+    view->SendMessage(WM_COMMAND, ID_AXIS_FREE, 0);
     CPointD start;
     doc->GetStartPoint(start);
     CCmdStiManual_Normal* cmd = launch<CCmdStiManual_Normal>();

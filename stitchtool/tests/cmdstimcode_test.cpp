@@ -9,6 +9,7 @@
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"
 #include "elements/rectd.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitchtool/cmdstimcode.h"
 
@@ -118,7 +119,7 @@ protected:
     }
     CCmdStiViewMachineCode* launch()
     {
-        view->SendMessage(1236, 0, 17355);
+        view->SendMessage(kMsgToolCommand, 0, 17355);
         return DYNAMIC_DOWNCAST(CCmdStiViewMachineCode, view->GetCurrentCmd());
     }
     void pressKey(UINT key) { view->SendMessage(WM_KEYDOWN, key, 0); }

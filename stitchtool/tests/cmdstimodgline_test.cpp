@@ -3,6 +3,7 @@
 // outline, deleting lines (popup and Delete key), Enter's replacement as one undo step, the strike
 // choice and regeneration of a lettering radial object, and how the program starts the command.
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"
@@ -13,6 +14,7 @@
 #include "lettering/letteringclasses.h"
 #include "lettering/strike.h"
 #include "lettering/tests/lettering_fixture.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"
 #include "stitches/stitchclasses.h"
@@ -143,7 +145,7 @@ protected:
     }
     CCmdStiEditModGLine* launch()
     {
-        view->SendMessage(1236, 0, 17324);
+        view->SendMessage(kMsgToolCommand, 0, 17324);
         return DYNAMIC_DOWNCAST(CCmdStiEditModGLine, view->GetCurrentCmd());
     }
     int undoSteps() { return doc->GetUndoRing()->count; }
@@ -324,7 +326,7 @@ TEST_F(GuideLineEditing, AnotherStitchObjectFromTheViewBringsItsOwnEditor)
     ASSERT_NE(cmd, nullptr);
     EXPECT_EQ(cmd->ChangeTarget(NULL), -1);
     EXPECT_EQ(cmd->ChangeTarget(first), 0);
-    cmd->OnCommand((LONG_PTR)(CObject*)second, 1230);
+    cmd->OnCommand((LONG_PTR)(CObject*)second, kMsgObjectChosen);
     EXPECT_EQ(cmd->m_pTarget, second);
     ASSERT_NE(cmd->m_pRadialEditor, nullptr);
     EXPECT_EQ(cmd->m_pRadialEditor->m_pOutlineA, railA);
@@ -429,13 +431,13 @@ TEST_F(GuideLineEditing, TheProgramStartsTheCommandFromToolBoxAAndTheMainFrame)
     CTBox* box = &frame->m_wndToolBoxA;
     const int index = frame->StitchEditButtonIndex();
     ASSERT_GT(index, 0);
-    frame->SendMessage(1234, (WPARAM)box, index);
+    frame->SendMessage(kMsgShowVariants, (WPARAM)box, index);
     CDudTBar* popup = frame->m_pVariantsPopup;
     ASSERT_NE(popup, nullptr);
-    frame->SendMessage(1235, (WPARAM)popup, popup->CommandToIndex(17324));
+    frame->SendMessage(kMsgToolVariantChosen, (WPARAM)popup, popup->CommandToIndex(17324));
     ASSERT_EQ((int)box->GetItemID(index), 17324);
     view->DeleteCommands(7);
-    frame->SendMessage(WM_COMMAND, 607, 0);
+    frame->SendMessage(WM_COMMAND, ID_EDIT_GUIDE_LINES, 0);
     EXPECT_NE(DYNAMIC_DOWNCAST(CCmdStiEditModGLine, view->GetCurrentCmd()), nullptr);
     EXPECT_TRUE(box->GetToolBarCtrl().IsButtonPressed(17324));
 }

@@ -8,6 +8,7 @@
 #include "elements/elementclasses.h"
 #include "elements/ply.h"
 #include "elements/rectd.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/fill.h"
 #include "stitches/manual.h"
 #include "stitches/stitchclasses.h"
@@ -69,7 +70,7 @@ protected:
     }
     CCmd* press(int id)
     {
-        view->SendMessage(1236, 0, id);
+        view->SendMessage(kMsgToolCommand, 0, id);
         return view->GetCurrentCmd();
     }
     int undoSteps() { return doc->GetUndoRing()->count; }

@@ -11,6 +11,7 @@
 #include "elements/rectd.h"
 #include "interfacetool/toolbox.h"
 #include "output/dibutil.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitchtool/cmdstiplay.h"
 #include "stitchtool/playwnd.h"
@@ -29,7 +30,7 @@ HHOOK hook = NULL;
 LRESULT CALLBACK watch(int code, WPARAM wParam, LPARAM lParam)
 {
     const CWPSTRUCT* call = (const CWPSTRUCT*)lParam;
-    if (code == HC_ACTION && call->hwnd == mainWindow && call->message == 1254)
+    if (code == HC_ACTION && call->hwnd == mainWindow && call->message == kMsgDefaultTool)
         seenDefaultTool++;
     return CallNextHookEx(hook, code, wParam, lParam);
 }
@@ -130,7 +131,7 @@ protected:
     // The stitch tools bar's play button, as the main frame passes it on.
     CCmdStiViewPlay* startPlay(int id = 17350)
     {
-        frame->SendMessage(1236, (WPARAM)&frame->m_wndToolBoxB, id);
+        frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndToolBoxB, id);
         return DYNAMIC_DOWNCAST(CCmdStiViewPlay, view->GetCurrentCmd());
     }
     void step(CCmdStiViewPlay* play, UINT id, int times = 1)
@@ -463,7 +464,7 @@ TEST_F(StitchPlay, TheBarIsSubclassedOnceAndGetsItsProcedureBack)
     bar = optionBar()->m_hWnd;
     ASSERT_EQ((WNDPROC)GetWindowLongPtrA(bar, GWLP_WNDPROC), &CCmdStiViewPlay::PlayBarProc);
     ASSERT_EQ(play->StartAutoPlay(1), 0);
-    frame->SendMessage(1236, (WPARAM)&frame->m_wndToolBoxA, 17020);
+    frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndToolBoxA, 17020);
     EXPECT_EQ(CCmdStiViewPlay::GetCurrent(), nullptr);
     EXPECT_FALSE(IsWindow(bar));
     ASSERT_NE(optionBar(), nullptr);
@@ -544,7 +545,7 @@ TEST_F(StitchPlay, PlayWindowButtonAndAnotherSelectedObject)
     EXPECT_EQ(playWndGetCommand(), play);
 
     // Another stitch object selected: the main frame takes its default tool, which ends the play.
-    step(play, 1230);
+    step(play, kMsgObjectChosen);
     EXPECT_GE(seenDefaultTool, 1);
     EXPECT_EQ(CCmdStiViewPlay::GetCurrent(), nullptr);
     EXPECT_FALSE(view->GetCurrentCmd() != NULL &&

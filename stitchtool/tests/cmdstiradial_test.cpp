@@ -3,12 +3,14 @@
 // mode that stitches the selection pair by pair.
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "interfacetool/tbstitch.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"
 #include "stitches/stitchstats.h"
@@ -216,7 +218,7 @@ protected:
     // 17182 from the stitch tool box: the launcher makes the command of the bar's type.
     CCmdStiAuto_Radial_2Lines* press()
     {
-        frame->SendMessage(1236, (WPARAM)&frame->m_wndToolBoxC, 17182);
+        frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndToolBoxC, 17182);
         return DYNAMIC_DOWNCAST(CCmdStiAuto_Radial_2Lines, view->GetCurrentCmd());
     }
     bool onFeedback(CElement* e) { return view->GetFeedbackList()->Find(e) != NULL; }
@@ -606,7 +608,7 @@ TEST_F(RadialCommand, EnterRefusesAStaleSourceOrBar)
     CCmdStiAuto_Radial_2Lines* cmd = press();
     ASSERT_NE(cmd, nullptr);
     // Both rebuild the document's selection group under the command.
-    view->SendMessage(WM_COMMAND, 2440, 0);
+    view->SendMessage(WM_COMMAND, ID_DISPLAY_ALL_OBJECTS, 0);
     view->SendMessage(WM_KEYDOWN, VK_NEXT, 0);
     pressEnter();
     ASSERT_EQ(cmd->step, 10);

@@ -10,6 +10,7 @@
 #include "elements/rectd.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/chargroup.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"
 #include "stitchtool/cmdstiradialline.h"
@@ -63,7 +64,7 @@ protected:
     }
     CCmdStiAuto_Radial_Line* press()
     {
-        frame->SendMessage(1236, (WPARAM)&frame->m_wndToolBoxC, 17182);
+        frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndToolBoxC, 17182);
         return DYNAMIC_DOWNCAST(CCmdStiAuto_Radial_Line, view->GetCurrentCmd());
     }
     // The rail's distance from the centre line at its first knot.
@@ -116,7 +117,7 @@ TEST_F(RadialLineCommand, TheRailsFollowTheWidthClickedAndTheBar)
     bar()->Ratio = 20;
     bar()->Width = 9.0;
     showBar();
-    view->SendMessage(1264, 0, 0);
+    view->SendMessage(kMsgParamCommitted, 0, 0);
     EXPECT_NEAR(cmd->m_dRailWidth, 9.0, 1e-6);
     const double a = offset(cmd->m_pRailA), b = offset(cmd->m_pRailB);
     EXPECT_NEAR(a + b, 9.0, 1e-3);
@@ -124,7 +125,7 @@ TEST_F(RadialLineCommand, TheRailsFollowTheWidthClickedAndTheBar)
 
     bar()->Width = 500;
     showBar();
-    view->SendMessage(1264, 0, 0);
+    view->SendMessage(kMsgParamCommitted, 0, 0);
     EXPECT_EQ(cmd->m_dRailWidth, 200.0);
     EXPECT_GE(cmd->m_pRailA->GetKnotCount(), 2) << "the rails keep knots";
 
@@ -286,7 +287,7 @@ TEST_F(RadialLineCommand, EnterRefusesWhenTheBarChanged)
     ASSERT_EQ(cmd->step, 10);
     // Another stitch type picked on the bar: the frame replaces it.
     ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17433), 0, 0));
-    view->SendMessage(1264, 0, 0);
+    view->SendMessage(kMsgParamCommitted, 0, 0);
     EXPECT_EQ(cmd->m_dRailWidth, width) << "another bar's values are not taken";
     pressEnter();
     EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});

@@ -7,6 +7,7 @@
 #include "elements/curve.h"
 #include "elements/dudlist.h"
 #include "elements/rectd.h"
+#include "platform/win32/appmessages.h"
 #include "stitchtool/cmdstirails.h"
 
 #include <ostream>
@@ -234,12 +235,12 @@ TEST_F(RailDrawer, AColourChangeRecoloursTheRailTheNextClickExtends)
     clickAll({at(10, 10)});
     view->SetCurrentColorIndex(5);
     // Phase 2: the second rail is next; it takes the colour at its first click anyway.
-    drawer->OnCommand(0, 1227);
+    drawer->OnCommand(0, kMsgColorBarChanged);
     EXPECT_EQ(drawer->GetFirstRail()->GetColor(), 3u);
     clickAll({at(10, 30)});
     EXPECT_EQ(drawer->GetSecondRail()->GetColor(), 5u);
     view->SetCurrentColorIndex(7);
-    drawer->OnCommand(0, 1227);
+    drawer->OnCommand(0, kMsgColorBarChanged);
     EXPECT_EQ(drawer->GetFirstRail()->GetColor(), 7u) << "phase 1: the first rail is next";
     EXPECT_EQ(drawer->GetFirstRail()->GetFirstMember()->GetColor(), 7u);
     EXPECT_EQ(drawer->GetSecondRail()->GetColor(), 5u);

@@ -4,6 +4,7 @@
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitchtool/cmdstiseq.h"
 
@@ -63,7 +64,7 @@ protected:
     int undoSteps() { return doc->GetUndoRing()->count - (int)doc->GetUndoRing()->cursor; }
     template <class T> T* launch(int id)
     {
-        view->SendMessage(1236, 0, id);
+        view->SendMessage(kMsgToolCommand, 0, id);
         return dynamic_cast<T*>(view->GetCurrentCmd());
     }
 };

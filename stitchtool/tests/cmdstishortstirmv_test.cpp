@@ -7,6 +7,7 @@
 #include "Zuvo/undoring.h"
 #include "interfacetool/shortstiwnd.h"
 #include "platform/mfc/afxext.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitches/stitchcodes.h"
 #include "stitchtool/cmdstishortstirmv.h"
@@ -41,7 +42,7 @@ protected:
     }
     CCmdStiEditShortStiRmv* launch(int id)
     {
-        view->SendMessage(1236, 0, id);
+        view->SendMessage(kMsgToolCommand, 0, id);
         return DYNAMIC_DOWNCAST(CCmdStiEditShortStiRmv, view->GetCurrentCmd());
     }
     void typeLength(const char* text) { SetDlgItemTextA(shortStiWndGetBar()->m_hWnd, 1469, text); }

@@ -4,12 +4,14 @@
 // buffers have their colour tables from before. Pixels are read as colour indices: the fabric
 // takes 32 and below, the thread ramps 33 and up, the background 255.
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/tests/buffer_pixel.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/zuvodoc.h"
 #include "elements/dudlist.h"
 #include "elements/rectd.h"
 #include "elements/stitypes.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/stitch.h"
 #include "stitchtool/cmdstisim.h"
 
@@ -75,7 +77,7 @@ protected:
         CRectD* f = frameBox();
         return view->GetMapping()->DesignToClient(CPointD(f->left + x, f->bottom + y));
     }
-    void pressButton() { frame->SendMessage(1236, (WPARAM)&frame->m_wndToolBoxB, 17354); }
+    void pressButton() { frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndToolBoxB, 17354); }
     bool buttonPressed() { return frame->m_wndToolBoxB.SendMessage(TB_ISBUTTONPRESSED, 17354, 0) != 0; }
     bool running() { return DYNAMIC_DOWNCAST(CCmdStiViewSimulation, view->GetCurrentCmd()) != NULL; }
     int designPixel(CPoint p) { return bufferPixel(view->GetDesignBitmap(), p); }
@@ -102,7 +104,7 @@ TEST_F(SewingSimulation, TheButtonAndCommand604StartAndEndIt)
             if (viaButton)
                 pressButton();
             else
-                frame->SendMessage(WM_COMMAND, 604, 0);
+                frame->SendMessage(WM_COMMAND, ID_SIMULATION, 0);
         };
         toggle();
         ASSERT_TRUE(running());
@@ -124,7 +126,7 @@ TEST_F(SewingSimulation, TheButtonAndCommand604StartAndEndIt)
     // Another tool ends it the same way.
     pressButton();
     ASSERT_TRUE(running());
-    frame->SendMessage(1236, (WPARAM)frame->GetFirstToolBox(), 17020);
+    frame->SendMessage(kMsgToolCommand, (WPARAM)frame->GetFirstToolBox(), 17020);
     EXPECT_FALSE(running());
     EXPECT_FALSE(buttonPressed());
     EXPECT_EQ(view->GetDisplayMode(), display);

@@ -6,6 +6,7 @@
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"
 #include "elements/rectd.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitches/stitchcodes.h"
 #include "stitchtool/cmdstitrimcode.h"
@@ -70,7 +71,7 @@ protected:
     }
     CCmdStiEditTrimCode* launch(int id = 17187)
     {
-        view->SendMessage(1236, 0, id);
+        view->SendMessage(kMsgToolCommand, 0, id);
         return DYNAMIC_DOWNCAST(CCmdStiEditTrimCode, view->GetCurrentCmd());
     }
     int undoSteps() { return doc->GetUndoRing()->count; }

@@ -3,6 +3,7 @@
 // the main frame's own menu commands, and the refusals of each launcher.
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/zuvodoc.h"
@@ -11,6 +12,7 @@
 #include "interfacetool/tbstitch.h"
 #include "lettering/chargroup.h"
 #include "output/dibutil.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/stitch.h"
 #include "stitchtool/cmdstiautotypes.h"
 #include "stitchtool/cmdstionetouch.h"
@@ -42,16 +44,17 @@ LRESULT CALLBACK watch(int code, WPARAM wParam, LPARAM lParam)
 {
     const CWPSTRUCT* call = (const CWPSTRUCT*)lParam;
     if (code == HC_ACTION) {
-        if (call->hwnd == seen.mainWindow && call->message == 1254)
+        if (call->hwnd == seen.mainWindow && call->message == kMsgDefaultTool)
             seen.defaultTool++;
-        if (call->hwnd == seen.mainWindow && call->message == 1236 && call->lParam == 17184)
+        if (call->hwnd == seen.mainWindow && call->message == kMsgToolCommand && call->lParam == 17184)
             seen.manualEntry++;
         if (call->hwnd == seen.viewWindow && call->message == WM_COMMAND && LOWORD(call->wParam) == 2401)
             seen.importImage++;
-        if (call->hwnd == seen.mainWindow && (call->message == 1244 || call->message == 1245 ||
-                                              (call->message == 1236 && call->lParam != 17182)))
+        if (call->hwnd == seen.mainWindow &&
+            (call->message == kMsgStitchDrop || call->message == kMsgStitchDropPick ||
+             (call->message == kMsgToolCommand && call->lParam != 17182)))
             seen.switching.push_back({call->message, (int)call->lParam});
-        if (call->hwnd == seen.viewWindow && call->message == 1236)
+        if (call->hwnd == seen.viewWindow && call->message == kMsgToolCommand)
             seen.ids.push_back((int)call->lParam);
     }
     return CallNextHookEx(hook, code, wParam, lParam);
@@ -215,12 +218,14 @@ TEST_F(StitchLaunchers, ALetteringSwitchesTheBarToItsLetteringTypeFirst)
         seen.ids.clear();
         seen.switching.clear();
         press(17182);
-        Steps groupStep = {{1244, 0}, {1245, lettering}, {1236, 17439}};
+        Steps groupStep = {{kMsgStitchDrop, 0}, {kMsgStitchDropPick, lettering}, {kMsgToolCommand, 17439}};
         ASSERT_GE(seen.switching.size(), groupStep.size());
         EXPECT_EQ((Steps(seen.switching.begin(), seen.switching.begin() + 3)), groupStep);
         ASSERT_NE(frame->GetStitchToolBar(), nullptr);
         if (frame->GetStitchToolBar()->GetGroupId() == 17439) {
-            Steps typeStep = {{1244, 1}, {1245, CTBStitch::TypeIndexOf(lettering, c.type)}, {1236, c.type}};
+            Steps typeStep = {{kMsgStitchDrop, 1},
+                              {kMsgStitchDropPick, CTBStitch::TypeIndexOf(lettering, c.type)},
+                              {kMsgToolCommand, c.type}};
             ASSERT_EQ(seen.switching.size(), 6u);
             EXPECT_EQ((Steps(seen.switching.begin() + 3, seen.switching.end())), typeStep);
             EXPECT_EQ(frame->GetStitchToolBar()->GetTypeId(), c.type);
@@ -296,19 +301,19 @@ TEST_F(StitchLaunchers, StitchToolsRefuseWhileStitchesAreHiddenOrMissing)
         SCOPED_TRACE(id);
         beeps.clear();
         seen.defaultTool = 0;
-        view->SendMessage(1236, 0, id);
+        view->SendMessage(kMsgToolCommand, 0, id);
         EXPECT_EQ(beeps.size(), 1u);
         EXPECT_EQ(seen.defaultTool, 1);
         EXPECT_EQ(DYNAMIC_DOWNCAST(CCmdStiSequencePick, view->GetCurrentCmd()), nullptr);
     }
     beeps.clear();
-    view->SendMessage(1236, 0, 17315); // not gated
+    view->SendMessage(kMsgToolCommand, 0, 17315); // not gated
     EXPECT_TRUE(beeps.empty());
 
     view->SetDisplayMode(shown | kViewShowStitches);
     seen.defaultTool = 0;
-    view->SendMessage(1236, 0, 17350); // play without stitch objects
-    view->SendMessage(1236, 0, 17355); // machine codes without stitch objects
+    view->SendMessage(kMsgToolCommand, 0, 17350); // play without stitch objects
+    view->SendMessage(kMsgToolCommand, 0, 17355); // machine codes without stitch objects
     EXPECT_EQ(seen.defaultTool, 2);
     EXPECT_TRUE(beeps.empty());
     view->SetDisplayMode(shown);
@@ -328,19 +333,19 @@ TEST_F(StitchLaunchers, StitchEditingToolsInstallTheirCommands)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         beeps.clear();
-        view->SendMessage(1236, 0, c.id);
+        view->SendMessage(kMsgToolCommand, 0, c.id);
         EXPECT_TRUE(IsObjectOfClass(view->GetCurrentCmd(), c.command));
         EXPECT_TRUE(beeps.empty());
     }
     // Changing settings with nothing selected: the command is installed and asks for a selection.
     beeps.clear();
-    view->SendMessage(1236, 0, 17318);
+    view->SendMessage(kMsgToolCommand, 0, 17318);
     EXPECT_TRUE(IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiEditChgSetting"));
     EXPECT_EQ(status(), stringOf(16689));
     // The start and end points need no stitches shown.
     view->SetDisplayMode(view->GetDisplayMode() & ~kViewShowStitches);
-    view->SendMessage(1236, 0, 17329);
-    view->SendMessage(1236, 0, 17333);
+    view->SendMessage(kMsgToolCommand, 0, 17329);
+    view->SendMessage(kMsgToolCommand, 0, 17333);
     EXPECT_TRUE(IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiEditChangeDocIOPt"));
 }
 
@@ -371,11 +376,11 @@ TEST_F(StitchLaunchers, TheMainFramesManualEntryCommandsFollowToolBoxC)
     ASSERT_EQ((int)frame->m_wndToolBoxC.GetItemID(1), 17184);
 
     // The second button shows manual entry, not jumps: the jump command only asks for the button.
-    frame->SendMessage(WM_COMMAND, 606, 0);
+    frame->SendMessage(WM_COMMAND, ID_MANUAL_JUMP, 0);
     EXPECT_NE(view->GetCurrentCmd(), nullptr);
     EXPECT_FALSE(frame->m_wndToolBoxC.GetToolBarCtrl().IsButtonPressed(17184));
 
-    frame->SendMessage(WM_COMMAND, 605, 0);
+    frame->SendMessage(WM_COMMAND, ID_MANUAL_STITCH, 0);
     EXPECT_TRUE(IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiManual_Normal"))
         << "manual entry replaces the current command";
     EXPECT_TRUE(frame->m_wndToolBoxC.GetToolBarCtrl().IsButtonPressed(17184));

@@ -1,6 +1,7 @@
 // The lettering border colour dialog, closed by a timer set before it opens: its refusals, the
 // choice written back on OK only, the marks' contrast, and the two commands that open it (the
 // lettering stitch commands and the selection tool's 2002).
+#include "Zuvo/res/resource.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdselect.h"
 #include "interfacetool/dialogfont.h"
@@ -206,7 +207,7 @@ TEST_F(LetteringColourDialog, TheLetteringCommandKeepsTheChosenBorderColour)
     view->SetCurrentCmd(cmd);
     ASSERT_NE(cmd->m_pSource, nullptr);
 
-    withDialog(20, IDOK, [&] { view->SendMessage(WM_COMMAND, 2002, 0); });
+    withDialog(20, IDOK, [&] { view->SendMessage(WM_COMMAND, ID_APPLY_FLAGGED_COLOR, 0); });
     EXPECT_EQ(script.opened, 1);
     EXPECT_EQ(cmd->m_nBorderColor, 20u);
     EXPECT_EQ(CCmd3Select::GetLetteringColorIndex(), remembered) << "the command keeps its own";
@@ -223,21 +224,21 @@ TEST_F(LetteringColourDialog, TheSelectionToolAsksOnlyForAnOutlineLetteringWitho
     view->SetCurrentCmd(select);
     CCmd3Select::SetLetteringColorIndex(5);
 
-    withDialog(14, IDOK, [&] { view->SendMessage(WM_COMMAND, 2002, 0); });
+    withDialog(14, IDOK, [&] { view->SendMessage(WM_COMMAND, ID_APPLY_FLAGGED_COLOR, 0); });
     EXPECT_EQ(script.opened, 1);
     EXPECT_EQ(CCmd3Select::GetLetteringColorIndex(), 14);
 
-    withDialog(20, IDCANCEL, [&] { view->SendMessage(WM_COMMAND, 2002, 0); });
+    withDialog(20, IDCANCEL, [&] { view->SendMessage(WM_COMMAND, ID_APPLY_FLAGGED_COLOR, 0); });
     EXPECT_EQ(CCmd3Select::GetLetteringColorIndex(), 14) << "cancelled";
 
     // A lettering of the other kind, or one that carries stitches already: no dialog.
     lettering->SetKind((lettering->GetKind() & ~LETTERKIND_FIRST) | LETTERKIND_SECOND);
-    withDialog(20, IDOK, [&] { view->SendMessage(WM_COMMAND, 2002, 0); });
+    withDialog(20, IDOK, [&] { view->SendMessage(WM_COMMAND, ID_APPLY_FLAGGED_COLOR, 0); });
     EXPECT_EQ(script.opened, 0);
     lettering->SetKind((lettering->GetKind() & ~LETTERKIND_SECOND) | LETTERKIND_FIRST);
     CStitch_Font* stitch = stitchFor<CStitch_Font>(lettering);
     doc->AddStitchObject(stitch);
-    withDialog(20, IDOK, [&] { view->SendMessage(WM_COMMAND, 2002, 0); });
+    withDialog(20, IDOK, [&] { view->SendMessage(WM_COMMAND, ID_APPLY_FLAGGED_COLOR, 0); });
     EXPECT_EQ(script.opened, 0);
     EXPECT_EQ(CCmd3Select::GetLetteringColorIndex(), 14);
 }

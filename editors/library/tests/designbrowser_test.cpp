@@ -6,6 +6,7 @@
 // scripted dialog helper: the script looks at the running browser and ends it.
 #include "Zuvo/datafolders.h"
 #include "Zuvo/helpers.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/tests/options_script.h"
 #include "Zuvo/tests/shell_fixture.h"
 #include "editors/library/browserpicture.h"
@@ -632,8 +633,8 @@ TEST_F(DesignBrowserTest, TheOpenDialogsBrowseRunsTheBrowserAndTheFrameCountsIts
     EXPECT_EQ(type, 2);
     EXPECT_EQ(folder.substr(0, folder.find_last_not_of('\\') + 1), win().substr(0, win().size() - 1));
     EXPECT_EQ(browserGetActive(), nullptr) << "the browser is gone";
-    EXPECT_EQ(main()->SendMessage(WM_COMMAND, 2501), TRUE);
-    EXPECT_EQ(main()->SendMessage(WM_COMMAND, 2502), TRUE);
+    EXPECT_EQ(main()->SendMessage(WM_COMMAND, ID_BROWSER_ENTRY_FIRST), TRUE);
+    EXPECT_EQ(main()->SendMessage(WM_COMMAND, ID_BROWSER_ENTRY_LAST), TRUE);
 }
 
 TEST_F(DesignBrowserTest, DraggingTheBarsMovesThePanesAndResizingKeepsTheListUsable)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Zuvo/datafolders.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/tests/answeringframes_fixture.h"
 #include "Zuvo/tests/options_script.h"
@@ -169,7 +170,7 @@ class CProbeDlg : public CEditorBaseDlg
 {
 public:
     CProbeDlg(bool toolBar, bool statusBar)
-        : CEditorBaseDlg(kEditorDlgTemplate, AfxGetMainWnd()), tool(toolBar), status(statusBar)
+        : CEditorBaseDlg(IDD_EDITOR, AfxGetMainWnd()), tool(toolBar), status(statusBar)
     {
     }
     int CreateToolBar() override
@@ -194,7 +195,7 @@ TEST_F(MotifEditorTest, ABaseWhoseBarsFailKeepsThePlaceholdersWithoutLayout)
 {
     for (bool toolBar : {false, true}) {
         CProbeDlg dlg(toolBar, false);
-        ASSERT_TRUE(dlg.Create(kEditorDlgTemplate, AfxGetMainWnd()));
+        ASSERT_TRUE(dlg.Create(IDD_EDITOR, AfxGetMainWnd()));
         char cls[32] = "";
         GetClassNameA(GetDlgItem(dlg.m_hWnd, kEditorDlgStatusBar), cls, sizeof cls);
         EXPECT_STREQ(cls, "Static") << toolBar;
@@ -211,7 +212,7 @@ TEST_F(MotifEditorTest, ABaseWhoseBarsFailKeepsThePlaceholdersWithoutLayout)
 TEST_F(MotifEditorTest, TheBaseLaysOutItsPanesAndPlacesTheNameEditFromTheSecondLayout)
 {
     CProbeDlg dlg(true, true);
-    ASSERT_TRUE(dlg.Create(kEditorDlgTemplate, AfxGetMainWnd()));
+    ASSERT_TRUE(dlg.Create(IDD_EDITOR, AfxGetMainWnd()));
     ASSERT_GE(dlg.layouts.size(), 2u);
     EXPECT_FALSE(dlg.layouts[0]) << "the first layout comes before the name edit exists";
     EXPECT_TRUE(dlg.layouts[1]);
@@ -276,7 +277,7 @@ TEST_F(MotifEditorTest, TheBaseLaysOutItsPanesAndPlacesTheNameEditFromTheSecondL
 TEST_F(MotifEditorTest, TipsAreTheTextAfterTheLineBreakCutTo79AndKeysGoToTheFocus)
 {
     CProbeDlg dlg(true, true);
-    ASSERT_TRUE(dlg.Create(kEditorDlgTemplate, AfxGetMainWnd()));
+    ASSERT_TRUE(dlg.Create(IDD_EDITOR, AfxGetMainWnd()));
     struct Case {
         UINT id;
         const char* tip;

@@ -29,6 +29,7 @@
 #include "interfacetool/tests/dialog_fixture.h"
 #include "ornaments/fillpattern.h"
 #include "ornaments/patelements.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/patternio.h"
 
 namespace
@@ -52,7 +53,7 @@ CPatEditListWnd* g_list = nullptr;
 
 LRESULT CALLBACK dialogProc(HWND h, UINT m, WPARAM w, LPARAM l)
 {
-    if (m < 1125 || m > 1136)
+    if (m < kPatMsgSetPattern || m > kPatMsgDrawMode)
         return DefWindowProcA(h, m, w, l);
     g_sent.push_back({m, w, l});
     PatEditPattern* p = (PatEditPattern*)l;

@@ -30,6 +30,7 @@
 #include "engine/records/path.h"
 #include "ornaments/fillpattern.h"
 #include "ornaments/patelements.h"
+#include "platform/win32/appmessages.h"
 #include "stitches/patternio.h"
 
 namespace
@@ -51,7 +52,7 @@ bool g_handOver = false;
 
 LRESULT CALLBACK recordProc(HWND h, UINT m, WPARAM w, LPARAM l)
 {
-    if (m >= 1126 && m <= 1136) {
+    if (m >= kPatMsgScrollRange && m <= kPatMsgDrawMode) {
         Sent s{h, m, w, l, ""};
         if (m == kPatMsgStatus && w != 0)
             s.text = (const char*)w;

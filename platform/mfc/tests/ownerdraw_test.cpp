@@ -318,6 +318,9 @@ ON_NOTIFY_REFLECT(NM_CLICK, OnClick)
 ON_NOTIFY_REFLECT_EX(NM_DBLCLK, OnDblClk)
 END_MESSAGE_MAP()
 
+// The list's control id, under which its parent maps the notifications.
+const UINT kReflectingListId = 77;
+
 class CListParent : public CWnd
 {
 public:
@@ -332,8 +335,8 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CListParent, CWnd)
-ON_NOTIFY(NM_CLICK, 77, OnClick)
-ON_NOTIFY(NM_DBLCLK, 77, OnDblClk)
+ON_NOTIFY(NM_CLICK, kReflectingListId, OnClick)
+ON_NOTIFY(NM_DBLCLK, kReflectingListId, OnDblClk)
 END_MESSAGE_MAP()
 
 TEST_F(MfcOwnerDraw, AControlsOwnMapTakesItsNotificationsOrPassesThemToTheParent)
@@ -342,7 +345,8 @@ TEST_F(MfcOwnerDraw, AControlsOwnMapTakesItsNotificationsOrPassesThemToTheParent
     ASSERT_TRUE(parent.CreateEx(0, NULL, "parent", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, NULL, NULL));
     CReflectingList list;
     list.pLog = &parent.log;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 200, 100), &parent, 77));
+    ASSERT_TRUE(
+        list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 200, 100), &parent, kReflectingListId));
     const struct {
         UINT code;
         LRESULT lResult;
@@ -351,8 +355,8 @@ TEST_F(MfcOwnerDraw, AControlsOwnMapTakesItsNotificationsOrPassesThemToTheParent
                  {(UINT)NM_DBLCLK, 7, {"list double click", "parent double click"}}};
     for (const auto& c : cases) {
         parent.log.clear();
-        NMHDR nm = {list.m_hWnd, 77, c.code};
-        EXPECT_EQ(parent.SendMessage(WM_NOTIFY, 77, (LPARAM)&nm), c.lResult);
+        NMHDR nm = {list.m_hWnd, kReflectingListId, c.code};
+        EXPECT_EQ(parent.SendMessage(WM_NOTIFY, kReflectingListId, (LPARAM)&nm), c.lResult);
         EXPECT_EQ(parent.log, c.log);
     }
     list.DestroyWindow();

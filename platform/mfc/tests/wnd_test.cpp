@@ -12,6 +12,19 @@ namespace
 
 UINT registeredMessage = ::RegisterWindowMessageA("ZuvoMfcWndTestMessage");
 
+// The ids of the recorder's map: a private message, a command range whose third id its update
+// handler disables, a button and a notification range whose first id has an entry of its own.
+enum : UINT {
+    kUserMessage = WM_USER + 5,
+    kRangeFirst = 500,
+    kRangeDisabled = kRangeFirst + 2,
+    kRangeLast = 510,
+    kButtonId = 600,
+    kNotifyFirst = 700,
+    kNotifyLast = 710,
+    kUnmappedId = 9999,
+};
+
 class CRecorderWnd : public CWnd
 {
 public:
@@ -51,7 +64,7 @@ public:
         return 5;
     }
     afx_msg void OnRange(UINT nID) { add("range %u", nID); }
-    afx_msg void OnUpdateRange(CCmdUI* pCmdUI) { pCmdUI->Enable(pCmdUI->m_nID != 502); }
+    afx_msg void OnUpdateRange(CCmdUI* pCmdUI) { pCmdUI->Enable(pCmdUI->m_nID != kRangeDisabled); }
     afx_msg void OnButton() { add("button"); }
     afx_msg void OnNotifyOne(NMHDR* pNMHDR, LRESULT* pResult)
     {
@@ -79,13 +92,13 @@ ON_WM_TIMER()
 ON_WM_LBUTTONDOWN()
 ON_WM_KEYDOWN()
 ON_WM_DESTROY()
-ON_MESSAGE(WM_USER + 5, OnUser)
+ON_MESSAGE(kUserMessage, OnUser)
 ON_REGISTERED_MESSAGE(registeredMessage, OnRegistered)
-ON_COMMAND_RANGE(500, 510, OnRange)
-ON_UPDATE_COMMAND_UI_RANGE(500, 510, OnUpdateRange)
-ON_BN_CLICKED(600, OnButton)
-ON_NOTIFY(NM_CLICK, 700, OnNotifyOne)
-ON_NOTIFY_RANGE(NM_DBLCLK, 700, 710, OnNotifyRange)
+ON_COMMAND_RANGE(kRangeFirst, kRangeLast, OnRange)
+ON_UPDATE_COMMAND_UI_RANGE(kRangeFirst, kRangeLast, OnUpdateRange)
+ON_BN_CLICKED(kButtonId, OnButton)
+ON_NOTIFY(NM_CLICK, kNotifyFirst, OnNotifyOne)
+ON_NOTIFY_RANGE(NM_DBLCLK, kNotifyFirst, kNotifyLast, OnNotifyRange)
 END_MESSAGE_MAP()
 
 // A derived class whose own entries come first and whose base entries still work.
@@ -138,7 +151,7 @@ TEST(MfcWnd, WindowMessagesReachTheirHandlers)
     wnd.SendMessage(WM_TIMER, 17);
     wnd.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(-3, 40));
     wnd.SendMessage(WM_KEYDOWN, VK_RETURN, 2);
-    EXPECT_EQ(wnd.SendMessage(WM_USER + 5, 3, 4), 77);
+    EXPECT_EQ(wnd.SendMessage(kUserMessage, 3, 4), 77);
     EXPECT_EQ(wnd.SendMessage(registeredMessage, 8), 5);
     const std::vector<std::string> expected = {"derived size 120", "timer 17", "lbutton 1 -3 40",
                                                "key 13 2",         "user 3 4", "registered 8"};
@@ -154,11 +167,11 @@ TEST(MfcWnd, CommandsNotificationsAndRangesDispatch)
     ASSERT_TRUE(wnd.CreateEx(0, NULL, "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, NULL, NULL));
     CButton button;
     ASSERT_TRUE(
-        button.Create("Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 60, 20), &wnd, 600));
+        button.Create("Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 60, 20), &wnd, kButtonId));
     wnd.log.clear();
-    wnd.SendMessage(WM_COMMAND, 503);
-    wnd.SendMessage(WM_COMMAND, 502); // disabled by its update handler: nothing happens
-    wnd.SendMessage(WM_COMMAND, 511); // outside the range: not handled
+    wnd.SendMessage(WM_COMMAND, kRangeFirst + 3);
+    wnd.SendMessage(WM_COMMAND, kRangeDisabled); // disabled by its update handler: nothing happens
+    wnd.SendMessage(WM_COMMAND, kRangeLast + 1); // outside the range: not handled
     button.SendMessage(BM_CLICK);
     // A notification's id is the notifying window's own.
     NMHDR nm;
@@ -167,7 +180,9 @@ TEST(MfcWnd, CommandsNotificationsAndRangesDispatch)
         int nID;
         UINT code;
         LRESULT lResult;
-    } notifications[] = {{700, (UINT)NM_CLICK, 9}, {705, (UINT)NM_DBLCLK, 10}, {711, (UINT)NM_DBLCLK, 0}};
+    } notifications[] = {{kNotifyFirst, (UINT)NM_CLICK, 9},
+                         {kNotifyFirst + 5, (UINT)NM_DBLCLK, 10},
+                         {kNotifyLast + 1, (UINT)NM_DBLCLK, 0}};
     for (const auto& n : notifications) {
         button.SetDlgCtrlID(n.nID);
         nm.idFrom = 1; // what the header says does not count
@@ -197,7 +212,7 @@ TEST(MfcWnd, UpdateOfACommandWithoutHandlerDisablesIt)
         int enabled;
     };
     // The button's BN_CLICKED entry (code 0) is a command handler of its id as well, as in MFC.
-    const Case cases[] = {{503, 1}, {502, 0}, {600, 1}, {9999, 0}};
+    const Case cases[] = {{kRangeFirst + 3, 1}, {kRangeDisabled, 0}, {kButtonId, 1}, {kUnmappedId, 0}};
     for (const Case& c : cases) {
         CProbe probe;
         probe.m_nID = c.id;
@@ -206,7 +221,7 @@ TEST(MfcWnd, UpdateOfACommandWithoutHandlerDisablesIt)
     }
     // Without the disable flag a command without handler is left alone.
     CProbe probe;
-    probe.m_nID = 9999;
+    probe.m_nID = kUnmappedId;
     probe.DoUpdate(&wnd, FALSE);
     EXPECT_EQ(probe.enabled, -1);
 }
