@@ -250,9 +250,11 @@ TEST_F(DudTBarTest, ShownPopupHidesOnAClickOutsideOrAnyKeyAndKeepsNoHook)
     ASSERT_EQ(CDudTBarPopup::GetHookTarget(), popup);
     popup->DestroyWindow();
     EXPECT_EQ(CDudTBarPopup::GetHookTarget(), nullptr);
+    EXPECT_EQ(popup->HideIfOutside(CPoint(0, 0)), 0) << "a popup without a window";
+    // The frame's new popup replaces (and deletes) the old object: the click reaches no popup.
     main->RecreateAuxToolBar();
     mouseClickAt(CPoint(frame.left + 150, frame.bottom - 80));
-    EXPECT_EQ(popup->HideIfOutside(CPoint(0, 0)), 0) << "a popup without a window";
+    EXPECT_EQ(CDudTBarPopup::GetHookTarget(), nullptr);
 }
 
 TEST_F(DudTBarTest, ReleaseOnAPopupButtonReportsTheCommandThenTheIndex)
