@@ -97,13 +97,45 @@ int mediaPresent(int driveIndex)
 }
 
 #ifdef _WIN32
-// A Windows program sees drives, not Wine's drive links: a drive linked to a diskette image is
-// not told apart from a real one.
-int driveImage(int, char* path, size_t size)
+// Under Wine a drive may be linked to a diskette image: a link in the prefix's folder of drive
+// links (dosdevices) that leads to a regular file, which the drive calls see as a drive without a
+// medium. Wine's kernel32 names the Unix file of a Windows path (wine_get_unix_file_name, looked
+// up by name: Windows has none, and there no drive is an image), and Wine opens a Unix path given
+// in its \\?\unix\ form. 1 with the image's path in that form, else 0.
+int driveImage(int driveIndex, char* path, size_t size)
 {
-    if (path && size)
+    if (driveIndex < 0 || driveIndex > 25 || !path || size == 0)
+        return 0;
+    path[0] = 0;
+    typedef char*(CDECL * UnixFileName)(LPCWSTR);
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    UnixFileName unixFileName =
+        kernel ? (UnixFileName)(void*)GetProcAddress(kernel, "wine_get_unix_file_name") : NULL;
+    if (!unixFileName)
+        return 0;
+    std::string folder;
+    const WCHAR driveC[] = {'C', ':', '\\', 0};
+    if (char* c = unixFileName(driveC)) {
+        folder = c;
+        HeapFree(GetProcessHeap(), 0, c);
+    }
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    const size_t slash = folder.rfind('/');
+    if (slash == std::string::npos || folder.compare(slash, std::string::npos, "/c:") != 0)
+        return 0;
+    std::string link = "\\\\?\\unix" + folder.substr(0, slash) + "/" + (char)('a' + driveIndex) + ":";
+    for (char& c : link)
+        if (c == '/')
+            c = '\\';
+    const DWORD attributes = GetFileAttributesA(link.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return 0;
+    if (snprintf(path, size, "%s", link.c_str()) >= (int)size) {
         path[0] = 0;
-    return 0;
+        return 0;
+    }
+    return 1;
 }
 #else
 // The folder of Wine's drive links (dosdevices), found from where drive C: lies; empty when the
