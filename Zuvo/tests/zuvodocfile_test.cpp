@@ -391,6 +391,71 @@ TEST_F(DocFilesTest, SaveAsWritesMachineFormatsOfDesignsWithStitchObjects)
     EXPECT_TRUE(app->boxes.empty());
 }
 
+// The files a design saves to have the same bytes in every build of the program (the winelib one,
+// whose LONG and DWORD are 32-bit int types, and the Windows one, whose are long types): a stored
+// field that changed width or a structure that changed its packing changes their digests. Of the
+// design file the element data is taken, unpacked: the objects as the class layer stores them (the
+// rest of the file holds the time of the save).
+TEST_F(DocFilesTest, SavedFilesHaveTheSameBytesInEveryBuild)
+{
+    CZuvoDoc* doc = start();
+    ASSERT_NE(doc, nullptr);
+    doc->AddElement(outline(10, 10, 40, 30, 5));
+    doc->AddElement(outline(50, 50, 60, 70, 2));
+    CStitch* manual = new CStitch_Manual_Normal(
+        new CPointD[5]{CPointD(10, 10), CPointD(20, 15), CPointD(30, 20), CPointD(45, 12), CPointD(12, 40)},
+        5);
+    manual->SetColor(4);
+    doc->AddStitchObject(manual);
+    doc->SetModified(1);
+    // FNV-1a, 64 bits.
+    auto digest = [](const std::vector<char>& bytes) {
+        uint64_t h = 0xcbf29ce484222325ull;
+        for (char c : bytes)
+            h = (h ^ (uint8_t)c) * 0x100000001b3ull;
+        return h;
+    };
+    const struct {
+        const char* name;
+        size_t size;
+        uint64_t digest;
+    } files[] = {
+        {"rose.dud", 724, 0x6937a4e48716f6bdull},
+        {"rose.DST", 557, 0x6e17ae3d41cf5fa7ull},
+        {"rose.PES", 1292, 0xf99c0743db9091dfull},
+        {"rose.EXP", 50, 0xb15e0129d2b829cbull},
+    };
+    for (const auto& want : files) {
+        app->chosenFile = win(want.name);
+        command(doc, ID_FILE_SAVE_AS);
+        ASSERT_TRUE(exists(win(want.name))) << want.name;
+        // Read by its Windows path: the machine writers may give the extension another case.
+        std::vector<char> bytes;
+        HANDLE in =
+            CreateFileA(win(want.name).c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(in, INVALID_HANDLE_VALUE) << want.name;
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(in, buffer, sizeof buffer, &got, NULL) && got > 0)
+            bytes.insert(bytes.end(), buffer, buffer + got);
+        CloseHandle(in);
+        if (std::string(want.name).find(".dud") != std::string::npos) {
+            ASSERT_GT(bytes.size(), (size_t)kDsgHeaderSize);
+            const uint8_t* file = (const uint8_t*)bytes.data();
+            const uint32_t offset = mbytesGet32(file + kDsgAtElements),
+                           length = mbytesGet32(file + kDsgAtElements + 4);
+            ASSERT_LE((uint64_t)offset + length, bytes.size());
+            uint8_t* data = NULL;
+            uint32_t size = 0;
+            ASSERT_EQ(dsgUnpackBlock(file + offset, length, &data, &size, 7, 20), 1);
+            bytes.assign((const char*)data, (const char*)data + size);
+            free(data);
+        }
+        EXPECT_EQ(bytes.size(), want.size) << want.name;
+        EXPECT_EQ(digest(bytes), want.digest) << want.name << std::hex << " digest 0x" << digest(bytes);
+    }
+}
+
 // A design above the stitch limit is not written in a machine format: a box says why.
 TEST_F(DocFilesTest, SaveAsRefusesMachineFormatsAboveTheStitchLimit)
 {
