@@ -113,13 +113,19 @@ void CFile::SetLength(DWORD dwNewLen)
     Seek((LONG)dwNewLen, begin);
 }
 
+// The position of the stream's end, the bytes it still buffers included; the position is kept.
+// (A flush would not do on every C runtime: a Windows program's drops a read stream's buffer and
+// moves its position to where the system's file stands.)
 DWORD CFile::GetLength() const
 {
     FILE* f = streamOf(this);
-    struct stat st = {};
-    if (std::fflush(f) != 0 || fstat(fileno(f), &st) != 0)
+    const long pos = std::ftell(f);
+    if (pos < 0 || std::fseek(f, 0, SEEK_END) != 0)
         CFileException::ThrowErrno(errno, m_strFileName);
-    return (DWORD)st.st_size;
+    const long end = std::ftell(f);
+    if (end < 0 || std::fseek(f, pos, SEEK_SET) != 0)
+        CFileException::ThrowErrno(errno, m_strFileName);
+    return (DWORD)end;
 }
 
 DWORD CFile::GetBytesLeft() const
