@@ -129,6 +129,20 @@ function(zuvo_wine_test target)
   endforeach()
 endfunction()
 
+# zuvo_program_test(<test name> <program target> [ARGS...])
+#   Runs one of the build's programs as a test: in the Windows build through wine, in a test
+#   prefix of the shared Wine fixture; elsewhere by itself.
+function(zuvo_program_test name target)
+  if(ZUVO_PE)
+    add_test(NAME ${name} COMMAND sh ${ZUVO_ROOT}/cmake/wine-test.sh ${ZUVO_WINEPREFIX}
+      ${WINE_PROGRAM} $<TARGET_FILE:${target}> ${ARGN})
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine RESOURCE_GROUPS "wineprefix:1"
+      ENVIRONMENT "WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+  else()
+    add_test(NAME ${name} COMMAND ${target} ${ARGN})
+  endif()
+endfunction()
+
 # zuvo_resources_beside(<test program targets...>)
 #   Copies the program's resource library (ZuvoRes.dll) beside the test programs of a folder whose
 #   code loads dialogs, menus and strings from it; nothing when none exists in this build.
@@ -242,6 +256,11 @@ macro(zuvo_test_program program)
                           GTest::gtest_main)
     zuvo_winelib_program(${program})
     zuvo_wine_test(${program})
+    if(ZUVO_PE)
+      # The POSIX calls the tests make for scratch folders and the environment, which a Windows
+      # program's C runtime lacks.
+      target_compile_options(${program} PRIVATE -include ${ZUVO_ROOT}/platform/tests/posix_calls.h)
+    endif()
   elseif(ZUVO_NATIVE_TESTS)
     add_executable(${program} ${ARGN})
     target_link_libraries(${program} PRIVATE ${M_NAME} ${M_TEST_LIBS} GTest::gtest GTest::gmock

@@ -18,10 +18,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
@@ -438,6 +438,7 @@ TEST_F(ColorBarTest, PadSaveWritesTheDesignsColoursOrSaysItFailed)
     pathSetColorFolder("C:\\");
     std::string folder = colorFolder();
     doc->GetColorTable()[0].rgb = RGB(9, 9, 9);
+    SKIP_WITHOUT_FILE_LIMIT();
     withFileLimit(100, [&] {
         bar->SendMessage(WM_COMMAND, ID_COLORBAR_SAVE_PAD);
         return 0;
@@ -453,7 +454,9 @@ TEST_F(ColorBarTest, ColourCardFirstWritesDefaultPadIntoAnEmptyFolder)
     CZuvoDoc* doc = openDesign();
     CZuvoView* view = main->GetActiveZuvoView();
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(system(("mkdir -p '" + dir + "/colors'").c_str()), 0);
+    std::error_code made;
+    std::filesystem::create_directories(dir + "/colors", made);
+    ASSERT_FALSE(made) << made.message();
     pathSetColorFolder(win("colors").c_str());
     doc->GetColorTable()[0].rgb = RGB(7, 8, 9);
     std::string card;

@@ -10,9 +10,12 @@
 #include "machine/design/mdesign.h"
 #include "machine/mdisk.h"
 #include "machine/mdiskfdr.h"
+#include "machine/tests/tape_bytes.h"
 #include "machine/win32/moutput.h"
 #include "machine/win32/mseriallink.h"
+#ifndef _WIN32
 #include "machine/win32/tests/ptymachine.h"
+#endif
 #include "stitches/manual.h"
 #include "stitches/stitch.h"
 #include "stitches/stitchstats.h"
@@ -463,6 +466,9 @@ TEST_F(MachineOutputTest, CndOutputRefusesADesignTooLargeForTheElementFile)
     }
 }
 
+// Wine's host side (its drive links in the prefix, Linux pseudo-terminals and tools) is reached
+// from a winelib test program only: these tests are left out of the Windows build.
+#ifndef _WIN32
 // The sends to a machine on a serial port. Mode 1 frames the machine file of each of its lines
 // with the banners of the name, the machine type and the stitch total; mode 2 sends the Plinz tape
 // plain. The Tajima and Plinz bytes the machine hears are the machine files that mode 0 writes
@@ -535,3 +541,4 @@ TEST_F(MachineOutputTest, SendsTheDesignToAMachineOnTheChosenPort)
     if (search != INVALID_HANDLE_VALUE)
         FindClose(search);
 }
+#endif

@@ -224,7 +224,8 @@ TEST_F(RealisticView, OverlayCoversTheDesignAreaClippedToTheBuffer)
         BITMAP info;
         GetObjectA((HBITMAP)view->GetCompositionBitmap()->m_hObject, sizeof info, &info);
         int left = std::max(0, (int)lo.x), top = std::max(0, (int)lo.y);
-        int right = std::min((int)hi.x, info.bmWidth - 1), bottom = std::min((int)hi.y, info.bmHeight - 1);
+        int right = std::min((int)hi.x, (int)info.bmWidth - 1),
+            bottom = std::min((int)hi.y, (int)info.bmHeight - 1);
         EXPECT_EQ(record->x, left) << c.name;
         EXPECT_EQ(record->y, top) << c.name;
         EXPECT_EQ(record->width, right - left + 1) << c.name;

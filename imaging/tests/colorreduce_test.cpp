@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -37,8 +38,9 @@ protected:
             setenv("TMP", savedTmp.c_str(), 1);
         else
             unsetenv("TMP");
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        std::error_code removed;
+        std::filesystem::remove_all(dir, removed);
+        ASSERT_FALSE(removed) << removed.message();
     }
     int leftFiles()
     {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -44,8 +45,9 @@ protected:
     }
     void TearDown() override
     {
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        std::error_code removed;
+        std::filesystem::remove_all(dir, removed);
+        ASSERT_FALSE(removed) << removed.message();
     }
     std::string path(const std::string& name) const { return dir + "/" + name; }
     // Writes the bytes to the folder's file of that name; its path.

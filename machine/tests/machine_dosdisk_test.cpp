@@ -16,6 +16,7 @@
 #include "platform/flomx.h"
 #include "platform/pathfile.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -206,7 +207,7 @@ protected:
         if (description)
             *description = readBytes(path("ref/d.mon"));
         Bytes file = readBytes(path(std::string("ref/d") + extensionOf(type)));
-        EXPECT_EQ(system(("rm -rf '" + path("ref") + "'").c_str()), 0);
+        EXPECT_GT(std::filesystem::remove_all(path("ref")), 0u);
         return file;
     }
 
@@ -220,7 +221,7 @@ protected:
         MachineJob j = newJob(path("ref/r"));
         EXPECT_GE(mcodecReadFile(type, &j), 0);
         Stream s = rawStream(path("ref/r.tap"));
-        EXPECT_EQ(system(("rm -rf '" + path("ref") + "'").c_str()), 0);
+        EXPECT_GT(std::filesystem::remove_all(path("ref")), 0u);
         return s;
     }
 

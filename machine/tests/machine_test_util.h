@@ -11,6 +11,7 @@
 #include "machine/mformat.h"
 #include "machine/mfunc.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -48,8 +49,9 @@ public:
             setenv("TMP", savedTmp.c_str(), 1);
         else
             unsetenv("TMP");
-        std::string command = "rm -rf '" + dir + "'";
-        ASSERT_EQ(system(command.c_str()), 0);
+        std::error_code removed;
+        std::filesystem::remove_all(dir, removed);
+        ASSERT_FALSE(removed) << removed.message();
     }
 
     std::string path(const std::string& name) const { return dir + "/" + name; }

@@ -2,7 +2,10 @@
 // file-size limit of failing writes is engine/records/tests/filelimit_fixture.h.
 #pragma once
 
+#include "platform/tests/posix_calls.h"
+
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -18,8 +21,9 @@ protected:
     }
     void TearDown() override
     {
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        std::error_code removed;
+        std::filesystem::remove_all(dir, removed);
+        ASSERT_FALSE(removed) << removed.message();
     }
     // A name in the folder as the program builds paths (backslash-separated).
     std::string at(const std::string& name) const { return dir + "\\" + name; }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -29,8 +30,9 @@ protected:
     {
         restore("TMP", savedTmp, hadTmp);
         restore("TMPDIR", savedTmpdir, hadTmpdir);
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        std::error_code removed;
+        std::filesystem::remove_all(dir, removed);
+        ASSERT_FALSE(removed) << removed.message();
     }
     static void save(const char* name, std::string* value, bool* had)
     {

@@ -33,6 +33,7 @@
 #include "machine/mcodecpec.h"
 #include "machine/mdisk.h"
 #include "platform/pathfile.h"
+#include "platform/tempfile.h"
 #include "stitches/bench/benchdesign.h"
 #include "stitches/bench/benchdoc.h"
 #include "stitches/bench/benchlive.h"
@@ -40,14 +41,20 @@
 #include "stitches/stitchclasses.h"
 #include "stitches/zuvotodud.h"
 
+#ifdef _WIN32
+#include <psapi.h>
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -142,9 +149,16 @@ double peakResidentMb()
         std::fclose(f);
     }
     if (mb <= 0) {
+#ifdef _WIN32
+        PROCESS_MEMORY_COUNTERS counters = {};
+        counters.cb = sizeof counters;
+        if (GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+            mb = counters.PeakWorkingSetSize / (1024.0 * 1024.0);
+#else
         rusage usage;
         getrusage(RUSAGE_SELF, &usage);
         mb = usage.ru_maxrss / 1024.0;
+#endif
     }
     return mb;
 }
@@ -397,12 +411,16 @@ int main(int argc, char** argv)
     }
 
     // A private folder for the files, also the machine steps' temporary folder.
-    char folder[] = "/tmp/design_benchXXXXXX";
-    if (mkdtemp(folder) == nullptr) {
+    char folder[4096];
+    if (tempfileFolderNew(folder, sizeof folder, "design_bench") != 0) {
         std::perror("design_bench");
         return 2;
     }
+#ifdef _WIN32
+    _putenv_s("TMP", folder);
+#else
     setenv("TMP", folder, 1);
+#endif
     mdiskSetBoxHook(quietBox);
     elementsRegisterClasses();
     stitchesRegisterClasses();
@@ -445,8 +463,9 @@ int main(int argc, char** argv)
         }
     }
 
-    const std::string remove = std::string("rm -rf '") + folder + "'";
-    if (std::system(remove.c_str()) != 0)
+    std::error_code removed;
+    std::filesystem::remove_all(folder, removed);
+    if (removed)
         std::fprintf(stderr, "design_bench: %s left behind\n", folder);
 
     int across = 1, down = 1;

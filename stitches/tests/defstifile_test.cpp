@@ -758,6 +758,7 @@ TEST_F(DefStiFiles, FailedRewriteKeepsTheOlderFile)
     Bytes old = oldRecord(expected);
     write(at("Old.set"), old);
     CDefStiPara* s;
+    SKIP_WITHOUT_FILE_LIMIT();
     {
         FileSizeLimit limit(1000);
         s = defStiLoadFile(at("Old.set").c_str());
@@ -777,6 +778,7 @@ TEST_F(DefStiFiles, FailedWritesKeepThePreviousFile)
     CDefStiPara b;
     b.Fill.StitchLength = 0.3;
     b.Fill.Angle = 30;
+    SKIP_WITHOUT_FILE_LIMIT();
     {
         FileSizeLimit limit(1000);
         EXPECT_EQ(defStiSaveFile(&b, at("Keep.set").c_str()), -1);

@@ -3,6 +3,7 @@
 #include "engine/records/block.h"
 #include "engine/records/path.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -180,8 +181,9 @@ TEST(PatternFiles, ExtensionIsCheckedInAnyCaseBeforeTheFileIsRead)
 {
     const char* tmp = std::getenv("ZUVO_TEST_TMP");
     std::string dir = tmp ? tmp : "/tmp";
-    std::string cmd = "mkdir -p '" + dir + "'";
-    ASSERT_EQ(0, std::system(cmd.c_str()));
+    std::error_code made;
+    std::filesystem::create_directories(dir, made);
+    ASSERT_FALSE(made) << made.message();
     Bytes p = ptn(20, 1, 1, 1, 1.0f, 1, {{0, 1}});
     Bytes s = spa({{{0, 0}, {1, 1}}});
     auto write = [&](const std::string& name, const Bytes& bytes) {

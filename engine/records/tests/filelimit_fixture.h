@@ -5,8 +5,23 @@
 #pragma once
 
 #include <csignal>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
+#ifdef _WIN32
+// A Windows program has no file size limit to lower: a test of a write that fails part-way skips
+// there, after what it checked before.
+#define SKIP_WITHOUT_FILE_LIMIT() GTEST_SKIP() << "a Windows program cannot lower its file size limit"
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(unsigned long long) {}
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+};
+#else
+#define SKIP_WITHOUT_FILE_LIMIT() static_cast<void>(0)
 class FileSizeLimit
 {
 public:
@@ -30,3 +45,4 @@ private:
     rlimit saved;
     void (*oldHandler)(int);
 };
+#endif

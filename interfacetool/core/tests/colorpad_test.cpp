@@ -13,7 +13,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace
@@ -280,6 +279,7 @@ TEST_F(ColorPadFile, FailedWritesKeepTheOldPad)
     memcpy(other, colors, sizeof other);
     for (ThreadColor& c : other)
         c.rgb = 0x123456;
+    SKIP_WITHOUT_FILE_LIMIT();
     EXPECT_EQ(withFileLimit(100, [&] { return SaveColorPad(p.c_str(), other); }), 0);
     EXPECT_EQ(contents(p), before);
 

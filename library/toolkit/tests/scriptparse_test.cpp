@@ -5,6 +5,7 @@
 #include "library/toolkit/tests/toolkitfixture.h"
 #include "platform/tests/scratch_fixture.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -93,7 +94,7 @@ TEST_F(ScriptParse, TestScriptWithLibraryIncludesAndEveryItemType)
 {
     copyScript("test.iro");
     copyScript("items.inc");
-    ASSERT_EQ(system(("mkdir '" + dir + "/images'").c_str()), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(dir + "/images"));
     writeFile("images/open.bmp", bmpImage(20, 10, 0, 0, 255));
     writeFile("images/off.bmp", bmpImage(20, 10, 128, 128, 128));
     writeFile("images/logo.emf", {1, 2, 3});

@@ -9,6 +9,7 @@
 #include "platform/mfc/winapp.h"
 #include "platform/win32/pathfile_win32.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -66,8 +67,9 @@ protected:
     void TearDown() override
     {
         mdiskSetBoxHook(nullptr);
-        std::string command = "rm -rf '" + folder + "'";
-        EXPECT_EQ(system(command.c_str()), 0);
+        std::error_code removed;
+        std::filesystem::remove_all(folder, removed);
+        EXPECT_FALSE(removed) << removed.message();
     }
 
     std::string file(const char* name) const { return folder + "/" + name; }

@@ -10,19 +10,22 @@
 #include "platform/mfc/winapp.h"
 #include "platform/win32/pathfile_win32.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <pty.h>
 #include <string>
 #include <sys/stat.h>
-#include <termios.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+#ifndef _WIN32
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -147,6 +150,9 @@ TEST_F(MdiskDialog, EachMachineRowFormatsTheDisketteInItsLayout)
     }
 }
 
+// Wine's host side (its drive links in the prefix, Linux pseudo-terminals and tools) is reached
+// from a winelib test program only: these tests are left out of the Windows build.
+#ifndef _WIN32
 TEST_F(MdiskDialog, MsDosFormatOfDriveA)
 {
     mdiskWin32Install();
@@ -191,6 +197,7 @@ TEST_F(MdiskDialog, MsDosFormatOfDriveA)
     EXPECT_EQ(bytes[510] << 8 | bytes[511], 0x55AA);
     EXPECT_NE(stat(image.c_str(), &st), 0);
 }
+#endif
 
 TEST_F(MdiskDialog, FormatWithoutASelectedLineDoesNothing)
 {
@@ -213,6 +220,9 @@ Bytes zeros(size_t n)
     return Bytes(n, 0);
 }
 
+// Wine's host side (its drive links in the prefix, Linux pseudo-terminals and tools) is reached
+// from a winelib test program only: these tests are left out of the Windows build.
+#ifndef _WIN32
 std::string windowsPath(const std::string& unixPath)
 {
     std::string path = "Z:" + unixPath;
@@ -363,7 +373,7 @@ TEST_F(ReceiveDialog, TajimaDesignsGoToTheDesignsFolderUnderFreeNumbers)
     EXPECT_EQ(readBytes(name(first + 2, ".dst")), expected);
     EXPECT_EQ(readBytes(name(first + 1, ".tap")), Bytes());
     // The current folder is left alone.
-    EXPECT_EQ(system(("test -z \"$(ls -A '" + current + "')\"").c_str()), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(current));
 }
 
 TEST_F(ReceiveDialog, SilenceIsAFailureNamingThePort)
@@ -377,7 +387,8 @@ TEST_F(ReceiveDialog, SilenceIsAFailureNamingThePort)
     ASSERT_EQ(gBoxes.size(), 1u);
     EXPECT_EQ(gBoxes[0].text, "No design was received from " + port + ".");
     EXPECT_EQ(gBoxes[0].caption, "Machine Output");
-    EXPECT_EQ(system(("test -z \"$(ls -A '" + designs + "')\"").c_str()), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(designs));
 }
+#endif
 
 } // namespace

@@ -1,6 +1,9 @@
 // DOS machine disks under Wine: drive A: is a scratch folder that Wine's mount manager shows as
 // a removable drive (the kind a floppy drive has here), the diskette image is named by a
 // program path, and the designs go through Wine's paths and the real drive probes.
+// Wine's host side (its drive links in the prefix, Linux pseudo-terminals and tools) is reached
+// from a winelib test program only: these tests are left out of the Windows build.
+#ifndef _WIN32
 #include "machine/mcodec.h"
 #include "machine/mdisk.h"
 #include "machine/mdiskdos.h"
@@ -10,6 +13,7 @@
 #include "platform/pathfile.h"
 #include "platform/win32/pathfile_win32.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <windows.h>
 #define WINE_MOUNTMGR_EXTENSIONS
@@ -134,7 +138,9 @@ protected:
         defineDrive('a', nullptr);
         if (!savedLink.empty())
             symlink(savedLink.c_str(), link.c_str());
-        ASSERT_EQ(system(("rm -rf '" + scratch + "'").c_str()), 0);
+        std::error_code removed;
+        std::filesystem::remove_all(scratch, removed);
+        ASSERT_FALSE(removed) << removed.message();
     }
 
     // The stream of a small design at <scratch>/d.tap.
@@ -324,3 +330,4 @@ TEST_F(DosDiskWine, DisketteBWithoutADriveB)
     }
     EXPECT_FALSE(onA("rose.tap"));
 }
+#endif

@@ -276,6 +276,9 @@ TEST_F(MdiskHost, TextsFromTheStringTableWhileBound)
     EXPECT_STREQ(mdiskMessage(MDISK_MSG_FMT_PLINZ), "PLINZ DISK FORMAT");
 }
 
+// Wine's host side (its drive links in the prefix, Linux pseudo-terminals and tools) is reached
+// from a winelib test program only: these tests are left out of the Windows build.
+#ifndef _WIN32
 // Maps drive A: of the test's Wine prefix to a scratch folder as a floppy drive for the time of a
 // test, through Wine's mount manager as its configuration tool does (it makes the dosdevices
 // link and keeps the drive's type), and puts back what was there.
@@ -353,5 +356,6 @@ TEST_F(MappedDriveA, AFloppyAIsA35InchDriveWithAMediumWhileMapped)
     EXPECT_EQ(mdiskDriveKind(27), 0);
     EXPECT_EQ(mdiskMediaPresent(-1), 0);
 }
+#endif
 
 } // namespace

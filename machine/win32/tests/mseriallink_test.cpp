@@ -3,7 +3,9 @@
 #include "machine/mserial.h"
 #include "machine/tests/machine_test_util.h"
 #include "machine/win32/mseriallink.h"
+#ifndef _WIN32
 #include "machine/win32/tests/ptymachine.h"
+#endif
 #include "platform/win32/pathfile_win32.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,9 @@
 #include <string>
 #include <vector>
 
+// Wine's host side (its drive links in the prefix, Linux pseudo-terminals and tools) is reached
+// from a winelib test program only: these tests are left out of the Windows build.
+#ifndef _WIN32
 namespace
 {
 
@@ -248,6 +253,7 @@ TEST_F(SerialLink, ASecondPassAppendsAndACancelDiscards)
 }
 
 } // namespace
+#endif
 
 TEST(SerialPorts, CurrentPortAndCombo)
 {

@@ -12,10 +12,19 @@
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 
+#include "platform/tests/file_limit.h"
+
 #include <cmath>
-#include <csignal>
-#include <sys/resource.h>
 #include <vector>
+
+// ezdxf runs on the host, started through a pipe: a winelib test program's; a Windows program's
+// pipe goes to Windows' command interpreter, so these tests skip in the Windows build (the journey
+// export_dxf reads the program's DXF files with ezdxf there).
+#ifdef _WIN32
+#define SKIP_WITHOUT_HOST_PIPE() GTEST_SKIP() << "no pipe to the host's python3 in a Windows program"
+#else
+#define SKIP_WITHOUT_HOST_PIPE() static_cast<void>(0)
+#endif
 
 namespace
 {
@@ -25,7 +34,11 @@ std::vector<std::string> ezdxfRead(const std::string& path, int* status)
 {
     std::string command = "/usr/bin/python3 '" ZUVO_EXPORT_CHECK "' '" + path + "' 2>&1";
     std::vector<std::string> lines;
+#ifdef _WIN32
+    FILE* p = _popen(command.c_str(), "r");
+#else
     FILE* p = popen(command.c_str(), "r");
+#endif
     if (p == NULL) {
         *status = -1;
         return lines;
@@ -37,7 +50,11 @@ std::vector<std::string> ezdxfRead(const std::string& path, int* status)
             line.pop_back();
         lines.push_back(line);
     }
+#ifdef _WIN32
+    *status = _pclose(p);
+#else
     *status = pclose(p);
+#endif
     return lines;
 }
 
@@ -93,6 +110,7 @@ CPly* line(double x0, double y0, double x1, double y1, int layer, int colour)
 
 TEST(DxfExport, LayerTableCoversTheLayersWrittenAndHiddenLayersAreOff)
 {
+    SKIP_WITHOUT_HOST_PIPE();
     ExportFolder folder;
     auto doc = exportDesign(100, 100, {RGB(200, 0, 0)});
     doc->AddElement(line(0, 0, 10, 10, 3, 0));
@@ -115,6 +133,7 @@ TEST(DxfExport, LayerTableCoversTheLayersWrittenAndHiddenLayersAreOff)
 
 TEST(DxfExport, LayerZeroIsWrittenAsLayerOneAndMembersCountForTheTable)
 {
+    SKIP_WITHOUT_HOST_PIPE();
     ExportFolder folder;
     auto doc = exportDesign(100, 100);
     doc->AddElement(line(0, 0, 1, 1, 0, 0));
@@ -135,6 +154,7 @@ TEST(DxfExport, LayerZeroIsWrittenAsLayerOneAndMembersCountForTheTable)
 
 TEST(DxfExport, ShapesColoursAndHandles)
 {
+    SKIP_WITHOUT_HOST_PIPE();
     ExportFolder folder;
     auto doc = exportDesign(200, 200, {RGB(0, 0, 0), RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200)});
     // An arc from 90 degrees clockwise to 0.
@@ -175,6 +195,7 @@ TEST(DxfExport, ShapesColoursAndHandles)
 
 TEST(DxfExport, EllipsesReadBackAsTheSameEllipse)
 {
+    SKIP_WITHOUT_HOST_PIPE();
     struct Case {
         double rx, ry, degrees;
     } cases[] = {{10, 5, 0}, {5, 10, 0}, {5, 10, 30}, {8, 8, 45}, {6, 0, 60}, {0, 0, 0}};
@@ -215,6 +236,7 @@ TEST(DxfExport, EllipsesReadBackAsTheSameEllipse)
 
 TEST(DxfExport, ATypeListOfOtherElementsStopsTheWriting)
 {
+    SKIP_WITHOUT_HOST_PIPE();
     ExportFolder folder;
     auto doc = exportDesign(100, 100);
     doc->AddElement(line(0, 0, 1, 1, 1, 0));
@@ -244,24 +266,17 @@ TEST(DxfExport, AFailedWriteLeavesNoFile)
     for (int i = 0; i < 200; i++)
         doc->AddElement(line(i, 0, i, 10, 1, 0));
 
-    // The header alone is over 8 KB: a limit of 12 KB cuts the entities short.
-    struct rlimit old;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = old;
-    limited.rlim_cur = 12 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    int result = exportWithTypes(doc.get(), folder.file("cut.dxf"));
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(result, 0);
-    EXPECT_FALSE(fileExists(folder.file("cut.dxf")));
-
     // A folder that does not exist.
     EXPECT_EQ(exportWithTypes(doc.get(), folder.file("none/a.dxf")), 0);
     // The same design without the limit.
     EXPECT_EQ(exportWithTypes(doc.get(), folder.file("whole.dxf")), 1);
     EXPECT_GT(readFile(folder.file("whole.dxf")).size(), 12u * 1024);
+
+    // The header alone is over 8 KB: a limit of 12 KB cuts the entities short.
+    SKIP_WITHOUT_FILE_LIMIT();
+    EXPECT_EQ(withFileLimit(12 * 1024, [&] { return exportWithTypes(doc.get(), folder.file("cut.dxf")); }),
+              0);
+    EXPECT_FALSE(fileExists(folder.file("cut.dxf")));
 }
 
 TEST(DxfExport, TheDialogChoosesDxfOrMetafile)

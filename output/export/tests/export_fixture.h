@@ -6,6 +6,7 @@
 #include "elements/eletype.h"
 #include "interfacetool/newdesigndialog.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -70,9 +71,9 @@ struct ExportFolder {
     }
     ~ExportFolder()
     {
-        std::string command = "rm -rf '" + path + "'";
+        std::error_code removed;
         if (path != "/tmp")
-            (void)system(command.c_str());
+            std::filesystem::remove_all(path, removed);
     }
     std::string file(const char* name) const { return path + "/" + name; }
 };

@@ -272,11 +272,19 @@ TEST(AfxArchive, CountForms)
     }
 }
 
+// The last value is a 32-bit int: an int itself where LONG is one (the winelib build); in a Windows
+// program, where LONG is a long and the archive takes no int, a LONG.
+#ifdef _WIN32
+using ArchiveInt = LONG;
+#else
+using ArchiveInt = int;
+#endif
+
 TEST(AfxArchive, ScalarWidths)
 {
     Bytes got = storeBytes([](CArchive& ar) {
         ar << (BYTE)0x12 << (WORD)0x3456 << (LONG)-2 << (DWORD)0x89ABCDEF << 1.5f << 2.0;
-        ar << (int)3;
+        ar << (ArchiveInt)3;
     });
     Bytes want = {0x12, 0x56, 0x34, 0xFE, 0xFF, 0xFF, 0xFF, 0xEF, 0xCD, 0xAB, 0x89, 0, 0, 0xC0,
                   0x3F, 0,    0,    0,    0,    0,    0,    0,    0x40, 3,    0,    0, 0};
@@ -287,7 +295,7 @@ TEST(AfxArchive, ScalarWidths)
     DWORD dw;
     float f;
     double d;
-    int i;
+    ArchiveInt i;
     EXPECT_EQ(loadCause(got, [&](CArchive& ar) { ar >> by >> w >> l >> dw >> f >> d >> i; }), -1);
     EXPECT_EQ(by, 0x12);
     EXPECT_EQ(w, 0x3456);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -30,8 +31,9 @@ protected:
     }
     void TearDown() override
     {
-        std::string cmd = "rm -rf '" + unixDir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        std::error_code removed;
+        std::filesystem::remove_all(unixDir, removed);
+        ASSERT_FALSE(removed) << removed.message();
         pathfileSetMapper(nullptr);
     }
     std::string unixDir; // /tmp/fileplat-wine-abc123
@@ -75,8 +77,13 @@ TEST_F(PathfileWin32, MapsDriveCIntoThePrefix)
     std::string winPath = std::string(windowsFolder) + "\\temp\\fileplat-probe.txt";
     char* host = pathfileHostPath(winPath.c_str());
     ASSERT_NE(host, nullptr);
+#ifdef _WIN32
+    // A Windows program's C runtime takes the Windows path itself.
+    EXPECT_EQ(std::string(host), winPath);
+#else
     EXPECT_EQ(host[0], '/');
     EXPECT_NE(strstr(host, "/windows/temp/fileplat-probe.txt"), nullptr) << host;
+#endif
 
     FILE* f = pathfileOpen(winPath.c_str(), "wb");
     ASSERT_NE(f, nullptr);
@@ -134,7 +141,11 @@ TEST_F(PathfileWin32, ZPathWithMissingParentsStillMaps)
     std::string deep = winDir + "\\no\\such\\folder";
     char* host = pathfileHostPath(deep.c_str());
     ASSERT_NE(host, nullptr);
+#ifdef _WIN32
+    EXPECT_EQ(std::string(host), deep);
+#else
     EXPECT_EQ(std::string(host), unixDir + "/no/such/folder");
+#endif
     free(host);
     EXPECT_EQ(pathfileExists(deep.c_str()), 0);
     EXPECT_EQ(pathfileOpen((deep + "\\x.dud").c_str(), "rb"), nullptr);

@@ -14,6 +14,7 @@
 #include "stitches/stitchclasses.h"
 #include "stitches/zuvotodud.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,7 +80,9 @@ protected:
             unsetenv("TMP");
         else
             setenv("TMP", savedTmp.c_str(), 1);
-        ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+        std::error_code removed;
+        std::filesystem::remove_all(dir, removed);
+        ASSERT_FALSE(removed) << removed.message();
     }
 
     std::string dir, savedTmp;
