@@ -8,6 +8,10 @@
 #include <cstring>
 #include <tiffio.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#endif
 
 namespace
 {
@@ -134,6 +138,21 @@ uint8_t* tiffReadDib(FILE* stream, size_t* size)
     TIFFSetErrorHandler(silent);
     TIFFSetWarningHandler(silent);
     fflush(stream);
+#ifdef _WIN32
+    // The Windows libtiff takes a system file handle, not a C runtime descriptor: a duplicate of
+    // the stream's, which TIFFClose closes.
+    HANDLE own = (HANDLE)_get_osfhandle(fileno(stream));
+    HANDLE handle = NULL;
+    if (own == INVALID_HANDLE_VALUE || !DuplicateHandle(GetCurrentProcess(), own, GetCurrentProcess(),
+                                                        &handle, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return nullptr;
+    SetFilePointer(handle, 0, NULL, FILE_BEGIN);
+    TIFF* tif = TIFFFdOpen((int)(intptr_t)handle, "image", "r");
+    if (!tif) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+#else
     int fd = dup(fileno(stream));
     if (fd < 0)
         return nullptr;
@@ -143,6 +162,7 @@ uint8_t* tiffReadDib(FILE* stream, size_t* size)
         close(fd);
         return nullptr;
     }
+#endif
     size_t total = 0;
     uint8_t* block = decode(tif, &total);
     TIFFClose(tif);
