@@ -376,7 +376,7 @@ TEST_F(MotifEditorTest, AnEmptyFolderOpensWithOnlyNewOpenLibraryAndTheSizeButton
     if (expected.left < 0)
         expected.left = 0;
     expected.right = expected.left + w;
-    expected.bottom = std::min(expected.top + h, h);
+    expected.bottom = std::min((int)expected.top + h, h);
     expected.top = expected.bottom - h;
     EXPECT_EQ(placed, expected);
     CRect split;
