@@ -1268,11 +1268,15 @@ j_print() {
 
 # The popup and the text of the design menu's item with the command id, from the resource script.
 design_menu_item() {
-    awk -v id="$1" '
+    # The resource script names the item's command by its name in resource.h, or by its number.
+    local name
+    name=$(awk -v id="$1" '$1 == "#define" && $3 == id { print $2; exit }' "$J_ROOT/Zuvo/res/resource.h")
+    awk -v id="$1" -v name="${name:-$1}" '
         /^IDR_DESIGNTYPE MENU/ { inside = 1 }
         inside && /^END/ { exit }
         inside && /POPUP "/ { split($0, p, "\""); popup = p[2] }
-        inside && $0 ~ ", *" id "[ ,]*$" { split($0, m, "\""); print popup; print m[2]; exit }
+        inside && ($0 ~ ", *" id "[ ,]*$" || $0 ~ ", *" name "[ ,]*$") {
+            split($0, m, "\""); print popup; print m[2]; exit }
     ' "$J_ROOT/Zuvo/res/ZuvoRes.rc" | sed 's/\\t.*//'
 }
 
