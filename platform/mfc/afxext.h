@@ -179,10 +179,6 @@ protected:
     CString m_strBeforeFlyBy; // the pane's text before the first prompt
     CString m_strFlyBy;       // the prompt the pane shows
     CToolTipCtrl* m_pToolTip;
-    // The tool tip the child controls were last added to and the children it holds as tools, so
-    // that an idle pass asks it only about children it has not seen.
-    HWND m_hWndChildTip;
-    std::vector<HWND> m_childTools;
 };
 
 // The docked and floating positions of a bar, and its dragging between them.

@@ -44,8 +44,7 @@ END_MESSAGE_MAP()
 CControlBar::CControlBar()
     : m_cxLeftBorder(6), m_cxRightBorder(6), m_cyTopBorder(2), m_cyBottomBorder(2), m_cxDefaultGap(2),
       m_nMRUWidth(32767), m_bAutoDelete(FALSE), m_dwStyle(0), m_dwDockStyle(0), m_pDockSite(NULL),
-      m_pDockBar(NULL), m_pDockContext(NULL), m_hWndOwner(NULL), m_nFlyByID(-1), m_pToolTip(NULL),
-      m_hWndChildTip(NULL)
+      m_pDockBar(NULL), m_pDockContext(NULL), m_hWndOwner(NULL), m_nFlyByID(-1), m_pToolTip(NULL)
 {
     liveBars().push_back(this);
 }
@@ -397,34 +396,21 @@ void CControlBar::addChildTools()
             return;
         hWndTip = m_pToolTip->m_hWnd;
     }
-    if (hWndTip != m_hWndChildTip) {
-        m_hWndChildTip = hWndTip;
-        m_childTools.clear();
-    }
-    // The children known from the last pass are kept as they are; only new ones are asked about.
-    std::vector<HWND> known;
-    known.swap(m_childTools);
     for (HWND hWndChild = ::GetTopWindow(m_hWnd); hWndChild != NULL;
          hWndChild = ::GetWindow(hWndChild, GW_HWNDNEXT)) {
         if (::GetDlgCtrlID(hWndChild) == 0)
             continue;
-        if (std::find(known.begin(), known.end(), hWndChild) != known.end()) {
-            m_childTools.push_back(hWndChild);
-            continue;
-        }
         TOOLINFOA ti;
         memset(&ti, 0, sizeof ti);
         ti.cbSize = sizeof ti;
         ti.hwnd = m_hWnd;
         ti.uId = (UINT_PTR)hWndChild;
         ti.uFlags = TTF_IDISHWND;
-        if (!::SendMessageA(hWndTip, TTM_GETTOOLINFOA, 0, (LPARAM)&ti)) {
-            ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-            ti.lpszText = LPSTR_TEXTCALLBACKA;
-            if (!::SendMessageA(hWndTip, TTM_ADDTOOLA, 0, (LPARAM)&ti))
-                continue;
-        }
-        m_childTools.push_back(hWndChild);
+        if (::SendMessageA(hWndTip, TTM_GETTOOLINFOA, 0, (LPARAM)&ti))
+            continue;
+        ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        ti.lpszText = LPSTR_TEXTCALLBACKA;
+        ::SendMessageA(hWndTip, TTM_ADDTOOLA, 0, (LPARAM)&ti);
     }
 }
 

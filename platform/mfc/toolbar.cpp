@@ -26,43 +26,31 @@ struct ToolBarResource {
 #pragma pack(pop)
 static_assert(sizeof(ToolBarResource) == 8, "tool-bar resource header");
 
-// A button's command-update state that works on the tool bar's button by index. The pass has read
-// the button's style once (m_nStyle); a handler's change goes to the control only when it changes
-// that style, so a pass that finds every button as it was sends the control nothing more.
+// A button's command-update state that works on the tool bar's button by index.
 class CToolCmdUI : public CCmdUI
 {
 public:
-    UINT m_nStyle;
-
     void Enable(BOOL bOn) override
     {
         m_bEnableChanged = TRUE;
-        UINT nNewStyle = m_nStyle & ~TBBS_DISABLED;
+        CToolBar* pToolBar = (CToolBar*)m_pOther;
+        UINT nNewStyle = pToolBar->GetButtonStyle(m_nIndex) & ~TBBS_DISABLED;
         if (!bOn)
             nNewStyle = (nNewStyle | TBBS_DISABLED) & ~TBBS_PRESSED;
-        setStyle(nNewStyle);
+        pToolBar->SetButtonStyle(m_nIndex, nNewStyle);
     }
     void SetCheck(int nCheck) override
     {
-        UINT nNewStyle = m_nStyle & ~(TBBS_CHECKED | TBBS_INDETERMINATE);
+        CToolBar* pToolBar = (CToolBar*)m_pOther;
+        UINT nNewStyle = pToolBar->GetButtonStyle(m_nIndex) & ~(TBBS_CHECKED | TBBS_INDETERMINATE);
         if (nCheck == 1)
             nNewStyle |= TBBS_CHECKED;
         else if (nCheck == 2)
             nNewStyle |= TBBS_INDETERMINATE;
-        setStyle(nNewStyle | TBBS_CHECKBOX);
+        pToolBar->SetButtonStyle(m_nIndex, nNewStyle | TBBS_CHECKBOX);
     }
     void SetRadio(BOOL bOn) override { SetCheck(bOn ? 1 : 0); }
     void SetText(LPCSTR) override {}
-
-private:
-    void setStyle(UINT nNewStyle)
-    {
-        if (nNewStyle == m_nStyle)
-            return;
-        CToolBar* pToolBar = (CToolBar*)m_pOther;
-        pToolBar->SetButtonStyle(m_nIndex, nNewStyle);
-        m_nStyle = nNewStyle;
-    }
 };
 
 } // namespace
@@ -610,7 +598,6 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
         if (button.fsStyle & TBSTYLE_SEP)
             continue;
         state.m_nID = (UINT)button.idCommand;
-        state.m_nStyle = MAKELONG(button.fsStyle, button.fsState);
         state.DoUpdate(pTarget, bDisableIfNoHndler);
     }
     // Controls placed on the bar update by their ids too.
