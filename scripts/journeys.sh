@@ -3451,6 +3451,8 @@ j_trim() {
     # click switches it back.
     click_mm 0 5
     wait_until 5 title_stitches_differ "$filled" || fail "the click left the design at $filled stitches"
+    # Past the double-click time: two quick clicks on one place are a double click.
+    pause 0.6
     click_mm 0 5
     wait_until 5 title_stitches_are "$filled" || fail "the second click gave $(title_stitches) stitches, not $filled"
     # Each switch is one step of Undo.
