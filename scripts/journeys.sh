@@ -4121,6 +4121,8 @@ run_one() {
     if [ -n "${ZUVO_JOURNEY_TRACE:-}" ]; then
         exec 7>>"$J_DIR/trace.log"
         BASH_XTRACEFD=7
+        # Each step with the time it started, to see where a journey's time goes.
+        PS4='+ ${EPOCHREALTIME} '
         set -x
     fi
     "j_$name" || return
