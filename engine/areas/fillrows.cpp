@@ -696,6 +696,49 @@ bool acrossOrAlong(const PointF* points, int from, int to, const FillRowChain& l
                                                right.pts[right.p], right.pts[right.q]) != 0;
 }
 
+// Whether the connection test (keepInside) would keep the connection of one stitch from a to b as it
+// is, shown without it: a and b lie between the lines of the chains' edges (the left one from c1 to
+// d1, the right one from c2 to d2), within the heights both edges span, and the rows at a and b lie
+// on these same edges of a plain piece (plainPiece, the caller's part). The piece between the two
+// rows then holds the quadrilateral between the two lines, which is convex: the stitch lies in it,
+// and every point of it the test asks (its ends and the places between its crossings with the
+// outline, rounded to floats) is found inside, or lies within rounding of the outline, far nearer
+// than the test's 0.01: not outside. The ends may lie outside an edge's line by kBetweenSlack across
+// (a row end is worked out on its edge in single precision).
+constexpr double kBetweenSlack = 1e-3;
+bool betweenChainEdges(PointF a, PointF b, PointF c1, PointF d1, PointF c2, PointF d2)
+{
+    const double dx1 = static_cast<double>(d1.x) - c1.x, dy1 = static_cast<double>(d1.y) - c1.y;
+    const double dx2 = static_cast<double>(d2.x) - c2.x, dy2 = static_cast<double>(d2.y) - c2.y;
+    // The heights both edges span.
+    const double low = std::max(std::min(c1.y, d1.y), std::min(c2.y, d2.y));
+    const double high = std::min(std::max(c1.y, d1.y), std::max(c2.y, d2.y));
+    // p right of the left line less the slack and left of the right line plus the slack, compared
+    // times the square of the edge's rise (not level: it rises by 0.001 at least).
+    auto within = [&](PointF p) {
+        const double left = ((p.x - c1.x + kBetweenSlack) * dy1 - (p.y - c1.y) * dx1) * dy1;
+        const double right = ((c2.x - p.x + kBetweenSlack) * dy2 + (p.y - c2.y) * dx2) * dy2;
+        return (p.y >= low) & (p.y <= high) & (left >= 0) & (right >= 0);
+    };
+    return (std::fabs(dy1) >= 0.001) & (std::fabs(dy2) >= 0.001) & within(a) & within(b);
+}
+
+// Whether the piece's connections between rows on the same edges may be settled without the
+// connection test (betweenChainEdges): its coordinates are bounded, so that the rounding of the
+// test's steps stays well below its 0.01, and no edge is narrower in x than the inside test counts
+// (geomEdgeBelow: an edge no wider than 0.01 in x never counts, and points straight above or below
+// it are judged without it, however far from it; edges of no width span no x and do not matter).
+bool plainPiece(int count, const PointF* pts)
+{
+    constexpr float kFar = 8000;
+    for (int i = 0; i < count; ++i) {
+        const PointF p = pts[i], q = pts[i + 1 < count ? i + 1 : 0];
+        if (!(std::fabs(p.x) < kFar && std::fabs(p.y) < kFar) || (p.x != q.x && std::fabs(q.x - p.x) <= 0.01))
+            return false;
+    }
+    return true;
+}
+
 // Whether no edge of the region but the chains' ones comes within the routing's reach of the
 // stitches from points[from] to points[to]. A piece is cut where the region's vertices lie, but
 // vertices within rounding of one another's height make one cut: a hole's short side or a slit's
@@ -811,6 +854,9 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
     FillRowSpans R(pts, count, info);
     // The rows of a piece that is not steady are not known to lie inside.
     const bool steady = pieceSteady(count, pts, *info);
+    // The connections of one stitch between two rows on the same edges need no test in such a piece
+    // (betweenChainEdges).
+    const bool plainConnections = steady && plainPiece(count, pts);
     FillRowWriter o{out, 0};
     // The piece's edges, indexed once for the connections of all its rows, with bands of y for
     // the short connections' segments (without them, for want of memory, the index walks); kept
@@ -953,9 +999,25 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
                     fillStraightRun(o, o.last(), T, travel);
                 // The connection ends on this row's end, on its side's edge.
                 const int32_t endEdge = chainEdge(onLeft ? R.left : R.right);
-                if (o.put(T))
-                    o.n = keepInsideOut(edges, nearHints, endEdge, o, pathStart, P.travelLength, std::fabs(a),
-                                        pts, count, &joined);
+                if (o.put(T)) {
+                    // A connection of one stitch between two rows on the same edges of a steady piece
+                    // stays as it is (betweenChainEdges). Whether it lies strictly inside does not
+                    // matter then: such a connection is noted as inside without it (acrossOrAlong).
+                    if (plainConnections && a <= 0 && o.n - pathStart == 2 && R.left.q == oldLeft &&
+                        R.right.q == oldRight &&
+                        betweenChainEdges(o.base[pathStart], T, R.left.pts[R.left.p], R.left.pts[R.left.q],
+                                          R.right.pts[R.right.p], R.right.pts[R.right.q])) {
+                        // The test's hints as it leaves them (the edge the connection ended on).
+                        nearHints[2] = endEdge;
+                        if (endEdge >= 0 && nearHints[0] != endEdge) {
+                            nearHints[1] = nearHints[0];
+                            nearHints[0] = endEdge;
+                        }
+                    } else {
+                        o.n = keepInsideOut(edges, nearHints, endEdge, o, pathStart, P.travelLength,
+                                            std::fabs(a), pts, count, &joined);
+                    }
+                }
                 --o.n; // the row writes T again as its start
             }
             const int rowStart = o.n;
