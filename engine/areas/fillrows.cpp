@@ -679,9 +679,10 @@ bool endSettled(PointF e, const ChainEdge& left, const ChainEdge& right, float l
 // chain moved between the two rows (the ends lie on the edges `left` and `right` now reach), but the
 // piece's own test did not find it strictly inside: it runs along an edge, its ends on it within
 // rounding, or across a piece thinner than a stitch, from one side to the other. With no edge of the
-// region but those two within the routing's reach of it, it meets the boundary only on them. The
-// routing judges each stretch between two meets by its midpoint, which along an edge may fall on
-// either side of it within rounding; across a side's line the stitch goes only next to the end on
+// region but those two within the routing's reach of it (clearOfOtherEdges, the caller's part), it
+// meets the boundary only on them. The routing judges each stretch between two meets by its
+// midpoint, which along an edge may fall on either side of it within rounding; across a side's line
+// the stitch goes only next to the end on
 // that side, as each end lies well inside the other side's line: a settled end lies inside its
 // edge's line beyond the edge's slack, or outside with the other end inside and the row and the
 // connection back over the line within kEndReach of it. So an excursion through the stitch leaves
@@ -689,11 +690,9 @@ bool endSettled(PointF e, const ChainEdge& left, const ChainEdge& right, float l
 // within kEndReach of where it left or came back: the routing keeps it as it is. (The walk may
 // still be outside after the stitch, judged so along the edge; it comes back at the row's start,
 // on the same edge, and keeps that excursion too.)
-bool acrossOrAlong(const PointF* points, int from, int to, const FillRowChain& left,
-                   const FillRowChain& right)
+bool acrossOrAlong(int from, int to, bool chainsStayed)
 {
-    return to == from + 1 && fillRouteNearOnly(points + from, 2, left.pts[left.p], left.pts[left.q],
-                                               right.pts[right.p], right.pts[right.q]) != 0;
+    return chainsStayed && to == from + 1;
 }
 
 // Whether the connection test (keepInside) would keep the connection of one stitch from a to b as it
@@ -1032,6 +1031,10 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
             // Noted once the row has kept its start (a row of no point gives it back, and the next
             // connection runs on from the points before).
             bool startSettled = false;
+            constexpr int kTogether = 6; // stitches
+            // Whether the row is clear of the region's other edges (clearOfOtherEdges): 1 or 0, or -1
+            // while not asked.
+            int rowClear = -1;
             if (o.n > rowStart && pathStart >= 0 && m.error == 0) {
                 // The last row's end and this row's start, each with the connection's stitch at it.
                 const bool fromSettled =
@@ -1043,14 +1046,26 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
                     within && endSettled(o.base[rowStart], leftEdge, rightEdge, l, r, &o.base[rowStart - 1]);
                 // Inside only between two rows known to lie inside, from the last one's end; a
                 // connection of one stitch near no edge of the region but the chains' is kept as it
-                // is too (acrossOrAlong).
+                // is too (acrossOrAlong). A short row is asked about other edges together with
+                // the connection first (mostly both are clear of them), each alone when they are
+                // not; a long one is more often near another edge somewhere.
                 if (fromSettled && startSettled &&
-                    ((joined && clearOfOtherEdges(o.base, pathStart, rowStart, R.left, R.right)) ||
-                     (R.left.q == oldLeft && R.right.q == oldRight &&
-                      acrossOrAlong(o.base, pathStart, rowStart, R.left, R.right))))
-                    known(pathStart, rowStart);
+                    (joined ||
+                     acrossOrAlong(pathStart, rowStart, R.left.q == oldLeft && R.right.q == oldRight))) {
+                    if (o.n - 1 - pathStart <= kTogether &&
+                        clearOfOtherEdges(o.base, pathStart, o.n - 1, R.left, R.right)) {
+                        rowClear = 1;
+                        known(pathStart, rowStart);
+                    } else if (clearOfOtherEdges(o.base, pathStart, rowStart, R.left, R.right)) {
+                        if (o.n - 1 - pathStart <= kTogether)
+                            rowClear = 0; // (both together were not)
+                        known(pathStart, rowStart);
+                    }
+                }
             }
-            if (o.n > rowStart && within && !clearOfOtherEdges(o.base, rowStart, o.n - 1, R.left, R.right))
+            if (o.n > rowStart && within &&
+                !(rowClear == 1 ||
+                  (rowClear < 0 && clearOfOtherEdges(o.base, rowStart, o.n - 1, R.left, R.right))))
                 within = false;
             if (o.n > rowStart && within)
                 known(rowStart + (startSettled ? 0 : 1), o.n - 1);
