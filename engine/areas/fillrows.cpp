@@ -679,9 +679,10 @@ bool endSettled(PointF e, const ChainEdge& left, const ChainEdge& right, float l
 // chain moved between the two rows (the ends lie on the edges `left` and `right` now reach), but the
 // piece's own test did not find it strictly inside: it runs along an edge, its ends on it within
 // rounding, or across a piece thinner than a stitch, from one side to the other. With no edge of the
-// region but those two within the routing's reach of it, it meets the boundary only on them. The
-// routing judges each stretch between two meets by its midpoint, which along an edge may fall on
-// either side of it within rounding; across a side's line the stitch goes only next to the end on
+// region but those two within the routing's reach of it (clearOfOtherEdges, the caller's part), it
+// meets the boundary only on them. The routing judges each stretch between two meets by its
+// midpoint, which along an edge may fall on either side of it within rounding; across a side's line
+// the stitch goes only next to the end on
 // that side, as each end lies well inside the other side's line: a settled end lies inside its
 // edge's line beyond the edge's slack, or outside with the other end inside and the row and the
 // connection back over the line within kEndReach of it. So an excursion through the stitch leaves
@@ -689,11 +690,52 @@ bool endSettled(PointF e, const ChainEdge& left, const ChainEdge& right, float l
 // within kEndReach of where it left or came back: the routing keeps it as it is. (The walk may
 // still be outside after the stitch, judged so along the edge; it comes back at the row's start,
 // on the same edge, and keeps that excursion too.)
-bool acrossOrAlong(const PointF* points, int from, int to, const FillRowChain& left,
-                   const FillRowChain& right)
+bool acrossOrAlong(int from, int to, bool chainsStayed)
 {
-    return to == from + 1 && fillRouteNearOnly(points + from, 2, left.pts[left.p], left.pts[left.q],
-                                               right.pts[right.p], right.pts[right.q]) != 0;
+    return chainsStayed && to == from + 1;
+}
+
+// Whether the connection test (keepInside) would keep the connection of one stitch from a to b as it
+// is, shown without it: a and b lie between the lines of the chains' edges (the left one from c1 to
+// d1, the right one from c2 to d2), within the heights both edges span, and the rows at a and b lie
+// on these same edges of a plain piece (plainPiece, the caller's part). The piece between the two
+// rows then holds the quadrilateral between the two lines, which is convex: the stitch lies in it,
+// and every point of it the test asks (its ends and the places between its crossings with the
+// outline, rounded to floats) is found inside, or lies within rounding of the outline, far nearer
+// than the test's 0.01: not outside. The ends may lie outside an edge's line by kBetweenSlack across
+// (a row end is worked out on its edge in single precision).
+constexpr double kBetweenSlack = 1e-3;
+bool betweenChainEdges(PointF a, PointF b, PointF c1, PointF d1, PointF c2, PointF d2)
+{
+    const double dx1 = static_cast<double>(d1.x) - c1.x, dy1 = static_cast<double>(d1.y) - c1.y;
+    const double dx2 = static_cast<double>(d2.x) - c2.x, dy2 = static_cast<double>(d2.y) - c2.y;
+    // The heights both edges span.
+    const double low = std::max(std::min(c1.y, d1.y), std::min(c2.y, d2.y));
+    const double high = std::min(std::max(c1.y, d1.y), std::max(c2.y, d2.y));
+    // p right of the left line less the slack and left of the right line plus the slack, compared
+    // times the square of the edge's rise (not level: it rises by 0.001 at least).
+    auto within = [&](PointF p) {
+        const double left = ((p.x - c1.x + kBetweenSlack) * dy1 - (p.y - c1.y) * dx1) * dy1;
+        const double right = ((c2.x - p.x + kBetweenSlack) * dy2 + (p.y - c2.y) * dx2) * dy2;
+        return (p.y >= low) & (p.y <= high) & (left >= 0) & (right >= 0);
+    };
+    return (std::fabs(dy1) >= 0.001) & (std::fabs(dy2) >= 0.001) & within(a) & within(b);
+}
+
+// Whether the piece's connections between rows on the same edges may be settled without the
+// connection test (betweenChainEdges): its coordinates are bounded, so that the rounding of the
+// test's steps stays well below its 0.01, and no edge is narrower in x than the inside test counts
+// (geomEdgeBelow: an edge no wider than 0.01 in x never counts, and points straight above or below
+// it are judged without it, however far from it; edges of no width span no x and do not matter).
+bool plainPiece(int count, const PointF* pts)
+{
+    constexpr float kFar = 8000;
+    for (int i = 0; i < count; ++i) {
+        const PointF p = pts[i], q = pts[i + 1 < count ? i + 1 : 0];
+        if (!(std::fabs(p.x) < kFar && std::fabs(p.y) < kFar) || (p.x != q.x && std::fabs(q.x - p.x) <= 0.01))
+            return false;
+    }
+    return true;
 }
 
 // Whether no edge of the region but the chains' ones comes within the routing's reach of the
@@ -811,6 +853,9 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
     FillRowSpans R(pts, count, info);
     // The rows of a piece that is not steady are not known to lie inside.
     const bool steady = pieceSteady(count, pts, *info);
+    // The connections of one stitch between two rows on the same edges need no test in such a piece
+    // (betweenChainEdges).
+    const bool plainConnections = steady && plainPiece(count, pts);
     FillRowWriter o{out, 0};
     // The piece's edges, indexed once for the connections of all its rows, with bands of y for
     // the short connections' segments (without them, for want of memory, the index walks); kept
@@ -953,9 +998,25 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
                     fillStraightRun(o, o.last(), T, travel);
                 // The connection ends on this row's end, on its side's edge.
                 const int32_t endEdge = chainEdge(onLeft ? R.left : R.right);
-                if (o.put(T))
-                    o.n = keepInsideOut(edges, nearHints, endEdge, o, pathStart, P.travelLength, std::fabs(a),
-                                        pts, count, &joined);
+                if (o.put(T)) {
+                    // A connection of one stitch between two rows on the same edges of a steady piece
+                    // stays as it is (betweenChainEdges). Whether it lies strictly inside does not
+                    // matter then: such a connection is noted as inside without it (acrossOrAlong).
+                    if (plainConnections && a <= 0 && o.n - pathStart == 2 && R.left.q == oldLeft &&
+                        R.right.q == oldRight &&
+                        betweenChainEdges(o.base[pathStart], T, R.left.pts[R.left.p], R.left.pts[R.left.q],
+                                          R.right.pts[R.right.p], R.right.pts[R.right.q])) {
+                        // The test's hints as it leaves them (the edge the connection ended on).
+                        nearHints[2] = endEdge;
+                        if (endEdge >= 0 && nearHints[0] != endEdge) {
+                            nearHints[1] = nearHints[0];
+                            nearHints[0] = endEdge;
+                        }
+                    } else {
+                        o.n = keepInsideOut(edges, nearHints, endEdge, o, pathStart, P.travelLength,
+                                            std::fabs(a), pts, count, &joined);
+                    }
+                }
                 --o.n; // the row writes T again as its start
             }
             const int rowStart = o.n;
@@ -970,6 +1031,10 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
             // Noted once the row has kept its start (a row of no point gives it back, and the next
             // connection runs on from the points before).
             bool startSettled = false;
+            constexpr int kTogether = 6; // stitches
+            // Whether the row is clear of the region's other edges (clearOfOtherEdges): 1 or 0, or -1
+            // while not asked.
+            int rowClear = -1;
             if (o.n > rowStart && pathStart >= 0 && m.error == 0) {
                 // The last row's end and this row's start, each with the connection's stitch at it.
                 const bool fromSettled =
@@ -981,14 +1046,26 @@ int layRows(int count, const PointF* pts, int bottomSide, int topSide, int downw
                     within && endSettled(o.base[rowStart], leftEdge, rightEdge, l, r, &o.base[rowStart - 1]);
                 // Inside only between two rows known to lie inside, from the last one's end; a
                 // connection of one stitch near no edge of the region but the chains' is kept as it
-                // is too (acrossOrAlong).
+                // is too (acrossOrAlong). A short row is asked about other edges together with
+                // the connection first (mostly both are clear of them), each alone when they are
+                // not; a long one is more often near another edge somewhere.
                 if (fromSettled && startSettled &&
-                    ((joined && clearOfOtherEdges(o.base, pathStart, rowStart, R.left, R.right)) ||
-                     (R.left.q == oldLeft && R.right.q == oldRight &&
-                      acrossOrAlong(o.base, pathStart, rowStart, R.left, R.right))))
-                    known(pathStart, rowStart);
+                    (joined ||
+                     acrossOrAlong(pathStart, rowStart, R.left.q == oldLeft && R.right.q == oldRight))) {
+                    if (o.n - 1 - pathStart <= kTogether &&
+                        clearOfOtherEdges(o.base, pathStart, o.n - 1, R.left, R.right)) {
+                        rowClear = 1;
+                        known(pathStart, rowStart);
+                    } else if (clearOfOtherEdges(o.base, pathStart, rowStart, R.left, R.right)) {
+                        if (o.n - 1 - pathStart <= kTogether)
+                            rowClear = 0; // (both together were not)
+                        known(pathStart, rowStart);
+                    }
+                }
             }
-            if (o.n > rowStart && within && !clearOfOtherEdges(o.base, rowStart, o.n - 1, R.left, R.right))
+            if (o.n > rowStart && within &&
+                !(rowClear == 1 ||
+                  (rowClear < 0 && clearOfOtherEdges(o.base, rowStart, o.n - 1, R.left, R.right))))
                 within = false;
             if (o.n > rowStart && within)
                 known(rowStart + (startSettled ? 0 : 1), o.n - 1);
